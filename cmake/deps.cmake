@@ -1,0 +1,68 @@
+# Every outside library, found once and named dep::<name>, so a folder's
+# CMakeLists only says which ones it links.
+find_package(PkgConfig REQUIRED)
+
+function(quenloft_pkg name)
+  pkg_check_modules(PKG_${name} REQUIRED IMPORTED_TARGET GLOBAL ${ARGN})
+  add_library(dep::${name} ALIAS PkgConfig::PKG_${name})
+endfunction()
+
+quenloft_pkg(imgui imgui)
+quenloft_pkg(sdl2 sdl2)
+quenloft_pkg(fontconfig fontconfig)
+quenloft_pkg(freetype freetype2)
+quenloft_pkg(harfbuzz harfbuzz)
+quenloft_pkg(icu icu-uc icu-i18n)
+quenloft_pkg(png libpng)
+quenloft_pkg(webp libwebp libwebpdemux)
+quenloft_pkg(tiff libtiff-4)
+quenloft_pkg(zip libzip)
+quenloft_pkg(expat expat)
+quenloft_pkg(gumbo gumbo)
+quenloft_pkg(curl libcurl)
+quenloft_pkg(cairo cairo cairo-pdf cairo-ft)
+quenloft_pkg(poppler poppler-glib)
+quenloft_pkg(pcre2 libpcre2-8)
+quenloft_pkg(secret libsecret-1)
+quenloft_pkg(crypto libcrypto)
+
+find_package(OpenGL REQUIRED)
+add_library(dep::gl ALIAS OpenGL::GL)
+find_library(GLU_LIBRARY GLU REQUIRED)
+add_library(dep_glu INTERFACE)
+target_link_libraries(dep_glu INTERFACE ${GLU_LIBRARY})
+add_library(dep::glu ALIAS dep_glu)
+
+find_library(JPEG_TURBO_LIBRARY jpeg REQUIRED)
+add_library(dep_jpeg INTERFACE)
+target_link_libraries(dep_jpeg INTERFACE ${JPEG_TURBO_LIBRARY})
+add_library(dep::jpeg ALIAS dep_jpeg)
+
+find_library(GIF_LIBRARY gif REQUIRED)
+add_library(dep_gif INTERFACE)
+target_link_libraries(dep_gif INTERFACE ${GIF_LIBRARY})
+add_library(dep::gif ALIAS dep_gif)
+
+find_library(STB_LIBRARY stb)
+add_library(dep_stb INTERFACE)
+if(STB_LIBRARY)
+  target_link_libraries(dep_stb INTERFACE ${STB_LIBRARY})
+endif()
+target_include_directories(dep_stb INTERFACE /usr/include/stb)
+add_library(dep::stb ALIAS dep_stb)
+
+find_package(spdlog REQUIRED)
+find_package(fmt REQUIRED)
+add_library(dep::spdlog ALIAS spdlog::spdlog)
+add_library(dep::fmt ALIAS fmt::fmt)
+
+find_package(nlohmann_json REQUIRED)
+add_library(dep::json ALIAS nlohmann_json::nlohmann_json)
+
+find_package(date REQUIRED)
+add_library(dep_date INTERFACE)
+target_link_libraries(dep_date INTERFACE date::date-tz)
+add_library(dep::date ALIAS dep_date)
+
+find_package(Threads REQUIRED)
+add_library(dep::threads ALIAS Threads::Threads)
