@@ -91,7 +91,11 @@ std::size_t duplicate_sheet(Workbook& workbook, std::size_t index) {
   for (std::uint64_t n = 2;; ++n) {
     std::string suffix = " (" + std::to_string(n) + ")";
     std::size_t room = kMaxSheetNameLength - std::min(kMaxSheetNameLength, suffix.size());
-    std::string candidate(trim(first_chars(base, room)));
+    std::string_view kept = first_chars(base, room);
+    if (kept.size() < base.size()) {
+      while (!kept.empty() && is_space(kept.back())) kept.remove_suffix(1);
+    }
+    std::string candidate(kept);
     candidate += suffix;
     if (!workbook.sheet_index_by_name(candidate)) {
       copy.name = std::move(candidate);
