@@ -23,6 +23,7 @@
 #include <png.h>
 #include <tiffio.h>
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include "shared/platform/log.hpp"
 
@@ -405,10 +406,48 @@ Result<Size> webp_size(std::span<const std::uint8_t> bytes) {
   return Size{static_cast<std::uint32_t>(f.width), static_cast<std::uint32_t>(f.height)};
 }
 
+struct Demux {
+  WebPDemuxer* demux = nullptr;
+  WebPIterator it{};
+  bool has_frame = false;
+  ~Demux() {
+    if (has_frame) WebPDemuxReleaseIterator(&it);
+    if (demux) WebPDemuxDelete(demux);
+  }
+};
+
+// An animation: its first frame placed on a transparent canvas.
+Result<Image> webp_first_frame(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  WebPData data{bytes.data(), bytes.size()};
+  Demux d;
+  WebPDemuxState state = WEBP_DEMUX_PARSE_ERROR;
+  d.demux = WebPDemuxPartial(&data, &state);
+  // A cut-off animation would still give its first frame; refuse it whole.
+  if (!d.demux || state != WEBP_DEMUX_DONE) return damaged("WebP animation");
+  auto img = blank(WebPDemuxGetI(d.demux, WEBP_FF_CANVAS_WIDTH), WebPDemuxGetI(d.demux, WEBP_FF_CANVAS_HEIGHT), limits);
+  if (!img) return img;
+  d.has_frame = WebPDemuxGetFrame(d.demux, 1, &d.it) != 0;
+  if (!d.has_frame) return damaged("WebP animation without a frame");
+  const WebPIterator& it = d.it;
+  if (it.width <= 0 || it.height <= 0 || it.x_offset < 0 || it.y_offset < 0 ||
+      std::uint64_t(it.x_offset) + it.width > img->width || std::uint64_t(it.y_offset) + it.height > img->height)
+    return damaged("WebP frame outside its canvas");
+  Bytes frame(std::size_t(it.width) * it.height * 4);
+  if (!WebPDecodeRGBAInto(it.fragment.bytes, it.fragment.size, frame.data(), frame.size(), it.width * 4))
+    return damaged("WebP frame data");
+  for (int y = 0; y < it.height; ++y)
+    std::memcpy(img->rgba.data() + ((std::size_t(it.y_offset) + y) * img->width + it.x_offset) * 4,
+                frame.data() + std::size_t(y) * it.width * 4, std::size_t(it.width) * 4);
+  return img;
+}
+
 Result<Image> webp_decode(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  // The RIFF header says how long the file is; libwebp would make do with
+  // less for some layouts.
+  if (bytes.size() < 12 || std::uint64_t{le32(bytes.data() + 4)} + 8 > bytes.size()) return damaged("WebP cut off");
   WebPBitstreamFeatures f;
   if (WebPGetFeatures(bytes.data(), bytes.size(), &f) != VP8_STATUS_OK) return damaged("WebP header");
-  if (f.has_animation) return fail(ErrorKind::Unsupported, kUnsupported);
+  if (f.has_animation) return webp_first_frame(bytes, limits);
   auto img = blank(static_cast<std::uint32_t>(f.width), static_cast<std::uint32_t>(f.height), limits);
   if (!img) return img;
   if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), img->rgba.data(), img->rgba.size(),

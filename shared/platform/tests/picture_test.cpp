@@ -57,7 +57,11 @@ struct Fixtures {
          run(alpha_src, "BMP:a32.bmp") && run(opaque_src, "-type Palette BMP3:a8.bmp") &&
          run(alpha_src, "-compress LZW a.tif") && run(opaque_src, "-interlace GIF a-interlaced.gif") &&
          run(opaque_src, "-interlace JPEG -quality 95 progressive.jpg") &&
-         run(opaque_src, "-colorspace CMYK -quality 95 cmyk.jpg");
+         run(opaque_src, "-colorspace CMYK -quality 95 cmyk.jpg") &&
+         run(opaque_src, "-define webp:lossless=true first.png") &&
+         run("-size 20x10 xc:red", "second.png") &&
+         run("-delay 10 first.png second.png -loop 0 -define webp:lossless=true", "anim.webp") &&
+         run("-delay 10 first.png second.png -loop 0", "anim.gif");
   }
   ~Fixtures() { fs::remove_all(dir); }
   bool run(const char* input, const char* output) {
@@ -100,6 +104,8 @@ const Case kCases[] = {
     {"a32.bmp", pic::Format::Bmp, true, 0},
     {"a8.bmp", pic::Format::Bmp, false, 0},
     {"a.tif", pic::Format::Tiff, true, 0, 1},  // alpha comes premultiplied from libtiff
+    {"anim.webp", pic::Format::WebP, false, 0},  // the first frame
+    {"anim.gif", pic::Format::Gif, false, 0},
 };
 
 TEST(Picture, DecodesWhatImageMagickWrote) {
@@ -136,6 +142,12 @@ TEST(Picture, TruncatedPicturesAreRefused) {
   if (!fixtures().ok) GTEST_SKIP() << "ImageMagick convert is missing or failed";
   for (const auto& c : kCases) {
     auto bytes = fixtures().read(c.file);
+    if (c.format == pic::Format::WebP) {
+      // ImageMagick appends a stray second RIFF block to animations; cut
+      // the real file, the one its header measures.
+      std::size_t riff = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (std::size_t(bytes[7]) << 24);
+      bytes.resize(std::min(bytes.size(), riff + 8));
+    }
     for (double part : {0.9, 0.5}) {
       Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * part));
       auto img = pic::decode(cut);
