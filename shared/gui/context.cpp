@@ -46,6 +46,7 @@ bool Frame::close_cancelled() const { return ctx_.cancel_close_sent(vp_.id); }
 void Frame::set_cursor(CursorIcon icon) { vp_.cursor = icon; }
 void Frame::add_hit_region(Rect rect, HitRegion region) { vp_.zones.push_back({rect, region}); }
 AccessRecorder& Frame::access() { return vp_.access; }
+void Frame::set_ime_rect(Rect rect) { vp_.ime_rect = rect; }
 
 // ---------------------------------------------------------------- Context
 
@@ -151,6 +152,9 @@ platform::Result<Viewport*> Context::open_viewport(ViewportId id, const Viewport
   // the cursor is ours to set (Frame::set_cursor).
   io.ConfigFlags = ImGuiConfigFlags_NoMouseCursorChange;
   io.BackendPlatformName = "quenloft-gui";
+  // Both renderers honour vertex offsets, so one draw list may pass 65,535
+  // vertices (the painter splits its meshes into such pieces).
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   const std::pair<ImGuiKey_, Key> keymap[] = {
       {ImGuiKey_Tab, Key::Tab},         {ImGuiKey_LeftArrow, Key::ArrowLeft},
       {ImGuiKey_RightArrow, Key::ArrowRight}, {ImGuiKey_UpArrow, Key::ArrowUp},
@@ -328,6 +332,7 @@ void Context::run_frame(Viewport& vp, App& app, bool root) {
   vp.available = vp.input.screen_rect;
   vp.zones.clear();
   vp.cursor.reset();
+  vp.ime_rect.reset();
   vp.access.clear();
 
   Frame frame(*this, vp);
@@ -343,6 +348,7 @@ void Context::run_frame(Viewport& vp, App& app, bool root) {
     backend_->set_cursor(vp.cursor ? *vp.cursor : from_imgui_cursor(ImGui::GetMouseCursor()));
   backend_->render(vp.id, vp.draw_data, app.clear_color());
   backend_->set_hit_zones(vp.id, vp.zones);
+  backend_->set_ime_rect(vp.id, vp.ime_rect);
   vp.last_access = vp.access;
   if (!vp.imgui_backlog.empty()) hub_->request(vp.id, 0);
 

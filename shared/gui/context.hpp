@@ -118,6 +118,8 @@ class Frame {
   // For borderless windows: what a press at `rect` means to the window
   // manager. Zones are collected per frame; later zones lie on top.
   void add_hit_region(Rect rect, HitRegion region);
+  // The caret of the focused text field, for the input method's window.
+  void set_ime_rect(Rect rect);
   AccessRecorder& access();
 
  private:

@@ -55,6 +55,8 @@ class HeadlessBackend final : public detail::Backend {
   void refresh_info(ViewportId, ViewportInfo&) override {}
   void set_hit_zones(ViewportId id, std::vector<HitZone> zones) override;
   void set_cursor(CursorIcon icon) override { cursor_ = icon; }
+  void set_ime_rect(ViewportId, std::optional<Rect> r) override { ime_rect_ = r; }
+  std::optional<Rect> ime_rect() const { return ime_rect_; }
   std::vector<detail::BackendEvent> wait(double timeout) override;
   void wake() override;
   double now() const override { return time_.load(); }
@@ -82,6 +84,7 @@ class HeadlessBackend final : public detail::Backend {
   std::map<std::uintptr_t, Tex> textures_;
   std::uintptr_t next_texture_ = 1;
   CursorIcon cursor_ = CursorIcon::Default;
+  std::optional<Rect> ime_rect_;
   std::map<ViewportId, std::vector<HitZone>> zones_;
   std::map<ViewportId, Rect> restore_rect_;
 };

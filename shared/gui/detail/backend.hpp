@@ -46,6 +46,8 @@ class Backend {
   virtual void refresh_info(ViewportId id, ViewportInfo& info) = 0;
   virtual void set_hit_zones(ViewportId id, std::vector<HitZone> zones) = 0;
   virtual void set_cursor(CursorIcon icon) = 0;
+  // Where an input method should show its window (the caret), or none.
+  virtual void set_ime_rect(ViewportId, std::optional<Rect>) {}
 
   // Waits up to `timeout` seconds (negative: no limit, zero: not at all) for
   // events or a wake() and returns what arrived.

@@ -314,6 +314,13 @@ class SdlBackend final : public Backend {
     if (it->second) SDL_SetCursor(it->second);
   }
 
+  void set_ime_rect(ViewportId id, std::optional<Rect> r) override {
+    Win* w = win(id);
+    if (!w || !r || !(SDL_GetWindowFlags(w->window) & SDL_WINDOW_INPUT_FOCUS)) return;
+    SDL_Rect sr{int(r->min.x), int(r->min.y), std::max(1, int(r->width())), std::max(1, int(r->height()))};
+    SDL_SetTextInputRect(&sr);
+  }
+
   std::vector<BackendEvent> wait(double timeout) override {
     std::vector<BackendEvent> out;
     SDL_Event e;

@@ -38,6 +38,7 @@ struct Viewport {
   Rect available;
   std::vector<HitZone> zones;
   std::optional<CursorIcon> cursor;
+  std::optional<Rect> ime_rect;
   AccessRecorder access;
   AccessRecorder last_access;
   ImDrawData* draw_data = nullptr;
