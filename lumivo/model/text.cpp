@@ -1,0 +1,343 @@
+// Text body operations and bullet numbering.
+//
+// [SECTION] counting and addressing
+// [SECTION] plain text, find, words
+// [SECTION] styles and changes
+// [SECTION] numbering labels
+
+#include "lumivo/model/text.hpp"
+
+#include <algorithm>
+
+#include "lumivo/model/unicode_detail.hpp"
+
+namespace lumivo_model {
+
+using detail::utf8_count;
+using detail::utf8_decode;
+
+// ============================================================================
+// [SECTION] counting and addressing
+// ============================================================================
+
+size_t Para::char_len() const {
+  size_t n = 0;
+  for (const Run& r : runs) n += utf8_count(r.text);
+  return n;
+}
+
+std::string Para::text() const {
+  std::string out;
+  for (const Run& r : runs) out += r.text;
+  return out;
+}
+
+bool Para::is_empty() const {
+  return std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.text.empty(); });
+}
+
+Para Para::props() const {
+  Para p;
+  p.align = align;
+  p.level = level;
+  p.bullet = bullet;
+  p.margin = margin;
+  p.indent = indent;
+  p.space_before = space_before;
+  p.space_after = space_after;
+  p.line_spacing = line_spacing;
+  p.end = end;
+  return p;
+}
+
+size_t TextBody::char_len() const {
+  if (paras.empty()) return 0;
+  size_t n = paras.size() - 1;
+  for (const Para& p : paras) n += p.char_len();
+  return n;
+}
+
+bool TextBody::is_empty() const {
+  return std::all_of(paras.begin(), paras.end(), [](const Para& p) { return p.is_empty(); });
+}
+
+std::pair<size_t, size_t> TextBody::locate(size_t pos) const {
+  size_t r = pos;
+  for (size_t i = 0; i < paras.size(); ++i) {
+    const size_t n = paras[i].char_len();
+    if (n >= r) return {i, r};
+    if (i + 1 == paras.size()) return {i, n};
+    r -= n + 1;
+  }
+  return {0, 0};
+}
+
+size_t TextBody::para_start(size_t index) const {
+  index = std::min(index, paras.size());
+  size_t pos = 0;
+  for (size_t i = 0; i < index; ++i) pos += paras[i].char_len() + 1;
+  return pos;
+}
+
+std::pair<size_t, size_t> TextBody::para_range(std::pair<size_t, size_t> sel) const {
+  const size_t first = locate(sel.first).first;
+  size_t r = sel.second;
+  for (size_t i = 0; i < paras.size(); ++i) {
+    const size_t n = paras[i].char_len();
+    if (n >= r || i + 1 == paras.size()) return {first, i + 1};
+    r -= n + 1;
+  }
+  return {first, first + 1};
+}
+
+// ============================================================================
+// [SECTION] plain text, find, words
+// ============================================================================
+
+std::string TextBody::plain_text() const {
+  std::string out;
+  for (size_t i = 0; i < paras.size(); ++i) {
+    if (i > 0) out.push_back('\n');
+    for (const Run& r : paras[i].runs) out += r.text;
+  }
+  return out;
+}
+
+std::string TextBody::text_range(size_t a, size_t b) const {
+  if (b <= a) return {};
+  const std::u32string all = utf8_decode(plain_text());
+  if (a >= all.size()) return {};
+  return detail::utf8_encode(std::u32string_view(all).substr(a, b - a));
+}
+
+std::optional<std::pair<size_t, size_t>> TextBody::find(std::string_view needle, size_t from) const {
+  if (needle.empty()) return std::nullopt;
+  const std::u32string hay = detail::to_lower_full(utf8_decode(plain_text()));
+  const std::u32string pin = detail::to_lower_full(utf8_decode(needle));
+  const size_t len = hay.size();
+  const size_t m = pin.size();
+  if (m == 0 || m > len || from > len - m) return std::nullopt;
+  for (size_t i = from; i <= len - m; ++i) {
+    if (std::u32string_view(hay).substr(i, m) == pin) return std::pair{i, i + m};
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+bool is_word_char(char32_t c) { return c == U'_' || c == U'-' || detail::is_alphanumeric(c); }
+bool is_alnum_char(char32_t c) { return detail::is_alphanumeric(c); }
+
+}  // namespace
+
+std::pair<size_t, size_t> TextBody::word_at(size_t pos) const {
+  const std::u32string t = utf8_decode(plain_text());
+  const size_t i = std::min(pos, t.size());
+  size_t start = i;
+  while (start > 0 && is_word_char(t[start - 1])) --start;
+  size_t end = i;
+  while (end < t.size() && is_word_char(t[end])) ++end;
+  return {start, end};
+}
+
+size_t TextBody::next_word_boundary(size_t pos, bool forward) const {
+  const std::u32string t = utf8_decode(plain_text());
+  size_t i = std::min(pos, t.size());
+  if (forward) {
+    while (i < t.size() && !is_alnum_char(t[i])) ++i;
+    while (i < t.size() && is_alnum_char(t[i])) ++i;
+    return i;
+  }
+  if (i == 0) return 0;
+  while (i > 0 && !is_alnum_char(t[i - 1])) --i;
+  while (i > 0 && is_alnum_char(t[i - 1])) --i;
+  return i;
+}
+
+// ============================================================================
+// [SECTION] styles and changes
+// ============================================================================
+
+RunStyle TextBody::style_at(size_t pos) const {
+  if (paras.empty()) return {};
+  const auto [k, off] = locate(pos);
+  const Para& p = paras[k];
+  size_t c = 0;
+  for (const Run& r : p.runs) {
+    const size_t n = utf8_count(r.text);
+    if (n > 0 && c + n >= off && (c < off || c == 0)) return r.style;
+    c += n;
+  }
+  return p.end;
+}
+
+StyledText TextBody::to_styled_chars() const {
+  StyledText flat;
+  flat.chars.reserve(char_len());
+  for (size_t i = 0; i < paras.size(); ++i) {
+    for (const Run& r : paras[i].runs) {
+      for (char32_t ch : utf8_decode(r.text)) {
+        StyledChar item;
+        item.ch = ch;
+        item.style = r.style;
+        flat.chars.push_back(std::move(item));
+      }
+    }
+    if (i + 1 < paras.size()) {
+      StyledChar brk;
+      brk.is_break = true;
+      brk.para = paras[i].props();
+      flat.chars.push_back(std::move(brk));
+    }
+  }
+  flat.last = paras.empty() ? Para{} : paras.back().props();
+  return flat;
+}
+
+void TextBody::from_styled_chars(StyledText flat) {
+  std::vector<Para> out;
+  std::vector<Run> runs;
+  for (StyledChar& item : flat.chars) {
+    if (item.is_break) {
+      Para p = std::move(item.para);
+      p.runs = std::move(runs);
+      runs.clear();
+      out.push_back(std::move(p));
+      continue;
+    }
+    if (!runs.empty() && runs.back().style == item.style) {
+      detail::utf8_append(runs.back().text, item.ch);
+    } else {
+      Run r;
+      detail::utf8_append(r.text, item.ch);
+      r.style = std::move(item.style);
+      runs.push_back(std::move(r));
+    }
+  }
+  Para last = std::move(flat.last);
+  last.runs = std::move(runs);
+  out.push_back(std::move(last));
+  sync_end_styles(out);
+  paras = std::move(out);
+}
+
+void TextBody::sync_end_styles(std::vector<Para>& list) {
+  for (Para& p : list) {
+    if (!p.runs.empty()) p.end = p.runs.back().style;
+  }
+}
+
+size_t TextBody::replace_range(size_t a, size_t b, std::string_view text, const RunStyle& style) {
+  // A body the model did not build may have lost its paragraph; give it the
+  // one every body has instead of failing.
+  if (paras.empty()) paras.emplace_back();
+  StyledText flat = to_styled_chars();
+  const size_t n = flat.chars.size();
+  const size_t s = std::min(a, n);
+  const size_t e = std::min(std::max(b, s), n);
+  const Para props = paras[locate(s).first].props();
+  std::vector<StyledChar> fresh;
+  for (char32_t ch : utf8_decode(text)) {
+    if (ch == U'\r') continue;
+    StyledChar item;
+    if (ch == U'\n' || ch == U'\u2029') {
+      item.is_break = true;
+      item.para = props;
+    } else {
+      item.ch = ch;
+      item.style = style;
+    }
+    fresh.push_back(std::move(item));
+  }
+  const size_t added = fresh.size();
+  flat.chars.erase(flat.chars.begin() + static_cast<std::ptrdiff_t>(s),
+                   flat.chars.begin() + static_cast<std::ptrdiff_t>(e));
+  flat.chars.insert(flat.chars.begin() + static_cast<std::ptrdiff_t>(s),
+                    std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+  from_styled_chars(std::move(flat));
+  return s + added;
+}
+
+void TextBody::set_text_keep_styles(std::string_view text) {
+  const std::u32string old = utf8_decode(plain_text());
+  const std::u32string now = utf8_decode(text);
+  const size_t n = old.size();
+  const size_t m = now.size();
+  size_t i = 0;
+  while (i < n && i < m && old[i] == now[i]) ++i;
+  size_t j = 0;
+  while (i + j < n && i + j < m && old[n - 1 - j] == now[m - 1 - j]) ++j;
+  const RunStyle style = style_at(i);
+  replace_range(i, n - j, detail::utf8_encode(std::u32string_view(now).substr(i, m - j - i)), style);
+}
+
+TextBody TextBody::from_plain_text(std::string_view text, const RunStyle& style) {
+  TextBody body;
+  body.paras.clear();
+  size_t start = 0;
+  while (true) {
+    const size_t nl = text.find('\n', start);
+    Para p;
+    p.runs.push_back(Run{std::string(text.substr(start, nl == std::string_view::npos ? text.npos : nl - start)),
+                         style});
+    body.paras.push_back(std::move(p));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  sync_end_styles(body.paras);
+  return body;
+}
+
+// ============================================================================
+// [SECTION] numbering labels
+// ============================================================================
+
+std::string roman_numeral(uint64_t n) {
+  static constexpr std::pair<uint64_t, std::string_view> kTable[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+  std::string out;
+  // Counting thousands one "m" at a time would write without end for huge
+  // numbers; keep the count bounded.
+  uint64_t thousands = n / 1000;
+  if (thousands > kMaxRomanThousands) thousands = kMaxRomanThousands;
+  out.append(thousands, 'm');
+  n %= 1000;
+  for (const auto& [value, letters] : kTable) {
+    while (n >= value) {
+      out += letters;
+      n -= value;
+    }
+  }
+  return out;
+}
+
+std::string auto_number_label(std::string_view scheme, uint64_t n) {
+  const std::string_view head = scheme.substr(0, std::min<size_t>(7, scheme.size()));
+  std::string number;
+  if (head == "alphaLc" || head == "alphaUc") {
+    // n = 0 has no letter; huge n would repeat a letter billions of times.
+    if (n >= 1) {
+      const uint64_t repeat = (n - 1) / 26 + 1;
+      if (repeat <= kMaxLetterRepeat) {
+        const char base = head == "alphaLc" ? 'a' : 'A';
+        number.assign(repeat, static_cast<char>(base + (n - 1) % 26));
+      } else {
+        number = std::to_string(n);
+      }
+    }
+  } else if (head == "romanLc" || head == "romanUc") {
+    number = roman_numeral(n);
+    if (head == "romanUc") {
+      for (char& c : number) c = static_cast<char>(c - 'a' + 'A');
+    }
+  } else {
+    number = std::to_string(n);
+  }
+  if (scheme.ends_with("ParenBoth")) return "(" + number + ")";
+  if (scheme.ends_with("ParenR")) return number + ")";
+  if (scheme.ends_with("Plain")) return number;
+  return number + ".";
+}
+
+}  // namespace lumivo_model
