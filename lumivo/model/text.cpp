@@ -9,12 +9,32 @@
 
 #include <algorithm>
 
-#include "lumivo/model/unicode_detail.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace lumivo_model {
 
-using detail::utf8_count;
-using detail::utf8_decode;
+namespace {
+
+size_t utf8_count(std::string_view s) { return platform::char_count(s); }
+std::u32string utf8_decode(std::string_view s) { return platform::decode_utf8_lossy(s); }
+
+std::string utf8_encode(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) platform::append_utf8(out, c);
+  return out;
+}
+
+// Letters and numbers: Unicode Alphabetic, or a number category.
+bool is_alphanumeric(char32_t c) {
+  if (c < 0x80) return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  if (platform::is_alphabetic(c)) return true;
+  const auto cat = platform::general_category(c);
+  return cat == platform::GeneralCategory::Nd || cat == platform::GeneralCategory::Nl ||
+         cat == platform::GeneralCategory::No;
+}
+
+}  // namespace
 
 // ============================================================================
 // [SECTION] counting and addressing
@@ -107,13 +127,13 @@ std::string TextBody::text_range(size_t a, size_t b) const {
   if (b <= a) return {};
   const std::u32string all = utf8_decode(plain_text());
   if (a >= all.size()) return {};
-  return detail::utf8_encode(std::u32string_view(all).substr(a, b - a));
+  return utf8_encode(std::u32string_view(all).substr(a, b - a));
 }
 
 std::optional<std::pair<size_t, size_t>> TextBody::find(std::string_view needle, size_t from) const {
   if (needle.empty()) return std::nullopt;
-  const std::u32string hay = detail::to_lower_full(utf8_decode(plain_text()));
-  const std::u32string pin = detail::to_lower_full(utf8_decode(needle));
+  const std::u32string hay = utf8_decode(platform::to_lower(plain_text()));
+  const std::u32string pin = utf8_decode(platform::to_lower(needle));
   const size_t len = hay.size();
   const size_t m = pin.size();
   if (m == 0 || m > len || from > len - m) return std::nullopt;
@@ -125,8 +145,8 @@ std::optional<std::pair<size_t, size_t>> TextBody::find(std::string_view needle,
 
 namespace {
 
-bool is_word_char(char32_t c) { return c == U'_' || c == U'-' || detail::is_alphanumeric(c); }
-bool is_alnum_char(char32_t c) { return detail::is_alphanumeric(c); }
+bool is_word_char(char32_t c) { return c == U'_' || c == U'-' || is_alphanumeric(c); }
+bool is_alnum_char(char32_t c) { return is_alphanumeric(c); }
 
 }  // namespace
 
@@ -206,10 +226,10 @@ void TextBody::from_styled_chars(StyledText flat) {
       continue;
     }
     if (!runs.empty() && runs.back().style == item.style) {
-      detail::utf8_append(runs.back().text, item.ch);
+      platform::append_utf8(runs.back().text, item.ch);
     } else {
       Run r;
-      detail::utf8_append(r.text, item.ch);
+      platform::append_utf8(r.text, item.ch);
       r.style = std::move(item.style);
       runs.push_back(std::move(r));
     }
@@ -268,7 +288,7 @@ void TextBody::set_text_keep_styles(std::string_view text) {
   size_t j = 0;
   while (i + j < n && i + j < m && old[n - 1 - j] == now[m - 1 - j]) ++j;
   const RunStyle style = style_at(i);
-  replace_range(i, n - j, detail::utf8_encode(std::u32string_view(now).substr(i, m - j - i)), style);
+  replace_range(i, n - j, utf8_encode(std::u32string_view(now).substr(i, m - j - i)), style);
 }
 
 TextBody TextBody::from_plain_text(std::string_view text, const RunStyle& style) {

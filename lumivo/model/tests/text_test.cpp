@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "lumivo/model/unicode_detail.hpp"
+#include "shared/platform/unicode.hpp"
 
 using namespace lumivo_model;
 
@@ -27,6 +27,12 @@ TextBody ab_cd() {
   TextBody b = TextBody::from_plain_text("ab\ncd", {});
   b.paras[1].align = Align::Center;
   return b;
+}
+
+std::string utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) platform::append_utf8(out, c);
+  return out;
 }
 
 }  // namespace
@@ -204,9 +210,9 @@ TEST(TextReplace, MatchesNaiveModelOnRandomEdits) {
       st.insert(st.end(), styles.begin() + static_cast<std::ptrdiff_t>(e), styles.end());
       styles = st;
 
-      const size_t caret = body.replace_range(a, b, detail::utf8_encode(ins), sized(static_cast<float>(style)));
+      const size_t caret = body.replace_range(a, b, utf8(ins), sized(static_cast<float>(style)));
       ASSERT_EQ(caret, s + fresh.size());
-      ASSERT_EQ(body.plain_text(), detail::utf8_encode(chars));
+      ASSERT_EQ(body.plain_text(), utf8(chars));
       ASSERT_EQ(body.char_len(), chars.size());
       const StyledText flat = body.to_styled_chars();
       ASSERT_EQ(flat.chars.size(), chars.size());
@@ -218,8 +224,12 @@ TEST(TextReplace, MatchesNaiveModelOnRandomEdits) {
         }
       }
       for (const Para& p : body.paras) {
-        for (size_t r = 1; r < p.runs.size(); ++r) ASSERT_NE(p.runs[r - 1].style, p.runs[r].style);
-        if (!p.runs.empty()) ASSERT_EQ(p.end, p.runs.back().style);
+        for (size_t r = 1; r < p.runs.size(); ++r) {
+          ASSERT_NE(p.runs[r - 1].style, p.runs[r].style);
+        }
+        if (!p.runs.empty()) {
+          ASSERT_EQ(p.end, p.runs.back().style);
+        }
       }
     }
   }
