@@ -41,7 +41,9 @@ TEST(ColorParse, Table) {
   for (const Row& r : rows) {
     auto c = parse_hex_color(r.text);
     ASSERT_EQ(c.has_value(), r.want.has_value()) << r.text;
-    if (c) EXPECT_EQ(c->resolve(Theme{}), *r.want) << r.text;
+    if (c) {
+      EXPECT_EQ(c->resolve(Theme{}), *r.want) << r.text;
+    }
   }
 }
 
@@ -129,6 +131,29 @@ TEST(PictureAdjust, BitExactAgainstStepwiseFormula) {
     }
     a.apply_to_rgba(px);
     EXPECT_EQ(px, want);
+  }
+}
+
+// Rows from tests/tools/picture_adjust_expectations.py, which emulates the
+// single-precision steps independently.
+TEST(PictureAdjust, MatchesIndependentSinglePrecisionModel) {
+  struct Row {
+    Adjust adjust;
+    std::vector<uint8_t> want;
+  };
+  const std::vector<uint8_t> input = {255, 0,   0,   255, 0,   255, 0,  10,  0,  0, 255, 0,   12, 200,
+                                      99,  128, 128, 128, 128, 7,   250, 251, 3, 1, 77,  33, 190, 200};
+  const Row rows[] = {
+      {{0.2f, 0.3f, -0.4f, false}, {251, 52, 52, 255, 90, 255, 90, 10, 28, 28, 227, 0, 91, 237, 159, 128, 179, 179, 179, 7, 255, 255, 131, 1, 106, 72, 194, 200}},
+      {{-0.7f, 1.5f, 0.9f, false}, {255, 0, 0, 255, 0, 255, 0, 10, 0, 0, 255, 0, 0, 215, 0, 128, 0, 0, 0, 7, 243, 247, 0, 1, 0, 0, 255, 200}},
+      {{0.05f, -0.33f, 0.0f, true}, {106, 106, 106, 255, 155, 155, 155, 10, 74, 74, 74, 0, 144, 144, 144, 128, 141, 141, 141, 7, 204, 204, 204, 1, 98, 98, 98, 200}},
+      {{0.0f, 0.0f, 0.5f, false}, {255, 0, 0, 255, 0, 255, 0, 10, 0, 0, 255, 0, 0, 234, 82, 128, 128, 128, 128, 7, 255, 255, 0, 1, 83, 17, 253, 200}},
+      {{0.37f, -0.61f, 0.13f, false}, {255, 169, 169, 255, 165, 255, 165, 10, 171, 171, 255, 0, 171, 254, 209, 128, 222, 222, 222, 7, 255, 255, 162, 1, 203, 184, 253, 200}},
+  };
+  for (const Row& r : rows) {
+    std::vector<uint8_t> px = input;
+    r.adjust.apply_to_rgba(px);
+    EXPECT_EQ(px, r.want);
   }
 }
 
