@@ -536,6 +536,14 @@ std::vector<Path> preset_outline(std::string_view preset, std::span<const float>
   return out;
 }
 
+std::vector<std::string_view> preset_names() {
+  std::vector<std::string_view> out;
+  out.reserve(std::size(kPresets) + 1);
+  out.push_back(kRect.name);
+  for (const PresetDef& d : kPresets) out.push_back(d.name);
+  return out;
+}
+
 std::vector<Path> shape_outline(const Shape& shape) {
   const float w = shape.frame.w, h = shape.frame.h;
   if (const auto* g = shape.geom()) return preset_outline(g->preset, g->adj, w, h);

@@ -30,6 +30,9 @@ struct Polyline {
 // no paths; a zero-size frame gives degenerate outlines at the origin.
 std::vector<Path> preset_outline(std::string_view preset, std::span<const float> adjust, float w, float h);
 
+// The names of the presets with an outline of their own, in table order.
+std::vector<std::string_view> preset_names();
+
 // A shape's outline in frame-local points whatever its content: presets
 // through preset_outline, stored paths scaled from frame fractions, anything
 // else as the frame's rectangle.

@@ -8,6 +8,7 @@
 #include "lumivo/model/text.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "shared/platform/unicode.hpp"
 
@@ -247,34 +248,95 @@ void TextBody::sync_end_styles(std::vector<Para>& list) {
   }
 }
 
+namespace {
+
+// A paragraph as flattening and rebuilding leaves it: no empty runs,
+// neighbours of equal style merged, the end style following the last run.
+void normalise(Para& p) {
+  size_t out = 0;
+  for (size_t i = 0; i < p.runs.size(); ++i) {
+    lumivo_model::Run& r = p.runs[i];
+    if (r.text.empty()) continue;
+    if (out > 0 && p.runs[out - 1].style == r.style) {
+      p.runs[out - 1].text += r.text;
+    } else {
+      if (out != i) p.runs[out] = std::move(r);
+      ++out;
+    }
+  }
+  p.runs.erase(p.runs.begin() + static_cast<std::ptrdiff_t>(out), p.runs.end());
+  if (!p.runs.empty()) p.end = p.runs.back().style;
+}
+
+// Appends the characters [from, to) of `src` to `dst`, run by run.
+void append_slice(std::vector<lumivo_model::Run>& dst, const std::vector<lumivo_model::Run>& src, size_t from,
+                  size_t to) {
+  size_t c = 0;
+  for (const lumivo_model::Run& r : src) {
+    if (c >= to) break;
+    const size_t n = utf8_count(r.text);
+    const size_t a = std::max(from, c);
+    const size_t b = std::min(to, c + n);
+    if (a < b) {
+      const size_t ba = platform::byte_offset_of_char(r.text, a - c);
+      const size_t bb = platform::byte_offset_of_char(r.text, b - c);
+      dst.push_back(lumivo_model::Run{r.text.substr(ba, bb - ba), r.style});
+    }
+    c += n;
+  }
+}
+
+}  // namespace
+
+// The result is that of flattening the body to styled characters, splicing
+// the new items in and rebuilding (to_styled_chars / from_styled_chars), but
+// only the touched paragraphs are taken apart: typing into a long body must
+// not copy every character per keystroke.
 size_t TextBody::replace_range(size_t a, size_t b, std::string_view text, const RunStyle& style) {
   // A body the model did not build may have lost its paragraph; give it the
   // one every body has instead of failing.
   if (paras.empty()) paras.emplace_back();
-  StyledText flat = to_styled_chars();
-  const size_t n = flat.chars.size();
+  const size_t n = char_len();
   const size_t s = std::min(a, n);
   const size_t e = std::min(std::max(b, s), n);
-  const Para props = paras[locate(s).first].props();
-  std::vector<StyledChar> fresh;
+  const auto [ps, os] = locate(s);
+  const auto [pe, oe] = locate(e);
+  // Breaks typed here carry the properties of the paragraph being split; the
+  // last piece keeps those of the paragraph the range ends in.
+  const Para split = paras[ps].props();
+
+  std::vector<Para> made;
+  std::vector<lumivo_model::Run> runs;
+  append_slice(runs, paras[ps].runs, 0, os);
+  std::string pending;
+  const auto flush = [&] {
+    if (!pending.empty()) runs.push_back(lumivo_model::Run{std::move(pending), style});
+    pending.clear();
+  };
+  size_t added = 0;
   for (char32_t ch : utf8_decode(text)) {
     if (ch == U'\r') continue;
-    StyledChar item;
+    ++added;
     if (ch == U'\n' || ch == U'\u2029') {
-      item.is_break = true;
-      item.para = props;
+      flush();
+      Para p = split;
+      p.runs = std::move(runs);
+      runs.clear();
+      made.push_back(std::move(p));
     } else {
-      item.ch = ch;
-      item.style = style;
+      platform::append_utf8(pending, ch);
     }
-    fresh.push_back(std::move(item));
   }
-  const size_t added = fresh.size();
-  flat.chars.erase(flat.chars.begin() + static_cast<std::ptrdiff_t>(s),
-                   flat.chars.begin() + static_cast<std::ptrdiff_t>(e));
-  flat.chars.insert(flat.chars.begin() + static_cast<std::ptrdiff_t>(s),
-                    std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-  from_styled_chars(std::move(flat));
+  flush();
+  append_slice(runs, paras[pe].runs, oe, SIZE_MAX);
+  Para last = paras[pe].props();
+  last.runs = std::move(runs);
+  made.push_back(std::move(last));
+
+  paras.erase(paras.begin() + static_cast<std::ptrdiff_t>(ps), paras.begin() + static_cast<std::ptrdiff_t>(pe) + 1);
+  paras.insert(paras.begin() + static_cast<std::ptrdiff_t>(ps), std::make_move_iterator(made.begin()),
+               std::make_move_iterator(made.end()));
+  for (Para& p : paras) normalise(p);
   return s + added;
 }
 

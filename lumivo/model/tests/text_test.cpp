@@ -235,6 +235,67 @@ TEST(TextReplace, MatchesNaiveModelOnRandomEdits) {
   }
 }
 
+namespace {
+
+// replace_range as the flat form defines it: flatten, splice, rebuild.
+size_t reference_replace(TextBody& body, size_t a, size_t b, std::string_view text, const RunStyle& style) {
+  StyledText flat = body.to_styled_chars();
+  const size_t n = flat.chars.size();
+  const size_t s = std::min(a, n);
+  const size_t e = std::min(std::max(b, s), n);
+  const Para props = body.paras[body.locate(s).first].props();
+  std::vector<StyledChar> fresh;
+  for (char32_t ch : platform::decode_utf8_lossy(text)) {
+    if (ch == U'\r') continue;
+    StyledChar item;
+    if (ch == U'\n' || ch == U'\u2029') {
+      item.is_break = true;
+      item.para = props;
+    } else {
+      item.ch = ch;
+      item.style = style;
+    }
+    fresh.push_back(item);
+  }
+  flat.chars.erase(flat.chars.begin() + static_cast<std::ptrdiff_t>(s),
+                   flat.chars.begin() + static_cast<std::ptrdiff_t>(e));
+  flat.chars.insert(flat.chars.begin() + static_cast<std::ptrdiff_t>(s), fresh.begin(), fresh.end());
+  body.from_styled_chars(flat);
+  return s + fresh.size();
+}
+
+}  // namespace
+
+// Bodies with empty runs, unmerged equal neighbours and end styles out of
+// step, as files may bring them: the result equals the flat definition.
+TEST(TextReplace, EqualsFlatDefinitionOnMessyBodies) {
+  std::mt19937 rng(777);
+  const char* pieces[] = {"", "a", "b\xE2\x82\xAC", "\xF0\x9F\x98\x80", "xy"};
+  const char* inserts[] = {"", "q", "\n", "a\r\nb", "\xE2\x80\xA9z", "\n\n"};
+  for (int round = 0; round < 3000; ++round) {
+    TextBody body;
+    body.paras.clear();
+    for (size_t p = 1 + rng() % 4; p > 0; --p) {
+      Para para;
+      para.align = static_cast<Align>(rng() % 4);
+      para.end = sized(static_cast<float>(rng() % 3));
+      for (size_t r = rng() % 4; r > 0; --r) {
+        para.runs.push_back(lumivo_model::Run{pieces[rng() % 5], sized(static_cast<float>(rng() % 3))});
+      }
+      body.paras.push_back(para);
+    }
+    TextBody want = body;
+    const size_t n = body.char_len();
+    const size_t a = rng() % (n + 2);
+    const size_t b = rng() % (n + 2);
+    const char* ins = inserts[rng() % 6];
+    const RunStyle style = sized(static_cast<float>(rng() % 3));
+    const size_t want_caret = reference_replace(want, a, b, ins, style);
+    ASSERT_EQ(body.replace_range(a, b, ins, style), want_caret) << round;
+    ASSERT_EQ(body, want) << round;
+  }
+}
+
 TEST(Numbering, Labels) {
   struct Row {
     const char* scheme;
