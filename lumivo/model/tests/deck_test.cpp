@@ -201,7 +201,11 @@ TEST(DeckSlides, DuplicateSlideClampsIndexAndIgnoresEmptyDeck) {
 
 TEST(DeckSlides, SectionRangesFirstListedWins) {
   Deck d;
-  for (uint64_t id : {10, 11, 12, 13}) d.slides.push_back(Slide{.id = id});
+  for (uint64_t id : {10, 11, 12, 13}) {
+    Slide s;
+    s.id = id;
+    d.slides.push_back(s);
+  }
   d.sections = {{"b", 12}, {"a", 11}, {"dup", 11}, {"gone", 99}};
   auto r = d.section_ranges();
   ASSERT_EQ(r.size(), 2u);
