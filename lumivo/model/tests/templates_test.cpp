@@ -169,6 +169,129 @@ TEST(NewDeck, DesignStylesDecorateAndColour) {
   for (const Shape& s : banded.slides[0].shapes) EXPECT_TRUE(s.placeholder.has_value());
 }
 
+namespace {
+
+struct PhRow {
+  PhKind kind;
+  uint32_t idx;
+  const char* name;
+  Rect frame;  // on a 960 x 540 slide
+  float size;
+  Align align;
+  Anchor anchor;
+  bool list;
+};
+
+struct LayoutRow {
+  const char* name;
+  bool title_type;
+  std::vector<PhRow> placeholders;
+};
+
+const std::vector<LayoutRow>& layout_table() {
+  static const PhRow kTitle{PhKind::Title, 0, "Titel 0", {60, 40, 840, 84}, 36, Align::Left, Anchor::Bottom, false};
+  static const std::vector<LayoutRow> rows = {
+      {"Titelfolie", true,
+       {{PhKind::Title, 0, "Titel 0", {60, 150, 840, 140}, 54, Align::Left, Anchor::Bottom, false},
+        {PhKind::Subtitle, 1, "Untertitel 1", {60, 316, 840, 80}, 24, Align::Left, Anchor::Top, false}}},
+      {"Titel und Inhalt", false,
+       {kTitle, {PhKind::Body, 1, "Inhalt 1", {60, 150, 840, 340}, 22, Align::Left, Anchor::Top, true}}},
+      {"Abschnitts\xC3\xBC" "berschrift", true,
+       {{PhKind::Title, 0, "Titel 0", {60, 170, 840, 120}, 44, Align::Left, Anchor::Bottom, false},
+        {PhKind::Body, 1, "Inhalt 1", {60, 300, 840, 70}, 22, Align::Left, Anchor::Top, false}}},
+      {"Zwei Inhalte", false,
+       {kTitle,
+        {PhKind::Body, 1, "Inhalt 1", {60, 150, 405, 340}, 20, Align::Left, Anchor::Top, true},
+        {PhKind::Body, 2, "Inhalt 2", {495, 150, 405, 340}, 20, Align::Left, Anchor::Top, true}}},
+      {"Vergleich", false,
+       {kTitle,
+        {PhKind::Body, 1, "Inhalt 1", {60, 150, 405, 44}, 22, Align::Left, Anchor::Bottom, false},
+        {PhKind::Body, 2, "Inhalt 2", {60, 204, 405, 286}, 18, Align::Left, Anchor::Top, true},
+        {PhKind::Body, 3, "Inhalt 3", {495, 150, 405, 44}, 22, Align::Left, Anchor::Bottom, false},
+        {PhKind::Body, 4, "Inhalt 4", {495, 204, 405, 286}, 18, Align::Left, Anchor::Top, true}}},
+      {"Nur Titel", false, {kTitle}},
+      {"Leer", true, {}},
+      {"Bild mit \xC3\x9C" "berschrift", false,
+       {{PhKind::Title, 0, "Titel", {60, 60, 300, 120}, 30, Align::Left, Anchor::Bottom, false},
+        {PhKind::Picture, 1, "Bild 1", {400, 60, 500, 420}, 18, Align::Center, Anchor::Middle, false},
+        {PhKind::Body, 2, "Inhalt 2", {60, 196, 300, 280}, 16, Align::Left, Anchor::Top, false}}},
+      {"Zitat", true,
+       {{PhKind::Body, 1, "Inhalt 1", {120, 120, 720, 220}, 36, Align::Center, Anchor::Bottom, false},
+        {PhKind::Body, 2, "Inhalt 2", {120, 356, 720, 50}, 20, Align::Center, Anchor::Top, false}}},
+  };
+  return rows;
+}
+
+// The decoration name a style gives a layout, or empty.
+std::string decoration_for(DesignStyle style, bool title_type) {
+  switch (style) {
+    case DesignStyle::Plain: return title_type ? "" : "Linie";
+    case DesignStyle::Banded: return title_type ? "Band" : "Leiste";
+    case DesignStyle::Dark: return "Linie";
+    case DesignStyle::Shaded: return "Leiste";
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(NewDeck, EveryDesignAndLayoutFollowsTheTable) {
+  for (const ThemeTemplate& t : theme_templates()) {
+    SCOPED_TRACE(std::string(t.name));
+    Deck d = new_deck(t.name, "", "");
+    EXPECT_EQ(d.theme.name, t.name);
+    ASSERT_EQ(d.layouts.size(), layout_table().size());
+    uint64_t counter = 0;
+    for (size_t i = 0; i < d.layouts.size(); ++i) {
+      const Layout& l = d.layouts[i];
+      const LayoutRow& row = layout_table()[i];
+      SCOPED_TRACE(row.name);
+      EXPECT_EQ(l.name, row.name);
+      const std::string deco = decoration_for(t.style, row.title_type);
+      const size_t first_ph = deco.empty() ? 0 : 1;
+      ASSERT_EQ(l.shapes.size(), first_ph + row.placeholders.size());
+      for (size_t k = 0; k < row.placeholders.size(); ++k) {
+        const PhRow& want = row.placeholders[k];
+        const Shape& got = l.shapes[first_ph + k];
+        EXPECT_EQ(got.id, ++counter);
+        EXPECT_EQ(got.name, want.name);
+        EXPECT_EQ(got.placeholder, (Placeholder{want.kind, want.idx}));
+        expect_rect(got.frame, want.frame.x, want.frame.y, want.frame.w, want.frame.h);
+        ASSERT_TRUE(got.text.has_value());
+        ASSERT_EQ(got.text->paras.size(), 1u);
+        const Para& p = got.text->paras[0];
+        EXPECT_TRUE(p.runs.empty());
+        EXPECT_EQ(p.end.size, want.size);
+        EXPECT_EQ(p.align, want.align);
+        EXPECT_EQ(got.text->anchor, want.anchor);
+        EXPECT_EQ(std::holds_alternative<Bullet::Char>(p.bullet.v), want.list);
+        EXPECT_FLOAT_EQ(p.line_spacing, want.list ? 1.0f : 0.9f);
+        EXPECT_TRUE(got.fill.is_none());
+        EXPECT_FALSE(got.line.color.has_value());
+        EXPECT_EQ(got.geom()->preset, "rect");
+      }
+      if (!deco.empty()) {
+        EXPECT_EQ(l.shapes[0].name, deco);
+        EXPECT_EQ(l.shapes[0].id, ++counter);
+        EXPECT_FALSE(l.shapes[0].placeholder.has_value());
+      }
+      EXPECT_EQ(l.id, ++counter);
+
+      // A slide from this layout copies exactly its placeholders.
+      const uint64_t before = d.next_id;
+      const size_t at = d.insert_slide(l.id, d.slides.size());
+      const Slide& s = d.slides[at];
+      EXPECT_EQ(s.id, before + 1);
+      ASSERT_EQ(s.shapes.size(), row.placeholders.size());
+      for (size_t k = 0; k < s.shapes.size(); ++k) {
+        EXPECT_EQ(s.shapes[k].id, before + 2 + k);
+        EXPECT_EQ(s.shapes[k].placeholder, l.shapes[first_ph + k].placeholder);
+        EXPECT_EQ(s.shapes[k].frame, l.shapes[first_ph + k].frame);
+      }
+    }
+  }
+}
+
 TEST(ApplyTheme, ScalesWithWidthAndKeepsContent) {
   Deck d = new_deck("Talvo", "", "");
   d.width = 1280;
