@@ -264,6 +264,21 @@ size_t Deck::duplicate_slide(size_t index) {
   return index + 1;
 }
 
+bool Deck::operator==(const Deck& o) const {
+  const auto same_media = [&] {
+    if (media.size() != o.media.size()) return false;
+    for (auto a = media.begin(), b = o.media.begin(); a != media.end(); ++a, ++b) {
+      if (a->first != b->first) return false;
+      if (a->second == b->second) continue;
+      if (!a->second || !b->second || *a->second != *b->second) return false;
+    }
+    return true;
+  };
+  return width == o.width && height == o.height && theme == o.theme && layouts == o.layouts &&
+         slides == o.slides && props == o.props && show == o.show && sections == o.sections &&
+         next_id == o.next_id && same_media();
+}
+
 // ============================================================================
 // [SECTION] media store
 // ============================================================================

@@ -11,6 +11,11 @@
 // counter `next_id` (incremented first, then used) at every depth of the tree.
 // A copy of a Deck is complete and independent except for the media buffers,
 // which are immutable and shared; the undo stack relies on that.
+//
+// A record with variants (Color, Fill, Bullet, Seg, Kind) holds a std::variant
+// `v` whose alternatives follow the declared order, so `v.index()` is the
+// variant's number; the alternatives are also named inside the record
+// (Fill::Solid, Kind::Group).
 
 #include <array>
 #include <cstdint>
@@ -593,7 +598,8 @@ struct Deck {
   Shape new_preset_shape(Rect frame, std::string_view preset);
   void apply_theme(std::string_view design);
 
-  bool operator==(const Deck&) const = default;
+  // Media compare by their bytes, not by buffer identity.
+  bool operator==(const Deck&) const;
 };
 
 }  // namespace lumivo_model

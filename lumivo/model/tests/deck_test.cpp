@@ -266,6 +266,14 @@ TEST(DeckCopy, CopySharesOnlyMedia) {
   copy.slides[0].shapes[0].frame.x = 50;
   EXPECT_EQ(d.slides[0].shapes[0].frame.x, 0);
   EXPECT_EQ(copy.media.begin()->second.get(), d.media.begin()->second.get());
+  EXPECT_NE(copy, d);
+  copy.slides[0].shapes[0].frame.x = 0;
+  EXPECT_EQ(copy, d);
+  // Equal bytes in another buffer (as a file reader makes them) are equal.
+  copy.media.begin()->second = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 2});
+  EXPECT_EQ(copy, d);
+  copy.media.begin()->second = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 3});
+  EXPECT_NE(copy, d);
 }
 
 TEST(DeckIds, CounterIncrementsFirst) {
