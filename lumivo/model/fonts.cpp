@@ -292,12 +292,14 @@ std::optional<ResolvedFont> resolve_font_family(const FontCatalog& catalog, std:
 // ============================================================================
 
 FontScan::FontScan() {
-  std::promise<std::shared_ptr<const FontCatalog>> promise;
-  result_ = promise.get_future().share();
-  thread_ = std::thread([p = std::move(promise)]() mutable {
-    pthread_setname_np(pthread_self(), "lumivo-fonts");
-    p.set_value(FontCatalog::load());
-  });
+  auto promise = std::make_shared<std::promise<std::shared_ptr<const FontCatalog>>>();
+  result_ = promise->get_future().share();
+  auto started = platform::start_thread({.name = "lumivo-fonts"}, [promise] { promise->set_value(FontCatalog::load()); });
+  if (started) {
+    thread_ = std::move(*started);
+  } else {
+    promise->set_value(FontCatalog::load());
+  }
 }
 
 FontScan::~FontScan() {

@@ -15,9 +15,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <variant>
 #include <vector>
+
+#include "shared/platform/threads.hpp"
 
 namespace lumivo_model {
 
@@ -84,8 +85,10 @@ struct ResolvedFont {
 std::optional<ResolvedFont> resolve_font_family(const FontCatalog& catalog, std::string_view family, bool bold,
                                                 bool italic);
 
-// The scan of the installed fonts on a thread of its own, started at program
-// start; the frame polls `ready()`. The destructor waits for the scan.
+// The scan of the installed fonts on a thread of its own ("lumivo-fonts"),
+// started at program start; the frame polls `ready()`. When no thread can be
+// started the scan runs at once on the caller's. The destructor waits for the
+// scan.
 class FontScan {
  public:
   FontScan();
@@ -99,7 +102,7 @@ class FontScan {
 
  private:
   std::shared_future<std::shared_ptr<const FontCatalog>> result_;
-  std::thread thread_;
+  platform::Thread thread_;
 };
 
 }  // namespace lumivo_model
