@@ -157,3 +157,20 @@ TEST(FontCatalogSystem, CalibriBoldIsCarlitoBold) {
   EXPECT_NE(std::find(names.begin(), names.end(), "Carlito"), names.end());
   EXPECT_EQ(scan.ready(), cat);
 }
+
+TEST(FontCatalogSystem, OfficeFamiliesFindTheirLookAlikes) {
+  auto cat = FontCatalog::load();
+  struct Row {
+    const char* requested;
+    const char* installed;  // the look-alike the table leads to
+  };
+  const Row rows[] = {{"Cambria", "Caladea"}, {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
+                      {"Consolas", "Liberation Mono"}};
+  for (const Row& r : rows) {
+    if (!cat->has_family(r.installed) || cat->has_family(r.requested)) continue;
+    auto font = resolve_font_family(*cat, r.requested, false, true);
+    ASSERT_TRUE(font) << r.requested;
+    EXPECT_EQ(font->family, r.installed) << r.requested;
+    EXPECT_FALSE(font->synthetic_italic) << r.requested;  // these families have italic faces
+  }
+}
