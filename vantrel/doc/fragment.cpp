@@ -25,9 +25,11 @@ Document Document::extract_range(DocPos s, DocPos e) const {
   std::vector<Paragraph> copies = body.slice(s.para, e.para + 1);
   {
     Paragraph& last = copies.back();
-    last.runs.erase(last.runs.begin() + static_cast<std::ptrdiff_t>(last.split_at(e.offset)), last.runs.end());
+    const std::size_t cut_end = last.split_at(e.offset);
+    last.runs.erase(last.runs.begin() + static_cast<std::ptrdiff_t>(cut_end), last.runs.end());
     Paragraph& first = copies.front();
-    first.runs.erase(first.runs.begin(), first.runs.begin() + static_cast<std::ptrdiff_t>(first.split_at(s.offset)));
+    const std::size_t cut_start = first.split_at(s.offset);
+    first.runs.erase(first.runs.begin(), first.runs.begin() + static_cast<std::ptrdiff_t>(cut_start));
   }
   // A table stays a table only when the whole of it lies in the range.
   std::map<std::uint32_t, bool> whole;

@@ -50,6 +50,7 @@ class SharedText {
   operator std::string_view() const { return *text_; }
   bool operator==(const SharedText& o) const { return text_ == o.text_ || *text_ == *o.text_; }
   bool operator==(std::string_view o) const { return *text_ == o; }
+  bool operator==(const char* o) const { return *text_ == o; }
 
  private:
   std::shared_ptr<const std::string> text_;
