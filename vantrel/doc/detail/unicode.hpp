@@ -1,8 +1,7 @@
 #pragma once
-// Character-level helpers of the document core: UTF-8 decoding and encoding,
-// the Unicode properties the edit primitives ask for, and case mapping in the
-// root locale. Private to vantrel_doc; will give way to the platform's
-// Unicode helpers once those exist.
+// Character-level helpers of the document core in the shapes its algorithms
+// want (one character in, a character sequence out), on top of the
+// platform's Unicode helpers (root locale). Private to vantrel_doc.
 
 #include <cstddef>
 #include <string>
