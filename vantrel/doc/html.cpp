@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/docx.hpp"
 
@@ -312,13 +313,13 @@ std::string export_html(const Document& doc) {
       escape_xml_text(doc.title), family, number_text(size), body);
 }
 
-std::string import_html(std::string_view html) {
-  if (html.size() > kMaxHtmlImportBytes) {
-    std::size_t cut = kMaxHtmlImportBytes;
+std::string import_html(std::string_view html, std::size_t max_bytes) {
+  if (html.size() > max_bytes) {
+    std::size_t cut = max_bytes;
     while (cut > 0 && (static_cast<unsigned char>(html[cut]) & 0xC0) == 0x80) --cut;
     html = html.substr(0, cut);
   }
-  std::string valid = detail::encode_utf8(detail::decode_utf8(html));
+  std::string valid = platform::valid_utf8(html);
   std::string text;
   if (estimated_depth(valid) > kMaxHtmlDepth) {
     text = scan_html(valid);
@@ -328,7 +329,15 @@ std::string import_html(std::string_view html) {
     gumbo_destroy_output(&kGumboDefaultOptions, output);
     // A no-break space stands for a plain blank in the text we keep.
     std::string plain;
-    for (char32_t c : detail::decode_utf8(text)) detail::append_utf8(plain, c == 0xA0 ? U' ' : c);
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 2, "\xC2\xA0") == 0) {
+        plain.push_back(' ');
+        ++i;
+      } else {
+        plain.push_back(text[i]);
+      }
+    }
     text = std::move(plain);
   }
   return std::string(detail::trim_white(text));

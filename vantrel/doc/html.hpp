@@ -22,7 +22,8 @@ std::string export_html(const Document& doc);
 std::string html_paragraph_body(const Paragraph& p, std::string_view element);
 // Standard padded Base64.
 std::string text_base64_encode(std::span<const std::uint8_t> bytes);
-// The plain text of an HTML text, lines separated by LINE FEED.
-std::string import_html(std::string_view html);
+// The plain text of an HTML text, lines separated by LINE FEED. Only the
+// first `max_bytes` are read.
+std::string import_html(std::string_view html, std::size_t max_bytes = kMaxHtmlImportBytes);
 
 }  // namespace vantrel_doc
