@@ -11,7 +11,7 @@ constexpr auto kMergeWindow = std::chrono::milliseconds(1500);
 void History::push(const Document& doc, const Selection& selection, std::uint8_t kind) {
   const Clock::time_point now = clock();
   bool merges = false;
-  if (kind != kStepOther && last_time && kind == last_kind) {
+  if (kind < kStepOther && last_time && kind == last_kind) {
     // A clock reading before the last push counts as no time passed.
     auto elapsed = now > *last_time ? now - *last_time : Clock::duration::zero();
     merges = elapsed < kMergeWindow;

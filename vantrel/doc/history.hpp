@@ -20,7 +20,7 @@ namespace vantrel_doc {
 enum StepKind : std::uint8_t {
   kStepTyping = 0,    // merges with typing less than 1.5 s before
   kStepDeleting = 1,  // Backspace/Delete; merges with deleting less than 1.5 s before
-  kStepOther = 2,     // every other edit; never merges
+  kStepOther = 2,     // every other edit (and any larger value); never merges
 };
 
 struct Snapshot {
