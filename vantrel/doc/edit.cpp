@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/detail/unicode.hpp"
 
 namespace vantrel_doc {
@@ -67,9 +68,12 @@ DocPos insert_text(Document& doc, std::size_t para, std::size_t offset, std::str
   DocPos at = clamp_pos(doc, para, offset);
   Paragraph& p = doc.body[at.para];
   std::size_t i = p.split_at(at.offset);
-  p.runs.insert(p.runs.begin() + static_cast<std::ptrdiff_t>(i), TextRun::make(std::string(text), format));
+  // Text from outside (clipboard, assistant) may be damaged; runs hold valid UTF-8 only.
+  std::string valid = platform::valid_utf8(text);
+  const std::size_t count = detail::char_count(valid);
+  p.runs.insert(p.runs.begin() + static_cast<std::ptrdiff_t>(i), TextRun::make(std::move(valid), format));
   p.normalize_runs();
-  return {at.para, at.offset + detail::char_count(text)};
+  return {at.para, at.offset + count};
 }
 
 DocPos split_paragraph(ParagraphList& paragraphs, std::size_t para, std::size_t offset) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/range_edit.hpp"
@@ -125,7 +126,9 @@ void write_table(const ParagraphList& body, std::uint32_t id, std::string& out) 
 
 }  // namespace
 
-Document import_markdown(std::string_view text) {
+Document import_markdown(std::string_view input) {
+  const std::string valid = platform::valid_utf8(input);
+  std::string_view text = valid;
   Document doc;
   doc.body.clear();
   while (true) {

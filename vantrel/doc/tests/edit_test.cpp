@@ -192,3 +192,16 @@ TEST(Edit, PlainTextRange) {
 
 }  // namespace
 }  // namespace vantrel_doc
+
+namespace vantrel_doc {
+namespace {
+
+TEST(Edit, DamagedTextBecomesValid) {
+  Document d;
+  EXPECT_EQ(insert_text(d, 0, 0, "a\xB1" "b", {}), (DocPos{0, 3}));
+  EXPECT_EQ(d.body[0].text(), "a\xEF\xBF\xBD" "b");
+  EXPECT_TRUE(check_invariants(d).empty());
+}
+
+}  // namespace
+}  // namespace vantrel_doc

@@ -150,3 +150,15 @@ TEST(Markdown, CommonMarkReaderKeepsStructure) {
 
 }  // namespace
 }  // namespace vantrel_doc
+
+namespace vantrel_doc {
+namespace {
+
+TEST(Markdown, ImportDamagedText) {
+  Document d = import_markdown("  \xB1. zwei\n- \xC3");
+  EXPECT_TRUE(check_invariants(d).empty());
+  EXPECT_EQ(d.body[0].text(), "\xEF\xBF\xBD. zwei");
+}
+
+}  // namespace
+}  // namespace vantrel_doc
