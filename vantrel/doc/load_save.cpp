@@ -39,6 +39,12 @@ std::string decode_text(std::string_view bytes) {
   return platform::valid_utf8(bytes);
 }
 
+constexpr std::string_view kTooManyLines = "Die Datei hat zu viele Zeilen, um sie zu \xC3\xB6" "ffnen.";
+
+bool too_many_lines(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= kMaxLoadedLines;
+}
+
 std::string stem_text(const std::filesystem::path& path) {
   return platform::valid_utf8(path.filename().stem().string());
 }
@@ -84,15 +90,24 @@ std::expected<Document, std::string> load_document(const std::filesystem::path& 
       doc = std::move(*read);
       break;
     }
-    case FileFormat::Markdown:
-      doc = import_markdown(decode_text(*bytes));
+    case FileFormat::Markdown: {
+      std::string text = decode_text(*bytes);
+      if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
+      doc = import_markdown(text);
       break;
-    case FileFormat::Html:
-      insert_plain_text(doc, 0, 0, import_html(decode_text(*bytes)), {});
+    }
+    case FileFormat::Html: {
+      std::string text = import_html(decode_text(*bytes));
+      if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
+      insert_plain_text(doc, 0, 0, text, {});
       break;
-    default:
-      insert_plain_text(doc, 0, 0, decode_text(*bytes), {});
+    }
+    default: {
+      std::string text = decode_text(*bytes);
+      if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
+      insert_plain_text(doc, 0, 0, text, {});
       break;
+    }
   }
   if (doc.title.empty()) doc.title = stem_text(path);
   ensure_trailing_paragraph(doc);

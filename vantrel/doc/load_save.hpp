@@ -22,6 +22,10 @@ enum class FileFormat : std::uint8_t {
 
 // Files larger than this are refused before they are read.
 inline constexpr std::size_t kMaxDocumentBytes = 256u << 20;
+// Text, Markdown and HTML files with more lines than this are refused: every
+// line becomes a paragraph, and a file of nothing but line feeds would
+// otherwise cost hundreds of times its size in memory.
+inline constexpr std::size_t kMaxLoadedLines = 1'000'000;
 
 FileFormat format_of_path(const std::filesystem::path& path);
 

@@ -88,6 +88,13 @@ TEST_F(LoadSave, MarkdownAndHtmlFiles) {
   EXPECT_EQ(texts(*load_document(at("empty.html"))), (V{""}));
 }
 
+TEST_F(LoadSave, TooManyLinesAreRefused) {
+  write("lines.txt", std::string(kMaxLoadedLines, '\n'));
+  auto d = load_document(at("lines.txt"));
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), "Die Datei hat zu viele Zeilen, um sie zu \xC3\xB6" "ffnen.");
+}
+
 TEST_F(LoadSave, ZipContentGoesToTheDocxReader) {
   write("archive.zip", "PK\x03\x04rest");
   auto d = load_document(at("archive.zip"));
