@@ -74,4 +74,15 @@ void BM_DocumentCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentCopy)->Unit(benchmark::kMicrosecond);
 
+// What one snapshot would cost without shared paragraphs.
+void BM_DocumentDeepCopy(benchmark::State& state) {
+  Document doc = long_document(300);
+  for (auto _ : state) {
+    Document copy = doc;
+    copy.body = ParagraphList(doc.body.slice(0, doc.body.size()));
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_DocumentDeepCopy)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
