@@ -1,10 +1,10 @@
 // Undo history on a long document: 300 steps, each a snapshot push followed
 // by a small edit, on a generated document of about 300 pages. Reports the
-// time per step and the memory the 300 snapshots add.
+// time per step and the memory the 300 snapshots add, beside the cost of
+// one deep copy that unshared snapshots would pay at every step.
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -32,15 +32,6 @@ Document long_document(std::size_t pages) {
   return doc;
 }
 
-long resident_kib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
-
 void BM_HistoryOnLongDocument(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -48,7 +39,6 @@ void BM_HistoryOnLongDocument(benchmark::State& state) {
     History history;
     Selection sel;
     std::mt19937 rng(11);
-    const long before = resident_kib();
     state.ResumeTiming();
     for (int step = 0; step < 300; ++step) {
       history.push(doc, sel, kStepOther);
@@ -56,8 +46,23 @@ void BM_HistoryOnLongDocument(benchmark::State& state) {
       insert_text(doc, para, 5, "neu ", {});
     }
     state.PauseTiming();
-    state.counters["kib_for_300_steps"] = static_cast<double>(resident_kib() - before);
-    state.counters["paragraphs"] = static_cast<double>(doc.body.size());
+    // Memory the snapshots add: their pointer arrays plus every paragraph
+    // a snapshot does not share with the next newer state.
+    std::size_t bytes = 0, own = 0;
+    for (std::size_t k = 0; k < history.undo_steps.size(); ++k) {
+      const ParagraphList& older = history.undo_steps[k].doc.body;
+      const ParagraphList& newer = k + 1 < history.undo_steps.size() ? history.undo_steps[k + 1].doc.body : doc.body;
+      bytes += older.size() * sizeof(std::shared_ptr<Paragraph>);
+      for (std::size_t i = 0; i < older.size(); ++i) {
+        if (!older.shares(i, newer, i)) {
+          ++own;
+          bytes += sizeof(Paragraph) + older[i].runs.size() * sizeof(TextRun) + older[i].text().size();
+        }
+      }
+    }
+    state.counters["snapshot_kib"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["own_paragraphs"] = static_cast<double>(own);
+    state.counters["document_kib"] = static_cast<double>(doc.plain_text().size()) / 1024.0;
     benchmark::DoNotOptimize(history);
     state.ResumeTiming();
   }
