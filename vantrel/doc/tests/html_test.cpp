@@ -174,10 +174,12 @@ TEST(Html, ImportsLibreOfficeHtml) {
   ASSERT_TRUE(dir);
   auto src = dir->path() / "brief.txt";
   std::ofstream(src) << "Erste Zeile\nZweite Zeile mit \xC3\xA4 & <Zeichen>\n";
+  platform::RunOptions options;
+  options.time_limit = std::chrono::seconds(120);
   auto result = platform::run_program(
       {"soffice", "-env:UserInstallation=file://" + (dir->path() / "profile").string(), "--headless", "--convert-to",
        "html", "--outdir", dir->path().string(), src.string()},
-      {.time_limit = std::chrono::seconds(120)});
+      options);
   if (!result && result.error().kind == platform::ErrorKind::NotFound) GTEST_SKIP() << "LibreOffice is not installed";
   ASSERT_TRUE(result) << result.error().message;
   auto html = platform::read_file(dir->path() / "brief.html", 1 << 20);
