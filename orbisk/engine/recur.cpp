@@ -146,9 +146,9 @@ std::optional<TimeMs> local_date_to_ms(const LocalDate& d) { return local_date_t
 
 std::optional<LocalDateTime> local_datetime_from_ms(TimeMs ms, Zone zone) {
   const std::int64_t utc_sec = floor_div(ms, 1000);
-  const auto nanos = static_cast<std::uint32_t>((ms - utc_sec * 1000) * 1'000'000);
   // Well inside the 64-bit range: seconds of +-32767 years are about 1e12.
   if (utc_sec < (min_day() + 1) * 86400 || utc_sec > (max_day() - 1) * 86400) return std::nullopt;
+  const auto nanos = static_cast<std::uint32_t>((ms - utc_sec * 1000) * 1'000'000);
   const std::int64_t local_sec = utc_sec + offset_seconds_at(utc_sec, zone);
   const std::int64_t days = floor_div(local_sec, 86400);
   if (days < min_day() || days > max_day()) return std::nullopt;
