@@ -89,6 +89,16 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+std::string_view trim_start(std::string_view s) {
+  while (auto n = ws_prefix(s)) s.remove_prefix(n);
+  return s;
+}
+
+std::string_view trim_end(std::string_view s) {
+  while (auto n = ws_suffix(s)) s.remove_suffix(n);
+  return s;
+}
+
 bool has_non_blank(std::string_view s) { return !trim(s).empty(); }
 
 std::string to_lower(std::string_view s) {

@@ -20,6 +20,12 @@ bool is_white_space(char32_t cp);
 // `s` without white space at both ends.
 std::string_view trim(std::string_view s);
 
+// `s` without white space at its start.
+std::string_view trim_start(std::string_view s);
+
+// `s` without white space at its end.
+std::string_view trim_end(std::string_view s);
+
 // True when `s` holds a character other than white space.
 bool has_non_blank(std::string_view s);
 
