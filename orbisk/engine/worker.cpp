@@ -44,6 +44,17 @@ void call_repaint(const std::shared_ptr<RepaintCallback>& repaint) {
   }
 }
 
+void call_keep(Job::Keep& keep, std::optional<WorkerEvent> event) {
+  if (!keep) return;
+  auto hook = std::move(keep);
+  keep = nullptr;
+  try {
+    hook(std::move(event));
+  } catch (...) {
+    logger()->error("orbisk: keeping the work of a job failed");
+  }
+}
+
 void worker_loop(std::unique_ptr<MailBackend> backend, std::shared_ptr<SharedJobs> jobs,
                  Sender<WorkerEvent> results, std::shared_ptr<std::atomic<std::uint64_t>> pending,
                  std::shared_ptr<RepaintCallback> repaint) {
@@ -55,8 +66,9 @@ void worker_loop(std::unique_ptr<MailBackend> backend, std::shared_ptr<SharedJob
     }
     if (!job) break;
     std::optional<WorkerEvent> event;
+    Job::Keep keep;
     try {
-      event = job->run(*backend);
+      event = job->run(*backend, keep);
     } catch (const std::exception& e) {
       logger()->error("orbisk: job failed: {}", e.what());
     } catch (...) {
@@ -64,7 +76,12 @@ void worker_loop(std::unique_ptr<MailBackend> backend, std::shared_ptr<SharedJob
     }
     job.reset();
     bool delivered = true;
-    if (event) delivered = !results.send(std::move(*event)).has_value();
+    if (event) {
+      if (auto back = results.send(std::move(*event))) {
+        delivered = false;
+        call_keep(keep, std::move(*back));
+      }
+    }
     pending->fetch_sub(1);
     if (!delivered) break;
     call_repaint(repaint);
@@ -99,33 +116,21 @@ void name_thread(std::thread& t, const std::string& name) {
 
 // ---- Job --------------------------------------------------------------------
 
-namespace {
-void fire_unrun(Job::Unrun& unrun) {
-  if (!unrun) return;
-  auto hook = std::move(unrun);
-  unrun = nullptr;
-  try {
-    hook();
-  } catch (...) {
-    logger()->error("orbisk: keeping an unrun job failed");
-  }
-}
-}  // namespace
-
-Job::~Job() { fire_unrun(unrun_); }
+Job::~Job() { call_keep(keep_, std::nullopt); }
 
 Job& Job::operator=(Job&& o) noexcept {
   if (this != &o) {
-    fire_unrun(unrun_);
+    call_keep(keep_, std::nullopt);
     run_ = std::move(o.run_);
-    unrun_ = std::move(o.unrun_);
-    o.unrun_ = nullptr;
+    keep_ = std::move(o.keep_);
+    o.keep_ = nullptr;
   }
   return *this;
 }
 
-WorkerEvent Job::run(MailBackend& backend) {
-  unrun_ = nullptr;
+WorkerEvent Job::run(MailBackend& backend, Keep& keep) {
+  keep = std::move(keep_);
+  keep_ = nullptr;
   return run_(backend);
 }
 
@@ -199,7 +204,7 @@ void WorkerPool::submit(Job job) {
   pending_->fetch_add(1);
   if (auto back = jobs_.send(std::move(job))) {
     pending_->fetch_sub(1);
-    // `back` is destroyed unrun here.
+    // `back` is destroyed unrun here, which calls its keep hook.
   }
 }
 

@@ -83,26 +83,29 @@ using WorkerEvent = std::variant<
 // ---- jobs -------------------------------------------------------------------
 
 // A one-shot task run on a worker's backend. Everything it needs is captured
-// by value. A job destroyed without having run (the pool went away first)
-// calls its `unrun` hook, so the controller can keep a held send or a draft
-// locally instead of losing it.
+// by value. A job may carry a keep hook for work that must not be lost at
+// exit (a held send, an unsent draft): it is called with nothing when the job
+// is destroyed without having run, and with the job's event when the job ran
+// but its result found nobody to take it (the pool was gone). The controller
+// keeps such a draft locally instead.
 class Job {
  public:
   using Run = std::move_only_function<WorkerEvent(MailBackend&)>;
-  using Unrun = std::move_only_function<void()>;
+  using Keep = std::move_only_function<void(std::optional<WorkerEvent>)>;
 
-  explicit Job(Run run, Unrun unrun = nullptr) : run_(std::move(run)), unrun_(std::move(unrun)) {}
-  Job(Job&& o) noexcept : run_(std::move(o.run_)), unrun_(std::move(o.unrun_)) { o.unrun_ = nullptr; }
+  explicit Job(Run run, Keep keep = nullptr) : run_(std::move(run)), keep_(std::move(keep)) {}
+  Job(Job&& o) noexcept : run_(std::move(o.run_)), keep_(std::move(o.keep_)) { o.keep_ = nullptr; }
   Job& operator=(Job&& o) noexcept;
   Job(const Job&) = delete;
   ~Job();
 
-  // Runs the job once; the hook is dropped.
-  WorkerEvent run(MailBackend& backend);
+  // Runs the job once. The keep hook stays with the caller's `keep` output:
+  // it is for the case that the event cannot be delivered.
+  WorkerEvent run(MailBackend& backend, Keep& keep);
 
  private:
   Run run_;
-  Unrun unrun_;
+  Keep keep_;
 };
 
 // ---- the pool ---------------------------------------------------------------
@@ -135,7 +138,7 @@ class WorkerPool {
   // Queues a job. When no worker is left to take it, the job is destroyed
   // unrun and the pending counter stays where it was.
   void submit(Job job);
-  void submit(Job::Run run, Job::Unrun unrun = nullptr) { submit(Job(std::move(run), std::move(unrun))); }
+  void submit(Job::Run run, Job::Keep keep = nullptr) { submit(Job(std::move(run), std::move(keep))); }
 
   // Without blocking: the next result or news item, if any.
   std::optional<WorkerEvent> try_result();

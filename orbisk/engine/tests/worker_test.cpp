@@ -92,7 +92,7 @@ TEST(WorkerPool, WithoutWorkersASubmissionFailsAtOnce) {
   bool kept = false;
   bool ran = false;
   pool->submit(Job([&](MailBackend&) -> WorkerEvent { ran = true; return events::MailboxConnected{}; },
-                   [&] { kept = true; }));
+                   [&](std::optional<WorkerEvent> e) { kept = !e.has_value(); }));
   EXPECT_TRUE(kept);
   EXPECT_FALSE(ran);
   EXPECT_EQ(pool->pending(), 0u);
@@ -133,6 +133,7 @@ TEST(WorkerPool, JobsLeftAtExitAreKeptNotLost) {
   auto gate = std::make_shared<Gate>();
   auto ran = std::make_shared<std::atomic<int>>(0);
   auto kept = std::make_shared<std::atomic<int>>(0);
+  auto undelivered = std::make_shared<std::atomic<int>>(0);
   {
     auto pool = WorkerPool::start(std::make_unique<GatedBackend>(gate), nullptr);
     for (int i = 0; i < 8; ++i) {
@@ -141,7 +142,10 @@ TEST(WorkerPool, JobsLeftAtExitAreKeptNotLost) {
             ran->fetch_add(1);
             return events::Sent{{}, "d", "c", b.send({}, "c")};
           },
-          [kept] { kept->fetch_add(1); }));
+          [kept, undelivered](std::optional<WorkerEvent> e) {
+            // Never run, or run with nobody left to take the result.
+            (e ? undelivered : kept)->fetch_add(1);
+          }));
     }
     // The drain gives up while the sends hang.
     EXPECT_TRUE(pool->drain_until_idle(50ms).empty());
@@ -150,8 +154,8 @@ TEST(WorkerPool, JobsLeftAtExitAreKeptNotLost) {
   gate->release();
   // Each worker finishes what it runs, fails to deliver, and ends; what is
   // still queued is destroyed unrun and handed to its keep hook.
-  EXPECT_TRUE(eventually([&] { return ran->load() + kept->load() == 8; }));
-  EXPECT_GE(kept->load(), 2);
+  EXPECT_TRUE(eventually([&] { return ran->load() + kept->load() == 8 && undelivered->load() == ran->load(); }));
+  EXPECT_GE(kept->load(), 5);
 }
 
 TEST(WorkerPool, ThrowingRepaintDoesNotEndWorkers) {
