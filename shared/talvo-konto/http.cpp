@@ -9,6 +9,7 @@
 
 #include "shared/platform/log.hpp"
 #include "shared/talvo-konto/standin.hpp"
+#include "shared/talvo-konto/text.hpp"
 
 namespace talvo_konto {
 namespace {
@@ -19,36 +20,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return s;
-}
-
-// Invalid UTF-8 sequences become U+FFFD, as the log and status readers want text.
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool ok = len > 0 && i + len <= bytes.size();
-    if (ok && len > 1) {
-      std::uint32_t cp = c & (0x7f >> len);
-      for (std::size_t k = 1; k < len && ok; ++k) {
-        unsigned char d = static_cast<unsigned char>(bytes[i + k]);
-        ok = (d & 0xc0) == 0x80;
-        cp = (cp << 6) | (d & 0x3f);
-      }
-      ok = ok && !(len == 2 && cp < 0x80) && !(len == 3 && cp < 0x800) && !(len == 4 && cp < 0x10000) &&
-           cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
-    }
-    if (ok) {
-      out.append(bytes.substr(i, len));
-      i += len;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
 }
 
 // The URL before its query, so that tokens in query values never reach the log.
@@ -301,7 +272,7 @@ std::optional<std::string> error_message_of(const HttpResponse& response) {
     auto it = json->find(key);
     if (it == json->end() || !it->is_string()) continue;
     const auto& text = it->get_ref<const std::string&>();
-    if (!trim(text).empty()) return text;
+    if (!trim_unicode(text).empty()) return text;
   }
   return std::nullopt;
 }
