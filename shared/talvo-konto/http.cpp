@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 #include "shared/platform/log.hpp"
-#include "shared/talvo-konto/standin.hpp"
+#include "shared/platform/files.hpp"
+#include "shared/platform/process.hpp"
+#include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/text.hpp"
 
 namespace talvo_konto {
@@ -163,7 +165,7 @@ HttpResponse http_request(std::string_view method, std::string_view url, const H
 
   // The folder holds bearer tokens and refresh tokens: only this user may
   // enter it, and its name is not guessable in a shared temp folder.
-  auto folder = standin::make_temp_folder("talvo-konto-" + std::to_string(::getpid()) + "-" +
+  auto folder = platform::make_temp_folder("talvo-konto-" + std::to_string(::getpid()) + "-" +
                                           std::to_string(counter) + "-");
   if (!folder) {
     warn_failure(method, url, folder.error().message);
@@ -191,13 +193,13 @@ HttpResponse http_request(std::string_view method, std::string_view url, const H
   if (max_answer_bytes > 0) conf += config_line("max-filesize", std::to_string(max_answer_bytes));
 
   if (body) {
-    if (auto written = standin::write_new_file(upload_path, *body, 0600); !written) {
+    if (auto written = write_new_file(upload_path, *body, 0600); !written) {
       warn_failure(method, url, written.error().message);
       return {};
     }
     conf += config_line("data-binary", "@" + lossy_utf8(upload_path.string()));
   }
-  if (auto written = standin::write_new_file(conf_path, conf, 0600); !written) {
+  if (auto written = write_new_file(conf_path, conf, 0600); !written) {
     warn_failure(method, url, written.error().message);
     return {};
   }
@@ -206,22 +208,20 @@ HttpResponse http_request(std::string_view method, std::string_view url, const H
   const std::vector<std::string> argv = {curl_path().string(), "-q", "--config", conf_path.string()};
   // curl keeps to max-time itself; the margin only guards against a hang.
   const auto limit = std::chrono::seconds(std::uint64_t(timeout_seconds) + 30);
-  auto run = standin::run_program(argv, limit);
+  auto run = platform::run_program(argv, {.time_limit = limit, .extra_env = {}, .max_output = 1 << 20});
   if (!run) {
-    warn_failure(method, url, run.error().message);
+    warn_failure(method, url, scrub_query(run.error().message, url));
     return {};
   }
-  if (run->timed_out || run->exit_code != 0) {
-    std::string why = run->timed_out ? std::string("curl did not end in time")
-                                     : scrub_query(lossy_utf8(trim(run->err)), url);
-    warn_failure(method, url, why);
+  if (run->exit_code != 0) {
+    warn_failure(method, url, scrub_query(lossy_utf8(trim(run->err)), url));
     return {};
   }
 
   HttpResponse response;
   response.status = parse_status(lossy_utf8(run->out)).value_or(0);
   const std::size_t cap = max_answer_bytes > 0 ? std::size_t(max_answer_bytes) : std::size_t(-1);
-  auto answer = standin::read_file(body_path, cap);
+  auto answer = platform::read_file(body_path, cap);
   if (answer) {
     response.body = std::move(*answer);
   } else if (answer.error().kind == platform::ErrorKind::TooLarge) {

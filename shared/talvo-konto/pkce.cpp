@@ -1,9 +1,9 @@
 #include "shared/talvo-konto/pkce.hpp"
 
-#include <sys/random.h>
-
-#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include "shared/platform/random.hpp"
 
 namespace talvo_konto {
 namespace {
@@ -70,19 +70,6 @@ void compress(std::uint32_t h[8], const std::uint8_t block[64]) {
   h[7] += k;
 }
 
-// Stand-in for the platform layer's random source; to be replaced by it
-// once it lands on main.
-void fill_random(std::uint8_t* out, std::size_t n) {
-  while (n > 0) {
-    ssize_t got = getrandom(out, n, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      std::abort();  // no strong randomness means no safe sign-in at all
-    }
-    out += got;
-    n -= std::size_t(got);
-  }
-}
 
 }  // namespace
 
@@ -177,7 +164,9 @@ std::string pkce_challenge(std::string_view verifier) {
 
 std::string random_verifier(std::size_t n) {
   std::vector<std::uint8_t> bytes(n);
-  fill_random(bytes.data(), n);
+  // Without strong randomness no sign-in can be safe; getrandom only fails
+  // on a broken system.
+  if (!platform::fill_random(bytes)) std::abort();
   return account_base64_encode(std::span<const std::uint8_t>(bytes), Base64Alphabet::UrlSafe, false);
 }
 

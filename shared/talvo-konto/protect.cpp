@@ -13,7 +13,7 @@
 
 #include "shared/platform/log.hpp"
 #include "shared/talvo-konto/secret_service.hpp"
-#include "shared/talvo-konto/standin.hpp"
+#include "shared/talvo-konto/store.hpp"
 
 namespace talvo_konto {
 namespace {
@@ -45,7 +45,7 @@ platform::Result<Key> key_file_key(const std::filesystem::path& folder, bool cre
   if (std::filesystem::exists(path)) return platform::fail(platform::ErrorKind::PermissionDenied, "The sign-in key isn't safe to use.");
   Key key{};
   if (RAND_bytes(key.data(), int(kKey)) != 1) return platform::fail(platform::ErrorKind::Io, "No random key could be made.");
-  auto written = standin::write_new_file(path, std::string_view(reinterpret_cast<char*>(key.data()), kKey), 0600);
+  auto written = write_new_file(path, std::string_view(reinterpret_cast<char*>(key.data()), kKey), 0600);
   if (!written) {
     // Another program made it at the same moment: use theirs.
     if (auto theirs = read_key_file(path)) return *theirs;

@@ -1,5 +1,6 @@
 #include "shared/talvo-konto/store.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shared/platform/folders.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/talvo-konto/pkce.hpp"
 #include "shared/talvo-konto/protect.hpp"
@@ -65,15 +67,15 @@ std::string error_text(const platform::Error& e) { return e.message; }
 
 std::filesystem::path account_dir() {
   if (auto v = env_nonempty("TALVO_KONTO_DIR")) return *v;
-  if (auto v = env_nonempty("APPDATA")) return std::filesystem::path(*v) / "Talvo";
-  if (auto v = env_nonempty("HOME")) return std::filesystem::path(*v) / "Talvo";
+  if (auto v = platform::app_data_folder()) return *v / "Talvo";
+  if (auto v = platform::home_folder()) return *v / "Talvo";
   return temp_account_dir();
 }
 
 std::filesystem::path secrets_path(const std::filesystem::path& dir) {
   if (env_nonempty("TALVO_KONTO_DIR")) return dir / "anmeldung-geheim.json";
   if (same_path(dir, account_dir())) {
-    if (auto local = env_nonempty("LOCALAPPDATA")) return std::filesystem::path(*local) / "Talvo" / "anmeldung-geheim.json";
+    if (auto local = platform::local_app_data_folder()) return *local / "Talvo" / "anmeldung-geheim.json";
   }
   return dir / "anmeldung-geheim.json";
 }
@@ -87,13 +89,7 @@ bool account_dir_usable(const std::filesystem::path& dir) {
 
 platform::Result<void> ensure_account_dir(const std::filesystem::path& dir) {
   // New folders are private; existing ones keep their mode.
-  std::filesystem::path walked;
-  for (const auto& part : dir) {
-    walked /= part;
-    if (walked == walked.root_path() || walked.empty()) continue;
-    if (::mkdir(walked.c_str(), 0700) != 0 && errno != EEXIST)
-      return platform::fail(platform::ErrorKind::Io, "Couldn't create the folder " + walked.string() + ": " + std::strerror(errno));
-  }
+  if (auto made = platform::create_folders(dir); !made) return made;
   if (!std::filesystem::is_directory(dir))
     return platform::fail(platform::ErrorKind::Io, "The sign-in folder " + dir.string() + " is not a folder.");
   if (!account_dir_usable(dir)) {
@@ -107,14 +103,33 @@ platform::Result<void> ensure_account_dir(const std::filesystem::path& dir) {
 // ---------------------------------------------------------------- files
 
 std::optional<std::string> read_store_file(const std::filesystem::path& path, std::size_t max_bytes) {
-  auto bytes = standin::read_file(path, max_bytes);
+  auto bytes = platform::read_file(path, max_bytes);
   if (!bytes) return std::nullopt;
   return std::move(*bytes);
 }
 
 platform::Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
   if (auto made = ensure_account_dir(target.parent_path()); !made) return made;
-  return standin::replace_file(target, bytes, {.mode = 0600, .sync = true});
+  return platform::replace_file(target, bytes, {.mode = 0600, .sync = true});
+}
+
+platform::Result<void> write_new_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return platform::fail(platform::ErrorKind::Io, std::strerror(errno));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      return platform::fail(platform::ErrorKind::Io, std::strerror(err));
+    }
+    done += std::size_t(n);
+  }
+  if (::close(fd) != 0) return platform::fail(platform::ErrorKind::Io, std::strerror(errno));
+  return {};
 }
 
 std::string dump_indented(const nlohmann::json& value) {
@@ -298,7 +313,7 @@ std::optional<StoreLock> store_lock(const std::filesystem::path& dir, std::chron
     log()->warn("talvo: couldn't open the sign-in lock: {}", made.error().message);
     return std::nullopt;
   }
-  auto lock = standin::lock_file(dir / "anmeldung.lock", max_wait);
+  auto lock = platform::lock_file(dir / "anmeldung.lock", max_wait);
   if (!lock) {
     if (lock.error().kind == platform::ErrorKind::Busy) log()->warn("talvo: couldn't lock the sign-in: {}", lock.error().message);
     else log()->warn("talvo: couldn't open the sign-in lock: {}", lock.error().message);

@@ -22,7 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shared/platform/error.hpp"
-#include "shared/talvo-konto/standin.hpp"
+#include "shared/platform/files.hpp"
 
 namespace talvo_konto {
 
@@ -42,6 +42,10 @@ bool account_dir_usable(const std::filesystem::path& dir);
 platform::Result<void> ensure_account_dir(const std::filesystem::path& dir);
 
 // ---------------------------------------------------------------- files
+
+// Creates a new file that must not exist yet (no link followed) with `mode`
+// and writes `bytes`; for request files and keys in private folders.
+platform::Result<void> write_new_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode);
 
 // Store files are small; anything larger is treated as damaged.
 inline constexpr std::size_t kMaxStoreFileBytes = 4 << 20;
@@ -135,7 +139,7 @@ class FileSecretStore final : public SecretStore {
 // it (a token renewal with its account key fetch takes at most about 60 s).
 inline constexpr std::chrono::milliseconds kStoreLockWait{120000};
 
-using StoreLock = standin::FileLock;
+using StoreLock = platform::FileLock;
 
 // Takes the exclusive lock on "anmeldung.lock", waiting at most `max_wait`;
 // none (and a warning) when it cannot be had. A thread must not take it

@@ -1,34 +1,14 @@
 #include "shared/talvo-konto/update.hpp"
 
 #include <cstdlib>
-#include <mutex>
-#include <thread>
+
+#include "shared/platform/threads.hpp"
 
 #include "shared/platform/log.hpp"
 #include "shared/talvo-konto/http.hpp"
 #include "shared/talvo-konto/text.hpp"
 
 namespace talvo_konto {
-
-// STAND-IN for the platform layer's channel: one message, taken without
-// waiting. To be replaced once shared/platform's channel is on main.
-struct UpdateMailbox {
-  std::mutex lock;
-  bool sent = false;
-  std::optional<std::string> message;
-};
-
-void UpdateSender::send(std::optional<std::string> version) {
-  std::lock_guard g(box_->lock);
-  if (box_->sent) return;
-  box_->sent = true;
-  box_->message = std::move(version);
-}
-
-std::pair<UpdateSender, std::shared_ptr<UpdateMailbox>> update_channel() {
-  auto box = std::make_shared<UpdateMailbox>();
-  return {UpdateSender(box), box};
-}
 
 std::optional<Version> parse_version(std::string_view text) {
   text = trim_unicode(text);
@@ -72,15 +52,11 @@ std::optional<std::string> parse_feed_version(std::string_view feed) {
 
 std::optional<UpdateInfo> UpdateCheck::poll() {
   if (receiver) {
-    bool taken = false;
-    {
-      std::lock_guard g(receiver->lock);
-      if (receiver->sent) {
-        latest = std::move(receiver->message);
-        taken = true;
-      }
+    // A worker that ended without sending leaves the check waiting.
+    if (auto message = receiver->try_recv()) {
+      latest = std::move(*message);
+      receiver.reset();  // one message only, ever
     }
-    if (taken) receiver.reset();  // one message only, ever
   }
   if (!own_version || !latest) return std::nullopt;
   auto own = parse_version(*own_version);
@@ -101,17 +77,14 @@ void update_check_thread(UpdateSender sender, const std::string& feed_url, const
 UpdateCheck start_update_check_thread(std::string_view own_version, std::string feed_url, std::string user_agent,
                                       std::function<void()> request_repaint) {
   if (!parse_version(own_version) || std::getenv("QUENLOFT_KEINE_UPDATES") != nullptr) return {};
-  auto [sender, receiver] = update_channel();
-  try {
-    std::thread(
-        [sender, url = std::move(feed_url), ua = std::move(user_agent), repaint = std::move(request_repaint)] {
-          update_check_thread(sender, url, ua, repaint);
-        })
-        .detach();
-  } catch (const std::system_error& e) {
-    platform::log::get("talvo_konto")->warn("talvo: couldn't start the update check: {}", e.what());
-  }
-  return UpdateCheck{receiver, std::string(own_version), std::nullopt};
+  auto [sender, receiver] = platform::make_channel<UpdateMessage>();
+  auto thread = platform::start_thread(
+      {.name = "talvo-update", .stack_size = 0},
+      [sender = std::move(sender), url = std::move(feed_url), ua = std::move(user_agent),
+       repaint = std::move(request_repaint)]() mutable { update_check_thread(std::move(sender), url, ua, repaint); });
+  if (thread) thread->detach();
+  else platform::log::get("talvo_konto")->warn("talvo: couldn't start the update check: {}", thread.error().message);
+  return UpdateCheck{std::move(receiver), std::string(own_version), std::nullopt};
 }
 
 }  // namespace talvo_konto

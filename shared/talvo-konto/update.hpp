@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/platform/channel.hpp"
+
 namespace talvo_konto {
 
 // Two to four dotted numbers, missing parts 0.
@@ -26,21 +28,13 @@ struct UpdateInfo {
   bool operator==(const UpdateInfo&) const = default;
 };
 
-// The one-message hand-over from the worker.
-struct UpdateMailbox;
-
-class UpdateSender {
- public:
-  explicit UpdateSender(std::shared_ptr<UpdateMailbox> box) : box_(std::move(box)) {}
-  // Delivers the single message; later calls are ignored.
-  void send(std::optional<std::string> version);
-
- private:
-  std::shared_ptr<UpdateMailbox> box_;
-};
+// The worker's one message: the feed's version, or none.
+using UpdateMessage = std::optional<std::string>;
+using UpdateSender = platform::Sender<UpdateMessage>;
+using UpdateReceiver = platform::Receiver<UpdateMessage>;
 
 struct UpdateCheck {
-  std::shared_ptr<UpdateMailbox> receiver;  // none when no check runs or after the message
+  std::optional<UpdateReceiver> receiver;  // none when no check runs or after the message
   std::optional<std::string> own_version;
   std::optional<std::string> latest;
 
@@ -48,9 +42,6 @@ struct UpdateCheck {
   // on every call while the fetched version is newer than the own one.
   std::optional<UpdateInfo> poll();
 };
-
-// A mailbox with its sending end, for tests and for the start below.
-std::pair<UpdateSender, std::shared_ptr<UpdateMailbox>> update_channel();
 
 // Starts nothing (all fields empty) when the own version is no version or
 // QUENLOFT_KEINE_UPDATES is set; else runs update_check_thread on its own

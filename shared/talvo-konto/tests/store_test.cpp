@@ -36,10 +36,13 @@ TEST(StorePlaces, AccountDirChoice) {
     std::optional<std::string> konto, appdata, home;
     std::string expected;
   };
+  // APPDATA stands for the settings folder: the variable, else
+  // XDG_CONFIG_HOME, else ~/.config.
+  test::ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
   const Row rows[] = {
       {"/k", "/a", "/h", "/k"},
       {"", "/a", "/h", "/a/Talvo"},
-      {std::nullopt, "", "/h", "/h/Talvo"},
+      {std::nullopt, "", "/h", "/h/.config/Talvo"},
       {std::nullopt, std::nullopt, std::nullopt, (t.path() / "Talvo").string()},
   };
   for (const auto& row : rows) {
@@ -49,7 +52,8 @@ TEST(StorePlaces, AccountDirChoice) {
 }
 
 TEST(StorePlaces, SecretsPath) {
-  test::ScopedEnv appdata("APPDATA", "/a"), local("LOCALAPPDATA", "/l");
+  test::ScopedEnv appdata("APPDATA", "/a"), local("LOCALAPPDATA", "/l"), home("HOME", std::nullopt),
+      xdg("XDG_DATA_HOME", std::nullopt);
   {
     test::ScopedEnv konto("TALVO_KONTO_DIR", "/k");
     EXPECT_EQ(secrets_path("/k"), "/k/anmeldung-geheim.json");
@@ -65,7 +69,7 @@ TEST(StorePlaces, SecretsPath) {
 TEST(StorePlaces, SharedTempFolderOnlyWhenPrivate) {
   test::TempDir tmp;
   test::ScopedEnv t("TMPDIR", tmp.path().string()), a("TALVO_KONTO_DIR", std::nullopt), b("APPDATA", std::nullopt),
-      c("HOME", std::nullopt);
+      c("HOME", std::nullopt), d("XDG_CONFIG_HOME", std::nullopt);
   const fs::path talvo = tmp.path() / "Talvo";
   ASSERT_EQ(account_dir(), talvo);
   ::mkdir(talvo.c_str(), 0755);
@@ -82,7 +86,7 @@ TEST(StorePlaces, SharedTempFolderOnlyWhenPrivate) {
 TEST(StorePlaces, NewTempFolderIsMadePrivate) {
   test::TempDir tmp;
   test::ScopedEnv t("TMPDIR", tmp.path().string()), a("TALVO_KONTO_DIR", std::nullopt), b("APPDATA", std::nullopt),
-      c("HOME", std::nullopt);
+      c("HOME", std::nullopt), d("XDG_CONFIG_HOME", std::nullopt);
   ASSERT_TRUE(write_signed_out_flag(account_dir(), "https://s", true));
   struct stat st {};
   ASSERT_EQ(::stat((tmp.path() / "Talvo").c_str(), &st), 0);

@@ -70,8 +70,8 @@ TEST(UpdateCheckPoll, Table) {
       {"2026.11.28", std::nullopt, false},
   };
   for (const auto& row : rows) {
-    auto [sender, receiver] = update_channel();
-    UpdateCheck check{receiver, row.own, std::nullopt};
+    auto [sender, receiver] = platform::make_channel<UpdateMessage>();
+    UpdateCheck check{std::move(receiver), row.own, std::nullopt};
     EXPECT_EQ(check.poll(), std::nullopt) << "nothing before the message";
     sender.send(row.fetched);
     for (int i = 0; i < 3; ++i) {
@@ -81,29 +81,31 @@ TEST(UpdateCheckPoll, Table) {
         EXPECT_EQ(*info, (UpdateInfo{row.own, *row.fetched}));
       }
     }
-    EXPECT_EQ(check.receiver, nullptr) << "the check is done after one message";
+    EXPECT_FALSE(check.receiver.has_value()) << "the check is done after one message";
     EXPECT_EQ(check.latest, row.fetched);
   }
 }
 
 TEST(UpdateCheckPoll, WorkerThatNeverSendsKeepsWaiting) {
-  auto [sender, receiver] = update_channel();
-  UpdateCheck check{receiver, std::string("1.0"), std::nullopt};
+  auto [sender, receiver] = platform::make_channel<UpdateMessage>();
+  UpdateCheck check{std::move(receiver), std::string("1.0"), std::nullopt};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(check.poll(), std::nullopt);
-  EXPECT_NE(check.receiver, nullptr);
+  { auto gone = std::move(sender); }  // the worker ends without a word
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(check.poll(), std::nullopt);
+  EXPECT_TRUE(check.receiver.has_value());
 }
 
 TEST(UpdateCheckStart, SwitchedOffOrNoOwnVersion) {
   {
     test::ScopedEnv off("QUENLOFT_KEINE_UPDATES", "1");
     auto check = start_update_check_thread("2026.11.28", "http://127.0.0.1:1/feed", "Lumivo/1.0.0", {});
-    EXPECT_EQ(check.receiver, nullptr);
+    EXPECT_FALSE(check.receiver.has_value());
     EXPECT_EQ(check.own_version, std::nullopt);
     EXPECT_EQ(check.latest, std::nullopt);
   }
   test::ScopedEnv on("QUENLOFT_KEINE_UPDATES", std::nullopt);
   auto check = start_update_check_thread("dev", "http://127.0.0.1:1/feed", "Lumivo/1.0.0", {});
-  EXPECT_EQ(check.receiver, nullptr);
+  EXPECT_FALSE(check.receiver.has_value());
   EXPECT_EQ(check.own_version, std::nullopt);
 }
 
@@ -120,12 +122,12 @@ TEST(UpdateCheckStart, AgainstTheFakeFeed) {
     std::atomic<int> repaints{0};
     auto check = start_update_check_thread("2026.11.28", fake.base() + row.path, "Lumivo/1.0.0",
                                            [&] { ++repaints; });
-    ASSERT_NE(check.receiver, nullptr);
+    ASSERT_TRUE(check.receiver.has_value());
     for (int i = 0; i < 1000 && check.receiver; ++i) {
       check.poll();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(check.receiver, nullptr);
+    EXPECT_FALSE(check.receiver.has_value());
     EXPECT_EQ(check.latest, row.latest);
     EXPECT_EQ(check.poll().has_value(), row.latest.has_value());
     for (int i = 0; i < 100 && repaints == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
