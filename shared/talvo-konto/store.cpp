@@ -148,9 +148,14 @@ std::int64_t unix_now() {
 // ---------------------------------------------------------------- known accounts
 
 KnownAccounts read_known_accounts(const std::filesystem::path& dir) {
+  if (!account_dir_usable(dir)) return {};
+  auto bytes = read_store_file(dir / "anmeldung.json");
+  return bytes ? parse_known_accounts(*bytes) : KnownAccounts{};
+}
+
+KnownAccounts parse_known_accounts(std::string_view bytes) {
   KnownAccounts out;
-  if (!account_dir_usable(dir)) return out;
-  auto json = parse_object(read_store_file(dir / "anmeldung.json"));
+  auto json = parse_object(std::string(bytes));
   if (!json) return out;
   auto list = json->find("anmeldungen");
   if (list == json->end() || !list->is_object()) return out;

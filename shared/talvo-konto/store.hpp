@@ -76,6 +76,8 @@ struct KnownAccount {
 using KnownAccounts = std::map<std::string, KnownAccount>;
 
 KnownAccounts read_known_accounts(const std::filesystem::path& dir);
+// The same reading over bytes already read.
+KnownAccounts parse_known_accounts(std::string_view bytes);
 std::string read_known_accounts_bytes(const std::filesystem::path& dir);
 // Sets (or, with none, removes) the server's entry and writes the file.
 platform::Result<void> write_known_accounts(const std::filesystem::path& dir, std::string_view server,

@@ -76,6 +76,9 @@ class FakeTalvo {
     route(method, path, nlohmann::json::array({a}));
   }
 
+  // Forgets every route and recorded request.
+  void reset() { control("/__fake/reset", ""); }
+
   std::vector<RecordedRequest> requests() {
     auto json = nlohmann::json::parse(control("/__fake/requests", ""));
     std::vector<RecordedRequest> out;
