@@ -29,6 +29,35 @@ bool start_detached(const char* name, std::function<void()> body, std::string* e
   return true;
 }
 
+// Server sign-outs finish even while the program closes: their threads are
+// joined when the process ends. Made after the log registry (it logs once in
+// its constructor), so it is torn down first and the threads can still log.
+class SignOutThreads {
+ public:
+  static SignOutThreads& get() {
+    static SignOutThreads instance;
+    return instance;
+  }
+  void add(platform::Thread thread) {
+    std::lock_guard g(lock_);
+    threads_.push_back(std::move(thread));
+  }
+  ~SignOutThreads() {
+    std::vector<platform::Thread> threads;
+    {
+      std::lock_guard g(lock_);
+      threads.swap(threads_);
+    }
+    for (auto& t : threads)
+      if (t.joinable()) t.join();
+  }
+
+ private:
+  SignOutThreads() { log()->debug("talvo: server sign-outs are waited for at exit"); }
+  std::mutex lock_;
+  std::vector<platform::Thread> threads_;
+};
+
 std::string two_letter_language(std::string_view code) {
   if (code.size() < 2 || static_cast<unsigned char>(code[0]) >= 0x80 || static_cast<unsigned char>(code[1]) >= 0x80)
     return "en";
@@ -608,7 +637,10 @@ void Session::sign_out() {
   notify_changed();
   if (stored) {
     auto self = shared_from_this();
-    start_detached("talvo-sign-out", [self, record = *stored] { server_sign_out(self, record); });
+    auto& joiner = SignOutThreads::get();
+    auto thread = platform::start_thread({.name = "talvo-sign-out", .stack_size = 0},
+                                         [self, record = *stored] { server_sign_out(self, record); });
+    if (thread) joiner.add(std::move(*thread));
   }
 }
 
