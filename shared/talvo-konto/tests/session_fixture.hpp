@@ -71,14 +71,16 @@ struct FakeBrowser {
     run_capture("curl -q -s -o /dev/null '" + url + "'");
   }
 
-  std::function<bool(const std::string&)> opener() {
-    return [this](const std::string& address) {
+  // The session may still be opening a page when the test ends: the opener
+  // shares the browser.
+  static std::function<bool(const std::string&)> opener(std::shared_ptr<FakeBrowser> self) {
+    return [self](const std::string& address) {
       std::optional<std::string> t;
       {
-        std::lock_guard g(lock);
-        opened.push_back(address);
-        if (!works) return false;
-        t = ticket;
+        std::lock_guard g(self->lock);
+        self->opened.push_back(address);
+        if (!self->works) return false;
+        t = self->ticket;
       }
       if (t) std::thread([address, t] { call_back(address, *t); }).detach();
       return true;
@@ -101,7 +103,8 @@ class SessionTest : public ::testing::Test {
   ScopedEnv env_sign_in{"TALVO_SIGN_IN", std::nullopt};
   ScopedEnv env_bus{"DBUS_SESSION_BUS_ADDRESS", std::nullopt};
   ScopedEnv env_lang{"LANG", "de_DE.UTF-8"};
-  FakeBrowser browser;
+  std::shared_ptr<FakeBrowser> browser_ptr = std::make_shared<FakeBrowser>();
+  FakeBrowser& browser = *browser_ptr;
 
   void SetUp() override {
     fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
@@ -119,7 +122,7 @@ class SessionTest : public ::testing::Test {
     o.timings.callback.poll = std::chrono::milliseconds(20);
     o.timings.callback.read_timeout = std::chrono::milliseconds(500);
     o.timings.store_lock_wait = std::chrono::seconds(20);
-    o.open_browser = browser.opener();
+    o.open_browser = FakeBrowser::opener(browser_ptr);
     return o;
   }
 
