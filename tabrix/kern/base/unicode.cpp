@@ -1,8 +1,6 @@
 #include "tabrix/kern/base/unicode.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include "shared/platform/unicode.hpp"
 
 namespace tabrix_kern {
 namespace {
@@ -35,11 +33,7 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 
 std::string upper_full(std::string_view text) {
   if (is_ascii(text)) return ascii_upper(text);
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
-  u.toUpper(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
+  return platform::to_upper(text);
 }
 
 std::string lower_full(std::string_view text) {
@@ -48,21 +42,17 @@ std::string lower_full(std::string_view text) {
     for (char& ch : out) ch = ascii_lower_char(ch);
     return out;
   }
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
+  return platform::to_lower(text);
 }
 
 bool is_letter_or_digit(char32_t c) {
   if (c < 0x80) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   }
-  auto cp = UChar32(c);
-  if (u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
-  auto type = u_charType(cp);
-  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+  if (platform::is_alphabetic(c)) return true;
+  auto category = platform::general_category(c);
+  using platform::GeneralCategory;
+  return category == GeneralCategory::Nd || category == GeneralCategory::Nl || category == GeneralCategory::No;
 }
 
 char32_t decode_utf8(std::string_view text, std::size_t at, std::size_t& length) {

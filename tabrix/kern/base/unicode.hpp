@@ -1,7 +1,8 @@
 #pragma once
 // The few Unicode services the kernel needs: full case mapping, the letter
 // and digit test of formula names, UTF-8 stepping and the one comparison of
-// sheet names. ICU does the work; ASCII text takes a fast path.
+// sheet names. The platform's ICU helpers do the work; ASCII text takes a
+// fast path, since formula text is nearly always ASCII.
 
 #include <cstddef>
 #include <string>
