@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/numfmt/format_value.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/sweep.hpp"
 
@@ -13,16 +14,13 @@ namespace tabrix_kern {
 // [SECTION] copy
 // ---------------------------------------------------------------------------
 
-namespace {
-
-std::string display_text(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
-                         const ComputedValues& computed, const DisplayText& display) {
+std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
+                              const ComputedValues& computed) {
   Value value = cell_value(computed, workbook, sheet, row, col);
-  if (value.is_empty() || !display) return {};
-  return display(value, workbook.sheets[sheet].style_at(row, col));
+  if (value.is_empty()) return {};
+  const auto& code = workbook.sheets[sheet].style_at(row, col).number_format;
+  return format_value(value, code ? std::optional<std::string_view>(code->view()) : std::nullopt).text;
 }
-
-}  // namespace
 
 std::string quote_field(std::string_view text, char delimiter) {
   if (text.find_first_of(std::string{delimiter, '\n', '\r', '"'}) == std::string_view::npos) return std::string(text);
@@ -36,17 +34,16 @@ std::string quote_field(std::string_view text, char delimiter) {
 }
 
 std::string copy_row_text(const Workbook& workbook, std::size_t sheet, const Area& area, std::uint32_t row,
-                          const ComputedValues& computed, const DisplayText& display) {
+                          const ComputedValues& computed) {
   std::string out;
   for (std::uint64_t c = area.c0; c <= area.c1; ++c) {
     if (c != area.c0) out += '\t';
-    out += quote_field(display_text(workbook, sheet, row, std::uint32_t(c), computed, display), '\t');
+    out += quote_field(cell_display_text(workbook, sheet, row, std::uint32_t(c), computed), '\t');
   }
   return out;
 }
 
-CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed,
-                    const DisplayText& display) {
+CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed) {
   CellClip clip;
   clip.origin = Pos{area.r0, area.c0};
   clip.size = ClipSize{area.r1 - area.r0 + 1, area.c1 - area.c0 + 1};
@@ -55,14 +52,14 @@ CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& are
   });
   for (std::uint64_t r = area.r0; r <= area.r1; ++r) {
     if (r != area.r0) clip.text += '\n';
-    clip.text += copy_row_text(workbook, sheet, area, std::uint32_t(r), computed, display);
+    clip.text += copy_row_text(workbook, sheet, area, std::uint32_t(r), computed);
   }
   return clip;
 }
 
 std::string quote_delimited_field(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
-                                  char delimiter, const ComputedValues& computed, const DisplayText& display) {
-  return quote_field(display_text(workbook, sheet, row, col, computed, display), delimiter);
+                                  char delimiter, const ComputedValues& computed) {
+  return quote_field(cell_display_text(workbook, sheet, row, col, computed), delimiter);
 }
 
 // ---------------------------------------------------------------------------
@@ -237,7 +234,7 @@ TextGrid parse_tsv(std::string_view text) {
 }
 
 Area paste_grid(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
-                const TextGrid& grid, const CellInputSetter& set_input) {
+                const TextGrid& grid, std::int32_t default_year) {
   std::optional<std::uint32_t> last_row;
   std::uint32_t last_col = start_col;
   for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -250,8 +247,7 @@ Area paste_grid(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, 
       const auto r = std::uint32_t(row);
       const auto c = std::uint32_t(col);
       const std::string& field = grid[i][j];
-      bool stored = set_input && set_input(workbook, sheet, r, c, field).has_value();
-      if (!stored) {
+      if (!set_cell_input(workbook, sheet, r, c, field, default_year)) {
         Sheet& s = workbook.sheets[sheet];
         s.put_cell(r, c, SheetCell{CellContent(field.empty() ? Value() : Value::text(SharedText(field))), s.style_at(r, c)});
       }
@@ -264,8 +260,8 @@ Area paste_grid(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, 
 }
 
 Area paste_text(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
-                std::string_view text, const CellInputSetter& set_input) {
-  return paste_grid(workbook, sheet, start_row, start_col, parse_tsv(text), set_input);
+                std::string_view text, std::int32_t default_year) {
+  return paste_grid(workbook, sheet, start_row, start_col, parse_tsv(text), default_year);
 }
 
 }  // namespace tabrix_kern

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,20 +43,16 @@ enum class PasteMode : std::uint8_t { All = 0, Values = 1, Formats = 2, Transpos
 // A text grid: rows of fields; rows may differ in length.
 using TextGrid = std::vector<std::vector<std::string>>;
 
-// A cell's display text: its value formatted with the cell's number-format
-// code. The program passes the value formatter; the kernel only arranges.
-using DisplayText = std::function<std::string(const Value& value, const CellStyle& style)>;
+// A cell's display text: its value (computed result or constant) formatted
+// with the cell's number-format code; "" for an empty value.
+std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
+                              const ComputedValues& computed);
 
-// Stores what a user typed into a cell, or gives the parser's message.
-using CellInputSetter = std::function<std::expected<void, std::string>(
-    Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col, std::string_view text)>;
-
-CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed,
-                    const DisplayText& display);
+CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed);
 
 // The copy text of one row of the area, fields quoted when needed.
 std::string copy_row_text(const Workbook& workbook, std::size_t sheet, const Area& area, std::uint32_t row,
-                          const ComputedValues& computed, const DisplayText& display);
+                          const ComputedValues& computed);
 
 // Writes the clip into the target and returns the area written. A cut in
 // mode All or Values clears the source and redirects every reference to the
@@ -70,17 +65,17 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
 // doubled quotes. Always at least one row with one field.
 TextGrid parse_tsv(std::string_view text);
 
-// Types every field into its cell through `set_input`; a refused field is
-// stored as text. Returns the area written (the start cell when nothing was).
+// Types every field into its cell (set_cell_input); a refused field is stored
+// as text. Returns the area written (the start cell when nothing was).
 Area paste_grid(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
-                const TextGrid& grid, const CellInputSetter& set_input);
+                const TextGrid& grid, std::int32_t default_year);
 Area paste_text(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
-                std::string_view text, const CellInputSetter& set_input);
+                std::string_view text, std::int32_t default_year);
 
 // One field of delimited export: quoted (quotes doubled) when it holds the
 // delimiter, a line break or a double quote.
 std::string quote_field(std::string_view text, char delimiter);
 std::string quote_delimited_field(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
-                                  char delimiter, const ComputedValues& computed, const DisplayText& display);
+                                  char delimiter, const ComputedValues& computed);
 
 }  // namespace tabrix_kern

@@ -75,22 +75,19 @@ std::optional<Pos> chart_cell(const Chart& chart, Pos base, std::uint32_t series
 }
 
 std::string chart_cell_text(const Workbook& workbook, std::size_t sheet, const Chart& chart, Pos base,
-                            std::uint32_t series, std::uint32_t point, const ComputedValues& computed,
-                            const DisplayText& display) {
+                            std::uint32_t series, std::uint32_t point, const ComputedValues& computed) {
   auto at = chart_cell(chart, base, series, point);
   if (!at) return {};
-  Value value = cell_value(computed, workbook, sheet, at->row, at->col);
-  if (value.is_empty() || !display) return {};
-  return display(value, workbook.sheets[sheet].style_at(at->row, at->col));
+  return cell_display_text(workbook, sheet, at->row, at->col, computed);
 }
 
 void write_chart_point(std::string& out, const Workbook& workbook, std::size_t sheet, const Chart& chart, Pos base,
                        std::uint32_t series, std::uint32_t point, std::uint32_t& running_index,
-                       const ComputedValues& computed, const DisplayText& display) {
+                       const ComputedValues& computed) {
   out += "<c:pt idx=\"";
   out += std::to_string(running_index);
   out += "\"><c:v>";
-  out += xml_escape(chart_cell_text(workbook, sheet, chart, base, series, point, computed, display));
+  out += xml_escape(chart_cell_text(workbook, sheet, chart, base, series, point, computed));
   out += "</c:v></c:pt>";
   ++running_index;
 }

@@ -35,13 +35,12 @@ std::optional<Pos> chart_cell(const Chart& chart, Pos base, std::uint32_t series
 
 // The display text of a chart's data cell ("" off the sheet).
 std::string chart_cell_text(const Workbook& workbook, std::size_t sheet, const Chart& chart, Pos base,
-                            std::uint32_t series, std::uint32_t point, const ComputedValues& computed,
-                            const DisplayText& display);
+                            std::uint32_t series, std::uint32_t point, const ComputedValues& computed);
 
 // Appends <c:pt idx="i"><c:v>text</c:v></c:pt> and advances the running index.
 void write_chart_point(std::string& out, const Workbook& workbook, std::size_t sheet, const Chart& chart, Pos base,
                        std::uint32_t series, std::uint32_t point, std::uint32_t& running_index,
-                       const ComputedValues& computed, const DisplayText& display);
+                       const ComputedValues& computed);
 
 // The rest of one tableColumn element for the totals row cell of the column:
 // a custom totals formula, a label, "/>" for an empty cell, or none for a

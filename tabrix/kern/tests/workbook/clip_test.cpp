@@ -9,36 +9,7 @@ namespace {
 
 using namespace testing;
 
-// Display text for tests: numbers without trailing zeros, texts as they are.
-std::string plain(const Value& v, const CellStyle&) {
-  if (v.is_text()) return std::string(v.as_text());
-  if (v.is_number()) {
-    std::string s = std::to_string(v.as_number());
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s;
-  }
-  if (v.is_bool()) return v.as_bool() ? "TRUE" : "FALSE";
-  return std::string(error_name(v.as_error(), false));
-}
-
-// Stands in for typed input: "=..." must parse, numbers become numbers.
-std::expected<void, std::string> typed(Workbook& wb, std::size_t sheet, std::uint32_t r, std::uint32_t c,
-                                       std::string_view text) {
-  Sheet& s = wb.sheets[sheet];
-  if (!text.empty() && text.front() == '=') {
-    auto f = parse_formula(text, false);
-    if (!f) return std::unexpected(f.error());
-    s.set_content(r, c, CellContent(*f));
-    return {};
-  }
-  if (!text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos) {
-    s.set_content(r, c, number(std::stod(std::string(text))));
-    return {};
-  }
-  s.set_content(r, c, text.empty() ? CellContent() : tabrix_kern::testing::text(text));
-  return {};
-}
+constexpr std::int32_t kYear = 2026;
 
 TEST(ParseTsv, Table) {
   struct Row {
@@ -68,7 +39,7 @@ TEST(CopyCells, CopyTextAndClip) {
   s.set_content(0, 0, number(1));
   s.set_content(0, 1, number(2));
   s.set_content(1, 0, number(3));
-  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 1}, {}, plain);
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 1}, {});
   EXPECT_EQ(clip.text, "1\t2\n3\t");
   EXPECT_EQ(clip.cells.size(), 3u);
   EXPECT_EQ(clip.size, (ClipSize{2, 2}));
@@ -87,11 +58,11 @@ TEST(CopyCells, CopyTextSurvivesPastingBack) {
   for (std::uint32_t r = 0; r < 3; ++r)
     for (std::uint32_t c = 0; c < 3; ++c)
       if (!texts[r][c].empty()) s.set_content(r, c, text(texts[r][c]));
-  CellClip clip = copy_cells(wb, 0, Area{0, 0, 2, 2}, {}, plain);
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 2, 2}, {});
   EXPECT_EQ(parse_tsv(clip.text), texts);
 
   Workbook other = workbook_with({"T"});
-  Area written = paste_text(other, 0, 5, 5, clip.text, typed);
+  Area written = paste_text(other, 0, 5, 5, clip.text, kYear);
   EXPECT_EQ(written, (Area{5, 5, 7, 7}));
   for (std::uint32_t r = 0; r < 3; ++r)
     for (std::uint32_t c = 0; c < 3; ++c) EXPECT_EQ(shown(other.sheets[0], 5 + r, 5 + c), texts[r][c]);
@@ -106,12 +77,12 @@ TEST(CopyCells, DelimitedFields) {
 
 TEST(PasteGrid, RefusedFieldsStayTextAndLimitsHold) {
   Workbook wb = workbook_with({"S"});
-  Area a = paste_grid(wb, 0, 0, 0, TextGrid{{"=1+", "5"}}, typed);
+  Area a = paste_grid(wb, 0, 0, 0, TextGrid{{"=1+", "5"}}, kYear);
   EXPECT_EQ(shown(wb.sheets[0], 0, 0), "=1+");
   EXPECT_TRUE(wb.sheets[0].content_at(0, 0).value().is_text());
   EXPECT_EQ(shown(wb.sheets[0], 0, 1), "5");
   EXPECT_EQ(a, (Area{0, 0, 0, 1}));
-  Area edge = paste_grid(wb, 0, 3, kLastCol, TextGrid{{"a", "b"}, {"c", "d"}}, typed);
+  Area edge = paste_grid(wb, 0, 3, kLastCol, TextGrid{{"a", "b"}, {"c", "d"}}, kYear);
   EXPECT_EQ(edge, (Area{3, kLastCol, 4, kLastCol}));
   EXPECT_EQ(wb.sheets[0].cells.size(), 4u);
 }
@@ -121,7 +92,7 @@ TEST(PasteCells, SingleTargetCellLaysTheBlockOnce) {
   Sheet& s = wb.sheets[0];
   s.set_content(0, 0, number(1));
   s.set_content(1, 1, formula("=A1"));
-  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 1}, {}, plain);
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 1}, {});
   Area out = paste_cells(wb, 0, Area::cell(4, 3), clip, PasteMode::All, {}, 0);
   EXPECT_EQ(area_text(out), "D5:E6");
   EXPECT_EQ(shown(s, 5, 4), "=D5");
@@ -131,7 +102,7 @@ TEST(PasteCells, RepeatsWhenTheTargetIsAMultiple) {
   Workbook wb = workbook_with({"S"});
   Sheet& s = wb.sheets[0];
   s.set_content(0, 1, formula("=A1"));
-  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 1}, {}, plain);
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 1}, {});
   Area out = paste_cells(wb, 0, *parse_area("D1:G4"), clip, PasteMode::All, {}, 0);
   EXPECT_EQ(area_text(out), "D1:G4");
   EXPECT_EQ(shown(s, 0, 4), "=D1");
@@ -141,7 +112,7 @@ TEST(PasteCells, RepeatsWhenTheTargetIsAMultiple) {
 
   Workbook once = workbook_with({"S"});
   once.sheets[0].set_content(0, 1, formula("=A1"));
-  CellClip c2 = copy_cells(once, 0, Area{0, 0, 1, 1}, {}, plain);
+  CellClip c2 = copy_cells(once, 0, Area{0, 0, 1, 1}, {});
   EXPECT_EQ(area_text(paste_cells(once, 0, *parse_area("D1:F4"), c2, PasteMode::All, {}, 0)), "D1:E2");
 
   CellClip cut = c2;
@@ -157,7 +128,7 @@ TEST(PasteCells, CutMovesReferences) {
   wb.sheets[1].set_content(0, 0, formula("=Daten!A1"));
   wb.sheets[1].set_content(1, 0, formula("=A1"));
   wb.names.push_back(DefinedName{"N", *parse_formula("=Daten!A1", false)});
-  CellClip clip = copy_cells(wb, 0, Area::cell(0, 0), {}, plain);
+  CellClip clip = copy_cells(wb, 0, Area::cell(0, 0), {});
   clip.cut = 1;
   paste_cells(wb, 0, *parse_area("C3"), clip, PasteMode::All, {}, 0);
   EXPECT_EQ(d.cell_at(0, 0), nullptr);
@@ -172,7 +143,7 @@ TEST(PasteCells, CutToAnotherSheet) {
   Workbook wb = workbook_with({"Daten", "Umsatz"});
   wb.sheets[0].set_content(0, 0, number(1));
   wb.sheets[0].set_content(1, 0, formula("=A1+B1"));
-  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 0}, {}, plain);
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 0}, {});
   clip.cut = 1;
   paste_cells(wb, 1, Area::cell(0, 0), clip, PasteMode::All, {}, 0);
   EXPECT_EQ(shown(wb.sheets[1], 1, 0), "=A1+Daten!B1");
@@ -185,7 +156,7 @@ TEST(PasteCells, CutWithFormatsOrTransposedKeepsTheSource) {
   for (PasteMode mode : {PasteMode::Formats, PasteMode::Transposed}) {
     Workbook wb = workbook_with({"S"});
     wb.sheets[0].set_content(0, 0, number(42));
-    CellClip clip = copy_cells(wb, 0, Area::cell(0, 0), {}, plain);
+    CellClip clip = copy_cells(wb, 0, Area::cell(0, 0), {});
     clip.cut = 1;
     paste_cells(wb, 0, Area::cell(3, 3), clip, mode, {}, 0);
     EXPECT_EQ(shown(wb.sheets[0], 0, 0), "42") << int(mode);
@@ -206,7 +177,7 @@ TEST(PasteCells, ValuesFormatsAndTransposed) {
     if (k.row == 0 && k.col == 1) return &div0;
     return nullptr;
   };
-  CellClip clip = copy_cells(wb, 0, Area{0, 0, 0, 1}, computed, plain);
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 0, 1}, computed);
   EXPECT_EQ(clip.text, "42\t#DIV/0!");
   paste_cells(wb, 0, Area::cell(5, 0), clip, PasteMode::Values, computed, 0);
   EXPECT_EQ(shown(s, 5, 0), "42");
@@ -218,7 +189,7 @@ TEST(PasteCells, ValuesFormatsAndTransposed) {
   s.put_cell(10, 0, SheetCell{number(1), bold});
   s.set_content(11, 0, number(5));
   s.set_content(11, 1, number(6));
-  CellClip fmt = copy_cells(wb, 0, Area{10, 0, 10, 1}, {}, plain);
+  CellClip fmt = copy_cells(wb, 0, Area{10, 0, 10, 1}, {});
   paste_cells(wb, 0, Area{11, 0, 11, 1}, fmt, PasteMode::Formats, {}, 0);
   EXPECT_EQ(shown(s, 11, 0), "5");
   EXPECT_TRUE(s.style_at(11, 0).bold);
@@ -228,7 +199,7 @@ TEST(PasteCells, ValuesFormatsAndTransposed) {
   t.sheets[0].set_content(0, 0, number(1));
   t.sheets[0].set_content(0, 1, number(2));
   t.sheets[0].set_content(0, 2, formula("=D1"));
-  CellClip row = copy_cells(t, 0, Area{0, 0, 0, 2}, {}, plain);
+  CellClip row = copy_cells(t, 0, Area{0, 0, 0, 2}, {});
   Area out = paste_cells(t, 0, Area::cell(0, 4), row, PasteMode::Transposed, {}, 0);
   EXPECT_EQ(area_text(out), "E1:E3");
   EXPECT_EQ(shown(t.sheets[0], 1, 4), "2");
@@ -240,13 +211,13 @@ TEST(PasteCells, WholeColumnTargetNarrowsToTheUsedRows) {
   Sheet& s = wb.sheets[0];
   for (std::uint32_t r = 0; r < 10; ++r) s.set_content(r, 0, number(r));
   s.set_content(0, 5, number(7));
-  CellClip clip = copy_cells(wb, 0, Area::cell(0, 5), {}, plain);
+  CellClip clip = copy_cells(wb, 0, Area::cell(0, 5), {});
   Area out = paste_cells(wb, 0, Area{0, 2, kLastRow, 2}, clip, PasteMode::All, {}, 0);
   EXPECT_EQ(area_text(out), "C1:C10");
   EXPECT_EQ(shown(s, 9, 2), "7");
   Workbook empty = workbook_with({"S", "T"});
   empty.sheets[1].set_content(0, 0, number(7));
-  CellClip c2 = copy_cells(empty, 1, Area::cell(0, 0), {}, plain);
+  CellClip c2 = copy_cells(empty, 1, Area::cell(0, 0), {});
   EXPECT_EQ(paste_cells(empty, 0, Area{0, 2, kLastRow, 2}, c2, PasteMode::All, {}, 1), Area::cell(0, 2));
 }
 

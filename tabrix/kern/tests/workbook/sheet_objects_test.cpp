@@ -85,10 +85,9 @@ TEST(SheetObjects, ChartAddressingAndPoints) {
 
   Workbook wb = workbook_with({"S"});
   wb.sheets[0].set_content(2, 4, text("a<b & \"c\""));
-  DisplayText display = [](const Value& v, const CellStyle&) { return std::string(v.as_text()); };
   std::string out;
   std::uint32_t index = 7;
-  write_chart_point(out, wb, 0, c, Pos{1, 1}, 1, 3, index, {}, display);
+  write_chart_point(out, wb, 0, c, Pos{1, 1}, 1, 3, index, {});
   EXPECT_EQ(out, "<c:pt idx=\"7\"><c:v>a&lt;b &amp; &quot;c&quot;</c:v></c:pt>");
   EXPECT_EQ(index, 8u);
 }
