@@ -230,6 +230,9 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
                                              std::uint32_t position, std::int64_t count) {
   if (count == 0) return {};
   const std::int64_t limit = axis == Axis::Rows ? kMaxRows : kMaxCols;
+  // Beyond the sheet's length more rows change nothing, and the index
+  // arithmetic below stays far from overflow.
+  count = std::clamp(count, -limit, limit);
   const Shift shift{position, count, limit};
   Sheet& sheet = workbook.sheets[sheet_index];
 
