@@ -126,7 +126,34 @@ class SessionTest : public ::testing::Test {
     return o;
   }
 
-  std::shared_ptr<Session> open_session() { return Session::open({"lumivo", "Lumivo", "1.0.0"}, std::nullopt, options()); }
+  std::shared_ptr<Session> open_session(AppDescriptor app = {"lumivo", "Lumivo", "1.0.0"}) {
+    auto session = Session::open(std::move(app), std::nullopt, options());
+    opened.push_back(session);
+    return session;
+  }
+
+  // The environment is restored after the test: every session thread that
+  // could still read it must have let go of its session first.
+  void TearDown() override { wait_for_sessions(); }
+  void wait_for_sessions() {
+    EXPECT_TRUE(eventually(
+        [&] {
+          for (const auto& w : opened)
+            if (!w.expired()) return false;
+          return true;
+        },
+        std::chrono::seconds(30)))
+        << "a session outlived its test";
+  }
+  std::vector<std::weak_ptr<Session>> opened;
+
+  // Declared after a test's own ScopedEnv and before its sessions: waits for
+  // the sessions' threads before that variable is restored.
+  struct SessionsGone {
+    SessionTest* test;
+    ~SessionsGone() { test->wait_for_sessions(); }
+  };
+  SessionsGone sessions_gone() { return {this}; }
 
   // Puts a sign-in into the store as another program would have.
   void store_sign_in(const StoredSignIn& record) {

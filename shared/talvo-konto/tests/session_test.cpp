@@ -45,6 +45,7 @@ TEST_F(SessionTest, LanguageFromTheEnvironment) {
   for (const Row& row : {Row{std::nullopt, "en"}, Row{"DE_de.UTF-8", "de"}, Row{"pl_PL", "pl"}, Row{"C", "en"},
                          Row{"tr", "tr"}}) {
     test::ScopedEnv lang("LANG", row.lang);
+    auto gone = sessions_gone();
     EXPECT_EQ(open_session()->language(), row.expected);
   }
 }
@@ -91,6 +92,7 @@ TEST_F(SessionTest, DesktopAppSignIn) {
   test::ScopedEnv exe("TALVO_APP_EXE", app);
   const fs::path app_log = konto.path() / "app.log";
   test::ScopedEnv log("FAKE_APP_LOG", app_log.string());
+  auto gone = sessions_gone();
   browser.ticket.reset();
   auto session = open_session();
   session->set_change_callback([] {});
@@ -106,19 +108,24 @@ TEST_F(SessionTest, DesktopAppSignIn) {
 TEST_F(SessionTest, BrowserOnlyWhenAskedFor) {
   test::ScopedEnv exe("TALVO_APP_EXE", "/bin/true");
   test::ScopedEnv sign_in("TALVO_SIGN_IN", "Browser");
+  auto gone = sessions_gone();
   auto session = open_session();
   EXPECT_FALSE(session->allow_app());
   session->sign_in();
   EXPECT_FALSE(session->state().via_app);
   ASSERT_TRUE(eventually([&] { return signed_in(session); }));
   EXPECT_EQ(browser.addresses().size(), 1u);
+  session.reset();
+  wait_for_sessions();
   test::ScopedEnv trailing("TALVO_SIGN_IN", "browser ");
+  auto gone_too = sessions_gone();
   EXPECT_TRUE(open_session()->allow_app());
 }
 
 TEST_F(SessionTest, EmailHintGoesToTheBrowserOnly) {
   fake.answer("POST", "/api/app/firma-suchen", 500, "{}");
   test::ScopedEnv dir("TALVO_LEITSTAND", fake.base());
+  auto gone = sessions_gone();
   auto session = open_session();
   session->find_company(" anna@firma.example ");
   browser.ticket.reset();
@@ -170,6 +177,7 @@ TEST_F(SessionTest, CancelLeavesTheNoticeAndEmptiesChoices) {
 
 TEST_F(SessionTest, SilentSignInTimeOutOnlyLogs) {
   test::ScopedEnv exe("TALVO_APP_EXE", "/bin/true");
+  auto gone = sessions_gone();
   auto session = open_session();
   test::LogCapture log("talvo_konto");
   session->try_silent_sign_in();
@@ -182,6 +190,7 @@ TEST_F(SessionTest, SilentSignInTimeOutOnlyLogs) {
 
 TEST_F(SessionTest, SilentSignInRespectsTheSignedOutFlag) {
   test::ScopedEnv exe("TALVO_APP_EXE", "/bin/true");
+  auto gone = sessions_gone();
   ASSERT_TRUE(write_signed_out_flag(konto.path(), fake.base(), true));
   auto session = open_session();
   test::LogCapture log("talvo_konto");
