@@ -254,7 +254,9 @@ TEST_F(TokenTest, AiEndpoint) {
 
 TEST_F(TokenTest, SignOutClearsTheStoreAndEndsTheServerSession) {
   auto session = signed_in_session(3600);
+  test::RenameWatch renames(konto.path());
   session->sign_out();
+  EXPECT_EQ(renames.names(), (std::vector<std::string>{"anmeldung-geheim.json", "anmeldung.json", "automatik.json"}));
   EXPECT_EQ(session->state().kind, SignInState::Kind::NotSignedIn);
   EXPECT_EQ(session->take_changes(), (std::vector<AccountChange>{{1, 1}}));
   EXPECT_EQ(session->notice(), std::nullopt);

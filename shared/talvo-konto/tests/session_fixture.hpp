@@ -1,6 +1,9 @@
 #pragma once
 // A session against the fake Talvo service in a fresh account directory.
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,6 +93,34 @@ struct FakeBrowser {
     std::lock_guard g(lock);
     return opened;
   }
+};
+
+// The files renamed into a folder, in order: what a reader of the store
+// sees appear.
+class RenameWatch {
+ public:
+  explicit RenameWatch(const std::filesystem::path& dir) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ::inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO);
+  }
+  ~RenameWatch() { ::close(fd_); }
+  std::vector<std::string> names() {
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (char* p = buffer; p < buffer + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        if (e->len) names_.emplace_back(e->name);
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return names_;
+  }
+
+ private:
+  int fd_ = -1;
+  std::vector<std::string> names_;
 };
 
 class SessionTest : public ::testing::Test {

@@ -52,6 +52,7 @@ TEST_F(SessionTest, LanguageFromTheEnvironment) {
 
 TEST_F(SessionTest, BrowserSignInEndsSignedInWithTheStoreWritten) {
   auto session = open_session();
+  test::RenameWatch renames(konto.path());
   int notified = 0;
   session->set_change_callback([&] { ++notified; });
   session->sign_in();
@@ -82,6 +83,8 @@ TEST_F(SessionTest, BrowserSignInEndsSignedInWithTheStoreWritten) {
   EXPECT_EQ(test::read_file(konto.path() / "anmeldung-geheim.json").find("R1"), std::string::npos);
   EXPECT_FALSE(fs::exists(konto.path() / "automatik.json"));
   EXPECT_TRUE(fs::is_empty(konto.path() / "anmeldung-anfragen")) << "the request file goes with the sign-in";
+  // The secret is in place before the account appears to other programs.
+  EXPECT_EQ(renames.names(), (std::vector<std::string>{"anmeldung-geheim.json", "anmeldung.json"}));
   auto token = session->access_token();
   ASSERT_TRUE(token);
   EXPECT_EQ(*token, "A1");
