@@ -2,6 +2,8 @@
 // by the session.
 #include "shared/talvo-konto/session.hpp"
 
+#include <atomic>
+
 #include "shared/talvo-konto/tests/session_fixture.hpp"
 
 namespace talvo_konto {
@@ -79,10 +81,11 @@ TEST_F(SessionTest, SameConfigurationOnlyTakesTheBytes) {
   auto gone = sessions_gone();
   ASSERT_TRUE(write_server_config(konto.path(), {"Firma", fake.base(), ""}));
   auto session = open_session();
-  int calls = 0;
+  std::atomic<int> calls = 0;
   session->set_change_callback([&] { ++calls; });
   test::write_file(konto.path() / "talvo.json", R"({"firma":"Firma","server":")" + fake.base() + R"("})");
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  session->set_change_callback({});
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(session->company(), CompanyState::company("", "Firma"));
 }
