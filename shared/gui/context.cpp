@@ -126,6 +126,8 @@ HeadlessBackend* Context::headless_backend() {
 }
 
 double Context::now() const { return backend_->now(); }
+double Context::input_time() const { return current_ ? current_->input.time : backend_->now(); }
+std::uint64_t Context::current_frame_nr() const { return current_ ? current_->frame_nr : 0; }
 
 Viewport* Context::find(ViewportId id) const {
   for (const auto& vp : viewports_)

@@ -151,6 +151,10 @@ class Context {
   void request_repaint_after(double seconds) const { waker().request_repaint_after(seconds); }
   void request_repaint_of(ViewportId id) const { waker().request_repaint_of(id); }
   double now() const;
+  // The input clock of the frame being built (now() between frames).
+  double input_time() const;
+  // The frame number of the window being built (0 between frames).
+  std::uint64_t current_frame_nr() const;
 
   // --- windows ---
   // Keeps a further window open for as long as each root frame shows it;

@@ -383,3 +383,35 @@ TEST(Context, WakerOutlivingTheContextIsHarmless) {
 
 }  // namespace
 }  // namespace gui
+
+#include "shared/gui/animation.hpp"
+
+namespace gui {
+namespace {
+
+TEST(Animation, MovesOnTheInputClockAndAsksForFramesUntilDone) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  bool on = false;
+  std::vector<float> seen;
+  app.on_update = [&](Frame& f) { seen.push_back(animate_bool(f.context(), Id::from_text("row"), on, 0.5f)); };
+  ctx->run_once(app, false);
+  EXPECT_EQ(seen.back(), 0.f) << "the first call starts at the target";
+  on = true;
+  ctx->request_repaint();
+  ctx->run_once(app, false);
+  EXPECT_EQ(seen.back(), 0.f);
+  hb->advance(0.25);
+  ctx->run_once(app, false);  // asked for a frame itself
+  EXPECT_FLOAT_EQ(seen.back(), 0.5f);
+  hb->advance(1);
+  ctx->run_once(app, false);
+  EXPECT_FLOAT_EQ(seen.back(), 1.f);
+  std::size_t n = seen.size();
+  ctx->run_once(app, false);
+  EXPECT_EQ(seen.size(), n) << "no frames once the value arrived";
+}
+
+}  // namespace
+}  // namespace gui
