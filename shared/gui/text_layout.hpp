@@ -29,6 +29,7 @@ struct TextFormat {
   bool underline = false;
   bool strikethrough = false;
   float baseline_offset = 0;  // pixels, positive raises (superscript)
+  friend bool operator==(const TextFormat&, const TextFormat&) = default;
 };
 
 enum class Align : std::uint8_t { Left, Center, Right, Justify };
@@ -37,6 +38,7 @@ struct LayoutSection {
   std::size_t byte_start = 0;  // into LayoutJob::text
   std::size_t byte_end = 0;
   TextFormat format;
+  friend bool operator==(const LayoutSection&, const LayoutSection&) = default;
 };
 
 struct LayoutJob {
@@ -48,6 +50,8 @@ struct LayoutJob {
   bool elide = false;  // one line: cut to `wrap_width` and end with "…"
 
   void append(std::string_view text, const TextFormat& format);
+  friend bool operator==(const LayoutJob&, const LayoutJob&) = default;
+  std::uint64_t hash() const;
 };
 
 struct PlacedGlyph {
