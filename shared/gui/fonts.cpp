@@ -65,6 +65,9 @@ std::string_view face_family(const FontFace& f) { return f.family; }
 int face_weight(const FontFace& f) { return f.weight; }
 bool face_italic(const FontFace& f) { return f.italic; }
 bool face_has_char(const FontFace& f, char32_t cp) { return FT_Get_Char_Index(f.ft, cp) != 0; }
+std::span<const std::uint8_t> face_data(const FontFace& f) { return f.data; }
+int face_index(const FontFace& f) { return int(f.ft->face_index & 0xFFFF); }
+int face_units_per_em(const FontFace& f) { return f.upem; }
 
 FontSystem::FontSystem() {
   FT_Library lib = nullptr;

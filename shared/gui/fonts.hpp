@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ std::string_view face_family(const FontFace& face);
 int face_weight(const FontFace& face);
 bool face_italic(const FontFace& face);
 bool face_has_char(const FontFace& face, char32_t cp);
+// The font file's bytes and the face's index in it, for writers that embed
+// the font (PDF) and must measure exactly as the screen does.
+std::span<const std::uint8_t> face_data(const FontFace& face);
+int face_index(const FontFace& face);
+int face_units_per_em(const FontFace& face);
 
 // Largest font file we read, so a damaged or hostile file cannot take memory.
 inline constexpr std::size_t kMaxFontFileBytes = 64u << 20;

@@ -580,6 +580,20 @@ std::vector<Rect> Galley::selection_rects(std::size_t a, std::size_t b) const {
   return out;
 }
 
+std::size_t Galley::char_above(std::size_t index) const {
+  if (rows.empty()) return 0;
+  std::size_t r = row_of(index);
+  if (r == 0) return 0;
+  return char_at({caret_rect(index).min.x, rows[r - 1].rect.center().y});
+}
+
+std::size_t Galley::char_below(std::size_t index) const {
+  if (rows.empty()) return 0;
+  std::size_t r = row_of(index);
+  if (r + 1 >= rows.size()) return char_count;
+  return char_at({caret_rect(index).min.x, rows[r + 1].rect.center().y});
+}
+
 std::size_t Galley::next_stop(std::size_t index) const {
   if (index >= char_count) return char_count;
   std::size_t k = index + 1;

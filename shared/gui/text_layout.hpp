@@ -100,6 +100,10 @@ struct Galley {
   std::vector<Rect> selection_rects(std::size_t a, std::size_t b) const;
   std::size_t row_start(std::size_t index) const { return rows.empty() ? 0 : rows[row_of(index)].char_start; }
   std::size_t row_end(std::size_t index) const { return rows.empty() ? 0 : rows[row_of(index)].char_end; }
+  // The position in the row above or below `index` nearest to its x; the
+  // text's start or end when there is no such row.
+  std::size_t char_above(std::size_t index) const;
+  std::size_t char_below(std::size_t index) const;
   // The next and previous caret stops (grapheme clusters).
   std::size_t next_stop(std::size_t index) const;
   std::size_t prev_stop(std::size_t index) const;

@@ -231,6 +231,15 @@ TEST_F(TextLayout, GraphemeClustersAreSingleCaretStops) {
   EXPECT_EQ(g.prev_stop(7), 4u);
 }
 
+TEST_F(TextLayout, CharactersAboveAndBelowKeepTheColumn) {
+  Galley g = layout(fonts, job("abcdef\nabcdef\nab", "dejavu", 14));
+  EXPECT_EQ(g.char_below(3), 10u);
+  EXPECT_EQ(g.char_above(10), 3u);
+  EXPECT_EQ(g.char_below(11), 16u) << "the short last row ends first";
+  EXPECT_EQ(g.char_above(2), 0u);
+  EXPECT_EQ(g.char_below(15), g.char_count);
+}
+
 TEST_F(TextLayout, SelectionRectanglesFollowRows) {
   LayoutJob j = job("first line\nsecond line", "dejavu", 14);
   Galley g = layout(fonts, j);
