@@ -1,3 +1,6 @@
+// Cases name only the fields they set.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "orbisk/engine/recur.hpp"
 
 #include <gtest/gtest.h>
