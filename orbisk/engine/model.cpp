@@ -160,4 +160,8 @@ std::optional<Folder> find_folder(const std::vector<Folder>& folders, std::strin
   return std::nullopt;
 }
 
+std::optional<Folder> find_folder(const Mailbox& mailbox, std::string_view id) {
+  return find_folder(mailbox.folders, id);
+}
+
 }  // namespace orbisk_engine
