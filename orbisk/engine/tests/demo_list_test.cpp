@@ -121,5 +121,31 @@ TEST_F(DemoTest, MessageBodies) {
   EXPECT_NE(s.find("\r\n\r\nSehr geehrte Frau Wendt,\r\n\r\nanbei"), std::string::npos);
 }
 
+TEST_F(DemoTest, FlaggedViewActionsAndSenderSort) {
+  // t-stunden: flag one of three messages, then act from the flagged view.
+  MailAction flag{.kind = ActionKind::Flag, .mailbox_id = "p1", .message_ids = {"m8"}};
+  ASSERT_TRUE(backend->apply_action(flag));
+  MailAction archive{.kind = ActionKind::Archive, .mailbox_id = "p1", .folder = "markiert", .thread_ids = {"t-stunden"}};
+  EXPECT_EQ(backend->apply_action(archive), 1u);
+  EXPECT_EQ(stored("m8")->message.folder, "archiv");
+  EXPECT_EQ(stored("m7")->message.folder, "eingang");
+  MailAction pin{.kind = ActionKind::Pin, .mailbox_id = "p1", .folder = "markiert", .thread_ids = {"t-stunden"}};
+  EXPECT_EQ(backend->apply_action(pin), 3u);
+  // Without a sender a conversation sorts first by sender.
+  StoredMessage s;
+  s.message.id = "x1";
+  s.message.mailbox_id = "p1";
+  s.message.thread_id = "t-anonym";
+  s.message.folder = "o-lieferanten";
+  service->data.messages.push_back(s);
+  s.message.id = "x2";
+  s.message.thread_id = "t-benannt";
+  s.message.from = Person{"Anton", "a@example.com"};
+  service->data.messages.push_back(s);
+  ThreadQuery q;
+  q.sort = ThreadSort::Sender;
+  EXPECT_EQ(thread_ids("p1", "o-lieferanten", q), (std::vector<std::string>{"t-anonym", "t-benannt"}));
+}
+
 }  // namespace
 }  // namespace orbisk_engine
