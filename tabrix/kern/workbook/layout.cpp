@@ -217,7 +217,22 @@ struct Json {
   std::string text;
   std::vector<Json> items;
   std::vector<std::pair<std::string, Json>> members;
+
+  // Out of line: the members' vector may only be destroyed once Json is complete.
+  Json();
+  Json(const Json&);
+  Json(Json&&) noexcept;
+  Json& operator=(const Json&);
+  Json& operator=(Json&&) noexcept;
+  ~Json();
 };
+
+Json::Json() = default;
+Json::Json(const Json&) = default;
+Json::Json(Json&&) noexcept = default;
+Json& Json::operator=(const Json&) = default;
+Json& Json::operator=(Json&&) noexcept = default;
+Json::~Json() = default;
 
 using Fail = std::unexpected<std::string>;
 
