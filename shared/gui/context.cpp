@@ -126,6 +126,8 @@ HeadlessBackend* Context::headless_backend() {
 }
 
 double Context::now() const { return backend_->now(); }
+double Context::input_time() const { return current_ ? current_->input.time : backend_->now(); }
+std::uint64_t Context::current_frame_nr() const { return current_ ? current_->frame_nr : 0; }
 
 Viewport* Context::find(ViewportId id) const {
   for (const auto& vp : viewports_)
@@ -230,6 +232,7 @@ double Context::next_timeout(double now) const {
 
 bool Context::run_once(App& app, bool wait) {
   ++pass_nr_;
+  app_ = &app;
   free_textures();
   auto events = backend_->wait(wait ? next_timeout(backend_->now()) : 0.0);
   for (auto& e : events) {
@@ -293,7 +296,11 @@ bool Context::run_once(App& app, bool wait) {
     if (vp->id != kRootViewport) others.push_back(vp->id);
   for (auto id : others) {
     Viewport* vp = find(id);  // an earlier frame may have closed it
-    if (vp && vp->build && due(*vp, backend_->now())) run_frame(*vp, app, false);
+    if (!vp || !due(*vp, backend_->now())) continue;
+    if (vp->immediate)
+      hub_->request(vp->parent, 0);  // built by the window that shows it
+    else if (vp->build)
+      run_frame(*vp, app, false);
   }
   return !quitting_ && find(kRootViewport) != nullptr;
 }
@@ -304,7 +311,7 @@ platform::Result<void> Context::run(App& app) {
   return {};
 }
 
-void Context::run_frame(Viewport& vp, App& app, bool root) {
+void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<void(Frame&)>* build) {
   {
     std::lock_guard lock(hub_->mutex);
     hub_->due.erase(vp.id);
@@ -338,6 +345,8 @@ void Context::run_frame(Viewport& vp, App& app, bool root) {
   Frame frame(*this, vp);
   if (root)
     app.update(frame);
+  else if (build)
+    (*build)(frame);
   else if (vp.build)
     vp.build(frame);
   start_imgui(vp);
@@ -354,7 +363,9 @@ void Context::run_frame(Viewport& vp, App& app, bool root) {
 
   bool cancelled = cancel_close_sent(vp.id);
   bool close_root = root && vp.info.close_requested && !cancelled;
-  apply_commands();
+  // Inside another window's frame only this window's commands are due; the
+  // outer frame's wait for its own end.
+  apply_commands(build ? std::optional(vp.id) : std::nullopt);
   current_ = nullptr;
   hub_->building = 0;
   if (close_root) quitting_ = true;
@@ -449,6 +460,31 @@ void Context::show_viewport_deferred(ViewportId id, const ViewportBuilder& build
   list.push_back({id, builder, std::move(build)});
 }
 
+void Context::show_viewport_immediate(ViewportId id, const ViewportBuilder& builder,
+                                      const std::function<void(Frame&)>& build) {
+  if (!current_ || !app_ || id == kRootViewport || id.value == 0 || id == current_->id) return;
+  Viewport* parent = current_;
+  Viewport* vp = find(id);
+  if (!vp) {
+    auto opened = open_viewport(id, builder);
+    if (!opened) {
+      platform::log::get("gui")->error("gui: cannot open a window: {}", opened.error().message);
+      return;
+    }
+    vp = *opened;
+  }
+  vp->immediate = true;
+  vp->parent = parent->id;
+  vp->build = nullptr;
+  if (in_root_frame_ && std::none_of(shown_.begin(), shown_.end(), [&](const Deferred& d) { return d.id == id; }))
+    shown_.push_back({id, builder, nullptr});
+  ImGuiContext* parent_imgui = ImGui::GetCurrentContext();
+  run_frame(*vp, *app_, false, &build);
+  current_ = parent;
+  hub_->building = parent->id.value;
+  ImGui::SetCurrentContext(parent_imgui);
+}
+
 void Context::send_viewport_cmd_to(ViewportId id, ViewportCommand c) {
   commands_[id].push_back(std::move(c));
 }
@@ -465,9 +501,17 @@ bool Context::cancel_close_sent(ViewportId id) const {
                      [](const ViewportCommand& c) { return std::holds_alternative<cmd::CancelClose>(c); });
 }
 
-void Context::apply_commands() {
-  auto all = std::move(commands_);
-  commands_.clear();
+void Context::apply_commands(std::optional<ViewportId> only) {
+  std::map<ViewportId, std::vector<ViewportCommand>> all;
+  if (only) {
+    auto it = commands_.find(*only);
+    if (it == commands_.end()) return;
+    all[*only] = std::move(it->second);
+    commands_.erase(it);
+  } else {
+    all = std::move(commands_);
+    commands_.clear();
+  }
   for (auto& [id, list] : all) {
     Viewport* vp = find(id);
     if (!vp) continue;  // a window that is gone or not open yet
@@ -479,8 +523,10 @@ void Context::apply_commands() {
         vp->info.close_requested = false;
         vp->close_next = false;
       } else {
+        // No frame is asked for: a program that sends a command every frame
+        // must not keep the loop from sleeping. The window system's own
+        // events bring the next frame where the window changed.
         backend_->apply(id, c, vp->info);
-        hub_->request(id, 0);
       }
     }
   }

@@ -151,12 +151,22 @@ class Context {
   void request_repaint_after(double seconds) const { waker().request_repaint_after(seconds); }
   void request_repaint_of(ViewportId id) const { waker().request_repaint_of(id); }
   double now() const;
+  // The input clock of the frame being built (now() between frames).
+  double input_time() const;
+  // The frame number of the window being built (0 between frames).
+  std::uint64_t current_frame_nr() const;
 
   // --- windows ---
   // Keeps a further window open for as long as each root frame shows it;
   // its content is built by `build` in the window's own frames.
   void show_viewport_deferred(ViewportId id, const ViewportBuilder& builder,
                               std::function<void(Frame&)> build);
+  // Opens (or keeps) a further window and builds it at once, inside the
+  // frame being built, so `build` may use that frame's local state. The
+  // window lives as long as each root frame shows it; its own input asks
+  // for a frame of the window that shows it.
+  void show_viewport_immediate(ViewportId id, const ViewportBuilder& builder,
+                               const std::function<void(Frame&)>& build);
   void send_viewport_cmd_to(ViewportId id, ViewportCommand c);
   // Commands sent to `id` that are not carried out yet (this frame's).
   std::vector<ViewportCommand> pending_commands(ViewportId id) const;
@@ -195,9 +205,10 @@ class Context {
   detail::Viewport* find(ViewportId id) const;
   platform::Result<detail::Viewport*> open_viewport(ViewportId id, const ViewportBuilder& b);
   void close_viewport(ViewportId id);
-  void run_frame(detail::Viewport& vp, App& app, bool root);
+  void run_frame(detail::Viewport& vp, App& app, bool root,
+                 const std::function<void(Frame&)>* build = nullptr);
   void start_imgui(detail::Viewport& vp);
-  void apply_commands();
+  void apply_commands(std::optional<ViewportId> only = std::nullopt);
   void free_textures();
   double next_timeout(double now) const;
   bool due(const detail::Viewport& vp, double now) const;
@@ -222,6 +233,7 @@ class Context {
   detail::Viewport* current_ = nullptr;
   std::uint64_t pass_nr_ = 0;
   bool quitting_ = false;
+  App* app_ = nullptr;  // the program of the pass being run
   Options options_;
 };
 

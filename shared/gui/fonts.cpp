@@ -9,6 +9,7 @@
 
 #include "shared/gui/detail/font_face.hpp"
 #include FT_TRUETYPE_TABLES_H
+#include FT_MULTIPLE_MASTERS_H
 #include "shared/platform/log.hpp"
 
 namespace gui {
@@ -64,6 +65,9 @@ std::string_view face_family(const FontFace& f) { return f.family; }
 int face_weight(const FontFace& f) { return f.weight; }
 bool face_italic(const FontFace& f) { return f.italic; }
 bool face_has_char(const FontFace& f, char32_t cp) { return FT_Get_Char_Index(f.ft, cp) != 0; }
+std::span<const std::uint8_t> face_data(const FontFace& f) { return f.data; }
+int face_index(const FontFace& f) { return int(f.ft->face_index & 0xFFFF); }
+int face_units_per_em(const FontFace& f) { return f.upem; }
 
 FontSystem::FontSystem() {
   FT_Library lib = nullptr;
@@ -77,7 +81,8 @@ FontSystem::~FontSystem() {
 }
 
 platform::Result<FontFace*> FontSystem::load(std::vector<std::uint8_t> data, int index, int weight,
-                                             bool italic, const std::string& family) {
+                                             bool italic, const std::string& family,
+                                             std::optional<float> weight_axis) {
   if (!ft_library_) return platform::fail(platform::ErrorKind::Unsupported, "Fonts are not available.");
   if (data.size() > kMaxFontFileBytes)
     return platform::fail(platform::ErrorKind::TooLarge, "The font file is too large.");
@@ -95,6 +100,21 @@ platform::Result<FontFace*> FontSystem::load(std::vector<std::uint8_t> data, int
   face->hb = hb_font_create(hface);
   hb_face_destroy(hface);
   hb_font_set_scale(face->hb, face->upem, face->upem);
+  if (weight_axis) {
+    hb_variation_t v{HB_TAG('w', 'g', 'h', 't'), *weight_axis};
+    hb_font_set_variations(face->hb, &v, 1);
+    FT_MM_Var* mm = nullptr;
+    if (FT_HAS_MULTIPLE_MASTERS(face->ft) && FT_Get_MM_Var(face->ft, &mm) == 0) {
+      std::vector<FT_Fixed> coords(mm->num_axis);
+      for (FT_UInt a = 0; a < mm->num_axis; ++a) {
+        coords[a] = mm->axis[a].def;
+        if (mm->axis[a].tag == FT_MAKE_TAG('w', 'g', 'h', 't'))
+          coords[a] = std::clamp(FT_Fixed(*weight_axis * 65536), mm->axis[a].minimum, mm->axis[a].maximum);
+      }
+      FT_Set_Var_Design_Coordinates(face->ft, mm->num_axis, coords.data());
+      FT_Done_MM_Var(static_cast<FT_Library>(ft_library_), mm);
+    }
+  }
   face->weight = std::clamp(weight, 1, 1000);
   face->italic = italic;
   face->family = family;
@@ -157,6 +177,42 @@ platform::Result<void> FontSystem::add_system_family(const std::string& family,
   return {};
 }
 
+platform::Result<void> FontSystem::set_definitions(const FontDefinitions& defs) {
+  for (auto it = families_.begin(); it != families_.end();)
+    it = it->second.from_definitions ? families_.erase(it) : std::next(it);
+  bool all_loaded = true;
+  auto face_for = [&](const std::string& name) -> FontFace* {
+    auto d = defs.font_data.find(name);
+    if (d == defs.font_data.end() || !d->second.bytes) return nullptr;
+    const FontData& fd = d->second;
+    auto cached = definition_faces_.find(name);
+    if (cached != definition_faces_.end() && cached->second.bytes == fd.bytes.get() &&
+        cached->second.index == fd.index && cached->second.axis == fd.weight_axis)
+      return cached->second.face;
+    auto face = load(*fd.bytes, fd.index, fd.weight, fd.italic, name, fd.weight_axis);
+    if (!face) {
+      all_loaded = false;
+      platform::log::get("gui::fonts")->warn("gui: font {} does not load: {}", name, face.error().message);
+      return nullptr;
+    }
+    definition_faces_[name] = {fd.bytes.get(), fd.index, fd.weight_axis, *face};
+    return *face;
+  };
+  for (const auto& [family, names] : defs.families) {
+    Family f;
+    f.ordered = true;
+    f.from_definitions = true;
+    for (const auto& n : names)
+      if (FontFace* face = face_for(n)) f.faces.push_back(face);
+    families_[family] = std::move(f);
+  }
+  definitions_ = defs;
+  system_misses_.clear();
+  ++generation_;
+  if (!all_loaded) return platform::fail(platform::ErrorKind::Damaged, "A font file is damaged or not a font.");
+  return {};
+}
+
 void FontSystem::set_fallbacks(const std::string& family, std::vector<std::string> chain) {
   families_[family].fallbacks = std::move(chain);
   ++generation_;
@@ -188,6 +244,11 @@ const FontSystem::Family* FontSystem::find(std::string_view family) const {
 }
 
 ResolvedFace FontSystem::pick(const Family& f, bool bold, bool italic, char32_t cp) const {
+  if (f.ordered) {
+    for (const FontFace* face : f.faces)
+      if (!cp || face_has_char(*face, cp)) return {face, bold && face->weight < 600, italic && !face->italic};
+    return {};
+  }
   const FontFace* best = nullptr;
   int best_score = 1 << 30;
   int want = bold ? 700 : 400;
@@ -207,6 +268,7 @@ ResolvedFace FontSystem::primary(std::string_view family, bool bold, bool italic
   if (const Family* f = find(family); f && !f->faces.empty()) return pick(*f, bold, italic, 0);
   for (const auto& name : default_fallbacks_)
     if (const Family* f = find(name); f && !f->faces.empty()) return pick(*f, bold, italic, 0);
+  if (const Family* f = find(FontDefinitions::kProportional); f && !f->faces.empty()) return pick(*f, bold, italic, 0);
   if (!faces_.empty()) return {faces_.front().get(), bold, italic};
   return {};
 }
@@ -222,6 +284,8 @@ ResolvedFace FontSystem::resolve(std::string_view family, bool bold, bool italic
   for (const auto& name : default_fallbacks_)
     if (const Family* f = find(name))
       if (auto r = pick(*f, bold, italic, cp); r.face) return r;
+  if (const Family* f = find(FontDefinitions::kProportional))
+    if (auto r = pick(*f, bold, italic, cp); r.face) return r;
   // Controls and spaces are never worth a font search.
   if (system_fallback_ && cp > 0x20 && cp != 0x7F)
     if (auto r = system_face_for(cp, bold, italic)) return *r;

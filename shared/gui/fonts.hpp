@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +42,33 @@ std::string_view face_family(const FontFace& face);
 int face_weight(const FontFace& face);
 bool face_italic(const FontFace& face);
 bool face_has_char(const FontFace& face, char32_t cp);
+// The font file's bytes and the face's index in it, for writers that embed
+// the font (PDF) and must measure exactly as the screen does.
+std::span<const std::uint8_t> face_data(const FontFace& face);
+int face_index(const FontFace& face);
+int face_units_per_em(const FontFace& face);
 
 // Largest font file we read, so a damaged or hostile file cannot take memory.
 inline constexpr std::size_t kMaxFontFileBytes = 64u << 20;
+
+// Fonts described the way a program keeps them: font data by name and
+// families as ordered lists of font names, where the first font that has a
+// character draws it. "proportional" and "monospace" are the families that
+// texts without a known family fall back to.
+struct FontData {
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  int index = 0;                     // face within a collection
+  std::optional<float> weight_axis;  // "wght" of a variable font
+  int weight = 400;                  // what the face is, for synthetic styles
+  bool italic = false;
+};
+
+struct FontDefinitions {
+  static constexpr std::string_view kProportional = "proportional";
+  static constexpr std::string_view kMonospace = "monospace";
+  std::map<std::string, FontData, std::less<>> font_data;
+  std::map<std::string, std::vector<std::string>, std::less<>> families;
+};
 
 class FontSystem {
  public:
@@ -61,6 +86,12 @@ class FontSystem {
                                        int weight = 400, bool italic = false);
   platform::Result<void> add_font_data(const std::string& family, std::vector<std::uint8_t> data,
                                        int weight = 400, bool italic = false);
+  // Replaces the families of earlier definitions with these (families added
+  // through the add_ functions stay). Font data that does not load is
+  // skipped and reported in the result after the rest is installed.
+  platform::Result<void> set_definitions(const FontDefinitions& defs);
+  const FontDefinitions& definitions() const { return definitions_; }
+
   // Families tried, in order, when `family` lacks a character.
   void set_fallbacks(const std::string& family, std::vector<std::string> chain);
   // Tried after a family's own chain; fontconfig is asked last.
@@ -84,9 +115,12 @@ class FontSystem {
   struct Family {
     std::vector<FontFace*> faces;
     std::vector<std::string> fallbacks;
+    bool ordered = false;           // the first face with the character wins
+    bool from_definitions = false;
   };
   platform::Result<FontFace*> load(std::vector<std::uint8_t> data, int index, int weight,
-                                   bool italic, const std::string& family);
+                                   bool italic, const std::string& family,
+                                   std::optional<float> weight_axis = std::nullopt);
   ResolvedFace pick(const Family& f, bool bold, bool italic, char32_t cp) const;
   const Family* find(std::string_view family) const;
   std::optional<ResolvedFace> system_face_for(char32_t cp, bool bold, bool italic);
@@ -98,6 +132,15 @@ class FontSystem {
   std::map<std::string, FontFace*> system_files_;  // faces loaded for fallback
   std::map<char32_t, FontFace*> system_misses_;    // cp -> face (nullptr: none)
   bool system_fallback_ = true;
+  FontDefinitions definitions_;
+  // Faces made from definition data, by name, with the data they were made from.
+  struct DefFace {
+    const void* bytes = nullptr;
+    int index = 0;
+    std::optional<float> axis;
+    FontFace* face = nullptr;
+  };
+  std::map<std::string, DefFace, std::less<>> definition_faces_;
   std::uint64_t generation_ = 1;
 };
 

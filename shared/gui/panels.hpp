@@ -15,12 +15,6 @@
 
 namespace gui {
 
-struct Margin {
-  float left = 0, right = 0, top = 0, bottom = 0;
-  static Margin same(float m) { return {m, m, m, m}; }
-  static Margin symmetric(float x, float y) { return {x, x, y, y}; }
-};
-
 struct PanelResponse {
   Rect rect;          // the whole panel
   Rect content_rect;  // inside the margins

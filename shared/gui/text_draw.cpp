@@ -145,6 +145,26 @@ std::optional<GlyphCache::Entry> GlyphCache::get(const PlacedGlyph& g, float pix
   return e;
 }
 
+std::shared_ptr<const Galley> GalleyCache::get(FontSystem& fonts, const LayoutJob& job, std::uint64_t pass) {
+  if (pass != pass_) {
+    // Keep what the previous pass used; a pass that draws nothing keeps all.
+    std::uint64_t keep_from = pass_;
+    for (auto it = entries_.begin(); it != entries_.end();)
+      it = it->second.used < keep_from ? entries_.erase(it) : std::next(it);
+    pass_ = pass;
+  }
+  std::uint64_t h = job.hash();
+  auto [b, e] = entries_.equal_range(h);
+  for (auto it = b; it != e; ++it)
+    if (it->second.generation == fonts.generation() && it->second.job == job) {
+      it->second.used = pass;
+      return it->second.galley;
+    }
+  auto galley = std::make_shared<const Galley>(gui::layout(fonts, job));
+  entries_.emplace(h, Entry{job, fonts.generation(), galley, pass});
+  return galley;
+}
+
 TextEngine& text_engine(Context& ctx) {
   static const Id kId = Id::from_text("gui-text-engine");
   auto& holder = ctx.store().get_or_insert_with<std::shared_ptr<TextEngine>>(kId, [&] {

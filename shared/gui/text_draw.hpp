@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/gui/context.hpp"
@@ -60,10 +61,34 @@ class GlyphCache {
   std::map<Key, std::optional<Entry>> entries_;
 };
 
+// Laid-out text kept while it is used: a job laid out again in the next pass
+// costs one hash and one comparison. Entries unused for a whole pass go.
+class GalleyCache {
+ public:
+  std::shared_ptr<const Galley> get(FontSystem& fonts, const LayoutJob& job, std::uint64_t pass);
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    LayoutJob job;
+    std::uint64_t generation = 0;
+    std::shared_ptr<const Galley> galley;
+    std::uint64_t used = 0;
+  };
+  std::unordered_multimap<std::uint64_t, Entry> entries_;
+  std::uint64_t pass_ = 0;
+};
+
 struct TextEngine {
-  explicit TextEngine(Context& ctx) : glyphs(ctx) {}
+  explicit TextEngine(Context& ctx) : glyphs(ctx), ctx_(ctx) {}
   FontSystem fonts;
   GlyphCache glyphs;
+  GalleyCache galleys;
+  // The job laid out, from the cache when it was laid out before.
+  std::shared_ptr<const Galley> layout(const LayoutJob& job) { return galleys.get(fonts, job, ctx_.pass_nr()); }
+
+ private:
+  Context& ctx_;
 };
 
 // The context's text engine, created on first use with the families "sans"

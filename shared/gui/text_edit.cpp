@@ -338,13 +338,15 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     fm = font_metrics(*face.face, o.format.size);
   float line_h = std::max(1.f, (fm.ascent + fm.descent + fm.line_gap) * o.format.line_height);
   float width = o.width > 0 ? o.width : std::max(20.f, ImGui::GetContentRegionAvail().x);
-  float height = line_h * float(std::max(1, o.rows)) + 2 * o.padding;
+  float height = line_h * float(std::max(1, o.rows)) + o.margin.top + o.margin.bottom;
   ImVec2 p = ImGui::GetCursorScreenPos();
   Rect rect = Rect::from_min_size({p.x, p.y}, {width, height});
   std::string imgui_id = "##ti" + std::string(id);
   ImGui::InvisibleButton(imgui_id.c_str(), ImVec2(width, height));
   resp.rect = rect;
-  Rect inner{{rect.min.x + o.padding, rect.min.y + o.padding}, {rect.max.x - o.padding, rect.max.y - o.padding}};
+  Rect inner{{rect.min.x + o.margin.left, rect.min.y + o.margin.top},
+             {std::max(rect.min.x + o.margin.left, rect.max.x - o.margin.right),
+              std::max(rect.min.y + o.margin.top, rect.max.y - o.margin.bottom)}};
 
   // Focus follows presses: inside takes it, elsewhere drops it.
   Input& in = frame.input();
@@ -357,7 +359,8 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   bool focused = focus.focused == fid;
   resp.has_focus = focused;
   resp.gained_focus = focused && !was_focused;
-  if (in.pointer && rect.contains(*in.pointer)) frame.set_cursor(CursorIcon::Text);
+  resp.hovered = in.pointer && rect.contains(*in.pointer);
+  if (resp.hovered && o.enabled) frame.set_cursor(CursorIcon::Text);
 
   auto make_job = [&](const std::string& shown, bool with_preedit) {
     LayoutJob job;
@@ -418,6 +421,8 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     in.events = std::move(keep);
     if (resp.submitted) focus.focused = {};
   }
+  resp.lost_focus = was_focused && focus.focused != fid;
+  resp.has_focus = focus.focused == fid;
 
   // Keep the caret in view.
   Galley shown = st.preedit.empty() || !focused ? std::move(galley) : layout(engine.fonts, make_job(text, true));
@@ -435,9 +440,13 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   origin = {inner.min.x - st.scroll_x, inner.min.y - st.scroll_y};
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  if (o.fill) dl->AddRectFilled(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), o.fill->to_imgui(), 3.f);
-  dl->AddRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y),
-              focused ? IM_COL32(60, 110, 200, 255) : IM_COL32(160, 160, 160, 255), 3.f);
+  if (o.frame) {
+    if (o.fill)
+      dl->AddRectFilled(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), o.fill->to_imgui(), o.corner_radius);
+    if (o.border_width > 0)
+      dl->AddRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y),
+                  (focused || resp.hovered ? o.border_focused : o.border).to_imgui(), o.corner_radius, 0, o.border_width);
+  }
   dl->PushClipRect(ImVec2(inner.min.x, inner.min.y), ImVec2(inner.max.x, inner.max.y), true);
   float ppp = frame.info().pixels_per_point;
   if (focused && st.has_selection() && st.preedit.empty())

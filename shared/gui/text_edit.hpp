@@ -67,8 +67,13 @@ struct TextInputOptions {
   TextFormat format;         // family, size and colour of the text
   Color32 hint_color{128, 128, 128, 255};
   Color32 selection_color{120, 160, 230, 110};
+  Margin margin = Margin::same(4);  // between the frame and the text
+  bool frame = true;                // fill and border; off for fields inside other boxes
   std::optional<Color32> fill{Color32{255, 255, 255, 255}};
-  float padding = 4;
+  Color32 border{160, 160, 160, 255};
+  Color32 border_focused{60, 110, 200, 255};
+  float border_width = 1;
+  float corner_radius = 3;
   bool enabled = true;
   std::string label;  // the name the accessibility record gets (else the hint)
 };
@@ -78,6 +83,8 @@ struct TextInputResponse {
   bool submitted = false;
   bool has_focus = false;
   bool gained_focus = false;
+  bool lost_focus = false;
+  bool hovered = false;
   Rect rect;
 };
 

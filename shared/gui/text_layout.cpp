@@ -105,6 +105,49 @@ void LayoutJob::append(std::string_view t, const TextFormat& format) {
   sections.push_back({start, text.size(), format});
 }
 
+namespace {
+struct Hasher {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  void bytes(const void* p, std::size_t n) {
+    auto* c = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) {
+      h ^= c[i];
+      h *= 0x100000001b3ull;
+    }
+  }
+  template <class T>
+  void value(const T& v) { bytes(&v, sizeof v); }
+  void format(const TextFormat& f) {
+    bytes(f.family.data(), f.family.size());
+    value(f.size);
+    value(f.color.to_imgui());
+    value(f.background ? f.background->to_imgui() : 0u);
+    value(bool(f.background));
+    value(f.letter_spacing);
+    value(f.line_height);
+    std::uint8_t flags = std::uint8_t(f.bold | f.italic << 1 | f.underline << 2 | f.strikethrough << 3);
+    value(flags);
+    value(f.baseline_offset);
+  }
+};
+}  // namespace
+
+std::uint64_t LayoutJob::hash() const {
+  Hasher h;
+  h.bytes(text.data(), text.size());
+  h.value(text.size());
+  for (const auto& s : sections) {
+    h.value(s.byte_start);
+    h.value(s.byte_end);
+    h.format(s.format);
+  }
+  h.format(default_format);
+  h.value(wrap_width);
+  h.value(align);
+  h.value(elide);
+  return h.h;
+}
+
 // ------------------------------------------------------------ layout
 
 namespace {
@@ -150,11 +193,18 @@ std::vector<bool> boundaries(const icu::UnicodeString& us, const std::vector<std
   std::vector<bool> out(n + 1, false);
   out[0] = true;
   out[n] = true;
-  UErrorCode err = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(
-      line ? icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), err)
-           : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), err));
-  if (U_FAILURE(err) || !it) {
+  // Making an iterator loads ICU's rules and costs far more than using one,
+  // so each thread keeps one of each kind.
+  thread_local std::unique_ptr<icu::BreakIterator> line_it, char_it;
+  auto& slot = line ? line_it : char_it;
+  if (!slot) {
+    UErrorCode err = U_ZERO_ERROR;
+    slot.reset(line ? icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), err)
+                    : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), err));
+    if (U_FAILURE(err)) slot.reset();
+  }
+  icu::BreakIterator* it = slot.get();
+  if (!it) {
     std::fill(out.begin(), out.end(), !line);
     out[0] = out[n] = true;
     return out;
@@ -213,7 +263,9 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
 
   // Shape runs of one format and face, never across a line feed.
   std::vector<ShapedGlyph> glyphs;
-  hb_buffer_t* buf = hb_buffer_create();
+  // One buffer per thread, reused: creating one per layout shows in profiles.
+  thread_local std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), &hb_buffer_destroy);
+  hb_buffer_t* buf = buffer.get();
   for (std::size_t i = 0; i < n;) {
     if (cps[i] == '\n' || cps[i] == '\r' || !ch[i].face.face) {
       ++i;
@@ -252,7 +304,6 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     }
     i = j;
   }
-  hb_buffer_destroy(buf);
 
   // A cluster's advance is shared by the grapheme clusters inside it (so a
   // ligature still has a caret stop per letter); letter spacing follows
@@ -527,6 +578,20 @@ std::vector<Rect> Galley::selection_rects(std::size_t a, std::size_t b) const {
     out.push_back({{x0, row.rect.min.y}, {x1, row.rect.max.y}});
   }
   return out;
+}
+
+std::size_t Galley::char_above(std::size_t index) const {
+  if (rows.empty()) return 0;
+  std::size_t r = row_of(index);
+  if (r == 0) return 0;
+  return char_at({caret_rect(index).min.x, rows[r - 1].rect.center().y});
+}
+
+std::size_t Galley::char_below(std::size_t index) const {
+  if (rows.empty()) return 0;
+  std::size_t r = row_of(index);
+  if (r + 1 >= rows.size()) return char_count;
+  return char_at({caret_rect(index).min.x, rows[r + 1].rect.center().y});
 }
 
 std::size_t Galley::next_stop(std::size_t index) const {

@@ -29,6 +29,7 @@ struct TextFormat {
   bool underline = false;
   bool strikethrough = false;
   float baseline_offset = 0;  // pixels, positive raises (superscript)
+  friend bool operator==(const TextFormat&, const TextFormat&) = default;
 };
 
 enum class Align : std::uint8_t { Left, Center, Right, Justify };
@@ -37,6 +38,7 @@ struct LayoutSection {
   std::size_t byte_start = 0;  // into LayoutJob::text
   std::size_t byte_end = 0;
   TextFormat format;
+  friend bool operator==(const LayoutSection&, const LayoutSection&) = default;
 };
 
 struct LayoutJob {
@@ -48,6 +50,8 @@ struct LayoutJob {
   bool elide = false;  // one line: cut to `wrap_width` and end with "…"
 
   void append(std::string_view text, const TextFormat& format);
+  friend bool operator==(const LayoutJob&, const LayoutJob&) = default;
+  std::uint64_t hash() const;
 };
 
 struct PlacedGlyph {
@@ -96,6 +100,10 @@ struct Galley {
   std::vector<Rect> selection_rects(std::size_t a, std::size_t b) const;
   std::size_t row_start(std::size_t index) const { return rows.empty() ? 0 : rows[row_of(index)].char_start; }
   std::size_t row_end(std::size_t index) const { return rows.empty() ? 0 : rows[row_of(index)].char_end; }
+  // The position in the row above or below `index` nearest to its x; the
+  // text's start or end when there is no such row.
+  std::size_t char_above(std::size_t index) const;
+  std::size_t char_below(std::size_t index) const;
   // The next and previous caret stops (grapheme clusters).
   std::size_t next_stop(std::size_t index) const;
   std::size_t prev_stop(std::size_t index) const;

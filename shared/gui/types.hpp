@@ -38,6 +38,14 @@ struct Rect {
   }
 };
 
+// Space inside a region's edges, in points.
+struct Margin {
+  float left = 0, right = 0, top = 0, bottom = 0;
+  static Margin same(float m) { return {m, m, m, m}; }
+  static Margin symmetric(float x, float y) { return {x, x, y, y}; }
+  friend bool operator==(const Margin&, const Margin&) = default;
+};
+
 // Straight (not premultiplied) 8-bit RGBA.
 struct Color32 {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;

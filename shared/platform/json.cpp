@@ -299,15 +299,23 @@ Result<std::string> Writer::finish() {
 }
 
 Result<std::string> write(const Value& v, const WriteOptions& options) {
-  Writer w(options);
-  w.value(v);
-  return w.finish();
+  try {
+    Writer w(options);
+    w.value(v);
+    return w.finish();
+  } catch (const std::bad_alloc&) {
+    return fail(ErrorKind::TooLarge, "The JSON text is too large.");
+  }
 }
 
 Result<std::string> write(const OrderedValue& v, const WriteOptions& options) {
-  Writer w(options);
-  w.value(v);
-  return w.finish();
+  try {
+    Writer w(options);
+    w.value(v);
+    return w.finish();
+  } catch (const std::bad_alloc&) {
+    return fail(ErrorKind::TooLarge, "The JSON text is too large.");
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -90,9 +90,11 @@ inline void retain(NodeHeader* n) { n->refs.fetch_add(1, std::memory_order_relax
 // under this for any size that fits in memory.
 inline constexpr std::size_t kMaxDepth = 24;
 
+// No member initialisers: an iterator only reads the first depth_ steps,
+// and leaving the rest alone keeps lookups from zeroing the whole array.
 struct PathStep {
-  const NodeHeader* node = nullptr;
-  std::uint32_t index = 0;
+  const NodeHeader* node;
+  std::uint32_t index;
 };
 
 // ---------------------------------------------------------------------------

@@ -128,7 +128,12 @@ Result<std::vector<std::uint8_t>> encode_png(const Image& img) {
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, img.rgba.data(), 0, nullptr))
     return fail(ErrorKind::Io, "The picture could not be written.");
-  Bytes out(size);
+  Bytes out;
+  try {
+    out.resize(size);
+  } catch (const std::bad_alloc&) {
+    return fail(ErrorKind::TooLarge, kTooLarge);
+  }
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, img.rgba.data(), 0, nullptr))
     return fail(ErrorKind::Io, "The picture could not be written.");
   out.resize(size);
@@ -288,7 +293,11 @@ Result<std::vector<std::uint8_t>> encode_jpeg(const Image& img, int quality) {
   JpegErr err;
   bool ok = jpeg_compress(img, std::clamp(quality, 1, 100), out, err);
   Bytes bytes;
-  if (ok) bytes.assign(out.data, out.data + out.size);
+  try {
+    if (ok) bytes.assign(out.data, out.data + out.size);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
   std::free(out.data);
   if (!ok) return fail(ErrorKind::Io, "The picture could not be written.");
   return bytes;

@@ -225,7 +225,7 @@ class TreeBuilder final : public Handler {
 
 Result<Document> parse_tree(std::string_view input, const Options& options) {
   TreeBuilder builder;
-  auto r = parse(input, builder, options);
+  auto r = parse(input, builder, options);  // the builder's allocation failures end here as errors
   if (!r) return std::unexpected(r.error());
   return std::move(builder.doc);
 }

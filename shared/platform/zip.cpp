@@ -278,7 +278,12 @@ Result<Bytes> Reader::read(std::size_t index) {
       failure = Error{ErrorKind::TooLarge, kArchiveTooLarge};
       break;
     }
-    out.insert(out.end(), chunk.begin(), chunk.begin() + n);
+    try {
+      out.insert(out.end(), chunk.begin(), chunk.begin() + n);
+    } catch (const std::bad_alloc&) {
+      failure = Error{ErrorKind::TooLarge, kEntryTooLarge};
+      break;
+    }
   }
   zip_fclose(f);
   total_read_ += out.size();
@@ -301,7 +306,12 @@ Result<void> Writer::add(std::string_view name, std::span<const std::uint8_t> da
   if (!is_safe_name(name)) return fail(ErrorKind::Invalid, "The name of an archive entry is not allowed.");
   if (!names_.emplace(name).second)
     return fail(ErrorKind::Invalid, "The archive already has an entry of that name.");
-  pending_.push_back({std::string(name), Bytes(data.begin(), data.end()), method, std::clamp(level, 1, 9)});
+  try {
+    pending_.push_back({std::string(name), Bytes(data.begin(), data.end()), method, std::clamp(level, 1, 9)});
+  } catch (const std::bad_alloc&) {
+    names_.erase(std::string(name));
+    return fail(ErrorKind::TooLarge, kArchiveTooLarge);
+  }
   return {};
 }
 
@@ -372,7 +382,11 @@ Result<Bytes> Writer::finish() {
     zip_stat_init(&st);
     ok = zip_source_stat(target, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
     if (ok) {
-      out.resize(static_cast<std::size_t>(st.size));
+      try {
+        out.resize(static_cast<std::size_t>(st.size));
+      } catch (const std::bad_alloc&) {
+        ok = false;
+      }
       std::size_t done = 0;
       while (ok && done < out.size()) {
         zip_int64_t n = zip_source_read(target, out.data() + done, out.size() - done);

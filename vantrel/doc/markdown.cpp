@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/detail/unicode.hpp"
@@ -30,6 +31,41 @@ std::size_t leading_white_bytes(std::string_view s) {
 }
 
 // Inline markers: ** and __ bold, * and _ italic, ` the code font.
+// The nesting of list items. Two more spaces than an open item, or its
+// content column (where CommonMark puts a nested item under "1. "), make a
+// child; without an open item the level is the indent in pairs of spaces.
+class ListLevels {
+ public:
+  std::uint8_t level_of(std::size_t lead, std::size_t marker_width) {
+    std::optional<std::uint8_t> level;
+    while (!open_.empty()) {
+      const Item& top = open_.back();
+      std::size_t child_at = std::min(top.indent + 2, top.content);
+      if (lead >= child_at) {
+        level = static_cast<std::uint8_t>(std::min(top.level + 1, 8));
+        break;
+      }
+      if (lead >= top.indent) {
+        level = top.level;
+        open_.pop_back();
+        break;
+      }
+      open_.pop_back();
+    }
+    if (!level) level = static_cast<std::uint8_t>(std::min<std::size_t>(lead / 2, 8));
+    open_.push_back({lead, lead + marker_width, *level});
+    return *level;
+  }
+  void close_all() { open_.clear(); }
+
+ private:
+  struct Item {
+    std::size_t indent, content;
+    std::uint8_t level;
+  };
+  std::vector<Item> open_;
+};
+
 std::vector<TextRun> read_inline(std::string_view t) {
   std::vector<TextRun> runs;
   RunFormat f;
@@ -131,6 +167,7 @@ Document import_markdown(std::string_view input) {
   std::string_view text = valid;
   Document doc;
   doc.body.clear();
+  ListLevels levels;
   while (true) {
     std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
@@ -138,7 +175,6 @@ Document import_markdown(std::string_view input) {
 
     std::string_view t = detail::trim_white_end(line);
     std::size_t lead = leading_white_bytes(t);
-    auto level = static_cast<std::uint8_t>(std::min<std::size_t>(lead / 2, 8));
     t.remove_prefix(lead);
     if (!t.empty()) {
       Paragraph p;
@@ -157,13 +193,14 @@ Document import_markdown(std::string_view input) {
       } else if (starts("> ")) {
         p.style = ParagraphStyle::Quote;
       } else if (starts("- ") || starts("* ")) {
-        p.list = ListInfo{ListKind::Bullet, level};
+        p.list = ListInfo{ListKind::Bullet, levels.level_of(lead, 2)};
       } else if (dot != std::string_view::npos && dot > 0 &&
                  std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(dot),
                              [](char c) { return c >= '0' && c <= '9'; })) {
-        p.list = ListInfo{ListKind::Numbered, level};
+        p.list = ListInfo{ListKind::Numbered, levels.level_of(lead, dot + 2)};
         t.remove_prefix(dot + 2);
       }
+      if (!p.list) levels.close_all();
       p.runs = read_inline(t);
       p.normalize_runs();
       doc.body.push_back(std::move(p));

@@ -31,6 +31,8 @@ struct Viewport {
   Input input;                       // this (or the last) frame's input
   std::vector<Event> imgui_backlog;  // events ImGui has not seen yet
   std::function<void(Frame&)> build; // deferred windows only
+  bool immediate = false;            // built inside its parent's frame
+  ViewportId parent;
   std::uint64_t frame_nr = 0;
   bool close_next = false;           // a close request waits for the next frame
   bool imgui_started = false;

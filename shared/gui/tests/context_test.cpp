@@ -262,6 +262,7 @@ TEST(Context, WindowCommandsUpdateWhatTheFrameReports) {
   ctx->send_viewport_cmd_to(kRootViewport, cmd::MinInnerSize{{900, 560}});
   ctx->send_viewport_cmd_to(kRootViewport, cmd::BeginResize{ResizeDirection::West});
   ctx->run_once(app, false);  // carried out after the pass's frames
+  ctx->request_repaint();
   ctx->run_once(app, false);
   const ViewportInfo& i = infos.back();
   EXPECT_EQ(i.title, "Neu");
@@ -379,6 +380,87 @@ TEST(Context, WakerOutlivingTheContextIsHarmless) {
   w.request_repaint();
   w.request_repaint_of_after(kRootViewport, 1);
   SUCCEED();
+}
+
+}  // namespace
+}  // namespace gui
+
+#include "shared/gui/animation.hpp"
+
+namespace gui {
+namespace {
+
+TEST(Animation, MovesOnTheInputClockAndAsksForFramesUntilDone) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  bool on = false;
+  std::vector<float> seen;
+  app.on_update = [&](Frame& f) { seen.push_back(animate_bool(f.context(), Id::from_text("row"), on, 0.5f)); };
+  ctx->run_once(app, false);
+  EXPECT_EQ(seen.back(), 0.f) << "the first call starts at the target";
+  on = true;
+  ctx->request_repaint();
+  ctx->run_once(app, false);
+  EXPECT_EQ(seen.back(), 0.f);
+  hb->advance(0.25);
+  ctx->run_once(app, false);  // asked for a frame itself
+  EXPECT_FLOAT_EQ(seen.back(), 0.5f);
+  hb->advance(1);
+  ctx->run_once(app, false);
+  EXPECT_FLOAT_EQ(seen.back(), 1.f);
+  std::size_t n = seen.size();
+  ctx->run_once(app, false);
+  EXPECT_EQ(seen.size(), n) << "no frames once the value arrived";
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(Context, ImmediateWindowIsBuiltInsideTheRootFrame) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  bool show = true;
+  int slide = 7;
+  std::vector<std::string> order;
+  bool child_close_requested = false;
+  app.on_update = [&](Frame& f) {
+    order.push_back("root begins");
+    f.send(cmd::Title{"Show"});
+    if (show) {
+      ViewportBuilder b;
+      b.title = "Presenter";
+      b.inner_size = Vec2{400, 300};
+      f.context().show_viewport_immediate(kSecond, b, [&](Frame& pf) {
+        order.push_back("presenter sees slide " + std::to_string(slide));
+        EXPECT_EQ(pf.viewport_id(), kSecond);
+        EXPECT_EQ(pf.screen_rect().size(), (Vec2{400, 300}));
+        child_close_requested = pf.info().close_requested;
+      });
+      EXPECT_EQ(f.context().current_viewport(), kRootViewport) << "the root's frame goes on";
+      EXPECT_EQ(f.context().pending_commands(kRootViewport).size(), 1u) << "its commands wait for its end";
+    }
+    order.push_back("root ends");
+  };
+  ctx->run_once(app, false);
+  EXPECT_EQ(order, (std::vector<std::string>{"root begins", "presenter sees slide 7", "root ends"}));
+  EXPECT_EQ(ctx->viewport_info(kRootViewport)->title, "Show");
+  // Input to the presenter window asks for a root frame, which builds both.
+  order.clear();
+  slide = 8;
+  hb->push_close_request(kSecond);
+  ctx->run_once(app, false);
+  ctx->run_once(app, false);
+  EXPECT_EQ(order, (std::vector<std::string>{"root begins", "presenter sees slide 8", "root ends"}));
+  EXPECT_TRUE(child_close_requested);
+  show = false;
+  ctx->request_repaint();
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->viewport_ids().size(), 1u);
 }
 
 }  // namespace

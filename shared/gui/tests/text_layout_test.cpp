@@ -231,6 +231,15 @@ TEST_F(TextLayout, GraphemeClustersAreSingleCaretStops) {
   EXPECT_EQ(g.prev_stop(7), 4u);
 }
 
+TEST_F(TextLayout, CharactersAboveAndBelowKeepTheColumn) {
+  Galley g = layout(fonts, job("abcdef\nabcdef\nab", "dejavu", 14));
+  EXPECT_EQ(g.char_below(3), 10u);
+  EXPECT_EQ(g.char_above(10), 3u);
+  EXPECT_EQ(g.char_below(11), 16u) << "the short last row ends first";
+  EXPECT_EQ(g.char_above(2), 0u);
+  EXPECT_EQ(g.char_below(15), g.char_count);
+}
+
 TEST_F(TextLayout, SelectionRectanglesFollowRows) {
   LayoutJob j = job("first line\nsecond line", "dejavu", 14);
   Galley g = layout(fonts, j);
@@ -304,6 +313,51 @@ TEST(Fonts, SystemFamilyFromFontconfig) {
   ASSERT_NE(r.face, nullptr);
   EXPECT_GE(face_weight(*r.face), 600);
   EXPECT_FALSE(f.add_system_family("none", "No Such Family Anywhere"));
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+std::shared_ptr<const std::vector<std::uint8_t>> file_bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(FontDefinitionsTest, OrderedFamiliesTakeTheFirstFontWithTheCharacter) {
+  FontSystem f;
+  f.set_system_fallback(false);
+  FontDefinitions d;
+  d.font_data["lib"] = {file_bytes(kLiberation)};
+  d.font_data["dv-bold"] = {file_bytes(kDejaVuBold), 0, std::nullopt, 700};
+  d.families[std::string(FontDefinitions::kProportional)] = {"lib", "dv-bold"};
+  d.families["semibold"] = {"dv-bold"};
+  ASSERT_TRUE(f.set_definitions(d));
+  auto a = f.resolve("proportional", false, false, U'a');
+  ASSERT_NE(a.face, nullptr);
+  EXPECT_EQ(face_family(*a.face), "lib");
+  auto snow = f.resolve("proportional", false, false, U'\u2603');
+  EXPECT_EQ(face_family(*snow.face), "dv-bold") << "the next font has the snowman";
+  auto sb = f.resolve("semibold", true, true, U'a');
+  EXPECT_FALSE(sb.synthetic_bold);
+  EXPECT_TRUE(sb.synthetic_italic);
+  // An unknown family falls back to the proportional one.
+  EXPECT_EQ(face_family(*f.resolve("doc:Calibri:00", false, false, U'a').face), "lib");
+  // New definitions replace the old families.
+  FontDefinitions d2;
+  d2.font_data["lib"] = d.font_data["lib"];
+  d2.families["other"] = {"lib"};
+  ASSERT_TRUE(f.set_definitions(d2));
+  EXPECT_FALSE(f.has_family("semibold"));
+  EXPECT_TRUE(f.has_family("other"));
+  // Damaged data is skipped and reported; the rest is installed.
+  FontDefinitions bad = d2;
+  bad.font_data["junk"] = {std::make_shared<const std::vector<std::uint8_t>>(100, 7)};
+  bad.families["other"] = {"junk", "lib"};
+  EXPECT_FALSE(f.set_definitions(bad));
+  EXPECT_EQ(face_family(*f.resolve("other", false, false, U'a').face), "lib");
 }
 
 }  // namespace

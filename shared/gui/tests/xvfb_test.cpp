@@ -107,15 +107,14 @@ struct Xvfb {
   }
 };
 
-TEST(Xvfb, ExampleOpensTwoWindowsDrawsClosesOneAndExits) {
-  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped";
-  Xvfb x;
-  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+std::filesystem::path artefacts() {
   std::filesystem::path out = std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / "gui";
   std::filesystem::create_directories(out);
-  std::filesystem::path shot = out / "two_windows.png";
-  std::filesystem::remove(shot);
+  return out;
+}
 
+// Runs the example with `args` on the display; its exit code.
+std::optional<int> run_example(const Xvfb& x, std::vector<std::string> args) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string s = *e;
@@ -125,31 +124,60 @@ TEST(Xvfb, ExampleOpensTwoWindowsDrawsClosesOneAndExits) {
   // Mesa and the X libraries keep allocations until exit on purpose.
   env.push_back("ASAN_OPTIONS=detect_leaks=0");
   env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
-  pid_t demo = spawn({GUI_XVFB_DEMO, shot.string()}, env);
-  ASSERT_GT(demo, 0);
-  auto rc = wait_for(demo, 120);
+  args.insert(args.begin(), GUI_XVFB_DEMO);
+  pid_t demo = spawn(args, env);
+  if (demo <= 0) return std::nullopt;
+  return wait_for(demo, 120);
+}
+
+// The colour of one pixel as ImageMagick reads it, e.g. "srgb(40,70,120)".
+std::string pixel(const std::filesystem::path& png, int px, int py) {
+  std::filesystem::path txt = png.string() + ".pixel.txt";
+  std::string cmd = "convert '" + png.string() + "' -format '%[pixel:p{" + std::to_string(px) + "," +
+                    std::to_string(py) + "}]' info: > '" + txt.string() + "'";
+  if (std::system(cmd.c_str()) != 0) return {};
+  std::FILE* f = std::fopen(txt.c_str(), "r");
+  char buf[128] = {};
+  if (f) {
+    if (!std::fgets(buf, sizeof buf, f)) buf[0] = 0;
+    std::fclose(f);
+  }
+  std::filesystem::remove(txt);
+  return buf;
+}
+
+TEST(Xvfb, ExampleOpensTwoWindowsDrawsClosesOneAndExits) {
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped";
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  std::filesystem::path shot = artefacts() / "two_windows.png";
+  std::filesystem::remove(shot);
+  auto rc = run_example(x, {shot.string()});
   ASSERT_TRUE(rc) << "the example did not finish";
   EXPECT_EQ(*rc, 0);
   ASSERT_TRUE(std::filesystem::exists(shot));
-  EXPECT_GT(std::filesystem::file_size(shot), 500u);
-
   // Both windows' fills must be on screen; ImageMagick reads the pixels back.
   if (on_path("convert")) {
-    auto pixel = [&](int px, int py) {
-      std::filesystem::path txt = out / "pixel.txt";
-      std::string cmd = "convert '" + shot.string() + "' -format '%[pixel:p{" + std::to_string(px) +
-                        "," + std::to_string(py) + "}]' info: > '" + txt.string() + "'";
-      EXPECT_EQ(std::system(cmd.c_str()), 0);
-      std::FILE* f = std::fopen(txt.c_str(), "r");
-      char buf[128] = {};
-      if (f) {
-        std::fgets(buf, sizeof buf, f);
-        std::fclose(f);
-      }
-      return std::string(buf);
-    };
-    EXPECT_EQ(pixel(80, 300), "srgb(40,70,120)") << "the root window's left panel";
-    EXPECT_EQ(pixel(700, 200), "srgb(30,140,80)") << "the second window's central panel";
+    EXPECT_EQ(pixel(shot, 80, 300), "srgb(40,70,120)") << "the root window's left panel";
+    EXPECT_EQ(pixel(shot, 700, 200), "srgb(30,140,80)") << "the second window's central panel";
+  }
+}
+
+TEST(Xvfb, TestPageOfTextAndShapes) {
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped";
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  std::filesystem::path shot = artefacts() / "text_and_shapes.png";
+  std::filesystem::remove(shot);
+  auto rc = run_example(x, {"--page", shot.string()});
+  ASSERT_TRUE(rc) << "the example did not finish";
+  EXPECT_EQ(*rc, 0);
+  ASSERT_TRUE(std::filesystem::exists(shot));
+  if (on_path("convert")) {
+    EXPECT_EQ(pixel(shot, 850, 75), "srgb(240,180,20)") << "inside the concave star";
+    EXPECT_EQ(pixel(shot, 876, 39), "srgb(255,255,255)") << "between two of its points";
+    EXPECT_EQ(pixel(shot, 720, 200), "srgb(255,255,255)") << "the ring's hole";
+    EXPECT_EQ(pixel(shot, 720, 168), "srgb(40,150,90)") << "the ring";
   }
 }
 

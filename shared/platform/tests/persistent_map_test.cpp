@@ -57,7 +57,10 @@ void random_agreement(unsigned seed, int steps, int key_space) {
     } else if (op < 75) {
       ASSERT_EQ(m.erase(k), ref.erase(k) == 1);
     } else if (op < 80) {
-      int hi = k + static_cast<int>(rng() % 40);
+      // Mostly short ranges (erased one by one), sometimes long ones
+      // (the map is rebuilt from what stays).
+      int span = rng() % 8 == 0 ? key_space / 2 : 40;
+      int hi = k + static_cast<int>(rng() % span);
       std::size_t expected = 0;
       for (auto it = ref.lower_bound(k); it != ref.end() && it->first < hi;) {
         it = ref.erase(it);

@@ -103,6 +103,8 @@ TEST(Zip, TwoWritesAreByteIdenticalAndUndated) {
     EXPECT_EQ(get16(a, at + 12), 0x0000);
     EXPECT_EQ(get16(a, at + 14), 0x0021);
     EXPECT_EQ(get32(a, at + 38) >> 16, 0100644u);
+    EXPECT_EQ(get16(a, at + 30), 0) << "no extra field (such as a time stamp of writing)";
+    EXPECT_EQ(get16(a, at + 32), 0) << "no entry comment";
   }
 }
 

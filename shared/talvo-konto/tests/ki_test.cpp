@@ -91,6 +91,7 @@ TEST_F(TokenTest, RenewalAnswers) {
 TEST_F(TokenTest, NoConnection) {
   store_sign_in({"u1", "", "", "OLD", "R", 0});
   test::ScopedEnv server("TALVO_SERVER", "http://127.0.0.1:1");
+  auto gone = sessions_gone();
   FileSecretStore(konto.path()).save("http://127.0.0.1:1", {"u1", "", "", "OLD", "R", 0});
   (void)write_known_accounts(konto.path(), "http://127.0.0.1:1", KnownAccount{"u1", "", ""});
   auto session = open_session();
@@ -201,7 +202,10 @@ TEST_F(TokenTest, CloudRequestWithoutSignInOrConnection) {
   auto session = open_session();
   EXPECT_EQ(session->cloud_request("GET", "/api/a", std::nullopt).error(),
             (CloudError{"", "Please sign in to Talvo again.", 0}));
+  session.reset();
+  wait_for_sessions();
   test::ScopedEnv server("TALVO_SERVER", "http://127.0.0.1:1");
+  auto gone = sessions_gone();
   (void)FileSecretStore(konto.path()).save("http://127.0.0.1:1", {"u1", "", "", "T", "R", unix_now() + 3600});
   (void)write_known_accounts(konto.path(), "http://127.0.0.1:1", KnownAccount{"u1", "", ""});
   auto offline = open_session();
@@ -250,7 +254,9 @@ TEST_F(TokenTest, AiEndpoint) {
 
 TEST_F(TokenTest, SignOutClearsTheStoreAndEndsTheServerSession) {
   auto session = signed_in_session(3600);
+  test::RenameWatch renames(konto.path());
   session->sign_out();
+  EXPECT_EQ(renames.names(), (std::vector<std::string>{"anmeldung-geheim.json", "anmeldung.json", "automatik.json"}));
   EXPECT_EQ(session->state().kind, SignInState::Kind::NotSignedIn);
   EXPECT_EQ(session->take_changes(), (std::vector<AccountChange>{{1, 1}}));
   EXPECT_EQ(session->notice(), std::nullopt);

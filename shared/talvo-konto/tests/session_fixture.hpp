@@ -1,6 +1,9 @@
 #pragma once
 // A session against the fake Talvo service in a fresh account directory.
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -92,6 +95,34 @@ struct FakeBrowser {
   }
 };
 
+// The files renamed into a folder, in order: what a reader of the store
+// sees appear.
+class RenameWatch {
+ public:
+  explicit RenameWatch(const std::filesystem::path& dir) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ::inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO);
+  }
+  ~RenameWatch() { ::close(fd_); }
+  std::vector<std::string> names() {
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (char* p = buffer; p < buffer + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        if (e->len) names_.emplace_back(e->name);
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return names_;
+  }
+
+ private:
+  int fd_ = -1;
+  std::vector<std::string> names_;
+};
+
 class SessionTest : public ::testing::Test {
  protected:
   FakeTalvo fake;
@@ -126,7 +157,34 @@ class SessionTest : public ::testing::Test {
     return o;
   }
 
-  std::shared_ptr<Session> open_session() { return Session::open({"lumivo", "Lumivo", "1.0.0"}, std::nullopt, options()); }
+  std::shared_ptr<Session> open_session(AppDescriptor app = {"lumivo", "Lumivo", "1.0.0"}) {
+    auto session = Session::open(std::move(app), std::nullopt, options());
+    opened.push_back(session);
+    return session;
+  }
+
+  // The environment is restored after the test: every session thread that
+  // could still read it must have let go of its session first.
+  void TearDown() override { wait_for_sessions(); }
+  void wait_for_sessions() {
+    EXPECT_TRUE(eventually(
+        [&] {
+          for (const auto& w : opened)
+            if (!w.expired()) return false;
+          return true;
+        },
+        std::chrono::seconds(30)))
+        << "a session outlived its test";
+  }
+  std::vector<std::weak_ptr<Session>> opened;
+
+  // Declared after a test's own ScopedEnv and before its sessions: waits for
+  // the sessions' threads before that variable is restored.
+  struct SessionsGone {
+    SessionTest* test;
+    ~SessionsGone() { test->wait_for_sessions(); }
+  };
+  SessionsGone sessions_gone() { return {this}; }
 
   // Puts a sign-in into the store as another program would have.
   void store_sign_in(const StoredSignIn& record) {

@@ -1,5 +1,7 @@
 #include "shared/talvo-konto/session.hpp"
 
+#include <atomic>
+
 #include "shared/talvo-konto/tests/session_fixture.hpp"
 
 namespace talvo_konto {
@@ -34,6 +36,7 @@ TEST_F(SessionTest, QueriesAndLanguage) {
     (void)session->state();  // the callback may call back in
   });
   session->notify_changed();
+  session->set_change_callback({});
   EXPECT_EQ(calls, 1);
 }
 
@@ -45,19 +48,22 @@ TEST_F(SessionTest, LanguageFromTheEnvironment) {
   for (const Row& row : {Row{std::nullopt, "en"}, Row{"DE_de.UTF-8", "de"}, Row{"pl_PL", "pl"}, Row{"C", "en"},
                          Row{"tr", "tr"}}) {
     test::ScopedEnv lang("LANG", row.lang);
+    auto gone = sessions_gone();
     EXPECT_EQ(open_session()->language(), row.expected);
   }
 }
 
 TEST_F(SessionTest, BrowserSignInEndsSignedInWithTheStoreWritten) {
   auto session = open_session();
-  int notified = 0;
+  test::RenameWatch renames(konto.path());
+  std::atomic<int> notified = 0;
   session->set_change_callback([&] { ++notified; });
   session->sign_in();
   ASSERT_TRUE(eventually([&] { return signed_in(session); })) << session->notice().value_or("");
   EXPECT_EQ(session->account(), (Account{"u1", "u1@firma.example", "Anna Berg"}));
   EXPECT_EQ(session->notice(), std::nullopt);
   EXPECT_EQ(session->take_changes(), (std::vector<AccountChange>{{0, 1}}));
+  session->set_change_callback({});
   EXPECT_GE(notified, 2);
 
   auto redemption = requests_to("/auth/v1/app-anmeldung/einloesen");
@@ -81,6 +87,8 @@ TEST_F(SessionTest, BrowserSignInEndsSignedInWithTheStoreWritten) {
   EXPECT_EQ(test::read_file(konto.path() / "anmeldung-geheim.json").find("R1"), std::string::npos);
   EXPECT_FALSE(fs::exists(konto.path() / "automatik.json"));
   EXPECT_TRUE(fs::is_empty(konto.path() / "anmeldung-anfragen")) << "the request file goes with the sign-in";
+  // The secret is in place before the account appears to other programs.
+  EXPECT_EQ(renames.names(), (std::vector<std::string>{"anmeldung-geheim.json", "anmeldung.json"}));
   auto token = session->access_token();
   ASSERT_TRUE(token);
   EXPECT_EQ(*token, "A1");
@@ -91,6 +99,7 @@ TEST_F(SessionTest, DesktopAppSignIn) {
   test::ScopedEnv exe("TALVO_APP_EXE", app);
   const fs::path app_log = konto.path() / "app.log";
   test::ScopedEnv log("FAKE_APP_LOG", app_log.string());
+  auto gone = sessions_gone();
   browser.ticket.reset();
   auto session = open_session();
   session->set_change_callback([] {});
@@ -106,19 +115,24 @@ TEST_F(SessionTest, DesktopAppSignIn) {
 TEST_F(SessionTest, BrowserOnlyWhenAskedFor) {
   test::ScopedEnv exe("TALVO_APP_EXE", "/bin/true");
   test::ScopedEnv sign_in("TALVO_SIGN_IN", "Browser");
+  auto gone = sessions_gone();
   auto session = open_session();
   EXPECT_FALSE(session->allow_app());
   session->sign_in();
   EXPECT_FALSE(session->state().via_app);
   ASSERT_TRUE(eventually([&] { return signed_in(session); }));
   EXPECT_EQ(browser.addresses().size(), 1u);
+  session.reset();
+  wait_for_sessions();
   test::ScopedEnv trailing("TALVO_SIGN_IN", "browser ");
+  auto gone_too = sessions_gone();
   EXPECT_TRUE(open_session()->allow_app());
 }
 
 TEST_F(SessionTest, EmailHintGoesToTheBrowserOnly) {
   fake.answer("POST", "/api/app/firma-suchen", 500, "{}");
   test::ScopedEnv dir("TALVO_LEITSTAND", fake.base());
+  auto gone = sessions_gone();
   auto session = open_session();
   session->find_company(" anna@firma.example ");
   browser.ticket.reset();
@@ -170,6 +184,7 @@ TEST_F(SessionTest, CancelLeavesTheNoticeAndEmptiesChoices) {
 
 TEST_F(SessionTest, SilentSignInTimeOutOnlyLogs) {
   test::ScopedEnv exe("TALVO_APP_EXE", "/bin/true");
+  auto gone = sessions_gone();
   auto session = open_session();
   test::LogCapture log("talvo_konto");
   session->try_silent_sign_in();
@@ -182,6 +197,7 @@ TEST_F(SessionTest, SilentSignInTimeOutOnlyLogs) {
 
 TEST_F(SessionTest, SilentSignInRespectsTheSignedOutFlag) {
   test::ScopedEnv exe("TALVO_APP_EXE", "/bin/true");
+  auto gone = sessions_gone();
   ASSERT_TRUE(write_signed_out_flag(konto.path(), fake.base(), true));
   auto session = open_session();
   test::LogCapture log("talvo_konto");
@@ -239,6 +255,78 @@ TEST_F(SessionTest, MissingAccountKeyFailsTheSignIn) {
   session->sign_in();
   ASSERT_TRUE(eventually([&] { return session->notice().has_value(); }));
   EXPECT_EQ(session->notice(), "Talvo isn't available right now. Please try again in a few minutes.");
+}
+
+}  // namespace
+}  // namespace talvo_konto
+
+namespace talvo_konto {
+namespace {
+
+using test::eventually;
+using test::SessionTest;
+
+TEST_F(SessionTest, SilentSignInThroughTheDesktopApp) {
+  const std::string app = std::string(QUENLOFT_SOURCE_DIR) + "/shared/talvo-konto/tests/tools/fake_talvo_app.py";
+  test::ScopedEnv exe("TALVO_APP_EXE", app);
+  auto gone = sessions_gone();
+  auto o = options();
+  o.silent_sign_in = true;  // the "talvo-auto" thread starts it after the delay
+  auto session = Session::open({"lumivo", "Lumivo", "1.0.0"}, std::nullopt, o);
+  opened.push_back(session);
+  std::mutex lock;
+  std::vector<SignInState::Kind> seen;
+  std::weak_ptr<Session> weak = session;
+  session->set_change_callback([&lock, &seen, weak] {
+    if (auto s = weak.lock()) {
+      auto kind = s->state().kind;
+      std::lock_guard g(lock);
+      seen.push_back(kind);
+    }
+  });
+  ASSERT_TRUE(eventually([&] { return signed_in(session); }));
+  session->set_change_callback({});
+  std::lock_guard g(lock);
+  EXPECT_EQ(session->notice(), std::nullopt);
+  for (auto kind : seen) EXPECT_NE(kind, SignInState::Kind::SigningIn) << "a silent sign-in stays invisible";
+  EXPECT_TRUE(browser.addresses().empty());
+  auto redemption = requests_to("/auth/v1/app-anmeldung/einloesen");
+  ASSERT_EQ(redemption.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(redemption[0].body)["ticket"], "app-ticket");
+}
+
+TEST_F(SessionTest, UseTheBrowserInsteadKeepsThePendingSignIn) {
+  test::ScopedEnv exe("TALVO_APP_EXE", "/bin/true");  // an app that never answers
+  auto gone = sessions_gone();
+  auto session = open_session();
+  session->sign_in();
+  ASSERT_TRUE(session->state().via_app);
+  session->use_browser_instead();
+  EXPECT_EQ(session->state().kind, SignInState::Kind::SigningIn);
+  EXPECT_FALSE(session->state().via_app);
+  ASSERT_TRUE(eventually([&] { return signed_in(session); }));
+  ASSERT_EQ(browser.addresses().size(), 1u);
+  EXPECT_TRUE(browser.addresses()[0].starts_with(fake.base() + "/?app-anmeldung=1&app=lumivo"));
+}
+
+TEST_F(SessionTest, NoPageOpensGivesTheNotice) {
+  browser.works = false;
+  auto session = open_session();
+  session->sign_in();
+  ASSERT_TRUE(eventually([&] { return session->notice().has_value(); }));
+  EXPECT_EQ(session->notice(), "Couldn't open the Talvo sign-in page.");
+  EXPECT_EQ(session->state().kind, SignInState::Kind::NotSignedIn);
+}
+
+TEST_F(SessionTest, StartingWhileSignedInDoesNothing) {
+  store_sign_in({"u1", "e", "n", "T", "R", unix_now() + 3600});
+  auto session = open_session();
+  int calls = 0;
+  session->set_change_callback([&] { ++calls; });
+  session->sign_in();
+  session->set_change_callback({});
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(browser.addresses().empty());
 }
 
 }  // namespace

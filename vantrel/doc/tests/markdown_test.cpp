@@ -16,6 +16,12 @@ namespace {
 using namespace test;
 using V = std::vector<std::string>;
 
+Paragraph numbered(std::string text, std::uint8_t level) {
+  Paragraph p = para(std::move(text));
+  p.list = ListInfo{ListKind::Numbered, level};
+  return p;
+}
+
 TEST(Markdown, ImportBlockKinds) {
   Document d = import_markdown("# A\n\n## B\n### C\nD\n#A\n####  x\n    - x\n12. x\n1.5 kg\na. b\n- \n> q\n* star");
   struct Row {
@@ -72,16 +78,37 @@ TEST(Markdown, ImportInlineMarkers) {
   EXPECT_TRUE(e[1].format.bold) << "an unclosed marker runs to the line's end";
 }
 
+TEST(Markdown, ImportListNesting) {
+  auto levels = [](std::string_view md) {
+    std::vector<int> out;
+    for (const auto& p : import_markdown(md).body) out.push_back(p.list ? p.list->level : -1);
+    return out;
+  };
+  EXPECT_EQ(levels("- a\n  - b\n    - c\n  - d\n- e"), (std::vector<int>{0, 1, 2, 1, 0}));
+  EXPECT_EQ(levels("1. a\n   1. b\n      1. c\n2. d"), (std::vector<int>{0, 1, 2, 0})) << "CommonMark indents";
+  EXPECT_EQ(levels("1. a\n  1. b\n    1. c"), (std::vector<int>{0, 1, 2})) << "two spaces per level";
+  EXPECT_EQ(levels("10. a\n    - b"), (std::vector<int>{0, 1}));
+  EXPECT_EQ(levels("      - x"), (std::vector<int>{3})) << "without an open item: pairs of spaces";
+  EXPECT_EQ(levels("- a\n\n  - b\nText\n  - c"), (std::vector<int>{0, 1, -1, 1}));
+}
+
+TEST(Markdown, ExportedListsReadBack) {
+  Document d = doc_of({numbered("a", 0), numbered("b", 1), numbered("c", 2), numbered("d", 0), para("x")});
+  Paragraph bullet = para("e");
+  bullet.list = ListInfo{ListKind::Bullet, 3};
+  d.body.insert(3, bullet);
+  Document back = import_markdown(export_markdown(d));
+  ASSERT_EQ(back.body.size(), d.body.size());
+  for (std::size_t i = 0; i < d.body.size(); ++i) {
+    EXPECT_EQ(back.body[i].list, d.body[i].list) << i;
+    EXPECT_EQ(back.body[i].text(), d.body[i].text()) << i;
+  }
+}
+
 TEST(Markdown, ImportCrlfAndEmpty) {
   EXPECT_EQ(import_markdown("# A\r\nb\r\n"), import_markdown("# A\nb\n"));
   Document empty = import_markdown(" \n\t\n");
   EXPECT_EQ(texts(empty), (V{""}));
-}
-
-Paragraph numbered(std::string text, std::uint8_t level) {
-  Paragraph p = para(std::move(text));
-  p.list = ListInfo{ListKind::Numbered, level};
-  return p;
 }
 
 TEST(Markdown, ExportExample) {

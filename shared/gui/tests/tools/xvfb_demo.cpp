@@ -5,13 +5,18 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include <imgui.h>
 
 #include "shared/gui/context.hpp"
+#include "shared/gui/painter.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/gui/text_draw.hpp"
+#include "shared/gui/text_edit.hpp"
 
 extern char** environ;
 
@@ -52,6 +57,98 @@ struct DemoApp : gui::App {
   }
 };
 
+// One window with the text engine and the painter at work: sizes from 8 to
+// 120 px, rotated text, rich sections, gradients, dashes, arrows, fills and
+// a shadow.
+struct PageApp : gui::App {
+  int frames = 0;
+  std::string field = "Typed: Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 e\xCC\x81";
+  gui::Rgba clear_color() const override { return {1, 1, 1, 1}; }
+
+  void update(gui::Frame& f) override {
+    ++frames;
+    gui::CentralPanel().fill(gui::Color32{255, 255, 255, 255}).inner_margin(gui::Margin::same(0)).show(f, [&](const gui::Rect&) {
+      ImDrawList* dl = ImGui::GetWindowDrawList();
+      gui::TextEngine& te = gui::text_engine(f.context());
+      float ppp = f.info().pixels_per_point;
+      auto text = [&](std::string t, float size, gui::Vec2 at, float angle = 0, gui::Color32 c = {20, 20, 20, 255}) {
+        gui::LayoutJob j;
+        j.default_format.size = size;
+        j.default_format.color = c;
+        j.text = std::move(t);
+        gui::draw_galley(dl, te, gui::layout(te.fonts, j), at, {.angle = angle, .pixels_per_point = ppp});
+      };
+      text("8 px: The quick brown fox jumps over the lazy dog", 8, {20, 16});
+      text("13 px: The quick brown fox jumps over the lazy dog \xE2\x80\x94 \xC3\xA4\xC3\xB6\xC3\xBC \xF0\x9F\x98\x80", 13, {20, 32});
+      text("40 px: Quenloft", 40, {20, 54});
+      text("120 px Ag", 120, {20, 100});
+
+      gui::LayoutJob rich;
+      rich.wrap_width = 330;
+      rich.append("Rich text: ", {.size = 16});
+      rich.append("bold ", {.size = 16, .bold = true});
+      rich.append("italic ", {.size = 16, .italic = true});
+      rich.append("underlined ", {.size = 16, .underline = true});
+      rich.append("struck ", {.size = 16, .color = {180, 30, 30, 255}, .strikethrough = true});
+      rich.append("marked", {.size = 16, .background = gui::Color32{255, 230, 120, 255}});
+      rich.append(" x", {.size = 16});
+      rich.append("2", {.size = 10, .baseline_offset = 7});
+      rich.append(" and a serif line that wraps inside its box, centred.", {.family = "serif", .size = 18});
+      rich.align = gui::Align::Center;
+      gui::draw_galley(dl, te, gui::layout(te.fonts, rich), {20, 250}, {.pixels_per_point = ppp});
+
+      for (int i = 0; i < 4; ++i)
+        text("rotated text", 20, {560, 150}, float(i) * 3.14159f / 4 - 0.6f, {30, 60, 160, 255});
+
+      // Shadowed card with a linear gradient.
+      auto card = gui::Path::rect({{400, 20}, {640, 110}}).flatten();
+      gui::draw_mesh(dl, gui::shadow_mesh(card, {0, 10}, 30, 0, gui::from_premultiplied(4, 7, 12, 48)));
+      gui::draw_mesh(dl, gui::fill_mesh(card, gui::LinearGradient{{400, 0}, {640, 0}, {{0, {255, 210, 120, 255}}, {1, {120, 170, 255, 255}}}}));
+      // Radial gradient circle, concave star, ring.
+      gui::draw_mesh(dl, gui::fill_mesh(gui::Path::ellipse({720, 70}, {50, 50}).flatten(),
+                                        gui::RadialGradient{{720, 70}, 50, {{0, {255, 255, 255, 255}}, {1, {200, 40, 90, 255}}}}));
+      std::vector<gui::Vec2> star;
+      for (int i = 0; i < 10; ++i) {
+        float a = -1.5708f + float(i) * 3.14159f / 5;
+        float r = i % 2 ? 22.f : 55.f;
+        star.push_back({850 + r * std::cos(a), 75 + r * std::sin(a)});
+      }
+      gui::draw_mesh(dl, gui::fill_mesh(gui::Path::polygon(star).flatten(), gui::SolidPaint{{240, 180, 20, 255}}));
+      auto outer = gui::Path::ellipse({720, 200}, {45, 45}).flatten();
+      auto inner = gui::Path::ellipse({720, 200}, {22, 22}).flatten();
+      std::reverse(inner[0].points.begin(), inner[0].points.end());
+      gui::draw_mesh(dl, gui::fill_mesh({outer[0], inner[0]}, gui::SolidPaint{{40, 150, 90, 255}}));
+
+      // Dashes, joins and arrow heads.
+      float y = 290;
+      for (auto pattern : {std::vector<float>{}, std::vector<float>{12, 6}, std::vector<float>{2, 4}, std::vector<float>{16, 4, 4, 4}}) {
+        gui::StrokeStyle st;
+        st.width = 3;
+        st.dashes = pattern;
+        st.cap = gui::LineCap::Round;
+        gui::Polyline l{{{420, y}, {640, y}}, false};
+        gui::draw_mesh(dl, gui::stroke_mesh({l}, st, gui::SolidPaint{{30, 30, 30, 255}}));
+        gui::draw_mesh(dl, gui::fill_mesh({gui::arrow_head({650, y}, {1, 0}, 3, {gui::ArrowKind::Triangle, 3, 3})}, gui::SolidPaint{{30, 30, 30, 255}}));
+        y += 22;
+      }
+      gui::StrokeStyle thick;
+      thick.width = 14;
+      thick.join = gui::LineJoin::Round;
+      gui::Path curve;
+      curve.move_to({720, 280}).cubic_to({780, 240}, {820, 380}, {900, 300});
+      gui::draw_mesh(dl, gui::stroke_mesh(curve.flatten(), thick, gui::SolidPaint{{90, 60, 200, 200}}));
+
+      ImGui::SetCursorScreenPos(ImVec2(20, 400));
+      gui::TextInputOptions o;
+      o.width = 360;
+      o.hint = "Name";
+      gui::focus_text_input(f.context(), "field");
+      gui::text_input(f, "field", field, o);
+    });
+    if (frames < 3) f.context().request_repaint_after(0.02);
+  }
+};
+
 bool screenshot(const std::string& path) {
   std::string win = "root";
   const char* argv[] = {"import", "-window", win.c_str(), path.c_str(), nullptr};
@@ -67,8 +164,26 @@ bool screenshot(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: gui_xvfb_demo <screenshot.png>\n");
+    std::fprintf(stderr, "usage: gui_xvfb_demo [--page] <screenshot.png>\n");
     return 2;
+  }
+  if (std::string(argv[1]) == "--page" && argc >= 3) {
+    gui::Options o;
+    o.app_name = "gui test page";
+    o.root.title = "Test page";
+    o.root.inner_size = gui::Vec2{960, 460};
+    o.root.position = gui::Vec2{0, 0};
+    auto ctx = gui::Context::create(o);
+    if (!ctx) {
+      std::fprintf(stderr, "gui_xvfb_demo: %s\n", ctx.error().message.c_str());
+      return 1;
+    }
+    PageApp page;
+    while ((*ctx)->run_once(page, true) && page.frames < 3) {
+    }
+    bool ok = screenshot(argv[2]);
+    std::printf("gui_xvfb_demo: test page, %d frames, %s\n", page.frames, ok ? "screenshot taken" : "no screenshot");
+    return ok ? 0 : 1;
   }
   gui::Options o;
   o.app_name = "gui demo";
