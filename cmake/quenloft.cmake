@@ -90,6 +90,9 @@ function(quenloft_folder name)
       list(APPEND lib_sources ${src})
     endif()
   endforeach()
+  if(NOT lib_sources)
+    return()  # a folder whose first module has not arrived yet
+  endif()
   quenloft_library(${name} SOURCES ${lib_sources}
     PUBLIC_DEPS ${A_PUBLIC_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
   if(test_sources)
