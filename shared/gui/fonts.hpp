@@ -58,7 +58,7 @@ inline constexpr std::size_t kMaxFontFileBytes = 64u << 20;
 struct FontData {
   std::shared_ptr<const std::vector<std::uint8_t>> bytes;
   int index = 0;                     // face within a collection
-  std::optional<float> weight_axis;  // "wght" of a variable font
+  std::optional<float> weight_axis{};  // "wght" of a variable font
   int weight = 400;                  // what the face is, for synthetic styles
   bool italic = false;
 };

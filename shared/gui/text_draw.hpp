@@ -99,10 +99,10 @@ TextEngine& text_engine(Context& ctx);
 struct TextDrawOptions {
   float scale = 1;          // galley units to points
   float angle = 0;          // radians, clockwise, around `pivot`
-  Vec2 pivot;               // galley coordinates
+  Vec2 pivot{};             // galley coordinates
   float opacity = 1;
   float pixels_per_point = 1;
-  std::optional<Color32> color;  // overrides every section's colour
+  std::optional<Color32> color{};  // overrides every section's colour
 };
 
 // Draws `galley` with its top-left corner (before rotation) at `pos`.

@@ -21,7 +21,7 @@ struct TextFormat {
   std::string family = "sans";
   float size = 14;  // pixels (points on screen before zoom)
   Color32 color{0, 0, 0, 255};
-  std::optional<Color32> background;
+  std::optional<Color32> background{};
   float letter_spacing = 0;  // pixels added after each character
   float line_height = 1;     // multiple of the font's own line height
   bool bold = false;

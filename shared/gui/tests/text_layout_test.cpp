@@ -155,7 +155,7 @@ TEST_F(TextLayout, CaretAndHitTestAreInverseAcrossMixedSizes) {
     for (float x = -5; x < 270; x += 11) {
       std::size_t i = g.char_at({x, y});
       Rect c = g.caret_rect(i);
-      EXPECT_TRUE(y >= c.min.y - 0.01f && y <= c.max.y + 0.01f || i == g.char_count) << x << "," << y;
+      EXPECT_TRUE((y >= c.min.y - 0.01f && y <= c.max.y + 0.01f) || i == g.char_count) << x << "," << y;
     }
 }
 
@@ -184,14 +184,24 @@ TEST_F(TextLayout, AlignmentAndJustification) {
     while (e > first.char_start && cps[e - 1] == U' ') --e;
     float right = first.carets[e - first.char_start];
     switch (a) {
-      case Align::Left: EXPECT_FLOAT_EQ(left, 0); break;
-      case Align::Center: EXPECT_NEAR(left, 150 - right, 0.01); break;
-      case Align::Right: EXPECT_NEAR(right, 150, 0.01); break;
-      case Align::Justify:
+      case Align::Left: {
+        EXPECT_FLOAT_EQ(left, 0);
+        break;
+      }
+      case Align::Center: {
+        EXPECT_NEAR(left, 150 - right, 0.01);
+        break;
+      }
+      case Align::Right: {
+        EXPECT_NEAR(right, 150, 0.01);
+        break;
+      }
+      case Align::Justify: {
         EXPECT_FLOAT_EQ(left, 0);
         EXPECT_NEAR(right, 150, 0.01);
         EXPECT_FLOAT_EQ(g.rows.back().carets.front(), 0) << "the last row stays left";
         break;
+      }
     }
   }
 }
@@ -277,8 +287,12 @@ TEST_F(TextLayout, DecorationsAndEmptyText) {
     bg += d.kind == TextDecoration::Kind::Background;
     ul += d.kind == TextDecoration::Kind::Underline;
     st += d.kind == TextDecoration::Kind::Strikethrough;
-    if (d.kind == TextDecoration::Kind::Underline) EXPECT_GT(d.rect.min.y, g.rows[0].baseline);
-    if (d.kind == TextDecoration::Kind::Strikethrough) EXPECT_LT(d.rect.max.y, g.rows[0].baseline);
+    if (d.kind == TextDecoration::Kind::Underline) {
+      EXPECT_GT(d.rect.min.y, g.rows[0].baseline);
+    }
+    if (d.kind == TextDecoration::Kind::Strikethrough) {
+      EXPECT_LT(d.rect.max.y, g.rows[0].baseline);
+    }
   }
   EXPECT_EQ(bg, 1);
   EXPECT_EQ(ul, 1);
