@@ -552,8 +552,9 @@ platform::Result<TextureHandle> Context::load_texture(std::string name,
                                                       std::span<const std::uint8_t> rgba,
                                                       int width, int height,
                                                       TextureOptions options) {
-  if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
-    return platform::fail(platform::ErrorKind::Invalid, "The picture is too large to show.");
+  if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide ||
+      std::int64_t(width) * height > kMaxTexturePixels)
+    return platform::fail(platform::ErrorKind::TooLarge, "The picture is too large to show.");
   if (rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
   auto entry = std::make_shared<detail::TextureEntry>();
@@ -568,8 +569,8 @@ platform::Result<TextureHandle> Context::load_texture(std::string name,
 
 platform::Result<void> Context::update_texture(const TextureHandle& tex, int x, int y, int width,
                                                int height, std::span<const std::uint8_t> rgba) {
-  if (!tex.valid() || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > tex.width() ||
-      y + height > tex.height())
+  if (!tex.valid() || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+      std::int64_t(x) + width > tex.width() || std::int64_t(y) + height > tex.height())
     return platform::fail(platform::ErrorKind::Invalid, "The picture region is outside the texture.");
   if (rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");

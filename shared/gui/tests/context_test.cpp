@@ -335,6 +335,8 @@ TEST(Context, TexturesAreFreedWhenTheLastHandleGoes) {
   EXPECT_FALSE(ctx->update_texture(*t, 1, 1, 2, 1, red)) << "outside the texture";
   EXPECT_FALSE(ctx->load_texture("bad", px, 3, 2)) << "size does not match the bytes";
   EXPECT_FALSE(ctx->load_texture("huge", px, 1 << 20, 1));
+  EXPECT_EQ(ctx->load_texture("too many pixels", px, 16384, 16384).error().kind, platform::ErrorKind::TooLarge);
+  EXPECT_FALSE(ctx->update_texture(*t, 2147483000, 0, 1000, 1, red)) << "no overflow past the edge";
   std::optional<TextureHandle> copy = *t;
   t = platform::fail(platform::ErrorKind::Invalid, "");
   ctx->run_once(app, false);

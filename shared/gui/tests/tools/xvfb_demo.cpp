@@ -17,6 +17,7 @@
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/gui/widgets.hpp"
 
 extern char** environ;
 
@@ -62,11 +63,14 @@ struct DemoApp : gui::App {
 // a shadow.
 struct PageApp : gui::App {
   int frames = 0;
+  bool wrap = true;
   std::string field = "Typed: Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 e\xCC\x81";
   gui::Rgba clear_color() const override { return {1, 1, 1, 1}; }
 
   void update(gui::Frame& f) override {
     ++frames;
+    f.ui();
+    ImGui::StyleColorsLight();  // ImGui's own widgets on the white page
     gui::CentralPanel().fill(gui::Color32{255, 255, 255, 255}).inner_margin(gui::Margin::same(0)).show(f, [&](const gui::Rect&) {
       ImDrawList* dl = ImGui::GetWindowDrawList();
       gui::TextEngine& te = gui::text_engine(f.context());
@@ -79,7 +83,7 @@ struct PageApp : gui::App {
         gui::draw_galley(dl, te, gui::layout(te.fonts, j), at, {.angle = angle, .pixels_per_point = ppp});
       };
       text("8 px: The quick brown fox jumps over the lazy dog", 8, {20, 16});
-      text("13 px: The quick brown fox jumps over the lazy dog \xE2\x80\x94 \xC3\xA4\xC3\xB6\xC3\xBC \xF0\x9F\x98\x80", 13, {20, 32});
+      text("13 px: Quick brown fox \xE2\x80\x94 \xC3\xA4\xC3\xB6\xC3\xBC \xF0\x9F\x98\x80", 13, {20, 32});
       text("40 px: Quenloft", 40, {20, 54});
       text("120 px Ag", 120, {20, 100});
 
@@ -144,6 +148,12 @@ struct PageApp : gui::App {
       o.hint = "Name";
       gui::focus_text_input(f.context(), "field");
       gui::text_input(f, "field", field, o);
+      ImGui::SetCursorScreenPos(ImVec2(400, 400));
+      gui::button(f, "Sichern");
+      ImGui::SameLine();
+      gui::checkbox(f, "Zeilen umbrechen", wrap);
+      ImGui::SameLine();
+      gui::button(f, "Drucken", false);
     });
     if (frames < 3) f.context().request_repaint_after(0.02);
   }
