@@ -206,6 +206,39 @@ TEST_F(TextLayout, AlignmentAndJustification) {
   }
 }
 
+TEST_F(TextLayout, RowsCentredAboutTheOriginWhenAsked) {
+  LayoutJob j = job("centre me", "dejavu", 14);
+  j.align = Align::Center;
+  j.align_about_origin = true;
+  j.wrap_width = 300;
+  Galley g = layout(fonts, j);
+  EXPECT_NEAR(g.rows[0].carets.front(), -g.rows[0].carets.back(), 0.01);
+  j.align = Align::Right;
+  g = layout(fonts, j);
+  EXPECT_NEAR(g.rows[0].carets.back(), 0, 0.01);
+}
+
+TEST_F(TextLayout, LineHeightInPixelsAndVerticalAlignment) {
+  for (VAlign v : {VAlign::Top, VAlign::Center, VAlign::Bottom}) {
+    LayoutJob j = job("Row", "dejavu", 10);
+    j.default_format.line_height_px = 40;
+    j.default_format.valign = v;
+    j.default_format.underline = true;
+    j.default_format.underline_width = 3;
+    j.default_format.underline_color = Color32{0, 0, 255, 255};
+    Galley g = layout(fonts, j);
+    EXPECT_FLOAT_EQ(g.rows[0].rect.height(), 40);
+    float baseline = g.rows[0].baseline;
+    float expected_min = v == VAlign::Top ? 0 : v == VAlign::Center ? 18 : 35;
+    float expected_max = v == VAlign::Top ? 15 : v == VAlign::Center ? 27 : 40;
+    EXPECT_GE(baseline, expected_min);
+    EXPECT_LE(baseline, expected_max);
+    ASSERT_EQ(g.decorations.size(), 1u);
+    EXPECT_FLOAT_EQ(g.decorations[0].rect.height(), 3);
+    EXPECT_EQ(g.decorations[0].color, (Color32{0, 0, 255, 255}));
+  }
+}
+
 TEST_F(TextLayout, MissingGlyphComesFromTheFallbackFamily) {
   // Liberation Sans has no snowman; the chain hands it to DejaVu Sans.
   Galley g = layout(fonts, job("a\xE2\x98\x83" "b", "liberation", 20));
