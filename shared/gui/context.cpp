@@ -607,4 +607,15 @@ std::uint64_t Context::frame_nr(ViewportId id) const {
   return vp ? vp->frame_nr : 0;
 }
 
+platform::Result<void> run_native(const Options& options,
+                                  const std::function<std::unique_ptr<App>(Context&)>& create) {
+  auto ctx = Context::create(options);
+  if (!ctx) return std::unexpected(ctx.error());
+  std::unique_ptr<App> app = create(**ctx);
+  if (!app) return platform::fail(platform::ErrorKind::Invalid, "The program could not start.");
+  auto r = (*ctx)->run(*app);
+  app.reset();  // the program's textures and state go before the windows
+  return r;
+}
+
 }  // namespace gui

@@ -237,4 +237,10 @@ class Context {
   Options options_;
 };
 
+// The application frame as a program starts it: opens the first window,
+// lets `create` build the program (once, with the context), runs until the
+// last window closes. Errors: the display or the window could not be opened.
+platform::Result<void> run_native(const Options& options,
+                                  const std::function<std::unique_ptr<App>(Context&)>& create);
+
 }  // namespace gui

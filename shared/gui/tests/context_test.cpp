@@ -467,3 +467,24 @@ TEST(Context, ImmediateWindowIsBuiltInsideTheRootFrame) {
 
 }  // namespace
 }  // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(Context, RunNativeCreatesTheProgramOnceAndEndsWithTheRoot) {
+  Options o;
+  o.headless = true;
+  int created = 0;
+  auto r = run_native(o, [&](Context& ctx) -> std::unique_ptr<App> {
+    ++created;
+    EXPECT_TRUE(ctx.headless());
+    auto app = std::make_unique<TestApp>();
+    app->on_update = [](Frame& f) { f.send(cmd::Close{}); };
+    return app;
+  });
+  EXPECT_TRUE(r.has_value());
+  EXPECT_EQ(created, 1);
+}
+
+}  // namespace
+}  // namespace gui
