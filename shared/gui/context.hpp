@@ -10,7 +10,10 @@
 //      deferred windows shown in it are opened afterwards, those not shown
 //      are closed;
 //   3. the frame of every further window that is due (its callback);
-//   4. after each frame its window commands are carried out.
+//      immediate windows are built inside the frame that shows them;
+//   4. after each frame its window commands are carried out. Commands do
+//      not ask for a frame (a program sending one every frame must not keep
+//      the loop awake), except Close: the next frame reports the request.
 // A window's frame: the raw-input hook, the frame's Input, the program's
 // code; ImGui sees the events that are left when the code first calls
 // Frame::ui() (panels and widgets do so), so events consumed before that

@@ -181,4 +181,13 @@ TEST(Xvfb, TestPageOfTextAndShapes) {
   }
 }
 
+TEST(Xvfb, IdleWindowRunsNoFrames) {
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped";
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  auto rc = run_example(x, {"--idle"});
+  ASSERT_TRUE(rc) << "the example did not finish";
+  EXPECT_EQ(*rc, 0) << "an idle window kept running frames";
+}
+
 }  // namespace

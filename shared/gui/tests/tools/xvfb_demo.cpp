@@ -5,7 +5,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 #include <algorithm>
 #include <string>
@@ -159,6 +162,19 @@ struct PageApp : gui::App {
   }
 };
 
+// An open window with nothing to do must not run frames. Another thread
+// wakes it after half a second; by then it should have run only the frames
+// that opening the window brought.
+struct IdleApp : gui::App {
+  std::atomic<bool> stop{false};
+  int frames = 0;
+  void update(gui::Frame& f) override {
+    ++frames;
+    gui::CentralPanel().show(f, [](const gui::Rect&) { ImGui::TextUnformatted("Idle"); });
+    if (stop) f.send(gui::cmd::Close{});
+  }
+};
+
 bool screenshot(const std::string& path) {
   std::string win = "root";
   const char* argv[] = {"import", "-window", win.c_str(), path.c_str(), nullptr};
@@ -176,6 +192,28 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: gui_xvfb_demo [--page] <screenshot.png>\n");
     return 2;
+  }
+  if (std::string(argv[1]) == "--idle") {
+    gui::Options o;
+    o.root.title = "Idle";
+    o.root.inner_size = gui::Vec2{300, 200};
+    auto ctx = gui::Context::create(o);
+    if (!ctx) {
+      std::fprintf(stderr, "gui_xvfb_demo: %s\n", ctx.error().message.c_str());
+      return 1;
+    }
+    IdleApp idle;
+    gui::Waker waker = (*ctx)->waker();
+    std::thread later([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      idle.stop = true;
+      waker.request_repaint();
+    });
+    int passes = 0;
+    while ((*ctx)->run_once(idle, true)) ++passes;
+    later.join();
+    std::printf("gui_xvfb_demo: idle for half a second: %d frames, %d passes\n", idle.frames, passes);
+    return idle.frames <= 12 ? 0 : 3;
   }
   if (std::string(argv[1]) == "--page" && argc >= 3) {
     gui::Options o;
