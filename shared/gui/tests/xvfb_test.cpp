@@ -190,4 +190,13 @@ TEST(Xvfb, IdleWindowRunsNoFrames) {
   EXPECT_EQ(*rc, 0) << "an idle window kept running frames";
 }
 
+TEST(Xvfb, WindowSystemEventsBecomeOurEvents) {
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped";
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  auto rc = run_example(x, {"--input"});
+  ASSERT_TRUE(rc) << "the example did not finish";
+  EXPECT_EQ(*rc, 0) << "SDL's events did not arrive as expected (see the example's output)";
+}
+
 }  // namespace

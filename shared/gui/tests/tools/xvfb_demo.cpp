@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include "shared/gui/context.hpp"
@@ -175,6 +176,56 @@ struct IdleApp : gui::App {
   }
 };
 
+// SDL events as the window system would send them must come out of the
+// frame's input as our own events, in order and whole.
+struct InputApp : gui::App {
+  std::vector<std::string> seen;
+  int frames = 0;
+  void update(gui::Frame& f) override {
+    ++frames;
+    for (const auto& e : f.input().events) {
+      if (auto* t = std::get_if<gui::TextEvent>(&e)) seen.push_back("text " + t->text);
+      if (auto* k = std::get_if<gui::KeyEvent>(&e))
+        seen.push_back(std::string("key ") + std::string(gui::key_name(k->key)) + (k->pressed ? " down" : " up") +
+                       (k->modifiers.command ? " cmd" : ""));
+      if (std::holds_alternative<gui::CopyEvent>(e)) seen.push_back("copy");
+      if (auto* b = std::get_if<gui::PointerButtonEvent>(&e))
+        seen.push_back("button " + std::to_string(int(b->pos.x)) + "," + std::to_string(int(b->pos.y)) + " clicks " +
+                       std::to_string(b->click_count) + (b->pressed ? " down" : " up"));
+    }
+    gui::CentralPanel().show(f);
+    if (frames == 1) f.context().request_repaint_after(0.05);
+  }
+};
+
+void push_sdl_input(Uint32 window) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = window;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "a\xF0\x9F\x98\x80");
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = window;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_c;
+  e.key.keysym.scancode = SDL_SCANCODE_C;
+  e.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = window;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 2;
+  e.button.x = 40;
+  e.button.y = 30;
+  SDL_PushEvent(&e);
+}
+
 bool screenshot(const std::string& path) {
   std::string win = "root";
   const char* argv[] = {"import", "-window", win.c_str(), path.c_str(), nullptr};
@@ -192,6 +243,25 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: gui_xvfb_demo [--page] <screenshot.png>\n");
     return 2;
+  }
+  if (std::string(argv[1]) == "--input") {
+    gui::Options o;
+    o.root.title = "Input";
+    o.root.inner_size = gui::Vec2{300, 200};
+    auto ctx = gui::Context::create(o);
+    if (!ctx) {
+      std::fprintf(stderr, "gui_xvfb_demo: %s\n", ctx.error().message.c_str());
+      return 1;
+    }
+    InputApp app;
+    (*ctx)->run_once(app, true);
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    push_sdl_input(w ? SDL_GetWindowID(w) : 0);
+    for (int i = 0; i < 20 && app.seen.size() < 5; ++i) (*ctx)->run_once(app, true);
+    const std::vector<std::string> want = {"text a\xF0\x9F\x98\x80", "copy", "key C down cmd", "key C up cmd",
+                                           "button 40,30 clicks 2 down"};
+    for (const auto& s : app.seen) std::printf("seen: %s\n", s.c_str());
+    return app.seen == want ? 0 : 4;
   }
   if (std::string(argv[1]) == "--idle") {
     gui::Options o;
