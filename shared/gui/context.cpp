@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 #include <imgui.h>
 
@@ -92,7 +93,19 @@ platform::Result<std::unique_ptr<Context>> Context::create(const Options& option
   // The atlas is built on the CPU first; its texture needs the GL context
   // that the first window brings.
   ctx->atlas_ = std::make_unique<ImFontAtlas>();
-  ctx->atlas_->AddFontDefault();
+  {
+    // Latin with its extensions (German, Turkish, Polish), general
+    // punctuation (dashes, "…") and the euro sign.
+    static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0};
+    std::string path = options.imgui_font_path;
+    if (path.empty()) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ImFont* font = nullptr;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::fclose(f);
+      font = ctx->atlas_->AddFontFromFileTTF(path.c_str(), options.imgui_font_size, nullptr, kRanges);
+    }
+    if (!font) ctx->atlas_->AddFontDefault();
+  }
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   ctx->atlas_->GetTexDataAsRGBA32(&pixels, &w, &h);

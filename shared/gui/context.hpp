@@ -90,6 +90,10 @@ struct Options {
   std::string app_name;
   ViewportBuilder root;                // the first window
   Vec2 headless_screen = {1920, 1080}; // the fake screen
+  // The font of ImGui's own widgets (labels of buttons, check boxes, menus).
+  // Empty: DejaVu Sans when installed, else ImGui's built-in bitmap font.
+  std::string imgui_font_path;
+  float imgui_font_size = 15;
   float headless_pixels_per_point = 1;
 };
 
