@@ -1,0 +1,156 @@
+// The persistent map next to std::map; ZIP and XML read throughput.
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "shared/platform/persistent_map.hpp"
+#include "shared/platform/xml.hpp"
+#include "shared/platform/zip.hpp"
+
+namespace {
+
+using Key = std::pair<std::uint32_t, std::uint32_t>;  // row, column
+using PMap = platform::PersistentMap<Key, double>;
+using SMap = std::map<Key, double>;
+
+std::vector<Key> random_keys(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<Key> keys(n);
+  for (auto& k : keys) k = {static_cast<std::uint32_t>(rng() % 1048576), static_cast<std::uint32_t>(rng() % 16384)};
+  return keys;
+}
+
+template <class M>
+M filled(std::size_t n) {
+  M m;
+  for (std::size_t i = 0; i < n; ++i) m.insert_or_assign(Key{static_cast<std::uint32_t>(i / 20), static_cast<std::uint32_t>(i % 20)}, 1.0 * i);
+  return m;
+}
+
+// ---------------------------------------------------------------------------
+// Copy: the persistent map costs the same at every size.
+
+template <class M>
+void BM_Copy(benchmark::State& state) {
+  auto m = filled<M>(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    M copy = m;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_Copy<PMap>)->Name("persistent_map/copy")->Arg(0)->Arg(1000)->Arg(1 << 20);
+BENCHMARK(BM_Copy<SMap>)->Name("std_map/copy")->Arg(0)->Arg(1000)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+// Copy, then change one entry: what an undo snapshot plus an edit costs.
+void BM_CopyAndChange(benchmark::State& state) {
+  auto m = filled<PMap>(static_cast<std::size_t>(state.range(0)));
+  std::uint32_t i = 0;
+  for (auto _ : state) {
+    PMap copy = m;
+    copy.insert_or_assign(Key{i++ % 1000, 3}, 2.0);
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_CopyAndChange)->Name("persistent_map/copy_and_change")->Arg(1000)->Arg(1 << 20);
+
+// ---------------------------------------------------------------------------
+// Insert, lookup, iteration.
+
+template <class M>
+void BM_Insert(benchmark::State& state) {
+  auto keys = random_keys(static_cast<std::size_t>(state.range(0)), 1);
+  for (auto _ : state) {
+    M m;
+    for (const auto& k : keys) m.insert_or_assign(k, 1.0);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Insert<PMap>)->Name("persistent_map/insert")->Arg(1 << 16);
+BENCHMARK(BM_Insert<SMap>)->Name("std_map/insert")->Arg(1 << 16);
+
+template <class M>
+void BM_Lookup(benchmark::State& state) {
+  auto keys = random_keys(static_cast<std::size_t>(state.range(0)), 2);
+  M m;
+  for (const auto& k : keys) m.insert_or_assign(k, 1.0);
+  std::mt19937 rng(3);
+  std::vector<Key> probes(4096);
+  for (auto& p : probes) p = keys[rng() % keys.size()];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto it = m.find(probes[i++ & 4095]);
+    benchmark::DoNotOptimize(it);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Lookup<PMap>)->Name("persistent_map/lookup")->Arg(1 << 10)->Arg(1 << 20);
+BENCHMARK(BM_Lookup<SMap>)->Name("std_map/lookup")->Arg(1 << 10)->Arg(1 << 20);
+
+template <class M>
+void BM_Iterate(benchmark::State& state) {
+  auto m = filled<M>(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    double sum = 0;
+    for (const auto& [k, v] : m) sum += v;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Iterate<PMap>)->Name("persistent_map/iterate")->Arg(1 << 20);
+BENCHMARK(BM_Iterate<SMap>)->Name("std_map/iterate")->Arg(1 << 20);
+
+// ---------------------------------------------------------------------------
+// ZIP and XML reading.
+
+std::string sheet_xml(std::size_t rows) {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"urn:main\"><sheetData>";
+  for (std::size_t r = 1; r <= rows; ++r) {
+    s += "<row r=\"" + std::to_string(r) + "\">";
+    for (char c = 'A'; c <= 'J'; ++c)
+      s += std::string("<c r=\"") + c + std::to_string(r) + "\" t=\"n\"><v>" + std::to_string(r * 7 + c) + "</v></c>";
+    s += "</row>";
+  }
+  return s + "</sheetData></worksheet>";
+}
+
+void BM_ZipRead(benchmark::State& state) {
+  std::string part = sheet_xml(2000);
+  platform::zip::Writer w;
+  for (int i = 0; i < 8; ++i) (void)w.add("xl/worksheets/sheet" + std::to_string(i) + ".xml", std::string_view(part));
+  auto archive = *w.finish();
+  for (auto _ : state) {
+    auto r = platform::zip::Reader::open_memory(std::span<const std::uint8_t>(archive));
+    for (std::size_t i = 0; i < r->entries().size(); ++i) benchmark::DoNotOptimize(r->read(i));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(part.size() * 8));
+}
+BENCHMARK(BM_ZipRead)->Name("zip/read_inflated")->Unit(benchmark::kMillisecond);
+
+void BM_XmlTree(benchmark::State& state) {
+  std::string text = sheet_xml(5000);
+  for (auto _ : state) benchmark::DoNotOptimize(platform::xml::parse_tree(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_XmlTree)->Name("xml/tree")->Unit(benchmark::kMillisecond);
+
+void BM_XmlEvents(benchmark::State& state) {
+  struct Count : platform::xml::Handler {
+    std::size_t n = 0;
+    bool start(std::string_view, std::span<const platform::xml::Attribute>) override { return ++n, true; }
+    bool end(std::string_view) override { return true; }
+    bool text(std::string_view) override { return true; }
+  };
+  std::string text = sheet_xml(5000);
+  for (auto _ : state) {
+    Count c;
+    benchmark::DoNotOptimize(platform::xml::parse(text, c));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_XmlEvents)->Name("xml/events")->Unit(benchmark::kMillisecond);
+
+}  // namespace

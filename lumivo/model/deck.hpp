@@ -1,0 +1,605 @@
+#pragma once
+// The presentation document: plain records owned by the main thread.
+//
+// [SECTION] basic values: Rect, Color, Theme, Fill, Line, Shadow, Adjust
+// [SECTION] text: RunStyle, Para, TextBody (operations in text.cpp)
+// [SECTION] shapes: Path, Kind, Table, Chart, Shape
+// [SECTION] slides and deck: Layout, Slide, Deck, MediaMap
+//
+// Conventions: lengths in points (f32), origin top-left, y down; angles in
+// degrees clockwise; durations in seconds. Every id comes from the deck's one
+// counter `next_id` (incremented first, then used) at every depth of the tree.
+// A copy of a Deck is complete and independent except for the media buffers,
+// which are immutable and shared; the undo stack relies on that.
+//
+// A record with variants (Color, Fill, Bullet, Seg, Kind) holds a std::variant
+// `v` whose alternatives follow the declared order, so `v.index()` is the
+// variant's number; the alternatives are also named inside the record
+// (Fill::Solid, Kind::Group).
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace lumivo_model {
+
+// ============================================================================
+// [SECTION] basic values
+// ============================================================================
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// Theme colour slots in DrawingML scheme order; the number is the index into
+// Theme::colors.
+enum class Slot : uint8_t {
+  Dk1, Lt1, Dk2, Lt2, Accent1, Accent2, Accent3, Accent4, Accent5, Accent6, Link, FollowedLink,
+};
+inline constexpr int kSlotCount = 12;
+
+struct Theme;
+
+struct Rgba {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  bool operator==(const Rgba&) const = default;
+};
+
+struct ColorRgb {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  bool operator==(const ColorRgb&) const = default;
+};
+// A theme slot mixed toward white (bright > 0) or black (bright < 0).
+struct ColorTheme {
+  Slot slot = Slot::Dk1;
+  float bright = 0;
+  uint8_t alpha = 255;
+  bool operator==(const ColorTheme&) const = default;
+};
+
+struct Color {
+  using Rgb = ColorRgb;
+  using Theme = ColorTheme;
+  std::variant<Rgb, Theme> v;
+
+  static Color rgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return {Rgb{r, g, b, a}}; }
+  static Color theme(Slot s, float bright = 0, uint8_t alpha = 255) { return {Theme{s, bright, alpha}}; }
+
+  // Concrete RGBA for painting; never fails. Brightness is clamped in effect.
+  Rgba resolve(const lumivo_model::Theme& theme) const;
+
+  bool operator==(const Color&) const = default;
+};
+
+// Colour text such as "#3B6E9C" (leading '#' any number of times, six hex
+// digits, anything after the sixth byte ignored). Always Rgb when set.
+std::optional<Color> parse_hex_color(std::string_view text);
+
+struct Theme {
+  std::string name;
+  std::array<std::array<uint8_t, 3>, kSlotCount> colors{};  // RGB in Slot order
+  std::string heading_font;
+  std::string body_font;
+
+  // Resolves theme font tokens ("+mj-lt", "+mn-cs", ...) and the empty text;
+  // any other text is a family name and comes back unchanged.
+  std::string font_for(std::string_view font) const;
+
+  bool operator==(const Theme&) const = default;
+};
+
+struct Gradient {
+  std::vector<std::pair<float, Color>> stops;  // position 0..1, colour
+  float angle = 0;
+  bool radial = false;
+  bool operator==(const Gradient&) const = default;
+};
+
+struct FillNone {
+  bool operator==(const FillNone&) const = default;
+};
+struct FillSolid {
+  Color color;
+  bool operator==(const FillSolid&) const = default;
+};
+struct FillPicture {
+  std::string media;  // media map name
+  bool tile = false;
+  bool operator==(const FillPicture&) const = default;
+};
+
+struct Fill {
+  using None = FillNone;
+  using Solid = FillSolid;
+  using Picture = FillPicture;
+  std::variant<None, Solid, Gradient, Picture> v;
+
+  static Fill none() { return {None{}}; }
+  static Fill solid(Color c) { return {Solid{c}}; }
+  static Fill gradient(Gradient g) { return {std::move(g)}; }
+  static Fill picture(std::string media, bool tile = false) { return {Picture{std::move(media), tile}}; }
+  bool is_none() const { return std::holds_alternative<None>(v); }
+
+  bool operator==(const Fill&) const = default;
+};
+
+enum class Dash : uint8_t { Solid, Dot, Dash, DashDot, LongDash };
+enum class Arrow : uint8_t { None, Triangle, Open, Stealth, Diamond, Oval };
+
+struct Line {
+  std::optional<Color> color;  // unset: no outline is drawn
+  float width = 1;
+  Dash dash = Dash::Solid;
+  Arrow head = Arrow::None;  // at the start of an open line
+  Arrow tail = Arrow::None;  // at its end
+  bool operator==(const Line&) const = default;
+};
+
+struct Shadow {
+  Color color;
+  float blur = 0;
+  float distance = 0;
+  float angle = 0;
+  bool operator==(const Shadow&) const = default;
+};
+
+// Picture adjustments, meaningful in -1..1; all zero and grayscale off is
+// neutral.
+struct Adjust {
+  float brightness = 0;
+  float contrast = 0;
+  float saturation = 0;
+  bool grayscale = false;
+
+  bool is_neutral() const { return brightness == 0 && contrast == 0 && saturation == 0 && !grayscale; }
+  // Changes 8-bit RGBA pixels in place; a trailing partial pixel is left
+  // alone and alpha is never touched.
+  void apply_to_rgba(uint8_t* pixels, size_t len) const;
+  void apply_to_rgba(std::vector<uint8_t>& pixels) const { apply_to_rgba(pixels.data(), pixels.size()); }
+
+  bool operator==(const Adjust&) const = default;
+};
+
+// ============================================================================
+// [SECTION] text
+// ============================================================================
+
+// Character formatting; unset means inherit.
+struct RunStyle {
+  std::optional<std::string> font;  // family or theme token ("+mj-lt", ...)
+  std::optional<float> size;
+  std::optional<bool> bold, italic, underline, strike;
+  std::optional<Color> color;
+  std::optional<Color> highlight;
+  std::optional<int16_t> baseline;  // percent of the size, positive raises
+  std::optional<float> spacing;
+  std::optional<bool> caps;
+  std::optional<std::string> link;
+
+  // Field by field: own when set, else base.
+  static RunStyle inherit(const RunStyle& own, const RunStyle& base);
+  // The style commands use for new body text: "+mn-lt", the size, the colour.
+  static RunStyle body(float size, Color color);
+
+  bool operator==(const RunStyle&) const = default;
+};
+
+struct Run {
+  std::string text;
+  RunStyle style;
+  bool operator==(const Run&) const = default;
+};
+
+enum class Align : uint8_t { Left, Center, Right, Justify };
+enum class Anchor : uint8_t { Top, Middle, Bottom };
+enum class Autofit : uint8_t { None, Shrink, Resize };
+
+struct BulletNone {
+  bool operator==(const BulletNone&) const = default;
+};
+struct BulletChar {
+  char32_t ch = U'\u2022';
+  bool operator==(const BulletChar&) const = default;
+};
+struct BulletNumber {
+  std::string scheme;  // DrawingML auto-number scheme, e.g. "arabicPeriod"
+  bool operator==(const BulletNumber&) const = default;
+};
+
+struct Bullet {
+  using None = BulletNone;
+  using Char = BulletChar;
+  using Number = BulletNumber;
+  std::variant<None, Char, Number> v;
+  bool operator==(const Bullet&) const = default;
+};
+
+struct Para {
+  std::vector<Run> runs;
+  Align align = Align::Left;
+  uint8_t level = 0;
+  Bullet bullet;
+  float margin = 0;
+  float indent = 0;
+  float space_before = 0;
+  float space_after = 0;
+  float line_spacing = 1.0f;
+  RunStyle end;  // style of the paragraph mark; kept equal to the last run's
+
+  size_t char_len() const;    // Unicode scalar values in its runs
+  std::string text() const;   // run texts joined
+  bool is_empty() const;      // no run has any text
+  Para props() const;         // a copy without runs
+
+  bool operator==(const Para&) const = default;
+};
+
+// The flat form of a body: one item per position.
+struct StyledChar {
+  bool is_break = false;
+  char32_t ch = 0;   // character item
+  RunStyle style;    // character item
+  Para para;         // break item: the properties of the paragraph it ends
+};
+
+struct StyledText {
+  std::vector<StyledChar> chars;
+  Para last;  // properties of the last paragraph
+};
+
+struct TextBody {
+  std::vector<Para> paras = std::vector<Para>(1);
+  Anchor anchor = Anchor::Top;
+  std::array<float, 4> inset{7.2f, 3.6f, 7.2f, 3.6f};  // left, top, right, bottom
+  bool wrap = true;
+  Autofit autofit = Autofit::None;
+  float scale = 1.0f;
+  bool vertical = false;
+  uint8_t columns = 1;
+
+  // Positions count Unicode scalar values, with one separator position
+  // between paragraphs. Every operation clamps positions; none fails.
+  size_t char_len() const;
+  bool is_empty() const;
+  std::pair<size_t, size_t> locate(size_t pos) const;          // (paragraph, offset)
+  size_t para_start(size_t index) const;                        // index clamped to the count
+  std::pair<size_t, size_t> para_range(std::pair<size_t, size_t> sel) const;
+
+  std::string plain_text() const;
+  std::string text_range(size_t a, size_t b) const;
+  std::optional<std::pair<size_t, size_t>> find(std::string_view needle, size_t from) const;
+  std::pair<size_t, size_t> word_at(size_t pos) const;
+  size_t next_word_boundary(size_t pos, bool forward) const;
+
+  RunStyle style_at(size_t pos) const;
+  StyledText to_styled_chars() const;
+  void from_styled_chars(StyledText flat);
+  static void sync_end_styles(std::vector<Para>& paras);
+  size_t replace_range(size_t a, size_t b, std::string_view text, const RunStyle& style);
+  void set_text_keep_styles(std::string_view text);
+
+  static TextBody empty() { return TextBody{}; }
+  static TextBody from_plain_text(std::string_view text, const RunStyle& style);
+
+  bool operator==(const TextBody&) const = default;
+};
+
+// ============================================================================
+// [SECTION] shapes
+// ============================================================================
+
+struct SegMove {
+  float x = 0, y = 0;
+  bool operator==(const SegMove&) const = default;
+};
+struct SegLine {
+  float x = 0, y = 0;
+  bool operator==(const SegLine&) const = default;
+};
+struct SegCubic {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0, x = 0, y = 0;
+  bool operator==(const SegCubic&) const = default;
+};
+struct SegClose {
+  bool operator==(const SegClose&) const = default;
+};
+
+struct Seg {
+  using Move = SegMove;
+  using Line = SegLine;
+  using Cubic = SegCubic;
+  using Close = SegClose;
+  std::variant<Move, Line, Cubic, Close> v;
+  bool operator==(const Seg&) const = default;
+};
+
+// In a shape's Path content, coordinates are fractions of the frame; outlines
+// made from presets are in points relative to the frame's top-left corner.
+struct Path {
+  std::vector<Seg> segs;
+  bool fill = true;
+  bool stroke = true;
+  bool operator==(const Path&) const = default;
+};
+
+enum class PhKind : uint8_t { Title, CenterTitle, Subtitle, Body, Picture, Date, Footer, Number, Other };
+
+struct Placeholder {
+  PhKind kind = PhKind::Body;
+  uint32_t idx = 0;
+  bool operator==(const Placeholder&) const = default;
+};
+
+struct Cell {
+  TextBody text;
+  Fill fill;
+  uint16_t row_span = 1;
+  uint16_t col_span = 1;
+  bool operator==(const Cell&) const = default;
+};
+
+struct Row {
+  float height = 0;
+  std::vector<Cell> cells;
+  bool operator==(const Row&) const = default;
+};
+
+struct Table {
+  std::vector<float> cols;  // column widths
+  std::vector<Row> rows;
+  Line border;              // unset colour: no grid lines
+  bool header = false;
+  bool banded = false;
+  bool first_col = false;
+  bool operator==(const Table&) const = default;
+};
+
+enum class ChartKind : uint8_t { Column, Bar, Line, Area, Pie, Doughnut, Scatter };
+
+struct Series {
+  std::string name;
+  std::vector<double> values;
+  std::optional<Color> color;
+  bool operator==(const Series&) const = default;
+};
+
+struct Chart {
+  ChartKind kind = ChartKind::Column;
+  std::vector<std::string> categories;
+  std::vector<Series> series;
+  std::optional<std::string> title;
+  bool legend = false;
+  bool labels = false;
+  bool stacked = false;
+  bool operator==(const Chart&) const = default;
+};
+
+struct Shape;
+
+struct KindGeom {
+  std::string preset = "rect";  // DrawingML preset name, case-sensitive
+  std::vector<float> adj;       // adjust values; missing ones take defaults
+  bool operator==(const KindGeom&) const = default;
+};
+struct KindPath {
+  std::vector<lumivo_model::Path> paths;
+  bool operator==(const KindPath&) const = default;
+};
+struct KindPicture {
+  std::string media;
+  std::array<float, 4> crop{};  // fractions cut at left, top, right, bottom
+  bool operator==(const KindPicture&) const = default;
+};
+struct KindGroup {
+  std::vector<Shape> children;  // frames in slide coordinates
+  bool operator==(const KindGroup&) const;
+};
+struct KindMedia {
+  std::string media;
+  std::string mime;
+  std::optional<std::string> poster;
+  bool operator==(const KindMedia&) const = default;
+};
+
+struct Kind {
+  using Geom = KindGeom;
+  using Path = KindPath;
+  using Picture = KindPicture;
+  using Group = KindGroup;
+  using Media = KindMedia;
+  std::variant<Geom, Path, Picture, lumivo_model::Table, lumivo_model::Chart, Group, Media> v;
+
+  bool operator==(const Kind&) const = default;
+};
+
+struct Shape {
+  uint64_t id = 0;
+  std::string name;
+  Rect frame;
+  float rot = 0;
+  bool flip_h = false;
+  bool flip_v = false;
+  Kind kind;
+  Fill fill;
+  Line line;
+  std::optional<Shadow> shadow;
+  float opacity = 1.0f;
+  std::optional<TextBody> text;
+  std::optional<Placeholder> placeholder;
+  std::optional<std::string> link;
+  std::string alt;
+  bool locked = false;
+  bool hidden = false;
+  Adjust adjust;
+
+  const Kind::Geom* geom() const { return std::get_if<Kind::Geom>(&kind.v); }
+  const std::vector<Shape>* children() const;
+  std::vector<Shape>* children();
+
+  void translate(float dx, float dy);
+  static void translate_visit(Shape& shape, float dx, float dy);
+  void set_frame(Rect frame);
+  std::vector<Shape> group_children_transformed() const;
+  bool is_line_like() const;
+
+  bool operator==(const Shape&) const = default;
+};
+
+inline bool KindGroup::operator==(const KindGroup& o) const { return children == o.children; }
+
+// Depth first, pre-order (a group before its children); the first hit wins.
+Shape* shape_by_id_mut(std::vector<Shape>& shapes, uint64_t id);
+const Shape* find_shape(const std::vector<Shape>& shapes, uint64_t id);
+// Recursive step of find_shape: visits every shape under `shape` and keeps
+// the first with the id in `found` (left alone once set).
+void find_shape_visit(const Shape& shape, uint64_t id, const Shape*& found);
+
+// ============================================================================
+// [SECTION] slides and deck
+// ============================================================================
+
+enum class TransitionKind : uint8_t {
+  None, Fade, Push, Wipe, Cover, Reveal, Split, Zoom, Dissolve, Flip, Cut, Flash,
+  RandomBars, Blinds, Checker, Comb, Circle, Diamond, Doors, Window, Gallery,
+};
+enum class Dir : uint8_t { Left, Right, Up, Down };
+enum class AnimClass : uint8_t { Entrance, Emphasis, Exit };
+enum class Effect : uint8_t { Appear, Fade, Fly, Float, Wipe, Zoom, Grow, Spin, Pulse, Bounce, Split, Teeter };
+enum class Start : uint8_t { OnClick, WithPrevious, AfterPrevious };
+
+struct Transition {
+  TransitionKind kind = TransitionKind::None;
+  Dir dir = Dir::Left;
+  float duration = 0.7f;
+  bool on_click = true;
+  std::optional<float> after;
+  bool operator==(const Transition&) const = default;
+};
+
+struct Anim {
+  uint64_t shape = 0;
+  AnimClass cls = AnimClass::Entrance;  // "class" in the file form
+  Effect effect = Effect::Appear;
+  Dir dir = Dir::Left;
+  Start start = Start::OnClick;
+  float duration = 0;
+  float delay = 0;
+  bool operator==(const Anim&) const = default;
+};
+
+struct Reply {
+  std::string author, text, date;
+  bool operator==(const Reply&) const = default;
+};
+
+struct Comment {
+  std::string author, text;
+  float x = 0, y = 0;
+  std::string date;
+  std::vector<Reply> replies;
+  bool done = false;
+  bool operator==(const Comment&) const = default;
+};
+
+struct Layout {
+  uint64_t id = 0;
+  std::string name;
+  Fill background;
+  std::vector<Shape> shapes;
+  bool operator==(const Layout&) const = default;
+};
+
+struct Slide {
+  uint64_t id = 0;
+  uint64_t layout = 0;              // may match no layout
+  std::optional<Fill> background;   // unset: the layout's
+  std::vector<Shape> shapes;
+  std::string notes;
+  Transition transition;
+  std::vector<Anim> anims;
+  bool hidden = false;
+  std::vector<Comment> comments;
+
+  Shape* shape_by_id_mut(uint64_t id) { return lumivo_model::shape_by_id_mut(shapes, id); }
+  const Shape* find_shape(uint64_t id) const { return lumivo_model::find_shape(shapes, id); }
+  std::string title_text() const;
+
+  bool operator==(const Slide&) const = default;
+};
+
+struct Props {
+  std::string title, author, created, modified;
+  bool operator==(const Props&) const = default;
+};
+
+struct ShowSetup {
+  bool looped = false;
+  bool kiosk = false;
+  bool operator==(const ShowSetup&) const = default;
+};
+
+struct Section {
+  std::string name;
+  uint64_t first = 0;  // id of the section's first slide
+  bool operator==(const Section&) const = default;
+};
+
+using MediaBytes = std::shared_ptr<const std::vector<uint8_t>>;
+// Iterated in ascending byte order of the names. Putting under an existing
+// name replaces (the native reader relies on that); add_media never does.
+using MediaMap = std::map<std::string, MediaBytes, std::less<>>;
+
+// The 64-bit FNV-1a hash of the bytes.
+uint64_t fnv1a64(const uint8_t* data, size_t len);
+
+struct SectionRange {
+  size_t section = 0;  // index into Deck::sections
+  size_t first = 0;    // first slide index
+  size_t end = 0;      // one past the last slide index
+  bool operator==(const SectionRange&) const = default;
+};
+
+struct Deck {
+  float width = 960;
+  float height = 540;
+  Theme theme;
+  std::vector<Layout> layouts;
+  std::vector<Slide> slides;
+  Props props;
+  ShowSetup show;
+  std::vector<Section> sections;
+  uint64_t next_id = 0;
+  MediaMap media;
+
+  uint64_t new_id() { return ++next_id; }
+
+  Fill effective_background(const Slide& slide) const;
+  std::vector<std::string> referenced_media() const;
+  std::vector<SectionRange> section_ranges() const;
+  // Copies the slide behind `index` with fresh ids for it and every shape;
+  // an index past the end is clamped to the last slide, and a deck without
+  // slides is left alone (returns 0).
+  size_t duplicate_slide(size_t index);
+  // Stores the bytes under their content name and returns it. Equal bytes
+  // share one entry; different bytes never replace stored ones.
+  std::string add_media(std::vector<uint8_t> bytes, std::string_view extension);
+
+  // Builders (templates.cpp).
+  size_t insert_slide(uint64_t layout_id, size_t index);
+  Shape new_text_box(Rect frame, std::string_view text);
+  Shape new_preset_shape(Rect frame, std::string_view preset);
+  void apply_theme(std::string_view design);
+
+  // Media compare by their bytes, not by buffer identity.
+  bool operator==(const Deck&) const;
+};
+
+}  // namespace lumivo_model

@@ -1,0 +1,285 @@
+#include "lumivo/model/deck.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace lumivo_model;
+
+namespace {
+
+Shape rect_shape(uint64_t id, Rect frame) {
+  Shape s;
+  s.id = id;
+  s.frame = frame;
+  return s;
+}
+
+Shape group_shape(uint64_t id, Rect frame, std::vector<Shape> kids) {
+  Shape s = rect_shape(id, frame);
+  s.kind.v = Kind::Group{std::move(kids)};
+  return s;
+}
+
+void expect_rect(const Rect& r, float x, float y, float w, float h) {
+  EXPECT_NEAR(r.x, x, 1e-3);
+  EXPECT_NEAR(r.y, y, 1e-3);
+  EXPECT_NEAR(r.w, w, 1e-3);
+  EXPECT_NEAR(r.h, h, 1e-3);
+}
+
+}  // namespace
+
+TEST(DeckLookup, PreOrderFirstHitAtEveryDepth) {
+  // Duplicated ids: the group before its children, a child in the first group
+  // before a later top-level shape.
+  std::vector<Shape> shapes;
+  Shape inner = rect_shape(7, {1, 1, 1, 1});
+  inner.name = "child";
+  shapes.push_back(group_shape(5, {}, {inner, rect_shape(5, {})}));
+  shapes[0].name = "group";
+  Shape later = rect_shape(7, {});
+  later.name = "later";
+  shapes.push_back(later);
+
+  EXPECT_EQ(find_shape(shapes, 5)->name, "group");
+  EXPECT_EQ(find_shape(shapes, 7)->name, "child");
+  EXPECT_EQ(shape_by_id_mut(shapes, 7)->name, "child");
+  EXPECT_EQ(shape_by_id_mut(shapes, 5), &shapes[0]);
+  EXPECT_EQ(find_shape(shapes, 99), nullptr);
+  EXPECT_EQ(find_shape({}, 1), nullptr);
+}
+
+TEST(DeckGeometry, TranslateMovesEveryDescendant) {
+  Shape g = group_shape(1, {0, 0, 10, 10}, {group_shape(2, {1, 1, 2, 2}, {rect_shape(3, {2, 2, 1, 1})})});
+  g.translate(5, -1);
+  expect_rect(g.frame, 5, -1, 10, 10);
+  const Shape& deep = (*(*g.children())[0].children())[0];
+  expect_rect(deep.frame, 7, 1, 1, 1);
+}
+
+TEST(DeckGeometry, SetFrameScalesLinesGroupsAndTables) {
+  Shape line = rect_shape(1, {10, 20, 100, 0});
+  line.set_frame({0, 0, 200, 50});
+  expect_rect(line.frame, 0, 0, 200, 0);
+
+  Shape g = group_shape(1, {100, 100, 200, 100}, {rect_shape(2, {150, 120, 50, 20})});
+  g.set_frame({0, 0, 400, 100});
+  expect_rect((*g.children())[0].frame, 100, 20, 100, 20);
+
+  Shape t = rect_shape(3, {0, 0, 100, 50});
+  Table table;
+  table.cols = {40, 60};
+  table.rows = {Row{25, {}}, Row{25, {}}};
+  t.kind.v = table;
+  t.set_frame({0, 0, 200, 100});
+  const auto& tt = std::get<Table>(t.kind.v);
+  EXPECT_FLOAT_EQ(tt.cols[0], 80);
+  EXPECT_FLOAT_EQ(tt.cols[1], 120);
+  EXPECT_FLOAT_EQ(tt.rows[1].height, 50);
+}
+
+TEST(DeckGeometry, GroupRotationTurnsChildCentres) {
+  Shape g = group_shape(1, {0, 0, 200, 100}, {rect_shape(2, {0, 0, 20, 20})});
+  g.rot = 90;
+  auto kids = g.group_children_transformed();
+  ASSERT_EQ(kids.size(), 1u);
+  expect_rect(kids[0].frame, 130, -50, 20, 20);
+  EXPECT_NEAR(kids[0].rot, 90, 1e-4);
+}
+
+TEST(DeckGeometry, GroupFlipMirrorsAndNegatesRotation) {
+  Shape child = rect_shape(2, {10, 10, 20, 20});
+  child.rot = 30;
+  Shape g = group_shape(1, {0, 0, 200, 100}, {child});
+  g.flip_h = true;
+  auto kids = g.group_children_transformed();
+  ASSERT_EQ(kids.size(), 1u);
+  EXPECT_NEAR(kids[0].rot, 330, 1e-4);
+  EXPECT_TRUE(kids[0].flip_h);
+  EXPECT_FALSE(kids[0].flip_v);
+  // Centre 20 mirrored about 100 becomes 180.
+  expect_rect(kids[0].frame, 170, 10, 20, 20);
+
+  g.flip_h = false;
+  g.flip_v = true;
+  kids = g.group_children_transformed();
+  EXPECT_TRUE(kids[0].flip_v);
+  expect_rect(kids[0].frame, 10, 70, 20, 20);
+}
+
+TEST(DeckGeometry, NestedGroupMovesWithItsParentTurn) {
+  Shape inner = group_shape(2, {0, 0, 20, 20}, {rect_shape(3, {5, 5, 10, 10})});
+  Shape g = group_shape(1, {0, 0, 200, 100}, {inner});
+  g.rot = 90;
+  auto kids = g.group_children_transformed();
+  // The inner group moved by (130, -50); so did its child.
+  expect_rect((*kids[0].children())[0].frame, 135, -45, 10, 10);
+  // Plain groups give plain copies; other shapes nothing.
+  g.rot = 0;
+  EXPECT_EQ(g.group_children_transformed()[0], inner);
+  EXPECT_TRUE(rect_shape(4, {}).group_children_transformed().empty());
+}
+
+TEST(DeckGeometry, LineLikePresetsAreExact) {
+  for (const char* p : {"line", "arc", "straightConnector1", "bentConnector2", "bentConnector3", "curvedConnector3"}) {
+    Shape s;
+    s.kind.v = Kind::Geom{p, {}};
+    EXPECT_TRUE(s.is_line_like()) << p;
+  }
+  for (const char* p : {"Line", "rect", "bentConnector4"}) {
+    Shape s;
+    s.kind.v = Kind::Geom{p, {}};
+    EXPECT_FALSE(s.is_line_like()) << p;
+  }
+  Shape pic;
+  pic.kind.v = Kind::Picture{};
+  EXPECT_FALSE(pic.is_line_like());
+}
+
+TEST(DeckSlides, TitleTextReplacesLineBreaksAndSkipsBodiless) {
+  Slide s;
+  Shape no_text;
+  no_text.placeholder = Placeholder{PhKind::Title, 0};
+  Shape title;
+  title.placeholder = Placeholder{PhKind::CenterTitle, 0};
+  title.text = TextBody::from_plain_text("a\vb\xE2\x80\xA8" "c\nd", {});
+  s.shapes = {no_text, title};
+  EXPECT_EQ(s.title_text(), "a b c\nd");
+  EXPECT_EQ(Slide{}.title_text(), "");
+}
+
+TEST(DeckSlides, EffectiveBackgroundFallsBack) {
+  Deck d;
+  Layout l;
+  l.id = 3;
+  l.background = Fill::solid(Color::rgb(1, 2, 3));
+  d.layouts.push_back(l);
+  Slide s;
+  s.layout = 3;
+  EXPECT_EQ(d.effective_background(s), l.background);
+  s.background = Fill::none();
+  EXPECT_EQ(d.effective_background(s), Fill::none());
+  s.background.reset();
+  s.layout = 999;
+  EXPECT_EQ(d.effective_background(s), Fill::solid(Color::theme(Slot::Lt1, 0, 255)));
+}
+
+TEST(DeckSlides, DuplicateSlideRenumbersAndRetargetsAnimations) {
+  Deck d;
+  d.next_id = 20;
+  Slide s;
+  s.id = 1;
+  s.shapes = {rect_shape(5, {}), group_shape(6, {}, {rect_shape(7, {})})};
+  s.anims = {Anim{7}, Anim{5}, Anim{99}};
+  s.notes = "n";
+  d.slides = {s, Slide{}};
+  EXPECT_EQ(d.duplicate_slide(0), 1u);
+  ASSERT_EQ(d.slides.size(), 3u);
+  const Slide& c = d.slides[1];
+  EXPECT_EQ(c.id, 21u);
+  EXPECT_EQ(c.shapes[0].id, 22u);
+  EXPECT_EQ(c.shapes[1].id, 23u);
+  EXPECT_EQ((*c.shapes[1].children())[0].id, 24u);
+  EXPECT_EQ(d.next_id, 24u);
+  EXPECT_EQ(c.anims[0].shape, 24u);
+  EXPECT_EQ(c.anims[1].shape, 22u);
+  EXPECT_EQ(c.anims[2].shape, 99u);
+  EXPECT_EQ(c.notes, "n");
+  EXPECT_EQ(d.slides[0].shapes[0].id, 5u);
+}
+
+TEST(DeckSlides, DuplicateSlideClampsIndexAndIgnoresEmptyDeck) {
+  Deck d;
+  EXPECT_EQ(d.duplicate_slide(3), 0u);
+  EXPECT_TRUE(d.slides.empty());
+  d.slides.push_back(Slide{});
+  d.slides.push_back(Slide{});
+  EXPECT_EQ(d.duplicate_slide(100), 2u);
+  EXPECT_EQ(d.slides.size(), 3u);
+}
+
+TEST(DeckSlides, SectionRangesFirstListedWins) {
+  Deck d;
+  for (uint64_t id : {10, 11, 12, 13}) {
+    Slide s;
+    s.id = id;
+    d.slides.push_back(s);
+  }
+  d.sections = {{"b", 12}, {"a", 11}, {"dup", 11}, {"gone", 99}};
+  auto r = d.section_ranges();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0], (SectionRange{1, 1, 2}));
+  EXPECT_EQ(r[1], (SectionRange{0, 2, 4}));
+}
+
+TEST(DeckMedia, ReferencedMediaSortedUnique) {
+  Deck d;
+  Layout l;
+  l.background = Fill::picture("z.png");
+  d.layouts.push_back(l);
+  Slide s;
+  Shape pic;
+  pic.kind.v = Kind::Picture{"b.png", {}};
+  Shape media;
+  media.kind.v = Kind::Media{"v.mp4", "video/mp4", "p.png"};
+  Shape table;
+  Table t;
+  t.rows = {Row{1, {Cell{{}, Fill::picture("c.png"), 1, 1}}}};
+  table.kind.v = t;
+  Shape g = group_shape(1, {}, {pic, media});
+  g.fill = Fill::picture("b.png");
+  s.shapes = {g, table};
+  d.slides.push_back(s);
+  EXPECT_EQ(d.referenced_media(), (std::vector<std::string>{"b.png", "c.png", "p.png", "v.mp4", "z.png"}));
+}
+
+TEST(DeckMedia, Fnv1aContentNames) {
+  EXPECT_EQ(fnv1a64(nullptr, 0), 0xcbf29ce484222325ULL);
+  Deck d;
+  EXPECT_EQ(d.add_media({'a', 'b', 'c'}, ".PNG"), "e71fa2190541574b.png");
+  EXPECT_EQ(d.add_media({'a', 'b', 'c'}, "..png"), "e71fa2190541574b.png");
+  EXPECT_EQ(d.media.size(), 1u);
+  EXPECT_EQ(d.add_media({}, ""), "cbf29ce484222325.");
+}
+
+TEST(DeckMedia, CollisionKeepsBothBuffers) {
+  Deck d;
+  auto first = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+  d.media["e71fa2190541574b.png"] = first;  // pretend other bytes hashed the same
+  const std::string name = d.add_media({'a', 'b', 'c'}, "png");
+  EXPECT_EQ(name, "e71fa2190541574b-1.png");
+  EXPECT_EQ(d.media["e71fa2190541574b.png"], first);
+  EXPECT_EQ(*d.media[name], (std::vector<uint8_t>{'a', 'b', 'c'}));
+  // Adding the same bytes again finds the entry that holds them.
+  EXPECT_EQ(d.add_media({'a', 'b', 'c'}, "png"), name);
+  EXPECT_EQ(d.media.size(), 2u);
+}
+
+TEST(DeckCopy, CopySharesOnlyMedia) {
+  Deck d;
+  d.add_media({1, 2}, "bin");
+  Slide s;
+  s.shapes.push_back(rect_shape(1, {0, 0, 1, 1}));
+  d.slides.push_back(s);
+  Deck copy = d;
+  copy.slides[0].shapes[0].frame.x = 50;
+  EXPECT_EQ(d.slides[0].shapes[0].frame.x, 0);
+  EXPECT_EQ(copy.media.begin()->second.get(), d.media.begin()->second.get());
+  EXPECT_NE(copy, d);
+  copy.slides[0].shapes[0].frame.x = 0;
+  EXPECT_EQ(copy, d);
+  // Equal bytes in another buffer (as a file reader makes them) are equal.
+  copy.media.begin()->second = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 2});
+  EXPECT_EQ(copy, d);
+  copy.media.begin()->second = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 3});
+  EXPECT_NE(copy, d);
+}
+
+TEST(DeckIds, CounterIncrementsFirst) {
+  Deck d;
+  EXPECT_EQ(d.new_id(), 1u);
+  EXPECT_EQ(d.new_id(), 2u);
+  d.next_id = 41;
+  EXPECT_EQ(d.new_id(), 42u);
+}

@@ -1,0 +1,425 @@
+// Text body operations and bullet numbering.
+//
+// [SECTION] counting and addressing
+// [SECTION] plain text, find, words
+// [SECTION] styles and changes
+// [SECTION] numbering labels
+
+#include "lumivo/model/text.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "shared/platform/unicode.hpp"
+
+namespace lumivo_model {
+
+namespace {
+
+size_t utf8_count(std::string_view s) { return platform::char_count(s); }
+std::u32string utf8_decode(std::string_view s) { return platform::decode_utf8_lossy(s); }
+
+std::string utf8_encode(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) platform::append_utf8(out, c);
+  return out;
+}
+
+// Letters and numbers: Unicode Alphabetic, or a number category.
+bool is_alphanumeric(char32_t c) {
+  if (c < 0x80) return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  if (platform::is_alphabetic(c)) return true;
+  const auto cat = platform::general_category(c);
+  return cat == platform::GeneralCategory::Nd || cat == platform::GeneralCategory::Nl ||
+         cat == platform::GeneralCategory::No;
+}
+
+}  // namespace
+
+// ============================================================================
+// [SECTION] counting and addressing
+// ============================================================================
+
+size_t Para::char_len() const {
+  size_t n = 0;
+  for (const Run& r : runs) n += utf8_count(r.text);
+  return n;
+}
+
+std::string Para::text() const {
+  std::string out;
+  for (const Run& r : runs) out += r.text;
+  return out;
+}
+
+bool Para::is_empty() const {
+  return std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.text.empty(); });
+}
+
+Para Para::props() const {
+  Para p;
+  p.align = align;
+  p.level = level;
+  p.bullet = bullet;
+  p.margin = margin;
+  p.indent = indent;
+  p.space_before = space_before;
+  p.space_after = space_after;
+  p.line_spacing = line_spacing;
+  p.end = end;
+  return p;
+}
+
+size_t TextBody::char_len() const {
+  if (paras.empty()) return 0;
+  size_t n = paras.size() - 1;
+  for (const Para& p : paras) n += p.char_len();
+  return n;
+}
+
+bool TextBody::is_empty() const {
+  return std::all_of(paras.begin(), paras.end(), [](const Para& p) { return p.is_empty(); });
+}
+
+std::pair<size_t, size_t> TextBody::locate(size_t pos) const {
+  size_t r = pos;
+  for (size_t i = 0; i < paras.size(); ++i) {
+    const size_t n = paras[i].char_len();
+    if (n >= r) return {i, r};
+    if (i + 1 == paras.size()) return {i, n};
+    r -= n + 1;
+  }
+  return {0, 0};
+}
+
+size_t TextBody::para_start(size_t index) const {
+  index = std::min(index, paras.size());
+  size_t pos = 0;
+  for (size_t i = 0; i < index; ++i) pos += paras[i].char_len() + 1;
+  return pos;
+}
+
+std::pair<size_t, size_t> TextBody::para_range(std::pair<size_t, size_t> sel) const {
+  const size_t first = locate(sel.first).first;
+  size_t r = sel.second;
+  for (size_t i = 0; i < paras.size(); ++i) {
+    const size_t n = paras[i].char_len();
+    if (n >= r || i + 1 == paras.size()) return {first, i + 1};
+    r -= n + 1;
+  }
+  return {first, first + 1};
+}
+
+// ============================================================================
+// [SECTION] plain text, find, words
+// ============================================================================
+
+std::string TextBody::plain_text() const {
+  std::string out;
+  for (size_t i = 0; i < paras.size(); ++i) {
+    if (i > 0) out.push_back('\n');
+    for (const Run& r : paras[i].runs) out += r.text;
+  }
+  return out;
+}
+
+std::string TextBody::text_range(size_t a, size_t b) const {
+  if (b <= a) return {};
+  const std::u32string all = utf8_decode(plain_text());
+  if (a >= all.size()) return {};
+  return utf8_encode(std::u32string_view(all).substr(a, b - a));
+}
+
+std::optional<std::pair<size_t, size_t>> TextBody::find(std::string_view needle, size_t from) const {
+  if (needle.empty()) return std::nullopt;
+  const std::u32string hay = utf8_decode(platform::to_lower(plain_text()));
+  const std::u32string pin = utf8_decode(platform::to_lower(needle));
+  const size_t len = hay.size();
+  const size_t m = pin.size();
+  if (m == 0 || m > len || from > len - m) return std::nullopt;
+  for (size_t i = from; i <= len - m; ++i) {
+    if (std::u32string_view(hay).substr(i, m) == pin) return std::pair{i, i + m};
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+bool is_word_char(char32_t c) { return c == U'_' || c == U'-' || is_alphanumeric(c); }
+bool is_alnum_char(char32_t c) { return is_alphanumeric(c); }
+
+}  // namespace
+
+std::pair<size_t, size_t> TextBody::word_at(size_t pos) const {
+  const std::u32string t = utf8_decode(plain_text());
+  const size_t i = std::min(pos, t.size());
+  size_t start = i;
+  while (start > 0 && is_word_char(t[start - 1])) --start;
+  size_t end = i;
+  while (end < t.size() && is_word_char(t[end])) ++end;
+  return {start, end};
+}
+
+size_t TextBody::next_word_boundary(size_t pos, bool forward) const {
+  const std::u32string t = utf8_decode(plain_text());
+  size_t i = std::min(pos, t.size());
+  if (forward) {
+    while (i < t.size() && !is_alnum_char(t[i])) ++i;
+    while (i < t.size() && is_alnum_char(t[i])) ++i;
+    return i;
+  }
+  if (i == 0) return 0;
+  while (i > 0 && !is_alnum_char(t[i - 1])) --i;
+  while (i > 0 && is_alnum_char(t[i - 1])) --i;
+  return i;
+}
+
+// ============================================================================
+// [SECTION] styles and changes
+// ============================================================================
+
+RunStyle TextBody::style_at(size_t pos) const {
+  if (paras.empty()) return {};
+  const auto [k, off] = locate(pos);
+  const Para& p = paras[k];
+  size_t c = 0;
+  for (const Run& r : p.runs) {
+    const size_t n = utf8_count(r.text);
+    if (n > 0 && c + n >= off && (c < off || c == 0)) return r.style;
+    c += n;
+  }
+  return p.end;
+}
+
+StyledText TextBody::to_styled_chars() const {
+  StyledText flat;
+  flat.chars.reserve(char_len());
+  for (size_t i = 0; i < paras.size(); ++i) {
+    for (const Run& r : paras[i].runs) {
+      for (char32_t ch : utf8_decode(r.text)) {
+        StyledChar item;
+        item.ch = ch;
+        item.style = r.style;
+        flat.chars.push_back(std::move(item));
+      }
+    }
+    if (i + 1 < paras.size()) {
+      StyledChar brk;
+      brk.is_break = true;
+      brk.para = paras[i].props();
+      flat.chars.push_back(std::move(brk));
+    }
+  }
+  flat.last = paras.empty() ? Para{} : paras.back().props();
+  return flat;
+}
+
+void TextBody::from_styled_chars(StyledText flat) {
+  std::vector<Para> out;
+  std::vector<Run> runs;
+  for (StyledChar& item : flat.chars) {
+    if (item.is_break) {
+      Para p = std::move(item.para);
+      p.runs = std::move(runs);
+      runs.clear();
+      out.push_back(std::move(p));
+      continue;
+    }
+    if (!runs.empty() && runs.back().style == item.style) {
+      platform::append_utf8(runs.back().text, item.ch);
+    } else {
+      Run r;
+      platform::append_utf8(r.text, item.ch);
+      r.style = std::move(item.style);
+      runs.push_back(std::move(r));
+    }
+  }
+  Para last = std::move(flat.last);
+  last.runs = std::move(runs);
+  out.push_back(std::move(last));
+  sync_end_styles(out);
+  paras = std::move(out);
+}
+
+void TextBody::sync_end_styles(std::vector<Para>& list) {
+  for (Para& p : list) {
+    if (!p.runs.empty()) p.end = p.runs.back().style;
+  }
+}
+
+namespace {
+
+// A paragraph as flattening and rebuilding leaves it: no empty runs,
+// neighbours of equal style merged, the end style following the last run.
+void normalise(Para& p) {
+  size_t out = 0;
+  for (size_t i = 0; i < p.runs.size(); ++i) {
+    lumivo_model::Run& r = p.runs[i];
+    if (r.text.empty()) continue;
+    if (out > 0 && p.runs[out - 1].style == r.style) {
+      p.runs[out - 1].text += r.text;
+    } else {
+      if (out != i) p.runs[out] = std::move(r);
+      ++out;
+    }
+  }
+  p.runs.erase(p.runs.begin() + static_cast<std::ptrdiff_t>(out), p.runs.end());
+  if (!p.runs.empty()) p.end = p.runs.back().style;
+}
+
+// Appends the characters [from, to) of `src` to `dst`, run by run.
+void append_slice(std::vector<lumivo_model::Run>& dst, const std::vector<lumivo_model::Run>& src, size_t from,
+                  size_t to) {
+  size_t c = 0;
+  for (const lumivo_model::Run& r : src) {
+    if (c >= to) break;
+    const size_t n = utf8_count(r.text);
+    const size_t a = std::max(from, c);
+    const size_t b = std::min(to, c + n);
+    if (a < b) {
+      const size_t ba = platform::byte_offset_of_char(r.text, a - c);
+      const size_t bb = platform::byte_offset_of_char(r.text, b - c);
+      dst.push_back(lumivo_model::Run{r.text.substr(ba, bb - ba), r.style});
+    }
+    c += n;
+  }
+}
+
+}  // namespace
+
+// The result is that of flattening the body to styled characters, splicing
+// the new items in and rebuilding (to_styled_chars / from_styled_chars), but
+// only the touched paragraphs are taken apart: typing into a long body must
+// not copy every character per keystroke.
+size_t TextBody::replace_range(size_t a, size_t b, std::string_view text, const RunStyle& style) {
+  // A body the model did not build may have lost its paragraph; give it the
+  // one every body has instead of failing.
+  if (paras.empty()) paras.emplace_back();
+  const size_t n = char_len();
+  const size_t s = std::min(a, n);
+  const size_t e = std::min(std::max(b, s), n);
+  const auto [ps, os] = locate(s);
+  const auto [pe, oe] = locate(e);
+  // Breaks typed here carry the properties of the paragraph being split; the
+  // last piece keeps those of the paragraph the range ends in.
+  const Para split = paras[ps].props();
+
+  std::vector<Para> made;
+  std::vector<lumivo_model::Run> runs;
+  append_slice(runs, paras[ps].runs, 0, os);
+  std::string pending;
+  const auto flush = [&] {
+    if (!pending.empty()) runs.push_back(lumivo_model::Run{std::move(pending), style});
+    pending.clear();
+  };
+  size_t added = 0;
+  for (char32_t ch : utf8_decode(text)) {
+    if (ch == U'\r') continue;
+    ++added;
+    if (ch == U'\n' || ch == U'\u2029') {
+      flush();
+      Para p = split;
+      p.runs = std::move(runs);
+      runs.clear();
+      made.push_back(std::move(p));
+    } else {
+      platform::append_utf8(pending, ch);
+    }
+  }
+  flush();
+  append_slice(runs, paras[pe].runs, oe, SIZE_MAX);
+  Para last = paras[pe].props();
+  last.runs = std::move(runs);
+  made.push_back(std::move(last));
+
+  paras.erase(paras.begin() + static_cast<std::ptrdiff_t>(ps), paras.begin() + static_cast<std::ptrdiff_t>(pe) + 1);
+  paras.insert(paras.begin() + static_cast<std::ptrdiff_t>(ps), std::make_move_iterator(made.begin()),
+               std::make_move_iterator(made.end()));
+  for (Para& p : paras) normalise(p);
+  return s + added;
+}
+
+void TextBody::set_text_keep_styles(std::string_view text) {
+  const std::u32string old = utf8_decode(plain_text());
+  const std::u32string now = utf8_decode(text);
+  const size_t n = old.size();
+  const size_t m = now.size();
+  size_t i = 0;
+  while (i < n && i < m && old[i] == now[i]) ++i;
+  size_t j = 0;
+  while (i + j < n && i + j < m && old[n - 1 - j] == now[m - 1 - j]) ++j;
+  const RunStyle style = style_at(i);
+  replace_range(i, n - j, utf8_encode(std::u32string_view(now).substr(i, m - j - i)), style);
+}
+
+TextBody TextBody::from_plain_text(std::string_view text, const RunStyle& style) {
+  TextBody body;
+  body.paras.clear();
+  size_t start = 0;
+  while (true) {
+    const size_t nl = text.find('\n', start);
+    Para p;
+    p.runs.push_back(Run{std::string(text.substr(start, nl == std::string_view::npos ? text.npos : nl - start)),
+                         style});
+    body.paras.push_back(std::move(p));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  sync_end_styles(body.paras);
+  return body;
+}
+
+// ============================================================================
+// [SECTION] numbering labels
+// ============================================================================
+
+std::string roman_numeral(uint64_t n) {
+  static constexpr std::pair<uint64_t, std::string_view> kTable[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+  std::string out;
+  // Counting thousands one "m" at a time would write without end for huge
+  // numbers; keep the count bounded.
+  uint64_t thousands = n / 1000;
+  if (thousands > kMaxRomanThousands) thousands = kMaxRomanThousands;
+  out.append(thousands, 'm');
+  n %= 1000;
+  for (const auto& [value, letters] : kTable) {
+    while (n >= value) {
+      out += letters;
+      n -= value;
+    }
+  }
+  return out;
+}
+
+std::string auto_number_label(std::string_view scheme, uint64_t n) {
+  const std::string_view head = scheme.substr(0, std::min<size_t>(7, scheme.size()));
+  std::string number;
+  if (head == "alphaLc" || head == "alphaUc") {
+    // n = 0 has no letter; huge n would repeat a letter billions of times.
+    if (n >= 1) {
+      const uint64_t repeat = (n - 1) / 26 + 1;
+      if (repeat <= kMaxLetterRepeat) {
+        const char base = head == "alphaLc" ? 'a' : 'A';
+        number.assign(repeat, static_cast<char>(base + (n - 1) % 26));
+      } else {
+        number = std::to_string(n);
+      }
+    }
+  } else if (head == "romanLc" || head == "romanUc") {
+    number = roman_numeral(n);
+    if (head == "romanUc") {
+      for (char& c : number) c = static_cast<char>(c - 'a' + 'A');
+    }
+  } else {
+    number = std::to_string(n);
+  }
+  if (scheme.ends_with("ParenBoth")) return "(" + number + ")";
+  if (scheme.ends_with("ParenR")) return number + ")";
+  if (scheme.ends_with("Plain")) return number;
+  return number + ".";
+}
+
+}  // namespace lumivo_model

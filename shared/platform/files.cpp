@@ -1,0 +1,312 @@
+#include "shared/platform/files.hpp"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
+#include <fmt/std.h>
+
+#include "shared/platform/log.hpp"
+#include "shared/platform/sys_error.hpp"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+auto logger() {
+  static auto l = log::get("platform::files");
+  return l;
+}
+
+// A descriptor closed when the scope ends.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  int take() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+std::string display_name(const fs::path& p) {
+  auto name = p.filename().string();
+  return name.empty() ? p.string() : name;
+}
+
+// The error for a failed system call on `path`: logged with the detail,
+// returned with `sentence`.
+std::unexpected<Error> os_failure(int err, std::string_view what, const fs::path& path,
+                                  std::string sentence) {
+  auto level = err == ENOENT ? spdlog::level::debug : spdlog::level::warn;
+  logger()->log(level, "platform: {} {}: {}", what, path.string(), detail::errno_text(err));
+  return fail(detail::kind_of_errno(err), std::move(sentence));
+}
+
+// Follows symbolic links from `target` to the path of the file they lead to,
+// which need not exist yet (a dangling link names the file to create).
+Result<fs::path> resolve_links(fs::path target) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    std::error_code ec;
+    fs::path next = fs::read_symlink(target, ec);
+    if (ec)
+      return os_failure(ec.value(), "couldn't follow the link", target,
+                        fmt::format("Couldn't save “{}”.", display_name(target)));
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return os_failure(ELOOP, "too many links at", target,
+                    fmt::format("Couldn't save “{}”.", display_name(target)));
+}
+
+// A name for the temporary sibling of `name` that no other writer picks: the
+// process id and a per-process counter, kept within the file-name limit.
+std::string temp_name(const std::string& name, unsigned long long serial) {
+  auto suffix = fmt::format(".tmp-{}-{}", ::getpid(), serial);
+  std::string stem = name;
+  const std::size_t limit = NAME_MAX - 1 - suffix.size();
+  if (stem.size() > limit) stem.resize(limit);
+  return "." + stem + suffix;
+}
+
+std::atomic<unsigned long long> temp_serial{0};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reading
+
+Result<std::string> read_file(const fs::path& path, std::size_t max_bytes) {
+  auto sentence = [&] { return fmt::format("Couldn't read “{}”.", display_name(path)); };
+  // O_NONBLOCK so that opening a FIFO does not hang; cleared below.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.fd < 0) return os_failure(errno, "couldn't open", path, sentence());
+  struct stat st;
+  if (::fstat(fd.fd, &st) != 0) return os_failure(errno, "couldn't inspect", path, sentence());
+  if (!S_ISREG(st.st_mode)) {
+    logger()->warn("platform: not a regular file: {}", path.string());
+    return fail(ErrorKind::Invalid, sentence());
+  }
+  auto too_large = [&] {
+    logger()->warn("platform: {} is larger than {} bytes", path.string(), max_bytes);
+    return fail(ErrorKind::TooLarge,
+                fmt::format("“{}” is too large to open.", display_name(path)));
+  };
+  if (static_cast<unsigned long long>(st.st_size) > max_bytes) return too_large();
+  ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_failure(errno, "couldn't read", path, sentence());
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > max_bytes) return too_large();
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Atomic replace
+
+Result<void> FileSink::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      logger()->warn("platform: couldn't write a file: {}", detail::errno_text(err));
+      return fail(detail::kind_of_errno(err), err == ENOSPC ? "The disk is full."
+                                                            : "Couldn't write the file.");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+Result<void> replace_file(const fs::path& target, std::string_view bytes,
+                          const ReplaceOptions& options) {
+  return replace_file_with(
+      target, [bytes](FileSink& sink) { return sink.write(bytes); }, options);
+}
+
+Result<void> replace_file_with(const fs::path& target,
+                               const std::function<Result<void>(FileSink&)>& fill,
+                               const ReplaceOptions& options) {
+  auto sentence = [&] { return fmt::format("Couldn't save “{}”.", display_name(target)); };
+  auto resolved = resolve_links(target);
+  if (!resolved) return std::unexpected(resolved.error());
+  const fs::path& real = *resolved;
+  if (real.filename().empty()) {
+    logger()->warn("platform: no file name in {}", target.string());
+    return fail(ErrorKind::Invalid, sentence());
+  }
+  const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
+  const std::string name = real.filename().string();
+
+  fs::path temp;
+  int raw = -1;
+  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+    temp = folder / temp_name(name, temp_serial.fetch_add(1));
+    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                 options.mode);
+    // A leftover of an earlier process with our id: take the next name.
+    if (raw < 0 && errno != EEXIST) break;
+  }
+  if (raw < 0) return os_failure(errno, "couldn't create", temp, sentence());
+  Fd fd(raw);
+
+  auto abandon = [&](Error error) -> Result<void> {
+    ::close(fd.take());
+    if (::unlink(temp.c_str()) != 0)
+      logger()->warn("platform: couldn't remove {}: {}", temp.string(),
+                     detail::errno_text(errno));
+    return std::unexpected(std::move(error));
+  };
+
+  FileSink sink(fd.fd);
+  if (auto filled = fill(sink); !filled) return abandon(filled.error());
+  if (options.sync && ::fsync(fd.fd) != 0)
+    return abandon(os_failure(errno, "couldn't flush", temp, sentence()).error());
+  if (::close(fd.take()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return os_failure(err, "couldn't close", temp, sentence());
+  }
+  if (::rename(temp.c_str(), real.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return os_failure(err, "couldn't move the new file over", real, sentence());
+  }
+  if (options.sync) {
+    // The rename is only durable once the folder's entry is on disk. The new
+    // content is in place already, so a failure here is logged, not reported.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
+      logger()->warn("platform: couldn't flush the folder {}: {}", folder.string(),
+                     detail::errno_text(errno));
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Locks
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileLock::~FileLock() { release(); }
+
+void FileLock::release() {
+  if (fd_ < 0) return;
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);  // closing drops the lock in any case
+  fd_ = -1;
+}
+
+Result<FileLock> lock_file(const fs::path& lock_path, std::chrono::milliseconds max_wait) {
+  auto sentence = [] { return std::string("Couldn't lock the file; another program may be using it."); };
+  Fd fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+  if (fd.fd < 0) return os_failure(errno, "couldn't open the lock", lock_path, sentence());
+
+  // flock has no timed form: poll with a growing pause, which stays cheap for
+  // the short waits these locks see.
+  const auto deadline = std::chrono::steady_clock::now() + max_wait;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd.fd, LOCK_EX | LOCK_NB) == 0) return FileLock(fd.take());
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK)
+      return os_failure(errno, "couldn't lock", lock_path, sentence());
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      logger()->warn("platform: gave up waiting {} ms for the lock {}", max_wait.count(),
+                     lock_path.string());
+      return fail(ErrorKind::Busy, sentence());
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Private temporary folders
+
+TempFolder::TempFolder(TempFolder&& other) noexcept : path_(other.release()) {}
+
+TempFolder& TempFolder::operator=(TempFolder&& other) noexcept {
+  if (this != &other) {
+    remove();
+    path_ = other.release();
+  }
+  return *this;
+}
+
+TempFolder::~TempFolder() { remove(); }
+
+void TempFolder::remove() {
+  if (path_.empty()) return;
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+  if (ec) logger()->warn("platform: couldn't remove {}: {}", path_.string(), ec.message());
+  path_.clear();
+}
+
+fs::path TempFolder::release() {
+  fs::path p = std::move(path_);
+  path_.clear();
+  return p;
+}
+
+Result<TempFolder> make_temp_folder(std::string_view prefix) {
+  const std::string sentence = "Couldn't create a temporary folder.";
+  if (prefix.find('/') != std::string_view::npos || prefix.find('\0') != std::string_view::npos) {
+    logger()->warn("platform: unusable temporary folder prefix {}", prefix);
+    return fail(ErrorKind::Invalid, sentence);
+  }
+  fs::path base;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run == '/') {
+    std::error_code ec;
+    if (fs::is_directory(run, ec)) base = run;
+  }
+  if (base.empty()) {
+    std::error_code ec;
+    base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+  }
+  std::string templ = (base / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(templ.data()) == nullptr)  // mkdtemp makes it 0700
+    return os_failure(errno, "couldn't create a temporary folder in", base, sentence);
+  return TempFolder(fs::path(templ));
+}
+
+}  // namespace platform

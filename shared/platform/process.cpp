@@ -1,0 +1,385 @@
+#include "shared/platform/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "shared/platform/log.hpp"
+#include "shared/platform/sys_error.hpp"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+auto logger() {
+  static auto l = log::get("platform::process");
+  return l;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// glibc 2.36 declares pidfd_open without C linkage; go to the kernel directly.
+int open_pidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+  void reset() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+std::string program_name(const std::vector<std::string>& argv) {
+  auto slash = argv[0].rfind('/');
+  return slash == std::string::npos ? argv[0] : argv[0].substr(slash + 1);
+}
+
+// argv and envp as the C arrays posix_spawn wants; the strings stay owned here.
+struct CArgs {
+  std::vector<std::string> env_storage;
+  std::vector<char*> argv, envp;
+};
+
+Result<void> check_argv(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) {
+    logger()->error("platform: asked to run an empty command");
+    return fail(ErrorKind::Invalid, "Couldn't start the program.");
+  }
+  for (const auto& a : argv)
+    if (a.find('\0') != std::string::npos) {
+      // The child would see a shortened argument: refuse instead.
+      logger()->warn("platform: an argument for {} holds a NUL byte", argv[0]);
+      return fail(ErrorKind::Invalid,
+                  fmt::format("Couldn't start “{}”.", program_name(argv)));
+    }
+  return {};
+}
+
+CArgs make_c_args(const std::vector<std::string>& argv,
+                  const std::vector<std::pair<std::string, std::string>>& extra_env) {
+  CArgs c;
+  for (const auto& a : argv) c.argv.push_back(const_cast<char*>(a.c_str()));
+  c.argv.push_back(nullptr);
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view entry(*e);
+    auto name = entry.substr(0, entry.find('='));
+    bool replaced = std::any_of(extra_env.begin(), extra_env.end(),
+                                [&](const auto& kv) { return kv.first == name; });
+    if (!replaced) c.env_storage.emplace_back(entry);
+  }
+  for (const auto& [name, value] : extra_env) c.env_storage.push_back(name + "=" + value);
+  for (auto& s : c.env_storage) c.envp.push_back(s.data());
+  c.envp.push_back(nullptr);
+  return c;
+}
+
+// Spawn attributes shared by both ways of starting: default signal handling
+// and an empty signal mask in the child, whatever this process has set.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  SpawnSetup(short flags) {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | flags);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+};
+
+std::unexpected<Error> start_failure(int err, const std::vector<std::string>& argv) {
+  logger()->warn("platform: couldn't start {}: {}", argv[0], detail::errno_text(err));
+  auto kind = err == ENOENT ? ErrorKind::NotFound : detail::kind_of_errno(err);
+  if (kind == ErrorKind::NotFound)
+    return fail(kind, fmt::format("The program “{}” is not installed.", program_name(argv)));
+  return fail(kind, fmt::format("Couldn't start “{}”.", program_name(argv)));
+}
+
+// Kills the child and everything it started in its group, then reaps it.
+void kill_and_reap(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Reads what is available on a non-blocking pipe. Returns false at end of
+// file or on an error; the descriptor is closed then.
+bool drain(Fd& fd, std::string& into) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.fd, buf, sizeof buf);
+    if (n > 0) {
+      into.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    fd.reset();
+    return false;
+  }
+}
+
+// Waits in the background for a detached child so that it does not stay a
+// zombie, and notes how it ended.
+void reap_later(pid_t pid, std::string name) {
+  try {
+    std::thread([pid, name = std::move(name)] {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        logger()->warn("platform: {} ended with exit code {}", name, WEXITSTATUS(status));
+    }).detach();
+  } catch (const std::exception& e) {
+    logger()->warn("platform: couldn't start a thread to wait for {}: {}", name, e.what());
+  }
+}
+
+bool has_control_character(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+}
+
+constexpr std::size_t max_address_length = 32768;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Running and waiting
+
+Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOptions& options) {
+  if (auto ok = check_argv(argv); !ok) return std::unexpected(ok.error());
+  const std::string name = program_name(argv);
+
+  int out_pipe[2], err_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return start_failure(errno, argv);
+  Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0) return start_failure(errno, argv);
+  Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
+
+  // Own process group, so that a time-out also stops what the child started.
+  SpawnSetup setup(POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&setup.attr, 0);
+  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&setup.actions, out_write.fd, 1);
+  posix_spawn_file_actions_adddup2(&setup.actions, err_write.fd, 2);
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+
+  CArgs c = make_c_args(argv, options.extra_env);
+  pid_t pid = -1;
+  int rc = ::posix_spawnp(&pid, c.argv[0], &setup.actions, &setup.attr, c.argv.data(),
+                          c.envp.data());
+  if (rc != 0) return start_failure(rc, argv);
+  out_write.reset();
+  err_write.reset();
+  ::fcntl(out_read.fd, F_SETFL, O_NONBLOCK);
+  ::fcntl(err_read.fd, F_SETFL, O_NONBLOCK);
+
+  // A pidfd lets one poll() wait for output and for the end together; without
+  // it (old kernels) the loop looks at the child every few milliseconds.
+  Fd exit_fd(open_pidfd(pid));
+
+  const bool limited = options.time_limit.count() > 0;
+  const auto deadline = Clock::now() + options.time_limit;
+  RunResult result;
+  int status = 0;
+  bool reaped = false;
+  while (!reaped) {
+    int timeout = -1;
+    if (limited) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        kill_and_reap(pid);
+        logger()->warn("platform: {} ran longer than {} ms and was stopped", argv[0],
+                       options.time_limit.count());
+        return fail(ErrorKind::TimedOut,
+                    fmt::format("“{}” took too long and was stopped.", name));
+      }
+      timeout = static_cast<int>(std::min<long long>(left, 1 << 30));
+    }
+    if (exit_fd.fd < 0) timeout = timeout < 0 ? 10 : std::min(timeout, 10);
+
+    pollfd fds[3];
+    nfds_t n = 0;
+    if (out_read.fd >= 0) fds[n++] = {out_read.fd, POLLIN, 0};
+    if (err_read.fd >= 0) fds[n++] = {err_read.fd, POLLIN, 0};
+    if (exit_fd.fd >= 0) fds[n++] = {exit_fd.fd, POLLIN, 0};
+    if (::poll(fds, n, timeout) < 0 && errno != EINTR) {
+      int err = errno;
+      kill_and_reap(pid);
+      logger()->warn("platform: waiting for {} failed: {}", argv[0], detail::errno_text(err));
+      return fail(ErrorKind::Io, fmt::format("Couldn't run “{}”.", name));
+    }
+    if (out_read.fd >= 0) drain(out_read, result.out);
+    if (err_read.fd >= 0) drain(err_read, result.err);
+    if (result.out.size() > options.max_output || result.err.size() > options.max_output) {
+      kill_and_reap(pid);
+      logger()->warn("platform: {} wrote more than {} bytes and was stopped", argv[0],
+                     options.max_output);
+      return fail(ErrorKind::TooLarge, fmt::format("“{}” gave too much output.", name));
+    }
+    pid_t w = ::waitpid(pid, &status, WNOHANG);
+    if (w == pid) reaped = true;
+  }
+  // Whatever the child wrote is in the pipes now; a grandchild that keeps them
+  // open must not hold us, so take what is there and stop.
+  if (out_read.fd >= 0) drain(out_read, result.out);
+  if (err_read.fd >= 0) drain(err_read, result.err);
+  if (result.out.size() > options.max_output || result.err.size() > options.max_output) {
+    logger()->warn("platform: {} wrote more than {} bytes", argv[0], options.max_output);
+    return fail(ErrorKind::TooLarge, fmt::format("“{}” gave too much output.", name));
+  }
+  if (WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.exit_code = -1;
+    result.signal = WTERMSIG(status);
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Starting without waiting
+
+namespace {
+
+// Starts `argv` detached; the pid of the child.
+Result<pid_t> spawn_detached(const std::vector<std::string>& argv) {
+  if (auto ok = check_argv(argv); !ok) return std::unexpected(ok.error());
+  SpawnSetup setup(POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+  CArgs c = make_c_args(argv, {});
+  pid_t pid = -1;
+  int rc = ::posix_spawnp(&pid, c.argv[0], &setup.actions, &setup.attr, c.argv.data(),
+                          c.envp.data());
+  if (rc != 0) return start_failure(rc, argv);
+  return pid;
+}
+
+// Runs a launcher such as xdg-open: its failure shows as a quick non-zero
+// exit; one that keeps running (a browser started in the foreground) is left
+// alone and reaped later.
+Result<void> run_launcher(const std::vector<std::string>& argv, std::string_view sentence) {
+  auto pid = spawn_detached(argv);
+  if (!pid) {
+    if (pid.error().kind == ErrorKind::NotFound) return std::unexpected(pid.error());
+    return fail(pid.error().kind, std::string(sentence));
+  }
+  Fd exit_fd(open_pidfd(*pid));
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    int status = 0;
+    pid_t w = ::waitpid(*pid, &status, WNOHANG);
+    if (w == *pid) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+      logger()->warn("platform: {} ended with status {}", argv[0], status);
+      return fail(ErrorKind::Io, std::string(sentence));
+    }
+    if (w < 0 && errno != EINTR) break;
+    if (exit_fd.fd >= 0) {
+      pollfd p{exit_fd.fd, POLLIN, 0};
+      ::poll(&p, 1, 200);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  reap_later(*pid, argv[0]);
+  return {};
+}
+
+}  // namespace
+
+Result<void> launch_detached(const std::vector<std::string>& argv) {
+  auto pid = spawn_detached(argv);
+  if (!pid) return std::unexpected(pid.error());
+  reap_later(*pid, argv[0]);
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Opening addresses and files
+
+Result<void> check_web_address(std::string_view address) {
+  auto refuse = [&](const char* why) -> Result<void> {
+    // The address itself may hold tokens; log only why it was refused.
+    logger()->warn("platform: refused to open an address: {}", why);
+    return fail(ErrorKind::Invalid, "This address can't be opened.");
+  };
+  if (address.empty() || address.size() > max_address_length) return refuse("empty or too long");
+  if (has_control_character(address)) return refuse("control character");
+  // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":"
+  auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  std::size_t colon = 0;
+  if (!is_alpha(address[0])) return refuse("no scheme");
+  while (colon < address.size() &&
+         (is_alpha(address[colon]) || (address[colon] >= '0' && address[colon] <= '9') ||
+          address[colon] == '+' || address[colon] == '-' || address[colon] == '.'))
+    ++colon;
+  if (colon == address.size() || address[colon] != ':') return refuse("no scheme");
+  std::string scheme(address.substr(0, colon));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  std::string_view rest = address.substr(colon + 1);
+  if (scheme == "http" || scheme == "https") {
+    if (!rest.starts_with("//") || rest.size() == 2) return refuse("no host");
+    return {};
+  }
+  if (scheme == "mailto") {
+    if (rest.empty()) return refuse("no recipient");
+    return {};
+  }
+  return refuse("scheme not allowed");
+}
+
+Result<void> check_local_file(std::string_view path) {
+  if (path.empty() || path[0] != '/' || has_control_character(path) ||
+      path.find('\0') != std::string_view::npos) {
+    logger()->warn("platform: refused to open a file that is not an absolute path");
+    return fail(ErrorKind::Invalid, "This file can't be opened.");
+  }
+  return {};
+}
+
+Result<void> open_web_address(std::string_view address) {
+  if (auto ok = check_web_address(address); !ok) return ok;
+  return run_launcher({"xdg-open", std::string(address)},
+                      "Couldn't open the address in the browser.");
+}
+
+Result<void> open_local_file(const std::filesystem::path& path) {
+  if (auto ok = check_local_file(path.native()); !ok) return ok;
+  auto name = path.filename().string();
+  return run_launcher({"xdg-open", path.string()}, fmt::format("Couldn't open “{}”.", name));
+}
+
+}  // namespace platform

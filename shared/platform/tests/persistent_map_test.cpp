@@ -1,0 +1,246 @@
+#include "shared/platform/persistent_map.hpp"
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::PersistentMap;
+using platform::PersistentSet;
+
+template <class M, class K, class V>
+void expect_same(const M& m, const std::map<K, V>& ref) {
+  ASSERT_EQ(m.size(), ref.size());
+  auto it = m.begin();
+  for (const auto& [k, v] : ref) {
+    ASSERT_FALSE(it == m.end());
+    ASSERT_EQ(it->first, k);
+    ASSERT_EQ(it->second, v);
+    ++it;
+  }
+  ASSERT_TRUE(it == m.end());
+  // Backwards as well.
+  auto rit = m.end();
+  for (auto r = ref.rbegin(); r != ref.rend(); ++r) {
+    --rit;
+    ASSERT_EQ(rit->first, r->first);
+  }
+  ASSERT_TRUE(rit == m.begin());
+}
+
+// Runs a long random sequence against std::map, keeping snapshots that must
+// never change afterwards.
+template <class M>
+void random_agreement(unsigned seed, int steps, int key_space) {
+  std::mt19937 rng(seed);
+  M m;
+  std::map<int, std::string> ref;
+  std::vector<std::pair<M, std::map<int, std::string>>> snapshots;
+  auto key = [&] { return static_cast<int>(rng() % key_space); };
+  for (int step = 0; step < steps; ++step) {
+    int op = static_cast<int>(rng() % 100);
+    int k = key();
+    std::string v = std::to_string(rng() % 1000);
+    if (op < 40) {
+      bool added = m.insert_or_assign(k, v);
+      ASSERT_EQ(added, ref.find(k) == ref.end());
+      ref[k] = v;
+    } else if (op < 50) {
+      bool added = m.insert(k, v);
+      ASSERT_EQ(added, ref.emplace(k, v).second);
+    } else if (op < 75) {
+      ASSERT_EQ(m.erase(k), ref.erase(k) == 1);
+    } else if (op < 80) {
+      // Mostly short ranges (erased one by one), sometimes long ones
+      // (the map is rebuilt from what stays).
+      int span = rng() % 8 == 0 ? key_space / 2 : 40;
+      int hi = k + static_cast<int>(rng() % span);
+      std::size_t expected = 0;
+      for (auto it = ref.lower_bound(k); it != ref.end() && it->first < hi;) {
+        it = ref.erase(it);
+        ++expected;
+      }
+      ASSERT_EQ(m.erase_range(k, hi), expected);
+    } else if (op < 85) {
+      bool present = m.update(k, [&](std::string& s) { s += "!"; });
+      auto it = ref.find(k);
+      ASSERT_EQ(present, it != ref.end());
+      if (it != ref.end()) it->second += "!";
+    } else if (op < 95) {
+      auto a = m.lower_bound(k);
+      auto b = ref.lower_bound(k);
+      for (int i = 0; i < 5 && b != ref.end(); ++i, ++a, ++b) {
+        ASSERT_FALSE(a == m.end());
+        ASSERT_EQ(a->first, b->first);
+        ASSERT_EQ(a->second, b->second);
+      }
+      if (b == ref.end()) {
+        ASSERT_TRUE(a == m.end());
+      }
+      auto u = m.upper_bound(k);
+      auto ur = ref.upper_bound(k);
+      ASSERT_EQ(u == m.end(), ur == ref.end());
+      if (ur != ref.end()) {
+        ASSERT_EQ(u->first, ur->first);
+      }
+      const std::string* got = m.get(k);
+      auto f = ref.find(k);
+      ASSERT_EQ(got != nullptr, f != ref.end());
+      if (got) {
+        ASSERT_EQ(*got, f->second);
+      }
+    } else {
+      snapshots.emplace_back(m, ref);
+    }
+    ASSERT_EQ(m.size(), ref.size());
+  }
+  expect_same(m, ref);
+  for (const auto& [snap, snap_ref] : snapshots) expect_same(snap, snap_ref);
+}
+
+TEST(PersistentMap, AgreesWithStdMapSmallNodes) {
+  random_agreement<PersistentMap<int, std::string, std::less<int>, 4, 4>>(1, 40000, 3000);
+}
+
+TEST(PersistentMap, AgreesWithStdMapOddSmallNodes) {
+  random_agreement<PersistentMap<int, std::string, std::less<int>, 5, 5>>(2, 30000, 500);
+}
+
+TEST(PersistentMap, AgreesWithStdMapDefaultNodes) {
+  random_agreement<PersistentMap<int, std::string>>(3, 20000, 20000);
+}
+
+TEST(PersistentMap, CopyIsIndependentBothWays) {
+  PersistentMap<int, int> a;
+  for (int i = 0; i < 1000; ++i) a.insert_or_assign(i, i);
+  auto b = a;
+  EXPECT_TRUE(a.same_tree(b));
+  b.insert_or_assign(500, -1);
+  a.erase(10);
+  EXPECT_EQ(*a.get(500), 500);
+  EXPECT_EQ(*b.get(500), -1);
+  EXPECT_EQ(a.get(10), nullptr);
+  EXPECT_EQ(*b.get(10), 10);
+  auto c = b.with(2000, 7).without(0);
+  EXPECT_EQ(b.size(), 1000u);
+  EXPECT_EQ(c.size(), 1000u);
+  EXPECT_FALSE(c.contains(0));
+  EXPECT_TRUE(b.contains(0));
+}
+
+TEST(PersistentMap, FromSortedBuildsBalancedTreeAndKeepsLastOfEqualKeys) {
+  for (int n : {0, 1, 3, 4, 5, 17, 64, 65, 1000, 4099}) {
+    std::vector<std::pair<int, int>> items;
+    std::map<int, int> ref;
+    for (int i = 0; i < n; ++i) {
+      items.emplace_back(i * 2, i);
+      ref[i * 2] = i;
+    }
+    if (n > 0) {
+      items.emplace_back(items.back().first, -5);
+      ref[items.back().first] = -5;
+    }
+    auto m = PersistentMap<int, int, std::less<int>, 4, 4>::from_sorted(items);
+    expect_same(m, ref);
+    // A built tree must accept further changes like any other.
+    for (int i = 0; i < n; i += 3) {
+      m.erase(i * 2);
+      ref.erase(i * 2);
+      m.insert_or_assign(i * 2 + 1, i);
+      ref[i * 2 + 1] = i;
+    }
+    expect_same(m, ref);
+  }
+}
+
+TEST(PersistentMap, EqualityComparesEntriesAndSkipsSharedNodes) {
+  PersistentMap<int, int, std::less<int>, 4, 4> a, b;
+  for (int i = 0; i < 500; ++i) {
+    a.insert_or_assign(i, i);
+    b.insert_or_assign(499 - i, 499 - i);  // same content, other shape
+  }
+  EXPECT_TRUE(a == b);
+  auto c = a;
+  EXPECT_TRUE(a == c);
+  c.insert_or_assign(250, 0);
+  EXPECT_FALSE(a == c);  // one leaf differs; the rest is shared
+  c.insert_or_assign(250, 250);
+  EXPECT_TRUE(a == c);
+  c.insert_or_assign(499, 1);
+  EXPECT_FALSE(a == c);
+  c.erase(499);
+  EXPECT_FALSE(a == c);
+}
+
+TEST(PersistentMap, PairKeysIterateFromARow) {
+  using Pos = std::pair<std::uint32_t, std::uint32_t>;
+  PersistentMap<Pos, int> cells;
+  for (std::uint32_t r = 0; r < 100; r += 2)
+    for (std::uint32_t c = 0; c < 10; ++c) cells.insert_or_assign({r, c}, static_cast<int>(r * 10 + c));
+  std::vector<int> row;
+  for (auto it = cells.lower_bound({7, 0}); it != cells.end() && it->first.first == 8; ++it)
+    row.push_back(it->second);
+  EXPECT_EQ(row.size(), 10u);
+  EXPECT_EQ(row.front(), 80);
+  auto last = cells.end();
+  --last;
+  EXPECT_EQ(last->first, (Pos{98, 9}));
+  EXPECT_EQ(cells.erase_range({10, 0}, {20, 0}), 50u);
+  EXPECT_EQ(cells.lower_bound({10, 0})->first, (Pos{20, 0}));
+}
+
+TEST(PersistentSet, AgreesWithStdSetAndSnapshotsStay) {
+  std::mt19937 rng(9);
+  PersistentSet<std::uint32_t, std::less<std::uint32_t>, 4, 4> s;
+  std::set<std::uint32_t> ref;
+  std::vector<std::pair<decltype(s), std::set<std::uint32_t>>> snaps;
+  for (int i = 0; i < 20000; ++i) {
+    std::uint32_t k = rng() % 2000;
+    switch (rng() % 4) {
+      case 0:
+      case 1:
+        ASSERT_EQ(s.insert(k), ref.insert(k).second);
+        break;
+      case 2:
+        ASSERT_EQ(s.erase(k), ref.erase(k) == 1);
+        break;
+      default:
+        if (rng() % 50 == 0) snaps.emplace_back(s, ref);
+    }
+  }
+  auto check = [](const auto& set, const std::set<std::uint32_t>& want) {
+    ASSERT_EQ(set.size(), want.size());
+    EXPECT_TRUE(std::equal(set.begin(), set.end(), want.begin(), want.end()));
+  };
+  check(s, ref);
+  for (const auto& [snap, want] : snaps) check(snap, want);
+  auto built = decltype(s)::from_sorted(ref);
+  EXPECT_TRUE(built == s);
+}
+
+TEST(PersistentMap, CopiesChangeOnSeveralThreadsAtOnce) {
+  PersistentMap<int, std::string> base;
+  for (int i = 0; i < 5000; ++i) base.insert_or_assign(i, std::to_string(i));
+  std::vector<std::thread> threads;
+  std::vector<PersistentMap<int, std::string>> results(4);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      auto mine = base;
+      for (int i = t; i < 5000; i += 4) mine.erase(i);
+      for (int i = 0; i < 100; ++i) mine.insert_or_assign(10000 + i, "x");
+      results[t] = mine;
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(base.size(), 5000u);
+  for (const auto& r : results) EXPECT_EQ(r.size(), 3750u + 100u);
+  EXPECT_EQ(*base.get(4999), "4999");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "shared/platform/unicode.hpp"
+
+#include <gtest/gtest.h>
+
+// Expected values come from Python's str.lower/str.upper, bytes.decode with
+// "replace" and unicodedata.category (tests/tools/unicode_expectations.py).
+
+namespace {
+
+TEST(Unicode, CaseMappingMatchesPython) {
+  struct Row {
+    const char* text;
+    const char* lower;
+    const char* upper;
+  } rows[] = {
+      {"ΟΔΟΣ", "οδος", "ΟΔΟΣ"},
+      {"ΣΑΣ ΟΔΟΣ.", "σας οδος.", "ΣΑΣ ΟΔΟΣ."},
+      {"ΑΣ1", "ας1", "ΑΣ1"},
+      {"Σ", "σ", "Σ"},
+      {"straße", "straße", "STRASSE"},
+      {"Straße", "straße", "STRASSE"},
+      {"İstanbul", "i̇stanbul", "İSTANBUL"},
+      {"ǅungla", "ǆungla", "ǄUNGLA"},
+      {"ﬁnish", "ﬁnish", "FINISH"},
+      {"ŉ", "ŉ", "ʼN"},
+      {"ΐ", "ΐ", "Ϊ́"},
+      {"Ǆ", "ǆ", "Ǆ"},
+      {"ǰ", "ǰ", "J̌"},
+      {"Ὰͅ", "ᾲ", "ᾺΙ"},
+      {"ᾳ", "ᾳ", "ΑΙ"},
+      {"ÀÉÎÕÜ", "àéîõü", "ÀÉÎÕÜ"},
+      {"ĲSSEL", "ĳssel", "ĲSSEL"},
+      {"ꞵ", "ꞵ", "Ꞵ"},
+      {"𐐀𐐨", "𐐨𐐨", "𐐀𐐀"},
+      {"ABC xyz 123", "abc xyz 123", "ABC XYZ 123"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(platform::to_lower(r.text), r.lower) << r.text;
+    EXPECT_EQ(platform::to_upper(r.text), r.upper) << r.text;
+  }
+}
+
+TEST(Unicode, CaseMappingOfBrokenTextGivesValidText) {
+  EXPECT_EQ(platform::to_upper("a\xFF" "b"), "A\xEF\xBF\xBD" "B");
+  EXPECT_EQ(platform::to_lower(std::string_view("A\0B", 3)), std::string("a\0b", 3));
+  EXPECT_EQ(platform::to_lower(""), "");
+}
+
+TEST(Unicode, LossyDecodingMatchesPython) {
+  struct Row {
+    const char* bytes;
+    std::u32string expected;
+  } rows[] = {
+      {"a\x80""b", {0x61, 0xFFFD, 0x62}},
+      {"\xC3", {0xFFFD}},
+      {"\xE2""\x82", {0xFFFD}},
+      {"\xE2""\x82""\xAC", {0x20AC}},
+      {"\xED""\xA0""\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"\xF4""\x90""\x80""\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+      {"\xC0""\xAF", {0xFFFD, 0xFFFD}},
+      {"\xE0""\x80""\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"\xF0""\x9F""\x98", {0xFFFD}},
+      {"\xF0""\x9F""\x98""\x80", {0x1F600}},
+      {"\xF5", {0xFFFD}},
+      {"\xFF""\xFE", {0xFFFD, 0xFFFD}},
+      {"\xE1""\x80""\xE2""\xF0""\x91""\x92""\xF1""\xBF""A", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41}},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(platform::decode_utf8_lossy(r.bytes), r.expected) << r.bytes;
+    EXPECT_EQ(platform::char_count(r.bytes), r.expected.size()) << r.bytes;
+    std::string reencoded;
+    for (char32_t c : r.expected) platform::append_utf8(reencoded, c);
+    EXPECT_EQ(platform::valid_utf8(r.bytes), reencoded) << r.bytes;
+  }
+  // Well-formed text, U+FFFD included, passes unchanged.
+  EXPECT_EQ(platform::valid_utf8("ok \xEF\xBF\xBD ü 😀"), "ok \xEF\xBF\xBD ü 😀");
+}
+
+TEST(Unicode, GeneralCategoryMatchesPython) {
+  struct Row {
+    char32_t c;
+    const char* category;
+  } rows[] = {
+      {0x41, "Lu"},
+      {0x61, "Ll"},
+      {0x1C5, "Lt"},
+      {0x2B0, "Lm"},
+      {0x5D0, "Lo"},
+      {0x301, "Mn"},
+      {0x903, "Mc"},
+      {0x20DD, "Me"},
+      {0x663, "Nd"},
+      {0x2160, "Nl"},
+      {0xBD, "No"},
+      {0x5F, "Pc"},
+      {0x2D, "Pd"},
+      {0x28, "Ps"},
+      {0x29, "Pe"},
+      {0xAB, "Pi"},
+      {0xBB, "Pf"},
+      {0x21, "Po"},
+      {0x2B, "Sm"},
+      {0x20AC, "Sc"},
+      {0x5E, "Sk"},
+      {0xA9, "So"},
+      {0x20, "Zs"},
+      {0x2028, "Zl"},
+      {0x2029, "Zp"},
+      {0x7, "Cc"},
+      {0xAD, "Cf"},
+      {0xD800, "Cs"},
+      {0xE000, "Co"},
+      {0x378, "Cn"},
+      {0x1F600, "So"},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(platform::category_name(platform::general_category(r.c)), r.category)
+        << std::hex << static_cast<unsigned>(r.c);
+  EXPECT_EQ(platform::general_category(0x110000), platform::GeneralCategory::Cn);
+}
+
+TEST(Unicode, Properties) {
+  struct Row {
+    char32_t c;
+    bool white_space, alphabetic, lowercase;
+    const char* why;
+  } rows[] = {
+      {U' ', true, false, false, "space"},
+      {U'\t', true, false, false, "tab"},
+      {0x85, true, false, false, "next line"},
+      {0xA0, true, false, false, "no-break space"},
+      {0x3000, true, false, false, "ideographic space"},
+      {0x2028, true, false, false, "line separator"},
+      {0x200B, false, false, false, "zero width space is not white space"},
+      {0x180E, false, false, false, "Mongolian vowel separator stopped being white space"},
+      {0x1C, false, false, false, "file separator: Python's isspace says yes, White_Space no"},
+      {U'a', false, true, true, "letter"},
+      {U'A', false, true, false, "capital"},
+      {0xDF, false, true, true, "sharp s"},
+      {0xAA, false, true, true, "feminine ordinal: Lo but Lowercase"},
+      {0x2170, false, true, true, "small roman numeral one: Nl"},
+      {0x345, false, true, true, "combining ypogegrammeni: a mark that is alphabetic"},
+      {0x5D0, false, true, false, "Hebrew alef: uncased letter"},
+      {U'1', false, false, false, "digit"},
+      {0x110000, false, false, false, "not a code point"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(platform::is_white_space(r.c), r.white_space) << r.why;
+    EXPECT_EQ(platform::is_alphabetic(r.c), r.alphabetic) << r.why;
+    EXPECT_EQ(platform::is_lowercase(r.c), r.lowercase) << r.why;
+  }
+}
+
+TEST(Unicode, EncodeOneCodePoint) {
+  EXPECT_EQ(platform::encode_utf8(U'A'), "A");
+  EXPECT_EQ(platform::encode_utf8(0xE9), "é");
+  EXPECT_EQ(platform::encode_utf8(0x20AC), "€");
+  EXPECT_EQ(platform::encode_utf8(0x1F600), "😀");
+  EXPECT_EQ(platform::encode_utf8(0x10FFFF), "\xF4\x8F\xBF\xBF");
+  EXPECT_EQ(platform::encode_utf8(0xD800), "\xEF\xBF\xBD") << "a surrogate is not a scalar value";
+  EXPECT_EQ(platform::encode_utf8(0x110000), "\xEF\xBF\xBD");
+}
+
+TEST(Unicode, CharIndexAndByteOffset) {
+  // a (1 byte), é (2), € (3), 😀 (4), z (1)
+  const std::string text = "aé€😀z";
+  ASSERT_EQ(text.size(), 11u);
+  EXPECT_EQ(platform::char_count(text), 5u);
+  const std::size_t starts[] = {0, 1, 3, 6, 10, 11};
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(platform::byte_offset_of_char(text, i), starts[i]) << i;
+    EXPECT_EQ(platform::char_index_of_byte(text, starts[i]), i) << i;
+  }
+  EXPECT_EQ(platform::byte_offset_of_char(text, 99), 11u) << "past the end clamps";
+  EXPECT_EQ(platform::char_index_of_byte(text, 99), 5u);
+  EXPECT_EQ(platform::char_index_of_byte(text, 8), 3u) << "inside € gives €";
+  EXPECT_EQ(platform::char_index_of_byte(text, 2), 1u) << "inside é gives é";
+  // Broken bytes count as the replacement characters they decode to.
+  EXPECT_EQ(platform::byte_offset_of_char("\xE2\x82x\xFF", 1), 2u);
+  EXPECT_EQ(platform::byte_offset_of_char("\xE2\x82x\xFF", 3), 4u);
+  EXPECT_EQ(platform::char_count(""), 0u);
+}
+
+}  // namespace

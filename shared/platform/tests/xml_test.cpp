@@ -1,0 +1,209 @@
+#include "shared/platform/xml.hpp"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace xml = platform::xml;
+using platform::ErrorKind;
+
+TEST(Xml, TreeKeepsMixedTextAndChildrenInOrder) {
+  auto doc = xml::parse_tree("<?xml version='1.0'?>\n<!-- c --><a>x<b/>y<?pi z?><c></c></a>\n");
+  ASSERT_TRUE(doc) << doc.error().message;
+  auto a = doc->root();
+  EXPECT_EQ(a.name(), "a");
+  EXPECT_EQ(a.text(), "xy");
+  auto kids = a.children();
+  ASSERT_EQ(kids.size(), 2u);
+  EXPECT_EQ(kids[0].name(), "b");
+  EXPECT_EQ(kids[1].name(), "c");
+  EXPECT_EQ(kids[0].parent(), a);
+  EXPECT_TRUE(a.first_child().is_text());
+  EXPECT_EQ(a.first_child().text_view(), "x");
+  EXPECT_EQ(kids[0].next_element(), kids[1]);
+  EXPECT_EQ(kids[1].previous_sibling().text(), "y");
+  // An empty handle answers empty all the way down.
+  EXPECT_FALSE(a.child("missing").child("deeper").attr("x"));
+  EXPECT_EQ(a.child("missing").text(), "");
+}
+
+struct TextCase {
+  const char* xml;
+  const char* text;
+  const char* why;
+};
+
+TEST(Xml, ReferencesCdataAndLineEnds) {
+  const TextCase cases[] = {
+      {"<t>&amp;lt;</t>", "&lt;", "one level of resolution only"},
+      {"<t>&#x41;&#66;</t>", "AB", "character references"},
+      {"<t>&lt;&gt;&amp;&apos;&quot;</t>", "<>&'\"", "the five predefined entities"},
+      {"<t>a&#13;b</t>", "a\rb", "a referenced carriage return stays"},
+      {"<t>a\r\nb\rc</t>", "a\nb\nc", "literal line ends are normalised"},
+      {"<t><![CDATA[a<b&c]]></t>", "a<b&c", "CDATA is verbatim"},
+      {"<t>\xc3\xa4\xf0\x9f\x98\x80</t>", "\xc3\xa4\xf0\x9f\x98\x80", "UTF-8 kept"},
+      {"<t>  </t>", "  ", "white space kept"},
+  };
+  for (const auto& c : cases) {
+    auto doc = xml::parse_tree(c.xml);
+    ASSERT_TRUE(doc) << c.why;
+    EXPECT_EQ(doc->root().text(), c.text) << c.why;
+  }
+}
+
+TEST(Xml, NamesKeepPrefixesAndLookupsUseLocalNames) {
+  auto doc = xml::parse_tree(
+      "<x:ws xmlns:x='urn:main' xmlns:r='urn:rel' xmlns='urn:default'>"
+      "<x:row r:spans='1:3' spans='plain'/><a:b:c/><plain/></x:ws>");
+  ASSERT_TRUE(doc) << doc.error().message;
+  auto root = doc->root();
+  EXPECT_EQ(root.local_name(), "ws");
+  auto row = root.child("row");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row.name(), "x:row");
+  EXPECT_EQ(row.attr("r:spans"), "1:3");
+  EXPECT_EQ(row.attr_local("spans"), "1:3");  // first in document order
+  EXPECT_EQ(row.attr("spans"), "plain");
+  EXPECT_EQ(row.namespace_uri(), "urn:main");
+  EXPECT_EQ(root.child("b:c").name(), "a:b:c");
+  EXPECT_EQ(root.child("plain").namespace_uri(), "urn:default");
+  EXPECT_EQ(root.find("plain"), root.child("plain"));
+  EXPECT_EQ(root.find("ws"), root);
+  EXPECT_FALSE(row.find("plain"));  // only below row
+}
+
+TEST(Xml, EventsCoalesceTextAndReportEmptyElementsAsStartAndEnd) {
+  struct Recorder : xml::Handler {
+    std::string log;
+    bool start(std::string_view name, std::span<const xml::Attribute> attrs) override {
+      log += "<" + std::string(name);
+      for (const auto& a : attrs) log += " " + std::string(a.name) + "=" + std::string(a.value);
+      log += ">";
+      return true;
+    }
+    bool end(std::string_view name) override {
+      log += "</" + std::string(name) + ">";
+      return true;
+    }
+    bool text(std::string_view t) override {
+      log += "[" + std::string(t) + "]";
+      return true;
+    }
+  } rec;
+  ASSERT_TRUE(xml::parse("<a k='1&amp;2'>x&amp;y<![CDATA[z]]><b/></a>", rec));
+  EXPECT_EQ(rec.log, "<a k=1&2>[x&yz]<b></b></a>");
+}
+
+TEST(Xml, HandlerCanStopReading) {
+  struct Stopper : xml::Handler {
+    int starts = 0;
+    bool start(std::string_view, std::span<const xml::Attribute>) override { return ++starts < 2; }
+    bool end(std::string_view) override { return true; }
+    bool text(std::string_view) override { return true; }
+  } h;
+  auto r = xml::parse("<a><b/><c/><d/></a>", h);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, ErrorKind::Invalid);
+  EXPECT_EQ(h.starts, 2);
+}
+
+struct Hostile {
+  std::string xml;
+  const char* why;
+};
+
+TEST(Xml, HostileAndMalformedInputIsRefused) {
+  std::string laughs = "<?xml version='1.0'?><!DOCTYPE lolz [<!ENTITY lol 'lol'>";
+  for (int i = 1; i <= 9; ++i)
+    laughs += "<!ENTITY lol" + std::to_string(i) + " '" +
+              [&] {
+                std::string s;
+                for (int k = 0; k < 10; ++k) s += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
+                return s;
+              }() +
+              "'>";
+  laughs += "]><lolz>&lol9;</lolz>";
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 100000; ++i) deep += "</a>";
+  const Hostile cases[] = {
+      {laughs, "entity expansion attack"},
+      {"<!DOCTYPE a [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><a>&e;</a>", "external entity"},
+      {"<!DOCTYPE a [<!ENTITY e 'x'>]><a/>", "internal entity declared but unused"},
+      {"<!DOCTYPE a SYSTEM 'http://127.0.0.1:1/x.dtd'><a>&nbsp;</a>", "undeclared entity with external DTD"},
+      {"<!DOCTYPE a [<!ENTITY % p SYSTEM 'file:///etc/passwd'> %p;]><a/>", "parameter entity"},
+      {"<a>&nbsp;</a>", "undeclared entity"},
+      {deep, "deep nesting"},
+      {"<a><b></a>", "mismatched end tag"},
+      {"<a>", "unclosed element"},
+      {"", "empty input"},
+      {"<a>x & y</a>", "stray ampersand"},
+      {"<a b='1' b='2'/>", "repeated attribute"},
+      {"<a>\xff\xfe</a>", "invalid UTF-8"},
+      {"<a>\xed\xa0\x80</a>", "encoded surrogate"},
+      {"<a>&#0;</a>", "reference to NUL"},
+      {"<a/><b/>", "second root"},
+      {"</a>", "unmatched end tag"},
+  };
+  for (const auto& c : cases) {
+    auto doc = xml::parse_tree(c.xml);
+    ASSERT_FALSE(doc) << c.why;
+    EXPECT_EQ(doc.error().kind, ErrorKind::Damaged) << c.why;
+    EXPECT_NE(doc.error().message.find("line"), std::string::npos) << c.why;
+  }
+}
+
+TEST(Xml, DepthLimitIsExact) {
+  auto nested = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "<a>";
+    for (int i = 0; i < n; ++i) s += "</a>";
+    return s;
+  };
+  xml::Options opts;
+  opts.max_depth = 50;
+  EXPECT_TRUE(xml::parse_tree(nested(50), opts));
+  EXPECT_FALSE(xml::parse_tree(nested(51), opts));
+}
+
+TEST(Xml, DoctypeLeavesNoTraceOrIsRefusedOnRequest) {
+  const char* text = "<!DOCTYPE a [<!ATTLIST a added CDATA 'yes'>]><a own='1'/>";
+  auto doc = xml::parse_tree(text);
+  ASSERT_TRUE(doc) << doc.error().message;
+  EXPECT_EQ(doc->root().attribute_count(), 1u) << "defaults from the DTD are ignored";
+  xml::Options strict;
+  strict.allow_doctype = false;
+  EXPECT_FALSE(xml::parse_tree(text, strict));
+  EXPECT_TRUE(xml::parse_tree("<a/>", strict));
+}
+
+struct EscapeCase {
+  std::string in;
+  const char* text;       // escaped as character data
+  const char* attribute;  // escaped as an attribute value
+  std::string back;       // what a reader gets from either
+};
+
+TEST(Xml, EscapingDropsForbiddenCharactersAndSurvivesReading) {
+  const EscapeCase cases[] = {
+      {"a&b<c>d", "a&amp;b&lt;c&gt;d", "a&amp;b&lt;c&gt;d", "a&b<c>d"},
+      {"say \"hi\" 'x'", "say \"hi\" 'x'", "say &quot;hi&quot; 'x'", "say \"hi\" 'x'"},
+      {"t\tn\nr\r", "t\tn\nr&#13;", "t&#9;n&#10;r&#13;", "t\tn\nr\r"},
+      {std::string("nul\0bel\x07vt\x0b", 12), "nulbelvt", "nulbelvt", "nulbelvt"},
+      {"\xef\xbf\xbe\xef\xbf\xbf ok \xef\xbf\xbd", " ok \xef\xbf\xbd", " ok \xef\xbf\xbd", " ok \xef\xbf\xbd"},
+      {"bad\xff\xc3utf8\xed\xa0\x80", "badutf8", "badutf8", "badutf8"},
+      {"\xf0\x9f\x98\x80]]>", "\xf0\x9f\x98\x80]]&gt;", "\xf0\x9f\x98\x80]]&gt;", "\xf0\x9f\x98\x80]]>"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(xml::escape_text(c.in), c.text) << c.in;
+    EXPECT_EQ(xml::escape_attribute(c.in), c.attribute) << c.in;
+    auto doc = xml::parse_tree("<a v=\"" + xml::escape_attribute(c.in) + "\">" + xml::escape_text(c.in) + "</a>");
+    ASSERT_TRUE(doc) << c.in;
+    EXPECT_EQ(doc->root().text(), c.back) << c.in;
+    EXPECT_EQ(*doc->root().attr("v"), c.back) << c.in;
+  }
+}
+
+}  // namespace

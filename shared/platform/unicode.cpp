@@ -1,0 +1,246 @@
+#include "shared/platform/unicode.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/ucasemap.h>
+
+#include <climits>
+#include <memory>
+
+#include "shared/platform/log.hpp"
+
+namespace platform {
+namespace {
+
+constexpr char32_t replacement = 0xFFFD;
+
+struct Decoded {
+  char32_t value;
+  std::size_t length;  // bytes used, at least 1
+};
+
+// One scalar value from `s` at `i`, following the table of well-formed byte
+// sequences; an ill-formed sequence yields U+FFFD for its maximal subpart.
+Decoded decode_at(std::string_view s, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned b0 = byte(i);
+  if (b0 < 0x80) return {b0, 1};
+  std::size_t need;
+  unsigned lo = 0x80, hi = 0xBF;  // range of the second byte
+  char32_t value;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1;
+    value = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    value = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;       // no overlong forms
+    else if (b0 == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    value = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    else if (b0 == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return {replacement, 1};
+  }
+  std::size_t used = 1;
+  for (std::size_t k = 0; k < need; ++k, lo = 0x80, hi = 0xBF) {
+    if (i + used >= s.size()) return {replacement, used};
+    const unsigned b = byte(i + used);
+    if (b < lo || b > hi) return {replacement, used};
+    value = (value << 6) | (b & 0x3F);
+    ++used;
+  }
+  return {value, used};
+}
+
+bool is_valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto d = decode_at(s, i);
+    if (d.value == replacement && !(d.length == 3 && s.substr(i, 3) == "\xEF\xBF\xBD"))
+      return false;
+    i += d.length;
+  }
+  return true;
+}
+
+const UCaseMap* root_case_map() {
+  static const UCaseMap* map = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UCaseMap* m = ucasemap_open("", 0, &status);  // "" is the root locale
+    if (U_FAILURE(status)) {
+      log::get("platform::unicode")->error("platform: no ICU case map: {}", u_errorName(status));
+      return static_cast<UCaseMap*>(nullptr);
+    }
+    return m;
+  }();
+  return map;
+}
+
+using Mapper = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+
+std::string map_case(std::string_view input, Mapper mapper) {
+  std::string text = valid_utf8(input);
+  const UCaseMap* map = root_case_map();
+  // ICU counts in int32_t; text this large never reaches a case mapping here.
+  if (!map || text.size() > INT32_MAX / 4) {
+    log::get("platform::unicode")->error("platform: case mapping skipped for {} bytes", text.size());
+    return text;
+  }
+  std::string out(text.size() + text.size() / 2 + 16, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t n = mapper(map, out.data(), static_cast<int32_t>(out.size()), text.data(),
+                     static_cast<int32_t>(text.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    out.assign(static_cast<std::size_t>(n), '\0');
+    status = U_ZERO_ERROR;
+    n = mapper(map, out.data(), static_cast<int32_t>(out.size()), text.data(),
+               static_cast<int32_t>(text.size()), &status);
+  }
+  if (U_FAILURE(status)) {
+    log::get("platform::unicode")->error("platform: case mapping failed: {}", u_errorName(status));
+    return text;
+  }
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+bool is_code_point(char32_t c) { return c <= 0x10FFFF; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Case mapping
+
+std::string to_lower(std::string_view utf8) { return map_case(utf8, ucasemap_utf8ToLower); }
+std::string to_upper(std::string_view utf8) { return map_case(utf8, ucasemap_utf8ToUpper); }
+
+// ---------------------------------------------------------------------------
+// Properties
+
+bool is_white_space(char32_t c) { return is_code_point(c) && u_isUWhiteSpace(static_cast<UChar32>(c)); }
+bool is_alphabetic(char32_t c) { return is_code_point(c) && u_isUAlphabetic(static_cast<UChar32>(c)); }
+bool is_lowercase(char32_t c) { return is_code_point(c) && u_isULowercase(static_cast<UChar32>(c)); }
+
+GeneralCategory general_category(char32_t c) {
+  using G = GeneralCategory;
+  if (!is_code_point(c)) return G::Cn;
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_UPPERCASE_LETTER: return G::Lu;
+    case U_LOWERCASE_LETTER: return G::Ll;
+    case U_TITLECASE_LETTER: return G::Lt;
+    case U_MODIFIER_LETTER: return G::Lm;
+    case U_OTHER_LETTER: return G::Lo;
+    case U_NON_SPACING_MARK: return G::Mn;
+    case U_COMBINING_SPACING_MARK: return G::Mc;
+    case U_ENCLOSING_MARK: return G::Me;
+    case U_DECIMAL_DIGIT_NUMBER: return G::Nd;
+    case U_LETTER_NUMBER: return G::Nl;
+    case U_OTHER_NUMBER: return G::No;
+    case U_CONNECTOR_PUNCTUATION: return G::Pc;
+    case U_DASH_PUNCTUATION: return G::Pd;
+    case U_START_PUNCTUATION: return G::Ps;
+    case U_END_PUNCTUATION: return G::Pe;
+    case U_INITIAL_PUNCTUATION: return G::Pi;
+    case U_FINAL_PUNCTUATION: return G::Pf;
+    case U_OTHER_PUNCTUATION: return G::Po;
+    case U_MATH_SYMBOL: return G::Sm;
+    case U_CURRENCY_SYMBOL: return G::Sc;
+    case U_MODIFIER_SYMBOL: return G::Sk;
+    case U_OTHER_SYMBOL: return G::So;
+    case U_SPACE_SEPARATOR: return G::Zs;
+    case U_LINE_SEPARATOR: return G::Zl;
+    case U_PARAGRAPH_SEPARATOR: return G::Zp;
+    case U_CONTROL_CHAR: return G::Cc;
+    case U_FORMAT_CHAR: return G::Cf;
+    case U_SURROGATE: return G::Cs;
+    case U_PRIVATE_USE_CHAR: return G::Co;
+    default: return G::Cn;
+  }
+}
+
+std::string_view category_name(GeneralCategory category) {
+  static constexpr std::string_view names[] = {
+      "Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl", "No", "Pc", "Pd", "Ps", "Pe",
+      "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So", "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co", "Cn"};
+  return names[static_cast<std::size_t>(category)];
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8
+
+std::u32string decode_utf8_lossy(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto d = decode_at(utf8, i);
+    out.push_back(d.value);
+    i += d.length;
+  }
+  return out;
+}
+
+std::string valid_utf8(std::string_view utf8) {
+  if (is_valid_utf8(utf8)) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size() + 8);
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto d = decode_at(utf8, i);
+    append_utf8(out, d.value);
+    i += d.length;
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = replacement;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string encode_utf8(char32_t c) {
+  std::string out;
+  append_utf8(out, c);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Positions
+
+std::size_t char_count(std::string_view utf8) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < utf8.size(); i += decode_at(utf8, i).length) ++count;
+  return count;
+}
+
+std::size_t byte_offset_of_char(std::string_view utf8, std::size_t index) {
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < index && i < utf8.size(); ++k) i += decode_at(utf8, i).length;
+  return i;
+}
+
+std::size_t char_index_of_byte(std::string_view utf8, std::size_t offset) {
+  std::size_t i = 0, index = 0;
+  while (i < utf8.size()) {
+    std::size_t next = i + decode_at(utf8, i).length;
+    if (next > offset) break;
+    i = next;
+    ++index;
+  }
+  return index;
+}
+
+}  // namespace platform

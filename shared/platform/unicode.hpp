@@ -1,0 +1,74 @@
+#pragma once
+// Unicode helpers over ICU, always in the root locale so that the result does
+// not depend on the user's locale: full case mapping, character properties,
+// lossy UTF-8 decoding and positions counted in Unicode scalar values.
+//
+// Every function takes any bytes: ill-formed UTF-8 is read as U+FFFD per
+// maximal ill-formed subsequence (as WHATWG and Python's "replace" do).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// ---------------------------------------------------------------------------
+// Case mapping (full mappings: "ß" upper-cases to "SS", a final capital sigma
+// lower-cases to "ς"). The result is valid UTF-8.
+
+std::string to_lower(std::string_view utf8);
+std::string to_upper(std::string_view utf8);
+
+// ---------------------------------------------------------------------------
+// Properties of one code point (false for values that are not code points)
+
+bool is_white_space(char32_t c);  // White_Space
+bool is_alphabetic(char32_t c);   // Alphabetic
+bool is_lowercase(char32_t c);    // Lowercase
+
+// The general category, by its two-letter Unicode name.
+enum class GeneralCategory {
+  Lu, Ll, Lt, Lm, Lo,
+  Mn, Mc, Me,
+  Nd, Nl, No,
+  Pc, Pd, Ps, Pe, Pi, Pf, Po,
+  Sm, Sc, Sk, So,
+  Zs, Zl, Zp,
+  Cc, Cf, Cs, Co, Cn,
+};
+
+GeneralCategory general_category(char32_t c);
+
+// The two-letter name ("Lu", "Nd", ...).
+std::string_view category_name(GeneralCategory category);
+
+// ---------------------------------------------------------------------------
+// UTF-8
+
+// The scalar values of `utf8`, with U+FFFD for ill-formed bytes.
+std::u32string decode_utf8_lossy(std::string_view utf8);
+
+// `utf8` with ill-formed bytes replaced by U+FFFD; well-formed text comes back
+// unchanged.
+std::string valid_utf8(std::string_view utf8);
+
+// The UTF-8 bytes of `c`; U+FFFD for surrogates and values past U+10FFFF.
+std::string encode_utf8(char32_t c);
+void append_utf8(std::string& out, char32_t c);
+
+// ---------------------------------------------------------------------------
+// Positions in scalar values
+
+// How many scalar values `utf8` holds (as decode_utf8_lossy would give).
+std::size_t char_count(std::string_view utf8);
+
+// The byte offset where scalar value number `index` starts; the length of the
+// text for an index at or past the end.
+std::size_t byte_offset_of_char(std::string_view utf8, std::size_t index);
+
+// The index of the scalar value that contains byte `offset` (an offset inside
+// a character gives that character); char_count for an offset at or past the
+// end.
+std::size_t char_index_of_byte(std::string_view utf8, std::size_t offset);
+
+}  // namespace platform

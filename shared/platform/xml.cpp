@@ -1,0 +1,442 @@
+#include "shared/platform/xml.hpp"
+
+#include <expat.h>
+
+#include <fmt/format.h>
+
+#include "shared/platform/log.hpp"
+
+namespace platform::xml {
+namespace {
+
+constexpr std::size_t kMaxInput = 0x7fffffffu;  // offsets in the tree are 32-bit
+constexpr std::size_t kChunk = 1 << 20;
+
+// One read: the expat parser, the caller's handler and what went wrong.
+struct Reading {
+  XML_Parser parser = nullptr;
+  Handler* handler = nullptr;
+  Options options;
+  std::size_t depth = 0;
+  std::string pending_text;
+  std::vector<Attribute> attrs;
+  std::optional<std::string> failure;  // our own reason to stop
+  bool stopped_by_handler = false;
+
+  void stop(std::string why) {
+    if (!failure) failure = std::move(why);
+    XML_StopParser(parser, XML_FALSE);
+  }
+  bool flush_text() {
+    if (pending_text.empty()) return true;
+    bool go_on = handler->text(pending_text);
+    pending_text.clear();
+    return go_on;
+  }
+  void handler_said_stop() {
+    stopped_by_handler = true;
+    XML_StopParser(parser, XML_FALSE);
+  }
+};
+
+Reading& reading(void* data) { return *static_cast<Reading*>(data); }
+
+// Expat is C: nothing may be thrown through it.
+template <class Fn>
+void guarded(Reading& r, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    r.stop(std::string("a handler failed: ") + e.what());
+  } catch (...) {
+    r.stop("a handler failed");
+  }
+}
+
+void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** atts) {
+  Reading& r = reading(data);
+  if (r.failure || r.stopped_by_handler) return;
+  guarded(r, [&] {
+    if (++r.depth > r.options.max_depth) {
+      r.stop("nesting too deep");
+      return;
+    }
+    if (!r.flush_text()) return r.handler_said_stop();
+    // Only attributes written in the tag; defaults from a DTD are ignored.
+    int specified = XML_GetSpecifiedAttributeCount(r.parser);
+    r.attrs.clear();
+    for (int i = 0; i + 1 < specified && atts[i]; i += 2) r.attrs.push_back({atts[i], atts[i + 1]});
+    if (!r.handler->start(name, r.attrs)) r.handler_said_stop();
+  });
+}
+
+void XMLCALL on_end(void* data, const XML_Char* name) {
+  Reading& r = reading(data);
+  if (r.failure || r.stopped_by_handler) return;
+  guarded(r, [&] {
+    --r.depth;
+    if (!r.flush_text()) return r.handler_said_stop();
+    if (!r.handler->end(name)) r.handler_said_stop();
+  });
+}
+
+void XMLCALL on_text(void* data, const XML_Char* s, int len) {
+  Reading& r = reading(data);
+  if (r.failure || r.stopped_by_handler) return;
+  guarded(r, [&] { r.pending_text.append(s, static_cast<std::size_t>(len)); });
+}
+
+void XMLCALL on_entity_decl(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                            const XML_Char*, const XML_Char*, const XML_Char*) {
+  reading(data).stop("entity declarations are not allowed");
+}
+
+void XMLCALL on_skipped_entity(void* data, const XML_Char*, int) {
+  reading(data).stop("undeclared entity reference");
+}
+
+int XMLCALL on_external_entity(XML_Parser parser, const XML_Char*, const XML_Char*, const XML_Char*,
+                               const XML_Char*) {
+  // Never fetched; returning an error ends the parse.
+  (void)parser;
+  return XML_STATUS_ERROR;
+}
+
+void XMLCALL on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  Reading& r = reading(data);
+  if (!r.options.allow_doctype) r.stop("document type declarations are not allowed");
+}
+
+Error damaged(XML_Parser p, std::string_view why) {
+  auto line = XML_GetCurrentLineNumber(p);
+  auto column = XML_GetCurrentColumnNumber(p) + 1;
+  log::get("platform::xml")->debug("refused at line {}, column {}: {}", line, column, why);
+  return Error{ErrorKind::Damaged,
+               fmt::format("The XML text is damaged (line {}, column {}).", line, column)};
+}
+
+}  // namespace
+
+Result<void> parse(std::string_view input, Handler& handler, const Options& options) {
+  if (input.size() > kMaxInput) return fail(ErrorKind::TooLarge, "The XML text is too large.");
+  XML_Parser p = XML_ParserCreate("UTF-8");
+  if (!p) return fail(ErrorKind::TooLarge, "The XML text is too large.");
+  Reading r;
+  r.parser = p;
+  r.handler = &handler;
+  r.options = options;
+  XML_SetUserData(p, &r);
+  XML_SetElementHandler(p, on_start, on_end);
+  XML_SetCharacterDataHandler(p, on_text);
+  XML_SetEntityDeclHandler(p, on_entity_decl);
+  XML_SetSkippedEntityHandler(p, on_skipped_entity);
+  XML_SetExternalEntityRefHandler(p, on_external_entity);
+  XML_SetStartDoctypeDeclHandler(p, on_doctype);
+  XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+
+  Result<void> result;
+  std::size_t at = 0;
+  do {
+    std::size_t n = std::min(kChunk, input.size() - at);
+    bool last = at + n == input.size();
+    if (XML_Parse(p, input.data() + at, static_cast<int>(n), last) != XML_STATUS_OK) {
+      if (r.stopped_by_handler && !r.failure)
+        result = fail(ErrorKind::Invalid, "Reading the XML text was stopped.");
+      else if (r.failure)
+        result = std::unexpected(damaged(p, *r.failure));
+      else
+        result = std::unexpected(damaged(p, XML_ErrorString(XML_GetErrorCode(p))));
+      break;
+    }
+    at += n;
+  } while (at < input.size());
+  XML_ParserFree(p);
+  return result;
+}
+
+std::string_view local_name(std::string_view name) {
+  auto colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string_view prefix_of(std::string_view name) {
+  auto colon = name.find(':');
+  return colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);
+}
+
+// ---------------------------------------------------------------------------
+// Tree
+// ---------------------------------------------------------------------------
+
+class TreeBuilder final : public Handler {
+ public:
+  Document doc;
+
+  bool start(std::string_view name, std::span<const Attribute> attributes) override {
+    auto index = add_node(true, name);
+    auto& rec = doc.nodes_[index];
+    rec.attr_begin = static_cast<std::uint32_t>(doc.attrs_.size());
+    rec.attr_count = static_cast<std::uint32_t>(attributes.size());
+    for (const auto& a : attributes) doc.attrs_.emplace_back(intern(a.name), intern(a.value));
+    open_.push_back(index);
+    return true;
+  }
+  bool end(std::string_view) override {
+    open_.pop_back();
+    return true;
+  }
+  bool text(std::string_view text) override {
+    // Text outside the root element is never used.
+    if (!open_.empty()) add_node(false, text);
+    return true;
+  }
+
+ private:
+  Document::Span intern(std::string_view s) {
+    Document::Span span{static_cast<std::uint32_t>(doc.pool_.size()), static_cast<std::uint32_t>(s.size())};
+    doc.pool_.append(s);
+    return span;
+  }
+  std::uint32_t add_node(bool element, std::string_view name) {
+    auto index = static_cast<std::uint32_t>(doc.nodes_.size());
+    Document::NodeRec rec;
+    rec.element = element;
+    rec.name = intern(name);
+    if (!open_.empty()) {
+      auto parent = open_.back();
+      rec.parent = parent;
+      auto& p = doc.nodes_[parent];
+      if (p.last_child == Document::kNone) {
+        p.first_child = index;
+      } else {
+        doc.nodes_[p.last_child].next = index;
+        rec.prev = p.last_child;
+      }
+      p.last_child = index;
+    } else if (!doc.nodes_.empty()) {
+      // A second top-level element: a well-formed reader never gets here.
+      rec.parent = Document::kNone;
+    }
+    doc.nodes_.push_back(rec);
+    return index;
+  }
+  std::vector<std::uint32_t> open_;
+};
+
+Result<Document> parse_tree(std::string_view input, const Options& options) {
+  TreeBuilder builder;
+  auto r = parse(input, builder, options);  // the builder's allocation failures end here as errors
+  if (!r) return std::unexpected(r.error());
+  return std::move(builder.doc);
+}
+
+Node Document::root() const {
+  if (nodes_.empty()) return {};
+  return Node(this, 0);
+}
+
+bool Node::is_element() const { return doc_ && doc_->nodes_[index_].element; }
+bool Node::is_text() const { return doc_ && !doc_->nodes_[index_].element; }
+
+std::string_view Node::name() const {
+  if (!is_element()) return {};
+  return doc_->view(doc_->nodes_[index_].name);
+}
+
+std::string_view Node::local_name() const { return xml::local_name(name()); }
+
+std::string_view Node::namespace_uri() const {
+  if (!is_element()) return {};
+  auto prefix = prefix_of(name());
+  for (Node n = *this; n; n = n.parent()) {
+    for (std::size_t i = 0; i < n.attribute_count(); ++i) {
+      auto a = n.attribute(i);
+      if (prefix.empty() ? a.name == "xmlns" : (prefix_of(a.name) == "xmlns" && xml::local_name(a.name) == prefix))
+        return a.value;
+    }
+  }
+  return {};
+}
+
+std::string_view Node::text_view() const {
+  if (!is_text()) return {};
+  return doc_->view(doc_->nodes_[index_].name);
+}
+
+std::string Node::text() const {
+  if (!doc_) return {};
+  if (is_text()) return std::string(text_view());
+  std::string out;
+  for (Node c = first_child(); c; c = c.next_sibling())
+    if (c.is_text()) out += c.text_view();
+  return out;
+}
+
+std::size_t Node::attribute_count() const { return is_element() ? doc_->nodes_[index_].attr_count : 0; }
+
+Attribute Node::attribute(std::size_t i) const {
+  if (i >= attribute_count()) return {};
+  const auto& [n, v] = doc_->attrs_[doc_->nodes_[index_].attr_begin + i];
+  return {doc_->view(n), doc_->view(v)};
+}
+
+std::optional<std::string_view> Node::attr(std::string_view name) const {
+  for (std::size_t i = 0; i < attribute_count(); ++i) {
+    auto a = attribute(i);
+    if (a.name == name) return a.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> Node::attr_local(std::string_view local) const {
+  for (std::size_t i = 0; i < attribute_count(); ++i) {
+    auto a = attribute(i);
+    if (xml::local_name(a.name) == local) return a.value;
+  }
+  return std::nullopt;
+}
+
+Node Node::parent() const {
+  if (!doc_) return {};
+  auto p = doc_->nodes_[index_].parent;
+  return p == Document::kNone ? Node() : Node(doc_, p);
+}
+Node Node::first_child() const {
+  if (!doc_) return {};
+  auto c = doc_->nodes_[index_].first_child;
+  return c == Document::kNone ? Node() : Node(doc_, c);
+}
+Node Node::next_sibling() const {
+  if (!doc_) return {};
+  auto s = doc_->nodes_[index_].next;
+  return s == Document::kNone ? Node() : Node(doc_, s);
+}
+Node Node::previous_sibling() const {
+  if (!doc_) return {};
+  auto s = doc_->nodes_[index_].prev;
+  return s == Document::kNone ? Node() : Node(doc_, s);
+}
+
+Node Node::child(std::string_view local) const {
+  for (Node c = first_child(); c; c = c.next_sibling())
+    if (c.is_element() && c.local_name() == local) return c;
+  return {};
+}
+
+Node Node::next_element(std::string_view local) const {
+  for (Node s = next_sibling(); s; s = s.next_sibling())
+    if (s.is_element() && (local.empty() || s.local_name() == local)) return s;
+  return {};
+}
+
+Node Node::find(std::string_view local) const {
+  if (!is_element()) return {};
+  // Nodes are stored in document order, so a subtree is a contiguous run
+  // that ends where the first later node outside it begins.
+  const auto& nodes = doc_->nodes_;
+  std::uint32_t end = static_cast<std::uint32_t>(nodes.size());
+  for (Node n = *this; n; n = n.parent()) {
+    if (auto s = nodes[n.index_].next; s != Document::kNone) {
+      end = s;
+      break;
+    }
+  }
+  for (std::uint32_t i = index_; i < end; ++i)
+    if (nodes[i].element && xml::local_name(doc_->view(nodes[i].name)) == local) return Node(doc_, i);
+  return {};
+}
+
+std::vector<Node> Node::children(std::string_view local) const {
+  std::vector<Node> out;
+  for (Node c = first_child(); c; c = c.next_sibling())
+    if (c.is_element() && (local.empty() || c.local_name() == local)) out.push_back(c);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Escaping
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when invalid (overlong
+// forms and surrogates included).
+std::size_t utf8_length(std::string_view s, std::size_t i, char32_t& cp) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(i);
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  std::size_t n;
+  if (c >= 0xc2 && c <= 0xdf) {
+    n = 2;
+    cp = c & 0x1f;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    n = 3;
+    cp = c & 0x0f;
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    n = 4;
+    cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((b(i + k) & 0xc0) != 0x80) return 0;
+    cp = (cp << 6) | (b(i + k) & 0x3f);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff))) return 0;
+  if (cp >= 0xd800 && cp <= 0xdfff) return 0;
+  return n;
+}
+
+void append_escaped(std::string& out, std::string_view text, bool attribute) {
+  out.reserve(out.size() + text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp;
+    std::size_t n = utf8_length(text, i, cp);
+    if (n == 0) {
+      ++i;  // invalid byte: dropped
+      continue;
+    }
+    switch (cp) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\r': out += "&#13;"; break;
+      case '"':
+        if (attribute) out += "&quot;"; else out += '"';
+        break;
+      case '\t':
+        if (attribute) out += "&#9;"; else out += '\t';
+        break;
+      case '\n':
+        if (attribute) out += "&#10;"; else out += '\n';
+        break;
+      default:
+        if (cp < 0x20 || cp == 0xfffe || cp == 0xffff) break;  // forbidden in XML 1.0
+        out.append(text.substr(i, n));
+    }
+    i += n;
+  }
+}
+
+}  // namespace
+
+void append_escaped_text(std::string& out, std::string_view text) { append_escaped(out, text, false); }
+void append_escaped_attribute(std::string& out, std::string_view value) { append_escaped(out, value, true); }
+
+std::string escape_text(std::string_view text) {
+  std::string out;
+  append_escaped(out, text, false);
+  return out;
+}
+
+std::string escape_attribute(std::string_view value) {
+  std::string out;
+  append_escaped(out, value, true);
+  return out;
+}
+
+}  // namespace platform::xml

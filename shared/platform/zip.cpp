@@ -1,0 +1,411 @@
+#include "shared/platform/zip.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <zip.h>
+
+#include "shared/platform/log.hpp"
+
+namespace platform::zip {
+namespace {
+
+constexpr const char* kDamaged = "The archive is damaged.";
+constexpr const char* kEntryTooLarge = "An entry of the archive is too large.";
+constexpr const char* kArchiveTooLarge = "The archive holds too much data.";
+constexpr const char* kTooManyEntries = "The archive has too many entries.";
+constexpr const char* kEncrypted = "The archive holds encrypted entries, which cannot be read.";
+constexpr const char* kMethod = "The archive uses a compression method that cannot be read.";
+constexpr const char* kWriteFailed = "The archive could not be written.";
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+auto logger() {
+  static auto l = log::get("platform::zip");
+  return l;
+}
+
+Error open_error(int code) {
+  switch (code) {
+    case ZIP_ER_NOENT:
+      return {ErrorKind::NotFound, "The archive was not found."};
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+      return {ErrorKind::Io, "The archive could not be read."};
+    case ZIP_ER_MEMORY:
+      return {ErrorKind::TooLarge, kArchiveTooLarge};
+    default:
+      return {ErrorKind::Damaged, kDamaged};
+  }
+}
+
+Error read_error(int code) {
+  switch (code) {
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+      return {ErrorKind::Unsupported, kEncrypted};
+    case ZIP_ER_COMPNOTSUPP:
+      return {ErrorKind::Unsupported, kMethod};
+    case ZIP_ER_MEMORY:
+      return {ErrorKind::TooLarge, kEntryTooLarge};
+    default:
+      return {ErrorKind::Damaged, kDamaged};
+  }
+}
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+// Writes bytes to path through a temporary sibling and a rename.
+Result<void> write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  auto dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return fail(ErrorKind::Io, kWriteFailed);
+  auto cleanup = [&] {
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      cleanup();
+      return fail(ErrorKind::Io, kWriteFailed);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
+    cleanup();
+    return fail(ErrorKind::Io, kWriteFailed);
+  }
+  if (::close(fd) != 0) {
+    ::unlink(tmpl.c_str());
+    return fail(ErrorKind::Io, kWriteFailed);
+  }
+  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    ::unlink(tmpl.c_str());
+    return fail(ErrorKind::Io, kWriteFailed);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool is_safe_name(std::string_view name) {
+  if (name.empty() || name.front() == '/') return false;
+  if (name.find('\0') != std::string_view::npos) return false;
+  if (name.find('\\') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+// ---------------------------------------------------------------------------
+
+struct Reader::Impl {
+  zip_t* archive = nullptr;
+  Bytes owned;  // the archive's bytes when the reader keeps them
+  Limits limits;
+  ~Impl() {
+    if (archive) zip_discard(archive);
+  }
+};
+
+Reader::Reader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Reader::Reader(Reader&&) noexcept = default;
+Reader& Reader::operator=(Reader&&) noexcept = default;
+Reader::~Reader() = default;
+
+Result<Reader> Reader::open_memory(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  // Shorter than an end-of-directory record: libzip would take it for a new,
+  // empty archive.
+  if (bytes.size() < 22) return fail(ErrorKind::Damaged, kDamaged);
+  auto impl = std::make_unique<Impl>();
+  impl->limits = limits;
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  if (!src) {
+    zip_error_fini(&err);
+    return fail(ErrorKind::Io, "The archive could not be read.");
+  }
+  impl->archive = zip_open_from_source(src, ZIP_RDONLY, &err);
+  if (!impl->archive) {
+    int code = zip_error_code_zip(&err);
+    logger()->debug("open from memory failed: {}", zip_error_strerror(&err));
+    zip_source_free(src);
+    zip_error_fini(&err);
+    return std::unexpected(open_error(code));
+  }
+  zip_error_fini(&err);
+  return index(std::move(impl));
+}
+
+Result<Reader> Reader::open_memory(Bytes bytes, const Limits& limits) {
+  Bytes kept = std::move(bytes);
+  auto reader = open_memory(std::span<const std::uint8_t>(kept), limits);
+  if (!reader) return reader;
+  // The vector's buffer does not move when the vector itself moves.
+  reader->impl_->owned = std::move(kept);
+  return reader;
+}
+
+Result<Reader> Reader::open_file(const std::filesystem::path& path, const Limits& limits) {
+  auto impl = std::make_unique<Impl>();
+  impl->limits = limits;
+  int code = 0;
+  impl->archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (!impl->archive) {
+    logger()->debug("open of a file failed with libzip code {}", code);
+    return std::unexpected(open_error(code));
+  }
+  return index(std::move(impl));
+}
+
+Result<Reader> Reader::index(std::unique_ptr<Impl> impl) {
+  zip_int64_t count = zip_get_num_entries(impl->archive, 0);
+  if (count < 0) return fail(ErrorKind::Damaged, kDamaged);
+  if (static_cast<std::uint64_t>(count) > impl->limits.max_entries)
+    return fail(ErrorKind::TooLarge, kTooManyEntries);
+  Reader r(std::move(impl));
+  r.entries_.reserve(static_cast<std::size_t>(count));
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(r.impl_->archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_NAME) || !st.name)
+      return fail(ErrorKind::Damaged, kDamaged);
+    std::string name = st.name;
+    if (!is_safe_name(name)) {
+      logger()->debug("skipping an entry with an unsafe name");
+      continue;
+    }
+    Entry e;
+    e.name = std::move(name);
+    e.declared_size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    e.compressed_size = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+    e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    e.method = (st.valid & ZIP_STAT_COMP_METHOD) ? static_cast<std::uint16_t>(st.comp_method) : 0;
+    r.by_name_.emplace(e.name, r.entries_.size());  // keeps the first of equal names
+    r.entries_.push_back(std::move(e));
+    r.zip_index_.push_back(static_cast<std::uint64_t>(i));
+  }
+  return r;
+}
+
+std::optional<std::size_t> Reader::find(std::string_view name) const {
+  auto it = by_name_.find(std::string(name));
+  if (it == by_name_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::size_t> Reader::find_ignoring_case(std::string_view name) const {
+  if (auto exact = find(name)) return exact;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (equal_ignoring_ascii_case(entries_[i].name, name)) return i;
+  return std::nullopt;
+}
+
+Result<Bytes> Reader::read(std::string_view name) {
+  auto i = find(name);
+  if (!i) return fail(ErrorKind::NotFound, "The archive has no such entry.");
+  return read(*i);
+}
+
+Result<Bytes> Reader::read(std::size_t index) {
+  if (index >= entries_.size()) return fail(ErrorKind::Invalid, "The archive has no such entry.");
+  const Entry& e = entries_[index];
+  const Limits& limits = impl_->limits;
+  if (e.encrypted) return fail(ErrorKind::Unsupported, kEncrypted);
+  if (e.method != ZIP_CM_STORE && e.method != ZIP_CM_DEFLATE) return fail(ErrorKind::Unsupported, kMethod);
+  std::uint64_t remaining = limits.max_total_bytes > total_read_ ? limits.max_total_bytes - total_read_ : 0;
+  // A declared size over the limits is refused at once; a smaller one is
+  // only a hint, checked below against what really comes out.
+  if (e.declared_size > limits.max_entry_bytes) return fail(ErrorKind::TooLarge, kEntryTooLarge);
+  if (e.declared_size > remaining) return fail(ErrorKind::TooLarge, kArchiveTooLarge);
+
+  zip_file_t* f = zip_fopen_index(impl_->archive, zip_index_[index], 0);
+  if (!f) {
+    zip_error_t* err = zip_get_error(impl_->archive);
+    logger()->debug("opening an entry failed: {}", zip_error_strerror(err));
+    Error e2 = read_error(zip_error_code_zip(err));
+    zip_error_clear(impl_->archive);
+    return std::unexpected(e2);
+  }
+  Bytes out;
+  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(e.declared_size, 16u << 20)));
+  std::vector<std::uint8_t> chunk(kChunk);
+  std::optional<Error> failure;
+  for (;;) {
+    zip_int64_t n = zip_fread(f, chunk.data(), chunk.size());
+    if (n < 0) {
+      zip_error_t* err = zip_file_get_error(f);
+      logger()->debug("reading an entry failed: {}", zip_error_strerror(err));
+      failure = read_error(zip_error_code_zip(err));
+      break;
+    }
+    if (n == 0) break;
+    auto got = static_cast<std::uint64_t>(n);
+    if (out.size() + got > limits.max_entry_bytes) {
+      failure = Error{ErrorKind::TooLarge, kEntryTooLarge};
+      break;
+    }
+    if (out.size() + got > remaining) {
+      failure = Error{ErrorKind::TooLarge, kArchiveTooLarge};
+      break;
+    }
+    try {
+      out.insert(out.end(), chunk.begin(), chunk.begin() + n);
+    } catch (const std::bad_alloc&) {
+      failure = Error{ErrorKind::TooLarge, kEntryTooLarge};
+      break;
+    }
+  }
+  zip_fclose(f);
+  total_read_ += out.size();
+  if (failure) return std::unexpected(*failure);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+// ---------------------------------------------------------------------------
+
+Writer::Writer(WriterOptions options) : options_(options) {}
+Writer::Writer(Writer&&) noexcept = default;
+Writer& Writer::operator=(Writer&&) noexcept = default;
+Writer::~Writer() = default;
+
+Result<void> Writer::add(std::string_view name, std::span<const std::uint8_t> data, Method method,
+                         int level) {
+  if (finished_) return fail(ErrorKind::Invalid, kWriteFailed);
+  if (!is_safe_name(name)) return fail(ErrorKind::Invalid, "The name of an archive entry is not allowed.");
+  if (!names_.emplace(name).second)
+    return fail(ErrorKind::Invalid, "The archive already has an entry of that name.");
+  try {
+    pending_.push_back({std::string(name), Bytes(data.begin(), data.end()), method, std::clamp(level, 1, 9)});
+  } catch (const std::bad_alloc&) {
+    names_.erase(std::string(name));
+    return fail(ErrorKind::TooLarge, kArchiveTooLarge);
+  }
+  return {};
+}
+
+Result<void> Writer::add(std::string_view name, std::string_view text, Method method, int level) {
+  return add(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), method,
+             level);
+}
+
+Result<Bytes> Writer::finish() {
+  if (finished_) return fail(ErrorKind::Invalid, kWriteFailed);
+  finished_ = true;
+  if (pending_.empty()) {
+    // libzip writes nothing for an archive without entries; an empty ZIP is
+    // just the end-of-directory record.
+    Bytes empty(22, 0);
+    empty[0] = 'P';
+    empty[1] = 'K';
+    empty[2] = 5;
+    empty[3] = 6;
+    return empty;
+  }
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &err);
+  if (!target) {
+    zip_error_fini(&err);
+    return fail(ErrorKind::Io, kWriteFailed);
+  }
+  zip_t* za = zip_open_from_source(target, ZIP_TRUNCATE, &err);
+  if (!za) {
+    logger()->warn("starting an archive failed: {}", zip_error_strerror(&err));
+    zip_source_free(target);
+    zip_error_fini(&err);
+    return fail(ErrorKind::Io, kWriteFailed);
+  }
+  zip_error_fini(&err);
+  zip_source_keep(target);  // stays ours after zip_close
+  auto give_up = [&](const char* what) -> Result<Bytes> {
+    logger()->warn("{} failed: {}", what, zip_strerror(za));
+    zip_discard(za);
+    zip_source_free(target);
+    return fail(ErrorKind::Io, kWriteFailed);
+  };
+  for (auto& p : pending_) {
+    zip_source_t* s = zip_source_buffer(za, p.data.data(), p.data.size(), 0);
+    if (!s) return give_up("a source");
+    zip_int64_t idx = zip_file_add(za, p.name.c_str(), s, ZIP_FL_ENC_GUESS);
+    if (idx < 0) {
+      zip_source_free(s);
+      return give_up("adding an entry");
+    }
+    auto i = static_cast<zip_uint64_t>(idx);
+    bool ok = p.method == Method::Stored ? zip_set_file_compression(za, i, ZIP_CM_STORE, 0) == 0
+                                         : zip_set_file_compression(za, i, ZIP_CM_DEFLATE,
+                                                                    static_cast<zip_uint32_t>(p.level)) == 0;
+    // 1980-01-01 00:00:00, never the time of writing.
+    ok = ok && zip_file_set_dostime(za, i, 0x0000, 0x0021, 0) == 0;
+    std::uint32_t attrs = options_.unix_regular_file ? (0100644u << 16) : 0u;
+    ok = ok && zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, attrs) == 0;
+    if (!ok) return give_up("setting entry fields");
+  }
+  if (zip_close(za) != 0) return give_up("finishing the archive");
+
+  Bytes out;
+  bool ok = zip_source_open(target) == 0;
+  if (ok) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    ok = zip_source_stat(target, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
+    if (ok) {
+      try {
+        out.resize(static_cast<std::size_t>(st.size));
+      } catch (const std::bad_alloc&) {
+        ok = false;
+      }
+      std::size_t done = 0;
+      while (ok && done < out.size()) {
+        zip_int64_t n = zip_source_read(target, out.data() + done, out.size() - done);
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+      }
+    }
+    zip_source_close(target);
+  }
+  zip_source_free(target);
+  pending_.clear();
+  if (!ok) return fail(ErrorKind::Io, kWriteFailed);
+  return out;
+}
+
+Result<void> Writer::finish_to_file(const std::filesystem::path& path) {
+  auto bytes = finish();
+  if (!bytes) return std::unexpected(bytes.error());
+  return write_file_atomically(path, *bytes);
+}
+
+}  // namespace platform::zip

@@ -1,0 +1,138 @@
+#pragma once
+// ZIP packages: a bounded reader and a deterministic writer, both on libzip.
+//
+// The reader never trusts the sizes an archive declares: every entry is
+// inflated through a cap, and the bytes actually produced count against the
+// per-entry and the whole-archive limits. Only stored and deflated entries
+// are read; encrypted entries and other methods are refused. Entries whose
+// names could escape a folder (a ".." segment, a leading "/", a backslash)
+// are skipped as if absent.
+//
+// The writer produces the same bytes for the same input: entries in the
+// order added, every entry dated 1980-01-01 00:00:00, no comment, no padding.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "shared/platform/error.hpp"
+
+namespace platform::zip {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Limits {
+  std::size_t max_entries = 100'000;                   // entries in the central directory
+  std::uint64_t max_entry_bytes = (1ull << 30) - 1;    // largest inflated entry accepted
+  std::uint64_t max_total_bytes = 4ull << 30;          // inflated bytes over all reads of one reader
+};
+
+enum class Method { Stored, Deflate };
+
+// One entry as the central directory declares it (sizes are claims, not
+// facts).
+struct Entry {
+  std::string name;
+  std::uint64_t declared_size = 0;
+  std::uint64_t compressed_size = 0;
+  bool encrypted = false;
+  std::uint16_t method = 0;  // ZIP method number; 0 stored, 8 deflate
+};
+
+// True when a name may be written or read: not empty, no NUL, no backslash,
+// no leading "/", and no segment that is "..".
+bool is_safe_name(std::string_view name);
+
+class Reader {
+ public:
+  // Opens an archive held in memory. The bytes are borrowed: they must stay
+  // alive and unchanged as long as the reader.
+  static Result<Reader> open_memory(std::span<const std::uint8_t> bytes, const Limits& limits = {});
+  // Opens an archive in memory that the reader keeps.
+  static Result<Reader> open_memory(Bytes bytes, const Limits& limits = {});
+  static Result<Reader> open_file(const std::filesystem::path& path, const Limits& limits = {});
+
+  Reader(Reader&&) noexcept;
+  Reader& operator=(Reader&&) noexcept;
+  ~Reader();
+
+  // Entries in central-directory order, unsafe names left out.
+  std::span<const Entry> entries() const { return entries_; }
+
+  // Index into entries() of the first entry with exactly this name.
+  std::optional<std::size_t> find(std::string_view name) const;
+  // The exact name first; otherwise the first entry, in directory order,
+  // equal to it when the letters A-Z and a-z are folded.
+  std::optional<std::size_t> find_ignoring_case(std::string_view name) const;
+
+  // Inflates one entry whole, checksum tested. TooLarge when the entry or
+  // the archive's running total would pass the limits, Unsupported for
+  // encryption and methods other than stored and deflate, Damaged for
+  // corrupt data.
+  Result<Bytes> read(std::size_t index);
+  // By exact name; NotFound when there is no such entry.
+  Result<Bytes> read(std::string_view name);
+
+  // Inflated bytes read so far (what counts against max_total_bytes).
+  std::uint64_t total_read() const { return total_read_; }
+
+ private:
+  struct Impl;
+  explicit Reader(std::unique_ptr<Impl> impl);
+  static Result<Reader> index(std::unique_ptr<Impl> impl);
+
+  std::unique_ptr<Impl> impl_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint64_t> zip_index_;  // libzip's index of each entry
+  std::unordered_map<std::string, std::size_t> by_name_;
+  std::uint64_t total_read_ = 0;
+};
+
+struct WriterOptions {
+  // Mark every entry as a regular Unix file rw-r--r-- (mode 100644 in the
+  // upper half of the external attributes); off leaves the attributes 0.
+  bool unix_regular_file = true;
+};
+
+class Writer {
+ public:
+  explicit Writer(WriterOptions options = {});
+  Writer(Writer&&) noexcept;
+  Writer& operator=(Writer&&) noexcept;
+  ~Writer();
+
+  // Adds an entry after the ones added before; the data is copied. Invalid
+  // for an unsafe or repeated name. `level` applies to deflate (1-9).
+  Result<void> add(std::string_view name, std::span<const std::uint8_t> data,
+                   Method method = Method::Deflate, int level = 6);
+  Result<void> add(std::string_view name, std::string_view text, Method method = Method::Deflate,
+                   int level = 6);
+
+  // The whole archive. The writer is spent afterwards.
+  Result<Bytes> finish();
+  // Writes the archive to a file through a temporary sibling and a rename;
+  // the target is untouched on failure.
+  Result<void> finish_to_file(const std::filesystem::path& path);
+
+ private:
+  struct Pending {
+    std::string name;
+    Bytes data;
+    Method method;
+    int level;
+  };
+  WriterOptions options_;
+  std::vector<Pending> pending_;
+  std::unordered_set<std::string> names_;
+  bool finished_ = false;
+};
+
+}  // namespace platform::zip
