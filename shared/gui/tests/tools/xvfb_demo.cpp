@@ -181,8 +181,10 @@ struct IdleApp : gui::App {
 struct InputApp : gui::App {
   std::vector<std::string> seen;
   int frames = 0;
+  gui::CursorIcon cursor = gui::CursorIcon::Default;
   void update(gui::Frame& f) override {
     ++frames;
+    f.set_cursor(cursor);
     for (const auto& e : f.input().events) {
       if (auto* t = std::get_if<gui::TextEvent>(&e)) seen.push_back("text " + t->text);
       if (auto* k = std::get_if<gui::KeyEvent>(&e))
@@ -200,6 +202,12 @@ struct InputApp : gui::App {
 
 void push_sdl_input(Uint32 window) {
   SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = window;
+  e.motion.x = 40;
+  e.motion.y = 30;
+  SDL_PushEvent(&e);
+  e = {};
   e.type = SDL_TEXTINPUT;
   e.text.windowID = window;
   std::snprintf(e.text.text, sizeof e.text.text, "%s", "a\xF0\x9F\x98\x80");
@@ -261,7 +269,14 @@ int main(int argc, char** argv) {
     const std::vector<std::string> want = {"text a\xF0\x9F\x98\x80", "copy", "key C down cmd", "key C up cmd",
                                            "button 40,30 clicks 2 down"};
     for (const auto& s : app.seen) std::printf("seen: %s\n", s.c_str());
-    return app.seen == want ? 0 : 4;
+    if (app.seen != want) return 4;
+    // Every cursor once, so each is made, shown and freed on a real display.
+    for (int c = 0; c <= int(gui::CursorIcon::None); ++c) {
+      app.cursor = gui::CursorIcon(c);
+      (*ctx)->request_repaint();
+      (*ctx)->run_once(app, false);
+    }
+    return 0;
   }
   if (std::string(argv[1]) == "--idle") {
     gui::Options o;
