@@ -169,6 +169,9 @@ bool joins_previous(char32_t cp) {
   return cat == U_NON_SPACING_MARK || cat == U_ENCLOSING_MARK || cat == U_COMBINING_SPACING_MARK;
 }
 
+// Characters no font should draw: controls (a tab gets its own width).
+bool unshaped(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
 bool is_space(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0 || cp == 0x2009; }
 
 struct CharInfo {
@@ -276,12 +279,19 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   thread_local std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), &hb_buffer_destroy);
   hb_buffer_t* buf = buffer.get();
   for (std::size_t i = 0; i < n;) {
-    if (cps[i] == '\n' || cps[i] == '\r' || !ch[i].face.face) {
+    if (unshaped(cps[i]) || !ch[i].face.face) {
+      if (cps[i] == '\t' && ch[i].face.face) {
+        // Four spaces of the tab's font.
+        const FontFace* face = ch[i].face.face;
+        hb_codepoint_t space = 0;
+        if (hb_font_get_nominal_glyph(face->hb, ' ', &space))
+          ch[i].advance = 4.f * float(hb_font_get_glyph_h_advance(face->hb, space)) * ch[i].fmt->size / float(face->upem);
+      }
       ++i;
       continue;
     }
     std::size_t j = i + 1;
-    while (j < n && cps[j] != '\n' && cps[j] != '\r' && ch[j].fmt == ch[i].fmt && ch[j].face.face == ch[i].face.face &&
+    while (j < n && !unshaped(cps[j]) && ch[j].fmt == ch[i].fmt && ch[j].face.face == ch[i].face.face &&
            ch[j].face.synthetic_bold == ch[i].face.synthetic_bold &&
            ch[j].face.synthetic_italic == ch[i].face.synthetic_italic)
       ++j;
@@ -322,7 +332,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   cluster_start[n] = true;
   for (const ShapedGlyph& sg : glyphs) cluster_start[sg.cluster] = true;
   for (std::size_t i = 0; i < n; ++i)
-    if (cps[i] == '\n' || cps[i] == '\r' || !ch[i].face.face || (i > 0 && ch[i].fmt != ch[i - 1].fmt))
+    if (unshaped(cps[i]) || !ch[i].face.face || (i > 0 && ch[i].fmt != ch[i - 1].fmt))
       cluster_start[i] = true;
   for (std::size_t i = 0; i < n;) {
     std::size_t end = i + 1;

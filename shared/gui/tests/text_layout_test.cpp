@@ -274,6 +274,15 @@ TEST_F(TextLayout, GraphemeClustersAreSingleCaretStops) {
   EXPECT_EQ(g.prev_stop(7), 4u);
 }
 
+TEST_F(TextLayout, TabsAreFourSpacesAndControlsAreNotDrawn) {
+  Galley tab = layout(fonts, job("a\tb", "dejavu", 20));
+  Galley spaces = layout(fonts, job("a    b", "dejavu", 20));
+  EXPECT_NEAR(tab.rows[0].carets.back(), spaces.rows[0].carets.back(), 0.01);
+  EXPECT_EQ(tab.rows[0].glyphs.size(), 2u) << "no box for the tab";
+  Galley ctrl = layout(fonts, job(std::string("x\x01\x7fy", 4), "dejavu", 20));
+  EXPECT_EQ(ctrl.rows[0].glyphs.size(), 2u);
+}
+
 TEST_F(TextLayout, CharactersAboveAndBelowKeepTheColumn) {
   Galley g = layout(fonts, job("abcdef\nabcdef\nab", "dejavu", 14));
   EXPECT_EQ(g.char_below(3), 10u);
