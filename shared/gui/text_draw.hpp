@@ -62,7 +62,8 @@ class GlyphCache {
 };
 
 // Laid-out text kept while it is used: a job laid out again in the next pass
-// costs one hash and one comparison. Entries unused for a whole pass go.
+// costs one hash and one comparison. An entry goes when a later pass lays
+// out text without it; passes that lay out nothing keep everything.
 class GalleyCache {
  public:
   std::shared_ptr<const Galley> get(FontSystem& fonts, const LayoutJob& job, std::uint64_t pass);
