@@ -160,6 +160,7 @@ TEST(Xvfb, ExampleOpensTwoWindowsDrawsClosesOneAndExits) {
   if (on_path("convert")) {
     EXPECT_EQ(pixel(shot, 80, 300), "srgb(40,70,120)") << "the root window's left panel";
     EXPECT_EQ(pixel(shot, 700, 200), "srgb(30,140,80)") << "the second window's central panel";
+    EXPECT_EQ(pixel(shot, 700, 480), "srgb(200,120,30)") << "the immediate window";
   }
 }
 

@@ -1,4 +1,5 @@
-// Opens two real windows, draws into both, takes a screenshot of the screen
+// Opens two real windows (and a third built inside the root's frame, as a
+// presenter view is), draws into them, takes a screenshot of the screen
 // with ImageMagick's `import`, closes the second window and then the first,
 // and exits. Run under Xvfb by the test suite; usage: gui_xvfb_demo <png>.
 
@@ -28,6 +29,7 @@ extern char** environ;
 namespace {
 
 const gui::ViewportId kSecond = gui::Id::from_text("demo").with(1);
+const gui::ViewportId kPresenter = gui::Id::from_text("demo").with(2);
 
 struct DemoApp : gui::App {
   bool show_second = true;
@@ -56,6 +58,19 @@ struct DemoApp : gui::App {
         });
         gui::CentralPanel().fill(gui::Color32{30, 140, 80, 255}).show(sf);
         if (!done) sf.context().request_repaint_after(0.02);
+      });
+    }
+    if (show_second) {
+      // A third window built inside this frame, as a presenter view is.
+      gui::ViewportBuilder p;
+      p.title = "Presenter";
+      p.inner_size = gui::Vec2{300, 150};
+      p.position = gui::Vec2{560, 360};
+      int shown_frame = root_frames;
+      f.context().show_viewport_immediate(kPresenter, p, [shown_frame](gui::Frame& pf) {
+        gui::CentralPanel().fill(gui::Color32{200, 120, 30, 255}).show(pf, [&](const gui::Rect&) {
+          ImGui::Text("Presenter, root frame %d", shown_frame);
+        });
       });
     }
     if (!done) f.context().request_repaint_after(0.02);
@@ -343,7 +358,7 @@ int main(int argc, char** argv) {
       app.show_second = false;  // the next root frame no longer shows it: it closes
       (*ctx)->request_repaint_of(gui::kRootViewport);
     }
-    if (shot && !closing && (*ctx)->viewport_ids().size() == 1) {
+    if (shot && !closing && (*ctx)->viewport_ids().size() == 1) {  // both further windows gone
       closing = true;
       app.done = true;
       (*ctx)->send_viewport_cmd_to(gui::kRootViewport, gui::cmd::Close{});
