@@ -29,9 +29,10 @@ class GlyphCache {
     Vec2 offset;  // bitmap top-left from the pen position, pixels, y down
     Vec2 size;    // pixels
   };
-  // The glyph rasterised at `pixel_size`; nullopt when it has no pixels or
-  // the atlas is full for this frame.
-  std::optional<Entry> get(const PlacedGlyph& g, float pixel_size);
+  // The glyph rasterised at `pixel_size`, moved right by `subpixel` thirds
+  // of a pixel; nullopt when it has no pixels or the atlas is full for this
+  // frame.
+  std::optional<Entry> get(const PlacedGlyph& g, float pixel_size, int subpixel = 0);
   // A texel that is fully covered, for solid rectangles drawn with glyphs.
   Vec2 white_uv() const;
   const TextureHandle& texture();
@@ -56,8 +57,8 @@ class GlyphCache {
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   bool full_ = false;
   std::uint64_t pass_ = 0;
-  // (face serial, glyph, size in quarter pixels, bold, italic)
-  using Key = std::tuple<std::uint32_t, std::uint32_t, int, bool, bool>;
+  // (face serial, glyph, size in quarter pixels, third of a pixel, bold, italic)
+  using Key = std::tuple<std::uint32_t, std::uint32_t, int, int, bool, bool>;
   std::map<Key, std::optional<Entry>> entries_;
 };
 
