@@ -431,8 +431,12 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     float asc = 0, desc = 0, height = 0;
     VAlign valign = VAlign::Center;
     bool first = true;
+    const TextFormat* last_fmt = nullptr;
+    const FontFace* last_face = nullptr;
     auto account = [&](const TextFormat& f, const FontFace* face) {
-      if (!face) return;
+      if (!face || (&f == last_fmt && face == last_face)) return;  // same as the character before
+      last_fmt = &f;
+      last_face = face;
       if (first) valign = f.valign;
       first = false;
       FontMetrics m = font_metrics(*face, f.size);
