@@ -291,11 +291,21 @@ bool Context::run_once(App& app, bool wait) {
     }
     std::vector<ViewportId> gone;
     for (const auto& vp : viewports_)
-      if (vp->id != kRootViewport &&
+      if (vp->id != kRootViewport && !vp->immediate &&
           std::none_of(shown_.begin(), shown_.end(), [&](const Deferred& d) { return d.id == vp->id; }))
         gone.push_back(vp->id);
     for (auto id : gone) close_viewport(id);
     shown_.clear();
+    // Immediate windows of a window that is gone go with it.
+    for (bool again = true; again;) {
+      again = false;
+      for (const auto& vp : viewports_)
+        if (vp->immediate && !find(vp->parent)) {
+          close_viewport(vp->id);
+          again = true;
+          break;
+        }
+    }
   }
   for (auto& d : opens_) {
     if (find(d.id)) continue;
@@ -382,6 +392,14 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   current_ = nullptr;
   hub_->building = 0;
   if (close_root) quitting_ = true;
+
+  // Immediate windows live as long as each frame of the window showing them
+  // shows them.
+  std::vector<ViewportId> unshown;
+  for (const auto& child : viewports_)
+    if (child->immediate && child->parent == vp.id && child->shown_by_frame != vp.frame_nr)
+      unshown.push_back(child->id);
+  for (auto id : unshown) close_viewport(id);
 }
 
 void Context::start_imgui(Viewport& vp) {
@@ -489,8 +507,7 @@ void Context::show_viewport_immediate(ViewportId id, const ViewportBuilder& buil
   vp->immediate = true;
   vp->parent = parent->id;
   vp->build = nullptr;
-  if (in_root_frame_ && std::none_of(shown_.begin(), shown_.end(), [&](const Deferred& d) { return d.id == id; }))
-    shown_.push_back({id, builder, nullptr});
+  vp->shown_by_frame = parent->frame_nr;
   ImGuiContext* parent_imgui = ImGui::GetCurrentContext();
   run_frame(*vp, *app_, false, &build);
   current_ = parent;

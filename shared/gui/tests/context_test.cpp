@@ -488,3 +488,32 @@ TEST(Context, RunNativeCreatesTheProgramOnceAndEndsWithTheRoot) {
 
 }  // namespace
 }  // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(Context, ImmediateWindowOfAFurtherWindowLivesWithItsFrames) {
+  auto ctx = make_headless();
+  TestApp app;
+  const ViewportId kChild = Id::from_text("child");
+  bool show_child = true;
+  int child_frames = 0;
+  app.on_update = [&](Frame& f) {
+    f.context().show_viewport_deferred(kSecond, {}, [&](Frame& sf) {
+      if (show_child) sf.context().show_viewport_immediate(kChild, {}, [&](Frame&) { ++child_frames; });
+    });
+  };
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->viewport_ids().size(), 3u);
+  EXPECT_EQ(child_frames, 1);
+  ctx->request_repaint_of(kRootViewport);
+  ctx->run_once(app, false);  // a root frame alone does not close it
+  EXPECT_EQ(ctx->viewport_ids().size(), 3u);
+  show_child = false;
+  ctx->request_repaint_of(kSecond);
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->viewport_ids().size(), 2u) << "its window's frame no longer showed it";
+}
+
+}  // namespace
+}  // namespace gui
