@@ -214,7 +214,11 @@ void draw_galley(ImDrawList* dl, TextEngine& engine, const Galley& galley, Vec2 
   };
   for (const auto& d : galley.decorations)
     if (d.kind == TextDecoration::Kind::Background) solid(d);
-  for (const auto& row : galley.rows)
+  // Rows outside the clip rectangle cost nothing (unrotated text only).
+  ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
+  for (const auto& row : galley.rows) {
+    if (!rotated && (row.rect.max.y * o.scale + pos.y < clip_min.y || row.rect.min.y * o.scale + pos.y > clip_max.y))
+      continue;
     for (const auto& g : row.glyphs) {
       float px = g.size * o.scale * ppp;
       Vec2 pen = g.pos * o.scale;
@@ -240,6 +244,7 @@ void draw_galley(ImDrawList* dl, TextEngine& engine, const Galley& galley, Vec2 
       Vec2 b = a + e->size * (k / ppp);
       quad(a, b, e->uv, colour(g.color));
     }
+  }
   for (const auto& d : galley.decorations)
     if (d.kind != TextDecoration::Kind::Background) solid(d);
   dl->PopTextureID();

@@ -77,6 +77,20 @@ TEST(TextDraw, OneQuadPerVisibleGlyphFromTheAtlas) {
   EXPECT_EQ(te.glyphs.glyph_count(), glyphs);
 }
 
+TEST(TextDraw, RowsOutsideTheClipAreSkipped) {
+  auto ctx = make_ctx();
+  DrawApp app;
+  TextEngine& te = text_engine(*ctx);
+  app.body = [&](Frame&, ImDrawList* dl) {
+    dl->PushClipRect(ImVec2(0, 0), ImVec2(500, 20));
+    draw_galley(dl, te, *te.layout(job("one\ntwo\nthree\nfour", 20)), {0, 0});
+    dl->PopClipRect();
+  };
+  ctx->run_once(app, false);
+  auto q = quads(app.dl, te.glyphs.texture().imgui_id());
+  EXPECT_EQ(q.size(), 3u) << "only the first row is inside";
+}
+
 TEST(TextDraw, RotationKeepsShapesAndTurnsThem) {
   auto ctx = make_ctx();
   DrawApp app;
