@@ -22,10 +22,11 @@ function(quenloft_test name)
     QUENLOFT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUENLOFT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QUENLOFT_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(props "")
-  if(A_ENV)
-    list(APPEND props ENVIRONMENT "${A_ENV}")
+  # Leaks of system libraries that keep state for the whole process.
+  if(NOT A_ENV MATCHES "LSAN_OPTIONS")
+    list(APPEND A_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   endif()
+  set(props ENVIRONMENT "${A_ENV}")
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
   endif()
