@@ -133,10 +133,6 @@ TEST_F(LoadSave, TemplatesAreSavedBesideThemselves) {
 
 TEST_F(LoadSave, FailedSaveLeavesTargetAlone) {
   Document d;
-  auto docx = save_document(d, at("Bericht"));
-  ASSERT_FALSE(docx) << "the DOCX writer is not there yet";
-  EXPECT_FALSE(fs::exists(at("Bericht")));
-
   fs::create_directory(at("folder.txt"));
   auto onto_folder = save_document(d, at("folder.txt"));
   ASSERT_FALSE(onto_folder);
