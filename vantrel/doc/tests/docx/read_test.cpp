@@ -321,3 +321,70 @@ TEST(DocxRead, StylesGiveDefaultFont) {
 
 }  // namespace
 }  // namespace vantrel_doc
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "vantrel/doc/invariants.hpp"
+
+namespace vantrel_doc {
+namespace {
+
+// The fuzz seeds open as sound documents, and so do their saved forms.
+TEST(DocxRead, FuzzSeedsOpenSoundly) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(QUENLOFT_TEST_DATA).parent_path().parent_path() / "fuzz" / "docx_corpus";
+  std::size_t seen = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto d = read_docx(bytes.str());
+    ASSERT_TRUE(d) << e.path() << ": " << d.error();
+    EXPECT_EQ(check_invariants(*d), std::vector<std::string>{}) << e.path();
+    auto again = read_docx(*write_docx(*d));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(check_invariants(*again), std::vector<std::string>{}) << e.path();
+    ++seen;
+  }
+  EXPECT_EQ(seen, 3u);
+}
+
+// Parts are inflated only when needed: a damaged entry that nothing uses
+// does not stop the document; a damaged picture counts as one that cannot
+// be shown; a damaged main document refuses with the ZIP reader's message.
+TEST(DocxRead, DamagedEntries) {
+  auto damaged = [](test::Parts parts) {
+    platform::zip::Writer w;
+    for (const auto& [name, text] : parts) (void)w.add(name, text, platform::zip::Method::Stored);
+    auto b = w.finish();
+    std::string bytes(b->begin(), b->end());
+    for (std::size_t at = bytes.find("SPOILED"); at != std::string::npos; at = bytes.find("SPOILED", at + 1)) bytes[at] = 'X';
+    return bytes;
+  };
+  const std::string picture =
+      "<w:p><w:r><w:drawing><a:blip r:embed=\"rIdP\"/></w:drawing></w:r><w:r><w:t>t</w:t></w:r></w:p>";
+  const std::string rels = test::rels_xml(R"(<Relationship Id="rIdP" Target="media/a.png"/>)");
+  auto unused = read_docx(damaged({{"word/document.xml", test::document_xml(picture)},
+                                   {"word/_rels/document.xml.rels", rels},
+                                   {"word/media/a.png", test::tiny_png()},
+                                   {"word/vbaProject.bin", "SPOILED"},
+                                   {"xl/other.bin", "SPOILED"}}));
+  ASSERT_TRUE(unused) << unused.error();
+  EXPECT_TRUE(unused->body[0].runs[0].picture);
+  auto used = read_docx(damaged({{"word/document.xml", test::document_xml(picture)},
+                                 {"word/_rels/document.xml.rels", rels},
+                                 {"word/media/a.png", test::tiny_png() + "SPOILED"}}));
+  ASSERT_TRUE(used) << used.error();
+  EXPECT_EQ(texts(used->body), (std::vector<std::string>{"t"}));
+  EXPECT_EQ(used->import_notes, (std::vector<ImportNote>{{13, 1}}));
+  auto main = read_docx(damaged({{"word/document.xml", test::document_xml("<w:p><w:r><w:t>SPOILED</w:t></w:r></w:p>")}}));
+  ASSERT_FALSE(main);
+  EXPECT_FALSE(main.error().empty());
+  EXPECT_FALSE(main.error().starts_with("Das Dokument"));
+  EXPECT_NE(main.error(), "Die Datei ist kein Word-Dokument (.docx).");
+}
+
+}  // namespace
+}  // namespace vantrel_doc
