@@ -141,9 +141,19 @@ void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
       if (type == "begin") {
         b.field.phase = 1;
         b.field.instruction.clear();
+        b.field.shown = false;
       } else if (type == "separate") {
         b.field.phase = 2;
       } else if (type == "end") {
+        // A page number without a shown result would otherwise vanish.
+        if (b.field.phase != 0 && !b.field.shown) {
+          if (auto kind = field_kind(b.field.instruction)) {
+            push_text_run(format, pending, b.para.runs);
+            TextRun fr = TextRun::make(std::string(kFieldPlaceholder), format);
+            fr.field = kind;
+            b.para.runs.push_back(std::move(fr));
+          }
+        }
         b.field.phase = 0;
       }
       continue;
@@ -158,6 +168,7 @@ void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
           TextRun fr = TextRun::make(std::move(text), format);
           fr.field = kind;
           b.para.runs.push_back(std::move(fr));
+          b.field.shown = true;
         }
       } else {
         pending += text;
@@ -218,6 +229,7 @@ void read_inline_content(Builder& b, Node container, const std::optional<SharedT
         return true;
       });
       Node rpr = find_descendant(c, [](Node n) { return n.local_name() == "rPr"; });
+      if (text.empty()) text = kFieldPlaceholder;
       TextRun fr = TextRun::make(std::move(text), read_run_props(b.ctx, rpr, {}));
       fr.field = kind;
       b.para.runs.push_back(std::move(fr));

@@ -190,6 +190,41 @@ TEST(DocxPeer, PythonDocxDocumentOpensWithPandocsTexts) {
   EXPECT_FLOAT_EQ(d->page_width, 612);
 }
 
+// The npm package "docx", installed globally (npm install -g docx).
+std::string npm_root() {
+  auto r = platform::run_program({"npm", "root", "-g"}, {.time_limit = std::chrono::seconds(60)});
+  if (!r || r->exit_code != 0) return {};
+  std::string root = r->out;
+  while (!root.empty() && (root.back() == '\n' || root.back() == '\r')) root.pop_back();
+  return fs::is_directory(fs::path(root) / "docx") ? root : std::string();
+}
+
+TEST(DocxPeer, NpmDocxDocumentOpensWithPandocsTexts) {
+  REQUIRE_TOOL(runs({"node", "--version"}), "node");
+  const std::string root = npm_root();
+  REQUIRE_TOOL(!root.empty(), "the npm package docx (npm install -g docx)");
+  REQUIRE_TOOL(have_pandoc(), "pandoc");
+  TempDir dir;
+  const fs::path file = dir.path() / "npm.docx";
+  auto made = platform::run_program({"node", (kSource / "tools" / "docx_npm.js").string(), file.string()},
+                                    {.time_limit = std::chrono::seconds(60), .extra_env = {{"NODE_PATH", root}}});
+  ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->err : made.error().message);
+  auto d = read_docx(read_all(file));
+  ASSERT_TRUE(d) << d.error();
+  expect_same_texts(*d, file);
+  EXPECT_EQ(d->body[0].style, ParagraphStyle::Heading1);
+  EXPECT_TRUE(d->body[1].runs[1].format.bold);
+  ASSERT_TRUE(d->body[3].list);
+  EXPECT_EQ(d->body[3].list->level, 1);
+  ASSERT_TRUE(d->body[4].list);
+  EXPECT_EQ(d->body[4].list->kind, ListKind::Numbered);
+  EXPECT_EQ(d->tables.size(), 1u);
+  EXPECT_EQ(d->body[9].runs[0].format.link, std::optional<SharedText>("https://example.org/npm"));
+  EXPECT_EQ(d->body[10].align, Alignment::Center);
+  ASSERT_EQ(d->footer.size(), 1u);
+  EXPECT_EQ(d->footer[0].runs.back().field, FieldKind::Page);
+}
+
 Document our_document() {
   Document d;
   d.title = "Unser Dokument";

@@ -123,13 +123,21 @@ TEST(DocxRead, FieldsAndHyperlinks) {
   Document d = read_body(
       "<w:p>" + page + "</w:p><w:p>" + date + "</w:p>" +
       "<w:p><w:fldSimple w:instr=\"NUMPAGES\"><w:r><w:rPr><w:b/></w:rPr><w:t>12</w:t></w:r></w:fldSimple></w:p>"
+      "<w:p><w:r><w:t>S </w:t><w:fldChar w:fldCharType=\"begin\"/><w:instrText>PAGE</w:instrText><w:fldChar w:fldCharType=\"separate\"/>"
+      "<w:fldChar w:fldCharType=\"end\"/></w:r><w:fldSimple w:instr=\"NUMPAGES\"/></w:p>"
       "<w:p><w:hyperlink r:id=\"rIdX\" w:anchor=\"top\"><w:r><w:t>up</w:t></w:r></w:hyperlink>"
       "<w:hyperlink r:id=\"rId5\"><w:r><w:t>web</w:t></w:r></w:hyperlink></w:p>"
       "<w:p><w:del><w:r><w:delText>gone</w:delText></w:r></w:del><w:ins><w:r><w:t>kept</w:t></w:r></w:ins>"
       "<w:moveFrom><w:r><w:t>away</w:t></w:r></w:moveFrom><w:moveTo><w:r><w:t>!</w:t></w:r></w:moveTo></w:p>",
       {{"word/_rels/document.xml.rels",
         rels_xml(R"(<Relationship Id="rId5" Type="x/hyperlink" Target="https://example.org/?a=1&amp;b=2" TargetMode="External"/>)")}});
-  ASSERT_EQ(d.body.size(), 5u);
+  ASSERT_EQ(d.body.size(), 6u);
+  // Page-number fields without a shown result keep their field.
+  ASSERT_EQ(d.body[3].runs.size(), 3u);
+  EXPECT_EQ(d.body[3].runs[1].field, FieldKind::Page);
+  EXPECT_EQ(d.body[3].runs[2].field, FieldKind::NumPages);
+  EXPECT_EQ(d.body[3].text(), "S 11");
+  d.body.erase(3);
   ASSERT_EQ(d.body[0].runs.size(), 1u);
   EXPECT_EQ(d.body[0].runs[0].text, "7");
   EXPECT_EQ(d.body[0].runs[0].field, FieldKind::Page);
