@@ -309,7 +309,7 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
       auto rule = sp.attr_local("lineRule");
       auto line = num_attr(sp, "line");
       para.line_spacing = std::nullopt;
-      if ((!rule || *rule == "auto") && line) para.line_spacing = std::clamp(*line / 240, 0.0f, 132.0f);
+      if ((!rule || *rule == "auto") && line) para.line_spacing = std::clamp(*line / 240, 0.06f, 132.0f);
     }
     if (Node num = ppr.child("numPr")) {
       std::uint8_t level = 0;
