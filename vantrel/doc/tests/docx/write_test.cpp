@@ -163,6 +163,32 @@ TEST(DocxWrite, ListsAndHyperlinks) {
   EXPECT_FALSE(contains(rels, "rId11"));
 }
 
+// Header, footer and body draw numbering instances from one allocator, and
+// the numbering part declares every one of them.
+TEST(DocxWrite, ListsInHeaderAndFooterAreDeclared) {
+  auto numbered = [](std::string text) {
+    Paragraph p = para(std::move(text));
+    p.list = ListInfo{ListKind::Numbered, 0};
+    return p;
+  };
+  Document d = doc_of({numbered("body")});
+  d.header = ParagraphList{numbered("kopf")};
+  d.footer = ParagraphList{numbered("fuss")};
+  Package p = write(d);
+  auto num_id = [](const std::string& xml) {
+    const auto at = xml.find("<w:numId w:val=\"") + 16;
+    return xml.substr(at, xml.find('"', at) - at);
+  };
+  const std::string a = num_id(p.parts["word/document.xml"]), b = num_id(p.parts["word/header1.xml"]),
+                    c = num_id(p.parts["word/footer1.xml"]);
+  EXPECT_EQ(a, "2");
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  EXPECT_NE(a, c);
+  for (const auto& n : {a, b, c})
+    EXPECT_TRUE(contains(p.parts["word/numbering.xml"], "<w:num w:numId=\"" + n + "\">")) << n;
+}
+
 TEST(DocxWrite, MinimalPackage) {
   Package p = write(Document{});
   EXPECT_EQ(p.names, (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "docProps/app.xml",
