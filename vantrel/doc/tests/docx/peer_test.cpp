@@ -17,6 +17,7 @@
 #include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/invariants.hpp"
 #include "vantrel/doc/tests/builders.hpp"
 #include "vantrel/doc/tests/docx/docx_builders.hpp"
 
@@ -352,6 +353,7 @@ TEST(DocxCorpus, EveryFileOpensOrIsRefused) {
     ++opened;
     EXPECT_FALSE(d->body.empty());
     EXPECT_TRUE(runs_normal(d->body) && runs_normal(d->header) && runs_normal(d->footer));
+    EXPECT_EQ(check_invariants(*d), std::vector<std::string>{});
     EXPECT_GT(d->page_width - d->margin_left - d->margin_right, 0.0f);
     auto bytes = write_docx(*d);
     ASSERT_TRUE(bytes);
