@@ -1,0 +1,563 @@
+#include "shared/gui/context.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "shared/gui/detail/backend.hpp"
+#include "shared/gui/detail/viewport_state.hpp"
+#include "shared/gui/headless.hpp"
+#include "shared/platform/log.hpp"
+
+namespace gui {
+
+using detail::Viewport;
+
+// ---------------------------------------------------------------- Waker
+
+void Waker::request_repaint() const {
+  if (hub_) hub_->request(std::nullopt, 0);
+}
+void Waker::request_repaint_after(double seconds) const {
+  if (hub_) hub_->request(std::nullopt, seconds);
+}
+void Waker::request_repaint_of(ViewportId id) const {
+  if (hub_) hub_->request(id, 0);
+}
+void Waker::request_repaint_of_after(ViewportId id, double seconds) const {
+  if (hub_) hub_->request(id, seconds);
+}
+
+// ---------------------------------------------------------------- Frame
+
+ViewportId Frame::viewport_id() const { return vp_.id; }
+const ViewportInfo& Frame::info() const { return vp_.info; }
+Input& Frame::input() { return vp_.input; }
+std::uint64_t Frame::frame_nr() const { return vp_.frame_nr; }
+double Frame::time() const { return vp_.input.time; }
+void Frame::ui() { ctx_.start_imgui(vp_); }
+Rect Frame::screen_rect() const { return vp_.input.screen_rect; }
+Rect Frame::available_rect() const { return vp_.available; }
+void Frame::set_available_rect(Rect r) { vp_.available = r; }
+void Frame::send(ViewportCommand c) { ctx_.send_viewport_cmd_to(vp_.id, std::move(c)); }
+bool Frame::close_cancelled() const { return ctx_.cancel_close_sent(vp_.id); }
+void Frame::set_cursor(CursorIcon icon) { vp_.cursor = icon; }
+void Frame::add_hit_region(Rect rect, HitRegion region) { vp_.zones.push_back({rect, region}); }
+AccessRecorder& Frame::access() { return vp_.access; }
+void Frame::set_ime_rect(Rect rect) { vp_.ime_rect = rect; }
+
+// ---------------------------------------------------------------- Context
+
+namespace {
+
+CursorIcon from_imgui_cursor(ImGuiMouseCursor c) {
+  switch (c) {
+    case ImGuiMouseCursor_None: return CursorIcon::None;
+    case ImGuiMouseCursor_TextInput: return CursorIcon::Text;
+    case ImGuiMouseCursor_ResizeAll: return CursorIcon::Move;
+    case ImGuiMouseCursor_ResizeNS: return CursorIcon::ResizeVertical;
+    case ImGuiMouseCursor_ResizeEW: return CursorIcon::ResizeHorizontal;
+    case ImGuiMouseCursor_ResizeNESW: return CursorIcon::ResizeNeSw;
+    case ImGuiMouseCursor_ResizeNWSE: return CursorIcon::ResizeNwSe;
+    case ImGuiMouseCursor_Hand: return CursorIcon::PointingHand;
+    case ImGuiMouseCursor_NotAllowed: return CursorIcon::NotAllowed;
+    default: return CursorIcon::Default;
+  }
+}
+
+Vec2 inner_size(const Viewport& vp) {
+  if (vp.info.inner_rect) return vp.info.inner_rect->size();
+  return vp.builder.inner_size.value_or(Vec2{800, 600});
+}
+
+}  // namespace
+
+platform::Result<std::unique_ptr<Context>> Context::create(const Options& options) {
+  std::unique_ptr<Context> ctx(new Context());
+  ctx->options_ = options;
+  if (options.headless) {
+    ctx->backend_ = std::make_unique<HeadlessBackend>(options.headless_screen,
+                                                      options.headless_pixels_per_point);
+  } else {
+    auto b = detail::make_sdl_backend({options.app_name});
+    if (!b) return std::unexpected(b.error());
+    ctx->backend_ = std::move(*b);
+  }
+  ctx->hub_ = std::make_shared<detail::RepaintHub>();
+  ctx->hub_->backend = ctx->backend_.get();
+  ctx->texture_queue_ = std::make_shared<detail::TextureQueue>();
+
+  // The atlas is built on the CPU first; its texture needs the GL context
+  // that the first window brings.
+  ctx->atlas_ = std::make_unique<ImFontAtlas>();
+  ctx->atlas_->AddFontDefault();
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  ctx->atlas_->GetTexDataAsRGBA32(&pixels, &w, &h);
+
+  auto root = ctx->open_viewport(kRootViewport, options.root);
+  if (!root) return std::unexpected(root.error());
+  ctx->font_texture_ = ctx->backend_->create_texture(w, h, pixels, {});
+  ctx->atlas_->SetTexID(reinterpret_cast<ImTextureID>(ctx->font_texture_));
+  return ctx;
+}
+
+Context::~Context() {
+  if (hub_) {
+    std::lock_guard lock(hub_->mutex);
+    hub_->backend = nullptr;
+  }
+  while (!viewports_.empty()) close_viewport(viewports_.back()->id);
+  if (backend_) {
+    free_textures();
+    if (font_texture_) backend_->destroy_texture(font_texture_);
+  }
+  ImGui::SetCurrentContext(nullptr);
+  atlas_.reset();
+  backend_.reset();
+}
+
+bool Context::headless() const { return backend_->is_headless(); }
+
+HeadlessBackend* Context::headless_backend() {
+  return backend_->is_headless() ? static_cast<HeadlessBackend*>(backend_.get()) : nullptr;
+}
+
+double Context::now() const { return backend_->now(); }
+
+Viewport* Context::find(ViewportId id) const {
+  for (const auto& vp : viewports_)
+    if (vp->id == id) return vp.get();
+  return nullptr;
+}
+
+platform::Result<Viewport*> Context::open_viewport(ViewportId id, const ViewportBuilder& b) {
+  auto vp = std::make_unique<Viewport>();
+  vp->id = id;
+  vp->builder = b;
+  vp->info.title = b.title;
+  vp->info.min_inner_size = b.min_inner_size;
+  vp->info.icon = b.icon;
+  if (auto r = backend_->open_window(id, b, vp->info); !r) return std::unexpected(r.error());
+
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  vp->imgui = ImGui::CreateContext(atlas_.get());
+  ImGui::SetCurrentContext(vp->imgui);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  // Keyboard navigation stays off so arrows and Tab belong to the programs;
+  // the cursor is ours to set (Frame::set_cursor).
+  io.ConfigFlags = ImGuiConfigFlags_NoMouseCursorChange;
+  io.BackendPlatformName = "quenloft-gui";
+  // Both renderers honour vertex offsets, so one draw list may pass 65,535
+  // vertices (the painter splits its meshes into such pieces).
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  const std::pair<ImGuiKey_, Key> keymap[] = {
+      {ImGuiKey_Tab, Key::Tab},         {ImGuiKey_LeftArrow, Key::ArrowLeft},
+      {ImGuiKey_RightArrow, Key::ArrowRight}, {ImGuiKey_UpArrow, Key::ArrowUp},
+      {ImGuiKey_DownArrow, Key::ArrowDown},   {ImGuiKey_PageUp, Key::PageUp},
+      {ImGuiKey_PageDown, Key::PageDown},     {ImGuiKey_Home, Key::Home},
+      {ImGuiKey_End, Key::End},         {ImGuiKey_Insert, Key::Insert},
+      {ImGuiKey_Delete, Key::Delete},   {ImGuiKey_Backspace, Key::Backspace},
+      {ImGuiKey_Space, Key::Space},     {ImGuiKey_Enter, Key::Enter},
+      {ImGuiKey_Escape, Key::Escape},   {ImGuiKey_A, Key::A},
+      {ImGuiKey_C, Key::C},             {ImGuiKey_V, Key::V},
+      {ImGuiKey_X, Key::X},             {ImGuiKey_Y, Key::Y},
+      {ImGuiKey_Z, Key::Z},
+  };
+  for (auto [ik, k] : keymap) io.KeyMap[ik] = int(k);
+  io.ClipboardUserData = this;
+  io.GetClipboardTextFn = [](void* user) -> const char* {
+    auto* self = static_cast<Context*>(user);
+    self->clipboard_cache_ = self->clipboard_text();
+    return self->clipboard_cache_.c_str();
+  };
+  io.SetClipboardTextFn = [](void* user, const char* text) {
+    static_cast<Context*>(user)->copy_text(text ? text : "");
+  };
+  backend_->init_imgui(id);
+  ImGui::SetCurrentContext(previous);
+
+  Viewport* raw = vp.get();
+  viewports_.push_back(std::move(vp));
+  hub_->request(id, 0);  // every window gets a first frame
+  return raw;
+}
+
+void Context::close_viewport(ViewportId id) {
+  auto it = std::find_if(viewports_.begin(), viewports_.end(),
+                         [&](const auto& v) { return v->id == id; });
+  if (it == viewports_.end()) return;
+  Viewport& vp = **it;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(vp.imgui);
+  backend_->shutdown_imgui(id);
+  ImGui::DestroyContext(vp.imgui);
+  ImGui::SetCurrentContext(previous == vp.imgui ? nullptr : previous);
+  backend_->close_window(id);
+  {
+    std::lock_guard lock(hub_->mutex);
+    hub_->due.erase(id);
+  }
+  commands_.erase(id);
+  viewports_.erase(it);
+}
+
+bool Context::due(const Viewport& vp, double now) const {
+  if (!vp.pending.events.empty() || !vp.pending.dropped_files.empty() || vp.close_next)
+    return true;
+  std::lock_guard lock(hub_->mutex);
+  auto it = hub_->due.find(vp.id);
+  return it != hub_->due.end() && it->second <= now;
+}
+
+double Context::next_timeout(double now) const {
+  double best = -1;
+  for (const auto& vp : viewports_)
+    if (!vp->pending.events.empty() || !vp->pending.dropped_files.empty() || vp->close_next)
+      return 0;
+  std::lock_guard lock(hub_->mutex);
+  for (const auto& [id, at] : hub_->due) {
+    if (!find(id)) continue;
+    double t = std::max(0.0, at - now);
+    if (best < 0 || t < best) best = t;
+  }
+  return best;
+}
+
+bool Context::run_once(App& app, bool wait) {
+  ++pass_nr_;
+  free_textures();
+  auto events = backend_->wait(wait ? next_timeout(backend_->now()) : 0.0);
+  for (auto& e : events) {
+    Viewport* vp = e.kind == detail::BackendEvent::Kind::Quit ? find(kRootViewport)
+                                                              : find(e.viewport);
+    if (!vp) continue;
+    switch (e.kind) {
+      case detail::BackendEvent::Kind::Input:
+        if (std::holds_alternative<PointerMovedEvent>(e.event)) vp->pointer_inside = true;
+        if (std::holds_alternative<PointerGoneEvent>(e.event)) vp->pointer_inside = false;
+        vp->pending.events.push_back(std::move(e.event));
+        break;
+      case detail::BackendEvent::Kind::CloseRequested:
+      case detail::BackendEvent::Kind::Quit:
+        vp->close_next = true;
+        break;
+      case detail::BackendEvent::Kind::FileDropped:
+        vp->pending.dropped_files.push_back(std::move(e.path));
+        break;
+      case detail::BackendEvent::Kind::Expose:
+        hub_->request(vp->id, 0);
+        break;
+    }
+  }
+  for (auto& vp : viewports_) backend_->refresh_info(vp->id, vp->info);
+
+  Viewport* root = find(kRootViewport);
+  if (root && due(*root, backend_->now())) {
+    shown_.clear();
+    in_root_frame_ = true;
+    app.logic(*this);
+    run_frame(*root, app, true);
+    in_root_frame_ = false;
+    // Deferred windows live as long as root frames show them.
+    for (auto& d : shown_) {
+      if (Viewport* vp = find(d.id)) {
+        vp->build = std::move(d.build);
+      } else if (auto opened = open_viewport(d.id, d.builder)) {
+        (*opened)->build = std::move(d.build);
+      } else {
+        platform::log::get("gui")->error("gui: cannot open a window: {}", opened.error().message);
+      }
+    }
+    std::vector<ViewportId> gone;
+    for (const auto& vp : viewports_)
+      if (vp->id != kRootViewport &&
+          std::none_of(shown_.begin(), shown_.end(), [&](const Deferred& d) { return d.id == vp->id; }))
+        gone.push_back(vp->id);
+    for (auto id : gone) close_viewport(id);
+    shown_.clear();
+  }
+  for (auto& d : opens_) {
+    if (find(d.id)) continue;
+    if (auto opened = open_viewport(d.id, d.builder)) (*opened)->build = std::move(d.build);
+  }
+  opens_.clear();
+  apply_commands();
+
+  std::vector<ViewportId> others;
+  for (const auto& vp : viewports_)
+    if (vp->id != kRootViewport) others.push_back(vp->id);
+  for (auto id : others) {
+    Viewport* vp = find(id);  // an earlier frame may have closed it
+    if (vp && vp->build && due(*vp, backend_->now())) run_frame(*vp, app, false);
+  }
+  return !quitting_ && find(kRootViewport) != nullptr;
+}
+
+platform::Result<void> Context::run(App& app) {
+  while (run_once(app, true)) {
+  }
+  return {};
+}
+
+void Context::run_frame(Viewport& vp, App& app, bool root) {
+  {
+    std::lock_guard lock(hub_->mutex);
+    hub_->due.erase(vp.id);
+  }
+  hub_->building = vp.id.value;
+  current_ = &vp;
+  ImGui::SetCurrentContext(vp.imgui);
+
+  RawInput raw = std::move(vp.pending);
+  vp.pending = {};
+  raw.viewport = vp.id;
+  raw.time = backend_->now();
+  Vec2 size = inner_size(vp);
+  raw.screen_rect = Rect{{0, 0}, size};
+  raw.focused = vp.info.focused == Focus::Yes;
+  app.raw_input_hook(*this, raw);
+  Input next;
+  next.begin(vp.input, std::move(raw));
+  vp.input = std::move(next);
+
+  vp.info.close_requested = vp.close_next;
+  vp.close_next = false;
+  ++vp.frame_nr;
+  vp.imgui_started = false;
+  vp.available = vp.input.screen_rect;
+  vp.zones.clear();
+  vp.cursor.reset();
+  vp.ime_rect.reset();
+  vp.access.clear();
+
+  Frame frame(*this, vp);
+  if (root)
+    app.update(frame);
+  else if (vp.build)
+    vp.build(frame);
+  start_imgui(vp);
+  ImGui::Render();
+  vp.draw_data = ImGui::GetDrawData();
+
+  if (vp.pointer_inside || backend_->is_headless())
+    backend_->set_cursor(vp.cursor ? *vp.cursor : from_imgui_cursor(ImGui::GetMouseCursor()));
+  backend_->render(vp.id, vp.draw_data, app.clear_color());
+  backend_->set_hit_zones(vp.id, vp.zones);
+  backend_->set_ime_rect(vp.id, vp.ime_rect);
+  vp.last_access = vp.access;
+  if (!vp.imgui_backlog.empty()) hub_->request(vp.id, 0);
+
+  bool cancelled = cancel_close_sent(vp.id);
+  bool close_root = root && vp.info.close_requested && !cancelled;
+  apply_commands();
+  current_ = nullptr;
+  hub_->building = 0;
+  if (close_root) quitting_ = true;
+}
+
+void Context::start_imgui(Viewport& vp) {
+  if (vp.imgui_started) return;
+  vp.imgui_started = true;
+  ImGuiIO& io = ImGui::GetIO();
+  Vec2 size = vp.input.screen_rect.size();
+  io.DisplaySize = ImVec2(std::max(size.x, 0.f), std::max(size.y, 0.f));
+  float ppp = vp.info.pixels_per_point > 0 ? vp.info.pixels_per_point : 1.f;
+  io.DisplayFramebufferScale = ImVec2(ppp, ppp);
+  io.DeltaTime = vp.input.stable_dt > 1e-4f ? vp.input.stable_dt : 1.f / 60.f;
+  backend_->new_frame(vp.id);
+  atlas_->SetTexID(reinterpret_cast<ImTextureID>(font_texture_));
+
+  // ImGui 1.86 reads key and button state once per frame, so a press and its
+  // release in the same frame would be lost. Events up to the second change
+  // of one key or button go in now; the rest waits for the next frame.
+  std::vector<Event> feed = std::move(vp.imgui_backlog);
+  vp.imgui_backlog.clear();
+  feed.insert(feed.end(), vp.input.events.begin(), vp.input.events.end());
+  bool key_changed[512] = {};
+  bool button_changed[kPointerButtonCount] = {};
+  auto set_mods = [&](const Modifiers& m) {
+    io.KeyCtrl = m.ctrl;
+    io.KeyShift = m.shift;
+    io.KeyAlt = m.alt;
+    io.KeySuper = m.mac_cmd;
+  };
+  std::size_t i = 0;
+  for (; i < feed.size(); ++i) {
+    const Event& e = feed[i];
+    bool stop = false;
+    if (auto* k = std::get_if<KeyEvent>(&e)) {
+      set_mods(k->modifiers);
+      int idx = int(k->key);
+      if (k->key == Key::None || idx >= 512 || (k->repeat && k->pressed)) continue;
+      if (key_changed[idx]) {
+        stop = true;
+      } else {
+        io.KeysDown[idx] = k->pressed;
+        key_changed[idx] = true;
+      }
+    } else if (auto* t = std::get_if<TextEvent>(&e)) {
+      io.AddInputCharactersUTF8(t->text.c_str());
+    } else if (auto* ime = std::get_if<ImeEvent>(&e)) {
+      if (ime->kind == ImeEvent::Kind::Commit) io.AddInputCharactersUTF8(ime->text.c_str());
+    } else if (auto* m = std::get_if<PointerMovedEvent>(&e)) {
+      io.MousePos = ImVec2(m->pos.x, m->pos.y);
+    } else if (auto* b = std::get_if<PointerButtonEvent>(&e)) {
+      int bi = int(b->button);
+      if (button_changed[bi]) {
+        stop = true;
+      } else {
+        io.MousePos = ImVec2(b->pos.x, b->pos.y);
+        io.MouseDown[bi] = b->pressed;
+        button_changed[bi] = true;
+        set_mods(b->modifiers);
+      }
+    } else if (std::holds_alternative<PointerGoneEvent>(e)) {
+      io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    } else if (auto* w = std::get_if<WheelEvent>(&e)) {
+      io.MouseWheel += w->delta.y;
+      io.MouseWheelH += w->delta.x;
+    } else if (auto* f = std::get_if<WindowFocusEvent>(&e)) {
+      io.AddFocusEvent(f->focused);
+    }
+    if (stop) break;
+  }
+  vp.imgui_backlog.assign(std::make_move_iterator(feed.begin() + std::ptrdiff_t(i)),
+                          std::make_move_iterator(feed.end()));
+  ImGui::NewFrame();
+}
+
+void Context::show_viewport_deferred(ViewportId id, const ViewportBuilder& builder,
+                                     std::function<void(Frame&)> build) {
+  if (id == kRootViewport || id.value == 0) return;
+  auto& list = in_root_frame_ ? shown_ : opens_;
+  for (auto& d : list)
+    if (d.id == id) {
+      d.build = std::move(build);
+      return;
+    }
+  if (!in_root_frame_) {
+    if (Viewport* vp = find(id)) {
+      vp->build = std::move(build);
+      return;
+    }
+  }
+  list.push_back({id, builder, std::move(build)});
+}
+
+void Context::send_viewport_cmd_to(ViewportId id, ViewportCommand c) {
+  commands_[id].push_back(std::move(c));
+}
+
+std::vector<ViewportCommand> Context::pending_commands(ViewportId id) const {
+  auto it = commands_.find(id);
+  return it == commands_.end() ? std::vector<ViewportCommand>{} : it->second;
+}
+
+bool Context::cancel_close_sent(ViewportId id) const {
+  auto it = commands_.find(id);
+  if (it == commands_.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(),
+                     [](const ViewportCommand& c) { return std::holds_alternative<cmd::CancelClose>(c); });
+}
+
+void Context::apply_commands() {
+  auto all = std::move(commands_);
+  commands_.clear();
+  for (auto& [id, list] : all) {
+    Viewport* vp = find(id);
+    if (!vp) continue;  // a window that is gone or not open yet
+    for (auto& c : list) {
+      if (std::holds_alternative<cmd::Close>(c)) {
+        vp->close_next = true;
+        hub_->request(id, 0);
+      } else if (std::holds_alternative<cmd::CancelClose>(c)) {
+        vp->info.close_requested = false;
+        vp->close_next = false;
+      } else {
+        backend_->apply(id, c, vp->info);
+        hub_->request(id, 0);
+      }
+    }
+  }
+}
+
+std::optional<ViewportInfo> Context::viewport_info(ViewportId id) const {
+  if (Viewport* vp = find(id)) return vp->info;
+  return std::nullopt;
+}
+
+std::vector<ViewportId> Context::viewport_ids() const {
+  std::vector<ViewportId> out;
+  for (const auto& vp : viewports_) out.push_back(vp->id);
+  return out;
+}
+
+ViewportId Context::current_viewport() const { return current_ ? current_->id : ViewportId{}; }
+
+std::string Context::clipboard_text() { return backend_->clipboard_text(); }
+void Context::copy_text(std::string_view text) { backend_->set_clipboard_text(text); }
+
+platform::Result<TextureHandle> Context::load_texture(std::string name,
+                                                      std::span<const std::uint8_t> rgba,
+                                                      int width, int height,
+                                                      TextureOptions options) {
+  if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
+    return platform::fail(platform::ErrorKind::Invalid, "The picture is too large to show.");
+  if (rgba.size() != std::size_t(width) * std::size_t(height) * 4)
+    return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
+  auto entry = std::make_shared<detail::TextureEntry>();
+  entry->id = backend_->create_texture(width, height, rgba.data(), options);
+  entry->width = width;
+  entry->height = height;
+  entry->options = options;
+  entry->name = std::move(name);
+  entry->queue = texture_queue_;
+  return TextureHandle(std::move(entry));
+}
+
+platform::Result<void> Context::update_texture(const TextureHandle& tex, int x, int y, int width,
+                                               int height, std::span<const std::uint8_t> rgba) {
+  if (!tex.valid() || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > tex.width() ||
+      y + height > tex.height())
+    return platform::fail(platform::ErrorKind::Invalid, "The picture region is outside the texture.");
+  if (rgba.size() != std::size_t(width) * std::size_t(height) * 4)
+    return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
+  backend_->update_texture(tex.id(), x, y, width, height, rgba.data());
+  return {};
+}
+
+void Context::free_textures() {
+  std::vector<std::uintptr_t> freed;
+  {
+    std::lock_guard lock(texture_queue_->mutex);
+    freed.swap(texture_queue_->freed);
+  }
+  for (auto id : freed) backend_->destroy_texture(id);
+}
+
+ImDrawData* Context::last_draw_data(ViewportId id) const {
+  Viewport* vp = find(id);
+  return vp ? vp->draw_data : nullptr;
+}
+
+const AccessRecorder* Context::last_access(ViewportId id) const {
+  Viewport* vp = find(id);
+  return vp ? &vp->last_access : nullptr;
+}
+
+ImGuiContext* Context::imgui_context(ViewportId id) const {
+  Viewport* vp = find(id);
+  return vp ? vp->imgui : nullptr;
+}
+
+std::uint64_t Context::frame_nr(ViewportId id) const {
+  Viewport* vp = find(id);
+  return vp ? vp->frame_nr : 0;
+}
+
+}  // namespace gui

@@ -1,0 +1,228 @@
+#pragma once
+// The application frame: one context per process, one native window (a
+// viewport) per document window, each with its own ImGui context and input
+// over one shared font atlas and, with SDL, one shared GL context.
+//
+// Call order of one pass (Context::run_once):
+//   1. wait for input, a repaint request or the earliest requested repaint
+//      time; route events to their window's pending input;
+//   2. the root window's frame, when due: App::logic, then App::update;
+//      deferred windows shown in it are opened afterwards, those not shown
+//      are closed;
+//   3. the frame of every further window that is due (its callback);
+//   4. after each frame its window commands are carried out.
+// A window's frame: the raw-input hook, the frame's Input, the program's
+// code; ImGui sees the events that are left when the code first calls
+// Frame::ui() (panels and widgets do so), so events consumed before that
+// never reach ImGui.
+//
+// Only the UI thread touches a Context; other threads hold a Waker.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "shared/gui/accessibility.hpp"
+#include "shared/gui/input.hpp"
+#include "shared/gui/store.hpp"
+#include "shared/gui/texture.hpp"
+#include "shared/gui/types.hpp"
+#include "shared/gui/viewport.hpp"
+#include "shared/platform/error.hpp"
+
+struct ImGuiContext;
+struct ImDrawData;
+struct ImFontAtlas;
+
+namespace gui {
+
+class Context;
+class Frame;
+class HeadlessBackend;
+
+namespace detail {
+class Backend;
+struct RepaintHub;
+struct Viewport;
+struct TextureQueue;
+}  // namespace detail
+
+// A cheap, copyable handle that wakes the UI from any thread. It stays safe
+// to use after the context is gone (it then does nothing).
+class Waker {
+ public:
+  Waker() = default;
+  explicit Waker(std::shared_ptr<detail::RepaintHub> hub) : hub_(std::move(hub)) {}
+  // Repaints the window being built at the moment, or the root when none is.
+  void request_repaint() const;
+  void request_repaint_after(double seconds) const;
+  void request_repaint_of(ViewportId id) const;
+  void request_repaint_of_after(ViewportId id, double seconds) const;
+  bool valid() const { return hub_ != nullptr; }
+
+ private:
+  std::shared_ptr<detail::RepaintHub> hub_;
+};
+
+// What a program gives the frame.
+class App {
+ public:
+  virtual ~App() = default;
+  // Once per root frame, before any interface is built.
+  virtual void logic(Context&) {}
+  // Builds the root window.
+  virtual void update(Frame& frame) = 0;
+  // Rewrites a window's input before its frame (every window, root included).
+  virtual void raw_input_hook(Context&, RawInput&) {}
+  virtual Rgba clear_color() const { return {0.12f, 0.12f, 0.12f, 1.f}; }
+};
+
+struct Options {
+  bool headless = false;
+  std::string app_name;
+  ViewportBuilder root;                // the first window
+  Vec2 headless_screen = {1920, 1080}; // the fake screen
+  float headless_pixels_per_point = 1;
+};
+
+// One frame of one window, handed to the program's code.
+class Frame {
+ public:
+  Context& context() { return ctx_; }
+  ViewportId viewport_id() const;
+  const ViewportInfo& info() const;
+  Input& input();
+  std::uint64_t frame_nr() const;  // this window's frames so far, this one included
+  double time() const;             // the input clock
+
+  // Starts the ImGui frame with the events left in the input; idempotent.
+  void ui();
+  // The window's area in points, origin at its top-left corner.
+  Rect screen_rect() const;
+  // What panels have left of the window so far.
+  Rect available_rect() const;
+  void set_available_rect(Rect r);
+
+  // A command to this window, carried out after the frame.
+  void send(ViewportCommand c);
+  // True when a CancelClose for this window was sent in this frame.
+  bool close_cancelled() const;
+
+  // The pointer cursor for this frame; ImGui's own choice otherwise.
+  void set_cursor(CursorIcon icon);
+  // For borderless windows: what a press at `rect` means to the window
+  // manager. Zones are collected per frame; later zones lie on top.
+  void add_hit_region(Rect rect, HitRegion region);
+  // The caret of the focused text field, for the input method's window.
+  void set_ime_rect(Rect rect);
+  AccessRecorder& access();
+
+ private:
+  friend class Context;
+  Frame(Context& ctx, detail::Viewport& vp) : ctx_(ctx), vp_(vp) {}
+  Context& ctx_;
+  detail::Viewport& vp_;
+};
+
+class Context {
+ public:
+  static platform::Result<std::unique_ptr<Context>> create(const Options& options);
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  // --- the loop ---
+  // Runs passes until the root window closes.
+  platform::Result<void> run(App& app);
+  // One pass. With `wait` false it does not block (tests). Returns false once
+  // the program should end.
+  bool run_once(App& app, bool wait);
+  // Ends the loop after the current pass.
+  void quit() { quitting_ = true; }
+
+  // --- repaint ---
+  Waker waker() const { return Waker(hub_); }
+  void request_repaint() const { waker().request_repaint(); }
+  void request_repaint_after(double seconds) const { waker().request_repaint_after(seconds); }
+  void request_repaint_of(ViewportId id) const { waker().request_repaint_of(id); }
+  double now() const;
+
+  // --- windows ---
+  // Keeps a further window open for as long as each root frame shows it;
+  // its content is built by `build` in the window's own frames.
+  void show_viewport_deferred(ViewportId id, const ViewportBuilder& builder,
+                              std::function<void(Frame&)> build);
+  void send_viewport_cmd_to(ViewportId id, ViewportCommand c);
+  // Commands sent to `id` that are not carried out yet (this frame's).
+  std::vector<ViewportCommand> pending_commands(ViewportId id) const;
+  bool cancel_close_sent(ViewportId id) const;
+  std::optional<ViewportInfo> viewport_info(ViewportId id) const;
+  std::vector<ViewportId> viewport_ids() const;  // root first, then opening order
+  // The window whose frame runs now; none (0) between frames.
+  ViewportId current_viewport() const;
+
+  // --- shared resources ---
+  IdStore& store() { return store_; }
+  std::string clipboard_text();
+  void copy_text(std::string_view text);
+  ImFontAtlas& font_atlas() { return *atlas_; }
+  platform::Result<TextureHandle> load_texture(std::string name, std::span<const std::uint8_t> rgba,
+                                               int width, int height, TextureOptions options = {});
+  // Replaces a region of a texture's pixels.
+  platform::Result<void> update_texture(const TextureHandle& tex, int x, int y, int width,
+                                        int height, std::span<const std::uint8_t> rgba);
+
+  // --- for tests and tools ---
+  bool headless() const;
+  HeadlessBackend* headless_backend();
+  ImDrawData* last_draw_data(ViewportId id) const;
+  const AccessRecorder* last_access(ViewportId id) const;
+  ImGuiContext* imgui_context(ViewportId id) const;
+  std::uint64_t frame_nr(ViewportId id) const;
+  std::uint64_t pass_nr() const { return pass_nr_; }
+  // Most frames one window may run in one pass before the rest of its input
+  // waits for the next pass; keeps a repaint loop from starving others.
+  static constexpr int kMaxFramesPerPass = 1;
+
+ private:
+  friend class Frame;
+  Context() = default;
+  detail::Viewport* find(ViewportId id) const;
+  platform::Result<detail::Viewport*> open_viewport(ViewportId id, const ViewportBuilder& b);
+  void close_viewport(ViewportId id);
+  void run_frame(detail::Viewport& vp, App& app, bool root);
+  void start_imgui(detail::Viewport& vp);
+  void apply_commands();
+  void free_textures();
+  double next_timeout(double now) const;
+  bool due(const detail::Viewport& vp, double now) const;
+
+  std::unique_ptr<detail::Backend> backend_;
+  std::shared_ptr<detail::RepaintHub> hub_;
+  std::unique_ptr<ImFontAtlas> atlas_;
+  std::uintptr_t font_texture_ = 0;
+  std::vector<std::unique_ptr<detail::Viewport>> viewports_;  // root first
+  struct Deferred {
+    ViewportId id;
+    ViewportBuilder builder;
+    std::function<void(Frame&)> build;
+  };
+  std::vector<Deferred> shown_;  // deferred windows shown in the current root frame
+  bool in_root_frame_ = false;
+  std::map<ViewportId, std::vector<ViewportCommand>> commands_;
+  IdStore store_;
+  std::shared_ptr<detail::TextureQueue> texture_queue_;
+  std::vector<Deferred> opens_;  // deferred windows asked for outside a root frame
+  std::string clipboard_cache_;  // keeps ImGui's clipboard pointer valid
+  detail::Viewport* current_ = nullptr;
+  std::uint64_t pass_nr_ = 0;
+  bool quitting_ = false;
+  Options options_;
+};
+
+}  // namespace gui

@@ -1,0 +1,94 @@
+#pragma once
+// What the frame needs of a window system and a renderer. Two backends exist:
+// SDL2 with OpenGL 3.3, and the headless one that tests drive. The frame is
+// written once against this interface.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/gui/input.hpp"
+#include "shared/gui/texture.hpp"
+#include "shared/gui/viewport.hpp"
+#include "shared/platform/error.hpp"
+
+struct ImDrawData;
+
+namespace gui::detail {
+
+struct BackendEvent {
+  enum class Kind : std::uint8_t { Input, CloseRequested, FileDropped, Quit, Expose };
+  ViewportId viewport;
+  Kind kind = Kind::Input;
+  Event event;
+  std::string path;  // FileDropped
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool is_headless() const = 0;
+
+  virtual platform::Result<void> open_window(ViewportId id, const ViewportBuilder& b,
+                                             ViewportInfo& info) = 0;
+  virtual void close_window(ViewportId id) = 0;
+  // The window's ImGui context is current during these three.
+  virtual void init_imgui(ViewportId id) = 0;
+  virtual void shutdown_imgui(ViewportId id) = 0;
+  virtual void new_frame(ViewportId id) = 0;
+  virtual void render(ViewportId id, ImDrawData* data, Rgba clear) = 0;
+
+  virtual void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) = 0;
+  virtual void refresh_info(ViewportId id, ViewportInfo& info) = 0;
+  virtual void set_hit_zones(ViewportId id, std::vector<HitZone> zones) = 0;
+  virtual void set_cursor(CursorIcon icon) = 0;
+  // Where an input method should show its window (the caret), or none.
+  virtual void set_ime_rect(ViewportId, std::optional<Rect>) {}
+
+  // Waits up to `timeout` seconds (negative: no limit, zero: not at all) for
+  // events or a wake() and returns what arrived.
+  virtual std::vector<BackendEvent> wait(double timeout) = 0;
+  virtual void wake() = 0;  // any thread
+  virtual double now() const = 0;  // the input clock; any thread
+
+  virtual std::string clipboard_text() = 0;
+  virtual void set_clipboard_text(std::string_view text) = 0;
+
+  virtual std::uintptr_t create_texture(int w, int h, const std::uint8_t* rgba,
+                                        TextureOptions o) = 0;
+  virtual void update_texture(std::uintptr_t id, int x, int y, int w, int h,
+                              const std::uint8_t* rgba) = 0;
+  virtual void destroy_texture(std::uintptr_t id) = 0;
+};
+
+// Textures freed by handles on any thread, deleted on the UI thread.
+struct TextureQueue {
+  std::mutex mutex;
+  std::vector<std::uintptr_t> freed;
+};
+
+struct TextureEntry {
+  std::uintptr_t id = 0;
+  int width = 0;
+  int height = 0;
+  TextureOptions options;
+  std::string name;
+  std::weak_ptr<TextureQueue> queue;
+  ~TextureEntry() {
+    if (auto q = queue.lock()) {
+      std::lock_guard lock(q->mutex);
+      q->freed.push_back(id);
+    }
+  }
+};
+
+struct SdlOptions {
+  std::string app_name;
+};
+platform::Result<std::unique_ptr<Backend>> make_sdl_backend(const SdlOptions& o);
+
+}  // namespace gui::detail

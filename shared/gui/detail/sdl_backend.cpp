@@ -1,0 +1,553 @@
+// The SDL2 + OpenGL 3.3 backend: one GL context shared by every window,
+// ImGui's OpenGL3 renderer per ImGui context, and SDL events translated into
+// our own input events (ImGui's SDL backend is not used: it does not know
+// which window an event belongs to).
+
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include "shared/gui/detail/backend.hpp"
+#include "shared/platform/log.hpp"
+
+namespace gui::detail {
+
+namespace {
+
+// The clipboard is outside input; bound what we take from it.
+constexpr std::size_t kMaxClipboardBytes = 64u << 20;
+
+std::optional<Key> key_from_sdl(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return Key(int(Key::Num1) + (k - SDLK_KP_1));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
+  if (k >= SDLK_F13 && k <= SDLK_F20) return Key(int(Key::F13) + (k - SDLK_F13));
+  switch (k) {
+    case SDLK_KP_0: return Key::Num0;
+    case SDLK_DOWN: return Key::ArrowDown;
+    case SDLK_LEFT: return Key::ArrowLeft;
+    case SDLK_RIGHT: return Key::ArrowRight;
+    case SDLK_UP: return Key::ArrowUp;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: return Key::Enter;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_INSERT: return Key::Insert;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_COPY: return Key::Copy;
+    case SDLK_CUT: return Key::Cut;
+    case SDLK_PASTE: return Key::Paste;
+    case SDLK_COLON: return Key::Colon;
+    case SDLK_COMMA: return Key::Comma;
+    case SDLK_BACKSLASH: return Key::Backslash;
+    case SDLK_SLASH: case SDLK_KP_DIVIDE: return Key::Slash;
+    case SDLK_QUESTION: return Key::Questionmark;
+    case SDLK_LEFTBRACKET: return Key::OpenBracket;
+    case SDLK_RIGHTBRACKET: return Key::CloseBracket;
+    case SDLK_BACKQUOTE: return Key::Backtick;
+    case SDLK_MINUS: case SDLK_KP_MINUS: return Key::Minus;
+    case SDLK_PERIOD: case SDLK_KP_PERIOD: return Key::Period;
+    case SDLK_PLUS: case SDLK_KP_PLUS: return Key::Plus;
+    case SDLK_EQUALS: case SDLK_KP_EQUALS: return Key::Equals;
+    case SDLK_SEMICOLON: return Key::Semicolon;
+    case SDLK_QUOTE: return Key::Quote;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Key> key_from_scancode(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return Key(int(Key::A) + (s - SDL_SCANCODE_A));
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return Key(int(Key::Num1) + (s - SDL_SCANCODE_1));
+  switch (s) {
+    case SDL_SCANCODE_0: return Key::Num0;
+    case SDL_SCANCODE_MINUS: return Key::Minus;
+    case SDL_SCANCODE_EQUALS: return Key::Equals;
+    case SDL_SCANCODE_LEFTBRACKET: return Key::OpenBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return Key::CloseBracket;
+    case SDL_SCANCODE_BACKSLASH: return Key::Backslash;
+    case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
+    case SDL_SCANCODE_APOSTROPHE: return Key::Quote;
+    case SDL_SCANCODE_GRAVE: return Key::Backtick;
+    case SDL_SCANCODE_COMMA: return Key::Comma;
+    case SDL_SCANCODE_PERIOD: return Key::Period;
+    case SDL_SCANCODE_SLASH: return Key::Slash;
+    default: return key_from_sdl(SDL_GetKeyFromScancode(s));
+  }
+}
+
+Modifiers mods_from_sdl(Uint16 m) {
+  return Modifiers::from_keys((m & KMOD_ALT) != 0, (m & KMOD_CTRL) != 0, (m & KMOD_SHIFT) != 0);
+}
+
+SDL_SystemCursor sdl_cursor(CursorIcon c) {
+  switch (c) {
+    case CursorIcon::Text: return SDL_SYSTEM_CURSOR_IBEAM;
+    case CursorIcon::PointingHand: return SDL_SYSTEM_CURSOR_HAND;
+    case CursorIcon::Crosshair: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case CursorIcon::Move: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case CursorIcon::ResizeHorizontal: case CursorIcon::ResizeEast: case CursorIcon::ResizeWest:
+      return SDL_SYSTEM_CURSOR_SIZEWE;
+    case CursorIcon::ResizeVertical: case CursorIcon::ResizeNorth: case CursorIcon::ResizeSouth:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case CursorIcon::ResizeNeSw: case CursorIcon::ResizeNorthEast: case CursorIcon::ResizeSouthWest:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
+    case CursorIcon::ResizeNwSe: case CursorIcon::ResizeNorthWest: case CursorIcon::ResizeSouthEast:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case CursorIcon::NotAllowed: return SDL_SYSTEM_CURSOR_NO;
+    // SDL has no copy cursor; the arrow is the closest honest answer.
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+SDL_HitTestResult sdl_hit(HitRegion r) {
+  switch (r) {
+    case HitRegion::Drag: return SDL_HITTEST_DRAGGABLE;
+    case HitRegion::ResizeNorth: return SDL_HITTEST_RESIZE_TOP;
+    case HitRegion::ResizeNorthEast: return SDL_HITTEST_RESIZE_TOPRIGHT;
+    case HitRegion::ResizeEast: return SDL_HITTEST_RESIZE_RIGHT;
+    case HitRegion::ResizeSouthEast: return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    case HitRegion::ResizeSouth: return SDL_HITTEST_RESIZE_BOTTOM;
+    case HitRegion::ResizeSouthWest: return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+    case HitRegion::ResizeWest: return SDL_HITTEST_RESIZE_LEFT;
+    case HitRegion::ResizeNorthWest: return SDL_HITTEST_RESIZE_TOPLEFT;
+    default: return SDL_HITTEST_NORMAL;
+  }
+}
+
+SDL_Surface* icon_surface(const IconData& icon) {
+  if (icon.width <= 0 || icon.height <= 0 ||
+      icon.rgba.size() != std::size_t(icon.width) * std::size_t(icon.height) * 4)
+    return nullptr;
+  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()),
+                                            icon.width, icon.height, 32, icon.width * 4,
+                                            SDL_PIXELFORMAT_RGBA32);
+}
+
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override {
+    for (auto& [c, cur] : cursors_) SDL_FreeCursor(cur);
+    for (auto& [id, w] : windows_) SDL_DestroyWindow(w->window);
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    SDL_Quit();
+  }
+
+  platform::Result<void> init(const SdlOptions& o) {
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (!o.app_name.empty()) SDL_SetHint("SDL_APP_NAME", o.app_name.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      platform::log::get("gui")->error("gui: SDL_Init failed: {}", SDL_GetError());
+      return platform::fail(platform::ErrorKind::Unsupported, "The display cannot be opened.");
+    }
+    wake_event_ = SDL_RegisterEvents(1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_StartTextInput();
+    return {};
+  }
+
+  bool is_headless() const override { return false; }
+
+  platform::Result<void> open_window(ViewportId id, const ViewportBuilder& b,
+                                     ViewportInfo& info) override {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (b.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (!b.decorations) flags |= SDL_WINDOW_BORDERLESS;
+    if (!b.visible) flags |= SDL_WINDOW_HIDDEN;
+    if (b.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (b.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    Vec2 size = b.inner_size.value_or(Vec2{800, 600});
+    int x = b.position ? int(std::lround(b.position->x)) : int(SDL_WINDOWPOS_UNDEFINED);
+    int y = b.position ? int(std::lround(b.position->y)) : int(SDL_WINDOWPOS_UNDEFINED);
+    SDL_Window* w = SDL_CreateWindow(b.title.c_str(), x, y, int(std::lround(size.x)),
+                                     int(std::lround(size.y)), flags);
+    if (!w) {
+      platform::log::get("gui")->error("gui: SDL_CreateWindow failed: {}", SDL_GetError());
+      return platform::fail(platform::ErrorKind::Unsupported, "The window cannot be opened.");
+    }
+    if (!gl_) {
+      gl_ = SDL_GL_CreateContext(w);
+      if (!gl_) {
+        platform::log::get("gui")->error("gui: no OpenGL 3.3 context: {}", SDL_GetError());
+        SDL_DestroyWindow(w);
+        return platform::fail(platform::ErrorKind::Unsupported,
+                              "The graphics driver does not offer OpenGL 3.3.");
+      }
+    }
+    SDL_GL_MakeCurrent(w, gl_);
+    SDL_GL_SetSwapInterval(0);  // several windows swap in turn; frames are event-driven anyway
+    if (b.min_inner_size)
+      SDL_SetWindowMinimumSize(w, int(std::lround(b.min_inner_size->x)),
+                               int(std::lround(b.min_inner_size->y)));
+    if (b.icon) set_icon(w, *b.icon);
+    auto win = std::make_unique<Win>();
+    win->window = w;
+    win->sdl_id = SDL_GetWindowID(w);
+    if (!b.decorations) SDL_SetWindowHitTest(w, &SdlBackend::hit_test_cb, win.get());
+    by_sdl_id_[win->sdl_id] = id;
+    windows_[id] = std::move(win);
+    refresh_info(id, info);
+    return {};
+  }
+
+  void close_window(ViewportId id) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    by_sdl_id_.erase(it->second->sdl_id);
+    SDL_DestroyWindow(it->second->window);
+    windows_.erase(it);
+  }
+
+  void init_imgui(ViewportId id) override {
+    make_current(id);
+    ImGui_ImplOpenGL3_Init("#version 330");
+    // The renderer would make its own copy of the shared atlas per window and
+    // clear the atlas's texture id when a window closes; we keep one texture.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+  }
+  void shutdown_imgui(ViewportId id) override {
+    make_current(id);
+    ImGui_ImplOpenGL3_Shutdown();
+  }
+  void new_frame(ViewportId id) override {
+    make_current(id);
+    ImGui_ImplOpenGL3_NewFrame();
+  }
+  void render(ViewportId id, ImDrawData* data, Rgba clear) override {
+    Win* w = win(id);
+    if (!w) return;
+    SDL_GL_MakeCurrent(w->window, gl_);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(w->window, &dw, &dh);
+    glViewport(0, 0, dw, dh);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (data) ImGui_ImplOpenGL3_RenderDrawData(data);
+    SDL_GL_SwapWindow(w->window);
+  }
+
+  void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) override {
+    Win* w = win(id);
+    if (!w) return;
+    SDL_Window* s = w->window;
+    if (auto* t = std::get_if<cmd::Title>(&c)) {
+      SDL_SetWindowTitle(s, t->title.c_str());
+      info.title = t->title;
+    } else if (auto* v = std::get_if<cmd::Visible>(&c)) {
+      v->visible ? SDL_ShowWindow(s) : SDL_HideWindow(s);
+    } else if (std::holds_alternative<cmd::Focus>(c)) {
+      SDL_RaiseWindow(s);
+    } else if (auto* m = std::get_if<cmd::Minimized>(&c)) {
+      m->minimized ? SDL_MinimizeWindow(s) : SDL_RestoreWindow(s);
+    } else if (auto* x = std::get_if<cmd::Maximized>(&c)) {
+      x->maximized ? SDL_MaximizeWindow(s) : SDL_RestoreWindow(s);
+    } else if (auto* f = std::get_if<cmd::Fullscreen>(&c)) {
+      SDL_SetWindowFullscreen(s, f->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (auto* i = std::get_if<cmd::Icon>(&c)) {
+      if (i->icon) set_icon(s, *i->icon);
+      info.icon = i->icon;
+    } else if (auto* z = std::get_if<cmd::MinInnerSize>(&c)) {
+      SDL_SetWindowMinimumSize(s, int(std::lround(z->size.x)), int(std::lround(z->size.y)));
+      info.min_inner_size = z->size;
+    } else if (auto* r = std::get_if<cmd::BeginResize>(&c)) {
+      info.resize_requests.push_back(r->direction);
+    }
+  }
+
+  void refresh_info(ViewportId id, ViewportInfo& info) override {
+    Win* w = win(id);
+    if (!w) return;
+    Uint32 f = SDL_GetWindowFlags(w->window);
+    info.minimized = (f & SDL_WINDOW_MINIMIZED) != 0;
+    info.maximized = (f & SDL_WINDOW_MAXIMIZED) != 0;
+    info.fullscreen = (f & SDL_WINDOW_FULLSCREEN) != 0;
+    info.visible = (f & SDL_WINDOW_SHOWN) != 0 && (f & SDL_WINDOW_HIDDEN) == 0;
+    info.focused = (f & SDL_WINDOW_INPUT_FOCUS) ? Focus::Yes : Focus::No;
+    int x = 0, y = 0, ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowPosition(w->window, &x, &y);
+    SDL_GetWindowSize(w->window, &ww, &wh);
+    SDL_GL_GetDrawableSize(w->window, &dw, &dh);
+    info.inner_rect = Rect::from_min_size({float(x), float(y)}, {float(ww), float(wh)});
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w->window, &top, &left, &bottom, &right) != 0)
+      top = left = bottom = right = 0;
+    info.outer_rect = Rect{{float(x - left), float(y - top)}, {float(x + ww + right), float(y + wh + bottom)}};
+    info.pixels_per_point = ww > 0 ? float(dw) / float(ww) : 1.f;
+  }
+
+  void set_hit_zones(ViewportId id, std::vector<HitZone> zones) override {
+    if (Win* w = win(id)) {
+      std::lock_guard lock(w->mutex);
+      w->zones = std::move(zones);
+    }
+  }
+
+  void set_cursor(CursorIcon icon) override {
+    if (icon == current_cursor_) return;
+    current_cursor_ = icon;
+    if (icon == CursorIcon::None) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    auto sc = sdl_cursor(icon);
+    auto it = cursors_.find(sc);
+    if (it == cursors_.end()) it = cursors_.emplace(sc, SDL_CreateSystemCursor(sc)).first;
+    if (it->second) SDL_SetCursor(it->second);
+  }
+
+  void set_ime_rect(ViewportId id, std::optional<Rect> r) override {
+    Win* w = win(id);
+    if (!w || !r || !(SDL_GetWindowFlags(w->window) & SDL_WINDOW_INPUT_FOCUS)) return;
+    SDL_Rect sr{int(r->min.x), int(r->min.y), std::max(1, int(r->width())), std::max(1, int(r->height()))};
+    SDL_SetTextInputRect(&sr);
+  }
+
+  std::vector<BackendEvent> wait(double timeout) override {
+    std::vector<BackendEvent> out;
+    SDL_Event e;
+    bool got = false;
+    if (timeout < 0) {
+      got = SDL_WaitEvent(&e) == 1;
+    } else if (timeout > 0) {
+      int ms = int(std::min(std::ceil(timeout * 1000.0), 1e6));
+      got = SDL_WaitEventTimeout(&e, ms) == 1;
+    } else {
+      got = SDL_PollEvent(&e) == 1;
+    }
+    while (got) {
+      translate(e, out);
+      got = SDL_PollEvent(&e) == 1;
+    }
+    return out;
+  }
+
+  void wake() override {
+    SDL_Event e{};
+    e.type = wake_event_;
+    SDL_PushEvent(&e);
+  }
+
+  double now() const override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+  std::string clipboard_text() override {
+    char* t = SDL_GetClipboardText();
+    std::string s = t ? sanitize_utf8(t, kMaxClipboardBytes) : std::string();
+    SDL_free(t);
+    return s;
+  }
+  void set_clipboard_text(std::string_view text) override {
+    SDL_SetClipboardText(std::string(text).c_str());
+  }
+
+  std::uintptr_t create_texture(int w, int h, const std::uint8_t* rgba, TextureOptions o) override {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    GLint filter = o.filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    GLint wrap = o.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return tex;
+  }
+  void update_texture(std::uintptr_t id, int x, int y, int w, int h,
+                      const std::uint8_t* rgba) override {
+    glBindTexture(GL_TEXTURE_2D, GLuint(id));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
+  void destroy_texture(std::uintptr_t id) override {
+    GLuint tex = GLuint(id);
+    glDeleteTextures(1, &tex);
+  }
+
+ private:
+  struct Win {
+    SDL_Window* window = nullptr;
+    Uint32 sdl_id = 0;
+    std::mutex mutex;  // the hit test may run inside SDL's event pump
+    std::vector<HitZone> zones;
+    bool composing = false;
+  };
+
+  static SDL_HitTestResult hit_test_cb(SDL_Window*, const SDL_Point* p, void* data) {
+    auto* w = static_cast<Win*>(data);
+    std::lock_guard lock(w->mutex);
+    return sdl_hit(hit_test(w->zones, {float(p->x), float(p->y)}));
+  }
+
+  Win* win(ViewportId id) {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : it->second.get();
+  }
+  void make_current(ViewportId id) {
+    if (Win* w = win(id)) SDL_GL_MakeCurrent(w->window, gl_);
+  }
+  void set_icon(SDL_Window* w, const IconData& icon) {
+    if (SDL_Surface* s = icon_surface(icon)) {
+      SDL_SetWindowIcon(w, s);
+      SDL_FreeSurface(s);
+    }
+  }
+  std::optional<ViewportId> target(Uint32 sdl_id) const {
+    auto it = by_sdl_id_.find(sdl_id);
+    if (it != by_sdl_id_.end()) return it->second;
+    return std::nullopt;
+  }
+
+  void translate(const SDL_Event& e, std::vector<BackendEvent>& out) {
+    using K = BackendEvent::Kind;
+    auto push = [&](Uint32 sdl_id, Event ev) {
+      if (auto id = target(sdl_id)) out.push_back({*id, K::Input, std::move(ev), {}});
+    };
+    switch (e.type) {
+      case SDL_QUIT:
+        out.push_back({kRootViewport, K::Quit, {}, {}});
+        break;
+      case SDL_WINDOWEVENT: {
+        auto id = target(e.window.windowID);
+        if (!id) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: out.push_back({*id, K::CloseRequested, {}, {}}); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: push(e.window.windowID, WindowFocusEvent{true}); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: push(e.window.windowID, WindowFocusEvent{false}); break;
+          case SDL_WINDOWEVENT_LEAVE: push(e.window.windowID, PointerGoneEvent{}); break;
+          default: out.push_back({*id, K::Expose, {}, {}}); break;
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        bool pressed = e.type == SDL_KEYDOWN;
+        Modifiers m = mods_from_sdl(e.key.keysym.mod);
+        auto key = key_from_sdl(e.key.keysym.sym);
+        auto physical = key_from_scancode(e.key.keysym.scancode);
+        if (pressed && key) {
+          // Clipboard keys become clipboard events ahead of the key itself.
+          bool ctrl_only = m.ctrl && !m.alt && !m.shift;
+          bool shift_only = m.shift && !m.ctrl && !m.alt;
+          if ((ctrl_only && *key == Key::C) || (ctrl_only && *key == Key::Insert) || *key == Key::Copy)
+            push(e.key.windowID, CopyEvent{});
+          else if ((ctrl_only && *key == Key::X) || (shift_only && *key == Key::Delete) ||
+                   *key == Key::Cut)
+            push(e.key.windowID, CutEvent{});
+          else if ((ctrl_only && *key == Key::V) || (shift_only && *key == Key::Insert) ||
+                   *key == Key::Paste)
+            push(e.key.windowID, PasteEvent{clipboard_text()});
+        }
+        if (key) push(e.key.windowID, KeyEvent{*key, physical, pressed, e.key.repeat != 0, m});
+        break;
+      }
+      case SDL_TEXTEDITING: {
+        auto id = target(e.edit.windowID);
+        if (!id) break;
+        Win* w = win(*id);
+        std::string text = sanitize_utf8(e.edit.text, sizeof(e.edit.text));
+        if (!w->composing && !text.empty()) {
+          w->composing = true;
+          push(e.edit.windowID, ImeEvent{ImeEvent::Kind::Enabled, {}});
+        }
+        if (w->composing) push(e.edit.windowID, ImeEvent{ImeEvent::Kind::Preedit, text});
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        auto id = target(e.text.windowID);
+        if (!id) break;
+        Win* w = win(*id);
+        std::string text = sanitize_utf8(e.text.text, sizeof(e.text.text));
+        if (w->composing) {
+          w->composing = false;
+          push(e.text.windowID, ImeEvent{ImeEvent::Kind::Commit, text});
+          push(e.text.windowID, ImeEvent{ImeEvent::Kind::Disabled, {}});
+        } else {
+          push(e.text.windowID, TextEvent{text});
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        push(e.motion.windowID, PointerMovedEvent{{float(e.motion.x), float(e.motion.y)}});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        PointerButton b;
+        switch (e.button.button) {
+          case SDL_BUTTON_LEFT: b = PointerButton::Primary; break;
+          case SDL_BUTTON_RIGHT: b = PointerButton::Secondary; break;
+          case SDL_BUTTON_MIDDLE: b = PointerButton::Middle; break;
+          case SDL_BUTTON_X1: b = PointerButton::Extra1; break;
+          default: b = PointerButton::Extra2; break;
+        }
+        push(e.button.windowID,
+             PointerButtonEvent{{float(e.button.x), float(e.button.y)}, b,
+                                e.type == SDL_MOUSEBUTTONDOWN, std::max<int>(1, e.button.clicks),
+                                mods_from_sdl(Uint16(SDL_GetModState()))});
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        Modifiers m = mods_from_sdl(Uint16(SDL_GetModState()));
+        float dx = float(e.wheel.x), dy = float(e.wheel.y);
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+          dx = -dx;
+          dy = -dy;
+        }
+        if (m.ctrl)
+          push(e.wheel.windowID, ZoomEvent{std::pow(1.1f, dy)});
+        else
+          push(e.wheel.windowID, WheelEvent{{dx, dy}, m});
+        break;
+      }
+      case SDL_DROPFILE: {
+        if (auto id = target(e.drop.windowID); id && e.drop.file)
+          out.push_back({*id, K::FileDropped, {}, std::string(e.drop.file)});
+        SDL_free(e.drop.file);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  SDL_GLContext gl_ = nullptr;
+  Uint32 wake_event_ = 0;
+  std::map<ViewportId, std::unique_ptr<Win>> windows_;
+  std::map<Uint32, ViewportId> by_sdl_id_;
+  std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
+  CursorIcon current_cursor_ = CursorIcon::Default;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+platform::Result<std::unique_ptr<Backend>> make_sdl_backend(const SdlOptions& o) {
+  auto b = std::make_unique<SdlBackend>();
+  if (auto r = b->init(o); !r) return std::unexpected(r.error());
+  return std::unique_ptr<Backend>(std::move(b));
+}
+
+}  // namespace gui::detail

@@ -1,0 +1,67 @@
+#pragma once
+// The frame's private record of one window and the shared repaint schedule.
+
+#include <atomic>
+#include <functional>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "shared/gui/accessibility.hpp"
+#include "shared/gui/detail/backend.hpp"
+#include "shared/gui/input.hpp"
+#include "shared/gui/viewport.hpp"
+
+struct ImGuiContext;
+struct ImDrawData;
+
+namespace gui {
+class Frame;
+}
+
+namespace gui::detail {
+
+struct Viewport {
+  ViewportId id;
+  ViewportBuilder builder;
+  ViewportInfo info;
+  ImGuiContext* imgui = nullptr;
+  RawInput pending;                  // collected since the last frame
+  Input input;                       // this (or the last) frame's input
+  std::vector<Event> imgui_backlog;  // events ImGui has not seen yet
+  std::function<void(Frame&)> build; // deferred windows only
+  std::uint64_t frame_nr = 0;
+  bool close_next = false;           // a close request waits for the next frame
+  bool imgui_started = false;
+  bool pointer_inside = false;
+  Rect available;
+  std::vector<HitZone> zones;
+  std::optional<CursorIcon> cursor;
+  std::optional<Rect> ime_rect;
+  AccessRecorder access;
+  AccessRecorder last_access;
+  ImDrawData* draw_data = nullptr;
+};
+
+// When each window wants its next frame, on the input clock. Shared with
+// Wakers on other threads; the lock is held only to read or write `due` and
+// to call the backend's wake(), never across a frame.
+struct RepaintHub {
+  std::mutex mutex;
+  std::map<ViewportId, double> due;
+  std::atomic<std::uint64_t> building{0};
+  Backend* backend = nullptr;  // cleared when the context goes
+
+  void request(std::optional<ViewportId> id, double delay) {
+    std::lock_guard lock(mutex);
+    if (!backend) return;
+    ViewportId vp = id ? *id : (building.load() ? ViewportId{building.load()} : kRootViewport);
+    double at = backend->now() + (delay > 0 ? delay : 0);
+    auto [it, inserted] = due.try_emplace(vp, at);
+    if (!inserted && at < it->second) it->second = at;
+    backend->wake();
+  }
+};
+
+}  // namespace gui::detail

@@ -1,0 +1,279 @@
+#include "shared/gui/fonts.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include "shared/gui/detail/font_face.hpp"
+#include FT_TRUETYPE_TABLES_H
+#include "shared/platform/log.hpp"
+
+namespace gui {
+
+namespace {
+
+// Fallback faces fontconfig may bring in, so lookups for many odd
+// characters cannot load every font on the system.
+constexpr std::size_t kMaxSystemFaces = 48;
+constexpr std::size_t kMaxMissCache = 4096;
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+platform::Result<std::vector<std::uint8_t>> read_font_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return platform::fail(platform::ErrorKind::NotFound, "The font file cannot be opened.");
+  auto size = in.tellg();
+  if (size < 0 || std::size_t(size) > kMaxFontFileBytes)
+    return platform::fail(platform::ErrorKind::TooLarge, "The font file is too large.");
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data.data()), size))
+    return platform::fail(platform::ErrorKind::Io, "The font file cannot be read.");
+  return data;
+}
+
+std::uint32_t next_serial() {
+  static std::uint32_t serial = 0;
+  return ++serial;
+}
+
+}  // namespace
+
+FontMetrics font_metrics(const FontFace& f, float size) {
+  float s = size / float(f.upem);
+  FontMetrics m;
+  m.ascent = float(f.ft->ascender) * s;
+  m.descent = float(-f.ft->descender) * s;
+  m.line_gap = std::max(0.f, float(f.ft->height) * s - m.ascent - m.descent);
+  m.underline_offset = float(-f.ft->underline_position) * s;
+  m.underline_thickness = std::max(float(f.ft->underline_thickness) * s, size / 20.f);
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f.ft, FT_SFNT_OS2));
+  m.strike_offset = os2 && os2->yStrikeoutPosition > 0 ? float(os2->yStrikeoutPosition) * s : m.ascent * 0.3f;
+  return m;
+}
+
+std::string_view face_family(const FontFace& f) { return f.family; }
+int face_weight(const FontFace& f) { return f.weight; }
+bool face_italic(const FontFace& f) { return f.italic; }
+bool face_has_char(const FontFace& f, char32_t cp) { return FT_Get_Char_Index(f.ft, cp) != 0; }
+
+FontSystem::FontSystem() {
+  FT_Library lib = nullptr;
+  if (FT_Init_FreeType(&lib) != 0) platform::log::get("gui::fonts")->error("gui: FreeType did not start");
+  ft_library_ = lib;
+}
+
+FontSystem::~FontSystem() {
+  faces_.clear();
+  if (ft_library_) FT_Done_FreeType(static_cast<FT_Library>(ft_library_));
+}
+
+platform::Result<FontFace*> FontSystem::load(std::vector<std::uint8_t> data, int index, int weight,
+                                             bool italic, const std::string& family) {
+  if (!ft_library_) return platform::fail(platform::ErrorKind::Unsupported, "Fonts are not available.");
+  if (data.size() > kMaxFontFileBytes)
+    return platform::fail(platform::ErrorKind::TooLarge, "The font file is too large.");
+  auto face = std::make_unique<FontFace>();
+  face->data = std::move(data);
+  if (FT_New_Memory_Face(static_cast<FT_Library>(ft_library_), face->data.data(),
+                         FT_Long(face->data.size()), index, &face->ft) != 0 ||
+      !FT_IS_SCALABLE(face->ft))
+    return platform::fail(platform::ErrorKind::Damaged, "The font file is damaged or not a font.");
+  face->upem = face->ft->units_per_EM > 0 ? face->ft->units_per_EM : 1000;
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(face->data.data()),
+                                   unsigned(face->data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* hface = hb_face_create(blob, unsigned(index));
+  hb_blob_destroy(blob);
+  face->hb = hb_font_create(hface);
+  hb_face_destroy(hface);
+  hb_font_set_scale(face->hb, face->upem, face->upem);
+  face->weight = std::clamp(weight, 1, 1000);
+  face->italic = italic;
+  face->family = family;
+  face->serial = next_serial();
+  FontFace* raw = face.get();
+  faces_.push_back(std::move(face));
+  ++generation_;
+  return raw;
+}
+
+platform::Result<void> FontSystem::add_font_data(const std::string& family,
+                                                 std::vector<std::uint8_t> data, int weight,
+                                                 bool italic) {
+  auto face = load(std::move(data), 0, weight, italic, family);
+  if (!face) return std::unexpected(face.error());
+  families_[family].faces.push_back(*face);
+  system_misses_.clear();
+  return {};
+}
+
+platform::Result<void> FontSystem::add_font_file(const std::string& family, const std::string& path,
+                                                 int weight, bool italic) {
+  auto data = read_font_file(path);
+  if (!data) return std::unexpected(data.error());
+  return add_font_data(family, std::move(*data), weight, italic);
+}
+
+platform::Result<void> FontSystem::add_system_family(const std::string& family,
+                                                     const std::string& fc_family) {
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(fc_family.c_str()));
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pat, os);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  int added = 0;
+  if (set) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcPattern* p = set->fonts[i];
+      FcChar8* file = nullptr;
+      int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+      if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+      FcPatternGetInteger(p, FC_INDEX, 0, &index);
+      FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
+      FcPatternGetInteger(p, FC_SLANT, 0, &slant);
+      if (FcPatternGetInteger(p, FC_WIDTH, 0, &width) == FcResultMatch && width != FC_WIDTH_NORMAL) continue;
+      auto data = read_font_file(reinterpret_cast<const char*>(file));
+      if (!data) continue;
+      int ot_weight = int(FcWeightToOpenType(weight));
+      auto face = load(std::move(*data), index, ot_weight, slant != FC_SLANT_ROMAN, family);
+      if (!face) continue;
+      families_[family].faces.push_back(*face);
+      ++added;
+    }
+    FcFontSetDestroy(set);
+  }
+  if (added == 0)
+    return platform::fail(platform::ErrorKind::NotFound, "The font family is not installed.");
+  system_misses_.clear();
+  return {};
+}
+
+void FontSystem::set_fallbacks(const std::string& family, std::vector<std::string> chain) {
+  families_[family].fallbacks = std::move(chain);
+  ++generation_;
+}
+
+void FontSystem::set_default_fallbacks(std::vector<std::string> chain) {
+  default_fallbacks_ = std::move(chain);
+  ++generation_;
+}
+
+bool FontSystem::has_family(std::string_view family) const {
+  const Family* f = find(family);
+  return f && !f->faces.empty();
+}
+
+std::vector<std::string> FontSystem::families() const {
+  std::vector<std::string> out;
+  for (const auto& [name, f] : families_)
+    if (!f.faces.empty()) out.push_back(name);
+  return out;
+}
+
+const FontSystem::Family* FontSystem::find(std::string_view family) const {
+  auto it = families_.find(family);
+  if (it != families_.end()) return &it->second;
+  for (const auto& [name, f] : families_)
+    if (same_name(name, family)) return &f;
+  return nullptr;
+}
+
+ResolvedFace FontSystem::pick(const Family& f, bool bold, bool italic, char32_t cp) const {
+  const FontFace* best = nullptr;
+  int best_score = 1 << 30;
+  int want = bold ? 700 : 400;
+  for (const FontFace* face : f.faces) {
+    if (cp && !face_has_char(*face, cp)) continue;
+    int score = std::abs(face->weight - want) + (face->italic == italic ? 0 : 1000);
+    if (score < best_score) {
+      best_score = score;
+      best = face;
+    }
+  }
+  if (!best) return {};
+  return {best, bold && best->weight < 600, italic && !best->italic};
+}
+
+ResolvedFace FontSystem::primary(std::string_view family, bool bold, bool italic) {
+  if (const Family* f = find(family); f && !f->faces.empty()) return pick(*f, bold, italic, 0);
+  for (const auto& name : default_fallbacks_)
+    if (const Family* f = find(name); f && !f->faces.empty()) return pick(*f, bold, italic, 0);
+  if (!faces_.empty()) return {faces_.front().get(), bold, italic};
+  return {};
+}
+
+ResolvedFace FontSystem::resolve(std::string_view family, bool bold, bool italic, char32_t cp) {
+  const Family* own = find(family);
+  if (own) {
+    if (auto r = pick(*own, bold, italic, cp); r.face) return r;
+    for (const auto& name : own->fallbacks)
+      if (const Family* f = find(name))
+        if (auto r = pick(*f, bold, italic, cp); r.face) return r;
+  }
+  for (const auto& name : default_fallbacks_)
+    if (const Family* f = find(name))
+      if (auto r = pick(*f, bold, italic, cp); r.face) return r;
+  // Controls and spaces are never worth a font search.
+  if (system_fallback_ && cp > 0x20 && cp != 0x7F)
+    if (auto r = system_face_for(cp, bold, italic)) return *r;
+  return primary(family, bold, italic);
+}
+
+std::optional<ResolvedFace> FontSystem::system_face_for(char32_t cp, bool bold, bool italic) {
+  if (auto it = system_misses_.find(cp); it != system_misses_.end()) {
+    if (!it->second) return std::nullopt;
+    return ResolvedFace{it->second, bold && it->second->weight < 600, italic && !it->second->italic};
+  }
+  FontFace* found = nullptr;
+  FcPattern* pat = FcPatternCreate();
+  FcCharSet* cs = FcCharSetCreate();
+  FcCharSetAddChar(cs, FcChar32(cp));
+  FcPatternAddCharSet(pat, FC_CHARSET, cs);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  if (match) {
+    FcChar8* file = nullptr;
+    FcCharSet* mcs = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &mcs) == FcResultMatch && FcCharSetHasChar(mcs, FcChar32(cp))) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      std::string key = std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
+      if (auto it = system_files_.find(key); it != system_files_.end()) {
+        found = it->second;
+      } else if (system_files_.size() < kMaxSystemFaces) {
+        if (auto data = read_font_file(reinterpret_cast<const char*>(file))) {
+          int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+          FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+          FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+          if (auto face = load(std::move(*data), index, int(FcWeightToOpenType(weight)),
+                               slant != FC_SLANT_ROMAN, "system:" + key))
+            found = *face;
+        }
+        system_files_[key] = found;
+      }
+      if (found && !face_has_char(*found, cp)) found = nullptr;
+    }
+    FcPatternDestroy(match);
+  }
+  FcCharSetDestroy(cs);
+  FcPatternDestroy(pat);
+  if (system_misses_.size() >= kMaxMissCache) system_misses_.clear();
+  system_misses_[cp] = found;
+  if (!found) return std::nullopt;
+  return ResolvedFace{found, bold && found->weight < 600, italic && !found->italic};
+}
+
+}  // namespace gui

@@ -1,0 +1,104 @@
+#pragma once
+// Fonts: families made of faces (weight, slant) from fontconfig or from font
+// files, with fallback chains so a missing glyph comes from the next font.
+// Faces are shaped at font units and scaled, so any pixel size measures the
+// same on screen and in print. Not thread-safe: the UI thread owns it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/platform/error.hpp"
+
+namespace gui {
+
+struct FontFace;  // defined in detail/font_face.hpp
+
+// A face chosen for a character, with what must be faked because the family
+// has no such face.
+struct ResolvedFace {
+  const FontFace* face = nullptr;
+  bool synthetic_bold = false;
+  bool synthetic_italic = false;
+};
+
+// Vertical metrics of a face at a pixel size, y downwards from the baseline.
+struct FontMetrics {
+  float ascent = 0;   // above the baseline, positive
+  float descent = 0;  // below the baseline, positive
+  float line_gap = 0;
+  float underline_offset = 0;  // below the baseline, positive
+  float underline_thickness = 1;
+  float strike_offset = 0;  // above the baseline, positive
+};
+
+FontMetrics font_metrics(const FontFace& face, float size);
+std::string_view face_family(const FontFace& face);
+int face_weight(const FontFace& face);
+bool face_italic(const FontFace& face);
+bool face_has_char(const FontFace& face, char32_t cp);
+
+// Largest font file we read, so a damaged or hostile file cannot take memory.
+inline constexpr std::size_t kMaxFontFileBytes = 64u << 20;
+
+class FontSystem {
+ public:
+  FontSystem();
+  ~FontSystem();
+  FontSystem(const FontSystem&) = delete;
+  FontSystem& operator=(const FontSystem&) = delete;
+
+  // Adds the faces fontconfig lists under `fontconfig_family` (normal width)
+  // to `family`. Fails when fontconfig knows no such family.
+  platform::Result<void> add_system_family(const std::string& family,
+                                           const std::string& fontconfig_family);
+  // Adds one face from a file or from bytes; weight 100..900.
+  platform::Result<void> add_font_file(const std::string& family, const std::string& path,
+                                       int weight = 400, bool italic = false);
+  platform::Result<void> add_font_data(const std::string& family, std::vector<std::uint8_t> data,
+                                       int weight = 400, bool italic = false);
+  // Families tried, in order, when `family` lacks a character.
+  void set_fallbacks(const std::string& family, std::vector<std::string> chain);
+  // Tried after a family's own chain; fontconfig is asked last.
+  void set_default_fallbacks(std::vector<std::string> chain);
+  // Lets a missing character be looked up through fontconfig (on by default).
+  void set_system_fallback(bool on) { system_fallback_ = on; }
+
+  bool has_family(std::string_view family) const;
+  std::vector<std::string> families() const;
+  // Grows whenever a face is added; layouts cached against it go stale.
+  std::uint64_t generation() const { return generation_; }
+
+  // The family's face closest to the style (nullptr face when the family is
+  // unknown and no default fallback exists).
+  ResolvedFace primary(std::string_view family, bool bold, bool italic);
+  // The face that draws `cp`: the family, its chain, the default chain, then
+  // fontconfig; the family's primary face when nobody has it.
+  ResolvedFace resolve(std::string_view family, bool bold, bool italic, char32_t cp);
+
+ private:
+  struct Family {
+    std::vector<FontFace*> faces;
+    std::vector<std::string> fallbacks;
+  };
+  platform::Result<FontFace*> load(std::vector<std::uint8_t> data, int index, int weight,
+                                   bool italic, const std::string& family);
+  ResolvedFace pick(const Family& f, bool bold, bool italic, char32_t cp) const;
+  const Family* find(std::string_view family) const;
+  std::optional<ResolvedFace> system_face_for(char32_t cp, bool bold, bool italic);
+
+  void* ft_library_ = nullptr;  // FT_Library
+  std::vector<std::unique_ptr<FontFace>> faces_;
+  std::map<std::string, Family, std::less<>> families_;
+  std::vector<std::string> default_fallbacks_;
+  std::map<std::string, FontFace*> system_files_;  // faces loaded for fallback
+  std::map<char32_t, FontFace*> system_misses_;    // cp -> face (nullptr: none)
+  bool system_fallback_ = true;
+  std::uint64_t generation_ = 1;
+};
+
+}  // namespace gui

@@ -1,0 +1,191 @@
+#include "shared/gui/headless.hpp"
+
+namespace gui {
+
+HeadlessBackend::HeadlessBackend(Vec2 screen_size, float pixels_per_point)
+    : screen_(screen_size), ppp_(pixels_per_point > 0 ? pixels_per_point : 1) {}
+
+void HeadlessBackend::push(ViewportId id, Event e) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({id, detail::BackendEvent::Kind::Input, std::move(e), {}});
+  }
+  cv_.notify_all();
+}
+
+void HeadlessBackend::push_close_request(ViewportId id) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({id, detail::BackendEvent::Kind::CloseRequested, {}, {}});
+  }
+  cv_.notify_all();
+}
+
+void HeadlessBackend::push_dropped_file(ViewportId id, std::string path) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({id, detail::BackendEvent::Kind::FileDropped, {}, std::move(path)});
+  }
+  cv_.notify_all();
+}
+
+void HeadlessBackend::move_pointer(ViewportId id, Vec2 pos) { push(id, PointerMovedEvent{pos}); }
+
+void HeadlessBackend::click(ViewportId id, Vec2 pos, PointerButton b, int clicks) {
+  push(id, PointerMovedEvent{pos});
+  push(id, PointerButtonEvent{pos, b, true, clicks, {}});
+  push(id, PointerButtonEvent{pos, b, false, clicks, {}});
+}
+
+void HeadlessBackend::press_key(ViewportId id, Key key, Modifiers m) {
+  push(id, KeyEvent{key, key, true, false, m});
+  push(id, KeyEvent{key, key, false, false, m});
+}
+
+void HeadlessBackend::type_text(ViewportId id, std::string text) {
+  push(id, TextEvent{std::move(text)});
+}
+
+std::vector<std::uint8_t> HeadlessBackend::texture_pixels(std::uintptr_t id) const {
+  std::lock_guard lock(mutex_);
+  auto it = textures_.find(id);
+  return it == textures_.end() ? std::vector<std::uint8_t>{} : it->second.pixels;
+}
+
+std::size_t HeadlessBackend::live_textures() const {
+  std::lock_guard lock(mutex_);
+  return textures_.size();
+}
+
+const std::vector<HitZone>& HeadlessBackend::hit_zones(ViewportId id) const {
+  static const std::vector<HitZone> kNone;
+  auto it = zones_.find(id);
+  return it == zones_.end() ? kNone : it->second;
+}
+
+platform::Result<void> HeadlessBackend::open_window(ViewportId, const ViewportBuilder& b,
+                                                    ViewportInfo& info) {
+  Vec2 size = b.inner_size.value_or(Vec2{800, 600});
+  Vec2 pos = b.position.value_or(Vec2{0, 0});
+  info.inner_rect = Rect::from_min_size(pos, size);
+  info.outer_rect = info.inner_rect;
+  info.pixels_per_point = ppp_;
+  info.minimized = false;
+  info.maximized = b.maximized;
+  info.fullscreen = b.fullscreen;
+  info.visible = b.visible;
+  info.focused = Focus::Unknown;
+  if (b.fullscreen || b.maximized) {
+    info.inner_rect = Rect{{0, 0}, screen_};
+    info.outer_rect = info.inner_rect;
+  }
+  return {};
+}
+
+void HeadlessBackend::close_window(ViewportId id) {
+  zones_.erase(id);
+  restore_rect_.erase(id);
+}
+
+void HeadlessBackend::apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) {
+  auto full = [&](bool on) {
+    if (on) {
+      if (info.inner_rect && !restore_rect_.contains(id)) restore_rect_[id] = *info.inner_rect;
+      info.inner_rect = Rect{{0, 0}, screen_};
+    } else if (auto it = restore_rect_.find(id); it != restore_rect_.end()) {
+      info.inner_rect = it->second;
+      restore_rect_.erase(it);
+    }
+    info.outer_rect = info.inner_rect;
+  };
+  if (auto* t = std::get_if<cmd::Title>(&c)) {
+    info.title = t->title;
+  } else if (auto* v = std::get_if<cmd::Visible>(&c)) {
+    info.visible = v->visible;
+  } else if (std::holds_alternative<cmd::Focus>(c)) {
+    info.focused = Focus::Yes;
+  } else if (auto* m = std::get_if<cmd::Minimized>(&c)) {
+    info.minimized = m->minimized;
+  } else if (auto* x = std::get_if<cmd::Maximized>(&c)) {
+    info.maximized = x->maximized;
+    if (!info.fullscreen.value_or(false)) full(x->maximized);
+  } else if (auto* f = std::get_if<cmd::Fullscreen>(&c)) {
+    info.fullscreen = f->fullscreen;
+    if (!info.maximized.value_or(false)) full(f->fullscreen);
+  } else if (auto* i = std::get_if<cmd::Icon>(&c)) {
+    info.icon = i->icon;
+  } else if (auto* s = std::get_if<cmd::MinInnerSize>(&c)) {
+    info.min_inner_size = s->size;
+  } else if (auto* r = std::get_if<cmd::BeginResize>(&c)) {
+    info.resize_requests.push_back(r->direction);
+  }
+}
+
+void HeadlessBackend::set_hit_zones(ViewportId id, std::vector<HitZone> zones) {
+  zones_[id] = std::move(zones);
+}
+
+std::vector<detail::BackendEvent> HeadlessBackend::wait(double timeout) {
+  std::unique_lock lock(mutex_);
+  if (queue_.empty() && !woken_) {
+    if (timeout < 0) {
+      ++blocking_waits_;
+      cv_.wait(lock, [&] { return !queue_.empty() || woken_; });
+    } else if (timeout > 0) {
+      // Fake time: the wait ends at once, with the clock at its end.
+      advance(timeout);
+    }
+  }
+  woken_ = false;
+  std::vector<detail::BackendEvent> out(std::make_move_iterator(queue_.begin()),
+                                        std::make_move_iterator(queue_.end()));
+  queue_.clear();
+  return out;
+}
+
+void HeadlessBackend::wake() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  cv_.notify_all();
+}
+
+std::string HeadlessBackend::clipboard_text() {
+  std::lock_guard lock(mutex_);
+  return clipboard_;
+}
+
+void HeadlessBackend::set_clipboard_text(std::string_view text) {
+  std::lock_guard lock(mutex_);
+  clipboard_ = std::string(text);
+}
+
+std::uintptr_t HeadlessBackend::create_texture(int w, int h, const std::uint8_t* rgba,
+                                               TextureOptions) {
+  std::lock_guard lock(mutex_);
+  auto id = next_texture_++;
+  Tex& t = textures_[id];
+  t.w = w;
+  t.h = h;
+  t.pixels.assign(rgba, rgba + std::size_t(w) * std::size_t(h) * 4);
+  return id;
+}
+
+void HeadlessBackend::update_texture(std::uintptr_t id, int x, int y, int w, int h,
+                                     const std::uint8_t* rgba) {
+  std::lock_guard lock(mutex_);
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return;
+  Tex& t = it->second;
+  for (int row = 0; row < h; ++row)
+    std::copy(rgba + std::size_t(row) * w * 4, rgba + std::size_t(row + 1) * w * 4,
+              t.pixels.begin() + (std::size_t(y + row) * t.w + x) * 4);
+}
+
+void HeadlessBackend::destroy_texture(std::uintptr_t id) {
+  std::lock_guard lock(mutex_);
+  textures_.erase(id);
+}
+
+}  // namespace gui

@@ -1,0 +1,92 @@
+#pragma once
+// The headless backend: windows are records, nothing is drawn, time is a fake
+// clock and input is scripted. Tests reach it through Context::headless().
+//
+// Waiting with a time limit does not sleep: the clock jumps to the end of
+// the wait, so a repaint asked for "in 2 seconds" happens in the next pass.
+// Waiting without a limit blocks until input is pushed or a repaint is asked
+// for, from any thread.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "shared/gui/detail/backend.hpp"
+
+namespace gui {
+
+class HeadlessBackend final : public detail::Backend {
+ public:
+  explicit HeadlessBackend(Vec2 screen_size = {1920, 1080}, float pixels_per_point = 1);
+
+  // --- scripted input (any thread) ---
+  void push(ViewportId id, Event e);
+  void push_close_request(ViewportId id);  // the user clicked the window's close button
+  void push_dropped_file(ViewportId id, std::string path);
+  // Conveniences built on push().
+  void move_pointer(ViewportId id, Vec2 pos);
+  void click(ViewportId id, Vec2 pos, PointerButton b = PointerButton::Primary, int clicks = 1);
+  void press_key(ViewportId id, Key key, Modifiers m = {});  // press and release
+  void type_text(ViewportId id, std::string text);
+
+  // --- the fake clock ---
+  void set_time(double t) { time_.store(t); }
+  void advance(double dt) { time_.store(time_.load() + dt); }
+
+  // --- what happened ---
+  std::size_t blocking_waits() const { return blocking_waits_.load(); }
+  std::vector<std::uint8_t> texture_pixels(std::uintptr_t id) const;
+  std::size_t live_textures() const;
+  CursorIcon cursor() const { return cursor_; }
+  const std::vector<HitZone>& hit_zones(ViewportId id) const;
+
+  // --- detail::Backend ---
+  bool is_headless() const override { return true; }
+  platform::Result<void> open_window(ViewportId id, const ViewportBuilder& b,
+                                     ViewportInfo& info) override;
+  void close_window(ViewportId id) override;
+  void init_imgui(ViewportId) override {}
+  void shutdown_imgui(ViewportId) override {}
+  void new_frame(ViewportId) override {}
+  void render(ViewportId, ImDrawData*, Rgba) override {}
+  void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) override;
+  void refresh_info(ViewportId, ViewportInfo&) override {}
+  void set_hit_zones(ViewportId id, std::vector<HitZone> zones) override;
+  void set_cursor(CursorIcon icon) override { cursor_ = icon; }
+  void set_ime_rect(ViewportId, std::optional<Rect> r) override { ime_rect_ = r; }
+  std::optional<Rect> ime_rect() const { return ime_rect_; }
+  std::vector<detail::BackendEvent> wait(double timeout) override;
+  void wake() override;
+  double now() const override { return time_.load(); }
+  std::string clipboard_text() override;
+  void set_clipboard_text(std::string_view text) override;
+  std::uintptr_t create_texture(int w, int h, const std::uint8_t* rgba, TextureOptions o) override;
+  void update_texture(std::uintptr_t id, int x, int y, int w, int h,
+                      const std::uint8_t* rgba) override;
+  void destroy_texture(std::uintptr_t id) override;
+
+ private:
+  struct Tex {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels;
+  };
+  Vec2 screen_;
+  float ppp_;
+  std::atomic<double> time_{0};
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<detail::BackendEvent> queue_;
+  bool woken_ = false;
+  std::atomic<std::size_t> blocking_waits_{0};
+  std::string clipboard_;
+  std::map<std::uintptr_t, Tex> textures_;
+  std::uintptr_t next_texture_ = 1;
+  CursorIcon cursor_ = CursorIcon::Default;
+  std::optional<Rect> ime_rect_;
+  std::map<ViewportId, std::vector<HitZone>> zones_;
+  std::map<ViewportId, Rect> restore_rect_;
+};
+
+}  // namespace gui

@@ -1,0 +1,183 @@
+#include "shared/gui/input.hpp"
+
+#include <array>
+#include <cmath>
+
+namespace gui {
+
+namespace {
+
+constexpr std::array<std::string_view, std::size_t(Key::Count)> kKeyNames = {
+    "",
+    "ArrowDown", "ArrowLeft", "ArrowRight", "ArrowUp",
+    "Escape", "Tab", "Backspace", "Enter", "Space", "Insert", "Delete", "Home", "End", "PageUp",
+    "PageDown",
+    "Copy", "Cut", "Paste",
+    "Colon", "Comma", "Backslash", "Slash", "Pipe", "Questionmark", "OpenBracket", "CloseBracket",
+    "Backtick", "Minus", "Period", "Plus", "Equals", "Semicolon", "Quote",
+    "Num0", "Num1", "Num2", "Num3", "Num4", "Num5", "Num6", "Num7", "Num8", "Num9",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
+    "T", "U", "V", "W", "X", "Y", "Z",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20",
+};
+
+}  // namespace
+
+std::string_view key_name(Key key) {
+  auto i = std::size_t(key);
+  return i < kKeyNames.size() ? kKeyNames[i] : std::string_view{};
+}
+
+std::optional<Key> key_from_name(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (std::size_t i = 1; i < kKeyNames.size(); ++i)
+    if (kKeyNames[i] == name) return Key(i);
+  return std::nullopt;
+}
+
+bool Modifiers::matches_logically(const Modifiers& p) const {
+  if (p.alt && !alt) return false;
+  if (p.shift && !shift) return false;
+  // On Linux the command modifier is Ctrl, so the two are compared together.
+  bool want_ctrl = p.ctrl || p.command;
+  bool have_ctrl = ctrl || command;
+  if (want_ctrl != have_ctrl) return false;
+  return p.mac_cmd == mac_cmd;
+}
+
+bool Modifiers::matches_exact(const Modifiers& p) const {
+  return alt == p.alt && shift == p.shift && mac_cmd == p.mac_cmd &&
+         (ctrl || command) == (p.ctrl || p.command);
+}
+
+bool Input::pointer_pressed(PointerButton b) const {
+  for (const auto& e : events)
+    if (auto* pb = std::get_if<PointerButtonEvent>(&e); pb && pb->button == b && pb->pressed)
+      return true;
+  return false;
+}
+
+bool Input::pointer_released(PointerButton b) const {
+  for (const auto& e : events)
+    if (auto* pb = std::get_if<PointerButtonEvent>(&e); pb && pb->button == b && !pb->pressed)
+      return true;
+  return false;
+}
+
+std::optional<Vec2> Input::press_origin(PointerButton b) const {
+  for (const auto& e : events)
+    if (auto* pb = std::get_if<PointerButtonEvent>(&e); pb && pb->button == b && pb->pressed)
+      return pb->pos;
+  return std::nullopt;
+}
+
+bool Input::key_pressed(Key key) const {
+  for (const auto& e : events)
+    if (auto* k = std::get_if<KeyEvent>(&e); k && k->key == key && k->pressed) return true;
+  return false;
+}
+
+bool Input::consume_key(const Modifiers& mods, Key key) {
+  for (auto it = events.begin(); it != events.end(); ++it) {
+    auto* k = std::get_if<KeyEvent>(&*it);
+    if (k && k->pressed && k->key == key && k->modifiers.matches_logically(mods)) {
+      events.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Input::text() const {
+  std::string out;
+  for (const auto& e : events)
+    if (auto* t = std::get_if<TextEvent>(&e)) out += t->text;
+  return out;
+}
+
+float Input::zoom_delta() const {
+  float z = 1;
+  for (const auto& e : events)
+    if (auto* t = std::get_if<ZoomEvent>(&e)) z *= t->factor;
+  return z;
+}
+
+Vec2 Input::wheel_delta() const {
+  Vec2 d;
+  for (const auto& e : events)
+    if (auto* w = std::get_if<WheelEvent>(&e)) d = d + w->delta;
+  return d;
+}
+
+void Input::begin(const Input& prev, RawInput&& raw) {
+  events = std::move(raw.events);
+  dropped_files = std::move(raw.dropped_files);
+  stable_dt = prev.time > 0 || prev.stable_dt > 0 ? float(raw.time - prev.time) : 0.f;
+  if (stable_dt < 0) stable_dt = 0;
+  time = raw.time;
+  modifiers = prev.modifiers;
+  pointer = prev.pointer;
+  for (int i = 0; i < kPointerButtonCount; ++i) buttons_down[i] = prev.buttons_down[i];
+  if (raw.screen_rect) screen_rect = *raw.screen_rect;
+  for (const auto& e : events) {
+    if (auto* k = std::get_if<KeyEvent>(&e)) {
+      modifiers = k->modifiers;
+    } else if (auto* m = std::get_if<PointerMovedEvent>(&e)) {
+      pointer = m->pos;
+    } else if (auto* b = std::get_if<PointerButtonEvent>(&e)) {
+      pointer = b->pos;
+      buttons_down[int(b->button)] = b->pressed;
+      modifiers = b->modifiers;
+    } else if (std::holds_alternative<PointerGoneEvent>(e)) {
+      pointer.reset();
+    } else if (auto* f = std::get_if<WindowFocusEvent>(&e); f && !f->focused) {
+      // Keys and buttons released while another window had the focus never
+      // reach us; forget them instead of keeping them stuck down.
+      modifiers = {};
+      for (bool& d : buttons_down) d = false;
+    }
+  }
+}
+
+std::string sanitize_utf8(std::string_view s, std::size_t max_bytes) {
+  std::string out;
+  out.reserve(std::min(s.size(), max_bytes));
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = s[i];
+    std::size_t len = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) {
+      len = 1;
+      cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    }
+    bool ok = len > 0 && i + len <= s.size();
+    for (std::size_t j = 1; ok && j < len; ++j) {
+      unsigned char cc = s[i + j];
+      if ((cc & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (ok) {
+      // Overlong forms, surrogates and values past U+10FFFF are invalid.
+      static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+      if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) ok = false;
+    }
+    std::string_view piece = ok ? s.substr(i, len) : std::string_view("\xEF\xBF\xBD");
+    if (out.size() + piece.size() > max_bytes) break;
+    out += piece;
+    i += ok ? len : 1;
+  }
+  return out;
+}
+
+}  // namespace gui

@@ -1,0 +1,180 @@
+#pragma once
+// The input of one window: logical keys, modifiers, the ordered event list of
+// a frame and the per-frame state derived from it. Code may read the list and
+// consume events from it before ImGui is fed (see Frame::ui), which is how
+// shortcuts keep keys away from widgets.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "shared/gui/types.hpp"
+
+namespace gui {
+
+// Logical keys: what the key means in the current layout, not where it sits.
+// Values stay below 512 because they double as ImGui key indices.
+enum class Key : std::uint16_t {
+  None = 0,
+  // Commands and navigation
+  ArrowDown, ArrowLeft, ArrowRight, ArrowUp,
+  Escape, Tab, Backspace, Enter, Space, Insert, Delete, Home, End, PageUp, PageDown,
+  Copy, Cut, Paste,
+  // Punctuation
+  Colon, Comma, Backslash, Slash, Pipe, Questionmark, OpenBracket, CloseBracket,
+  Backtick, Minus, Period, Plus, Equals, Semicolon, Quote,
+  // Digits
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  // Letters
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  // Function keys
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  F13, F14, F15, F16, F17, F18, F19, F20,
+  Count
+};
+
+// The key's name as the programs spell it ("A", "Num0", "Plus", "OpenBracket",
+// "F5"); "" for None.
+std::string_view key_name(Key key);
+// The key with that name; nullopt for an unknown name.
+std::optional<Key> key_from_name(std::string_view name);
+
+struct Modifiers {
+  bool alt = false;
+  bool ctrl = false;
+  bool shift = false;
+  bool mac_cmd = false;  // the Cmd key on macOS; never set on Linux
+  bool command = false;  // the platform's command modifier: Ctrl here
+
+  friend bool operator==(const Modifiers&, const Modifiers&) = default;
+
+  static Modifiers none() { return {}; }
+  static Modifiers cmd() { return {.ctrl = true, .command = true}; }
+  static Modifiers from_keys(bool alt, bool ctrl, bool shift) {
+    return {.alt = alt, .ctrl = ctrl, .shift = shift, .mac_cmd = false, .command = ctrl};
+  }
+  bool any() const { return alt || ctrl || shift || mac_cmd || command; }
+
+  // True when a press with these modifiers satisfies `pattern`: Alt and Shift
+  // the pattern asks for must be held (extra ones are allowed), while Ctrl
+  // and the command modifier must match exactly.
+  bool matches_logically(const Modifiers& pattern) const;
+  // True when every flag is as in `pattern`.
+  bool matches_exact(const Modifiers& pattern) const;
+};
+
+enum class PointerButton : std::uint8_t { Primary, Secondary, Middle, Extra1, Extra2 };
+constexpr int kPointerButtonCount = 5;
+
+// One input event. The variant order is part of the API: tests and programs
+// switch over it.
+struct KeyEvent {
+  Key key = Key::None;
+  std::optional<Key> physical_key;  // the key at that place on a US layout
+  bool pressed = true;
+  bool repeat = false;
+  Modifiers modifiers;
+};
+struct TextEvent {
+  std::string text;  // UTF-8; characters above U+FFFF stay whole
+};
+struct ImeEvent {
+  enum class Kind : std::uint8_t { Enabled, Preedit, Commit, Disabled };
+  Kind kind = Kind::Preedit;
+  std::string text;  // the composition (Preedit) or the committed text (Commit)
+};
+struct CopyEvent {};
+struct CutEvent {};
+struct PasteEvent {
+  std::string text;
+};
+struct PointerMovedEvent {
+  Vec2 pos;
+};
+struct PointerButtonEvent {
+  Vec2 pos;
+  PointerButton button = PointerButton::Primary;
+  bool pressed = true;
+  int click_count = 1;  // 2 for the second press of a double click, ...
+  Modifiers modifiers;
+};
+struct PointerGoneEvent {};  // the pointer left the window
+struct WheelEvent {
+  Vec2 delta;  // in lines; positive y scrolls up
+  Modifiers modifiers;
+};
+struct ZoomEvent {
+  float factor = 1;  // > 1 zooms in; from Ctrl + wheel
+};
+struct WindowFocusEvent {
+  bool focused = true;
+};
+
+using Event = std::variant<KeyEvent, TextEvent, ImeEvent, CopyEvent, CutEvent, PasteEvent,
+                           PointerMovedEvent, PointerButtonEvent, PointerGoneEvent, WheelEvent,
+                           ZoomEvent, WindowFocusEvent>;
+
+// What a window collected since its last frame, before the frame starts. The
+// raw-input hook of a program may rewrite it.
+struct RawInput {
+  Id viewport;
+  std::vector<Event> events;
+  std::vector<std::string> dropped_files;  // paths dropped onto the window
+  double time = 0;                         // seconds on the input clock
+  std::optional<Rect> screen_rect;         // the window's inner area in points (origin 0,0)
+  bool focused = false;
+};
+
+// The input of one frame of one window. Derived state (pointer, buttons,
+// modifiers) follows the events as they were collected; consuming an event
+// removes it from the list but does not rewind that state.
+class Input {
+ public:
+  std::vector<Event> events;
+  std::vector<std::string> dropped_files;
+  double time = 0;           // seconds on the input clock at the frame start
+  float stable_dt = 0;       // seconds since this window's previous frame
+  Modifiers modifiers;       // as of the last event
+  std::optional<Vec2> pointer;  // position in points, nullopt when outside
+  bool buttons_down[kPointerButtonCount] = {};
+  Rect screen_rect;
+
+  // Pressed (went down) in this frame.
+  bool pointer_pressed(PointerButton b = PointerButton::Primary) const;
+  bool pointer_released(PointerButton b = PointerButton::Primary) const;
+  bool pointer_down(PointerButton b = PointerButton::Primary) const {
+    return buttons_down[int(b)];
+  }
+  // The position of this frame's first press of `b`.
+  std::optional<Vec2> press_origin(PointerButton b = PointerButton::Primary) const;
+
+  bool key_pressed(Key key) const;  // any press (repeats included) left in the list
+  // Removes the first press of `key` whose modifiers match `mods` logically,
+  // together with nothing else; true when one was found.
+  bool consume_key(const Modifiers& mods, Key key);
+  // Removes every event for which `pred` returns true; returns how many.
+  template <class Pred>
+  std::size_t consume_if(Pred pred) {
+    std::size_t before = events.size();
+    std::erase_if(events, pred);
+    return before - events.size();
+  }
+  // Concatenated text of the frame's text events.
+  std::string text() const;
+  // Sum of the zoom factors of the frame (1 when none).
+  float zoom_delta() const;
+  Vec2 wheel_delta() const;
+
+  // Rebuilds the derived state from a previous frame's state and new events.
+  void begin(const Input& previous, RawInput&& raw);
+};
+
+// Text from the outside (clipboard, drag and drop) is untrusted: invalid UTF-8
+// becomes U+FFFD and a text longer than `max_bytes` is cut at a character
+// boundary.
+std::string sanitize_utf8(std::string_view text, std::size_t max_bytes);
+
+}  // namespace gui

@@ -1,0 +1,561 @@
+#include "shared/gui/painter.hpp"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace gui {
+
+// ============================================================ [SECTION] paths
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+Vec2 normalized(Vec2 v) {
+  float l = length(v);
+  return l > 1e-12f ? Vec2{v.x / l, v.y / l} : Vec2{1, 0};
+}
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+float signed_area(const std::vector<Vec2>& p) {
+  float a = 0;
+  for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) a += cross(p[j], p[i]);
+  return a * 0.5f;
+}
+
+// Every contour of a stroke outline turns the same way, so the non-zero
+// rule merges their overlaps instead of cancelling them.
+Polyline oriented(std::vector<Vec2> pts) {
+  if (pts.size() >= 3 && signed_area(pts) < 0) std::reverse(pts.begin(), pts.end());
+  return {std::move(pts), true};
+}
+
+int segments_for(float m, float tolerance, float factor) {
+  float n = std::ceil(std::sqrt(factor * m / std::max(tolerance, 1e-3f)));
+  return int(std::clamp(n, 1.f, 1000.f));
+}
+
+}  // namespace
+
+Path& Path::move_to(Vec2 p) { cmds_.push_back({Cmd::Move, p, {}, {}}); return *this; }
+Path& Path::line_to(Vec2 p) { cmds_.push_back({Cmd::Line, p, {}, {}}); return *this; }
+Path& Path::quad_to(Vec2 c, Vec2 p) { cmds_.push_back({Cmd::Quad, c, p, {}}); return *this; }
+Path& Path::cubic_to(Vec2 c1, Vec2 c2, Vec2 p) { cmds_.push_back({Cmd::Cubic, c1, c2, p}); return *this; }
+Path& Path::close() { cmds_.push_back({Cmd::Close, {}, {}, {}}); return *this; }
+
+std::vector<Polyline> Path::flatten(float tol) const {
+  std::vector<Polyline> out;
+  Polyline cur;
+  Vec2 pen, start;
+  auto flush = [&](bool closed) {
+    if (cur.points.size() >= 2 || (cur.points.size() == 1 && !closed)) {
+      cur.closed = closed;
+      out.push_back(std::move(cur));
+    }
+    cur = {};
+  };
+  for (const Cmd& c : cmds_) {
+    switch (c.kind) {
+      case Cmd::Move:
+        flush(false);
+        pen = start = c.a;
+        cur.points.push_back(pen);
+        break;
+      case Cmd::Line:
+        if (cur.points.empty()) cur.points.push_back(pen);
+        pen = c.a;
+        cur.points.push_back(pen);
+        break;
+      case Cmd::Quad: {
+        if (cur.points.empty()) cur.points.push_back(pen);
+        Vec2 p0 = pen, p1 = c.a, p2 = c.b;
+        int n = segments_for(length(p0 - p1 * 2 + p2), tol, 0.25f);
+        for (int i = 1; i <= n; ++i) {
+          float t = float(i) / float(n), u = 1 - t;
+          cur.points.push_back(p0 * (u * u) + p1 * (2 * u * t) + p2 * (t * t));
+        }
+        pen = p2;
+        break;
+      }
+      case Cmd::Cubic: {
+        if (cur.points.empty()) cur.points.push_back(pen);
+        Vec2 p0 = pen, p1 = c.a, p2 = c.b, p3 = c.c;
+        float m = std::max(length(p0 - p1 * 2 + p2), length(p1 - p2 * 2 + p3));
+        int n = segments_for(m, tol, 0.75f);
+        for (int i = 1; i <= n; ++i) {
+          float t = float(i) / float(n), u = 1 - t;
+          cur.points.push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t));
+        }
+        pen = p3;
+        break;
+      }
+      case Cmd::Close:
+        if (!cur.points.empty()) {
+          if (cur.points.size() > 1 && cur.points.back() == cur.points.front()) cur.points.pop_back();
+          flush(true);
+        }
+        pen = start;
+        break;
+    }
+  }
+  flush(false);
+  return out;
+}
+
+Path Path::rect(Rect r) {
+  Path p;
+  p.move_to(r.min).line_to({r.max.x, r.min.y}).line_to(r.max).line_to({r.min.x, r.max.y}).close();
+  return p;
+}
+
+Path Path::ellipse(Vec2 c, Vec2 r) {
+  // Four cubic arcs; the control distance is the usual 0.5523 of the radius.
+  constexpr float k = 0.5522847f;
+  Path p;
+  p.move_to({c.x + r.x, c.y})
+      .cubic_to({c.x + r.x, c.y + r.y * k}, {c.x + r.x * k, c.y + r.y}, {c.x, c.y + r.y})
+      .cubic_to({c.x - r.x * k, c.y + r.y}, {c.x - r.x, c.y + r.y * k}, {c.x - r.x, c.y})
+      .cubic_to({c.x - r.x, c.y - r.y * k}, {c.x - r.x * k, c.y - r.y}, {c.x, c.y - r.y})
+      .cubic_to({c.x + r.x * k, c.y - r.y}, {c.x + r.x, c.y - r.y * k}, {c.x + r.x, c.y})
+      .close();
+  return p;
+}
+
+Path Path::polygon(const std::vector<Vec2>& pts) {
+  Path p;
+  for (std::size_t i = 0; i < pts.size(); ++i) i == 0 ? p.move_to(pts[i]) : p.line_to(pts[i]);
+  if (!pts.empty()) p.close();
+  return p;
+}
+
+// ============================================================ [SECTION] paints
+
+Color32 from_premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  if (a == 0) return {0, 0, 0, 0};
+  auto un = [&](std::uint8_t c) { return std::uint8_t(std::min(255, (int(c) * 255 + a / 2) / a)); };
+  return {un(r), un(g), un(b), a};
+}
+
+Color32 gradient_color(const std::vector<GradientStop>& stops, float t) {
+  if (stops.empty()) return {0, 0, 0, 0};
+  if (t <= stops.front().offset) return stops.front().color;
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    const auto& a = stops[i - 1];
+    const auto& b = stops[i];
+    if (t <= b.offset) {
+      float span = b.offset - a.offset;
+      float f = span > 1e-6f ? (t - a.offset) / span : 1.f;
+      auto mix = [&](std::uint8_t x, std::uint8_t y) { return std::uint8_t(std::lround(float(x) + (float(y) - float(x)) * f)); };
+      return {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)};
+    }
+  }
+  return stops.back().color;
+}
+
+namespace {
+
+std::vector<GradientStop> sorted(std::vector<GradientStop> s) {
+  std::stable_sort(s.begin(), s.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+  return s;
+}
+
+// Splits every triangle into four, `depth` times, so colours that vary
+// non-linearly (radial gradients, several stops) follow the paint. All
+// triangles split alike, so shared edges get the same midpoints.
+void subdivide(Mesh& m, int depth) {
+  for (int d = 0; d < depth; ++d) {
+    std::vector<std::uint32_t> idx;
+    idx.reserve(m.indices.size() * 4);
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> mid;
+    auto midpoint = [&](std::uint32_t a, std::uint32_t b) {
+      auto key = std::minmax(a, b);
+      auto it = mid.find(key);
+      if (it != mid.end()) return it->second;
+      std::uint32_t id = std::uint32_t(m.vertices.size());
+      MeshVertex v;
+      v.pos = (m.vertices[a].pos + m.vertices[b].pos) * 0.5f;
+      m.vertices.push_back(v);
+      mid.emplace(key, id);
+      return id;
+    };
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      std::uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+      std::uint32_t ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+      idx.insert(idx.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
+    }
+    m.indices = std::move(idx);
+  }
+}
+
+void apply_paint(Mesh& m, const Paint& paint) {
+  if (auto* s = std::get_if<SolidPaint>(&paint)) {
+    for (auto& v : m.vertices) v.color = s->color.to_imgui();
+    return;
+  }
+  if (auto* pic = std::get_if<PicturePaint>(&paint)) {
+    m.texture = pic->texture.valid() ? pic->texture.imgui_id() : nullptr;
+    Color32 c{255, 255, 255, std::uint8_t(std::clamp(pic->opacity, 0.f, 1.f) * 255 + 0.5f)};
+    Vec2 tile = pic->tile_size.x > 0 && pic->tile_size.y > 0 ? pic->tile_size : pic->texture.size();
+    for (auto& v : m.vertices) {
+      v.color = c.to_imgui();
+      if (pic->tile && tile.x > 0 && tile.y > 0)
+        v.uv = {(v.pos.x - pic->dest.min.x) / tile.x, (v.pos.y - pic->dest.min.y) / tile.y};
+      else if (pic->dest.width() != 0 && pic->dest.height() != 0)
+        v.uv = {(v.pos.x - pic->dest.min.x) / pic->dest.width(), (v.pos.y - pic->dest.min.y) / pic->dest.height()};
+    }
+    return;
+  }
+  // Gradients: fine enough triangles that per-vertex colours follow the paint.
+  float extent = 1;
+  if (auto* l = std::get_if<LinearGradient>(&paint)) extent = length(l->to - l->from);
+  if (auto* r = std::get_if<RadialGradient>(&paint)) extent = r->radius;
+  float longest = 0;
+  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
+    for (int k = 0; k < 3; ++k)
+      longest = std::max(longest, length(m.vertices[m.indices[i + k]].pos - m.vertices[m.indices[i + (k + 1) % 3]].pos));
+  int depth = 0;
+  float step = std::max(extent / 12.f, 1.f);
+  while (longest > step && depth < 5 && m.indices.size() * std::size_t(1) << (2 * (depth + 1)) <= 400000) {
+    longest *= 0.5f;
+    ++depth;
+  }
+  subdivide(m, depth);
+  if (auto* l = std::get_if<LinearGradient>(&paint)) {
+    auto stops = sorted(l->stops);
+    Vec2 d = l->to - l->from;
+    float dd = dot(d, d);
+    for (auto& v : m.vertices)
+      v.color = gradient_color(stops, dd > 1e-12f ? dot(v.pos - l->from, d) / dd : 0.f).to_imgui();
+  } else if (auto* r = std::get_if<RadialGradient>(&paint)) {
+    auto stops = sorted(r->stops);
+    for (auto& v : m.vertices)
+      v.color = gradient_color(stops, r->radius > 1e-6f ? length(v.pos - r->center) / r->radius : 0.f).to_imgui();
+  }
+}
+
+}  // namespace
+
+void Mesh::append(const Mesh& o) {
+  std::uint32_t base = std::uint32_t(vertices.size());
+  vertices.insert(vertices.end(), o.vertices.begin(), o.vertices.end());
+  for (auto i : o.indices) indices.push_back(base + i);
+}
+
+bool Mesh::contains(Vec2 p) const {
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    Vec2 a = vertices[indices[i]].pos, b = vertices[indices[i + 1]].pos, c = vertices[indices[i + 2]].pos;
+    float d1 = cross(b - a, p - a), d2 = cross(c - b, p - b), d3 = cross(a - c, p - c);
+    bool neg = d1 < 0 || d2 < 0 || d3 < 0;
+    bool pos = d1 > 0 || d2 > 0 || d3 > 0;
+    if (!(neg && pos)) return true;
+  }
+  return false;
+}
+
+// ============================================================ [SECTION] fills
+
+namespace {
+
+struct Tess {
+  std::deque<std::array<GLdouble, 3>> coords;
+  std::vector<Vec2> verts;
+  std::vector<std::uint32_t> idx;
+  bool error = false;
+};
+
+void tess_begin(GLenum, void*) {}
+void tess_edge(GLboolean, void*) {}  // its presence makes GLU emit plain triangles
+void tess_vertex(void* v, void* data) {
+  static_cast<Tess*>(data)->idx.push_back(std::uint32_t(reinterpret_cast<std::uintptr_t>(v) - 1));
+}
+void tess_combine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+  auto* t = static_cast<Tess*>(data);
+  t->verts.push_back({float(coords[0]), float(coords[1])});
+  *out = reinterpret_cast<void*>(std::uintptr_t(t->verts.size()));
+}
+void tess_error(GLenum, void* data) { static_cast<Tess*>(data)->error = true; }
+
+using GluCallback = void (*)();
+
+}  // namespace
+
+Mesh fill_mesh(const std::vector<Polyline>& contours, const Paint& paint, FillRule rule) {
+  Mesh m;
+  GLUtesselator* tess = gluNewTess();
+  if (!tess) return m;
+  Tess t;
+  gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<GluCallback>(&tess_begin));
+  gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<GluCallback>(&tess_edge));
+  gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<GluCallback>(&tess_vertex));
+  gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<GluCallback>(&tess_combine));
+  gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<GluCallback>(&tess_error));
+  gluTessProperty(tess, GLU_TESS_WINDING_RULE,
+                  rule == FillRule::NonZero ? GLU_TESS_WINDING_NONZERO : GLU_TESS_WINDING_ODD);
+  gluTessNormal(tess, 0, 0, 1);
+  gluTessBeginPolygon(tess, &t);
+  for (const auto& c : contours) {
+    if (c.points.size() < 3) continue;
+    gluTessBeginContour(tess);
+    for (Vec2 p : c.points) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      t.verts.push_back(p);
+      t.coords.push_back({GLdouble(p.x), GLdouble(p.y), 0});
+      gluTessVertex(tess, t.coords.back().data(), reinterpret_cast<void*>(std::uintptr_t(t.verts.size())));
+    }
+    gluTessEndContour(tess);
+  }
+  gluTessEndPolygon(tess);
+  gluDeleteTess(tess);
+  if (t.error) t.idx.clear();
+  t.idx.resize(t.idx.size() / 3 * 3);
+  m.vertices.reserve(t.verts.size());
+  for (Vec2 p : t.verts) m.vertices.push_back({p, {}, 0xFFFFFFFF});
+  m.indices = std::move(t.idx);
+  apply_paint(m, paint);
+  return m;
+}
+
+// ============================================================ [SECTION] strokes
+
+std::vector<Polyline> dash_lines(const std::vector<Polyline>& lines, const std::vector<float>& pattern,
+                                 float offset) {
+  float total = 0;
+  for (float d : pattern) total += std::max(d, 0.f);
+  if (pattern.empty() || total < 1e-3f) return lines;
+  std::vector<Polyline> out;
+  constexpr std::size_t kMaxDashes = 200000;  // a tiny pattern on a long line stays bounded
+  for (const auto& line : lines) {
+    std::vector<Vec2> pts = line.points;
+    if (line.closed && !pts.empty()) pts.push_back(pts.front());
+    if (pts.size() < 2) continue;
+    // Where in the pattern the line starts.
+    float pos = std::fmod(offset, total);
+    if (pos < 0) pos += total;
+    std::size_t k = 0;
+    while (pos >= std::max(pattern[k], 0.f)) {
+      pos -= std::max(pattern[k], 0.f);
+      k = (k + 1) % pattern.size();
+    }
+    float left = std::max(pattern[k], 0.f) - pos;  // of the current pattern entry
+    bool on = k % 2 == 0;
+    Polyline cur;
+    if (on) cur.points.push_back(pts[0]);
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      Vec2 a = pts[i - 1], b = pts[i];
+      float seg = length(b - a);
+      float done = 0;
+      while (seg - done > left) {
+        done += left;
+        Vec2 p = a + (b - a) * (done / seg);
+        if (on) {
+          cur.points.push_back(p);
+          out.push_back(std::move(cur));
+          cur = {};
+          if (out.size() >= kMaxDashes) return out;
+        } else {
+          cur.points.push_back(p);
+        }
+        on = !on;
+        k = (k + 1) % pattern.size();
+        left = std::max(pattern[k], 0.f);
+      }
+      left -= seg - done;
+      if (on) cur.points.push_back(b);
+    }
+    if (on && cur.points.size() >= 2) out.push_back(std::move(cur));
+  }
+  return out;
+}
+
+std::vector<Polyline> stroke_outline(const std::vector<Polyline>& lines, const StrokeStyle& st) {
+  std::vector<Polyline> out;
+  float hw = st.width * 0.5f;
+  if (!(hw > 0)) return out;
+  auto arc = [&](Vec2 c, float a0, float a1, std::vector<Vec2>& pts) {
+    int n = std::max(2, int(std::ceil(std::abs(a1 - a0) / (kPi / 16) * std::max(1.f, std::sqrt(hw) / 2))));
+    for (int i = 0; i <= n; ++i) {
+      float a = a0 + (a1 - a0) * float(i) / float(n);
+      pts.push_back({c.x + std::cos(a) * hw, c.y + std::sin(a) * hw});
+    }
+  };
+  auto lines_in = st.dashes.empty() ? lines : dash_lines(lines, st.dashes, st.dash_offset);
+  for (const auto& line : lines_in) {
+    std::vector<Vec2> p;
+    for (Vec2 q : line.points)
+      if (p.empty() || length(q - p.back()) > 1e-5f) p.push_back(q);
+    bool closed = line.closed && p.size() >= 3;
+    if (closed && length(p.front() - p.back()) <= 1e-5f) p.pop_back();
+    if (p.size() == 1) {
+      // A dot: only round and square caps show it.
+      if (st.cap == LineCap::Round) {
+        std::vector<Vec2> c;
+        arc(p[0], 0, 2 * kPi, c);
+        c.pop_back();
+        out.push_back(oriented(c));
+      } else if (st.cap == LineCap::Square) {
+        out.push_back(oriented({{p[0].x - hw, p[0].y - hw}, {p[0].x + hw, p[0].y - hw}, {p[0].x + hw, p[0].y + hw}, {p[0].x - hw, p[0].y + hw}}));
+      }
+      continue;
+    }
+    if (p.size() < 2) continue;
+    std::size_t segs = closed ? p.size() : p.size() - 1;
+    for (std::size_t i = 0; i < segs; ++i) {
+      Vec2 a = p[i], b = p[(i + 1) % p.size()];
+      Vec2 d = normalized(b - a);
+      Vec2 n{-d.y, d.x};
+      if (!closed && st.cap == LineCap::Square) {
+        if (i == 0) a = a - d * hw;
+        if (i + 1 == segs) b = b + d * hw;
+      }
+      out.push_back(oriented({a + n * hw, b + n * hw, b - n * hw, a - n * hw}));
+    }
+    // Joins.
+    std::size_t first = closed ? 0 : 1, last = closed ? p.size() : p.size() - 1;
+    for (std::size_t i = first; i < last; ++i) {
+      Vec2 v = p[i];
+      Vec2 d0 = normalized(v - p[(i + p.size() - 1) % p.size()]);
+      Vec2 d1 = normalized(p[(i + 1) % p.size()] - v);
+      float cr = cross(d0, d1);
+      if (std::abs(cr) < 1e-6f && dot(d0, d1) > 0) continue;
+      float s = cr > 0 ? -1.f : 1.f;  // the outer side of the turn
+      Vec2 n0 = Vec2{-d0.y, d0.x} * s, n1 = Vec2{-d1.y, d1.x} * s;
+      Vec2 o0 = v + n0 * hw, o1 = v + n1 * hw;
+      LineJoin join = st.join;
+      float cos_half = std::sqrt(std::max(0.f, (1 + dot(n0, n1)) * 0.5f));
+      if (join == LineJoin::Miter && (cos_half < 1e-4f || 1.f / cos_half > st.miter_limit)) join = LineJoin::Bevel;
+      if (join == LineJoin::Bevel) {
+        out.push_back(oriented({v, o0, o1}));
+      } else if (join == LineJoin::Miter) {
+        Vec2 m = v + normalized(n0 + n1) * (hw / cos_half);
+        out.push_back(oriented({v, o0, m, o1}));
+      } else {
+        float a0 = std::atan2(n0.y, n0.x), a1 = std::atan2(n1.y, n1.x);
+        while (a1 - a0 > kPi) a1 -= 2 * kPi;
+        while (a0 - a1 > kPi) a1 += 2 * kPi;
+        std::vector<Vec2> pie{v};
+        arc(v, a0, a1, pie);
+        out.push_back(oriented(pie));
+      }
+    }
+    if (!closed && st.cap == LineCap::Round) {
+      for (int end = 0; end < 2; ++end) {
+        Vec2 c = end == 0 ? p.front() : p.back();
+        Vec2 d = end == 0 ? normalized(p[0] - p[1]) : normalized(p.back() - p[p.size() - 2]);
+        float a = std::atan2(d.y, d.x);
+        std::vector<Vec2> half;
+        arc(c, a - kPi / 2, a + kPi / 2, half);
+        out.push_back(oriented(half));
+      }
+    }
+  }
+  return out;
+}
+
+Mesh stroke_mesh(const std::vector<Polyline>& lines, const StrokeStyle& style, const Paint& paint) {
+  return fill_mesh(stroke_outline(lines, style), paint, FillRule::NonZero);
+}
+
+Polyline arrow_head(Vec2 tip, Vec2 direction, float lw, const ArrowHead& h) {
+  Vec2 d = normalized(direction);
+  Vec2 n{-d.y, d.x};
+  float w = std::max(h.width * lw, 1e-3f) * 0.5f;
+  float l = std::max(h.length * lw, 1e-3f);
+  switch (h.kind) {
+    case ArrowKind::None: return {};
+    case ArrowKind::Triangle: return oriented({tip, tip - d * l + n * w, tip - d * l - n * w});
+    case ArrowKind::Stealth: return oriented({tip, tip - d * l + n * w, tip - d * (l * 0.6f), tip - d * l - n * w});
+    case ArrowKind::Diamond:
+      return oriented({tip + d * (l * 0.5f), tip + n * w, tip - d * (l * 0.5f), tip - n * w});
+    case ArrowKind::Oval: {
+      std::vector<Vec2> pts;
+      for (int i = 0; i < 32; ++i) {
+        float a = 2 * kPi * float(i) / 32;
+        pts.push_back(tip + d * (std::cos(a) * l * 0.5f) + n * (std::sin(a) * w));
+      }
+      return oriented(pts);
+    }
+    case ArrowKind::Open: return {{tip - d * l + n * w, tip, tip - d * l - n * w}, false};
+  }
+  return {};
+}
+
+Mesh shadow_mesh(const std::vector<Polyline>& contours, Vec2 offset, float blur, float spread, Color32 color) {
+  std::vector<Polyline> moved = contours;
+  for (auto& c : moved) {
+    c.closed = true;
+    for (auto& p : c.points) p = p + offset;
+  }
+  int layers = std::clamp(int(std::ceil(blur / 2)), 1, 12);
+  Mesh all;
+  for (int i = 0; i < layers; ++i) {
+    // Layer i reaches out to spread + blur * (i + 0.5) / layers - blur / 2;
+    // stacked, their alphas fall off across the blur band.
+    float grow = spread + (blur > 0 ? blur * ((float(i) + 0.5f) / float(layers) - 0.5f) : 0.f);
+    std::vector<Polyline> shape = moved;
+    if (grow > 0.01f) {
+      StrokeStyle st;
+      st.width = grow * 2;
+      st.join = LineJoin::Round;
+      auto ring = stroke_outline(moved, st);
+      for (auto& c : shape) c = oriented(c.points);
+      shape.insert(shape.end(), ring.begin(), ring.end());
+    }
+    Color32 c = color;
+    c.a = std::uint8_t(std::lround(float(color.a) / float(layers)));
+    all.append(fill_mesh(shape, SolidPaint{c}, FillRule::NonZero));
+  }
+  return all;
+}
+
+// ============================================================ [SECTION] drawing
+
+void draw_mesh(ImDrawList* dl, const Mesh& m) {
+  if (!dl || m.indices.empty()) return;
+  if (m.texture) dl->PushTextureID(m.texture);
+  ImVec2 white = dl->_Data->TexUvWhitePixel;
+  std::vector<std::int32_t> local(m.vertices.size(), -1);
+  std::vector<std::uint32_t> used;
+  std::vector<std::uint32_t> idx;
+  auto flush = [&] {
+    if (idx.empty()) return;
+    dl->PrimReserve(int(idx.size()), int(used.size()));
+    ImDrawIdx base = ImDrawIdx(dl->_VtxCurrentIdx);
+    for (std::size_t k = 0; k < used.size(); ++k) {
+      const MeshVertex& v = m.vertices[used[k]];
+      dl->_VtxWritePtr[k] = ImDrawVert{ImVec2(v.pos.x, v.pos.y), m.texture ? ImVec2(v.uv.x, v.uv.y) : white, v.color};
+    }
+    for (std::size_t k = 0; k < idx.size(); ++k) dl->_IdxWritePtr[k] = ImDrawIdx(base + idx[k]);
+    dl->_VtxWritePtr += used.size();
+    dl->_IdxWritePtr += idx.size();
+    dl->_VtxCurrentIdx += unsigned(used.size());
+    for (auto u : used) local[u] = -1;
+    used.clear();
+    idx.clear();
+  };
+  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    if (used.size() + 3 > kMaxVerticesPerDraw) flush();
+    for (int k = 0; k < 3; ++k) {
+      std::uint32_t v = m.indices[i + k];
+      if (v >= m.vertices.size()) continue;
+      if (local[v] < 0) {
+        local[v] = std::int32_t(used.size());
+        used.push_back(v);
+      }
+      idx.push_back(std::uint32_t(local[v]));
+    }
+  }
+  flush();
+  if (m.texture) dl->PopTextureID();
+}
+
+}  // namespace gui

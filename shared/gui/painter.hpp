@@ -1,0 +1,143 @@
+#pragma once
+// The painter: paths of lines and Bézier curves, flattened; fills with the
+// non-zero rule (concave shapes, holes) through the GLU tessellator; strokes
+// with joins, caps, dashes and arrow heads; solid, gradient and picture
+// paints; soft shadows. Everything becomes a Mesh, drawn through ImDrawList
+// in pieces of at most 65,535 vertices.
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "shared/gui/texture.hpp"
+#include "shared/gui/types.hpp"
+
+struct ImDrawList;
+
+namespace gui {
+
+struct Polyline {
+  std::vector<Vec2> points;
+  bool closed = false;
+};
+
+class Path {
+ public:
+  Path& move_to(Vec2 p);
+  Path& line_to(Vec2 p);
+  Path& quad_to(Vec2 c, Vec2 p);
+  Path& cubic_to(Vec2 c1, Vec2 c2, Vec2 p);
+  Path& close();
+  // Straight pieces no further than `tolerance` from the curves.
+  std::vector<Polyline> flatten(float tolerance = 0.2f) const;
+  bool empty() const { return cmds_.empty(); }
+
+  static Path rect(Rect r);
+  static Path ellipse(Vec2 center, Vec2 radii);  // clockwise on screen
+  static Path polygon(const std::vector<Vec2>& pts);
+
+ private:
+  struct Cmd {
+    enum Kind : std::uint8_t { Move, Line, Quad, Cubic, Close } kind;
+    Vec2 a, b, c;
+  };
+  std::vector<Cmd> cmds_;
+};
+
+// Colour from premultiplied components, converted once to the straight
+// colour ImGui blends with.
+Color32 from_premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+
+struct GradientStop {
+  float offset = 0;  // 0..1
+  Color32 color;
+};
+struct SolidPaint {
+  Color32 color;
+};
+struct LinearGradient {
+  Vec2 from, to;
+  std::vector<GradientStop> stops;
+};
+struct RadialGradient {
+  Vec2 center;
+  float radius = 1;
+  std::vector<GradientStop> stops;
+};
+struct PicturePaint {
+  TextureHandle texture;
+  Rect dest;                 // where the whole picture lands when stretched
+  bool tile = false;         // repeat at the picture's size from dest.min (needs a Repeat texture)
+  Vec2 tile_size;            // used when tiling; 0: the texture's size
+  float opacity = 1;
+};
+using Paint = std::variant<SolidPaint, LinearGradient, RadialGradient, PicturePaint>;
+
+// The gradient's colour at `t` (clamped to its ends).
+Color32 gradient_color(const std::vector<GradientStop>& stops, float t);
+
+struct MeshVertex {
+  Vec2 pos;
+  Vec2 uv;
+  std::uint32_t color = 0xFFFFFFFF;  // ImGui's packing
+};
+
+struct Mesh {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;  // triangles
+  void* texture = nullptr;             // nullptr: the draw list's own (solid colours)
+  void append(const Mesh& other);
+  // True when `p` lies in one of the triangles.
+  bool contains(Vec2 p) const;
+};
+
+enum class FillRule : std::uint8_t { NonZero, EvenOdd };
+
+// Triangles covering the contours (open ones are closed) under the rule.
+Mesh fill_mesh(const std::vector<Polyline>& contours, const Paint& paint,
+               FillRule rule = FillRule::NonZero);
+
+enum class LineJoin : std::uint8_t { Miter, Round, Bevel };
+enum class LineCap : std::uint8_t { Butt, Round, Square };
+
+struct StrokeStyle {
+  float width = 1;
+  LineJoin join = LineJoin::Miter;
+  float miter_limit = 4;
+  LineCap cap = LineCap::Butt;
+  std::vector<float> dashes;  // on, off, on, ... lengths; empty: solid
+  float dash_offset = 0;
+};
+
+// The dashes of the lines, as open pieces.
+std::vector<Polyline> dash_lines(const std::vector<Polyline>& lines, const std::vector<float>& pattern,
+                                 float offset);
+
+// The outline of the strokes as contours that fill_mesh covers with the
+// non-zero rule (overlaps are not painted twice).
+std::vector<Polyline> stroke_outline(const std::vector<Polyline>& lines, const StrokeStyle& style);
+Mesh stroke_mesh(const std::vector<Polyline>& lines, const StrokeStyle& style, const Paint& paint);
+
+enum class ArrowKind : std::uint8_t { None, Triangle, Stealth, Diamond, Oval, Open };
+
+struct ArrowHead {
+  ArrowKind kind = ArrowKind::None;
+  float width = 3;   // multiples of the line width
+  float length = 3;  // multiples of the line width
+};
+
+// The head at `tip`, pointing along `direction`, for a line of `line_width`.
+// Filled kinds give one closed contour; Open gives an open polyline to stroke.
+Polyline arrow_head(Vec2 tip, Vec2 direction, float line_width, const ArrowHead& head);
+
+// A soft shadow of the shape: offset, blurred over `blur` and grown by `spread`.
+Mesh shadow_mesh(const std::vector<Polyline>& contours, Vec2 offset, float blur, float spread,
+                 Color32 color);
+
+// Draws the mesh, split into pieces that fit 16-bit indices.
+void draw_mesh(ImDrawList* dl, const Mesh& mesh);
+
+inline constexpr std::size_t kMaxVerticesPerDraw = 65535;
+
+}  // namespace gui

@@ -1,0 +1,385 @@
+#include "shared/gui/context.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <imgui.h>
+
+#include "shared/gui/headless.hpp"
+#include "shared/gui/panels.hpp"
+
+namespace gui {
+namespace {
+
+// A program made of callbacks, so each test says only what it needs.
+struct TestApp : App {
+  std::function<void(Frame&)> on_update = [](Frame&) {};
+  std::function<void(Context&)> on_logic = [](Context&) {};
+  std::function<void(Context&, RawInput&)> on_raw = [](Context&, RawInput&) {};
+  void logic(Context& c) override { on_logic(c); }
+  void update(Frame& f) override { on_update(f); }
+  void raw_input_hook(Context& c, RawInput& r) override { on_raw(c, r); }
+};
+
+std::unique_ptr<Context> make_headless(Vec2 size = {800, 600}) {
+  Options o;
+  o.headless = true;
+  o.root.title = "root";
+  o.root.inner_size = size;
+  auto c = Context::create(o);
+  EXPECT_TRUE(c.has_value());
+  return std::move(*c);
+}
+
+const ViewportId kSecond = Id::from_text("test-window").with(1);
+
+TEST(Context, FirstPassRunsOneRootFrameThenIdles) {
+  auto ctx = make_headless();
+  TestApp app;
+  int frames = 0;
+  app.on_update = [&](Frame& f) {
+    ++frames;
+    EXPECT_EQ(f.viewport_id(), kRootViewport);
+    EXPECT_EQ(f.screen_rect(), (Rect{{0, 0}, {800, 600}}));
+  };
+  EXPECT_TRUE(ctx->run_once(app, false));
+  EXPECT_TRUE(ctx->run_once(app, false));
+  EXPECT_TRUE(ctx->run_once(app, false));
+  EXPECT_EQ(frames, 1) << "no frames without input or requests";
+  EXPECT_EQ(ctx->frame_nr(kRootViewport), 1u);
+  ASSERT_NE(ctx->last_draw_data(kRootViewport), nullptr);
+}
+
+TEST(Context, TwoWindowsGetSeparateContextsAndInputs) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::string root_text, second_text;
+  ImGuiContext* root_imgui = nullptr;
+  ImGuiContext* second_imgui = nullptr;
+  app.on_update = [&](Frame& f) {
+    f.ui();
+    root_imgui = ImGui::GetCurrentContext();
+    root_text += f.input().text();
+    ViewportBuilder b;
+    b.title = "second";
+    b.inner_size = Vec2{300, 200};
+    f.context().show_viewport_deferred(kSecond, b, [&](Frame& sf) {
+      sf.ui();
+      EXPECT_EQ(sf.viewport_id(), kSecond);
+      second_imgui = ImGui::GetCurrentContext();
+      second_text += sf.input().text();
+    });
+  };
+  ctx->run_once(app, false);
+  ASSERT_EQ(ctx->viewport_ids().size(), 2u);
+  EXPECT_EQ(ctx->frame_nr(kSecond), 1u) << "a new window gets its first frame in the same pass";
+  hb->type_text(kSecond, "to second");
+  hb->type_text(kRootViewport, "to root");
+  ctx->run_once(app, false);
+  EXPECT_EQ(root_text, "to root");
+  EXPECT_EQ(second_text, "to second");
+  ASSERT_NE(root_imgui, nullptr);
+  EXPECT_NE(root_imgui, second_imgui);
+  EXPECT_EQ(ctx->imgui_context(kSecond), second_imgui);
+  EXPECT_EQ(&ImGui::GetIO().Fonts, &ImGui::GetIO().Fonts);
+  // Both contexts draw with the one shared atlas.
+  ImGui::SetCurrentContext(root_imgui);
+  ImFontAtlas* a = ImGui::GetIO().Fonts;
+  ImGui::SetCurrentContext(second_imgui);
+  EXPECT_EQ(ImGui::GetIO().Fonts, a);
+  EXPECT_EQ(a, &ctx->font_atlas());
+}
+
+TEST(Context, WindowNotShownByTheNextRootFrameCloses) {
+  auto ctx = make_headless();
+  TestApp app;
+  bool show = true;
+  app.on_update = [&](Frame& f) {
+    if (show) f.context().show_viewport_deferred(kSecond, {}, [](Frame&) {});
+  };
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->viewport_ids().size(), 2u);
+  show = false;
+  ctx->request_repaint_of(kRootViewport);
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->viewport_ids().size(), 1u);
+}
+
+TEST(Context, RepaintFromAnotherThreadWakesIdleLoop) {
+  auto ctx = make_headless();
+  TestApp app;
+  int frames = 0;
+  app.on_update = [&](Frame& f) {
+    ++frames;
+    if (frames == 2) f.send(cmd::Close{});
+  };
+  Waker waker = ctx->waker();
+  auto* hb = ctx->headless_backend();
+  std::thread other([&] {
+    // Wait until the loop is blocked with nothing to do, then wake it.
+    while (hb->blocking_waits() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waker.request_repaint();
+  });
+  ASSERT_TRUE(ctx->run(app).has_value());
+  other.join();
+  EXPECT_EQ(frames, 3) << "first frame, the woken frame, and the frame with the close request";
+  EXPECT_GE(hb->blocking_waits(), 1u);
+}
+
+TEST(Context, RepaintAfterRunsWhenItsTimeHasCome) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::vector<double> times;
+  app.on_update = [&](Frame& f) {
+    times.push_back(f.time());
+    if (times.size() == 1) f.context().request_repaint_after(2.5);
+  };
+  ctx->run_once(app, false);
+  ctx->run_once(app, false);
+  EXPECT_EQ(times.size(), 1u) << "not due yet";
+  ctx->run_once(app, true);  // the fake clock jumps to the due time
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_DOUBLE_EQ(times[1] - times[0], 2.5);
+  EXPECT_DOUBLE_EQ(hb->now(), 2.5);
+}
+
+TEST(Context, CloseRequestCancelledInTheSameFrameKeepsTheWindow) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  bool cancel = true;
+  int requests = 0;
+  app.on_update = [&](Frame& f) {
+    if (f.info().close_requested) {
+      ++requests;
+      if (cancel) f.send(cmd::CancelClose{});
+      EXPECT_EQ(f.close_cancelled(), cancel);
+    }
+  };
+  ctx->run_once(app, false);
+  hb->push_close_request(kRootViewport);
+  EXPECT_TRUE(ctx->run_once(app, false));
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(ctx->run_once(app, false)) << "the window stays";
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::Close{});  // a program's own close
+  cancel = false;
+  ctx->run_once(app, false);  // carries out the command
+  EXPECT_FALSE(ctx->run_once(app, false)) << "an uncancelled close ends the loop";
+  EXPECT_EQ(requests, 2);
+}
+
+TEST(Context, ConsumedKeyEventsDoNotReachImGui) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  bool consume = true;
+  bool imgui_saw_z = false;
+  bool consumed = false;
+  app.on_update = [&](Frame& f) {
+    if (consume) consumed = f.input().consume_key(Modifiers::cmd(), Key::Z) || consumed;
+    f.ui();
+    imgui_saw_z = imgui_saw_z || ImGui::IsKeyPressed(int(Key::Z), false);
+  };
+  ctx->run_once(app, false);
+  hb->push(kRootViewport, KeyEvent{Key::Z, Key::Z, true, false, Modifiers::cmd()});
+  ctx->run_once(app, false);
+  EXPECT_TRUE(consumed);
+  EXPECT_FALSE(imgui_saw_z);
+  hb->push(kRootViewport, KeyEvent{Key::Z, Key::Z, false, false, Modifiers::cmd()});
+  ctx->run_once(app, false);
+  consume = false;
+  hb->push(kRootViewport, KeyEvent{Key::Z, Key::Z, true, false, Modifiers::cmd()});
+  ctx->run_once(app, false);
+  EXPECT_TRUE(imgui_saw_z) << "the same key reaches ImGui when nobody takes it";
+}
+
+TEST(Context, RawInputHookRewritesInputBeforeTheFrame) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::vector<Key> seen;
+  app.on_raw = [&](Context&, RawInput& raw) {
+    EXPECT_EQ(raw.viewport, kRootViewport);
+    raw.events.push_back(KeyEvent{Key::Y, std::nullopt, true, false, Modifiers::cmd()});
+  };
+  app.on_update = [&](Frame& f) {
+    for (auto& e : f.input().events)
+      if (auto* k = std::get_if<KeyEvent>(&e)) seen.push_back(k->key);
+  };
+  ctx->run_once(app, false);
+  hb->press_key(kRootViewport, Key::A);
+  ctx->run_once(app, false);
+  EXPECT_EQ(seen, (std::vector<Key>{Key::Y, Key::A, Key::A, Key::Y}));
+}
+
+TEST(Context, TextInputWithEmojiArrivesWhole) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::string got;
+  app.on_update = [&](Frame& f) { got += f.input().text(); };
+  ctx->run_once(app, false);
+  const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD!";
+  hb->type_text(kRootViewport, text);
+  ctx->run_once(app, false);
+  EXPECT_EQ(got, text);
+}
+
+TEST(Context, QuickClickReachesImGuiAcrossTwoFrames) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  int clicks = 0;
+  app.on_update = [&](Frame& f) {
+    f.ui();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(300, 300));
+    ImGui::Begin("w", nullptr, ImGuiWindowFlags_NoTitleBar);
+    ImGui::SetCursorScreenPos(ImVec2(20, 20));
+    if (ImGui::Button("Press", ImVec2(100, 40))) ++clicks;
+    ImGui::End();
+  };
+  ctx->run_once(app, false);
+  hb->click(kRootViewport, {50, 40});  // down and up in one frame
+  for (int i = 0; i < 4; ++i) ctx->run_once(app, false);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(Context, WindowCommandsUpdateWhatTheFrameReports) {
+  auto ctx = make_headless();
+  TestApp app;
+  std::vector<ViewportInfo> infos;
+  app.on_update = [&](Frame& f) { infos.push_back(f.info()); };
+  ctx->run_once(app, false);
+  EXPECT_EQ(infos.back().focused, Focus::Unknown);
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::Title{"Neu"});
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::Maximized{true});
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::Focus{});
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::MinInnerSize{{900, 560}});
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::BeginResize{ResizeDirection::West});
+  ctx->run_once(app, false);  // carried out after the pass's frames
+  ctx->run_once(app, false);
+  const ViewportInfo& i = infos.back();
+  EXPECT_EQ(i.title, "Neu");
+  EXPECT_EQ(i.maximized, true);
+  EXPECT_EQ(i.focused, Focus::Yes);
+  EXPECT_EQ(i.inner_rect->size(), (Vec2{1920, 1080}));
+  EXPECT_EQ(*i.min_inner_size, (Vec2{900, 560}));
+  EXPECT_EQ(i.resize_requests, (std::vector<ResizeDirection>{ResizeDirection::West}));
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::Maximized{false});
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::Minimized{true});
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::Visible{false});
+  ctx->run_once(app, false);
+  auto info = ctx->viewport_info(kRootViewport);
+  EXPECT_EQ(info->inner_rect->size(), (Vec2{800, 600}));
+  EXPECT_EQ(info->minimized, true);
+  EXPECT_FALSE(info->visible);
+}
+
+TEST(Context, HitRegionsReachTheBackendAndDecidePresses) {
+  auto ctx = make_headless();
+  TestApp app;
+  app.on_update = [&](Frame& f) {
+    f.add_hit_region({{0, 0}, {800, 32}}, HitRegion::Drag);
+    f.add_hit_region({{700, 0}, {800, 32}}, HitRegion::Normal);  // buttons on the title row
+    f.add_hit_region({{0, 0}, {5, 600}}, HitRegion::ResizeWest);
+  };
+  ctx->run_once(app, false);
+  const auto& zones = ctx->headless_backend()->hit_zones(kRootViewport);
+  EXPECT_EQ(hit_test(zones, {100, 10}), HitRegion::Drag);
+  EXPECT_EQ(hit_test(zones, {750, 10}), HitRegion::Normal);
+  EXPECT_EQ(hit_test(zones, {2, 10}), HitRegion::ResizeWest);
+  EXPECT_EQ(hit_test(zones, {400, 300}), HitRegion::Normal);
+}
+
+TEST(Context, CursorChosenByTheFrameOrByImGui) {
+  auto ctx = make_headless();
+  TestApp app;
+  std::optional<CursorIcon> want = CursorIcon::Crosshair;
+  app.on_update = [&](Frame& f) {
+    if (want) f.set_cursor(*want);
+  };
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->headless_backend()->cursor(), CursorIcon::Crosshair);
+  want.reset();
+  ctx->request_repaint();
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->headless_backend()->cursor(), CursorIcon::Default);
+}
+
+TEST(Context, ClipboardGoesThroughTheBackend) {
+  auto ctx = make_headless();
+  ctx->copy_text("kopiert \xF0\x9F\x93\x8B");
+  EXPECT_EQ(ctx->clipboard_text(), "kopiert \xF0\x9F\x93\x8B");
+}
+
+TEST(Context, TexturesAreFreedWhenTheLastHandleGoes) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::size_t base = hb->live_textures();  // the font atlas
+  std::vector<std::uint8_t> px(4 * 2 * 2, 255);
+  auto t = ctx->load_texture("pic", px, 2, 2, {TextureFilter::Nearest, TextureWrap::Repeat});
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->size(), (Vec2{2, 2}));
+  EXPECT_EQ(t->options().wrap, TextureWrap::Repeat);
+  EXPECT_EQ(hb->live_textures(), base + 1);
+  std::vector<std::uint8_t> red = {255, 0, 0, 255};
+  ASSERT_TRUE(ctx->update_texture(*t, 1, 1, 1, 1, red));
+  EXPECT_EQ(hb->texture_pixels(t->id())[(1 * 2 + 1) * 4 + 1], 0);
+  EXPECT_FALSE(ctx->update_texture(*t, 1, 1, 2, 1, red)) << "outside the texture";
+  EXPECT_FALSE(ctx->load_texture("bad", px, 3, 2)) << "size does not match the bytes";
+  EXPECT_FALSE(ctx->load_texture("huge", px, 1 << 20, 1));
+  std::optional<TextureHandle> copy = *t;
+  t = platform::fail(platform::ErrorKind::Invalid, "");
+  ctx->run_once(app, false);
+  EXPECT_EQ(hb->live_textures(), base + 1) << "a copy still holds it";
+  copy.reset();
+  ctx->run_once(app, false);
+  EXPECT_EQ(hb->live_textures(), base);
+}
+
+TEST(Context, AccessibilityRecordOfTheLastFrame) {
+  auto ctx = make_headless();
+  TestApp app;
+  app.on_update = [&](Frame& f) {
+    f.access().record(Role::Button, "Sichern", false);
+  };
+  ctx->run_once(app, false);
+  auto* rec = ctx->last_access(kRootViewport);
+  ASSERT_NE(rec, nullptr);
+  auto n = rec->find(Role::Button, "Sichern");
+  ASSERT_TRUE(n);
+  EXPECT_FALSE(n->enabled);
+}
+
+TEST(Context, DroppedFilesArriveWithTheFrame) {
+  auto ctx = make_headless();
+  TestApp app;
+  std::vector<std::string> files;
+  app.on_update = [&](Frame& f) {
+    for (auto& p : f.input().dropped_files) files.push_back(p);
+  };
+  ctx->run_once(app, false);
+  ctx->headless_backend()->push_dropped_file(kRootViewport, "/tmp/a.pptx");
+  ctx->run_once(app, false);
+  EXPECT_EQ(files, std::vector<std::string>{"/tmp/a.pptx"});
+}
+
+TEST(Context, WakerOutlivingTheContextIsHarmless) {
+  Waker w;
+  {
+    auto ctx = make_headless();
+    w = ctx->waker();
+  }
+  w.request_repaint();
+  w.request_repaint_of_after(kRootViewport, 1);
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace gui

@@ -1,0 +1,114 @@
+#include "shared/gui/input.hpp"
+
+#include <gtest/gtest.h>
+
+namespace gui {
+namespace {
+
+TEST(KeyNames, RoundTripAndProgramSpellings) {
+  for (int i = 1; i < int(Key::Count); ++i) {
+    Key k = Key(i);
+    auto back = key_from_name(key_name(k));
+    ASSERT_TRUE(back) << i;
+    EXPECT_EQ(*back, k);
+  }
+  EXPECT_EQ(key_name(Key::OpenBracket), "OpenBracket");
+  EXPECT_EQ(key_name(Key::Num0), "Num0");
+  EXPECT_EQ(key_name(Key::F5), "F5");
+  EXPECT_FALSE(key_from_name("Nope"));
+  EXPECT_FALSE(key_from_name(""));
+}
+
+TEST(Modifiers, LogicalMatchAllowsExtraShiftAndAltButNotCtrl) {
+  struct Row {
+    Modifiers held, pattern;
+    bool match;
+    const char* why;
+  };
+  const Modifiers cmd = Modifiers::cmd();
+  const Modifiers cmd_shift = Modifiers::from_keys(false, true, true);
+  const Modifiers cmd_alt_shift = Modifiers::from_keys(true, true, true);
+  const Row rows[] = {
+      {cmd, cmd, true, "same"},
+      {cmd_shift, cmd, true, "extra shift is allowed"},
+      {cmd_alt_shift, cmd_shift, true, "extra alt is allowed"},
+      {cmd, cmd_shift, false, "missing shift"},
+      {Modifiers::none(), cmd, false, "missing ctrl"},
+      {cmd, Modifiers::none(), false, "ctrl held but not asked for"},
+      {Modifiers::from_keys(false, false, true), Modifiers::none(), true, "shift alone, plain key"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.held.matches_logically(r.pattern), r.match) << r.why;
+  EXPECT_FALSE(cmd_shift.matches_exact(cmd));
+}
+
+TEST(Input, ConsumeKeyRemovesOnlyTheMatchingPress) {
+  Input prev;
+  RawInput raw;
+  raw.events = {KeyEvent{Key::S, Key::S, true, false, Modifiers::cmd()},
+                KeyEvent{Key::S, Key::S, false, false, Modifiers::cmd()},
+                TextEvent{"x"},
+                KeyEvent{Key::S, Key::S, true, false, Modifiers::none()}};
+  Input in;
+  in.begin(prev, std::move(raw));
+  EXPECT_TRUE(in.consume_key(Modifiers::cmd(), Key::S));
+  EXPECT_FALSE(in.consume_key(Modifiers::cmd(), Key::S));
+  ASSERT_EQ(in.events.size(), 3u);
+  EXPECT_FALSE(std::get<KeyEvent>(in.events[0]).pressed);
+  EXPECT_TRUE(in.key_pressed(Key::S));  // the plain S is still there
+}
+
+TEST(Input, DerivedStateFollowsEventsAcrossFrames) {
+  Input a;
+  RawInput r1;
+  r1.time = 1;
+  r1.events = {PointerMovedEvent{{10, 20}}, PointerButtonEvent{{10, 20}, PointerButton::Primary, true, 2, {}}};
+  Input b;
+  b.begin(a, std::move(r1));
+  EXPECT_TRUE(b.pointer_down());
+  EXPECT_TRUE(b.pointer_pressed());
+  EXPECT_EQ(*b.press_origin(), (Vec2{10, 20}));
+  RawInput r2;
+  r2.time = 1.5;
+  r2.events = {PointerGoneEvent{}};
+  Input c;
+  c.begin(b, std::move(r2));
+  EXPECT_TRUE(c.pointer_down()) << "still held, no release seen";
+  EXPECT_FALSE(c.pointer_pressed());
+  EXPECT_FALSE(c.pointer);
+  EXPECT_FLOAT_EQ(c.stable_dt, 0.5f);
+  RawInput r3;
+  r3.events = {WindowFocusEvent{false}};
+  Input d;
+  d.begin(c, std::move(r3));
+  EXPECT_FALSE(d.pointer_down()) << "focus loss releases what we cannot see";
+}
+
+TEST(Input, TextKeepsCharactersAboveBmp) {
+  Input prev, in;
+  RawInput raw;
+  raw.events = {TextEvent{"a\xF0\x9F\x98\x80"}, TextEvent{"b"}};
+  in.begin(prev, std::move(raw));
+  EXPECT_EQ(in.text(), "a\xF0\x9F\x98\x80" "b");
+}
+
+TEST(SanitizeUtf8, ReplacesInvalidAndCutsAtBoundaries) {
+  struct Row {
+    std::string in;
+    std::size_t max;
+    std::string out;
+    const char* why;
+  };
+  const Row rows[] = {
+      {"abc", 10, "abc", "plain"},
+      {"\xF0\x9F\x98\x80", 10, "\xF0\x9F\x98\x80", "emoji kept whole"},
+      {"a\xFF" "b", 10, "a\xEF\xBF\xBD" "b", "stray byte"},
+      {"\xC0\xAF", 10, "\xEF\xBF\xBD\xEF\xBF\xBD", "overlong slash"},
+      {"\xED\xA0\x80", 20, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "surrogate"},
+      {"ab\xF0\x9F\x98\x80", 4, "ab", "cut before a character that does not fit"},
+      {"\xF0\x9F\x98", 10, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "truncated sequence"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(sanitize_utf8(r.in, r.max), r.out) << r.why;
+}
+
+}  // namespace
+}  // namespace gui

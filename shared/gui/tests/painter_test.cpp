@@ -1,0 +1,219 @@
+#include "shared/gui/painter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <imgui.h>
+
+#include "shared/gui/context.hpp"
+#include "shared/gui/headless.hpp"
+
+namespace gui {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+std::vector<Vec2> star(Vec2 c, float outer, float inner, int points) {
+  std::vector<Vec2> p;
+  for (int i = 0; i < points * 2; ++i) {
+    float a = -kPi / 2 + float(i) * kPi / float(points);
+    float r = i % 2 == 0 ? outer : inner;
+    p.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+  }
+  return p;
+}
+
+const SolidPaint kRed{{255, 0, 0, 255}};
+
+TEST(Painter, ConcaveStarFillsItsPointsButNotTheNotches) {
+  Vec2 c{100, 100};
+  Mesh m = fill_mesh(Path::polygon(star(c, 80, 30, 5)).flatten(), kRed);
+  ASSERT_FALSE(m.indices.empty());
+  EXPECT_TRUE(m.contains(c));
+  for (int i = 0; i < 5; ++i) {
+    float tip = -kPi / 2 + float(i) * 2 * kPi / 5;
+    float notch = tip + kPi / 5;
+    EXPECT_TRUE(m.contains({c.x + 70 * std::cos(tip), c.y + 70 * std::sin(tip)})) << "near tip " << i;
+    EXPECT_FALSE(m.contains({c.x + 60 * std::cos(notch), c.y + 60 * std::sin(notch)})) << "notch " << i;
+  }
+}
+
+TEST(Painter, RingHasAHoleUnderTheNonZeroRule) {
+  Vec2 c{0, 0};
+  auto outer = Path::ellipse(c, {50, 50}).flatten();
+  auto inner = Path::ellipse(c, {25, 25}).flatten();
+  std::reverse(inner[0].points.begin(), inner[0].points.end());  // opposite turn: a hole
+  std::vector<Polyline> ring = {outer[0], inner[0]};
+  Mesh m = fill_mesh(ring, kRed);
+  EXPECT_FALSE(m.contains(c));
+  EXPECT_FALSE(m.contains({10, 10}));
+  EXPECT_TRUE(m.contains({37, 0}));
+  EXPECT_TRUE(m.contains({0, -40}));
+  EXPECT_FALSE(m.contains({60, 0}));
+  // Same turn both times: non-zero fills the middle, even-odd does not.
+  std::vector<Polyline> same = {outer[0], Path::ellipse(c, {25, 25}).flatten()[0]};
+  EXPECT_TRUE(fill_mesh(same, kRed, FillRule::NonZero).contains(c));
+  EXPECT_FALSE(fill_mesh(same, kRed, FillRule::EvenOdd).contains(c));
+}
+
+TEST(Painter, SelfCrossingPentagramFollowsTheRule) {
+  std::vector<Vec2> p;
+  for (int i = 0; i < 5; ++i) {
+    float a = -kPi / 2 + float(i * 2) * 2 * kPi / 5;
+    p.push_back({100 * std::cos(a), 100 * std::sin(a)});
+  }
+  auto contours = Path::polygon(p).flatten();
+  EXPECT_TRUE(fill_mesh(contours, kRed, FillRule::NonZero).contains({0, 0}));
+  EXPECT_FALSE(fill_mesh(contours, kRed, FillRule::EvenOdd).contains({0, 0}));
+}
+
+TEST(Painter, DashesFollowThePattern) {
+  struct Row {
+    std::vector<float> pattern;
+    float offset;
+    std::vector<std::pair<float, float>> dashes;  // x ranges on a 0..50 line
+    const char* why;
+  };
+  const Row rows[] = {
+      {{10, 5}, 0, {{0, 10}, {15, 25}, {30, 40}, {45, 50}}, "plain"},
+      {{10, 5}, 3, {{0, 7}, {12, 22}, {27, 37}, {42, 50}}, "offset into the first dash"},
+      {{10, 5}, 12, {{3, 13}, {18, 28}, {33, 43}, {48, 50}}, "offset into the gap"},
+      {{4, 2, 1, 2}, 0, {{0, 4}, {6, 7}, {9, 13}, {15, 16}, {18, 22}, {24, 25}, {27, 31}, {33, 34}, {36, 40}, {42, 43}, {45, 49}}, "four entries"},
+  };
+  Polyline line{{{0, 0}, {50, 0}}, false};
+  for (const auto& r : rows) {
+    auto d = dash_lines({line}, r.pattern, r.offset);
+    ASSERT_EQ(d.size(), r.dashes.size()) << r.why;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+      EXPECT_NEAR(d[i].points.front().x, r.dashes[i].first, 1e-4) << r.why << " dash " << i;
+      EXPECT_NEAR(d[i].points.back().x, r.dashes[i].second, 1e-4) << r.why << " dash " << i;
+    }
+  }
+}
+
+TEST(Painter, DashesTurnCornersWithTheLine) {
+  Polyline l{{{0, 0}, {6, 0}, {6, 6}}, false};
+  auto d = dash_lines({l}, {4, 2}, 0);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].points.size(), 2u);
+  ASSERT_EQ(d[1].points.size(), 2u);
+  EXPECT_NEAR(d[1].points[0].y, 0, 1e-5);  // starts at the corner
+  EXPECT_NEAR(d[1].points[1].y, 4, 1e-5);
+  // Dashes of a stroke are what gets filled.
+  StrokeStyle st;
+  st.width = 2;
+  st.dashes = {10, 10};
+  Mesh m = stroke_mesh({{{{0, 0}, {100, 0}}, false}}, st, kRed);
+  EXPECT_TRUE(m.contains({5, 0.5f}));
+  EXPECT_FALSE(m.contains({15, 0}));
+  EXPECT_TRUE(m.contains({25, -0.5f}));
+}
+
+TEST(Painter, StrokeJoinsAndCaps) {
+  Polyline corner{{{0, 0}, {100, 0}, {100, 100}}, false};
+  auto stroke = [&](LineJoin j, LineCap c) {
+    StrokeStyle st;
+    st.width = 20;
+    st.join = j;
+    st.cap = c;
+    return stroke_mesh({corner}, st, kRed);
+  };
+  Vec2 miter_corner{109, -9};
+  EXPECT_TRUE(stroke(LineJoin::Miter, LineCap::Butt).contains(miter_corner));
+  EXPECT_FALSE(stroke(LineJoin::Bevel, LineCap::Butt).contains(miter_corner));
+  EXPECT_FALSE(stroke(LineJoin::Round, LineCap::Butt).contains(miter_corner));
+  EXPECT_TRUE(stroke(LineJoin::Round, LineCap::Butt).contains({106, -6}));
+  EXPECT_FALSE(stroke(LineJoin::Miter, LineCap::Butt).contains({-5, 0}));
+  EXPECT_TRUE(stroke(LineJoin::Miter, LineCap::Square).contains({-5, 0}));
+  EXPECT_TRUE(stroke(LineJoin::Miter, LineCap::Round).contains({-5, 0}));
+  EXPECT_FALSE(stroke(LineJoin::Miter, LineCap::Round).contains({-9, -9}));
+  EXPECT_TRUE(stroke(LineJoin::Miter, LineCap::Butt).contains({50, 9}));
+  EXPECT_FALSE(stroke(LineJoin::Miter, LineCap::Butt).contains({50, 11}));
+}
+
+TEST(Painter, ArrowHeads) {
+  Polyline tri = arrow_head({100, 0}, {1, 0}, 2, {ArrowKind::Triangle, 3, 3});
+  ASSERT_TRUE(tri.closed);
+  Mesh m = fill_mesh({tri}, kRed);
+  EXPECT_TRUE(m.contains({98, 0}));
+  EXPECT_FALSE(m.contains({101, 0}));
+  EXPECT_FALSE(m.contains({93, 0}));
+  Polyline open = arrow_head({0, 0}, {0, 1}, 1, {ArrowKind::Open, 4, 4});
+  EXPECT_FALSE(open.closed);
+  EXPECT_EQ(open.points.size(), 3u);
+  EXPECT_TRUE(arrow_head({0, 0}, {1, 0}, 1, {}).points.empty());
+}
+
+TEST(Painter, GradientsColourTheVertices) {
+  LinearGradient lg{{0, 0}, {100, 0}, {{0, {0, 0, 0, 255}}, {1, {255, 255, 255, 255}}}};
+  Mesh m = fill_mesh(Path::rect({{0, 0}, {100, 10}}).flatten(), lg);
+  for (const auto& v : m.vertices) {
+    std::uint8_t expected = std::uint8_t(std::lround(v.pos.x / 100 * 255));
+    EXPECT_NEAR(int(v.color & 0xFF), int(expected), 1);
+  }
+  RadialGradient rg{{50, 50}, 50, {{0, {255, 0, 0, 255}}, {1, {0, 0, 255, 255}}}};
+  Mesh r = fill_mesh(Path::rect({{0, 0}, {100, 100}}).flatten(), rg);
+  EXPECT_GT(r.vertices.size(), 20u) << "a radial gradient needs more than the four corners";
+  EXPECT_EQ(gradient_color(rg.stops, 0.5f), (Color32{128, 0, 128, 255}));
+  EXPECT_EQ(gradient_color(rg.stops, 7.f), (Color32{0, 0, 255, 255}));
+}
+
+TEST(Painter, PremultipliedColoursAreConvertedOnce) {
+  EXPECT_EQ(from_premultiplied(4, 7, 12, 48), (Color32{21, 37, 64, 48}));
+  EXPECT_EQ(from_premultiplied(0, 0, 0, 0), (Color32{0, 0, 0, 0}));
+  EXPECT_EQ(from_premultiplied(255, 128, 0, 255), (Color32{255, 128, 0, 255}));
+}
+
+TEST(Painter, ShadowIsOffsetAndFadesOut) {
+  auto box = Path::rect({{0, 0}, {100, 50}}).flatten();
+  Mesh s = shadow_mesh(box, {0, 10}, 20, 0, {0, 0, 0, 120});
+  EXPECT_TRUE(s.contains({50, 55}));
+  EXPECT_FALSE(s.contains({50, -15}));
+  EXPECT_TRUE(s.contains({-5, 30})) << "the blur reaches past the edge";
+  EXPECT_FALSE(s.contains({-15, 30}));
+}
+
+TEST(Painter, MeshesPastSixteenBitsAreSplit) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  struct A : App {
+    Mesh mesh;
+    ImDrawList* dl = nullptr;
+    void update(Frame& f) override {
+      f.ui();
+      dl = ImGui::GetBackgroundDrawList();
+      draw_mesh(dl, mesh);
+    }
+  } app;
+  // 40,000 separate triangles: 120,000 vertices.
+  for (int i = 0; i < 40000; ++i) {
+    std::uint32_t b = std::uint32_t(app.mesh.vertices.size());
+    float x = float(i % 200) * 4, y = float(i / 200) * 4;
+    app.mesh.vertices.push_back({{x, y}, {}, 0xFF0000FF});
+    app.mesh.vertices.push_back({{x + 3, y}, {}, 0xFF0000FF});
+    app.mesh.vertices.push_back({{x, y + 3}, {}, 0xFF0000FF});
+    app.mesh.indices.insert(app.mesh.indices.end(), {b, b + 1, b + 2});
+  }
+  ctx->run_once(app, false);
+  ImDrawList* dl = app.dl;
+  ASSERT_NE(dl, nullptr);
+  EXPECT_GE(dl->VtxBuffer.Size, 120000);
+  std::size_t triangles = 0;
+  int pieces = 0;
+  for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+    if (cmd.ElemCount == 0) continue;
+    ++pieces;
+    triangles += cmd.ElemCount / 3;
+    for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+      unsigned v = dl->IdxBuffer[int(cmd.IdxOffset + i)] + cmd.VtxOffset;
+      ASSERT_LT(v, unsigned(dl->VtxBuffer.Size));
+    }
+  }
+  EXPECT_EQ(triangles, 40000u);
+  EXPECT_GE(pieces, 2);
+}
+
+}  // namespace
+}  // namespace gui

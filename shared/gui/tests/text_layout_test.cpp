@@ -1,0 +1,310 @@
+#include "shared/gui/text_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <hb.h>
+#include <unicode/ubrk.h>
+#include <unicode/ustring.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "shared/gui/detail/font_face.hpp"
+
+namespace gui {
+namespace {
+
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+class TextLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fonts.set_system_fallback(false);  // only the fixed fonts below
+    ASSERT_TRUE(fonts.add_font_file("dejavu", kDejaVu));
+    ASSERT_TRUE(fonts.add_font_file("dejavu", kDejaVuBold, 700));
+    ASSERT_TRUE(fonts.add_font_file("liberation", kLiberation));
+    fonts.set_fallbacks("liberation", {"dejavu"});
+  }
+  LayoutJob job(std::string text, std::string family = "dejavu", float size = 16) {
+    LayoutJob j;
+    j.default_format.family = family;
+    j.default_format.size = size;
+    j.text = std::move(text);
+    return j;
+  }
+  FontSystem fonts;
+};
+
+// HarfBuzz on its own, at 26.6 fixed point as a program using it directly would.
+float hb_width(const char* path, const std::string& text, float size) {
+  hb_blob_t* blob = hb_blob_create_from_file(path);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  int scale = int(std::lround(size * 64));
+  hb_font_set_scale(font, scale, scale);
+  hb_buffer_t* buf = hb_buffer_create();
+  hb_buffer_add_utf8(buf, text.c_str(), int(text.size()), 0, int(text.size()));
+  hb_buffer_guess_segment_properties(buf);
+  hb_shape(font, buf, nullptr, 0);
+  unsigned n = 0;
+  hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+  double w = 0;
+  for (unsigned i = 0; i < n; ++i) w += pos[i].x_advance;
+  hb_buffer_destroy(buf);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return float(w / 64.0);
+}
+
+TEST_F(TextLayout, WidthsMatchHarfBuzzAdvances) {
+  const std::string texts[] = {"Hello, World", "AVATAR Wave To", "Stra\xC3\x9F" "e fa\xC3\xA7" "ade", "office affine"};
+  for (float size : {8.f, 13.f, 40.f, 120.f})
+    for (const auto& t : texts)
+      for (auto [family, path] : {std::pair{"dejavu", kDejaVu}, std::pair{"liberation", kLiberation}}) {
+        Galley g = layout(fonts, job(t, family, size));
+        ASSERT_EQ(g.rows.size(), 1u);
+        float expected = hb_width(path, t, size);
+        EXPECT_NEAR(g.rows[0].carets.back(), expected, 0.02f * float(t.size())) << t << " at " << size << " in " << family;
+        EXPECT_NEAR(g.size.x, expected, 0.02f * float(t.size()));
+      }
+}
+
+// Line-break opportunities as ICU's C interface reports them, in scalar values.
+std::set<std::size_t> icu_breaks(const std::string& text) {
+  std::u16string u16;
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t len = 0;
+  u_strFromUTF8(nullptr, 0, &len, text.c_str(), int32_t(text.size()), &err);
+  err = U_ZERO_ERROR;
+  u16.resize(std::size_t(len));
+  u_strFromUTF8(reinterpret_cast<UChar*>(u16.data()), len, nullptr, text.c_str(), int32_t(text.size()), &err);
+  UBreakIterator* bi = ubrk_open(UBRK_LINE, "", reinterpret_cast<const UChar*>(u16.data()), len, &err);
+  std::set<std::size_t> out;
+  for (int32_t b = ubrk_first(bi); b != UBRK_DONE; b = ubrk_next(bi)) {
+    std::size_t scalars = 0;
+    for (int32_t i = 0; i < b; ++i)
+      if (!(u16[std::size_t(i)] >= 0xDC00 && u16[std::size_t(i)] <= 0xDFFF)) ++scalars;
+    out.insert(scalars);
+  }
+  ubrk_close(bi);
+  return out;
+}
+
+TEST_F(TextLayout, WrapsOnlyWhereIcuAllows) {
+  const std::string text =
+      "Quenloft lays out well-known words, e-mail addresses like someone@example.com and "
+      "numbers such as 1,234.56 \xE2\x80\x94 even \xF0\x9F\x98\x80 emoji \xE2\x80\x94 across rows.";
+  auto breaks = icu_breaks(text);
+  for (float width : {90.f, 140.f, 230.f}) {
+    LayoutJob j = job(text, "dejavu", 14);
+    j.wrap_width = width;
+    Galley g = layout(fonts, j);
+    ASSERT_GT(g.rows.size(), 1u);
+    for (std::size_t r = 1; r < g.rows.size(); ++r) {
+      // Between opportunities only when a word alone is wider than the row.
+      const GalleyRow& prev = g.rows[r - 1];
+      bool prev_has_break = false;
+      for (std::size_t b = prev.char_start + 1; b <= prev.char_end; ++b) prev_has_break |= breaks.contains(b);
+      EXPECT_TRUE(breaks.contains(g.rows[r].char_start) || !prev_has_break) << "row " << r << " at width " << width;
+      EXPECT_EQ(g.rows[r].char_start, g.rows[r - 1].char_end) << "rows cover the text without gaps";
+    }
+    EXPECT_EQ(g.rows.back().char_end, g.char_count);
+    for (const auto& row : g.rows) {
+      // Trailing spaces may hang past the edge; the rest fits.
+      std::u32string cps = utf8_to_u32(text);
+      std::size_t e = row.char_end;
+      while (e > row.char_start && cps[e - 1] == U' ') --e;
+      EXPECT_LE(row.carets[e - row.char_start], width + 0.01f);
+    }
+  }
+}
+
+TEST_F(TextLayout, LongWordWithoutOpportunityBreaksBetweenCharacters) {
+  LayoutJob j = job("Donaudampfschifffahrtsgesellschaft", "dejavu", 20);
+  j.wrap_width = 80;
+  Galley g = layout(fonts, j);
+  EXPECT_GT(g.rows.size(), 2u);
+  for (const auto& row : g.rows) EXPECT_GT(row.char_end, row.char_start);
+}
+
+TEST_F(TextLayout, CaretAndHitTestAreInverseAcrossMixedSizes) {
+  LayoutJob j;
+  j.wrap_width = 260;
+  TextFormat small{.family = "dejavu", .size = 11};
+  TextFormat big{.family = "dejavu", .size = 30};
+  TextFormat sup{.family = "liberation", .size = 9, .baseline_offset = 6};
+  j.append("Small text then ", small);
+  j.append("BIG words", big);
+  j.append(" and x", small);
+  j.append("2", sup);
+  j.append(" with a line feed\nand a second paragraph that wraps over several rows of text.", small);
+  Galley g = layout(fonts, j);
+  ASSERT_GT(g.rows.size(), 3u);
+  for (std::size_t i = 0; i <= g.char_count; ++i) {
+    if (!g.caret_stop[i]) continue;
+    Rect c = g.caret_rect(i);
+    EXPECT_GT(c.height(), 0);
+    EXPECT_EQ(g.char_at(c.center()), i) << "position " << i;
+  }
+  // And the other way: every point maps to a caret nearer than any other.
+  for (float y = 1; y < g.size.y; y += 7)
+    for (float x = -5; x < 270; x += 11) {
+      std::size_t i = g.char_at({x, y});
+      Rect c = g.caret_rect(i);
+      EXPECT_TRUE(y >= c.min.y - 0.01f && y <= c.max.y + 0.01f || i == g.char_count) << x << "," << y;
+    }
+}
+
+TEST_F(TextLayout, RowsOfMixedSizesShareABaseline) {
+  LayoutJob j;
+  j.append("small ", {.family = "dejavu", .size = 10});
+  j.append("LARGE", {.family = "dejavu", .size = 40});
+  Galley g = layout(fonts, j);
+  ASSERT_EQ(g.rows.size(), 1u);
+  float y = g.rows[0].glyphs.front().pos.y;
+  for (const auto& gl : g.rows[0].glyphs) EXPECT_FLOAT_EQ(gl.pos.y, y);
+  EXPECT_GT(g.rows[0].rect.height(), 40);
+}
+
+TEST_F(TextLayout, AlignmentAndJustification) {
+  for (Align a : {Align::Left, Align::Center, Align::Right, Align::Justify}) {
+    LayoutJob j = job("one two three four five six seven eight nine ten", "dejavu", 14);
+    j.wrap_width = 150;
+    j.align = a;
+    Galley g = layout(fonts, j);
+    ASSERT_GT(g.rows.size(), 1u);
+    const GalleyRow& first = g.rows[0];
+    float left = first.carets.front();
+    std::size_t e = first.char_end;
+    std::u32string cps = utf8_to_u32(j.text);
+    while (e > first.char_start && cps[e - 1] == U' ') --e;
+    float right = first.carets[e - first.char_start];
+    switch (a) {
+      case Align::Left: EXPECT_FLOAT_EQ(left, 0); break;
+      case Align::Center: EXPECT_NEAR(left, 150 - right, 0.01); break;
+      case Align::Right: EXPECT_NEAR(right, 150, 0.01); break;
+      case Align::Justify:
+        EXPECT_FLOAT_EQ(left, 0);
+        EXPECT_NEAR(right, 150, 0.01);
+        EXPECT_FLOAT_EQ(g.rows.back().carets.front(), 0) << "the last row stays left";
+        break;
+    }
+  }
+}
+
+TEST_F(TextLayout, MissingGlyphComesFromTheFallbackFamily) {
+  // Liberation Sans has no snowman; the chain hands it to DejaVu Sans.
+  Galley g = layout(fonts, job("a\xE2\x98\x83" "b", "liberation", 20));
+  ASSERT_EQ(g.rows[0].glyphs.size(), 3u);
+  EXPECT_EQ(face_family(*g.rows[0].glyphs[0].face), "liberation");
+  EXPECT_EQ(face_family(*g.rows[0].glyphs[1].face), "dejavu");
+  EXPECT_NE(g.rows[0].glyphs[1].glyph_id, 0u);
+  EXPECT_EQ(face_family(*g.rows[0].glyphs[2].face), "liberation");
+}
+
+TEST_F(TextLayout, MissingFacesAreSynthesised) {
+  LayoutJob j = job("x", "liberation", 20);
+  j.default_format.bold = true;
+  j.default_format.italic = true;
+  Galley g = layout(fonts, j);
+  EXPECT_TRUE(g.rows[0].glyphs[0].synthetic_bold);
+  EXPECT_TRUE(g.rows[0].glyphs[0].synthetic_italic);
+  j.default_format.family = "dejavu";
+  g = layout(fonts, j);
+  EXPECT_FALSE(g.rows[0].glyphs[0].synthetic_bold) << "DejaVu has a bold face";
+  EXPECT_EQ(face_weight(*g.rows[0].glyphs[0].face), 700);
+}
+
+TEST_F(TextLayout, GraphemeClustersAreSingleCaretStops) {
+  // e + combining acute, thumbs up + skin tone, a family joined by ZWJ.
+  const std::string text = "e\xCC\x81\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9x";
+  Galley g = layout(fonts, job(text, "dejavu", 16));
+  std::vector<std::size_t> stops;
+  for (std::size_t i = 0; i <= g.char_count; ++i)
+    if (g.caret_stop[i]) stops.push_back(i);
+  EXPECT_EQ(stops, (std::vector<std::size_t>{0, 2, 4, 7, 8}));
+  EXPECT_EQ(g.next_stop(0), 2u);
+  EXPECT_EQ(g.prev_stop(7), 4u);
+}
+
+TEST_F(TextLayout, SelectionRectanglesFollowRows) {
+  LayoutJob j = job("first line\nsecond line", "dejavu", 14);
+  Galley g = layout(fonts, j);
+  ASSERT_EQ(g.rows.size(), 2u);
+  auto rects = g.selection_rects(6, 14);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_FLOAT_EQ(rects[0].min.x, g.rows[0].carets[6]);
+  EXPECT_GT(rects[0].max.x, g.rows[0].carets.back()) << "the line feed is shown selected";
+  EXPECT_FLOAT_EQ(rects[1].max.x, g.rows[1].carets[14 - 11]);
+  EXPECT_TRUE(g.selection_rects(3, 3).empty());
+}
+
+TEST_F(TextLayout, ElisionEndsWithEllipsisAndFits) {
+  LayoutJob j = job("A rather long file name for a tiny column.pptx", "dejavu", 13);
+  j.wrap_width = 120;
+  j.elide = true;
+  Galley g = layout(fonts, j);
+  EXPECT_TRUE(g.elided);
+  ASSERT_EQ(g.rows.size(), 1u);
+  EXPECT_LE(g.size.x, 120.01f);
+  EXPECT_TRUE(g.text.ends_with("\xE2\x80\xA6"));
+  j.text = "short";
+  g = layout(fonts, j);
+  EXPECT_FALSE(g.elided);
+  EXPECT_EQ(g.text, "short");
+}
+
+TEST_F(TextLayout, DecorationsAndEmptyText) {
+  LayoutJob j;
+  j.append("under", {.family = "dejavu", .size = 20, .background = Color32{255, 255, 0, 255}, .underline = true});
+  j.append("strike", {.family = "dejavu", .size = 20, .strikethrough = true});
+  Galley g = layout(fonts, j);
+  int bg = 0, ul = 0, st = 0;
+  for (const auto& d : g.decorations) {
+    bg += d.kind == TextDecoration::Kind::Background;
+    ul += d.kind == TextDecoration::Kind::Underline;
+    st += d.kind == TextDecoration::Kind::Strikethrough;
+    if (d.kind == TextDecoration::Kind::Underline) EXPECT_GT(d.rect.min.y, g.rows[0].baseline);
+    if (d.kind == TextDecoration::Kind::Strikethrough) EXPECT_LT(d.rect.max.y, g.rows[0].baseline);
+  }
+  EXPECT_EQ(bg, 1);
+  EXPECT_EQ(ul, 1);
+  EXPECT_EQ(st, 1);
+  Galley empty = layout(fonts, job("", "dejavu", 20));
+  ASSERT_EQ(empty.rows.size(), 1u);
+  EXPECT_GT(empty.rows[0].rect.height(), 20) << "an empty field still has a row for the caret";
+  EXPECT_EQ(empty.char_at({50, 5}), 0u);
+}
+
+TEST_F(TextLayout, Utf8HelpersCountScalarValues) {
+  const std::string s = "a\xF0\x9F\x98\x80" "b";
+  EXPECT_EQ(utf8_length(s), 3u);
+  EXPECT_EQ(utf8_offset(s, 2), 5u);
+  EXPECT_EQ(u32_to_utf8(utf8_to_u32(s)), s);
+}
+
+TEST(Fonts, RefusesDamagedFontData) {
+  FontSystem f;
+  std::vector<std::uint8_t> junk(1000, 0x41);
+  auto r = f.add_font_data("junk", junk);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, platform::ErrorKind::Damaged);
+  EXPECT_FALSE(f.add_font_file("x", "/nonexistent/font.ttf"));
+  EXPECT_FALSE(f.has_family("junk"));
+}
+
+TEST(Fonts, SystemFamilyFromFontconfig) {
+  FontSystem f;
+  ASSERT_TRUE(f.add_system_family("sans", "DejaVu Sans"));
+  auto r = f.primary("sans", true, false);
+  ASSERT_NE(r.face, nullptr);
+  EXPECT_GE(face_weight(*r.face), 600);
+  EXPECT_FALSE(f.add_system_family("none", "No Such Family Anywhere"));
+}
+
+}  // namespace
+}  // namespace gui

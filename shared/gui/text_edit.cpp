@@ -1,0 +1,467 @@
+#include "shared/gui/text_edit.hpp"
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <imgui.h>
+
+#include "shared/gui/text_draw.hpp"
+
+namespace gui {
+
+// ------------------------------------------------------------ boundaries
+
+namespace {
+
+constexpr std::size_t kMaxUndo = 100;
+
+// Boundaries of `text` by an ICU iterator, as scalar indices (0 and the end
+// included).
+std::vector<std::size_t> icu_boundaries(std::string_view text, bool words) {
+  std::u32string cps = utf8_to_u32(text);
+  icu::UnicodeString us;
+  std::vector<std::size_t> map;
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    us.append(UChar32(cps[i]));
+    map.resize(std::size_t(us.length()), i);
+  }
+  map.push_back(cps.size());
+  UErrorCode err = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(
+      words ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), err)
+            : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), err));
+  std::vector<std::size_t> out;
+  if (U_FAILURE(err) || !it) {
+    for (std::size_t i = 0; i <= cps.size(); ++i) out.push_back(i);
+    return out;
+  }
+  it->setText(us);
+  for (int32_t b = it->first(); b != icu::BreakIterator::DONE; b = it->next()) {
+    // Word moves stop at the start of words only, not at the spaces.
+    if (words && b > 0 && b < us.length()) {
+      UChar32 c = us.char32At(b);
+      if (!u_isalnum(c) && !u_ispunct(c)) continue;
+    }
+    out.push_back(map[std::size_t(b)]);
+  }
+  if (out.empty() || out.back() != cps.size()) out.push_back(cps.size());
+  return out;
+}
+
+std::size_t after(const std::vector<std::size_t>& b, std::size_t i) {
+  auto it = std::upper_bound(b.begin(), b.end(), i);
+  return it == b.end() ? b.back() : *it;
+}
+std::size_t before(const std::vector<std::size_t>& b, std::size_t i) {
+  auto it = std::lower_bound(b.begin(), b.end(), i);
+  return it == b.begin() ? 0 : *(it - 1);
+}
+
+}  // namespace
+
+std::size_t next_grapheme(std::string_view t, std::size_t i) { return after(icu_boundaries(t, false), i); }
+std::size_t prev_grapheme(std::string_view t, std::size_t i) { return before(icu_boundaries(t, false), i); }
+std::size_t next_word(std::string_view t, std::size_t i) { return after(icu_boundaries(t, true), i); }
+std::size_t prev_word(std::string_view t, std::size_t i) { return before(icu_boundaries(t, true), i); }
+
+// ------------------------------------------------------------ editing
+
+namespace {
+
+void snapshot(const std::string& text, TextEditState& st, bool typing) {
+  if (typing && st.typing && !st.undo.empty()) return;  // one undo step per typing run
+  st.undo.push_back({text, st.cursor, st.anchor});
+  if (st.undo.size() > kMaxUndo) st.undo.erase(st.undo.begin());
+  st.redo.clear();
+  st.typing = typing;
+}
+
+// Replaces the selection with `insert`, honouring the character limit.
+bool replace_selection(std::string& text, TextEditState& st, std::string insert,
+                       const TextEditOptions& o, bool typing) {
+  std::size_t a = st.sel_min(), b = st.sel_max();
+  if (o.char_limit) {
+    std::size_t len = utf8_length(text) - (b - a);
+    std::size_t room = *o.char_limit > len ? *o.char_limit - len : 0;
+    std::u32string add = utf8_to_u32(insert);
+    if (add.size() > room) {
+      add.resize(room);
+      insert = u32_to_utf8(add);
+    }
+  }
+  if (a == b && insert.empty()) return false;
+  snapshot(text, st, typing);
+  std::size_t ba = utf8_offset(text, a), bb = utf8_offset(text, b);
+  text.replace(ba, bb - ba, insert);
+  st.cursor = st.anchor = a + utf8_length(insert);
+  return true;
+}
+
+std::string clean_insert(std::string_view s, bool multiline) {
+  std::string out;
+  std::u32string cps = utf8_to_u32(s);
+  std::u32string keep;
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    char32_t c = cps[i];
+    if (c == '\r') {
+      if (i + 1 < cps.size() && cps[i + 1] == '\n') continue;
+      c = '\n';
+    }
+    if (c == '\n') {
+      keep.push_back(multiline ? U'\n' : U' ');
+      continue;
+    }
+    if (c == '\t') {
+      keep.push_back(c);
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) continue;  // controls never enter a field
+    keep.push_back(c);
+  }
+  return u32_to_utf8(keep);
+}
+
+// Start and end of the line (or row) that holds `i`.
+std::pair<std::size_t, std::size_t> line_of(std::string_view text, std::size_t i, const Galley* g) {
+  if (g && g->char_count == utf8_length(text) && !g->rows.empty()) {
+    const GalleyRow& r = g->rows[g->row_of(i)];
+    return {r.char_start, r.char_end};
+  }
+  std::u32string cps = utf8_to_u32(text);
+  std::size_t s = std::min(i, cps.size()), e = s;
+  while (s > 0 && cps[s - 1] != '\n') --s;
+  while (e < cps.size() && cps[e] != '\n') ++e;
+  return {s, e};
+}
+
+}  // namespace
+
+EditOutcome apply_edit_event(std::string& text, TextEditState& st, const Event& event,
+                             const TextEditOptions& o, const Galley* galley) {
+  EditOutcome out;
+  std::size_t len = utf8_length(text);
+  st.cursor = std::min(st.cursor, len);
+  st.anchor = std::min(st.anchor, len);
+
+  auto selected = [&] {
+    std::size_t a = utf8_offset(text, st.sel_min()), b = utf8_offset(text, st.sel_max());
+    return text.substr(a, b - a);
+  };
+  auto move = [&](std::size_t to, bool extend) {
+    st.cursor = to;
+    if (!extend) st.anchor = to;
+    st.typing = false;
+  };
+
+  if (auto* t = std::get_if<TextEvent>(&event)) {
+    out.used = true;
+    std::string ins = clean_insert(t->text, o.multiline);
+    out.changed = replace_selection(text, st, ins, o, true);
+    return out;
+  }
+  if (auto* p = std::get_if<PasteEvent>(&event)) {
+    out.used = true;
+    out.changed = replace_selection(text, st, clean_insert(p->text, o.multiline), o, false);
+    return out;
+  }
+  if (auto* ime = std::get_if<ImeEvent>(&event)) {
+    out.used = true;
+    switch (ime->kind) {
+      case ImeEvent::Kind::Preedit: st.preedit = ime->text; break;
+      case ImeEvent::Kind::Commit:
+        st.preedit.clear();
+        out.changed = replace_selection(text, st, clean_insert(ime->text, o.multiline), o, true);
+        break;
+      case ImeEvent::Kind::Enabled:
+      case ImeEvent::Kind::Disabled: st.preedit.clear(); break;
+    }
+    return out;
+  }
+  if (std::holds_alternative<CopyEvent>(event) || std::holds_alternative<CutEvent>(event)) {
+    out.used = true;
+    if (!st.has_selection() || o.password) return out;  // a password never leaves the field
+    out.copied = selected();
+    if (std::holds_alternative<CutEvent>(event)) out.changed = replace_selection(text, st, "", o, false);
+    return out;
+  }
+  auto* k = std::get_if<KeyEvent>(&event);
+  if (!k) return out;
+  if (!k->pressed) {
+    // Releases of keys the field acts on belong to it too.
+    switch (k->key) {
+      case Key::ArrowLeft: case Key::ArrowRight: case Key::ArrowUp: case Key::ArrowDown:
+      case Key::Home: case Key::End: case Key::Backspace: case Key::Delete:
+        out.used = true;
+        break;
+      case Key::Enter: out.used = o.multiline; break;
+      default: break;
+    }
+    return out;
+  }
+  const Modifiers& m = k->modifiers;
+  bool cmd = m.ctrl || m.command;
+  bool word = cmd && !o.password;  // word moves would reveal the spaces of a password
+  switch (k->key) {
+    case Key::ArrowLeft:
+      out.used = true;
+      if (st.has_selection() && !m.shift) move(st.sel_min(), false);
+      else move(word ? prev_word(text, st.cursor) : prev_grapheme(text, st.cursor), m.shift);
+      return out;
+    case Key::ArrowRight:
+      out.used = true;
+      if (st.has_selection() && !m.shift) move(st.sel_max(), false);
+      else move(word ? next_word(text, st.cursor) : next_grapheme(text, st.cursor), m.shift);
+      return out;
+    case Key::Home:
+      out.used = true;
+      move(cmd || !o.multiline ? 0 : line_of(text, st.cursor, galley).first, m.shift);
+      return out;
+    case Key::End:
+      out.used = true;
+      move(cmd || !o.multiline ? len : line_of(text, st.cursor, galley).second, m.shift);
+      return out;
+    case Key::ArrowUp:
+    case Key::ArrowDown: {
+      if (!o.multiline) return out;  // one-line fields leave them to the program
+      out.used = true;
+      bool up = k->key == Key::ArrowUp;
+      if (galley && galley->char_count == len && !galley->rows.empty()) {
+        Rect c = galley->caret_rect(st.cursor);
+        std::size_t r = galley->row_of(st.cursor);
+        if (up && r == 0) return move(0, m.shift), out;
+        if (!up && r + 1 >= galley->rows.size()) return move(len, m.shift), out;
+        const GalleyRow& target = galley->rows[up ? r - 1 : r + 1];
+        move(galley->char_at({c.min.x, target.rect.center().y}), m.shift);
+      } else {
+        auto [s, e] = line_of(text, st.cursor, nullptr);
+        std::size_t col = st.cursor - s;
+        if (up) {
+          if (s == 0) return move(0, m.shift), out;
+          auto [ps, pe] = line_of(text, s - 1, nullptr);
+          move(std::min(ps + col, pe), m.shift);
+        } else {
+          if (e >= len) return move(len, m.shift), out;
+          auto [ns, ne] = line_of(text, e + 1, nullptr);
+          move(std::min(ns + col, ne), m.shift);
+        }
+      }
+      return out;
+    }
+    case Key::Backspace:
+      out.used = true;
+      if (!st.has_selection()) st.anchor = word ? prev_word(text, st.cursor) : prev_grapheme(text, st.cursor);
+      out.changed = replace_selection(text, st, "", o, false);
+      return out;
+    case Key::Delete:
+      out.used = true;
+      if (!st.has_selection()) st.anchor = word ? next_word(text, st.cursor) : next_grapheme(text, st.cursor);
+      out.changed = replace_selection(text, st, "", o, false);
+      return out;
+    case Key::Enter:
+      if (o.multiline && !cmd) {
+        out.used = true;
+        out.changed = replace_selection(text, st, "\n", o, false);
+      } else if (!o.multiline) {
+        out.used = true;
+        out.submitted = true;
+      }
+      return out;
+    case Key::A:
+      if (!cmd) return out;
+      out.used = true;
+      st.anchor = 0;
+      st.cursor = len;
+      return out;
+    case Key::Z:
+    case Key::Y: {
+      if (!cmd) return out;
+      out.used = true;
+      bool redo = k->key == Key::Y || m.shift;
+      auto& from = redo ? st.redo : st.undo;
+      auto& to = redo ? st.undo : st.redo;
+      if (from.empty()) return out;
+      to.push_back({text, st.cursor, st.anchor});
+      auto snap = std::move(from.back());
+      from.pop_back();
+      text = std::move(snap.text);
+      st.cursor = snap.cursor;
+      st.anchor = snap.anchor;
+      st.typing = false;
+      out.changed = true;
+      return out;
+    }
+    default:
+      return out;
+  }
+}
+
+// ------------------------------------------------------------ the widget
+
+namespace {
+
+struct FocusState {
+  Id focused;
+  Id last_frame_focused;
+};
+
+const Id kFocusId = Id::from_text("gui-text-focus");
+Id field_id(std::string_view id) { return Id::from_text("gui-text-input").with(id); }
+
+}  // namespace
+
+void focus_text_input(Context& ctx, std::optional<std::string_view> id) {
+  ctx.store().get_or_default<FocusState>(kFocusId).focused = id ? field_id(*id) : Id{};
+}
+
+bool text_input_has_focus(Context& ctx, std::string_view id) {
+  auto* f = ctx.store().get<FocusState>(kFocusId);
+  return f && f->focused == field_id(id);
+}
+
+TextInputResponse text_input(Frame& frame, std::string_view id, std::string& text,
+                             const TextInputOptions& o) {
+  frame.ui();
+  Context& ctx = frame.context();
+  TextEngine& engine = text_engine(ctx);
+  Id fid = field_id(id);
+  TextEditState& st = ctx.store().get_or_default<TextEditState>(fid);
+  FocusState& focus = ctx.store().get_or_default<FocusState>(kFocusId);
+  TextInputResponse resp;
+
+  FontMetrics fm{};
+  if (auto face = engine.fonts.primary(o.format.family, o.format.bold, o.format.italic); face.face)
+    fm = font_metrics(*face.face, o.format.size);
+  float line_h = std::max(1.f, (fm.ascent + fm.descent + fm.line_gap) * o.format.line_height);
+  float width = o.width > 0 ? o.width : std::max(20.f, ImGui::GetContentRegionAvail().x);
+  float height = line_h * float(std::max(1, o.rows)) + 2 * o.padding;
+  ImVec2 p = ImGui::GetCursorScreenPos();
+  Rect rect = Rect::from_min_size({p.x, p.y}, {width, height});
+  std::string imgui_id = "##ti" + std::string(id);
+  ImGui::InvisibleButton(imgui_id.c_str(), ImVec2(width, height));
+  resp.rect = rect;
+  Rect inner{{rect.min.x + o.padding, rect.min.y + o.padding}, {rect.max.x - o.padding, rect.max.y - o.padding}};
+
+  // Focus follows presses: inside takes it, elsewhere drops it.
+  Input& in = frame.input();
+  bool was_focused = focus.focused == fid;
+  if (auto origin = in.press_origin()) {
+    if (rect.contains(*origin) && o.enabled) focus.focused = fid;
+    else if (focus.focused == fid) focus.focused = {};
+  }
+  if (!o.enabled && focus.focused == fid) focus.focused = {};
+  bool focused = focus.focused == fid;
+  resp.has_focus = focused;
+  resp.gained_focus = focused && !was_focused;
+  if (in.pointer && rect.contains(*in.pointer)) frame.set_cursor(CursorIcon::Text);
+
+  auto make_job = [&](const std::string& shown, bool with_preedit) {
+    LayoutJob job;
+    job.default_format = o.format;
+    if (o.edit.multiline) job.wrap_width = inner.width();
+    std::string disp = shown;
+    if (o.edit.password) {
+      std::string dots;
+      for (std::size_t i = utf8_length(shown); i > 0; --i) dots += "\xE2\x80\xA2";
+      disp = dots;
+    }
+    if (with_preedit && !st.preedit.empty()) {
+      std::size_t at = utf8_offset(disp, st.cursor);
+      job.append(disp.substr(0, at), o.format);
+      TextFormat pre = o.format;
+      pre.underline = true;
+      job.append(st.preedit, pre);
+      job.append(disp.substr(at), o.format);
+    } else {
+      job.text = disp;
+    }
+    return job;
+  };
+  Galley galley = layout(engine.fonts, make_job(text, false));
+  Vec2 origin{inner.min.x - st.scroll_x, inner.min.y - st.scroll_y};
+
+  if (focused) {
+    // Pointer: place the caret, extend with Shift or a drag, double click selects a word.
+    for (const Event& e : in.events) {
+      auto* b = std::get_if<PointerButtonEvent>(&e);
+      if (!b || b->button != PointerButton::Primary || !b->pressed || !rect.contains(b->pos)) continue;
+      std::size_t at = galley.char_at(b->pos - origin);
+      if (b->click_count >= 2 && !o.edit.password) {
+        st.anchor = prev_word(text, std::min(at + 1, galley.char_count));
+        st.cursor = next_word(text, st.anchor);
+      } else {
+        st.cursor = at;
+        if (!b->modifiers.shift) st.anchor = at;
+      }
+      st.typing = false;
+    }
+    if (in.pointer_down() && !in.pointer_pressed() && in.pointer && ImGui::IsItemActive())
+      st.cursor = galley.char_at(*in.pointer - origin);
+
+    // Keys and text: what the field uses is taken out of the frame's input.
+    std::vector<Event> keep;
+    keep.reserve(in.events.size());
+    for (Event& e : in.events) {
+      EditOutcome r = apply_edit_event(text, st, e, o.edit, &galley);
+      if (r.copied) ctx.copy_text(*r.copied);
+      if (r.changed) {
+        resp.changed = true;
+        galley = layout(engine.fonts, make_job(text, false));
+      }
+      if (r.submitted) resp.submitted = true;
+      if (!r.used) keep.push_back(std::move(e));
+    }
+    in.events = std::move(keep);
+    if (resp.submitted) focus.focused = {};
+  }
+
+  // Keep the caret in view.
+  Galley shown = st.preedit.empty() || !focused ? std::move(galley) : layout(engine.fonts, make_job(text, true));
+  std::size_t caret_index = focused ? st.cursor + utf8_length(st.preedit) : st.cursor;
+  Rect caret = shown.caret_rect(std::min(caret_index, shown.char_count));
+  if (!o.edit.multiline) {
+    if (caret.min.x - st.scroll_x > inner.width()) st.scroll_x = caret.min.x - inner.width() + 1;
+    if (caret.min.x < st.scroll_x) st.scroll_x = caret.min.x;
+    st.scroll_y = 0;
+  } else {
+    if (caret.max.y - st.scroll_y > inner.height()) st.scroll_y = caret.max.y - inner.height();
+    if (caret.min.y < st.scroll_y) st.scroll_y = caret.min.y;
+    st.scroll_x = 0;
+  }
+  origin = {inner.min.x - st.scroll_x, inner.min.y - st.scroll_y};
+
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (o.fill) dl->AddRectFilled(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), o.fill->to_imgui(), 3.f);
+  dl->AddRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y),
+              focused ? IM_COL32(60, 110, 200, 255) : IM_COL32(160, 160, 160, 255), 3.f);
+  dl->PushClipRect(ImVec2(inner.min.x, inner.min.y), ImVec2(inner.max.x, inner.max.y), true);
+  float ppp = frame.info().pixels_per_point;
+  if (focused && st.has_selection() && st.preedit.empty())
+    for (const Rect& r : shown.selection_rects(st.sel_min(), st.sel_max()))
+      dl->AddRectFilled(ImVec2(r.min.x + origin.x, r.min.y + origin.y), ImVec2(r.max.x + origin.x, r.max.y + origin.y),
+                        o.selection_color.to_imgui());
+  if (text.empty() && st.preedit.empty() && !o.hint.empty()) {
+    LayoutJob hint;
+    hint.default_format = o.format;
+    hint.default_format.color = o.hint_color;
+    hint.text = o.hint;
+    draw_galley(dl, engine, layout(engine.fonts, hint), origin, {.pixels_per_point = ppp});
+  } else {
+    draw_galley(dl, engine, shown, origin, {.pixels_per_point = ppp});
+  }
+  if (focused) {
+    dl->AddLine(ImVec2(std::round(caret.min.x + origin.x) + 0.5f, caret.min.y + origin.y),
+                ImVec2(std::round(caret.min.x + origin.x) + 0.5f, caret.max.y + origin.y),
+                o.format.color.to_imgui(), 1.f);
+    frame.set_ime_rect(Rect{{caret.min.x + origin.x, caret.min.y + origin.y}, {caret.max.x + origin.x + 1, caret.max.y + origin.y}});
+  }
+  dl->PopClipRect();
+  frame.access().record({Role::TextInput, o.label.empty() ? o.hint : o.label, o.enabled, rect, fid});
+  return resp;
+}
+
+}  // namespace gui

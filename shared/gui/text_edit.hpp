@@ -1,0 +1,91 @@
+#pragma once
+// Text fields on our own text engine: every Unicode character survives (ImGui's
+// fields hold 16-bit characters). The editing rules live in `apply_edit_event`
+// so they can be tested without drawing; `text_input` is the widget that
+// draws a field and feeds it the frame's events.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/gui/context.hpp"
+#include "shared/gui/text_layout.hpp"
+
+namespace gui {
+
+struct TextEditOptions {
+  bool multiline = false;
+  bool password = false;
+  std::optional<std::size_t> char_limit;  // in Unicode scalar values
+};
+
+// The field's state between frames; positions are scalar indices.
+struct TextEditState {
+  std::size_t cursor = 0;
+  std::size_t anchor = 0;  // the other end of the selection
+  std::string preedit;     // input-method composition shown at the cursor
+  struct Snapshot {
+    std::string text;
+    std::size_t cursor = 0, anchor = 0;
+  };
+  std::vector<Snapshot> undo;
+  std::vector<Snapshot> redo;
+  bool typing = false;  // the last change was typing, which undo groups
+  float scroll_x = 0;
+  float scroll_y = 0;
+
+  bool has_selection() const { return cursor != anchor; }
+  std::size_t sel_min() const { return std::min(cursor, anchor); }
+  std::size_t sel_max() const { return std::max(cursor, anchor); }
+};
+
+struct EditOutcome {
+  bool used = false;       // the event belonged to the field
+  bool changed = false;    // the text changed
+  bool submitted = false;  // Enter in a one-line field
+  std::optional<std::string> copied;  // text for the clipboard (copy, cut)
+};
+
+// Applies one event. `galley` (the field's current layout) serves moves by
+// row; without it rows are the text's lines.
+EditOutcome apply_edit_event(std::string& text, TextEditState& state, const Event& event,
+                             const TextEditOptions& options, const Galley* galley = nullptr);
+
+// Grapheme and word boundaries of a UTF-8 text, as scalar indices.
+std::size_t next_grapheme(std::string_view text, std::size_t index);
+std::size_t prev_grapheme(std::string_view text, std::size_t index);
+std::size_t next_word(std::string_view text, std::size_t index);
+std::size_t prev_word(std::string_view text, std::size_t index);
+
+struct TextInputOptions {
+  TextEditOptions edit;
+  std::string hint;          // shown while the field is empty
+  float width = 0;           // 0: the available width
+  int rows = 1;              // visible rows of a multi-line field
+  TextFormat format;         // family, size and colour of the text
+  Color32 hint_color{128, 128, 128, 255};
+  Color32 selection_color{120, 160, 230, 110};
+  std::optional<Color32> fill{Color32{255, 255, 255, 255}};
+  float padding = 4;
+  bool enabled = true;
+  std::string label;  // the name the accessibility record gets (else the hint)
+};
+
+struct TextInputResponse {
+  bool changed = false;
+  bool submitted = false;
+  bool has_focus = false;
+  bool gained_focus = false;
+  Rect rect;
+};
+
+// A text field at ImGui's cursor position. `id` must be unique in the window.
+TextInputResponse text_input(Frame& frame, std::string_view id, std::string& text,
+                             const TextInputOptions& options = {});
+// Gives the keyboard focus to the field `id` (or takes it from every field).
+void focus_text_input(Context& ctx, std::optional<std::string_view> id);
+bool text_input_has_focus(Context& ctx, std::string_view id);
+
+}  // namespace gui

@@ -1,0 +1,546 @@
+#include "shared/gui/text_layout.hpp"
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "shared/gui/detail/font_face.hpp"
+
+namespace gui {
+
+// ------------------------------------------------------------ UTF-8 helpers
+
+namespace {
+
+// Decodes one scalar value at s[i]; returns its length (1 for invalid bytes).
+std::size_t decode(std::string_view s, std::size_t i, char32_t& out) {
+  unsigned char c = s[i];
+  std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (len == 1) {
+    out = c;
+    return 1;
+  }
+  if (len == 0 || i + len > s.size()) {
+    out = 0xFFFD;
+    return 1;
+  }
+  char32_t cp = c & (0x7F >> len);
+  for (std::size_t j = 1; j < len; ++j) {
+    unsigned char cc = s[i + j];
+    if ((cc & 0xC0) != 0x80) {
+      out = 0xFFFD;
+      return 1;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    out = 0xFFFD;
+    return 1;
+  }
+  out = cp;
+  return len;
+}
+
+}  // namespace
+
+std::u32string utf8_to_u32(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp;
+    i += decode(s, i, cp);
+    out.push_back(cp);
+  }
+  return out;
+}
+
+std::string u32_to_utf8(std::u32string_view s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::size_t utf8_offset(std::string_view s, std::size_t index) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < index && i < s.size(); ++n) {
+    char32_t cp;
+    i += decode(s, i, cp);
+  }
+  return i;
+}
+
+std::size_t utf8_length(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n) {
+    char32_t cp;
+    i += decode(s, i, cp);
+  }
+  return n;
+}
+
+void LayoutJob::append(std::string_view t, const TextFormat& format) {
+  std::size_t start = text.size();
+  text += t;
+  sections.push_back({start, text.size(), format});
+}
+
+// ------------------------------------------------------------ layout
+
+namespace {
+
+bool joins_previous(char32_t cp) {
+  if (cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
+      (cp >= 0xE0100 && cp <= 0xE01EF))
+    return true;
+  auto cat = u_charType(UChar32(cp));
+  return cat == U_NON_SPACING_MARK || cat == U_ENCLOSING_MARK || cat == U_COMBINING_SPACING_MARK;
+}
+
+bool is_space(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0 || cp == 0x2009; }
+
+struct CharInfo {
+  const TextFormat* fmt = nullptr;
+  ResolvedFace face;
+  float advance = 0;
+};
+
+struct ShapedGlyph {
+  const FontFace* face;
+  std::uint32_t gid;
+  std::uint32_t cluster;
+  float dx, dy;  // from the pen position of the cluster's first character
+  bool sb, si;
+};
+
+// ICU works in UTF-16; these map its offsets back to scalar indices.
+icu::UnicodeString to_icu(const std::u32string& cps, std::vector<std::uint32_t>& u16_to_cp) {
+  icu::UnicodeString us;
+  u16_to_cp.clear();
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    us.append(UChar32(cps[i]));
+    u16_to_cp.resize(std::size_t(us.length()), std::uint32_t(i));
+  }
+  u16_to_cp.push_back(std::uint32_t(cps.size()));
+  return us;
+}
+
+std::vector<bool> boundaries(const icu::UnicodeString& us, const std::vector<std::uint32_t>& map,
+                             std::size_t n, bool line, std::vector<bool>* hard = nullptr) {
+  std::vector<bool> out(n + 1, false);
+  out[0] = true;
+  out[n] = true;
+  UErrorCode err = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(
+      line ? icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), err)
+           : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), err));
+  if (U_FAILURE(err) || !it) {
+    std::fill(out.begin(), out.end(), !line);
+    out[0] = out[n] = true;
+    return out;
+  }
+  it->setText(us);
+  for (int32_t b = it->first(); b != icu::BreakIterator::DONE; b = it->next()) {
+    std::size_t cp = map[std::size_t(std::min<int32_t>(b, int32_t(map.size() - 1)))];
+    out[cp] = true;
+    if (hard && line && it->getRuleStatus() >= UBRK_LINE_HARD && it->getRuleStatus() < UBRK_LINE_HARD_LIMIT)
+      (*hard)[cp] = true;
+  }
+  return out;
+}
+
+}  // namespace
+
+Galley layout(FontSystem& fonts, const LayoutJob& job) {
+  Galley g;
+  g.text = job.text;
+  std::u32string cps = utf8_to_u32(job.text);
+  const std::size_t n = cps.size();
+  g.char_count = n;
+
+  // Formats per character.
+  std::vector<CharInfo> ch(n);
+  {
+    std::size_t byte = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const TextFormat* f = &job.default_format;
+      for (const auto& s : job.sections)
+        if (byte >= s.byte_start && byte < s.byte_end) {
+          f = &s.format;
+          break;
+        }
+      ch[i].fmt = f;
+      char32_t tmp;
+      byte += decode(job.text, byte, tmp);
+    }
+  }
+  // Faces per character; marks and joiners stay with the face of what they attach to.
+  for (std::size_t i = 0; i < n; ++i) {
+    const TextFormat& f = *ch[i].fmt;
+    if (i > 0 && joins_previous(cps[i]) && ch[i - 1].fmt == ch[i].fmt && ch[i - 1].face.face &&
+        (cps[i] == 0x200D || (cps[i] >= 0xFE00 && cps[i] <= 0xFE0F) || face_has_char(*ch[i - 1].face.face, cps[i]))) {
+      ch[i].face = ch[i - 1].face;
+      continue;
+    }
+    ch[i].face = fonts.resolve(f.family, f.bold, f.italic, cps[i]);
+  }
+
+  std::vector<std::uint32_t> u16map;
+  icu::UnicodeString us = to_icu(cps, u16map);
+  g.caret_stop = boundaries(us, u16map, n, false);
+  std::vector<bool> hard(n + 1, false);
+  std::vector<bool> line_ok = boundaries(us, u16map, n, true, &hard);
+
+  // Shape runs of one format and face, never across a line feed.
+  std::vector<ShapedGlyph> glyphs;
+  hb_buffer_t* buf = hb_buffer_create();
+  for (std::size_t i = 0; i < n;) {
+    if (cps[i] == '\n' || cps[i] == '\r' || !ch[i].face.face) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < n && cps[j] != '\n' && cps[j] != '\r' && ch[j].fmt == ch[i].fmt && ch[j].face.face == ch[i].face.face &&
+           ch[j].face.synthetic_bold == ch[i].face.synthetic_bold &&
+           ch[j].face.synthetic_italic == ch[i].face.synthetic_italic)
+      ++j;
+    const FontFace* face = ch[i].face.face;
+    const TextFormat& f = *ch[i].fmt;
+    float scale = f.size / float(face->upem);
+    hb_buffer_clear_contents(buf);
+    hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(cps.data()), int(n), unsigned(i), int(j - i));
+    hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(face->hb, buf, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    float pen_in_cluster = 0;
+    std::uint32_t cur = std::uint32_t(-1);
+    for (unsigned k = 0; k < count; ++k) {
+      std::uint32_t cl = info[k].cluster;
+      if (cl != cur) {
+        cur = cl;
+        pen_in_cluster = 0;
+      }
+      float adv = float(pos[k].x_advance) * scale;
+      if (ch[i].face.synthetic_bold && adv > 0) adv += f.size * 0.04f;
+      glyphs.push_back({face, info[k].codepoint, cl, pen_in_cluster + float(pos[k].x_offset) * scale,
+                        float(pos[k].y_offset) * scale, ch[i].face.synthetic_bold, ch[i].face.synthetic_italic});
+      ch[cl].advance += adv;
+      pen_in_cluster += adv;
+    }
+    i = j;
+  }
+  hb_buffer_destroy(buf);
+
+  // A cluster's advance is shared by the grapheme clusters inside it (so a
+  // ligature still has a caret stop per letter); letter spacing follows
+  // each grapheme.
+  std::vector<float> adv(n, 0);
+  std::vector<bool> cluster_start(n + 1, false);
+  cluster_start[n] = true;
+  for (const ShapedGlyph& sg : glyphs) cluster_start[sg.cluster] = true;
+  for (std::size_t i = 0; i < n; ++i)
+    if (cps[i] == '\n' || cps[i] == '\r' || !ch[i].face.face || (i > 0 && ch[i].fmt != ch[i - 1].fmt))
+      cluster_start[i] = true;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i + 1;
+    while (end < n && !cluster_start[end]) ++end;
+    std::size_t stops = 1;
+    for (std::size_t k = i + 1; k < end; ++k)
+      if (g.caret_stop[k]) ++stops;
+    float share = ch[i].advance / float(stops);
+    for (std::size_t k = i; k < end; ++k)
+      if (k == i || g.caret_stop[k]) adv[k] = share + (cps[k] != '\n' ? ch[k].fmt->letter_spacing : 0.f);
+    i = end;
+  }
+
+  // Break into rows.
+  const bool wrap = job.wrap_width > 0 && std::isfinite(job.wrap_width) && !job.elide;
+  struct RowSpan {
+    std::size_t start, end;
+    bool newline;
+  };
+  std::vector<RowSpan> spans;
+  {
+    std::size_t start = 0;
+    float x = 0;
+    std::size_t last_break = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (cps[i] == '\n') {
+        spans.push_back({start, i, true});
+        start = i + 1;
+        x = 0;
+        last_break = start;
+        continue;
+      }
+      if (i > start && line_ok[i]) last_break = i;
+      if (wrap && !is_space(cps[i]) && x + adv[i] > job.wrap_width + 1e-3f && i > start) {
+        std::size_t cut = last_break > start ? last_break : i;
+        if (cut == i && !g.caret_stop[i]) {
+          while (cut > start + 1 && !g.caret_stop[cut]) --cut;
+        }
+        spans.push_back({start, cut, false});
+        start = cut;
+        last_break = start;
+        x = 0;
+        for (std::size_t k = start; k < i; ++k) x += adv[k];
+      }
+      x += adv[i];
+    }
+    spans.push_back({start, n, false});
+  }
+
+  // Elision: keep what fits before "…".
+  if (job.elide && std::isfinite(job.wrap_width) && job.wrap_width > 0) {
+    float total = 0;
+    for (std::size_t i = 0; i < n && cps[i] != '\n'; ++i) total += adv[i];
+    bool more_lines = std::find(cps.begin(), cps.end(), U'\n') != cps.end();
+    if (total > job.wrap_width + 1e-3f || more_lines) {
+      LayoutJob e;
+      e.default_format = job.default_format;
+      e.align = job.align;
+      const TextFormat& last_fmt = n ? *ch[0].fmt : job.default_format;
+      LayoutJob probe;
+      probe.default_format = last_fmt;
+      probe.text = "\xE2\x80\xA6";
+      float ell = layout(fonts, probe).size.x;
+      float x = 0;
+      std::size_t keep = 0;
+      for (std::size_t i = 0; i < n && cps[i] != '\n'; ++i) {
+        if (g.caret_stop[i] && x + ell <= job.wrap_width + 1e-3f) keep = i;
+        x += adv[i];
+      }
+      if (x + ell <= job.wrap_width + 1e-3f && more_lines) {
+        keep = 0;
+        while (keep < n && cps[keep] != '\n') ++keep;
+      }
+      std::size_t kb = utf8_offset(job.text, keep);
+      e.text = job.text.substr(0, kb);
+      for (const auto& s : job.sections)
+        if (s.byte_start < kb) e.sections.push_back({s.byte_start, std::min(s.byte_end, kb), s.format});
+      const TextFormat& tail = keep > 0 ? *ch[keep - 1].fmt : last_fmt;
+      e.append("\xE2\x80\xA6", tail);
+      Galley out = layout(fonts, e);
+      out.elided = true;
+      return out;
+    }
+  }
+
+  // Rows: metrics, carets, glyphs, decorations.
+  float y = 0;
+  float widest = 0;
+  std::vector<float> widths;
+  for (std::size_t r = 0; r < spans.size(); ++r) {
+    const RowSpan& sp = spans[r];
+    GalleyRow row;
+    row.char_start = sp.start;
+    row.char_end = sp.end;
+    row.ends_with_newline = sp.newline;
+    float asc = 0, desc = 0, height = 0;
+    auto account = [&](const TextFormat& f, const FontFace* face) {
+      if (!face) return;
+      FontMetrics m = font_metrics(*face, f.size);
+      float a = m.ascent + std::max(0.f, f.baseline_offset);
+      float d = m.descent + std::max(0.f, -f.baseline_offset);
+      asc = std::max(asc, a);
+      desc = std::max(desc, d);
+      height = std::max(height, (m.ascent + m.descent + m.line_gap) * (f.line_height > 0 ? f.line_height : 1));
+    };
+    for (std::size_t i = sp.start; i < sp.end; ++i) account(*ch[i].fmt, ch[i].face.face);
+    if (sp.start == sp.end) {
+      const TextFormat& f = sp.start < n ? *ch[sp.start].fmt : (n ? *ch[n - 1].fmt : job.default_format);
+      account(f, fonts.primary(f.family, f.bold, f.italic).face);
+    }
+    height = std::max(height, asc + desc);
+    row.rect.min.y = y;
+    row.rect.max.y = y + height;
+    row.baseline = y + asc + (height - asc - desc) * 0.5f;
+
+    // Width without trailing spaces decides alignment.
+    float full = 0;
+    for (std::size_t i = sp.start; i < sp.end; ++i) full += adv[i];
+    float trimmed = full;
+    std::size_t last = sp.end;
+    while (last > sp.start && is_space(cps[last - 1])) trimmed -= adv[--last];
+    float box = wrap ? job.wrap_width : 0;
+    widths.push_back(trimmed);
+    float extra_per_space = 0;
+    if (job.align == Align::Justify && wrap && !sp.newline && r + 1 < spans.size()) {
+      std::size_t spaces = 0;
+      for (std::size_t i = sp.start; i < last; ++i)
+        if (cps[i] == ' ') ++spaces;
+      if (spaces) extra_per_space = std::max(0.f, (box - trimmed) / float(spaces));
+    }
+    float x = 0;
+    row.carets.reserve(sp.end - sp.start + 1);
+    for (std::size_t i = sp.start; i < sp.end; ++i) {
+      row.carets.push_back(x);
+      x += adv[i];
+      if (extra_per_space > 0 && cps[i] == ' ' && i < last) x += extra_per_space;
+    }
+    row.carets.push_back(x);
+    row.rect.min.x = 0;
+    row.rect.max.x = x;
+    g.rows.push_back(std::move(row));
+    widest = std::max(widest, trimmed);
+    y += height;
+  }
+
+  // Alignment needs the widest row when there is no wrap width.
+  float box = wrap ? job.wrap_width : widest;
+  for (std::size_t r = 0; r < g.rows.size(); ++r) {
+    GalleyRow& row = g.rows[r];
+    float shift = 0;
+    if (job.align == Align::Center) shift = (box - widths[r]) * 0.5f;
+    if (job.align == Align::Right) shift = box - widths[r];
+    if (shift != 0) {
+      for (float& c : row.carets) c += shift;
+      row.rect.min.x += shift;
+      row.rect.max.x += shift;
+    }
+  }
+  std::size_t r = 0;  // glyphs come in character order
+  for (const ShapedGlyph& sg : glyphs) {
+    while (r + 1 < g.rows.size() && sg.cluster >= g.rows[r].char_end) ++r;
+    GalleyRow& row = g.rows[r];
+    if (sg.cluster < row.char_start || sg.cluster >= row.char_end) continue;
+    const TextFormat& f = *ch[sg.cluster].fmt;
+    PlacedGlyph pg;
+    pg.face = sg.face;
+    pg.glyph_id = sg.gid;
+    pg.pos = {row.carets[sg.cluster - row.char_start] + sg.dx, row.baseline - f.baseline_offset - sg.dy};
+    pg.size = f.size;
+    pg.color = f.color;
+    pg.char_index = sg.cluster;
+    pg.synthetic_bold = sg.sb;
+    pg.synthetic_italic = sg.si;
+    row.glyphs.push_back(pg);
+  }
+  // Decorations, one rectangle per run of equal format in a row.
+  for (GalleyRow& row : g.rows) {
+    std::size_t i = row.char_start;
+    while (i < row.char_end) {
+      std::size_t j = i + 1;
+      while (j < row.char_end && ch[j].fmt == ch[i].fmt) ++j;
+      const TextFormat& f = *ch[i].fmt;
+      float x0 = row.carets[i - row.char_start], x1 = row.carets[j - row.char_start];
+      if (f.background)
+        g.decorations.push_back({{{x0, row.rect.min.y}, {x1, row.rect.max.y}}, *f.background, TextDecoration::Kind::Background});
+      if ((f.underline || f.strikethrough) && ch[i].face.face) {
+        FontMetrics m = font_metrics(*ch[i].face.face, f.size);
+        float base = row.baseline - f.baseline_offset;
+        float t = m.underline_thickness;
+        if (f.underline)
+          g.decorations.push_back({{{x0, base + m.underline_offset - t * 0.5f}, {x1, base + m.underline_offset + t * 0.5f}},
+                                   f.color, TextDecoration::Kind::Underline});
+        if (f.strikethrough)
+          g.decorations.push_back({{{x0, base - m.strike_offset - t * 0.5f}, {x1, base - m.strike_offset + t * 0.5f}},
+                                   f.color, TextDecoration::Kind::Strikethrough});
+      }
+      i = j;
+    }
+  }
+  g.size = {wrap ? std::max(job.wrap_width, widest) : widest, y};
+  return g;
+}
+
+// ------------------------------------------------------------ queries
+
+std::size_t Galley::row_of(std::size_t index) const {
+  if (rows.empty()) return 0;
+  index = std::min(index, char_count);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const GalleyRow& row = rows[r];
+    if (index < row.char_start) continue;
+    if (index < row.char_end) return r;
+    if (index == row.char_end) {
+      bool soft = !row.ends_with_newline && r + 1 < rows.size();
+      if (!soft) return r;
+    }
+  }
+  return rows.size() - 1;
+}
+
+Rect Galley::caret_rect(std::size_t index) const {
+  if (rows.empty()) return {};
+  index = std::min(index, char_count);
+  const GalleyRow& row = rows[row_of(index)];
+  std::size_t k = std::clamp(index, row.char_start, row.char_end) - row.char_start;
+  float x = row.carets[k];
+  return {{x, row.rect.min.y}, {x, row.rect.max.y}};
+}
+
+std::size_t Galley::char_at(Vec2 p) const {
+  if (rows.empty()) return 0;
+  std::size_t r = 0;
+  while (r + 1 < rows.size() && p.y >= rows[r].rect.max.y) ++r;
+  const GalleyRow& row = rows[r];
+  bool soft = !row.ends_with_newline && r + 1 < rows.size();
+  std::size_t last = soft && row.char_end > row.char_start ? row.char_end - 1 : row.char_end;
+  std::size_t best = row.char_start;
+  float best_d = std::numeric_limits<float>::infinity();
+  for (std::size_t k = row.char_start; k <= last; ++k) {
+    if (k < caret_stop.size() && !caret_stop[k]) continue;
+    float d = std::abs(row.carets[k - row.char_start] - p.x);
+    if (d < best_d) {
+      best_d = d;
+      best = k;
+    }
+  }
+  return best;
+}
+
+std::vector<Rect> Galley::selection_rects(std::size_t a, std::size_t b) const {
+  std::vector<Rect> out;
+  if (a > b) std::swap(a, b);
+  if (a == b) return out;
+  for (const GalleyRow& row : rows) {
+    std::size_t s = std::max(a, row.char_start);
+    std::size_t e = std::min(b, row.char_end);
+    bool takes_newline = row.ends_with_newline && b > row.char_end && a <= row.char_end;
+    if (s > e || (s == e && !takes_newline)) continue;
+    float x0 = row.carets[s - row.char_start];
+    float x1 = row.carets[e - row.char_start];
+    if (takes_newline) x1 += std::max(2.f, row.rect.height() * 0.25f);
+    out.push_back({{x0, row.rect.min.y}, {x1, row.rect.max.y}});
+  }
+  return out;
+}
+
+std::size_t Galley::next_stop(std::size_t index) const {
+  if (index >= char_count) return char_count;
+  std::size_t k = index + 1;
+  while (k < char_count && k < caret_stop.size() && !caret_stop[k]) ++k;
+  return k;
+}
+
+std::size_t Galley::prev_stop(std::size_t index) const {
+  if (index == 0) return 0;
+  std::size_t k = std::min(index, char_count) - 1;
+  while (k > 0 && k < caret_stop.size() && !caret_stop[k]) --k;
+  return k;
+}
+
+}  // namespace gui

@@ -1,0 +1,113 @@
+#pragma once
+// Rich text layout: a job of sections (each with its own format) is shaped
+// with HarfBuzz, broken into rows at ICU line-break opportunities for a
+// width, and aligned. The result (a Galley) answers where rows, glyphs and
+// carets are and which character lies nearest a point. Positions count
+// Unicode scalar values of the job's text; carets stop at grapheme clusters.
+// Text runs left to right (no bidirectional reordering).
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/gui/fonts.hpp"
+#include "shared/gui/types.hpp"
+
+namespace gui {
+
+struct TextFormat {
+  std::string family = "sans";
+  float size = 14;  // pixels (points on screen before zoom)
+  Color32 color{0, 0, 0, 255};
+  std::optional<Color32> background;
+  float letter_spacing = 0;  // pixels added after each character
+  float line_height = 1;     // multiple of the font's own line height
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikethrough = false;
+  float baseline_offset = 0;  // pixels, positive raises (superscript)
+};
+
+enum class Align : std::uint8_t { Left, Center, Right, Justify };
+
+struct LayoutSection {
+  std::size_t byte_start = 0;  // into LayoutJob::text
+  std::size_t byte_end = 0;
+  TextFormat format;
+};
+
+struct LayoutJob {
+  std::string text;
+  std::vector<LayoutSection> sections;  // uncovered text uses `default_format`
+  TextFormat default_format;
+  float wrap_width = std::numeric_limits<float>::infinity();  // <= 0 or infinite: no wrapping
+  Align align = Align::Left;
+  bool elide = false;  // one line: cut to `wrap_width` and end with "…"
+
+  void append(std::string_view text, const TextFormat& format);
+};
+
+struct PlacedGlyph {
+  const FontFace* face = nullptr;
+  std::uint32_t glyph_id = 0;
+  Vec2 pos;           // pen position on the baseline, galley coordinates
+  float size = 0;     // pixels
+  Color32 color;
+  std::uint32_t char_index = 0;  // first character of its cluster
+  bool synthetic_bold = false;
+  bool synthetic_italic = false;
+};
+
+struct TextDecoration {
+  Rect rect;
+  Color32 color;
+  enum class Kind : std::uint8_t { Background, Underline, Strikethrough } kind;
+};
+
+struct GalleyRow {
+  Rect rect;                // galley coordinates; x covers the laid-out characters
+  float baseline = 0;       // y of the baseline
+  std::size_t char_start = 0;
+  std::size_t char_end = 0;  // exclusive; a closing line feed is not part of the row
+  bool ends_with_newline = false;
+  std::vector<float> carets;  // x of each position char_start..char_end
+  std::vector<PlacedGlyph> glyphs;
+};
+
+struct Galley {
+  std::vector<GalleyRow> rows;
+  std::vector<TextDecoration> decorations;
+  Vec2 size;                 // width of the widest row (or the wrap width), total height
+  std::size_t char_count = 0;
+  std::vector<bool> caret_stop;  // per position 0..char_count: a grapheme boundary
+  bool elided = false;
+  std::string text;          // the laid-out text (with "…" when elided)
+
+  // The row that shows `index`; at a soft wrap the caret goes to the next row.
+  std::size_t row_of(std::size_t index) const;
+  // A zero-width rectangle as high as the row, at the caret position.
+  Rect caret_rect(std::size_t index) const;
+  // The caret position nearest to `p` (galley coordinates).
+  std::size_t char_at(Vec2 p) const;
+  // Rectangles covering the characters in [a, b).
+  std::vector<Rect> selection_rects(std::size_t a, std::size_t b) const;
+  std::size_t row_start(std::size_t index) const { return rows.empty() ? 0 : rows[row_of(index)].char_start; }
+  std::size_t row_end(std::size_t index) const { return rows.empty() ? 0 : rows[row_of(index)].char_end; }
+  // The next and previous caret stops (grapheme clusters).
+  std::size_t next_stop(std::size_t index) const;
+  std::size_t prev_stop(std::size_t index) const;
+};
+
+Galley layout(FontSystem& fonts, const LayoutJob& job);
+
+// UTF-8 helpers shared by the text modules; invalid bytes count as U+FFFD.
+std::u32string utf8_to_u32(std::string_view s);
+std::string u32_to_utf8(std::u32string_view s);
+// Byte offset of the scalar value at `index` (the end for index past it).
+std::size_t utf8_offset(std::string_view s, std::size_t index);
+std::size_t utf8_length(std::string_view s);
+
+}  // namespace gui

@@ -1,0 +1,148 @@
+#pragma once
+// A session against the fake Talvo service in a fresh account directory.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "shared/talvo-konto/session.hpp"
+#include "shared/talvo-konto/tests/fake_talvo.hpp"
+#include "shared/talvo-konto/tests/log_capture.hpp"
+#include "shared/talvo-konto/tests/test_util.hpp"
+
+namespace talvo_konto::test {
+
+inline std::string session_answer(const std::string& access, const std::string& refresh, const std::string& user,
+                                  const std::string& name = "Anna Berg", int expires_in = 3600) {
+  nlohmann::json j = {{"access_token", access},
+                      {"refresh_token", refresh},
+                      {"expires_in", expires_in},
+                      {"user", {{"id", user}, {"email", user + "@firma.example"}, {"user_metadata", {{"full_name", name}}}}}};
+  return j.dump();
+}
+
+// Waits up to `limit` for `done`; the tests never assert on time itself.
+inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+// A "browser" that records the addresses it was given and, when asked,
+// calls the callback with a ticket as the sign-in page would.
+struct FakeBrowser {
+  std::mutex lock;
+  std::vector<std::string> opened;
+  std::optional<std::string> ticket = "browser-ticket";
+  bool works = true;
+
+  static std::string param(const std::string& address, const std::string& key) {
+    auto q = address.find('?');
+    std::string query = address.substr(q + 1, address.find('#') - q - 1);
+    std::size_t start = 0;
+    for (;;) {
+      auto amp = query.find('&', start);
+      std::string piece = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+      if (piece.starts_with(key + "=")) {
+        std::string value = piece.substr(key.size() + 1);
+        std::string out;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+          if (value[i] == '%' && i + 2 < value.size()) {
+            out += char(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+          } else {
+            out += value[i];
+          }
+        }
+        return out;
+      }
+      if (amp == std::string::npos) return {};
+      start = amp + 1;
+    }
+  }
+  static void call_back(const std::string& address, const std::string& ticket) {
+    const std::string url = param(address, "redirect") + "?state=" + param(address, "state") + "&ticket=" + ticket;
+    run_capture("curl -q -s -o /dev/null '" + url + "'");
+  }
+
+  // The session may still be opening a page when the test ends: the opener
+  // shares the browser.
+  static std::function<bool(const std::string&)> opener(std::shared_ptr<FakeBrowser> self) {
+    return [self](const std::string& address) {
+      std::optional<std::string> t;
+      {
+        std::lock_guard g(self->lock);
+        self->opened.push_back(address);
+        if (!self->works) return false;
+        t = self->ticket;
+      }
+      if (t) std::thread([address, t] { call_back(address, *t); }).detach();
+      return true;
+    };
+  }
+  std::vector<std::string> addresses() {
+    std::lock_guard g(lock);
+    return opened;
+  }
+};
+
+class SessionTest : public ::testing::Test {
+ protected:
+  FakeTalvo fake;
+  TempDir konto;
+  ScopedEnv env_dir{"TALVO_KONTO_DIR", konto.path().string()};
+  ScopedEnv env_server{"TALVO_SERVER", fake.base()};
+  ScopedEnv env_app{"TALVO_APP_EXE", std::nullopt};
+  ScopedEnv env_local{"LOCALAPPDATA", std::nullopt};
+  ScopedEnv env_sign_in{"TALVO_SIGN_IN", std::nullopt};
+  ScopedEnv env_bus{"DBUS_SESSION_BUS_ADDRESS", std::nullopt};
+  ScopedEnv env_lang{"LANG", "de_DE.UTF-8"};
+  std::shared_ptr<FakeBrowser> browser_ptr = std::make_shared<FakeBrowser>();
+  FakeBrowser& browser = *browser_ptr;
+
+  void SetUp() override {
+    fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+    fake.answer("POST", "/auth/v1/app-anmeldung/einloesen", 200, session_answer("A1", "R1", "u1"));
+    fake.answer("POST", "/auth/v1/logout", 204, "");
+  }
+
+  SessionOptions options() {
+    SessionOptions o;
+    o.silent_sign_in = false;
+    o.timings.silent_delay = std::chrono::milliseconds(50);
+    o.timings.watch_period = std::chrono::milliseconds(100);
+    o.timings.callback.interactive_timeout = std::chrono::seconds(20);
+    o.timings.callback.silent_timeout = std::chrono::milliseconds(300);
+    o.timings.callback.poll = std::chrono::milliseconds(20);
+    o.timings.callback.read_timeout = std::chrono::milliseconds(500);
+    o.timings.store_lock_wait = std::chrono::seconds(20);
+    o.open_browser = FakeBrowser::opener(browser_ptr);
+    return o;
+  }
+
+  std::shared_ptr<Session> open_session() { return Session::open({"lumivo", "Lumivo", "1.0.0"}, std::nullopt, options()); }
+
+  // Puts a sign-in into the store as another program would have.
+  void store_sign_in(const StoredSignIn& record) {
+    FileSecretStore store(konto.path());
+    ASSERT_TRUE(store.save(fake.base(), record));
+    ASSERT_TRUE(write_known_accounts(konto.path(), fake.base(), KnownAccount{record.user_id, record.email, record.name}));
+  }
+
+  std::vector<RecordedRequest> requests_to(const std::string& path) {
+    std::vector<RecordedRequest> out;
+    for (auto& r : fake.requests())
+      if (r.path == path) out.push_back(r);
+    return out;
+  }
+
+  static bool signed_in(const std::shared_ptr<Session>& s) { return s->state().kind == SignInState::Kind::SignedIn; }
+};
+
+}  // namespace talvo_konto::test

@@ -1,0 +1,93 @@
+#include "tabrix/kern/formula/node.hpp"
+
+#include "tabrix/kern/base/address.hpp"
+#include "tabrix/kern/formula/writer.hpp"
+
+namespace tabrix_kern {
+
+std::string_view binary_op_text(BinaryOp op) {
+  static constexpr std::string_view kTexts[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", "<=", ">", ">="};
+  auto index = static_cast<std::size_t>(op);
+  return index < std::size(kTexts) ? kTexts[index] : "+";
+}
+
+int binary_op_power(BinaryOp op) {
+  switch (op) {
+    case BinaryOp::Add:
+    case BinaryOp::Sub: return 30;
+    case BinaryOp::Mul:
+    case BinaryOp::Div: return 40;
+    case BinaryOp::Pow: return 50;
+    case BinaryOp::Concat: return 20;
+    default: return 10;
+  }
+}
+
+bool is_whole_column_range(const node::Range& range) { return range.from.row == 0 && range.to.row == kLastRow; }
+
+bool is_whole_row_range(const node::Range& range) {
+  return range.from.col == 0 && range.to.col == kLastCol && !is_whole_column_range(range);
+}
+
+namespace {
+
+bool equal_nodes(const Node& a, const Node& b, int depth);
+
+bool equal_lists(const std::vector<Node>& a, const std::vector<Node>& b, int depth) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!equal_nodes(a[i], b[i], depth + 1)) return false;
+  }
+  return true;
+}
+
+bool equal_nodes(const Node& a, const Node& b, int depth) {
+  if (a.kind() != b.kind()) return false;
+  if (depth > kMaxFormulaDepth) return false;
+  switch (a.kind()) {
+    case NodeKind::Number: return a.as<node::Number>()->value == b.as<node::Number>()->value;
+    case NodeKind::Text: return a.as<node::Text>()->text == b.as<node::Text>()->text;
+    case NodeKind::Bool: return a.as<node::Bool>()->value == b.as<node::Bool>()->value;
+    case NodeKind::Error: return a.as<node::Error>()->code == b.as<node::Error>()->code;
+    case NodeKind::CellRef: return a.as<node::CellRef>()->at == b.as<node::CellRef>()->at;
+    case NodeKind::Range:
+      return a.as<node::Range>()->from == b.as<node::Range>()->from && a.as<node::Range>()->to == b.as<node::Range>()->to;
+    case NodeKind::Name: return a.as<node::Name>()->text == b.as<node::Name>()->text;
+    case NodeKind::Call:
+      return a.as<node::Call>()->name == b.as<node::Call>()->name &&
+             equal_lists(a.as<node::Call>()->args, b.as<node::Call>()->args, depth);
+    case NodeKind::Neg: return equal_nodes(*a.as<node::Neg>()->operand, *b.as<node::Neg>()->operand, depth + 1);
+    case NodeKind::Percent:
+      return equal_nodes(*a.as<node::Percent>()->operand, *b.as<node::Percent>()->operand, depth + 1);
+    case NodeKind::Paren: return equal_nodes(*a.as<node::Paren>()->inner, *b.as<node::Paren>()->inner, depth + 1);
+    case NodeKind::Binary: {
+      const auto* x = a.as<node::Binary>();
+      const auto* y = b.as<node::Binary>();
+      return x->op == y->op && equal_nodes(*x->left, *y->left, depth + 1) && equal_nodes(*x->right, *y->right, depth + 1);
+    }
+    case NodeKind::Array: {
+      const auto& x = a.as<node::Array>()->rows;
+      const auto& y = b.as<node::Array>()->rows;
+      if (x.size() != y.size()) return false;
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!equal_lists(x[i], y[i], depth)) return false;
+      }
+      return true;
+    }
+    case NodeKind::Missing: return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool operator==(const Node& a, const Node& b) { return equal_nodes(a, b, 1); }
+
+Formula Formula::from_node(Node tree) {
+  Formula f;
+  f.text = SharedText(write_formula(tree, false, false));
+  f.tree = std::make_shared<const Node>(std::move(tree));
+  return f;
+}
+
+}  // namespace tabrix_kern

@@ -1,0 +1,39 @@
+#pragma once
+// Formula tree to text, canonical (English names, ",", ".") or localized by
+// the two switches, and the pieces other modules share: number literals,
+// quoted sheet names and the mapping of function names.
+
+#include <string>
+#include <string_view>
+
+#include "tabrix/kern/formula/node.hpp"
+
+namespace tabrix_kern {
+
+// Appends the tree's text, without "=". No blanks and no parentheses are
+// added, so the text reads back to the same tree.
+void write_formula(const Node& tree, std::string& out, bool german_names, bool german_separators);
+std::string write_formula(const Node& tree, bool german_names, bool german_separators);
+
+// "=" and the formula: the stored canonical text when both switches are off.
+std::string formula_text(const Formula& formula, bool german_names, bool german_separators);
+
+// A number as written in formula text: the shortest digits that read back
+// exactly, in exponent form from 1E+15 up and below 1E-9. Infinity is written
+// as 1E+309 (which reads back as infinity); NaN has no literal and is written
+// as the #NUM! error.
+std::string number_literal_text(double x, bool decimal_comma);
+
+// The sheet name as it must stand before "!": quoted when it is not a plain
+// name ('My Sheet', 'It''s', 'A1').
+std::string quote_sheet_name(std::string_view name);
+
+// Upper case, English, known file prefixes removed for built-in functions.
+std::string canonical_function_name(std::string_view written);
+// The German name, or the input itself.
+std::string german_function_name(std::string_view canonical);
+
+void write_sheet_prefix(const RefCorner& corner, std::string& out);
+void write_cell_ref(const RefCorner& corner, std::string& out);
+
+}  // namespace tabrix_kern

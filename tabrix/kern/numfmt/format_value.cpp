@@ -1,0 +1,515 @@
+#include "tabrix/kern/numfmt/format_value.hpp"
+
+// Sections of this file:
+//   [names]     month and weekday names, separators
+//   [cache]     the per-thread cache of parsed codes
+//   [general]   the general number format
+//   [dates]     date and time sections
+//   [numbers]   number sections
+//   [entry]     format_value and value_to_text
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/numfmt/dates.hpp"
+
+namespace tabrix_kern {
+namespace {
+
+// ---------------------------------------------------------------------------
+// [names]
+
+constexpr std::string_view kMonths[4][12] = {
+    {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November",
+     "Dezember"},
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
+     "December"},
+    {"Ocak", "Şubat", "Mart", "Nisan", "Mayıs", "Haziran", "Temmuz", "Ağustos", "Eylül", "Ekim", "Kasım", "Aralık"},
+    {"styczeń", "luty", "marzec", "kwiecień", "maj", "czerwiec", "lipiec", "sierpień", "wrzesień", "październik",
+     "listopad", "grudzień"},
+};
+constexpr std::string_view kMonthsShort[4][12] = {
+    {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"},
+    {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+    {"Oca", "Şub", "Mar", "Nis", "May", "Haz", "Tem", "Ağu", "Eyl", "Eki", "Kas", "Ara"},
+    {"sty", "lut", "mar", "kwi", "maj", "cze", "lip", "sie", "wrz", "paź", "lis", "gru"},
+};
+constexpr std::string_view kWeekdays[4][7] = {
+    {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"},
+    {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
+    {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"},
+    {"poniedziałek", "wtorek", "środa", "czwartek", "piątek", "sobota", "niedziela"},
+};
+constexpr std::string_view kWeekdaysShort[4][7] = {
+    {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"},
+    {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"},
+    {"Pzt", "Sal", "Çar", "Per", "Cum", "Cmt", "Paz"},
+    {"pon", "wt", "śr", "czw", "pt", "sob", "niedz"},
+};
+
+std::string_view decimal_separator(UiLanguage language) { return language == UiLanguage::English ? "." : ","; }
+
+std::string_view grouping_separator(UiLanguage language) {
+  switch (language) {
+    case UiLanguage::English: return ",";
+    case UiLanguage::Polish: return "\u00A0";
+    default: return ".";
+  }
+}
+
+void append_padded(std::string& out, std::uint64_t n, std::size_t width) {
+  std::string digits = std::to_string(n);
+  if (digits.size() < width) out.append(width - digits.size(), '0');
+  out += digits;
+}
+
+// ---------------------------------------------------------------------------
+// [cache]
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+using FormatCache = std::unordered_map<std::string, std::shared_ptr<const NumberFormat>, TextHash, std::equal_to<>>;
+
+FormatCache& cache() {
+  thread_local FormatCache instance;
+  return instance;
+}
+
+std::shared_ptr<const NumberFormat> cached_format(std::string_view code) {
+  FormatCache& c = cache();
+  if (c.size() > 4096) c.clear();
+  auto it = c.find(code);
+  if (it != c.end()) return it->second;
+  auto parsed = std::make_shared<const NumberFormat>(parse_number_format(code));
+  c.emplace(std::string(code), parsed);
+  return parsed;
+}
+
+// ---------------------------------------------------------------------------
+// [general]
+
+// The fixed or scientific text of x, independent of the process locale.
+std::string to_fixed(double x, int decimals) {
+  char buffer[512];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return {};
+  return std::string(buffer, end);
+}
+
+int decimal_exponent(double ax) {
+  double e = std::floor(std::log10(ax));
+  if (e > 400) e = 400;
+  if (e < -400) e = -400;
+  int k = int(e);
+  // log10 may land one off next to powers of ten.
+  if (std::pow(10.0, k) > ax) --k;
+  else if (std::pow(10.0, k + 1) <= ax) ++k;
+  return k;
+}
+
+void strip_trailing_zeros(std::string& text) {
+  if (text.find('.') == std::string::npos) return;
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+}
+
+// ---------------------------------------------------------------------------
+// [dates]
+
+std::string render_datetime(const FormatSection& section, double x, UiLanguage language) {
+  if (std::isnan(x) || x < 0 || x >= 2958466) return "########";
+  int f = 0;
+  for (const auto& t : section.tokens) {
+    if (t.kind == FormatTokenKind::DateTime && t.part.kind == DatePartKind::SecondFraction) {
+      f = t.part.count;
+      break;
+    }
+  }
+  // Ticks of 10^-6 s at most keep the day count exact in 64 bits.
+  int used = std::min(f, 6);
+  std::int64_t scale = 1;
+  for (int i = 0; i < used; ++i) scale *= 10;
+  std::int64_t per_day = 86400 * scale;
+  std::int64_t t = std::int64_t(std::round(x * double(per_day)));
+  std::int64_t days = t / per_day;
+  std::int64_t r = t - days * per_day;
+  std::int64_t s = r / scale;
+  std::int64_t frac = r % scale;
+
+  DateTriple date = serial_to_date(double(days));
+  std::int64_t hour = s / 3600;
+  std::int64_t minute = (s / 60) % 60;
+  std::int64_t second = s % 60;
+  bool am_pm = std::any_of(section.tokens.begin(), section.tokens.end(), [](const FormatToken& t) {
+    return t.kind == FormatTokenKind::DateTime && t.part.kind == DatePartKind::AmPm;
+  });
+  std::int64_t shown_hour = am_pm ? ((hour + 11) % 12) + 1 : hour;
+  auto lang = std::size_t(language);
+  std::size_t weekday = weekday_index(double(days));
+
+  std::string out;
+  for (const auto& token : section.tokens) {
+    if (token.kind == FormatTokenKind::Literal) {
+      out += token.text;
+      continue;
+    }
+    if (token.kind != FormatTokenKind::DateTime) continue;
+    const DatePart& p = token.part;
+    switch (p.kind) {
+      case DatePartKind::Year:
+        if (p.count == 2) append_padded(out, std::uint64_t(date.year % 100), 2);
+        else append_padded(out, std::uint64_t(date.year), 4);
+        break;
+      case DatePartKind::Month:
+        switch (p.count) {
+          case 1: out += std::to_string(date.month); break;
+          case 2: append_padded(out, date.month, 2); break;
+          case 3: out += kMonthsShort[lang][date.month - 1]; break;
+          case 4: out += kMonths[lang][date.month - 1]; break;
+          default: {
+            std::string_view name = kMonths[lang][date.month - 1];
+            std::size_t len = 1;
+            while (len < name.size() && (static_cast<unsigned char>(name[len]) & 0xC0) == 0x80) ++len;
+            out += name.substr(0, len);
+          }
+        }
+        break;
+      case DatePartKind::Day:
+        switch (p.count) {
+          case 1: out += std::to_string(date.day); break;
+          case 2: append_padded(out, date.day, 2); break;
+          case 3: out += kWeekdaysShort[lang][weekday]; break;
+          default: out += kWeekdays[lang][weekday]; break;
+        }
+        break;
+      case DatePartKind::Hour: append_padded(out, std::uint64_t(shown_hour), p.count >= 2 ? 2 : 1); break;
+      case DatePartKind::Minute: append_padded(out, std::uint64_t(minute), p.count >= 2 ? 2 : 1); break;
+      case DatePartKind::Second: append_padded(out, std::uint64_t(second), p.count >= 2 ? 2 : 1); break;
+      case DatePartKind::Elapsed:
+        if (p.unit == 'h') out += std::to_string(days * 24 + hour);
+        else if (p.unit == 'm') out += std::to_string(days * 1440 + hour * 60 + minute);
+        else out += std::to_string(days * 86400 + s);
+        break;
+      case DatePartKind::SecondFraction: {
+        out += decimal_separator(language);
+        if (p.count == 0) {
+          out += '0';
+        } else {
+          std::string digits = std::to_string(frac);
+          if (int(digits.size()) < used) out.append(std::size_t(used) - digits.size(), '0');
+          out += digits;
+          if (p.count > used) out.append(std::size_t(p.count - used), '0');
+        }
+        break;
+      }
+      case DatePartKind::AmPm: out += s < 43200 ? "AM" : "PM"; break;
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// [numbers]
+
+std::string render_number(const FormatSection& section, double x, UiLanguage language) {
+  for (std::uint32_t i = 0; i < section.percent_count; ++i) x *= 100;
+  for (std::uint32_t i = 0; i < section.scale_commas; ++i) x /= 1000;
+  if (!std::isfinite(x)) return format_general_number(x, 10);
+
+  // Placeholders before and after the point, up to the exponent.
+  std::vector<char> int_places;
+  std::vector<char> frac_places;
+  {
+    bool after_point = false;
+    for (const auto& t : section.tokens) {
+      if (t.kind == FormatTokenKind::Exponent) break;
+      if (t.kind == FormatTokenKind::DecimalPoint) after_point = true;
+      if (t.kind == FormatTokenKind::Digit) (after_point ? frac_places : int_places).push_back(t.digit);
+    }
+  }
+  const int d = int(std::min<std::uint32_t>(section.decimals, 300));
+  bool negative = x < 0;
+  double ax = std::fabs(x);
+
+  auto round_to = [&](double v) {
+    double p = std::pow(10.0, d);
+    if (v * p < 1e15) return std::round(v * p * (1 + 4 * 0x1p-52)) / p;
+    return v;
+  };
+
+  int exponent = 0;
+  double mantissa = ax;
+  if (section.scientific && ax != 0) {
+    int k = std::max<int>(1, int(int_places.size()));
+    bool engineering = std::find(int_places.begin(), int_places.end(), '#') != int_places.end();
+    int e = decimal_exponent(ax);
+    // Rounding may carry into one more digit (9.996 at two places): then the
+    // exponent moves up and the mantissa is formed again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      int q = e >= 0 ? e / k : -((-e + k - 1) / k);
+      exponent = engineering ? q * k : e - k + 1;
+      mantissa = exponent >= 0 ? ax / std::pow(10.0, exponent) : ax * std::pow(10.0, -exponent);
+      if (round_to(mantissa) < std::pow(10.0, k)) break;
+      ++e;
+    }
+  }
+  double rounded = round_to(mantissa);
+  std::string written = to_fixed(rounded, d);
+  if (written.empty()) written = to_fixed(rounded, 0);
+  std::string int_digits = written;
+  std::string frac_digits;
+  if (auto point = written.find('.'); point != std::string::npos) {
+    int_digits = written.substr(0, point);
+    frac_digits = written.substr(point + 1);
+  }
+  bool minus = negative && written.find_first_of("123456789") != std::string::npos;
+
+  // Integer text
+  std::size_t lead = int_digits.find_first_not_of('0');
+  std::string int_text = lead == std::string::npos ? std::string() : int_digits.substr(lead);
+  std::size_t zeros = std::size_t(std::count(int_places.begin(), int_places.end(), '0'));
+  if (int_text.size() < zeros) int_text.insert(0, zeros - int_text.size(), '0');
+  std::string_view group = grouping_separator(language);
+  std::size_t visible_chars = int_text.size();
+  if (section.thousands && int_text.size() > 3) {
+    std::string grouped;
+    std::size_t n = int_text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0 && (n - i) % 3 == 0) {
+        grouped += group;
+        ++visible_chars;
+      }
+      grouped.push_back(int_text[i]);
+    }
+    int_text = std::move(grouped);
+  }
+  std::size_t width = zeros + std::size_t(std::count(int_places.begin(), int_places.end(), '?'));
+  if (visible_chars < width) int_text.insert(0, width - visible_chars, ' ');
+
+  // Fraction text: trailing zeros give way to '#' and '?' placeholders.
+  std::string frac_text = frac_digits;
+  for (std::size_t pos = frac_text.size(); pos > 0; --pos) {
+    std::size_t i = pos - 1;
+    if (frac_text[i] != '0' || i >= frac_places.size()) break;
+    char place = frac_places[i];
+    if (place == '?') frac_text[i] = ' ';
+    else if (place == '#') frac_text.pop_back();
+    else break;
+  }
+
+  std::string out;
+  if (minus) out.push_back('-');
+  bool int_written = false;
+  bool frac_written = false;
+  bool after_point = false;
+  bool after_exponent = false;
+  for (const auto& t : section.tokens) {
+    switch (t.kind) {
+      case FormatTokenKind::Literal: out += t.text; break;
+      case FormatTokenKind::Digit:
+        if (after_exponent) break;
+        if (!after_point) {
+          if (!int_written) out += int_text;
+          int_written = true;
+        } else {
+          if (!frac_written) out += frac_text;
+          frac_written = true;
+        }
+        break;
+      case FormatTokenKind::DecimalPoint:
+        out += decimal_separator(language);
+        after_point = true;
+        break;
+      case FormatTokenKind::Percent: out.push_back('%'); break;
+      case FormatTokenKind::Exponent: {
+        if (after_exponent) break;
+        after_exponent = true;
+        std::size_t digit_places = 0;
+        bool seen = false;
+        for (const auto& u : section.tokens) {
+          if (&u == &t) seen = true;
+          else if (seen && u.kind == FormatTokenKind::Digit) ++digit_places;
+        }
+        out.push_back('E');
+        if (exponent < 0) out.push_back('-');
+        else if (t.show_plus) out.push_back('+');
+        append_padded(out, std::uint64_t(std::abs(exponent)), std::clamp<std::size_t>(digit_places, 1, 400));
+        break;
+      }
+      default: break;
+    }
+  }
+  return out;
+}
+
+// Section choice for a number; `made_positive` says the value's sign is
+// shown by the section itself.
+const FormatSection* choose_section(const NumberFormat& format, double x, bool& made_positive) {
+  made_positive = false;
+  const auto& sections = format.sections;
+  bool any_condition = std::any_of(sections.begin(), sections.end(),
+                                   [](const FormatSection& s) { return s.condition.has_value(); });
+  if (!any_condition) {
+    if (sections.empty()) return nullptr;
+    if (sections.size() == 1) return &sections[0];
+    if (sections.size() == 2) {
+      if (x < 0) {
+        made_positive = true;
+        return &sections[1];
+      }
+      return &sections[0];
+    }
+    if (x > 0) return &sections[0];
+    if (x < 0) {
+      made_positive = true;
+      return &sections[1];
+    }
+    return &sections[2];
+  }
+  for (const auto& s : sections) {
+    bool has_digit = std::any_of(s.tokens.begin(), s.tokens.end(),
+                                 [](const FormatToken& t) { return t.kind == FormatTokenKind::Digit; });
+    if (s.has_text && !has_digit) continue;
+    if (!s.condition) return &s;
+    double v = s.condition->value;
+    const std::string& op = s.condition->op;
+    bool holds = false;
+    if (op == "<") holds = x < v;
+    else if (op == ">") holds = x > v;
+    else if (op == "<=") holds = x <= v;
+    else if (op == ">=") holds = x >= v;
+    else if (op == "<>") holds = !(x == v);
+    else holds = x == v;
+    if (holds) {
+      made_positive = x < 0 && v <= 0;
+      return &s;
+    }
+  }
+  return nullptr;
+}
+
+FormattedValue format_number(double x, std::string_view code, UiLanguage language) {
+  if (is_general_code(code)) return {format_general_number(x, 10), std::nullopt};
+  auto format = cached_format(code);
+  bool made_positive = false;
+  const FormatSection* section = choose_section(*format, x, made_positive);
+  if (!section) return {format_general_number(x, 10), std::nullopt};
+  double shown = made_positive ? std::fabs(x) : x;
+  FormattedValue out;
+  out.colour = section->colour;
+  if (section->is_datetime) {
+    out.text = render_datetime(*section, x, language);
+    return out;
+  }
+  bool general = std::any_of(section->tokens.begin(), section->tokens.end(),
+                             [](const FormatToken& t) { return t.kind == FormatTokenKind::General; });
+  if (general) {
+    for (const auto& t : section->tokens) {
+      if (t.kind == FormatTokenKind::Literal) out.text += t.text;
+      else if (t.kind == FormatTokenKind::General) out.text += format_general_number(shown, 10);
+    }
+    return out;
+  }
+  out.text = render_number(*section, shown, language);
+  return out;
+}
+
+FormattedValue format_text(const Value& value, std::optional<std::string_view> code) {
+  std::string_view text = value.as_text();
+  if (!code || code->find('@') == std::string_view::npos) return {std::string(text), std::nullopt};
+  auto format = cached_format(*code);
+  const FormatSection* section = nullptr;
+  if (format->sections.size() >= 4) {
+    section = &format->sections[3];
+  } else {
+    for (const auto& s : format->sections) {
+      if (s.has_text) {
+        section = &s;
+        break;
+      }
+    }
+  }
+  if (!section) return {std::string(text), std::nullopt};
+  FormattedValue out;
+  out.colour = section->colour;
+  for (const auto& t : section->tokens) {
+    if (t.kind == FormatTokenKind::Literal) out.text += t.text;
+    else if (t.kind == FormatTokenKind::Text) out.text += text;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [entry]
+
+std::string format_general_number(double x, int digits) {
+  UiLanguage language = ui_language();
+  if (x == 0) return "0";
+  if (!std::isfinite(x)) return std::string(error_name(ErrorCode::Num, language == UiLanguage::German));
+  int e = decimal_exponent(std::fabs(x));
+  std::string out;
+  if (e >= -10 && e <= 14 && e < digits) {
+    out = to_fixed(x, std::min(15, std::max(0, digits - 1 - e)));
+    strip_trailing_zeros(out);
+  } else {
+    char buffer[64];
+    int precision = std::min(std::max(digits - 1, 0), 14);
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, precision);
+    std::string_view s(buffer, std::size_t(end - buffer));
+    auto at = s.find('e');
+    std::string mantissa(s.substr(0, at));
+    strip_trailing_zeros(mantissa);
+    std::string_view exponent = s.substr(at + 1);
+    char sign = '+';
+    if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
+      sign = exponent.front();
+      exponent.remove_prefix(1);
+    }
+    while (exponent.size() > 2 && exponent.front() == '0') exponent.remove_prefix(1);
+    out = mantissa + "E" + sign;
+    if (exponent.size() < 2) out += '0';
+    out += exponent;
+  }
+  if (language != UiLanguage::English) std::replace(out.begin(), out.end(), '.', ',');
+  return out;
+}
+
+FormattedValue format_value(const Value& value, std::optional<std::string_view> code) {
+  UiLanguage language = ui_language();
+  bool german = language == UiLanguage::German;
+  switch (value.kind()) {
+    case ValueKind::Empty: return {};
+    case ValueKind::Error: return {std::string(error_name(value.as_error(), german)), std::nullopt};
+    case ValueKind::Bool: return {std::string(bool_name(value.as_bool(), german)), std::nullopt};
+    case ValueKind::Text: return format_text(value, code);
+    case ValueKind::Number:
+      if (!code) return {format_general_number(value.as_number(), 10), std::nullopt};
+      return format_number(value.as_number(), *code, language);
+  }
+  return {};
+}
+
+SharedText value_to_text(const Value& value) {
+  bool german = ui_language_is_german();
+  switch (value.kind()) {
+    case ValueKind::Empty: return SharedText();
+    case ValueKind::Number: return SharedText(format_general_number(value.as_number(), 15));
+    case ValueKind::Text: return value.shared_text();
+    case ValueKind::Bool: return SharedText(bool_name(value.as_bool(), german));
+    case ValueKind::Error: return SharedText(error_name(value.as_error(), german));
+  }
+  return SharedText();
+}
+
+std::size_t format_cache_size() { return cache().size(); }
+
+}  // namespace tabrix_kern

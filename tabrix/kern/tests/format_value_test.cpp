@@ -1,0 +1,142 @@
+#include "tabrix/kern/numfmt/format_value.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "tabrix/kern/base/language.hpp"
+
+namespace tabrix_kern {
+namespace {
+
+std::string fmt(double x, const char* code) { return format_value(Value::number(x), std::string_view(code)).text; }
+
+struct Row {
+  double x;
+  const char* code;
+  const char* text;
+};
+
+void check(UiLanguage language, std::initializer_list<Row> rows) {
+  ScopedUiLanguage scope(language);
+  for (const auto& row : rows) EXPECT_EQ(fmt(row.x, row.code), row.text) << row.x << " with " << row.code;
+}
+
+TEST(FormatValue, NumbersInEnglish) {
+  check(UiLanguage::English, {
+                                 {1234.5, "#,##0.00", "1,234.50"},
+                                 {-1234.5, "0.00", "-1234.50"},
+                                 {-0.001, "0.00", "0.00"},
+                                 {1.005, "0.00", "1.01"},
+                                 {2.675, "0.00", "2.68"},
+                                 {0.5, "0", "1"},
+                                 {0, "0;-0;\"null\"", "null"},
+                                 {5, "[>10]0;0", "5"},
+                                 {-5, "[<0]\"minus\" 0;0", "minus 5"},
+                                 {0.5, "#.##", ".5"},
+                                 {1, "0.##", "1."},
+                                 {1, "0.0#", "1.0"},
+                                 {3.5, "??.??", " 3.5 "},
+                                 {12345, "0.00E+00", "1.23E+04"},
+                                 {12345, "##0.0E+0", "12.3E+3"},
+                                 {12345, "0.0E-0", "1.2E4"},
+                                 {0.00012, "0.00E+00", "1.20E-04"},
+                                 {9.996, "0.00E+00", "1.00E+01"},
+                                 {999.96, "##0.0E+0", "1.0E+3"},
+                                 {0.5, "0%", "50%"},
+                                 {1234567, "0,,.0", "1.2"},
+                                 {1234567, "0.0,,", "1234567.0"},
+                                 {1234567, "#,##0", "1,234,567"},
+                                 {5, "@", ""},
+                                 {-5, "@", "-"},
+                                 {1234.5, "#,##0.00 €", "1,234.50 €"},
+                                 {42, "General", "42"},
+                                 {42, "\"n=\"General", "n=42"},
+                                 {7, "000", "007"},
+                                 {1e20, "0", "100000000000000000000"},
+                             });
+  ScopedUiLanguage english(UiLanguage::English);
+  auto coloured = format_value(Value::number(-1234.5), std::string_view("#,##0.00;[Red](#,##0.00)"));
+  EXPECT_EQ(coloured.text, "(1,234.50)");
+  EXPECT_EQ(coloured.colour, (Rgb{0xD1, 0x24, 0x2F}));
+}
+
+TEST(FormatValue, NumbersInOtherLanguages) {
+  check(UiLanguage::German, {{1234.5, "#,##0.00", "1.234,50"}, {1234567, "#,##0", "1.234.567"}});
+  check(UiLanguage::Polish, {{1234.5, "#,##0.00", "1\u00A0234,50"}});
+  check(UiLanguage::Turkish, {{0.25, "0.0%", "25,0%"}});
+}
+
+TEST(FormatValue, DatesAndTimes) {
+  check(UiLanguage::English, {
+                                 {45000.75, "DD.MM.YYYY hh:mm", "15.03.2023 18:00"},
+                                 {1.5, "[h]:mm", "36:00"},
+                                 {0.75, "h:mm AM/PM", "6:00 PM"},
+                                 {0, "h:mm AM/PM", "12:00 AM"},
+                                 {0.000011574, "hh:mm:ss.000", "00:00:01.000"},
+                                 {-1, "DD.MM.YYYY", "########"},
+                                 {3000000, "DD.MM.YYYY", "########"},
+                                 {45000, "dddd, mmmm d, yyyy", "Wednesday, March 15, 2023"},
+                                 {45000, "ddd mmm yy", "Wed Mar 23"},
+                                 {45000, "mmmmm", "M"},
+                                 {366, "yyyy", "1900"},
+                             });
+  check(UiLanguage::German, {{0.000011574, "hh:mm:ss.000", "00:00:01,000"},
+                             {45000, "dddd, d. mmmm yyyy", "Mittwoch, 15. März 2023"}});
+  check(UiLanguage::Polish, {{45000, "dddd mmmm", "środa marzec"}});
+  check(UiLanguage::Turkish, {{45000, "ddd mmm", "Çar Mar"}});
+}
+
+TEST(FormatValue, OtherKinds) {
+  ScopedUiLanguage german(UiLanguage::German);
+  EXPECT_EQ(format_value(Value::text(SharedText("abc")), std::string_view("0.00")).text, "abc");
+  EXPECT_EQ(format_value(Value::text(SharedText("abc")), std::string_view("\"Nr. \"@")).text, "Nr. abc");
+  EXPECT_EQ(format_value(Value::text(SharedText("abc")), std::string_view("0;0;0;[Blue]\"<\"@\">\"")).text,
+            "<abc>");
+  EXPECT_EQ(format_value(Value::boolean(true), std::string_view("0.00")).text, "WAHR");
+  EXPECT_EQ(format_value(Value::error(ErrorCode::Value), std::nullopt).text, "#WERT!");
+  EXPECT_EQ(format_value(Value(), std::string_view("0.00")).text, "");
+  EXPECT_EQ(format_value(Value::number(123456789012), std::nullopt).text, "1,23456789E+11");
+  EXPECT_EQ(value_to_text(Value::number(123456789012)), "123456789012");
+  ScopedUiLanguage english(UiLanguage::English);
+  EXPECT_EQ(format_value(Value::boolean(true), std::nullopt).text, "TRUE");
+  EXPECT_EQ(format_value(Value::error(ErrorCode::Value), std::nullopt).text, "#VALUE!");
+}
+
+TEST(FormatValue, GeneralNumbers) {
+  ScopedUiLanguage english(UiLanguage::English);
+  EXPECT_EQ(format_general_number(1234567890, 10), "1234567890");
+  EXPECT_EQ(format_general_number(12345678901, 10), "1.23456789E+10");
+  EXPECT_EQ(format_general_number(0.0000000001, 10), "0.0000000001");
+  EXPECT_EQ(format_general_number(0.00000000001, 10), "1E-11");
+  EXPECT_EQ(format_general_number(0.1 + 0.2, 15), "0.3");
+  EXPECT_EQ(format_general_number(1.5e20, 10), "1.5E+20");
+  EXPECT_EQ(format_general_number(-0.0, 10), "0");
+  EXPECT_EQ(format_general_number(1000, 3), "1E+03");
+  EXPECT_EQ(format_general_number(std::numeric_limits<double>::infinity(), 10), "#NUM!");
+  ScopedUiLanguage german(UiLanguage::German);
+  EXPECT_EQ(format_general_number(std::numeric_limits<double>::quiet_NaN(), 10), "#ZAHL!");
+  EXPECT_EQ(format_general_number(2.5, 10), "2,5");
+}
+
+TEST(FormatValue, CacheIsBounded) {
+  ScopedUiLanguage english(UiLanguage::English);
+  for (int i = 0; i < 5000; ++i) {
+    std::string code = "0.00\"" + std::to_string(i) + "\"";
+    ASSERT_EQ(fmt(1.5, code.c_str()), "1.50" + std::to_string(i));
+    ASSERT_LE(format_cache_size(), 4097u);
+  }
+}
+
+TEST(FormatValue, HostileCodesDoNotFail) {
+  ScopedUiLanguage english(UiLanguage::English);
+  std::string many_places = "0." + std::string(70000, '0');
+  EXPECT_FALSE(fmt(1.5, many_places.c_str()).empty());
+  std::string many_exponent = "0E+" + std::string(70000, '0');
+  EXPECT_FALSE(fmt(1.5, many_exponent.c_str()).empty());
+  EXPECT_EQ(fmt(std::numeric_limits<double>::infinity(), "0.00"), "#NUM!");
+  EXPECT_FALSE(fmt(1.5, "ss.00000000000000000000").empty());
+}
+
+}  // namespace
+}  // namespace tabrix_kern

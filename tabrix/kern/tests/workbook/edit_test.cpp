@@ -1,0 +1,170 @@
+#include "tabrix/kern/workbook/edit.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tabrix/kern/base/language.hpp"
+#include "test_util.hpp"
+
+namespace tabrix_kern {
+namespace {
+
+using namespace testing;
+
+CellStyle bold_style() {
+  CellStyle s;
+  s.bold = true;
+  return s;
+}
+
+TEST(ClearRange, ContentsFormatsOrBoth) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.put_cell(0, 0, SheetCell{number(1), bold_style()});
+  clear_range(wb, 0, Area::cell(0, 0), true, false);
+  ASSERT_NE(s.cell_at(0, 0), nullptr);
+  EXPECT_TRUE(s.content_at(0, 0).is_empty());
+  EXPECT_TRUE(s.style_at(0, 0).bold);
+  clear_range(wb, 0, Area::cell(0, 0), false, true);
+  EXPECT_EQ(s.cell_at(0, 0), nullptr);
+
+  for (std::uint32_t r = 0; r < 5; ++r)
+    for (std::uint32_t c = 0; c < 5; ++c) s.put_cell(r, c, SheetCell{number(r * 10 + c), bold_style()});
+  s.notes.insert_or_assign(Pos{1, 1}, SharedText("note"));
+  clear_range(wb, 0, Area{1, 1, 2, 2}, true, true);  // B2:C3
+  EXPECT_EQ(s.cells.size(), 21u);
+  EXPECT_EQ(s.cell_at(1, 1), nullptr);
+  EXPECT_EQ(s.cell_at(2, 2), nullptr);
+  EXPECT_NE(s.cell_at(1, 3), nullptr);
+  EXPECT_NE(s.cell_at(3, 1), nullptr);
+  EXPECT_TRUE(s.notes.contains(Pos{1, 1}));
+}
+
+TEST(ShiftCells, InsertRowsMovesEverythingTiedToRows) {
+  Workbook wb = workbook_with({"Data", "Other"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(4, 0, number(4));
+  s.set_content(3, 0, number(3));
+  s.set_content(0, 1, formula("=SUM(A1:A10)"));
+  wb.sheets[1].set_content(0, 0, formula("=SUM(Data!A1:A10)+A5"));
+  s.merges.push_back(Area{4, 0, 5, 1});
+  s.row_heights.insert_or_assign(9, 40.0f);
+  s.notes.insert_or_assign(Pos{6, 2}, SharedText("n"));
+  s.frozen_rows = 3;
+  ASSERT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, 4, 2));
+  EXPECT_EQ(shown(s, 6, 0), "4");
+  EXPECT_EQ(shown(s, 3, 0), "3");
+  EXPECT_EQ(shown(s, 4, 0), "");
+  EXPECT_EQ(shown(s, 0, 1), "=SUM(A1:A12)");
+  EXPECT_EQ(shown(wb.sheets[1], 0, 0), "=SUM(Data!A1:A12)+A5");
+  EXPECT_EQ(area_text(s.merges[0]), "A7:B8");
+  EXPECT_EQ(*s.row_heights.get(11), 40.0f);
+  EXPECT_FALSE(s.row_heights.contains(9));
+  EXPECT_TRUE(s.notes.contains(Pos{8, 2}));
+  EXPECT_EQ(s.frozen_rows, 3u);
+  s.frozen_rows = 6;
+  ASSERT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, 4, 2));
+  EXPECT_EQ(s.frozen_rows, 8u);
+}
+
+// Pushing stored content off the sheet would lose it: the insertion is refused.
+TEST(ShiftCells, InsertRefusedWhenContentWouldFallOff) {
+  ScopedUiLanguage english(UiLanguage::English);
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(kLastRow, 0, number(1));
+  s.set_content(0, 0, number(2));
+  auto refused = insert_rows_cols(wb, 0, Axis::Rows, 0, 1);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "The rows cannot be inserted because content in the last rows of the sheet would be lost.");
+  EXPECT_EQ(shown(s, kLastRow, 0), "1");
+  EXPECT_EQ(shown(s, 0, 0), "2");
+  // Below the last cell it is fine.
+  EXPECT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, kLastRow + 1 - 1 + 1, 1));
+
+  Workbook cols = workbook_with({"S"});
+  cols.sheets[0].notes.insert_or_assign(Pos{3, kLastCol - 1}, SharedText("kept"));
+  EXPECT_FALSE(insert_rows_cols(cols, 0, Axis::Columns, 5, 2));
+  EXPECT_TRUE(insert_rows_cols(cols, 0, Axis::Columns, 5, 1));
+  EXPECT_TRUE(cols.sheets[0].notes.contains(Pos{3, kLastCol}));
+
+  // An area ending in the last row keeps ending there.
+  Workbook areas = workbook_with({"S"});
+  areas.sheets[0].merges.push_back(Area{10, 0, kLastRow, 0});
+  ASSERT_TRUE(insert_rows_cols(areas, 0, Axis::Rows, 0, 1));
+  EXPECT_EQ(areas.sheets[0].merges[0], (Area{11, 0, kLastRow, 0}));
+}
+
+TEST(ShiftCells, DeleteRows) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  for (std::uint32_t r = 0; r < 10; ++r) s.set_content(r, 0, number(r));
+  s.set_content(0, 2, formula("=B4"));
+  s.set_content(1, 2, formula("=A8"));
+  s.tables = {table("Big", Area{2, 0, 10, 1}), table("Small", Area{3, 0, 4, 1})};
+  Chart chart;
+  chart.data = Area{0, 5, 9, 6};
+  chart.anchor = Pos{3, 8};
+  s.charts.push_back(chart);
+  s.frozen_rows = 4;
+  TextBox box;
+  box.at = {10.0f, 500.0f};
+  s.text_boxes.push_back(box);
+  delete_rows_cols(wb, 0, Axis::Rows, 2, 3);  // rows 3 to 5
+  EXPECT_EQ(shown(s, 4, 0), "7");
+  EXPECT_EQ(shown(s, 2, 0), "5");
+  EXPECT_EQ(s.cells.size(), 9u);
+  EXPECT_EQ(shown(s, 0, 2), "=#REF!");
+  EXPECT_EQ(shown(s, 1, 2), "=A5");
+  ASSERT_EQ(s.tables.size(), 1u);
+  EXPECT_EQ(s.tables[0].name, "Big");
+  EXPECT_EQ(s.tables[0].area, (Area{2, 0, 7, 1}));
+  EXPECT_EQ(s.charts[0].anchor, (Pos{2, 8}));
+  EXPECT_EQ(s.charts[0].data, (Area{0, 5, 6, 6}));
+  EXPECT_EQ(s.frozen_rows, 2u);
+  EXPECT_EQ(s.text_boxes[0], box);
+}
+
+TEST(ShiftCells, DeleteColumnsMovesTheFilter) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.filter = AutoFilter{{FilterColumn{0, {"a"}}, FilterColumn{1, {"b"}}, FilterColumn{3, {"d"}}}, Area{0, 2, 9, 6}};
+  s.hidden_cols.insert(5);
+  s.col_widths.insert_or_assign(1, 50.0f);
+  s.col_widths.insert_or_assign(6, 60.0f);
+  delete_rows_cols(wb, 0, Axis::Columns, 1, 2);  // columns B and C
+  ASSERT_TRUE(s.filter);
+  EXPECT_EQ(s.filter->area, (Area{0, 1, 9, 4}));
+  ASSERT_EQ(s.filter->columns.size(), 2u);
+  EXPECT_EQ(s.filter->columns[0].col, 0u);  // was column D
+  EXPECT_EQ(s.filter->columns[0].values, std::vector<std::string>{"b"});
+  EXPECT_EQ(s.filter->columns[1].col, 2u);  // was column F
+  EXPECT_TRUE(s.hidden_cols.contains(3));
+  EXPECT_EQ(s.col_widths.size(), 1u);
+  EXPECT_EQ(*s.col_widths.get(4), 60.0f);
+}
+
+TEST(ShiftCells, ValidationSourcesFollowInCanonicalSyntax) {
+  ScopedUiLanguage german(UiLanguage::German);
+  Workbook wb = workbook_with({"S", "T"});
+  wb.sheets[0].validations.push_back(ListValidation{{}, "=$A$1:$A$5", Area{0, 3, 4, 3}});
+  wb.sheets[0].validations.push_back(ListValidation{{"x", "y"}, "ja;nein", Area{0, 4, 0, 4}});
+  wb.sheets[1].validations.push_back(ListValidation{{}, "=SUMME(S!$A$1:$A$2)", Area{0, 0, 0, 0}});
+  ASSERT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, 0, 1));
+  EXPECT_EQ(*wb.sheets[0].validations[0].source, "=$A$2:$A$6");
+  EXPECT_EQ(wb.sheets[0].validations[0].area, (Area{1, 3, 5, 3}));
+  EXPECT_EQ(*wb.sheets[0].validations[1].source, "ja;nein");
+  EXPECT_EQ(*wb.sheets[1].validations[0].source, "=SUM(S!$A$2:$A$3)");
+  EXPECT_EQ(wb.sheets[1].validations[0].area, (Area{0, 0, 0, 0}));
+}
+
+TEST(ShiftCells, DefinedNamesUseTheFirstSheet) {
+  Workbook wb = workbook_with({"First", "Second"});
+  wb.names.push_back(DefinedName{"OnFirst", *parse_formula("=$B$3", false)});
+  wb.names.push_back(DefinedName{"OnSecond", *parse_formula("=Second!$B$3", false)});
+  ASSERT_TRUE(insert_rows_cols(wb, 1, Axis::Rows, 0, 2));
+  EXPECT_EQ(formula_text(wb.names[0].formula, false, false), "=$B$3");
+  EXPECT_EQ(formula_text(wb.names[1].formula, false, false), "=Second!$B$5");
+}
+
+}  // namespace
+}  // namespace tabrix_kern

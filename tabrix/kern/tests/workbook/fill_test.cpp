@@ -1,0 +1,221 @@
+#include "tabrix/kern/workbook/fill.hpp"
+
+#include <gtest/gtest.h>
+
+#include "test_util.hpp"
+
+namespace tabrix_kern {
+namespace {
+
+using namespace testing;
+
+std::vector<std::string> column(const Sheet& s, std::uint32_t col, std::uint32_t r0, std::uint32_t r1) {
+  std::vector<std::string> out;
+  for (std::uint32_t r = r0; r <= r1; ++r) out.push_back(shown(s, r, col));
+  return out;
+}
+std::vector<std::string> row_of(const Sheet& s, std::uint32_t row, std::uint32_t c0, std::uint32_t c1) {
+  std::vector<std::string> out;
+  for (std::uint32_t c = c0; c <= c1; ++c) out.push_back(shown(s, row, c));
+  return out;
+}
+using Texts = std::vector<std::string>;
+
+TEST(FillSeries, NumbersContinueFromFirstAndLast) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, number(1));
+  s.set_content(1, 0, number(3));
+  fill_series(wb, 0, Area{0, 0, 1, 0}, Area{0, 0, 5, 0});
+  EXPECT_EQ(column(s, 0, 2, 5), (Texts{"5", "7", "9", "11"}));
+
+  s.set_content(0, 1, number(1));
+  s.set_content(1, 1, number(2));
+  s.set_content(2, 1, number(10));
+  fill_series(wb, 0, Area{0, 1, 2, 1}, Area{0, 1, 4, 1});
+  EXPECT_EQ(column(s, 1, 3, 4), (Texts{"14.5", "19"}));
+
+  s.set_content(4, 2, number(10));
+  s.set_content(5, 2, number(20));
+  fill_series(wb, 0, Area{4, 2, 5, 2}, Area{2, 2, 5, 2});
+  EXPECT_EQ(column(s, 2, 2, 3), (Texts{"-10", "0"}));
+}
+
+TEST(FillSeries, SingleNumberIsCopiedUnlessADate) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, number(5));
+  CellStyle date;
+  date.number_format = SharedText("DD.MM.YYYY");
+  s.put_cell(0, 1, SheetCell{number(45000), date});
+  DateCodeTest is_date = [](std::string_view code) { return code == "DD.MM.YYYY"; };
+  fill_series(wb, 0, Area{0, 0, 0, 1}, Area{0, 0, 2, 1}, is_date);
+  EXPECT_EQ(column(s, 0, 1, 2), (Texts{"5", "5"}));
+  EXPECT_EQ(column(s, 1, 1, 2), (Texts{"45001", "45002"}));
+  EXPECT_EQ(*s.style_at(2, 1).number_format, "DD.MM.YYYY");
+}
+
+TEST(FillSeries, NameListsCycle) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, text("Montag"));
+  s.set_content(1, 0, text("montag"));
+  s.set_content(2, 0, text("Jan"));
+  s.set_content(3, 0, text("Dezember"));
+  fill_series(wb, 0, Area{0, 0, 3, 0}, Area{0, 0, 3, 7});
+  EXPECT_EQ(row_of(s, 0, 1, 7), (Texts{"Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag", "Montag"}));
+  EXPECT_EQ(row_of(s, 1, 1, 2), (Texts{"Dienstag", "Mittwoch"}));
+  EXPECT_EQ(row_of(s, 2, 1, 4), (Texts{"Feb", "Mär", "Apr", "Mai"}));
+  EXPECT_EQ(row_of(s, 3, 1, 1), (Texts{"Januar"}));
+}
+
+TEST(FillSeries, NumberedTexts) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(5, 0, text("Item 9"));
+  s.set_content(5, 1, text("Item 007"));
+  s.set_content(5, 2, text("Item 1"));
+  s.set_content(5, 3, text("123"));
+  fill_series(wb, 0, Area{5, 0, 5, 3}, Area{5, 0, 7, 3});
+  EXPECT_EQ(column(s, 0, 6, 7), (Texts{"Item 10", "Item 11"}));
+  EXPECT_EQ(column(s, 1, 6, 6), (Texts{"Item 8"}));
+  EXPECT_EQ(column(s, 3, 6, 7), (Texts{"123", "123"}));
+  fill_series(wb, 0, Area{5, 2, 5, 2}, Area{3, 2, 5, 2});
+  EXPECT_EQ(column(s, 2, 3, 4), (Texts{"Item -1", "Item 0"}));
+
+  s.set_content(10, 0, text("Q1"));
+  s.set_content(11, 0, text("Q2"));
+  fill_series(wb, 0, Area{10, 0, 11, 0}, Area{10, 0, 14, 0});
+  EXPECT_EQ(column(s, 0, 12, 14), (Texts{"Q1", "Q2", "Q1"}));
+
+  s.set_content(20, 0, number(1));
+  s.set_content(21, 0, text("x"));
+  fill_series(wb, 0, Area{20, 0, 21, 0}, Area{20, 0, 23, 0});
+  EXPECT_EQ(column(s, 0, 22, 23), (Texts{"1", "x"}));
+}
+
+// A counter at the end of the 64-bit range is copied, never wrapped around.
+TEST(FillSeries, CounterOverflowCopiesTheText) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, text("No 9223372036854775806"));
+  s.set_content(0, 1, text("No 99999999999999999999"));
+  fill_series(wb, 0, Area{0, 0, 0, 1}, Area{0, 0, 3, 1});
+  EXPECT_EQ(column(s, 0, 1, 3), (Texts{"No 9223372036854775807", "No 9223372036854775806", "No 9223372036854775806"}));
+  EXPECT_EQ(column(s, 1, 1, 2), (Texts{"No 99999999999999999999", "No 99999999999999999999"}));
+}
+
+TEST(FillSeries, FormulasMoveAndStylesFollow) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  CellStyle bold;
+  bold.bold = true;
+  s.put_cell(0, 0, SheetCell{formula("=B1*2"), bold});
+  s.set_content(0, 1, formula("=$B$1*2"));
+  CellStyle fill;
+  fill.fill_color = Rgb{1, 2, 3};
+  s.put_cell(0, 2, SheetCell{CellContent(), fill});
+  s.set_content(1, 2, number(99));
+  s.set_content(2, 2, number(98));
+  fill_series(wb, 0, Area{0, 0, 0, 2}, Area{0, 0, 2, 2});
+  EXPECT_EQ(column(s, 0, 1, 2), (Texts{"=B2*2", "=B3*2"}));
+  EXPECT_TRUE(s.style_at(2, 0).bold);
+  EXPECT_EQ(column(s, 1, 1, 2), (Texts{"=$B$1*2", "=$B$1*2"}));
+  EXPECT_EQ(column(s, 2, 1, 2), (Texts{"", ""}));
+  EXPECT_EQ(s.style_at(2, 2).fill_color, (Rgb{1, 2, 3}));
+}
+
+TEST(FillSeries, IntegerText) {
+  EXPECT_EQ(parse_integer_text("-9223372036854775808"), INT64_MIN);
+  EXPECT_EQ(parse_integer_text("+12"), 12);
+  EXPECT_FALSE(parse_integer_text("9223372036854775808"));
+  EXPECT_FALSE(parse_integer_text("-"));
+  EXPECT_FALSE(parse_integer_text(""));
+  EXPECT_FALSE(parse_integer_text("1 "));
+}
+
+TEST(SortRange, KindsInOrderAndEmptyLast) {
+  auto build = [] {
+    Workbook wb = workbook_with({"S"});
+    Sheet& s = wb.sheets[0];
+    s.set_content(0, 0, number(3));
+    s.set_content(1, 0, text("b"));
+    s.set_content(2, 0, CellContent(Value::boolean(true)));
+    s.set_content(3, 0, CellContent(Value::error(ErrorCode::NA)));
+    s.set_content(4, 1, text("row of the empty key"));
+    s.set_content(5, 0, number(1));
+    s.set_content(6, 0, text("A"));
+    return wb;
+  };
+  Workbook up = build();
+  sort_range(up, 0, Area{0, 0, 6, 1}, 0, true, false, {});
+  EXPECT_EQ(column(up.sheets[0], 0, 0, 6), (Texts{"1", "3", "A", "b", "TRUE", "#N/A", ""}));
+  EXPECT_EQ(shown(up.sheets[0], 6, 1), "row of the empty key");
+  Workbook down = build();
+  sort_range(down, 0, Area{0, 0, 6, 1}, 0, false, false, {});
+  EXPECT_EQ(column(down.sheets[0], 0, 0, 6), (Texts{"#N/A", "TRUE", "b", "A", "3", "1", ""}));
+}
+
+TEST(SortRange, StableWithHeadingFormulasAndFormats) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, text("Key"));
+  s.set_content(1, 0, number(9));
+  s.set_content(1, 1, formula("=A2*2"));
+  s.set_content(1, 2, formula("=$A$2"));
+  CellStyle bold;
+  bold.bold = true;
+  s.put_cell(2, 0, SheetCell{number(1), bold});
+  s.set_content(2, 1, text("first 1"));
+  s.set_content(3, 0, number(1));
+  s.set_content(3, 1, text("second 1"));
+  s.notes.insert_or_assign(Pos{1, 0}, SharedText("stays"));
+  // The computed key of a formula counts, not its text.
+  s.set_content(4, 0, formula("=1+4"));
+  Value five = Value::number(5);
+  ComputedValues computed = [&](const CellKey& key) -> const Value* {
+    return key.row == 4 && key.col == 0 ? &five : nullptr;
+  };
+  sort_range(wb, 0, Area{0, 0, 4, 2}, 0, true, true, computed);
+  EXPECT_EQ(column(s, 0, 0, 4), (Texts{"Key", "1", "1", "=1+4", "9"}));
+  EXPECT_EQ(column(s, 1, 1, 2), (Texts{"first 1", "second 1"}));
+  EXPECT_TRUE(s.style_at(1, 0).bold);
+  EXPECT_FALSE(s.style_at(2, 0).bold);
+  EXPECT_EQ(shown(s, 4, 1), "=A5*2");
+  EXPECT_EQ(shown(s, 4, 2), "=$A$2");
+  EXPECT_TRUE(s.notes.contains(Pos{1, 0}));
+}
+
+// Many equal and mixed keys: the merge sort path keeps ties in order.
+TEST(SortRange, LongListStaysStable) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  for (std::uint32_t r = 0; r < 100; ++r) {
+    if (r % 3 == 0) s.set_content(r, 0, number(r % 5));
+    else if (r % 3 == 1) s.set_content(r, 0, text(r % 2 ? "x" : "X"));
+    s.set_content(r, 1, number(r));
+  }
+  sort_range(wb, 0, Area{0, 0, 99, 1}, 0, true, false, {});
+  double previous_tag = -1;
+  Value previous_key;
+  for (std::uint32_t r = 0; r < 100; ++r) {
+    Value key = s.content_at(r, 0).value();
+    double tag = s.content_at(r, 1).value().as_number();
+    if (r > 0 && !previous_key.is_empty() && !key.is_empty()) {
+      auto order = Value::compare(previous_key, key);
+      ASSERT_TRUE(order <= 0) << r;
+      if (order == 0) {
+        EXPECT_LT(previous_tag, tag) << r;
+      }
+    }
+    if (r > 0 && previous_key.is_empty()) {
+      EXPECT_TRUE(key.is_empty());
+      EXPECT_LT(previous_tag, tag);
+    }
+    previous_key = key;
+    previous_tag = tag;
+  }
+}
+
+}  // namespace
+}  // namespace tabrix_kern

@@ -1,0 +1,243 @@
+#include "tabrix/kern/workbook/edit.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/workbook/sweep.hpp"
+
+namespace tabrix_kern {
+
+// ---------------------------------------------------------------------------
+// clear_range
+// ---------------------------------------------------------------------------
+
+void clear_range(Workbook& workbook, std::size_t sheet_index, const Area& area, bool clear_contents,
+                 bool clear_formats) {
+  if (!clear_contents && !clear_formats) return;
+  Sheet& sheet = workbook.sheets[sheet_index];
+  std::vector<Pos> positions;
+  for_each_cell_in(sheet, area, [&](const Pos& pos, const SheetCell&) { positions.push_back(pos); });
+  for (const Pos& pos : positions) {
+    SheetCell cell = *sheet.cell_at(pos.row, pos.col);
+    if (clear_contents) cell.content = CellContent();
+    if (clear_formats) cell.style = CellStyle();
+    sheet.put_cell(pos.row, pos.col, std::move(cell));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// shift_cells
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr Localized4 kRowsWouldBeLost{
+    "Die Zeilen können nicht eingefügt werden, weil sonst Inhalte in den letzten Zeilen des Blatts verloren gingen.",
+    "The rows cannot be inserted because content in the last rows of the sheet would be lost.",
+    "Satırlar eklenemiyor, çünkü sayfanın son satırlarındaki içerik kaybolur.",
+    "Nie można wstawić wierszy, ponieważ zawartość ostatnich wierszy arkusza zostałaby utracona.",
+};
+
+constexpr Localized4 kColumnsWouldBeLost{
+    "Die Spalten können nicht eingefügt werden, weil sonst Inhalte in den letzten Spalten des Blatts verloren "
+    "gingen.",
+    "The columns cannot be inserted because content in the last columns of the sheet would be lost.",
+    "Sütunlar eklenemiyor, çünkü sayfanın son sütunlarındaki içerik kaybolur.",
+    "Nie można wstawić kolumn, ponieważ zawartość ostatnich kolumn arkusza zostałaby utracona.",
+};
+
+// The index map of one insertion or deletion on one axis.
+struct Shift {
+  std::int64_t p;
+  std::int64_t n;
+  std::int64_t limit;
+
+  std::optional<std::uint32_t> map(std::uint32_t x) const {
+    std::int64_t v = x;
+    if (v < p) return x;
+    if (n >= 0) {
+      if (v + n < limit) return std::uint32_t(v + n);
+      return std::nullopt;
+    }
+    if (v < p - n) return std::nullopt;
+    return std::uint32_t(v + n);
+  }
+
+  // The area rule on [a, b]; none when the area vanished.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> span(std::uint32_t a, std::uint32_t b) const {
+    std::int64_t na, nb;
+    if (n >= 0) {
+      na = a < p ? a : std::min<std::int64_t>(a + n, limit - 1);
+      nb = b < p ? b : std::min<std::int64_t>(b + n, limit - 1);
+    } else {
+      if (b < p) nb = b;
+      else if (b >= p - n) nb = b + n;
+      else nb = p - 1;
+      if (a < p) na = a;
+      else if (a >= p - n) na = a + n;
+      else na = p;
+    }
+    if (nb < na) return std::nullopt;
+    return std::pair{std::uint32_t(na), std::uint32_t(nb)};
+  }
+};
+
+std::optional<Area> shift_area(const Area& area, Axis axis, const Shift& shift) {
+  Area out = area;
+  if (axis == Axis::Rows) {
+    auto s = shift.span(area.r0, area.r1);
+    if (!s) return std::nullopt;
+    out.r0 = s->first;
+    out.r1 = s->second;
+  } else {
+    auto s = shift.span(area.c0, area.c1);
+    if (!s) return std::nullopt;
+    out.c0 = s->first;
+    out.c1 = s->second;
+  }
+  return out;
+}
+
+// Applies the area rule to every item of a list, dropping vanished ones.
+template <class T, class GetArea>
+void shift_list(std::vector<T>& items, Axis axis, const Shift& shift, GetArea get_area) {
+  std::vector<T> kept;
+  kept.reserve(items.size());
+  for (auto& item : items) {
+    auto moved = shift_area(get_area(item), axis, shift);
+    if (!moved) continue;
+    get_area(item) = *moved;
+    kept.push_back(std::move(item));
+  }
+  items = std::move(kept);
+}
+
+std::uint32_t coord(const Pos& pos, Axis axis) { return axis == Axis::Rows ? pos.row : pos.col; }
+
+template <class Map>
+Map shift_pos_map(const Map& map, Axis axis, const Shift& shift) {
+  std::vector<typename Map::value_type> moved;
+  moved.reserve(map.size());
+  for (const auto& [pos, value] : map) {
+    auto x = shift.map(coord(pos, axis));
+    if (!x) continue;
+    Pos to = axis == Axis::Rows ? Pos{*x, pos.col} : Pos{pos.row, *x};
+    moved.emplace_back(to, value);
+  }
+  // The map is monotonic on the axis and leaves the other coordinate alone, so order is kept.
+  return Map::from_sorted(moved);
+}
+
+SizeMap shift_size_map(const SizeMap& map, const Shift& shift) {
+  std::vector<std::pair<std::uint32_t, float>> moved;
+  moved.reserve(map.size());
+  for (const auto& [key, value] : map) {
+    if (auto x = shift.map(key)) moved.emplace_back(*x, value);
+  }
+  return SizeMap::from_sorted(moved);
+}
+
+IndexSet shift_index_set(const IndexSet& set, const Shift& shift) {
+  std::vector<std::uint32_t> moved;
+  moved.reserve(set.size());
+  for (std::uint32_t key : set) {
+    if (auto x = shift.map(key)) moved.push_back(*x);
+  }
+  return IndexSet::from_sorted(moved);
+}
+
+// Whether any entry keyed at or past `first_lost` on the axis exists.
+template <class Map>
+bool holds_at_or_past(const Map& map, Axis axis, std::int64_t first_lost) {
+  if (map.empty()) return false;
+  if (axis == Axis::Rows) return std::int64_t(std::prev(map.end())->first.row) >= first_lost;
+  for (const auto& entry : map) {
+    if (std::int64_t(entry.first.col) >= first_lost) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet_index, Axis axis,
+                                             std::uint32_t position, std::int64_t count) {
+  if (count == 0) return {};
+  const std::int64_t limit = axis == Axis::Rows ? kMaxRows : kMaxCols;
+  const Shift shift{position, count, limit};
+  Sheet& sheet = workbook.sheets[sheet_index];
+
+  if (count > 0) {
+    // Entries at index limit - count or later would fall off the sheet.
+    std::int64_t first_lost = std::max<std::int64_t>(limit - count, position);
+    if (holds_at_or_past(sheet.cells, axis, first_lost) || holds_at_or_past(sheet.notes, axis, first_lost) ||
+        holds_at_or_past(sheet.links, axis, first_lost)) {
+      return std::unexpected(pick_localized(axis == Axis::Rows ? kRowsWouldBeLost : kColumnsWouldBeLost));
+    }
+  }
+  const std::string edited = sheet.name;
+
+  sheet.cells = shift_pos_map(sheet.cells, axis, shift);
+  if (axis == Axis::Rows) {
+    sheet.row_heights = shift_size_map(sheet.row_heights, shift);
+    sheet.auto_height_rows = shift_index_set(sheet.auto_height_rows, shift);
+  } else {
+    sheet.col_widths = shift_size_map(sheet.col_widths, shift);
+  }
+  shift_list(sheet.merges, axis, shift, [](Area& a) -> Area& { return a; });
+  shift_list(sheet.tables, axis, shift, [](Table& t) -> Area& { return t.area; });
+  shift_list(sheet.charts, axis, shift, [](Chart& c) -> Area& { return c.data; });
+  for (auto& chart : sheet.charts) {
+    std::uint32_t& at = axis == Axis::Rows ? chart.anchor.row : chart.anchor.col;
+    if (at >= position) at = shift.map(at).value_or(position);
+  }
+  std::uint32_t& frozen = axis == Axis::Rows ? sheet.frozen_rows : sheet.frozen_cols;
+  if (position < frozen) frozen = shift.map(frozen).value_or(position);
+  sheet.notes = shift_pos_map(sheet.notes, axis, shift);
+  sheet.links = shift_pos_map(sheet.links, axis, shift);
+  shift_list(sheet.validations, axis, shift, [](ListValidation& v) -> Area& { return v.area; });
+  shift_list(sheet.conditional_formats, axis, shift, [](CondFormat& c) -> Area& { return c.area; });
+  if (axis == Axis::Rows) {
+    sheet.hidden_rows = shift_index_set(sheet.hidden_rows, shift);
+  } else {
+    sheet.hidden_cols = shift_index_set(sheet.hidden_cols, shift);
+  }
+  if (sheet.filter) {
+    const Area old_area = sheet.filter->area;
+    auto moved = shift_area(old_area, axis, shift);
+    if (!moved) {
+      sheet.filter.reset();
+    } else {
+      sheet.filter->area = *moved;
+      if (axis == Axis::Columns) {
+        std::vector<FilterColumn> kept;
+        for (auto& column : sheet.filter->columns) {
+          auto x = shift.map(std::uint32_t(std::min<std::uint64_t>(std::uint64_t(old_area.c0) + column.col, kLastCol)));
+          if (!x || *x < moved->c0) continue;
+          column.col = *x - moved->c0;
+          kept.push_back(std::move(column));
+        }
+        sheet.filter->columns = std::move(kept);
+      }
+    }
+  }
+
+  rewrite_all_formulas(workbook, [&](const Node& tree, std::string_view own) {
+    return shift_refs_for_insert_delete(tree, own, edited, axis, position, count, limit);
+  });
+  return {};
+}
+
+std::expected<void, std::string> insert_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis,
+                                                  std::uint32_t position, std::uint32_t count) {
+  return shift_cells(workbook, sheet, axis, position, std::int64_t(count));
+}
+
+void delete_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis, std::uint32_t position,
+                      std::uint32_t count) {
+  (void)shift_cells(workbook, sheet, axis, position, -std::int64_t(count));
+}
+
+}  // namespace tabrix_kern

@@ -1,0 +1,54 @@
+#pragma once
+// Edits of the cells of one sheet: clearing an area and inserting or deleting
+// whole rows or columns, which moves everything on the sheet tied to a row or
+// column and adjusts every formula of the workbook that points at the moved
+// cells. All work in place; the sheet index must name an existing sheet.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+
+namespace tabrix_kern {
+
+// Visits the stored cells inside the area in map order (row, then column),
+// never probing empty positions.
+template <class F>
+void for_each_cell_in(const Sheet& sheet, const Area& area, F&& f) {
+  auto it = sheet.cells.lower_bound(Pos{area.r0, area.c0});
+  while (it != sheet.cells.end() && it->first.row <= area.r1) {
+    const Pos pos = it->first;
+    if (pos.col < area.c0) {
+      it = sheet.cells.lower_bound(Pos{pos.row, area.c0});
+      continue;
+    }
+    if (pos.col > area.c1) {
+      if (pos.row == area.r1) break;
+      it = sheet.cells.lower_bound(Pos{pos.row + 1, area.c0});
+      continue;
+    }
+    f(pos, it->second);
+    ++it;
+  }
+}
+
+// Empties the contents and/or resets the formats of the stored cells in the
+// area; cells left entirely default are dropped. Notes, links, merges and
+// everything else stay.
+void clear_range(Workbook& workbook, std::size_t sheet, const Area& area, bool clear_contents, bool clear_formats);
+
+// count > 0 inserts count rows or columns before `position`; count < 0
+// deletes -count of them starting at `position`. An insertion that would push
+// a stored cell, note or link past the last row or column is refused with a
+// message in the kernel language, and nothing changes: that would lose data.
+std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet, Axis axis,
+                                             std::uint32_t position, std::int64_t count);
+std::expected<void, std::string> insert_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis,
+                                                  std::uint32_t position, std::uint32_t count);
+void delete_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis, std::uint32_t position,
+                      std::uint32_t count);
+
+}  // namespace tabrix_kern

@@ -1,0 +1,241 @@
+#include "tabrix/kern/workbook/fill.hpp"
+
+#include <array>
+#include <span>
+
+#include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/workbook/stable_sort.hpp"
+
+namespace tabrix_kern {
+
+// ---------------------------------------------------------------------------
+// [SECTION] name lists
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kGermanMonths = {"Januar",  "Februar", "März",     "April",
+                                                            "Mai",     "Juni",    "Juli",     "August",
+                                                            "September", "Oktober", "November", "Dezember"};
+constexpr std::array<std::string_view, 12> kGermanMonthsShort = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
+                                                                 "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+constexpr std::array<std::string_view, 12> kEnglishMonths = {"January", "February", "March",     "April",
+                                                             "May",     "June",     "July",      "August",
+                                                             "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 7> kGermanWeekdays = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
+                                                             "Freitag", "Samstag",  "Sonntag"};
+constexpr std::array<std::string_view, 7> kGermanWeekdaysShort = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+constexpr std::array<std::string_view, 7> kEnglishWeekdays = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                                              "Friday", "Saturday", "Sunday"};
+
+std::span<const std::string_view> name_list(NameList list) {
+  switch (list) {
+    case NameList::GermanMonths: return kGermanMonths;
+    case NameList::GermanMonthsShort: return kGermanMonthsShort;
+    case NameList::EnglishMonths: return kEnglishMonths;
+    case NameList::GermanWeekdays: return kGermanWeekdays;
+    case NameList::GermanWeekdaysShort: return kGermanWeekdaysShort;
+    case NameList::EnglishWeekdays: return kEnglishWeekdays;
+  }
+  return kGermanMonths;
+}
+
+// ASCII letters without case; every other byte exactly.
+bool ascii_case_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parse_integer_text(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  // Accumulate as a negative number so that the smallest value fits.
+  std::int64_t n = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    if (__builtin_mul_overflow(n, 10, &n) || __builtin_sub_overflow(n, ch - '0', &n)) return std::nullopt;
+  }
+  if (negative) return n;
+  if (n == INT64_MIN) return std::nullopt;
+  return -n;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] series
+// ---------------------------------------------------------------------------
+
+std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells, const DateCodeTest& is_date_code) {
+  if (cells.empty()) return std::nullopt;
+  for (const auto& cell : cells) {
+    if (cell.content.is_formula()) return std::nullopt;
+  }
+  bool all_numbers = true;
+  for (const auto& cell : cells) all_numbers = all_numbers && cell.content.value().is_number();
+  const std::size_t count = cells.size();
+  if (all_numbers) {
+    double first = cells.front().content.value().as_number();
+    double last = cells.back().content.value().as_number();
+    if (count >= 2) return series::Linear{last, (last - first) / double(count - 1)};
+    const auto& code = cells.front().style.number_format;
+    if (code && is_date_code && is_date_code(code->view())) return series::Linear{first, 1.0};
+    return std::nullopt;
+  }
+  const Value& last = cells.back().content.value();
+  if (!last.is_text()) return std::nullopt;
+  std::string_view text = last.as_text();
+  for (std::uint8_t l = 0; l <= std::uint8_t(NameList::EnglishWeekdays); ++l) {
+    auto entries = name_list(NameList(l));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (ascii_case_equal(text, entries[i])) return series::Cyclic{NameList(l), i};
+    }
+  }
+  if (count == 1) {
+    std::size_t start = text.size();
+    while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+    if (start > 0 && start < text.size()) {
+      if (auto n = parse_integer_text(text.substr(start))) {
+        return series::TextNumber{std::string(text.substr(0, start)), *n};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Value> fill_series_value(const FillSeries& series, std::int64_t k, std::size_t source_count) {
+  if (const auto* linear = std::get_if<series::Linear>(&series)) {
+    double steps = k >= 0 ? double(k) : double(k) - double(source_count - 1);
+    return Value::number(linear->base + steps * linear->step);
+  }
+  if (const auto* cyclic = std::get_if<series::Cyclic>(&series)) {
+    auto entries = name_list(cyclic->list);
+    std::int64_t len = std::int64_t(entries.size());
+    std::int64_t at = (std::int64_t(cyclic->position % entries.size()) + k % len + len) % len;
+    return Value::text(SharedText(entries[std::size_t(at)]));
+  }
+  const auto& numbered = std::get<series::TextNumber>(series);
+  std::int64_t n;
+  if (__builtin_add_overflow(numbered.number, k, &n)) return std::nullopt;
+  return Value::text(SharedText(numbered.prefix + std::to_string(n)));
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] fill_series
+// ---------------------------------------------------------------------------
+
+void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source, const Area& target,
+                 const DateCodeTest& is_date_code) {
+  Sheet& sheet = workbook.sheets[sheet_index];
+  const bool vertical = (source.c1 - source.c0) == (target.c1 - target.c0);
+  const bool backward = vertical ? target.r0 < source.r0 : target.c0 < source.c0;
+  const std::uint32_t lanes_first = vertical ? source.c0 : source.r0;
+  const std::uint32_t lanes_last = vertical ? source.c1 : source.r1;
+  const std::uint32_t along_first = vertical ? source.r0 : source.c0;
+  const std::uint32_t along_last = vertical ? source.r1 : source.c1;
+  const std::size_t count = std::size_t(along_last - along_first) + 1;
+
+  // Target positions along the lane, in k order.
+  std::int64_t k_count;
+  if (backward) {
+    std::uint32_t first = vertical ? target.r0 : target.c0;
+    k_count = std::int64_t(along_first) - std::int64_t(first);
+  } else {
+    std::uint32_t last = vertical ? target.r1 : target.c1;
+    k_count = std::int64_t(last) - std::int64_t(along_last);
+  }
+  if (k_count <= 0) return;
+
+  for (std::uint32_t lane = lanes_first; lane <= lanes_last; ++lane) {
+    std::vector<SheetCell> cells;
+    cells.reserve(count);
+    for (std::uint32_t a = along_first; a <= along_last; ++a) {
+      const SheetCell* cell = vertical ? sheet.cell_at(a, lane) : sheet.cell_at(lane, a);
+      cells.push_back(cell ? *cell : SheetCell{});
+    }
+    const auto series = detect_fill_series(cells, is_date_code);
+    for (std::int64_t k = 0; k < k_count; ++k) {
+      std::size_t index = std::size_t(k % std::int64_t(count));
+      if (backward) index = count - 1 - index;
+      const SheetCell& from = cells[index];
+      std::uint32_t from_along = along_first + std::uint32_t(index);
+      std::uint32_t to_along = backward ? along_first - 1 - std::uint32_t(k) : along_last + 1 + std::uint32_t(k);
+      std::uint32_t row = vertical ? to_along : lane;
+      std::uint32_t col = vertical ? lane : to_along;
+      SheetCell out{CellContent(), from.style};
+      if (const Formula* formula = from.content.formula()) {
+        std::int64_t drow = vertical ? std::int64_t(to_along) - from_along : 0;
+        std::int64_t dcol = vertical ? 0 : std::int64_t(to_along) - from_along;
+        out.content = CellContent(Formula::from_node(shift_relative_refs(*formula->tree, drow, dcol)));
+      } else if (!series) {
+        out.content = from.content;
+      } else if (auto value = fill_series_value(*series, backward ? -(k + 1) : k + 1, count)) {
+        out.content = CellContent(std::move(*value));
+      } else {
+        out.content = from.content;  // the counter would overflow: copy rather than wrap
+      }
+      sheet.put_cell(row, col, std::move(out));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] sort_range
+// ---------------------------------------------------------------------------
+
+void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, std::uint32_t key_col,
+                bool ascending, bool has_heading, const ComputedValues& computed) {
+  const std::uint64_t first = std::uint64_t(area.r0) + (has_heading ? 1 : 0);
+  if (first > area.r1) return;
+  const std::uint32_t first_row = std::uint32_t(first);
+
+  struct Keyed {
+    std::uint32_t row;
+    Value key;
+  };
+  std::vector<Keyed> rows;
+  rows.reserve(std::size_t(area.r1 - first_row) + 1);
+  for (std::uint64_t r = first_row; r <= area.r1; ++r) {
+    rows.push_back({std::uint32_t(r), cell_value(computed, workbook, sheet_index, std::uint32_t(r), key_col)});
+  }
+  // Each key is computed once above; the comparison never says both a < b and b < a.
+  stable_merge_sort(rows, [ascending](const Keyed& a, const Keyed& b) {
+    if (a.key.is_empty()) return false;
+    if (b.key.is_empty()) return true;
+    auto order = Value::compare(a.key, b.key);
+    return ascending ? order < 0 : order > 0;
+  });
+
+  Sheet& sheet = workbook.sheets[sheet_index];
+  const Area data{first_row, area.c0, area.r1, area.c1};
+  // The stored cells of each data row, by old row.
+  std::vector<std::vector<std::pair<std::uint32_t, SheetCell>>> by_row(rows.size());
+  for_each_cell_in(sheet, data, [&](const Pos& pos, const SheetCell& cell) {
+    by_row[pos.row - first_row].emplace_back(pos.col, cell);
+  });
+  clear_range(workbook, sheet_index, data, true, true);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::uint32_t old_row = rows[i].row;
+    const std::uint32_t new_row = first_row + std::uint32_t(i);
+    for (auto& [col, cell] : by_row[old_row - first_row]) {
+      if (const Formula* formula = cell.content.formula(); formula && new_row != old_row) {
+        cell.content = CellContent(Formula::from_node(
+            shift_relative_refs(*formula->tree, std::int64_t(new_row) - std::int64_t(old_row), 0)));
+      }
+      sheet.put_cell(new_row, col, std::move(cell));
+    }
+  }
+}
+
+}  // namespace tabrix_kern

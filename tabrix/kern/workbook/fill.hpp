@@ -1,0 +1,77 @@
+#pragma once
+// Fill series and sorting: the two edits that rearrange cells of one sheet.
+// fill_series extends a block of source cells into a larger target,
+// continuing numbers, dates, month and weekday names and numbered texts and
+// copying the rest with formulas moved; sort_range orders the rows of a block
+// by one column with a stable merge sort.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "tabrix/kern/workbook/model.hpp"
+
+namespace tabrix_kern {
+
+// The six name lists, searched in this order.
+enum class NameList : std::uint8_t {
+  GermanMonths = 0,
+  GermanMonthsShort,
+  EnglishMonths,
+  GermanWeekdays,
+  GermanWeekdaysShort,
+  EnglishWeekdays,
+};
+
+namespace series {
+struct Linear {
+  double base = 0;
+  double step = 0;
+  friend bool operator==(const Linear&, const Linear&) = default;
+};
+struct TextNumber {
+  std::string prefix;
+  std::int64_t number = 0;
+  friend bool operator==(const TextNumber&, const TextNumber&) = default;
+};
+struct Cyclic {
+  NameList list = NameList::GermanMonths;
+  std::size_t position = 0;
+  friend bool operator==(const Cyclic&, const Cyclic&) = default;
+};
+}  // namespace series
+
+using FillSeries = std::variant<series::Linear, series::TextNumber, series::Cyclic>;
+
+// Whether a number-format code is of the date kind. A single number continues
+// as a series of days only under a date code.
+using DateCodeTest = std::function<bool(std::string_view code)>;
+
+// The cells of one lane, in fill order.
+std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells, const DateCodeTest& is_date_code);
+
+// The value at step k (negative: backward) of a lane of `source_count` cells.
+// A text number whose counter would leave the 64-bit range has no value:
+// callers copy the source cell instead of wrapping around.
+std::optional<Value> fill_series_value(const FillSeries& series, std::int64_t k, std::size_t source_count);
+
+// The target contains the source and extends it in one direction.
+void fill_series(Workbook& workbook, std::size_t sheet, const Area& source, const Area& target,
+                 const DateCodeTest& is_date_code = {});
+
+// Digits with an optional sign and nothing else, in the signed 64-bit range.
+std::optional<std::int64_t> parse_integer_text(std::string_view text);
+
+// Sorts the data rows of the area (below the heading row when there is one)
+// by the computed value in `key_col`: empty keys last in both directions,
+// others by Value::compare, ties in their old order. Formulas are moved with
+// their rows; nothing outside the area's columns moves.
+void sort_range(Workbook& workbook, std::size_t sheet, const Area& area, std::uint32_t key_col, bool ascending,
+                bool has_heading, const ComputedValues& computed);
+
+}  // namespace tabrix_kern

@@ -1,0 +1,298 @@
+#pragma once
+// The spreadsheet's data model: a Workbook holds its sheets in tab order; a
+// Sheet holds its cells and everything else that belongs to one tab.
+//
+// Every workbook edit is preceded by a whole copy kept as an undo snapshot, so
+// a copy must cost a few references per sheet: all per-position data lives in
+// persistent ordered maps, texts and formulas are shared immutable values.
+//
+// [SECTION] cell records
+// [SECTION] validations, conditional formats, filter
+// [SECTION] Sheet
+// [SECTION] Workbook
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "shared/platform/persistent_map.hpp"
+#include "tabrix/kern/base/address.hpp"
+#include "tabrix/kern/base/shared_text.hpp"
+#include "tabrix/kern/base/value.hpp"
+#include "tabrix/kern/formula/node.hpp"
+#include "tabrix/kern/workbook/objects.hpp"
+
+namespace tabrix_kern {
+
+// ---------------------------------------------------------------------------
+// [SECTION] cell records
+// ---------------------------------------------------------------------------
+
+struct Rgb {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// Border styles: 0 thin, 1 medium, 2 thick, 3 double, 4 dashed, 5 dotted.
+inline constexpr std::uint8_t kNoBorder = 255;
+
+struct Border {
+  std::uint8_t style = kNoBorder;  // colour is meaningless without a line
+  Rgb color;
+  friend bool operator==(const Border&, const Border&) = default;
+};
+
+// Every field that is absent, false or 0 means the default applies.
+struct CellStyle {
+  std::optional<float> font_size;  // points
+  Border border_top;
+  Border border_bottom;
+  Border border_left;
+  Border border_right;
+  std::optional<SharedText> font_name;
+  std::optional<SharedText> number_format;  // canonical code; absent is General
+  std::optional<Rgb> text_color;
+  std::optional<Rgb> fill_color;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  bool wrap = false;
+  std::uint8_t v_align = 0;  // 0 bottom, 1 centre, 2 top
+  std::uint8_t h_align = 0;  // 0 by value kind, 1 left, 2 centre, 3 right
+
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+  // Every field at its default (borders compare by style only).
+  bool is_default() const;
+  static const CellStyle& default_style();
+};
+
+// A constant Value (the empty value is an empty cell) or a Formula, which
+// holds no result of its own.
+struct CellContent {
+  std::variant<Value, Formula> v;
+
+  CellContent() : v(Value()) {}
+  CellContent(Value value) : v(std::move(value)) {}
+  CellContent(Formula formula) : v(std::move(formula)) {}
+
+  bool is_formula() const { return v.index() == 1; }
+  bool is_empty() const { return v.index() == 0 && std::get<0>(v).is_empty(); }
+  // The constant; the empty value for a formula.
+  const Value& value() const;
+  const Formula* formula() const { return std::get_if<Formula>(&v); }
+  // Constants by value kind and payload, formulas by canonical text.
+  friend bool operator==(const CellContent& a, const CellContent& b);
+
+  static const CellContent& empty_content();
+};
+
+struct SheetCell {
+  CellContent content;
+  CellStyle style;
+  friend bool operator==(const SheetCell&, const SheetCell&) = default;
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] validations, conditional formats, filter
+// ---------------------------------------------------------------------------
+
+// A drop-down list validation: literal items, or a source formula in the
+// canonical syntax beginning with "=" that names the choices.
+struct ListValidation {
+  std::vector<std::string> items;
+  std::optional<std::string> source;
+  Area area;
+  friend bool operator==(const ListValidation&, const ListValidation&) = default;
+};
+
+// The style of a conditional-format rule.
+struct DiffFormat {
+  std::optional<Rgb> fill_color;
+  std::optional<Rgb> text_color;
+  bool bold = false;
+  friend bool operator==(const DiffFormat&, const DiffFormat&) = default;
+};
+
+namespace cond {
+struct CellIs {
+  std::string op;  // "=", "<>", "<", ">", "<=", ">=" or "between"
+  double first = 0;
+  double second = 0;
+  friend bool operator==(const CellIs&, const CellIs&) = default;
+};
+struct ContainsText {
+  std::string text;
+  friend bool operator==(const ContainsText&, const ContainsText&) = default;
+};
+struct DuplicateValues {
+  friend bool operator==(const DuplicateValues&, const DuplicateValues&) = default;
+};
+struct Top10 {
+  std::uint32_t rank = 10;
+  bool bottom = false;
+  friend bool operator==(const Top10&, const Top10&) = default;
+};
+struct ColorScale {
+  Rgb low;
+  std::optional<Rgb> mid;
+  Rgb high;
+  friend bool operator==(const ColorScale&, const ColorScale&) = default;
+};
+struct DataBar {
+  Rgb color;
+  friend bool operator==(const DataBar&, const DataBar&) = default;
+};
+}  // namespace cond
+
+using CondKind = std::variant<cond::CellIs, cond::ContainsText, cond::DuplicateValues, cond::Top10,
+                              cond::ColorScale, cond::DataBar>;
+
+struct CondFormat {
+  CondKind kind;
+  DiffFormat style;
+  Area area;
+  friend bool operator==(const CondFormat&, const CondFormat&) = default;
+};
+
+struct FilterColumn {
+  std::uint32_t col = 0;            // offset from the filter area's first column
+  std::vector<std::string> values;  // the values chosen in the filter pop-up
+  friend bool operator==(const FilterColumn&, const FilterColumn&) = default;
+};
+
+struct AutoFilter {
+  std::vector<FilterColumn> columns;
+  Area area;
+  friend bool operator==(const AutoFilter&, const AutoFilter&) = default;
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] Sheet
+// ---------------------------------------------------------------------------
+
+using CellMap = platform::PersistentMap<Pos, SheetCell>;
+using TextMap = platform::PersistentMap<Pos, SharedText>;
+using SizeMap = platform::PersistentMap<std::uint32_t, float>;
+using IndexSet = platform::PersistentSet<std::uint32_t>;
+
+namespace detail {
+struct AxisIndex;
+// A sheet's cached geometry index for one axis. It remembers the maps it was
+// built from and is rebuilt when they changed; copies of a sheet share it.
+class AxisIndexSlot {
+ public:
+  AxisIndexSlot() = default;
+  AxisIndexSlot(const AxisIndexSlot& other) : ptr_(other.ptr_.load()) {}
+  AxisIndexSlot& operator=(const AxisIndexSlot& other) {
+    ptr_.store(other.ptr_.load());
+    return *this;
+  }
+  std::shared_ptr<const AxisIndex> load() const { return ptr_.load(); }
+  void store(std::shared_ptr<const AxisIndex> index) const { ptr_.store(std::move(index)); }
+
+ private:
+  mutable std::atomic<std::shared_ptr<const AxisIndex>> ptr_;
+};
+}  // namespace detail
+
+inline constexpr float kDefaultColumnWidth = 84.0f;
+inline constexpr float kDefaultRowHeight = 22.0f;
+
+struct Sheet {
+  CellMap cells;               // by row, then column; entirely default cells are never stored
+  SizeMap col_widths;
+  SizeMap row_heights;
+  IndexSet auto_height_rows;   // heights computed by row fitting, not set by the user
+  IndexSet hidden_rows;
+  IndexSet hidden_cols;
+  TextMap notes;
+  TextMap links;
+  std::string name;
+  std::vector<Area> merges;
+  std::vector<Table> tables;
+  std::vector<Chart> charts;
+  std::vector<TextBox> text_boxes;
+  std::vector<ListValidation> validations;
+  std::vector<CondFormat> conditional_formats;
+  std::optional<AutoFilter> filter;
+  std::uint32_t frozen_rows = 0;
+  std::uint32_t frozen_cols = 0;
+  bool show_gridlines = true;
+
+  detail::AxisIndexSlot row_index_cache;
+  detail::AxisIndexSlot col_index_cache;
+
+  // Stores the cell, or removes the position when the cell is entirely default.
+  void put_cell(std::uint32_t row, std::uint32_t col, SheetCell cell);
+  // Replaces the content; the style stays.
+  void set_content(std::uint32_t row, std::uint32_t col, CellContent content);
+  // Replaces the style; the content stays.
+  void set_style(std::uint32_t row, std::uint32_t col, CellStyle style);
+  const SheetCell* cell_at(std::uint32_t row, std::uint32_t col) const;
+  const CellContent& content_at(std::uint32_t row, std::uint32_t col) const;
+  const CellStyle& style_at(std::uint32_t row, std::uint32_t col) const;
+  // The smallest area holding every stored cell; none without cells.
+  std::optional<Area> used_area() const;
+  // The first merge (list order) that contains the cell.
+  std::optional<Area> merge_at(std::uint32_t row, std::uint32_t col) const;
+  std::optional<std::size_t> table_index_at(std::uint32_t row, std::uint32_t col) const;
+
+  // Geometry (sheet length unit, 1/96 inch); hidden rows and columns measure 0.
+  float column_width(std::uint32_t col) const;
+  float row_height(std::uint32_t row) const;
+  float column_offset(std::uint32_t col) const;
+  float row_offset(std::uint32_t row) const;
+  std::uint32_t column_at(float x) const;  // capped at the last column
+  std::uint32_t row_at(float y) const;     // capped at the last row
+
+  // A new sheet: empty maps and lists, gridlines shown.
+  static Sheet named(std::string name);
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] Workbook
+// ---------------------------------------------------------------------------
+
+struct DefinedName {
+  std::string name;
+  Formula formula;
+};
+
+struct Workbook {
+  std::vector<Sheet> sheets;      // tab order; at least one in a workbook the program makes
+  std::vector<DefinedName> names; // workbook-wide, in the order read or added
+  std::vector<std::uint8_t> import_codes;  // the XLSX reader's; edits keep them unchanged
+
+  // One sheet named by next_sheet_name in the kernel language.
+  static Workbook new_blank();
+  // Sheet names compare case-insensitively (ASCII folding, then full lower case).
+  std::optional<std::size_t> sheet_index_by_name(std::string_view name) const;
+};
+
+// "Blatt 1", "Sheet 2", ...: the first free default sheet name.
+std::string next_sheet_name(const Workbook& workbook);
+// "Tabelle 1", ...: the first name no table of any sheet has, byte for byte.
+std::string next_table_name(const Workbook& workbook);
+// As next_table_name, also skipping the names in `taken`.
+std::string next_table_name(const Workbook& workbook, const std::vector<std::string>& taken);
+
+// The computed value of a formula cell from the last recalculation, or null
+// when there is none. Adapts the evaluator's results without tying the model
+// to them.
+using ComputedValues = std::function<const Value*(const CellKey&)>;
+
+// The computed result of the cell when there is one, else its stored
+// constant; a formula without a result and a cell not stored read as empty.
+Value cell_value(const ComputedValues& computed, const Workbook& workbook, std::size_t sheet, std::uint32_t row,
+                 std::uint32_t col);
+
+}  // namespace tabrix_kern

@@ -1,0 +1,29 @@
+#pragma once
+// One pass over every formula of a workbook: the formula cells of every
+// sheet, the defined names and the sources of list validations. Edits that
+// move or rename what formulas point at rewrite them all through it, so no
+// kind of formula is forgotten.
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "tabrix/kern/formula/node.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+
+namespace tabrix_kern {
+
+// Gives the rewritten tree of a formula that belongs to the sheet named
+// `own_sheet` (defined names belong to the first sheet).
+using TreeRewrite = std::function<Node(const Node& tree, std::string_view own_sheet)>;
+
+// Stores back only the formulas whose tree changed. Validation sources are
+// kept in canonical syntax ("=" and the canonical text); a source that does
+// not parse as a formula (a plain list) stays as it is.
+void rewrite_all_formulas(Workbook& workbook, const TreeRewrite& rewrite);
+
+// The same for the formula cells of one sheet only.
+void rewrite_sheet_formulas(Sheet& sheet, const TreeRewrite& rewrite);
+void rewrite_validation_sources(Sheet& sheet, const TreeRewrite& rewrite);
+
+}  // namespace tabrix_kern

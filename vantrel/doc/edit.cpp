@@ -1,0 +1,299 @@
+#include "vantrel/doc/edit.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "shared/platform/unicode.hpp"
+#include "vantrel/doc/detail/unicode.hpp"
+
+namespace vantrel_doc {
+
+using detail::decode_utf8;
+
+namespace {
+
+bool is_word_char(char32_t c) { return detail::is_alphanumeric(c) || c == U'-' || c == U'_'; }
+
+bool is_heading_style(ParagraphStyle s) {
+  return s == ParagraphStyle::Title || s == ParagraphStyle::Subtitle || s == ParagraphStyle::Heading1 ||
+         s == ParagraphStyle::Heading2 || s == ParagraphStyle::Heading3;
+}
+
+std::u32string folded(std::string_view text, bool match_case) {
+  std::u32string cs = decode_utf8(text);
+  if (match_case) return cs;
+  for (char32_t& c : cs) {
+    if (c < 0x80) {
+      if (c >= 'A' && c <= 'Z') c += 32;
+    } else {
+      // The first character of the full mapping keeps offsets aligned with
+      // the paragraph's own text.
+      auto m = detail::to_lower(c);
+      if (!m.empty()) c = m.front();
+    }
+  }
+  return cs;
+}
+
+}  // namespace
+
+std::pair<DocPos, DocPos> ordered_range(DocPos a, DocPos b) {
+  if (b < a) return {b, a};
+  return {a, b};
+}
+
+DocPos clamp_pos(const ParagraphList& paragraphs, std::size_t para, std::size_t offset) {
+  if (paragraphs.empty()) return {};
+  para = std::min(para, paragraphs.size() - 1);
+  return {para, std::min(offset, paragraphs[para].char_len())};
+}
+
+DocPos clamp_pos(const Document& doc, std::size_t para, std::size_t offset) {
+  return clamp_pos(doc.body, para, offset);
+}
+
+void ensure_trailing_paragraph(Document& doc) {
+  if (doc.body.empty() || doc.body.back().cell) doc.body.push_back(Paragraph::empty());
+  for (ParagraphList* list : {&doc.body, &doc.header, &doc.footer}) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      // Normal paragraphs are left alone, so those shared with snapshots stay shared.
+      if (!std::as_const(*list)[i].runs_are_normal()) (*list)[i].normalize_runs();
+    }
+  }
+}
+
+DocPos insert_text(Document& doc, std::size_t para, std::size_t offset, std::string_view text,
+                   const RunFormat& format) {
+  if (doc.body.empty()) doc.body.push_back(Paragraph::empty());
+  DocPos at = clamp_pos(doc, para, offset);
+  Paragraph& p = doc.body[at.para];
+  std::size_t i = p.split_at(at.offset);
+  // Text from outside (clipboard, assistant) may be damaged; runs hold valid UTF-8 only.
+  std::string valid = platform::valid_utf8(text);
+  const std::size_t count = detail::char_count(valid);
+  p.runs.insert(p.runs.begin() + static_cast<std::ptrdiff_t>(i), TextRun::make(std::move(valid), format));
+  p.normalize_runs();
+  return {at.para, at.offset + count};
+}
+
+DocPos split_paragraph(ParagraphList& paragraphs, std::size_t para, std::size_t offset) {
+  if (paragraphs.empty()) paragraphs.push_back(Paragraph::empty());
+  DocPos at = clamp_pos(paragraphs, para, offset);
+  Paragraph& p = paragraphs[at.para];
+  const bool at_end = at.offset >= p.char_len();
+  RunFormat f = p.format_at(at.offset);
+  std::size_t i = p.split_at(at.offset);
+  Paragraph next = Paragraph::empty_like(p);
+  next.page_break_before = false;
+  next.runs.assign(std::make_move_iterator(p.runs.begin() + static_cast<std::ptrdiff_t>(i)),
+                   std::make_move_iterator(p.runs.end()));
+  p.runs.erase(p.runs.begin() + static_cast<std::ptrdiff_t>(i), p.runs.end());
+  if (next.runs.empty()) next.runs.push_back(TextRun::make("", f));
+  if (p.runs.empty()) p.runs.push_back(TextRun::make("", f));
+  if (at_end && is_heading_style(p.style)) next.style = ParagraphStyle::Normal;
+  p.normalize_runs();
+  next.normalize_runs();
+  paragraphs.insert(at.para + 1, std::move(next));
+  return {at.para + 1, 0};
+}
+
+DocPos split_paragraph(Document& doc, std::size_t para, std::size_t offset) {
+  return split_paragraph(doc.body, para, offset);
+}
+
+void delete_in_paragraph(ParagraphList& paragraphs, std::size_t para, std::size_t from, std::size_t to) {
+  if (para >= paragraphs.size()) return;
+  Paragraph& p = paragraphs[para];
+  std::size_t len = p.char_len();
+  to = std::min(to, len);
+  from = std::min(from, to);
+  RunFormat f = p.format_at(from);
+  std::size_t a = p.split_at(from);
+  std::size_t b = p.split_at(to);
+  p.runs.erase(p.runs.begin() + static_cast<std::ptrdiff_t>(a), p.runs.begin() + static_cast<std::ptrdiff_t>(b));
+  // An emptied line keeps the format that was at the start of the deletion.
+  if (p.runs.empty()) p.runs.push_back(TextRun::make("", f));
+  p.normalize_runs();
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> table_range(const ParagraphList& paragraphs,
+                                                               std::uint32_t table_id) {
+  auto is_cell = [&](const Paragraph& p) { return p.cell && p.cell->table == table_id; };
+  std::size_t i = 0;
+  while (i < paragraphs.size() && !is_cell(paragraphs[i])) ++i;
+  if (i == paragraphs.size()) return std::nullopt;
+  std::size_t end = i;
+  while (end < paragraphs.size() && is_cell(paragraphs[end])) ++end;
+  return std::pair{i, end};
+}
+
+DocPos delete_range(Document& doc, DocPos a, DocPos b) {
+  if (doc.body.empty()) return {};
+  auto [s, e] = ordered_range(clamp_pos(doc, a.para, a.offset), clamp_pos(doc, b.para, b.offset));
+  if (s == e) return s;
+  const ParagraphList& body = doc.body;
+
+  // Whole tables inside the range go first, with their definitions.
+  std::size_t idx = s.para + 1;
+  while (idx < e.para) {
+    const Paragraph& p = body[idx];
+    if (!p.cell) {
+      ++idx;
+      continue;
+    }
+    std::uint32_t t = p.cell->table;
+    auto range = table_range(body, t);
+    auto [first, end] = *range;
+    if (first > s.para && end - 1 < e.para) {
+      doc.body.erase(first, end);
+      std::erase_if(doc.tables, [t](const TableDef& d) { return d.id == t; });
+      e.para -= end - first;
+    } else {
+      idx = std::max(idx + 1, end);
+    }
+  }
+
+  if (s.para == e.para) {
+    delete_in_paragraph(doc.body, s.para, s.offset, e.offset);
+    return s;
+  }
+  const auto& start_cell = body[s.para].cell;
+  bool same_cell = true;
+  for (std::size_t i = s.para + 1; i <= e.para && same_cell; ++i) same_cell = body[i].cell == start_cell;
+  if (same_cell) {
+    std::vector<TextRun> tail;
+    {
+      Paragraph& last = doc.body[e.para];
+      std::size_t k = last.split_at(e.offset);
+      tail.assign(last.runs.begin() + static_cast<std::ptrdiff_t>(k), last.runs.end());
+    }
+    Paragraph& first = doc.body[s.para];
+    RunFormat f = first.format_at(s.offset);
+    std::size_t k = first.split_at(s.offset);
+    first.runs.erase(first.runs.begin() + static_cast<std::ptrdiff_t>(k), first.runs.end());
+    bool nothing_left = first.runs.empty() && tail.empty();
+    first.runs.insert(first.runs.end(), tail.begin(), tail.end());
+    if (nothing_left) first.runs.push_back(TextRun::make("", f));
+    first.normalize_runs();
+    doc.body.erase(s.para + 1, e.para + 1);
+    return s;
+  }
+  delete_in_paragraph(doc.body, s.para, s.offset, body[s.para].char_len());
+  for (std::size_t i = s.para + 1; i < e.para; ++i) delete_in_paragraph(doc.body, i, 0, body[i].char_len());
+  delete_in_paragraph(doc.body, e.para, 0, e.offset);
+  return s;
+}
+
+DocPos backspace_at_start(Document& doc, std::size_t para) {
+  if (doc.body.empty()) return {};
+  para = std::min(para, doc.body.size() - 1);
+  const ParagraphList& body = doc.body;
+  const Paragraph& p = body[para];
+  if (p.list) {
+    doc.body[para].list.reset();
+    return {para, 0};
+  }
+  if (p.indent_left > 0 || p.indent_first != 0) {
+    Paragraph& m = doc.body[para];
+    m.indent_left = 0;
+    m.indent_first = 0;
+    return {para, 0};
+  }
+  if (para == 0) return {0, 0};
+  if (body[para - 1].cell != p.cell) return {para, 0};
+  const Paragraph& prev = body[para - 1];
+  if (std::any_of(prev.runs.begin(), prev.runs.end(), [](const TextRun& r) { return !r.text.empty(); })) {
+    std::size_t len = prev.char_len();
+    delete_range(doc, {para - 1, len}, {para, 0});
+    return {para - 1, len};
+  }
+  doc.body.erase(para - 1);
+  return {para - 1, 0};
+}
+
+std::pair<DocPos, DocPos> word_range_at(const ParagraphList& paragraphs, std::size_t para,
+                                        std::size_t offset) {
+  if (paragraphs.empty()) return {};
+  para = std::min(para, paragraphs.size() - 1);
+  std::u32string cs = decode_utf8(paragraphs[para].text());
+  const std::size_t n = cs.size();
+  offset = std::min(offset, n);
+  bool at = offset < n && is_word_char(cs[offset]);
+  bool before = offset > 0 && is_word_char(cs[offset - 1]);
+  if (at || before) {
+    std::size_t start = offset;
+    while (start > 0 && is_word_char(cs[start - 1])) --start;
+    std::size_t end = offset;
+    while (end < n && is_word_char(cs[end])) ++end;
+    return {{para, start}, {para, end}};
+  }
+  return {{para, offset}, {para, std::min(offset + 1, n)}};
+}
+
+DocPos word_boundary(const ParagraphList& paragraphs, std::size_t para, std::size_t offset, bool forward) {
+  if (paragraphs.empty()) return {};
+  para = std::min(para, paragraphs.size() - 1);
+  std::u32string cs = decode_utf8(paragraphs[para].text());
+  const std::size_t n = cs.size();
+  offset = std::min(offset, n);
+  if (forward) {
+    if (offset < n) {
+      std::size_t i = offset;
+      while (i < n && !detail::is_alphanumeric(cs[i])) ++i;
+      while (i < n && detail::is_alphanumeric(cs[i])) ++i;
+      return {para, i};
+    }
+    if (para + 1 < paragraphs.size()) return {para + 1, 0};
+    return {para, offset};
+  }
+  if (offset > 0) {
+    std::size_t i = offset;
+    while (i > 0 && !detail::is_alphanumeric(cs[i - 1])) --i;
+    while (i > 0 && detail::is_alphanumeric(cs[i - 1])) --i;
+    return {para, i};
+  }
+  if (para > 0) return {para - 1, paragraphs[para - 1].char_len()};
+  return {0, 0};
+}
+
+std::vector<std::pair<DocPos, DocPos>> find_all(const ParagraphList& paragraphs, std::string_view query,
+                                                bool match_case) {
+  std::vector<std::pair<DocPos, DocPos>> out;
+  if (query.empty()) return out;
+  std::u32string q = folded(query, match_case);
+  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    std::u32string t = folded(paragraphs[p].text(), match_case);
+    std::size_t i = 0;
+    while (i + q.size() <= t.size()) {
+      if (t.compare(i, q.size(), q) == 0) {
+        out.push_back({{p, i}, {p, i + q.size()}});
+        i += q.size();
+      } else {
+        ++i;
+      }
+    }
+  }
+  return out;
+}
+
+std::string plain_text_range(const ParagraphList& paragraphs, DocPos s, DocPos e) {
+  std::string out;
+  if (paragraphs.empty() || e < s) return out;
+  e.para = std::min(e.para, paragraphs.size() - 1);
+  for (std::size_t p = s.para; p <= e.para; ++p) {
+    std::u32string cs = decode_utf8(paragraphs[p].text());
+    std::size_t from = p == s.para ? std::min(s.offset, cs.size()) : 0;
+    std::size_t to = p == e.para ? std::min(e.offset, cs.size()) : cs.size();
+    for (std::size_t i = from; i < to; ++i) {
+      if (cs[i] != 0xFFFC) detail::append_utf8(out, cs[i]);
+    }
+    if (p != e.para) out.push_back('\n');
+  }
+  return out;
+}
+
+std::string plain_text_range(const Document& doc, DocPos s, DocPos e) {
+  return plain_text_range(doc.body, s, e);
+}
+
+}  // namespace vantrel_doc

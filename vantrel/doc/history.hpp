@@ -1,0 +1,52 @@
+#pragma once
+// Undo and redo as whole-document snapshots. Before every edit the caller
+// pushes the document and selection as they were; quick runs of typing or of
+// deleting merge into one step. A snapshot is a full Document value, but its
+// paragraph lists share unchanged paragraphs with the document (copy on
+// write), so 300 steps of a long document cost little more than the
+// paragraphs that actually changed.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "vantrel/doc/model.hpp"
+
+namespace vantrel_doc {
+
+// The byte passed to History::push.
+enum StepKind : std::uint8_t {
+  kStepTyping = 0,    // merges with typing less than 1.5 s before
+  kStepDeleting = 1,  // Backspace/Delete; merges with deleting less than 1.5 s before
+  kStepOther = 2,     // every other edit (and any larger value); never merges
+};
+
+struct Snapshot {
+  Document doc;
+  Selection selection;
+};
+
+struct History {
+  using Clock = std::chrono::steady_clock;
+
+  static constexpr std::size_t kMaxSteps = 300;
+
+  std::deque<Snapshot> undo_steps;  // oldest first, at most kMaxSteps
+  std::deque<Snapshot> redo_steps;  // newest last
+  std::uint8_t last_kind = kStepOther;
+  std::optional<Clock::time_point> last_time;  // none: the next push starts a step
+  // The monotonic clock; tests put their own here.
+  std::function<Clock::time_point()> clock = [] { return Clock::now(); };
+
+  // Records the state before an edit of `kind`; clears the redo steps.
+  void push(const Document& doc, const Selection& selection, std::uint8_t kind);
+  // Swaps the current state with the newest undo step; false when there is none.
+  bool undo(Document& doc, Selection& selection);
+  bool redo(Document& doc, Selection& selection);
+  // The next push starts a new step (after a caret move with the keyboard).
+  void reset_merge() { last_time.reset(); }
+};
+
+}  // namespace vantrel_doc

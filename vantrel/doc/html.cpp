@@ -1,0 +1,346 @@
+#include "vantrel/doc/html.hpp"
+
+#include <fmt/format.h>
+#include <gumbo.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "shared/platform/unicode.hpp"
+#include "vantrel/doc/detail/unicode.hpp"
+#include "vantrel/doc/docx.hpp"
+
+namespace vantrel_doc {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// export helpers
+
+// Shortest text that reads back as the same float, never with an exponent.
+std::string number_text(float v) {
+  if (!std::isfinite(v)) v = 0;
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, res.ptr);
+}
+
+// Font names come from documents and go into CSS: keep letters, digits,
+// blanks, "-", "_" and "." only, so no name can close the rule, start a new
+// declaration, quote its way out or load a URL.
+std::string css_font_name(std::string_view name) {
+  std::string out;
+  for (char32_t c : detail::decode_utf8(name)) {
+    if (detail::is_alphanumeric(c) || c == U' ' || c == U'-' || c == U'_' || c == U'.') detail::append_utf8(out, c);
+  }
+  return std::string(detail::trim_white(out));
+}
+
+// Link targets keep only web and mail addresses and anchors in the document.
+bool safe_link(std::string_view target) {
+  if (target.starts_with('#')) return true;
+  std::string lower = detail::lower_text(detail::trim_white(target));
+  return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
+}
+
+std::string_view element_of(const Paragraph& p) {
+  if (p.list) return "li";
+  switch (p.style) {
+    case ParagraphStyle::Title:
+    case ParagraphStyle::Heading1: return "h1";
+    case ParagraphStyle::Heading2: return "h2";
+    case ParagraphStyle::Heading3: return "h3";
+    case ParagraphStyle::Quote: return "blockquote";
+    case ParagraphStyle::Code: return "pre";
+    default: return "p";
+  }
+}
+
+std::string_view align_attribute(Alignment a) {
+  switch (a) {
+    case Alignment::Center: return " style=\"text-align:center\"";
+    case Alignment::Right: return " style=\"text-align:right\"";
+    case Alignment::Justify: return " style=\"text-align:justify\"";
+    default: return "";
+  }
+}
+
+long long css_pixels(float pt) {
+  double px = static_cast<double>(pt) / 0.75;
+  if (!std::isfinite(px) || px < 0) return 0;
+  return static_cast<long long>(std::min(px, 1e9));
+}
+
+// ---------------------------------------------------------------------------
+// import helpers
+
+bool is_line_element(std::string_view name) {
+  for (std::string_view n : {"p", "br", "li", "h1", "h2", "h3", "h4", "tr", "div", "blockquote"}) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+bool is_skipped_element(std::string_view name) {
+  return name == "head" || name == "style" || name == "title" || name == "script";
+}
+
+void line_feed(std::string& out) {
+  if (!out.ends_with('\n')) out.push_back('\n');
+}
+
+// Nesting deeper than this is flattened: its text is still read, by the
+// scanner below, and no recursion or tree ever grows with the input's depth.
+constexpr std::size_t kMaxHtmlDepth = 512;
+
+// An upper bound of the element nesting, from start and end tags alone.
+std::size_t estimated_depth(std::string_view s) {
+  std::size_t depth = 0, max = 0;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] != '<') continue;
+    char c = s[i + 1];
+    if (c == '/') {
+      if (depth > 0) --depth;
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      max = std::max(max, ++depth);
+    }
+  }
+  return max;
+}
+
+// The character scanner for pages too deep for a tree: tags are cut out,
+// line elements give line feeds, head, style, title and script are skipped,
+// and the five common entities are decoded.
+std::string scan_html(std::string_view html) {
+  std::string out, tag;
+  bool in_tag = false, skip = false;
+  for (char c : html) {
+    if (!in_tag && c == '<') {
+      in_tag = true;
+      tag.clear();
+    } else if (in_tag && c == '>') {
+      in_tag = false;
+      std::string_view t = tag;
+      bool closing = t.starts_with('/');
+      while (t.starts_with('/')) t.remove_prefix(1);
+      std::string name;
+      for (char ch : t) {
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) break;
+        name.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch);
+      }
+      if (is_line_element(name)) line_feed(out);
+      skip = is_skipped_element(name) && !closing;
+    } else if (in_tag) {
+      tag.push_back(c);
+    } else if (!skip) {
+      out.push_back(c);
+    }
+  }
+  for (auto [from, to] : {std::pair{"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+    std::string replaced;
+    std::string_view rest = out;
+    std::string_view f = from;
+    for (std::size_t at; (at = rest.find(f)) != std::string_view::npos;) {
+      replaced += rest.substr(0, at);
+      replaced += to;
+      rest.remove_prefix(at + f.size());
+    }
+    replaced += rest;
+    out = std::move(replaced);
+  }
+  return out;
+}
+
+std::string_view tag_name(const GumboElement& e) {
+  if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
+  return {};
+}
+
+// The text of the tree, without recursion.
+std::string walk_tree(const GumboNode* root) {
+  std::string out;
+  struct Frame {
+    const GumboNode* node;
+    unsigned next_child;
+  };
+  std::vector<Frame> stack{{root, 0}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const GumboNode* node = f.node;
+    const GumboVector* children = nullptr;
+    std::string_view name;
+    if (node->type == GUMBO_NODE_DOCUMENT) {
+      children = &node->v.document.children;
+    } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+      children = &node->v.element.children;
+      name = tag_name(node->v.element);
+    }
+    if (f.next_child == 0 && !name.empty() && is_line_element(name)) line_feed(out);
+    if (children && f.next_child < children->length && stack.size() < kMaxHtmlDepth) {
+      const auto* child = static_cast<const GumboNode*>(children->data[f.next_child++]);
+      switch (child->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+          out += child->v.text.text;
+          break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+          if (!is_skipped_element(tag_name(child->v.element))) stack.push_back({child, 0});
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+    if (!name.empty() && is_line_element(name)) line_feed(out);
+    stack.pop_back();
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string text_base64_encode(std::span<const std::uint8_t> bytes) {
+  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    std::uint32_t v = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+    for (int s = 18; s >= 0; s -= 6) out.push_back(alphabet[(v >> s) & 63]);
+  }
+  std::size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    std::uint32_t v = std::uint32_t{bytes[i]} << 16;
+    if (rest == 2) v |= std::uint32_t{bytes[i + 1]} << 8;
+    out.push_back(alphabet[(v >> 18) & 63]);
+    out.push_back(alphabet[(v >> 12) & 63]);
+    out.push_back(rest == 2 ? alphabet[(v >> 6) & 63] : '=');
+    out.push_back('=');
+  }
+  return out;
+}
+
+std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
+  std::string out = fmt::format("<{}{}>", element, align_attribute(p.align));
+  for (const TextRun& r : p.runs) {
+    if (r.picture) {
+      out += fmt::format("<img src=\"data:image/{};base64,{}\" width=\"{}\" height=\"{}\">", r.picture->format,
+                         text_base64_encode(r.picture->data), css_pixels(r.picture->width),
+                         css_pixels(r.picture->height));
+      continue;
+    }
+    std::string t;
+    for (char ch : escape_xml_text(r.text)) {
+      if (ch == '\n') t += "<br>";
+      else t.push_back(ch);
+    }
+    const RunFormat& f = r.format;
+    std::string s;
+    if (f.color) s += fmt::format("color:#{};", f.color->to_hex());
+    if (f.highlight) s += fmt::format("background:#{};", f.highlight->to_hex());
+    if (f.size && std::isfinite(*f.size)) s += fmt::format("font-size:{}pt;", number_text(*f.size));
+    if (f.font) {
+      std::string name = css_font_name(f.font->str());
+      if (!name.empty()) s += fmt::format("font-family:'{}';", escape_xml_text(name));
+    }
+    if (!s.empty()) t = fmt::format("<span style=\"{}\">{}</span>", s, t);
+    if (f.bold) t = fmt::format("<strong>{}</strong>", t);
+    if (f.italic) t = fmt::format("<em>{}</em>", t);
+    if (f.underline) t = fmt::format("<u>{}</u>", t);
+    if (f.strike) t = fmt::format("<s>{}</s>", t);
+    if (f.vert_align == VertAlign::Superscript) t = fmt::format("<sup>{}</sup>", t);
+    if (f.vert_align == VertAlign::Subscript) t = fmt::format("<sub>{}</sub>", t);
+    if (f.link && safe_link(f.link->str())) t = fmt::format("<a href=\"{}\">{}</a>", escape_xml_text(f.link->str()), t);
+    out += t;
+  }
+  if (std::all_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return r.text.empty(); })) out += "<br>";
+  out += fmt::format("</{}>", element);
+  return out;
+}
+
+std::string export_html(const Document& doc) {
+  std::string body;
+  std::vector<std::string_view> open;
+  const ParagraphList& paras = doc.body;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const Paragraph& p = paras[i];
+    std::size_t depth = p.list ? std::size_t{p.list->level} + 1 : 0;
+    while (open.size() > depth) {
+      body += fmt::format("</{}>", open.back());
+      open.pop_back();
+    }
+    while (open.size() < depth) {
+      std::string_view e = p.list->kind == ListKind::Bullet ? "ul" : "ol";
+      open.push_back(e);
+      body += fmt::format("<{}>", e);
+    }
+    if (p.cell) {
+      const std::uint32_t t = p.cell->table;
+      body += "<table>";
+      const CellRef* prev = nullptr;
+      for (; i < paras.size() && paras[i].cell && paras[i].cell->table == t; ++i) {
+        const CellRef& c = *paras[i].cell;
+        if (!prev || c.row != prev->row) {
+          if (prev) body += "</td></tr>";
+          body += "<tr><td>";
+        } else if (c.col != prev->col) {
+          body += "</td><td>";
+        }
+        body += html_paragraph_body(paras[i], "p");
+        prev = &c;
+      }
+      body += "</td></tr></table>";
+      --i;
+      continue;
+    }
+    body += html_paragraph_body(p, element_of(p));
+  }
+  while (!open.empty()) {
+    body += fmt::format("</{}>", open.back());
+    open.pop_back();
+  }
+  std::string font = css_font_name(doc.font.str());
+  std::string family = font.empty() ? std::string("sans-serif") : escape_xml_text(font) + ",sans-serif";
+  float size = std::isfinite(doc.font_size) ? doc.font_size : 11.0f;
+  return fmt::format(
+      "<!doctype html>\n<html lang=\"de\"><head><meta charset=\"utf-8\"><title>{}</title><style>body{{font-family:{};"
+      "font-size:{}pt;max-width:42em;margin:2em auto;line-height:1.4}}table{{border-collapse:collapse}}td{{border:1px "
+      "solid #999;padding:4px 6px;vertical-align:top}}td p{{margin:0}}</style></head><body>{}</body></html>\n",
+      escape_xml_text(doc.title), family, number_text(size), body);
+}
+
+std::string import_html(std::string_view html, std::size_t max_bytes) {
+  if (html.size() > max_bytes) {
+    std::size_t cut = max_bytes;
+    while (cut > 0 && (static_cast<unsigned char>(html[cut]) & 0xC0) == 0x80) --cut;
+    html = html.substr(0, cut);
+  }
+  std::string valid = platform::valid_utf8(html);
+  std::string text;
+  if (estimated_depth(valid) > kMaxHtmlDepth) {
+    text = scan_html(valid);
+  } else {
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, valid.data(), valid.size());
+    text = walk_tree(output->document);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    // A no-break space stands for a plain blank in the text we keep.
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 2, "\xC2\xA0") == 0) {
+        plain.push_back(' ');
+        ++i;
+      } else {
+        plain.push_back(text[i]);
+      }
+    }
+    text = std::move(plain);
+  }
+  return std::string(detail::trim_white(text));
+}
+
+}  // namespace vantrel_doc

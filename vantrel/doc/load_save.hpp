@@ -1,0 +1,47 @@
+#pragma once
+// Loading and saving documents, the format chosen by the file name's
+// extension: DOCX, plain text, Markdown and HTML. Files are read whole and
+// written whole through a temporary sibling that then replaces the target.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "vantrel/doc/model.hpp"
+
+namespace vantrel_doc {
+
+enum class FileFormat : std::uint8_t {
+  Docx = 0,      // docx, docm, dotx, dotm
+  Text = 1,      // txt, text
+  Markdown = 2,  // md, markdown
+  Html = 3,      // html, htm
+  None = 255,    // any other extension, or none
+};
+
+// Files larger than this are refused before they are read.
+inline constexpr std::size_t kMaxDocumentBytes = 256u << 20;
+// Text, Markdown and HTML files with more lines than this are refused: every
+// line becomes a paragraph, and a file of nothing but line feeds would
+// otherwise cost hundreds of times its size in memory.
+inline constexpr std::size_t kMaxLoadedLines = 1'000'000;
+
+FileFormat format_of_path(const std::filesystem::path& path);
+
+// The document in the file, or a sentence for the user saying why not.
+std::expected<Document, std::string> load_document(const std::filesystem::path& path);
+
+// Writes the document and returns the path actually written (templates and
+// macro files are saved as a new .docx beside them), or a sentence for the
+// user. A failed save leaves the target as it was.
+std::expected<std::filesystem::path, std::string> save_document(const Document& doc,
+                                                                const std::filesystem::path& path);
+
+// The path save_document writes for a requested path.
+std::filesystem::path target_path_with_extension(const std::filesystem::path& path);
+
+// Adds the notes that a macro or template extension implies, then sorts the notes.
+void add_extension_notes(Document& doc, const std::filesystem::path& path);
+
+}  // namespace vantrel_doc

@@ -1,0 +1,232 @@
+#include "vantrel/doc/markdown.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+#include "shared/platform/unicode.hpp"
+#include "vantrel/doc/detail/unicode.hpp"
+#include "vantrel/doc/edit.hpp"
+#include "vantrel/doc/range_edit.hpp"
+
+namespace vantrel_doc {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// reading
+
+std::size_t leading_white_bytes(std::string_view s) {
+  std::u32string cs = detail::decode_utf8(s);
+  std::size_t bytes = 0;
+  for (char32_t c : cs) {
+    if (!detail::is_white_space(c)) break;
+    std::string enc;
+    detail::append_utf8(enc, c);
+    bytes += enc.size();
+  }
+  return bytes;
+}
+
+// Inline markers: ** and __ bold, * and _ italic, ` the code font.
+std::vector<TextRun> read_inline(std::string_view t) {
+  std::vector<TextRun> runs;
+  RunFormat f;
+  std::string pending;
+  auto flush = [&] {
+    runs.push_back(TextRun::make(std::move(pending), f));
+    pending.clear();
+  };
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    if ((c == '*' || c == '_') && i + 1 < t.size() && t[i + 1] == c) {
+      flush();
+      f.bold = !f.bold;
+      ++i;
+    } else if (c == '*' || c == '_') {
+      flush();
+      f.italic = !f.italic;
+    } else if (c == '`') {
+      flush();
+      if (f.font) f.font.reset();
+      else f.font = SharedText(std::string(kCodeFont));
+    } else {
+      pending.push_back(c);
+    }
+  }
+  flush();
+  return runs;
+}
+
+// ---------------------------------------------------------------------------
+// writing
+
+std::string inline_text(const Paragraph& p, bool in_table) {
+  std::string out;
+  for (const TextRun& r : p.runs) {
+    if (r.picture) continue;
+    std::string t;
+    for (char ch : r.text) {
+      if (ch == '\n') t += in_table ? "<br>" : "  \n";
+      else if (ch == '|' && in_table) t += "\\|";
+      else t.push_back(ch);
+    }
+    if (r.format.link) t = fmt::format("[{}]({})", t, r.format.link->str());
+    std::string_view m = r.format.bold && r.format.italic ? "***" : r.format.bold ? "**" : r.format.italic ? "*" : "";
+    if (!detail::trim_white(t).empty()) {
+      out += m;
+      out += t;
+      out += m;
+    } else {
+      out += t;
+    }
+  }
+  return out;
+}
+
+std::string_view prefix_of(ParagraphStyle s) {
+  switch (s) {
+    case ParagraphStyle::Title:
+    case ParagraphStyle::Heading1: return "# ";
+    case ParagraphStyle::Heading2: return "## ";
+    case ParagraphStyle::Heading3: return "### ";
+    case ParagraphStyle::Quote: return "> ";
+    default: return "";
+  }
+}
+
+// A table as pipe-table rows: a header row (the table's first row), the
+// delimiter row, the other rows, then a blank line.
+void write_table(const ParagraphList& body, std::uint32_t id, std::string& out) {
+  TableGrid g = table_grid(body, id);
+  std::size_t cols = 1;
+  for (const auto& row : g.rows) cols = std::max(cols, row.size());
+  for (std::size_t r = 0; r < g.rows.size(); ++r) {
+    out += "|";
+    for (std::size_t c = 0; c < cols; ++c) {
+      std::string cell;
+      if (c < g.rows[r].size()) {
+        for (std::size_t k = 0; k < g.rows[r][c].size(); ++k) {
+          if (k > 0) cell += "<br>";
+          cell += inline_text(g.rows[r][c][k], true);
+        }
+      }
+      out += " " + cell + " |";
+    }
+    out += "\n";
+    if (r == 0) {
+      out += "|";
+      for (std::size_t c = 0; c < cols; ++c) out += " --- |";
+      out += "\n";
+    }
+  }
+  out += "\n";
+}
+
+}  // namespace
+
+Document import_markdown(std::string_view input) {
+  const std::string valid = platform::valid_utf8(input);
+  std::string_view text = valid;
+  Document doc;
+  doc.body.clear();
+  while (true) {
+    std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (nl != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+
+    std::string_view t = detail::trim_white_end(line);
+    std::size_t lead = leading_white_bytes(t);
+    auto level = static_cast<std::uint8_t>(std::min<std::size_t>(lead / 2, 8));
+    t.remove_prefix(lead);
+    if (!t.empty()) {
+      Paragraph p;
+      auto starts = [&](std::string_view prefix) {
+        if (!t.starts_with(prefix)) return false;
+        t.remove_prefix(prefix.size());
+        return true;
+      };
+      std::size_t dot = t.find(". ");
+      if (starts("### ")) {
+        p.style = ParagraphStyle::Heading3;
+      } else if (starts("## ")) {
+        p.style = ParagraphStyle::Heading2;
+      } else if (starts("# ")) {
+        p.style = ParagraphStyle::Heading1;
+      } else if (starts("> ")) {
+        p.style = ParagraphStyle::Quote;
+      } else if (starts("- ") || starts("* ")) {
+        p.list = ListInfo{ListKind::Bullet, level};
+      } else if (dot != std::string_view::npos && dot > 0 &&
+                 std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(dot),
+                             [](char c) { return c >= '0' && c <= '9'; })) {
+        p.list = ListInfo{ListKind::Numbered, level};
+        t.remove_prefix(dot + 2);
+      }
+      p.runs = read_inline(t);
+      p.normalize_runs();
+      doc.body.push_back(std::move(p));
+    }
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  ensure_trailing_paragraph(doc);
+  return doc;
+}
+
+std::string export_markdown(const Document& doc) {
+  std::string out;
+  std::array<std::size_t, 9> counters{};
+  // Marker widths of the latest item per level: a nested item is indented to
+  // its parent's content so CommonMark readers keep the nesting.
+  std::array<std::size_t, 9> widths{};
+  bool after_list = false;
+  const ParagraphList& body = doc.body;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const Paragraph& p = body[i];
+    if (p.cell) {
+      if (after_list) out += "\n";
+      after_list = false;
+      counters.fill(0);
+      std::uint32_t id = p.cell->table;
+      write_table(body, id, out);
+      while (i + 1 < body.size() && body[i + 1].cell && body[i + 1].cell->table == id) ++i;
+      continue;
+    }
+    std::string text = inline_text(p, false);
+    if (!p.list) {
+      counters.fill(0);
+      // A paragraph right after a list would continue its last item.
+      if (after_list) out += "\n";
+      after_list = false;
+      out += prefix_of(p.style);
+      out += text;
+      out += "\n\n";
+      continue;
+    }
+    std::size_t level = std::min<std::size_t>(p.list->level, 8);
+    std::string indent;
+    for (std::size_t l = 0; l < level; ++l) indent.append(widths[l] ? widths[l] : 2, ' ');
+    std::string marker;
+    if (p.list->kind == ListKind::Bullet) {
+      marker = "- ";
+    } else {
+      marker = fmt::format("{}. ", ++counters[level]);
+    }
+    widths[level] = marker.size();
+    out += indent + marker + text + "\n";
+    after_list = true;
+  }
+  return out;
+}
+
+std::string Document::plain_text() const { return plain_text_range(body, {0, 0}, end_pos()); }
+
+Document Document::from_plain_text(std::string_view text) {
+  Document doc;
+  insert_plain_text(doc, 0, 0, text, {});
+  return doc;
+}
+
+}  // namespace vantrel_doc

@@ -1,0 +1,20 @@
+#pragma once
+// Markdown and plain text. The Markdown reader is small and line-oriented:
+// headings (three levels), quotes, bullet and numbered lists with nesting,
+// bold, italic and a code font. The writer adds links and writes tables as
+// pipe-table rows. Document::plain_text and Document::from_plain_text are
+// declared with the model.
+
+#include <string>
+#include <string_view>
+
+#include "vantrel/doc/model.hpp"
+
+namespace vantrel_doc {
+
+inline constexpr std::string_view kCodeFont = "Courier New";
+
+Document import_markdown(std::string_view text);
+std::string export_markdown(const Document& doc);
+
+}  // namespace vantrel_doc

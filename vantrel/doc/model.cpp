@@ -1,0 +1,338 @@
+#include "vantrel/doc/model.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "vantrel/doc/detail/unicode.hpp"
+#include "vantrel/doc/siphash.hpp"
+
+namespace vantrel_doc {
+
+using detail::char_count;
+
+namespace {
+constexpr std::size_t kMaxGridColumns = 4096;
+}
+
+// ---------------------------------------------------------------------------
+// small value types
+// ---------------------------------------------------------------------------
+
+std::string Rgb::to_hex() const {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::uint8_t b : {r, g, b}) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 15]);
+  }
+  return out;
+}
+
+std::shared_ptr<const Picture> Picture::from_bytes(std::vector<std::uint8_t> bytes, float width,
+                                                   float height) {
+  if (bytes.size() < 4) return nullptr;
+  std::string_view format;
+  if (bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F') {
+    format = "gif";
+  } else if (bytes[0] == 0xFF && bytes[1] == 0xD8) {
+    format = "jpeg";
+  } else if (bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G') {
+    format = "png";
+  } else {
+    return nullptr;
+  }
+  std::vector<std::uint8_t> message(8 + bytes.size());
+  std::uint64_t n = bytes.size();
+  for (int i = 0; i < 8; ++i) message[i] = static_cast<std::uint8_t>(n >> (8 * i));
+  std::copy(bytes.begin(), bytes.end(), message.begin() + 8);
+  auto pic = std::make_shared<Picture>();
+  pic->hash = siphash13(message);
+  pic->data = std::move(bytes);
+  pic->format = format;
+  pic->width = width;
+  pic->height = height;
+  return pic;
+}
+
+// ---------------------------------------------------------------------------
+// runs and paragraphs
+// ---------------------------------------------------------------------------
+
+TextRun TextRun::make(std::string text, RunFormat format) {
+  TextRun r;
+  r.text = std::move(text);
+  r.format = std::move(format);
+  return r;
+}
+
+std::size_t TextRun::char_len() const { return char_count(text); }
+
+bool TextRun::operator==(const TextRun& o) const {
+  bool same_picture = picture == o.picture ||
+                      (picture && o.picture && picture->hash == o.picture->hash &&
+                       picture->data == o.picture->data && picture->width == o.picture->width &&
+                       picture->height == o.picture->height);
+  return same_picture && text == o.text && format == o.format && field == o.field;
+}
+
+Paragraph Paragraph::empty() {
+  Paragraph p;
+  p.runs.push_back(TextRun{});
+  return p;
+}
+
+Paragraph Paragraph::from_text(std::string_view text, const RunFormat& format) {
+  Paragraph p;
+  p.runs.push_back(TextRun::make(std::string(text), format));
+  return p;
+}
+
+Paragraph Paragraph::with_style(ParagraphStyle style, std::string_view text) {
+  Paragraph p = from_text(text, RunFormat{});
+  p.style = style;
+  return p;
+}
+
+Paragraph Paragraph::empty_like(const Paragraph& src) {
+  Paragraph p = src;
+  p.runs.clear();
+  return p;
+}
+
+std::string Paragraph::text() const {
+  std::string out;
+  for (const auto& r : runs) out += r.text;
+  return out;
+}
+
+std::size_t Paragraph::char_len() const {
+  std::size_t n = 0;
+  for (const auto& r : runs) n += r.char_len();
+  return n;
+}
+
+bool Paragraph::is_empty() const {
+  return std::all_of(runs.begin(), runs.end(),
+                     [](const TextRun& r) { return r.text.empty() && !r.picture; });
+}
+
+std::size_t Paragraph::split_at(std::size_t offset) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (start == offset) return i;
+    std::size_t len = runs[i].char_len();
+    if (start < offset && offset < start + len) {
+      std::size_t cut = detail::byte_offset(runs[i].text, offset - start);
+      TextRun tail = runs[i];
+      tail.text = runs[i].text.substr(cut);
+      runs[i].text.resize(cut);
+      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+      return i + 1;
+    }
+    start += len;
+  }
+  return runs.size();
+}
+
+RunFormat Paragraph::format_at(std::size_t offset) const {
+  if (runs.empty()) return RunFormat{};
+  const RunFormat* candidate = &runs.front().format;
+  std::size_t start = 0;
+  for (const auto& r : runs) {
+    if ((start < offset || start == 0) && !r.picture) candidate = &r.format;
+    std::size_t end = start + r.char_len();
+    if (end >= offset) break;
+    start = end;
+  }
+  RunFormat f = *candidate;
+  f.link.reset();
+  return f;
+}
+
+void Paragraph::normalize_runs() {
+  std::vector<TextRun> out;
+  out.reserve(runs.size());
+  for (auto& r : runs) {
+    const bool plain = !r.picture && !r.field;
+    if (!out.empty() && plain && !out.back().picture && !out.back().field &&
+        out.back().format == r.format) {
+      out.back().text += r.text;
+    } else if (r.text.empty() && !r.picture) {
+      if (out.empty()) out.push_back(std::move(r));
+    } else if (!out.empty() && out.back().text.empty() && !out.back().picture) {
+      out.back() = std::move(r);
+    } else {
+      out.push_back(std::move(r));
+    }
+  }
+  if (out.empty()) out.push_back(TextRun{});
+  runs = std::move(out);
+}
+
+bool Paragraph::runs_are_normal() const {
+  if (runs.empty()) return false;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const TextRun& r = runs[i];
+    if (r.text.empty() && !r.picture && runs.size() > 1) return false;
+    if (i > 0) {
+      const TextRun& prev = runs[i - 1];
+      if (!r.picture && !r.field && !prev.picture && !prev.field && prev.format == r.format) return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// paragraph list
+// ---------------------------------------------------------------------------
+
+ParagraphList::ParagraphList(std::initializer_list<Paragraph> ps) {
+  items_.reserve(ps.size());
+  for (const auto& p : ps) items_.push_back(std::make_shared<Paragraph>(p));
+}
+
+ParagraphList::ParagraphList(std::vector<Paragraph> ps) {
+  items_.reserve(ps.size());
+  for (auto& p : ps) items_.push_back(std::make_shared<Paragraph>(std::move(p)));
+}
+
+Paragraph& ParagraphList::operator[](std::size_t i) {
+  auto& slot = items_[i];
+  // Only the main thread writes; a count above one means a snapshot or a
+  // copy handed elsewhere still reads this record, so write to our own copy.
+  if (slot.use_count() > 1) slot = std::make_shared<Paragraph>(*slot);
+  return *slot;
+}
+
+void ParagraphList::push_back(Paragraph p) { items_.push_back(std::make_shared<Paragraph>(std::move(p))); }
+
+void ParagraphList::insert(std::size_t at, Paragraph p) {
+  at = std::min(at, items_.size());
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::make_shared<Paragraph>(std::move(p)));
+}
+
+void ParagraphList::insert(std::size_t at, std::vector<Paragraph> ps) {
+  at = std::min(at, items_.size());
+  std::vector<std::shared_ptr<Paragraph>> fresh;
+  fresh.reserve(ps.size());
+  for (auto& p : ps) fresh.push_back(std::make_shared<Paragraph>(std::move(p)));
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), fresh.begin(), fresh.end());
+}
+
+void ParagraphList::erase(std::size_t first, std::size_t last) {
+  last = std::min(last, items_.size());
+  if (first >= last) return;
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(first),
+               items_.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+std::vector<Paragraph> ParagraphList::slice(std::size_t first, std::size_t last) const {
+  std::vector<Paragraph> out;
+  last = std::min(last, items_.size());
+  for (std::size_t i = first; i < last; ++i) out.push_back(*items_[i]);
+  return out;
+}
+
+bool ParagraphList::operator==(const ParagraphList& o) const {
+  if (items_.size() != o.items_.size()) return false;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i] != o.items_[i] && !(*items_[i] == *o.items_[i])) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// document and helpers
+// ---------------------------------------------------------------------------
+
+DocPos Document::end_pos() const {
+  if (body.empty()) return {};
+  return {body.size() - 1, body.back().char_len()};
+}
+
+std::optional<ParagraphStyle> style_from_name(std::string_view name) {
+  std::string lower = detail::lower_text(name);
+  std::string_view n = detail::trim_white(lower);
+  struct Entry {
+    std::string_view name;
+    ParagraphStyle style;
+  };
+  static constexpr Entry exact[] = {
+      {"normal", ParagraphStyle::Normal},        {"standard", ParagraphStyle::Normal},
+      {"title", ParagraphStyle::Title},          {"titel", ParagraphStyle::Title},
+      {"subtitle", ParagraphStyle::Subtitle},    {"untertitel", ParagraphStyle::Subtitle},
+      {"quote", ParagraphStyle::Quote},          {"zitat", ParagraphStyle::Quote},
+      {"intense quote", ParagraphStyle::Quote},  {"intensives zitat", ParagraphStyle::Quote},
+      {"code", ParagraphStyle::Code},            {"html preformatted", ParagraphStyle::Code},
+      {"html vorformatiert", ParagraphStyle::Code},
+      {"toc 1", ParagraphStyle::TOC1},           {"verzeichnis 1", ParagraphStyle::TOC1},
+      {"toc 2", ParagraphStyle::TOC2},           {"verzeichnis 2", ParagraphStyle::TOC2},
+      {"toc 3", ParagraphStyle::TOC3},           {"verzeichnis 3", ParagraphStyle::TOC3},
+  };
+  for (const auto& e : exact) {
+    if (n == e.name) return e.style;
+  }
+  for (std::string_view prefix : {std::string_view("heading "), std::string_view("\xC3\xBC" "berschrift ")}) {
+    if (!n.starts_with(prefix)) continue;
+    std::string_view digits = n.substr(prefix.size());
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    if (digits.empty()) return std::nullopt;
+    unsigned value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + static_cast<unsigned>(c - '0');
+      if (value > 255) return std::nullopt;
+    }
+    if (value == 1) return ParagraphStyle::Heading1;
+    if (value == 2) return ParagraphStyle::Heading2;
+    return ParagraphStyle::Heading3;
+  }
+  return std::nullopt;
+}
+
+std::optional<Rgb> parse_hex_rgb(std::string_view text) {
+  while (text.starts_with('#')) text.remove_prefix(1);
+  if (text.size() != 6) return std::nullopt;
+  std::uint32_t v = 0;
+  for (char c : text) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return std::nullopt;
+    v = v * 16 + static_cast<std::uint32_t>(d);
+  }
+  return Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+             static_cast<std::uint8_t>(v)};
+}
+
+TableGrid table_grid(const ParagraphList& paragraphs, std::uint32_t table_id) {
+  TableGrid g;
+  auto is_cell = [&](const Paragraph& p) { return p.cell && p.cell->table == table_id; };
+  std::size_t i = 0;
+  while (i < paragraphs.size() && !is_cell(paragraphs[i])) ++i;
+  if (i == paragraphs.size()) return g;
+  g.first = i;
+  // Row numbers may have gaps in documents from elsewhere; rows without cells
+  // are dropped anyway, so a map keeps a huge row number from costing memory.
+  // Column gaps become empty cells, up to a bound far beyond real tables.
+  std::map<std::uint32_t, std::vector<std::vector<Paragraph>>> rows;
+  for (; i < paragraphs.size() && is_cell(paragraphs[i]); ++i) {
+    const Paragraph& p = paragraphs[i];
+    auto& row = rows[p.cell->row];
+    std::size_t c = std::min<std::size_t>(p.cell->col, kMaxGridColumns - 1);
+    if (c >= row.size()) row.resize(c + 1);
+    row[c].push_back(p);
+  }
+  g.end = i;
+  for (auto& [r, row] : rows) g.rows.push_back(std::move(row));
+  return g;
+}
+
+std::uint32_t next_table_id(const Document& doc) {
+  std::uint32_t max = 0;
+  for (const auto& t : doc.tables) max = std::max(max, t.id);
+  return max + 1;
+}
+
+}  // namespace vantrel_doc

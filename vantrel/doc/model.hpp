@@ -1,0 +1,339 @@
+#pragma once
+// The text document of Vantrel as plain records.
+//
+// A document is a value: copying it copies everything except pictures and
+// the short shared texts (font names, link targets), which are immutable and
+// shared. Paragraph lists are copy-on-write underneath, so a copy (an undo
+// snapshot, a document handed to another thread) shares every paragraph
+// until one side changes it.
+//
+// Positions count characters (Unicode scalar values) over a paragraph's run
+// texts; a picture is one character (U+FFFC). Counts are computed on demand.
+//
+// Index:
+//   [SECTION] small value types
+//   [SECTION] runs and paragraphs
+//   [SECTION] paragraph list
+//   [SECTION] document
+//   [SECTION] helpers
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel_doc {
+
+// ---------------------------------------------------------------------------
+// [SECTION] small value types
+// ---------------------------------------------------------------------------
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  std::string to_hex() const;  // "FF0080": upper-case, red first, no "#"
+  bool operator==(const Rgb&) const = default;
+};
+
+// An immutable text shared between copies (font names, link targets).
+// Compares by content.
+class SharedText {
+ public:
+  SharedText() : text_(std::make_shared<const std::string>()) {}
+  SharedText(std::string s) : text_(std::make_shared<const std::string>(std::move(s))) {}
+  SharedText(const char* s) : SharedText(std::string(s)) {}
+  const std::string& str() const { return *text_; }
+  operator std::string_view() const { return *text_; }
+  bool operator==(const SharedText& o) const { return text_ == o.text_ || *text_ == *o.text_; }
+  bool operator==(std::string_view o) const { return *text_ == o; }
+  bool operator==(const char* o) const { return *text_ == o; }
+
+ private:
+  std::shared_ptr<const std::string> text_;
+};
+
+enum class Alignment : std::uint8_t { Left = 0, Center = 1, Right = 2, Justify = 3 };
+enum class VertAlign : std::uint8_t { Baseline = 0, Superscript = 1, Subscript = 2 };
+enum class ListKind : std::uint8_t { Bullet = 0, Numbered = 1 };
+enum class FieldKind : std::uint8_t { Page = 0, NumPages = 1 };
+enum class TabAlign : std::uint8_t { Left = 0, Center = 1, Right = 2 };
+
+enum class ParagraphStyle : std::uint8_t {
+  Normal = 0, Title = 1, Subtitle = 2, Heading1 = 3, Heading2 = 4, Heading3 = 5,
+  Quote = 6, Code = 7, TOC1 = 8, TOC2 = 9, TOC3 = 10,
+};
+
+struct TabStop {
+  float pos = 0;
+  TabAlign align = TabAlign::Left;
+  bool leader = false;  // dot leader
+  bool operator==(const TabStop&) const = default;
+};
+
+struct CellRef {
+  std::uint32_t table = 0;  // TableDef::id
+  std::uint32_t row = 0;
+  std::uint32_t col = 0;
+  bool operator==(const CellRef&) const = default;
+};
+
+struct ListInfo {
+  ListKind kind = ListKind::Bullet;
+  std::uint8_t level = 0;  // 0 is the outermost level
+  bool operator==(const ListInfo&) const = default;
+};
+
+struct TableDef {
+  std::vector<float> widths;  // one column width in pt per column
+  std::uint32_t id = 0;       // unique within the document, from 1
+  bool operator==(const TableDef&) const = default;
+};
+
+// What the DOCX reader dropped or simplified: a feature kind (0-14) and a count.
+struct ImportNote {
+  std::uint8_t kind = 0;
+  std::uint64_t count = 0;
+  bool operator==(const ImportNote&) const = default;
+};
+
+// An encoded picture; never changes once made, always held shared.
+struct Picture {
+  std::vector<std::uint8_t> data;
+  std::string_view format;  // "png", "jpeg" or "gif"
+  std::uint64_t hash = 0;   // SipHash-1-3 (zero key) over the byte count and the bytes
+  float width = 0, height = 0;  // display size in pt
+
+  // Recognises PNG, JPEG and GIF by their signature; null for anything else.
+  static std::shared_ptr<const Picture> from_bytes(std::vector<std::uint8_t> bytes, float width,
+                                                   float height);
+};
+using PicturePtr = std::shared_ptr<const Picture>;
+
+struct DocPos {
+  std::size_t para = 0;
+  std::size_t offset = 0;  // characters from the paragraph's start
+  auto operator<=>(const DocPos&) const = default;
+};
+
+struct Selection {
+  DocPos anchor;  // the end that stays put
+  DocPos head;    // the caret
+  bool empty() const { return anchor == head; }
+  bool operator==(const Selection&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] runs and paragraphs
+// ---------------------------------------------------------------------------
+
+struct RunFormat {
+  std::optional<float> size;  // pt
+  std::optional<SharedText> font;
+  std::optional<SharedText> link;  // hyperlink target
+  std::optional<Rgb> color;
+  std::optional<Rgb> highlight;
+  float spacing = 0;  // extra character spacing, pt
+  bool bold = false, italic = false, underline = false, strike = false, caps = false,
+       small_caps = false;
+  VertAlign vert_align = VertAlign::Baseline;
+  // Field by field; a NaN size or spacing is never equal.
+  bool operator==(const RunFormat&) const = default;
+};
+
+inline constexpr std::string_view kObjectReplacement = "\xEF\xBF\xBC";  // U+FFFC
+
+struct TextRun {
+  std::string text;  // UTF-8; may hold TAB and LINE FEED
+  RunFormat format;
+  PicturePtr picture;               // set: the text is exactly U+FFFC
+  std::optional<FieldKind> field;   // set: the text is a placeholder ("1")
+
+  // A run of text without picture or field.
+  static TextRun make(std::string text, RunFormat format = {});
+  std::size_t char_len() const;
+  bool operator==(const TextRun&) const;
+};
+
+struct Paragraph {
+  std::vector<TextRun> runs;
+  std::vector<TabStop> tabs;
+  std::optional<float> space_before;  // pt
+  std::optional<float> space_after;   // pt
+  std::optional<float> line_spacing;  // factor of single spacing
+  std::optional<CellRef> cell;        // set: a paragraph of that table cell
+  float indent_left = 0;              // pt
+  float indent_first = 0;             // pt, relative to indent_left; negative hangs
+  std::optional<ListInfo> list;
+  bool page_break_before = false;
+  Alignment align = Alignment::Left;
+  ParagraphStyle style = ParagraphStyle::Normal;
+
+  // One empty run in the default format.
+  static Paragraph empty();
+  static Paragraph from_text(std::string_view text, const RunFormat& format);
+  static Paragraph with_style(ParagraphStyle style, std::string_view text);
+  // Every attribute of `p`, no runs.
+  static Paragraph empty_like(const Paragraph& p);
+
+  std::string text() const;  // pictures give U+FFFC, fields their placeholder
+  std::size_t char_len() const;
+  bool is_empty() const;  // no run has text; a picture run is not empty
+  // Makes a run boundary at `offset`; returns the index of the run starting there
+  // (the run count when the offset is at or past the end).
+  std::size_t split_at(std::size_t offset);
+  // The format text typed at `offset` takes: that of the character before it,
+  // never a picture's, never with a link.
+  RunFormat format_at(std::size_t offset) const;
+  // Merges equal neighbours and drops empty runs (invariant 3).
+  void normalize_runs();
+  // Invariant 3 holds: normalize_runs would change nothing.
+  bool runs_are_normal() const;
+
+  bool operator==(const Paragraph&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] paragraph list
+// ---------------------------------------------------------------------------
+
+// A list of paragraphs with copy-on-write storage. Copying the list copies
+// pointers; writing through a non-const accessor first gives the list its own
+// copy of that paragraph when another list still shares it. Reads through a
+// const list never copy, so read through `const&` where it matters.
+class ParagraphList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Paragraph;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Paragraph*;
+    using reference = const Paragraph&;
+    const_iterator() = default;
+    explicit const_iterator(std::vector<std::shared_ptr<Paragraph>>::const_iterator it) : it_(it) {}
+    reference operator*() const { return **it_; }
+    pointer operator->() const { return it_->get(); }
+    reference operator[](difference_type n) const { return *it_[n]; }
+    const_iterator& operator++() { ++it_; return *this; }
+    const_iterator operator++(int) { auto t = *this; ++it_; return t; }
+    const_iterator& operator--() { --it_; return *this; }
+    const_iterator operator--(int) { auto t = *this; --it_; return t; }
+    const_iterator& operator+=(difference_type n) { it_ += n; return *this; }
+    const_iterator& operator-=(difference_type n) { it_ -= n; return *this; }
+    friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
+    friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
+    friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.it_ - b.it_; }
+    auto operator<=>(const const_iterator&) const = default;
+    bool operator==(const const_iterator&) const = default;
+
+   private:
+    std::vector<std::shared_ptr<Paragraph>>::const_iterator it_;
+  };
+
+  ParagraphList() = default;
+  ParagraphList(std::initializer_list<Paragraph> ps);
+  explicit ParagraphList(std::vector<Paragraph> ps);
+
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const Paragraph& operator[](std::size_t i) const { return *items_[i]; }
+  Paragraph& operator[](std::size_t i);  // unshares paragraph i
+  const Paragraph& front() const { return *items_.front(); }
+  const Paragraph& back() const { return *items_.back(); }
+  Paragraph& back() { return (*this)[items_.size() - 1]; }
+  const_iterator begin() const { return const_iterator(items_.begin()); }
+  const_iterator end() const { return const_iterator(items_.end()); }
+
+  void push_back(Paragraph p);
+  void insert(std::size_t at, Paragraph p);
+  void insert(std::size_t at, std::vector<Paragraph> ps);
+  void erase(std::size_t at) { erase(at, at + 1); }
+  void erase(std::size_t first, std::size_t last);  // [first, last)
+  void clear() { items_.clear(); }
+  // Copies of the paragraphs [first, last).
+  std::vector<Paragraph> slice(std::size_t first, std::size_t last) const;
+
+  // True when paragraph i of both lists is one shared record (tests, benchmarks).
+  bool shares(std::size_t i, const ParagraphList& other, std::size_t j) const {
+    return items_[i] == other.items_[j];
+  }
+
+  bool operator==(const ParagraphList& o) const;
+
+ private:
+  std::vector<std::shared_ptr<Paragraph>> items_;
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] document
+// ---------------------------------------------------------------------------
+
+struct WatermarkPicture {
+  PicturePtr picture;
+  bool washout = false;
+  bool operator==(const WatermarkPicture&) const = default;
+};
+
+// A default-constructed Document is the new document: one empty paragraph,
+// A4 portrait, margins 25/25/20/25 mm, Arial 11 pt.
+struct Document {
+  ParagraphList body{Paragraph::empty()};  // cell paragraphs stand here too
+  std::vector<TableDef> tables;
+  std::string title;
+  std::string author;
+  ParagraphList header;  // empty: no header
+  ParagraphList footer;  // empty: no footer
+  std::vector<ImportNote> import_notes;  // sorted by kind, then count; never saved
+  std::optional<std::string> watermark_text;
+  std::optional<WatermarkPicture> watermark_picture;
+  SharedText font{"Arial"};
+  float margin_top = 70.86614f;
+  float margin_right = 70.86614f;
+  float margin_bottom = 56.69291f;
+  float margin_left = 70.86614f;
+  float page_width = 595.2756f;
+  float page_height = 841.8898f;  // landscape when the width exceeds it
+  std::optional<Rgb> page_color;
+  float font_size = 11;
+  bool page_border = false;
+
+  // The last paragraph at its end.
+  DocPos end_pos() const;
+  // A self-contained fragment between two ordered positions (fragment.cpp).
+  Document extract_range(DocPos start, DocPos end) const;
+  // The body's text, paragraphs joined by LINE FEED, pictures left out (markdown.cpp).
+  std::string plain_text() const;
+  static Document from_plain_text(std::string_view text);
+  // 255 none, else the alignment of a page-number footer (range_edit.cpp).
+  void set_page_numbers(std::uint8_t setting);
+
+  bool operator==(const Document&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] helpers
+// ---------------------------------------------------------------------------
+
+// "Heading 2", "Überschrift 1", "Zitat" and the like; none for unknown names.
+std::optional<ParagraphStyle> style_from_name(std::string_view name);
+// "FF8000", "#ff8000", "##FF8000"; none for anything else.
+std::optional<Rgb> parse_hex_rgb(std::string_view text);
+
+struct TableGrid {
+  std::size_t first = 0;  // index of the table's first paragraph
+  std::size_t end = 0;    // index after its stretch
+  // rows of cells of paragraphs (copies)
+  std::vector<std::vector<std::vector<Paragraph>>> rows;
+};
+// A table read back as a grid; rows without cells are dropped.
+TableGrid table_grid(const ParagraphList& paragraphs, std::uint32_t table_id);
+
+// Largest table id in use plus one, or 1.
+std::uint32_t next_table_id(const Document& doc);
+
+}  // namespace vantrel_doc

@@ -1,0 +1,166 @@
+#include "vantrel/doc/range_edit.hpp"
+
+#include <algorithm>
+
+#include "vantrel/doc/detail/unicode.hpp"
+#include "vantrel/doc/edit.hpp"
+
+namespace vantrel_doc {
+
+using detail::is_alphanumeric;
+using detail::is_white_space;
+
+namespace {
+
+bool is_sentence_end(char32_t c) { return c == U'.' || c == U'!' || c == U'?'; }
+
+}  // namespace
+
+void change_case(ParagraphList& paragraphs, std::size_t sp, std::size_t so, std::size_t ep, std::size_t eo,
+                 CaseMode mode) {
+  if (paragraphs.empty()) return;
+  ep = std::min(ep, paragraphs.size() - 1);
+  for (std::size_t p = sp; p <= ep; ++p) {
+    const Paragraph& cp = std::as_const(paragraphs)[p];
+    std::u32string chars = detail::decode_utf8(cp.text());
+    std::size_t from = p == sp ? std::min(so, chars.size()) : 0;
+    std::size_t to = p == ep ? std::min(eo, chars.size()) : chars.size();
+    if (from >= to) continue;
+
+    bool word_start = from == 0 || !is_alphanumeric(chars[from - 1]);
+    bool sentence_start = true;
+    for (std::size_t k = from; k > 0; --k) {
+      char32_t ch = chars[k - 1];
+      if (is_white_space(ch)) continue;
+      sentence_start = is_sentence_end(ch);
+      break;
+    }
+
+    Paragraph& para = paragraphs[p];
+    std::size_t a = para.split_at(from);
+    std::size_t b = para.split_at(to);
+    for (std::size_t i = a; i < b; ++i) {
+      TextRun& run = para.runs[i];
+      if (run.picture || run.field) continue;
+      std::string out;
+      for (char32_t ch : detail::decode_utf8(run.text)) {
+        const bool alnum = is_alphanumeric(ch);
+        std::u32string mapped;
+        switch (mode) {
+          case CaseMode::Sentence:
+            mapped = sentence_start && alnum ? detail::to_title(ch) : detail::to_lower(ch);
+            break;
+          case CaseMode::Lower: mapped = detail::to_lower(ch); break;
+          case CaseMode::Upper: mapped = detail::to_upper(ch); break;
+          case CaseMode::Title: mapped = word_start ? detail::to_title(ch) : detail::to_lower(ch); break;
+          case CaseMode::Toggle:
+            mapped = detail::is_lowercase(ch) ? detail::to_upper(ch) : detail::to_lower(ch);
+            break;
+        }
+        if (mapped.empty()) mapped.push_back(ch);
+        for (char32_t m : mapped) detail::append_utf8(out, m);
+        if (alnum) {
+          word_start = sentence_start = false;
+        } else if (is_sentence_end(ch)) {
+          word_start = sentence_start = true;
+        } else {
+          word_start = true;
+        }
+      }
+      run.text = std::move(out);
+    }
+    para.normalize_runs();
+  }
+}
+
+std::size_t replace_all(Document& doc, std::string_view query, std::string_view replacement, bool match_case) {
+  auto matches = find_all(doc.body, query, match_case);
+  for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+    auto [s, e] = *it;
+    RunFormat f = std::as_const(doc.body)[s.para].format_at(s.offset + 1);
+    delete_range(doc, s, e);
+    insert_text(doc, s.para, s.offset, replacement, f);
+  }
+  return matches.size();
+}
+
+DocPos insert_picture_run(ParagraphList& paragraphs, std::size_t para, std::size_t offset, PicturePtr picture) {
+  if (paragraphs.empty()) paragraphs.push_back(Paragraph::empty());
+  DocPos at = clamp_pos(paragraphs, para, offset);
+  if (!picture) return at;
+  Paragraph& p = paragraphs[at.para];
+  TextRun run = TextRun::make(std::string(kObjectReplacement), p.format_at(at.offset));
+  run.picture = std::move(picture);
+  std::size_t i = p.split_at(at.offset);
+  p.runs.insert(p.runs.begin() + static_cast<std::ptrdiff_t>(i), std::move(run));
+  p.normalize_runs();
+  return {at.para, at.offset + 1};
+}
+
+DocPos insert_plain_text(Document& doc, std::size_t para, std::size_t offset, std::string_view text,
+                         const RunFormat& format) {
+  if (doc.body.empty()) doc.body.push_back(Paragraph::empty());
+  DocPos pos = clamp_pos(doc, para, offset);
+  bool first = true;
+  while (true) {
+    std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (!first) pos = split_paragraph(doc, pos.para, pos.offset);
+    first = false;
+    while (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.empty()) pos = insert_text(doc, pos.para, pos.offset, line, format);
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return pos;
+}
+
+void Document::set_page_numbers(std::uint8_t setting) {
+  footer.clear();
+  if (setting > static_cast<std::uint8_t>(Alignment::Justify)) return;  // 255 and unknown values: none
+  Paragraph p = Paragraph::empty();
+  p.align = static_cast<Alignment>(setting);
+  p.space_after = 0.0f;
+  p.runs[0].text = "1";
+  p.runs[0].field = FieldKind::Page;
+  footer.push_back(std::move(p));
+}
+
+std::uint8_t page_number_alignment(const Document& doc) {
+  for (const Paragraph& p : doc.footer) {
+    for (const TextRun& r : p.runs) {
+      if (r.field == FieldKind::Page) return static_cast<std::uint8_t>(p.align);
+    }
+  }
+  return kNoPageNumbers;
+}
+
+std::size_t count_words(const ParagraphList& paragraphs) {
+  std::size_t words = 0;
+  for (const Paragraph& p : paragraphs) {
+    bool in_piece = false, has_alnum = false;
+    for (char32_t c : detail::decode_utf8(p.text())) {
+      if (is_white_space(c)) {
+        if (in_piece && has_alnum) ++words;
+        in_piece = has_alnum = false;
+      } else {
+        in_piece = true;
+        has_alnum = has_alnum || is_alphanumeric(c);
+      }
+    }
+    if (in_piece && has_alnum) ++words;
+  }
+  return words;
+}
+
+std::size_t count_chars(const ParagraphList& paragraphs) {
+  std::size_t n = 0;
+  for (const Paragraph& p : paragraphs) {
+    for (const TextRun& r : p.runs) {
+      for (char32_t c : detail::decode_utf8(r.text)) n += (c != U'\n' && c != 0xFFFC) ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+}  // namespace vantrel_doc

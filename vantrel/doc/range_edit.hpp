@@ -1,0 +1,49 @@
+#pragma once
+// Edits over a stretch of text or the whole document: change of case,
+// replace all, pictures and multi-line text as runs, the page-number footer,
+// and the word and character statistics.
+
+#include <cstdint>
+#include <string_view>
+
+#include "vantrel/doc/model.hpp"
+
+namespace vantrel_doc {
+
+enum class CaseMode : std::uint8_t {
+  Sentence = 0,  // "case.sentence"
+  Lower = 1,     // "case.lower"
+  Upper = 2,     // "case.upper"
+  Title = 3,     // "case.title"
+  Toggle = 4,    // "case.toggle"
+};
+
+inline constexpr std::uint8_t kNoPageNumbers = 255;
+
+// Changes the case of the characters between the two positions with the full
+// Unicode mappings ("straße" upper-cased is "STRASSE"). Pictures and fields
+// are left alone. Nothing happens when the end comes before the start.
+void change_case(ParagraphList& paragraphs, std::size_t start_para, std::size_t start_offset,
+                 std::size_t end_para, std::size_t end_offset, CaseMode mode);
+
+// Replaces every match in the body; each replacement takes the format of the
+// match's first character (without link). Returns the number replaced.
+std::size_t replace_all(Document& doc, std::string_view query, std::string_view replacement, bool match_case);
+
+// Inserts the picture as a run; returns the position after it. A null
+// picture inserts nothing.
+DocPos insert_picture_run(ParagraphList& paragraphs, std::size_t para, std::size_t offset, PicturePtr picture);
+
+// Inserts text with one paragraph per LINE FEED line; carriage returns at line
+// ends are dropped. Returns the position after the last inserted character.
+DocPos insert_plain_text(Document& doc, std::size_t para, std::size_t offset, std::string_view text,
+                         const RunFormat& format);
+
+// The alignment of the first footer paragraph holding a Page field, or 255.
+std::uint8_t page_number_alignment(const Document& doc);
+
+std::size_t count_words(const ParagraphList& paragraphs);
+// Characters of all runs except LINE FEED and pictures.
+std::size_t count_chars(const ParagraphList& paragraphs);
+
+}  // namespace vantrel_doc

@@ -1,0 +1,19 @@
+#pragma once
+// SipHash over a byte string with a 128-bit key given as two 64-bit halves.
+// Pictures are named by SipHash-1-3 with a zero key; 2-4 is here so the
+// implementation can be checked against the published reference vectors.
+
+#include <cstdint>
+#include <span>
+
+namespace vantrel_doc {
+
+std::uint64_t siphash(std::span<const std::uint8_t> data, std::uint64_t k0, std::uint64_t k1,
+                      int c_rounds, int d_rounds);
+
+inline std::uint64_t siphash13(std::span<const std::uint8_t> data, std::uint64_t k0 = 0,
+                               std::uint64_t k1 = 0) {
+  return siphash(data, k0, k1, 1, 3);
+}
+
+}  // namespace vantrel_doc

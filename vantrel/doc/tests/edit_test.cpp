@@ -1,0 +1,207 @@
+#include "vantrel/doc/edit.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vantrel/doc/invariants.hpp"
+#include "vantrel/doc/tests/builders.hpp"
+
+namespace vantrel_doc {
+namespace {
+
+using namespace test;
+using V = std::vector<std::string>;
+
+TEST(Edit, SplitParagraphStyles) {
+  struct Row {
+    ParagraphStyle style;
+    std::size_t offset;
+    ParagraphStyle expected;
+  };
+  const Row rows[] = {
+      {ParagraphStyle::Heading1, 5, ParagraphStyle::Normal},
+      {ParagraphStyle::Heading1, 2, ParagraphStyle::Heading1},
+      {ParagraphStyle::Title, 5, ParagraphStyle::Normal},
+      {ParagraphStyle::Quote, 5, ParagraphStyle::Quote},
+      {ParagraphStyle::Code, 5, ParagraphStyle::Code},
+  };
+  for (const auto& r : rows) {
+    Document d = doc_of({Paragraph::with_style(r.style, "Hello")});
+    EXPECT_EQ(split_paragraph(d, 0, r.offset), (DocPos{1, 0}));
+    EXPECT_EQ(d.body[1].style, r.expected) << static_cast<int>(r.style) << " at " << r.offset;
+    EXPECT_EQ(d.body[0].style, r.style);
+  }
+}
+
+TEST(Edit, SplitAtStartKeepsFormatAndDropsPageBreak) {
+  Document d = doc_of({para({run("bold", bold()), run(" rest")})});
+  d.body[0].page_break_before = true;
+  split_paragraph(d, 0, 0);
+  EXPECT_EQ(texts(d), (V{"", "bold rest"}));
+  ASSERT_EQ(d.body[0].runs.size(), 1u);
+  EXPECT_TRUE(d.body[0].runs[0].format.bold);
+  EXPECT_TRUE(d.body[0].page_break_before);
+  EXPECT_FALSE(d.body[1].page_break_before);
+}
+
+TEST(Edit, SplitListItemGivesTwoItems) {
+  Paragraph p = para("item");
+  p.list = ListInfo{ListKind::Bullet, 2};
+  Document d = doc_of({p});
+  split_paragraph(d, 0, 2);
+  EXPECT_EQ(d.body[0].list, d.body[1].list);
+  EXPECT_EQ(texts(d), (V{"it", "em"}));
+}
+
+TEST(Edit, InsertTextMergesAndClamps) {
+  Document d = doc_of({para({run("ab", bold())})});
+  EXPECT_EQ(insert_text(d, 0, 1, "X", bold()), (DocPos{0, 2}));
+  EXPECT_EQ(d.body[0].runs.size(), 1u);
+  EXPECT_EQ(d.body[0].text(), "aXb");
+  // Out-of-range positions are clamped, never used as they come.
+  EXPECT_EQ(insert_text(d, 99, 99, "\xF0\x9F\x98\x80", plain()), (DocPos{0, 4}));  // one emoji
+  EXPECT_EQ(d.body[0].text(), "aXb\xF0\x9F\x98\x80");
+  EXPECT_TRUE(check_invariants(d).empty());
+}
+
+TEST(Edit, DeleteRangeJoinsWithFirstParagraphsAttributes) {
+  Paragraph a = Paragraph::with_style(ParagraphStyle::Heading2, "Head");
+  Paragraph b = para("body text");
+  Document d = doc_of({a, b});
+  EXPECT_EQ(delete_range(d, {1, 5}, {0, 2}), (DocPos{0, 2}));
+  EXPECT_EQ(texts(d), (V{"Hetext"}));
+  EXPECT_EQ(d.body[0].style, ParagraphStyle::Heading2);
+}
+
+TEST(Edit, DeleteRangeOverWholeTableRemovesItsDefinition) {
+  Document d = doc_with_table();
+  delete_range(d, {0, 3}, {5, 2});
+  EXPECT_EQ(texts(d), (V{"befter"}));
+  EXPECT_TRUE(d.tables.empty());
+  EXPECT_TRUE(check_invariants(d).empty());
+}
+
+TEST(Edit, DeleteRangeIntoCellKeepsParagraphsAndTable) {
+  Document d = doc_with_table();
+  delete_range(d, {0, 3}, {2, 1});
+  EXPECT_EQ(texts(d), (V{"bef", "", "", "c", "d", "after"}));
+  EXPECT_EQ(d.tables.size(), 1u);
+  EXPECT_TRUE(check_invariants(d).empty());
+}
+
+TEST(Edit, DeleteWholeTextKeepsStartFormat) {
+  Document d = doc_of({para({run("ab", bold()), run("cd")})});
+  delete_range(d, {0, 0}, {0, 4});
+  ASSERT_EQ(d.body[0].runs.size(), 1u);
+  EXPECT_EQ(d.body[0].runs[0].text, "");
+  EXPECT_TRUE(d.body[0].runs[0].format.bold);
+}
+
+TEST(Edit, BackspaceAtStart) {
+  Paragraph item = para("item");
+  item.list = ListInfo{ListKind::Numbered, 0};
+  Document d = doc_of({para("x"), item});
+  EXPECT_EQ(backspace_at_start(d, 1), (DocPos{1, 0}));
+  EXPECT_FALSE(d.body[1].list);
+  EXPECT_EQ(d.body.size(), 2u);
+
+  Paragraph indented = para("in");
+  indented.indent_left = 20;
+  indented.indent_first = -10;
+  Document e = doc_of({para("x"), indented});
+  backspace_at_start(e, 1);
+  EXPECT_EQ(e.body[1].indent_left, 0);
+  EXPECT_EQ(e.body[1].indent_first, 0);
+  EXPECT_EQ(e.body.size(), 2u);
+
+  Document t = doc_with_table();
+  EXPECT_EQ(backspace_at_start(t, 5), (DocPos{5, 0}));
+  EXPECT_EQ(t, doc_with_table());
+
+  Paragraph h = Paragraph::with_style(ParagraphStyle::Heading1, "Head");
+  Document f = doc_of({para(""), h});
+  EXPECT_EQ(backspace_at_start(f, 1), (DocPos{0, 0}));
+  EXPECT_EQ(texts(f), (V{"Head"}));
+  EXPECT_EQ(f.body[0].style, ParagraphStyle::Heading1);
+
+  Document g = doc_of({para("ab"), h});
+  EXPECT_EQ(backspace_at_start(g, 1), (DocPos{0, 2}));
+  EXPECT_EQ(texts(g), (V{"abHead"}));
+  EXPECT_EQ(g.body[0].style, ParagraphStyle::Normal);
+
+  Document first = doc_of({para("a")});
+  EXPECT_EQ(backspace_at_start(first, 0), (DocPos{0, 0}));
+}
+
+TEST(Edit, WordRangeAt) {
+  ParagraphList list{para("say   well-known words")};
+  EXPECT_EQ(word_range_at(list, 0, 3), (std::pair<DocPos, DocPos>{{0, 0}, {0, 3}})) << "caret right after a word";
+  EXPECT_EQ(word_range_at(list, 0, 4), (std::pair<DocPos, DocPos>{{0, 4}, {0, 5}})) << "a blank between blanks";
+  EXPECT_EQ(word_range_at(list, 0, 9), (std::pair<DocPos, DocPos>{{0, 6}, {0, 16}})) << "hyphenated compound";
+  EXPECT_EQ(word_range_at(list, 0, 22), (std::pair<DocPos, DocPos>{{0, 17}, {0, 22}}));
+  ParagraphList blank{para("a ")};
+  EXPECT_EQ(word_range_at(blank, 0, 2), (std::pair<DocPos, DocPos>{{0, 2}, {0, 2}}));
+}
+
+TEST(Edit, WordBoundary) {
+  ParagraphList list{para("one  two"), para("next")};
+  EXPECT_EQ(word_boundary(list, 0, 1, true), (DocPos{0, 3}));
+  EXPECT_EQ(word_boundary(list, 0, 3, true), (DocPos{0, 8})) << "from a blank to the end of the next word";
+  EXPECT_EQ(word_boundary(list, 0, 8, true), (DocPos{1, 0}));
+  EXPECT_EQ(word_boundary(list, 1, 4, true), (DocPos{1, 4}));
+  EXPECT_EQ(word_boundary(list, 0, 6, false), (DocPos{0, 5}));
+  EXPECT_EQ(word_boundary(list, 0, 5, false), (DocPos{0, 0}));
+  EXPECT_EQ(word_boundary(list, 1, 0, false), (DocPos{0, 8}));
+  EXPECT_EQ(word_boundary(list, 0, 0, false), (DocPos{0, 0}));
+}
+
+TEST(Edit, FindAll) {
+  ParagraphList list{para("\xC3\xA4pfel und \xC3\x84PFEL"), para("aaa")};  // äpfel und ÄPFEL
+  auto m = find_all(list, "\xC3\x84PFEL", false);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0], (std::pair<DocPos, DocPos>{{0, 0}, {0, 5}}));
+  EXPECT_EQ(m[1], (std::pair<DocPos, DocPos>{{0, 10}, {0, 15}}));
+  EXPECT_EQ(find_all(list, "\xC3\x84PFEL", true).size(), 1u);
+  EXPECT_EQ(find_all(list, "aa", true).size(), 1u) << "no overlapping matches";
+  EXPECT_TRUE(find_all(list, "", false).empty());
+  EXPECT_TRUE(find_all(list, "la", false).empty()) << "never across paragraphs";
+}
+
+TEST(Edit, EnsureTrailingParagraph) {
+  Document t = doc_with_table();
+  t.body.erase(5);
+  ensure_trailing_paragraph(t);
+  ASSERT_EQ(t.body.size(), 6u);
+  EXPECT_FALSE(t.body.back().cell);
+  EXPECT_EQ(t.body.back().style, ParagraphStyle::Normal);
+
+  Document e;
+  e.body.clear();
+  ensure_trailing_paragraph(e);
+  EXPECT_EQ(e.body.size(), 1u);
+  EXPECT_TRUE(check_invariants(e).empty());
+}
+
+TEST(Edit, PlainTextRange) {
+  Document d = doc_of({para({run("ab"), picture_run(), run("cd")}), para("ef")});
+  EXPECT_EQ(plain_text_range(d, {0, 1}, {1, 1}), "bcd\ne");
+  EXPECT_EQ(plain_text_range(d, {1, 1}, {0, 1}), "");
+  EXPECT_EQ(plain_text_range(d, {0, 0}, {9, 9}), "abcd\nef");
+  EXPECT_EQ(d.end_pos(), (DocPos{1, 2}));
+  EXPECT_EQ(clamp_pos(d, 7, 7), (DocPos{1, 2}));
+}
+
+}  // namespace
+}  // namespace vantrel_doc
+
+namespace vantrel_doc {
+namespace {
+
+TEST(Edit, DamagedTextBecomesValid) {
+  Document d;
+  EXPECT_EQ(insert_text(d, 0, 0, "a\xB1" "b", {}), (DocPos{0, 3}));
+  EXPECT_EQ(d.body[0].text(), "a\xEF\xBF\xBD" "b");
+  EXPECT_TRUE(check_invariants(d).empty());
+}
+
+}  // namespace
+}  // namespace vantrel_doc

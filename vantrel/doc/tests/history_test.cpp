@@ -1,0 +1,139 @@
+#include "vantrel/doc/history.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vantrel/doc/edit.hpp"
+#include "vantrel/doc/tests/builders.hpp"
+
+namespace vantrel_doc {
+namespace {
+
+using namespace test;
+using namespace std::chrono_literals;
+
+// A history on a hand-driven clock.
+struct Fixture {
+  History h;
+  History::Clock::time_point now{};
+  Document doc = doc_of({para("")});
+  Selection sel;
+  Fixture() {
+    h.clock = [this] { return now; };
+  }
+  void type(std::string_view s) {
+    h.push(doc, sel, kStepTyping);
+    sel.head = sel.anchor = insert_text(doc, sel.head.para, sel.head.offset, s, {});
+  }
+};
+
+TEST(History, QuickTypingMergesIntoOneStep) {
+  Fixture f;
+  f.type("a");
+  f.now += 1499900us;
+  f.type("b");
+  f.now += 1499999999ns;
+  f.type("c");
+  EXPECT_EQ(f.h.undo_steps.size(), 1u);
+  EXPECT_EQ(f.doc.body[0].text(), "abc");
+  ASSERT_TRUE(f.h.undo(f.doc, f.sel));
+  EXPECT_EQ(f.doc.body[0].text(), "");
+  EXPECT_EQ(f.sel, Selection{});
+}
+
+TEST(History, PauseOfOnePointFiveSecondsStartsAStep) {
+  Fixture f;
+  f.type("a");
+  f.now += 1500ms;
+  f.type("b");
+  EXPECT_EQ(f.h.undo_steps.size(), 2u);
+}
+
+TEST(History, CaretMoveStartsAStep) {
+  Fixture f;
+  f.type("a");
+  f.h.reset_merge();
+  f.type("b");
+  EXPECT_EQ(f.h.undo_steps.size(), 2u);
+}
+
+TEST(History, ClockGoingBackCountsAsNoTime) {
+  Fixture f;
+  f.now += 10s;
+  f.type("a");
+  f.now -= 5s;
+  f.type("b");
+  EXPECT_EQ(f.h.undo_steps.size(), 1u);
+}
+
+TEST(History, KindsDoNotMergeWithEachOther) {
+  Fixture f;
+  f.type("a");
+  f.h.push(f.doc, f.sel, kStepDeleting);
+  EXPECT_EQ(f.h.undo_steps.size(), 2u);
+  f.h.push(f.doc, f.sel, kStepOther);
+  f.h.push(f.doc, f.sel, kStepOther);
+  EXPECT_EQ(f.h.undo_steps.size(), 4u) << "kind 2 never merges";
+}
+
+TEST(History, EveryPushClearsRedoEvenMerged) {
+  Fixture f;
+  f.type("a");
+  f.h.reset_merge();
+  f.type("b");
+  ASSERT_TRUE(f.h.undo(f.doc, f.sel));
+  EXPECT_EQ(f.h.redo_steps.size(), 1u);
+  f.type("c");  // the first push after undo never merges (undo cleared the time)
+  EXPECT_TRUE(f.h.redo_steps.empty());
+  f.h.redo_steps.push_back(Snapshot{});
+  f.type("d");  // merges with "c"
+  EXPECT_TRUE(f.h.redo_steps.empty());
+}
+
+TEST(History, UndoRedoRoundTrip) {
+  Fixture f;
+  f.type("hello");
+  f.h.push(f.doc, f.sel, kStepOther);
+  Selection after_split{{1, 0}, {1, 0}};
+  split_paragraph(f.doc, 0, 2);
+  f.sel = after_split;
+  const Document edited = f.doc;
+  ASSERT_TRUE(f.h.undo(f.doc, f.sel));
+  EXPECT_EQ(f.doc.body.size(), 1u);
+  EXPECT_EQ(f.sel, (Selection{{0, 5}, {0, 5}}));
+  ASSERT_TRUE(f.h.redo(f.doc, f.sel));
+  EXPECT_EQ(f.doc, edited);
+  EXPECT_EQ(f.sel, after_split);
+}
+
+TEST(History, EmptyListsChangeNothing) {
+  Fixture f;
+  Document before = f.doc;
+  EXPECT_FALSE(f.h.undo(f.doc, f.sel));
+  EXPECT_FALSE(f.h.redo(f.doc, f.sel));
+  EXPECT_EQ(f.doc, before);
+}
+
+TEST(History, KeepsAtMost300Steps) {
+  Fixture f;
+  for (int i = 0; i < 301; ++i) {
+    f.doc.title = std::to_string(i);
+    f.h.push(f.doc, f.sel, kStepOther);
+  }
+  EXPECT_EQ(f.h.undo_steps.size(), 300u);
+  EXPECT_EQ(f.h.undo_steps.front().doc.title, "1") << "the oldest state is gone";
+}
+
+TEST(History, SnapshotsShareUnchangedParagraphs) {
+  Fixture f;
+  for (int i = 0; i < 100; ++i) f.doc.body.push_back(para("paragraph " + std::to_string(i)));
+  f.h.push(f.doc, f.sel, kStepOther);
+  insert_text(f.doc, 50, 0, "x", {});
+  const Document& snap = f.h.undo_steps.back().doc;
+  EXPECT_EQ(snap.body[50].text(), "paragraph 49");
+  for (std::size_t i = 0; i < f.doc.body.size(); ++i) {
+    EXPECT_EQ(f.doc.body.shares(i, snap.body, i), i != 50) << i;
+  }
+}
+
+}  // namespace
+}  // namespace vantrel_doc

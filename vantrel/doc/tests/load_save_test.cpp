@@ -1,0 +1,150 @@
+#include "vantrel/doc/load_save.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "shared/platform/files.hpp"
+#include "vantrel/doc/invariants.hpp"
+#include "vantrel/doc/tests/builders.hpp"
+
+namespace vantrel_doc {
+namespace {
+
+using namespace test;
+using V = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+struct LoadSave : ::testing::Test {
+  platform::TempFolder dir = std::move(*platform::make_temp_folder("vantrel-doc-"));
+  fs::path at(std::string_view name) { return dir.path() / name; }
+  void write(std::string_view name, std::string_view bytes) { std::ofstream(at(name), std::ios::binary) << bytes; }
+  std::string read(std::string_view name) { return *platform::read_file(at(name), 1 << 20); }
+};
+
+TEST(FileFormats, ByExtension) {
+  const std::pair<std::string_view, FileFormat> rows[] = {
+      {"Notes.MD", FileFormat::Markdown},   {"notes.markdown", FileFormat::Markdown},
+      {"a.b.md", FileFormat::Markdown},     {".md", FileFormat::None},
+      {"README", FileFormat::None},         {"dir/..", FileFormat::None},
+      {"x.HTM", FileFormat::Html},          {"x.html", FileFormat::Html},
+      {"Brief.DOCX", FileFormat::Docx},     {"m.dotm", FileFormat::Docx},
+      {"n.text", FileFormat::Text},         {"log.csv", FileFormat::None},
+      {"a.md/", FileFormat::None},          {"bad.\xFF", FileFormat::None},
+      {"dir.md/file", FileFormat::None},
+  };
+  for (auto [path, format] : rows) EXPECT_EQ(format_of_path(path), format) << path;
+}
+
+TEST(FileFormats, ExtensionNotes) {
+  Document d;
+  d.import_notes = {ImportNote{12, 1}, ImportNote{3, 4}};
+  add_extension_notes(d, "Brief.dotx");
+  EXPECT_EQ(d.import_notes, (std::vector<ImportNote>{{3, 4}, {12, 1}}));
+  Document m;
+  add_extension_notes(m, "x.DOTM");
+  EXPECT_EQ(m.import_notes, (std::vector<ImportNote>{{11, 1}, {12, 1}}));
+  Document plain;
+  add_extension_notes(plain, "x.docx");
+  EXPECT_TRUE(plain.import_notes.empty());
+}
+
+TEST_F(LoadSave, TextFiles) {
+  write("a.txt", "a\r\nb\r\n");
+  auto d = load_document(at("a.txt"));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(texts(*d), (V{"a", "b", ""}));
+  EXPECT_EQ(d->title, "a");
+  EXPECT_TRUE(check_invariants(*d).empty());
+
+  write("log.csv", "x;y\n\xFF");
+  auto csv = load_document(at("log.csv"));
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(texts(*csv), (V{"x;y", "\xEF\xBF\xBD"})) << "invalid bytes become U+FFFD";
+}
+
+TEST_F(LoadSave, LeadingByteOrderMarkIsDropped) {
+  write("bom.txt", "\xEF\xBB\xBF" "erste\n\xEF\xBB\xBF" "zweite");
+  auto d = load_document(at("bom.txt"));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(texts(*d), (V{"erste", "\xEF\xBB\xBF" "zweite"})) << "only the one at the very start";
+  write("bom.md", "\xEF\xBB\xBF# Titel");
+  EXPECT_EQ(load_document(at("bom.md"))->body[0].style, ParagraphStyle::Heading1);
+}
+
+TEST_F(LoadSave, MarkdownAndHtmlFiles) {
+  write("notes.final.md", "# Plan\n- eins\n");
+  auto md = load_document(at("notes.final.md"));
+  ASSERT_TRUE(md);
+  EXPECT_EQ(md->title, "notes.final");
+  EXPECT_EQ(texts(*md), (V{"Plan", "eins"}));
+
+  write("page.htm", "<p>a</p>\n<p>b</p>");
+  auto html = load_document(at("page.htm"));
+  ASSERT_TRUE(html);
+  EXPECT_EQ(texts(*html), (V{"a", "", "b"}));
+
+  write("empty.html", "<html><head><title>x</title></head></html>");
+  EXPECT_EQ(texts(*load_document(at("empty.html"))), (V{""}));
+}
+
+TEST_F(LoadSave, TooManyLinesAreRefused) {
+  write("lines.txt", std::string(kMaxLoadedLines, '\n'));
+  auto d = load_document(at("lines.txt"));
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), "Die Datei hat zu viele Zeilen, um sie zu \xC3\xB6" "ffnen.");
+}
+
+TEST_F(LoadSave, ZipContentGoesToTheDocxReader) {
+  write("archive.zip", "PK\x03\x04rest");
+  auto d = load_document(at("archive.zip"));
+  ASSERT_FALSE(d);
+  EXPECT_FALSE(d.error().empty());
+  EXPECT_FALSE(load_document(at("missing.txt")));
+}
+
+TEST_F(LoadSave, SaveTextAndReadBack) {
+  Document d = doc_of({para("a"), para({picture_run()}), cell_para("c1", 1, 0, 0), cell_para("c2", 1, 0, 1), para("b")});
+  d.tables.push_back(TableDef{{1, 1}, 1});
+  auto saved = save_document(d, at("Notiz.txt"));
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(*saved, at("Notiz.txt"));
+  EXPECT_EQ(read("Notiz.txt"), "a\n\nc1\nc2\nb");
+
+  ASSERT_TRUE(save_document(d, at("n.md")));
+  EXPECT_EQ(texts(*load_document(at("n.md"))), (V{"a", "| c1 | c2 |", "| --- | --- |", "b"}));
+  ASSERT_TRUE(save_document(d, at("n.html")));
+  EXPECT_EQ(read("n.html").substr(0, 16), "<!doctype html>\n");
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().extension().string().find("tmp"), std::string::npos) << "no temporary file stays";
+  }
+}
+
+TEST_F(LoadSave, TemplatesAreSavedBesideThemselves) {
+  write("Vorlage.dotx", "template bytes");
+  EXPECT_EQ(target_path_with_extension(at("Vorlage.dotx")), at("Vorlage.docx"));
+  write("Vorlage.docx", "");
+  EXPECT_EQ(target_path_with_extension(at("Vorlage.dotx")), at("Vorlage (2).docx"));
+  write("Vorlage (2).docx", "");
+  EXPECT_EQ(target_path_with_extension(at("Vorlage.dotx")), at("Vorlage (3).docx"));
+  EXPECT_EQ(target_path_with_extension(at("Bericht")), at("Bericht"));
+  EXPECT_EQ(target_path_with_extension(at("x.md")), at("x.md"));
+}
+
+TEST_F(LoadSave, FailedSaveLeavesTargetAlone) {
+  Document d;
+  auto docx = save_document(d, at("Bericht"));
+  ASSERT_FALSE(docx) << "the DOCX writer is not there yet";
+  EXPECT_FALSE(fs::exists(at("Bericht")));
+
+  fs::create_directory(at("folder.txt"));
+  auto onto_folder = save_document(d, at("folder.txt"));
+  ASSERT_FALSE(onto_folder);
+  EXPECT_FALSE(onto_folder.error().empty());
+  EXPECT_TRUE(fs::is_directory(at("folder.txt")));
+
+  EXPECT_FALSE(save_document(d, at("no/such/folder/x.txt")));
+}
+
+}  // namespace
+}  // namespace vantrel_doc

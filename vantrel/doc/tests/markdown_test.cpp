@@ -1,0 +1,164 @@
+#include "vantrel/doc/markdown.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shared/platform/process.hpp"
+#include "vantrel/doc/invariants.hpp"
+#include "vantrel/doc/table.hpp"
+#include "vantrel/doc/tests/builders.hpp"
+
+namespace vantrel_doc {
+namespace {
+
+using namespace test;
+using V = std::vector<std::string>;
+
+TEST(Markdown, ImportBlockKinds) {
+  Document d = import_markdown("# A\n\n## B\n### C\nD\n#A\n####  x\n    - x\n12. x\n1.5 kg\na. b\n- \n> q\n* star");
+  struct Row {
+    std::string text;
+    ParagraphStyle style;
+    std::optional<ListInfo> list;
+  };
+  const Row rows[] = {
+      {"A", ParagraphStyle::Heading1, {}},
+      {"B", ParagraphStyle::Heading2, {}},
+      {"C", ParagraphStyle::Heading3, {}},
+      {"D", ParagraphStyle::Normal, {}},
+      {"#A", ParagraphStyle::Normal, {}},
+      {"####  x", ParagraphStyle::Normal, {}},
+      {"x", ParagraphStyle::Normal, ListInfo{ListKind::Bullet, 2}},
+      {"x", ParagraphStyle::Normal, ListInfo{ListKind::Numbered, 0}},
+      {"1.5 kg", ParagraphStyle::Normal, {}},
+      {"a. b", ParagraphStyle::Normal, {}},
+      {"-", ParagraphStyle::Normal, {}},
+      {"q", ParagraphStyle::Quote, {}},
+      {"star", ParagraphStyle::Normal, ListInfo{ListKind::Bullet, 0}},
+  };
+  ASSERT_EQ(d.body.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(d.body[i].text(), rows[i].text) << i;
+    EXPECT_EQ(d.body[i].style, rows[i].style) << i;
+    EXPECT_EQ(d.body[i].list, rows[i].list) << i;
+  }
+  EXPECT_TRUE(check_invariants(d).empty());
+}
+
+TEST(Markdown, ImportInlineMarkers) {
+  auto runs = [](std::string_view md) { return import_markdown(md).body[0].runs; };
+  auto a = runs("**fett** und *kursiv*");
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0], run("fett", bold()));
+  EXPECT_EQ(a[1], run(" und "));
+  EXPECT_EQ(a[2], run("kursiv", italic()));
+
+  auto b = runs("***x***");
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_TRUE(b[0].format.bold && b[0].format.italic);
+
+  auto c = runs("snake_case_name");
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[1], run("case", italic()));
+
+  auto d = runs("`code`");
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].format.font, SharedText("Courier New"));
+
+  auto e = runs("open **bold");
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_TRUE(e[1].format.bold) << "an unclosed marker runs to the line's end";
+}
+
+TEST(Markdown, ImportCrlfAndEmpty) {
+  EXPECT_EQ(import_markdown("# A\r\nb\r\n"), import_markdown("# A\nb\n"));
+  Document empty = import_markdown(" \n\t\n");
+  EXPECT_EQ(texts(empty), (V{""}));
+}
+
+Paragraph numbered(std::string text, std::uint8_t level) {
+  Paragraph p = para(std::move(text));
+  p.list = ListInfo{ListKind::Numbered, level};
+  return p;
+}
+
+TEST(Markdown, ExportExample) {
+  Paragraph eins = para({run("eins", bold())});
+  eins.list = ListInfo{ListKind::Bullet, 0};
+  Document d = doc_of({Paragraph::with_style(ParagraphStyle::Heading1, "Plan"), eins, numbered("zwei", 1),
+                       para("Ende")});
+  // A blank line closes the list, so that "Ende" is not read as part of the last item.
+  EXPECT_EQ(export_markdown(d), "# Plan\n\n- **eins**\n  1. zwei\n\nEnde\n\n");
+}
+
+TEST(Markdown, ExportInline) {
+  EXPECT_EQ(export_markdown(doc_of({para({run("x"), run("  ", bold())})})), "x  \n\n");
+  EXPECT_EQ(export_markdown(doc_of({para("a\nb")})), "a  \nb\n\n");
+  EXPECT_EQ(export_markdown(doc_of({para({run("hier", linked("ziel.html", italic()))})})), "*[hier](ziel.html)*\n\n");
+  EXPECT_EQ(export_markdown(doc_of({para({run("a"), picture_run(), run("b", bold())})})), "a**b**\n\n");
+  EXPECT_EQ(export_markdown(doc_of({Paragraph::with_style(ParagraphStyle::Title, "T"),
+                                    Paragraph::with_style(ParagraphStyle::Quote, "Q")})),
+            "# T\n\n> Q\n\n");
+}
+
+TEST(Markdown, ExportNumbering) {
+  Document a = doc_of({numbered("a", 0), numbered("b", 0), numbered("c", 0), para("n"), numbered("d", 0)});
+  EXPECT_EQ(export_markdown(a), "1. a\n2. b\n3. c\n\nn\n\n1. d\n");
+  Document b = doc_of({numbered("a", 0), numbered("b", 1), numbered("c", 0), numbered("d", 1)});
+  EXPECT_EQ(export_markdown(b), "1. a\n   1. b\n2. c\n   2. d\n") << "nested under the parent's content";
+}
+
+TEST(Markdown, ExportTableAsPipeRows) {
+  Document d = doc_of({para("x"), cell_para("a|b", 1, 0, 0), cell_para("h2", 1, 0, 1), cell_para("c", 1, 1, 0),
+                       cell_para("d1", 1, 1, 1), cell_para("d2", 1, 1, 1), para("after")});
+  d.tables.push_back(TableDef{{1, 1}, 1});
+  EXPECT_EQ(export_markdown(d), "x\n\n| a\\|b | h2 |\n| --- | --- |\n| c | d1<br>d2 |\n\nafter\n\n");
+}
+
+TEST(Markdown, PlainText) {
+  Document d = doc_of({para("a"), para({picture_run()}), para("b")});
+  EXPECT_EQ(d.plain_text(), "a\n\nb");
+  EXPECT_EQ(Document::from_plain_text(""), Document{});
+  EXPECT_EQ(texts(Document::from_plain_text("a\r\nb\r\n")), (V{"a", "b", ""}));
+}
+
+// cmark-gfm, a CommonMark reader no one here wrote, must see our structure.
+TEST(Markdown, CommonMarkReaderKeepsStructure) {
+  Paragraph item = para({run("eins", bold())});
+  item.list = ListInfo{ListKind::Bullet, 0};
+  Document d = doc_of({Paragraph::with_style(ParagraphStyle::Heading2, "Plan"), item, numbered("zwei", 1),
+                       numbered("drei", 1), para({run("Ende", italic())}), cell_para("k", 1, 0, 0),
+                       cell_para("v", 1, 0, 1), cell_para("1", 1, 1, 0), cell_para("2", 1, 1, 1), para("")});
+  d.tables.push_back(TableDef{{1, 1}, 1});
+  auto path = std::filesystem::temp_directory_path() / "vantrel_doc_markdown_check.md";
+  std::ofstream(path) << export_markdown(d);
+  auto result = platform::run_program({"cmark-gfm", "-e", "table", path.string()});
+  std::filesystem::remove(path);
+  if (!result && result.error().kind == platform::ErrorKind::NotFound) GTEST_SKIP() << "cmark-gfm is not installed";
+  ASSERT_TRUE(result) << result.error().message;
+  const std::string& html = result->out;
+  EXPECT_NE(html.find("<h2>Plan</h2>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<ul>\n<li><strong>eins</strong>\n<ol>\n<li>zwei</li>\n<li>drei</li>\n</ol>\n</li>\n</ul>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<p><em>Ende</em></p>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<th>k</th>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<td>2</td>"), std::string::npos) << html;
+}
+
+}  // namespace
+}  // namespace vantrel_doc
+
+namespace vantrel_doc {
+namespace {
+
+TEST(Markdown, ImportDamagedText) {
+  Document d = import_markdown("  \xB1. zwei\n- \xC3");
+  EXPECT_TRUE(check_invariants(d).empty());
+  EXPECT_EQ(d.body[0].text(), "\xEF\xBF\xBD. zwei");
+}
+
+}  // namespace
+}  // namespace vantrel_doc
