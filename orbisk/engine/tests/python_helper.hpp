@@ -25,7 +25,7 @@ inline std::optional<std::string> run_python_tool(const std::string& tool, const
     std::ofstream f(in_path, std::ios::binary);
     f << input;
   }
-  const std::string script = std::string(QUENLOFT_TEST_DATA) + "/../tools/" + tool;
+  const std::string script = std::string(QUENLOFT_SOURCE_DIR) + "/orbisk/engine/tests/tools/" + tool;
   const std::string cmd = "python3 '" + script + "' " + args + " < '" + in_path + "'";
   std::string out;
   if (FILE* p = popen(cmd.c_str(), "r")) {
