@@ -61,7 +61,7 @@ struct RecordMap;  // name and fields of each record
 #define RECORD(Type, Name, ...)                                   \
   template <>                                                     \
   struct RecordMap<Type> {                                        \
-    static constexpr std::string_view name = Name;                \
+    [[maybe_unused]] static constexpr std::string_view name = Name; \
     static constexpr auto fields = std::make_tuple(__VA_ARGS__);  \
   };
 

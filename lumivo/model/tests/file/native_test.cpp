@@ -257,3 +257,13 @@ TEST(NativeFile, MissingMediaIsSkipped) {
   EXPECT_FALSE(back->media.count("clip.mp4"));
   EXPECT_TRUE(back->media.count("poster.png"));
 }
+
+TEST(NativeFile, IllFormedUtf8IsSavedRepaired) {
+  Deck deck = new_deck("Talvo", "a", "t");
+  deck.props.title = "Titel \xff\xfe";
+  deck.slides[0].notes = "ok \xC3";
+  auto back = load_native(saved(deck));
+  ASSERT_TRUE(back) << back.error().text();
+  EXPECT_EQ(back->props.title, "Titel \xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(back->slides[0].notes, "ok \xEF\xBF\xBD");
+}

@@ -223,6 +223,24 @@ TEST(JsonRecords, LenientForms) {
             UINT64_MAX);
 }
 
+TEST(JsonRecords, DeckAndSlideDefaults) {
+  Deck d;
+  d.slides.push_back(Slide{});
+  std::string text = to_json_text(d);
+  for (std::string_view part : {R"("show":{"looped":false,"kiosk":false},)", R"("sections":[],)"}) {
+    const size_t at = text.find(part);
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, part.size());
+  }
+  const size_t bg = text.find(R"("background":null,)");
+  ASSERT_NE(bg, std::string::npos);
+  text.erase(bg, std::string_view(R"("background":null,)").size());
+  Deck back = read<Deck>(text);
+  EXPECT_EQ(back, d);
+  EXPECT_EQ(to_json_text(back), to_json_text(d));
+  EXPECT_NE(to_json_text(back).find(R"("background":null,"shapes")"), std::string::npos);
+}
+
 TEST(JsonRecords, EveryRecordRoundTrips) {
   Deck deck = samples::every_record_deck();
   deck.media.clear();
