@@ -97,10 +97,12 @@ TEST(NativeFile, OtherZipReadersAcceptThePackage) {
   const std::string py = run(
       "python3 -c 'import zipfile,sys,json\nz=zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
       "i=z.infolist()\nprint(i[0].filename,i[0].compress_type,i[0].date_time,oct(i[0].external_attr>>16))\n"
+      "print(all(e.date_time==(1980,1,1,0,0,0) and e.external_attr>>16==0o100644 and not e.flag_bits&1 for e in i),"
+      "len(z.comment))\n"
       "d=json.loads(z.read(\"deck.json\"))\nprint(d[\"version\"],len(d[\"deck\"][\"slides\"]))' " + path);
   if (py.rfind("(", 0) == 0 && py.find("No module") == std::string::npos && py.find("Error") == std::string::npos)
     GTEST_SKIP() << "python3 is not available";
-  EXPECT_EQ(py, "mimetype 0 (1980, 1, 1, 0, 0, 0) 0o100644\n2 2\n");
+  EXPECT_EQ(py, "mimetype 0 (1980, 1, 1, 0, 0, 0) 0o100644\nTrue 0\n2 2\n");
 }
 
 TEST(NativeFile, LoadRefusals) {
