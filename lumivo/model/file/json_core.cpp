@@ -504,8 +504,7 @@ JsonTextResult<JsonNumber> JsonTextReader::parse_number(bool positive, size_t st
   if (r.ec == std::errc::result_out_of_range) {
     const int64_t exp10 = (int_len > 0 ? int_len - 1 : -(frac_zeros + 1)) + exp;
     if (nonzero && exp10 > 0) return std::unexpected(error(kOutOfRange));
-    v = positive ? 0.0 : -0.0;
-    if (nonzero) v = positive ? 0.0 : -0.0;
+    v = positive ? 0.0 : -0.0;  // below the smallest value: zero
   } else if (r.ec != std::errc()) {
     return std::unexpected(error(kInvalidNumber));
   }

@@ -241,6 +241,19 @@ TEST(JsonRecords, DeckAndSlideDefaults) {
   EXPECT_NE(to_json_text(back).find(R"("background":null,"shapes")"), std::string::npos);
 }
 
+TEST(JsonRecords, TransitionAndDeckKeys) {
+  EXPECT_EQ(to_json_text(Transition{}),
+            R"({"kind":"None","dir":"Left","duration":0.7,"on_click":true,"after":null})");
+  EXPECT_EQ(read<Transition>(R"({"kind":"RandomBars","dir":"Left","duration":0.7,"on_click":true})"),
+            (Transition{TransitionKind::RandomBars, Dir::Left, 0.7f, true, std::nullopt}));
+  EXPECT_EQ(error_of<TransitionKind>(R"("RandomBar")").substr(0, 30), "unknown variant `RandomBar`, e");
+  EXPECT_EQ(error_of<Deck>(without(to_json_text(Deck{}), R"(,"next_id":0)")), "missing field `next_id`");
+  Anim a{7, AnimClass::Exit, Effect::Split, Dir::Up, Start::OnClick, 1, 0.5f};
+  EXPECT_EQ(to_json_text(a),
+            R"({"shape":7,"class":"Exit","effect":"Split","dir":"Up","start":"OnClick","duration":1.0,"delay":0.5})");
+  EXPECT_EQ(read<Anim>(to_json_text(a)), a);
+}
+
 TEST(JsonRecords, EveryRecordRoundTrips) {
   Deck deck = samples::every_record_deck();
   deck.media.clear();
