@@ -137,6 +137,10 @@ TEST(NativeFile, DamagedDeckJsonCountsAsAbsent) {
   // Flip a byte inside the deflated data of deck.json.
   bytes[30 + 9 + 20] ^= 0xFF;
   EXPECT_EQ(load_native(bytes).error().kind, Kind_::NotNative);
+
+  auto both = zip_of({{"deck.json", doc + std::string(2000, ' ')}, {"presentation.json", "{}"}});
+  both[30 + 9 + 20] ^= 0xFF;
+  EXPECT_EQ(load_native(both).error().kind, Kind_::PreviousVersion);
 }
 
 TEST(NativeFile, ZipBombIsRefused) {
