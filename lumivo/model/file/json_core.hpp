@@ -49,6 +49,9 @@ void append_i64(std::string& out, int64_t v);
 // bytes below 0x20 as \u00xx (lower-case hex), everything else as UTF-8
 // bytes. Ill-formed UTF-8 is written as U+FFFD, so the output is always valid.
 void append_json_string(std::string& out, std::string_view s);
+// The text as append_json_string writes it, unescaped: ill-formed UTF-8
+// replaced by U+FFFD, one per byte that starts no well-formed sequence.
+std::string repair_utf8(std::string_view s);
 
 // ============================================================================
 // [SECTION] messages

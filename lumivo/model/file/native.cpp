@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "lumivo/model/file/json_core.hpp"
 #include "lumivo/model/file/records.hpp"
@@ -191,14 +192,19 @@ platform::Result<std::vector<uint8_t>> save_native(const Deck& deck) {
   if (auto r = zip.add("mimetype", kNativeMimeType, platform::zip::Method::Stored); !r)
     return std::unexpected(r.error());
   if (auto r = zip.add(kDeckEntry, json, platform::zip::Method::Deflate, 6); !r) return std::unexpected(r.error());
+  std::set<std::string> written;
   for (const std::string& name : deck.referenced_media()) {
     auto it = deck.media.find(name);
     if (it == deck.media.end() || !it->second) continue;
-    if (!safe_media_name(name)) {
+    // deck.json holds the name as written there, repaired when it was not
+    // UTF-8; the entry must carry the same name to be found again.
+    const std::string entry = repair_utf8(name);
+    if (!safe_media_name(entry)) {
       logger()->warn("lumivo: a media item with a name unfit for the package is not saved");
       continue;
     }
-    if (auto r = zip.add(std::string(kMediaPrefix) + name, std::span<const uint8_t>(*it->second),
+    if (!written.insert(entry).second) continue;
+    if (auto r = zip.add(std::string(kMediaPrefix) + entry, std::span<const uint8_t>(*it->second),
                          platform::zip::Method::Stored);
         !r)
       return std::unexpected(r.error());

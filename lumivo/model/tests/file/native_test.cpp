@@ -272,4 +272,15 @@ TEST(NativeFile, IllFormedUtf8IsSavedRepaired) {
   ASSERT_TRUE(back) << back.error().text();
   EXPECT_EQ(back->props.title, "Titel \xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(back->slides[0].notes, "ok \xEF\xBF\xBD");
+
+  // A media name that is not UTF-8 keeps its bytes under the repaired name.
+  Shape pic;
+  pic.id = deck.new_id();
+  pic.kind.v = KindPicture{"bild\xff.png", {}};
+  deck.slides[0].shapes.push_back(pic);
+  deck.media["bild\xff.png"] = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{9, 9});
+  auto with_media = load_native(saved(deck));
+  ASSERT_TRUE(with_media);
+  ASSERT_TRUE(with_media->media.count("bild\xEF\xBF\xBD.png"));
+  EXPECT_EQ(*with_media->media.at("bild\xEF\xBF\xBD.png"), (std::vector<uint8_t>{9, 9}));
 }
