@@ -402,11 +402,8 @@ JsonTextError JsonTextReader::fix_position(JsonTextError e) const {
 }
 
 bool JsonTextReader::enter() {
+  if (remaining_depth_ <= 1) return false;
   --remaining_depth_;
-  if (remaining_depth_ == 0) {
-    ++remaining_depth_;
-    return false;
-  }
   return true;
 }
 
