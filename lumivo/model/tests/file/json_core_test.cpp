@@ -234,3 +234,52 @@ TEST(JsonMessages, DescribedValues) {
   EXPECT_EQ(describe_value(JsonValue::array()), "sequence");
   EXPECT_EQ(describe_value(JsonValue::object()), "map");
 }
+
+// python3 writes random documents (escapes, surrogate pairs, numbers of every
+// form); what the reader makes of them must be what python's reader makes.
+TEST(JsonTextReader, AgreesWithPythonOnValidDocuments) {
+  const std::string dir = ::testing::TempDir();
+  const std::string gen = dir + "/json_docs.txt";
+  const std::string script =
+      "import json,random,sys\n"
+      "r=random.Random(7)\n"
+      "def v(d):\n"
+      " k=r.randrange(8 if d<4 else 5)\n"
+      " if k==0: return None\n"
+      " if k==1: return r.random()<0.5\n"
+      " if k==2: return r.choice([0,-1,2**63,2**64-1,-2**63,r.randrange(-10**6,10**6)])\n"
+      " if k==3: return r.choice([0.1,-2.5e-300,1e300,r.uniform(-1e9,1e9),5e-324,-0.0])\n"
+      " if k==4: return ''.join(chr(r.choice([r.randrange(32,127),r.randrange(0,32),r.randrange(0x80,0xd7ff),"
+      "r.randrange(0x10000,0x10ffff),0x22,0x5c])) for _ in range(r.randrange(6)))\n"
+      " if k==5: return [v(d+1) for _ in range(r.randrange(4))]\n"
+      " return {v(9) if False else ''.join(chr(r.randrange(0x20,0x3000)) for _ in range(r.randrange(3))):v(d+1) for _ in range(r.randrange(4))}\n"
+      "with open(sys.argv[1],'w') as f:\n"
+      " for i in range(300): f.write(json.dumps(v(0),ensure_ascii=(i%2==0))+'\\n')\n";
+  const std::string cmd = "python3 -c \"$(cat <<'PY'\n" + script + "PY\n)\" " + gen;
+  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "python3 is not available";
+  std::ifstream in(gen);
+  const std::string mine = dir + "/json_mine.txt";
+  std::ofstream out(mine);
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    JsonTextReader r(line);
+    auto v = r.parse_value();
+    ASSERT_TRUE(v) << line << ": " << v.error().text();
+    ASSERT_TRUE(r.end());
+    out << v->dump() << '\n';
+    ++count;
+  }
+  out.close();
+  EXPECT_EQ(count, 300);
+  const std::string check = "python3 -c 'import json,sys,math\n"
+                            "a=[json.loads(l) for l in open(sys.argv[1])]\n"
+                            "b=[json.loads(l) for l in open(sys.argv[2])]\n"
+                            "print(\"same\" if a==b else \"differ\")' " + gen + " " + mine;
+  FILE* p = popen(check.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[64] = {};
+  const size_t n = fread(buf, 1, sizeof buf - 1, p);
+  pclose(p);
+  EXPECT_EQ(std::string(buf, n), "same\n");
+}
