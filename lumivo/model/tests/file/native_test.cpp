@@ -186,6 +186,17 @@ TEST(NativeFile, HeaderErrors) {
             "Die Datei ist beschädigt: invalid value: integer `-1`, expected u32 at line 1 column 26");
   EXPECT_EQ(doc_error(R"({"format":1})"),
             "Die Datei ist beschädigt: invalid type: integer `1`, expected a string at line 1 column 11");
+  EXPECT_EQ(doc_error(R"({"format":[1],"version":2})"),
+            "Die Datei ist beschädigt: invalid type: sequence, expected a string at line 1 column 10");
+  EXPECT_EQ(doc_error(R"({"format":"a","version":"2"})"),
+            "Die Datei ist beschädigt: invalid type: string \"2\", expected u32 at line 1 column 27");
+  EXPECT_EQ(doc_error("{\n  \"format\": \"a\",\n  \"version\": 2\n}"),
+            "Die Datei ist beschädigt: missing field `deck` at line 4 column 1");
+  EXPECT_EQ(doc_error(R"({"format":"a",})"), "Die Datei ist beschädigt: trailing comma at line 1 column 15");
+  EXPECT_EQ(doc_error(R"({"format":"a","version":2,"deck":{"a":[}})"),
+            "Die Datei ist beschädigt: expected value at line 1 column 40");
+  EXPECT_EQ(doc_error(R"({"format":"a","version":99999999999,"deck":{}})"),
+            "Die Datei ist beschädigt: invalid value: integer `99999999999`, expected u32 at line 1 column 35");
   EXPECT_EQ(doc_error(R"("doc")"), "Die Datei ist beschädigt: invalid type: string \"doc\", expected struct Doc at line 1 column 5");
   EXPECT_EQ(doc_error(R"(["lumivo",2])"),
             "Die Datei ist beschädigt: invalid length 2, expected struct Doc with 3 elements at line 1 column 12");
