@@ -56,6 +56,26 @@ std::string valid_utf8(std::string_view utf8);
 std::string encode_utf8(char32_t c);
 void append_utf8(std::string& out, char32_t c);
 
+// Strict reading, for callers with their own rule for bad bytes (refuse the
+// text, drop the byte, one U+FFFD per byte): the scalar value whose
+// well-formed sequence starts at byte `i`, and that sequence's length. The
+// length is 0 where no well-formed sequence starts (overlong forms,
+// surrogates, values past U+10FFFF, a cut sequence) and for `i` at or past
+// the end. Allocates nothing.
+struct Utf8Scalar {
+  char32_t value = 0;
+  std::size_t length = 0;
+};
+Utf8Scalar next_scalar(std::string_view utf8, std::size_t i);
+
+// The length of the well-formed sequence at byte `i`, or 0 (as next_scalar).
+inline std::size_t utf8_sequence_length(std::string_view utf8, std::size_t i) {
+  return next_scalar(utf8, i).length;
+}
+
+// True when all of `utf8` is well-formed.
+bool is_valid_utf8(std::string_view utf8);
+
 // ---------------------------------------------------------------------------
 // Positions in scalar values
 

@@ -1,5 +1,7 @@
 #include "shared/talvo-konto/text.hpp"
 
+#include "shared/platform/unicode.hpp"
+
 namespace talvo_konto {
 
 std::string_view trim_ascii(std::string_view s) {
@@ -16,27 +18,8 @@ bool is_unicode_space(std::uint32_t cp) {
 }
 
 std::optional<std::uint32_t> next_code_point(std::string_view s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return std::nullopt;
-  }
-  if (len == 1) {
-    ++i;
-    return c;
-  }
-  std::uint32_t cp = c & (0x7f >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    unsigned char d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xc0) != 0x80) {
-      ++i;
-      return std::nullopt;
-    }
-    cp = (cp << 6) | (d & 0x3f);
-  }
-  if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10ffff ||
-      (cp >= 0xd800 && cp <= 0xdfff)) {
+  auto [cp, len] = platform::next_scalar(s, i);
+  if (len == 0) {
     ++i;
     return std::nullopt;
   }

@@ -161,6 +161,40 @@ TEST(Unicode, EncodeOneCodePoint) {
   EXPECT_EQ(platform::encode_utf8(0x110000), "\xEF\xBF\xBD");
 }
 
+// Rows checked against Python's strict bytes.decode("utf-8").
+TEST(Unicode, StrictReadingOfOneSequence) {
+  struct Row {
+    std::string_view bytes;
+    std::size_t at;
+    char32_t value;
+    std::size_t length;  // 0: no well-formed sequence there
+    const char* why;
+  };
+  const Row rows[] = {
+      {"A", 0, U'A', 1, "ASCII"},
+      {"\xC3\xA9", 0, 0xE9, 2, "two bytes"},
+      {"\xE2\x82\xAC", 0, 0x20AC, 3, "three bytes"},
+      {"\xF0\x9F\x98\x80", 0, 0x1F600, 4, "four bytes"},
+      {"\xF4\x8F\xBF\xBF", 0, 0x10FFFF, 4, "the last scalar value"},
+      {"\xC0\x80", 0, 0, 0, "overlong NUL"},
+      {"\xE0\x80\x80", 0, 0, 0, "overlong three bytes"},
+      {"\xED\xA0\x80", 0, 0, 0, "surrogate"},
+      {"\xF4\x90\x80\x80", 0, 0, 0, "past U+10FFFF"},
+      {"\xF5\x80\x80\x80", 0, 0, 0, "lead byte past F4"},
+      {"\x80", 0, 0, 0, "lone continuation byte"},
+      {"\xE2\x82", 0, 0, 0, "cut sequence"},
+      {"\xE2(\xAC", 0, 0, 0, "broken continuation"},
+      {"ab", 2, 0, 0, "at the end"},
+  };
+  for (const auto& r : rows) {
+    auto got = platform::next_scalar(r.bytes, r.at);
+    EXPECT_EQ(got.length, r.length) << r.why;
+    if (r.length > 0) EXPECT_EQ(got.value, r.value) << r.why;
+    EXPECT_EQ(platform::utf8_sequence_length(r.bytes, r.at), r.length) << r.why;
+    if (r.at == 0) EXPECT_EQ(platform::is_valid_utf8(r.bytes), r.length == r.bytes.size()) << r.why;
+  }
+}
+
 TEST(Unicode, CharIndexAndByteOffset) {
   // a (1 byte), é (2), € (3), 😀 (4), z (1)
   const std::string text = "aé€😀z";
