@@ -128,16 +128,20 @@ Writer& Writer::begin_array() {
   return *this;
 }
 
+void Writer::close_level(char bracket) {
+  bool any = levels_.back().count > 0;
+  levels_.pop_back();
+  if (any) newline_indent();
+  out_ += bracket;
+  if (levels_.empty()) done_ = true;
+}
+
 Writer& Writer::end_object() {
   if (levels_.empty() || !levels_.back().object || levels_.back().after_key) {
     misuse_ = true;
     return *this;
   }
-  bool any = levels_.back().count > 0;
-  levels_.pop_back();
-  if (any) newline_indent();
-  out_ += '}';
-  if (levels_.empty()) done_ = true;
+  close_level('}');
   return *this;
 }
 
@@ -146,11 +150,7 @@ Writer& Writer::end_array() {
     misuse_ = true;
     return *this;
   }
-  bool any = levels_.back().count > 0;
-  levels_.pop_back();
-  if (any) newline_indent();
-  out_ += ']';
-  if (levels_.empty()) done_ = true;
+  close_level(']');
   return *this;
 }
 
