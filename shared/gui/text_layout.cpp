@@ -42,12 +42,7 @@ std::u32string utf8_to_u32(std::string_view s) {
   return out;
 }
 
-std::string u32_to_utf8(std::u32string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char32_t c : s) platform::append_utf8(out, c);
-  return out;
-}
+std::string u32_to_utf8(std::u32string_view s) { return platform::encode_utf8(s); }
 
 std::size_t utf8_offset(std::string_view s, std::size_t index) {
   std::size_t i = 0;

@@ -208,6 +208,13 @@ std::string encode_utf8(char32_t c) {
   return out;
 }
 
+std::string encode_utf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) append_utf8(out, c);
+  return out;
+}
+
 Utf8Scalar next_scalar(std::string_view utf8, std::size_t i) {
   if (i >= utf8.size()) return {};
   auto d = decode_at(utf8, i);
@@ -222,6 +229,12 @@ bool is_valid_utf8(std::string_view utf8) {
     i += d.length;
   }
   return true;
+}
+
+std::size_t char_boundary_at_or_before(std::string_view utf8, std::size_t at) {
+  if (at >= utf8.size()) return utf8.size();
+  while (at > 0 && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) --at;
+  return at;
 }
 
 // ---------------------------------------------------------------------------

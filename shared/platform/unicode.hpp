@@ -55,6 +55,8 @@ std::string valid_utf8(std::string_view utf8);
 // The UTF-8 bytes of `c`; U+FFFD for surrogates and values past U+10FFFF.
 std::string encode_utf8(char32_t c);
 void append_utf8(std::string& out, char32_t c);
+// The UTF-8 bytes of a sequence of code points, each as encode_utf8 gives it.
+std::string encode_utf8(std::u32string_view text);
 
 // Strict reading, for callers with their own rule for bad bytes (refuse the
 // text, drop the byte, one U+FFFD per byte): the scalar value whose
@@ -75,6 +77,11 @@ inline std::size_t utf8_sequence_length(std::string_view utf8, std::size_t i) {
 
 // True when all of `utf8` is well-formed.
 bool is_valid_utf8(std::string_view utf8);
+
+// The greatest offset at or before `at` that is not inside a multi-byte
+// sequence (a continuation byte does not start one), for cutting text to a
+// byte budget without splitting a character; the size for `at` past the end.
+std::size_t char_boundary_at_or_before(std::string_view utf8, std::size_t at);
 
 // ---------------------------------------------------------------------------
 // Positions in scalar values

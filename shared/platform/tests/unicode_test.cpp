@@ -159,6 +159,16 @@ TEST(Unicode, EncodeOneCodePoint) {
   EXPECT_EQ(platform::encode_utf8(0x10FFFF), "\xF4\x8F\xBF\xBF");
   EXPECT_EQ(platform::encode_utf8(0xD800), "\xEF\xBF\xBD") << "a surrogate is not a scalar value";
   EXPECT_EQ(platform::encode_utf8(0x110000), "\xEF\xBF\xBD");
+  EXPECT_EQ(platform::encode_utf8(std::u32string_view(U"a\u00E9\U0001F600")), "a\xC3\xA9\xF0\x9F\x98\x80");
+}
+
+TEST(Unicode, CharBoundaryForACut) {
+  const std::string_view text = "a\xC3\xA9\xE2\x82\xAC";  // a, é (2 bytes), € (3 bytes)
+  EXPECT_EQ(platform::char_boundary_at_or_before(text, 0), 0u);
+  EXPECT_EQ(platform::char_boundary_at_or_before(text, 2), 1u) << "inside é";
+  EXPECT_EQ(platform::char_boundary_at_or_before(text, 3), 3u);
+  EXPECT_EQ(platform::char_boundary_at_or_before(text, 5), 3u) << "inside €";
+  EXPECT_EQ(platform::char_boundary_at_or_before(text, 9), text.size()) << "past the end";
 }
 
 // Rows checked against Python's strict bytes.decode("utf-8").

@@ -8,12 +8,7 @@ std::u32string decode_utf8(std::string_view s) { return platform::decode_utf8_lo
 
 void append_utf8(std::string& out, char32_t c) { platform::append_utf8(out, c); }
 
-std::string encode_utf8(std::u32string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char32_t c : s) platform::append_utf8(out, c);
-  return out;
-}
+std::string encode_utf8(std::u32string_view s) { return platform::encode_utf8(s); }
 
 std::size_t char_count(std::string_view s) { return platform::char_count(s); }
 
