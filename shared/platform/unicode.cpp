@@ -237,6 +237,26 @@ std::size_t char_boundary_at_or_before(std::string_view utf8, std::size_t at) {
   return at;
 }
 
+std::string_view trim_white_space_end(std::string_view utf8) {
+  std::size_t end = 0;  // past the last character that is not white space
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto [c, n] = next_scalar(utf8, i);
+    i += n == 0 ? 1 : n;
+    if (n == 0 || !is_white_space(c)) end = i;
+  }
+  return utf8.substr(0, end);
+}
+
+std::string_view trim_white_space(std::string_view utf8) {
+  std::size_t start = 0;
+  while (start < utf8.size()) {
+    auto [c, n] = next_scalar(utf8, start);
+    if (n == 0 || !is_white_space(c)) break;
+    start += n;
+  }
+  return trim_white_space_end(utf8.substr(start));
+}
+
 // ---------------------------------------------------------------------------
 // Positions
 

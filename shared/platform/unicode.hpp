@@ -83,6 +83,11 @@ bool is_valid_utf8(std::string_view utf8);
 // byte budget without splitting a character; the size for `at` past the end.
 std::size_t char_boundary_at_or_before(std::string_view utf8, std::size_t at);
 
+// `utf8` without White_Space characters at both ends, or at the end only;
+// ill-formed bytes count as text and stop the trim. Allocates nothing.
+std::string_view trim_white_space(std::string_view utf8);
+std::string_view trim_white_space_end(std::string_view utf8);
+
 // ---------------------------------------------------------------------------
 // Positions in scalar values
 

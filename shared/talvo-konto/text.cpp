@@ -11,11 +11,7 @@ std::string_view trim_ascii(std::string_view s) {
   return s;
 }
 
-bool is_unicode_space(std::uint32_t cp) {
-  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000;
-}
+bool is_unicode_space(std::uint32_t cp) { return platform::is_white_space(static_cast<char32_t>(cp)); }
 
 std::optional<std::uint32_t> next_code_point(std::string_view s, std::size_t& i) {
   auto [cp, len] = platform::next_scalar(s, i);
@@ -27,23 +23,7 @@ std::optional<std::uint32_t> next_code_point(std::string_view s, std::size_t& i)
   return cp;
 }
 
-std::string_view trim_unicode(std::string_view s) {
-  // Leading: walk forward over space code points.
-  std::size_t start = 0;
-  while (start < s.size()) {
-    std::size_t i = start;
-    auto cp = next_code_point(s, i);
-    if (!cp || !is_unicode_space(*cp)) break;
-    start = i;
-  }
-  // Trailing: find the end of the last non-space code point.
-  std::size_t end = start;
-  for (std::size_t i = start; i < s.size();) {
-    auto cp = next_code_point(s, i);
-    if (!cp || !is_unicode_space(*cp)) end = i;
-  }
-  return s.substr(start, end - start);
-}
+std::string_view trim_unicode(std::string_view s) { return platform::trim_white_space(s); }
 
 std::string lossy_utf8(std::string_view bytes) {
   std::string out;

@@ -162,6 +162,24 @@ TEST(Unicode, EncodeOneCodePoint) {
   EXPECT_EQ(platform::encode_utf8(std::u32string_view(U"a\u00E9\U0001F600")), "a\xC3\xA9\xF0\x9F\x98\x80");
 }
 
+TEST(Unicode, TrimWhiteSpace) {
+  struct Row {
+    std::string_view text, both, end;
+    const char* why;
+  };
+  const Row rows[] = {
+      {"", "", "", "empty"},
+      {" \t\n", "", "", "only white space"},
+      {"\xC2\xA0" "a b\xE3\x80\x80", "a b", "\xC2\xA0" "a b", "no-break and ideographic space"},
+      {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x", "zero width space is not White_Space"},
+      {"\xFF \x80", "\xFF \x80", "\xFF \x80", "ill-formed bytes stop the trim"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(platform::trim_white_space(r.text), r.both) << r.why;
+    EXPECT_EQ(platform::trim_white_space_end(r.text), r.end) << r.why;
+  }
+}
+
 TEST(Unicode, CharBoundaryForACut) {
   const std::string_view text = "a\xC3\xA9\xE2\x82\xAC";  // a, é (2 bytes), € (3 bytes)
   EXPECT_EQ(platform::char_boundary_at_or_before(text, 0), 0u);
