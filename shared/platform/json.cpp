@@ -31,21 +31,7 @@ std::string format_float(float v) { return format_shortest(v); }
 
 bool is_valid_utf8(std::string_view text) { return platform::is_valid_utf8(text); }
 
-std::string repair_utf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = utf8_sequence_length(text, i);
-    if (n == 0) {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    out.append(text.substr(i, n));
-    i += n;
-  }
-  return out;
-}
+std::string repair_utf8(std::string_view text) { return valid_utf8_bytewise(text); }
 
 // ---------------------------------------------------------------------------
 // Writer

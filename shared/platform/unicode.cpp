@@ -183,6 +183,22 @@ std::string valid_utf8(std::string_view utf8) {
   return out;
 }
 
+std::string valid_utf8_bytewise(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = utf8_sequence_length(utf8, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    out.append(utf8.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = replacement;
   if (c < 0x80) {

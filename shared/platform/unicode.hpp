@@ -52,6 +52,11 @@ std::u32string decode_utf8_lossy(std::string_view utf8);
 // unchanged.
 std::string valid_utf8(std::string_view utf8);
 
+// As valid_utf8, but one U+FFFD for each byte that starts no well-formed
+// sequence ("\xED\xA0\x80" gives three), as JSON repair and the account
+// client's texts count them.
+std::string valid_utf8_bytewise(std::string_view utf8);
+
 // The UTF-8 bytes of `c`; U+FFFD for surrogates and values past U+10FFFF.
 std::string encode_utf8(char32_t c);
 void append_utf8(std::string& out, char32_t c);

@@ -25,16 +25,7 @@ std::optional<std::uint32_t> next_code_point(std::string_view s, std::size_t& i)
 
 std::string_view trim_unicode(std::string_view s) { return platform::trim_white_space(s); }
 
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t from = i;
-    if (next_code_point(bytes, i)) out.append(bytes.substr(from, i - from));
-    else out += "\xEF\xBF\xBD";
-  }
-  return out;
-}
+std::string lossy_utf8(std::string_view bytes) { return platform::valid_utf8_bytewise(bytes); }
 
 std::string ascii_lower(std::string_view s) {
   std::string out(s);

@@ -223,6 +223,14 @@ TEST(Unicode, StrictReadingOfOneSequence) {
   }
 }
 
+TEST(Unicode, BytewiseRepairGivesOneReplacementPerBadByte) {
+  EXPECT_EQ(platform::valid_utf8_bytewise("a\xED\xA0\x80" "b"), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+  EXPECT_EQ(platform::valid_utf8("a\xED\xA0\x80" "b"), platform::valid_utf8_bytewise("a\xED\xA0\x80" "b"))
+      << "a surrogate's three bytes are three maximal subparts too";
+  EXPECT_EQ(platform::valid_utf8_bytewise("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(platform::valid_utf8("\xE2\x82"), "\xEF\xBF\xBD") << "the lossy rule takes a cut sequence as one";
+}
+
 TEST(Unicode, CharIndexAndByteOffset) {
   // a (1 byte), é (2), € (3), 😀 (4), z (1)
   const std::string text = "aé€😀z";
