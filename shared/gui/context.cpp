@@ -243,6 +243,9 @@ bool Context::run_once(App& app, bool wait) {
       case detail::BackendEvent::Kind::Input:
         if (std::holds_alternative<PointerMovedEvent>(e.event)) vp->pointer_inside = true;
         if (std::holds_alternative<PointerGoneEvent>(e.event)) vp->pointer_inside = false;
+        // The window system's own report below corrects this where it has one.
+        if (auto* f = std::get_if<WindowFocusEvent>(&e.event))
+          vp->info.focused = f->focused ? Focus::Yes : Focus::No;
         vp->pending.events.push_back(std::move(e.event));
         break;
       case detail::BackendEvent::Kind::CloseRequested:
@@ -514,7 +517,19 @@ void Context::apply_commands(std::optional<ViewportId> only) {
   }
   for (auto& [id, list] : all) {
     Viewport* vp = find(id);
-    if (!vp) continue;  // a window that is gone or not open yet
+    if (!vp) {
+      // A window shown in this pass opens after the frame that showed it;
+      // its commands wait for it. Those to a window that is gone are dropped.
+      auto opening = [&](const std::vector<Deferred>& l) {
+        return std::any_of(l.begin(), l.end(), [&](const Deferred& d) { return d.id == id; });
+      };
+      if (opening(shown_) || opening(opens_)) {
+        auto& later = commands_[id];
+        later.insert(later.begin(), std::make_move_iterator(list.begin()),
+                     std::make_move_iterator(list.end()));
+      }
+      continue;
+    }
     for (auto& c : list) {
       if (std::holds_alternative<cmd::Close>(c)) {
         vp->close_next = true;

@@ -281,6 +281,37 @@ TEST(Context, WindowCommandsUpdateWhatTheFrameReports) {
   EXPECT_FALSE(info->visible);
 }
 
+TEST(Context, FocusEventsSetWhatTheFrameReports) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::vector<Focus> seen;
+  app.on_update = [&](Frame& f) { seen.push_back(f.info().focused); };
+  ctx->run_once(app, false);
+  hb->push(kRootViewport, WindowFocusEvent{true});
+  ctx->run_once(app, false);
+  hb->push(kRootViewport, WindowFocusEvent{false});
+  ctx->run_once(app, false);
+  EXPECT_EQ(seen, (std::vector<Focus>{Focus::Unknown, Focus::Yes, Focus::No}));
+}
+
+TEST(Context, CommandsToAWindowShownInThisPassWaitForItToOpen) {
+  auto ctx = make_headless();
+  TestApp app;
+  std::vector<ViewportInfo> second;
+  app.on_update = [&](Frame& f) {
+    f.context().show_viewport_deferred(kSecond, {}, [&](Frame& sf) { second.push_back(sf.info()); });
+    if (f.frame_nr() == 1) {
+      f.context().send_viewport_cmd_to(kSecond, cmd::Title{"Zweites"});
+      f.context().send_viewport_cmd_to(kSecond, cmd::Close{});
+    }
+  };
+  ctx->run_once(app, false);
+  ASSERT_EQ(second.size(), 1u) << "the new window's first frame runs in the same pass";
+  EXPECT_EQ(second[0].title, "Zweites");
+  EXPECT_TRUE(second[0].close_requested);
+}
+
 TEST(Context, HitRegionsReachTheBackendAndDecidePresses) {
   auto ctx = make_headless();
   TestApp app;
