@@ -312,6 +312,26 @@ TEST(Context, CommandsToAWindowShownInThisPassWaitForItToOpen) {
   EXPECT_TRUE(second[0].close_requested);
 }
 
+TEST(Context, CommandsToSeveralWindowsAreCarriedOutInTheOrderSent) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  const ViewportId third = Id::from_text("test-window").with(2);
+  app.on_update = [&](Frame& f) {
+    f.context().show_viewport_deferred(kSecond, {}, [](Frame&) {});
+    f.context().show_viewport_deferred(third, {}, [](Frame&) {});
+  };
+  ctx->run_once(app, false);
+  for (ViewportId id : {third, kRootViewport, kSecond, third}) ctx->send_viewport_cmd_to(id, cmd::Focus{});
+  EXPECT_EQ(ctx->pending_commands(third).size(), 2u);
+  ctx->request_repaint_of(kRootViewport);
+  ctx->run_once(app, false);
+  std::vector<ViewportId> order;
+  for (const auto& [id, c] : hb->applied())
+    if (std::holds_alternative<cmd::Focus>(c)) order.push_back(id);
+  EXPECT_EQ(order, (std::vector<ViewportId>{third, kRootViewport, kSecond, third}));
+}
+
 TEST(Context, HitRegionsReachTheBackendAndDecidePresses) {
   auto ctx = make_headless();
   TestApp app;

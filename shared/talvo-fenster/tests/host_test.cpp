@@ -168,7 +168,14 @@ TEST_F(HostTest, QuitSendsFocusAndCloseToRootFirstThenWindowsInOpeningOrder) {
     void update(gui::Frame& f) override { h.update(f); }
     void raw_input_hook(gui::Context& c, gui::RawInput& r) override { h.raw_input_hook(c, r); }
   } spy(*host, sent);
+  std::size_t before = hb->applied().size();
   ctx->run_once(spy, false);
+  std::vector<ViewportId> focus_order;
+  for (std::size_t i = before; i < hb->applied().size(); ++i)
+    if (std::holds_alternative<gui::cmd::Focus>(hb->applied()[i].second))
+      focus_order.push_back(hb->applied()[i].first);
+  EXPECT_EQ(focus_order, (std::vector<ViewportId>{kRootId, kFirst, kSecond}))
+      << "the last window opened ends up in front";
   for (ViewportId id : {kRootId, kFirst, kSecond}) {
     ASSERT_EQ(sent[id].size(), 2u);
     EXPECT_TRUE(std::holds_alternative<gui::cmd::Focus>(sent[id][0]));
