@@ -22,10 +22,11 @@ function(quenloft_test name)
     QUENLOFT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUENLOFT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QUENLOFT_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(props "")
-  if(A_ENV)
-    list(APPEND props ENVIRONMENT "${A_ENV}")
+  # Leaks of system libraries that keep state for the whole process.
+  if(NOT A_ENV MATCHES "LSAN_OPTIONS")
+    list(APPEND A_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   endif()
+  set(props ENVIRONMENT "${A_ENV}")
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
   endif()
@@ -34,14 +35,19 @@ function(quenloft_test name)
     PROPERTIES ${props})
 endfunction()
 
-# quenloft_fuzz(<target> SOURCES ... DEPS ...): builds fuzz_<target> in fuzz mode.
-# Seeds live in a folder named fuzz_<target>_corpus beside the source.
+# quenloft_fuzz(<target> SOURCES ... DEPS ... [CORPUS dir]): builds fuzz_<target>
+# in fuzz mode; the seed folder's path is written beside the program for ./dev.
 function(quenloft_fuzz target)
   if(NOT QUENLOFT_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS" ${ARGN})
   add_executable(fuzz_${target} ${A_SOURCES})
+  if(A_CORPUS AND IS_DIRECTORY ${A_CORPUS})
+    file(WRITE ${PROJECT_BINARY_DIR}/fuzz/fuzz_${target}.corpus "${A_CORPUS}")
+  else()
+    file(REMOVE ${PROJECT_BINARY_DIR}/fuzz/fuzz_${target}.corpus)
+  endif()
   target_link_libraries(fuzz_${target} PRIVATE ${A_DEPS})
   target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
   set_target_properties(fuzz_${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
@@ -63,7 +69,7 @@ endfunction()
 #                 [TEST_ENV ...] [NO_LIBRARY])
 # The usual folder: every .cpp below it (outside tests/ and fuzz/) makes the
 # library <name>; tests/**/*_test.cpp make <name>_tests; fuzz/<t>_fuzz.cpp
-# make fuzz_<t>; seeds go in fuzz/<t>_corpus/ (or fuzz_<t>_corpus/).
+# make fuzz_<name>_<t>; seeds go in fuzz/<t>_corpus/.
 function(quenloft_folder name)
   cmake_parse_arguments(A "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_ENV" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
@@ -85,6 +91,9 @@ function(quenloft_folder name)
       list(APPEND lib_sources ${src})
     endif()
   endforeach()
+  if(NOT lib_sources)
+    return()  # a folder whose first module has not arrived yet
+  endif()
   quenloft_library(${name} SOURCES ${lib_sources}
     PUBLIC_DEPS ${A_PUBLIC_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
   if(test_sources)
@@ -94,6 +103,12 @@ function(quenloft_folder name)
   foreach(src IN LISTS fuzz_sources)
     get_filename_component(stem ${src} NAME_WE)
     string(REGEX REPLACE "_fuzz$" "" target ${stem})
-    quenloft_fuzz(${target} SOURCES ${src} DEPS ${name})
+    get_filename_component(dir ${src} DIRECTORY)
+    # Named after the library too: two libraries may both fuzz their "text".
+    set(corpus ${dir}/${target}_corpus)
+    if(NOT IS_DIRECTORY ${corpus})
+      set(corpus ${dir}/fuzz_${target}_corpus)
+    endif()
+    quenloft_fuzz(${name}_${target} SOURCES ${src} DEPS ${name} CORPUS ${corpus})
   endforeach()
 endfunction()

@@ -223,6 +223,10 @@ bool DemoData::apply_rules_to_message(std::size_t index, TimeMs now) {
 
 // ---- helpers ----------------------------------------------------------------
 
+bool contains_ignore_case(std::string_view haystack, std::string_view needle) {
+  return text::contains_ignore_case(haystack, needle);
+}
+
 std::string normalize_subject(std::string_view subject) {
   std::string current(text::trim(subject));
   static constexpr std::string_view kPrefixes[] = {"re:", "aw:", "wg:", "fwd:", "fw:", "antwort:"};

@@ -1,13 +1,10 @@
 #include "orbisk/engine/model.hpp"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <random>
 
 #include "orbisk/engine/text.hpp"
+#include "shared/platform/random.hpp"
 
 namespace orbisk_engine {
 
@@ -96,17 +93,11 @@ std::string bytes_to_id_text(const std::vector<std::uint8_t>& bytes) {
 
 std::string new_id() {
   std::array<std::uint8_t, 22> bytes{};
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = getrandom(bytes.data() + got, bytes.size() - got, 0);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      // getrandom exists on every kernel we run on; should it still fail,
-      // the random device is the next best source.
-      std::random_device rd;
-      for (; got < bytes.size(); ++got) bytes[got] = static_cast<std::uint8_t>(rd());
-    }
+  if (!platform::fill_random(bytes)) {
+    // The kernel's generator failing is not expected; the random device is
+    // the next best source rather than no id at all.
+    std::random_device rd;
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rd());
   }
   return bytes_to_id_text(bytes.data(), bytes.size());
 }
@@ -167,6 +158,10 @@ std::optional<Folder> find_folder(const std::vector<Folder>& folders, std::strin
     if (f.id == id) return f;
   }
   return std::nullopt;
+}
+
+std::optional<Folder> find_folder(const Mailbox& mailbox, std::string_view id) {
+  return find_folder(mailbox.folders, id);
 }
 
 }  // namespace orbisk_engine

@@ -391,5 +391,6 @@ std::string header_safe_file_name(std::string_view name);
 
 // The first folder whose key equals `id`, byte for byte.
 std::optional<Folder> find_folder(const std::vector<Folder>& folders, std::string_view id);
+std::optional<Folder> find_folder(const Mailbox& mailbox, std::string_view id);
 
 }  // namespace orbisk_engine

@@ -4,6 +4,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <mutex>
+
+#include "orbisk/engine/zone_rule.hpp"
 
 namespace orbisk_engine {
 
@@ -41,9 +45,39 @@ TimeMs saturating_add(TimeMs a, std::int64_t b) {
   return r;
 }
 
+// Where a zone's listed clock changes end and the rule of its footer takes
+// over (see zone_rule.hpp).
+struct ZoneTail {
+  std::optional<detail::PosixTz> rule;
+  std::int64_t from_utc = std::numeric_limits<std::int64_t>::max();
+};
+
+const ZoneTail& zone_tail(Zone zone) {
+  static std::mutex lock;  // guards `tails`
+  static std::map<Zone, ZoneTail> tails;
+  std::lock_guard g(lock);
+  auto it = tails.find(zone);
+  if (it != tails.end()) return it->second;
+  ZoneTail tail;
+  try {
+    tail.rule = detail::zone_footer(zone->name());
+    if (tail.rule) {
+      // The last listed period is the one still in force far in the future.
+      const auto far = date::sys_days{date::year{2400} / 1 / 1};
+      tail.from_utc = zone->get_info(date::sys_seconds{far}).begin.time_since_epoch().count();
+    }
+  } catch (...) {
+    tail = ZoneTail{};
+  }
+  return tails.emplace(zone, tail).first->second;
+}
+
 // The UTC second of a local second, by the zone's rule for folds; none in a gap.
 std::optional<std::int64_t> place_second(std::int64_t local_sec, Zone zone) {
   if (!zone) return local_sec;
+  if (const ZoneTail& tail = zone_tail(zone); tail.rule && local_sec > tail.from_utc + 2 * 86400) {
+    return detail::posix_place(*tail.rule, local_sec);
+  }
   const date::local_seconds ls{seconds{local_sec}};
   date::local_info info;
   try {
@@ -64,6 +98,9 @@ std::optional<std::int64_t> place_second(std::int64_t local_sec, Zone zone) {
 
 std::int64_t offset_seconds_at(std::int64_t utc_sec, Zone zone) {
   if (!zone) return 0;
+  if (const ZoneTail& tail = zone_tail(zone); tail.rule && utc_sec >= tail.from_utc) {
+    return detail::posix_offset(*tail.rule, utc_sec);
+  }
   try {
     return zone->get_info(date::sys_seconds{seconds{utc_sec}}).offset.count();
   } catch (...) {

@@ -36,19 +36,22 @@ std::optional<Key> key_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+bool Modifiers::cmd_ctrl_matches(const Modifiers& p) const {
+  if (p.mac_cmd) return mac_cmd && p.ctrl == ctrl;
+  if (!p.ctrl && !p.command) return !ctrl && !command;
+  if (p.ctrl && !ctrl) return false;
+  if (p.command && !command) return false;
+  return true;
+}
+
 bool Modifiers::matches_logically(const Modifiers& p) const {
   if (p.alt && !alt) return false;
   if (p.shift && !shift) return false;
-  // On Linux the command modifier is Ctrl, so the two are compared together.
-  bool want_ctrl = p.ctrl || p.command;
-  bool have_ctrl = ctrl || command;
-  if (want_ctrl != have_ctrl) return false;
-  return p.mac_cmd == mac_cmd;
+  return cmd_ctrl_matches(p);
 }
 
 bool Modifiers::matches_exact(const Modifiers& p) const {
-  return alt == p.alt && shift == p.shift && mac_cmd == p.mac_cmd &&
-         (ctrl || command) == (p.ctrl || p.command);
+  return alt == p.alt && shift == p.shift && cmd_ctrl_matches(p);
 }
 
 bool Input::pointer_pressed(PointerButton b) const {

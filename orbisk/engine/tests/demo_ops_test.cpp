@@ -1,4 +1,7 @@
 // The demo operations against their edge cases.
+// Cases name only the fields they set.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <set>
 
 #include "orbisk/engine/tests/demo_fixture.hpp"

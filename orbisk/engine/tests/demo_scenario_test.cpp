@@ -1,5 +1,8 @@
 // All 38 operations from four threads at once, on handles of one store, and
 // the demo behind the worker pool.
+// Cases name only the fields they set.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <thread>
 
 #include "orbisk/engine/demo.hpp"

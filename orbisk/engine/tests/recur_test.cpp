@@ -1,8 +1,12 @@
+// Cases name only the fields they set.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "orbisk/engine/recur.hpp"
 
 #include <gtest/gtest.h>
 
 #include "orbisk/engine/tests/python_helper.hpp"
+#include "orbisk/engine/zone_rule.hpp"
 
 namespace orbisk_engine {
 namespace {
@@ -150,9 +154,8 @@ TEST(RecurExpand, AgreesWithDateutil) {
     ASSERT_NE(z, nullptr) << name;
     for (int i = 0; i < 70; ++i) {
       const unsigned hours[] = {0, 1, 2, 3, 12, 23};
-      // The system's tzdata lists clock changes only up to 2037; later years
-      // would need the zone's rule footer, which the date library does not read.
-      const int year = 2021 + static_cast<int>(next(6));
+      // Up to 2045: past 2037 the zones' footer rules take over.
+      const int year = 2021 + static_cast<int>(next(25));
       // Mostly the months of clock changes, in both hemispheres.
       const unsigned months[] = {3, 4, 10, 11, 1, 2, 9};
       auto start = local_to_ms(LocalDateTime{year, months[next(7)], 1 + static_cast<unsigned>(next(31)),
@@ -180,7 +183,7 @@ TEST(RecurExpand, AgreesWithDateutil) {
       c.rule.interval = 1 + static_cast<std::uint32_t>(i % 3);
       c.rule.weekdays = {static_cast<std::uint8_t>(i % 7), 5};
       if (i % 4 >= 2) c.rule.count = 1000 + static_cast<std::uint32_t>(next(4000));
-      c.from = *local_to_ms(LocalDateTime{2030, 3, 1}, z);
+      c.from = *local_to_ms(LocalDateTime{2030 + 12 * (i % 2), 3, 1}, z);
       c.to = c.from + 300 * kDay;
       cases.push_back(c);
     }
@@ -217,6 +220,32 @@ TEST(RecurExpand, AgreesWithDateutil) {
                               << static_cast<int>(c.rule.kind);
   }
   EXPECT_GT(nonempty, cases.size() / 3);
+}
+
+}  // namespace
+}  // namespace orbisk_engine
+
+namespace orbisk_engine {
+namespace {
+
+TEST(RecurZoneRule, FootersAndLaterYears) {
+  auto berlin = detail::parse_posix_tz("CET-1CEST,M3.5.0,M10.5.0/3");
+  ASSERT_TRUE(berlin);
+  EXPECT_EQ(berlin->std_east, 3600);
+  EXPECT_EQ(berlin->dst_east, 7200);
+  auto lord_howe = detail::parse_posix_tz("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
+  ASSERT_TRUE(lord_howe);
+  EXPECT_EQ(lord_howe->dst_east - lord_howe->std_east, 1800);
+  auto santiago = detail::parse_posix_tz("<-04>4<-03>,M9.1.6/24,M4.1.6/24");
+  ASSERT_TRUE(santiago);
+  EXPECT_EQ(santiago->start.time, 86400);
+  EXPECT_FALSE(detail::parse_posix_tz("EST5EDT"));  // no rules: not used
+  EXPECT_FALSE(detail::parse_posix_tz("x"));
+  const Zone z = find_zone("Europe/Berlin");
+  // Summer time in 2040 and 2100, past the listed changes.
+  EXPECT_EQ(utc_offset_minutes(*local_to_ms(LocalDateTime{2040, 7, 1, 12}, z), z), 120);
+  EXPECT_EQ(utc_offset_minutes(*local_to_ms(LocalDateTime{2100, 1, 1, 12}, z), z), 60);
+  EXPECT_EQ(local_datetime_from_ms(*local_to_ms(LocalDateTime{2040, 3, 25, 2, 30}, z), z)->hour, 3);
 }
 
 }  // namespace

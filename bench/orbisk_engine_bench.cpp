@@ -1,0 +1,51 @@
+// Speed of the mail engine's hot paths: series expansion for a calendar
+// view, reading a conversation list answer, and the demo's folder listing.
+#include <benchmark/benchmark.h>
+
+#include "orbisk/engine/demo.hpp"
+#include "orbisk/engine/recur.hpp"
+#include "orbisk/engine/wire.hpp"
+
+namespace {
+
+using namespace orbisk_engine;
+
+void ExpandDailySeriesFromLongAgo(benchmark::State& state) {
+  const Zone z = find_zone("Europe/Berlin");
+  const TimeMs start = *local_to_ms(LocalDateTime{2000, 1, 3, 9, 0, 0, 0}, z);
+  const TimeMs from = *local_to_ms(LocalDateTime{2026, 3, 1, 0, 0, 0, 0}, z);
+  Recurrence r;
+  r.kind = static_cast<RecurrenceKind>(state.range(0));
+  r.weekdays = {0, 2, 4};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(expand_recurrence(start, 3'600'000, r, from, from + 42 * 86'400'000LL, z));
+  }
+}
+BENCHMARK(ExpandDailySeriesFromLongAgo)->Arg(0)->Arg(1)->Arg(2);
+
+void ReadThreadList(benchmark::State& state) {
+  Json list = Json::array();
+  for (int i = 0; i < 40; ++i) {
+    list.push_back(Json{{"id", "t" + std::to_string(i)},
+                        {"betreff", "Angebot Dachsanierung"},
+                        {"am", "2026-03-01T08:15:00.123+01:00"},
+                        {"mit", Json::array({Json{{"name", "Sabine Wendt"}, {"adresse", "s@w.example"}}})},
+                        {"kategorien", Json::array({"Kunde"})}});
+  }
+  const std::string text = dump_json(Json{{"faeden", list}});
+  for (auto _ : state) {
+    auto v = parse_json(text);
+    std::vector<ThreadSummary> out;
+    for (const auto& t : (*v)["faeden"]) out.push_back(read_thread_summary(t));
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(ReadThreadList);
+
+void DemoInboxListing(benchmark::State& state) {
+  DemoBackend b(DemoService::create());
+  for (auto _ : state) benchmark::DoNotOptimize(b.list_threads("p1", "eingang", {}));
+}
+BENCHMARK(DemoInboxListing);
+
+}  // namespace
