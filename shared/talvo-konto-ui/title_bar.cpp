@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "shared/gui/widgets.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace talvo_konto_ui {
@@ -104,7 +105,16 @@ float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors&
     // In a borderless window the title row is a drag area; the buttons are not.
     frame.add_hit_region(rect, gui::HitRegion::Normal);
     if (hovered) {
-      ImGui::SetTooltip("%.*s", int(tip.size()), tip.data());
+      // Through the text engine: ImGui's own font lacks letters such as
+      // the Polish "ł" and "ć".
+      ImGui::BeginTooltip();
+      ImVec4 ink = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+      gui::TextFormat format;
+      format.size = 13;
+      format.color = {std::uint8_t(ink.x * 255.f + 0.5f), std::uint8_t(ink.y * 255.f + 0.5f),
+                      std::uint8_t(ink.z * 255.f + 0.5f), 255};
+      gui::label(frame, tip, format, -1);
+      ImGui::EndTooltip();
       frame.access().record(gui::Role::ToolTip, std::string(tip));
     }
 

@@ -134,6 +134,7 @@ TEST(TitleBar, HoverShowsTheTooltipAndTheFill) {
   w.hb->move_pointer(gui::kRootViewport, centre_of(2));
   w.passes(2);
   EXPECT_TRUE(w.access().find(gui::Role::ToolTip, "Schließen").has_value());
+  EXPECT_TRUE(w.access().find(gui::Role::Label, "Schließen").has_value()) << "drawn by the text engine";
   EXPECT_GT(w.vertices({196, 43, 28, 255}, rect_of(2)), 0) << "the close button turns red";
   EXPECT_GT(w.vertices({255, 255, 255, 255}, rect_of(2)), 0) << "with a white cross";
 }
