@@ -130,6 +130,14 @@ class Host final : public gui::App {
     set_host_context(ctx);
   }
 
+  // The further windows' states go with the host, not at thread exit when
+  // what they refer to may be gone.
+  ~Host() override {
+    for (const auto& w : windows_) window_table_remove(w.id);
+  }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
   Host& set_frame_hook(FrameHook hook) {
     frame_hook_ = std::move(hook);
     return *this;

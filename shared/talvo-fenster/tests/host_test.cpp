@@ -378,6 +378,16 @@ TEST_F(HostTest, RawInputReachesTheApplicationOfItsWindow) {
   EXPECT_TRUE(std::find(root->raw_events.begin(), root->raw_events.end(), 2u) == root->raw_events.end());
 }
 
+TEST_F(HostTest, EveryDocumentGoesWithTheHost) {
+  ASSERT_TRUE(settle());
+  push_window_request(WindowRequest::open({"Eins"}));
+  push_window_request(WindowRequest::open({"Zwei"}));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(FakeApp::live.size(), 3u);
+  host.reset();
+  EXPECT_TRUE(FakeApp::live.empty());
+}
+
 TEST_F(HostTest, ClearColourIsTheRootDocumentsBackground) {
   FakeApp::live.at("Root")->background = {42, 42, 45};
   gui::Rgba c = host->clear_color();
