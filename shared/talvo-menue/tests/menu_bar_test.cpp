@@ -183,6 +183,37 @@ TEST_F(MenuBarTest, PublishFromTheActiveWindowOnlyDecidesWhoIsWokenForTheKeyRele
   EXPECT_EQ(app.root_frames, 3) << "the published context is woken for the release";
 }
 
+TEST_F(MenuBarTest, ChosenUndoReachesTheWindowsFramesAndWakesItForTheRelease) {
+  gui::Options o;
+  o.headless = true;
+  auto made = gui::Context::create(o);
+  ASSERT_TRUE(made.has_value());
+  auto& ctx = **made;
+  talvo_fenster::set_host_context(ctx);
+  struct Program : gui::App {
+    MenuBar bar;
+    std::vector<std::vector<gui::KeyEvent>> keys;  // per frame
+    void raw_input_hook(gui::Context&, gui::RawInput& raw) override { bar.handle_commands(raw); }
+    void update(gui::Frame& f) override {
+      bar.publish(f.context(), {});
+      keys.emplace_back();
+      for (const auto& e : f.input().events)
+        if (auto* k = std::get_if<gui::KeyEvent>(&e)) keys.back().push_back(*k);
+    }
+  } program;
+  ctx.run_once(program, false);
+  push_chosen_item(chosen(standard_edit_item(0, false)));
+  ctx.request_repaint();  // what a presenter does after appending
+  for (int i = 0; i < 4; ++i) ctx.run_once(program, false);
+  ASSERT_EQ(program.keys.size(), 3u) << "the release asks for a frame of its own";
+  ASSERT_EQ(program.keys[1].size(), 1u);
+  EXPECT_TRUE(program.keys[1][0].pressed);
+  EXPECT_EQ(program.keys[1][0].key, gui::Key::Z);
+  EXPECT_TRUE(program.keys[1][0].modifiers.matches_exact(gui::Modifiers::cmd()));
+  ASSERT_EQ(program.keys[2].size(), 1u);
+  EXPECT_FALSE(program.keys[2][0].pressed);
+}
+
 TEST_F(MenuBarTest, StandardEditItems) {
   set_menu_language("pl");
   auto items = edit_menu_items(false);
