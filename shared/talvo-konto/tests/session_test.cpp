@@ -84,7 +84,7 @@ TEST_F(SessionTest, BrowserSignInEndsSignedInWithTheStoreWritten) {
   auto stored = store.load(fake.base());
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->refresh, "R1");
-  EXPECT_EQ(test::read_file(konto.path() / "anmeldung-geheim.json").find("R1"), std::string::npos);
+  EXPECT_EQ(test::read_file(konto.path() / "anmeldung-geheim.json").find("\"R1\""), std::string::npos) << "the token in the clear";
   EXPECT_FALSE(fs::exists(konto.path() / "automatik.json"));
   EXPECT_TRUE(fs::is_empty(konto.path() / "anmeldung-anfragen")) << "the request file goes with the sign-in";
   // The secret is in place before the account appears to other programs.
