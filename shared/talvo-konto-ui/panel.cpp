@@ -385,7 +385,8 @@ std::optional<AccountAction> account_menu_button(gui::Frame& ui, const AccountPa
   if (clicked && !press.popup_was_open) ImGui::OpenPopup("popup");
 
   std::optional<AccountAction> result;
-  ImGui::SetNextWindowPos(ImVec2(rect.max.x, rect.max.y + 4), ImGuiCond_Always, ImVec2(1, 0));
+  // Right edge on the button's, but never past the window's left edge.
+  ImGui::SetNextWindowPos(ImVec2(std::max(rect.max.x, 300.f), rect.max.y + 4), ImGuiCond_Always, ImVec2(1, 0));
   ImGui::SetNextWindowSize(ImVec2(300, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(5, 0));
   if (ImGui::BeginPopup("popup")) {
