@@ -20,6 +20,7 @@ struct Harness : gui::App {
   std::unique_ptr<gui::Context> ctx;
   gui::HeadlessBackend* hb = nullptr;
   std::function<void(gui::Frame&)> body;
+  std::function<void(gui::Frame&)> before_central;  // panels along the edges
 
   explicit Harness(gui::Vec2 size = {1000, 760}) {
     gui::Options o;
@@ -29,6 +30,7 @@ struct Harness : gui::App {
     hb = ctx->headless_backend();
   }
   void update(gui::Frame& f) override {
+    if (before_central) before_central(f);
     gui::CentralPanel().inner_margin(gui::Margin::same(8)).show(f, [&](const gui::Rect&) {
       if (body) body(f);
     });
