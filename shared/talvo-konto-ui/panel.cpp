@@ -15,6 +15,19 @@
 
 namespace talvo_konto_ui {
 
+namespace detail {
+
+// Pop-ups, lists and hover texts are filled like the account fields, so their
+// texts read well whatever style the program gives the toolkit.
+void push_popup_colours(const AccountColors& c) {
+  auto v4 = [](gui::Color32 k) { return ImVec4(k.r / 255.f, k.g / 255.f, k.b / 255.f, k.a / 255.f); };
+  ImGui::PushStyleColor(ImGuiCol_PopupBg, v4(straight(c.field_fill())));
+  ImGui::PushStyleColor(ImGuiCol_Border, v4(straight(c.border())));
+}
+void pop_popup_colours() { ImGui::PopStyleColor(2); }
+
+}  // namespace detail
+
 namespace {
 
 constexpr gui::Color32 kAvatarColours[8] = {
@@ -76,7 +89,9 @@ void spinner(gui::Frame& ui, const AccountColors& c, float size) {
 }
 
 void tooltip(gui::Frame& ui, const AccountColors& c, std::string_view text) {
+  detail::push_popup_colours(c);
   ImGui::BeginTooltip();
+  detail::pop_popup_colours();
   text_item(ui, text, {account_font(ui.context(), 12), straight(c.text()), 300});
   ImGui::EndTooltip();
   ui.access().record(gui::Role::ToolTip, std::string(text));
@@ -389,7 +404,9 @@ std::optional<AccountAction> account_menu_button(gui::Frame& ui, const AccountPa
   ImGui::SetNextWindowPos(ImVec2(std::max(rect.max.x, 300.f), rect.max.y + 4), ImGuiCond_Always, ImVec2(1, 0));
   ImGui::SetNextWindowSize(ImVec2(300, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(5, 0));
+  detail::push_popup_colours(c);
   if (ImGui::BeginPopup("popup")) {
+    detail::pop_popup_colours();
     ImGui::PopStyleVar();
     result = account_menu(ui, in, c);
     ui.access().record({gui::Role::Menu, label, true, std::nullopt, {}});
@@ -398,6 +415,7 @@ std::optional<AccountAction> account_menu_button(gui::Frame& ui, const AccountPa
     if (result || (click_inside && !popup_shows_sign_in_block(in))) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   } else {
+    detail::pop_popup_colours();
     ImGui::PopStyleVar();
   }
   ImGui::PopID();

@@ -5,6 +5,9 @@
 
 namespace talvo_konto_ui::detail {
 
+// The account colours for the pop-up, list and hover-text windows begun next.
+void push_popup_colours(const AccountColors& c);
+void pop_popup_colours();
 // Vertical space of `h` points (plus the layout's item spacing).
 void space(float h);
 // The title and subtitle beside the pop-up's avatar.

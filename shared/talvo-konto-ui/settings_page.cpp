@@ -115,11 +115,14 @@ std::optional<std::uint8_t> theme_dropdown(gui::Frame& ui, const AccountColors& 
   ImGui::SetNextWindowPos(ImVec2(r.min.x, r.max.y + 2));
   ImGui::SetNextWindowSize(ImVec2(width, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
+  detail::push_popup_colours(c);
   if (ImGui::BeginPopup(popup.c_str())) {
+    detail::pop_popup_colours();
     ImGui::PopStyleVar();
     choice_list(ui, c, choices, current, chosen);
     ImGui::EndPopup();
   } else {
+    detail::pop_popup_colours();
     ImGui::PopStyleVar();
   }
   if (chosen != current) return chosen;
