@@ -129,3 +129,26 @@ TEST(RouteAccountAction, WindowActionsComeBackSessionActionsGoToTheThread) {
 
 }  // namespace
 }  // namespace talvo_konto_ui
+
+namespace talvo_konto_ui {
+namespace {
+
+TEST(SessionThread, EndsWhenTheSessionIsGone) {
+  auto t = start_session_thread(std::weak_ptr<talvo_konto::Session>{});
+  ASSERT_TRUE(t);
+  t->sender.send(AccountAction::of(AccountAction::Kind::SignOut));
+  t->thread.join();  // the action finds no session and the thread ends
+  SUCCEED();
+}
+
+TEST(SessionThread, EndsWhenTheSendersAreGone) {
+  auto t = start_session_thread(std::weak_ptr<talvo_konto::Session>{});
+  ASSERT_TRUE(t);
+  platform::Thread thread = std::move(t->thread);
+  { auto gone = std::move(t->sender); }
+  thread.join();
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace talvo_konto_ui

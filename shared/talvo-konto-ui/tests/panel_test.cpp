@@ -250,3 +250,30 @@ TEST(EmailField, TextIsSharedBetweenPopupAndSettingsPage) {
 
 }  // namespace
 }  // namespace talvo_konto_ui
+
+namespace talvo_konto_ui {
+namespace {
+
+TEST(AccountPopup, SecondClickClosesAndHoverShowsTheLabel) {
+  test::Harness h;
+  AccountPanelInput in = test::english_input(SignInView::signed_in("Anna Berg", "anna@firma.de"), CompanyView::no_company());
+  h.body = [&](gui::Frame& f) { account_menu_button(f, in, AccountColors::light(), 22); };
+  h.frames(2);
+  auto b = h.find(gui::Role::Button, "Account: Anna Berg");
+  ASSERT_TRUE(b);
+  h.move(b->rect->center());
+  EXPECT_TRUE(h.find(gui::Role::ToolTip, "Account: Anna Berg"));
+  h.click(b->rect->center());
+  EXPECT_TRUE(h.find(gui::Role::Menu, "Account: Anna Berg"));
+  h.click(b->rect->center());
+  EXPECT_FALSE(h.find(gui::Role::Menu, "Account: Anna Berg")) << "a second click closes it";
+  // Any click inside closes it while no e-mail field is shown.
+  h.click(b->rect->center());
+  auto title = h.find(gui::Role::Label, "Anna Berg");
+  ASSERT_TRUE(title);
+  h.click(title->rect->center());
+  EXPECT_FALSE(h.find(gui::Role::Menu, "Account: Anna Berg"));
+}
+
+}  // namespace
+}  // namespace talvo_konto_ui
