@@ -88,3 +88,43 @@ TEST(AccountWindow, NoticeUnderTheSection) {
 
 }  // namespace
 }  // namespace talvo_konto_ui
+
+namespace talvo_konto_ui {
+namespace {
+
+// Every state of the window and the pop-up in every language: no English
+// key shows through where the language has its own text.
+TEST(AccountWindow, NoEnglishTextShowsThrough) {
+  const std::pair<SignInView, CompanyView> states[] = {
+      {SignInView::not_signed_in(), CompanyView::no_company()},
+      {SignInView::not_signed_in(), CompanyView::not_chosen()},
+      {SignInView::not_signed_in(), CompanyView::with_choices({"Nord AG"})},
+      {SignInView::signing_in(true), CompanyView::no_company()},
+      {SignInView::signed_in("Anna", "anna@firma.de"), CompanyView::company("N", "Nord AG")},
+  };
+  for (Language l : {Language::German, Language::Turkish, Language::Polish}) {
+    for (const auto& [view, company] : states) {
+      AccountPanelInput in = test::english_input(view, company);
+      in.language = l;
+      test::Harness h({1100, 800});
+      h.body = [&](gui::Frame& f) {
+        account_window(f, in, AccountColors::light());
+        if (f.frame_nr() == 2) {
+          ImGui::PushID("talvo_konto_account_button");
+          ImGui::OpenPopup("popup");
+          ImGui::PopID();
+        }
+        ImGui::SetCursorScreenPos(ImVec2(1000, 10));
+        account_menu_button(f, in, AccountColors::light(), 22);
+      };
+      h.frames(4);
+      ASSERT_TRUE(h.find(gui::Role::Menu, account_button_label(in))) << "the pop-up is open";
+      for (const auto& node : h.access().nodes())
+        for (std::string_view key : account_keys())
+          if (account_tr(l, key) != key) EXPECT_NE(node.name, key) << int(l);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvo_konto_ui
