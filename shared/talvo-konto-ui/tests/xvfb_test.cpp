@@ -113,14 +113,16 @@ std::filesystem::path artefacts() {
   return out;
 }
 
-std::optional<int> run_demo(const Xvfb& x, int language, const std::filesystem::path& shot) {
+std::optional<int> run_demo(const Xvfb& x, int language, const std::filesystem::path& shot, bool closed = false) {
   std::vector<std::string> env;
   for (auto& s : environment())
     if (s.rfind("DISPLAY=", 0) != 0 && s.rfind("ASAN_OPTIONS=", 0) != 0) env.push_back(s);
   env.push_back("DISPLAY=" + x.display);
   env.push_back("ASAN_OPTIONS=detect_leaks=0");  // Mesa and X keep allocations until exit
   env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
-  pid_t demo = spawn({TALVO_KONTO_UI_DEMO, std::to_string(language), shot.string()}, env);
+  std::vector<std::string> args{TALVO_KONTO_UI_DEMO, std::to_string(language), shot.string()};
+  if (closed) args.push_back("closed");
+  pid_t demo = spawn(args, env);
   if (demo <= 0) return std::nullopt;
   return wait_for(demo, 120);
 }
@@ -157,6 +159,19 @@ TEST(AccountUiOnXvfb, ButtonPopupAndAccountWindowInFourLanguages) {
       EXPECT_EQ(pixel(shot, 1260, 100), "srgb(255,255,255)") << names[lang] << ": the open pop-up's fill";
     }
   }
+}
+
+TEST(AccountUiOnXvfb, UpdateStripWithThePopupClosed) {
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped";
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  std::filesystem::path shot = artefacts() / "update_strip_de.png";
+  std::filesystem::remove(shot);
+  auto rc = run_demo(x, 1, shot, true);
+  ASSERT_TRUE(rc) << "the demo did not finish";
+  EXPECT_EQ(*rc, 0);
+  ASSERT_TRUE(std::filesystem::exists(shot));
+  if (on_path("convert")) EXPECT_EQ(pixel(shot, 700, 45), "srgb(232,240,251)") << "the light strip's fill";
 }
 
 }  // namespace

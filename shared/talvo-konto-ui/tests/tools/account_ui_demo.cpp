@@ -2,7 +2,8 @@
 // account button and its open pop-up, the update strip and the account
 // window's content, in one language; takes a screenshot of the screen with
 // ImageMagick's `import` and exits. Run under Xvfb by the test suite.
-// Usage: talvo_konto_ui_demo <language 0-3> <screenshot.png>
+// Usage: talvo_konto_ui_demo <language 0-3> <screenshot.png> [closed]
+// ("closed" leaves the pop-up shut, so the update strip shows whole).
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@ using namespace talvo_konto_ui;
 
 struct DemoApp : gui::App {
   Language language = Language::English;
+  bool open_popup = true;
   int frames = 0;
   bool fonts_loaded = false;
   talvo_konto::UpdateCheck check;
@@ -67,7 +69,7 @@ struct DemoApp : gui::App {
           ImGui::SameLine();
           ImGui::SetCursorScreenPos(ImVec2(r.max.x - 26, r.min.y));
           // The pop-up opens as a click on the button would open it.
-          if (frames == 2) {
+          if (frames == 2 && open_popup) {
             ImGui::PushID("talvo_konto_account_button");
             ImGui::OpenPopup("popup");
             ImGui::PopID();
@@ -95,11 +97,12 @@ bool screenshot(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: talvo_konto_ui_demo <language 0-3> <screenshot.png>\n");
+    std::fprintf(stderr, "usage: talvo_konto_ui_demo <language 0-3> <screenshot.png> [closed]\n");
     return 2;
   }
   DemoApp app;
   app.language = language_from_byte(std::uint8_t(std::atoi(argv[1])));
+  app.open_popup = !(argc > 3 && std::string(argv[3]) == "closed");
   auto [tx, rx] = platform::make_channel<talvo_konto::UpdateMessage>();
   tx.send(std::string("2026.11.28"));
   app.check = talvo_konto::UpdateCheck{std::move(rx), "1.0.0", std::nullopt};
