@@ -92,9 +92,12 @@ void common_options(CURL* easy, const HttpRequest& request, const RestOptions& o
   } else {
     if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     else curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    const std::string& body = request.body ? *request.body : std::string();
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    // libcurl reads the body from the request while it runs; no copy.
+    static const char kEmpty[] = "";
+    const char* data = request.body ? request.body->data() : kEmpty;
+    const std::size_t size = request.body ? request.body->size() : 0;
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data);
   }
 }
 

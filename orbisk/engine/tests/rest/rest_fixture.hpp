@@ -242,3 +242,17 @@ class RestTest : public ::testing::Test {
 inline std::string text_of(const BackendError& e) { return e.text; }
 
 }  // namespace orbisk_engine::rest_test
+
+namespace orbisk_engine::rest_test {
+
+// Runs a python3 tool of tests/tools with `input` on standard input; its
+// standard output. Test-only: the command line is fixed.
+inline std::string run_python_tool_plain(const std::string& tool, const std::string& input, const std::string& args) {
+  TempDir dir;
+  const auto in = dir.path() / "input";
+  write_file(in, input);
+  const std::string script = std::string(QUENLOFT_SOURCE_DIR) + "/orbisk/engine/tests/tools/" + tool;
+  return run_capture("python3 '" + script + "' " + args + " < '" + in.string() + "'");
+}
+
+}  // namespace orbisk_engine::rest_test
