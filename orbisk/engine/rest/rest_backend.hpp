@@ -110,6 +110,9 @@ class RestBackend final : public MailBackend {
   std::chrono::milliseconds reopen_wait_{0};
 };
 
+// How long an open event stream may stay silent: max(wait, 30) + 15 s.
+std::chrono::seconds stream_idle_limit(std::uint32_t wait_seconds);
+
 // The count of an answer's "betroffen": a non-negative integer's low 32
 // bits, else 0.
 std::uint32_t affected_count(const Json& answer);

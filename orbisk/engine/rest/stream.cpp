@@ -71,9 +71,13 @@ std::optional<NewsEvent> news_of(const Json& data) {
 
 }  // namespace
 
+std::chrono::seconds stream_idle_limit(std::uint32_t wait_seconds) {
+  return std::chrono::seconds(std::max<std::uint64_t>(wait_seconds, 30) + 15);
+}
+
 std::chrono::milliseconds RestBackend::idle_limit(std::uint32_t wait_seconds) const {
   if (options_.stream_idle_limit) return *options_.stream_idle_limit;
-  return std::chrono::seconds(std::max<std::uint64_t>(wait_seconds, 30) + 15);
+  return stream_idle_limit(wait_seconds);
 }
 
 void RestBackend::close_stream() { stream_.reset(); }

@@ -12,7 +12,7 @@ Control (POST/GET on the control port):
         "answers": [answer, ...]}   used in order; the last one repeats
      answer: {"status": 200, "body": "text" | "body_b64": "..." | "size": N,
               "headers": {"K": "V"}, "delay": seconds, "chunked": bool,
-              "stream": [{"data": "raw text", "delay": seconds}, ...],
+              "stream": [{"data": "raw text" | "data_b64": "...", "delay": seconds}, ...],
               "hold": seconds}
      A "stream" answer sends its pieces as they are (no length, connection
      closed at the end) after waiting "delay" before each piece, then keeps
@@ -102,7 +102,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 for piece in answer["stream"]:
                     if piece.get("delay"):
                         time.sleep(piece["delay"])
-                    self.wfile.write(piece["data"].encode("utf-8", "surrogateescape"))
+                    if "data_b64" in piece:
+                        self.wfile.write(base64.b64decode(piece["data_b64"]))
+                    else:
+                        self.wfile.write(piece["data"].encode())
                     self.wfile.flush()
                 if answer.get("hold"):
                     time.sleep(answer["hold"])
