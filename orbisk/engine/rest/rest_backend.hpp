@@ -110,6 +110,20 @@ class RestBackend final : public MailBackend {
   std::chrono::milliseconds reopen_wait_{0};
 };
 
+// What one line of the event stream (line feed included) means for the news
+// operation.
+struct StreamLine {
+  enum class Kind : std::uint8_t {
+    News,     // a "data:" line with one of the four kinds of news
+    Comment,  // ":" ...: nothing new, the stream stays open
+    Skip,     // blank, another field, or data that is no news: read on
+    Invalid,  // not UTF-8: the stream ends
+  };
+  Kind kind = Kind::Skip;
+  NewsEvent news;
+};
+StreamLine read_stream_line(std::string_view line);
+
 // How long an open event stream may stay silent: max(wait, 30) + 15 s.
 std::chrono::seconds stream_idle_limit(std::uint32_t wait_seconds);
 

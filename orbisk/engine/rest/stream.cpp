@@ -71,6 +71,17 @@ std::optional<NewsEvent> news_of(const Json& data) {
 
 }  // namespace
 
+StreamLine read_stream_line(std::string_view line) {
+  if (!valid_utf8(line)) return {StreamLine::Kind::Invalid, {}};
+  if (line.size() >= 5 && line.starts_with("data:")) {
+    if (auto json = parse_answer_json(text::trim(line.substr(5))))
+      if (auto event = news_of(*json)) return {StreamLine::Kind::News, std::move(*event)};
+    return {};
+  }
+  if (line.starts_with(":")) return {StreamLine::Kind::Comment, {}};
+  return {};
+}
+
 std::chrono::seconds stream_idle_limit(std::uint32_t wait_seconds) {
   return std::chrono::seconds(std::max<std::uint64_t>(wait_seconds, 30) + 15);
 }
@@ -123,17 +134,17 @@ BackendResult<std::optional<NewsEvent>> RestBackend::news(std::uint32_t wait_sec
   }
   std::string line;
   for (;;) {
-    const auto got = stream_->read_line(line);
-    if (got != rest_detail::EventStream::LineResult::Line || !valid_utf8(line)) {
+    if (stream_->read_line(line) != rest_detail::EventStream::LineResult::Line) {
       close_stream();
       return std::optional<NewsEvent>();
     }
-    if (line.size() >= 5 && line.starts_with("data:")) {
-      if (auto json = parse_answer_json(text::trim(std::string_view(line).substr(5))))
-        if (auto event = news_of(*json)) return std::optional<NewsEvent>(std::move(*event));
-      continue;
+    auto read = read_stream_line(line);
+    switch (read.kind) {
+      case StreamLine::Kind::News: return std::optional<NewsEvent>(std::move(read.news));
+      case StreamLine::Kind::Comment: return std::optional<NewsEvent>();
+      case StreamLine::Kind::Skip: break;
+      case StreamLine::Kind::Invalid: close_stream(); return std::optional<NewsEvent>();
     }
-    if (line.starts_with(":")) return std::optional<NewsEvent>();
   }
 }
 

@@ -146,3 +146,51 @@ TEST(RestStreamLimit, IdleLimitFromTheWait) {
 
 }  // namespace
 }  // namespace orbisk_engine::rest_test
+
+namespace orbisk_engine::rest_test {
+namespace {
+
+TEST(StreamLineTable, Lines) {
+  using K = StreamLine::Kind;
+  struct Row {
+    std::string line;
+    K kind;
+    NewsKind news = NewsKind::Sync;
+  };
+  const std::vector<Row> rows = {
+      {"data: {\"typ\":\"neu\"}\n", K::News, NewsKind::NewMail},
+      {"data:{\"typ\":\"geaendert\"}", K::News, NewsKind::MailboxChanged},  // a last line without its line feed
+      {"data: \t{\"typ\":\"kalender\"} \r\n", K::News, NewsKind::CalendarChanged},
+      {"data: {\"typ\":\"sync\",\"postfach_id\":7}\n", K::News, NewsKind::Sync},
+      {"data: {\"typ\":\"Neu\"}\n", K::Skip},
+      {"data: {\"typ\":1}\n", K::Skip},
+      {"data: {}\n", K::Skip},
+      {"data: \"neu\"\n", K::Skip},
+      {"data: {\"typ\":\"neu\"} x\n", K::Skip},
+      {"data\n", K::Skip},
+      {"data:\n", K::Skip},
+      {"Data: {\"typ\":\"neu\"}\n", K::Skip},
+      {":\n", K::Comment},
+      {": ping\n", K::Comment},
+      {"\n", K::Skip},
+      {"\r\n", K::Skip},
+      {"event: neu\n", K::Skip},
+      {"id: 5\n", K::Skip},
+      {"retry: 10\n", K::Skip},
+      {": \xC3\n", K::Invalid},
+      {"data: {\"typ\":\"neu\",\"von\":\"\xED\xA0\x80\"}\n", K::Invalid},  // an encoded surrogate
+  };
+  for (const auto& row : rows) {
+    auto read = read_stream_line(row.line);
+    EXPECT_EQ(read.kind, row.kind) << row.line;
+    if (row.kind == K::News) EXPECT_EQ(read.news.kind, row.news) << row.line;
+  }
+  auto full = read_stream_line(
+      "data: {\"typ\":\"neu\",\"postfach_id\":\"m1\",\"von\":\"Anna <a@b.de>\",\"betreff\":\"Grüße\",\"faden_id\":5}\n");
+  EXPECT_EQ(full.news, (NewsEvent{NewsKind::NewMail, "m1", "Anna <a@b.de>", "Grüße", ""}));
+  // Only mailbox news carries the mailbox.
+  EXPECT_EQ(read_stream_line("data: {\"typ\":\"kalender\",\"postfach_id\":\"m1\"}\n").news, NewsEvent{NewsKind::CalendarChanged});
+}
+
+}  // namespace
+}  // namespace orbisk_engine::rest_test
