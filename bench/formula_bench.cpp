@@ -4,6 +4,7 @@
 
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/numfmt/format_value.hpp"
 
 namespace {
 
@@ -37,5 +38,23 @@ void BM_PrintGerman(benchmark::State& state) {
   state.SetItemsProcessed(std::int64_t(state.iterations()));
 }
 BENCHMARK(BM_PrintGerman);
+
+}  // namespace
+
+namespace {
+
+// Every painted cell goes through format_value.
+void BM_FormatValue(benchmark::State& state) {
+  const char* const codes[] = {"#,##0.00", "0%", "DD.MM.YYYY", "0.00E+00", "#,##0.00 €;[Red]-#,##0.00 €"};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto text = tabrix_kern::format_value(tabrix_kern::Value::number(12345.678 + double(i)),
+                                          std::string_view(codes[i % std::size(codes)]));
+    benchmark::DoNotOptimize(text);
+    ++i;
+  }
+  state.SetItemsProcessed(std::int64_t(state.iterations()));
+}
+BENCHMARK(BM_FormatValue);
 
 }  // namespace

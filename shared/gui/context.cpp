@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 #include <imgui.h>
 
@@ -92,7 +93,19 @@ platform::Result<std::unique_ptr<Context>> Context::create(const Options& option
   // The atlas is built on the CPU first; its texture needs the GL context
   // that the first window brings.
   ctx->atlas_ = std::make_unique<ImFontAtlas>();
-  ctx->atlas_->AddFontDefault();
+  {
+    // Latin with its extensions (German, Turkish, Polish), general
+    // punctuation (dashes, "…") and the euro sign.
+    static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0};
+    std::string path = options.imgui_font_path;
+    if (path.empty()) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ImFont* font = nullptr;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::fclose(f);
+      font = ctx->atlas_->AddFontFromFileTTF(path.c_str(), options.imgui_font_size, nullptr, kRanges);
+    }
+    if (!font) ctx->atlas_->AddFontDefault();
+  }
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   ctx->atlas_->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -278,11 +291,21 @@ bool Context::run_once(App& app, bool wait) {
     }
     std::vector<ViewportId> gone;
     for (const auto& vp : viewports_)
-      if (vp->id != kRootViewport &&
+      if (vp->id != kRootViewport && !vp->immediate &&
           std::none_of(shown_.begin(), shown_.end(), [&](const Deferred& d) { return d.id == vp->id; }))
         gone.push_back(vp->id);
     for (auto id : gone) close_viewport(id);
     shown_.clear();
+    // Immediate windows of a window that is gone go with it.
+    for (bool again = true; again;) {
+      again = false;
+      for (const auto& vp : viewports_)
+        if (vp->immediate && !find(vp->parent)) {
+          close_viewport(vp->id);
+          again = true;
+          break;
+        }
+    }
   }
   for (auto& d : opens_) {
     if (find(d.id)) continue;
@@ -369,6 +392,14 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   current_ = nullptr;
   hub_->building = 0;
   if (close_root) quitting_ = true;
+
+  // Immediate windows live as long as each frame of the window showing them
+  // shows them.
+  std::vector<ViewportId> unshown;
+  for (const auto& child : viewports_)
+    if (child->immediate && child->parent == vp.id && child->shown_by_frame != vp.frame_nr)
+      unshown.push_back(child->id);
+  for (auto id : unshown) close_viewport(id);
 }
 
 void Context::start_imgui(Viewport& vp) {
@@ -476,8 +507,7 @@ void Context::show_viewport_immediate(ViewportId id, const ViewportBuilder& buil
   vp->immediate = true;
   vp->parent = parent->id;
   vp->build = nullptr;
-  if (in_root_frame_ && std::none_of(shown_.begin(), shown_.end(), [&](const Deferred& d) { return d.id == id; }))
-    shown_.push_back({id, builder, nullptr});
+  vp->shown_by_frame = parent->frame_nr;
   ImGuiContext* parent_imgui = ImGui::GetCurrentContext();
   run_frame(*vp, *app_, false, &build);
   current_ = parent;
@@ -552,8 +582,9 @@ platform::Result<TextureHandle> Context::load_texture(std::string name,
                                                       std::span<const std::uint8_t> rgba,
                                                       int width, int height,
                                                       TextureOptions options) {
-  if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
-    return platform::fail(platform::ErrorKind::Invalid, "The picture is too large to show.");
+  if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide ||
+      std::int64_t(width) * height > kMaxTexturePixels)
+    return platform::fail(platform::ErrorKind::TooLarge, "The picture is too large to show.");
   if (rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
   auto entry = std::make_shared<detail::TextureEntry>();
@@ -568,8 +599,8 @@ platform::Result<TextureHandle> Context::load_texture(std::string name,
 
 platform::Result<void> Context::update_texture(const TextureHandle& tex, int x, int y, int width,
                                                int height, std::span<const std::uint8_t> rgba) {
-  if (!tex.valid() || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > tex.width() ||
-      y + height > tex.height())
+  if (!tex.valid() || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+      std::int64_t(x) + width > tex.width() || std::int64_t(y) + height > tex.height())
     return platform::fail(platform::ErrorKind::Invalid, "The picture region is outside the texture.");
   if (rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
@@ -604,6 +635,17 @@ ImGuiContext* Context::imgui_context(ViewportId id) const {
 std::uint64_t Context::frame_nr(ViewportId id) const {
   Viewport* vp = find(id);
   return vp ? vp->frame_nr : 0;
+}
+
+platform::Result<void> run_native(const Options& options,
+                                  const std::function<std::unique_ptr<App>(Context&)>& create) {
+  auto ctx = Context::create(options);
+  if (!ctx) return std::unexpected(ctx.error());
+  std::unique_ptr<App> app = create(**ctx);
+  if (!app) return platform::fail(platform::ErrorKind::Invalid, "The program could not start.");
+  auto r = (*ctx)->run(*app);
+  app.reset();  // the program's textures and state go before the windows
+  return r;
 }
 
 }  // namespace gui

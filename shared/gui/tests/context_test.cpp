@@ -335,6 +335,8 @@ TEST(Context, TexturesAreFreedWhenTheLastHandleGoes) {
   EXPECT_FALSE(ctx->update_texture(*t, 1, 1, 2, 1, red)) << "outside the texture";
   EXPECT_FALSE(ctx->load_texture("bad", px, 3, 2)) << "size does not match the bytes";
   EXPECT_FALSE(ctx->load_texture("huge", px, 1 << 20, 1));
+  EXPECT_EQ(ctx->load_texture("too many pixels", px, 16384, 16384).error().kind, platform::ErrorKind::TooLarge);
+  EXPECT_FALSE(ctx->update_texture(*t, 2147483000, 0, 1000, 1, red)) << "no overflow past the edge";
   std::optional<TextureHandle> copy = *t;
   t = platform::fail(platform::ErrorKind::Invalid, "");
   ctx->run_once(app, false);
@@ -461,6 +463,56 @@ TEST(Context, ImmediateWindowIsBuiltInsideTheRootFrame) {
   ctx->request_repaint();
   ctx->run_once(app, false);
   EXPECT_EQ(ctx->viewport_ids().size(), 1u);
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(Context, RunNativeCreatesTheProgramOnceAndEndsWithTheRoot) {
+  Options o;
+  o.headless = true;
+  int created = 0;
+  auto r = run_native(o, [&](Context& ctx) -> std::unique_ptr<App> {
+    ++created;
+    EXPECT_TRUE(ctx.headless());
+    auto app = std::make_unique<TestApp>();
+    app->on_update = [](Frame& f) { f.send(cmd::Close{}); };
+    return app;
+  });
+  EXPECT_TRUE(r.has_value());
+  EXPECT_EQ(created, 1);
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(Context, ImmediateWindowOfAFurtherWindowLivesWithItsFrames) {
+  auto ctx = make_headless();
+  TestApp app;
+  const ViewportId kChild = Id::from_text("child");
+  bool show_child = true;
+  int child_frames = 0;
+  app.on_update = [&](Frame& f) {
+    f.context().show_viewport_deferred(kSecond, {}, [&](Frame& sf) {
+      if (show_child) sf.context().show_viewport_immediate(kChild, {}, [&](Frame&) { ++child_frames; });
+    });
+  };
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->viewport_ids().size(), 3u);
+  EXPECT_EQ(child_frames, 1);
+  ctx->request_repaint_of(kRootViewport);
+  ctx->run_once(app, false);  // a root frame alone does not close it
+  EXPECT_EQ(ctx->viewport_ids().size(), 3u);
+  show_child = false;
+  ctx->request_repaint_of(kSecond);
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->viewport_ids().size(), 2u) << "its window's frame no longer showed it";
 }
 
 }  // namespace

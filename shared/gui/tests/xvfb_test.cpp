@@ -160,6 +160,7 @@ TEST(Xvfb, ExampleOpensTwoWindowsDrawsClosesOneAndExits) {
   if (on_path("convert")) {
     EXPECT_EQ(pixel(shot, 80, 300), "srgb(40,70,120)") << "the root window's left panel";
     EXPECT_EQ(pixel(shot, 700, 200), "srgb(30,140,80)") << "the second window's central panel";
+    EXPECT_EQ(pixel(shot, 700, 480), "srgb(200,120,30)") << "the immediate window";
   }
 }
 
@@ -179,6 +180,24 @@ TEST(Xvfb, TestPageOfTextAndShapes) {
     EXPECT_EQ(pixel(shot, 720, 200), "srgb(255,255,255)") << "the ring's hole";
     EXPECT_EQ(pixel(shot, 720, 168), "srgb(40,150,90)") << "the ring";
   }
+}
+
+TEST(Xvfb, IdleWindowRunsNoFrames) {
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped";
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  auto rc = run_example(x, {"--idle"});
+  ASSERT_TRUE(rc) << "the example did not finish";
+  EXPECT_EQ(*rc, 0) << "an idle window kept running frames";
+}
+
+TEST(Xvfb, WindowSystemEventsBecomeOurEvents) {
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped";
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  auto rc = run_example(x, {"--input"});
+  ASSERT_TRUE(rc) << "the example did not finish";
+  EXPECT_EQ(*rc, 0) << "SDL's events did not arrive as expected (see the example's output)";
 }
 
 }  // namespace

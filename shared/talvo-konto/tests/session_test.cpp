@@ -272,6 +272,9 @@ TEST_F(SessionTest, SilentSignInThroughTheDesktopApp) {
   auto gone = sessions_gone();
   auto o = options();
   o.silent_sign_in = true;  // the "talvo-auto" thread starts it after the delay
+  // The fake app is a python program: on a loaded machine it needs more than
+  // the fixture's short silent wait to call back.
+  o.timings.callback.silent_timeout = std::chrono::seconds(10);
   auto session = Session::open({"lumivo", "Lumivo", "1.0.0"}, std::nullopt, o);
   opened.push_back(session);
   std::mutex lock;

@@ -224,8 +224,9 @@ std::string render_number(const FormatSection& section, double x, UiLanguage lan
   if (!std::isfinite(x)) return format_general_number(x, 10);
 
   // Placeholders before and after the point, up to the exponent.
-  std::vector<char> int_places;
-  std::vector<char> frac_places;
+  // Short strings stay in their inline buffer: no allocation for usual codes.
+  std::string int_places;
+  std::string frac_places;
   {
     bool after_point = false;
     for (const auto& t : section.tokens) {

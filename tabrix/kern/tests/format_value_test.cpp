@@ -140,3 +140,24 @@ TEST(FormatValue, HostileCodesDoNotFail) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+// Booleans and errors are German only in German; separators differ in all but English.
+TEST(FormatValue, NamesAndSeparatorsInEveryLanguage) {
+  struct Row { UiLanguage language; const char* boolean; const char* error; const char* general; };
+  for (auto row : {Row{UiLanguage::German, "WAHR", "#NV", "1234,5"}, Row{UiLanguage::English, "TRUE", "#N/A", "1234.5"},
+                   Row{UiLanguage::Turkish, "TRUE", "#N/A", "1234,5"}, Row{UiLanguage::Polish, "TRUE", "#N/A", "1234,5"}}) {
+    ScopedUiLanguage scope(row.language);
+    EXPECT_EQ(format_value(Value::boolean(true), std::nullopt).text, row.boolean);
+    EXPECT_EQ(value_to_text(Value::boolean(true)), row.boolean);
+    EXPECT_EQ(format_value(Value::error(ErrorCode::NA), std::nullopt).text, row.error);
+    EXPECT_EQ(value_to_text(Value::error(ErrorCode::NA)), row.error);
+    EXPECT_EQ(format_value(Value::number(1234.5), std::nullopt).text, row.general);
+    EXPECT_EQ(value_to_text(Value::number(0.1 + 0.2)), row.language == UiLanguage::English ? "0.3" : "0,3");
+  }
+}
+
+}  // namespace
+}  // namespace tabrix_kern

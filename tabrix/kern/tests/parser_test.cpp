@@ -181,5 +181,19 @@ TEST_F(ParserTest, DepthLimit) {
   EXPECT_EQ(error(std::string(200, '(') + "1" + std::string(200, ')')), "<ok>");
 }
 
+// Trees just inside the bound go through every walk: print, compare, copy.
+TEST_F(ParserTest, TreesAtTheDepthLimitWalkSafely) {
+  std::string nested = std::string(kMaxFormulaDepth - 2, '(') + "A1" + std::string(kMaxFormulaDepth - 2, ')');
+  std::string chain = "A1";
+  for (int i = 0; i < kMaxFormulaDepth - 2; ++i) chain += "+A1";
+  for (const auto& text : {nested, chain}) {
+    auto f = parse_formula(text, false);
+    ASSERT_TRUE(f) << f.error();
+    EXPECT_EQ(f->text.view(), text);
+    Node copy = *f->tree;
+    EXPECT_EQ(copy, *f->tree);
+  }
+}
+
 }  // namespace
 }  // namespace tabrix_kern

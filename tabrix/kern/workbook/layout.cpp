@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "shared/platform/unicode.hpp"
+
 namespace tabrix_kern {
 
 // ---------------------------------------------------------------------------
@@ -215,24 +217,9 @@ struct Json {
   bool boolean = false;
   double number = 0;
   std::string text;
-  std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
-
-  // Out of line: the members' vector may only be destroyed once Json is complete.
-  Json();
-  Json(const Json&);
-  Json(Json&&) noexcept;
-  Json& operator=(const Json&);
-  Json& operator=(Json&&) noexcept;
-  ~Json();
+  std::vector<Json> items;        // array elements, or object values
+  std::vector<std::string> keys;  // object keys, one per item
 };
-
-Json::Json() = default;
-Json::Json(const Json&) = default;
-Json::Json(Json&&) noexcept = default;
-Json& Json::operator=(const Json&) = default;
-Json& Json::operator=(Json&&) noexcept = default;
-Json::~Json() = default;
 
 using Fail = std::unexpected<std::string>;
 
@@ -324,24 +311,6 @@ class Parser {
     return v;
   }
 
-  static void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-
   std::optional<std::uint32_t> hex4() {
     if (s_.size() - at_ < 4) return std::nullopt;
     std::uint32_t v = 0;
@@ -357,28 +326,6 @@ class Parser {
     return v;
   }
 
-  // Length of a well-formed UTF-8 sequence at `at_`, or 0.
-  std::size_t utf8_length() const {
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s_[at_ + i]); };
-    auto cont = [&](std::size_t i) { return at_ + i < s_.size() && (b(i) & 0xC0) == 0x80; };
-    unsigned char c = b(0);
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-      if (!cont(1) || !cont(2)) return 0;
-      if (c == 0xE0 && b(1) < 0xA0) return 0;
-      if (c == 0xED && b(1) > 0x9F) return 0;  // surrogates
-      return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-      if (!cont(1) || !cont(2) || !cont(3)) return 0;
-      if (c == 0xF0 && b(1) < 0x90) return 0;
-      if (c == 0xF4 && b(1) > 0x8F) return 0;
-      return 4;
-    }
-    return 0;
-  }
-
   std::expected<std::string, std::string> parse_string() {
     ++at_;  // the opening quote
     std::string out;
@@ -391,7 +338,7 @@ class Parser {
       }
       if (static_cast<unsigned char>(ch) < 0x20) return fail("control character in string");
       if (ch != '\\') {
-        std::size_t n = utf8_length();
+        std::size_t n = platform::utf8_sequence_length(s_, at_);
         if (n == 0) return fail("invalid UTF-8");
         out.append(s_.substr(at_, n));
         at_ += n;
@@ -421,7 +368,7 @@ class Parser {
           } else if (code >= 0xDC00 && code <= 0xDFFF) {
             return fail("lone surrogate");
           }
-          append_utf8(out, code);
+          platform::append_utf8(out, code);
           break;
         }
         default: return fail("bad escape");
@@ -477,7 +424,8 @@ class Parser {
       ++at_;
       auto value = parse_value(depth + 1);
       if (!value) return value;
-      v.members.emplace_back(std::move(*key), std::move(*value));
+      v.keys.push_back(std::move(*key));
+      v.items.push_back(std::move(*value));
       skip_space();
       if (at_ >= s_.size()) return fail("unterminated object");
       if (s_[at_] == ',') {
@@ -513,8 +461,8 @@ class Record {
 
   const Json* get(std::string_view key) const {
     if (json_.kind == Json::Kind::Object) {
-      for (const auto& [k, v] : json_.members) {
-        if (k == key) return &v;
+      for (std::size_t i = 0; i < json_.keys.size(); ++i) {
+        if (json_.keys[i] == key) return &json_.items[i];
       }
       return nullptr;
     }
@@ -603,9 +551,8 @@ std::optional<ChartKind> as_chart_kind(const Json* v) {
   const std::string* name = nullptr;
   if (v->kind == Json::Kind::String) {
     name = &v->text;
-  } else if (v->kind == Json::Kind::Object && v->members.size() == 1 &&
-             v->members[0].second.kind == Json::Kind::Null) {
-    name = &v->members[0].first;
+  } else if (v->kind == Json::Kind::Object && v->keys.size() == 1 && v->items[0].kind == Json::Kind::Null) {
+    name = &v->keys[0];
   }
   if (!name) return std::nullopt;
   for (std::uint8_t i = 0; i < kChartKindCount; ++i) {

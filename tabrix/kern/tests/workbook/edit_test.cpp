@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/numfmt/number_format.hpp"
 #include "test_util.hpp"
 
 namespace tabrix_kern {
@@ -14,6 +15,41 @@ CellStyle bold_style() {
   CellStyle s;
   s.bold = true;
   return s;
+}
+
+TEST(SetCellInput, ImpliedFormatsAndKeptStyles) {
+  ScopedUiLanguage german(UiLanguage::German);
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  CellStyle two_decimals;
+  two_decimals.number_format = SharedText("0.00");
+  s.set_style(0, 0, two_decimals);
+  ASSERT_TRUE(set_cell_input(wb, 0, 0, 0, "5%", 2026));
+  EXPECT_DOUBLE_EQ(s.content_at(0, 0).value().as_number(), 0.05);
+  EXPECT_EQ(*s.style_at(0, 0).number_format, "0%");
+  ASSERT_TRUE(set_cell_input(wb, 0, 0, 0, "7", 2026));
+  EXPECT_EQ(*s.style_at(0, 0).number_format, "0%");
+  ASSERT_TRUE(set_cell_input(wb, 0, 1, 0, "24.12.2026", 2026));
+  ASSERT_TRUE(s.style_at(1, 0).number_format);
+  EXPECT_EQ(number_format_kind(s.style_at(1, 0).number_format->view()), NumberFormatKind::Date);
+
+  CellStyle marked;
+  marked.bold = true;
+  marked.fill_color = Rgb{255, 255, 0};
+  s.set_style(2, 0, marked);
+  ASSERT_TRUE(set_cell_input(wb, 0, 2, 0, "hallo", 2026));
+  EXPECT_EQ(s.style_at(2, 0), marked);
+  EXPECT_EQ(shown(s, 2, 0), "hallo");
+
+  ASSERT_TRUE(set_cell_input(wb, 0, 3, 0, "x", 2026));
+  ASSERT_TRUE(set_cell_input(wb, 0, 3, 0, "", 2026));
+  EXPECT_EQ(s.cell_at(3, 0), nullptr);
+
+  ASSERT_TRUE(set_cell_input(wb, 0, 4, 0, "=A1*2", 2026));
+  auto refused = set_cell_input(wb, 0, 4, 0, "=1+", 2026);
+  ASSERT_FALSE(refused);
+  EXPECT_FALSE(refused.error().empty());
+  EXPECT_EQ(shown(s, 4, 0), "=A1*2");
 }
 
 TEST(ClearRange, ContentsFormatsOrBoth) {
@@ -155,6 +191,38 @@ TEST(ShiftCells, ValidationSourcesFollowInCanonicalSyntax) {
   EXPECT_EQ(*wb.sheets[0].validations[1].source, "ja;nein");
   EXPECT_EQ(*wb.sheets[1].validations[0].source, "=SUM(S!$A$2:$A$3)");
   EXPECT_EQ(wb.sheets[1].validations[0].area, (Area{0, 0, 0, 0}));
+}
+
+// An undo snapshot taken before the edits never sees them.
+TEST(ShiftCells, SnapshotsStayUntouched) {
+  Workbook wb = workbook_with({"S", "T"});
+  for (std::uint32_t r = 0; r < 300; ++r) {
+    wb.sheets[0].set_content(r, r % 5, number(r));
+    wb.sheets[1].set_content(r, 0, formula("=S!A" + std::to_string(r + 1)));
+  }
+  wb.sheets[0].notes.insert_or_assign(Pos{7, 7}, SharedText("n"));
+  const Workbook snapshot = wb;
+  const Workbook reference = wb;
+  ASSERT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, 3, 2));
+  delete_rows_cols(wb, 0, Axis::Columns, 1, 1);
+  clear_range(wb, 0, Area{0, 0, 50, 4}, true, true);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(snapshot.sheets[i].cells == reference.sheets[i].cells);
+    EXPECT_TRUE(snapshot.sheets[i].notes == reference.sheets[i].notes);
+  }
+  EXPECT_FALSE(wb.sheets[1].cells == reference.sheets[1].cells);
+  EXPECT_EQ(shown(snapshot.sheets[1], 10, 0), "=S!A11");
+  EXPECT_EQ(shown(wb.sheets[1], 10, 0), "=S!A13");
+}
+
+TEST(ShiftCells, HugeCountsAreHarmless) {
+  Workbook wb = workbook_with({"S"});
+  wb.sheets[0].set_content(5, 0, number(1));
+  wb.sheets[0].set_content(0, 1, formula("=A6+A2"));
+  EXPECT_FALSE(shift_cells(wb, 0, Axis::Rows, 3, INT64_MAX));
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 3, INT64_MIN));
+  EXPECT_EQ(wb.sheets[0].cells.size(), 1u);
+  EXPECT_EQ(shown(wb.sheets[0], 0, 1), "=#REF!+A2");
 }
 
 TEST(ShiftCells, DefinedNamesUseTheFirstSheet) {
