@@ -183,13 +183,16 @@ TEST(StreamLineTable, Lines) {
   for (const auto& row : rows) {
     auto read = read_stream_line(row.line);
     EXPECT_EQ(read.kind, row.kind) << row.line;
-    if (row.kind == K::News) EXPECT_EQ(read.news.kind, row.news) << row.line;
+    if (row.kind == K::News) {
+      EXPECT_EQ(read.news.kind, row.news) << row.line;
+    }
   }
   auto full = read_stream_line(
       "data: {\"typ\":\"neu\",\"postfach_id\":\"m1\",\"von\":\"Anna <a@b.de>\",\"betreff\":\"Grüße\",\"faden_id\":5}\n");
   EXPECT_EQ(full.news, (NewsEvent{NewsKind::NewMail, "m1", "Anna <a@b.de>", "Grüße", ""}));
   // Only mailbox news carries the mailbox.
-  EXPECT_EQ(read_stream_line("data: {\"typ\":\"kalender\",\"postfach_id\":\"m1\"}\n").news, NewsEvent{NewsKind::CalendarChanged});
+  EXPECT_EQ(read_stream_line("data: {\"typ\":\"kalender\",\"postfach_id\":\"m1\"}\n").news,
+            (NewsEvent{NewsKind::CalendarChanged, "", "", "", ""}));
 }
 
 }  // namespace
