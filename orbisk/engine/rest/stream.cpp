@@ -94,9 +94,6 @@ std::chrono::milliseconds RestBackend::idle_limit(std::uint32_t wait_seconds) co
 void RestBackend::close_stream() { stream_.reset(); }
 
 BackendResult<NewsEvent> RestBackend::open_stream(std::uint32_t wait_seconds) {
-  auto token = account_->access_token();
-  if (!token) return backend_fail(token.error());
-
   const auto now = std::chrono::steady_clock::now();
   if (last_open_ && now - *last_open_ < options_.short_stream) {
     reopen_wait_ = reopen_wait_.count() == 0 ? options_.reopen_delay
@@ -106,6 +103,9 @@ BackendResult<NewsEvent> RestBackend::open_stream(std::uint32_t wait_seconds) {
   } else {
     reopen_wait_ = std::chrono::milliseconds(0);
   }
+  // After the wait: a token taken before it could have run out meanwhile.
+  auto token = account_->access_token();
+  if (!token) return backend_fail(token.error());
 
   rest_detail::HttpRequest request;
   request.url = account_->server() + "/api/mail/strom";

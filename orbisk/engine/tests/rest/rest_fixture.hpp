@@ -93,6 +93,7 @@ class FakeMail {
     const auto port_file = dir_.path() / "port";
     const std::string script = std::string(QUENLOFT_SOURCE_DIR) + "/orbisk/engine/tests/tools/fake_mail.py";
     const auto& certs = certificates();
+    if (tls_ && !certs.ok) return;
     const std::string cert = certs.cert.string(), key = certs.key.string();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -103,8 +104,14 @@ class FakeMail {
         ::execlp("python3", "python3", script.c_str(), port_file.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int i = 0; i < 1000 && !std::filesystem::exists(port_file); ++i)
+    for (int i = 0; i < 1000 && !std::filesystem::exists(port_file); ++i) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {  // python3 did not start
+        pid_ = -1;
+        return;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!std::filesystem::exists(port_file)) return;
     const std::string ports = read_file(port_file);
     const auto space = ports.find(' ');
     if (space != std::string::npos) {
