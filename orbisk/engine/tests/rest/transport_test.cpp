@@ -203,6 +203,13 @@ TEST_F(RestTest, AnswerSizeCap) {
   EXPECT_EQ(fits->size(), 200000u);
 }
 
+TEST_F(RestTest, DefaultCapIs64MiB) {
+  // Announced by its length, so the client refuses it before reading it.
+  fake.route("GET", "/api/mail/nachrichten/big/original", json::array({{{"size", (64 << 20) + 1}}}));
+  auto b = backend();
+  EXPECT_EQ(b.original_message("big").error(), BackendError::unavailable(std::string(rest_texts::kTooLarge)));
+}
+
 TEST_F(RestTest, TimeOutText) {
   fake.route("GET", "/api/kalender", json::array({{{"status", 200}, {"body", "{}"}, {"delay", 2}}}));
   auto o = options();
