@@ -9,6 +9,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/tests/xlsx_save/save_util.hpp"
 #include "tabrix/kern/workbook/layout.hpp"
+#include "tabrix/kern/xlsx/package.hpp"
 
 namespace tabrix_kern {
 namespace {
@@ -83,7 +84,7 @@ TEST(XlsxSavePackage, ContentTypesAndRootRelationships) {
   const std::string& root = p["_rels/.rels"];
   EXPECT_TRUE(contains(root, "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                              "relationships/officeDocument\" Target=\"xl/workbook.xml\""));
-  EXPECT_TRUE(contains(root, "Id=\"rId3\" Type=\"" + std::string(kLayoutRelType) + "\" Target=\"tabrix/layout.json\""));
+  EXPECT_TRUE(contains(root, "Id=\"rId3\" Type=\"" + std::string(xlsx::kLayoutRelType) + "\" Target=\"tabrix/layout.json\""));
 }
 
 TEST(XlsxSavePackage, SavingTwiceGivesTheSameBytes) {

@@ -39,9 +39,6 @@ inline constexpr std::string_view kNsSheetDrawing =
 inline constexpr std::string_view kNsDynamicArray =
     "http://schemas.microsoft.com/office/spreadsheetml/2017/dynamicarray";
 
-// The package relationship that names the layout part; the reader looks for
-// exactly this text.
-inline constexpr std::string_view kLayoutRelType = "urn:quenloft:tabrix:layout";
 inline constexpr std::string_view kLayoutPartName = "tabrix/layout.json";
 
 // Peers refuse a cell text longer than this many UTF-16 code units.

@@ -6,6 +6,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/workbook/layout.hpp"
 #include "tabrix/kern/workbook/sheet_objects.hpp"
+#include "tabrix/kern/xlsx/package.hpp"
 #include "tabrix/kern/xlsx/save/charts.hpp"
 #include "tabrix/kern/xlsx/save/notes.hpp"
 #include "tabrix/kern/xlsx/save/styles.hpp"
@@ -111,7 +112,7 @@ std::expected<std::vector<PackagePart>, std::string> build_xlsx_parts(const Work
   RelList root;
   add_relationship(root, "officeDocument", "xl/workbook.xml");
   add_relationship(root, "extended-properties", "docProps/app.xml");
-  add_relationship(root, kLayoutRelType, std::string(kLayoutPartName));
+  add_relationship(root, xlsx::kLayoutRelType, std::string(kLayoutPartName));
   ctx.add_part("_rels/.rels", "", write_relationships_part(root));
 
   std::vector<PackagePart> parts;
