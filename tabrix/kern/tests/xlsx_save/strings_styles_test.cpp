@@ -166,3 +166,21 @@ TEST(XlsxSaveStyles, ManyDistinctStylesKeepFirstUseIndexes) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+using namespace save_testing;
+
+TEST(XlsxSaveStrings, IllFormedUtf8BecomesReplacementCharacters) {
+  Workbook wb = book({"Blatt\xC3"});
+  wb.sheets[0].set_content(0, 0, text("a\xFF" "b"));
+  wb.sheets[0].notes.insert_or_assign(Pos{0, 0}, SharedText("\xED\xA0\x80x"));
+  Unpacked p = save_and_unpack(wb);
+  EXPECT_TRUE(contains(p["xl/workbook.xml"], "name=\"Blatt\xEF\xBF\xBD\""));
+  EXPECT_TRUE(contains(p["xl/sharedStrings.xml"], "a\xEF\xBF\xBD" "b"));
+  EXPECT_FALSE(contains(p["xl/comments1.xml"], "\xED\xA0\x80"));
+}
+
+}  // namespace
+}  // namespace tabrix_kern

@@ -126,7 +126,7 @@ std::string chart_range_ref(const SaveContext& ctx, std::size_t sheet, const Cha
   std::string ref = quote_sheet_name(ctx.workbook.sheets[sheet].name) + "!";
   ref += cell(std::min(a.row, b.row), std::min(a.col, b.col));
   if (a != b) ref += ":" + cell(std::max(a.row, b.row), std::max(a.col, b.col));
-  return xml_escape(ref);
+  return xml_text(ref);
 }
 
 namespace {
@@ -155,7 +155,7 @@ std::string str_ref(const SaveContext& ctx, std::size_t sheet, const Chart& char
   for (std::uint32_t p = first; p <= last; ++p) {
     Pos at = cell_of(chart, shape.data, line, p);
     std::string text = cell_display_text(ctx.workbook, sheet, at.row, at.col, ctx.results.computed);
-    out += "<c:pt idx=\"" + std::to_string(p - first) + "\"><c:v>" + xml_escape(text) + "</c:v></c:pt>";
+    out += "<c:pt idx=\"" + std::to_string(p - first) + "\"><c:v>" + xml_text(text) + "</c:v></c:pt>";
   }
   out += "</c:strCache></c:strRef>";
   return out;
@@ -175,7 +175,7 @@ std::string write_chart_part(const SaveContext& ctx, std::size_t sheet, const Ch
   out += kNsOfficeRels;
   out += "\"><c:roundedCorners val=\"0\"/><c:chart>";
   if (!chart.title.empty()) {
-    out += "<c:title><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>" + xml_escape(chart.title) +
+    out += "<c:title><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>" + xml_text(chart.title) +
            "</a:t></a:r></a:p></c:rich></c:tx><c:overlay val=\"0\"/></c:title>";
   }
   out += "<c:autoTitleDeleted val=\"0\"/><c:plotArea><c:layout/><c:";
@@ -243,7 +243,7 @@ std::string write_chart_anchor(const Sheet& sheet, const Chart& chart, std::size
   out += marker("from", anchor.col, 0, anchor.row, 0);
   out += marker("to", to_col, col_off, to_row, row_off);
   out += "<xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"" + std::to_string(k + 2) +
-         "\" name=\"" + xml_escape(name + " " + std::to_string(k + 1)) +
+         "\" name=\"" + xml_text(name + " " + std::to_string(k + 1)) +
          "\"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x=\"0\" y=\"0\"/>"
          "<a:ext cx=\"0\" cy=\"0\"/></xdr:xfrm><a:graphic><a:graphicData uri=\"";
   out += kNsChart;

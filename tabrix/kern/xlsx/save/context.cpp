@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/workbook/sheet_objects.hpp"
@@ -32,13 +33,29 @@ std::string write_relationships_part(const RelList& list) {
     out += "\" Type=\"";
     out += list[i].type;
     out += "\" Target=\"";
-    out += xml_escape(list[i].target);
+    out += xml_text(list[i].target);
     out += '"';
     if (list[i].external) out += " TargetMode=\"External\"";
     out += "/>";
   }
   out += "</Relationships>";
   return out;
+}
+
+namespace {
+
+bool is_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string xml_text(std::string_view text) {
+  if (is_ascii(text)) return xml_escape(text);
+  return xml_escape(platform::valid_utf8(text));
 }
 
 bool is_hex_escape_at(std::string_view text, std::size_t at) {
@@ -52,7 +69,10 @@ bool is_hex_escape_at(std::string_view text, std::size_t at) {
   return true;
 }
 
-std::string escape_shared_string(std::string_view text) {
+std::string escape_shared_string(std::string_view raw) {
+  std::string fixed;
+  if (!is_ascii(raw)) fixed = platform::valid_utf8(raw);
+  std::string_view text = fixed.empty() ? raw : std::string_view(fixed);
   bool any = false;
   for (std::size_t i = 0; i + 7 <= text.size() && !any; ++i) any = is_hex_escape_at(text, i);
   if (!any) return xml_escape(text);

@@ -99,6 +99,9 @@ std::string write_relationships_part(const RelList& list);
 
 // xml_escape (workbook/sheet_objects.hpp) is the rule for attribute values
 // and element text. Shared strings and notes also protect a literal "_xHHHH_".
+// xml_escape of the text made well-formed first (ill-formed UTF-8 as U+FFFD):
+// one bad byte would make a peer refuse the whole file.
+std::string xml_text(std::string_view text);
 bool is_hex_escape_at(std::string_view text, std::size_t at);
 std::string escape_shared_string(std::string_view text);
 // The text cut to at most `max_units` UTF-16 code units, never inside a

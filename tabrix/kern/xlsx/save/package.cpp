@@ -35,15 +35,15 @@ std::string write_workbook_part(const Workbook& workbook) {
   out += "\"><workbookPr/><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
     const std::string n = std::to_string(i + 1);
-    out += "<sheet name=\"" + xml_escape(workbook.sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n +
+    out += "<sheet name=\"" + xml_text(workbook.sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n +
            "\"/>";
   }
   out += "</sheets>";
   if (!workbook.names.empty()) {
     out += "<definedNames>";
     for (const auto& name : workbook.names) {
-      out += "<definedName name=\"" + xml_escape(name.name) + "\">" +
-             xml_escape(cell_formula_for_save(name.formula)) + "</definedName>";
+      out += "<definedName name=\"" + xml_text(name.name) + "\">" +
+             xml_text(cell_formula_for_save(name.formula)) + "</definedName>";
     }
     out += "</definedNames>";
   }

@@ -56,7 +56,7 @@ void write_auto_filter(std::string& out, const SaveContext& ctx, std::size_t ind
     if (std::find(texts.begin(), texts.end(), std::string()) != texts.end()) inner += " blank=\"1\"";
     inner += ">";
     for (const auto& t : texts) {
-      if (!t.empty()) inner += "<filter val=\"" + xml_escape(t) + "\"/>";
+      if (!t.empty()) inner += "<filter val=\"" + xml_text(t) + "\"/>";
     }
     inner += "</filters></filterColumn>";
   }
@@ -107,10 +107,10 @@ void write_conditional_formats(std::string& out, SaveContext& ctx, const Sheet& 
             out += "</cfRule>";
           } else if constexpr (std::is_same_v<K, cond::ContainsText>) {
             out += " type=\"containsText\"" + dxf_priority_attrs(ctx, cf.style, priority) +
-                   " operator=\"containsText\" text=\"" + xml_escape(kind.text) + "\">";
+                   " operator=\"containsText\" text=\"" + xml_text(kind.text) + "\">";
             std::string formula = "NOT(ISERROR(SEARCH(\"" + double_quotes(kind.text) + "\"," +
                                   pos_text(cf.area.r0, cf.area.c0) + ")))";
-            out += "<formula>" + xml_escape(formula) + "</formula></cfRule>";
+            out += "<formula>" + xml_text(formula) + "</formula></cfRule>";
           } else if constexpr (std::is_same_v<K, cond::DuplicateValues>) {
             out += " type=\"duplicateValues\"" + dxf_priority_attrs(ctx, cf.style, priority) + "/>";
           } else if constexpr (std::is_same_v<K, cond::Top10>) {
@@ -163,7 +163,7 @@ void write_validations(std::string& out, SaveContext& ctx, std::size_t index) {
       formula = "\"" + double_quotes(joined) + "\"";
     }
     written.push_back("<dataValidation type=\"list\" allowBlank=\"1\" showErrorMessage=\"1\" sqref=\"" +
-                      range_ref_text(v.area) + "\"><formula1>" + xml_escape(formula) +
+                      range_ref_text(v.area) + "\"><formula1>" + xml_text(formula) +
                       "</formula1></dataValidation>");
   }
   if (written.empty()) return;
@@ -179,7 +179,7 @@ void write_hyperlinks(std::string& out, const Sheet& sheet, RelList& rels) {
     out += "<hyperlink ref=\"" + pos_text(pos.row, pos.col) + "\"";
     std::string_view a = address.view();
     if (!a.empty() && a.front() == '#') {
-      out += " location=\"" + xml_escape(a.substr(1)) + "\"/>";
+      out += " location=\"" + xml_text(a.substr(1)) + "\"/>";
     } else {
       std::string id = add_relationship(rels, "hyperlink", std::string(a));
       rels.back().external = true;

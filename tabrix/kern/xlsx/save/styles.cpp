@@ -61,7 +61,7 @@ std::string write_font(const CellStyle& style) {
   out += "\"/>";
   if (style.text_color) out += "<color rgb=\"" + color_argb_text(*style.text_color) + "\"/>";
   out += "<name val=\"";
-  out += style.font_name ? xml_escape(style.font_name->view()) : std::string("Calibri");
+  out += style.font_name ? xml_text(style.font_name->view()) : std::string("Calibri");
   out += "\"/></font>";
   return out;
 }
@@ -157,7 +157,7 @@ std::string write_styles_part(const SaveContext& ctx) {
   if (!codes.empty()) {
     std::vector<std::string> items;
     for (std::size_t i = 0; i < codes.size(); ++i) {
-      items.push_back("<numFmt numFmtId=\"" + std::to_string(164 + i) + "\" formatCode=\"" + xml_escape(codes[i]) +
+      items.push_back("<numFmt numFmtId=\"" + std::to_string(164 + i) + "\" formatCode=\"" + xml_text(codes[i]) +
                       "\"/>");
     }
     out += write_section("numFmts", items);

@@ -99,7 +99,7 @@ std::string write_table_columns(const std::vector<std::string>& names,
                                 const std::optional<std::vector<std::string>>& tails) {
   std::string out;
   for (std::size_t j = 0; j < names.size(); ++j) {
-    out += "<tableColumn id=\"" + std::to_string(j + 1) + "\" name=\"" + xml_escape(names[j]) + "\"";
+    out += "<tableColumn id=\"" + std::to_string(j + 1) + "\" name=\"" + xml_text(names[j]) + "\"";
     out += tails ? (*tails)[j] : std::string("/>");
   }
   return out;

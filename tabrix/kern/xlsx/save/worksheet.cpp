@@ -249,7 +249,7 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
         } else {
           out += "><f>";
         }
-        out += xml_escape(cell_formula_for_save(*formula));
+        out += xml_text(cell_formula_for_save(*formula));
         out += "</f>";
         if (!e.v.empty() || (e.type && std::string_view(e.type) == "str")) out += "<v>" + e.v + "</v>";
         out += "</c>";
