@@ -256,3 +256,44 @@ TEST(XlsxSaveRoundTrip, OpenOfSaveGivesTheWorkbookBack) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+using namespace save_testing;
+
+TEST(XlsxSaveRoundTrip, SavingTheReopenedWorkbookGivesTheSameBytes) {
+  for (const Case& c : kCases) {
+    Workbook wb = c.build();
+    RecalcView view;
+    auto first = save_xlsx(wb, view);
+    ASSERT_TRUE(first);
+    auto opened = xlsx::open_xlsx(first->bytes);
+    ASSERT_TRUE(opened);
+    auto second = save_xlsx(*opened, view);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(first->bytes == second->bytes) << c.label;
+  }
+}
+
+TEST(XlsxSaveRoundTrip, ReportedLossesAreWhatComesBack) {
+  Workbook wb = book({"S"});
+  std::string long_text(40000, 'x');
+  wb.sheets[0].set_content(0, 0, text(long_text));
+  std::vector<std::string> items(100, "Eintrag");
+  wb.sheets[0].validations = {ListValidation{items, std::nullopt, Area{1, 0, 1, 0}},
+                              ListValidation{{"a", "b"}, std::nullopt, Area{2, 0, 2, 0}}};
+  RecalcView view;
+  auto saved = save_xlsx(wb, view);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->losses, (std::vector<SaveLoss>{{SaveLossKind::TextCut, 0, Pos{0, 0}},
+                                                  {SaveLossKind::ListTooLong, 0, Pos{1, 0}}}));
+  auto opened = xlsx::open_xlsx(saved->bytes);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->sheets[0].content_at(0, 0).value().as_text(), std::string(32767, 'x'));
+  ASSERT_EQ(opened->sheets[0].validations.size(), 1u);
+  EXPECT_EQ(opened->sheets[0].validations[0].items, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace tabrix_kern
