@@ -310,3 +310,33 @@ TEST(XlsxSaveTables, HeaderCellsHoldTheColumnNames) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+using namespace save_testing;
+
+TEST(XlsxSaveCharts, SeriesAlongRows) {
+  ScopedUiLanguage turkish(UiLanguage::Turkish);
+  Workbook wb = book({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 1, text("Jan"));
+  s.set_content(0, 2, text("Feb"));
+  s.set_content(1, 0, text("Nord"));
+  s.set_content(1, 1, number(1));
+  s.set_content(1, 2, number(2));
+  Chart c;
+  c.data = Area{0, 0, 1, 2};
+  c.by_rows = true;
+  c.size = {100, 100};
+  s.charts.push_back(c);
+  Unpacked p = save_and_unpack(wb);
+  const std::string& xml = p["xl/charts/chart1.xml"];
+  EXPECT_TRUE(contains(xml, "<c:tx><c:strRef><c:f>S!$A$2</c:f>"));
+  EXPECT_TRUE(contains(xml, "<c:cat><c:strRef><c:f>S!$B$1:$C$1</c:f>"));
+  EXPECT_TRUE(contains(xml, "<c:val><c:numRef><c:f>S!$B$2:$C$2</c:f>"));
+  EXPECT_TRUE(contains(p["xl/drawings/drawing1.xml"], "name=\"Grafik 1\""));
+}
+
+}  // namespace
+}  // namespace tabrix_kern
