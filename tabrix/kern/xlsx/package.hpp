@@ -20,7 +20,7 @@ namespace tabrix_kern::xlsx {
 inline constexpr std::uint64_t kMaxPartBytes = (1ull << 30) - 1;
 
 // The relationship type of the program's own layout part; compared whole.
-inline constexpr std::string_view kLayoutRelType = "urn:quenloft:tabrix:relationships:layout";
+inline constexpr std::string_view kLayoutRelType = "urn:quenloft:tabrix:layout";
 
 struct Package {
   platform::zip::Reader zip;
