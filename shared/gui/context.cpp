@@ -217,7 +217,7 @@ void Context::close_viewport(ViewportId id) {
     std::lock_guard lock(hub_->mutex);
     hub_->due.erase(id);
   }
-  commands_.erase(id);
+  std::erase_if(commands_, [&](const auto& sent) { return sent.first == id; });
   viewports_.erase(it);
 }
 
@@ -256,6 +256,9 @@ bool Context::run_once(App& app, bool wait) {
       case detail::BackendEvent::Kind::Input:
         if (std::holds_alternative<PointerMovedEvent>(e.event)) vp->pointer_inside = true;
         if (std::holds_alternative<PointerGoneEvent>(e.event)) vp->pointer_inside = false;
+        // The window system's own report below corrects this where it has one.
+        if (auto* f = std::get_if<WindowFocusEvent>(&e.event))
+          vp->info.focused = f->focused ? Focus::Yes : Focus::No;
         vp->pending.events.push_back(std::move(e.event));
         break;
       case detail::BackendEvent::Kind::CloseRequested:
@@ -516,50 +519,65 @@ void Context::show_viewport_immediate(ViewportId id, const ViewportBuilder& buil
 }
 
 void Context::send_viewport_cmd_to(ViewportId id, ViewportCommand c) {
-  commands_[id].push_back(std::move(c));
+  commands_.push_back({id, std::move(c)});
 }
 
 std::vector<ViewportCommand> Context::pending_commands(ViewportId id) const {
-  auto it = commands_.find(id);
-  return it == commands_.end() ? std::vector<ViewportCommand>{} : it->second;
+  std::vector<ViewportCommand> out;
+  for (const auto& [to, c] : commands_)
+    if (to == id) out.push_back(c);
+  return out;
 }
 
 bool Context::cancel_close_sent(ViewportId id) const {
-  auto it = commands_.find(id);
-  if (it == commands_.end()) return false;
-  return std::any_of(it->second.begin(), it->second.end(),
-                     [](const ViewportCommand& c) { return std::holds_alternative<cmd::CancelClose>(c); });
+  return std::any_of(commands_.begin(), commands_.end(), [&](const auto& sent) {
+    return sent.first == id && std::holds_alternative<cmd::CancelClose>(sent.second);
+  });
 }
 
 void Context::apply_commands(std::optional<ViewportId> only) {
-  std::map<ViewportId, std::vector<ViewportCommand>> all;
+  // In the order sent, across windows too: which window ends up in front
+  // depends on the order of their Focus commands.
+  std::vector<std::pair<ViewportId, ViewportCommand>> due;
   if (only) {
-    auto it = commands_.find(*only);
-    if (it == commands_.end()) return;
-    all[*only] = std::move(it->second);
-    commands_.erase(it);
+    auto split = std::stable_partition(commands_.begin(), commands_.end(),
+                                       [&](const auto& sent) { return sent.first != *only; });
+    due.assign(std::make_move_iterator(split), std::make_move_iterator(commands_.end()));
+    commands_.erase(split, commands_.end());
   } else {
-    all = std::move(commands_);
+    due = std::move(commands_);
     commands_.clear();
   }
-  for (auto& [id, list] : all) {
+  auto opening = [&](ViewportId id) {
+    auto in = [&](const std::vector<Deferred>& l) {
+      return std::any_of(l.begin(), l.end(), [&](const Deferred& d) { return d.id == id; });
+    };
+    return in(shown_) || in(opens_);
+  };
+  std::vector<std::pair<ViewportId, ViewportCommand>> later;
+  for (auto& [id, c] : due) {
     Viewport* vp = find(id);
-    if (!vp) continue;  // a window that is gone or not open yet
-    for (auto& c : list) {
-      if (std::holds_alternative<cmd::Close>(c)) {
-        vp->close_next = true;
-        hub_->request(id, 0);
-      } else if (std::holds_alternative<cmd::CancelClose>(c)) {
-        vp->info.close_requested = false;
-        vp->close_next = false;
-      } else {
-        // No frame is asked for: a program that sends a command every frame
-        // must not keep the loop from sleeping. The window system's own
-        // events bring the next frame where the window changed.
-        backend_->apply(id, c, vp->info);
-      }
+    if (!vp) {
+      // A window shown in this pass opens after the frame that showed it;
+      // its commands wait for it. Those to a window that is gone are dropped.
+      if (opening(id)) later.push_back({id, std::move(c)});
+      continue;
+    }
+    if (std::holds_alternative<cmd::Close>(c)) {
+      vp->close_next = true;
+      hub_->request(id, 0);
+    } else if (std::holds_alternative<cmd::CancelClose>(c)) {
+      vp->info.close_requested = false;
+      vp->close_next = false;
+    } else {
+      // No frame is asked for: a program that sends a command every frame
+      // must not keep the loop from sleeping. The window system's own
+      // events bring the next frame where the window changed.
+      backend_->apply(id, c, vp->info);
     }
   }
+  commands_.insert(commands_.begin(), std::make_move_iterator(later.begin()),
+                   std::make_move_iterator(later.end()));
 }
 
 std::optional<ViewportInfo> Context::viewport_info(ViewportId id) const {

@@ -232,7 +232,7 @@ class Context {
   };
   std::vector<Deferred> shown_;  // deferred windows shown in the current root frame
   bool in_root_frame_ = false;
-  std::map<ViewportId, std::vector<ViewportCommand>> commands_;
+  std::vector<std::pair<ViewportId, ViewportCommand>> commands_;  // in the order sent
   IdStore store_;
   std::shared_ptr<detail::TextureQueue> texture_queue_;
   std::vector<Deferred> opens_;  // deferred windows asked for outside a root frame

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "shared/gui/detail/font_face.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace gui {
 
@@ -16,29 +17,11 @@ namespace gui {
 
 namespace {
 
-// Decodes one scalar value at s[i]; returns its length (1 for invalid bytes).
+// One scalar value at s[i] and its length; each byte that starts no
+// well-formed sequence reads as one U+FFFD, so indexes count bad bytes singly.
 std::size_t decode(std::string_view s, std::size_t i, char32_t& out) {
-  unsigned char c = s[i];
-  std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-  if (len == 1) {
-    out = c;
-    return 1;
-  }
-  if (len == 0 || i + len > s.size()) {
-    out = 0xFFFD;
-    return 1;
-  }
-  char32_t cp = c & (0x7F >> len);
-  for (std::size_t j = 1; j < len; ++j) {
-    unsigned char cc = s[i + j];
-    if ((cc & 0xC0) != 0x80) {
-      out = 0xFFFD;
-      return 1;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+  auto [cp, len] = platform::next_scalar(s, i);
+  if (len == 0) {
     out = 0xFFFD;
     return 1;
   }
@@ -59,27 +42,7 @@ std::u32string utf8_to_u32(std::string_view s) {
   return out;
 }
 
-std::string u32_to_utf8(std::u32string_view s) {
-  std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string u32_to_utf8(std::u32string_view s) { return platform::encode_utf8(s); }
 
 std::size_t utf8_offset(std::string_view s, std::size_t index) {
   std::size_t i = 0;

@@ -86,6 +86,7 @@ class Writer {
     bool after_key = false;
   };
   void before_value();
+  void close_level(char bracket);  // the innermost level, already checked
   void newline_indent();
   void write_escaped(std::string_view s);
   template <class J>

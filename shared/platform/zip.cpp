@@ -202,6 +202,9 @@ Result<Reader> Reader::index(std::unique_ptr<Impl> impl) {
     // libzip hands out names as C strings, so a name with a NUL arrives cut
     // at the NUL; what is left is checked like any other name.
     std::string name = st.name;
+    // Some packagers root their part names ("/word/document.xml"); entries are
+    // looked up, never extracted, so the rooted name means the same part.
+    if (name.size() > 1 && name.front() == '/') name.erase(0, 1);
     if (!is_safe_name(name)) {
       logger()->debug("skipping an entry with an unsafe name");
       continue;

@@ -281,6 +281,57 @@ TEST(Context, WindowCommandsUpdateWhatTheFrameReports) {
   EXPECT_FALSE(info->visible);
 }
 
+TEST(Context, FocusEventsSetWhatTheFrameReports) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::vector<Focus> seen;
+  app.on_update = [&](Frame& f) { seen.push_back(f.info().focused); };
+  ctx->run_once(app, false);
+  hb->push(kRootViewport, WindowFocusEvent{true});
+  ctx->run_once(app, false);
+  hb->push(kRootViewport, WindowFocusEvent{false});
+  ctx->run_once(app, false);
+  EXPECT_EQ(seen, (std::vector<Focus>{Focus::Unknown, Focus::Yes, Focus::No}));
+}
+
+TEST(Context, CommandsToAWindowShownInThisPassWaitForItToOpen) {
+  auto ctx = make_headless();
+  TestApp app;
+  std::vector<ViewportInfo> second;
+  app.on_update = [&](Frame& f) {
+    f.context().show_viewport_deferred(kSecond, {}, [&](Frame& sf) { second.push_back(sf.info()); });
+    if (f.frame_nr() == 1) {
+      f.context().send_viewport_cmd_to(kSecond, cmd::Title{"Zweites"});
+      f.context().send_viewport_cmd_to(kSecond, cmd::Close{});
+    }
+  };
+  ctx->run_once(app, false);
+  ASSERT_EQ(second.size(), 1u) << "the new window's first frame runs in the same pass";
+  EXPECT_EQ(second[0].title, "Zweites");
+  EXPECT_TRUE(second[0].close_requested);
+}
+
+TEST(Context, CommandsToSeveralWindowsAreCarriedOutInTheOrderSent) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  const ViewportId third = Id::from_text("test-window").with(2);
+  app.on_update = [&](Frame& f) {
+    f.context().show_viewport_deferred(kSecond, {}, [](Frame&) {});
+    f.context().show_viewport_deferred(third, {}, [](Frame&) {});
+  };
+  ctx->run_once(app, false);
+  for (ViewportId id : {third, kRootViewport, kSecond, third}) ctx->send_viewport_cmd_to(id, cmd::Focus{});
+  EXPECT_EQ(ctx->pending_commands(third).size(), 2u);
+  ctx->request_repaint_of(kRootViewport);
+  ctx->run_once(app, false);
+  std::vector<ViewportId> order;
+  for (const auto& [id, c] : hb->applied())
+    if (std::holds_alternative<cmd::Focus>(c)) order.push_back(id);
+  EXPECT_EQ(order, (std::vector<ViewportId>{third, kRootViewport, kSecond, third}));
+}
+
 TEST(Context, HitRegionsReachTheBackendAndDecidePresses) {
   auto ctx = make_headless();
   TestApp app;

@@ -6,53 +6,17 @@
 #include <cmath>
 #include <limits>
 
+#include "shared/platform/xml.hpp"
 #include "vantrel/doc/docx.hpp"
 
 namespace vantrel_doc {
 
 std::string escape_xml_text(std::string_view text) {
+  // One form for Word content, attributes and HTML: the quote becomes &quot;
+  // so the result also serves in attribute values, while tab, line feed and
+  // carriage return stay raw (the HTML writer turns line feeds into <br>).
   std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-          if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') out.push_back(static_cast<char>(c));
-      }
-      ++i;
-      continue;
-    }
-    // Multi-byte: copied when it is valid UTF-8 and a character XML allows;
-    // anything else is dropped so that the file always parses.
-    std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (len == 0 || c > 0xF4 || i + len > text.size()) {
-      ++i;
-      continue;
-    }
-    char32_t cp = c & (0x7F >> len);
-    bool ok = true;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    const char32_t min = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-    if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      ++i;
-      continue;
-    }
-    if (cp != 0xFFFE && cp != 0xFFFF) out.append(text.substr(i, len));
-    i += len;
-  }
+  platform::xml::append_escaped(out, text, {.quote = true, .carriage_return = false});
   return out;
 }
 
