@@ -184,3 +184,19 @@ TEST(XlsxSaveStrings, IllFormedUtf8BecomesReplacementCharacters) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+TEST(XlsxSaveStyles, BuiltinNumberFormatIds) {
+  const std::pair<std::string_view, std::optional<std::uint32_t>> rows[] = {
+      {"General", 0},  {"0", 1},           {"#,##0.00", 4},     {"0%", 9},    {"# ?\?/?\?", 13},
+      {"DD.MM.YYYY", 14}, {"[h]:mm:ss", 46}, {"@", 49},         {"0.000", std::nullopt},
+      {"#,##0 \u20ac;-#,##0 \u20ac", std::nullopt},  // a currency form is saved as a custom code
+      {"general", std::nullopt},
+  };
+  for (const auto& [code, id] : rows) EXPECT_EQ(builtin_number_format_id(code), id) << code;
+}
+
+}  // namespace
+}  // namespace tabrix_kern

@@ -1,35 +1,13 @@
 #include "tabrix/kern/xlsx/save/styles.hpp"
 
 #include <cmath>
-#include <utility>
 
 #include "tabrix/kern/workbook/sheet_objects.hpp"
+#include "tabrix/kern/xlsx/styles.hpp"
 
 namespace tabrix_kern {
 
 namespace {
-
-// Ids 5-8, 23-36 and 41-44 are left out on purpose: their codes depend on the
-// reader's locale, so they are saved as custom codes.
-constexpr std::pair<std::uint32_t, std::string_view> kBuiltinFormats[] = {
-    {0, "General"},       {1, "0"},
-    {2, "0.00"},          {3, "#,##0"},
-    {4, "#,##0.00"},      {9, "0%"},
-    {10, "0.00%"},        {11, "0.00E+00"},
-    {12, "# ?/?"},        {13, "# ?" "?/??"},
-    {14, "DD.MM.YYYY"},   {15, "DD. MMM YY"},
-    {16, "DD. MMM"},      {17, "MMM YY"},
-    {18, "h:mm AM/PM"},   {19, "h:mm:ss AM/PM"},
-    {20, "hh:mm"},        {21, "hh:mm:ss"},
-    {22, "DD.MM.YYYY hh:mm"},
-    {37, "#,##0 ;(#,##0)"},
-    {38, "#,##0 ;[Red](#,##0)"},
-    {39, "#,##0.00;(#,##0.00)"},
-    {40, "#,##0.00;[Red](#,##0.00)"},
-    {45, "mm:ss"},        {46, "[h]:mm:ss"},
-    {47, "mm:ss.0"},      {48, "##0.0E+0"},
-    {49, "@"},
-};
 
 constexpr std::string_view kLineStyleNames[] = {"thin", "medium", "thick", "double", "dashed", "dotted"};
 
@@ -44,8 +22,12 @@ std::uint32_t intern_text(std::vector<std::string>& list, std::string_view text)
 }
 
 std::optional<std::uint32_t> builtin_number_format_id(std::string_view code) {
-  for (const auto& [id, text] : kBuiltinFormats) {
-    if (text == code) return id;
+  if (code == "General") return 0;
+  for (std::uint32_t id = 1; id <= 49; ++id) {
+    // The reader's currency forms (5-8) hold a currency sign that other
+    // programs replace by their own: written as custom codes they stay as they are.
+    if (id >= 5 && id <= 8) continue;
+    if (auto text = xlsx::builtin_format_code(id); text && *text == code) return id;
   }
   return std::nullopt;
 }
