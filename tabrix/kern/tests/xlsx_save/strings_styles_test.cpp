@@ -70,6 +70,17 @@ TEST(XlsxSaveStrings, LongTextIsCutInUtf16UnitsAndReported) {
   EXPECT_EQ(losses, (std::vector<SaveLoss>{{SaveLossKind::TextCut, 0, Pos{0, 0}},
                                            {SaveLossKind::TextCut, 0, Pos{5, 2}}}));
   EXPECT_EQ(cut_to_utf16_units(std::string(32767, 'a'), kMaxCellTextUnits), std::nullopt);
+
+  // A formula's text result is cut the same way.
+  Workbook f = book({"S"});
+  f.sheets[0].set_content(0, 0, formula("=REPT(\"x\",40000)"));
+  FakeResults results;
+  results.values[{0, 0, 0}] = Value::text(SharedText(std::string(40000, 'x')));
+  losses.clear();
+  const std::string xml = save_and_unpack(f, results, &losses)["xl/worksheets/sheet1.xml"];
+  EXPECT_TRUE(contains(xml, "<v>" + std::string(32767, 'x') + "</v>"));
+  EXPECT_FALSE(contains(xml, std::string(32768, 'x')));
+  EXPECT_EQ(losses, (std::vector<SaveLoss>{{SaveLossKind::TextCut, 0, Pos{0, 0}}}));
 }
 
 TEST(XlsxSaveStyles, DefaultStylesOnly) {
