@@ -202,6 +202,10 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
   const bool extras = !header_texts.empty() || !spill_areas.empty();
 
   out += "<sheetData>";
+  // Positions come in the cell map's order, so one walking iterator finds
+  // every stored cell without a lookup per position.
+  auto cell_it = sheet.cells.begin();
+  const auto cell_end = sheet.cells.end();
   for (auto& [row, cols] : rows) {
     if (extras) {
       std::sort(cols.begin(), cols.end());
@@ -219,14 +223,15 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
     }
     out += ">";
     for (std::uint32_t col : cols) {
-      const SheetCell* cell = sheet.cell_at(row, col);
+      const Pos pos{row, col};
+      while (cell_it != cell_end && cell_it->first < pos) ++cell_it;
+      const SheetCell* cell = (cell_it != cell_end && cell_it->first == pos) ? &cell_it->second : nullptr;
       std::uint32_t s = ctx.style_id(cell ? cell->style : CellStyle::default_style());
       out += "<c r=\"";
       append_column_letters(out, col);
       out += std::to_string(std::uint64_t(row) + 1);
       out += '"';
       if (s != 0) out += " s=\"" + std::to_string(s) + "\"";
-      const Pos pos{row, col};
       auto header = header_texts.find(pos);
       if (header != header_texts.end()) {
         out += " t=\"s\"><v>";
@@ -235,7 +240,14 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
         continue;
       }
       const Formula* formula = cell ? cell->content.formula() : nullptr;
-      Encoded e = encode_value(ctx, index, pos, ctx.value_at(index, row, col), formula != nullptr);
+      Value value;
+      const Value* computed = ctx.results.computed ? ctx.results.computed(CellKey{index, row, col}) : nullptr;
+      if (computed) {
+        value = *computed;
+      } else if (cell && !formula) {
+        value = cell->content.value();
+      }
+      Encoded e = encode_value(ctx, index, pos, value, formula != nullptr);
       if (e.type) {
         out += " t=\"";
         out += e.type;
