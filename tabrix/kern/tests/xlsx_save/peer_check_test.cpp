@@ -275,14 +275,17 @@ TEST(XlsxSavePeers, LibreOfficeShowsOurValues) {
   fs::create_directories(outdir);
   fs::path profile = path.parent_path() / "lo_profile";
   Ran r = run("soffice -env:UserInstallation=file://" + profile.string() +
-              " --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76,1 --outdir '" +
+              " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' --outdir '" +
               outdir.string() + "' '" + path.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
-  std::string csv = read_text(outdir / "lo.csv");
-  // Every text is quoted (the filter's last option).
-  EXPECT_TRUE(contains(csv, "\"Name\",\"Menge\",\"Preis\"\n\"Äpfel\",10,1.25\n\"Birnen <rot>\",20,2.5\n"
-                            "\"Kirschen \"\"süß\"\"\",30,3.75\n,60,\"xy\"\n"
-                            "TRUE,\"#N/A\",\" leading and _x0041_ literal\"\n,,\n\"Zusammengeführt\",,"))
+  // One file per sheet (the filter's last option).
+  std::string csv = read_text(outdir / "lo-Daten & Werte.csv");
+  std::string second = read_text(outdir / "lo-Zweites.csv");
+  // The LibreOffice of Debian 12 does not know SEQUENCE: its spill is not compared.
+  EXPECT_TRUE(contains(second, "6,Kopf,\nf,,\ng,,\nf,,\n,,\n,,\nverborgen,,")) << second;
+  EXPECT_TRUE(contains(csv, "Name,Menge,Preis\n\u00c4pfel,10,1.25\nBirnen <rot>,20,2.5\n"
+                            "\"Kirschen \"\"s\u00fc\u00df\"\"\",30,3.75\n,60,xy\n"
+                            "TRUE,#N/A, leading and _x0041_ literal\n,,\nZusammengef\u00fchrt,,"))
       << csv;
 }
 
