@@ -9,6 +9,7 @@
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 #include "tabrix/kern/xlsx/drawing.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
@@ -74,12 +75,31 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
   } else {
     std::string_view text = raw.text;
     if (!text.empty() && text.front() == '=') text.remove_prefix(1);
-    auto tree = parse_formula_tree(text, false);
-    if (!tree) {
-      state.formula_lost = true;
-      return std::nullopt;
+    bool plain = raw.type.empty();
+    if (plain && col < kMaxCols) {
+      if (state.column_memo.size() <= col) state.column_memo.resize(std::size_t(col) + 1);
+      auto& memo = state.column_memo[col];
+      // The printer is canonical and reads back to the same tree, so a text
+      // equal to the print of the moved formula above is that formula.
+      if (memo.tree && memo.row + 1 == row && (memo.last_try_hit || row % 32 == 0)) {
+        Node moved = shift_relative_refs(*memo.tree, 1, 0);
+        std::string printed = write_formula(moved, false, false);
+        memo.last_try_hit = printed == text;
+        if (memo.last_try_hit) formula = Formula{SharedText(printed), std::make_shared<const Node>(std::move(moved))};
+      }
     }
-    formula = Formula::from_node(std::move(*tree));
+    if (!formula) {
+      auto tree = parse_formula_tree(text, false);
+      if (!tree) {
+        state.formula_lost = true;
+        return std::nullopt;
+      }
+      formula = Formula::from_node(std::move(*tree));
+    }
+    if (plain && col < state.column_memo.size()) {
+      state.column_memo[col].row = row;
+      state.column_memo[col].tree = formula->tree;
+    }
     if (raw.type == "shared") {
       state.shared_anchors.insert_or_assign(std::string(raw.si), SharedAnchor{row, col, formula->tree});
     } else if (raw.type == "array") {
@@ -142,8 +162,9 @@ float points_to_pixels(float points) { return round_hundredths(points * 4.0f / 3
 
 class SheetDataReader final : public XmlEventHandler {
  public:
-  SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses)
-      : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses) {}
+  SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses,
+                  std::size_t part_bytes)
+      : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses), part_bytes_(part_bytes) {}
 
   XmlTreeBuilder tree;
 
@@ -153,6 +174,7 @@ class SheetDataReader final : public XmlEventHandler {
         in_sheet_data_ = true;
         return {};
       }
+      if (e.kind == XmlEvent::Kind::Start && e.name == "dimension") reserve_for(find_attr(e.attrs, "ref"));
       return tree.push_event(e);
     }
     switch (e.kind) {
@@ -173,18 +195,20 @@ class SheetDataReader final : public XmlEventHandler {
                        [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     // Of repeated positions the last one counts; an entirely default last
-    // cell empties the position.
-    std::vector<std::pair<Pos, SheetCell>> kept;
-    kept.reserve(cells_.size());
+    // cell empties the position. Compacted in place: no second copy.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
       if (i + 1 < cells_.size() && cells_[i + 1].first == cells_[i].first) continue;
       auto& c = cells_[i].second;
       if (c.content.is_empty() && c.style.is_default()) continue;
-      kept.push_back(std::move(cells_[i]));
+      if (kept != i) cells_[kept] = std::move(cells_[i]);
+      ++kept;
     }
+    cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(kept), cells_.end());
+    sheet_.cells =
+        CellMap::from_sorted(std::make_move_iterator(cells_.begin()), std::make_move_iterator(cells_.end()));
     cells_.clear();
     cells_.shrink_to_fit();
-    sheet_.cells = CellMap::from_sorted(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     if (!std::is_sorted(formulas_.cached.begin(), formulas_.cached.end(),
                         [](const auto& a, const auto& b) { return a.first < b.first; })) {
       std::stable_sort(formulas_.cached.begin(), formulas_.cached.end(),
@@ -255,6 +279,17 @@ class SheetDataReader final : public XmlEventHandler {
       next_col_ = sat_add(raw_.col, 1);
       store_cell();
     }
+  }
+
+  // The declared used range sizes the cell list up front; the part's size
+  // bounds it (a stored cell takes at least a dozen bytes of markup), so a
+  // false declaration cannot make us reserve much.
+  void reserve_for(std::optional<std::string_view> ref) {
+    if (!ref) return;
+    auto area = parse_area(*ref);
+    if (!area) return;
+    std::uint64_t declared = std::uint64_t(area->r1 - area->r0 + 1) * (area->c1 - area->c0 + 1);
+    cells_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared, part_bytes_ / 12)));
   }
 
   void read_row_attributes(Attrs attrs, std::uint32_t row) {
@@ -341,6 +376,7 @@ class SheetDataReader final : public XmlEventHandler {
   std::uint32_t phonetic_depth_ = 0;
   Target target_ = Target::None;
   RawCell raw_;
+  std::size_t part_bytes_;
   std::vector<std::pair<Pos, SheetCell>> cells_;
   bool sorted_ = true;
 };
@@ -836,7 +872,7 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   if (!*bytes) return std::unexpected(damaged_message());
   Sheet sheet = Sheet::named(std::move(sheet_name));
   FormulaReadState formulas;
-  SheetDataReader reader(sheet, context, formulas, losses);
+  SheetDataReader reader(sheet, context, formulas, losses, (*bytes)->size());
   if (auto r = run_event_loop(as_text(**bytes), reader); !r) return std::unexpected(std::move(r.error()));
   bytes->reset();  // the part's bytes are no longer needed
   reader.finish_cells();

@@ -159,6 +159,22 @@ TEST(XlsxFormulas, PlainSharedAndArray) {
   EXPECT_TRUE(has(losses, ImportLoss::Formulas));
 }
 
+TEST(XlsxFormulas, FormulasCopiedDownAColumn) {
+  auto s = cells("<row r='1'><c r='A1'><f>$B$1*B1</f></c></row><row r='2'><c r='A2'><f>$B$1*B2</f></c></row>"
+                 "<row r='3'><c r='A3'><f>$B$1*B9</f></c></row><row r='4'><c r='A4'><f>b4 * 2</f></c></row>"
+                 "<row r='5'><c r='A5'><f>SUM(B5:C5)</f></c></row><row r='6'><c r='A6'><f>SUM(B6:C6)</f></c></row>"
+                 "<row r='8'><c r='A8'><f>SUM(B8:C8)</f></c></row><row r='1048576'><c r='A1048576'><f>B1048576</f>"
+                 "</c></row>");
+  EXPECT_EQ(shown(s, 0, 0), "=$B$1*B1");
+  EXPECT_EQ(shown(s, 1, 0), "=$B$1*B2");
+  EXPECT_EQ(shown(s, 2, 0), "=$B$1*B9");
+  EXPECT_EQ(shown(s, 3, 0), "=B4*2");
+  EXPECT_EQ(shown(s, 4, 0), "=SUM(B5:C5)");
+  EXPECT_EQ(shown(s, 5, 0), "=SUM(B6:C6)");
+  EXPECT_EQ(shown(s, 7, 0), "=SUM(B8:C8)");
+  EXPECT_EQ(shown(s, kLastRow, 0), "=B1048576");
+}
+
 TEST(XlsxFormulas, SharedTextReplacesTheAnchor) {
   FormulaReadState state;
   ASSERT_TRUE(read_cell_formula(state, {"A1", "shared", "", "0"}, 0, 1));
