@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_set>
 
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
@@ -667,6 +668,9 @@ void read_conditional_formats(const XmlElement& root, const SheetReadContext& co
 // [SECTION] auto filter
 // ---------------------------------------------------------------------------
 
+// One pass over the stored cells of the data rows, so the work grows with the
+// cells and rows, never with rows times filter columns. A row without a
+// stored cell in a filter column shows the empty text there.
 void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadState& state) {
   const XmlElement* af = root.child("autoFilter");
   if (!af) return;
@@ -679,32 +683,103 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
   last = std::min(last, area->r1);
   AutoFilter filter;
   filter.area = *area;
+
+  struct Work {
+    std::uint32_t col_id = 0;
+    std::uint32_t abs_col = 0;
+    std::vector<std::string_view> kept;
+    bool blank = false;
+    std::vector<std::string> distinct;
+    std::unordered_set<std::string> seen;
+    std::uint32_t expect_row = 0;
+    void add(const std::string& text) {
+      if (seen.insert(text).second) distinct.push_back(text);
+    }
+  };
+  std::vector<Work> works;
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> by_col;
   for (const XmlElement* fc : af->children_named("filterColumn")) {
     auto col = attr_u32(fc->attr("colId"));
     const XmlElement* filters = fc->child("filters");
     if (!col || !filters || filters->child("dateGroupItem")) continue;
     std::uint64_t abs_col = std::uint64_t(area->c0) + *col;
     if (abs_col > kLastCol) continue;
-    std::vector<std::string_view> kept;
+    Work w;
+    w.col_id = *col;
+    w.abs_col = static_cast<std::uint32_t>(abs_col);
     for (const XmlElement* f : filters->children_named("filter"))
-      if (auto v = f->attr("val")) kept.push_back(*v);
-    bool blank = attr_is_true(filters->attr("blank"));
-    std::vector<std::string> distinct;
-    for (std::uint32_t r = area->r0 + 1; r <= last && r > area->r0; ++r) {
-      std::string text = filter_display_text(sheet, state, r, static_cast<std::uint32_t>(abs_col));
-      if (std::find(distinct.begin(), distinct.end(), text) == distinct.end()) distinct.push_back(std::move(text));
-    }
-    std::vector<std::string> hidden;
-    for (auto& text : distinct) {
-      bool keep = text.empty() ? blank
-                               : std::any_of(kept.begin(), kept.end(),
-                                             [&](std::string_view k) { return ascii_iequal(k, text); });
-      if (!keep) hidden.push_back(std::move(text));
-    }
-    if (!hidden.empty()) filter.columns.push_back(FilterColumn{*col, std::move(hidden)});
+      if (auto v = f->attr("val")) w.kept.push_back(*v);
+    w.blank = attr_is_true(filters->attr("blank"));
+    w.expect_row = area->r0 + 1;
+    by_col[w.abs_col].push_back(works.size());
+    works.push_back(std::move(w));
   }
-  for (std::uint32_t r = area->r0 + 1; r <= last && r > area->r0; ++r)
-    if (filter_hides_row(filter, sheet, state, r)) sheet.hidden_rows.insert(r);
+
+  // Display texts of the stored cells in filter columns, by row then column.
+  struct Shown {
+    std::uint32_t row, col;
+    std::string text;
+  };
+  std::vector<Shown> shown;
+  bool has_rows = last > area->r0;
+  if (has_rows && !works.empty()) {
+    for (auto it = sheet.cells.lower_bound(Pos{area->r0 + 1, 0}); it != sheet.cells.end() && it->first.row <= last;
+         ++it) {
+      auto found = by_col.find(it->first.col);
+      if (found == by_col.end()) continue;
+      std::string text = filter_display_text(sheet, state, it->first.row, it->first.col);
+      for (std::size_t i : found->second) {
+        Work& w = works[i];
+        if (it->first.row > w.expect_row) w.add(std::string());
+        w.expect_row = it->first.row + 1;
+        w.add(text);
+      }
+      shown.push_back({it->first.row, it->first.col, std::move(text)});
+    }
+  }
+  std::vector<std::unordered_set<std::string>> hidden_sets;
+  std::vector<std::uint32_t> hidden_cols_of;  // absolute column of each kept filter column
+  for (Work& w : works) {
+    if (has_rows && w.expect_row <= last) w.add(std::string());
+    std::vector<std::string> hidden;
+    for (auto& text : w.distinct) {
+      bool keep = text.empty() ? w.blank
+                               : std::any_of(w.kept.begin(), w.kept.end(),
+                                             [&](std::string_view k) { return ascii_iequal(k, text); });
+      if (!keep) hidden.push_back(text);
+    }
+    if (hidden.empty()) continue;
+    hidden_sets.emplace_back(hidden.begin(), hidden.end());
+    hidden_cols_of.push_back(w.abs_col);
+    filter.columns.push_back(FilterColumn{w.col_id, std::move(hidden)});
+  }
+
+  // Rows to hide: a shown text in a hidden list, or a missing cell in a
+  // column whose hidden list holds the empty text.
+  if (!filter.columns.empty() && has_rows) {
+    std::vector<std::uint32_t> gap_cols;
+    for (std::size_t i = 0; i < hidden_sets.size(); ++i)
+      if (hidden_sets[i].count(std::string())) gap_cols.push_back(hidden_cols_of[i]);
+    std::sort(gap_cols.begin(), gap_cols.end());
+    gap_cols.erase(std::unique(gap_cols.begin(), gap_cols.end()), gap_cols.end());
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> hidden_by_col;
+    for (std::size_t i = 0; i < hidden_cols_of.size(); ++i) hidden_by_col[hidden_cols_of[i]].push_back(i);
+    std::size_t at = 0;
+    for (std::uint32_t r = area->r0 + 1; r <= last; ++r) {
+      bool hide = false;
+      std::size_t present_gap_cols = 0;
+      for (; at < shown.size() && shown[at].row == r; ++at) {
+        const Shown& cell = shown[at];
+        if (std::binary_search(gap_cols.begin(), gap_cols.end(), cell.col)) ++present_gap_cols;
+        if (auto found = hidden_by_col.find(cell.col); found != hidden_by_col.end() && !hide)
+          for (std::size_t i : found->second)
+            if (hidden_sets[i].count(cell.text)) hide = true;
+      }
+      if (present_gap_cols < gap_cols.size()) hide = true;
+      if (hide) sheet.hidden_rows.insert(r);
+      if (r == kLastRow) break;
+    }
+  }
   sheet.filter = std::move(filter);
 }
 

@@ -365,6 +365,39 @@ TEST(XlsxFilter, HiddenTextsAndRows) {
   EXPECT_FALSE(body(data + "<autoFilter ref='nope'/>").filter);
 }
 
+// The one-pass filter reading hides exactly the rows the row-by-row test hides.
+TEST(XlsxFilter, AgreesWithTheRowTest) {
+  std::string data = "<sheetData>";
+  unsigned seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 5; };
+  const char* words[] = {"a", "b", "B", "c", ""};
+  for (int r = 2; r <= 60; ++r) {
+    std::string row = "<row r='" + std::to_string(r) + "'>";
+    for (char col : {'A', 'B', 'C'}) {
+      auto w = next();
+      if (w == 4) continue;  // a gap
+      row += std::string("<c r='") + col + std::to_string(r) + "' t='inlineStr'><is><t>" + words[w] + "</t></is></c>";
+    }
+    data += row + "</row>";
+  }
+  data += "</sheetData>";
+  for (std::string_view columns :
+       {"<filterColumn colId='0'><filters><filter val='a'/></filters></filterColumn>",
+        "<filterColumn colId='1'><filters blank='1'><filter val='b'/></filters></filterColumn>"
+        "<filterColumn colId='2'><filters><filter val='c'/><filter val='A'/></filters></filterColumn>",
+        "<filterColumn colId='1'><filters><filter val='c'/></filters></filterColumn>"
+        "<filterColumn colId='1'><filters blank='1'/></filterColumn>"}) {
+    auto s = body(data + "<autoFilter ref='A1:C80'>" + std::string(columns) + "</autoFilter>");
+    ASSERT_TRUE(s.filter);
+    FormulaReadState none;
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t r = 1; r <= s.used_area()->r1; ++r)
+      if (filter_hides_row(*s.filter, s, none, r)) expected.push_back(r);
+    EXPECT_EQ(std::vector<std::uint32_t>(s.hidden_rows.begin(), s.hidden_rows.end()), expected) << columns;
+    EXPECT_FALSE(expected.empty()) << columns;
+  }
+}
+
 TEST(XlsxSheetLosses, Checks) {
   struct Case {
     std::string_view xml;
