@@ -10,6 +10,8 @@
 
 #include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/xml.hpp"
+#include "shared/platform/zip.hpp"
 #include "tabrix/kern/xlsx/open.hpp"
 
 namespace {
@@ -82,5 +84,27 @@ void BM_OpenLargeWorkbook(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(f.bytes.size());
 }
 BENCHMARK(BM_OpenLargeWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor under opening: inflating the worksheet part and running the XML
+// reader over it with a handler that does nothing.
+void BM_InflateAndScanWorksheet(benchmark::State& state) {
+  const Fixture& f = fixture();
+  if (!f.error.empty()) {
+    state.SkipWithError(f.error.c_str());
+    return;
+  }
+  struct Null final : platform::xml::Handler {
+    bool start(std::string_view, std::span<const platform::xml::Attribute>) override { return true; }
+    bool end(std::string_view) override { return true; }
+    bool text(std::string_view) override { return true; }
+  } handler;
+  for (auto _ : state) {
+    auto zip = platform::zip::Reader::open_memory(std::span<const std::uint8_t>(f.bytes));
+    auto part = zip->read(std::string_view("xl/worksheets/sheet1.xml"));
+    std::string_view text(reinterpret_cast<const char*>(part->data()), part->size());
+    benchmark::DoNotOptimize(platform::xml::parse(text, handler).has_value());
+  }
+}
+BENCHMARK(BM_InflateAndScanWorksheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_set>
 
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 #include "tabrix/kern/xlsx/drawing.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
@@ -74,12 +76,31 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
   } else {
     std::string_view text = raw.text;
     if (!text.empty() && text.front() == '=') text.remove_prefix(1);
-    auto tree = parse_formula_tree(text, false);
-    if (!tree) {
-      state.formula_lost = true;
-      return std::nullopt;
+    bool plain = raw.type.empty();
+    if (plain && col < kMaxCols) {
+      if (state.column_memo.size() <= col) state.column_memo.resize(std::size_t(col) + 1);
+      auto& memo = state.column_memo[col];
+      // The printer is canonical and reads back to the same tree, so a text
+      // equal to the print of the moved formula above is that formula.
+      if (memo.tree && memo.row + 1 == row && (memo.last_try_hit || row % 32 == 0)) {
+        Node moved = shift_relative_refs(*memo.tree, 1, 0);
+        std::string printed = write_formula(moved, false, false);
+        memo.last_try_hit = printed == text;
+        if (memo.last_try_hit) formula = Formula{SharedText(printed), std::make_shared<const Node>(std::move(moved))};
+      }
     }
-    formula = Formula::from_node(std::move(*tree));
+    if (!formula) {
+      auto tree = parse_formula_tree(text, false);
+      if (!tree) {
+        state.formula_lost = true;
+        return std::nullopt;
+      }
+      formula = Formula::from_node(std::move(*tree));
+    }
+    if (plain && col < state.column_memo.size()) {
+      state.column_memo[col].row = row;
+      state.column_memo[col].tree = formula->tree;
+    }
     if (raw.type == "shared") {
       state.shared_anchors.insert_or_assign(std::string(raw.si), SharedAnchor{row, col, formula->tree});
     } else if (raw.type == "array") {
@@ -142,8 +163,9 @@ float points_to_pixels(float points) { return round_hundredths(points * 4.0f / 3
 
 class SheetDataReader final : public XmlEventHandler {
  public:
-  SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses)
-      : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses) {}
+  SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses,
+                  std::size_t part_bytes)
+      : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses), part_bytes_(part_bytes) {}
 
   XmlTreeBuilder tree;
 
@@ -153,6 +175,7 @@ class SheetDataReader final : public XmlEventHandler {
         in_sheet_data_ = true;
         return {};
       }
+      if (e.kind == XmlEvent::Kind::Start && e.name == "dimension") reserve_for(find_attr(e.attrs, "ref"));
       return tree.push_event(e);
     }
     switch (e.kind) {
@@ -173,18 +196,20 @@ class SheetDataReader final : public XmlEventHandler {
                        [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     // Of repeated positions the last one counts; an entirely default last
-    // cell empties the position.
-    std::vector<std::pair<Pos, SheetCell>> kept;
-    kept.reserve(cells_.size());
+    // cell empties the position. Compacted in place: no second copy.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
       if (i + 1 < cells_.size() && cells_[i + 1].first == cells_[i].first) continue;
       auto& c = cells_[i].second;
       if (c.content.is_empty() && c.style.is_default()) continue;
-      kept.push_back(std::move(cells_[i]));
+      if (kept != i) cells_[kept] = std::move(cells_[i]);
+      ++kept;
     }
+    cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(kept), cells_.end());
+    sheet_.cells =
+        CellMap::from_sorted(std::make_move_iterator(cells_.begin()), std::make_move_iterator(cells_.end()));
     cells_.clear();
     cells_.shrink_to_fit();
-    sheet_.cells = CellMap::from_sorted(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     if (!std::is_sorted(formulas_.cached.begin(), formulas_.cached.end(),
                         [](const auto& a, const auto& b) { return a.first < b.first; })) {
       std::stable_sort(formulas_.cached.begin(), formulas_.cached.end(),
@@ -255,6 +280,17 @@ class SheetDataReader final : public XmlEventHandler {
       next_col_ = sat_add(raw_.col, 1);
       store_cell();
     }
+  }
+
+  // The declared used range sizes the cell list up front; the part's size
+  // bounds it (a stored cell takes at least a dozen bytes of markup), so a
+  // false declaration cannot make us reserve much.
+  void reserve_for(std::optional<std::string_view> ref) {
+    if (!ref) return;
+    auto area = parse_area(*ref);
+    if (!area) return;
+    std::uint64_t declared = std::uint64_t(area->r1 - area->r0 + 1) * (area->c1 - area->c0 + 1);
+    cells_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared, part_bytes_ / 12)));
   }
 
   void read_row_attributes(Attrs attrs, std::uint32_t row) {
@@ -341,6 +377,7 @@ class SheetDataReader final : public XmlEventHandler {
   std::uint32_t phonetic_depth_ = 0;
   Target target_ = Target::None;
   RawCell raw_;
+  std::size_t part_bytes_;
   std::vector<std::pair<Pos, SheetCell>> cells_;
   bool sorted_ = true;
 };
@@ -631,6 +668,9 @@ void read_conditional_formats(const XmlElement& root, const SheetReadContext& co
 // [SECTION] auto filter
 // ---------------------------------------------------------------------------
 
+// One pass over the stored cells of the data rows, so the work grows with the
+// cells and rows, never with rows times filter columns. A row without a
+// stored cell in a filter column shows the empty text there.
 void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadState& state) {
   const XmlElement* af = root.child("autoFilter");
   if (!af) return;
@@ -643,32 +683,103 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
   last = std::min(last, area->r1);
   AutoFilter filter;
   filter.area = *area;
+
+  struct Work {
+    std::uint32_t col_id = 0;
+    std::uint32_t abs_col = 0;
+    std::vector<std::string_view> kept;
+    bool blank = false;
+    std::vector<std::string> distinct;
+    std::unordered_set<std::string> seen;
+    std::uint32_t expect_row = 0;
+    void add(const std::string& text) {
+      if (seen.insert(text).second) distinct.push_back(text);
+    }
+  };
+  std::vector<Work> works;
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> by_col;
   for (const XmlElement* fc : af->children_named("filterColumn")) {
     auto col = attr_u32(fc->attr("colId"));
     const XmlElement* filters = fc->child("filters");
     if (!col || !filters || filters->child("dateGroupItem")) continue;
     std::uint64_t abs_col = std::uint64_t(area->c0) + *col;
     if (abs_col > kLastCol) continue;
-    std::vector<std::string_view> kept;
+    Work w;
+    w.col_id = *col;
+    w.abs_col = static_cast<std::uint32_t>(abs_col);
     for (const XmlElement* f : filters->children_named("filter"))
-      if (auto v = f->attr("val")) kept.push_back(*v);
-    bool blank = attr_is_true(filters->attr("blank"));
-    std::vector<std::string> distinct;
-    for (std::uint32_t r = area->r0 + 1; r <= last && r > area->r0; ++r) {
-      std::string text = filter_display_text(sheet, state, r, static_cast<std::uint32_t>(abs_col));
-      if (std::find(distinct.begin(), distinct.end(), text) == distinct.end()) distinct.push_back(std::move(text));
-    }
-    std::vector<std::string> hidden;
-    for (auto& text : distinct) {
-      bool keep = text.empty() ? blank
-                               : std::any_of(kept.begin(), kept.end(),
-                                             [&](std::string_view k) { return ascii_iequal(k, text); });
-      if (!keep) hidden.push_back(std::move(text));
-    }
-    if (!hidden.empty()) filter.columns.push_back(FilterColumn{*col, std::move(hidden)});
+      if (auto v = f->attr("val")) w.kept.push_back(*v);
+    w.blank = attr_is_true(filters->attr("blank"));
+    w.expect_row = area->r0 + 1;
+    by_col[w.abs_col].push_back(works.size());
+    works.push_back(std::move(w));
   }
-  for (std::uint32_t r = area->r0 + 1; r <= last && r > area->r0; ++r)
-    if (filter_hides_row(filter, sheet, state, r)) sheet.hidden_rows.insert(r);
+
+  // Display texts of the stored cells in filter columns, by row then column.
+  struct Shown {
+    std::uint32_t row, col;
+    std::string text;
+  };
+  std::vector<Shown> shown;
+  bool has_rows = last > area->r0;
+  if (has_rows && !works.empty()) {
+    for (auto it = sheet.cells.lower_bound(Pos{area->r0 + 1, 0}); it != sheet.cells.end() && it->first.row <= last;
+         ++it) {
+      auto found = by_col.find(it->first.col);
+      if (found == by_col.end()) continue;
+      std::string text = filter_display_text(sheet, state, it->first.row, it->first.col);
+      for (std::size_t i : found->second) {
+        Work& w = works[i];
+        if (it->first.row > w.expect_row) w.add(std::string());
+        w.expect_row = it->first.row + 1;
+        w.add(text);
+      }
+      shown.push_back({it->first.row, it->first.col, std::move(text)});
+    }
+  }
+  std::vector<std::unordered_set<std::string>> hidden_sets;
+  std::vector<std::uint32_t> hidden_cols_of;  // absolute column of each kept filter column
+  for (Work& w : works) {
+    if (has_rows && w.expect_row <= last) w.add(std::string());
+    std::vector<std::string> hidden;
+    for (auto& text : w.distinct) {
+      bool keep = text.empty() ? w.blank
+                               : std::any_of(w.kept.begin(), w.kept.end(),
+                                             [&](std::string_view k) { return ascii_iequal(k, text); });
+      if (!keep) hidden.push_back(text);
+    }
+    if (hidden.empty()) continue;
+    hidden_sets.emplace_back(hidden.begin(), hidden.end());
+    hidden_cols_of.push_back(w.abs_col);
+    filter.columns.push_back(FilterColumn{w.col_id, std::move(hidden)});
+  }
+
+  // Rows to hide: a shown text in a hidden list, or a missing cell in a
+  // column whose hidden list holds the empty text.
+  if (!filter.columns.empty() && has_rows) {
+    std::vector<std::uint32_t> gap_cols;
+    for (std::size_t i = 0; i < hidden_sets.size(); ++i)
+      if (hidden_sets[i].count(std::string())) gap_cols.push_back(hidden_cols_of[i]);
+    std::sort(gap_cols.begin(), gap_cols.end());
+    gap_cols.erase(std::unique(gap_cols.begin(), gap_cols.end()), gap_cols.end());
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> hidden_by_col;
+    for (std::size_t i = 0; i < hidden_cols_of.size(); ++i) hidden_by_col[hidden_cols_of[i]].push_back(i);
+    std::size_t at = 0;
+    for (std::uint32_t r = area->r0 + 1; r <= last; ++r) {
+      bool hide = false;
+      std::size_t present_gap_cols = 0;
+      for (; at < shown.size() && shown[at].row == r; ++at) {
+        const Shown& cell = shown[at];
+        if (std::binary_search(gap_cols.begin(), gap_cols.end(), cell.col)) ++present_gap_cols;
+        if (auto found = hidden_by_col.find(cell.col); found != hidden_by_col.end() && !hide)
+          for (std::size_t i : found->second)
+            if (hidden_sets[i].count(cell.text)) hide = true;
+      }
+      if (present_gap_cols < gap_cols.size()) hide = true;
+      if (hide) sheet.hidden_rows.insert(r);
+      if (r == kLastRow) break;
+    }
+  }
   sheet.filter = std::move(filter);
 }
 
@@ -836,7 +947,7 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   if (!*bytes) return std::unexpected(damaged_message());
   Sheet sheet = Sheet::named(std::move(sheet_name));
   FormulaReadState formulas;
-  SheetDataReader reader(sheet, context, formulas, losses);
+  SheetDataReader reader(sheet, context, formulas, losses, (*bytes)->size());
   if (auto r = run_event_loop(as_text(**bytes), reader); !r) return std::unexpected(std::move(r.error()));
   bytes->reset();  // the part's bytes are no longer needed
   reader.finish_cells();

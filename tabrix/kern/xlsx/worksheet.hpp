@@ -48,6 +48,15 @@ struct FormulaReadState {
   std::unordered_map<std::string, SharedAnchor> shared_anchors;
   std::vector<std::pair<Pos, Value>> cached;  // file order
   bool formula_lost = false;
+  // The last plain formula read in each column: a formula copied down a
+  // column is the one above moved by a row, which is cheaper to check than
+  // to parse.
+  struct ColumnMemo {
+    std::uint32_t row = 0;
+    std::shared_ptr<const Node> tree;
+    bool last_try_hit = true;
+  };
+  std::vector<ColumnMemo> column_memo;
   // The cached value of a formula cell; Empty when none.
   Value cached_at(Pos pos) const;
   bool cached_sorted = true;

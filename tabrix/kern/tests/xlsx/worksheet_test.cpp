@@ -159,6 +159,22 @@ TEST(XlsxFormulas, PlainSharedAndArray) {
   EXPECT_TRUE(has(losses, ImportLoss::Formulas));
 }
 
+TEST(XlsxFormulas, FormulasCopiedDownAColumn) {
+  auto s = cells("<row r='1'><c r='A1'><f>$B$1*B1</f></c></row><row r='2'><c r='A2'><f>$B$1*B2</f></c></row>"
+                 "<row r='3'><c r='A3'><f>$B$1*B9</f></c></row><row r='4'><c r='A4'><f>b4 * 2</f></c></row>"
+                 "<row r='5'><c r='A5'><f>SUM(B5:C5)</f></c></row><row r='6'><c r='A6'><f>SUM(B6:C6)</f></c></row>"
+                 "<row r='8'><c r='A8'><f>SUM(B8:C8)</f></c></row><row r='1048576'><c r='A1048576'><f>B1048576</f>"
+                 "</c></row>");
+  EXPECT_EQ(shown(s, 0, 0), "=$B$1*B1");
+  EXPECT_EQ(shown(s, 1, 0), "=$B$1*B2");
+  EXPECT_EQ(shown(s, 2, 0), "=$B$1*B9");
+  EXPECT_EQ(shown(s, 3, 0), "=B4*2");
+  EXPECT_EQ(shown(s, 4, 0), "=SUM(B5:C5)");
+  EXPECT_EQ(shown(s, 5, 0), "=SUM(B6:C6)");
+  EXPECT_EQ(shown(s, 7, 0), "=SUM(B8:C8)");
+  EXPECT_EQ(shown(s, kLastRow, 0), "=B1048576");
+}
+
 TEST(XlsxFormulas, SharedTextReplacesTheAnchor) {
   FormulaReadState state;
   ASSERT_TRUE(read_cell_formula(state, {"A1", "shared", "", "0"}, 0, 1));
@@ -347,6 +363,39 @@ TEST(XlsxFilter, HiddenTextsAndRows) {
   ASSERT_TRUE(all.filter);
   EXPECT_TRUE(all.filter->columns.empty());
   EXPECT_FALSE(body(data + "<autoFilter ref='nope'/>").filter);
+}
+
+// The one-pass filter reading hides exactly the rows the row-by-row test hides.
+TEST(XlsxFilter, AgreesWithTheRowTest) {
+  std::string data = "<sheetData>";
+  unsigned seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 5; };
+  const char* words[] = {"a", "b", "B", "c", ""};
+  for (int r = 2; r <= 60; ++r) {
+    std::string row = "<row r='" + std::to_string(r) + "'>";
+    for (char col : {'A', 'B', 'C'}) {
+      auto w = next();
+      if (w == 4) continue;  // a gap
+      row += std::string("<c r='") + col + std::to_string(r) + "' t='inlineStr'><is><t>" + words[w] + "</t></is></c>";
+    }
+    data += row + "</row>";
+  }
+  data += "</sheetData>";
+  for (std::string_view columns :
+       {"<filterColumn colId='0'><filters><filter val='a'/></filters></filterColumn>",
+        "<filterColumn colId='1'><filters blank='1'><filter val='b'/></filters></filterColumn>"
+        "<filterColumn colId='2'><filters><filter val='c'/><filter val='A'/></filters></filterColumn>",
+        "<filterColumn colId='1'><filters><filter val='c'/></filters></filterColumn>"
+        "<filterColumn colId='1'><filters blank='1'/></filterColumn>"}) {
+    auto s = body(data + "<autoFilter ref='A1:C80'>" + std::string(columns) + "</autoFilter>");
+    ASSERT_TRUE(s.filter);
+    FormulaReadState none;
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t r = 1; r <= s.used_area()->r1; ++r)
+      if (filter_hides_row(*s.filter, s, none, r)) expected.push_back(r);
+    EXPECT_EQ(std::vector<std::uint32_t>(s.hidden_rows.begin(), s.hidden_rows.end()), expected) << columns;
+    EXPECT_FALSE(expected.empty()) << columns;
+  }
 }
 
 TEST(XlsxSheetLosses, Checks) {
