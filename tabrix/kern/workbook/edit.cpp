@@ -6,9 +6,37 @@
 #include <vector>
 
 #include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/input/typed_input.hpp"
+#include "tabrix/kern/numfmt/number_format.hpp"
 #include "tabrix/kern/workbook/sweep.hpp"
 
 namespace tabrix_kern {
+
+// ---------------------------------------------------------------------------
+// set_cell_input
+// ---------------------------------------------------------------------------
+
+std::expected<void, std::string> set_cell_input(Workbook& workbook, std::size_t sheet_index, std::uint32_t row,
+                                                std::uint32_t col, std::string_view text, std::int32_t default_year) {
+  TypedInput input = parse_input(text, default_year);
+  if (auto* error = std::get_if<FormulaError>(&input)) return std::unexpected(std::move(error->message));
+  Sheet& sheet = workbook.sheets[sheet_index];
+  SheetCell cell{CellContent(), sheet.style_at(row, col)};
+  if (auto* formula = std::get_if<Formula>(&input)) {
+    cell.content = CellContent(std::move(*formula));
+  } else {
+    auto& typed = std::get<TypedValue>(input);
+    cell.content = CellContent(std::move(typed.value));
+    if (typed.format) {
+      const auto& own = cell.style.number_format;
+      if (!own || number_format_kind(own->view()) != number_format_kind(typed.format->view())) {
+        cell.style.number_format = *typed.format;
+      }
+    }
+  }
+  sheet.put_cell(row, col, std::move(cell));
+  return {};
+}
 
 // ---------------------------------------------------------------------------
 // clear_range

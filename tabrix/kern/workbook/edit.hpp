@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/workbook/model.hpp"
@@ -34,6 +35,13 @@ void for_each_cell_in(const Sheet& sheet, const Area& area, F&& f) {
     ++it;
   }
 }
+
+// Reads the text as typed input and stores it, keeping the cell's style. An
+// implied number format replaces the cell's code when the cell has none or
+// one of another kind. A formula that does not parse gives the parser's
+// message and changes nothing.
+std::expected<void, std::string> set_cell_input(Workbook& workbook, std::size_t sheet, std::uint32_t row,
+                                                std::uint32_t col, std::string_view text, std::int32_t default_year);
 
 // Empties the contents and/or resets the formats of the stored cells in the
 // area; cells left entirely default are dropped. Notes, links, merges and

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/numfmt/number_format.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/stable_sort.hpp"
 
@@ -77,7 +78,7 @@ std::optional<std::int64_t> parse_integer_text(std::string_view text) {
 // [SECTION] series
 // ---------------------------------------------------------------------------
 
-std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells, const DateCodeTest& is_date_code) {
+std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells) {
   if (cells.empty()) return std::nullopt;
   for (const auto& cell : cells) {
     if (cell.content.is_formula()) return std::nullopt;
@@ -90,7 +91,7 @@ std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells
     double last = cells.back().content.value().as_number();
     if (count >= 2) return series::Linear{last, (last - first) / double(count - 1)};
     const auto& code = cells.front().style.number_format;
-    if (code && is_date_code && is_date_code(code->view())) return series::Linear{first, 1.0};
+    if (code && number_format_kind(code->view()) == NumberFormatKind::Date) return series::Linear{first, 1.0};
     return std::nullopt;
   }
   const Value& last = cells.back().content.value();
@@ -135,8 +136,7 @@ std::optional<Value> fill_series_value(const FillSeries& series, std::int64_t k,
 // [SECTION] fill_series
 // ---------------------------------------------------------------------------
 
-void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source, const Area& target,
-                 const DateCodeTest& is_date_code) {
+void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source, const Area& target) {
   Sheet& sheet = workbook.sheets[sheet_index];
   const bool vertical = (source.c1 - source.c0) == (target.c1 - target.c0);
   const bool backward = vertical ? target.r0 < source.r0 : target.c0 < source.c0;
@@ -164,7 +164,7 @@ void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source
       const SheetCell* cell = vertical ? sheet.cell_at(a, lane) : sheet.cell_at(lane, a);
       cells.push_back(cell ? *cell : SheetCell{});
     }
-    const auto series = detect_fill_series(cells, is_date_code);
+    const auto series = detect_fill_series(cells);
     for (std::int64_t k = 0; k < k_count; ++k) {
       std::size_t index = std::size_t(k % std::int64_t(count));
       if (backward) index = count - 1 - index;

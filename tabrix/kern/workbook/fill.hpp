@@ -48,12 +48,9 @@ struct Cyclic {
 
 using FillSeries = std::variant<series::Linear, series::TextNumber, series::Cyclic>;
 
-// Whether a number-format code is of the date kind. A single number continues
-// as a series of days only under a date code.
-using DateCodeTest = std::function<bool(std::string_view code)>;
-
-// The cells of one lane, in fill order.
-std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells, const DateCodeTest& is_date_code);
+// The cells of one lane, in fill order. A single number continues as a series
+// of days only under a number format of the date kind.
+std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells);
 
 // The value at step k (negative: backward) of a lane of `source_count` cells.
 // A text number whose counter would leave the 64-bit range has no value:
@@ -61,8 +58,7 @@ std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells
 std::optional<Value> fill_series_value(const FillSeries& series, std::int64_t k, std::size_t source_count);
 
 // The target contains the source and extends it in one direction.
-void fill_series(Workbook& workbook, std::size_t sheet, const Area& source, const Area& target,
-                 const DateCodeTest& is_date_code = {});
+void fill_series(Workbook& workbook, std::size_t sheet, const Area& source, const Area& target);
 
 // Digits with an optional sign and nothing else, in the signed 64-bit range.
 std::optional<std::int64_t> parse_integer_text(std::string_view text);

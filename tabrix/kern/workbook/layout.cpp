@@ -215,24 +215,9 @@ struct Json {
   bool boolean = false;
   double number = 0;
   std::string text;
-  std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
-
-  // Out of line: the members' vector may only be destroyed once Json is complete.
-  Json();
-  Json(const Json&);
-  Json(Json&&) noexcept;
-  Json& operator=(const Json&);
-  Json& operator=(Json&&) noexcept;
-  ~Json();
+  std::vector<Json> items;        // array elements, or object values
+  std::vector<std::string> keys;  // object keys, one per item
 };
-
-Json::Json() = default;
-Json::Json(const Json&) = default;
-Json::Json(Json&&) noexcept = default;
-Json& Json::operator=(const Json&) = default;
-Json& Json::operator=(Json&&) noexcept = default;
-Json::~Json() = default;
 
 using Fail = std::unexpected<std::string>;
 
@@ -477,7 +462,8 @@ class Parser {
       ++at_;
       auto value = parse_value(depth + 1);
       if (!value) return value;
-      v.members.emplace_back(std::move(*key), std::move(*value));
+      v.keys.push_back(std::move(*key));
+      v.items.push_back(std::move(*value));
       skip_space();
       if (at_ >= s_.size()) return fail("unterminated object");
       if (s_[at_] == ',') {
@@ -513,8 +499,8 @@ class Record {
 
   const Json* get(std::string_view key) const {
     if (json_.kind == Json::Kind::Object) {
-      for (const auto& [k, v] : json_.members) {
-        if (k == key) return &v;
+      for (std::size_t i = 0; i < json_.keys.size(); ++i) {
+        if (json_.keys[i] == key) return &json_.items[i];
       }
       return nullptr;
     }
@@ -603,9 +589,8 @@ std::optional<ChartKind> as_chart_kind(const Json* v) {
   const std::string* name = nullptr;
   if (v->kind == Json::Kind::String) {
     name = &v->text;
-  } else if (v->kind == Json::Kind::Object && v->members.size() == 1 &&
-             v->members[0].second.kind == Json::Kind::Null) {
-    name = &v->members[0].first;
+  } else if (v->kind == Json::Kind::Object && v->keys.size() == 1 && v->items[0].kind == Json::Kind::Null) {
+    name = &v->keys[0];
   }
   if (!name) return std::nullopt;
   for (std::uint8_t i = 0; i < kChartKindCount; ++i) {

@@ -26,6 +26,7 @@
 #include "tabrix/kern/base/shared_text.hpp"
 #include "tabrix/kern/base/value.hpp"
 #include "tabrix/kern/formula/node.hpp"
+#include "tabrix/kern/numfmt/number_format.hpp"  // Rgb
 #include "tabrix/kern/workbook/objects.hpp"
 
 namespace tabrix_kern {
@@ -33,13 +34,6 @@ namespace tabrix_kern {
 // ---------------------------------------------------------------------------
 // [SECTION] cell records
 // ---------------------------------------------------------------------------
-
-struct Rgb {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 // Border styles: 0 thin, 1 medium, 2 thick, 3 double, 4 dashed, 5 dotted.
 inline constexpr std::uint8_t kNoBorder = 255;

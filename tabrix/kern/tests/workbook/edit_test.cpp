@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/numfmt/number_format.hpp"
 #include "test_util.hpp"
 
 namespace tabrix_kern {
@@ -14,6 +15,41 @@ CellStyle bold_style() {
   CellStyle s;
   s.bold = true;
   return s;
+}
+
+TEST(SetCellInput, ImpliedFormatsAndKeptStyles) {
+  ScopedUiLanguage german(UiLanguage::German);
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  CellStyle two_decimals;
+  two_decimals.number_format = SharedText("0.00");
+  s.set_style(0, 0, two_decimals);
+  ASSERT_TRUE(set_cell_input(wb, 0, 0, 0, "5%", 2026));
+  EXPECT_DOUBLE_EQ(s.content_at(0, 0).value().as_number(), 0.05);
+  EXPECT_EQ(*s.style_at(0, 0).number_format, "0%");
+  ASSERT_TRUE(set_cell_input(wb, 0, 0, 0, "7", 2026));
+  EXPECT_EQ(*s.style_at(0, 0).number_format, "0%");
+  ASSERT_TRUE(set_cell_input(wb, 0, 1, 0, "24.12.2026", 2026));
+  ASSERT_TRUE(s.style_at(1, 0).number_format);
+  EXPECT_EQ(number_format_kind(s.style_at(1, 0).number_format->view()), NumberFormatKind::Date);
+
+  CellStyle marked;
+  marked.bold = true;
+  marked.fill_color = Rgb{255, 255, 0};
+  s.set_style(2, 0, marked);
+  ASSERT_TRUE(set_cell_input(wb, 0, 2, 0, "hallo", 2026));
+  EXPECT_EQ(s.style_at(2, 0), marked);
+  EXPECT_EQ(shown(s, 2, 0), "hallo");
+
+  ASSERT_TRUE(set_cell_input(wb, 0, 3, 0, "x", 2026));
+  ASSERT_TRUE(set_cell_input(wb, 0, 3, 0, "", 2026));
+  EXPECT_EQ(s.cell_at(3, 0), nullptr);
+
+  ASSERT_TRUE(set_cell_input(wb, 0, 4, 0, "=A1*2", 2026));
+  auto refused = set_cell_input(wb, 0, 4, 0, "=1+", 2026);
+  ASSERT_FALSE(refused);
+  EXPECT_FALSE(refused.error().empty());
+  EXPECT_EQ(shown(s, 4, 0), "=A1*2");
 }
 
 TEST(ClearRange, ContentsFormatsOrBoth) {

@@ -48,8 +48,7 @@ TEST(FillSeries, SingleNumberIsCopiedUnlessADate) {
   CellStyle date;
   date.number_format = SharedText("DD.MM.YYYY");
   s.put_cell(0, 1, SheetCell{number(45000), date});
-  DateCodeTest is_date = [](std::string_view code) { return code == "DD.MM.YYYY"; };
-  fill_series(wb, 0, Area{0, 0, 0, 1}, Area{0, 0, 2, 1}, is_date);
+  fill_series(wb, 0, Area{0, 0, 0, 1}, Area{0, 0, 2, 1});
   EXPECT_EQ(column(s, 0, 1, 2), (Texts{"5", "5"}));
   EXPECT_EQ(column(s, 1, 1, 2), (Texts{"45001", "45002"}));
   EXPECT_EQ(*s.style_at(2, 1).number_format, "DD.MM.YYYY");

@@ -1,0 +1,225 @@
+#include "tabrix/kern/workbook/clip.hpp"
+
+#include <gtest/gtest.h>
+
+#include "test_util.hpp"
+
+namespace tabrix_kern {
+namespace {
+
+using namespace testing;
+
+constexpr std::int32_t kYear = 2026;
+
+TEST(ParseTsv, Table) {
+  struct Row {
+    std::string text;
+    TextGrid grid;
+    const char* why;
+  };
+  std::vector<Row> rows = {
+      {"a\tb\r\nc\n", {{"a", "b"}, {"c"}}, "CR LF and a trailing LF"},
+      {"\"x\ty\"\tz", {{"x\ty", "z"}}, "quoted tab"},
+      {"\"a\"\"b\"", {{"a\"b"}}, "doubled quote"},
+      {"\"ab\"c", {{"\"ab\"c"}}, "quote followed by a letter keeps the quotes"},
+      {"\"a\"b\"", {{"\"a\"b\""}}, "inner single quote is not a close"},
+      {"\"open", {{"\"open"}}, "no closing quote"},
+      {"", {{""}}, "empty text"},
+      {"a\t", {{"a", ""}}, "trailing tab"},
+      {"a\n\nb", {{"a"}, {""}, {"b"}}, "empty line in the middle"},
+      {"\"l1\nl2\"\t\"\"\"\"", {{"l1\nl2", "\""}}, "quoted line feed and a lone quote"},
+      {"a\rb", {{"a"}, {"b"}}, "CR alone"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(parse_tsv(row.text), row.grid) << row.why;
+}
+
+TEST(CopyCells, CopyTextAndClip) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, number(1));
+  s.set_content(0, 1, number(2));
+  s.set_content(1, 0, number(3));
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 1}, {});
+  EXPECT_EQ(clip.text, "1\t2\n3\t");
+  EXPECT_EQ(clip.cells.size(), 3u);
+  EXPECT_EQ(clip.size, (ClipSize{2, 2}));
+  EXPECT_EQ(clip.cut, 0);
+}
+
+// Fields with tabs, line breaks and quotes come back whole.
+TEST(CopyCells, CopyTextSurvivesPastingBack) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  std::vector<std::vector<std::string>> texts = {
+      {"plain", "tab\there", "line\nfeed"},
+      {"\"quoted\"", "cr\r\nlf", ""},
+      {"say \"hi\"\t", "\"", "end\n"},
+  };
+  for (std::uint32_t r = 0; r < 3; ++r)
+    for (std::uint32_t c = 0; c < 3; ++c)
+      if (!texts[r][c].empty()) s.set_content(r, c, text(texts[r][c]));
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 2, 2}, {});
+  EXPECT_EQ(parse_tsv(clip.text), texts);
+
+  Workbook other = workbook_with({"T"});
+  Area written = paste_text(other, 0, 5, 5, clip.text, kYear);
+  EXPECT_EQ(written, (Area{5, 5, 7, 7}));
+  for (std::uint32_t r = 0; r < 3; ++r)
+    for (std::uint32_t c = 0; c < 3; ++c) EXPECT_EQ(shown(other.sheets[0], 5 + r, 5 + c), texts[r][c]);
+}
+
+TEST(CopyCells, DelimitedFields) {
+  EXPECT_EQ(quote_field("a;b", ';'), "\"a;b\"");
+  EXPECT_EQ(quote_field("say \"x\"", ';'), "\"say \"\"x\"\"\"");
+  EXPECT_EQ(quote_field("plain, text", ';'), "plain, text");
+  EXPECT_EQ(quote_field("two\nlines", ';'), "\"two\nlines\"");
+}
+
+TEST(PasteGrid, RefusedFieldsStayTextAndLimitsHold) {
+  Workbook wb = workbook_with({"S"});
+  Area a = paste_grid(wb, 0, 0, 0, TextGrid{{"=1+", "5"}}, kYear);
+  EXPECT_EQ(shown(wb.sheets[0], 0, 0), "=1+");
+  EXPECT_TRUE(wb.sheets[0].content_at(0, 0).value().is_text());
+  EXPECT_EQ(shown(wb.sheets[0], 0, 1), "5");
+  EXPECT_EQ(a, (Area{0, 0, 0, 1}));
+  Area edge = paste_grid(wb, 0, 3, kLastCol, TextGrid{{"a", "b"}, {"c", "d"}}, kYear);
+  EXPECT_EQ(edge, (Area{3, kLastCol, 4, kLastCol}));
+  EXPECT_EQ(wb.sheets[0].cells.size(), 4u);
+}
+
+TEST(PasteCells, SingleTargetCellLaysTheBlockOnce) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, number(1));
+  s.set_content(1, 1, formula("=A1"));
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 1}, {});
+  Area out = paste_cells(wb, 0, Area::cell(4, 3), clip, PasteMode::All, {}, 0);
+  EXPECT_EQ(area_text(out), "D5:E6");
+  EXPECT_EQ(shown(s, 5, 4), "=D5");
+}
+
+TEST(PasteCells, RepeatsWhenTheTargetIsAMultiple) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 1, formula("=A1"));
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 1}, {});
+  Area out = paste_cells(wb, 0, *parse_area("D1:G4"), clip, PasteMode::All, {}, 0);
+  EXPECT_EQ(area_text(out), "D1:G4");
+  EXPECT_EQ(shown(s, 0, 4), "=D1");
+  EXPECT_EQ(shown(s, 0, 6), "=F1");
+  EXPECT_EQ(shown(s, 2, 4), "=D3");
+  EXPECT_EQ(shown(s, 2, 6), "=F3");
+
+  Workbook once = workbook_with({"S"});
+  once.sheets[0].set_content(0, 1, formula("=A1"));
+  CellClip c2 = copy_cells(once, 0, Area{0, 0, 1, 1}, {});
+  EXPECT_EQ(area_text(paste_cells(once, 0, *parse_area("D1:F4"), c2, PasteMode::All, {}, 0)), "D1:E2");
+
+  CellClip cut = c2;
+  cut.cut = 1;
+  EXPECT_EQ(area_text(paste_cells(once, 0, *parse_area("H1:K4"), cut, PasteMode::All, {}, 0)), "H1:I2");
+}
+
+TEST(PasteCells, CutMovesReferences) {
+  Workbook wb = workbook_with({"Daten", "Other"});
+  Sheet& d = wb.sheets[0];
+  d.set_content(0, 0, formula("=B1"));
+  d.set_content(5, 5, formula("=A1*2"));
+  wb.sheets[1].set_content(0, 0, formula("=Daten!A1"));
+  wb.sheets[1].set_content(1, 0, formula("=A1"));
+  wb.names.push_back(DefinedName{"N", *parse_formula("=Daten!A1", false)});
+  CellClip clip = copy_cells(wb, 0, Area::cell(0, 0), {});
+  clip.cut = 1;
+  paste_cells(wb, 0, *parse_area("C3"), clip, PasteMode::All, {}, 0);
+  EXPECT_EQ(d.cell_at(0, 0), nullptr);
+  EXPECT_EQ(shown(d, 2, 2), "=B1");
+  EXPECT_EQ(shown(d, 5, 5), "=C3*2");
+  EXPECT_EQ(shown(wb.sheets[1], 0, 0), "=Daten!C3");
+  EXPECT_EQ(shown(wb.sheets[1], 1, 0), "=A1");
+  EXPECT_EQ(formula_text(wb.names[0].formula, false, false), "=Daten!C3");
+}
+
+TEST(PasteCells, CutToAnotherSheet) {
+  Workbook wb = workbook_with({"Daten", "Umsatz"});
+  wb.sheets[0].set_content(0, 0, number(1));
+  wb.sheets[0].set_content(1, 0, formula("=A1+B1"));
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 0}, {});
+  clip.cut = 1;
+  paste_cells(wb, 1, Area::cell(0, 0), clip, PasteMode::All, {}, 0);
+  EXPECT_EQ(shown(wb.sheets[1], 1, 0), "=A1+Daten!B1");
+  EXPECT_TRUE(wb.sheets[0].cells.empty());
+}
+
+// A cut pasted as formats or transposed does not carry the cells away: the
+// source stays, so nothing is lost.
+TEST(PasteCells, CutWithFormatsOrTransposedKeepsTheSource) {
+  for (PasteMode mode : {PasteMode::Formats, PasteMode::Transposed}) {
+    Workbook wb = workbook_with({"S"});
+    wb.sheets[0].set_content(0, 0, number(42));
+    CellClip clip = copy_cells(wb, 0, Area::cell(0, 0), {});
+    clip.cut = 1;
+    paste_cells(wb, 0, Area::cell(3, 3), clip, mode, {}, 0);
+    EXPECT_EQ(shown(wb.sheets[0], 0, 0), "42") << int(mode);
+  }
+}
+
+TEST(PasteCells, ValuesFormatsAndTransposed) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, formula("=6*7"));
+  s.set_content(0, 1, formula("=1/0"));
+  CellStyle red;
+  red.text_color = Rgb{255, 0, 0};
+  s.put_cell(5, 0, SheetCell{number(1), red});
+  Value v42 = Value::number(42), div0 = Value::error(ErrorCode::Div0);
+  ComputedValues computed = [&](const CellKey& k) -> const Value* {
+    if (k.row == 0 && k.col == 0) return &v42;
+    if (k.row == 0 && k.col == 1) return &div0;
+    return nullptr;
+  };
+  CellClip clip = copy_cells(wb, 0, Area{0, 0, 0, 1}, computed);
+  EXPECT_EQ(clip.text, "42\t#DIV/0!");
+  paste_cells(wb, 0, Area::cell(5, 0), clip, PasteMode::Values, computed, 0);
+  EXPECT_EQ(shown(s, 5, 0), "42");
+  EXPECT_EQ(s.style_at(5, 0).text_color, (Rgb{255, 0, 0}));
+  EXPECT_EQ(shown(s, 5, 1), "#DIV/0!");
+
+  CellStyle bold;
+  bold.bold = true;
+  s.put_cell(10, 0, SheetCell{number(1), bold});
+  s.set_content(11, 0, number(5));
+  s.set_content(11, 1, number(6));
+  CellClip fmt = copy_cells(wb, 0, Area{10, 0, 10, 1}, {});
+  paste_cells(wb, 0, Area{11, 0, 11, 1}, fmt, PasteMode::Formats, {}, 0);
+  EXPECT_EQ(shown(s, 11, 0), "5");
+  EXPECT_TRUE(s.style_at(11, 0).bold);
+  EXPECT_EQ(shown(s, 11, 1), "6");
+
+  Workbook t = workbook_with({"S"});
+  t.sheets[0].set_content(0, 0, number(1));
+  t.sheets[0].set_content(0, 1, number(2));
+  t.sheets[0].set_content(0, 2, formula("=D1"));
+  CellClip row = copy_cells(t, 0, Area{0, 0, 0, 2}, {});
+  Area out = paste_cells(t, 0, Area::cell(0, 4), row, PasteMode::Transposed, {}, 0);
+  EXPECT_EQ(area_text(out), "E1:E3");
+  EXPECT_EQ(shown(t.sheets[0], 1, 4), "2");
+  EXPECT_EQ(shown(t.sheets[0], 2, 4), "=E4");
+}
+
+TEST(PasteCells, WholeColumnTargetNarrowsToTheUsedRows) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  for (std::uint32_t r = 0; r < 10; ++r) s.set_content(r, 0, number(r));
+  s.set_content(0, 5, number(7));
+  CellClip clip = copy_cells(wb, 0, Area::cell(0, 5), {});
+  Area out = paste_cells(wb, 0, Area{0, 2, kLastRow, 2}, clip, PasteMode::All, {}, 0);
+  EXPECT_EQ(area_text(out), "C1:C10");
+  EXPECT_EQ(shown(s, 9, 2), "7");
+  Workbook empty = workbook_with({"S", "T"});
+  empty.sheets[1].set_content(0, 0, number(7));
+  CellClip c2 = copy_cells(empty, 1, Area::cell(0, 0), {});
+  EXPECT_EQ(paste_cells(empty, 0, Area{0, 2, kLastRow, 2}, c2, PasteMode::All, {}, 1), Area::cell(0, 2));
+}
+
+}  // namespace
+}  // namespace tabrix_kern

@@ -1,0 +1,267 @@
+#include "tabrix/kern/workbook/clip.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/workbook/sweep.hpp"
+
+namespace tabrix_kern {
+
+// ---------------------------------------------------------------------------
+// [SECTION] copy
+// ---------------------------------------------------------------------------
+
+std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
+                              const ComputedValues& computed) {
+  Value value = cell_value(computed, workbook, sheet, row, col);
+  if (value.is_empty()) return {};
+  const auto& code = workbook.sheets[sheet].style_at(row, col).number_format;
+  return format_value(value, code ? std::optional<std::string_view>(code->view()) : std::nullopt).text;
+}
+
+std::string quote_field(std::string_view text, char delimiter) {
+  if (text.find_first_of(std::string{delimiter, '\n', '\r', '"'}) == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char ch : text) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  out += '"';
+  return out;
+}
+
+std::string copy_row_text(const Workbook& workbook, std::size_t sheet, const Area& area, std::uint32_t row,
+                          const ComputedValues& computed) {
+  std::string out;
+  for (std::uint64_t c = area.c0; c <= area.c1; ++c) {
+    if (c != area.c0) out += '\t';
+    out += quote_field(cell_display_text(workbook, sheet, row, std::uint32_t(c), computed), '\t');
+  }
+  return out;
+}
+
+CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed) {
+  CellClip clip;
+  clip.origin = Pos{area.r0, area.c0};
+  clip.size = ClipSize{area.r1 - area.r0 + 1, area.c1 - area.c0 + 1};
+  for_each_cell_in(workbook.sheets[sheet], area, [&](const Pos& pos, const SheetCell& cell) {
+    clip.cells.push_back(ClipEntry{pos.row - area.r0, pos.col - area.c0, cell});
+  });
+  for (std::uint64_t r = area.r0; r <= area.r1; ++r) {
+    if (r != area.r0) clip.text += '\n';
+    clip.text += copy_row_text(workbook, sheet, area, std::uint32_t(r), computed);
+  }
+  return clip;
+}
+
+std::string quote_delimited_field(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
+                                  char delimiter, const ComputedValues& computed) {
+  return quote_field(cell_display_text(workbook, sheet, row, col, computed), delimiter);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] paste_cells
+// ---------------------------------------------------------------------------
+
+Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& target_in, const CellClip& clip,
+                 PasteMode mode, const ComputedValues& computed, std::size_t source_sheet) {
+  Area target = target_in;
+  {
+    const std::uint64_t cells = std::uint64_t(target.r1 - target.r0 + 1) * std::uint64_t(target.c1 - target.c0 + 1);
+    const bool whole_cols = target.r0 == 0 && target.r1 == kLastRow;
+    const bool whole_rows = target.c0 == 0 && target.c1 == kLastCol;
+    if (whole_cols || whole_rows || cells > kMaxRows) {
+      if (auto used = workbook.sheets[target_sheet].used_area()) {
+        target.r1 = std::min(std::max(used->r1, target.r0), target.r1);
+        target.c1 = std::min(std::max(used->c1, target.c0), target.c1);
+      } else {
+        target.r1 = target.r0;
+        target.c1 = target.c0;
+      }
+    }
+  }
+  const bool cut = clip.cut != 0;
+  const bool transposed = mode == PasteMode::Transposed;
+  const std::uint64_t R = std::max<std::uint32_t>(transposed ? clip.size.cols : clip.size.rows, 1);
+  const std::uint64_t C = std::max<std::uint32_t>(transposed ? clip.size.rows : clip.size.cols, 1);
+  std::uint64_t down = 1, across = 1;
+  if (!transposed && !cut) {
+    const std::uint64_t rows = std::uint64_t(target.r1) - target.r0 + 1;
+    const std::uint64_t cols = std::uint64_t(target.c1) - target.c0 + 1;
+    if (rows % R == 0 && cols % C == 0) {
+      down = rows / R;
+      across = cols / C;
+    }
+  }
+  const Area result{target.r0, target.c0, std::uint32_t(std::min<std::uint64_t>(target.r0 + down * R - 1, kLastRow)),
+                    std::uint32_t(std::min<std::uint64_t>(target.c0 + across * C - 1, kLastCol))};
+
+  std::vector<Value> values;
+  if (mode == PasteMode::Values) {
+    values.reserve(clip.cells.size());
+    for (const auto& entry : clip.cells) {
+      values.push_back(cell_value(computed, workbook, source_sheet, clip.origin.row + entry.row_offset,
+                                  clip.origin.col + entry.col_offset));
+    }
+  }
+
+  const std::string source_name = workbook.sheets[source_sheet].name;
+  const std::string target_name = workbook.sheets[target_sheet].name;
+  const Area source_area{clip.origin.row, clip.origin.col,
+                         std::uint32_t(std::min<std::uint64_t>(std::uint64_t(clip.origin.row) + clip.size.rows - 1, kLastRow)),
+                         std::uint32_t(std::min<std::uint64_t>(std::uint64_t(clip.origin.col) + clip.size.cols - 1, kLastCol))};
+  const std::int64_t drow = std::int64_t(target.r0) - clip.origin.row;
+  const std::int64_t dcol = std::int64_t(target.c0) - clip.origin.col;
+  // A cut moves the cells only when the paste carries them; a cut pasted as
+  // formats or transposed keeps the source, so nothing is lost.
+  const bool moves = cut && (mode == PasteMode::All || mode == PasteMode::Values);
+  if (moves) {
+    clear_range(workbook, source_sheet, source_area, true, true);
+    rewrite_all_formulas(workbook, [&](const Node& tree, std::string_view own) {
+      return move_refs_into_area(tree, own, source_name, source_area, target_name, drow, dcol);
+    });
+  }
+
+  switch (mode) {
+    case PasteMode::All: clear_range(workbook, target_sheet, result, true, true); break;
+    case PasteMode::Values:
+    case PasteMode::Transposed: clear_range(workbook, target_sheet, result, true, false); break;
+    case PasteMode::Formats: break;
+  }
+
+  Sheet& sheet = workbook.sheets[target_sheet];
+  for (std::uint64_t rep_r = 0; rep_r < down; ++rep_r) {
+    for (std::uint64_t rep_c = 0; rep_c < across; ++rep_c) {
+      const std::uint64_t top = target.r0 + rep_r * R;
+      const std::uint64_t left = target.c0 + rep_c * C;
+      for (std::size_t i = 0; i < clip.cells.size(); ++i) {
+        const ClipEntry& entry = clip.cells[i];
+        const std::uint64_t tr = top + (transposed ? entry.col_offset : entry.row_offset);
+        const std::uint64_t tc = left + (transposed ? entry.row_offset : entry.col_offset);
+        if (tr > kLastRow || tc > kLastCol) continue;
+        const std::uint32_t sr = clip.origin.row + entry.row_offset;
+        const std::uint32_t sc = clip.origin.col + entry.col_offset;
+        const auto row = std::uint32_t(tr);
+        const auto col = std::uint32_t(tc);
+        SheetCell out = sheet.cell_at(row, col) ? *sheet.cell_at(row, col) : SheetCell{};
+        switch (mode) {
+          case PasteMode::All:
+          case PasteMode::Transposed: {
+            out = entry.cell;
+            const Formula* formula = entry.cell.content.formula();
+            if (!formula || !formula->tree) break;
+            const Node& tree = *formula->tree;
+            std::optional<Node> moved;
+            if (!cut && mode == PasteMode::All) {
+              moved = shift_relative_refs(tree, std::int64_t(tr) - sr, std::int64_t(tc) - sc);
+            } else if (!cut) {
+              moved = transpose_refs(tree, sr, sc, row, col);
+            } else if (mode == PasteMode::All) {
+              Node base = target_sheet != source_sheet ? qualify_refs_with_sheet(tree, source_name) : tree;
+              moved = move_refs_into_area(base, target_name, source_name, source_area, target_name,
+                                          std::int64_t(tr) - sr, std::int64_t(tc) - sc);
+            }
+            if (moved) out.content = CellContent(Formula::from_node(std::move(*moved)));
+            break;
+          }
+          case PasteMode::Values: out.content = CellContent(values[i]); break;
+          case PasteMode::Formats: out.style = entry.cell.style; break;
+        }
+        sheet.put_cell(row, col, std::move(out));
+      }
+    }
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] clipboard text
+// ---------------------------------------------------------------------------
+
+TextGrid parse_tsv(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  TextGrid grid(1);
+  std::size_t at = 0;
+  const std::size_t n = text.size();
+  auto ends_field = [&](std::size_t i) { return i >= n || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'; };
+  while (true) {
+    std::string field;
+    bool quoted = false;
+    if (at < n && text[at] == '"') {
+      std::size_t i = at + 1;
+      bool closed = false;
+      while (i < n) {
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
+            i += 2;
+            continue;
+          }
+          // A single quote closes the field only before a tab, a line break or the end.
+          closed = ends_field(i + 1);
+          break;
+        }
+        ++i;
+      }
+      if (closed) {
+        for (std::size_t j = at + 1; j < i; ++j) {
+          field += text[j];
+          if (text[j] == '"') ++j;  // a pair stands for one quote
+        }
+        at = i + 1;
+        quoted = true;
+      }
+    }
+    if (!quoted) {
+      std::size_t end = at;
+      while (!ends_field(end)) ++end;
+      field.assign(text.substr(at, end - at));
+      at = end;
+    }
+    grid.back().push_back(std::move(field));
+    if (at >= n) break;
+    if (text[at] == '\t') {
+      ++at;
+      continue;
+    }
+    if (text[at] == '\r' && at + 1 < n && text[at + 1] == '\n') ++at;
+    ++at;
+    grid.emplace_back();
+  }
+  return grid;
+}
+
+Area paste_grid(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
+                const TextGrid& grid, std::int32_t default_year) {
+  std::optional<std::uint32_t> last_row;
+  std::uint32_t last_col = start_col;
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const std::uint64_t row = std::uint64_t(start_row) + i;
+    if (row > kLastRow) break;
+    if (grid[i].empty()) continue;
+    for (std::size_t j = 0; j < grid[i].size(); ++j) {
+      const std::uint64_t col = std::uint64_t(start_col) + j;
+      if (col > kLastCol) break;
+      const auto r = std::uint32_t(row);
+      const auto c = std::uint32_t(col);
+      const std::string& field = grid[i][j];
+      if (!set_cell_input(workbook, sheet, r, c, field, default_year)) {
+        Sheet& s = workbook.sheets[sheet];
+        s.put_cell(r, c, SheetCell{CellContent(field.empty() ? Value() : Value::text(SharedText(field))), s.style_at(r, c)});
+      }
+      last_row = r;
+      last_col = std::max(last_col, c);
+    }
+  }
+  if (!last_row) return Area::cell(start_row, start_col);
+  return Area{start_row, start_col, *last_row, last_col};
+}
+
+Area paste_text(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
+                std::string_view text, std::int32_t default_year) {
+  return paste_grid(workbook, sheet, start_row, start_col, parse_tsv(text), default_year);
+}
+
+}  // namespace tabrix_kern

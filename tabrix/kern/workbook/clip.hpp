@@ -1,0 +1,81 @@
+#pragma once
+// Copy and paste of cells: the clip a copy or cut makes, pasting a clip in
+// four modes, clipboard text to a grid of fields and back.
+//
+// Copy text joins display texts with tabs and line feeds. A field that itself
+// holds a tab, a line break or a double quote is written in double quotes
+// with its quotes doubled, so that parse_tsv (and other spreadsheet
+// programs) read it back as one cell.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tabrix/kern/workbook/model.hpp"
+
+namespace tabrix_kern {
+
+struct ClipEntry {
+  std::uint32_t row_offset = 0;
+  std::uint32_t col_offset = 0;
+  SheetCell cell;
+};
+
+struct ClipSize {
+  std::uint32_t rows = 0;
+  std::uint32_t cols = 0;
+  friend bool operator==(const ClipSize&, const ClipSize&) = default;
+};
+
+struct CellClip {
+  std::vector<ClipEntry> cells;  // stored cells of the area, by row then column
+  std::string text;              // the copy text
+  Pos origin;                    // top-left cell of the copied area
+  ClipSize size;
+  std::uint8_t cut = 0;          // set by the caller after a cut
+};
+
+enum class PasteMode : std::uint8_t { All = 0, Values = 1, Formats = 2, Transposed = 3 };
+
+// A text grid: rows of fields; rows may differ in length.
+using TextGrid = std::vector<std::vector<std::string>>;
+
+// A cell's display text: its value (computed result or constant) formatted
+// with the cell's number-format code; "" for an empty value.
+std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
+                              const ComputedValues& computed);
+
+CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed);
+
+// The copy text of one row of the area, fields quoted when needed.
+std::string copy_row_text(const Workbook& workbook, std::size_t sheet, const Area& area, std::uint32_t row,
+                          const ComputedValues& computed);
+
+// Writes the clip into the target and returns the area written. A cut in
+// mode All or Values clears the source and redirects every reference to the
+// moved cells; a cut pasted as formats or transposed leaves the source and
+// the references alone, so no content is lost.
+Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& target, const CellClip& clip,
+                 PasteMode mode, const ComputedValues& computed, std::size_t source_sheet);
+
+// Tab-separated rows; fields in double quotes may hold tabs, line breaks and
+// doubled quotes. Always at least one row with one field.
+TextGrid parse_tsv(std::string_view text);
+
+// Types every field into its cell (set_cell_input); a refused field is stored
+// as text. Returns the area written (the start cell when nothing was).
+Area paste_grid(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
+                const TextGrid& grid, std::int32_t default_year);
+Area paste_text(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
+                std::string_view text, std::int32_t default_year);
+
+// One field of delimited export: quoted (quotes doubled) when it holds the
+// delimiter, a line break or a double quote.
+std::string quote_field(std::string_view text, char delimiter);
+std::string quote_delimited_field(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
+                                  char delimiter, const ComputedValues& computed);
+
+}  // namespace tabrix_kern

@@ -1,0 +1,146 @@
+#include "tabrix/kern/workbook/sheet_objects.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/formula/writer.hpp"
+
+namespace tabrix_kern {
+
+namespace {
+
+constexpr Localized4 kNoRoomForTable{
+    "Unterhalb der vorhandenen Daten ist kein Platz für eine neue Tabelle.",
+    "There is no room for a new table below the existing data.",
+    "Mevcut verilerin altında yeni bir tablo için yer yok.",
+    "Poniżej istniejących danych nie ma miejsca na nową tabelę.",
+};
+
+bool overlaps(const Area& a, const Area& b) {
+  return std::max(a.r0, b.r0) <= std::min(a.r1, b.r1) && std::max(a.c0, b.c0) <= std::min(a.c1, b.c1);
+}
+
+}  // namespace
+
+std::size_t add_table(Workbook& workbook, std::size_t sheet_index, const Area& area, std::uint8_t style) {
+  Table table;
+  table.name = next_table_name(workbook);
+  table.area = area;
+  table.header_rows = 1;
+  table.style = style;
+  table.banded = true;
+  table.title = true;
+  auto& tables = workbook.sheets[sheet_index].tables;
+  std::erase_if(tables, [&](const Table& t) { return overlaps(t.area, area); });
+  tables.push_back(std::move(table));
+  return tables.size() - 1;
+}
+
+std::expected<std::size_t, std::string> name_table_headers(Workbook& workbook, std::size_t sheet_index,
+                                                           std::uint32_t rows, std::uint32_t columns,
+                                                           std::uint8_t style) {
+  rows = std::max<std::uint32_t>(rows, 1);
+  columns = std::max<std::uint32_t>(columns, 1);
+  Sheet& sheet = workbook.sheets[sheet_index];
+  std::uint64_t top = 0;
+  if (auto used = sheet.used_area()) top = std::uint64_t(used->r1) + 2;
+  for (const auto& t : sheet.tables) top = std::max<std::uint64_t>(top, std::uint64_t(t.area.r1) + 2);
+  // Past the sheet's last row or column the table would hold cells that cannot exist.
+  if (top + rows - 1 > kLastRow || columns > kMaxCols) return std::unexpected(pick_localized(kNoRoomForTable));
+  const Area area{std::uint32_t(top), 0, std::uint32_t(top + rows - 1), columns - 1};
+  std::string word = pick_localized("Spalte", "Column", "Sütun", "Kolumna");
+  for (std::uint32_t j = 0; j < columns; ++j) {
+    sheet.set_content(area.r0, j, CellContent(Value::text(SharedText(word + " " + std::to_string(j + 1)))));
+  }
+  return add_table(workbook, sheet_index, area, style);
+}
+
+std::size_t add_chart(Workbook& workbook, std::size_t sheet_index, ChartKind kind, const Area& data) {
+  Chart chart;
+  chart.kind = kind;
+  chart.data = data;
+  chart.legend = true;
+  chart.by_rows = false;
+  chart.anchor = Pos{data.r0, std::min<std::uint32_t>(data.c1 + 2, kLastCol)};
+  chart.size = {420.0f, 280.0f};
+  auto& charts = workbook.sheets[sheet_index].charts;
+  charts.push_back(std::move(chart));
+  return charts.size() - 1;
+}
+
+std::optional<Pos> chart_cell(const Chart& chart, Pos base, std::uint32_t series, std::uint32_t point) {
+  return chart.by_rows ? base.offset(series, point) : base.offset(point, series);
+}
+
+std::string chart_cell_text(const Workbook& workbook, std::size_t sheet, const Chart& chart, Pos base,
+                            std::uint32_t series, std::uint32_t point, const ComputedValues& computed) {
+  auto at = chart_cell(chart, base, series, point);
+  if (!at) return {};
+  return cell_display_text(workbook, sheet, at->row, at->col, computed);
+}
+
+void write_chart_point(std::string& out, const Workbook& workbook, std::size_t sheet, const Chart& chart, Pos base,
+                       std::uint32_t series, std::uint32_t point, std::uint32_t& running_index,
+                       const ComputedValues& computed) {
+  out += "<c:pt idx=\"";
+  out += std::to_string(running_index);
+  out += "\"><c:v>";
+  out += xml_escape(chart_cell_text(workbook, sheet, chart, base, series, point, computed));
+  out += "</c:v></c:pt>";
+  ++running_index;
+}
+
+std::string xml_escape(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    auto u = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '&': out += "&amp;"; continue;
+      case '<': out += "&lt;"; continue;
+      case '>': out += "&gt;"; continue;
+      case '"': out += "&quot;"; continue;
+      case '\t': out += "&#9;"; continue;
+      case '\n': out += "&#10;"; continue;
+      case '\r': out += "&#13;"; continue;
+      default: break;
+    }
+    // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
+    bool nonchar = u == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                   (static_cast<unsigned char>(text[i + 2]) == 0xBE || static_cast<unsigned char>(text[i + 2]) == 0xBF);
+    if (u < 0x20 || nonchar) {
+      unsigned code = nonchar ? (static_cast<unsigned char>(text[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF) : u;
+      out += "_x";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 15];
+      out += '_';
+      if (nonchar) i += 2;
+      continue;
+    }
+    out += ch;
+  }
+  return out;
+}
+
+std::string cell_formula_for_save(const Formula& formula) {
+  if (!formula.tree) return formula.text.str();
+  return write_formula(add_xlsx_prefixes(*formula.tree, collect_lambda_params(*formula.tree)), false, false);
+}
+
+std::optional<std::string> write_table_totals(const Workbook& workbook, std::size_t sheet, const Table& table,
+                                              std::uint32_t col) {
+  const CellContent& content = workbook.sheets[sheet].content_at(table.area.r1, col);
+  if (const Formula* formula = content.formula()) {
+    return " totalsRowFunction=\"custom\"><totalsRowFormula>" + xml_escape(cell_formula_for_save(*formula)) +
+           "</totalsRowFormula></tableColumn>";
+  }
+  const Value& value = content.value();
+  if (value.is_empty()) return "/>";
+  if (value.is_text()) return " totalsRowLabel=\"" + xml_escape(value.as_text()) + "\"/>";
+  return std::nullopt;
+}
+
+}  // namespace tabrix_kern
