@@ -15,9 +15,13 @@
 namespace tabrix_kern {
 
 inline std::uint64_t hash_cell_key(const CellKey& key) {
-  std::uint64_t h = key.sheet * 0x9E3779B97F4A7C15ULL;
-  h ^= (std::uint64_t(key.row) << 20) ^ key.col;
+  // splitmix64's finaliser over the packed key: every input bit reaches the
+  // low bits that pick the slot.
+  std::uint64_t h = (key.sheet << 52) ^ (std::uint64_t(key.row) << 14) ^ key.col;
+  h ^= h >> 30;
   h *= 0xBF58476D1CE4E5B9ULL;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBULL;
   h ^= h >> 31;
   return h;
 }
@@ -116,6 +120,111 @@ class CellHashMap {
 
   std::vector<Slot> slots_;
   std::size_t size_ = 0;
+};
+
+}  // namespace tabrix_kern
+
+namespace tabrix_kern {
+
+// A map from CellKey to T laid out by position: per sheet, per block of 64
+// rows, per block of 16 columns, a small index page into one entry list.
+// Formulas are read in row order and mostly refer to nearby cells, so the
+// lookups of a pass stay in a few cache lines instead of one random slot of
+// a hash table per cell.
+template <class T>
+class CellTable {
+ public:
+  std::size_t size() const { return live_; }
+  bool empty() const { return live_ == 0; }
+
+  T* find(const CellKey& key) {
+    std::uint32_t* slot = slot_of(key, false);
+    if (!slot || *slot == 0) return nullptr;
+    return &entries_[*slot - 1].value;
+  }
+  const T* find(const CellKey& key) const { return const_cast<CellTable*>(this)->find(key); }
+
+  T& insert_or_assign(const CellKey& key, T value) {
+    std::uint32_t* slot = slot_of(key, true);
+    if (*slot != 0) {
+      Entry& e = entries_[*slot - 1];
+      e.value = std::move(value);
+      return e.value;
+    }
+    entries_.push_back(Entry{key, std::move(value), true});
+    *slot = std::uint32_t(entries_.size());
+    ++live_;
+    return entries_.back().value;
+  }
+
+  bool erase(const CellKey& key) {
+    std::uint32_t* slot = slot_of(key, false);
+    if (!slot || *slot == 0) return false;
+    Entry& e = entries_[*slot - 1];
+    e.live = false;
+    e.value = T();
+    *slot = 0;
+    --live_;
+    return true;
+  }
+
+  void reserve(std::size_t count) { entries_.reserve(count); }
+
+  template <class F>
+  void for_each(F&& fn) const {
+    for (const Entry& e : entries_)
+      if (e.live) fn(e.key, e.value);
+  }
+
+ private:
+  static constexpr std::uint32_t kRowShift = 4;
+  static constexpr std::uint32_t kColShift = 3;
+  static constexpr std::uint32_t kPageSize = (1u << kRowShift) << kColShift;
+
+  struct Entry {
+    CellKey key;
+    T value{};
+    bool live = false;
+  };
+  struct PageRef {
+    std::uint32_t col_block;
+    std::uint32_t page;
+  };
+  using RowBlock = std::vector<PageRef>;
+
+  std::uint32_t* slot_of(const CellKey& key, bool create) {
+    if (key.sheet >= sheets_.size()) {
+      if (!create) return nullptr;
+      sheets_.resize(key.sheet + 1);
+    }
+    auto& rows = sheets_[key.sheet];
+    std::uint32_t rb = key.row >> kRowShift;
+    if (rb >= rows.size()) {
+      if (!create) return nullptr;
+      rows.resize(rb + 1);
+    }
+    RowBlock& block = rows[rb];
+    std::uint32_t cb = key.col >> kColShift;
+    std::uint32_t page = UINT32_MAX;
+    for (const PageRef& ref : block)
+      if (ref.col_block == cb) {
+        page = ref.page;
+        break;
+      }
+    if (page == UINT32_MAX) {
+      if (!create) return nullptr;
+      page = std::uint32_t(pages_.size() / kPageSize);
+      pages_.resize(pages_.size() + kPageSize, 0);
+      block.push_back({cb, page});
+    }
+    std::uint32_t offset = ((key.row & ((1u << kRowShift) - 1)) << kColShift) | (key.col & ((1u << kColShift) - 1));
+    return &pages_[std::size_t(page) * kPageSize + offset];
+  }
+
+  std::vector<std::vector<RowBlock>> sheets_;
+  std::vector<std::uint32_t> pages_;  // entry index + 1, 0 when absent
+  std::vector<Entry> entries_;
+  std::size_t live_ = 0;
 };
 
 }  // namespace tabrix_kern

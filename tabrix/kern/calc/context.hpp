@@ -34,7 +34,7 @@ using SpillCover = std::map<CellKey, SpillAnchor>;
 
 struct RecalcResult {
   std::vector<CellKey> circular;          // cells found in progress when read again, in order found
-  CellHashMap<Value> values;              // formula cells and spilled cells
+  CellTable<Value> values;                // formula cells and spilled cells
   CellHashMap<Area> spill_areas;          // by anchor, for arrays larger than one cell
   SpillCover spill_cover;
 
@@ -62,7 +62,7 @@ inline constexpr std::uint32_t kMaxEvalNesting = 20000;
 struct EvalContext {
   const Workbook& workbook;
   const SpillCover& spill_cover;
-  CellHashMap<MemoEntry> memo;
+  CellTable<MemoEntry> memo;
   std::optional<CellKey> request;
   std::vector<CellKey> circular;
   CellHashMap<char> circular_seen;

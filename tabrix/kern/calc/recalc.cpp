@@ -249,6 +249,7 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   SpillCover layout = previous.spill_cover;
   RecalcResult result;
   std::size_t formula_count = 0;
+  for (const auto& sheet : workbook.sheets) formula_count += sheet.cells.size();  // an upper bound to start with
   for (int pass = 0; pass < 3; ++pass) {
     EvalContext ctx(workbook, layout, clock);
     ctx.memo.reserve(formula_count);
