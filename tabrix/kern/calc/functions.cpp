@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tabrix/kern/calc/eval.hpp"
+#include "tabrix/kern/calc/handlers.hpp"
 #include "tabrix/kern/calc/registry.hpp"
 #include "tabrix/kern/input/coerce.hpp"
 #include "tabrix/kern/input/typed_input.hpp"
@@ -163,6 +164,8 @@ constexpr detail::HandlerBinding kHandlers[] = {
     {"SUM", fn_sum},       {"IF", fn_if},         {"IFERROR", fn_iferror<false>}, {"IFNA", fn_iferror<true>},
     {"LET", fn_let},       {"LAMBDA", fn_lambda}, {"TRUE", fn_true},              {"FALSE", fn_false},
     {"NA", fn_na},         {"RAND", fn_rand},     {"NOW", fn_now},                {"TODAY", fn_today},
+    {"COUNTIF", handlers::countifs}, {"COUNTIFS", handlers::countifs},
+    {"SUMIF", handlers::sumif},      {"SUMIFS", handlers::sumifs},
 };
 
 }  // namespace
