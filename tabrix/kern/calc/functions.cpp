@@ -166,6 +166,17 @@ constexpr detail::HandlerBinding kHandlers[] = {
     {"NA", fn_na},         {"RAND", fn_rand},     {"NOW", fn_now},                {"TODAY", fn_today},
     {"COUNTIF", handlers::countifs}, {"COUNTIFS", handlers::countifs},
     {"SUMIF", handlers::sumif},      {"SUMIFS", handlers::sumifs},
+    {"FIND", handlers::find},        {"SEARCH", handlers::search},
+    {"EXACT", handlers::exact},      {"CONCATENATE", handlers::concatenate},
+    {"VALUE", handlers::value},      {"UPPER", handlers::upper},
+    {"LOWER", handlers::lower},      {"COMPLEX", handlers::complex},
+    {"REGEXEXTRACT", handlers::regexextract},
+    {"BIN2DEC", handlers::radix<2, 10>},  {"BIN2OCT", handlers::radix<2, 8>},  {"BIN2HEX", handlers::radix<2, 16>},
+    {"OCT2BIN", handlers::radix<8, 2>},   {"OCT2DEC", handlers::radix<8, 10>}, {"OCT2HEX", handlers::radix<8, 16>},
+    {"DEC2BIN", handlers::radix<10, 2>},  {"DEC2OCT", handlers::radix<10, 8>}, {"DEC2HEX", handlers::radix<10, 16>},
+    {"HEX2BIN", handlers::radix<16, 2>},  {"HEX2OCT", handlers::radix<16, 8>}, {"HEX2DEC", handlers::radix<16, 10>},
+    {"PERCENTRANK", handlers::percentrank<false>}, {"PERCENTRANK.INC", handlers::percentrank<false>},
+    {"PERCENTRANK.EXC", handlers::percentrank<true>},
 };
 
 }  // namespace
