@@ -70,3 +70,28 @@ void BM_Recalculate(benchmark::State& state) {
 BENCHMARK(BM_Recalculate)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// COUNTIFS over two whole columns of a 100k-row sheet: the stored cells are
+// walked, the rest of the used extent counted at once.
+void BM_CountifsWholeColumns(benchmark::State& state) {
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  Sheet& s = wb.sheets[0];
+  const std::uint32_t rows = 100000;
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    s.set_content(i, 0, CellContent(Value::number(i % 1000)));
+    s.set_content(i, 1, CellContent(Value::text(SharedText(i % 3 ? "ja" : "nein"))));
+  }
+  put_formula(s, 0, 3, "=COUNTIFS(A:A,\">500\",B:B,\"ja\")");
+  RecalcResult result;
+  for (auto _ : state) {
+    result = recalculate_on_large_stack(wb, result, RecalcClock{45000, 1});
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["count"] = cell_value(result, wb, 0, 0, 3).as_number();
+}
+BENCHMARK(BM_CountifsWholeColumns)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -60,33 +60,47 @@ std::uint64_t for_each_match(EvalContext& ctx, const std::vector<Pair>& pairs, c
   bool all_refs = std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.range.ref() != nullptr; }) &&
                   (!value_range || value_range->ref());
   if (all_refs && total > 256) {
-    std::vector<std::uint64_t> filled;
+    // One sorted list of (position, value) per range, non-empty values only.
+    struct Item {
+      std::uint64_t index;
+      Value value;
+    };
+    std::vector<std::vector<Item>> lists;
     auto gather = [&](const RefOperand& ref) {
       std::uint64_t r1 = std::min<std::uint64_t>(std::uint64_t(ref.area.r0) + shape.rows - 1, kLastRow);
       std::uint64_t c1 = std::min<std::uint64_t>(std::uint64_t(ref.area.c0) + shape.cols - 1, kLastCol);
       Area area{ref.area.r0, ref.area.c0, std::uint32_t(r1), std::uint32_t(c1)};
-      for_each_filled_position(ctx, ref.sheet, area, [&](std::uint32_t r, std::uint32_t c) {
-        filled.push_back(std::uint64_t(r - area.r0) * shape.cols + (c - area.c0));
+      std::vector<Item> items;
+      for_each_filled_value(ctx, ref.sheet, area, [&](std::uint32_t r, std::uint32_t c, const Value& v) {
+        items.push_back({std::uint64_t(r - area.r0) * shape.cols + (c - area.c0), v});
         return true;
       });
+      lists.push_back(std::move(items));
     };
     for (const Pair& p : pairs) gather(*p.range.ref());
     if (value_range) gather(*value_range->ref());
-    unstable_sort(filled, [](std::uint64_t a, std::uint64_t b) { return a < b; });
-    filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
-    for (std::uint64_t index : filled) {
-      std::uint32_t i = std::uint32_t(index / shape.cols), j = std::uint32_t(index % shape.cols);
-      bool ok = std::all_of(pairs.begin(), pairs.end(), [&](const Pair& p) {
-        const RefOperand& ref = *p.range.ref();
-        std::uint64_t r = std::uint64_t(ref.area.r0) + i, c = std::uint64_t(ref.area.c0) + j;
-        Value v = r < kMaxRows && c < kMaxCols ? ctx.cell_value(ref.sheet, std::uint32_t(r), std::uint32_t(c)) : Value();
-        return p.criterion.matches(v);
-      });
-      if (ok) accept(index);
+    // Merge the lists by position; a range without an item there is empty.
+    const Value empty;
+    std::vector<std::size_t> heads(lists.size(), 0);
+    std::uint64_t visited = 0;
+    for (;;) {
+      std::uint64_t next = UINT64_MAX;
+      for (std::size_t k = 0; k < lists.size(); ++k)
+        if (heads[k] < lists[k].size()) next = std::min(next, lists[k][heads[k]].index);
+      if (next == UINT64_MAX) break;
+      ++visited;
+      bool ok = true;
+      for (std::size_t k = 0; k < pairs.size() && ok; ++k) {
+        bool here = heads[k] < lists[k].size() && lists[k][heads[k]].index == next;
+        ok = pairs[k].criterion.matches(here ? lists[k][heads[k]].value : empty);
+      }
+      if (ok) accept(next);
+      for (std::size_t k = 0; k < lists.size(); ++k)
+        if (heads[k] < lists[k].size() && lists[k][heads[k]].index == next) ++heads[k];
     }
     bool empty_matches =
         std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.criterion.matches(Value()); });
-    return empty_matches ? total - filled.size() : 0;
+    return empty_matches ? total - visited : 0;
   }
   std::vector<char> flags(total, 1);
   for (const Pair& p : pairs) {

@@ -10,6 +10,20 @@
 
 namespace tabrix_kern {
 
+namespace {
+
+bool is_ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The text rule of the value order, without allocating for ASCII texts.
+bool texts_equal_ignore_case(std::string_view a, std::string_view b) {
+  if (is_ascii(a) && is_ascii(b)) return ascii_iequal(a, b);
+  return lower_full(a) == lower_full(b);
+}
+
+}  // namespace
+
 Criterion parse_criteria(const Value& value) {
   Criterion c;
   if (!value.is_text()) {
@@ -54,6 +68,7 @@ bool Criterion::equals(const Value& value) const {
     case ValueKind::Text:
       if (value.is_empty()) return operand.as_text().empty();
       if (value.is_number() || value.is_bool()) return false;
+      if (value.is_text()) return texts_equal_ignore_case(operand.as_text(), value.as_text());
       return same();
     case ValueKind::Bool:
       if (value.is_number() || value.is_text()) return false;

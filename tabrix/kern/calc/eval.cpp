@@ -193,31 +193,32 @@ namespace {
 // first column of each row so that other columns are never visited.
 template <class It, class KeyOf, class Seek>
 bool next_in_area(It& it, It end, const Area& area, KeyOf key_of, Seek seek) {
+  int steps = 0;
   while (it != end) {
     auto [ok, row, col] = key_of(*it);
     if (!ok || row > area.r1) return false;
-    if (col < area.c0) {
-      it = seek(row, area.c0);
+    if (col >= area.c0 && col <= area.c1) return true;
+    if (col > area.c1 && row == area.r1) return false;
+    // A few plain steps first: in narrow sheets the next wanted cell is
+    // usually close; seek only past that.
+    if (++steps <= 8) {
+      ++it;
       continue;
     }
-    if (col > area.c1) {
-      if (row == area.r1) return false;
-      it = seek(row + 1, area.c0);
-      continue;
-    }
-    return true;
+    steps = 0;
+    it = col < area.c0 ? seek(row, area.c0) : seek(row + 1, area.c0);
   }
   return false;
 }
 
 }  // namespace
 
-void for_each_filled_position(EvalContext& ctx, std::uint64_t sheet, const Area& area,
-                              FunctionRef<bool(std::uint32_t, std::uint32_t)> fn) {
-  if (sheet >= ctx.workbook.sheets.size()) {
-    fn(area.r0, area.c0);  // reads as #REF!, as the cell-by-cell walk would
-    return;
-  }
+namespace {
+
+// The merged walk of stored cells and spilled cells inside an area; `fn`
+// gets the position and the stored cell, or null for a spilled one.
+template <class Fn>
+void walk_filled(EvalContext& ctx, std::uint64_t sheet, const Area& area, Fn&& fn) {
   const CellMap& cells = ctx.workbook.sheets[sheet].cells;
   const SpillCover& cover = ctx.spill_cover;
 
@@ -239,7 +240,8 @@ void for_each_filled_position(EvalContext& ctx, std::uint64_t sheet, const Area&
     Pos a = has_cell ? cell_it->first : Pos{kMaxRows, 0};
     Pos b = has_spill ? Pos{spill_it->first.row, spill_it->first.col} : Pos{kMaxRows, 0};
     Pos next = std::min(a, b);
-    if (!fn(next.row, next.col)) return;
+    const SheetCell* stored = has_cell && a == next ? &cell_it->second : nullptr;
+    if (!fn(next.row, next.col, stored)) return;
     if (has_cell && a == next) {
       ++cell_it;
       has_cell = next_in_area(cell_it, cell_end, area, cell_key, cell_seek);
@@ -249,6 +251,34 @@ void for_each_filled_position(EvalContext& ctx, std::uint64_t sheet, const Area&
       has_spill = next_in_area(spill_it, spill_end, area, spill_key, spill_seek);
     }
   }
+}
+
+}  // namespace
+
+void for_each_filled_position(EvalContext& ctx, std::uint64_t sheet, const Area& area,
+                              FunctionRef<bool(std::uint32_t, std::uint32_t)> fn) {
+  if (sheet >= ctx.workbook.sheets.size()) {
+    fn(area.r0, area.c0);  // reads as #REF!, as the cell-by-cell walk would
+    return;
+  }
+  walk_filled(ctx, sheet, area, [&](std::uint32_t r, std::uint32_t c, const SheetCell*) { return fn(r, c); });
+}
+
+void for_each_filled_value(EvalContext& ctx, std::uint64_t sheet, const Area& area,
+                           FunctionRef<bool(std::uint32_t, std::uint32_t, const Value&)> fn) {
+  if (sheet >= ctx.workbook.sheets.size()) {
+    fn(area.r0, area.c0, Value::error(ErrorCode::Ref));
+    return;
+  }
+  walk_filled(ctx, sheet, area, [&](std::uint32_t r, std::uint32_t c, const SheetCell* stored) {
+    if (stored && !stored->content.is_formula()) {
+      const Value& v = stored->content.value();
+      if (!v.is_empty()) return fn(r, c, v);
+      // An empty constant may sit under a spilled array.
+    }
+    Value v = ctx.cell_value(sheet, r, c);
+    return v.is_empty() ? true : fn(r, c, v);
+  });
 }
 
 std::optional<ErrorCode> visit_operand_values(EvalContext& ctx, const Operand& operand, ValueVisitor visitor) {
@@ -269,9 +299,7 @@ std::optional<ErrorCode> visit_operand_values(EvalContext& ctx, const Operand& o
         return std::nullopt;
       }
       std::optional<ErrorCode> result;
-      for_each_filled_position(ctx, ref.sheet, ref.area, [&](std::uint32_t r, std::uint32_t c) {
-        Value v = ctx.cell_value(ref.sheet, r, c);
-        if (v.is_empty()) return true;
+      for_each_filled_value(ctx, ref.sheet, ref.area, [&](std::uint32_t, std::uint32_t, const Value& v) {
         result = visitor(v, true);
         return !result;
       });

@@ -91,4 +91,9 @@ std::expected<std::vector<double>, ErrorCode> collect_numbers_a(EvalContext& ctx
 void for_each_filled_position(EvalContext& ctx, std::uint64_t sheet, const Area& area,
                               FunctionRef<bool(std::uint32_t, std::uint32_t)> fn);  // false stops
 
+// The non-empty values of those positions, in the same order: constants are
+// read straight from the walk, formulas and spilled cells through the context.
+void for_each_filled_value(EvalContext& ctx, std::uint64_t sheet, const Area& area,
+                           FunctionRef<bool(std::uint32_t, std::uint32_t, const Value&)> fn);  // false stops
+
 }  // namespace tabrix_kern
