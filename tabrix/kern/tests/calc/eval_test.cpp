@@ -238,3 +238,79 @@ TEST(Coercion, EvalIntegerSaturates) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+std::vector<std::string> visited(EvalContext& ctx, Area area) {
+  std::vector<std::string> out;
+  visit_operand_values(ctx, RefOperand{0, area}, [&](const Value& v, bool from_ref) -> std::optional<ErrorCode> {
+    EXPECT_TRUE(from_ref);
+    out.push_back(calc_testing::Book::text_of(v));
+    return std::nullopt;
+  });
+  return out;
+}
+
+TEST(Visit, SparseWalkSeesWhatTheCellWalkSees) {
+  calc_testing::Book book;
+  book.set("B1", "1").set("A2", "x").set("D3", "=1/0").set("B16", "3").set("C16", "={7,8}").set("A17", "9");
+  book.set("A100", "5");
+  book.calc();  // C16's array spills into D16
+  EvalContext ctx(book.wb, book.result.spill_cover, {});
+  // 4 columns × 64 rows = 256 cells: cell by cell; 257 and more: sparse.
+  auto dense = visited(ctx, Area{0, 0, 63, 3});
+  auto sparse = visited(ctx, Area{0, 0, 64, 3});
+  EXPECT_EQ(dense, sparse);
+  EXPECT_EQ(dense, (std::vector<std::string>{"1", "x", "#DIV/0!", "3", "7", "8", "9"}));
+  auto column = visited(ctx, Area{0, 0, kLastRow, 0});
+  EXPECT_EQ(column, (std::vector<std::string>{"x", "9", "5"})) << "a whole column visits its three values";
+}
+
+TEST(Visit, LambdaEndsTheVisitAndCollectionsStopAtErrors) {
+  calc_testing::Book book;
+  book.set("A1", "1").set("A2", "=NA()").set("A3", "3");
+  const Case cases[] = {
+      {"=SUM(A1:A3)", "#N/A"},
+      {"=SUM(A1,A3,\"2\")", "6"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(calc_testing::eval_text(c.formula, book), c.expected) << c.formula;
+  RecalcResult none;
+  EvalContext ctx(book.wb, none.spill_cover, {});
+  auto lambda = std::make_shared<Lambda>();
+  int calls = 0;
+  auto stop = visit_operand_values(ctx, LambdaPtr(lambda), [&](const Value&, bool) -> std::optional<ErrorCode> {
+    ++calls;
+    return std::nullopt;
+  });
+  EXPECT_EQ(stop, ErrorCode::Calc);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(Evaluate, ArgumentCountBound) {
+  std::string args255 = "=SUM(1";
+  for (int i = 1; i < 255; ++i) args255 += ",1";
+  EXPECT_EQ(calc_testing::eval_text(args255 + ")"), "255");
+  EXPECT_EQ(calc_testing::eval_text(args255 + ",1)"), "#VALUE!");
+}
+
+TEST(Coercion, NumbersTextsAndBooleans) {
+  ScopedUiLanguage english(UiLanguage::English);
+  calc_testing::Book book;
+  book.set("A1", "=TRUE()").set("A2", "x");
+  RecalcResult none;
+  EvalContext ctx(book.wb, none.spill_cover, {});
+  auto num = [&](const char* f) { return eval_number(ctx, *parse_formula(f, false)->tree); };
+  EXPECT_EQ(*num("=A1"), 1);
+  EXPECT_EQ(num("=A2").error(), ErrorCode::Value);
+  EXPECT_EQ(*num("=\"1.5\""), 1.5) << "parse_number_text follows the kernel language";
+  auto text = eval_text(ctx, *parse_formula("=1/4", false)->tree);
+  EXPECT_EQ(text->view(), "0.25");
+  auto integer = eval_integer(ctx, *parse_formula("=-2.9", false)->tree);
+  EXPECT_EQ(*integer, -2);
+  auto missing = optional_number_arg(ctx, {}, 0, 7);
+  EXPECT_EQ(*missing, 7);
+}
+
+}  // namespace
+}  // namespace tabrix_kern
