@@ -1,8 +1,10 @@
 #include "tabrix/kern/calc/sort.hpp"
 
 #include <bit>
+#include <cmath>
 
 #include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/input/coerce.hpp"
 
 namespace tabrix_kern {
 
@@ -40,6 +42,37 @@ int compare_group_rows(const std::vector<Value>& a, const std::vector<Value>& b,
     for (std::size_t i = 0; i < n && result == 0; ++i) result = compare_group_values(a[i], b[i]);
   }
   return descending ? -result : result;
+}
+
+std::uint64_t sort_key_position(const std::optional<Value>& argument) {
+  if (!argument) return 1;
+  auto n = value_to_number(*argument);
+  if (!n) return 1;
+  double x = *n;
+  if (std::isnan(x) || x <= 0) return 0;
+  if (x >= 18446744073709551615.0) return UINT64_MAX;
+  return static_cast<std::uint64_t>(x);
+}
+
+bool sort_order_descending(const std::optional<Value>& argument) {
+  if (!argument) return false;
+  auto n = value_to_number(*argument);
+  return n && *n < 0;
+}
+
+std::vector<std::size_t> sort_rows_order(const std::vector<std::vector<Value>>& rows, std::size_t key_index,
+                                         bool descending) {
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  stable_sort(order, [&](std::size_t a, std::size_t b) { return sort_key_less(rows[a], rows[b], key_index, descending); });
+  return order;
+}
+
+std::vector<std::size_t> sortby_order(const std::vector<SortKey>& keys, std::size_t count) {
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  stable_sort(order, [&](std::size_t a, std::size_t b) { return sortby_less(keys, a, b); });
+  return order;
 }
 
 bool sort_key_less(const std::vector<Value>& a, const std::vector<Value>& b, std::size_t key_index, bool descending) {

@@ -112,3 +112,32 @@ TEST(Sort, KeysAndTextOrder) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+TEST(SortKeys, PositionAndOrderArguments) {
+  auto txt = [](const char* s) { return Value::text(SharedText(s)); };
+  EXPECT_EQ(sort_key_position(std::nullopt), 1u);
+  EXPECT_EQ(sort_key_position(txt("x")), 1u) << "no number: position 1";
+  EXPECT_EQ(sort_key_position(Value::number(2.9)), 2u);
+  EXPECT_EQ(sort_key_position(Value::number(-3)), 0u);
+  EXPECT_EQ(sort_key_position(Value::number(1e300)), UINT64_MAX);
+  EXPECT_EQ(sort_key_position(Value::error(ErrorCode::NA)), 1u);
+  EXPECT_TRUE(sort_order_descending(Value::number(-0.5)));
+  EXPECT_FALSE(sort_order_descending(Value::number(2)));
+  EXPECT_FALSE(sort_order_descending(Value::error(ErrorCode::NA)));
+  EXPECT_FALSE(sort_order_descending(std::nullopt));
+}
+
+TEST(SortKeys, SortRowsIsStableBothWays) {
+  auto num = [](double x) { return Value::number(x); };
+  std::vector<std::vector<Value>> rows{{num(2), num(1)}, {num(1), num(2)}, {num(2), num(3)}};
+  EXPECT_EQ(sort_rows_order(rows, 0, false), (std::vector<std::size_t>{1, 0, 2}));
+  EXPECT_EQ(sort_rows_order(rows, 0, true), (std::vector<std::size_t>{0, 2, 1}));
+  std::vector<SortKey> keys{{{num(1), num(1), num(0)}, 0}, {{num(5), num(6), num(7)}, 1}};
+  EXPECT_EQ(sortby_order(keys, 3), (std::vector<std::size_t>{2, 1, 0}));
+}
+
+}  // namespace
+}  // namespace tabrix_kern
