@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -57,7 +58,7 @@ inline constexpr std::uint64_t kMaxLambdaDepth = 256;
 // Nested expression evaluations of every kind (operators, calls, names,
 // lambdas) inside one pass: a bound on native recursion so that chains of
 // defined names or lambdas give #NUM! instead of overflowing the stack.
-inline constexpr std::uint32_t kMaxEvalNesting = 20000;
+inline constexpr std::uint32_t kMaxEvalNesting = 50000;
 
 struct EvalContext {
   const Workbook& workbook;
@@ -74,7 +75,8 @@ struct EvalContext {
   std::uint32_t eval_nesting = 0;
   std::unordered_map<std::string, std::uint64_t> sheet_index;
   std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> extent_cache;
-  std::vector<std::string> defined_name_keys;  // lower-cased, in list order
+  std::unordered_map<std::string, std::size_t> defined_names;  // lower-cased name -> first index in list order
+  std::unordered_set<std::string> names_in_progress;          // the entries of name_stack
   double now = 0;
   std::uint64_t rand_state = 1;
 

@@ -435,19 +435,19 @@ namespace {
 std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
   for (auto it = ctx.scope.rbegin(); it != ctx.scope.rend(); ++it)
     if (it->name.size() == name.size() && ascii_iequal(it->name.view(), name)) return it->value;
-  if (ctx.defined_name_keys.empty()) return std::nullopt;
+  if (ctx.defined_names.empty()) return std::nullopt;
   std::string key = lower_full(name);
-  for (std::size_t i = 0; i < ctx.defined_name_keys.size(); ++i) {
-    if (ctx.defined_name_keys[i] != key) continue;
-    if (std::find(ctx.name_stack.begin(), ctx.name_stack.end(), key) != ctx.name_stack.end())
-      return Operand::error(ErrorCode::Circ);
-    const auto& tree = ctx.workbook.names[i].formula.tree;
-    if (!tree) return Operand::error(ErrorCode::Name);
-    ctx.name_stack.push_back(key);
-    Operand result = evaluate(ctx, *tree);
-    ctx.name_stack.pop_back();
-    return result;
-  }
+  auto it = ctx.defined_names.find(key);
+  if (it == ctx.defined_names.end()) return std::nullopt;
+  if (ctx.names_in_progress.contains(key)) return Operand::error(ErrorCode::Circ);
+  const auto& tree = ctx.workbook.names[it->second].formula.tree;
+  if (!tree) return Operand::error(ErrorCode::Name);
+  ctx.name_stack.push_back(key);
+  ctx.names_in_progress.insert(key);
+  Operand result = evaluate(ctx, *tree);
+  ctx.names_in_progress.erase(key);
+  ctx.name_stack.pop_back();
+  return result;
   return std::nullopt;
 }
 

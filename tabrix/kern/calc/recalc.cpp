@@ -24,8 +24,8 @@ namespace tabrix_kern {
 EvalContext::EvalContext(const Workbook& wb, const SpillCover& cover, const RecalcClock& clock)
     : workbook(wb), spill_cover(cover), now(clock.now), rand_state(clock.seed | 1) {
   for (std::size_t i = 0; i < wb.sheets.size(); ++i) sheet_index.emplace(lower_full(wb.sheets[i].name), i);
-  defined_name_keys.reserve(wb.names.size());
-  for (const auto& name : wb.names) defined_name_keys.push_back(lower_full(name.name));
+  defined_names.reserve(wb.names.size());
+  for (std::size_t i = 0; i < wb.names.size(); ++i) defined_names.emplace(lower_full(wb.names[i].name), i);
 }
 
 double EvalContext::next_random() {

@@ -162,10 +162,10 @@ TEST(Evaluate, DefinedNames) {
 
 TEST(Evaluate, LongChainOfNamesEndsWithAnErrorNotACrash) {
   Book book;
-  const int count = 30000;
+  const int count = 40000;
   for (int i = 0; i < count; ++i) book.name("nm_" + std::to_string(i), "=nm_" + std::to_string(i + 1) + "+1");
   book.name("nm_" + std::to_string(count), "=1");
-  book.set("A1", "=nm_0").set("A2", "=nm_29990");
+  book.set("A1", "=nm_0").set("A2", "=nm_39990");
   book.calc();
   EXPECT_EQ(book.shown("A1"), "#NUM!");
   EXPECT_EQ(book.shown("A2"), "11");
