@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tabrix/kern/tests/calc/calc_test_util.hpp"
 
@@ -64,6 +65,44 @@ TEST(LibreOfficeCheck, CriteriaCountsAgree) {
     EXPECT_EQ(ours, expected) << formula;
   }
   EXPECT_GT(rows, 30);
+}
+
+// Broadcast results: LibreOffice shows #N/A outside a result's shape in an
+// array formula's box; we spill exactly the shape.
+TEST(LibreOfficeCheck, BroadcastShapesAgree) {
+  std::ifstream in(std::string(QUENLOFT_TEST_DATA) + "/calc/lo_shapes.tsv");
+  ASSERT_TRUE(in) << "fixture missing";
+  std::map<std::string, calc_testing::Book> books;
+  std::string line;
+  int cells = 0;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      auto tab = line.find('\t', start);
+      fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    ASSERT_EQ(fields.size(), 4u) << line;
+    const std::string& formula = fields[0];
+    auto [it, fresh] = books.try_emplace(formula);
+    if (fresh) {
+      it->second.set("B2", formula);
+      it->second.calc();
+    }
+    const auto& book = it->second;
+    std::uint32_t i = std::stoul(fields[1]), j = std::stoul(fields[2]);
+    auto area = book.result.spill_area_at({0, 1, 1}).value_or(Area{1, 1, 1, 1});
+    bool inside = 1 + i <= area.r1 && 1 + j <= area.c1;
+    std::string ours = inside ? calc_testing::Book::text_of(cell_value(book.result, book.wb, 0, 1 + i, 1 + j)) : "#N/A";
+    std::string theirs = fields[3];
+    // LibreOffice's comparison operators give the numbers 1 and 0 where ours
+    // give booleans; the shapes are what this compares.
+    if ((ours == "TRUE" && theirs == "1") || (ours == "FALSE" && theirs == "0")) theirs = ours;
+    EXPECT_EQ(ours, theirs) << formula << " at " << i << "," << j;
+    ++cells;
+  }
+  EXPECT_GT(cells, 80);
 }
 
 }  // namespace
