@@ -1,9 +1,11 @@
 #include "tabrix/kern/calc/registry.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 #include "tabrix/kern/base/function_names.hpp"
+#include "tabrix/kern/calc/sort.hpp"
 
 namespace tabrix_kern {
 namespace {
@@ -60,6 +62,16 @@ const FunctionEntry* function_by_name(std::string_view name) {
   const auto& m = tables().by_name;
   auto it = m.find(name);
   return it == m.end() ? nullptr : it->second;
+}
+
+std::vector<std::string_view> complete_function_names(std::string_view prefix) {
+  std::vector<std::string_view> names;
+  for (auto table : {core_functions(), more_functions()})
+    for (const auto& e : table)
+      if (e.name.starts_with(prefix)) names.push_back(e.name);
+  unstable_sort(names, [](std::string_view a, std::string_view b) { return a < b; });
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 Operand unimplemented_function(EvalContext&, std::span<const Node>) { return Operand::error(ErrorCode::Name); }

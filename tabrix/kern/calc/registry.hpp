@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "tabrix/kern/calc/operand.hpp"
 
@@ -32,6 +33,10 @@ std::span<const FunctionEntry> core_functions();
 std::span<const FunctionEntry> more_functions();
 // Exact, case-sensitive lookup over both tables; null when absent.
 const FunctionEntry* function_by_name(std::string_view name);
+
+// Names of both tables that begin with the prefix, sorted by bytes (a
+// proper prefix first), each once; for completion in the formula bar.
+std::vector<std::string_view> complete_function_names(std::string_view prefix);
 
 // The handler of a function not built yet.
 Operand unimplemented_function(EvalContext& ctx, std::span<const Node> args);

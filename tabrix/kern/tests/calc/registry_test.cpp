@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -59,6 +60,17 @@ TEST(Registry, LookupIsExact) {
   EXPECT_EQ(english_to_german("LET"), std::nullopt) << "same in both languages";
   EXPECT_EQ(core_functions().front().name, "SUM");
   EXPECT_EQ(more_functions().back().name, "REPLACEB");
+}
+
+TEST(Registry, CompletionList) {
+  auto names = complete_function_names("T");
+  auto pos = [&](std::string_view n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+  EXPECT_EQ(names.front(), "T");
+  EXPECT_LT(pos("T"), pos("T.DIST"));
+  EXPECT_LT(pos("T.TEST"), pos("TAKE"));
+  EXPECT_LT(pos("TAKE"), pos("TAN"));
+  EXPECT_TRUE(complete_function_names("ZZ").empty());
+  EXPECT_EQ(complete_function_names("").size(), 493u);
 }
 
 }  // namespace
