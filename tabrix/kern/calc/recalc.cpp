@@ -62,17 +62,32 @@ const Node* formula_tree_at(const Workbook& wb, const CellKey& key) {
 
 }  // namespace
 
+namespace {
+
+Value first_element(EvalContext& ctx, const Operand& result) {
+  if (const ArrayPtr* a = result.array()) {
+    if ((*a)->rows == 0 || (*a)->cols == 0) return Value::error(ErrorCode::NA);
+    return (*a)->at_ref(0, 0);
+  }
+  return to_scalar(ctx, result);
+}
+
+}  // namespace
+
 Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint32_t col) {
   if (sheet >= workbook.sheets.size()) return Value::error(ErrorCode::Ref);
+  // Only formula cells enter the memo: a cell found there needs no look-up
+  // in the sheet's cell map.
+  const CellKey key{sheet, row, col};
+  if (const MemoEntry* entry = memo.find(key)) {
+    if (!entry->pending) return first_element(*this, entry->operand);
+    static const Node unused;
+    return first_element(*this, evaluate_cell(*this, key, unused));  // records the cycle
+  }
   if (const SheetCell* cell = workbook.sheets[sheet].cells.get(Pos{row, col})) {
     if (const Formula* f = cell->content.formula()) {
       if (!f->tree) return Value();
-      Operand result = evaluate_cell(*this, CellKey{sheet, row, col}, *f->tree);
-      if (const ArrayPtr* a = result.array()) {
-        if ((*a)->rows == 0 || (*a)->cols == 0) return Value::error(ErrorCode::NA);
-        return (*a)->at_ref(0, 0);
-      }
-      return to_scalar(*this, result);
+      return first_element(*this, evaluate_cell(*this, key, *f->tree));
     }
     if (!cell->content.value().is_empty()) return cell->content.value();
   }
