@@ -4,6 +4,7 @@
 
 #include "orbisk/engine/demo.hpp"
 #include "orbisk/engine/recur.hpp"
+#include "orbisk/engine/rest/rest_backend.hpp"
 #include "orbisk/engine/wire.hpp"
 
 namespace {
@@ -47,5 +48,21 @@ void DemoInboxListing(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(b.list_threads("p1", "eingang", {}));
 }
 BENCHMARK(DemoInboxListing);
+
+// One new-mail line of the event stream, as the news thread reads it.
+void ReadStreamLine(benchmark::State& state) {
+  const std::string line =
+      "data: {\"typ\":\"neu\",\"postfach_id\":\"p1\",\"von\":\"Anna Berg <anna@firma.example>\","
+      "\"betreff\":\"Angebot Dachsanierung\",\"faden_id\":\"c0123456789\"}\n";
+  for (auto _ : state) benchmark::DoNotOptimize(read_stream_line(line));
+}
+BENCHMARK(ReadStreamLine);
+
+// A picture address placed into a query, the longest piece a path gets.
+void EncodeUrlPart(benchmark::State& state) {
+  const std::string address = "https://bilder.example/newsletter/2026/03/kopf-" + std::string(200, 'a') + ".png?v=1&w=600";
+  for (auto _ : state) benchmark::DoNotOptimize(encode_url_part(address));
+}
+BENCHMARK(EncodeUrlPart);
 
 }  // namespace

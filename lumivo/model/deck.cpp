@@ -129,6 +129,43 @@ std::vector<Shape> Shape::group_children_transformed() const {
   return out;
 }
 
+size_t group_depth(const Shape& shape) {
+  const auto* kids = shape.children();
+  if (kids == nullptr) return 0;
+  size_t deepest = 0;
+  for (const Shape& c : *kids) deepest = std::max(deepest, group_depth(c));
+  return deepest + 1;
+}
+
+namespace {
+
+// `level`: groups around the shapes of `shapes`. A group on the last level
+// that may hold shapes gives way to its members, at every depth below.
+bool cap_level(std::vector<Shape>& shapes, size_t level) {
+  bool changed = false;
+  std::vector<Shape> out;
+  out.reserve(shapes.size());
+  for (Shape& s : shapes) {
+    if (s.children() == nullptr) {
+      out.push_back(std::move(s));
+    } else if (level + 1 <= kMaxGroupDepth) {
+      changed |= cap_level(*s.children(), level + 1);
+      out.push_back(std::move(s));
+    } else {
+      std::vector<Shape> lifted = s.group_children_transformed();
+      cap_level(lifted, level);
+      for (Shape& m : lifted) out.push_back(std::move(m));
+      changed = true;
+    }
+  }
+  shapes = std::move(out);
+  return changed;
+}
+
+}  // namespace
+
+bool cap_group_depth(std::vector<Shape>& shapes) { return cap_level(shapes, 0); }
+
 bool Shape::is_line_like() const {
   const auto* g = geom();
   if (g == nullptr) return false;

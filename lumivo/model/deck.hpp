@@ -455,6 +455,17 @@ struct Shape {
 
 inline bool KindGroup::operator==(const KindGroup& o) const { return children == o.children; }
 
+// How deep groups may nest: a group of plain shapes has depth 1. The native
+// file's reader takes 127 levels of JSON nesting; a shape inside groups this
+// deep, with the deepest content a shape can hold (a table cell's run colour),
+// still fits, one level deeper would not.
+inline constexpr size_t kMaxGroupDepth = 35;
+// Levels of groups in `shape`: 0 for a shape that is no group.
+size_t group_depth(const Shape& shape);
+// Replaces groups nested deeper than kMaxGroupDepth by their members, turned
+// and mirrored as the group showed them; returns whether anything changed.
+bool cap_group_depth(std::vector<Shape>& shapes);
+
 // Depth first, pre-order (a group before its children); the first hit wins.
 Shape* shape_by_id_mut(std::vector<Shape>& shapes, uint64_t id);
 const Shape* find_shape(const std::vector<Shape>& shapes, uint64_t id);
@@ -596,6 +607,10 @@ struct Deck {
   size_t insert_slide(uint64_t layout_id, size_t index);
   Shape new_text_box(Rect frame, std::string_view text);
   Shape new_preset_shape(Rect frame, std::string_view preset);
+  // A group of `members` (in their order) with a new id and the members'
+  // bounding frame; none for no members or when the group would nest deeper
+  // than kMaxGroupDepth.
+  std::optional<Shape> group_shapes(std::vector<Shape> members);
   void apply_theme(std::string_view design);
 
   // Media compare by their bytes, not by buffer identity.

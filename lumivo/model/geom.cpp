@@ -28,6 +28,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
 constexpr float kKappa = 0.5522848f;
+constexpr double kMaxAdjust = 1e9;  // 10000 times the 100000 of a whole length
 
 struct P {
   double x, y;
@@ -529,7 +530,10 @@ std::vector<Path> preset_outline(std::string_view preset, std::span<const float>
   c.param = def.param;
   for (size_t i = 0; i < 3; ++i) {
     const bool given = i < adjust.size() && std::isfinite(adjust[i]);
-    c.v[i] = given ? adjust[i] : (i < def.ndefaults ? def.defaults[i] : 0.0f);
+    // Files may carry any value; far beyond the presets' ranges a value only
+    // pushes points towards infinity, so it is held within a wide bound.
+    c.v[i] = given ? std::clamp(static_cast<double>(adjust[i]), -kMaxAdjust, kMaxAdjust)
+                   : (i < def.ndefaults ? def.defaults[i] : 0.0);
   }
   Builder b(out);
   def.build(b, c);

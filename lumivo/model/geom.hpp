@@ -25,7 +25,8 @@ struct Polyline {
 // The outline of a DrawingML preset for a w x h frame, in points relative to
 // the frame's top-left corner, before rotation and flips. Unknown names,
 // "rect" included, give the rectangle. Adjust values missing at the end take
-// the preset's defaults; values that are not finite are treated as missing.
+// the preset's defaults; values that are not finite are treated as missing,
+// and values beyond +-1e9 are held there.
 // A frame whose width or height is negative, infinite or not a number gives
 // no paths; a zero-size frame gives degenerate outlines at the origin.
 std::vector<Path> preset_outline(std::string_view preset, std::span<const float> adjust, float w, float h);

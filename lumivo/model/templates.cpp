@@ -555,3 +555,28 @@ found:
 }
 
 }  // namespace lumivo_model
+
+namespace lumivo_model {
+
+std::optional<Shape> Deck::group_shapes(std::vector<Shape> members) {
+  if (members.empty()) return std::nullopt;
+  size_t deepest = 0;
+  for (const Shape& m : members) deepest = std::max(deepest, group_depth(m));
+  if (deepest + 1 > kMaxGroupDepth) return std::nullopt;
+  float x0 = members[0].frame.x, y0 = members[0].frame.y;
+  float x1 = x0 + members[0].frame.w, y1 = y0 + members[0].frame.h;
+  for (const Shape& m : members) {
+    x0 = std::min(x0, m.frame.x);
+    y0 = std::min(y0, m.frame.y);
+    x1 = std::max(x1, m.frame.x + m.frame.w);
+    y1 = std::max(y1, m.frame.y + m.frame.h);
+  }
+  Shape g;
+  g.id = new_id();
+  g.name = "Gruppe " + std::to_string(g.id);
+  g.frame = Rect{x0, y0, x1 - x0, y1 - y0};
+  g.kind.v = Kind::Group{std::move(members)};
+  return g;
+}
+
+}  // namespace lumivo_model

@@ -408,7 +408,7 @@ std::string auto_number_label(std::string_view scheme, uint64_t n) {
         number = std::to_string(n);
       }
     }
-  } else if (head == "romanLc" || head == "romanUc") {
+  } else if ((head == "romanLc" || head == "romanUc") && n / 1000 <= kMaxRomanThousands) {
     number = roman_numeral(n);
     if (head == "romanUc") {
       for (char& c : number) c = static_cast<char>(c - 'a' + 'A');

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 #include <imgui.h>
 
@@ -92,7 +93,19 @@ platform::Result<std::unique_ptr<Context>> Context::create(const Options& option
   // The atlas is built on the CPU first; its texture needs the GL context
   // that the first window brings.
   ctx->atlas_ = std::make_unique<ImFontAtlas>();
-  ctx->atlas_->AddFontDefault();
+  {
+    // Latin with its extensions (German, Turkish, Polish), general
+    // punctuation (dashes, "…") and the euro sign.
+    static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0};
+    std::string path = options.imgui_font_path;
+    if (path.empty()) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ImFont* font = nullptr;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::fclose(f);
+      font = ctx->atlas_->AddFontFromFileTTF(path.c_str(), options.imgui_font_size, nullptr, kRanges);
+    }
+    if (!font) ctx->atlas_->AddFontDefault();
+  }
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   ctx->atlas_->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -204,7 +217,7 @@ void Context::close_viewport(ViewportId id) {
     std::lock_guard lock(hub_->mutex);
     hub_->due.erase(id);
   }
-  commands_.erase(id);
+  std::erase_if(commands_, [&](const auto& sent) { return sent.first == id; });
   viewports_.erase(it);
 }
 
@@ -243,6 +256,9 @@ bool Context::run_once(App& app, bool wait) {
       case detail::BackendEvent::Kind::Input:
         if (std::holds_alternative<PointerMovedEvent>(e.event)) vp->pointer_inside = true;
         if (std::holds_alternative<PointerGoneEvent>(e.event)) vp->pointer_inside = false;
+        // The window system's own report below corrects this where it has one.
+        if (auto* f = std::get_if<WindowFocusEvent>(&e.event))
+          vp->info.focused = f->focused ? Focus::Yes : Focus::No;
         vp->pending.events.push_back(std::move(e.event));
         break;
       case detail::BackendEvent::Kind::CloseRequested:
@@ -278,11 +294,21 @@ bool Context::run_once(App& app, bool wait) {
     }
     std::vector<ViewportId> gone;
     for (const auto& vp : viewports_)
-      if (vp->id != kRootViewport &&
+      if (vp->id != kRootViewport && !vp->immediate &&
           std::none_of(shown_.begin(), shown_.end(), [&](const Deferred& d) { return d.id == vp->id; }))
         gone.push_back(vp->id);
     for (auto id : gone) close_viewport(id);
     shown_.clear();
+    // Immediate windows of a window that is gone go with it.
+    for (bool again = true; again;) {
+      again = false;
+      for (const auto& vp : viewports_)
+        if (vp->immediate && !find(vp->parent)) {
+          close_viewport(vp->id);
+          again = true;
+          break;
+        }
+    }
   }
   for (auto& d : opens_) {
     if (find(d.id)) continue;
@@ -369,6 +395,14 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   current_ = nullptr;
   hub_->building = 0;
   if (close_root) quitting_ = true;
+
+  // Immediate windows live as long as each frame of the window showing them
+  // shows them.
+  std::vector<ViewportId> unshown;
+  for (const auto& child : viewports_)
+    if (child->immediate && child->parent == vp.id && child->shown_by_frame != vp.frame_nr)
+      unshown.push_back(child->id);
+  for (auto id : unshown) close_viewport(id);
 }
 
 void Context::start_imgui(Viewport& vp) {
@@ -476,8 +510,7 @@ void Context::show_viewport_immediate(ViewportId id, const ViewportBuilder& buil
   vp->immediate = true;
   vp->parent = parent->id;
   vp->build = nullptr;
-  if (in_root_frame_ && std::none_of(shown_.begin(), shown_.end(), [&](const Deferred& d) { return d.id == id; }))
-    shown_.push_back({id, builder, nullptr});
+  vp->shown_by_frame = parent->frame_nr;
   ImGuiContext* parent_imgui = ImGui::GetCurrentContext();
   run_frame(*vp, *app_, false, &build);
   current_ = parent;
@@ -486,50 +519,65 @@ void Context::show_viewport_immediate(ViewportId id, const ViewportBuilder& buil
 }
 
 void Context::send_viewport_cmd_to(ViewportId id, ViewportCommand c) {
-  commands_[id].push_back(std::move(c));
+  commands_.push_back({id, std::move(c)});
 }
 
 std::vector<ViewportCommand> Context::pending_commands(ViewportId id) const {
-  auto it = commands_.find(id);
-  return it == commands_.end() ? std::vector<ViewportCommand>{} : it->second;
+  std::vector<ViewportCommand> out;
+  for (const auto& [to, c] : commands_)
+    if (to == id) out.push_back(c);
+  return out;
 }
 
 bool Context::cancel_close_sent(ViewportId id) const {
-  auto it = commands_.find(id);
-  if (it == commands_.end()) return false;
-  return std::any_of(it->second.begin(), it->second.end(),
-                     [](const ViewportCommand& c) { return std::holds_alternative<cmd::CancelClose>(c); });
+  return std::any_of(commands_.begin(), commands_.end(), [&](const auto& sent) {
+    return sent.first == id && std::holds_alternative<cmd::CancelClose>(sent.second);
+  });
 }
 
 void Context::apply_commands(std::optional<ViewportId> only) {
-  std::map<ViewportId, std::vector<ViewportCommand>> all;
+  // In the order sent, across windows too: which window ends up in front
+  // depends on the order of their Focus commands.
+  std::vector<std::pair<ViewportId, ViewportCommand>> due;
   if (only) {
-    auto it = commands_.find(*only);
-    if (it == commands_.end()) return;
-    all[*only] = std::move(it->second);
-    commands_.erase(it);
+    auto split = std::stable_partition(commands_.begin(), commands_.end(),
+                                       [&](const auto& sent) { return sent.first != *only; });
+    due.assign(std::make_move_iterator(split), std::make_move_iterator(commands_.end()));
+    commands_.erase(split, commands_.end());
   } else {
-    all = std::move(commands_);
+    due = std::move(commands_);
     commands_.clear();
   }
-  for (auto& [id, list] : all) {
+  auto opening = [&](ViewportId id) {
+    auto in = [&](const std::vector<Deferred>& l) {
+      return std::any_of(l.begin(), l.end(), [&](const Deferred& d) { return d.id == id; });
+    };
+    return in(shown_) || in(opens_);
+  };
+  std::vector<std::pair<ViewportId, ViewportCommand>> later;
+  for (auto& [id, c] : due) {
     Viewport* vp = find(id);
-    if (!vp) continue;  // a window that is gone or not open yet
-    for (auto& c : list) {
-      if (std::holds_alternative<cmd::Close>(c)) {
-        vp->close_next = true;
-        hub_->request(id, 0);
-      } else if (std::holds_alternative<cmd::CancelClose>(c)) {
-        vp->info.close_requested = false;
-        vp->close_next = false;
-      } else {
-        // No frame is asked for: a program that sends a command every frame
-        // must not keep the loop from sleeping. The window system's own
-        // events bring the next frame where the window changed.
-        backend_->apply(id, c, vp->info);
-      }
+    if (!vp) {
+      // A window shown in this pass opens after the frame that showed it;
+      // its commands wait for it. Those to a window that is gone are dropped.
+      if (opening(id)) later.push_back({id, std::move(c)});
+      continue;
+    }
+    if (std::holds_alternative<cmd::Close>(c)) {
+      vp->close_next = true;
+      hub_->request(id, 0);
+    } else if (std::holds_alternative<cmd::CancelClose>(c)) {
+      vp->info.close_requested = false;
+      vp->close_next = false;
+    } else {
+      // No frame is asked for: a program that sends a command every frame
+      // must not keep the loop from sleeping. The window system's own
+      // events bring the next frame where the window changed.
+      backend_->apply(id, c, vp->info);
     }
   }
+  commands_.insert(commands_.begin(), std::make_move_iterator(later.begin()),
+                   std::make_move_iterator(later.end()));
 }
 
 std::optional<ViewportInfo> Context::viewport_info(ViewportId id) const {
@@ -552,8 +600,9 @@ platform::Result<TextureHandle> Context::load_texture(std::string name,
                                                       std::span<const std::uint8_t> rgba,
                                                       int width, int height,
                                                       TextureOptions options) {
-  if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
-    return platform::fail(platform::ErrorKind::Invalid, "The picture is too large to show.");
+  if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide ||
+      std::int64_t(width) * height > kMaxTexturePixels)
+    return platform::fail(platform::ErrorKind::TooLarge, "The picture is too large to show.");
   if (rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
   auto entry = std::make_shared<detail::TextureEntry>();
@@ -568,8 +617,8 @@ platform::Result<TextureHandle> Context::load_texture(std::string name,
 
 platform::Result<void> Context::update_texture(const TextureHandle& tex, int x, int y, int width,
                                                int height, std::span<const std::uint8_t> rgba) {
-  if (!tex.valid() || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > tex.width() ||
-      y + height > tex.height())
+  if (!tex.valid() || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+      std::int64_t(x) + width > tex.width() || std::int64_t(y) + height > tex.height())
     return platform::fail(platform::ErrorKind::Invalid, "The picture region is outside the texture.");
   if (rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
@@ -604,6 +653,17 @@ ImGuiContext* Context::imgui_context(ViewportId id) const {
 std::uint64_t Context::frame_nr(ViewportId id) const {
   Viewport* vp = find(id);
   return vp ? vp->frame_nr : 0;
+}
+
+platform::Result<void> run_native(const Options& options,
+                                  const std::function<std::unique_ptr<App>(Context&)>& create) {
+  auto ctx = Context::create(options);
+  if (!ctx) return std::unexpected(ctx.error());
+  std::unique_ptr<App> app = create(**ctx);
+  if (!app) return platform::fail(platform::ErrorKind::Invalid, "The program could not start.");
+  auto r = (*ctx)->run(*app);
+  app.reset();  // the program's textures and state go before the windows
+  return r;
 }
 
 }  // namespace gui

@@ -10,7 +10,10 @@
 //      deferred windows shown in it are opened afterwards, those not shown
 //      are closed;
 //   3. the frame of every further window that is due (its callback);
-//   4. after each frame its window commands are carried out.
+//      immediate windows are built inside the frame that shows them;
+//   4. after each frame its window commands are carried out. Commands do
+//      not ask for a frame (a program sending one every frame must not keep
+//      the loop awake), except Close: the next frame reports the request.
 // A window's frame: the raw-input hook, the frame's Input, the program's
 // code; ImGui sees the events that are left when the code first calls
 // Frame::ui() (panels and widgets do so), so events consumed before that
@@ -87,6 +90,10 @@ struct Options {
   std::string app_name;
   ViewportBuilder root;                // the first window
   Vec2 headless_screen = {1920, 1080}; // the fake screen
+  // The font of ImGui's own widgets (labels of buttons, check boxes, menus).
+  // Empty: DejaVu Sans when installed, else ImGui's built-in bitmap font.
+  std::string imgui_font_path;
+  float imgui_font_size = 15;
   float headless_pixels_per_point = 1;
 };
 
@@ -225,7 +232,7 @@ class Context {
   };
   std::vector<Deferred> shown_;  // deferred windows shown in the current root frame
   bool in_root_frame_ = false;
-  std::map<ViewportId, std::vector<ViewportCommand>> commands_;
+  std::vector<std::pair<ViewportId, ViewportCommand>> commands_;  // in the order sent
   IdStore store_;
   std::shared_ptr<detail::TextureQueue> texture_queue_;
   std::vector<Deferred> opens_;  // deferred windows asked for outside a root frame
@@ -236,5 +243,11 @@ class Context {
   App* app_ = nullptr;  // the program of the pass being run
   Options options_;
 };
+
+// The application frame as a program starts it: opens the first window,
+// lets `create` build the program (once, with the context), runs until the
+// last window closes. Errors: the display or the window could not be opened.
+platform::Result<void> run_native(const Options& options,
+                                  const std::function<std::unique_ptr<App>(Context&)>& create);
 
 }  // namespace gui

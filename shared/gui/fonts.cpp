@@ -275,6 +275,23 @@ ResolvedFace FontSystem::primary(std::string_view family, bool bold, bool italic
 
 ResolvedFace FontSystem::resolve(std::string_view family, bool bold, bool italic, char32_t cp) {
   const Family* own = find(family);
+  // Layout asks for every character; the walk below costs a glyph lookup per
+  // face, so answers are kept until the fonts change.
+  if (resolved_generation_ != generation_ || resolved_.size() > 65536) {
+    resolved_.clear();
+    resolved_generation_ = generation_;
+  }
+  ResolveKey key{own, cp, bold, italic};
+  if (own)
+    if (auto it = resolved_.find(key); it != resolved_.end()) return it->second;
+  ResolvedFace r = resolve_uncached(own, family, bold, italic, cp);
+  // A system lookup may have loaded a face and moved the generation on.
+  if (own && resolved_generation_ == generation_) resolved_.emplace(key, r);
+  return r;
+}
+
+ResolvedFace FontSystem::resolve_uncached(const Family* own, std::string_view family, bool bold,
+                                          bool italic, char32_t cp) {
   if (own) {
     if (auto r = pick(*own, bold, italic, cp); r.face) return r;
     for (const auto& name : own->fallbacks)

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/platform/error.hpp"
@@ -58,7 +59,7 @@ inline constexpr std::size_t kMaxFontFileBytes = 64u << 20;
 struct FontData {
   std::shared_ptr<const std::vector<std::uint8_t>> bytes;
   int index = 0;                     // face within a collection
-  std::optional<float> weight_axis;  // "wght" of a variable font
+  std::optional<float> weight_axis{};  // "wght" of a variable font
   int weight = 400;                  // what the face is, for synthetic styles
   bool italic = false;
 };
@@ -122,6 +123,8 @@ class FontSystem {
                                    bool italic, const std::string& family,
                                    std::optional<float> weight_axis = std::nullopt);
   ResolvedFace pick(const Family& f, bool bold, bool italic, char32_t cp) const;
+  ResolvedFace resolve_uncached(const Family* own, std::string_view family, bool bold, bool italic,
+                                char32_t cp);
   const Family* find(std::string_view family) const;
   std::optional<ResolvedFace> system_face_for(char32_t cp, bool bold, bool italic);
 
@@ -131,6 +134,21 @@ class FontSystem {
   std::vector<std::string> default_fallbacks_;
   std::map<std::string, FontFace*> system_files_;  // faces loaded for fallback
   std::map<char32_t, FontFace*> system_misses_;    // cp -> face (nullptr: none)
+  // Answers of resolve() for known families, valid for one generation.
+  struct ResolveKey {
+    const Family* family;
+    char32_t cp;
+    bool bold, italic;
+    bool operator==(const ResolveKey&) const = default;
+  };
+  struct ResolveHash {
+    std::size_t operator()(const ResolveKey& k) const noexcept {
+      return std::hash<const void*>()(k.family) ^ (std::size_t(k.cp) * 0x9E3779B97F4A7C15ull) ^
+             (std::size_t(k.bold) << 1) ^ std::size_t(k.italic);
+    }
+  };
+  std::unordered_map<ResolveKey, ResolvedFace, ResolveHash> resolved_;
+  std::uint64_t resolved_generation_ = 0;
   bool system_fallback_ = true;
   FontDefinitions definitions_;
   // Faces made from definition data, by name, with the data they were made from.

@@ -88,6 +88,7 @@ void HeadlessBackend::close_window(ViewportId id) {
 }
 
 void HeadlessBackend::apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) {
+  applied_.push_back({id, c});
   auto full = [&](bool on) {
     if (on) {
       if (info.inner_rect && !restore_rect_.contains(id)) restore_rect_[id] = *info.inner_rect;

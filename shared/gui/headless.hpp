@@ -41,6 +41,9 @@ class HeadlessBackend final : public detail::Backend {
   std::size_t live_textures() const;
   CursorIcon cursor() const { return cursor_; }
   const std::vector<HitZone>& hit_zones(ViewportId id) const;
+  // The window commands carried out by the backend (Close and CancelClose
+  // are the frame's own), in order.
+  const std::vector<std::pair<ViewportId, ViewportCommand>>& applied() const { return applied_; }
 
   // --- detail::Backend ---
   bool is_headless() const override { return true; }
@@ -87,6 +90,7 @@ class HeadlessBackend final : public detail::Backend {
   std::optional<Rect> ime_rect_;
   std::map<ViewportId, std::vector<HitZone>> zones_;
   std::map<ViewportId, Rect> restore_rect_;
+  std::vector<std::pair<ViewportId, ViewportCommand>> applied_;
 };
 
 }  // namespace gui

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "shared/platform/unicode.hpp"
+
 namespace gui {
 
 namespace {
@@ -36,19 +38,22 @@ std::optional<Key> key_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+bool Modifiers::cmd_ctrl_matches(const Modifiers& p) const {
+  if (p.mac_cmd) return mac_cmd && p.ctrl == ctrl;
+  if (!p.ctrl && !p.command) return !ctrl && !command;
+  if (p.ctrl && !ctrl) return false;
+  if (p.command && !command) return false;
+  return true;
+}
+
 bool Modifiers::matches_logically(const Modifiers& p) const {
   if (p.alt && !alt) return false;
   if (p.shift && !shift) return false;
-  // On Linux the command modifier is Ctrl, so the two are compared together.
-  bool want_ctrl = p.ctrl || p.command;
-  bool have_ctrl = ctrl || command;
-  if (want_ctrl != have_ctrl) return false;
-  return p.mac_cmd == mac_cmd;
+  return cmd_ctrl_matches(p);
 }
 
 bool Modifiers::matches_exact(const Modifiers& p) const {
-  return alt == p.alt && shift == p.shift && mac_cmd == p.mac_cmd &&
-         (ctrl || command) == (p.ctrl || p.command);
+  return alt == p.alt && shift == p.shift && cmd_ctrl_matches(p);
 }
 
 bool Input::pointer_pressed(PointerButton b) const {
@@ -145,33 +150,8 @@ std::string sanitize_utf8(std::string_view s, std::size_t max_bytes) {
   out.reserve(std::min(s.size(), max_bytes));
   std::size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = s[i];
-    std::size_t len = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-      len = 1;
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    }
-    bool ok = len > 0 && i + len <= s.size();
-    for (std::size_t j = 1; ok && j < len; ++j) {
-      unsigned char cc = s[i + j];
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (ok) {
-      // Overlong forms, surrogates and values past U+10FFFF are invalid.
-      static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-      if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) ok = false;
-    }
+    const std::size_t len = platform::utf8_sequence_length(s, i);
+    const bool ok = len > 0;
     std::string_view piece = ok ? s.substr(i, len) : std::string_view("\xEF\xBF\xBD");
     if (out.size() + piece.size() > max_bytes) break;
     out += piece;

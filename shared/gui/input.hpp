@@ -52,17 +52,22 @@ struct Modifiers {
   friend bool operator==(const Modifiers&, const Modifiers&) = default;
 
   static Modifiers none() { return {}; }
-  static Modifiers cmd() { return {.ctrl = true, .command = true}; }
+  // The platform's command modifier alone (what a shortcut pattern names).
+  static Modifiers cmd() { return {.command = true}; }
+  // What a key press with these keys held reports on Linux.
   static Modifiers from_keys(bool alt, bool ctrl, bool shift) {
     return {.alt = alt, .ctrl = ctrl, .shift = shift, .mac_cmd = false, .command = ctrl};
   }
   bool any() const { return alt || ctrl || shift || mac_cmd || command; }
 
   // True when a press with these modifiers satisfies `pattern`: Alt and Shift
-  // the pattern asks for must be held (extra ones are allowed), while Ctrl
-  // and the command modifier must match exactly.
+  // the pattern asks for must be held (extra ones are allowed). A pattern
+  // naming the command modifier needs it; one naming Ctrl needs Ctrl; one
+  // naming neither allows neither. A pattern naming the Mac Cmd key needs it
+  // and Ctrl exactly as named.
   bool matches_logically(const Modifiers& pattern) const;
-  // True when every flag is as in `pattern`.
+  // Alt and Shift exactly as in `pattern`, Ctrl and command as above.
+  bool cmd_ctrl_matches(const Modifiers& pattern) const;
   bool matches_exact(const Modifiers& pattern) const;
 };
 

@@ -254,6 +254,7 @@ void Mesh::append(const Mesh& o) {
 bool Mesh::contains(Vec2 p) const {
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
     Vec2 a = vertices[indices[i]].pos, b = vertices[indices[i + 1]].pos, c = vertices[indices[i + 2]].pos;
+    if (std::abs(cross(b - a, c - a)) < 1e-9f) continue;  // a sliver covers nothing
     float d1 = cross(b - a, p - a), d2 = cross(c - b, p - b), d3 = cross(a - c, p - c);
     bool neg = d1 < 0 || d2 < 0 || d3 < 0;
     bool pos = d1 > 0 || d2 > 0 || d3 > 0;

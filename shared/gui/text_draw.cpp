@@ -87,11 +87,12 @@ bool GlyphCache::place(int w, int h, int& x, int& y) {
   return true;
 }
 
-std::optional<GlyphCache::Entry> GlyphCache::get(const PlacedGlyph& g, float pixel_size) {
+std::optional<GlyphCache::Entry> GlyphCache::get(const PlacedGlyph& g, float pixel_size, int subpixel) {
   if (!g.face || pixel_size <= 0.05f || !ensure_texture()) return std::nullopt;
   pixel_size = std::min(pixel_size, kMaxPixelSize);
   int q = int(std::lround(pixel_size * 4));
-  Key key{g.face->serial, g.glyph_id, q, g.synthetic_bold, g.synthetic_italic};
+  subpixel = std::clamp(subpixel, 0, 2);
+  Key key{g.face->serial, g.glyph_id, q, subpixel, g.synthetic_bold, g.synthetic_italic};
   if (auto it = entries_.find(key); it != entries_.end()) return it->second;
   if (full_) return std::nullopt;
 
@@ -109,6 +110,7 @@ std::optional<GlyphCache::Entry> GlyphCache::get(const PlacedGlyph& g, float pix
     FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};  // about 11 degrees
     FT_Outline_Transform(&slot->outline, &shear);
   }
+  if (subpixel) FT_Outline_Translate(&slot->outline, FT_Pos(subpixel * 64 / 3), 0);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
     entries_[key] = std::nullopt;
     return std::nullopt;
@@ -212,23 +214,37 @@ void draw_galley(ImDrawList* dl, TextEngine& engine, const Galley& galley, Vec2 
   };
   for (const auto& d : galley.decorations)
     if (d.kind == TextDecoration::Kind::Background) solid(d);
-  for (const auto& row : galley.rows)
+  // Rows outside the clip rectangle cost nothing (unrotated text only).
+  ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
+  for (const auto& row : galley.rows) {
+    if (!rotated && (row.rect.max.y * o.scale + pos.y < clip_min.y || row.rect.min.y * o.scale + pos.y > clip_max.y))
+      continue;
     for (const auto& g : row.glyphs) {
       float px = g.size * o.scale * ppp;
-      auto e = cache.get(g, px);
+      Vec2 pen = g.pos * o.scale;
+      int third = 0;
+      if (!rotated && px <= kMaxPixelSize) {
+        // Unrotated text sits on whole device pixels vertically and on
+        // thirds of one horizontally: sharp, yet evenly spaced.
+        float x = (pen.x + pos.x) * ppp;
+        float whole = std::floor(x);
+        third = int(std::lround((x - whole) * 3));
+        if (third == 3) {
+          whole += 1;
+          third = 0;
+        }
+        pen.x = whole / ppp - pos.x;
+        pen.y = std::round((pen.y + pos.y) * ppp) / ppp - pos.y;
+      }
+      auto e = cache.get(g, px, third);
       if (!e) continue;
       // Glyphs bigger than the largest raster are stretched from it.
       float k = px > kMaxPixelSize ? px / kMaxPixelSize : 1.f;
-      Vec2 pen = g.pos * o.scale;
-      if (!rotated) {
-        // Whole device pixels keep unrotated text sharp.
-        pen.x = std::round((pen.x + pos.x) * ppp) / ppp - pos.x;
-        pen.y = std::round((pen.y + pos.y) * ppp) / ppp - pos.y;
-      }
       Vec2 a = pen + e->offset * (k / ppp);
       Vec2 b = a + e->size * (k / ppp);
       quad(a, b, e->uv, colour(g.color));
     }
+  }
   for (const auto& d : galley.decorations)
     if (d.kind != TextDecoration::Kind::Background) solid(d);
   dl->PopTextureID();

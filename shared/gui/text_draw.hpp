@@ -29,9 +29,10 @@ class GlyphCache {
     Vec2 offset;  // bitmap top-left from the pen position, pixels, y down
     Vec2 size;    // pixels
   };
-  // The glyph rasterised at `pixel_size`; nullopt when it has no pixels or
-  // the atlas is full for this frame.
-  std::optional<Entry> get(const PlacedGlyph& g, float pixel_size);
+  // The glyph rasterised at `pixel_size`, moved right by `subpixel` thirds
+  // of a pixel; nullopt when it has no pixels or the atlas is full for this
+  // frame.
+  std::optional<Entry> get(const PlacedGlyph& g, float pixel_size, int subpixel = 0);
   // A texel that is fully covered, for solid rectangles drawn with glyphs.
   Vec2 white_uv() const;
   const TextureHandle& texture();
@@ -56,13 +57,14 @@ class GlyphCache {
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   bool full_ = false;
   std::uint64_t pass_ = 0;
-  // (face serial, glyph, size in quarter pixels, bold, italic)
-  using Key = std::tuple<std::uint32_t, std::uint32_t, int, bool, bool>;
+  // (face serial, glyph, size in quarter pixels, third of a pixel, bold, italic)
+  using Key = std::tuple<std::uint32_t, std::uint32_t, int, int, bool, bool>;
   std::map<Key, std::optional<Entry>> entries_;
 };
 
 // Laid-out text kept while it is used: a job laid out again in the next pass
-// costs one hash and one comparison. Entries unused for a whole pass go.
+// costs one hash and one comparison. An entry goes when a later pass lays
+// out text without it; passes that lay out nothing keep everything.
 class GalleyCache {
  public:
   std::shared_ptr<const Galley> get(FontSystem& fonts, const LayoutJob& job, std::uint64_t pass);
@@ -99,10 +101,10 @@ TextEngine& text_engine(Context& ctx);
 struct TextDrawOptions {
   float scale = 1;          // galley units to points
   float angle = 0;          // radians, clockwise, around `pivot`
-  Vec2 pivot;               // galley coordinates
+  Vec2 pivot{};             // galley coordinates
   float opacity = 1;
   float pixels_per_point = 1;
-  std::optional<Color32> color;  // overrides every section's colour
+  std::optional<Color32> color{};  // overrides every section's colour
 };
 
 // Draws `galley` with its top-left corner (before rotation) at `pos`.

@@ -323,6 +323,11 @@ bool text_input_has_focus(Context& ctx, std::string_view id) {
   return f && f->focused == field_id(id);
 }
 
+bool any_text_input_has_focus(Context& ctx) {
+  auto* f = ctx.store().get<FocusState>(kFocusId);
+  return f && f->focused.value != 0;
+}
+
 TextInputResponse text_input(Frame& frame, std::string_view id, std::string& text,
                              const TextInputOptions& o) {
   frame.ui();

@@ -94,5 +94,8 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
 // Gives the keyboard focus to the field `id` (or takes it from every field).
 void focus_text_input(Context& ctx, std::optional<std::string_view> id);
 bool text_input_has_focus(Context& ctx, std::string_view id);
+// True while any of our text fields holds the keyboard focus (shortcuts that
+// would steal its keys check this).
+bool any_text_input_has_focus(Context& ctx);
 
 }  // namespace gui

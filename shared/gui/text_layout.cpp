@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "shared/gui/detail/font_face.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace gui {
 
@@ -16,29 +17,11 @@ namespace gui {
 
 namespace {
 
-// Decodes one scalar value at s[i]; returns its length (1 for invalid bytes).
+// One scalar value at s[i] and its length; each byte that starts no
+// well-formed sequence reads as one U+FFFD, so indexes count bad bytes singly.
 std::size_t decode(std::string_view s, std::size_t i, char32_t& out) {
-  unsigned char c = s[i];
-  std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-  if (len == 1) {
-    out = c;
-    return 1;
-  }
-  if (len == 0 || i + len > s.size()) {
-    out = 0xFFFD;
-    return 1;
-  }
-  char32_t cp = c & (0x7F >> len);
-  for (std::size_t j = 1; j < len; ++j) {
-    unsigned char cc = s[i + j];
-    if ((cc & 0xC0) != 0x80) {
-      out = 0xFFFD;
-      return 1;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+  auto [cp, len] = platform::next_scalar(s, i);
+  if (len == 0) {
     out = 0xFFFD;
     return 1;
   }
@@ -59,27 +42,7 @@ std::u32string utf8_to_u32(std::string_view s) {
   return out;
 }
 
-std::string u32_to_utf8(std::u32string_view s) {
-  std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string u32_to_utf8(std::u32string_view s) { return platform::encode_utf8(s); }
 
 std::size_t utf8_offset(std::string_view s, std::size_t index) {
   std::size_t i = 0;
@@ -125,6 +88,14 @@ struct Hasher {
     value(bool(f.background));
     value(f.letter_spacing);
     value(f.line_height);
+    value(f.line_height_px);
+    value(f.valign);
+    value(f.underline_width);
+    value(f.underline_color ? f.underline_color->to_imgui() : 0u);
+    value(bool(f.underline_color));
+    value(f.strike_width);
+    value(f.strike_color ? f.strike_color->to_imgui() : 0u);
+    value(bool(f.strike_color));
     std::uint8_t flags = std::uint8_t(f.bold | f.italic << 1 | f.underline << 2 | f.strikethrough << 3);
     value(flags);
     value(f.baseline_offset);
@@ -145,6 +116,7 @@ std::uint64_t LayoutJob::hash() const {
   h.value(wrap_width);
   h.value(align);
   h.value(elide);
+  h.value(align_about_origin);
   return h.h;
 }
 
@@ -159,6 +131,9 @@ bool joins_previous(char32_t cp) {
   auto cat = u_charType(UChar32(cp));
   return cat == U_NON_SPACING_MARK || cat == U_ENCLOSING_MARK || cat == U_COMBINING_SPACING_MARK;
 }
+
+// Characters no font should draw: controls (a tab gets its own width).
+bool unshaped(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 bool is_space(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0 || cp == 0x2009; }
 
@@ -267,12 +242,19 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   thread_local std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), &hb_buffer_destroy);
   hb_buffer_t* buf = buffer.get();
   for (std::size_t i = 0; i < n;) {
-    if (cps[i] == '\n' || cps[i] == '\r' || !ch[i].face.face) {
+    if (unshaped(cps[i]) || !ch[i].face.face) {
+      if (cps[i] == '\t' && ch[i].face.face) {
+        // Four spaces of the tab's font.
+        const FontFace* face = ch[i].face.face;
+        hb_codepoint_t space = 0;
+        if (hb_font_get_nominal_glyph(face->hb, ' ', &space))
+          ch[i].advance = 4.f * float(hb_font_get_glyph_h_advance(face->hb, space)) * ch[i].fmt->size / float(face->upem);
+      }
       ++i;
       continue;
     }
     std::size_t j = i + 1;
-    while (j < n && cps[j] != '\n' && cps[j] != '\r' && ch[j].fmt == ch[i].fmt && ch[j].face.face == ch[i].face.face &&
+    while (j < n && !unshaped(cps[j]) && ch[j].fmt == ch[i].fmt && ch[j].face.face == ch[i].face.face &&
            ch[j].face.synthetic_bold == ch[i].face.synthetic_bold &&
            ch[j].face.synthetic_italic == ch[i].face.synthetic_italic)
       ++j;
@@ -313,7 +295,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   cluster_start[n] = true;
   for (const ShapedGlyph& sg : glyphs) cluster_start[sg.cluster] = true;
   for (std::size_t i = 0; i < n; ++i)
-    if (cps[i] == '\n' || cps[i] == '\r' || !ch[i].face.face || (i > 0 && ch[i].fmt != ch[i - 1].fmt))
+    if (unshaped(cps[i]) || !ch[i].face.face || (i > 0 && ch[i].fmt != ch[i - 1].fmt))
       cluster_start[i] = true;
   for (std::size_t i = 0; i < n;) {
     std::size_t end = i + 1;
@@ -410,14 +392,24 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     row.char_end = sp.end;
     row.ends_with_newline = sp.newline;
     float asc = 0, desc = 0, height = 0;
+    VAlign valign = VAlign::Center;
+    bool first = true;
+    const TextFormat* last_fmt = nullptr;
+    const FontFace* last_face = nullptr;
     auto account = [&](const TextFormat& f, const FontFace* face) {
-      if (!face) return;
+      if (!face || (&f == last_fmt && face == last_face)) return;  // same as the character before
+      last_fmt = &f;
+      last_face = face;
+      if (first) valign = f.valign;
+      first = false;
       FontMetrics m = font_metrics(*face, f.size);
       float a = m.ascent + std::max(0.f, f.baseline_offset);
       float d = m.descent + std::max(0.f, -f.baseline_offset);
       asc = std::max(asc, a);
       desc = std::max(desc, d);
-      height = std::max(height, (m.ascent + m.descent + m.line_gap) * (f.line_height > 0 ? f.line_height : 1));
+      float h = f.line_height_px > 0 ? f.line_height_px
+                                     : (m.ascent + m.descent + m.line_gap) * (f.line_height > 0 ? f.line_height : 1);
+      height = std::max(height, h);
     };
     for (std::size_t i = sp.start; i < sp.end; ++i) account(*ch[i].fmt, ch[i].face.face);
     if (sp.start == sp.end) {
@@ -427,7 +419,8 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     height = std::max(height, asc + desc);
     row.rect.min.y = y;
     row.rect.max.y = y + height;
-    row.baseline = y + asc + (height - asc - desc) * 0.5f;
+    float spare = height - asc - desc;
+    row.baseline = y + asc + (valign == VAlign::Top ? 0.f : valign == VAlign::Bottom ? spare : spare * 0.5f);
 
     // Width without trailing spaces decides alignment.
     float full = 0;
@@ -460,7 +453,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   }
 
   // Alignment needs the widest row when there is no wrap width.
-  float box = wrap ? job.wrap_width : widest;
+  float box = job.align_about_origin ? 0.f : wrap ? job.wrap_width : widest;
   for (std::size_t r = 0; r < g.rows.size(); ++r) {
     GalleyRow& row = g.rows[r];
     float shift = 0;
@@ -502,13 +495,16 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       if ((f.underline || f.strikethrough) && ch[i].face.face) {
         FontMetrics m = font_metrics(*ch[i].face.face, f.size);
         float base = row.baseline - f.baseline_offset;
-        float t = m.underline_thickness;
-        if (f.underline)
+        if (f.underline) {
+          float t = f.underline_width > 0 ? f.underline_width : m.underline_thickness;
           g.decorations.push_back({{{x0, base + m.underline_offset - t * 0.5f}, {x1, base + m.underline_offset + t * 0.5f}},
-                                   f.color, TextDecoration::Kind::Underline});
-        if (f.strikethrough)
+                                   f.underline_color.value_or(f.color), TextDecoration::Kind::Underline});
+        }
+        if (f.strikethrough) {
+          float t = f.strike_width > 0 ? f.strike_width : m.underline_thickness;
           g.decorations.push_back({{{x0, base - m.strike_offset - t * 0.5f}, {x1, base - m.strike_offset + t * 0.5f}},
-                                   f.color, TextDecoration::Kind::Strikethrough});
+                                   f.strike_color.value_or(f.color), TextDecoration::Kind::Strikethrough});
+        }
       }
       i = j;
     }

@@ -17,22 +17,31 @@
 
 namespace gui {
 
+enum class Align : std::uint8_t { Left, Center, Right, Justify };
+// Where a row's glyphs sit when the row is taller than they are.
+enum class VAlign : std::uint8_t { Center, Top, Bottom };
+
 struct TextFormat {
   std::string family = "sans";
   float size = 14;  // pixels (points on screen before zoom)
   Color32 color{0, 0, 0, 255};
-  std::optional<Color32> background;
+  std::optional<Color32> background{};
   float letter_spacing = 0;  // pixels added after each character
   float line_height = 1;     // multiple of the font's own line height
+  float line_height_px = 0;  // when > 0: the row height in pixels instead
+  VAlign valign = VAlign::Center;
   bool bold = false;
   bool italic = false;
   bool underline = false;
   bool strikethrough = false;
+  float underline_width = 0;  // 0: the font's own thickness
+  std::optional<Color32> underline_color{};  // default: the text colour
+  float strike_width = 0;
+  std::optional<Color32> strike_color{};
   float baseline_offset = 0;  // pixels, positive raises (superscript)
   friend bool operator==(const TextFormat&, const TextFormat&) = default;
 };
 
-enum class Align : std::uint8_t { Left, Center, Right, Justify };
 
 struct LayoutSection {
   std::size_t byte_start = 0;  // into LayoutJob::text
@@ -48,6 +57,9 @@ struct LayoutJob {
   float wrap_width = std::numeric_limits<float>::infinity();  // <= 0 or infinite: no wrapping
   Align align = Align::Left;
   bool elide = false;  // one line: cut to `wrap_width` and end with "…"
+  // Centred rows are centred on x = 0 and right-aligned rows end there,
+  // instead of both lying inside 0..wrap width.
+  bool align_about_origin = false;
 
   void append(std::string_view text, const TextFormat& format);
   friend bool operator==(const LayoutJob&, const LayoutJob&) = default;

@@ -22,6 +22,8 @@ struct TextureOptions {
 
 // Largest side we accept, so a damaged picture cannot ask for gigabytes.
 inline constexpr int kMaxTextureSide = 16384;
+// And the most pixels of one texture (256 MiB of RGBA).
+inline constexpr std::int64_t kMaxTexturePixels = std::int64_t(64) << 20;
 
 namespace detail {
 struct TextureEntry;

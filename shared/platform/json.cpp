@@ -7,38 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "shared/platform/unicode.hpp"
+
 namespace platform::json {
 namespace {
-
-// Length of the valid UTF-8 sequence at s[i], 0 when invalid (overlong
-// forms, surrogates and values past U+10FFFF included).
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  if (c < 0x80) return 1;
-  std::size_t n;
-  char32_t cp;
-  if (c >= 0xc2 && c <= 0xdf) {
-    n = 2;
-    cp = c & 0x1f;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    n = 3;
-    cp = c & 0x0f;
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xc0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i + k) & 0x3f);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff))) return 0;
-  if (cp >= 0xd800 && cp <= 0xdfff) return 0;
-  return n;
-}
 
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";
 
@@ -57,30 +29,9 @@ std::string format_shortest(T v) {
 std::string format_double(double v) { return format_shortest(v); }
 std::string format_float(float v) { return format_shortest(v); }
 
-bool is_valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = utf8_length(text, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
+bool is_valid_utf8(std::string_view text) { return platform::is_valid_utf8(text); }
 
-std::string repair_utf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = utf8_length(text, i);
-    if (n == 0) {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    out.append(text.substr(i, n));
-    i += n;
-  }
-  return out;
-}
+std::string repair_utf8(std::string_view text) { return valid_utf8_bytewise(text); }
 
 // ---------------------------------------------------------------------------
 // Writer
@@ -116,7 +67,7 @@ void Writer::write_escaped(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      std::size_t n = utf8_length(s, i);
+      std::size_t n = utf8_sequence_length(s, i);
       if (n == 0) {
         if (options_.invalid_utf8 == InvalidUtf8::Refuse) bad_utf8_ = true;
         out_ += kReplacement;
@@ -163,16 +114,20 @@ Writer& Writer::begin_array() {
   return *this;
 }
 
+void Writer::close_level(char bracket) {
+  bool any = levels_.back().count > 0;
+  levels_.pop_back();
+  if (any) newline_indent();
+  out_ += bracket;
+  if (levels_.empty()) done_ = true;
+}
+
 Writer& Writer::end_object() {
   if (levels_.empty() || !levels_.back().object || levels_.back().after_key) {
     misuse_ = true;
     return *this;
   }
-  bool any = levels_.back().count > 0;
-  levels_.pop_back();
-  if (any) newline_indent();
-  out_ += '}';
-  if (levels_.empty()) done_ = true;
+  close_level('}');
   return *this;
 }
 
@@ -181,11 +136,7 @@ Writer& Writer::end_array() {
     misuse_ = true;
     return *this;
   }
-  bool any = levels_.back().count > 0;
-  levels_.pop_back();
-  if (any) newline_indent();
-  out_ += ']';
-  if (levels_.empty()) done_ = true;
+  close_level(']');
   return *this;
 }
 
@@ -478,7 +429,7 @@ ReadResult<J> read_as(std::string_view text, const ReadOptions& options) {
     if (options.invalid_utf8 == InvalidUtf8::Refuse) {
       std::size_t i = 0;
       while (i < text.size()) {
-        std::size_t n = utf8_length(text, i);
+        std::size_t n = utf8_sequence_length(text, i);
         if (n == 0) break;
         i += n;
       }

@@ -2,7 +2,9 @@
 // JSON helpers over nlohmann::json: a writer with exact control over bytes
 // (layout, key order, shortest round-trip floats, string escapes) and a
 // strict reader on nlohmann's SAX interface (positions, duplicate keys,
-// depth limit, a choice for invalid UTF-8). Neither throws.
+// depth limit, a choice for invalid UTF-8). Reading and the whole-value
+// `write` functions never throw; the streaming Writer only on memory
+// exhaustion.
 //
 // Writer output: strings escape the quotation mark, the backslash, \b \t \n
 // \f \r, and other control characters as \u00xx (lower-case hex); every
@@ -84,6 +86,7 @@ class Writer {
     bool after_key = false;
   };
   void before_value();
+  void close_level(char bracket);  // the innermost level, already checked
   void newline_indent();
   void write_escaped(std::string_view s);
   template <class J>

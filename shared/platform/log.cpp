@@ -18,8 +18,9 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry r;
-  return r;
+  // Never destroyed: threads that outlive main's return may still log.
+  static Registry* r = new Registry;
+  return *r;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "shared/platform/log.hpp"
 #include "shared/platform/sys_error.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace platform {
 namespace {
@@ -21,9 +22,7 @@ auto logger() {
 std::string system_name(std::string_view name) {
   constexpr std::size_t limit = 15;
   if (name.size() <= limit) return std::string(name);
-  std::size_t cut = limit;
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(name.substr(0, cut));
+  return std::string(name.substr(0, char_boundary_at_or_before(name, limit)));
 }
 
 struct Start {

@@ -16,6 +16,7 @@ constexpr char32_t replacement = 0xFFFD;
 struct Decoded {
   char32_t value;
   std::size_t length;  // bytes used, at least 1
+  bool well_formed;
 };
 
 // One scalar value from `s` at `i`, following the table of well-formed byte
@@ -23,7 +24,7 @@ struct Decoded {
 Decoded decode_at(std::string_view s, std::size_t i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned b0 = byte(i);
-  if (b0 < 0x80) return {b0, 1};
+  if (b0 < 0x80) return {b0, 1, true};
   std::size_t need;
   unsigned lo = 0x80, hi = 0xBF;  // range of the second byte
   char32_t value;
@@ -41,27 +42,17 @@ Decoded decode_at(std::string_view s, std::size_t i) {
     if (b0 == 0xF0) lo = 0x90;
     else if (b0 == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
   } else {
-    return {replacement, 1};
+    return {replacement, 1, false};
   }
   std::size_t used = 1;
   for (std::size_t k = 0; k < need; ++k, lo = 0x80, hi = 0xBF) {
-    if (i + used >= s.size()) return {replacement, used};
+    if (i + used >= s.size()) return {replacement, used, false};
     const unsigned b = byte(i + used);
-    if (b < lo || b > hi) return {replacement, used};
+    if (b < lo || b > hi) return {replacement, used, false};
     value = (value << 6) | (b & 0x3F);
     ++used;
   }
-  return {value, used};
-}
-
-bool is_valid_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    auto d = decode_at(s, i);
-    if (d.value == replacement && !(d.length == 3 && s.substr(i, 3) == "\xEF\xBF\xBD"))
-      return false;
-    i += d.length;
-  }
-  return true;
+  return {value, used, true};
 }
 
 const UCaseMap* root_case_map() {
@@ -192,6 +183,22 @@ std::string valid_utf8(std::string_view utf8) {
   return out;
 }
 
+std::string valid_utf8_bytewise(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = utf8_sequence_length(utf8, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    out.append(utf8.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = replacement;
   if (c < 0x80) {
@@ -215,6 +222,55 @@ std::string encode_utf8(char32_t c) {
   std::string out;
   append_utf8(out, c);
   return out;
+}
+
+std::string encode_utf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) append_utf8(out, c);
+  return out;
+}
+
+Utf8Scalar next_scalar(std::string_view utf8, std::size_t i) {
+  if (i >= utf8.size()) return {};
+  auto d = decode_at(utf8, i);
+  if (!d.well_formed) return {};
+  return {d.value, d.length};
+}
+
+bool is_valid_utf8(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto d = decode_at(utf8, i);
+    if (!d.well_formed) return false;
+    i += d.length;
+  }
+  return true;
+}
+
+std::size_t char_boundary_at_or_before(std::string_view utf8, std::size_t at) {
+  if (at >= utf8.size()) return utf8.size();
+  while (at > 0 && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+std::string_view trim_white_space_end(std::string_view utf8) {
+  std::size_t end = 0;  // past the last character that is not white space
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto [c, n] = next_scalar(utf8, i);
+    i += n == 0 ? 1 : n;
+    if (n == 0 || !is_white_space(c)) end = i;
+  }
+  return utf8.substr(0, end);
+}
+
+std::string_view trim_white_space(std::string_view utf8) {
+  std::size_t start = 0;
+  while (start < utf8.size()) {
+    auto [c, n] = next_scalar(utf8, start);
+    if (n == 0 || !is_white_space(c)) break;
+    start += n;
+  }
+  return trim_white_space_end(utf8.substr(start));
 }
 
 // ---------------------------------------------------------------------------

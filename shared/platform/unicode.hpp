@@ -52,9 +52,46 @@ std::u32string decode_utf8_lossy(std::string_view utf8);
 // unchanged.
 std::string valid_utf8(std::string_view utf8);
 
+// As valid_utf8, but one U+FFFD for each byte that starts no well-formed
+// sequence ("\xED\xA0\x80" gives three), as JSON repair and the account
+// client's texts count them.
+std::string valid_utf8_bytewise(std::string_view utf8);
+
 // The UTF-8 bytes of `c`; U+FFFD for surrogates and values past U+10FFFF.
 std::string encode_utf8(char32_t c);
 void append_utf8(std::string& out, char32_t c);
+// The UTF-8 bytes of a sequence of code points, each as encode_utf8 gives it.
+std::string encode_utf8(std::u32string_view text);
+
+// Strict reading, for callers with their own rule for bad bytes (refuse the
+// text, drop the byte, one U+FFFD per byte): the scalar value whose
+// well-formed sequence starts at byte `i`, and that sequence's length. The
+// length is 0 where no well-formed sequence starts (overlong forms,
+// surrogates, values past U+10FFFF, a cut sequence) and for `i` at or past
+// the end. Allocates nothing.
+struct Utf8Scalar {
+  char32_t value = 0;
+  std::size_t length = 0;
+};
+Utf8Scalar next_scalar(std::string_view utf8, std::size_t i);
+
+// The length of the well-formed sequence at byte `i`, or 0 (as next_scalar).
+inline std::size_t utf8_sequence_length(std::string_view utf8, std::size_t i) {
+  return next_scalar(utf8, i).length;
+}
+
+// True when all of `utf8` is well-formed.
+bool is_valid_utf8(std::string_view utf8);
+
+// The greatest offset at or before `at` that is not inside a multi-byte
+// sequence (a continuation byte does not start one), for cutting text to a
+// byte budget without splitting a character; the size for `at` past the end.
+std::size_t char_boundary_at_or_before(std::string_view utf8, std::size_t at);
+
+// `utf8` without White_Space characters at both ends, or at the end only;
+// ill-formed bytes count as text and stop the trim. Allocates nothing.
+std::string_view trim_white_space(std::string_view utf8);
+std::string_view trim_white_space_end(std::string_view utf8);
 
 // ---------------------------------------------------------------------------
 // Positions in scalar values

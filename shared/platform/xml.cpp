@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "shared/platform/log.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace platform::xml {
 namespace {
@@ -359,43 +360,22 @@ std::vector<Node> Node::children(std::string_view local) const {
 
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when invalid (overlong
-// forms and surrogates included).
-std::size_t utf8_length(std::string_view s, std::size_t i, char32_t& cp) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  }
-  std::size_t n;
-  if (c >= 0xc2 && c <= 0xdf) {
-    n = 2;
-    cp = c & 0x1f;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    n = 3;
-    cp = c & 0x0f;
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xc0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i + k) & 0x3f);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff))) return 0;
-  if (cp >= 0xd800 && cp <= 0xdfff) return 0;
-  return n;
+constexpr EscapeSet kText{};
+constexpr EscapeSet kAttribute{.quote = true, .tab = true, .line_feed = true, .carriage_return = true};
+
+void append_hex_escape(std::string& out, char32_t cp) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "_x";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(cp >> shift) & 15];
+  out += '_';
 }
 
-void append_escaped(std::string& out, std::string_view text, bool attribute) {
+}  // namespace
+
+void append_escaped(std::string& out, std::string_view text, EscapeSet set) {
   out.reserve(out.size() + text.size());
   for (std::size_t i = 0; i < text.size();) {
-    char32_t cp;
-    std::size_t n = utf8_length(text, i, cp);
+    auto [cp, n] = next_scalar(text, i);
     if (n == 0) {
       ++i;  // invalid byte: dropped
       continue;
@@ -404,38 +384,41 @@ void append_escaped(std::string& out, std::string_view text, bool attribute) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      case '\r': out += "&#13;"; break;
+      case '\r':
+        if (set.carriage_return) out += "&#13;"; else out += '\r';
+        break;
       case '"':
-        if (attribute) out += "&quot;"; else out += '"';
+        if (set.quote) out += "&quot;"; else out += '"';
         break;
       case '\t':
-        if (attribute) out += "&#9;"; else out += '\t';
+        if (set.tab) out += "&#9;"; else out += '\t';
         break;
       case '\n':
-        if (attribute) out += "&#10;"; else out += '\n';
+        if (set.line_feed) out += "&#10;"; else out += '\n';
         break;
       default:
-        if (cp < 0x20 || cp == 0xfffe || cp == 0xffff) break;  // forbidden in XML 1.0
+        if (cp < 0x20 || cp == 0xfffe || cp == 0xffff) {  // forbidden in XML 1.0
+          if (set.forbidden_as_hex) append_hex_escape(out, cp);
+          break;
+        }
         out.append(text.substr(i, n));
     }
     i += n;
   }
 }
 
-}  // namespace
-
-void append_escaped_text(std::string& out, std::string_view text) { append_escaped(out, text, false); }
-void append_escaped_attribute(std::string& out, std::string_view value) { append_escaped(out, value, true); }
+void append_escaped_text(std::string& out, std::string_view text) { append_escaped(out, text, kText); }
+void append_escaped_attribute(std::string& out, std::string_view value) { append_escaped(out, value, kAttribute); }
 
 std::string escape_text(std::string_view text) {
   std::string out;
-  append_escaped(out, text, false);
+  append_escaped(out, text, kText);
   return out;
 }
 
 std::string escape_attribute(std::string_view value) {
   std::string out;
-  append_escaped(out, value, true);
+  append_escaped(out, value, kAttribute);
   return out;
 }
 

@@ -170,4 +170,18 @@ void append_escaped_text(std::string& out, std::string_view text);
 std::string escape_attribute(std::string_view value);
 void append_escaped_attribute(std::string& out, std::string_view value);
 
+// Which characters beyond & < > a writer turns into references, for file
+// formats whose writers keep their own fixed choice; the two forms above are
+// EscapeSet{} and the attribute set.
+struct EscapeSet {
+  bool quote = false;            // &quot;
+  bool tab = false;              // &#9;
+  bool line_feed = false;        // &#10;
+  bool carriage_return = true;   // &#13;
+  // Forbidden characters as _xHHHH_ (upper-case hex, the form OOXML string
+  // types decode) instead of dropped; invalid UTF-8 is dropped either way.
+  bool forbidden_as_hex = false;
+};
+void append_escaped(std::string& out, std::string_view text, EscapeSet set);
+
 }  // namespace platform::xml

@@ -199,7 +199,12 @@ Result<Reader> Reader::index(std::unique_ptr<Impl> impl) {
     if (zip_stat_index(r.impl_->archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
         !(st.valid & ZIP_STAT_NAME) || !st.name)
       return fail(ErrorKind::Damaged, kDamaged);
+    // libzip hands out names as C strings, so a name with a NUL arrives cut
+    // at the NUL; what is left is checked like any other name.
     std::string name = st.name;
+    // Some packagers root their part names ("/word/document.xml"); entries are
+    // looked up, never extracted, so the rooted name means the same part.
+    if (name.size() > 1 && name.front() == '/') name.erase(0, 1);
     if (!is_safe_name(name)) {
       logger()->debug("skipping an entry with an unsafe name");
       continue;

@@ -4,9 +4,9 @@
 // The reader never trusts the sizes an archive declares: every entry is
 // inflated through a cap, and the bytes actually produced count against the
 // per-entry and the whole-archive limits. Only stored and deflated entries
-// are read; encrypted entries and other methods are refused. Entries whose
-// names could escape a folder (a ".." segment, a leading "/", a backslash)
-// are skipped as if absent.
+// are read; encrypted entries and other methods are refused. One leading "/"
+// of a name is dropped on read; entries whose names could escape a folder (a
+// ".." segment, a backslash) are skipped as if absent.
 //
 // The writer produces the same bytes for the same input: entries in the
 // order added, every entry dated 1980-01-01 00:00:00, no comment, no padding.

@@ -1,5 +1,7 @@
 #include "shared/talvo-konto/text.hpp"
 
+#include "shared/platform/unicode.hpp"
+
 namespace talvo_konto {
 
 std::string_view trim_ascii(std::string_view s) {
@@ -9,34 +11,11 @@ std::string_view trim_ascii(std::string_view s) {
   return s;
 }
 
-bool is_unicode_space(std::uint32_t cp) {
-  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000;
-}
+bool is_unicode_space(std::uint32_t cp) { return platform::is_white_space(static_cast<char32_t>(cp)); }
 
 std::optional<std::uint32_t> next_code_point(std::string_view s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return std::nullopt;
-  }
-  if (len == 1) {
-    ++i;
-    return c;
-  }
-  std::uint32_t cp = c & (0x7f >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    unsigned char d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xc0) != 0x80) {
-      ++i;
-      return std::nullopt;
-    }
-    cp = (cp << 6) | (d & 0x3f);
-  }
-  if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10ffff ||
-      (cp >= 0xd800 && cp <= 0xdfff)) {
+  auto [cp, len] = platform::next_scalar(s, i);
+  if (len == 0) {
     ++i;
     return std::nullopt;
   }
@@ -44,34 +23,9 @@ std::optional<std::uint32_t> next_code_point(std::string_view s, std::size_t& i)
   return cp;
 }
 
-std::string_view trim_unicode(std::string_view s) {
-  // Leading: walk forward over space code points.
-  std::size_t start = 0;
-  while (start < s.size()) {
-    std::size_t i = start;
-    auto cp = next_code_point(s, i);
-    if (!cp || !is_unicode_space(*cp)) break;
-    start = i;
-  }
-  // Trailing: find the end of the last non-space code point.
-  std::size_t end = start;
-  for (std::size_t i = start; i < s.size();) {
-    auto cp = next_code_point(s, i);
-    if (!cp || !is_unicode_space(*cp)) end = i;
-  }
-  return s.substr(start, end - start);
-}
+std::string_view trim_unicode(std::string_view s) { return platform::trim_white_space(s); }
 
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t from = i;
-    if (next_code_point(bytes, i)) out.append(bytes.substr(from, i - from));
-    else out += "\xEF\xBF\xBD";
-  }
-  return out;
-}
+std::string lossy_utf8(std::string_view bytes) { return platform::valid_utf8_bytewise(bytes); }
 
 std::string ascii_lower(std::string_view s) {
   std::string out(s);

@@ -24,24 +24,30 @@ void History::push(const Document& doc, const Selection& selection, std::uint8_t
   while (undo_steps.size() > kMaxSteps) undo_steps.pop_front();
 }
 
-bool History::undo(Document& doc, Selection& selection) {
-  if (undo_steps.empty()) return false;
-  Snapshot taken = std::move(undo_steps.back());
-  undo_steps.pop_back();
-  redo_steps.push_back(Snapshot{std::move(doc), selection});
+namespace {
+
+// Takes the newest snapshot of `from` as the current state and keeps the
+// current one on `to`; false when `from` is empty.
+bool swap_in(std::deque<Snapshot>& from, std::deque<Snapshot>& to, Document& doc, Selection& selection) {
+  if (from.empty()) return false;
+  Snapshot taken = std::move(from.back());
+  from.pop_back();
+  to.push_back(Snapshot{std::move(doc), selection});
   doc = std::move(taken.doc);
   selection = taken.selection;
+  return true;
+}
+
+}  // namespace
+
+bool History::undo(Document& doc, Selection& selection) {
+  if (!swap_in(undo_steps, redo_steps, doc, selection)) return false;
   last_time.reset();
   return true;
 }
 
 bool History::redo(Document& doc, Selection& selection) {
-  if (redo_steps.empty()) return false;
-  Snapshot taken = std::move(redo_steps.back());
-  redo_steps.pop_back();
-  undo_steps.push_back(Snapshot{std::move(doc), selection});
-  doc = std::move(taken.doc);
-  selection = taken.selection;
+  if (!swap_in(redo_steps, undo_steps, doc, selection)) return false;
   last_time.reset();
   return true;
 }

@@ -314,11 +314,7 @@ std::string export_html(const Document& doc) {
 }
 
 std::string import_html(std::string_view html, std::size_t max_bytes) {
-  if (html.size() > max_bytes) {
-    std::size_t cut = max_bytes;
-    while (cut > 0 && (static_cast<unsigned char>(html[cut]) & 0xC0) == 0x80) --cut;
-    html = html.substr(0, cut);
-  }
+  if (html.size() > max_bytes) html = html.substr(0, platform::char_boundary_at_or_before(html, max_bytes));
   std::string valid = platform::valid_utf8(html);
   std::string text;
   if (estimated_depth(valid) > kMaxHtmlDepth) {

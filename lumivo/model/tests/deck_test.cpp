@@ -283,3 +283,32 @@ TEST(DeckIds, CounterIncrementsFirst) {
   d.next_id = 41;
   EXPECT_EQ(d.new_id(), 42u);
 }
+
+TEST(DeckGroups, GroupTakesNewIdAndBoundingFrameUpToTheDepthCap) {
+  Deck d;
+  d.next_id = 10;
+  auto g = d.group_shapes({rect_shape(1, {10, 20, 30, 40}), rect_shape(2, {0, 50, 5, 5})});
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->id, 11u);
+  EXPECT_EQ(d.next_id, 11u);
+  expect_rect(g->frame, 0, 20, 40, 40);
+  EXPECT_EQ(group_depth(*g), 1u);
+  EXPECT_FALSE(d.group_shapes({}));
+
+  Shape deep = rect_shape(3, {});
+  for (size_t i = 1; i < kMaxGroupDepth; ++i) deep = group_shape(100 + i, {}, {deep});
+  EXPECT_EQ(group_depth(deep), kMaxGroupDepth - 1);
+  auto top = d.group_shapes({deep});
+  ASSERT_TRUE(top);
+  EXPECT_FALSE(d.group_shapes({*top}));
+
+  // Capping lifts the members of groups past the limit, turned as shown.
+  Shape over = group_shape(200, {0, 0, 10, 10}, {group_shape(201, {0, 0, 10, 10}, {rect_shape(5, {0, 0, 2, 2})})});
+  over.rot = 180;
+  for (size_t i = 0; i < kMaxGroupDepth - 1; ++i) over = group_shape(300 + i, {0, 0, 10, 10}, {over});
+  std::vector<Shape> shapes{over};
+  EXPECT_EQ(group_depth(shapes[0]), kMaxGroupDepth + 1);
+  EXPECT_TRUE(cap_group_depth(shapes));
+  EXPECT_EQ(group_depth(shapes[0]), kMaxGroupDepth);
+  EXPECT_FALSE(cap_group_depth(shapes));
+}

@@ -326,6 +326,9 @@ TEST(Numbering, Labels) {
   };
   for (const Row& r : rows) EXPECT_EQ(auto_number_label(r.scheme, r.n), r.want) << r.scheme << " " << r.n;
   EXPECT_EQ(auto_number_label("alphaLcPlain", 26 * 64 + 1), std::to_string(26 * 64 + 1));
+  EXPECT_EQ(auto_number_label("romanUcPlain", 64999).substr(0, 3), "MMM");
+  EXPECT_EQ(auto_number_label("romanUcPeriod", 65000), "65000.");
+  EXPECT_EQ(auto_number_label("romanLcParenR", UINT64_MAX), "18446744073709551615)");
 }
 
 TEST(Numbering, Roman) {

@@ -107,9 +107,46 @@ SDL_SystemCursor sdl_cursor(CursorIcon c) {
     case CursorIcon::ResizeNwSe: case CursorIcon::ResizeNorthWest: case CursorIcon::ResizeSouthEast:
       return SDL_SYSTEM_CURSOR_SIZENWSE;
     case CursorIcon::NotAllowed: return SDL_SYSTEM_CURSOR_NO;
-    // SDL has no copy cursor; the arrow is the closest honest answer.
     default: return SDL_SYSTEM_CURSOR_ARROW;
   }
+}
+
+// SDL has no copy cursor: an arrow with a plus sign, drawn here. '#' is
+// black, '.' white, anything else clear.
+SDL_Cursor* make_copy_cursor() {
+  static const char* kArt[] = {
+      "#               ",
+      "##              ",
+      "#.#             ",
+      "#..#            ",
+      "#...#           ",
+      "#....#          ",
+      "#.....#         ",
+      "#......#        ",
+      "#.......#       ",
+      "#....#####      ",
+      "#..#..#  #####  ",
+      "#.# #..# #...#  ",
+      "##  #..###...###",
+      "#    ###.......#",
+      "        #.......#",
+      "        ###...###",
+  };
+  constexpr int kSize = 16;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<std::uint8_t*>(s->pixels);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      char c = kArt[y][x];
+      std::uint8_t* p = px + y * s->pitch + x * 4;
+      std::uint8_t v = c == '#' ? 0 : 255;
+      p[0] = p[1] = p[2] = v;
+      p[3] = (c == '#' || c == '.') ? 255 : 0;
+    }
+  SDL_Cursor* cur = SDL_CreateColorCursor(s, 0, 0);
+  SDL_FreeSurface(s);
+  return cur;
 }
 
 SDL_HitTestResult sdl_hit(HitRegion r) {
@@ -140,6 +177,7 @@ class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
     for (auto& [c, cur] : cursors_) SDL_FreeCursor(cur);
+    if (copy_cursor_) SDL_FreeCursor(copy_cursor_);
     for (auto& [id, w] : windows_) SDL_DestroyWindow(w->window);
     if (gl_) SDL_GL_DeleteContext(gl_);
     SDL_Quit();
@@ -308,6 +346,13 @@ class SdlBackend final : public Backend {
       return;
     }
     SDL_ShowCursor(SDL_ENABLE);
+    if (icon == CursorIcon::Copy) {
+      if (!copy_cursor_) copy_cursor_ = make_copy_cursor();
+      if (copy_cursor_) {
+        SDL_SetCursor(copy_cursor_);
+        return;
+      }
+    }
     auto sc = sdl_cursor(icon);
     auto it = cursors_.find(sc);
     if (it == cursors_.end()) it = cursors_.emplace(sc, SDL_CreateSystemCursor(sc)).first;
@@ -538,6 +583,7 @@ class SdlBackend final : public Backend {
   std::map<ViewportId, std::unique_ptr<Win>> windows_;
   std::map<Uint32, ViewportId> by_sdl_id_;
   std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
+  SDL_Cursor* copy_cursor_ = nullptr;
   CursorIcon current_cursor_ = CursorIcon::Default;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

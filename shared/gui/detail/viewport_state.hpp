@@ -33,6 +33,7 @@ struct Viewport {
   std::function<void(Frame&)> build; // deferred windows only
   bool immediate = false;            // built inside its parent's frame
   ViewportId parent;
+  std::uint64_t shown_by_frame = 0;  // the parent's frame that last showed it
   std::uint64_t frame_nr = 0;
   bool close_next = false;           // a close request waits for the next frame
   bool imgui_started = false;

@@ -281,6 +281,57 @@ TEST(Context, WindowCommandsUpdateWhatTheFrameReports) {
   EXPECT_FALSE(info->visible);
 }
 
+TEST(Context, FocusEventsSetWhatTheFrameReports) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::vector<Focus> seen;
+  app.on_update = [&](Frame& f) { seen.push_back(f.info().focused); };
+  ctx->run_once(app, false);
+  hb->push(kRootViewport, WindowFocusEvent{true});
+  ctx->run_once(app, false);
+  hb->push(kRootViewport, WindowFocusEvent{false});
+  ctx->run_once(app, false);
+  EXPECT_EQ(seen, (std::vector<Focus>{Focus::Unknown, Focus::Yes, Focus::No}));
+}
+
+TEST(Context, CommandsToAWindowShownInThisPassWaitForItToOpen) {
+  auto ctx = make_headless();
+  TestApp app;
+  std::vector<ViewportInfo> second;
+  app.on_update = [&](Frame& f) {
+    f.context().show_viewport_deferred(kSecond, {}, [&](Frame& sf) { second.push_back(sf.info()); });
+    if (f.frame_nr() == 1) {
+      f.context().send_viewport_cmd_to(kSecond, cmd::Title{"Zweites"});
+      f.context().send_viewport_cmd_to(kSecond, cmd::Close{});
+    }
+  };
+  ctx->run_once(app, false);
+  ASSERT_EQ(second.size(), 1u) << "the new window's first frame runs in the same pass";
+  EXPECT_EQ(second[0].title, "Zweites");
+  EXPECT_TRUE(second[0].close_requested);
+}
+
+TEST(Context, CommandsToSeveralWindowsAreCarriedOutInTheOrderSent) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  const ViewportId third = Id::from_text("test-window").with(2);
+  app.on_update = [&](Frame& f) {
+    f.context().show_viewport_deferred(kSecond, {}, [](Frame&) {});
+    f.context().show_viewport_deferred(third, {}, [](Frame&) {});
+  };
+  ctx->run_once(app, false);
+  for (ViewportId id : {third, kRootViewport, kSecond, third}) ctx->send_viewport_cmd_to(id, cmd::Focus{});
+  EXPECT_EQ(ctx->pending_commands(third).size(), 2u);
+  ctx->request_repaint_of(kRootViewport);
+  ctx->run_once(app, false);
+  std::vector<ViewportId> order;
+  for (const auto& [id, c] : hb->applied())
+    if (std::holds_alternative<cmd::Focus>(c)) order.push_back(id);
+  EXPECT_EQ(order, (std::vector<ViewportId>{third, kRootViewport, kSecond, third}));
+}
+
 TEST(Context, HitRegionsReachTheBackendAndDecidePresses) {
   auto ctx = make_headless();
   TestApp app;
@@ -335,6 +386,8 @@ TEST(Context, TexturesAreFreedWhenTheLastHandleGoes) {
   EXPECT_FALSE(ctx->update_texture(*t, 1, 1, 2, 1, red)) << "outside the texture";
   EXPECT_FALSE(ctx->load_texture("bad", px, 3, 2)) << "size does not match the bytes";
   EXPECT_FALSE(ctx->load_texture("huge", px, 1 << 20, 1));
+  EXPECT_EQ(ctx->load_texture("too many pixels", px, 16384, 16384).error().kind, platform::ErrorKind::TooLarge);
+  EXPECT_FALSE(ctx->update_texture(*t, 2147483000, 0, 1000, 1, red)) << "no overflow past the edge";
   std::optional<TextureHandle> copy = *t;
   t = platform::fail(platform::ErrorKind::Invalid, "");
   ctx->run_once(app, false);
@@ -461,6 +514,56 @@ TEST(Context, ImmediateWindowIsBuiltInsideTheRootFrame) {
   ctx->request_repaint();
   ctx->run_once(app, false);
   EXPECT_EQ(ctx->viewport_ids().size(), 1u);
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(Context, RunNativeCreatesTheProgramOnceAndEndsWithTheRoot) {
+  Options o;
+  o.headless = true;
+  int created = 0;
+  auto r = run_native(o, [&](Context& ctx) -> std::unique_ptr<App> {
+    ++created;
+    EXPECT_TRUE(ctx.headless());
+    auto app = std::make_unique<TestApp>();
+    app->on_update = [](Frame& f) { f.send(cmd::Close{}); };
+    return app;
+  });
+  EXPECT_TRUE(r.has_value());
+  EXPECT_EQ(created, 1);
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(Context, ImmediateWindowOfAFurtherWindowLivesWithItsFrames) {
+  auto ctx = make_headless();
+  TestApp app;
+  const ViewportId kChild = Id::from_text("child");
+  bool show_child = true;
+  int child_frames = 0;
+  app.on_update = [&](Frame& f) {
+    f.context().show_viewport_deferred(kSecond, {}, [&](Frame& sf) {
+      if (show_child) sf.context().show_viewport_immediate(kChild, {}, [&](Frame&) { ++child_frames; });
+    });
+  };
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->viewport_ids().size(), 3u);
+  EXPECT_EQ(child_frames, 1);
+  ctx->request_repaint_of(kRootViewport);
+  ctx->run_once(app, false);  // a root frame alone does not close it
+  EXPECT_EQ(ctx->viewport_ids().size(), 3u);
+  show_child = false;
+  ctx->request_repaint_of(kSecond);
+  ctx->run_once(app, false);
+  EXPECT_EQ(ctx->viewport_ids().size(), 2u) << "its window's frame no longer showed it";
 }
 
 }  // namespace

@@ -25,20 +25,26 @@ TEST(Modifiers, LogicalMatchAllowsExtraShiftAndAltButNotCtrl) {
     bool match;
     const char* why;
   };
-  const Modifiers cmd = Modifiers::cmd();
+  const Modifiers cmd = Modifiers::from_keys(false, true, false);  // Ctrl held on Linux
   const Modifiers cmd_shift = Modifiers::from_keys(false, true, true);
   const Modifiers cmd_alt_shift = Modifiers::from_keys(true, true, true);
+  const Modifiers menu{.mac_cmd = true, .command = true};  // a menu's synthetic press
+  const Modifiers ctrl_only{.ctrl = true};
   const Row rows[] = {
-      {cmd, cmd, true, "same"},
-      {cmd_shift, cmd, true, "extra shift is allowed"},
+      {cmd, Modifiers::cmd(), true, "Ctrl is the command modifier"},
+      {cmd_shift, Modifiers::cmd(), true, "extra shift is allowed"},
       {cmd_alt_shift, cmd_shift, true, "extra alt is allowed"},
       {cmd, cmd_shift, false, "missing shift"},
-      {Modifiers::none(), cmd, false, "missing ctrl"},
+      {Modifiers::none(), Modifiers::cmd(), false, "missing ctrl"},
       {cmd, Modifiers::none(), false, "ctrl held but not asked for"},
       {Modifiers::from_keys(false, false, true), Modifiers::none(), true, "shift alone, plain key"},
+      {menu, Modifiers::cmd(), true, "a menu's press with the command flags"},
+      {menu, ctrl_only, false, "the Ctrl key itself was not held"},
+      {cmd, ctrl_only, true, "the Ctrl key itself"},
   };
   for (const auto& r : rows) EXPECT_EQ(r.held.matches_logically(r.pattern), r.match) << r.why;
-  EXPECT_FALSE(cmd_shift.matches_exact(cmd));
+  EXPECT_FALSE(cmd_shift.matches_exact(Modifiers::cmd()));
+  EXPECT_TRUE(cmd.matches_exact(Modifiers::cmd()));
 }
 
 TEST(Input, ConsumeKeyRemovesOnlyTheMatchingPress) {

@@ -169,6 +169,7 @@ TEST(TextInput, TypedTextWithEmojiIsReadBackByteIdentical) {
   hb->click(kRootViewport, node->rect->center());
   ctx->run_once(app, false);
   EXPECT_TRUE(app.resp.has_focus);
+  EXPECT_TRUE(any_text_input_has_focus(*ctx));
   const std::string text = "Zo\xC3\xAB " + kAcute + kThumb + kFamily;
   hb->type_text(kRootViewport, text);
   hb->press_key(kRootViewport, Key::ArrowLeft);
@@ -188,6 +189,7 @@ TEST(TextInput, TypedTextWithEmojiIsReadBackByteIdentical) {
   hb->type_text(kRootViewport, "zzz");
   ctx->run_once(app, false);
   EXPECT_FALSE(app.resp.has_focus);
+  EXPECT_FALSE(any_text_input_has_focus(*ctx));
   EXPECT_EQ(app.text, "Zo\xC3\xAB " + kAcute + kThumb + kFamily);
 }
 

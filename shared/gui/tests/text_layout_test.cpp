@@ -155,7 +155,7 @@ TEST_F(TextLayout, CaretAndHitTestAreInverseAcrossMixedSizes) {
     for (float x = -5; x < 270; x += 11) {
       std::size_t i = g.char_at({x, y});
       Rect c = g.caret_rect(i);
-      EXPECT_TRUE(y >= c.min.y - 0.01f && y <= c.max.y + 0.01f || i == g.char_count) << x << "," << y;
+      EXPECT_TRUE((y >= c.min.y - 0.01f && y <= c.max.y + 0.01f) || i == g.char_count) << x << "," << y;
     }
 }
 
@@ -184,15 +184,58 @@ TEST_F(TextLayout, AlignmentAndJustification) {
     while (e > first.char_start && cps[e - 1] == U' ') --e;
     float right = first.carets[e - first.char_start];
     switch (a) {
-      case Align::Left: EXPECT_FLOAT_EQ(left, 0); break;
-      case Align::Center: EXPECT_NEAR(left, 150 - right, 0.01); break;
-      case Align::Right: EXPECT_NEAR(right, 150, 0.01); break;
-      case Align::Justify:
+      case Align::Left: {
+        EXPECT_FLOAT_EQ(left, 0);
+        break;
+      }
+      case Align::Center: {
+        EXPECT_NEAR(left, 150 - right, 0.01);
+        break;
+      }
+      case Align::Right: {
+        EXPECT_NEAR(right, 150, 0.01);
+        break;
+      }
+      case Align::Justify: {
         EXPECT_FLOAT_EQ(left, 0);
         EXPECT_NEAR(right, 150, 0.01);
         EXPECT_FLOAT_EQ(g.rows.back().carets.front(), 0) << "the last row stays left";
         break;
+      }
     }
+  }
+}
+
+TEST_F(TextLayout, RowsCentredAboutTheOriginWhenAsked) {
+  LayoutJob j = job("centre me", "dejavu", 14);
+  j.align = Align::Center;
+  j.align_about_origin = true;
+  j.wrap_width = 300;
+  Galley g = layout(fonts, j);
+  EXPECT_NEAR(g.rows[0].carets.front(), -g.rows[0].carets.back(), 0.01);
+  j.align = Align::Right;
+  g = layout(fonts, j);
+  EXPECT_NEAR(g.rows[0].carets.back(), 0, 0.01);
+}
+
+TEST_F(TextLayout, LineHeightInPixelsAndVerticalAlignment) {
+  for (VAlign v : {VAlign::Top, VAlign::Center, VAlign::Bottom}) {
+    LayoutJob j = job("Row", "dejavu", 10);
+    j.default_format.line_height_px = 40;
+    j.default_format.valign = v;
+    j.default_format.underline = true;
+    j.default_format.underline_width = 3;
+    j.default_format.underline_color = Color32{0, 0, 255, 255};
+    Galley g = layout(fonts, j);
+    EXPECT_FLOAT_EQ(g.rows[0].rect.height(), 40);
+    float baseline = g.rows[0].baseline;
+    float expected_min = v == VAlign::Top ? 0 : v == VAlign::Center ? 18 : 35;
+    float expected_max = v == VAlign::Top ? 15 : v == VAlign::Center ? 27 : 40;
+    EXPECT_GE(baseline, expected_min);
+    EXPECT_LE(baseline, expected_max);
+    ASSERT_EQ(g.decorations.size(), 1u);
+    EXPECT_FLOAT_EQ(g.decorations[0].rect.height(), 3);
+    EXPECT_EQ(g.decorations[0].color, (Color32{0, 0, 255, 255}));
   }
 }
 
@@ -229,6 +272,15 @@ TEST_F(TextLayout, GraphemeClustersAreSingleCaretStops) {
   EXPECT_EQ(stops, (std::vector<std::size_t>{0, 2, 4, 7, 8}));
   EXPECT_EQ(g.next_stop(0), 2u);
   EXPECT_EQ(g.prev_stop(7), 4u);
+}
+
+TEST_F(TextLayout, TabsAreFourSpacesAndControlsAreNotDrawn) {
+  Galley tab = layout(fonts, job("a\tb", "dejavu", 20));
+  Galley spaces = layout(fonts, job("a    b", "dejavu", 20));
+  EXPECT_NEAR(tab.rows[0].carets.back(), spaces.rows[0].carets.back(), 0.01);
+  EXPECT_EQ(tab.rows[0].glyphs.size(), 2u) << "no box for the tab";
+  Galley ctrl = layout(fonts, job(std::string("x\x01\x7fy", 4), "dejavu", 20));
+  EXPECT_EQ(ctrl.rows[0].glyphs.size(), 2u);
 }
 
 TEST_F(TextLayout, CharactersAboveAndBelowKeepTheColumn) {
@@ -277,8 +329,12 @@ TEST_F(TextLayout, DecorationsAndEmptyText) {
     bg += d.kind == TextDecoration::Kind::Background;
     ul += d.kind == TextDecoration::Kind::Underline;
     st += d.kind == TextDecoration::Kind::Strikethrough;
-    if (d.kind == TextDecoration::Kind::Underline) EXPECT_GT(d.rect.min.y, g.rows[0].baseline);
-    if (d.kind == TextDecoration::Kind::Strikethrough) EXPECT_LT(d.rect.max.y, g.rows[0].baseline);
+    if (d.kind == TextDecoration::Kind::Underline) {
+      EXPECT_GT(d.rect.min.y, g.rows[0].baseline);
+    }
+    if (d.kind == TextDecoration::Kind::Strikethrough) {
+      EXPECT_LT(d.rect.max.y, g.rows[0].baseline);
+    }
   }
   EXPECT_EQ(bg, 1);
   EXPECT_EQ(ul, 1);

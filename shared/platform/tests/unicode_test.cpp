@@ -159,6 +159,76 @@ TEST(Unicode, EncodeOneCodePoint) {
   EXPECT_EQ(platform::encode_utf8(0x10FFFF), "\xF4\x8F\xBF\xBF");
   EXPECT_EQ(platform::encode_utf8(0xD800), "\xEF\xBF\xBD") << "a surrogate is not a scalar value";
   EXPECT_EQ(platform::encode_utf8(0x110000), "\xEF\xBF\xBD");
+  EXPECT_EQ(platform::encode_utf8(std::u32string_view(U"a\u00E9\U0001F600")), "a\xC3\xA9\xF0\x9F\x98\x80");
+}
+
+TEST(Unicode, TrimWhiteSpace) {
+  struct Row {
+    std::string_view text, both, end;
+    const char* why;
+  };
+  const Row rows[] = {
+      {"", "", "", "empty"},
+      {" \t\n", "", "", "only white space"},
+      {"\xC2\xA0" "a b\xE3\x80\x80", "a b", "\xC2\xA0" "a b", "no-break and ideographic space"},
+      {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x", "zero width space is not White_Space"},
+      {"\xFF \x80", "\xFF \x80", "\xFF \x80", "ill-formed bytes stop the trim"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(platform::trim_white_space(r.text), r.both) << r.why;
+    EXPECT_EQ(platform::trim_white_space_end(r.text), r.end) << r.why;
+  }
+}
+
+TEST(Unicode, CharBoundaryForACut) {
+  const std::string_view text = "a\xC3\xA9\xE2\x82\xAC";  // a, é (2 bytes), € (3 bytes)
+  EXPECT_EQ(platform::char_boundary_at_or_before(text, 0), 0u);
+  EXPECT_EQ(platform::char_boundary_at_or_before(text, 2), 1u) << "inside é";
+  EXPECT_EQ(platform::char_boundary_at_or_before(text, 3), 3u);
+  EXPECT_EQ(platform::char_boundary_at_or_before(text, 5), 3u) << "inside €";
+  EXPECT_EQ(platform::char_boundary_at_or_before(text, 9), text.size()) << "past the end";
+}
+
+// Rows checked against Python's strict bytes.decode("utf-8").
+TEST(Unicode, StrictReadingOfOneSequence) {
+  struct Row {
+    std::string_view bytes;
+    std::size_t at;
+    char32_t value;
+    std::size_t length;  // 0: no well-formed sequence there
+    const char* why;
+  };
+  const Row rows[] = {
+      {"A", 0, U'A', 1, "ASCII"},
+      {"\xC3\xA9", 0, 0xE9, 2, "two bytes"},
+      {"\xE2\x82\xAC", 0, 0x20AC, 3, "three bytes"},
+      {"\xF0\x9F\x98\x80", 0, 0x1F600, 4, "four bytes"},
+      {"\xF4\x8F\xBF\xBF", 0, 0x10FFFF, 4, "the last scalar value"},
+      {"\xC0\x80", 0, 0, 0, "overlong NUL"},
+      {"\xE0\x80\x80", 0, 0, 0, "overlong three bytes"},
+      {"\xED\xA0\x80", 0, 0, 0, "surrogate"},
+      {"\xF4\x90\x80\x80", 0, 0, 0, "past U+10FFFF"},
+      {"\xF5\x80\x80\x80", 0, 0, 0, "lead byte past F4"},
+      {"\x80", 0, 0, 0, "lone continuation byte"},
+      {"\xE2\x82", 0, 0, 0, "cut sequence"},
+      {"\xE2(\xAC", 0, 0, 0, "broken continuation"},
+      {"ab", 2, 0, 0, "at the end"},
+  };
+  for (const auto& r : rows) {
+    auto got = platform::next_scalar(r.bytes, r.at);
+    EXPECT_EQ(got.length, r.length) << r.why;
+    if (r.length > 0) EXPECT_EQ(got.value, r.value) << r.why;
+    EXPECT_EQ(platform::utf8_sequence_length(r.bytes, r.at), r.length) << r.why;
+    if (r.at == 0) EXPECT_EQ(platform::is_valid_utf8(r.bytes), r.length == r.bytes.size()) << r.why;
+  }
+}
+
+TEST(Unicode, BytewiseRepairGivesOneReplacementPerBadByte) {
+  EXPECT_EQ(platform::valid_utf8_bytewise("a\xED\xA0\x80" "b"), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+  EXPECT_EQ(platform::valid_utf8("a\xED\xA0\x80" "b"), platform::valid_utf8_bytewise("a\xED\xA0\x80" "b"))
+      << "a surrogate's three bytes are three maximal subparts too";
+  EXPECT_EQ(platform::valid_utf8_bytewise("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(platform::valid_utf8("\xE2\x82"), "\xEF\xBF\xBD") << "the lossy rule takes a cut sequence as one";
 }
 
 TEST(Unicode, CharIndexAndByteOffset) {

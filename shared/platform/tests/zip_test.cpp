@@ -137,7 +137,7 @@ assert z.comment == b''
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
-TEST(Zip, ReadsPythonArchiveSkippingUnsafeNamesAndFindsIgnoringCase) {
+TEST(Zip, ReadsPythonArchiveSkippingUnsafeNamesUnrootingAndFindsIgnoringCase) {
   if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 missing";
   TempDir dir;
   auto file = dir.path / "p.zip";
@@ -157,13 +157,14 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
   ASSERT_TRUE(r) << r.error().message;
   std::vector<std::string> names;
   for (const auto& e : r->entries()) names.push_back(e.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"XL/Workbook.xml", "xl/styles.xml", "Xl/Styles.xml"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"XL/Workbook.xml", "abs.txt", "xl/styles.xml", "Xl/Styles.xml"}));
   auto i = r->find_ignoring_case("xl/workbook.xml");
   ASSERT_TRUE(i);
   EXPECT_EQ(text_of(*r->read(*i)), "upper");
-  EXPECT_EQ(r->find_ignoring_case("XL/STYLES.XML"), std::optional<std::size_t>(1));
-  EXPECT_EQ(r->find_ignoring_case("xl/styles.xml"), std::optional<std::size_t>(1));
-  EXPECT_EQ(r->find_ignoring_case("Xl/Styles.xml"), std::optional<std::size_t>(2));  // exact wins
+  EXPECT_EQ(r->find_ignoring_case("XL/STYLES.XML"), std::optional<std::size_t>(2));
+  EXPECT_EQ(r->find_ignoring_case("xl/styles.xml"), std::optional<std::size_t>(2));
+  EXPECT_EQ(r->find_ignoring_case("Xl/Styles.xml"), std::optional<std::size_t>(3));  // exact wins
+  EXPECT_EQ(r->find("abs.txt"), std::optional<std::size_t>(1));
   EXPECT_FALSE(r->find("../evil.txt"));
   EXPECT_FALSE(r->find_ignoring_case("xl/styles.xm"));
 }

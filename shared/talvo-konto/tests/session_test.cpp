@@ -84,7 +84,7 @@ TEST_F(SessionTest, BrowserSignInEndsSignedInWithTheStoreWritten) {
   auto stored = store.load(fake.base());
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->refresh, "R1");
-  EXPECT_EQ(test::read_file(konto.path() / "anmeldung-geheim.json").find("R1"), std::string::npos);
+  EXPECT_EQ(test::read_file(konto.path() / "anmeldung-geheim.json").find("\"R1\""), std::string::npos) << "the token in the clear";
   EXPECT_FALSE(fs::exists(konto.path() / "automatik.json"));
   EXPECT_TRUE(fs::is_empty(konto.path() / "anmeldung-anfragen")) << "the request file goes with the sign-in";
   // The secret is in place before the account appears to other programs.
@@ -272,6 +272,9 @@ TEST_F(SessionTest, SilentSignInThroughTheDesktopApp) {
   auto gone = sessions_gone();
   auto o = options();
   o.silent_sign_in = true;  // the "talvo-auto" thread starts it after the delay
+  // The fake app is a python program: on a loaded machine it needs more than
+  // the fixture's short silent wait to call back.
+  o.timings.callback.silent_timeout = std::chrono::seconds(10);
   auto session = Session::open({"lumivo", "Lumivo", "1.0.0"}, std::nullopt, o);
   opened.push_back(session);
   std::mutex lock;

@@ -25,7 +25,7 @@ bool is_letter_or_digit(char32_t c);
 // Decodes the character at `at` and returns it; `length` gets its byte count.
 // A malformed sequence reads as U+FFFD of one byte, so the caller always moves on.
 char32_t decode_utf8(std::string_view text, std::size_t at, std::size_t& length);
-void append_utf8(std::string& out, char32_t c);
+void append_utf8(std::string& out, char32_t c);  // U+FFFD for surrogates
 std::size_t count_code_points(std::string_view text);
 
 // Sheet names are equal when they match after folding ASCII letters, or after

@@ -1,6 +1,7 @@
 #include "tabrix/kern/workbook/edit.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -145,18 +146,53 @@ void shift_list(std::vector<T>& items, Axis axis, const Shift& shift, GetArea ge
 
 std::uint32_t coord(const Pos& pos, Axis axis) { return axis == Axis::Rows ? pos.row : pos.col; }
 
+// Walks a map's entries through a mapping that may drop them, producing the
+// new entries one at a time, so a rebuild needs no second copy of the sheet.
+template <class Map, class MapFn>
+class MappedEntries {
+ public:
+  using Source = typename Map::const_iterator;
+  MappedEntries(Source it, Source end, const MapFn* fn) : it_(it), end_(end), fn_(fn) { settle(); }
+  typename Map::value_type operator*() { return std::move(*current_); }
+  MappedEntries& operator++() {
+    ++it_;
+    settle();
+    return *this;
+  }
+  bool operator!=(const MappedEntries& other) const { return it_ != other.it_; }
+
+ private:
+  void settle() {
+    for (; it_ != end_; ++it_) {
+      current_ = (*fn_)(*it_);
+      if (current_) return;
+    }
+  }
+  Source it_;
+  Source end_;
+  const MapFn* fn_;
+  std::optional<typename Map::value_type> current_;
+};
+
+// Moves the entries on the axis; `each` may change a moved value in place.
+template <class Map, class Each>
+Map shift_pos_map(const Map& map, Axis axis, const Shift& shift, Each each) {
+  auto fn = [&](const typename Map::value_type& entry) -> std::optional<typename Map::value_type> {
+    auto x = shift.map(coord(entry.first, axis));
+    if (!x) return std::nullopt;
+    Pos to = axis == Axis::Rows ? Pos{*x, entry.first.col} : Pos{entry.first.row, *x};
+    std::optional<typename Map::value_type> out(std::in_place, to, entry.second);
+    each(out->second);
+    return out;
+  };
+  using Entries = MappedEntries<Map, decltype(fn)>;
+  // The map is monotonic on the axis and leaves the other coordinate alone, so order is kept.
+  return Map::from_sorted(Entries(map.begin(), map.end(), &fn), Entries(map.end(), map.end(), &fn));
+}
+
 template <class Map>
 Map shift_pos_map(const Map& map, Axis axis, const Shift& shift) {
-  std::vector<typename Map::value_type> moved;
-  moved.reserve(map.size());
-  for (const auto& [pos, value] : map) {
-    auto x = shift.map(coord(pos, axis));
-    if (!x) continue;
-    Pos to = axis == Axis::Rows ? Pos{*x, pos.col} : Pos{pos.row, *x};
-    moved.emplace_back(to, value);
-  }
-  // The map is monotonic on the axis and leaves the other coordinate alone, so order is kept.
-  return Map::from_sorted(moved);
+  return shift_pos_map(map, axis, shift, [](auto&) {});
 }
 
 SizeMap shift_size_map(const SizeMap& map, const Shift& shift) {
@@ -194,6 +230,9 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
                                              std::uint32_t position, std::int64_t count) {
   if (count == 0) return {};
   const std::int64_t limit = axis == Axis::Rows ? kMaxRows : kMaxCols;
+  // Beyond the sheet's length more rows change nothing, and the index
+  // arithmetic below stays far from overflow.
+  count = std::clamp(count, -limit, limit);
   const Shift shift{position, count, limit};
   Sheet& sheet = workbook.sheets[sheet_index];
 
@@ -206,8 +245,16 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
     }
   }
   const std::string edited = sheet.name;
+  const TreeRewrite rewrite = [&](const Node& tree, std::string_view own) {
+    return shift_refs_for_insert_delete(tree, own, edited, axis, position, count, limit);
+  };
 
-  sheet.cells = shift_pos_map(sheet.cells, axis, shift);
+  // The edited sheet's formulas are rewritten in the same pass that moves its cells.
+  sheet.cells = shift_pos_map(sheet.cells, axis, shift, [&](SheetCell& cell) {
+    if (const Formula* formula = cell.content.formula()) {
+      if (auto moved = rewrite_formula(*formula, edited, rewrite)) cell.content = CellContent(std::move(*moved));
+    }
+  });
   if (axis == Axis::Rows) {
     sheet.row_heights = shift_size_map(sheet.row_heights, shift);
     sheet.auto_height_rows = shift_index_set(sheet.auto_height_rows, shift);
@@ -252,9 +299,7 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
     }
   }
 
-  rewrite_all_formulas(workbook, [&](const Node& tree, std::string_view own) {
-    return shift_refs_for_insert_delete(tree, own, edited, axis, position, count, limit);
-  });
+  rewrite_all_formulas(workbook, rewrite, sheet_index);
   return {};
 }
 

@@ -1,6 +1,8 @@
 #include "tabrix/kern/workbook/fill.hpp"
 
 #include <array>
+#include <tuple>
+#include <iterator>
 #include <span>
 
 #include "tabrix/kern/formula/rewrite.hpp"
@@ -200,14 +202,44 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
   if (first > area.r1) return;
   const std::uint32_t first_row = std::uint32_t(first);
 
+  Sheet& sheet = workbook.sheets[sheet_index];
+  const Area data{first_row, area.c0, area.r1, area.c1};
+  const std::size_t row_count = std::size_t(area.r1 - first_row) + 1;
+  // The stored cells of the block in map order, with where each old row starts.
+  std::vector<std::pair<Pos, SheetCell>> block;
+  std::vector<std::size_t> row_start(row_count + 1, 0);
+  for_each_cell_in(sheet, data, [&](const Pos& pos, const SheetCell& cell) {
+    block.emplace_back(pos, cell);
+    ++row_start[pos.row - first_row + 1];
+  });
+  for (std::size_t i = 1; i < row_start.size(); ++i) row_start[i] += row_start[i - 1];
+
   struct Keyed {
     std::uint32_t row;
     Value key;
   };
   std::vector<Keyed> rows;
-  rows.reserve(std::size_t(area.r1 - first_row) + 1);
-  for (std::uint64_t r = first_row; r <= area.r1; ++r) {
-    rows.push_back({std::uint32_t(r), cell_value(computed, workbook, sheet_index, std::uint32_t(r), key_col)});
+  rows.reserve(row_count);
+  const bool key_in_block = key_col >= area.c0 && key_col <= area.c1;
+  for (std::size_t i = 0; i < row_count; ++i) {
+    const auto r = std::uint32_t(first_row + i);
+    if (!key_in_block) {
+      rows.push_back({r, cell_value(computed, workbook, sheet_index, r, key_col)});
+      continue;
+    }
+    // The key as cell_value gives it, with the stored cell taken from the block.
+    const Value* result = computed ? computed(CellKey{sheet_index, r, key_col}) : nullptr;
+    Value key;
+    if (result) {
+      key = *result;
+    } else {
+      for (std::size_t k = row_start[i]; k < row_start[i + 1]; ++k) {
+        if (block[k].first.col != key_col) continue;
+        if (!block[k].second.content.is_formula()) key = block[k].second.content.value();
+        break;
+      }
+    }
+    rows.push_back({r, std::move(key)});
   }
   // Each key is computed once above; the comparison never says both a < b and b < a.
   stable_merge_sort(rows, [ascending](const Keyed& a, const Keyed& b) {
@@ -217,25 +249,87 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
     return ascending ? order < 0 : order > 0;
   });
 
-  Sheet& sheet = workbook.sheets[sheet_index];
-  const Area data{first_row, area.c0, area.r1, area.c1};
-  // The stored cells of each data row, by old row.
-  std::vector<std::vector<std::pair<std::uint32_t, SheetCell>>> by_row(rows.size());
-  for_each_cell_in(sheet, data, [&](const Pos& pos, const SheetCell& cell) {
-    by_row[pos.row - first_row].emplace_back(pos.col, cell);
-  });
-  clear_range(workbook, sheet_index, data, true, true);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::uint32_t old_row = rows[i].row;
-    const std::uint32_t new_row = first_row + std::uint32_t(i);
-    for (auto& [col, cell] : by_row[old_row - first_row]) {
-      if (const Formula* formula = cell.content.formula(); formula && new_row != old_row) {
-        cell.content = CellContent(Formula::from_node(
-            shift_relative_refs(*formula->tree, std::int64_t(new_row) - std::int64_t(old_row), 0)));
-      }
-      sheet.put_cell(new_row, col, std::move(cell));
+  // The new cell at block index k, landing in row new_row.
+  auto moved_cell = [&](std::size_t k, std::uint32_t new_row) {
+    const std::uint32_t old_row = block[k].first.row;
+    SheetCell cell = std::move(block[k].second);
+    if (const Formula* formula = cell.content.formula(); formula && formula->tree && new_row != old_row) {
+      cell.content = CellContent(Formula::from_node(
+          shift_relative_refs(*formula->tree, std::int64_t(new_row) - std::int64_t(old_row), 0)));
     }
+    return std::pair<Pos, SheetCell>(Pos{new_row, block[k].first.col}, std::move(cell));
+  };
+  auto old_range = [&](std::size_t i) {
+    const std::uint32_t at = rows[i].row - first_row;
+    return std::pair{row_start[at], row_start[at + 1]};
+  };
+
+  if (block.size() * 4 < sheet.cells.size()) {
+    // A small block of a large sheet: change the cells in place.
+    std::vector<std::pair<Pos, SheetCell>> sorted;
+    sorted.reserve(block.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      auto [from, to] = old_range(i);
+      for (std::size_t k = from; k < to; ++k) sorted.push_back(moved_cell(k, first_row + std::uint32_t(i)));
+    }
+    clear_range(workbook, sheet_index, data, true, true);
+    for (auto& [pos, cell] : sorted) sheet.put_cell(pos.row, pos.col, std::move(cell));
+    return;
   }
+
+  // Otherwise one ordered pass rebuilds the map, cheaper than a million
+  // erases and inserts: rows above and below stay, each data row keeps its
+  // cells left and right of the block and takes its sorted row's cells.
+  struct Merge {
+    CellMap::const_iterator it, end;
+    std::size_t i = 0;           // data row being emitted
+    std::size_t k = 0, k_end = 0;
+    int stage = 0;               // 0 above, 1 left, 2 block, 3 right, 4 below
+  } m{sheet.cells.begin(), sheet.cells.end()};
+  // Produces the next entry of the new map, or none at the end.
+  auto next = [&]() -> std::optional<std::pair<Pos, SheetCell>> {
+    while (true) {
+      switch (m.stage) {
+        case 0:
+          if (m.it != m.end && m.it->first.row < first_row) return *m.it++;
+          m.stage = rows.empty() ? 4 : 1;
+          break;
+        case 1: {
+          const std::uint32_t r = first_row + std::uint32_t(m.i);
+          if (m.it != m.end && m.it->first.row == r && m.it->first.col < area.c0) return *m.it++;
+          std::tie(m.k, m.k_end) = old_range(m.i);
+          m.stage = 2;
+          break;
+        }
+        case 2:
+          if (m.k < m.k_end) return moved_cell(m.k++, first_row + std::uint32_t(m.i));
+          while (m.it != m.end && m.it->first.row == first_row + m.i && m.it->first.col <= area.c1) ++m.it;
+          m.stage = 3;
+          break;
+        case 3:
+          if (m.it != m.end && m.it->first.row == first_row + m.i) return *m.it++;
+          m.stage = ++m.i < rows.size() ? 1 : 4;
+          break;
+        default:
+          if (m.it != m.end) return *m.it++;
+          return std::nullopt;
+      }
+    }
+  };
+  // A single-pass input range over `next`, for the map's bulk build.
+  struct Pull {
+    decltype(next)* source;
+    std::optional<std::pair<Pos, SheetCell>> current;
+    std::pair<Pos, SheetCell> operator*() { return std::move(*current); }
+    Pull& operator++() {
+      current = (*source)();
+      return *this;
+    }
+    bool operator!=(const Pull& other) const { return current.has_value() != other.current.has_value(); }
+  };
+  Pull first_entry{&next, next()};
+  Pull past_end{&next, std::nullopt};
+  sheet.cells = CellMap::from_sorted(first_entry, past_end);
 }
 
 }  // namespace tabrix_kern

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "shared/platform/unicode.hpp"
+
 namespace tabrix_kern {
 
 // ---------------------------------------------------------------------------
@@ -309,24 +311,6 @@ class Parser {
     return v;
   }
 
-  static void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-
   std::optional<std::uint32_t> hex4() {
     if (s_.size() - at_ < 4) return std::nullopt;
     std::uint32_t v = 0;
@@ -342,28 +326,6 @@ class Parser {
     return v;
   }
 
-  // Length of a well-formed UTF-8 sequence at `at_`, or 0.
-  std::size_t utf8_length() const {
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s_[at_ + i]); };
-    auto cont = [&](std::size_t i) { return at_ + i < s_.size() && (b(i) & 0xC0) == 0x80; };
-    unsigned char c = b(0);
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-      if (!cont(1) || !cont(2)) return 0;
-      if (c == 0xE0 && b(1) < 0xA0) return 0;
-      if (c == 0xED && b(1) > 0x9F) return 0;  // surrogates
-      return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-      if (!cont(1) || !cont(2) || !cont(3)) return 0;
-      if (c == 0xF0 && b(1) < 0x90) return 0;
-      if (c == 0xF4 && b(1) > 0x8F) return 0;
-      return 4;
-    }
-    return 0;
-  }
-
   std::expected<std::string, std::string> parse_string() {
     ++at_;  // the opening quote
     std::string out;
@@ -376,7 +338,7 @@ class Parser {
       }
       if (static_cast<unsigned char>(ch) < 0x20) return fail("control character in string");
       if (ch != '\\') {
-        std::size_t n = utf8_length();
+        std::size_t n = platform::utf8_sequence_length(s_, at_);
         if (n == 0) return fail("invalid UTF-8");
         out.append(s_.substr(at_, n));
         at_ += n;
@@ -406,7 +368,7 @@ class Parser {
           } else if (code >= 0xDC00 && code <= 0xDFFF) {
             return fail("lone surrogate");
           }
-          append_utf8(out, code);
+          platform::append_utf8(out, code);
           break;
         }
         default: return fail("bad escape");

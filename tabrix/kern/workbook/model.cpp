@@ -51,6 +51,7 @@ bool operator==(const CellContent& a, const CellContent& b) {
 // ---------------------------------------------------------------------------
 
 void Sheet::put_cell(std::uint32_t row, std::uint32_t col, SheetCell cell) {
+  if (row > kLastRow || col > kLastCol) return;  // no cell exists there
   if (cell.content.is_empty() && cell.style.is_default()) {
     cells.erase(Pos{row, col});
     return;

@@ -1,5 +1,7 @@
 #include "tabrix/kern/workbook/sheet_objects.hpp"
 
+#include "shared/platform/xml.hpp"
+
 #include <algorithm>
 #include <vector>
 
@@ -93,35 +95,12 @@ void write_chart_point(std::string& out, const Workbook& workbook, std::size_t s
 }
 
 std::string xml_escape(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  // One form for text and attribute values, as the workbook writer uses it;
+  // characters XML forbids keep their value as _xHHHH_, which spreadsheet
+  // strings decode, instead of being lost.
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char ch = text[i];
-    auto u = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '&': out += "&amp;"; continue;
-      case '<': out += "&lt;"; continue;
-      case '>': out += "&gt;"; continue;
-      case '"': out += "&quot;"; continue;
-      case '\t': out += "&#9;"; continue;
-      case '\n': out += "&#10;"; continue;
-      case '\r': out += "&#13;"; continue;
-      default: break;
-    }
-    // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
-    bool nonchar = u == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xBE || static_cast<unsigned char>(text[i + 2]) == 0xBF);
-    if (u < 0x20 || nonchar) {
-      unsigned code = nonchar ? (static_cast<unsigned char>(text[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF) : u;
-      out += "_x";
-      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 15];
-      out += '_';
-      if (nonchar) i += 2;
-      continue;
-    }
-    out += ch;
-  }
+  platform::xml::append_escaped(out, text, {.quote = true, .tab = true, .line_feed = true, .carriage_return = true,
+                                            .forbidden_as_hex = true});
   return out;
 }
 

@@ -8,14 +8,20 @@
 
 namespace tabrix_kern {
 
+std::optional<Formula> rewrite_formula(const Formula& formula, std::string_view own_sheet,
+                                       const TreeRewrite& rewrite) {
+  if (!formula.tree) return std::nullopt;
+  Node tree = rewrite(*formula.tree, own_sheet);
+  if (tree == *formula.tree) return std::nullopt;
+  return Formula::from_node(std::move(tree));
+}
+
 void rewrite_sheet_formulas(Sheet& sheet, const TreeRewrite& rewrite) {
   std::vector<std::pair<Pos, Formula>> changed;
   for (const auto& [pos, cell] : sheet.cells) {
     const Formula* formula = cell.content.formula();
-    if (!formula || !formula->tree) continue;
-    Node tree = rewrite(*formula->tree, sheet.name);
-    if (tree == *formula->tree) continue;
-    changed.emplace_back(pos, Formula::from_node(std::move(tree)));
+    if (!formula) continue;
+    if (auto moved = rewrite_formula(*formula, sheet.name, rewrite)) changed.emplace_back(pos, std::move(*moved));
   }
   for (auto& [pos, formula] : changed) {
     sheet.cells.update(pos, [&](SheetCell& cell) { cell.content = CellContent(std::move(formula)); });
@@ -34,10 +40,10 @@ void rewrite_validation_sources(Sheet& sheet, const TreeRewrite& rewrite) {
   }
 }
 
-void rewrite_all_formulas(Workbook& workbook, const TreeRewrite& rewrite) {
-  for (auto& sheet : workbook.sheets) {
-    rewrite_validation_sources(sheet, rewrite);
-    rewrite_sheet_formulas(sheet, rewrite);
+void rewrite_all_formulas(Workbook& workbook, const TreeRewrite& rewrite, std::optional<std::size_t> skip_cells_of) {
+  for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
+    rewrite_validation_sources(workbook.sheets[i], rewrite);
+    if (i != skip_cells_of) rewrite_sheet_formulas(workbook.sheets[i], rewrite);
   }
   std::string_view first = workbook.sheets.empty() ? std::string_view() : std::string_view(workbook.sheets[0].name);
   for (auto& name : workbook.names) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "tabrix/kern/formula/node.hpp"
@@ -20,7 +21,14 @@ using TreeRewrite = std::function<Node(const Node& tree, std::string_view own_sh
 // Stores back only the formulas whose tree changed. Validation sources are
 // kept in canonical syntax ("=" and the canonical text); a source that does
 // not parse as a formula (a plain list) stays as it is.
-void rewrite_all_formulas(Workbook& workbook, const TreeRewrite& rewrite);
+// `skip_cells_of` names a sheet whose formula cells the caller has already
+// rewritten (its validation sources are still done here).
+void rewrite_all_formulas(Workbook& workbook, const TreeRewrite& rewrite,
+                          std::optional<std::size_t> skip_cells_of = std::nullopt);
+
+// The rewritten formula, or none when the tree did not change.
+std::optional<Formula> rewrite_formula(const Formula& formula, std::string_view own_sheet,
+                                       const TreeRewrite& rewrite);
 
 // The same for the formula cells of one sheet only.
 void rewrite_sheet_formulas(Sheet& sheet, const TreeRewrite& rewrite);

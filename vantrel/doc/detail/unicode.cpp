@@ -8,12 +8,7 @@ std::u32string decode_utf8(std::string_view s) { return platform::decode_utf8_lo
 
 void append_utf8(std::string& out, char32_t c) { platform::append_utf8(out, c); }
 
-std::string encode_utf8(std::u32string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char32_t c : s) platform::append_utf8(out, c);
-  return out;
-}
+std::string encode_utf8(std::u32string_view s) { return platform::encode_utf8(s); }
 
 std::size_t char_count(std::string_view s) { return platform::char_count(s); }
 
@@ -47,24 +42,8 @@ std::u32string to_title(char32_t c) {
 
 std::string lower_text(std::string_view s) { return platform::to_lower(s); }
 
-std::string_view trim_white_end(std::string_view s) {
-  std::u32string cs = decode_utf8(s);
-  // Only whole White_Space characters are cut; invalid bytes decode to
-  // U+FFFD, which is no white space, so the byte arithmetic stays exact.
-  std::size_t end = s.size();
-  for (std::size_t k = cs.size(); k > 0 && is_white_space(cs[k - 1]); --k) {
-    end -= platform::encode_utf8(cs[k - 1]).size();
-  }
-  return s.substr(0, end);
-}
+std::string_view trim_white_end(std::string_view s) { return platform::trim_white_space_end(s); }
 
-std::string_view trim_white(std::string_view s) {
-  std::u32string cs = decode_utf8(s);
-  std::size_t start = 0;
-  for (std::size_t k = 0; k < cs.size() && is_white_space(cs[k]); ++k) {
-    start += platform::encode_utf8(cs[k]).size();
-  }
-  return trim_white_end(s.substr(start));
-}
+std::string_view trim_white(std::string_view s) { return platform::trim_white_space(s); }
 
 }  // namespace vantrel_doc::detail

@@ -133,10 +133,6 @@ TEST_F(LoadSave, TemplatesAreSavedBesideThemselves) {
 
 TEST_F(LoadSave, FailedSaveLeavesTargetAlone) {
   Document d;
-  auto docx = save_document(d, at("Bericht"));
-  ASSERT_FALSE(docx) << "the DOCX writer is not there yet";
-  EXPECT_FALSE(fs::exists(at("Bericht")));
-
   fs::create_directory(at("folder.txt"));
   auto onto_folder = save_document(d, at("folder.txt"));
   ASSERT_FALSE(onto_folder);
@@ -144,6 +140,37 @@ TEST_F(LoadSave, FailedSaveLeavesTargetAlone) {
   EXPECT_TRUE(fs::is_directory(at("folder.txt")));
 
   EXPECT_FALSE(save_document(d, at("no/such/folder/x.txt")));
+}
+
+}  // namespace
+}  // namespace vantrel_doc
+
+namespace vantrel_doc {
+namespace {
+
+TEST_F(LoadSave, DocxSavesAndLoads) {
+  Document d = test::doc_of({Paragraph::with_style(ParagraphStyle::Heading1, "Titel"), test::para("Text")});
+  d.title = "Bericht";
+  auto saved = save_document(d, at("Bericht.docx"));
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(*saved, at("Bericht.docx"));
+  auto loaded = load_document(at("Bericht.docx"));
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(test::texts(loaded->body), (std::vector<std::string>{"Titel", "Text"}));
+  EXPECT_EQ(loaded->body[0].style, ParagraphStyle::Heading1);
+  EXPECT_EQ(loaded->title, "Bericht");
+
+  // A template is saved as a document beside it; opening the template notes it.
+  ASSERT_TRUE(fs::copy_file(at("Bericht.docx"), at("Vorlage.dotx")));
+  auto from_template = load_document(at("Vorlage.dotx"));
+  ASSERT_TRUE(from_template);
+  EXPECT_EQ(from_template->import_notes, (std::vector<ImportNote>{{12, 1}}));
+  auto refused = load_document(at("Bericht.docx").replace_extension("docm"));
+  EXPECT_FALSE(refused);
+  write("kaputt.docx", "PK\x03\x04 nicht mehr");
+  auto broken = load_document(at("kaputt.docx"));
+  ASSERT_FALSE(broken);
+  EXPECT_EQ(broken.error(), "Die Datei ist kein Word-Dokument (.docx).");
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
-// Opens two real windows, draws into both, takes a screenshot of the screen
+// Opens two real windows (and a third built inside the root's frame, as a
+// presenter view is), draws into them, takes a screenshot of the screen
 // with ImageMagick's `import`, closes the second window and then the first,
 // and exits. Run under Xvfb by the test suite; usage: gui_xvfb_demo <png>.
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 #include <algorithm>
 #include <string>
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include "shared/gui/context.hpp"
@@ -17,12 +22,14 @@
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/gui/widgets.hpp"
 
 extern char** environ;
 
 namespace {
 
 const gui::ViewportId kSecond = gui::Id::from_text("demo").with(1);
+const gui::ViewportId kPresenter = gui::Id::from_text("demo").with(2);
 
 struct DemoApp : gui::App {
   bool show_second = true;
@@ -53,6 +60,19 @@ struct DemoApp : gui::App {
         if (!done) sf.context().request_repaint_after(0.02);
       });
     }
+    if (show_second) {
+      // A third window built inside this frame, as a presenter view is.
+      gui::ViewportBuilder p;
+      p.title = "Presenter";
+      p.inner_size = gui::Vec2{300, 150};
+      p.position = gui::Vec2{560, 360};
+      int shown_frame = root_frames;
+      f.context().show_viewport_immediate(kPresenter, p, [shown_frame](gui::Frame& pf) {
+        gui::CentralPanel().fill(gui::Color32{200, 120, 30, 255}).show(pf, [&](const gui::Rect&) {
+          ImGui::Text("Presenter, root frame %d", shown_frame);
+        });
+      });
+    }
     if (!done) f.context().request_repaint_after(0.02);
   }
 };
@@ -62,11 +82,14 @@ struct DemoApp : gui::App {
 // a shadow.
 struct PageApp : gui::App {
   int frames = 0;
+  bool wrap = true;
   std::string field = "Typed: Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 e\xCC\x81";
   gui::Rgba clear_color() const override { return {1, 1, 1, 1}; }
 
   void update(gui::Frame& f) override {
     ++frames;
+    f.ui();
+    ImGui::StyleColorsLight();  // ImGui's own widgets on the white page
     gui::CentralPanel().fill(gui::Color32{255, 255, 255, 255}).inner_margin(gui::Margin::same(0)).show(f, [&](const gui::Rect&) {
       ImDrawList* dl = ImGui::GetWindowDrawList();
       gui::TextEngine& te = gui::text_engine(f.context());
@@ -79,7 +102,7 @@ struct PageApp : gui::App {
         gui::draw_galley(dl, te, gui::layout(te.fonts, j), at, {.angle = angle, .pixels_per_point = ppp});
       };
       text("8 px: The quick brown fox jumps over the lazy dog", 8, {20, 16});
-      text("13 px: The quick brown fox jumps over the lazy dog \xE2\x80\x94 \xC3\xA4\xC3\xB6\xC3\xBC \xF0\x9F\x98\x80", 13, {20, 32});
+      text("13 px: Quick brown fox \xE2\x80\x94 \xC3\xA4\xC3\xB6\xC3\xBC \xF0\x9F\x98\x80", 13, {20, 32});
       text("40 px: Quenloft", 40, {20, 54});
       text("120 px Ag", 120, {20, 100});
 
@@ -144,10 +167,87 @@ struct PageApp : gui::App {
       o.hint = "Name";
       gui::focus_text_input(f.context(), "field");
       gui::text_input(f, "field", field, o);
+      ImGui::SetCursorScreenPos(ImVec2(400, 400));
+      gui::button(f, "Sichern");
+      ImGui::SameLine();
+      gui::checkbox(f, "Zeilen umbrechen", wrap);
+      ImGui::SameLine();
+      gui::button(f, "Drucken", false);
     });
     if (frames < 3) f.context().request_repaint_after(0.02);
   }
 };
+
+// An open window with nothing to do must not run frames. Another thread
+// wakes it after half a second; by then it should have run only the frames
+// that opening the window brought.
+struct IdleApp : gui::App {
+  std::atomic<bool> stop{false};
+  int frames = 0;
+  void update(gui::Frame& f) override {
+    ++frames;
+    gui::CentralPanel().show(f, [](const gui::Rect&) { ImGui::TextUnformatted("Idle"); });
+    if (stop) f.send(gui::cmd::Close{});
+  }
+};
+
+// SDL events as the window system would send them must come out of the
+// frame's input as our own events, in order and whole.
+struct InputApp : gui::App {
+  std::vector<std::string> seen;
+  int frames = 0;
+  gui::CursorIcon cursor = gui::CursorIcon::Default;
+  void update(gui::Frame& f) override {
+    ++frames;
+    f.set_cursor(cursor);
+    for (const auto& e : f.input().events) {
+      if (auto* t = std::get_if<gui::TextEvent>(&e)) seen.push_back("text " + t->text);
+      if (auto* k = std::get_if<gui::KeyEvent>(&e))
+        seen.push_back(std::string("key ") + std::string(gui::key_name(k->key)) + (k->pressed ? " down" : " up") +
+                       (k->modifiers.command ? " cmd" : ""));
+      if (std::holds_alternative<gui::CopyEvent>(e)) seen.push_back("copy");
+      if (auto* b = std::get_if<gui::PointerButtonEvent>(&e))
+        seen.push_back("button " + std::to_string(int(b->pos.x)) + "," + std::to_string(int(b->pos.y)) + " clicks " +
+                       std::to_string(b->click_count) + (b->pressed ? " down" : " up"));
+    }
+    gui::CentralPanel().show(f);
+    if (frames == 1) f.context().request_repaint_after(0.05);
+  }
+};
+
+void push_sdl_input(Uint32 window) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = window;
+  e.motion.x = 40;
+  e.motion.y = 30;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = window;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "a\xF0\x9F\x98\x80");
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = window;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_c;
+  e.key.keysym.scancode = SDL_SCANCODE_C;
+  e.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = window;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 2;
+  e.button.x = 40;
+  e.button.y = 30;
+  SDL_PushEvent(&e);
+}
 
 bool screenshot(const std::string& path) {
   std::string win = "root";
@@ -166,6 +266,54 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: gui_xvfb_demo [--page] <screenshot.png>\n");
     return 2;
+  }
+  if (std::string(argv[1]) == "--input") {
+    gui::Options o;
+    o.root.title = "Input";
+    o.root.inner_size = gui::Vec2{300, 200};
+    auto ctx = gui::Context::create(o);
+    if (!ctx) {
+      std::fprintf(stderr, "gui_xvfb_demo: %s\n", ctx.error().message.c_str());
+      return 1;
+    }
+    InputApp app;
+    (*ctx)->run_once(app, true);
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    push_sdl_input(w ? SDL_GetWindowID(w) : 0);
+    for (int i = 0; i < 20 && app.seen.size() < 5; ++i) (*ctx)->run_once(app, true);
+    const std::vector<std::string> want = {"text a\xF0\x9F\x98\x80", "copy", "key C down cmd", "key C up cmd",
+                                           "button 40,30 clicks 2 down"};
+    for (const auto& s : app.seen) std::printf("seen: %s\n", s.c_str());
+    if (app.seen != want) return 4;
+    // Every cursor once, so each is made, shown and freed on a real display.
+    for (int c = 0; c <= int(gui::CursorIcon::None); ++c) {
+      app.cursor = gui::CursorIcon(c);
+      (*ctx)->request_repaint();
+      (*ctx)->run_once(app, false);
+    }
+    return 0;
+  }
+  if (std::string(argv[1]) == "--idle") {
+    gui::Options o;
+    o.root.title = "Idle";
+    o.root.inner_size = gui::Vec2{300, 200};
+    auto ctx = gui::Context::create(o);
+    if (!ctx) {
+      std::fprintf(stderr, "gui_xvfb_demo: %s\n", ctx.error().message.c_str());
+      return 1;
+    }
+    IdleApp idle;
+    gui::Waker waker = (*ctx)->waker();
+    std::thread later([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      idle.stop = true;
+      waker.request_repaint();
+    });
+    int passes = 0;
+    while ((*ctx)->run_once(idle, true)) ++passes;
+    later.join();
+    std::printf("gui_xvfb_demo: idle for half a second: %d frames, %d passes\n", idle.frames, passes);
+    return idle.frames <= 12 ? 0 : 3;
   }
   if (std::string(argv[1]) == "--page" && argc >= 3) {
     gui::Options o;
@@ -210,7 +358,7 @@ int main(int argc, char** argv) {
       app.show_second = false;  // the next root frame no longer shows it: it closes
       (*ctx)->request_repaint_of(gui::kRootViewport);
     }
-    if (shot && !closing && (*ctx)->viewport_ids().size() == 1) {
+    if (shot && !closing && (*ctx)->viewport_ids().size() == 1) {  // both further windows gone
       closing = true;
       app.done = true;
       (*ctx)->send_viewport_cmd_to(gui::kRootViewport, gui::cmd::Close{});

@@ -193,6 +193,38 @@ TEST(ShiftCells, ValidationSourcesFollowInCanonicalSyntax) {
   EXPECT_EQ(wb.sheets[1].validations[0].area, (Area{0, 0, 0, 0}));
 }
 
+// An undo snapshot taken before the edits never sees them.
+TEST(ShiftCells, SnapshotsStayUntouched) {
+  Workbook wb = workbook_with({"S", "T"});
+  for (std::uint32_t r = 0; r < 300; ++r) {
+    wb.sheets[0].set_content(r, r % 5, number(r));
+    wb.sheets[1].set_content(r, 0, formula("=S!A" + std::to_string(r + 1)));
+  }
+  wb.sheets[0].notes.insert_or_assign(Pos{7, 7}, SharedText("n"));
+  const Workbook snapshot = wb;
+  const Workbook reference = wb;
+  ASSERT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, 3, 2));
+  delete_rows_cols(wb, 0, Axis::Columns, 1, 1);
+  clear_range(wb, 0, Area{0, 0, 50, 4}, true, true);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(snapshot.sheets[i].cells == reference.sheets[i].cells);
+    EXPECT_TRUE(snapshot.sheets[i].notes == reference.sheets[i].notes);
+  }
+  EXPECT_FALSE(wb.sheets[1].cells == reference.sheets[1].cells);
+  EXPECT_EQ(shown(snapshot.sheets[1], 10, 0), "=S!A11");
+  EXPECT_EQ(shown(wb.sheets[1], 10, 0), "=S!A13");
+}
+
+TEST(ShiftCells, HugeCountsAreHarmless) {
+  Workbook wb = workbook_with({"S"});
+  wb.sheets[0].set_content(5, 0, number(1));
+  wb.sheets[0].set_content(0, 1, formula("=A6+A2"));
+  EXPECT_FALSE(shift_cells(wb, 0, Axis::Rows, 3, INT64_MAX));
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 3, INT64_MIN));
+  EXPECT_EQ(wb.sheets[0].cells.size(), 1u);
+  EXPECT_EQ(shown(wb.sheets[0], 0, 1), "=#REF!+A2");
+}
+
 TEST(ShiftCells, DefinedNamesUseTheFirstSheet) {
   Workbook wb = workbook_with({"First", "Second"});
   wb.names.push_back(DefinedName{"OnFirst", *parse_formula("=$B$3", false)});

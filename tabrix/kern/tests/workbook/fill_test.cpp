@@ -218,3 +218,33 @@ TEST(SortRange, LongListStaysStable) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+using namespace testing;
+
+// Both ways of storing the sorted block: in place within a big sheet, and by
+// rebuilding the map when the block is most of it. Cells beside the block stay.
+TEST(SortRange, CellsBesideTheBlockStay) {
+  for (std::uint32_t extra_rows : {0u, 400u}) {
+    Workbook wb = workbook_with({"S"});
+    Sheet& s = wb.sheets[0];
+    for (std::uint32_t r = 0; r < 6; ++r) {
+      s.set_content(r, 0, text("left " + std::to_string(r)));
+      s.set_content(r, 1, number(double(5 - r)));
+      s.set_content(r, 2, text("tag " + std::to_string(r)));
+      s.set_content(r, 3, text("right " + std::to_string(r)));
+    }
+    for (std::uint32_t r = 0; r < extra_rows; ++r) s.set_content(100 + r, 0, number(r));
+    sort_range(wb, 0, Area{1, 1, 4, 2}, 1, true, false, {});
+    EXPECT_EQ(column(s, 1, 0, 5), (Texts{"5", "1", "2", "3", "4", "0"})) << extra_rows;
+    EXPECT_EQ(column(s, 2, 0, 5), (Texts{"tag 0", "tag 4", "tag 3", "tag 2", "tag 1", "tag 5"})) << extra_rows;
+    EXPECT_EQ(column(s, 0, 0, 5), (Texts{"left 0", "left 1", "left 2", "left 3", "left 4", "left 5"}));
+    EXPECT_EQ(column(s, 3, 2, 3), (Texts{"right 2", "right 3"}));
+    EXPECT_EQ(s.cells.size(), 24u + extra_rows);
+  }
+}
+
+}  // namespace
+}  // namespace tabrix_kern

@@ -111,6 +111,13 @@ TEST(WorkbookModel, CopiesShareStructureAndStayApart) {
   EXPECT_EQ(copy.sheets[0].cells.size(), 1999u);
 }
 
+TEST(WorkbookModel, PositionsPastTheLimitsAreNotStored) {
+  Sheet sheet = Sheet::named("S");
+  sheet.set_content(kMaxRows, 0, number(1));
+  sheet.set_content(0, kMaxCols, number(1));
+  EXPECT_TRUE(sheet.cells.empty());
+}
+
 TEST(WorkbookModel, CellValueReadsResultsThenConstants) {
   Workbook wb = workbook_with({"A"});
   wb.sheets[0].set_content(0, 0, number(3));

@@ -1,0 +1,279 @@
+#include "lumivo/model/file/records.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "lumivo/model/tests/file/sample_deck.hpp"
+
+using namespace lumivo_model;
+
+namespace {
+
+JsonValue tree(std::string_view text) {
+  JsonTextReader r(text);
+  auto v = r.parse_value();
+  EXPECT_TRUE(v) << text << ": " << (v ? "" : v.error().text());
+  return v ? *v : JsonValue();
+}
+
+template <class T>
+std::string error_of(std::string_view text) {
+  auto r = from_json_value<T>(tree(text));
+  return r ? "ok" : r.error();
+}
+
+template <class T>
+T read(std::string_view text) {
+  auto r = from_json_value<T>(tree(text));
+  EXPECT_TRUE(r) << text << ": " << (r ? "" : r.error());
+  return r ? *r : T{};
+}
+
+const char* kEmptyStyle =
+    R"({"font":null,"size":null,"bold":null,"italic":null,"underline":null,"strike":null,"color":null,)"
+    R"("highlight":null,"baseline":null,"spacing":null,"caps":null,"link":null})";
+
+std::string line_json() { return R"({"color":null,"width":1.0,"dash":"Solid","head":"None","tail":"None"})"; }
+
+std::string shape_json(std::string_view extra = "") {
+  return std::string(R"({"id":1,"name":"s","frame":{"x":0,"y":0,"w":1,"h":1},"rot":0,"flip_h":false,)") +
+         R"("flip_v":false,"kind":{"Geom":{"preset":"rect","adj":[]}},"fill":"None","line":)" + line_json() +
+         R"(,"opacity":1,"alt":"","locked":false)" + std::string(extra) + "}";
+}
+
+std::string without(std::string text, std::string_view part) {
+  const size_t at = text.find(part);
+  EXPECT_NE(at, std::string::npos);
+  return text.erase(at, part.size());
+}
+
+}  // namespace
+
+TEST(JsonRecords, TextBodyExampleText) {
+  TextBody body;
+  Para& p = body.paras[0];
+  RunStyle s;
+  s.size = 18;
+  s.bold = true;
+  p.runs = {lumivo_model::Run{"Hi", s}};
+  EXPECT_EQ(to_json_text(body),
+            std::string(R"({"paras":[{"runs":[{"text":"Hi","style":{"font":null,"size":18.0,"bold":true,)") +
+                R"("italic":null,"underline":null,"strike":null,"color":null,"highlight":null,"baseline":null,)" +
+                R"("spacing":null,"caps":null,"link":null}}],"align":"Left","level":0,"bullet":"None",)" +
+                R"("margin":0.0,"indent":0.0,"space_before":0.0,"space_after":0.0,"line_spacing":1.0,"end":)" +
+                kEmptyStyle + R"(}],"anchor":"Top","inset":[7.2,3.6,7.2,3.6],"wrap":true,"autofit":"None",)" +
+                R"("scale":1.0,"vertical":false,"columns":1})");
+}
+
+TEST(JsonRecords, VariantForms) {
+  EXPECT_EQ(to_json_text(Color::rgb(255, 0, 0)), R"({"Rgb":[255,0,0,255]})");
+  EXPECT_EQ(to_json_text(Color::theme(Slot::Accent3, -0.25f, 255)),
+            R"({"Theme":{"slot":"Accent3","bright":-0.25,"alpha":255}})");
+  EXPECT_EQ(to_json_text(Fill::none()), R"("None")");
+  EXPECT_EQ(to_json_text(Fill::gradient(Gradient{{{0.0f, Color::rgb(0, 0, 0)}, {1.0f, Color::rgb(255, 255, 255)}}, 0, false})),
+            R"({"Gradient":{"stops":[[0.0,{"Rgb":[0,0,0,255]}],[1.0,{"Rgb":[255,255,255,255]}]],"angle":0.0,"radial":false}})");
+  Bullet b;
+  b.v = BulletChar{U'\u2022'};
+  EXPECT_EQ(to_json_text(b), "{\"Char\":\"\u2022\"}");
+  b.v = BulletNumber{"arabicPeriod"};
+  EXPECT_EQ(to_json_text(b), R"({"Number":"arabicPeriod"})");
+  Path path{{Seg{SegMove{0, 0}}, Seg{SegCubic{1, 2, 3, 4, 5, 6}}, Seg{SegClose{}}}, true, true};
+  EXPECT_EQ(to_json_text(path), R"({"segs":[{"Move":[0.0,0.0]},{"Cubic":[1.0,2.0,3.0,4.0,5.0,6.0]},"Close"],"fill":true,"stroke":true})");
+  Kind group{KindGroup{}};
+  EXPECT_EQ(to_json_text(group), R"({"Group":[]})");
+  Theme t;
+  t.colors[0] = {1, 2, 3};
+  EXPECT_EQ(to_json_text(t).substr(0, 40), R"({"name":"","colors":[[1,2,3],[0,0,0],[0,)");
+}
+
+TEST(JsonRecords, ShapeSkipsHiddenAndNeutralAdjust) {
+  Shape s;
+  std::string text = to_json_text(s);
+  EXPECT_NE(text.find(R"("shadow":null,"opacity":1.0,"text":null,"placeholder":null,"link":null,"alt":"","locked":false})"),
+            std::string::npos);
+  s.adjust.brightness = -0.0f;
+  EXPECT_EQ(to_json_text(s), text);
+  s.hidden = true;
+  s.adjust.grayscale = true;
+  EXPECT_NE(to_json_text(s).find(
+                R"("locked":false,"hidden":true,"adjust":{"brightness":-0.0,"contrast":0.0,"saturation":0.0,"grayscale":true}})"),
+            std::string::npos);
+  s.hidden = false;
+  s.adjust = Adjust{std::nanf(""), 0, 0, false};
+  EXPECT_NE(to_json_text(s).find(R"("adjust":{"brightness":0.0)"), std::string::npos);
+}
+
+TEST(JsonRecords, ShapeDefaultsAndAbsentOptionals) {
+  Shape a = read<Shape>(shape_json());
+  Shape b = read<Shape>(shape_json(R"(,"shadow":null,"text":null,"placeholder":null,"link":null,"hidden":false)"));
+  EXPECT_EQ(a, b);
+  EXPECT_FALSE(a.hidden);
+  EXPECT_TRUE(a.adjust.is_neutral());
+  EXPECT_EQ(to_json_text(a), to_json_text(read<Shape>(to_json_text(a))));
+  // Unknown keys and other letter case are skipped.
+  EXPECT_EQ(read<Shape>(shape_json(R"(,"Rot":5,"zzz":[1,{"x":null}])")), a);
+}
+
+TEST(JsonRecords, ReadErrors) {
+  struct Case {
+    std::string error;
+    std::string got;
+  };
+  const std::vector<Case> cases = {
+      {"missing field `alt`", error_of<Shape>(without(shape_json(), R"("alt":"",)"))},
+      {"missing field `locked`", error_of<Shape>(without(shape_json(), R"(,"locked":false)"))},
+      {"missing field `id`", error_of<Shape>(R"({"name":"x"})")},
+      {"invalid type: string \"x\", expected f32", error_of<Shape>(R"({"rot":"x"})")},
+      {"invalid type: floating point `7.0`, expected u64", error_of<Shape>(R"({"id":7.0})")},
+      {"invalid value: integer `-1`, expected u64", error_of<Shape>(R"({"id":-1})")},
+      {"invalid value: integer `70000`, expected u16", error_of<Cell>(R"({"row_span":70000})")},
+      {"invalid value: integer `300`, expected u8", error_of<Para>(R"({"level":300})")},
+      {"invalid type: floating point `3.0`, expected u8", error_of<Para>(R"({"level":3.0})")},
+      {"invalid value: integer `40000`, expected i16", error_of<RunStyle>(R"({"baseline":40000})")},
+      {"invalid type: integer `0`, expected a boolean", error_of<Shape>(R"({"flip_h":0})")},
+      {"invalid type: null, expected f32", error_of<Shape>(R"({"opacity":null})")},
+      {"invalid length 3, expected struct Rect with 4 elements", error_of<Rect>("[1,2,3]")},
+      {"invalid type: string \"r\", expected struct Rect", error_of<Rect>(R"("r")")},
+      {"invalid length 15, expected struct Shape with 18 elements", error_of<Shape>("[1,\"a\",[0,0,1,1],0,false,false,{\"Geom\":{\"preset\":\"r\",\"adj\":[]}},\"None\",[null,1,\"Solid\",\"None\",\"None\"],null,1,null,null,null,\"\"]")},
+      {"invalid length 19, expected fewer elements in array", error_of<Shape>("[1,\"a\",[0,0,1,1],0,false,false,{\"Geom\":{\"preset\":\"r\",\"adj\":[]}},\"None\",[null,1,\"Solid\",\"None\",\"None\"],null,1,null,null,null,\"\",false,false,[0,0,0,false],9]")},
+      {"invalid type: map, expected a tuple of size 2", error_of<Gradient>(R"({"stops":[{}]})")},
+      {"invalid length 3, expected fewer elements in array", error_of<Gradient>(R"({"stops":[[0,{"Rgb":[0,0,0,0]},1]]})")},
+      {"invalid length 3, expected an array of length 4", error_of<TextBody>(R"({"inset":[1,2,3]})")},
+      {"invalid type: integer `5`, expected unit", error_of<Slot>(R"({"Accent1":5})")},
+      {"invalid type: unit variant, expected struct variant", error_of<Color>(R"("Theme")")},
+      {"unknown variant `Hsl`, expected `Rgb` or `Theme`", error_of<Color>(R"({"Hsl":1})")},
+      {"unknown variant `Centre`, expected one of `Top`, `Middle`, `Bottom`", error_of<Anchor>(R"("Centre")")},
+      {"invalid value: map, expected map with a single key", error_of<Anchor>(R"({"Top":null,"Middle":null})")},
+      {"invalid value: map, expected map with a single key", error_of<Anchor>(R"({})")},
+      {"invalid type: null, expected string or map", error_of<Dash>("null")},
+      {"invalid value: string \"ab\", expected a character", error_of<Bullet>(R"({"Char":"ab"})")},
+      {"invalid value: string \"\", expected a character", error_of<Bullet>(R"({"Char":""})")},
+      {"invalid type: unit variant, expected newtype variant", error_of<Bullet>(R"("Char")")},
+      {"invalid type: integer `1`, expected a string", error_of<Bullet>(R"({"Number":1})")},
+      {"invalid type: integer `3`, expected unit", error_of<Bullet>(R"({"None":3})")},
+      {"invalid length 4, expected tuple variant Seg::Cubic with 6 elements", error_of<Seg>(R"({"Cubic":[1,2,3,4]})")},
+      {"invalid length 5, expected tuple variant Seg::Cubic with 6 elements", error_of<Seg>(R"({"Cubic":[1,2,3,4,5]})")},
+      {"invalid type: null, expected tuple variant Seg::Move", error_of<Seg>(R"({"Move":[]})")},
+      {"invalid type: unit variant, expected tuple variant", error_of<Seg>(R"("Move")")},
+      {"invalid type: map, expected tuple variant", error_of<Seg>(R"({"Line":{}})")},
+      {"invalid length 3, expected fewer elements in array", error_of<Seg>(R"({"Line":[1,2,3]})")},
+      {"invalid type: unit variant, expected newtype variant", error_of<Kind>(R"("Group")")},
+      {"invalid type: sequence, expected struct variant", error_of<Kind>(R"({"Geom":["rect",[]]})")},
+      {"invalid type: map, expected a sequence", error_of<Kind>(R"({"Group":{}})")},
+      {"unknown variant `Svg`, expected one of `Geom`, `Path`, `Picture`, `Table`, `Chart`, `Group`, `Media`", error_of<Kind>(R"("Svg")")},
+      {"invalid length 3, expected an array of length 4", error_of<Color>(R"({"Rgb":[1,2,3]})")},
+      {"invalid length 5, expected fewer elements in array", error_of<Color>(R"({"Rgb":[1,2,3,4,5]})")},
+      {"invalid type: floating point `255.0`, expected u8", error_of<Color>(R"({"Rgb":[255.0,0,0,0]})")},
+      {"invalid value: integer `256`, expected u8", error_of<Color>(R"({"Rgb":[256,0,0,0]})")},
+      {"invalid type: sequence, expected struct variant", error_of<Color>(R"({"Theme":["Accent1",0,255]})")},
+      {"missing field `alpha`", error_of<Color>(R"({"Theme":{"slot":"Accent1","bright":0}})")},
+      {"missing field `tile`", error_of<Fill>(R"({"Picture":{"media":"a.png"}})")},
+      {"invalid type: null, expected struct Shadow", error_of<Shadow>("null")},
+      {"invalid type: null, expected string or map", error_of<Shadow>(R"({"color":null,"blur":1,"distance":1,"angle":1})")},
+      {"invalid length 4, expected struct Table with 6 elements", error_of<Table>(R"([[],[],[null,1,"Solid","None","None"],true])")},
+      {"invalid length 4, expected struct Transition with 5 elements", error_of<Transition>(R"(["None","Left",1,true])")},
+      {"missing field `duration`", error_of<Transition>(R"({"kind":"None","dir":"Left"})")},
+      {"unknown variant `fade`, expected one of `None`, `Fade`, `Push`, `Wipe`, `Cover`, `Reveal`, `Split`, `Zoom`, `Dissolve`, `Flip`, `Cut`, `Flash`, `RandomBars`, `Blinds`, `Checker`, `Comb`, `Circle`, `Diamond`, `Doors`, `Window`, `Gallery`", error_of<TransitionKind>(R"("fade")")},
+      {"missing field `columns`", error_of<TextBody>(R"({"paras":[],"anchor":"Top","inset":[0,0,0,0],"wrap":true,"autofit":"None","scale":1,"vertical":false})")},
+      {"missing field `paras`", error_of<TextBody>(R"({"anchor":"Top"})")},
+      {"invalid type: null, expected a boolean", error_of<TextBody>(R"({"wrap":null})")},
+      {"invalid length 11, expected struct RunStyle with 12 elements", error_of<RunStyle>("[null,null,null,null,null,null,null,null,null,null,null]")},
+      {"invalid length 11, expected an array of length 12", error_of<Theme>(R"({"colors":[[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})")},
+      {"invalid length 13, expected fewer elements in array", error_of<Theme>(R"({"colors":[[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})")},
+      {"invalid length 4, expected fewer elements in array", error_of<Theme>(R"({"colors":[[0,0,0,0]]})")},
+      {"invalid type: map, expected an array of length 12", error_of<Theme>(R"({"colors":{}})")},
+      {"missing field `kiosk`", error_of<ShowSetup>(R"({"looped":true})")},
+      {"invalid type: null, expected struct ShowSetup", error_of<Deck>(R"({"show":null})")},
+      {"missing field `width`", error_of<Deck>(R"({"height":1})")},
+      {"invalid length 8, expected struct Deck with 9 elements", error_of<Deck>(std::string("[1,2,[\"\",[") + std::string("[0,0,0],").append(11 * 8, ' ').substr(0, 8) + "[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]],\"\",\"\"],[],[],[\"\",\"\",\"\",\"\"]]")},
+      {"invalid type: null, expected string or map", error_of<Layout>(R"({"background":null})")},
+      {"missing field `comments`", error_of<Slide>(R"({"id":1,"layout":1,"shapes":[],"notes":"","transition":["None","Left",1,true,null],"anims":[],"hidden":false})")},
+      {"invalid length 4, expected struct Comment with 7 elements", error_of<Comment>(R"(["a","b",1,2])")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.error);
+}
+
+TEST(JsonRecords, LenientForms) {
+  EXPECT_EQ(read<Slot>(R"({"Accent1":null})"), Slot::Accent1);
+  EXPECT_EQ(read<Seg>(R"({"Close":null})"), Seg{SegClose{}});
+  EXPECT_EQ(read<Seg>(R"("Close")"), Seg{SegClose{}});
+  EXPECT_EQ(read<Rect>("[1,2,3,4]"), (Rect{1, 2, 3, 4}));
+  EXPECT_EQ(read<Para>(R"({"level":3,"runs":[],"align":"Left","bullet":{"None":null},"margin":0,"indent":0,"space_before":0,"space_after":0,"line_spacing":12,"end":{}})").line_spacing, 12.0f);
+  EXPECT_EQ(read<RunStyle>("{}"), RunStyle{});
+  EXPECT_EQ(read<RunStyle>(kEmptyStyle), RunStyle{});
+  EXPECT_FALSE(read<Table>(R"([[],[],[null,1,"Solid","None","None"],true,false])").first_col);
+  Gradient g = read<Gradient>(R"([[[1,{"Rgb":[1,2,3,4]}],[0.5,{"Rgb":[0,0,0,0]}]],90,false])");
+  EXPECT_EQ(g.stops.size(), 2u);
+  EXPECT_EQ(g.angle, 90.0f);
+  Comment c = read<Comment>(R"(["a","b",1,2,"d"])");
+  EXPECT_TRUE(c.replies.empty());
+  EXPECT_FALSE(c.done);
+  Transition t = read<Transition>(R"(["Fade","Left",1,true,null])");
+  EXPECT_FALSE(t.after);
+  EXPECT_EQ(read<Transition>(R"({"kind":"Fade","dir":"Left","duration":1,"on_click":true,"after":0})").after, 0.0f);
+  Line l = read<Line>(R"({"width":1,"dash":"Solid","head":"None","tail":"None"})");
+  EXPECT_FALSE(l.color);
+  Bullet b = read<Bullet>("{\"Char\":\"\u2022\"}");
+  EXPECT_EQ(std::get<BulletChar>(b.v).ch, U'\u2022');
+  EXPECT_EQ(read<Shadow>(R"({"color":{"Rgb":[0,0,0,1]},"blur":1,"distance":2,"angle":3,"spread":9})").distance, 2.0f);
+  EXPECT_TRUE(std::isinf(read<Rect>("[1e39,0,0,0]").x));
+  EXPECT_EQ(read<Deck>(R"({"next_id":18446744073709551615,"width":1,"height":2,"theme":{"name":"","colors":[[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]],"heading_font":"","body_font":""},"layouts":[],"slides":[],"props":["","","",""]})").next_id,
+            UINT64_MAX);
+}
+
+TEST(JsonRecords, DeckAndSlideDefaults) {
+  Deck d;
+  d.slides.push_back(Slide{});
+  std::string text = to_json_text(d);
+  for (std::string_view part : {R"("show":{"looped":false,"kiosk":false},)", R"("sections":[],)"}) {
+    const size_t at = text.find(part);
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, part.size());
+  }
+  const size_t bg = text.find(R"("background":null,)");
+  ASSERT_NE(bg, std::string::npos);
+  text.erase(bg, std::string_view(R"("background":null,)").size());
+  Deck back = read<Deck>(text);
+  EXPECT_EQ(back, d);
+  EXPECT_EQ(to_json_text(back), to_json_text(d));
+  EXPECT_NE(to_json_text(back).find(R"("background":null,"shapes")"), std::string::npos);
+}
+
+TEST(JsonRecords, TransitionAndDeckKeys) {
+  EXPECT_EQ(to_json_text(Transition{}),
+            R"({"kind":"None","dir":"Left","duration":0.7,"on_click":true,"after":null})");
+  EXPECT_EQ(read<Transition>(R"({"kind":"RandomBars","dir":"Left","duration":0.7,"on_click":true})"),
+            (Transition{TransitionKind::RandomBars, Dir::Left, 0.7f, true, std::nullopt}));
+  EXPECT_EQ(error_of<TransitionKind>(R"("RandomBar")").substr(0, 30), "unknown variant `RandomBar`, e");
+  EXPECT_EQ(error_of<Deck>(without(to_json_text(Deck{}), R"(,"next_id":0)")), "missing field `next_id`");
+  Anim a{7, AnimClass::Exit, Effect::Split, Dir::Up, Start::OnClick, 1, 0.5f};
+  EXPECT_EQ(to_json_text(a),
+            R"({"shape":7,"class":"Exit","effect":"Split","dir":"Up","start":"OnClick","duration":1.0,"delay":0.5})");
+  EXPECT_EQ(read<Anim>(to_json_text(a)), a);
+}
+
+TEST(JsonRecords, EveryRecordRoundTrips) {
+  Deck deck = samples::every_record_deck();
+  deck.media.clear();
+  const std::string text = to_json_text(deck);
+  Deck back = read<Deck>(text);
+  EXPECT_EQ(back, deck);
+  EXPECT_EQ(to_json_text(back), text);
+}
+
+TEST(JsonRecords, NonFiniteFloatsReadBack) {
+  Shape s;
+  s.rot = std::numeric_limits<float>::infinity();
+  s.opacity = std::nanf("");
+  s.frame.x = -std::numeric_limits<float>::infinity();
+  Shape back = read<Shape>(to_json_text(s));
+  EXPECT_TRUE(std::isinf(back.rot) && back.rot > 0);
+  EXPECT_TRUE(std::isinf(back.frame.x) && back.frame.x < 0);
+  EXPECT_EQ(back.opacity, 0.0f);
+  Series series{"s", {std::numeric_limits<double>::infinity(), std::nan("")}, std::nullopt};
+  Series sb = read<Series>(to_json_text(series));
+  EXPECT_EQ(sb.values[0], std::numeric_limits<double>::max());
+  EXPECT_EQ(sb.values[1], 0.0);
+}

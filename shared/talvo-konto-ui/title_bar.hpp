@@ -1,0 +1,45 @@
+#pragma once
+// The own window frame every program of the suite draws by default: its
+// window is created without the system's title bar and borders, the
+// program's title row ends in three window buttons, and an invisible border
+// lets the user resize the window. The title row itself (background, title,
+// drag area) is each program's.
+
+#include <cstdint>
+
+#include "shared/gui/context.hpp"
+
+namespace talvo_konto_ui {
+
+// Reads QUENLOFT_SYSTEMLEISTE on every call: unset, not valid UTF-8, empty
+// or "0" once white space is trimmed keeps the own title bar; any other
+// value selects the system's.
+bool use_own_title_bar();
+
+struct WindowButtonColors {
+  gui::Color32 icon;
+  gui::Color32 hover_fill;    // fully zero: no fill
+  gui::Color32 pressed_fill;  // fully zero: no fill
+};
+
+inline constexpr float kWindowButtonWidth = 46;
+inline constexpr float kWindowButtonsWidth = 3 * kWindowButtonWidth;
+
+// Minimise, maximise or restore, and close at the right end of `row` (the
+// title row, window coordinates), inside the current ImGui window; acts on
+// clicks by sending the window's own viewport commands. `language`: 0
+// English, 1 German, 2 Turkish, 3 Polish. Returns the width used (138).
+// A shell that marks its title row as a drag area does so before this call,
+// so the buttons stay clickable on top of it.
+float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors& colors,
+                     std::uint8_t language);
+
+inline constexpr float kResizeCorner = 12;
+inline constexpr float kResizeEdge = 5;
+
+// The eight invisible resize zones along the window's edges (none while the
+// window is maximised or full screen): the pointer cursor shows the
+// direction, and a press starts the system's resize.
+void resize_border(gui::Frame& frame);
+
+}  // namespace talvo_konto_ui

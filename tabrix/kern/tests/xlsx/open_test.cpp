@@ -1,0 +1,208 @@
+#include "tabrix/kern/xlsx/open.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tabrix/kern/workbook/layout.hpp"
+#include "tabrix/kern/xlsx/package.hpp"
+#include "xlsx_test_util.hpp"
+
+namespace tabrix_kern::xlsx {
+namespace {
+
+using namespace testing;
+
+std::string message(const Bytes& bytes, UiLanguage language = UiLanguage::English) {
+  ScopedUiLanguage scope(language);
+  auto r = open_xlsx(bytes);
+  EXPECT_FALSE(r);
+  return r ? "" : r.error();
+}
+
+Bytes ole_with(std::string_view inside) {
+  Bytes b{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  b.resize(512, 0);
+  b.insert(b.end(), inside.begin(), inside.end());
+  return b;
+}
+
+TEST(XlsxOpen, RefusalsByContent) {
+  EXPECT_EQ(message(Bytes{'P', 'K', 3}), kDamaged);
+  EXPECT_EQ(message(Bytes{}), kDamaged);
+  EXPECT_EQ(message(Bytes{0xD0, 0xCF, 0x11, 0xE0}),
+            "Tabrix cannot open the old Excel format .xls. Please save the file in Excel as .xlsx.");
+  EXPECT_EQ(message(ole_with("EncryptedPackage")),
+            "Tabrix cannot open the old Excel format .xls. Please save the file in Excel as .xlsx.");
+  std::string wide;
+  for (char c : std::string_view("EncryptedPackage")) wide += std::string{c, '\0'};
+  EXPECT_EQ(message(ole_with("x" + wide)),
+            "The file is protected with a password. Please remove the password in Excel and open the file again.");
+  EXPECT_EQ(message(ole_with(wide), UiLanguage::German),
+            "Die Datei ist mit einem Kennwort geschützt. Bitte entfernen Sie das Kennwort in Excel und öffnen Sie die "
+            "Datei dann erneut.");
+  EXPECT_EQ(message(Bytes{'P', 'K', 3}, UiLanguage::Turkish), "Dosya bozuk veya bir Excel dosyası (.xlsx) değil.");
+  Book b;
+  b.sheet("S", "<sheetData/>");
+  Bytes good = b.bytes();
+  Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+  EXPECT_EQ(message(truncated), kDamaged);
+}
+
+TEST(XlsxOpen, WorkbookPartLookup) {
+  Book b;
+  b.sheet("S", "<sheetData><row r='1'><c r='A1'><v>1</v></c></row></sheetData>");
+  Parts parts;
+  // Without package relationships the workbook is found at its usual place.
+  auto zip = zip_parts({{"xl/workbook.xml", "<workbook xmlns:r='r'><sheets><sheet name='A' r:id='rId1'/></sheets>"
+                                            "</workbook>"},
+                        {"xl/_rels/workbook.xml.rels", rels({{"rId1", "x/worksheet|worksheets/s.xml"}})},
+                        {"xl/worksheets/s.xml", "<worksheet><sheetData/></worksheet>"}});
+  auto wb = open(zip);
+  ASSERT_TRUE(wb) << wb.error();
+  EXPECT_EQ(wb->sheets[0].name, "A");
+  auto pointing_nowhere = zip_parts({{"_rels/.rels", rels({{"rId1", "x/officeDocument|xl/none.xml"}})},
+                                     {"xl/workbook.xml", "<workbook/>"}});
+  EXPECT_EQ(message(pointing_nowhere), kDamaged);
+  auto no_sheet_part = zip_parts({{"xl/workbook.xml", "<workbook xmlns:r='r'><sheets><sheet name='A' r:id='rId1'/>"
+                                                      "</sheets></workbook>"},
+                                  {"xl/_rels/workbook.xml.rels", rels({{"rId1", "x/worksheet|worksheets/s.xml"}})}});
+  EXPECT_EQ(message(no_sheet_part), kDamaged);
+}
+
+Bytes sheets_book(std::string sheets_xml, std::vector<std::pair<std::string, std::string>> rel_list,
+                  std::string extra = {}) {
+  Parts parts{{"xl/workbook.xml", "<workbook xmlns:r='r'>" + extra + "<sheets>" + sheets_xml + "</sheets></workbook>"},
+              {"xl/_rels/workbook.xml.rels", rels(rel_list)},
+              {"xl/worksheets/s.xml", "<worksheet><sheetData/></worksheet>"},
+              {"xl/chartsheets/c.xml", "<chartsheet/>"}};
+  return zip_parts(parts);
+}
+
+TEST(XlsxOpen, ChartSheetsAndHiddenSheets) {
+  auto only_chart = sheets_book("<sheet name='C' r:id='rId2' state='hidden'/>",
+                                {{"rId2", "x/chartsheet|chartsheets/c.xml"}});
+  EXPECT_EQ(message(only_chart), kDamaged);
+  auto mixed = sheets_book("<sheet name='W' r:id='rId1' state='veryHidden'/><sheet name='C' r:id='rId2' "
+                           "state='hidden'/><sheet name='X' r:id='rId9'/>",
+                           {{"rId1", "x/worksheet|worksheets/s.xml"}, {"rId2", "x/chartsheet|chartsheets/c.xml"}});
+  auto wb = open(mixed);
+  ASSERT_TRUE(wb);
+  EXPECT_EQ(wb->sheets.size(), 1u);
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{2, 16}));
+}
+
+TEST(XlsxOpen, Protection) {
+  struct Case {
+    std::string_view xml;
+    bool loss;
+  };
+  for (auto c : {Case{"<workbookProtection lockStructure='0'/>", false},
+                 Case{"<workbookProtection workbookPassword='CC3D'/>", true},
+                 Case{"<workbookProtection lockStructure='true'/>", true},
+                 Case{"<workbookProtection lockWindows='1'/>", false}}) {
+    Book b;
+    b.sheet("S", "<sheetData/>");
+    b.workbook_extra = std::string(c.xml);
+    auto wb = open(b.bytes());
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(wb->import_codes, c.loss ? std::vector<std::uint8_t>{9} : std::vector<std::uint8_t>{}) << c.xml;
+  }
+}
+
+TEST(XlsxOpen, DefinedNames) {
+  Book b;
+  b.sheet("S", "<sheetData/>");
+  b.workbook_extra =
+      "<definedNames><definedName name='Total'>S!$A$1</definedName><definedName name='TOTAL'>S!$B$1</definedName>"
+      "<definedName name='_xlnm._FilterDatabase' hidden='1'>S!$A$1:$B$2</definedName>"
+      "<definedName name='Broken'>SUM(</definedName><definedName name=''>1</definedName>"
+      "<definedName name='Fn' localSheetId='0'>=_xlfn.LET(_xlpm.a,1,_xlpm.a*2)</definedName></definedNames>";
+  auto wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  ASSERT_EQ(wb->names.size(), 2u);
+  EXPECT_EQ(wb->names[0].name, "Total");
+  EXPECT_EQ(wb->names[0].formula.text.view(), "S!$A$1");
+  EXPECT_EQ(wb->names[1].formula.text.view(), "LET(a,1,a*2)");
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{17}));
+
+  b.workbook_extra = "<definedNames><definedName name='_xlnm.Print_Area'>S!$A$1</definedName></definedNames>";
+  wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  EXPECT_TRUE(wb->names.empty());
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{14}));
+}
+
+TEST(XlsxOpen, LossesFromPartNamesAreSortedOnce) {
+  Book b;
+  b.sheet("S", "<sheetData/>");
+  b.extra = {{"xl/media/image1.png", "x"}, {"xl/vbaProject.bin", "x"}, {"xl/media/image2.png", "x"},
+             {"xl/media/image3.png", "x"}};
+  auto wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{3, 5}));
+}
+
+TEST(XlsxOpen, SheetNamesAreRepaired) {
+  Book b;
+  for (const char* name : {"Data", "data", "", "a[b]:c*?/\\", "0123456789012345678901234567890123456789", "Data"})
+    b.sheet(name, "<sheetData/>");
+  auto wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  std::vector<std::string> names;
+  for (const auto& s : wb->sheets) names.push_back(s.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Data", "data (2)", "Sheet 1", "a_b__c____",
+                                             "0123456789012345678901234567890", "Data (3)"}));
+}
+
+std::string layout_json(int entries) {
+  std::string out = "{\"sheets\":[";
+  for (int i = 0; i < entries; ++i) {
+    if (i) out += ",";
+    out += i == 0 ? "{\"tables\":[{\"name\":\"L\",\"area\":{\"r0\":0,\"c0\":0,\"r1\":1,\"c1\":1},\"header_rows\":1,"
+                    "\"header_cols\":0,\"footer_rows\":0,\"style\":2,\"banded\":false,\"title\":false,\"at\":null}],"
+                    "\"charts\":[],\"texts\":[]}"
+                  : "{}";
+  }
+  return out + "]}";
+}
+
+Bytes with_layout(int sheets, const std::string& json) {
+  Book b;
+  for (int i = 0; i < sheets; ++i)
+    b.sheet("S" + std::to_string(i),
+            "<sheetData/><tableParts><tablePart r:id='rId1'/></tableParts>");
+  for (int i = 0; i < sheets; ++i)
+    b.extra.emplace_back("xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels",
+                         rels({{"rId1", "t/table|../tables/table1.xml"}}));
+  b.extra.emplace_back("xl/tables/table1.xml", "<table name='FromFile' ref='C1:D4'/>");
+  auto bytes = b.bytes();
+  // Rebuild with the layout relationship in the package relationships.
+  auto pkg = Package::open(bytes);
+  Parts parts;
+  for (const auto& e : pkg->entries()) {
+    auto part = read_zip_part(*pkg, e.name);
+    std::string text(as_text(**part));
+    if (e.name == "_rels/.rels")
+      text = rels({{"rId1", std::string(kRelNs) + "/officeDocument|xl/workbook.xml"},
+                   {"rId3", std::string(kLayoutRelType) + "|tabrix/layout.json"}});
+    parts.emplace_back(e.name, text);
+  }
+  parts.emplace_back("tabrix/layout.json", json);
+  return zip_parts(parts);
+}
+
+TEST(XlsxOpen, LayoutPartReplacesObjectsWhenItFits) {
+  auto fits = open(with_layout(2, layout_json(2)));
+  ASSERT_TRUE(fits);
+  ASSERT_EQ(fits->sheets[0].tables.size(), 1u);
+  EXPECT_EQ(fits->sheets[0].tables[0].name, "L");
+  EXPECT_TRUE(fits->sheets[1].tables.empty());
+  auto mismatch = open(with_layout(2, layout_json(1)));
+  ASSERT_TRUE(mismatch);
+  EXPECT_EQ(mismatch->sheets[0].tables[0].name, "FromFile");
+  auto unusable = open(with_layout(1, "{\"sheets\":[{\"charts\":[{\"kind\":\"Doughnut\"}]}]}"));
+  ASSERT_TRUE(unusable);
+  EXPECT_EQ(unusable->sheets[0].tables[0].name, "FromFile");
+}
+
+}  // namespace
+}  // namespace tabrix_kern::xlsx

@@ -1,0 +1,537 @@
+#include "tabrix/kern/xlsx/worksheet.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../workbook/test_util.hpp"
+#include "xlsx_test_util.hpp"
+
+namespace tabrix_kern::xlsx {
+namespace {
+
+using namespace testing;
+using tabrix_kern::testing::shown;
+
+Sheet cells(std::string_view sheet_data, std::string styles = {}, std::string strings = {},
+            std::vector<std::uint8_t>* losses = nullptr) {
+  Book b;
+  b.sheet("S", "<sheetData>" + std::string(sheet_data) + "</sheetData>");
+  b.styles = std::move(styles);
+  b.shared_strings = std::move(strings);
+  return open_sheet(b, losses);
+}
+
+bool has(const std::vector<std::uint8_t>& losses, ImportLoss loss) {
+  return std::find(losses.begin(), losses.end(), static_cast<std::uint8_t>(loss)) != losses.end();
+}
+
+TEST(XlsxCells, RunningPositions) {
+  auto s = cells(
+      "<row r='5'><c r='C5'><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>"
+      "<row r='3'><c r='B7'><v>4</v></c><c><v>5</v></c></row>"
+      "<row r='9'><c r='XFE1'><v>6</v></c><c r='A0'><v>7</v></c><c r='A1048577'><v>8</v></c></row>");
+  EXPECT_EQ(shown(s, 4, 2), "1");
+  EXPECT_EQ(shown(s, 4, 3), "2");
+  EXPECT_EQ(shown(s, 5, 0), "3");
+  EXPECT_EQ(shown(s, 6, 1), "4");
+  EXPECT_EQ(shown(s, 2, 2), "5");
+  EXPECT_EQ(shown(s, 8, 0), "6");
+  EXPECT_EQ(shown(s, 8, 1), "7");
+  EXPECT_EQ(shown(s, 8, 2), "8");
+}
+
+TEST(XlsxCells, PositionsPastTheSheetAreDropped) {
+  auto s = cells("<row r='1048576'><c r='XFD1048576'><v>1</v></c><c><v>2</v></c></row>"
+                 "<row><c><v>3</v></c></row><row r='4294967295'><c><v>4</v></c></row>");
+  EXPECT_EQ(shown(s, kLastRow, kLastCol), "1");
+  EXPECT_EQ(s.cells.size(), 1u);
+}
+
+TEST(XlsxCells, ValueKinds) {
+  const std::string strings =
+      "<sst><si><t>a</t></si><si><t>b</t></si><si><t>c</t></si><si><t>d</t></si></sst>";
+  auto s = cells(
+      "<row r='1'><c r='A1' t='s'><v> 3 </v></c><c r='B1' t='s'><v>4</v></c><c r='C1' t='b'><v>TRUE</v></c>"
+      "<c r='D1' t='b'><v>1</v></c><c r='E1' t='e'><v>#WERT!</v></c><c r='F1' t='e'><v>oops</v></c>"
+      "<c r='G1'><v>1e400</v></c><c r='H1'><v>12abc</v></c><c r='I1' t='d'><v>2024-01-31</v></c>"
+      "<c r='J1'><v>1,5</v></c><c r='K1' t='str'><v></v></c><c r='L1' t='inlineStr'><is><t>_x000D_</t></is></c>"
+      "<c r='M1'><v>_x000D_</v></c><c r='N1'><v> -2.5E1 </v></c></row>",
+      {}, strings);
+  EXPECT_EQ(shown(s, 0, 0), "d");
+  EXPECT_EQ(s.cell_at(0, 1), nullptr);
+  EXPECT_EQ(shown(s, 0, 2), "FALSE");
+  EXPECT_EQ(shown(s, 0, 3), "TRUE");
+  EXPECT_EQ(shown(s, 0, 4), "#VALUE!");
+  EXPECT_EQ(shown(s, 0, 5), "#N/A");
+  EXPECT_EQ(shown(s, 0, 6), "#NUM!");
+  EXPECT_EQ(shown(s, 0, 7), "12abc");
+  EXPECT_EQ(shown(s, 0, 8), "2024-01-31");
+  EXPECT_EQ(shown(s, 0, 9), "1,5");
+  ASSERT_NE(s.cell_at(0, 10), nullptr);
+  EXPECT_TRUE(s.content_at(0, 10).value().is_text());
+  EXPECT_EQ(shown(s, 0, 11), "\r");
+  EXPECT_EQ(shown(s, 0, 12), "_x000D_");
+  EXPECT_EQ(shown(s, 0, 13), "-25");
+}
+
+TEST(XlsxCells, SharedStringsShareOneText) {
+  auto s = cells("<row r='1'><c r='A1' t='s'><v>0</v></c><c r='B1' t='s'><v>0</v></c></row>", {},
+                 "<sst><si><t>same</t></si></sst>");
+  EXPECT_TRUE(s.content_at(0, 0).value().shared_text().shares_with(s.content_at(0, 1).value().shared_text()));
+}
+
+TEST(XlsxCells, InlineRichTextAndPhonetics) {
+  std::vector<std::uint8_t> losses;
+  auto s = cells("<row r='1'><c r='A1' t='inlineStr'><is><r><rPr><b/></rPr><t>ab</t></r><r><t>c</t></r>"
+                 "<rPh><t>x</t></rPh></is></c></row>",
+                 {}, {}, &losses);
+  EXPECT_EQ(shown(s, 0, 0), "abc");
+  EXPECT_TRUE(has(losses, ImportLoss::RichText));
+}
+
+TEST(XlsxCells, LaterDuplicateReplacesOrEmpties) {
+  auto s = cells("<row r='1'><c r='A1'><v>1</v></c><c r='A1'><v>2</v></c><c r='B1'><v>1</v></c><c r='B1'/></row>"
+                 "<row r='1'><c r='C1'><v>9</v></c></row>");
+  EXPECT_EQ(shown(s, 0, 0), "2");
+  EXPECT_EQ(s.cell_at(0, 1), nullptr);
+  EXPECT_EQ(shown(s, 0, 2), "9");
+}
+
+TEST(XlsxCells, OutOfOrderRowsStillBuildAnOrderedMap) {
+  auto s = cells("<row r='9'><c r='B9'><v>1</v></c></row><row r='2'><c r='A2'><v>2</v></c></row>");
+  ASSERT_EQ(s.cells.size(), 2u);
+  EXPECT_EQ(s.cells.begin()->first, (Pos{1, 0}));
+  EXPECT_EQ(shown(s, 8, 1), "1");
+}
+
+const std::string kDateStyles =
+    "<styleSheet><numFmts><numFmt numFmtId='164' formatCode='dd.mm.yyyy'/></numFmts>"
+    "<cellXfs><xf/><xf numFmtId='164'/><xf numFmtId='20'/><xf numFmtId='2'/></cellXfs></styleSheet>";
+
+TEST(XlsxCells, Date1904AddsTheOffsetToDatesOnly) {
+  Book b;
+  b.workbook_pre = "<workbookPr date1904='1'/>";
+  b.styles = kDateStyles;
+  b.sheet("S", "<sheetData><row r='1'><c r='A1' s='1'><v>45000</v></c><c r='B1' s='2'><v>45000</v></c>"
+               "<c r='C1' s='3'><v>45000</v></c><c r='D1' s='9'><v>45000</v></c></row></sheetData>");
+  auto s = open_sheet(b);
+  EXPECT_EQ(shown(s, 0, 0), "46462");
+  EXPECT_EQ(shown(s, 0, 1), "45000");
+  EXPECT_EQ(shown(s, 0, 2), "45000");
+  EXPECT_EQ(shown(s, 0, 3), "45000");
+  for (std::string_view flag : {"TRUE", "yes"}) {
+    Book c = b;
+    c.workbook_pre = "<workbookPr date1904='" + std::string(flag) + "'/>";
+    EXPECT_EQ(shown(open_sheet(c), 0, 0), "45000") << flag;
+  }
+}
+
+TEST(XlsxCells, StylesComeFromTheIndex) {
+  auto s = cells("<row r='1'><c r='A1' s='1'/><c r='B1' s='77'><v>1</v></c><c r='C1' s='x'/></row>", kDateStyles);
+  ASSERT_NE(s.cell_at(0, 0), nullptr);  // a styled empty cell is kept
+  EXPECT_EQ(s.style_at(0, 0).number_format->view(), "dd.mm.yyyy");
+  EXPECT_TRUE(s.style_at(0, 1).is_default());
+  EXPECT_EQ(s.cell_at(0, 2), nullptr);
+}
+
+TEST(XlsxFormulas, PlainSharedAndArray) {
+  std::vector<std::uint8_t> losses;
+  auto s = cells(
+      "<row r='1'><c r='A1'><f>=_xlfn.XLOOKUP(A1,B:B,C:C)</f><v>5</v></c>"
+      "<c r='B1'><f>_xlfn._xlws.SORT(A1:A9)</f></c><c r='C1'><f>_xlfn.LET(_xlpm.x,1,_xlpm.x+1)</f></c></row>"
+      "<row r='2'><c r='B2'><f t='shared' si='0' ref='B2:B4'>A1*2</f><v>2</v></c></row>"
+      "<row r='3'><c r='B3'><f t='shared' si='0'/><v>4</v></c><c r='C3'><f t='shared' si='7'/><v>9</v></c></row>"
+      "<row r='5'><c r='B5'><f t='array' ref='B5:C6'>A1:B2</f><v>1</v></c><c r='C5'><v>2</v></c></row>"
+      "<row r='6'><c r='B6'><v>3</v></c><c r='C6'><v>4</v></c><c r='D6'><v>5</v></c></row>"
+      "<row r='7'><c r='A7'><f>SUM(</f><v>11</v></c></row>",
+      {}, {}, &losses);
+  EXPECT_EQ(shown(s, 0, 0), "=XLOOKUP(A1,B:B,C:C)");
+  EXPECT_EQ(shown(s, 0, 1), "=SORT(A1:A9)");
+  EXPECT_EQ(shown(s, 0, 2), "=LET(x,1,x+1)");
+  EXPECT_EQ(shown(s, 1, 1), "=A1*2");
+  EXPECT_EQ(shown(s, 2, 1), "=A2*2");
+  EXPECT_EQ(shown(s, 2, 2), "9");  // follower without anchor keeps its value
+  EXPECT_EQ(shown(s, 4, 1), "=A1:B2");
+  EXPECT_EQ(shown(s, 4, 2), "");
+  EXPECT_EQ(shown(s, 5, 1), "");
+  EXPECT_EQ(shown(s, 5, 2), "");
+  EXPECT_EQ(shown(s, 5, 3), "5");
+  EXPECT_EQ(shown(s, 6, 0), "11");
+  EXPECT_TRUE(has(losses, ImportLoss::Formulas));
+}
+
+TEST(XlsxFormulas, FormulasCopiedDownAColumn) {
+  auto s = cells("<row r='1'><c r='A1'><f>$B$1*B1</f></c></row><row r='2'><c r='A2'><f>$B$1*B2</f></c></row>"
+                 "<row r='3'><c r='A3'><f>$B$1*B9</f></c></row><row r='4'><c r='A4'><f>b4 * 2</f></c></row>"
+                 "<row r='5'><c r='A5'><f>SUM(B5:C5)</f></c></row><row r='6'><c r='A6'><f>SUM(B6:C6)</f></c></row>"
+                 "<row r='8'><c r='A8'><f>SUM(B8:C8)</f></c></row><row r='1048576'><c r='A1048576'><f>B1048576</f>"
+                 "</c></row>");
+  EXPECT_EQ(shown(s, 0, 0), "=$B$1*B1");
+  EXPECT_EQ(shown(s, 1, 0), "=$B$1*B2");
+  EXPECT_EQ(shown(s, 2, 0), "=$B$1*B9");
+  EXPECT_EQ(shown(s, 3, 0), "=B4*2");
+  EXPECT_EQ(shown(s, 4, 0), "=SUM(B5:C5)");
+  EXPECT_EQ(shown(s, 5, 0), "=SUM(B6:C6)");
+  EXPECT_EQ(shown(s, 7, 0), "=SUM(B8:C8)");
+  EXPECT_EQ(shown(s, kLastRow, 0), "=B1048576");
+}
+
+TEST(XlsxFormulas, SharedTextReplacesTheAnchor) {
+  FormulaReadState state;
+  ASSERT_TRUE(read_cell_formula(state, {"A1", "shared", "", "0"}, 0, 1));
+  ASSERT_TRUE(read_cell_formula(state, {"C1", "shared", "", "0"}, 1, 1));
+  auto f = read_cell_formula(state, {"  ", "shared", "", "0"}, 2, 1);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->text.view(), "C2");
+  auto up = read_cell_formula(state, {"A1", "shared", "", "1"}, 0, 0);
+  auto moved = read_cell_formula(state, {"", "shared", "", "1"}, 0, 0);
+  ASSERT_TRUE(moved);
+  EXPECT_FALSE(state.formula_lost);
+  // A reference shifted off the sheet becomes #REF!.
+  ASSERT_TRUE(read_cell_formula(state, {"B2", "shared", "", "2"}, 5, 5));
+  auto off = read_cell_formula(state, {"", "shared", "", "2"}, 0, 0);
+  ASSERT_TRUE(off);
+  EXPECT_EQ(off->text.view(), "#REF!");
+}
+
+TEST(XlsxRows, HeightsHiddenAndOutlines) {
+  std::vector<std::uint8_t> losses;
+  auto s = cells("<row r='1' ht='15'/><row r='2' ht='18'/><row r='3' ht='18' customHeight='1'/>"
+                 "<row r='4' ht='12.1' customHeight='true'/><row r='5' ht='0' customHeight='1' hidden='1'/>"
+                 "<row r='6' outlineLevel='0'/>",
+                 {}, {}, &losses);
+  EXPECT_EQ(s.row_heights.get(0), nullptr);
+  EXPECT_EQ(*s.row_heights.get(1), 24.0f);
+  EXPECT_TRUE(s.auto_height_rows.contains(1));
+  EXPECT_EQ(*s.row_heights.get(2), 24.0f);
+  EXPECT_FALSE(s.auto_height_rows.contains(2));
+  EXPECT_EQ(*s.row_heights.get(3), 16.13f);
+  EXPECT_EQ(s.row_heights.get(4), nullptr);
+  EXPECT_TRUE(s.hidden_rows.contains(4));
+  EXPECT_FALSE(has(losses, ImportLoss::Outlines));
+  cells("<row r='1' outlineLevel='1'/>", {}, {}, &losses);
+  EXPECT_TRUE(has(losses, ImportLoss::Outlines));
+}
+
+Sheet body(std::string_view xml, std::vector<std::uint8_t>* losses = nullptr, std::string styles = {}) {
+  Book b;
+  b.sheet("S", std::string(xml));
+  b.styles = std::move(styles);
+  return open_sheet(b, losses);
+}
+
+TEST(XlsxColumns, WidthsAndHidden) {
+  std::vector<std::uint8_t> losses;
+  auto s = body("<cols><col min='2' max='4' width='10.7109375' customWidth='1'/>"
+                "<col min='5' max='5' width='10.7109375'/><col min='0' max='1' hidden='1'/>"
+                "<col min='16380' max='20000' hidden='1'/><col min='7' max='6' hidden='1'/>"
+                "<col min='9' hidden='1'/></cols><cols><col min='10' max='10' hidden='1'/></cols>",
+                &losses);
+  for (std::uint32_t c : {1u, 2u, 3u}) EXPECT_EQ(*s.col_widths.get(c), 79.98f);
+  EXPECT_EQ(s.col_widths.get(4), nullptr);
+  EXPECT_TRUE(s.hidden_cols.contains(0));
+  EXPECT_EQ(s.hidden_cols.size(), 6u);  // A and 16380 to 16384
+  EXPECT_TRUE(s.hidden_cols.contains(kLastCol));
+  EXPECT_FALSE(has(losses, ImportLoss::Outlines));
+}
+
+// Repeated wide or multiplying elements cost bounded work.
+TEST(XlsxColumns, WorkIsBoundedByTheSheet) {
+  std::string cols = "<cols>";
+  for (int i = 0; i < 3000; ++i)
+    cols += "<col min='1' max='16384' width='" + std::to_string(1 + i % 7) + "' customWidth='1' hidden='" +
+            (i == 5 ? "1" : "0") + "'/>";
+  cols += "<col min='3' max='3' width='2' customWidth='1'/></cols>";
+  auto s = body(cols);
+  EXPECT_EQ(s.col_widths.size(), kMaxCols);
+  EXPECT_EQ(*s.col_widths.get(0), round_hundredths((1 + 2999 % 7) * 7.0f + 5.0f));
+  EXPECT_EQ(*s.col_widths.get(2), 19.0f);
+  EXPECT_EQ(s.hidden_cols.size(), kMaxCols);
+
+  std::string sqref;
+  for (int i = 1; i <= 2000; ++i) sqref += "A" + std::to_string(i) + " ";
+  std::string rules;
+  for (int i = 0; i < 100; ++i) rules += "<cfRule type='duplicateValues'/>";
+  std::string links = "<hyperlinks>";
+  for (int i = 0; i < 50; ++i) links += "<hyperlink ref='A1:A10000' location='x'/>";
+  links += "</hyperlinks>";
+  auto t = body("<conditionalFormatting sqref='" + sqref + "'>" + rules + "</conditionalFormatting>" + links);
+  EXPECT_EQ(t.conditional_formats.size(), 100'000u);
+  EXPECT_EQ(t.links.size(), 10'000u);
+}
+
+TEST(XlsxView, GridAndPanes) {
+  struct Case {
+    std::string_view xml;
+    bool grid;
+    std::uint32_t rows, cols;
+  };
+  for (auto c : {Case{"<sheetView showGridLines='FALSE'/>", true, 0, 0},
+                 Case{"<sheetView showGridLines='0'/>", false, 0, 0},
+                 Case{"<sheetView><pane xSplit='2.5' ySplit='1' state='frozen'/></sheetView>", true, 1, 2},
+                 Case{"<sheetView><pane xSplit='2' ySplit='1' state='split'/></sheetView>", true, 0, 0},
+                 Case{"<sheetView><pane ySplit='-3' state='frozenSplit'/></sheetView>", true, 0, 0},
+                 Case{"<sheetView><pane ySplit='1e30' xSplit='99999' state='frozen'/></sheetView>", true, kMaxRows,
+                      kMaxCols}}) {
+    auto s = body("<sheetViews>" + std::string(c.xml) + "</sheetViews>");
+    EXPECT_EQ(s.show_gridlines, c.grid) << c.xml;
+    EXPECT_EQ(s.frozen_rows, c.rows) << c.xml;
+    EXPECT_EQ(s.frozen_cols, c.cols) << c.xml;
+  }
+}
+
+TEST(XlsxView, Merges) {
+  auto s = body("<mergeCells count='9'><mergeCell ref='A1:B2'/><mergeCell ref='C:C'/><mergeCell ref='zz'/>"
+                "<mergeCell/></mergeCells>");
+  ASSERT_EQ(s.merges.size(), 2u);
+  EXPECT_EQ(s.merges[0], (Area{0, 0, 1, 1}));
+  EXPECT_EQ(s.merges[1], (Area{0, 2, kLastRow, 2}));
+}
+
+TEST(XlsxValidations, ListsAndSources) {
+  std::vector<std::uint8_t> losses;
+  auto s = body(
+      "<dataValidations><dataValidation type='list' sqref='A1'><formula1>\"Ja,Nein\"</formula1></dataValidation>"
+      "<dataValidation type='list' sqref='B1'><formula1>\"a\"\",b,,c\"</formula1></dataValidation>"
+      "<dataValidation type='list' sqref='A1:A3 ZZZ9999999 B2'><formula1>$B$1:$B$4</formula1></dataValidation>"
+      "<dataValidation type='list' sqref='D1'/></dataValidations>"
+      "<extLst><ext><x14:dataValidations xmlns:x14='x'><x14:dataValidation type='list'><x14:formula1><xm:f "
+      "xmlns:xm='m'>Liste</xm:f></x14:formula1><xm:sqref xmlns:xm='m'>A1:A10 C1</xm:sqref></x14:dataValidation>"
+      "</x14:dataValidations></ext></extLst>",
+      &losses);
+  ASSERT_EQ(s.validations.size(), 6u);
+  EXPECT_EQ(s.validations[0].items, (std::vector<std::string>{"Ja", "Nein"}));
+  EXPECT_EQ(s.validations[1].items, (std::vector<std::string>{"a\"", "b", "", "c"}));
+  EXPECT_EQ(s.validations[2].source, "=$B$1:$B$4");
+  EXPECT_TRUE(s.validations[2].items.empty());
+  EXPECT_EQ(s.validations[3].area, (Area{1, 1, 1, 1}));
+  EXPECT_EQ(s.validations[4].source, "=Liste");
+  EXPECT_EQ(s.validations[5].area, (Area{0, 2, 0, 2}));
+  EXPECT_FALSE(has(losses, ImportLoss::Validations));
+  body("<dataValidations><dataValidation type='whole' sqref='A1'/></dataValidations>", &losses);
+  EXPECT_TRUE(has(losses, ImportLoss::Validations));
+}
+
+const std::string kDxfStyles =
+    "<styleSheet><dxfs><dxf><font><b/></font></dxf><dxf/><dxf><fill><patternFill><bgColor rgb='FF00FF00'/>"
+    "</patternFill></fill></dxf></dxfs></styleSheet>";
+
+TEST(XlsxCondFormats, KindsOrderAndLosses) {
+  std::vector<std::uint8_t> losses;
+  auto s = body(
+      "<conditionalFormatting sqref='A1:A5 C1:C5'>"
+      "<cfRule type='cellIs' operator='greaterThan' priority='3' dxfId='0'><formula>100</formula></cfRule>"
+      "</conditionalFormatting><conditionalFormatting sqref='B1'>"
+      "<cfRule type='top10' rank='' dxfId='7'/>"
+      "<cfRule type='cellIs' operator='between' priority='1' dxfId='2'><formula>1</formula><formula>10</formula></cfRule>"
+      "<cfRule type='colorScale' priority='3'><colorScale><cfvo type='min'/><cfvo type='max'/>"
+      "<color rgb='FFFF0000'/><color rgb='FF00FF00'/><color rgb='FF0000FF'/></colorScale></cfRule>"
+      "<cfRule type='dataBar' priority='5'><dataBar><color auto='1'/><color rgb='FF638EC6'/></dataBar></cfRule>"
+      "<cfRule type='containsText' text='x' priority='6'/><cfRule type='duplicateValues' priority='7'/>"
+      "</conditionalFormatting>",
+      &losses, kDxfStyles);
+  ASSERT_EQ(s.conditional_formats.size(), 8u);
+  auto& f = s.conditional_formats;
+  EXPECT_EQ(std::get<cond::CellIs>(f[0].kind), (cond::CellIs{"between", 1, 10}));
+  EXPECT_EQ(f[0].style.fill_color, (Rgb{0, 255, 0}));
+  EXPECT_EQ(std::get<cond::CellIs>(f[1].kind), (cond::CellIs{">", 100, 0}));
+  EXPECT_TRUE(f[1].style.bold);
+  EXPECT_EQ(f[2].area, (Area{0, 2, 4, 2}));
+  auto scale = std::get<cond::ColorScale>(f[3].kind);
+  EXPECT_EQ(scale.mid, (Rgb{0, 255, 0}));
+  EXPECT_EQ(scale.high, (Rgb{0, 0, 255}));
+  EXPECT_EQ(std::get<cond::DataBar>(f[4].kind).color, (Rgb{0x63, 0x8E, 0xC6}));
+  EXPECT_EQ(std::get<cond::ContainsText>(f[5].kind).text, "x");
+  EXPECT_TRUE(std::holds_alternative<cond::DuplicateValues>(f[6].kind));
+  EXPECT_EQ(std::get<cond::Top10>(f[7].kind), (cond::Top10{10, false}));  // no priority comes last
+  EXPECT_EQ(f[7].style, DiffFormat{});
+  EXPECT_FALSE(has(losses, ImportLoss::ConditionalFormats));
+
+  for (std::string_view dropped :
+       {"<cfRule type='cellIs' operator='greaterThan'><formula>$A$1</formula></cfRule>",
+        "<cfRule type='cellIs' operator='between'><formula>1</formula></cfRule>",
+        "<cfRule type='top10' percent='1'/>", "<cfRule type='expression'><formula>A1</formula></cfRule>",
+        "<cfRule type='colorScale'><colorScale><color rgb='FF000000'/><color rgb='FF000000'/><color "
+        "rgb='FF000000'/><color rgb='FF000000'/></colorScale></cfRule>"}) {
+    auto t = body("<conditionalFormatting sqref='A1'>" + std::string(dropped) + "</conditionalFormatting>", &losses);
+    EXPECT_TRUE(t.conditional_formats.empty()) << dropped;
+    EXPECT_TRUE(has(losses, ImportLoss::ConditionalFormats)) << dropped;
+  }
+}
+
+TEST(XlsxFilter, HiddenTextsAndRows) {
+  const std::string data =
+      "<sheetData><row r='1'><c r='B1' t='inlineStr'><is><t>City</t></is></c></row>"
+      "<row r='2'><c r='B2' t='inlineStr'><is><t>Berlin</t></is></c></row>"
+      "<row r='3'><c r='B3' t='inlineStr'><is><t>Hamburg</t></is></c></row>"
+      "<row r='4'><c r='B4' t='inlineStr'><is><t>berlin</t></is></c></row>"
+      "<row r='5'><c r='A5'><v>1</v></c></row>"
+      "<row r='6'><c r='B6'><f>\"Ham\"&amp;\"burg\"</f><v>Hamburg</v></c><c r='C6'><f>1</f></c></row>"
+      "<row r='40'><c r='A40'><v>1</v></c></row></sheetData>";
+  auto s = body(data + "<autoFilter ref='A1:C100'><filterColumn colId='1'><filters><filter val='BERLIN'/>"
+                       "</filters></filterColumn><filterColumn colId='2'><customFilters/></filterColumn>"
+                       "</autoFilter>");
+  ASSERT_TRUE(s.filter);
+  EXPECT_EQ(s.filter->area, (Area{0, 0, 99, 2}));
+  ASSERT_EQ(s.filter->columns.size(), 1u);
+  EXPECT_EQ(s.filter->columns[0].values, (std::vector<std::string>{"Hamburg", ""}));
+  std::vector<std::uint32_t> hidden(s.hidden_rows.begin(), s.hidden_rows.end());
+  std::vector<std::uint32_t> expected{2, 4, 5};
+  for (std::uint32_t r = 6; r <= 39; ++r) expected.push_back(r);
+  EXPECT_EQ(hidden, expected);
+
+  auto blank = body(data + "<autoFilter ref='A1:C100'><filterColumn colId='1'><filters blank='1'>"
+                           "<filter val='Berlin'/></filters></filterColumn></autoFilter>");
+  EXPECT_EQ(std::vector<std::uint32_t>(blank.hidden_rows.begin(), blank.hidden_rows.end()),
+            (std::vector<std::uint32_t>{2, 5}));
+  auto all = body(data + "<autoFilter ref='A1:C100'><filterColumn colId='1'><filters blank='1'><filter "
+                         "val='Berlin'/><filter val='Hamburg'/></filters></filterColumn></autoFilter>");
+  ASSERT_TRUE(all.filter);
+  EXPECT_TRUE(all.filter->columns.empty());
+  EXPECT_FALSE(body(data + "<autoFilter ref='nope'/>").filter);
+}
+
+// The one-pass filter reading hides exactly the rows the row-by-row test hides.
+TEST(XlsxFilter, AgreesWithTheRowTest) {
+  std::string data = "<sheetData>";
+  unsigned seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 5; };
+  const char* words[] = {"a", "b", "B", "c", ""};
+  for (int r = 2; r <= 60; ++r) {
+    std::string row = "<row r='" + std::to_string(r) + "'>";
+    for (char col : {'A', 'B', 'C'}) {
+      auto w = next();
+      if (w == 4) continue;  // a gap
+      row += std::string("<c r='") + col + std::to_string(r) + "' t='inlineStr'><is><t>" + words[w] + "</t></is></c>";
+    }
+    data += row + "</row>";
+  }
+  data += "</sheetData>";
+  for (std::string_view columns :
+       {"<filterColumn colId='0'><filters><filter val='a'/></filters></filterColumn>",
+        "<filterColumn colId='1'><filters blank='1'><filter val='b'/></filters></filterColumn>"
+        "<filterColumn colId='2'><filters><filter val='c'/><filter val='A'/></filters></filterColumn>",
+        "<filterColumn colId='1'><filters><filter val='c'/></filters></filterColumn>"
+        "<filterColumn colId='1'><filters blank='1'/></filterColumn>"}) {
+    auto s = body(data + "<autoFilter ref='A1:C80'>" + std::string(columns) + "</autoFilter>");
+    ASSERT_TRUE(s.filter);
+    FormulaReadState none;
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t r = 1; r <= s.used_area()->r1; ++r)
+      if (filter_hides_row(*s.filter, s, none, r)) expected.push_back(r);
+    EXPECT_EQ(std::vector<std::uint32_t>(s.hidden_rows.begin(), s.hidden_rows.end()), expected) << columns;
+    EXPECT_FALSE(expected.empty()) << columns;
+  }
+}
+
+TEST(XlsxSheetLosses, Checks) {
+  struct Case {
+    std::string_view xml;
+    std::optional<ImportLoss> loss;
+  };
+  for (auto c : {
+           Case{"<sheetProtection password='AB12' sheet='0'/>", std::nullopt},
+           Case{"<sheetProtection sheet='1'/>", ImportLoss::Protection},
+           Case{"<headerFooter><oddFooter>Seite &amp;P von &amp;N</oddFooter></headerFooter>", std::nullopt},
+           Case{"<headerFooter><oddFooter>Page &amp;P of &amp;N</oddFooter><oddHeader>&amp;A</oddHeader></headerFooter>",
+                std::nullopt},
+           Case{"<headerFooter><oddFooter>&amp;\"Arial,Bold\"Seite &amp;P</oddFooter></headerFooter>", std::nullopt},
+           Case{"<headerFooter><oddFooter>Vertraulich &amp;D</oddFooter></headerFooter>", ImportLoss::PageSetup},
+           Case{"<headerFooter><oddHeader>&amp;12Bericht</oddHeader></headerFooter>", ImportLoss::PageSetup},
+           Case{"<headerFooter><oddHeader>&amp;14Seite</oddHeader></headerFooter>", std::nullopt},
+           Case{"<rowBreaks count='0'/>", std::nullopt},
+           Case{"<rowBreaks count='1'><brk id='3'/></rowBreaks>", ImportLoss::PageSetup},
+           Case{"<pageSetup scale='100'/>", std::nullopt},
+           Case{"<pageSetup scale='85'/>", ImportLoss::PageSetup},
+           Case{"<pageSetup scale=' 100'/>", ImportLoss::PageSetup},
+           Case{"<pageSetup fitToWidth='1'/>", std::nullopt},
+           Case{"<sheetPr><pageSetUpPr fitToPage='1'/></sheetPr>", ImportLoss::PageSetup},
+           Case{"<extLst><ext><x14:conditionalFormattings xmlns:x14='x'><x14:conditionalFormatting>"
+                "<x14:cfRule type='dataBar'/></x14:conditionalFormatting></x14:conditionalFormattings></ext></extLst>",
+                std::nullopt},
+           Case{"<extLst><ext><x14:conditionalFormattings xmlns:x14='x'><x14:conditionalFormatting>"
+                "<x14:cfRule type='iconSet'/></x14:conditionalFormatting></x14:conditionalFormattings></ext></extLst>",
+                ImportLoss::ConditionalFormats},
+           Case{"<extLst><ext><x14:sparklineGroups xmlns:x14='x'><x14:sparklineGroup/></x14:sparklineGroups></ext>"
+                "</extLst>",
+                ImportLoss::Sparklines},
+       }) {
+    std::vector<std::uint8_t> losses;
+    body(c.xml, &losses);
+    if (c.loss)
+      EXPECT_EQ(losses, (std::vector<std::uint8_t>{static_cast<std::uint8_t>(*c.loss)})) << c.xml;
+    else
+      EXPECT_TRUE(losses.empty()) << c.xml;
+  }
+}
+
+Book linked_book(std::string sheet_xml, Parts extra, std::string sheet_rels) {
+  Book b;
+  b.sheet("S", std::move(sheet_xml));
+  b.extra = std::move(extra);
+  b.extra.emplace_back("xl/worksheets/_rels/sheet1.xml.rels", std::move(sheet_rels));
+  return b;
+}
+
+TEST(XlsxLinks, AddressesAndAreas) {
+  auto b = linked_book(
+      "<hyperlinks><hyperlink ref='A1' r:id='rId1' location='Top'/><hyperlink ref='B1' location='Tabelle2!B3'/>"
+      "<hyperlink ref='C1' r:id='rId9' location='X'/><hyperlink ref='D1'/><hyperlink ref='A2:B4' r:id='rId1'/>"
+      "<hyperlink ref='E1:E20000' location='Far'/></hyperlinks>",
+      {}, rels({{"rId1", "t/hyperlink|https://example.com/a"}}, {"rId1"}));
+  auto s = open_sheet(b);
+  EXPECT_EQ(s.links.get(Pos{0, 0})->view(), "https://example.com/a#Top");
+  EXPECT_EQ(s.links.get(Pos{0, 1})->view(), "#Tabelle2!B3");
+  EXPECT_EQ(s.links.get(Pos{0, 2})->view(), "#X");
+  EXPECT_EQ(s.links.get(Pos{0, 3}), nullptr);
+  EXPECT_EQ(s.links.get(Pos{3, 1})->view(), "https://example.com/a");
+  EXPECT_NE(s.links.get(Pos{9999, 4}), nullptr);
+  EXPECT_EQ(s.links.get(Pos{10000, 4}), nullptr);
+  EXPECT_EQ(s.links.size(), 3u + 6u + 10000u);
+}
+
+TEST(XlsxTables, FromTableParts) {
+  auto b = linked_book("<tableParts><tablePart r:id='rId1'/><tablePart r:id='rId2'/><tablePart r:id='rId3'/>"
+                       "</tableParts>",
+                       {{"xl/tables/table1.xml", "<table displayName='Umsatz' name='T1' ref='A1:D10'/>"},
+                        {"xl/tables/table2.xml", "<table name='T2' ref='F1:G3' headerRowCount='0' totalsRowCount='1'/>"}},
+                       rels({{"rId1", "t/table|../tables/table1.xml"}, {"rId2", "t/table|../tables/table2.xml"},
+                             {"rId3", "t/table|../tables/missing.xml"}}));
+  auto s = open_sheet(b);
+  ASSERT_EQ(s.tables.size(), 2u);
+  EXPECT_EQ(s.tables[0].name, "Umsatz");
+  EXPECT_EQ(s.tables[0].area, (Area{0, 0, 9, 3}));
+  EXPECT_EQ(s.tables[0].header_rows, 1u);
+  EXPECT_EQ(s.tables[0].footer_rows, 0u);
+  EXPECT_TRUE(s.tables[0].banded && s.tables[0].title);
+  EXPECT_EQ(s.tables[1].header_rows, 0u);
+  EXPECT_EQ(s.tables[1].footer_rows, 1u);
+
+  auto broken = linked_book("<tableParts><tablePart r:id='rId1'/></tableParts>",
+                            {{"xl/tables/table1.xml", "<table"}}, rels({{"rId1", "t/table|../tables/table1.xml"}}));
+  auto r = open(broken.bytes());
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), kDamaged);
+}
+
+TEST(XlsxNotes, LegacyAndThreaded) {
+  auto b = linked_book(
+      "", {{"xl/comments1.xml",
+            "<comments><authors><author>Anna</author><author></author></authors><commentList>"
+            "<comment ref='A1' authorId='0'><text><r><rPr><b/></rPr><t>Anna:</t></r><r><t>\nBitte prüfen</t></r>"
+            "</text></comment><comment ref='A2' authorId='0'><text><t>Keine_x000A_Anna</t></text></comment>"
+            "<comment ref='B2' authorId='1'><text><t>old</t><rPh><t>ph</t></rPh></text></comment>"
+            "<comment ref='zz'><text><t>x</t></text></comment></commentList></comments>"},
+           {"xl/threadedComments/t1.xml",
+            "<ThreadedComments><threadedComment ref='B2'><text>one_x000A_</text></threadedComment>"
+            "<threadedComment ref='B2'><text>two</text></threadedComment>"
+            "<threadedComment ref='B2'><text>three</text></threadedComment></ThreadedComments>"}},
+      rels({{"rId2", "x/threadedComment|../threadedComments/t1.xml"}, {"rId1", "x/comments|../comments1.xml"}}));
+  auto s = open_sheet(b);
+  EXPECT_EQ(s.notes.get(Pos{0, 0})->view(), "Bitte prüfen");
+  EXPECT_EQ(s.notes.get(Pos{1, 0})->view(), "Keine\nAnna");
+  EXPECT_EQ(s.notes.get(Pos{1, 1})->view(), "one_x000A_\ntwo\nthree");
+  EXPECT_EQ(s.notes.size(), 3u);
+}
+
+}  // namespace
+}  // namespace tabrix_kern::xlsx

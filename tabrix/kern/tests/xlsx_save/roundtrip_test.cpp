@@ -1,0 +1,299 @@
+// Saving and opening again gives back every field the model keeps.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tabrix/kern/tests/xlsx_save/save_util.hpp"
+#include "tabrix/kern/xlsx/open.hpp"
+
+namespace tabrix_kern {
+namespace {
+
+using namespace save_testing;
+
+template <class Map>
+std::string keys_of(const Map& map) {
+  std::string out;
+  for (const auto& entry : map) {
+    if constexpr (requires { entry.first.row; }) {
+      out += pos_text(entry.first.row, entry.first.col) + " ";
+    } else if constexpr (requires { entry.first; }) {
+      out += std::to_string(entry.first) + " ";
+    } else {
+      out += std::to_string(entry) + " ";
+    }
+  }
+  return out;
+}
+
+void expect_same(const Workbook& a, const Workbook& b, const std::string& label) {
+  ASSERT_EQ(a.sheets.size(), b.sheets.size()) << label;
+  for (std::size_t i = 0; i < a.sheets.size(); ++i) {
+    const Sheet& x = a.sheets[i];
+    const Sheet& y = b.sheets[i];
+    SCOPED_TRACE(label + ", sheet " + x.name);
+    EXPECT_EQ(x.name, y.name);
+    EXPECT_TRUE(x.cells == y.cells) << keys_of(x.cells) << "| " << keys_of(y.cells);
+    for (const auto& [pos, cell] : x.cells) {
+      const SheetCell* other = y.cell_at(pos.row, pos.col);
+      if (!other || !(*other == cell)) ADD_FAILURE() << "cell " << pos_text(pos.row, pos.col) << " differs";
+    }
+    EXPECT_TRUE(x.col_widths == y.col_widths) << keys_of(x.col_widths) << "| " << keys_of(y.col_widths);
+    EXPECT_TRUE(x.row_heights == y.row_heights) << keys_of(x.row_heights) << "| " << keys_of(y.row_heights);
+    EXPECT_TRUE(x.auto_height_rows == y.auto_height_rows);
+    EXPECT_TRUE(x.hidden_rows == y.hidden_rows) << keys_of(x.hidden_rows) << "| " << keys_of(y.hidden_rows);
+    EXPECT_TRUE(x.hidden_cols == y.hidden_cols);
+    EXPECT_TRUE(x.notes == y.notes) << keys_of(x.notes) << "| " << keys_of(y.notes);
+    EXPECT_TRUE(x.links == y.links) << keys_of(x.links) << "| " << keys_of(y.links);
+    EXPECT_EQ(x.merges, y.merges);
+    EXPECT_EQ(x.tables, y.tables);
+    EXPECT_EQ(x.charts, y.charts);
+    EXPECT_EQ(x.text_boxes, y.text_boxes);
+    EXPECT_EQ(x.validations, y.validations);
+    EXPECT_EQ(x.conditional_formats, y.conditional_formats);
+    EXPECT_EQ(x.filter, y.filter);
+    EXPECT_EQ(x.frozen_rows, y.frozen_rows);
+    EXPECT_EQ(x.frozen_cols, y.frozen_cols);
+    EXPECT_EQ(x.show_gridlines, y.show_gridlines);
+  }
+  ASSERT_EQ(a.names.size(), b.names.size()) << label;
+  for (std::size_t i = 0; i < a.names.size(); ++i) {
+    EXPECT_EQ(a.names[i].name, b.names[i].name) << label;
+    EXPECT_EQ(a.names[i].formula.text, b.names[i].formula.text) << label;
+  }
+}
+
+Workbook reopened(const Workbook& wb) {
+  RecalcView view;
+  auto saved = save_xlsx(wb, view);
+  EXPECT_TRUE(saved);
+  if (!saved) return {};
+  auto opened = xlsx::open_xlsx(saved->bytes);
+  EXPECT_TRUE(opened) << (opened ? "" : opened.error());
+  return opened ? std::move(*opened) : Workbook{};
+}
+
+CellStyle style_with(const std::function<void(CellStyle&)>& edit) {
+  CellStyle s;
+  edit(s);
+  return s;
+}
+
+struct Case {
+  const char* label;
+  std::function<Workbook()> build;
+};
+
+const Case kCases[] = {
+    {"empty sheet", [] { return book({"Blatt 1"}); }},
+    {"constants",
+     [] {
+       Workbook wb = book({"Werte", "A&B <2>"});
+       Sheet& s = wb.sheets[0];
+       s.set_content(0, 0, number(1.5));
+       s.set_content(0, 1, number(-1e-300));
+       s.set_content(0, 2, number(123456789012345680.0));
+       s.set_content(1, 0, text("Text mit \"Quotes\" & <Zeichen>"));
+       s.set_content(1, 1, text(" leading"));
+       s.set_content(1, 2, text("_x0041_ literal"));
+       s.set_content(1, 3, text("Zeile 1\nZeile 2\ttab"));
+       s.set_content(2, 0, CellContent(Value::boolean(false)));
+       s.set_content(2, 1, CellContent(Value::error(ErrorCode::Div0)));
+       s.set_content(2, 2, CellContent(Value::error(ErrorCode::NA)));
+       s.set_content(3, 0, text("Ünïcödé 😀"));
+       wb.sheets[1].set_content(5, 5, text("Werte"));
+       return wb;
+     }},
+    {"formulas and names",
+     [] {
+       Workbook wb = book({"F"});
+       Sheet& s = wb.sheets[0];
+       s.set_content(0, 0, number(2));
+       s.set_content(0, 1, formula("=A1*2+SUM(A1:A3)"));
+       s.set_content(1, 1, formula("=LET(x,A1,x*x)"));
+       s.set_content(2, 1, formula("=XLOOKUP(A1,A1:A3,A1:A3)"));
+       s.set_content(3, 1, formula("=IF(A1>1,\"ja\",\"nein\")"));
+       s.set_content(4, 1, formula("=SORT(A1:A3)"));
+       wb.names.push_back({"Zins", *formula("=F!$A$1").formula()});
+       wb.names.push_back({"Bereich", *formula("=F!$A$1:$A$3").formula()});
+       return wb;
+     }},
+    {"styles",
+     [] {
+       Workbook wb = book({"S"});
+       Sheet& s = wb.sheets[0];
+       s.put_cell(0, 0, SheetCell{number(1), style_with([](CellStyle& c) {
+                                    c.bold = true;
+                                    c.italic = true;
+                                    c.underline = true;
+                                    c.strike = true;
+                                  })});
+       s.put_cell(0, 1, SheetCell{number(2), style_with([](CellStyle& c) {
+                                    c.font_size = 14.0f;
+                                    c.font_name = SharedText("Liberation Sans");
+                                    c.text_color = Rgb{10, 20, 30};
+                                  })});
+       s.put_cell(0, 2, SheetCell{number(3), style_with([](CellStyle& c) {
+                                    c.fill_color = Rgb{255, 200, 0};
+                                    c.h_align = 3;
+                                    c.v_align = 2;
+                                    c.wrap = true;
+                                  })});
+       s.put_cell(0, 3, SheetCell{number(0.25), style_with([](CellStyle& c) {
+                                    c.number_format = SharedText("0.00%");
+                                    c.border_top = Border{1, Rgb{255, 0, 0}};
+                                    c.border_bottom = Border{3, Rgb{0, 0, 0}};
+                                  })});
+       s.put_cell(0, 4, SheetCell{number(45000), style_with([](CellStyle& c) {
+                                    c.number_format = SharedText("DD.MM.YYYY");
+                                  })});
+       s.put_cell(1, 0, SheetCell{CellContent(), style_with([](CellStyle& c) {
+                                    c.number_format = SharedText("0.000");
+                                  })});
+       return wb;
+     }},
+    {"layout of the sheet",
+     [] {
+       Workbook wb = book({"L", "M"});
+       Sheet& s = wb.sheets[0];
+       s.set_content(0, 0, number(1));
+       s.col_widths.insert_or_assign(1, 75.0f);
+       s.col_widths.insert_or_assign(2, 75.0f);
+       s.col_widths.insert_or_assign(3, 100.0f);
+       s.row_heights.insert_or_assign(4, 30.0f);
+       s.hidden_cols.insert(4);
+       s.row_heights.insert_or_assign(3, 40.0f);
+       s.hidden_rows.insert(6);
+       s.frozen_rows = 2;
+       s.frozen_cols = 1;
+       s.merges = {Area{0, 0, 1, 1}, Area{5, 2, 5, 4}};
+       wb.sheets[1].show_gridlines = false;
+       wb.sheets[1].frozen_rows = 1;
+       return wb;
+     }},
+    {"rules, lists, links, notes",
+     [] {
+       Workbook wb = book({"R"});
+       Sheet& s = wb.sheets[0];
+       for (std::uint32_t r = 0; r < 5; ++r) s.set_content(r, 0, number(r));
+       s.conditional_formats = {
+           CondFormat{cond::CellIs{">", 2, 0}, DiffFormat{Rgb{255, 0, 0}, Rgb{0, 0, 255}, true}, Area{0, 0, 4, 0}},
+           CondFormat{cond::CellIs{"between", 1, 3}, DiffFormat{Rgb{0, 255, 0}, std::nullopt, false},
+                      Area{0, 0, 4, 0}},
+           CondFormat{cond::ContainsText{"ab\"c"}, DiffFormat{std::nullopt, Rgb{1, 2, 3}, false}, Area{0, 1, 4, 1}},
+           CondFormat{cond::DuplicateValues{}, DiffFormat{Rgb{9, 9, 9}, std::nullopt, false}, Area{0, 2, 4, 2}},
+           CondFormat{cond::Top10{3, true}, DiffFormat{Rgb{9, 9, 9}, std::nullopt, false}, Area{0, 3, 4, 3}},
+           CondFormat{cond::ColorScale{Rgb{0, 0, 0}, Rgb{1, 1, 1}, Rgb{2, 2, 2}}, {}, Area{0, 4, 4, 4}},
+           CondFormat{cond::ColorScale{Rgb{0, 0, 0}, std::nullopt, Rgb{2, 2, 2}}, {}, Area{0, 5, 4, 5}},
+           CondFormat{cond::DataBar{Rgb{99, 142, 198}}, {}, Area{0, 6, 4, 6}},
+       };
+       s.validations = {ListValidation{{"ja", "nein", "viel\"leicht"}, std::nullopt, Area{0, 7, 9, 7}},
+                        ListValidation{{}, "=$A$1:$A$5", Area{0, 8, 0, 8}}};
+       s.links.insert_or_assign(Pos{0, 0}, SharedText("https://example.org/?a=1&b=2"));
+       s.links.insert_or_assign(Pos{1, 0}, SharedText("#R!B2"));
+       s.notes.insert_or_assign(Pos{2, 0}, SharedText("Notiz\nmit _x0041_ & <"));
+       s.notes.insert_or_assign(Pos{0, 3}, SharedText("zweite"));
+       return wb;
+     }},
+    {"filter",
+     [] {
+       Workbook wb = book({"F"});
+       Sheet& s = wb.sheets[0];
+       s.set_content(0, 0, text("Kopf"));
+       const char* values[] = {"a", "b", "a", "c"};
+       for (std::uint32_t r = 0; r < 4; ++r) s.set_content(r + 1, 0, text(values[r]));
+       s.filter = AutoFilter{{FilterColumn{0, {"b"}}}, Area{0, 0, 4, 0}};
+       s.hidden_rows.insert(2);  // the filter hides it; the model keeps that too
+       return wb;
+     }},
+    {"tables, charts, text boxes",
+     [] {
+       Workbook wb = book({"T"});
+       Sheet& s = wb.sheets[0];
+       const char* heads[] = {"Name", "Menge", "Preis"};
+       for (std::uint32_t c = 0; c < 3; ++c) {
+         s.set_content(0, c, text(heads[c]));
+         for (std::uint32_t r = 1; r < 4; ++r) s.set_content(r, c, number(r * (c + 1)));
+       }
+       Table t;
+       t.name = "Tabelle 1";
+       t.area = Area{0, 0, 3, 2};
+       t.header_rows = 1;
+       t.style = 3;
+       t.banded = true;
+       t.title = true;
+       s.tables.push_back(t);
+       Table free = t;
+       free.name = "Frei";
+       free.area = Area{10, 0, 11, 1};
+       free.header_rows = 0;
+       free.at = FloatPair{12.5f, 40.0f};
+       s.tables.push_back(free);
+       Chart c;
+       c.kind = ChartKind::Line;
+       c.data = Area{0, 0, 3, 2};
+       c.title = "Verlauf";
+       c.legend = true;
+       c.anchor = Pos{1, 5};
+       c.size = {420.0f, 280.0f};
+       s.charts.push_back(c);
+       c.kind = ChartKind::Donut;
+       c.at = FloatPair{1.5f, 2.25f};
+       s.charts.push_back(c);
+       s.text_boxes.push_back(TextBox{"Hallo", {10.0f, 20.0f}, 200.0f, 14.0f, true});
+       return wb;
+     }},
+};
+
+TEST(XlsxSaveRoundTrip, OpenOfSaveGivesTheWorkbookBack) {
+  for (const Case& c : kCases) {
+    Workbook wb = c.build();
+    Workbook back = reopened(wb);
+    expect_same(wb, back, c.label);
+  }
+}
+
+}  // namespace
+}  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+using namespace save_testing;
+
+TEST(XlsxSaveRoundTrip, SavingTheReopenedWorkbookGivesTheSameBytes) {
+  for (const Case& c : kCases) {
+    Workbook wb = c.build();
+    RecalcView view;
+    auto first = save_xlsx(wb, view);
+    ASSERT_TRUE(first);
+    auto opened = xlsx::open_xlsx(first->bytes);
+    ASSERT_TRUE(opened);
+    auto second = save_xlsx(*opened, view);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(first->bytes == second->bytes) << c.label;
+  }
+}
+
+TEST(XlsxSaveRoundTrip, ReportedLossesAreWhatComesBack) {
+  Workbook wb = book({"S"});
+  std::string long_text(40000, 'x');
+  wb.sheets[0].set_content(0, 0, text(long_text));
+  std::vector<std::string> items(100, "Eintrag");
+  wb.sheets[0].validations = {ListValidation{items, std::nullopt, Area{1, 0, 1, 0}},
+                              ListValidation{{"a", "b"}, std::nullopt, Area{2, 0, 2, 0}}};
+  RecalcView view;
+  auto saved = save_xlsx(wb, view);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->losses, (std::vector<SaveLoss>{{SaveLossKind::TextCut, 0, Pos{0, 0}},
+                                                  {SaveLossKind::ListTooLong, 0, Pos{1, 0}}}));
+  auto opened = xlsx::open_xlsx(saved->bytes);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->sheets[0].content_at(0, 0).value().as_text(), std::string(32767, 'x'));
+  ASSERT_EQ(opened->sheets[0].validations.size(), 1u);
+  EXPECT_EQ(opened->sheets[0].validations[0].items, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace tabrix_kern

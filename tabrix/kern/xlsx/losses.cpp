@@ -1,0 +1,68 @@
+#include "tabrix/kern/xlsx/losses.hpp"
+
+#include <algorithm>
+
+#include "tabrix/kern/base/language.hpp"
+
+namespace tabrix_kern::xlsx {
+
+void normalize_losses(LossList& losses) {
+  std::sort(losses.begin(), losses.end());
+  losses.erase(std::unique(losses.begin(), losses.end()), losses.end());
+}
+
+std::optional<ImportLoss> loss_for_part_name(std::string_view name) {
+  if (name.size() < 9) return std::nullopt;
+  if (name.starts_with("xl/pivotTables/") || name.starts_with("xl/pivotCache/")) return ImportLoss::PivotTables;
+  if (name.starts_with("xl/media/")) return ImportLoss::Pictures;
+  if (name.starts_with("xl/embeddings/") || name.starts_with("xl/activeX/") || name.starts_with("xl/ctrlProps/"))
+    return ImportLoss::Objects;
+  if (name.ends_with("vbaProject.bin")) return ImportLoss::Macros;
+  if (name.starts_with("xl/externalLinks/")) return ImportLoss::ExternalLinks;
+  if (name == "xl/connections.xml" || name.starts_with("xl/queryTables/")) return ImportLoss::Connections;
+  if (name.starts_with("xl/slicer") || name.starts_with("xl/timeline")) return ImportLoss::Slicers;
+  return std::nullopt;
+}
+
+namespace {
+constexpr Localized4 kTexts[kImportLossCount] = {
+    {"Formeln, die Tabrix nicht lesen kann", "formulas Tabrix cannot read", "Tabrix'ın okuyamadığı formüller",
+     "formuły, których Tabrix nie potrafi odczytać"},
+    {"PivotTables", "PivotTables", "PivotTable'lar", "tabele przestawne"},
+    {"Diagramme, die Tabrix nicht kennt", "charts Tabrix does not know", "Tabrix'ın tanımadığı grafikler",
+     "wykresy, których Tabrix nie zna"},
+    {"Bilder", "pictures", "resimler", "obrazy"},
+    {"Formen, Steuerelemente und eingebettete Objekte", "shapes, controls and embedded objects",
+     "şekiller, denetimler ve katıştırılmış nesneler", "kształty, formanty i obiekty osadzone"},
+    {"Makros", "macros", "makrolar", "makra"},
+    {"Bezüge auf andere Dateien", "links to other files", "başka dosyalara bağlantılar", "łącza do innych plików"},
+    {"Datenverbindungen und Abfragen", "data connections and queries", "veri bağlantıları ve sorgular",
+     "połączenia danych i zapytania"},
+    {"Datenschnitte und Zeitachsen", "slicers and timelines", "dilimleyiciler ve zaman çizelgeleri",
+     "fragmentatory i osie czasu"},
+    {"Blatt- und Arbeitsmappenschutz", "sheet and workbook protection", "sayfa ve çalışma kitabı koruması",
+     "ochrona arkusza i skoroszytu"},
+    {"bedingte Formatierungen mit Symbolsätzen oder Formeln", "conditional formats with icon sets or formulas",
+     "simge kümeleri veya formüller içeren koşullu biçimlendirmeler",
+     "formatowanie warunkowe z zestawami ikon lub formułami"},
+    {"Datenüberprüfungen außer Listen", "data validation other than lists",
+     "listeler dışındaki veri doğrulamaları", "sprawdzanie poprawności danych inne niż listy"},
+    {"Sparklines", "sparklines", "mini grafikler", "wykresy przebiegu w czasie"},
+    {"Gruppierungen", "outline groups", "gruplandırmalar", "grupowania konspektu"},
+    {"Druckbereiche, Kopf- und Fußzeilen, Seitenumbrüche", "print areas, headers and footers, page breaks",
+     "yazdırma alanları, üst ve alt bilgiler, sayfa sonları", "obszary wydruku, nagłówki i stopki, podziały stron"},
+    {"Formatierungen innerhalb einer Zelle", "formatting inside a cell", "bir hücre içindeki biçimlendirmeler",
+     "formatowanie wewnątrz komórki"},
+    {"ausgeblendete Blätter", "hidden sheets", "gizli sayfalar", "ukryte arkusze"},
+    {"Namen, die Tabrix nicht lesen kann", "names Tabrix cannot read", "Tabrix'ın okuyamadığı adlar",
+     "nazwy, których Tabrix nie potrafi odczytać"},
+};
+}  // namespace
+
+std::string import_loss_text(ImportLoss loss) {
+  auto i = static_cast<std::uint8_t>(loss);
+  if (i >= kImportLossCount) return {};
+  return pick_localized(kTexts[i]);
+}
+
+}  // namespace tabrix_kern::xlsx

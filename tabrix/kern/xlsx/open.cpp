@@ -1,0 +1,225 @@
+#include "tabrix/kern/xlsx/open.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/workbook/layout.hpp"
+#include "tabrix/kern/workbook/sheets.hpp"
+#include "tabrix/kern/xlsx/losses.hpp"
+#include "tabrix/kern/xlsx/messages.hpp"
+#include "tabrix/kern/xlsx/package.hpp"
+#include "tabrix/kern/xlsx/shared_strings.hpp"
+#include "tabrix/kern/xlsx/styles.hpp"
+#include "tabrix/kern/xlsx/worksheet.hpp"
+
+namespace tabrix_kern::xlsx {
+
+namespace {
+
+bool is_ole(std::span<const std::uint8_t> bytes) {
+  static constexpr std::uint8_t kMagic[4] = {0xD0, 0xCF, 0x11, 0xE0};
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), kMagic, 4) == 0;
+}
+
+bool holds_encrypted_package(std::span<const std::uint8_t> bytes) {
+  static constexpr std::string_view kName = "EncryptedPackage";
+  std::string pattern;
+  for (char c : kName) {
+    pattern.push_back(c);
+    pattern.push_back('\0');
+  }
+  std::string_view hay(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return hay.find(pattern) != std::string_view::npos;
+}
+
+std::optional<std::string_view> text_of(const std::optional<PartBytes>& bytes) {
+  if (!bytes) return std::nullopt;
+  return as_text(*bytes);
+}
+
+std::string trim_ascii(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return std::string(s);
+}
+
+// The first `limit` code points of the text.
+std::string first_code_points(std::string_view text, std::size_t limit) {
+  std::size_t at = 0, count = 0;
+  while (at < text.size() && count < limit) {
+    std::size_t len = 0;
+    decode_utf8(text, at, len);
+    at += len;
+    ++count;
+  }
+  return std::string(text.substr(0, at));
+}
+
+}  // namespace
+
+void repair_sheet_names(Workbook& workbook) {
+  for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
+    std::string name = trim_ascii(workbook.sheets[i].name);
+    for (char& c : name)
+      if (std::strchr("[]:*?/\\", c) && c != '\0') c = '_';
+    // Control characters have no place in a tab name either.
+    for (char& c : name)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    name = trim_ascii(first_code_points(name, kMaxSheetNameLength));
+    auto taken = [&](std::string_view candidate) {
+      for (std::size_t j = 0; j < i; ++j)
+        if (sheet_names_equal(workbook.sheets[j].name, candidate)) return true;
+      return false;
+    };
+    if (name.empty()) {
+      workbook.sheets[i].name.clear();
+      Workbook earlier;
+      for (std::size_t j = 0; j < i; ++j) earlier.sheets.push_back(Sheet::named(workbook.sheets[j].name));
+      name = next_sheet_name(earlier);
+    }
+    if (taken(name)) {
+      for (std::uint64_t n = 2;; ++n) {
+        std::string suffix = " (" + std::to_string(n) + ")";
+        std::string candidate = first_code_points(name, kMaxSheetNameLength - suffix.size()) + suffix;
+        if (!taken(candidate)) {
+          name = std::move(candidate);
+          break;
+        }
+      }
+    }
+    workbook.sheets[i].name = std::move(name);
+  }
+}
+
+Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes) {
+  // 1. Legacy compound files, and encrypted packages inside them.
+  if (is_ole(bytes)) return std::unexpected(holds_encrypted_package(bytes) ? password_message() : legacy_message());
+
+  // 2. The package.
+  auto opened = Package::open(bytes);
+  if (!opened) return std::unexpected(std::move(opened.error()));
+  Package& package = *opened;
+
+  // 3.-7. Relationships and the workbook part.
+  auto package_rels = read_relationships(package, "");
+  if (!package_rels) return std::unexpected(std::move(package_rels.error()));
+  std::string workbook_name = "xl/workbook.xml";
+  if (const Relationship* r = rel_by_type_suffix(*package_rels, "/officeDocument")) workbook_name = r->target;
+  auto workbook_bytes = read_zip_part(package, workbook_name, kTreePartBytes);
+  if (!workbook_bytes) return std::unexpected(std::move(workbook_bytes.error()));
+  if (!*workbook_bytes) return std::unexpected(damaged_message());
+  auto root = parse_xml(as_text(**workbook_bytes));
+  if (!root) return std::unexpected(std::move(root.error()));
+  auto rels = read_relationships(package, workbook_name);
+  if (!rels) return std::unexpected(std::move(rels.error()));
+
+  // 8. Losses known from part names alone.
+  LossList losses;
+  for (const auto& entry : package.entries())
+    if (auto loss = loss_for_part_name(entry.name)) add_loss(losses, *loss);
+
+  // 9.-11. Theme, styles, shared strings.
+  SheetReadContext context;
+  {
+    std::optional<PartBytes> theme_bytes;
+    if (const Relationship* r = rel_by_type_suffix(*rels, "/theme")) {
+      auto read = read_zip_part(package, r->target, kTreePartBytes);
+      if (!read) return std::unexpected(std::move(read.error()));
+      theme_bytes = std::move(*read);
+    }
+    auto theme = read_theme(text_of(theme_bytes));
+    if (!theme) return std::unexpected(std::move(theme.error()));
+    context.theme = *theme;
+  }
+  {
+    auto styles_bytes = read_related_part(*rels, package, "/styles", kTreePartBytes);
+    if (!styles_bytes) return std::unexpected(std::move(styles_bytes.error()));
+    auto styles = read_styles(text_of(*styles_bytes), context.theme);
+    if (!styles) return std::unexpected(std::move(styles.error()));
+    context.styles = std::move(*styles);
+  }
+  {
+    auto strings_bytes = read_related_part(*rels, package, "/sharedStrings");
+    if (!strings_bytes) return std::unexpected(std::move(strings_bytes.error()));
+    if (*strings_bytes) {
+      auto strings = read_shared_strings(as_text(**strings_bytes));
+      if (!strings) return std::unexpected(std::move(strings.error()));
+      context.shared_strings = std::move(strings->texts);
+      if (strings->rich_text) add_loss(losses, ImportLoss::RichText);
+    }
+  }
+
+  // 12. The 1904 date system.
+  if (const XmlElement* pr = root->child("workbookPr")) context.date1904 = attr_is_true(pr->attr("date1904"));
+  context.prepare();
+
+  // 13. Workbook protection (never kept; the password is not read).
+  if (const XmlElement* p = root->child("workbookProtection")) {
+    if (attr_is_true(p->attr("lockStructure")) || p->attr("workbookPassword"))
+      add_loss(losses, ImportLoss::Protection);
+  }
+
+  // 14.-15. Worksheets.
+  Workbook workbook;
+  if (const XmlElement* sheets = root->child("sheets")) {
+    for (const XmlElement* s : sheets->children_named("sheet")) {
+      auto state = s->attr("state");
+      if (state && (*state == "hidden" || *state == "veryHidden")) add_loss(losses, ImportLoss::HiddenSheets);
+      const Relationship* rel = rel_by_id(*rels, *s);
+      if (!rel || !rel->rel_type.ends_with("/worksheet")) {
+        add_loss(losses, ImportLoss::Charts);
+        continue;
+      }
+      auto sheet = read_worksheet(package, rel->target, std::string(s->attr("name").value_or("")), context, losses);
+      if (!sheet) return std::unexpected(std::move(sheet.error()));
+      workbook.sheets.push_back(std::move(*sheet));
+    }
+  }
+  if (workbook.sheets.empty()) return std::unexpected(damaged_message());
+  repair_sheet_names(workbook);
+
+  // 16. Defined names.
+  if (const XmlElement* names = root->child("definedNames")) {
+    for (const XmlElement* d : names->children_named("definedName")) {
+      auto name = d->attr("name");
+      if (!name || name->empty()) continue;
+      if (*name == "_xlnm.Print_Area" || *name == "_xlnm.Print_Titles") add_loss(losses, ImportLoss::PageSetup);
+      if (name->starts_with("_xlnm.")) continue;
+      auto formula = parse_stored_formula(d->text, false);
+      if (!formula) {
+        add_loss(losses, ImportLoss::Names);
+        continue;
+      }
+      bool duplicate = std::any_of(workbook.names.begin(), workbook.names.end(),
+                                   [&](const DefinedName& kept) { return ascii_iequal(kept.name, *name); });
+      if (duplicate) {
+        add_loss(losses, ImportLoss::Names);
+        continue;
+      }
+      workbook.names.push_back(DefinedName{std::string(*name), strip_xlpm_prefixes(*formula)});
+    }
+  }
+
+  // 17. The program's own layout part.
+  for (const Relationship& r : *package_rels) {
+    if (r.rel_type != kLayoutRelType) continue;
+    auto layout_bytes = read_zip_part(package, r.target);
+    if (!layout_bytes) return std::unexpected(std::move(layout_bytes.error()));
+    if (*layout_bytes) {
+      if (auto layout = read_layout(as_text(**layout_bytes))) apply_layout(workbook, *layout);
+    }
+    break;
+  }
+
+  // 18.-19.
+  normalize_losses(losses);
+  workbook.import_codes = std::move(losses);
+  return workbook;
+}
+
+}  // namespace tabrix_kern::xlsx

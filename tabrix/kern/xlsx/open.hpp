@@ -1,0 +1,26 @@
+#pragma once
+// Opening a workbook file: the whole file as bytes in, a Workbook (with its
+// import losses) or one message for the user out. Legacy .xls files,
+// password-protected packages, damaged packages and oversized parts are
+// refused; everything else opens, and what the model cannot hold is dropped
+// and named in `import_codes` (see losses.hpp).
+//
+// Formula cells come back without values: the caller recalculates the
+// workbook after opening (the evaluator is not part of reading).
+
+#include <cstdint>
+#include <span>
+
+#include "tabrix/kern/workbook/model.hpp"
+#include "tabrix/kern/xlsx/xml_read.hpp"
+
+namespace tabrix_kern::xlsx {
+
+Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes);
+
+// Sheet names as read, made valid (1 to 31 characters, none of [ ] : * ? / \)
+// and unique (ignoring case). A name that needed repair could not be named
+// by a formula in the file, so no formula is rewritten.
+void repair_sheet_names(Workbook& workbook);
+
+}  // namespace tabrix_kern::xlsx

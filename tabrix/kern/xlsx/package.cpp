@@ -1,0 +1,133 @@
+#include "tabrix/kern/xlsx/package.hpp"
+
+#include "shared/platform/log.hpp"
+#include "tabrix/kern/xlsx/messages.hpp"
+
+namespace tabrix_kern::xlsx {
+
+Read<Package> Package::open(std::span<const std::uint8_t> bytes) {
+  platform::zip::Limits limits;
+  limits.max_entry_bytes = kMaxPartBytes;
+  auto reader = platform::zip::Reader::open_memory(bytes, limits);
+  if (!reader) {
+    platform::log::get("tabrix_kern::xlsx")->debug("xlsx: package refused: {}", reader.error().message);
+    return std::unexpected(damaged_message());
+  }
+  return Package{std::move(*reader)};
+}
+
+Read<std::optional<PartBytes>> read_zip_part(Package& package, std::string_view name, std::uint64_t cap) {
+  auto index = package.zip.find_ignoring_case(name);
+  if (!index) return std::optional<PartBytes>();
+  auto bytes = package.zip.read(*index);
+  if (!bytes) {
+    if (bytes.error().kind == platform::ErrorKind::TooLarge) return std::unexpected(too_large_message());
+    platform::log::get("tabrix_kern::xlsx")->debug("xlsx: part {} unreadable: {}", name, bytes.error().message);
+    return std::unexpected(damaged_message());
+  }
+  if (bytes->size() > cap) return std::unexpected(too_large_message());
+  return std::optional<PartBytes>(std::move(*bytes));
+}
+
+std::string_view part_folder(std::string_view part_name) {
+  auto slash = part_name.rfind('/');
+  return slash == std::string_view::npos ? std::string_view{} : part_name.substr(0, slash);
+}
+
+std::string rels_part_name(std::string_view part_name) {
+  auto slash = part_name.rfind('/');
+  std::string_view file = slash == std::string_view::npos ? part_name : part_name.substr(slash + 1);
+  std::string_view folder = part_folder(part_name);
+  std::string out;
+  if (!folder.empty()) {
+    out.append(folder);
+    out.append("/_rels/");
+  } else {
+    out.append("_rels/");
+  }
+  out.append(file);
+  out.append(".rels");
+  return out;
+}
+
+std::string resolve_target(std::string_view folder, std::string_view target) {
+  std::vector<std::string_view> segments;
+  auto split = [](std::string_view text, auto&& fn) {
+    std::size_t at = 0;
+    while (true) {
+      auto slash = text.find('/', at);
+      fn(text.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
+      if (slash == std::string_view::npos) break;
+      at = slash + 1;
+    }
+  };
+  if (target.empty() || target.front() != '/') {
+    split(folder, [&](std::string_view s) {
+      if (!s.empty()) segments.push_back(s);
+    });
+  }
+  split(target, [&](std::string_view s) {
+    if (s.empty() || s == ".") return;
+    if (s == "..") {
+      if (!segments.empty()) segments.pop_back();
+      return;
+    }
+    segments.push_back(s);
+  });
+  std::string out;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i) out.push_back('/');
+    out.append(segments[i]);
+  }
+  return out;
+}
+
+Read<std::vector<Relationship>> read_relationships(Package& package, std::string_view part_name) {
+  auto bytes = read_zip_part(package, rels_part_name(part_name), kTreePartBytes);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  std::vector<Relationship> rels;
+  if (!*bytes) return rels;
+  auto root = parse_xml(as_text(**bytes));
+  if (!root) return std::unexpected(std::move(root.error()));
+  std::string_view folder = part_folder(part_name);
+  for (const auto& child : root->children) {
+    if (child.name != "Relationship") continue;
+    Relationship rel;
+    rel.id = std::string(child.attr("Id").value_or(""));
+    rel.rel_type = std::string(child.attr("Type").value_or(""));
+    std::string_view target = child.attr("Target").value_or("");
+    if (child.attr("TargetMode") == std::optional<std::string_view>("External"))
+      rel.target = std::string(target);
+    else
+      rel.target = resolve_target(folder, target);
+    rels.push_back(std::move(rel));
+  }
+  return rels;
+}
+
+const Relationship* rel_by_type_suffix(const std::vector<Relationship>& rels, std::string_view suffix) {
+  for (const auto& r : rels)
+    if (r.rel_type.ends_with(suffix)) return &r;
+  return nullptr;
+}
+
+Read<std::optional<PartBytes>> read_related_part(const std::vector<Relationship>& rels, Package& package,
+                                                 std::string_view suffix, std::uint64_t cap) {
+  const Relationship* rel = rel_by_type_suffix(rels, suffix);
+  if (!rel) return std::optional<PartBytes>();
+  return read_zip_part(package, rel->target, cap);
+}
+
+const Relationship* rel_with_id(const std::vector<Relationship>& rels, std::string_view id) {
+  for (const auto& r : rels)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+const Relationship* rel_by_id(const std::vector<Relationship>& rels, const XmlElement& element) {
+  auto id = element.attr("id");
+  if (!id) return nullptr;
+  return rel_with_id(rels, *id);
+}
+
+}  // namespace tabrix_kern::xlsx

@@ -1,0 +1,163 @@
+#include "tabrix/kern/xlsx/save/package.hpp"
+
+#include "shared/platform/files.hpp"
+#include "shared/platform/log.hpp"
+#include "shared/platform/zip.hpp"
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/workbook/layout.hpp"
+#include "tabrix/kern/workbook/sheet_objects.hpp"
+#include "tabrix/kern/xlsx/package.hpp"
+#include "tabrix/kern/xlsx/save/charts.hpp"
+#include "tabrix/kern/xlsx/save/notes.hpp"
+#include "tabrix/kern/xlsx/save/styles.hpp"
+#include "tabrix/kern/xlsx/save/tables.hpp"
+#include "tabrix/kern/xlsx/save/worksheet.hpp"
+
+namespace tabrix_kern {
+
+namespace {
+
+constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view kOfficePrefix = "application/vnd.openxmlformats-officedocument.";
+
+std::string write_failed() {
+  return pick_localized("Die Datei konnte nicht geschrieben werden.", "The file could not be written.",
+                        "Dosya yazılamadı.", "Nie można zapisać pliku.");
+}
+
+}  // namespace
+
+std::string write_workbook_part(const Workbook& workbook) {
+  std::string out = "<workbook xmlns=\"";
+  out += kNsMain;
+  out += "\" xmlns:r=\"";
+  out += kNsOfficeRels;
+  out += "\"><workbookPr/><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
+  for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    out += "<sheet name=\"" + xml_text(workbook.sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n +
+           "\"/>";
+  }
+  out += "</sheets>";
+  if (!workbook.names.empty()) {
+    out += "<definedNames>";
+    for (const auto& name : workbook.names) {
+      out += "<definedName name=\"" + xml_text(name.name) + "\">" +
+             xml_text(cell_formula_for_save(name.formula)) + "</definedName>";
+    }
+    out += "</definedNames>";
+  }
+  out += "<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\"/></workbook>";
+  return out;
+}
+
+std::string write_content_types(const std::vector<PackagePart>& parts) {
+  std::string out(kXmlDeclaration);
+  out += "<Types xmlns=\"";
+  out += kNsContentTypes;
+  out += "\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+  for (const auto& part : parts) {
+    if (part.content_type.empty()) continue;
+    out += "<Override PartName=\"/" + part.name + "\" ContentType=\"";
+    if (part.content_type.find('/') == std::string::npos) out += kOfficePrefix;
+    out += part.content_type + "\"/>";
+  }
+  out += "</Types>";
+  return out;
+}
+
+std::expected<std::vector<PackagePart>, std::string> build_xlsx_parts(const Workbook& workbook,
+                                                                     const RecalcView& results,
+                                                                     std::vector<SaveLoss>* losses) {
+  SaveContext ctx(workbook, results);
+  RelList workbook_rels;
+  std::uint32_t table_counter = 0;
+  std::uint32_t chart_counter = 0;
+  for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
+    RelList sheet_rels;
+    std::string tail;
+    add_chart_parts(ctx, i, chart_counter, sheet_rels, tail);
+    add_note_parts(ctx, i, sheet_rels, tail);
+    std::vector<Area> spills = collect_spill_areas(ctx, i);
+    HeaderTexts header_texts;
+    add_table_parts(ctx, i, spills, table_counter, header_texts, sheet_rels, tail);
+    std::string sheet_xml;
+    write_worksheet(sheet_xml, ctx, i, spills, header_texts, sheet_rels, tail);
+    const std::string n = std::to_string(i + 1);
+    ctx.add_part("xl/worksheets/sheet" + n + ".xml", "spreadsheetml.worksheet+xml", std::move(sheet_xml));
+    if (!sheet_rels.empty()) {
+      ctx.add_part("xl/worksheets/_rels/sheet" + n + ".xml.rels", "", write_relationships_part(sheet_rels));
+    }
+    add_relationship(workbook_rels, "worksheet", "worksheets/sheet" + n + ".xml");
+  }
+  add_relationship(workbook_rels, "styles", "styles.xml");
+  ctx.add_part("xl/styles.xml", "spreadsheetml.styles+xml", write_styles_part(ctx));
+  if (!ctx.shared_strings.empty()) {
+    add_relationship(workbook_rels, "sharedStrings", "sharedStrings.xml");
+    ctx.add_part("xl/sharedStrings.xml", "spreadsheetml.sharedStrings+xml", write_shared_strings_part(ctx));
+  }
+  if (ctx.dynamic_arrays) {
+    add_relationship(workbook_rels, "sheetMetadata", "metadata.xml");
+    ctx.add_part("xl/metadata.xml", "spreadsheetml.sheetMetadata+xml", write_metadata_part());
+  }
+  ctx.add_part("xl/workbook.xml", "spreadsheetml.sheet.main+xml", write_workbook_part(workbook));
+  ctx.add_part("xl/_rels/workbook.xml.rels", "", write_relationships_part(workbook_rels));
+  // The layout writer turns non-finite lengths into 0, so the part is always valid JSON.
+  ctx.add_part(std::string(kLayoutPartName), "application/json", write_layout(layout_of(workbook)));
+  std::string app = "<Properties xmlns=\"";
+  app += kNsExtendedProps;
+  app += "\"><Application>Tabrix</Application></Properties>";
+  ctx.add_part("docProps/app.xml", "extended-properties+xml", std::move(app));
+  RelList root;
+  add_relationship(root, "officeDocument", "xl/workbook.xml");
+  add_relationship(root, "extended-properties", "docProps/app.xml");
+  add_relationship(root, xlsx::kLayoutRelType, std::string(kLayoutPartName));
+  ctx.add_part("_rels/.rels", "", write_relationships_part(root));
+
+  std::vector<PackagePart> parts;
+  parts.reserve(ctx.parts.size() + 1);
+  parts.push_back(PackagePart{"[Content_Types].xml", "", write_content_types(ctx.parts)});
+  for (auto& p : ctx.parts) parts.push_back(std::move(p));
+  if (losses) *losses = std::move(ctx.losses);
+  return parts;
+}
+
+std::expected<SavedWorkbook, std::string> save_xlsx(const Workbook& workbook, const RecalcView& results) {
+  SavedWorkbook saved;
+  auto parts = build_xlsx_parts(workbook, results, &saved.losses);
+  if (!parts) return std::unexpected(parts.error());
+  platform::zip::Writer zip(platform::zip::WriterOptions{.unix_regular_file = false});
+  for (auto& part : *parts) {
+    const std::string& c = part.content;
+    if (!c.empty() && c.front() == '<' && !c.starts_with("<?xml")) part.content.insert(0, kXmlDeclaration);
+    if (auto added = zip.add(part.name, part.content); !added) {
+      platform::log::get("tabrix_kern::xlsx")->error("adding {} failed: {}", part.name, added.error().message);
+      return std::unexpected(write_failed());
+    }
+    // Each part's text is in the archive now.
+    std::string().swap(part.content);
+  }
+  auto bytes = zip.finish();
+  if (!bytes) {
+    platform::log::get("tabrix_kern::xlsx")->error("finishing the archive failed: {}", bytes.error().message);
+    return std::unexpected(write_failed());
+  }
+  saved.bytes = std::move(*bytes);
+  return saved;
+}
+
+std::expected<std::vector<SaveLoss>, std::string> save_xlsx_file(const std::filesystem::path& path,
+                                                                 const Workbook& workbook,
+                                                                 const RecalcView& results) {
+  auto saved = save_xlsx(workbook, results);
+  if (!saved) return std::unexpected(saved.error());
+  std::string_view view(reinterpret_cast<const char*>(saved->bytes.data()), saved->bytes.size());
+  if (auto written = platform::replace_file(path, view); !written) {
+    platform::log::get("tabrix_kern::xlsx")->error("writing the file failed: {}", written.error().message);
+    return std::unexpected(write_failed());
+  }
+  return std::move(saved->losses);
+}
+
+}  // namespace tabrix_kern

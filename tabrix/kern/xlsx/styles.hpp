@@ -1,0 +1,46 @@
+#pragma once
+// Colours, the theme and the styles part on reading: every colour element
+// resolves to plain RGB at read time; cell formats become CellStyle values,
+// built once per style index and shared by the cells that name them.
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "tabrix/kern/numfmt/number_format.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+#include "tabrix/kern/xlsx/xml_read.hpp"
+
+namespace tabrix_kern::xlsx {
+
+// The twelve theme colours in the index order colour references use:
+// light 1, dark 1, light 2, dark 2, accents 1 to 6, hyperlink, followed link.
+struct ThemeColors {
+  std::array<Rgb, 12> slots = default_slots();
+  static std::array<Rgb, 12> default_slots();
+};
+
+// One colour element (rgb, else theme, else indexed; then tint), or none.
+std::optional<Rgb> read_color(const XmlElement& element, const ThemeColors& theme);
+// The first "color" child that gives a colour.
+std::optional<Rgb> first_color_child(const XmlElement& element, const ThemeColors& theme);
+Rgb apply_tint(Rgb color, double tint);
+// "FF4472C4" or "4472C4": the last six bytes as hexadecimal.
+std::optional<Rgb> parse_rgb_hex(std::string_view text);
+
+// Defaults without bytes; the damaged-file message for malformed XML.
+Read<ThemeColors> read_theme(const std::optional<std::string_view>& bytes);
+
+struct Styles {
+  std::vector<CellStyle> cell_formats;
+  std::vector<DiffFormat> diff_formats;
+};
+
+Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const ThemeColors& theme);
+
+// The reader's own codes for the built-in number formats; none for General
+// and the ids it leaves unset.
+std::optional<std::string_view> builtin_format_code(std::uint32_t id);
+
+}  // namespace tabrix_kern::xlsx

@@ -1,0 +1,1034 @@
+#include "tabrix/kern/xlsx/worksheet.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <unordered_set>
+
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/xlsx/drawing.hpp"
+#include "tabrix/kern/xlsx/messages.hpp"
+
+namespace tabrix_kern::xlsx {
+
+// [SECTION] context and formulas
+// [SECTION] streaming sheetData
+// [SECTION] rows, columns, view, merges
+// [SECTION] features reported as lost
+// [SECTION] validations and conditional formats
+// [SECTION] auto filter
+// [SECTION] hyperlinks, tables, notes
+// [SECTION] read_worksheet
+
+// ---------------------------------------------------------------------------
+// [SECTION] context and formulas
+// ---------------------------------------------------------------------------
+
+void SheetReadContext::prepare() {
+  date_formats.assign(styles.cell_formats.size(), false);
+  if (!date1904) return;
+  for (std::size_t i = 0; i < styles.cell_formats.size(); ++i) {
+    const auto& code = styles.cell_formats[i].number_format;
+    auto kind = number_format_kind(code ? std::optional<std::string_view>(code->view()) : std::nullopt);
+    date_formats[i] = kind == NumberFormatKind::Date || kind == NumberFormatKind::DateTime;
+  }
+}
+
+Value FormulaReadState::cached_at(Pos pos) const {
+  auto less = [](const std::pair<Pos, Value>& a, const Pos& b) { return a.first < b; };
+  if (cached_sorted) {
+    auto it = std::lower_bound(cached.begin(), cached.end(), pos, less);
+    // Of repeated positions the last stored wins.
+    Value found;
+    for (; it != cached.end() && it->first == pos; ++it) found = it->second;
+    return found;
+  }
+  Value found;
+  for (const auto& [p, v] : cached)
+    if (p == pos) found = v;
+  return found;
+}
+
+Formula strip_xlpm_prefixes(const Formula& formula) {
+  if (formula.text.view().find("_xlpm.") == std::string_view::npos || !formula.tree) return formula;
+  return Formula::from_node(strip_parameter_prefixes(*formula.tree));
+}
+
+std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormula& raw, std::uint32_t row,
+                                         std::uint32_t col) {
+  std::optional<Formula> formula;
+  if (raw.type == "shared" && trim_unicode(raw.text).empty()) {
+    auto it = state.shared_anchors.find(std::string(raw.si));
+    if (it == state.shared_anchors.end()) {
+      state.formula_lost = true;
+      return std::nullopt;
+    }
+    const SharedAnchor& anchor = it->second;
+    Node shifted = shift_relative_refs(*anchor.tree, std::int64_t(row) - std::int64_t(anchor.row),
+                                       std::int64_t(col) - std::int64_t(anchor.col));
+    formula = Formula::from_node(std::move(shifted));
+  } else {
+    std::string_view text = raw.text;
+    if (!text.empty() && text.front() == '=') text.remove_prefix(1);
+    bool plain = raw.type.empty();
+    if (plain && col < kMaxCols) {
+      if (state.column_memo.size() <= col) state.column_memo.resize(std::size_t(col) + 1);
+      auto& memo = state.column_memo[col];
+      // The printer is canonical and reads back to the same tree, so a text
+      // equal to the print of the moved formula above is that formula.
+      if (memo.tree && memo.row + 1 == row && (memo.last_try_hit || row % 32 == 0)) {
+        Node moved = shift_relative_refs(*memo.tree, 1, 0);
+        std::string printed = write_formula(moved, false, false);
+        memo.last_try_hit = printed == text;
+        if (memo.last_try_hit) formula = Formula{SharedText(printed), std::make_shared<const Node>(std::move(moved))};
+      }
+    }
+    if (!formula) {
+      auto tree = parse_formula_tree(text, false);
+      if (!tree) {
+        state.formula_lost = true;
+        return std::nullopt;
+      }
+      formula = Formula::from_node(std::move(*tree));
+    }
+    if (plain && col < state.column_memo.size()) {
+      state.column_memo[col].row = row;
+      state.column_memo[col].tree = formula->tree;
+    }
+    if (raw.type == "shared") {
+      state.shared_anchors.insert_or_assign(std::string(raw.si), SharedAnchor{row, col, formula->tree});
+    } else if (raw.type == "array") {
+      if (auto area = parse_area(raw.ref); area && (area->r0 != area->r1 || area->c0 != area->c1))
+        state.array_areas.push_back(*area);
+    }
+  }
+  return strip_xlpm_prefixes(*formula);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] streaming sheetData
+// ---------------------------------------------------------------------------
+
+enum class Target : std::uint8_t { None, Value, Formula };
+
+struct RawCell {
+  std::string type_text;
+  std::string value_text;
+  bool has_formula = false;
+  std::string formula;
+  std::string formula_type, formula_ref, formula_si;
+  std::uint64_t row = 0, col = 0;
+  std::uint64_t style_index = 0;
+
+  // Keeps the buffers' capacity: no allocation per cell once warm.
+  void reset() {
+    type_text.assign("n");
+    value_text.clear();
+    has_formula = false;
+    formula.clear();
+    formula_type.clear();
+    formula_ref.clear();
+    formula_si.clear();
+    style_index = 0;
+  }
+};
+
+using Attrs = std::span<const platform::xml::Attribute>;
+
+// Attributes by exact raw name first, then by local name: cell data is
+// almost always unprefixed, and the exact match avoids the split.
+std::optional<std::string_view> find_attr(Attrs attrs, std::string_view local) {
+  for (const auto& a : attrs)
+    if (a.name == local) return a.value;
+  for (const auto& a : attrs)
+    if (platform::xml::local_name(a.name) == local && a.name.size() != local.size()) return a.value;
+  return std::nullopt;
+}
+
+// Unsigned numbers in the u64 range saturate when added to, so positions
+// past the sheet's end are recognised and dropped instead of wrapping.
+std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+float points_to_pixels(float points) { return round_hundredths(points * 4.0f / 3.0f); }
+
+class SheetDataReader final : public XmlEventHandler {
+ public:
+  SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses,
+                  std::size_t part_bytes)
+      : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses), part_bytes_(part_bytes) {}
+
+  XmlTreeBuilder tree;
+
+  Read<void> handle_event(const XmlEvent& e) override {
+    if (!in_sheet_data_) {
+      if (e.kind == XmlEvent::Kind::Start && e.name == "sheetData") {
+        in_sheet_data_ = true;
+        return {};
+      }
+      if (e.kind == XmlEvent::Kind::Start && e.name == "dimension") reserve_for(find_attr(e.attrs, "ref"));
+      return tree.push_event(e);
+    }
+    switch (e.kind) {
+      case XmlEvent::Kind::Start: start(e); break;
+      case XmlEvent::Kind::End: end(e.name); break;
+      case XmlEvent::Kind::Text:
+        if (target_ == Target::Value) raw_.value_text.append(e.text);
+        else if (target_ == Target::Formula) raw_.formula.append(e.text);
+        break;
+    }
+    return {};
+  }
+
+  // Puts the collected cells into the sheet in one ordered build.
+  void finish_cells() {
+    if (!sorted_) {
+      std::stable_sort(cells_.begin(), cells_.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    // Of repeated positions the last one counts; an entirely default last
+    // cell empties the position. Compacted in place: no second copy.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      if (i + 1 < cells_.size() && cells_[i + 1].first == cells_[i].first) continue;
+      auto& c = cells_[i].second;
+      if (c.content.is_empty() && c.style.is_default()) continue;
+      if (kept != i) cells_[kept] = std::move(cells_[i]);
+      ++kept;
+    }
+    cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(kept), cells_.end());
+    sheet_.cells =
+        CellMap::from_sorted(std::make_move_iterator(cells_.begin()), std::make_move_iterator(cells_.end()));
+    cells_.clear();
+    cells_.shrink_to_fit();
+    if (!std::is_sorted(formulas_.cached.begin(), formulas_.cached.end(),
+                        [](const auto& a, const auto& b) { return a.first < b.first; })) {
+      std::stable_sort(formulas_.cached.begin(), formulas_.cached.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    formulas_.cached_sorted = true;
+  }
+
+ private:
+  void start(const XmlEvent& e) {
+    std::string_view n = e.name;
+    if (n == "row") {
+      auto r = attr_u32(find_attr(e.attrs, "r"));
+      std::uint64_t index = r && *r >= 1 ? *r - 1 : next_row_;
+      current_row_ = index;
+      next_row_ = sat_add(index, 1);
+      next_col_ = 0;
+      if (index <= kLastRow) read_row_attributes(e.attrs, static_cast<std::uint32_t>(index));
+    } else if (n == "c") {
+      in_cell_ = true;
+      raw_.reset();
+      std::optional<CellRefText> ref;
+      if (auto r = find_attr(e.attrs, "r")) ref = parse_cell_ref(*r);
+      if (ref) {
+        raw_.row = ref->row;
+        raw_.col = ref->col;
+      } else {
+        raw_.row = current_row_;
+        raw_.col = next_col_;
+      }
+      if (auto t = find_attr(e.attrs, "t")) raw_.type_text.assign(*t);
+      raw_.style_index = attr_usize(find_attr(e.attrs, "s")).value_or(0);
+      target_ = Target::None;
+    } else if (!in_cell_) {
+      if (n == "rPh") ++phonetic_depth_;
+      return;
+    } else if (n == "f") {
+      raw_.has_formula = true;
+      raw_.formula.clear();
+      raw_.formula_type.assign(find_attr(e.attrs, "t").value_or(""));
+      raw_.formula_ref.assign(find_attr(e.attrs, "ref").value_or(""));
+      raw_.formula_si.assign(find_attr(e.attrs, "si").value_or(""));
+      target_ = Target::Formula;
+    } else if (n == "t") {
+      if (phonetic_depth_ == 0) target_ = Target::Value;
+    } else if (n == "v") {
+      target_ = Target::Value;
+    } else if (n == "rPh") {
+      ++phonetic_depth_;
+    } else if (n == "rPr") {
+      if (!rich_text_noted_) {
+        add_loss(losses_, ImportLoss::RichText);
+        rich_text_noted_ = true;
+      }
+    }
+  }
+
+  void end(std::string_view n) {
+    if (n == "sheetData") {
+      in_sheet_data_ = false;
+    } else if (n == "rPh") {
+      if (phonetic_depth_ > 0) --phonetic_depth_;
+    } else if (n == "f" || n == "t" || n == "v") {
+      target_ = Target::None;
+    } else if (n == "c" && in_cell_) {
+      in_cell_ = false;
+      target_ = Target::None;
+      next_col_ = sat_add(raw_.col, 1);
+      store_cell();
+    }
+  }
+
+  // The declared used range sizes the cell list up front; the part's size
+  // bounds it (a stored cell takes at least a dozen bytes of markup), so a
+  // false declaration cannot make us reserve much.
+  void reserve_for(std::optional<std::string_view> ref) {
+    if (!ref) return;
+    auto area = parse_area(*ref);
+    if (!area) return;
+    std::uint64_t declared = std::uint64_t(area->r1 - area->r0 + 1) * (area->c1 - area->c0 + 1);
+    cells_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared, part_bytes_ / 12)));
+  }
+
+  void read_row_attributes(Attrs attrs, std::uint32_t row) {
+    if (auto h = attr_f32(find_attr(attrs, "ht")); h && *h > 0 && std::isfinite(*h)) {
+      float px = points_to_pixels(*h);
+      if (attr_is_true(find_attr(attrs, "customHeight"))) {
+        sheet_.row_heights.insert_or_assign(row, px);
+      } else if (px > 22.5f) {
+        sheet_.row_heights.insert_or_assign(row, px);
+        sheet_.auto_height_rows.insert(row);
+      }
+    }
+    if (attr_is_true(find_attr(attrs, "hidden"))) sheet_.hidden_rows.insert(row);
+    if (auto level = find_attr(attrs, "outlineLevel")) {
+      if (auto l = parse_u8(*level); l && *l != 0) add_loss(losses_, ImportLoss::Outlines);
+    }
+  }
+
+  Value decode_value() {
+    const std::string& type = raw_.type_text;
+    if (type == "inlineStr" || type == "str") {
+      if (raw_.value_text.find("_x") == std::string::npos) return Value::text(SharedText(raw_.value_text));
+      return Value::text(SharedText(decode_x_escapes(raw_.value_text)));
+    }
+    std::string_view t = trim_unicode(raw_.value_text);
+    if (type == "b") return Value::boolean(is_true_text(t));
+    if (type == "e") return Value::error(parse_error_literal(t).value_or(ErrorCode::NA));
+    if (type == "s") {
+      auto index = parse_u64(t);
+      if (!index || *index >= context_.shared_strings.size()) return Value();
+      return Value::text(context_.shared_strings[*index]);
+    }
+    if (t.empty()) return Value();
+    if (auto x = parse_f64(t)) {
+      if (std::isfinite(*x)) return Value::number(*x);
+      return Value::error(ErrorCode::Num);
+    }
+    return Value::text(SharedText(t));
+  }
+
+  void store_cell() {
+    // Positions past the sheet's last row or column are not kept.
+    if (raw_.row > kLastRow || raw_.col > kLastCol) return;
+    auto row = static_cast<std::uint32_t>(raw_.row);
+    auto col = static_cast<std::uint32_t>(raw_.col);
+    SheetCell cell;
+    bool known_style = raw_.style_index < context_.styles.cell_formats.size();
+    if (known_style) cell.style = context_.styles.cell_formats[raw_.style_index];
+    Value value = decode_value();
+    if (value.is_number() && context_.date1904 && raw_.style_index < context_.date_formats.size() &&
+        context_.date_formats[raw_.style_index])
+      value = Value::number(value.as_number() + 1462);
+    bool is_formula = false;
+    if (raw_.has_formula) {
+      RawFormula f{raw_.formula, raw_.formula_type, raw_.formula_ref, raw_.formula_si};
+      if (auto formula = read_cell_formula(formulas_, f, row, col)) {
+        cell.content = CellContent(std::move(*formula));
+        formulas_.cached.emplace_back(Pos{row, col}, std::move(value));
+        is_formula = true;
+      }
+    }
+    if (!is_formula) {
+      bool in_array = false;
+      for (const Area& a : formulas_.array_areas) {
+        if (row >= a.r0 && row <= a.r1 && col >= a.c0 && col <= a.c1 && !(row == a.r0 && col == a.c0)) {
+          in_array = true;
+          break;
+        }
+      }
+      cell.content = in_array ? CellContent() : CellContent(std::move(value));
+    }
+    Pos pos{row, col};
+    if (!cells_.empty() && !(cells_.back().first < pos)) sorted_ = false;
+    cells_.emplace_back(pos, std::move(cell));
+  }
+
+  Sheet& sheet_;
+  const SheetReadContext& context_;
+  FormulaReadState& formulas_;
+  LossList& losses_;
+  bool in_sheet_data_ = false;
+  bool in_cell_ = false;
+  bool rich_text_noted_ = false;
+  std::uint64_t current_row_ = 0, next_row_ = 0, next_col_ = 0;
+  std::uint32_t phonetic_depth_ = 0;
+  Target target_ = Target::None;
+  RawCell raw_;
+  std::size_t part_bytes_;
+  std::vector<std::pair<Pos, SheetCell>> cells_;
+  bool sorted_ = true;
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] rows, columns, view, merges
+// ---------------------------------------------------------------------------
+
+bool outline_level_set(const XmlElement& e) {
+  auto v = e.attr("outlineLevel");
+  if (!v) return false;
+  auto l = parse_u8(*v);
+  return l && *l != 0;
+}
+
+// Later col elements win where they overlap. Ranges are painted last to
+// first, each column once (a "next unpainted column" chain), so the work
+// stays bounded however many elements repeat wide ranges.
+class ColumnPainter {
+ public:
+  ColumnPainter() : next_(kMaxCols + 2) { std::iota(next_.begin(), next_.end(), 0u); }
+  template <class Fn>
+  void paint(std::uint32_t first, std::uint32_t last, Fn&& fn) {
+    for (std::uint32_t i = find(first); i <= last; i = find(i + 1)) {
+      fn(i);
+      next_[i] = i + 1;
+    }
+  }
+
+ private:
+  std::uint32_t find(std::uint32_t i) {
+    while (next_[i] != i) {
+      next_[i] = next_[next_[i]];
+      i = next_[i];
+    }
+    return i;
+  }
+  std::vector<std::uint32_t> next_;
+};
+
+void read_columns(const XmlElement& root, Sheet& sheet, LossList& losses) {
+  const XmlElement* cols = root.child("cols");
+  if (!cols) return;
+  struct Span {
+    std::uint32_t first, last;  // column numbers from 1
+    std::optional<float> px;
+    bool hidden;
+  };
+  std::vector<Span> spans;
+  for (const XmlElement* col : cols->children_named("col")) {
+    if (outline_level_set(*col)) add_loss(losses, ImportLoss::Outlines);
+    auto min = attr_u32(col->attr("min"));
+    auto max = attr_u32(col->attr("max"));
+    if (!min || !max) continue;
+    std::optional<float> px;
+    if (auto w = attr_f32(col->attr("width")); w && *w > 0 && std::isfinite(*w) && attr_is_true(col->attr("customWidth")))
+      px = round_hundredths(*w * 7.0f + 5.0f);
+    bool hidden = attr_is_true(col->attr("hidden"));
+    std::uint32_t first = std::max<std::uint32_t>(*min, 1);
+    std::uint32_t last = std::min<std::uint32_t>(*max, kMaxCols);
+    if (first <= last && (px || hidden)) spans.push_back({first, last, px, hidden});
+  }
+  if (spans.empty()) return;
+  std::vector<float> widths(kMaxCols + 1, 0.0f);
+  std::vector<bool> hidden(kMaxCols + 1, false);
+  ColumnPainter width_painter, hidden_painter;
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+    if (it->px) width_painter.paint(it->first, it->last, [&](std::uint32_t n) { widths[n] = *it->px; });
+    if (it->hidden) hidden_painter.paint(it->first, it->last, [&](std::uint32_t n) { hidden[n] = true; });
+  }
+  for (std::uint32_t n = 1; n <= kMaxCols; ++n) {
+    if (widths[n] > 0) sheet.col_widths.insert_or_assign(n - 1, widths[n]);
+    if (hidden[n]) sheet.hidden_cols.insert(n - 1);
+  }
+}
+
+std::uint32_t split_count(std::optional<std::string_view> v) {
+  if (!v) return 0;
+  auto x = parse_f64(*v);
+  if (!x || std::isnan(*x) || *x <= 0) return 0;
+  if (*x >= 4294967295.0) return 4294967295u;
+  return static_cast<std::uint32_t>(*x);
+}
+
+void read_sheet_view(const XmlElement& root, Sheet& sheet) {
+  const XmlElement* views = root.child("sheetViews");
+  const XmlElement* view = views ? views->child("sheetView") : nullptr;
+  if (!view) return;
+  auto grid = view->attr("showGridLines");
+  sheet.show_gridlines = !(grid && (*grid == "false" || *grid == "0"));
+  const XmlElement* pane = view->child("pane");
+  if (!pane) return;
+  auto state = pane->attr("state");
+  if (!state || (*state != "frozen" && *state != "frozenSplit")) return;
+  // The model limits frozen panes to the sheet.
+  sheet.frozen_rows = std::min(split_count(pane->attr("ySplit")), kMaxRows);
+  sheet.frozen_cols = std::min(split_count(pane->attr("xSplit")), kMaxCols);
+}
+
+void read_merges(const XmlElement& root, Sheet& sheet) {
+  const XmlElement* merges = root.child("mergeCells");
+  if (!merges) return;
+  for (const XmlElement* m : merges->children_named("mergeCell")) {
+    auto ref = m->attr("ref");
+    if (!ref) continue;
+    if (auto area = parse_area(*ref)) sheet.merges.push_back(*area);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] features reported as lost
+// ---------------------------------------------------------------------------
+
+bool header_footer_has_text(std::string_view text) {
+  std::string stripped;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      stripped.push_back(text[i]);
+      continue;
+    }
+    if (i + 1 >= text.size()) break;
+    if (text[i + 1] == '"') {
+      auto close = text.find('"', i + 2);
+      if (close == std::string_view::npos) break;
+      i = close;
+      continue;
+    }
+    // "&" and the next character (a whole UTF-8 sequence).
+    std::size_t len = 0;
+    decode_utf8(text, i + 1, len);
+    i += len;
+  }
+  static constexpr std::string_view kAllowed[] = {"of", "von", "Page", "Seite", "Sheet", "Blatt", "Tabelle"};
+  std::string word;
+  auto check = [&] {
+    if (word.empty()) return false;
+    bool allowed = std::find(std::begin(kAllowed), std::end(kAllowed), word) != std::end(kAllowed);
+    word.clear();
+    return !allowed;
+  };
+  for (std::size_t i = 0; i < stripped.size();) {
+    std::size_t len = 0;
+    char32_t c = decode_utf8(stripped, i, len);
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c > 0xA9 && is_letter_or_digit(c));
+    if (letter) {
+      word.append(stripped, i, len);
+    } else if (check()) {
+      return true;
+    }
+    i += len;
+  }
+  return check();
+}
+
+bool page_setup_lost(const XmlElement& root) {
+  if (const XmlElement* hf = root.child("headerFooter")) {
+    for (const auto& part : hf->children)
+      if (header_footer_has_text(part.text)) return true;
+  }
+  if (const XmlElement* rb = root.child("rowBreaks"); rb && !rb->children.empty()) return true;
+  if (const XmlElement* cb = root.child("colBreaks"); cb && !cb->children.empty()) return true;
+  if (const XmlElement* ps = root.child("pageSetup"))
+    if (auto scale = ps->attr("scale"); scale && *scale != "100") return true;
+  for (const auto& child : root.children) {
+    if (const XmlElement* pr = child.find("pageSetUpPr")) return attr_is_true(pr->attr("fitToPage"));
+  }
+  return false;
+}
+
+void check_losses(const XmlElement& root, LossList& losses) {
+  if (const XmlElement* p = root.child("sheetProtection"); p && attr_is_true(p->attr("sheet")))
+    add_loss(losses, ImportLoss::Protection);
+  for (const XmlElement* v : collect_named(root, "dataValidation")) {
+    auto type = v->attr("type");
+    if (v->attrs.empty() || !type || *type != "list") {
+      add_loss(losses, ImportLoss::Validations);
+      break;
+    }
+  }
+  if (const XmlElement* ext = root.child("extLst")) {
+    for (const XmlElement* rule : collect_named(*ext, "cfRule")) {
+      auto type = rule->attr("type");
+      if (rule->attrs.empty() || !type || *type != "dataBar") {
+        add_loss(losses, ImportLoss::ConditionalFormats);
+        break;
+      }
+    }
+  }
+  for (const auto& child : root.children) {
+    if (child.find("sparklineGroup")) {
+      add_loss(losses, ImportLoss::Sparklines);
+      break;
+    }
+  }
+  if (page_setup_lost(root)) add_loss(losses, ImportLoss::PageSetup);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] validations and conditional formats
+// ---------------------------------------------------------------------------
+
+// Validations and conditional formats kept per sheet at most.
+constexpr std::size_t kMaxSheetRules = 100'000;
+
+std::vector<Area> areas_of(std::string_view text) {
+  std::vector<Area> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+    std::size_t end = at;
+    while (end < text.size() && !(text[end] == ' ' || text[end] == '\t' || text[end] == '\n' || text[end] == '\r'))
+      ++end;
+    if (end > at)
+      if (auto a = parse_area(text.substr(at, end - at))) out.push_back(*a);
+    at = end;
+  }
+  return out;
+}
+
+void read_validations(const XmlElement& root, Sheet& sheet) {
+  for (const XmlElement* v : collect_named(root, "dataValidation")) {
+    if (v->attr("type") != std::optional<std::string_view>("list")) continue;
+    const XmlElement* f1 = v->child("formula1");
+    if (!f1) continue;
+    const XmlElement* f = f1->child("f");
+    std::string_view text = trim_unicode(f ? f->text : f1->text);
+    std::vector<std::string> items;
+    std::optional<std::string> source;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+      std::string inner(text.substr(1, text.size() - 2));
+      std::string unquoted;
+      for (std::size_t i = 0; i < inner.size(); ++i) {
+        unquoted.push_back(inner[i]);
+        if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
+      }
+      std::size_t at = 0;
+      while (true) {
+        auto comma = unquoted.find(',', at);
+        items.push_back(unquoted.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+    } else {
+      source = "=" + std::string(text);
+    }
+    std::string_view sqref;
+    if (auto s = v->attr("sqref")) sqref = *s;
+    else if (const XmlElement* s2 = v->child("sqref")) sqref = s2->text;
+    for (const Area& area : areas_of(sqref)) {
+      if (sheet.validations.size() >= kMaxSheetRules) return;
+      sheet.validations.push_back(ListValidation{items, source, area});
+    }
+  }
+}
+
+std::optional<CondKind> read_rule_kind(const XmlElement& rule, const ThemeColors& theme) {
+  auto type = rule.attr("type");
+  if (!type) return std::nullopt;
+  std::vector<double> numbers;
+  for (const XmlElement* f : rule.children_named("formula")) {
+    if (auto x = parse_f64(f->text); x && std::isfinite(*x)) numbers.push_back(*x);
+  }
+  if (*type == "cellIs") {
+    static constexpr std::pair<std::string_view, std::string_view> kOps[] = {
+        {"equal", "="},      {"notEqual", "<>"},        {"lessThan", "<"},
+        {"greaterThan", ">"}, {"lessThanOrEqual", "<="}, {"greaterThanOrEqual", ">="},
+        {"between", "between"}};
+    auto op = rule.attr("operator");
+    if (!op) return std::nullopt;
+    for (const auto& [file, ours] : kOps) {
+      if (*op != file) continue;
+      if (ours == "between" ? numbers.size() != 2 : numbers.empty()) return std::nullopt;
+      return cond::CellIs{std::string(ours), numbers[0], numbers.size() > 1 ? numbers[1] : 0.0};
+    }
+    return std::nullopt;
+  }
+  if (*type == "containsText") return cond::ContainsText{std::string(rule.attr("text").value_or(""))};
+  if (*type == "duplicateValues") return cond::DuplicateValues{};
+  if (*type == "top10") {
+    if (attr_is_true(rule.attr("percent"))) return std::nullopt;
+    return cond::Top10{attr_u32(rule.attr("rank")).value_or(10), attr_is_true(rule.attr("bottom"))};
+  }
+  if (*type == "colorScale") {
+    const XmlElement* scale = rule.child("colorScale");
+    if (!scale) return std::nullopt;
+    std::vector<Rgb> colors;
+    for (const XmlElement* c : scale->children_named("color"))
+      if (auto rgb = read_color(*c, theme)) colors.push_back(*rgb);
+    if (colors.size() == 2) return cond::ColorScale{colors[0], std::nullopt, colors[1]};
+    if (colors.size() == 3) return cond::ColorScale{colors[0], colors[1], colors[2]};
+    return std::nullopt;
+  }
+  if (*type == "dataBar") {
+    const XmlElement* bar = rule.child("dataBar");
+    if (!bar) return std::nullopt;
+    if (auto c = first_color_child(*bar, theme)) return cond::DataBar{*c};
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void read_conditional_formats(const XmlElement& root, const SheetReadContext& context, Sheet& sheet,
+                              LossList& losses) {
+  struct Collected {
+    std::uint32_t priority;
+    CondFormat format;
+  };
+  std::vector<Collected> rules;
+  bool dropped = false;
+  for (const XmlElement* cf : root.children_named("conditionalFormatting")) {
+    std::vector<Area> areas = areas_of(cf->attr("sqref").value_or(""));
+    for (const XmlElement* rule : cf->children_named("cfRule")) {
+      DiffFormat style;
+      if (auto dxf = attr_usize(rule->attr("dxfId")); dxf && *dxf < context.styles.diff_formats.size())
+        style = context.styles.diff_formats[*dxf];
+      auto kind = read_rule_kind(*rule, context.theme);
+      if (!kind) {
+        dropped = true;
+        continue;
+      }
+      std::uint32_t priority = attr_u32(rule->attr("priority")).value_or(4294967295u);
+      // Rules times areas could multiply past any use; the list is capped.
+      for (const Area& area : areas) {
+        if (rules.size() >= kMaxSheetRules) break;
+        rules.push_back({priority, CondFormat{*kind, style, area}});
+      }
+    }
+  }
+  std::stable_sort(rules.begin(), rules.end(),
+                   [](const Collected& a, const Collected& b) { return a.priority < b.priority; });
+  for (auto& r : rules) sheet.conditional_formats.push_back(std::move(r.format));
+  if (dropped) add_loss(losses, ImportLoss::ConditionalFormats);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] auto filter
+// ---------------------------------------------------------------------------
+
+// One pass over the stored cells of the data rows, so the work grows with the
+// cells and rows, never with rows times filter columns. A row without a
+// stored cell in a filter column shows the empty text there.
+void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadState& state) {
+  const XmlElement* af = root.child("autoFilter");
+  if (!af) return;
+  auto ref = af->attr("ref");
+  if (!ref) return;
+  auto area = parse_area(*ref);
+  if (!area) return;
+  std::uint32_t last = area->r0;
+  if (auto used = sheet.used_area(); used && used->r1 >= area->r0) last = used->r1;
+  last = std::min(last, area->r1);
+  AutoFilter filter;
+  filter.area = *area;
+
+  struct Work {
+    std::uint32_t col_id = 0;
+    std::uint32_t abs_col = 0;
+    std::vector<std::string_view> kept;
+    bool blank = false;
+    std::vector<std::string> distinct;
+    std::unordered_set<std::string> seen;
+    std::uint32_t expect_row = 0;
+    void add(const std::string& text) {
+      if (seen.insert(text).second) distinct.push_back(text);
+    }
+  };
+  std::vector<Work> works;
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> by_col;
+  for (const XmlElement* fc : af->children_named("filterColumn")) {
+    auto col = attr_u32(fc->attr("colId"));
+    const XmlElement* filters = fc->child("filters");
+    if (!col || !filters || filters->child("dateGroupItem")) continue;
+    std::uint64_t abs_col = std::uint64_t(area->c0) + *col;
+    if (abs_col > kLastCol) continue;
+    Work w;
+    w.col_id = *col;
+    w.abs_col = static_cast<std::uint32_t>(abs_col);
+    for (const XmlElement* f : filters->children_named("filter"))
+      if (auto v = f->attr("val")) w.kept.push_back(*v);
+    w.blank = attr_is_true(filters->attr("blank"));
+    w.expect_row = area->r0 + 1;
+    by_col[w.abs_col].push_back(works.size());
+    works.push_back(std::move(w));
+  }
+
+  // Display texts of the stored cells in filter columns, by row then column.
+  struct Shown {
+    std::uint32_t row, col;
+    std::string text;
+  };
+  std::vector<Shown> shown;
+  bool has_rows = last > area->r0;
+  if (has_rows && !works.empty()) {
+    for (auto it = sheet.cells.lower_bound(Pos{area->r0 + 1, 0}); it != sheet.cells.end() && it->first.row <= last;
+         ++it) {
+      auto found = by_col.find(it->first.col);
+      if (found == by_col.end()) continue;
+      std::string text = filter_display_text(sheet, state, it->first.row, it->first.col);
+      for (std::size_t i : found->second) {
+        Work& w = works[i];
+        if (it->first.row > w.expect_row) w.add(std::string());
+        w.expect_row = it->first.row + 1;
+        w.add(text);
+      }
+      shown.push_back({it->first.row, it->first.col, std::move(text)});
+    }
+  }
+  std::vector<std::unordered_set<std::string>> hidden_sets;
+  std::vector<std::uint32_t> hidden_cols_of;  // absolute column of each kept filter column
+  for (Work& w : works) {
+    if (has_rows && w.expect_row <= last) w.add(std::string());
+    std::vector<std::string> hidden;
+    for (auto& text : w.distinct) {
+      bool keep = text.empty() ? w.blank
+                               : std::any_of(w.kept.begin(), w.kept.end(),
+                                             [&](std::string_view k) { return ascii_iequal(k, text); });
+      if (!keep) hidden.push_back(text);
+    }
+    if (hidden.empty()) continue;
+    hidden_sets.emplace_back(hidden.begin(), hidden.end());
+    hidden_cols_of.push_back(w.abs_col);
+    filter.columns.push_back(FilterColumn{w.col_id, std::move(hidden)});
+  }
+
+  // Rows to hide: a shown text in a hidden list, or a missing cell in a
+  // column whose hidden list holds the empty text.
+  if (!filter.columns.empty() && has_rows) {
+    std::vector<std::uint32_t> gap_cols;
+    for (std::size_t i = 0; i < hidden_sets.size(); ++i)
+      if (hidden_sets[i].count(std::string())) gap_cols.push_back(hidden_cols_of[i]);
+    std::sort(gap_cols.begin(), gap_cols.end());
+    gap_cols.erase(std::unique(gap_cols.begin(), gap_cols.end()), gap_cols.end());
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> hidden_by_col;
+    for (std::size_t i = 0; i < hidden_cols_of.size(); ++i) hidden_by_col[hidden_cols_of[i]].push_back(i);
+    std::size_t at = 0;
+    for (std::uint32_t r = area->r0 + 1; r <= last; ++r) {
+      bool hide = false;
+      std::size_t present_gap_cols = 0;
+      for (; at < shown.size() && shown[at].row == r; ++at) {
+        const Shown& cell = shown[at];
+        if (std::binary_search(gap_cols.begin(), gap_cols.end(), cell.col)) ++present_gap_cols;
+        if (auto found = hidden_by_col.find(cell.col); found != hidden_by_col.end() && !hide)
+          for (std::size_t i : found->second)
+            if (hidden_sets[i].count(cell.text)) hide = true;
+      }
+      if (present_gap_cols < gap_cols.size()) hide = true;
+      if (hide) sheet.hidden_rows.insert(r);
+      if (r == kLastRow) break;
+    }
+  }
+  sheet.filter = std::move(filter);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] hyperlinks, tables, notes
+// ---------------------------------------------------------------------------
+
+constexpr std::uint64_t kMaxLinkCells = 10'000;
+constexpr std::uint64_t kMaxSheetLinkCells = 100'000;
+
+void read_hyperlinks(const XmlElement& root, const std::vector<Relationship>& rels, Sheet& sheet) {
+  const XmlElement* links = root.child("hyperlinks");
+  if (!links) return;
+  std::uint64_t total = 0;
+  for (const XmlElement* link : links->children_named("hyperlink")) {
+    std::string address;
+    auto location = link->attr("location");
+    const Relationship* rel = rel_by_id(rels, *link);
+    if (rel) {
+      address = rel->target;
+      if (location) address.append("#").append(*location);
+    } else if (location) {
+      address = "#" + std::string(*location);
+    } else {
+      continue;
+    }
+    auto ref = link->attr("ref");
+    if (!ref) continue;
+    auto area = parse_area(*ref);
+    if (!area) continue;
+    // Kept as data only: the address is never opened here.
+    SharedText shared(address);
+    std::uint64_t done = 0;
+    for (std::uint32_t r = area->r0; r <= area->r1 && done < kMaxLinkCells; ++r) {
+      for (std::uint32_t c = area->c0; c <= area->c1 && done < kMaxLinkCells; ++c, ++done)
+        sheet.links.insert_or_assign(Pos{r, c}, shared);
+    }
+    // However many hyperlink elements there are, the sheet's work is bounded.
+    total += done;
+    if (total >= kMaxSheetLinkCells) return;
+  }
+}
+
+Read<void> read_tables(Package& package, const XmlElement& root, const std::vector<Relationship>& rels,
+                       Sheet& sheet) {
+  const XmlElement* parts = root.child("tableParts");
+  if (!parts) return {};
+  for (const XmlElement* part : parts->children_named("tablePart")) {
+    const Relationship* rel = rel_by_id(rels, *part);
+    if (!rel) continue;
+    auto bytes = read_zip_part(package, rel->target, kTreePartBytes);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!*bytes) continue;
+    auto table_root = parse_xml(as_text(**bytes));
+    if (!table_root) return std::unexpected(std::move(table_root.error()));
+    auto name = table_root->attr("displayName");
+    if (!name) name = table_root->attr("name");
+    if (!name) continue;
+    auto ref = table_root->attr("ref");
+    auto area = ref ? parse_area(*ref) : std::nullopt;
+    if (!area) continue;
+    Table t;
+    t.name = std::string(*name);
+    t.area = *area;
+    t.header_rows = attr_u32(table_root->attr("headerRowCount")).value_or(1);
+    t.footer_rows = attr_u32(table_root->attr("totalsRowCount")).value_or(0);
+    t.banded = true;
+    t.title = true;
+    sheet.tables.push_back(std::move(t));
+  }
+  return {};
+}
+
+void append_run_text(const XmlElement& e, std::string& out) {
+  if (e.name == "rPh") return;
+  if (e.name == "t") {
+    out.append(e.text);
+    return;
+  }
+  for (const auto& c : e.children) append_run_text(c, out);
+}
+
+Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, Sheet& sheet) {
+  for (std::string_view suffix : {std::string_view("/comments"), std::string_view("/threadedComment")}) {
+    bool threaded = suffix == "/threadedComment";
+    for (const Relationship& rel : rels) {
+      if (!rel.rel_type.ends_with(suffix)) continue;
+      auto bytes = read_zip_part(package, rel.target, kTreePartBytes);
+      if (!bytes) return std::unexpected(std::move(bytes.error()));
+      if (!*bytes) continue;
+      auto root = parse_xml(as_text(**bytes));
+      if (!root) return std::unexpected(std::move(root.error()));
+      if (threaded) {
+        std::map<Pos, std::string> texts;
+        for (const XmlElement* tc : collect_named(*root, "threadedComment")) {
+          auto ref = tc->attr("ref");
+          auto pos = ref ? parse_cell_ref(*ref) : std::nullopt;
+          if (!pos) continue;
+          const XmlElement* text = tc->child("text");
+          if (!text) continue;
+          auto [it, fresh] = texts.try_emplace(Pos{pos->row, pos->col});
+          if (!fresh) it->second.push_back('\n');
+          it->second.append(text->text);
+        }
+        for (auto& [pos, text] : texts) sheet.notes.insert_or_assign(pos, SharedText(text));
+        continue;
+      }
+      std::vector<std::string_view> authors;
+      if (const XmlElement* a = root->child("authors"))
+        for (const XmlElement* author : a->children_named("author")) authors.push_back(author->text);
+      const XmlElement* list = root->child("commentList");
+      if (!list) continue;
+      for (const XmlElement* comment : list->children_named("comment")) {
+        auto ref = comment->attr("ref");
+        auto pos = ref ? parse_cell_ref(*ref) : std::nullopt;
+        if (!pos) continue;
+        const XmlElement* text = comment->child("text");
+        if (!text) continue;
+        std::string note;
+        for (const auto& c : text->children) append_run_text(c, note);
+        if (auto id = attr_usize(comment->attr("authorId")); id && *id < authors.size() && !authors[*id].empty()) {
+          std::string prefix = std::string(authors[*id]) + ":";
+          if (note.starts_with(prefix)) {
+            note.erase(0, prefix.size());
+            if (!note.empty() && note.front() == '\n') note.erase(0, 1);
+          }
+        }
+        sheet.notes.insert_or_assign(Pos{pos->row, pos->col}, SharedText(decode_x_escapes(note)));
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] auto filter tests shared with the writer
+// ---------------------------------------------------------------------------
+
+std::string filter_display_text(const Sheet& sheet, const FormulaReadState& state, std::uint32_t row,
+                                std::uint32_t col) {
+  const SheetCell* cell = sheet.cell_at(row, col);
+  if (!cell) return format_value(Value(), std::nullopt).text;
+  Value v = cell->content.is_formula() ? state.cached_at(Pos{row, col}) : cell->content.value();
+  const auto& code = cell->style.number_format;
+  return format_value(v, code ? std::optional<std::string_view>(code->view()) : std::nullopt).text;
+}
+
+bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const FormulaReadState& state,
+                      std::uint32_t row) {
+  for (const FilterColumn& column : filter.columns) {
+    std::uint64_t col = std::uint64_t(filter.area.c0) + column.col;
+    if (col > kLastCol) continue;
+    std::string text = filter_display_text(sheet, state, row, static_cast<std::uint32_t>(col));
+    if (std::find(column.values.begin(), column.values.end(), text) != column.values.end()) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] read_worksheet
+// ---------------------------------------------------------------------------
+
+Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
+                           const SheetReadContext& context, LossList& losses) {
+  auto bytes = read_zip_part(package, part_name);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  if (!*bytes) return std::unexpected(damaged_message());
+  Sheet sheet = Sheet::named(std::move(sheet_name));
+  FormulaReadState formulas;
+  SheetDataReader reader(sheet, context, formulas, losses, (*bytes)->size());
+  if (auto r = run_event_loop(as_text(**bytes), reader); !r) return std::unexpected(std::move(r.error()));
+  bytes->reset();  // the part's bytes are no longer needed
+  reader.finish_cells();
+  auto root = reader.tree.finish();
+  if (!root) return std::unexpected(std::move(root.error()));
+
+  read_columns(*root, sheet, losses);
+  if (formulas.formula_lost) add_loss(losses, ImportLoss::Formulas);
+  check_losses(*root, losses);
+  read_sheet_view(*root, sheet);
+  read_merges(*root, sheet);
+  read_validations(*root, sheet);
+  read_conditional_formats(*root, context, sheet, losses);
+  read_auto_filter(*root, sheet, formulas);
+
+  auto rels = read_relationships(package, part_name);
+  if (!rels) return std::unexpected(std::move(rels.error()));
+  read_hyperlinks(*root, *rels, sheet);
+  if (auto r = read_tables(package, *root, *rels, sheet); !r) return std::unexpected(std::move(r.error()));
+  if (const XmlElement* drawing = root->child("drawing")) {
+    if (const Relationship* rel = rel_by_id(*rels, *drawing)) {
+      if (auto r = read_sheet_drawing(package, rel->target, sheet, losses); !r)
+        return std::unexpected(std::move(r.error()));
+    }
+  }
+  if (auto r = read_notes(package, *rels, sheet); !r) return std::unexpected(std::move(r.error()));
+  return sheet;
+}
+
+}  // namespace tabrix_kern::xlsx

@@ -1,0 +1,89 @@
+#pragma once
+// One worksheet part to one Sheet. The cell data streams: sheetData never
+// becomes a tree, cells are collected in file order and put into the cell map
+// in one ordered build. Everything outside sheetData becomes a small tree for
+// the later steps (columns, view, merges, validations, conditional formats,
+// auto filter, hyperlinks, tables, drawing, notes, and the losses).
+//
+// Formula cells carry no value after reading; the caller recalculates. The
+// reader itself never evaluates anything, so functions that reach outside the
+// workbook (WEBSERVICE, FILTERXML, IMAGE) cannot run on open.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "tabrix/kern/workbook/model.hpp"
+#include "tabrix/kern/xlsx/losses.hpp"
+#include "tabrix/kern/xlsx/package.hpp"
+#include "tabrix/kern/xlsx/styles.hpp"
+
+namespace tabrix_kern::xlsx {
+
+struct SheetReadContext {
+  Styles styles;
+  std::vector<SharedText> shared_strings;
+  ThemeColors theme;
+  bool date1904 = false;
+  // Per cell format: whether its number format shows a date (filled by
+  // prepare(), only needed for the 1904 date system).
+  std::vector<bool> date_formats;
+  void prepare();
+};
+
+struct SharedAnchor {
+  std::uint32_t row = 0;
+  std::uint32_t col = 0;
+  std::shared_ptr<const Node> tree;
+};
+
+// What the cell reader remembers about formulas while one sheet streams.
+struct FormulaReadState {
+  std::vector<Area> array_areas;  // only areas of more than one cell
+  std::unordered_map<std::string, SharedAnchor> shared_anchors;
+  std::vector<std::pair<Pos, Value>> cached;  // file order
+  bool formula_lost = false;
+  // The last plain formula read in each column: a formula copied down a
+  // column is the one above moved by a row, which is cheaper to check than
+  // to parse.
+  struct ColumnMemo {
+    std::uint32_t row = 0;
+    std::shared_ptr<const Node> tree;
+    bool last_try_hit = true;
+  };
+  std::vector<ColumnMemo> column_memo;
+  // The cached value of a formula cell; Empty when none.
+  Value cached_at(Pos pos) const;
+  bool cached_sorted = true;
+};
+
+// A parsed formula cell or a constant, from the raw formula of a cell.
+struct RawFormula {
+  std::string_view text;
+  std::string_view type;  // t
+  std::string_view ref;
+  std::string_view si;
+};
+// The cell's content: a formula, or none when it cannot be read (the caller
+// keeps the cached value then; formula_lost is set).
+std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormula& raw, std::uint32_t row,
+                                         std::uint32_t col);
+// LAMBDA and LET parameters lose the file's "_xlpm." prefix.
+Formula strip_xlpm_prefixes(const Formula& formula);
+
+Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
+                           const SheetReadContext& context, LossList& losses);
+
+// The display text an auto filter compares: the value (cached for formula
+// cells) formatted with the cell's number format.
+std::string filter_display_text(const Sheet& sheet, const FormulaReadState& state, std::uint32_t row,
+                                std::uint32_t col);
+bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const FormulaReadState& state,
+                      std::uint32_t row);
+
+}  // namespace tabrix_kern::xlsx

@@ -1,0 +1,399 @@
+#include "vantrel/doc/docx/read_blocks.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/platform/unicode.hpp"
+#include "vantrel/doc/docx/run_props.hpp"
+
+namespace vantrel_doc::docx {
+
+namespace {
+
+std::optional<float> num_attr(Node n, std::string_view name) {
+  auto v = n.attr_local(name);
+  if (!v) return std::nullopt;
+  return parse_decimal(*v);
+}
+
+float clamp_len(float v, float lo = -kMaxLength, float hi = kMaxLength) { return std::clamp(v, lo, hi); }
+
+float text_width(const Document& d) { return d.page_width - d.margin_left - d.margin_right; }
+
+struct Builder {
+  DocxReadContext& ctx;
+  std::vector<Paragraph>& out;
+  Paragraph para;
+  FieldState field;
+};
+
+bool has_text(const Paragraph& p) {
+  return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
+}
+
+void push_text_run(const RunFormat& format, std::string& pending, std::vector<TextRun>& runs) {
+  if (pending.empty()) return;
+  runs.push_back(TextRun::make(std::move(pending), format));
+  pending.clear();
+}
+
+void page_break(Builder& b, const RunFormat& format, std::string& pending) {
+  push_text_run(format, pending, b.para.runs);
+  if (!has_text(b.para)) {
+    b.para.page_break_before = true;
+    return;
+  }
+  b.para.normalize_runs();
+  Paragraph next = Paragraph::empty_like(b.para);
+  next.page_break_before = true;
+  next.runs.push_back(TextRun::make("", format));
+  b.out.push_back(std::move(b.para));
+  b.para = std::move(next);
+}
+
+void append_sym(Node sym, std::string& pending) {
+  auto v = sym.attr_local("char");
+  std::string_view text = v.value_or("");
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::uint64_t code = 0;
+  bool ok = !text.empty();
+  for (char c : text) {
+    int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (d < 0) {
+      ok = false;
+      break;
+    }
+    code = code * 16 + static_cast<std::uint64_t>(d);
+    if (code > 0xFFFFFFFFull) {
+      ok = false;
+      break;
+    }
+  }
+  if (!ok) {
+    pending += ' ';
+    return;
+  }
+  if (code == 0xF0B7) code = 0x2022;
+  else if (code >= 0xF000 && code <= 0xF0FF) code -= 0xF000;
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return;
+  // Symbol codes that land on control characters or non-characters would
+  // make text no XML file can carry.
+  if (code < 0x20 || code == 0xFFFE || code == 0xFFFF) return;
+  platform::append_utf8(pending, static_cast<char32_t>(code));
+}
+
+// Appends the picture run of a drawing, object or pict; counts one that
+// cannot be shown.
+void read_picture(Builder& b, Node holder, const RunFormat& format) {
+  auto id = picture_rel_id(holder);
+  if (!id) return;
+  auto fail = [&] {
+    if (holder.local_name() != "object") b.ctx.warn(ImportWarning::UnsupportedPictures);
+  };
+  auto rel = b.ctx.rels.find(*id);
+  if (rel == b.ctx.rels.end()) return fail();
+  const std::string* bytes = b.ctx.parts.bytes(rel->second);
+  if (!bytes) return fail();
+  std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
+  float w = 0, h = 0;
+  bool sized = false;
+  if (Node extent = find_descendant(holder, [](Node n) { return n.local_name() == "extent"; })) {
+    auto cx = num_attr(extent, "cx");
+    auto cy = num_attr(extent, "cy");
+    if (cx && cy && *cx > 0 && *cy > 0) {
+      w = *cx / 12700;
+      h = *cy / 12700;
+      sized = true;
+    }
+  }
+  if (!sized) {
+    auto px = picture_pixel_size(data);
+    if (!px) return fail();
+    w = static_cast<float>(px->first) * 0.75f;
+    h = static_cast<float>(px->second) * 0.75f;
+  }
+  w = std::min(w, kMaxLength);
+  h = std::min(h, kMaxLength);
+  auto pic = Picture::from_bytes(std::move(data), w, h);
+  if (!pic) return fail();
+  TextRun r = TextRun::make(std::string(kObjectReplacement), format);
+  r.picture = std::move(pic);
+  b.para.runs.push_back(std::move(r));
+}
+
+bool is_picture_watermark_pict(Node pict) {
+  return static_cast<bool>(find_descendant(pict, [](Node n) { return is_picture_watermark(n); }));
+}
+
+void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
+  RunFormat format = read_run_props(b.ctx, r.child("rPr"), {});
+  format.link = link;
+  std::string pending;
+  for (Node c = r.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element()) continue;
+    const std::string_view name = c.local_name();
+    if (name == "instrText") {
+      b.field.instruction += c.text();
+      continue;
+    }
+    if (name == "fldChar") {
+      auto type = c.attr_local("fldCharType").value_or("");
+      if (type == "begin") {
+        b.field.phase = 1;
+        b.field.instruction.clear();
+        b.field.shown = false;
+      } else if (type == "separate") {
+        b.field.phase = 2;
+      } else if (type == "end") {
+        // A page number without a shown result would otherwise vanish.
+        if (b.field.phase != 0 && !b.field.shown) {
+          if (auto kind = field_kind(b.field.instruction)) {
+            push_text_run(format, pending, b.para.runs);
+            TextRun fr = TextRun::make(std::string(kFieldPlaceholder), format);
+            fr.field = kind;
+            b.para.runs.push_back(std::move(fr));
+          }
+        }
+        b.field.phase = 0;
+      }
+      continue;
+    }
+    if (b.field.phase == 1) continue;
+    if (name == "t") {
+      std::string text = c.text();
+      auto kind = b.field.phase == 2 ? field_kind(b.field.instruction) : std::nullopt;
+      if (kind) {
+        push_text_run(format, pending, b.para.runs);
+        if (!text.empty()) {
+          TextRun fr = TextRun::make(std::move(text), format);
+          fr.field = kind;
+          b.para.runs.push_back(std::move(fr));
+          b.field.shown = true;
+        }
+      } else {
+        pending += text;
+      }
+    } else if (name == "tab" || name == "ptab") {
+      pending += '\t';
+    } else if (name == "br" || name == "cr") {
+      if (c.attr_local("type") == std::optional<std::string_view>("page")) {
+        page_break(b, format, pending);
+      } else {
+        pending += '\n';
+      }
+    } else if (name == "noBreakHyphen") {
+      pending += '-';
+    } else if (name == "sym") {
+      append_sym(c, pending);
+    } else if (name == "drawing" || name == "object" || (name == "pict" && !is_picture_watermark_pict(c))) {
+      push_text_run(format, pending, b.para.runs);
+      read_picture(b, c, format);
+    }
+  }
+  push_text_run(format, pending, b.para.runs);
+}
+
+bool is_transparent(std::string_view name) {
+  return name == "ins" || name == "sdt" || name == "dir" || name == "bdo" || name == "moveTo" ||
+         name == "smartTag" || name == "customXml" || name == "sdtContent";
+}
+
+// Recursion depth is bounded by the XML reader's depth limit.
+void read_inline_content(Builder& b, Node container, const std::optional<SharedText>& link) {
+  for (Node c = container.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element()) continue;
+    const std::string_view name = c.local_name();
+    if (name == "r") {
+      read_runs(b, c, link);
+    } else if (is_transparent(name)) {
+      read_inline_content(b, c, link);
+    } else if (name == "hyperlink") {
+      std::optional<SharedText> inner = link;
+      auto id = c.attr_local("id");
+      auto anchor = c.attr_local("anchor");
+      if (id && b.ctx.rels.contains(std::string(*id))) {
+        inner = SharedText(b.ctx.rels.at(std::string(*id)));
+      } else if (anchor) {
+        inner = SharedText("#" + std::string(*anchor));
+      }
+      read_inline_content(b, c, inner);
+    } else if (name == "fldSimple") {
+      auto kind = field_kind(c.attr_local("instr").value_or(""));
+      if (!kind) {
+        read_inline_content(b, c, link);
+        continue;
+      }
+      std::string text;
+      walk_elements(c, [&](Node n) {
+        if (n.local_name() == "t") text += n.text();
+        return true;
+      });
+      Node rpr = find_descendant(c, [](Node n) { return n.local_name() == "rPr"; });
+      if (text.empty()) text = kFieldPlaceholder;
+      TextRun fr = TextRun::make(std::move(text), read_run_props(b.ctx, rpr, {}));
+      fr.field = kind;
+      b.para.runs.push_back(std::move(fr));
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<FieldKind> field_kind(std::string_view instruction) {
+  std::string s;
+  for (char c : instruction) s += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  std::string_view v = s;
+  while (!v.empty() && ws(v.front())) v.remove_prefix(1);
+  while (!v.empty() && ws(v.back())) v.remove_suffix(1);
+  if (v.starts_with("NUMPAGES")) return FieldKind::NumPages;
+  if (v.starts_with("PAGE") && !v.starts_with("PAGEREF")) return FieldKind::Page;
+  return std::nullopt;
+}
+
+std::optional<TabStop> read_tab_stop(Node tab) {
+  auto val = tab.attr_local("val");
+  auto pos = num_attr(tab, "pos");
+  if (!val || !pos) return std::nullopt;
+  if (*val == "bar" || *val == "clear") return std::nullopt;
+  TabStop t;
+  t.align = *val == "center" ? TabAlign::Center
+            : (*val == "right" || *val == "end" || *val == "decimal") ? TabAlign::Right
+                                                                       : TabAlign::Left;
+  t.pos = clamp_len(*pos / 20, 0, kMaxLength);
+  auto leader = tab.attr_local("leader");
+  t.leader = leader && *leader != "none";
+  return t;
+}
+
+void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& cell, std::vector<Paragraph>& out) {
+  Builder b{ctx, out, Paragraph::empty(), {}};
+  Paragraph& para = b.para;
+  para.cell = cell;
+  if (Node ppr = p.child("pPr")) {
+    if (auto id = child_val(ppr, "pStyle")) {
+      std::string key(*id);
+      if (auto it = ctx.paragraph_styles.find(key); it != ctx.paragraph_styles.end()) {
+        para.style = it->second.style;
+        para.list = it->second.list;
+      }
+      if (ctx.custom_styles.contains(key)) ctx.used_custom_styles.insert(key);
+    }
+    if (Node jc = ppr.child("jc")) {
+      auto v = jc.attr_local("val").value_or("");
+      para.align = v == "center"                                   ? Alignment::Center
+                   : (v == "right" || v == "end")                  ? Alignment::Right
+                   : (v == "both" || v == "justify" || v == "distribute") ? Alignment::Justify
+                                                                   : Alignment::Left;
+    }
+    if (Node ind = ppr.child("ind")) {
+      auto left = ind.attr_local("left") ? num_attr(ind, "left") : num_attr(ind, "start");
+      para.indent_left = left ? *left / 20 : 0;
+      if (auto first = num_attr(ind, "firstLine")) {
+        para.indent_first = *first / 20;
+      } else if (auto hanging = num_attr(ind, "hanging")) {
+        para.indent_first = -(*hanging / 20);
+      } else {
+        para.indent_first = 0;
+      }
+      // Keep the line inside the page: the text width stays positive.
+      const float width = std::max(text_width(ctx.doc), 1.0f);
+      para.indent_left = clamp_len(para.indent_left, -width, width - 1);
+      para.indent_first = clamp_len(para.indent_first, -width - para.indent_left, width - 1 - para.indent_left);
+    }
+    if (Node sp = ppr.child("spacing")) {
+      auto before = num_attr(sp, "before");
+      auto after = num_attr(sp, "after");
+      para.space_before = before ? std::optional(clamp_len(*before / 20, 0, kMaxLength)) : std::nullopt;
+      para.space_after = after ? std::optional(clamp_len(*after / 20, 0, kMaxLength)) : std::nullopt;
+      auto rule = sp.attr_local("lineRule");
+      auto line = num_attr(sp, "line");
+      para.line_spacing = std::nullopt;
+      if ((!rule || *rule == "auto") && line) para.line_spacing = std::clamp(*line / 240, 0.06f, 132.0f);
+    }
+    if (Node num = ppr.child("numPr")) {
+      std::uint8_t level = 0;
+      if (auto l = child_val(num, "ilvl")) level = parse_u8(*l).value_or(0);
+      if (auto id = child_val(num, "numId")) {
+        para.list = list_kind_for(ctx, *id, level);
+      } else {
+        para.list.reset();
+      }
+    }
+    if (para.list) {
+      para.indent_left = 0;
+      para.indent_first = 0;
+    }
+    para.page_break_before = child_toggle(ppr, "pageBreakBefore").value_or(false);
+    if (Node tabs = ppr.child("tabs")) {
+      for (Node t = tabs.child("tab"); t; t = t.next_element("tab"))
+        if (auto stop = read_tab_stop(t)) para.tabs.push_back(*stop);
+    }
+  }
+  read_inline_content(b, p, std::nullopt);
+  b.para.normalize_runs();
+  out.push_back(std::move(b.para));
+}
+
+void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
+  const std::uint32_t id = ctx.next_table_id++;
+  std::vector<float> grid;
+  if (Node g = tbl.child("tblGrid")) {
+    for (Node c = g.child("gridCol"); c; c = c.next_element("gridCol"))
+      if (auto w = num_attr(c, "w")) grid.push_back(clamp_len(*w / 20, 0, kMaxLength));
+  }
+  std::size_t columns = 0;
+  std::uint32_t row = 0;
+  for (Node tr = tbl.child("tr"); tr; tr = tr.next_element("tr"), ++row) {
+    std::uint32_t col = 0;
+    for (Node tc = tr.child("tc"); tc; tc = tc.next_element("tc"), ++col) {
+      CellRef cell{id, row, col};
+      const std::size_t before = out.size();
+      read_blocks(ctx, tc, cell, out);
+      if (out.size() == before) {
+        Paragraph p = Paragraph::empty();
+        p.cell = cell;
+        out.push_back(std::move(p));
+      }
+    }
+    columns = std::max<std::size_t>(columns, col);
+  }
+  if (columns == 0) return;
+  TableDef def;
+  def.id = id;
+  const bool grid_fits =
+      grid.size() == columns && std::all_of(grid.begin(), grid.end(), [](float w) { return w > 2.0f; });
+  if (grid_fits) {
+    def.widths = std::move(grid);
+  } else {
+    const float w = text_width(ctx.doc) / static_cast<float>(columns);
+    def.widths.assign(columns, w);
+  }
+  ctx.doc.tables.push_back(std::move(def));
+}
+
+void read_blocks(DocxReadContext& ctx, Node container, const std::optional<CellRef>& cell,
+                 std::vector<Paragraph>& out) {
+  for (Node c = container.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element()) continue;
+    const std::string_view name = c.local_name();
+    if (name == "p") {
+      read_paragraph(ctx, c, cell, out);
+    } else if (name == "tbl" && !cell) {
+      read_table(ctx, c, out);
+    } else if (name == "tbl") {
+      // A table inside a cell is flattened into that cell.
+      walk_elements(c, [&](Node n) {
+        if (n.local_name() != "p") return true;
+        read_paragraph(ctx, n, cell, out);
+        return false;
+      });
+    } else if (name == "sdt") {
+      if (Node content = c.child("sdtContent")) read_blocks(ctx, content, cell, out);
+    } else if (name == "customXml") {
+      read_blocks(ctx, c, cell, out);
+    }
+  }
+}
+
+}  // namespace vantrel_doc::docx

@@ -1,0 +1,264 @@
+#include "vantrel/doc/docx/read_context.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "shared/platform/unicode.hpp"
+
+namespace vantrel_doc::docx {
+
+std::string_view import_warning_text(ImportWarning kind) {
+  switch (kind) {
+    case ImportWarning::Notes: return "footnotes and endnotes";
+    case ImportWarning::Comments: return "comments";
+    case ImportWarning::TrackedChanges: return "tracked changes";
+    case ImportWarning::Shapes: return "text boxes, shapes and lines";
+    case ImportWarning::Objects: return "charts, SmartArt and embedded objects";
+    case ImportWarning::Equations: return "equations";
+    case ImportWarning::NestedTables: return "tables inside tables";
+    case ImportWarning::MergedCells: return "merged cells";
+    case ImportWarning::Sections: return "sections, columns or a different first page";
+    case ImportWarning::Fields: return "fields such as dates and cross-references";
+    case ImportWarning::ContentControls: return "content controls";
+    case ImportWarning::Macros: return "macros";
+    case ImportWarning::Template: return "the document template (Vantrel saves a normal document)";
+    case ImportWarning::UnsupportedPictures:
+      return "pictures in formats Vantrel can't show (EMF, WMF, TIFF, SVG, BMP)";
+    case ImportWarning::CustomStyles: return "custom paragraph styles";
+  }
+  return {};
+}
+
+const std::string* PackageParts::bytes(std::string_view name) {
+  std::string key(name);
+  if (auto c = cache_.find(key); c != cache_.end()) return c->second ? &*c->second : nullptr;
+  auto it = index_.find(key);
+  if (it == index_.end() || !reader_) return nullptr;
+  std::optional<std::string> value;
+  // A damaged part other than the main document counts as absent.
+  if (auto read = reader_->read(it->second)) value.emplace(read->begin(), read->end());
+  auto& slot = cache_[key] = std::move(value);
+  return slot ? &*slot : nullptr;
+}
+
+void PackageParts::put(std::string name, std::string bytes) {
+  index_[name] = 0;
+  cache_[std::move(name)] = std::move(bytes);
+}
+
+std::optional<float> parse_decimal(std::string_view text) {
+  // from_chars would take "inf", "nan" and (with hex) "0x1p3"; only plain
+  // decimal forms get through here.
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exp_digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++exp_digits;
+    if (exp_digits == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  std::string_view body = text;
+  if (body.front() == '+') body.remove_prefix(1);
+  double value = 0;
+  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+  if (end != body.data() + body.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Too small rounds to zero; too large is refused rather than made infinite.
+    bool tiny = body.find_first_of("eE") != std::string_view::npos &&
+                body.find("-", body.find_first_of("eE")) != std::string_view::npos;
+    if (!tiny) return std::nullopt;
+    value = 0;
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
+  if (!std::isfinite(value) || std::fabs(value) > 3.0e38) return std::nullopt;
+  return static_cast<float>(value);
+}
+
+std::optional<std::uint32_t> parse_u32(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    if (v > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(v);
+}
+
+std::optional<std::uint8_t> parse_u8(std::string_view text) {
+  auto v = parse_u32(text);
+  if (!v || *v > 255) return std::nullopt;
+  return static_cast<std::uint8_t>(*v);
+}
+
+platform::Result<platform::xml::Document> parse_part(std::string_view text) {
+  platform::xml::Options options;
+  options.max_depth = kMaxXmlDepth;
+  options.allow_doctype = false;
+  return platform::xml::parse_tree(text, options);
+}
+
+Node child_element(Node node, std::string_view name) { return node.child(name); }
+
+std::optional<std::string_view> attr(Node node, std::string_view local) { return node.attr_local(local); }
+
+std::optional<std::string_view> child_val(Node node, std::string_view name) {
+  Node c = node.child(name);
+  if (!c) return std::nullopt;
+  return c.attr_local("val");
+}
+
+std::optional<std::string> part_text(DocxReadContext& ctx, std::string_view name) {
+  const std::string* bytes = ctx.parts.bytes(name);
+  if (!bytes) return std::nullopt;
+  return platform::valid_utf8(*bytes);
+}
+
+RelMap read_relationships(DocxReadContext& ctx, std::string_view part) {
+  RelMap out;
+  auto text = part_text(ctx, part);
+  if (!text) return out;
+  auto tree = parse_part(*text);
+  if (!tree) return out;
+  for (Node c = tree->root().first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element()) continue;
+    auto target = c.attr_local("Target");
+    if (!target) continue;
+    auto id = c.attr_local("Id");
+    if (!id) continue;
+    std::string resolved;
+    if (c.attr_local("TargetMode") == std::optional<std::string_view>("External")) {
+      resolved = std::string(*target);
+    } else if (target->starts_with('/')) {
+      resolved = std::string(target->substr(1));
+    } else {
+      resolved = "word/" + std::string(*target);
+    }
+    out[std::string(*id)] = std::move(resolved);
+  }
+  return out;
+}
+
+std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_view num_id, std::uint8_t level) {
+  if (num_id == "0") return std::nullopt;
+  ListInfo info;
+  info.level = std::min<std::uint8_t>(level, 8);
+  auto it = ctx.numbering.find({std::string(num_id), level});
+  info.kind = (it != ctx.numbering.end() && it->second) ? ListKind::Numbered : ListKind::Bullet;
+  return info;
+}
+
+std::optional<std::string> picture_rel_id(Node node) {
+  std::optional<std::string> found;
+  auto test = [&](Node n) {
+    if (n.local_name() == "imagedata") {
+      if (auto id = n.attr_local("id")) found = std::string(*id);
+    } else if (n.local_name() == "blip") {
+      if (auto id = n.attr_local("embed")) found = std::string(*id);
+    }
+    return found.has_value();
+  };
+  if (node.is_element() && test(node)) return found;
+  find_descendant(node, test);
+  return found;
+}
+
+bool is_picture_watermark(Node node) {
+  if (!node.is_element() || node.local_name() != "shape") return false;
+  auto id = node.attr_local("id");
+  return id && id->starts_with("WordPictureWatermark");
+}
+
+namespace {
+std::uint32_t be16(std::span<const std::uint8_t> b, std::size_t i) {
+  return static_cast<std::uint32_t>(b[i]) << 8 | b[i + 1];
+}
+std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t i) { return be16(b, i) << 16 | be16(b, i + 2); }
+std::uint32_t le16(std::span<const std::uint8_t> b, std::size_t i) {
+  return static_cast<std::uint32_t>(b[i + 1]) << 8 | b[i];
+}
+}  // namespace
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> picture_pixel_size(std::span<const std::uint8_t> b) {
+  const std::size_t n = b.size();
+  if (n < 4) return std::nullopt;
+  if (b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
+    if (n <= 10) return std::nullopt;
+    return std::pair{le16(b, 6), le16(b, 8)};
+  }
+  if (b[0] == 0xFF && b[1] == 0xD8) {
+    if (n <= 11) return std::nullopt;
+    std::size_t i = 2;
+    while (i + 9 < n) {
+      if (b[i] != 0xFF) {
+        ++i;
+        continue;
+      }
+      const std::uint8_t marker = b[i + 1];
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        return std::pair{be16(b, i + 7), be16(b, i + 5)};
+      }
+      i += 2 + be16(b, i + 2);
+    }
+    return std::nullopt;
+  }
+  if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
+    if (n <= 24) return std::nullopt;
+    return std::pair{be32(b, 16), be32(b, 20)};
+  }
+  return std::nullopt;
+}
+
+namespace {
+std::string_view trim(std::string_view s) {
+  auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
+  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+std::optional<float> css_length(std::string_view style, std::string_view property) {
+  while (true) {
+    std::size_t semi = style.find(';');
+    std::string_view piece = trim(style.substr(0, semi));
+    if (piece.starts_with(property)) {
+      std::string_view rest = trim(piece.substr(property.size()));
+      if (rest.starts_with(':')) {
+        std::string_view value = trim(rest.substr(1));
+        std::size_t letter = 0;
+        while (letter < value.size() &&
+               !((value[letter] >= 'a' && value[letter] <= 'z') || (value[letter] >= 'A' && value[letter] <= 'Z')))
+          ++letter;
+        std::string_view number = trim(value.substr(0, letter));
+        std::string_view unit = value.substr(letter);
+        float factor = 0;
+        if (unit.empty() || unit == "px") factor = 0.75f;
+        else if (unit == "pt") factor = 1;
+        else if (unit == "in") factor = 72;
+        else if (unit == "cm") factor = 28.346457f;
+        else if (unit == "mm") factor = 2.8346457f;
+        else if (unit == "pc") factor = 12;
+        else return std::nullopt;
+        auto v = parse_decimal(number);
+        if (!v) return std::nullopt;
+        return *v * factor;
+      }
+    }
+    if (semi == std::string_view::npos) return std::nullopt;
+    style.remove_prefix(semi + 1);
+  }
+}
+
+}  // namespace vantrel_doc::docx

@@ -1,0 +1,159 @@
+#pragma once
+// What every part of the DOCX reader shares: the reading context, the kinds
+// of Word feature the model cannot keep, and small lookups on the XML tree,
+// the package, relationships, numbering and pictures.
+//
+// Element and attribute names are compared by local name only.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "shared/platform/xml.hpp"
+#include "shared/platform/zip.hpp"
+#include "vantrel/doc/model.hpp"
+
+namespace vantrel_doc::docx {
+
+using Node = platform::xml::Node;
+
+enum class ImportWarning : std::uint8_t {
+  Notes = 0,
+  Comments = 1,
+  TrackedChanges = 2,
+  Shapes = 3,
+  Objects = 4,
+  Equations = 5,
+  NestedTables = 6,
+  MergedCells = 7,
+  Sections = 8,
+  Fields = 9,
+  ContentControls = 10,
+  Macros = 11,
+  Template = 12,
+  UnsupportedPictures = 13,
+  CustomStyles = 14,
+};
+
+// The banner text of a warning kind (English; the app translates it).
+std::string_view import_warning_text(ImportWarning kind);
+
+struct ParagraphStyleInfo {
+  ParagraphStyle style = ParagraphStyle::Normal;
+  std::optional<ListInfo> list;  // none: not a list
+};
+
+// Nesting deeper than this is refused by the XML reader, which bounds every
+// recursive walk below. Word itself stays far below it.
+inline constexpr std::size_t kMaxXmlDepth = 1000;
+// Inflation caps: one entry, and everything one file may inflate.
+inline constexpr std::uint64_t kMaxPartBytes = 256ull << 20;
+inline constexpr std::uint64_t kMaxPackageBytes = 1ull << 30;
+
+// Parts are inflated on first use and kept: the reader touches only what it
+// needs (never the macros or unreferenced media).
+class PackageParts {
+ public:
+  PackageParts() = default;
+  explicit PackageParts(platform::zip::Reader reader) : reader_(std::move(reader)) {}
+  void add(std::string name, std::size_t index) { index_[std::move(name)] = index; }
+  bool has(std::string_view name) const { return index_.contains(std::string(name)); }
+  // The part's bytes; none when absent or when it cannot be inflated.
+  const std::string* bytes(std::string_view name);
+  // For tests: parts held directly.
+  void put(std::string name, std::string bytes);
+
+ private:
+  std::optional<platform::zip::Reader> reader_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string, std::optional<std::string>> cache_;
+};
+
+using RelMap = std::unordered_map<std::string, std::string>;
+
+struct DocxReadContext {
+  Document doc;  // body emptied when reading starts
+  std::optional<std::string> theme_minor_font;
+  std::optional<std::string> theme_major_font;
+  PackageParts parts;
+  RelMap rels;
+  std::unordered_map<std::string, ParagraphStyleInfo> paragraph_styles;
+  std::unordered_map<std::string, std::string> character_styles;  // id → lower-case name
+  std::map<std::pair<std::string, std::uint8_t>, bool> numbering;   // (numId, level) → numbered
+  std::unordered_set<std::string> custom_styles;
+  std::unordered_set<std::string> used_custom_styles;
+  std::map<ImportWarning, std::uint64_t> warnings;
+  std::uint32_t next_table_id = 1;
+
+  void warn(ImportWarning kind, std::uint64_t n = 1) { warnings[kind] += n; }
+};
+
+// Numbers. Decimal only: an optional sign, digits with an optional fraction
+// and exponent; infinities, NaN, hex floats and trailing text are refused.
+std::optional<float> parse_decimal(std::string_view text);
+// Unsigned decimal with an optional leading "+".
+std::optional<std::uint8_t> parse_u8(std::string_view text);
+std::optional<std::uint32_t> parse_u32(std::string_view text);
+
+// Parses a part: no document type declaration, depth bounded.
+platform::Result<platform::xml::Document> parse_part(std::string_view text);
+
+Node child_element(Node node, std::string_view name);
+std::optional<std::string_view> child_val(Node node, std::string_view name);
+std::optional<std::string_view> attr(Node node, std::string_view local);
+
+// The part as text, invalid UTF-8 replaced; none when absent.
+std::optional<std::string> part_text(DocxReadContext& ctx, std::string_view name);
+// Id → target; external targets unchanged, others resolved under "word/".
+RelMap read_relationships(DocxReadContext& ctx, std::string_view part);
+// Kind and level of a numbering reference; none for numId "0".
+std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_view num_id,
+                                      std::uint8_t level);
+
+std::optional<std::string> picture_rel_id(Node node);
+bool is_picture_watermark(Node node);
+std::optional<std::pair<std::uint32_t, std::uint32_t>> picture_pixel_size(std::span<const std::uint8_t> bytes);
+// A length property of a VML style text, in points.
+std::optional<float> css_length(std::string_view style, std::string_view property);
+
+// Visits the elements below `root` in document order without recursion;
+// `visit` returns false to skip the element's subtree.
+template <class Visit>
+void walk_elements(Node root, Visit&& visit) {
+  Node n = root.first_child();
+  while (n) {
+    bool descend = n.is_element() && visit(n);
+    if (descend && n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && !n.next_sibling()) {
+      n = n.parent();
+      if (n == root) return;
+    }
+    if (n) n = n.next_sibling();
+  }
+}
+
+// The first element below `root` (not `root` itself) satisfying `pred`.
+template <class Pred>
+Node find_descendant(Node root, Pred&& pred) {
+  Node found;
+  walk_elements(root, [&](Node n) {
+    if (found) return false;
+    if (pred(n)) {
+      found = n;
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
+}  // namespace vantrel_doc::docx

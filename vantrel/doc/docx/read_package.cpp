@@ -1,0 +1,352 @@
+// The DOCX entry: package checks, settings, styles, numbering, header,
+// footer and watermark; the blocks themselves are read by read_blocks.
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/platform/unicode.hpp"
+#include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/docx/read_blocks.hpp"
+#include "vantrel/doc/docx/read_context.hpp"
+#include "vantrel/doc/docx/run_props.hpp"
+#include "vantrel/doc/docx/warning_scan.hpp"
+#include "vantrel/doc/edit.hpp"
+
+namespace vantrel_doc {
+
+namespace docx {
+namespace {
+
+constexpr std::string_view kNotDocx = "Die Datei ist kein Word-Dokument (.docx).";
+constexpr std::string_view kNoDocument = "Die Datei enth\xC3\xA4lt kein Word-Dokument.";
+constexpr std::string_view kDamaged = "Das Dokument ist besch\xC3\xA4" "digt: ";
+constexpr std::string_view kNoContent = "Das Dokument hat keinen Inhalt.";
+
+// Page sides and the smallest text area a page keeps.
+constexpr float kMinPage = 36;
+constexpr float kMinText = 36;
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+// First element of this name in document order, the root included.
+Node first_named(Node root, std::string_view name) { return root.find(name); }
+
+std::optional<std::string> theme_latin_font(Node root, std::string_view name) {
+  Node font = first_named(root, name);
+  if (!font) return std::nullopt;
+  auto face = font.child("latin").attr_local("typeface");
+  if (!face || face->empty()) return std::nullopt;
+  return std::string(*face);
+}
+
+std::string element_text(Node root, std::string_view name) {
+  Node e = first_named(root, name);
+  Node first = e.first_child();
+  if (!first || !first.is_text()) return {};
+  std::string_view t = first.text_view();
+  auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!t.empty() && ws(t.front())) t.remove_prefix(1);
+  while (!t.empty() && ws(t.back())) t.remove_suffix(1);
+  return std::string(t);
+}
+
+void read_numbering(DocxReadContext& ctx) {
+  auto text = part_text(ctx, "word/numbering.xml");
+  if (!text) return;
+  auto tree = parse_part(*text);
+  if (!tree) return;
+  Node root = tree->root();
+  std::unordered_map<std::string, std::map<std::uint8_t, bool>> abstracts;
+  for (Node a = root.child("abstractNum"); a; a = a.next_element("abstractNum")) {
+    std::map<std::uint8_t, bool> levels;
+    for (Node l = a.child("lvl"); l; l = l.next_element("lvl")) {
+      auto ilvl = l.attr_local("ilvl");
+      if (!ilvl) continue;
+      auto level = parse_u8(*ilvl);
+      if (!level) continue;
+      levels[*level] = child_val(l, "numFmt") != std::optional<std::string_view>("bullet");
+    }
+    if (auto id = a.attr_local("abstractNumId")) abstracts[std::string(*id)] = std::move(levels);
+  }
+  for (Node n = root.child("num"); n; n = n.next_element("num")) {
+    auto num_id = n.attr_local("numId");
+    auto abstract = child_val(n, "abstractNumId");
+    if (!num_id || !abstract) continue;
+    auto it = abstracts.find(std::string(*abstract));
+    if (it == abstracts.end()) continue;
+    for (auto [level, numbered] : it->second) ctx.numbering[{std::string(*num_id), level}] = numbered;
+  }
+}
+
+struct StyleEntry {
+  std::string name;
+  std::optional<std::string> based_on;
+  std::optional<ListInfo> list;
+};
+
+void read_styles(DocxReadContext& ctx) {
+  auto text = part_text(ctx, "word/styles.xml");
+  if (!text) return;
+  auto tree = parse_part(*text);
+  if (!tree) return;
+  Node root = tree->root();
+  RunFormat defaults;
+  if (Node d = first_named(root, "rPrDefault")) defaults = read_run_props(ctx, d.child("rPr"), {});
+  std::unordered_map<std::string, StyleEntry> entries;
+  for (Node s = root.child("style"); s; s = s.next_element("style")) {
+    auto id = s.attr_local("styleId");
+    if (!id) continue;
+    std::string key(*id);
+    std::string name = lower(std::string(child_val(s, "name").value_or(*id)));
+    auto type = s.attr_local("type");
+    if (type == std::optional<std::string_view>("character")) {
+      ctx.character_styles[key] = name;
+      continue;
+    }
+    if (type != std::optional<std::string_view>("paragraph")) continue;
+    if (s.attr_local("default") == std::optional<std::string_view>("1")) {
+      if (Node rpr = s.child("rPr")) defaults = read_run_props(ctx, rpr, defaults);
+    }
+    StyleEntry entry;
+    entry.name = name;
+    auto num_id = child_val(s.child("pPr").child("numPr"), "numId");
+    if (num_id) {
+      std::uint8_t level = parse_u8(child_val(s.child("pPr").child("numPr"), "ilvl").value_or("")).value_or(0);
+      entry.list = list_kind_for(ctx, *num_id, level);
+    } else if (name == "aufz\xC3\xA4hlungszeichen" || name == "list bullet") {
+      entry.list = ListInfo{ListKind::Bullet, 0};
+    } else if (name == "listennummer" || name == "list number") {
+      entry.list = ListInfo{ListKind::Numbered, 0};
+    }
+    auto custom = s.attr_local("customStyle");
+    if (custom && (*custom == "true" || *custom == "on" || *custom == "1") && !style_from_name(name))
+      ctx.custom_styles.insert(key);
+    if (auto based = child_val(s, "basedOn")) entry.based_on = std::string(*based);
+    entries[key] = std::move(entry);
+  }
+  for (const auto& [id, entry] : entries) {
+    ParagraphStyleInfo info;
+    info.list = entry.list;
+    const StyleEntry* e = &entry;
+    for (int tried = 0; e && tried < 8; ++tried) {
+      if (auto s = style_from_name(e->name)) {
+        info.style = *s;
+        break;
+      }
+      if (!e->based_on) break;
+      auto next = entries.find(*e->based_on);
+      e = next == entries.end() ? nullptr : &next->second;
+    }
+    ctx.paragraph_styles[id] = info;
+  }
+  if (defaults.font) ctx.doc.font = *defaults.font;
+  if (defaults.size) ctx.doc.font_size = *defaults.size;
+}
+
+void read_page_setup(DocxReadContext& ctx, Node sect) {
+  Document& d = ctx.doc;
+  if (Node sz = sect.child("pgSz")) {
+    if (auto w = parse_decimal(sz.attr_local("w").value_or(""))) d.page_width = std::clamp(*w / 20, kMinPage, kMaxLength);
+    if (auto h = parse_decimal(sz.attr_local("h").value_or(""))) d.page_height = std::clamp(*h / 20, kMinPage, kMaxLength);
+  }
+  if (Node mar = sect.child("pgMar")) {
+    auto read = [&](std::string_view name, float& target) {
+      if (auto v = parse_decimal(mar.attr_local(name).value_or(""))) target = std::fabs(*v / 20);
+    };
+    read("top", d.margin_top);
+    read("right", d.margin_right);
+    read("bottom", d.margin_bottom);
+    read("left", d.margin_left);
+  }
+  // Margins that leave no room for text shrink in proportion.
+  auto fit = [](float page, float& a, float& b) {
+    a = std::min(a, kMaxLength);
+    b = std::min(b, kMaxLength);
+    const float room = page - kMinText;
+    if (a + b > room) {
+      const float scale = room / (a + b);
+      a *= scale;
+      b *= scale;
+    }
+  };
+  fit(d.page_width, d.margin_left, d.margin_right);
+  fit(d.page_height, d.margin_top, d.margin_bottom);
+  d.page_border = static_cast<bool>(sect.child("pgBorders"));
+}
+
+Node default_reference(Node sect, std::string_view name) {
+  for (Node r = sect.child(name); r; r = r.next_element(name)) {
+    auto type = r.attr_local("type");
+    if (!type || *type == "default") return r;
+  }
+  return {};
+}
+
+void read_watermark(DocxReadContext& ctx, Node root) {
+  Node path = find_descendant(root, [](Node n) { return n.local_name() == "textpath" && n.attr_local("string"); });
+  if (path) ctx.doc.watermark_text = std::string(*path.attr_local("string"));
+  Node shape = find_descendant(root, [](Node n) { return is_picture_watermark(n); });
+  if (!shape) return;
+  ctx.doc.watermark_picture.reset();
+  auto id = picture_rel_id(shape);
+  if (!id) return;
+  auto rel = ctx.rels.find(*id);
+  if (rel == ctx.rels.end()) return;
+  const std::string* bytes = ctx.parts.bytes(rel->second);
+  if (!bytes) return;
+  std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
+  std::string_view style = shape.attr_local("style").value_or("");
+  auto w = css_length(style, "width");
+  auto h = css_length(style, "height");
+  float width = 0, height = 0;
+  if (w && h && *w > 0 && *h > 0) {
+    width = *w;
+    height = *h;
+  } else {
+    auto px = picture_pixel_size(data);
+    if (!px) return;
+    width = static_cast<float>(px->first) * 0.75f;
+    height = static_cast<float>(px->second) * 0.75f;
+  }
+  const bool washout = static_cast<bool>(
+      find_descendant(shape, [](Node n) { return n.local_name() == "imagedata" && n.attr_local("gain"); }));
+  auto pic = Picture::from_bytes(std::move(data), std::min(width, kMaxLength), std::min(height, kMaxLength));
+  if (!pic) return;
+  ctx.doc.watermark_picture = WatermarkPicture{std::move(pic), washout};
+}
+
+// The default header or footer; the result is empty when there is none.
+ParagraphList read_header_footer(DocxReadContext& ctx, Node sect, std::string_view reference, bool header) {
+  Node ref = default_reference(sect, reference);
+  if (!ref) return {};
+  auto id = ref.attr_local("id");
+  if (!id) return {};
+  auto rel = ctx.rels.find(std::string(*id));
+  if (rel == ctx.rels.end()) return {};
+  const std::string target = rel->second;
+  auto text = part_text(ctx, target);
+  if (!text) return {};
+  auto tree = parse_part(*text);
+  if (!tree) return {};
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash);
+  const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+  RelMap main = std::exchange(ctx.rels, read_relationships(ctx, folder + "/_rels/" + file + ".rels"));
+  Node root = tree->root();
+  std::vector<std::string> fields;
+  scan_unsupported(ctx, root, false, fields);
+  if (header) read_watermark(ctx, root);
+  std::vector<Paragraph> paragraphs;
+  read_blocks(ctx, root, std::nullopt, paragraphs);
+  ctx.rels = std::move(main);
+  const bool any_text = std::any_of(paragraphs.begin(), paragraphs.end(), [](const Paragraph& p) {
+    return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
+  });
+  if (!any_text) return {};
+  for (auto& p : paragraphs) p.normalize_runs();
+  return ParagraphList(std::move(paragraphs));
+}
+
+}  // namespace
+}  // namespace docx
+
+std::expected<Document, std::string> read_docx(std::string_view bytes) {
+  using namespace docx;
+  platform::zip::Limits limits;
+  limits.max_entry_bytes = kMaxPartBytes;
+  limits.max_total_bytes = kMaxPackageBytes;
+  auto reader = platform::zip::Reader::open_memory(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), limits);
+  if (!reader) return std::unexpected(std::string(kNotDocx));
+
+  DocxReadContext ctx;
+  std::string content_types;
+  std::optional<std::size_t> content_types_entry;
+  std::vector<std::pair<std::string, std::size_t>> kept;
+  const auto entries = reader->entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string_view name = entries[i].name;
+    while (name.starts_with('/')) name.remove_prefix(1);
+    if (name == "[Content_Types].xml") {
+      content_types_entry = i;
+    } else if (name.starts_with("word/") || name.starts_with("docProps/")) {
+      kept.emplace_back(std::string(name), i);
+    }
+  }
+  if (content_types_entry) {
+    auto read = reader->read(*content_types_entry);
+    if (!read) return std::unexpected(read.error().message);
+    content_types = lower(platform::valid_utf8(std::string_view(reinterpret_cast<const char*>(read->data()), read->size())));
+  }
+  // The main document is read now, so that a damaged archive refuses with
+  // the reader's own message; every other part is inflated when needed.
+  std::optional<std::size_t> main_entry;
+  for (const auto& [name, index] : kept)
+    if (name == "word/document.xml") main_entry = index;
+  std::optional<std::string> main_text;
+  if (main_entry) {
+    auto read = reader->read(*main_entry);
+    if (!read) return std::unexpected(read.error().message);
+    main_text = platform::valid_utf8(std::string_view(reinterpret_cast<const char*>(read->data()), read->size()));
+  }
+  ctx.parts = PackageParts(std::move(*reader));
+  for (auto& [name, index] : kept) ctx.parts.add(std::move(name), index);
+
+  if (ctx.parts.has("word/vbaProject.bin") || content_types.find("macroenabled") != std::string::npos)
+    ctx.warnings[ImportWarning::Macros] = 1;
+  if (content_types.find("template.main+xml") != std::string::npos) ctx.warnings[ImportWarning::Template] = 1;
+
+  if (!main_text) return std::unexpected(std::string(kNoDocument));
+  ctx.doc.body.clear();
+  ctx.rels = read_relationships(ctx, "word/_rels/document.xml.rels");
+
+  if (auto theme = part_text(ctx, "word/theme/theme1.xml")) {
+    if (auto tree = parse_part(*theme)) {
+      ctx.theme_minor_font = theme_latin_font(tree->root(), "minorFont");
+      ctx.theme_major_font = theme_latin_font(tree->root(), "majorFont");
+    }
+  }
+  read_numbering(ctx);
+  read_styles(ctx);
+  if (auto core = part_text(ctx, "docProps/core.xml")) {
+    if (auto tree = parse_part(*core)) {
+      ctx.doc.title = element_text(tree->root(), "title");
+      ctx.doc.author = element_text(tree->root(), "creator");
+    }
+  }
+
+  auto tree = parse_part(*main_text);
+  if (!tree) return std::unexpected(std::string(kDamaged) + tree.error().message);
+  main_text.reset();
+  Node root = tree->root();
+  Node body = root.find("body");
+  if (!body) return std::unexpected(std::string(kNoContent));
+
+  if (auto color = parse_hex_rgb(child_element(root, "background").attr_local("color").value_or(""))) {
+    if (!(*color == Rgb{0xFF, 0xFF, 0xFF})) ctx.doc.page_color = *color;
+  }
+  if (Node sect = child_element(body, "sectPr")) {
+    read_page_setup(ctx, sect);
+    ctx.doc.header = read_header_footer(ctx, sect, "headerReference", true);
+    ctx.doc.footer = read_header_footer(ctx, sect, "footerReference", false);
+  }
+
+  std::vector<std::string> fields;
+  scan_unsupported(ctx, body, false, fields);
+  std::vector<Paragraph> paragraphs;
+  read_blocks(ctx, body, std::nullopt, paragraphs);
+  ctx.doc.body = ParagraphList(std::move(paragraphs));
+  ensure_trailing_paragraph(ctx.doc);
+
+  if (!ctx.used_custom_styles.empty()) ctx.warnings[ImportWarning::CustomStyles] = ctx.used_custom_styles.size();
+  ctx.doc.import_notes.clear();
+  for (const auto& [kind, count] : ctx.warnings)
+    ctx.doc.import_notes.push_back(ImportNote{static_cast<std::uint8_t>(kind), count});
+  return std::move(ctx.doc);
+}
+
+}  // namespace vantrel_doc

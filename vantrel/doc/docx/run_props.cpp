@@ -1,0 +1,98 @@
+#include "vantrel/doc/docx/run_props.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace vantrel_doc::docx {
+
+std::optional<bool> child_toggle(Node node, std::string_view name) {
+  Node c = node.child(name);
+  if (!c) return std::nullopt;
+  auto v = c.attr_local("val");
+  if (!v) return true;
+  return !(*v == "0" || *v == "off" || *v == "none" || *v == "false");
+}
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Rgb>, 16> kHighlights{{
+    {"black", {0x00, 0x00, 0x00}},     {"blue", {0x00, 0x00, 0xFF}},
+    {"cyan", {0x00, 0xFF, 0xFF}},      {"green", {0x00, 0xFF, 0x00}},
+    {"magenta", {0xFF, 0x00, 0xFF}},   {"red", {0xFF, 0x00, 0x00}},
+    {"yellow", {0xFF, 0xFF, 0x00}},    {"white", {0xFF, 0xFF, 0xFF}},
+    {"darkBlue", {0x00, 0x00, 0x80}},  {"darkCyan", {0x00, 0x80, 0x80}},
+    {"darkGreen", {0x00, 0x80, 0x00}}, {"darkMagenta", {0x80, 0x00, 0x80}},
+    {"darkRed", {0x80, 0x00, 0x00}},   {"darkYellow", {0x80, 0x80, 0x00}},
+    {"darkGray", {0x80, 0x80, 0x80}},  {"lightGray", {0xC0, 0xC0, 0xC0}},
+}};
+
+// Extra character spacing beyond this many points is no spacing a page can show.
+constexpr float kMaxCharSpacing = 1584;
+
+}  // namespace
+
+RunFormat read_run_props(const DocxReadContext& ctx, Node rpr, RunFormat f) {
+  if (!rpr) return f;
+  if (auto id = child_val(rpr, "rStyle")) {
+    if (auto it = ctx.character_styles.find(std::string(*id)); it != ctx.character_styles.end()) {
+      const std::string& name = it->second;
+      if (name == "fett" || name == "strong") f.bold = true;
+      if (name == "emphasis" || name == "hervorhebung") f.italic = true;
+    }
+  }
+  if (auto b = child_toggle(rpr, "b")) f.bold = *b;
+  if (auto i = child_toggle(rpr, "i")) f.italic = *i;
+  if (Node u = rpr.child("u")) f.underline = u.attr_local("val") != std::optional<std::string_view>("none");
+  if (auto c = child_toggle(rpr, "caps")) f.caps = *c;
+  if (auto c = child_toggle(rpr, "smallCaps")) f.small_caps = *c;
+  if (auto v = child_val(rpr, "spacing")) {
+    if (auto n = parse_decimal(*v)) f.spacing = std::clamp(*n / 20, -kMaxCharSpacing, kMaxCharSpacing);
+  }
+  if (auto s = child_toggle(rpr, "strike")) {
+    f.strike = *s;
+  } else if (auto d = child_toggle(rpr, "dstrike")) {
+    f.strike = *d;
+  }
+  if (Node va = rpr.child("vertAlign")) {
+    if (auto v = va.attr_local("val")) {
+      f.vert_align = *v == "superscript" ? VertAlign::Superscript
+                     : *v == "subscript" ? VertAlign::Subscript
+                                         : VertAlign::Baseline;
+    }
+  }
+  if (Node fonts = rpr.child("rFonts")) {
+    auto name = fonts.attr_local("ascii");
+    if (!name) name = fonts.attr_local("hAnsi");
+    if (name) {
+      f.font = SharedText(std::string(*name));
+    } else {
+      auto theme = fonts.attr_local("asciiTheme");
+      if (!theme) theme = fonts.attr_local("hAnsiTheme");
+      if (theme) {
+        const auto& font = theme->starts_with("major") ? ctx.theme_major_font : ctx.theme_minor_font;
+        if (font) f.font = SharedText(*font);
+      }
+    }
+  }
+  if (auto v = child_val(rpr, "sz")) {
+    if (auto n = parse_decimal(*v)) f.size = std::clamp(*n / 2, 1.0f, 1638.0f);
+  }
+  if (auto v = child_val(rpr, "color")) {
+    if (auto c = parse_hex_rgb(*v)) f.color = *c;
+  }
+  if (auto v = child_val(rpr, "highlight")) {
+    f.highlight.reset();
+    for (const auto& [name, rgb] : kHighlights) {
+      if (name == *v) f.highlight = rgb;
+    }
+  } else if (Node shd = rpr.child("shd")) {
+    if (auto fill = shd.attr_local("fill")) {
+      if (auto c = parse_hex_rgb(*fill); c && !(*c == Rgb{0xFF, 0xFF, 0xFF})) f.highlight = *c;
+    }
+  }
+  return f;
+}
+
+}  // namespace vantrel_doc::docx

@@ -1,0 +1,360 @@
+#include "vantrel/doc/docx/write_body.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "shared/platform/xml.hpp"
+#include "vantrel/doc/docx.hpp"
+
+namespace vantrel_doc {
+
+std::string escape_xml_text(std::string_view text) {
+  // One form for Word content, attributes and HTML: the quote becomes &quot;
+  // so the result also serves in attribute values, while tab, line feed and
+  // carriage return stay raw (the HTML writer turns line feeds into <br>).
+  std::string out;
+  platform::xml::append_escaped(out, text, {.quote = true, .carriage_return = false});
+  return out;
+}
+
+namespace docx {
+
+namespace {
+
+std::string hex(const Rgb& c) { return c.to_hex(); }
+
+}  // namespace
+
+std::int64_t round_i64(float value) {
+  if (std::isnan(value)) return 0;
+  const float r = std::round(value);
+  if (r >= 9.2233720368547758e18f) return std::numeric_limits<std::int64_t>::max();
+  if (r <= -9.2233720368547758e18f) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(r);
+}
+
+std::int64_t trunc_i64(float value) {
+  if (std::isnan(value)) return 0;
+  const float r = std::trunc(value);
+  if (r >= 9.2233720368547758e18f) return std::numeric_limits<std::int64_t>::max();
+  if (r <= -9.2233720368547758e18f) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(r);
+}
+
+std::string twips(float points) { return std::to_string(round_i64(points * 20.0f)); }
+
+std::string_view style_id(ParagraphStyle style) {
+  switch (style) {
+    case ParagraphStyle::Normal: return "";
+    case ParagraphStyle::Title: return "Title";
+    case ParagraphStyle::Subtitle: return "Subtitle";
+    case ParagraphStyle::Heading1: return "Heading1";
+    case ParagraphStyle::Heading2: return "Heading2";
+    case ParagraphStyle::Heading3: return "Heading3";
+    case ParagraphStyle::Quote: return "Quote";
+    case ParagraphStyle::Code: return "Code";
+    case ParagraphStyle::TOC1: return "TOC1";
+    case ParagraphStyle::TOC2: return "TOC2";
+    case ParagraphStyle::TOC3: return "TOC3";
+  }
+  return "";
+}
+
+std::string_view style_name(ParagraphStyle style) {
+  switch (style) {
+    case ParagraphStyle::Normal: return "Normal";
+    case ParagraphStyle::Heading1: return "heading 1";
+    case ParagraphStyle::Heading2: return "heading 2";
+    case ParagraphStyle::Heading3: return "heading 3";
+    case ParagraphStyle::Code: return "HTML Preformatted";
+    case ParagraphStyle::TOC1: return "toc 1";
+    case ParagraphStyle::TOC2: return "toc 2";
+    case ParagraphStyle::TOC3: return "toc 3";
+    default: return style_id(style);
+  }
+}
+
+std::string register_relationship(DocxWriteContext& ctx, std::string_view type, std::string target, bool external) {
+  for (const auto& r : ctx.relationships)
+    if (r.type == type && r.target == target) return r.id;
+  std::string id = "rId" + std::to_string(ctx.relationships.size() + 10);
+  ctx.relationships.push_back(RelationshipEntry{id, std::move(target), std::string(type), external});
+  return id;
+}
+
+std::string picture_part_name(DocxWriteContext& ctx, const PicturePtr& picture) {
+  const std::string base = fmt::format("media/image-{:016x}", picture->hash);
+  auto& media = ctx.package.media;
+  // Equal hashes of different bytes must not share a name: the later
+  // picture gets a numbered name of its own instead of replacing the first.
+  std::string name;
+  for (unsigned n = 1;; ++n) {
+    name = n == 1 ? fmt::format("{}.{}", base, picture->format) : fmt::format("{}-{}.{}", base, n, picture->format);
+    auto it = std::find_if(media.begin(), media.end(), [&](const auto& m) { return m.first == name; });
+    if (it == media.end()) {
+      media.emplace_back(name, picture);
+      break;
+    }
+    if (it->second == picture || it->second->data == picture->data) break;
+  }
+  return register_relationship(ctx, "image", name, false);
+}
+
+std::string write_run_props(const RunFormat& f) {
+  std::string s;
+  if (f.link) s += R"(<w:rStyle w:val="Hyperlink"/>)";
+  if (f.font) {
+    const std::string name = escape_xml_text(f.font->str());
+    s += fmt::format(R"(<w:rFonts w:ascii="{0}" w:hAnsi="{0}" w:cs="{0}"/>)", name);
+  }
+  if (f.bold) s += "<w:b/>";
+  if (f.italic) s += "<w:i/>";
+  if (f.caps) s += "<w:caps/>";
+  if (f.small_caps) s += "<w:smallCaps/>";
+  if (f.strike) s += "<w:strike/>";
+  if (f.color) s += fmt::format(R"(<w:color w:val="{}"/>)", hex(*f.color));
+  if (!(f.spacing == 0)) s += fmt::format(R"(<w:spacing w:val="{}"/>)", twips(f.spacing));
+  if (f.size) {
+    const auto n = round_i64(*f.size * 2.0f);
+    s += fmt::format(R"(<w:sz w:val="{0}"/><w:szCs w:val="{0}"/>)", n);
+  }
+  if (f.underline) s += R"(<w:u w:val="single"/>)";
+  if (f.highlight) s += fmt::format(R"(<w:shd w:val="clear" w:color="auto" w:fill="{}"/>)", hex(*f.highlight));
+  if (f.vert_align == VertAlign::Superscript) {
+    s += R"(<w:vertAlign w:val="superscript"/>)";
+  } else if (f.vert_align != VertAlign::Baseline) {
+    s += R"(<w:vertAlign w:val="subscript"/>)";
+  }
+  if (s.empty()) return s;
+  return "<w:rPr>" + s + "</w:rPr>";
+}
+
+std::string write_text_element(std::string& pending) {
+  std::string s = R"(<w:t xml:space="preserve">)" + escape_xml_text(pending) + "</w:t>";
+  pending.clear();
+  return s;
+}
+
+std::string write_inline(DocxWriteContext& ctx, const TextRun& run) {
+  // A page-number field keeps its field even with nothing shown yet.
+  if (run.text.empty() && !run.field) return {};
+  const std::string p = write_run_props(run.format);
+  if (run.field) {
+    const std::string_view name = *run.field == FieldKind::Page ? "PAGE" : "NUMPAGES";
+    const std::string result = run.text.empty() ? std::string() : "<w:t>" + escape_xml_text(run.text) + "</w:t>";
+    return fmt::format(
+        R"(<w:r>{0}<w:fldChar w:fldCharType="begin"/></w:r><w:r>{0}<w:instrText xml:space="preserve"> {1} </w:instrText></w:r>)"
+        R"(<w:r>{0}<w:fldChar w:fldCharType="separate"/></w:r><w:r>{0}{2}</w:r><w:r>{0}<w:fldChar w:fldCharType="end"/></w:r>)",
+        p, name, result);
+  }
+  if (run.picture) {
+    const std::uint32_t id = ++ctx.package.drawing_count;
+    const std::string rel = picture_part_name(ctx, run.picture);
+    const auto cx = trunc_i64(run.picture->width * 12700.0f);
+    const auto cy = trunc_i64(run.picture->height * 12700.0f);
+    return fmt::format(
+        R"(<w:r>{0}<w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="{1}" cy="{2}"/>)"
+        R"(<wp:docPr id="{3}" name="Bild {3}"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+        R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="{3}" name="Bild {3}"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>)"
+        R"(<a:blip r:embed="{4}"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/>)"
+        R"(<a:ext cx="{1}" cy="{2}"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>)"
+        R"(</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>)",
+        p, cx, cy, id, rel);
+  }
+  std::string s = "<w:r>" + p;
+  std::string pending;
+  for (char c : run.text) {
+    if (c == '\t' || c == '\n') {
+      if (!pending.empty()) s += write_text_element(pending);
+      s += c == '\t' ? "<w:tab/>" : "<w:br/>";
+    } else {
+      pending += c;
+    }
+  }
+  if (!pending.empty()) s += write_text_element(pending);
+  return s + "</w:r>";
+}
+
+namespace {
+
+std::uint32_t allocate_list(DocxWriteContext& ctx) {
+  const auto id = static_cast<std::uint32_t>(ctx.package.list_instances.size() + 2);
+  ctx.package.list_instances.push_back(id);
+  return id;
+}
+
+}  // namespace
+
+std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::uint32_t& list_state) {
+  std::string s = "<w:p><w:pPr>";
+  if (para.style != ParagraphStyle::Normal) s += fmt::format(R"(<w:pStyle w:val="{}"/>)", style_id(para.style));
+  if (para.page_break_before) s += "<w:pageBreakBefore/>";
+  if (!para.list) {
+    list_state = 0;
+  } else {
+    std::uint32_t num_id = 1;
+    if (para.list->kind == ListKind::Numbered) {
+      const bool heading = para.style == ParagraphStyle::Heading1 || para.style == ParagraphStyle::Heading2 ||
+                           para.style == ParagraphStyle::Heading3;
+      if (heading) {
+        list_state = 0;
+        if (ctx.heading_list == 0) ctx.heading_list = allocate_list(ctx);
+        num_id = ctx.heading_list;
+      } else {
+        if (list_state == 0) list_state = allocate_list(ctx);
+        num_id = list_state;
+      }
+    }
+    s += fmt::format(R"(<w:numPr><w:ilvl w:val="{}"/><w:numId w:val="{}"/></w:numPr>)", para.list->level, num_id);
+  }
+  if (!para.tabs.empty()) {
+    s += "<w:tabs>";
+    for (const auto& t : para.tabs) {
+      const std::string_view a = t.align == TabAlign::Center ? "center" : t.align == TabAlign::Right ? "right" : "left";
+      s += fmt::format(R"(<w:tab w:val="{}"{} w:pos="{}"/>)", a, t.leader ? R"( w:leader="dot")" : "", twips(t.pos));
+    }
+    s += "</w:tabs>";
+  }
+  if (para.space_before || para.space_after || para.line_spacing) {
+    s += "<w:spacing";
+    if (para.space_before) s += fmt::format(R"( w:before="{}")", twips(*para.space_before));
+    if (para.space_after) s += fmt::format(R"( w:after="{}")", twips(*para.space_after));
+    if (para.line_spacing)
+      s += fmt::format(R"( w:line="{}" w:lineRule="auto")", round_i64(*para.line_spacing * 240.0f));
+    s += "/>";
+  }
+  if (!para.list && (!(para.indent_left == 0) || !(para.indent_first == 0))) {
+    s += fmt::format(R"(<w:ind w:left="{}")", twips(para.indent_left));
+    if (para.indent_first < 0) {
+      s += fmt::format(R"( w:hanging="{}"/>)", twips(-para.indent_first));
+    } else {
+      s += fmt::format(R"( w:firstLine="{}"/>)", twips(para.indent_first));
+    }
+  }
+  switch (para.align) {
+    case Alignment::Center: s += R"(<w:jc w:val="center"/>)"; break;
+    case Alignment::Right: s += R"(<w:jc w:val="right"/>)"; break;
+    case Alignment::Justify: s += R"(<w:jc w:val="both"/>)"; break;
+    default: break;
+  }
+  const bool any_text =
+      std::any_of(para.runs.begin(), para.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
+  if (!any_text && !para.runs.empty()) s += write_run_props(para.runs.front().format);
+  s += "</w:pPr>";
+  for (std::size_t i = 0; i < para.runs.size();) {
+    const TextRun& run = para.runs[i];
+    if (!run.format.link) {
+      s += write_inline(ctx, run);
+      ++i;
+      continue;
+    }
+    const std::string& link = run.format.link->str();
+    std::string a;
+    if (!link.empty() && link.front() == '#') {
+      a = fmt::format(R"(w:anchor="{}")", escape_xml_text(std::string_view(link).substr(1)));
+    } else {
+      a = fmt::format(R"(r:id="{}")", register_relationship(ctx, "hyperlink", link, true));
+    }
+    s += fmt::format(R"(<w:hyperlink {} w:history="1">)", a);
+    while (i < para.runs.size() && para.runs[i].format.link && para.runs[i].format.link->str() == link) {
+      s += write_inline(ctx, para.runs[i]);
+      ++i;
+    }
+    s += "</w:hyperlink>";
+  }
+  return s + "</w:p>";
+}
+
+namespace {
+
+constexpr std::string_view kTableBorders[] = {"top", "left", "bottom", "right", "insideH", "insideV"};
+
+std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t end) {
+  const ParagraphList& body = ctx.document.body;
+  const std::uint32_t id = body[first].cell->table;
+  std::vector<float> widths;
+  for (const auto& t : ctx.document.tables) {
+    if (t.id == id) {
+      widths = t.widths;
+      break;
+    }
+  }
+  std::string s = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders>)";
+  for (auto side : kTableBorders)
+    s += fmt::format(R"(<w:{} w:val="single" w:sz="4" w:space="0" w:color="auto"/>)", side);
+  s += R"(</w:tblBorders><w:tblLayout w:type="fixed"/><w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/></w:tblPr><w:tblGrid>)";
+  for (float w : widths) s += fmt::format(R"(<w:gridCol w:w="{}"/>)", twips(w));
+  s += "</w:tblGrid>";
+  std::size_t i = first;
+  while (i < end) {
+    const std::uint32_t row = body[i].cell->row;
+    s += "<w:tr>";
+    while (i < end && body[i].cell->row == row) {
+      const std::uint32_t col = body[i].cell->col;
+      const std::string w = col < widths.size() ? twips(widths[col]) : std::string("2000");
+      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/></w:tcPr>)", w);
+      std::uint32_t list_state = 0;
+      while (i < end && body[i].cell->row == row && body[i].cell->col == col) {
+        s += write_paragraph(ctx, body[i], list_state);
+        ++i;
+      }
+      s += "</w:tc>";
+    }
+    s += "</w:tr>";
+  }
+  return s + "</w:tbl>";
+}
+
+}  // namespace
+
+std::string write_body(DocxWriteContext& ctx) {
+  const ParagraphList& body = ctx.document.body;
+  std::string s;
+  std::uint32_t list_state = 0;
+  std::size_t i = 0;
+  while (i < body.size()) {
+    if (!body[i].cell) {
+      s += write_paragraph(ctx, body[i], list_state);
+      ++i;
+      continue;
+    }
+    const std::uint32_t table = body[i].cell->table;
+    std::size_t end = i;
+    while (end < body.size() && body[end].cell && body[end].cell->table == table) ++end;
+    s += write_table(ctx, i, end);
+    list_state = 0;
+    i = end;
+  }
+  return s;
+}
+
+std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool with_footer) {
+  const Document& d = ctx.document;
+  std::string s(kDeclaration);
+  s += fmt::format("<w:document {}>", kNamespaces);
+  if (d.page_color) s += fmt::format(R"(<w:background w:color="{}"/>)", hex(*d.page_color));
+  s += "<w:body>";
+  s += write_body(ctx);
+  s += "<w:sectPr>";
+  if (with_header) s += R"(<w:headerReference w:type="default" r:id="rId-header"/>)";
+  if (with_footer) s += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";
+  s += fmt::format(R"(<w:pgSz w:w="{}" w:h="{}"{}/>)", twips(d.page_width), twips(d.page_height),
+                   d.page_width > d.page_height ? R"( w:orient="landscape")" : "");
+  s += fmt::format(
+      R"(<w:pgMar w:top="{}" w:right="{}" w:bottom="{}" w:left="{}" w:header="709" w:footer="709" w:gutter="0"/>)",
+      twips(d.margin_top), twips(d.margin_right), twips(d.margin_bottom), twips(d.margin_left));
+  if (d.page_border) {
+    s += R"(<w:pgBorders w:offsetFrom="page">)";
+    for (std::string_view side : {"top", "left", "bottom", "right"})
+      s += fmt::format(R"(<w:{} w:val="single" w:sz="6" w:space="24" w:color="auto"/>)", side);
+    s += "</w:pgBorders>";
+  }
+  s += "</w:sectPr></w:body></w:document>";
+  return s;
+}
+
+}  // namespace docx
+}  // namespace vantrel_doc

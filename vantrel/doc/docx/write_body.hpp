@@ -1,0 +1,75 @@
+#pragma once
+// WordprocessingML writers for the model's content: runs, paragraphs with
+// lists and hyperlinks, tables, and the main document part.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vantrel/doc/model.hpp"
+
+namespace vantrel_doc::docx {
+
+struct RelationshipEntry {
+  std::string id;
+  std::string target;  // unescaped
+  std::string type;    // "image" or "hyperlink"
+  bool external = false;
+  bool operator==(const RelationshipEntry&) const = default;
+};
+
+// What the parts of one package share: the media entries, the numbering
+// instances (all declared in the numbering part) and the drawing ids (unique
+// across body, header and footer).
+struct PackageWriteState {
+  std::vector<std::pair<std::string, PicturePtr>> media;  // name relative to "word/"
+  std::vector<std::uint32_t> list_instances;
+  std::uint32_t drawing_count = 0;
+};
+
+struct DocxWriteContext {
+  explicit DocxWriteContext(PackageWriteState& p, const Document& d) : package(p), document(d) {}
+  std::vector<RelationshipEntry> relationships;
+  PackageWriteState& package;
+  const Document& document;
+  std::uint32_t heading_list = 0;
+};
+
+// Halves away from zero; NaN gives 0, values past the 64-bit range its ends.
+std::int64_t round_i64(float value);
+std::int64_t trunc_i64(float value);
+std::string twips(float points);
+
+std::string register_relationship(DocxWriteContext& ctx, std::string_view type, std::string target, bool external);
+std::string picture_part_name(DocxWriteContext& ctx, const PicturePtr& picture);
+
+std::string write_run_props(const RunFormat& format);
+std::string write_text_element(std::string& pending);
+std::string write_inline(DocxWriteContext& ctx, const TextRun& run);
+std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& paragraph, std::uint32_t& list_state);
+// The body's paragraphs and tables.
+std::string write_body(DocxWriteContext& ctx);
+// "word/document.xml".
+std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool with_footer);
+
+// YYYY-MM-DDThh:mm:ssZ for seconds since 1970 (earlier times give 1970).
+std::string format_utc(std::int64_t unix_seconds);
+
+// The style id written for a paragraph style (empty for Normal) and its name.
+std::string_view style_id(ParagraphStyle style);
+std::string_view style_name(ParagraphStyle style);
+
+inline constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+inline constexpr std::string_view kNamespaces =
+    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+    R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" )"
+    R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+    R"(xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture" )"
+    R"(xmlns:v="urn:schemas-microsoft-com:vml" )"
+    R"(xmlns:o="urn:schemas-microsoft-com:office:office" )"
+    R"(xmlns:w10="urn:schemas-microsoft-com:office:word")";
+
+}  // namespace vantrel_doc::docx

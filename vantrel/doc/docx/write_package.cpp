@@ -1,0 +1,311 @@
+// The DOCX package: entries, relationships, content types, properties,
+// styles, numbering, settings, header and footer with the watermark.
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "shared/platform/zip.hpp"
+#include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/docx/write_body.hpp"
+
+namespace vantrel_doc {
+
+namespace docx {
+namespace {
+
+constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr std::string_view kRelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+struct Fixed {
+  std::string_view id, type, target;
+};
+
+std::string write_rels(const std::vector<Fixed>& fixed, const std::vector<RelationshipEntry>& registered) {
+  std::string s(kDeclaration);
+  s += fmt::format(R"(<Relationships xmlns="{}">)", kRelNs);
+  for (const auto& f : fixed)
+    s += fmt::format(R"(<Relationship Id="{}" Type="{}/{}" Target="{}"/>)", f.id, kRelBase, f.type, f.target);
+  for (const auto& r : registered) {
+    s += fmt::format(R"(<Relationship Id="{}" Type="{}/{}" Target="{}"{}/>)", r.id, kRelBase, r.type,
+                     escape_xml_text(r.target), r.external ? R"( TargetMode="External")" : "");
+  }
+  return s + "</Relationships>";
+}
+
+std::string content_types(bool header, bool footer) {
+  std::string s(kDeclaration);
+  s += R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)";
+  s += R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)";
+  s += R"(<Default Extension="xml" ContentType="application/xml"/>)";
+  s += R"(<Default Extension="png" ContentType="image/png"/>)";
+  s += R"(<Default Extension="jpeg" ContentType="image/jpeg"/>)";
+  s += R"(<Default Extension="gif" ContentType="image/gif"/>)";
+  auto over = [&](std::string_view part, std::string_view type) {
+    s += fmt::format(R"(<Override PartName="{}" ContentType="{}"/>)", part, type);
+  };
+  over("/word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+  over("/word/styles.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+  over("/word/numbering.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml");
+  over("/word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
+  over("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
+  over("/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml");
+  if (header) over("/word/header1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml");
+  if (footer) over("/word/footer1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
+  return s + "</Types>";
+}
+
+std::string core_properties(const Document& d, std::string_view now) {
+  const std::string author = escape_xml_text(d.author);
+  return fmt::format(
+      R"({}<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
+      R"(xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" )"
+      R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"><dc:title>{}</dc:title><dc:creator>{}</dc:creator>)"
+      R"(<cp:lastModifiedBy>{}</cp:lastModifiedBy><dcterms:created xsi:type="dcterms:W3CDTF">{}</dcterms:created>)"
+      R"(<dcterms:modified xsi:type="dcterms:W3CDTF">{}</dcterms:modified></cp:coreProperties>)",
+      kDeclaration, escape_xml_text(d.title), author, author, now, now);
+}
+
+std::string settings(const Document& d) {
+  return fmt::format(
+      R"({}<w:settings {}>{}<w:defaultTabStop w:val="709"/><w:compat><w:compatSetting w:name="compatibilityMode" )"
+      R"(w:uri="http://schemas.microsoft.com/office/word" w:val="15"/></w:compat></w:settings>)",
+      kDeclaration, kNamespaces, d.page_color ? "<w:displayBackgroundShape/>" : "");
+}
+
+struct StyleRow {
+  ParagraphStyle style;
+  int before, after, line;
+  bool bold, italic;
+  std::string_view colour;
+  bool code;
+  float factor;  // 0: the default size itself
+};
+
+constexpr StyleRow kStyles[] = {
+    {ParagraphStyle::Title, 0, 80, 240, false, false, "1F3A5F", false, 2.5f},
+    {ParagraphStyle::Subtitle, 0, 160, 276, false, false, "595959", false, 1.3f},
+    {ParagraphStyle::Heading1, 360, 120, 240, true, false, "1F3A5F", false, 1.6f},
+    {ParagraphStyle::Heading2, 240, 80, 240, true, false, "1F3A5F", false, 1.3f},
+    {ParagraphStyle::Heading3, 200, 80, 240, true, false, "1F3A5F", false, 1.1f},
+    {ParagraphStyle::Quote, 160, 160, 276, false, true, "404040", false, 0},
+    {ParagraphStyle::Code, 0, 0, 240, false, false, "", true, 0.9f},
+    {ParagraphStyle::TOC1, 0, 80, 276, true, false, "", false, 0},
+    {ParagraphStyle::TOC2, 0, 40, 276, false, false, "", false, 0},
+    {ParagraphStyle::TOC3, 0, 40, 276, false, false, "", false, 0},
+};
+
+std::string styles(const Document& d) {
+  const std::string font = escape_xml_text(d.font.str());
+  const float size = d.font_size;
+  const auto s_half = round_i64(size * 2.0f);
+  std::string s = fmt::format(
+      R"({0}<w:styles xmlns:w="{1}"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="{2}" w:hAnsi="{2}" w:eastAsia="{2}" w:cs="{2}"/>)"
+      R"(<w:sz w:val="{3}"/><w:szCs w:val="{3}"/><w:lang w:val="de-DE"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
+      R"(<w:spacing w:after="160" w:line="276" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/><w:qFormat/></w:style>)",
+      kDeclaration, kMainNs, font, s_half);
+  for (const auto& row : kStyles) {
+    const bool heading = row.style == ParagraphStyle::Heading1 || row.style == ParagraphStyle::Heading2 ||
+                         row.style == ParagraphStyle::Heading3;
+    const std::int64_t z = row.factor == 0 ? s_half : round_i64(row.factor * size) * 2;
+    std::string rpr;
+    if (row.code) rpr += R"(<w:rFonts w:ascii="Courier New" w:hAnsi="Courier New" w:cs="Courier New"/>)";
+    if (row.bold) rpr += "<w:b/>";
+    if (row.italic) rpr += "<w:i/>";
+    if (!row.colour.empty()) rpr += fmt::format(R"(<w:color w:val="{}"/>)", row.colour);
+    rpr += fmt::format(R"(<w:sz w:val="{0}"/><w:szCs w:val="{0}"/>)", z);
+    s += fmt::format(
+        R"(<w:style w:type="paragraph" w:styleId="{}"><w:name w:val="{}"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:qFormat/>)"
+        R"(<w:pPr>{}<w:spacing w:before="{}" w:after="{}" w:line="{}" w:lineRule="auto"/>{}</w:pPr><w:rPr>{}</w:rPr></w:style>)",
+        style_id(row.style), style_name(row.style), heading ? "<w:keepNext/>" : "", row.before, row.after, row.line,
+        heading ? fmt::format(R"(<w:outlineLvl w:val="{}"/>)", static_cast<int>(row.style) - 3) : std::string(),
+        rpr);
+  }
+  s += R"(<w:style w:type="character" w:styleId="Hyperlink"><w:name w:val="Hyperlink"/><w:rPr><w:color w:val="0563C1"/>)"
+       R"(<w:u w:val="single"/></w:rPr></w:style></w:styles>)";
+  return s;
+}
+
+std::string numbering(const std::vector<std::uint32_t>& instances) {
+  std::string s(kDeclaration);
+  s += fmt::format(R"(<w:numbering xmlns:w="{}">)", kMainNs);
+  static constexpr std::string_view kBullets[] = {"\xE2\x80\xA2", "\xE2\x97\xA6", "\xE2\x96\xAA"};
+  static constexpr std::string_view kFormats[] = {"decimal", "lowerLetter", "lowerRoman"};
+  for (int abstract = 0; abstract < 2; ++abstract) {
+    s += fmt::format(R"(<w:abstractNum w:abstractNumId="{}"><w:multiLevelType w:val="hybridMultilevel"/>)", abstract);
+    for (int k = 0; k < 9; ++k) {
+      const bool bullets = abstract == 0;
+      s += fmt::format(
+          R"(<w:lvl w:ilvl="{}"><w:start w:val="1"/><w:numFmt w:val="{}"/><w:lvlText w:val="{}"/><w:lvlJc w:val="left"/>)"
+          R"(<w:pPr><w:ind w:left="{}" w:hanging="360"/></w:pPr>{}</w:lvl>)",
+          k, bullets ? std::string_view("bullet") : kFormats[k % 3],
+          bullets ? std::string(kBullets[k % 3]) : fmt::format("%{}.", k + 1), 720 * (k + 1),
+          bullets ? R"(<w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:hint="default"/></w:rPr>)" : "");
+    }
+    s += "</w:abstractNum>";
+  }
+  s += R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+  for (auto n : instances) {
+    s += fmt::format(
+        R"(<w:num w:numId="{}"><w:abstractNumId w:val="1"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride></w:num>)",
+        n);
+  }
+  return s + "</w:numbering>";
+}
+
+constexpr std::string_view kTextWatermark =
+    R"(<w:r><w:pict><v:shapetype id="_x0000_t136" coordsize="21600,21600" o:spt="136" adj="10800" path="m@7,l@8,m@5,21600l@6,21600e">)"
+    R"(<v:formulas><v:f eqn="sum #0 0 10800"/><v:f eqn="prod #0 2 1"/><v:f eqn="sum 21600 0 @1"/><v:f eqn="sum 0 0 @2"/>)"
+    R"(<v:f eqn="sum 21600 0 @3"/><v:f eqn="if @0 @3 0"/><v:f eqn="if @0 21600 @1"/><v:f eqn="if @0 0 @2"/>)"
+    R"(<v:f eqn="if @0 @4 21600"/><v:f eqn="mid @5 @6"/><v:f eqn="mid @8 @5"/><v:f eqn="mid @7 @8"/><v:f eqn="mid @6 @7"/>)"
+    R"(<v:f eqn="sum @6 0 @5"/></v:formulas><v:path textpathok="t" o:connecttype="custom" o:connectlocs="@9,0;@10,10800;@11,21600;@12,10800" )"
+    R"(o:connectangles="270,180,90,0"/><v:textpath on="t" fitshape="t"/><o:lock v:ext="edit" text="t" shapetype="t"/></v:shapetype>)"
+    R"(<v:shape id="PowerPlusWaterMarkObject" o:spid="_x0000_s2049" type="#_x0000_t136" style="position:absolute;margin-left:0;margin-top:0;)"
+    R"(width:440pt;height:110pt;rotation:315;z-index:-251657216;mso-position-horizontal:center;mso-position-horizontal-relative:margin;)"
+    R"(mso-position-vertical:center;mso-position-vertical-relative:margin" o:allowincell="f" fillcolor="silver" stroked="f">)"
+    R"(<v:fill opacity=".5"/><v:textpath style="font-family:&quot;Arial&quot;;font-size:1pt" string="{}"/></v:shape></w:pict></w:r>)";
+
+constexpr std::string_view kPictureWatermark =
+    R"(<w:r><w:pict><v:shapetype id="_x0000_t75" coordsize="21600,21600" o:spt="75" o:preferrelative="t" path="m@4@5l@4@11@9@11@9@5xe" )"
+    R"(filled="f" stroked="f"><v:stroke joinstyle="miter"/><v:formulas><v:f eqn="if lineDrawn pixelLineWidth 0"/><v:f eqn="sum @0 1 0"/>)"
+    R"(<v:f eqn="sum 0 0 @1"/><v:f eqn="prod @2 1 2"/><v:f eqn="prod @3 21600 pixelWidth"/><v:f eqn="prod @3 21600 pixelHeight"/>)"
+    R"(<v:f eqn="sum @0 0 1"/><v:f eqn="prod @6 1 2"/><v:f eqn="prod @7 21600 pixelWidth"/><v:f eqn="sum @8 21600 0"/>)"
+    R"(<v:f eqn="prod @7 21600 pixelHeight"/><v:f eqn="sum @10 21600 0"/></v:formulas><v:path o:extrusionok="f" gradientshapeok="t" o:connecttype="rect"/>)"
+    R"(<o:lock v:ext="edit" aspectratio="t"/></v:shapetype><v:shape id="WordPictureWatermark1" o:spid="_x0000_s2050" type="#_x0000_t75" )"
+    R"(style="position:absolute;margin-left:0;margin-top:0;width:{}pt;height:{}pt;z-index:-251656192;mso-position-horizontal:center;)"
+    R"(mso-position-horizontal-relative:margin;mso-position-vertical:center;mso-position-vertical-relative:margin" o:allowincell="f">)"
+    R"(<v:imagedata r:id="{}" o:title=""{}/></v:shape></w:pict></w:r>)";
+
+// One digit after the point, ties to even (the C library rounds the exact value).
+std::string one_decimal(float v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.1f", std::isfinite(v) ? static_cast<double>(v) : 0.0);
+  return buf;
+}
+
+bool writes_header(const Document& d);
+
+struct HeaderFooterPart {
+  std::string xml;
+  std::string rels;
+};
+
+std::optional<HeaderFooterPart> write_header_footer(PackageWriteState& package, const Document& d, bool header) {
+  const ParagraphList& list = header ? d.header : d.footer;
+  if (header ? !writes_header(d) : list.empty()) return std::nullopt;
+  DocxWriteContext ctx(package, d);
+  ParagraphList paragraphs = list.empty() ? ParagraphList{Paragraph::empty()} : list;
+  std::string body;
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    std::uint32_t list_state = 0;
+    std::string p = write_paragraph(ctx, paragraphs[i], list_state);
+    if (i == 0 && header) {
+      std::string extra;
+      if (d.watermark_text) extra += fmt::format(kTextWatermark, escape_xml_text(*d.watermark_text));
+      if (d.watermark_picture && d.watermark_picture->picture) {
+        const auto& wm = *d.watermark_picture;
+        const std::string rel = picture_part_name(ctx, wm.picture);
+        extra += fmt::format(kPictureWatermark, one_decimal(wm.picture->width), one_decimal(wm.picture->height), rel,
+                             wm.washout ? R"( gain="19661f" blacklevel="22938f")" : "");
+      }
+      p.insert(p.size() - std::string_view("</w:p>").size(), extra);
+    }
+    body += p;
+  }
+  const std::string_view root = header ? "hdr" : "ftr";
+  HeaderFooterPart part;
+  part.xml = fmt::format("{}<w:{} {}>{}</w:{}>", kDeclaration, root, kNamespaces, body, root);
+  part.rels = write_rels({}, ctx.relationships);
+  return part;
+}
+
+bool writes_header(const Document& d) {
+  return !d.header.empty() || d.watermark_text || (d.watermark_picture && d.watermark_picture->picture);
+}
+
+}  // namespace
+
+std::string format_utc(std::int64_t secs) {
+  using namespace std::chrono;
+  if (secs < 0) secs = 0;
+  const sys_seconds t{seconds(secs)};
+  const auto day = floor<days>(t);
+  const year_month_day ymd{day};
+  const hh_mm_ss hms{t - day};
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", static_cast<int>(ymd.year()),
+                     static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), hms.hours().count(),
+                     hms.minutes().count(), hms.seconds().count());
+}
+
+}  // namespace docx
+
+std::expected<std::string, std::string> write_docx(const Document& doc) {
+  using namespace docx;
+  PackageWriteState package;
+  DocxWriteContext main(package, doc);
+  // Body, header and footer draw their numbering instances and drawing ids
+  // from the same counters, so every instance is declared and no id repeats.
+  const std::string document = write_document_part(main, writes_header(doc), !doc.footer.empty());
+  auto header = write_header_footer(package, doc, true);
+  auto footer = write_header_footer(package, doc, false);
+
+  std::vector<Fixed> fixed = {{"rIdStyles", "styles", "styles.xml"},
+                              {"rIdNumbering", "numbering", "numbering.xml"},
+                              {"rIdSettings", "settings", "settings.xml"}};
+  if (header) fixed.push_back({"rId-header", "header", "header1.xml"});
+  if (footer) fixed.push_back({"rId-footer", "footer", "footer1.xml"});
+
+  auto media = package.media;
+  std::sort(media.begin(), media.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  media.erase(std::unique(media.begin(), media.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              media.end());
+
+  const std::string now = format_utc(std::chrono::duration_cast<std::chrono::seconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+  platform::zip::Writer zip;
+  std::optional<std::string> error;
+  auto add = [&](std::string_view name, std::string_view text) {
+    if (error) return;
+    if (auto r = zip.add(name, text); !r) error = r.error().message;
+  };
+  add("[Content_Types].xml", content_types(header.has_value(), footer.has_value()));
+  add("_rels/.rels",
+      fmt::format(R"({}<Relationships xmlns="{}"><Relationship Id="rId1" Type="{}/officeDocument" Target="word/document.xml"/>)"
+                  R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/>)"
+                  R"(<Relationship Id="rId3" Type="{}/extended-properties" Target="docProps/app.xml"/></Relationships>)",
+                  kDeclaration, kRelNs, kRelBase, kRelBase));
+  add("docProps/core.xml", core_properties(doc, now));
+  add("docProps/app.xml",
+      fmt::format(R"({}<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
+                  R"(<Application>Vantrel</Application><AppVersion>1.0000</AppVersion></Properties>)",
+                  kDeclaration));
+  add("word/document.xml", document);
+  add("word/_rels/document.xml.rels", write_rels(fixed, main.relationships));
+  add("word/styles.xml", styles(doc));
+  add("word/numbering.xml", numbering(package.list_instances));
+  add("word/settings.xml", settings(doc));
+  if (header) {
+    add("word/header1.xml", header->xml);
+    add("word/_rels/header1.xml.rels", header->rels);
+  }
+  if (footer) {
+    add("word/footer1.xml", footer->xml);
+    add("word/_rels/footer1.xml.rels", footer->rels);
+  }
+  for (const auto& [name, picture] : media) {
+    if (error) break;
+    if (auto r = zip.add("word/" + name, std::span<const std::uint8_t>(picture->data)); !r) error = r.error().message;
+  }
+  if (error) return std::unexpected(*error);
+  auto bytes = zip.finish();
+  if (!bytes) return std::unexpected(bytes.error().message);
+  return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace vantrel_doc

@@ -1,0 +1,398 @@
+// The DOCX reader against small hand-made packages.
+
+#include <gtest/gtest.h>
+
+#include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/docx/read_context.hpp"
+#include "vantrel/doc/tests/builders.hpp"
+#include "vantrel/doc/tests/docx/docx_builders.hpp"
+
+namespace vantrel_doc {
+namespace {
+
+using namespace test;
+using docx::ImportWarning;
+
+std::uint64_t warning(const Document& d, ImportWarning kind) {
+  for (const auto& n : d.import_notes)
+    if (n.kind == static_cast<std::uint8_t>(kind)) return n.count;
+  return 0;
+}
+
+Document read_body(const std::string& body, Parts extra = {}) {
+  auto d = read_docx(docx_with_body(body, std::move(extra)));
+  EXPECT_TRUE(d) << d.error();
+  return d ? std::move(*d) : Document{};
+}
+
+const std::string kDamagedPrefix = "Das Dokument ist besch\xC3\xA4" "digt: ";
+
+TEST(DocxRead, Refusals) {
+  const std::string not_docx = "Die Datei ist kein Word-Dokument (.docx).";
+  for (std::string bytes : {std::string(), std::string("Hallo Welt"), std::string("%PDF-1.7\n%%EOF")}) {
+    auto d = read_docx(bytes);
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error(), not_docx);
+  }
+  auto sheet = read_docx(zip_of({{"xl/workbook.xml", "<workbook/>"}, {"Word/document.xml", document_xml("")}}));
+  ASSERT_FALSE(sheet);
+  EXPECT_EQ(sheet.error(), "Die Datei enth\xC3\xA4lt kein Word-Dokument.");
+
+  auto cut = read_docx(zip_of({{"word/document.xml", document_xml("<w:p><w:r><w:t>a</w:t></w:r></w:p>").substr(0, 300)}}));
+  ASSERT_FALSE(cut);
+  EXPECT_TRUE(cut.error().starts_with(kDamagedPrefix)) << cut.error();
+
+  auto doctype = read_docx(zip_of({{"word/document.xml", "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e \"e\">]>" + document_xml("").substr(21)}}));
+  ASSERT_FALSE(doctype);
+  EXPECT_TRUE(doctype.error().starts_with(kDamagedPrefix)) << doctype.error();
+
+  auto no_body = read_docx(zip_of({{"word/document.xml", std::string("<w:document xmlns:w=\"") + kW + "\"/>"}}));
+  ASSERT_FALSE(no_body);
+  EXPECT_EQ(no_body.error(), "Das Dokument hat keinen Inhalt.");
+}
+
+TEST(DocxRead, EmptyBodyGivesOneEmptyParagraph) {
+  Document d = read_body("");
+  ASSERT_EQ(d.body.size(), 1u);
+  EXPECT_EQ(d.body[0].text(), "");
+  EXPECT_TRUE(d.import_notes.empty());
+}
+
+TEST(DocxRead, DeepNestingIsRefusedNotACrash) {
+  std::string body;
+  for (int i = 0; i < 100000; ++i) body += "<w:sdt><w:sdtContent>";
+  body += "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
+  for (int i = 0; i < 100000; ++i) body += "</w:sdtContent></w:sdt>";
+  auto d = read_docx(docx_with_body(body));
+  ASSERT_FALSE(d);
+  EXPECT_TRUE(d.error().starts_with(kDamagedPrefix));
+  // As deep as the reader allows still reads, through every walk.
+  std::string ok;
+  for (int i = 0; i < 400; ++i) ok += "<w:sdt><w:sdtContent>";
+  ok += "<w:p><w:sdt><w:sdtContent><w:r><w:t>x</w:t></w:r></w:sdtContent></w:sdt></w:p>";
+  for (int i = 0; i < 400; ++i) ok += "</w:sdtContent></w:sdt>";
+  Document deep = read_body(ok);
+  EXPECT_EQ(texts(deep.body), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(warning(deep, ImportWarning::ContentControls), 401u);
+}
+
+TEST(DocxRead, PackageWarnings) {
+  const std::string types_docm =
+      R"(<Types><Override PartName="/word/document.xml" ContentType="application/vnd.ms-word.document.macroEnabled.main+xml"/></Types>)";
+  const std::string types_dotx =
+      R"(<Types><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"/></Types>)";
+  const std::string types_dotm =
+      R"(<Types><Override PartName="/word/document.xml" ContentType="application/vnd.ms-word.template.macroEnabledTemplate.main+xml"/></Types>)";
+  struct Case {
+    std::string types;
+    std::uint64_t macros, tmpl;
+  } cases[] = {{types_docm, 1, 0}, {types_dotx, 0, 1}, {types_dotm, 1, 1}};
+  for (const auto& c : cases) {
+    auto d = read_docx(zip_of({{"[Content_Types].xml", c.types}, {"word/document.xml", document_xml("")}}));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(warning(*d, ImportWarning::Macros), c.macros);
+    EXPECT_EQ(warning(*d, ImportWarning::Template), c.tmpl);
+  }
+}
+
+TEST(DocxRead, RunsBreaksAndSymbols) {
+  Document d = read_body(
+      "<w:p><w:r><w:t>a</w:t><w:br/><w:t>b</w:t><w:tab/><w:noBreakHyphen/><w:softHyphen/></w:r></w:p>"
+      "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>a</w:t><w:br w:type=\"page\"/><w:t>b</w:t></w:r></w:p>"
+      "<w:p><w:r><w:br w:type=\"page\"/><w:t>c</w:t></w:r></w:p>"
+      "<w:p><w:r><w:sym w:char=\"F0B7\"/><w:sym w:char=\"F041\"/><w:sym w:char=\"+0041\"/><w:sym w:char=\"D800\"/>"
+      "<w:sym/><w:sym w:char=\"F001\"/><w:sym w:char=\"FFFE\"/></w:r></w:p>");
+  ASSERT_EQ(d.body.size(), 5u);
+  EXPECT_EQ(d.body[0].text(), "a\nb\t-");
+  EXPECT_EQ(d.body[1].text(), "a");
+  EXPECT_EQ(d.body[2].text(), "b");
+  EXPECT_TRUE(d.body[2].page_break_before);
+  EXPECT_EQ(d.body[2].align, Alignment::Center);
+  EXPECT_FALSE(d.body[1].page_break_before);
+  EXPECT_EQ(d.body[3].text(), "c");
+  EXPECT_TRUE(d.body[3].page_break_before);
+  EXPECT_EQ(d.body[4].text(), "\xE2\x80\xA2" "AA ");
+}
+
+TEST(DocxRead, FieldsAndHyperlinks) {
+  const std::string page =
+      "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>7</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+  std::string date = page;
+  date.replace(date.find("PAGE"), 4, "DATE");
+  Document d = read_body(
+      "<w:p>" + page + "</w:p><w:p>" + date + "</w:p>" +
+      "<w:p><w:fldSimple w:instr=\"NUMPAGES\"><w:r><w:rPr><w:b/></w:rPr><w:t>12</w:t></w:r></w:fldSimple></w:p>"
+      "<w:p><w:r><w:t>S </w:t><w:fldChar w:fldCharType=\"begin\"/><w:instrText>PAGE</w:instrText><w:fldChar w:fldCharType=\"separate\"/>"
+      "<w:fldChar w:fldCharType=\"end\"/></w:r><w:fldSimple w:instr=\"NUMPAGES\"/></w:p>"
+      "<w:p><w:hyperlink r:id=\"rIdX\" w:anchor=\"top\"><w:r><w:t>up</w:t></w:r></w:hyperlink>"
+      "<w:hyperlink r:id=\"rId5\"><w:r><w:t>web</w:t></w:r></w:hyperlink></w:p>"
+      "<w:p><w:del><w:r><w:delText>gone</w:delText></w:r></w:del><w:ins><w:r><w:t>kept</w:t></w:r></w:ins>"
+      "<w:moveFrom><w:r><w:t>away</w:t></w:r></w:moveFrom><w:moveTo><w:r><w:t>!</w:t></w:r></w:moveTo></w:p>",
+      {{"word/_rels/document.xml.rels",
+        rels_xml(R"(<Relationship Id="rId5" Type="x/hyperlink" Target="https://example.org/?a=1&amp;b=2" TargetMode="External"/>)")}});
+  ASSERT_EQ(d.body.size(), 6u);
+  // Page-number fields without a shown result keep their field.
+  ASSERT_EQ(d.body[3].runs.size(), 3u);
+  EXPECT_EQ(d.body[3].runs[1].field, FieldKind::Page);
+  EXPECT_EQ(d.body[3].runs[2].field, FieldKind::NumPages);
+  EXPECT_EQ(d.body[3].text(), "S 11");
+  d.body.erase(3);
+  ASSERT_EQ(d.body[0].runs.size(), 1u);
+  EXPECT_EQ(d.body[0].runs[0].text, "7");
+  EXPECT_EQ(d.body[0].runs[0].field, FieldKind::Page);
+  EXPECT_EQ(d.body[1].runs[0].text, "7");
+  EXPECT_FALSE(d.body[1].runs[0].field);
+  EXPECT_EQ(d.body[2].runs[0].text, "12");
+  EXPECT_EQ(d.body[2].runs[0].field, FieldKind::NumPages);
+  EXPECT_TRUE(d.body[2].runs[0].format.bold);
+  ASSERT_EQ(d.body[3].runs.size(), 2u);
+  EXPECT_EQ(d.body[3].runs[0].format.link, std::optional<SharedText>("#top"));
+  EXPECT_EQ(d.body[3].runs[1].format.link, std::optional<SharedText>("https://example.org/?a=1&b=2"));
+  EXPECT_EQ(d.body[4].text(), "kept!");
+  EXPECT_EQ(warning(d, ImportWarning::Fields), 1u);
+  EXPECT_EQ(warning(d, ImportWarning::TrackedChanges), 4u);
+}
+
+TEST(DocxRead, ParagraphProperties) {
+  const std::string numbering = std::string("<w:numbering xmlns:w=\"") + kW +
+                                "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/></w:lvl>"
+                                "<w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"none\"/></w:lvl></w:abstractNum>"
+                                "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+  const std::string styles = std::string("<w:styles xmlns:w=\"") + kW +
+                             "\"><w:style w:type=\"paragraph\" w:styleId=\"LB\"><w:name w:val=\"List Bullet\"/></w:style>"
+                             "<w:style w:type=\"paragraph\" w:styleId=\"X1\"><w:name w:val=\"heading 1\"/></w:style>"
+                             "<w:style w:type=\"paragraph\" w:styleId=\"Mine\" w:customStyle=\"1\"><w:name w:val=\"Mine\"/>"
+                             "<w:basedOn w:val=\"Loop\"/></w:style>"
+                             "<w:style w:type=\"paragraph\" w:styleId=\"Loop\"><w:name w:val=\"loop\"/><w:basedOn w:val=\"Mine\"/></w:style>"
+                             "<w:style w:type=\"paragraph\" w:styleId=\"Sub\"><w:name w:val=\"mine2\"/><w:basedOn w:val=\"H2\"/></w:style>"
+                             "<w:style w:type=\"paragraph\" w:styleId=\"H2\"><w:name w:val=\"heading 2\"/></w:style>"
+                             "<w:style w:type=\"paragraph\" w:styleId=\"CH\" w:customStyle=\"1\"><w:name w:val=\"heading 1\"/></w:style>"
+                             "</w:styles>";
+  Document d = read_body(
+      "<w:p><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/><w:spacing w:line=\"360\" w:before=\"240\"/></w:pPr></w:p>"
+      "<w:p><w:pPr><w:ind w:firstLine=\"100\" w:hanging=\"360\"/><w:spacing w:line=\"360\" w:lineRule=\"exact\"/></w:pPr></w:p>"
+      "<w:p><w:pPr><w:pStyle w:val=\"LB\"/><w:numPr><w:numId w:val=\"0\"/></w:numPr><w:ind w:left=\"720\"/></w:pPr></w:p>"
+      "<w:p><w:pPr><w:pStyle w:val=\"LB\"/><w:ind w:left=\"720\"/></w:pPr></w:p>"
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"4\"/></w:numPr></w:pPr></w:p>"
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"12\"/><w:numId w:val=\"99\"/></w:numPr></w:pPr></w:p>"
+      "<w:p><w:pPr><w:pStyle w:val=\"X1\"/></w:pPr></w:p>"
+      "<w:p><w:pPr><w:pStyle w:val=\"Mine\"/></w:pPr></w:p><w:p><w:pPr><w:pStyle w:val=\"Mine\"/></w:pPr></w:p>"
+      "<w:p><w:pPr><w:pStyle w:val=\"Sub\"/></w:pPr></w:p><w:p><w:pPr><w:pStyle w:val=\"CH\"/></w:pPr></w:p>"
+      "<w:p><w:pPr><w:tabs><w:tab w:val=\"right\" w:pos=\"9000\" w:leader=\"dot\"/><w:tab w:val=\"bar\" w:pos=\"10\"/>"
+      "<w:tab w:val=\"center\" w:pos=\"inf\"/><w:tab w:val=\"decimal\" w:pos=\"100\" w:leader=\"none\"/></w:tabs></w:pPr></w:p>",
+      {{"word/numbering.xml", numbering}, {"word/styles.xml", styles}});
+  ASSERT_EQ(d.body.size(), 12u);
+  EXPECT_FLOAT_EQ(d.body[0].indent_left, 36);
+  EXPECT_FLOAT_EQ(d.body[0].indent_first, -18);
+  EXPECT_EQ(d.body[0].line_spacing, 1.5f);
+  EXPECT_EQ(d.body[0].space_before, 12.0f);
+  EXPECT_FALSE(d.body[0].space_after);
+  EXPECT_FLOAT_EQ(d.body[1].indent_first, 5);
+  EXPECT_FALSE(d.body[1].line_spacing);
+  EXPECT_FALSE(d.body[2].list);
+  EXPECT_FLOAT_EQ(d.body[2].indent_left, 36);
+  ASSERT_TRUE(d.body[3].list);
+  EXPECT_EQ(d.body[3].list->kind, ListKind::Bullet);
+  EXPECT_FLOAT_EQ(d.body[3].indent_left, 0);
+  ASSERT_TRUE(d.body[4].list);
+  EXPECT_EQ(d.body[4].list->kind, ListKind::Numbered);
+  EXPECT_EQ(d.body[4].list->level, 1);
+  ASSERT_TRUE(d.body[5].list);
+  EXPECT_EQ(d.body[5].list->kind, ListKind::Bullet);
+  EXPECT_EQ(d.body[5].list->level, 8);
+  EXPECT_EQ(d.body[6].style, ParagraphStyle::Heading1);
+  EXPECT_EQ(d.body[7].style, ParagraphStyle::Normal);
+  EXPECT_EQ(d.body[9].style, ParagraphStyle::Heading2);
+  EXPECT_EQ(d.body[10].style, ParagraphStyle::Heading1);
+  EXPECT_EQ(warning(d, ImportWarning::CustomStyles), 1u);
+  EXPECT_EQ(d.body[11].tabs, (std::vector<TabStop>{{450, TabAlign::Right, true}, {5, TabAlign::Right, false}}));
+}
+
+TEST(DocxRead, Tables) {
+  const std::string cell = "<w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc>";
+  Document d = read_body(
+      "<w:tbl><w:tblGrid><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>" + cell + "<w:tc/></w:tr></w:tbl>"
+      "<w:tbl><w:tblGrid><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>" + cell + cell + cell + "</w:tr></w:tbl>"
+      "<w:tbl><w:tr/></w:tbl>"
+      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>outer</w:t></w:r></w:p><w:tbl><w:tr><w:tc><w:p><w:r><w:t>inner</w:t></w:r></w:p>"
+      "</w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl>");
+  ASSERT_EQ(d.tables.size(), 3u);
+  EXPECT_EQ(d.tables[0].widths, (std::vector<float>{50, 100}));
+  EXPECT_EQ(d.tables[0].id, 1u);
+  const float w = (d.page_width - d.margin_left - d.margin_right) / 3;
+  EXPECT_EQ(d.tables[1].widths, (std::vector<float>{w, w, w}));
+  EXPECT_EQ(d.tables[2].id, 4u);  // the empty table used up id 3
+  ASSERT_EQ(d.body.size(), 8u);   // 2 + 3 + outer, inner + trailing paragraph
+  EXPECT_EQ(d.body[1].text(), "");
+  EXPECT_EQ(d.body[1].cell, (CellRef{1, 0, 1}));
+  EXPECT_EQ(d.body[5].text(), "outer");
+  EXPECT_EQ(d.body[6].text(), "inner");
+  EXPECT_EQ(d.body[6].cell, (CellRef{4, 0, 0}));
+  EXPECT_FALSE(d.body[7].cell);
+  EXPECT_EQ(warning(d, ImportWarning::NestedTables), 1u);
+}
+
+TEST(DocxRead, Pictures) {
+  const std::string png_drawing =
+      "<w:r><w:drawing><wp:inline><wp:extent cx=\"914400\" cy=\"457200\"/><a:graphic><a:graphicData>"
+      "<a:blip r:embed=\"rIdP\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+  std::string emf = png_drawing;
+  emf.replace(emf.find("rIdP"), 4, "rIdE");
+  std::string unsized = png_drawing;
+  unsized.replace(unsized.find("<wp:extent"), std::string("<wp:extent cx=\"914400\" cy=\"457200\"/>").size(), "");
+  Document d = read_body("<w:p>" + png_drawing + emf + "</w:p><w:p>" + unsized + "</w:p>",
+                         {{"word/_rels/document.xml.rels",
+                           rels_xml(R"(<Relationship Id="rIdP" Target="media/a.png"/><Relationship Id="rIdE" Target="/word/media/b.emf"/>)")},
+                          {"word/media/a.png", tiny_png()},
+                          {"word/media/b.emf", std::string("\x01\0\0\0 EMF", 8)}});
+  ASSERT_EQ(d.body[0].runs.size(), 1u);
+  ASSERT_TRUE(d.body[0].runs[0].picture);
+  EXPECT_FLOAT_EQ(d.body[0].runs[0].picture->width, 72);
+  EXPECT_FLOAT_EQ(d.body[0].runs[0].picture->height, 36);
+  EXPECT_EQ(d.body[0].runs[0].text, kObjectReplacement);
+  ASSERT_TRUE(d.body[1].runs[0].picture);
+  EXPECT_FLOAT_EQ(d.body[1].runs[0].picture->width, 0.75f);
+  EXPECT_EQ(warning(d, ImportWarning::UnsupportedPictures), 1u);
+}
+
+TEST(DocxRead, PageSetupHeaderFooterWatermark) {
+  const std::string sect =
+      "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdF\"/><w:headerReference w:type=\"default\" r:id=\"rIdH\"/>"
+      "<w:footerReference r:id=\"rIdFt\"/><w:pgSz w:w=\"16838\" w:h=\"11906\"/>"
+      "<w:pgMar w:top=\"-1440\" w:right=\"inf\" w:bottom=\"0x10\" w:left=\"1e2\"/><w:pgBorders/></w:sectPr>";
+  const std::string hdr =
+      std::string("<w:hdr xmlns:w=\"") + kW +
+      "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:v=\"urn:schemas-microsoft-com:vml\">"
+      "<w:p><w:r><w:pict><v:shape id=\"PowerPlusWaterMarkObject\"><v:textpath string=\"ENTWURF &amp; mehr\"/></v:shape></w:pict>"
+      "<w:pict><v:shape id=\"WordPictureWatermark7\" style=\"width:415.5pt; height : 233.25pt\"><v:imagedata r:id=\"rId1\" gain=\"1\"/>"
+      "</v:shape></w:pict></w:r></w:p></w:hdr>";
+  const std::string ftr = std::string("<w:ftr xmlns:w=\"") + kW + "\"><w:p><w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p></w:ftr>";
+  auto bytes = zip_of({{"word/document.xml",
+                        document_xml("<w:p><w:r><w:t>x</w:t></w:r></w:p>" + sect, "<w:background w:color=\"FFFFFE\"/>")},
+                       {"word/_rels/document.xml.rels",
+                        rels_xml(R"(<Relationship Id="rIdH" Target="header1.xml"/><Relationship Id="rIdFt" Target="footer1.xml"/>)")},
+                       {"word/header1.xml", hdr},
+                       {"word/_rels/header1.xml.rels", rels_xml(R"(<Relationship Id="rId1" Target="media/w.png"/>)")},
+                       {"word/media/w.png", tiny_png()},
+                       {"word/footer1.xml", ftr},
+                       {"docProps/core.xml",
+                        R"(<cp:coreProperties xmlns:cp="c" xmlns:dc="d"><dc:title>  Bericht  </dc:title><dc:creator>Ana</dc:creator></cp:coreProperties>)"}});
+  auto read = read_docx(bytes);
+  ASSERT_TRUE(read) << read.error();
+  const Document& d = *read;
+  EXPECT_NEAR(d.page_width, 841.9f, 0.01f);
+  EXPECT_NEAR(d.page_height, 595.3f, 0.01f);
+  EXPECT_FLOAT_EQ(d.margin_top, 72);
+  EXPECT_FLOAT_EQ(d.margin_left, 5);
+  EXPECT_NEAR(d.margin_right, 70.87f, 0.01f);
+  EXPECT_TRUE(d.page_border);
+  EXPECT_EQ(d.page_color, (Rgb{0xFF, 0xFF, 0xFE}));
+  EXPECT_EQ(d.title, "Bericht");
+  EXPECT_EQ(d.author, "Ana");
+  EXPECT_TRUE(d.header.empty());  // only a watermark
+  EXPECT_EQ(d.watermark_text, "ENTWURF & mehr");
+  ASSERT_TRUE(d.watermark_picture);
+  EXPECT_TRUE(d.watermark_picture->washout);
+  EXPECT_FLOAT_EQ(d.watermark_picture->picture->width, 415.5f);
+  EXPECT_FLOAT_EQ(d.watermark_picture->picture->height, 233.25f);
+  ASSERT_EQ(d.footer.size(), 1u);
+  EXPECT_EQ(d.footer[0].runs[0].field, FieldKind::Page);
+  // The first-page header is passed over and counted; the watermark shapes are not.
+  EXPECT_EQ(d.import_notes, (std::vector<ImportNote>{{static_cast<std::uint8_t>(ImportWarning::Sections), 1}}));
+}
+
+TEST(DocxRead, MarginsThatLeaveNoTextAreShrunk) {
+  Document d = read_body(
+      "<w:sectPr><w:pgSz w:w=\"1e30\" w:h=\"-5\"/><w:pgMar w:top=\"400000\" w:bottom=\"400000\" w:left=\"5000000\" "
+      "w:right=\"1\"/></w:sectPr><w:p><w:pPr><w:ind w:left=\"9e9\" w:firstLine=\"-9e9\"/></w:pPr></w:p>");
+  EXPECT_LE(d.page_width, 14400.0f);
+  EXPECT_GE(d.page_height, 36.0f);
+  EXPECT_GT(d.page_width - d.margin_left - d.margin_right, 0.0f);
+  EXPECT_GT(d.page_height - d.margin_top - d.margin_bottom, 0.0f);
+  const float text = d.page_width - d.margin_left - d.margin_right;
+  EXPECT_LT(d.body[0].indent_left, text);
+  EXPECT_GE(d.body[0].indent_left + d.body[0].indent_first, -text);
+}
+
+TEST(DocxRead, StylesGiveDefaultFont) {
+  const std::string styles = std::string("<w:styles xmlns:w=\"") + kW +
+                             "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\"/><w:sz w:val=\"21\"/>"
+                             "</w:rPr></w:rPrDefault></w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"N\">"
+                             "<w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style></w:styles>";
+  const std::string theme =
+      R"(<a:theme xmlns:a="x"><a:majorFont><a:latin typeface="Cambria"/></a:majorFont><a:minorFont><a:latin typeface="Calibri"/></a:minorFont></a:theme>)";
+  Document d = read_body("", {{"word/styles.xml", styles}, {"word/theme/theme1.xml", theme}});
+  EXPECT_EQ(d.font, "Calibri");
+  EXPECT_EQ(d.font_size, 12.0f);
+}
+
+}  // namespace
+}  // namespace vantrel_doc
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "vantrel/doc/invariants.hpp"
+
+namespace vantrel_doc {
+namespace {
+
+// The fuzz seeds open as sound documents, and so do their saved forms.
+TEST(DocxRead, FuzzSeedsOpenSoundly) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(QUENLOFT_TEST_DATA).parent_path().parent_path() / "fuzz" / "docx_corpus";
+  std::size_t seen = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto d = read_docx(bytes.str());
+    ASSERT_TRUE(d) << e.path() << ": " << d.error();
+    EXPECT_EQ(check_invariants(*d), std::vector<std::string>{}) << e.path();
+    auto again = read_docx(*write_docx(*d));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(check_invariants(*again), std::vector<std::string>{}) << e.path();
+    ++seen;
+  }
+  EXPECT_EQ(seen, 3u);
+}
+
+// Parts are inflated only when needed: a damaged entry that nothing uses
+// does not stop the document; a damaged picture counts as one that cannot
+// be shown; a damaged main document refuses with the ZIP reader's message.
+TEST(DocxRead, DamagedEntries) {
+  auto damaged = [](test::Parts parts) {
+    platform::zip::Writer w;
+    for (const auto& [name, text] : parts) (void)w.add(name, text, platform::zip::Method::Stored);
+    auto b = w.finish();
+    std::string bytes(b->begin(), b->end());
+    for (std::size_t at = bytes.find("SPOILED"); at != std::string::npos; at = bytes.find("SPOILED", at + 1)) bytes[at] = 'X';
+    return bytes;
+  };
+  const std::string picture =
+      "<w:p><w:r><w:drawing><a:blip r:embed=\"rIdP\"/></w:drawing></w:r><w:r><w:t>t</w:t></w:r></w:p>";
+  const std::string rels = test::rels_xml(R"(<Relationship Id="rIdP" Target="media/a.png"/>)");
+  auto unused = read_docx(damaged({{"word/document.xml", test::document_xml(picture)},
+                                   {"word/_rels/document.xml.rels", rels},
+                                   {"word/media/a.png", test::tiny_png()},
+                                   {"word/vbaProject.bin", "SPOILED"},
+                                   {"xl/other.bin", "SPOILED"}}));
+  ASSERT_TRUE(unused) << unused.error();
+  EXPECT_TRUE(unused->body[0].runs[0].picture);
+  auto used = read_docx(damaged({{"word/document.xml", test::document_xml(picture)},
+                                 {"word/_rels/document.xml.rels", rels},
+                                 {"word/media/a.png", test::tiny_png() + "SPOILED"}}));
+  ASSERT_TRUE(used) << used.error();
+  EXPECT_EQ(texts(used->body), (std::vector<std::string>{"t"}));
+  EXPECT_EQ(used->import_notes, (std::vector<ImportNote>{{13, 1}}));
+  auto main = read_docx(damaged({{"word/document.xml", test::document_xml("<w:p><w:r><w:t>SPOILED</w:t></w:r></w:p>")}}));
+  ASSERT_FALSE(main);
+  EXPECT_FALSE(main.error().empty());
+  EXPECT_FALSE(main.error().starts_with("Das Dokument"));
+  EXPECT_NE(main.error(), "Die Datei ist kein Word-Dokument (.docx).");
+}
+
+}  // namespace
+}  // namespace vantrel_doc
