@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <unordered_set>
 
 #include "tabrix/kern/base/language.hpp"
@@ -340,7 +341,8 @@ class SheetDataReader final : public XmlEventHandler {
     bool known_style = raw_.style_index < context_.styles.cell_formats.size();
     if (known_style) cell.style = context_.styles.cell_formats[raw_.style_index];
     Value value = decode_value();
-    if (value.is_number() && context_.date1904 && known_style && context_.date_formats[raw_.style_index])
+    if (value.is_number() && context_.date1904 && raw_.style_index < context_.date_formats.size() &&
+        context_.date_formats[raw_.style_index])
       value = Value::number(value.as_number() + 1462);
     bool is_formula = false;
     if (raw_.has_formula) {
@@ -393,10 +395,42 @@ bool outline_level_set(const XmlElement& e) {
   return l && *l != 0;
 }
 
+// Later col elements win where they overlap. Ranges are painted last to
+// first, each column once (a "next unpainted column" chain), so the work
+// stays bounded however many elements repeat wide ranges.
+class ColumnPainter {
+ public:
+  ColumnPainter() : next_(kMaxCols + 2) { std::iota(next_.begin(), next_.end(), 0u); }
+  template <class Fn>
+  void paint(std::uint32_t first, std::uint32_t last, Fn&& fn) {
+    for (std::uint32_t i = find(first); i <= last; i = find(i + 1)) {
+      fn(i);
+      next_[i] = i + 1;
+    }
+  }
+
+ private:
+  std::uint32_t find(std::uint32_t i) {
+    while (next_[i] != i) {
+      next_[i] = next_[next_[i]];
+      i = next_[i];
+    }
+    return i;
+  }
+  std::vector<std::uint32_t> next_;
+};
+
 void read_columns(const XmlElement& root, Sheet& sheet, LossList& losses) {
   const XmlElement* cols = root.child("cols");
   if (!cols) return;
+  struct Span {
+    std::uint32_t first, last;  // column numbers from 1
+    std::optional<float> px;
+    bool hidden;
+  };
+  std::vector<Span> spans;
   for (const XmlElement* col : cols->children_named("col")) {
+    if (outline_level_set(*col)) add_loss(losses, ImportLoss::Outlines);
     auto min = attr_u32(col->attr("min"));
     auto max = attr_u32(col->attr("max"));
     if (!min || !max) continue;
@@ -406,13 +440,19 @@ void read_columns(const XmlElement& root, Sheet& sheet, LossList& losses) {
     bool hidden = attr_is_true(col->attr("hidden"));
     std::uint32_t first = std::max<std::uint32_t>(*min, 1);
     std::uint32_t last = std::min<std::uint32_t>(*max, kMaxCols);
-    if (px || hidden) {
-      for (std::uint32_t n = first; n <= last; ++n) {
-        if (px) sheet.col_widths.insert_or_assign(n - 1, *px);
-        if (hidden) sheet.hidden_cols.insert(n - 1);
-      }
-    }
-    if (outline_level_set(*col)) add_loss(losses, ImportLoss::Outlines);
+    if (first <= last && (px || hidden)) spans.push_back({first, last, px, hidden});
+  }
+  if (spans.empty()) return;
+  std::vector<float> widths(kMaxCols + 1, 0.0f);
+  std::vector<bool> hidden(kMaxCols + 1, false);
+  ColumnPainter width_painter, hidden_painter;
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+    if (it->px) width_painter.paint(it->first, it->last, [&](std::uint32_t n) { widths[n] = *it->px; });
+    if (it->hidden) hidden_painter.paint(it->first, it->last, [&](std::uint32_t n) { hidden[n] = true; });
+  }
+  for (std::uint32_t n = 1; n <= kMaxCols; ++n) {
+    if (widths[n] > 0) sheet.col_widths.insert_or_assign(n - 1, widths[n]);
+    if (hidden[n]) sheet.hidden_cols.insert(n - 1);
   }
 }
 
@@ -541,6 +581,9 @@ void check_losses(const XmlElement& root, LossList& losses) {
 // [SECTION] validations and conditional formats
 // ---------------------------------------------------------------------------
 
+// Validations and conditional formats kept per sheet at most.
+constexpr std::size_t kMaxSheetRules = 100'000;
+
 std::vector<Area> areas_of(std::string_view text) {
   std::vector<Area> out;
   std::size_t at = 0;
@@ -585,7 +628,10 @@ void read_validations(const XmlElement& root, Sheet& sheet) {
     std::string_view sqref;
     if (auto s = v->attr("sqref")) sqref = *s;
     else if (const XmlElement* s2 = v->child("sqref")) sqref = s2->text;
-    for (const Area& area : areas_of(sqref)) sheet.validations.push_back(ListValidation{items, source, area});
+    for (const Area& area : areas_of(sqref)) {
+      if (sheet.validations.size() >= kMaxSheetRules) return;
+      sheet.validations.push_back(ListValidation{items, source, area});
+    }
   }
 }
 
@@ -655,7 +701,11 @@ void read_conditional_formats(const XmlElement& root, const SheetReadContext& co
         continue;
       }
       std::uint32_t priority = attr_u32(rule->attr("priority")).value_or(4294967295u);
-      for (const Area& area : areas) rules.push_back({priority, CondFormat{*kind, style, area}});
+      // Rules times areas could multiply past any use; the list is capped.
+      for (const Area& area : areas) {
+        if (rules.size() >= kMaxSheetRules) break;
+        rules.push_back({priority, CondFormat{*kind, style, area}});
+      }
     }
   }
   std::stable_sort(rules.begin(), rules.end(),
@@ -788,10 +838,12 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
 // ---------------------------------------------------------------------------
 
 constexpr std::uint64_t kMaxLinkCells = 10'000;
+constexpr std::uint64_t kMaxSheetLinkCells = 100'000;
 
 void read_hyperlinks(const XmlElement& root, const std::vector<Relationship>& rels, Sheet& sheet) {
   const XmlElement* links = root.child("hyperlinks");
   if (!links) return;
+  std::uint64_t total = 0;
   for (const XmlElement* link : links->children_named("hyperlink")) {
     std::string address;
     auto location = link->attr("location");
@@ -814,8 +866,10 @@ void read_hyperlinks(const XmlElement& root, const std::vector<Relationship>& re
     for (std::uint32_t r = area->r0; r <= area->r1 && done < kMaxLinkCells; ++r) {
       for (std::uint32_t c = area->c0; c <= area->c1 && done < kMaxLinkCells; ++c, ++done)
         sheet.links.insert_or_assign(Pos{r, c}, shared);
-      if (r == kLastRow) break;
     }
+    // However many hyperlink elements there are, the sheet's work is bounded.
+    total += done;
+    if (total >= kMaxSheetLinkCells) return;
   }
 }
 

@@ -234,6 +234,31 @@ TEST(XlsxColumns, WidthsAndHidden) {
   EXPECT_FALSE(has(losses, ImportLoss::Outlines));
 }
 
+// Repeated wide or multiplying elements cost bounded work.
+TEST(XlsxColumns, WorkIsBoundedByTheSheet) {
+  std::string cols = "<cols>";
+  for (int i = 0; i < 3000; ++i)
+    cols += "<col min='1' max='16384' width='" + std::to_string(1 + i % 7) + "' customWidth='1' hidden='" +
+            (i == 5 ? "1" : "0") + "'/>";
+  cols += "<col min='3' max='3' width='2' customWidth='1'/></cols>";
+  auto s = body(cols);
+  EXPECT_EQ(s.col_widths.size(), kMaxCols);
+  EXPECT_EQ(*s.col_widths.get(0), round_hundredths((1 + 2999 % 7) * 7.0f + 5.0f));
+  EXPECT_EQ(*s.col_widths.get(2), 19.0f);
+  EXPECT_EQ(s.hidden_cols.size(), kMaxCols);
+
+  std::string sqref;
+  for (int i = 1; i <= 2000; ++i) sqref += "A" + std::to_string(i) + " ";
+  std::string rules;
+  for (int i = 0; i < 100; ++i) rules += "<cfRule type='duplicateValues'/>";
+  std::string links = "<hyperlinks>";
+  for (int i = 0; i < 50; ++i) links += "<hyperlink ref='A1:A10000' location='x'/>";
+  links += "</hyperlinks>";
+  auto t = body("<conditionalFormatting sqref='" + sqref + "'>" + rules + "</conditionalFormatting>" + links);
+  EXPECT_EQ(t.conditional_formats.size(), 100'000u);
+  EXPECT_EQ(t.links.size(), 10'000u);
+}
+
 TEST(XlsxView, GridAndPanes) {
   struct Case {
     std::string_view xml;
