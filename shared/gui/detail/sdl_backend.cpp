@@ -492,20 +492,13 @@ class SdlBackend final : public Backend {
         Modifiers m = mods_from_sdl(e.key.keysym.mod);
         auto key = key_from_sdl(e.key.keysym.sym);
         auto physical = key_from_scancode(e.key.keysym.scancode);
-        if (pressed && key) {
-          // Clipboard keys become clipboard events ahead of the key itself.
-          bool ctrl_only = m.ctrl && !m.alt && !m.shift;
-          bool shift_only = m.shift && !m.ctrl && !m.alt;
-          if ((ctrl_only && *key == Key::C) || (ctrl_only && *key == Key::Insert) || *key == Key::Copy)
-            push(e.key.windowID, CopyEvent{});
-          else if ((ctrl_only && *key == Key::X) || (shift_only && *key == Key::Delete) ||
-                   *key == Key::Cut)
-            push(e.key.windowID, CutEvent{});
-          else if ((ctrl_only && *key == Key::V) || (shift_only && *key == Key::Insert) ||
-                   *key == Key::Paste)
-            push(e.key.windowID, PasteEvent{clipboard_text()});
-        }
-        if (key) push(e.key.windowID, KeyEvent{*key, physical, pressed, e.key.repeat != 0, m});
+        if (!key) break;
+        auto id = target(e.key.windowID);
+        if (!id) break;
+        std::vector<Event> events;
+        key_events(KeyEvent{*key, physical, pressed, e.key.repeat != 0, m},
+                   [this] { return clipboard_text(); }, events);
+        for (auto& ev : events) out.push_back({*id, K::Input, std::move(ev), {}});
         break;
       }
       case SDL_TEXTEDITING: {

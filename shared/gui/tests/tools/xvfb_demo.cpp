@@ -280,8 +280,8 @@ int main(int argc, char** argv) {
     (*ctx)->run_once(app, true);
     SDL_Window* w = SDL_GL_GetCurrentWindow();
     push_sdl_input(w ? SDL_GetWindowID(w) : 0);
-    for (int i = 0; i < 20 && app.seen.size() < 5; ++i) (*ctx)->run_once(app, true);
-    const std::vector<std::string> want = {"text a\xF0\x9F\x98\x80", "copy", "key C down cmd", "key C up cmd",
+    for (int i = 0; i < 20 && app.seen.size() < 4; ++i) (*ctx)->run_once(app, true);
+    const std::vector<std::string> want = {"text a\xF0\x9F\x98\x80", "copy", "key C up cmd",
                                            "button 40,30 clicks 2 down"};
     for (const auto& s : app.seen) std::printf("seen: %s\n", s.c_str());
     if (app.seen != want) return 4;
