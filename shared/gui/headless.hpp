@@ -2,6 +2,10 @@
 // The headless backend: windows are records, nothing is drawn, time is a fake
 // clock and input is scripted. Tests reach it through Context::headless().
 //
+// Like a window system, it gives the keyboard focus to one window at a time:
+// a Focus command or a pushed focus gain takes it from every other window,
+// and hiding or minimising a window takes it from that window.
+//
 // Waiting with a time limit does not sleep: the clock jumps to the end of
 // the wait, so a repaint asked for "in 2 seconds" happens in the next pass.
 // Waiting without a limit blocks until input is pushed or a repaint is asked
@@ -55,7 +59,7 @@ class HeadlessBackend final : public detail::Backend {
   void new_frame(ViewportId) override {}
   void render(ViewportId, ImDrawData*, Rgba) override {}
   void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) override;
-  void refresh_info(ViewportId, ViewportInfo&) override {}
+  void refresh_info(ViewportId id, ViewportInfo& info) override;
   void set_hit_zones(ViewportId id, std::vector<HitZone> zones) override;
   void set_cursor(CursorIcon icon) override { cursor_ = icon; }
   void set_ime_rect(ViewportId, std::optional<Rect> r) override { ime_rect_ = r; }
@@ -90,6 +94,9 @@ class HeadlessBackend final : public detail::Backend {
   std::optional<Rect> ime_rect_;
   std::map<ViewportId, std::vector<HitZone>> zones_;
   std::map<ViewportId, Rect> restore_rect_;
+  // One window at most has the keyboard focus, as on a real display: the
+  // window that gains it takes it from the others.
+  std::optional<ViewportId> focused_;
   std::vector<std::pair<ViewportId, ViewportCommand>> applied_;
 };
 
