@@ -44,8 +44,10 @@ void HeadlessBackend::click(ViewportId id, Vec2 pos, PointerButton b, int clicks
 }
 
 void HeadlessBackend::press_key(ViewportId id, Key key, Modifiers m) {
-  push(id, KeyEvent{key, key, true, false, m});
-  push(id, KeyEvent{key, key, false, false, m});
+  std::vector<Event> events;
+  key_events(KeyEvent{key, key, true, false, m}, [this] { return clipboard_text(); }, events);
+  key_events(KeyEvent{key, key, false, false, m}, {}, events);
+  for (auto& e : events) push(id, std::move(e));
 }
 
 void HeadlessBackend::type_text(ViewportId id, std::string text) {

@@ -32,7 +32,9 @@ class HeadlessBackend final : public detail::Backend {
   // Conveniences built on push().
   void move_pointer(ViewportId id, Vec2 pos);
   void click(ViewportId id, Vec2 pos, PointerButton b = PointerButton::Primary, int clicks = 1);
-  void press_key(ViewportId id, Key key, Modifiers m = {});  // press and release
+  // Press and release, as the window system delivers them: a clipboard key
+  // (Ctrl+C, Ctrl+X, Ctrl+V, ...) is pressed as its clipboard event.
+  void press_key(ViewportId id, Key key, Modifiers m = {});
   void type_text(ViewportId id, std::string text);
 
   // --- the fake clock ---

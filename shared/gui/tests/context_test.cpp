@@ -322,6 +322,31 @@ TEST(Context, FocusGoesToOneWindowAtATime) {
   EXPECT_EQ(focus(), P(Focus::No, Focus::No)) << "nor has a hidden one";
 }
 
+TEST(Context, ScriptedClipboardKeysArriveAsTheWindowSystemSendsThem) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::vector<std::string> seen;
+  app.on_update = [&](Frame& f) {
+    for (const Event& e : f.input().events) {
+      if (auto* p = std::get_if<PasteEvent>(&e)) seen.push_back("paste " + p->text);
+      if (std::holds_alternative<CopyEvent>(e)) seen.push_back("copy");
+      if (auto* k = std::get_if<KeyEvent>(&e))
+        seen.push_back(std::string(key_name(k->key)) + (k->pressed ? " down" : " up"));
+    }
+  };
+  ctx->run_once(app, false);
+  const Modifiers ctrl = Modifiers::from_keys(false, true, false);
+  ctx->copy_text("kopiert");
+  hb->press_key(kRootViewport, Key::V, ctrl);
+  hb->press_key(kRootViewport, Key::C, ctrl);
+  ctx->copy_text("");
+  hb->press_key(kRootViewport, Key::V, ctrl);
+  hb->press_key(kRootViewport, Key::B, ctrl);
+  for (int i = 0; i < 4; ++i) ctx->run_once(app, false);
+  EXPECT_EQ(seen, (std::vector<std::string>{"paste kopiert", "V up", "copy", "C up", "V up", "B down", "B up"}));
+}
+
 TEST(Context, CommandsToAWindowShownInThisPassWaitForItToOpen) {
   auto ctx = make_headless();
   TestApp app;
