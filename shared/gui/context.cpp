@@ -82,7 +82,7 @@ platform::Result<std::unique_ptr<Context>> Context::create(const Options& option
     ctx->backend_ = std::make_unique<HeadlessBackend>(options.headless_screen,
                                                       options.headless_pixels_per_point);
   } else {
-    auto b = detail::make_sdl_backend({options.app_name});
+    auto b = detail::make_sdl_backend({options.app_name, options.root.app_id});
     if (!b) return std::unexpected(b.error());
     ctx->backend_ = std::move(*b);
   }

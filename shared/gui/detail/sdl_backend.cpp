@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -187,6 +188,12 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (!o.app_name.empty()) SDL_SetHint("SDL_APP_NAME", o.app_name.c_str());
+    // SDL 2.26 takes the window class only from these variables, read once
+    // when video starts; a value the user set wins.
+    if (!o.app_id.empty()) {
+      setenv("SDL_VIDEO_X11_WMCLASS", o.app_id.c_str(), 0);
+      setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.app_id.c_str(), 0);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       platform::log::get("gui")->error("gui: SDL_Init failed: {}", SDL_GetError());
       return platform::fail(platform::ErrorKind::Unsupported, "The display cannot be opened.");

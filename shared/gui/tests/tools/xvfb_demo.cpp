@@ -4,7 +4,9 @@
 // and exits. Run under Xvfb by the test suite; usage: gui_xvfb_demo <png>.
 
 #include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +14,9 @@
 #include <thread>
 #include <cstdio>
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -249,6 +254,35 @@ void push_sdl_input(Uint32 window) {
   SDL_PushEvent(&e);
 }
 
+// The X window class of the window titled `title`, read back with xprop;
+// none when xprop is missing.
+std::optional<std::string> window_class(const std::string& title) {
+  char path[] = "/tmp/gui-demo-xprop-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return std::nullopt;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fd, 1);
+  const char* argv[] = {"xprop", "-name", title.c_str(), "WM_CLASS", nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "xprop", &fa, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fd);
+  std::optional<std::string> out;
+  if (rc == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      std::ifstream in(path);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      out = ss.str();
+    }
+  }
+  unlink(path);
+  return out;
+}
+
 bool screenshot(const std::string& path) {
   std::string win = "root";
   const char* argv[] = {"import", "-window", win.c_str(), path.c_str(), nullptr};
@@ -270,6 +304,7 @@ int main(int argc, char** argv) {
   if (std::string(argv[1]) == "--input") {
     gui::Options o;
     o.root.title = "Input";
+    o.root.app_id = "org.quenloft.GuiDemo";
     o.root.inner_size = gui::Vec2{300, 200};
     auto ctx = gui::Context::create(o);
     if (!ctx) {
@@ -285,6 +320,10 @@ int main(int argc, char** argv) {
                                            "button 40,30 clicks 2 down"};
     for (const auto& s : app.seen) std::printf("seen: %s\n", s.c_str());
     if (app.seen != want) return 4;
+    if (auto cls = window_class("Input"); cls && cls->find("\"org.quenloft.GuiDemo\"") == std::string::npos) {
+      std::printf("WM_CLASS: %s\n", cls->c_str());
+      return 5;
+    }
     // Every cursor once, so each is made, shown and freed on a real display.
     for (int c = 0; c <= int(gui::CursorIcon::None); ++c) {
       app.cursor = gui::CursorIcon(c);
