@@ -518,6 +518,12 @@ class SdlBackend final : public Backend {
           push(e.edit.windowID, ImeEvent{ImeEvent::Kind::Enabled, {}});
         }
         if (w->composing) push(e.edit.windowID, ImeEvent{ImeEvent::Kind::Preedit, text});
+        // An emptied composition was cancelled: what is typed next is plain
+        // text again, not a commit.
+        if (w->composing && text.empty()) {
+          w->composing = false;
+          push(e.edit.windowID, ImeEvent{ImeEvent::Kind::Disabled, {}});
+        }
         break;
       }
       case SDL_TEXTINPUT: {

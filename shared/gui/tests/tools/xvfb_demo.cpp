@@ -211,6 +211,10 @@ struct InputApp : gui::App {
         seen.push_back(std::string("key ") + std::string(gui::key_name(k->key)) + (k->pressed ? " down" : " up") +
                        (k->modifiers.command ? " cmd" : ""));
       if (std::holds_alternative<gui::CopyEvent>(e)) seen.push_back("copy");
+      if (auto* i = std::get_if<gui::ImeEvent>(&e)) {
+        const char* kinds[] = {"enabled", "preedit", "commit", "disabled"};
+        seen.push_back(std::string("ime ") + kinds[int(i->kind)] + (i->text.empty() ? "" : " " + i->text));
+      }
       if (auto* b = std::get_if<gui::PointerButtonEvent>(&e))
         seen.push_back("button " + std::to_string(int(b->pos.x)) + "," + std::to_string(int(b->pos.y)) + " clicks " +
                        std::to_string(b->click_count) + (b->pressed ? " down" : " up"));
@@ -242,6 +246,19 @@ void push_sdl_input(Uint32 window) {
   SDL_PushEvent(&e);
   e.type = SDL_KEYUP;
   e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+  // A composition the user cancels, then a plain letter.
+  e = {};
+  e.type = SDL_TEXTEDITING;
+  e.edit.windowID = window;
+  std::snprintf(e.edit.text, sizeof e.edit.text, "%s", "k");
+  SDL_PushEvent(&e);
+  e.edit.text[0] = 0;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = window;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "b");
   SDL_PushEvent(&e);
   e = {};
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -315,9 +332,10 @@ int main(int argc, char** argv) {
     (*ctx)->run_once(app, true);
     SDL_Window* w = SDL_GL_GetCurrentWindow();
     push_sdl_input(w ? SDL_GetWindowID(w) : 0);
-    for (int i = 0; i < 20 && app.seen.size() < 4; ++i) (*ctx)->run_once(app, true);
+    for (int i = 0; i < 20 && app.seen.size() < 9; ++i) (*ctx)->run_once(app, true);
     const std::vector<std::string> want = {"text a\xF0\x9F\x98\x80", "copy", "key C up cmd",
-                                           "button 40,30 clicks 2 down"};
+                                           "ime enabled", "ime preedit k", "ime preedit", "ime disabled",
+                                           "text b", "button 40,30 clicks 2 down"};
     for (const auto& s : app.seen) std::printf("seen: %s\n", s.c_str());
     if (app.seen != want) return 4;
     if (auto cls = window_class("Input"); cls && cls->find("\"org.quenloft.GuiDemo\"") == std::string::npos) {
