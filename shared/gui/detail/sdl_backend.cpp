@@ -562,7 +562,9 @@ class SdlBackend final : public Backend {
       }
       case SDL_MOUSEWHEEL: {
         Modifiers m = mods_from_sdl(Uint16(SDL_GetModState()));
-        float dx = float(e.wheel.x), dy = float(e.wheel.y);
+        // Touchpads scroll by fractions of a line, which the whole-number
+        // fields round away.
+        float dx = e.wheel.preciseX, dy = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
           dx = -dx;
           dy = -dy;

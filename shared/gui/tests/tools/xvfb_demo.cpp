@@ -211,6 +211,7 @@ struct InputApp : gui::App {
         seen.push_back(std::string("key ") + std::string(gui::key_name(k->key)) + (k->pressed ? " down" : " up") +
                        (k->modifiers.command ? " cmd" : ""));
       if (std::holds_alternative<gui::CopyEvent>(e)) seen.push_back("copy");
+      if (auto* w = std::get_if<gui::WheelEvent>(&e)) seen.push_back("wheel " + std::to_string(w->delta.y));
       if (auto* i = std::get_if<gui::ImeEvent>(&e)) {
         const char* kinds[] = {"enabled", "preedit", "commit", "disabled"};
         seen.push_back(std::string("ime ") + kinds[int(i->kind)] + (i->text.empty() ? "" : " " + i->text));
@@ -259,6 +260,11 @@ void push_sdl_input(Uint32 window) {
   e.type = SDL_TEXTINPUT;
   e.text.windowID = window;
   std::snprintf(e.text.text, sizeof e.text.text, "%s", "b");
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = window;
+  e.wheel.preciseY = 0.25f;  // a touchpad's small step: the whole-number field says 0
   SDL_PushEvent(&e);
   e = {};
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -332,10 +338,10 @@ int main(int argc, char** argv) {
     (*ctx)->run_once(app, true);
     SDL_Window* w = SDL_GL_GetCurrentWindow();
     push_sdl_input(w ? SDL_GetWindowID(w) : 0);
-    for (int i = 0; i < 20 && app.seen.size() < 9; ++i) (*ctx)->run_once(app, true);
+    for (int i = 0; i < 20 && app.seen.size() < 10; ++i) (*ctx)->run_once(app, true);
     const std::vector<std::string> want = {"text a\xF0\x9F\x98\x80", "copy", "key C up cmd",
                                            "ime enabled", "ime preedit k", "ime preedit", "ime disabled",
-                                           "text b", "button 40,30 clicks 2 down"};
+                                           "text b", "wheel 0.250000", "button 40,30 clicks 2 down"};
     for (const auto& s : app.seen) std::printf("seen: %s\n", s.c_str());
     if (app.seen != want) return 4;
     if (auto cls = window_class("Input"); cls && cls->find("\"org.quenloft.GuiDemo\"") == std::string::npos) {
