@@ -301,7 +301,14 @@ class SdlBackend final : public Backend {
     } else if (std::holds_alternative<cmd::Focus>(c)) {
       SDL_RaiseWindow(s);
     } else if (auto* m = std::get_if<cmd::Minimized>(&c)) {
-      m->minimized ? SDL_MinimizeWindow(s) : SDL_RestoreWindow(s);
+      Uint32 f = SDL_GetWindowFlags(s);
+      if (m->minimized) {
+        SDL_MinimizeWindow(s);
+      } else if (f & SDL_WINDOW_MINIMIZED) {
+        // SDL's restore also ends a maximised state; un-minimising keeps it.
+        SDL_RestoreWindow(s);
+        if (f & SDL_WINDOW_MAXIMIZED) SDL_MaximizeWindow(s);
+      }
     } else if (auto* x = std::get_if<cmd::Maximized>(&c)) {
       x->maximized ? SDL_MaximizeWindow(s) : SDL_RestoreWindow(s);
     } else if (auto* f = std::get_if<cmd::Fullscreen>(&c)) {
