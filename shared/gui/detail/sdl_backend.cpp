@@ -310,7 +310,11 @@ class SdlBackend final : public Backend {
         if (f & SDL_WINDOW_MAXIMIZED) SDL_MaximizeWindow(s);
       }
     } else if (auto* x = std::get_if<cmd::Maximized>(&c)) {
-      x->maximized ? SDL_MaximizeWindow(s) : SDL_RestoreWindow(s);
+      // SDL's restore would also un-minimise; only a maximised window is restored.
+      if (x->maximized)
+        SDL_MaximizeWindow(s);
+      else if (SDL_GetWindowFlags(s) & SDL_WINDOW_MAXIMIZED)
+        SDL_RestoreWindow(s);
     } else if (auto* f = std::get_if<cmd::Fullscreen>(&c)) {
       SDL_SetWindowFullscreen(s, f->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     } else if (auto* i = std::get_if<cmd::Icon>(&c)) {
