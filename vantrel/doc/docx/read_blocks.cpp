@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <tuple>
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/docx/run_props.hpp"
@@ -92,9 +94,11 @@ void read_picture(Builder& b, Node holder, const RunFormat& format) {
   };
   auto rel = b.ctx.rels.find(*id);
   if (rel == b.ctx.rels.end()) return fail();
-  const std::string* bytes = b.ctx.parts.bytes(rel->second);
+  const std::string& target = rel->second;
+  if (b.ctx.unusable_pictures.contains(target)) return fail();
+  const std::string* bytes = b.ctx.parts.bytes(target);
   if (!bytes) return fail();
-  std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
+  const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   float w = 0, h = 0;
   bool sized = false;
   if (Node extent = find_descendant(holder, [](Node n) { return n.local_name() == "extent"; })) {
@@ -107,15 +111,29 @@ void read_picture(Builder& b, Node holder, const RunFormat& format) {
     }
   }
   if (!sized) {
-    auto px = picture_pixel_size(data);
+    auto px = picture_pixel_size(view);
     if (!px) return fail();
     w = static_cast<float>(px->first) * 0.75f;
     h = static_cast<float>(px->second) * 0.75f;
   }
   w = std::min(w, kMaxLength);
   h = std::min(h, kMaxLength);
-  auto pic = Picture::from_bytes(std::move(data), w, h);
-  if (!pic) return fail();
+  // The same part at the same size is one shared picture; only new
+  // pictures copy bytes, and only within the budget.
+  auto key = std::tuple{target, w, h};
+  PicturePtr pic;
+  if (auto cached = b.ctx.pictures.find(key); cached != b.ctx.pictures.end()) {
+    pic = cached->second;
+  } else {
+    if (bytes->size() > b.ctx.picture_budget - std::min(b.ctx.picture_bytes, b.ctx.picture_budget)) return fail();
+    pic = Picture::from_bytes(std::vector<std::uint8_t>(view.begin(), view.end()), w, h);
+    if (!pic) {
+      b.ctx.unusable_pictures.insert(target);
+      return fail();
+    }
+    b.ctx.picture_bytes += bytes->size();
+    b.ctx.pictures.emplace(std::move(key), pic);
+  }
   TextRun r = TextRun::make(std::string(kObjectReplacement), format);
   r.picture = std::move(pic);
   b.para.runs.push_back(std::move(r));

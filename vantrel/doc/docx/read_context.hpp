@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -90,6 +91,14 @@ struct DocxReadContext {
   std::unordered_set<std::string> used_custom_styles;
   std::map<ImportWarning, std::uint64_t> warnings;
   std::uint32_t next_table_id = 1;
+  // Pictures made so far, by part and display size: a picture used many
+  // times is held once. Parts that gave no picture are remembered too.
+  std::map<std::tuple<std::string, float, float>, PicturePtr> pictures;
+  std::unordered_set<std::string> unusable_pictures;
+  // Bytes copied into pictures; a file may not make more than the budget,
+  // however often it refers to a large part at different sizes.
+  std::uint64_t picture_bytes = 0;
+  std::uint64_t picture_budget = kMaxPackageBytes;
 
   void warn(ImportWarning kind, std::uint64_t n = 1) { warnings[kind] += n; }
 };

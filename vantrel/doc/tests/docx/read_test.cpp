@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/docx/read_blocks.hpp"
 #include "vantrel/doc/docx/read_context.hpp"
 #include "vantrel/doc/tests/builders.hpp"
 #include "vantrel/doc/tests/docx/docx_builders.hpp"
@@ -254,6 +255,42 @@ TEST(DocxRead, Pictures) {
   ASSERT_TRUE(d.body[1].runs[0].picture);
   EXPECT_FLOAT_EQ(d.body[1].runs[0].picture->width, 0.75f);
   EXPECT_EQ(warning(d, ImportWarning::UnsupportedPictures), 1u);
+}
+
+std::string drawing(std::string_view rel, long cx) {
+  return "<w:r><w:drawing><wp:inline><wp:extent cx=\"" + std::to_string(cx) +
+         "\" cy=\"457200\"/><a:graphic><a:graphicData><a:blip r:embed=\"" + std::string(rel) +
+         "\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+// A large part named by many drawings must not be copied once per drawing.
+TEST(DocxRead, PictureUsedManyTimesIsHeldOnce) {
+  std::string body;
+  for (long cx : {914400L, 914400L, 914400L, 457200L}) body += "<w:p>" + drawing("rIdP", cx) + "</w:p>";
+  Document d = read_body(body, {{"word/_rels/document.xml.rels", rels_xml(R"(<Relationship Id="rIdP" Target="media/a.png"/>)")},
+                                {"word/media/a.png", tiny_png()}});
+  ASSERT_EQ(d.body.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(d.body[i].runs[0].picture) << i;
+  EXPECT_EQ(d.body[0].runs[0].picture, d.body[1].runs[0].picture);
+  EXPECT_EQ(d.body[0].runs[0].picture, d.body[2].runs[0].picture);
+  EXPECT_NE(d.body[0].runs[0].picture, d.body[3].runs[0].picture) << "another size is another picture";
+  EXPECT_FLOAT_EQ(d.body[3].runs[0].picture->width, 36);
+  EXPECT_EQ(d.body[3].runs[0].picture->data, d.body[0].runs[0].picture->data);
+}
+
+TEST(DocxRead, PictureBytesStayWithinTheBudget) {
+  docx::DocxReadContext ctx;
+  ctx.parts.put("word/media/a.png", tiny_png());
+  ctx.rels["rIdP"] = "word/media/a.png";
+  ctx.picture_budget = 2 * tiny_png().size();
+  auto tree = docx::parse_part(document_xml("<w:p>" + drawing("rIdP", 12700) + drawing("rIdP", 25400) +
+                                            drawing("rIdP", 38100) + drawing("rIdP", 12700) + "</w:p>"));
+  ASSERT_TRUE(tree);
+  std::vector<Paragraph> out;
+  docx::read_blocks(ctx, tree->root().find("body"), std::nullopt, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].runs.size(), 3u) << "two new pictures fit, the third does not; the first again costs nothing";
+  EXPECT_EQ(ctx.warnings[ImportWarning::UnsupportedPictures], 1u);
 }
 
 TEST(DocxRead, PageSetupHeaderFooterWatermark) {
