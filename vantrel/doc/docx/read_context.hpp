@@ -5,6 +5,7 @@
 //
 // Element and attribute names are compared by local name only.
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -44,6 +45,22 @@ enum class ImportWarning : std::uint8_t {
 
 // The banner text of a warning kind (English; the app translates it).
 std::string_view import_warning_text(ImportWarning kind);
+
+// The levels one numbering instance defines, and which of them are numbered
+// (the others are bullets). Fixed size however many instances a file names.
+struct NumberingLevels {
+  std::bitset<256> defined;
+  std::bitset<256> numbered;
+  void set(std::uint8_t level, bool is_numbered) {
+    defined.set(level);
+    numbered.set(level, is_numbered);
+  }
+  // Later levels replace earlier ones level by level.
+  void overlay(const NumberingLevels& o) {
+    numbered = (numbered & ~o.defined) | (o.numbered & o.defined);
+    defined |= o.defined;
+  }
+};
 
 struct ParagraphStyleInfo {
   ParagraphStyle style = ParagraphStyle::Normal;
@@ -86,7 +103,7 @@ struct DocxReadContext {
   RelMap rels;
   std::unordered_map<std::string, ParagraphStyleInfo> paragraph_styles;
   std::unordered_map<std::string, std::string> character_styles;  // id → lower-case name
-  std::map<std::pair<std::string, std::uint8_t>, bool> numbering;   // (numId, level) → numbered
+  std::unordered_map<std::string, NumberingLevels> numbering;  // numId → its levels
   std::unordered_set<std::string> custom_styles;
   std::unordered_set<std::string> used_custom_styles;
   std::map<ImportWarning, std::uint64_t> warnings;

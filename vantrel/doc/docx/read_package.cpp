@@ -60,17 +60,19 @@ void read_numbering(DocxReadContext& ctx) {
   auto tree = parse_part(*text);
   if (!tree) return;
   Node root = tree->root();
-  std::unordered_map<std::string, std::map<std::uint8_t, bool>> abstracts;
+  // Level sets, not one entry per (instance, level): a file naming one
+  // abstract numbering in a million instances stays small.
+  std::unordered_map<std::string, NumberingLevels> abstracts;
   for (Node a = root.child("abstractNum"); a; a = a.next_element("abstractNum")) {
-    std::map<std::uint8_t, bool> levels;
+    NumberingLevels levels;
     for (Node l = a.child("lvl"); l; l = l.next_element("lvl")) {
       auto ilvl = l.attr_local("ilvl");
       if (!ilvl) continue;
       auto level = parse_u8(*ilvl);
       if (!level) continue;
-      levels[*level] = child_val(l, "numFmt") != std::optional<std::string_view>("bullet");
+      levels.set(*level, child_val(l, "numFmt") != std::optional<std::string_view>("bullet"));
     }
-    if (auto id = a.attr_local("abstractNumId")) abstracts[std::string(*id)] = std::move(levels);
+    if (auto id = a.attr_local("abstractNumId")) abstracts[std::string(*id)] = levels;
   }
   for (Node n = root.child("num"); n; n = n.next_element("num")) {
     auto num_id = n.attr_local("numId");
@@ -78,7 +80,7 @@ void read_numbering(DocxReadContext& ctx) {
     if (!num_id || !abstract) continue;
     auto it = abstracts.find(std::string(*abstract));
     if (it == abstracts.end()) continue;
-    for (auto [level, numbered] : it->second) ctx.numbering[{std::string(*num_id), level}] = numbered;
+    ctx.numbering[std::string(*num_id)].overlay(it->second);
   }
 }
 

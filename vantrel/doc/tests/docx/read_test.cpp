@@ -293,6 +293,41 @@ TEST(DocxRead, PictureBytesStayWithinTheBudget) {
   EXPECT_EQ(ctx.warnings[ImportWarning::UnsupportedPictures], 1u);
 }
 
+std::string numbered_paragraph(std::string_view num_id, int level) {
+  return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(level) + "\"/><w:numId w:val=\"" +
+         std::string(num_id) + "\"/></w:numPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+}
+
+TEST(DocxRead, NumberingInstancesOverlayLevelByLevel) {
+  const std::string numbering = std::string("<w:numbering xmlns:w=\"") + kW + "\">" +
+                                "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"/>"
+                                "<w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"bullet\"/></w:lvl><w:lvl w:ilvl=\"200\"/></w:abstractNum>"
+                                "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"decimal\"/></w:lvl></w:abstractNum>"
+                                "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"0\"/></w:num>"
+                                "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"1\"/></w:num></w:numbering>";
+  std::string body;
+  for (int level : {0, 1, 200, 2}) body += numbered_paragraph("7", level);
+  Document d = read_body(body, {{"word/numbering.xml", numbering}});
+  ASSERT_EQ(d.body.size(), 4u);
+  EXPECT_EQ(d.body[0].list, (ListInfo{ListKind::Numbered, 0})) << "kept from the first abstract";
+  EXPECT_EQ(d.body[1].list, (ListInfo{ListKind::Numbered, 1})) << "replaced by the second";
+  EXPECT_EQ(d.body[2].list, (ListInfo{ListKind::Numbered, 8}));
+  EXPECT_EQ(d.body[3].list, (ListInfo{ListKind::Bullet, 2})) << "a level no abstract defines";
+}
+
+// Many instances of an abstract numbering with all 256 levels must cost
+// memory in proportion to the file, not 256 entries per instance.
+TEST(DocxRead, ManyNumberingInstancesStaySmall) {
+  std::string numbering = std::string("<w:numbering xmlns:w=\"") + kW + "\"><w:abstractNum w:abstractNumId=\"0\">";
+  for (int k = 0; k < 256; ++k) numbering += "<w:lvl w:ilvl=\"" + std::to_string(k) + "\"/>";
+  numbering += "</w:abstractNum>";
+  for (int n = 1; n <= 50000; ++n)
+    numbering += "<w:num w:numId=\"" + std::to_string(n) + "\"><w:abstractNumId w:val=\"0\"/></w:num>";
+  numbering += "</w:numbering>";
+  Document d = read_body(numbered_paragraph("50000", 255), {{"word/numbering.xml", numbering}});
+  EXPECT_EQ(d.body[0].list, (ListInfo{ListKind::Numbered, 8}));
+}
+
 TEST(DocxRead, PageSetupHeaderFooterWatermark) {
   const std::string sect =
       "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdF\"/><w:headerReference w:type=\"default\" r:id=\"rIdH\"/>"

@@ -160,7 +160,7 @@ TEST(DocxHelpers, RelationshipsAndLists) {
   RelMap rels = read_relationships(ctx, "word/_rels/document.xml.rels");
   EXPECT_EQ(rels, (RelMap{{"a", "word/media/x.png"}, {"b", "word/y.png"}, {"c", "word/../z.png"}, {"d", "http://x/?a&b"}}));
   EXPECT_TRUE(read_relationships(ctx, "word/_rels/missing.rels").empty());
-  ctx.numbering[{"3", 0}] = true;
+  ctx.numbering["3"].set(0, true);
   EXPECT_EQ(list_kind_for(ctx, "3", 0), (ListInfo{ListKind::Numbered, 0}));
   EXPECT_EQ(list_kind_for(ctx, "9", 12), (ListInfo{ListKind::Bullet, 8}));
   EXPECT_FALSE(list_kind_for(ctx, "0", 0));
