@@ -39,8 +39,17 @@ void push_text_run(const RunFormat& format, std::string& pending, std::vector<Te
   pending.clear();
 }
 
+// False (and the context marked) when the list is full.
+bool room_for_paragraph(DocxReadContext& ctx, const std::vector<Paragraph>& out, std::size_t more = 1) {
+  if (out.size() + more <= ctx.max_paragraphs) return true;
+  ctx.too_many_paragraphs = true;
+  return false;
+}
+
 void page_break(Builder& b, const RunFormat& format, std::string& pending) {
   push_text_run(format, pending, b.para.runs);
+  // The split adds one paragraph besides the one being read.
+  if (!room_for_paragraph(b.ctx, b.out, 2)) return;
   if (!has_text(b.para)) {
     b.para.page_break_before = true;
     return;
@@ -285,6 +294,7 @@ std::optional<TabStop> read_tab_stop(Node tab) {
 }
 
 void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& cell, std::vector<Paragraph>& out) {
+  if (!room_for_paragraph(ctx, out)) return;
   Builder b{ctx, out, Paragraph::empty(), {}};
   Paragraph& para = b.para;
   para.cell = cell;
@@ -368,7 +378,7 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
       CellRef cell{id, row, col};
       const std::size_t before = out.size();
       read_blocks(ctx, tc, cell, out);
-      if (out.size() == before) {
+      if (out.size() == before && room_for_paragraph(ctx, out)) {
         Paragraph p = Paragraph::empty();
         p.cell = cell;
         out.push_back(std::move(p));
@@ -392,7 +402,7 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
 
 void read_blocks(DocxReadContext& ctx, Node container, const std::optional<CellRef>& cell,
                  std::vector<Paragraph>& out) {
-  for (Node c = container.first_child(); c; c = c.next_sibling()) {
+  for (Node c = container.first_child(); c && !ctx.too_many_paragraphs; c = c.next_sibling()) {
     if (!c.is_element()) continue;
     const std::string_view name = c.local_name();
     if (name == "p") {

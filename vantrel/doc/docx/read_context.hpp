@@ -73,6 +73,9 @@ inline constexpr std::size_t kMaxXmlDepth = 1000;
 // Inflation caps: one entry, and everything one file may inflate.
 inline constexpr std::uint64_t kMaxPartBytes = 256ull << 20;
 inline constexpr std::uint64_t kMaxPackageBytes = 1ull << 30;
+// Paragraphs one list (body, header or footer) may take: an empty paragraph
+// costs a few bytes in the file and hundreds in memory.
+inline constexpr std::size_t kMaxParagraphs = 1'000'000;
 
 // Parts are inflated on first use and kept: the reader touches only what it
 // needs (never the macros or unreferenced media).
@@ -116,6 +119,8 @@ struct DocxReadContext {
   // however often it refers to a large part at different sizes.
   std::uint64_t picture_bytes = 0;
   std::uint64_t picture_budget = kMaxPackageBytes;
+  std::size_t max_paragraphs = kMaxParagraphs;
+  bool too_many_paragraphs = false;  // set: reading stopped at the bound
 
   void warn(ImportWarning kind, std::uint64_t n = 1) { warnings[kind] += n; }
 };

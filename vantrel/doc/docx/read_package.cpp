@@ -21,6 +21,7 @@ constexpr std::string_view kNotDocx = "Die Datei ist kein Word-Dokument (.docx).
 constexpr std::string_view kNoDocument = "Die Datei enth\xC3\xA4lt kein Word-Dokument.";
 constexpr std::string_view kDamaged = "Das Dokument ist besch\xC3\xA4" "digt: ";
 constexpr std::string_view kNoContent = "Das Dokument hat keinen Inhalt.";
+constexpr std::string_view kTooLarge = "Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.";
 
 // Page sides and the smallest text area a page keeps.
 constexpr float kMinPage = 36;
@@ -341,6 +342,8 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   scan_unsupported(ctx, body, false, fields);
   std::vector<Paragraph> paragraphs;
   read_blocks(ctx, body, std::nullopt, paragraphs);
+  // A document cut off at the bound would lose its end when saved again.
+  if (ctx.too_many_paragraphs) return std::unexpected(std::string(kTooLarge));
   ctx.doc.body = ParagraphList(std::move(paragraphs));
   ensure_trailing_paragraph(ctx.doc);
 

@@ -328,6 +328,37 @@ TEST(DocxRead, ManyNumberingInstancesStaySmall) {
   EXPECT_EQ(d.body[0].list, (ListInfo{ListKind::Numbered, 8}));
 }
 
+// Empty paragraphs cost bytes in the file and hundreds of bytes in memory:
+// a document beyond the bound is refused, not cut.
+TEST(DocxRead, TooManyParagraphsAreRefused) {
+  std::string body;
+  body.reserve(7 * (docx::kMaxParagraphs + 1));
+  for (std::size_t i = 0; i <= docx::kMaxParagraphs; ++i) body += "<w:p/>";
+  auto d = read_docx(docx_with_body(body));
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), "Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.");
+}
+
+TEST(DocxRead, ParagraphBoundCoversCellsAndPageBreaks) {
+  const std::pair<std::string, std::size_t> rows[] = {
+      {"<w:p/><w:p/><w:p/>", 3},
+      {"<w:p/><w:p/><w:p/><w:p/>", 4},
+      {"<w:tbl><w:tr><w:tc/><w:tc/><w:tc/><w:tc/></w:tr></w:tbl>", 4},
+      {"<w:p><w:r><w:t>a</w:t><w:br w:type=\"page\"/><w:t>b</w:t><w:br w:type=\"page\"/><w:t>c</w:t>"
+       "<w:br w:type=\"page\"/><w:t>d</w:t></w:r></w:p>", 4},
+  };
+  for (const auto& [body, paragraphs] : rows) {
+    docx::DocxReadContext ctx;
+    ctx.max_paragraphs = 3;
+    auto tree = docx::parse_part(document_xml(body));
+    ASSERT_TRUE(tree);
+    std::vector<Paragraph> out;
+    docx::read_blocks(ctx, tree->root().find("body"), std::nullopt, out);
+    EXPECT_LE(out.size(), 3u) << body;
+    EXPECT_EQ(ctx.too_many_paragraphs, paragraphs > 3) << body;
+  }
+}
+
 TEST(DocxRead, PageSetupHeaderFooterWatermark) {
   const std::string sect =
       "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdF\"/><w:headerReference w:type=\"default\" r:id=\"rIdH\"/>"
