@@ -66,17 +66,24 @@ class ListLevels {
   std::vector<Item> open_;
 };
 
-std::vector<TextRun> read_inline(std::string_view t) {
+// `budget` counts the runs the whole text may still make.
+std::vector<TextRun> read_inline(std::string_view t, std::size_t& budget) {
   std::vector<TextRun> runs;
   RunFormat f;
   std::string pending;
+  // An empty pending text would be dropped by normalisation anyway (or
+  // stand alone in the default format), so it makes no run.
   auto flush = [&] {
+    if (pending.empty()) return;
     runs.push_back(TextRun::make(std::move(pending), f));
     pending.clear();
+    if (budget > 0) --budget;
   };
   for (std::size_t i = 0; i < t.size(); ++i) {
     char c = t[i];
-    if ((c == '*' || c == '_') && i + 1 < t.size() && t[i + 1] == c) {
+    if (budget == 0 && (c == '*' || c == '_' || c == '`')) {
+      pending.push_back(c);
+    } else if ((c == '*' || c == '_') && i + 1 < t.size() && t[i + 1] == c) {
       flush();
       f.bold = !f.bold;
       ++i;
@@ -92,6 +99,7 @@ std::vector<TextRun> read_inline(std::string_view t) {
     }
   }
   flush();
+  if (runs.empty()) runs.push_back(TextRun{});
   return runs;
 }
 
@@ -168,6 +176,7 @@ Document import_markdown(std::string_view input) {
   Document doc;
   doc.body.clear();
   ListLevels levels;
+  std::size_t run_budget = kMaxMarkdownRuns;
   while (true) {
     std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
@@ -201,7 +210,7 @@ Document import_markdown(std::string_view input) {
         t.remove_prefix(dot + 2);
       }
       if (!p.list) levels.close_all();
-      p.runs = read_inline(t);
+      p.runs = read_inline(t, run_budget);
       p.normalize_runs();
       doc.body.push_back(std::move(p));
     }

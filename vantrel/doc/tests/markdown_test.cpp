@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -185,6 +186,31 @@ TEST(Markdown, ImportDamagedText) {
   Document d = import_markdown("  \xB1. zwei\n- \xC3");
   EXPECT_TRUE(check_invariants(d).empty());
   EXPECT_EQ(d.body[0].text(), "\xEF\xBF\xBD. zwei");
+}
+
+}  // namespace
+}  // namespace vantrel_doc
+
+namespace vantrel_doc {
+namespace {
+
+// Every marker used to make a run, empty ones included: a line of markers
+// cost a hundred times its size. Past the bound markers stay as text.
+TEST(Markdown, RunsAreBoundedAndNoTextIsLost) {
+  std::string line;
+  const std::size_t pairs = kMaxMarkdownRuns + 100'000;
+  line.reserve(2 * pairs);
+  for (std::size_t i = 0; i < pairs; ++i) line += "a*";
+  Document d = import_markdown(line);
+  ASSERT_EQ(d.body.size(), 1u);
+  EXPECT_LE(d.body[0].runs.size(), kMaxMarkdownRuns + 1);
+  const std::string text = d.body[0].text();
+  EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), 'a')), pairs);
+  EXPECT_TRUE(text.ends_with("a*a*"));
+
+  Document markers = import_markdown(std::string(1000, '*'));
+  EXPECT_EQ(markers.body[0].runs.size(), 1u);
+  EXPECT_EQ(markers.body[0].text(), "");
 }
 
 }  // namespace
