@@ -168,3 +168,32 @@ TEST(DocxHelpers, RelationshipsAndLists) {
 
 }  // namespace
 }  // namespace vantrel_doc::docx
+
+namespace vantrel_doc::docx {
+namespace {
+
+// Each element is looked at once: a shape learns on the way up whether a
+// text path or picture lay below it, a table on the way down whether a cell
+// lies above it. Deep nesting over many elements stays linear.
+TEST(DocxScan, NestedShapesAndTablesInOnePass) {
+  EXPECT_EQ(scan("<v:rect><v:shape><v:textpath/></v:shape></v:rect><v:rect/>"),
+            (std::map<ImportWarning, std::uint64_t>{{ImportWarning::Shapes, 1}}))
+      << "a carrier below the inner shape is below the outer one too";
+  EXPECT_EQ(scan("<v:rect><v:oval/><v:imagedata/></v:rect>"),
+            (std::map<ImportWarning, std::uint64_t>{{ImportWarning::Shapes, 1}}))
+      << "the oval has nothing below it";
+  EXPECT_EQ(scan("<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:tbl/>"), (std::map<ImportWarning, std::uint64_t>{}))
+      << "a table after a cell has closed is not nested";
+
+  std::string deep, leaves;
+  for (int i = 0; i < 450; ++i) deep += "<w:tc><v:rect>";
+  for (int i = 0; i < 20000; ++i) leaves += "<w:tbl/>";
+  std::string closing;
+  for (int i = 0; i < 450; ++i) closing += "</v:rect></w:tc>";
+  auto counts = scan(deep + leaves + "<v:textpath/>" + closing);
+  EXPECT_EQ(counts[ImportWarning::NestedTables], 20000u);
+  EXPECT_EQ(counts.count(ImportWarning::Shapes), 0u);
+}
+
+}  // namespace
+}  // namespace vantrel_doc::docx
