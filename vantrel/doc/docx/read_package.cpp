@@ -104,7 +104,8 @@ void read_styles(DocxReadContext& ctx) {
     auto id = s.attr_local("styleId");
     if (!id) continue;
     std::string key(*id);
-    std::string name = lower(std::string(child_val(s, "name").value_or(*id)));
+    // Full case mapping: names such as "AUFZÄHLUNGSZEICHEN" compare too.
+    std::string name = platform::to_lower(child_val(s, "name").value_or(*id));
     auto type = s.attr_local("type");
     if (type == std::optional<std::string_view>("character")) {
       ctx.character_styles[key] = name;

@@ -418,6 +418,18 @@ TEST(DocxRead, MarginsThatLeaveNoTextAreShrunk) {
   EXPECT_GE(d.body[0].indent_left + d.body[0].indent_first, -text);
 }
 
+// Style names are lower-cased with the full case mapping, not ASCII only.
+TEST(DocxRead, StyleNamesLowerCasedBeyondAscii) {
+  const std::string styles = std::string("<w:styles xmlns:w=\"") + kW + "\">" +
+                             "<w:style w:type=\"paragraph\" w:styleId=\"A\"><w:name w:val=\"AUFZ\xC3\x84HLUNGSZEICHEN\"/></w:style>"
+                             "<w:style w:type=\"paragraph\" w:styleId=\"U\"><w:name w:val=\"\xC3\x9C" "BERSCHRIFT 2\"/></w:style>"
+                             "</w:styles>";
+  Document d = read_body("<w:p><w:pPr><w:pStyle w:val=\"A\"/></w:pPr></w:p><w:p><w:pPr><w:pStyle w:val=\"U\"/></w:pPr></w:p>",
+                         {{"word/styles.xml", styles}});
+  EXPECT_EQ(d.body[0].list, (ListInfo{ListKind::Bullet, 0}));
+  EXPECT_EQ(d.body[1].style, ParagraphStyle::Heading2);
+}
+
 TEST(DocxRead, StylesGiveDefaultFont) {
   const std::string styles = std::string("<w:styles xmlns:w=\"") + kW +
                              "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\"/><w:sz w:val=\"21\"/>"
