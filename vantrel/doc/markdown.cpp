@@ -141,14 +141,18 @@ std::string_view prefix_of(ParagraphStyle s) {
 }
 
 // A table as pipe-table rows: a header row (the table's first row), the
-// delimiter row, the other rows, then a blank line.
+// delimiter row, the other rows, then a blank line. Only the header and the
+// delimiter row are widened to the widest row (readers fill shorter rows
+// and drop cells beyond the header), so a table of one wide row and many
+// narrow ones writes no more cells than it has.
 void write_table(const ParagraphList& body, std::uint32_t id, std::string& out) {
   TableGrid g = table_grid(body, id);
   std::size_t cols = 1;
   for (const auto& row : g.rows) cols = std::max(cols, row.size());
   for (std::size_t r = 0; r < g.rows.size(); ++r) {
     out += "|";
-    for (std::size_t c = 0; c < cols; ++c) {
+    const std::size_t written = r == 0 ? cols : std::max<std::size_t>(g.rows[r].size(), 1);
+    for (std::size_t c = 0; c < written; ++c) {
       std::string cell;
       if (c < g.rows[r].size()) {
         for (std::size_t k = 0; k < g.rows[r][c].size(); ++k) {
