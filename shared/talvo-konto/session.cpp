@@ -550,6 +550,12 @@ std::expected<std::string, AccountError> Session::access_token() {
   }
   const std::string server = this->server();
   auto stored = secrets_->load(server);
+  if (!stored && secrets_->out_of_reach(server)) {
+    // The sign-in is there but locked away for now: keep it for every
+    // program of the suite and let a later request try again.
+    log()->warn("talvo: the keyring doesn't answer, the sign-in stays as it is");
+    return std::unexpected(AccountError::unavailable(std::string(texts::kKeyringOutOfReach)));
+  }
   if (!stored) {
     (void)write_known_accounts(account_dir_, server, std::nullopt);
     store.reset();
@@ -742,7 +748,9 @@ void Session::reload_stored_sign_in() {
   auto stored = secrets_->load(server);
   if (known && !stored) {
     auto lock = take_store_lock();
-    if (!secrets_->load(server)) (void)write_known_accounts(account_dir_, server, std::nullopt);
+    // A sign-in the keyring can't unlock right now is not a missing one.
+    if (!secrets_->load(server) && !secrets_->out_of_reach(server))
+      (void)write_known_accounts(account_dir_, server, std::nullopt);
   } else if (!known && stored) {
     auto lock = take_store_lock();
     if (read_known_accounts(account_dir_).count(server) == 0)

@@ -116,6 +116,9 @@ inline constexpr std::string_view kOnHold = "Talvo has put your account on hold.
 inline constexpr std::string_view kSignInAgain = "Please sign in to Talvo again.";
 inline constexpr std::string_view kNoSuchAddress = "Talvo has no such address.";
 inline constexpr std::string_view kNoConnection = "No connection to Talvo.";
+// The stored sign-in is protected by a keyring that doesn't answer now.
+inline constexpr std::string_view kKeyringOutOfReach =
+    "Couldn't read the Talvo sign-in from the keyring. Please unlock it and try again.";
 }  // namespace texts
 
 // The Unavailable error for an exchange that did not succeed (logged).
