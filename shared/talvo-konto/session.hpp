@@ -217,7 +217,15 @@ class Session : public std::enable_shared_from_this<Session> {
   void start_threads();
   // Cancels and drops a pending sign-in; main lock held.
   void drop_pending_locked();
-  bool open_browser(const std::string& address);
+  // What opening the sign-in page needs, copied out of the session so that
+  // the opener threads hold no strong reference while a browser starts.
+  struct PageOpener {
+    std::optional<std::string> email_hint;
+    bool allow_app = true;
+    std::function<bool(const std::string&)> browser;  // none: the system's browser
+    std::pair<bool, bool> open(const std::string& page_address, bool use_app) const;
+  };
+  PageOpener page_opener() const;
   std::optional<StoreLock> take_store_lock();
 
   // Fixed at creation.
