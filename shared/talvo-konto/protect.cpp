@@ -65,6 +65,12 @@ bool is_protected(std::string_view bytes) {
   return bytes.size() >= kMagic.size() + 1 + kNonce + kTag && bytes.starts_with(kMagic);
 }
 
+bool protection_key_unreachable(std::string_view sealed) {
+  if (!is_protected(sealed) || sealed[kMagic.size()] != 'S') return false;
+  bool unreachable = false;
+  return !secret_service_key(false, &unreachable) && unreachable;
+}
+
 platform::Result<std::string> protect(std::string_view plain, const std::filesystem::path& secrets_folder) {
   char kind = 'F';
   Key key{};

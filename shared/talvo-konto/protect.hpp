@@ -24,6 +24,11 @@ platform::Result<std::string> protect(std::string_view plain, const std::filesys
 // The plain bytes, or none when the key is missing or the record damaged.
 std::optional<std::string> unprotect(std::string_view sealed, const std::filesystem::path& secrets_folder);
 
+// True when `sealed` is a record protected by the Secret Service and no
+// Secret Service can be asked right now (no session bus, keyring refused):
+// the record is out of reach for the moment, not gone.
+bool protection_key_unreachable(std::string_view sealed);
+
 // The key file's name inside the secrets folder.
 inline constexpr std::string_view kKeyFileName = "anmeldung-schluessel";
 

@@ -63,20 +63,25 @@ std::optional<std::array<unsigned char, 32>> from_text(const char* text) {
 
 }  // namespace
 
-std::optional<std::array<unsigned char, 32>> secret_service_key(bool create) {
+std::optional<std::array<unsigned char, 32>> secret_service_key(bool create, bool* unreachable) {
+  if (unreachable) *unreachable = false;
   static std::mutex lock;
   static std::optional<std::array<unsigned char, 32>> cached;
   static std::optional<bool> runs;
   std::lock_guard guard(lock);
   if (cached) return cached;
   if (!runs) runs = service_runs();
-  if (!*runs) return std::nullopt;
+  if (!*runs) {
+    if (unreachable) *unreachable = true;
+    return std::nullopt;
+  }
 
   GError* error = nullptr;
   gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "purpose", kPurpose, nullptr);
   if (error) {
     platform::log::get("talvo_konto::store")->warn("talvo: the keyring didn't answer: {}", error->message);
     g_error_free(error);
+    if (unreachable) *unreachable = true;
     return std::nullopt;
   }
   if (found) {

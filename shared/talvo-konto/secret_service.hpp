@@ -9,6 +9,8 @@ namespace talvo_konto {
 
 // The key kept in the Secret Service; with `create`, one is made and stored
 // when there is none. None when no Secret Service runs or it refuses.
-std::optional<std::array<unsigned char, 32>> secret_service_key(bool create);
+// `unreachable` (when given) is set when no Secret Service answers or the
+// keyring refused to look: the key may well exist, it just can't be had now.
+std::optional<std::array<unsigned char, 32>> secret_service_key(bool create, bool* unreachable = nullptr);
 
 }  // namespace talvo_konto

@@ -289,8 +289,21 @@ void Session::drop_pending_locked() {
 
 std::optional<StoreLock> Session::take_store_lock() { return store_lock(account_dir_, options_.timings.store_lock_wait); }
 
-bool Session::open_browser(const std::string& address) {
-  return options_.open_browser ? options_.open_browser(address) : open_in_browser(address);
+Session::PageOpener Session::page_opener() const {
+  PageOpener opener;
+  {
+    std::lock_guard g(main_lock_);
+    opener.email_hint = email_hint_;
+  }
+  opener.allow_app = allow_app_;
+  opener.browser = options_.open_browser;
+  return opener;
+}
+
+std::pair<bool, bool> Session::PageOpener::open(const std::string& page_address, bool use_app) const {
+  const std::string browser_address = email_hint ? add_email_hint(page_address, *email_hint) : page_address;
+  if (use_app && allow_app && open_companion_app(page_address)) return {true, true};
+  return {false, browser ? browser(browser_address) : open_in_browser(browser_address)};
 }
 
 // ============================================================ sign-in
@@ -331,14 +344,21 @@ void Session::start_sign_in(bool use_app, bool silent) {
     }
   }
   notify_changed();
+  // The opener holds the session only between its steps: a program that
+  // closes while a browser starts is not kept alive by it.
   start_detached("talvo-open", [weak, page, attempt, silent, use_app] {
-    auto s = weak.lock();
-    if (!s) return;
     if (silent) {
-      if (!open_companion_app(page)) s->sign_in_start_failed(texts::kCouldntOpenApp);
+      if (weak.expired()) return;
+      if (!open_companion_app(page))
+        if (auto s = weak.lock()) s->sign_in_start_failed(texts::kCouldntOpenApp);
       return;
     }
-    auto [via, ok] = s->open_sign_in_page(page, use_app);
+    PageOpener opener;
+    if (auto s = weak.lock()) opener = s->page_opener();
+    else return;
+    auto [via, ok] = opener.open(page, use_app);
+    auto s = weak.lock();
+    if (!s) return;
     if (!ok) {
       s->sign_in_start_failed(texts::kCouldntOpenPage);
       return;
@@ -356,14 +376,7 @@ void Session::start_sign_in(bool use_app, bool silent) {
 }
 
 std::pair<bool, bool> Session::open_sign_in_page(const std::string& page_address, bool use_app) {
-  std::optional<std::string> hint;
-  {
-    std::lock_guard g(main_lock_);
-    hint = email_hint_;
-  }
-  const std::string browser_address = hint ? add_email_hint(page_address, *hint) : page_address;
-  if (use_app && allow_app_ && open_companion_app(page_address)) return {true, true};
-  return {false, open_browser(browser_address)};
+  return page_opener().open(page_address, use_app);
 }
 
 void Session::sign_in_start_failed(std::string_view text) {
@@ -518,9 +531,11 @@ void Session::use_browser_instead() {
   notify_changed();
   std::weak_ptr<Session> weak = weak_from_this();
   start_detached("talvo-open", [weak, page] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (!s->open_sign_in_page(page, false).second) s->sign_in_start_failed(texts::kCouldntOpenBrowser);
+    PageOpener opener;
+    if (auto s = weak.lock()) opener = s->page_opener();
+    else return;
+    if (!opener.open(page, false).second)
+      if (auto s = weak.lock()) s->sign_in_start_failed(texts::kCouldntOpenBrowser);
   });
 }
 
@@ -550,6 +565,12 @@ std::expected<std::string, AccountError> Session::access_token() {
   }
   const std::string server = this->server();
   auto stored = secrets_->load(server);
+  if (!stored && secrets_->out_of_reach(server)) {
+    // The sign-in is there but locked away for now: keep it for every
+    // program of the suite and let a later request try again.
+    log()->warn("talvo: the keyring doesn't answer, the sign-in stays as it is");
+    return std::unexpected(AccountError::unavailable(std::string(texts::kKeyringOutOfReach)));
+  }
   if (!stored) {
     (void)write_known_accounts(account_dir_, server, std::nullopt);
     store.reset();
@@ -742,7 +763,9 @@ void Session::reload_stored_sign_in() {
   auto stored = secrets_->load(server);
   if (known && !stored) {
     auto lock = take_store_lock();
-    if (!secrets_->load(server)) (void)write_known_accounts(account_dir_, server, std::nullopt);
+    // A sign-in the keyring can't unlock right now is not a missing one.
+    if (!secrets_->load(server) && !secrets_->out_of_reach(server))
+      (void)write_known_accounts(account_dir_, server, std::nullopt);
   } else if (!known && stored) {
     auto lock = take_store_lock();
     if (read_known_accounts(account_dir_).count(server) == 0)

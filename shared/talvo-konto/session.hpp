@@ -116,6 +116,9 @@ inline constexpr std::string_view kOnHold = "Talvo has put your account on hold.
 inline constexpr std::string_view kSignInAgain = "Please sign in to Talvo again.";
 inline constexpr std::string_view kNoSuchAddress = "Talvo has no such address.";
 inline constexpr std::string_view kNoConnection = "No connection to Talvo.";
+// The stored sign-in is protected by a keyring that doesn't answer now.
+inline constexpr std::string_view kKeyringOutOfReach =
+    "Couldn't read the Talvo sign-in from the keyring. Please unlock it and try again.";
 }  // namespace texts
 
 // The Unavailable error for an exchange that did not succeed (logged).
@@ -214,7 +217,15 @@ class Session : public std::enable_shared_from_this<Session> {
   void start_threads();
   // Cancels and drops a pending sign-in; main lock held.
   void drop_pending_locked();
-  bool open_browser(const std::string& address);
+  // What opening the sign-in page needs, copied out of the session so that
+  // the opener threads hold no strong reference while a browser starts.
+  struct PageOpener {
+    std::optional<std::string> email_hint;
+    bool allow_app = true;
+    std::function<bool(const std::string&)> browser;  // none: the system's browser
+    std::pair<bool, bool> open(const std::string& page_address, bool use_app) const;
+  };
+  PageOpener page_opener() const;
   std::optional<StoreLock> take_store_lock();
 
   // Fixed at creation.

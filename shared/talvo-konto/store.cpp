@@ -290,6 +290,14 @@ std::optional<StoredSignIn> FileSecretStore::load(std::string_view server) {
   return StoredSignIn::decode(*text, secrets_path(dir_).parent_path());
 }
 
+bool FileSecretStore::out_of_reach(std::string_view server) {
+  auto text = stored_text(server);
+  if (!text) return false;
+  auto bytes = account_base64_decode(*text);
+  if (!bytes) return false;
+  return protection_key_unreachable(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
 std::expected<void, std::string> FileSecretStore::save(std::string_view server, const StoredSignIn& record) {
   auto map = read_map();
   const auto path = secrets_path(dir_);

@@ -119,6 +119,10 @@ class SecretStore {
   // A user-facing error text on failure.
   virtual std::expected<void, std::string> save(std::string_view server, const StoredSignIn& record) = 0;
   virtual void remove(std::string_view server) = 0;  // "delete"
+  // True when a sign-in is stored for the server but its key can't be had
+  // right now (the keyring doesn't answer): load gives none, yet the sign-in
+  // is not gone and must not be cleared away.
+  virtual bool out_of_reach(std::string_view /*server*/) { return false; }
 };
 
 class FileSecretStore final : public SecretStore {
@@ -127,6 +131,7 @@ class FileSecretStore final : public SecretStore {
   std::optional<StoredSignIn> load(std::string_view server) override;
   std::expected<void, std::string> save(std::string_view server, const StoredSignIn& record) override;
   void remove(std::string_view server) override;
+  bool out_of_reach(std::string_view server) override;
   // The raw text the file holds for a server (tests look at protection).
   std::optional<std::string> stored_text(std::string_view server);
 

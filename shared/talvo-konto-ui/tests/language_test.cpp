@@ -8,6 +8,8 @@
 #include <unicode/locid.h>
 #include <unicode/plurrule.h>
 
+#include "shared/talvo-konto/firma.hpp"
+
 namespace talvo_konto_ui {
 namespace {
 
@@ -93,6 +95,42 @@ TEST(Lookup, TellingRows) {
   EXPECT_EQ(shared_tr(L::German, "No connection to Talvo."), "Keine Verbindung zu Talvo.");
   EXPECT_EQ(account_tr(L::German, "No connection to Talvo."), "No connection to Talvo.")
       << "each table answers for its own keys";
+}
+
+// The company lookup's errors reach the panel as the lookup's own English
+// texts; each has its fixed German, Turkish and Polish wording.
+TEST(Lookup, CompanyLookupErrors) {
+  using E = talvo_konto::CompanyLookupError;
+  struct Row {
+    E error;
+    const char* de;
+    const char* tr;
+    const char* pl;
+  };
+  const Row rows[] = {
+      {E::NoAddress, "Bitte geben Sie Ihre E-Mail-Adresse ein.", "Lütfen e-posta adresinizi girin.",
+       "Wprowadź adres e-mail."},
+      {E::AddressNotFound,
+       "Diese E-Mail-Adresse kennen wir nicht. Bitte prüfen Sie die Schreibweise oder fragen Sie Ihre Talvo-Verwaltung.",
+       "Bu e-posta adresini tanımıyoruz. Lütfen yazımı kontrol edin veya Talvo yönetiminize danışın.",
+       "Nie znamy tego adresu e-mail. Sprawdź pisownię lub zapytaj administrację Talvo."},
+      {E::TooManyAttempts, "Zu viele Versuche. Bitte versuchen Sie es in einigen Minuten erneut.",
+       "Çok fazla deneme yapıldı. Lütfen birkaç dakika sonra tekrar deneyin.",
+       "Zbyt wiele prób. Spróbuj ponownie za kilka minut."},
+      {E::NoConnection, "Keine Verbindung. Bitte prüfen Sie die Internetverbindung.",
+       "Bağlantı yok. Lütfen internet bağlantınızı kontrol edin.", "Brak połączenia. Sprawdź połączenie z internetem."},
+      {E::Other, "Das hat gerade nicht geklappt. Bitte versuchen Sie es in einigen Minuten erneut.",
+       "Bu işlem şu anda yapılamadı. Lütfen birkaç dakika sonra tekrar deneyin.",
+       "Teraz się nie udało. Spróbuj ponownie za kilka minut."},
+      {E::SignedIn, "Bitte melden Sie sich zuerst ab.", "Lütfen önce oturumu kapatın.", "Najpierw się wyloguj."},
+  };
+  for (const Row& row : rows) {
+    const std::string_view key = talvo_konto::company_lookup_error_text(row.error);
+    EXPECT_EQ(account_tr(L::English, key), key);
+    EXPECT_EQ(account_tr(L::German, key), row.de);
+    EXPECT_EQ(account_tr(L::Turkish, key), row.tr);
+    EXPECT_EQ(account_tr(L::Polish, key), row.pl);
+  }
 }
 
 TEST(Lookup, TablesAreCompleteAndKeepTheirConventions) {

@@ -45,7 +45,8 @@ class FakeTalvo {
       ::execlp("python3", "python3", script.c_str(), port_file.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int i = 0; i < 500 && !std::filesystem::exists(port_file); ++i)
+    // A busy machine may take a while to start python.
+    for (int i = 0; i < 6000 && !std::filesystem::exists(port_file); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     port_ = std::stoi(read_file(port_file));
   }

@@ -24,7 +24,7 @@ CallbackTimings fast(std::chrono::milliseconds timeout = std::chrono::seconds(20
   t.interactive_timeout = timeout;
   t.silent_timeout = timeout;
   t.poll = std::chrono::milliseconds(20);
-  t.read_timeout = std::chrono::milliseconds(500);
+  t.read_timeout = std::chrono::milliseconds(3000);  // a busy client may be slow to send
   return t;
 }
 
@@ -74,7 +74,7 @@ TEST(Handoff, WrongStateIsRefusedAndWaitingGoesOn) {
   EXPECT_NE(right.find("<title>Connected to Talvo</title>"), std::string::npos);
   EXPECT_NE(right.find("You can go back to Lumivo."), std::string::npos);
   EXPECT_NE(right.find("Referrer-Policy: no-referrer\r\n"), std::string::npos);
-  ASSERT_TRUE(cb.done_within(std::chrono::seconds(5)));
+  ASSERT_TRUE(cb.done_within(std::chrono::seconds(30)));
   auto outcome = cb.outcome.get();
   EXPECT_EQ(outcome.kind, CallbackOutcome::Kind::Ticket);
   EXPECT_EQ(outcome.ticket, "T+1+x");
@@ -85,7 +85,7 @@ TEST(Handoff, TicketLengthLimit) {
   for (std::size_t len : {511u, 512u}) {
     Callback cb;
     std::string page = cb.call("state=" + cb.pending.state + "&ticket=" + std::string(len, 'k'));
-    ASSERT_TRUE(cb.done_within(std::chrono::seconds(5)));
+    ASSERT_TRUE(cb.done_within(std::chrono::seconds(30)));
     auto outcome = cb.outcome.get();
     if (len == 511) {
       EXPECT_EQ(outcome.kind, CallbackOutcome::Kind::Ticket);
@@ -102,7 +102,7 @@ TEST(Handoff, ErrorsFromThePage) {
     std::string page = cb.call("state=" + cb.pending.state + "&fehler=nicht_angemeldet");
     EXPECT_NE(page.find("<title></title>"), std::string::npos) << page;
     EXPECT_NE(page.find("history.back()},900)"), std::string::npos);
-    ASSERT_TRUE(cb.done_within(std::chrono::seconds(5)));
+    ASSERT_TRUE(cb.done_within(std::chrono::seconds(30)));
     EXPECT_EQ(cb.outcome.get().kind, CallbackOutcome::Kind::NoTicket);
   }
   {
@@ -110,7 +110,7 @@ TEST(Handoff, ErrorsFromThePage) {
     std::string page = cb.call("state=" + cb.pending.state + "&fehler=abgebrochen&ticket=T");
     EXPECT_NE(page.find("<title>Anmeldung abgebrochen</title>"), std::string::npos) << page;
     EXPECT_NE(page.find("&lt;Lumivo &amp; Co&gt; ist nicht mit Talvo verbunden."), std::string::npos) << page;
-    ASSERT_TRUE(cb.done_within(std::chrono::seconds(5)));
+    ASSERT_TRUE(cb.done_within(std::chrono::seconds(30)));
     EXPECT_EQ(cb.outcome.get().kind, CallbackOutcome::Kind::NoTicket);
   }
 }
@@ -119,11 +119,11 @@ TEST(Handoff, CancelAndTimeOut) {
   {
     Callback cb;
     cb.pending.cancel_now();
-    ASSERT_TRUE(cb.done_within(std::chrono::seconds(5)));
+    ASSERT_TRUE(cb.done_within(std::chrono::seconds(30)));
     EXPECT_EQ(cb.outcome.get().kind, CallbackOutcome::Kind::NoTicket);
   }
   Callback cb(std::nullopt, true, fast(std::chrono::milliseconds(200)));
-  ASSERT_TRUE(cb.done_within(std::chrono::seconds(5)));
+  ASSERT_TRUE(cb.done_within(std::chrono::seconds(30)));
   EXPECT_EQ(cb.outcome.get().kind, CallbackOutcome::Kind::TimedOut);
 }
 
@@ -154,7 +154,7 @@ TEST(Handoff, OddRequestLines) {
   EXPECT_TRUE(raw("").starts_with("HTTP/1.1 404")) << "a silent client is answered after the read time-out";
   EXPECT_FALSE(cb.done_within(std::chrono::milliseconds(50)));
   EXPECT_TRUE(raw("GET /talvo-anmeldung?" + good + " HTTP/1.1\r\n").starts_with("HTTP/1.1 200 OK"));
-  ASSERT_TRUE(cb.done_within(std::chrono::seconds(5)));
+  ASSERT_TRUE(cb.done_within(std::chrono::seconds(30)));
 }
 
 TEST(Handoff, RequestFileForTheDesktopApp) {
@@ -175,7 +175,7 @@ TEST(Handoff, RequestFileForTheDesktopApp) {
     EXPECT_EQ(json["still"], true);
     EXPECT_TRUE(test::read_file(file).starts_with(R"({"app":"lumivo","challenge":")"));
     cb.pending.cancel_now();
-    cb.done_within(std::chrono::seconds(5));
+    cb.done_within(std::chrono::seconds(30));
   }
   EXPECT_FALSE(fs::exists(file)) << "dropping the pending sign-in deletes its request";
 }

@@ -1,6 +1,8 @@
 // Tokens, sign-out, the requests with the bearer token and the AI endpoint.
 #include "shared/talvo-konto/session.hpp"
 
+#include "shared/talvo-konto/pkce.hpp"
+
 #include <future>
 
 #include "shared/talvo-konto/tests/session_fixture.hpp"
@@ -85,6 +87,45 @@ TEST_F(TokenTest, RenewalAnswers) {
       EXPECT_EQ(session->take_changes(), (std::vector<AccountChange>{{1, 0}}));
       EXPECT_FALSE(fs::exists(konto.path() / "automatik.json")) << "no signed-out flag";
     }
+  }
+}
+
+// A record sealed with the keyring's key, read where no keyring answers (no
+// session bus here), is out of reach, not gone: the sign-in is kept for every
+// program. A key-file record whose key file is missing is gone for good.
+TEST_F(TokenTest, RecordTheKeyringCantUnlockNowIsKept) {
+  struct Row {
+    char kind;
+    bool kept;
+  };
+  for (const Row row : {Row{'S', true}, Row{'F', false}}) {
+    fake.reset();
+    SetUp();
+    std::string sealed = std::string("QLK1") + row.kind + std::string(12, '\x01') + "ciphertext-bytes" +
+                         std::string(16, '\x02');
+    const std::string text = account_base64_encode(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size()),
+        Base64Alphabet::Standard, true);
+    nlohmann::json file = {{fake.base(), text}};
+    ASSERT_TRUE(write_file_atomically(secrets_path(konto.path()), file.dump()));
+    ASSERT_TRUE(write_known_accounts(konto.path(), fake.base(), KnownAccount{"u1", "anna@firma.example", "Anna"}));
+
+    auto session = open_session();
+    session->reload_stored_sign_in();
+    EXPECT_EQ(read_known_accounts(konto.path()).count(fake.base()) > 0, row.kept) << row.kind;
+    auto token = session->access_token();
+    ASSERT_FALSE(token);
+    if (row.kept) {
+      EXPECT_EQ(token.error(), AccountError::unavailable(std::string(texts::kKeyringOutOfReach)));
+      EXPECT_TRUE(signed_in(session));
+      EXPECT_EQ(FileSecretStore(konto.path()).stored_text(fake.base()), text) << "the record stays untouched";
+    } else {
+      EXPECT_EQ(token.error(), AccountError::signed_out());
+      EXPECT_FALSE(signed_in(session));
+    }
+    EXPECT_TRUE(requests_to("/auth/v1/token").empty()) << row.kind;
+    session.reset();
+    wait_for_sessions();
   }
 }
 

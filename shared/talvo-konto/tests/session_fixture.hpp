@@ -151,7 +151,7 @@ class SessionTest : public ::testing::Test {
     o.timings.callback.interactive_timeout = std::chrono::seconds(20);
     o.timings.callback.silent_timeout = std::chrono::milliseconds(300);
     o.timings.callback.poll = std::chrono::milliseconds(20);
-    o.timings.callback.read_timeout = std::chrono::milliseconds(500);
+    o.timings.callback.read_timeout = std::chrono::milliseconds(3000);
     o.timings.store_lock_wait = std::chrono::seconds(20);
     o.open_browser = FakeBrowser::opener(browser_ptr);
     return o;

@@ -1,6 +1,7 @@
 #include "shared/talvo-konto/session.hpp"
 
 #include <atomic>
+#include <future>
 
 #include "shared/talvo-konto/tests/session_fixture.hpp"
 
@@ -319,6 +320,28 @@ TEST_F(SessionTest, NoPageOpensGivesTheNotice) {
   ASSERT_TRUE(eventually([&] { return session->notice().has_value(); }));
   EXPECT_EQ(session->notice(), "Couldn't open the Talvo sign-in page.");
   EXPECT_EQ(session->state().kind, SignInState::Kind::NotSignedIn);
+}
+
+// A browser that takes its time must not keep a closing program's session
+// alive: the opener threads only hold it between their steps.
+TEST_F(SessionTest, SlowBrowserDoesNotKeepTheSessionAlive) {
+  auto entered = std::make_shared<std::promise<void>>();
+  auto release = std::make_shared<std::promise<void>>();
+  auto released = std::make_shared<std::shared_future<void>>(release->get_future().share());
+  SessionOptions o = options();
+  o.open_browser = [entered, released](const std::string&) {
+    entered->set_value();
+    released->wait();
+    return true;
+  };
+  auto session = Session::open({"lumivo", "Lumivo", "1.0.0"}, std::nullopt, o);
+  std::weak_ptr<Session> weak = session;
+  opened.push_back(weak);
+  session->sign_in();
+  ASSERT_EQ(entered->get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  session.reset();
+  EXPECT_TRUE(eventually([&] { return weak.expired(); }, std::chrono::seconds(30)));
+  release->set_value();
 }
 
 TEST_F(SessionTest, StartingWhileSignedInDoesNothing) {

@@ -224,9 +224,13 @@ TEST_F(StoreTest, DamagedSecretsFileCountsAsEmpty) {
 TEST_F(StoreTest, LockWaitsForAnotherProcess) {
   const fs::path lock = dir.path() / "anmeldung.lock";
   const fs::path started = dir.path() / "started";
-  // util-linux flock holds the lock in another process for a moment.
-  std::system(("flock " + lock.string() + " -c 'touch " + started.string() + "; sleep 1' &").c_str());
-  for (int i = 0; i < 500 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const fs::path release = dir.path() / "release";
+  // util-linux flock holds the lock in another process until told to let go
+  // (or, should the test die, for at most two minutes).
+  std::system(("flock " + lock.string() + " -c 'touch " + started.string() + "; i=0; while [ ! -e " +
+               release.string() + " ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done' &")
+                  .c_str());
+  for (int i = 0; i < 6000 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(started));
 
   {
@@ -234,7 +238,11 @@ TEST_F(StoreTest, LockWaitsForAnotherProcess) {
     EXPECT_FALSE(store_lock(dir.path(), std::chrono::milliseconds(100)));
     EXPECT_NE(log.all().find("talvo: couldn't lock the sign-in"), std::string::npos);
   }
-  auto held = store_lock(dir.path(), std::chrono::seconds(20));
+  // The store waits for the other holder and gets the lock once it lets go.
+  auto waiting = std::async(std::launch::async, [&] { return store_lock(dir.path(), std::chrono::seconds(60)); });
+  EXPECT_NE(waiting.wait_for(std::chrono::milliseconds(200)), std::future_status::ready);
+  test::write_file(release, "");
+  auto held = waiting.get();
   ASSERT_TRUE(held);
   // While we hold it, the other side must wait.
   auto rc = std::system(("flock -n " + lock.string() + " true").c_str());

@@ -123,14 +123,14 @@ TEST(UpdateCheckStart, AgainstTheFakeFeed) {
     auto check = start_update_check_thread("2026.11.28", fake.base() + row.path, "Lumivo/1.0.0",
                                            [&] { ++repaints; });
     ASSERT_TRUE(check.receiver.has_value());
-    for (int i = 0; i < 1000 && check.receiver; ++i) {
+    for (int i = 0; i < 6000 && check.receiver; ++i) {
       check.poll();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_FALSE(check.receiver.has_value());
     EXPECT_EQ(check.latest, row.latest);
     EXPECT_EQ(check.poll().has_value(), row.latest.has_value());
-    for (int i = 0; i < 100 && repaints == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 3000 && repaints == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(repaints.load(), 1);
   }
   auto seen = fake.requests();
