@@ -338,6 +338,9 @@ std::string Deck::add_media(std::vector<uint8_t> bytes, std::string_view extensi
   std::string ext(extension);
   for (char& c : ext) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // The name becomes a package entry name, and the file writer refuses
+    // names with these; such a picture would be lost on saving.
+    if (c == '/' || c == '\\' || c == '\0') c = '_';
   }
   // Different bytes under a name already taken (a hash collision) must not be
   // lost: they go under the first free "<hash>-<n>.<ext>", n = 1, 2, ...

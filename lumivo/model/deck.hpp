@@ -600,7 +600,9 @@ struct Deck {
   // slides is left alone (returns 0).
   size_t duplicate_slide(size_t index);
   // Stores the bytes under their content name and returns it. Equal bytes
-  // share one entry; different bytes never replace stored ones.
+  // share one entry; different bytes never replace stored ones. A slash,
+  // backslash or NUL in the extension becomes "_", so every name made here
+  // can be saved.
   std::string add_media(std::vector<uint8_t> bytes, std::string_view extension);
 
   // Builders (templates.cpp).

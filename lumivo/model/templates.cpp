@@ -484,6 +484,18 @@ constexpr CatalogueGroup kCatalogue[] = {
 
 std::span<const CatalogueGroup> shape_catalogue() { return kCatalogue; }
 
+namespace {
+
+// New ids for `shape` and everything under it, in pre-order.
+void renumber_tree(Shape& shape, Deck& deck) {
+  shape.id = deck.new_id();
+  if (auto* kids = shape.children()) {
+    for (Shape& k : *kids) renumber_tree(k, deck);
+  }
+}
+
+}  // namespace
+
 size_t Deck::insert_slide(uint64_t layout_id, size_t index) {
   Slide slide;
   slide.id = new_id();
@@ -494,6 +506,11 @@ size_t Deck::insert_slide(uint64_t layout_id, size_t index) {
       if (!s.placeholder) continue;
       Shape copy = s;
       copy.id = new_id();
+      // A placeholder that is a group (possible in read files) would carry
+      // its members' ids twice in the deck; they get fresh ones in order.
+      if (auto* kids = copy.children()) {
+        for (Shape& k : *kids) renumber_tree(k, *this);
+      }
       slide.shapes.push_back(std::move(copy));
     }
     break;

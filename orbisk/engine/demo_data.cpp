@@ -149,7 +149,7 @@ void seed_demo_data(DemoData& d, const DemoClock& clock) {
     p1.folders.push_back(Folder{"o-projekte", "Projekte", 0, 0, FolderRole::Custom});
     p1.folders.push_back(Folder{"o-lieferanten", "Lieferanten", 0, 0, FolderRole::Custom});
     p1.rules.push_back(Rule{"r-newsletter", "Rundschreiben der Kammer",
-                            {RuleCondition{RuleConditionKind::From, "handwerkskammer"}},
+                            {RuleCondition{RuleConditionKind::From, "handwerkskammer-musterland"}},
                             {RuleAction{RuleActionKind::SetCategory, "Privat"}, RuleAction{RuleActionKind::MarkRead, ""}},
                             true, false});
   }

@@ -27,8 +27,9 @@ auto logger() { return platform::log::get("orbisk_engine::worker"); }
 // mutex while it blocks for the next job; the others queue on the mutex. It
 // is never held while a job runs.
 struct SharedJobs {
+  explicit SharedJobs(platform::Receiver<Job> r) : receiver(std::move(r)) {}
   std::mutex lock;
-  Receiver<Job> receiver;
+  platform::Receiver<Job> receiver;
 };
 
 // The repaint callback must not take a worker down: a closed window or a
@@ -56,7 +57,7 @@ void call_keep(Job::Keep& keep, std::optional<WorkerEvent> event) {
 }
 
 void worker_loop(std::unique_ptr<MailBackend> backend, std::shared_ptr<SharedJobs> jobs,
-                 Sender<WorkerEvent> results, std::shared_ptr<std::atomic<std::uint64_t>> pending,
+                 platform::Sender<WorkerEvent> results, std::shared_ptr<std::atomic<std::uint64_t>> pending,
                  std::shared_ptr<RepaintCallback> repaint) {
   for (;;) {
     std::optional<Job> job;
@@ -77,7 +78,7 @@ void worker_loop(std::unique_ptr<MailBackend> backend, std::shared_ptr<SharedJob
     job.reset();
     bool delivered = true;
     if (event) {
-      if (auto back = results.send(std::move(*event))) {
+      if (auto back = results.try_send(std::move(*event))) {
         delivered = false;
         call_keep(keep, std::move(*back));
       }
@@ -92,7 +93,7 @@ void worker_loop(std::unique_ptr<MailBackend> backend, std::shared_ptr<SharedJob
 }
 
 void news_loop(std::unique_ptr<MailBackend> backend, std::shared_ptr<std::atomic<bool>> stop,
-               Sender<NewsEvent> news, std::shared_ptr<RepaintCallback> repaint, PoolOptions options) {
+               platform::Sender<NewsEvent> news, std::shared_ptr<RepaintCallback> repaint, PoolOptions options) {
   std::chrono::seconds backoff{1};
   while (!stop->load()) {
     auto answer = backend->news(options.news_wait_seconds);
@@ -103,7 +104,7 @@ void news_loop(std::unique_ptr<MailBackend> backend, std::shared_ptr<std::atomic
     }
     backoff = std::chrono::seconds{1};
     if (!answer->has_value()) continue;
-    if (news.send(std::move(**answer))) break;
+    if (!news.send(std::move(**answer))) break;
     call_repaint(repaint);
   }
 }
@@ -142,15 +143,13 @@ std::chrono::seconds next_news_backoff(std::chrono::seconds current) {
 
 std::unique_ptr<WorkerPool> WorkerPool::start(std::unique_ptr<MailBackend> backend, RepaintCallback repaint,
                                               PoolOptions options) {
-  std::unique_ptr<WorkerPool> pool(new WorkerPool());
-  auto [job_tx, job_rx] = make_channel<Job>();
-  auto [result_tx, result_rx] = make_channel<WorkerEvent>();
-  auto [news_tx, news_rx] = make_channel<NewsEvent>();
-  pool->stop_ = std::make_shared<std::atomic<bool>>(false);
-  pool->pending_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto [job_tx, job_rx] = platform::make_channel<Job>();
+  auto [result_tx, result_rx] = platform::make_channel<WorkerEvent>();
+  auto [news_tx, news_rx] = platform::make_channel<NewsEvent>();
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  auto pending = std::make_shared<std::atomic<std::uint64_t>>(0);
   auto shared_repaint = std::make_shared<RepaintCallback>(std::move(repaint));
-  auto shared_jobs = std::make_shared<SharedJobs>();
-  shared_jobs->receiver = std::move(job_rx);
+  auto shared_jobs = std::make_shared<SharedJobs>(std::move(job_rx));
 
   for (std::size_t n = 0; n < options.workers; ++n) {
     std::unique_ptr<MailBackend> instance = backend ? backend->fork() : nullptr;
@@ -159,7 +158,7 @@ std::unique_ptr<WorkerPool> WorkerPool::start(std::unique_ptr<MailBackend> backe
       continue;
     }
     try {
-      std::thread t(worker_loop, std::move(instance), shared_jobs, result_tx, pool->pending_, shared_repaint);
+      std::thread t(worker_loop, std::move(instance), shared_jobs, result_tx, pending, shared_repaint);
       name_thread(t, fmt::format("orbisk-{}", n));
       t.detach();
     } catch (const std::system_error& e) {
@@ -169,7 +168,7 @@ std::unique_ptr<WorkerPool> WorkerPool::start(std::unique_ptr<MailBackend> backe
   shared_jobs.reset();  // from here on only the workers hold the jobs receiver
 
   if (!options.sleep) {
-    options.sleep = [stop = pool->stop_](std::chrono::milliseconds d) {
+    options.sleep = [stop](std::chrono::milliseconds d) {
       // Sleep in slices so that a dropped pool lets the thread end soon.
       const auto until = std::chrono::steady_clock::now() + d;
       while (!stop->load() && std::chrono::steady_clock::now() < until) {
@@ -180,37 +179,44 @@ std::unique_ptr<WorkerPool> WorkerPool::start(std::unique_ptr<MailBackend> backe
   }
   if (backend) {
     try {
-      std::thread t(news_loop, std::move(backend), pool->stop_, news_tx, shared_repaint, std::move(options));
+      std::thread t(news_loop, std::move(backend), stop, news_tx, shared_repaint, std::move(options));
       name_thread(t, "orbisk-news");
       t.detach();
     } catch (const std::system_error& e) {
       logger()->error("orbisk: no thread for news from Talvo: {}", e.what());
     }
   }
-  pool->jobs_ = std::move(job_tx);
-  pool->results_ = std::move(result_rx);
-  pool->news_ = std::move(news_rx);
-  return pool;
+  return std::unique_ptr<WorkerPool>(new WorkerPool(std::move(job_tx), std::move(result_rx), std::move(news_rx),
+                                                    std::move(stop), std::move(pending)));
 }
 
 WorkerPool::~WorkerPool() {
   stop_->store(true);
-  jobs_.reset();
-  results_.reset();
-  news_.reset();
+  // Workers finish what is queued; results nobody takes go to the keep hooks.
+  jobs_.close();
+  results_.close();
+  news_.close();
 }
 
 void WorkerPool::submit(Job job) {
   pending_->fetch_add(1);
-  if (auto back = jobs_.send(std::move(job))) {
+  if (auto back = jobs_.try_send(std::move(job))) {
     pending_->fetch_sub(1);
     // `back` is destroyed unrun here, which calls its keep hook.
   }
 }
 
-std::optional<WorkerEvent> WorkerPool::try_result() { return results_.try_recv(); }
+std::optional<WorkerEvent> WorkerPool::try_result() {
+  auto e = results_.try_recv();
+  if (!e) return std::nullopt;
+  return std::move(*e);
+}
 
-std::optional<NewsEvent> WorkerPool::try_news() { return news_.try_recv(); }
+std::optional<NewsEvent> WorkerPool::try_news() {
+  auto e = news_.try_recv();
+  if (!e) return std::nullopt;
+  return std::move(*e);
+}
 
 std::vector<WorkerEvent> WorkerPool::drain_until_idle(std::chrono::milliseconds limit) {
   using clock = std::chrono::steady_clock;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "orbisk/engine/backend.hpp"
-#include "orbisk/engine/channel.hpp"
+#include "shared/platform/channel.hpp"
 
 namespace orbisk_engine {
 
@@ -152,11 +152,18 @@ class WorkerPool {
   std::uint64_t pending() const { return pending_->load(); }
 
  private:
-  WorkerPool() = default;
+  WorkerPool(platform::Sender<Job> jobs, platform::Receiver<WorkerEvent> results,
+             platform::Receiver<NewsEvent> news, std::shared_ptr<std::atomic<bool>> stop,
+             std::shared_ptr<std::atomic<std::uint64_t>> pending)
+      : jobs_(std::move(jobs)),
+        results_(std::move(results)),
+        news_(std::move(news)),
+        stop_(std::move(stop)),
+        pending_(std::move(pending)) {}
 
-  Sender<Job> jobs_;
-  Receiver<WorkerEvent> results_;
-  Receiver<NewsEvent> news_;
+  platform::Sender<Job> jobs_;
+  platform::Receiver<WorkerEvent> results_;
+  platform::Receiver<NewsEvent> news_;
   std::shared_ptr<std::atomic<bool>> stop_;
   std::shared_ptr<std::atomic<std::uint64_t>> pending_;
 };

@@ -82,7 +82,7 @@ platform::Result<std::unique_ptr<Context>> Context::create(const Options& option
     ctx->backend_ = std::make_unique<HeadlessBackend>(options.headless_screen,
                                                       options.headless_pixels_per_point);
   } else {
-    auto b = detail::make_sdl_backend({options.app_name});
+    auto b = detail::make_sdl_backend({options.app_name, options.root.app_id});
     if (!b) return std::unexpected(b.error());
     ctx->backend_ = std::move(*b);
   }
@@ -555,6 +555,7 @@ void Context::apply_commands(std::optional<ViewportId> only) {
     return in(shown_) || in(opens_);
   };
   std::vector<std::pair<ViewportId, ViewportCommand>> later;
+  bool applied = false;
   for (auto& [id, c] : due) {
     Viewport* vp = find(id);
     if (!vp) {
@@ -574,8 +575,13 @@ void Context::apply_commands(std::optional<ViewportId> only) {
       // must not keep the loop from sleeping. The window system's own
       // events bring the next frame where the window changed.
       backend_->apply(id, c, vp->info);
+      applied = true;
     }
   }
+  // A command to one window may change what others report (the focus moves
+  // away from them); frames later in this pass must see that.
+  if (applied)
+    for (auto& vp : viewports_) backend_->refresh_info(vp->id, vp->info);
   commands_.insert(commands_.begin(), std::make_move_iterator(later.begin()),
                    std::make_move_iterator(later.end()));
 }

@@ -8,6 +8,12 @@ HeadlessBackend::HeadlessBackend(Vec2 screen_size, float pixels_per_point)
 void HeadlessBackend::push(ViewportId id, Event e) {
   {
     std::lock_guard lock(mutex_);
+    if (auto* f = std::get_if<WindowFocusEvent>(&e)) {
+      if (f->focused)
+        focused_ = id;
+      else if (focused_ == id)
+        focused_.reset();
+    }
     queue_.push_back({id, detail::BackendEvent::Kind::Input, std::move(e), {}});
   }
   cv_.notify_all();
@@ -38,8 +44,10 @@ void HeadlessBackend::click(ViewportId id, Vec2 pos, PointerButton b, int clicks
 }
 
 void HeadlessBackend::press_key(ViewportId id, Key key, Modifiers m) {
-  push(id, KeyEvent{key, key, true, false, m});
-  push(id, KeyEvent{key, key, false, false, m});
+  std::vector<Event> events;
+  key_events(KeyEvent{key, key, true, false, m}, [this] { return clipboard_text(); }, events);
+  key_events(KeyEvent{key, key, false, false, m}, {}, events);
+  for (auto& e : events) push(id, std::move(e));
 }
 
 void HeadlessBackend::type_text(ViewportId id, std::string text) {
@@ -83,6 +91,10 @@ platform::Result<void> HeadlessBackend::open_window(ViewportId, const ViewportBu
 }
 
 void HeadlessBackend::close_window(ViewportId id) {
+  {
+    std::lock_guard lock(mutex_);
+    if (focused_ == id) focused_.reset();
+  }
   zones_.erase(id);
   restore_rect_.erase(id);
 }
@@ -99,14 +111,23 @@ void HeadlessBackend::apply(ViewportId id, const ViewportCommand& c, ViewportInf
     }
     info.outer_rect = info.inner_rect;
   };
+  auto lose_focus = [&] {
+    std::lock_guard lock(mutex_);
+    if (focused_ == id) focused_.reset();
+    if (info.focused == Focus::Yes) info.focused = Focus::No;
+  };
   if (auto* t = std::get_if<cmd::Title>(&c)) {
     info.title = t->title;
   } else if (auto* v = std::get_if<cmd::Visible>(&c)) {
     info.visible = v->visible;
+    if (!v->visible) lose_focus();
   } else if (std::holds_alternative<cmd::Focus>(c)) {
     info.focused = Focus::Yes;
+    std::lock_guard lock(mutex_);
+    focused_ = id;
   } else if (auto* m = std::get_if<cmd::Minimized>(&c)) {
     info.minimized = m->minimized;
+    if (m->minimized) lose_focus();
   } else if (auto* x = std::get_if<cmd::Maximized>(&c)) {
     info.maximized = x->maximized;
     if (!info.fullscreen.value_or(false)) full(x->maximized);
@@ -120,6 +141,11 @@ void HeadlessBackend::apply(ViewportId id, const ViewportCommand& c, ViewportInf
   } else if (auto* r = std::get_if<cmd::BeginResize>(&c)) {
     info.resize_requests.push_back(r->direction);
   }
+}
+
+void HeadlessBackend::refresh_info(ViewportId id, ViewportInfo& info) {
+  std::lock_guard lock(mutex_);
+  if (info.focused == Focus::Yes && focused_ != id) info.focused = Focus::No;
 }
 
 void HeadlessBackend::set_hit_zones(ViewportId id, std::vector<HitZone> zones) {

@@ -2,6 +2,10 @@
 // The headless backend: windows are records, nothing is drawn, time is a fake
 // clock and input is scripted. Tests reach it through Context::headless().
 //
+// Like a window system, it gives the keyboard focus to one window at a time:
+// a Focus command or a pushed focus gain takes it from every other window,
+// and hiding or minimising a window takes it from that window.
+//
 // Waiting with a time limit does not sleep: the clock jumps to the end of
 // the wait, so a repaint asked for "in 2 seconds" happens in the next pass.
 // Waiting without a limit blocks until input is pushed or a repaint is asked
@@ -28,7 +32,9 @@ class HeadlessBackend final : public detail::Backend {
   // Conveniences built on push().
   void move_pointer(ViewportId id, Vec2 pos);
   void click(ViewportId id, Vec2 pos, PointerButton b = PointerButton::Primary, int clicks = 1);
-  void press_key(ViewportId id, Key key, Modifiers m = {});  // press and release
+  // Press and release, as the window system delivers them: a clipboard key
+  // (Ctrl+C, Ctrl+X, Ctrl+V, ...) is pressed as its clipboard event.
+  void press_key(ViewportId id, Key key, Modifiers m = {});
   void type_text(ViewportId id, std::string text);
 
   // --- the fake clock ---
@@ -55,7 +61,7 @@ class HeadlessBackend final : public detail::Backend {
   void new_frame(ViewportId) override {}
   void render(ViewportId, ImDrawData*, Rgba) override {}
   void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) override;
-  void refresh_info(ViewportId, ViewportInfo&) override {}
+  void refresh_info(ViewportId id, ViewportInfo& info) override;
   void set_hit_zones(ViewportId id, std::vector<HitZone> zones) override;
   void set_cursor(CursorIcon icon) override { cursor_ = icon; }
   void set_ime_rect(ViewportId, std::optional<Rect> r) override { ime_rect_ = r; }
@@ -90,6 +96,9 @@ class HeadlessBackend final : public detail::Backend {
   std::optional<Rect> ime_rect_;
   std::map<ViewportId, std::vector<HitZone>> zones_;
   std::map<ViewportId, Rect> restore_rect_;
+  // One window at most has the keyboard focus, as on a real display: the
+  // window that gains it takes it from the others.
+  std::optional<ViewportId> focused_;
   std::vector<std::pair<ViewportId, ViewportCommand>> applied_;
 };
 

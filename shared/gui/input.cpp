@@ -38,6 +38,30 @@ std::optional<Key> key_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+void key_events(const KeyEvent& key, const std::function<std::string()>& clipboard_text,
+                std::vector<Event>& out) {
+  if (key.pressed) {
+    const Modifiers& m = key.modifiers;
+    bool ctrl_only = m.ctrl && !m.alt && !m.shift;
+    bool shift_only = m.shift && !m.ctrl && !m.alt;
+    Key k = key.key;
+    if ((ctrl_only && (k == Key::C || k == Key::Insert)) || k == Key::Copy) {
+      out.push_back(CopyEvent{});
+      return;
+    }
+    if ((ctrl_only && k == Key::X) || (shift_only && k == Key::Delete) || k == Key::Cut) {
+      out.push_back(CutEvent{});
+      return;
+    }
+    if ((ctrl_only && k == Key::V) || (shift_only && k == Key::Insert) || k == Key::Paste) {
+      std::string text = clipboard_text ? clipboard_text() : std::string();
+      if (!text.empty()) out.push_back(PasteEvent{std::move(text)});
+      return;
+    }
+  }
+  out.push_back(key);
+}
+
 bool Modifiers::cmd_ctrl_matches(const Modifiers& p) const {
   if (p.mac_cmd) return mac_cmd && p.ctrl == ctrl;
   if (!p.ctrl && !p.command) return !ctrl && !command;

@@ -5,6 +5,7 @@
 // shortcuts keep keys away from widgets.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -176,6 +177,17 @@ class Input {
   // Rebuilds the derived state from a previous frame's state and new events.
   void begin(const Input& previous, RawInput&& raw);
 };
+
+// The events one key press or release of the window system becomes. A press
+// that asks for the clipboard (Ctrl+C, Ctrl+Insert or the Copy key; Ctrl+X,
+// Shift+Delete or Cut; Ctrl+V, Shift+Insert or Paste) becomes that clipboard
+// event instead of a key press, so a shortcut table that also lists the key
+// does not act twice; a paste only when the clipboard holds text. The
+// release stays a key event: it is how a program notices Ctrl+V with no text
+// on the clipboard (a picture, say). `clipboard_text` is read only for a
+// paste.
+void key_events(const KeyEvent& key, const std::function<std::string()>& clipboard_text,
+                std::vector<Event>& out);
 
 // Text from the outside (clipboard, drag and drop) is untrusted: invalid UTF-8
 // becomes U+FFFD and a text longer than `max_bytes` is cut at a character

@@ -250,4 +250,20 @@ void draw_galley(ImDrawList* dl, TextEngine& engine, const Galley& galley, Vec2 
   dl->PopTextureID();
 }
 
+Rect draw_text(ImDrawList* dl, TextEngine& engine, Vec2 at, Align h, VAlign v, std::string_view text,
+               const TextFormat& format, float pixels_per_point) {
+  LayoutJob job;
+  job.text = std::string(text);
+  job.default_format = format;
+  std::shared_ptr<const Galley> galley = engine.layout(job);
+  Vec2 size = galley->size;
+  Vec2 min = at;
+  if (h == Align::Center) min.x -= size.x / 2;
+  if (h == Align::Right) min.x -= size.x;
+  if (v == VAlign::Center) min.y -= size.y / 2;
+  if (v == VAlign::Bottom) min.y -= size.y;
+  draw_galley(dl, engine, *galley, min, {.pixels_per_point = pixels_per_point});
+  return Rect::from_min_size(min, size);
+}
+
 }  // namespace gui

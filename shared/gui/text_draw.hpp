@@ -111,4 +111,12 @@ struct TextDrawOptions {
 void draw_galley(ImDrawList* dl, TextEngine& engine, const Galley& galley, Vec2 pos,
                  const TextDrawOptions& options = {});
 
+// One row of text placed at an anchor point, as painters of labels and
+// badges need it: `h` Left puts the text's left edge at `at.x`, Center its
+// middle, Right its right edge (Justify counts as Left); `v` Top, Center and
+// Bottom do the same with its top, middle and bottom. Not wrapped. Returns
+// the text's rectangle.
+Rect draw_text(ImDrawList* dl, TextEngine& engine, Vec2 at, Align h, VAlign v, std::string_view text,
+               const TextFormat& format, float pixels_per_point = 1);
+
 }  // namespace gui

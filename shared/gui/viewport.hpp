@@ -27,7 +27,7 @@ struct IconData {
 // The description of a window to create.
 struct ViewportBuilder {
   std::string title;
-  std::string app_id;                       // the desktop's class / application id
+  std::string app_id;                       // the desktop's class / application id (the first window's holds for all)
   std::shared_ptr<const IconData> icon;     // none: the system's default
   std::optional<Vec2> inner_size;           // points; default 800 x 600
   std::optional<Vec2> min_inner_size;

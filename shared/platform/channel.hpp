@@ -56,15 +56,19 @@ class Sender {
 
   // Queues `value`; false (and the value dropped) when the channel is closed
   // or the receiver is gone.
-  bool send(T value) {
-    if (!state_) return false;
+  bool send(T value) { return !try_send(std::move(value)).has_value(); }
+
+  // Like send, but a refused value comes back to the caller instead of being
+  // dropped, for values that must not be lost silently.
+  std::optional<T> try_send(T value) {
+    if (!state_) return std::optional<T>(std::move(value));
     {
       std::lock_guard g(state_->lock);
-      if (state_->closed || state_->receiver_gone) return false;
+      if (state_->closed || state_->receiver_gone) return std::optional<T>(std::move(value));
       state_->queue.push_back(std::move(value));
     }
     state_->arrived.notify_one();
-    return true;
+    return std::nullopt;
   }
 
   // Closes the channel for every sender.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "shared/platform/unicode.hpp"
@@ -158,8 +159,10 @@ std::string_view tag_name(const GumboElement& e) {
   return {};
 }
 
-// The text of the tree, without recursion.
-std::string walk_tree(const GumboNode* root) {
+// The text of the tree, without recursion; none when the tree is deeper
+// than the walk goes (the parser adds elements the tags do not name, such
+// as tbody, so the estimate from the tags can fall short).
+std::optional<std::string> walk_tree(const GumboNode* root) {
   std::string out;
   struct Frame {
     const GumboNode* node;
@@ -178,7 +181,7 @@ std::string walk_tree(const GumboNode* root) {
       name = tag_name(node->v.element);
     }
     if (f.next_child == 0 && !name.empty() && is_line_element(name)) line_feed(out);
-    if (children && f.next_child < children->length && stack.size() < kMaxHtmlDepth) {
+    if (children && f.next_child < children->length) {
       const auto* child = static_cast<const GumboNode*>(children->data[f.next_child++]);
       switch (child->type) {
         case GUMBO_NODE_TEXT:
@@ -188,7 +191,9 @@ std::string walk_tree(const GumboNode* root) {
           break;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE:
-          if (!is_skipped_element(tag_name(child->v.element))) stack.push_back({child, 0});
+          if (is_skipped_element(tag_name(child->v.element))) break;
+          if (stack.size() >= kMaxHtmlDepth) return std::nullopt;
+          stack.push_back({child, 0});
           break;
         default:
           break;
@@ -317,12 +322,16 @@ std::string import_html(std::string_view html, std::size_t max_bytes) {
   if (html.size() > max_bytes) html = html.substr(0, platform::char_boundary_at_or_before(html, max_bytes));
   std::string valid = platform::valid_utf8(html);
   std::string text;
-  if (estimated_depth(valid) > kMaxHtmlDepth) {
+  std::optional<std::string> walked;
+  if (estimated_depth(valid) <= kMaxHtmlDepth) {
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, valid.data(), valid.size());
+    walked = walk_tree(output->document);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+  }
+  if (!walked) {
     text = scan_html(valid);
   } else {
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, valid.data(), valid.size());
-    text = walk_tree(output->document);
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    text = std::move(*walked);
     // A no-break space stands for a plain blank in the text we keep.
     std::string plain;
     plain.reserve(text.size());

@@ -41,6 +41,10 @@ std::string decode_text(std::string_view bytes) {
 
 constexpr std::string_view kTooManyLines = "Die Datei hat zu viele Zeilen, um sie zu \xC3\xB6" "ffnen.";
 
+// Web pages beyond what the HTML reader takes are refused: reading only
+// their first part would lose the rest when the document is saved again.
+constexpr std::string_view kTooLarge = "Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.";
+
 bool too_many_lines(std::string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= kMaxLoadedLines;
 }
@@ -97,7 +101,9 @@ std::expected<Document, std::string> load_document(const std::filesystem::path& 
       break;
     }
     case FileFormat::Html: {
-      std::string text = import_html(decode_text(*bytes));
+      const std::string page = decode_text(*bytes);
+      if (page.size() > kMaxHtmlImportBytes) return std::unexpected(std::string(kTooLarge));
+      std::string text = import_html(page);
       if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
       insert_plain_text(doc, 0, 0, text, {});
       break;

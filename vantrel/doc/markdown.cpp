@@ -66,17 +66,24 @@ class ListLevels {
   std::vector<Item> open_;
 };
 
-std::vector<TextRun> read_inline(std::string_view t) {
+// `budget` counts the runs the whole text may still make.
+std::vector<TextRun> read_inline(std::string_view t, std::size_t& budget) {
   std::vector<TextRun> runs;
   RunFormat f;
   std::string pending;
+  // An empty pending text would be dropped by normalisation anyway (or
+  // stand alone in the default format), so it makes no run.
   auto flush = [&] {
+    if (pending.empty()) return;
     runs.push_back(TextRun::make(std::move(pending), f));
     pending.clear();
+    if (budget > 0) --budget;
   };
   for (std::size_t i = 0; i < t.size(); ++i) {
     char c = t[i];
-    if ((c == '*' || c == '_') && i + 1 < t.size() && t[i + 1] == c) {
+    if (budget == 0 && (c == '*' || c == '_' || c == '`')) {
+      pending.push_back(c);
+    } else if ((c == '*' || c == '_') && i + 1 < t.size() && t[i + 1] == c) {
       flush();
       f.bold = !f.bold;
       ++i;
@@ -92,6 +99,7 @@ std::vector<TextRun> read_inline(std::string_view t) {
     }
   }
   flush();
+  if (runs.empty()) runs.push_back(TextRun{});
   return runs;
 }
 
@@ -133,14 +141,18 @@ std::string_view prefix_of(ParagraphStyle s) {
 }
 
 // A table as pipe-table rows: a header row (the table's first row), the
-// delimiter row, the other rows, then a blank line.
+// delimiter row, the other rows, then a blank line. Only the header and the
+// delimiter row are widened to the widest row (readers fill shorter rows
+// and drop cells beyond the header), so a table of one wide row and many
+// narrow ones writes no more cells than it has.
 void write_table(const ParagraphList& body, std::uint32_t id, std::string& out) {
   TableGrid g = table_grid(body, id);
   std::size_t cols = 1;
   for (const auto& row : g.rows) cols = std::max(cols, row.size());
   for (std::size_t r = 0; r < g.rows.size(); ++r) {
     out += "|";
-    for (std::size_t c = 0; c < cols; ++c) {
+    const std::size_t written = r == 0 ? cols : std::max<std::size_t>(g.rows[r].size(), 1);
+    for (std::size_t c = 0; c < written; ++c) {
       std::string cell;
       if (c < g.rows[r].size()) {
         for (std::size_t k = 0; k < g.rows[r][c].size(); ++k) {
@@ -168,6 +180,7 @@ Document import_markdown(std::string_view input) {
   Document doc;
   doc.body.clear();
   ListLevels levels;
+  std::size_t run_budget = kMaxMarkdownRuns;
   while (true) {
     std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
@@ -201,7 +214,7 @@ Document import_markdown(std::string_view input) {
         t.remove_prefix(dot + 2);
       }
       if (!p.list) levels.close_all();
-      p.runs = read_inline(t);
+      p.runs = read_inline(t, run_budget);
       p.normalize_runs();
       doc.body.push_back(std::move(p));
     }

@@ -13,6 +13,9 @@
 namespace vantrel_doc {
 
 inline constexpr std::string_view kCodeFont = "Courier New";
+// Formatted runs one Markdown text may make; past it the markers are kept as
+// text, so every character stays while memory stays in proportion.
+inline constexpr std::size_t kMaxMarkdownRuns = 1'000'000;
 
 Document import_markdown(std::string_view text);
 std::string export_markdown(const Document& doc);

@@ -41,12 +41,8 @@ std::shared_ptr<const Picture> Picture::from_bytes(std::vector<std::uint8_t> byt
   } else {
     return nullptr;
   }
-  std::vector<std::uint8_t> message(8 + bytes.size());
-  std::uint64_t n = bytes.size();
-  for (int i = 0; i < 8; ++i) message[i] = static_cast<std::uint8_t>(n >> (8 * i));
-  std::copy(bytes.begin(), bytes.end(), message.begin() + 8);
   auto pic = std::make_shared<Picture>();
-  pic->hash = siphash13(message);
+  pic->hash = siphash13_length_prefixed(bytes);
   pic->data = std::move(bytes);
   pic->format = format;
   pic->width = width;

@@ -11,6 +11,10 @@ namespace vantrel_doc {
 std::uint64_t siphash(std::span<const std::uint8_t> data, std::uint64_t k0, std::uint64_t k1,
                       int c_rounds, int d_rounds);
 
+// SipHash-1-3 with a zero key over the data's length as eight little-endian
+// bytes followed by the data, without copying the data.
+std::uint64_t siphash13_length_prefixed(std::span<const std::uint8_t> data);
+
 inline std::uint64_t siphash13(std::span<const std::uint8_t> data, std::uint64_t k0 = 0,
                                std::uint64_t k1 = 0) {
   return siphash(data, k0, k1, 1, 3);

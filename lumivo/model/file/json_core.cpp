@@ -39,6 +39,9 @@ void lay_out(std::string& out, std::string_view digits, int exp10, int plain_lo,
   if (n > 1) {
     out += '.';
     out += digits.substr(1);
+  } else if (exp10 > 0) {
+    // A whole number keeps its point and zero in exponent form as well.
+    out += ".0";
   }
   out += 'e';
   out += exp10 < 0 ? '-' : '+';
@@ -128,7 +131,7 @@ void append_f32(std::string& out, float v) {
   if (std::isnan(v)) {
     out += "0.0";
   } else if (std::isinf(v)) {
-    out += v < 0 ? "-1e+39" : "1e+39";
+    out += v < 0 ? "-1.0e+39" : "1.0e+39";
   } else {
     append_float(out, v, -6, 12);
   }

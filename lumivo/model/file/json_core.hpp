@@ -32,8 +32,9 @@ using JsonValue = platform::json::Value;
 // ============================================================================
 
 // Shortest decimal that reads back as the same 32-bit value; whole numbers
-// keep ".0"; plain notation for decimal exponents -6..12, else d.ddde+N.
-// Not finite: +-1e39 for the infinities (reads back as infinite), 0.0 for NaN,
+// keep ".0" (also in exponent form: 1.0e+13); plain notation for decimal
+// exponents -6..12, else d.ddde+N.
+// Not finite: +-1.0e+39 for the infinities (reads back as infinite), 0.0 for NaN,
 // so the text always reads back where a number is required.
 void append_f32(std::string& out, float v);
 // The same for 64-bit values with plain notation for exponents -5..15; the

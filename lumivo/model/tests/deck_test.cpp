@@ -243,6 +243,23 @@ TEST(DeckMedia, Fnv1aContentNames) {
   EXPECT_EQ(d.add_media({}, ""), "cbf29ce484222325.");
 }
 
+TEST(DeckMedia, ExtensionsNeverMakeUnsafeNames) {
+  struct Case {
+    std::string extension;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"P\\NG", "e71fa2190541574b.p_ng"},
+      {"../x/y", "e71fa2190541574b._x_y"},
+      {std::string("png\0x", 5), "e71fa2190541574b.png_x"},
+      {".Jpeg", "e71fa2190541574b.jpeg"},
+  };
+  for (const Case& c : cases) {
+    Deck d;
+    EXPECT_EQ(d.add_media({'a', 'b', 'c'}, c.extension), c.name);
+  }
+}
+
 TEST(DeckMedia, CollisionKeepsBothBuffers) {
   Deck d;
   auto first = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});

@@ -396,6 +396,36 @@ TEST(InsertSlide, PositionsAndCopies) {
   EXPECT_EQ(d.slides[1].id, first);
 }
 
+TEST(InsertSlide, GroupPlaceholderMembersGetFreshIds) {
+  Deck d;
+  Layout l;
+  l.id = 5;
+  Shape inner;
+  inner.id = 3;
+  Shape sub;
+  sub.id = 2;
+  sub.kind.v = Kind::Group{{inner}};
+  Shape group;
+  group.id = 1;
+  group.placeholder = Placeholder{PhKind::Other, 7};
+  group.kind.v = Kind::Group{{sub}};
+  Shape after;
+  after.id = 4;
+  after.placeholder = Placeholder{PhKind::Body, 1};
+  l.shapes = {group, after};
+  d.layouts.push_back(l);
+  d.next_id = 10;
+  d.insert_slide(5, 0);
+  const Slide& s = d.slides[0];
+  ASSERT_EQ(s.shapes.size(), 2u);
+  EXPECT_EQ(s.id, 11u);
+  EXPECT_EQ(s.shapes[0].id, 12u);
+  EXPECT_EQ((*s.shapes[0].children())[0].id, 13u);
+  EXPECT_EQ((*(*s.shapes[0].children())[0].children())[0].id, 14u);
+  EXPECT_EQ(s.shapes[1].id, 15u);
+  EXPECT_EQ(d.next_id, 15u);
+}
+
 TEST(InsertedShapes, TextBoxAndPresets) {
   Deck d;
   d.next_id = 11;

@@ -33,7 +33,18 @@ TEST_F(DemoTest, StartData) {
   EXPECT_EQ(s->mailboxes[0].used_bytes, 1'405'091'840u);
   EXPECT_EQ(s->mailboxes[0].quota_mb, 5120u);
   EXPECT_EQ(s->mailboxes[0].folders.size(), 9u);
-  EXPECT_EQ(s->mailboxes[0].rules.size(), 1u);
+  ASSERT_EQ(s->mailboxes[0].rules.size(), 1u);
+  // The newsletter rule tests the first label of the chamber's mail domain.
+  const Rule& rule = s->mailboxes[0].rules[0];
+  EXPECT_EQ(rule.id, "r-newsletter");
+  ASSERT_EQ(rule.conditions.size(), 1u);
+  EXPECT_EQ(rule.conditions[0].kind, RuleConditionKind::From);
+  const Message& m11 = service->data.messages.at(10).message;
+  ASSERT_TRUE(m11.from);
+  const std::string& chamber = m11.from->address;
+  const std::string domain = chamber.substr(chamber.find('@') + 1);
+  EXPECT_EQ(rule.conditions[0].value, domain.substr(0, domain.find('.')));
+  EXPECT_EQ(rule.actions, (std::vector<RuleAction>{{RuleActionKind::SetCategory, "Privat"}, {RuleActionKind::MarkRead, ""}}));
 }
 
 TEST_F(DemoTest, MessagesInSeedingOrder) {

@@ -88,6 +88,7 @@ struct TextureEntry {
 
 struct SdlOptions {
   std::string app_name;
+  std::string app_id;  // the root window's application id (X11 WM_CLASS, Wayland app id)
 };
 platform::Result<std::unique_ptr<Backend>> make_sdl_backend(const SdlOptions& o);
 

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -187,6 +188,12 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (!o.app_name.empty()) SDL_SetHint("SDL_APP_NAME", o.app_name.c_str());
+    // SDL 2.26 takes the window class only from these variables, read once
+    // when video starts; a value the user set wins.
+    if (!o.app_id.empty()) {
+      setenv("SDL_VIDEO_X11_WMCLASS", o.app_id.c_str(), 0);
+      setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.app_id.c_str(), 0);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       platform::log::get("gui")->error("gui: SDL_Init failed: {}", SDL_GetError());
       return platform::fail(platform::ErrorKind::Unsupported, "The display cannot be opened.");
@@ -294,9 +301,20 @@ class SdlBackend final : public Backend {
     } else if (std::holds_alternative<cmd::Focus>(c)) {
       SDL_RaiseWindow(s);
     } else if (auto* m = std::get_if<cmd::Minimized>(&c)) {
-      m->minimized ? SDL_MinimizeWindow(s) : SDL_RestoreWindow(s);
+      Uint32 f = SDL_GetWindowFlags(s);
+      if (m->minimized) {
+        SDL_MinimizeWindow(s);
+      } else if (f & SDL_WINDOW_MINIMIZED) {
+        // SDL's restore also ends a maximised state; un-minimising keeps it.
+        SDL_RestoreWindow(s);
+        if (f & SDL_WINDOW_MAXIMIZED) SDL_MaximizeWindow(s);
+      }
     } else if (auto* x = std::get_if<cmd::Maximized>(&c)) {
-      x->maximized ? SDL_MaximizeWindow(s) : SDL_RestoreWindow(s);
+      // SDL's restore would also un-minimise; only a maximised window is restored.
+      if (x->maximized)
+        SDL_MaximizeWindow(s);
+      else if (SDL_GetWindowFlags(s) & SDL_WINDOW_MAXIMIZED)
+        SDL_RestoreWindow(s);
     } else if (auto* f = std::get_if<cmd::Fullscreen>(&c)) {
       SDL_SetWindowFullscreen(s, f->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     } else if (auto* i = std::get_if<cmd::Icon>(&c)) {
@@ -492,20 +510,13 @@ class SdlBackend final : public Backend {
         Modifiers m = mods_from_sdl(e.key.keysym.mod);
         auto key = key_from_sdl(e.key.keysym.sym);
         auto physical = key_from_scancode(e.key.keysym.scancode);
-        if (pressed && key) {
-          // Clipboard keys become clipboard events ahead of the key itself.
-          bool ctrl_only = m.ctrl && !m.alt && !m.shift;
-          bool shift_only = m.shift && !m.ctrl && !m.alt;
-          if ((ctrl_only && *key == Key::C) || (ctrl_only && *key == Key::Insert) || *key == Key::Copy)
-            push(e.key.windowID, CopyEvent{});
-          else if ((ctrl_only && *key == Key::X) || (shift_only && *key == Key::Delete) ||
-                   *key == Key::Cut)
-            push(e.key.windowID, CutEvent{});
-          else if ((ctrl_only && *key == Key::V) || (shift_only && *key == Key::Insert) ||
-                   *key == Key::Paste)
-            push(e.key.windowID, PasteEvent{clipboard_text()});
-        }
-        if (key) push(e.key.windowID, KeyEvent{*key, physical, pressed, e.key.repeat != 0, m});
+        if (!key) break;
+        auto id = target(e.key.windowID);
+        if (!id) break;
+        std::vector<Event> events;
+        key_events(KeyEvent{*key, physical, pressed, e.key.repeat != 0, m},
+                   [this] { return clipboard_text(); }, events);
+        for (auto& ev : events) out.push_back({*id, K::Input, std::move(ev), {}});
         break;
       }
       case SDL_TEXTEDITING: {
@@ -518,6 +529,12 @@ class SdlBackend final : public Backend {
           push(e.edit.windowID, ImeEvent{ImeEvent::Kind::Enabled, {}});
         }
         if (w->composing) push(e.edit.windowID, ImeEvent{ImeEvent::Kind::Preedit, text});
+        // An emptied composition was cancelled: what is typed next is plain
+        // text again, not a commit.
+        if (w->composing && text.empty()) {
+          w->composing = false;
+          push(e.edit.windowID, ImeEvent{ImeEvent::Kind::Disabled, {}});
+        }
         break;
       }
       case SDL_TEXTINPUT: {
@@ -556,7 +573,9 @@ class SdlBackend final : public Backend {
       }
       case SDL_MOUSEWHEEL: {
         Modifiers m = mods_from_sdl(Uint16(SDL_GetModState()));
-        float dx = float(e.wheel.x), dy = float(e.wheel.y);
+        // Touchpads scroll by fractions of a line, which the whole-number
+        // fields round away.
+        float dx = e.wheel.preciseX, dy = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
           dx = -dx;
           dy = -dy;

@@ -295,6 +295,58 @@ TEST(Context, FocusEventsSetWhatTheFrameReports) {
   EXPECT_EQ(seen, (std::vector<Focus>{Focus::Unknown, Focus::Yes, Focus::No}));
 }
 
+// One window has the keyboard focus at a time, as on a real display;
+// otherwise a window focused earlier would keep claiming to be the active one.
+TEST(Context, FocusGoesToOneWindowAtATime) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  app.on_update = [&](Frame& f) { f.context().show_viewport_deferred(kSecond, {}, [](Frame&) {}); };
+  ctx->run_once(app, false);
+  auto focus = [&] {
+    ctx->request_repaint_of(kRootViewport);
+    ctx->run_once(app, false);
+    return std::make_pair(ctx->viewport_info(kRootViewport)->focused, ctx->viewport_info(kSecond)->focused);
+  };
+  using P = std::pair<Focus, Focus>;
+  ctx->send_viewport_cmd_to(kSecond, cmd::Focus{});
+  EXPECT_EQ(focus(), P(Focus::Unknown, Focus::Yes));
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::Focus{});
+  EXPECT_EQ(focus(), P(Focus::Yes, Focus::No)) << "a Focus command takes it from the other window";
+  hb->push(kSecond, WindowFocusEvent{true});
+  EXPECT_EQ(focus(), P(Focus::No, Focus::Yes)) << "so does a focus gain of the window system";
+  ctx->send_viewport_cmd_to(kSecond, cmd::Minimized{true});
+  EXPECT_EQ(focus(), P(Focus::No, Focus::No)) << "a minimised window has no focus";
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::Focus{});
+  ctx->send_viewport_cmd_to(kRootViewport, cmd::Visible{false});
+  EXPECT_EQ(focus(), P(Focus::No, Focus::No)) << "nor has a hidden one";
+}
+
+TEST(Context, ScriptedClipboardKeysArriveAsTheWindowSystemSendsThem) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::vector<std::string> seen;
+  app.on_update = [&](Frame& f) {
+    for (const Event& e : f.input().events) {
+      if (auto* p = std::get_if<PasteEvent>(&e)) seen.push_back("paste " + p->text);
+      if (std::holds_alternative<CopyEvent>(e)) seen.push_back("copy");
+      if (auto* k = std::get_if<KeyEvent>(&e))
+        seen.push_back(std::string(key_name(k->key)) + (k->pressed ? " down" : " up"));
+    }
+  };
+  ctx->run_once(app, false);
+  const Modifiers ctrl = Modifiers::from_keys(false, true, false);
+  ctx->copy_text("kopiert");
+  hb->press_key(kRootViewport, Key::V, ctrl);
+  hb->press_key(kRootViewport, Key::C, ctrl);
+  ctx->copy_text("");
+  hb->press_key(kRootViewport, Key::V, ctrl);
+  hb->press_key(kRootViewport, Key::B, ctrl);
+  for (int i = 0; i < 4; ++i) ctx->run_once(app, false);
+  EXPECT_EQ(seen, (std::vector<std::string>{"paste kopiert", "V up", "copy", "C up", "V up", "B down", "B up"}));
+}
+
 TEST(Context, CommandsToAWindowShownInThisPassWaitForItToOpen) {
   auto ctx = make_headless();
   TestApp app;

@@ -116,5 +116,56 @@ TEST(SanitizeUtf8, ReplacesInvalidAndCutsAtBoundaries) {
   for (const auto& r : rows) EXPECT_EQ(sanitize_utf8(r.in, r.max), r.out) << r.why;
 }
 
+// What a window-system key becomes: clipboard keys are clipboard events and
+// never also key presses (a shortcut table listing Ctrl+X would cut twice,
+// the second time copying the emptied cells over the clipboard).
+TEST(KeyEvents, ClipboardKeysBecomeClipboardEventsOnly) {
+  const Modifiers ctrl = Modifiers::from_keys(false, true, false);
+  const Modifiers shift = Modifiers::from_keys(false, false, true);
+  const Modifiers ctrl_shift = Modifiers::from_keys(false, true, true);
+  struct Row {
+    Key key;
+    Modifiers mods;
+    bool pressed;
+    std::string clipboard;
+    std::string want;  // the events, by kind
+    const char* why;
+  };
+  const Row rows[] = {
+      {Key::C, ctrl, true, "x", "copy", "Ctrl+C"},
+      {Key::Insert, ctrl, true, "x", "copy", "Ctrl+Insert"},
+      {Key::Copy, {}, true, "x", "copy", "the Copy key"},
+      {Key::X, ctrl, true, "x", "cut", "Ctrl+X"},
+      {Key::Delete, shift, true, "x", "cut", "Shift+Delete"},
+      {Key::V, ctrl, true, "x", "paste x", "Ctrl+V with text"},
+      {Key::Insert, shift, true, "x", "paste x", "Shift+Insert"},
+      {Key::V, ctrl, true, "", "", "Ctrl+V with no text: neither a paste nor a press"},
+      {Key::V, ctrl, false, "", "key V up", "its release still arrives"},
+      {Key::C, ctrl, false, "x", "key C up", "so does Copy's"},
+      {Key::X, ctrl_shift, true, "x", "key X down", "Ctrl+Shift+X is a shortcut of its own"},
+      {Key::C, {}, true, "x", "key C down", "a plain letter"},
+      {Key::Delete, {}, true, "x", "key Delete down", "plain Delete"},
+  };
+  for (const Row& r : rows) {
+    std::vector<Event> out;
+    int reads = 0;
+    key_events(KeyEvent{r.key, r.key, r.pressed, false, r.mods},
+               [&] { ++reads; return r.clipboard; }, out);
+    std::string got;
+    for (const Event& e : out) {
+      if (!got.empty()) got += ", ";
+      if (std::holds_alternative<CopyEvent>(e)) got += "copy";
+      if (std::holds_alternative<CutEvent>(e)) got += "cut";
+      if (auto* p = std::get_if<PasteEvent>(&e)) got += "paste " + p->text;
+      if (auto* k = std::get_if<KeyEvent>(&e))
+        got += "key " + std::string(key_name(k->key)) + (k->pressed ? " down" : " up");
+    }
+    EXPECT_EQ(got, r.want) << r.why;
+    bool paste_key = r.pressed && ((r.key == Key::V && r.mods == ctrl) ||
+                                   (r.key == Key::Insert && r.mods == shift));
+    EXPECT_EQ(reads, paste_key ? 1 : 0) << r.why << ": the clipboard is read for a paste only";
+  }
+}
+
 }  // namespace
 }  // namespace gui

@@ -165,5 +165,51 @@ TEST(TextDraw, LayoutCacheKeepsGalleysWhileUsed) {
   EXPECT_EQ(te.galleys.size(), 1u);
 }
 
+TEST(TextDraw, TextAtAnAnchor) {
+  auto ctx = make_ctx();
+  const Vec2 at{300, 200};
+  struct Row {
+    Align h;
+    VAlign v;
+    Vec2 min_from_at;  // in multiples of the text's width and height
+  };
+  const Row rows[] = {
+      {Align::Left, VAlign::Top, {0, 0}},          {Align::Center, VAlign::Top, {-0.5f, 0}},
+      {Align::Right, VAlign::Top, {-1, 0}},        {Align::Left, VAlign::Center, {0, -0.5f}},
+      {Align::Center, VAlign::Center, {-0.5f, -0.5f}}, {Align::Right, VAlign::Bottom, {-1, -1}},
+      {Align::Justify, VAlign::Bottom, {0, -1}},
+  };
+  for (const Row& r : rows) {
+    DrawApp app;
+    Rect got{};
+    Vec2 size{};
+    std::vector<std::array<ImVec2, 4>> drawn;
+    app.body = [&](Frame& f, ImDrawList* dl) {
+      TextEngine& eng = text_engine(f.context());
+      TextFormat fmt;
+      fmt.size = 20;
+      size = eng.layout(job("Anker", 20))->size;
+      got = draw_text(dl, eng, at, r.h, r.v, "Anker", fmt);
+      drawn = quads(dl, eng.glyphs.texture().imgui_id());
+    };
+    ctx->request_repaint();
+    ctx->run_once(app, false);
+    ASSERT_GT(size.x, 0);
+    Vec2 want_min{at.x + r.min_from_at.x * size.x, at.y + r.min_from_at.y * size.y};
+    EXPECT_NEAR(got.min.x, want_min.x, 1e-3) << int(r.h) << "," << int(r.v);
+    EXPECT_NEAR(got.min.y, want_min.y, 1e-3) << int(r.h) << "," << int(r.v);
+    EXPECT_NEAR(got.width(), size.x, 1e-3);
+    EXPECT_NEAR(got.height(), size.y, 1e-3);
+    ASSERT_EQ(drawn.size(), 5u) << "one quad per letter";
+    for (const auto& q : drawn)
+      for (const ImVec2& p : q) {
+        EXPECT_GE(p.x, got.min.x - 2);
+        EXPECT_LE(p.x, got.max.x + 2);
+        EXPECT_GE(p.y, got.min.y - 2);
+        EXPECT_LE(p.y, got.max.y + 2);
+      }
+  }
+}
+
 }  // namespace
 }  // namespace gui

@@ -85,4 +85,19 @@ TEST(Channel, SendFailsOnceTheReceiverIsGone) {
   EXPECT_FALSE(tx.send(payload));
 }
 
+TEST(Channel, TrySendHandsARefusedValueBack) {
+  auto [tx, rx] = platform::make_channel<std::unique_ptr<int>>();
+  EXPECT_FALSE(tx.try_send(std::make_unique<int>(1)).has_value()) << "queued";
+  EXPECT_EQ(*rx.recv().value(), 1);
+  rx.close();
+  auto back = tx.try_send(std::make_unique<int>(2));
+  ASSERT_TRUE(back.has_value());
+  ASSERT_NE(*back, nullptr);
+  EXPECT_EQ(**back, 2) << "the caller gets its value back";
+  { auto gone = std::move(rx); }
+  auto again = tx.try_send(std::make_unique<int>(3));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(**again, 3);
+}
+
 }  // namespace

@@ -276,6 +276,31 @@ TEST_F(HostTest, OpenFileGoesToTheActiveFurtherWindowBeforeItsNextUpdate) {
   EXPECT_EQ(ctx->viewport_info(kFirst)->focused, gui::Focus::Yes);
 }
 
+TEST_F(HostTest, ActiveWindowFollowsTheFocusAndFilesFollowIt) {
+  FileOpenQueue queue;
+  host->set_frame_hook(drain_file_open_queue(queue));
+  ASSERT_TRUE(settle());
+  push_window_request(WindowRequest::open({"Eins"}));
+  ASSERT_TRUE(settle());
+  queue.push("/tmp/1.lvo");  // delivered to Eins, which is brought to the front
+  ctx->request_repaint_of(kRootId);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(FakeApp::live.at("Eins")->opened, std::vector<std::string>{"/tmp/1.lvo"});
+  ASSERT_EQ(active_window(), kFirst);
+
+  // The user clicks into the root; every root frame also repaints Eins,
+  // which must not take the active window back.
+  hb->push(kRootId, gui::WindowFocusEvent{true});
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(active_window(), kRootId);
+  queue.push("/tmp/2.lvo");
+  ctx->request_repaint_of(kRootId);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(FakeApp::live.at("Root")->opened, std::vector<std::string>{"/tmp/2.lvo"});
+  EXPECT_EQ(FakeApp::live.at("Eins")->opened.size(), 1u);
+  EXPECT_EQ(active_window(), kRootId);
+}
+
 TEST_F(HostTest, OpenFileGoesToTheRootWhenItIsActive) {
   FileOpenQueue queue;
   host->set_frame_hook(drain_file_open_queue(queue));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <tuple>
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/docx/run_props.hpp"
@@ -37,8 +39,17 @@ void push_text_run(const RunFormat& format, std::string& pending, std::vector<Te
   pending.clear();
 }
 
+// False (and the context marked) when the list is full.
+bool room_for_paragraph(DocxReadContext& ctx, const std::vector<Paragraph>& out, std::size_t more = 1) {
+  if (out.size() + more <= ctx.max_paragraphs) return true;
+  ctx.too_many_paragraphs = true;
+  return false;
+}
+
 void page_break(Builder& b, const RunFormat& format, std::string& pending) {
   push_text_run(format, pending, b.para.runs);
+  // The split adds one paragraph besides the one being read.
+  if (!room_for_paragraph(b.ctx, b.out, 2)) return;
   if (!has_text(b.para)) {
     b.para.page_break_before = true;
     return;
@@ -92,9 +103,11 @@ void read_picture(Builder& b, Node holder, const RunFormat& format) {
   };
   auto rel = b.ctx.rels.find(*id);
   if (rel == b.ctx.rels.end()) return fail();
-  const std::string* bytes = b.ctx.parts.bytes(rel->second);
+  const std::string& target = rel->second;
+  if (b.ctx.unusable_pictures.contains(target)) return fail();
+  const std::string* bytes = b.ctx.parts.bytes(target);
   if (!bytes) return fail();
-  std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
+  const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   float w = 0, h = 0;
   bool sized = false;
   if (Node extent = find_descendant(holder, [](Node n) { return n.local_name() == "extent"; })) {
@@ -107,15 +120,29 @@ void read_picture(Builder& b, Node holder, const RunFormat& format) {
     }
   }
   if (!sized) {
-    auto px = picture_pixel_size(data);
+    auto px = picture_pixel_size(view);
     if (!px) return fail();
     w = static_cast<float>(px->first) * 0.75f;
     h = static_cast<float>(px->second) * 0.75f;
   }
   w = std::min(w, kMaxLength);
   h = std::min(h, kMaxLength);
-  auto pic = Picture::from_bytes(std::move(data), w, h);
-  if (!pic) return fail();
+  // The same part at the same size is one shared picture; only new
+  // pictures copy bytes, and only within the budget.
+  auto key = std::tuple{target, w, h};
+  PicturePtr pic;
+  if (auto cached = b.ctx.pictures.find(key); cached != b.ctx.pictures.end()) {
+    pic = cached->second;
+  } else {
+    if (bytes->size() > b.ctx.picture_budget - std::min(b.ctx.picture_bytes, b.ctx.picture_budget)) return fail();
+    pic = Picture::from_bytes(std::vector<std::uint8_t>(view.begin(), view.end()), w, h);
+    if (!pic) {
+      b.ctx.unusable_pictures.insert(target);
+      return fail();
+    }
+    b.ctx.picture_bytes += bytes->size();
+    b.ctx.pictures.emplace(std::move(key), pic);
+  }
   TextRun r = TextRun::make(std::string(kObjectReplacement), format);
   r.picture = std::move(pic);
   b.para.runs.push_back(std::move(r));
@@ -267,6 +294,7 @@ std::optional<TabStop> read_tab_stop(Node tab) {
 }
 
 void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& cell, std::vector<Paragraph>& out) {
+  if (!room_for_paragraph(ctx, out)) return;
   Builder b{ctx, out, Paragraph::empty(), {}};
   Paragraph& para = b.para;
   para.cell = cell;
@@ -350,7 +378,7 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
       CellRef cell{id, row, col};
       const std::size_t before = out.size();
       read_blocks(ctx, tc, cell, out);
-      if (out.size() == before) {
+      if (out.size() == before && room_for_paragraph(ctx, out)) {
         Paragraph p = Paragraph::empty();
         p.cell = cell;
         out.push_back(std::move(p));
@@ -374,7 +402,7 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
 
 void read_blocks(DocxReadContext& ctx, Node container, const std::optional<CellRef>& cell,
                  std::vector<Paragraph>& out) {
-  for (Node c = container.first_child(); c; c = c.next_sibling()) {
+  for (Node c = container.first_child(); c && !ctx.too_many_paragraphs; c = c.next_sibling()) {
     if (!c.is_element()) continue;
     const std::string_view name = c.local_name();
     if (name == "p") {

@@ -154,8 +154,9 @@ std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_vi
   if (num_id == "0") return std::nullopt;
   ListInfo info;
   info.level = std::min<std::uint8_t>(level, 8);
-  auto it = ctx.numbering.find({std::string(num_id), level});
-  info.kind = (it != ctx.numbering.end() && it->second) ? ListKind::Numbered : ListKind::Bullet;
+  auto it = ctx.numbering.find(std::string(num_id));
+  const bool numbered = it != ctx.numbering.end() && it->second.defined.test(level) && it->second.numbered.test(level);
+  info.kind = numbered ? ListKind::Numbered : ListKind::Bullet;
   return info;
 }
 

@@ -5,12 +5,14 @@
 //
 // Element and attribute names are compared by local name only.
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -44,6 +46,22 @@ enum class ImportWarning : std::uint8_t {
 // The banner text of a warning kind (English; the app translates it).
 std::string_view import_warning_text(ImportWarning kind);
 
+// The levels one numbering instance defines, and which of them are numbered
+// (the others are bullets). Fixed size however many instances a file names.
+struct NumberingLevels {
+  std::bitset<256> defined;
+  std::bitset<256> numbered;
+  void set(std::uint8_t level, bool is_numbered) {
+    defined.set(level);
+    numbered.set(level, is_numbered);
+  }
+  // Later levels replace earlier ones level by level.
+  void overlay(const NumberingLevels& o) {
+    numbered = (numbered & ~o.defined) | (o.numbered & o.defined);
+    defined |= o.defined;
+  }
+};
+
 struct ParagraphStyleInfo {
   ParagraphStyle style = ParagraphStyle::Normal;
   std::optional<ListInfo> list;  // none: not a list
@@ -55,6 +73,9 @@ inline constexpr std::size_t kMaxXmlDepth = 1000;
 // Inflation caps: one entry, and everything one file may inflate.
 inline constexpr std::uint64_t kMaxPartBytes = 256ull << 20;
 inline constexpr std::uint64_t kMaxPackageBytes = 1ull << 30;
+// Paragraphs one list (body, header or footer) may take: an empty paragraph
+// costs a few bytes in the file and hundreds in memory.
+inline constexpr std::size_t kMaxParagraphs = 1'000'000;
 
 // Parts are inflated on first use and kept: the reader touches only what it
 // needs (never the macros or unreferenced media).
@@ -85,11 +106,21 @@ struct DocxReadContext {
   RelMap rels;
   std::unordered_map<std::string, ParagraphStyleInfo> paragraph_styles;
   std::unordered_map<std::string, std::string> character_styles;  // id → lower-case name
-  std::map<std::pair<std::string, std::uint8_t>, bool> numbering;   // (numId, level) → numbered
+  std::unordered_map<std::string, NumberingLevels> numbering;  // numId → its levels
   std::unordered_set<std::string> custom_styles;
   std::unordered_set<std::string> used_custom_styles;
   std::map<ImportWarning, std::uint64_t> warnings;
   std::uint32_t next_table_id = 1;
+  // Pictures made so far, by part and display size: a picture used many
+  // times is held once. Parts that gave no picture are remembered too.
+  std::map<std::tuple<std::string, float, float>, PicturePtr> pictures;
+  std::unordered_set<std::string> unusable_pictures;
+  // Bytes copied into pictures; a file may not make more than the budget,
+  // however often it refers to a large part at different sizes.
+  std::uint64_t picture_bytes = 0;
+  std::uint64_t picture_budget = kMaxPackageBytes;
+  std::size_t max_paragraphs = kMaxParagraphs;
+  bool too_many_paragraphs = false;  // set: reading stopped at the bound
 
   void warn(ImportWarning kind, std::uint64_t n = 1) { warnings[kind] += n; }
 };

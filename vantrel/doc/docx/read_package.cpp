@@ -21,6 +21,7 @@ constexpr std::string_view kNotDocx = "Die Datei ist kein Word-Dokument (.docx).
 constexpr std::string_view kNoDocument = "Die Datei enth\xC3\xA4lt kein Word-Dokument.";
 constexpr std::string_view kDamaged = "Das Dokument ist besch\xC3\xA4" "digt: ";
 constexpr std::string_view kNoContent = "Das Dokument hat keinen Inhalt.";
+constexpr std::string_view kTooLarge = "Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.";
 
 // Page sides and the smallest text area a page keeps.
 constexpr float kMinPage = 36;
@@ -60,17 +61,19 @@ void read_numbering(DocxReadContext& ctx) {
   auto tree = parse_part(*text);
   if (!tree) return;
   Node root = tree->root();
-  std::unordered_map<std::string, std::map<std::uint8_t, bool>> abstracts;
+  // Level sets, not one entry per (instance, level): a file naming one
+  // abstract numbering in a million instances stays small.
+  std::unordered_map<std::string, NumberingLevels> abstracts;
   for (Node a = root.child("abstractNum"); a; a = a.next_element("abstractNum")) {
-    std::map<std::uint8_t, bool> levels;
+    NumberingLevels levels;
     for (Node l = a.child("lvl"); l; l = l.next_element("lvl")) {
       auto ilvl = l.attr_local("ilvl");
       if (!ilvl) continue;
       auto level = parse_u8(*ilvl);
       if (!level) continue;
-      levels[*level] = child_val(l, "numFmt") != std::optional<std::string_view>("bullet");
+      levels.set(*level, child_val(l, "numFmt") != std::optional<std::string_view>("bullet"));
     }
-    if (auto id = a.attr_local("abstractNumId")) abstracts[std::string(*id)] = std::move(levels);
+    if (auto id = a.attr_local("abstractNumId")) abstracts[std::string(*id)] = levels;
   }
   for (Node n = root.child("num"); n; n = n.next_element("num")) {
     auto num_id = n.attr_local("numId");
@@ -78,7 +81,7 @@ void read_numbering(DocxReadContext& ctx) {
     if (!num_id || !abstract) continue;
     auto it = abstracts.find(std::string(*abstract));
     if (it == abstracts.end()) continue;
-    for (auto [level, numbered] : it->second) ctx.numbering[{std::string(*num_id), level}] = numbered;
+    ctx.numbering[std::string(*num_id)].overlay(it->second);
   }
 }
 
@@ -101,7 +104,8 @@ void read_styles(DocxReadContext& ctx) {
     auto id = s.attr_local("styleId");
     if (!id) continue;
     std::string key(*id);
-    std::string name = lower(std::string(child_val(s, "name").value_or(*id)));
+    // Full case mapping: names such as "AUFZÄHLUNGSZEICHEN" compare too.
+    std::string name = platform::to_lower(child_val(s, "name").value_or(*id));
     auto type = s.attr_local("type");
     if (type == std::optional<std::string_view>("character")) {
       ctx.character_styles[key] = name;
@@ -339,6 +343,8 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   scan_unsupported(ctx, body, false, fields);
   std::vector<Paragraph> paragraphs;
   read_blocks(ctx, body, std::nullopt, paragraphs);
+  // A document cut off at the bound would lose its end when saved again.
+  if (ctx.too_many_paragraphs) return std::unexpected(std::string(kTooLarge));
   ctx.doc.body = ParagraphList(std::move(paragraphs));
   ensure_trailing_paragraph(ctx.doc);
 

@@ -24,14 +24,16 @@ std::optional<std::uint32_t> attr_u32(Node n, std::string_view name) {
   return parse_u32(*v);
 }
 
-bool below_cell(Node n, Node root, bool in_cell) {
-  if (in_cell) return true;
-  for (Node p = n.parent(); p && !(p == root); p = p.parent())
-    if (p.local_name() == "tc") return true;
-  return root.local_name() == "tc";
+bool is_vml_shape(Node n) {
+  return one_of(n.local_name(), {"arc", "rect", "oval", "line", "shape", "curve", "polyline", "roundrect"}) &&
+         n.namespace_uri() == kVmlNamespace;
 }
 
-std::optional<ImportWarning> classify(Node n, Node root, bool in_cell, const std::vector<std::string>& fields) {
+bool is_shape_carrier(Node n) { return n.local_name() == "textpath" || n.local_name() == "imagedata"; }
+
+// The kind an element counts as on entry; VML shapes are decided when they
+// close, once it is known whether a text path or picture lies below them.
+std::optional<ImportWarning> classify(Node n, bool in_cell, const std::vector<std::string>& fields) {
   const std::string_view name = n.local_name();
   if (one_of(name, {"footnoteReference", "endnoteReference"})) return ImportWarning::Notes;
   if (name == "commentReference") return ImportWarning::Comments;
@@ -39,18 +41,10 @@ std::optional<ImportWarning> classify(Node n, Node root, bool in_cell, const std
                     "tblPrChange", "sectPrChange"}))
     return ImportWarning::TrackedChanges;
   if (name == "wsp") return ImportWarning::Shapes;
-  if (one_of(name, {"arc", "rect", "oval", "line", "shape", "curve", "polyline", "roundrect"}) &&
-      n.namespace_uri() == kVmlNamespace) {
-    Node carrier = find_descendant(n, [](Node d) {
-      return d.local_name() == "textpath" || d.local_name() == "imagedata";
-    });
-    if (!carrier) return ImportWarning::Shapes;
-    return std::nullopt;
-  }
   if (name == "chart" && n.namespace_uri().ends_with("/chart")) return ImportWarning::Objects;
   if (one_of(name, {"relIds", "altChunk", "contentPart", "OLEObject"})) return ImportWarning::Objects;
   if (name == "oMath") return ImportWarning::Equations;
-  if (name == "tbl" && below_cell(n, root, in_cell)) return ImportWarning::NestedTables;
+  if (name == "tbl" && in_cell) return ImportWarning::NestedTables;
   if (name == "vMerge" && n.attr_local("val") == std::optional<std::string_view>("restart"))
     return ImportWarning::MergedCells;
   if (name == "gridSpan") {
@@ -101,11 +95,15 @@ bool field_supported(std::string_view instruction, const std::vector<std::string
 }
 
 void scan_unsupported(DocxReadContext& ctx, Node node, bool in_cell, std::vector<std::string>& open_fields) {
-  // Iterative: a part may nest elements as deep as the XML reader allows.
-  walk_elements(node, [&](Node n) {
+  // Iterative, and each element is visited once: the cells above an element
+  // are counted on the way down, and a VML shape learns on the way up
+  // whether a text path or picture lay below it.
+  std::size_t cells = in_cell || node.local_name() == "tc" ? 1 : 0;
+  std::vector<bool> shapes;  // open VML shapes: whether a carrier lies below
+  auto enter = [&](Node n) {
     const std::string_view name = n.local_name();
-    if (name == "Fallback") return false;
-    if (auto kind = classify(n, node, in_cell, open_fields)) ctx.warn(*kind);
+    if (auto kind = classify(n, cells > 0, open_fields)) ctx.warn(*kind);
+    if (is_shape_carrier(n) && !shapes.empty()) shapes.back() = true;
     if (name == "fldChar") {
       auto type = n.attr_local("fldCharType");
       if (type == std::optional<std::string_view>("begin")) {
@@ -118,8 +116,35 @@ void scan_unsupported(DocxReadContext& ctx, Node node, bool in_cell, std::vector
     } else if (name == "instrText" && !open_fields.empty()) {
       open_fields.back() += n.text();
     }
-    return true;
-  });
+    if (is_vml_shape(n)) shapes.push_back(false);
+    if (name == "tc") ++cells;
+  };
+  auto leave = [&](Node n) {
+    if (n.local_name() == "tc") --cells;
+    if (is_vml_shape(n)) {
+      const bool carried = shapes.back();
+      shapes.pop_back();
+      if (!carried) ctx.warn(ImportWarning::Shapes);
+      else if (!shapes.empty()) shapes.back() = true;
+    }
+  };
+  Node n = node.first_child();
+  while (n) {
+    if (n.is_element() && n.local_name() != "Fallback") {
+      enter(n);
+      if (Node child = n.first_child()) {
+        n = child;
+        continue;
+      }
+      leave(n);
+    }
+    while (!n.next_sibling()) {
+      n = n.parent();
+      if (!n || n == node) return;
+      leave(n);
+    }
+    n = n.next_sibling();
+  }
 }
 
 }  // namespace vantrel_doc::docx

@@ -143,6 +143,15 @@ TEST(Html, ImportIsBoundedInDepth) {
   EXPECT_EQ(import_html(medium + "y"), "y");
 }
 
+// The parser adds a tbody to every table, so nesting the tags keep within
+// the bound can still make a deeper tree; its text must not be lost.
+TEST(Html, DeepTreeFromShallowTagsKeepsItsText) {
+  std::string tables;
+  for (int i = 0; i < 170; ++i) tables += "<table><tr><td>";
+  EXPECT_EQ(import_html(tables + "x"), "x");
+  EXPECT_EQ(import_html(tables + "a &amp; b</td></tr></table>"), "a & b");
+}
+
 TEST(Html, ImportIsBoundedInSize) {
   EXPECT_EQ(import_html("<p>abc\xC3\xA4xyz</p>", 7), "abc") << "cut before the character that does not fit";
   EXPECT_EQ(import_html("<p>abcd\xC3\xA4xyz</p>", 8), "abcd");

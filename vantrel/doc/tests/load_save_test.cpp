@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "shared/platform/files.hpp"
+#include "vantrel/doc/html.hpp"
 #include "vantrel/doc/invariants.hpp"
 #include "vantrel/doc/tests/builders.hpp"
 
@@ -47,6 +48,15 @@ TEST(FileFormats, ExtensionNotes) {
   Document plain;
   add_extension_notes(plain, "x.docx");
   EXPECT_TRUE(plain.import_notes.empty());
+}
+
+// A page larger than the HTML reader takes is refused whole, never cut.
+TEST_F(LoadSave, OversizedWebPageIsRefusedNotCut) {
+  std::string page = "<p>" + std::string(kMaxHtmlImportBytes, 'a') + "</p><p>end</p>";
+  write("big.html", page);
+  auto d = load_document(at("big.html"));
+  ASSERT_FALSE(d) << "loaded " << d->body.size() << " paragraphs";
+  EXPECT_EQ(d.error(), "Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.");
 }
 
 TEST_F(LoadSave, TextFiles) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -144,6 +145,23 @@ TEST(Markdown, ExportTableAsPipeRows) {
   EXPECT_EQ(export_markdown(d), "x\n\n| a\\|b | h2 |\n| --- | --- |\n| c | d1<br>d2 |\n\nafter\n\n");
 }
 
+// Rows are not padded to the widest row: one wide row among many narrow
+// ones would otherwise write rows times columns cells.
+TEST(Markdown, TableRowsAreNotPadded) {
+  Document d = doc_of({cell_para("a", 1, 0, 0), cell_para("b", 1, 1, 0), cell_para("c", 1, 1, 1),
+                       cell_para("d", 1, 1, 2), cell_para("e", 1, 2, 0), para("")});
+  d.tables.push_back(TableDef{{1, 1, 1}, 1});
+  EXPECT_EQ(export_markdown(d), "| a |  |  |\n| --- | --- | --- |\n| b | c | d |\n| e |\n\n\n\n");
+
+  Document wide;
+  wide.body.clear();
+  for (std::uint32_t c = 0; c < 4000; ++c) wide.body.push_back(cell_para("w", 1, 0, c));
+  for (std::uint32_t r = 1; r <= 4000; ++r) wide.body.push_back(cell_para("n", 1, r, 0));
+  wide.body.push_back(para(""));
+  wide.tables.push_back(TableDef{{1}, 1});
+  EXPECT_LT(export_markdown(wide).size(), 100'000u);
+}
+
 TEST(Markdown, PlainText) {
   Document d = doc_of({para("a"), para({picture_run()}), para("b")});
   EXPECT_EQ(d.plain_text(), "a\n\nb");
@@ -185,6 +203,31 @@ TEST(Markdown, ImportDamagedText) {
   Document d = import_markdown("  \xB1. zwei\n- \xC3");
   EXPECT_TRUE(check_invariants(d).empty());
   EXPECT_EQ(d.body[0].text(), "\xEF\xBF\xBD. zwei");
+}
+
+}  // namespace
+}  // namespace vantrel_doc
+
+namespace vantrel_doc {
+namespace {
+
+// Every marker used to make a run, empty ones included: a line of markers
+// cost a hundred times its size. Past the bound markers stay as text.
+TEST(Markdown, RunsAreBoundedAndNoTextIsLost) {
+  std::string line;
+  const std::size_t pairs = kMaxMarkdownRuns + 100'000;
+  line.reserve(2 * pairs);
+  for (std::size_t i = 0; i < pairs; ++i) line += "a*";
+  Document d = import_markdown(line);
+  ASSERT_EQ(d.body.size(), 1u);
+  EXPECT_LE(d.body[0].runs.size(), kMaxMarkdownRuns + 1);
+  const std::string text = d.body[0].text();
+  EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), 'a')), pairs);
+  EXPECT_TRUE(text.ends_with("a*a*"));
+
+  Document markers = import_markdown(std::string(1000, '*'));
+  EXPECT_EQ(markers.body[0].runs.size(), 1u);
+  EXPECT_EQ(markers.body[0].text(), "");
 }
 
 }  // namespace

@@ -198,3 +198,21 @@ TEST(Invariants, ReportBrokenDocuments) {
 
 }  // namespace
 }  // namespace vantrel_doc
+
+namespace vantrel_doc {
+namespace {
+
+// Pictures hash their length and bytes without copying them into one buffer.
+TEST(SipHash, LengthPrefixedEqualsHashOfTheJoinedBytes) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::vector<std::uint8_t> data(n);
+    for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>(i * 37 + 5);
+    std::vector<std::uint8_t> joined(8 + n);
+    for (int i = 0; i < 8; ++i) joined[i] = static_cast<std::uint8_t>(std::uint64_t{n} >> (8 * i));
+    std::copy(data.begin(), data.end(), joined.begin() + 8);
+    EXPECT_EQ(siphash13_length_prefixed(data), siphash13(joined)) << n;
+  }
+}
+
+}  // namespace
+}  // namespace vantrel_doc

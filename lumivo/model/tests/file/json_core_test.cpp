@@ -52,7 +52,8 @@ TEST(JsonNumbers, Float32ShortestWithPointAndExponentRanges) {
   EXPECT_EQ(f32(-0.0f), "-0.0");
   EXPECT_EQ(f32(16777216.0f), "16777216.0");
   EXPECT_EQ(f32(1e12f), "1000000000000.0");
-  EXPECT_EQ(f32(1e13f), "1e+13");
+  EXPECT_EQ(f32(1e13f), "1.0e+13");
+  EXPECT_EQ(f32(-3e20f), "-3.0e+20");
   EXPECT_EQ(f32(1.5e20f), "1.5e+20");
   EXPECT_EQ(f32(0.000001f), "0.000001");
   EXPECT_EQ(f32(1e-7f), "1e-7");
@@ -64,20 +65,22 @@ TEST(JsonNumbers, Float64Ranges) {
   EXPECT_EQ(f64(0.00001), "0.00001");
   EXPECT_EQ(f64(1e-6), "1e-6");
   EXPECT_EQ(f64(1e15), "1000000000000000.0");
-  EXPECT_EQ(f64(1e16), "1e+16");
+  EXPECT_EQ(f64(1e16), "1.0e+16");
+  EXPECT_EQ(f64(1e-300), "1e-300");
   EXPECT_EQ(f64(2.0), "2.0");
   EXPECT_EQ(f64(static_cast<double>(0.1f)), "0.10000000149011612");
 }
 
 TEST(JsonNumbers, NonFiniteValuesReadBackAsNumbers) {
   const float inf = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(f32(inf), "1e+39");
-  EXPECT_EQ(f32(-inf), "-1e+39");
+  EXPECT_EQ(f32(inf), "1.0e+39");
+  EXPECT_EQ(f32(-inf), "-1.0e+39");
   EXPECT_EQ(f32(std::nanf("")), "0.0");
   EXPECT_EQ(f64(std::numeric_limits<double>::infinity()), "1.7976931348623157e+308");
   EXPECT_EQ(f64(-std::numeric_limits<double>::infinity()), "-1.7976931348623157e+308");
   EXPECT_EQ(f64(std::nan("")), "0.0");
-  JsonTextReader r("1e+39");
+  const std::string inf_text = f32(inf);
+  JsonTextReader r(inf_text);
   auto v = r.parse_value();
   ASSERT_TRUE(v);
   EXPECT_TRUE(std::isinf(static_cast<float>(v->get<double>())));
@@ -86,14 +89,14 @@ TEST(JsonNumbers, NonFiniteValuesReadBackAsNumbers) {
 }
 
 TEST(JsonNumbers, RoundTripThroughTheReader) {
-  for (float v : {0.1f, 7.2f, 3.6f, 1e-30f, 3.4028235e38f, 1.17549435e-38f, 123456.79f, -5e-9f}) {
+  for (float v : {0.1f, 7.2f, 3.6f, 1e-30f, 3.4028235e38f, 1.17549435e-38f, 123456.79f, -5e-9f, 1e13f, -3e20f}) {
     const std::string text = f32(v);
     JsonTextReader r(text);
     auto x = r.parse_value();
     ASSERT_TRUE(x) << f32(v);
     EXPECT_EQ(static_cast<float>(x->get<double>()), v) << f32(v);
   }
-  for (double v : {0.1, 1e300, 5e-324, 2.2250738585072014e-308, 123456789.123456789, -1e-5}) {
+  for (double v : {0.1, 1e300, 5e-324, 2.2250738585072014e-308, 123456789.123456789, -1e-5, 1e16}) {
     const std::string text = f64(v);
     JsonTextReader r(text);
     auto x = r.parse_value();

@@ -266,6 +266,20 @@ TEST(NativeFile, UnsafeMediaNamesAndNextId) {
   EXPECT_EQ(raised->next_id, top);
 }
 
+TEST(NativeFile, MediaAddedWithOddExtensionsSurviveSaving) {
+  Deck deck = new_deck("Talvo", "a", "t");
+  for (const char* extension : {"p\\ng", "a/../b", "gif"}) {
+    Shape s;
+    s.id = deck.new_id();
+    s.kind.v = KindPicture{deck.add_media({1, 2, static_cast<uint8_t>(s.id)}, extension), {}};
+    deck.slides[0].shapes.push_back(s);
+  }
+  auto back = load_native(saved(deck));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->media.size(), 3u);
+  EXPECT_EQ(*back, deck);
+}
+
 TEST(NativeFile, MissingMediaIsSkipped) {
   Deck deck = samples::every_record_deck();
   deck.media.erase("clip.mp4");

@@ -4,7 +4,9 @@
 // and exits. Run under Xvfb by the test suite; usage: gui_xvfb_demo <png>.
 
 #include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +14,9 @@
 #include <thread>
 #include <cstdio>
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -206,6 +211,11 @@ struct InputApp : gui::App {
         seen.push_back(std::string("key ") + std::string(gui::key_name(k->key)) + (k->pressed ? " down" : " up") +
                        (k->modifiers.command ? " cmd" : ""));
       if (std::holds_alternative<gui::CopyEvent>(e)) seen.push_back("copy");
+      if (auto* w = std::get_if<gui::WheelEvent>(&e)) seen.push_back("wheel " + std::to_string(w->delta.y));
+      if (auto* i = std::get_if<gui::ImeEvent>(&e)) {
+        const char* kinds[] = {"enabled", "preedit", "commit", "disabled"};
+        seen.push_back(std::string("ime ") + kinds[int(i->kind)] + (i->text.empty() ? "" : " " + i->text));
+      }
       if (auto* b = std::get_if<gui::PointerButtonEvent>(&e))
         seen.push_back("button " + std::to_string(int(b->pos.x)) + "," + std::to_string(int(b->pos.y)) + " clicks " +
                        std::to_string(b->click_count) + (b->pressed ? " down" : " up"));
@@ -238,6 +248,24 @@ void push_sdl_input(Uint32 window) {
   e.type = SDL_KEYUP;
   e.key.state = SDL_RELEASED;
   SDL_PushEvent(&e);
+  // A composition the user cancels, then a plain letter.
+  e = {};
+  e.type = SDL_TEXTEDITING;
+  e.edit.windowID = window;
+  std::snprintf(e.edit.text, sizeof e.edit.text, "%s", "k");
+  SDL_PushEvent(&e);
+  e.edit.text[0] = 0;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = window;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "b");
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = window;
+  e.wheel.preciseY = 0.25f;  // a touchpad's small step: the whole-number field says 0
+  SDL_PushEvent(&e);
   e = {};
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.windowID = window;
@@ -247,6 +275,35 @@ void push_sdl_input(Uint32 window) {
   e.button.x = 40;
   e.button.y = 30;
   SDL_PushEvent(&e);
+}
+
+// The X window class of the window titled `title`, read back with xprop;
+// none when xprop is missing.
+std::optional<std::string> window_class(const std::string& title) {
+  char path[] = "/tmp/gui-demo-xprop-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return std::nullopt;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fd, 1);
+  const char* argv[] = {"xprop", "-name", title.c_str(), "WM_CLASS", nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "xprop", &fa, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fd);
+  std::optional<std::string> out;
+  if (rc == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      std::ifstream in(path);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      out = ss.str();
+    }
+  }
+  unlink(path);
+  return out;
 }
 
 bool screenshot(const std::string& path) {
@@ -270,6 +327,7 @@ int main(int argc, char** argv) {
   if (std::string(argv[1]) == "--input") {
     gui::Options o;
     o.root.title = "Input";
+    o.root.app_id = "org.quenloft.GuiDemo";
     o.root.inner_size = gui::Vec2{300, 200};
     auto ctx = gui::Context::create(o);
     if (!ctx) {
@@ -280,11 +338,16 @@ int main(int argc, char** argv) {
     (*ctx)->run_once(app, true);
     SDL_Window* w = SDL_GL_GetCurrentWindow();
     push_sdl_input(w ? SDL_GetWindowID(w) : 0);
-    for (int i = 0; i < 20 && app.seen.size() < 5; ++i) (*ctx)->run_once(app, true);
-    const std::vector<std::string> want = {"text a\xF0\x9F\x98\x80", "copy", "key C down cmd", "key C up cmd",
-                                           "button 40,30 clicks 2 down"};
+    for (int i = 0; i < 20 && app.seen.size() < 10; ++i) (*ctx)->run_once(app, true);
+    const std::vector<std::string> want = {"text a\xF0\x9F\x98\x80", "copy", "key C up cmd",
+                                           "ime enabled", "ime preedit k", "ime preedit", "ime disabled",
+                                           "text b", "wheel 0.250000", "button 40,30 clicks 2 down"};
     for (const auto& s : app.seen) std::printf("seen: %s\n", s.c_str());
     if (app.seen != want) return 4;
+    if (auto cls = window_class("Input"); cls && cls->find("\"org.quenloft.GuiDemo\"") == std::string::npos) {
+      std::printf("WM_CLASS: %s\n", cls->c_str());
+      return 5;
+    }
     // Every cursor once, so each is made, shown and freed on a real display.
     for (int c = 0; c <= int(gui::CursorIcon::None); ++c) {
       app.cursor = gui::CursorIcon(c);

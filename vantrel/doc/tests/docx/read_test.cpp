@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/docx/read_blocks.hpp"
 #include "vantrel/doc/docx/read_context.hpp"
 #include "vantrel/doc/tests/builders.hpp"
 #include "vantrel/doc/tests/docx/docx_builders.hpp"
@@ -256,6 +257,108 @@ TEST(DocxRead, Pictures) {
   EXPECT_EQ(warning(d, ImportWarning::UnsupportedPictures), 1u);
 }
 
+std::string drawing(std::string_view rel, long cx) {
+  return "<w:r><w:drawing><wp:inline><wp:extent cx=\"" + std::to_string(cx) +
+         "\" cy=\"457200\"/><a:graphic><a:graphicData><a:blip r:embed=\"" + std::string(rel) +
+         "\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+// A large part named by many drawings must not be copied once per drawing.
+TEST(DocxRead, PictureUsedManyTimesIsHeldOnce) {
+  std::string body;
+  for (long cx : {914400L, 914400L, 914400L, 457200L}) body += "<w:p>" + drawing("rIdP", cx) + "</w:p>";
+  Document d = read_body(body, {{"word/_rels/document.xml.rels", rels_xml(R"(<Relationship Id="rIdP" Target="media/a.png"/>)")},
+                                {"word/media/a.png", tiny_png()}});
+  ASSERT_EQ(d.body.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(d.body[i].runs[0].picture) << i;
+  EXPECT_EQ(d.body[0].runs[0].picture, d.body[1].runs[0].picture);
+  EXPECT_EQ(d.body[0].runs[0].picture, d.body[2].runs[0].picture);
+  EXPECT_NE(d.body[0].runs[0].picture, d.body[3].runs[0].picture) << "another size is another picture";
+  EXPECT_FLOAT_EQ(d.body[3].runs[0].picture->width, 36);
+  EXPECT_EQ(d.body[3].runs[0].picture->data, d.body[0].runs[0].picture->data);
+}
+
+TEST(DocxRead, PictureBytesStayWithinTheBudget) {
+  docx::DocxReadContext ctx;
+  ctx.parts.put("word/media/a.png", tiny_png());
+  ctx.rels["rIdP"] = "word/media/a.png";
+  ctx.picture_budget = 2 * tiny_png().size();
+  auto tree = docx::parse_part(document_xml("<w:p>" + drawing("rIdP", 12700) + drawing("rIdP", 25400) +
+                                            drawing("rIdP", 38100) + drawing("rIdP", 12700) + "</w:p>"));
+  ASSERT_TRUE(tree);
+  std::vector<Paragraph> out;
+  docx::read_blocks(ctx, tree->root().find("body"), std::nullopt, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].runs.size(), 3u) << "two new pictures fit, the third does not; the first again costs nothing";
+  EXPECT_EQ(ctx.warnings[ImportWarning::UnsupportedPictures], 1u);
+}
+
+std::string numbered_paragraph(std::string_view num_id, int level) {
+  return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(level) + "\"/><w:numId w:val=\"" +
+         std::string(num_id) + "\"/></w:numPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+}
+
+TEST(DocxRead, NumberingInstancesOverlayLevelByLevel) {
+  const std::string numbering = std::string("<w:numbering xmlns:w=\"") + kW + "\">" +
+                                "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"/>"
+                                "<w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"bullet\"/></w:lvl><w:lvl w:ilvl=\"200\"/></w:abstractNum>"
+                                "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"decimal\"/></w:lvl></w:abstractNum>"
+                                "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"0\"/></w:num>"
+                                "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"1\"/></w:num></w:numbering>";
+  std::string body;
+  for (int level : {0, 1, 200, 2}) body += numbered_paragraph("7", level);
+  Document d = read_body(body, {{"word/numbering.xml", numbering}});
+  ASSERT_EQ(d.body.size(), 4u);
+  EXPECT_EQ(d.body[0].list, (ListInfo{ListKind::Numbered, 0})) << "kept from the first abstract";
+  EXPECT_EQ(d.body[1].list, (ListInfo{ListKind::Numbered, 1})) << "replaced by the second";
+  EXPECT_EQ(d.body[2].list, (ListInfo{ListKind::Numbered, 8}));
+  EXPECT_EQ(d.body[3].list, (ListInfo{ListKind::Bullet, 2})) << "a level no abstract defines";
+}
+
+// Many instances of an abstract numbering with all 256 levels must cost
+// memory in proportion to the file, not 256 entries per instance.
+TEST(DocxRead, ManyNumberingInstancesStaySmall) {
+  std::string numbering = std::string("<w:numbering xmlns:w=\"") + kW + "\"><w:abstractNum w:abstractNumId=\"0\">";
+  for (int k = 0; k < 256; ++k) numbering += "<w:lvl w:ilvl=\"" + std::to_string(k) + "\"/>";
+  numbering += "</w:abstractNum>";
+  for (int n = 1; n <= 50000; ++n)
+    numbering += "<w:num w:numId=\"" + std::to_string(n) + "\"><w:abstractNumId w:val=\"0\"/></w:num>";
+  numbering += "</w:numbering>";
+  Document d = read_body(numbered_paragraph("50000", 255), {{"word/numbering.xml", numbering}});
+  EXPECT_EQ(d.body[0].list, (ListInfo{ListKind::Numbered, 8}));
+}
+
+// Empty paragraphs cost bytes in the file and hundreds of bytes in memory:
+// a document beyond the bound is refused, not cut.
+TEST(DocxRead, TooManyParagraphsAreRefused) {
+  std::string body;
+  body.reserve(7 * (docx::kMaxParagraphs + 1));
+  for (std::size_t i = 0; i <= docx::kMaxParagraphs; ++i) body += "<w:p/>";
+  auto d = read_docx(docx_with_body(body));
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), "Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.");
+}
+
+TEST(DocxRead, ParagraphBoundCoversCellsAndPageBreaks) {
+  const std::pair<std::string, std::size_t> rows[] = {
+      {"<w:p/><w:p/><w:p/>", 3},
+      {"<w:p/><w:p/><w:p/><w:p/>", 4},
+      {"<w:tbl><w:tr><w:tc/><w:tc/><w:tc/><w:tc/></w:tr></w:tbl>", 4},
+      {"<w:p><w:r><w:t>a</w:t><w:br w:type=\"page\"/><w:t>b</w:t><w:br w:type=\"page\"/><w:t>c</w:t>"
+       "<w:br w:type=\"page\"/><w:t>d</w:t></w:r></w:p>", 4},
+  };
+  for (const auto& [body, paragraphs] : rows) {
+    docx::DocxReadContext ctx;
+    ctx.max_paragraphs = 3;
+    auto tree = docx::parse_part(document_xml(body));
+    ASSERT_TRUE(tree);
+    std::vector<Paragraph> out;
+    docx::read_blocks(ctx, tree->root().find("body"), std::nullopt, out);
+    EXPECT_LE(out.size(), 3u) << body;
+    EXPECT_EQ(ctx.too_many_paragraphs, paragraphs > 3) << body;
+  }
+}
+
 TEST(DocxRead, PageSetupHeaderFooterWatermark) {
   const std::string sect =
       "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdF\"/><w:headerReference w:type=\"default\" r:id=\"rIdH\"/>"
@@ -313,6 +416,18 @@ TEST(DocxRead, MarginsThatLeaveNoTextAreShrunk) {
   const float text = d.page_width - d.margin_left - d.margin_right;
   EXPECT_LT(d.body[0].indent_left, text);
   EXPECT_GE(d.body[0].indent_left + d.body[0].indent_first, -text);
+}
+
+// Style names are lower-cased with the full case mapping, not ASCII only.
+TEST(DocxRead, StyleNamesLowerCasedBeyondAscii) {
+  const std::string styles = std::string("<w:styles xmlns:w=\"") + kW + "\">" +
+                             "<w:style w:type=\"paragraph\" w:styleId=\"A\"><w:name w:val=\"AUFZ\xC3\x84HLUNGSZEICHEN\"/></w:style>"
+                             "<w:style w:type=\"paragraph\" w:styleId=\"U\"><w:name w:val=\"\xC3\x9C" "BERSCHRIFT 2\"/></w:style>"
+                             "</w:styles>";
+  Document d = read_body("<w:p><w:pPr><w:pStyle w:val=\"A\"/></w:pPr></w:p><w:p><w:pPr><w:pStyle w:val=\"U\"/></w:pPr></w:p>",
+                         {{"word/styles.xml", styles}});
+  EXPECT_EQ(d.body[0].list, (ListInfo{ListKind::Bullet, 0}));
+  EXPECT_EQ(d.body[1].style, ParagraphStyle::Heading2);
 }
 
 TEST(DocxRead, StylesGiveDefaultFont) {

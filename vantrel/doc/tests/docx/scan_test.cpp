@@ -160,10 +160,39 @@ TEST(DocxHelpers, RelationshipsAndLists) {
   RelMap rels = read_relationships(ctx, "word/_rels/document.xml.rels");
   EXPECT_EQ(rels, (RelMap{{"a", "word/media/x.png"}, {"b", "word/y.png"}, {"c", "word/../z.png"}, {"d", "http://x/?a&b"}}));
   EXPECT_TRUE(read_relationships(ctx, "word/_rels/missing.rels").empty());
-  ctx.numbering[{"3", 0}] = true;
+  ctx.numbering["3"].set(0, true);
   EXPECT_EQ(list_kind_for(ctx, "3", 0), (ListInfo{ListKind::Numbered, 0}));
   EXPECT_EQ(list_kind_for(ctx, "9", 12), (ListInfo{ListKind::Bullet, 8}));
   EXPECT_FALSE(list_kind_for(ctx, "0", 0));
+}
+
+}  // namespace
+}  // namespace vantrel_doc::docx
+
+namespace vantrel_doc::docx {
+namespace {
+
+// Each element is looked at once: a shape learns on the way up whether a
+// text path or picture lay below it, a table on the way down whether a cell
+// lies above it. Deep nesting over many elements stays linear.
+TEST(DocxScan, NestedShapesAndTablesInOnePass) {
+  EXPECT_EQ(scan("<v:rect><v:shape><v:textpath/></v:shape></v:rect><v:rect/>"),
+            (std::map<ImportWarning, std::uint64_t>{{ImportWarning::Shapes, 1}}))
+      << "a carrier below the inner shape is below the outer one too";
+  EXPECT_EQ(scan("<v:rect><v:oval/><v:imagedata/></v:rect>"),
+            (std::map<ImportWarning, std::uint64_t>{{ImportWarning::Shapes, 1}}))
+      << "the oval has nothing below it";
+  EXPECT_EQ(scan("<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:tbl/>"), (std::map<ImportWarning, std::uint64_t>{}))
+      << "a table after a cell has closed is not nested";
+
+  std::string deep, leaves;
+  for (int i = 0; i < 450; ++i) deep += "<w:tc><v:rect>";
+  for (int i = 0; i < 20000; ++i) leaves += "<w:tbl/>";
+  std::string closing;
+  for (int i = 0; i < 450; ++i) closing += "</v:rect></w:tc>";
+  auto counts = scan(deep + leaves + "<v:textpath/>" + closing);
+  EXPECT_EQ(counts[ImportWarning::NestedTables], 20000u);
+  EXPECT_EQ(counts.count(ImportWarning::Shapes), 0u);
 }
 
 }  // namespace

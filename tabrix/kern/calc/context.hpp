@@ -1,0 +1,100 @@
+#pragma once
+// The state of one recalculation pass (EvalContext) and what a recalculation
+// hands back to the application (RecalcResult).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "tabrix/kern/calc/cell_map.hpp"
+#include "tabrix/kern/calc/operand.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+
+namespace tabrix_kern {
+
+// The caller's input for the volatile functions.
+struct RecalcClock {
+  double now = 0;          // date serial read by NOW; TODAY takes its integer part
+  std::uint64_t seed = 0;  // start of the random numbers of every pass
+};
+
+struct SpillAnchor {
+  std::uint32_t row = 0;
+  std::uint32_t col = 0;
+  friend bool operator==(const SpillAnchor&, const SpillAnchor&) = default;
+};
+
+// Every cell covered by a spilled array except its anchor, ordered so that one
+// sheet's entries can be scanned as a range.
+using SpillCover = std::map<CellKey, SpillAnchor>;
+
+struct RecalcResult {
+  std::vector<CellKey> circular;          // cells found in progress when read again, in order found
+  CellTable<Value> values;                // formula cells and spilled cells
+  CellHashMap<Area> spill_areas;          // by anchor, for arrays larger than one cell
+  SpillCover spill_cover;
+
+  std::optional<Area> spill_area_at(const CellKey& key) const;
+  std::optional<SpillAnchor> spill_anchor_of(const CellKey& key) const;
+  const Value* value_at(const CellKey& key) const { return values.find(key); }
+};
+
+// A memo entry: the pending marker while the cell is being evaluated, else
+// its normalised operand (a scalar or an array).
+struct MemoEntry {
+  Operand operand;
+  bool pending = false;
+};
+
+// Native nesting of cell evaluations; deeper chains continue on an explicit stack.
+inline constexpr std::uint64_t kMaxCellNesting = 64;
+// Nested applications of LAMBDA values.
+inline constexpr std::uint64_t kMaxLambdaDepth = 256;
+// Nested expression evaluations of every kind (operators, calls, names,
+// lambdas) inside one pass: a bound on native recursion so that chains of
+// defined names or lambdas give #NUM! instead of overflowing the stack.
+inline constexpr std::uint32_t kMaxEvalNesting = 50000;
+
+struct EvalContext {
+  const Workbook& workbook;
+  const SpillCover& spill_cover;
+  CellTable<MemoEntry> memo;
+  std::optional<CellKey> request;
+  std::vector<CellKey> circular;
+  CellHashMap<char> circular_seen;
+  std::uint64_t depth = 0;
+  CellKey current;
+  std::vector<Binding> scope;
+  std::vector<std::string> name_stack;
+  std::uint64_t lambda_depth = 0;
+  std::uint32_t eval_nesting = 0;
+  std::unordered_map<std::string, std::uint64_t> sheet_index;
+  std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> extent_cache;
+  std::unordered_map<std::string, std::size_t> defined_names;  // lower-cased name -> first index in list order
+  std::unordered_set<std::string> names_in_progress;          // the entries of name_stack
+  double now = 0;
+  std::uint64_t rand_state = 1;
+
+  EvalContext(const Workbook& workbook, const SpillCover& spill_cover, const RecalcClock& clock);
+  EvalContext(const EvalContext&) = delete;
+  EvalContext& operator=(const EvalContext&) = delete;
+
+  // The value of a cell during evaluation, computing its formula on demand.
+  Value cell_value(std::uint64_t sheet, std::uint32_t row, std::uint32_t col);
+  void push_binding(SharedText name, Operand value) { scope.push_back({std::move(name), std::move(value)}); }
+  void truncate_scope(std::size_t length) {
+    if (scope.size() > length) scope.resize(length);
+  }
+  // One xorshift step; a uniform number in [0, 1).
+  double next_random();
+  // Last row and column of the sheet's used extent, spilled cells included;
+  // computed once per sheet and pass.
+  std::pair<std::uint32_t, std::uint32_t> used_extent(std::uint64_t sheet);
+};
+
+}  // namespace tabrix_kern

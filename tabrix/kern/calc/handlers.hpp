@@ -1,0 +1,27 @@
+#pragma once
+// Handlers defined outside functions.cpp, for its registration list.
+
+#include <span>
+
+#include "tabrix/kern/calc/context.hpp"
+
+namespace tabrix_kern::handlers {
+
+Operand countifs(EvalContext& ctx, std::span<const Node> args);  // COUNTIF, COUNTIFS
+Operand sumif(EvalContext& ctx, std::span<const Node> args);
+Operand sumifs(EvalContext& ctx, std::span<const Node> args);
+Operand find(EvalContext& ctx, std::span<const Node> args);
+Operand search(EvalContext& ctx, std::span<const Node> args);
+Operand exact(EvalContext& ctx, std::span<const Node> args);
+Operand concatenate(EvalContext& ctx, std::span<const Node> args);
+Operand value(EvalContext& ctx, std::span<const Node> args);
+Operand upper(EvalContext& ctx, std::span<const Node> args);
+Operand lower(EvalContext& ctx, std::span<const Node> args);
+Operand complex(EvalContext& ctx, std::span<const Node> args);
+Operand regexextract(EvalContext& ctx, std::span<const Node> args);
+template <int From, int To>
+Operand radix(EvalContext& ctx, std::span<const Node> args);
+template <bool Exclusive>
+Operand percentrank(EvalContext& ctx, std::span<const Node> args);
+
+}  // namespace tabrix_kern::handlers

@@ -1,0 +1,321 @@
+// Recalculation passes, on-demand cell evaluation and spilling.
+//
+// [SECTION] context
+// [SECTION] cell evaluation
+// [SECTION] spilling
+// [SECTION] recalculate
+
+#include "tabrix/kern/calc/recalc.hpp"
+
+#include <algorithm>
+
+#include "shared/platform/log.hpp"
+#include "shared/platform/threads.hpp"
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/calc/eval.hpp"
+
+namespace tabrix_kern {
+
+// ---------------------------------------------------------------------------
+// [SECTION] context
+// ---------------------------------------------------------------------------
+
+EvalContext::EvalContext(const Workbook& wb, const SpillCover& cover, const RecalcClock& clock)
+    : workbook(wb), spill_cover(cover), now(clock.now), rand_state(clock.seed | 1) {
+  for (std::size_t i = 0; i < wb.sheets.size(); ++i) sheet_index.emplace(lower_full(wb.sheets[i].name), i);
+  defined_names.reserve(wb.names.size());
+  for (std::size_t i = 0; i < wb.names.size(); ++i) defined_names.emplace(lower_full(wb.names[i].name), i);
+}
+
+double EvalContext::next_random() {
+  rand_state ^= rand_state << 13;
+  rand_state ^= rand_state >> 7;
+  rand_state ^= rand_state << 17;
+  return double(rand_state >> 11) * 0x1.0p-53;
+}
+
+std::pair<std::uint32_t, std::uint32_t> EvalContext::used_extent(std::uint64_t sheet) {
+  if (auto it = extent_cache.find(sheet); it != extent_cache.end()) return it->second;
+  std::pair<std::uint32_t, std::uint32_t> extent{0, 0};
+  if (sheet < workbook.sheets.size()) {
+    if (auto area = workbook.sheets[sheet].used_area()) extent = {area->r1, area->c1};
+  }
+  for (auto it = spill_cover.lower_bound(CellKey{sheet, 0, 0}); it != spill_cover.end() && it->first.sheet == sheet;
+       ++it) {
+    extent.first = std::max(extent.first, it->first.row);
+    extent.second = std::max(extent.second, it->first.col);
+  }
+  extent_cache.emplace(sheet, extent);
+  return extent;
+}
+
+namespace {
+
+const Node* formula_tree_at(const Workbook& wb, const CellKey& key) {
+  if (key.sheet >= wb.sheets.size()) return nullptr;
+  const SheetCell* cell = wb.sheets[key.sheet].cells.get(Pos{key.row, key.col});
+  if (!cell) return nullptr;
+  const Formula* f = cell->content.formula();
+  return f && f->tree ? f->tree.get() : nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+Value first_element(EvalContext& ctx, const Operand& result) {
+  if (const ArrayPtr* a = result.array()) {
+    if ((*a)->rows == 0 || (*a)->cols == 0) return Value::error(ErrorCode::NA);
+    return (*a)->at_ref(0, 0);
+  }
+  return to_scalar(ctx, result);
+}
+
+}  // namespace
+
+Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint32_t col) {
+  if (sheet >= workbook.sheets.size()) return Value::error(ErrorCode::Ref);
+  // Only formula cells enter the memo: a cell found there needs no look-up
+  // in the sheet's cell map.
+  const CellKey key{sheet, row, col};
+  if (const MemoEntry* entry = memo.find(key)) {
+    if (!entry->pending) return first_element(*this, entry->operand);
+    static const Node unused;
+    return first_element(*this, evaluate_cell(*this, key, unused));  // records the cycle
+  }
+  if (const SheetCell* cell = workbook.sheets[sheet].cells.get(Pos{row, col})) {
+    if (const Formula* f = cell->content.formula()) {
+      if (!f->tree) return Value();
+      return first_element(*this, evaluate_cell(*this, key, *f->tree));
+    }
+    if (!cell->content.value().is_empty()) return cell->content.value();
+  }
+  auto it = spill_cover.find(CellKey{sheet, row, col});
+  if (it == spill_cover.end()) return Value();
+  CellKey anchor{sheet, it->second.row, it->second.col};
+  const Node* tree = formula_tree_at(workbook, anchor);
+  if (!tree) return Value();
+  Operand result = evaluate_cell(*this, anchor, *tree);
+  if (const ArrayPtr* a = result.array()) return (*a)->at(row - anchor.row, col - anchor.col);
+  return Value();
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] cell evaluation
+// ---------------------------------------------------------------------------
+
+Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& tree) {
+  if (ctx.request || ctx.depth >= kMaxCellNesting) {
+    if (!ctx.request) ctx.request = key;
+    return Operand::error(ErrorCode::Calc);  // placeholder, never memoised
+  }
+  ctx.memo.insert_or_assign(key, MemoEntry{Operand(), true});
+  CellKey saved_current = ctx.current;
+  std::vector<Binding> saved_scope = std::move(ctx.scope);
+  ctx.scope.clear();
+  ctx.current = key;
+  ++ctx.depth;
+
+  Operand result = evaluate(ctx, tree);
+  switch (result.kind()) {
+    case OperandKind::Array: {
+      const ValueArray& a = **result.array();
+      if (a.rows == 1 && a.cols == 1) result = Operand(a.at_ref(0, 0));
+      break;
+    }
+    case OperandKind::Ref: {
+      RefOperand ref = *result.ref();
+      if (ref.single_cell())
+        result = Operand(ctx.cell_value(ref.sheet, ref.area.r0, ref.area.c0));
+      else
+        result = Operand(collect_range_materialise(ctx, ref.sheet, ref.area));
+      break;
+    }
+    case OperandKind::Lambda: result = Operand::error(ErrorCode::Calc); break;
+    case OperandKind::Scalar: break;
+  }
+
+  --ctx.depth;
+  ctx.current = saved_current;
+  ctx.scope = std::move(saved_scope);
+  if (ctx.request)
+    ctx.memo.erase(key);  // evaluated again once the postponed cell is known
+  else
+    ctx.memo.insert_or_assign(key, MemoEntry{result, false});
+  return result;
+}
+
+Operand evaluate_cell(EvalContext& ctx, const CellKey& key, const Node& tree) {
+  if (const MemoEntry* entry = ctx.memo.find(key)) {
+    if (!entry->pending) return entry->operand;
+    if (!ctx.circular_seen.find(key)) {
+      ctx.circular_seen.insert_or_assign(key, 1);
+      ctx.circular.push_back(key);
+    }
+    return Operand::error(ErrorCode::Circ);
+  }
+  if (ctx.depth > 0) return evaluate_cell_formula(ctx, key, tree);
+
+  // Depth 0: chains deeper than the native bound continue here, one
+  // postponed cell at a time, on an explicit stack.
+  std::vector<CellKey> stack;
+  CellKey in_hand = key;
+  Operand last = evaluate_cell_formula(ctx, key, tree);
+  for (;;) {
+    if (ctx.request) {
+      CellKey next = *ctx.request;
+      ctx.request.reset();
+      ctx.memo.insert_or_assign(in_hand, MemoEntry{Operand(), true});
+      stack.push_back(in_hand);
+      in_hand = next;
+    } else if (stack.empty()) {
+      return last;
+    } else {
+      in_hand = stack.back();
+      stack.pop_back();
+      ctx.memo.erase(in_hand);
+    }
+    if (in_hand == key) {
+      last = evaluate_cell_formula(ctx, in_hand, tree);
+    } else if (const Node* own = formula_tree_at(ctx.workbook, in_hand)) {
+      last = evaluate_cell_formula(ctx, in_hand, *own);
+    } else {
+      last = Operand(Value());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] spilling
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Whether any stored non-empty cell of the sheet (other than the anchor) or
+// any cell already covered in this pass lies in the area.
+bool spill_blocked(const Workbook& wb, const SpillCover& taken, std::uint64_t sheet, const Area& area) {
+  const CellMap& cells = wb.sheets[sheet].cells;
+  auto it = cells.lower_bound(Pos{area.r0, area.c0});
+  while (it != cells.end() && it->first.row <= area.r1) {
+    Pos p = it->first;
+    if (p.col < area.c0) {
+      it = cells.lower_bound(Pos{p.row, area.c0});
+      continue;
+    }
+    if (p.col > area.c1) {
+      if (p.row >= area.r1) break;
+      it = cells.lower_bound(Pos{p.row + 1, area.c0});
+      continue;
+    }
+    if (!(p.row == area.r0 && p.col == area.c0) && !it->second.content.is_empty()) return true;
+    ++it;
+  }
+  for (auto it = taken.lower_bound(CellKey{sheet, area.r0, 0}); it != taken.end(); ++it) {
+    if (it->first.sheet != sheet || it->first.row > area.r1) break;
+    if (it->first.col >= area.c0 && it->first.col <= area.c1) return true;
+  }
+  return false;
+}
+
+void enter_result(RecalcResult& result, const Workbook& wb, EvalContext& ctx, const CellKey& key,
+                  const Operand& operand) {
+  const ArrayPtr* array = operand.array();
+  if (!array) {
+    result.values.insert_or_assign(key, to_scalar(ctx, operand));
+    return;
+  }
+  const ValueArray& a = **array;
+  std::uint64_t rows = a.rows, cols = a.cols;
+  bool fits = rows >= 1 && cols >= 1 && key.row + rows <= kMaxRows && key.col + cols <= kMaxCols;
+  Area area{key.row, key.col, std::uint32_t(key.row + (rows ? rows - 1 : 0)),
+            std::uint32_t(key.col + (cols ? cols - 1 : 0))};
+  if (!fits || spill_blocked(wb, result.spill_cover, key.sheet, area)) {
+    result.values.insert_or_assign(key, Value::error(rows == 0 ? ErrorCode::Calc : ErrorCode::Spill));
+    return;
+  }
+  for (std::uint32_t r = area.r0; r <= area.r1; ++r)
+    for (std::uint32_t c = area.c0; c <= area.c1; ++c) {
+      CellKey at{key.sheet, r, c};
+      result.values.insert_or_assign(at, a.at_ref(r - area.r0, c - area.c0));
+      if (at != key) result.spill_cover.emplace(at, SpillAnchor{key.row, key.col});
+    }
+  if (rows * cols > 1) result.spill_areas.insert_or_assign(key, area);
+}
+
+}  // namespace
+
+std::optional<Area> RecalcResult::spill_area_at(const CellKey& key) const {
+  if (const Area* a = spill_areas.find(key)) return *a;
+  return std::nullopt;
+}
+
+std::optional<SpillAnchor> RecalcResult::spill_anchor_of(const CellKey& key) const {
+  auto it = spill_cover.find(key);
+  if (it == spill_cover.end()) return std::nullopt;
+  return it->second;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] recalculate
+// ---------------------------------------------------------------------------
+
+RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock) {
+  SpillCover layout = previous.spill_cover;
+  RecalcResult result;
+  std::size_t formula_count = 0;
+  for (const auto& sheet : workbook.sheets) formula_count += sheet.cells.size();  // an upper bound to start with
+  for (int pass = 0; pass < 3; ++pass) {
+    EvalContext ctx(workbook, layout, clock);
+    ctx.memo.reserve(formula_count);
+    std::vector<std::pair<CellKey, Operand>> evaluated;
+    evaluated.reserve(formula_count);
+    for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
+      for (const auto& [pos, cell] : workbook.sheets[s].cells) {
+        const Formula* f = cell.content.formula();
+        if (!f || !f->tree) continue;
+        CellKey key{s, pos.row, pos.col};
+        evaluated.emplace_back(key, evaluate_cell(ctx, key, *f->tree));
+      }
+    }
+    formula_count = evaluated.size();
+    RecalcResult next;
+    next.circular = std::move(ctx.circular);
+    next.values.reserve(evaluated.size());
+    for (const auto& [key, operand] : evaluated) enter_result(next, workbook, ctx, key, operand);
+    result = std::move(next);
+    if (result.spill_cover == layout) break;
+    layout = result.spill_cover;
+  }
+  return result;
+}
+
+RecalcResult recalculate_on_large_stack(const Workbook& workbook, const RecalcResult& previous,
+                                        const RecalcClock& clock) {
+  RecalcResult result;
+  std::uint8_t language = static_cast<std::uint8_t>(ui_language());
+  auto body = [&] {
+    ScopedUiLanguage scoped(static_cast<UiLanguage>(language));
+    result = recalculate(workbook, previous, clock);
+  };
+  // Evaluation may nest deeply (cells, formula trees, names, lambdas).
+  auto thread = platform::start_thread({"tabrix-recalc", std::size_t(1) << 30}, body);
+  if (!thread) {
+    platform::log::get("tabrix_kern::calc")->warn("tabrix: recalculation thread not started, running inline");
+    body();
+    return result;
+  }
+  thread->join();
+  return result;
+}
+
+Value cell_value(const RecalcResult& results, const Workbook& workbook, std::uint64_t sheet, std::uint32_t row,
+                 std::uint32_t col) {
+  if (const Value* v = results.values.find(CellKey{sheet, row, col})) return *v;
+  if (sheet >= workbook.sheets.size()) return Value();
+  const SheetCell* cell = workbook.sheets[sheet].cells.get(Pos{row, col});
+  if (!cell || cell->content.is_formula()) return Value();
+  return cell->content.value();
+}
+
+}  // namespace tabrix_kern

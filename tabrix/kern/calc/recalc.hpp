@@ -1,0 +1,34 @@
+#pragma once
+// Recalculation: every formula of a workbook computed once per pass with
+// memoisation, cycles found where they close, array results spilled, and the
+// pass repeated (at most three times) until the spill layout settles. The
+// workbook is never changed; results live in a RecalcResult.
+
+#include <cstdint>
+
+#include "tabrix/kern/calc/context.hpp"
+#include "tabrix/kern/calc/operand.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+
+namespace tabrix_kern {
+
+// Runs on the calling thread; deep trees need a large stack, see
+// recalculate_on_large_stack.
+RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock);
+
+// The same on a thread of its own with a large stack, in the caller's kernel
+// language; waits for it. Falls back to the calling thread when no thread
+// can be started.
+RecalcResult recalculate_on_large_stack(const Workbook& workbook, const RecalcResult& previous,
+                                        const RecalcClock& clock);
+
+// The value the application shows: the result, else the stored constant;
+// empty for anything else.
+Value cell_value(const RecalcResult& results, const Workbook& workbook, std::uint64_t sheet, std::uint32_t row,
+                 std::uint32_t col);
+
+// The memoised evaluation of one formula cell, and its core.
+Operand evaluate_cell(EvalContext& ctx, const CellKey& key, const Node& tree);
+Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& tree);
+
+}  // namespace tabrix_kern

@@ -1,0 +1,106 @@
+#include "tabrix/kern/calc/regex.hpp"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include "tabrix/kern/base/unicode.hpp"
+
+namespace tabrix_kern {
+
+struct RegexProgram {
+  std::string pattern;  // UTF-8
+  pcre2_code* exact = nullptr;
+  pcre2_code* caseless = nullptr;
+  ~RegexProgram() {
+    if (exact) pcre2_code_free(exact);
+    if (caseless) pcre2_code_free(caseless);
+  }
+};
+
+namespace {
+
+// Surrogates and values past U+10FFFF cannot be encoded; they become U+FFFD
+// so that PCRE2 always sees valid UTF-8.
+void append_valid(std::string& out, char32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+  append_utf8(out, c);
+}
+
+std::string encode(const std::vector<char32_t>& chars) {
+  std::string out;
+  for (char32_t c : chars) append_valid(out, c);
+  return out;
+}
+
+pcre2_code* compile(const std::string& pattern, bool caseless) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  std::uint32_t options = PCRE2_UTF | PCRE2_UCP | (caseless ? PCRE2_CASELESS : 0);
+  return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset,
+                       nullptr);
+}
+
+}  // namespace
+
+std::optional<RegexCompileResult> regex_compile(const std::vector<char32_t>& pattern) {
+  auto program = std::make_shared<RegexProgram>();
+  program->pattern = encode(pattern);
+  program->exact = compile(program->pattern, false);
+  if (!program->exact) return std::nullopt;
+  return RegexCompileResult{CompiledRegex{std::move(program)}, pattern.size()};
+}
+
+std::optional<RegexSpans> regex_match_at(const CompiledRegex& regex, const std::vector<char32_t>& text,
+                                         std::size_t position, bool ignore_case) {
+  RegexProgram& p = *regex.program;
+  if (ignore_case && !p.caseless) p.caseless = compile(p.pattern, true);
+  pcre2_code* code = ignore_case ? p.caseless : p.exact;
+  if (!code || position > text.size()) return std::nullopt;
+
+  // Byte offset of every character, and the end.
+  std::string bytes;
+  std::vector<std::size_t> offsets;
+  offsets.reserve(text.size() + 1);
+  for (char32_t c : text) {
+    offsets.push_back(bytes.size());
+    append_valid(bytes, c);
+  }
+  offsets.push_back(bytes.size());
+
+  pcre2_match_context* mctx = pcre2_match_context_create(nullptr);
+  pcre2_set_match_limit(mctx, kRegexMatchLimit);
+  pcre2_set_depth_limit(mctx, kRegexDepthLimit);
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(bytes.data()), bytes.size(), offsets[position],
+                       PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK, data, mctx);
+  std::optional<RegexSpans> result;
+  if (rc > 0) {
+    std::uint32_t groups = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+    PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
+    auto char_at = [&](PCRE2_SIZE byte) {
+      return std::size_t(std::lower_bound(offsets.begin(), offsets.end(), byte) - offsets.begin());
+    };
+    RegexSpans spans;
+    for (std::uint32_t g = 0; g <= groups; ++g) {
+      if (int(g) >= rc || ov[2 * g] == PCRE2_UNSET) {
+        spans.push_back(std::nullopt);
+        continue;
+      }
+      spans.push_back(RegexSpan{char_at(ov[2 * g]), char_at(ov[2 * g + 1])});
+    }
+    result = std::move(spans);
+  }
+  pcre2_match_data_free(data);
+  pcre2_match_context_free(mctx);
+  return result;
+}
+
+Value regex_capture_text(const std::vector<char32_t>& text, const std::optional<RegexSpan>& span) {
+  if (!span) return Value::text(SharedText());
+  std::string out;
+  for (std::size_t i = span->start; i < span->end && i < text.size(); ++i) append_utf8(out, text[i]);
+  return Value::text(SharedText(out));
+}
+
+}  // namespace tabrix_kern

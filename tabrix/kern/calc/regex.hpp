@@ -1,0 +1,46 @@
+#pragma once
+// Regular expressions of REGEXEXTRACT and REGEXREPLACE on PCRE2. Patterns
+// come from workbooks, so every match runs under a match and depth limit:
+// a pattern that would backtrack without end simply does not match.
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tabrix/kern/base/value.hpp"
+
+namespace tabrix_kern {
+
+struct RegexProgram;  // compiled forms, case-sensitive and (on demand) caseless
+
+struct CompiledRegex {
+  std::shared_ptr<RegexProgram> program;
+};
+
+struct RegexCompileResult {
+  CompiledRegex regex;
+  std::size_t stop = 0;  // characters read; the whole pattern on success
+};
+
+// Characters, not bytes, throughout.
+struct RegexSpan {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+using RegexSpans = std::vector<std::optional<RegexSpan>>;  // [0] the whole match, then each group
+
+std::optional<RegexCompileResult> regex_compile(const std::vector<char32_t>& pattern);
+// A match that starts exactly at `position`; none when there is none or the
+// limits were reached.
+std::optional<RegexSpans> regex_match_at(const CompiledRegex& regex, const std::vector<char32_t>& text,
+                                         std::size_t position, bool ignore_case);
+Value regex_capture_text(const std::vector<char32_t>& text, const std::optional<RegexSpan>& span);
+
+// Limits of one match attempt.
+inline constexpr std::uint32_t kRegexMatchLimit = 1000000;
+inline constexpr std::uint32_t kRegexDepthLimit = 10000;
+
+}  // namespace tabrix_kern

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/calc/kernels.hpp"
+#include "tabrix/kern/calc/lift.hpp"
+#include "tabrix/kern/calc/regex.hpp"
+#include "tabrix/kern/calc/wildcard.hpp"
+#include "tabrix/kern/tests/calc/calc_test_util.hpp"
+
+namespace tabrix_kern {
+namespace {
+
+using calc_testing::Book;
+using calc_testing::eval_text;
+
+struct Case {
+  const char* formula;
+  const char* expected;
+};
+
+void check(std::span<const Case> cases, const Book& book = Book()) {
+  for (const auto& c : cases) EXPECT_EQ(eval_text(c.formula, book), c.expected) << c.formula;
+}
+
+TEST(TextKernels, FindAndSearch) {
+  const Case cases[] = {
+      {"=FIND(\"\",\"abc\")", "1"},
+      {"=FIND(\"\",\"abc\",4)", "4"},
+      {"=FIND(\"\",\"abc\",5)", "#VALUE!"},
+      {"=FIND(\"b\",\"abc\",0)", "#VALUE!"},
+      {"=FIND(\"B\",\"abc\")", "#VALUE!"},
+      {"=SEARCH(\"B\",\"abc\")", "2"},
+      {"=FIND(\"c\",\"abcabc\",4)", "6"},
+      {"=SEARCH(\"b*d\",\"abcde\")", "2"},
+      {"=SEARCH(\"?c\",\"abc\")", "2"},
+      {"=SEARCH(\"~*\",\"a*b\")", "2"},
+      {"=SEARCH(\"~\",\"a~b\")", "2"},
+      {"=SEARCH(\"x*\",\"abc\")", "#VALUE!"},
+      {"=FIND(1/0,NA())", "#DIV/0!"},
+      {"=FIND(\"b\",\"abc\",\"x\")", "#VALUE!"},
+      {"=FIND(\"b\",\"abc\",2.9)", "2"},
+      {"=SEARCH(\"Ü\",\"grün\")", "3"},
+      {"=EXACT(\"a\",\"A\")", "FALSE"},
+      {"=EXACT(1,\"1\")", "TRUE"},
+      {"=VALUE(\"\")", "#VALUE!"},
+      {"=VALUE(\"  \")", "#VALUE!"},
+      {"=VALUE(B1)", "0"},
+      {"=VALUE(\"12%\")", "0.12"},
+      {"=VALUE(TRUE)", "#VALUE!"},
+      {"=UPPER(TRUE)", "TRUE"},
+      {"=UPPER(\"straße\")", "STRASSE"},
+      {"=LOWER(1.5)", "1.5"},
+  };
+  check(cases);
+}
+
+TEST(TextKernels, SearchWithWildcardsOnLongTextsStaysLinearPerStart) {
+  std::string text(3000, 'a');
+  Book book;
+  book.set("A1", text);
+  const Case cases[] = {{"=SEARCH(\"a*b\",A1)", "#VALUE!"}, {"=SEARCH(\"*a\",A1)", "1"}};
+  check(cases, book);
+}
+
+TEST(TextKernels, Regexextract) {
+  const Case cases[] = {
+      {"=REGEXEXTRACT(\"abc123def\",\"[0-9]+\")", "123"},
+      {"=REGEXEXTRACT(\"abc\",\"[0-9]+\")", "#N/A"},
+      {"=REGEXEXTRACT(\"abc\",\"(\")", "#VALUE!"},
+      {"=REGEXEXTRACT(\"abc\",\"B\",0,2)", "#VALUE!"},
+      {"=REGEXEXTRACT(\"abc\",\"B\",0,1)", "b"},
+      {"=REGEXEXTRACT(\"abc\",\"B\")", "#N/A"},
+      {"=REGEXEXTRACT(\"grün 12\",\"\\d+\")", "12"},
+      {"=REGEXEXTRACT(\"abc\",\"b\",3)", "#VALUE!"},
+  };
+  check(cases);
+  Book book;
+  book.set("A1", "=REGEXEXTRACT(\"a1b22c333\",\"[0-9]+\",1)");
+  book.set("C1", "=REGEXEXTRACT(\"key=val\",\"(\\w+)=(\\w+)\",2)");
+  book.calc();
+  EXPECT_EQ(book.shown("A1") + "," + book.shown("A2") + "," + book.shown("A3"), "1,22,333");
+  EXPECT_EQ(book.shown("C1") + "," + book.shown("D1"), "key,val");
+}
+
+TEST(TextKernels, CatastrophicPatternEndsWithoutAMatch) {
+  std::vector<char32_t> pattern = decode_chars("(a+)+$");
+  auto compiled = regex_compile(pattern);
+  ASSERT_TRUE(compiled);
+  std::vector<char32_t> text = decode_chars(std::string(5000, 'a') + "b");
+  EXPECT_FALSE(regex_match_at(compiled->regex, text, 0, false));
+  auto spans = regex_match_at(compiled->regex, decode_chars("xaay"), 1, false);
+  EXPECT_FALSE(spans) << "anchored at the position: no $ after aa";
+  auto found = regex_match_at(regex_compile(decode_chars("a(x)?a"))->regex, decode_chars("üaa"), 1, false);
+  ASSERT_TRUE(found);
+  EXPECT_EQ((*found)[0]->start, 1u);
+  EXPECT_EQ((*found)[0]->end, 3u);
+  EXPECT_FALSE((*found)[1]) << "a group that took no part has no span";
+}
+
+TEST(NumericKernels, ComplexAndRadix) {
+  const Case cases[] = {
+      {"=COMPLEX(3,4)", "3+4i"},
+      {"=COMPLEX(3,-1)", "3-i"},
+      {"=COMPLEX(0,1)", "i"},
+      {"=COMPLEX(2.5,0)", "2.5"},
+      {"=COMPLEX(0,0)", "0"},
+      {"=COMPLEX(1,-1,\"j\")", "1-j"},
+      {"=COMPLEX(1,1,\"I\")", "#VALUE!"},
+      {"=COMPLEX(1/0,1,\"k\")", "#VALUE!"},
+      {"=COMPLEX(0,-2.5)", "-2.5i"},
+      {"=DEC2BIN(-1)", "1111111111"},
+      {"=DEC2BIN(512)", "#NUM!"},
+      {"=DEC2BIN(5,4)", "0101"},
+      {"=DEC2BIN(5,2)", "#NUM!"},
+      {"=DEC2BIN(-1,12)", "1111111111"},
+      {"=DEC2HEX(255.9)", "FF"},
+      {"=DEC2HEX(1E300)", "#NUM!"},
+      {"=DEC2HEX(-1E300)", "#NUM!"},
+      {"=DEC2HEX(5,1E300)", "#NUM!"},
+      {"=HEX2DEC(\"ff\")", "255"},
+      {"=HEX2DEC(\"FFFFFFFFFF\")", "-1"},
+      {"=HEX2DEC(\"12345678901\")", "#NUM!"},
+      {"=BIN2DEC(\"\")", "0"},
+      {"=BIN2DEC(2)", "#NUM!"},
+      {"=OCT2BIN(\"7777777000\")", "1000000000"},
+      {"=BIN2OCT(\"1111111111\")", "7777777777"},
+      {"=HEX2BIN(\"1FF\")", "111111111"},
+      {"=OCT2HEX(\"17\",4)", "000F"},
+      {"=BIN2HEX(\" 1\")", "#NUM!"},
+  };
+  check(cases);
+}
+
+TEST(NumericKernels, Percentrank) {
+  Book book;
+  book.set("A1", "1").set("A2", "2").set("A3", "3").set("A4", "4");
+  const Case cases[] = {
+      {"=PERCENTRANK(A1:A4,2.5)", "0.5"},
+      {"=PERCENTRANK.EXC(A1:A4,1)", "0.2"},
+      {"=PERCENTRANK(A1:A3,5)", "#N/A"},
+      {"=PERCENTRANK(A1:A4,2,0)", "#NUM!"},
+      {"=PERCENTRANK(A1:A4,2,1E300)", "#NUM!"},
+      {"=PERCENTRANK(A1:A4,2,400)", "#NUM!"},
+      {"=PERCENTRANK(B1:B4,2)", "#NUM!"},
+      {"=PERCENTRANK.INC(A1:A4,3.5)", "0.833"},
+      {"=PERCENTRANK(A1,1)", "1"},
+  };
+  check(cases, book);
+}
+
+TEST(NumericKernels, NaryDefaultsForEmptyValues) {
+  double defaults[] = {0, 12};
+  auto sum = [](std::span<const double> x) -> std::expected<double, ErrorCode> { return x[0] + x[1]; };
+  Value args[] = {Value::number(1), Value()};
+  EXPECT_EQ(nary_numeric_kernel(args, defaults, sum)->as_number(), 13);
+  EXPECT_EQ(nary_numeric_kernel(std::span(args, 1), defaults, sum)->as_number(), 13);
+  Value bad[] = {Value::text(SharedText("x"))};
+  EXPECT_EQ(nary_numeric_kernel(bad, defaults, sum).error(), ErrorCode::Value);
+  auto inf = [](std::span<const double>) -> std::expected<double, ErrorCode> { return 1e308 * 10; };
+  EXPECT_EQ(nary_numeric_kernel(args, defaults, inf).error(), ErrorCode::Num);
+}
+
+TEST(Lifting, Shapes) {
+  Book book;
+  book.set("A1", "=CONCATENATE({\"a\";\"b\";\"c\"},{1,2,3,4})");
+  book.set("F1", "=CONCATENATE({1,2;3,4;5,6},{\"x\",\"y\";\"z\",\"w\"})");
+  book.set("H1", "=CONCATENATE({\"q\"},\"r\")").set("H2", "=UPPER(B9)");
+  book.set("J1", "=CONCATENATE({\"a\";\"b\"},1/0)");
+  book.calc();
+  EXPECT_EQ(*book.result.spill_area_at({0, 0, 0}), (Area{0, 0, 2, 3}));
+  EXPECT_EQ(book.shown("D3"), "c4");
+  EXPECT_EQ(book.shown("F3") + book.shown("G3"), "#N/A#N/A");
+  EXPECT_EQ(book.shown("G2"), "4w");
+  EXPECT_EQ(book.shown("H1"), "qr");
+  EXPECT_FALSE(book.result.spill_area_at({0, 0, 7})) << "a 1 x 1 array argument gives a scalar";
+  EXPECT_EQ(book.shown("J1") + book.shown("J2"), "#DIV/0!#DIV/0!");
+}
+
+TEST(Traversals, GathersAndFills) {
+  Value n1 = Value::number(1), n2 = Value::number(2), n3 = Value::number(3);
+  auto a = ValueArray::from_rows({{n1, n2}, {n3, n1}});
+  auto row = ValueArray::from_rows({{n1, n2}});
+  std::vector<ArrayPtr> arrays{a, row};
+  auto gathered = map_array_elements(arrays, 1, 0);
+  EXPECT_TRUE(gathered[1].scalar()->is_error()) << "MAP does not broadcast";
+  std::vector<Value> out;
+  collect_broadcast_elements(arrays, 1, 0, out);
+  EXPECT_EQ(out[1].as_number(), 1) << "a single row repeats down";
+
+  auto include = ValueArray::from_rows(
+      {{Value::boolean(true), Value::number(0), Value::text(SharedText("wahr")), Value::error(ErrorCode::NA), Value()}});
+  EXPECT_EQ(filter_include_iter(*include, 6, false), (std::vector<std::uint32_t>{0, 2}));
+
+  auto stacked = stack_rows(std::vector<ArrayPtr>{ValueArray::from_rows({{n1, n2, n3}}),
+                                                  ValueArray::from_rows({{n1}, {n2}})});
+  ASSERT_TRUE(stacked);
+  EXPECT_EQ((*stacked)->rows, 3u);
+  EXPECT_TRUE((*stacked)->at(2, 2).is_error());
+  auto t = ValueArray::transpose(*ValueArray::from_rows({{n1, n2, n3}, {n3, n2, n1}}));
+  EXPECT_EQ(t->rows, 3u);
+  EXPECT_EQ(t->at(2, 1).as_number(), 1);
+  auto expanded = expand_fill(*ValueArray::single(n1), 2, 2, n3);
+  EXPECT_EQ((*expanded)->at(1, 1).as_number(), 3);
+  EXPECT_FALSE(expand_fill(*ValueArray::single(n1), 1u << 20, 1u << 14, n3)) << "too large";
+  auto texts = arraytotext_rows(*ValueArray::from_rows({{n1, Value()}}));
+  EXPECT_EQ(texts[0][1].kind(), NodeKind::Missing);
+}
+
+}  // namespace
+}  // namespace tabrix_kern
