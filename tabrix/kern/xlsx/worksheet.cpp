@@ -263,8 +263,16 @@ class SheetDataReader final : public XmlEventHandler {
     } else if (n == "c") {
       in_cell_ = true;
       raw_.reset();
+      // One pass over the cell's attributes (the first of each name counts).
+      std::optional<std::string_view> r_attr, t_attr, s_attr;
+      for (const auto& a : e.attrs) {
+        std::string_view local = a.name.size() == 1 ? a.name : platform::xml::local_name(a.name);
+        if (local == "r" && !r_attr) r_attr = a.value;
+        else if (local == "t" && !t_attr) t_attr = a.value;
+        else if (local == "s" && !s_attr) s_attr = a.value;
+      }
       std::optional<CellRefText> ref;
-      if (auto r = find_attr(e.attrs, "r")) ref = parse_cell_ref(*r);
+      if (r_attr) ref = parse_cell_ref(*r_attr);
       if (ref) {
         raw_.row = ref->row;
         raw_.col = ref->col;
@@ -272,8 +280,8 @@ class SheetDataReader final : public XmlEventHandler {
         raw_.row = current_row_;
         raw_.col = next_col_;
       }
-      if (auto t = find_attr(e.attrs, "t")) raw_.type_text.assign(*t);
-      raw_.style_index = attr_usize(find_attr(e.attrs, "s")).value_or(0);
+      if (t_attr) raw_.type_text.assign(*t_attr);
+      raw_.style_index = attr_usize(s_attr).value_or(0);
       target_ = Target::None;
     } else if (!in_cell_) {
       if (n == "rPh") ++phonetic_depth_;
