@@ -2,6 +2,7 @@
 // by python3-xlsxwriter in the set-up (skipped when it is not installed).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <optional>
@@ -82,6 +83,10 @@ void BM_OpenLargeWorkbook(benchmark::State& state) {
     benchmark::DoNotOptimize(wb->sheets[0].cells.size());
   }
   state.counters["file_bytes"] = static_cast<double>(f.bytes.size());
+  // Peak of this process (the writer ran in a child and is not counted).
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_OpenLargeWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
 

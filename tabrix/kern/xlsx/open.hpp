@@ -19,8 +19,9 @@ namespace tabrix_kern::xlsx {
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes);
 
 // Sheet names as read, made valid (1 to 31 characters, none of [ ] : * ? / \)
-// and unique (ignoring case). A name that needed repair could not be named
-// by a formula in the file, so no formula is rewritten.
+// and unique (ignoring case): forbidden characters become "_", long names are
+// cut, an empty name gets the next default name, a repeated one a " (2)"
+// suffix. Formulas are left as written.
 void repair_sheet_names(Workbook& workbook);
 
 }  // namespace tabrix_kern::xlsx

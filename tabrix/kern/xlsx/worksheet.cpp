@@ -162,6 +162,37 @@ std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
 
 float points_to_pixels(float points) { return round_hundredths(points * 4.0f / 3.0f); }
 
+// A cell between reading and the ordered build: its format by index, so the
+// list stays small; the shared CellStyle is copied in only while building.
+constexpr std::uint32_t kNoStyle = 0xffffffffu;
+struct PendingCell {
+  Pos pos;
+  std::uint32_t style = kNoStyle;
+  CellContent content;
+};
+
+// Feeds pending cells to the map's ordered build as (position, cell) pairs.
+struct CellFeed {
+  using iterator_category = std::input_iterator_tag;
+  using value_type = std::pair<Pos, SheetCell>;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = value_type;
+  PendingCell* at;
+  const std::vector<CellStyle>* formats;
+  value_type operator*() const {
+    SheetCell cell;
+    cell.content = std::move(at->content);
+    if (at->style != kNoStyle) cell.style = (*formats)[at->style];
+    return {at->pos, std::move(cell)};
+  }
+  CellFeed& operator++() {
+    ++at;
+    return *this;
+  }
+  friend bool operator==(const CellFeed& a, const CellFeed& b) { return a.at == b.at; }
+};
+
 class SheetDataReader final : public XmlEventHandler {
  public:
   SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses,
@@ -194,21 +225,21 @@ class SheetDataReader final : public XmlEventHandler {
   void finish_cells() {
     if (!sorted_) {
       std::stable_sort(cells_.begin(), cells_.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
+                       [](const PendingCell& a, const PendingCell& b) { return a.pos < b.pos; });
     }
     // Of repeated positions the last one counts; an entirely default last
     // cell empties the position. Compacted in place: no second copy.
+    const auto& formats = context_.styles.cell_formats;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
-      if (i + 1 < cells_.size() && cells_[i + 1].first == cells_[i].first) continue;
-      auto& c = cells_[i].second;
-      if (c.content.is_empty() && c.style.is_default()) continue;
+      if (i + 1 < cells_.size() && cells_[i + 1].pos == cells_[i].pos) continue;
+      const PendingCell& c = cells_[i];
+      if (c.content.is_empty() && (c.style == kNoStyle || formats[c.style].is_default())) continue;
       if (kept != i) cells_[kept] = std::move(cells_[i]);
       ++kept;
     }
     cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(kept), cells_.end());
-    sheet_.cells =
-        CellMap::from_sorted(std::make_move_iterator(cells_.begin()), std::make_move_iterator(cells_.end()));
+    sheet_.cells = CellMap::from_sorted(CellFeed{cells_.data(), &formats}, CellFeed{cells_.data() + kept, &formats});
     cells_.clear();
     cells_.shrink_to_fit();
     if (!std::is_sorted(formulas_.cached.begin(), formulas_.cached.end(),
@@ -232,8 +263,16 @@ class SheetDataReader final : public XmlEventHandler {
     } else if (n == "c") {
       in_cell_ = true;
       raw_.reset();
+      // One pass over the cell's attributes (the first of each name counts).
+      std::optional<std::string_view> r_attr, t_attr, s_attr;
+      for (const auto& a : e.attrs) {
+        std::string_view local = a.name.size() == 1 ? a.name : platform::xml::local_name(a.name);
+        if (local == "r" && !r_attr) r_attr = a.value;
+        else if (local == "t" && !t_attr) t_attr = a.value;
+        else if (local == "s" && !s_attr) s_attr = a.value;
+      }
       std::optional<CellRefText> ref;
-      if (auto r = find_attr(e.attrs, "r")) ref = parse_cell_ref(*r);
+      if (r_attr) ref = parse_cell_ref(*r_attr);
       if (ref) {
         raw_.row = ref->row;
         raw_.col = ref->col;
@@ -241,8 +280,8 @@ class SheetDataReader final : public XmlEventHandler {
         raw_.row = current_row_;
         raw_.col = next_col_;
       }
-      if (auto t = find_attr(e.attrs, "t")) raw_.type_text.assign(*t);
-      raw_.style_index = attr_usize(find_attr(e.attrs, "s")).value_or(0);
+      if (t_attr) raw_.type_text.assign(*t_attr);
+      raw_.style_index = attr_usize(s_attr).value_or(0);
       target_ = Target::None;
     } else if (!in_cell_) {
       if (n == "rPh") ++phonetic_depth_;
@@ -337,9 +376,9 @@ class SheetDataReader final : public XmlEventHandler {
     if (raw_.row > kLastRow || raw_.col > kLastCol) return;
     auto row = static_cast<std::uint32_t>(raw_.row);
     auto col = static_cast<std::uint32_t>(raw_.col);
-    SheetCell cell;
-    bool known_style = raw_.style_index < context_.styles.cell_formats.size();
-    if (known_style) cell.style = context_.styles.cell_formats[raw_.style_index];
+    PendingCell cell;
+    cell.pos = Pos{row, col};
+    if (raw_.style_index < context_.styles.cell_formats.size()) cell.style = static_cast<std::uint32_t>(raw_.style_index);
     Value value = decode_value();
     if (value.is_number() && context_.date1904 && raw_.style_index < context_.date_formats.size() &&
         context_.date_formats[raw_.style_index])
@@ -363,9 +402,8 @@ class SheetDataReader final : public XmlEventHandler {
       }
       cell.content = in_array ? CellContent() : CellContent(std::move(value));
     }
-    Pos pos{row, col};
-    if (!cells_.empty() && !(cells_.back().first < pos)) sorted_ = false;
-    cells_.emplace_back(pos, std::move(cell));
+    if (!cells_.empty() && !(cells_.back().pos < cell.pos)) sorted_ = false;
+    cells_.push_back(std::move(cell));
   }
 
   Sheet& sheet_;
@@ -380,7 +418,7 @@ class SheetDataReader final : public XmlEventHandler {
   Target target_ = Target::None;
   RawCell raw_;
   std::size_t part_bytes_;
-  std::vector<std::pair<Pos, SheetCell>> cells_;
+  std::vector<PendingCell> cells_;
   bool sorted_ = true;
 };
 

@@ -187,11 +187,14 @@ TEST(XlsxInterop, CorpusOpensOrIsRefused) {
       EXPECT_TRUE(std::is_sorted(wb->import_codes.begin(), wb->import_codes.end())) << entry.path();
     } else {
       ++refused;
+      RecordProperty(entry.path().filename().string(), wb.error());
       EXPECT_NE(std::find(messages.begin(), messages.end(), wb.error()), messages.end())
           << entry.path() << ": " << wb.error();
     }
   }
   EXPECT_GT(opened, refused);
+  RecordProperty("opened", static_cast<int>(opened));
+  RecordProperty("refused", static_cast<int>(refused));
 }
 
 }  // namespace
