@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/formula/tokenizer.hpp"
 
 namespace tabrix_kern {
 namespace {
@@ -210,12 +211,16 @@ class SectionReader {
       condition.op = std::string(content.substr(0, k));
       std::string number(trim(content.substr(k)));
       std::replace(number.begin(), number.end(), ',', '.');
+      // Only a plain decimal counts: from_chars alone would also take "inf"
+      // and "nan(...)", which would make the condition never or always hold.
       std::string_view digits = number;
-      if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-      double value = 0;
-      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-      if (ec != std::errc() || ptr != digits.data() + digits.size() || digits.empty()) value = 0;
-      condition.value = value;
+      bool negative = false;
+      if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+      }
+      auto value = read_decimal(digits);
+      condition.value = value ? (negative ? -*value : *value) : 0.0;
       out_.condition = std::move(condition);
       return next;
     }

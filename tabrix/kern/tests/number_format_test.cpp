@@ -1,5 +1,7 @@
 #include "tabrix/kern/numfmt/number_format.hpp"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "tabrix/kern/base/language.hpp"
@@ -46,6 +48,14 @@ TEST(NumberFormat, ColoursAndConditions) {
   EXPECT_EQ(parse_format_code("[<=1,5]0").condition->value, 1.5);
   EXPECT_EQ(parse_format_code("[>abc]0").condition->value, 0);
   EXPECT_EQ(parse_format_code("[<-5]0").condition->value, -5);
+  // Only decimal numbers read; words that a float reader would take give 0.
+  struct Row { const char* code; double value; };
+  for (auto row : {Row{"[>inf]0", 0}, Row{"[<-INF]0", 0}, Row{"[=nan]0", 0}, Row{"[>1e400]0", HUGE_VAL},
+                   Row{"[> 2,5 ]0", 2.5}, Row{"[>+3]0", 3}, Row{"[>0x10]0", 0}, Row{"[>.5]0", 0.5}}) {
+    auto cond = parse_format_code(row.code).condition;
+    ASSERT_TRUE(cond) << row.code;
+    EXPECT_EQ(cond->value, row.value) << row.code;
+  }
 }
 
 TEST(NumberFormat, DateAndTimeParts) {
