@@ -150,3 +150,25 @@ TEST(CodeConvert, ByLanguage) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+// Codes come from files: long runs of commas or points must read in linear
+// time (each once cost a scan of everything read before it).
+TEST(NumberFormat, LongRunsOfCommasAndPoints) {
+  struct Row { std::string code; std::uint32_t scale_commas; bool thousands; std::uint32_t decimals; };
+  for (const auto& row : {Row{"0" + std::string(100000, ','), 100000, false, 0},
+                          Row{"0" + std::string(100000, ',') + ".0", 100000, false, 1},
+                          Row{"0" + std::string(100000, '.'), 0, false, 0},
+                          Row{"#,##0" + std::string(50000, ',') + " x,", 50000, true, 0},
+                          Row{"0, ,.0", 1, true, 1}}) {
+    FormatSection section = parse_format_code(row.code);
+    EXPECT_EQ(section.scale_commas, row.scale_commas) << row.code.substr(0, 12);
+    EXPECT_EQ(section.thousands, row.thousands) << row.code.substr(0, 12);
+    EXPECT_EQ(section.decimals, row.decimals) << row.code.substr(0, 12);
+  }
+}
+
+}  // namespace
+}  // namespace tabrix_kern
