@@ -356,9 +356,10 @@ TypedInput parse_input(std::string_view text, std::int32_t default_year) {
                  (trimmed.front() == '=' || (trimmed.front() == '+' && has_alphabetic_after_first(trimmed)));
   if (formula) {
     bool german_separators = ui_language() != UiLanguage::English;
-    auto parsed = parse_formula_tree(trimmed.substr(1), german_separators);
+    // The formula reader drops one more leading "=", so "==1" is the formula 1.
+    auto parsed = parse_formula(trimmed.substr(1), german_separators);
     if (!parsed) return FormulaError{std::move(parsed.error())};
-    return Formula::from_node(std::move(*parsed));
+    return std::move(*parsed);
   }
 
   std::string upper = upper_full(trimmed);

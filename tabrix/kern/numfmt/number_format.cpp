@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/formula/tokenizer.hpp"
 
 namespace tabrix_kern {
 namespace {
@@ -75,16 +76,12 @@ class SectionReader {
     t.part = DatePart{kind, count, unit};
     out_.tokens.push_back(std::move(t));
     out_.is_datetime = true;
+    if (kind == DatePartKind::Second || (kind == DatePartKind::Elapsed && unit == 's')) seen_seconds_ = true;
   }
 
-  bool seconds_before() const {
-    for (const auto& t : out_.tokens) {
-      if (t.kind != FormatTokenKind::DateTime) continue;
-      if (t.part.kind == DatePartKind::Second) return true;
-      if (t.part.kind == DatePartKind::Elapsed && t.part.unit == 's') return true;
-    }
-    return false;
-  }
+  // Kept as a flag rather than a scan of the tokens so far: a code with many
+  // points would otherwise cost quadratic time.
+  bool seconds_before() const { return seen_seconds_; }
 
   std::size_t step(std::size_t i) {
     char ch = s_[i];
@@ -210,12 +207,16 @@ class SectionReader {
       condition.op = std::string(content.substr(0, k));
       std::string number(trim(content.substr(k)));
       std::replace(number.begin(), number.end(), ',', '.');
+      // Only a plain decimal counts: from_chars alone would also take "inf"
+      // and "nan(...)", which would make the condition never or always hold.
       std::string_view digits = number;
-      if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-      double value = 0;
-      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-      if (ec != std::errc() || ptr != digits.data() + digits.size() || digits.empty()) value = 0;
-      condition.value = value;
+      bool negative = false;
+      if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+      }
+      auto value = read_decimal(digits);
+      condition.value = value ? (negative ? -*value : *value) : 0.0;
       out_.condition = std::move(condition);
       return next;
     }
@@ -282,6 +283,13 @@ class SectionReader {
     for (std::size_t i = 0; i < p; ++i) {
       if (tokens[i].kind == FormatTokenKind::Digit) last_digit = i;
     }
+    // The first token after the last integer digit that is not a comma: a
+    // comma before it is one of a run that follows the digits directly.
+    std::size_t run_end = p;
+    if (last_digit) {
+      run_end = *last_digit + 1;
+      while (run_end < p && tokens[run_end].kind == FormatTokenKind::Comma) ++run_end;
+    }
     std::vector<FormatToken> kept;
     bool digit_seen = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -295,15 +303,9 @@ class SectionReader {
         out_.thousands = true;
         continue;
       }
-      if (last_digit && *last_digit < i && i < p) {
-        bool only_commas = true;
-        for (std::size_t k = *last_digit + 1; k < i; ++k) {
-          if (tokens[k].kind != FormatTokenKind::Comma) only_commas = false;
-        }
-        if (only_commas) {
-          ++out_.scale_commas;
-          continue;
-        }
+      if (last_digit && *last_digit < i && i < run_end) {
+        ++out_.scale_commas;
+        continue;
       }
       if (digit_seen) {
         if (i < p) out_.thousands = true;
@@ -333,6 +335,7 @@ class SectionReader {
 
   std::string_view s_;
   FormatSection out_;
+  bool seen_seconds_ = false;
 };
 
 }  // namespace

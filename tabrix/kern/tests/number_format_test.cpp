@@ -1,5 +1,7 @@
 #include "tabrix/kern/numfmt/number_format.hpp"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "tabrix/kern/base/language.hpp"
@@ -46,6 +48,14 @@ TEST(NumberFormat, ColoursAndConditions) {
   EXPECT_EQ(parse_format_code("[<=1,5]0").condition->value, 1.5);
   EXPECT_EQ(parse_format_code("[>abc]0").condition->value, 0);
   EXPECT_EQ(parse_format_code("[<-5]0").condition->value, -5);
+  // Only decimal numbers read; words that a float reader would take give 0.
+  struct Row { const char* code; double value; };
+  for (auto row : {Row{"[>inf]0", 0}, Row{"[<-INF]0", 0}, Row{"[=nan]0", 0}, Row{"[>1e400]0", HUGE_VAL},
+                   Row{"[> 2,5 ]0", 2.5}, Row{"[>+3]0", 3}, Row{"[>0x10]0", 0}, Row{"[>.5]0", 0.5}}) {
+    auto cond = parse_format_code(row.code).condition;
+    ASSERT_TRUE(cond) << row.code;
+    EXPECT_EQ(cond->value, row.value) << row.code;
+  }
 }
 
 TEST(NumberFormat, DateAndTimeParts) {
@@ -135,6 +145,28 @@ TEST(CodeConvert, ByLanguage) {
     ScopedUiLanguage english(UiLanguage::English);
     EXPECT_EQ(format_code_to_canonical("TT.MM.JJJJ"), "TT.MM.JJJJ");
     EXPECT_EQ(format_code_to_ui("#,##0.00"), "#,##0.00");
+  }
+}
+
+}  // namespace
+}  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+// Codes come from files: long runs of commas or points must read in linear
+// time (each once cost a scan of everything read before it).
+TEST(NumberFormat, LongRunsOfCommasAndPoints) {
+  struct Row { std::string code; std::uint32_t scale_commas; bool thousands; std::uint32_t decimals; };
+  for (const auto& row : {Row{"0" + std::string(100000, ','), 100000, false, 0},
+                          Row{"0" + std::string(100000, ',') + ".0", 100000, false, 1},
+                          Row{"0" + std::string(100000, '.'), 0, false, 0},
+                          Row{"#,##0" + std::string(50000, ',') + " x,", 50000, true, 0},
+                          Row{"0, ,.0", 1, true, 1}}) {
+    FormatSection section = parse_format_code(row.code);
+    EXPECT_EQ(section.scale_commas, row.scale_commas) << row.code.substr(0, 12);
+    EXPECT_EQ(section.thousands, row.thousands) << row.code.substr(0, 12);
+    EXPECT_EQ(section.decimals, row.decimals) << row.code.substr(0, 12);
   }
 }
 

@@ -87,6 +87,8 @@ TEST(TypedInput, TextsFormulasAndLiterals) {
                                 {"+(1+2)", "text +(1+2)"},
                                 {"=", "text ="},
                                 {"=SUMME(1;2,5)", "formula SUM(1,2.5)"},
+                                {"==1", "formula 1"},  // the formula reader drops its own "=" too
+                                {"+=A1", "formula A1"},
                                 {"wahr", "bool 1"},
                                 {"True", "bool 1"},
                                 {"FALSCH", "bool 0"},
