@@ -205,11 +205,13 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
   Sheet& sheet = workbook.sheets[sheet_index];
   const Area data{first_row, area.c0, area.r1, area.c1};
   const std::size_t row_count = std::size_t(area.r1 - first_row) + 1;
-  // The stored cells of the block in map order, with where each old row starts.
-  std::vector<std::pair<Pos, SheetCell>> block;
+  // The stored cells of the block in map order, with where each old row
+  // starts. They point into the sheet's map, which stays unchanged until
+  // every cell has been copied out of it below.
+  std::vector<std::pair<Pos, const SheetCell*>> block;
   std::vector<std::size_t> row_start(row_count + 1, 0);
   for_each_cell_in(sheet, data, [&](const Pos& pos, const SheetCell& cell) {
-    block.emplace_back(pos, cell);
+    block.emplace_back(pos, &cell);
     ++row_start[pos.row - first_row + 1];
   });
   for (std::size_t i = 1; i < row_start.size(); ++i) row_start[i] += row_start[i - 1];
@@ -235,7 +237,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
     } else {
       for (std::size_t k = row_start[i]; k < row_start[i + 1]; ++k) {
         if (block[k].first.col != key_col) continue;
-        if (!block[k].second.content.is_formula()) key = block[k].second.content.value();
+        if (!block[k].second->content.is_formula()) key = block[k].second->content.value();
         break;
       }
     }
@@ -252,16 +254,30 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
   // The new cell at block index k, landing in row new_row.
   auto moved_cell = [&](std::size_t k, std::uint32_t new_row) {
     const std::uint32_t old_row = block[k].first.row;
-    SheetCell cell = std::move(block[k].second);
+    SheetCell cell = *block[k].second;
     if (const Formula* formula = cell.content.formula(); formula && formula->tree && new_row != old_row) {
       cell.content = CellContent(Formula::from_node(
           shift_relative_refs(*formula->tree, std::int64_t(new_row) - std::int64_t(old_row), 0)));
     }
     return std::pair<Pos, SheetCell>(Pos{new_row, block[k].first.col}, std::move(cell));
   };
-  auto old_range = [&](std::size_t i) {
+  // Where the cells of the row landing at position i sit in the block. Taken
+  // in one simple loop, whose independent lookups the processor overlaps.
+  std::vector<std::pair<std::size_t, std::size_t>> ranges(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::uint32_t at = rows[i].row - first_row;
-    return std::pair{row_start[at], row_start[at + 1]};
+    ranges[i] = {row_start[at], row_start[at + 1]};
+  }
+  auto old_range = [&](std::size_t i) { return ranges[i]; };
+  // The gather below reads the cells in sorted order, that is at random:
+  // ask for them a few rows ahead so the reads overlap.
+  auto prefetch_ahead = [&](std::size_t i) {
+    if (i + 64 < ranges.size() && !block.empty()) __builtin_prefetch(&block[std::min(ranges[i + 64].first, block.size() - 1)]);
+    if (i + 32 < ranges.size() && ranges[i + 32].first < ranges[i + 32].second) {
+      const char* cell = reinterpret_cast<const char*>(block[ranges[i + 32].first].second);
+      __builtin_prefetch(cell);
+      __builtin_prefetch(cell + 64);
+    }
   };
 
   if (block.size() * 4 < sheet.cells.size()) {
@@ -269,6 +285,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
     std::vector<std::pair<Pos, SheetCell>> sorted;
     sorted.reserve(block.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
+      prefetch_ahead(i);
       auto [from, to] = old_range(i);
       for (std::size_t k = from; k < to; ++k) sorted.push_back(moved_cell(k, first_row + std::uint32_t(i)));
     }
@@ -295,6 +312,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
           m.stage = rows.empty() ? 4 : 1;
           break;
         case 1: {
+          prefetch_ahead(m.i);
           const std::uint32_t r = first_row + std::uint32_t(m.i);
           if (m.it != m.end && m.it->first.row == r && m.it->first.col < area.c0) return *m.it++;
           std::tie(m.k, m.k_end) = old_range(m.i);
