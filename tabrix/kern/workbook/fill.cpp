@@ -272,7 +272,9 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
   // The gather below reads the cells in sorted order, that is at random:
   // ask for them a few rows ahead so the reads overlap.
   auto prefetch_ahead = [&](std::size_t i) {
-    if (i + 64 < ranges.size() && !block.empty()) __builtin_prefetch(&block[std::min(ranges[i + 64].first, block.size() - 1)]);
+    if (i + 64 < ranges.size() && ranges[i + 64].first < ranges[i + 64].second) {
+      __builtin_prefetch(&block[ranges[i + 64].first]);
+    }
     if (i + 32 < ranges.size() && ranges[i + 32].first < ranges[i + 32].second) {
       const char* cell = reinterpret_cast<const char*>(block[ranges[i + 32].first].second);
       __builtin_prefetch(cell);
