@@ -159,12 +159,34 @@ void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source
   }
   if (k_count <= 0) return;
 
+  // A lane without any stored source cell clears all its targets. Clearing a
+  // run of such lanes at once visits only the cells stored there, so filling
+  // the whole sheet down from a mostly empty row does not probe 17 billion
+  // empty positions.
+  const auto span_first = std::uint32_t(backward ? along_first - k_count : std::int64_t(along_last) + 1);
+  const auto span_last = std::uint32_t(backward ? std::int64_t(along_first) - 1 : along_last + k_count);
+  std::optional<std::uint32_t> empty_run;  // first lane of the current run
+  auto clear_lanes = [&](std::uint32_t first, std::uint32_t last) {
+    const Area span = vertical ? Area{span_first, first, span_last, last} : Area{first, span_first, last, span_last};
+    clear_range(workbook, sheet_index, span, true, true);
+  };
+
   for (std::uint32_t lane = lanes_first; lane <= lanes_last; ++lane) {
     std::vector<SheetCell> cells;
     cells.reserve(count);
+    bool any_stored = false;
     for (std::uint32_t a = along_first; a <= along_last; ++a) {
       const SheetCell* cell = vertical ? sheet.cell_at(a, lane) : sheet.cell_at(lane, a);
+      any_stored = any_stored || cell;
       cells.push_back(cell ? *cell : SheetCell{});
+    }
+    if (!any_stored) {
+      if (!empty_run) empty_run = lane;
+      continue;
+    }
+    if (empty_run) {
+      clear_lanes(*empty_run, lane - 1);
+      empty_run.reset();
     }
     const auto series = detect_fill_series(cells);
     for (std::int64_t k = 0; k < k_count; ++k) {
@@ -190,6 +212,7 @@ void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source
       sheet.put_cell(row, col, std::move(out));
     }
   }
+  if (empty_run) clear_lanes(*empty_run, lanes_last);
 }
 
 // ---------------------------------------------------------------------------
