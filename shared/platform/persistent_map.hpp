@@ -421,31 +421,47 @@ class Tree {
     clear();
     std::vector<NodeHeader*> level;
     std::vector<K> mins;
-    std::vector<Entry> entries;
+    // Entries go straight into leaves, filled one after the other: a bulk
+    // build of a million cells holds no second copy of them and works for
+    // single-pass ranges of unknown length. The last two leaves are evened
+    // out at the end so that no leaf is less than half full.
+    Leaf* leaf = nullptr;
+    std::size_t n = 0;
     for (; first != last; ++first) {
       Entry e(*first);
-      if (!entries.empty()) {
-        assert(!less_(KeyOf{}(e), KeyOf{}(entries.back())) && "input must be sorted by key");
-        if (!less_(KeyOf{}(entries.back()), KeyOf{}(e))) {
-          entries.back() = std::move(e);
+      if (leaf) {
+        Entry& prev = leaf->entries[leaf->count - 1u];
+        assert(!less_(KeyOf{}(e), KeyOf{}(prev)) && "input must be sorted by key");
+        if (!less_(KeyOf{}(prev), KeyOf{}(e))) {
+          prev = std::move(e);
           continue;
         }
       }
-      entries.push_back(std::move(e));
+      if (!leaf || leaf->count == LeafCap) {
+        leaf = new Leaf;
+        level.push_back(leaf);
+      }
+      leaf->entries.emplace_back(leaf->count, std::move(e));
+      ++leaf->count;
+      ++n;
     }
-    if (entries.empty()) return;
-    std::size_t n = entries.size();
-    std::size_t groups = (n + LeafCap - 1) / LeafCap;
-    std::size_t pos = 0;
-    for (std::size_t g = 0; g < groups; ++g) {
-      std::size_t take = n / groups + (g < n % groups ? 1 : 0);
-      auto* leaf = new Leaf;
-      for (std::size_t i = 0; i < take; ++i) leaf->entries.emplace_back(i, std::move(entries[pos + i]));
-      leaf->count = static_cast<std::uint16_t>(take);
-      mins.push_back(KeyOf{}(leaf->entries[0]));
-      level.push_back(leaf);
-      pos += take;
+    if (level.empty()) return;
+    if (level.size() > 1 && leaf->count < kLeafMin) {
+      auto* before = static_cast<Leaf*>(level[level.size() - 2]);
+      std::vector<Entry> both;
+      both.reserve(before->count + leaf->count);
+      for (std::size_t i = 0; i < before->count; ++i) both.push_back(std::move(before->entries[i]));
+      for (std::size_t i = 0; i < leaf->count; ++i) both.push_back(std::move(leaf->entries[i]));
+      before->entries.destroy(before->count);
+      leaf->entries.destroy(leaf->count);
+      std::size_t keep = (both.size() + 1) / 2;
+      for (std::size_t i = 0; i < keep; ++i) before->entries.emplace_back(i, std::move(both[i]));
+      for (std::size_t i = keep; i < both.size(); ++i) leaf->entries.emplace_back(i - keep, std::move(both[i]));
+      before->count = static_cast<std::uint16_t>(keep);
+      leaf->count = static_cast<std::uint16_t>(both.size() - keep);
     }
+    mins.reserve(level.size());
+    for (auto* node : level) mins.push_back(KeyOf{}(static_cast<Leaf*>(node)->entries[0]));
     height_ = 1;
     while (level.size() > 1) {
       std::size_t m = level.size();

@@ -1,8 +1,10 @@
 #include "shared/platform/persistent_map.hpp"
 
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +134,26 @@ TEST(PersistentMap, CopyIsIndependentBothWays) {
   EXPECT_EQ(c.size(), 1000u);
   EXPECT_FALSE(c.contains(0));
   EXPECT_TRUE(b.contains(0));
+}
+
+// A bulk build reads its input once: single-pass ranges of unknown length
+// (such as a sort producing rows on the fly) build the same tree.
+TEST(PersistentMap, FromSortedReadsSinglePassInput) {
+  for (int n : {0, 1, 4, 5, 9, 100, 1001}) {
+    std::ostringstream text;
+    std::set<int> ref;
+    for (int i = 0; i < n; ++i) {
+      text << i * 3 << ' ' << i * 3 << ' ';  // every key twice
+      ref.insert(i * 3);
+    }
+    std::istringstream in(text.str());
+    auto built = PersistentSet<int, std::less<int>, 4, 4>::from_sorted(std::istream_iterator<int>(in),
+                                                                       std::istream_iterator<int>());
+    ASSERT_EQ(built.size(), ref.size()) << n;
+    EXPECT_TRUE(std::equal(built.begin(), built.end(), ref.begin(), ref.end())) << n;
+    for (int i = 0; i < n; i += 2) built.erase(i * 3);
+    EXPECT_EQ(built.size(), std::size_t(n / 2)) << n;
+  }
 }
 
 TEST(PersistentMap, FromSortedBuildsBalancedTreeAndKeepsLastOfEqualKeys) {

@@ -14,6 +14,28 @@ namespace tabrix_kern {
 // [SECTION] copy
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A whole-column or whole-row selection, or one of more than 1,048,576 cells,
+// reaches only as far as the sheet's used cells (its top-left cell alone on
+// an empty sheet); other areas stay as they are.
+Area narrowed_to_used(const Sheet& sheet, Area area) {
+  const std::uint64_t cells = (std::uint64_t(area.r1) - area.r0 + 1) * (std::uint64_t(area.c1) - area.c0 + 1);
+  const bool whole_cols = area.r0 == 0 && area.r1 == kLastRow;
+  const bool whole_rows = area.c0 == 0 && area.c1 == kLastCol;
+  if (!whole_cols && !whole_rows && cells <= kMaxRows) return area;
+  if (auto used = sheet.used_area()) {
+    area.r1 = std::min(std::max(used->r1, area.r0), area.r1);
+    area.c1 = std::min(std::max(used->c1, area.c0), area.c1);
+  } else {
+    area.r1 = area.r0;
+    area.c1 = area.c0;
+  }
+  return area;
+}
+
+}  // namespace
+
 std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
                               const ComputedValues& computed) {
   Value value = cell_value(computed, workbook, sheet, row, col);
@@ -50,9 +72,12 @@ CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& are
   for_each_cell_in(workbook.sheets[sheet], area, [&](const Pos& pos, const SheetCell& cell) {
     clip.cells.push_back(ClipEntry{pos.row - area.r0, pos.col - area.c0, cell});
   });
-  for (std::uint64_t r = area.r0; r <= area.r1; ++r) {
-    if (r != area.r0) clip.text += '\n';
-    clip.text += copy_row_text(workbook, sheet, area, std::uint32_t(r), computed);
+  // Copying the whole sheet must not spell out 17 billion empty fields: the
+  // text of a huge area stops at the used cells, as pasting narrows a target.
+  const Area shown = narrowed_to_used(workbook.sheets[sheet], area);
+  for (std::uint64_t r = shown.r0; r <= shown.r1; ++r) {
+    if (r != shown.r0) clip.text += '\n';
+    clip.text += copy_row_text(workbook, sheet, shown, std::uint32_t(r), computed);
   }
   return clip;
 }
@@ -68,21 +93,7 @@ std::string quote_delimited_field(const Workbook& workbook, std::size_t sheet, s
 
 Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& target_in, const CellClip& clip,
                  PasteMode mode, const ComputedValues& computed, std::size_t source_sheet) {
-  Area target = target_in;
-  {
-    const std::uint64_t cells = std::uint64_t(target.r1 - target.r0 + 1) * std::uint64_t(target.c1 - target.c0 + 1);
-    const bool whole_cols = target.r0 == 0 && target.r1 == kLastRow;
-    const bool whole_rows = target.c0 == 0 && target.c1 == kLastCol;
-    if (whole_cols || whole_rows || cells > kMaxRows) {
-      if (auto used = workbook.sheets[target_sheet].used_area()) {
-        target.r1 = std::min(std::max(used->r1, target.r0), target.r1);
-        target.c1 = std::min(std::max(used->c1, target.c0), target.c1);
-      } else {
-        target.r1 = target.r0;
-        target.c1 = target.c0;
-      }
-    }
-  }
+  const Area target = narrowed_to_used(workbook.sheets[target_sheet], target_in);
   const bool cut = clip.cut != 0;
   const bool transposed = mode == PasteMode::Transposed;
   const std::uint64_t R = std::max<std::uint32_t>(transposed ? clip.size.cols : clip.size.rows, 1);

@@ -48,6 +48,9 @@ using TextGrid = std::vector<std::vector<std::string>>;
 std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
                               const ComputedValues& computed);
 
+// The clip of the area's stored cells and its copy text. The text of a
+// whole-column or whole-row area, or one of more than 1,048,576 cells, ends
+// at the sheet's used rows and columns.
 CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed);
 
 // The copy text of one row of the area, fields quoted when needed.

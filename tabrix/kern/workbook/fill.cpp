@@ -159,12 +159,34 @@ void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source
   }
   if (k_count <= 0) return;
 
+  // A lane without any stored source cell clears all its targets. Clearing a
+  // run of such lanes at once visits only the cells stored there, so filling
+  // the whole sheet down from a mostly empty row does not probe 17 billion
+  // empty positions.
+  const auto span_first = std::uint32_t(backward ? along_first - k_count : std::int64_t(along_last) + 1);
+  const auto span_last = std::uint32_t(backward ? std::int64_t(along_first) - 1 : along_last + k_count);
+  std::optional<std::uint32_t> empty_run;  // first lane of the current run
+  auto clear_lanes = [&](std::uint32_t first, std::uint32_t last) {
+    const Area span = vertical ? Area{span_first, first, span_last, last} : Area{first, span_first, last, span_last};
+    clear_range(workbook, sheet_index, span, true, true);
+  };
+
   for (std::uint32_t lane = lanes_first; lane <= lanes_last; ++lane) {
     std::vector<SheetCell> cells;
     cells.reserve(count);
+    bool any_stored = false;
     for (std::uint32_t a = along_first; a <= along_last; ++a) {
       const SheetCell* cell = vertical ? sheet.cell_at(a, lane) : sheet.cell_at(lane, a);
+      any_stored = any_stored || cell;
       cells.push_back(cell ? *cell : SheetCell{});
+    }
+    if (!any_stored) {
+      if (!empty_run) empty_run = lane;
+      continue;
+    }
+    if (empty_run) {
+      clear_lanes(*empty_run, lane - 1);
+      empty_run.reset();
     }
     const auto series = detect_fill_series(cells);
     for (std::int64_t k = 0; k < k_count; ++k) {
@@ -190,6 +212,7 @@ void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source
       sheet.put_cell(row, col, std::move(out));
     }
   }
+  if (empty_run) clear_lanes(*empty_run, lanes_last);
 }
 
 // ---------------------------------------------------------------------------
@@ -205,11 +228,13 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
   Sheet& sheet = workbook.sheets[sheet_index];
   const Area data{first_row, area.c0, area.r1, area.c1};
   const std::size_t row_count = std::size_t(area.r1 - first_row) + 1;
-  // The stored cells of the block in map order, with where each old row starts.
-  std::vector<std::pair<Pos, SheetCell>> block;
+  // The stored cells of the block in map order, with where each old row
+  // starts. They point into the sheet's map, which stays unchanged until
+  // every cell has been copied out of it below.
+  std::vector<std::pair<Pos, const SheetCell*>> block;
   std::vector<std::size_t> row_start(row_count + 1, 0);
   for_each_cell_in(sheet, data, [&](const Pos& pos, const SheetCell& cell) {
-    block.emplace_back(pos, cell);
+    block.emplace_back(pos, &cell);
     ++row_start[pos.row - first_row + 1];
   });
   for (std::size_t i = 1; i < row_start.size(); ++i) row_start[i] += row_start[i - 1];
@@ -235,7 +260,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
     } else {
       for (std::size_t k = row_start[i]; k < row_start[i + 1]; ++k) {
         if (block[k].first.col != key_col) continue;
-        if (!block[k].second.content.is_formula()) key = block[k].second.content.value();
+        if (!block[k].second->content.is_formula()) key = block[k].second->content.value();
         break;
       }
     }
@@ -252,16 +277,32 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
   // The new cell at block index k, landing in row new_row.
   auto moved_cell = [&](std::size_t k, std::uint32_t new_row) {
     const std::uint32_t old_row = block[k].first.row;
-    SheetCell cell = std::move(block[k].second);
+    SheetCell cell = *block[k].second;
     if (const Formula* formula = cell.content.formula(); formula && formula->tree && new_row != old_row) {
       cell.content = CellContent(Formula::from_node(
           shift_relative_refs(*formula->tree, std::int64_t(new_row) - std::int64_t(old_row), 0)));
     }
     return std::pair<Pos, SheetCell>(Pos{new_row, block[k].first.col}, std::move(cell));
   };
-  auto old_range = [&](std::size_t i) {
+  // Where the cells of the row landing at position i sit in the block. Taken
+  // in one simple loop, whose independent lookups the processor overlaps.
+  std::vector<std::pair<std::size_t, std::size_t>> ranges(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::uint32_t at = rows[i].row - first_row;
-    return std::pair{row_start[at], row_start[at + 1]};
+    ranges[i] = {row_start[at], row_start[at + 1]};
+  }
+  auto old_range = [&](std::size_t i) { return ranges[i]; };
+  // The gather below reads the cells in sorted order, that is at random:
+  // ask for them a few rows ahead so the reads overlap.
+  auto prefetch_ahead = [&](std::size_t i) {
+    if (i + 64 < ranges.size() && ranges[i + 64].first < ranges[i + 64].second) {
+      __builtin_prefetch(&block[ranges[i + 64].first]);
+    }
+    if (i + 32 < ranges.size() && ranges[i + 32].first < ranges[i + 32].second) {
+      const char* cell = reinterpret_cast<const char*>(block[ranges[i + 32].first].second);
+      __builtin_prefetch(cell);
+      __builtin_prefetch(cell + 64);
+    }
   };
 
   if (block.size() * 4 < sheet.cells.size()) {
@@ -269,6 +310,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
     std::vector<std::pair<Pos, SheetCell>> sorted;
     sorted.reserve(block.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
+      prefetch_ahead(i);
       auto [from, to] = old_range(i);
       for (std::size_t k = from; k < to; ++k) sorted.push_back(moved_cell(k, first_row + std::uint32_t(i)));
     }
@@ -295,6 +337,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
           m.stage = rows.empty() ? 4 : 1;
           break;
         case 1: {
+          prefetch_ahead(m.i);
           const std::uint32_t r = first_row + std::uint32_t(m.i);
           if (m.it != m.end && m.it->first.row == r && m.it->first.col < area.c0) return *m.it++;
           std::tie(m.k, m.k_end) = old_range(m.i);

@@ -488,6 +488,8 @@ std::optional<std::uint64_t> as_uint(const Json* v, std::uint64_t max) {
 
 std::optional<float> as_float(const Json* v) {
   if (!v || v->kind != Json::Kind::Number || !std::isfinite(v->number)) return std::nullopt;
+  // Converting a double beyond the float range is undefined: refuse it first.
+  if (std::fabs(v->number) > double(std::numeric_limits<float>::max())) return std::nullopt;
   float f = static_cast<float>(v->number);
   if (!std::isfinite(f)) return std::nullopt;
   return f;

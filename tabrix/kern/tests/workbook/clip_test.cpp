@@ -46,6 +46,35 @@ TEST(CopyCells, CopyTextAndClip) {
   EXPECT_EQ(clip.cut, 0);
 }
 
+// Selecting the whole sheet (or whole columns or rows) and copying must not
+// spell out every empty position: the text ends at the used cells, as a paste
+// narrows such a target. Small areas keep their trailing empty fields.
+TEST(CopyCells, CopyTextOfHugeAreasEndsAtTheUsedCells) {
+  Workbook wb = workbook_with({"S", "Empty"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(1, 1, number(1));  // B2
+  s.set_content(2, 0, number(2));  // A3
+  struct Row {
+    std::size_t sheet;
+    Area area;
+    std::string text;
+    const char* why;
+  };
+  const Row rows[] = {
+      {0, Area{0, 0, kLastRow, kLastCol}, "\t\n\t1\n2\t", "whole sheet: up to the last used row and column"},
+      {0, Area{0, 1, kLastRow, 2}, "\n1\n", "whole columns B:C"},
+      {0, Area{1, 0, 2, kLastCol}, "\t1\n2\t", "whole rows 2:3"},
+      {0, Area{0, 0, 1099, 999}, "\t\n\t1\n2\t", "more than 1,048,576 cells"},
+      {1, Area{0, 0, kLastRow, kLastCol}, "", "empty sheet: the top-left cell alone"},
+      {0, Area{0, 0, 3, 2}, "\t\t\n\t1\t\n2\t\t\n\t\t", "a small area keeps every field"},
+  };
+  for (const auto& row : rows) {
+    CellClip clip = copy_cells(wb, row.sheet, row.area, {});
+    EXPECT_EQ(clip.text, row.text) << row.why;
+    EXPECT_EQ(clip.size, (ClipSize{row.area.r1 - row.area.r0 + 1, row.area.c1 - row.area.c0 + 1})) << row.why;
+  }
+}
+
 // Fields with tabs, line breaks and quotes come back whole.
 TEST(CopyCells, CopyTextSurvivesPastingBack) {
   Workbook wb = workbook_with({"S"});

@@ -124,6 +124,41 @@ TEST(FillSeries, FormulasMoveAndStylesFollow) {
   EXPECT_EQ(s.style_at(2, 2).fill_color, (Rgb{1, 2, 3}));
 }
 
+// Filling a whole-width selection down from a mostly empty row: the empty
+// lanes clear their targets (and must not probe every empty position to do
+// so); the lanes with cells are filled as usual.
+TEST(FillSeries, EmptyLanesOfAWideFillClearTheirTargets) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 1, number(5));            // B1
+  s.set_content(2, 3, number(7));            // D3, under an empty source cell
+  s.set_content(999, kLastCol, number(8));   // XFD1000
+  s.set_content(1000, 3, number(9));         // D1001, below the target
+  fill_series(wb, 0, Area{0, 0, 0, kLastCol}, Area{0, 0, 999, kLastCol});
+  EXPECT_EQ(column(s, 1, 1, 2), (Texts{"5", "5"}));
+  EXPECT_EQ(shown(s, 999, 1), "5");
+  EXPECT_EQ(s.cell_at(2, 3), nullptr);
+  EXPECT_EQ(s.cell_at(999, kLastCol), nullptr);
+  EXPECT_EQ(shown(s, 1000, 3), "9");
+  EXPECT_EQ(s.cells.size(), 1001u);
+
+  // The whole sheet, from an empty first row, upward and leftward too.
+  Workbook whole = workbook_with({"S"});
+  Sheet& w = whole.sheets[0];
+  w.set_content(5, 5, number(1));
+  w.set_content(kLastRow, kLastCol, number(2));
+  fill_series(whole, 0, Area{0, 0, 0, kLastCol}, Area{0, 0, kLastRow, kLastCol});
+  EXPECT_TRUE(w.cells.empty());
+  w.set_content(0, 0, number(3));
+  w.set_content(7, 9, number(4));
+  fill_series(whole, 0, Area{kLastRow, 0, kLastRow, kLastCol}, Area{0, 0, kLastRow, kLastCol});
+  EXPECT_TRUE(w.cells.empty());
+  w.set_content(7, 9, number(4));
+  w.set_content(8, 9, number(6));
+  fill_series(whole, 0, Area{0, kLastCol, 9999, kLastCol}, Area{0, 0, 9999, kLastCol});
+  EXPECT_TRUE(w.cells.empty());
+}
+
 TEST(FillSeries, IntegerText) {
   EXPECT_EQ(parse_integer_text("-9223372036854775808"), INT64_MIN);
   EXPECT_EQ(parse_integer_text("+12"), 12);
