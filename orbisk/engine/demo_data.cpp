@@ -45,28 +45,6 @@ Cast make_cast() {
   return c;
 }
 
-std::string preview_of(std::string_view s) {
-  std::string out;
-  std::size_t count = 0;
-  bool gap = false;
-  for (char32_t cp : text::decode_utf8(s)) {
-    if (text::is_white_space(cp)) {
-      gap = !out.empty();
-      continue;
-    }
-    if (gap) {
-      if (count == 140) break;
-      out.push_back(' ');
-      ++count;
-      gap = false;
-    }
-    if (count == 140) break;
-    text::append_utf8(out, cp);
-    ++count;
-  }
-  return out;
-}
-
 // A stored message with the defaults of the data set, appended to the store.
 StoredMessage& seed_message(DemoData& d, const DemoClock& clock, const std::string& mailbox,
                             const std::string& thread, const std::string& folder, const std::string& subject,
@@ -84,7 +62,7 @@ StoredMessage& seed_message(DemoData& d, const DemoClock& clock, const std::stri
   m.text = body;
   for (const auto& p : box->senders) m.outgoing |= p.address == from.address;
   if (!m.outgoing) m.to = {box->senders.front()};
-  m.preview = preview_of(body);
+  m.preview = text::collapse_white_space(body, 140);
   m.date = clock.now() - age;
   m.read = true;
   if (m.outgoing) m.delivery = Delivery{DeliveryState::Delivered, {}};

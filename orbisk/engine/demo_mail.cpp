@@ -11,27 +11,6 @@ namespace {
 
 NewsEvent mailbox_changed(const std::string& id) { return NewsEvent{NewsKind::MailboxChanged, id, "", "", ""}; }
 
-std::string collapse140(std::string_view s) {
-  std::string out;
-  std::size_t count = 0;
-  bool gap = false;
-  for (char32_t cp : text::decode_utf8(s)) {
-    if (text::is_white_space(cp)) {
-      gap = !out.empty();
-      continue;
-    }
-    if (count == 140) break;
-    if (gap) {
-      out.push_back(' ');
-      gap = false;
-      if (++count == 140) break;
-    }
-    text::append_utf8(out, cp);
-    ++count;
-  }
-  return out;
-}
-
 }  // namespace
 
 BackendResult<Upload> DemoBackend::upload(const std::string& file_name, const Bytes& content) {
@@ -168,7 +147,7 @@ BackendResult<void> DemoBackend::send(const Draft& draft, const std::string& cli
   m.to = draft.to;
   m.cc = draft.cc;
   m.bcc = draft.bcc;
-  m.preview = collapse140(draft.text);
+  m.preview = text::collapse_white_space(draft.text, 140);
   m.text = body;
   m.date = now;
   m.read = true;

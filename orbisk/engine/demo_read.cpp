@@ -24,29 +24,6 @@ bool excluded_for(const Message& m, std::string_view folder) {
   return m.folder == "spam" || m.folder == "papierkorb";
 }
 
-// Words joined by single blanks, at most `limit` characters.
-std::string collapse(std::string_view s, std::size_t limit) {
-  std::string out;
-  std::size_t count = 0;
-  bool gap = false;
-  for (char32_t cp : text::decode_utf8(s)) {
-    if (text::is_white_space(cp)) {
-      gap = !out.empty();
-      continue;
-    }
-    if (gap) {
-      if (count == limit) break;
-      out.push_back(' ');
-      ++count;
-      gap = false;
-    }
-    if (count == limit) break;
-    text::append_utf8(out, cp);
-    ++count;
-  }
-  return out;
-}
-
 ThreadSummary summarize_thread(const std::string& id, const std::vector<const StoredMessage*>& msgs,
                                const std::vector<std::string>& own) {
   ThreadSummary t;
@@ -139,7 +116,7 @@ BackendResult<ThreadPage> DemoBackend::list_threads(const std::string& mailbox_i
       t.id = "entwurf:" + dr.id;
       t.draft_id = dr.id;
       t.subject = dr.subject;
-      t.preview = collapse(dr.text, 140);
+      t.preview = text::collapse_white_space(dr.text, 140);
       t.participants = dr.to;
       t.date = dr.changed;
       t.unread = 0;

@@ -129,4 +129,27 @@ bool contains_ignore_case(std::string_view hay, std::string_view needle) {
   return to_lower(hay).find(to_lower(needle)) != std::string::npos;
 }
 
+// Words joined by single blanks, at most `limit` characters.
+std::string collapse_white_space(std::string_view s, std::size_t limit) {
+  std::string out;
+  std::size_t count = 0;
+  bool gap = false;
+  for (char32_t cp : decode_utf8(s)) {
+    if (is_white_space(cp)) {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap) {
+      if (count == limit) break;
+      out.push_back(' ');
+      ++count;
+      gap = false;
+    }
+    if (count == limit) break;
+    append_utf8(out, cp);
+    ++count;
+  }
+  return out;
+}
+
 }  // namespace orbisk_engine::text

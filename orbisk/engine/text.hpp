@@ -17,6 +17,10 @@ void append_utf8(std::string& out, char32_t cp);
 // The Unicode White_Space property.
 bool is_white_space(char32_t cp);
 
+// `s` with every run of white space made one blank, leading and trailing
+// white space dropped, cut after `limit` characters (message previews).
+std::string collapse_white_space(std::string_view s, std::size_t limit);
+
 // `s` without white space at both ends.
 std::string_view trim(std::string_view s);
 

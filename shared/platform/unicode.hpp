@@ -83,6 +83,10 @@ inline std::size_t utf8_sequence_length(std::string_view utf8, std::size_t i) {
 // True when all of `utf8` is well-formed.
 bool is_valid_utf8(std::string_view utf8);
 
+// Equal when ASCII letters are compared without case; every other byte must
+// match exactly (names in file formats and protocols).
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
 // The greatest offset at or before `at` that is not inside a multi-byte
 // sequence (a continuation byte does not start one), for cutting text to a
 // byte budget without splitting a character; the size for `at` past the end.

@@ -1,5 +1,7 @@
 #include "shared/platform/zip.hpp"
 
+#include "shared/platform/unicode.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,15 +61,6 @@ Error read_error(int code) {
     default:
       return {ErrorKind::Damaged, kDamaged};
   }
-}
-
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
 }
 
 // Writes bytes to path through a temporary sibling and a rename.

@@ -1,5 +1,7 @@
 #include "lumivo/model/file/json_core.hpp"
 
+#include "shared/platform/unicode.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -105,24 +107,6 @@ bool valid_utf8(std::string_view s) {
     i += n;
   }
   return true;
-}
-
-void push_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -551,7 +535,7 @@ JsonTextResult<void> JsonTextReader::parse_unicode_escape(std::string& out) {
   if (!n) return std::unexpected(n.error());
   if (*n >= 0xDC00 && *n <= 0xDFFF) return std::unexpected(error(kLoneSurrogate));
   if (*n < 0xD800 || *n > 0xDBFF) {
-    push_utf8(out, *n);
+    platform::append_utf8(out, *n);
     return {};
   }
   for (char want : {'\\', 'u'}) {
@@ -561,7 +545,7 @@ JsonTextResult<void> JsonTextReader::parse_unicode_escape(std::string& out) {
   auto n2 = decode_hex_escape();
   if (!n2) return std::unexpected(n2.error());
   if (*n2 < 0xDC00 || *n2 > 0xDFFF) return std::unexpected(error(kLoneSurrogate));
-  push_utf8(out, ((static_cast<uint32_t>(*n - 0xD800) << 10) | static_cast<uint32_t>(*n2 - 0xDC00)) + 0x10000);
+  platform::append_utf8(out, ((static_cast<uint32_t>(*n - 0xD800) << 10) | static_cast<uint32_t>(*n2 - 0xDC00)) + 0x10000);
   return {};
 }
 

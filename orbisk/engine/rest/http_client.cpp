@@ -1,5 +1,7 @@
 #include "orbisk/engine/rest/http_client.hpp"
 
+#include "shared/platform/unicode.hpp"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -14,19 +16,8 @@ void global_init() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool is_loopback_host(std::string_view host) {
-  if (ascii_iequals(host, "localhost") || host == "[::1]" || host == "::1") return true;
+  if (platform::equal_ignoring_ascii_case(host, "localhost") || host == "[::1]" || host == "::1") return true;
   // 127.0.0.0/8 written as four decimal numbers.
   if (!host.starts_with("127.")) return false;
   int parts = 0;
@@ -144,9 +135,9 @@ std::optional<ClientFailure> check_address(std::string_view url) {
       curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
       curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK || !host || !*host) {
     verdict = ClientFailure{ClientFailure::Kind::Other, std::string(rest_texts::kBadAddress)};
-  } else if (ascii_iequals(scheme, "https")) {
+  } else if (platform::equal_ignoring_ascii_case(scheme, "https")) {
     verdict = std::nullopt;
-  } else if (ascii_iequals(scheme, "http")) {
+  } else if (platform::equal_ignoring_ascii_case(scheme, "http")) {
     if (!is_loopback_host(host)) verdict = ClientFailure{ClientFailure::Kind::Other, std::string(rest_texts::kInsecureAddress)};
   } else {
     verdict = ClientFailure{ClientFailure::Kind::Other, std::string(rest_texts::kBadAddress)};

@@ -1,5 +1,7 @@
 #include "tabrix/kern/workbook/fill.hpp"
 
+#include "shared/platform/unicode.hpp"
+
 #include <array>
 #include <tuple>
 #include <iterator>
@@ -42,18 +44,6 @@ std::span<const std::string_view> name_list(NameList list) {
     case NameList::EnglishWeekdays: return kEnglishWeekdays;
   }
   return kGermanMonths;
-}
-
-// ASCII letters without case; every other byte exactly.
-bool ascii_case_equal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -102,7 +92,7 @@ std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells
   for (std::uint8_t l = 0; l <= std::uint8_t(NameList::EnglishWeekdays); ++l) {
     auto entries = name_list(NameList(l));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (ascii_case_equal(text, entries[i])) return series::Cyclic{NameList(l), i};
+      if (platform::equal_ignoring_ascii_case(text, entries[i])) return series::Cyclic{NameList(l), i};
     }
   }
   if (count == 1) {
