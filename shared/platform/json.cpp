@@ -62,42 +62,51 @@ void Writer::before_value() {
 }
 
 void Writer::write_escaped(std::string_view s) {
+  if (!append_string(out_, s) && options_.invalid_utf8 == InvalidUtf8::Refuse) bad_utf8_ = true;
+}
+
+bool append_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out_ += '"';
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      std::size_t n = utf8_sequence_length(s, i);
-      if (n == 0) {
-        if (options_.invalid_utf8 == InvalidUtf8::Refuse) bad_utf8_ = true;
-        out_ += kReplacement;
-        ++i;
-      } else {
-        out_.append(s.substr(i, n));
-        i += n;
-      }
+  bool clean = true;
+  out += '"';
+  std::size_t run = 0;  // start of the bytes not yet copied
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b >= 0x20 && b != '"' && b != '\\' && b < 0x80) {
+      ++i;
       continue;
     }
-    switch (c) {
-      case '"': out_ += "\\\""; break;
-      case '\\': out_ += "\\\\"; break;
-      case 0x08: out_ += "\\b"; break;
-      case 0x09: out_ += "\\t"; break;
-      case 0x0a: out_ += "\\n"; break;
-      case 0x0c: out_ += "\\f"; break;
-      case 0x0d: out_ += "\\r"; break;
-      default:
-        if (c < 0x20) {
-          out_ += "\\u00";
-          out_ += kHex[c >> 4];
-          out_ += kHex[c & 15];
-        } else {
-          out_ += static_cast<char>(c);
-        }
+    if (b >= 0x80) {
+      if (std::size_t n = utf8_sequence_length(s, i); n != 0) {
+        i += n;
+        continue;
+      }
+      out.append(s.data() + run, i - run);
+      out += "\xEF\xBF\xBD";
+      clean = false;
+      run = ++i;
+      continue;
     }
-    ++i;
+    out.append(s.data() + run, i - run);
+    switch (b) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case 0x08: out += "\\b"; break;
+      case 0x09: out += "\\t"; break;
+      case 0x0a: out += "\\n"; break;
+      case 0x0c: out += "\\f"; break;
+      case 0x0d: out += "\\r"; break;
+      default:
+        out += "\\u00";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    run = ++i;
   }
-  out_ += '"';
+  out.append(s.data() + run, s.size() - run);
+  out += '"';
+  return clean;
 }
 
 Writer& Writer::begin_object() {

@@ -25,6 +25,10 @@
 
 namespace platform::json {
 
+// Appends `text` as a JSON string with the escapes described above; ill-formed
+// UTF-8 becomes U+FFFD. Answers false when something had to be replaced.
+bool append_string(std::string& out, std::string_view text);
+
 using Value = nlohmann::json;                 // objects keep keys in ascending byte order
 using OrderedValue = nlohmann::ordered_json;  // objects keep keys in insertion order
 

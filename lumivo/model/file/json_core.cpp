@@ -1,5 +1,6 @@
 #include "lumivo/model/file/json_core.hpp"
 
+#include "shared/platform/json.hpp"
 #include "shared/platform/unicode.hpp"
 
 #include <charconv>
@@ -156,47 +157,7 @@ void append_i64(std::string& out, int64_t v) {
   out.append(buf, r.ptr);
 }
 
-void append_json_string(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  size_t run = 0;  // start of the bytes not yet copied
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<uint8_t>(s[i]);
-    if (b >= 0x20 && b != '"' && b != '\\' && b < 0x80) {
-      ++i;
-      continue;
-    }
-    if (b >= 0x80) {
-      const size_t n = utf8_seq_len(s, i);
-      if (n != 0) {
-        i += n;
-        continue;
-      }
-      out.append(s.data() + run, i - run);
-      out += "\xEF\xBF\xBD";
-      run = ++i;
-      continue;
-    }
-    out.append(s.data() + run, i - run);
-    switch (b) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case 0x08: out += "\\b"; break;
-      case 0x09: out += "\\t"; break;
-      case 0x0A: out += "\\n"; break;
-      case 0x0C: out += "\\f"; break;
-      case 0x0D: out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
-    }
-    run = ++i;
-  }
-  out.append(s.data() + run, s.size() - run);
-  out += '"';
-}
+void append_json_string(std::string& out, std::string_view s) { platform::json::append_string(out, s); }
 
 std::string repair_utf8(std::string_view s) {
   std::string out;

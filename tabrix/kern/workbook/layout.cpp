@@ -1,5 +1,7 @@
 #include "tabrix/kern/workbook/layout.hpp"
 
+#include "shared/platform/json.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -90,31 +92,8 @@ void append_json_float(std::string& out, float x) {
   if (exp != std::string_view::npos) out += text.substr(exp);
 }
 
-void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char ch : text) {
-    auto u = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (u < 0x20) {
-          out += "\\u00";
-          out += kHex[u >> 4];
-          out += kHex[u & 15];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
+// Ill-formed UTF-8 is written as U+FFFD, so the part is always JSON.
+void append_json_string(std::string& out, std::string_view text) { platform::json::append_string(out, text); }
 
 void write_table_json(std::string& out, const Table& t) {
   out += "{\"name\":";
