@@ -29,6 +29,7 @@ EvalContext::EvalContext(const Workbook& wb, const SpillCover& cover, const Reca
 }
 
 double EvalContext::next_random() {
+  ++context_reads;
   rand_state ^= rand_state << 13;
   rand_state ^= rand_state >> 7;
   rand_state ^= rand_state << 17;
@@ -108,6 +109,7 @@ Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint3
 Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& tree) {
   if (ctx.request || ctx.depth >= kMaxCellNesting) {
     if (!ctx.request) ctx.request = key;
+    ++ctx.unstable;
     return Operand::error(ErrorCode::Calc);  // placeholder, never memoised
   }
   ctx.memo.insert_or_assign(key, MemoEntry{Operand(), true});
@@ -116,6 +118,10 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& 
   ctx.scope.clear();
   ctx.current = key;
   ++ctx.depth;
+  // The cell's own formula has its own allowance and its own calling cell:
+  // what it reads of its position does not tie the caller's result.
+  const std::uint64_t saved_work = std::exchange(ctx.work_left, kMaxFormulaWork);
+  const std::uint64_t saved_reads = ctx.context_reads;
 
   Operand result = evaluate(ctx, tree);
   switch (result.kind()) {
@@ -137,6 +143,8 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& 
   }
 
   --ctx.depth;
+  ctx.work_left = saved_work;
+  ctx.context_reads = saved_reads;
   ctx.current = saved_current;
   ctx.scope = std::move(saved_scope);
   if (ctx.request)
@@ -149,6 +157,7 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& 
 Operand evaluate_cell(EvalContext& ctx, const CellKey& key, const Node& tree) {
   if (const MemoEntry* entry = ctx.memo.find(key)) {
     if (!entry->pending) return entry->operand;
+    ++ctx.unstable;
     if (!ctx.circular_seen.find(key)) {
       ctx.circular_seen.insert_or_assign(key, 1);
       ctx.circular.push_back(key);
