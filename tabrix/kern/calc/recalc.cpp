@@ -277,21 +277,31 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   for (int pass = 0; pass < 3; ++pass) {
     EvalContext ctx(workbook, layout, clock);
     ctx.memo.reserve(formula_count);
-    std::vector<std::pair<CellKey, Operand>> evaluated;
-    evaluated.reserve(formula_count);
     for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
       for (const auto& [pos, cell] : workbook.sheets[s].cells) {
         const Formula* f = cell.content.formula();
         if (!f || !f->tree) continue;
         CellKey key{s, pos.row, pos.col};
-        evaluated.emplace_back(key, evaluate_cell(ctx, key, *f->tree));
+        if (!ctx.memo.find(key)) evaluate_cell(ctx, key, *f->tree);
       }
     }
-    formula_count = evaluated.size();
+    // Every formula cell now has its result in the memo; entering them in
+    // cell order again keeps no second list of one entry per formula.
     RecalcResult next;
     next.circular = std::move(ctx.circular);
-    next.values.reserve(evaluated.size());
-    for (const auto& [key, operand] : evaluated) enter_result(next, workbook, ctx, key, operand);
+    next.values.reserve(ctx.memo.size());
+    formula_count = 0;
+    for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
+      for (const auto& [pos, cell] : workbook.sheets[s].cells) {
+        const Formula* f = cell.content.formula();
+        if (!f || !f->tree) continue;
+        CellKey key{s, pos.row, pos.col};
+        const MemoEntry* entry = ctx.memo.find(key);
+        Operand operand = entry && !entry->pending ? entry->operand : evaluate_cell(ctx, key, *f->tree);
+        enter_result(next, workbook, ctx, key, operand);
+        ++formula_count;
+      }
+    }
     result = std::move(next);
     if (result.spill_cover == layout) break;
     layout = result.spill_cover;
