@@ -277,29 +277,29 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   for (int pass = 0; pass < 3; ++pass) {
     EvalContext ctx(workbook, layout, clock);
     ctx.memo.reserve(formula_count);
+    std::vector<CellKey> formulas;  // in cell order; the operands stay in the memo only
+    formulas.reserve(formula_count);
     for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
       for (const auto& [pos, cell] : workbook.sheets[s].cells) {
         const Formula* f = cell.content.formula();
         if (!f || !f->tree) continue;
         CellKey key{s, pos.row, pos.col};
+        formulas.push_back(key);
         if (!ctx.memo.find(key)) evaluate_cell(ctx, key, *f->tree);
       }
     }
-    // Every formula cell now has its result in the memo; entering them in
-    // cell order again keeps no second list of one entry per formula.
+    formula_count = formulas.size();
     RecalcResult next;
     next.circular = std::move(ctx.circular);
-    next.values.reserve(ctx.memo.size());
-    formula_count = 0;
-    for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
-      for (const auto& [pos, cell] : workbook.sheets[s].cells) {
-        const Formula* f = cell.content.formula();
-        if (!f || !f->tree) continue;
-        CellKey key{s, pos.row, pos.col};
-        const MemoEntry* entry = ctx.memo.find(key);
-        Operand operand = entry && !entry->pending ? entry->operand : evaluate_cell(ctx, key, *f->tree);
-        enter_result(next, workbook, ctx, key, operand);
-        ++formula_count;
+    next.values.reserve(formulas.size());
+    for (const CellKey& key : formulas) {
+      // Every formula cell has its final result in the memo by now.
+      const MemoEntry* entry = ctx.memo.find(key);
+      if (entry && !entry->pending) {
+        enter_result(next, workbook, ctx, key, entry->operand);
+      } else {
+        const Node* tree = formula_tree_at(workbook, key);
+        enter_result(next, workbook, ctx, key, tree ? evaluate_cell(ctx, key, *tree) : Operand());
       }
     }
     result = std::move(next);
