@@ -190,7 +190,12 @@ class CellTable {
     std::uint32_t col_block;
     std::uint32_t page;
   };
-  using RowBlock = std::vector<PageRef>;
+  // Most blocks of rows hold one block of columns: that one sits inline, so
+  // a look-up follows no pointer of its own.
+  struct RowBlock {
+    PageRef first{UINT32_MAX, 0};
+    std::vector<PageRef> more;
+  };
 
   std::uint32_t* slot_of(const CellKey& key, bool create) {
     if (key.sheet >= sheets_.size()) {
@@ -206,16 +211,23 @@ class CellTable {
     RowBlock& block = rows[rb];
     std::uint32_t cb = key.col >> kColShift;
     std::uint32_t page = UINT32_MAX;
-    for (const PageRef& ref : block)
-      if (ref.col_block == cb) {
-        page = ref.page;
-        break;
-      }
+    if (block.first.col_block == cb) {
+      page = block.first.page;
+    } else {
+      for (const PageRef& ref : block.more)
+        if (ref.col_block == cb) {
+          page = ref.page;
+          break;
+        }
+    }
     if (page == UINT32_MAX) {
       if (!create) return nullptr;
       page = std::uint32_t(pages_.size() / kPageSize);
       pages_.resize(pages_.size() + kPageSize, 0);
-      block.push_back({cb, page});
+      if (block.first.col_block == UINT32_MAX)
+        block.first = {cb, page};
+      else
+        block.more.push_back({cb, page});
     }
     std::uint32_t offset = ((key.row & ((1u << kRowShift) - 1)) << kColShift) | (key.col & ((1u << kColShift) - 1));
     return &pages_[std::size_t(page) * kPageSize + offset];

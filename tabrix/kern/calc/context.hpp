@@ -59,6 +59,13 @@ inline constexpr std::uint64_t kMaxLambdaDepth = 256;
 // lambdas) inside one pass: a bound on native recursion so that chains of
 // defined names or lambdas give #NUM! instead of overflowing the stack.
 inline constexpr std::uint32_t kMaxEvalNesting = 50000;
+// Expression evaluations one cell's formula may make (the cells it reads
+// have their own allowance): a formula from a file that would run for hours,
+// such as names each using the next one twice, gives #NUM! instead.
+inline constexpr std::uint64_t kMaxFormulaWork = std::uint64_t(1) << 24;
+// What evaluating a defined name costs of that allowance beyond its tree:
+// folding, look-ups and the cycle bookkeeping weigh about as much.
+inline constexpr std::uint64_t kDefinedNameWork = 64;
 
 struct EvalContext {
   const Workbook& workbook;
@@ -77,6 +84,17 @@ struct EvalContext {
   std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> extent_cache;
   std::unordered_map<std::string, std::size_t> defined_names;  // lower-cased name -> first index in list order
   std::unordered_set<std::string> names_in_progress;          // the entries of name_stack
+  // Results of defined names evaluated with an empty local scope, by name
+  // index and calling sheet, for names whose result did not depend on the
+  // calling cell or on the state of evaluation.
+  std::unordered_map<std::uint64_t, Operand> name_cache;
+  // Raised on every read of the calling cell's row or column and every
+  // random draw: a result computed meanwhile is not cached.
+  std::uint64_t context_reads = 0;
+  // Raised whenever a result depends on what is in progress (a cycle closed,
+  // a cell postponed, a nesting or work limit reached).
+  std::uint64_t unstable = 0;
+  std::uint64_t work_left = kMaxFormulaWork;  // of the formula being evaluated
   double now = 0;
   std::uint64_t rand_state = 1;
 
@@ -92,6 +110,13 @@ struct EvalContext {
   }
   // One xorshift step; a uniform number in [0, 1).
   double next_random();
+  // The cell whose formula is evaluated, for handlers that depend on where
+  // they are (ROW(), COLUMN(), implicit intersection); marks the result as
+  // tied to that cell.
+  const CellKey& calling_cell() {
+    ++context_reads;
+    return current;
+  }
   // Last row and column of the sheet's used extent, spilled cells included;
   // computed once per sheet and pass.
   std::pair<std::uint32_t, std::uint32_t> used_extent(std::uint64_t sheet);

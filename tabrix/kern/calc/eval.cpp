@@ -104,11 +104,12 @@ Value to_scalar(EvalContext& ctx, const Operand& operand) {
       const RefOperand& r = *operand.ref();
       if (r.single_cell()) return ctx.cell_value(r.sheet, r.area.r0, r.area.c0);
       // Implicit intersection with the cell being evaluated.
-      if (r.sheet == ctx.current.sheet) {
-        if (r.area.c0 == r.area.c1 && r.area.r0 <= ctx.current.row && ctx.current.row <= r.area.r1)
-          return ctx.cell_value(r.sheet, ctx.current.row, r.area.c0);
-        if (r.area.r0 == r.area.r1 && r.area.c0 <= ctx.current.col && ctx.current.col <= r.area.c1)
-          return ctx.cell_value(r.sheet, r.area.r0, ctx.current.col);
+      const CellKey& at = ctx.calling_cell();
+      if (r.sheet == at.sheet) {
+        if (r.area.c0 == r.area.c1 && r.area.r0 <= at.row && at.row <= r.area.r1)
+          return ctx.cell_value(r.sheet, at.row, r.area.c0);
+        if (r.area.r0 == r.area.r1 && r.area.c0 <= at.col && at.col <= r.area.c1)
+          return ctx.cell_value(r.sheet, r.area.r0, at.col);
       }
       return Value::error(ErrorCode::Value);
     }
@@ -432,6 +433,13 @@ std::optional<std::uint64_t> sheet_index_by_name(const EvalContext& ctx, std::st
 namespace {
 
 // Local scope, then defined names; none when the name is not defined.
+//
+// A defined name reached with an empty local scope is evaluated once per
+// pass and calling sheet when its result turned out not to depend on the
+// calling cell (no implicit intersection, no random numbers) nor on what was
+// in progress (no cycle, postponement or limit met); names that use other
+// names several times then cost one evaluation each instead of growing
+// exponentially.
 std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
   for (auto it = ctx.scope.rbegin(); it != ctx.scope.rend(); ++it)
     if (it->name.size() == name.size() && ascii_iequal(it->name.view(), name)) return it->value;
@@ -439,23 +447,44 @@ std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
   std::string key = lower_full(name);
   auto it = ctx.defined_names.find(key);
   if (it == ctx.defined_names.end()) return std::nullopt;
-  if (ctx.names_in_progress.contains(key)) return Operand::error(ErrorCode::Circ);
+  if (ctx.names_in_progress.contains(key)) {
+    ++ctx.unstable;
+    return Operand::error(ErrorCode::Circ);
+  }
   const auto& tree = ctx.workbook.names[it->second].formula.tree;
   if (!tree) return Operand::error(ErrorCode::Name);
+  const bool cacheable = ctx.scope.empty();
+  const std::uint64_t cache_key =
+      std::uint64_t(it->second) * std::max<std::size_t>(ctx.workbook.sheets.size(), 1) + ctx.current.sheet;
+  if (cacheable) {
+    if (auto hit = ctx.name_cache.find(cache_key); hit != ctx.name_cache.end()) return hit->second;
+  }
+  if (ctx.work_left < kDefinedNameWork) {
+    ctx.work_left = 0;
+    ++ctx.unstable;
+    return Operand::error(ErrorCode::Num);
+  }
+  ctx.work_left -= kDefinedNameWork;
+  const std::uint64_t reads_before = ctx.context_reads;
+  const std::uint64_t unstable_before = ctx.unstable;
   ctx.name_stack.push_back(key);
   ctx.names_in_progress.insert(key);
   Operand result = evaluate(ctx, *tree);
   ctx.names_in_progress.erase(key);
   ctx.name_stack.pop_back();
+  if (cacheable && ctx.context_reads == reads_before && ctx.unstable == unstable_before && !ctx.request)
+    ctx.name_cache.emplace(cache_key, result);
   return result;
-  return std::nullopt;
 }
 
 }  // namespace
 
 Operand apply_lambda(EvalContext& ctx, const LambdaPtr& lambda, std::vector<Operand> arguments) {
   if (arguments.size() > lambda->params.size()) return Operand::error(ErrorCode::Value);
-  if (ctx.lambda_depth >= kMaxLambdaDepth) return Operand::error(ErrorCode::Num);
+  if (ctx.lambda_depth >= kMaxLambdaDepth) {
+    ++ctx.unstable;
+    return Operand::error(ErrorCode::Num);
+  }
   std::vector<Binding> saved = std::move(ctx.scope);
   ctx.scope = lambda->captured;
   for (std::size_t i = 0; i < lambda->params.size(); ++i)
@@ -565,7 +594,11 @@ struct NestingGuard {
 }  // namespace
 
 Operand evaluate(EvalContext& ctx, const Node& node) {
-  if (ctx.eval_nesting >= kMaxEvalNesting) return Operand::error(ErrorCode::Num);
+  if (ctx.eval_nesting >= kMaxEvalNesting || ctx.work_left == 0) {
+    ++ctx.unstable;
+    return Operand::error(ErrorCode::Num);
+  }
+  --ctx.work_left;
   NestingGuard guard(ctx);
   switch (node.kind()) {
     case NodeKind::Number: return Value::number(node.as<node::Number>()->value);

@@ -29,6 +29,7 @@ EvalContext::EvalContext(const Workbook& wb, const SpillCover& cover, const Reca
 }
 
 double EvalContext::next_random() {
+  ++context_reads;
   rand_state ^= rand_state << 13;
   rand_state ^= rand_state >> 7;
   rand_state ^= rand_state << 17;
@@ -108,6 +109,7 @@ Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint3
 Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& tree) {
   if (ctx.request || ctx.depth >= kMaxCellNesting) {
     if (!ctx.request) ctx.request = key;
+    ++ctx.unstable;
     return Operand::error(ErrorCode::Calc);  // placeholder, never memoised
   }
   ctx.memo.insert_or_assign(key, MemoEntry{Operand(), true});
@@ -116,6 +118,10 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& 
   ctx.scope.clear();
   ctx.current = key;
   ++ctx.depth;
+  // The cell's own formula has its own allowance and its own calling cell:
+  // what it reads of its position does not tie the caller's result.
+  const std::uint64_t saved_work = std::exchange(ctx.work_left, kMaxFormulaWork);
+  const std::uint64_t saved_reads = ctx.context_reads;
 
   Operand result = evaluate(ctx, tree);
   switch (result.kind()) {
@@ -137,6 +143,8 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& 
   }
 
   --ctx.depth;
+  ctx.work_left = saved_work;
+  ctx.context_reads = saved_reads;
   ctx.current = saved_current;
   ctx.scope = std::move(saved_scope);
   if (ctx.request)
@@ -149,6 +157,7 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& 
 Operand evaluate_cell(EvalContext& ctx, const CellKey& key, const Node& tree) {
   if (const MemoEntry* entry = ctx.memo.find(key)) {
     if (!entry->pending) return entry->operand;
+    ++ctx.unstable;
     if (!ctx.circular_seen.find(key)) {
       ctx.circular_seen.insert_or_assign(key, 1);
       ctx.circular.push_back(key);
@@ -268,21 +277,31 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   for (int pass = 0; pass < 3; ++pass) {
     EvalContext ctx(workbook, layout, clock);
     ctx.memo.reserve(formula_count);
-    std::vector<std::pair<CellKey, Operand>> evaluated;
-    evaluated.reserve(formula_count);
+    std::vector<CellKey> formulas;  // in cell order; the operands stay in the memo only
+    formulas.reserve(formula_count);
     for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
       for (const auto& [pos, cell] : workbook.sheets[s].cells) {
         const Formula* f = cell.content.formula();
         if (!f || !f->tree) continue;
         CellKey key{s, pos.row, pos.col};
-        evaluated.emplace_back(key, evaluate_cell(ctx, key, *f->tree));
+        formulas.push_back(key);
+        if (!ctx.memo.find(key)) evaluate_cell(ctx, key, *f->tree);
       }
     }
-    formula_count = evaluated.size();
+    formula_count = formulas.size();
     RecalcResult next;
     next.circular = std::move(ctx.circular);
-    next.values.reserve(evaluated.size());
-    for (const auto& [key, operand] : evaluated) enter_result(next, workbook, ctx, key, operand);
+    next.values.reserve(formulas.size());
+    for (const CellKey& key : formulas) {
+      // Every formula cell has its final result in the memo by now.
+      const MemoEntry* entry = ctx.memo.find(key);
+      if (entry && !entry->pending) {
+        enter_result(next, workbook, ctx, key, entry->operand);
+      } else {
+        const Node* tree = formula_tree_at(workbook, key);
+        enter_result(next, workbook, ctx, key, tree ? evaluate_cell(ctx, key, *tree) : Operand());
+      }
+    }
     result = std::move(next);
     if (result.spill_cover == layout) break;
     layout = result.spill_cover;

@@ -160,6 +160,60 @@ TEST(Evaluate, DefinedNames) {
   EXPECT_EQ(book.shown("B5"), "#NUM!");
 }
 
+// Each name uses the next one twice: 2^40 evaluations without caching.
+TEST(Evaluate, NamesUsingTheNextTwiceAreEvaluatedOnce) {
+  Book book;
+  for (int i = 0; i < 40; ++i)
+    book.name("dbl_" + std::to_string(i), "=dbl_" + std::to_string(i + 1) + "+dbl_" + std::to_string(i + 1));
+  book.name("dbl_40", "=Sheet1!$A$1");
+  book.set("A1", "1").set("B1", "=dbl_0").set("B2", "=dbl_0+dbl_1");
+  book.calc();
+  EXPECT_EQ(book.value("B1").as_number(), 1099511627776.0);
+  EXPECT_EQ(book.value("B2").as_number(), 1099511627776.0 * 1.5);
+}
+
+// The same chain ending in a random number cannot be cached: the work bound
+// of one formula ends it with an error value, which IFERROR cannot undo.
+TEST(Evaluate, UnboundedWorkEndsWithAnError) {
+  Book book;
+  for (int i = 0; i < 40; ++i)
+    book.name("dbl_" + std::to_string(i), "=dbl_" + std::to_string(i + 1) + "+dbl_" + std::to_string(i + 1));
+  book.name("dbl_40", "=RAND()*0+1");
+  book.set("B1", "=dbl_0").set("B2", "=dbl_30").set("B3", "=IFERROR(dbl_0,-1)");
+  book.calc();
+  EXPECT_EQ(book.shown("B1"), "#NUM!");
+  EXPECT_EQ(book.shown("B2"), "1024");
+  EXPECT_EQ(book.shown("B3"), "#NUM!");
+}
+
+// A name's result is shared only where the calling cell cannot change it.
+TEST(Evaluate, NameResultsTiedToTheCallerAreNotShared) {
+  Book book;
+  book.set("A1", "1").set("A2", "1").set("A3", "2");
+  book.name("Same", "=COUNTIF(Sheet1!$A$1:$A$3,Sheet1!$A$1:$A$3)");  // implicit intersection
+  book.name("Dice", "=RAND()");
+  book.name("Next", "=Sheet1!$C$1+1");
+  book.name("Local", "=z*2");  // sees the caller's LET binding
+  book.name("Here", "=$A$1&\"!\"");  // the calling sheet's A1
+  book.set("B1", "=Same").set("B2", "=Same").set("B3", "=Same");
+  book.set("D1", "=Dice").set("D2", "=Dice");
+  book.set("C1", "=IFERROR(Next,7)").set("C2", "=Next");
+  book.set("E1", "=LET(z,3,Local)").set("E2", "=LET(z,4,Local)").set("E3", "=Local");
+  book.sheet("Other").set("A1", "x", 1).set("B1", "=Here", 1).set("F1", "=Here");
+  book.calc();
+  EXPECT_EQ(book.shown("B1"), "2");
+  EXPECT_EQ(book.shown("B2"), "2");
+  EXPECT_EQ(book.shown("B3"), "1");
+  EXPECT_NE(book.value("D1").as_number(), book.value("D2").as_number());
+  EXPECT_EQ(book.shown("C1"), "7");  // Next met the cycle through C1
+  EXPECT_EQ(book.shown("C2"), "8");
+  EXPECT_EQ(book.shown("E1"), "6");
+  EXPECT_EQ(book.shown("E2"), "8");
+  EXPECT_EQ(book.shown("E3"), "#NAME?");
+  EXPECT_EQ(book.shown("F1"), "1!");
+  EXPECT_EQ(book.shown("B1", 1), "x!");
+}
+
 TEST(Evaluate, LongChainOfNamesEndsWithAnErrorNotACrash) {
   Book book;
   const int count = 40000;
