@@ -69,6 +69,40 @@ TEST(XlsxSaveWorksheet, RowHeightsWithoutCells) {
                             "</row><row r=\"9\" hidden=\"1\"></row></sheetData>"));
 }
 
+// "#NUM!" or "1E+309" as a width, height or font size makes peers refuse the file.
+TEST(XlsxSaveWorksheet, SizesThatAreNoNumberAreLeftOut) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Workbook wb = book({"S"});
+  Sheet& s = wb.sheets[0];
+  s.col_widths.insert_or_assign(1, nan);
+  s.col_widths.insert_or_assign(2, inf);
+  s.col_widths.insert_or_assign(3, 2.0f);  // narrower than the margin: width 0
+  s.hidden_cols.insert(2);
+  s.row_heights.insert_or_assign(1, nan);
+  s.row_heights.insert_or_assign(2, -inf);
+  s.row_heights.insert_or_assign(3, -4.0f);
+  CellStyle odd;
+  odd.font_size = nan;
+  odd.bold = true;
+  for (std::uint32_t r = 0; r < 3; ++r) s.set_content(r, 0, number(r));
+  for (std::uint32_t r = 0; r < 3; ++r) s.set_style(r, 0, odd);
+  Unpacked p = save_and_unpack(wb);
+  const std::string xml = p["xl/worksheets/sheet1.xml"];
+  EXPECT_TRUE(contains(xml, "<cols><col min=\"3\" max=\"3\" width=\"11.2857\" hidden=\"1\"/>"
+                            "<col min=\"4\" max=\"4\" width=\"0\" customWidth=\"1\"/></cols>"))
+      << xml;
+  EXPECT_TRUE(contains(xml, "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>1</v></c></row>"
+                            "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>2</v></c></row><row r=\"4\"></row>"))
+      << xml;
+  const std::string styles = p["xl/styles.xml"];
+  EXPECT_TRUE(contains(styles, "<cellXfs count=\"2\">")) << styles;
+  for (const std::string& part : {xml, styles}) {
+    EXPECT_FALSE(contains(part, "#NUM!"));
+    EXPECT_FALSE(contains(part, "E+309"));
+  }
+}
+
 TEST(XlsxSaveWorksheet, ValueEncodings) {
   Workbook wb = book({"S"});
   Sheet& s = wb.sheets[0];

@@ -194,6 +194,13 @@ void SaveContext::add_part(std::string name, std::string content_type, std::stri
 }
 
 std::uint32_t SaveContext::style_id(const CellStyle& style) {
+  if (style.font_size && !std::isfinite(*style.font_size)) {
+    // Written as the default size; and a NaN never equals itself, which
+    // would add one format per cell.
+    CellStyle sized = style;
+    sized.font_size.reset();
+    return style_id(sized);
+  }
   auto [it, added] = style_index.try_emplace(style, static_cast<std::uint32_t>(styles.size()));
   if (added) styles.push_back(style);
   return it->second;
