@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/tests/xlsx_save/save_util.hpp"
 
 namespace tabrix_kern {
@@ -238,6 +239,37 @@ TEST(XlsxSaveSections, OverlongLiteralListIsLeftOutAndReported) {
                             "showErrorMessage=\"1\" sqref=\"A1\">"));
   EXPECT_EQ(losses, (std::vector<SaveLoss>{{SaveLossKind::ListTooLong, 0, Pos{2, 1}}}));
   EXPECT_EQ(wb.sheets[0].validations.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+using namespace save_testing;
+
+// The evaluator's own results go into the file: cached values, the spill as a
+// dynamic array, a circular reference as 0.
+TEST(XlsxSaveWorksheet, SavesTheEvaluatorsResults) {
+  Workbook wb = book({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, formula("={1;2;3}"));
+  s.set_content(0, 1, formula("=A2*10"));
+  s.set_content(0, 2, formula("=\"a\"&\"b\""));
+  s.set_content(0, 3, formula("=D1+1"));
+  RecalcResult results = recalculate(wb, RecalcResult{}, RecalcClock{});
+  auto saved = save_xlsx(wb, results);
+  ASSERT_TRUE(saved);
+  Unpacked p = unpack(saved->bytes);
+  const std::string xml = p["xl/worksheets/sheet1.xml"];
+  EXPECT_TRUE(contains(xml, "<row r=\"1\"><c r=\"A1\" cm=\"1\"><f t=\"array\" ref=\"A1:A3\">{1;2;3}</f>"
+                            "<v>1</v></c><c r=\"B1\"><f>A2*10</f><v>20</v></c>"
+                            "<c r=\"C1\" t=\"str\"><f>&quot;a&quot;&amp;&quot;b&quot;</f><v>ab</v></c>"
+                            "<c r=\"D1\"><f>D1+1</f><v>0</v></c></row>"
+                            "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row><row r=\"3\"><c r=\"A3\"><v>3</v></c></row>"))
+      << xml;
+  EXPECT_TRUE(p.has("xl/metadata.xml"));
 }
 
 }  // namespace

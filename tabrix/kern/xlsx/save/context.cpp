@@ -5,11 +5,19 @@
 #include <cstring>
 
 #include "shared/platform/unicode.hpp"
+#include "tabrix/kern/calc/context.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/workbook/sheet_objects.hpp"
 
 namespace tabrix_kern {
+
+RecalcView recalc_view(const RecalcResult& results) {
+  RecalcView view;
+  view.computed = [&results](const CellKey& key) { return results.value_at(key); };
+  view.spill_area = [&results](const CellKey& key) { return results.spill_area_at(key); };
+  return view;
+}
 
 std::string add_relationship(RelList& list, std::string_view type, std::string target) {
   RelEntry entry;
