@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -165,11 +166,32 @@ Sample numbers_sample() {
   return s;
 }
 
+// Sizes that are no number, or below zero, as the model can hold them.
+Sample odd_sizes_sample() {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Sample s;
+  s.wb = book({"Maße"});
+  Sheet& a = s.wb.sheets[0];
+  a.set_content(0, 0, number(1));
+  a.col_widths.insert_or_assign(1, nan);
+  a.col_widths.insert_or_assign(2, inf);
+  a.col_widths.insert_or_assign(3, 1.0f);
+  a.row_heights.insert_or_assign(1, nan);
+  a.row_heights.insert_or_assign(2, -3.0f);
+  CellStyle odd;
+  odd.font_size = inf;
+  a.set_style(0, 0, odd);
+  a.charts.push_back(chart_at(Area{0, 0, 0, 0}, {nan, inf}));
+  return s;
+}
+
 std::vector<std::pair<std::string, Sample>> samples() {
   std::vector<std::pair<std::string, Sample>> out;
   out.emplace_back("plain", plain_sample());
   out.emplace_back("rich", rich_sample());
   out.emplace_back("numbers", numbers_sample());
+  out.emplace_back("odd_sizes", odd_sizes_sample());
   return out;
 }
 
@@ -264,6 +286,15 @@ TEST(XlsxSavePeers, OpenpyxlReadsWhatWeWrote) {
   if (::testing::Test::HasFailure()) {
     for (const auto& l : lines) ADD_FAILURE() << "openpyxl: " << l;
   }
+}
+
+TEST(XlsxSavePeers, OpenpyxlReadsOddSizes) {
+  if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  fs::path path = write_sample("odd_sizes", odd_sizes_sample());
+  fs::path out = path.parent_path() / "odd_sizes.txt";
+  std::string script = std::string(QUENLOFT_SOURCE_DIR) + "/tabrix/kern/tests/tools/xlsx_save_check.py";
+  Ran r = run("/usr/bin/python3 '" + script + "' '" + path.string() + "' '" + out.string() + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
 }
 
 // LibreOffice converts the first sheet to CSV; the values must be ours.

@@ -196,6 +196,20 @@ const Case kCases[] = {
        s.notes.insert_or_assign(Pos{0, 3}, SharedText("zweite"));
        return wb;
      }},
+    {"texts the file escapes",
+     [] {
+       // Characters XML cannot hold come back from their _xHHHH_ form; a
+       // literal _xHHHH_ stays literal, in cells, results and notes.
+       Workbook wb = book({"S_x0041_"});
+       Sheet& s = wb.sheets[0];
+       const char* texts[] = {"", "a\r\nb", "t\tx", "c\x01" "d", "_x0041_", " sp ", "x_x005F_y", "\xef\xbf\xbe"};
+       std::uint32_t r = 0;
+       for (const char* t : texts) s.set_content(r++, 0, text(t));
+       s.set_content(r, 0, formula("=\"_x0041_\"&\"q\""));
+       s.notes.insert_or_assign(Pos{0, 1}, SharedText("_x0041_\x02"));
+       s.links.insert_or_assign(Pos{1, 1}, SharedText("https://ex.org/\xc3\xa4 ?a=\"1\"&b=<2>"));
+       return wb;
+     }},
     {"filter",
      [] {
        Workbook wb = book({"F"});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/tests/xlsx_save/save_util.hpp"
 
 namespace tabrix_kern {
@@ -67,6 +68,40 @@ TEST(XlsxSaveWorksheet, RowHeightsWithoutCells) {
   const std::string xml = sheet_xml(wb);
   EXPECT_TRUE(contains(xml, "<sheetData><row r=\"5\" ht=\"16.5\" customHeight=\"1\"></row><row r=\"7\" ht=\"22.5\">"
                             "</row><row r=\"9\" hidden=\"1\"></row></sheetData>"));
+}
+
+// "#NUM!" or "1E+309" as a width, height or font size makes peers refuse the file.
+TEST(XlsxSaveWorksheet, SizesThatAreNoNumberAreLeftOut) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Workbook wb = book({"S"});
+  Sheet& s = wb.sheets[0];
+  s.col_widths.insert_or_assign(1, nan);
+  s.col_widths.insert_or_assign(2, inf);
+  s.col_widths.insert_or_assign(3, 2.0f);  // narrower than the margin: width 0
+  s.hidden_cols.insert(2);
+  s.row_heights.insert_or_assign(1, nan);
+  s.row_heights.insert_or_assign(2, -inf);
+  s.row_heights.insert_or_assign(3, -4.0f);
+  CellStyle odd;
+  odd.font_size = nan;
+  odd.bold = true;
+  for (std::uint32_t r = 0; r < 3; ++r) s.set_content(r, 0, number(r));
+  for (std::uint32_t r = 0; r < 3; ++r) s.set_style(r, 0, odd);
+  Unpacked p = save_and_unpack(wb);
+  const std::string xml = p["xl/worksheets/sheet1.xml"];
+  EXPECT_TRUE(contains(xml, "<cols><col min=\"3\" max=\"3\" width=\"11.2857\" hidden=\"1\"/>"
+                            "<col min=\"4\" max=\"4\" width=\"0\" customWidth=\"1\"/></cols>"))
+      << xml;
+  EXPECT_TRUE(contains(xml, "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>1</v></c></row>"
+                            "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>2</v></c></row><row r=\"4\"></row>"))
+      << xml;
+  const std::string styles = p["xl/styles.xml"];
+  EXPECT_TRUE(contains(styles, "<cellXfs count=\"2\">")) << styles;
+  for (const std::string& part : {xml, styles}) {
+    EXPECT_FALSE(contains(part, "#NUM!"));
+    EXPECT_FALSE(contains(part, "E+309"));
+  }
 }
 
 TEST(XlsxSaveWorksheet, ValueEncodings) {
@@ -204,6 +239,37 @@ TEST(XlsxSaveSections, OverlongLiteralListIsLeftOutAndReported) {
                             "showErrorMessage=\"1\" sqref=\"A1\">"));
   EXPECT_EQ(losses, (std::vector<SaveLoss>{{SaveLossKind::ListTooLong, 0, Pos{2, 1}}}));
   EXPECT_EQ(wb.sheets[0].validations.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+using namespace save_testing;
+
+// The evaluator's own results go into the file: cached values, the spill as a
+// dynamic array, a circular reference as 0.
+TEST(XlsxSaveWorksheet, SavesTheEvaluatorsResults) {
+  Workbook wb = book({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, formula("={1;2;3}"));
+  s.set_content(0, 1, formula("=A2*10"));
+  s.set_content(0, 2, formula("=\"a\"&\"b\""));
+  s.set_content(0, 3, formula("=D1+1"));
+  RecalcResult results = recalculate(wb, RecalcResult{}, RecalcClock{});
+  auto saved = save_xlsx(wb, results);
+  ASSERT_TRUE(saved);
+  Unpacked p = unpack(saved->bytes);
+  const std::string xml = p["xl/worksheets/sheet1.xml"];
+  EXPECT_TRUE(contains(xml, "<row r=\"1\"><c r=\"A1\" cm=\"1\"><f t=\"array\" ref=\"A1:A3\">{1;2;3}</f>"
+                            "<v>1</v></c><c r=\"B1\"><f>A2*10</f><v>20</v></c>"
+                            "<c r=\"C1\" t=\"str\"><f>&quot;a&quot;&amp;&quot;b&quot;</f><v>ab</v></c>"
+                            "<c r=\"D1\"><f>D1+1</f><v>0</v></c></row>"
+                            "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row><row r=\"3\"><c r=\"A3\"><v>3</v></c></row>"))
+      << xml;
+  EXPECT_TRUE(p.has("xl/metadata.xml"));
 }
 
 }  // namespace

@@ -228,8 +228,11 @@ std::string write_chart_part(const SaveContext& ctx, std::size_t sheet, const Ch
 
 std::string write_chart_anchor(const Sheet& sheet, const Chart& chart, std::size_t k) {
   const Pos anchor{std::min(chart.anchor.row, kLastRow), std::min(chart.anchor.col, kLastCol)};
-  float x = axis_offset(sheet.col_widths, sheet.hidden_cols, kDefaultColumnWidth, anchor.col) + chart.size.first;
-  float y = axis_offset(sheet.row_heights, sheet.hidden_rows, kDefaultRowHeight, anchor.row) + chart.size.second;
+  // A size that is no number counts as 0, as in the layout part.
+  auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+  float x = axis_offset(sheet.col_widths, sheet.hidden_cols, kDefaultColumnWidth, anchor.col) + finite(chart.size.first);
+  float y =
+      axis_offset(sheet.row_heights, sheet.hidden_rows, kDefaultRowHeight, anchor.row) + finite(chart.size.second);
   std::uint32_t to_col =
       std::min<std::uint32_t>(axis_index_at(sheet.col_widths, sheet.hidden_cols, kDefaultColumnWidth, x), kLastCol);
   std::uint32_t to_row =

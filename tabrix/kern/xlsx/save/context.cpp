@@ -5,11 +5,19 @@
 #include <cstring>
 
 #include "shared/platform/unicode.hpp"
+#include "tabrix/kern/calc/context.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/workbook/sheet_objects.hpp"
 
 namespace tabrix_kern {
+
+RecalcView recalc_view(const RecalcResult& results) {
+  RecalcView view;
+  view.computed = [&results](const CellKey& key) { return results.value_at(key); };
+  view.spill_area = [&results](const CellKey& key) { return results.spill_area_at(key); };
+  return view;
+}
 
 std::string add_relationship(RelList& list, std::string_view type, std::string target) {
   RelEntry entry;
@@ -194,6 +202,13 @@ void SaveContext::add_part(std::string name, std::string content_type, std::stri
 }
 
 std::uint32_t SaveContext::style_id(const CellStyle& style) {
+  if (style.font_size && !std::isfinite(*style.font_size)) {
+    // Written as the default size; and a NaN never equals itself, which
+    // would add one format per cell.
+    CellStyle sized = style;
+    sized.font_size.reset();
+    return style_id(sized);
+  }
   auto [it, added] = style_index.try_emplace(style, static_cast<std::uint32_t>(styles.size()));
   if (added) styles.push_back(style);
   return it->second;

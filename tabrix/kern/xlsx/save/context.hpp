@@ -57,6 +57,11 @@ struct RecalcView {
   std::function<std::optional<Area>(const CellKey&)> spill_area;
 };
 
+struct RecalcResult;
+// The view of an evaluator's results; it borrows `results`, which must
+// outlive it.
+RecalcView recalc_view(const RecalcResult& results);
+
 enum class SaveLossKind : std::uint8_t {
   TextCut,        // a cell text longer than the cell limit was cut to it
   ListTooLong,    // a literal list validation too long for the file was left out

@@ -147,6 +147,16 @@ std::expected<SavedWorkbook, std::string> save_xlsx(const Workbook& workbook, co
   return saved;
 }
 
+std::expected<SavedWorkbook, std::string> save_xlsx(const Workbook& workbook, const RecalcResult& results) {
+  return save_xlsx(workbook, recalc_view(results));
+}
+
+std::expected<std::vector<SaveLoss>, std::string> save_xlsx_file(const std::filesystem::path& path,
+                                                                 const Workbook& workbook,
+                                                                 const RecalcResult& results) {
+  return save_xlsx_file(path, workbook, recalc_view(results));
+}
+
 std::expected<std::vector<SaveLoss>, std::string> save_xlsx_file(const std::filesystem::path& path,
                                                                  const Workbook& workbook,
                                                                  const RecalcView& results) {

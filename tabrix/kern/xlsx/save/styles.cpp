@@ -39,7 +39,9 @@ std::string write_font(const CellStyle& style) {
   if (style.strike) out += "<strike/>";
   if (style.underline) out += "<u/>";
   out += "<sz val=\"";
-  out += style.font_size ? four_decimals_text(static_cast<double>(*style.font_size)) : std::string("11");
+  // A size that is no number would make the whole styles part unreadable: the default then.
+  const bool sized = style.font_size && std::isfinite(*style.font_size);
+  out += sized ? four_decimals_text(static_cast<double>(*style.font_size)) : std::string("11");
   out += "\"/>";
   if (style.text_color) out += "<color rgb=\"" + color_argb_text(*style.text_color) + "\"/>";
   out += "<name val=\"";

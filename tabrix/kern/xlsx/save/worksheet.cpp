@@ -43,13 +43,17 @@ struct ColEntry {
 };
 
 std::string width_chars(float pixels) {
-  float chars = (pixels - 5.0f) / 7.0f;
+  // Narrower than the cell margin is no width at all; a negative width is not one peers read.
+  float chars = std::max((pixels - 5.0f) / 7.0f, 0.0f);
   return four_decimals_text(static_cast<double>(chars));
 }
 
 void write_cols(std::string& out, const Sheet& sheet) {
   std::map<std::uint32_t, ColEntry> entries;
   for (const auto& [col, width] : sheet.col_widths) {
+    // A width that is no number has no form in the file ("#NUM!" there makes
+    // peers refuse the file): the column keeps the default width.
+    if (!std::isfinite(width)) continue;
     auto& e = entries[col];
     e.col = col;
     e.custom = true;
@@ -212,7 +216,8 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
       cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
     }
     out += "<row r=\"" + std::to_string(std::uint64_t(row) + 1) + "\"";
-    if (const float* h = sheet.row_heights.get(row)) {
+    // Heights that are no number or below zero are left out, as for widths.
+    if (const float* h = sheet.row_heights.get(row); h && std::isfinite(*h) && *h >= 0.0f) {
       float pt = *h * 0.75f;
       out += " ht=\"" + four_decimals_text(static_cast<double>(pt)) + "\"";
       if (!sheet.auto_height_rows.contains(row)) out += " customHeight=\"1\"";
