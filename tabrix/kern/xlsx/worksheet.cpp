@@ -7,6 +7,7 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/parser.hpp"
@@ -39,6 +40,32 @@ void SheetReadContext::prepare() {
     auto kind = number_format_kind(code ? std::optional<std::string_view>(code->view()) : std::nullopt);
     date_formats[i] = kind == NumberFormatKind::Date || kind == NumberFormatKind::DateTime;
   }
+}
+
+void ArrayCover::add(const Area& area) {
+  // A cell repeated in the file repeats its area: kept once.
+  if (last_ && *last_ == area) return;
+  last_ = area;
+  std::uint32_t b0 = area.r0 >> kBlockShift, b1 = area.r1 >> kBlockShift;
+  if (b1 - b0 >= kMaxBlocks) {
+    tall_.push_back(area);
+    return;
+  }
+  for (std::uint32_t b = b0; b <= b1; ++b) blocks_[b].push_back(area);
+}
+
+bool ArrayCover::covers(std::uint32_t row, std::uint32_t col) const {
+  auto inside = [&](const Area& a) {
+    return row >= a.r0 && row <= a.r1 && col >= a.c0 && col <= a.c1 && !(row == a.r0 && col == a.c0);
+  };
+  auto scan = [&](const std::vector<Area>& list) {
+    if (checks_ > kMaxChecks) return false;
+    checks_ += list.size();
+    return std::any_of(list.begin(), list.end(), inside);
+  };
+  if (blocks_.empty() && tall_.empty()) return false;
+  if (auto it = blocks_.find(row >> kBlockShift); it != blocks_.end() && scan(it->second)) return true;
+  return scan(tall_);
 }
 
 Value FormulaReadState::cached_at(Pos pos) const {
@@ -106,7 +133,10 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       state.shared_anchors.insert_or_assign(std::string(raw.si), SharedAnchor{row, col, formula->tree});
     } else if (raw.type == "array") {
       if (auto area = parse_area(raw.ref); area && (area->r0 != area->r1 || area->c0 != area->c1))
+      {
         state.array_areas.push_back(*area);
+        state.array_cover.add(*area);
+      }
     }
   }
   return strip_xlpm_prefixes(*formula);
@@ -393,13 +423,7 @@ class SheetDataReader final : public XmlEventHandler {
       }
     }
     if (!is_formula) {
-      bool in_array = false;
-      for (const Area& a : formulas_.array_areas) {
-        if (row >= a.r0 && row <= a.r1 && col >= a.c0 && col <= a.c1 && !(row == a.r0 && col == a.c0)) {
-          in_array = true;
-          break;
-        }
-      }
+      bool in_array = formulas_.array_cover.covers(row, col);
       cell.content = in_array ? CellContent() : CellContent(std::move(value));
     }
     if (!cells_.empty() && !(cells_.back().pos < cell.pos)) sorted_ = false;
@@ -468,10 +492,11 @@ void read_columns(const XmlElement& root, Sheet& sheet, LossList& losses) {
   };
   std::vector<Span> spans;
   for (const XmlElement* col : cols->children_named("col")) {
-    if (outline_level_set(*col)) add_loss(losses, ImportLoss::Outlines);
     auto min = attr_u32(col->attr("min"));
     auto max = attr_u32(col->attr("max"));
+    // An element without a usable range is skipped whole, its outline level too.
     if (!min || !max) continue;
+    if (outline_level_set(*col)) add_loss(losses, ImportLoss::Outlines);
     std::optional<float> px;
     if (auto w = attr_f32(col->attr("width")); w && *w > 0 && std::isfinite(*w) && attr_is_true(col->attr("customWidth")))
       px = round_hundredths(*w * 7.0f + 5.0f);
@@ -561,7 +586,7 @@ bool header_footer_has_text(std::string_view text) {
   for (std::size_t i = 0; i < stripped.size();) {
     std::size_t len = 0;
     char32_t c = decode_utf8(stripped, i, len);
-    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c > 0xA9 && is_letter_or_digit(c));
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c > 0xA9 && platform::is_alphabetic(c));
     if (letter) {
       word.append(stripped, i, len);
     } else if (check()) {

@@ -159,6 +159,37 @@ TEST(XlsxFormulas, PlainSharedAndArray) {
   EXPECT_TRUE(has(losses, ImportLoss::Formulas));
 }
 
+TEST(XlsxFormulas, ArrayAreasCoverTheirCellsButTheAnchor) {
+  ArrayCover cover;
+  cover.add(Area{62, 1, 65, 2});     // crosses a block boundary
+  cover.add(Area{62, 1, 65, 2});     // a repeated cell repeats its area
+  cover.add(Area{0, 5, 60'000, 6});  // taller than the blocks index
+  cover.add(Area{200, 0, 200, 3});   // one row
+  struct Case {
+    std::uint32_t row, col;
+    bool covered;
+  };
+  for (auto c : {Case{62, 1, false}, Case{62, 2, true}, Case{63, 1, true}, Case{64, 2, true}, Case{65, 2, true},
+                 Case{66, 1, false}, Case{61, 1, false}, Case{64, 3, false}, Case{0, 5, false}, Case{0, 6, true},
+                 Case{59'999, 5, true}, Case{60'000, 6, true}, Case{60'001, 6, false}, Case{200, 0, false},
+                 Case{200, 3, true}, Case{201, 3, false}, Case{kLastRow, kLastCol, false}})
+    EXPECT_EQ(cover.covers(c.row, c.col), c.covered) << c.row << "," << c.col;
+
+  // Many spilling formulas: each clears only its own range.
+  std::string data;
+  for (int r = 1; r <= 3000; ++r) {
+    std::string n = std::to_string(r);
+    data += "<row r='" + n + "'><c r='A" + n + "'><f t='array' ref='A" + n + ":B" + n + "'>D" + n +
+            "</f><v>1</v></c><c r='B" + n + "'><v>2</v></c><c r='C" + n + "'><v>3</v></c></row>";
+  }
+  auto s = cells(data);
+  for (std::uint32_t r : {0u, 63u, 64u, 2999u}) {
+    EXPECT_EQ(shown(s, r, 0), "=D" + std::to_string(r + 1));
+    EXPECT_EQ(shown(s, r, 1), "");
+    EXPECT_EQ(shown(s, r, 2), "3");
+  }
+}
+
 TEST(XlsxFormulas, FormulasCopiedDownAColumn) {
   auto s = cells("<row r='1'><c r='A1'><f>$B$1*B1</f></c></row><row r='2'><c r='A2'><f>$B$1*B2</f></c></row>"
                  "<row r='3'><c r='A3'><f>$B$1*B9</f></c></row><row r='4'><c r='A4'><f>b4 * 2</f></c></row>"
@@ -438,6 +469,9 @@ TEST(XlsxSheetLosses, Checks) {
            Case{"<headerFooter><oddFooter>Vertraulich &amp;D</oddFooter></headerFooter>", ImportLoss::PageSetup},
            Case{"<headerFooter><oddHeader>&amp;12Bericht</oddHeader></headerFooter>", ImportLoss::PageSetup},
            Case{"<headerFooter><oddHeader>&amp;14Seite</oddHeader></headerFooter>", std::nullopt},
+           Case{"<headerFooter><oddFooter>Seite &amp;P von \u0663</oddFooter></headerFooter>", std::nullopt},
+           Case{"<cols><col min='9' outlineLevel='1'/><col max='3' outlineLevel='2'/></cols>", std::nullopt},
+           Case{"<cols><col min='20000' max='30000' outlineLevel='1'/></cols>", ImportLoss::Outlines},
            Case{"<rowBreaks count='0'/>", std::nullopt},
            Case{"<rowBreaks count='1'><brk id='3'/></rowBreaks>", ImportLoss::PageSetup},
            Case{"<pageSetup scale='100'/>", std::nullopt},
