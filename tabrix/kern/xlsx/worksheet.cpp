@@ -901,12 +901,16 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
 // ---------------------------------------------------------------------------
 
 constexpr std::uint64_t kMaxLinkCells = 10'000;
-constexpr std::uint64_t kMaxSheetLinkCells = 100'000;
+// A sheet may link every cell of a long list; the bound only stops files whose
+// hyperlink elements repeat large areas.
+constexpr std::uint64_t kMaxSheetLinkCells = 2'000'000;
 
 void read_hyperlinks(const XmlElement& root, const std::vector<Relationship>& rels, Sheet& sheet) {
   const XmlElement* links = root.child("hyperlinks");
   if (!links) return;
   std::uint64_t total = 0;
+  std::optional<Area> last_area;
+  std::string last_address;
   for (const XmlElement* link : links->children_named("hyperlink")) {
     std::string address;
     auto location = link->attr("location");
@@ -923,6 +927,10 @@ void read_hyperlinks(const XmlElement& root, const std::vector<Relationship>& re
     if (!ref) continue;
     auto area = parse_area(*ref);
     if (!area) continue;
+    // The same link repeated changes nothing.
+    if (last_area == area && last_address == address) continue;
+    last_area = area;
+    last_address = address;
     // Kept as data only: the address is never opened here.
     SharedText shared(address);
     std::uint64_t done = 0;

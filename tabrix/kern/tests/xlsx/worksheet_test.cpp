@@ -288,6 +288,14 @@ TEST(XlsxColumns, WorkIsBoundedByTheSheet) {
   auto t = body("<conditionalFormatting sqref='" + sqref + "'>" + rules + "</conditionalFormatting>" + links);
   EXPECT_EQ(t.conditional_formats.size(), 100'000u);
   EXPECT_EQ(t.links.size(), 10'000u);
+
+  // A long list of single links is kept whole.
+  std::string many = "<hyperlinks>";
+  for (int i = 1; i <= 120'000; ++i) many += "<hyperlink ref='B" + std::to_string(i) + "' location='S!A1'/>";
+  many += "</hyperlinks>";
+  auto u = body(many);
+  EXPECT_EQ(u.links.size(), 120'000u);
+  ASSERT_NE(u.links.get(Pos{119'999, 1}), nullptr);
 }
 
 TEST(XlsxView, GridAndPanes) {
