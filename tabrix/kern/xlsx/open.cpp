@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
@@ -185,6 +186,15 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes) {
 
   // 16. Defined names.
   if (const XmlElement* names = root->child("definedNames")) {
+    // Kept names folded to lower case: a workbook with tens of thousands of
+    // names checks each against a set, not against every name before it.
+    std::unordered_set<std::string> kept;
+    auto fold = [](std::string_view text) {
+      std::string out(text);
+      for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      return out;
+    };
     for (const XmlElement* d : names->children_named("definedName")) {
       auto name = d->attr("name");
       if (!name || name->empty()) continue;
@@ -195,9 +205,7 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes) {
         add_loss(losses, ImportLoss::Names);
         continue;
       }
-      bool duplicate = std::any_of(workbook.names.begin(), workbook.names.end(),
-                                   [&](const DefinedName& kept) { return ascii_iequal(kept.name, *name); });
-      if (duplicate) {
+      if (!kept.insert(fold(*name)).second) {
         add_loss(losses, ImportLoss::Names);
         continue;
       }

@@ -124,6 +124,17 @@ TEST(XlsxOpen, DefinedNames) {
   EXPECT_EQ(wb->names[1].formula.text.view(), "LET(a,1,a*2)");
   EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{17}));
 
+  // Many names: each kept once, a case variant of any earlier one dropped.
+  b.workbook_extra = "<definedNames>";
+  for (int i = 0; i < 20'000; ++i) b.workbook_extra += "<definedName name='N" + std::to_string(i) + "'>1</definedName>";
+  b.workbook_extra += "<definedName name='n17'>2</definedName><definedName name='Broken'>SUM(</definedName>"
+                      "<definedName name='BROKEN'>3</definedName></definedNames>";
+  wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  ASSERT_EQ(wb->names.size(), 20'001u);
+  EXPECT_EQ(wb->names.back().name, "BROKEN");  // the unreadable one was not kept
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{17}));
+
   b.workbook_extra = "<definedNames><definedName name='_xlnm.Print_Area'>S!$A$1</definedName></definedNames>";
   wb = open(b.bytes());
   ASSERT_TRUE(wb);
