@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/parser.hpp"
@@ -64,6 +66,20 @@ std::string first_code_points(std::string_view text, std::size_t limit) {
 }  // namespace
 
 void repair_sheet_names(Workbook& workbook) {
+  // Names taken so far, folded as sheet names compare, and per repeated name
+  // the next suffix to try: the set only grows, so a suffix found taken once
+  // stays taken, and thousands of equal names cost linear work.
+  auto key = [](std::string_view name) { return platform::to_lower(name); };
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, std::uint64_t> next_suffix;
+  std::uint64_t next_number = 1;
+  std::string numbered;  // "Sheet " in the kernel language
+  {
+    Workbook none;
+    none.sheets.clear();
+    numbered = next_sheet_name(none);
+    while (!numbered.empty() && numbered.back() >= '0' && numbered.back() <= '9') numbered.pop_back();
+  }
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
     std::string name = trim_ascii(workbook.sheets[i].name);
     for (char& c : name)
@@ -72,27 +88,23 @@ void repair_sheet_names(Workbook& workbook) {
     for (char& c : name)
       if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     name = trim_ascii(first_code_points(name, kMaxSheetNameLength));
-    auto taken = [&](std::string_view candidate) {
-      for (std::size_t j = 0; j < i; ++j)
-        if (sheet_names_equal(workbook.sheets[j].name, candidate)) return true;
-      return false;
-    };
     if (name.empty()) {
-      workbook.sheets[i].name.clear();
-      Workbook earlier;
-      for (std::size_t j = 0; j < i; ++j) earlier.sheets.push_back(Sheet::named(workbook.sheets[j].name));
-      name = next_sheet_name(earlier);
+      do {
+        name = numbered + std::to_string(next_number++);
+      } while (taken.contains(key(name)));
     }
-    if (taken(name)) {
-      for (std::uint64_t n = 2;; ++n) {
+    if (taken.contains(key(name))) {
+      std::uint64_t& n = next_suffix.try_emplace(key(name), 2).first->second;
+      for (;; ++n) {
         std::string suffix = " (" + std::to_string(n) + ")";
         std::string candidate = first_code_points(name, kMaxSheetNameLength - suffix.size()) + suffix;
-        if (!taken(candidate)) {
+        if (!taken.contains(key(candidate))) {
           name = std::move(candidate);
           break;
         }
       }
     }
+    taken.insert(key(name));
     workbook.sheets[i].name = std::move(name);
   }
 }

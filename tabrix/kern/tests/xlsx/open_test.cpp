@@ -164,6 +164,21 @@ TEST(XlsxOpen, SheetNamesAreRepaired) {
                                              "0123456789012345678901234567890", "Data (3)"}));
 }
 
+TEST(XlsxOpen, ManyRepeatedSheetNamesAreRepairedInTurn) {
+  Book b;
+  for (const char* name : {"sheet 1", "", "A", "A (2)", "a", "Ä", "ä", ""}) b.sheet(name, "<sheetData/>");
+  for (int i = 0; i < 1500; ++i) b.sheet(i % 2 ? "" : "B", "<sheetData/>");
+  auto wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  std::vector<std::string> first;
+  for (std::size_t i = 0; i < 8; ++i) first.push_back(wb->sheets[i].name);
+  EXPECT_EQ(first, (std::vector<std::string>{"sheet 1", "Sheet 2", "A", "A (2)", "a (3)", "Ä", "ä (2)", "Sheet 3"}));
+  EXPECT_EQ(wb->sheets[8].name, "B");
+  EXPECT_EQ(wb->sheets[10].name, "B (2)");
+  EXPECT_EQ(wb->sheets.back().name, "Sheet 753");
+  EXPECT_EQ(wb->sheets[wb->sheets.size() - 2].name, "B (750)");
+}
+
 std::string layout_json(int entries) {
   std::string out = "{\"sheets\":[";
   for (int i = 0; i < entries; ++i) {
