@@ -784,6 +784,13 @@ void read_conditional_formats(const XmlElement& root, const SheetReadContext& co
 // One pass over the stored cells of the data rows, so the work grows with the
 // cells and rows, never with rows times filter columns. A row without a
 // stored cell in a filter column shows the empty text there.
+std::string fold_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadState& state) {
   const XmlElement* af = root.child("autoFilter");
   if (!af) return;
@@ -800,7 +807,7 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
   struct Work {
     std::uint32_t col_id = 0;
     std::uint32_t abs_col = 0;
-    std::vector<std::string_view> kept;
+    std::unordered_set<std::string> kept;  // folded to lower case (ASCII)
     bool blank = false;
     std::vector<std::string> distinct;
     std::unordered_set<std::string> seen;
@@ -821,7 +828,7 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
     w.col_id = *col;
     w.abs_col = static_cast<std::uint32_t>(abs_col);
     for (const XmlElement* f : filters->children_named("filter"))
-      if (auto v = f->attr("val")) w.kept.push_back(*v);
+      if (auto v = f->attr("val")) w.kept.insert(fold_ascii(*v));
     w.blank = attr_is_true(filters->attr("blank"));
     w.expect_row = area->r0 + 1;
     by_col[w.abs_col].push_back(works.size());
@@ -856,9 +863,7 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
     if (has_rows && w.expect_row <= last) w.add(std::string());
     std::vector<std::string> hidden;
     for (auto& text : w.distinct) {
-      bool keep = text.empty() ? w.blank
-                               : std::any_of(w.kept.begin(), w.kept.end(),
-                                             [&](std::string_view k) { return ascii_iequal(k, text); });
+      bool keep = text.empty() ? w.blank : w.kept.contains(fold_ascii(text));
       if (!keep) hidden.push_back(text);
     }
     if (hidden.empty()) continue;

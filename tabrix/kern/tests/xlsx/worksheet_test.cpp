@@ -427,6 +427,26 @@ TEST(XlsxFilter, HiddenTextsAndRows) {
   ASSERT_TRUE(all.filter);
   EXPECT_TRUE(all.filter->columns.empty());
   EXPECT_FALSE(body(data + "<autoFilter ref='nope'/>").filter);
+
+  // Long lists on both sides; only ASCII letters ignore case.
+  std::string rows = "<sheetData><row r='1'><c r='A1' t='inlineStr'><is><t>H</t></is></c></row>";
+  for (int r = 2; r <= 3001; ++r)
+    rows += "<row r='" + std::to_string(r) + "'><c r='A" + std::to_string(r) + "' t='inlineStr'><is><t>v" +
+            std::to_string(r) + "</t></is></c></row>";
+  rows += "<row r='3002'><c r='A3002' t='inlineStr'><is><t>\xc3\xa4pfel</t></is></c></row>"
+          "<row r='3003'><c r='A3003' t='inlineStr'><is><t>\xc3\x84pfel</t></is></c></row></sheetData>";
+  std::string vals = "<filter val='\xc3\x84PFEL'/><filter val='\xc3\x84pfel'/>";
+  for (int r = 2; r <= 6000; r += 2) vals += "<filter val='V" + std::to_string(r) + "'/>";
+  auto long_lists = body(rows + "<autoFilter ref='A1:A3003'><filterColumn colId='0'><filters>" + vals +
+                         "</filters></filterColumn></autoFilter>");
+  ASSERT_TRUE(long_lists.filter);
+  ASSERT_EQ(long_lists.filter->columns.size(), 1u);
+  const auto& hidden_texts = long_lists.filter->columns[0].values;
+  ASSERT_EQ(hidden_texts.size(), 1501u);  // the odd rows and the lower-case umlaut
+  EXPECT_EQ(hidden_texts.front(), "v3");
+  EXPECT_EQ(hidden_texts.back(), "\xc3\xa4pfel");
+  EXPECT_TRUE(long_lists.hidden_rows.contains(3001));
+  EXPECT_FALSE(long_lists.hidden_rows.contains(3002));
 }
 
 // The one-pass filter reading hides exactly the rows the row-by-row test hides.
