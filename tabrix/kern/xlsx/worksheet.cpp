@@ -366,7 +366,9 @@ class SheetDataReader final : public XmlEventHandler {
   void read_row_attributes(Attrs attrs, std::uint32_t row) {
     if (auto h = attr_f32(find_attr(attrs, "ht")); h && *h > 0 && std::isfinite(*h)) {
       float px = points_to_pixels(*h);
-      if (attr_is_true(find_attr(attrs, "customHeight"))) {
+      // A height near the float limit overflows in the conversion.
+      if (!std::isfinite(px)) {
+      } else if (attr_is_true(find_attr(attrs, "customHeight"))) {
         sheet_.row_heights.insert_or_assign(row, px);
       } else if (px > 22.5f) {
         sheet_.row_heights.insert_or_assign(row, px);
@@ -499,7 +501,7 @@ void read_columns(const XmlElement& root, Sheet& sheet, LossList& losses) {
     if (outline_level_set(*col)) add_loss(losses, ImportLoss::Outlines);
     std::optional<float> px;
     if (auto w = attr_f32(col->attr("width")); w && *w > 0 && std::isfinite(*w) && attr_is_true(col->attr("customWidth")))
-      px = round_hundredths(*w * 7.0f + 5.0f);
+      if (float x = round_hundredths(*w * 7.0f + 5.0f); std::isfinite(x)) px = x;
     bool hidden = attr_is_true(col->attr("hidden"));
     std::uint32_t first = std::max<std::uint32_t>(*min, 1);
     std::uint32_t last = std::min<std::uint32_t>(*max, kMaxCols);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../workbook/test_util.hpp"
 #include "xlsx_test_util.hpp"
 
@@ -224,6 +226,13 @@ TEST(XlsxFormulas, SharedTextReplacesTheAnchor) {
   EXPECT_EQ(off->text.view(), "#REF!");
 }
 
+Sheet body(std::string_view xml, std::vector<std::uint8_t>* losses = nullptr, std::string styles = {}) {
+  Book b;
+  b.sheet("S", std::string(xml));
+  b.styles = std::move(styles);
+  return open_sheet(b, losses);
+}
+
 TEST(XlsxRows, HeightsHiddenAndOutlines) {
   std::vector<std::uint8_t> losses;
   auto s = cells("<row r='1' ht='15'/><row r='2' ht='18'/><row r='3' ht='18' customHeight='1'/>"
@@ -239,16 +248,19 @@ TEST(XlsxRows, HeightsHiddenAndOutlines) {
   EXPECT_EQ(s.row_heights.get(4), nullptr);
   EXPECT_TRUE(s.hidden_rows.contains(4));
   EXPECT_FALSE(has(losses, ImportLoss::Outlines));
+  // Heights and widths that overflow on conversion keep the default size.
+  auto huge = body("<cols><col min='1' max='2' width='1e37' customWidth='1'/><col min='3' max='3' width='3e38' "
+                   "customWidth='1'/></cols><sheetData><row r='1' ht='1e37' customHeight='1'/>"
+                   "<row r='2' ht='3e38'/><row r='3' ht='1e30' customHeight='1'/></sheetData>");
+  EXPECT_EQ(huge.col_widths.size(), 0u);
+  EXPECT_EQ(huge.row_heights.get(0), nullptr);
+  EXPECT_EQ(huge.row_heights.get(1), nullptr);
+  ASSERT_NE(huge.row_heights.get(2), nullptr);
+  EXPECT_TRUE(std::isfinite(*huge.row_heights.get(2)));
   cells("<row r='1' outlineLevel='1'/>", {}, {}, &losses);
   EXPECT_TRUE(has(losses, ImportLoss::Outlines));
 }
 
-Sheet body(std::string_view xml, std::vector<std::uint8_t>* losses = nullptr, std::string styles = {}) {
-  Book b;
-  b.sheet("S", std::string(xml));
-  b.styles = std::move(styles);
-  return open_sheet(b, losses);
-}
 
 TEST(XlsxColumns, WidthsAndHidden) {
   std::vector<std::uint8_t> losses;
