@@ -174,13 +174,12 @@ struct RawCell {
 
 using Attrs = std::span<const platform::xml::Attribute>;
 
-// Attributes by exact raw name first, then by local name: cell data is
-// almost always unprefixed, and the exact match avoids the split.
+// The first attribute whose local name matches. Cell data is almost always
+// unprefixed, so the whole name is compared first and split only when longer.
 std::optional<std::string_view> find_attr(Attrs attrs, std::string_view local) {
   for (const auto& a : attrs)
-    if (a.name == local) return a.value;
-  for (const auto& a : attrs)
-    if (platform::xml::local_name(a.name) == local && a.name.size() != local.size()) return a.value;
+    if (a.name == local || (a.name.size() > local.size() && platform::xml::local_name(a.name) == local))
+      return a.value;
   return std::nullopt;
 }
 

@@ -233,6 +233,15 @@ Sheet body(std::string_view xml, std::vector<std::uint8_t>* losses = nullptr, st
   return open_sheet(b, losses);
 }
 
+TEST(XlsxRows, FirstAttributeOfALocalNameCounts) {
+  auto s = cells("<row xmlns:x='u' x:r='7' r='2' ht='30' x:customHeight='0' customHeight='1'>"
+                 "<c><v>1</v></c></row>");
+  EXPECT_EQ(shown(s, 6, 0), "1");
+  EXPECT_EQ(s.cell_at(1, 0), nullptr);
+  ASSERT_NE(s.row_heights.get(6), nullptr);
+  EXPECT_TRUE(s.auto_height_rows.contains(6));  // x:customHeight='0' came first
+}
+
 TEST(XlsxRows, HeightsHiddenAndOutlines) {
   std::vector<std::uint8_t> losses;
   auto s = cells("<row r='1' ht='15'/><row r='2' ht='18'/><row r='3' ht='18' customHeight='1'/>"
