@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/parser.hpp"
@@ -63,6 +66,20 @@ std::string first_code_points(std::string_view text, std::size_t limit) {
 }  // namespace
 
 void repair_sheet_names(Workbook& workbook) {
+  // Names taken so far, folded as sheet names compare, and per repeated name
+  // the next suffix to try: the set only grows, so a suffix found taken once
+  // stays taken, and thousands of equal names cost linear work.
+  auto key = [](std::string_view name) { return platform::to_lower(name); };
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, std::uint64_t> next_suffix;
+  std::uint64_t next_number = 1;
+  std::string numbered;  // "Sheet " in the kernel language
+  {
+    Workbook none;
+    none.sheets.clear();
+    numbered = next_sheet_name(none);
+    while (!numbered.empty() && numbered.back() >= '0' && numbered.back() <= '9') numbered.pop_back();
+  }
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
     std::string name = trim_ascii(workbook.sheets[i].name);
     for (char& c : name)
@@ -71,27 +88,23 @@ void repair_sheet_names(Workbook& workbook) {
     for (char& c : name)
       if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     name = trim_ascii(first_code_points(name, kMaxSheetNameLength));
-    auto taken = [&](std::string_view candidate) {
-      for (std::size_t j = 0; j < i; ++j)
-        if (sheet_names_equal(workbook.sheets[j].name, candidate)) return true;
-      return false;
-    };
     if (name.empty()) {
-      workbook.sheets[i].name.clear();
-      Workbook earlier;
-      for (std::size_t j = 0; j < i; ++j) earlier.sheets.push_back(Sheet::named(workbook.sheets[j].name));
-      name = next_sheet_name(earlier);
+      do {
+        name = numbered + std::to_string(next_number++);
+      } while (taken.contains(key(name)));
     }
-    if (taken(name)) {
-      for (std::uint64_t n = 2;; ++n) {
+    if (taken.contains(key(name))) {
+      std::uint64_t& n = next_suffix.try_emplace(key(name), 2).first->second;
+      for (;; ++n) {
         std::string suffix = " (" + std::to_string(n) + ")";
         std::string candidate = first_code_points(name, kMaxSheetNameLength - suffix.size()) + suffix;
-        if (!taken(candidate)) {
+        if (!taken.contains(key(candidate))) {
           name = std::move(candidate);
           break;
         }
       }
     }
+    taken.insert(key(name));
     workbook.sheets[i].name = std::move(name);
   }
 }
@@ -185,6 +198,15 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes) {
 
   // 16. Defined names.
   if (const XmlElement* names = root->child("definedNames")) {
+    // Kept names folded to lower case: a workbook with tens of thousands of
+    // names checks each against a set, not against every name before it.
+    std::unordered_set<std::string> kept;
+    auto fold = [](std::string_view text) {
+      std::string out(text);
+      for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      return out;
+    };
     for (const XmlElement* d : names->children_named("definedName")) {
       auto name = d->attr("name");
       if (!name || name->empty()) continue;
@@ -195,9 +217,7 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes) {
         add_loss(losses, ImportLoss::Names);
         continue;
       }
-      bool duplicate = std::any_of(workbook.names.begin(), workbook.names.end(),
-                                   [&](const DefinedName& kept) { return ascii_iequal(kept.name, *name); });
-      if (duplicate) {
+      if (!kept.insert(fold(*name)).second) {
         add_loss(losses, ImportLoss::Names);
         continue;
       }

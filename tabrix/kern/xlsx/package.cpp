@@ -16,8 +16,30 @@ Read<Package> Package::open(std::span<const std::uint8_t> bytes) {
   return Package{std::move(*reader)};
 }
 
+namespace {
+std::string fold_ascii(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+}  // namespace
+
+std::optional<std::size_t> Package::find_part(std::string_view name) {
+  if (auto exact = zip.find(name)) return exact;
+  if (!folded_built) {
+    auto all = zip.entries();
+    folded.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) folded.try_emplace(fold_ascii(all[i].name), i);
+    folded_built = true;
+  }
+  auto it = folded.find(fold_ascii(name));
+  if (it == folded.end()) return std::nullopt;
+  return it->second;
+}
+
 Read<std::optional<PartBytes>> read_zip_part(Package& package, std::string_view name, std::uint64_t cap) {
-  auto index = package.zip.find_ignoring_case(name);
+  auto index = package.find_part(name);
   if (!index) return std::optional<PartBytes>();
   auto bytes = package.zip.read(*index);
   if (!bytes) {

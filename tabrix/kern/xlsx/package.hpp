@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/platform/zip.hpp"
@@ -27,6 +28,14 @@ struct Package {
   // Over the caller's bytes, which must outlive the package.
   static Read<Package> open(std::span<const std::uint8_t> bytes);
   std::span<const platform::zip::Entry> entries() const { return zip.entries(); }
+  // The exact name first, then the first entry equal ignoring ASCII case.
+  std::optional<std::size_t> find_part(std::string_view name);
+
+  // Entry names folded to lower case, built on the first miss: missing parts
+  // (most sheets have no relationships) are asked for once per sheet, and a
+  // scan of every entry each time would multiply sheets by entries.
+  std::unordered_map<std::string, std::size_t> folded = {};
+  bool folded_built = false;
 };
 
 using PartBytes = std::vector<std::uint8_t>;

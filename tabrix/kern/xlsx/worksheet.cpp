@@ -7,6 +7,7 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/parser.hpp"
@@ -39,6 +40,32 @@ void SheetReadContext::prepare() {
     auto kind = number_format_kind(code ? std::optional<std::string_view>(code->view()) : std::nullopt);
     date_formats[i] = kind == NumberFormatKind::Date || kind == NumberFormatKind::DateTime;
   }
+}
+
+void ArrayCover::add(const Area& area) {
+  // A cell repeated in the file repeats its area: kept once.
+  if (last_ && *last_ == area) return;
+  last_ = area;
+  std::uint32_t b0 = area.r0 >> kBlockShift, b1 = area.r1 >> kBlockShift;
+  if (b1 - b0 >= kMaxBlocks) {
+    tall_.push_back(area);
+    return;
+  }
+  for (std::uint32_t b = b0; b <= b1; ++b) blocks_[b].push_back(area);
+}
+
+bool ArrayCover::covers(std::uint32_t row, std::uint32_t col) const {
+  auto inside = [&](const Area& a) {
+    return row >= a.r0 && row <= a.r1 && col >= a.c0 && col <= a.c1 && !(row == a.r0 && col == a.c0);
+  };
+  auto scan = [&](const std::vector<Area>& list) {
+    if (checks_ > kMaxChecks) return false;
+    checks_ += list.size();
+    return std::any_of(list.begin(), list.end(), inside);
+  };
+  if (blocks_.empty() && tall_.empty()) return false;
+  if (auto it = blocks_.find(row >> kBlockShift); it != blocks_.end() && scan(it->second)) return true;
+  return scan(tall_);
 }
 
 Value FormulaReadState::cached_at(Pos pos) const {
@@ -106,7 +133,10 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       state.shared_anchors.insert_or_assign(std::string(raw.si), SharedAnchor{row, col, formula->tree});
     } else if (raw.type == "array") {
       if (auto area = parse_area(raw.ref); area && (area->r0 != area->r1 || area->c0 != area->c1))
+      {
         state.array_areas.push_back(*area);
+        state.array_cover.add(*area);
+      }
     }
   }
   return strip_xlpm_prefixes(*formula);
@@ -144,13 +174,12 @@ struct RawCell {
 
 using Attrs = std::span<const platform::xml::Attribute>;
 
-// Attributes by exact raw name first, then by local name: cell data is
-// almost always unprefixed, and the exact match avoids the split.
+// The first attribute whose local name matches. Cell data is almost always
+// unprefixed, so the whole name is compared first and split only when longer.
 std::optional<std::string_view> find_attr(Attrs attrs, std::string_view local) {
   for (const auto& a : attrs)
-    if (a.name == local) return a.value;
-  for (const auto& a : attrs)
-    if (platform::xml::local_name(a.name) == local && a.name.size() != local.size()) return a.value;
+    if (a.name == local || (a.name.size() > local.size() && platform::xml::local_name(a.name) == local))
+      return a.value;
   return std::nullopt;
 }
 
@@ -336,7 +365,9 @@ class SheetDataReader final : public XmlEventHandler {
   void read_row_attributes(Attrs attrs, std::uint32_t row) {
     if (auto h = attr_f32(find_attr(attrs, "ht")); h && *h > 0 && std::isfinite(*h)) {
       float px = points_to_pixels(*h);
-      if (attr_is_true(find_attr(attrs, "customHeight"))) {
+      // A height near the float limit overflows in the conversion.
+      if (!std::isfinite(px)) {
+      } else if (attr_is_true(find_attr(attrs, "customHeight"))) {
         sheet_.row_heights.insert_or_assign(row, px);
       } else if (px > 22.5f) {
         sheet_.row_heights.insert_or_assign(row, px);
@@ -393,13 +424,7 @@ class SheetDataReader final : public XmlEventHandler {
       }
     }
     if (!is_formula) {
-      bool in_array = false;
-      for (const Area& a : formulas_.array_areas) {
-        if (row >= a.r0 && row <= a.r1 && col >= a.c0 && col <= a.c1 && !(row == a.r0 && col == a.c0)) {
-          in_array = true;
-          break;
-        }
-      }
+      bool in_array = formulas_.array_cover.covers(row, col);
       cell.content = in_array ? CellContent() : CellContent(std::move(value));
     }
     if (!cells_.empty() && !(cells_.back().pos < cell.pos)) sorted_ = false;
@@ -468,13 +493,14 @@ void read_columns(const XmlElement& root, Sheet& sheet, LossList& losses) {
   };
   std::vector<Span> spans;
   for (const XmlElement* col : cols->children_named("col")) {
-    if (outline_level_set(*col)) add_loss(losses, ImportLoss::Outlines);
     auto min = attr_u32(col->attr("min"));
     auto max = attr_u32(col->attr("max"));
+    // An element without a usable range is skipped whole, its outline level too.
     if (!min || !max) continue;
+    if (outline_level_set(*col)) add_loss(losses, ImportLoss::Outlines);
     std::optional<float> px;
     if (auto w = attr_f32(col->attr("width")); w && *w > 0 && std::isfinite(*w) && attr_is_true(col->attr("customWidth")))
-      px = round_hundredths(*w * 7.0f + 5.0f);
+      if (float x = round_hundredths(*w * 7.0f + 5.0f); std::isfinite(x)) px = x;
     bool hidden = attr_is_true(col->attr("hidden"));
     std::uint32_t first = std::max<std::uint32_t>(*min, 1);
     std::uint32_t last = std::min<std::uint32_t>(*max, kMaxCols);
@@ -561,7 +587,7 @@ bool header_footer_has_text(std::string_view text) {
   for (std::size_t i = 0; i < stripped.size();) {
     std::size_t len = 0;
     char32_t c = decode_utf8(stripped, i, len);
-    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c > 0xA9 && is_letter_or_digit(c));
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c > 0xA9 && platform::is_alphabetic(c));
     if (letter) {
       word.append(stripped, i, len);
     } else if (check()) {
@@ -759,6 +785,13 @@ void read_conditional_formats(const XmlElement& root, const SheetReadContext& co
 // One pass over the stored cells of the data rows, so the work grows with the
 // cells and rows, never with rows times filter columns. A row without a
 // stored cell in a filter column shows the empty text there.
+std::string fold_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadState& state) {
   const XmlElement* af = root.child("autoFilter");
   if (!af) return;
@@ -775,7 +808,7 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
   struct Work {
     std::uint32_t col_id = 0;
     std::uint32_t abs_col = 0;
-    std::vector<std::string_view> kept;
+    std::unordered_set<std::string> kept;  // folded to lower case (ASCII)
     bool blank = false;
     std::vector<std::string> distinct;
     std::unordered_set<std::string> seen;
@@ -796,7 +829,7 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
     w.col_id = *col;
     w.abs_col = static_cast<std::uint32_t>(abs_col);
     for (const XmlElement* f : filters->children_named("filter"))
-      if (auto v = f->attr("val")) w.kept.push_back(*v);
+      if (auto v = f->attr("val")) w.kept.insert(fold_ascii(*v));
     w.blank = attr_is_true(filters->attr("blank"));
     w.expect_row = area->r0 + 1;
     by_col[w.abs_col].push_back(works.size());
@@ -831,9 +864,7 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
     if (has_rows && w.expect_row <= last) w.add(std::string());
     std::vector<std::string> hidden;
     for (auto& text : w.distinct) {
-      bool keep = text.empty() ? w.blank
-                               : std::any_of(w.kept.begin(), w.kept.end(),
-                                             [&](std::string_view k) { return ascii_iequal(k, text); });
+      bool keep = text.empty() ? w.blank : w.kept.contains(fold_ascii(text));
       if (!keep) hidden.push_back(text);
     }
     if (hidden.empty()) continue;
@@ -876,12 +907,16 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
 // ---------------------------------------------------------------------------
 
 constexpr std::uint64_t kMaxLinkCells = 10'000;
-constexpr std::uint64_t kMaxSheetLinkCells = 100'000;
+// A sheet may link every cell of a long list; the bound only stops files whose
+// hyperlink elements repeat large areas.
+constexpr std::uint64_t kMaxSheetLinkCells = 2'000'000;
 
 void read_hyperlinks(const XmlElement& root, const std::vector<Relationship>& rels, Sheet& sheet) {
   const XmlElement* links = root.child("hyperlinks");
   if (!links) return;
   std::uint64_t total = 0;
+  std::optional<Area> last_area;
+  std::string last_address;
   for (const XmlElement* link : links->children_named("hyperlink")) {
     std::string address;
     auto location = link->attr("location");
@@ -898,6 +933,10 @@ void read_hyperlinks(const XmlElement& root, const std::vector<Relationship>& re
     if (!ref) continue;
     auto area = parse_area(*ref);
     if (!area) continue;
+    // The same link repeated changes nothing.
+    if (last_area == area && last_address == address) continue;
+    last_area = area;
+    last_address = address;
     // Kept as data only: the address is never opened here.
     SharedText shared(address);
     std::uint64_t done = 0;

@@ -42,9 +42,31 @@ struct SharedAnchor {
   std::shared_ptr<const Node> tree;
 };
 
+// The array areas of a sheet, indexed by blocks of rows: a sheet with many
+// spilling formulas checks each constant against the few areas near its row,
+// not against every area met so far.
+class ArrayCover {
+ public:
+  void add(const Area& area);
+  // Inside an area but not its top-left cell.
+  bool covers(std::uint32_t row, std::uint32_t col) const;
+
+ private:
+  static constexpr std::uint32_t kBlockShift = 6;  // 64 rows a block
+  static constexpr std::uint32_t kMaxBlocks = 16;  // taller areas go to one list
+  std::unordered_map<std::uint32_t, std::vector<Area>> blocks_;
+  std::vector<Area> tall_;
+  std::optional<Area> last_;
+  // Overlapping areas by the hundred thousand exist only in damaged files;
+  // past this many comparisons the rule is no longer applied.
+  static constexpr std::uint64_t kMaxChecks = 200'000'000;
+  mutable std::uint64_t checks_ = 0;
+};
+
 // What the cell reader remembers about formulas while one sheet streams.
 struct FormulaReadState {
   std::vector<Area> array_areas;  // only areas of more than one cell
+  ArrayCover array_cover;         // the same areas, indexed
   std::unordered_map<std::string, SharedAnchor> shared_anchors;
   std::vector<std::pair<Pos, Value>> cached;  // file order
   bool formula_lost = false;

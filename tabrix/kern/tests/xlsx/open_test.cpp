@@ -124,6 +124,17 @@ TEST(XlsxOpen, DefinedNames) {
   EXPECT_EQ(wb->names[1].formula.text.view(), "LET(a,1,a*2)");
   EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{17}));
 
+  // Many names: each kept once, a case variant of any earlier one dropped.
+  b.workbook_extra = "<definedNames>";
+  for (int i = 0; i < 20'000; ++i) b.workbook_extra += "<definedName name='N" + std::to_string(i) + "'>1</definedName>";
+  b.workbook_extra += "<definedName name='n17'>2</definedName><definedName name='Broken'>SUM(</definedName>"
+                      "<definedName name='BROKEN'>3</definedName></definedNames>";
+  wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  ASSERT_EQ(wb->names.size(), 20'001u);
+  EXPECT_EQ(wb->names.back().name, "BROKEN");  // the unreadable one was not kept
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{17}));
+
   b.workbook_extra = "<definedNames><definedName name='_xlnm.Print_Area'>S!$A$1</definedName></definedNames>";
   wb = open(b.bytes());
   ASSERT_TRUE(wb);
@@ -151,6 +162,21 @@ TEST(XlsxOpen, SheetNamesAreRepaired) {
   for (const auto& s : wb->sheets) names.push_back(s.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Data", "data (2)", "Sheet 1", "a_b__c____",
                                              "0123456789012345678901234567890", "Data (3)"}));
+}
+
+TEST(XlsxOpen, ManyRepeatedSheetNamesAreRepairedInTurn) {
+  Book b;
+  for (const char* name : {"sheet 1", "", "A", "A (2)", "a", "Ä", "ä", ""}) b.sheet(name, "<sheetData/>");
+  for (int i = 0; i < 1500; ++i) b.sheet(i % 2 ? "" : "B", "<sheetData/>");
+  auto wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  std::vector<std::string> first;
+  for (std::size_t i = 0; i < 8; ++i) first.push_back(wb->sheets[i].name);
+  EXPECT_EQ(first, (std::vector<std::string>{"sheet 1", "Sheet 2", "A", "A (2)", "a (3)", "Ä", "ä (2)", "Sheet 3"}));
+  EXPECT_EQ(wb->sheets[8].name, "B");
+  EXPECT_EQ(wb->sheets[10].name, "B (2)");
+  EXPECT_EQ(wb->sheets.back().name, "Sheet 753");
+  EXPECT_EQ(wb->sheets[wb->sheets.size() - 2].name, "B (750)");
 }
 
 std::string layout_json(int entries) {

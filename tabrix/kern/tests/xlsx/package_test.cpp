@@ -44,6 +44,25 @@ TEST(XlsxPackage, PartsMatchIgnoringCaseExactFirst) {
   auto pkg2 = Package::open(both);
   ASSERT_TRUE(pkg2);
   EXPECT_EQ(as_text(**read_zip_part(*pkg2, "xl/workbook.xml")), "exact");
+
+  auto many = zip_parts({{"Xl/A.xml", "first"}, {"XL/a.xml", "second"}, {"xl/\xc3\x84.xml", "umlaut"}});
+  auto pkg3 = Package::open(many);
+  ASSERT_TRUE(pkg3);
+  struct Case {
+    std::string_view asked;
+    std::optional<std::string_view> found;
+  };
+  for (auto c : {Case{"xl/a.xml", "first"}, Case{"XL/a.xml", "second"}, Case{"XL/A.XML", "first"},
+                 Case{"xl/\xc3\xa4.xml", std::nullopt}, Case{"xl/\xc3\x84.xml", "umlaut"}, Case{"xl/a.xm", std::nullopt}}) {
+    auto got = read_zip_part(*pkg3, c.asked);
+    ASSERT_TRUE(got) << c.asked;
+    if (c.found) {
+      ASSERT_TRUE(*got) << c.asked;
+      EXPECT_EQ(as_text(**got), *c.found) << c.asked;
+    } else {
+      EXPECT_FALSE(*got) << c.asked;
+    }
+  }
 }
 
 TEST(XlsxPackage, PartCapGivesTooLarge) {

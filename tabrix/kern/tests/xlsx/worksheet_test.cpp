@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../workbook/test_util.hpp"
 #include "xlsx_test_util.hpp"
 
@@ -159,6 +161,37 @@ TEST(XlsxFormulas, PlainSharedAndArray) {
   EXPECT_TRUE(has(losses, ImportLoss::Formulas));
 }
 
+TEST(XlsxFormulas, ArrayAreasCoverTheirCellsButTheAnchor) {
+  ArrayCover cover;
+  cover.add(Area{62, 1, 65, 2});     // crosses a block boundary
+  cover.add(Area{62, 1, 65, 2});     // a repeated cell repeats its area
+  cover.add(Area{0, 5, 60'000, 6});  // taller than the blocks index
+  cover.add(Area{200, 0, 200, 3});   // one row
+  struct Case {
+    std::uint32_t row, col;
+    bool covered;
+  };
+  for (auto c : {Case{62, 1, false}, Case{62, 2, true}, Case{63, 1, true}, Case{64, 2, true}, Case{65, 2, true},
+                 Case{66, 1, false}, Case{61, 1, false}, Case{64, 3, false}, Case{0, 5, false}, Case{0, 6, true},
+                 Case{59'999, 5, true}, Case{60'000, 6, true}, Case{60'001, 6, false}, Case{200, 0, false},
+                 Case{200, 3, true}, Case{201, 3, false}, Case{kLastRow, kLastCol, false}})
+    EXPECT_EQ(cover.covers(c.row, c.col), c.covered) << c.row << "," << c.col;
+
+  // Many spilling formulas: each clears only its own range.
+  std::string data;
+  for (int r = 1; r <= 3000; ++r) {
+    std::string n = std::to_string(r);
+    data += "<row r='" + n + "'><c r='A" + n + "'><f t='array' ref='A" + n + ":B" + n + "'>D" + n +
+            "</f><v>1</v></c><c r='B" + n + "'><v>2</v></c><c r='C" + n + "'><v>3</v></c></row>";
+  }
+  auto s = cells(data);
+  for (std::uint32_t r : {0u, 63u, 64u, 2999u}) {
+    EXPECT_EQ(shown(s, r, 0), "=D" + std::to_string(r + 1));
+    EXPECT_EQ(shown(s, r, 1), "");
+    EXPECT_EQ(shown(s, r, 2), "3");
+  }
+}
+
 TEST(XlsxFormulas, FormulasCopiedDownAColumn) {
   auto s = cells("<row r='1'><c r='A1'><f>$B$1*B1</f></c></row><row r='2'><c r='A2'><f>$B$1*B2</f></c></row>"
                  "<row r='3'><c r='A3'><f>$B$1*B9</f></c></row><row r='4'><c r='A4'><f>b4 * 2</f></c></row>"
@@ -193,6 +226,22 @@ TEST(XlsxFormulas, SharedTextReplacesTheAnchor) {
   EXPECT_EQ(off->text.view(), "#REF!");
 }
 
+Sheet body(std::string_view xml, std::vector<std::uint8_t>* losses = nullptr, std::string styles = {}) {
+  Book b;
+  b.sheet("S", std::string(xml));
+  b.styles = std::move(styles);
+  return open_sheet(b, losses);
+}
+
+TEST(XlsxRows, FirstAttributeOfALocalNameCounts) {
+  auto s = cells("<row xmlns:x='u' x:r='7' r='2' ht='30' x:customHeight='0' customHeight='1'>"
+                 "<c><v>1</v></c></row>");
+  EXPECT_EQ(shown(s, 6, 0), "1");
+  EXPECT_EQ(s.cell_at(1, 0), nullptr);
+  ASSERT_NE(s.row_heights.get(6), nullptr);
+  EXPECT_TRUE(s.auto_height_rows.contains(6));  // x:customHeight='0' came first
+}
+
 TEST(XlsxRows, HeightsHiddenAndOutlines) {
   std::vector<std::uint8_t> losses;
   auto s = cells("<row r='1' ht='15'/><row r='2' ht='18'/><row r='3' ht='18' customHeight='1'/>"
@@ -208,16 +257,19 @@ TEST(XlsxRows, HeightsHiddenAndOutlines) {
   EXPECT_EQ(s.row_heights.get(4), nullptr);
   EXPECT_TRUE(s.hidden_rows.contains(4));
   EXPECT_FALSE(has(losses, ImportLoss::Outlines));
+  // Heights and widths that overflow on conversion keep the default size.
+  auto huge = body("<cols><col min='1' max='2' width='1e37' customWidth='1'/><col min='3' max='3' width='3e38' "
+                   "customWidth='1'/></cols><sheetData><row r='1' ht='1e37' customHeight='1'/>"
+                   "<row r='2' ht='3e38'/><row r='3' ht='1e30' customHeight='1'/></sheetData>");
+  EXPECT_EQ(huge.col_widths.size(), 0u);
+  EXPECT_EQ(huge.row_heights.get(0), nullptr);
+  EXPECT_EQ(huge.row_heights.get(1), nullptr);
+  ASSERT_NE(huge.row_heights.get(2), nullptr);
+  EXPECT_TRUE(std::isfinite(*huge.row_heights.get(2)));
   cells("<row r='1' outlineLevel='1'/>", {}, {}, &losses);
   EXPECT_TRUE(has(losses, ImportLoss::Outlines));
 }
 
-Sheet body(std::string_view xml, std::vector<std::uint8_t>* losses = nullptr, std::string styles = {}) {
-  Book b;
-  b.sheet("S", std::string(xml));
-  b.styles = std::move(styles);
-  return open_sheet(b, losses);
-}
 
 TEST(XlsxColumns, WidthsAndHidden) {
   std::vector<std::uint8_t> losses;
@@ -257,6 +309,14 @@ TEST(XlsxColumns, WorkIsBoundedByTheSheet) {
   auto t = body("<conditionalFormatting sqref='" + sqref + "'>" + rules + "</conditionalFormatting>" + links);
   EXPECT_EQ(t.conditional_formats.size(), 100'000u);
   EXPECT_EQ(t.links.size(), 10'000u);
+
+  // A long list of single links is kept whole.
+  std::string many = "<hyperlinks>";
+  for (int i = 1; i <= 120'000; ++i) many += "<hyperlink ref='B" + std::to_string(i) + "' location='S!A1'/>";
+  many += "</hyperlinks>";
+  auto u = body(many);
+  EXPECT_EQ(u.links.size(), 120'000u);
+  ASSERT_NE(u.links.get(Pos{119'999, 1}), nullptr);
 }
 
 TEST(XlsxView, GridAndPanes) {
@@ -388,6 +448,26 @@ TEST(XlsxFilter, HiddenTextsAndRows) {
   ASSERT_TRUE(all.filter);
   EXPECT_TRUE(all.filter->columns.empty());
   EXPECT_FALSE(body(data + "<autoFilter ref='nope'/>").filter);
+
+  // Long lists on both sides; only ASCII letters ignore case.
+  std::string rows = "<sheetData><row r='1'><c r='A1' t='inlineStr'><is><t>H</t></is></c></row>";
+  for (int r = 2; r <= 3001; ++r)
+    rows += "<row r='" + std::to_string(r) + "'><c r='A" + std::to_string(r) + "' t='inlineStr'><is><t>v" +
+            std::to_string(r) + "</t></is></c></row>";
+  rows += "<row r='3002'><c r='A3002' t='inlineStr'><is><t>\xc3\xa4pfel</t></is></c></row>"
+          "<row r='3003'><c r='A3003' t='inlineStr'><is><t>\xc3\x84pfel</t></is></c></row></sheetData>";
+  std::string vals = "<filter val='\xc3\x84PFEL'/><filter val='\xc3\x84pfel'/>";
+  for (int r = 2; r <= 6000; r += 2) vals += "<filter val='V" + std::to_string(r) + "'/>";
+  auto long_lists = body(rows + "<autoFilter ref='A1:A3003'><filterColumn colId='0'><filters>" + vals +
+                         "</filters></filterColumn></autoFilter>");
+  ASSERT_TRUE(long_lists.filter);
+  ASSERT_EQ(long_lists.filter->columns.size(), 1u);
+  const auto& hidden_texts = long_lists.filter->columns[0].values;
+  ASSERT_EQ(hidden_texts.size(), 1501u);  // the odd rows and the lower-case umlaut
+  EXPECT_EQ(hidden_texts.front(), "v3");
+  EXPECT_EQ(hidden_texts.back(), "\xc3\xa4pfel");
+  EXPECT_TRUE(long_lists.hidden_rows.contains(3001));
+  EXPECT_FALSE(long_lists.hidden_rows.contains(3002));
 }
 
 // The one-pass filter reading hides exactly the rows the row-by-row test hides.
@@ -438,6 +518,9 @@ TEST(XlsxSheetLosses, Checks) {
            Case{"<headerFooter><oddFooter>Vertraulich &amp;D</oddFooter></headerFooter>", ImportLoss::PageSetup},
            Case{"<headerFooter><oddHeader>&amp;12Bericht</oddHeader></headerFooter>", ImportLoss::PageSetup},
            Case{"<headerFooter><oddHeader>&amp;14Seite</oddHeader></headerFooter>", std::nullopt},
+           Case{"<headerFooter><oddFooter>Seite &amp;P von \u0663</oddFooter></headerFooter>", std::nullopt},
+           Case{"<cols><col min='9' outlineLevel='1'/><col max='3' outlineLevel='2'/></cols>", std::nullopt},
+           Case{"<cols><col min='20000' max='30000' outlineLevel='1'/></cols>", ImportLoss::Outlines},
            Case{"<rowBreaks count='0'/>", std::nullopt},
            Case{"<rowBreaks count='1'><brk id='3'/></rowBreaks>", ImportLoss::PageSetup},
            Case{"<pageSetup scale='100'/>", std::nullopt},
