@@ -829,7 +829,8 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
     w.col_id = *col;
     w.abs_col = static_cast<std::uint32_t>(abs_col);
     for (const XmlElement* f : filters->children_named("filter"))
-      if (auto v = f->attr("val")) w.kept.insert(fold_ascii(*v));
+      // Writers escape control characters in val as in any text (_x0001_).
+      if (auto v = f->attr("val")) w.kept.insert(fold_ascii(decode_x_escapes(*v)));
     w.blank = attr_is_true(filters->attr("blank"));
     w.expect_row = area->r0 + 1;
     by_col[w.abs_col].push_back(works.size());

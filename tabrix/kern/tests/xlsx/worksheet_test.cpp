@@ -449,6 +449,15 @@ TEST(XlsxFilter, HiddenTextsAndRows) {
   EXPECT_TRUE(all.filter->columns.empty());
   EXPECT_FALSE(body(data + "<autoFilter ref='nope'/>").filter);
 
+  // A kept text with a control character comes escaped, as our writer writes it.
+  auto escaped = body("<sheetData><row r='1'><c r='A1' t='inlineStr'><is><t>H</t></is></c></row>"
+                      "<row r='2'><c r='A2' t='inlineStr'><is><t>a_x0001_b</t></is></c></row>"
+                      "<row r='3'><c r='A3' t='inlineStr'><is><t>c</t></is></c></row></sheetData>"
+                      "<autoFilter ref='A1:A3'><filterColumn colId='0'><filters><filter val='a_x0001_b'/>"
+                      "</filters></filterColumn></autoFilter>");
+  EXPECT_EQ(std::vector<std::uint32_t>(escaped.hidden_rows.begin(), escaped.hidden_rows.end()),
+            (std::vector<std::uint32_t>{2}));
+
   // Long lists on both sides; only ASCII letters ignore case.
   std::string rows = "<sheetData><row r='1'><c r='A1' t='inlineStr'><is><t>H</t></is></c></row>";
   for (int r = 2; r <= 3001; ++r)
