@@ -127,12 +127,16 @@ void kill_and_reap(pid_t pid) {
   }
 }
 
-// Reads what is available on a non-blocking pipe. Returns false at end of
-// file or on an error; the descriptor is closed then.
-bool drain(Fd& fd, std::string& into) {
+// Reads what is available on a non-blocking pipe, but no more than one byte
+// past `cap` in all: a child that writes as fast as we read must not keep us
+// here, nor grow the buffer without end. Returns false at end of file or on an
+// error; the descriptor is closed then.
+bool drain(Fd& fd, std::string& into, std::size_t cap) {
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd.fd, buf, sizeof buf);
+    if (into.size() > cap) return true;
+    std::size_t room = std::min(sizeof buf, cap - into.size() + 1);
+    ssize_t n = ::read(fd.fd, buf, room);
     if (n > 0) {
       into.append(buf, static_cast<std::size_t>(n));
       continue;
@@ -237,8 +241,8 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
       logger()->warn("platform: waiting for {} failed: {}", argv[0], detail::errno_text(err));
       return fail(ErrorKind::Io, fmt::format("Couldn't run “{}”.", name));
     }
-    if (out_read.fd >= 0) drain(out_read, result.out);
-    if (err_read.fd >= 0) drain(err_read, result.err);
+    if (out_read.fd >= 0) drain(out_read, result.out, options.max_output);
+    if (err_read.fd >= 0) drain(err_read, result.err, options.max_output);
     if (result.out.size() > options.max_output || result.err.size() > options.max_output) {
       kill_and_reap(pid);
       logger()->warn("platform: {} wrote more than {} bytes and was stopped", argv[0],
@@ -247,11 +251,17 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
     }
     pid_t w = ::waitpid(pid, &status, WNOHANG);
     if (w == pid) reaped = true;
+    if (w < 0 && errno == ECHILD) {
+      // Someone else reaped the child (SIGCHLD ignored in this process): how
+      // it ended is lost, and waiting on would never end.
+      logger()->warn("platform: {} was reaped elsewhere; its exit status is unknown", argv[0]);
+      return fail(ErrorKind::Io, fmt::format("Couldn't run “{}”.", name));
+    }
   }
   // Whatever the child wrote is in the pipes now; a grandchild that keeps them
   // open must not hold us, so take what is there and stop.
-  if (out_read.fd >= 0) drain(out_read, result.out);
-  if (err_read.fd >= 0) drain(err_read, result.err);
+  if (out_read.fd >= 0) drain(out_read, result.out, options.max_output);
+  if (err_read.fd >= 0) drain(err_read, result.err, options.max_output);
   if (result.out.size() > options.max_output || result.err.size() > options.max_output) {
     logger()->warn("platform: {} wrote more than {} bytes", argv[0], options.max_output);
     return fail(ErrorKind::TooLarge, fmt::format("“{}” gave too much output.", name));

@@ -1,5 +1,6 @@
 #include "shared/platform/process.hpp"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,31 @@ TEST(Process, TooMuchOutputStopsTheChild) {
   auto r = platform::run_program({"head", "-c", "100000", "/dev/zero"}, [] { platform::RunOptions o; o.max_output = 1000; return o; }());
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().kind, ErrorKind::TooLarge);
+}
+
+TEST(Process, EndlessOutputIsCutAtTheCapAndOutputUpToTheCapIsKept) {
+  platform::RunOptions o;
+  o.max_output = 1000;
+  auto endless = platform::run_program({"cat", "/dev/zero"}, o);
+  ASSERT_FALSE(endless.has_value());
+  EXPECT_EQ(endless.error().kind, ErrorKind::TooLarge);
+
+  auto exact = platform::run_program({"head", "-c", "1000", "/dev/zero"}, o);
+  ASSERT_TRUE(exact.has_value()) << exact.error().message;
+  EXPECT_EQ(exact->out.size(), 1000u);
+  EXPECT_EQ(exact->exit_code, 0);
+}
+
+TEST(Process, ChildReapedElsewhereIsAnErrorNotAHang) {
+  // With SIGCHLD ignored the kernel reaps children itself, so the exit status
+  // is gone; the run must end with an error instead of waiting for ever.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGCHLD, &ignore, &old);
+  auto r = platform::run_program({"true"});
+  ::sigaction(SIGCHLD, &old, nullptr);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_FALSE(r.error().message.empty());
 }
 
 TEST(Process, TimeLimitKillsTheChildAndWhatItStarted) {
