@@ -186,7 +186,19 @@ Result<void> replace_file_with(const fs::path& target,
   };
 
   FileSink sink(fd.fd);
-  if (auto filled = fill(sink); !filled) return abandon(filled.error());
+  // The fill function is the caller's code: whatever it throws must not leave
+  // the temporary file behind nor cross into the caller as an exception.
+  Result<void> filled;
+  try {
+    filled = fill(sink);
+  } catch (const std::exception& e) {
+    logger()->warn("platform: producing {} failed: {}", real.string(), e.what());
+    filled = fail(ErrorKind::Io, sentence());
+  } catch (...) {
+    logger()->warn("platform: producing {} failed", real.string());
+    filled = fail(ErrorKind::Io, sentence());
+  }
+  if (!filled) return abandon(filled.error());
   if (options.sync && ::fsync(fd.fd) != 0)
     return abandon(os_failure(errno, "couldn't flush", temp, sentence()).error());
   if (::close(fd.take()) != 0) {

@@ -112,6 +112,19 @@ TEST_F(FilesTest, FailureWhileWritingKeepsOldFileAndLeavesNoTemp) {
   EXPECT_EQ(entries(), Names{"doc"});
 }
 
+TEST_F(FilesTest, ThrowingFillKeepsOldFileLeavesNoTempAndIsAnError) {
+  put(at("doc"), "old content");
+  platform::Result<void> r;
+  EXPECT_NO_THROW(r = platform::replace_file_with(at("doc"), [](platform::FileSink& sink) -> platform::Result<void> {
+    (void)sink.write("half of the new");
+    throw std::runtime_error("out of patience");
+  }));
+  ASSERT_FALSE(r.has_value());
+  EXPECT_FALSE(r.error().message.empty());
+  EXPECT_EQ(get(at("doc")), "old content");
+  EXPECT_EQ(entries(), Names{"doc"});
+}
+
 // A real write error from the kernel: a file size limit makes write() fail
 // with EFBIG partway through. Run in a child so the limit stays there.
 TEST_F(FilesTest, KernelWriteErrorKeepsOldFileAndLeavesNoTemp) {
