@@ -52,6 +52,19 @@ TEST(Channel, TryAndTimedReceiveTellEmptyFromClosed) {
   EXPECT_EQ(rx.recv_for(60s).error(), RecvError::Closed) << "wakes at once when closed";
 }
 
+TEST(Channel, TimedReceiveWithAnEndlessTimeoutWaitsInsteadOfOverflowing) {
+  auto [tx, rx] = platform::make_channel<int>();
+  std::thread worker([tx = std::move(tx)] mutable {
+    std::this_thread::sleep_for(100ms);
+    tx.send(7);
+  });
+  auto got = rx.recv_for(std::chrono::hours::max());
+  ASSERT_TRUE(got.has_value()) << "returned before the value came";
+  EXPECT_EQ(*got, 7);
+  EXPECT_EQ(rx.recv_for(std::chrono::nanoseconds::max()).error(), RecvError::Closed);
+  worker.join();
+}
+
 TEST(Channel, ExplicitCloseKeepsQueuedValues) {
   auto [tx, rx] = platform::make_channel<int>();
   auto tx2 = tx;
