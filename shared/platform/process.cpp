@@ -211,7 +211,11 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
   Fd exit_fd(open_pidfd(pid));
 
   const bool limited = options.time_limit.count() > 0;
-  const auto deadline = Clock::now() + options.time_limit;
+  // A limit past what the clock can count means no limit in practice; adding
+  // it would overflow into a deadline in the past.
+  const auto start = Clock::now();
+  const auto room = std::chrono::floor<std::chrono::milliseconds>(Clock::time_point::max() - start);
+  const auto deadline = options.time_limit < room ? start + options.time_limit : Clock::time_point::max();
   RunResult result;
   int status = 0;
   bool reaped = false;

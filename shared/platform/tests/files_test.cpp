@@ -220,6 +220,19 @@ TEST_F(FilesTest, SecondHandleInSameProcessWaitsUntilRelease) {
   releaser.join();
 }
 
+TEST_F(FilesTest, EndlessLockWaitWaitsInsteadOfOverflowing) {
+  auto first = platform::lock_file(at("store.lock"), 0ms);
+  ASSERT_TRUE(first.has_value());
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(100ms);
+    first->release();
+  });
+  auto second = platform::lock_file(at("store.lock"), std::chrono::milliseconds::max());
+  releaser.join();
+  ASSERT_TRUE(second.has_value()) << "gave up at once: the deadline overflowed";
+  EXPECT_TRUE(second->held());
+}
+
 TEST_F(FilesTest, OtherProcessHoldingTheLockMakesUsWaitThenGiveUpOrProceed) {
   const fs::path lock = at("store.lock");
   int held[2], go[2];

@@ -107,6 +107,12 @@ TEST(Process, ChildReapedElsewhereIsAnErrorNotAHang) {
   EXPECT_FALSE(r.error().message.empty());
 }
 
+TEST(Process, TimeLimitTooLongForTheClockIsNoLimit) {
+  auto r = platform::run_program({"sh", "-c", "sleep 0.1; echo done"}, limited(std::chrono::milliseconds::max()));
+  ASSERT_TRUE(r.has_value()) << r.error().message;
+  EXPECT_EQ(r->out, "done\n");
+}
+
 TEST(Process, TimeLimitKillsTheChildAndWhatItStarted) {
   auto tmp = platform::make_temp_folder("process-test-");
   ASSERT_TRUE(tmp.has_value());
