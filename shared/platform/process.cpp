@@ -181,6 +181,14 @@ constexpr std::size_t max_address_length = 32768;
 Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOptions& options) {
   if (auto ok = check_argv(argv); !ok) return std::unexpected(ok.error());
   const std::string name = program_name(argv);
+  for (const auto& [var, value] : options.extra_env)
+    if (var.empty() || var.find_first_of(std::string_view("=\0", 2)) != std::string::npos ||
+        value.find('\0') != std::string::npos) {
+      // A "=" in the name or a NUL anywhere would set some other variable or
+      // a shortened value.
+      logger()->warn("platform: an unusable environment variable for {}", argv[0]);
+      return fail(ErrorKind::Invalid, fmt::format("Couldn't start “{}”.", name));
+    }
 
   int out_pipe[2], err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) return start_failure(errno, argv);

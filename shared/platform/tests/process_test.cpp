@@ -143,6 +143,18 @@ TEST(Process, ExtraEnvironmentIsAddedOrReplaced) {
   EXPECT_EQ(r->out, "new value\n$(x)\n");
 }
 
+TEST(Process, EnvironmentEntriesThatWouldSetSomethingElseAreRefused) {
+  using Env = std::vector<std::pair<std::string, std::string>>;
+  for (const Env& env : {Env{{"PATH=/tmp/evil:", "x"}}, Env{{"", "x"}}, Env{{std::string("A\0B", 3), "x"}},
+                         Env{{"QUENLOFT_X", std::string("cut\0here", 8)}}}) {
+    platform::RunOptions o;
+    o.extra_env = env;
+    auto r = platform::run_program({"true"}, o);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::Invalid);
+  }
+}
+
 TEST(Process, MissingProgramAndBadArgumentsAreErrors) {
   auto missing = platform::run_program({"quenloft-no-such-program"});
   ASSERT_FALSE(missing.has_value());
