@@ -161,8 +161,12 @@ class Receiver {
   // Closes the channel: senders are refused from now on; what is queued can
   // still be received.
   void close() {
-    std::lock_guard g(state_->lock);
-    state_->closed = true;
+    {
+      std::lock_guard g(state_->lock);
+      state_->closed = true;
+    }
+    // A receive waiting on another thread must see the close too.
+    state_->arrived.notify_all();
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "shared/platform/channel.hpp"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -80,6 +81,23 @@ TEST(Channel, ExplicitCloseKeepsQueuedValues) {
   rx3.close();
   EXPECT_FALSE(tx3.send(1));
   EXPECT_EQ(rx3.try_recv().error(), RecvError::Closed);
+}
+
+TEST(Channel, ReceiverCloseWakesAReceiveWaitingOnAnotherThread) {
+  auto [tx, rx] = platform::make_channel<int>();
+  std::atomic<bool> woke{false};
+  std::thread waiter([&, &rx = rx] {
+    EXPECT_EQ(rx.recv(), std::nullopt);
+    woke = true;
+  });
+  std::this_thread::sleep_for(50ms);
+  rx.close();
+  // The sender stays alive: only the close can end the wait. Give it time,
+  // then end the wait the other way so a failure does not hang the suite.
+  for (int i = 0; i < 1000 && !woke; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(woke) << "the close did not wake the waiting receive";
+  { auto gone = std::move(tx); }
+  waiter.join();
 }
 
 TEST(Channel, BlockedReceiverWakesWhenTheLastSenderGoes) {
