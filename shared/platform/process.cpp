@@ -135,7 +135,8 @@ bool drain(Fd& fd, std::string& into, std::size_t cap) {
   char buf[65536];
   for (;;) {
     if (into.size() > cap) return true;
-    std::size_t room = std::min(sizeof buf, cap - into.size() + 1);
+    const std::size_t left = cap - into.size();  // cap may be SIZE_MAX: no "+ 1" before the min
+    const std::size_t room = left >= sizeof buf ? sizeof buf : left + 1;
     ssize_t n = ::read(fd.fd, buf, room);
     if (n > 0) {
       into.append(buf, static_cast<std::size_t>(n));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,11 @@ TEST(Process, EndlessOutputIsCutAtTheCapAndOutputUpToTheCapIsKept) {
   ASSERT_TRUE(exact.has_value()) << exact.error().message;
   EXPECT_EQ(exact->out.size(), 1000u);
   EXPECT_EQ(exact->exit_code, 0);
+
+  o.max_output = std::numeric_limits<std::size_t>::max();
+  auto unlimited = platform::run_program({"head", "-c", "100000", "/dev/zero"}, o);
+  ASSERT_TRUE(unlimited.has_value()) << unlimited.error().message;
+  EXPECT_EQ(unlimited->out.size(), 100000u);
 }
 
 TEST(Process, ChildReapedElsewhereIsAnErrorNotAHang) {
