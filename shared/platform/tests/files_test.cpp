@@ -175,6 +175,26 @@ TEST_F(FilesTest, SymlinkedTargetIsReplacedThroughTheLink) {
   EXPECT_EQ(entries(), (Names{"dangling", "link.json", "real"}));
 }
 
+TEST_F(FilesTest, LinkLoopsAndChainsThroughOtherFolders) {
+  fs::create_symlink("b", at("a"));
+  fs::create_symlink("a", at("b"));
+  auto looped = platform::replace_file(at("a"), "new");
+  ASSERT_FALSE(looped.has_value());
+  EXPECT_FALSE(looped.error().message.empty());
+  EXPECT_EQ(entries(), (Names{"a", "b"})) << "nothing created beside the loop";
+
+  // sub/link -> ../real/middle -> data: relative to each link's own folder.
+  fs::create_directory(at("sub"));
+  fs::create_directory(at("real"));
+  put(at("real") / "data", "old");
+  fs::create_symlink("data", at("real") / "middle");
+  fs::create_symlink("../real/middle", at("sub") / "link");
+  ASSERT_TRUE(platform::replace_file(at("sub") / "link", "new").has_value());
+  EXPECT_TRUE(fs::is_symlink(at("sub") / "link"));
+  EXPECT_TRUE(fs::is_symlink(at("real") / "middle"));
+  EXPECT_EQ(get(at("real") / "data"), "new");
+}
+
 TEST_F(FilesTest, ConcurrentReplacesNeverShowAPartialFile) {
   const std::string a(100000, 'a'), b(100000, 'b');
   put(at("doc"), a);
