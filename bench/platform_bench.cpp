@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "shared/platform/json.hpp"
 #include "shared/platform/persistent_map.hpp"
 #include "shared/platform/xml.hpp"
 #include "shared/platform/zip.hpp"
@@ -152,5 +153,19 @@ void BM_XmlEvents(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_XmlEvents)->Name("xml/events")->Unit(benchmark::kMillisecond);
+
+// An object with many members read into the insertion-ordered value: should
+// grow linearly with the member count.
+void BM_JsonOrderedManyKeys(benchmark::State& state) {
+  std::string text = "{";
+  for (int i = 0; i < state.range(0); ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+  text += "}";
+  for (auto _ : state) {
+    auto value = platform::json::read_ordered(text);
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_JsonOrderedManyKeys)->Name("json/ordered_many_keys")->Arg(1000)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace

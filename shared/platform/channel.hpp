@@ -135,10 +135,18 @@ class Receiver {
     return take_or_error();
   }
 
-  // Waits at most `timeout` for the next value.
+  // Waits at most `timeout` for the next value. A timeout longer than the
+  // clock can count (e.g. hours::max()) waits without a deadline instead of
+  // overflowing into one in the past.
   template <class Rep, class Period>
   std::expected<T, RecvError> recv_for(std::chrono::duration<Rep, Period> timeout) {
-    return recv_until(std::chrono::steady_clock::now() + timeout);
+    using Seconds = std::chrono::duration<double>;
+    const auto now = std::chrono::steady_clock::now();
+    if (Seconds(timeout) < Seconds(std::chrono::steady_clock::time_point::max() - now))
+      return recv_until(now + std::chrono::ceil<std::chrono::steady_clock::duration>(timeout));
+    std::unique_lock g(state_->lock);
+    state_->arrived.wait(g, [&] { return !state_->queue.empty() || state_->finished(); });
+    return take_or_error();
   }
 
   // Waits until `deadline` for the next value.
@@ -153,8 +161,12 @@ class Receiver {
   // Closes the channel: senders are refused from now on; what is queued can
   // still be received.
   void close() {
-    std::lock_guard g(state_->lock);
-    state_->closed = true;
+    {
+      std::lock_guard g(state_->lock);
+      state_->closed = true;
+    }
+    // A receive waiting on another thread must see the close too.
+    state_->arrived.notify_all();
   }
 
  private:

@@ -186,7 +186,19 @@ Result<void> replace_file_with(const fs::path& target,
   };
 
   FileSink sink(fd.fd);
-  if (auto filled = fill(sink); !filled) return abandon(filled.error());
+  // The fill function is the caller's code: whatever it throws must not leave
+  // the temporary file behind nor cross into the caller as an exception.
+  Result<void> filled;
+  try {
+    filled = fill(sink);
+  } catch (const std::exception& e) {
+    logger()->warn("platform: producing {} failed: {}", real.string(), e.what());
+    filled = fail(ErrorKind::Io, sentence());
+  } catch (...) {
+    logger()->warn("platform: producing {} failed", real.string());
+    filled = fail(ErrorKind::Io, sentence());
+  }
+  if (!filled) return abandon(filled.error());
   if (options.sync && ::fsync(fd.fd) != 0)
     return abandon(os_failure(errno, "couldn't flush", temp, sentence()).error());
   if (::close(fd.take()) != 0) {
@@ -240,7 +252,12 @@ Result<FileLock> lock_file(const fs::path& lock_path, std::chrono::milliseconds 
 
   // flock has no timed form: poll with a growing pause, which stays cheap for
   // the short waits these locks see.
-  const auto deadline = std::chrono::steady_clock::now() + max_wait;
+  // A wait longer than the clock can count (milliseconds::max() for "as long
+  // as it takes") must not overflow into a deadline in the past.
+  const auto start = std::chrono::steady_clock::now();
+  const auto room = std::chrono::floor<std::chrono::milliseconds>(
+      std::chrono::steady_clock::time_point::max() - start);
+  const auto deadline = max_wait < room ? start + max_wait : std::chrono::steady_clock::time_point::max();
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
     if (::flock(fd.fd, LOCK_EX | LOCK_NB) == 0) return FileLock(fd.take());

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -367,22 +370,44 @@ class Builder {
   bool start_array(std::size_t) { return open(J::array()); }
   bool end_object() {
     stack_.pop_back();
+    if constexpr (kOrdered) keys_.pop_back();
     return true;
   }
   bool end_array() {
     stack_.pop_back();
+    if constexpr (kOrdered) keys_.pop_back();
     return true;
   }
 
   bool key(string_t& k) {
     J& obj = *stack_.back();
-    if (options_.duplicates == DuplicateKeys::Refuse && stack_.size() <= options_.strict_levels &&
-        obj.contains(k)) {
-      error_ = make_error(Problem::DuplicateKey, k, text_, offset());
-      return false;
+    const bool strict = options_.duplicates == DuplicateKeys::Refuse && stack_.size() <= options_.strict_levels;
+    if constexpr (kOrdered) {
+      // The insertion-ordered object searches its members one by one; an
+      // index per open object keeps a file with many keys from taking
+      // quadratic time.
+      auto& members = obj.template get_ref<typename J::object_t&>();
+      auto& index = keys_.back();
+      if (auto it = index.find(k); it != index.end()) {
+        if (strict) {
+          error_ = make_error(Problem::DuplicateKey, k, text_, offset());
+          return false;
+        }
+        member_ = &(members.begin() + static_cast<std::ptrdiff_t>(it->second))->second;
+        return true;
+      }
+      index.emplace(k, members.size());
+      members.emplace_back(std::move(k), J());
+      member_ = &members.back().second;
+      return true;
+    } else {
+      if (strict && obj.contains(k)) {
+        error_ = make_error(Problem::DuplicateKey, k, text_, offset());
+        return false;
+      }
+      member_ = &obj[k];
+      return true;
     }
-    member_ = &obj[k];
-    return true;
   }
 
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
@@ -418,6 +443,7 @@ class Builder {
       error_ = make_error(Problem::TooDeep, "recursion limit exceeded", text_, offset());
       return false;
     }
+    if constexpr (kOrdered) keys_.emplace_back();
     stack_.push_back(add(std::move(container)));
     return true;
   }
@@ -426,7 +452,11 @@ class Builder {
   std::string_view text_;
   const char* const* seen_;
   J root_;
+  static constexpr bool kOrdered = std::is_same_v<J, nlohmann::ordered_json>;
   std::vector<J*> stack_;
+  // For insertion-ordered objects: each open container's keys and where they
+  // sit among its members (empty for arrays).
+  std::vector<std::unordered_map<std::string, std::size_t>> keys_;
   J* member_ = nullptr;
   std::optional<ReadError> error_;
 };

@@ -17,7 +17,9 @@ std::shared_ptr<spdlog::logger> get(std::string_view target);
 // Sends every target's lines to standard error from now on, filtered by the
 // level named in the environment variable `env_var` ("trace", "debug",
 // "info", "warn", "error", "off"; default warn). Also applies to loggers
-// created later.
+// created later. Call it once at start-up, before other threads log: it adds
+// the sink to loggers that may already be in use, and spdlog's sink lists are
+// not guarded against a thread logging at the same moment.
 void install_stderr_sink(const char* env_var);
 
 }  // namespace platform::log

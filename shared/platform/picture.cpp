@@ -622,8 +622,9 @@ Result<Size> bmp_size(std::span<const std::uint8_t> bytes) {
 std::uint8_t field(std::uint32_t pixel, std::uint32_t mask) {
   if (mask == 0) return 0;
   int shift = __builtin_ctz(mask);
-  std::uint32_t max = mask >> shift;
-  std::uint32_t v = (pixel & mask) >> shift;
+  // 64-bit: a field wider than 24 bits would overflow the scaling.
+  std::uint64_t max = mask >> shift;
+  std::uint64_t v = (pixel & mask) >> shift;
   return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
 }
 
@@ -858,6 +859,8 @@ std::vector<Weight> weights(std::uint32_t n, std::uint32_t m) {
 
 Image fit_within(Image image, std::uint32_t max_side) {
   if (max_side == 0 || image.width == 0 || image.height == 0) return image;
+  // Pixels that do not match the stated size would be read past their end.
+  if (image.rgba.size() != std::size_t{image.width} * image.height * 4) return image;
   if (image.width <= max_side && image.height <= max_side) return image;
   double s = std::min(static_cast<double>(max_side) / image.width, static_cast<double>(max_side) / image.height);
   auto nw = static_cast<std::uint32_t>(std::max(1.0, std::round(image.width * s)));

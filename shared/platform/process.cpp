@@ -127,12 +127,17 @@ void kill_and_reap(pid_t pid) {
   }
 }
 
-// Reads what is available on a non-blocking pipe. Returns false at end of
-// file or on an error; the descriptor is closed then.
-bool drain(Fd& fd, std::string& into) {
+// Reads what is available on a non-blocking pipe, but no more than one byte
+// past `cap` in all: a child that writes as fast as we read must not keep us
+// here, nor grow the buffer without end. Returns false at end of file or on an
+// error; the descriptor is closed then.
+bool drain(Fd& fd, std::string& into, std::size_t cap) {
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd.fd, buf, sizeof buf);
+    if (into.size() > cap) return true;
+    const std::size_t left = cap - into.size();  // cap may be SIZE_MAX: no "+ 1" before the min
+    const std::size_t room = left >= sizeof buf ? sizeof buf : left + 1;
+    ssize_t n = ::read(fd.fd, buf, room);
     if (n > 0) {
       into.append(buf, static_cast<std::size_t>(n));
       continue;
@@ -177,6 +182,14 @@ constexpr std::size_t max_address_length = 32768;
 Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOptions& options) {
   if (auto ok = check_argv(argv); !ok) return std::unexpected(ok.error());
   const std::string name = program_name(argv);
+  for (const auto& [var, value] : options.extra_env)
+    if (var.empty() || var.find_first_of(std::string_view("=\0", 2)) != std::string::npos ||
+        value.find('\0') != std::string::npos) {
+      // A "=" in the name or a NUL anywhere would set some other variable or
+      // a shortened value.
+      logger()->warn("platform: an unusable environment variable for {}", argv[0]);
+      return fail(ErrorKind::Invalid, fmt::format("Couldn't start “{}”.", name));
+    }
 
   int out_pipe[2], err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) return start_failure(errno, argv);
@@ -207,7 +220,11 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
   Fd exit_fd(open_pidfd(pid));
 
   const bool limited = options.time_limit.count() > 0;
-  const auto deadline = Clock::now() + options.time_limit;
+  // A limit past what the clock can count means no limit in practice; adding
+  // it would overflow into a deadline in the past.
+  const auto start = Clock::now();
+  const auto room = std::chrono::floor<std::chrono::milliseconds>(Clock::time_point::max() - start);
+  const auto deadline = options.time_limit < room ? start + options.time_limit : Clock::time_point::max();
   RunResult result;
   int status = 0;
   bool reaped = false;
@@ -237,8 +254,8 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
       logger()->warn("platform: waiting for {} failed: {}", argv[0], detail::errno_text(err));
       return fail(ErrorKind::Io, fmt::format("Couldn't run “{}”.", name));
     }
-    if (out_read.fd >= 0) drain(out_read, result.out);
-    if (err_read.fd >= 0) drain(err_read, result.err);
+    if (out_read.fd >= 0) drain(out_read, result.out, options.max_output);
+    if (err_read.fd >= 0) drain(err_read, result.err, options.max_output);
     if (result.out.size() > options.max_output || result.err.size() > options.max_output) {
       kill_and_reap(pid);
       logger()->warn("platform: {} wrote more than {} bytes and was stopped", argv[0],
@@ -247,11 +264,17 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
     }
     pid_t w = ::waitpid(pid, &status, WNOHANG);
     if (w == pid) reaped = true;
+    if (w < 0 && errno == ECHILD) {
+      // Someone else reaped the child (SIGCHLD ignored in this process): how
+      // it ended is lost, and waiting on would never end.
+      logger()->warn("platform: {} was reaped elsewhere; its exit status is unknown", argv[0]);
+      return fail(ErrorKind::Io, fmt::format("Couldn't run “{}”.", name));
+    }
   }
   // Whatever the child wrote is in the pipes now; a grandchild that keeps them
   // open must not hold us, so take what is there and stop.
-  if (out_read.fd >= 0) drain(out_read, result.out);
-  if (err_read.fd >= 0) drain(err_read, result.err);
+  if (out_read.fd >= 0) drain(out_read, result.out, options.max_output);
+  if (err_read.fd >= 0) drain(err_read, result.err, options.max_output);
   if (result.out.size() > options.max_output || result.err.size() > options.max_output) {
     logger()->warn("platform: {} wrote more than {} bytes", argv[0], options.max_output);
     return fail(ErrorKind::TooLarge, fmt::format("“{}” gave too much output.", name));

@@ -13,6 +13,7 @@
 
 #include <zip.h>
 
+#include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
 
 namespace platform::zip {
@@ -61,42 +62,6 @@ Error read_error(int code) {
     default:
       return {ErrorKind::Damaged, kDamaged};
   }
-}
-
-// Writes bytes to path through a temporary sibling and a rename.
-Result<void> write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  auto dir = path.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return fail(ErrorKind::Io, kWriteFailed);
-  auto cleanup = [&] {
-    ::close(fd);
-    ::unlink(tmpl.c_str());
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      cleanup();
-      return fail(ErrorKind::Io, kWriteFailed);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
-    cleanup();
-    return fail(ErrorKind::Io, kWriteFailed);
-  }
-  if (::close(fd) != 0) {
-    ::unlink(tmpl.c_str());
-    return fail(ErrorKind::Io, kWriteFailed);
-  }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-    ::unlink(tmpl.c_str());
-    return fail(ErrorKind::Io, kWriteFailed);
-  }
-  return {};
 }
 
 }  // namespace
@@ -403,7 +368,12 @@ Result<Bytes> Writer::finish() {
 Result<void> Writer::finish_to_file(const std::filesystem::path& path) {
   auto bytes = finish();
   if (!bytes) return std::unexpected(bytes.error());
-  return write_file_atomically(path, *bytes);
+  // The shared replacement: a symlinked target keeps its link, and the
+  // rename is made durable with the folder.
+  auto written = replace_file(
+      path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!written) return fail(written.error().kind, kWriteFailed);
+  return {};
 }
 
 }  // namespace platform::zip

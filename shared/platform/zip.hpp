@@ -51,6 +51,8 @@ struct Entry {
 // no leading "/", and no segment that is "..".
 bool is_safe_name(std::string_view name);
 
+// One reader serves one thread at a time: reading moves libzip's state and
+// the running total. Threads that read the same archive open a reader each.
 class Reader {
  public:
   // Opens an archive held in memory. The bytes are borrowed: they must stay

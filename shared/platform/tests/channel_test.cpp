@@ -1,5 +1,6 @@
 #include "shared/platform/channel.hpp"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -52,6 +53,19 @@ TEST(Channel, TryAndTimedReceiveTellEmptyFromClosed) {
   EXPECT_EQ(rx.recv_for(60s).error(), RecvError::Closed) << "wakes at once when closed";
 }
 
+TEST(Channel, TimedReceiveWithAnEndlessTimeoutWaitsInsteadOfOverflowing) {
+  auto [tx, rx] = platform::make_channel<int>();
+  std::thread worker([tx = std::move(tx)] mutable {
+    std::this_thread::sleep_for(100ms);
+    tx.send(7);
+  });
+  auto got = rx.recv_for(std::chrono::hours::max());
+  ASSERT_TRUE(got.has_value()) << "returned before the value came";
+  EXPECT_EQ(*got, 7);
+  EXPECT_EQ(rx.recv_for(std::chrono::nanoseconds::max()).error(), RecvError::Closed);
+  worker.join();
+}
+
 TEST(Channel, ExplicitCloseKeepsQueuedValues) {
   auto [tx, rx] = platform::make_channel<int>();
   auto tx2 = tx;
@@ -67,6 +81,23 @@ TEST(Channel, ExplicitCloseKeepsQueuedValues) {
   rx3.close();
   EXPECT_FALSE(tx3.send(1));
   EXPECT_EQ(rx3.try_recv().error(), RecvError::Closed);
+}
+
+TEST(Channel, ReceiverCloseWakesAReceiveWaitingOnAnotherThread) {
+  auto [tx, rx] = platform::make_channel<int>();
+  std::atomic<bool> woke{false};
+  std::thread waiter([&, &rx = rx] {
+    EXPECT_EQ(rx.recv(), std::nullopt);
+    woke = true;
+  });
+  std::this_thread::sleep_for(50ms);
+  rx.close();
+  // The sender stays alive: only the close can end the wait. Give it time,
+  // then end the wait the other way so a failure does not hang the suite.
+  for (int i = 0; i < 1000 && !woke; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(woke) << "the close did not wake the waiting receive";
+  { auto gone = std::move(tx); }
+  waiter.join();
 }
 
 TEST(Channel, BlockedReceiverWakesWhenTheLastSenderGoes) {

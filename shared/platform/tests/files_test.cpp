@@ -112,6 +112,19 @@ TEST_F(FilesTest, FailureWhileWritingKeepsOldFileAndLeavesNoTemp) {
   EXPECT_EQ(entries(), Names{"doc"});
 }
 
+TEST_F(FilesTest, ThrowingFillKeepsOldFileLeavesNoTempAndIsAnError) {
+  put(at("doc"), "old content");
+  platform::Result<void> r;
+  EXPECT_NO_THROW(r = platform::replace_file_with(at("doc"), [](platform::FileSink& sink) -> platform::Result<void> {
+    (void)sink.write("half of the new");
+    throw std::runtime_error("out of patience");
+  }));
+  ASSERT_FALSE(r.has_value());
+  EXPECT_FALSE(r.error().message.empty());
+  EXPECT_EQ(get(at("doc")), "old content");
+  EXPECT_EQ(entries(), Names{"doc"});
+}
+
 // A real write error from the kernel: a file size limit makes write() fail
 // with EFBIG partway through. Run in a child so the limit stays there.
 TEST_F(FilesTest, KernelWriteErrorKeepsOldFileAndLeavesNoTemp) {
@@ -162,6 +175,26 @@ TEST_F(FilesTest, SymlinkedTargetIsReplacedThroughTheLink) {
   EXPECT_EQ(entries(), (Names{"dangling", "link.json", "real"}));
 }
 
+TEST_F(FilesTest, LinkLoopsAndChainsThroughOtherFolders) {
+  fs::create_symlink("b", at("a"));
+  fs::create_symlink("a", at("b"));
+  auto looped = platform::replace_file(at("a"), "new");
+  ASSERT_FALSE(looped.has_value());
+  EXPECT_FALSE(looped.error().message.empty());
+  EXPECT_EQ(entries(), (Names{"a", "b"})) << "nothing created beside the loop";
+
+  // sub/link -> ../real/middle -> data: relative to each link's own folder.
+  fs::create_directory(at("sub"));
+  fs::create_directory(at("real"));
+  put(at("real") / "data", "old");
+  fs::create_symlink("data", at("real") / "middle");
+  fs::create_symlink("../real/middle", at("sub") / "link");
+  ASSERT_TRUE(platform::replace_file(at("sub") / "link", "new").has_value());
+  EXPECT_TRUE(fs::is_symlink(at("sub") / "link"));
+  EXPECT_TRUE(fs::is_symlink(at("real") / "middle"));
+  EXPECT_EQ(get(at("real") / "data"), "new");
+}
+
 TEST_F(FilesTest, ConcurrentReplacesNeverShowAPartialFile) {
   const std::string a(100000, 'a'), b(100000, 'b');
   put(at("doc"), a);
@@ -205,6 +238,19 @@ TEST_F(FilesTest, SecondHandleInSameProcessWaitsUntilRelease) {
   ASSERT_TRUE(second.has_value());
   EXPECT_TRUE(second->held());
   releaser.join();
+}
+
+TEST_F(FilesTest, EndlessLockWaitWaitsInsteadOfOverflowing) {
+  auto first = platform::lock_file(at("store.lock"), 0ms);
+  ASSERT_TRUE(first.has_value());
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(100ms);
+    first->release();
+  });
+  auto second = platform::lock_file(at("store.lock"), std::chrono::milliseconds::max());
+  releaser.join();
+  ASSERT_TRUE(second.has_value()) << "gave up at once: the deadline overflowed";
+  EXPECT_TRUE(second->held());
 }
 
 TEST_F(FilesTest, OtherProcessHoldingTheLockMakesUsWaitThenGiveUpOrProceed) {

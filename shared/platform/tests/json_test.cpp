@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +201,34 @@ TEST(Json, InvalidUtf8CanBeReplaced) {
   EXPECT_TRUE(r->contains("b\xef\xbf\xbd"));
   EXPECT_EQ(json::repair_utf8("\xed\xa0\x80"), "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
   EXPECT_TRUE(json::is_valid_utf8("ä😀"));
+}
+
+TEST(Json, OrderedReadingKeepsDuplicatePoliciesAndOrderWithManyKeys) {
+  const char* text = R"({"a":{"x":1,"y":0,"x":2},"b":3})";
+  auto refused = json::read_ordered(text);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().problem, json::Problem::DuplicateKey);
+  EXPECT_EQ(refused.error().detail, "x");
+  auto last = json::read_ordered(text, {.duplicates = json::DuplicateKeys::KeepLast});
+  ASSERT_TRUE(last);
+  EXPECT_EQ(*json::write(*last), R"({"a":{"x":2,"y":0},"b":3})") << "a repeated key keeps its first place";
+  auto top_only = json::read_ordered(text, {.strict_levels = 1});
+  ASSERT_TRUE(top_only);
+  EXPECT_EQ((*top_only)["a"]["x"], 2);
+  EXPECT_FALSE(json::read_ordered(R"({"a":1,"b":{},"a":2})", {.strict_levels = 1}));
+
+  // Many members, in an order that is not sorted, plus one repeat at the end.
+  std::string many = "{";
+  for (int i = 0; i < 20000; ++i) many += fmt::format("\"k{}\":{},", (i * 7919) % 20000, i);
+  many += "\"k0\":-1}";
+  EXPECT_FALSE(json::read_ordered(many));
+  auto kept = json::read_ordered(many, {.duplicates = json::DuplicateKeys::KeepLast});
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->size(), 20000u);
+  int i = 0;
+  for (auto it = kept->begin(); it != kept->end(); ++it, ++i)
+    ASSERT_EQ(it.key(), fmt::format("k{}", (i * 7919) % 20000)) << i;
+  EXPECT_EQ((*kept)["k0"], -1);
 }
 
 TEST(Json, ReadsValuesOrderedOrSortedAndAcceptsTrailingWhiteSpace) {

@@ -208,6 +208,29 @@ TEST(Picture, OwnBmpDecoderHandlesHostileHeaders) {
   EXPECT_EQ(img->rgba, (Bytes{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
 }
 
+TEST(Picture, BmpBitFieldsWiderThan24BitsScaleWithoutOverflow) {
+  auto b = bmp_header(1, 1, 32, 12 + 4);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(10, 66);  // pixels after the three masks
+  put32(30, 3);   // bit fields
+  put32(54, 0xfffffffe);
+  put32(58, 0x00000001);
+  put32(62, 0);
+  put32(66, 0xffffffff);
+  auto img = pic::decode(b);
+  ASSERT_TRUE(img) << img.error().message;
+  EXPECT_EQ(img->rgba, (Bytes{255, 255, 0, 255}));
+}
+
+TEST(Picture, FitWithinLeavesPixelsThatDoNotMatchTheSizeAlone) {
+  pic::Image wrong{100, 100, Bytes(16, 7)};
+  auto out = pic::fit_within(wrong, 10);
+  EXPECT_EQ(out.width, 100u);
+  EXPECT_EQ(out.rgba, Bytes(16, 7));
+}
+
 TEST(Picture, UnknownFormatsAreUnsupported) {
   for (std::string_view junk : {"<svg xmlns='http://www.w3.org/2000/svg'/>", "", "GIF8"}) {
     Bytes b(junk.begin(), junk.end());

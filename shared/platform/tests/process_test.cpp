@@ -1,9 +1,11 @@
 #include "shared/platform/process.hpp"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,42 @@ TEST(Process, TooMuchOutputStopsTheChild) {
   EXPECT_EQ(r.error().kind, ErrorKind::TooLarge);
 }
 
+TEST(Process, EndlessOutputIsCutAtTheCapAndOutputUpToTheCapIsKept) {
+  platform::RunOptions o;
+  o.max_output = 1000;
+  auto endless = platform::run_program({"cat", "/dev/zero"}, o);
+  ASSERT_FALSE(endless.has_value());
+  EXPECT_EQ(endless.error().kind, ErrorKind::TooLarge);
+
+  auto exact = platform::run_program({"head", "-c", "1000", "/dev/zero"}, o);
+  ASSERT_TRUE(exact.has_value()) << exact.error().message;
+  EXPECT_EQ(exact->out.size(), 1000u);
+  EXPECT_EQ(exact->exit_code, 0);
+
+  o.max_output = std::numeric_limits<std::size_t>::max();
+  auto unlimited = platform::run_program({"head", "-c", "100000", "/dev/zero"}, o);
+  ASSERT_TRUE(unlimited.has_value()) << unlimited.error().message;
+  EXPECT_EQ(unlimited->out.size(), 100000u);
+}
+
+TEST(Process, ChildReapedElsewhereIsAnErrorNotAHang) {
+  // With SIGCHLD ignored the kernel reaps children itself, so the exit status
+  // is gone; the run must end with an error instead of waiting for ever.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGCHLD, &ignore, &old);
+  auto r = platform::run_program({"true"});
+  ::sigaction(SIGCHLD, &old, nullptr);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_FALSE(r.error().message.empty());
+}
+
+TEST(Process, TimeLimitTooLongForTheClockIsNoLimit) {
+  auto r = platform::run_program({"sh", "-c", "sleep 0.1; echo done"}, limited(std::chrono::milliseconds::max()));
+  ASSERT_TRUE(r.has_value()) << r.error().message;
+  EXPECT_EQ(r->out, "done\n");
+}
+
 TEST(Process, TimeLimitKillsTheChildAndWhatItStarted) {
   auto tmp = platform::make_temp_folder("process-test-");
   ASSERT_TRUE(tmp.has_value());
@@ -109,6 +147,18 @@ TEST(Process, ExtraEnvironmentIsAddedOrReplaced) {
   ::unsetenv("QUENLOFT_PROCESS_TEST");
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->out, "new value\n$(x)\n");
+}
+
+TEST(Process, EnvironmentEntriesThatWouldSetSomethingElseAreRefused) {
+  using Env = std::vector<std::pair<std::string, std::string>>;
+  for (const Env& env : {Env{{"PATH=/tmp/evil:", "x"}}, Env{{"", "x"}}, Env{{std::string("A\0B", 3), "x"}},
+                         Env{{"QUENLOFT_X", std::string("cut\0here", 8)}}}) {
+    platform::RunOptions o;
+    o.extra_env = env;
+    auto r = platform::run_program({"true"}, o);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::Invalid);
+  }
 }
 
 TEST(Process, MissingProgramAndBadArgumentsAreErrors) {

@@ -332,4 +332,24 @@ TEST(Zip, EmptyArchiveAndFileRoundTrip) {
   EXPECT_EQ(files, 1) << "no temporary file left behind";
 }
 
+TEST(Zip, FileTargetBehindASymlinkIsReplacedAndTheLinkKept) {
+  TempDir dir;
+  fs::create_directory(dir.path / "real");
+  { std::ofstream(dir.path / "real" / "deck.lumivo") << "old"; }
+  fs::create_symlink("real/deck.lumivo", dir.path / "deck.lumivo");
+  zip::Writer w;
+  ASSERT_TRUE(w.add("a.txt", std::string_view("alpha")));
+  ASSERT_TRUE(w.finish_to_file(dir.path / "deck.lumivo"));
+  EXPECT_TRUE(fs::is_symlink(dir.path / "deck.lumivo"));
+  auto back = zip::Reader::open_file(dir.path / "real" / "deck.lumivo");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(text_of(*back->read("a.txt")), "alpha");
+
+  zip::Writer nowhere;
+  ASSERT_TRUE(nowhere.add("a.txt", std::string_view("alpha")));
+  auto missing = nowhere.finish_to_file(dir.path / "no-such-folder" / "x.zip");
+  ASSERT_FALSE(missing);
+  EXPECT_FALSE(missing.error().message.empty());
+}
+
 }  // namespace
