@@ -10,6 +10,7 @@
 #include "shared/gui/detail/backend.hpp"
 #include "shared/gui/detail/viewport_state.hpp"
 #include "shared/gui/headless.hpp"
+#include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
 
 namespace gui {
@@ -132,6 +133,29 @@ Context::~Context() {
   backend_.reset();
 }
 
+// ImGui's own ini file is off (it writes in place); its settings go through
+// memory and our atomic replace instead. Called with the root's ImGui context current.
+void Context::load_memory() {
+  if (options_.memory_file.empty()) return;
+  auto text = platform::read_file(options_.memory_file, 1 << 20);
+  if (!text) return;  // a first run, or a file we cannot use: start afresh
+  ImGui::LoadIniSettingsFromMemory(text->data(), text->size());
+  memory_saved_at_ = backend_->now();
+}
+
+void Context::save_memory(bool now) {
+  if (options_.memory_file.empty()) return;
+  ImGuiIO& io = ImGui::GetIO();
+  if (!now && (!io.WantSaveIniSettings || backend_->now() - memory_saved_at_ < options_.memory_save_interval))
+    return;
+  std::size_t size = 0;
+  const char* text = ImGui::SaveIniSettingsToMemory(&size);
+  io.WantSaveIniSettings = false;
+  memory_saved_at_ = backend_->now();
+  if (auto r = platform::replace_file(options_.memory_file, std::string_view(text, size)); !r)
+    platform::log::get("gui::context")->warn("gui: the window layout was not kept: {}", r.error().message);
+}
+
 bool Context::headless() const { return backend_->is_headless(); }
 
 HeadlessBackend* Context::headless_backend() {
@@ -194,6 +218,7 @@ platform::Result<Viewport*> Context::open_viewport(ViewportId id, const Viewport
     static_cast<Context*>(user)->copy_text(text ? text : "");
   };
   backend_->init_imgui(id);
+  if (id == kRootViewport) load_memory();
   ImGui::SetCurrentContext(previous);
 
   Viewport* raw = vp.get();
@@ -209,6 +234,7 @@ void Context::close_viewport(ViewportId id) {
   Viewport& vp = **it;
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(vp.imgui);
+  if (id == kRootViewport) save_memory(true);
   backend_->shutdown_imgui(id);
   ImGui::DestroyContext(vp.imgui);
   ImGui::SetCurrentContext(previous == vp.imgui ? nullptr : previous);
@@ -378,6 +404,7 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   start_imgui(vp);
   ImGui::Render();
   vp.draw_data = ImGui::GetDrawData();
+  if (root) save_memory(false);
 
   if (vp.pointer_inside || backend_->is_headless())
     backend_->set_cursor(vp.cursor ? *vp.cursor : from_imgui_cursor(ImGui::GetMouseCursor()));

@@ -22,6 +22,7 @@
 // Only the UI thread touches a Context; other threads hold a Waker.
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +96,11 @@ struct Options {
   std::string imgui_font_path;
   float imgui_font_size = 15;
   float headless_pixels_per_point = 1;
+  // Where the root window's toolkit memory (positions, sizes and open states
+  // of its inner windows) is kept between runs; empty: not kept. Written when
+  // it changed, at most every `memory_save_interval` seconds, and at the end.
+  std::filesystem::path memory_file;
+  double memory_save_interval = 30;
 };
 
 // One frame of one window, handed to the program's code.
@@ -242,6 +248,9 @@ class Context {
   bool quitting_ = false;
   App* app_ = nullptr;  // the program of the pass being run
   Options options_;
+  double memory_saved_at_ = 0;  // input clock of the last write of the memory file
+  void load_memory();
+  void save_memory(bool now);
 };
 
 // The application frame as a program starts it: opens the first window,

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <concepts>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -110,6 +111,14 @@ inline ViewportId further_window_id(std::uint64_t n) {
 
 // Where a new window opens relative to the active one.
 inline constexpr float kCascadeOffset = 26;
+
+// The frame options the host asks for: the toolkit's own memory is kept
+// between runs in the program's data folder, written at most every 30 seconds
+// and at the end. (The host itself saves nothing else.)
+inline void keep_toolkit_memory(gui::Options& options, const std::filesystem::path& data_folder) {
+  options.memory_file = data_folder / "fenster.ini";
+  options.memory_save_interval = 30;
+}
 
 // ---------------------------------------------------------------------------
 

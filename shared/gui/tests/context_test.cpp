@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
+
+#include <unistd.h>
 
 #include <imgui.h>
 
@@ -616,6 +619,51 @@ TEST(Context, ImmediateWindowOfAFurtherWindowLivesWithItsFrames) {
   ctx->request_repaint_of(kSecond);
   ctx->run_once(app, false);
   EXPECT_EQ(ctx->viewport_ids().size(), 2u) << "its window's frame no longer showed it";
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+// The toolkit's memory of inner windows outlives the program: a panel moved
+// in one run comes back where it was in the next.
+TEST(Context, ToolkitMemoryIsKeptBetweenRuns) {
+  auto dir = std::filesystem::temp_directory_path() / ("gui-memory-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Options o;
+  o.headless = true;
+  o.root.inner_size = {800, 600};
+  o.memory_file = dir / "fenster.ini";
+  ImVec2 seen;
+  auto show = [&](Frame& f, ImVec2 first) {
+    f.ui();
+    ImGui::SetNextWindowPos(first, ImGuiCond_FirstUseEver);
+    ImGui::Begin("Palette");
+    seen = ImGui::GetWindowPos();
+    ImGui::End();
+  };
+  {
+    auto ctx = Context::create(o);
+    ASSERT_TRUE(ctx);
+    TestApp app;
+    app.on_update = [&](Frame& f) { show(f, ImVec2(120, 80)); };
+    (*ctx)->run_once(app, false);
+    EXPECT_EQ(seen.x, 120);
+    EXPECT_FALSE(std::filesystem::exists(o.memory_file)) << "written at most every 30 s while running";
+  }  // the end of the program writes it
+  ASSERT_TRUE(std::filesystem::exists(o.memory_file));
+  {
+    auto ctx = Context::create(o);
+    ASSERT_TRUE(ctx);
+    TestApp app;
+    app.on_update = [&](Frame& f) { show(f, ImVec2(300, 300)); };
+    (*ctx)->run_once(app, false);
+    EXPECT_EQ(seen.x, 120);
+    EXPECT_EQ(seen.y, 80);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
