@@ -34,6 +34,15 @@
 
 namespace platform {
 
+// The shape of one map's tree, for tests and memory figures; shared nodes
+// count in every map that reaches them.
+struct PersistentTreeStats {
+  std::size_t leaves = 0;
+  std::size_t inner_nodes = 0;
+  std::size_t height = 0;
+  std::size_t node_bytes = 0;  // leaves and inner nodes as allocated
+};
+
 namespace persistent_detail {
 
 // ---------------------------------------------------------------------------
@@ -105,6 +114,10 @@ struct PathStep {
 // of keys as separators: sep[i] <= every key of child i+1, and every key of
 // child i < sep[i]. A separator may be smaller than its child's first key
 // after an erase; lookups stay correct.
+// Nodes are at least half full, except the root and the nodes on the path
+// to the last entry: appending there leaves a leaf as small as one entry and
+// an inner node as small as two children, so that ascending inserts fill the
+// nodes they leave behind.
 template <class K, class Entry, class KeyOf, class Compare, std::size_t LeafCap,
           std::size_t InnerCap>
 class Tree {
@@ -347,7 +360,7 @@ class Tree {
       return false;
     }
     own(root_);
-    if (auto split = insert_rec(root_, std::forward<E>(entry))) {
+    if (auto split = insert_rec(root_, std::forward<E>(entry), true)) {
       auto* top = new Inner;
       top->kids[0] = root_;
       top->kids[1] = split->right;
@@ -489,6 +502,14 @@ class Tree {
     size_ = n;
   }
 
+  PersistentTreeStats stats() const {
+    PersistentTreeStats s;
+    s.height = height_;
+    count_nodes(root_, s);
+    s.node_bytes = s.leaves * sizeof(Leaf) + s.inner_nodes * sizeof(Inner);
+    return s;
+  }
+
   // --- equality -------------------------------------------------------------
 
   // Entry-wise equality; subtrees that both trees share are skipped whole.
@@ -564,6 +585,17 @@ class Tree {
     return it;
   }
 
+  static void count_nodes(const NodeHeader* n, PersistentTreeStats& s) {
+    if (!n) return;
+    if (n->leaf) {
+      ++s.leaves;
+      return;
+    }
+    ++s.inner_nodes;
+    auto* inner = static_cast<const Inner*>(n);
+    for (std::size_t i = 0; i < inner->count; ++i) count_nodes(inner->kids[i], s);
+  }
+
   static void release(NodeHeader* n) {
     if (!n) return;
     if (n->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
@@ -604,8 +636,9 @@ class Tree {
     slot = copy;
   }
 
+  // `rightmost`: node is on the path to the last entry of the tree.
   template <class E>
-  std::optional<Split> insert_rec(NodeHeader* node, E&& entry) {
+  std::optional<Split> insert_rec(NodeHeader* node, E&& entry, bool rightmost) {
     const K& k = KeyOf{}(entry);
     if (node->leaf) {
       auto* leaf = static_cast<Leaf*>(node);
@@ -614,6 +647,15 @@ class Tree {
         leaf->entries.emplace_at(leaf->count, pos, std::forward<E>(entry));
         ++leaf->count;
         return std::nullopt;
+      }
+      if (rightmost && pos == LeafCap) {
+        // Appending past the last key (rows read or filled in order): the
+        // full leaf stays full and the new key starts the next one, where a
+        // half split would leave every leaf half empty.
+        auto* right = new Leaf;
+        right->entries.emplace_back(0, std::forward<E>(entry));
+        right->count = 1;
+        return Split{right, KeyOf{}(right->entries[0])};
       }
       auto* right = new Leaf;
       std::size_t half = LeafCap / 2;
@@ -633,15 +675,19 @@ class Tree {
     }
     auto* inner = static_cast<Inner*>(node);
     std::size_t i = child_index(inner, k);
+    bool last = rightmost && i + 1 == inner->count;
     own(inner->kids[i]);
-    auto split = insert_rec(inner->kids[i], std::forward<E>(entry));
+    auto split = insert_rec(inner->kids[i], std::forward<E>(entry), last);
     if (!split) return std::nullopt;
     if (inner->count < InnerCap) {
       add_child(inner, i + 1, split->right, std::move(split->sep));
       return std::nullopt;
     }
     // Full: split first, then add the new child to the half it belongs to.
-    std::size_t h = InnerCap / 2;
+    // When appending at the end, the right half takes only the last child
+    // (and then the new one), so the left stays nearly full; an inner node
+    // keeps at least two children.
+    std::size_t h = last ? InnerCap - 1 : InnerCap / 2;
     auto* right = new Inner;
     for (std::size_t j = h; j < InnerCap; ++j) right->kids[j - h] = inner->kids[j];
     for (std::size_t j = h; j + 1 < InnerCap; ++j)
@@ -923,6 +969,7 @@ class PersistentMap {
 
   // True when both maps are the same tree, without looking at entries.
   bool same_tree(const PersistentMap& o) const { return tree_.shares_root_with(o.tree_); }
+  PersistentTreeStats stats() const { return tree_.stats(); }
 
   friend bool operator==(const PersistentMap& a, const PersistentMap& b) {
     return a.tree_.equal(b.tree_);
@@ -996,6 +1043,7 @@ class PersistentSet {
   }
 
   bool same_tree(const PersistentSet& o) const { return tree_.shares_root_with(o.tree_); }
+  PersistentTreeStats stats() const { return tree_.stats(); }
 
   friend bool operator==(const PersistentSet& a, const PersistentSet& b) {
     return a.tree_.equal(b.tree_);

@@ -1,5 +1,6 @@
 #include "shared/platform/persistent_map.hpp"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <random>
@@ -37,9 +38,10 @@ void expect_same(const M& m, const std::map<K, V>& ref) {
 }
 
 // Runs a long random sequence against std::map, keeping snapshots that must
-// never change afterwards.
+// never change afterwards. With `appending`, most inserts go past the last
+// key, as when rows are added in order.
 template <class M>
-void random_agreement(unsigned seed, int steps, int key_space) {
+void random_agreement(unsigned seed, int steps, int key_space, bool appending = false) {
   std::mt19937 rng(seed);
   M m;
   std::map<int, std::string> ref;
@@ -49,6 +51,7 @@ void random_agreement(unsigned seed, int steps, int key_space) {
     int op = static_cast<int>(rng() % 100);
     int k = key();
     std::string v = std::to_string(rng() % 1000);
+    if (appending && op < 50 && rng() % 4 != 0) k = ref.empty() ? 0 : ref.rbegin()->first + 1;
     if (op < 40) {
       bool added = m.insert_or_assign(k, v);
       ASSERT_EQ(added, ref.find(k) == ref.end());
@@ -118,6 +121,11 @@ TEST(PersistentMap, AgreesWithStdMapDefaultNodes) {
   random_agreement<PersistentMap<int, std::string>>(3, 20000, 20000);
 }
 
+TEST(PersistentMap, AgreesWithStdMapWhenMostlyAppending) {
+  random_agreement<PersistentMap<int, std::string, std::less<int>, 4, 4>>(4, 6000, 3000, true);
+  random_agreement<PersistentMap<int, std::string, std::less<int>, 5, 5>>(5, 4000, 500, true);
+}
+
 TEST(PersistentMap, CopyIsIndependentBothWays) {
   PersistentMap<int, int> a;
   for (int i = 0; i < 1000; ++i) a.insert_or_assign(i, i);
@@ -176,6 +184,68 @@ TEST(PersistentMap, FromSortedBuildsBalancedTreeAndKeepsLastOfEqualKeys) {
       ref.erase(i * 2);
       m.insert_or_assign(i * 2 + 1, i);
       ref[i * 2 + 1] = i;
+    }
+    expect_same(m, ref);
+  }
+}
+
+// Ascending inserts (a file read row by row, a column filled down) must
+// leave every leaf but the last full; so must a bulk build from sorted input.
+template <std::size_t LeafCap, std::size_t InnerCap>
+void expect_full_leaves_after_ascending_inserts() {
+  using M = PersistentMap<int, int, std::less<int>, LeafCap, InnerCap>;
+  for (int n : {1, 3, 4, 5, 17, 64, 65, 1000, 4099}) {
+    M appended;
+    std::map<int, int> ref;
+    std::vector<std::pair<M, std::map<int, int>>> snapshots;
+    for (int i = 0; i < n; ++i) {
+      appended.insert_or_assign(i * 2, i);
+      ref[i * 2] = i;
+      if (i % 97 == 0) snapshots.emplace_back(appended, ref);
+    }
+    const std::size_t full_leaves = (static_cast<std::size_t>(n) + LeafCap - 1) / LeafCap;
+    EXPECT_EQ(appended.stats().leaves, full_leaves) << "cap " << LeafCap << " n " << n;
+    auto built = M::from_sorted(std::vector<std::pair<int, int>>(ref.begin(), ref.end()));
+    EXPECT_EQ(built.stats().leaves, full_leaves) << "cap " << LeafCap << " n " << n;
+    // The nearly full tree is no deeper than a balanced one of the same size.
+    EXPECT_LE(appended.stats().height, built.stats().height + 1) << n;
+    expect_same(appended, ref);
+    EXPECT_TRUE(appended == built);
+    for (const auto& [snap, snap_ref] : snapshots) expect_same(snap, snap_ref);
+  }
+}
+
+TEST(PersistentMap, AscendingInsertsFillLeaves) {
+  expect_full_leaves_after_ascending_inserts<4, 4>();
+  expect_full_leaves_after_ascending_inserts<5, 5>();
+  expect_full_leaves_after_ascending_inserts<64, 32>();
+}
+
+// Erasing from the small last leaf or its full neighbours merges and evens
+// them out correctly, from either end and at random.
+TEST(PersistentMap, ErasesAfterAscendingInsertsAgreeWithStdMap) {
+  using M = PersistentMap<int, int, std::less<int>, 4, 4>;
+  for (int order = 0; order < 3; ++order) {
+    M m;
+    std::map<int, int> ref;
+    for (int i = 0; i < 2001; ++i) {
+      m.insert_or_assign(i, -i);
+      ref[i] = -i;
+    }
+    std::vector<int> keys(ref.size());
+    for (int i = 0; i < 2001; ++i) keys[i] = order == 0 ? 2000 - i : i;
+    if (order == 2) std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      auto before = m;
+      ASSERT_TRUE(m.erase(keys[j]));
+      ref.erase(keys[j]);
+      if (j % 50 == 0) {
+        expect_same(m, ref);
+        ASSERT_EQ(before.size(), m.size() + 1);
+        // Appending again after erasing keeps working.
+        ASSERT_EQ(m.insert(100000 + static_cast<int>(j), 1), true);
+        ref[100000 + static_cast<int>(j)] = 1;
+      }
     }
     expect_same(m, ref);
   }
