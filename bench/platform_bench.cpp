@@ -1,4 +1,5 @@
 // The persistent map next to std::map; ZIP and XML read throughput.
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -103,6 +104,47 @@ void BM_Iterate(benchmark::State& state) {
 }
 BENCHMARK(BM_Iterate<PMap>)->Name("persistent_map/iterate")->Arg(1 << 20);
 BENCHMARK(BM_Iterate<SMap>)->Name("std_map/iterate")->Arg(1 << 20);
+
+// Memory: node bytes per entry after filling row by row (ascending keys, as
+// a file is read), from sorted input, and in random order. Entries the size
+// of a sheet cell show what a sheet pays per cell.
+
+struct CellSized {
+  double payload[13];  // 104 bytes, like a sheet's cell
+};
+
+enum class Fill { ascending, from_sorted, random };
+
+template <class V>
+void BM_BytesPerEntry(benchmark::State& state) {
+  using M = platform::PersistentMap<Key, V>;
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const auto fill = static_cast<Fill>(state.range(1));
+  std::vector<Key> keys(n);
+  for (std::size_t i = 0; i < n; ++i) keys[i] = {static_cast<std::uint32_t>(i / 20), static_cast<std::uint32_t>(i % 20)};
+  if (fill == Fill::random) std::shuffle(keys.begin(), keys.end(), std::mt19937(4));
+  platform::PersistentTreeStats stats;
+  for (auto _ : state) {
+    M m;
+    if (fill == Fill::from_sorted) {
+      std::vector<std::pair<Key, V>> items;
+      items.reserve(n);
+      for (const auto& k : keys) items.emplace_back(k, V{});
+      m = M::from_sorted(items);
+    } else {
+      for (const auto& k : keys) m.insert_or_assign(k, V{});
+    }
+    stats = m.stats();
+    benchmark::DoNotOptimize(m);
+  }
+  state.counters["bytes_per_entry"] = static_cast<double>(stats.node_bytes) / static_cast<double>(n);
+  state.counters["entries_per_leaf"] = static_cast<double>(n) / static_cast<double>(stats.leaves);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BytesPerEntry<double>)->Name("persistent_map/bytes_per_entry/double")
+    ->ArgsProduct({{1 << 20}, {0, 1, 2}})->ArgNames({"n", "fill"})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BytesPerEntry<CellSized>)->Name("persistent_map/bytes_per_entry/cell_sized")
+    ->ArgsProduct({{1 << 20}, {0, 1, 2}})->ArgNames({"n", "fill"})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---------------------------------------------------------------------------
 // ZIP and XML reading.
