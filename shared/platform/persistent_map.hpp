@@ -95,8 +95,9 @@ struct NodeHeader {
 inline void retain(NodeHeader* n) { n->refs.fetch_add(1, std::memory_order_relaxed); }
 
 // Path of an iterator: one (node, index) per level from the root down. The
-// depth of a tree with minimum fan-out 2 at the root and Cap/2 below stays far
-// under this for any size that fits in memory.
+// depth of a tree with minimum fan-out 2 at the root and on the path to the
+// last entry, and Cap/2 elsewhere, stays far under this for any size that
+// fits in memory.
 inline constexpr std::size_t kMaxDepth = 24;
 
 // No member initialisers: an iterator only reads the first depth_ steps,
