@@ -141,9 +141,8 @@ KernelValue regexextract_kernel(std::span<const Value> args) {
   }
   if (flag != 0 && flag != 1) return std::unexpected(ErrorCode::Value);
   std::vector<char32_t> chars = decode_chars(text->view());
-  for (std::size_t at = 0; at <= chars.size(); ++at)
-    if (auto spans = regex_match_at(compiled->regex, chars, at, flag == 1))
-      return regex_capture_text(chars, (*spans)[0]);
+  if (auto spans = regex_search(compiled->regex, regex_subject(chars), 0, flag == 1))
+    return regex_capture_text(chars, (*spans)[0]);
   return std::unexpected(ErrorCode::NA);
 }
 

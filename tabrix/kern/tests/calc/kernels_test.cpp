@@ -82,6 +82,29 @@ TEST(TextKernels, Regexextract) {
   EXPECT_EQ(book.shown("C1") + "," + book.shown("D1"), "key,val");
 }
 
+// The text is encoded once per search, not once per start position: a long
+// text without a match took a minute.
+TEST(TextKernels, RegexextractOnLongTextsIsOneSearch) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "ü";
+  Book book;
+  book.set("A1", text).set("A2", text + "x12y345");
+  const Case cases[] = {
+      {"=REGEXEXTRACT(A1,\"[0-9]+\")", "#N/A"},
+      {"=REGEXEXTRACT(A1,\"[0-9]+\",1)", "#N/A"},
+      {"=REGEXEXTRACT(A2,\"[0-9]+\")", "12"},
+      {"=REGEXEXTRACT(A2,\"Y\",0,1)", "y"},
+      {"=REGEXEXTRACT(\"ää1ö22\",\"[0-9]+\",1)", "1"},
+  };
+  check(cases, book);
+  book.set("C1", "=REGEXEXTRACT(A2,\"[0-9]+\",1)").set("D1", "=REGEXEXTRACT(\"ab\",\"x*\",1)");
+  book.calc();
+  EXPECT_EQ(book.shown("C1") + "," + book.shown("C2"), "12,345");
+  auto empties = book.result.spill_area_at(CellKey{0, 0, 3});  // an empty match before each character and at the end
+  ASSERT_TRUE(empties);
+  EXPECT_EQ(empties->r1, 2u);
+}
+
 TEST(TextKernels, CatastrophicPatternEndsWithoutAMatch) {
   std::vector<char32_t> pattern = decode_chars("(a+)+$");
   auto compiled = regex_compile(pattern);
