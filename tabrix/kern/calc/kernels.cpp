@@ -81,9 +81,8 @@ KernelValue find_kernel(std::span<const Value> args, bool search) {
     return found_at(std::size_t(it - lowered.begin()));
   }
   // The pattern matching a prefix of the text from s on is the pattern
-  // followed by "*" matching it: one attempt per start position.
-  for (std::size_t s = 0; s <= lowered.size(); ++s)
-    if (wildcard_match_chars(pattern, lowered.data() + s, lowered.size() - s, true)) return found_at(s);
+  // followed by "*" matching it.
+  if (auto s = wildcard_find_chars(pattern, lowered)) return found_at(*s);
   return std::unexpected(ErrorCode::Value);
 }
 

@@ -62,6 +62,19 @@ TEST(TextKernels, SearchWithWildcardsOnLongTextsStaysLinearPerStart) {
   check(cases, book);
 }
 
+// A pattern that fails after a `*` fails from every later start too: a text
+// of 32000 characters took seconds per SEARCH.
+TEST(TextKernels, SearchWithoutAMatchStopsAfterTheFirstHopelessStart) {
+  Book book;
+  book.set("A1", std::string(32000, 'a'));
+  book.set("A2", std::string(32000, 'a') + "b");
+  const Case cases[] = {
+      {"=SEARCH(\"a*b\",A1)", "#VALUE!"}, {"=SEARCH(\"*b\",A1)", "#VALUE!"}, {"=SEARCH(\"a?*b\",A1)", "#VALUE!"},
+      {"=SEARCH(\"a*b\",A2)", "1"},       {"=SEARCH(\"?b\",A2)", "32000"},   {"=SEARCH(\"a*b\",A2,31990)", "31990"},
+  };
+  check(cases, book);
+}
+
 TEST(TextKernels, Regexextract) {
   const Case cases[] = {
       {"=REGEXEXTRACT(\"abc123def\",\"[0-9]+\")", "123"},
