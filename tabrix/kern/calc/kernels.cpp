@@ -81,9 +81,8 @@ KernelValue find_kernel(std::span<const Value> args, bool search) {
     return found_at(std::size_t(it - lowered.begin()));
   }
   // The pattern matching a prefix of the text from s on is the pattern
-  // followed by "*" matching it: one attempt per start position.
-  for (std::size_t s = 0; s <= lowered.size(); ++s)
-    if (wildcard_match_chars(pattern, lowered.data() + s, lowered.size() - s, true)) return found_at(s);
+  // followed by "*" matching it.
+  if (auto s = wildcard_find_chars(pattern, lowered)) return found_at(*s);
   return std::unexpected(ErrorCode::Value);
 }
 
@@ -141,9 +140,8 @@ KernelValue regexextract_kernel(std::span<const Value> args) {
   }
   if (flag != 0 && flag != 1) return std::unexpected(ErrorCode::Value);
   std::vector<char32_t> chars = decode_chars(text->view());
-  for (std::size_t at = 0; at <= chars.size(); ++at)
-    if (auto spans = regex_match_at(compiled->regex, chars, at, flag == 1))
-      return regex_capture_text(chars, (*spans)[0]);
+  if (auto spans = regex_search(compiled->regex, regex_subject(chars), 0, flag == 1))
+    return regex_capture_text(chars, (*spans)[0]);
   return std::unexpected(ErrorCode::NA);
 }
 

@@ -85,13 +85,11 @@ Operand regexextract(EvalContext& ctx, std::span<const Node> args) {
   auto compiled = regex_compile(pattern_chars);
   if (!compiled || compiled->stop < pattern_chars.size()) return Operand::error(ErrorCode::Value);
   std::vector<char32_t> chars = decode_chars(text->view());
+  const RegexSubject subject = regex_subject(chars);
   std::vector<Value> found;
   for (std::size_t at = 0; at <= chars.size();) {
-    auto spans = regex_match_at(compiled->regex, chars, at, flag == 1);
-    if (!spans) {
-      ++at;
-      continue;
-    }
+    auto spans = regex_search(compiled->regex, subject, at, flag == 1);
+    if (!spans) break;
     if (mode == 2) {
       if (spans->size() == 1) found.push_back(regex_capture_text(chars, (*spans)[0]));
       for (std::size_t g = 1; g < spans->size(); ++g) found.push_back(regex_capture_text(chars, (*spans)[g]));
@@ -100,7 +98,7 @@ Operand regexextract(EvalContext& ctx, std::span<const Node> args) {
     }
     found.push_back(regex_capture_text(chars, (*spans)[0]));
     const RegexSpan& whole = *(*spans)[0];
-    at = whole.end > at ? whole.end : at + 1;  // an empty match moves on by one
+    at = whole.end > whole.start ? whole.end : whole.start + 1;  // an empty match moves on by one
   }
   if (found.empty()) return Operand::error(ErrorCode::NA);
   auto count = std::uint32_t(found.size());

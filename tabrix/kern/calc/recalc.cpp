@@ -220,11 +220,15 @@ bool spill_blocked(const Workbook& wb, const SpillCover& taken, std::uint64_t sh
     if (!(p.row == area.r0 && p.col == area.c0) && !it->second.content.is_empty()) return true;
     ++it;
   }
-  for (auto it = taken.lower_bound(CellKey{sheet, area.r0, 0}); it != taken.end(); ++it) {
-    if (it->first.sheet != sheet || it->first.row > area.r1) break;
-    if (it->first.col >= area.c0 && it->first.col <= area.c1) return true;
+  // Seek row by row to the area's columns: cells taken by a wide array
+  // beside the area are not walked one by one.
+  for (std::uint32_t r = area.r0;;) {
+    auto it = taken.lower_bound(CellKey{sheet, r, area.c0});
+    if (it == taken.end() || it->first.sheet != sheet || it->first.row > area.r1) return false;
+    if (it->first.row == r && it->first.col <= area.c1) return true;
+    r = it->first.row == r ? r + 1 : it->first.row;
+    if (r > area.r1) return false;
   }
-  return false;
 }
 
 void enter_result(RecalcResult& result, const Workbook& wb, EvalContext& ctx, const CellKey& key,

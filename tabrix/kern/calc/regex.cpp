@@ -50,29 +50,33 @@ std::optional<RegexCompileResult> regex_compile(const std::vector<char32_t>& pat
   return RegexCompileResult{CompiledRegex{std::move(program)}, pattern.size()};
 }
 
-std::optional<RegexSpans> regex_match_at(const CompiledRegex& regex, const std::vector<char32_t>& text,
-                                         std::size_t position, bool ignore_case) {
+RegexSubject regex_subject(const std::vector<char32_t>& text) {
+  RegexSubject subject;
+  subject.offsets.reserve(text.size() + 1);
+  for (char32_t c : text) {
+    subject.offsets.push_back(subject.bytes.size());
+    append_valid(subject.bytes, c);
+  }
+  subject.offsets.push_back(subject.bytes.size());
+  return subject;
+}
+
+namespace {
+
+std::optional<RegexSpans> run_match(const CompiledRegex& regex, const RegexSubject& subject, std::size_t position,
+                                    bool ignore_case, bool anchored) {
   RegexProgram& p = *regex.program;
   if (ignore_case && !p.caseless) p.caseless = compile(p.pattern, true);
   pcre2_code* code = ignore_case ? p.caseless : p.exact;
-  if (!code || position > text.size()) return std::nullopt;
-
-  // Byte offset of every character, and the end.
-  std::string bytes;
-  std::vector<std::size_t> offsets;
-  offsets.reserve(text.size() + 1);
-  for (char32_t c : text) {
-    offsets.push_back(bytes.size());
-    append_valid(bytes, c);
-  }
-  offsets.push_back(bytes.size());
+  if (!code || position + 1 > subject.offsets.size()) return std::nullopt;
+  const auto& offsets = subject.offsets;
 
   pcre2_match_context* mctx = pcre2_match_context_create(nullptr);
   pcre2_set_match_limit(mctx, kRegexMatchLimit);
   pcre2_set_depth_limit(mctx, kRegexDepthLimit);
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-  int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(bytes.data()), bytes.size(), offsets[position],
-                       PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK, data, mctx);
+  int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.bytes.data()), subject.bytes.size(),
+                       offsets[position], (anchored ? PCRE2_ANCHORED : 0) | PCRE2_NO_UTF_CHECK, data, mctx);
   std::optional<RegexSpans> result;
   if (rc > 0) {
     std::uint32_t groups = 0;
@@ -94,6 +98,22 @@ std::optional<RegexSpans> regex_match_at(const CompiledRegex& regex, const std::
   pcre2_match_data_free(data);
   pcre2_match_context_free(mctx);
   return result;
+}
+
+}  // namespace
+
+std::optional<RegexSpans> regex_match_at(const CompiledRegex& regex, const std::vector<char32_t>& text,
+                                         std::size_t position, bool ignore_case) {
+  if (position > text.size()) return std::nullopt;
+  return run_match(regex, regex_subject(text), position, ignore_case, true);
+}
+
+// The engine's own unanchored search tries the start positions in order, as
+// a loop of anchored attempts would, without encoding the text once per
+// position.
+std::optional<RegexSpans> regex_search(const CompiledRegex& regex, const RegexSubject& subject, std::size_t from,
+                                       bool ignore_case) {
+  return run_match(regex, subject, from, ignore_case, false);
 }
 
 Value regex_capture_text(const std::vector<char32_t>& text, const std::optional<RegexSpan>& span) {

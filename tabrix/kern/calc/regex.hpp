@@ -37,6 +37,17 @@ std::optional<RegexCompileResult> regex_compile(const std::vector<char32_t>& pat
 // limits were reached.
 std::optional<RegexSpans> regex_match_at(const CompiledRegex& regex, const std::vector<char32_t>& text,
                                          std::size_t position, bool ignore_case);
+// A text encoded once for repeated searches: the UTF-8 bytes and the byte
+// offset of every character, then the end.
+struct RegexSubject {
+  std::string bytes;
+  std::vector<std::size_t> offsets;
+};
+RegexSubject regex_subject(const std::vector<char32_t>& text);
+// The leftmost match that starts at `from` or later; none when there is none
+// or the limits were reached.
+std::optional<RegexSpans> regex_search(const CompiledRegex& regex, const RegexSubject& subject, std::size_t from,
+                                       bool ignore_case);
 Value regex_capture_text(const std::vector<char32_t>& text, const std::optional<RegexSpan>& span);
 
 // Limits of one match attempt.

@@ -15,8 +15,13 @@ std::vector<char32_t> decode_chars(std::string_view text) {
   return out;
 }
 
-bool wildcard_match_chars(const std::vector<char32_t>& pattern, const char32_t* text, std::size_t text_length,
-                          bool prefix) {
+namespace {
+
+// `hopeless` is set when the match failed with a `*` taken: the part after
+// the last `*` then fits nowhere from the earliest place the parts before it
+// could reach, and a later start only reaches them later.
+bool match_chars(const std::vector<char32_t>& pattern, const char32_t* text, std::size_t text_length, bool prefix,
+                 bool* hopeless) {
   const std::size_t n = pattern.size();
   std::size_t p = 0, t = 0;
   std::size_t star = SIZE_MAX, star_t = 0;
@@ -50,7 +55,25 @@ bool wildcard_match_chars(const std::vector<char32_t>& pattern, const char32_t* 
     p = star + 1;
   }
   while (p < n && pattern[p] == U'*') ++p;
-  return p == n;
+  if (p == n) return true;
+  if (hopeless && star != SIZE_MAX) *hopeless = true;
+  return false;
+}
+
+}  // namespace
+
+bool wildcard_match_chars(const std::vector<char32_t>& pattern, const char32_t* text, std::size_t text_length,
+                          bool prefix) {
+  return match_chars(pattern, text, text_length, prefix, nullptr);
+}
+
+std::optional<std::size_t> wildcard_find_chars(const std::vector<char32_t>& pattern, const std::vector<char32_t>& text) {
+  for (std::size_t s = 0; s <= text.size(); ++s) {
+    bool hopeless = false;
+    if (match_chars(pattern, text.data() + s, text.size() - s, true, &hopeless)) return s;
+    if (hopeless) break;
+  }
+  return std::nullopt;
 }
 
 bool wildcard_match(std::string_view pattern, std::string_view text) {

@@ -29,6 +29,28 @@ TEST(Wildcard, Match) {
   for (const auto& r : rows) EXPECT_EQ(wildcard_match(r.pattern, r.text), r.expected) << r.pattern << " " << r.text;
 }
 
+// The first start from which the pattern matches a prefix, found with an
+// early stop, agrees with trying every start; a long text without a match
+// takes one pass instead of one per start.
+TEST(Wildcard, FindAgreesWithEveryStart) {
+  const char32_t pattern_chars[] = {U'a', U'b', U'*', U'?', U'~'};
+  const char32_t text_chars[] = {U'a', U'b', U'*', U'?', U'~'};
+  std::uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<char32_t> pattern(next() % 6), text(next() % 9);
+    for (auto& c : pattern) c = pattern_chars[next() % 5];
+    for (auto& c : text) c = text_chars[next() % 5];
+    std::optional<std::size_t> expected;
+    for (std::size_t s = 0; s <= text.size() && !expected; ++s)
+      if (wildcard_match_chars(pattern, text.data() + s, text.size() - s, true)) expected = s;
+    ASSERT_EQ(wildcard_find_chars(pattern, text), expected) << round;
+  }
+  std::vector<char32_t> long_text(32000, U'a');
+  EXPECT_FALSE(wildcard_find_chars(decode_chars("a*b"), long_text));
+  EXPECT_EQ(wildcard_find_chars(decode_chars("*a"), long_text), 0u);
+}
+
 TEST(Criteria, Parse) {
   ScopedUiLanguage english(UiLanguage::English);
   Criterion c = parse_criteria(txt(">=10"));

@@ -62,6 +62,19 @@ TEST(TextKernels, SearchWithWildcardsOnLongTextsStaysLinearPerStart) {
   check(cases, book);
 }
 
+// A pattern that fails after a `*` fails from every later start too: a text
+// of 32000 characters took seconds per SEARCH.
+TEST(TextKernels, SearchWithoutAMatchStopsAfterTheFirstHopelessStart) {
+  Book book;
+  book.set("A1", std::string(32000, 'a'));
+  book.set("A2", std::string(32000, 'a') + "b");
+  const Case cases[] = {
+      {"=SEARCH(\"a*b\",A1)", "#VALUE!"}, {"=SEARCH(\"*b\",A1)", "#VALUE!"}, {"=SEARCH(\"a?*b\",A1)", "#VALUE!"},
+      {"=SEARCH(\"a*b\",A2)", "1"},       {"=SEARCH(\"?b\",A2)", "32000"},   {"=SEARCH(\"a*b\",A2,31990)", "31990"},
+  };
+  check(cases, book);
+}
+
 TEST(TextKernels, Regexextract) {
   const Case cases[] = {
       {"=REGEXEXTRACT(\"abc123def\",\"[0-9]+\")", "123"},
@@ -80,6 +93,29 @@ TEST(TextKernels, Regexextract) {
   book.calc();
   EXPECT_EQ(book.shown("A1") + "," + book.shown("A2") + "," + book.shown("A3"), "1,22,333");
   EXPECT_EQ(book.shown("C1") + "," + book.shown("D1"), "key,val");
+}
+
+// The text is encoded once per search, not once per start position: a long
+// text without a match took a minute.
+TEST(TextKernels, RegexextractOnLongTextsIsOneSearch) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "ü";
+  Book book;
+  book.set("A1", text).set("A2", text + "x12y345");
+  const Case cases[] = {
+      {"=REGEXEXTRACT(A1,\"[0-9]+\")", "#N/A"},
+      {"=REGEXEXTRACT(A1,\"[0-9]+\",1)", "#N/A"},
+      {"=REGEXEXTRACT(A2,\"[0-9]+\")", "12"},
+      {"=REGEXEXTRACT(A2,\"Y\",0,1)", "y"},
+      {"=REGEXEXTRACT(\"ää1ö22\",\"[0-9]+\",1)", "1"},
+  };
+  check(cases, book);
+  book.set("C1", "=REGEXEXTRACT(A2,\"[0-9]+\",1)").set("D1", "=REGEXEXTRACT(\"ab\",\"x*\",1)");
+  book.calc();
+  EXPECT_EQ(book.shown("C1") + "," + book.shown("C2"), "12,345");
+  auto empties = book.result.spill_area_at(CellKey{0, 0, 3});  // an empty match before each character and at the end
+  ASSERT_TRUE(empties);
+  EXPECT_EQ(empties->r1, 2u);
 }
 
 TEST(TextKernels, CatastrophicPatternEndsWithoutAMatch) {

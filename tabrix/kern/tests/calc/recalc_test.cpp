@@ -103,6 +103,17 @@ TEST(Recalc, OverlappingSpillsFirstWins) {
   EXPECT_EQ(book.shown("C2"), "");
 }
 
+TEST(Recalc, SpilledCellsBesideAnAreaDoNotBlockIt) {
+  Book book;
+  book.set("A1", "={1,2;3,4;5,6}").set("H1", "={1,2;3,4;5,6}");
+  book.set("D2", "={1,2;3,4}").set("G2", "={1;2;3}").set("C3", "={1,2;3,4}").set("F3", "={1,2,3}");
+  book.calc();
+  EXPECT_EQ(book.shown("D2") + book.shown("E3"), "14") << "taken cells left and right of it in its rows";
+  EXPECT_EQ(book.shown("G2") + book.shown("G4"), "13");
+  EXPECT_EQ(book.shown("C3"), "#SPILL!") << "D3 is taken by D2's array";
+  EXPECT_EQ(book.shown("F3"), "#SPILL!") << "H3 is taken by H1's array";
+}
+
 TEST(Recalc, AnchorOfAnotherFormulaBlocks) {
   Book book;
   book.set("A1", "={1;2;3}").set("A2", "=5");
