@@ -155,11 +155,6 @@ Result<void> parse(std::string_view input, Handler& handler, const Options& opti
   return result;
 }
 
-std::string_view local_name(std::string_view name) {
-  auto colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 std::string_view prefix_of(std::string_view name) {
   auto colon = name.find(':');
   return colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);

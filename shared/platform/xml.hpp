@@ -51,7 +51,13 @@ Result<void> parse(std::string_view input, Handler& handler, const Options& opti
 
 // The text after the first ':' of a name ("x:sheet" gives "sheet", "a:b:c"
 // gives "b:c"); a name without ':' whole.
-std::string_view local_name(std::string_view name);
+// Inline: called for every element and attribute of large parts, whose
+// names are short enough that a plain loop beats a library search.
+inline std::string_view local_name(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (name[i] == ':') return name.substr(i + 1);
+  return name;
+}
 // The text before the first ':'; empty without one.
 std::string_view prefix_of(std::string_view name);
 

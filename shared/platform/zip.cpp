@@ -28,6 +28,9 @@ constexpr const char* kMethod = "The archive uses a compression method that cann
 constexpr const char* kWriteFailed = "The archive could not be written.";
 
 constexpr std::size_t kChunk = 64 * 1024;
+// The most a declared entry size makes the reader set aside before a byte is
+// inflated.
+constexpr std::uint64_t kMaxFirstGuess = 64u << 20;
 
 auto logger() {
   static auto l = log::get("platform::zip");
@@ -219,12 +222,34 @@ Result<Bytes> Reader::read(std::size_t index) {
     zip_error_clear(impl_->archive);
     return std::unexpected(e2);
   }
+  // Inflated straight into the result, no copy through a chunk. The
+  // declared size is the first guess (one byte more, so that a truthful
+  // entry ends in one call), bounded so that a false claim costs little;
+  // the buffer doubles as needed up to the limits.
+  const std::uint64_t cap = std::min<std::uint64_t>(limits.max_entry_bytes, remaining) + 1;
+  const std::uint64_t first = std::clamp<std::uint64_t>(e.declared_size + 1, kChunk, kMaxFirstGuess);
   Bytes out;
-  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(e.declared_size, 16u << 20)));
-  std::vector<std::uint8_t> chunk(kChunk);
+  std::size_t used = 0;
   std::optional<Error> failure;
-  for (;;) {
-    zip_int64_t n = zip_fread(f, chunk.data(), chunk.size());
+  try {
+    out.resize(static_cast<std::size_t>(std::min(first, cap)));
+  } catch (const std::bad_alloc&) {
+    failure = Error{ErrorKind::TooLarge, kEntryTooLarge};
+  }
+  while (!failure) {
+    if (used == out.size()) {
+      if (out.size() >= cap) {
+        failure = Error{ErrorKind::TooLarge, out.size() > limits.max_entry_bytes ? kEntryTooLarge : kArchiveTooLarge};
+        break;
+      }
+      try {
+        out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t(out.size()) * 2, cap)));
+      } catch (const std::bad_alloc&) {
+        failure = Error{ErrorKind::TooLarge, kEntryTooLarge};
+        break;
+      }
+    }
+    zip_int64_t n = zip_fread(f, out.data() + used, out.size() - used);
     if (n < 0) {
       zip_error_t* err = zip_file_get_error(f);
       logger()->debug("reading an entry failed: {}", zip_error_strerror(err));
@@ -232,24 +257,16 @@ Result<Bytes> Reader::read(std::size_t index) {
       break;
     }
     if (n == 0) break;
-    auto got = static_cast<std::uint64_t>(n);
-    if (out.size() + got > limits.max_entry_bytes) {
-      failure = Error{ErrorKind::TooLarge, kEntryTooLarge};
-      break;
-    }
-    if (out.size() + got > remaining) {
-      failure = Error{ErrorKind::TooLarge, kArchiveTooLarge};
-      break;
-    }
-    try {
-      out.insert(out.end(), chunk.begin(), chunk.begin() + n);
-    } catch (const std::bad_alloc&) {
-      failure = Error{ErrorKind::TooLarge, kEntryTooLarge};
-      break;
-    }
+    used += static_cast<std::size_t>(n);
+  }
+  if (!failure) {
+    if (used > limits.max_entry_bytes) failure = Error{ErrorKind::TooLarge, kEntryTooLarge};
+    else if (used > remaining) failure = Error{ErrorKind::TooLarge, kArchiveTooLarge};
   }
   zip_fclose(f);
-  total_read_ += out.size();
+  // The byte that proved an entry too large is not counted.
+  total_read_ += std::min<std::uint64_t>(used, cap - 1);
+  out.resize(used);
   if (failure) return std::unexpected(*failure);
   return out;
 }

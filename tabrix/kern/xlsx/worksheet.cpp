@@ -139,6 +139,8 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       }
     }
   }
+  // Moved, not copied, when there is nothing to strip (the usual case).
+  if (formula->text.view().find("_xlpm.") == std::string_view::npos || !formula->tree) return formula;
   return strip_xlpm_prefixes(*formula);
 }
 
@@ -150,8 +152,44 @@ namespace {
 
 enum class Target : std::uint8_t { None, Value, Formula };
 
+// The element names the cell reader acts on, told apart by length and first
+// letter before a single comparison.
+enum class Tag : std::uint8_t { Other, Row, C, F, T, V, RPh, RPr, SheetData };
+
+Tag tag_of(std::string_view n) {
+  switch (n.size()) {
+    case 1:
+      switch (n[0]) {
+        case 'c': return Tag::C;
+        case 'f': return Tag::F;
+        case 't': return Tag::T;
+        case 'v': return Tag::V;
+        default: return Tag::Other;
+      }
+    case 3:
+      if (n == "row") return Tag::Row;
+      if (n == "rPh") return Tag::RPh;
+      if (n == "rPr") return Tag::RPr;
+      return Tag::Other;
+    case 9: return n == "sheetData" ? Tag::SheetData : Tag::Other;
+    default: return Tag::Other;
+  }
+}
+
+// The cell's t attribute as decode_value reads it; any other text reads as
+// a number, like "n".
+enum class CellType : std::uint8_t { Number, Text, Bool, Error, Shared };
+
+CellType cell_type_of(std::string_view t) {
+  if (t == "s") return CellType::Shared;
+  if (t == "inlineStr" || t == "str") return CellType::Text;
+  if (t == "b") return CellType::Bool;
+  if (t == "e") return CellType::Error;
+  return CellType::Number;
+}
+
 struct RawCell {
-  std::string type_text;
+  CellType type = CellType::Number;
   std::string value_text;
   bool has_formula = false;
   std::string formula;
@@ -161,7 +199,7 @@ struct RawCell {
 
   // Keeps the buffers' capacity: no allocation per cell once warm.
   void reset() {
-    type_text.assign("n");
+    type = CellType::Number;
     value_text.clear();
     has_formula = false;
     formula.clear();
@@ -281,15 +319,27 @@ class SheetDataReader final : public XmlEventHandler {
 
  private:
   void start(const XmlEvent& e) {
-    std::string_view n = e.name;
-    if (n == "row") {
-      auto r = attr_u32(find_attr(e.attrs, "r"));
+    const Tag tag = tag_of(e.name);
+    if (tag == Tag::Row) {
+      // One pass over the row's attributes (the first of each name counts).
+      RowAttrs attrs;
+      for (const auto& a : e.attrs) {
+        std::string_view local = platform::xml::local_name(a.name);
+        std::optional<std::string_view>* slot = nullptr;
+        if (local == "r") slot = &attrs.r;
+        else if (local == "ht") slot = &attrs.ht;
+        else if (local == "customHeight") slot = &attrs.custom_height;
+        else if (local == "hidden") slot = &attrs.hidden;
+        else if (local == "outlineLevel") slot = &attrs.outline_level;
+        if (slot && !*slot) *slot = a.value;
+      }
+      auto r = attr_u32(attrs.r);
       std::uint64_t index = r && *r >= 1 ? *r - 1 : next_row_;
       current_row_ = index;
       next_row_ = sat_add(index, 1);
       next_col_ = 0;
-      if (index <= kLastRow) read_row_attributes(e.attrs, static_cast<std::uint32_t>(index));
-    } else if (n == "c") {
+      if (index <= kLastRow) read_row_attributes(attrs, static_cast<std::uint32_t>(index));
+    } else if (tag == Tag::C) {
       in_cell_ = true;
       raw_.reset();
       // One pass over the cell's attributes (the first of each name counts).
@@ -309,26 +359,26 @@ class SheetDataReader final : public XmlEventHandler {
         raw_.row = current_row_;
         raw_.col = next_col_;
       }
-      if (t_attr) raw_.type_text.assign(*t_attr);
+      if (t_attr) raw_.type = cell_type_of(*t_attr);
       raw_.style_index = attr_usize(s_attr).value_or(0);
       target_ = Target::None;
     } else if (!in_cell_) {
-      if (n == "rPh") ++phonetic_depth_;
+      if (tag == Tag::RPh) ++phonetic_depth_;
       return;
-    } else if (n == "f") {
+    } else if (tag == Tag::F) {
       raw_.has_formula = true;
       raw_.formula.clear();
       raw_.formula_type.assign(find_attr(e.attrs, "t").value_or(""));
       raw_.formula_ref.assign(find_attr(e.attrs, "ref").value_or(""));
       raw_.formula_si.assign(find_attr(e.attrs, "si").value_or(""));
       target_ = Target::Formula;
-    } else if (n == "t") {
+    } else if (tag == Tag::T) {
       if (phonetic_depth_ == 0) target_ = Target::Value;
-    } else if (n == "v") {
+    } else if (tag == Tag::V) {
       target_ = Target::Value;
-    } else if (n == "rPh") {
+    } else if (tag == Tag::RPh) {
       ++phonetic_depth_;
-    } else if (n == "rPr") {
+    } else if (tag == Tag::RPr) {
       if (!rich_text_noted_) {
         add_loss(losses_, ImportLoss::RichText);
         rich_text_noted_ = true;
@@ -337,13 +387,14 @@ class SheetDataReader final : public XmlEventHandler {
   }
 
   void end(std::string_view n) {
-    if (n == "sheetData") {
+    const Tag tag = tag_of(n);
+    if (tag == Tag::SheetData) {
       in_sheet_data_ = false;
-    } else if (n == "rPh") {
+    } else if (tag == Tag::RPh) {
       if (phonetic_depth_ > 0) --phonetic_depth_;
-    } else if (n == "f" || n == "t" || n == "v") {
+    } else if (tag == Tag::F || tag == Tag::T || tag == Tag::V) {
       target_ = Target::None;
-    } else if (n == "c" && in_cell_) {
+    } else if (tag == Tag::C && in_cell_) {
       in_cell_ = false;
       target_ = Target::None;
       next_col_ = sat_add(raw_.col, 1);
@@ -362,34 +413,38 @@ class SheetDataReader final : public XmlEventHandler {
     cells_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared, part_bytes_ / 12)));
   }
 
-  void read_row_attributes(Attrs attrs, std::uint32_t row) {
-    if (auto h = attr_f32(find_attr(attrs, "ht")); h && *h > 0 && std::isfinite(*h)) {
+  struct RowAttrs {
+    std::optional<std::string_view> r, ht, custom_height, hidden, outline_level;
+  };
+
+  void read_row_attributes(const RowAttrs& attrs, std::uint32_t row) {
+    if (auto h = attr_f32(attrs.ht); h && *h > 0 && std::isfinite(*h)) {
       float px = points_to_pixels(*h);
       // A height near the float limit overflows in the conversion.
       if (!std::isfinite(px)) {
-      } else if (attr_is_true(find_attr(attrs, "customHeight"))) {
+      } else if (attr_is_true(attrs.custom_height)) {
         sheet_.row_heights.insert_or_assign(row, px);
       } else if (px > 22.5f) {
         sheet_.row_heights.insert_or_assign(row, px);
         sheet_.auto_height_rows.insert(row);
       }
     }
-    if (attr_is_true(find_attr(attrs, "hidden"))) sheet_.hidden_rows.insert(row);
-    if (auto level = find_attr(attrs, "outlineLevel")) {
+    if (attr_is_true(attrs.hidden)) sheet_.hidden_rows.insert(row);
+    if (auto level = attrs.outline_level) {
       if (auto l = parse_u8(*level); l && *l != 0) add_loss(losses_, ImportLoss::Outlines);
     }
   }
 
   Value decode_value() {
-    const std::string& type = raw_.type_text;
-    if (type == "inlineStr" || type == "str") {
+    const CellType type = raw_.type;
+    if (type == CellType::Text) {
       if (raw_.value_text.find("_x") == std::string::npos) return Value::text(SharedText(raw_.value_text));
       return Value::text(SharedText(decode_x_escapes(raw_.value_text)));
     }
     std::string_view t = trim_unicode(raw_.value_text);
-    if (type == "b") return Value::boolean(is_true_text(t));
-    if (type == "e") return Value::error(parse_error_literal(t).value_or(ErrorCode::NA));
-    if (type == "s") {
+    if (type == CellType::Bool) return Value::boolean(is_true_text(t));
+    if (type == CellType::Error) return Value::error(parse_error_literal(t).value_or(ErrorCode::NA));
+    if (type == CellType::Shared) {
       auto index = parse_u64(t);
       if (!index || *index >= context_.shared_strings.size()) return Value();
       return Value::text(context_.shared_strings[*index]);

@@ -325,9 +325,13 @@ std::optional<F> parse_float(std::string_view text) {
     t.remove_prefix(1);
   }
   if (t.empty()) return std::nullopt;
-  if (ieq(t, "inf") || ieq(t, "infinity"))
-    return negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
-  if (ieq(t, "nan")) return std::numeric_limits<F>::quiet_NaN();
+  // The words are tested only when the text starts like one: numbers are
+  // the common case.
+  if (char f = t.front(); f == 'i' || f == 'I' || f == 'n' || f == 'N') {
+    if (ieq(t, "inf") || ieq(t, "infinity"))
+      return negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
+    if (ieq(t, "nan")) return std::numeric_limits<F>::quiet_NaN();
+  }
   // Digits with an optional point, then an optional exponent; nothing else.
   std::size_t i = 0, digits = 0;
   while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
