@@ -360,16 +360,11 @@ std::string Deck::add_media(std::vector<uint8_t> bytes, std::string_view extensi
 // [SECTION] colours, theme fonts, picture adjustments
 // ============================================================================
 
-std::optional<Color> parse_hex_color(std::string_view text) {
-  while (!text.empty() && text.front() == '#') text.remove_prefix(1);
-  if (text.size() < 6) return std::nullopt;
-  // The sixth byte must end a character: a continuation byte after it means
-  // it was cut in the middle.
-  if (text.size() > 6 && (static_cast<unsigned char>(text[6]) & 0xC0) == 0x80) return std::nullopt;
-  std::string_view digits = text.substr(0, 6);
-  if (digits.front() == '+') digits.remove_prefix(1);
-  uint32_t v = 0;
-  for (char c : digits) {
+std::optional<uint32_t> parse_hex_u32(std::string_view t) {
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty()) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : t) {
     uint32_t d;
     if (c >= '0' && c <= '9') {
       d = static_cast<uint32_t>(c - '0');
@@ -381,8 +376,20 @@ std::optional<Color> parse_hex_color(std::string_view text) {
       return std::nullopt;
     }
     v = v * 16 + d;
+    if (v > 0xFFFFFFFFULL) return std::nullopt;
   }
-  return Color::rgb(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
+  return static_cast<uint32_t>(v);
+}
+
+std::optional<Color> parse_hex_color(std::string_view text) {
+  while (!text.empty() && text.front() == '#') text.remove_prefix(1);
+  if (text.size() < 6) return std::nullopt;
+  // The sixth byte must end a character: a continuation byte after it means
+  // it was cut in the middle.
+  if (text.size() > 6 && (static_cast<unsigned char>(text[6]) & 0xC0) == 0x80) return std::nullopt;
+  auto v = parse_hex_u32(text.substr(0, 6));
+  if (!v) return std::nullopt;
+  return Color::rgb(static_cast<uint8_t>(*v >> 16), static_cast<uint8_t>(*v >> 8), static_cast<uint8_t>(*v));
 }
 
 namespace {

@@ -82,6 +82,8 @@ struct Color {
 // Colour text such as "#3B6E9C" (leading '#' any number of times, six hex
 // digits, anything after the sixth byte ignored). Always Rgb when set.
 std::optional<Color> parse_hex_color(std::string_view text);
+// An unsigned 32-bit hexadecimal number with an optional leading '+'.
+std::optional<uint32_t> parse_hex_u32(std::string_view text);
 
 struct Theme {
   std::string name;

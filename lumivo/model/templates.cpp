@@ -55,28 +55,6 @@ constexpr ThemeTemplate kTemplates[] = {
      "Gill Sans", "Gill Sans", S::Shaded},
 };
 
-// An unsigned 32-bit hexadecimal number with an optional leading '+'.
-std::optional<uint32_t> parse_hex_u32(std::string_view t) {
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty()) return std::nullopt;
-  uint64_t v = 0;
-  for (char c : t) {
-    uint32_t d;
-    if (c >= '0' && c <= '9') {
-      d = static_cast<uint32_t>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      d = static_cast<uint32_t>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      d = static_cast<uint32_t>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    v = v * 16 + d;
-    if (v > 0xFFFFFFFFULL) return std::nullopt;
-  }
-  return static_cast<uint32_t>(v);
-}
-
 Color theme_color(Slot s) { return Color::theme(s, 0, 255); }
 
 }  // namespace
