@@ -112,3 +112,13 @@ function(quenloft_folder name)
     quenloft_fuzz(${name}_${target} SOURCES ${src} DEPS ${name} CORPUS ${corpus})
   endforeach()
 endfunction()
+
+# quenloft_program(<name> SOURCES ... DEPS ...): one of the four programs, built
+# as <build>/<name>/<name>, which is where `./dev run <name>` starts it. Its
+# folder is <name>/main, above every library of the program.
+function(quenloft_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${name})
+endfunction()

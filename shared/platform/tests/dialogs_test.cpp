@@ -1,0 +1,152 @@
+#include "shared/platform/dialogs.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+namespace dialogs = platform::dialogs;
+
+namespace {
+
+// A fake dialog program: writes its arguments one per line to args.txt, prints
+// the contents of answer.txt and ends with the code in code.txt.
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/dialogs-test-XXXXXX";
+    dir_ = ::mkdtemp(templ);
+    write("code.txt", "0");
+    write("answer.txt", "");
+  }
+  void TearDown() override {
+    ::unsetenv("QUENLOFT_DIALOGS");
+    fs::remove_all(dir_);
+  }
+  void use(const std::string& name) {
+    auto script = dir_ / name;
+    write(name, "#!/bin/sh\nd=\"$(dirname \"$0\")\"\n: > \"$d/args.txt\"\n"
+                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args.txt\"; done\n"
+                "cat \"$d/answer.txt\"\nexit \"$(cat \"$d/code.txt\")\"\n");
+    ::chmod(script.c_str(), 0755);
+    ::setenv("QUENLOFT_DIALOGS", script.c_str(), 1);
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::vector<std::string> args() {
+    std::ifstream in(dir_ / "args.txt");
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+  bool has(const std::string& arg) {
+    auto a = args();
+    return std::find(a.begin(), a.end(), arg) != a.end();
+  }
+  fs::path dir_;
+};
+
+TEST_F(Dialogs, OpenFileGivesTheChosenPathWithTitleAndFilters) {
+  use("zenity");
+  write("answer.txt", "/home/u/Vortrag mit Leerzeichen.pptx\n");
+  dialogs::FileDialog d;
+  d.title = "Präsentation öffnen";
+  d.filters = {{"Präsentationen", {"lumivo", "pptx"}}};
+  auto r = dialogs::open_file(d);
+  ASSERT_TRUE(r.has_value()) << r.error().message;
+  ASSERT_TRUE(r->has_value());
+  EXPECT_EQ(**r, fs::path("/home/u/Vortrag mit Leerzeichen.pptx"));
+  EXPECT_TRUE(has("--file-selection"));
+  EXPECT_TRUE(has("--title=Präsentation öffnen"));
+  EXPECT_TRUE(has("--file-filter=Präsentationen | *.lumivo *.pptx"));
+  EXPECT_FALSE(has("--save"));
+}
+
+TEST_F(Dialogs, CancelIsNoPathAndNoError) {
+  use("zenity");
+  write("code.txt", "1");
+  auto r = dialogs::save_file({});
+  ASSERT_TRUE(r.has_value());
+  EXPECT_FALSE(r->has_value());
+  auto many = dialogs::open_files({});
+  ASSERT_TRUE(many.has_value());
+  EXPECT_TRUE(many->empty());
+}
+
+TEST_F(Dialogs, SaveProposesNameInStartFolderAndAsksBeforeReplacing) {
+  use("zenity");
+  write("answer.txt", "/tmp/x/Bericht.docx\n");
+  dialogs::FileDialog d;
+  d.suggested_name = "Bericht.docx";
+  d.start_folder = "/tmp/x";
+  auto r = dialogs::save_file(d);
+  ASSERT_TRUE(r.has_value() && r->has_value());
+  EXPECT_TRUE(has("--save"));
+  EXPECT_TRUE(has("--confirm-overwrite"));
+  EXPECT_TRUE(has("--filename=/tmp/x/Bericht.docx"));
+}
+
+TEST_F(Dialogs, SeveralFilesArriveInOrder) {
+  use("zenity");
+  write("answer.txt", "/a/1.png\n/a/2.png\n");
+  auto r = dialogs::open_files({});
+  ASSERT_TRUE(r.has_value());
+  ASSERT_EQ(r->size(), 2u);
+  EXPECT_EQ((*r)[1], fs::path("/a/2.png"));
+}
+
+TEST_F(Dialogs, ThreeButtonQuestionMapsEveryAnswer) {
+  use("zenity");
+  dialogs::MessageBox box{dialogs::MessageKind::Question, "Lumivo", "Änderungen sichern? <b>",
+                          {"Sichern", "Nicht sichern", "Abbrechen"}, std::nullopt};
+  struct Row {
+    const char* code;
+    const char* out;
+    std::size_t expected;
+  };
+  for (auto row : {Row{"0", "", 0}, Row{"1", "Nicht sichern\n", 1}, Row{"1", "", 2}, Row{"5", "", 2}}) {
+    write("code.txt", row.code);
+    write("answer.txt", row.out);
+    auto r = dialogs::message_box(box);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, row.expected) << row.code << " " << row.out;
+  }
+  // The text is never read as markup.
+  EXPECT_TRUE(has("--no-markup"));
+  EXPECT_TRUE(has("--text=Änderungen sichern? <b>"));
+  EXPECT_TRUE(has("--extra-button=Nicht sichern"));
+}
+
+TEST_F(Dialogs, KdialogStyle) {
+  use("kdialog");
+  write("code.txt", "2");
+  dialogs::MessageBox box{dialogs::MessageKind::Question, "", "?", {"Ja", "Nein", "Abbrechen"}, std::nullopt};
+  auto r = dialogs::message_box(box);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(*r, 2u);
+  EXPECT_TRUE(has("--yesnocancel"));
+
+  write("code.txt", "0");
+  write("answer.txt", "/x/y.xlsx\n");
+  dialogs::FileDialog d;
+  d.filters = {{"Excel", {"xlsx"}}};
+  auto f = dialogs::open_file(d);
+  ASSERT_TRUE(f.has_value() && f->has_value());
+  EXPECT_EQ(**f, fs::path("/x/y.xlsx"));
+  EXPECT_TRUE(has("*.xlsx|Excel"));
+}
+
+TEST_F(Dialogs, MissingProgramIsNotFound) {
+  ::setenv("QUENLOFT_DIALOGS", (dir_ / "no-such-zenity").c_str(), 1);
+  auto r = dialogs::open_file({});
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().kind, platform::ErrorKind::NotFound);
+}
+
+}  // namespace
