@@ -1,0 +1,1 @@
+#include "vantrel/editor/editor.hpp"
