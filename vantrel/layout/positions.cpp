@@ -5,17 +5,23 @@
 #include <cmath>
 #include <limits>
 
+#include "shared/platform/unicode.hpp"
 #include "vantrel/layout/page_layout.hpp"
 
 namespace vantrel_layout {
 
 namespace {
 
-// The first row whose [start, end] holds the galley offset (ends included);
-// the last row when none does.
+// The row that shows a caret at the galley offset. At a soft wrap the caret
+// belongs to the row that starts there: a click at the start of a wrapped
+// line must show the caret there, and Down from it must reach the next line.
 std::size_t row_for(const gui::Galley& g, std::size_t offset) {
-  for (std::size_t r = 0; r < g.rows.size(); ++r)
-    if (offset >= g.rows[r].char_start && offset <= g.rows[r].char_end) return r;
+  for (std::size_t r = 0; r < g.rows.size(); ++r) {
+    const gui::GalleyRow& row = g.rows[r];
+    if (offset < row.char_start) continue;
+    if (offset < row.char_end) return r;
+    if (offset == row.char_end && (row.ends_with_newline || r + 1 == g.rows.size())) return r;
+  }
   return g.rows.empty() ? 0 : g.rows.size() - 1;
 }
 
@@ -180,8 +186,15 @@ std::vector<vantrel_editor::LineSpan> EditorLayout::lines(std::size_t para) cons
   std::vector<vantrel_editor::LineSpan> out;
   if (para >= layout_.paragraphs.size() || !layout_.paragraphs[para].galley) return out;
   const LaidParagraph& p = layout_.paragraphs[para];
+  std::u32string chars = platform::decode_utf8_lossy(p.galley->text);
   for (std::size_t k = 0; k < p.galley->rows.size() && k < p.row_starts.size(); ++k) {
-    std::size_t end = galley_to_para(p.fields, p.galley->rows[k].char_end);
+    const gui::GalleyRow& row = p.galley->rows[k];
+    // End stops before the spaces a wrapped line ends with, so the caret
+    // stays on that line.
+    std::size_t e = row.char_end;
+    if (!row.ends_with_newline && k + 1 < p.galley->rows.size())
+      while (e > row.char_start && e <= chars.size() && chars[e - 1] == U' ') --e;
+    std::size_t end = galley_to_para(p.fields, e);
     out.push_back({p.row_starts[k], end >= p.row_starts[k] ? end - p.row_starts[k] : 0});
   }
   return out;
