@@ -111,6 +111,7 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   ImGui::SetItemAllowOverlap();
   out.area = {{o.x, o.y}, {o.x + W, o.y + H}};
+  view.area = out.area;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   ImVec2 cmin = dl->GetClipRectMin(), cmax = dl->GetClipRectMax();
   dl->AddRectFilled(cmin, cmax, col(hooks.background));

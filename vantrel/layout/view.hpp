@@ -63,6 +63,7 @@ struct PageViewState {
   bool selecting = false;
   bool show_marks = false;
   bool focused = false;  // the pages area has the keyboard focus
+  gui::Rect area;        // the pages area as last painted, screen units
 };
 
 // What the page area hands the view from the program above it.
