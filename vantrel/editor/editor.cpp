@@ -113,8 +113,24 @@ void Editor::set_story(Story to, std::size_t page) {
 }
 
 std::pair<std::size_t, std::size_t> Editor::statistics() const {
+  StatisticsCache& c = statistics_;
+  if (c.made_for == std::pair{revision, story}) return c.totals;
   const ParagraphList& body = story == Story::Body ? document.body : story == Story::Header ? document.header : document.footer;
-  return {vantrel_doc::count_words(body), vantrel_doc::count_chars(body)};
+  if (c.per_text.size() > 4 * body.size() + 1024) c.per_text.clear();
+  std::pair<std::size_t, std::size_t> totals{0, 0};
+  for (const Paragraph& p : body) {
+    std::string text = p.text();
+    auto it = c.per_text.find(text);
+    if (it == c.per_text.end()) {
+      ParagraphList one{p};
+      it = c.per_text.emplace(std::move(text), std::pair{vantrel_doc::count_words(one), vantrel_doc::count_chars(one)}).first;
+    }
+    totals.first += it->second.first;
+    totals.second += it->second.second;
+  }
+  c.totals = totals;
+  c.made_for = std::pair{revision, story};
+  return totals;
 }
 
 std::optional<Paragraph> toc_entry(const Paragraph& p, const std::vector<std::size_t>& pages, std::size_t index,

@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -236,6 +237,24 @@ struct Editor {
   std::size_t replace_all();
 
  private:
+  // Counts per paragraph text, so a keystroke recounts one paragraph only,
+  // and the totals of the revision they were made for.
+  // A copied editor starts without counts: its document may go another way.
+  struct StatisticsCache {
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> per_text;
+    std::optional<std::pair<std::uint64_t, Story>> made_for;
+    std::pair<std::size_t, std::size_t> totals;
+    StatisticsCache() = default;
+    StatisticsCache(const StatisticsCache&) {}
+    StatisticsCache(StatisticsCache&&) = default;
+    StatisticsCache& operator=(const StatisticsCache&) {
+      per_text.clear();
+      made_for.reset();
+      return *this;
+    }
+    StatisticsCache& operator=(StatisticsCache&&) = default;
+  };
+  mutable StatisticsCache statistics_;
   // Runs a page-level change with the real body in its slot.
   void with_body_in_place(const std::function<void()>& change);
 };

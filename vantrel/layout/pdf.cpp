@@ -116,6 +116,9 @@ void draw_rows(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double x, dou
       }
     std::size_t i = 0;
     const auto& gl = row.glyphs;
+    std::vector<bool> has_glyph(row.char_end - row.char_start + 1, false);
+    for (const auto& q : gl)
+      if (q.char_index >= row.char_start && q.char_index < row.char_end) has_glyph[q.char_index - row.char_start] = true;
     while (i < gl.size()) {
       std::size_t j = i + 1;
       double pen = gl[i].pos.x + (gl[i].face ? gui::glyph_advance(*gl[i].face, gl[i].glyph_id, gl[i].size) : 0);
@@ -143,10 +146,7 @@ void draw_rows(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double x, dou
           // The last cluster runs to the next glyph's character in the row.
           c1 = c0 + 1;
           while (c1 < row.char_end && c1 < chars.size()) {
-            bool has_glyph = false;
-            for (const auto& q : gl)
-              if (q.char_index == c1) has_glyph = true;
-            if (has_glyph || chars[c1] == U' ' || chars[c1] == U'\t' || chars[c1] == 0xFFFC) break;
+            if (has_glyph[c1 - row.char_start] || chars[c1] == U' ' || chars[c1] == U'\t' || chars[c1] == 0xFFFC) break;
             ++c1;
           }
         }
