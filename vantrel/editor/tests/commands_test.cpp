@@ -119,3 +119,89 @@ TEST(Commands, PositionsOutsideTheDocumentAreClamped) {
 
 }  // namespace
 }  // namespace vantrel_editor
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "vantrel/doc/load_save.hpp"
+
+namespace vantrel_editor {
+namespace {
+
+bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string read_all(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A document changed only through command ids, saved as DOCX and checked by
+// python-docx and LibreOffice.
+TEST(CommandsInterop, ChangedDocumentReadsBackInPeers) {
+  if (!have("soffice") || !have("pdfinfo") || !have("pdftotext")) GTEST_SKIP() << "soffice or poppler-utils is not installed";
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) GTEST_SKIP() << "python3-docx is not installed";
+  char t[] = "/tmp/vantrel-interop-XXXXXX";
+  std::filesystem::path dir = mkdtemp(t);
+  Editor e = Editor::create(Document{});
+  e.type_text("Introduction");
+  e.run_command("style.3");
+  e.handle_keys(EditKey::Enter, {}, nullptr);
+  e.run_command("style.0");
+  e.type_text("Body text of the report.");
+  e.run_command("para.center");
+  e.handle_keys(EditKey::Enter, {}, nullptr);
+  e.run_command("para.left");
+  e.type_text("Details");
+  e.run_command("style.4");
+  e.set_caret(0, 0);
+  e.insert_toc({1, 1, 1});
+  e.run_command("page.numbers.center");
+  e.run_command("page.landscape");
+  e.run_command("page.a5");
+  auto saved = vantrel_doc::save_document(e.story_document(), dir / "out.docx");
+  ASSERT_TRUE(saved) << saved.error();
+  std::string py = "/usr/bin/python3 -c \"import docx,sys\n"
+                   "d=docx.Document(sys.argv[1])\n"
+                   "s=d.sections[0]\n"
+                   "print(round(s.page_width.pt,2), round(s.page_height.pt,2))\n"
+                   "for p in d.paragraphs: print(p.style.name, '|', p.alignment, '|', p.text)\n"
+                   "\" '" + (dir / "out.docx").string() + "' > '" + (dir / "py.txt").string() + "'";
+  ASSERT_EQ(std::system(py.c_str()), 0);
+  std::string listing = read_all(dir / "py.txt");
+  // DOCX stores the paper in whole twips: A5 landscape is 11906 x 8391.
+  float w = 0, h = 0;
+  std::sscanf(listing.c_str(), "%f %f", &w, &h);
+  EXPECT_NEAR(w, 595.28, 0.05) << listing;
+  EXPECT_NEAR(h, 419.53, 0.05) << listing;
+  EXPECT_NE(listing.find("Heading 1 | None | Introduction"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("CENTER"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Heading 2"), std::string::npos) << listing;
+  std::string convert = "cd '" + dir.string() + "' && soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                        " --headless --convert-to pdf out.docx >/dev/null 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  ASSERT_EQ(std::system(("pdfinfo '" + (dir / "out.pdf").string() + "' > '" + (dir / "info.txt").string() + "'").c_str()), 0);
+  std::string info = read_all(dir / "info.txt");
+  auto at = info.find("Page size:");
+  ASSERT_NE(at, std::string::npos) << info;
+  std::sscanf(info.c_str() + at + 10, "%f x %f", &w, &h);
+  EXPECT_NEAR(w, 595.28, 0.05) << info;
+  EXPECT_NEAR(h, 419.53, 0.05) << info;
+  ASSERT_EQ(std::system(("pdftotext -layout '" + (dir / "out.pdf").string() + "' '" + (dir / "text.txt").string() + "'").c_str()), 0);
+  std::string text = read_all(dir / "text.txt");
+  EXPECT_NE(text.find("Introduction"), std::string::npos) << text;
+  EXPECT_NE(text.find("Details"), std::string::npos) << text;
+  // The table of contents comes first: its line ends in the page number.
+  std::size_t toc = text.find("Introduction");
+  std::size_t eol = text.find('\n', toc);
+  std::string line = text.substr(toc, eol - toc);
+  EXPECT_EQ(line.back(), '1') << line;
+  EXPECT_NE(text.find("Details", eol), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vantrel_editor

@@ -9,6 +9,7 @@
 
 #include "shared/platform/process.hpp"
 #include "vantrel/doc/load_save.hpp"
+#include <sstream>
 #include "vantrel/layout/tests/fixture.hpp"
 
 namespace vantrel_layout {
@@ -122,6 +123,58 @@ TEST(Pdf, PagesFontsAndWordsMatchTheLayout) {
   EXPECT_NE(raw.find("ENTWURF"), std::string::npos) << "the rotated watermark";
   EXPECT_NE(text.find("Page 2"), std::string::npos) << "the header numbers each page";
   EXPECT_NE(text.find("1."), std::string::npos) << "the list label";
+}
+
+}  // namespace
+}  // namespace vantrel_layout
+
+namespace vantrel_layout {
+namespace {
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+// A DOCX written by python-docx: our PDF has the page count of our layout,
+// passes qpdf, and holds the same words in the same order as LibreOffice's
+// PDF of the file.
+TEST(Pdf, DocxFromPythonDocxMatchesLibreOfficesWords) {
+  for (const char* tool : {"qpdf", "pdfinfo", "pdftotext", "soffice"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) GTEST_SKIP() << "python3-docx is not installed";
+  TempDir tmp;
+  auto docx = tmp.dir / "peer.docx";
+  std::string py = "/usr/bin/python3 -c \"import docx,sys\n"
+                   "d=docx.Document()\n"
+                   "for c in range(6):\n"
+                   "  d.add_heading('Chapter %d' % (c+1), level=1)\n"
+                   "  for k in range(4):\n"
+                   "    p=d.add_paragraph('Paragraph %d of chapter %d holds plain words ' % (k+1, c+1) + 'and more words ' * 12)\n"
+                   "    p.add_run('bold ending').bold=True\n"
+                   "d.save(sys.argv[1])\n\" '" + docx.string() + "'";
+  ASSERT_EQ(std::system(py.c_str()), 0);
+  auto doc = vantrel_doc::load_document(docx);
+  ASSERT_TRUE(doc) << doc.error();
+  auto& f = testing::fonts();
+  auto pdf = export_document_pdf(f.system, f.set, *doc);
+  ASSERT_TRUE(pdf);
+  auto ours = tmp.dir / "ours.pdf";
+  std::ofstream(ours, std::ios::binary) << *pdf;
+  EXPECT_EQ(std::system(("qpdf --check '" + ours.string() + "' >/dev/null").c_str()), 0);
+  std::string info = run({"pdfinfo", ours.string()});
+  auto at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(std::stoul(info.substr(at + 6)), testing::lay(*doc).page_count);
+  std::string convert = "cd '" + tmp.dir.string() + "' && soffice -env:UserInstallation=file://" +
+                        (tmp.dir / "profile").string() + " --headless --convert-to pdf peer.docx >/dev/null 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  auto theirs = words_of(run({"pdftotext", (tmp.dir / "peer.pdf").string(), "-"}));
+  auto mine = words_of(run({"pdftotext", ours.string(), "-"}));
+  EXPECT_EQ(mine, theirs);
 }
 
 }  // namespace
