@@ -27,6 +27,14 @@ std::optional<double> finite(double v) {
 
 }  // namespace
 
+bool ChartData::empty() const {
+  if (series.empty() || categories.empty()) return true;
+  for (const auto& s : series)
+    for (const auto& v : s.values)
+      if (v) return false;
+  return true;
+}
+
 ChartData read_chart_data(const tabrix_kern::Chart& chart, const SheetCells& cells,
                           const std::function<std::string(std::size_t)>& series_name) {
   ChartData out;

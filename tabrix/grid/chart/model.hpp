@@ -31,7 +31,8 @@ struct ChartData {
   std::vector<ChartSeries> series;
   std::vector<std::optional<double>> x_values;  // scatter: one per point
   std::optional<std::string> value_format;     // number format of the first value cell
-  bool empty() const { return series.empty() || categories.empty(); }
+  // No series, no point, or not one number: the chart shows its message.
+  bool empty() const;
 };
 
 // Reads the chart's range. Series names of a range without header come from
