@@ -110,6 +110,10 @@ std::shared_ptr<const gui::Galley> layout_text(gui::TextEngine& engine, std::str
   gui::TextFormat f;
   f.family = font.family;
   f.size = font.size;
+  // The cell families are faces of one family; a family that holds all
+  // weights (tests, the demo) picks its bold or italic face by these flags.
+  f.bold = font.family.find("bold") != std::string::npos;
+  f.italic = font.family.find("italic") != std::string::npos;
   f.color = {0, 0, 0, 255};
   job.append(text, f);
   job.wrap_width = wrap > 0 ? wrap : std::numeric_limits<float>::infinity();
