@@ -31,10 +31,7 @@ TEST(Positions, HitTestInvertsCaretRectOverPages) {
       for (std::size_t o = 0; o <= d.body[p].char_len(); o += 17) {
         auto r = l.caret_rect(p, o);
         ASSERT_TRUE(r);
-        // Inside a row boundary the caret belongs to the earlier row's end.
-        DocPos hit = l.hit_test(r->page, r->rect.min.x, r->rect.center().y);
-        EXPECT_EQ(hit.para, p);
-        EXPECT_NEAR(double(hit.offset), double(o), 1.0) << p << ":" << o;
+        EXPECT_EQ(l.hit_test(r->page, r->rect.min.x, r->rect.center().y), (DocPos{p, o})) << p << ":" << o;
       }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "shared/gui/headless.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/layout/tests/fixture.hpp"
 
@@ -171,6 +172,43 @@ TEST(PageView, LinkAndPictureLookups) {
   d.body[0].runs.insert(d.body[0].runs.begin() + 1, pic);
   EXPECT_TRUE(picture_ends_at(d.body[0].runs, 3));
   EXPECT_FALSE(picture_ends_at(d.body[0].runs, 2));
+}
+
+TEST(PageView, PictureHandlesResizeInOneUndoStep) {
+  Headless h;
+  platform::picture::Image img;
+  img.width = img.height = 4;
+  img.rgba.assign(64, 200);
+  auto png = platform::picture::encode_png(img);
+  ASSERT_TRUE(png);
+  Document d = one("x");
+  vantrel_doc::TextRun pic;
+  pic.text = std::string(vantrel_doc::kObjectReplacement);
+  pic.picture = vantrel_doc::Picture::from_bytes(*png, 100, 50);
+  d.body[0].runs.push_back(pic);
+  h.app.editor = vantrel_editor::Editor::create(d);
+  h.app.editor.selection = {{0, 1}, {0, 2}};
+  h.frame();
+  h.frame();
+  ASSERT_TRUE(h.app.view.selected_picture) << "a picture selected alone";
+  EXPECT_GT(h.vertices({66, 133, 244, 255}), 0u) << "its outline and handles";
+  gui::Rect r = h.app.view.selected_picture->first;
+  auto steps = h.app.editor.history.undo_steps.size();
+  h.hb().move_pointer(gui::kRootViewport, r.max);
+  h.frame();
+  h.hb().push(gui::kRootViewport, gui::PointerButtonEvent{r.max, gui::PointerButton::Primary, true, 1, {}});
+  h.frame();
+  h.hb().move_pointer(gui::kRootViewport, {r.max.x + 60, r.max.y + 10});
+  h.frame();
+  h.hb().move_pointer(gui::kRootViewport, {r.max.x + 80, r.max.y + 10});
+  h.frame();
+  h.hb().push(gui::kRootViewport, gui::PointerButtonEvent{{r.max.x + 80, r.max.y + 10}, gui::PointerButton::Primary, false, 1, {}});
+  h.frame();
+  auto sel = h.app.editor.selected_picture();
+  ASSERT_TRUE(sel) << "the press on a handle did not move the caret";
+  EXPECT_NEAR(sel->second->width, (r.width() + 80) / h.app.cache.layout->scale, 1.0);
+  EXPECT_NEAR(sel->second->height, sel->second->width / 2, 0.01);
+  EXPECT_EQ(h.app.editor.history.undo_steps.size(), steps + 1);
 }
 
 TEST(PageView, PicturesThatDoNotDecodeAreNotRetried) {
