@@ -187,6 +187,18 @@ void Editor::set_link(std::string_view display_text, std::string_view address) {
   mark_edited();
 }
 
+void apply_ai_format(RunFormat& f, const AiFormat& c) {
+  if (c.bold) f.bold = *c.bold;
+  if (c.italic) f.italic = *c.italic;
+  if (c.underline) f.underline = *c.underline;
+  if (c.strike) f.strike = *c.strike;
+  if (c.color) f.color = c.color;
+  if (c.highlight) f.highlight = c.highlight;
+  // A size that is not a number would break the layout; others are kept in range.
+  if (c.size && std::isfinite(*c.size)) f.size = std::clamp(float(*c.size), kMinSize, kMaxSize);
+  if (c.font) f.font = vantrel_doc::SharedText(*c.font);
+}
+
 bool Editor::is_bold() const { return attribute_state([](const RunFormat& f) { return f.bold; }); }
 bool Editor::is_italic() const { return attribute_state([](const RunFormat& f) { return f.italic; }); }
 bool Editor::is_underline() const { return attribute_state([](const RunFormat& f) { return f.underline; }); }

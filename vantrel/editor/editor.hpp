@@ -275,6 +275,24 @@ float style_text_size(std::uint8_t style, float base);
 // except those that reach the user's clipboard (edit.copy, edit.cut, edit.paste).
 bool ai_may_run(std::string_view id);
 
+// The AI tool's format change, its arguments already parsed by the tool
+// ("fett", "kursiv", "unterstrichen", "durchgestrichen", "farbe",
+// "hervorhebung", "groesse", "schrift"); a field left empty changes nothing.
+struct AiFormat {
+  std::optional<bool> bold, italic, underline, strike;
+  std::optional<Rgb> color, highlight;
+  std::optional<double> size;  // not finite: refused; else clamped to 1 ... 1638
+  std::optional<std::string> font;
+};
+void apply_ai_format(RunFormat& format, const AiFormat& change);
+// The paragraph half ("ausrichtung", "vorlage", "liste"); a list kind sets level 0.
+struct AiParagraph {
+  std::optional<vantrel_doc::Alignment> align;
+  std::optional<vantrel_doc::ParagraphStyle> style;
+  std::optional<std::optional<vantrel_doc::ListKind>> list;  // set to none: leave the list
+};
+void apply_ai_paragraph(Paragraph& p, const AiParagraph& change);
+
 // Range walks the setters are made of; they record no undo step.
 void format_range(Document& doc, DocPos start, DocPos end, const FormatChange& change);
 bool range_has_attribute(const Document& doc, DocPos start, DocPos end, const FormatTest& test);

@@ -37,6 +37,15 @@ void set_paragraph_attr_range(Document& doc, std::size_t first, std::size_t last
   for (std::size_t i = first; i <= last; ++i) change(doc.body[i]);
 }
 
+void apply_ai_paragraph(Paragraph& p, const AiParagraph& c) {
+  if (c.align) p.align = *c.align;
+  if (c.style && std::uint8_t(*c.style) <= std::uint8_t(vantrel_doc::ParagraphStyle::TOC3)) p.style = *c.style;
+  if (c.list) {
+    if (*c.list) p.list = vantrel_doc::ListInfo{**c.list, 0};
+    else p.list.reset();
+  }
+}
+
 void Editor::set_paragraph_attr(const ParagraphChange& change) {
   auto [first, last] = selected_paragraphs(*this);
   push_edit_step();

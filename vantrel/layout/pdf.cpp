@@ -47,7 +47,7 @@ class PdfFonts {
     for (auto& [_, f] : fonts_)
       if (f) cairo_font_face_destroy(f);
   }
-  cairo_font_face_t* get(const gui::FontFace* face) {
+  cairo_font_face_t* pdf_font(const gui::FontFace* face) {
     auto it = fonts_.find(face);
     if (it != fonts_.end()) return it->second;
     cairo_font_face_t* made = make(face);
@@ -87,7 +87,7 @@ void set_colour(cairo_t* cr, gui::Color32 c, double opacity = 1) {
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, opacity);
 }
 
-void fill_rect(cairo_t* cr, double x, double y, double w, double h) {
+void pdf_fill_rect(cairo_t* cr, double x, double y, double w, double h) {
   cairo_rectangle(cr, x, y, std::max(w, 0.01), std::max(h, 0.01));
   cairo_fill(cr);
 }
@@ -102,7 +102,7 @@ void stroke_rect(cairo_t* cr, double x, double y, double w, double h, double wid
 
 // The glyphs of rows [first, end) at (x, y), one text run per stretch of
 // glyphs of one face, size and colour that follow each other without a gap.
-void draw_rows(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double x, double y, std::size_t first,
+void pdf_page_content(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double x, double y, std::size_t first,
                std::size_t end, double opacity = 1) {
   std::u32string chars = platform::decode_utf8_lossy(g.text);
   end = std::min(end, g.rows.size());
@@ -112,7 +112,7 @@ void draw_rows(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double x, dou
       if (d.kind == gui::TextDecoration::Kind::Background && d.rect.min.y >= row.rect.min.y - 0.01f &&
           d.rect.max.y <= row.rect.max.y + 0.01f) {
         set_colour(cr, d.color, opacity);
-        fill_rect(cr, x + d.rect.min.x, y + d.rect.min.y, d.rect.width(), d.rect.height());
+        pdf_fill_rect(cr, x + d.rect.min.x, y + d.rect.min.y, d.rect.width(), d.rect.height());
       }
     std::size_t i = 0;
     const auto& gl = row.glyphs;
@@ -128,7 +128,7 @@ void draw_rows(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double x, dou
         ++j;
       }
       const gui::PlacedGlyph& head = gl[i];
-      cairo_font_face_t* font = head.color.a ? fonts.get(head.face) : nullptr;
+      cairo_font_face_t* font = head.color.a ? fonts.pdf_font(head.face) : nullptr;
       // The run's text, one cluster per character stretch its glyphs stand for.
       std::string utf8;
       std::vector<cairo_glyph_t> glyphs;
@@ -171,7 +171,7 @@ void draw_rows(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double x, dou
       if (d.kind != gui::TextDecoration::Kind::Background && d.rect.center().y >= row.rect.min.y &&
           d.rect.center().y <= row.rect.max.y) {
         set_colour(cr, d.color, opacity);
-        fill_rect(cr, x + d.rect.min.x, y + d.rect.min.y, d.rect.width(), d.rect.height());
+        pdf_fill_rect(cr, x + d.rect.min.x, y + d.rect.min.y, d.rect.width(), d.rect.height());
       }
   }
 }
@@ -184,7 +184,7 @@ void draw_leaders(cairo_t* cr, const std::vector<TabLeader>& leaders, double x, 
 }
 
 // A decoded picture as a cairo surface; JPEG keeps its own bytes in the PDF.
-cairo_surface_t* picture_surface(const vantrel_doc::Picture& pic) {
+cairo_surface_t* picture_to_pdf_image(const vantrel_doc::Picture& pic) {
   auto img = platform::picture::decode(pic.data);
   if (!img || img->width == 0 || img->height == 0 || img->width > 16384 || img->height > 16384) return nullptr;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(img->width), int(img->height));
@@ -216,7 +216,7 @@ cairo_surface_t* picture_surface(const vantrel_doc::Picture& pic) {
 void draw_picture(cairo_t* cr, const vantrel_doc::Picture& pic, double x, double y, double w, double h,
                   double opacity) {
   if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) return;
-  cairo_surface_t* s = picture_surface(pic);
+  cairo_surface_t* s = picture_to_pdf_image(pic);
   if (!s) return;
   cairo_save(cr);
   cairo_translate(cr, x, y);
@@ -246,7 +246,7 @@ void draw_label(cairo_t* cr, PdfFonts& pf, gui::FontSystem& fonts, const LaidPar
   double baseline = piece.y + (row0.glyphs.empty() ? row0.rect.min.y + 0.8 * row0.rect.height() : row0.glyphs[0].pos.y);
   auto label = single_line(fonts, lp.label->text, lp.label->family, lp.label->size, lp.label->colour);
   if (label->rows.empty()) return;
-  draw_rows(cr, pf, *label, lp.label->x, baseline - label->rows[0].baseline, 0, 1);
+  pdf_page_content(cr, pf, *label, lp.label->x, baseline - label->rows[0].baseline, 0, 1);
 }
 
 void draw_inline_pictures(cairo_t* cr, const vantrel_doc::Paragraph& p, const LaidParagraph& lp,
@@ -294,7 +294,7 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
       cairo_pdf_surface_set_size(surface, W, H);
       if (doc.page_color) {
         cairo_set_source_rgb(cr, doc.page_color->r / 255.0, doc.page_color->g / 255.0, doc.page_color->b / 255.0);
-        fill_rect(cr, 0, 0, W, H);
+        pdf_fill_rect(cr, 0, 0, W, H);
       }
       if (watermark && !watermark->rows.empty()) {
         double chars = double(platform::char_count(*doc.watermark_text));
@@ -303,7 +303,7 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
         cairo_rotate(cr, -std::numbers::pi / 4);
         cairo_translate(cr, -W / 2, -H / 2);
         double x0 = W / 2 - 24 * chars, y0 = H / 2 + 28;
-        draw_rows(cr, pf, *watermark, x0, y0 - watermark->rows[0].baseline, 0, 1, 0.35);
+        pdf_page_content(cr, pf, *watermark, x0, y0 - watermark->rows[0].baseline, 0, 1, 0.35);
         cairo_restore(cr);
       }
       if (doc.watermark_picture && doc.watermark_picture->picture) {
@@ -318,13 +318,13 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
         if (b.page == page) stroke_rect(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0.5);
       for (const auto& pl : layout.placements)
         if (pl.page == page && pl.galley) {
-          draw_rows(cr, pf, *pl.galley, pl.x, pl.y, pl.first_row, pl.end_row);
+          pdf_page_content(cr, pf, *pl.galley, pl.x, pl.y, pl.first_row, pl.end_row);
           draw_leaders(cr, pl.leaders, pl.x, pl.y);
         }
       for (auto [i, j] : layout.page_index[page]) {
         const LaidParagraph& lp = layout.paragraphs[i];
         const PagePiece& piece = lp.pieces[j];
-        draw_rows(cr, pf, *lp.galley, piece.x, piece.y, piece.first_row, piece.end_row);
+        pdf_page_content(cr, pf, *lp.galley, piece.x, piece.y, piece.first_row, piece.end_row);
         draw_leaders(cr, lp.leaders, piece.x, piece.y);
         if (piece.first_row == 0) draw_label(cr, pf, fonts, lp, piece);
         if (i < doc.body.size()) draw_inline_pictures(cr, doc.body[i], lp, piece);

@@ -72,5 +72,23 @@ TEST(CharFormat, SizesAreClampedAndLinksTrimmed) {
   EXPECT_TRUE(l.document.body[0].runs[0].format.link) << "clearing keeps links";
 }
 
+TEST(CharFormat, AiChangeRefusesNumbersThatAreNot) {
+  RunFormat f;
+  f.bold = true;
+  apply_ai_format(f, {.bold = false, .size = 0.5});
+  EXPECT_FALSE(f.bold);
+  EXPECT_FLOAT_EQ(*f.size, 1) << "clamped";
+  apply_ai_format(f, {.size = std::numeric_limits<double>::infinity()});
+  EXPECT_FLOAT_EQ(*f.size, 1) << "refused";
+  apply_ai_format(f, {.size = 1e9});
+  EXPECT_FLOAT_EQ(*f.size, 1638);
+  Paragraph p = Paragraph::from_text("x", {});
+  p.list = vantrel_doc::ListInfo{vantrel_doc::ListKind::Bullet, 4};
+  apply_ai_paragraph(p, {.align = vantrel_doc::Alignment::Right});
+  EXPECT_EQ(p.list->level, 4u);
+  apply_ai_paragraph(p, {.list = std::optional(vantrel_doc::ListKind::Numbered)});
+  EXPECT_EQ(p.list->level, 0u);
+}
+
 }  // namespace
 }  // namespace vantrel_editor
