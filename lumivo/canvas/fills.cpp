@@ -1,0 +1,241 @@
+#include "lumivo/canvas/fills.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include <imgui.h>
+
+#include "lumivo/canvas/siphash.hpp"
+#include "lumivo/model/geom.hpp"
+#include "shared/gui/context.hpp"
+
+namespace lumivo_canvas {
+
+namespace lm = lumivo_model;
+
+// ============================================================================
+// gradients
+// ============================================================================
+
+Premul gradient_color_at(std::span<const ResolvedStop> stops, float t) {
+  t = std::clamp(std::isnan(t) ? 0.0f : t, 0.0f, 1.0f);
+  std::size_t a = stops.size() - 1;
+  for (std::size_t k = 0; k < stops.size(); ++k) {
+    if (stops[k].pos >= t) {
+      a = k;
+      break;
+    }
+  }
+  const std::size_t i = a == 0 ? 0 : a - 1;
+  float r = 1;
+  if (stops[i].pos < stops[a].pos) r = std::clamp((t - stops[i].pos) / (stops[a].pos - stops[i].pos), 0.0f, 1.0f);
+  const lm::Rgba ci = stops[i].color, ca = stops[a].color;
+  const auto mix = [&](std::uint8_t x, std::uint8_t y) {
+    const float v = std::round(float(x) + (float(y) - float(x)) * r);
+    return static_cast<int>(std::clamp(v, 0.0f, 255.0f));
+  };
+  const int alpha = mix(ci.a, ca.a);
+  const int red = mix(ci.r, ca.r), green = mix(ci.g, ca.g), blue = mix(ci.b, ca.b);
+  if (alpha == 0) return {};
+  if (alpha == 255) return {std::uint8_t(red), std::uint8_t(green), std::uint8_t(blue), 255};
+  const auto pre = [&](int c) {
+    const int x = c * alpha;
+    return std::uint8_t((x + (x + 128) / 256 + 128) / 256);
+  };
+  return {pre(red), pre(green), pre(blue), std::uint8_t(alpha)};
+}
+
+std::uint64_t gradient_key(bool radial, std::span<const ResolvedStop> stops) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(1 + stops.size() * 8);
+  bytes.push_back(radial ? 1 : 0);
+  for (const ResolvedStop& s : stops) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(s.pos);
+    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
+    bytes.insert(bytes.end(), {s.color.r, s.color.g, s.color.b, s.color.a});
+  }
+  return siphash13(bytes);
+}
+
+std::vector<Premul> gradient_texels(bool radial, std::span<const ResolvedStop> stops) {
+  std::vector<Premul> out;
+  if (!radial) {
+    out.reserve(256);
+    for (int i = 0; i < 256; ++i) out.push_back(gradient_color_at(stops, float(i) / 255.0f));
+    return out;
+  }
+  out.reserve(96 * 96);
+  for (int i = 0; i < 96 * 96; ++i) {
+    const float u = float(i % 96) / 95.0f - 0.5f, v = float(i / 96) / 95.0f - 0.5f;
+    out.push_back(gradient_color_at(stops, std::sqrt(u * u + v * v) / 0.70710677f));
+  }
+  return out;
+}
+
+namespace {
+
+void* gradient_texture(const SlidePaint& paint, const lm::Gradient& g) {
+  std::vector<ResolvedStop> stops;
+  stops.reserve(g.stops.size());
+  for (const auto& [pos, color] : g.stops) stops.push_back({pos, color.resolve(paint.deck.theme)});
+  const std::uint64_t key = gradient_key(g.radial, stops);
+  auto& map = paint.pictures.gradients;
+  if (auto it = map.find(key); it != map.end()) return it->second.imgui_id();
+  const std::vector<Premul> texels = gradient_texels(g.radial, stops);
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(texels.size() * 4);
+  for (Premul p : texels) {
+    const gui::Color32 c = straight(p);
+    rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+  }
+  const int w = g.radial ? 96 : 256, h = g.radial ? 96 : 1;
+  auto tex = paint.ctx.load_texture("grad" + std::to_string(key), rgba, w, h,
+                                    {gui::TextureFilter::Linear, gui::TextureWrap::Clamp});
+  if (!tex) return nullptr;
+  map.emplace(key, *tex);
+  return tex->imgui_id();
+}
+
+}  // namespace
+
+// ============================================================================
+// fills
+// ============================================================================
+
+std::vector<lm::Path> collect_filled_paths(const std::vector<lm::Path>& paths) {
+  std::vector<lm::Path> out;
+  for (const lm::Path& p : paths)
+    if (p.fill) out.push_back(p);
+  return out;
+}
+
+gui::Mesh fill_mesh_for(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
+                        const lm::Fill& fill, float o) {
+  gui::Mesh m;
+  if (paths.empty() || fill.is_none()) return m;
+  if (const auto* g = std::get_if<lm::Gradient>(&fill.v); g && g->stops.empty()) return m;
+  const float tolerance = std::clamp(0.3f / paint.scale, 0.01f, 2.0f);
+  const auto tess = paint.pictures.shapes.tessellation(paths, std::isnan(tolerance) ? 2.0f : tolerance,
+                                                      paint.ctx.pass_nr());
+  if (tess->vertices.empty() || tess->indices.empty()) return m;
+
+  const float W = std::max(xf.frame.w, 0.01f), H = std::max(xf.frame.h, 0.01f);
+  const auto white = [&] {
+    const float a = std::clamp(o * 255.0f + 0.5f, 0.0f, 255.0f);
+    const auto b = static_cast<std::uint8_t>(a);
+    return imgui_color({b, b, b, b});
+  };
+  std::uint32_t color = 0;
+  std::function<gui::Vec2(gui::Vec2)> uv;
+  if (const auto* s = std::get_if<lm::Fill::Solid>(&fill.v)) {
+    color = imgui_color(vertex_color(s->color, paint.deck.theme, o));
+  } else if (const auto* g = std::get_if<lm::Gradient>(&fill.v)) {
+    m.texture = gradient_texture(paint, *g);
+    if (!m.texture) return m;
+    color = white();
+    if (g->radial) {
+      uv = [W, H](gui::Vec2 p) { return gui::Vec2{p.x / W, p.y / H}; };
+    } else {
+      const float th = g->angle * 0.017453292f;
+      const float c = std::cos(th), s = std::sin(th);
+      const float e = std::max(std::abs(W * c) + std::abs(H * s), 0.01f);
+      uv = [=](gui::Vec2 p) { return gui::Vec2{((p.x - W / 2) * c + (p.y - H / 2) * s) / e + 0.5f, 0.5f}; };
+    }
+  } else if (const auto* pic = std::get_if<lm::Fill::Picture>(&fill.v)) {
+    auto tex = paint.pictures.texture_for(paint.ctx, paint.deck.media, pic->media, lm::Adjust{});
+    if (!tex) return m;
+    m.texture = tex->texture;
+    color = white();
+    const float U = pic->tile ? float(tex->width) * 0.75f : W;
+    const float V = pic->tile ? float(tex->height) * 0.75f : H;
+    uv = [U, V](gui::Vec2 p) { return gui::Vec2{p.x / U, p.y / V}; };
+  }
+  m.vertices.reserve(tess->vertices.size());
+  for (gui::Vec2 p : tess->vertices) {
+    const gui::Vec2 q = xf.flipped(p);
+    m.vertices.push_back({xf.map_unflipped(q), uv ? uv(q) : gui::Vec2{}, color});
+  }
+  m.indices = tess->indices;
+  return m;
+}
+
+void fill_paths(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
+                const lm::Fill& fill, float o) {
+  gui::draw_mesh(paint.painter, fill_mesh_for(paint, paths, xf, fill, o));
+}
+
+// ============================================================================
+// strokes
+// ============================================================================
+
+std::vector<float> dash_pattern(lm::Dash dash) {
+  switch (dash) {
+    case lm::Dash::Solid: return {};
+    case lm::Dash::Dot: return {1, 1};
+    case lm::Dash::Dash: return {4, 3};
+    case lm::Dash::DashDot: return {4, 3, 1, 3};
+    case lm::Dash::LongDash: return {8, 3};
+  }
+  return {};
+}
+
+StrokePlan stroke_plan(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
+                       const lm::Line& line, float o, bool arrows) {
+  StrokePlan plan;
+  if (!line.color || !(line.width > 0)) return plan;
+  const gui::Color32 color = straight(vertex_color(*line.color, paint.deck.theme, o));
+  const float longest = std::max(xf.frame.w, xf.frame.h) * paint.scale / 6.0f;
+  const unsigned steps = static_cast<unsigned>(std::clamp(std::isnan(longest) ? 6.0f : longest, 6.0f, 32.0f));
+  const float width = std::max(line.width * paint.scale, 0.6f);
+  std::vector<float> pattern = dash_pattern(line.dash);
+  for (float& d : pattern) d *= width;
+  for (const lm::Path& path : paths) {
+    if (!path.stroke) continue;
+    for (const lm::Polyline& pl : lm::flatten_path(path, steps)) {
+      if (arrows && !pl.closed && pl.points.size() >= 2) {
+        const auto& pts = pl.points;
+        const auto collect = [&](std::optional<lm::Path> head) {
+          if (!head) return;
+          (head->fill ? plan.filled_heads : plan.open_heads).push_back(std::move(*head));
+        };
+        collect(lm::arrow_head_outline(line.head, pts[0], pts[1], line.width));
+        collect(lm::arrow_head_outline(line.tail, pts[pts.size() - 1], pts[pts.size() - 2], line.width));
+      }
+      std::vector<gui::Vec2> screen;
+      screen.reserve(pl.points.size());
+      for (const lm::Point& p : pl.points) screen.push_back(xf.map({p.x, p.y}));
+      if (pattern.empty()) {
+        plan.pieces.push_back({std::move(screen), pl.closed, width, color});
+        continue;
+      }
+      for (gui::Polyline& dash : gui::dash_lines({{std::move(screen), pl.closed}}, pattern, 0.0f))
+        plan.pieces.push_back({std::move(dash.points), false, width, color});
+    }
+  }
+  return plan;
+}
+
+void stroke_paths(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
+                  const lm::Line& line, float o, bool arrows) {
+  StrokePlan plan = stroke_plan(paint, paths, xf, line, o, arrows);
+  if (paint.painter) {
+    std::vector<ImVec2> pts;
+    for (const StrokePiece& piece : plan.pieces) {
+      if (piece.points.size() < 2) continue;
+      pts.clear();
+      for (gui::Vec2 p : piece.points) pts.push_back({p.x, p.y});
+      paint.painter->AddPolyline(pts.data(), static_cast<int>(pts.size()), piece.color.to_imgui(),
+                                 piece.closed ? ImDrawFlags_Closed : ImDrawFlags_None, piece.width);
+    }
+  }
+  if (!plan.filled_heads.empty()) fill_paths(paint, plan.filled_heads, xf, lm::Fill::solid(*line.color), o);
+  if (!plan.open_heads.empty()) {
+    lm::Line plain{line.color, line.width, lm::Dash::Solid, lm::Arrow::None, lm::Arrow::None};
+    stroke_paths(paint, plan.open_heads, xf, plain, o, false);
+  }
+}
+
+}  // namespace lumivo_canvas
