@@ -105,6 +105,59 @@ void* gradient_texture(const SlidePaint& paint, const lm::Gradient& g) {
 // fills
 // ============================================================================
 
+namespace {
+
+using UvRule = std::function<gui::Vec2(gui::Vec2)>;
+
+// A band one pixel wide across each outline that fades to transparent, so
+// opaque fills get smooth edges like the toolkit's own shapes. Holes wind the
+// other way round than the outline around them, so the side away from the
+// fill follows from the largest outline's turning direction.
+void add_soft_edge(gui::Mesh& m, const Tessellation& t, const ShapeXform& xf, const UvRule& uv, std::uint32_t color) {
+  std::vector<std::vector<gui::Vec2>> screen;
+  screen.reserve(t.contours.size());
+  float biggest = 0, side = 1;
+  for (const auto& c : t.contours) {
+    std::vector<gui::Vec2> pts;
+    pts.reserve(c.size());
+    for (gui::Vec2 p : c) pts.push_back(xf.map(p));
+    float area = 0;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+      area += pts[j].x * pts[i].y - pts[i].x * pts[j].y;
+    if (std::abs(area) > biggest) {
+      biggest = std::abs(area);
+      side = area > 0 ? 1.0f : -1.0f;
+    }
+    screen.push_back(std::move(pts));
+  }
+  const std::uint32_t clear = color & 0x00FFFFFFu;
+  for (std::size_t k = 0; k < screen.size(); ++k) {
+    const std::vector<gui::Vec2>& pts = screen[k];
+    const std::size_t n = pts.size();
+    const auto base = static_cast<std::uint32_t>(m.vertices.size());
+    const auto outward = [&](gui::Vec2 a, gui::Vec2 b) {
+      const gui::Vec2 d = b - a;
+      const float l = std::sqrt(d.x * d.x + d.y * d.y);
+      return l > 1e-6f ? gui::Vec2{d.y / l * side, -d.x / l * side} : gui::Vec2{};
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+      const gui::Vec2 p = pts[i];
+      gui::Vec2 dir = (outward(pts[(i + n - 1) % n], p) + outward(p, pts[(i + 1) % n])) * 0.5f;
+      const float d2 = dir.x * dir.x + dir.y * dir.y;
+      if (d2 > 1e-6f) dir = dir * std::min(1.0f / d2, 4.0f);
+      const gui::Vec2 tex = uv ? uv(xf.flipped(t.contours[k][i])) : gui::Vec2{};
+      m.vertices.push_back({p - dir * 0.5f, tex, color});
+      m.vertices.push_back({p + dir * 0.5f, tex, clear});
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint32_t a = base + 2 * i, b = base + 2 * ((i + 1) % static_cast<std::uint32_t>(n));
+      m.indices.insert(m.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<lm::Path> collect_filled_paths(const std::vector<lm::Path>& paths) {
   std::vector<lm::Path> out;
   for (const lm::Path& p : paths)
@@ -129,10 +182,13 @@ gui::Mesh fill_mesh_for(const SlidePaint& paint, const std::vector<lm::Path>& pa
     return imgui_color({b, b, b, b});
   };
   std::uint32_t color = 0;
-  std::function<gui::Vec2(gui::Vec2)> uv;
+  bool opaque = o >= 1.0f;
+  UvRule uv;
   if (const auto* s = std::get_if<lm::Fill::Solid>(&fill.v)) {
     color = imgui_color(vertex_color(s->color, paint.deck.theme, o));
+    opaque = color >> 24 == 0xFF;
   } else if (const auto* g = std::get_if<lm::Gradient>(&fill.v)) {
+    for (const auto& stop : g->stops) opaque = opaque && stop.second.resolve(paint.deck.theme).a == 255;
     m.texture = gradient_texture(paint, *g);
     if (!m.texture) return m;
     color = white();
@@ -159,6 +215,7 @@ gui::Mesh fill_mesh_for(const SlidePaint& paint, const std::vector<lm::Path>& pa
     m.vertices.push_back({xf.map_unflipped(q), uv ? uv(q) : gui::Vec2{}, color});
   }
   m.indices = tess->indices;
+  if (opaque) add_soft_edge(m, *tess, xf, uv, color);
   return m;
 }
 
@@ -204,9 +261,18 @@ StrokePlan stroke_plan(const SlidePaint& paint, const std::vector<lm::Path>& pat
         collect(lm::arrow_head_outline(line.head, pts[0], pts[1], line.width));
         collect(lm::arrow_head_outline(line.tail, pts[pts.size() - 1], pts[pts.size() - 2], line.width));
       }
+      // Repeated points (a path that returns to its start before closing)
+      // would give the toolkit's joins a zero-length edge to bend around.
       std::vector<gui::Vec2> screen;
       screen.reserve(pl.points.size());
-      for (const lm::Point& p : pl.points) screen.push_back(xf.map({p.x, p.y}));
+      for (const lm::Point& p : pl.points) {
+        const gui::Vec2 q = xf.map({p.x, p.y});
+        if (screen.empty() || std::abs(q.x - screen.back().x) + std::abs(q.y - screen.back().y) > 1e-3f)
+          screen.push_back(q);
+      }
+      if (pl.closed && screen.size() > 2 &&
+          std::abs(screen.front().x - screen.back().x) + std::abs(screen.front().y - screen.back().y) <= 1e-3f)
+        screen.pop_back();
       if (pattern.empty()) {
         plan.pieces.push_back({std::move(screen), pl.closed, width, color});
         continue;

@@ -85,6 +85,8 @@ std::shared_ptr<const Tessellation> PaintCache::tessellation(const std::vector<l
   mesh->vertices.reserve(m.vertices.size());
   for (const gui::MeshVertex& v : m.vertices) mesh->vertices.push_back(v.pos);
   mesh->indices = std::move(m.indices);
+  for (gui::Polyline& c : contours)
+    if (c.points.size() >= 3) mesh->contours.push_back(std::move(c.points));
   if (entries_.size() >= kMaxEntries) entries_.clear();
   entries_.emplace(key, Entry{paths, tol, mesh, pass});
   return mesh;

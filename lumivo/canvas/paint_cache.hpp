@@ -19,6 +19,8 @@ namespace lumivo_canvas {
 struct Tessellation {
   std::vector<gui::Vec2> vertices;
   std::vector<std::uint32_t> indices;
+  // The flattened outlines the triangles cover, for the soft edge.
+  std::vector<std::vector<gui::Vec2>> contours;
 };
 
 class PaintCache {

@@ -109,6 +109,9 @@ gui::TextFormat run_text_format(CanvasHost& host, gui::Context& ctx, const lm::R
   out.valign = !st.baseline || *st.baseline == 0 ? gui::VAlign::Center
                : *st.baseline > 0               ? gui::VAlign::Top
                                                 : gui::VAlign::Bottom;
+  // Raised and lowered runs sit at the row's top or bottom; the rest of the
+  // row keeps its baseline.
+  out.own_valign = shifted;
   return out;
 }
 
