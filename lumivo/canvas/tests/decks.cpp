@@ -597,7 +597,7 @@ lm::Deck preset_sheet_deck() {
   for (std::size_t i = 0; i < names.size(); ++i) {
     lm::Shape s = geom(deck, sheet_cell(i), std::string(names[i]));
     s.fill = lm::Fill::solid(lm::Color::rgb(0, 0, 0));
-    s.line = line_of(lm::Color::rgb(0, 0, 0), kSheetLine);
+    s.line = line_of(lm::Color::rgb(0, 0, 0), line_like(names[i]) ? kSheetLineOnly : kSheetLine);
     slide.shapes.push_back(std::move(s));
   }
   deck.slides.push_back(std::move(slide));
@@ -616,7 +616,8 @@ std::string preset_sheet_fills_svg() {
       svg += "<path fill-rule=\"nonzero\" d=\"";
       svg_path_data(svg, p, c.x, c.y);
       svg += p.fill && !line_like(names[i]) ? "\" fill=\"black\"" : "\" fill=\"none\"";
-      svg += p.stroke ? " stroke=\"black\" stroke-width=\"" + std::to_string(kSheetLine) +
+      svg += p.stroke ? " stroke=\"black\" stroke-width=\"" +
+                            std::to_string(line_like(names[i]) ? kSheetLineOnly : kSheetLine) +
                             "\" stroke-linejoin=\"miter\" stroke-linecap=\"butt\"/>\n"
                       : "/>\n";
     }

@@ -28,7 +28,8 @@ lumivo_model::Deck preset_sheet_deck();
 std::string preset_sheet_fills_svg();
 inline constexpr int kSheetColumns = 8;
 inline constexpr float kSheetCellW = 150, kSheetCellH = 130;
-inline constexpr float kSheetLine = 3;  // outline width, points
+inline constexpr float kSheetLine = 2;  // outline width, points: edges on whole pixels
+inline constexpr float kSheetLineOnly = 4;  // of the open-line presets, which have nothing else
 
 // Linear gradients at 0, 45 and 90 degrees, a radial gradient, and the four
 // dash patterns, on a white slide of 960 x 540; and the same as SVG.
