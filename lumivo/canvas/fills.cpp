@@ -7,6 +7,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "lumivo/canvas/siphash.hpp"
 #include "lumivo/model/geom.hpp"
@@ -107,33 +108,66 @@ void* gradient_texture(const SlidePaint& paint, const lm::Gradient& g) {
 
 namespace {
 
-using UvRule = std::function<gui::Vec2(gui::Vec2)>;
+// Texture coordinates of a fill: none (solid), a projection on the gradient
+// direction, or a scale (radial gradients, pictures).
+struct UvRule {
+  enum class Kind : std::uint8_t { None, Linear, Scale } kind = Kind::None;
+  float a = 1, b = 1, cx = 0, cy = 0, c = 1, s = 0, e = 1;
+  explicit operator bool() const { return kind != Kind::None; }
+  gui::Vec2 operator()(gui::Vec2 p) const {
+    switch (kind) {
+      case Kind::None: return {};
+      case Kind::Linear: return {((p.x - cx) * c + (p.y - cy) * s) / e + 0.5f, 0.5f};
+      case Kind::Scale: return {p.x / a, p.y / b};
+    }
+    return {};
+  }
+};
+
+// Adds a mesh of fewer than 65,535 vertices straight to the draw list; larger
+// ones go through the toolkit, which splits them.
+void emit_mesh(ImDrawList* dl, const gui::Mesh& m) {
+  if (!dl || m.indices.empty()) return;
+  if (m.vertices.size() >= gui::kMaxVerticesPerDraw) {
+    gui::draw_mesh(dl, m);
+    return;
+  }
+  if (m.texture) dl->PushTextureID(m.texture);
+  const ImVec2 white = dl->_Data->TexUvWhitePixel;
+  dl->PrimReserve(static_cast<int>(m.indices.size()), static_cast<int>(m.vertices.size()));
+  const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+  for (const gui::MeshVertex& v : m.vertices)
+    *dl->_VtxWritePtr++ = ImDrawVert{ImVec2(v.pos.x, v.pos.y), m.texture ? ImVec2(v.uv.x, v.uv.y) : white, v.color};
+  for (std::uint32_t i : m.indices) *dl->_IdxWritePtr++ = static_cast<ImDrawIdx>(base + i);
+  dl->_VtxCurrentIdx += static_cast<unsigned>(m.vertices.size());
+  if (m.texture) dl->PopTextureID();
+}
 
 // A band one pixel wide across each outline that fades to transparent, so
 // opaque fills get smooth edges like the toolkit's own shapes. Holes wind the
 // other way round than the outline around them, so the side away from the
 // fill follows from the largest outline's turning direction.
 void add_soft_edge(gui::Mesh& m, const Tessellation& t, const ShapeXform& xf, const UvRule& uv, std::uint32_t color) {
-  std::vector<std::vector<gui::Vec2>> screen;
-  screen.reserve(t.contours.size());
+  thread_local std::vector<gui::Vec2> screen;
+  screen.clear();
   float biggest = 0, side = 1;
   for (const auto& c : t.contours) {
-    std::vector<gui::Vec2> pts;
-    pts.reserve(c.size());
-    for (gui::Vec2 p : c) pts.push_back(xf.map(p));
+    const std::size_t first = screen.size();
+    for (gui::Vec2 p : c) screen.push_back(xf.map(p));
     float area = 0;
-    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
-      area += pts[j].x * pts[i].y - pts[i].x * pts[j].y;
+    for (std::size_t i = first, j = screen.size() - 1; i < screen.size(); j = i++)
+      area += screen[j].x * screen[i].y - screen[i].x * screen[j].y;
     if (std::abs(area) > biggest) {
       biggest = std::abs(area);
       side = area > 0 ? 1.0f : -1.0f;
     }
-    screen.push_back(std::move(pts));
   }
   const std::uint32_t clear = color & 0x00FFFFFFu;
-  for (std::size_t k = 0; k < screen.size(); ++k) {
-    const std::vector<gui::Vec2>& pts = screen[k];
-    const std::size_t n = pts.size();
+  std::size_t offset = 0;
+  for (std::size_t k = 0; k < t.contours.size(); ++k) {
+    const std::size_t n = t.contours[k].size();
+    const gui::Vec2* pts = screen.data() + offset;
+    offset += n;
     const auto base = static_cast<std::uint32_t>(m.vertices.size());
     const auto outward = [&](gui::Vec2 a, gui::Vec2 b) {
       const gui::Vec2 d = b - a;
@@ -145,7 +179,7 @@ void add_soft_edge(gui::Mesh& m, const Tessellation& t, const ShapeXform& xf, co
       gui::Vec2 dir = (outward(pts[(i + n - 1) % n], p) + outward(p, pts[(i + 1) % n])) * 0.5f;
       const float d2 = dir.x * dir.x + dir.y * dir.y;
       if (d2 > 1e-6f) dir = dir * std::min(1.0f / d2, 4.0f);
-      const gui::Vec2 tex = uv ? uv(xf.flipped(t.contours[k][i])) : gui::Vec2{};
+      const gui::Vec2 tex = uv(xf.flipped(t.contours[k][i]));
       m.vertices.push_back({p - dir * 0.5f, tex, color});
       m.vertices.push_back({p + dir * 0.5f, tex, clear});
     }
@@ -165,15 +199,20 @@ std::vector<lm::Path> collect_filled_paths(const std::vector<lm::Path>& paths) {
   return out;
 }
 
-gui::Mesh fill_mesh_for(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
-                        const lm::Fill& fill, float o) {
-  gui::Mesh m;
-  if (paths.empty() || fill.is_none()) return m;
-  if (const auto* g = std::get_if<lm::Gradient>(&fill.v); g && g->stops.empty()) return m;
+namespace {
+
+// The fill's mesh into `m` (emptied first).
+void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
+                const lm::Fill& fill, float o, gui::Mesh& m) {
+  m.vertices.clear();
+  m.indices.clear();
+  m.texture = nullptr;
+  if (paths.empty() || fill.is_none()) return;
+  if (const auto* g = std::get_if<lm::Gradient>(&fill.v); g && g->stops.empty()) return;
   const float tolerance = std::clamp(0.3f / paint.scale, 0.01f, 2.0f);
   const auto tess = paint.pictures.shapes.tessellation(paths, std::isnan(tolerance) ? 2.0f : tolerance,
                                                       paint.ctx.pass_nr());
-  if (tess->vertices.empty() || tess->indices.empty()) return m;
+  if (tess->vertices.empty() || tess->indices.empty()) return;
 
   const float W = std::max(xf.frame.w, 0.01f), H = std::max(xf.frame.h, 0.01f);
   const auto white = [&] {
@@ -190,38 +229,54 @@ gui::Mesh fill_mesh_for(const SlidePaint& paint, const std::vector<lm::Path>& pa
   } else if (const auto* g = std::get_if<lm::Gradient>(&fill.v)) {
     for (const auto& stop : g->stops) opaque = opaque && stop.second.resolve(paint.deck.theme).a == 255;
     m.texture = gradient_texture(paint, *g);
-    if (!m.texture) return m;
+    if (!m.texture) return;
     color = white();
     if (g->radial) {
-      uv = [W, H](gui::Vec2 p) { return gui::Vec2{p.x / W, p.y / H}; };
+      uv.kind = UvRule::Kind::Scale;
+      uv.a = W;
+      uv.b = H;
     } else {
       const float th = g->angle * 0.017453292f;
-      const float c = std::cos(th), s = std::sin(th);
-      const float e = std::max(std::abs(W * c) + std::abs(H * s), 0.01f);
-      uv = [=](gui::Vec2 p) { return gui::Vec2{((p.x - W / 2) * c + (p.y - H / 2) * s) / e + 0.5f, 0.5f}; };
+      uv.kind = UvRule::Kind::Linear;
+      uv.c = std::cos(th);
+      uv.s = std::sin(th);
+      uv.e = std::max(std::abs(W * uv.c) + std::abs(H * uv.s), 0.01f);
+      uv.cx = W / 2;
+      uv.cy = H / 2;
     }
   } else if (const auto* pic = std::get_if<lm::Fill::Picture>(&fill.v)) {
     auto tex = paint.pictures.texture_for(paint.ctx, paint.deck.media, pic->media, lm::Adjust{});
-    if (!tex) return m;
+    if (!tex) return;
     m.texture = tex->texture;
     color = white();
-    const float U = pic->tile ? float(tex->width) * 0.75f : W;
-    const float V = pic->tile ? float(tex->height) * 0.75f : H;
-    uv = [U, V](gui::Vec2 p) { return gui::Vec2{p.x / U, p.y / V}; };
+    uv.kind = UvRule::Kind::Scale;
+    uv.a = pic->tile ? float(tex->width) * 0.75f : W;
+    uv.b = pic->tile ? float(tex->height) * 0.75f : H;
   }
   m.vertices.reserve(tess->vertices.size());
   for (gui::Vec2 p : tess->vertices) {
     const gui::Vec2 q = xf.flipped(p);
-    m.vertices.push_back({xf.map_unflipped(q), uv ? uv(q) : gui::Vec2{}, color});
+    m.vertices.push_back({xf.map_unflipped(q), uv(q), color});
   }
-  m.indices = tess->indices;
+  m.indices.assign(tess->indices.begin(), tess->indices.end());
   if (opaque) add_soft_edge(m, *tess, xf, uv, color);
+}
+
+}  // namespace
+
+gui::Mesh fill_mesh_for(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
+                        const lm::Fill& fill, float o) {
+  gui::Mesh m;
+  build_fill(paint, paths, xf, fill, o, m);
   return m;
 }
 
 void fill_paths(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
                 const lm::Fill& fill, float o) {
-  gui::draw_mesh(paint.painter, fill_mesh_for(paint, paths, xf, fill, o));
+  // One buffer per thread, reused: a slide fills hundreds of outlines a frame.
+  thread_local gui::Mesh scratch;
+  build_fill(paint, paths, xf, fill, o, scratch);
+  emit_mesh(paint.painter, scratch);
 }
 
 // ============================================================================

@@ -12,13 +12,13 @@ namespace lm = lumivo_model;
 
 namespace {
 
+// A word-at-a-time mix; equal keys are compared in full on a hit, so this
+// only has to spread outlines over the buckets.
 struct Fnv {
   std::uint64_t h = 0xcbf29ce484222325ull;
   void word(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-      h ^= (v >> (8 * i)) & 0xff;
-      h *= 0x100000001b3ull;
-    }
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
   void f(float v) { word(std::bit_cast<std::uint32_t>(v)); }
 };

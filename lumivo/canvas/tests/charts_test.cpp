@@ -12,7 +12,7 @@ namespace {
 
 namespace lm = lumivo_model;
 
-class ChartsTest : public CanvasTest {
+class CanvasCharts : public CanvasTest {
  protected:
   lm::Shape chart(lm::ChartKind kind, std::vector<lm::Series> series, std::vector<std::string> cats = {}) {
     lm::Chart c;
@@ -29,7 +29,7 @@ class ChartsTest : public CanvasTest {
   }
 };
 
-TEST_F(ChartsTest, NiceStepsAndGermanLabels) {
+TEST_F(CanvasCharts, NiceStepsAndGermanLabels) {
   const ValueAxis a = nice_axis(0, 12);  // values 3, 7, 12
   EXPECT_DOUBLE_EQ(a.step, 2.5);
   EXPECT_DOUBLE_EQ(a.top, 12.5);
@@ -45,7 +45,7 @@ TEST_F(ChartsTest, NiceStepsAndGermanLabels) {
   EXPECT_GE(gridline_values(flat).size(), 1u);
 }
 
-TEST_F(ChartsTest, NumberTexts) {
+TEST_F(CanvasCharts, NumberTexts) {
   const double values[] = {3.0000000001, 1.5, std::nan(""), -7, 1e300, std::numeric_limits<double>::infinity()};
   EXPECT_EQ(format_chart_value(host, values),
             (std::vector<std::string>{"3", "1,5", "0", "-7", "9223372036854775807", "9223372036854775807"}));
@@ -53,14 +53,14 @@ TEST_F(ChartsTest, NumberTexts) {
   EXPECT_EQ(chart_number(host, 2.25), "2.2");
 }
 
-TEST_F(ChartsTest, DataAsText) {
+TEST_F(CanvasCharts, DataAsText) {
   lm::Chart c;
   c.categories = {"Q1", "Q2"};
   c.series = {{"Sales", {1.5, 2}, {}}};
   EXPECT_EQ(chart_data_as_text(host, c), "\tQ1\tQ2\nSales\t1,5\t2\n");
 }
 
-TEST_F(ChartsTest, PieSlicesStartAtTwelveAndGoClockwise) {
+TEST_F(CanvasCharts, PieSlicesStartAtTwelveAndGoClockwise) {
   const lm::Shape s = chart(lm::ChartKind::Pie, {{"Anteil", {1, 1, 2}, {}}});
   ImDrawList* dl = draw(s);
   ASSERT_NE(dl, nullptr);
@@ -77,7 +77,7 @@ TEST_F(ChartsTest, PieSlicesStartAtTwelveAndGoClockwise) {
   EXPECT_GT(seen, 10);
 }
 
-TEST_F(ChartsTest, ValuesThatAreNotNumbersCountAsZero) {
+TEST_F(CanvasCharts, ValuesThatAreNotNumbersCountAsZero) {
   lm::Shape s = chart(lm::ChartKind::Column, {{"A", {1, std::nan(""), std::numeric_limits<double>::infinity()}, {}}},
                       {"a", "b", "c"});
   s.rot = 45;
@@ -96,7 +96,7 @@ TEST_F(ChartsTest, ValuesThatAreNotNumbersCountAsZero) {
   }
 }
 
-TEST_F(ChartsTest, LegendSwatchSitsHalfTheNameLeftCountingCharacters) {
+TEST_F(CanvasCharts, LegendSwatchSitsHalfTheNameLeftCountingCharacters) {
   lm::Shape s = chart(lm::ChartKind::Column, {{"S\xC3\xBC" "d", {1, 2}, lm::Color::rgb(10, 200, 10)}}, {"a", "b"});
   std::get<lm::Chart>(s.kind.v).legend = true;
   ImDrawList* dl = draw(s);

@@ -11,7 +11,7 @@ namespace lm = lumivo_model;
 
 lm::Theme theme() { return lm::theme_from_template(lm::theme_templates()[0]); }
 
-TEST(DataBuilders, NewRowsAreBanded) {
+TEST(CanvasDataBuilders, NewRowsAreBanded) {
   lm::RunStyle head, body;
   head.bold = true;
   const auto rows = new_table_rows(0, 4, 3, head, body);
@@ -31,7 +31,7 @@ TEST(DataBuilders, NewRowsAreBanded) {
       << "the tint follows the row index, not the position in the result";
 }
 
-TEST(DataBuilders, RowsFromTexts) {
+TEST(CanvasDataBuilders, RowsFromTexts) {
   const auto rows = table_rows_from_texts({{"Jahr", "Umsatz", "2024", "zu viel"}, {"2023"}}, 3, {}, {});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].cells.size(), 3u);
@@ -40,7 +40,7 @@ TEST(DataBuilders, RowsFromTexts) {
   EXPECT_EQ(table_row_texts(rows), (std::vector<std::string>{"Jahr | Umsatz | 2024", "2023 |  | "}));
 }
 
-TEST(DataBuilders, JsonRowsAndSeries) {
+TEST(CanvasDataBuilders, JsonRowsAndSeries) {
   using J = platform::json::Value;
   const std::vector<J> rows = {J::parse(R"(["A", 1, true, null, 2.5])"), J("nur Text"), J::parse("{}")};
   const auto texts = json_rows_to_texts(rows);
@@ -61,7 +61,7 @@ TEST(DataBuilders, JsonRowsAndSeries) {
   EXPECT_FALSE(out[0].color);
 }
 
-TEST(DataBuilders, CopiedRowKeepsTheFirstCharactersFormat) {
+TEST(CanvasDataBuilders, CopiedRowKeepsTheFirstCharactersFormat) {
   lm::RunStyle bold, plain;
   bold.bold = true;
   lm::Cell c;
@@ -79,7 +79,7 @@ TEST(DataBuilders, CopiedRowKeepsTheFirstCharactersFormat) {
   EXPECT_EQ(out[0].row_span, 1);
 }
 
-TEST(DataBuilders, LegendColours) {
+TEST(CanvasDataBuilders, LegendColours) {
   const lm::Theme t = theme();
   std::vector<lm::Series> series(8);
   series[1].color = lm::Color::rgb(10, 20, 30, 255);

@@ -21,7 +21,7 @@ lm::Gradient grad(float angle, bool radial = false) {
   return g;
 }
 
-class FillsTest : public CanvasTest {
+class CanvasFills : public CanvasTest {
  protected:
   // The texture coordinate of the mesh vertex at a screen point.
   static std::optional<gui::Vec2> uv_at(const gui::Mesh& m, gui::Vec2 p) {
@@ -36,7 +36,7 @@ class FillsTest : public CanvasTest {
   }
 };
 
-TEST_F(FillsTest, LinearGradientRunsAcrossTheFrame) {
+TEST_F(CanvasFills, LinearGradientRunsAcrossTheFrame) {
   struct Case {
     float angle;
     gui::Vec2 at_zero, at_one;
@@ -63,7 +63,7 @@ TEST_F(FillsTest, LinearGradientRunsAcrossTheFrame) {
   }
 }
 
-TEST_F(FillsTest, FlipsMirrorTheOutlineButNotThePattern) {
+TEST_F(CanvasFills, FlipsMirrorTheOutlineButNotThePattern) {
   const gui::Mesh m = rect_mesh(lm::Fill::gradient(grad(0)), {0, 0, 200, 100}, true);
   ASSERT_TRUE(uv_at(m, {0, 0}) && uv_at(m, {200, 100}));
   EXPECT_NEAR(uv_at(m, {0, 0})->x, 0, 1e-5) << "still red at the left";
@@ -73,7 +73,7 @@ TEST_F(FillsTest, FlipsMirrorTheOutlineButNotThePattern) {
   EXPECT_EQ(*uv_at(r, {200, 100}), (gui::Vec2{1, 1})) << "radial: the frame's unit square";
 }
 
-TEST_F(FillsTest, GradientColours) {
+TEST_F(CanvasFills, GradientColours) {
   const ResolvedStop one[] = {{0.3f, {10, 20, 30, 255}}};
   for (float t : {0.0f, 0.3f, 1.0f}) EXPECT_EQ(gradient_color_at(one, t), (Premul{10, 20, 30, 255}));
   const ResolvedStop hard[] = {{0.5f, {255, 0, 0, 255}}, {0.5f, {0, 0, 255, 255}}};
@@ -96,7 +96,7 @@ TEST_F(FillsTest, GradientColours) {
   EXPECT_EQ(linear.back(), (Premul{0, 0, 0, 255}));
 }
 
-TEST_F(FillsTest, GradientTexturesAreSharedByKey) {
+TEST_F(CanvasFills, GradientTexturesAreSharedByKey) {
   lm::Gradient themed;
   themed.stops = {{0.0f, lm::Color::theme(lm::Slot::Accent1)}, {1.0f, lm::Color::rgb(0, 0, 0)}};
   const void* a = rect_mesh(lm::Fill::gradient(themed)).texture;
@@ -111,7 +111,7 @@ TEST_F(FillsTest, GradientTexturesAreSharedByKey) {
   EXPECT_TRUE(rect_mesh(lm::Fill::gradient(lm::Gradient{})).vertices.empty()) << "no stops, nothing drawn";
 }
 
-TEST_F(FillsTest, TiledPictureRepeatsAtThreeQuartersOfAPointPerPixel) {
+TEST_F(CanvasFills, TiledPictureRepeatsAtThreeQuartersOfAPointPerPixel) {
   deck.media["p.png"] = std::make_shared<const std::vector<std::uint8_t>>(test_png(400, 300));
   const gui::Mesh tiled = rect_mesh(lm::Fill::picture("p.png", true), {0, 0, 600, 450});
   ASSERT_NE(tiled.texture, nullptr);
@@ -124,7 +124,7 @@ TEST_F(FillsTest, TiledPictureRepeatsAtThreeQuartersOfAPointPerPixel) {
   EXPECT_TRUE(rect_mesh(lm::Fill::picture("fehlt.png")).vertices.empty());
 }
 
-TEST_F(FillsTest, SolidColourRuleAndSoftEdge) {
+TEST_F(CanvasFills, SolidColourRuleAndSoftEdge) {
   lm::Fill half = lm::Fill::solid(lm::Color::rgb(200, 100, 50, 128));
   EXPECT_EQ(vertex_color(lm::Color::rgb(200, 100, 50, 128), deck.theme, 0.5f), (Premul{50, 25, 13, 64}));
   const gui::Mesh translucent = rect_mesh(half);
@@ -137,7 +137,7 @@ TEST_F(FillsTest, SolidColourRuleAndSoftEdge) {
   EXPECT_TRUE(outside_is_clear);
 }
 
-TEST_F(FillsTest, StrokeWidthAndDashes) {
+TEST_F(CanvasFills, StrokeWidthAndDashes) {
   const auto line = lm::preset_outline("line", {}, 100, 0);
   lm::Line thin{lm::Color::rgb(0, 0, 0), 0.2f};
   ShapeXform xf = rect_xform(paint(), {0, 0, 100, 0});
@@ -157,7 +157,7 @@ TEST_F(FillsTest, StrokeWidthAndDashes) {
   EXPECT_TRUE(stroke_plan(paint(), line, xf, lm::Line{lm::Color::rgb(0, 0, 0), 0}, 1, false).pieces.empty());
 }
 
-TEST_F(FillsTest, ClosedDashedOutlineContinuesAcrossItsStart) {
+TEST_F(CanvasFills, ClosedDashedOutlineContinuesAcrossItsStart) {
   lm::Line dashdot{lm::Color::rgb(0, 0, 0), 2, lm::Dash::DashDot};
   auto plan = stroke_plan(paint(), lm::preset_outline("rect", {}, 100, 100), rect_xform(paint(), {0, 0, 100, 100}),
                           dashdot, 1, true);
@@ -171,7 +171,7 @@ TEST_F(FillsTest, ClosedDashedOutlineContinuesAcrossItsStart) {
   EXPECT_TRUE(plan.filled_heads.empty() && plan.open_heads.empty()) << "closed paths get no arrowheads";
 }
 
-TEST_F(FillsTest, ArrowheadsFilledOrStroked) {
+TEST_F(CanvasFills, ArrowheadsFilledOrStroked) {
   lm::Line arrow{lm::Color::rgb(0, 0, 0), 2, lm::Dash::Solid, lm::Arrow::Open, lm::Arrow::Triangle};
   const auto line = lm::preset_outline("line", {}, 100, 0);
   auto plan = stroke_plan(paint(), line, rect_xform(paint(), {0, 0, 100, 0}), arrow, 1, true);
@@ -181,7 +181,7 @@ TEST_F(FillsTest, ArrowheadsFilledOrStroked) {
   EXPECT_TRUE(stroke_plan(paint(), line, rect_xform(paint(), {0, 0, 100, 0}), arrow, 1, false).filled_heads.empty());
 }
 
-TEST_F(FillsTest, TessellationsAreReusedAcrossFrames) {
+TEST_F(CanvasFills, TessellationsAreReusedAcrossFrames) {
   const auto paths = lm::preset_outline("star5", {}, 100, 100);
   auto a = pictures.shapes.tessellation(paths, 0.3f, 7);
   auto b = pictures.shapes.tessellation(paths, 0.299f, 8);

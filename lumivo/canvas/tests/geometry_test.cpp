@@ -12,7 +12,7 @@ namespace lm = lumivo_model;
 lm::Seg move(float x, float y) { return {lm::Seg::Move{x, y}}; }
 lm::Seg line(float x, float y) { return {lm::Seg::Line{x, y}}; }
 
-TEST(Geometry, CustomPathsScaleIntoTheirFrame) {
+TEST(CanvasGeometry, CustomPathsScaleIntoTheirFrame) {
   const std::vector<lm::Seg> segs = {move(0.5f, 1), line(1, 0), {lm::Seg::Cubic{0, 0.5f, 1, 0.5f, 0.25f, 0.75f}},
                                      {lm::Seg::Close{}}};
   const auto out = transform_path_segments(segs, {200, 100});
@@ -28,7 +28,7 @@ TEST(Geometry, CustomPathsScaleIntoTheirFrame) {
   EXPECT_TRUE(paths[0].stroke);
 }
 
-TEST(Geometry, UnitPointsTurnWithTheShape) {
+TEST(CanvasGeometry, UnitPointsTurnWithTheShape) {
   lm::Shape s;
   s.frame = {0, 0, 100, 50};
   s.rot = 90;
@@ -41,7 +41,7 @@ TEST(Geometry, UnitPointsTurnWithTheShape) {
   EXPECT_NEAR(q[0].y, -30, 1e-3);
 }
 
-TEST(Geometry, OutlineTolerance) {
+TEST(CanvasGeometry, OutlineTolerance) {
   const std::vector<lm::Path> seg = {{{move(0, 0), line(100, 0)}, false, true}};
   const std::vector<lm::Path> dot = {{{move(10, 10), line(10, 10)}, false, true}};
   struct Case {
@@ -60,7 +60,7 @@ TEST(Geometry, OutlineTolerance) {
   for (const Case& c : cases) EXPECT_EQ(outline_within_tolerance(c.paths, c.p, 2, 2), c.hit) << c.why;
 }
 
-TEST(Geometry, LineSeriesPoints) {
+TEST(CanvasGeometry, LineSeriesPoints) {
   const double values[] = {0, 5, 10};
   const double base[] = {1, 1, 1, 1};
   SeriesAxis axis{0, 10, false, {{0, 0}, {100, 200}}, 10, 20};

@@ -13,7 +13,7 @@ namespace {
 using K = IconPrimitive::Kind;
 const gui::Color32 kInk{40, 40, 46, 255};
 
-TEST(Icons, FortyOneDistinctIcons) {
+TEST(CanvasIcons, FortyOneDistinctIcons) {
   const auto icons = icon_painters();
   EXPECT_EQ(icons.size(), 41u);
   std::set<std::string_view> names;
@@ -26,7 +26,7 @@ TEST(Icons, FortyOneDistinctIcons) {
   EXPECT_TRUE(icon_primitives("paint_nothing_icon", {{0, 0}, {20, 20}}, kInk).empty());
 }
 
-TEST(Icons, GridOfTwentyUnitsCentredInTheRectangle) {
+TEST(CanvasIcons, GridOfTwentyUnitsCentredInTheRectangle) {
   // 26 x 26: u = 1.3, origin at the top-left corner.
   auto p = icon_primitives("paint_align_left_icon", {{100, 50}, {126, 76}}, kInk);
   ASSERT_EQ(p.size(), 4u);
@@ -44,7 +44,7 @@ TEST(Icons, GridOfTwentyUnitsCentredInTheRectangle) {
   EXPECT_FLOAT_EQ(p[0].points[0].x, 11);
 }
 
-TEST(Icons, CornerRadiiAreWholePixels) {
+TEST(CanvasIcons, CornerRadiiAreWholePixels) {
   struct Case {
     const char* icon;
     float side;
@@ -64,7 +64,7 @@ TEST(Icons, CornerRadiiAreWholePixels) {
     if (p.kind == K::Block) EXPECT_FLOAT_EQ(p.radius, 1) << "blocks keep 1 px";
 }
 
-TEST(Icons, NumeralsGrowAndTheBadgePlusStaysWhite) {
+TEST(CanvasIcons, NumeralsGrowAndTheBadgePlusStaysWhite) {
   for (float side : {20.0f, 40.0f}) {
     int numerals = 0;
     for (const auto& p : icon_primitives("paint_numbering_icon", {{0, 0}, {side, side}}, kInk)) {
@@ -83,7 +83,7 @@ TEST(Icons, NumeralsGrowAndTheBadgePlusStaysWhite) {
   EXPECT_FLOAT_EQ(badge[3].width, 1.5f);
 }
 
-TEST(Icons, CurvesFromTheirFormulas) {
+TEST(CanvasIcons, CurvesFromTheirFormulas) {
   const auto eye = icon_primitives("paint_visibility_icon", {{0, 0}, {20, 20}}, kInk);
   ASSERT_EQ(eye[0].points.size(), 13u);
   EXPECT_EQ(eye[0].points.front(), (gui::Vec2{2.5f, 10}));
@@ -97,9 +97,9 @@ TEST(Icons, CurvesFromTheirFormulas) {
   EXPECT_EQ(comment[0].points.front(), comment[0].points.back());
 }
 
-class IconDrawing : public CanvasTest {};
+class CanvasIconDrawing : public CanvasTest {};
 
-TEST_F(IconDrawing, EveryIconDraws) {
+TEST_F(CanvasIconDrawing, EveryIconDraws) {
   ImDrawList* dl = frame([](ImDrawList* d) {
     float x = 0;
     for (const IconEntry& e : icon_painters()) {

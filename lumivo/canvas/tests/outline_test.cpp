@@ -17,7 +17,7 @@ lm::Shape geom(std::string preset, lm::Rect frame) {
   return s;
 }
 
-TEST(Outline, KindsGiveTheirOutlines) {
+TEST(CanvasOutline, KindsGiveTheirOutlines) {
   lm::Shape pic = geom("rect", {5, 5, 40, 30});
   pic.kind.v = lm::Kind::Picture{"a.png", {}};
   const auto rect = shape_outline_paths(pic);
@@ -28,7 +28,7 @@ TEST(Outline, KindsGiveTheirOutlines) {
   EXPECT_EQ(shape_outline_paths(custom)[0].segs[0], (lm::Seg{lm::Seg::Move{100, 100}}));
 }
 
-TEST(Outline, HitTest) {
+TEST(CanvasOutline, HitTest) {
   lm::Shape turned = geom("rect", {0, 0, 100, 20});
   turned.rot = 90;  // now covers x 40..60, y -40..60
   lm::Shape flat = geom("line", {0, 50, 100, 0});
@@ -55,7 +55,7 @@ TEST(Outline, HitTest) {
   for (const Case& c : cases) EXPECT_EQ(shape_hit_test(c.shape, c.x, c.y, 3), c.hit) << c.why;
 }
 
-TEST(Outline, PathFromCommands) {
+TEST(CanvasOutline, PathFromCommands) {
   const std::vector<lm::Seg> segs = {{lm::Seg::Line{5, 5}}, {lm::Seg::Move{0, 0}}, {lm::Seg::Line{10, 0}},
                                      {lm::Seg::Line{10, 10}}};
   const auto lines = path_from_commands(segs).flatten();
@@ -70,9 +70,9 @@ TEST(Outline, PathFromCommands) {
   EXPECT_TRUE(parts[1].closed);
 }
 
-class PreviewTest : public testing::CanvasTest {};
+class CanvasPreview : public testing::CanvasTest {};
 
-TEST_F(PreviewTest, PresetPreviewFillsClosedPresetsAndOnlyStrokesLines) {
+TEST_F(CanvasPreview, PresetPreviewFillsClosedPresetsAndOnlyStrokesLines) {
   std::size_t filled = 0, stroked = 0;
   ImDrawList* dl = frame([&](ImDrawList* d) {
     paint_preset_preview(d, {{10, 10}, {60, 50}}, "ellipse", {200, 0, 0, 255}, {0, 0, 0, 0});

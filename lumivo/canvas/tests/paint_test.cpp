@@ -25,9 +25,9 @@ bool has_colour(ImDrawList* dl, ImU32 col) {
   return false;
 }
 
-class PaintTest : public CanvasTest {};
+class CanvasPaint : public CanvasTest {};
 
-TEST(PicturePaths, InsertableByExtension) {
+TEST(CanvasPicturePaths, InsertableByExtension) {
   struct Case {
     const char* path;
     bool ok;
@@ -38,7 +38,7 @@ TEST(PicturePaths, InsertableByExtension) {
   for (const Case& c : cases) EXPECT_EQ(is_insertable_picture_path(c.path), c.ok) << c.path;
 }
 
-TEST_F(PaintTest, NothingAtZeroOpacity) {
+TEST_F(CanvasPaint, NothingAtZeroOpacity) {
   lm::Shape s = rect({10, 10, 50, 50}, lm::Color::rgb(200, 0, 0));
   s.shadow = lm::Shadow{lm::Color::rgb(0, 0, 0), 0, 5, 45};
   s.text = lm::TextBody::from_plain_text("Text", {});
@@ -55,7 +55,7 @@ TEST_F(PaintTest, NothingAtZeroOpacity) {
   }
 }
 
-TEST_F(PaintTest, TransparentBackgroundsShowOverWhite) {
+TEST_F(CanvasPaint, TransparentBackgroundsShowOverWhite) {
   lm::Slide slide;
   lm::Gradient g;
   g.stops = {{0.0f, lm::Color::rgb(0, 0, 255, 0)}, {1.0f, lm::Color::rgb(0, 0, 255, 128)}};
@@ -68,7 +68,7 @@ TEST_F(PaintTest, TransparentBackgroundsShowOverWhite) {
   EXPECT_FALSE(has_colour(dl, IM_COL32(255, 255, 255, 255))) << "no white under an opaque colour";
 }
 
-TEST_F(PaintTest, CallbackSeesVisibleTopLevelShapesInOrder) {
+TEST_F(CanvasPaint, CallbackSeesVisibleTopLevelShapesInOrder) {
   lm::Slide slide;
   slide.layout = deck.layouts[1].id;  // a layout with placeholders and a decoration
   for (std::uint64_t id : {5, 6, 7}) {
@@ -89,7 +89,7 @@ TEST_F(PaintTest, CallbackSeesVisibleTopLevelShapesInOrder) {
   EXPECT_EQ(asked, (std::vector<std::uint64_t>{5, 7})) << "layout shapes are never animated; hidden are skipped";
 }
 
-TEST_F(PaintTest, RevealKeepsAFractionFromItsSide) {
+TEST_F(CanvasPaint, RevealKeepsAFractionFromItsSide) {
   lm::Shape s = rect({100, 0, 200, 100}, lm::Color::rgb(200, 0, 0));
   s.rot = 30;  // the clip ignores the turn
   ImDrawList* dl = frame([&](ImDrawList* d) {
@@ -108,7 +108,7 @@ TEST_F(PaintTest, RevealKeepsAFractionFromItsSide) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(PaintTest, EmptyPlaceholdersShowPromptsOnlyOnTheCanvas) {
+TEST_F(CanvasPaint, EmptyPlaceholdersShowPromptsOnlyOnTheCanvas) {
   lm::Shape title = rect({10, 10, 300, 60}, lm::Color::rgb(255, 255, 255));
   title.fill = lm::Fill::none();
   title.placeholder = lm::Placeholder{lm::PhKind::Title, 0};
@@ -130,7 +130,7 @@ TEST_F(PaintTest, EmptyPlaceholdersShowPromptsOnlyOnTheCanvas) {
   EXPECT_EQ(l->text.paras[0].text->text, "Klicken Sie, um Titel hinzuzuf\xC3\xBCgen") << "the editor always sees it";
 }
 
-TEST_F(PaintTest, MissingPicturesAndMediaPlaceholders) {
+TEST_F(CanvasPaint, MissingPicturesAndMediaPlaceholders) {
   lm::Shape pic = rect({0, 0, 40, 30}, lm::Color::rgb(0, 0, 0));
   pic.kind.v = lm::Kind::Picture{"fehlt.png", {}};
   ImDrawList* dl = frame([&](ImDrawList* d) { paint_shape(paint(d), pic, {}); });
@@ -152,7 +152,7 @@ TEST_F(PaintTest, MissingPicturesAndMediaPlaceholders) {
   EXPECT_NEAR(widths[0], widths[1], 0.01) << "and unturned";
 }
 
-TEST_F(PaintTest, GroupsPassOpacityAndStopAtTheModelsDepth) {
+TEST_F(CanvasPaint, GroupsPassOpacityAndStopAtTheModelsDepth) {
   const ImU32 red = IM_COL32(200, 0, 0, 255);
   const auto nested = [&](std::size_t depth) {
     lm::Shape s = rect({0, 0, 20, 20}, lm::Color::rgb(200, 0, 0));
@@ -173,7 +173,7 @@ TEST_F(PaintTest, GroupsPassOpacityAndStopAtTheModelsDepth) {
   EXPECT_TRUE(has_colour(dl, IM_COL32(199, 0, 0, 128))) << "premultiplied (100, 0, 0, 128)";
 }
 
-TEST_F(PaintTest, EditedTextMapsBothWays) {
+TEST_F(CanvasPaint, EditedTextMapsBothWays) {
   lm::Shape s = rect({100, 50, 200, 80}, lm::Color::rgb(0, 0, 0));
   s.rot = 30;
   s.text = lm::TextBody::from_plain_text("Hallo", {});
@@ -191,7 +191,7 @@ TEST_F(PaintTest, EditedTextMapsBothWays) {
   EXPECT_FALSE(text_edit_layout(paint(), plain, std::nullopt)) << "no text body";
 }
 
-TEST_F(PaintTest, ThumbnailsFitTheSlide) {
+TEST_F(CanvasPaint, ThumbnailsFitTheSlide) {
   const gui::Rect r = fit_slide(deck, {{0, 0}, {300, 300}});
   EXPECT_FLOAT_EQ(r.width(), 300);
   EXPECT_FLOAT_EQ(r.height(), 168.75f);

@@ -26,7 +26,7 @@ lm::Adjust bright(float b) {
   return a;
 }
 
-class PicturesTest : public CanvasTest {
+class CanvasPictures : public CanvasTest {
  protected:
   std::optional<PictureTexture> get(std::string_view name, lm::Adjust a = {}) {
     return pictures.texture_for(*ctx, media, name, a);
@@ -34,7 +34,7 @@ class PicturesTest : public CanvasTest {
   lm::MediaMap media;
 };
 
-TEST_F(PicturesTest, LargePicturesFitWithin2560) {
+TEST_F(CanvasPictures, LargePicturesFitWithin2560) {
   struct Case {
     std::uint32_t w, h, want_w, want_h;
   };
@@ -56,7 +56,7 @@ TEST_F(PicturesTest, LargePicturesFitWithin2560) {
   }
 }
 
-TEST_F(PicturesTest, FailuresAreRememberedAndNotRetried) {
+TEST_F(CanvasPictures, FailuresAreRememberedAndNotRetried) {
   EXPECT_FALSE(get("fehlt.png"));
   media["fehlt.png"] = png(10, 10);
   EXPECT_FALSE(get("fehlt.png")) << "the failure mark stays until the cache is replaced";
@@ -69,7 +69,7 @@ TEST_F(PicturesTest, FailuresAreRememberedAndNotRetried) {
   EXPECT_FALSE(get("bild.svg"));
 }
 
-TEST_F(PicturesTest, OneEntryPerAdjustmentSet) {
+TEST_F(CanvasPictures, OneEntryPerAdjustmentSet) {
   media["a.png"] = png(20, 10);
   auto plain = get("a.png");
   auto brighter = get("a.png", bright(0.2f));
@@ -85,7 +85,7 @@ TEST_F(PicturesTest, OneEntryPerAdjustmentSet) {
   EXPECT_EQ(picture_key("a.png", {}), "a.png");
 }
 
-TEST_F(PicturesTest, AdjustedTexturesStayWithinTheirBudget) {
+TEST_F(CanvasPictures, AdjustedTexturesStayWithinTheirBudget) {
   media["a.png"] = png(100, 100);
   media["b.png"] = png(100, 100);
   pictures.adjusted_budget = 2 * 100 * 100 * 4;

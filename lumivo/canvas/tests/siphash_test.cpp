@@ -12,7 +12,7 @@ namespace {
 
 // Python's hash() of bytes is SipHash-1-3 with both keys zero when hash
 // randomisation is off (PYTHONHASHSEED=0), read as a signed 64-bit number.
-TEST(SipHash, EqualsPythonsHashOfBytes) {
+TEST(CanvasSipHash, EqualsPythonsHashOfBytes) {
   if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
   std::vector<std::vector<std::uint8_t>> inputs;
   for (std::size_t n : {1, 3, 7, 8, 9, 15, 16, 17, 33, 256}) {
@@ -51,7 +51,7 @@ TEST(SipHash, EqualsPythonsHashOfBytes) {
   }
 }
 
-TEST(SipHash, KeysAndEveryByteMatter) {
+TEST(CanvasSipHash, KeysAndEveryByteMatter) {
   const std::uint8_t a[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   std::uint8_t b[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   const auto h = siphash13(a);

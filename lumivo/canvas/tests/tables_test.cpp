@@ -28,14 +28,14 @@ lm::Shape table_shape(std::vector<float> cols, std::vector<std::vector<lm::Cell>
   return s;
 }
 
-class TablesTest : public CanvasTest {
+class CanvasTables : public CanvasTest {
  protected:
   std::vector<CellRect> rects(const lm::Shape& s, float scale = 1) {
     return table_cell_rects(paint(nullptr, scale), s, std::get<lm::Table>(s.kind.v));
   }
 };
 
-TEST_F(TablesTest, CellsFollowColumnsAndRows) {
+TEST_F(CanvasTables, CellsFollowColumnsAndRows) {
   const lm::Shape s = table_shape({100, 50}, {{cell("a"), cell("b")}, {cell("c"), cell("d")}});
   const std::vector<CellRect> want = {{0, 0, 10, 10, 100, 20}, {0, 1, 110, 10, 50, 20},
                                       {1, 0, 10, 30, 100, 20}, {1, 1, 110, 30, 50, 20}};
@@ -43,7 +43,7 @@ TEST_F(TablesTest, CellsFollowColumnsAndRows) {
   EXPECT_EQ(rects(s, 3), want) << "points, whatever the zoom";
 }
 
-TEST_F(TablesTest, RowsGrowToFitTheirText) {
+TEST_F(CanvasTables, RowsGrowToFitTheirText) {
   lm::Shape s = table_shape({100, 50}, {{cell("Hoch", 20), cell("a")}, {cell("c"), cell("d")}});
   const auto r = rects(s);
   const float needed = 1.2f * 20 + 3.6f + 3.6f;
@@ -52,7 +52,7 @@ TEST_F(TablesTest, RowsGrowToFitTheirText) {
   EXPECT_FLOAT_EQ(std::get<lm::Table>(s.kind.v).rows[0].height, 20) << "the stored height stays";
 }
 
-TEST_F(TablesTest, SpansMergeCellsAndAreCutAtTheEdges) {
+TEST_F(CanvasTables, SpansMergeCellsAndAreCutAtTheEdges) {
   lm::Shape s = table_shape({100, 50, 30}, {{cell("a"), cell(""), cell("x")}, {cell("c"), cell("d"), cell("")}});
   auto& t = std::get<lm::Table>(s.kind.v);
   t.rows[0].cells[0].col_span = 2;
@@ -67,7 +67,7 @@ TEST_F(TablesTest, SpansMergeCellsAndAreCutAtTheEdges) {
   EXPECT_EQ(r[3], (CellRect{1, 1, 110, 30, 80, 20})) << "columns cut at the last one";
 }
 
-TEST_F(TablesTest, MultiRowCellsDoNotGrowRows) {
+TEST_F(CanvasTables, MultiRowCellsDoNotGrowRows) {
   lm::Shape s = table_shape({100}, {{cell("Eine lange Zeile, die umbricht", 20)}, {cell("")}});
   auto& t = std::get<lm::Table>(s.kind.v);
   t.rows[0].cells[0].row_span = 2;
@@ -77,7 +77,7 @@ TEST_F(TablesTest, MultiRowCellsDoNotGrowRows) {
   EXPECT_FLOAT_EQ(r[0].h, 40);
 }
 
-TEST_F(TablesTest, EditedCellLayout) {
+TEST_F(CanvasTables, EditedCellLayout) {
   lm::Shape s = table_shape({100, 50}, {{cell("a"), cell("")}, {cell("c"), cell("d")}});
   auto& t = std::get<lm::Table>(s.kind.v);
   t.rows[0].cells[0].col_span = 2;
@@ -92,7 +92,7 @@ TEST_F(TablesTest, EditedCellLayout) {
   EXPECT_FALSE(text_edit_layout(paint(), s, CellIndex{5, 0}));
 }
 
-TEST_F(TablesTest, PaintsFillsAndTextsThenBorders) {
+TEST_F(CanvasTables, PaintsFillsAndTextsThenBorders) {
   lm::Shape s = table_shape({100, 50}, {{cell("a"), cell("b")}});
   auto& t = std::get<lm::Table>(s.kind.v);
   for (lm::Cell& c : t.rows[0].cells) c.fill = lm::Fill::solid(lm::Color::rgb(250, 0, 0));

@@ -34,7 +34,7 @@ lm::TextBody body_of(std::vector<lm::Para> paras) {
 lm::Bullet num(std::string scheme = "arabicPeriod") { return {lm::Bullet::Number{std::move(scheme)}}; }
 lm::Bullet chr() { return {lm::Bullet::Char{U'\u2022'}}; }
 
-class TextLayoutTest : public CanvasTest {
+class CanvasTextLayout : public CanvasTest {
  protected:
   TextLayout lay(const lm::TextBody& body, float wrap = 400, std::optional<std::string> prompt = std::nullopt,
                  float scale = 1, std::uint64_t slide = 1) {
@@ -47,7 +47,7 @@ class TextLayoutTest : public CanvasTest {
   }
 };
 
-TEST_F(TextLayoutTest, PromptShowsFadedInTheFirstParagraphWithOnlyItsLabel) {
+TEST_F(CanvasTextLayout, PromptShowsFadedInTheFirstParagraphWithOnlyItsLabel) {
   lm::RunStyle mark = style(20);
   mark.color = lm::Color::rgb(100, 50, 200);
   lm::TextBody body = body_of({para("", mark, chr()), para("", mark, chr())});
@@ -75,14 +75,14 @@ TEST_F(TextLayoutTest, PromptShowsFadedInTheFirstParagraphWithOnlyItsLabel) {
   EXPECT_EQ(lay(body, 400, prompt).paras[0].text->char_count, 0u);
 }
 
-TEST_F(TextLayoutTest, SlideNumberFieldShowsTheNumberButCountsItsModelCharacters) {
+TEST_F(CanvasTextLayout, SlideNumberFieldShowsTheNumberButCountsItsModelCharacters) {
   TextLayout l = lay(body_of({para("\xE2\x80\xB9#\xE2\x80\xBA"), para("x")}), 400, std::nullopt, 1, 12);
   EXPECT_EQ(l.paras[0].text->text, "12");
   EXPECT_EQ(l.paras[0].len, 3u);
   EXPECT_EQ(l.paras[1].start, 4u);
 }
 
-TEST_F(TextLayoutTest, NumberingCounters) {
+TEST_F(CanvasTextLayout, NumberingCounters) {
   struct Case {
     const char* why;
     std::vector<std::pair<lm::Bullet, std::uint8_t>> paras;
@@ -107,7 +107,7 @@ TEST_F(TextLayoutTest, NumberingCounters) {
   }
 }
 
-TEST_F(TextLayoutTest, ShrinkScalesFontsButNotSpacingOrIndents) {
+TEST_F(CanvasTextLayout, ShrinkScalesFontsButNotSpacingOrIndents) {
   lm::RunStyle st = style(18);
   st.spacing = 2;
   lm::Para p = para("Text", st);
@@ -126,7 +126,7 @@ TEST_F(TextLayoutTest, ShrinkScalesFontsButNotSpacingOrIndents) {
       << "letter spacing follows the zoom, not the autofit";
 }
 
-TEST_F(TextLayoutTest, RaisedAndLoweredTextKeepsTheRowAndUnderline) {
+TEST_F(CanvasTextLayout, RaisedAndLoweredTextKeepsTheRowAndUnderline) {
   for (int shift : {30, -25}) {
     lm::RunStyle st = style(18);
     st.baseline = static_cast<std::int16_t>(shift);
@@ -143,7 +143,7 @@ TEST_F(TextLayoutTest, RaisedAndLoweredTextKeepsTheRowAndUnderline) {
   EXPECT_FLOAT_EQ(run_text_format(host, *ctx, style(4), deck.theme, 0.01f, 1, 1).size, 0.5f) << "at least 0.5 px";
 }
 
-TEST_F(TextLayoutTest, LineSpacingBelowATenthCountsAsATenth) {
+TEST_F(CanvasTextLayout, LineSpacingBelowATenthCountsAsATenth) {
   lm::TextBody a = body_of({para("Zeile")}), b = a, c = a;
   a.paras[0].line_spacing = 0;
   b.paras[0].line_spacing = 0.1f;
@@ -153,7 +153,7 @@ TEST_F(TextLayoutTest, LineSpacingBelowATenthCountsAsATenth) {
   EXPECT_EQ(lay(c).paras[0].text, lay(b).paras[0].text);
 }
 
-TEST_F(TextLayoutTest, ParagraphPlacement) {
+TEST_F(CanvasTextLayout, ParagraphPlacement) {
   lm::Para centre = para("Mitte"), right = para("Rechts"), bulleted = para("Punkt", style(), chr());
   centre.align = lm::Align::Center;
   centre.space_before = 50;  // ignored: first paragraph
@@ -171,7 +171,7 @@ TEST_F(TextLayoutTest, ParagraphPlacement) {
   EXPECT_FLOAT_EQ(l.height, l.paras[2].y + l.paras[2].text->size.y);
 }
 
-TEST_F(TextLayoutTest, SelectionShowsASelectedBreakAsFivePixels) {
+TEST_F(CanvasTextLayout, SelectionShowsASelectedBreakAsFivePixels) {
   TextLayout l = lay(body_of({para("Hallo"), para(""), para("Welt")}));
   const float end0 = caret_rect_at(l, 5).min.x;
   auto across = selection_rects(l, 0, 7);
@@ -184,7 +184,7 @@ TEST_F(TextLayoutTest, SelectionShowsASelectedBreakAsFivePixels) {
   EXPECT_TRUE(selection_rects(l, 3, 3).empty());
 }
 
-TEST_F(TextLayoutTest, HomeAndEndFollowTheVisualRow) {
+TEST_F(CanvasTextLayout, HomeAndEndFollowTheVisualRow) {
   TextLayout l = lay(body_of({para("eins zwei drei vier f\xC3\xBCnf sechs sieben acht neun zehn")}), 120);
   const gui::Galley& g = *l.paras[0].text;
   ASSERT_GE(g.rows.size(), 3u);
@@ -195,7 +195,7 @@ TEST_F(TextLayoutTest, HomeAndEndFollowTheVisualRow) {
   EXPECT_EQ(row_edge_index(l, g.rows.back().char_start, true), l.paras[0].len);
 }
 
-TEST_F(TextLayoutTest, UpAndDownMoveByRowsAndAcrossParagraphSpacing) {
+TEST_F(CanvasTextLayout, UpAndDownMoveByRowsAndAcrossParagraphSpacing) {
   lm::Para first = para("erste Zeile");
   first.space_after = 12;
   lm::Para second = para("zweite Zeile");
@@ -208,7 +208,7 @@ TEST_F(TextLayoutTest, UpAndDownMoveByRowsAndAcrossParagraphSpacing) {
   EXPECT_LE(vertical_caret_index(l, down, false), 11u);
 }
 
-TEST_F(TextLayoutTest, CaretGeometryRoundTrips) {
+TEST_F(CanvasTextLayout, CaretGeometryRoundTrips) {
   TextLayout l = lay(body_of({para("ab cd"), para("efg")}), 400);
   for (std::uint64_t i = 0; i <= 9; ++i) {
     const gui::Rect r = caret_rect_at(l, i);
@@ -221,7 +221,7 @@ TEST_F(TextLayoutTest, CaretGeometryRoundTrips) {
   EXPECT_EQ(vertical_caret_index(empty, 3, true), 0u);
 }
 
-TEST_F(TextLayoutTest, DefaultRunStyleFillsOnlyUnsetFields) {
+TEST_F(CanvasTextLayout, DefaultRunStyleFillsOnlyUnsetFields) {
   lm::RunStyle own;
   own.bold = true;
   const lm::RunStyle d = default_run_style(own);

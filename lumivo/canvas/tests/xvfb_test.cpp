@@ -92,7 +92,7 @@ std::string rgb(const Picture& p, int x, int y) {
   Xvfb x;                                                                                  \
   ASSERT_TRUE(x.start()) << "Xvfb did not start"
 
-TEST(Xvfb, EveryLayoutOfTheEightDesigns) {
+TEST(CanvasXvfb, EveryLayoutOfTheEightDesigns) {
   NEED_XVFB();
   for (const auto& t : lumivo_model::theme_templates()) fs::remove(artefacts() / ("design_" + std::string(t.name) + ".png"));
   auto rc = run_tool(x, "--designs", artefacts());
@@ -106,7 +106,7 @@ TEST(Xvfb, EveryLayoutOfTheEightDesigns) {
   }
 }
 
-TEST(Xvfb, ShowcaseDeckSlideBySlide) {
+TEST(CanvasXvfb, ShowcaseDeckSlideBySlide) {
   NEED_XVFB();
   const std::size_t slides = showcase_deck().slides.size();
   auto rc = run_tool(x, "--showcase", artefacts());
@@ -120,7 +120,7 @@ TEST(Xvfb, ShowcaseDeckSlideBySlide) {
   EXPECT_TRUE(fs::exists(artefacts() / "showcase_thumbnails.png"));
 }
 
-TEST(Xvfb, TheIconGallery) {
+TEST(CanvasXvfb, TheIconGallery) {
   NEED_XVFB();
   const fs::path png = artefacts() / "icons.png";
   fs::remove(png);
@@ -133,7 +133,7 @@ TEST(Xvfb, TheIconGallery) {
   EXPECT_TRUE(shot->dark(10 + 2 * 305 + 56 + 14, 8 + 5 * 70 + 20));
 }
 
-TEST(Xvfb, PresetsCoverWhatRsvgDraws) {
+TEST(CanvasXvfb, PresetsCoverWhatRsvgDraws) {
   NEED_XVFB();
   if (!on_path("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   auto reference = rsvg(preset_sheet_fills_svg(), "presets_rsvg");
@@ -158,7 +158,7 @@ TEST(Xvfb, PresetsCoverWhatRsvgDraws) {
   std::printf("lowest preset IoU %.4f (%s)\n", lowest, worst.c_str());
 }
 
-TEST(Xvfb, GradientsAndDashesMatchRsvg) {
+TEST(CanvasXvfb, GradientsAndDashesMatchRsvg) {
   NEED_XVFB();
   if (!on_path("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   auto reference = rsvg(gradient_dash_svg(), "gradients_rsvg");
