@@ -135,7 +135,6 @@ void paint_shape_at(const SlidePaint& paint, const lm::Shape& shape, const AnimS
           for (const lm::Shape& member : shape.group_children_transformed())
             paint_shape_at(paint, member, child, depth + 1);
         } else if constexpr (std::is_same_v<K, lm::Kind::Media>) {
-          paint_shadow(paint, shape, xf, o);
           paint_media(paint, shape, kind, xf, o);
         }
       },
