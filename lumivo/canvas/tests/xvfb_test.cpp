@@ -130,7 +130,7 @@ TEST(CanvasXvfb, TheIconGallery) {
   auto shot = read_png(png);
   ASSERT_TRUE(shot);
   // The play icon's triangle, 40 px version: row 6, column 2.
-  EXPECT_TRUE(shot->dark(10 + 2 * 305 + 56 + 14, 8 + 5 * 70 + 20));
+  EXPECT_TRUE(shot->dark(10 + 2 * 305 + 56 + 14, 8 + 5 * 66 + 20));
 }
 
 TEST(CanvasXvfb, PresetsCoverWhatRsvgDraws) {

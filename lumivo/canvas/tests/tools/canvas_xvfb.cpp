@@ -162,7 +162,7 @@ int icons(const std::string& png) {
     small.size = 10;
     small.color = {90, 90, 100, 255};
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      const float x = 10 + float(i % 4) * 305, y = 8 + float(i / 4) * 70;
+      const float x = 10 + float(i % 4) * 305, y = 8 + float(i / 4) * 66;
       // 15 px (small button), 26 px (large button), 40 px, accent, and a
       // wide 60 x 40 rectangle that centres the icon.
       entries[i].painter(dl, {{x, y + 12}, {x + 15, y + 27}}, ink);
