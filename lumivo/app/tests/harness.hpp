@@ -24,8 +24,9 @@ struct Window : gui::App {
   std::unique_ptr<lumivo_app::App> app;
 
   // `settings`: the content of einstellungen.json, when one should exist.
+  // `chooser`: keep the design chooser a window without files opens with.
   explicit Window(std::vector<std::filesystem::path> files = {}, std::optional<std::string> settings = std::nullopt,
-                  gui::Vec2 size = {1280, 800}) {
+                  bool chooser = true, gui::Vec2 size = {1280, 800}) {
     talvo_fenster::detail::reset_window_state();
     folder = std::move(*platform::make_temp_folder("lumivo-app-test-"));
     if (settings) (void)platform::replace_file(settings_dir() / "einstellungen.json", *settings);
@@ -35,6 +36,9 @@ struct Window : gui::App {
     ctx = std::move(*gui::Context::create(o));
     hb = ctx->headless_backend();
     app = lumivo_app::App::make(*ctx, files, settings_dir());
+    if (!chooser) app->start_design.reset();
+    // Without settings the language would follow the test's environment.
+    if (!settings) set_ui_language(kGerman);
   }
   ~Window() override {
     app.reset();
