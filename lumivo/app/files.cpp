@@ -146,12 +146,12 @@ std::expected<fs::path, std::string> print_via_pdf(std::span<const std::uint8_t>
   if (!folder) return std::unexpected(folder.error().message);
   const fs::path path = folder->path() / "Lumivo-Druck.pdf";
   if (auto w = write_file_bytes(path, bytes); !w) return std::unexpected(w.error().message);
-  // The viewer reads the file after we return, so the folder stays.
-  folder->release();
   if (auto opened = platform::open_local_file(path); !opened) {
     logger()->warn("lumivo: the print file could not be opened: {}", opened.error().message);
-    return std::unexpected(opened.error().message);
+    return std::unexpected(opened.error().message);  // the folder goes with `folder`
   }
+  // The viewer reads the file after we return, so the folder stays.
+  folder->release();
   return path;
 }
 
