@@ -204,18 +204,23 @@ void App::title_row(gui::Frame& f) {
                             {row.max.x - buttons - 8, row.min.y + (kTitleRowHeight + bar_height) / 2}};
         ImGui::SetCursorScreenPos(ImVec2(bar.min.x, bar.min.y));
         float menus_end = bar.min.x;
+        // No padding around the bar; the menus' own windows keep theirs.
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-        if (ImGui::BeginChild("##menuleiste", ImVec2(bar.width(), bar.height()), false,
-                              ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
-                                  ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground)) {
+        const bool bar_open = ImGui::BeginChild("##menuleiste", ImVec2(bar.width(), bar.height()), false,
+                                                ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
+                                                    ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
+        ImGui::PopStyleVar();
+        if (bar_open) {
           if (ImGui::BeginMenuBar()) {
+            // The panel around the bar has no padding; the menus' lists do.
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 8));
             title_row_menu(f);
+            ImGui::PopStyleVar();
             menus_end = ImGui::GetItemRectMax().x;
             ImGui::EndMenuBar();
           }
         }
         ImGui::EndChild();
-        ImGui::PopStyleVar();
         if (own) f.add_hit_region({bar.min, {menus_end, bar.max.y}}, gui::HitRegion::Normal);
 
         // The document's title in the free space right of the menus.
