@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "lumivo/app/app.hpp"
+#include "lumivo/model/file/native.hpp"
+#include "lumivo/model/templates.hpp"
 #include "shared/gui/headless.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
@@ -90,6 +92,57 @@ TEST_F(FromArgs, NoFilesShowTheChooserAndADesignCreatesInIt) {
   EXPECT_EQ(klar->start_design, 0u);
   ASSERT_EQ(klar->pending.size(), 1u);
   EXPECT_TRUE(klar->pending[0].same_as(Command::text(code::kNewInDesign, "Klar")));
+}
+
+}  // namespace
+}  // namespace lumivo_app
+
+namespace lumivo_app {
+namespace {
+
+static_assert(talvo_fenster::WindowApp<App>);
+
+// The program on the window host: a file for the root, a second file that
+// the root hands to a new window, and a path from the open-file queue.
+TEST_F(FromArgs, UnderTheWindowHost) {
+  auto folder = platform::make_temp_folder("lumivo-host-");
+  const auto write_deck = [&](const std::string& name, std::string_view design) {
+    auto bytes = lumivo_model::save_native(lumivo_model::new_deck(design, "", ""));
+    const auto p = folder->path() / name;
+    EXPECT_TRUE(platform::replace_file(p, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+    return p;
+  };
+  const auto a = write_deck("a.lumivo", "Klar"), b = write_deck("b.lumivo", "Wald");
+  gui::ViewportBuilder builder = window_options(false);
+  auto host = talvo_fenster::create_app<App>(*ctx, {a.string()}, builder, pending_open_files());
+  for (int i = 0; i < 4; ++i) {
+    ctx->request_repaint_of(gui::kRootViewport);
+    ctx->run_once(*host, false);
+  }
+  App* root = host->root_app();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->doc.file_path, a);
+  EXPECT_EQ(root->last_title, "a");
+
+  root->pending.push_back(Command::path(code::kOpenPath, b));
+  for (int i = 0; i < 6; ++i) {
+    ctx->request_repaint_of(gui::kRootViewport);
+    ctx->run_once(*host, false);
+  }
+  EXPECT_EQ(host->window_counter(), 1u) << "the second file opened a window of its own";
+  EXPECT_EQ(root->doc.file_path, a);
+  bool titled = false;
+  for (gui::ViewportId id : ctx->viewport_ids())
+    if (auto info = ctx->viewport_info(id)) titled = titled || info->title == "b";
+  EXPECT_TRUE(titled) << "the new window shows b";
+
+  pending_open_files().push(b.string());
+  for (int i = 0; i < 4; ++i) {
+    ctx->request_repaint_of(gui::kRootViewport);
+    ctx->run_once(*host, false);
+  }
+  EXPECT_EQ(host->window_counter(), 1u) << "a file already open in a window is not opened again";
+  host.reset();
 }
 
 }  // namespace
