@@ -11,7 +11,7 @@ namespace {
 namespace code = lumivo_edit::code;
 using test::Window;
 
-TEST(AppStart, SettingsChooseDesignAuthorAndLanguage) {
+TEST(LumivoAppStart, SettingsChooseDesignAuthorAndLanguage) {
   Window w({}, std::string(R"({"design": "Nacht", "author": "Ana", "lang": "en"})"));
   EXPECT_EQ(w.app->doc.deck.theme.name, "Nacht");
   EXPECT_EQ(w.app->doc.deck.props.author, "Ana");
@@ -26,14 +26,14 @@ TEST(AppStart, SettingsChooseDesignAuthorAndLanguage) {
   EXPECT_EQ(unknown.app->prefs.design, "Gibt es nicht") << "an unknown design stays in the settings";
 }
 
-TEST(AppStart, FilesAreQueuedInOrder) {
+TEST(LumivoAppStart, FilesAreQueuedInOrder) {
   Window w({"/x/a.lumivo", "/x/b.pptx"});
   EXPECT_FALSE(w.app->start_design);
   ASSERT_EQ(w.app->pending.size(), 2u);
   EXPECT_TRUE(w.app->pending[1].same_as(Command::path(code::kOpenPath, "/x/b.pptx")));
 }
 
-TEST(AppLanguage, SetLanguageSpeaksItWritesItAndTellsTheMenuBar) {
+TEST(LumivoAppLanguage, SetLanguageSpeaksItWritesItAndTellsTheMenuBar) {
   Window w;
   w.app->set_language(kTurkish);
   EXPECT_EQ(current_language(), kTurkish);
@@ -43,7 +43,7 @@ TEST(AppLanguage, SetLanguageSpeaksItWritesItAndTellsTheMenuBar) {
   set_ui_language(kGerman);
 }
 
-TEST(AppCommands, SettingsCommandsWriteTheFile) {
+TEST(LumivoAppCommands, SettingsCommandsWriteTheFile) {
   Window w;
   w.app->run_command(Command::plain(code::kViewSlideOnly));
   EXPECT_NE(platform::read_file(w.settings_file(), 1 << 16)->find("\"navigator\": false"), std::string::npos);
@@ -55,7 +55,7 @@ TEST(AppCommands, SettingsCommandsWriteTheFile) {
   EXPECT_FALSE(writes_settings_after(code::kToggleRibbon)) << "the command writes it itself";
 }
 
-TEST(AppTitle, DocumentTitleAndEdited) {
+TEST(LumivoAppTitle, DocumentTitleAndEdited) {
   Window w;
   EXPECT_EQ(w.app->window_title(), "Ohne Titel");
   w.app->doc.dirty = true;
@@ -65,7 +65,7 @@ TEST(AppTitle, DocumentTitleAndEdited) {
   EXPECT_EQ(w.app->window_title(), "Plan");
 }
 
-TEST(Toast, Opacity) {
+TEST(LumivoToast, Opacity) {
   EXPECT_EQ(toast_opacity(0), 1.0f);
   EXPECT_EQ(toast_opacity(1.6), 1.0f);
   EXPECT_NEAR(*toast_opacity(1.9), 0.5f, 1e-5);
@@ -73,7 +73,7 @@ TEST(Toast, Opacity) {
   EXPECT_FALSE(toast_opacity(2.3));
 }
 
-TEST(Toast, ANewNoticeReplacesTheOldAndStartsAgain) {
+TEST(LumivoToast, ANewNoticeReplacesTheOldAndStartsAgain) {
   Window w({}, std::nullopt, false);
   w.hb->set_time(10);
   w.frames(1);
@@ -88,7 +88,7 @@ TEST(Toast, ANewNoticeReplacesTheOldAndStartsAgain) {
   EXPECT_TRUE(w.app->toast) << "2.2 s count from the second notice";
 }
 
-TEST(ShapeEditsById, ThroughTheApp) {
+TEST(LumivoShapeEditsById, ThroughTheApp) {
   Window w;
   const auto id = w.app->doc.deck.slides[0].shapes[0].id;
   EXPECT_TRUE(w.app->rename_shape(0, id, "  Titel "));

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FileDialogs, TitlesFiltersAndNames) {
+TEST(LumivoFileDialogs, TitlesFiltersAndNames) {
   set_ui_language(kGerman);
   auto open = open_dialog_spec();
   EXPECT_EQ(open.title, "Präsentation öffnen");
@@ -43,7 +43,7 @@ TEST(FileDialogs, TitlesFiltersAndNames) {
   EXPECT_EQ(pictures.filters[0].extensions.size(), 8u);
 }
 
-TEST(DeckPdfBytes, FallbackRunsOnceAndFailuresHaveTheirTexts) {
+TEST(LumivoDeckPdfBytes, FallbackRunsOnceAndFailuresHaveTheirTexts) {
   set_ui_language(kGerman);
   const auto deck = lumivo_model::new_deck("Talvo", "", "");
   auto catalog = lumivo_model::FontCatalog::from_faces({});
@@ -97,7 +97,7 @@ struct FakeOpener {
   fs::path log() const { return folder.path() / "opened.txt"; }
 };
 
-TEST(PrintViaPdf, PrivateUniqueFileOpenedByArgv) {
+TEST(LumivoPrintViaPdf, PrivateUniqueFileOpenedByArgv) {
   FakeOpener opener(0);
   const std::vector<std::uint8_t> bytes{'%', 'P', 'D', 'F'};
   auto first = print_via_pdf(bytes);
@@ -115,13 +115,13 @@ TEST(PrintViaPdf, PrivateUniqueFileOpenedByArgv) {
   fs::remove_all(second->parent_path());
 }
 
-TEST(PrintViaPdf, AFailedStartIsReported) {
+TEST(LumivoPrintViaPdf, AFailedStartIsReported) {
   FakeOpener opener(3);
   auto r = print_via_pdf(std::vector<std::uint8_t>{'%'});
   EXPECT_FALSE(r);
 }
 
-TEST(ClipboardPicture, DecodedWithinLimitsAndEncodedAgain) {
+TEST(LumivoClipboardPicture, DecodedWithinLimitsAndEncodedAgain) {
   platform::picture::Image image;
   image.width = 3;
   image.height = 2;
@@ -139,7 +139,7 @@ TEST(ClipboardPicture, DecodedWithinLimitsAndEncodedAgain) {
   EXPECT_FALSE(clipboard_picture_from_bytes(cut)) << "a damaged picture";
 }
 
-TEST(OpenPptxFile, OleFilesHaveTheirOwnText) {
+TEST(LumivoOpenPptxFile, OleFilesHaveTheirOwnText) {
   set_ui_language(kGerman);
   const std::vector<std::uint8_t> ole{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1};
   EXPECT_EQ(open_pptx_file(ole).error(),
@@ -149,7 +149,7 @@ TEST(OpenPptxFile, OleFilesHaveTheirOwnText) {
   EXPECT_EQ(pptx_error_text(PptxErrorKind::Other, "Zip"), "Die PowerPoint-Datei ist beschädigt (Zip).");
 }
 
-TEST(WriteFileBytes, ReplacesWholeWithoutLeavingATemporary) {
+TEST(LumivoWriteFileBytes, ReplacesWholeWithoutLeavingATemporary) {
   auto dir = platform::make_temp_folder("lumivo-write-");
   const fs::path target = dir->path() / "Bericht";
   ASSERT_TRUE(write_file_bytes(target, std::vector<std::uint8_t>{'a', 'l', 't'}));

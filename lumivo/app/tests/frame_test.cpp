@@ -15,7 +15,7 @@ struct EditingWindow : Window {
   EditingWindow() : Window({}, std::nullopt, false) { frames(2); }
 };
 
-TEST(Frame, ACommandQueuedByACommandWaitsAFrame) {
+TEST(LumivoFrame, ACommandQueuedByACommandWaitsAFrame) {
   EditingWindow w;
   w.app->pending.push_back(Command::plain(code::kOpenFromTalvo));
   w.app->pending.push_back(Command::plain(code::kToggleSelectionPane));
@@ -29,7 +29,7 @@ TEST(Frame, ACommandQueuedByACommandWaitsAFrame) {
   EXPECT_TRUE(w.app->pending.empty());
 }
 
-TEST(Frame, ShortcutsRunInTheirFrameButNotUnderADialogOrTheDesignChooser) {
+TEST(LumivoFrame, ShortcutsRunInTheirFrameButNotUnderADialogOrTheDesignChooser) {
   EditingWindow w;
   w.app->dialog = lumivo_edit::AppDialog::message("t", "x");
   w.key(gui::Key::N, gui::Modifiers::from_keys(false, true, false));
@@ -45,7 +45,7 @@ TEST(Frame, ShortcutsRunInTheirFrameButNotUnderADialogOrTheDesignChooser) {
   EXPECT_FALSE(w.app->prefs.outline) << "no shortcut while the design chooser is shown";
 }
 
-TEST(Frame, ADirtyClosePromptsACleanOneWritesTheSettings) {
+TEST(LumivoFrame, ADirtyClosePromptsACleanOneWritesTheSettings) {
   EditingWindow w;
   w.app->doc.dirty = true;
   w.hb->push_close_request(gui::kRootViewport);
@@ -68,7 +68,7 @@ TEST(Frame, ADirtyClosePromptsACleanOneWritesTheSettings) {
   EXPECT_TRUE(std::filesystem::exists(clean.settings_file()));
 }
 
-TEST(Frame, TitleShowsUnsavedChanges) {
+TEST(LumivoFrame, TitleShowsUnsavedChanges) {
   EditingWindow w;
   EXPECT_EQ(w.app->last_title, "Ohne Titel");
   w.app->doc.dirty = true;
@@ -83,7 +83,7 @@ TEST(Frame, TitleShowsUnsavedChanges) {
   EXPECT_EQ(w.hb->applied().size(), applied) << "an unchanged title is not sent again";
 }
 
-TEST(Frame, ToastHalfOpaqueAt19GoneAt23) {
+TEST(LumivoFrame, ToastHalfOpaqueAt19GoneAt23) {
   EditingWindow w;
   w.hb->set_time(100);
   w.frames(1);
@@ -99,7 +99,7 @@ TEST(Frame, ToastHalfOpaqueAt19GoneAt23) {
   EXPECT_FALSE(w.find(gui::Role::Label, "Gesichert"));
 }
 
-TEST(Frame, AblageThenSichernQueuesCode5) {
+TEST(LumivoFrame, AblageThenSichernQueuesCode5) {
   test::FakeDialogs dialogs;  // the save dialog is cancelled if it ever opens
   EditingWindow w;
   ASSERT_TRUE(w.click_on(gui::Role::Menu, "Ablage"));
@@ -114,7 +114,7 @@ TEST(Frame, AblageThenSichernQueuesCode5) {
   EXPECT_TRUE(queued);
 }
 
-TEST(Frame, PdfExportRunsTheFallbackOnce) {
+TEST(LumivoFrame, PdfExportRunsTheFallbackOnce) {
   test::FakeDialogs dialogs;
   EditingWindow w;
   const auto target = w.settings_dir() / "Vortrag.pdf";
@@ -140,7 +140,7 @@ TEST(Frame, PdfExportRunsTheFallbackOnce) {
   EXPECT_NE(dialogs.asked().find("Ohne Titel.pdf"), std::string::npos) << dialogs.asked();
 }
 
-TEST(Frame, AnIdleWindowAsksForNoRepaint) {
+TEST(LumivoFrame, AnIdleWindowAsksForNoRepaint) {
   EditingWindow w;
   w.frames(2);
   const auto before = w.app->frames;
@@ -151,7 +151,7 @@ TEST(Frame, AnIdleWindowAsksForNoRepaint) {
   EXPECT_EQ(w.app->frames, before);
 }
 
-TEST(Frame, DroppedFilesWaitAFrameAndPathlessDropsAreIgnored) {
+TEST(LumivoFrame, DroppedFilesWaitAFrameAndPathlessDropsAreIgnored) {
   EditingWindow w;
   w.hb->push_dropped_file(gui::kRootViewport, "/nicht/da.lumivo");
   w.hb->push_dropped_file(gui::kRootViewport, "");
@@ -162,7 +162,7 @@ TEST(Frame, DroppedFilesWaitAFrameAndPathlessDropsAreIgnored) {
   ASSERT_TRUE(w.app->dialog) << "the missing file is reported";
 }
 
-TEST(Frame, ADeckThatLostItsLastSlideGetsOneBeforeTheCommands) {
+TEST(LumivoFrame, ADeckThatLostItsLastSlideGetsOneBeforeTheCommands) {
   EditingWindow w;
   w.app->doc.deck.slides.clear();
   w.app->pending.push_back(Command::index(code::kGoToSlide, 0));
@@ -171,7 +171,7 @@ TEST(Frame, ADeckThatLostItsLastSlideGetsOneBeforeTheCommands) {
   EXPECT_EQ(w.app->doc.deck.slides[0].layout, w.app->doc.deck.layouts[1].id);
 }
 
-TEST(Frame, DesignChooserCreatesOnDoubleClick) {
+TEST(LumivoFrame, DesignChooserCreatesOnDoubleClick) {
   Window w;
   w.frames(3);
   ASSERT_TRUE(w.find(gui::Role::Button, "Nacht"));

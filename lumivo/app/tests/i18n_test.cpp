@@ -29,7 +29,7 @@ std::size_t placeholders(std::string_view s) {
   return n;
 }
 
-TEST(Translate, ContextKeysAndMisses) {
+TEST(LumivoTranslate, ContextKeysAndMisses) {
   EXPECT_EQ(translate(kGerman, "F|Fett"), "F");
   EXPECT_EQ(translate(kGerman, "Abbrechen"), "Abbrechen");
   EXPECT_EQ(translate(kGerman, "Foo|Bar"), "Foo|Bar") << "an unknown key comes back whole";
@@ -46,7 +46,7 @@ TEST(Translate, ContextKeysAndMisses) {
   EXPECT_EQ(translate(kEnglish, "{} (Kopie)"), "{} (Copy)");
 }
 
-TEST(Translate, ByteAboveThreeReadsAsGerman) {
+TEST(LumivoTranslate, ByteAboveThreeReadsAsGerman) {
   LanguageScope scope(7);
   EXPECT_EQ(current_language(), kGerman);
   EXPECT_TRUE(german_interface());
@@ -56,7 +56,7 @@ TEST(Translate, ByteAboveThreeReadsAsGerman) {
   EXPECT_EQ(modifier_names().first, "Strg+");
 }
 
-TEST(TranslationTable, KeysUniqueAndPlaceholdersKept) {
+TEST(LumivoTranslationTable, KeysUniqueAndPlaceholdersKept) {
   std::set<std::string_view> keys;
   for (const auto& row : translation_table()) {
     EXPECT_TRUE(keys.insert(row.de).second) << "duplicate key " << row.de;
@@ -70,7 +70,7 @@ TEST(TranslationTable, KeysUniqueAndPlaceholdersKept) {
 
 // Every German literal handed to a translating call anywhere under lumivo/
 // has its row.
-TEST(TranslationTable, EveryLiteralOfTheSourcesHasARow) {
+TEST(LumivoTranslationTable, EveryLiteralOfTheSourcesHasARow) {
   struct Call {
     std::string_view name;
     int skip_literals;  // literals before the text (the id of a menu entry)
@@ -136,13 +136,13 @@ TEST(TranslationTable, EveryLiteralOfTheSourcesHasARow) {
   EXPECT_GT(checked, 100u) << "the scan found the program's texts";
 }
 
-TEST(FillPlaceholdersThroughTranslate, TranslatedTemplates) {
+TEST(LumivoFillPlaceholdersThroughTranslate, TranslatedTemplates) {
   LanguageScope scope(kEnglish);
   EXPECT_EQ(translate_fill("Folie {} von {}", {"3", "12"}), "Slide 3 of 12");
   EXPECT_EQ(translate_fill("„{}“ lässt sich nicht öffnen.", {"a.lumivo"}), "“a.lumivo” cannot be opened.");
 }
 
-TEST(FormatDecimal, LanguagesAndRounding) {
+TEST(LumivoFormatDecimal, LanguagesAndRounding) {
   EXPECT_EQ(format_decimal(kGerman, 2.5, 1), "2,5");
   EXPECT_EQ(format_decimal(kTurkish, 2.5, 1), "2,5");
   EXPECT_EQ(format_decimal(kPolish, 2.5, 1), "2,5");
@@ -154,7 +154,7 @@ TEST(FormatDecimal, LanguagesAndRounding) {
 }
 
 // Against Python's Decimal(x).quantize(..., ROUND_HALF_EVEN) on random doubles.
-TEST(FormatDecimal, AgreesWithPythonDecimal) {
+TEST(LumivoFormatDecimal, AgreesWithPythonDecimal) {
   if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
   auto dir = platform::make_temp_folder("lumivo-decimal-");
   ASSERT_TRUE(dir);
@@ -193,7 +193,7 @@ TEST(FormatDecimal, AgreesWithPythonDecimal) {
   }
 }
 
-TEST(ParseLocalizedNumber, Cases) {
+TEST(LumivoParseLocalizedNumber, Cases) {
   EXPECT_EQ(parse_localized_number(kGerman, "1.234,5"), 1234.5);
   EXPECT_EQ(parse_localized_number(kGerman, "1.5"), 15.0);
   EXPECT_EQ(parse_localized_number(kEnglish, "1,234.5"), 1234.5);
@@ -207,7 +207,7 @@ TEST(ParseLocalizedNumber, Cases) {
   EXPECT_FALSE(parse_localized_number(kEnglish, "--1"));
 }
 
-TEST(FormatGroupedInteger, Separators) {
+TEST(LumivoFormatGroupedInteger, Separators) {
   EXPECT_EQ(format_grouped_integer(kGerman, 1234), "1234");
   EXPECT_EQ(format_grouped_integer(kGerman, 12345), "12.345");
   EXPECT_EQ(format_grouped_integer(kGerman, -1234567), "-1.234.567");
@@ -217,7 +217,7 @@ TEST(FormatGroupedInteger, Separators) {
   EXPECT_EQ(format_grouped_integer(kTurkish, 0), "0");
 }
 
-TEST(TranslateNumbered, KeepsTheNumber) {
+TEST(LumivoTranslateNumbered, KeepsTheNumber) {
   EXPECT_EQ(translate_numbered("Rechteck 3"), "Rechteck 3") << "German unchanged";
   LanguageScope scope(kEnglish);
   EXPECT_EQ(translate_numbered("Rechteck 3"), "Rectangle 3");
@@ -226,7 +226,7 @@ TEST(TranslateNumbered, KeepsTheNumber) {
   EXPECT_EQ(translate_numbered("Rechteck"), "Rectangle");
 }
 
-TEST(SmallTexts, PercentModifiersDates) {
+TEST(LumivoSmallTexts, PercentModifiersDates) {
   EXPECT_EQ(percent_text(), std::make_pair(std::string_view(""), std::string_view(" %")));
   {
     LanguageScope scope(kTurkish);
@@ -243,7 +243,7 @@ TEST(SmallTexts, PercentModifiersDates) {
   }
 }
 
-TEST(UiLanguageForCode, CodesThenEnvironment) {
+TEST(LumivoUiLanguageForCode, CodesThenEnvironment) {
   EXPECT_EQ(ui_language_for_code("tr"), kTurkish);
   EXPECT_EQ(ui_language_for_code("pl-PL"), kPolish);
   EXPECT_EQ(ui_language_for_code("de_DE.UTF-8"), kGerman);

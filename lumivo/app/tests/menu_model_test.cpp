@@ -40,7 +40,7 @@ const Submenu* submenu(const std::vector<MenuEntry>& entries, std::string_view t
   return nullptr;
 }
 
-TEST(MenuModel, MenusAndEntryCounts) {
+TEST(LumivoMenuModel, MenusAndEntryCounts) {
   Window w;
   const auto m = w.app->menu_model();
   EXPECT_EQ(m.app_name, "Lumivo");
@@ -58,7 +58,7 @@ TEST(MenuModel, MenusAndEntryCounts) {
   EXPECT_EQ(std::get<MenuItem>(m.app_menu[0].value).id, "help.search");
 }
 
-TEST(MenuModel, EveryIdButNoneRunsACommandAndShortcutsAreFlagged) {
+TEST(LumivoMenuModel, EveryIdButNoneRunsACommandAndShortcutsAreFlagged) {
   Window w;
   std::size_t checkable = 0;
   const auto model = w.app->menu_model();
@@ -71,7 +71,7 @@ TEST(MenuModel, EveryIdButNoneRunsACommandAndShortcutsAreFlagged) {
   EXPECT_EQ(checkable, 24u) << "13 view entries, 3 appearances, 4 pens and 4 single switches";
 }
 
-TEST(MenuModel, RecentFiles) {
+TEST(LumivoMenuModel, RecentFiles) {
   Window w;
   const auto empty = w.app->menu_model();
   const Submenu* recent = submenu(empty.menus[0].entries, "Zuletzt geöffnet");
@@ -94,7 +94,7 @@ TEST(MenuModel, RecentFiles) {
   }
 }
 
-TEST(MenuModel, StatesFollowTheWindow) {
+TEST(LumivoMenuModel, StatesFollowTheWindow) {
   Window w;
   auto m = w.app->menu_model();
   for (std::string_view id : {"edit.delete", "arr.front", "arr.forward", "arr.backward", "arr.back", "arr.ungroup",
@@ -139,7 +139,7 @@ TEST(MenuModel, StatesFollowTheWindow) {
   EXPECT_EQ(w.app->share_hint().second, "Nur die Person, der diese Datei gehört, kann sie teilen.");
 }
 
-TEST(MenuModel, EnglishLabels) {
+TEST(LumivoMenuModel, EnglishLabels) {
   Window w;
   LanguageScope scope(kEnglish);
   const auto m = w.app->menu_model();
@@ -155,13 +155,13 @@ TEST(MenuModel, EnglishLabels) {
   for (const auto* i : items(m)) EXPECT_FALSE(i->label.find('|') != std::string::npos) << i->label;
 }
 
-TEST(MenuModel, GermanEditLabelsComeFromTheMenuBar) {
+TEST(LumivoMenuModel, GermanEditLabelsComeFromTheMenuBar) {
   Window w;
   EXPECT_EQ(item(w.app->menu_model(), "edit.undo")->label, "Rückgängig");
   EXPECT_EQ(item(w.app->menu_model(), "chart.doughnut")->label, "Ring");
 }
 
-TEST(MenuModel, HashFollowsWhatTheMenuShows) {
+TEST(LumivoMenuModel, HashFollowsWhatTheMenuShows) {
   Window w;
   const auto a = menu_model_hash(w.app->menu_model());
   EXPECT_EQ(menu_model_hash(w.app->menu_model()), a);
@@ -172,7 +172,7 @@ TEST(MenuModel, HashFollowsWhatTheMenuShows) {
   EXPECT_EQ(menu_model_hash(w.app->menu_model()), a);
 }
 
-TEST(MenuModel, ShapeItemsForEveryCategory) {
+TEST(LumivoMenuModel, ShapeItemsForEveryCategory) {
   const auto subs = translate_menu_items(lumivo_edit::shape_categories());
   ASSERT_EQ(subs.size(), 6u);
   std::size_t n = 0;

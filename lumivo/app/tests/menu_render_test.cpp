@@ -9,7 +9,7 @@ namespace {
 using gui::Key;
 using talvo_menue::Shortcut;
 
-TEST(ShortcutLabel, LanguagesAndKeyNames) {
+TEST(LumivoShortcutLabel, LanguagesAndKeyNames) {
   struct Row {
     Shortcut s;
     std::uint8_t language;
@@ -39,7 +39,7 @@ TEST(ShortcutLabel, LanguagesAndKeyNames) {
   set_ui_language(kGerman);
 }
 
-TEST(MenuEntryText, LabelFourSpacesShortcut) {
+TEST(LumivoMenuEntryText, LabelFourSpacesShortcut) {
   talvo_menue::MenuItem i;
   i.label = "Sichern unter …";
   i.shortcut = Shortcut{Key::S, true};
@@ -48,7 +48,7 @@ TEST(MenuEntryText, LabelFourSpacesShortcut) {
   EXPECT_EQ(menu_entry_text(i), "Sichern unter …");
 }
 
-TEST(TitleRowMenu, ProgramMenuAndDisabledEntries) {
+TEST(LumivoTitleRowMenu, ProgramMenuAndDisabledEntries) {
   test::Window w({}, std::nullopt, false);
   w.frames(2);
   ASSERT_TRUE(w.click_on(gui::Role::Menu, "Lumivo"));

@@ -10,7 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Settings, ReadWriteAndFaults) {
+TEST(LumivoSettings, ReadWriteAndFaults) {
   auto dir = platform::make_temp_folder("lumivo-settings-");
   const fs::path folder = dir->path() / "config" / "Lumivo";
   EXPECT_EQ(load_prefs(std::nullopt), lumivo_edit::Prefs{});
@@ -32,7 +32,7 @@ TEST(Settings, ReadWriteAndFaults) {
       << "and not rewritten";
 }
 
-TEST(Settings, FolderUnderAppData) {
+TEST(LumivoSettings, FolderUnderAppData) {
   const char* old = std::getenv("APPDATA");
   const std::string saved = old ? old : "";
   ::setenv("APPDATA", "/srv/profil", 1);

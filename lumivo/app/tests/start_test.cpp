@@ -14,7 +14,7 @@ namespace {
 
 namespace code = lumivo_edit::code;
 
-TEST(CommandLine, Rule) {
+TEST(LumivoCommandLine, Rule) {
   struct Row {
     std::vector<std::string> args;
     StartRequest expected;
@@ -34,7 +34,7 @@ TEST(CommandLine, Rule) {
   for (const auto& r : rows) EXPECT_EQ(parse_start_arguments(r.args), r.expected) << r.why;
 }
 
-TEST(WindowOptions, TitleSizesIconAndDecorations) {
+TEST(LumivoWindowOptions, TitleSizesIconAndDecorations) {
   auto icon = decode_icon();
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->width, 256);
@@ -49,7 +49,7 @@ TEST(WindowOptions, TitleSizesIconAndDecorations) {
   EXPECT_TRUE(window_options(false).decorations);
 }
 
-class FromArgs : public ::testing::Test {
+class LumivoFromArgs : public ::testing::Test {
  protected:
   void SetUp() override {
     talvo_fenster::detail::reset_window_state();
@@ -74,7 +74,7 @@ class FromArgs : public ::testing::Test {
   std::unique_ptr<gui::Context> ctx;
 };
 
-TEST_F(FromArgs, OpensFilesFirstThenTheDesign) {
+TEST_F(LumivoFromArgs, OpensFilesFirstThenTheDesign) {
   auto app = App::from_args(*ctx, {"A.pptx", "--neu", "Nacht", "B.lumivo"});
   ASSERT_EQ(app->pending.size(), 3u);
   EXPECT_TRUE(app->pending[0].same_as(Command::path(code::kOpenPath, "A.pptx")));
@@ -84,7 +84,7 @@ TEST_F(FromArgs, OpensFilesFirstThenTheDesign) {
   EXPECT_EQ(app->data_dir, dir.path() / "Lumivo");
 }
 
-TEST_F(FromArgs, NoFilesShowTheChooserAndADesignCreatesInIt) {
+TEST_F(LumivoFromArgs, NoFilesShowTheChooserAndADesignCreatesInIt) {
   auto plain = App::from_args(*ctx, {});
   EXPECT_TRUE(plain->pending.empty());
   EXPECT_EQ(plain->start_design, 0u);
@@ -104,7 +104,7 @@ static_assert(talvo_fenster::WindowApp<App>);
 
 // The program on the window host: a file for the root, a second file that
 // the root hands to a new window, and a path from the open-file queue.
-TEST_F(FromArgs, UnderTheWindowHost) {
+TEST_F(LumivoFromArgs, UnderTheWindowHost) {
   auto folder = platform::make_temp_folder("lumivo-host-");
   const auto write_deck = [&](const std::string& name, std::string_view design) {
     auto bytes = lumivo_model::save_native(lumivo_model::new_deck(design, "", ""));

@@ -128,7 +128,7 @@ const IdCase kFixed[] = {
     {"arr.ungroup", Command::plain(108)},
 };
 
-TEST(CommandFromMenuId, EveryFixedIdGivesItsCodeAndPayload) {
+TEST(LumivoCommandFromMenuId, EveryFixedIdGivesItsCodeAndPayload) {
   ASSERT_EQ(std::size(kFixed), 112u);
   ASSERT_EQ(fixed_menu_ids().size(), 112u);
   std::set<std::string_view> ids;
@@ -141,7 +141,7 @@ TEST(CommandFromMenuId, EveryFixedIdGivesItsCodeAndPayload) {
   EXPECT_EQ(ids, std::set<std::string_view>(fixed_menu_ids().begin(), fixed_menu_ids().end()));
 }
 
-TEST(CommandFromMenuId, EveryShapeIdGivesCode77WithItsPreset) {
+TEST(LumivoCommandFromMenuId, EveryShapeIdGivesCode77WithItsPreset) {
   const auto& table = shape_menu_table();
   ASSERT_EQ(table.size(), 52u);
   std::size_t categories_total = 0;
@@ -162,7 +162,7 @@ TEST(CommandFromMenuId, EveryShapeIdGivesCode77WithItsPreset) {
   EXPECT_EQ(&shape_menu_table(), &table) << "built once";
 }
 
-TEST(CommandFromMenuId, IdsOutsideTheVocabularyGiveNothing) {
+TEST(LumivoCommandFromMenuId, IdsOutsideTheVocabularyGiveNothing) {
   const char* const kNone[] = {
       "file.none",           // the disabled "Keine" entry
       "file.recent.12",      // two digits
@@ -181,7 +181,7 @@ TEST(CommandFromMenuId, IdsOutsideTheVocabularyGiveNothing) {
   EXPECT_TRUE(command_from_menu_id("insert.shape.star12")->same_as(Command::preset(77, "star12")));
 }
 
-TEST(Command, SameAsComparesCodeAndPayload) {
+TEST(LumivoCommand, SameAsComparesCodeAndPayload) {
   struct Row {
     Command a, b;
     bool same;
@@ -207,7 +207,7 @@ TEST(Command, SameAsComparesCodeAndPayload) {
   for (const auto& r : rows) EXPECT_EQ(r.a.same_as(r.b), r.same) << r.why;
 }
 
-TEST(ClonePlaceholderShapes, KeepsOnlyPlaceholdersInOrder) {
+TEST(LumivoClonePlaceholderShapes, KeepsOnlyPlaceholdersInOrder) {
   lumivo_model::Shape a, b, c;
   a.id = 1;
   a.placeholder = lumivo_model::Placeholder{lumivo_model::PhKind::Title, 0};

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::FakeHost;
 
-class FileCommands : public ::testing::Test {
+class LumivoFileCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = std::move(*platform::make_temp_folder("lumivo-edit-files-"));
@@ -45,7 +45,7 @@ class FileCommands : public ::testing::Test {
   FakeHost host;
 };
 
-TEST_F(FileCommands, OpenReplacesAFreshDocumentAndRemembersTheFile) {
+TEST_F(LumivoFileCommands, OpenReplacesAFreshDocumentAndRemembersTheFile) {
   const fs::path a = native_file("a.lumivo");
   s.doc.undo_stack.push_back(s.doc.deck);
   s.current_slide = 3;
@@ -71,7 +71,7 @@ TEST_F(FileCommands, OpenReplacesAFreshDocumentAndRemembersTheFile) {
   EXPECT_EQ(s.doc.file_path, a);
 }
 
-TEST_F(FileCommands, AChangedNewDocumentStaysAndTheFileGetsAWindow) {
+TEST_F(LumivoFileCommands, AChangedNewDocumentStaysAndTheFileGetsAWindow) {
   s.doc.dirty = true;
   const fs::path a = native_file("a.lumivo");
   run(Command::path(code::kOpenPath, a));
@@ -79,7 +79,7 @@ TEST_F(FileCommands, AChangedNewDocumentStaysAndTheFileGetsAWindow) {
   EXPECT_FALSE(s.doc.file_path);
 }
 
-TEST_F(FileCommands, RelativePathsBecomeAbsolute) {
+TEST_F(LumivoFileCommands, RelativePathsBecomeAbsolute) {
   const fs::path a = native_file("rel.lumivo");
   const fs::path before = fs::current_path();
   fs::current_path(dir());
@@ -90,7 +90,7 @@ TEST_F(FileCommands, RelativePathsBecomeAbsolute) {
   EXPECT_EQ(s.prefs.recent.front(), a.string());
 }
 
-TEST_F(FileCommands, RecentListKeepsTwelveNewestFirstWithoutDuplicates) {
+TEST_F(LumivoFileCommands, RecentListKeepsTwelveNewestFirstWithoutDuplicates) {
   std::vector<fs::path> files;
   for (int i = 0; i < 13; ++i) files.push_back(native_file("f" + std::to_string(i) + ".lumivo"));
   for (const auto& f : files) {
@@ -108,7 +108,7 @@ TEST_F(FileCommands, RecentListKeepsTwelveNewestFirstWithoutDuplicates) {
   EXPECT_EQ(std::count(s.prefs.recent.begin(), s.prefs.recent.end(), files[5].string()), 1);
 }
 
-TEST_F(FileCommands, FailuresNameTheFileAndKeepTheDocument) {
+TEST_F(LumivoFileCommands, FailuresNameTheFileAndKeepTheDocument) {
   const fs::path junk = dir() / "kaputt.lumivo";
   ASSERT_TRUE(platform::replace_file(junk, "not a zip"));
   const auto before = s.doc.deck;
@@ -130,7 +130,7 @@ TEST_F(FileCommands, FailuresNameTheFileAndKeepTheDocument) {
   EXPECT_EQ(dialog_title(), "Die Datei lässt sich nicht lesen.");
 }
 
-TEST_F(FileCommands, SaveWithoutExtensionWritesNativeUnderExactlyThatName) {
+TEST_F(LumivoFileCommands, SaveWithoutExtensionWritesNativeUnderExactlyThatName) {
   host.save_answers.push_back(dir() / "Bericht");
   run(Command::plain(code::kSave));
   ASSERT_EQ(host.save_asked.size(), 1u);
@@ -151,7 +151,7 @@ TEST_F(FileCommands, SaveWithoutExtensionWritesNativeUnderExactlyThatName) {
   for (const auto& e : fs::directory_iterator(dir())) EXPECT_EQ(e.path().filename(), "Bericht") << "no temporary left";
 }
 
-TEST_F(FileCommands, ShowFilesAreSavedAsPptxButNeverOverAnExistingOne) {
+TEST_F(LumivoFileCommands, ShowFilesAreSavedAsPptxButNeverOverAnExistingOne) {
   ASSERT_TRUE(platform::replace_file(dir() / "Show.pptx", "old"));
   host.save_answers.push_back(dir() / "Show.ppsx");
   EXPECT_FALSE(save_document(s, host, true));
@@ -168,7 +168,7 @@ TEST_F(FileCommands, ShowFilesAreSavedAsPptxButNeverOverAnExistingOne) {
   EXPECT_EQ(*platform::read_file(dir() / "Neu.pptx", 100), "PK-pptx");
 }
 
-TEST_F(FileCommands, APptxTargetWithoutAWriterIsRefused) {
+TEST_F(LumivoFileCommands, APptxTargetWithoutAWriterIsRefused) {
   host.save_answers.push_back(dir() / "x.pptx");
   s.doc.dirty = true;
   EXPECT_FALSE(save_document(s, host, true));
@@ -177,7 +177,7 @@ TEST_F(FileCommands, APptxTargetWithoutAWriterIsRefused) {
   EXPECT_FALSE(fs::exists(dir() / "x.pptx"));
 }
 
-TEST_F(FileCommands, ALossyPowerPointFileIsNeverOverwritten) {
+TEST_F(LumivoFileCommands, ALossyPowerPointFileIsNeverOverwritten) {
   const fs::path original = dir() / "Quartal.pptx";
   ASSERT_TRUE(platform::replace_file(original, "original"));
   ImportedDeck imported{lumivo_model::new_deck("Wald", "", ""), {"smartart"}};
@@ -203,7 +203,7 @@ TEST_F(FileCommands, ALossyPowerPointFileIsNeverOverwritten) {
   EXPECT_EQ(host.toasts.back(), "Als „Quartal neu.pptx“ gesichert. Das Original bleibt unverändert.");
 }
 
-TEST_F(FileCommands, TemplatesKeepNoPathAndAFailedWriteKeepsTheState) {
+TEST_F(LumivoFileCommands, TemplatesKeepNoPathAndAFailedWriteKeepsTheState) {
   ASSERT_TRUE(platform::replace_file(dir() / "Vorlage.POTX", "x"));
   host.pptx_read = ImportedDeck{lumivo_model::new_deck("Papier", "", ""), {}};
   run(Command::path(code::kOpenPath, dir() / "Vorlage.POTX"));
@@ -220,7 +220,7 @@ TEST_F(FileCommands, TemplatesKeepNoPathAndAFailedWriteKeepsTheState) {
   EXPECT_FALSE(s.doc.file_path);
 }
 
-TEST_F(FileCommands, CloseAsksWhileChangedAndClosesOtherwise) {
+TEST_F(LumivoFileCommands, CloseAsksWhileChangedAndClosesOtherwise) {
   s.doc.dirty = true;
   run(Command::plain(code::kClose));
   ASSERT_TRUE(s.dialog);
@@ -237,7 +237,7 @@ TEST_F(FileCommands, CloseAsksWhileChangedAndClosesOtherwise) {
   EXPECT_EQ(host.prefs_writes, 1);
 }
 
-TEST_F(FileCommands, NewPresentationHereOrInANewWindow) {
+TEST_F(LumivoFileCommands, NewPresentationHereOrInANewWindow) {
   run(Command::text(code::kNewInDesign, "Nacht"));
   EXPECT_EQ(s.doc.deck.theme.name, "Nacht");
   EXPECT_EQ(s.prefs.design, "Nacht");
@@ -251,7 +251,7 @@ TEST_F(FileCommands, NewPresentationHereOrInANewWindow) {
   EXPECT_EQ(s.start_design, 3u) << "the remembered design preselected";
 }
 
-TEST_F(FileCommands, OpenDialogRecentFilesAndCloudWithoutSignIn) {
+TEST_F(LumivoFileCommands, OpenDialogRecentFilesAndCloudWithoutSignIn) {
   const fs::path a = native_file("a.lumivo");
   host.open_answers.push_back(a);
   run(Command::plain(code::kOpen));
@@ -274,7 +274,7 @@ TEST_F(FileCommands, OpenDialogRecentFilesAndCloudWithoutSignIn) {
   EXPECT_TRUE(s.settings_tab);
 }
 
-TEST_F(FileCommands, SettingsSwitches) {
+TEST_F(LumivoFileCommands, SettingsSwitches) {
   run(Command::plain(code::kViewSlideOnly));
   EXPECT_FALSE(s.prefs.navigator);
   run(Command::plain(code::kToggleOutline));
@@ -295,7 +295,7 @@ TEST_F(FileCommands, SettingsSwitches) {
   EXPECT_FALSE(run(Command::plain(code::kBold))) << "not a code of this layer";
 }
 
-TEST_F(FileCommands, Zoom) {
+TEST_F(LumivoFileCommands, Zoom) {
   s.view_state.fit_zoom = 0.5f;
   s.view_state.pan_x = 10;
   run(Command::plain(code::kZoomOut));
@@ -314,7 +314,7 @@ TEST_F(FileCommands, Zoom) {
   EXPECT_FALSE(s.view_state.zoom);
 }
 
-TEST_F(FileCommands, NewSlideWithTheOnlyLayoutAndGoToSlide) {
+TEST_F(LumivoFileCommands, NewSlideWithTheOnlyLayoutAndGoToSlide) {
   s.doc.deck.layouts.resize(1);
   s.doc.deck.slides[0].layout = s.doc.deck.layouts[0].id;
   run(Command::optional_index(code::kNewSlide, std::nullopt));
@@ -328,7 +328,7 @@ TEST_F(FileCommands, NewSlideWithTheOnlyLayoutAndGoToSlide) {
   EXPECT_EQ(s.current_slide, 0u);
 }
 
-TEST(FileNames, ExtensionsAndTargets) {
+TEST(LumivoFileNames, ExtensionsAndTargets) {
   EXPECT_EQ(lowercase_extension("/a/Vorlage.POTX"), "potx");
   EXPECT_EQ(lowercase_extension("/a/.hidden"), "");
   EXPECT_EQ(lowercase_extension("/a/Bericht"), "");

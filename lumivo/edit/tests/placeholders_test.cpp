@@ -5,7 +5,7 @@
 namespace lumivo_edit {
 namespace {
 
-TEST(FillPlaceholders, Rules) {
+TEST(LumivoFillPlaceholders, Rules) {
   struct Row {
     std::string_view templ;
     std::vector<std::string> values;

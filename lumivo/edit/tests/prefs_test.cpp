@@ -25,9 +25,9 @@ constexpr std::string_view kDefaultFile =
     "  \"lang\": null\n"
     "}";
 
-TEST(PrefsWriter, DefaultRecordByteExact) { EXPECT_EQ(serialize_prefs(Prefs{}), kDefaultFile); }
+TEST(LumivoPrefsWriter, DefaultRecordByteExact) { EXPECT_EQ(serialize_prefs(Prefs{}), kDefaultFile); }
 
-TEST(PrefsWriter, ListsEscapesAndNulls) {
+TEST(LumivoPrefsWriter, ListsEscapesAndNulls) {
   Prefs p;
   p.appearance = Appearance::Dark;
   p.author = "Ana \"Dok\" Tab\tEnde\x1f";
@@ -50,7 +50,7 @@ TEST(PrefsWriter, ListsEscapesAndNulls) {
   EXPECT_NE(serialize_prefs(one).find("  \"recent\": [\n    \"/a.lumivo\"\n  ],\n"), std::string::npos);
 }
 
-TEST(PrefsWriter, RoundTripsThroughTheReader) {
+TEST(LumivoPrefsWriter, RoundTripsThroughTheReader) {
   Prefs p;
   p.appearance = Appearance::Light;
   p.design = "Nacht";
@@ -65,7 +65,7 @@ TEST(PrefsWriter, RoundTripsThroughTheReader) {
   EXPECT_EQ(*back, p);
 }
 
-TEST(PrefsReader, Edges) {
+TEST(LumivoPrefsReader, Edges) {
   struct Row {
     std::string_view text;
     bool ok;
@@ -98,7 +98,7 @@ TEST(PrefsReader, Edges) {
   for (const auto& r : rows) EXPECT_EQ(Prefs::deserialize(r.text).has_value(), r.ok) << r.why;
 }
 
-TEST(PrefsReader, ValuesAndDefaults) {
+TEST(LumivoPrefsReader, ValuesAndDefaults) {
   auto p = Prefs::deserialize(R"({"zoom": 2, "notes": true})");
   ASSERT_TRUE(p);
   Prefs expected;

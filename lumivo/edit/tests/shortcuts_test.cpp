@@ -21,14 +21,14 @@ std::vector<Command> take(std::vector<gui::Event> events, ShortcutContext c = {}
   return take_shortcut_commands(in, c);
 }
 
-TEST(Shortcuts, TableOrderAndFlagSort) {
+TEST(LumivoShortcuts, TableOrderAndFlagSort) {
   EXPECT_EQ(shortcut_table().size(), 53u);
   auto sorted = sorted_shortcuts();
   EXPECT_EQ(sorted.front().command.code, code::kUngroup) << "Ctrl+Alt+Shift+G goes first";
   EXPECT_TRUE(sorted.front().modifiers.alt && sorted.front().modifiers.shift);
 }
 
-TEST(Shortcuts, KeysGiveTheirCommands) {
+TEST(LumivoShortcuts, KeysGiveTheirCommands) {
   struct Row {
     gui::Event key;
     Command command;
@@ -57,7 +57,7 @@ TEST(Shortcuts, KeysGiveTheirCommands) {
   }
 }
 
-TEST(Shortcuts, TwoPressesInOneFrameGiveOneCommandAndAreConsumed) {
+TEST(LumivoShortcuts, TwoPressesInOneFrameGiveOneCommandAndAreConsumed) {
   gui::Input in;
   in.events = {press(Key::B, true), press(Key::B, true), press(Key::Q)};
   auto got = take_shortcut_commands(in, {});
@@ -66,7 +66,7 @@ TEST(Shortcuts, TwoPressesInOneFrameGiveOneCommandAndAreConsumed) {
   EXPECT_EQ(in.events.size(), 1u) << "only the matching presses are taken";
 }
 
-TEST(Shortcuts, TextFieldsKeepTheirKeysButNotFileCommands) {
+TEST(LumivoShortcuts, TextFieldsKeepTheirKeysButNotFileCommands) {
   ShortcutContext focus;
   focus.text_focus = true;
   EXPECT_TRUE(take({press(Key::B, true)}, focus).empty());
@@ -76,7 +76,7 @@ TEST(Shortcuts, TextFieldsKeepTheirKeysButNotFileCommands) {
   EXPECT_EQ(take({press(Key::Plus, true)}, focus).size(), 1u) << "zoom still works";
 }
 
-TEST(Shortcuts, AltGrWhileTypingTakesNothing) {
+TEST(LumivoShortcuts, AltGrWhileTypingTakesNothing) {
   ShortcutContext typing;
   typing.text_editing = true;
   gui::Input in;
@@ -86,7 +86,7 @@ TEST(Shortcuts, AltGrWhileTypingTakesNothing) {
   EXPECT_EQ(in.events.size(), 1u) << "the key stays for the text";
 }
 
-TEST(Shortcuts, ClipboardEvents) {
+TEST(LumivoShortcuts, ClipboardEvents) {
   gui::KeyEvent release;
   release.key = Key::V;
   release.pressed = false;

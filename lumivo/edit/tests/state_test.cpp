@@ -23,7 +23,7 @@ Shape box(std::uint64_t id, std::string name = {}) {
   return s;
 }
 
-TEST(NormalizeState, GivesAnEmptyDeckASlideOfItsSecondLayout) {
+TEST(LumivoNormalizeState, GivesAnEmptyDeckASlideOfItsSecondLayout) {
   EditState s = fresh();
   s.doc.deck.slides.clear();
   s.current_slide = 7;
@@ -39,7 +39,7 @@ TEST(NormalizeState, GivesAnEmptyDeckASlideOfItsSecondLayout) {
   EXPECT_EQ(one.doc.deck.slides[0].layout, one.doc.deck.layouts[0].id) << "the only layout";
 }
 
-TEST(NormalizeState, PrunesTheSelectionAndEndsTextEditingOfAShapeThatIsGone) {
+TEST(LumivoNormalizeState, PrunesTheSelectionAndEndsTextEditingOfAShapeThatIsGone) {
   EditState s = fresh();
   auto& shapes = s.doc.deck.slides[0].shapes;
   Shape group = box(900);
@@ -52,7 +52,7 @@ TEST(NormalizeState, PrunesTheSelectionAndEndsTextEditingOfAShapeThatIsGone) {
   EXPECT_FALSE(s.text_edit);
 }
 
-TEST(SelectedShapes, InSelectionOrderSkippingMissingIds) {
+TEST(LumivoSelectedShapes, InSelectionOrderSkippingMissingIds) {
   EditState s = fresh();
   s.doc.deck.slides[0].shapes = {box(5, "a"), box(6, "b")};
   s.selection = {6, 99, 5};
@@ -62,7 +62,7 @@ TEST(SelectedShapes, InSelectionOrderSkippingMissingIds) {
   EXPECT_EQ(shapes[1]->name, "a");
 }
 
-TEST(PushUndoSnapshot, KeepsAtMost200AndClearsRedo) {
+TEST(LumivoPushUndoSnapshot, KeepsAtMost200AndClearsRedo) {
   EditState s = fresh();
   s.doc.redo_stack.push_back(s.doc.deck);
   for (int i = 0; i < 205; ++i) {
@@ -76,7 +76,7 @@ TEST(PushUndoSnapshot, KeepsAtMost200AndClearsRedo) {
   EXPECT_EQ(s.doc.revision, 205u);
 }
 
-TEST(TableRows, VisibleCellsJoinedByTabs) {
+TEST(LumivoTableRows, VisibleCellsJoinedByTabs) {
   lumivo_model::Row row;
   lumivo_model::Cell a, merged, b;
   a.text = lumivo_model::TextBody::from_plain_text("A\nzwei", {});
@@ -90,7 +90,7 @@ TEST(TableRows, VisibleCellsJoinedByTabs) {
   EXPECT_EQ(lines, (std::vector<std::string>{"A zwei\tB", "A zwei\tB"}));
 }
 
-TEST(DefaultShadow, OnAndOff) {
+TEST(LumivoDefaultShadow, OnAndOff) {
   Shape s;
   set_default_shadow(s, true);
   ASSERT_TRUE(s.shadow);
@@ -102,7 +102,7 @@ TEST(DefaultShadow, OnAndOff) {
   EXPECT_FALSE(s.shadow);
 }
 
-TEST(DocumentNames, TitleAndCopyName) {
+TEST(LumivoDocumentNames, TitleAndCopyName) {
   test::FakeHost host;
   struct Row {
     std::optional<std::string> path;
@@ -139,7 +139,7 @@ TEST(DocumentNames, TitleAndCopyName) {
   EXPECT_EQ(copy_name(s, host), "Quartal") << "the user's own file is gone";
 }
 
-TEST(DesignByName, ExactNamesOnly) {
+TEST(LumivoDesignByName, ExactNamesOnly) {
   EXPECT_EQ(design_by_name("Klar"), 1u);
   EXPECT_EQ(design_by_name("klar"), 0u);
   EXPECT_EQ(design_by_name("Nacht"), 3u);
@@ -147,7 +147,7 @@ TEST(DesignByName, ExactNamesOnly) {
   EXPECT_EQ(design_by_name(""), 0u);
 }
 
-TEST(UtcTimestamp, Shape) {
+TEST(LumivoUtcTimestamp, Shape) {
   const std::string t = utc_timestamp_now();
   ASSERT_EQ(t.size(), 20u) << t;
   EXPECT_EQ(t[4], '-');
@@ -155,7 +155,7 @@ TEST(UtcTimestamp, Shape) {
   EXPECT_EQ(t[19], 'Z');
 }
 
-TEST(LayoutForNewSlide, Rules) {
+TEST(LumivoLayoutForNewSlide, Rules) {
   EditState s = fresh();
   const auto& layouts = s.doc.deck.layouts;
   ASSERT_GE(layouts.size(), 3u);
@@ -171,7 +171,7 @@ TEST(LayoutForNewSlide, Rules) {
   EXPECT_EQ(layout_for_new_slide(std::nullopt, s), 42u) << "no layouts: the slide's id";
 }
 
-TEST(TextHelpers, SingleLineAndClipboard) {
+TEST(LumivoTextHelpers, SingleLineAndClipboard) {
   EXPECT_EQ(single_line_text("eins"), "eins");
   EXPECT_FALSE(single_line_text(""));
   EXPECT_FALSE(single_line_text("a\nb"));
@@ -184,7 +184,7 @@ TEST(TextHelpers, SingleLineAndClipboard) {
   EXPECT_FALSE(plain_clipboard_text(std::nullopt));
 }
 
-TEST(ShapeEdits, RenameTrimsAndLinkReplaces) {
+TEST(LumivoShapeEdits, RenameTrimsAndLinkReplaces) {
   EditState s = fresh();
   s.doc.deck.slides[0].shapes.push_back(box(50, "alt"));
   EXPECT_TRUE(rename_shape(s, 0, 50, "  neu \t"));
@@ -200,7 +200,7 @@ TEST(ShapeEdits, RenameTrimsAndLinkReplaces) {
   EXPECT_EQ(s.doc.undo_stack.size(), steps + 1) << "the snapshot stays when the shape is missing";
 }
 
-TEST(StyleForPainter, FirstSelectedShapeDecides) {
+TEST(LumivoStyleForPainter, FirstSelectedShapeDecides) {
   EditState s = fresh();
   Shape picture = box(60);
   picture.kind.v = lumivo_model::Kind::Picture{};
