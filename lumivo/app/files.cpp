@@ -1,6 +1,7 @@
 #include "lumivo/app/files.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include "lumivo/app/i18n.hpp"
 #include "lumivo/edit/file_commands.hpp"

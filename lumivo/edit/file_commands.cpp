@@ -1,6 +1,7 @@
 #include "lumivo/edit/file_commands.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "lumivo/edit/placeholders.hpp"

@@ -15,7 +15,10 @@ constexpr std::array<std::string_view, 3> kAppearanceNames = {"System", "Light",
 constexpr std::array<std::string_view, 3> kInspectorNames = {"Format", "Animate", "Document"};
 
 std::unexpected<std::string> fault(std::string_view key, std::string_view what) {
-  return std::unexpected("\"" + std::string(key) + "\": " + std::string(what));
+  std::string text;
+  text.reserve(key.size() + what.size() + 4);
+  text.append(1, '"').append(key).append("\": ").append(what);
+  return std::unexpected(std::move(text));
 }
 
 // An enumeration: the variant's name as a string, or an object whose only
