@@ -190,7 +190,7 @@ void remove_equal_strings(std::vector<std::string>& list, std::string_view text)
 }
 
 bool source_protected(const Document& doc) {
-  return !doc.lost_content.empty() || (doc.cloud_owner && !doc.cloud_can_edit);
+  return !doc.lost_content.empty() || (doc.cloud_owner && !doc.shared_can_edit);
 }
 
 bool open_document(EditState& s, EditHost& host, const fs::path& path, std::span<const std::uint8_t> bytes) {

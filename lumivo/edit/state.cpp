@@ -133,7 +133,7 @@ std::string document_title(const EditState& s, const EditHost& host) {
 
 std::string copy_name(const EditState& s, const EditHost& host) {
   const Document& d = s.doc;
-  const bool own = d.lost_content.empty() && (!d.cloud_owner || d.cloud_can_edit) &&
+  const bool own = d.lost_content.empty() && (!d.cloud_owner || d.shared_can_edit) &&
                    (!d.cloud_save_outcome || (*d.cloud_save_outcome == 2 && !d.cloud_owner));
   std::string title = document_title(s, host);
   if (own) return title;

@@ -54,7 +54,7 @@ struct Document {
   std::vector<lumivo_model::Deck> redo_stack;
   std::optional<CloudLink> cloud_link;
   std::optional<std::string> cloud_owner;  // owner of a file shared with the user
-  bool cloud_can_edit = false;             // the shared file may be edited
+  bool shared_can_edit = false;             // the shared file may be edited
   std::optional<std::uint8_t> cloud_save_outcome;  // 2: the linked file is gone
   bool upload_running = false;
   bool upload_again = false;

@@ -131,7 +131,7 @@ TEST(LumivoDocumentNames, TitleAndCopyName) {
   s.doc.lost_content.clear();
   s.doc.cloud_owner = "Ana";
   EXPECT_EQ(copy_name(s, host), "Quartal (Kopie)") << "a shared file without edit right";
-  s.doc.cloud_can_edit = true;
+  s.doc.shared_can_edit = true;
   EXPECT_EQ(copy_name(s, host), "Quartal");
   s.doc.cloud_save_outcome = 2;
   EXPECT_EQ(copy_name(s, host), "Quartal (Kopie)") << "a gone shared file";
