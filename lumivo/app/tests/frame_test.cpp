@@ -68,6 +68,22 @@ TEST(LumivoFrame, ADirtyClosePromptsACleanOneWritesTheSettings) {
   EXPECT_TRUE(std::filesystem::exists(clean.settings_file()));
 }
 
+TEST(LumivoFrame, SavingFromThePromptWritesTheFileAndCloses) {
+  test::FakeDialogs dialogs;
+  EditingWindow w;
+  const auto target = w.settings_dir() / "Entwurf.lumivo";
+  dialogs.answer(target.string());
+  w.app->doc.dirty = true;
+  w.hb->push_close_request(gui::kRootViewport);
+  w.frames(2);
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Sichern"));
+  bool alive = true;
+  for (int i = 0; i < 6 && alive; ++i) alive = w.frames(1);
+  EXPECT_FALSE(alive) << "saved, then closed";
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_NE(dialogs.asked().find("--save"), std::string::npos);
+}
+
 TEST(LumivoFrame, TitleShowsUnsavedChanges) {
   EditingWindow w;
   EXPECT_EQ(w.app->last_title, "Ohne Titel");
