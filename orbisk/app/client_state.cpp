@@ -227,8 +227,10 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
   std::visit(
       Visit{
           [&](ev::StartLoaded& e) {
-            start_loading = false;
+            // An answer for an account put aside leaves the new account's
+            // start running.
             if (e.passthrough != account_text || !is_signed_in(hooks.account_link.get())) return;
+            start_loading = false;
             if (!e.result) {
               if (!start_data) start_error = e.result.error();
               return;
