@@ -46,6 +46,9 @@ struct Script {
   std::function<BackendResult<std::uint32_t>(const std::string&)> apply_rules;
   std::function<BackendResult<Folder>(const std::string&, const std::string&)> create_folder;
   std::function<BackendResult<Upload>(const std::string&, const Bytes&)> upload;
+  // Without a script the calendar is empty rather than missing.
+  std::function<BackendResult<std::vector<CalendarEvent>>(TimeMs, TimeMs)> list_events =
+      [](TimeMs, TimeMs) { return BackendResult<std::vector<CalendarEvent>>(std::vector<CalendarEvent>{}); };
 
   void note(std::string op) {
     std::lock_guard g(lock);
@@ -93,6 +96,9 @@ class ScriptedBackend : public orbisk_engine::testing::NullBackend {
     ORBISK_SCRIPTED(create_folder, (m, n))
   }
   BackendResult<Upload> upload(const std::string& n, const Bytes& b) override { ORBISK_SCRIPTED(upload, (n, b)) }
+  BackendResult<std::vector<CalendarEvent>> list_events(TimeMs a, TimeMs b) override {
+    ORBISK_SCRIPTED(list_events, (a, b))
+  }
 #undef ORBISK_SCRIPTED
 
  private:
