@@ -220,6 +220,8 @@ template <class... F>
 struct Visit : F... {
   using F::operator()...;
 };
+template <class... F>
+Visit(F...) -> Visit<F...>;  // clang 16 does not deduce aggregates by itself
 
 }  // namespace
 
