@@ -264,11 +264,16 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             list_error.reset();
             list_query.before = e.result->next;
             if (e.older) {
-              std::unordered_set<std::string> listed;
-              listed.reserve(threads.size() + e.result->threads.size());
-              for (const auto& t : threads) listed.insert(t.id);
-              for (auto& t : e.result->threads)
-                if (listed.insert(t.id).second) threads.push_back(std::move(t));
+              // The page's ids in a small set, struck out by one pass over
+              // the list; no allocation per listed conversation.
+              auto& page = e.result->threads;
+              std::unordered_set<std::string_view> fresh;
+              fresh.reserve(page.size());
+              for (const auto& t : page) fresh.insert(t.id);
+              for (const auto& t : threads)
+                if (!fresh.empty()) fresh.erase(t.id);
+              for (auto& t : page)
+                if (fresh.erase(t.id)) threads.push_back(std::move(t));
             } else {
               threads = std::move(e.result->threads);
               std::unordered_set<std::string> listed;
