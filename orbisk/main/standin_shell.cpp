@@ -11,6 +11,7 @@
 #include "orbisk/app/list_ops.hpp"
 #include "orbisk/engine/recur.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/gui/text_edit.hpp"
 #include "shared/gui/text_draw.hpp"
 
 namespace orbisk_main {
@@ -131,7 +132,15 @@ void top_bar(ClientState& c, gui::Frame& frame, const gui::Rect& r) {
   text_at(frame, {r.min.x + 8, r.min.y + 10}, "Orbisk", font(20, kAccent, true), 200);
   std::string who;
   if (c.start_data) who = c.start_data->user.name + "  ·  " + c.start_data->user.email;
-  text_at(frame, {r.min.x + 140, r.min.y + 15}, who, font(13, kSecondary), r.width() - 140 - 160);
+  text_at(frame, {r.min.x + 140, r.min.y + 15}, who, font(13, kSecondary), r.width() - 140 - 300);
+  auto* link = c.hooks.account_link.get();
+  if (link && link->view().signed_in()) {
+    ImGui::SetCursorScreenPos({r.max.x - orbisk_app::window_button_reserve.load() - 110, r.min.y + 4});
+    if (text_button(frame, "sign-out", c.lang().text("Abmelden", "Sign out")))
+      link->send({orbisk_app::AccountRequest::SignOut{}});
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    frame.add_hit_region({{a.x, a.y}, {b.x, b.y}}, gui::HitRegion::Normal);  // above the drag zone
+  }
 }
 
 void sidebar(ClientState& c, gui::Frame& frame) {
@@ -331,17 +340,64 @@ void toast_stack(ClientState& c, gui::Frame& frame) {
   if (dismiss) c.dismiss_toast(*dismiss);
 }
 
+// The sign-in card: e-mail address, company choice, the pending sign-in,
+// then the start of the account.
 void start_screen(ClientState& c, gui::Frame& frame, const gui::Rect& r) {
+  using orbisk_app::AccountRequest;
+  using orbisk_app::AccountView;
   const Lang lang = c.lang();
-  std::string text;
-  if (c.start_error)
-    text = c.user_text(*c.start_error);
-  else if (!c.account_started)
-    text = std::string(lang.text("Melden Sie sich bei Talvo an, um Ihre E-Mails zu sehen.",
-                                 "Sign in to Talvo to see your mail."));
-  else
-    text = std::string(lang.text("Ihre Postfächer werden geladen …", "Loading your mailboxes …"));
-  text_at(frame, {r.min.x + r.width() / 2 - 200, r.min.y + r.height() / 2 - 20}, text, font(16, kSecondary), 400);
+  const float width = 440;
+  ImGui::SetCursorScreenPos({r.min.x + (r.width() - width) / 2, r.min.y + r.height() / 2 - 140});
+  ImGui::BeginGroup();
+  const auto line = [&](std::string_view text, gui::Color32 colour, float size = 15) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float h = wrapped_at(frame, {p.x, p.y}, text, font(size, colour), width);
+    ImGui::Dummy({width, h + 10});
+  };
+  auto* link = c.hooks.account_link.get();
+  const AccountView view = link ? link->view() : AccountView{AccountView::SignedIn{}};
+  if (std::holds_alternative<AccountView::SignedOut>(view.value)) {
+    line(lang.text("Melden Sie sich mit Ihrem Talvo-Konto an. Ihre Postfächer und Kalender sind dann sofort da.",
+                   "Sign in with your Talvo account. Your mailboxes and calendars are there right away."),
+         kText, 17);
+    gui::TextInputOptions field;
+    field.hint = std::string(lang.text("E-Mail-Adresse", "E-mail address"));
+    field.width = width;
+    field.format = font(15, kText);
+    const auto typed = gui::text_input(frame, "sign-in-email", c.sign_in_email, field);
+    ImGui::Dummy({1, 6});
+    if (text_button(frame, "continue", lang.text("Weiter", "Continue"), true) || typed.submitted)
+      link->send({AccountRequest::ContinueWithEmail{c.sign_in_email}});
+  } else if (std::holds_alternative<AccountView::LookingUp>(view.value)) {
+    line(lang.text("Ihr Talvo wird gesucht …", "Looking for your Talvo …"), kSecondary);
+  } else if (const auto* choose = std::get_if<AccountView::ChooseCompany>(&view.value)) {
+    line(lang.text("Zu welcher Firma möchten Sie?", "Which company?"), kText, 17);
+    for (std::size_t i = 0; i < choose->names.size(); ++i)
+      if (text_button(frame, fmt::format("company-{}", i).c_str(), choose->names[i]))
+        link->send({AccountRequest::ChooseCompany{i}});
+    ImGui::Dummy({1, 6});
+    if (text_button(frame, "cancel", lang.text("Abbrechen", "Cancel"))) link->send({AccountRequest::Cancel{}});
+  } else if (const auto* pending = std::get_if<AccountView::SigningIn>(&view.value)) {
+    line(pending->via_app ? lang.text("Die Anmeldung ist in der Kelid-Talvo-App geöffnet.",
+                                      "The sign-in is open in the Kelid Talvo app.")
+                          : lang.text("Die Anmeldung ist im Browser geöffnet.", "The sign-in is open in your browser."),
+         kText);
+    if (pending->via_app) {
+      if (text_button(frame, "browser", lang.text("Im Browser anmelden", "Use the browser")))
+        link->send({AccountRequest::UseBrowser{}});
+      ImGui::SameLine();
+    }
+    if (text_button(frame, "cancel", lang.text("Abbrechen", "Cancel"))) link->send({AccountRequest::Cancel{}});
+  } else if (c.start_error) {
+    line(c.user_text(*c.start_error), kText);
+    if (text_button(frame, "retry", lang.text("Erneut versuchen", "Try again"), true)) c.refresh_start();
+  } else {
+    line(lang.text("Ihre Postfächer werden geladen …", "Loading your mailboxes …"), kSecondary);
+  }
+  if (link) {
+    if (auto message = link->message()) line(*message, gui::Color32{0xA2, 0x44, 0x2C, 255}, 14);
+  }
+  ImGui::EndGroup();
 }
 
 void show(ClientState& c, gui::Frame& frame) {
