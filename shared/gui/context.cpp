@@ -628,6 +628,7 @@ ViewportId Context::current_viewport() const { return current_ ? current_->id : 
 
 std::string Context::clipboard_text() { return backend_->clipboard_text(); }
 void Context::copy_text(std::string_view text) { backend_->set_clipboard_text(text); }
+void Context::copy_html(std::string_view html, std::string_view text) { backend_->set_clipboard_html(html, text); }
 
 platform::Result<TextureHandle> Context::load_texture(std::string name,
                                                       std::span<const std::uint8_t> rgba,

@@ -418,3 +418,72 @@ TEST(FontDefinitionsTest, OrderedFamiliesTakeTheFirstFontWithTheCharacter) {
 
 }  // namespace
 }  // namespace gui
+
+namespace gui {
+namespace {
+
+class TextLayoutBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fonts.set_system_fallback(false);
+    ASSERT_TRUE(fonts.add_font_file("dejavu", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  }
+  TextFormat fmt(float size = 16) {
+    TextFormat f;
+    f.family = "dejavu";
+    f.size = size;
+    return f;
+  }
+  FontSystem fonts;
+};
+
+TEST_F(TextLayoutBoxes, LeadingSpaceMovesTheSectionAndItsCaret) {
+  LayoutJob plain, led;
+  plain.append("ab", fmt());
+  plain.append("cd", fmt(17));
+  led = plain;
+  led.sections[1].leading_space = 30;
+  Galley a = layout(fonts, plain), b = layout(fonts, led);
+  ASSERT_EQ(b.rows.size(), 1u);
+  EXPECT_FLOAT_EQ(b.rows[0].carets[2], a.rows[0].carets[2] + 30) << "the caret before c stands after the space";
+  EXPECT_FLOAT_EQ(b.rows[0].carets[1], a.rows[0].carets[1]);
+  EXPECT_FLOAT_EQ(b.rows[0].glyphs[2].pos.x, a.rows[0].glyphs[2].pos.x + 30);
+  EXPECT_NE(plain.hash(), led.hash());
+}
+
+TEST_F(TextLayoutBoxes, BoxesTakeTheirWidthAndWrapAsOneCharacter) {
+  LayoutJob j;
+  j.wrap_width = 100;
+  j.append("a ", fmt());
+  TextFormat tall = fmt();
+  tall.line_height_px = 50;
+  j.append("\xEF\xBF\xBC", tall);
+  j.sections.back().box_width = 95;
+  j.append(" b", fmt());
+  Galley g = layout(fonts, j);
+  ASSERT_EQ(g.rows.size(), 3u) << "the box fits neither behind the a nor before the b";
+  EXPECT_EQ(g.rows[1].char_start, 2u);
+  EXPECT_FLOAT_EQ(g.rows[1].carets[1] - g.rows[1].carets[0], 95);
+  EXPECT_FLOAT_EQ(g.rows[1].rect.height(), 50);
+  for (const auto& row : g.rows)
+    for (const auto& gl : row.glyphs) EXPECT_NE(gl.char_index, 2u) << "a box draws no glyph";
+}
+
+TEST_F(TextLayoutBoxes, FirstRowMinimumHeightAndTabAdvance) {
+  LayoutJob j;
+  j.append("", fmt());
+  j.first_row_min_height = 40;
+  EXPECT_FLOAT_EQ(layout(fonts, j).rows[0].rect.height(), 40);
+  LayoutJob t;
+  t.append("a\tb", fmt());
+  t.tab_advance = 0;
+  Galley g = layout(fonts, t);
+  EXPECT_FLOAT_EQ(g.rows[0].carets[2], g.rows[0].carets[1]);
+  t.sections[0].format.letter_spacing = 0;
+  LayoutJob four = t;
+  four.tab_advance.reset();
+  EXPECT_GT(layout(fonts, four).rows[0].carets[2], layout(fonts, four).rows[0].carets[1] + 10);
+}
+
+}  // namespace
+}  // namespace gui
