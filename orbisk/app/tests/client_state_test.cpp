@@ -121,8 +121,8 @@ TEST(OrbiskClient, StaleAnswersNeverChangeTheState) {
   c.state->search_text = "ab";
   c.state->run_search();
   const auto gen = c.state->search_generation;
-  c.push(ev::SearchDone{gen, std::vector<SearchHit>{SearchHit{.id = "2"}}});
-  c.push(ev::SearchDone{gen - 1, std::vector<SearchHit>{SearchHit{.id = "1"}}});
+  c.push(ev::SearchDone{gen, std::vector<SearchHit>{hit("2")}});
+  c.push(ev::SearchDone{gen - 1, std::vector<SearchHit>{hit("1")}});
   ASSERT_TRUE(c.state->search_hits);
   EXPECT_EQ(c.state->search_hits->at(0).id, "2");
   EXPECT_FALSE(c.state->searching);
@@ -138,9 +138,9 @@ TEST(OrbiskClient, StaleAnswersNeverChangeTheState) {
   c.state->load_calendar_range();
   c.state->load_calendar_range();
   const auto cal = c.state->calendar.generation;
-  c.push(ev::EventsLoaded{cal - 1, std::vector<CalendarEvent>{CalendarEvent{.id = "old"}}});
+  c.push(ev::EventsLoaded{cal - 1, std::vector<CalendarEvent>{event("old")}});
   EXPECT_TRUE(c.state->calendar.loading);
-  c.push(ev::EventsLoaded{cal, std::vector<CalendarEvent>{CalendarEvent{.id = "new"}}});
+  c.push(ev::EventsLoaded{cal, std::vector<CalendarEvent>{event("new")}});
   EXPECT_FALSE(c.state->calendar.loading);
   EXPECT_EQ(c.state->calendar.events.at(0).id, "new");
 
@@ -548,7 +548,9 @@ TEST(OrbiskClient, BlockedAttachmentsAreOnlySaved) {
     return std::nullopt;
   };
   c.pool->drop_all();
-  Attachment a{.id = "a1", .name = "rechnung:<1>.exe"};
+  Attachment a;
+  a.id = "a1";
+  a.name = "rechnung:<1>.exe";
   c.state->open_attachment("m1", a, true);
   EXPECT_EQ(c.pool->queued(), 0u);
   ASSERT_EQ(c.state->toasts.size(), 1u);

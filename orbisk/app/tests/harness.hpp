@@ -220,6 +220,18 @@ inline Message message(std::string id, bool read, bool outgoing = false) {
   return m;
 }
 
+inline SearchHit hit(std::string id) {
+  SearchHit h;
+  h.id = std::move(id);
+  return h;
+}
+
+inline CalendarEvent event(std::string id) {
+  CalendarEvent e;
+  e.id = std::move(id);
+  return e;
+}
+
 inline Draft draft(std::string id) {
   Draft d;
   d.id = std::move(id);

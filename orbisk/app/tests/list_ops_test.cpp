@@ -71,8 +71,15 @@ TEST_F(OrbiskBerlin, VisibleRanges) {
 
 TEST_F(OrbiskBerlin, RemindersAreDueOnceInTheirWindow) {
   const TimeMs start = local_to_ms({2026, 3, 29, 10, 0}).value();
-  std::vector<MailCalendar> calendars = {{.id = "own", .own = true}, {.id = "shared", .own = false}};
-  CalendarEvent e{.id = "e1", .calendar_id = "own", .start = start, .reminder = 15u};
+  std::vector<MailCalendar> calendars(2);
+  calendars[0].id = "own";
+  calendars[0].own = true;
+  calendars[1].id = "shared";
+  CalendarEvent e;
+  e.id = "e1";
+  e.calendar_id = "own";
+  e.start = start;
+  e.reminder = 15u;
   CalendarEvent shared = e;
   shared.id = "e2";
   shared.calendar_id = "shared";
@@ -108,7 +115,9 @@ TEST(OrbiskListOps, PickingAndRemoving) {
   EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"p1", "y"}}));
   remove_collapsed_entry(pairs, {"p1", "y"});
   EXPECT_TRUE(pairs.empty());
-  std::vector<CalendarEvent> events = {{.id = "1"}, {.id = "2"}, {.id = "1"}};
+  std::vector<CalendarEvent> events(3);
+  events[0].id = events[2].id = "1";
+  events[1].id = "2";
   remove_event_by_id(events, "1");
   EXPECT_EQ(events.size(), 1u);
 
@@ -125,8 +134,11 @@ TEST(OrbiskListOps, PickingAndRemoving) {
   EXPECT_EQ(all[0].address, "ben@x");
   EXPECT_EQ(all[1].address, "Cara@X");
 
-  Rule full{.conditions = {{}}, .actions = {{}}};
-  Rule no_actions{.conditions = {{}, {}}};
+  Rule full;
+  full.conditions.resize(1);
+  full.actions.resize(1);
+  Rule no_actions;
+  no_actions.conditions.resize(2);
   EXPECT_EQ(complete_rules({no_actions, full}).size(), 1u);
 }
 
