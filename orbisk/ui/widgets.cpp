@@ -67,12 +67,6 @@ bool visible(gui::Rect r) { return ImGui::IsRectVisible(iv(r.min), iv(r.max)); }
 
 // ------------------------------------------------------------ buttons
 
-namespace {
-
-struct ButtonColors {
-  Color fill, border, text;
-};
-
 ButtonColors button_colors(ButtonKind kind, float h, float p) {
   using namespace palette;
   ButtonColors c{kTransparent, kTransparent, kWhite};
@@ -93,6 +87,8 @@ ButtonColors button_colors(ButtonKind kind, float h, float p) {
   if (kind != ButtonKind::quiet) c.fill = mix(c.fill, kInk, 0.14f * p);
   return c;
 }
+
+namespace {
 
 float button_pad(ButtonKind kind) { return kind == ButtonKind::quiet ? 9.f : 14.f; }
 

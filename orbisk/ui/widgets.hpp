@@ -36,6 +36,12 @@ struct Response {
 
 enum class ButtonKind : std::uint8_t { primary = 0, selected = 1, create = 2, secondary = 3, danger = 4, quiet = 5 };
 
+// A button's fill, border and text colour at hover and press fractions.
+struct ButtonColors {
+  Color fill, border, text;
+};
+ButtonColors button_colors(ButtonKind kind, float hover, float press);
+
 // A push button `height` high, as wide as its label (never wrapped) plus
 // padding and icon room. `icon` is an icon number or kNoIcon.
 Response button(gui::Frame& ui, ButtonKind kind, std::uint8_t icon, std::string_view label, float height);
