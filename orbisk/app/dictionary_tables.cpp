@@ -4,9 +4,9 @@
 // Translations beyond the rows fixed by the interface's own wording want a
 // native speaker's review.
 
-#include "orbisk/ui/dictionary.hpp"
+#include "orbisk/app/dictionary.hpp"
 
-namespace orbisk_ui {
+namespace orbisk_app {
 
 namespace {
 
@@ -795,4 +795,4 @@ const Dictionary& polish_dictionary() {
   return d;
 }
 
-}  // namespace orbisk_ui
+}  // namespace orbisk_app

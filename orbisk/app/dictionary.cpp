@@ -1,6 +1,6 @@
-#include "orbisk/ui/dictionary.hpp"
+#include "orbisk/app/dictionary.hpp"
 
-namespace orbisk_ui {
+namespace orbisk_app {
 
 std::optional<std::string_view> Dictionary::lookup(std::string_view key, std::string_view english) const {
   for (const DictionaryOverride& o : overrides_)
@@ -13,4 +13,4 @@ std::optional<std::string_view> Dictionary::lookup(std::string_view key, std::st
   return std::nullopt;
 }
 
-}  // namespace orbisk_ui
+}  // namespace orbisk_app

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace orbisk_ui {
+namespace orbisk_app {
 
 struct DictionaryEntry {
   std::string_view english;
@@ -52,4 +52,4 @@ class Dictionary {
 const Dictionary& turkish_dictionary();
 const Dictionary& polish_dictionary();
 
-}  // namespace orbisk_ui
+}  // namespace orbisk_app

@@ -1,4 +1,4 @@
-#include "orbisk/ui/dictionary.hpp"
+#include "orbisk/app/dictionary.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-namespace orbisk_ui {
+namespace orbisk_app {
 namespace {
 
 TEST(Dictionaries, ShareTheirKeysInOneOrder) {
@@ -107,4 +107,4 @@ TEST(Dictionaries, FirstLookupsFromTwoThreadsAgree) {
 }
 
 }  // namespace
-}  // namespace orbisk_ui
+}  // namespace orbisk_app
