@@ -6,7 +6,6 @@
 
 #include <date/date.h>
 
-#include "orbisk/ui/dictionary.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace orbisk_ui {
@@ -51,20 +50,8 @@ constexpr Four kWeekdayLong[7] = {
 constexpr std::pair<Lang, std::string_view> kLanguages[] = {
     {Lang::De, "Deutsch"}, {Lang::En, "English"}, {Lang::Tr, "Türkçe"}, {Lang::Pl, "Polski"}};
 
-std::size_t lang_index(Lang lang) { return std::min<std::size_t>(std::size_t(lang), 3); }
+std::size_t lang_index(Lang lang) { return std::min<std::size_t>(std::size_t(Lang::Value(lang)), 3); }
 std::size_t month_index(std::uint32_t month) { return std::clamp<std::uint32_t>(month, 1, 12) - 1; }
-
-const Dictionary* dictionary_of(Lang lang) {
-  if (lang == Lang::Tr) return &turkish_dictionary();
-  if (lang == Lang::Pl) return &polish_dictionary();
-  return nullptr;
-}
-
-std::string replace_first_placeholder(std::string_view text, std::string_view argument) {
-  std::string out(text);
-  if (auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, argument);
-  return out;
-}
 
 std::string two_digits(std::uint32_t v) {
   char buf[16];
@@ -97,72 +84,18 @@ oe::TimeMs midnight_of(const oe::LocalDate& d, oe::TimeMs anchor, int days_back)
 
 }  // namespace
 
-// ---- [CHOICE]
-
-std::string_view lang_text(Lang lang, std::string_view german, std::string_view english) {
-  switch (lang) {
-    case Lang::De: return german;
-    case Lang::En: return english;
-    default: break;
-  }
-  if (const Dictionary* d = dictionary_of(lang))
-    if (auto t = d->lookup(german, english)) return *t;
-  return english;
-}
-
-std::string lang_text_with(Lang lang, std::string_view german, std::string_view english, std::string_view argument) {
-  return replace_first_placeholder(lang_text(lang, german, english), argument);
-}
-
-std::string_view lang_text_by_key(Lang lang, std::string_view key, std::string_view german, std::string_view english) {
-  const Dictionary* d = dictionary_of(lang);
-  if (!d) return lang_text(lang, german, english);
-  if (auto t = d->lookup(key, english)) return *t;
-  if (auto t = d->lookup(german, english)) return *t;
-  return english;
-}
-
-std::string lang_count_text(Lang lang, std::uint64_t count, std::string_view german, std::string_view english) {
-  std::string noun(lang_text(lang, german, english));
-  std::string n = std::to_string(count);
-  if (lang == Lang::Pl) return noun + ": " + n;
-  return n + " " + noun;
-}
-
-std::string transport_error_text(Lang lang, std::string_view message) {
-  static constexpr std::pair<std::string_view, std::string_view> kKnown[] = {
-      {"Talvo hat unerwartet geantwortet.", "Talvo gave an unexpected answer."},
-      {"Talvo ist gerade nicht erreichbar.", "Talvo cannot be reached right now."},
-      {"Talvo ist gerade nicht verfügbar.", "Talvo is not available right now."},
-      {"Talvo hat nicht rechtzeitig geantwortet.", "Talvo did not answer in time."},
-      {"Das hat gerade nicht geklappt. Bitte versuchen Sie es später erneut.",
-       "That did not work just now. Please try again later."},
-      {"Talvo hat die Anmeldung nicht angenommen. Bitte versuchen Sie es erneut.",
-       "Talvo did not accept the sign-in. Please try again."},
-  };
-  for (auto [german, english] : kKnown)
-    if (message == german) return std::string(lang_text(lang, german, english));
-  constexpr std::string_view kPrefix = "Talvo antwortet mit ";
-  if (message.size() > kPrefix.size() && message.starts_with(kPrefix) && message.ends_with('.')) {
-    std::string_view digits = message.substr(kPrefix.size(), message.size() - kPrefix.size() - 1);
-    if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return lang_text_with(lang, "Talvo antwortet mit {}.", "Talvo answers with {}.", digits);
-  }
-  return std::string(message);
-}
-
 // ---- [NAMES]
 
 std::string folder_display_name(Lang lang, const oe::Folder& folder) {
   using R = oe::FolderRole;
   switch (folder.role) {
-    case R::Inbox: return std::string(lang_text(lang, "Posteingang", "Inbox"));
-    case R::Drafts: return std::string(lang_text(lang, "Entwürfe", "Drafts"));
-    case R::Sent: return std::string(lang_text(lang, "Gesendet", "Sent"));
-    case R::Archive: return std::string(lang_text(lang, "Archiv", "Archive"));
-    case R::Spam: return std::string(lang_text(lang, "Spam", "Junk"));
-    case R::Trash: return std::string(lang_text(lang, "Papierkorb", "Trash"));
-    case R::Flagged: return std::string(lang_text(lang, "Markiert", "Flagged"));
+    case R::Inbox: return std::string(lang.text("Posteingang", "Inbox"));
+    case R::Drafts: return std::string(lang.text("Entwürfe", "Drafts"));
+    case R::Sent: return std::string(lang.text("Gesendet", "Sent"));
+    case R::Archive: return std::string(lang.text("Archiv", "Archive"));
+    case R::Spam: return std::string(lang.text("Spam", "Junk"));
+    case R::Trash: return std::string(lang.text("Papierkorb", "Trash"));
+    case R::Flagged: return std::string(lang.text("Markiert", "Flagged"));
     case R::Custom: break;
   }
   return folder.name;
@@ -202,23 +135,6 @@ std::string avatar_initials(std::string_view name, std::string_view address) {
   std::string out = platform::to_upper(platform::encode_utf8(firsts.front()));
   if (firsts.size() > 1) out += platform::to_upper(platform::encode_utf8(firsts.back()));
   return out;
-}
-
-std::optional<Lang> parse_lang_tag(std::string_view tag) {
-  std::string_view t = platform::trim_white_space(tag);
-  if (t.size() < 2) return std::nullopt;
-  if (t.size() > 2) {
-    unsigned char third = static_cast<unsigned char>(t[2]);
-    if ((third & 0xC0) == 0x80) return std::nullopt;  // the second character is cut
-    if ((third >= 'A' && third <= 'Z') || (third >= 'a' && third <= 'z')) return std::nullopt;
-  }
-  auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  char a = low(t[0]), b = low(t[1]);
-  if (a == 'd' && b == 'e') return Lang::De;
-  if (a == 'e' && b == 'n') return Lang::En;
-  if (a == 't' && b == 'r') return Lang::Tr;
-  if (a == 'p' && b == 'l') return Lang::Pl;
-  return std::nullopt;
 }
 
 std::span<const std::pair<Lang, std::string_view>> language_options() { return kLanguages; }
@@ -309,15 +225,15 @@ std::string list_date_text(Lang lang, oe::TimeMs ms, oe::TimeMs now) {
 std::string_view day_group_label(Lang lang, oe::TimeMs ms, oe::TimeMs now) {
   oe::LocalDate today = local_of(now).date();
   oe::TimeMs day_start = midnight_of(today, now, 0);
-  if (ms >= day_start) return lang_text(lang, "Heute", "Today");
-  if (ms >= midnight_of(add_days(today, -1), day_start, 1)) return lang_text(lang, "Gestern", "Yesterday");
+  if (ms >= day_start) return lang.text("Heute", "Today");
+  if (ms >= midnight_of(add_days(today, -1), day_start, 1)) return lang.text("Gestern", "Yesterday");
   int w = int(weekday_of(today));
   oe::TimeMs week_start = midnight_of(add_days(today, -w), day_start, w);
-  if (ms >= week_start) return lang_text(lang, "Diese Woche", "This week");
-  if (ms >= midnight_of(add_days(today, -w - 7), day_start, w + 7)) return lang_text(lang, "Letzte Woche", "Last week");
+  if (ms >= week_start) return lang.text("Diese Woche", "This week");
+  if (ms >= midnight_of(add_days(today, -w - 7), day_start, w + 7)) return lang.text("Letzte Woche", "Last week");
   oe::LocalDate d = local_of(ms).date();
-  if (d.year == today.year && d.month == today.month) return lang_text(lang, "Diesen Monat", "This month");
-  return lang_text(lang, "Älter", "Older");
+  if (d.year == today.year && d.month == today.month) return lang.text("Diesen Monat", "This month");
+  return lang.text("Älter", "Older");
 }
 
 std::string date_range_text(Lang lang, const oe::LocalDate& first, const oe::LocalDate& last) {

@@ -1,14 +1,8 @@
 #pragma once
-// The mail interface's texts: the language, the rule that picks a text from
-// its German and English pair (Turkish and Polish through the dictionaries),
-// error messages of the engine, folder names, byte sizes, initials, and the
-// formatters of times, dates and date ranges. Nothing here fails: every input
+// The mail interface's text formatters: folder names, byte sizes, initials,
+// language names, and times, dates and date ranges. Nothing here fails: every input
 // gives a text. Times are Unix milliseconds; local times come from the
 // engine's time-zone helpers (the TZ variable, else the system's zone).
-//
-// Choosing a text allocates nothing for German and English and returns a view
-// of one of the given texts or of a dictionary constant; only the operations
-// that build a new text allocate.
 
 #include <cstdint>
 #include <optional>
@@ -17,30 +11,16 @@
 #include <string_view>
 #include <utility>
 
+#include "orbisk/app/lang.hpp"
 #include "orbisk/engine/model.hpp"
 #include "orbisk/engine/recur.hpp"
 
 namespace orbisk_ui {
 
-// The interface language; German first. Stored in the preferences by name.
-enum class Lang : std::uint8_t { De = 0, En = 1, Tr = 2, Pl = 3 };
-
-// ---- choosing texts
-
-// German or English from the pair; Turkish and Polish from the dictionary by
-// the English text, else the English text.
-std::string_view lang_text(Lang lang, std::string_view german, std::string_view english);
-// The chosen text with its first "{}" replaced by `argument`.
-std::string lang_text_with(Lang lang, std::string_view german, std::string_view english, std::string_view argument);
-// For an English word translated differently in one place: the dictionary
-// is asked with `key` first, then with the German text.
-std::string_view lang_text_by_key(Lang lang, std::string_view key, std::string_view german, std::string_view english);
-// "5 Treffer", "5 hits", "5 sonuç", "Wyniki: 5".
-std::string lang_count_text(Lang lang, std::uint64_t count, std::string_view german, std::string_view english);
-
-// The engine's German error sentence in the language; unknown messages pass
-// through unchanged.
-std::string transport_error_text(Lang lang, std::string_view message);
+// The interface language and the choice of texts (Lang::text, text_with,
+// text_by_key, count_text, transport_error_text, parse_lang_tag) live with
+// the controller; the formatters here take the same language.
+using orbisk_app::Lang;
 
 // ---- names and numbers
 
@@ -52,8 +32,6 @@ std::string format_byte_size(std::uint64_t size, Lang lang);
 // One or two upper-case initials from the name (else from the address before
 // "@", with "-", "." and "_" as spaces), or "?".
 std::string avatar_initials(std::string_view name, std::string_view address);
-// "de", "EN", "tr-TR", " pl_PL " and the like; none for other languages.
-std::optional<Lang> parse_lang_tag(std::string_view tag);
 
 // The languages with their own names, in selector order.
 std::span<const std::pair<Lang, std::string_view>> language_options();

@@ -24,74 +24,6 @@ oe::TimeMs at(int y, unsigned mo, unsigned d, unsigned h = 0, unsigned mi = 0) {
   return *oe::local_to_ms(oe::LocalDateTime{y, mo, d, h, mi, 0, 0});
 }
 
-TEST_F(Texts, PairsAreChosenByLanguageAndDictionary) {
-  struct Row {
-    Lang lang;
-    std::string_view german, english, expected, why;
-  };
-  const Row rows[] = {
-      {Lang::De, "Posteingang", "Inbox", "Posteingang", "German from the pair"},
-      {Lang::En, "Posteingang", "Inbox", "Inbox", "English from the pair"},
-      {Lang::Tr, "Posteingang", "Inbox", "Gelen Kutusu", "Turkish by the English key"},
-      {Lang::Pl, "Posteingang", "Inbox", "Skrzynka odbiorcza", "Polish by the English key"},
-      {Lang::Tr, "Archiv", "Archive", "Arşiv", "override for the folder name"},
-      {Lang::Tr, "Archivieren", "Archive", "Arşivle", "override for the action"},
-      {Lang::Tr, "Archivierung", "Archive", "Archive", "no entry and no override: English"},
-      {Lang::Pl, "Weiter", "Forward", "Dalej", "override by the German text"},
-      {Lang::Tr, "Von", "From", "Kimden", "the entry, not the absence override"},
-      {Lang::Pl, "Unbekannt", "Not a key", "Not a key", "unknown text falls back to English"},
-      {Lang::Pl, "OK", "OK", "OK", "kept as it is in Polish"},
-      {Lang::Tr, "Strg + Enter", "Ctrl + Enter", "Ctrl + Enter", "kept in both"},
-  };
-  for (const Row& r : rows) EXPECT_EQ(lang_text(r.lang, r.german, r.english), r.expected) << r.why;
-}
-
-TEST_F(Texts, GermanAndEnglishAreTheGivenTextsThemselves) {
-  std::string_view de = "Heute", en = "Today";
-  EXPECT_EQ(lang_text(Lang::De, de, en).data(), de.data());
-  EXPECT_EQ(lang_text(Lang::En, de, en).data(), en.data());
-}
-
-TEST_F(Texts, KeyedTextsTryTheKeyWordFirst) {
-  EXPECT_EQ(lang_text_by_key(Lang::Pl, "absence", "Von", "From"), "Od");
-  EXPECT_EQ(lang_text_by_key(Lang::Tr, "absence", "Von", "From"), "Başlangıç");
-  EXPECT_EQ(lang_text_by_key(Lang::De, "absence", "Von", "From"), "Von");
-  EXPECT_EQ(lang_text_by_key(Lang::Tr, "missing", "Archiv", "Archive"), "Arşiv") << "then the German text";
-}
-
-TEST_F(Texts, CountsAndPlaceholders) {
-  EXPECT_EQ(lang_count_text(Lang::Pl, 3, "Treffer", "hits"), "Wyniki: 3");
-  EXPECT_EQ(lang_count_text(Lang::Tr, 3, "Treffer", "hits"), "3 sonuç");
-  EXPECT_EQ(lang_count_text(Lang::De, 3, "Treffer", "hits"), "3 Treffer");
-  EXPECT_EQ(lang_count_text(Lang::En, 5, "Treffer", "hits"), "5 hits");
-  EXPECT_EQ(lang_text_with(Lang::De, "{} und {}", "{} and {}", "A"), "A und {}") << "only the first";
-  EXPECT_EQ(lang_text_with(Lang::En, "Kein Platzhalter", "No placeholder", "A"), "No placeholder");
-  EXPECT_EQ(lang_text_with(Lang::Pl, "Ordner löschen „{}“?", "Delete folder „{}“?", "Rechnungen"),
-            "Usunąć folder „Rechnungen“?");
-}
-
-TEST_F(Texts, TransportErrors) {
-  struct Row {
-    Lang lang;
-    std::string_view message, expected;
-  };
-  const Row rows[] = {
-      {Lang::En, "Talvo ist gerade nicht erreichbar.", "Talvo cannot be reached right now."},
-      {Lang::De, "Talvo ist gerade nicht erreichbar.", "Talvo ist gerade nicht erreichbar."},
-      {Lang::Tr, "Talvo ist gerade nicht verfügbar.", "Talvo şu anda kullanılamıyor."},
-      {Lang::Pl, "Talvo hat unerwartet geantwortet.", "Talvo udzielił nieoczekiwanej odpowiedzi."},
-      {Lang::En, "Talvo antwortet mit 503.", "Talvo answers with 503."},
-      {Lang::Pl, "Talvo antwortet mit 503.", "Talvo odpowiada kodem 503."},
-      {Lang::Tr, "Talvo antwortet mit 401.", "Talvo 401 koduyla yanıt veriyor."},
-      {Lang::En, "Talvo antwortet mit .", "Talvo answers with ."},
-      {Lang::En, "Talvo antwortet mit 5x3.", "Talvo antwortet mit 5x3."},
-      {Lang::En, "Talvo antwortet mit 503", "Talvo antwortet mit 503"},
-      {Lang::En, "Talvo antwortet mit ", "Talvo antwortet mit "},
-      {Lang::Pl, "Das Postfach ist voll.", "Das Postfach ist voll."},
-  };
-  for (const Row& r : rows) EXPECT_EQ(transport_error_text(r.lang, r.message), r.expected) << r.message;
-}
-
 TEST_F(Texts, FolderNamesByRole) {
   using R = oe::FolderRole;
   oe::Folder f{"x", "Rechnungen", 0, 0, R::Custom};
@@ -138,19 +70,6 @@ TEST_F(Texts, AvatarInitials) {
       {"", "plain", "P"},
   };
   for (const Row& r : rows) EXPECT_EQ(avatar_initials(r.name, r.address), r.expected) << r.name << " / " << r.address;
-}
-
-TEST_F(Texts, LanguageTags) {
-  struct Row {
-    std::string_view tag;
-    std::optional<Lang> expected;
-  };
-  const Row rows[] = {
-      {"de", Lang::De},    {"EN", Lang::En},     {" tr-TR ", Lang::Tr}, {"pl_PL.UTF-8", Lang::Pl},
-      {"de1", Lang::De},   {"deu", std::nullopt}, {"d", std::nullopt},   {"", std::nullopt},
-      {"fr", std::nullopt}, {"de\xC3\xA4", Lang::De}, {"d\xC3\xA4", std::nullopt},
-  };
-  for (const Row& r : rows) EXPECT_EQ(parse_lang_tag(r.tag), r.expected) << "'" << r.tag << "'";
 }
 
 TEST_F(Texts, LanguageOptionsAreAlwaysInOneOrder) {
