@@ -145,6 +145,17 @@ TEST(Shell, OffLayoutShowsTheListAloneUntilAConversationOpens) {
   EXPECT_FALSE(fx.h.find(gui::Role::Panel, "mail-list-top"));
 }
 
+TEST(Shell, NoRepaintOnceTheFadesEnd) {
+  Working fx;
+  fx.h.advance(2.0, 10);
+  const std::uint64_t before = fx.h.ctx->frame_nr(gui::kRootViewport);
+  for (int i = 0; i < 3; ++i) {
+    fx.h.hb->advance(5);
+    fx.h.ctx->run_once(fx.h, false);
+  }
+  EXPECT_EQ(fx.h.ctx->frame_nr(gui::kRootViewport), before) << "an idle working window draws nothing";
+}
+
 TEST(Toasts, OrderButtonsAndTakeBack) {
   Working fx;
   auto& c = *fx.client;
