@@ -83,8 +83,12 @@ std::string sanitize_file_name(std::string_view name) {
   std::u32string chars = platform::decode_utf8_lossy(name);
   for (char32_t& c : chars)
     if (replaced_char(c)) c = U'_';
-  std::u32string_view s = trim_chars(chars, is_space);
-  s = trim_chars(s, is_dot);
+  // Until nothing changes, so that " . . " leaves no blank name behind.
+  std::u32string_view s = chars;
+  for (std::size_t before = s.size() + 1; s.size() != before;) {
+    before = s.size();
+    s = trim_chars(trim_chars(s, is_space), is_dot);
+  }
   if (s.empty()) return "Datei";
   if (s.size() > kMaxSafeNameChars) s = s.substr(0, kMaxSafeNameChars);
   return platform::encode_utf8(s);

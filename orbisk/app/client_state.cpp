@@ -220,6 +220,8 @@ template <class... F>
 struct Visit : F... {
   using F::operator()...;
 };
+template <class... F>
+Visit(F...) -> Visit<F...>;  // clang 16 does not deduce aggregates by itself
 
 }  // namespace
 
@@ -227,8 +229,10 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
   std::visit(
       Visit{
           [&](ev::StartLoaded& e) {
-            start_loading = false;
+            // An answer for an account put aside leaves the new account's
+            // start running.
             if (e.passthrough != account_text || !is_signed_in(hooks.account_link.get())) return;
+            start_loading = false;
             if (!e.result) {
               if (!start_data) start_error = e.result.error();
               return;
@@ -309,11 +313,20 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             std::vector<std::string> ids;
             for (const auto& v : c.messages) ids.push_back(v.message.id);
             for (const auto& id : ids) request_message_body(id);
-            const OpenConversation& now_open = *open_conversation;
-            const bool unread = std::any_of(now_open.messages.begin(), now_open.messages.end(), [](const auto& v) {
-              return !v.message.read && !v.message.outgoing;
-            });
-            if (prefs.mark_read && !now_open.kept_unread && unread) {
+            OpenConversation& now_open = *open_conversation;
+            bool unread = false, fresh = false;
+            for (const auto& v : now_open.messages) {
+              if (v.message.read || v.message.outgoing) continue;
+              unread = true;
+              if (std::find(now_open.auto_read.begin(), now_open.auto_read.end(), v.message.id) ==
+                  now_open.auto_read.end()) {
+                fresh = true;
+                now_open.auto_read.push_back(v.message.id);
+              }
+            }
+            // Marked once per unread message: when the service refuses, its
+            // reload must not start the same mark over and over.
+            if (prefs.mark_read && !now_open.kept_unread && unread && fresh) {
               MailAction read;
               read.kind = orbisk_engine::ActionKind::Read;
               perform_action({now_open.thread_id}, std::move(read));

@@ -103,6 +103,9 @@ struct OpenConversation {
   bool loading = true;
   bool first_display = true;  // the reading pane consumes it
   bool kept_unread = false;   // marked unread by the user: no automatic read
+  // The unread messages already marked read automatically; a refused mark
+  // is not sent again for them on every reload.
+  std::vector<std::string> auto_read;
 };
 
 // A picture of a mail body in the cache.

@@ -132,7 +132,10 @@ void toast_card(gui::Frame& frame, bool error, std::function<void(const gui::Rec
       .cubic_to({r.min.x, r.min.y + kRadius - k}, {r.min.x + kRadius - k, r.min.y}, {r.min.x + kRadius, r.min.y})
       .close();
   const auto contours = shape.flatten();
+  // The shadow reaches past the card; the window it is drawn in must not cut it off.
+  dl->PushClipRect({card.min.x - 40, card.min.y - 30}, {card.max.x + 40, card.max.y + 50}, false);
   gui::draw_mesh(dl, gui::shadow_mesh(contours, {0, 10}, 30, 0, gui::from_premultiplied(4, 7, 12, 48)));
+  dl->PopClipRect();
   const gui::Color32 fill = error ? gui::Color32{0xA2, 0x44, 0x2C, 255} : gui::Color32{0x15, 0x26, 0x41, 255};
   gui::draw_mesh(dl, gui::fill_mesh(contours, gui::SolidPaint{fill}));
   split.Merge(dl);

@@ -125,6 +125,9 @@ bool text_button(gui::Frame& frame, const char* id, std::string_view label, bool
 // ---- panels ----------------------------------------------------------------------------
 
 void top_bar(ClientState& c, gui::Frame& frame, const gui::Rect& r) {
+  // Without the system's title bar the window is moved by its top bar.
+  const float reserve = orbisk_app::window_button_reserve.load();
+  frame.add_hit_region({{0, 0}, {frame.screen_rect().max.x - reserve, r.max.y + 8}}, gui::HitRegion::Drag);
   text_at(frame, {r.min.x + 8, r.min.y + 10}, "Orbisk", font(20, kAccent, true), 200);
   std::string who;
   if (c.start_data) who = c.start_data->user.name + "  ·  " + c.start_data->user.email;
