@@ -1,52 +1,19 @@
 #include "orbisk/app/lang.hpp"
 
-#include <span>
-#include <unordered_map>
 #include <utility>
+
+#include "orbisk/app/dictionary.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace orbisk_app {
 
 namespace {
 
-struct Override {
-  std::string_view key;
-  std::string_view english;
-  std::string_view translation;
-};
-
-// The Turkish and Polish tables, keyed by the English text. They are filled
-// by the window shell's texts; until then both languages show English.
-struct Dictionary {
-  std::span<const std::pair<std::string_view, std::string_view>> entries;
-  std::span<const Override> overrides;
-};
-
 const Dictionary* dictionary_of(Lang lang) {
-  static const Dictionary turkish{};
-  static const Dictionary polish{};
   switch (lang) {
-    case Lang::Tr: return &turkish;
-    case Lang::Pl: return &polish;
+    case Lang::Tr: return &turkish_dictionary();
+    case Lang::Pl: return &polish_dictionary();
     default: return nullptr;
-  }
-}
-
-// Built once per dictionary; magic statics make the first use from two
-// threads safe.
-const std::unordered_map<std::string_view, std::string_view>& map_of(Lang lang) {
-  static const auto build = [](const Dictionary* d) {
-    std::unordered_map<std::string_view, std::string_view> m;
-    if (d)
-      for (const auto& [en, tr] : d->entries) m.emplace(en, tr);
-    return m;
-  };
-  static const auto turkish = build(dictionary_of(Lang::Tr));
-  static const auto polish = build(dictionary_of(Lang::Pl));
-  static const std::unordered_map<std::string_view, std::string_view> none;
-  switch (lang) {
-    case Lang::Tr: return turkish;
-    case Lang::Pl: return polish;
-    default: return none;
   }
 }
 
@@ -56,8 +23,8 @@ std::string replace_first_placeholder(std::string_view text, std::string_view ar
   return out;
 }
 
+// A status of no digits at all still counts ("Talvo antwortet mit .").
 bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
   return true;
@@ -68,11 +35,7 @@ bool all_digits(std::string_view s) {
 std::optional<std::string_view> dictionary_lookup(Lang lang, std::string_view key, std::string_view english) {
   const Dictionary* d = dictionary_of(lang);
   if (!d) return std::nullopt;
-  for (const Override& o : d->overrides)
-    if (o.key == key && o.english == english) return o.translation;
-  const auto& m = map_of(lang);
-  if (auto it = m.find(english); it != m.end()) return it->second;
-  return std::nullopt;
+  return d->lookup(key, english);
 }
 
 std::string_view Lang::text(std::string_view german, std::string_view english) const {
@@ -119,10 +82,19 @@ std::string_view Lang::name() const {
 }
 
 std::optional<Lang> parse_lang_tag(std::string_view tag) {
-  if (tag == "de") return Lang::De;
-  if (tag == "en") return Lang::En;
-  if (tag == "tr") return Lang::Tr;
-  if (tag == "pl") return Lang::Pl;
+  std::string_view t = platform::trim_white_space(tag);
+  if (t.size() < 2) return std::nullopt;
+  if (t.size() > 2) {
+    const auto third = static_cast<unsigned char>(t[2]);
+    if ((third & 0xC0) == 0x80) return std::nullopt;  // the second character is cut
+    if ((third >= 'A' && third <= 'Z') || (third >= 'a' && third <= 'z')) return std::nullopt;
+  }
+  const auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  const std::string code{low(t[0]), low(t[1])};
+  if (code == "de") return Lang::De;
+  if (code == "en") return Lang::En;
+  if (code == "tr") return Lang::Tr;
+  if (code == "pl") return Lang::Pl;
   return std::nullopt;
 }
 

@@ -41,7 +41,8 @@ class Lang {
   Value value_ = De;
 };
 
-// The language of a two-letter code ("de", "en", "tr", "pl", exact lower case).
+// The language of a two-letter code in either case, alone or before a region
+// ("de", "EN", " tr-TR ", "pl_PL.UTF-8"); none for any other language.
 std::optional<Lang> parse_lang_tag(std::string_view tag);
 // The language of its name in the preferences file ("De", "En", "Tr", "Pl").
 std::optional<Lang> lang_from_name(std::string_view name);
