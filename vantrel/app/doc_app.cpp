@@ -189,6 +189,7 @@ std::string DocApp::save_name() const {
 
 void DocApp::show_notice(gui::Context& ctx, std::string_view text) {
   notice = Notice{std::string(text), ctx.input_time()};
+  if (services.on_notice) services.on_notice(text);
   ctx.request_repaint();
   ctx.request_repaint_after(4.1);
 }

@@ -51,6 +51,8 @@ struct AppServices {
   std::function<std::expected<std::string_view, std::string>(std::string_view pdf, std::string_view name)> print =
       print_via_pdf;
   std::function<void(std::string_view address)> open_web = [](std::string_view) {};
+  // Sees every notice as it is shown (the status bar keeps only the last).
+  std::function<void(std::string_view text)> on_notice;
 };
 // The services of the real program (dialogs, the browser).
 AppServices default_services();

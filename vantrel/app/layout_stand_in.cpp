@@ -20,17 +20,28 @@ constexpr float kPageGap = 24;     // pixels between pages
 constexpr float kPageTop = 24;     // above the first page
 constexpr gui::Color32 kInk{26, 26, 26, 255};
 
-// The engine family for a document family: added through fontconfig the
-// first time it is asked for; "sans" when fontconfig has nothing.
+// Families Word documents name and the metric-compatible families that
+// fontconfig lists under their own names.
+constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
+    {"Arial", "Liberation Sans"},           {"Helvetica", "Liberation Sans"},
+    {"Calibri", "Carlito"},                 {"Cambria", "Caladea"},
+    {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},     {"Courier", "Liberation Mono"},
+    {"Georgia", "DejaVu Serif"},            {"Verdana", "DejaVu Sans"},
+};
+
+// The engine family for a document family: added through fontconfig (under
+// its own name or its alias) the first time it is asked for; "sans" when
+// fontconfig has neither.
 std::string engine_family(gui::TextEngine& engine, const std::string& family) {
   static std::set<std::string> refused;
   if (family.empty() || refused.count(family)) return "sans";
   if (engine.fonts.has_family(family)) return family;
-  if (!engine.fonts.add_system_family(family, family)) {
-    refused.insert(family);
-    return "sans";
-  }
-  return family;
+  if (engine.fonts.add_system_family(family, family)) return family;
+  for (const auto& [name, alias] : kAliases)
+    if (name == family && engine.fonts.add_system_family(family, std::string(alias))) return family;
+  refused.insert(family);
+  return "sans";
 }
 
 struct StyleLook {

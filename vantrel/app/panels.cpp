@@ -137,7 +137,7 @@ void search_box(gui::Frame& frame, DocApp& app, const FramePalette& pal, gui::Re
     app.search_focus_requested = false;
   }
   gui::TextInputOptions o;
-  o.hint = std::string(tr("Search or command (⌘F)"));
+  o.hint = with_key_words(tr("Search or command (⌘F)"));
   o.width = kSearchWidth - 40;
   o.frame = false;
   o.format = ui_format(13, pal.text());
@@ -251,7 +251,8 @@ void title_row(gui::Frame& frame, gui::Rect row, DocApp& app, const FramePalette
 
   // Quick access: Save, Undo, Redo.
   const char* ids[] = {"##qa-save", "##qa-undo", "##qa-redo"};
-  const std::string_view tips[] = {tr("Save (⌘S)"), tr("Undo (⌘Z)"), tr("Redo (⇧⌘Z)")};
+  const std::string tips[] = {with_key_words(tr("Save (⌘S)")), with_key_words(tr("Undo (⌘Z)")),
+                              with_key_words(tr("Redo (⇧⌘Z)"))};
   const std::string_view commands[] = {"file.save", "edit.undo", "edit.redo"};
   for (int i = 0; i < 3; ++i) {
     gui::Rect r = gui::Rect::from_min_size({x + 10 + float(i) * 30, y + 4}, {28, 26});

@@ -33,6 +33,10 @@ std::string_view tr_in(std::uint8_t language, std::string_view key);
 // The Polish text of an English key, or none.
 std::optional<std::string_view> tr_polish(std::string_view key);
 
+// A text with the Mac key signs written as this platform's key words:
+// "⇧⌘Z" → "Ctrl+Shift+Z" ("Strg+Umschalt+Z" in German).
+std::string with_key_words(std::string_view text);
+
 // "{}" in `pattern` replaced by `value` (the first one only).
 std::string fill(std::string_view pattern, std::string_view value);
 

@@ -1,0 +1,366 @@
+// One window run headless: start modes, opening files, zoom, the recent
+// list, AI-made documents, shortcuts against text fields, save outcomes,
+// autosave and the layout's re-run rule.
+
+#include "vantrel/app/doc_app.hpp"
+
+#include <gtest/gtest.h>
+
+#include "shared/gui/text_edit.hpp"
+#include "vantrel/app/tests/harness.hpp"
+#include "vantrel/app/texts.hpp"
+#include "vantrel/doc/load_save.hpp"
+
+namespace vantrel_app {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeCloud;
+using test::Window;
+
+std::vector<std::vector<std::string>> window_requests() {
+  std::vector<std::vector<std::string>> out;
+  for (auto& r : talvo_fenster::take_window_requests())
+    if (auto* a = r.open_args()) out.push_back(*a);
+  return out;
+}
+
+fs::path write_text_file(const Window& w, const std::string& name, const std::string& text) {
+  fs::path p = w.dir / name;
+  test::write_text(p, text);
+  return p;
+}
+
+TEST(StartModes, GalleryOnlyForAPlainStart) {
+  Window plain(StartMode{StartMode::Default{}});
+  EXPECT_TRUE(plain.app->gallery_open);
+  Window blank(StartMode{StartMode::Blank{}});
+  EXPECT_FALSE(blank.app->gallery_open);
+  Window report(StartMode{StartMode::Template{2}});
+  EXPECT_FALSE(report.app->gallery_open);
+  EXPECT_GT(report.app->editor.doc.body.size(), 1u);
+}
+
+TEST(StartModes, MissingFileOpensBlankWithTheBanner) {
+  Window w(StartMode{StartMode::Path{"/nonexistent/Plan.docx"}});
+  ASSERT_TRUE(w.app->open_error);
+  EXPECT_TRUE(w.app->open_error->starts_with("Could not open Plan.docx. ")) << *w.app->open_error;
+  EXPECT_FALSE(w.app->editor.path);
+  EXPECT_TRUE(w.app->settings.recent.empty());
+  EXPECT_TRUE(w.app->editor.pristine());
+}
+
+TEST(StartModes, CloudStartKeepsTheLinkAndNoPath) {
+  test::TempDir d;
+  fs::path local = d / "Plan.md";
+  test::write_text(local, "# Plan\n");
+  StartMode::Cloud c;
+  c.path = local;
+  c.id = "f1";
+  c.version = 4;
+  c.share = ShareInfo{"Ana", true};
+  Window w(StartMode{c});
+  EXPECT_FALSE(w.app->editor.path);
+  EXPECT_EQ(w.app->cloud_link, (CloudLink{"f1", 4}));
+  EXPECT_EQ(w.app->shared, (ShareInfo{"Ana", true}));
+  EXPECT_TRUE(w.app->settings.recent.empty());
+}
+
+TEST(OpenPath, PristineWindowLoadsInPlaceOthersOpenNewWindows) {
+  Window w;
+  fs::path a = write_text_file(w, "a.txt", "first\n");
+  fs::path b = write_text_file(w, "b.txt", "second\n");
+  w.app->open_path(*w.ctx, a);
+  EXPECT_EQ(w.app->editor.path, a);
+  EXPECT_EQ(w.app->settings.recent.front(), a);
+  EXPECT_TRUE(window_requests().empty());
+  w.app->open_path(*w.ctx, a);
+  EXPECT_TRUE(window_requests().empty()) << "the file the window shows";
+  w.app->open_path(*w.ctx, b);
+  EXPECT_EQ(window_requests(), (std::vector<std::vector<std::string>>{{b.string()}}));
+}
+
+TEST(OpenPath, FailedLoadIntoPristineWindowKeepsTheDocument) {
+  Window w;
+  w.app->open_path(*w.ctx, w.dir / "missing.docx");
+  ASSERT_TRUE(w.app->open_error);
+  EXPECT_TRUE(w.app->editor.pristine());
+}
+
+TEST(SaveName, CopiesForWarningsAndViewOnlyShares) {
+  Window w;
+  w.app->editor.path = "/d/Report.docx";
+  EXPECT_EQ(w.app->save_name(), "Report.docx");
+  w.app->editor.doc.import_notes = {{0, 3}};
+  EXPECT_EQ(w.app->save_name(), "Report (Copy (file)).docx");
+  w.app->editor.doc.import_notes.clear();
+  w.app->shared = ShareInfo{"Ana", false};
+  EXPECT_EQ(w.app->save_name(), "Report (Copy (file)).docx");
+  w.app->shared = ShareInfo{"Ana", true};
+  EXPECT_EQ(w.app->save_name(), "Report.docx");
+  w.app->editor.path.reset();
+  w.app->editor.doc.title = ".profile";
+  EXPECT_EQ(w.app->save_name(), ".profile.docx");
+  w.app->editor.doc.title = "";
+  EXPECT_EQ(w.app->save_name(), "Document1.docx");
+}
+
+TEST(Zoom, Edges) {
+  Window w({StartMode::Blank{}}, {2400, 600});
+  struct Row {
+    float stored;
+    std::string_view id;
+    float expected;
+  };
+  const Row rows[] = {
+      {5.0f, "view.zoom_in", 5.0f},      {0.25f, "view.zoom_out", 0.25f}, {0.1f, "view.zoom_in", 0.28f},
+      {1.0f, "view.zoom_in", 1.1f},      {1.0f, "view.zoom_100", 1.0f},   {3.0f, "view.zoom_100", 1.0f},
+      {1.0f, "view.one_page", 0.37f},
+  };
+  for (const Row& r : rows) {
+    w.app->settings.zoom = r.stored;
+    w.run(r.id);
+    EXPECT_FLOAT_EQ(w.app->settings.zoom, r.expected) << r.id << " from " << r.stored;
+  }
+  w.app->settings.zoom = 0.1f;
+  EXPECT_FLOAT_EQ(w.app->effective_zoom(), 0.25f);
+  EXPECT_FLOAT_EQ(Settings::load().zoom, 0.37f) << "every new factor is saved";
+}
+
+TEST(Commands, RecentIndexWithSigns) {
+  Window w;
+  fs::path a = write_text_file(w, "a.txt", "a\n");
+  fs::path b = write_text_file(w, "b.txt", "b\n");
+  w.app->settings.recent = {a, b};
+  w.run("file.recent.-1");
+  w.run("file.recent.2");
+  w.run("file.recent.");
+  w.run("file.recent.x");
+  EXPECT_TRUE(w.app->editor.pristine());
+  w.run("file.recent.+1");
+  EXPECT_EQ(w.app->editor.path, b);
+}
+
+TEST(Commands, AiDocumentFromBadJsonInAnUntouchedWindow) {
+  Window w;
+  w.run("ai.new_document {not json");
+  EXPECT_TRUE(w.app->editor.dirty);
+  EXPECT_EQ(w.app->editor.doc.title, "");
+  EXPECT_TRUE(window_requests().empty());
+}
+
+TEST(Commands, AiDocumentWithSlashTitleGoesToANewWindow) {
+  Window w;
+  w.type("x");
+  ASSERT_FALSE(w.app->editor.pristine());
+  w.run(R"(ai.new_document {"titel": "Q1/Q2 Plan", "markdown": "# Ziele\nMehr Umsatz"})");
+  auto requests = window_requests();
+  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_EQ(requests[0].size(), 1u);
+  fs::path p = requests[0][0];
+  EXPECT_EQ(p.filename(), "Q1-Q2 Plan.docx");
+  EXPECT_EQ((fs::status(p.parent_path()).permissions() & fs::perms::all), fs::perms::owner_all);
+  auto doc = vantrel_doc::load_document(p);
+  ASSERT_TRUE(doc) << doc.error();
+  EXPECT_EQ(doc->title, "Q1/Q2 Plan");
+  EXPECT_NE(doc->plain_text().find("Mehr Umsatz"), std::string::npos);
+}
+
+TEST(Commands, ViewLookAndWordLists) {
+  Window w;
+  w.run("view.look.");
+  EXPECT_EQ(w.app->settings.appearance, "");
+  w.run("view.look.sepia");
+  EXPECT_EQ(w.app->settings.appearance, "sepia");
+  w.run("spell.ignore.Quenloft");
+  w.app->spell_cache["teh"] = false;
+  w.run("spell.learn.Vantrel");
+  EXPECT_TRUE(w.app->spell_cache.empty());
+  EXPECT_TRUE(w.app->ignored_words.count("Quenloft"));
+  EXPECT_TRUE(w.app->ignored_words.count("Vantrel")) << "a learned word is not marked again";
+}
+
+TEST(Commands, NonEditCommandStartsANewUndoStep) {
+  Window w;
+  w.type("a");
+  w.run("view.ruler");
+  w.type("b");
+  w.run("edit.undo");
+  EXPECT_EQ(w.app->editor.doc.plain_text(), "a");
+}
+
+TEST(Shortcuts, CtrlSActsInATextFieldCtrlBDoesNot) {
+  Window w;
+  w.type("hello");
+  w.app->editor.run_command("edit.select_all");
+  gui::focus_text_input(*w.ctx, "search");
+  w.frames(2);
+  w.key(gui::Key::B, Window::ctrl());
+  EXPECT_FALSE(w.app->editor.doc.body[0].runs[0].format.bold) << "Ctrl+B stays with the field";
+  w.key(gui::Key::S, Window::ctrl());
+  EXPECT_EQ(w.save_names, std::vector<std::string>{"Document1.docx"}) << "Ctrl+S saves from the field";
+  gui::focus_text_input(*w.ctx, std::nullopt);
+  w.frames(2);
+  w.key(gui::Key::B, Window::ctrl());
+  EXPECT_TRUE(w.app->editor.doc.body[0].runs[0].format.bold) << "on the page Ctrl+B makes bold";
+}
+
+TEST(Shortcuts, ExactModifiers) {
+  Window w;
+  w.key(gui::Key::S, Window::ctrl(true));
+  EXPECT_EQ(w.save_names.size(), 1u) << "Ctrl+Shift+S is save as, which always asks";
+  w.app->editor.path = w.dir / "x.txt";
+  w.key(gui::Key::S, Window::ctrl(true));
+  EXPECT_EQ(w.save_names.size(), 2u) << "and never plain save";
+  const bool before = w.app->spelling_open;
+  w.key(gui::Key::F7, gui::Modifiers::from_keys(false, true, false));
+  w.key(gui::Key::F7, gui::Modifiers::from_keys(true, false, false));
+  EXPECT_EQ(w.app->spelling_open, before);
+  w.key(gui::Key::F7);
+  EXPECT_TRUE(w.app->spelling_open);
+}
+
+TEST(SaveFlows, LocalSaveOfAWarnedDocumentIsACopy) {
+  Window w;
+  fs::path original = w.dir / "Report.docx";
+  w.app->editor.path = original;
+  w.app->editor.doc.import_notes = {{11, 1}};
+  w.app->editor.dirty = true;
+  w.save_answers = {original};  // the original itself is refused
+  w.run("file.save");
+  EXPECT_FALSE(fs::exists(original));
+  EXPECT_TRUE(w.app->editor.dirty);
+  w.save_answers = {w.dir / "Report (Copy).docx"};
+  w.run("file.save");
+  EXPECT_EQ(w.save_names.back(), "Report (Copy (file)).docx");
+  EXPECT_TRUE(fs::exists(w.dir / "Report (Copy).docx"));
+  EXPECT_TRUE(w.app->editor.doc.import_notes.empty());
+  EXPECT_TRUE(w.notices.back().starts_with("Saved as Report (Copy).docx. "));
+  EXPECT_EQ(w.app->editor.doc.author, "tester") << "an empty author is filled in";
+}
+
+TEST(SaveFlows, SavingASharedDocumentToDiskDropsTheLink) {
+  Window w;
+  auto cloud = w.with_cloud();
+  w.app->cloud_link = CloudLink{"f1", 3};
+  w.app->shared = ShareInfo{"Ana", true};
+  w.save_answers = {w.dir / "mine.md"};
+  w.run("file.save_as");
+  EXPECT_FALSE(w.app->cloud_link);
+  EXPECT_FALSE(w.app->shared);
+  EXPECT_EQ(w.notices.back(), "Saved");
+  w.run("talvo.save");
+  ASSERT_EQ(cloud->saves.size(), 1u);
+  EXPECT_FALSE(cloud->saves[0].link) << "a new cloud file";
+}
+
+TEST(SaveFlows, ExportAndPrintReportTheirFailures) {
+  Window w;
+  w.save_answers = {w.dir / "out.pdf"};
+  w.run("file.pdf");
+  EXPECT_EQ(w.save_names.back(), "Document1.pdf");
+  EXPECT_TRUE(w.notices.back().starts_with("Could not export the PDF: ")) << w.notices.back();
+  EXPECT_FALSE(fs::exists(w.dir / "out.pdf"));
+  w.run("file.print");
+  EXPECT_TRUE(w.notices.back().starts_with("Could not print: ")) << w.notices.back();
+}
+
+TEST(SaveOutcomes, OutcomeForAnotherDocumentChangesNothing) {
+  Window w;
+  auto cloud = w.with_cloud();
+  w.app->cloud_link = CloudLink{"f1", 3};
+  w.type("x");
+  w.run("talvo.save");
+  ASSERT_EQ(cloud->saves.size(), 1u);
+  cloud->answer(w.app->editor.doc_number + 100, {"f9", "Other.docx", 9});
+  w.frames(2);
+  EXPECT_EQ(w.app->cloud_link, (CloudLink{"f1", 3}));
+  EXPECT_TRUE(w.notices.empty());
+  EXPECT_FALSE(w.app->uploading);
+}
+
+TEST(SaveOutcomes, SaveAgainAfterFurtherTypingStartsASecondUpload) {
+  Window w;
+  auto cloud = w.with_cloud();
+  w.app->cloud_link = CloudLink{"f1", 3};
+  w.app->settings.autosave = false;
+  w.type("x");
+  w.run("talvo.save");
+  w.type("y");
+  w.run("talvo.save");
+  EXPECT_EQ(cloud->saves.size(), 1u) << "one upload at a time";
+  EXPECT_TRUE(w.app->save_again);
+  cloud->answer(w.app->editor.doc_number, {"f1", "Document1.docx", 4});
+  w.frames(1);
+  ASSERT_EQ(cloud->saves.size(), 2u) << "the second upload starts in the same frame";
+  EXPECT_EQ(cloud->saves[1].link, (CloudLink{"f1", 4}));
+  EXPECT_TRUE(w.app->editor.dirty) << "the first upload carried an older revision";
+  cloud->answer(w.app->editor.doc_number, {"f1", "Document1.docx", 5});
+  w.frames(1);
+  EXPECT_FALSE(w.app->editor.dirty);
+  EXPECT_EQ(w.app->cloud_link, (CloudLink{"f1", 5}));
+}
+
+TEST(SaveOutcomes, ConflictTextComesFirstThenSavedAs) {
+  Window w;
+  auto cloud = w.with_cloud();
+  w.app->cloud_link = CloudLink{"f1", 3};
+  w.app->editor.doc.import_notes = {{1, 2}};
+  w.type("x");
+  w.run("talvo.save");
+  ASSERT_EQ(cloud->saves.size(), 1u);
+  EXPECT_FALSE(cloud->saves[0].link) << "a document with warnings is uploaded as a copy";
+  cloud->answer(w.app->editor.doc_number, {"f2", "Document1 (Copy (file)).docx", 1}, Conflict::NewerVersion);
+  w.frames(1);
+  ASSERT_EQ(w.notices.size(), 2u);
+  EXPECT_EQ(w.notices[0], "Someone changed it in Talvo meanwhile: saved as Document1 (Copy (file)).docx");
+  EXPECT_TRUE(w.notices[1].starts_with("Saved as Document1 (Copy (file)).docx. "));
+  EXPECT_EQ(w.app->notice->text, w.notices[1]) << "the last one stays visible";
+  EXPECT_TRUE(w.app->editor.doc.import_notes.empty());
+  EXPECT_EQ(w.app->editor.doc.title, "Document1 (Copy (file))");
+}
+
+TEST(Autosave, ThreeSecondsAfterTheLastChangeNeverForShares) {
+  for (bool shared : {false, true}) {
+    Window w;
+    auto cloud = w.with_cloud();
+    w.app->cloud_link = CloudLink{"f1", 3};
+    if (shared) w.app->shared = ShareInfo{"Ana", true};
+    w.type("x");
+    w.hb->advance(2.0);
+    w.frames(2);
+    EXPECT_TRUE(cloud->saves.empty());
+    w.hb->advance(1.5);
+    w.frames(2);
+    EXPECT_EQ(cloud->saves.size(), shared ? 0u : 1u) << (shared ? "a shared file" : "an own file");
+    w.hb->advance(10);
+    w.frames(2);
+    EXPECT_LE(cloud->saves.size(), 1u) << "no second upload while one is outstanding";
+  }
+}
+
+TEST(Layout, RunsOncePerChangeAndNeverWhenIdle) {
+  Window w;
+  w.frames(4);  // fonts the interface needs first arrive in these
+  const int settled = w.layouts;
+  w.frames(10);
+  EXPECT_EQ(w.layouts, settled) << "idle frames reuse the pages";
+  w.type("a");
+  EXPECT_EQ(w.layouts, settled + 1);
+  w.run("view.zoom_in");
+  EXPECT_EQ(w.layouts, settled + 2) << "a new zoom lays out once";
+  w.frames(5);
+  EXPECT_EQ(w.layouts, settled + 2);
+}
+
+TEST(CloseButton, DirtyDocumentAsksFirst) {
+  Window w;
+  w.type("x");
+  w.hb->push_close_request(gui::kRootViewport);
+  w.frames(2);
+  EXPECT_TRUE(w.app->unsaved_open);
+  EXPECT_FALSE(w.app->closing);
+}
+
+}  // namespace
+}  // namespace vantrel_app
