@@ -71,12 +71,13 @@ struct Xvfb {
   pid_t pid = -1;
   std::string display;
 
-  bool start() {
+  // `screen` as Xvfb takes it: width x height x depth.
+  bool start(const std::string& screen = "1280x800x24") {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
+    pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                  "-nolisten", "tcp"},
                 env);
     close(fds[1]);
