@@ -40,6 +40,11 @@ void insert_picked(DocApp& app, gui::Context& ctx, PickedPicture picked) {
   if (auto picture = vd::Picture::from_bytes(std::move(*bytes), w, h)) app.editor.insert_picture(std::move(picture));
 }
 
+// Windows that size themselves show from their second frame.
+void repaint_if_appearing(gui::Frame& frame) {
+  if (ImGui::IsWindowAppearing()) frame.context().request_repaint();
+}
+
 void center_next_window(gui::Frame& frame, gui::Vec2 size) {
   gui::Rect r = frame.screen_rect();
   ImGui::SetNextWindowPos(ImVec2(r.center().x - size.x / 2, r.center().y - size.y / 2), ImGuiCond_Appearing);
@@ -53,6 +58,7 @@ int unsaved_window(gui::Frame& frame, const std::string& name) {
   center_next_window(frame, {420, 0});
   int answer = 255;
   if (ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::IsWindowAppearing()) frame.context().request_repaint();
     gui::TextFormat f;
     f.family = "ui";
     f.size = 14;
@@ -104,6 +110,7 @@ void properties_window(DocApp& app, gui::Frame& frame) {
   bool open = true;
   center_next_window(frame, {380, 0});
   if (ImGui::Begin("props", &open, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
+    repaint_if_appearing(frame);
     gui::TextFormat f;
     f.family = "ui";
     f.size = 13;
@@ -134,6 +141,7 @@ void word_count_window(DocApp& app, gui::Frame& frame) {
   center_next_window(frame, {300, 0});
   if (ImGui::Begin(std::string(tr("Word Count")).c_str(), &app.word_count_open,
                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
+    repaint_if_appearing(frame);
     const std::size_t pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->pages.size()) : 1;
     ImGui::TextUnformatted(count_label(vd::count_words(app.editor.doc.body), "Words").c_str());
     ImGui::TextUnformatted((group_digits(vd::count_chars(app.editor.doc.body)) + " " + std::string(tr("Characters"))).c_str());
@@ -146,6 +154,7 @@ void word_count_window(DocApp& app, gui::Frame& frame) {
 void shortcuts_window(DocApp& app, gui::Frame& frame) {
   center_next_window(frame, {460, 520});
   if (ImGui::Begin(std::string(tr("Keyboard Shortcuts")).c_str(), &app.shortcuts_open, ImGuiWindowFlags_NoCollapse)) {
+    repaint_if_appearing(frame);
     for (const auto& c : command_table()) {
       auto keys = command_shortcut(c.id);
       if (!keys) continue;
@@ -161,6 +170,7 @@ void about_window(DocApp& app, gui::Frame& frame) {
   center_next_window(frame, {320, 0});
   if (ImGui::Begin(std::string(tr("About Vantrel")).c_str(), &app.about_open,
                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
+    repaint_if_appearing(frame);
     if (app.app_icon) ImGui::Image(app.app_icon->imgui_id(), ImVec2(64, 64));
     ImGui::TextUnformatted("Vantrel 1.0.0");
     ImGui::TextUnformatted("Quenloft 2026.11.28");

@@ -202,6 +202,7 @@ void draw_entries(gui::Context& ctx, const std::vector<MenuEntry>& entries, bool
       ImGui::Separator();
     } else if (const auto* sub = std::get_if<Submenu>(&e.value)) {
       if (ImGui::BeginMenu(sub->title.c_str())) {
+        if (ImGui::IsWindowAppearing()) ctx.request_repaint();
         draw_entries(ctx, sub->entries, german);
         ImGui::EndMenu();
       }
@@ -240,6 +241,8 @@ void menu_row(gui::Frame& frame, gui::Rect row, const talvo_menue::MenuModel& mo
   ImGui::PushStyleColor(ImGuiCol_Text, colors.text.to_imgui());
   ImGui::PushStyleColor(ImGuiCol_TextDisabled, colors.secondary.to_imgui());
   ImGui::PushStyleColor(ImGuiCol_HeaderHovered, colors.hover.to_imgui());
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 8));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
   float x = row.min.x + 6;
   for (const auto& [title, entries] : menus) {
     gui::LayoutJob job;
@@ -256,6 +259,8 @@ void menu_row(gui::Frame& frame, gui::Rect row, const talvo_menue::MenuModel& mo
     if (clicked || (hovered && any_open && !open)) {
       ImGui::OpenPopup(popup.c_str());
       open = true;
+      // A pop-up measures itself in the frame it appears and shows in the next.
+      ctx.request_repaint();
     }
     if (hovered || open)
       dl->AddRectFilled(ImVec2(x, row.min.y + 2), ImVec2(x + w, row.max.y - 2), colors.hover.to_imgui(), 4);
@@ -269,6 +274,7 @@ void menu_row(gui::Frame& frame, gui::Rect row, const talvo_menue::MenuModel& mo
     }
     x += w;
   }
+  ImGui::PopStyleVar(2);
   ImGui::PopStyleColor(5);
 }
 

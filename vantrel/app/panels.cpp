@@ -170,6 +170,7 @@ void search_box(gui::Frame& frame, DocApp& app, const FramePalette& pal, gui::Re
     ImGui::Begin("##search-list", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize);
+    if (ImGui::IsWindowAppearing()) ctx.request_repaint();
     auto heading = [&](std::string_view text) {
       auto g = lay_out(ctx, text, ui_format(11, pal.secondary()));
       ImVec2 p = ImGui::GetCursorScreenPos();

@@ -45,6 +45,7 @@ int word_processor_main(const std::vector<std::string>& args) {
   gui::Options options;
   options.app_name = "Vantrel";
   options.root = window_settings();
+  options.imgui_font_size = 13;
   talvo_fenster::keep_toolkit_memory(options, config_dir());
   auto result = gui::run_native(options, [&](gui::Context& ctx) -> std::unique_ptr<gui::App> {
     return create_doc_app(ctx, std::move(mode), options.root);
