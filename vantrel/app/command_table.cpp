@@ -315,34 +315,9 @@ static_assert(std::size(kShortcuts) == kShortcutCount);
 // Folded texts of the search, made once per process and language: the
 // search runs every frame while the user types.
 
-struct FoldedRow {
-  std::string name;        // fold_for_search of tr(name)
-  std::string english;     // the English name in lower case
-  std::string extra;       // Turkish (folded) or Polish search words
-};
-
-const std::vector<FoldedRow>& folded_rows(std::uint8_t language) {
-  static std::once_flag once[4];
-  static std::vector<FoldedRow> rows[4];
-  std::call_once(once[language], [language] {
-    auto& out = rows[language];
-    out.reserve(kCommandCount);
-    for (std::size_t i = 0; i < kCommandCount; ++i) {
-      const CommandEntry& c = kCommands[i];
-      FoldedRow r;
-      r.name = fold_for_search(tr_in(language, c.name));
-      r.english = platform::to_lower(c.name);
-      if (language == 2) r.extra = fold_for_search(kExtra[i].turkish);
-      if (language == 3) r.extra = std::string(kExtra[i].polish);
-      out.push_back(std::move(r));
-    }
-  });
-  return rows[language];
-}
-
 // The words of a text split at Unicode white space; empty pieces skipped.
-template <class F>
-bool any_word(std::string_view text, F&& pred) {
+std::vector<std::string_view> words_of(std::string_view text) {
+  std::vector<std::string_view> out;
   std::size_t i = 0, start = 0;
   bool in_word = false;
   while (i <= text.size()) {
@@ -354,7 +329,7 @@ bool any_word(std::string_view text, F&& pred) {
       space = s.length && platform::is_white_space(s.value);
     }
     if (space) {
-      if (in_word && pred(text.substr(start, i - start))) return true;
+      if (in_word) out.push_back(text.substr(start, i - start));
       in_word = false;
     } else if (!in_word) {
       in_word = true;
@@ -362,19 +337,86 @@ bool any_word(std::string_view text, F&& pred) {
     }
     i += len;
   }
+  return out;
+}
+
+// What the search compares a row with, prepared once: the search runs on
+// every keystroke.
+struct FoldedRow {
+  std::string name;     // fold_for_search of tr(name)
+  std::string english;  // the English name in lower case
+  std::string extra;    // Turkish (folded) or Polish search words
+  std::string_view keywords;
+  std::vector<std::string_view> name_words;
+
+  FoldedRow() = default;
+  FoldedRow(const FoldedRow&) = delete;
+  FoldedRow(FoldedRow&& o) noexcept { *this = std::move(o); }
+  // The word views point into the strings, so a move makes them anew.
+  FoldedRow& operator=(FoldedRow&& o) noexcept {
+    name = std::move(o.name);
+    english = std::move(o.english);
+    extra = std::move(o.extra);
+    keywords = o.keywords;
+    index_words();
+    return *this;
+  }
+  void index_words() {
+    name_words = words_of(name);
+  }
+};
+
+FoldedRow fold_row(std::uint8_t language, const CommandEntry& c, const ExtraKeywords* extra) {
+  FoldedRow r;
+  r.name = fold_for_search(tr_in(language, c.name));
+  r.english = platform::to_lower(c.name);
+  if (extra && language == 2) r.extra = fold_for_search(extra->turkish);
+  if (extra && language == 3) r.extra = std::string(extra->polish);
+  r.keywords = c.keywords;
+  r.index_words();
+  return r;
+}
+
+const std::vector<FoldedRow>& folded_rows(std::uint8_t language) {
+  static std::once_flag once[4];
+  static std::vector<FoldedRow> rows[4];
+  std::call_once(once[language], [language] {
+    auto& out = rows[language];
+    out.reserve(kCommandCount);
+    for (std::size_t i = 0; i < kCommandCount; ++i) out.push_back(fold_row(language, kCommands[i], &kExtra[i]));
+  });
+  return rows[language];
+}
+
+// The texts are a few dozen bytes and the query a few: plain loops beat the
+// library's calls here, and the search runs on every keystroke.
+inline bool prefix(std::string_view text, std::string_view q) {
+  if (text.size() < q.size()) return false;
+  for (std::size_t i = 0; i < q.size(); ++i)
+    if (text[i] != q[i]) return false;
+  return true;
+}
+
+inline bool contains(std::string_view text, std::string_view q) {
+  if (q.empty()) return true;
+  if (text.size() < q.size()) return false;
+  const char first = q[0];
+  for (std::size_t i = 0, last = text.size() - q.size(); i <= last; ++i)
+    if (text[i] == first && prefix(text.substr(i + 1), q.substr(1))) return true;
   return false;
 }
 
-bool word_starts_with(std::string_view text, std::string_view q) {
-  return any_word(text, [&](std::string_view w) { return w.starts_with(q); });
+bool any_starts_with(const std::vector<std::string_view>& words, std::string_view q) {
+  for (auto w : words)
+    if (prefix(w, q)) return true;
+  return false;
 }
 
-std::optional<int> score_row(const FoldedRow& f, std::string_view q, std::string_view keywords) {
-  if (f.name.starts_with(q) || f.english.starts_with(q)) return 4;
-  if (word_starts_with(f.name, q)) return 3;
-  if (f.name.find(q) != std::string::npos || f.english.find(q) != std::string::npos) return 2;
-  if (word_starts_with(keywords, q) || keywords.find(q) != std::string_view::npos) return 1;
-  if (!f.extra.empty() && (word_starts_with(f.extra, q) || f.extra.find(q) != std::string::npos)) return 1;
+std::optional<int> score_row(const FoldedRow& f, std::string_view q) {
+  if (prefix(f.name, q) || prefix(f.english, q)) return 4;
+  if (any_starts_with(f.name_words, q)) return 3;
+  if (contains(f.name, q) || contains(f.english, q)) return 2;
+  if (contains(f.keywords, q) || contains(f.extra, q)) return 1;  // a word's start is inside its text
   return std::nullopt;
 }
 
@@ -454,6 +496,13 @@ std::optional<std::string> command_shortcut(std::string_view id) {
 }
 
 std::string fold_for_search(std::string_view text) {
+  // Plain ASCII needs no case tables (the common case while typing).
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+  }
   std::string lower = platform::to_lower(text);
   const bool dotless = lower.find("\u0131") != std::string::npos;
   const bool combining = lower.find("\u0307") != std::string::npos;
@@ -472,13 +521,10 @@ std::string fold_for_search(std::string_view text) {
 
 std::optional<int> command_match_score(std::uint8_t language, std::string_view query, const CommandEntry& row) {
   if (language > 3) language = 1;
-  const std::size_t index = std::size_t(&row - kCommands);
-  if (index < kCommandCount) return score_row(folded_rows(language)[index], query, row.keywords);
-  // A row from outside the table: fold it on the spot.
-  FoldedRow f;
-  f.name = fold_for_search(tr(row.name));
-  f.english = platform::to_lower(row.name);
-  return score_row(f, query, row.keywords);
+  if (&row >= std::begin(kCommands) && &row < std::end(kCommands))
+    return score_row(folded_rows(language)[std::size_t(&row - kCommands)], query);
+  // A row from outside the table: prepared on the spot.
+  return score_row(fold_row(language, row, nullptr), query);
 }
 
 std::vector<const CommandEntry*> search_commands(std::string_view query) {
@@ -486,16 +532,15 @@ std::vector<const CommandEntry*> search_commands(std::string_view query) {
   if (platform::char_count(q) < 2) return {};
   const std::uint8_t language = effective_language();
   const auto& rows = folded_rows(language);
-  // Scores 4..1 in buckets, each in table order: a stable sort by score.
-  std::array<std::vector<const CommandEntry*>, 5> buckets;
-  for (std::size_t i = 0; i < kCommandCount; ++i)
-    if (auto s = score_row(rows[i], q, kCommands[i].keywords)) buckets[std::size_t(*s)].push_back(&kCommands[i]);
+  // Every row's score, then rows by falling score in table order: a stable
+  // sort by score without moving anything.
+  std::array<std::uint8_t, kCommandCount> scores{};
+  for (std::size_t i = 0; i < kCommandCount; ++i) scores[i] = std::uint8_t(score_row(rows[i], q).value_or(0));
   std::vector<const CommandEntry*> out;
-  for (int s = 4; s >= 1 && out.size() < 8; --s)
-    for (const auto* c : buckets[std::size_t(s)]) {
-      if (out.size() == 8) break;
-      out.push_back(c);
-    }
+  out.reserve(8);
+  for (std::uint8_t s = 4; s >= 1 && out.size() < 8; --s)
+    for (std::size_t i = 0; i < kCommandCount && out.size() < 8; ++i)
+      if (scores[i] == s) out.push_back(&kCommands[i]);
   return out;
 }
 
