@@ -166,6 +166,73 @@ void shortcuts_window(DocApp& app, gui::Frame& frame) {
   ImGui::End();
 }
 
+void link_window(DocApp& app, gui::Frame& frame) {
+  bool open = true;
+  center_next_window(frame, {380, 0});
+  if (ImGui::Begin(std::string(tr("Link")).c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
+    repaint_if_appearing(frame);
+    gui::TextInputOptions o;
+    o.width = 340;
+    ImGui::TextUnformatted(std::string(tr("Text to display")).c_str());
+    gui::text_input(frame, "link-text", app.link_dialog->first, o);
+    ImGui::TextUnformatted(std::string(tr("Address")).c_str());
+    o.hint = "https://";
+    gui::text_input(frame, "link-address", app.link_dialog->second, o);
+    ImGui::Dummy(ImVec2(1, 6));
+    if (gui::button(frame, tr("OK"), !app.link_dialog->second.empty()).clicked) {
+      auto [text, address] = std::move(*app.link_dialog);
+      app.link_dialog.reset();
+      app.editor.insert_link(text, address);
+    }
+    ImGui::SameLine();
+    if (gui::button(frame, tr("Cancel")).clicked) open = false;
+  }
+  ImGui::End();
+  if (!open) app.link_dialog.reset();
+}
+
+void paragraph_window(DocApp& app, gui::Frame& frame) {
+  center_next_window(frame, {360, 0});
+  if (ImGui::Begin(std::string(tr("Paragraph…")).c_str(), &app.paragraph_open,
+                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
+    repaint_if_appearing(frame);
+    ImGui::TextUnformatted(std::string(tr("Alignment")).c_str());
+    static constexpr std::pair<std::string_view, std::string_view> kAlign[] = {
+        {"para.left", "Left"}, {"para.center", "Centered"}, {"para.right", "Right"}, {"para.justify", "Justified"}};
+    for (const auto& [id, label] : kAlign) {
+      if (gui::button(frame, tr(label)).clicked) app.editor.run_command(id);
+      ImGui::SameLine();
+    }
+    ImGui::NewLine();
+    if (gui::button(frame, tr("OK")).clicked) app.paragraph_open = false;
+  }
+  ImGui::End();
+}
+
+void replace_window(DocApp& app, gui::Frame& frame) {
+  center_next_window(frame, {380, 0});
+  if (ImGui::Begin(std::string(tr("Find and Replace")).c_str(), &app.replace_open,
+                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
+    repaint_if_appearing(frame);
+    gui::TextInputOptions o;
+    o.width = 340;
+    ImGui::TextUnformatted(std::string(tr("Find")).c_str());
+    if (gui::text_input(frame, "replace-find", app.editor.find_query, o).changed) app.editor.refresh_find_matches();
+    ImGui::TextUnformatted(std::string(tr("Replace with")).c_str());
+    gui::text_input(frame, "replace-with", app.replace_text, o);
+    ImGui::TextUnformatted(count_label(app.editor.find_query.empty() ? 0 : app.editor.find_matches.size(), "matches").c_str());
+    if (gui::button(frame, tr("Find Next")).clicked) app.editor.find_step(false);
+    ImGui::SameLine();
+    if (gui::button(frame, tr("Replace All")).clicked) {
+      app.editor.replace_all(app.editor.find_query, app.replace_text);
+      app.editor.refresh_find_matches();
+    }
+    ImGui::SameLine();
+    if (gui::button(frame, tr("Close")).clicked) app.replace_open = false;
+  }
+  ImGui::End();
+}
+
 void about_window(DocApp& app, gui::Frame& frame) {
   center_next_window(frame, {320, 0});
   if (ImGui::Begin(std::string(tr("About Vantrel")).c_str(), &app.about_open,
@@ -200,6 +267,9 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette&) {
   if (app.about_open) about_window(app, frame);
   if (app.word_count_open) word_count_window(app, frame);
   if (app.shortcuts_open) shortcuts_window(app, frame);
+  if (app.link_dialog) link_window(app, frame);
+  if (app.paragraph_open) paragraph_window(app, frame);
+  if (app.replace_open) replace_window(app, frame);
   if (app.properties) properties_window(app, frame);
   if (app.unsaved_open) unsaved_prompt(app, frame);
 }

@@ -148,6 +148,30 @@ void ai_new_document(DocApp& app, gui::Context& ctx, std::string_view json_text)
 
 }  // namespace
 
+bool assistant_may_run(std::string_view id) {
+  static constexpr std::string_view kPrefixes[] = {"fmt.", "case.", "para.", "style.", "table.", "toc.", "page.", "story."};
+  static constexpr std::string_view kExact[] = {"edit.undo",         "edit.redo",          "edit.select_all",
+                                                "insert.page_break", "insert.line_break",  "insert.date",
+                                                "insert.field.page", "insert.field.pages", "design.border",
+                                                "design.color.none", "design.watermark.none"};
+  // Dialogs of the editing groups still need the user.
+  static constexpr std::string_view kDialogs[] = {"fmt.font_dialog", "fmt.paragraph"};
+  for (auto d : kDialogs)
+    if (id == d) return false;
+  for (auto e : kExact)
+    if (id == e) return true;
+  if (id.starts_with("design.watermark.")) return id.size() > 17;
+  for (auto p : kPrefixes)
+    if (id.starts_with(p)) return true;
+  return false;
+}
+
+bool run_assistant_command(DocApp& app, gui::Context& ctx, std::string_view id) {
+  if (!assistant_may_run(id)) return false;
+  dispatch_command(app, ctx, id);
+  return true;
+}
+
 void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   Editor& ed = app.editor;
   Settings& s = app.settings;

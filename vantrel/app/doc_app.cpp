@@ -153,6 +153,10 @@ void DocApp::open_path(gui::Context& ctx, fs::path path) {
       return;
     }
     replace_document(std::move(*loaded), path);
+    // The window now shows a local file: a link to the cloud file or share
+    // it showed before would send later uploads of this file there.
+    cloud_link.reset();
+    shared.reset();
     (void)settings.add_recent(path);
     gallery_open = false;
     return;

@@ -119,6 +119,7 @@ struct DocApp {
   std::optional<std::pair<std::string, std::string>> link_dialog;
   std::optional<vantrel_doc::RunFormat> font_dialog;
   std::string shortcut_filter;
+  std::string replace_text;  // the Find and Replace dialog's second field
   std::shared_ptr<PictureSlot> picture_slot = std::make_shared<PictureSlot>();
   talvo_menue::MenuBar menu_state;
   bool gallery_open = false;
@@ -177,6 +178,12 @@ static_assert(talvo_fenster::WindowApp<DocApp>);
 
 // Runs one command id for the window (dispatcher.cpp).
 void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id);
+
+// Runs a command id the AI assistant asked for: editing commands only, never
+// one that opens files, windows, dialogs or addresses or changes settings.
+// False when the id was refused.
+bool run_assistant_command(DocApp& app, gui::Context& ctx, std::string_view id);
+bool assistant_may_run(std::string_view id);
 
 // The file flows (flows.cpp).
 bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always);

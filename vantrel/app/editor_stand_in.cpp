@@ -176,6 +176,30 @@ void Editor::replace_selection(std::string_view text) {
   changed();
 }
 
+void Editor::insert_link(std::string_view text, std::string_view address) {
+  if (text.empty()) text = address;
+  if (text.empty()) return;
+  record(vd::kStepOther);
+  auto [a, b] = vd::ordered_range(selection.anchor, selection.head);
+  vd::RunFormat format = doc.body[std::min(a.para, doc.body.size() - 1)].format_at(a.offset);
+  format.link = vd::SharedText(std::string(address));
+  vd::DocPos at = vd::delete_range(doc, a, b);
+  vd::DocPos after = vd::insert_text(doc, at.para, at.offset, text, format);
+  selection = {after, after};
+  changed();
+}
+
+std::size_t Editor::replace_all(std::string_view query, std::string_view replacement) {
+  if (query.empty()) return 0;
+  vd::Document before = doc;
+  std::size_t n = vd::replace_all(doc, query, replacement, match_case);
+  if (n == 0) return 0;
+  history.push(before, selection, vd::kStepOther);
+  selection = {};
+  changed();
+  return n;
+}
+
 void Editor::refresh_find_matches() {
   find_matches = find_query.empty() ? decltype(find_matches){} : vd::find_all(doc.body, find_query, match_case);
   if (find_index >= find_matches.size()) find_index = 0;

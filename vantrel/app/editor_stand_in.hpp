@@ -73,6 +73,10 @@ struct Editor {
   void go_to_heading(const std::vector<std::size_t>& first_para_of_page);
   void insert_picture(vantrel_doc::PicturePtr picture);
   void replace_selection(std::string_view text);
+  // One undo step: the selection becomes `text` linked to `address`.
+  void insert_link(std::string_view text, std::string_view address);
+  // One undo step; the number of matches replaced.
+  std::size_t replace_all(std::string_view query, std::string_view replacement);
   void refresh_find_matches();
   void find_step(bool backwards);
 

@@ -48,7 +48,9 @@ bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always) {
   if (ask_always || !app.editor.path || must_ask) {
     auto chosen = app.services.ask_save(app.save_name(), start_folder(app), save_filters());
     if (!chosen) return false;
-    target = *chosen;
+    std::error_code ec;
+    target = fs::absolute(*chosen, ec);
+    if (ec) target = *chosen;
     // The original of a document that must be saved as a copy stays as it
     // was: choosing its own path in the dialog is refused.
     if (must_ask && app.editor.path && same_path(vd::target_path_with_extension(target), *app.editor.path)) {

@@ -8,6 +8,7 @@
 
 #include "shared/gui/text_draw.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "vantrel/app/texts.hpp"
 #include "vantrel/doc/edit.hpp"
 
 namespace vantrel_app {
@@ -331,7 +332,7 @@ std::size_t pages_view(gui::Frame& frame, gui::Rect area, Editor& editor, const 
 }
 
 std::expected<std::string, std::string> export_document_pdf(gui::Context&, const FontSet&, const vd::Document&) {
-  return std::unexpected("PDF export is not available in this version of Vantrel yet.");
+  return std::unexpected(std::string(tr("PDF export is not available in this version of Vantrel yet.")));
 }
 
 }  // namespace vantrel_app

@@ -73,7 +73,7 @@ struct FakeTokens final : TokenSource {
   std::string server() override { return base; }
 };
 
-class CloudRequests : public ::testing::Test {
+class ShellCloudRequests : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
@@ -108,7 +108,7 @@ class CloudRequests : public ::testing::Test {
   std::string port;
 };
 
-TEST_F(CloudRequests, OneRetryWithTheNewTokenAndNoDoubleSlash) {
+TEST_F(ShellCloudRequests, OneRetryWithTheNewTokenAndNoDoubleSlash) {
   FakeTokens tokens;
   tokens.base = "http://127.0.0.1:" + port + "///";
   auto r = authorized_request(tokens, "GET", "/api/files", {{"Accept", "application/json"}}, std::nullopt, 30);
@@ -121,7 +121,7 @@ TEST_F(CloudRequests, OneRetryWithTheNewTokenAndNoDoubleSlash) {
   EXPECT_EQ(lines[1], "GET /api/files Bearer new | Vantrel/1.0.0 (Linux)");
 }
 
-TEST_F(CloudRequests, SecondRefusalIsTheAnswer) {
+TEST_F(ShellCloudRequests, SecondRefusalIsTheAnswer) {
   FakeTokens tokens;
   tokens.base = "http://127.0.0.1:" + port;
   auto r = authorized_request(tokens, "GET", "/api/always401", {}, std::nullopt, 30);
@@ -130,7 +130,7 @@ TEST_F(CloudRequests, SecondRefusalIsTheAnswer) {
   EXPECT_EQ(log_lines().size(), 2u) << "exactly one retry";
 }
 
-TEST_F(CloudRequests, RefusedAnswerTexts) {
+TEST_F(ShellCloudRequests, RefusedAnswerTexts) {
   FakeTokens tokens;
   tokens.base = "http://127.0.0.1:" + port;
   struct Row {
@@ -151,7 +151,7 @@ TEST_F(CloudRequests, RefusedAnswerTexts) {
   }
 }
 
-TEST(CloudRequestsOffline, NoServerAndNoSignIn) {
+TEST(ShellCloudRequestsOffline, NoServerAndNoSignIn) {
   // A port that was free a moment ago: nothing answers there.
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
@@ -177,7 +177,7 @@ TEST(CloudRequestsOffline, NoServerAndNoSignIn) {
   EXPECT_EQ(none.error(), "Your Talvo sign-in has ended. Please sign in again.");
 }
 
-TEST(UpdateCheck, AnEmptySwitchStillTurnsItOff) {
+TEST(ShellUpdateCheck, AnEmptySwitchStillTurnsItOff) {
   test::EnvGuard env;
   env.set("QUENLOFT_KEINE_UPDATES", "");
   gui::Options o;

@@ -24,7 +24,7 @@ std::vector<std::string> ids(const std::vector<const CommandEntry*>& rows) {
   return out;
 }
 
-TEST(CommandTable, ShapeOfTheTables) {
+TEST(ShellCommandTable, ShapeOfTheTables) {
   ASSERT_EQ(command_table().size(), 116u);
   ASSERT_EQ(shortcut_table().size(), 54u);
   EXPECT_EQ(command_table().front().id, "file.new");
@@ -40,7 +40,7 @@ TEST(CommandTable, ShapeOfTheTables) {
   for (std::size_t i = 0; i < shortcut_table().size(); ++i) EXPECT_EQ(shortcut_table()[i].in_text_fields, i < 17);
 }
 
-TEST(CommandShortcut, Labels) {
+TEST(ShellCommandShortcut, Labels) {
   struct Row {
     std::uint8_t language;
     std::string_view id;
@@ -74,7 +74,7 @@ TEST(CommandShortcut, Labels) {
   }
 }
 
-TEST(KeyLabel, Table) {
+TEST(ShellKeyLabel, Table) {
   EXPECT_EQ(key_label(gui::Key::ArrowDown), "\u23F7");
   EXPECT_EQ(key_label(gui::Key::Enter), "\u21A9");
   EXPECT_EQ(key_label(gui::Key::Backtick), "`");
@@ -85,7 +85,7 @@ TEST(KeyLabel, Table) {
 
 // Python's str.lower() is the Unicode full lower-case mapping too; the fold
 // starts from it.
-TEST(FoldForSearch, LowerCaseAgreesWithPython) {
+TEST(ShellFoldForSearch, LowerCaseAgreesWithPython) {
   if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
   const std::vector<std::string> samples = {"İstanbul", "ISTANBUL", "Straße", "ΣΟΦΟΣ", "Çalışma", "ÅNGSTRÖM", "Ǆemal"};
   std::string script = "import sys\nfor line in sys.argv[1:]:\n    sys.stdout.write(line.lower() + '\\n')\n";
@@ -98,7 +98,7 @@ TEST(FoldForSearch, LowerCaseAgreesWithPython) {
   EXPECT_EQ(run->out, expected);
 }
 
-TEST(FoldForSearch, DottedAndDotlessIBecomeI) {
+TEST(ShellFoldForSearch, DottedAndDotlessIBecomeI) {
   EXPECT_EQ(fold_for_search("İ"), "i");
   EXPECT_EQ(fold_for_search("ı"), "i");
   EXPECT_EQ(fold_for_search("KALIN"), "kalin");
@@ -106,7 +106,7 @@ TEST(FoldForSearch, DottedAndDotlessIBecomeI) {
   EXPECT_EQ(fold_for_search("Größe"), "größe");
 }
 
-TEST(CommandSearch, ScoresAndTies) {
+TEST(ShellCommandSearch, ScoresAndTies) {
   for (std::uint8_t lang : {0, 1, 2, 3}) {
     Language l(lang);
     const CommandEntry* bold = find_command("fmt.bold");
@@ -150,7 +150,7 @@ TEST(CommandSearch, ScoresAndTies) {
   EXPECT_FALSE(command_match_score(0, "zzz", *spelling));
 }
 
-TEST(CommandLocation, Rules) {
+TEST(ShellCommandLocation, Rules) {
   Language l(0);
   EXPECT_EQ(command_location("edit.copy"), "Menu \u201EEdit\u201C / Tab \u201EHome\u201C");
   EXPECT_EQ(command_location("table.delete"), "Tab \u201ETable\u201C (shows while the caret is in a table)");
@@ -163,7 +163,7 @@ TEST(CommandLocation, Rules) {
   EXPECT_EQ(command_location("no.such.id"), "Menu \u201EVantrel\u201C");
 }
 
-TEST(CommandList, ObjectsKeepKeyOrderAndNullForNoShortcut) {
+TEST(ShellCommandList, ObjectsKeepKeyOrderAndNullForNoShortcut) {
   Language l(1);
   const std::string text = command_list_text();
   auto list = nlohmann::json::parse(text);
@@ -173,7 +173,7 @@ TEST(CommandList, ObjectsKeepKeyOrderAndNullForNoShortcut) {
   EXPECT_EQ(list[115]["wo"], "Menu \u201EVantrel\u201C");
 }
 
-TEST(TrPolish, LookupRules) {
+TEST(ShellTrPolish, LookupRules) {
   EXPECT_EQ(tr_polish("of"), "z");
   EXPECT_EQ(tr_polish("Find"), "Znajdź");
   EXPECT_FALSE(tr_polish("find")) << "letter case counts";

@@ -31,7 +31,7 @@ fs::path write_text_file(const Window& w, const std::string& name, const std::st
   return p;
 }
 
-TEST(StartModes, GalleryOnlyForAPlainStart) {
+TEST(ShellStartModes, GalleryOnlyForAPlainStart) {
   Window plain(StartMode{StartMode::Default{}});
   EXPECT_TRUE(plain.app->gallery_open);
   Window blank(StartMode{StartMode::Blank{}});
@@ -41,7 +41,7 @@ TEST(StartModes, GalleryOnlyForAPlainStart) {
   EXPECT_GT(report.app->editor.doc.body.size(), 1u);
 }
 
-TEST(StartModes, MissingFileOpensBlankWithTheBanner) {
+TEST(ShellStartModes, MissingFileOpensBlankWithTheBanner) {
   Window w(StartMode{StartMode::Path{"/nonexistent/Plan.docx"}});
   ASSERT_TRUE(w.app->open_error);
   EXPECT_TRUE(w.app->open_error->starts_with("Could not open Plan.docx. ")) << *w.app->open_error;
@@ -50,7 +50,7 @@ TEST(StartModes, MissingFileOpensBlankWithTheBanner) {
   EXPECT_TRUE(w.app->editor.pristine());
 }
 
-TEST(StartModes, CloudStartKeepsTheLinkAndNoPath) {
+TEST(ShellStartModes, CloudStartKeepsTheLinkAndNoPath) {
   test::TempDir d;
   fs::path local = d / "Plan.md";
   test::write_text(local, "# Plan\n");
@@ -66,7 +66,7 @@ TEST(StartModes, CloudStartKeepsTheLinkAndNoPath) {
   EXPECT_TRUE(w.app->settings.recent.empty());
 }
 
-TEST(OpenPath, PristineWindowLoadsInPlaceOthersOpenNewWindows) {
+TEST(ShellOpenPath, PristineWindowLoadsInPlaceOthersOpenNewWindows) {
   Window w;
   fs::path a = write_text_file(w, "a.txt", "first\n");
   fs::path b = write_text_file(w, "b.txt", "second\n");
@@ -80,14 +80,32 @@ TEST(OpenPath, PristineWindowLoadsInPlaceOthersOpenNewWindows) {
   EXPECT_EQ(window_requests(), (std::vector<std::vector<std::string>>{{b.string()}}));
 }
 
-TEST(OpenPath, FailedLoadIntoPristineWindowKeepsTheDocument) {
+TEST(ShellOpenPath, LoadIntoPristineWindowDropsTheCloudLink) {
+  Window w;
+  w.app->cloud_link = CloudLink{"f1", 2};
+  w.app->shared = ShareInfo{"Ana", true};
+  w.app->open_path(*w.ctx, write_text_file(w, "local.txt", "mine\n"));
+  EXPECT_FALSE(w.app->cloud_link) << "an upload of the local file must not go to the old cloud file";
+  EXPECT_FALSE(w.app->shared);
+}
+
+TEST(ShellOpenPath, RelativePathsBecomeAbsolute) {
+  Window w;
+  w.type("x");
+  w.app->open_path(*w.ctx, "rel/b.txt");
+  auto requests = window_requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(fs::path(requests[0][0]).is_absolute());
+}
+
+TEST(ShellOpenPath, FailedLoadIntoPristineWindowKeepsTheDocument) {
   Window w;
   w.app->open_path(*w.ctx, w.dir / "missing.docx");
   ASSERT_TRUE(w.app->open_error);
   EXPECT_TRUE(w.app->editor.pristine());
 }
 
-TEST(SaveName, CopiesForWarningsAndViewOnlyShares) {
+TEST(ShellSaveName, CopiesForWarningsAndViewOnlyShares) {
   Window w;
   w.app->editor.path = "/d/Report.docx";
   EXPECT_EQ(w.app->save_name(), "Report.docx");
@@ -105,7 +123,7 @@ TEST(SaveName, CopiesForWarningsAndViewOnlyShares) {
   EXPECT_EQ(w.app->save_name(), "Document1.docx");
 }
 
-TEST(Zoom, Edges) {
+TEST(ShellZoom, Edges) {
   Window w({StartMode::Blank{}}, {2400, 600});
   struct Row {
     float stored;
@@ -127,7 +145,7 @@ TEST(Zoom, Edges) {
   EXPECT_FLOAT_EQ(Settings::load().zoom, 0.37f) << "every new factor is saved";
 }
 
-TEST(Commands, RecentIndexWithSigns) {
+TEST(ShellCommands, RecentIndexWithSigns) {
   Window w;
   fs::path a = write_text_file(w, "a.txt", "a\n");
   fs::path b = write_text_file(w, "b.txt", "b\n");
@@ -141,7 +159,7 @@ TEST(Commands, RecentIndexWithSigns) {
   EXPECT_EQ(w.app->editor.path, b);
 }
 
-TEST(Commands, AiDocumentFromBadJsonInAnUntouchedWindow) {
+TEST(ShellCommands, AiDocumentFromBadJsonInAnUntouchedWindow) {
   Window w;
   w.run("ai.new_document {not json");
   EXPECT_TRUE(w.app->editor.dirty);
@@ -149,7 +167,7 @@ TEST(Commands, AiDocumentFromBadJsonInAnUntouchedWindow) {
   EXPECT_TRUE(window_requests().empty());
 }
 
-TEST(Commands, AiDocumentWithSlashTitleGoesToANewWindow) {
+TEST(ShellCommands, AiDocumentWithSlashTitleGoesToANewWindow) {
   Window w;
   w.type("x");
   ASSERT_FALSE(w.app->editor.pristine());
@@ -166,7 +184,28 @@ TEST(Commands, AiDocumentWithSlashTitleGoesToANewWindow) {
   EXPECT_NE(doc->plain_text().find("Mehr Umsatz"), std::string::npos);
 }
 
-TEST(Commands, ViewLookAndWordLists) {
+TEST(ShellCommands, AssistantRunsEditingCommandsOnly) {
+  struct Row {
+    std::string_view id;
+    bool allowed;
+  };
+  const Row rows[] = {
+      {"fmt.bold", true},          {"style.3", true},           {"edit.undo", true},
+      {"table.delete_row", true},  {"design.watermark.ENTWURF", true},
+      {"file.save", false},        {"file.open", false},        {"file.close", false},
+      {"app.quit", false},         {"link.open", false},        {"help.web", false},
+      {"talvo.account", false},    {"talvo.share", false},      {"insert.picture", false},
+      {"view.look.dark", false},   {"file.recent.0", false},    {"ai.new_document {}", false},
+      {"fmt.font_dialog", false},  {"design.watermark.", false}, {"spell.learn.x", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(assistant_may_run(r.id), r.allowed) << r.id;
+  Window w;
+  w.type("abc");
+  EXPECT_FALSE(run_assistant_command(*w.app, *w.ctx, "file.close"));
+  EXPECT_FALSE(w.app->unsaved_open);
+}
+
+TEST(ShellCommands, ViewLookAndWordLists) {
   Window w;
   w.run("view.look.");
   EXPECT_EQ(w.app->settings.appearance, "");
@@ -180,7 +219,7 @@ TEST(Commands, ViewLookAndWordLists) {
   EXPECT_TRUE(w.app->ignored_words.count("Vantrel")) << "a learned word is not marked again";
 }
 
-TEST(Commands, NonEditCommandStartsANewUndoStep) {
+TEST(ShellCommands, NonEditCommandStartsANewUndoStep) {
   Window w;
   w.type("a");
   w.run("view.ruler");
@@ -189,7 +228,7 @@ TEST(Commands, NonEditCommandStartsANewUndoStep) {
   EXPECT_EQ(w.app->editor.doc.plain_text(), "a");
 }
 
-TEST(Shortcuts, CtrlSActsInATextFieldCtrlBDoesNot) {
+TEST(ShellShortcuts, CtrlSActsInATextFieldCtrlBDoesNot) {
   Window w;
   w.type("hello");
   w.app->editor.run_command("edit.select_all");
@@ -205,7 +244,7 @@ TEST(Shortcuts, CtrlSActsInATextFieldCtrlBDoesNot) {
   EXPECT_TRUE(w.app->editor.doc.body[0].runs[0].format.bold) << "on the page Ctrl+B makes bold";
 }
 
-TEST(Shortcuts, ExactModifiers) {
+TEST(ShellShortcuts, ExactModifiers) {
   Window w;
   w.key(gui::Key::S, Window::ctrl(true));
   EXPECT_EQ(w.save_names.size(), 1u) << "Ctrl+Shift+S is save as, which always asks";
@@ -220,7 +259,7 @@ TEST(Shortcuts, ExactModifiers) {
   EXPECT_TRUE(w.app->spelling_open);
 }
 
-TEST(SaveFlows, LocalSaveOfAWarnedDocumentIsACopy) {
+TEST(ShellSaveFlows, LocalSaveOfAWarnedDocumentIsACopy) {
   Window w;
   fs::path original = w.dir / "Report.docx";
   w.app->editor.path = original;
@@ -239,7 +278,7 @@ TEST(SaveFlows, LocalSaveOfAWarnedDocumentIsACopy) {
   EXPECT_EQ(w.app->editor.doc.author, "tester") << "an empty author is filled in";
 }
 
-TEST(SaveFlows, SavingASharedDocumentToDiskDropsTheLink) {
+TEST(ShellSaveFlows, SavingASharedDocumentToDiskDropsTheLink) {
   Window w;
   auto cloud = w.with_cloud();
   w.app->cloud_link = CloudLink{"f1", 3};
@@ -254,7 +293,7 @@ TEST(SaveFlows, SavingASharedDocumentToDiskDropsTheLink) {
   EXPECT_FALSE(cloud->saves[0].link) << "a new cloud file";
 }
 
-TEST(SaveFlows, ExportAndPrintReportTheirFailures) {
+TEST(ShellSaveFlows, ExportAndPrintReportTheirFailures) {
   Window w;
   w.save_answers = {w.dir / "out.pdf"};
   w.run("file.pdf");
@@ -265,7 +304,7 @@ TEST(SaveFlows, ExportAndPrintReportTheirFailures) {
   EXPECT_TRUE(w.notices.back().starts_with("Could not print: ")) << w.notices.back();
 }
 
-TEST(SaveOutcomes, OutcomeForAnotherDocumentChangesNothing) {
+TEST(ShellSaveOutcomes, OutcomeForAnotherDocumentChangesNothing) {
   Window w;
   auto cloud = w.with_cloud();
   w.app->cloud_link = CloudLink{"f1", 3};
@@ -279,7 +318,7 @@ TEST(SaveOutcomes, OutcomeForAnotherDocumentChangesNothing) {
   EXPECT_FALSE(w.app->uploading);
 }
 
-TEST(SaveOutcomes, SaveAgainAfterFurtherTypingStartsASecondUpload) {
+TEST(ShellSaveOutcomes, SaveAgainAfterFurtherTypingStartsASecondUpload) {
   Window w;
   auto cloud = w.with_cloud();
   w.app->cloud_link = CloudLink{"f1", 3};
@@ -301,7 +340,7 @@ TEST(SaveOutcomes, SaveAgainAfterFurtherTypingStartsASecondUpload) {
   EXPECT_EQ(w.app->cloud_link, (CloudLink{"f1", 5}));
 }
 
-TEST(SaveOutcomes, ConflictTextComesFirstThenSavedAs) {
+TEST(ShellSaveOutcomes, ConflictTextComesFirstThenSavedAs) {
   Window w;
   auto cloud = w.with_cloud();
   w.app->cloud_link = CloudLink{"f1", 3};
@@ -320,7 +359,7 @@ TEST(SaveOutcomes, ConflictTextComesFirstThenSavedAs) {
   EXPECT_EQ(w.app->editor.doc.title, "Document1 (Copy (file))");
 }
 
-TEST(Autosave, ThreeSecondsAfterTheLastChangeNeverForShares) {
+TEST(ShellAutosave, ThreeSecondsAfterTheLastChangeNeverForShares) {
   for (bool shared : {false, true}) {
     Window w;
     auto cloud = w.with_cloud();
@@ -339,7 +378,7 @@ TEST(Autosave, ThreeSecondsAfterTheLastChangeNeverForShares) {
   }
 }
 
-TEST(Layout, RunsOncePerChangeAndNeverWhenIdle) {
+TEST(ShellLayout, RunsOncePerChangeAndNeverWhenIdle) {
   Window w;
   w.frames(4);  // fonts the interface needs first arrive in these
   const int settled = w.layouts;
@@ -353,7 +392,7 @@ TEST(Layout, RunsOncePerChangeAndNeverWhenIdle) {
   EXPECT_EQ(w.layouts, settled + 2);
 }
 
-TEST(CloseButton, DirtyDocumentAsksFirst) {
+TEST(ShellCloseButton, DirtyDocumentAsksFirst) {
   Window w;
   w.type("x");
   w.hb->push_close_request(gui::kRootViewport);

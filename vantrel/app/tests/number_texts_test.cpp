@@ -13,7 +13,7 @@ struct Language {
   ~Language() { set_ui_language(saved); }
 };
 
-TEST(GroupDigits, Table) {
+TEST(ShellGroupDigits, Table) {
   struct Row {
     std::uint8_t language;
     std::uint64_t n;
@@ -36,7 +36,7 @@ TEST(GroupDigits, Table) {
   }
 }
 
-TEST(CountLabel, Table) {
+TEST(ShellCountLabel, Table) {
   struct Row {
     std::uint8_t language;
     std::uint64_t n;
@@ -58,7 +58,7 @@ TEST(CountLabel, Table) {
   }
 }
 
-TEST(LocalizeDecimal, CommaOutsideEnglish) {
+TEST(ShellLocalizeDecimal, CommaOutsideEnglish) {
   {
     Language l(1);
     EXPECT_EQ(localize_decimal("10.5"), "10,5");
@@ -67,7 +67,7 @@ TEST(LocalizeDecimal, CommaOutsideEnglish) {
   EXPECT_EQ(localize_decimal("10.5"), "10.5");
 }
 
-TEST(ImportWarnings, CountsOnlyWhereShown) {
+TEST(ShellImportWarnings, CountsOnlyWhereShown) {
   Language l(0);
   std::vector<vantrel_doc::ImportNote> notes = {{0, 3}, {11, 1}, {8, 2}, {13, 4}, {99, 1}};
   EXPECT_EQ(import_warning_features(notes),

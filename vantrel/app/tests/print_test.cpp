@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PrivateFiles, NamesAreSanitisedAndNeverReplaceAFile) {
+TEST(ShellPrivateFiles, NamesAreSanitisedAndNeverReplaceAFile) {
   struct Row {
     std::string name, expected;
   };
@@ -66,7 +66,7 @@ std::vector<std::uint8_t> tiny_bmp() {
   return b;
 }
 
-TEST(PictureFromFile, KeepsPngReencodesBmpRefusesJunk) {
+TEST(ShellPictureFromFile, KeepsPngReencodesBmpRefusesJunk) {
   auto png = png_of(3, 2);
   EXPECT_EQ(picture_from_file(png), png);
   auto bmp = picture_from_file(tiny_bmp());
@@ -75,7 +75,7 @@ TEST(PictureFromFile, KeepsPngReencodesBmpRefusesJunk) {
   EXPECT_FALSE(picture_from_file({1, 2, 3, 4, 5}));
 }
 
-TEST(PickedPictures, WideOnesShrinkToTheTextWidthInArrivalOrder) {
+TEST(ShellPickedPictures, WideOnesShrinkToTheTextWidthInArrivalOrder) {
   test::Window w;
   const auto& doc = w.app->editor.doc;
   const float text_width = doc.page_width - doc.margin_left - doc.margin_right;

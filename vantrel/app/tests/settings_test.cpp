@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 using test::EnvGuard;
 using test::TempDir;
 
-class SettingsFile : public ::testing::Test {
+class ShellSettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
     env.set("APPDATA", dir.path().string());
@@ -23,7 +23,7 @@ class SettingsFile : public ::testing::Test {
   EnvGuard env;
 };
 
-TEST_F(SettingsFile, NoFileGivesTheDefaults) {
+TEST_F(ShellSettingsFile, NoFileGivesTheDefaults) {
   Settings s = Settings::load();
   EXPECT_EQ(s, Settings::defaults());
   EXPECT_FALSE(s.nav);
@@ -33,7 +33,7 @@ TEST_F(SettingsFile, NoFileGivesTheDefaults) {
   EXPECT_EQ(s.size, 11.0f);
 }
 
-TEST_F(SettingsFile, ReadingTable) {
+TEST_F(ShellSettingsFile, ReadingTable) {
   struct Row {
     std::string text;
     float zoom;         // expected zoom; 1 with the defaults
@@ -64,7 +64,7 @@ TEST_F(SettingsFile, ReadingTable) {
   }
 }
 
-TEST_F(SettingsFile, ArrayFormFillsFieldsInOrder) {
+TEST_F(ShellSettingsFile, ArrayFormFillsFieldsInOrder) {
   put(R"(["bob", "de", "dark"])");
   Settings s = Settings::load();
   EXPECT_EQ(s.author, "bob");
@@ -73,7 +73,7 @@ TEST_F(SettingsFile, ArrayFormFillsFieldsInOrder) {
   EXPECT_EQ(s.zoom, 1.0f);
 }
 
-TEST_F(SettingsFile, SavedFileHasTheFourteenKeysInOrderWithoutFinalLineBreak) {
+TEST_F(ShellSettingsFile, SavedFileHasTheFourteenKeysInOrderWithoutFinalLineBreak) {
   Settings s = Settings::defaults();
   s.recent = {"/a/b.docx"};
   s.zoom = 1.25f;
@@ -87,7 +87,7 @@ TEST_F(SettingsFile, SavedFileHasTheFourteenKeysInOrderWithoutFinalLineBreak) {
   EXPECT_EQ(Settings::load(), s);
 }
 
-TEST_F(SettingsFile, UnknownKeyIsGoneAfterTheNextSave) {
+TEST_F(ShellSettingsFile, UnknownKeyIsGoneAfterTheNextSave) {
   put(R"({"theme": "x", "nav": true})");
   Settings s = Settings::load();
   EXPECT_TRUE(s.nav);
@@ -95,7 +95,7 @@ TEST_F(SettingsFile, UnknownKeyIsGoneAfterTheNextSave) {
   EXPECT_EQ(test::read_text(file()).find("theme"), std::string::npos);
 }
 
-TEST_F(SettingsFile, AddRecentMovesToFrontAndKeepsTwelve) {
+TEST_F(ShellSettingsFile, AddRecentMovesToFrontAndKeepsTwelve) {
   Settings s = Settings::defaults();
   for (int i = 0; i < 12; ++i) ASSERT_TRUE(s.add_recent("/d/" + std::to_string(i) + ".docx"));
   ASSERT_TRUE(s.add_recent("/d//5.docx/"));  // the same file written another way
@@ -109,7 +109,7 @@ TEST_F(SettingsFile, AddRecentMovesToFrontAndKeepsTwelve) {
   EXPECT_EQ(Settings::load().recent, s.recent) << "add_recent writes the file";
 }
 
-TEST(SettingsPlace, EnvironmentPermutations) {
+TEST(ShellSettingsPlace, EnvironmentPermutations) {
   EnvGuard env;
   struct Row {
     std::optional<std::string> appdata, home;
@@ -128,7 +128,7 @@ TEST(SettingsPlace, EnvironmentPermutations) {
   }
 }
 
-TEST(SettingsDefaults, AuthorFromUserThenUsername) {
+TEST(ShellSettingsDefaults, AuthorFromUserThenUsername) {
   EnvGuard env;
   env.set("USER", std::nullopt);
   env.set("USERNAME", "win-user");

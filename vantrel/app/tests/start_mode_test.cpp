@@ -28,7 +28,7 @@ struct Row {
   const char* why;
 };
 
-TEST(ParseArgs, Table) {
+TEST(ShellParseArgs, Table) {
   const Row rows[] = {
       {{}, "default", "nothing given"},
       {{"a.docx", "--leer"}, "blank", "the last mode wins"},
@@ -59,19 +59,19 @@ TEST(ParseArgs, Table) {
   for (const Row& r : rows) EXPECT_EQ(describe(parse_args(r.args)), r.expected) << r.why;
 }
 
-TEST(ParseArgs, WindowArgumentsWithInvalidUtf8BecomeText) {
+TEST(ShellParseArgs, WindowArgumentsWithInvalidUtf8BecomeText) {
   StartMode m = parse_window_args({"Bericht\xFF.docx"});
   EXPECT_EQ(describe(m), "path 'Bericht\xEF\xBF\xBD.docx'");
 }
 
-TEST(ParseArgs, CloudWindowArgumentsParseBack) {
+TEST(ShellParseArgs, CloudWindowArgumentsParseBack) {
   CloudFile f{"id9", "Plan.docx", 12};
   auto args = cloud_window_args("/tmp/Plan.docx", f, ShareInfo{"Ana", false});
   EXPECT_EQ(args, (Args{"/tmp/Plan.docx", "--talvo", "id9:12", "--geteilt", "ansehen:Ana"}));
   EXPECT_EQ(describe(parse_args(args)), "cloud '/tmp/Plan.docx' id9 v12 view by 'Ana'");
 }
 
-TEST(ParseShareArg, Words) {
+TEST(ShellParseShareArg, Words) {
   EXPECT_EQ(parse_share_arg("bearbeiten:Ana:B"), (ShareInfo{"Ana:B", true}));
   EXPECT_FALSE(parse_share_arg("bearbeiten"));
   EXPECT_FALSE(parse_share_arg("Ansehen:x"));

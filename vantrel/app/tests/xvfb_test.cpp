@@ -51,7 +51,7 @@ std::string output_of(const std::vector<std::string>& argv, const std::vector<st
   return r->out;
 }
 
-TEST(CommandList, PrintsTheGermanListWithoutADisplay) {
+TEST(ShellCommandList, PrintsTheGermanListWithoutADisplay) {
   test::TempDir home;
   std::vector<std::string> env = base_env(home.path());
   fs::path out = home / "list.json";
@@ -82,7 +82,7 @@ print(len(items), sorted(keys))
             "116 [('id', 'kuerzel', 'name', 'stichworte', 'wo')]\n");
 }
 
-class RealWindow : public ::testing::Test {
+class ShellRealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
@@ -158,7 +158,7 @@ class RealWindow : public ::testing::Test {
   pid_t pid = -1;
 };
 
-TEST_F(RealWindow, OpensDocxSavesDocxAndMarkdownAndKeepsTheRecentList) {
+TEST_F(ShellRealWindow, OpensDocxSavesDocxAndMarkdownAndKeepsTheRecentList) {
   const fs::path report = home / "docs" / "report.docx";
   fs::create_directories(report.parent_path());
   const char* make = R"PY(
@@ -242,7 +242,7 @@ print("|".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
   ASSERT_TRUE(code.has_value());
 }
 
-TEST_F(RealWindow, MenuRowOpensItsMenus) {
+TEST_F(ShellRealWindow, MenuRowOpensItsMenus) {
   start({"--vorlage", "2"}, "de");
   std::string id = wait_for_window("Document1 - Vantrel");
   ASSERT_FALSE(id.empty());
