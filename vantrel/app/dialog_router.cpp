@@ -57,7 +57,11 @@ int unsaved_window(gui::Frame& frame, const std::string& name) {
   if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
   center_next_window(frame, {420, 0});
   int answer = 255;
-  if (ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 14));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
+  const bool shown = ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize);
+  ImGui::PopStyleVar(2);
+  if (shown) {
     if (ImGui::IsWindowAppearing()) frame.context().request_repaint();
     gui::TextFormat f;
     f.family = "ui";

@@ -242,18 +242,31 @@ print("|".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
   ASSERT_TRUE(code.has_value());
 }
 
-TEST_F(ShellRealWindow, MenuRowOpensItsMenus) {
+TEST_F(ShellRealWindow, DarkMenusAndTheUnsavedQuestion) {
+  test::write_text(home / ".config" / "vantrel" / "einstellungen.json", R"({"appearance": "dark", "gallery": false})");
   start({"--vorlage", "2"}, "de");
   std::string id = wait_for_window("Document1 - Vantrel");
   ASSERT_FALSE(id.empty());
   output_of({"xdotool", "mousemove", "--window", id, "22", "47", "click", "1"}, xenv());
   settle();
-  shot("file_menu.png");
+  shot("file_menu_dark.png");
   key("Escape");
+  output_of({"xdotool", "type", "--delay", "40", "Neu: "}, xenv());
+  settle();
+  key("ctrl+w");
+  shot("unsaved_question.png");
+  EXPECT_FALSE(gui::testing::wait_for(pid, 3).has_value()) << "a changed document keeps its window until answered";
+  pid = -1;
+}
+
+TEST_F(ShellRealWindow, UntouchedTemplateClosesWithoutAsking) {
+  start({"--vorlage", "3"}, "en");
+  ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
   key("ctrl+w");
   auto code = gui::testing::wait_for(pid, 60);
   pid = -1;
-  ASSERT_TRUE(code.has_value()) << "an untouched template closes without asking";
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
 }
 
 }  // namespace
