@@ -3,7 +3,6 @@
 // lists, AI-made documents) are handled here; every other id goes to the
 // editor unchanged.
 
-#include <charconv>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -33,15 +32,6 @@ constexpr float kPixelsPerPoint = 4.f / 3.f;
 FileFilters document_filters() {
   return {{std::string(tr("Documents")), {"docx", "docm", "dotx", "dotm", "txt", "md", "html", "htm"}},
           {std::string(tr("Word Document")), {"docx"}}};
-}
-
-std::optional<std::uint64_t> parse_index(std::string_view s) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  std::uint64_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
 }
 
 void close_window(DocApp& app, gui::Context& ctx) {
@@ -236,7 +226,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
     if (!word.empty()) app.ignored_words.insert(word);
     app.spell_cache.clear();
   } else if (id.starts_with("file.recent.")) {
-    if (auto i = parse_index(id.substr(12)); i && *i < s.recent.size()) app.open_path(ctx, s.recent[*i]);
+    if (auto i = parse_unsigned(id.substr(12)); i && *i < s.recent.size()) app.open_path(ctx, s.recent[*i]);
   } else if (id == "edit.find") {
     app.search_focus_requested = true;
   } else if (id == "edit.replace") {

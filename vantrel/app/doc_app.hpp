@@ -185,6 +185,10 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id);
 bool run_assistant_command(DocApp& app, gui::Context& ctx, std::string_view id);
 bool assistant_may_run(std::string_view id);
 
+// The snapshot of the window the menu model is built from.
+struct MenuState;
+MenuState menu_state_of(const DocApp& app);
+
 // The file flows (flows.cpp).
 bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always);
 void export_pdf_flow(DocApp& app, gui::Context& ctx);

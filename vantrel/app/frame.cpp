@@ -161,17 +161,7 @@ void DocApp::main_ui(gui::Frame& frame) {
 
   // No native application menu here: the menus are a row of the window.
   top("menu", pal.bar()).exact_size(kMenuHeight).show(frame, [&](const gui::Rect& r) {
-    MenuState ms;
-    ms.recent = settings.recent;
-    ms.appearance = settings.appearance;
-    ms.german = ui_is_german();
-    ms.in_table = editor.caret_in_table();
-    ms.has_selection = !editor.selection.empty();
-    ms.ruler = settings.ruler;
-    ms.nav = settings.nav;
-    ms.smart_quotes = settings.smart_quotes;
-    ms.autoformat = settings.autoformat;
-    menu_row(frame, r, menu_bar(ms), {pal.text(), pal.secondary(), pal.hover(), pal.field(), pal.border()});
+    menu_row(frame, r, menu_bar(menu_state_of(*this)), {pal.text(), pal.secondary(), pal.hover(), pal.field(), pal.border()});
     ImGui::GetWindowDrawList()->AddLine(ImVec2(r.min.x, r.max.y - 1), ImVec2(r.max.x, r.max.y - 1), pal.border().to_imgui());
   });
 

@@ -110,6 +110,20 @@ bool handle_save_outcome(DocApp& app, gui::Context& ctx, cloud_msg::SaveOutcome&
 
 }  // namespace
 
+MenuState menu_state_of(const DocApp& app) {
+  MenuState ms;
+  ms.recent = app.settings.recent;
+  ms.appearance = app.settings.appearance;
+  ms.german = ui_is_german();
+  ms.in_table = app.editor.caret_in_table();
+  ms.has_selection = !app.editor.selection.empty();
+  ms.ruler = app.settings.ruler;
+  ms.nav = app.settings.nav;
+  ms.smart_quotes = app.settings.smart_quotes;
+  ms.autoformat = app.settings.autoformat;
+  return ms;
+}
+
 void DocApp::handle_messages(gui::Frame& frame) {
   gui::Context& ctx = frame.context();
   const double now = frame.time();
@@ -131,17 +145,7 @@ void DocApp::handle_messages(gui::Frame& frame) {
   editor.quote_language = language;
 
   // 4. The menu model.
-  MenuState ms;
-  ms.recent = settings.recent;
-  ms.appearance = settings.appearance;
-  ms.german = ui_is_german();
-  ms.in_table = editor.caret_in_table();
-  ms.has_selection = !editor.selection.empty();
-  ms.ruler = settings.ruler;
-  ms.nav = settings.nav;
-  ms.smart_quotes = settings.smart_quotes;
-  ms.autoformat = settings.autoformat;
-  menu_state.publish(ctx, menu_bar(ms));
+  menu_state.publish(ctx, menu_bar(menu_state_of(*this)));
 
   // 5. Keyboard shortcuts, taken out before any widget sees them.
   std::vector<std::string_view> shortcut_ids;

@@ -6,10 +6,6 @@
 
 namespace vantrel_app {
 
-namespace {
-
-// An unsigned decimal with an optional leading "+"; none for anything else
-// or a value past 64 bits.
 std::optional<std::uint64_t> parse_unsigned(std::string_view s) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return std::nullopt;
@@ -18,8 +14,6 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view s) {
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return v;
 }
-
-}  // namespace
 
 std::optional<ShareInfo> parse_share_arg(std::string_view value) {
   auto colon = value.find(':');

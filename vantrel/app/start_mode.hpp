@@ -33,6 +33,10 @@ struct StartMode {
   std::variant<Default, Blank, Template, Path, Cloud> value;
 };
 
+// An unsigned decimal with an optional leading "+"; none for anything else
+// or a value past 64 bits.
+std::optional<std::uint64_t> parse_unsigned(std::string_view text);
+
 // The arguments without the program path; the last mode given wins.
 StartMode parse_args(const std::vector<std::string>& args);
 // The same for a window request's arguments (invalid UTF-8 replaced).

@@ -6,17 +6,13 @@
 
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
+#include "vantrel/app/tests/env.hpp"
 #include "vantrel/app/texts.hpp"
 
 namespace vantrel_app {
 namespace {
 
-// Sets the interface language for one test and puts it back.
-struct Language {
-  std::uint8_t saved = ui_language();
-  explicit Language(std::uint8_t l) { set_ui_language(l); }
-  ~Language() { set_ui_language(saved); }
-};
+using test::Language;
 
 std::vector<std::string> ids(const std::vector<const CommandEntry*>& rows) {
   std::vector<std::string> out;

@@ -11,7 +11,18 @@
 #include <sstream>
 #include <string>
 
+#include "vantrel/app/texts.hpp"
+
 namespace vantrel_app::test {
+
+// The interface language for one test, put back afterwards.
+struct Language {
+  std::uint8_t saved = ui_language();
+  explicit Language(std::uint8_t l) { set_ui_language(l); }
+  ~Language() { set_ui_language(saved); }
+  Language(const Language&) = delete;
+  Language& operator=(const Language&) = delete;
+};
 
 class TempDir {
  public:

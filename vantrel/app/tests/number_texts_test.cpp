@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "vantrel/app/tests/env.hpp"
 #include "vantrel/app/texts.hpp"
 
 namespace vantrel_app {
 namespace {
 
-struct Language {
-  std::uint8_t saved = ui_language();
-  explicit Language(std::uint8_t l) { set_ui_language(l); }
-  ~Language() { set_ui_language(saved); }
-};
+using test::Language;
 
 TEST(ShellGroupDigits, Table) {
   struct Row {
@@ -50,7 +47,8 @@ TEST(ShellCountLabel, Table) {
       {3, 1200, "Words", "Liczba wyrazów: 1\u00A0200"},
       {3, 5, "matches", "Liczba wyników: 5"},
       {0, 2500, "matches", "2,500 matches"},
-      {3, 2, "Pages", "2 Pages"},  // any other noun: digits, blank, the translated key
+      {3, 2, "Pages", "2 Strony"},  // any other noun: digits, blank, the translated key
+      {3, 2, "Slides", "2 Slides"},
   };
   for (const Row& r : rows) {
     Language l(r.language);
