@@ -403,3 +403,29 @@ TEST(ShellCloseButton, DirtyDocumentAsksFirst) {
 
 }  // namespace
 }  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(ShellWarningStrip, SharesAndLostFeaturesInOrderOfPrecedence) {
+  test::Window w;
+  test::Language english(0);
+  EXPECT_EQ(lost_warning_text(*w.app), "");
+  w.app->shared = ShareInfo{"Ana", true};
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "This file belongs to Ana. Saving writes a new version into their file; AutoSave is off here.");
+  w.app->editor.doc.import_notes = {{0, 3}, {11, 1}};
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "This Word document contains what Vantrel can't handle yet: footnotes and endnotes (3), macros. It is "
+            "missing or simplified here. The original stays as it was: Vantrel saves your changes as a copy.")
+      << "an editable share with lost features shows the features";
+  w.app->shared = ShareInfo{"Ana", false};
+  EXPECT_TRUE(lost_warning_text(*w.app).starts_with("This file belongs to Ana. You can view it but not change it."));
+  test::Language german(1);
+  EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana. Sie können sie ansehen"));
+  test::Language other(9);
+  EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana.")) << "any byte above 3 reads as German";
+}
+
+}  // namespace
+}  // namespace vantrel_app
