@@ -31,7 +31,7 @@ void insert_picked(DocApp& app, gui::Context& ctx, PickedPicture picked) {
   auto size = platform::picture::read_size(*bytes);
   if (!size) return app.show_notice(ctx, tr("This picture format is not supported."));
   float w = float(size->width) * kPointsPerPixel, h = float(size->height) * kPointsPerPixel;
-  const vd::Document& doc = app.editor.doc;
+  const vd::Document& doc = app.editor.document;
   const float text_width = doc.page_width - doc.margin_left - doc.margin_right;
   if (text_width < w) {
     h = h * text_width / w;
@@ -64,7 +64,7 @@ int unsaved_window(gui::Frame& frame, const std::string& name) {
   if (shown) {
     if (ImGui::IsWindowAppearing()) frame.context().request_repaint();
     gui::TextFormat f;
-    f.family = "ui";
+    f.family = std::string(gui::FontDefinitions::kProportional);
     f.size = 14;
     f.color = ImGui::GetStyle().Colors[ImGuiCol_Text].x > 0.5f ? gui::Color32{232, 233, 236, 255} : gui::Color32{31, 35, 40, 255};
     std::string question = ui_language() == 3 ? fill("Czy chcesz zapisać zmiany w dokumencie „{}”?", name)
@@ -116,7 +116,7 @@ void properties_window(DocApp& app, gui::Frame& frame) {
   if (ImGui::Begin("props", &open, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
     repaint_if_appearing(frame);
     gui::TextFormat f;
-    f.family = "ui";
+    f.family = std::string(gui::FontDefinitions::kProportional);
     f.size = 13;
     f.color = gui::Color32{31, 35, 40, 255};
     ImGui::TextUnformatted(std::string(tr("Title")).c_str());
@@ -129,7 +129,7 @@ void properties_window(DocApp& app, gui::Frame& frame) {
     if (gui::button(frame, tr("OK")).clicked) {
       PropertiesState p = std::move(*app.properties);
       app.properties.reset();
-      vd::Document& doc = app.editor.doc;
+      vd::Document& doc = app.editor.document;
       if (p.title != doc.title || p.author != doc.author) {
         doc.title = std::move(p.title);
         doc.author = std::move(p.author);
@@ -146,9 +146,9 @@ void word_count_window(DocApp& app, gui::Frame& frame) {
   if (ImGui::Begin(std::string(tr("Word Count")).c_str(), &app.word_count_open,
                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
     repaint_if_appearing(frame);
-    const std::size_t pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->pages.size()) : 1;
-    ImGui::TextUnformatted(count_label(vd::count_words(app.editor.doc.body), "Words").c_str());
-    ImGui::TextUnformatted((group_digits(vd::count_chars(app.editor.doc.body)) + " " + std::string(tr("Characters"))).c_str());
+    const std::size_t pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->page_count) : 1;
+    ImGui::TextUnformatted(count_label(vd::count_words(app.editor.document.body), "Words").c_str());
+    ImGui::TextUnformatted((group_digits(vd::count_chars(app.editor.document.body)) + " " + std::string(tr("Characters"))).c_str());
     ImGui::TextUnformatted((group_digits(pages) + " " + std::string(tr("Pages"))).c_str());
     if (gui::button(frame, tr("OK")).clicked) app.word_count_open = false;
   }
@@ -186,7 +186,7 @@ void link_window(DocApp& app, gui::Frame& frame) {
     if (gui::button(frame, tr("OK"), !app.link_dialog->second.empty()).clicked) {
       auto [text, address] = std::move(*app.link_dialog);
       app.link_dialog.reset();
-      app.editor.insert_link(text, address);
+      app.editor.set_link(text, address);
     }
     ImGui::SameLine();
     if (gui::button(frame, tr("Cancel")).clicked) open = false;
@@ -228,7 +228,8 @@ void replace_window(DocApp& app, gui::Frame& frame) {
     if (gui::button(frame, tr("Find Next")).clicked) app.editor.find_step(false);
     ImGui::SameLine();
     if (gui::button(frame, tr("Replace All")).clicked) {
-      app.editor.replace_all(app.editor.find_query, app.replace_text);
+      app.editor.replace_text = app.replace_text;
+      app.editor.replace_all();
       app.editor.refresh_find_matches();
     }
     ImGui::SameLine();

@@ -16,6 +16,7 @@
 #include "vantrel/doc/load_save.hpp"
 #include "vantrel/doc/markdown.hpp"
 #include "vantrel/doc/templates.hpp"
+#include "vantrel/layout/page_layout.hpp"
 
 namespace vantrel_app {
 
@@ -61,7 +62,7 @@ void fit_zoom(DocApp& app, gui::Context& ctx, bool whole_page) {
   gui::Vec2 size{1320, 900};
   if (auto info = ctx.viewport_info(ctx.current_viewport()); info && info->inner_rect) size = info->inner_rect->size();
   const float nav = app.settings.nav ? 230.f : 0.f;
-  const vd::Document& doc = app.editor.doc;
+  const vd::Document& doc = app.editor.document;
   float width = (size.x - nav - 48 - 16) / (doc.page_width * kPixelsPerPoint);
   float factor = width;
   if (whole_page) {
@@ -73,19 +74,19 @@ void fit_zoom(DocApp& app, gui::Context& ctx, bool whole_page) {
 
 void table_of_contents(DocApp& app, gui::Context& ctx, std::string_view id) {
   if (!app.layout_current()) {
-    app.editor.set_story(Story::Body);
+    app.editor.set_story(Story::Body, 0);
     app.pending_commands.emplace_back(id);
     ctx.request_repaint();
     return;
   }
   if (id == "toc.update") {
     bool any = false;
-    for (const auto& p : app.editor.doc.body)
+    for (const auto& p : app.editor.document.body)
       any = any || p.style == vd::ParagraphStyle::TOC1 || p.style == vd::ParagraphStyle::TOC2 ||
             p.style == vd::ParagraphStyle::TOC3;
     if (!any) return;
   }
-  app.editor.go_to_heading(app.layout_cache.pages->first_paragraphs());
+  app.editor.insert_toc(vantrel_layout::EditorLayout(*app.layout_cache.pages).paragraph_pages());
   if (id == "toc.insert") app.pending_commands.emplace_back("toc.update");
 }
 
@@ -117,7 +118,7 @@ void ai_new_document(DocApp& app, gui::Context& ctx, std::string_view json_text)
   if (!title.empty()) doc.title = title;
   vd::ensure_trailing_paragraph(doc);
 
-  if (app.editor.pristine()) {
+  if (untouched(app.editor)) {
     app.replace_document(std::move(doc), std::nullopt);
     app.cloud_link.reset();
     app.shared.reset();
@@ -138,22 +139,33 @@ void ai_new_document(DocApp& app, gui::Context& ctx, std::string_view json_text)
 
 }  // namespace
 
-bool assistant_may_run(std::string_view id) {
-  static constexpr std::string_view kPrefixes[] = {"fmt.", "case.", "para.", "style.", "table.", "toc.", "page.", "story."};
-  static constexpr std::string_view kExact[] = {"edit.undo",         "edit.redo",          "edit.select_all",
-                                                "insert.page_break", "insert.line_break",  "insert.date",
-                                                "insert.field.page", "insert.field.pages", "design.border",
-                                                "design.color.none", "design.watermark.none"};
-  // Dialogs of the editing groups still need the user.
-  static constexpr std::string_view kDialogs[] = {"fmt.font_dialog", "fmt.paragraph"};
-  for (auto d : kDialogs)
-    if (id == d) return false;
+// The ids this dispatcher handles itself (the rest go to the editor).
+bool shell_command(std::string_view id) {
+  static constexpr std::string_view kExact[] = {
+      "file.new", "file.gallery", "file.open", "file.save", "file.save_as", "file.pdf", "file.print",
+      "file.properties", "file.close", "app.quit", "talvo.open", "talvo.save", "talvo.share", "talvo.account",
+      "talvo.ai", "edit.find", "edit.replace", "insert.link", "insert.picture", "insert.table", "link.open",
+      "fmt.painter", "fmt.copy_format", "fmt.paste_format", "fmt.font_dialog", "fmt.paragraph",
+      "design.watermark_dialog", "design.watermark_picture", "view.zoom_in", "view.zoom_out", "view.zoom_100",
+      "view.page_width", "view.one_page", "view.ruler", "view.nav", "view.marks", "view.fullscreen",
+      "tools.spelling", "tools.word_count", "tools.smart_quotes", "tools.autoformat", "toc.insert", "toc.update",
+      "help.shortcuts", "help.web", "app.about", "app.settings"};
   for (auto e : kExact)
     if (id == e) return true;
-  if (id.starts_with("design.watermark.")) return id.size() > 17;
-  for (auto p : kPrefixes)
-    if (id.starts_with(p)) return true;
-  return false;
+  return id.starts_with(kAiNewDocument) || id.starts_with("view.look.") || id.starts_with("spell.ignore.") ||
+         id.starts_with("spell.learn.") || id.starts_with("file.recent.");
+}
+
+bool assistant_may_run(std::string_view id) {
+  // Of the shell's own ids only those that edit the open document.
+  static constexpr std::string_view kShellEdits[] = {"toc.insert", "toc.update", "fmt.copy_format",
+                                                     "fmt.paste_format"};
+  if (shell_command(id)) {
+    for (auto e : kShellEdits)
+      if (id == e) return true;
+    return false;
+  }
+  return vantrel_editor::ai_may_run(id);
 }
 
 bool run_assistant_command(DocApp& app, gui::Context& ctx, std::string_view id) {
@@ -168,7 +180,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   auto save_settings = [&] { (void)s.save(); };
 
   if (id == "file.new") {
-    if (ed.pristine()) app.gallery_open = false;
+    if (untouched(ed)) app.gallery_open = false;
     else talvo_fenster::push_window_request(talvo_fenster::WindowRequest::open({"--leer"}));
   } else if (id == "file.gallery") {
     app.gallery_open = true;
@@ -185,7 +197,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "file.print") {
     print_document(app, ctx);
   } else if (id == "file.properties") {
-    app.properties = PropertiesState{ed.doc.title, ed.doc.author};
+    app.properties = PropertiesState{ed.document.title, ed.document.author};
   } else if (id == "file.close") {
     close_window(app, ctx);
   } else if (id == "app.quit") {

@@ -13,6 +13,7 @@
 #include "vantrel/app/texts.hpp"
 #include "vantrel/doc/load_save.hpp"
 #include "vantrel/doc/templates.hpp"
+#include "vantrel/layout/pdf.hpp"
 
 namespace vantrel_app {
 
@@ -44,6 +45,29 @@ std::uint8_t settings_language(const Settings& s) {
   return detected_language();
 }
 
+const FontSet& document_fonts() {
+  static const FontSet set = FontSet::discover();
+  return set;
+}
+
+PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
+                      vantrel_layout::LayoutCache* galleys) {
+  return vantrel_layout::layout_document(gui::text_engine(ctx).fonts, fonts, editor.document, scale, editor.story,
+                                         editor.story_page, galleys);
+}
+
+std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts, const vd::Document& doc) {
+  auto pdf = vantrel_layout::export_document_pdf(gui::text_engine(ctx).fonts, fonts, doc);
+  if (pdf) return pdf;
+  platform::log::get("vantrel_app")->warn("vantrel: the PDF export failed: {}", pdf.error());
+  return std::unexpected(std::string(tr("The document could not be turned into a PDF.")));
+}
+
+bool caret_in_table(const Editor& e) {
+  const auto& body = e.document.body;
+  return e.selection.head.para < body.size() && body[e.selection.head.para].cell.has_value();
+}
+
 AppServices default_services() {
   AppServices s;
   s.open_web = [](std::string_view address) {
@@ -69,25 +93,29 @@ std::string file_stem_text(std::string_view name) {
   return std::string(file.substr(0, dot));
 }
 
-EditorOptions DocApp::editor_options() const {
-  EditorOptions o;
+vantrel_editor::EditorSettings DocApp::editor_options() const {
+  vantrel_editor::EditorSettings o;
   o.smart_quotes = settings.smart_quotes;
-  o.autoformat = settings.autoformat;
-  o.quote_language = settings_language(settings);
+  o.auto_lists = settings.autoformat;
+  o.language = settings_language(settings);
   return o;
 }
 
+Editor DocApp::make_editor(vd::Document doc, std::optional<fs::path> path) const {
+  return Editor::create(std::move(doc), std::move(path), editor_options(), translator());
+}
+
 void DocApp::replace_document(vd::Document doc, std::optional<fs::path> path) {
-  editor = Editor::create(std::move(doc), std::move(path), editor_options());
+  editor = make_editor(std::move(doc), std::move(path));
   layout_cache = {};
-  view.scroll_y = 0;
+  view = {};
 }
 
 std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppServices services) {
   auto app = std::make_unique<DocApp>();
   app->services = std::move(services);
-  app->fonts = &FontSet::discover();
-  register_fonts(ctx, *app->fonts);
+  app->fonts = &document_fonts();
+  vantrel_layout::install_document_fonts(ctx, *app->fonts);
   app->settings = Settings::load();
   set_ui_language(settings_language(app->settings));
 
@@ -131,7 +159,7 @@ std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppSer
     if (auto tex = ctx.load_texture("app-icon", icon->rgba, int(icon->width), int(icon->height), options))
       app->app_icon = *tex;
   }
-  app->editor = Editor::create(std::move(doc), path, app->editor_options());
+  app->editor = app->make_editor(std::move(doc), path);
   app->update_check = start_update_check(ctx);
   if (loaded_path) (void)app->settings.add_recent(*path);
   // The cloud documents library provides the window's cloud state; until it
@@ -145,7 +173,7 @@ std::unique_ptr<DocApp> DocApp::from_args(gui::Context& ctx, std::vector<std::st
 
 void DocApp::open_path(gui::Context& ctx, fs::path path) {
   path = absolute_path(path);
-  if (editor.pristine()) {
+  if (untouched(editor)) {
     auto loaded = vd::load_document(path);
     if (!loaded) {
       open_error = open_error_text(path, loaded.error());
@@ -170,12 +198,12 @@ std::string DocApp::display_name() const {
     std::string name = platform::valid_utf8(editor.path->filename().string());
     if (!name.empty()) return name;
   }
-  if (!editor.doc.title.empty()) return editor.doc.title;
+  if (!editor.document.title.empty()) return editor.document.title;
   return std::string(tr("Document1"));
 }
 
 bool DocApp::must_save_as_copy() const {
-  return !editor.doc.import_notes.empty() || (shared && !shared->editable);
+  return !editor.document.import_notes.empty() || (shared && !shared->editable);
 }
 
 std::string DocApp::save_name() const {
@@ -216,6 +244,10 @@ void DocApp::update(gui::Frame& frame) {
   gui::Context& ctx = frame.context();
   for (auto& p : std::exchange(queued_files, {})) open_path(ctx, p);
   for (const auto& p : frame.input().dropped_files) open_path(ctx, p);
+  // The menu bar's Paste arrives without text: it is the system clipboard's.
+  for (auto& e : frame.input().events)
+    if (auto* paste = std::get_if<gui::PasteEvent>(&e); paste && paste->text.empty())
+      paste->text = gui::sanitize_utf8(ctx.clipboard_text(), 16u << 20);
   handle_messages(frame);
   main_ui(frame);
 }

@@ -27,15 +27,33 @@
 #include "shared/talvo-konto/update.hpp"
 #include "shared/talvo-menue/menu_bar.hpp"
 #include "vantrel/app/cloud.hpp"
-#include "vantrel/app/editor_stand_in.hpp"
-#include "vantrel/app/layout_stand_in.hpp"
 #include "vantrel/app/print.hpp"
 #include "vantrel/app/settings.hpp"
 #include "vantrel/app/start_mode.hpp"
+#include "vantrel/editor/editor.hpp"
+#include "vantrel/layout/fonts.hpp"
+#include "vantrel/layout/page_layout.hpp"
+#include "vantrel/layout/view.hpp"
 
 namespace vantrel_app {
 
 using FileFilters = std::vector<platform::dialogs::FileFilter>;
+using vantrel_editor::Editor;
+using vantrel_editor::Story;
+using vantrel_layout::FontSet;
+using vantrel_layout::PageLayout;
+
+// The document font families, found once per process.
+const FontSet& document_fonts();
+
+// The layout a window makes of its document: the toolkit's fonts, the font
+// set, the editor (document and story), the scale and the galley cache.
+PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
+                      vantrel_layout::LayoutCache* galleys);
+// The document as PDF bytes through the toolkit's fonts; a sentence for the
+// user when it fails (the detail goes to the log).
+std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts,
+                                               const vantrel_doc::Document& doc);
 
 // What a window calls outside itself; tests put fakes in.
 struct AppServices {
@@ -44,10 +62,10 @@ struct AppServices {
                                                      const std::optional<std::filesystem::path>& folder,
                                                      const FileFilters&)>
       ask_save = ask_save_path;
-  std::function<PageLayout(gui::Context&, const FontSet&, const vantrel_doc::Document&, float scale)> layout =
-      layout_document;
+  std::function<PageLayout(gui::Context&, const FontSet&, const Editor&, float scale, vantrel_layout::LayoutCache*)>
+      layout = layout_for;
   std::function<std::expected<std::string, std::string>(gui::Context&, const FontSet&, const vantrel_doc::Document&)>
-      export_pdf = export_document_pdf;
+      export_pdf = pdf_of;
   std::function<std::expected<std::string_view, std::string>(std::string_view pdf, std::string_view name)> print =
       print_via_pdf;
   std::function<void(std::string_view address)> open_web = [](std::string_view) {};
@@ -58,12 +76,15 @@ struct AppServices {
 AppServices default_services();
 
 // The laid-out pages and what they were made for.
-struct LayoutCache {
+struct LaidPages {
   std::uint64_t revision = 0;
   std::optional<PageLayout> pages;
   bool stale = false;
   float scale = 0;
   float pixels_per_point = 0;
+  Story story = Story::Body;
+  std::size_t story_page = 0;
+  vantrel_layout::LayoutCache galleys;  // paragraphs whose text did not change keep theirs
 };
 
 struct Notice {
@@ -79,11 +100,12 @@ struct PropertiesState {
 struct DocApp {
   // --- document and editing
   Editor editor;
-  PageViewState view;
+  vantrel_layout::PageViewState view;
   bool show_marks = false;
-  LayoutCache layout_cache;
+  LaidPages layout_cache;
   std::optional<std::uint64_t> font_probe;  // the GUI fonts' generation at the last layout
   const FontSet* fonts = nullptr;
+  std::size_t page_in_view = 0;
   std::vector<std::string> pending_commands;
   std::vector<std::string> menu_commands;
   std::optional<vantrel_doc::RunFormat> painter_format;
@@ -150,7 +172,9 @@ struct DocApp {
   float effective_zoom() const;
   void set_zoom(float factor);
   // The editing options of a new editor from the settings.
-  EditorOptions editor_options() const;
+  vantrel_editor::EditorSettings editor_options() const;
+  // A fresh editor over `doc` with this window's options.
+  Editor make_editor(vantrel_doc::Document doc, std::optional<std::filesystem::path> path) const;
   // The editor replaced by a fresh one over `doc`.
   void replace_document(vantrel_doc::Document doc, std::optional<std::filesystem::path> path);
   bool signed_in() const { return cloud && cloud->signed_in(); }
@@ -195,6 +219,11 @@ void export_pdf_flow(DocApp& app, gui::Context& ctx);
 void save_flow(DocApp& app, gui::Context& ctx);
 void share_flow(DocApp& app, gui::Context& ctx);
 void open_share_dialog(DocApp& app, gui::Context& ctx, const std::string& id, const std::string& name);
+
+// Not dirty, no path, one paragraph whose runs are all empty.
+inline bool untouched(const Editor& e) { return e.is_untouched_blank(); }
+// The caret stands in a table cell.
+bool caret_in_table(const Editor& e);
 
 // The language byte the settings name, else the one found in the environment.
 std::uint8_t settings_language(const Settings& s);

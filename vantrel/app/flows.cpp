@@ -32,7 +32,7 @@ std::optional<fs::path> start_folder(const DocApp& app) {
 // The document as it is written: every story in its place, and the
 // settings' author where the document has none.
 vd::Document stored_document(DocApp& app) {
-  if (app.editor.doc.author.empty()) app.editor.doc.author = app.settings.author;
+  if (app.editor.document.author.empty()) app.editor.document.author = app.settings.author;
   return app.editor.story_document();
 }
 
@@ -70,7 +70,7 @@ bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always) {
   app.editor.dirty = false;
   app.editor.path = *written;
   (void)app.settings.add_recent(*written);
-  app.editor.doc.import_notes.clear();
+  app.editor.document.import_notes.clear();
   app.shared.reset();
   app.cloud_link.reset();
   if (must_ask)
@@ -115,8 +115,8 @@ void save_flow(DocApp& app, gui::Context& ctx) {
   }
   std::optional<CloudLink> link;
   const bool own_or_editable = !app.shared || app.shared->editable;
-  if (app.editor.doc.import_notes.empty() && own_or_editable && app.cloud_link) link = app.cloud_link;
-  app.cloud->spawn_cloud_save(std::move(*bytes), app.save_name(), link, app.editor.doc_number);
+  if (app.editor.document.import_notes.empty() && own_or_editable && app.cloud_link) link = app.cloud_link;
+  app.cloud->spawn_cloud_save(std::move(*bytes), app.save_name(), link, app.editor.instance);
   app.uploading = true;
   app.save_again = false;
   app.saving_revision = app.editor.revision;
@@ -133,7 +133,7 @@ void share_flow(DocApp& app, gui::Context& ctx) {
     app.show_notice(ctx, shared_text("Only the person who owns this file can share it."));
     return;
   }
-  if (app.cloud_link && app.editor.doc.import_notes.empty() && !app.editor.dirty) {
+  if (app.cloud_link && app.editor.document.import_notes.empty() && !app.editor.dirty) {
     open_share_dialog(app, ctx, app.cloud_link->id, app.save_name());
     return;
   }

@@ -100,14 +100,14 @@ void apply_ui_look(bool dark) {
 }
 
 std::string lost_warning_text(const DocApp& app) {
-  const bool warnings = !app.editor.doc.import_notes.empty();
+  const bool warnings = !app.editor.document.import_notes.empty();
   std::uint8_t l = ui_language();
   if (l > 3) l = 1;
   if (app.shared && app.shared->editable && !warnings) return fill(kEditableShare[l], app.shared->owner);
   if (app.shared && !app.shared->editable) return fill(kViewOnlyShare[l], app.shared->owner);
   if (!warnings) return {};
   std::string features;
-  for (const auto& f : import_warning_features(app.editor.doc.import_notes)) {
+  for (const auto& f : import_warning_features(app.editor.document.import_notes)) {
     if (!features.empty()) features += ", ";
     features += f;
   }
@@ -125,20 +125,26 @@ bool DocApp::layout_current() const {
 }
 
 const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
-  const float scale = effective_zoom() * kPixelsPerPoint;
+  const float scale = vantrel_layout::screen_scale(effective_zoom());
   float ppp = 1;
   if (auto info = ctx.viewport_info(ctx.current_viewport())) ppp = info->pixels_per_point;
+  // The toolkit's fonts grow a generation when a face is added: a layout
+  // shaped with the old faces is made again.
   const std::uint64_t generation = gui::text_engine(ctx).fonts.generation();
-  const bool fresh = layout_cache.pages && !layout_cache.stale && layout_cache.revision == editor.revision &&
-                     layout_cache.scale == scale && layout_cache.pixels_per_point == ppp && font_probe == generation;
+  const LaidPages& c = layout_cache;
+  const bool fresh = c.pages && !c.stale && c.revision == editor.revision && c.scale == scale &&
+                     c.pixels_per_point == ppp && font_probe == generation && c.story == editor.story &&
+                     c.story_page == editor.story_page;
   if (!fresh) {
-    layout_cache.pages = services.layout(ctx, *fonts, editor.doc, scale);
+    layout_cache.pages = services.layout(ctx, *fonts, editor, scale, &layout_cache.galleys);
     ++layouts_made;
     layout_cache.revision = editor.revision;
     layout_cache.scale = scale;
     layout_cache.pixels_per_point = ppp;
+    layout_cache.story = editor.story;
+    layout_cache.story_page = editor.story_page;
     layout_cache.stale = false;
-    // Laying out may have added the document's families.
+    // Laying out may have loaded fallback faces.
     font_probe = gui::text_engine(ctx).fonts.generation();
   }
   return *layout_cache.pages;
@@ -219,9 +225,25 @@ void DocApp::main_ui(gui::Frame& frame) {
       ruler(frame, gui::Rect{area.min, {area.max.x, area.min.y + kRulerHeight}}, *this, pal);
       pages.min.y += kRulerHeight;
     }
-    view.focused = !modal && !gui::any_text_input_has_focus(ctx) && !ImGui::GetIO().WantTextInput;
-    if (page_widget(frame, editor, view)) ensure_layout(ctx);
-    pages_view(frame, pages, editor, ensure_layout(ctx), view, pal.page_area());
+    // The page takes the keys unless a field or a dialog has them.
+    view.focused = !modal && !gui::any_text_input_has_focus(ctx);
+    view.show_marks = show_marks;
+    const std::uint64_t before = editor.revision;
+    vantrel_layout::page_widget(frame, editor, ensure_layout(ctx), view);
+    if (editor.revision != before) ensure_layout(ctx);
+    ImGui::SetCursorScreenPos(ImVec2(pages.min.x, pages.min.y));
+    vantrel_layout::ViewHooks hooks;
+    hooks.tr = [](std::string_view t) { return std::string(tr(t)); };
+    hooks.background = pal.page_area();
+    hooks.context_menu = [](std::vector<std::string>& commands, const std::optional<vantrel_layout::SpellTarget>&,
+                            Editor&, const PageLayout&) {
+      vantrel_layout::menu_entry(commands, std::string(tr("Cut")).c_str(), "edit.cut");
+      vantrel_layout::menu_entry(commands, std::string(tr("Copy")).c_str(), "edit.copy");
+      vantrel_layout::menu_entry(commands, std::string(tr("Paste")).c_str(), "edit.paste");
+      vantrel_layout::menu_entry(commands, std::string(tr("Select All")).c_str(), "edit.select_all");
+      vantrel_layout::menu_entry(commands, std::string(tr("Link…")).c_str(), "insert.link");
+    };
+    page_in_view = vantrel_layout::pages_view(frame, editor, ensure_layout(ctx), view, hooks);
   });
 
   // The format painter applies the held format when a drag over text ends.

@@ -224,7 +224,7 @@ void menu_row(gui::Frame& frame, gui::Rect row, const talvo_menue::MenuModel& mo
   gui::TextEngine& engine = gui::text_engine(ctx);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   gui::TextFormat format;
-  format.family = "ui";
+  format.family = std::string(gui::FontDefinitions::kProportional);
   format.size = 13;
   format.color = colors.text;
 

@@ -62,7 +62,7 @@ void handle_download(DocApp& app, gui::Context& ctx, cloud_msg::Download& d) {
   auto local = write_private_file(name, d.bytes);
   app.cloud_open = false;
   if (!local) return;
-  if (app.editor.pristine()) {
+  if (untouched(app.editor)) {
     auto loaded = vd::load_document(*local);
     if (!loaded) return;
     loaded->title = file_stem_text(name);
@@ -82,7 +82,7 @@ bool handle_save_outcome(DocApp& app, gui::Context& ctx, cloud_msg::SaveOutcome&
   const bool again = app.save_again;
   app.uploading = false;
   app.save_again = false;
-  if (o.identity != app.editor.doc_number) return again;
+  if (o.identity != app.editor.instance) return again;
   const bool want = again && app.editor.revision != app.saving_revision;
   if (!o.result) {
     app.share_after_save = false;
@@ -93,12 +93,12 @@ bool handle_save_outcome(DocApp& app, gui::Context& ctx, cloud_msg::SaveOutcome&
   const bool copy = app.must_save_as_copy();
   if (o.conflict != Conflict::None) texts.push_back(conflict_text(o.conflict, app.shared.has_value(), saved.name));
   if (copy) {
-    app.editor.doc.import_notes.clear();
+    app.editor.document.import_notes.clear();
     texts.push_back(std::string(tr("Saved as")) + " " + saved.name + ". " + std::string(tr("The original is unchanged.")));
   }
   if (copy || o.conflict != Conflict::None) {
     app.shared.reset();
-    app.editor.doc.title = file_stem_text(saved.name);
+    app.editor.document.title = file_stem_text(saved.name);
   }
   app.cloud_link = CloudLink{saved.id, saved.version};
   if (app.saving_revision == app.editor.revision) app.editor.dirty = false;
@@ -115,7 +115,7 @@ MenuState menu_state_of(const DocApp& app) {
   ms.recent = app.settings.recent;
   ms.appearance = app.settings.appearance;
   ms.german = ui_is_german();
-  ms.in_table = app.editor.caret_in_table();
+  ms.in_table = caret_in_table(app.editor);
   ms.has_selection = !app.editor.selection.empty();
   ms.ruler = app.settings.ruler;
   ms.nav = app.settings.nav;
@@ -141,8 +141,8 @@ void DocApp::handle_messages(gui::Frame& frame) {
   set_ui_language(language);
   talvo_menue::set_menu_language(language_code(language));
   editor.smart_quotes = settings.smart_quotes;
-  editor.autoformat = settings.autoformat;
-  editor.quote_language = language;
+  editor.auto_lists = settings.autoformat;
+  editor.language = language;
 
   // 4. The menu model.
   menu_state.publish(ctx, menu_bar(menu_state_of(*this)));
@@ -196,7 +196,7 @@ void DocApp::handle_messages(gui::Frame& frame) {
     }
     // 9. Autosave of an own cloud document.
     if (cloud_link && editor.dirty) {
-      const bool due = settings.autosave && editor.doc.import_notes.empty() && !shared && cloud->outstanding() == 0 &&
+      const bool due = settings.autosave && editor.document.import_notes.empty() && !shared && cloud->outstanding() == 0 &&
                        now - last_change_time > kAutosaveDelay && saving_revision != editor.revision;
       if (due) save_flow(*this, ctx);
       else ctx.request_repaint_after(kAutosavePoll);

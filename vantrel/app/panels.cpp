@@ -30,12 +30,12 @@ constexpr float kPopupRow = 26;
 constexpr float kCentimetre = 28.346457f;  // points
 constexpr std::string_view kSearchId = "search";
 
+// The interface text: the proportional family, or "ui-bold" for bold.
 gui::TextFormat ui_format(float size, gui::Color32 color, bool bold = false) {
   gui::TextFormat f;
-  f.family = "ui";
+  f.family = bold ? "ui-bold" : std::string(gui::FontDefinitions::kProportional);
   f.size = size;
   f.color = color;
-  f.bold = bold;
   return f;
 }
 
@@ -295,10 +295,10 @@ void status_row(gui::Frame& frame, gui::Rect row, DocApp& app, const FramePalett
     draw(frame, *g, {x, row.center().y - g->size.y / 2});
     x += g->size.x + 18;
   };
-  const std::size_t pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->pages.size()) : 1;
-  put(std::string(tr("Page")) + " " + std::to_string(app.view.page_in_view + 1) + " " + std::string(tr("of")) + " " +
+  const std::size_t pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->page_count) : 1;
+  put(std::string(tr("Page")) + " " + std::to_string(app.page_in_view + 1) + " " + std::string(tr("of")) + " " +
       std::to_string(pages));
-  put(count_label(vd::count_words(app.editor.doc.body), "Words"));
+  put(count_label(vd::count_words(app.editor.document.body), "Words"));
   if (app.notice && frame.time() - app.notice->time < 4.0) {
     auto g = lay_out(ctx, app.notice->text, ui_format(12, pal.text()));
     draw(frame, *g, {x + 10, row.center().y - g->size.y / 2});
@@ -309,7 +309,7 @@ void status_row(gui::Frame& frame, gui::Rect row, DocApp& app, const FramePalett
 
 void ruler(gui::Frame& frame, gui::Rect strip, const DocApp& app, const FramePalette& pal) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const vd::Document& doc = app.editor.doc;
+  const vd::Document& doc = app.editor.document;
   const float scale = app.effective_zoom() * 4.f / 3.f;
   dl->AddRectFilled(iv(strip.min), iv(strip.max), pal.bar().to_imgui());
   dl->AddLine(ImVec2(strip.min.x, strip.max.y - 0.5f), ImVec2(strip.max.x, strip.max.y - 0.5f), pal.border().to_imgui());
@@ -436,7 +436,7 @@ void gallery_panel(gui::Frame& frame, gui::Rect area, DocApp& app, const FramePa
   } else if (close) {
     app.gallery_open = false;
   } else if (chosen_template) {
-    if (app.editor.pristine()) {
+    if (untouched(app.editor)) {
       const Settings& s = app.settings;
       app.replace_document(vd::build_template(*chosen_template, s.font, s.size, s.author,
                                               [](std::string_view t) { return std::string(tr(t)); }),

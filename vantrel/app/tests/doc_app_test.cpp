@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/platform/process.hpp"
 #include "vantrel/app/tests/harness.hpp"
 #include "vantrel/app/texts.hpp"
 #include "vantrel/doc/load_save.hpp"
@@ -38,7 +40,7 @@ TEST(ShellStartModes, GalleryOnlyForAPlainStart) {
   EXPECT_FALSE(blank.app->gallery_open);
   Window report(StartMode{StartMode::Template{2}});
   EXPECT_FALSE(report.app->gallery_open);
-  EXPECT_GT(report.app->editor.doc.body.size(), 1u);
+  EXPECT_GT(report.app->editor.document.body.size(), 1u);
 }
 
 TEST(ShellStartModes, MissingFileOpensBlankWithTheBanner) {
@@ -47,7 +49,7 @@ TEST(ShellStartModes, MissingFileOpensBlankWithTheBanner) {
   EXPECT_TRUE(w.app->open_error->starts_with("Could not open Plan.docx. ")) << *w.app->open_error;
   EXPECT_FALSE(w.app->editor.path);
   EXPECT_TRUE(w.app->settings.recent.empty());
-  EXPECT_TRUE(w.app->editor.pristine());
+  EXPECT_TRUE(untouched(w.app->editor));
 }
 
 TEST(ShellStartModes, CloudStartKeepsTheLinkAndNoPath) {
@@ -102,24 +104,24 @@ TEST(ShellOpenPath, FailedLoadIntoPristineWindowKeepsTheDocument) {
   Window w;
   w.app->open_path(*w.ctx, w.dir / "missing.docx");
   ASSERT_TRUE(w.app->open_error);
-  EXPECT_TRUE(w.app->editor.pristine());
+  EXPECT_TRUE(untouched(w.app->editor));
 }
 
 TEST(ShellSaveName, CopiesForWarningsAndViewOnlyShares) {
   Window w;
   w.app->editor.path = "/d/Report.docx";
   EXPECT_EQ(w.app->save_name(), "Report.docx");
-  w.app->editor.doc.import_notes = {{0, 3}};
+  w.app->editor.document.import_notes = {{0, 3}};
   EXPECT_EQ(w.app->save_name(), "Report (Copy (file)).docx");
-  w.app->editor.doc.import_notes.clear();
+  w.app->editor.document.import_notes.clear();
   w.app->shared = ShareInfo{"Ana", false};
   EXPECT_EQ(w.app->save_name(), "Report (Copy (file)).docx");
   w.app->shared = ShareInfo{"Ana", true};
   EXPECT_EQ(w.app->save_name(), "Report.docx");
   w.app->editor.path.reset();
-  w.app->editor.doc.title = ".profile";
+  w.app->editor.document.title = ".profile";
   EXPECT_EQ(w.app->save_name(), ".profile.docx");
-  w.app->editor.doc.title = "";
+  w.app->editor.document.title = "";
   EXPECT_EQ(w.app->save_name(), "Document1.docx");
 }
 
@@ -154,7 +156,7 @@ TEST(ShellCommands, RecentIndexWithSigns) {
   w.run("file.recent.2");
   w.run("file.recent.");
   w.run("file.recent.x");
-  EXPECT_TRUE(w.app->editor.pristine());
+  EXPECT_TRUE(untouched(w.app->editor));
   w.run("file.recent.+1");
   EXPECT_EQ(w.app->editor.path, b);
 }
@@ -163,14 +165,14 @@ TEST(ShellCommands, AiDocumentFromBadJsonInAnUntouchedWindow) {
   Window w;
   w.run("ai.new_document {not json");
   EXPECT_TRUE(w.app->editor.dirty);
-  EXPECT_EQ(w.app->editor.doc.title, "");
+  EXPECT_EQ(w.app->editor.document.title, "");
   EXPECT_TRUE(window_requests().empty());
 }
 
 TEST(ShellCommands, AiDocumentWithSlashTitleGoesToANewWindow) {
   Window w;
   w.type("x");
-  ASSERT_FALSE(w.app->editor.pristine());
+  ASSERT_FALSE(untouched(w.app->editor));
   w.run(R"(ai.new_document {"titel": "Q1/Q2 Plan", "markdown": "# Ziele\nMehr Umsatz"})");
   auto requests = window_requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -196,7 +198,7 @@ TEST(ShellCommands, AssistantRunsEditingCommandsOnly) {
       {"app.quit", false},         {"link.open", false},        {"help.web", false},
       {"talvo.account", false},    {"talvo.share", false},      {"insert.picture", false},
       {"view.look.dark", false},   {"file.recent.0", false},    {"ai.new_document {}", false},
-      {"fmt.font_dialog", false},  {"design.watermark.", false}, {"spell.learn.x", false},
+      {"fmt.font_dialog", false},  {"edit.copy", false},        {"spell.learn.x", false},
   };
   for (const Row& r : rows) EXPECT_EQ(assistant_may_run(r.id), r.allowed) << r.id;
   Window w;
@@ -225,7 +227,7 @@ TEST(ShellCommands, NonEditCommandStartsANewUndoStep) {
   w.run("view.ruler");
   w.type("b");
   w.run("edit.undo");
-  EXPECT_EQ(w.app->editor.doc.plain_text(), "a");
+  EXPECT_EQ(w.app->editor.document.plain_text(), "a");
 }
 
 TEST(ShellShortcuts, CtrlSActsInATextFieldCtrlBDoesNot) {
@@ -235,13 +237,13 @@ TEST(ShellShortcuts, CtrlSActsInATextFieldCtrlBDoesNot) {
   gui::focus_text_input(*w.ctx, "search");
   w.frames(2);
   w.key(gui::Key::B, Window::ctrl());
-  EXPECT_FALSE(w.app->editor.doc.body[0].runs[0].format.bold) << "Ctrl+B stays with the field";
+  EXPECT_FALSE(w.app->editor.document.body[0].runs[0].format.bold) << "Ctrl+B stays with the field";
   w.key(gui::Key::S, Window::ctrl());
   EXPECT_EQ(w.save_names, std::vector<std::string>{"Document1.docx"}) << "Ctrl+S saves from the field";
   gui::focus_text_input(*w.ctx, std::nullopt);
   w.frames(2);
   w.key(gui::Key::B, Window::ctrl());
-  EXPECT_TRUE(w.app->editor.doc.body[0].runs[0].format.bold) << "on the page Ctrl+B makes bold";
+  EXPECT_TRUE(w.app->editor.document.body[0].runs[0].format.bold) << "on the page Ctrl+B makes bold";
 }
 
 TEST(ShellShortcuts, ExactModifiers) {
@@ -263,7 +265,7 @@ TEST(ShellSaveFlows, LocalSaveOfAWarnedDocumentIsACopy) {
   Window w;
   fs::path original = w.dir / "Report.docx";
   w.app->editor.path = original;
-  w.app->editor.doc.import_notes = {{11, 1}};
+  w.app->editor.document.import_notes = {{11, 1}};
   w.app->editor.dirty = true;
   w.save_answers = {original};  // the original itself is refused
   w.run("file.save");
@@ -273,9 +275,9 @@ TEST(ShellSaveFlows, LocalSaveOfAWarnedDocumentIsACopy) {
   w.run("file.save");
   EXPECT_EQ(w.save_names.back(), "Report (Copy (file)).docx");
   EXPECT_TRUE(fs::exists(w.dir / "Report (Copy).docx"));
-  EXPECT_TRUE(w.app->editor.doc.import_notes.empty());
+  EXPECT_TRUE(w.app->editor.document.import_notes.empty());
   EXPECT_TRUE(w.notices.back().starts_with("Saved as Report (Copy).docx. "));
-  EXPECT_EQ(w.app->editor.doc.author, "tester") << "an empty author is filled in";
+  EXPECT_EQ(w.app->editor.document.author, "tester") << "an empty author is filled in";
 }
 
 TEST(ShellSaveFlows, SavingASharedDocumentToDiskDropsTheLink) {
@@ -293,15 +295,48 @@ TEST(ShellSaveFlows, SavingASharedDocumentToDiskDropsTheLink) {
   EXPECT_FALSE(cloud->saves[0].link) << "a new cloud file";
 }
 
+TEST(ShellSaveFlows, ExportWritesAPdfAndPrintHandsOneOver) {
+  Window w;
+  w.type("Seite eins");
+  w.app->editor.path = w.dir / "Brief.docx";
+  w.save_answers = {w.dir / "out.pdf"};
+  w.run("file.pdf");
+  EXPECT_EQ(w.save_names.back(), "Brief.pdf");
+  EXPECT_EQ(w.notices.back(), "PDF exported");
+  const std::string pdf = test::read_text(w.dir / "out.pdf");
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  if (gui::testing::on_path("qpdf")) {
+    int code = -1;
+    auto r = platform::run_program({"qpdf", "--check", (w.dir / "out.pdf").string()});
+    if (r) code = r->exit_code;
+    EXPECT_EQ(code, 0);
+  }
+  std::string printed_name, printed_pdf;
+  w.app->services.print = [&](std::string_view bytes, std::string_view name) -> std::expected<std::string_view, std::string> {
+    printed_pdf = std::string(bytes);
+    printed_name = std::string(name);
+    return kPrintOpened;
+  };
+  w.run("file.print");
+  EXPECT_EQ(printed_name, "Brief");
+  EXPECT_EQ(printed_pdf.substr(0, 5), "%PDF-");
+  EXPECT_EQ(w.notices.back(), "The PDF opens in your PDF viewer: print it there.");
+}
+
 TEST(ShellSaveFlows, ExportAndPrintReportTheirFailures) {
   Window w;
+  w.app->services.export_pdf = [](gui::Context&, const FontSet&, const vantrel_doc::Document&)
+      -> std::expected<std::string, std::string> { return std::unexpected(std::string("No fonts.")); };
   w.save_answers = {w.dir / "out.pdf"};
   w.run("file.pdf");
   EXPECT_EQ(w.save_names.back(), "Document1.pdf");
-  EXPECT_TRUE(w.notices.back().starts_with("Could not export the PDF: ")) << w.notices.back();
+  EXPECT_EQ(w.notices.back(), "Could not export the PDF: No fonts.");
   EXPECT_FALSE(fs::exists(w.dir / "out.pdf"));
   w.run("file.print");
-  EXPECT_TRUE(w.notices.back().starts_with("Could not print: ")) << w.notices.back();
+  EXPECT_EQ(w.notices.back(), "Could not print: No fonts.");
+  w.save_answers = {};
+  w.run("file.pdf");
+  EXPECT_EQ(w.notices.back(), "Could not print: No fonts.") << "a cancelled dialog shows nothing";
 }
 
 TEST(ShellSaveOutcomes, OutcomeForAnotherDocumentChangesNothing) {
@@ -311,7 +346,7 @@ TEST(ShellSaveOutcomes, OutcomeForAnotherDocumentChangesNothing) {
   w.type("x");
   w.run("talvo.save");
   ASSERT_EQ(cloud->saves.size(), 1u);
-  cloud->answer(w.app->editor.doc_number + 100, {"f9", "Other.docx", 9});
+  cloud->answer(w.app->editor.instance + 100, {"f9", "Other.docx", 9});
   w.frames(2);
   EXPECT_EQ(w.app->cloud_link, (CloudLink{"f1", 3}));
   EXPECT_TRUE(w.notices.empty());
@@ -329,12 +364,12 @@ TEST(ShellSaveOutcomes, SaveAgainAfterFurtherTypingStartsASecondUpload) {
   w.run("talvo.save");
   EXPECT_EQ(cloud->saves.size(), 1u) << "one upload at a time";
   EXPECT_TRUE(w.app->save_again);
-  cloud->answer(w.app->editor.doc_number, {"f1", "Document1.docx", 4});
+  cloud->answer(w.app->editor.instance, {"f1", "Document1.docx", 4});
   w.frames(1);
   ASSERT_EQ(cloud->saves.size(), 2u) << "the second upload starts in the same frame";
   EXPECT_EQ(cloud->saves[1].link, (CloudLink{"f1", 4}));
   EXPECT_TRUE(w.app->editor.dirty) << "the first upload carried an older revision";
-  cloud->answer(w.app->editor.doc_number, {"f1", "Document1.docx", 5});
+  cloud->answer(w.app->editor.instance, {"f1", "Document1.docx", 5});
   w.frames(1);
   EXPECT_FALSE(w.app->editor.dirty);
   EXPECT_EQ(w.app->cloud_link, (CloudLink{"f1", 5}));
@@ -344,19 +379,19 @@ TEST(ShellSaveOutcomes, ConflictTextComesFirstThenSavedAs) {
   Window w;
   auto cloud = w.with_cloud();
   w.app->cloud_link = CloudLink{"f1", 3};
-  w.app->editor.doc.import_notes = {{1, 2}};
+  w.app->editor.document.import_notes = {{1, 2}};
   w.type("x");
   w.run("talvo.save");
   ASSERT_EQ(cloud->saves.size(), 1u);
   EXPECT_FALSE(cloud->saves[0].link) << "a document with warnings is uploaded as a copy";
-  cloud->answer(w.app->editor.doc_number, {"f2", "Document1 (Copy (file)).docx", 1}, Conflict::NewerVersion);
+  cloud->answer(w.app->editor.instance, {"f2", "Document1 (Copy (file)).docx", 1}, Conflict::NewerVersion);
   w.frames(1);
   ASSERT_EQ(w.notices.size(), 2u);
   EXPECT_EQ(w.notices[0], "Someone changed it in Talvo meanwhile: saved as Document1 (Copy (file)).docx");
   EXPECT_TRUE(w.notices[1].starts_with("Saved as Document1 (Copy (file)).docx. "));
   EXPECT_EQ(w.app->notice->text, w.notices[1]) << "the last one stays visible";
-  EXPECT_TRUE(w.app->editor.doc.import_notes.empty());
-  EXPECT_EQ(w.app->editor.doc.title, "Document1 (Copy (file))");
+  EXPECT_TRUE(w.app->editor.document.import_notes.empty());
+  EXPECT_EQ(w.app->editor.document.title, "Document1 (Copy (file))");
 }
 
 TEST(ShellAutosave, ThreeSecondsAfterTheLastChangeNeverForShares) {
@@ -414,7 +449,7 @@ TEST(ShellWarningStrip, SharesAndLostFeaturesInOrderOfPrecedence) {
   w.app->shared = ShareInfo{"Ana", true};
   EXPECT_EQ(lost_warning_text(*w.app),
             "This file belongs to Ana. Saving writes a new version into their file; AutoSave is off here.");
-  w.app->editor.doc.import_notes = {{0, 3}, {11, 1}};
+  w.app->editor.document.import_notes = {{0, 3}, {11, 1}};
   EXPECT_EQ(lost_warning_text(*w.app),
             "This Word document contains what Vantrel can't handle yet: footnotes and endnotes (3), macros. It is "
             "missing or simplified here. The original stays as it was: Vantrel saves your changes as a copy.")

@@ -96,9 +96,10 @@ struct Window : gui::App {
       save_answers.erase(save_answers.begin());
       return a;
     };
-    s.layout = [this](gui::Context& c, const FontSet& f, const vantrel_doc::Document& d, float scale) {
+    s.layout = [this](gui::Context& c, const FontSet& f, const Editor& e, float scale,
+                      vantrel_layout::LayoutCache* galleys) {
       ++layouts;
-      return layout_document(c, f, d, scale);
+      return layout_for(c, f, e, scale, galleys);
     };
     s.open_web = [](std::string_view) {};
     s.on_notice = [this](std::string_view t) { notices.emplace_back(t); };

@@ -77,7 +77,7 @@ TEST(ShellPictureFromFile, KeepsPngReencodesBmpRefusesJunk) {
 
 TEST(ShellPickedPictures, WideOnesShrinkToTheTextWidthInArrivalOrder) {
   test::Window w;
-  const auto& doc = w.app->editor.doc;
+  const auto& doc = w.app->editor.document;
   const float text_width = doc.page_width - doc.margin_left - doc.margin_right;
   {
     std::lock_guard lock(w.app->picture_slot->mutex);
@@ -88,7 +88,7 @@ TEST(ShellPickedPictures, WideOnesShrinkToTheTextWidthInArrivalOrder) {
   }
   w.frames(2);
   std::vector<const vantrel_doc::Picture*> pictures;
-  for (const auto& r : w.app->editor.doc.body[0].runs)
+  for (const auto& r : w.app->editor.document.body[0].runs)
     if (r.picture) pictures.push_back(r.picture.get());
   ASSERT_EQ(pictures.size(), 2u);
   EXPECT_FLOAT_EQ(pictures[0]->width, text_width);
