@@ -200,6 +200,8 @@ void DocApp::main_ui(gui::Frame& frame) {
     return;
   }
 
+  // While a header or footer is edited the ribbon shows its tab.
+  if (editor.story != Story::Body && ribbon_tab != 9) ribbon_tab = 9;
   // The tab strip and the ribbon come with the ribbon library; the menu row
   // above reaches every command meanwhile.
   if (std::string lost = lost_warning_text(*this); !lost.empty()) {
