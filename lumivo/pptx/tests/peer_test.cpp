@@ -340,3 +340,31 @@ TEST(PptxPeer, PptxgenjsDeckAndItsLibreOfficeResaveOpenWithTheirContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flat ODP with a comment, written as PowerPoint by LibreOffice.
+TEST(PptxPeer, LibreOfficeDeckOpensWithItsComment) {
+  REQUIRE_TOOL(have_soffice(), "LibreOffice (libreoffice-impress-nogui)");
+  TempDir dir;
+  std::vector<std::string> argv = soffice_args(dir);
+  argv.insert(argv.end(), {"--convert-to", "pptx", "--outdir", dir.path().string(),
+                           (fs::path(QUENLOFT_TEST_DATA) / "comments.fodp").string()});
+  ASSERT_TRUE(runs(argv, 300));
+  auto r = pptx_test::import_ok(read_bytes(dir.path() / "comments.pptx"));
+  const auto& d = r.deck;
+  ASSERT_EQ(d.slides.size(), 2u);
+  ASSERT_EQ(d.slides[0].comments.size(), 1u);
+  const auto& c = d.slides[0].comments[0];
+  EXPECT_EQ(c.author, "Ana Autorin");
+  EXPECT_EQ(c.text, "Bitte prüfen");
+  EXPECT_TRUE(c.date.starts_with("2024-05-01T10:00:00"));
+  EXPECT_GT(c.x, 0);
+  EXPECT_TRUE(d.slides[1].comments.empty());
+  std::multiset<std::string> words;
+  std::set<std::string> extra;
+  shape_words(d.slides[1].shapes, words, extra);
+  EXPECT_TRUE(words.count("Zweite") && words.count("Folie"));
+}
+
+}  // namespace
