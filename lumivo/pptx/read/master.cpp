@@ -81,6 +81,7 @@ std::shared_ptr<const LayoutInfo> read_pptx_master_layout(ImportContext& ctx, st
   std::string_view name = attribute(child(root, "cSld"), "name").value_or("");
   layout.name = !name.empty() ? std::string(name) : "Layout " + std::to_string(ctx.deck.layouts.size() + 1);
   lumivo_model::cap_group_depth(layout.shapes);
+  ctx.layout_index.emplace(layout.id, ctx.deck.layouts.size());
   ctx.deck.layouts.push_back(std::move(layout));
   ctx.layout_cache.emplace(key, info);
   return info;

@@ -7,6 +7,8 @@
 #include "lumivo/pptx/read/theme.hpp"
 #include "shared/platform/unicode.hpp"
 
+#include <unordered_map>
+
 namespace lumivo_pptx {
 
 std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPackage& pkg, std::string_view part) {
@@ -111,6 +113,8 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
     ctx.deck.slides.push_back(std::move(slide));
   }
   ctx.lost.add(LostFeature::DamagedPart, unresolved);
+  std::unordered_map<std::string_view, uint64_t> slide_by_id_text;  // the first slide with the text
+  for (const auto& [text, id] : slide_ids) slide_by_id_text.try_emplace(text, id);
 
   // Sections.
   for (XmlElement ext : children(child(root, "extLst"))) {
@@ -118,14 +122,8 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
     for (XmlElement section : children(child(ext, "sectionLst"))) {
       if (section.name() != "section") continue;
       auto first = attribute(child_path(section, {"sldIdLst", "sldId"}), "id");
-      const std::pair<std::string, uint64_t>* found = nullptr;
-      if (first)
-        for (const auto& p : slide_ids)
-          if (p.first == *first) {
-            found = &p;
-            break;
-          }
-      if (!found) {
+      auto found = first ? slide_by_id_text.find(*first) : slide_by_id_text.end();
+      if (found == slide_by_id_text.end()) {
         ctx.lost.add(LostFeature::EmptySection);
         continue;
       }

@@ -380,6 +380,7 @@ std::vector<PlaceholderTemplate> collect_placeholder_templates(const std::shared
                                                                XmlElement sptree, const PartContext& pc) {
   std::vector<PlaceholderTemplate> out;
   auto visit = [&](XmlElement c) {
+    if (out.size() >= kMaxPlaceholderTemplates) return;
     XmlElement nv = nv_child(c);
     auto ph = placeholder_of(nv);
     if (!ph) return;

@@ -37,6 +37,9 @@ struct TemplateSource {
 // Most cells a table keeps; cells past it are dropped and counted.
 inline constexpr size_t kMaxTableCells = 100'000;
 inline constexpr size_t kMaxTableColumns = 1'000;
+// Placeholders a layout or master offers for matching; real ones have a
+// dozen, and matching scans them for every placeholder of a slide.
+inline constexpr size_t kMaxPlaceholderTemplates = 1'000;
 
 std::optional<lumivo_model::Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, const PartContext& pc,
                                                         ReadLevel level, TemplateSource src,

@@ -1,5 +1,6 @@
 #include "lumivo/pptx/read/slide.hpp"
 
+#include <map>
 #include <unordered_set>
 
 #include "lumivo/pptx/read/lost_scan.hpp"
@@ -97,11 +98,8 @@ void read_comments(ImportContext& ctx, const RelMap& rels, lumivo_model::Slide& 
     if (r.external || r.rel_type != "comments") continue;
     auto tree = read_xml_part(ctx.package, r.target);
     if (!tree) continue;
-    struct Top {
-      std::string_view author_id, idx;
-      size_t index;
-    };
-    std::vector<Top> tops;
+    // (authorId, idx) of this part's top-level comments -> index; the first wins.
+    std::map<std::pair<std::string_view, std::string_view>, size_t> tops;
     for (XmlElement cm : children(tree->root())) {
       if (cm.name() != "cm") continue;
       XmlElement text = child(cm, "text");
@@ -116,14 +114,10 @@ void read_comments(ImportContext& ctx, const RelMap& rels, lumivo_model::Slide& 
       std::string date(attribute(cm, "dt").value_or(""));
       if (XmlElement parent = first_descendant(cm, "parentCm")) {
         std::string_view pa = attribute(parent, "authorId").value_or(""), pi = attribute(parent, "idx").value_or("");
-        bool placed = false;
-        for (const auto& t : tops)
-          if (t.author_id == pa && t.idx == pi) {
-            slide.comments[t.index].replies.push_back({author, std::string(text.text()), date});
-            placed = true;
-            break;
-          }
-        if (placed) continue;
+        if (auto it = tops.find({pa, pi}); it != tops.end()) {
+          slide.comments[it->second].replies.push_back({author, std::string(text.text()), date});
+          continue;
+        }
       }
       lumivo_model::Comment c;
       c.author = std::move(author);
@@ -136,7 +130,7 @@ void read_comments(ImportContext& ctx, const RelMap& rels, lumivo_model::Slide& 
       XmlElement pos = child(cm, "pos");
       c.x = static_cast<float>(attribute_number(pos, "x").value_or(0)) * 0.125f;
       c.y = static_cast<float>(attribute_number(pos, "y").value_or(0)) * 0.125f;
-      tops.push_back({author_id, attribute(cm, "idx").value_or(""), slide.comments.size()});
+      tops.try_emplace({author_id, attribute(cm, "idx").value_or("")}, slide.comments.size());
       slide.comments.push_back(std::move(c));
     }
   }
@@ -201,8 +195,7 @@ lumivo_model::Slide read_pptx_slide(ImportContext& ctx, std::string_view part) {
   } else {
     const lumivo_model::Layout* l = nullptr;
     if (layout)
-      for (const auto& x : ctx.deck.layouts)
-        if (x.id == layout->id) l = &x;
+      if (auto it = ctx.layout_index.find(layout->id); it != ctx.layout_index.end()) l = &ctx.deck.layouts[it->second];
     ctx.current_background = l ? l->background : Fill::solid(lumivo_model::Color::theme(lumivo_model::Slot::Lt1));
   }
 

@@ -1,6 +1,8 @@
 #include "lumivo/pptx/read/timing.hpp"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "lumivo/pptx/read/slide.hpp"
 
@@ -184,6 +186,7 @@ std::vector<lumivo_model::Anim> read_slide_timing(XmlElement root, const ShapeId
     if (attribute(c, "presetClass")) ++with_class;
   if (with_class < total) lost.add(LostFeature::Animation, total - with_class);
 
+  std::set<std::tuple<uint64_t, int, int>> entries;  // shape, class, effect already listed
   for (XmlElement c : listed) {
     auto cls_text = attribute(c, "presetClass");
     if (!cls_text) continue;
@@ -232,12 +235,9 @@ std::vector<lumivo_model::Anim> read_slide_timing(XmlElement root, const ShapeId
         default: a.effect = Effect::Fade; break;
       }
     }
-    if (child(tgt, "txEl")) {
-      bool dup = std::any_of(out.begin(), out.end(), [&](const lumivo_model::Anim& o) {
-        return o.shape == a.shape && o.cls == a.cls && o.effect == a.effect;
-      });
-      if (dup) continue;
-    }
+    auto key = std::make_tuple(a.shape, static_cast<int>(a.cls), static_cast<int>(a.effect));
+    if (child(tgt, "txEl") && entries.count(key)) continue;
+    entries.insert(key);
     auto node = attribute(c, "nodeType");
     a.start = node == std::optional<std::string_view>("afterEffect")   ? lumivo_model::Start::AfterPrevious
               : node == std::optional<std::string_view>("withEffect") ? lumivo_model::Start::WithPrevious

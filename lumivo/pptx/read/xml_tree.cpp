@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "shared/platform/unicode.hpp"
 
@@ -149,10 +150,6 @@ class Builder {
     uint32_t node;
     size_t ns_mark;
   };
-  struct Binding {
-    std::string prefix;
-    bool rels;
-  };
   struct RawAttr {
     std::string_view name;
     std::string value;
@@ -172,7 +169,10 @@ class Builder {
   XmlDocument* doc_ = nullptr;
   std::vector<Open> stack_;
   std::vector<std::string> texts_;  // by depth, reused
-  std::vector<Binding> bindings_;
+  // Prefixes declared by the open elements, innermost last, and for each
+  // prefix the stack of what its declarations bound it to.
+  std::vector<std::string> declared_;
+  std::unordered_map<std::string, std::vector<bool>> scopes_;
   std::vector<RawAttr> raw_attrs_;
   uint32_t skipping_ = 0;  // open elements inside an element below the depth limit
   XmlParseStatus status_ = XmlParseStatus::Ok;
@@ -192,8 +192,8 @@ void Builder::append_name(std::string_view name, uint32_t& off, uint32_t& len) {
 }
 
 bool Builder::prefix_is_rels(std::string_view prefix) const {
-  for (size_t i = bindings_.size(); i-- > 0;)
-    if (bindings_[i].prefix == prefix) return bindings_[i].rels;
+  auto it = scopes_.find(std::string(prefix));
+  if (it != scopes_.end() && !it->second.empty()) return it->second.back();
   return prefix == "r";
 }
 
@@ -239,7 +239,10 @@ void Builder::close_top() {
     t.clear();
   }
   node.end = static_cast<uint32_t>(doc_->nodes.size());
-  bindings_.resize(o.ns_mark);
+  while (declared_.size() > o.ns_mark) {
+    scopes_[declared_.back()].pop_back();
+    declared_.pop_back();
+  }
   stack_.pop_back();
 }
 
@@ -308,10 +311,12 @@ bool Builder::start_tag() {
     return false;
   }
 
-  size_t ns_mark = bindings_.size();
+  size_t ns_mark = declared_.size();
   for (const auto& a : raw_attrs_) {
-    if (a.name.starts_with("xmlns:") && a.name.size() > 6)
-      bindings_.push_back({std::string(a.name.substr(6)), ends_with(a.value, "/relationships")});
+    if (a.name.starts_with("xmlns:") && a.name.size() > 6) {
+      declared_.emplace_back(a.name.substr(6));
+      scopes_[declared_.back()].push_back(ends_with(a.value, "/relationships"));
+    }
   }
 
   XmlDocument::Node node;
