@@ -334,9 +334,15 @@ TEST(PptxPeer, PptxgenjsDeckAndItsLibreOfficeResaveOpenWithTheirContent) {
   argv = soffice_args(dir);
   argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", (dir.path() / "pdf").string(), made.string()});
   ASSERT_TRUE(runs(argv, 300));
+  argv = soffice_args(dir);
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", (dir.path() / "pdf2").string(),
+                           (dir.path() / "resaved" / "peer.pptx").string()});
+  ASSERT_TRUE(runs(argv, 300));
   auto second = pptx_test::import_ok(read_bytes(dir.path() / "resaved" / "peer.pptx"));
   expect_peer_deck(second.deck, true);
   for (size_t i = 0; i < first.deck.slides.size(); ++i) expect_slide_words(first.deck, i, dir.path() / "pdf" / "peer.pdf");
+  for (size_t i = 0; i < second.deck.slides.size(); ++i)
+    expect_slide_words(second.deck, i, dir.path() / "pdf2" / "peer.pdf");
 }
 
 }  // namespace

@@ -230,5 +230,33 @@ TEST(PptxSlide, AlternateContentChoiceNeedsKnownRequirements) {
   EXPECT_EQ(r.deck.slides[0].shapes[1].name, "known");
 }
 
+TEST(PptxSlide, AnyPrefixReadsTheSame) {
+  auto d = basic_deck();
+  std::string xml = slide_xml(text_box(2, "A", para("eins")));
+  for (size_t i; (i = xml.find("<p:")) != std::string::npos;) xml.replace(i, 3, "<pml:");
+  for (size_t i; (i = xml.find("</p:")) != std::string::npos;) xml.replace(i, 4, "</pml:");
+  xml.replace(xml.find("xmlns:p="), 8, "xmlns:pml=");
+  d.add_slide(xml);
+  d.finish();
+  auto r = import_ok(d.zip());
+  ASSERT_EQ(r.deck.slides[0].shapes.size(), 1u);
+  EXPECT_EQ(r.deck.slides[0].shapes[0].text->plain_text(), "eins");
+}
+
+TEST(PptxSlide, AnimationsFindTheLaterOfTwoShapesWithOneId) {
+  auto d = basic_deck();
+  d.add_slide(slide_xml(text_box(4, "first", para("a")) + text_box(4, "second", para("b")),
+                        R"(<p:timing><p:tnLst><p:par><p:cTn id="1" nodeType="tmRoot"><p:childTnLst><p:seq><p:cTn id="2" nodeType="mainSeq"><p:childTnLst>)"
+                        R"(<p:par><p:cTn id="3" presetID="10" presetClass="entr" nodeType="clickEffect"><p:childTnLst><p:animEffect><p:cBhvr><p:cTn id="4" dur="500"/><p:tgtEl><p:spTgt spid="4"/></p:tgtEl></p:cBhvr></p:animEffect></p:childTnLst></p:cTn></p:par>)"
+                        R"(</p:childTnLst></p:cTn></p:seq></p:childTnLst></p:cTn></p:par></p:tnLst></p:timing>)"));
+  d.finish();
+  auto r = import_ok(d.zip());
+  const auto& s = r.deck.slides[0];
+  ASSERT_EQ(s.anims.size(), 1u);
+  EXPECT_EQ(s.anims[0].shape, s.shapes[1].id);
+  EXPECT_EQ(s.anims[0].effect, lumivo_model::Effect::Fade);
+  EXPECT_FLOAT_EQ(s.anims[0].duration, 0.5f);
+}
+
 }  // namespace
 }  // namespace lumivo_pptx
