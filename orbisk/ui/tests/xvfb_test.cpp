@@ -137,7 +137,11 @@ TEST(OrbiskShellOnXvfb, AnEmojiTypedIntoTheSearchBoxSurvives) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   ASSERT_TRUE(std::filesystem::exists(state.string() + ".focused")) << "the search box never took the focus";
-  EXPECT_EQ(xdo({"type", "--delay", "60", "Rechnung \xF0\x9F\x93\x8E"}), 0);
+  EXPECT_EQ(xdo({"type", "--delay", "60", "Rechnung "}), 0);
+  // xdotool types a character the keyboard lacks by mapping it to a spare key
+  // and restoring the map afterwards; a slow program may look the key up after
+  // the restore, so the map is held much longer for the emoji.
+  EXPECT_EQ(xdo({"type", "--delay", "3000", "\xF0\x9F\x93\x8E"}), 0);
   auto rc = wait_for(demo, 90);
   ASSERT_TRUE(rc) << "the demo did not finish";
   EXPECT_EQ(*rc, 0);
