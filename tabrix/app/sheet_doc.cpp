@@ -81,7 +81,9 @@ void SheetDoc::commit_workbook(Workbook replacement) {
 }
 
 void SheetDoc::finish_edit() {
-  if (undo_stack.size() > kUndoLimit) undo_stack.erase(undo_stack.begin());
+  // A drag recorded with push_undo may have left one more.
+  if (undo_stack.size() > kUndoLimit)
+    undo_stack.erase(undo_stack.begin(), undo_stack.begin() + std::ptrdiff_t(undo_stack.size() - kUndoLimit));
   redo_stack.clear();
   modified = true;
   cloud_pending = true;
