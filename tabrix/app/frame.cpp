@@ -151,6 +151,8 @@ void SheetApp::update(gui::Frame& frame) {
 
   // 6. The palette of the theme in use.
   frame.ui();
+  // Scrolled areas learn their content size in the frame after they appear.
+  if (frame.frame_nr() < 3) ctx.request_repaint();
   use_theme_style(ctx);
   const SheetPalette& palette = ui_palette(ctx);
   const gui::Color32 content = palette.color(2);

@@ -75,6 +75,7 @@ void sheet_tabs(SheetApp& app, gui::Frame& f, const gui::Rect& row) {
     if (ImGui::InvisibleButton("sheet-tab", iv(tab.width(), tab.height()))) {
       app.doc.active_sheet = i;
       app.doc.selected_object = SelectedObject::none();
+      f.context().request_repaint();  // the tabs above were drawn with the old sheet
     }
     const bool hovered = ImGui::IsItemHovered();
     ImGui::PopID();
@@ -169,7 +170,7 @@ void value_table(SheetApp& app, gui::Frame& f, const gui::Rect& area) {
       if (style.h_align == 2) align = gui::Align::Center;
       if (style.h_align == 3) align = gui::Align::Right;
       const float tx = align == gui::Align::Left ? x + 4 : align == gui::Align::Right ? x + w - 4 : x + w / 2;
-      const FontId font = cell_font_id(style.font_size.value_or(11.f) * 4.f / 3.f, style.bold, style.italic);
+      const FontId font = cell_font_id(style.font_size ? *style.font_size * 4.f / 3.f : kTextSize, style.bold, style.italic);
       dl->PushClipRect(iv(x, y), iv(x + w, y + h), true);
       text(f, {tx, y + h / 2}, align, shown, font.size, font.family, ink);
       dl->PopClipRect();
@@ -208,7 +209,6 @@ void value_table(SheetApp& app, gui::Frame& f, const gui::Rect& area) {
   dl->AddLine(iv(origin.x - 0.5f, area.min.y), iv(origin.x - 0.5f, area.max.y), p.color(10).to_imgui());
   ImGui::EndChild();
   f.access().record(gui::Role::Panel, "value-table", true, area);
-  (void)kTextSize;
 }
 
 }  // namespace
