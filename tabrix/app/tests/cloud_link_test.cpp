@@ -5,7 +5,7 @@
 namespace tabrix_app {
 namespace {
 
-TEST(CloudLink, TheTalvoFormOfTheCommandLine) {
+TEST(TabrixAppCloudLink, TheTalvoFormOfTheCommandLine) {
   using Args = std::vector<std::string>;
   struct Case {
     Args args;
@@ -38,7 +38,7 @@ TEST(CloudLink, TheTalvoFormOfTheCommandLine) {
   }
 }
 
-TEST(CloudLink, LanguageCodes) {
+TEST(TabrixAppCloudLink, LanguageCodes) {
   EXPECT_EQ(session_language_code(0), "de");
   EXPECT_EQ(session_language_code(1), "en");
   EXPECT_EQ(session_language_code(2), "tr");

@@ -13,7 +13,7 @@
 namespace tabrix_app {
 namespace {
 
-TEST(Exports, CsvBytesAreDecoded) {
+TEST(TabrixAppExports, CsvBytesAreDecoded) {
   struct Case {
     std::string bytes, text;
   } cases[] = {
@@ -25,7 +25,7 @@ TEST(Exports, CsvBytesAreDecoded) {
   for (const Case& c : cases) EXPECT_EQ(decode_csv_bytes(c.bytes), c.text);
 }
 
-TEST(Exports, CsvRoundTrip) {
+TEST(TabrixAppExports, CsvRoundTrip) {
   tabrix_kern::ScopedUiLanguage german(tabrix_kern::UiLanguage::German);
   const std::uint8_t saved = ui_language_byte();
   set_ui_language(Language::German);
@@ -37,7 +37,7 @@ TEST(Exports, CsvRoundTrip) {
   set_ui_language_byte(saved);
 }
 
-TEST(Exports, TheDelimiterIsTheOneTheFirstLineUsesMost) {
+TEST(TabrixAppExports, TheDelimiterIsTheOneTheFirstLineUsesMost) {
   tabrix_kern::ScopedUiLanguage english(tabrix_kern::UiLanguage::English);
   for (std::string text : {"a,b,c\n1,2,3\n", "a\tb\tc\n1\t2\t3\n", "a;b;c\n1;2;3\n"}) {
     SheetDoc doc(import_csv(text, "x", 2026));
@@ -45,7 +45,7 @@ TEST(Exports, TheDelimiterIsTheOneTheFirstLineUsesMost) {
   }
 }
 
-TEST(Exports, ThePdfIsAValidFile) {
+TEST(TabrixAppExports, ThePdfIsAValidFile) {
   test::TempDir dir;
   SheetDoc doc(build_sample_workbook());
   const std::string pdf = export_sheets_pdf(doc.workbook, doc.results, 0, {});

@@ -32,7 +32,7 @@ std::string shown(const SheetDoc& doc, std::size_t sheet, std::uint32_t row, std
              : tabrix_kern::cell_display_text(doc.workbook, sheet, row, col, doc.computed());
 }
 
-TEST(Files, NameParts) {
+TEST(TabrixAppFiles, NameParts) {
   struct Case {
     std::string name;
     std::optional<std::string> ext, stem;
@@ -50,7 +50,7 @@ TEST(Files, NameParts) {
   }
 }
 
-TEST(Files, UploadNames) {
+TEST(TabrixAppFiles, UploadNames) {
   struct Case {
     std::string title, name;
   } cases[] = {
@@ -61,7 +61,7 @@ TEST(Files, UploadNames) {
   for (const Case& c : cases) EXPECT_EQ(xlsx_save_name(c.title), c.name) << c.title;
 }
 
-TEST(Files, ProposedNames) {
+TEST(TabrixAppFiles, ProposedNames) {
   const std::uint8_t saved = ui_language_byte();
   set_ui_language(Language::German);
   EXPECT_EQ(proposed_file_name("Bericht.2026", "pdf"), "Bericht.pdf");
@@ -71,7 +71,7 @@ TEST(Files, ProposedNames) {
   set_ui_language_byte(saved);
 }
 
-TEST(Files, TextFilesOpenAsCsvNamedAfterTheirStem) {
+TEST(TabrixAppFiles, TextFilesOpenAsCsvNamedAfterTheirStem) {
   test::TempDir dir;
   tabrix_kern::ScopedUiLanguage german(tabrix_kern::UiLanguage::German);
   write_text(dir / "Daten.TXT", "\xEF\xBB\xBFName;Betrag\nMüller;1.234,50\n");
@@ -89,7 +89,7 @@ TEST(Files, TextFilesOpenAsCsvNamedAfterTheirStem) {
   EXPECT_EQ(bad_name->workbook.sheets[0].name, "Blatt 1");
 }
 
-TEST(Files, RefusedFilesGiveTheirMessage) {
+TEST(TabrixAppFiles, RefusedFilesGiveTheirMessage) {
   test::TempDir dir;
   const std::uint8_t saved = ui_language_byte();
   set_ui_language(Language::German);
@@ -105,7 +105,7 @@ TEST(Files, RefusedFilesGiveTheirMessage) {
   set_ui_language_byte(saved);
 }
 
-TEST(Files, SavingCsvKeepsTheDocumentsOwnFile) {
+TEST(TabrixAppFiles, SavingCsvKeepsTheDocumentsOwnFile) {
   test::TempDir dir;
   tabrix_kern::ScopedUiLanguage german(tabrix_kern::UiLanguage::German);
   SheetDoc doc(tabrix_kern::Workbook::new_blank());
@@ -122,7 +122,7 @@ TEST(Files, SavingCsvKeepsTheDocumentsOwnFile) {
   EXPECT_EQ(tabrix_kern::cell_value(again->results, again->workbook, 0, 0, 0).as_number(), 42);
 }
 
-TEST(Files, AtomicWriteFollowsLinksAndLeavesNothingBehind) {
+TEST(TabrixAppFiles, AtomicWriteFollowsLinksAndLeavesNothingBehind) {
   test::TempDir dir;
   write_text(dir / "ziel.xlsx", "alt");
   ::chmod((dir / "ziel.xlsx").c_str(), 0640);
@@ -145,14 +145,14 @@ TEST(Files, AtomicWriteFollowsLinksAndLeavesNothingBehind) {
 
 // The child half of the permission test: runs as a user that may write the
 // target but not create files in its folder.
-TEST(Files, InPlaceChild) {
+TEST(TabrixAppFiles, InPlaceChild) {
   const char* target = std::getenv("TABRIX_IN_PLACE_TARGET");
   if (!target) GTEST_SKIP() << "runs only as the child of InPlaceFallbackOnlyAsLastResort";
   auto r = write_file_atomic(target, "neu im Ort");
   std::exit(r ? 0 : 3);
 }
 
-TEST(Files, InPlaceFallbackOnlyAsLastResort) {
+TEST(TabrixAppFiles, InPlaceFallbackOnlyAsLastResort) {
   test::TempDir dir;
   const bool root = ::geteuid() == 0;
   if (root && !test::have("setpriv")) GTEST_SKIP() << "setpriv is missing";
@@ -168,7 +168,7 @@ TEST(Files, InPlaceFallbackOnlyAsLastResort) {
     std::vector<std::string> argv;
     if (root) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     argv.push_back(fs::read_symlink("/proc/self/exe").string());
-    argv.push_back("--gtest_filter=Files.InPlaceChild");
+    argv.push_back("--gtest_filter=TabrixAppFiles.InPlaceChild");
     platform::RunOptions o;
     o.time_limit = std::chrono::seconds(60);
     o.extra_env = {{"TABRIX_IN_PLACE_TARGET", target.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
@@ -183,13 +183,13 @@ TEST(Files, InPlaceFallbackOnlyAsLastResort) {
   ::chmod(locked.c_str(), 0755);
 }
 
-TEST(Files, SameFile) {
+TEST(TabrixAppFiles, SameFile) {
   EXPECT_TRUE(same_file("/a/b.xlsx", "/a/b.xlsx"));
   EXPECT_TRUE(same_file("/a//b.xlsx", "/a/b.xlsx"));
   EXPECT_FALSE(same_file("/a/b.xlsx", "/a/c.xlsx"));
 }
 
-TEST(Files, WorkbooksFromOpenpyxlOpen) {
+TEST(TabrixAppFiles, WorkbooksFromOpenpyxlOpen) {
   if (!test::python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
   test::TempDir dir;
   const fs::path file = dir / "peer.xlsx";
@@ -207,7 +207,7 @@ TEST(Files, WorkbooksFromOpenpyxlOpen) {
   EXPECT_EQ(shown(*doc, 1, 1, 1), "Grüße");
 }
 
-TEST(Files, WorkbooksFromLibreOfficeOpen) {
+TEST(TabrixAppFiles, WorkbooksFromLibreOfficeOpen) {
   if (!test::have("soffice")) GTEST_SKIP() << "soffice is missing";
   test::TempDir dir;
   write_text(dir / "quelle.csv", "Monat,Wert\nJanuar,12\nFebruar,30\n");
@@ -218,7 +218,7 @@ TEST(Files, WorkbooksFromLibreOfficeOpen) {
   EXPECT_EQ(tabrix_kern::cell_value(doc->results, doc->workbook, 0, 2, 1).as_number(), 30);
 }
 
-TEST(Files, OurWorkbooksOpenInOpenpyxl) {
+TEST(TabrixAppFiles, OurWorkbooksOpenInOpenpyxl) {
   if (!test::python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
   test::TempDir dir;
   tabrix_kern::ScopedUiLanguage english(tabrix_kern::UiLanguage::English);

@@ -54,7 +54,7 @@ void type(SheetDoc& doc, std::string_view text) {
   doc.edit([&](EditScope s) { (void)tabrix_kern::set_cell_input(s.workbook, 0, 0, 0, text, 2026); });
 }
 
-class Frame : public ::testing::Test {
+class TabrixAppFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     saved = ui_language_byte();
@@ -71,7 +71,7 @@ class Frame : public ::testing::Test {
 };
 
 // What a close request does, by the document's state and the user's answers.
-TEST_F(Frame, CloseMatrix) {
+TEST_F(TabrixAppFrame, CloseMatrix) {
   enum class Doc { Clean, Modified, ModifiedWithPath, SharedModified };
   struct Case {
     std::string_view note;
@@ -129,7 +129,7 @@ TEST_F(Frame, CloseMatrix) {
   }
 }
 
-TEST_F(Frame, TheTitleFollowsTheDocument) {
+TEST_F(TabrixAppFrame, TheTitleFollowsTheDocument) {
   Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
   w.frames(2);
   EXPECT_EQ(w.app->window_title, "Ohne Titel");
@@ -143,7 +143,7 @@ TEST_F(Frame, TheTitleFollowsTheDocument) {
   EXPECT_EQ(w.app->window_title, "Untitled (edited)");
 }
 
-TEST_F(Frame, HeldBackEventsComeFirstOnce) {
+TEST_F(TabrixAppFrame, HeldBackEventsComeFirstOnce) {
   Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
   w.app->deferred_events.push_back(gui::TextEvent{"a"});
   w.app->deferred_events.push_back(gui::TextEvent{"b"});
@@ -160,7 +160,7 @@ TEST_F(Frame, HeldBackEventsComeFirstOnce) {
   EXPECT_TRUE(again.events.empty());
 }
 
-TEST_F(Frame, WorkbooksWithChartsShowTheSheetView) {
+TEST_F(TabrixAppFrame, WorkbooksWithChartsShowTheSheetView) {
   Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
   EXPECT_EQ(w.app->view_mode, ViewMode::Grid);
   w.app->set_document(*w.ctx, SheetDoc(build_sample_workbook()));
@@ -171,7 +171,7 @@ TEST_F(Frame, WorkbooksWithChartsShowTheSheetView) {
   EXPECT_EQ(sample.app->view_mode, ViewMode::Sheet);
 }
 
-TEST_F(Frame, TheStandInsShowTitleTabsAndValues) {
+TEST_F(TabrixAppFrame, TheStandInsShowTitleTabsAndValues) {
   Window w{SheetDoc(build_sample_workbook())};
   w.frames(2);
   const gui::AccessRecorder& a = *w.ctx->last_access(gui::kRootViewport);
@@ -185,7 +185,7 @@ TEST_F(Frame, TheStandInsShowTitleTabsAndValues) {
   EXPECT_FALSE(w.app->doc.modified);  // choosing a sheet is no edit
 }
 
-TEST_F(Frame, TheSettingsWindowSwitchesLanguageAndAppearance) {
+TEST_F(TabrixAppFrame, TheSettingsWindowSwitchesLanguageAndAppearance) {
   set_settings_persistence(true);
   Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
   w.app->settings_open = true;
@@ -211,7 +211,7 @@ TEST_F(Frame, TheSettingsWindowSwitchesLanguageAndAppearance) {
   EXPECT_FALSE(w.app->settings_open);
 }
 
-TEST_F(Frame, TheFormatPainterAppliesOnceToTheNextSelection) {
+TEST_F(TabrixAppFrame, TheFormatPainterAppliesOnceToTheNextSelection) {
   Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
   tabrix_kern::CellStyle bold;
   bold.bold = true;

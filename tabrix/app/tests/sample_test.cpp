@@ -23,9 +23,9 @@ double at(const SheetDoc& doc, std::size_t sheet, std::string_view cell) {
 }
 
 // The interface language must not change what the sample holds.
-class Sample : public ::testing::TestWithParam<Language> {};
+class TabrixAppSample : public ::testing::TestWithParam<Language> {};
 
-TEST_P(Sample, HoldsTheGermanInputAndItsValues) {
+TEST_P(TabrixAppSample, HoldsTheGermanInputAndItsValues) {
   const std::uint8_t saved = ui_language_byte();
   set_ui_language(GetParam());
   SheetDoc doc(build_sample_workbook());
@@ -69,10 +69,10 @@ TEST_P(Sample, HoldsTheGermanInputAndItsValues) {
   EXPECT_FALSE(doc.modified);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Sample, ::testing::Values(Language::German, Language::English, Language::Polish));
+INSTANTIATE_TEST_SUITE_P(TabrixAppLanguages, TabrixAppSample, ::testing::Values(Language::German, Language::English, Language::Polish));
 
 // LibreOffice reads the saved sample and computes the same values.
-TEST(SampleFile, LibreOfficeAgrees) {
+TEST(TabrixAppSampleFile, LibreOfficeAgrees) {
   if (!test::have("soffice")) GTEST_SKIP() << "soffice is missing";
   test::TempDir dir;
   SheetDoc doc(build_sample_workbook());

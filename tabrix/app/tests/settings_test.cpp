@@ -11,7 +11,7 @@ namespace {
 using test::read_text;
 using test::write_text;
 
-class Settings : public ::testing::Test {
+class TabrixAppSettings : public ::testing::Test {
  protected:
   void SetUp() override {
     env.set("APPDATA", dir.path.string());
@@ -32,7 +32,7 @@ class Settings : public ::testing::Test {
   std::unique_ptr<gui::Context> ctx;
 };
 
-TEST_F(Settings, ReadingFallsBackToTheDefaults) {
+TEST_F(TabrixAppSettings, ReadingFallsBackToTheDefaults) {
   struct Case {
     std::optional<std::string> content;  // none: no file
     bool ribbon;
@@ -59,7 +59,7 @@ TEST_F(Settings, ReadingFallsBackToTheDefaults) {
   }
 }
 
-TEST_F(Settings, NestingDeeperThan128LevelsReadsAsEmpty) {
+TEST_F(TabrixAppSettings, NestingDeeperThan128LevelsReadsAsEmpty) {
   auto nested = [](int depth) {
     return R"({"menueband":false,"x":)" + std::string(std::size_t(depth - 1), '[') + std::string(std::size_t(depth - 1), ']') + "}";
   };
@@ -69,7 +69,7 @@ TEST_F(Settings, NestingDeeperThan128LevelsReadsAsEmpty) {
   EXPECT_TRUE(ribbon_expanded_setting());
 }
 
-TEST_F(Settings, WritingKeepsOtherKeysInByteOrder) {
+TEST_F(TabrixAppSettings, WritingKeepsOtherKeysInByteOrder) {
   put("[1,2]");
   set_appearance(*ctx, ThemePreference::Light);
   EXPECT_EQ(read_text(file()), R"({"erscheinungsbild":"hell"})");
@@ -86,7 +86,7 @@ TEST_F(Settings, WritingKeepsOtherKeysInByteOrder) {
   EXPECT_EQ(entries, 1u);
 }
 
-TEST_F(Settings, WithoutASettingsFolderNothingIsReadOrWritten) {
+TEST_F(TabrixAppSettings, WithoutASettingsFolderNothingIsReadOrWritten) {
   env.unset("APPDATA");
   env.unset("XDG_CONFIG_HOME");
   env.unset("HOME");
@@ -97,14 +97,14 @@ TEST_F(Settings, WithoutASettingsFolderNothingIsReadOrWritten) {
   EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
-TEST_F(Settings, PersistenceOffMeansNoPath) {
+TEST_F(TabrixAppSettings, PersistenceOffMeansNoPath) {
   set_settings_persistence(false);
   EXPECT_FALSE(settings_path().has_value());
 }
 
 // The file's bytes are what Python's json.dumps writes for the same value
 // with sorted keys and no spaces.
-TEST_F(Settings, BytesMatchPython) {
+TEST_F(TabrixAppSettings, BytesMatchPython) {
   put(R"({"zz":"Grüße \"x\"\n\t\u0001/","aa":[1,-2,1.5,true,false,null,{}],"Ä":{"y":[],"x":"ü"},"menueband":true})");
   write_setting("erscheinungsbild", "system");
   const std::string ours = read_text(file());

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class App : public ::testing::Test {
+class TabrixAppWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     saved = ui_language_byte();
@@ -43,7 +43,7 @@ class App : public ::testing::Test {
   std::uint8_t saved = 0;
 };
 
-TEST_F(App, OpeningAFileHereOrInANewWindow) {
+TEST_F(TabrixAppWindow, OpeningAFileHereOrInANewWindow) {
   test::FakeDialogs dialogs(dir.path, env);
   // An untouched new document is replaced.
   auto app = app_with(SheetDoc(tabrix_kern::Workbook::new_blank()));
@@ -73,7 +73,7 @@ TEST_F(App, OpeningAFileHereOrInANewWindow) {
   EXPECT_TRUE(dialogs.call_has(1, "--title=Die Datei lässt sich nicht öffnen."));
 }
 
-TEST_F(App, SaveAsksOnlyWhenItMust) {
+TEST_F(TabrixAppWindow, SaveAsksOnlyWhenItMust) {
   test::FakeDialogs dialogs(dir.path, env);
   // From Bericht.xlsx: written in place, no dialog.
   auto report = app_with(*open_file(dir / "Bericht.xlsx"));
@@ -100,7 +100,7 @@ TEST_F(App, SaveAsksOnlyWhenItMust) {
   EXPECT_TRUE(untitled->doc.modified);
 }
 
-TEST_F(App, AWorkbookWithLossesIsSavedAsACopy) {
+TEST_F(TabrixAppWindow, AWorkbookWithLossesIsSavedAsACopy) {
   test::FakeDialogs dialogs(dir.path, env);
   tabrix_kern::Workbook lossy = open_file(dir / "Bericht.xlsx")->workbook;
   lossy.import_codes = {9};
@@ -116,7 +116,7 @@ TEST_F(App, AWorkbookWithLossesIsSavedAsACopy) {
   EXPECT_EQ(dialogs.calls(), 1);
 }
 
-TEST_F(App, SavingToAnotherFileEndsTheCloudLink) {
+TEST_F(TabrixAppWindow, SavingToAnotherFileEndsTheCloudLink) {
   test::FakeDialogs dialogs(dir.path, env);
   auto app = app_with(SheetDoc(tabrix_kern::Workbook::new_blank()));
   app->doc.cloud_file = CloudFileLink{"id", "Wolke.xlsx", 1};
@@ -131,7 +131,7 @@ TEST_F(App, SavingToAnotherFileEndsTheCloudLink) {
 
 // Printing writes the sheet's PDF into a folder only the user may enter and
 // hands its absolute path, alone, to the desktop's opener.
-TEST_F(App, PrintHandsOneAbsolutePathToTheOpener) {
+TEST_F(TabrixAppWindow, PrintHandsOneAbsolutePathToTheOpener) {
   const fs::path bin = dir / "bin";
   fs::create_directories(bin);
   test::write_text(bin / "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" +
@@ -161,7 +161,7 @@ TEST_F(App, PrintHandsOneAbsolutePathToTheOpener) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST_F(App, ExportProposesTheTitleStem) {
+TEST_F(TabrixAppWindow, ExportProposesTheTitleStem) {
   test::FakeDialogs dialogs(dir.path, env);
   auto app = app_with(SheetDoc(tabrix_kern::Workbook::new_blank()));
   app->export_pdf(false);  // cancelled: nothing written, nothing shown

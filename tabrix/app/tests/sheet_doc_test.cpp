@@ -27,7 +27,7 @@ struct English {
   ScopedUiLanguage scoped{UiLanguage::English};
 };
 
-TEST(SheetDoc, ANewDocumentIsCleanAndComputed) {
+TEST(TabrixAppSheetDoc, ANewDocumentIsCleanAndComputed) {
   English en;
   Workbook wb = Workbook::new_blank();
   (void)set_cell_input(wb, 0, 0, 0, "2", 2026);
@@ -45,7 +45,7 @@ TEST(SheetDoc, ANewDocumentIsCleanAndComputed) {
   EXPECT_TRUE(SheetDoc(std::move(lossy)).save_as_copy);
 }
 
-TEST(SheetDoc, UndoKeepsTheLast200EditsAndNeverMerges) {
+TEST(TabrixAppSheetDoc, UndoKeepsTheLast200EditsAndNeverMerges) {
   English en;
   SheetDoc doc(Workbook::new_blank());
   doc.undo();  // nothing to undo: no recalculation, no marker
@@ -72,7 +72,7 @@ TEST(SheetDoc, UndoKeepsTheLast200EditsAndNeverMerges) {
   EXPECT_TRUE(doc.redo_stack.empty());
 }
 
-TEST(SheetDoc, UndoAndRedoMarkTheDocumentAndClampTheSheet) {
+TEST(TabrixAppSheetDoc, UndoAndRedoMarkTheDocumentAndClampTheSheet) {
   English en;
   Workbook wb = Workbook::new_blank();
   add_sheet(wb, 1);
@@ -93,7 +93,7 @@ TEST(SheetDoc, UndoAndRedoMarkTheDocumentAndClampTheSheet) {
   EXPECT_EQ(doc.active_sheet, 1u);
 }
 
-TEST(SheetDoc, AFailedKernelEditIsStillOneStep) {
+TEST(TabrixAppSheetDoc, AFailedKernelEditIsStillOneStep) {
   English en;
   Workbook wb = Workbook::new_blank();
   add_sheet(wb, 1);
@@ -105,7 +105,7 @@ TEST(SheetDoc, AFailedKernelEditIsStillOneStep) {
   EXPECT_NE(doc.workbook.sheets[1].name, first);
 }
 
-TEST(SheetDoc, PushUndoRecordsADragWithoutTrimming) {
+TEST(TabrixAppSheetDoc, PushUndoRecordsADragWithoutTrimming) {
   English en;
   SheetDoc doc(Workbook::new_blank());
   for (int i = 0; i < 200; ++i) type(doc, 0, 0, std::to_string(i));
@@ -117,7 +117,7 @@ TEST(SheetDoc, PushUndoRecordsADragWithoutTrimming) {
   EXPECT_EQ(doc.undo_stack.size(), 200u);
 }
 
-TEST(SheetDoc, RandomValuesChangeWithEveryRecalculation) {
+TEST(TabrixAppSheetDoc, RandomValuesChangeWithEveryRecalculation) {
   English en;
   SheetDoc doc(Workbook::new_blank());
   type(doc, 0, 0, "=RAND()");
@@ -129,7 +129,7 @@ TEST(SheetDoc, RandomValuesChangeWithEveryRecalculation) {
   EXPECT_NE(number_at(doc, 0, 0), second);
 }
 
-TEST(SheetDoc, TheSeedIsSevenBefore1970) {
+TEST(TabrixAppSheetDoc, TheSeedIsSevenBefore1970) {
   using namespace std::chrono;
   EXPECT_EQ(recalc_seed(system_clock::time_point(seconds(-1))), 7u);
   EXPECT_EQ(recalc_seed(system_clock::time_point(seconds(-86400 * 365))), 7u);
@@ -146,7 +146,7 @@ TEST(SheetDoc, TheSeedIsSevenBefore1970) {
   set_recalc_clock(nullptr);
 }
 
-TEST(SheetDoc, ARecalculationThatThrowsIsRetriedThenTheOldResultsStay) {
+TEST(TabrixAppSheetDoc, ARecalculationThatThrowsIsRetriedThenTheOldResultsStay) {
   English en;
   SheetDoc doc(Workbook::new_blank());
   type(doc, 0, 0, "=2+3");
@@ -170,7 +170,7 @@ TEST(SheetDoc, ARecalculationThatThrowsIsRetriedThenTheOldResultsStay) {
   set_recalc_function(nullptr);
 }
 
-TEST(SheetDoc, SerialNumbersOfTheLocalDate) {
+TEST(TabrixAppSheetDoc, SerialNumbersOfTheLocalDate) {
   struct Case {
     int y;
     unsigned m, d;
@@ -190,7 +190,7 @@ TEST(SheetDoc, SerialNumbersOfTheLocalDate) {
   }
 }
 
-TEST(SheetDoc, CtrlArrowTargets) {
+TEST(TabrixAppSheetDoc, CtrlArrowTargets) {
   English en;
   Workbook wb = Workbook::new_blank();
   for (std::uint32_t r : {2u, 3u, 4u, 9u}) (void)set_cell_input(wb, 0, r, 1, "1", 2026);
@@ -219,7 +219,7 @@ TEST(SheetDoc, CtrlArrowTargets) {
   }
 }
 
-TEST(SheetDoc, OverlappingValidationsAndRulesGo) {
+TEST(TabrixAppSheetDoc, OverlappingValidationsAndRulesGo) {
   std::vector<ListValidation> v(3);
   v[0].area = *parse_area("C5:D9");
   v[1].area = *parse_area("D6:D9");

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Startup : public ::testing::Test {
+class TabrixAppStartup : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_language = ui_language_byte();
@@ -33,7 +33,7 @@ class Startup : public ::testing::Test {
   std::uint8_t saved_language = 0;
 };
 
-TEST_F(Startup, TheFirstDocumentFromTheArguments) {
+TEST_F(TabrixAppStartup, TheFirstDocumentFromTheArguments) {
   test::FakeDialogs dialogs(dir.path, env);
   const std::string report = (dir / "Bericht.xlsx").string();
   struct Case {
@@ -68,7 +68,7 @@ TEST_F(Startup, TheFirstDocumentFromTheArguments) {
   EXPECT_TRUE(dialogs.call_has(1, "--title=Die Datei lässt sich nicht öffnen."));
 }
 
-TEST_F(Startup, AFileNamedLikeTheSwitchIsAFile) {
+TEST_F(TabrixAppStartup, AFileNamedLikeTheSwitchIsAFile) {
   const fs::path old = fs::current_path();
   fs::copy_file(dir / "Bericht.xlsx", dir / "--beispiel");
   fs::current_path(dir.path);
@@ -77,7 +77,7 @@ TEST_F(Startup, AFileNamedLikeTheSwitchIsAFile) {
   EXPECT_EQ(doc.path, fs::path("--beispiel"));
 }
 
-TEST_F(Startup, TheLanguageFromTheSettingsOrTheEnvironment) {
+TEST_F(TabrixAppStartup, TheLanguageFromTheSettingsOrTheEnvironment) {
   env.set("APPDATA", dir.path.string());
   env.set("TALVO_SPRACHE", "tr");
   set_settings_persistence(true);
@@ -98,7 +98,7 @@ TEST_F(Startup, TheLanguageFromTheSettingsOrTheEnvironment) {
   }
 }
 
-TEST_F(Startup, MainWindowOptions) {
+TEST_F(TabrixAppStartup, MainWindowOptions) {
   env.set("QUENLOFT_SYSTEMLEISTE", "1");
   gui::Options o = main_window_options("Ohne Titel");
   EXPECT_EQ(o.app_name, "Tabrix");

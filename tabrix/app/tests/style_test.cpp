@@ -11,7 +11,7 @@
 namespace tabrix_app {
 namespace {
 
-TEST(Style, TextOnFilledCellsTakesTheHigherContrast) {
+TEST(TabrixAppStyle, TextOnFilledCellsTakesTheHigherContrast) {
   using tabrix_kern::Rgb;
   const Rgb dark{0x1D, 0x1D, 0x1F}, light{0xF2, 0xF2, 0xF4};
   struct Case {
@@ -21,7 +21,7 @@ TEST(Style, TextOnFilledCellsTakesTheHigherContrast) {
   for (const Case& c : cases) EXPECT_EQ(contrast_text_color(c.fill), c.text) << int(c.fill.r);
 }
 
-TEST(Style, TableStylesRepeatEverySix) {
+TEST(TabrixAppStyle, TableStylesRepeatEverySix) {
   EXPECT_EQ(table_style(7, false).name, "Grün");
   EXPECT_EQ(table_style(1, true).header_fill, (gui::Color32{0x2F, 0x7A, 0x4F, 255}));
   const TableStyle plain = table_style(5, false);
@@ -33,14 +33,14 @@ TEST(Style, TableStylesRepeatEverySix) {
   EXPECT_EQ(table_style(3, true).header_fill, (gui::Color32{0xA8, 0x62, 0x18, 255}));
 }
 
-TEST(Style, CellFonts) {
+TEST(TabrixAppStyle, CellFonts) {
   EXPECT_EQ(cell_font_id(12, false, false), (FontId{12, "proportional"}));
   EXPECT_EQ(cell_font_id(12, true, false).family, "bold");
   EXPECT_EQ(cell_font_id(12, false, true).family, "italic");
   EXPECT_EQ(cell_font_id(12, true, true).family, "bold-italic");
 }
 
-TEST(Style, PalettesFollowThePreference) {
+TEST(TabrixAppStyle, PalettesFollowThePreference) {
   gui::Options o;
   o.headless = true;
   auto ctx = std::move(*gui::Context::create(o));
@@ -54,7 +54,7 @@ TEST(Style, PalettesFollowThePreference) {
   EXPECT_EQ(light_palette().color(12).a, 30);
 }
 
-TEST(Style, EveryInterfaceFamilyResolves) {
+TEST(TabrixAppStyle, EveryInterfaceFamilyResolves) {
   gui::Options o;
   o.headless = true;
   auto ctx = std::move(*gui::Context::create(o));
@@ -66,7 +66,7 @@ TEST(Style, EveryInterfaceFamilyResolves) {
   EXPECT_NE(fonts.primary("bold", false, false).face, nullptr);
 }
 
-TEST(Style, ThemeStylesCarryTheAccent) {
+TEST(TabrixAppStyle, ThemeStylesCarryTheAccent) {
   gui::Options o;
   o.headless = true;
   auto ctx = std::move(*gui::Context::create(o));

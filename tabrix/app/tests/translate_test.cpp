@@ -29,7 +29,7 @@ std::size_t count_placeholders(std::string_view s) {
   return n;
 }
 
-TEST(Translate, TablesShareTheirKeysPlaceholdersAndContexts) {
+TEST(TabrixAppTranslate, TablesShareTheirKeysPlaceholdersAndContexts) {
   std::set<std::string_view> keys;
   std::size_t with_placeholders = 0;
   for (const TranslationRow& row : translation_rows()) {
@@ -49,7 +49,7 @@ TEST(Translate, TablesShareTheirKeysPlaceholdersAndContexts) {
   EXPECT_EQ(with_placeholders, 22u);
 }
 
-TEST(Translate, LookupsFollowTheLanguage) {
+TEST(TabrixAppTranslate, LookupsFollowTheLanguage) {
   LanguageGuard guard;
   struct Case {
     Language language;
@@ -70,7 +70,7 @@ TEST(Translate, LookupsFollowTheLanguage) {
   }
 }
 
-TEST(Translate, PlaceholdersFillLeftToRight) {
+TEST(TabrixAppTranslate, PlaceholdersFillLeftToRight) {
   LanguageGuard guard;
   set_ui_language(Language::German);
   EXPECT_EQ(translate_ui_fmt("{} doppelte Zeilen entfernt.", 3), "3 doppelte Zeilen entfernt.");
@@ -83,7 +83,7 @@ TEST(Translate, PlaceholdersFillLeftToRight) {
             "Do you want to open “A.xlsx”? Your unsaved changes to “B.xlsx” will be lost.");
 }
 
-TEST(Translate, KeyNamesInShortcutLabels) {
+TEST(TabrixAppTranslate, KeyNamesInShortcutLabels) {
   LanguageGuard guard;
   set_ui_language(Language::Polish);
   EXPECT_EQ(key_display_name("Strg+Umschalt+L"), "Ctrl+Shift+L");
@@ -94,7 +94,7 @@ TEST(Translate, KeyNamesInShortcutLabels) {
   EXPECT_EQ(key_display_name("Strg+Umschalt+L"), "Strg+Umschalt+L");
 }
 
-TEST(Translate, LanguageBytesMoveTogether) {
+TEST(TabrixAppTranslate, LanguageBytesMoveTogether) {
   LanguageGuard guard;
   set_ui_language(Language::English);
   EXPECT_EQ(ui_language_byte(), 1);
@@ -109,7 +109,7 @@ TEST(Translate, LanguageBytesMoveTogether) {
 
 // Every literal the program hands to the lookups must be a key, or the
 // text would silently stay German.
-TEST(Translate, EveryLiteralInTheSourcesIsAKey) {
+TEST(TabrixAppTranslate, EveryLiteralInTheSourcesIsAKey) {
   std::set<std::string_view> keys;
   for (const TranslationRow& row : translation_rows()) keys.insert(row.key);
   const std::filesystem::path root = std::filesystem::path(QUENLOFT_SOURCE_DIR) / "tabrix";

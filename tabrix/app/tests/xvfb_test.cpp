@@ -57,7 +57,7 @@ struct Geometry {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-class Program : public ::testing::Test {
+class TabrixAppProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
@@ -210,7 +210,7 @@ class Program : public ::testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(Program, StartsEmptyWithAFileADamagedFileAndTheSample) {
+TEST_F(TabrixAppProgram, StartsEmptyWithAFileADamagedFileAndTheSample) {
   const std::string report = (dir / "Bericht.xlsx").string();
   const std::string damaged = (dir / "kaputt.xlsx").string();
   scenario({"Ohne Titel", {}, "leer-hell.png"});
@@ -220,7 +220,7 @@ TEST_F(Program, StartsEmptyWithAFileADamagedFileAndTheSample) {
   scenario({"Ohne Titel", {"--beispiel"}, "beispiel-kosten-hell.png", false, true});
 }
 
-TEST_F(Program, DarkAppearance) {
+TEST_F(TabrixAppProgram, DarkAppearance) {
   const std::string report = (dir / "Bericht.xlsx").string();
   scenario({"Ohne Titel", {}, "leer-dunkel.png", true});
   scenario({"Bericht.xlsx", {report}, "datei-dunkel.png", true});
