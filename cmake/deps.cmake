@@ -9,6 +9,7 @@ endfunction()
 
 quenloft_pkg(imgui imgui)
 quenloft_pkg(sdl2 sdl2)
+quenloft_pkg(x11 x11)
 quenloft_pkg(fontconfig fontconfig)
 quenloft_pkg(freetype freetype2)
 quenloft_pkg(harfbuzz harfbuzz)

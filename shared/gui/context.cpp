@@ -96,8 +96,9 @@ platform::Result<std::unique_ptr<Context>> Context::create(const Options& option
   ctx->atlas_ = std::make_unique<ImFontAtlas>();
   {
     // Latin with its extensions (German, Turkish, Polish), general
-    // punctuation (dashes, "…") and the euro sign.
-    static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0};
+    // punctuation (dashes, "…"), the euro sign, and the arrows that key
+    // names in menus use (Enter as "↵").
+    static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0x2190, 0x21FF, 0};
     std::string path = options.imgui_font_path;
     if (path.empty()) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     ImFont* font = nullptr;
@@ -628,6 +629,7 @@ ViewportId Context::current_viewport() const { return current_ ? current_->id : 
 
 std::string Context::clipboard_text() { return backend_->clipboard_text(); }
 void Context::copy_text(std::string_view text) { backend_->set_clipboard_text(text); }
+void Context::copy_html(std::string_view html, std::string_view text) { backend_->set_clipboard_html(html, text); }
 
 platform::Result<TextureHandle> Context::load_texture(std::string name,
                                                       std::span<const std::uint8_t> rgba,

@@ -193,6 +193,9 @@ class Context {
   IdStore& store() { return store_; }
   std::string clipboard_text();
   void copy_text(std::string_view text);
+  // Puts an HTML page and its plain text on the clipboard together (text
+  // alone where the window system cannot offer HTML).
+  void copy_html(std::string_view html, std::string_view text);
   ImFontAtlas& font_atlas() { return *atlas_; }
   platform::Result<TextureHandle> load_texture(std::string name, std::span<const std::uint8_t> rgba,
                                                int width, int height, TextureOptions options = {});

@@ -67,6 +67,9 @@ bool face_italic(const FontFace& f) { return f.italic; }
 bool face_has_char(const FontFace& f, char32_t cp) { return FT_Get_Char_Index(f.ft, cp) != 0; }
 std::span<const std::uint8_t> face_data(const FontFace& f) { return f.data; }
 int face_index(const FontFace& f) { return int(f.ft->face_index & 0xFFFF); }
+float glyph_advance(const FontFace& f, std::uint32_t glyph_id, float size) {
+  return float(hb_font_get_glyph_h_advance(f.hb, glyph_id)) * size / float(f.upem);
+}
 int face_units_per_em(const FontFace& f) { return f.upem; }
 
 FontSystem::FontSystem() {

@@ -48,6 +48,8 @@ bool face_has_char(const FontFace& face, char32_t cp);
 std::span<const std::uint8_t> face_data(const FontFace& face);
 int face_index(const FontFace& face);
 int face_units_per_em(const FontFace& face);
+// The advance of one glyph of the face at a pixel size, unhinted.
+float glyph_advance(const FontFace& face, std::uint32_t glyph_id, float size);
 
 // Largest font file we read, so a damaged or hostile file cannot take memory.
 inline constexpr std::size_t kMaxFontFileBytes = 64u << 20;

@@ -186,6 +186,18 @@ std::string HeadlessBackend::clipboard_text() {
 void HeadlessBackend::set_clipboard_text(std::string_view text) {
   std::lock_guard lock(mutex_);
   clipboard_ = std::string(text);
+  clipboard_html_.clear();
+}
+
+void HeadlessBackend::set_clipboard_html(std::string_view html, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  clipboard_ = std::string(text);
+  clipboard_html_ = std::string(html);
+}
+
+std::string HeadlessBackend::clipboard_html() const {
+  std::lock_guard lock(mutex_);
+  return clipboard_html_;
 }
 
 std::uintptr_t HeadlessBackend::create_texture(int w, int h, const std::uint8_t* rgba,

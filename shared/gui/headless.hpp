@@ -71,6 +71,9 @@ class HeadlessBackend final : public detail::Backend {
   double now() const override { return time_.load(); }
   std::string clipboard_text() override;
   void set_clipboard_text(std::string_view text) override;
+  void set_clipboard_html(std::string_view html, std::string_view text) override;
+  // The HTML of the last copy_html, empty after a plain-text copy.
+  std::string clipboard_html() const;
   std::uintptr_t create_texture(int w, int h, const std::uint8_t* rgba, TextureOptions o) override;
   void update_texture(std::uintptr_t id, int x, int y, int w, int h,
                       const std::uint8_t* rgba) override;
@@ -90,6 +93,7 @@ class HeadlessBackend final : public detail::Backend {
   bool woken_ = false;
   std::atomic<std::size_t> blocking_waits_{0};
   std::string clipboard_;
+  std::string clipboard_html_;
   std::map<std::uintptr_t, Tex> textures_;
   std::uintptr_t next_texture_ = 1;
   CursorIcon cursor_ = CursorIcon::Default;

@@ -323,6 +323,12 @@ bool text_input_has_focus(Context& ctx, std::string_view id) {
   return f && f->focused == field_id(id);
 }
 
+void place_text_input_caret(Context& ctx, std::string_view id, std::size_t index) {
+  TextEditState& st = ctx.store().get_or_default<TextEditState>(field_id(id));
+  st.cursor = st.anchor = index;
+  st.typing = false;
+}
+
 bool any_text_input_has_focus(Context& ctx) {
   auto* f = ctx.store().get<FocusState>(kFocusId);
   return f && f->focused.value != 0;

@@ -94,6 +94,10 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
 // Gives the keyboard focus to the field `id` (or takes it from every field).
 void focus_text_input(Context& ctx, std::optional<std::string_view> id);
 bool text_input_has_focus(Context& ctx, std::string_view id);
+// Puts the caret of the field `id` at scalar index `index` (at most the
+// length of its text) with nothing selected, as a program does when it
+// hands the focus to a field whose text it has just set.
+void place_text_input_caret(Context& ctx, std::string_view id, std::size_t index);
 // True while any of our text fields holds the keyboard focus (shortcuts that
 // would steal its keys check this).
 bool any_text_input_has_focus(Context& ctx);

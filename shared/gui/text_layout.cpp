@@ -96,7 +96,8 @@ struct Hasher {
     value(f.strike_width);
     value(f.strike_color ? f.strike_color->to_imgui() : 0u);
     value(bool(f.strike_color));
-    std::uint8_t flags = std::uint8_t(f.bold | f.italic << 1 | f.underline << 2 | f.strikethrough << 3);
+    std::uint8_t flags =
+        std::uint8_t(f.bold | f.italic << 1 | f.underline << 2 | f.strikethrough << 3 | f.own_valign << 4);
     value(flags);
     value(f.baseline_offset);
   }
@@ -111,12 +112,16 @@ std::uint64_t LayoutJob::hash() const {
     h.value(s.byte_start);
     h.value(s.byte_end);
     h.format(s.format);
+    h.value(s.leading_space);
+    h.value(s.box_width.value_or(-1.f));
   }
   h.format(default_format);
   h.value(wrap_width);
   h.value(align);
   h.value(elide);
   h.value(align_about_origin);
+  h.value(first_row_min_height);
+  h.value(tab_advance.value_or(-1.f));
   return h.h;
 }
 
@@ -139,6 +144,7 @@ bool is_space(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || c
 
 struct CharInfo {
   const TextFormat* fmt = nullptr;
+  const LayoutSection* section = nullptr;  // none: the job's default format
   ResolvedFace face;
   float advance = 0;
 };
@@ -196,6 +202,18 @@ std::vector<bool> boundaries(const icu::UnicodeString& us, const std::vector<std
 
 }  // namespace
 
+namespace {
+
+// The baseline of a section's glyphs: the row's, or for a section placed by
+// its own alignment, at the row's top or bottom by its face's metrics.
+float own_baseline(const GalleyRow& row, const TextFormat& f, const FontFace* face) {
+  if (!f.own_valign || f.valign == VAlign::Center || !face) return row.baseline;
+  const FontMetrics m = font_metrics(*face, f.size);
+  return f.valign == VAlign::Top ? row.rect.min.y + m.ascent : row.rect.max.y - m.descent;
+}
+
+}  // namespace
+
 Galley layout(FontSystem& fonts, const LayoutJob& job) {
   Galley g;
   g.text = job.text;
@@ -203,8 +221,10 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   const std::size_t n = cps.size();
   g.char_count = n;
 
-  // Formats per character.
+  // Formats per character, and the space before a section's first character.
   std::vector<CharInfo> ch(n);
+  std::vector<float> lead(n, 0.f);
+  auto is_box = [&](std::size_t i) { return ch[i].section && ch[i].section->box_width.has_value(); };
   {
     std::size_t byte = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -212,6 +232,8 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       for (const auto& s : job.sections)
         if (byte >= s.byte_start && byte < s.byte_end) {
           f = &s.format;
+          ch[i].section = &s;
+          if (byte == s.byte_start) lead[i] = s.leading_space;
           break;
         }
       ch[i].fmt = f;
@@ -227,7 +249,9 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       ch[i].face = ch[i - 1].face;
       continue;
     }
-    ch[i].face = fonts.resolve(f.family, f.bold, f.italic, cps[i]);
+    // A box draws nothing; its face only gives the row its metrics.
+    ch[i].face = is_box(i) ? fonts.primary(f.family, f.bold, f.italic)
+                           : fonts.resolve(f.family, f.bold, f.italic, cps[i]);
   }
 
   std::vector<std::uint32_t> u16map;
@@ -242,6 +266,16 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   thread_local std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), &hb_buffer_destroy);
   hb_buffer_t* buf = buffer.get();
   for (std::size_t i = 0; i < n;) {
+    if (is_box(i)) {
+      ch[i].advance = std::max(0.f, *ch[i].section->box_width);
+      ++i;
+      continue;
+    }
+    if (cps[i] == '\t' && job.tab_advance) {
+      ch[i].advance = std::max(0.f, *job.tab_advance);
+      ++i;
+      continue;
+    }
     if (unshaped(cps[i]) || !ch[i].face.face) {
       if (cps[i] == '\t' && ch[i].face.face) {
         // Four spaces of the tab's font.
@@ -254,7 +288,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       continue;
     }
     std::size_t j = i + 1;
-    while (j < n && !unshaped(cps[j]) && ch[j].fmt == ch[i].fmt && ch[j].face.face == ch[i].face.face &&
+    while (j < n && !unshaped(cps[j]) && !is_box(j) && lead[j] == 0 && ch[j].fmt == ch[i].fmt && ch[j].face.face == ch[i].face.face &&
            ch[j].face.synthetic_bold == ch[i].face.synthetic_bold &&
            ch[j].face.synthetic_italic == ch[i].face.synthetic_italic)
       ++j;
@@ -295,7 +329,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   cluster_start[n] = true;
   for (const ShapedGlyph& sg : glyphs) cluster_start[sg.cluster] = true;
   for (std::size_t i = 0; i < n; ++i)
-    if (unshaped(cps[i]) || !ch[i].face.face || (i > 0 && ch[i].fmt != ch[i - 1].fmt))
+    if (unshaped(cps[i]) || is_box(i) || !ch[i].face.face || (i > 0 && ch[i].fmt != ch[i - 1].fmt))
       cluster_start[i] = true;
   for (std::size_t i = 0; i < n;) {
     std::size_t end = i + 1;
@@ -305,7 +339,8 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       if (g.caret_stop[k]) ++stops;
     float share = ch[i].advance / float(stops);
     for (std::size_t k = i; k < end; ++k)
-      if (k == i || g.caret_stop[k]) adv[k] = share + (cps[k] != '\n' ? ch[k].fmt->letter_spacing : 0.f);
+      if (k == i || g.caret_stop[k])
+        adv[k] = share + (cps[k] != '\n' && !is_box(k) ? ch[k].fmt->letter_spacing : 0.f);
     i = end;
   }
 
@@ -329,7 +364,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         continue;
       }
       if (i > start && line_ok[i]) last_break = i;
-      if (wrap && !is_space(cps[i]) && x + adv[i] > job.wrap_width + 1e-3f && i > start) {
+      if (wrap && !is_space(cps[i]) && x + lead[i] + adv[i] > job.wrap_width + 1e-3f && i > start) {
         std::size_t cut = last_break > start ? last_break : i;
         if (cut == i && !g.caret_stop[i]) {
           while (cut > start + 1 && !g.caret_stop[cut]) --cut;
@@ -338,9 +373,9 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         start = cut;
         last_break = start;
         x = 0;
-        for (std::size_t k = start; k < i; ++k) x += adv[k];
+        for (std::size_t k = start; k < i; ++k) x += lead[k] + adv[k];
       }
-      x += adv[i];
+      x += lead[i] + adv[i];
     }
     spans.push_back({start, n, false});
   }
@@ -400,8 +435,10 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       if (!face || (&f == last_fmt && face == last_face)) return;  // same as the character before
       last_fmt = &f;
       last_face = face;
-      if (first) valign = f.valign;
-      first = false;
+      if (first && !f.own_valign) {
+        valign = f.valign;
+        first = false;
+      }
       FontMetrics m = font_metrics(*face, f.size);
       float a = m.ascent + std::max(0.f, f.baseline_offset);
       float d = m.descent + std::max(0.f, -f.baseline_offset);
@@ -417,6 +454,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       account(f, fonts.primary(f.family, f.bold, f.italic).face);
     }
     height = std::max(height, asc + desc);
+    if (r == 0) height = std::max(height, job.first_row_min_height);
     row.rect.min.y = y;
     row.rect.max.y = y + height;
     float spare = height - asc - desc;
@@ -424,10 +462,13 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
 
     // Width without trailing spaces decides alignment.
     float full = 0;
-    for (std::size_t i = sp.start; i < sp.end; ++i) full += adv[i];
+    for (std::size_t i = sp.start; i < sp.end; ++i) full += lead[i] + adv[i];
     float trimmed = full;
     std::size_t last = sp.end;
-    while (last > sp.start && is_space(cps[last - 1])) trimmed -= adv[--last];
+    while (last > sp.start && is_space(cps[last - 1])) {
+      --last;
+      trimmed -= lead[last] + adv[last];
+    }
     float box = wrap ? job.wrap_width : 0;
     widths.push_back(trimmed);
     float extra_per_space = 0;
@@ -440,6 +481,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     float x = 0;
     row.carets.reserve(sp.end - sp.start + 1);
     for (std::size_t i = sp.start; i < sp.end; ++i) {
+      x += lead[i];
       row.carets.push_back(x);
       x += adv[i];
       if (extra_per_space > 0 && cps[i] == ' ' && i < last) x += extra_per_space;
@@ -474,7 +516,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     PlacedGlyph pg;
     pg.face = sg.face;
     pg.glyph_id = sg.gid;
-    pg.pos = {row.carets[sg.cluster - row.char_start] + sg.dx, row.baseline - f.baseline_offset - sg.dy};
+    pg.pos = {row.carets[sg.cluster - row.char_start] + sg.dx, own_baseline(row, f, sg.face) - f.baseline_offset - sg.dy};
     pg.size = f.size;
     pg.color = f.color;
     pg.char_index = sg.cluster;
@@ -494,7 +536,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         g.decorations.push_back({{{x0, row.rect.min.y}, {x1, row.rect.max.y}}, *f.background, TextDecoration::Kind::Background});
       if ((f.underline || f.strikethrough) && ch[i].face.face) {
         FontMetrics m = font_metrics(*ch[i].face.face, f.size);
-        float base = row.baseline - f.baseline_offset;
+        float base = own_baseline(row, f, ch[i].face.face) - f.baseline_offset;
         if (f.underline) {
           float t = f.underline_width > 0 ? f.underline_width : m.underline_thickness;
           g.decorations.push_back({{{x0, base + m.underline_offset - t * 0.5f}, {x1, base + m.underline_offset + t * 0.5f}},

@@ -30,6 +30,11 @@ struct TextFormat {
   float line_height = 1;     // multiple of the font's own line height
   float line_height_px = 0;  // when > 0: the row height in pixels instead
   VAlign valign = VAlign::Center;
+  // True: this section's glyphs sit by their own `valign` in the row (Top at
+  // the row's top, Bottom at its bottom) instead of on the row's common
+  // baseline, as small raised or lowered text does; the row's own alignment
+  // then comes from its other sections.
+  bool own_valign = false;
   bool bold = false;
   bool italic = false;
   bool underline = false;
@@ -47,6 +52,14 @@ struct LayoutSection {
   std::size_t byte_start = 0;  // into LayoutJob::text
   std::size_t byte_end = 0;
   TextFormat format;
+  // Pixels of empty space before the section's first character (a first-line
+  // indent, a tab gap at the start of a paragraph). The caret before that
+  // character stands after the space.
+  float leading_space = 0;
+  // Set: every character of the section is an inline box of this width
+  // (a picture in running text); it gets no glyph and no letter spacing, and
+  // its row is as high as the format's line height.
+  std::optional<float> box_width{};
   friend bool operator==(const LayoutSection&, const LayoutSection&) = default;
 };
 
@@ -60,6 +73,11 @@ struct LayoutJob {
   // Centred rows are centred on x = 0 and right-aligned rows end there,
   // instead of both lying inside 0..wrap width.
   bool align_about_origin = false;
+  // The first row is at least this high (an empty paragraph keeps the height
+  // its format asks for).
+  float first_row_min_height = 0;
+  // Advance of a tab character in pixels; none: four spaces of its font.
+  std::optional<float> tab_advance{};
 
   void append(std::string_view text, const TextFormat& format);
   friend bool operator==(const LayoutJob&, const LayoutJob&) = default;

@@ -57,6 +57,12 @@ class Backend {
 
   virtual std::string clipboard_text() = 0;
   virtual void set_clipboard_text(std::string_view text) = 0;
+  // HTML with its plain-text alternative in one ownership; backends that
+  // cannot offer HTML put the text alone.
+  virtual void set_clipboard_html(std::string_view html, std::string_view text) {
+    (void)html;
+    set_clipboard_text(text);
+  }
 
   virtual std::uintptr_t create_texture(int w, int h, const std::uint8_t* rgba,
                                         TextureOptions o) = 0;

@@ -16,6 +16,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "shared/gui/detail/backend.hpp"
+#include "shared/gui/detail/x11_selection.hpp"
 #include "shared/platform/log.hpp"
 
 namespace gui::detail {
@@ -177,6 +178,7 @@ SDL_Surface* icon_surface(const IconData& icon) {
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
+    selection_.reset();
     for (auto& [c, cur] : cursors_) SDL_FreeCursor(cur);
     if (copy_cursor_) SDL_FreeCursor(copy_cursor_);
     for (auto& [id, w] : windows_) SDL_DestroyWindow(w->window);
@@ -422,6 +424,17 @@ class SdlBackend final : public Backend {
   void set_clipboard_text(std::string_view text) override {
     SDL_SetClipboardText(std::string(text).c_str());
   }
+  void set_clipboard_html(std::string_view html, std::string_view text) override {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "x11") {
+      if (!selection_) selection_ = X11Selection::open();
+      if (selection_) {
+        selection_->offer(html, text);
+        return;
+      }
+    }
+    set_clipboard_text(text);
+  }
 
   std::uintptr_t create_texture(int w, int h, const std::uint8_t* rgba, TextureOptions o) override {
     GLuint tex = 0;
@@ -605,6 +618,7 @@ class SdlBackend final : public Backend {
   SDL_Cursor* copy_cursor_ = nullptr;
   CursorIcon current_cursor_ = CursorIcon::Default;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::unique_ptr<X11Selection> selection_;  // HTML on the clipboard, made on first use
 };
 
 }  // namespace

@@ -239,6 +239,40 @@ TEST_F(TextLayout, LineHeightInPixelsAndVerticalAlignment) {
   }
 }
 
+// Small raised and lowered text keeps the row's height and baseline for the
+// rest of the row; without own_valign every section shares the baseline.
+TEST_F(TextLayout, SectionsPlacedByTheirOwnAlignment) {
+  for (VAlign v : {VAlign::Top, VAlign::Bottom, VAlign::Center}) {
+    for (bool own : {true, false}) {
+      LayoutJob j;
+      TextFormat normal{.family = "dejavu", .size = 20, .line_height_px = 30};
+      TextFormat small = normal;
+      small.size = 13.2f;
+      small.valign = v;
+      small.own_valign = own;
+      small.underline = true;
+      j.append("E", normal);
+      j.append("2", small);
+      Galley g = layout(fonts, j);
+      ASSERT_EQ(g.rows.size(), 1u);
+      EXPECT_FLOAT_EQ(g.rows[0].rect.height(), 30);
+      ASSERT_EQ(g.rows[0].glyphs.size(), 2u);
+      const float base = g.rows[0].glyphs[0].pos.y, raised = g.rows[0].glyphs[1].pos.y;
+      EXPECT_FLOAT_EQ(base, g.rows[0].baseline) << "the first section decides the row";
+      if (!own || v == VAlign::Center) {
+        EXPECT_FLOAT_EQ(raised, base);
+      } else if (v == VAlign::Top) {
+        EXPECT_LT(raised, base - 3);
+      } else {
+        EXPECT_GT(raised, base + 2);
+      }
+      ASSERT_EQ(g.decorations.size(), 1u);
+      EXPECT_GT(g.decorations[0].rect.min.y, raised) << "the underline follows its own glyphs";
+      EXPECT_LT(g.decorations[0].rect.min.y, raised + 5);
+    }
+  }
+}
+
 TEST_F(TextLayout, MissingGlyphComesFromTheFallbackFamily) {
   // Liberation Sans has no snowman; the chain hands it to DejaVu Sans.
   Galley g = layout(fonts, job("a\xE2\x98\x83" "b", "liberation", 20));
@@ -414,6 +448,75 @@ TEST(FontDefinitionsTest, OrderedFamiliesTakeTheFirstFontWithTheCharacter) {
   bad.families["other"] = {"junk", "lib"};
   EXPECT_FALSE(f.set_definitions(bad));
   EXPECT_EQ(face_family(*f.resolve("other", false, false, U'a').face), "lib");
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+class TextLayoutBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fonts.set_system_fallback(false);
+    ASSERT_TRUE(fonts.add_font_file("dejavu", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  }
+  TextFormat fmt(float size = 16) {
+    TextFormat f;
+    f.family = "dejavu";
+    f.size = size;
+    return f;
+  }
+  FontSystem fonts;
+};
+
+TEST_F(TextLayoutBoxes, LeadingSpaceMovesTheSectionAndItsCaret) {
+  LayoutJob plain, led;
+  plain.append("ab", fmt());
+  plain.append("cd", fmt(17));
+  led = plain;
+  led.sections[1].leading_space = 30;
+  Galley a = layout(fonts, plain), b = layout(fonts, led);
+  ASSERT_EQ(b.rows.size(), 1u);
+  EXPECT_FLOAT_EQ(b.rows[0].carets[2], a.rows[0].carets[2] + 30) << "the caret before c stands after the space";
+  EXPECT_FLOAT_EQ(b.rows[0].carets[1], a.rows[0].carets[1]);
+  EXPECT_FLOAT_EQ(b.rows[0].glyphs[2].pos.x, a.rows[0].glyphs[2].pos.x + 30);
+  EXPECT_NE(plain.hash(), led.hash());
+}
+
+TEST_F(TextLayoutBoxes, BoxesTakeTheirWidthAndWrapAsOneCharacter) {
+  LayoutJob j;
+  j.wrap_width = 100;
+  j.append("a ", fmt());
+  TextFormat tall = fmt();
+  tall.line_height_px = 50;
+  j.append("\xEF\xBF\xBC", tall);
+  j.sections.back().box_width = 95;
+  j.append(" b", fmt());
+  Galley g = layout(fonts, j);
+  ASSERT_EQ(g.rows.size(), 3u) << "the box fits neither behind the a nor before the b";
+  EXPECT_EQ(g.rows[1].char_start, 2u);
+  EXPECT_FLOAT_EQ(g.rows[1].carets[1] - g.rows[1].carets[0], 95);
+  EXPECT_FLOAT_EQ(g.rows[1].rect.height(), 50);
+  for (const auto& row : g.rows)
+    for (const auto& gl : row.glyphs) EXPECT_NE(gl.char_index, 2u) << "a box draws no glyph";
+}
+
+TEST_F(TextLayoutBoxes, FirstRowMinimumHeightAndTabAdvance) {
+  LayoutJob j;
+  j.append("", fmt());
+  j.first_row_min_height = 40;
+  EXPECT_FLOAT_EQ(layout(fonts, j).rows[0].rect.height(), 40);
+  LayoutJob t;
+  t.append("a\tb", fmt());
+  t.tab_advance = 0;
+  Galley g = layout(fonts, t);
+  EXPECT_FLOAT_EQ(g.rows[0].carets[2], g.rows[0].carets[1]);
+  t.sections[0].format.letter_spacing = 0;
+  LayoutJob four = t;
+  four.tab_advance.reset();
+  EXPECT_GT(layout(fonts, four).rows[0].carets[2], layout(fonts, four).rows[0].carets[1] + 10);
 }
 
 }  // namespace

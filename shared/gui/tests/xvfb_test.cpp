@@ -81,3 +81,15 @@ TEST(Xvfb, WindowSystemEventsBecomeOurEvents) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Xvfb, HtmlAndTextShareOneClipboardOwnership) {
+  if (!gui::testing::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped";
+  if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  gui::testing::Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  auto rc = run_example(x, {"--html-clipboard"});
+  ASSERT_TRUE(rc) << "the example did not finish";
+  EXPECT_EQ(*rc, 0) << "xclip did not read back text/html and UTF8_STRING";
+}
+}  // namespace

@@ -28,7 +28,9 @@ class TokenTest : public SessionTest {
 };
 
 TEST_F(TokenTest, GoodTokenIsTakenOverFromTheStore) {
-  auto session = signed_in_session(61);
+  // Well above the renewal threshold: the clock reads whole seconds, so a
+  // token one second above it renews whenever a second passes meanwhile.
+  auto session = signed_in_session(90);
   EXPECT_EQ(session->access_token(), "OLD");
   EXPECT_TRUE(requests_to("/auth/v1/token").empty());
 }

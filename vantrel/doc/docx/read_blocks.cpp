@@ -363,6 +363,25 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   out.push_back(std::move(b.para));
 }
 
+// Rows of a table and cells of a row may sit inside content controls or
+// custom XML, as forms and cover pages write them: visits every `name`
+// element below `parent` through those wrappers, in document order.
+template <class Visit>
+void for_each_wrapped(Node parent, std::string_view name, Visit&& visit, int depth = 0) {
+  constexpr int kMaxWrapperDepth = 64;
+  for (Node c = parent.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element()) continue;
+    const std::string_view n = c.local_name();
+    if (n == name) {
+      visit(c);
+    } else if (depth < kMaxWrapperDepth && n == "sdt") {
+      if (Node content = c.child("sdtContent")) for_each_wrapped(content, name, visit, depth + 1);
+    } else if (depth < kMaxWrapperDepth && n == "customXml") {
+      for_each_wrapped(c, name, visit, depth + 1);
+    }
+  }
+}
+
 void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   const std::uint32_t id = ctx.next_table_id++;
   std::vector<float> grid;
@@ -372,9 +391,9 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   }
   std::size_t columns = 0;
   std::uint32_t row = 0;
-  for (Node tr = tbl.child("tr"); tr; tr = tr.next_element("tr"), ++row) {
+  for_each_wrapped(tbl, "tr", [&](Node tr) {
     std::uint32_t col = 0;
-    for (Node tc = tr.child("tc"); tc; tc = tc.next_element("tc"), ++col) {
+    for_each_wrapped(tr, "tc", [&](Node tc) {
       CellRef cell{id, row, col};
       const std::size_t before = out.size();
       read_blocks(ctx, tc, cell, out);
@@ -383,9 +402,11 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
         p.cell = cell;
         out.push_back(std::move(p));
       }
-    }
+      ++col;
+    });
     columns = std::max<std::size_t>(columns, col);
-  }
+    ++row;
+  });
   if (columns == 0) return;
   TableDef def;
   def.id = id;

@@ -356,6 +356,33 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (std::string(argv[1]) == "--html-clipboard") {
+    // HTML and text in one clipboard ownership, read back by xclip.
+    gui::Options o;
+    o.root.title = "Clipboard";
+    o.root.inner_size = gui::Vec2{200, 100};
+    auto ctx = gui::Context::create(o);
+    if (!ctx) return 1;
+    IdleApp idle;
+    (*ctx)->run_once(idle, false);
+    (*ctx)->copy_html("<html><body><p>Hello <b>world</b></p></body></html>", "Hello world");
+    auto read = [](const char* target) {
+      std::string cmd = std::string("xclip -selection clipboard -t ") + target + " -o 2>/dev/null";
+      std::string out;
+      if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        pclose(f);
+      }
+      return out;
+    };
+    std::string targets = read("TARGETS"), html = read("text/html"), text = read("UTF8_STRING");
+    std::printf("targets: %s\nhtml: %s\ntext: %s\n", targets.c_str(), html.c_str(), text.c_str());
+    bool ok = targets.find("text/html") != std::string::npos && targets.find("UTF8_STRING") != std::string::npos &&
+              html.find("<b>world</b>") != std::string::npos && text == "Hello world";
+    return ok ? 0 : 6;
+  }
   if (std::string(argv[1]) == "--idle") {
     gui::Options o;
     o.root.title = "Idle";

@@ -234,6 +234,26 @@ TEST(DocxRead, Tables) {
   EXPECT_EQ(warning(d, ImportWarning::NestedTables), 1u);
 }
 
+TEST(DocxRead, RowsAndCellsInsideContentControlsAreKept) {
+  // Forms and cover pages wrap whole rows, and single cells, in content
+  // controls or custom XML; their text must not be lost.
+  auto c = [](const std::string& t) { return "<w:tc><w:p><w:r><w:t>" + t + "</w:t></w:r></w:p></w:tc>"; };
+  auto sdt = [](const std::string& inner) { return "<w:sdt><w:sdtPr/><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>"; };
+  Document d = read_body("<w:tbl>"
+                         "<w:tr>" + c("a1") + sdt(c("b1")) + "</w:tr>" +
+                         sdt("<w:tr>" + c("a2") + c("b2") + "</w:tr>" + sdt("<w:tr>" + c("a3") + c("b3") + "</w:tr>")) +
+                         "<w:customXml w:element=\"x\"><w:tr>" + c("a4") + "<w:customXml>" + c("b4") + "</w:customXml></w:tr></w:customXml>"
+                         "</w:tbl>");
+  ASSERT_EQ(d.tables.size(), 1u);
+  EXPECT_EQ(d.tables[0].widths.size(), 2u);
+  const char* texts[] = {"a1", "b1", "a2", "b2", "a3", "b3", "a4", "b4"};
+  ASSERT_EQ(d.body.size(), 9u);
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(d.body[i].text(), texts[i]);
+    EXPECT_EQ(d.body[i].cell, (CellRef{d.tables[0].id, i / 2, i % 2})) << texts[i];
+  }
+}
+
 TEST(DocxRead, Pictures) {
   const std::string png_drawing =
       "<w:r><w:drawing><wp:inline><wp:extent cx=\"914400\" cy=\"457200\"/><a:graphic><a:graphicData>"

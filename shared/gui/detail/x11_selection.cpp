@@ -1,0 +1,131 @@
+#include "shared/gui/detail/x11_selection.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace gui::detail {
+
+struct X11Selection::State {
+  Display* dpy = nullptr;
+  Window win = 0;
+  Atom clipboard = 0, targets = 0, utf8 = 0, html = 0, text = 0;
+  int wake[2] = {-1, -1};
+  std::mutex mutex;
+  std::string html_bytes, text_bytes;  // what is offered
+  bool pending = false;                // a new offer waits for the thread
+  std::atomic<bool> stop{false};
+  std::thread thread;
+
+  void answer(const XSelectionRequestEvent& req) {
+    XSelectionEvent ev{};
+    ev.type = SelectionNotify;
+    ev.display = req.display;
+    ev.requestor = req.requestor;
+    ev.selection = req.selection;
+    ev.target = req.target;
+    ev.time = req.time;
+    ev.property = None;
+    Atom property = req.property == None ? req.target : req.property;
+    std::string html_copy, text_copy;
+    {
+      std::lock_guard lock(mutex);
+      html_copy = html_bytes;
+      text_copy = text_bytes;
+    }
+    // Larger answers would need the incremental protocol; they are refused.
+    const std::size_t limit = std::size_t(XExtendedMaxRequestSize(dpy) ? XExtendedMaxRequestSize(dpy)
+                                                                        : XMaxRequestSize(dpy)) * 4 - 1024;
+    if (req.target == targets) {
+      Atom list[] = {targets, html, utf8, XA_STRING, text};
+      XChangeProperty(dpy, req.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(list), 5);
+      ev.property = property;
+    } else if ((req.target == html || req.target == utf8 || req.target == XA_STRING || req.target == text)) {
+      const std::string& bytes = req.target == html ? html_copy : text_copy;
+      if (bytes.size() <= limit) {
+        XChangeProperty(dpy, req.requestor, property, req.target == text ? utf8 : req.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+        ev.property = property;
+      }
+    }
+    XSendEvent(dpy, req.requestor, False, 0, reinterpret_cast<XEvent*>(&ev));
+    XFlush(dpy);
+  }
+
+  void run() {
+    pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {wake[0], POLLIN, 0}};
+    while (!stop.load()) {
+      bool take = false;
+      {
+        std::lock_guard lock(mutex);
+        take = pending;
+        pending = false;
+      }
+      if (take) {
+        XSetSelectionOwner(dpy, clipboard, win, CurrentTime);
+        XFlush(dpy);
+      }
+      while (XPending(dpy) > 0) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+        if (e.type == SelectionRequest) answer(e.xselectionrequest);
+      }
+      if (poll(fds, 2, 1000) > 0 && (fds[1].revents & POLLIN)) {
+        char buf[64];
+        (void)!read(wake[0], buf, sizeof buf);
+      }
+    }
+  }
+};
+
+X11Selection::X11Selection(std::unique_ptr<State> s) : state_(std::move(s)) {}
+
+std::unique_ptr<X11Selection> X11Selection::open() {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return nullptr;
+  auto s = std::make_unique<State>();
+  s->dpy = dpy;
+  s->win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  s->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+  s->targets = XInternAtom(dpy, "TARGETS", False);
+  s->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  s->html = XInternAtom(dpy, "text/html", False);
+  s->text = XInternAtom(dpy, "TEXT", False);
+  if (pipe(s->wake) != 0) {
+    XDestroyWindow(dpy, s->win);
+    XCloseDisplay(dpy);
+    return nullptr;
+  }
+  XFlush(dpy);
+  State* raw = s.get();
+  s->thread = std::thread([raw] { raw->run(); });
+  return std::unique_ptr<X11Selection>(new X11Selection(std::move(s)));
+}
+
+X11Selection::~X11Selection() {
+  state_->stop = true;
+  (void)!write(state_->wake[1], "x", 1);
+  state_->thread.join();
+  XDestroyWindow(state_->dpy, state_->win);
+  XCloseDisplay(state_->dpy);
+  close(state_->wake[0]);
+  close(state_->wake[1]);
+}
+
+void X11Selection::offer(std::string_view html, std::string_view text) {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->html_bytes = html;
+    state_->text_bytes = text;
+    state_->pending = true;
+  }
+  (void)!write(state_->wake[1], "x", 1);
+}
+
+}  // namespace gui::detail

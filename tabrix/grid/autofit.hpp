@@ -1,0 +1,37 @@
+#pragma once
+// Column autofit: the width that fits the texts shown in a column, measured
+// over at most 5,001 rows from the sheet's first used row (the zoom plays no
+// part), plus 14, between 24 and 600, whole.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "tabrix/grid/cells.hpp"
+#include "tabrix/grid/draw_list.hpp"
+#include "tabrix/grid/services.hpp"
+#include "tabrix/grid/theme.hpp"
+
+namespace tabrix_grid {
+
+inline constexpr std::uint32_t kAutofitRows = 5000;
+
+// The width of a text laid out on one line in a font.
+using MeasureText = std::function<float(std::string_view text, const Font& font)>;
+
+// The larger of the running maximum and the width of the cell's display
+// text; a width that is not a number leaves the maximum unchanged.
+float cell_text_width(const SheetCells& cells, const PaintTheme& theme, const MeasureText& measure, float running,
+                      std::uint32_t row, std::uint32_t col);
+
+// The fitted width of a column; none for a sheet without stored cells.
+std::optional<float> autofit_width(const SheetCells& cells, const PaintTheme& theme, const MeasureText& measure,
+                                   std::uint32_t col);
+
+// Fits the column and stores the width through the edit (one undo step);
+// nothing on a sheet without stored cells.
+void autofit_column(const SheetCells& cells, const PaintTheme& theme, gui::TextEngine& engine,
+                    const SheetEdits& edits, std::uint32_t col);
+
+}  // namespace tabrix_grid

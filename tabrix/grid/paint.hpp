@@ -1,0 +1,39 @@
+#pragma once
+// The cell painter: fills (cell, conditional, table bands), data bars, the
+// formatted value of every non-empty cell with its font, colour, alignment,
+// overflow, underline and strike, note markers, borders and the rules of
+// table objects, for one rectangular area of a sheet, into a clipped pane.
+// Reads the document, changes nothing.
+//
+// Passes: fills and bars of the whole area first, so an overflowing text is
+// never covered by a neighbour's fill; then texts; then note markers,
+// borders and table rules.
+
+#include <cstdint>
+
+#include "tabrix/grid/draw_list.hpp"
+#include "tabrix/grid/geometry.hpp"
+#include "tabrix/grid/services.hpp"
+#include "tabrix/grid/theme.hpp"
+
+namespace tabrix_grid {
+
+struct CellPaintContext {
+  const tabrix_kern::Workbook& workbook;
+  const tabrix_kern::RecalcResult& results;
+  const PaintTheme& theme;
+  std::size_t sheet = 0;
+  float zoom = 1;
+  bool show_formulas = false;
+  const SheetTools* tools = nullptr;  // conditional formats; none: no overrides
+};
+
+inline constexpr std::uint32_t kMaxOverflowColumns = 11;
+inline constexpr Color kNoteMarker{208, 69, 62, 255};
+
+// Paints the area's cells. `rect_of` gives a cell's own rectangle (the
+// painter joins merged areas itself); `clip` is the pane.
+void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList& out, const tabrix_kern::Area& area,
+                  CellRectFn rect_of, gui::Rect clip);
+
+}  // namespace tabrix_grid

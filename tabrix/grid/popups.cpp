@@ -1,0 +1,183 @@
+#include "tabrix/grid/popups.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "shared/gui/widgets.hpp"
+#include "shared/platform/process.hpp"
+
+namespace tabrix_grid {
+
+namespace {
+
+ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
+
+// The first cell of the map (key order) whose rectangle holds the point.
+std::optional<tabrix_kern::Pos> hovered_in(const tabrix_kern::TextMap& map, CellRectFn rect_of, gui::Vec2 p) {
+  for (const auto& [pos, text] : map) {
+    gui::Rect r = rect_of(pos.row, pos.col);
+    if (r.is_positive() && r.contains(p)) return pos;
+  }
+  return std::nullopt;
+}
+
+const ImGuiWindowFlags kPopupFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+
+}  // namespace
+
+bool cell_dropdown_button(gui::Frame& frame, const PaintTheme& theme, gui::Rect cell, bool in_use, gui::Id id) {
+  frame.ui();
+  float mid_y = cell.center().y;
+  gui::Rect b{{cell.max.x - 18, mid_y - 8}, {cell.max.x - 2, mid_y + 8}};
+  ImGui::SetCursorScreenPos(iv(b.min));
+  ImGui::PushID(int(id.value & 0x7fffffff));
+  bool clicked = ImGui::InvisibleButton("dropdown", {16, 16});
+  ImGui::PopID();
+  DrawList dl;
+  dl.fill_rect(b, in_use ? theme[kAccent] : theme[kInputField], 3);
+  dl.stroke_rect(b, theme[kBorder], 0.5f, 3);
+  float mx = b.center().x, my = b.center().y;
+  dl.fill_polygon({{mx - 3.5f, my - 1.5f}, {mx + 3.5f, my - 1.5f}, {mx, my + 2.5f}},
+                  in_use ? Color{255, 255, 255, 255} : theme[kSecondaryText]);
+  dl.replay(ImGui::GetWindowDrawList(), gui::text_engine(frame.context()));
+  return clicked;
+}
+
+void cell_popups(gui::Frame& frame, PopupHost& host, CellRectFn rect_of, gui::Rect visible) {
+  frame.ui();
+  const auto& sheet = host.workbook.sheets[host.active_sheet];
+  const PaintTheme& th = host.theme;
+  SheetCells cells{host.workbook, host.results, host.active_sheet};
+  gui::Input& in = frame.input();
+
+  // 1. The list button of the cursor cell.
+  if (!host.editor_open && !host.object_selected && validation_at(sheet, host.cursor_row, host.cursor_col)) {
+    gui::Rect r = rect_of(host.cursor_row, host.cursor_col);
+    if (r.is_positive() && visible.contains({r.max.x, r.min.y}) &&
+        cell_dropdown_button(frame, th, r, false, gui::Id::from_text("list")))
+      host.state.open = CellPopupState::List{r, host.cursor_row, host.cursor_col};
+  }
+  // 2. The autofilter buttons.
+  if (sheet.filter) {
+    const auto& f = *sheet.filter;
+    for (std::uint32_t c = f.area.c0; c <= f.area.c1; ++c) {
+      gui::Rect r = rect_of(f.area.r0, c);
+      if (r.width() < 20 || !visible.contains({r.max.x - 1, r.min.y + 1})) continue;
+      if (cell_dropdown_button(frame, th, r, filter_in_use(f, c), gui::Id::from_text("filter").with(c))) {
+        auto values = host.tools.filter_column_values ? host.tools.filter_column_values(cells, c)
+                                                      : std::vector<std::string>{};
+        host.state.open = CellPopupState::Filter{filter_entries(values, sheet.filter, c), r, c};
+      }
+    }
+  }
+  // 3. Tips of the hovered cell.
+  if (in.pointer && visible.contains(*in.pointer)) {
+    gui::Vec2 p = *in.pointer;
+    if (auto note = hovered_in(sheet.notes, rect_of, p)) {
+      gui::Rect r = rect_of(note->row, note->col);
+      ImGui::SetNextWindowPos({r.max.x + 8, r.min.y});
+      ImGui::SetNextWindowSizeConstraints({240, 0}, {480, FLT_MAX});
+      ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0xFF, 0xF8, 0xD6, 0xFF));
+      if (ImGui::Begin("note", nullptr, kPopupFlags | ImGuiWindowFlags_Tooltip)) {
+        gui::TextFormat f;
+        f.size = 13;
+        f.color = {0x2B, 0x2B, 0x2B, 255};
+        gui::label(frame, sheet.notes.get(*note)->view(), f, 440);
+      }
+      ImGui::End();
+      ImGui::PopStyleColor();
+    } else if (auto link = hovered_in(sheet.links, rect_of, p)) {
+      std::string target(sheet.links.get(*link)->view());
+      if (in.modifiers.ctrl || in.modifiers.command) {
+        frame.set_cursor(gui::CursorIcon::PointingHand);
+        if (in.pointer_released()) {
+          LinkAction a = link_action(target);
+          if (auto* internal = std::get_if<InternalLink>(&a)) {
+            std::optional<std::size_t> s;
+            if (internal->sheet) s = host.workbook.sheet_index_by_name(*internal->sheet);
+            if (host.go_to) host.go_to(s, internal->cell);
+          } else if (auto* web = std::get_if<WebLink>(&a)) {
+            if (host.open_web) host.open_web(web->address);
+            else (void)platform::open_web_address(web->address);
+          }
+        }
+      } else {
+        gui::Rect r = rect_of(link->row, link->col);
+        ImGui::SetNextWindowPos({r.min.x, r.max.y + 4});
+        if (ImGui::Begin("link-tip", nullptr, kPopupFlags | ImGuiWindowFlags_Tooltip)) {
+          gui::TextFormat f;
+          f.size = 12.5f;
+          f.color = th[kText].straight();
+          gui::label(frame, target, f, -1);
+          f.color = th[kSecondaryText].straight();
+          gui::label(frame, th.tr_fmt("{}-Klick öffnet den Link", {th.tr("Strg")}), f, -1);
+        }
+        ImGui::End();
+      }
+    }
+  }
+  // 4. The open pop-up.
+  auto state = std::move(host.state.open);
+  host.state.open = std::monostate{};
+  gui::Rect cell;
+  if (auto* l = std::get_if<CellPopupState::List>(&state)) cell = l->cell;
+  else if (auto* f = std::get_if<CellPopupState::Filter>(&state)) cell = f->cell;
+  else return;
+  ImGui::SetNextWindowPos({cell.min.x, cell.max.y + 2});
+  ImGui::SetNextWindowSizeConstraints({std::max(cell.width(), 170.f), 0}, {FLT_MAX, FLT_MAX});
+  std::optional<std::string> picked;
+  int sort = 0;
+  bool ok = false;
+  gui::Rect area;
+  if (ImGui::Begin("cell-popup", nullptr, kPopupFlags)) {
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (auto* l = std::get_if<CellPopupState::List>(&state)) {
+      for (const auto& v : validation_list_values(cells, l->row, l->col)) {
+        ImGui::PushID(&v);
+        if (ImGui::Button(v.c_str(), {std::max(160.f, cell.width() - 16), 22})) picked = v;
+        ImGui::PopID();
+      }
+    } else if (auto* f = std::get_if<CellPopupState::Filter>(&state)) {
+      if (gui::button(frame, th.tr("Aufsteigend sortieren")).clicked) sort = 1;
+      if (gui::button(frame, th.tr("Absteigend sortieren")).clicked) sort = 2;
+      ImGui::Separator();
+      bool all = all_checked(f->entries);
+      if (gui::checkbox(frame, th.tr("(Alle auswählen)"), all).clicked)
+        for (auto& e : f->entries) e.checked = all;
+      ImGui::BeginChild("values", {0, std::min(260.f, 4 + 24.f * float(f->entries.size()))});
+      for (std::size_t i = 0; i < f->entries.size(); ++i) {
+        ImGui::PushID(int(i));
+        auto& e = f->entries[i];
+        gui::checkbox(frame, e.text.empty() ? th.tr("(Leer)") : e.text, e.checked);
+        ImGui::PopID();
+      }
+      ImGui::EndChild();
+      ImGui::Separator();
+      if (gui::button(frame, th.tr("OK")).clicked) ok = true;
+    }
+    ImVec2 a = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
+    area = {{a.x, a.y}, {a.x + s.x, a.y + s.y}};
+  }
+  ImGui::End();
+  // Closing: a press outside the pop-up and its cell, or Escape.
+  bool close = false;
+  if (auto origin = in.press_origin(); origin && !area.contains(*origin) && !cell.contains(*origin)) close = true;
+  for (auto b : {gui::PointerButton::Secondary, gui::PointerButton::Middle})
+    if (auto o = in.press_origin(b); o && !area.contains(*o) && !cell.contains(*o)) close = true;
+  if (in.key_pressed(gui::Key::Escape)) close = true;
+  if (picked) {
+    auto* l = std::get_if<CellPopupState::List>(&state);
+    if (host.edits.pick_list_value) host.edits.pick_list_value(l->row, l->col, *picked);
+    return;
+  }
+  if (auto* f = std::get_if<CellPopupState::Filter>(&state); f && (sort || ok)) {
+    if (sort && sheet.filter && host.edits.sort) host.edits.sort(sheet.filter->area, f->col, sort == 1);
+    if (ok && sheet.filter && host.edits.filter_condition)
+      host.edits.filter_condition(f->col - sheet.filter->area.c0, hidden_values(f->entries));
+    return;
+  }
+  if (!close) host.state.open = std::move(state);
+}
+
+}  // namespace tabrix_grid

@@ -1,0 +1,215 @@
+#include "vantrel/editor/editor.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include "shared/platform/unicode.hpp"
+#include "vantrel/doc/edit.hpp"
+#include "vantrel/doc/range_edit.hpp"
+
+namespace vantrel_editor {
+
+using vantrel_doc::ParagraphList;
+using vantrel_doc::ParagraphStyle;
+
+namespace {
+std::atomic<std::uint64_t> next_instance{1};
+
+bool story_is_empty(const ParagraphList& list) {
+  return std::all_of(list.begin(), list.end(), [](const Paragraph& p) {
+    return std::all_of(p.runs.begin(), p.runs.end(),
+                       [](const vantrel_doc::TextRun& r) { return r.text.empty() && !r.picture && !r.field; });
+  });
+}
+
+ParagraphList& slot_of(Document& d, Story s) { return s == Story::Header ? d.header : d.footer; }
+
+bool is_toc(const Paragraph& p) { return p.style >= ParagraphStyle::TOC1 && p.style <= ParagraphStyle::TOC3; }
+}  // namespace
+
+Editor Editor::create(Document doc, std::optional<std::filesystem::path> path, const EditorSettings& settings,
+                      Translate tr) {
+  Editor e;
+  e.document = std::move(doc);
+  if (e.document.body.empty()) e.document.body.push_back(Paragraph::empty());
+  e.path = std::move(path);
+  e.instance = next_instance.fetch_add(1);
+  e.smart_quotes = settings.smart_quotes;
+  e.auto_lists = settings.auto_lists;
+  e.language = settings.language;
+  e.tr = std::move(tr);
+  return e;
+}
+
+void Editor::push_edit_step() {
+  history.push(document, selection, vantrel_doc::kStepOther);
+  history.reset_merge();
+}
+
+void Editor::mark_edited() {
+  dirty = true;
+  ++revision;
+  scroll_to_caret = true;
+}
+
+std::string Editor::translate(std::string_view english) const { return tr ? tr(english) : std::string(english); }
+
+Document Editor::story_document() const {
+  Document d = document;
+  if (story != Story::Body) std::swap(d.body, slot_of(d, story));
+  return d;
+}
+
+void Editor::clamp_selection() {
+  selection.anchor = vantrel_doc::clamp_pos(document, selection.anchor.para, selection.anchor.offset);
+  selection.head = vantrel_doc::clamp_pos(document, selection.head.para, selection.head.offset);
+}
+
+std::pair<DocPos, DocPos> Editor::ordered_selection() const {
+  return vantrel_doc::ordered_range(selection.anchor, selection.head);
+}
+
+void Editor::with_body_in_place(const std::function<void()>& change) {
+  Story s = story;
+  if (s != Story::Body) {
+    std::swap(document.body, slot_of(document, s));
+    story = Story::Body;
+  }
+  change();
+  if (s != Story::Body) {
+    story = s;
+    std::swap(document.body, slot_of(document, s));
+    if (document.body.empty()) {
+      Paragraph p = Paragraph::empty();
+      p.space_after = 0;
+      document.body.push_back(p);
+    }
+  }
+  // A shorter footer must not leave the caret behind its end.
+  clamp_selection();
+}
+
+void Editor::set_story(Story to, std::size_t page) {
+  story_page = page;
+  if (to == story) return;
+  if (story != Story::Body) std::swap(document.body, slot_of(document, story));
+  if (!document.header.empty() && story_is_empty(document.header)) document.header.clear();
+  if (!document.footer.empty() && story_is_empty(document.footer)) document.footer.clear();
+  story = to;
+  if (to != Story::Body) {
+    std::swap(document.body, slot_of(document, to));
+    if (document.body.empty()) {
+      Paragraph p = Paragraph::empty();
+      p.space_after = 0;
+      document.body.push_back(p);
+    }
+  }
+  selection = {};
+  history.undo_steps.clear();
+  history.redo_steps.clear();
+  history.reset_merge();
+  ++revision;
+  scroll_to_caret = true;
+}
+
+std::pair<std::size_t, std::size_t> Editor::statistics() const {
+  StatisticsCache& c = statistics_;
+  if (c.made_for == std::pair{revision, story}) return c.totals;
+  const ParagraphList& body = story == Story::Body ? document.body : story == Story::Header ? document.header : document.footer;
+  if (c.per_text.size() > 4 * body.size() + 1024) c.per_text.clear();
+  std::pair<std::size_t, std::size_t> totals{0, 0};
+  for (const Paragraph& p : body) {
+    std::string text = p.text();
+    auto it = c.per_text.find(text);
+    if (it == c.per_text.end()) {
+      ParagraphList one{p};
+      it = c.per_text.emplace(std::move(text), std::pair{vantrel_doc::count_words(one), vantrel_doc::count_chars(one)}).first;
+    }
+    totals.first += it->second.first;
+    totals.second += it->second.second;
+  }
+  c.totals = totals;
+  c.made_for = std::pair{revision, story};
+  return totals;
+}
+
+std::optional<Paragraph> toc_entry(const Paragraph& p, const std::vector<std::size_t>& pages, std::size_t index,
+                                   float text_width) {
+  int level = p.style == ParagraphStyle::Heading1 ? 1 : p.style == ParagraphStyle::Heading2 ? 2
+              : p.style == ParagraphStyle::Heading3 ? 3 : 0;
+  if (!level) return std::nullopt;
+  std::string text = p.text();
+  for (char& c : text)
+    if (c == '\t' || c == '\n') c = ' ';
+  std::string heading(platform::trim_white_space(text));
+  if (heading.empty()) return std::nullopt;
+  std::string page = index < pages.size() ? std::to_string(pages[index]) : "?";
+  Paragraph e = Paragraph::from_text(heading + "\t" + page, {});
+  e.style = ParagraphStyle(int(ParagraphStyle::TOC1) + level - 1);
+  e.tabs.push_back({text_width, vantrel_doc::TabAlign::Right, true});
+  e.indent_left = float(level - 1) * 0.39f * 28.346457f;
+  return e;
+}
+
+void Editor::insert_toc(const std::vector<std::size_t>& pages) {
+  set_story(Story::Body, 0);
+  float text_width = document.page_width - document.margin_left - document.margin_right;
+  std::vector<Paragraph> entries;
+  for (std::size_t i = 0; i < document.body.size(); ++i) {
+    const Paragraph& p = document.body[i];
+    if (is_toc(p) || p.cell) continue;
+    if (auto e = toc_entry(p, pages, i, text_width)) entries.push_back(std::move(*e));
+  }
+  std::string none = translate("No headings found.");
+  if (entries.empty()) entries.push_back(Paragraph::from_text(none, {}));
+  push_edit_step();
+  clamp_selection();
+  // An earlier table of contents, or the line saying there was nothing to list, is replaced.
+  std::size_t at = document.body.size();
+  for (std::size_t i = 0; i < document.body.size(); ++i) {
+    const Paragraph& p = document.body[i];
+    if (is_toc(p) || (p.style == ParagraphStyle::Normal && !p.cell && p.text() == none)) {
+      at = i;
+      break;
+    }
+  }
+  if (at < document.body.size()) {
+    std::size_t end = at + 1;
+    if (is_toc(document.body[at]))
+      while (end < document.body.size() && is_toc(document.body[end])) ++end;
+    document.body.erase(at, end);
+  } else {
+    std::size_t head = selection.head.para;
+    if (document.body[head].is_empty()) {
+      at = head;
+    } else {
+      vantrel_doc::split_paragraph(document, head, 0);
+      at = head;
+    }
+  }
+  std::size_t count = entries.size();
+  document.body.insert(at, std::move(entries));
+  std::size_t after = at + count;
+  selection.head = after < document.body.size() ? DocPos{after, 0} : document.end_pos();
+  selection.anchor = selection.head;
+  goal_x.reset();
+  mark_edited();
+}
+
+std::string display_name(const Editor& e) {
+  if (e.path) {
+    auto name = e.path->filename();
+    if (name.empty() || name == "..") return {};
+    return name.string();
+  }
+  if (!e.document.title.empty()) return e.document.title;
+  return e.translate("Document1");
+}
+
+bool Editor::is_untouched_blank() const {
+  return !dirty && !path && document.body.size() == 1 && document.body[0].is_empty() &&
+         std::all_of(document.body[0].runs.begin(), document.body[0].runs.end(),
+                     [](const vantrel_doc::TextRun& r) { return r.text.empty(); });
+}
+
+}  // namespace vantrel_editor

@@ -1,0 +1,118 @@
+#include "vantrel/editor/editor.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vantrel/editor/tests/fake_layout.hpp"
+#include "vantrel/editor/tests/helpers.hpp"
+
+namespace vantrel_editor {
+namespace {
+
+using namespace testing;
+using vantrel_doc::ParagraphList;
+using vantrel_doc::ParagraphStyle;
+
+TEST(Editor, CreationAndDisplayName) {
+  Editor a = Editor::create(Document{}, std::nullopt, {}, [](std::string_view s) {
+    return s == "Document1" ? std::string("Dokument1") : std::string(s);
+  });
+  EXPECT_EQ(display_name(a), "Dokument1");
+  EXPECT_FALSE(a.dirty);
+  EXPECT_EQ(a.revision, 1u);
+  EXPECT_EQ(a.story, Story::Body);
+  EXPECT_TRUE(a.is_untouched_blank());
+  a.document.title = "Report";
+  EXPECT_EQ(display_name(a), "Report");
+  a.path = "/tmp/folder/letter.docx";
+  EXPECT_EQ(display_name(a), "letter.docx");
+  a.path = "/tmp/..";
+  EXPECT_EQ(display_name(a), "");
+  Editor b = Editor::create(Document{});
+  EXPECT_GT(b.instance, a.instance);
+}
+
+TEST(Editor, TypingMergesUntilAClickOrAnotherKind) {
+  FakeClock clock;
+  Editor e = editor_of({""}, &clock);
+  e.type_text("a");
+  clock.advance(1);
+  e.type_text("b");
+  EXPECT_EQ(e.history.undo_steps.size(), 1u) << "1 s apart: one step";
+  clock.advance(1);
+  e.history.reset_merge();  // a click on the page
+  e.type_text("c");
+  EXPECT_EQ(e.history.undo_steps.size(), 2u);
+  clock.advance(0.5);
+  e.backspace(false);
+  EXPECT_EQ(e.history.undo_steps.size(), 3u) << "deleting is another kind";
+  e.backspace(false);
+  EXPECT_EQ(e.history.undo_steps.size(), 3u);
+  EXPECT_TRUE(e.run_command("edit.undo"));
+  EXPECT_EQ(text(e), "abc");
+  EXPECT_TRUE(e.run_command("edit.undo"));
+  EXPECT_EQ(text(e), "ab");
+}
+
+TEST(Editor, ThreeHundredStepsAreKept) {
+  Editor e = editor_of({"x"});
+  for (int i = 0; i < 301; ++i) e.run_command("design.border");
+  EXPECT_EQ(e.history.undo_steps.size(), 300u);
+}
+
+TEST(Editor, StoriesSwapAndEmptyStoriesDisappear) {
+  Editor e = editor_of({"body text"});
+  e.set_story(Story::Header, 2);
+  EXPECT_EQ(e.story_page, 2u);
+  ASSERT_EQ(e.document.body.size(), 1u);
+  EXPECT_TRUE(e.document.body[0].is_empty());
+  EXPECT_EQ(e.selection.head, (DocPos{0, 0}));
+  Document saved = e.story_document();
+  EXPECT_EQ(saved.body[0].text(), "body text");
+  EXPECT_EQ(e.statistics().first, 2u) << "the body's words while the header is edited";
+  e.handle_keys(EditKey::Escape, {}, nullptr);
+  EXPECT_EQ(e.story, Story::Body);
+  EXPECT_TRUE(e.document.header.empty()) << "left without typing: no header";
+  // A header holding only a picture stays.
+  e.set_story(Story::Header, 0);
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4};
+  e.insert_picture(vantrel_doc::Picture::from_bytes(png, 10, 10));
+  e.set_story(Story::Body, 0);
+  EXPECT_EQ(e.document.header.size(), 1u);
+  EXPECT_TRUE(e.history.undo_steps.empty()) << "undo never crosses a story switch";
+}
+
+TEST(Editor, TableOfContentsReplacesItselfAndItsEmptyNote) {
+  Editor e = editor_of({"intro", "Alpha", "text", "Beta"});
+  e.document.body[1].style = ParagraphStyle::Heading1;
+  e.document.body[3].style = ParagraphStyle::Heading2;
+  e.set_caret(0, 2);
+  e.insert_toc({1, 1, 2, 3});
+  ASSERT_EQ(text(e, 0), "Alpha\t1");
+  EXPECT_EQ(e.document.body[0].style, ParagraphStyle::TOC1);
+  EXPECT_EQ(text(e, 1), "Beta\t3");
+  EXPECT_NEAR(e.document.body[1].indent_left, 11.055118, 1e-4);
+  EXPECT_TRUE(e.document.body[2].is_empty()) << "an empty paragraph before the text";
+  std::size_t n = e.document.body.size();
+  e.insert_toc({1, 1, 1, 1, 1, 1, 1});
+  EXPECT_EQ(e.document.body.size(), n) << "a second run replaces the first";
+  Editor none = editor_of({"only text"});
+  none.insert_toc({});
+  none.insert_toc({});
+  std::size_t notes = 0;
+  for (const auto& p : none.document.body) notes += p.text() == "No headings found.";
+  EXPECT_EQ(notes, 1u);
+}
+
+TEST(Editor, FakeLayoutPagesFeedTheTableOfContents) {
+  Editor e = editor_of({"H"});
+  e.document.body[0].style = ParagraphStyle::Heading1;
+  for (int i = 0; i < 40; ++i) e.document.body.push_back(Paragraph::from_text("x", {}));
+  e.document.body.push_back(Paragraph::with_style(ParagraphStyle::Heading2, "Later"));
+  FakeLayout layout(e.document);
+  e.set_caret(0, 0);
+  e.insert_toc(layout.paragraph_pages());
+  EXPECT_EQ(text(e, 1), "Later\t2");
+}
+
+}  // namespace
+}  // namespace vantrel_editor

@@ -1,0 +1,251 @@
+#include "vantrel/layout/fonts.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "shared/gui/fonts.hpp"
+#include "shared/platform/files.hpp"
+
+// The built-in faces are linked into the program; their OFL licences lie
+// beside them in fonts/.
+#define VANTREL_EMBED(name, file)                                            \
+  asm(".pushsection .rodata\n.balign 16\n.global vantrel_font_" #name        \
+      "_begin\nvantrel_font_" #name "_begin:\n.incbin \"" VANTREL_FONT_DIR   \
+      "/" file "\"\n.global vantrel_font_" #name "_end\nvantrel_font_" #name \
+      "_end:\n.popsection\n");                                               \
+  extern "C" const unsigned char vantrel_font_##name##_begin[];              \
+  extern "C" const unsigned char vantrel_font_##name##_end[];
+
+VANTREL_EMBED(sans_r, "SourceSans3_400Regular.ttf")
+VANTREL_EMBED(sans_b, "SourceSans3_700Bold.ttf")
+VANTREL_EMBED(sans_i, "SourceSans3_400Regular_Italic.ttf")
+VANTREL_EMBED(serif_r, "SourceSerif4_400Regular.ttf")
+VANTREL_EMBED(serif_b, "SourceSerif4_700Bold.ttf")
+VANTREL_EMBED(serif_i, "SourceSerif4_400Regular_Italic.ttf")
+VANTREL_EMBED(serif_bi, "SourceSerif4_700Bold_Italic.ttf")
+
+namespace vantrel_layout {
+
+namespace {
+
+FontBytes embedded(const unsigned char* begin, const unsigned char* end) {
+  return std::make_shared<const std::vector<std::uint8_t>>(begin, end);
+}
+
+FontBytes read_font(const std::filesystem::path& path) {
+  auto bytes = platform::read_file(path, gui::kMaxFontFileBytes);
+  if (!bytes || bytes->empty()) return nullptr;
+  return std::make_shared<const std::vector<std::uint8_t>>(bytes->begin(), bytes->end());
+}
+
+// Debian's packages of the two built-in families the system already ships.
+constexpr const char* kInterRegular = "/usr/share/fonts/opentype/inter/Inter-Regular.otf";
+constexpr const char* kInterSemiBold = "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf";
+constexpr const char* kJetBrainsMono = "/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf";
+
+struct WindowsRow {
+  const char* family;
+  std::array<const char*, 4> files;  // regular, bold, italic, bold italic
+};
+
+constexpr WindowsRow kWindowsFonts[] = {
+    {"Arial", {"arial.ttf", "arialbd.ttf", "ariali.ttf", "arialbi.ttf"}},
+    {"Times New Roman", {"times.ttf", "timesbd.ttf", "timesi.ttf", "timesbi.ttf"}},
+    {"Georgia", {"georgia.ttf", "georgiab.ttf", "georgiai.ttf", "georgiaz.ttf"}},
+    {"Verdana", {"verdana.ttf", "verdanab.ttf", "verdanai.ttf", "verdanaz.ttf"}},
+    {"Courier New", {"cour.ttf", "courbd.ttf", "couri.ttf", "courbi.ttf"}},
+    {"Trebuchet MS", {"trebuc.ttf", "trebucbd.ttf", "trebucit.ttf", "trebucbi.ttf"}},
+    {"Tahoma", {"tahoma.ttf", "tahomabd.ttf", nullptr, nullptr}},
+    {"Calibri", {"calibri.ttf", "calibrib.ttf", "calibrii.ttf", "calibriz.ttf"}},
+    {"Segoe UI", {"segoeui.ttf", "segoeuib.ttf", "segoeuii.ttf", "segoeuiz.ttf"}},
+    {"Consolas", {"consola.ttf", "consolab.ttf", "consolai.ttf", "consolaz.ttf"}},
+    {"Aptos", {"aptos.ttf", "aptos-bold.ttf", "aptos-italic.ttf", "aptos-bold-italic.ttf"}},
+};
+
+// Metric-compatible faces Debian ships for the Windows families documents
+// use most, so line breaks match documents made on Windows.
+constexpr std::pair<const char*, const char*> kStandIns[] = {
+    {"Arial", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Calibri", "Carlito"},
+};
+
+// The file fontconfig has for exactly that family and style; none when it
+// would substitute another family.
+std::optional<std::string> fontconfig_file(const char* family, bool bold, bool italic) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return std::nullopt;
+  std::optional<std::string> out;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  if (FcPattern* match = FcFontMatch(config, pat, &result)) {
+    FcChar8* fam = nullptr;
+    FcChar8* file = nullptr;
+    int weight = 0, slant = 0;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
+        std::string_view(reinterpret_cast<const char*>(fam)) == family &&
+        (weight >= FC_WEIGHT_BOLD) == bold && (slant != FC_SLANT_ROMAN) == italic)
+      out = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  FcConfigDestroy(config);
+  return out;
+}
+
+const FontBytes* face_with_fallback(const std::array<FontBytes, 4>& faces, int slot) {
+  if (faces[std::size_t(slot)]) return &faces[std::size_t(slot)];
+  if (faces[std::size_t(slot & 1)]) return &faces[std::size_t(slot & 1)];
+  return &faces[0];
+}
+
+std::string lower_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool contains_any(std::string_view hay, std::initializer_list<std::string_view> needles) {
+  return std::any_of(needles.begin(), needles.end(),
+                     [&](std::string_view n) { return hay.find(n) != std::string_view::npos; });
+}
+
+}  // namespace
+
+FontSet FontSet::discover(const FontSetOptions& options) {
+  FontSet set;
+  set.families["Source Sans 3"] = {embedded(vantrel_font_sans_r_begin, vantrel_font_sans_r_end),
+                                   embedded(vantrel_font_sans_b_begin, vantrel_font_sans_b_end),
+                                   embedded(vantrel_font_sans_i_begin, vantrel_font_sans_i_end), nullptr};
+  set.families["Source Serif 4"] = {embedded(vantrel_font_serif_r_begin, vantrel_font_serif_r_end),
+                                    embedded(vantrel_font_serif_b_begin, vantrel_font_serif_b_end),
+                                    embedded(vantrel_font_serif_i_begin, vantrel_font_serif_i_end),
+                                    embedded(vantrel_font_serif_bi_begin, vantrel_font_serif_bi_end)};
+  if (FontBytes mono = read_font(kJetBrainsMono)) set.families["JetBrains Mono"] = {mono, nullptr, nullptr, nullptr};
+  set.inter_regular = read_font(kInterRegular);
+  set.inter_semibold = read_font(kInterSemiBold);
+  if (set.inter_regular) set.families["Inter"] = {set.inter_regular, set.inter_semibold, nullptr, nullptr};
+
+  if (options.windows_fonts) {
+    for (const WindowsRow& row : kWindowsFonts) {
+      std::array<FontBytes, 4> faces;
+      for (std::size_t s = 0; s < 4; ++s)
+        if (row.files[s]) faces[s] = read_font(*options.windows_fonts / row.files[s]);
+      if (faces[0]) set.families[row.family] = faces;
+    }
+    if (auto it = set.families.find("Segoe UI"); it != set.families.end()) set.segoe_ui = it->second[0];
+  } else if (options.system_stand_ins) {
+    for (const auto& [family, stand_in] : kStandIns) {
+      std::array<FontBytes, 4> faces;
+      for (int s = 0; s < 4; ++s)
+        if (auto file = fontconfig_file(stand_in, s & 1, s & 2)) faces[std::size_t(s)] = read_font(*file);
+      if (faces[0]) set.families[family] = faces;
+    }
+  }
+  return set;
+}
+
+gui::FontDefinitions register_fonts(const FontSet& set, const gui::FontDefinitions& base) {
+  gui::FontDefinitions defs = base;
+  auto add = [&](const std::string& name, const FontBytes& bytes, int weight, bool italic) {
+    gui::FontData d;
+    d.bytes = bytes;
+    d.weight = weight;
+    d.italic = italic;
+    defs.font_data[name] = d;
+  };
+  std::vector<std::string> fallback;
+  if (set.inter_regular) {
+    add("Inter", set.inter_regular, 400, false);
+    fallback.push_back("Inter");
+  }
+  if (set.inter_semibold) add("Inter-SemiBold", set.inter_semibold, 600, false);
+  auto prop = base.families.find(gui::FontDefinitions::kProportional);
+  if (prop != base.families.end())
+    for (const auto& n : prop->second)
+      if (n != "ui" && n != "Inter") fallback.push_back(n);
+  std::vector<std::string> bold_list;
+  if (set.inter_semibold) bold_list.push_back("Inter-SemiBold");
+  std::vector<std::string> proportional;
+  if (set.segoe_ui) {
+    add("ui", set.segoe_ui, 400, false);
+    add("ui-semibold", set.segoe_ui, 600, false);
+    proportional.push_back("ui");
+    bold_list.insert(bold_list.begin(), "ui-semibold");
+  }
+  proportional.insert(proportional.end(), fallback.begin(), fallback.end());
+  bold_list.insert(bold_list.end(), fallback.begin(), fallback.end());
+  defs.families[std::string(gui::FontDefinitions::kProportional)] = proportional;
+  defs.families["ui-bold"] = bold_list;
+
+  for (const auto& [family, faces] : set.families) {
+    for (int s = 0; s < 4; ++s) {
+      // A missing slot reuses the font of the face it falls back to.
+      const FontBytes* bytes = face_with_fallback(faces, s);
+      int used = bytes == &faces[std::size_t(s)] ? s : bytes == &faces[std::size_t(s & 1)] ? (s & 1) : 0;
+      std::string font = family + "#" + std::to_string(used);
+      if (used == s) add(font, *bytes, (s & 1) ? 700 : 400, (s & 2) != 0);
+      std::vector<std::string> list{font};
+      list.insert(list.end(), fallback.begin(), fallback.end());
+      defs.families[family + "#" + std::to_string(s)] = std::move(list);
+    }
+  }
+  return defs;
+}
+
+std::string classify_family(const FontSet& set, std::string_view name) {
+  if (set.has(name)) return std::string(name);
+  std::string lower = lower_ascii(name);
+  auto first_of = [&](std::initializer_list<const char*> names) -> std::string {
+    for (const char* n : names)
+      if (set.has(n)) return n;
+    return "Source Sans 3";
+  };
+  if (contains_any(lower, {"mono", "consol", "courier", "menlo", "code"}))
+    return first_of({"Consolas", "Courier New", "JetBrains Mono"});
+  if (contains_any(lower, {"times", "cambria", "georgia", "garamond", "palatino", "antiqua", "serif",
+                           "baskerville", "minion"}))
+    return first_of({"Times New Roman", "Source Serif 4"});
+  if (contains_any(lower, {"calibri", "aptos", "segoe", "open sans", "lato", "roboto", "carlito", "source sans"}))
+    return first_of({"Calibri", "Aptos"});
+  return first_of({"Arial"});
+}
+
+ResolvedFont resolve_font(const FontSet& set, std::string_view name, bool bold, bool italic) {
+  int slot = (italic ? 2 : 0) + (bold ? 1 : 0);
+  std::string family = classify_family(set, name);
+  ResolvedFont out;
+  auto it = set.families.find(family);
+  out.synthesize_italic = italic && (it == set.families.end() || !it->second[std::size_t(slot)]);
+  out.family = family + "#" + std::to_string(slot);
+  return out;
+}
+
+FontBytes font_data_for_family(const FontSet& set, std::string_view family) {
+  if (family == gui::FontDefinitions::kProportional || family == gui::FontDefinitions::kMonospace)
+    return set.inter_regular;
+  std::size_t hash = family.rfind('#');
+  if (hash == std::string_view::npos) return nullptr;
+  std::string_view digits = family.substr(hash + 1);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty() || digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return nullptr;
+  long slot = std::stol(std::string(digits));
+  auto it = set.families.find(family.substr(0, hash));
+  if (it == set.families.end() || slot < 0 || slot > 3) return nullptr;
+  return *face_with_fallback(it->second, int(slot));
+}
+
+}  // namespace vantrel_layout

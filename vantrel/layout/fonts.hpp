@@ -1,0 +1,70 @@
+#pragma once
+// The document font set: which font files stand behind the family names a
+// document uses. A fixed set of families is collected once at start-up
+// (built-in faces plus well-known Windows fonts that are present); every
+// family is registered with the text engine as four faces named
+// "<family>#<slot>" (slot = italic * 2 + bold), and any family name a
+// document uses maps onto one family of the set. Layout, PDF export and the
+// font boxes all go through resolve_font, so screen and PDF use the same bytes.
+//
+// On Linux the Windows font folder is a setting; without one, Arial, Times
+// New Roman, Courier New and Calibri come from their metric-compatible
+// stand-ins (Liberation, Carlito) through fontconfig.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/gui/fonts.hpp"
+
+namespace vantrel_layout {
+
+using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+struct FontSetOptions {
+  // The folder of the Windows font table ("arial.ttf", ...); none: the
+  // fontconfig stand-ins.
+  std::optional<std::filesystem::path> windows_fonts;
+  // Look the stand-ins up through fontconfig when no folder is given.
+  bool system_stand_ins = true;
+};
+
+// Four faces per family: 0 regular, 1 bold, 2 italic, 3 bold italic. A family
+// is present only with its regular face. Bytes are shared, never copied.
+struct FontSet {
+  std::map<std::string, std::array<FontBytes, 4>, std::less<>> families;
+  FontBytes inter_regular;   // the interface font
+  FontBytes inter_semibold;  // its bold
+  FontBytes segoe_ui;        // the Windows interface font, when the folder has it
+
+  static FontSet discover(const FontSetOptions& options = {});
+  bool has(std::string_view family) const { return families.find(family) != families.end(); }
+};
+
+// Font names and families for the text engine, on top of `base` (the
+// engine's current definitions): "Inter", "Inter-SemiBold", "ui" (Segoe UI
+// when present), the proportional family, "ui-bold", and "<F>#<s>" for every
+// family and slot, each followed by the interface fallbacks.
+gui::FontDefinitions register_fonts(const FontSet& set, const gui::FontDefinitions& base = {});
+
+// The family of the set that stands in for a document's family name.
+std::string classify_family(const FontSet& set, std::string_view name);
+
+struct ResolvedFont {
+  std::string family;              // "<F>#<slot>"
+  bool synthesize_italic = false;  // the family has no italic face: slant the upright one
+};
+ResolvedFont resolve_font(const FontSet& set, std::string_view name, bool bold, bool italic);
+
+// The bytes behind a text-engine family: "<F>#<slot>" with the same fallback
+// as registration; Inter for the engine's proportional and monospace
+// families; none for anything else.
+FontBytes font_data_for_family(const FontSet& set, std::string_view family);
+
+}  // namespace vantrel_layout

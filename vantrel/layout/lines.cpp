@@ -1,0 +1,296 @@
+#include "vantrel/layout/lines.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/platform/unicode.hpp"
+
+namespace vantrel_layout {
+
+using vantrel_doc::Alignment;
+using vantrel_doc::ParagraphStyle;
+
+namespace {
+
+constexpr float kDefaultTabStop = 35.43307f;  // 1.25 cm
+constexpr float kMaxSize = 1638;
+constexpr gui::Color32 kLinkColour{0x05, 0x63, 0xC1, 255};
+
+gui::Color32 hex(std::uint32_t rgb) {
+  return {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255};
+}
+
+bool is_lower(char32_t c) { return (c >= 'a' && c <= 'z') || (c > 0x7F && platform::is_lowercase(c)); }
+
+// The upper case of one character when it is a single character ("ß" stays).
+char32_t upper_one(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+  if (c < 0x80) return c;
+  std::u32string up = platform::decode_utf8_lossy(platform::to_upper(platform::encode_utf8(c)));
+  return up.size() == 1 ? up[0] : c;
+}
+
+// Advance of char k of the galley: the distance to the next caret in its row.
+float char_advance(const gui::Galley& g, std::size_t k) {
+  for (const auto& row : g.rows)
+    if (k >= row.char_start && k < row.char_end) return row.carets[k - row.char_start + 1] - row.carets[k - row.char_start];
+  return 0;
+}
+
+const gui::GalleyRow* row_holding(const gui::Galley& g, std::size_t k) {
+  for (const auto& row : g.rows)
+    if (k >= row.char_start && k < row.char_end) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+StyleLook style_look(ParagraphStyle style, float base) {
+  auto whole = [&](float factor) { return std::round(base * factor); };
+  StyleLook l;
+  l.size = base;
+  switch (style) {
+    case ParagraphStyle::Title: l = {whole(2.5f), hex(0x1F3A5F), 1.0f}; break;
+    case ParagraphStyle::Subtitle: l = {whole(1.3f), hex(0x595959), 1.15f}; break;
+    case ParagraphStyle::Heading1: l = {whole(1.6f), hex(0x1F3A5F), 1.0f, true}; break;
+    case ParagraphStyle::Heading2: l = {whole(1.3f), hex(0x1F3A5F), 1.0f, true}; break;
+    case ParagraphStyle::Heading3: l = {whole(1.1f), hex(0x1F3A5F), 1.0f, true}; break;
+    case ParagraphStyle::Quote: l = {base, hex(0x404040), 1.15f, false, true}; break;
+    case ParagraphStyle::Code: l = {whole(0.9f), hex(0x141414), 1.0f, false, false, true}; break;
+    case ParagraphStyle::TOC1: l = {base, hex(0x141414), 1.15f, true}; break;
+    default: l = {base, hex(0x141414), 1.15f}; break;
+  }
+  return l;
+}
+
+std::pair<float, float> style_spacing(ParagraphStyle style) {
+  switch (style) {
+    case ParagraphStyle::Title: return {0, 4};
+    case ParagraphStyle::Heading1: return {18, 6};
+    case ParagraphStyle::Heading2: return {12, 4};
+    case ParagraphStyle::Heading3: return {10, 4};
+    case ParagraphStyle::Quote: return {8, 8};
+    case ParagraphStyle::Code: return {0, 0};
+    case ParagraphStyle::TOC1: return {0, 4};
+    case ParagraphStyle::TOC2:
+    case ParagraphStyle::TOC3: return {0, 2};
+    default: return {0, 8};
+  }
+}
+
+RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                 const vantrel_doc::Paragraph& p, const vantrel_doc::RunFormat& f, float scale) {
+  float base = std::isfinite(doc.font_size) && doc.font_size > 0 ? std::min(doc.font_size, kMaxSize) : 11.f;
+  StyleLook look = style_look(p.style, base);
+  float size = f.size && std::isfinite(*f.size) ? std::clamp(*f.size, 0.f, kMaxSize) : look.size;
+  std::string family = f.font ? f.font->str() : look.code ? std::string("Courier New") : doc.font.str();
+  ResolvedFont rf = resolve_font(set, family, look.bold || f.bold, look.italic || f.italic);
+  if (!std::isfinite(scale) || scale < 0) scale = 0;
+  float full = size * scale;
+  float factor = p.line_spacing && std::isfinite(*p.line_spacing) ? std::min(*p.line_spacing, 100.f) : look.line_factor;
+  gui::FontMetrics m;
+  if (const gui::FontFace* face = fonts.primary(rf.family, false, rf.synthesize_italic).face)
+    m = gui::font_metrics(*face, full);
+  else
+    m = {full * 0.9f, full * 0.25f, 0};
+  RunLook out;
+  out.full_size = full;
+  out.line_height = std::max(factor, 0.5f) * (m.ascent + m.descent + m.line_gap);
+  gui::TextFormat& tf = out.format;
+  tf.family = rf.family;
+  tf.italic = rf.synthesize_italic;
+  tf.size = full;
+  tf.color = f.color ? gui::Color32{f.color->r, f.color->g, f.color->b, 255} : f.link ? kLinkColour : look.colour;
+  if (f.highlight) tf.background = gui::Color32{f.highlight->r, f.highlight->g, f.highlight->b, 255};
+  tf.letter_spacing = std::isfinite(f.spacing) ? std::clamp(f.spacing, -kMaxSize, kMaxSize) * scale : 0.f;
+  tf.line_height_px = out.line_height;
+  tf.valign = gui::VAlign::Bottom;
+  float stroke = std::max(full / 14.f, 1.f);
+  tf.underline = f.link.has_value() || f.underline;
+  tf.underline_width = stroke;
+  tf.strikethrough = f.strike;
+  tf.strike_width = stroke;
+  if (f.vert_align != vantrel_doc::VertAlign::Baseline) {
+    tf.size = full * 0.65f;
+    // Superscript reaches the top of the full-size text, subscript its bottom.
+    tf.baseline_offset = f.vert_align == vantrel_doc::VertAlign::Superscript ? m.ascent * 0.35f : -m.descent * 0.35f;
+  }
+  return out;
+}
+
+LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                       const vantrel_doc::Paragraph& p, float width, float indent, float scale,
+                       std::optional<PageNumbers> numbers, LayoutCache* cache) {
+  LaidLines out;
+  gui::LayoutJob job;
+  struct Tab {
+    std::size_t ch, section;
+  };
+  std::vector<Tab> tabs;
+  std::size_t galley_chars = 0, para_chars = 0;
+  auto push = [&](std::string_view text, const gui::TextFormat& f) {
+    job.append(text, f);
+    galley_chars += platform::char_count(text);
+  };
+
+  for (const auto& run : p.runs) {
+    RunLook look = run_font(fonts, set, doc, p, run.format, scale);
+    if (run.picture) {
+      float w = run.picture->width * scale;
+      if (!std::isfinite(w) || w < 0) w = 0;
+      float fit = w > width && w > 0 ? width / w : 1.f;
+      float h = run.picture->height * scale * fit;
+      if (!std::isfinite(h) || h < 0) h = 0;
+      gui::TextFormat tf = look.format;
+      tf.color = {0, 0, 0, 0};
+      tf.background.reset();
+      tf.underline = tf.strikethrough = false;
+      tf.letter_spacing = 0;
+      tf.baseline_offset = 0;
+      tf.line_height_px = h + 2 * scale;
+      push(vantrel_doc::kObjectReplacement, tf);
+      job.sections.back().box_width = w * fit;
+      para_chars += run.char_len();
+      continue;
+    }
+    std::string text = run.text;
+    std::size_t stored = run.char_len();
+    if (run.field && numbers) {
+      text = std::to_string(*run.field == vantrel_doc::FieldKind::Page ? numbers->page : numbers->total);
+      out.fields.push_back({para_chars, stored, galley_chars, platform::char_count(text)});
+    }
+    para_chars += stored;
+    if (text.empty()) continue;
+    std::u32string cps = platform::decode_utf8_lossy(text);
+    const auto& fmt = run.format;
+    std::size_t i = 0;
+    while (i < cps.size()) {
+      if (cps[i] == U'\t') {
+        tabs.push_back({galley_chars, job.sections.size()});
+        push("\t", look.format);
+        ++i;
+        continue;
+      }
+      bool lower = fmt.small_caps && is_lower(cps[i]);
+      std::size_t j = i + 1;
+      while (j < cps.size() && cps[j] != U'\t' && (!fmt.small_caps || is_lower(cps[j]) == lower)) ++j;
+      std::u32string piece = cps.substr(i, j - i);
+      if (fmt.caps || fmt.small_caps)
+        for (char32_t& c : piece)
+          if (fmt.caps || is_lower(c)) c = upper_one(c);
+      gui::TextFormat tf = look.format;
+      if (lower) tf.size *= 0.8f;
+      push(platform::encode_utf8(piece), tf);
+      i = j;
+    }
+  }
+  if (job.sections.empty()) {
+    RunLook look = run_font(fonts, set, doc, p, p.runs.empty() ? vantrel_doc::RunFormat{} : p.runs[0].format, scale);
+    job.sections.push_back({0, 0, look.format});
+  }
+  if (!p.list && p.indent_first > 0 && std::isfinite(p.indent_first))
+    job.sections[0].leading_space = p.indent_first * scale;
+  job.default_format = job.sections[0].format;
+  job.first_row_min_height = job.sections[0].format.line_height_px;
+  job.wrap_width = std::isfinite(width) ? std::max(width, 10.f) : 10.f;
+  job.tab_advance = 0;
+  switch (p.align) {
+    case Alignment::Center: job.align = gui::Align::Center; job.align_about_origin = true; break;
+    case Alignment::Right: job.align = gui::Align::Right; job.align_about_origin = true; break;
+    case Alignment::Justify: job.align = gui::Align::Justify; break;
+    default: job.align = gui::Align::Left; break;
+  }
+  auto lay = [&](const gui::LayoutJob& j) {
+    return cache ? cache->get(fonts, j) : std::make_shared<const gui::Galley>(gui::layout(fonts, j));
+  };
+  out.galley = lay(job);
+
+  bool tab_stops = (p.align == Alignment::Left || p.align == Alignment::Justify) && !tabs.empty();
+  if (!tab_stops) return out;
+  struct Stop {
+    float pos;
+    vantrel_doc::TabAlign align;
+    bool leader;
+  };
+  std::vector<Stop> stops;
+  for (const auto& t : p.tabs)
+    if (std::isfinite(t.pos)) stops.push_back({t.pos * scale - indent, t.align, t.leader});
+  std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.pos < b.pos; });
+  const gui::Galley& g = *out.galley;
+  float sum = 0;
+  const float step = kDefaultTabStop * scale;
+  for (std::size_t t = 0; t < tabs.size(); ++t) {
+    const gui::GalleyRow* row = row_holding(g, tabs[t].ch);
+    if (!row) continue;
+    float x_tab = row->carets[tabs[t].ch - row->char_start] + sum;
+    float x_after = x_tab + char_advance(g, tabs[t].ch);
+    Stop stop{x_tab, vantrel_doc::TabAlign::Left, false};
+    auto it = std::find_if(stops.begin(), stops.end(), [&](const Stop& s) { return s.pos > x_tab + 1; });
+    if (it != stops.end()) {
+      stop = *it;
+    } else if (step > 0) {
+      float k = std::floor((x_tab + indent) / step) + 1;
+      stop.pos = k * step - indent;
+    }
+    float target = stop.pos;
+    if (stop.align != vantrel_doc::TabAlign::Left) {
+      std::size_t end = t + 1 < tabs.size() ? tabs[t + 1].ch : g.char_count;
+      float w = 0;
+      for (std::size_t k = tabs[t].ch + 1; k < end; ++k) w += char_advance(g, k);
+      target -= stop.align == vantrel_doc::TabAlign::Center ? w / 2 : w;
+    }
+    float gap = std::max(target - x_after, 0.f);
+    if (tabs[t].ch != 0 || tabs[t].section + 1 >= job.sections.size())
+      job.sections[tabs[t].section].format.letter_spacing += gap;
+    else
+      job.sections[tabs[t].section + 1].leading_space += gap;
+    if (stop.leader)
+      out.leaders.push_back({x_tab + 3 * scale, std::max(target, x_after) - 3 * scale,
+                             row->rect.max.y - 0.22f * row->rect.height()});
+    sum += gap;
+  }
+  out.galley = lay(job);
+  return out;
+}
+
+std::vector<PictureSlot> picture_slots(const vantrel_doc::Paragraph& p, float width, float scale) {
+  std::vector<PictureSlot> out;
+  std::size_t offset = 0;
+  for (const auto& run : p.runs) {
+    if (run.picture) out.push_back({offset, std::min(run.picture->width * scale, width)});
+    offset += run.char_len();
+  }
+  return out;
+}
+
+std::size_t para_to_galley(const std::vector<FieldSpan>& fields, std::size_t o) {
+  std::ptrdiff_t shift = 0;
+  for (const auto& f : fields) {
+    if (o < f.para_start) break;
+    if (o >= f.para_start + f.para_len && f.para_len > 0) {
+      shift = std::ptrdiff_t(f.galley_start + f.galley_len) - std::ptrdiff_t(f.para_start + f.para_len);
+      continue;
+    }
+    if (f.para_len == 0 && o == f.para_start) {
+      shift = std::ptrdiff_t(f.galley_start + f.galley_len) - std::ptrdiff_t(f.para_start);
+      continue;
+    }
+    return f.galley_start;
+  }
+  return std::size_t(std::max<std::ptrdiff_t>(0, std::ptrdiff_t(o) + shift));
+}
+
+std::size_t galley_to_para(const std::vector<FieldSpan>& fields, std::size_t g) {
+  std::ptrdiff_t shift = 0;
+  for (const auto& f : fields) {
+    if (g < f.galley_start) break;
+    if (g >= f.galley_start + f.galley_len) {
+      shift = std::ptrdiff_t(f.para_start + f.para_len) - std::ptrdiff_t(f.galley_start + f.galley_len);
+      continue;
+    }
+    return g == f.galley_start ? f.para_start : f.para_start + f.para_len;
+  }
+  return std::size_t(std::max<std::ptrdiff_t>(0, std::ptrdiff_t(g) + shift));
+}
+
+}  // namespace vantrel_layout

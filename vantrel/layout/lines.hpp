@@ -1,0 +1,97 @@
+#pragma once
+// One paragraph to a text galley: every run's look from the paragraph style
+// and its own format, one layout section per run piece (tabs, small-caps
+// pieces and pictures get sections of their own), row breaking by the text
+// engine, then tab stops. Pictures are inline boxes of their display width,
+// so rows reserve their full width and a picture that does not fit moves to
+// the next row by itself.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shared/gui/text_draw.hpp"
+#include "shared/gui/text_layout.hpp"
+#include "vantrel/doc/model.hpp"
+#include "vantrel/layout/fonts.hpp"
+
+namespace vantrel_layout {
+
+struct TabLeader {
+  float x0 = 0, x1 = 0, y = 0;  // galley coordinates
+};
+
+struct PictureSlot {
+  std::uint64_t offset = 0;  // char offset of the picture's placeholder
+  float width = 0;           // display width, reduced to the text width
+};
+
+// Where a page field shows another text than it stores: paragraph offsets
+// and galley offsets differ after it.
+struct FieldSpan {
+  std::size_t para_start = 0, para_len = 0;
+  std::size_t galley_start = 0, galley_len = 0;
+};
+
+// The paragraph-style row of the style table.
+struct StyleLook {
+  float size = 11;  // points
+  gui::Color32 colour{20, 20, 20, 255};
+  float line_factor = 1.15f;
+  bool bold = false, italic = false, code = false;
+};
+StyleLook style_look(vantrel_doc::ParagraphStyle style, float base_size);
+// Space before and after (points) a style gives a paragraph without its own.
+std::pair<float, float> style_spacing(vantrel_doc::ParagraphStyle style);
+
+// The resolved look of a run: its section format and its full size.
+struct RunLook {
+  gui::TextFormat format;
+  float full_size = 0;  // device units, before the super/subscript reduction
+  float line_height = 0;
+};
+RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                 const vantrel_doc::Paragraph& p, const vantrel_doc::RunFormat& f, float scale);
+
+struct PageNumbers {
+  std::size_t page = 1, total = 1;
+};
+
+// Laid-out jobs kept between layouts of the same text; a hit equals a fresh
+// layout (the job and the fonts' generation must match).
+class LayoutCache {
+ public:
+  std::shared_ptr<const gui::Galley> get(gui::FontSystem& fonts, const gui::LayoutJob& job) {
+    return cache_.get(fonts, job, pass_);
+  }
+  // Starts a pass: what the pass before it did not use is dropped.
+  void begin_pass() { ++pass_; }
+  std::size_t size() const { return cache_.size(); }
+
+ private:
+  gui::GalleyCache cache_;
+  std::uint64_t pass_ = 1;
+};
+
+struct LaidLines {
+  std::shared_ptr<const gui::Galley> galley;
+  std::vector<TabLeader> leaders;
+  std::vector<FieldSpan> fields;
+};
+
+// `width` and `indent` in device units: the wrap width, and the distance of
+// the text start from the text area's left edge (tab stops count from there).
+LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                       const vantrel_doc::Paragraph& p, float width, float indent, float scale,
+                       std::optional<PageNumbers> numbers, LayoutCache* cache = nullptr);
+
+std::vector<PictureSlot> picture_slots(const vantrel_doc::Paragraph& p, float width, float scale);
+
+// Offsets across page fields: galley to paragraph (inside a field: its
+// start, at its end: its end) and back.
+std::size_t galley_to_para(const std::vector<FieldSpan>& fields, std::size_t galley_offset);
+std::size_t para_to_galley(const std::vector<FieldSpan>& fields, std::size_t para_offset);
+
+}  // namespace vantrel_layout

@@ -1,0 +1,361 @@
+#include "vantrel/layout/page_layout.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace vantrel_layout {
+
+using vantrel_doc::Document;
+using vantrel_doc::ListKind;
+using vantrel_doc::Paragraph;
+using vantrel_doc::ParagraphList;
+using vantrel_doc::ParagraphStyle;
+
+namespace {
+
+constexpr float kListStep = 36, kCellListStep = 18;
+constexpr float kLabelOffset = 18, kCellLabelOffset = 12;
+constexpr float kCellInset = 5.4f;
+constexpr float kHeaderDistance = 35.43307f;  // 1.25 cm from the paper's edge
+constexpr float kKeepWithNext = 1.4f;
+constexpr float kBreakTolerance = 0.5f;
+
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+bool is_heading(const Paragraph& p) {
+  return p.style == ParagraphStyle::Heading1 || p.style == ParagraphStyle::Heading2 ||
+         p.style == ParagraphStyle::Heading3;
+}
+
+// Page geometry in device units.
+struct Geometry {
+  float scale = 1;
+  float paper_w = 0, paper_h = 0;
+  float left = 0, top = 0, bottom = 0;  // margins
+  float text_w = 0, text_h = 0;
+};
+
+Geometry geometry(const Document& doc, float scale) {
+  Geometry g;
+  g.scale = scale;
+  float pw = finite_or(doc.page_width, 0), ph = finite_or(doc.page_height, 0);
+  float ml = finite_or(doc.margin_left, 0), mr = finite_or(doc.margin_right, 0);
+  float mt = finite_or(doc.margin_top, 0), mb = finite_or(doc.margin_bottom, 0);
+  g.paper_w = pw * scale;
+  g.paper_h = ph * scale;
+  g.left = ml * scale;
+  g.top = mt * scale;
+  g.bottom = mb * scale;
+  g.text_w = (pw - ml - mr) * scale;
+  g.text_h = (ph - mt - mb) * scale;
+  return g;
+}
+
+std::optional<ListLabel> make_label(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const Paragraph& p,
+                                    std::string text, float x, float scale) {
+  RunLook look = run_font(fonts, set, doc, p, p.format_at(0), scale);
+  return ListLabel{std::move(text), look.format.family, look.full_size, look.format.color, x};
+}
+
+std::vector<std::size_t> row_starts_of(const gui::Galley& g, const std::vector<FieldSpan>& fields) {
+  std::vector<std::size_t> out;
+  out.reserve(g.rows.size());
+  for (const auto& row : g.rows) out.push_back(galley_to_para(fields, row.char_start));
+  return out;
+}
+
+struct Counters {
+  std::array<std::uint32_t, 9> normal{};
+  std::array<std::uint32_t, 9> heading{};
+};
+
+// The stretch of a table starting at `first`, laid out row by row.
+std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const ParagraphList& body,
+                         std::size_t first, const Geometry& geo, FlowCursor& cursor, Counters& counters,
+                         std::vector<LaidParagraph>& out, std::vector<CellBox>& boxes, LayoutCache* cache) {
+  const float s = geo.scale;
+  std::uint32_t id = body[first].cell->table;
+  std::size_t end = first;
+  std::uint32_t columns = 0;
+  while (end < body.size() && body[end].cell && body[end].cell->table == id) {
+    columns = std::max(columns, body[end].cell->col + 1);
+    ++end;
+  }
+  // Columns are counted from the paragraphs; cap them so a damaged index
+  // cannot ask for billions of boxes.
+  columns = std::min<std::uint32_t>(columns, 4096);
+  const vantrel_doc::TableDef* def = nullptr;
+  for (const auto& t : doc.tables)
+    if (t.id == id) def = &t;
+  float default_w = geo.text_w / s / float(std::max<std::uint32_t>(columns, 1));
+  auto width_of = [&](std::uint32_t c) {
+    if (def && c < def->widths.size() && std::isfinite(def->widths[c])) return std::max(def->widths[c], 0.f);
+    return std::isfinite(default_w) ? default_w : 0.f;
+  };
+  std::vector<float> col_x(columns + 1, 0);
+  for (std::uint32_t c = 0; c < columns; ++c) col_x[c + 1] = col_x[c] + width_of(c);
+
+  std::size_t i = first;
+  while (i < end) {
+    std::size_t row_end = i;
+    while (row_end < end && body[row_end].cell->row == body[i].cell->row) ++row_end;
+    struct Cell {
+      LaidLines lines;
+      std::optional<std::string> label;
+      float indent = 0, avail = 0, after = 0;
+    };
+    std::vector<Cell> cells;
+    std::vector<float> content(columns, 0);
+    for (std::size_t k = i; k < row_end; ++k) {
+      const Paragraph& p = body[k];
+      std::uint32_t c = std::min(p.cell->col, columns - 1);
+      Cell cell;
+      if (!p.list) {
+        cell.indent = std::max(finite_or(p.indent_left, 0), 0.f);
+      } else {
+        cell.label = list_label_text(p.list->kind, p.list->level, counters.normal);
+        cell.indent = float(std::min<int>(p.list->level, 8) + 1) * kCellListStep;
+      }
+      cell.avail = width_of(c) * s - 2 * kCellInset * s - cell.indent * s;
+      cell.lines = layout_lines(fonts, set, doc, p, cell.avail, 0, s, std::nullopt, cache);
+      cell.after = finite_or(p.space_after.value_or(style_spacing(p.style).second), 0);
+      content[c] += cell.lines.galley->size.y + cell.after * s;
+      cells.push_back(std::move(cell));
+    }
+    float row_h = (columns ? *std::max_element(content.begin(), content.end()) : 0) + 2 * kCellInset * s;
+    if (cursor.y > 0 && cursor.y + row_h > cursor.text_height) {
+      ++cursor.page;
+      cursor.y = 0;
+    }
+    std::vector<float> running(columns, 0);
+    for (std::size_t k = i; k < row_end; ++k) {
+      const Paragraph& p = body[k];
+      Cell& cell = cells[k - i];
+      std::uint32_t c = std::min(p.cell->col, columns - 1);
+      float cell_x = geo.left + col_x[c] * s;
+      float text_left = cell_x + kCellInset * s + cell.indent * s;
+      LaidParagraph lp;
+      lp.galley = cell.lines.galley;
+      lp.leaders = std::move(cell.lines.leaders);
+      lp.fields = std::move(cell.lines.fields);
+      float x = text_left + (p.align == vantrel_doc::Alignment::Right    ? cell.avail
+                             : p.align == vantrel_doc::Alignment::Center ? cell.avail / 2
+                                                                          : 0.f);
+      float y = geo.top + cursor.y + kCellInset * s + running[c];
+      lp.pieces.push_back({0, lp.galley->rows.size(), cursor.page, x, y});
+      lp.row_starts = row_starts_of(*lp.galley, lp.fields);
+      running[c] += lp.galley->size.y + cell.after * s;
+      if (cell.label) lp.label = make_label(fonts, set, doc, p, *cell.label, text_left - kCellLabelOffset * s, s);
+      lp.left = text_left;
+      lp.right = text_left + cell.avail;
+      lp.pictures = picture_slots(p, cell.avail, s);
+      out.push_back(std::move(lp));
+    }
+    for (std::uint32_t c = 0; c < columns; ++c) {
+      float x0 = geo.left + col_x[c] * s;
+      float y0 = geo.top + cursor.y;
+      boxes.push_back({cursor.page, x0, y0, x0 + width_of(c) * s, y0 + row_h});
+    }
+    cursor.y += row_h;
+    i = row_end;
+  }
+  return end;
+}
+
+}  // namespace
+
+PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top, float left,
+                               float width, vantrel_doc::Alignment align) {
+  PlacedRows out;
+  float anchor = align == vantrel_doc::Alignment::Right    ? left + width
+                 : align == vantrel_doc::Alignment::Center ? left + width / 2
+                                                           : left;
+  float offset = start_y;
+  std::size_t first = 0;
+  for (std::size_t r = 0; r < galley.rows.size(); ++r) {
+    float yr = galley.rows[r].rect.min.y, hr = galley.rows[r].rect.height();
+    if (offset + yr > kBreakTolerance && offset + yr + hr > cursor.text_height + kBreakTolerance) {
+      if (r > first) out.pieces.push_back({first, r, cursor.page, anchor, top + offset});
+      ++cursor.page;
+      offset = -yr;
+      first = r;
+    }
+  }
+  out.pieces.push_back({first, galley.rows.size(), cursor.page, anchor, top + offset});
+  cursor.y = offset + galley.size.y;
+  for (const auto& row : galley.rows) out.row_starts.push_back(row.char_start);
+  return out;
+}
+
+std::string list_label_text(ListKind kind, std::uint8_t level, std::array<std::uint32_t, 9>& counters) {
+  std::size_t lv = std::min<std::size_t>(level, 8);
+  if (kind == ListKind::Bullet) {
+    static constexpr const char* bullets[] = {"\u2022", "\u25E6", "\u25AA"};
+    return bullets[lv % 3];
+  }
+  counters[lv] += 1;
+  for (std::size_t d = lv + 1; d < counters.size(); ++d) counters[d] = 0;
+  std::uint32_t n = counters[lv];
+  if (lv % 3 == 0) return std::to_string(n) + ".";
+  if (lv % 3 == 1) return std::string(1, char('a' + (n - 1) % 26)) + ".";
+  static constexpr std::pair<std::uint32_t, const char*> roman[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+  std::string out;
+  for (const auto& [value, letters] : roman)
+    while (n >= value) {
+      out += letters;
+      n -= value;
+    }
+  return out + ".";
+}
+
+std::pair<std::vector<LaidParagraph>, float> layout_story_flow(gui::FontSystem& fonts, const FontSet& set,
+                                                               const Document& doc, const ParagraphList& story,
+                                                               float scale, PageNumbers numbers, LayoutCache* cache) {
+  Geometry geo = geometry(doc, scale);
+  std::vector<LaidParagraph> out;
+  FlowCursor cursor{0, 0, std::numeric_limits<float>::infinity()};
+  float y = 0;
+  for (const Paragraph& p : story) {
+    float indent = std::max(finite_or(p.indent_left, 0), 0.f) * scale;
+    float width = geo.text_w - indent;
+    LaidLines lines = layout_lines(fonts, set, doc, p, width, indent, scale, numbers, cache);
+    LaidParagraph lp;
+    lp.galley = lines.galley;
+    lp.leaders = std::move(lines.leaders);
+    lp.fields = std::move(lines.fields);
+    PlacedRows placed = place_rows_on_pages(*lp.galley, cursor, y, 0, geo.left + indent, width, p.align);
+    lp.pieces = std::move(placed.pieces);
+    lp.row_starts = row_starts_of(*lp.galley, lp.fields);
+    y = cursor.y + (p.space_after && std::isfinite(*p.space_after) ? *p.space_after : 0.f) * scale;
+    lp.left = geo.left + indent;
+    lp.right = lp.left + width;
+    lp.pictures = picture_slots(p, width, scale);
+    out.push_back(std::move(lp));
+  }
+  return {std::move(out), y};
+}
+
+PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
+                           std::size_t requested_page, LayoutCache* cache) {
+  if (!std::isfinite(scale) || scale < 0) scale = 0;
+  if (cache) cache->begin_pass();
+  PageLayout out;
+  out.scale = scale;
+  out.story = story;
+  const ParagraphList& body = story == Story::Header ? doc.header : story == Story::Footer ? doc.footer : doc.body;
+  const ParagraphList& header = story == Story::Header ? doc.body : doc.header;
+  const ParagraphList& footer = story == Story::Footer ? doc.body : doc.footer;
+  Geometry geo = geometry(doc, scale);
+  FlowCursor cursor{0, 0, geo.text_h};
+  Counters counters;
+  float base = std::isfinite(doc.font_size) && doc.font_size > 0 ? doc.font_size : 11.f;
+
+  std::vector<LaidParagraph> laid;
+  laid.reserve(body.size());
+  for (std::size_t i = 0; i < body.size();) {
+    const Paragraph& p = body[i];
+    if (p.cell) {
+      i = layout_table(fonts, set, doc, body, i, geo, cursor, counters, laid, out.cell_boxes, cache);
+      continue;
+    }
+    bool heading = is_heading(p);
+    if (!p.list || heading) counters.normal.fill(0);
+    auto [style_before, style_after] = style_spacing(p.style);
+    float after = finite_or(p.space_after.value_or(style_after), 0);
+    if (cursor.y > 0 && p.page_break_before) {
+      ++cursor.page;
+      cursor.y = 0;
+    }
+    float before = cursor.y > 0 ? finite_or(p.space_before.value_or(style_before), 0) * scale : 0.f;
+    float indent = 0;
+    std::optional<std::string> label;
+    if (!p.list) {
+      indent = std::max(finite_or(p.indent_left, 0), 0.f);
+    } else {
+      label = list_label_text(p.list->kind, p.list->level, heading ? counters.heading : counters.normal);
+      indent = float(std::min<int>(p.list->level, 8) + 1) * kListStep;
+    }
+    float width = geo.text_w - indent * scale;
+    LaidLines lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, cache);
+    if (heading && cursor.y > 0 &&
+        lines.galley->size.y + before + cursor.y + after * scale + kKeepWithNext * base * scale > geo.text_h) {
+      ++cursor.page;
+      cursor.y = 0;
+      before = 0;
+    }
+    LaidParagraph lp;
+    lp.galley = lines.galley;
+    lp.leaders = std::move(lines.leaders);
+    lp.fields = std::move(lines.fields);
+    PlacedRows placed = place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, geo.left + indent * scale,
+                                            width, p.align);
+    lp.pieces = std::move(placed.pieces);
+    lp.row_starts = row_starts_of(*lp.galley, lp.fields);
+    cursor.y += after * scale;
+    if (label) lp.label = make_label(fonts, set, doc, p, *label, geo.left + indent * scale - kLabelOffset * scale, scale);
+    lp.left = geo.left + indent * scale;
+    lp.right = lp.left + width;
+    lp.pictures = picture_slots(p, width, scale);
+    laid.push_back(std::move(lp));
+    ++i;
+  }
+  out.page_count = cursor.page + 1;
+  out.page_width = geo.paper_w;
+  out.page_height = geo.paper_h;
+  out.active_page = std::min(requested_page, out.page_count - 1);
+  for (const auto& lp : laid) out.body_pages.push_back(lp.pieces.empty() ? 0 : lp.pieces.front().page);
+
+  // Header (kind 1) and footer (kind 2).
+  for (Story kind : {Story::Header, Story::Footer}) {
+    const ParagraphList& s = kind == Story::Header ? header : footer;
+    if (s.empty()) continue;
+    auto offset_for = [&](float total) {
+      return kind == Story::Header ? kHeaderDistance * scale : geo.paper_h - kHeaderDistance * scale - total;
+    };
+    if (kind == story) {
+      auto [flow, total] = layout_story_flow(fonts, set, doc, s, scale, {1, out.page_count}, cache);
+      float dy = offset_for(total);
+      for (auto& lp : flow) {
+        PagePiece piece = lp.pieces.front();
+        piece.end_row = lp.pieces.back().end_row;
+        piece.y += dy;
+        lp.pieces.clear();
+        for (std::size_t pg = 0; pg < out.page_count; ++pg) {
+          piece.page = pg;
+          lp.pieces.push_back(piece);
+        }
+      }
+      out.paragraphs = std::move(flow);
+      continue;
+    }
+    for (std::size_t pg = 0; pg < out.page_count; ++pg) {
+      auto [flow, total] = layout_story_flow(fonts, set, doc, s, scale, {pg + 1, out.page_count}, cache);
+      float dy = offset_for(total);
+      for (auto& lp : flow)
+        for (const auto& piece : lp.pieces)
+          out.placements.push_back({std::nullopt, lp.leaders, lp.galley, pg, piece.x, piece.y + dy, piece.first_row,
+                                    piece.end_row});
+    }
+  }
+  if (story == Story::Body) {
+    out.paragraphs = std::move(laid);
+  } else {
+    for (auto& lp : laid)
+      for (std::size_t k = 0; k < lp.pieces.size(); ++k) {
+        const PagePiece& piece = lp.pieces[k];
+        out.placements.push_back({k == 0 ? lp.label : std::nullopt, lp.leaders, lp.galley, piece.page, piece.x, piece.y,
+                                  piece.first_row, piece.end_row});
+      }
+  }
+  out.page_index.assign(out.page_count, {});
+  for (std::size_t i = 0; i < out.paragraphs.size(); ++i)
+    for (std::size_t j = 0; j < out.paragraphs[i].pieces.size(); ++j)
+      if (out.paragraphs[i].pieces[j].page < out.page_count) out.page_index[out.paragraphs[i].pieces[j].page].push_back({i, j});
+  return out;
+}
+
+}  // namespace vantrel_layout

@@ -1,0 +1,146 @@
+#pragma once
+// A document laid out into pages: every paragraph of the edited story broken
+// into rows, the rows distributed over pages, list labels numbered, tables
+// laid out cell by cell, and the header and footer placed on every page. The
+// page painter draws it, the editor moves the caret through it, and the PDF
+// export draws the same layout built at scale 1.
+//
+// Positions are device units (points x scale) from the top-left corner of
+// the page's paper, y downwards. A PageLayout is an immutable value; galleys
+// inside it are shared, so copying a paragraph into a placement copies no text.
+// The position queries (caret_rect, hit_test, range_rects, line_move) are
+// implemented in positions.cpp.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shared/gui/text_layout.hpp"
+#include "vantrel/doc/model.hpp"
+#include "vantrel/editor/editor.hpp"
+#include "vantrel/editor/layout_queries.hpp"
+#include "vantrel/layout/fonts.hpp"
+#include "vantrel/layout/lines.hpp"
+
+namespace vantrel_layout {
+
+using vantrel_doc::DocPos;
+using vantrel_editor::Story;
+
+struct ListLabel {
+  std::string text;  // a bullet, or a number, letter or roman numeral and "."
+  std::string family;
+  float size = 0;  // device units
+  gui::Color32 colour;
+  float x = 0;  // page x of the label's left edge
+};
+
+// Rows [first_row, end_row) of a galley on one page, its origin at (x, y).
+// For centred and right-aligned paragraphs x is the middle, respectively
+// the right end, of the text column.
+struct PagePiece {
+  std::size_t first_row = 0, end_row = 0;
+  std::size_t page = 0;
+  float x = 0, y = 0;
+};
+
+struct CellBox {
+  std::size_t page = 0;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct LaidParagraph {
+  std::shared_ptr<const gui::Galley> galley;
+  std::vector<PagePiece> pieces;
+  std::vector<std::size_t> row_starts;  // paragraph offset where each row starts
+  std::vector<TabLeader> leaders;
+  std::vector<PictureSlot> pictures;
+  std::optional<ListLabel> label;
+  float left = 0, right = 0;  // page x of the text column's edges
+  std::vector<FieldSpan> fields;  // page fields showing another text than they store
+};
+
+// A paragraph of a story that is not being edited, on one page.
+struct PagePlacement {
+  std::optional<ListLabel> label;
+  std::vector<TabLeader> leaders;
+  std::shared_ptr<const gui::Galley> galley;
+  std::size_t page = 0;
+  float x = 0, y = 0;
+  std::size_t first_row = 0, end_row = 0;
+};
+
+struct PageRect {
+  std::size_t page = 0;
+  gui::Rect rect;
+};
+
+struct PageLayout {
+  std::vector<LaidParagraph> paragraphs;  // the edited story, entry i = paragraph i
+  std::vector<CellBox> cell_boxes;
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> page_index;  // (paragraph, piece) per page
+  std::vector<PagePlacement> placements;
+  float page_width = 0, page_height = 0;
+  std::size_t page_count = 1;
+  std::size_t active_page = 0;  // where an edited header or footer takes the caret
+  float scale = 1;
+  Story story = Story::Body;
+  // The page of every body paragraph (from 0), whatever story is edited.
+  std::vector<std::size_t> body_pages;
+
+  // --- positions (positions.cpp) ---
+  std::optional<PageRect> caret_rect(std::size_t para, std::size_t offset) const;
+  // The position nearest a point of a page; (last paragraph, 0) without text there.
+  DocPos hit_test(std::size_t page, float x, float y) const;
+  // One rectangle per row part of the range [start, end); start must not lie after end.
+  std::vector<PageRect> range_rects(const vantrel_doc::ParagraphList& story, DocPos start, DocPos end) const;
+  std::optional<DocPos> line_move(std::size_t para, std::size_t offset, float goal_x, bool down) const;
+};
+
+// The running place in the body flow.
+struct FlowCursor {
+  std::size_t page = 0;
+  float y = 0;            // from the top of the text area
+  float text_height = 0;  // of the text area
+};
+
+struct PlacedRows {
+  std::vector<PagePiece> pieces;
+  std::vector<std::size_t> row_starts;
+};
+
+// Distributes one galley's rows over pages from `start_y`, advancing the cursor.
+PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top,
+                               float left, float width, vantrel_doc::Alignment align);
+
+// The label of a list paragraph; numbered lists count in `counters`.
+std::string list_label_text(vantrel_doc::ListKind kind, std::uint8_t level, std::array<std::uint32_t, 9>& counters);
+
+// The whole layout. `fonts` must hold register_fonts' definitions. With a
+// cache, paragraphs whose job is unchanged reuse their galleys.
+PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc, float scale,
+                           Story story, std::size_t requested_page, LayoutCache* cache = nullptr);
+
+// A header or footer story as one flow without page breaks; its total height.
+std::pair<std::vector<LaidParagraph>, float> layout_story_flow(gui::FontSystem& fonts, const FontSet& set,
+                                                               const vantrel_doc::Document& doc,
+                                                               const vantrel_doc::ParagraphList& story, float scale,
+                                                               PageNumbers numbers, LayoutCache* cache = nullptr);
+
+// The editor's view of a layout.
+class EditorLayout final : public vantrel_editor::LayoutQueries {
+ public:
+  explicit EditorLayout(const PageLayout& layout) : layout_(layout) {}
+  std::optional<vantrel_editor::CaretBox> caret_rect(std::size_t para, std::size_t offset) const override;
+  std::optional<DocPos> line_move(std::size_t para, std::size_t offset, float goal_x, bool down) const override;
+  std::vector<vantrel_editor::LineSpan> lines(std::size_t para) const override;
+  std::vector<std::size_t> paragraph_pages() const override;
+
+ private:
+  const PageLayout& layout_;
+};
+
+}  // namespace vantrel_layout

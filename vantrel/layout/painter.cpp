@@ -1,0 +1,343 @@
+// The page painter: pages on the workspace with shadow and paper, border,
+// watermark, header and footer marks, highlights, table borders, the faded
+// stories that are not edited, the edited story with labels, leaders, marks
+// and pictures, spelling underlines, then the caret and the input method's
+// text. Only pages inside the clip rectangle are painted.
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+
+#include "shared/gui/painter.hpp"
+#include "shared/gui/text_draw.hpp"
+#include "shared/platform/picture.hpp"
+#include "shared/platform/unicode.hpp"
+#include "vantrel/layout/view.hpp"
+
+namespace vantrel_layout {
+
+namespace {
+
+constexpr float kGap = 24;
+constexpr std::uint64_t kTextureKeep = 600;  // paints a texture may go unused
+
+ImU32 col(gui::Color32 c) { return c.to_imgui(); }
+ImU32 pm(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  return gui::from_premultiplied(r, g, b, a).to_imgui();
+}
+ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
+
+gui::Color32 faded(gui::Color32 c, float f) {
+  // Premultiplied channels times the factor, back to straight colour.
+  auto ch = [&](std::uint8_t v) { return std::uint8_t(std::lround(float(v) * float(c.a) / 255.f * f)); };
+  return gui::from_premultiplied(ch(c.r), ch(c.g), ch(c.b), std::uint8_t(std::lround(float(c.a) * f)));
+}
+
+void dots(ImDrawList* dl, const std::vector<TabLeader>& leaders, gui::Vec2 origin, float scale, ImU32 colour) {
+  float r = std::max(0.6f * scale, 0.8f);
+  for (const auto& l : leaders)
+    for (float s = l.x0; s < l.x1 && scale > 0; s += 3.5f * scale)
+      dl->AddCircleFilled({origin.x + s, origin.y + l.y}, r, colour, 8);
+}
+
+float baseline_of(const gui::Galley& g) {
+  if (g.rows.empty()) return 0;
+  const auto& row = g.rows[0];
+  return row.glyphs.empty() ? row.rect.min.y + 0.8f * row.rect.height() : row.glyphs[0].pos.y;
+}
+
+std::shared_ptr<const gui::Galley> one_line(gui::TextEngine& te, std::string_view text, const std::string& family,
+                                            float size, gui::Color32 colour) {
+  gui::LayoutJob job;
+  gui::TextFormat f;
+  f.family = family;
+  f.size = size;
+  f.color = colour;
+  job.append(text, f);
+  return te.layout(job);
+}
+
+}  // namespace
+
+gui::Vec2 page_origin(const PageLayout& layout, const gui::Rect& area, std::size_t i) {
+  float left = std::max(area.center().x - layout.page_width / 2, area.min.x + kGap);
+  return {left, area.min.y + kGap + float(i) * (layout.page_height + kGap)};
+}
+
+std::optional<gui::TextureHandle> picture_texture(PictureTextures& t, gui::Context& ctx,
+                                                  const vantrel_doc::Picture& picture) {
+  if (auto it = t.textures.find(picture.hash); it != t.textures.end()) {
+    it->second.used = t.paint;
+    return it->second.texture;
+  }
+  if (t.failed.contains(picture.hash)) return std::nullopt;
+  platform::picture::Limits limits;
+  limits.max_pixels = std::uint64_t(gui::kMaxTexturePixels);
+  auto img = platform::picture::decode(picture.data, limits);
+  if (!img || img->width > std::uint32_t(gui::kMaxTextureSide) || img->height > std::uint32_t(gui::kMaxTextureSide)) {
+    t.failed.insert(picture.hash);
+    return std::nullopt;
+  }
+  auto tex = ctx.load_texture("img-" + std::to_string(picture.hash), img->rgba, int(img->width), int(img->height),
+                              {gui::TextureFilter::Linear, gui::TextureWrap::Clamp});
+  if (!tex) {
+    t.failed.insert(picture.hash);
+    return std::nullopt;
+  }
+  t.textures[picture.hash] = {*tex, t.paint};
+  return *tex;
+}
+
+PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_editor::Editor& editor,
+                         PageViewState& view, const ViewHooks& hooks) {
+  PaintResult out;
+  view.selected_picture.reset();
+  ++view.textures.paint;
+  gui::Context& ctx = frame.context();
+  gui::TextEngine& te = gui::text_engine(ctx);
+  const float ppp = frame.info().pixels_per_point;
+  const float s = layout.scale;
+  const auto& doc = editor.document;
+  const std::size_t pages = std::max<std::size_t>(layout.page_count, 1);
+
+  ImVec2 avail = ImGui::GetContentRegionAvail();
+  float W = std::max(avail.x, layout.page_width + 2 * kGap);
+  float H = float(pages) * (layout.page_height + kGap) + kGap;
+  ImVec2 o = ImGui::GetCursorScreenPos();
+  ImGui::InvisibleButton("vantrel-page", {std::max(W, 1.f), std::max(H, 1.f)},
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  ImGui::SetItemAllowOverlap();
+  out.area = {{o.x, o.y}, {o.x + W, o.y + H}};
+  view.area = out.area;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  ImVec2 cmin = dl->GetClipRectMin(), cmax = dl->GetClipRectMax();
+  dl->AddRectFilled(cmin, cmax, col(hooks.background));
+
+  // Highlights: find matches (when current), then the selection.
+  struct Highlight {
+    PageRect r;
+    ImU32 colour;
+  };
+  std::vector<Highlight> highlights;
+  if (!editor.find_query.empty() && editor.find_revision == editor.revision)
+    for (const auto& [a, b] : editor.find_matches)
+      for (const auto& r : layout.range_rects(doc.body, a, b)) highlights.push_back({r, pm(110, 92, 0, 110)});
+  if (!editor.selection.empty()) {
+    auto [a, b] = editor.ordered_selection();
+    ImU32 c = view.focused ? pm(18, 37, 67, 70) : pm(24, 24, 24, 50);
+    for (const auto& r : layout.range_rects(doc.body, a, b)) highlights.push_back({r, c});
+  }
+  // Spelling: each visible paragraph once.
+  std::vector<PageRect> spelling;
+  if (hooks.spell && layout.story == Story::Body) {
+    std::set<std::size_t> seen;
+    for (std::size_t i = 0; i < layout.page_count; ++i) {
+      gui::Vec2 po = page_origin(layout, out.area, i);
+      if (po.y > cmax.y || po.y + layout.page_height < cmin.y) continue;
+      for (auto [pi, _] : layout.page_index[i]) {
+        if (!seen.insert(pi).second || pi >= doc.body.size()) continue;
+        for (auto [a, b] : vantrel_editor::spelling_underlines(*hooks.spell, doc.body[pi].text())) {
+          const auto& h = editor.selection.head;
+          if (editor.selection.empty() && h.para == pi && h.offset >= a && h.offset <= b) continue;
+          for (const auto& r : layout.range_rects(doc.body, {pi, a}, {pi, b})) spelling.push_back(r);
+        }
+      }
+    }
+  }
+
+  gui::TextDrawOptions plain{.pixels_per_point = ppp};
+  for (std::size_t i = 0; i < pages; ++i) {
+    gui::Vec2 po = page_origin(layout, out.area, i);
+    gui::Rect page{po, {po.x + layout.page_width, po.y + layout.page_height}};
+    if (po.x - 8 > cmax.x) break;
+    if (page.max.x + 8 < cmin.x || page.min.y - 8 > cmax.y || page.max.y + 8 < cmin.y) continue;
+    auto at = [&](float x, float y) { return ImVec2{po.x + x, po.y + y}; };
+    // Shadow and paper.
+    gui::Mesh shadow = gui::shadow_mesh({gui::Polyline{{page.min, {page.max.x, page.min.y}, page.max, {page.min.x, page.max.y}}, true}},
+                                        {0, 2}, 10, 0, gui::from_premultiplied(0, 0, 0, 40));
+    gui::draw_mesh(dl, shadow);
+    gui::Color32 paper = doc.page_color ? gui::Color32{doc.page_color->r, doc.page_color->g, doc.page_color->b, 255}
+                                        : gui::Color32{255, 255, 255, 255};
+    dl->AddRectFilled(iv(page.min), iv(page.max), col(paper));
+    if (doc.page_border) {
+      float in = 24 * s;
+      dl->AddRect(at(in, in), at(layout.page_width - in, layout.page_height - in), col({50, 50, 50, 255}), 0, 0,
+                  std::max(0.75f * s, 1.f));
+    }
+    if (doc.watermark_text && !doc.watermark_text->empty()) {
+      auto g = one_line(te, *doc.watermark_text, "ui-bold", 80 * s, {190, 190, 190, 255});
+      float w = g->size.x, h = g->size.y, c = std::numbers::sqrt2_v<float> / 2;
+      gui::Vec2 centre = page.center();
+      gui::Vec2 tl{centre.x - c * (w / 2 + h / 2), centre.y - c * (h / 2 - w / 2)};
+      gui::draw_galley(dl, te, *g, tl, {.angle = -std::numbers::pi_v<float> / 4, .opacity = 0.5f, .pixels_per_point = ppp});
+    }
+    if (doc.watermark_picture && doc.watermark_picture->picture)
+      if (auto tex = picture_texture(view.textures, ctx, *doc.watermark_picture->picture)) {
+        const auto& pic = *doc.watermark_picture->picture;
+        float cx = (doc.margin_left + (doc.page_width - doc.margin_left - doc.margin_right) / 2) * s;
+        float cy = (doc.margin_top + (doc.page_height - doc.margin_top - doc.margin_bottom) / 2) * s;
+        float w = pic.width * s, h = pic.height * s;
+        ImU32 tint = doc.watermark_picture->washout ? pm(38, 38, 38, 38) : IM_COL32_WHITE;
+        dl->AddImage(tex->imgui_id(), at(cx - w / 2, cy - h / 2), at(cx + w / 2, cy + h / 2), {0, 0}, {1, 1}, tint);
+      }
+    if (layout.story != Story::Body) {
+      bool header = layout.story == Story::Header;
+      float ly = header ? s * doc.margin_top : layout.page_height - s * doc.margin_bottom;
+      ImU32 blue = col({42, 95, 158, 255});
+      for (float x = 0; x < layout.page_width; x += 7)
+        dl->AddLine(at(x, ly), at(std::min(x + 4, layout.page_width), ly), blue, 1);
+      std::string label = hooks.tr ? hooks.tr(header ? "Header" : "Footer") : (header ? "Header" : "Footer");
+      gui::TextFormat lf;
+      lf.family = "proportional";
+      lf.size = 11;
+      lf.color = {255, 255, 255, 255};
+      auto g = one_line(te, label, "proportional", 11, {255, 255, 255, 255});
+      float bw = g->size.x + 10, bh = g->size.y + 4;
+      float by = header ? ly + 2 : ly - g->size.y - 6;
+      dl->AddRectFilled(at(8, by), at(8 + bw, by + bh), blue, 3);
+      gui::draw_galley(dl, te, *g, {po.x + 8 + 5, po.y + by + 2}, plain);
+    }
+    for (const auto& h : highlights)
+      if (h.r.page == i) dl->AddRectFilled(at(h.r.rect.min.x, h.r.rect.min.y), at(h.r.rect.max.x, h.r.rect.max.y), h.colour);
+    ImU32 cell_colour = layout.story == Story::Body ? col({90, 90, 90, 255}) : col({180, 180, 180, 255});
+    for (const auto& b : layout.cell_boxes)
+      if (b.page == i) dl->AddRect(at(b.x0, b.y0), at(b.x1, b.y1), cell_colour, 0, 0, 1);
+    // Stories that are not edited, faded.
+    for (const auto& pl : layout.placements) {
+      if (pl.page != i || !pl.galley || pl.galley->rows.empty() || pl.end_row <= pl.first_row) continue;
+      const auto& g = *pl.galley;
+      float top = po.y + pl.y + g.rows[pl.first_row].rect.min.y - 1;
+      float bottom = po.y + pl.y + g.rows[std::min(pl.end_row, g.rows.size()) - 1].rect.max.y + 1;
+      dl->PushClipRect({cmin.x, std::max(top, cmin.y)}, {cmax.x, std::min(bottom, cmax.y)}, true);
+      gui::draw_galley(dl, te, g, {po.x + pl.x, po.y + pl.y}, {.opacity = 0.45f, .pixels_per_point = ppp});
+      if (pl.first_row == 0 && pl.label) {
+        gui::TextFormat f;
+        f.family = pl.label->family;
+        f.size = pl.label->size;
+        f.color = faded(pl.label->colour, 0.45f);
+        gui::draw_text(dl, te, {po.x + pl.label->x, po.y + pl.y + g.rows[0].rect.center().y}, gui::Align::Left,
+                       gui::VAlign::Center, pl.label->text, f, ppp);
+      }
+      dots(dl, pl.leaders, {po.x + pl.x, po.y + pl.y}, s, col({140, 140, 140, 255}));
+      dl->PopClipRect();
+    }
+    // The edited story.
+    for (auto [pi, pj] : layout.page_index[i]) {
+      const LaidParagraph& lp = layout.paragraphs[pi];
+      const PagePiece& pc = lp.pieces[pj];
+      if (!lp.galley || lp.galley->rows.empty() || pc.end_row <= pc.first_row) continue;
+      const auto& g = *lp.galley;
+      gui::Vec2 go{po.x + pc.x, po.y + pc.y};
+      float top = go.y + g.rows[pc.first_row].rect.min.y - 1;
+      float bottom = go.y + g.rows[std::min(pc.end_row, g.rows.size()) - 1].rect.max.y + 1;
+      dl->PushClipRect({cmin.x, std::max(top, cmin.y)}, {cmax.x, std::min(bottom, cmax.y)}, true);
+      gui::draw_galley(dl, te, g, go, plain);
+      dots(dl, lp.leaders, go, s, col({40, 40, 40, 255}));
+      dl->PopClipRect();
+      if (pc.first_row == 0 && lp.label) {
+        auto lg = one_line(te, lp.label->text, lp.label->family, lp.label->size, lp.label->colour);
+        float y = go.y + g.rows[0].rect.min.y + (baseline_of(g) - g.rows[0].rect.min.y) - baseline_of(*lg);
+        gui::draw_galley(dl, te, *lg, {po.x + lp.label->x, y}, plain);
+      }
+      if (view.show_marks) {
+        std::u32string chars = platform::decode_utf8_lossy(g.text);
+        gui::TextFormat mf;
+        mf.family = "proportional";
+        mf.size = 10 * s;
+        mf.color = {70, 110, 170, 255};
+        for (std::size_t r = pc.first_row; r < pc.end_row && r < g.rows.size(); ++r) {
+          const auto& row = g.rows[r];
+          float my = go.y + row.rect.min.y + 0.62f * row.rect.height();
+          for (std::size_t k = row.char_start; k < row.char_end && k < chars.size(); ++k) {
+            float x0 = row.carets[k - row.char_start], x1 = row.carets[k - row.char_start + 1];
+            float cx = go.x + (x0 + x1) / 2;
+            if (chars[k] == U'\t')
+              gui::draw_text(dl, te, {cx, my}, gui::Align::Center, gui::VAlign::Center, "\u2192", mf, ppp);
+            else if (chars[k] == U' ')
+              dl->AddCircleFilled({cx, my - 2 * s}, std::max(0.7f * s, 0.8f), col(mf.color), 8);
+          }
+          if (r + 1 == g.rows.size())
+            gui::draw_text(dl, te, {go.x + row.rect.max.x + 2, go.y + row.rect.center().y}, gui::Align::Left,
+                           gui::VAlign::Center, "\u00B6", mf, ppp);
+        }
+      }
+      // Inline pictures of this piece.
+      if (pi < doc.body.size()) {
+        std::size_t offset = 0;
+        for (const auto& run : doc.body[pi].runs) {
+          std::size_t here = offset;
+          offset += run.char_len();
+          if (!run.picture) continue;
+          std::size_t gk = para_to_galley(lp.fields, here);
+          for (std::size_t r = pc.first_row; r < pc.end_row && r < g.rows.size(); ++r) {
+            const auto& row = g.rows[r];
+            if (gk < row.char_start || gk >= row.char_end) continue;
+            auto tex = picture_texture(view.textures, ctx, *run.picture);
+            if (!tex) break;
+            float w0 = run.picture->width * s, h0 = run.picture->height * s, colw = lp.right - lp.left;
+            float f = w0 > 0 && w0 > colw ? colw / w0 : 1.f;
+            float left = go.x + row.carets[gk - row.char_start];
+            float bottom_y = go.y + row.rect.max.y - s;
+            gui::Rect pr{{left, bottom_y - h0 * f}, {left + w0 * f, bottom_y}};
+            dl->AddImage(tex->imgui_id(), iv(pr.min), iv(pr.max));
+            auto [a, b] = editor.ordered_selection();
+            if (a == DocPos{pi, here} && b == DocPos{pi, here + 1}) {
+              dl->AddRect(iv(pr.min), iv(pr.max), col({66, 133, 244, 255}), 0, 0, 2);
+              view.selected_picture = std::pair{pr, colw};
+            }
+          }
+        }
+      }
+    }
+    for (const auto& r : spelling) {
+      if (r.page != i) continue;
+      float step = std::max(2 * s, 2.f);
+      std::vector<ImVec2> pts;
+      bool up = true;
+      for (float x = r.rect.min.x; x <= r.rect.max.x; x += step, up = !up)
+        pts.push_back(at(x, r.rect.max.y - 1 + (up ? -step / 2 : step / 2)));
+      if (pts.size() >= 2) dl->AddPolyline(pts.data(), int(pts.size()), col({220, 40, 40, 255}), 0, 1);
+    }
+  }
+
+  // Caret, scrolling, input method.
+  const DocPos head = editor.selection.head;
+  if (auto c = layout.caret_rect(head.para, head.offset)) {
+    out.caret_page = c->page;
+    gui::Vec2 po = page_origin(layout, out.area, c->page);
+    gui::Rect r{{po.x + c->rect.min.x, po.y + c->rect.min.y}, {po.x + c->rect.max.x, po.y + c->rect.max.y}};
+    if (editor.scroll_to_caret) {
+      // Bring the caret into view with room around it.
+      ImVec2 wpos = ImGui::GetWindowPos(), wsize = ImGui::GetWindowSize();
+      float sx = ImGui::GetScrollX(), sy = ImGui::GetScrollY();
+      if (r.min.y - 60 < wpos.y) ImGui::SetScrollY(sy - (wpos.y - (r.min.y - 60)));
+      else if (r.max.y + 60 > wpos.y + wsize.y) ImGui::SetScrollY(sy + (r.max.y + 60 - (wpos.y + wsize.y)));
+      if (r.min.x - 40 < wpos.x) ImGui::SetScrollX(sx - (wpos.x - (r.min.x - 40)));
+      else if (r.max.x + 40 > wpos.x + wsize.x) ImGui::SetScrollX(sx + (r.max.x + 40 - (wpos.x + wsize.x)));
+      editor.scroll_to_caret = false;
+      view.last_activity = frame.time();
+    }
+    if (!editor.ime_text.empty()) {
+      auto g = one_line(te, editor.ime_text, "proportional", 0.75f * r.height(), {0, 0, 0, 255});
+      gui::Vec2 tl{r.min.x, r.max.y - g->size.y};
+      dl->AddRectFilled(iv(tl), {tl.x + g->size.x, r.max.y}, IM_COL32_WHITE);
+      gui::draw_galley(dl, te, *g, tl, plain);
+      dl->AddLine({tl.x, r.max.y}, {tl.x + g->size.x, r.max.y}, IM_COL32_BLACK, 1);
+    }
+    if (view.focused) {
+      frame.set_ime_rect(r);
+      if (editor.selection.empty() && std::fmod(frame.time() - view.last_activity, 1.0) < 0.55)
+        dl->AddLine({r.min.x, r.min.y}, {r.min.x, r.max.y}, col({10, 10, 10, 255}), 1.5f);
+      ctx.request_repaint_after(0.5);
+    }
+  }
+  // Textures no paint has used for a while are freed.
+  std::erase_if(view.textures.textures,
+                [&](const auto& kv) { return kv.second.used + kTextureKeep < view.textures.paint; });
+  return out;
+}
+
+}  // namespace vantrel_layout

@@ -1,0 +1,350 @@
+#include "vantrel/layout/pdf.hpp"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <numbers>
+
+#include "shared/platform/picture.hpp"
+#include "shared/platform/unicode.hpp"
+#include "vantrel/layout/page_layout.hpp"
+
+namespace vantrel_layout {
+
+using vantrel_doc::Document;
+
+namespace {
+
+// One FreeType library for cairo's faces; cairo may keep a face in its
+// caches after the export ends, so the library lives as long as the process.
+FT_Library ft_library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+const cairo_user_data_key_t kFaceKey{};
+
+struct FaceData {
+  FT_Face face = nullptr;
+  std::vector<std::uint8_t> bytes;  // FreeType reads from these
+};
+
+// PDF fonts of one export, one per face the galleys used.
+class PdfFonts {
+ public:
+  ~PdfFonts() {
+    for (auto& [_, f] : fonts_)
+      if (f) cairo_font_face_destroy(f);
+  }
+  cairo_font_face_t* pdf_font(const gui::FontFace* face) {
+    auto it = fonts_.find(face);
+    if (it != fonts_.end()) return it->second;
+    cairo_font_face_t* made = make(face);
+    fonts_[face] = made;
+    return made;
+  }
+
+ private:
+  static cairo_font_face_t* make(const gui::FontFace* face) {
+    static std::mutex mutex;  // FreeType's library is not thread-safe for face creation
+    std::lock_guard lock(mutex);
+    if (!face || !ft_library()) return nullptr;
+    auto data = std::make_unique<FaceData>();
+    auto bytes = gui::face_data(*face);
+    data->bytes.assign(bytes.begin(), bytes.end());
+    if (FT_New_Memory_Face(ft_library(), data->bytes.data(), FT_Long(data->bytes.size()), gui::face_index(*face),
+                           &data->face) != 0)
+      return nullptr;
+    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(data->face, 0);
+    if (cairo_font_face_status(cf) != CAIRO_STATUS_SUCCESS) {
+      FT_Done_Face(data->face);
+      return nullptr;
+    }
+    FaceData* raw = data.release();
+    cairo_font_face_set_user_data(cf, &kFaceKey, raw, [](void* p) {
+      auto* d = static_cast<FaceData*>(p);
+      std::lock_guard lock(mutex);
+      FT_Done_Face(d->face);
+      delete d;
+    });
+    return cf;
+  }
+  std::map<const gui::FontFace*, cairo_font_face_t*> fonts_;
+};
+
+void set_colour(cairo_t* cr, gui::Color32 c, double opacity = 1) {
+  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, opacity);
+}
+
+void pdf_fill_rect(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_rectangle(cr, x, y, std::max(w, 0.01), std::max(h, 0.01));
+  cairo_fill(cr);
+}
+
+void stroke_rect(cairo_t* cr, double x, double y, double w, double h, double width) {
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, width);
+  cairo_set_miter_limit(cr, 10);
+  cairo_rectangle(cr, x, y, std::max(w, 0.01), std::max(h, 0.01));
+  cairo_stroke(cr);
+}
+
+// The glyphs of rows [first, end) at (x, y), one text run per stretch of
+// glyphs of one face, size and colour that follow each other without a gap.
+void pdf_page_content(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double x, double y, std::size_t first,
+               std::size_t end, double opacity = 1) {
+  std::u32string chars = platform::decode_utf8_lossy(g.text);
+  end = std::min(end, g.rows.size());
+  for (std::size_t r = first; r < end; ++r) {
+    const gui::GalleyRow& row = g.rows[r];
+    for (const auto& d : g.decorations)
+      if (d.kind == gui::TextDecoration::Kind::Background && d.rect.min.y >= row.rect.min.y - 0.01f &&
+          d.rect.max.y <= row.rect.max.y + 0.01f) {
+        set_colour(cr, d.color, opacity);
+        pdf_fill_rect(cr, x + d.rect.min.x, y + d.rect.min.y, d.rect.width(), d.rect.height());
+      }
+    std::size_t i = 0;
+    const auto& gl = row.glyphs;
+    std::vector<bool> has_glyph(row.char_end - row.char_start + 1, false);
+    for (const auto& q : gl)
+      if (q.char_index >= row.char_start && q.char_index < row.char_end) has_glyph[q.char_index - row.char_start] = true;
+    while (i < gl.size()) {
+      std::size_t j = i + 1;
+      double pen = gl[i].pos.x + (gl[i].face ? gui::glyph_advance(*gl[i].face, gl[i].glyph_id, gl[i].size) : 0);
+      while (j < gl.size() && gl[j].face == gl[i].face && gl[j].size == gl[i].size && gl[j].color == gl[i].color &&
+             (gl[j].char_index == gl[j - 1].char_index || std::abs(gl[j].pos.x - pen) <= 0.3)) {
+        pen = gl[j].pos.x + (gl[j].face ? gui::glyph_advance(*gl[j].face, gl[j].glyph_id, gl[j].size) : 0);
+        ++j;
+      }
+      const gui::PlacedGlyph& head = gl[i];
+      cairo_font_face_t* font = head.color.a ? fonts.pdf_font(head.face) : nullptr;
+      // The run's text, one cluster per character stretch its glyphs stand for.
+      std::string utf8;
+      std::vector<cairo_glyph_t> glyphs;
+      std::vector<cairo_text_cluster_t> clusters;
+      bool blank = true;
+      for (std::size_t k = i; k < j;) {
+        std::size_t m = k;
+        while (m < j && gl[m].char_index == gl[k].char_index) {
+          glyphs.push_back({gl[m].glyph_id, x + gl[m].pos.x, y + gl[m].pos.y});
+          ++m;
+        }
+        std::size_t c0 = gl[k].char_index;
+        std::size_t c1 = m < j ? gl[m].char_index : c0 + 1;
+        if (m == j) {
+          // The last cluster runs to the next glyph's character in the row.
+          c1 = c0 + 1;
+          while (c1 < row.char_end && c1 < chars.size()) {
+            if (has_glyph[c1 - row.char_start] || chars[c1] == U' ' || chars[c1] == U'\t' || chars[c1] == 0xFFFC) break;
+            ++c1;
+          }
+        }
+        std::size_t before = utf8.size();
+        for (std::size_t c = c0; c < c1 && c < chars.size(); ++c) {
+          if (!platform::is_white_space(chars[c])) blank = false;
+          platform::append_utf8(utf8, chars[c]);
+        }
+        clusters.push_back({int(utf8.size() - before), int(m - k)});
+        k = m;
+      }
+      if (font && !blank) {
+        cairo_set_font_face(cr, font);
+        cairo_set_font_size(cr, head.size);
+        set_colour(cr, head.color, opacity);
+        cairo_show_text_glyphs(cr, utf8.data(), int(utf8.size()), glyphs.data(), int(glyphs.size()), clusters.data(),
+                               int(clusters.size()), cairo_text_cluster_flags_t(0));
+      }
+      i = j;
+    }
+    for (const auto& d : g.decorations)
+      if (d.kind != gui::TextDecoration::Kind::Background && d.rect.center().y >= row.rect.min.y &&
+          d.rect.center().y <= row.rect.max.y) {
+        set_colour(cr, d.color, opacity);
+        pdf_fill_rect(cr, x + d.rect.min.x, y + d.rect.min.y, d.rect.width(), d.rect.height());
+      }
+  }
+}
+
+void draw_leaders(cairo_t* cr, const std::vector<TabLeader>& leaders, double x, double y) {
+  cairo_set_source_rgb(cr, 0x28 / 255.0, 0x28 / 255.0, 0x28 / 255.0);
+  for (const auto& l : leaders)
+    for (float s = l.x0; s < l.x1; s += 3.5f) cairo_rectangle(cr, x + s - 0.4, y + l.y - 0.4, 0.8, 0.8);
+  cairo_fill(cr);
+}
+
+// A decoded picture as a cairo surface; JPEG keeps its own bytes in the PDF.
+cairo_surface_t* picture_to_pdf_image(const vantrel_doc::Picture& pic) {
+  auto img = platform::picture::decode(pic.data);
+  if (!img || img->width == 0 || img->height == 0 || img->width > 16384 || img->height > 16384) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(img->width), int(img->height));
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  cairo_surface_flush(s);
+  unsigned char* dst = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (std::uint32_t yy = 0; yy < img->height; ++yy) {
+    auto* out = reinterpret_cast<std::uint32_t*>(dst + std::size_t(yy) * std::size_t(stride));
+    const std::uint8_t* in = img->rgba.data() + std::size_t(yy) * img->width * 4;
+    for (std::uint32_t xx = 0; xx < img->width; ++xx) {
+      std::uint32_t a = in[4 * xx + 3];
+      auto pm = [&](std::uint8_t c) { return (std::uint32_t(c) * a + 127) / 255; };
+      out[xx] = (a << 24) | (pm(in[4 * xx]) << 16) | (pm(in[4 * xx + 1]) << 8) | pm(in[4 * xx + 2]);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  if (pic.format == "jpeg") {
+    auto* copy = new std::vector<std::uint8_t>(pic.data);
+    cairo_surface_set_mime_data(s, CAIRO_MIME_TYPE_JPEG, copy->data(), copy->size(),
+                                [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, copy);
+  }
+  return s;
+}
+
+void draw_picture(cairo_t* cr, const vantrel_doc::Picture& pic, double x, double y, double w, double h,
+                  double opacity) {
+  if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) return;
+  cairo_surface_t* s = picture_to_pdf_image(pic);
+  if (!s) return;
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, w / cairo_image_surface_get_width(s), h / cairo_image_surface_get_height(s));
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint_with_alpha(cr, opacity);
+  cairo_restore(cr);
+  cairo_surface_destroy(s);
+}
+
+// One line of text laid out in a family at a size, for labels and the watermark.
+std::shared_ptr<const gui::Galley> single_line(gui::FontSystem& fonts, const std::string& text, const std::string& family,
+                                               float size, gui::Color32 colour) {
+  gui::LayoutJob job;
+  gui::TextFormat f;
+  f.family = family;
+  f.size = size;
+  f.color = colour;
+  job.append(text, f);
+  return std::make_shared<const gui::Galley>(gui::layout(fonts, job));
+}
+
+void draw_label(cairo_t* cr, PdfFonts& pf, gui::FontSystem& fonts, const LaidParagraph& lp, const PagePiece& piece) {
+  if (!lp.label || !lp.galley || lp.galley->rows.empty()) return;
+  const gui::GalleyRow& row0 = lp.galley->rows[0];
+  double baseline = piece.y + (row0.glyphs.empty() ? row0.rect.min.y + 0.8 * row0.rect.height() : row0.glyphs[0].pos.y);
+  auto label = single_line(fonts, lp.label->text, lp.label->family, lp.label->size, lp.label->colour);
+  if (label->rows.empty()) return;
+  pdf_page_content(cr, pf, *label, lp.label->x, baseline - label->rows[0].baseline, 0, 1);
+}
+
+void draw_inline_pictures(cairo_t* cr, const vantrel_doc::Paragraph& p, const LaidParagraph& lp,
+                          const PagePiece& piece) {
+  const gui::Galley& g = *lp.galley;
+  std::size_t offset = 0;
+  for (const auto& run : p.runs) {
+    std::size_t here = offset;
+    offset += run.char_len();
+    if (!run.picture) continue;
+    std::size_t go = para_to_galley(lp.fields, here);
+    for (std::size_t r = piece.first_row; r < piece.end_row && r < g.rows.size(); ++r) {
+      const gui::GalleyRow& row = g.rows[r];
+      if (go < row.char_start || go >= row.char_end) continue;
+      double left = piece.x + row.carets[go - row.char_start];
+      double col = lp.right - lp.left;
+      double w = run.picture->width, h = run.picture->height;
+      double fit = w > col && w > 0 ? col / w : 1;
+      draw_picture(cr, *run.picture, left, piece.y + row.rect.max.y - h * fit - 1, w * fit, h * fit, 1);
+    }
+  }
+}
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fonts, const FontSet& set,
+                                                            const Document& doc) {
+  PageLayout layout = layout_document(fonts, set, doc, 1.f, Story::Body, 0);
+  float W = layout.page_width, H = layout.page_height;
+  if (!(std::isfinite(W) && std::isfinite(H) && W > 0 && H > 0)) return std::unexpected("Ungültige Seitengröße");
+  std::string bytes;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, W, H);
+  cairo_t* cr = cairo_create(surface);
+  {
+    PdfFonts pf;
+    auto watermark = doc.watermark_text ? single_line(fonts, *doc.watermark_text, resolve_font(set, "Arial", true, false).family,
+                                                      80, {0xA0, 0xA0, 0xA0, 255})
+                                        : nullptr;
+    for (std::size_t page = 0; page < layout.page_count; ++page) {
+      cairo_pdf_surface_set_size(surface, W, H);
+      if (doc.page_color) {
+        cairo_set_source_rgb(cr, doc.page_color->r / 255.0, doc.page_color->g / 255.0, doc.page_color->b / 255.0);
+        pdf_fill_rect(cr, 0, 0, W, H);
+      }
+      if (watermark && !watermark->rows.empty()) {
+        double chars = double(platform::char_count(*doc.watermark_text));
+        cairo_save(cr);
+        cairo_translate(cr, W / 2, H / 2);
+        cairo_rotate(cr, -std::numbers::pi / 4);
+        cairo_translate(cr, -W / 2, -H / 2);
+        double x0 = W / 2 - 24 * chars, y0 = H / 2 + 28;
+        pdf_page_content(cr, pf, *watermark, x0, y0 - watermark->rows[0].baseline, 0, 1, 0.35);
+        cairo_restore(cr);
+      }
+      if (doc.watermark_picture && doc.watermark_picture->picture) {
+        const auto& pic = *doc.watermark_picture->picture;
+        double cx = doc.margin_left + (W - doc.margin_left - doc.margin_right) / 2;
+        double cy = doc.margin_top + (H - doc.margin_top - doc.margin_bottom) / 2;
+        draw_picture(cr, pic, cx - pic.width / 2, cy - pic.height / 2, pic.width, pic.height,
+                     doc.watermark_picture->washout ? 0.15 : 1);
+      }
+      if (doc.page_border) stroke_rect(cr, 24, 24, W - 48, H - 48, 0.75);
+      for (const auto& b : layout.cell_boxes)
+        if (b.page == page) stroke_rect(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0.5);
+      for (const auto& pl : layout.placements)
+        if (pl.page == page && pl.galley) {
+          pdf_page_content(cr, pf, *pl.galley, pl.x, pl.y, pl.first_row, pl.end_row);
+          draw_leaders(cr, pl.leaders, pl.x, pl.y);
+        }
+      for (auto [i, j] : layout.page_index[page]) {
+        const LaidParagraph& lp = layout.paragraphs[i];
+        const PagePiece& piece = lp.pieces[j];
+        pdf_page_content(cr, pf, *lp.galley, piece.x, piece.y, piece.first_row, piece.end_row);
+        draw_leaders(cr, lp.leaders, piece.x, piece.y);
+        if (piece.first_row == 0) draw_label(cr, pf, fonts, lp, piece);
+        if (i < doc.body.size()) draw_inline_pictures(cr, doc.body[i], lp, piece);
+      }
+      cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+  }
+  cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) return std::unexpected(std::string(cairo_status_to_string(status)));
+  return bytes;
+}
+
+std::expected<std::string, std::string> export_document_pdf(const FontSet& set, const Document& doc) {
+  gui::FontSystem fonts;
+  fonts.set_system_fallback(true);
+  (void)fonts.set_definitions(register_fonts(set));
+  return export_document_pdf(fonts, set, doc);
+}
+
+}  // namespace vantrel_layout

@@ -1,0 +1,27 @@
+#pragma once
+// PDF export: the document laid out at scale 1 (one device unit is one
+// point) and every page drawn with cairo's PDF surface: page colour,
+// watermark, border, table cells, header and footer, the body's runs with
+// highlight and decorations, list labels, tab leaders and inline pictures.
+// Glyphs are written at the galley's positions from the very font bytes the
+// galley was shaped with, so the PDF matches the screen and each face is
+// embedded once.
+
+#include <expected>
+#include <string>
+
+#include "shared/gui/fonts.hpp"
+#include "vantrel/doc/model.hpp"
+#include "vantrel/layout/fonts.hpp"
+
+namespace vantrel_layout {
+
+// The PDF file as bytes, or a text for the log (the caller shows its own
+// message). `fonts` must hold register_fonts' definitions (the window's text
+// engine); the document has any edited header or footer back in its place.
+std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fonts, const FontSet& set,
+                                                            const vantrel_doc::Document& doc);
+// The same with a font system of its own: needs no window, runs on any thread.
+std::expected<std::string, std::string> export_document_pdf(const FontSet& set, const vantrel_doc::Document& doc);
+
+}  // namespace vantrel_layout

@@ -1,0 +1,74 @@
+#include "vantrel/layout/fonts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "vantrel/layout/tests/fixture.hpp"
+
+namespace vantrel_layout {
+namespace {
+
+// A Windows font folder with some of the table's files (any font bytes do).
+struct FakeWindowsFolder {
+  std::filesystem::path dir;
+  explicit FakeWindowsFolder(std::initializer_list<const char*> names) {
+    char tmpl[] = "/tmp/vantrel-fonts-XXXXXX";
+    dir = mkdtemp(tmpl);
+    for (const char* n : names)
+      std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir / n);
+  }
+  ~FakeWindowsFolder() { std::filesystem::remove_all(dir); }
+};
+
+TEST(FontSet, ClassifiesFamilyNames) {
+  FakeWindowsFolder win({"arial.ttf", "times.ttf", "consola.ttf", "tahoma.ttf", "tahomabd.ttf", "calibri.ttf"});
+  FontSet set = FontSet::discover({win.dir, false});
+  struct Row {
+    const char* name;
+    const char* family;
+  } rows[] = {
+      {"Arial", "Arial"},          {"arial", "Arial"},  // not a key, no keyword: the last rule
+      {"Arial Narrow", "Arial"},   {"Cambria Math", "Times New Roman"},
+      {"Microsoft Sans Serif", "Times New Roman"},     {"Source Code Pro", "Consolas"},
+      {"Helvetica", "Arial"},      {"Lato", "Calibri"}, {"Georgia", "Times New Roman"},
+      {"JetBrains Mono", "JetBrains Mono"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(classify_family(set, r.name), r.family) << r.name;
+  FontSet bare = FontSet::discover({std::nullopt, false});
+  EXPECT_EQ(classify_family(bare, "Helvetica"), "Source Sans 3") << "no Arial on this system";
+  EXPECT_EQ(classify_family(bare, "Garamond"), "Source Serif 4");
+  EXPECT_EQ(classify_family(bare, "Courier"), "JetBrains Mono");
+}
+
+TEST(FontSet, ResolvesSlotsWithFallbackAndSyntheticItalic) {
+  FakeWindowsFolder win({"tahoma.ttf", "tahomabd.ttf"});
+  FontSet set = FontSet::discover({win.dir, false});
+  auto ti = resolve_font(set, "Tahoma", false, true);
+  EXPECT_EQ(ti.family, "Tahoma#2");
+  EXPECT_TRUE(ti.synthesize_italic);
+  EXPECT_EQ(font_data_for_family(set, "Tahoma#2"), set.families.at("Tahoma")[0]);
+  auto tbi = resolve_font(set, "Tahoma", true, true);
+  EXPECT_EQ(tbi.family, "Tahoma#3");
+  EXPECT_EQ(font_data_for_family(set, "Tahoma#3"), set.families.at("Tahoma")[1]);
+  auto jb = resolve_font(set, "JetBrains Mono", true, false);
+  EXPECT_EQ(jb.family, "JetBrains Mono#1");
+  EXPECT_FALSE(jb.synthesize_italic);
+  EXPECT_EQ(font_data_for_family(set, "JetBrains Mono#1"), set.families.at("JetBrains Mono")[0]);
+  EXPECT_EQ(font_data_for_family(set, "Tahoma#+1"), set.families.at("Tahoma")[1]);
+  for (const char* bad : {"Tahoma#4", "Tahoma#", "Tahoma#x", "Nope#0", "Tahoma"})
+    EXPECT_EQ(font_data_for_family(set, bad), nullptr) << bad;
+  EXPECT_EQ(font_data_for_family(set, "proportional"), set.inter_regular);
+}
+
+TEST(FontSet, RegistersEverySlotOfEveryFamily) {
+  auto& f = testing::fonts();
+  for (const auto& [family, faces] : f.set.families)
+    for (int s = 0; s < 4; ++s) EXPECT_TRUE(f.system.has_family(family + "#" + std::to_string(s))) << family << s;
+  EXPECT_TRUE(f.set.has("Arial")) << "Liberation Sans stands in for Arial";
+  EXPECT_TRUE(f.set.has("Calibri")) << "Carlito stands in for Calibri";
+}
+
+}  // namespace
+}  // namespace vantrel_layout

@@ -1,0 +1,142 @@
+#include "vantrel/layout/lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vantrel/layout/tests/fixture.hpp"
+
+namespace vantrel_layout {
+namespace {
+
+using testing::fonts;
+using vantrel_doc::Document;
+using vantrel_doc::Paragraph;
+using vantrel_doc::ParagraphStyle;
+
+LaidLines lines(const Document& doc, const Paragraph& p, float width = 400, std::optional<PageNumbers> n = {}) {
+  return layout_lines(fonts().system, fonts().set, doc, p, width, 0, 1, n);
+}
+
+// x where char `k` of the only row starts.
+float caret(const LaidLines& l, std::size_t k) { return l.galley->rows.at(0).carets.at(k); }
+
+TEST(Lines, StyleSizesRoundHalvesAwayFromZero) {
+  struct Row {
+    ParagraphStyle style;
+    float size;
+  } rows[] = {{ParagraphStyle::Heading1, 18}, {ParagraphStyle::Title, 28}, {ParagraphStyle::Heading2, 14},
+              {ParagraphStyle::Code, 10},     {ParagraphStyle::Normal, 11}, {ParagraphStyle::Heading3, 12}};
+  for (const auto& r : rows) EXPECT_EQ(style_look(r.style, 11).size, r.size) << int(r.style);
+  Document doc;
+  Paragraph code = testing::para("x", ParagraphStyle::Code);
+  EXPECT_EQ(run_font(fonts().system, fonts().set, doc, code, code.runs[0].format, 1).format.family.substr(0, 11),
+            "Courier New");
+  code.runs[0].format.font = vantrel_doc::SharedText("Georgia");
+  code.runs[0].format.size = 20;
+  auto look = run_font(fonts().system, fonts().set, doc, code, code.runs[0].format, 1);
+  EXPECT_NE(look.format.family.substr(0, 11), "Courier New") << "a run's own font wins over the Code style";
+  EXPECT_FLOAT_EQ(look.full_size, 20);
+}
+
+TEST(Lines, LinksAndSuperscript) {
+  Document doc;
+  Paragraph p = testing::para("x");
+  p.runs[0].format.link = vantrel_doc::SharedText("https://example.org");
+  auto link = run_font(fonts().system, fonts().set, doc, p, p.runs[0].format, 1).format;
+  EXPECT_EQ(link.color, (gui::Color32{0x05, 0x63, 0xC1, 255}));
+  EXPECT_TRUE(link.underline);
+  p.runs[0].format.color = vantrel_doc::Rgb{200, 0, 0};
+  EXPECT_EQ(run_font(fonts().system, fonts().set, doc, p, p.runs[0].format, 1).format.color, (gui::Color32{200, 0, 0, 255}));
+  p.runs[0].format.vert_align = vantrel_doc::VertAlign::Superscript;
+  auto sup = run_font(fonts().system, fonts().set, doc, p, p.runs[0].format, 1);
+  EXPECT_FLOAT_EQ(sup.format.size, 11 * 0.65f);
+  auto full = run_font(fonts().system, fonts().set, doc, p, {}, 1);
+  EXPECT_FLOAT_EQ(sup.line_height, full.line_height) << "the row keeps the full size's height";
+}
+
+TEST(Lines, SmallCapsAndCaps) {
+  Document doc;
+  Paragraph p = testing::para("Hello stra\xC3\x9F" "e");
+  p.runs[0].format.small_caps = true;
+  LaidLines l = lines(doc, p);
+  EXPECT_EQ(l.galley->text, "HELLO STRA\xC3\x9F" "E") << "ß has no one-character upper case";
+  Paragraph c = testing::para("a\xC3\x9F");
+  c.runs[0].format.caps = true;
+  EXPECT_EQ(lines(doc, c).galley->text, "A\xC3\x9F");
+}
+
+TEST(Lines, DefaultAndExplicitTabStops) {
+  Document doc;
+  struct Row {
+    float start, stop_pos;  // where the tab starts; an explicit stop (0: none)
+    float end;
+  } rows[] = {{30, 0, 35.433f}, {35, 0, 35.433f}, {36, 0, 70.866f}, {39.5f, 40, 70.866f}, {10, 40, 40}};
+  for (const auto& r : rows) {
+    Paragraph p = testing::para("\tx");
+    p.indent_first = r.start;
+    if (r.stop_pos > 0) p.tabs.push_back({r.stop_pos, vantrel_doc::TabAlign::Left, false});
+    EXPECT_NEAR(caret(lines(doc, p), 1), r.end, 0.01) << r.start;
+  }
+}
+
+TEST(Lines, RightStopWithLeaderAndCentredParagraphs) {
+  Document doc;
+  Paragraph p = testing::para("ab\t12");
+  p.tabs.push_back({400, vantrel_doc::TabAlign::Right, true});
+  LaidLines l = lines(doc, p, 450);
+  EXPECT_NEAR(caret(l, 5), 400, 0.05) << "the text after a right stop ends there";
+  ASSERT_EQ(l.leaders.size(), 1u);
+  EXPECT_NEAR(l.leaders[0].x0, caret(l, 2) + 3, 0.05);
+  EXPECT_NEAR(l.leaders[0].x1, caret(l, 3) - 3, 0.05);
+  p.align = vantrel_doc::Alignment::Center;
+  LaidLines c = lines(doc, p, 450);
+  EXPECT_LT(c.galley->rows[0].carets[5] - c.galley->rows[0].carets[0], 100) << "no stops in centred text";
+}
+
+TEST(Lines, PicturesTakeTheirWidthAndFitTheColumn) {
+  Document doc;
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
+  auto wide = vantrel_doc::Picture::from_bytes(png, 600, 300);
+  Paragraph p = testing::para("a");
+  vantrel_doc::TextRun run;
+  run.text = std::string(vantrel_doc::kObjectReplacement);
+  run.picture = wide;
+  p.runs.push_back(run);
+  p.runs.push_back(run);
+  LaidLines l = lines(doc, p, 400);
+  ASSERT_EQ(l.galley->rows.size(), 3u) << "each picture on a row of its own";
+  EXPECT_FLOAT_EQ(l.galley->rows[1].carets[1] - l.galley->rows[1].carets[0], 400);
+  EXPECT_FLOAT_EQ(l.galley->rows[1].rect.height(), 200 + 2);
+  auto slots = picture_slots(p, 400, 1);
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_EQ(slots[1].offset, 2u);
+  EXPECT_FLOAT_EQ(slots[1].width, 400);
+}
+
+TEST(Lines, EmptyParagraphHasItsFirstRunsHeight) {
+  Document doc;
+  Paragraph p = testing::para("");
+  p.runs[0].format.size = 30;
+  LaidLines l = lines(doc, p);
+  ASSERT_EQ(l.galley->rows.size(), 1u);
+  EXPECT_GT(l.galley->rows[0].rect.height(), 30);
+}
+
+TEST(Lines, PageFieldsShowNumbersAndMapOffsets) {
+  Document doc;
+  Paragraph p = testing::para("Page ");
+  vantrel_doc::TextRun f;
+  f.text = "1";
+  f.field = vantrel_doc::FieldKind::Page;
+  p.runs.push_back(f);
+  p.runs.push_back(vantrel_doc::TextRun::make(" end"));
+  LaidLines l = lines(doc, p, 400, PageNumbers{123, 200});
+  EXPECT_EQ(l.galley->text, "Page 123 end");
+  EXPECT_EQ(para_to_galley(l.fields, 6), 8u);
+  EXPECT_EQ(galley_to_para(l.fields, 8), 6u);
+  EXPECT_EQ(galley_to_para(l.fields, 6), 6u) << "inside the field: onto its stored text";
+  EXPECT_EQ(galley_to_para(l.fields, 12), 10u) << "never past the paragraph";
+  EXPECT_EQ(lines(doc, p).galley->text, "Page 1 end") << "without numbers the stored text";
+}
+
+}  // namespace
+}  // namespace vantrel_layout

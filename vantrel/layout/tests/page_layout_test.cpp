@@ -1,0 +1,220 @@
+#include "vantrel/layout/page_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vantrel/layout/tests/fixture.hpp"
+
+namespace vantrel_layout {
+namespace {
+
+using testing::lay;
+using testing::para;
+using vantrel_doc::Document;
+using vantrel_doc::ListKind;
+using vantrel_doc::Paragraph;
+using vantrel_doc::ParagraphList;
+using vantrel_doc::ParagraphStyle;
+
+std::string words(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "word" + std::to_string(i % 10) + " ";
+  return s;
+}
+
+Document many(int paragraphs, int words_each = 40) {
+  Document d;
+  d.body.clear();
+  for (int i = 0; i < paragraphs; ++i) d.body.push_back(para(words(words_each)));
+  return d;
+}
+
+TEST(ListLabels, FormsByLevelAndCounters) {
+  std::array<std::uint32_t, 9> c{};
+  EXPECT_EQ(list_label_text(ListKind::Numbered, 0, c), "1.");
+  EXPECT_EQ(list_label_text(ListKind::Numbered, 1, c), "a.");
+  EXPECT_EQ(list_label_text(ListKind::Numbered, 2, c), "i.");
+  EXPECT_EQ(list_label_text(ListKind::Numbered, 3, c), "1.");
+  EXPECT_EQ(list_label_text(ListKind::Bullet, 1, c), "\u25E6");
+  EXPECT_EQ(list_label_text(ListKind::Numbered, 0, c), "2.") << "deeper counters were reset";
+  std::array<std::uint32_t, 9> d{};
+  std::string last;
+  for (int i = 0; i < 27; ++i) last = list_label_text(ListKind::Numbered, 1, d);
+  EXPECT_EQ(last, "a.") << "z is followed by a";
+  std::array<std::uint32_t, 9> r{};
+  r[2] = 1993;
+  EXPECT_EQ(list_label_text(ListKind::Numbered, 2, r), "mcmxciv.");
+  std::array<std::uint32_t, 9> deep{};
+  EXPECT_EQ(list_label_text(ListKind::Numbered, 12, deep), "i.") << "levels past 8 behave as 8";
+  EXPECT_EQ(deep[8], 1u);
+}
+
+TEST(PageLayout, NumberingRestartsAfterPlainParagraphsButNotBullets) {
+  Document d;
+  d.body.clear();
+  auto item = [](ListKind k, ParagraphStyle s = ParagraphStyle::Normal) {
+    Paragraph p = para("item", s);
+    p.list = vantrel_doc::ListInfo{k, 0};
+    return p;
+  };
+  d.body.push_back(item(ListKind::Numbered));
+  d.body.push_back(item(ListKind::Bullet));
+  d.body.push_back(item(ListKind::Numbered));
+  d.body.push_back(para("plain"));
+  d.body.push_back(item(ListKind::Numbered));
+  d.body.push_back(item(ListKind::Numbered, ParagraphStyle::Heading1));
+  d.body.push_back(para("plain"));
+  d.body.push_back(item(ListKind::Numbered, ParagraphStyle::Heading1));
+  PageLayout l = lay(d);
+  std::vector<std::string> labels;
+  for (const auto& p : l.paragraphs) labels.push_back(p.label ? p.label->text : "-");
+  EXPECT_EQ(labels, (std::vector<std::string>{"1.", "\u2022", "2.", "-", "1.", "1.", "-", "2."}));
+}
+
+TEST(PageLayout, PagesInvariantsAndSpaceBeforeAtTheTop) {
+  Document d = many(60);
+  PageLayout l = lay(d);
+  ASSERT_GT(l.page_count, 2u);
+  ASSERT_EQ(l.page_index.size(), l.page_count);
+  std::size_t listed = 0;
+  for (const auto& pg : l.page_index) listed += pg.size();
+  std::size_t pieces = 0;
+  for (const auto& p : l.paragraphs) {
+    pieces += p.pieces.size();
+    EXPECT_EQ(p.row_starts.size(), p.galley->rows.size());
+    for (std::size_t k = 1; k < p.pieces.size(); ++k) EXPECT_EQ(p.pieces[k].first_row, p.pieces[k - 1].end_row);
+    for (const auto& pc : p.pieces) {
+      EXPECT_LT(pc.page, l.page_count);
+      EXPECT_LT(pc.first_row, pc.end_row) << "no empty piece";
+    }
+  }
+  EXPECT_EQ(listed, pieces);
+  // A paragraph continued on a new page starts at the text area's top.
+  for (const auto& p : l.paragraphs)
+    for (std::size_t k = 1; k < p.pieces.size(); ++k)
+      EXPECT_NEAR(p.pieces[k].y + p.galley->rows[p.pieces[k].first_row].rect.min.y, d.margin_top, 0.01);
+  // A forced page break puts the paragraph at the top without space before.
+  Document b;
+  b.body.clear();
+  b.body.push_back(para("one"));
+  Paragraph h = para("two", ParagraphStyle::Heading1);
+  h.page_break_before = true;
+  b.body.push_back(h);
+  PageLayout lb = lay(b);
+  EXPECT_EQ(lb.page_count, 2u);
+  EXPECT_FLOAT_EQ(lb.paragraphs[1].pieces[0].y, b.margin_top);
+}
+
+TEST(PageLayout, HeadingKeepsWithNextAndNormalParagraphsSplit) {
+  // Fill the first page until little room is left, then a heading.
+  for (ParagraphStyle style : {ParagraphStyle::Heading1, ParagraphStyle::Normal}) {
+    Document d;
+    d.body.clear();
+    float text_h = d.page_height - d.margin_top - d.margin_bottom;
+    Paragraph filler = para("x");
+    filler.space_after = 0;
+    filler.runs[0].format.size = 10;
+    PageLayout probe = lay([&] { Document t; t.body = ParagraphList{filler}; return t; }());
+    float row = probe.paragraphs[0].galley->size.y;
+    int n = int((text_h - 30) / row);
+    for (int i = 0; i < n; ++i) d.body.push_back(filler);
+    Paragraph next = para(style == ParagraphStyle::Normal ? words(200) : "Heading", style);
+    next.space_before = 0;
+    d.body.push_back(next);
+    PageLayout l = lay(d);
+    const auto& last = l.paragraphs.back();
+    if (style == ParagraphStyle::Heading1) {
+      EXPECT_EQ(last.pieces.front().page, 1u) << "the heading moves to the next page";
+    } else {
+      EXPECT_EQ(last.pieces.front().page, 0u);
+      EXPECT_EQ(last.pieces.size(), 2u) << "a normal paragraph is split";
+    }
+  }
+}
+
+TEST(PageLayout, TallRowStaysOnOnePage) {
+  Document d;
+  Paragraph p = para("X");
+  p.runs[0].format.size = 1000;
+  d.body = ParagraphList{p};
+  PageLayout l = lay(d);
+  EXPECT_EQ(l.page_count, 1u);
+  EXPECT_GT(l.paragraphs[0].galley->size.y, d.page_height);
+}
+
+TEST(PageLayout, HeaderPageNumbersPerPageAndWhileEdited) {
+  Document d = many(60);
+  Paragraph h = para("Page ");
+  vantrel_doc::TextRun f, t;
+  f.text = t.text = "1";
+  f.field = vantrel_doc::FieldKind::Page;
+  t.field = vantrel_doc::FieldKind::NumPages;
+  h.runs.push_back(f);
+  h.runs.push_back(vantrel_doc::TextRun::make(" of "));
+  h.runs.push_back(t);
+  d.header = ParagraphList{h};
+  PageLayout l = lay(d);
+  ASSERT_GE(l.page_count, 3u);
+  std::string total = std::to_string(l.page_count);
+  std::vector<std::string> texts;
+  for (const auto& pl : l.placements) texts.push_back(pl.galley->text);
+  ASSERT_EQ(texts.size(), l.page_count);
+  EXPECT_EQ(texts[2], "Page 3 of " + total);
+  EXPECT_FLOAT_EQ(l.placements[0].y, 35.43307f);
+  // Edited: the header holds 1 on every page; the body becomes placements.
+  std::swap(d.body, d.header);
+  PageLayout e = lay(d, 1, Story::Header, 99);
+  ASSERT_EQ(e.paragraphs.size(), 1u);
+  EXPECT_EQ(e.paragraphs[0].galley->text, "Page 1 of " + total);
+  EXPECT_EQ(e.paragraphs[0].pieces.size(), e.page_count);
+  EXPECT_EQ(e.active_page, e.page_count - 1);
+  EXPECT_GT(e.placements.size(), 60u);
+  Document empty_footer;
+  EXPECT_TRUE(lay(empty_footer).placements.empty());
+}
+
+Document table_doc(std::uint32_t rows, std::uint32_t cols, int paras_per_cell = 1) {
+  Document d;
+  d.body.clear();
+  for (std::uint32_t r = 0; r < rows; ++r)
+    for (std::uint32_t c = 0; c < cols; ++c)
+      for (int k = 0; k < paras_per_cell; ++k) {
+        Paragraph p = para("cell");
+        p.cell = vantrel_doc::CellRef{7, r, c};
+        d.body.push_back(p);
+      }
+  d.body.push_back(para(""));
+  return d;
+}
+
+TEST(TableLayout, ColumnsRowsAndBoxes) {
+  Document d = table_doc(2, 3);
+  d.tables.push_back({{100, 200}, 7});
+  PageLayout l = lay(d);
+  ASSERT_EQ(l.cell_boxes.size(), 6u);
+  float text_w = d.page_width - d.margin_left - d.margin_right;
+  EXPECT_FLOAT_EQ(l.cell_boxes[0].x1 - l.cell_boxes[0].x0, 100);
+  EXPECT_FLOAT_EQ(l.cell_boxes[1].x1 - l.cell_boxes[1].x0, 200);
+  EXPECT_NEAR(l.cell_boxes[2].x1 - l.cell_boxes[2].x0, text_w / 3, 0.01) << "the missing width is the default";
+  EXPECT_FLOAT_EQ(l.cell_boxes[3].y0, l.cell_boxes[0].y1);
+  // Three paragraphs in one cell stack, plus the insets.
+  Document t = table_doc(1, 1, 3);
+  PageLayout lt = lay(t);
+  float sum = 0;
+  for (int k = 0; k < 3; ++k) sum += lt.paragraphs[k].galley->size.y + 8;
+  EXPECT_NEAR(lt.cell_boxes[0].y1 - lt.cell_boxes[0].y0, sum + 10.8f, 0.01);
+  // A right-aligned cell paragraph ends 5.4 before the cell's edge.
+  Document r = table_doc(1, 1);
+  r.body[0].align = vantrel_doc::Alignment::Right;
+  PageLayout lr = lay(r);
+  EXPECT_NEAR(lr.paragraphs[0].pieces[0].x, lr.cell_boxes[0].x1 - 5.4f, 0.01);
+}
+
+TEST(TableLayout, RowsMoveWholeToTheNextPage) {
+  Document d = table_doc(80, 2);
+  PageLayout l = lay(d);
+  ASSERT_GT(l.page_count, 1u);
+  for (const auto& b : l.cell_boxes) EXPECT_LE(b.y1, d.page_height - d.margin_bottom + 0.01f);
+}
+
+}  // namespace
+}  // namespace vantrel_layout

@@ -1,0 +1,181 @@
+#include "vantrel/layout/pdf.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shared/platform/process.hpp"
+#include "vantrel/doc/load_save.hpp"
+#include <sstream>
+#include "vantrel/layout/tests/fixture.hpp"
+
+namespace vantrel_layout {
+namespace {
+
+using testing::para;
+using vantrel_doc::Document;
+using vantrel_doc::Paragraph;
+using vantrel_doc::ParagraphList;
+
+bool on_path(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct TempDir {
+  std::filesystem::path dir;
+  TempDir() {
+    char t[] = "/tmp/vantrel-pdf-XXXXXX";
+    dir = mkdtemp(t);
+  }
+  ~TempDir() { std::filesystem::remove_all(dir); }
+};
+
+std::string run(const std::vector<std::string>& argv) {
+  auto r = platform::run_program(argv);
+  return r ? r->out : std::string();
+}
+
+Document sample() {
+  Document d;
+  d.body.clear();
+  Paragraph title = para("Quarterly report", vantrel_doc::ParagraphStyle::Title);
+  d.body.push_back(title);
+  Paragraph item = para("Numbered item");
+  item.list = vantrel_doc::ListInfo{vantrel_doc::ListKind::Numbered, 0};
+  d.body.push_back(item);
+  Paragraph bold = para("Bold words and a ");
+  bold.runs[0].format.bold = true;
+  auto link = vantrel_doc::TextRun::make("link");
+  link.format.link = vantrel_doc::SharedText("https://example.org");
+  bold.runs.push_back(link);
+  d.body.push_back(bold);
+  for (int i = 0; i < 70; ++i) {
+    std::string s;
+    for (int w = 0; w < 40; ++w) s += "text" + std::to_string(i) + "w" + std::to_string(w) + " ";
+    d.body.push_back(para(s));
+  }
+  Paragraph h = para("Page ");
+  vantrel_doc::TextRun f;
+  f.text = "1";
+  f.field = vantrel_doc::FieldKind::Page;
+  h.runs.push_back(f);
+  d.header = ParagraphList{h};
+  d.watermark_text = "ENTWURF";
+  d.page_border = true;
+  d.page_color = vantrel_doc::Rgb{250, 245, 230};
+  return d;
+}
+
+TEST(Pdf, RefusesAnInvalidPageSize) {
+  Document d;
+  for (float w : {0.f, -5.f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    d.page_width = w;
+    auto r = export_document_pdf(testing::fonts().system, testing::fonts().set, d);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Ungültige Seitengröße");
+  }
+}
+
+TEST(Pdf, PagesFontsAndWordsMatchTheLayout) {
+  for (const char* tool : {"qpdf", "pdfinfo", "pdftotext", "pdffonts"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  auto& f = testing::fonts();
+  Document d = sample();
+  auto pdf = export_document_pdf(f.system, f.set, d);
+  ASSERT_TRUE(pdf) << pdf.error();
+  // Kept for a person to look at.
+  auto dir = std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_layout";
+  std::filesystem::create_directories(dir);
+  auto path = dir / "sample.pdf";
+  std::ofstream(path, std::ios::binary) << *pdf;
+  EXPECT_EQ(std::system(("qpdf --check '" + path.string() + "' >/dev/null").c_str()), 0);
+  PageLayout l = testing::lay(d);
+  std::string info = run({"pdfinfo", path.string()});
+  auto pages_at = info.find("Pages:");
+  ASSERT_NE(pages_at, std::string::npos) << info;
+  EXPECT_EQ(std::stoul(info.substr(pages_at + 6)), l.page_count) << info;
+  EXPECT_NE(info.find("595.276 x 841.89 pts"), std::string::npos) << info;
+  // Each face once.
+  std::string fonts = run({"pdffonts", path.string()});
+  std::istringstream lines(fonts);
+  std::string line;
+  std::map<std::string, int> names;
+  while (std::getline(lines, line))
+    if (line.size() > 8 && line[6] == '+') ++names[line.substr(7, line.find(' ') - 7)];
+  EXPECT_GE(names.size(), 2u) << fonts;
+  for (const auto& [n, c] : names) EXPECT_EQ(c, 1) << n << "\n" << fonts;
+  // Words of the first body paragraph land where the layout put them.
+  std::string bbox = run({"pdftotext", "-bbox", "-f", "1", "-l", "1", path.string(), "-"});
+  const LaidParagraph& lp = l.paragraphs[0];
+  const auto& g = *lp.galley;
+  float want_x = lp.pieces[0].x + g.rows[0].carets[0];
+  auto at = bbox.find(">Quarterly<");
+  ASSERT_NE(at, std::string::npos) << bbox.substr(0, 2000);
+  auto xmin = bbox.rfind("xMin=\"", at);
+  float got_x = std::stof(bbox.substr(xmin + 6));
+  EXPECT_NEAR(got_x, want_x, 0.5);
+  std::string text = run({"pdftotext", "-layout", path.string(), "-"});
+  std::string raw = run({"pdftotext", "-raw", "-f", "1", "-l", "1", path.string(), "-"});
+  std::erase_if(raw, [](char c) { return c == '\n' || c == ' '; });
+  EXPECT_NE(raw.find("ENTWURF"), std::string::npos) << "the rotated watermark";
+  EXPECT_NE(text.find("Page 2"), std::string::npos) << "the header numbers each page";
+  EXPECT_NE(text.find("1."), std::string::npos) << "the list label";
+}
+
+}  // namespace
+}  // namespace vantrel_layout
+
+namespace vantrel_layout {
+namespace {
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+// A DOCX written by python-docx: our PDF has the page count of our layout,
+// passes qpdf, and holds the same words in the same order as LibreOffice's
+// PDF of the file.
+TEST(Pdf, DocxFromPythonDocxMatchesLibreOfficesWords) {
+  for (const char* tool : {"qpdf", "pdfinfo", "pdftotext", "soffice"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) GTEST_SKIP() << "python3-docx is not installed";
+  TempDir tmp;
+  auto docx = tmp.dir / "peer.docx";
+  std::string py = "/usr/bin/python3 -c \"import docx,sys\n"
+                   "d=docx.Document()\n"
+                   "for c in range(6):\n"
+                   "  d.add_heading('Chapter %d' % (c+1), level=1)\n"
+                   "  for k in range(4):\n"
+                   "    p=d.add_paragraph('Paragraph %d of chapter %d holds plain words ' % (k+1, c+1) + 'and more words ' * 12)\n"
+                   "    p.add_run('bold ending').bold=True\n"
+                   "d.save(sys.argv[1])\n\" '" + docx.string() + "'";
+  ASSERT_EQ(std::system(py.c_str()), 0);
+  auto doc = vantrel_doc::load_document(docx);
+  ASSERT_TRUE(doc) << doc.error();
+  auto& f = testing::fonts();
+  auto pdf = export_document_pdf(f.system, f.set, *doc);
+  ASSERT_TRUE(pdf);
+  auto ours = tmp.dir / "ours.pdf";
+  std::ofstream(ours, std::ios::binary) << *pdf;
+  EXPECT_EQ(std::system(("qpdf --check '" + ours.string() + "' >/dev/null").c_str()), 0);
+  std::string info = run({"pdfinfo", ours.string()});
+  auto at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(std::stoul(info.substr(at + 6)), testing::lay(*doc).page_count);
+  std::string convert = "cd '" + tmp.dir.string() + "' && soffice -env:UserInstallation=file://" +
+                        (tmp.dir / "profile").string() + " --headless --convert-to pdf peer.docx >/dev/null 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  auto theirs = words_of(run({"pdftotext", (tmp.dir / "peer.pdf").string(), "-"}));
+  auto mine = words_of(run({"pdftotext", ours.string(), "-"}));
+  EXPECT_EQ(mine, theirs);
+}
+
+}  // namespace
+}  // namespace vantrel_layout

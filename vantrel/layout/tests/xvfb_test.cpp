@@ -1,0 +1,107 @@
+// The pages view on a real X server (Xvfb, Mesa's software GL): screenshots
+// for a person to look at, typing through xdotool, the clipboard through xclip.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+
+namespace {
+
+using namespace gui::testing;
+
+std::filesystem::path artefacts(const char* library) {
+  std::filesystem::path out = std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / library;
+  std::filesystem::create_directories(out);
+  return out;
+}
+
+int run_tool(const std::string& display, const std::vector<std::string>& args) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    if (s.rfind("DISPLAY=", 0) != 0) env.push_back(s);
+  }
+  env.push_back("DISPLAY=" + display);
+  pid_t pid = spawn(args, env);
+  if (pid <= 0) return -1;
+  auto rc = wait_for(pid, 60);
+  return rc ? *rc : -1;
+}
+
+TEST(XvfbPages, ScreenshotsAtThreeZoomsWithMarksPictureAndHeader) {
+  if (!on_path("Xvfb") || !on_path("import")) GTEST_SKIP() << "Xvfb or ImageMagick is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  auto dir = artefacts("vantrel_layout");
+  for (const char* n : {"page_100.png", "page_50.png", "page_200.png", "marks.png", "picture.png", "header.png"})
+    std::filesystem::remove(dir / n);
+  pid_t demo = spawn({VANTREL_PAGE_DEMO, "--shots", dir.string()}, display_env(x));
+  ASSERT_GT(demo, 0);
+  auto rc = wait_for(demo, 180);
+  ASSERT_TRUE(rc) << "the demo did not finish";
+  EXPECT_EQ(*rc, 0);
+  for (const char* n : {"page_100.png", "page_50.png", "page_200.png", "marks.png", "picture.png", "header.png"})
+    EXPECT_TRUE(std::filesystem::exists(dir / n)) << n;
+  if (on_path("convert")) {
+    // The workspace around the page and the white paper.
+    EXPECT_EQ(pixel(dir / "page_100.png", 60, 400), "srgb(232,232,232)") << "the workspace";
+    EXPECT_EQ(pixel(dir / "page_100.png", 200, 700), "srgb(255,255,255)") << "the paper";
+  }
+}
+
+TEST(XvfbPages, TypingGivesGermanQuotesAndCopyOffersHtml) {
+  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  auto dir = artefacts("vantrel_editor");
+  auto out = dir / "typed.txt";
+  std::filesystem::remove(out);
+  pid_t demo = spawn({VANTREL_PAGE_DEMO, "--type", out.string()}, display_env(x));
+  ASSERT_GT(demo, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  run_tool(x.display, {"xdotool", "search", "--sync", "--name", "Vantrel pages", "windowactivate", "--sync"});
+  run_tool(x.display, {"xdotool", "type", "--delay", "30", "Er sagte \"Hallo\" und ging."});
+  run_tool(x.display, {"xdotool", "key", "ctrl+a", "ctrl+c"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::string targets, html;
+  if (on_path("xclip")) {
+    auto read = [&](const char* t, std::string& into) {
+      auto file = dir / "clip.out";
+      std::string cmd = "DISPLAY=" + x.display + " xclip -selection clipboard -t " + t + " -o > '" + file.string() + "'";
+      if (std::system(cmd.c_str()) == 0) {
+        std::ifstream in(file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        into = ss.str();
+      }
+      std::filesystem::remove(file);
+    };
+    read("TARGETS", targets);
+    read("text/html", html);
+  }
+  run_tool(x.display, {"xdotool", "key", "F12"});
+  auto rc = wait_for(demo, 60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+  std::ifstream in(out);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str(), "Er sagte \u201EHallo\u201C und ging.");
+  if (on_path("xclip")) {
+    EXPECT_NE(targets.find("text/html"), std::string::npos) << targets;
+    EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
+    EXPECT_NE(html.find("Hallo"), std::string::npos);
+    if (on_path("xmllint")) {
+      auto file = dir / "copied.html";
+      std::ofstream(file) << html;
+      EXPECT_EQ(std::system(("xmllint --html --noout '" + file.string() + "' 2>/dev/null").c_str()), 0);
+    }
+  }
+}
+
+}  // namespace
