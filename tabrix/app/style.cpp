@@ -1,8 +1,8 @@
 #include "tabrix/app/style.hpp"
 
-#include <fontconfig/fontconfig.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -44,70 +44,32 @@ ImVec4 col(std::uint32_t rgb, float alpha = 1.f) {
 // ---- interface faces
 
 struct FaceWish {
-  int fc_weight;
+  int weight;  // OpenType weight
   bool italic;
-  int weight;  // OpenType weight the face stands for
 };
 // "medium" takes the semibold face, as the interface was drawn with it.
-constexpr std::array<FaceWish, 6> kFaceWishes = {{{FC_WEIGHT_REGULAR, false, 400},
-                                                  {FC_WEIGHT_DEMIBOLD, false, 600},
-                                                  {FC_WEIGHT_DEMIBOLD, false, 600},
-                                                  {FC_WEIGHT_BOLD, false, 700},
-                                                  {FC_WEIGHT_REGULAR, true, 400},
-                                                  {FC_WEIGHT_BOLD, true, 700}}};
+constexpr std::array<FaceWish, 6> kFaceWishes = {{{400, false}, {600, false}, {600, false},
+                                                  {700, false}, {400, true}, {700, true}}};
 
 constexpr std::array<const char*, 4> kFamilyCandidates = {"Segoe UI", "Inter", "Noto Sans", "DejaVu Sans"};
-
-struct FoundFace {
-  std::string file;
-  int index = 0;
-  int weight = 0;
-  bool italic = false;
-};
-
-std::vector<FoundFace> list_family(const char* family) {
-  std::vector<FoundFace> out;
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pat, os);
-  FcObjectSetDestroy(os);
-  FcPatternDestroy(pat);
-  if (!set) return out;
-  for (int i = 0; i < set->nfont; ++i) {
-    FcPattern* p = set->fonts[i];
-    FcChar8* file = nullptr;
-    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
-    if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
-    FcPatternGetInteger(p, FC_INDEX, 0, &index);
-    FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(p, FC_SLANT, 0, &slant);
-    if (FcPatternGetInteger(p, FC_WIDTH, 0, &width) == FcResultMatch && width != FC_WIDTH_NORMAL) continue;
-    out.push_back({reinterpret_cast<const char*>(file), index, weight, slant != FC_SLANT_ROMAN});
-  }
-  FcFontSetDestroy(set);
-  return out;
-}
 
 struct InterfaceFaces {
   InterfaceFontFiles files;
   std::array<int, 6> indexes{};
 };
 
+// The first candidate family with a regular face gives every face it has.
 const InterfaceFaces& interface_faces() {
   static const InterfaceFaces faces = [] {
     InterfaceFaces out;
-    if (!FcInit()) return out;
     for (const char* family : kFamilyCandidates) {
-      std::vector<FoundFace> found = list_family(family);
-      bool has_regular = false;
-      for (const FoundFace& f : found)
-        if (f.weight == FC_WEIGHT_REGULAR && !f.italic) has_regular = true;
-      if (!has_regular) continue;
+      const std::vector<gui::SystemFaceFile> found = gui::system_family_faces(family);
+      if (std::none_of(found.begin(), found.end(), [](const auto& f) { return f.weight == 400 && !f.italic; }))
+        continue;
       for (std::size_t i = 0; i < kFaceWishes.size(); ++i) {
-        for (const FoundFace& f : found) {
-          if (f.weight == kFaceWishes[i].fc_weight && f.italic == kFaceWishes[i].italic) {
-            out.files.files[i] = f.file;
+        for (const gui::SystemFaceFile& f : found) {
+          if (f.weight == kFaceWishes[i].weight && f.italic == kFaceWishes[i].italic) {
+            out.files.files[i] = f.path;
             out.indexes[i] = f.index;
             break;
           }

@@ -42,8 +42,9 @@ TEST(TabrixAppTranslate, TablesShareTheirKeysPlaceholdersAndContexts) {
       EXPECT_EQ(count_placeholders(text), n) << row.key << " -> " << text;
     }
     const std::size_t hash = row.key.rfind('#');
-    if (hash != std::string_view::npos && !kHashInText.count(row.key))
+    if (hash != std::string_view::npos && !kHashInText.count(row.key)) {
       EXPECT_TRUE(kContexts.count(row.key.substr(hash + 1))) << "unknown context in " << row.key;
+    }
   }
   EXPECT_EQ(keys.size(), kTranslationRows);
   EXPECT_EQ(with_placeholders, 22u);
