@@ -115,6 +115,17 @@ class TabrixAppProgram : public ::testing::Test {
     return g;
   }
 
+  // A click as a hand makes it: move, rest, press, rest, release, so each
+  // step reaches its own frame however busy the machine is.
+  bool click(int x, int y, const std::vector<std::string>& env) {
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+    if (!run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, env)) return false;
+    pause();
+    if (!run({"xdotool", "mousedown", "1"}, env)) return false;
+    pause();
+    return run({"xdotool", "mouseup", "1"}, env).has_value();
+  }
+
   void shot(const std::string& name, const std::vector<std::string>& env) {
     const fs::path file = dir / name;
     ASSERT_TRUE(run({"import", "-window", "root", file.string()}, env).has_value());
@@ -176,7 +187,7 @@ class TabrixAppProgram : public ::testing::Test {
     const Geometry g = geometry(*window, env);
     if (r.open_costs) {
       // The second tab lies right of the first one in the tab row below the title.
-      ASSERT_TRUE(run({"xdotool", "mousemove", std::to_string(g.x + 150), std::to_string(g.y + 42 + 18), "click", "1"}, env));
+      ASSERT_TRUE(click(g.x + 150, g.y + 42 + 18, env));
       std::this_thread::sleep_for(std::chrono::milliseconds(800));
     }
     shot(r.shot, env);
@@ -199,7 +210,7 @@ class TabrixAppProgram : public ::testing::Test {
     }
 
     // The close button at the right end of the title row ends an unchanged document.
-    ASSERT_TRUE(run({"xdotool", "mousemove", std::to_string(g.x + g.w - 23), std::to_string(g.y + 20), "click", "1"}, env));
+    ASSERT_TRUE(click(g.x + g.w - 23, g.y + 20, env));
     auto code = gui::testing::wait_for(pid, 60);
     reaper.done = true;
     ASSERT_TRUE(code.has_value()) << "the program did not end after its close button";
