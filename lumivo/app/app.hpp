@@ -4,7 +4,8 @@
 // screen needs: the palette, the notice, the menu bar's state, the settings
 // folder. The window host (talvo_fenster::Host) owns one per window and
 // drives it through the WindowApp hooks; the libraries below reach it
-// through the host interfaces it implements (lumivo_edit::EditHost).
+// through the host interfaces it implements (lumivo_edit::EditHost,
+// lumivo_canvas::CanvasHost).
 //
 // Call order of a frame (App::update): theme and palette, open-file queue,
 // normalize, every pending command, normalize again, the close request, the
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +26,8 @@
 #include "lumivo/app/files.hpp"
 #include "lumivo/app/i18n.hpp"
 #include "lumivo/app/palette.hpp"
+#include "lumivo/canvas/host.hpp"
+#include "lumivo/canvas/pictures.hpp"
 #include "lumivo/edit/host.hpp"
 #include "lumivo/edit/state.hpp"
 #include "shared/gui/context.hpp"
@@ -47,7 +51,11 @@ std::optional<float> toast_opacity(double elapsed);
 // Settings commands whose settings file is written after they ran.
 bool writes_settings_after(std::uint8_t code);
 
-class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
+// The installed fonts, scanned once per process on a thread of its own; the
+// first call starts the scan.
+lumivo_model::FontScan& installed_fonts();
+
+class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public lumivo_canvas::CanvasHost {
  public:
   // A window with the given files queued for opening (the start screen when
   // there are none) and its settings read from `data_dir`.
@@ -105,8 +113,17 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
   void request_window_for_file(const std::filesystem::path& path) override;
   void close_window() override;
   void request_repaint() override;
-  void forget_pictures() override {}
+  void forget_pictures() override { pictures = lumivo_canvas::PictureCache{}; }
   bool is_signed_in() const override { return false; }
+
+  // ---- lumivo_canvas::CanvasHost (canvas_host.cpp)
+  lumivo_canvas::FontChoice family_for(gui::Context& ctx, std::string_view font, bool bold, bool italic) override;
+  std::uint8_t language() const override;
+  std::string translate(std::uint8_t language, std::string_view german) const override;
+  std::string format_decimal(std::uint8_t language, double value, int decimals) const override;
+  // Takes the font scan's result once it is there; until then the painter
+  // draws with the toolkit's own family and the window looks again soon.
+  void poll_fonts();
 
   // ---- the window's own fields
   gui::Context* ctx = nullptr;
@@ -118,10 +135,14 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
   std::string last_title;                         // the title last sent to the window
   std::vector<std::uint64_t> navigator_state;     // collapsed sections by first slide id
   std::size_t ribbon_tab = 0;
-  // The PDF writer and the font catalogue it needs; without them the PDF
-  // export reports that no PDF could be made.
+  // The PDF writer and the font catalogue it and the painter need; without
+  // them the PDF export reports that no PDF could be made.
   PdfExport pdf_export;
   std::shared_ptr<const lumivo_model::FontCatalog> font_catalog;
+  // The painter's pictures of this window's document.
+  lumivo_canvas::PictureCache pictures;
+  // Toolkit families chosen for document fonts, by font, weight and slant.
+  std::map<std::string, lumivo_canvas::FontChoice, std::less<>> font_choices;
 
   // Counts of this window's frames and of commands run (for tests).
   std::uint64_t frames = 0;

@@ -12,7 +12,7 @@
 
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
-#include "lumivo/app/slide_view.hpp"
+#include "lumivo/canvas/paint.hpp"
 #include "lumivo/app/start.hpp"
 #include "lumivo/edit/file_commands.hpp"
 #include "lumivo/edit/shortcuts.hpp"
@@ -135,6 +135,7 @@ void App::update(gui::Frame& f) {
   if (!talvo_fenster::has_active_window())
     for (auto& path : pending_open_files().take_all()) pending.push_back(Command::path(code::kOpenPath, path));
 
+  poll_fonts();
   lumivo_edit::normalize_state(*this);
   // Commands queued from here on run in the next frame.
   for (const Command& c : std::exchange(pending, {})) run_command(c);
@@ -264,7 +265,8 @@ void App::navigator(gui::Frame& f) {
                         palette.outline().to_imgui(), 0.7f);
         ImGui::BeginChild("##folien", ImVec2(area.width(), area.height()), false, ImGuiWindowFlags_NoBackground);
         ImDrawList* dl = ImGui::GetWindowDrawList();
-        const float thumb_w = std::max(40.0f, area.width() - 22);
+        // Inside the list, so a scroll bar takes its room from the pictures.
+        const float thumb_w = std::max(40.0f, ImGui::GetContentRegionAvail().x - 24);
         const auto& deck = doc.deck;
         const float thumb_h = thumb_w * deck.height / std::max(deck.width, 1.0f);
         for (std::size_t i = 0; i < deck.slides.size(); ++i) {
@@ -278,11 +280,11 @@ void App::navigator(gui::Frame& f) {
           ImGui::PushID(int(i));
           const bool clicked = ImGui::InvisibleButton("##folie", ImVec2(thumb_w, thumb_h));
           ImGui::PopID();
-          SlidePaintOptions o;
-          o.pixels_per_point = f.info().pixels_per_point;
-          o.opacity = deck.slides[i].hidden ? 0.45f : 1.0f;
-          o.placeholder_frames = false;
-          paint_slide_plain(dl, gui::text_engine(f.context()), deck, deck.slides[i], thumb, o);
+          lumivo_canvas::paint_slide_thumbnail(dl, f.context(), *this, pictures, deck, i, thumb,
+                                               f.info().pixels_per_point);
+          if (deck.slides[i].hidden)  // hidden slides show faded
+            dl->AddRectFilled(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y),
+                              IM_COL32(palette.panel().r, palette.panel().g, palette.panel().b, 140));
           if (current)
             dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y), palette.accent().to_imgui(),
                         3, 0, 2.5f);
@@ -314,16 +316,14 @@ void App::central_area(gui::Frame& f) {
           y += h + 30;
         }
         const gui::Rect r = gui::Rect::from_min_size({x, y}, {w, h});
-        SlidePaintOptions o;
-        o.pixels_per_point = f.info().pixels_per_point;
-        o.placeholder_frames = false;
-        paint_slide_plain(dl, gui::text_engine(f.context()), doc.deck, doc.deck.slides[i], r, o);
+        lumivo_canvas::paint_slide_thumbnail(dl, f.context(), *this, pictures, doc.deck, i, r,
+                                             f.info().pixels_per_point);
         dl->AddRect(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), palette.outline().to_imgui());
         x += w + 26;
       }
       return;
     }
-    gui::Rect page = fit_slide(doc.deck, bounds);
+    gui::Rect page = lumivo_canvas::fit_slide(doc.deck, bounds);
     view_state.fit_zoom = page.width() / std::max(doc.deck.width, 1.0f);
     if (view_state.zoom) {
       const float zoom = *view_state.zoom;
@@ -335,9 +335,20 @@ void App::central_area(gui::Frame& f) {
     // A soft edge around the page.
     dl->AddRectFilled(ImVec2(page.min.x + 1, page.min.y + 3), ImVec2(page.max.x + 1, page.max.y + 3),
                       IM_COL32(0, 0, 0, palette.dark ? 90 : 30), 2);
-    SlidePaintOptions o;
-    o.pixels_per_point = f.info().pixels_per_point;
-    paint_slide_plain(dl, gui::text_engine(f.context()), doc.deck, lumivo_edit::current_slide(*this), page, o);
+    const std::size_t index = lumivo_edit::current_slide_index(*this);
+    dl->PushClipRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), true);
+    lumivo_canvas::SlidePaint paint{.painter = dl,
+                                    .ctx = f.context(),
+                                    .deck = doc.deck,
+                                    .host = *this,
+                                    .pictures = pictures,
+                                    .slide_number = index + 1,
+                                    .origin = page.min,
+                                    .scale = page.width() / std::max(doc.deck.width, 1.0f),
+                                    .show_prompts = true,
+                                    .pixels_per_point = f.info().pixels_per_point};
+    lumivo_canvas::paint_slide(paint, doc.deck.slides[index]);
+    dl->PopClipRect();
     f.access().record(gui::Role::Image, "Folie", true, page);
   });
 }
@@ -408,10 +419,8 @@ void App::design_chooser(gui::Frame& f) {
     const bool hovered = ImGui::IsItemHovered();
     const bool twice = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     ImGui::PopID();
-    SlidePaintOptions o;
-    o.pixels_per_point = f.info().pixels_per_point;
-    o.placeholder_frames = false;
-    paint_slide_plain(dl, gui::text_engine(f.context()), previews[i], previews[i].slides.front(), thumb, o);
+    lumivo_canvas::paint_slide_thumbnail(dl, f.context(), *this, pictures, previews[i], 0, thumb,
+                                         f.info().pixels_per_point);
     const bool selected = start_design == i;
     if (selected)
       dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y), palette.accent().to_imgui(), 4, 0, 3);
