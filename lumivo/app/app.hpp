@@ -48,9 +48,6 @@ inline constexpr double kToastFadeStart = 1.6;
 inline constexpr double kToastEnd = 2.2;
 std::optional<float> toast_opacity(double elapsed);
 
-// Settings commands whose settings file is written after they ran.
-bool writes_settings_after(std::uint8_t code);
-
 // The installed fonts, scanned once per process on a thread of its own; the
 // first call starts the scan.
 lumivo_model::FontScan& installed_fonts();
@@ -98,6 +95,9 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   std::string_view translate(std::string_view german) const override;
   void show_toast(std::string_view german) override;
   void show_toast_owned(std::string text) override;
+  std::string translate_numbered(std::string_view text) const override;
+  std::string format_decimal(double value, int decimals) const override;
+  double input_time() const override;
   std::optional<std::filesystem::path> open_file_dialog() override;
   std::optional<std::filesystem::path> save_file_dialog(std::string_view name,
                                                         const std::optional<std::filesystem::path>& folder,

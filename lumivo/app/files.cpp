@@ -4,7 +4,8 @@
 #include <cctype>
 
 #include "lumivo/app/i18n.hpp"
-#include "lumivo/edit/file_commands.hpp"
+#include "lumivo/edit/names.hpp"
+#include "lumivo/edit/open_save.hpp"
 #include "lumivo/pptx/read/import.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"

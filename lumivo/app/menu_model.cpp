@@ -1,6 +1,7 @@
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
-#include "lumivo/edit/file_commands.hpp"
+#include "lumivo/edit/names.hpp"
+#include "lumivo/edit/open_save.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
 

@@ -35,6 +35,12 @@ class EditHost {
   // it is (it was built from translated templates).
   virtual void show_toast(std::string_view german) = 0;
   virtual void show_toast_owned(std::string text) = 0;
+  // "Rechteck 3" with its word part translated and its number kept.
+  virtual std::string translate_numbered(std::string_view text) const = 0;
+  // The number with `decimals` decimals, the interface language's way.
+  virtual std::string format_decimal(double value, int decimals) const = 0;
+  // The toolkit's input time of this frame, in seconds (the caret's blink).
+  virtual double input_time() const = 0;
 
   // Native dialogs; none when the user cancels.
   virtual std::optional<std::filesystem::path> open_file_dialog() = 0;

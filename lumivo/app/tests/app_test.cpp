@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lumivo/app/tests/harness.hpp"
+#include "lumivo/edit/dispatcher.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
 
 namespace lumivo_app {
@@ -51,8 +52,8 @@ TEST(LumivoAppCommands, SettingsCommandsWriteTheFile) {
   auto text = *platform::read_file(w.settings_file(), 1 << 16);
   EXPECT_NE(text.find("\"navigator\": true"), std::string::npos);
   EXPECT_NE(text.find("\"outline\": true"), std::string::npos);
-  EXPECT_TRUE(writes_settings_after(code::kShowInspectorTab));
-  EXPECT_FALSE(writes_settings_after(code::kToggleRibbon)) << "the command writes it itself";
+  EXPECT_TRUE(lumivo_edit::writes_settings_after(code::kShowInspectorTab));
+  EXPECT_FALSE(lumivo_edit::writes_settings_after(code::kToggleRibbon)) << "the command writes it itself";
 }
 
 TEST(LumivoAppTitle, DocumentTitleAndEdited) {

@@ -2,6 +2,7 @@
 
 #include "lumivo/app/menu.hpp"
 #include "lumivo/app/tests/harness.hpp"
+#include "lumivo/edit/names.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -104,7 +105,7 @@ TEST(LumivoMenuModel, StatesFollowTheWindow) {
 
   auto& shapes = w.app->doc.deck.slides[0].shapes;
   w.app->selection = {shapes[0].id};
-  w.app->doc.undo_stack.push_back(w.app->doc.deck);
+  lumivo_edit::push_undo_snapshot(*w.app);
   m = w.app->menu_model();
   EXPECT_TRUE(item(m, "edit.delete")->enabled);
   EXPECT_TRUE(item(m, "arr.ungroup")->enabled);
