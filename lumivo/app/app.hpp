@@ -34,6 +34,8 @@
 #include "shared/talvo-fenster/host.hpp"
 #include "shared/talvo-menue/menu_bar.hpp"
 
+struct ImDrawList;
+
 namespace lumivo_app {
 
 using lumivo_edit::Command;
@@ -74,6 +76,11 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   void run_command(const Command& command);
   // The menu ids the menu bar reports as chosen, turned into commands.
   void take_menu_commands(gui::RawInput& raw);
+
+  // ---- the slide in the central area
+  // Selects the topmost visible shape at the slide point (points), within
+  // `tolerance`; `add` toggles it in the selection instead.
+  void select_at(gui::Vec2 point, float tolerance, bool add);
 
   // ---- language, shapes
   void set_language(Language language);
@@ -157,6 +164,7 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   void design_chooser(gui::Frame& frame);
   void dialog_frame(gui::Frame& frame);
   void toast_widget(gui::Frame& frame);
+  void paint_selection(ImDrawList* dl, gui::Vec2 origin, float scale) const;
 
   gui::ViewportId viewport() const;
   gui::Frame* frame_ = nullptr;  // while update runs

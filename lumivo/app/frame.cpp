@@ -12,6 +12,7 @@
 
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
+#include "lumivo/canvas/outline.hpp"
 #include "lumivo/canvas/paint.hpp"
 #include "lumivo/app/start.hpp"
 #include "lumivo/edit/names.hpp"
@@ -21,6 +22,7 @@
 #include "shared/gui/painter.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
+#include "shared/gui/text_edit.hpp"
 #include "shared/gui/widgets.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
@@ -172,7 +174,7 @@ void App::update(gui::Frame& f) {
   if (!dialog && !start_design) {
     lumivo_edit::ShortcutContext sc;
     sc.text_editing = text_edit.has_value();
-    sc.text_focus = ImGui::GetIO().WantTextInput;
+    sc.text_focus = ImGui::GetIO().WantTextInput || gui::any_text_input_has_focus(f.context());
     sc.clipboard_text = [this] { return ctx->clipboard_text(); };
     for (const Command& c : lumivo_edit::take_shortcut_commands(f.input(), sc)) run_command(c);
   }
@@ -349,9 +351,58 @@ void App::central_area(gui::Frame& f) {
                                     .show_prompts = true,
                                     .pixels_per_point = f.info().pixels_per_point};
     lumivo_canvas::paint_slide(paint, doc.deck.slides[index]);
+    paint_selection(dl, page.min, paint.scale);
     dl->PopClipRect();
     f.access().record(gui::Role::Image, "Folie", true, page);
+
+    // A click picks the shape under the pointer (Shift adds or removes it);
+    // a click beside every shape clears the selection.
+    ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
+    view_state.canvas_id = ImGui::GetID("##leinwand");
+    ImGui::InvisibleButton("##leinwand", ImVec2(area.width(), area.height()));
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+      const ImVec2 m = ImGui::GetIO().MousePos;
+      select_at({(m.x - page.min.x) / paint.scale, (m.y - page.min.y) / paint.scale}, 4 / paint.scale,
+                ImGui::GetIO().KeyShift);
+    }
+    if (ImGui::IsItemFocused() && f.input().key_pressed(gui::Key::Escape)) selection.clear();
   });
+}
+
+void App::select_at(gui::Vec2 point, float tolerance, bool add) {
+  lumivo_edit::end_text_edit(*this);
+  const auto& shapes = lumivo_edit::current_slide(*this).shapes;
+  for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
+    if (it->hidden || !lumivo_canvas::shape_hit_test(*it, point.x, point.y, tolerance)) continue;
+    if (!add) {
+      selection = {it->id};
+    } else if (auto at = std::find(selection.begin(), selection.end(), it->id); at != selection.end()) {
+      selection.erase(at);
+    } else {
+      selection.push_back(it->id);
+    }
+    return;
+  }
+  if (!add) selection.clear();
+}
+
+void App::paint_selection(ImDrawList* dl, gui::Vec2 origin, float scale) const {
+  const gui::Color32 accent = palette.accent();
+  for (const lumivo_model::Shape* shape : lumivo_edit::selected_shapes(*this)) {
+    const auto& r = shape->frame;
+    // The frame turned with the shape about its centre, a little outside it.
+    const float cx = origin.x + (r.x + r.w / 2) * scale, cy = origin.y + (r.y + r.h / 2) * scale;
+    const float hw = r.w * scale / 2 + 3, hh = r.h * scale / 2 + 3;
+    const float a = shape->rot * 3.14159265f / 180, c = std::cos(a), sn = std::sin(a);
+    ImVec2 corners[4];
+    const float dx[4] = {-hw, hw, hw, -hw}, dy[4] = {-hh, -hh, hh, hh};
+    for (int i = 0; i < 4; ++i) corners[i] = ImVec2(cx + dx[i] * c - dy[i] * sn, cy + dx[i] * sn + dy[i] * c);
+    dl->AddPolyline(corners, 4, accent.to_imgui(), ImDrawFlags_Closed, 1.5f);
+    for (const ImVec2& p : corners) {
+      dl->AddRectFilled(ImVec2(p.x - 4, p.y - 4), ImVec2(p.x + 4, p.y + 4), IM_COL32(255, 255, 255, 255));
+      dl->AddRect(ImVec2(p.x - 4, p.y - 4), ImVec2(p.x + 4, p.y + 4), accent.to_imgui(), 0, 0, 1.2f);
+    }
+  }
 }
 
 void App::status_line(gui::Frame& f) {
@@ -518,9 +569,44 @@ void App::dialog_frame(gui::Frame& f) {
       if (gui::button(f, std::string(translate("Abbrechen"))).clicked || f.input().key_pressed(gui::Key::Escape))
         done = true;
     }
+  } else if (auto* a = std::get_if<lumivo_edit::AppDialog::Accessibility>(&dialog->v)) {
+    gui::label(f, std::string(translate("Barrierefreiheit überprüfen")), heading, width);
+    ImGui::Dummy(ImVec2(1, 6));
+    if (a->issues.empty()) gui::label(f, std::string(translate("Keine Probleme gefunden.")), body, width);
+    for (const auto& issue : a->issues) {
+      const std::string where = translate_fill("Folie {}", {std::to_string(issue.slide + 1)});
+      gui::label(f, where + ": " + issue.message, body, width);
+    }
+    ImGui::Dummy(ImVec2(1, 10));
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - 100);
+    if (gui::button(f, std::string(translate("Schließen"))).clicked || f.input().key_pressed(gui::Key::Escape))
+      done = true;
+  } else if (auto* l = std::get_if<lumivo_edit::AppDialog::Link>(&dialog->v)) {
+    gui::label(f, std::string(translate("Link")), heading, width);
+    ImGui::Dummy(ImVec2(1, 6));
+    gui::TextInputOptions o;
+    o.width = width;
+    o.format = body;
+    o.hint = "https://";
+    o.label = std::string(translate("Link"));
+    if (!gui::text_input_has_focus(f.context(), "##link")) gui::focus_text_input(f.context(), "##link");
+    const bool submitted = gui::text_input(f, "##link", l->text, o).submitted;
+    ImGui::Dummy(ImVec2(1, 10));
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - 170);
+    if (gui::button(f, "OK").clicked || submitted) {
+      const std::string link = lumivo_edit::normalize_link(l->text);
+      const std::uint64_t id = l->shape_id;
+      lumivo_edit::apply_shape_link(*this, link.empty() ? std::nullopt : std::optional(link),
+                                    lumivo_edit::current_slide_index(*this), id);
+      done = true;
+    }
+    ImGui::SameLine();
+    if (gui::button(f, std::string(translate("Abbrechen"))).clicked || f.input().key_pressed(gui::Key::Escape))
+      done = true;
   }
   if (done) {
     dialog.reset();
+    gui::focus_text_input(f.context(), std::nullopt);
     ImGui::CloseCurrentPopup();
   }
   ImGui::EndPopup();
