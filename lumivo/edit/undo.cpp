@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "lumivo/edit/state.hpp"
 
@@ -116,16 +117,18 @@ std::size_t slide_bytes(const Slide& slide) {
 
 }  // namespace
 
-std::size_t DeckSnapshot::approximate_bytes(const DeckSnapshot* like) const {
-  std::size_t n = sizeof *this + slides.capacity() * sizeof(slides[0]);
-  if (rest && (!like || like->rest != rest)) {
-    n += sizeof(Deck);
-    for (const auto& layout : rest->layouts)
-      for (const auto& shape : layout.shapes) n += shape_bytes(shape);
-  }
-  for (std::size_t i = 0; i < slides.size(); ++i) {
-    const bool shared = like && std::find(like->slides.begin(), like->slides.end(), slides[i]) != like->slides.end();
-    if (!shared) n += slide_bytes(*slides[i]);
+std::size_t DeckSnapshot::approximate_bytes(const std::vector<DeckSnapshot>& snapshots) {
+  std::unordered_set<const void*> seen;
+  std::size_t n = 0;
+  for (const DeckSnapshot& snap : snapshots) {
+    n += sizeof snap + snap.slides.capacity() * sizeof(snap.slides[0]);
+    if (snap.rest && seen.insert(snap.rest.get()).second) {
+      n += sizeof(Deck);
+      for (const auto& layout : snap.rest->layouts)
+        for (const auto& shape : layout.shapes) n += shape_bytes(shape);
+    }
+    for (const auto& slide : snap.slides)
+      if (seen.insert(slide.get()).second) n += slide_bytes(*slide);
   }
   return n;
 }

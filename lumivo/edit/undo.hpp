@@ -46,9 +46,10 @@ struct DeckSnapshot {
   lumivo_model::Deck deck() const;
   // The snapshot of `deck`, sharing with `like` whatever equals it.
   static DeckSnapshot of(const lumivo_model::Deck& deck, const DeckSnapshot* like);
-  // Bytes held by this snapshot alone (slides and rest it shares with
-  // `like` are not counted); for the benchmark.
-  std::size_t approximate_bytes(const DeckSnapshot* like) const;
+  // About how many bytes a list of snapshots holds, each shared slide and
+  // rest counted once (texts and shapes, not media bytes); for the
+  // benchmark.
+  static std::size_t approximate_bytes(const std::vector<DeckSnapshot>& snapshots);
 };
 
 // Snapshot of the live deck onto the undo stack (the oldest dropped past
