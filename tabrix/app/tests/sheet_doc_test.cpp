@@ -105,16 +105,19 @@ TEST(TabrixAppSheetDoc, AFailedKernelEditIsStillOneStep) {
   EXPECT_NE(doc.workbook.sheets[1].name, first);
 }
 
-TEST(TabrixAppSheetDoc, PushUndoRecordsADragWithoutTrimming) {
+// Gestures recorded back to back keep the history bounded too.
+TEST(TabrixAppSheetDoc, AThousandRecordedDragsLeaveTwoHundredSteps) {
   English en;
   SheetDoc doc(Workbook::new_blank());
-  for (int i = 0; i < 200; ++i) type(doc, 0, 0, std::to_string(i));
-  UndoSnapshot before = doc.snapshot();
-  doc.workbook.sheets[0].col_widths.insert_or_assign(0u, 200.0f);
-  doc.push_undo(std::move(before));
-  EXPECT_EQ(doc.undo_stack.size(), 201u);
-  type(doc, 0, 1, "x");
+  for (int i = 0; i < 1000; ++i) {
+    UndoSnapshot before = doc.snapshot();
+    doc.workbook.sheets[0].col_widths.insert_or_assign(0u, float(100 + i));
+    doc.push_undo(std::move(before));
+  }
   EXPECT_EQ(doc.undo_stack.size(), 200u);
+  EXPECT_TRUE(doc.redo_stack.empty());
+  for (int i = 0; i < 200; ++i) doc.undo();
+  EXPECT_EQ(*doc.workbook.sheets[0].col_widths.get(0u), 899.0f);  // the state before drag 800
 }
 
 TEST(TabrixAppSheetDoc, RandomValuesChangeWithEveryRecalculation) {
