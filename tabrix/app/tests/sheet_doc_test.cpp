@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 #include "tabrix/kern/base/language.hpp"
@@ -191,6 +194,40 @@ TEST(TabrixAppSheetDoc, SerialNumbersOfTheLocalDate) {
     EXPECT_DOUBLE_EQ(now, c.now) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_DOUBLE_EQ(today, c.today);
   }
+}
+
+// The serials come from the injected clock and the local time zone.
+TEST(TabrixAppSheetDoc, NowSerialsInBerlinAgreeWithPythonsZoneinfo) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  ::setenv("TZ", "Europe/Berlin", 1);
+  ::tzset();
+  using namespace std::chrono;
+  auto at = [](std::int64_t epoch) { return system_clock::time_point(seconds(epoch)); };
+  set_recalc_clock([&] { return at(1704106800); });  // 2024-01-01 11:00 UTC
+  EXPECT_EQ(now_serials(), std::make_pair(45292.5, 45292.0));
+  EXPECT_EQ(today_local(), 2024);
+  // Around the switches to and from summer time.
+  const std::int64_t instants[] = {1711846800, 1711852200, 1729990800, 1730001600, 1730003400};
+  std::string list;
+  for (auto t : instants) list += std::to_string(t) + " ";
+  FILE* p = ::popen(("/usr/bin/python3 -c 'import sys,datetime,zoneinfo\n"
+                     "z=zoneinfo.ZoneInfo(\"Europe/Berlin\")\n"
+                     "for t in sys.argv[1:]:\n"
+                     " d=datetime.datetime.fromtimestamp(int(t),z)\n"
+                     " print(d.year,d.month,d.day,d.hour*3600+d.minute*60+d.second)' " + list).c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  for (auto t : instants) {
+    int y = 0;
+    unsigned m = 0, d = 0;
+    long long secs = 0;
+    ASSERT_EQ(std::fscanf(p, "%d %u %u %lld", &y, &m, &d, &secs), 4);
+    EXPECT_EQ(now_serials(at(t)), serials_of(y, m, d, secs)) << t;
+  }
+  ::pclose(p);
+  set_recalc_clock(nullptr);
+  if (old) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST(TabrixAppSheetDoc, CtrlArrowTargets) {
