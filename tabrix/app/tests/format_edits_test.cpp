@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "tabrix/app/files.hpp"
 #include "tabrix/app/sheet_doc.hpp"
+#include "tabrix/app/tests/test_support.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 
@@ -152,6 +154,49 @@ TEST(TabrixAppFormatEdits, DateCodeFollowsTheKernelLanguage) {
     ScopedUiLanguage scoped(l);
     EXPECT_EQ(default_date_format(), "DD.MM.YYYY");
   }
+}
+
+}  // namespace
+}  // namespace tabrix_app
+
+namespace tabrix_app {
+namespace {
+
+// The formats the edits set survive the workbook writer as other readers see them.
+TEST(TabrixAppFormatEdits, EditedFormatsReadBackInOpenpyxlAndLibreOffice) {
+  if (!test::python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
+  test::TempDir dir;
+  tabrix_kern::ScopedUiLanguage de(tabrix_kern::UiLanguage::German);
+  SheetDoc doc(tabrix_kern::Workbook::new_blank());
+  (void)tabrix_kern::set_cell_input(doc.workbook, 0, 0, 0, "Kopf", 2026);
+  (void)tabrix_kern::set_cell_input(doc.workbook, 0, 0, 2, "1234,5", 2026);
+  doc.selection = SheetSelection::at(0, 0);
+  doc.apply_style(set_style_flag(StyleFlag::Bold, true));
+  doc.selection = SheetSelection::at(0, 1);
+  doc.apply_style(set_fill_color(tabrix_kern::Rgb{0xC6, 0xEF, 0xCE}));
+  doc.selection = SheetSelection::at(0, 2);
+  doc.apply_style(set_number_format(std::string("#,##0.00 €")));
+  doc.edit_merge(*tabrix_kern::parse_area("D1:E1"));
+  doc.edit_freeze(1, 0);
+  doc.edit([](EditScope s) {
+    s.workbook.sheets[0].validations.push_back({{"Ja", "Nein"}, std::nullopt, *tabrix_kern::parse_area("F1:F5")});
+    s.workbook.sheets[0].col_widths.insert_or_assign(0u, 124.0f);
+  });
+  const auto file = dir / "formate.xlsx";
+  ASSERT_TRUE(save_file(doc, file));
+  auto out = test::python(
+      "import sys, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "dv = ws.data_validations.dataValidation[0]\n"
+      "print(ws['A1'].font.b, ws['B1'].fill.fgColor.rgb[-6:], ws['C1'].number_format, "
+      "[str(m) for m in ws.merged_cells.ranges], ws.freeze_panes, dv.formula1, str(dv.sqref), "
+      "ws.column_dimensions['A'].width)\n",
+      {file.string()});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, "True C6EFCE #,##0.00 € ['D1:E1'] A2 \"Ja,Nein\" F1:F5 17.0\n");
+  if (!test::have("soffice")) GTEST_SKIP() << "soffice is missing";
+  ASSERT_TRUE(test::soffice_convert(file, "csv", dir.path, dir / "profile"));
+  EXPECT_NE(test::read_text(dir / "formate.csv").find("Kopf"), std::string::npos);
 }
 
 }  // namespace
