@@ -16,7 +16,8 @@ void fit_sheet_row_heights(tabrix_kern::Sheet& sheet, const tabrix_kern::Workboo
   if (sheet.cells.size() > kMaxFittedCells) return;
   std::map<std::uint32_t, float> fitted;
   for (const auto& [pos, cell] : sheet.cells) {
-    if (sheet.row_heights.contains(pos.row) && !sheet.auto_height_rows.contains(pos.row)) continue;
+    if (!sheet.row_heights.empty() && sheet.row_heights.contains(pos.row) && !sheet.auto_height_rows.contains(pos.row))
+      continue;
     std::uint32_t c0 = pos.col, c1 = pos.col;
     if (!sheet.merges.empty()) {
       if (auto merge = sheet.merge_at(pos.row, pos.col)) {
@@ -26,7 +27,12 @@ void fit_sheet_row_heights(tabrix_kern::Sheet& sheet, const tabrix_kern::Workboo
       }
     }
     const tabrix_kern::CellStyle& style = cell.style;
-    // Only texts hold line breaks: numbers need no formatting to be skipped.
+    // Only texts hold line breaks: a constant that is no text, or a text
+    // without one, is skipped before anything is looked up or formatted.
+    if (!style.wrap && !cell.content.is_formula()) {
+      const tabrix_kern::Value& constant = cell.content.value();
+      if (!constant.is_text() || constant.as_text().find('\n') == std::string_view::npos) continue;
+    }
     const tabrix_kern::Value value = tabrix_kern::cell_value(computed, workbook, sheet_index, pos.row, pos.col);
     if (!style.wrap && !(value.is_text() && value.as_text().find('\n') != std::string_view::npos)) continue;
     const std::optional<std::string_view> code =
