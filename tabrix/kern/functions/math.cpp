@@ -80,6 +80,10 @@ NumberResult r_fact(double x) {
 
 double sign_of(double y) { return y < 0 ? -1.0 : y > 0 ? 1.0 : 0.0; }
 
+// From 2^52 on every double is whole: the tolerance would move it to another
+// whole number instead of snapping it.
+constexpr double kWhole = 4503599627370496.0;
+
 enum class Digits { Down, Nearest, Up };
 
 // The scale 10^d; when it leaves the double range the number keeps every
@@ -96,6 +100,7 @@ NumberResult round_digits(double x, double digits) {
     if (Mode == Digits::Up && x != 0) return kNum;
     return 0.0;
   }
+  if (std::fabs(y) >= kWhole) return y / s;
   double h = snap_tolerance(y);
   switch (Mode) {
     case Digits::Down: return std::trunc(y + sign_of(y) * h) / s;
@@ -109,13 +114,14 @@ NumberResult r_trunc(double x, double d) { return round_digits<Digits::Down>(x, 
 NumberResult r_round(double x, double d) { return round_digits<Digits::Nearest>(x, d); }
 NumberResult r_roundup(double x, double d) { return round_digits<Digits::Up>(x, d); }
 
-double round_up_quotient(double q) { return std::ceil(q - snap_tolerance(q)); }
-double round_down_quotient(double q) { return std::floor(q + snap_tolerance(q)); }
+double round_up_quotient(double q) { return std::fabs(q) >= kWhole ? q : std::ceil(q - snap_tolerance(q)); }
+double round_down_quotient(double q) { return std::fabs(q) >= kWhole ? q : std::floor(q + snap_tolerance(q)); }
 
 NumberResult r_mround(double n, double m) {
   if (m == 0) return 0.0;
   if (n * m < 0) return kNum;
   double q = n / m;
+  if (std::fabs(q) >= kWhole) return q * m;
   return std::round(q + sign_of(q) * snap_tolerance(q)) * m;
 }
 NumberResult r_ceiling(double n, double m) {

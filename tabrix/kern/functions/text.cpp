@@ -466,6 +466,7 @@ KernelResult numbervalue_rule(std::span<const Value> v) {
 double round_decimals(double amount, std::int32_t d) {
   double p = std::pow(10.0, double(d));
   double q = amount * p;
+  if (std::fabs(q) >= 4503599627370496.0) return q / p;  // whole already
   q += std::copysign(snap_tolerance(q), q);
   return std::round(q) / p;
 }
