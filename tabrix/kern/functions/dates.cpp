@@ -77,8 +77,7 @@ NumberResult r_date(std::span<const double> x) { return date_from_parts(x[0], x[
 NumberResult r_time(std::span<const double> x) {
   double s = std::trunc(x[2]) + (std::trunc(x[1]) * 60 + std::trunc(x[0]) * 3600);
   if (s < 0) return kNum;
-  double days = s / 86400;
-  return days - std::trunc(days);
+  return std::fmod(s, 86400.0) / 86400;  // whole days dropped exactly
 }
 
 template <int Part>
