@@ -102,30 +102,11 @@ Operand fn_sortby(EvalContext& ctx, std::span<const Node> args) {
 }
 
 // A key under which rows without empty values are equal exactly when the
-// lookup rule finds them equal (texts without case, -0 as 0, errors alike).
+// lookup rule finds them equal.
 std::optional<std::string> row_key(std::span<const Value> row) {
   std::string key;
-  for (const Value& v : row) {
-    switch (v.kind()) {
-      case ValueKind::Empty: return std::nullopt;
-      case ValueKind::Number: {
-        double x = v.as_number() == 0 ? 0.0 : v.as_number();
-        key.push_back('n');
-        key.append(reinterpret_cast<const char*>(&x), sizeof x);
-        break;
-      }
-      case ValueKind::Text: {
-        std::string lower = lower_full(v.as_text());
-        key.push_back('t');
-        std::uint64_t n = lower.size();
-        key.append(reinterpret_cast<const char*>(&n), sizeof n);
-        key.append(lower);
-        break;
-      }
-      case ValueKind::Bool: key.push_back(v.as_bool() ? 'T' : 'F'); break;
-      case ValueKind::Error: key.push_back('e'); break;
-    }
-  }
+  for (const Value& v : row)
+    if (!append_value_key(key, v)) return std::nullopt;
   return key;
 }
 

@@ -9,7 +9,10 @@
 #include "tabrix/kern/functions/lookup.hpp"
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "tabrix/kern/base/address.hpp"
 #include "tabrix/kern/base/unicode.hpp"
@@ -35,8 +38,146 @@ const Value& ValueVector::operator[](std::size_t i) const {
 
 bool lookup_equal(const Value& a, const Value& b) { return values_equal(a, b); }
 
+bool append_value_key(std::string& key, const Value& v) {
+  switch (v.kind()) {
+    case ValueKind::Empty: return false;
+    case ValueKind::Number: {
+      double x = v.as_number() == 0 ? 0.0 : v.as_number();
+      key.push_back('n');
+      key.append(reinterpret_cast<const char*>(&x), sizeof x);
+      return true;
+    }
+    case ValueKind::Text: {
+      std::string lower = lower_full(v.as_text());
+      std::uint64_t n = lower.size();
+      key.push_back('t');
+      key.append(reinterpret_cast<const char*>(&n), sizeof n);
+      key.append(lower);
+      return true;
+    }
+    case ValueKind::Bool: key.push_back(v.as_bool() ? 'T' : 'F'); return true;
+    case ValueKind::Error: key.push_back('e'); return true;
+  }
+  return false;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The per-pass cache: a reference searched again and again (a lookup filled
+// down a column) is materialised once, and its exact-match index is built
+// once per searched row or column.
+
+struct Span {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+struct ExactIndex {
+  std::unordered_map<std::string, Span> by_key;
+  std::optional<Span> empty;
+};
+
+struct CachedRange {
+  ArrayPtr array;
+  std::map<std::uint64_t, ExactIndex> indexes;  // by searched line
+};
+
+struct RangeKey {
+  std::uint64_t sheet;
+  std::uint32_t r0, c0, r1, c1;
+  friend bool operator==(const RangeKey&, const RangeKey&) = default;
+};
+struct RangeKeyHash {
+  std::size_t operator()(const RangeKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.sheet);
+    for (std::uint32_t x : {k.r0, k.c0, k.r1, k.c1}) h = h * 1000003u ^ x;
+    return h;
+  }
+};
+
+struct LookupCache {
+  std::unordered_map<RangeKey, CachedRange, RangeKeyHash> ranges;
+  std::unordered_map<const ValueArray*, CachedRange*> by_array;
+};
+
+// Ranges up to this size are cheap to read again.
+constexpr std::uint64_t kCachedCells = 64;
+
+LookupCache& cache_of(EvalContext& ctx) {
+  if (!ctx.function_cache) ctx.function_cache = std::make_shared<LookupCache>();
+  return *std::static_pointer_cast<LookupCache>(ctx.function_cache);
+}
+
+ExactIndex build_index(const ValueVector& list) {
+  ExactIndex index;
+  std::string key;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    key.clear();
+    const Value& v = list[i];
+    if (!append_value_key(key, v)) {
+      if (!index.empty) index.empty = Span{i, i};
+      index.empty->last = i;
+      continue;
+    }
+    auto [it, fresh] = index.by_key.try_emplace(key, Span{i, i});
+    if (!fresh) it->second.last = i;
+  }
+  return index;
+}
+
+// The first (or last) position equal to the lookup value, through the index.
+std::optional<std::size_t> indexed_find(const ExactIndex& index, const Value& lookup, bool backwards) {
+  std::optional<std::size_t> best;
+  auto consider = [&](const std::optional<Span>& span) {
+    if (!span) return;
+    std::size_t at = backwards ? span->last : span->first;
+    if (!best || (backwards ? at > *best : at < *best)) best = at;
+  };
+  auto bucket = [&](const Value& v) -> std::optional<Span> {
+    std::string key;
+    append_value_key(key, v);
+    auto it = index.by_key.find(key);
+    if (it == index.by_key.end()) return std::nullopt;
+    return it->second;
+  };
+  if (lookup.is_empty()) {
+    consider(index.empty);
+    consider(bucket(Value::number(0)));
+    consider(bucket(Value::text(SharedText())));
+    consider(bucket(Value::boolean(false)));
+    return best;
+  }
+  consider(bucket(lookup));
+  bool equals_empty = (lookup.is_number() && lookup.as_number() == 0) || (lookup.is_text() && lookup.as_text().empty()) ||
+                      (lookup.is_bool() && !lookup.as_bool());
+  if (equals_empty) consider(index.empty);
+  return best;
+}
+
+}  // namespace
+
+ArrayPtr lookup_array(EvalContext& ctx, const Operand& operand) {
+  const RefOperand* ref = operand.ref();
+  if (!ref || ref->cell_count() <= kCachedCells) return to_array(ctx, operand);
+  LookupCache& cache = cache_of(ctx);
+  RangeKey key{ref->sheet, ref->area.r0, ref->area.c0, ref->area.r1, ref->area.c1};
+  if (auto it = cache.ranges.find(key); it != cache.ranges.end()) return it->second.array;
+  std::uint64_t unstable = ctx.unstable;
+  ArrayPtr array = to_array(ctx, operand);
+  // A range read while a cycle or a postponed cell was open may read
+  // differently later in the pass: not kept.
+  if (ctx.unstable == unstable) {
+    CachedRange& entry = cache.ranges[key];
+    entry.array = array;
+    cache.by_array[array.get()] = &entry;
+  }
+  return array;
+}
+
 std::optional<std::size_t> find_in_values(const ValueVector& list, const Value& lookup, int type, bool wildcards,
-                                          bool backwards) {
+                                          bool backwards, EvalContext* ctx) {
+  LookupCache* ctx_cache = ctx && ctx->function_cache ? &cache_of(*ctx) : nullptr;
   std::optional<std::string> pattern;
   if (wildcards && lookup.is_text() && lookup.as_text().find_first_of("*?~") != std::string_view::npos)
     pattern = lower_full(lookup.as_text());
@@ -44,6 +185,15 @@ std::optional<std::size_t> find_in_values(const ValueVector& list, const Value& 
     if (pattern) return v.is_text() && wildcard_match(*pattern, lower_full(v.as_text()));
     return values_equal(v, lookup);
   };
+  if (type == 0 && !pattern && ctx_cache) {
+    if (auto it = ctx_cache->by_array.find(list.array); it != ctx_cache->by_array.end()) {
+      std::uint64_t line = list.all_values ? 1 : list.along_row ? 2 : 0;
+      auto& indexes = it->second->indexes;
+      auto found = indexes.find(line);
+      if (found == indexes.end()) found = indexes.emplace(line, build_index(list)).first;
+      return indexed_find(found->second, lookup, backwards);
+    }
+  }
   const std::size_t n = list.size();
   std::optional<std::size_t> best;
   for (std::size_t step = 0; step < n; ++step) {
@@ -88,7 +238,7 @@ std::int64_t whole(double x) { return to_int64(x); }
 
 Operand fn_match(EvalContext& ctx, std::span<const Node> args) {
   Value lookup = eval_scalar(ctx, args[0]);
-  ArrayPtr array = to_array(ctx, evaluate(ctx, args[1]));
+  ArrayPtr array = lookup_array(ctx, evaluate(ctx, args[1]));
   double type = 1;
   if (args.size() > 2 && args[2].kind() != NodeKind::Missing) {
     auto t = eval_number(ctx, args[2]);
@@ -96,7 +246,7 @@ Operand fn_match(EvalContext& ctx, std::span<const Node> args) {
     type = std::isnan(*t) ? 0 : *t;
   }
   ValueVector list{array.get(), array->rows == 1};
-  std::optional<std::size_t> found = type == 0  ? find_in_values(list, lookup, 0, true, false)
+  std::optional<std::size_t> found = type == 0  ? find_in_values(list, lookup, 0, true, false, &ctx)
                                      : type > 0 ? scan_sorted(list, lookup, false)
                                                 : scan_sorted(list, lookup, true);
   if (!found) return error_operand(ErrorCode::NA);
@@ -107,7 +257,7 @@ template <bool Horizontal>
 Operand fn_vlookup(EvalContext& ctx, std::span<const Node> args) {
   Value lookup = eval_scalar(ctx, args[0]);
   if (lookup.is_error()) return lookup;
-  ArrayPtr table = to_array(ctx, evaluate(ctx, args[1]));
+  ArrayPtr table = lookup_array(ctx, evaluate(ctx, args[1]));
   if (Horizontal) table = ValueArray::transpose(*table);
   auto index = eval_number(ctx, args[2]);
   if (!index) return error_operand(index.error());
@@ -121,19 +271,19 @@ Operand fn_vlookup(EvalContext& ctx, std::span<const Node> args) {
     approximate = *b;
   }
   ValueVector keys{table.get(), false};
-  auto found = approximate ? scan_sorted(keys, lookup, false) : find_in_values(keys, lookup, 0, true, false);
+  auto found = approximate ? scan_sorted(keys, lookup, false) : find_in_values(keys, lookup, 0, true, false, &ctx);
   if (!found) return error_operand(ErrorCode::NA);
   return table->at_ref(*found, std::size_t(column - 1));
 }
 
 Operand fn_lookup(EvalContext& ctx, std::span<const Node> args) {
   Value lookup = eval_scalar(ctx, args[0]);
-  ArrayPtr a = to_array(ctx, evaluate(ctx, args[1]));
+  ArrayPtr a = lookup_array(ctx, evaluate(ctx, args[1]));
   bool along_row = a->rows < a->cols;
   auto found = scan_sorted(ValueVector{a.get(), along_row}, lookup, false);
   if (!found) return error_operand(ErrorCode::NA);
   if (args.size() > 2) {
-    ArrayPtr result = to_array(ctx, evaluate(ctx, args[2]));
+    ArrayPtr result = lookup_array(ctx, evaluate(ctx, args[2]));
     if (*found >= result->values.size()) return error_operand(ErrorCode::NA);
     return result->values[*found];
   }
@@ -176,11 +326,11 @@ struct XFound {
 
 XFound x_find(EvalContext& ctx, std::span<const Node> args, std::size_t match_at) {
   Value lookup = eval_scalar(ctx, args[0]);
-  ArrayPtr array = to_array(ctx, evaluate(ctx, args[1]));
+  ArrayPtr array = lookup_array(ctx, evaluate(ctx, args[1]));
   XSearch s = read_x_modes(ctx, args, match_at);
   bool vertical = array->cols == 1;
   ValueVector list{array.get(), false, !vertical};
-  return {find_in_values(list, lookup, s.type, s.wildcards, s.backwards), vertical};
+  return {find_in_values(list, lookup, s.type, s.wildcards, s.backwards, &ctx), vertical};
 }
 
 Operand fn_xmatch(EvalContext& ctx, std::span<const Node> args) {
@@ -196,7 +346,7 @@ Operand fn_xlookup(EvalContext& ctx, std::span<const Node> args) {
     return error_operand(ErrorCode::NA);
   }
   std::size_t k = *found.at;
-  ArrayPtr r = to_array(ctx, evaluate(ctx, args[2]));
+  ArrayPtr r = lookup_array(ctx, evaluate(ctx, args[2]));
   if (found.vertical) {
     if (r->cols == 1) return k < r->rows ? r->at_ref(k, 0) : Value::error(ErrorCode::NA);
     std::span<const Value> row = r->row(std::min<std::size_t>(k, r->rows - 1));

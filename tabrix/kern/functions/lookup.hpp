@@ -3,9 +3,14 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "tabrix/kern/base/value.hpp"
 #include "tabrix/kern/calc/operand.hpp"
+
+namespace tabrix_kern {
+struct EvalContext;
+}
 
 namespace tabrix_kern::functions {
 
@@ -23,10 +28,20 @@ struct ValueVector {
 // any error equals any error).
 bool lookup_equal(const Value& a, const Value& b);
 
+// Appends a key under which two non-empty values are equal exactly when
+// lookup_equal finds them equal; false for an empty value, which equals 0,
+// "" and FALSE alike and so has no key of its own.
+bool append_value_key(std::string& key, const Value& v);
+
 // type 0 exact, 1 exact or next smaller, -1 exact or next larger; the whole
 // list is read (forwards or backwards) and the best candidate wins, the
 // first visited among equals. Wildcards apply to a text holding *, ? or ~.
+// With the context, exact searches of a cached range go through its index.
 std::optional<std::size_t> find_in_values(const ValueVector& list, const Value& lookup, int type, bool wildcards,
-                                          bool backwards);
+                                          bool backwards, EvalContext* ctx = nullptr);
+
+// The array of an operand; references of many cells are materialised once per
+// pass and kept with their exact-match indexes.
+ArrayPtr lookup_array(EvalContext& ctx, const Operand& operand);
 
 }  // namespace tabrix_kern::functions

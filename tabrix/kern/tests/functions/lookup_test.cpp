@@ -109,3 +109,64 @@ TEST(LookupFunctions, References) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+// Ranges larger than the cache threshold go through the per-pass index; the
+// answers must be those of the plain scan, empty cells and case included.
+TEST(LookupFunctions, IndexedSearchesAgreeWithTheScan) {
+  calc_testing::Book book;
+  std::vector<std::string> keys(300);
+  for (std::uint32_t i = 0; i < 300; ++i) {
+    std::string key;
+    if (i % 41 == 7) key = "";  // empty cell
+    else if (i % 5 == 0) key = (i % 2 ? "Key" : "key") + std::to_string(i % 13);
+    else key = std::to_string(i % 23);
+    keys[i] = key;
+    if (!key.empty()) book.put(0, i, 0, key);
+    book.put(0, i, 1, std::to_string(i));
+  }
+  const char* lookups[] = {"0", "5", "22", "\"KEY3\"", "\"key0\"", "\"\"", "FALSE", "99", "\"5\""};
+  std::uint32_t row = 0;
+  for (const char* l : lookups) {
+    book.put(0, row, 4, std::string("=XLOOKUP(") + l + ", A1:A300, B1:B300, \"none\")");
+    book.put(0, row, 5, std::string("=XLOOKUP(") + l + ", A1:A300, B1:B300, \"none\", 0, -1)");
+    book.put(0, row, 6, std::string("=IFERROR(MATCH(") + l + ", A1:A300, 0), \"none\")");
+    book.put(0, row, 7, std::string("=IFERROR(VLOOKUP(") + l + ", A1:B300, 2, FALSE), \"none\")");
+    ++row;
+  }
+  book.calc();
+  auto equal = [](const std::string& cell, const char* lookup) {
+    std::string l = lookup;
+    if (l == "FALSE") return cell.empty();  // empty equals FALSE
+    if (l == "\"\"") return cell.empty();
+    if (l.front() == '"') {
+      std::string text = l.substr(1, l.size() - 2);
+      bool numeric = !cell.empty() && std::isdigit((unsigned char)cell[0]);
+      if (numeric) return false;  // a text never equals a number
+      return std::equal(text.begin(), text.end(), cell.begin(), cell.end(),
+                        [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    }
+    if (cell.empty()) return l == "0";  // empty equals 0
+    return std::isdigit((unsigned char)cell[0]) && cell == l;
+  };
+  row = 0;
+  for (const char* l : lookups) {
+    std::string first = "none", last = "none", position = "none";
+    for (std::uint32_t i = 0; i < 300; ++i)
+      if (equal(keys[i], l)) {
+        if (first == "none") first = std::to_string(i), position = std::to_string(i + 1);
+        last = std::to_string(i);
+      }
+    auto shown = [&](std::uint32_t col) { return calc_testing::Book::text_of(cell_value(book.result, book.wb, 0, row, col)); };
+    EXPECT_EQ(shown(4), first) << l;
+    EXPECT_EQ(shown(5), last) << l;
+    EXPECT_EQ(shown(6), position) << l;
+    EXPECT_EQ(shown(7), first) << l;
+    ++row;
+  }
+}
+
+}  // namespace
+}  // namespace tabrix_kern
