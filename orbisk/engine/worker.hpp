@@ -57,8 +57,24 @@ struct ActionDone {
   bool reload_thread = false;
   bool reload_calendar = false;
 };
-struct Sent { Draft draft; std::string draft_id; std::string client_id; BackendResult<void> result; };
-struct DraftSaved { Draft draft; std::string text; std::uint64_t compose_window = 0; BackendResult<void> result; };
+struct Sent {
+  Draft draft;
+  std::string draft_id;
+  std::string client_id;
+  BackendResult<void> result;
+  std::string account;  // the account the draft belongs to, passed through
+};
+struct DraftSaved {
+  Draft draft;
+  std::string text;
+  std::uint64_t compose_window = 0;
+  BackendResult<void> result;
+  // What the controller reloads after a success, as for ActionDone.
+  bool reload_start = false;
+  bool reload_list = false;
+  bool reload_thread = false;
+  bool reload_calendar = false;
+};
 struct DraftLoaded { BackendResult<Draft> result; };
 struct UploadDone { std::string file_name; std::uint64_t compose_window = 0; BackendResult<Upload> result; };
 struct ContactsFound { std::uint64_t request = 0; std::vector<Contact> contacts; };

@@ -96,8 +96,9 @@ platform::Result<std::unique_ptr<Context>> Context::create(const Options& option
   ctx->atlas_ = std::make_unique<ImFontAtlas>();
   {
     // Latin with its extensions (German, Turkish, Polish), general
-    // punctuation (dashes, "…") and the euro sign.
-    static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0};
+    // punctuation (dashes, "…"), the euro sign, and the arrows that key
+    // names in menus use (Enter as "↵").
+    static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0x2190, 0x21FF, 0};
     std::string path = options.imgui_font_path;
     if (path.empty()) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     ImFont* font = nullptr;

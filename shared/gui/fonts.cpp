@@ -145,34 +145,40 @@ platform::Result<void> FontSystem::add_font_file(const std::string& family, cons
   return add_font_data(family, std::move(*data), weight, italic);
 }
 
-platform::Result<void> FontSystem::add_system_family(const std::string& family,
-                                                     const std::string& fc_family) {
+std::vector<SystemFaceFile> system_family_faces(const std::string& fc_family) {
+  std::vector<SystemFaceFile> out;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(fc_family.c_str()));
   FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FAMILY, nullptr);
   FcFontSet* set = FcFontList(nullptr, pat, os);
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
+  if (!set) return out;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* p = set->fonts[i];
+    FcChar8* file = nullptr;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+    if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcPatternGetInteger(p, FC_INDEX, 0, &index);
+    FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(p, FC_SLANT, 0, &slant);
+    if (FcPatternGetInteger(p, FC_WIDTH, 0, &width) == FcResultMatch && width != FC_WIDTH_NORMAL) continue;
+    out.push_back({reinterpret_cast<const char*>(file), index, int(FcWeightToOpenType(weight)), slant != FC_SLANT_ROMAN});
+  }
+  FcFontSetDestroy(set);
+  return out;
+}
+
+platform::Result<void> FontSystem::add_system_family(const std::string& family,
+                                                     const std::string& fc_family) {
   int added = 0;
-  if (set) {
-    for (int i = 0; i < set->nfont; ++i) {
-      FcPattern* p = set->fonts[i];
-      FcChar8* file = nullptr;
-      int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
-      if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
-      FcPatternGetInteger(p, FC_INDEX, 0, &index);
-      FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
-      FcPatternGetInteger(p, FC_SLANT, 0, &slant);
-      if (FcPatternGetInteger(p, FC_WIDTH, 0, &width) == FcResultMatch && width != FC_WIDTH_NORMAL) continue;
-      auto data = read_font_file(reinterpret_cast<const char*>(file));
-      if (!data) continue;
-      int ot_weight = int(FcWeightToOpenType(weight));
-      auto face = load(std::move(*data), index, ot_weight, slant != FC_SLANT_ROMAN, family);
-      if (!face) continue;
-      families_[family].faces.push_back(*face);
-      ++added;
-    }
-    FcFontSetDestroy(set);
+  for (const SystemFaceFile& f : system_family_faces(fc_family)) {
+    auto data = read_font_file(f.path);
+    if (!data) continue;
+    auto face = load(std::move(*data), f.index, f.weight, f.italic, family);
+    if (!face) continue;
+    families_[family].faces.push_back(*face);
+    ++added;
   }
   if (added == 0)
     return platform::fail(platform::ErrorKind::NotFound, "The font family is not installed.");

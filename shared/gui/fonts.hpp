@@ -51,6 +51,17 @@ int face_units_per_em(const FontFace& face);
 // The advance of one glyph of the face at a pixel size, unhinted.
 float glyph_advance(const FontFace& face, std::uint32_t glyph_id, float size);
 
+// One face of an installed family as fontconfig lists it (normal width only).
+struct SystemFaceFile {
+  std::string path;
+  int index = 0;    // face within a collection
+  int weight = 400; // OpenType weight
+  bool italic = false;
+};
+// The faces fontconfig lists under exactly this family name; empty when it
+// knows none.
+std::vector<SystemFaceFile> system_family_faces(const std::string& fontconfig_family);
+
 // Largest font file we read, so a damaged or hostile file cannot take memory.
 inline constexpr std::size_t kMaxFontFileBytes = 64u << 20;
 

@@ -559,4 +559,74 @@ void draw_mesh(ImDrawList* dl, const Mesh& m) {
   if (m.texture) dl->PopTextureID();
 }
 
+// ============================================================ [SECTION] box shadows
+
+void draw_box_shadow(ImDrawList* dl, Rect rect, float rounding, Vec2 offset, float blur, float spread,
+                     Color32 color) {
+  if (!dl || color.a == 0) return;
+  constexpr int kCornerSteps = 8;  // points per corner arc, ends included
+  constexpr int kRings = 7;        // across the blur band
+  constexpr int kPerRing = 4 * kCornerSteps;
+  rect = {rect.min + offset, rect.max + offset};
+  Vec2 c = rect.center();
+  float half_w = std::max(rect.width() * 0.5f, 0.f), half_h = std::max(rect.height() * 0.5f, 0.f);
+  blur = std::max(blur, 0.f);
+  int rings = blur > 0.5f ? kRings : 1;
+  // One ring: the rectangle grown by `d` with its corners' radius grown alike.
+  auto ring_point = [&](float d, int k) {
+    float hw = std::max(half_w + d, 0.f), hh = std::max(half_h + d, 0.f);
+    float r = std::clamp(rounding + d, 0.f, std::min(hw, hh));
+    int corner = k / kCornerSteps, step = k % kCornerSteps;
+    // Corners clockwise from the top-right, each sweeping 90 degrees.
+    const float sx[] = {1, 1, -1, -1}, sy[] = {-1, 1, 1, -1};
+    float a0 = float(-M_PI / 2) + float(M_PI / 2) * float(corner);
+    float a = a0 + float(M_PI / 2) * float(step) / float(kCornerSteps - 1);
+    Vec2 centre{c.x + sx[corner] * (hw - r), c.y + sy[corner] * (hh - r)};
+    return Vec2{centre.x + std::cos(a) * r, centre.y + std::sin(a) * r};
+  };
+  // The edge profile of a Gaussian blur (sigma a quarter of the band).
+  auto alpha_at = [&](int i) {
+    if (rings == 1) return 1.f;
+    float t = float(i) / float(rings - 1);
+    if (i == 0) return 1.f;
+    if (i == rings - 1) return 0.f;
+    return 0.5f * std::erfc((t - 0.5f) * 4.f / std::sqrt(2.f));
+  };
+  auto dist_at = [&](int i) { return rings == 1 ? spread : spread + blur * (float(i) / float(rings - 1) - 0.5f); };
+  const int vtx = 1 + rings * kPerRing;
+  const int idx = kPerRing * 3 + (rings - 1) * kPerRing * 6;
+  dl->PrimReserve(idx, vtx);
+  ImVec2 uv = dl->_Data->TexUvWhitePixel;
+  auto col = [&](float f) {
+    Color32 k = color;
+    k.a = std::uint8_t(std::lround(float(color.a) * std::clamp(f, 0.f, 1.f)));
+    return k.to_imgui();
+  };
+  ImDrawIdx base = ImDrawIdx(dl->_VtxCurrentIdx);
+  dl->PrimWriteVtx(ImVec2(c.x, c.y), uv, col(1));
+  for (int i = 0; i < rings; ++i) {
+    float d = dist_at(i);
+    ImU32 k = col(alpha_at(i));
+    for (int j = 0; j < kPerRing; ++j) {
+      Vec2 p = ring_point(d, j);
+      dl->PrimWriteVtx(ImVec2(p.x, p.y), uv, k);
+    }
+  }
+  auto at = [&](int ring, int j) { return ImDrawIdx(base + 1 + ring * kPerRing + (j % kPerRing)); };
+  for (int j = 0; j < kPerRing; ++j) {
+    dl->PrimWriteIdx(base);
+    dl->PrimWriteIdx(at(0, j));
+    dl->PrimWriteIdx(at(0, j + 1));
+  }
+  for (int i = 0; i + 1 < rings; ++i)
+    for (int j = 0; j < kPerRing; ++j) {
+      dl->PrimWriteIdx(at(i, j));
+      dl->PrimWriteIdx(at(i + 1, j));
+      dl->PrimWriteIdx(at(i + 1, j + 1));
+      dl->PrimWriteIdx(at(i, j));
+      dl->PrimWriteIdx(at(i + 1, j + 1));
+      dl->PrimWriteIdx(at(i, j + 1));
+    }
+}
+
 }  // namespace gui

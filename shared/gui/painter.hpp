@@ -135,6 +135,13 @@ Polyline arrow_head(Vec2 tip, Vec2 direction, float line_width, const ArrowHead&
 Mesh shadow_mesh(const std::vector<Polyline>& contours, Vec2 offset, float blur, float spread,
                  Color32 color);
 
+// A soft shadow under a rounded rectangle, written straight into the draw
+// list without tessellation, so cards and pop-ups can have one every frame:
+// the rectangle moved by `offset` and grown by `spread`, its edge faded out
+// over `blur` (half inside, half outside).
+void draw_box_shadow(ImDrawList* dl, Rect rect, float rounding, Vec2 offset, float blur, float spread,
+                     Color32 color);
+
 // Draws the mesh, split into pieces that fit 16-bit indices.
 void draw_mesh(ImDrawList* dl, const Mesh& mesh);
 

@@ -96,7 +96,8 @@ struct Hasher {
     value(f.strike_width);
     value(f.strike_color ? f.strike_color->to_imgui() : 0u);
     value(bool(f.strike_color));
-    std::uint8_t flags = std::uint8_t(f.bold | f.italic << 1 | f.underline << 2 | f.strikethrough << 3);
+    std::uint8_t flags =
+        std::uint8_t(f.bold | f.italic << 1 | f.underline << 2 | f.strikethrough << 3 | f.own_valign << 4);
     value(flags);
     value(f.baseline_offset);
   }
@@ -197,6 +198,18 @@ std::vector<bool> boundaries(const icu::UnicodeString& us, const std::vector<std
       (*hard)[cp] = true;
   }
   return out;
+}
+
+}  // namespace
+
+namespace {
+
+// The baseline of a section's glyphs: the row's, or for a section placed by
+// its own alignment, at the row's top or bottom by its face's metrics.
+float own_baseline(const GalleyRow& row, const TextFormat& f, const FontFace* face) {
+  if (!f.own_valign || f.valign == VAlign::Center || !face) return row.baseline;
+  const FontMetrics m = font_metrics(*face, f.size);
+  return f.valign == VAlign::Top ? row.rect.min.y + m.ascent : row.rect.max.y - m.descent;
 }
 
 }  // namespace
@@ -422,8 +435,10 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       if (!face || (&f == last_fmt && face == last_face)) return;  // same as the character before
       last_fmt = &f;
       last_face = face;
-      if (first) valign = f.valign;
-      first = false;
+      if (first && !f.own_valign) {
+        valign = f.valign;
+        first = false;
+      }
       FontMetrics m = font_metrics(*face, f.size);
       float a = m.ascent + std::max(0.f, f.baseline_offset);
       float d = m.descent + std::max(0.f, -f.baseline_offset);
@@ -501,7 +516,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     PlacedGlyph pg;
     pg.face = sg.face;
     pg.glyph_id = sg.gid;
-    pg.pos = {row.carets[sg.cluster - row.char_start] + sg.dx, row.baseline - f.baseline_offset - sg.dy};
+    pg.pos = {row.carets[sg.cluster - row.char_start] + sg.dx, own_baseline(row, f, sg.face) - f.baseline_offset - sg.dy};
     pg.size = f.size;
     pg.color = f.color;
     pg.char_index = sg.cluster;
@@ -521,7 +536,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         g.decorations.push_back({{{x0, row.rect.min.y}, {x1, row.rect.max.y}}, *f.background, TextDecoration::Kind::Background});
       if ((f.underline || f.strikethrough) && ch[i].face.face) {
         FontMetrics m = font_metrics(*ch[i].face.face, f.size);
-        float base = row.baseline - f.baseline_offset;
+        float base = own_baseline(row, f, ch[i].face.face) - f.baseline_offset;
         if (f.underline) {
           float t = f.underline_width > 0 ? f.underline_width : m.underline_thickness;
           g.decorations.push_back({{{x0, base + m.underline_offset - t * 0.5f}, {x1, base + m.underline_offset + t * 0.5f}},

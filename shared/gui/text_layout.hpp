@@ -30,6 +30,11 @@ struct TextFormat {
   float line_height = 1;     // multiple of the font's own line height
   float line_height_px = 0;  // when > 0: the row height in pixels instead
   VAlign valign = VAlign::Center;
+  // True: this section's glyphs sit by their own `valign` in the row (Top at
+  // the row's top, Bottom at its bottom) instead of on the row's common
+  // baseline, as small raised or lowered text does; the row's own alignment
+  // then comes from its other sections.
+  bool own_valign = false;
   bool bold = false;
   bool italic = false;
   bool underline = false;

@@ -174,6 +174,38 @@ TEST(Painter, ShadowIsOffsetAndFadesOut) {
   EXPECT_FALSE(s.contains({-15, 30}));
 }
 
+TEST(Painter, BoxShadowIsSolidInsideAndClearAtItsOuterEdge) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  struct A : App {
+    ImDrawList* dl = nullptr;
+    int first = 0;
+    void update(Frame& f) override {
+      f.ui();
+      dl = ImGui::GetBackgroundDrawList();
+      first = dl->VtxBuffer.Size;
+      draw_box_shadow(dl, {{100, 100}, {300, 200}}, 12, {0, 10}, 30, 0, {21, 37, 64, 48});
+    }
+  } app;
+  ctx->run_once(app, false);
+  ASSERT_NE(app.dl, nullptr);
+  float min_y = 1e9f, max_y = -1e9f;
+  bool centre_full = false;
+  for (int i = app.first; i < app.dl->VtxBuffer.Size; ++i) {
+    const ImDrawVert& v = app.dl->VtxBuffer[i];
+    unsigned alpha = v.col >> 24;
+    if (v.pos.x == 200 && v.pos.y == 160) centre_full = alpha == 48;
+    if (alpha == 0) {
+      min_y = std::min(min_y, v.pos.y);
+      max_y = std::max(max_y, v.pos.y);
+    }
+  }
+  EXPECT_TRUE(centre_full) << "the middle, moved down by the offset, has the full colour";
+  EXPECT_FLOAT_EQ(min_y, 100 + 10 - 15) << "the clear edge lies half the blur outside";
+  EXPECT_FLOAT_EQ(max_y, 200 + 10 + 15);
+}
+
 TEST(Painter, MeshesPastSixteenBitsAreSplit) {
   Options o;
   o.headless = true;

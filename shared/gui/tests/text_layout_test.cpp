@@ -239,6 +239,40 @@ TEST_F(TextLayout, LineHeightInPixelsAndVerticalAlignment) {
   }
 }
 
+// Small raised and lowered text keeps the row's height and baseline for the
+// rest of the row; without own_valign every section shares the baseline.
+TEST_F(TextLayout, SectionsPlacedByTheirOwnAlignment) {
+  for (VAlign v : {VAlign::Top, VAlign::Bottom, VAlign::Center}) {
+    for (bool own : {true, false}) {
+      LayoutJob j;
+      TextFormat normal{.family = "dejavu", .size = 20, .line_height_px = 30};
+      TextFormat small = normal;
+      small.size = 13.2f;
+      small.valign = v;
+      small.own_valign = own;
+      small.underline = true;
+      j.append("E", normal);
+      j.append("2", small);
+      Galley g = layout(fonts, j);
+      ASSERT_EQ(g.rows.size(), 1u);
+      EXPECT_FLOAT_EQ(g.rows[0].rect.height(), 30);
+      ASSERT_EQ(g.rows[0].glyphs.size(), 2u);
+      const float base = g.rows[0].glyphs[0].pos.y, raised = g.rows[0].glyphs[1].pos.y;
+      EXPECT_FLOAT_EQ(base, g.rows[0].baseline) << "the first section decides the row";
+      if (!own || v == VAlign::Center) {
+        EXPECT_FLOAT_EQ(raised, base);
+      } else if (v == VAlign::Top) {
+        EXPECT_LT(raised, base - 3);
+      } else {
+        EXPECT_GT(raised, base + 2);
+      }
+      ASSERT_EQ(g.decorations.size(), 1u);
+      EXPECT_GT(g.decorations[0].rect.min.y, raised) << "the underline follows its own glyphs";
+      EXPECT_LT(g.decorations[0].rect.min.y, raised + 5);
+    }
+  }
+}
+
 TEST_F(TextLayout, MissingGlyphComesFromTheFallbackFamily) {
   // Liberation Sans has no snowman; the chain hands it to DejaVu Sans.
   Galley g = layout(fonts, job("a\xE2\x98\x83" "b", "liberation", 20));

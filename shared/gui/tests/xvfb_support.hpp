@@ -71,13 +71,13 @@ struct Xvfb {
   pid_t pid = -1;
   std::string display;
 
-  bool start() {
+  // `screen`: width x height x depth of the one screen.
+  bool start(const std::string& screen = "1280x800x24") {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
-                 "-nolisten", "tcp"},
+    pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
                 env);
     close(fds[1]);
     if (pid < 0) {

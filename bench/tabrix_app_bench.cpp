@@ -1,0 +1,61 @@
+// One cell edit as the window makes it: the undo snapshot, the edit, and the
+// full recalculation on its large-stack thread, on a generated 100k-row
+// workbook (A = i, B = A*2+1, C = IF(B>N, B-A, A+B), every 100th row D sums
+// the last 100 C cells). Also the snapshot alone and undo after 200 edits.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "tabrix/app/sheet_doc.hpp"
+#include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+
+namespace {
+
+using namespace tabrix_kern;
+using tabrix_app::EditScope;
+using tabrix_app::SheetDoc;
+
+Workbook generated_workbook(std::uint32_t rows) {
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  Sheet& s = wb.sheets[0];
+  auto formula = [&](std::uint32_t row, std::uint32_t col, const std::string& text) {
+    if (auto parsed = parse_formula(text, false)) s.set_content(row, col, CellContent(*parsed));
+  };
+  const std::string half = std::to_string(rows);
+  for (std::uint32_t i = 1; i <= rows; ++i) {
+    const std::string r = std::to_string(i);
+    s.set_content(i - 1, 0, CellContent(Value::number(i)));
+    formula(i - 1, 1, "=A" + r + "*2+1");
+    formula(i - 1, 2, "=IF(B" + r + ">" + half + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
+    if (i % 100 == 0) formula(i - 1, 3, "=SUM(C" + std::to_string(i - 99) + ":C" + r + ")");
+  }
+  return wb;
+}
+
+void BM_CellEdit(benchmark::State& state) {
+  SheetDoc doc(generated_workbook(std::uint32_t(state.range(0))));
+  std::uint32_t n = 0;
+  for (auto _ : state) {
+    const std::string text = std::to_string(++n);
+    doc.edit([&](EditScope s) { (void)set_cell_input(s.workbook, 0, 17, 0, text, 2026); });
+    benchmark::DoNotOptimize(doc.results);
+  }
+}
+BENCHMARK(BM_CellEdit)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_Snapshot(benchmark::State& state) {
+  SheetDoc doc(generated_workbook(std::uint32_t(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(doc.snapshot());
+}
+BENCHMARK(BM_Snapshot)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_Recalc(benchmark::State& state) {
+  SheetDoc doc(generated_workbook(std::uint32_t(state.range(0))));
+  for (auto _ : state) doc.recalc();
+}
+BENCHMARK(BM_Recalc)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

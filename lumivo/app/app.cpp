@@ -1,0 +1,208 @@
+#include "lumivo/app/app.hpp"
+
+#include "lumivo/app/settings.hpp"
+#include "lumivo/app/start.hpp"
+#include "lumivo/edit/file_commands.hpp"
+#include "lumivo/model/templates.hpp"
+#include "shared/platform/log.hpp"
+
+namespace lumivo_app {
+namespace {
+
+namespace code = lumivo_edit::code;
+
+auto logger() {
+  static auto l = platform::log::get("lumivo_app");
+  return l;
+}
+
+}  // namespace
+
+std::optional<float> toast_opacity(double elapsed) {
+  if (elapsed > kToastEnd) return std::nullopt;
+  const double fade = std::min(1.0, std::max(0.0, (elapsed - kToastFadeStart) / (kToastEnd - kToastFadeStart)));
+  return float(1.0 - fade);
+}
+
+bool writes_settings_after(std::uint8_t c) {
+  switch (c) {
+    case code::kViewNavigator: case code::kViewSlideOnly: case code::kFormatBackground:
+    case code::kToggleOutline: case code::kToggleGrid: case code::kToggleGuides: case code::kToggleSnap:
+    case code::kToggleNavigator: case code::kToggleNotes: case code::kInspectorTab:
+    case code::kShowInspectorTab:
+      return true;
+    default: return false;
+  }
+}
+
+std::string window_title_of(const lumivo_edit::EditState& s, const lumivo_edit::EditHost& host) {
+  std::string title = lumivo_edit::document_title(s, host);
+  if (s.doc.dirty) title += host.translate(" (bearbeitet)");
+  return title;
+}
+
+std::unique_ptr<App> App::make(gui::Context& ctx, const std::vector<std::filesystem::path>& paths,
+                               std::optional<std::filesystem::path> data_dir) {
+  std::unique_ptr<App> app(new App(ctx));
+  app->prefs = load_prefs(data_dir);
+  const auto& lang = app->prefs.lang;
+  set_ui_language(ui_language_for_code(lang ? std::optional<std::string_view>(*lang) : std::nullopt));
+  app->doc.deck = lumivo_model::new_deck(app->prefs.design, app->prefs.author, lumivo_edit::utc_timestamp_now());
+  app->palette = app->prefs.appearance == lumivo_edit::Appearance::Dark ? kDarkPalette : kLightPalette;
+  app->data_dir = std::move(data_dir);
+  if (paths.empty()) app->start_design = lumivo_edit::design_by_name(app->prefs.design);
+  for (const auto& p : paths) app->pending.push_back(Command::path(code::kOpenPath, p));
+  return app;
+}
+
+std::unique_ptr<App> App::from_args(gui::Context& ctx, std::vector<std::string> args) {
+  StartRequest request = parse_start_arguments(args);
+  std::vector<std::filesystem::path> paths(request.files.begin(), request.files.end());
+  auto app = make(ctx, paths, app_data_dir());
+  // After the open commands, in the first frame.
+  if (request.design) app->pending.push_back(Command::text(code::kNewInDesign, *request.design));
+  return app;
+}
+
+std::string App::window_title() const { return window_title_of(*this, *this); }
+
+talvo_fenster::Rgb App::background_colour() const {
+  const gui::Color32 c = palette.window();
+  return {c.r, c.g, c.b};
+}
+
+gui::ViewportId App::viewport() const { return frame_ ? frame_->viewport_id() : viewport_; }
+
+void App::queue_open_file(gui::Context& c, const std::string& path) {
+  pending.push_back(Command::path(code::kOpenPath, path));
+  c.request_repaint_of(viewport());
+}
+
+void App::raw_input_hook(gui::RawInput& raw) { take_menu_commands(raw); }
+
+void App::take_menu_commands(gui::RawInput& raw) {
+  for (const std::string& id : menu_state.handle_commands(raw))
+    if (auto command = lumivo_edit::command_from_menu_id(id)) pending.push_back(std::move(*command));
+}
+
+void App::run_command(const Command& command) {
+  if (!lumivo_edit::run_file_command(*this, *this, command))
+    logger()->debug("lumivo: command {} is not available in this build", int(command.code));
+  if (writes_settings_after(command.code)) save_prefs();
+}
+
+void App::set_language(Language language) {
+  set_ui_language(language);
+  prefs.lang = std::string(language_code(language));
+  save_prefs();
+}
+
+bool App::rename_shape(std::size_t slide, std::uint64_t id, std::string_view name) {
+  return lumivo_edit::rename_shape(*this, slide, id, name);
+}
+
+bool App::apply_shape_link(std::optional<std::string> link, std::size_t slide, std::uint64_t id) {
+  return lumivo_edit::apply_shape_link(*this, std::move(link), slide, id);
+}
+
+// ---- lumivo_edit::EditHost
+
+std::string_view App::translate(std::string_view german) const { return lumivo_app::translate(german); }
+
+void App::show_toast(std::string_view german) { show_toast_owned(std::string(german)); }
+
+void App::show_toast_owned(std::string text) {
+  // A text without a row (built from a translated template) stays as it is.
+  toast = Toast{std::string(lumivo_app::translate(text)), ctx->input_time()};
+  request_repaint();
+}
+
+std::optional<std::filesystem::path> App::open_file_dialog() {
+  std::string failure;
+  auto path = lumivo_app::open_file_dialog(&failure);
+  if (!failure.empty()) show_toast_owned(failure);
+  return path;
+}
+
+std::optional<std::filesystem::path> App::save_file_dialog(std::string_view name,
+                                                           const std::optional<std::filesystem::path>& folder,
+                                                           bool powerpoint) {
+  std::string failure;
+  auto path = lumivo_app::save_file_dialog(name, folder, powerpoint, &failure);
+  if (!failure.empty()) show_toast_owned(failure);
+  return path;
+}
+
+platform::Result<void> App::write_file_bytes(const std::filesystem::path& target,
+                                             std::span<const std::uint8_t> bytes) {
+  return lumivo_app::write_file_bytes(target, bytes);
+}
+
+std::expected<lumivo_edit::ImportedDeck, std::string> App::open_pptx_file(std::span<const std::uint8_t> bytes) {
+  return lumivo_app::open_pptx_file(bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> App::pptx_bytes(const lumivo_model::Deck&) {
+  return std::nullopt;  // no PowerPoint writer in this build yet
+}
+
+void App::save_prefs() {
+  if (!data_dir) return;
+  if (auto written = write_prefs(*data_dir, prefs); !written)
+    logger()->warn("lumivo: the settings were not written: {}", written.error().message);
+}
+
+void App::new_window_with_design(std::string_view design) { lumivo_app::new_window_with_design(design); }
+
+void App::request_window_for_file(const std::filesystem::path& path) { lumivo_app::request_window_for_file(path); }
+
+void App::close_window() { ctx->send_viewport_cmd_to(viewport(), gui::cmd::Close{}); }
+
+void App::request_repaint() { ctx->request_repaint_of(viewport()); }
+
+// ---- exports
+
+void App::export_pptx_file() {
+  const std::string name = lumivo_edit::copy_name(*this, *this);
+  std::string failure;
+  auto path = export_file_dialog(name, "pptx", &failure);
+  if (!failure.empty()) show_toast_owned(failure);
+  if (!path) return;
+  const auto target = lumivo_edit::absolute_path(*path);
+  if (lumivo_edit::guard_lossy_pptx_overwrite(*this, *this, target)) return;
+  const std::string heading(lumivo_app::translate("Export fehlgeschlagen"));
+  auto bytes = pptx_bytes(doc.deck);
+  if (!bytes) {
+    dialog = lumivo_edit::AppDialog::message(
+        heading, std::string(lumivo_app::translate("PowerPoint-Dateien lassen sich noch nicht schreiben.")));
+    return;
+  }
+  if (auto w = write_file_bytes(target, *bytes); !w) {
+    dialog = lumivo_edit::AppDialog::message(heading, w.error().message);
+    return;
+  }
+  show_toast("Als PowerPoint exportiert");
+}
+
+void App::export_pdf_file(bool notes) {
+  const std::string name = lumivo_edit::document_title(*this, *this);
+  std::string failure;
+  auto path = export_file_dialog(name, "pdf", &failure);
+  if (!failure.empty()) show_toast_owned(failure);
+  if (!path) return;
+  const auto target = lumivo_edit::absolute_path(*path);
+  if (lumivo_edit::guard_lossy_pptx_overwrite(*this, *this, target)) return;
+  const std::string heading(lumivo_app::translate("Export fehlgeschlagen"));
+  auto bytes = deck_pdf_bytes(doc.deck, font_catalog.get(), notes, pdf_export);
+  if (!bytes) {
+    dialog = lumivo_edit::AppDialog::message(heading, bytes.error());
+    return;
+  }
+  if (auto w = write_file_bytes(target, *bytes); !w) {
+    dialog = lumivo_edit::AppDialog::message(heading, w.error().message);
+    return;
+  }
+  show_toast("Als PDF exportiert");
+}
+
+}  // namespace lumivo_app

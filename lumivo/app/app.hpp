@@ -1,0 +1,149 @@
+#pragma once
+// The whole state of one Lumivo window. `App` is the editing state of
+// lumivo_edit (document, view, settings, pending commands) plus what the
+// screen needs: the palette, the notice, the menu bar's state, the settings
+// folder. The window host (talvo_fenster::Host) owns one per window and
+// drives it through the WindowApp hooks; the libraries below reach it
+// through the host interfaces it implements (lumivo_edit::EditHost).
+//
+// Call order of a frame (App::update): theme and palette, open-file queue,
+// normalize, every pending command, normalize again, the close request, the
+// title, dropped files, then the panels; keyboard shortcuts run after the
+// panels, in the frame their key was pressed; last the dialogs and the
+// notice. A command queued while a frame runs waits for the next frame.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivo/app/files.hpp"
+#include "lumivo/app/i18n.hpp"
+#include "lumivo/app/palette.hpp"
+#include "lumivo/edit/host.hpp"
+#include "lumivo/edit/state.hpp"
+#include "shared/gui/context.hpp"
+#include "shared/talvo-fenster/host.hpp"
+#include "shared/talvo-menue/menu_bar.hpp"
+
+namespace lumivo_app {
+
+using lumivo_edit::Command;
+
+// The short notice at the bottom of the window.
+struct Toast {
+  std::string text;   // in the interface language
+  double time = 0;    // the toolkit's input time when it was set
+};
+// Fully opaque up to 1.6 s, fading to transparent at 2.2 s; none past that.
+inline constexpr double kToastFadeStart = 1.6;
+inline constexpr double kToastEnd = 2.2;
+std::optional<float> toast_opacity(double elapsed);
+
+// Settings commands whose settings file is written after they ran.
+bool writes_settings_after(std::uint8_t code);
+
+class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
+ public:
+  // A window with the given files queued for opening (the start screen when
+  // there are none) and its settings read from `data_dir`.
+  static std::unique_ptr<App> make(gui::Context& ctx, const std::vector<std::filesystem::path>& paths,
+                                   std::optional<std::filesystem::path> data_dir);
+  // A window from start arguments as on a command line.
+  static std::unique_ptr<App> from_args(gui::Context& ctx, std::vector<std::string> args);
+
+  // ---- the window host's hooks
+  std::string window_title() const;
+  void update(gui::Frame& frame);
+  void queue_open_file(gui::Context& ctx, const std::string& path);
+  void raw_input_hook(gui::RawInput& raw);
+  talvo_fenster::Rgb background_colour() const;
+
+  // ---- commands
+  // Runs one command now; the settings file is written after the settings
+  // commands that do not write it themselves.
+  void run_command(const Command& command);
+  // The menu ids the menu bar reports as chosen, turned into commands.
+  void take_menu_commands(gui::RawInput& raw);
+
+  // ---- language, shapes
+  void set_language(Language language);
+  bool rename_shape(std::size_t slide, std::uint64_t id, std::string_view name);
+  bool apply_shape_link(std::optional<std::string> link, std::size_t slide, std::uint64_t id);
+
+  // ---- menus (menu_model.cpp, menu_render.cpp)
+  talvo_menue::MenuModel menu_model() const;
+  // The whole menu in the title row; a chosen entry goes to `pending`.
+  void title_row_menu(gui::Frame& frame);
+  // Whether the document may be shared, and the hover text that says so.
+  std::pair<bool, std::string> share_hint() const;
+
+  // ---- files (files.cpp)
+  void export_pptx_file();
+  void export_pdf_file(bool notes);
+
+  // ---- lumivo_edit::EditHost
+  std::string_view translate(std::string_view german) const override;
+  void show_toast(std::string_view german) override;
+  void show_toast_owned(std::string text) override;
+  std::optional<std::filesystem::path> open_file_dialog() override;
+  std::optional<std::filesystem::path> save_file_dialog(std::string_view name,
+                                                        const std::optional<std::filesystem::path>& folder,
+                                                        bool powerpoint) override;
+  platform::Result<void> write_file_bytes(const std::filesystem::path& target,
+                                          std::span<const std::uint8_t> bytes) override;
+  std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) override;
+  std::optional<std::vector<std::uint8_t>> pptx_bytes(const lumivo_model::Deck& deck) override;
+  void export_pdf(bool notes) override { export_pdf_file(notes); }
+  void export_pptx() override { export_pptx_file(); }
+  void save_prefs() override;
+  void new_window_with_design(std::string_view design) override;
+  void request_window_for_file(const std::filesystem::path& path) override;
+  void close_window() override;
+  void request_repaint() override;
+  void forget_pictures() override {}
+  bool is_signed_in() const override { return false; }
+
+  // ---- the window's own fields
+  gui::Context* ctx = nullptr;
+  UiPalette palette = kLightPalette;
+  std::optional<Toast> toast;
+  std::optional<std::filesystem::path> data_dir;  // the settings folder
+  talvo_menue::MenuBar menu_state;
+  std::uint64_t menu_hash = 0;                    // of the last built menu model
+  std::string last_title;                         // the title last sent to the window
+  std::vector<std::uint64_t> navigator_state;     // collapsed sections by first slide id
+  std::size_t ribbon_tab = 0;
+  // The PDF writer and the font catalogue it needs; without them the PDF
+  // export reports that no PDF could be made.
+  PdfExport pdf_export;
+  std::shared_ptr<const lumivo_model::FontCatalog> font_catalog;
+
+  // Counts of this window's frames and of commands run (for tests).
+  std::uint64_t frames = 0;
+
+ private:
+  explicit App(gui::Context& c) : ctx(&c) {}
+  // The panels of the frame (frame.cpp).
+  void title_row(gui::Frame& frame);
+  void navigator(gui::Frame& frame);
+  void central_area(gui::Frame& frame);
+  void status_line(gui::Frame& frame);
+  void design_chooser(gui::Frame& frame);
+  void dialog_frame(gui::Frame& frame);
+  void toast_widget(gui::Frame& frame);
+
+  gui::ViewportId viewport() const;
+  gui::Frame* frame_ = nullptr;  // while update runs
+  gui::ViewportId viewport_ = gui::kRootViewport;
+};
+
+// The window title: the document's title, with " (bearbeitet)" while it has
+// unsaved changes.
+std::string window_title_of(const lumivo_edit::EditState& s, const lumivo_edit::EditHost& host);
+
+}  // namespace lumivo_app

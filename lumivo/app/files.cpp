@@ -1,0 +1,205 @@
+#include "lumivo/app/files.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "lumivo/app/i18n.hpp"
+#include "lumivo/edit/file_commands.hpp"
+#include "shared/platform/files.hpp"
+#include "shared/platform/log.hpp"
+#include "shared/platform/picture.hpp"
+#include "shared/platform/process.hpp"
+#include "shared/talvo-fenster/window_state.hpp"
+
+namespace lumivo_app {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::dialogs::FileDialog;
+using platform::dialogs::FileFilter;
+
+auto logger() {
+  static auto l = platform::log::get("lumivo_app::files");
+  return l;
+}
+
+// A clipboard picture larger than this is not read at all.
+constexpr std::size_t kMaxClipboardBytes = 256u << 20;
+
+std::optional<fs::path> chosen(platform::Result<std::optional<fs::path>> r, std::string* failure) {
+  if (!r) {
+    logger()->warn("lumivo: the file dialog did not open: {}", r.error().message);
+    if (failure) *failure = r.error().message;
+    return std::nullopt;
+  }
+  return *r;
+}
+
+}  // namespace
+
+FileDialog open_dialog_spec() {
+  FileDialog d;
+  d.title = std::string(translate("Präsentation öffnen"));
+  d.filters.push_back({std::string(translate("Präsentationen")), {"lumivo", "pptx", "potx", "ppsx"}});
+  return d;
+}
+
+FileDialog save_dialog_spec(std::string_view name, const std::optional<fs::path>& folder, bool powerpoint) {
+  FileDialog d;
+  d.title = std::string(translate("Sichern"));
+  d.suggested_name = std::string(name) + "." + (powerpoint ? "pptx" : std::string(kNativeExtension));
+  d.start_folder = folder;
+  FileFilter pptx{std::string(translate("PowerPoint-Präsentation")), {"pptx"}};
+  FileFilter native{std::string(translate("Lumivo-Präsentation")), {std::string(kNativeExtension)}};
+  if (powerpoint) {
+    d.filters = {pptx, native};
+  } else {
+    d.filters = {native, pptx};
+  }
+  return d;
+}
+
+FileDialog export_dialog_spec(std::string_view name, std::string_view extension) {
+  FileDialog d;
+  d.title = std::string(translate("Exportieren"));
+  d.suggested_name = std::string(name) + "." + std::string(extension);
+  std::string upper(extension);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  d.filters.push_back({upper, {std::string(extension)}});
+  return d;
+}
+
+FileDialog picture_dialog_spec() {
+  FileDialog d;
+  d.title = std::string(translate("Bild einfügen"));
+  d.filters.push_back({std::string(translate("Bilder")), {"png", "jpg", "jpeg", "gif", "webp", "bmp", "tif", "tiff"}});
+  return d;
+}
+
+std::optional<fs::path> open_file_dialog(std::string* failure) {
+  return chosen(platform::dialogs::open_file(open_dialog_spec()), failure);
+}
+
+std::optional<fs::path> save_file_dialog(std::string_view name, const std::optional<fs::path>& folder, bool powerpoint,
+                                         std::string* failure) {
+  return chosen(platform::dialogs::save_file(save_dialog_spec(name, folder, powerpoint)), failure);
+}
+
+std::optional<fs::path> export_file_dialog(std::string_view name, std::string_view extension, std::string* failure) {
+  return chosen(platform::dialogs::save_file(export_dialog_spec(name, extension)), failure);
+}
+
+std::optional<fs::path> pick_folder_dialog(std::string_view title, std::string* failure) {
+  FileDialog d;
+  d.title = std::string(title);
+  return chosen(platform::dialogs::pick_folder(d), failure);
+}
+
+std::optional<fs::path> insert_picture_dialog(std::string* failure) {
+  return chosen(platform::dialogs::open_file(picture_dialog_spec()), failure);
+}
+
+platform::Result<void> write_file_bytes(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  return platform::replace_file(target,
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string pptx_error_text(PptxErrorKind kind, std::string_view detail) {
+  switch (kind) {
+    case PptxErrorKind::NotPowerPoint: return std::string(translate("Die Datei ist keine PowerPoint-Präsentation."));
+    case PptxErrorKind::Ole:
+      return std::string(
+          translate("Die Datei ist verschlüsselt oder im alten PowerPoint-Format (.ppt). Speichern Sie sie in "
+                    "PowerPoint ohne Kennwort als .pptx und öffnen Sie sie dann erneut."));
+    case PptxErrorKind::Other: break;
+  }
+  return translate_fill("Die PowerPoint-Datei ist beschädigt ({}).", {std::string(detail)});
+}
+
+std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) {
+  // An OLE compound file is an encrypted package or the old binary format,
+  // whatever its name says.
+  static constexpr std::uint8_t kOle[] = {0xD0, 0xCF, 0x11, 0xE0};
+  if (bytes.size() >= 4 && std::equal(std::begin(kOle), std::end(kOle), bytes.begin()))
+    return std::unexpected(pptx_error_text(PptxErrorKind::Ole, {}));
+  // The PowerPoint reader is not part of this build yet.
+  return std::unexpected(std::string(translate("PowerPoint-Dateien lassen sich noch nicht öffnen.")));
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> deck_pdf_bytes(const lumivo_model::Deck& deck,
+                                                                     const lumivo_model::FontCatalog* catalog,
+                                                                     bool notes, const PdfExport& writer) {
+  if (!writer) return std::unexpected(std::string(translate("Die PDF-Datei konnte nicht erstellt werden.")));
+  if (!catalog)
+    return std::unexpected(
+        std::string(translate("Die Schriften werden noch geladen. Bitte versuchen Sie es gleich noch einmal.")));
+  auto bytes = writer(deck, *catalog, notes, false);
+  if (!bytes || bytes->empty()) bytes = writer(deck, *catalog, notes, true);
+  if (!bytes || bytes->empty())
+    return std::unexpected(std::string(translate("Die PDF-Datei konnte nicht erstellt werden.")));
+  return std::move(*bytes);
+}
+
+std::expected<fs::path, std::string> print_via_pdf(std::span<const std::uint8_t> bytes) {
+  // A fresh private folder each time: no other user can replace the file
+  // between writing and opening it.
+  auto folder = platform::make_temp_folder("lumivo-druck-");
+  if (!folder) return std::unexpected(folder.error().message);
+  const fs::path path = folder->path() / "Lumivo-Druck.pdf";
+  if (auto w = write_file_bytes(path, bytes); !w) return std::unexpected(w.error().message);
+  if (auto opened = platform::open_local_file(path); !opened) {
+    logger()->warn("lumivo: the print file could not be opened: {}", opened.error().message);
+    return std::unexpected(opened.error().message);  // the folder goes with `folder`
+  }
+  // The viewer reads the file after we return, so the folder stays.
+  folder->release();
+  return path;
+}
+
+std::optional<std::string> clipboard_text(gui::Context& ctx) {
+  std::string text = ctx.clipboard_text();
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+std::optional<ClipboardPicture> clipboard_picture_from_bytes(std::span<const std::uint8_t> bytes) {
+  auto image = platform::picture::decode(bytes);
+  if (!image) return std::nullopt;
+  const std::uint64_t w = image->width, h = image->height;
+  if (w == 0 || h == 0) return std::nullopt;
+  // Width x height x 4 must fit and the pixels must all be there.
+  if (w > SIZE_MAX / 4 / h || image->rgba.size() < w * h * 4) return std::nullopt;
+  auto png = platform::picture::encode_png(*image);
+  if (!png) return std::nullopt;
+  return ClipboardPicture{std::move(*png), image->width, image->height};
+}
+
+std::optional<ClipboardPicture> clipboard_image_png() {
+  platform::RunOptions options;
+  options.time_limit = std::chrono::seconds(5);
+  options.max_output = kMaxClipboardBytes;
+  auto targets = platform::run_program({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, options);
+  if (!targets || targets->exit_code != 0) return std::nullopt;
+  static constexpr std::string_view kTypes[] = {"image/png", "image/jpeg", "image/gif", "image/bmp", "image/webp",
+                                                "image/tiff"};
+  for (std::string_view type : kTypes) {
+    if (targets->out.find(type) == std::string::npos) continue;
+    auto data = platform::run_program({"xclip", "-selection", "clipboard", "-t", std::string(type), "-o"}, options);
+    if (!data || data->exit_code != 0) return std::nullopt;
+    return clipboard_picture_from_bytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(data->out.data()), data->out.size()));
+  }
+  return std::nullopt;
+}
+
+void new_window_with_design(std::string_view design) {
+  talvo_fenster::push_window_request(talvo_fenster::WindowRequest::open({"--neu", std::string(design)}));
+}
+
+void request_window_for_file(const fs::path& path) {
+  // Absolute, so the new window finds the file whatever its working folder.
+  talvo_fenster::push_window_request(
+      talvo_fenster::WindowRequest::open({lumivo_edit::path_text(lumivo_edit::absolute_path(path))}));
+}
+
+}  // namespace lumivo_app

@@ -1,0 +1,92 @@
+#pragma once
+// Lumivo's edge to the file system and the desktop: the native dialogs with
+// their titles and filters, replacing a file whole, the PowerPoint reader's
+// errors as user texts, the PDF bytes of a deck with the fallback run, the
+// hand-over of a PDF for printing, the clipboard readers and the requests
+// for further windows.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivo/edit/host.hpp"
+#include "lumivo/model/deck.hpp"
+#include "lumivo/model/fonts.hpp"
+#include "shared/gui/context.hpp"
+#include "shared/platform/dialogs.hpp"
+#include "shared/platform/error.hpp"
+
+namespace lumivo_app {
+
+inline constexpr std::string_view kNativeExtension = "lumivo";
+
+// The dialogs' descriptions (titles and filter names translated).
+platform::dialogs::FileDialog open_dialog_spec();
+platform::dialogs::FileDialog save_dialog_spec(std::string_view name, const std::optional<std::filesystem::path>& folder,
+                                               bool powerpoint);
+platform::dialogs::FileDialog export_dialog_spec(std::string_view name, std::string_view extension);
+platform::dialogs::FileDialog picture_dialog_spec();
+
+// The native dialogs; none when cancelled. A dialog program that cannot be
+// started is logged and counts as cancelled, with `failure` set to its text.
+std::optional<std::filesystem::path> open_file_dialog(std::string* failure = nullptr);
+std::optional<std::filesystem::path> save_file_dialog(std::string_view name,
+                                                      const std::optional<std::filesystem::path>& folder,
+                                                      bool powerpoint, std::string* failure = nullptr);
+std::optional<std::filesystem::path> export_file_dialog(std::string_view name, std::string_view extension,
+                                                        std::string* failure = nullptr);
+std::optional<std::filesystem::path> pick_folder_dialog(std::string_view title, std::string* failure = nullptr);
+std::optional<std::filesystem::path> insert_picture_dialog(std::string* failure = nullptr);
+
+// Replaces the target through a temporary sibling and a rename, so a reader
+// sees the old or the complete new file.
+platform::Result<void> write_file_bytes(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
+// The PowerPoint reader's three kinds of failure.
+enum class PptxErrorKind : std::uint8_t { NotPowerPoint, Ole, Other };
+std::string pptx_error_text(PptxErrorKind kind, std::string_view detail);
+// Reads a PowerPoint file; the text says why it does not open.
+std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes);
+
+// A PDF writer: (deck, fonts, notes pages, fallback: text as outlines and
+// every picture decoded) → bytes, or none on failure.
+using PdfExport = std::function<std::optional<std::vector<std::uint8_t>>(
+    const lumivo_model::Deck&, const lumivo_model::FontCatalog&, bool notes, bool fallback)>;
+// The PDF of every slide: once normally, once more in the fallback mode
+// when that fails; a user text without fonts, without a writer or when both
+// runs fail.
+std::expected<std::vector<std::uint8_t>, std::string> deck_pdf_bytes(const lumivo_model::Deck& deck,
+                                                                     const lumivo_model::FontCatalog* catalog,
+                                                                     bool notes, const PdfExport& writer);
+
+// Writes the PDF as "Lumivo-Druck.pdf" into a new private folder (0700) and
+// opens it in the desktop's PDF program, from which the user prints. The
+// error text when it cannot be written or the program does not start.
+std::expected<std::filesystem::path, std::string> print_via_pdf(std::span<const std::uint8_t> bytes);
+
+// The system clipboard's text; none when it holds none.
+std::optional<std::string> clipboard_text(gui::Context& ctx);
+
+struct ClipboardPicture {
+  std::vector<std::uint8_t> png;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+// The clipboard's picture as PNG (read through xclip, decoded within the
+// picture limits, encoded again); none for no picture or a damaged one.
+std::optional<ClipboardPicture> clipboard_image_png();
+// The same for picture bytes already read (what the clipboard reader uses).
+std::optional<ClipboardPicture> clipboard_picture_from_bytes(std::span<const std::uint8_t> bytes);
+
+// Further windows through the window host's queue: ["--neu", design] and
+// [absolute path].
+void new_window_with_design(std::string_view design);
+void request_window_for_file(const std::filesystem::path& path);
+
+}  // namespace lumivo_app

@@ -1,0 +1,44 @@
+#pragma once
+// Lumivo's menu: the whole menu as one value (`App::menu_model`, rebuilt
+// every frame from the window's state and published to the menu bar), and
+// its drawing inside the window (the title-row menu and context menus).
+// A chosen entry comes back as its id, which command_from_menu_id turns
+// into the command that runs.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lumivo/edit/command.hpp"
+#include "shared/gui/context.hpp"
+#include "shared/talvo-menue/menu_bar.hpp"
+
+namespace lumivo_app {
+
+// One submenu per shape category, titles and labels translated.
+std::vector<talvo_menue::MenuEntry> translate_menu_items(std::span<const lumivo_edit::ShapeCategory> categories);
+// One entry per preset that has a row in shape_menu_table.
+std::vector<talvo_menue::MenuEntry> shape_menu_items(std::span<const lumivo_edit::ShapePreset> presets);
+
+// A hash over everything a menu bar shows of the model, to tell a changed
+// model from the last one without comparing it field by field.
+std::uint64_t menu_model_hash(const talvo_menue::MenuModel& model);
+
+// A shortcut as written beside an entry: "Strg+Umschalt+S" in German,
+// "Ctrl+Alt+M" in the other languages; Enter is "↵".
+std::string shortcut_label(const talvo_menue::Shortcut& shortcut);
+
+// The text of an entry: its label, with four spaces and the shortcut after it.
+std::string menu_entry_text(const talvo_menue::MenuItem& item);
+
+// Draws the items into the current menu bar or menu; a clicked entry's
+// command (or none, for an id without one) goes into `result`. `hint` is the
+// hover text of "file.share".
+void show_menu_items(gui::Frame& frame, const std::vector<talvo_menue::MenuEntry>& items,
+                     std::optional<lumivo_edit::Command>& result, std::string_view hint);
+
+}  // namespace lumivo_app

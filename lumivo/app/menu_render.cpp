@@ -1,0 +1,116 @@
+#include <imgui.h>
+
+#include "lumivo/app/app.hpp"
+#include "lumivo/app/menu.hpp"
+#include "shared/talvo-fenster/window_state.hpp"
+
+namespace lumivo_app {
+namespace {
+
+using talvo_menue::MenuEntry;
+using talvo_menue::MenuItem;
+using talvo_menue::Separator;
+using talvo_menue::Submenu;
+
+std::string key_text(gui::Key key) {
+  switch (key) {
+    case gui::Key::Enter: return "\u21B5";
+    case gui::Key::Comma: return ",";
+    case gui::Key::Period: return ".";
+    case gui::Key::Minus: return "-";
+    case gui::Key::Plus: return "+";
+    case gui::Key::Equals: return "=";
+    case gui::Key::OpenBracket: return "[";
+    case gui::Key::CloseBracket: return "]";
+    default: break;
+  }
+  if (key >= gui::Key::Num0 && key <= gui::Key::Num9)
+    return std::string(1, char('0' + (int(key) - int(gui::Key::Num0))));
+  return std::string(gui::key_name(key));
+}
+
+gui::Rect item_rect() {
+  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+  return {{a.x, a.y}, {b.x, b.y}};
+}
+
+}  // namespace
+
+std::string shortcut_label(const talvo_menue::Shortcut& s) {
+  const auto [command, shift] = modifier_names();
+  std::string out(command);
+  if (s.alt) out += "Alt+";
+  if (s.shift) out += shift;
+  out += key_text(s.key);
+  return out;
+}
+
+std::string menu_entry_text(const MenuItem& item) {
+  if (!item.shortcut) return item.label;
+  return item.label + "    " + shortcut_label(*item.shortcut);
+}
+
+void show_menu_items(gui::Frame& frame, const std::vector<MenuEntry>& items, std::optional<lumivo_edit::Command>& result,
+                     std::string_view hint) {
+  for (const MenuEntry& e : items) {
+    if (std::holds_alternative<Separator>(e.value)) {
+      ImGui::Separator();
+    } else if (const auto* s = std::get_if<Submenu>(&e.value)) {
+      // Inside a menu this opens beside it; in a menu bar, below.
+      const bool open = ImGui::BeginMenu(s->title.c_str());
+      frame.access().record(gui::Role::Menu, s->title, true, item_rect());
+      if (open) {
+        show_menu_items(frame, s->entries, result, hint);
+        ImGui::EndMenu();
+      }
+    } else if (const auto* item = std::get_if<MenuItem>(&e.value)) {
+      const std::string text = menu_entry_text(*item);
+      ImGui::PushID(item->id.data(), item->id.data() + item->id.size());
+      const bool clicked = ImGui::MenuItem(text.c_str(), nullptr, item->check_mark.value_or(false), item->enabled);
+      ImGui::PopID();
+      frame.access().record(gui::Role::MenuItem, text, item->enabled, item_rect());
+      if (item->id == "file.share" && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", std::string(hint).c_str());
+      // A click closes the menu (the toolkit does so for every menu entry).
+      if (clicked) result = lumivo_edit::command_from_menu_id(item->id);
+    }
+  }
+}
+
+void App::title_row_menu(gui::Frame& frame) {
+  const talvo_menue::MenuModel model = menu_model();
+  const std::string hint = share_hint().second;
+  std::optional<lumivo_edit::Command> result;
+
+  const bool lumivo_open = ImGui::BeginMenu("Lumivo");
+  frame.access().record(gui::Role::Menu, "Lumivo", true, item_rect());
+  if (lumivo_open) {
+    const std::string about = translate_fill("Über {}", {"Lumivo"});
+    if (ImGui::MenuItem(about.c_str())) result = Command::plain(lumivo_edit::code::kAbout);
+    frame.access().record(gui::Role::MenuItem, about, true, item_rect());
+    const std::string settings(lumivo_app::translate("Einstellungen …"));
+    if (ImGui::MenuItem(settings.c_str())) result = Command::plain(lumivo_edit::code::kSettings);
+    frame.access().record(gui::Role::MenuItem, settings, true, item_rect());
+    ImGui::Separator();
+    const std::string quit(lumivo_app::translate("Beenden"));
+    if (ImGui::MenuItem(quit.c_str())) {
+      if (talvo_fenster::has_active_window())
+        talvo_fenster::request_quit_all();
+      else
+        result = Command::plain(lumivo_edit::code::kQuit);
+    }
+    frame.access().record(gui::Role::MenuItem, quit, true, item_rect());
+    ImGui::EndMenu();
+  }
+  for (const auto& menu : model.menus) {
+    const bool open = ImGui::BeginMenu(menu.title.c_str());
+    frame.access().record(gui::Role::Menu, menu.title, true, item_rect());
+    if (open) {
+      show_menu_items(frame, menu.entries, result, hint);
+      ImGui::EndMenu();
+    }
+  }
+  if (result) pending.push_back(std::move(*result));
+}
+
+}  // namespace lumivo_app

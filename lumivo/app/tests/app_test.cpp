@@ -1,0 +1,101 @@
+#include "lumivo/app/app.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lumivo/app/tests/harness.hpp"
+#include "shared/talvo-menue/menu_labels.hpp"
+
+namespace lumivo_app {
+namespace {
+
+namespace code = lumivo_edit::code;
+using test::Window;
+
+TEST(LumivoAppStart, SettingsChooseDesignAuthorAndLanguage) {
+  Window w({}, std::string(R"({"design": "Nacht", "author": "Ana", "lang": "en"})"));
+  EXPECT_EQ(w.app->doc.deck.theme.name, "Nacht");
+  EXPECT_EQ(w.app->doc.deck.props.author, "Ana");
+  EXPECT_EQ(w.app->start_design, 3u);
+  EXPECT_EQ(current_language(), kEnglish);
+  EXPECT_EQ(w.app->window_title(), "Untitled");
+  set_ui_language(kGerman);
+
+  Window unknown({}, std::string(R"({"design": "Gibt es nicht", "lang": "de"})"));
+  EXPECT_EQ(unknown.app->doc.deck.theme.name, "Talvo");
+  EXPECT_EQ(unknown.app->start_design, 0u);
+  EXPECT_EQ(unknown.app->prefs.design, "Gibt es nicht") << "an unknown design stays in the settings";
+}
+
+TEST(LumivoAppStart, FilesAreQueuedInOrder) {
+  Window w({"/x/a.lumivo", "/x/b.pptx"});
+  EXPECT_FALSE(w.app->start_design);
+  ASSERT_EQ(w.app->pending.size(), 2u);
+  EXPECT_TRUE(w.app->pending[1].same_as(Command::path(code::kOpenPath, "/x/b.pptx")));
+}
+
+TEST(LumivoAppLanguage, SetLanguageSpeaksItWritesItAndTellsTheMenuBar) {
+  Window w;
+  w.app->set_language(kTurkish);
+  EXPECT_EQ(current_language(), kTurkish);
+  EXPECT_EQ(talvo_menue::menu_language(), talvo_menue::MenuLanguage::Turkish);
+  EXPECT_EQ(w.app->prefs.lang, "tr");
+  EXPECT_NE(platform::read_file(w.settings_file(), 1 << 16)->find("\"lang\": \"tr\""), std::string::npos);
+  set_ui_language(kGerman);
+}
+
+TEST(LumivoAppCommands, SettingsCommandsWriteTheFile) {
+  Window w;
+  w.app->run_command(Command::plain(code::kViewSlideOnly));
+  EXPECT_NE(platform::read_file(w.settings_file(), 1 << 16)->find("\"navigator\": false"), std::string::npos);
+  w.app->run_command(Command::plain(code::kToggleOutline));
+  auto text = *platform::read_file(w.settings_file(), 1 << 16);
+  EXPECT_NE(text.find("\"navigator\": true"), std::string::npos);
+  EXPECT_NE(text.find("\"outline\": true"), std::string::npos);
+  EXPECT_TRUE(writes_settings_after(code::kShowInspectorTab));
+  EXPECT_FALSE(writes_settings_after(code::kToggleRibbon)) << "the command writes it itself";
+}
+
+TEST(LumivoAppTitle, DocumentTitleAndEdited) {
+  Window w;
+  EXPECT_EQ(w.app->window_title(), "Ohne Titel");
+  w.app->doc.dirty = true;
+  EXPECT_EQ(w.app->window_title(), "Ohne Titel (bearbeitet)");
+  w.app->doc.file_path = "/d/Plan.lumivo";
+  w.app->doc.dirty = false;
+  EXPECT_EQ(w.app->window_title(), "Plan");
+}
+
+TEST(LumivoToast, Opacity) {
+  EXPECT_EQ(toast_opacity(0), 1.0f);
+  EXPECT_EQ(toast_opacity(1.6), 1.0f);
+  EXPECT_NEAR(*toast_opacity(1.9), 0.5f, 1e-5);
+  EXPECT_NEAR(*toast_opacity(2.2), 0.0f, 1e-5);
+  EXPECT_FALSE(toast_opacity(2.3));
+}
+
+TEST(LumivoToast, ANewNoticeReplacesTheOldAndStartsAgain) {
+  Window w({}, std::nullopt, false);
+  w.hb->set_time(10);
+  w.frames(1);
+  w.app->show_toast("Gesichert");
+  w.hb->set_time(11);
+  w.frames(1);
+  w.app->show_toast("Als PDF exportiert");
+  EXPECT_EQ(w.app->toast->text, "Als PDF exportiert");
+  EXPECT_DOUBLE_EQ(w.app->toast->time, w.ctx->input_time());
+  w.hb->set_time(13);
+  w.frames(1);
+  EXPECT_TRUE(w.app->toast) << "2.2 s count from the second notice";
+}
+
+TEST(LumivoShapeEditsById, ThroughTheApp) {
+  Window w;
+  const auto id = w.app->doc.deck.slides[0].shapes[0].id;
+  EXPECT_TRUE(w.app->rename_shape(0, id, "  Titel "));
+  EXPECT_EQ(w.app->doc.deck.slides[0].shapes[0].name, "Titel");
+  EXPECT_TRUE(w.app->apply_shape_link("https://talvo.example", 0, id));
+  EXPECT_EQ(w.app->doc.undo_stack.size(), 2u);
+}
+
+}  // namespace
+}  // namespace lumivo_app

@@ -1,0 +1,163 @@
+#include "lumivo/app/files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "lumivo/app/i18n.hpp"
+#include "lumivo/model/templates.hpp"
+#include "shared/platform/files.hpp"
+#include "shared/platform/picture.hpp"
+
+namespace lumivo_app {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LumivoFileDialogs, TitlesFiltersAndNames) {
+  set_ui_language(kGerman);
+  auto open = open_dialog_spec();
+  EXPECT_EQ(open.title, "Präsentation öffnen");
+  ASSERT_EQ(open.filters.size(), 1u);
+  EXPECT_EQ(open.filters[0].name, "Präsentationen");
+  EXPECT_EQ(open.filters[0].extensions, (std::vector<std::string>{"lumivo", "pptx", "potx", "ppsx"}));
+
+  auto save = save_dialog_spec("Plan", fs::path("/d"), true);
+  EXPECT_EQ(save.title, "Sichern");
+  EXPECT_EQ(save.suggested_name, "Plan.pptx");
+  EXPECT_EQ(save.start_folder, fs::path("/d"));
+  ASSERT_EQ(save.filters.size(), 2u);
+  EXPECT_EQ(save.filters[0].name, "PowerPoint-Präsentation") << "the matching filter first";
+  auto native = save_dialog_spec("Plan", std::nullopt, false);
+  EXPECT_EQ(native.suggested_name, "Plan.lumivo");
+  EXPECT_EQ(native.filters[0].name, "Lumivo-Präsentation");
+
+  auto pdf = export_dialog_spec("Ohne Titel", "pdf");
+  EXPECT_EQ(pdf.title, "Exportieren");
+  EXPECT_EQ(pdf.suggested_name, "Ohne Titel.pdf");
+  EXPECT_EQ(pdf.filters[0].name, "PDF");
+
+  auto pictures = picture_dialog_spec();
+  EXPECT_EQ(pictures.title, "Bild einfügen");
+  EXPECT_EQ(pictures.filters[0].extensions.size(), 8u);
+}
+
+TEST(LumivoDeckPdfBytes, FallbackRunsOnceAndFailuresHaveTheirTexts) {
+  set_ui_language(kGerman);
+  const auto deck = lumivo_model::new_deck("Talvo", "", "");
+  auto catalog = lumivo_model::FontCatalog::from_faces({});
+  struct Row {
+    std::optional<std::vector<std::uint8_t>> normal, fallback;
+    int expected_calls;
+    bool ok;
+  };
+  const std::vector<std::uint8_t> pdf{'%', 'P'};
+  const Row rows[] = {
+      {pdf, std::nullopt, 1, true},
+      {std::nullopt, pdf, 2, true},
+      {std::vector<std::uint8_t>{}, pdf, 2, true},  // an empty result counts as a failure
+      {std::nullopt, std::nullopt, 2, false},
+  };
+  for (const auto& r : rows) {
+    int calls = 0;
+    PdfExport writer = [&](const lumivo_model::Deck&, const lumivo_model::FontCatalog&, bool, bool fallback) {
+      ++calls;
+      return fallback ? r.fallback : r.normal;
+    };
+    auto got = deck_pdf_bytes(deck, catalog.get(), false, writer);
+    EXPECT_EQ(calls, r.expected_calls);
+    EXPECT_EQ(got.has_value(), r.ok);
+    if (!got) {
+      EXPECT_EQ(got.error(), "Die PDF-Datei konnte nicht erstellt werden.");
+    }
+  }
+  PdfExport any = [](const lumivo_model::Deck&, const lumivo_model::FontCatalog&, bool, bool) {
+    return std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1});
+  };
+  EXPECT_EQ(deck_pdf_bytes(deck, nullptr, false, any).error(),
+            "Die Schriften werden noch geladen. Bitte versuchen Sie es gleich noch einmal.");
+  EXPECT_EQ(deck_pdf_bytes(deck, catalog.get(), false, {}).error(), "Die PDF-Datei konnte nicht erstellt werden.");
+}
+
+// xdg-open replaced by a script that notes the file it was given.
+struct FakeOpener {
+  platform::TempFolder folder;
+  std::string old_path;
+  explicit FakeOpener(int exit_code) {
+    folder = std::move(*platform::make_temp_folder("lumivo-opener-"));
+    const auto script = folder.path() / "xdg-open";
+    (void)platform::replace_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + log().string() + "\"\nexit " +
+                                             std::to_string(exit_code) + "\n");
+    ::chmod(script.c_str(), 0755);
+    old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (folder.path().string() + ":" + old_path).c_str(), 1);
+  }
+  ~FakeOpener() { ::setenv("PATH", old_path.c_str(), 1); }
+  fs::path log() const { return folder.path() / "opened.txt"; }
+};
+
+TEST(LumivoPrintViaPdf, PrivateUniqueFileOpenedByArgv) {
+  FakeOpener opener(0);
+  const std::vector<std::uint8_t> bytes{'%', 'P', 'D', 'F'};
+  auto first = print_via_pdf(bytes);
+  auto second = print_via_pdf(bytes);
+  ASSERT_TRUE(first) << first.error();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first->filename(), "Lumivo-Druck.pdf");
+  EXPECT_NE(first->parent_path(), second->parent_path()) << "each print gets its own folder";
+  struct stat st{};
+  ASSERT_EQ(::stat(first->parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(*platform::read_file(*first, 100), "%PDF");
+  EXPECT_EQ(*platform::read_file(opener.log(), 10000), first->string() + "\n" + second->string() + "\n");
+  fs::remove_all(first->parent_path());
+  fs::remove_all(second->parent_path());
+}
+
+TEST(LumivoPrintViaPdf, AFailedStartIsReported) {
+  FakeOpener opener(3);
+  auto r = print_via_pdf(std::vector<std::uint8_t>{'%'});
+  EXPECT_FALSE(r);
+}
+
+TEST(LumivoClipboardPicture, DecodedWithinLimitsAndEncodedAgain) {
+  platform::picture::Image image;
+  image.width = 3;
+  image.height = 2;
+  image.rgba.assign(3 * 2 * 4, 200);
+  auto png = platform::picture::encode_png(image);
+  ASSERT_TRUE(png);
+  auto got = clipboard_picture_from_bytes(*png);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->width, 3u);
+  EXPECT_EQ(got->height, 2u);
+  EXPECT_EQ(platform::picture::detect(got->png), platform::picture::Format::Png);
+  const std::string text = "only text";
+  EXPECT_FALSE(clipboard_picture_from_bytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+  std::vector<std::uint8_t> cut(png->begin(), png->begin() + 40);
+  EXPECT_FALSE(clipboard_picture_from_bytes(cut)) << "a damaged picture";
+}
+
+TEST(LumivoOpenPptxFile, OleFilesHaveTheirOwnText) {
+  set_ui_language(kGerman);
+  const std::vector<std::uint8_t> ole{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1};
+  EXPECT_EQ(open_pptx_file(ole).error(),
+            "Die Datei ist verschlüsselt oder im alten PowerPoint-Format (.ppt). Speichern Sie sie in PowerPoint ohne "
+            "Kennwort als .pptx und öffnen Sie sie dann erneut.");
+  EXPECT_EQ(pptx_error_text(PptxErrorKind::NotPowerPoint, {}), "Die Datei ist keine PowerPoint-Präsentation.");
+  EXPECT_EQ(pptx_error_text(PptxErrorKind::Other, "Zip"), "Die PowerPoint-Datei ist beschädigt (Zip).");
+}
+
+TEST(LumivoWriteFileBytes, ReplacesWholeWithoutLeavingATemporary) {
+  auto dir = platform::make_temp_folder("lumivo-write-");
+  const fs::path target = dir->path() / "Bericht";
+  ASSERT_TRUE(write_file_bytes(target, std::vector<std::uint8_t>{'a', 'l', 't'}));
+  ASSERT_TRUE(write_file_bytes(target, std::vector<std::uint8_t>{'n', 'e', 'u'}));
+  EXPECT_EQ(*platform::read_file(target, 10), "neu");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir->path()), fs::directory_iterator()), 1);
+  EXPECT_FALSE(write_file_bytes(dir->path() / "fehlt" / "x", std::vector<std::uint8_t>{'x'}));
+}
+
+}  // namespace
+}  // namespace lumivo_app

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "lumivo/app/tests/fake_dialogs.hpp"
+#include "lumivo/app/tests/harness.hpp"
+#include "lumivo/model/fonts.hpp"
+
+namespace lumivo_app {
+namespace {
+
+namespace code = lumivo_edit::code;
+using test::Window;
+
+// A window that shows a document, not the design chooser.
+struct EditingWindow : Window {
+  EditingWindow() : Window({}, std::nullopt, false) { frames(2); }
+};
+
+TEST(LumivoFrame, ACommandQueuedByACommandWaitsAFrame) {
+  EditingWindow w;
+  w.app->pending.push_back(Command::plain(code::kOpenFromTalvo));
+  w.app->pending.push_back(Command::plain(code::kToggleSelectionPane));
+  w.frames(1);
+  EXPECT_TRUE(w.app->selection_pane_open) << "both queued commands ran in this frame";
+  ASSERT_EQ(w.app->pending.size(), 1u);
+  EXPECT_EQ(w.app->pending[0].code, code::kAccount);
+  EXPECT_FALSE(w.app->settings_open);
+  w.frames(1);
+  EXPECT_TRUE(w.app->settings_open);
+  EXPECT_TRUE(w.app->pending.empty());
+}
+
+TEST(LumivoFrame, ShortcutsRunInTheirFrameButNotUnderADialogOrTheDesignChooser) {
+  EditingWindow w;
+  w.app->dialog = lumivo_edit::AppDialog::message("t", "x");
+  w.key(gui::Key::N, gui::Modifiers::from_keys(false, true, false));
+  w.frames(2);
+  EXPECT_FALSE(w.app->start_design) << "Ctrl+N is not taken under a dialog";
+  w.app->dialog.reset();
+  w.frames(1);
+  w.key(gui::Key::N, gui::Modifiers::from_keys(false, true, false));
+  w.frames(1);
+  EXPECT_EQ(w.app->start_design, 0u) << "Ctrl+N opens the design chooser in the same frame";
+  w.key(gui::Key::Num2, gui::Modifiers::from_keys(true, true, false));
+  w.frames(1);
+  EXPECT_FALSE(w.app->prefs.outline) << "no shortcut while the design chooser is shown";
+}
+
+TEST(LumivoFrame, ADirtyClosePromptsACleanOneWritesTheSettings) {
+  EditingWindow w;
+  w.app->doc.dirty = true;
+  w.hb->push_close_request(gui::kRootViewport);
+  EXPECT_TRUE(w.frames(2)) << "the window stays open";
+  ASSERT_TRUE(w.app->dialog);
+  EXPECT_TRUE(std::holds_alternative<lumivo_edit::AppDialog::UnsavedChanges>(w.app->dialog->v));
+  EXPECT_FALSE(std::filesystem::exists(w.settings_file()));
+  EXPECT_TRUE(w.find(gui::Role::Button, "Nicht sichern"));
+
+  // "Nicht sichern" closes without saving.
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Nicht sichern"));
+  bool alive = true;
+  for (int i = 0; i < 6 && alive; ++i) alive = w.frames(1);
+  EXPECT_FALSE(alive) << "the window closed";
+  EXPECT_TRUE(std::filesystem::exists(w.settings_file())) << "the close command wrote the settings";
+
+  EditingWindow clean;
+  clean.hb->push_close_request(gui::kRootViewport);
+  EXPECT_FALSE(clean.frames(2));
+  EXPECT_TRUE(std::filesystem::exists(clean.settings_file()));
+}
+
+TEST(LumivoFrame, SavingFromThePromptWritesTheFileAndCloses) {
+  test::FakeDialogs dialogs;
+  EditingWindow w;
+  const auto target = w.settings_dir() / "Entwurf.lumivo";
+  dialogs.answer(target.string());
+  w.app->doc.dirty = true;
+  w.hb->push_close_request(gui::kRootViewport);
+  w.frames(2);
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Sichern"));
+  bool alive = true;
+  for (int i = 0; i < 6 && alive; ++i) alive = w.frames(1);
+  EXPECT_FALSE(alive) << "saved, then closed";
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_NE(dialogs.asked().find("--save"), std::string::npos);
+}
+
+TEST(LumivoFrame, TitleShowsUnsavedChanges) {
+  EditingWindow w;
+  EXPECT_EQ(w.app->last_title, "Ohne Titel");
+  w.app->doc.dirty = true;
+  w.frames(1);
+  EXPECT_EQ(w.app->last_title, "Ohne Titel (bearbeitet)");
+  bool sent = false;
+  for (const auto& [id, c] : w.hb->applied())
+    if (auto* t = std::get_if<gui::cmd::Title>(&c)) sent = sent || t->title == "Ohne Titel (bearbeitet)";
+  EXPECT_TRUE(sent);
+  const auto applied = w.hb->applied().size();
+  w.frames(2);
+  EXPECT_EQ(w.hb->applied().size(), applied) << "an unchanged title is not sent again";
+}
+
+TEST(LumivoFrame, ToastHalfOpaqueAt19GoneAt23) {
+  EditingWindow w;
+  w.hb->set_time(100);
+  w.frames(1);
+  w.app->show_toast("Gesichert");
+  w.hb->set_time(101.9);
+  w.frames(1);
+  ASSERT_TRUE(w.app->toast);
+  EXPECT_NEAR(*toast_opacity(w.ctx->input_time() - w.app->toast->time), 0.5f, 0.01f);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Gesichert"));
+  w.hb->set_time(102.3);
+  w.frames(1);
+  EXPECT_FALSE(w.app->toast);
+  EXPECT_FALSE(w.find(gui::Role::Label, "Gesichert"));
+}
+
+TEST(LumivoFrame, AblageThenSichernQueuesCode5) {
+  test::FakeDialogs dialogs;  // the save dialog is cancelled if it ever opens
+  EditingWindow w;
+  ASSERT_TRUE(w.click_on(gui::Role::Menu, "Ablage"));
+  w.frames(3);
+  ASSERT_TRUE(w.find(gui::Role::MenuItem, "Sichern    Strg+S")) << "the menu is open";
+  ASSERT_TRUE(w.click_on(gui::Role::MenuItem, "Sichern    Strg+S"));
+  bool queued = false;
+  for (int i = 0; i < 4 && !queued; ++i) {
+    w.frames(1);
+    for (const auto& c : w.app->pending) queued = queued || c.same_as(Command::plain(code::kSave));
+  }
+  EXPECT_TRUE(queued);
+}
+
+TEST(LumivoFrame, PdfExportRunsTheFallbackOnce) {
+  test::FakeDialogs dialogs;
+  EditingWindow w;
+  const auto target = w.settings_dir() / "Vortrag.pdf";
+  dialogs.answer(target.string());
+  int normal = 0, fallback = 0;
+  w.app->font_catalog = lumivo_model::FontCatalog::from_faces({});
+  w.app->pdf_export = [&](const lumivo_model::Deck&, const lumivo_model::FontCatalog&, bool, bool fb)
+      -> std::optional<std::vector<std::uint8_t>> {
+    if (!fb) {
+      ++normal;
+      return std::nullopt;
+    }
+    ++fallback;
+    return std::vector<std::uint8_t>{'%', 'P', 'D', 'F'};
+  };
+  w.app->pending.push_back(Command::plain(code::kExportPdf));
+  w.frames(1);
+  EXPECT_EQ(normal, 1);
+  EXPECT_EQ(fallback, 1);
+  EXPECT_EQ(*platform::read_file(target, 100), "%PDF");
+  ASSERT_TRUE(w.app->toast);
+  EXPECT_EQ(w.app->toast->text, "Als PDF exportiert");
+  EXPECT_NE(dialogs.asked().find("Ohne Titel.pdf"), std::string::npos) << dialogs.asked();
+}
+
+TEST(LumivoFrame, AnIdleWindowAsksForNoRepaint) {
+  EditingWindow w;
+  w.frames(2);
+  const auto before = w.app->frames;
+  for (int i = 0; i < 3; ++i) {
+    w.hb->advance(10);
+    w.ctx->run_once(w, false);
+  }
+  EXPECT_EQ(w.app->frames, before);
+}
+
+TEST(LumivoFrame, DroppedFilesWaitAFrameAndPathlessDropsAreIgnored) {
+  EditingWindow w;
+  w.hb->push_dropped_file(gui::kRootViewport, "/nicht/da.lumivo");
+  w.hb->push_dropped_file(gui::kRootViewport, "");
+  w.frames(1);
+  ASSERT_EQ(w.app->pending.size(), 1u);
+  EXPECT_TRUE(w.app->pending[0].same_as(Command::path(code::kOpenDropped, "/nicht/da.lumivo")));
+  w.frames(1);
+  ASSERT_TRUE(w.app->dialog) << "the missing file is reported";
+}
+
+TEST(LumivoFrame, ADeckThatLostItsLastSlideGetsOneBeforeTheCommands) {
+  EditingWindow w;
+  w.app->doc.deck.slides.clear();
+  w.app->pending.push_back(Command::index(code::kGoToSlide, 0));
+  w.frames(1);
+  ASSERT_EQ(w.app->doc.deck.slides.size(), 1u);
+  EXPECT_EQ(w.app->doc.deck.slides[0].layout, w.app->doc.deck.layouts[1].id);
+}
+
+TEST(LumivoFrame, DesignChooserCreatesOnDoubleClick) {
+  Window w;
+  w.frames(3);
+  ASSERT_TRUE(w.find(gui::Role::Button, "Nacht"));
+  const auto rect = *w.find(gui::Role::Button, "Nacht")->rect;
+  w.hb->click(gui::kRootViewport, rect.center());
+  w.frames(2);
+  EXPECT_EQ(w.app->start_design, 3u);
+  w.hb->click(gui::kRootViewport, rect.center(), gui::PointerButton::Primary, 2);
+  w.frames(4);
+  EXPECT_FALSE(w.app->start_design);
+  EXPECT_EQ(w.app->doc.deck.theme.name, "Nacht");
+  EXPECT_EQ(w.app->prefs.design, "Nacht");
+}
+
+}  // namespace
+}  // namespace lumivo_app

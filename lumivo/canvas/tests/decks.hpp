@@ -1,0 +1,46 @@
+#pragma once
+// Decks built in code for screenshots, oracles and benchmarks, all in one
+// place so that the same decks can later be saved as PowerPoint files and
+// drawn by other programs as a fuzzy reference.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "lumivo/model/deck.hpp"
+
+namespace lumivo_canvas::testing {
+
+// A new deck of the design with one slide per layout, placeholders filled
+// with German text (the picture placeholder left empty).
+lumivo_model::Deck design_deck(std::string_view design);
+
+// What a PowerPoint deck tends to hold: lists, a merged table, the seven
+// chart kinds, cropped and adjusted pictures, gradients, dashed arrows,
+// shadows, rotated and flipped groups, empty placeholders.
+lumivo_model::Deck showcase_deck();
+
+// Every preset in the cells of the model's preset sheet (8 columns of 150 x
+// 130 points, each shape 100 x 64 at (col*150+25, row*130+20)), filled and
+// outlined in black on a white slide.
+lumivo_model::Deck preset_sheet_deck();
+// The same outlines as SVG, for rsvg-convert.
+std::string preset_sheet_fills_svg();
+inline constexpr int kSheetColumns = 8;
+inline constexpr float kSheetCellW = 150, kSheetCellH = 130;
+inline constexpr float kSheetLine = 2;  // outline width, points: edges on whole pixels
+inline constexpr float kSheetLineOnly = 4;  // of the open-line presets, which have nothing else
+
+// Linear gradients at 0, 45 and 90 degrees, a radial gradient, and the four
+// dash patterns, on a white slide of 960 x 540; and the same as SVG.
+lumivo_model::Deck gradient_dash_deck();
+std::string gradient_dash_svg();
+
+// One slide with `shapes` shapes of every common kind (presets with text,
+// text boxes, lines with arrows, a picture, gradients) for benchmarks.
+lumivo_model::Deck busy_deck(std::size_t shapes, std::size_t slides = 1);
+
+// A small PNG: a colour wheel-like pattern with a dark frame.
+std::vector<std::uint8_t> test_png(int width, int height);
+
+}  // namespace lumivo_canvas::testing

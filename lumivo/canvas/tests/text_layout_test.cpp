@@ -1,0 +1,237 @@
+#include "lumivo/canvas/text_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lumivo/canvas/tests/canvas_fixture.hpp"
+
+namespace lumivo_canvas::testing {
+namespace {
+
+namespace lm = lumivo_model;
+
+lm::RunStyle style(float size = 18) {
+  lm::RunStyle r;
+  r.font = "DejaVu Sans";
+  r.size = size;
+  return r;
+}
+
+lm::Para para(std::string text, lm::RunStyle st = style(), lm::Bullet bullet = {}, std::uint8_t level = 0) {
+  lm::Para p;
+  p.runs.push_back({std::move(text), st});
+  p.end = st;
+  p.bullet = std::move(bullet);
+  p.level = level;
+  return p;
+}
+
+lm::TextBody body_of(std::vector<lm::Para> paras) {
+  lm::TextBody b;
+  b.paras = std::move(paras);
+  return b;
+}
+
+lm::Bullet num(std::string scheme = "arabicPeriod") { return {lm::Bullet::Number{std::move(scheme)}}; }
+lm::Bullet chr() { return {lm::Bullet::Char{U'\u2022'}}; }
+
+class CanvasTextLayout : public CanvasTest {
+ protected:
+  TextLayout lay(const lm::TextBody& body, float wrap = 400, std::optional<std::string> prompt = std::nullopt,
+                 float scale = 1, std::uint64_t slide = 1) {
+    TextLayoutParams p;
+    p.theme = &deck.theme;
+    p.slide_number = slide;
+    p.prompt = std::move(prompt);
+    p.scale = scale;
+    return layout_text_body(*ctx, host, body, wrap, p);
+  }
+};
+
+TEST_F(CanvasTextLayout, PromptShowsFadedInTheFirstParagraphWithOnlyItsLabel) {
+  lm::RunStyle mark = style(20);
+  mark.color = lm::Color::rgb(100, 50, 200);
+  lm::TextBody body = body_of({para("", mark, chr()), para("", mark, chr())});
+  const std::string prompt = "Klicken Sie, um Text hinzuzuf\xC3\xBCgen";
+  TextLayout l = lay(body, 400, prompt);
+  ASSERT_EQ(l.paras.size(), 2u);
+  EXPECT_EQ(l.paras[0].text->text, prompt);
+  ASSERT_FALSE(l.paras[0].text->rows.front().glyphs.empty());
+  const gui::Color32 c = l.paras[0].text->rows.front().glyphs.front().color;
+  EXPECT_EQ(c.a, 115) << "45 % of an opaque colour";
+  EXPECT_NEAR(c.r, 100, 1);
+  EXPECT_NEAR(c.b, 200, 1);
+  EXPECT_TRUE(l.paras[0].bullet);
+  EXPECT_FALSE(l.paras[1].bullet) << "only the first paragraph's label in prompt mode";
+
+  // Without a prompt: one empty row per paragraph, as high as its mark.
+  TextLayout plain = lay(body);
+  for (const ParaLayout& p : plain.paras) {
+    EXPECT_EQ(p.text->char_count, 0u);
+    ASSERT_EQ(p.text->rows.size(), 1u);
+    EXPECT_FLOAT_EQ(p.text->size.y, 1.2f * 20);
+  }
+  // One character anywhere and the prompt is gone.
+  body.paras[1].runs.front().text = "x";
+  EXPECT_EQ(lay(body, 400, prompt).paras[0].text->char_count, 0u);
+}
+
+TEST_F(CanvasTextLayout, SlideNumberFieldShowsTheNumberButCountsItsModelCharacters) {
+  TextLayout l = lay(body_of({para("\xE2\x80\xB9#\xE2\x80\xBA"), para("x")}), 400, std::nullopt, 1, 12);
+  EXPECT_EQ(l.paras[0].text->text, "12");
+  EXPECT_EQ(l.paras[0].len, 3u);
+  EXPECT_EQ(l.paras[1].start, 4u);
+}
+
+TEST_F(CanvasTextLayout, NumberingCounters) {
+  struct Case {
+    const char* why;
+    std::vector<std::pair<lm::Bullet, std::uint8_t>> paras;
+    std::vector<std::string> labels;  // "" for no label
+  };
+  const lm::Bullet none{};
+  const std::vector<Case> cases = {
+      {"a paragraph without bullet restarts its level", {{num(), 0}, {num(), 0}, {none, 0}, {num(), 0}},
+       {"1.", "2.", "", "1."}},
+      {"a character bullet does not", {{num(), 0}, {chr(), 0}, {num(), 0}}, {"1.", "\xE2\x80\xA2", "2."}},
+      {"a shallower paragraph drops deeper counters",
+       {{num(), 0}, {num("alphaLcParenR"), 1}, {num("alphaLcParenR"), 1}, {num(), 0}, {num("alphaLcParenR"), 1}},
+       {"1.", "a)", "b)", "2.", "a)"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<lm::Para> paras;
+    for (const auto& [bullet, level] : c.paras) paras.push_back(para("Punkt", style(), bullet, level));
+    TextLayout l = lay(body_of(paras));
+    ASSERT_EQ(l.paras.size(), c.labels.size()) << c.why;
+    for (std::size_t i = 0; i < c.labels.size(); ++i)
+      EXPECT_EQ(l.paras[i].bullet ? l.paras[i].bullet->text : "", c.labels[i]) << c.why << ", paragraph " << i;
+  }
+}
+
+TEST_F(CanvasTextLayout, ShrinkScalesFontsButNotSpacingOrIndents) {
+  lm::RunStyle st = style(18);
+  st.spacing = 2;
+  lm::Para p = para("Text", st);
+  p.margin = 10;
+  p.space_before = 6;
+  lm::TextBody body = body_of({para("A"), p});
+  body.autofit = lm::Autofit::Shrink;
+  body.scale = 0.5f;
+  TextLayout l = lay(body);
+  const gui::Galley& g = *l.paras[1].text;
+  EXPECT_FLOAT_EQ(g.rows[0].glyphs[0].size, 9);
+  EXPECT_FLOAT_EQ(g.rows[0].rect.height(), 10.8f);
+  EXPECT_FLOAT_EQ(l.paras[1].x, 10);
+  EXPECT_FLOAT_EQ(l.paras[1].y, l.paras[0].text->size.y + 6);
+  EXPECT_FLOAT_EQ(run_text_format(host, *ctx, st, deck.theme, 2, 0.5f, 1).letter_spacing, 4)
+      << "letter spacing follows the zoom, not the autofit";
+}
+
+TEST_F(CanvasTextLayout, RaisedAndLoweredTextKeepsTheRowAndUnderline) {
+  for (int shift : {30, -25}) {
+    lm::RunStyle st = style(18);
+    st.baseline = static_cast<std::int16_t>(shift);
+    st.underline = true;
+    const gui::TextFormat f = run_text_format(host, *ctx, st, deck.theme, 1, 1, 1);
+    EXPECT_FLOAT_EQ(f.size, 0.66f * 18);
+    EXPECT_FLOAT_EQ(f.line_height_px, 1.2f * 18) << "the full size's line height";
+    EXPECT_FLOAT_EQ(f.underline_width, 18 * 0.0625f) << "the full size's stroke";
+    EXPECT_EQ(f.valign, shift > 0 ? gui::VAlign::Top : gui::VAlign::Bottom);
+  }
+  lm::RunStyle link = style();
+  link.link = "https://example.org";
+  EXPECT_TRUE(run_text_format(host, *ctx, link, deck.theme, 1, 1, 1).underline) << "links are underlined";
+  EXPECT_FLOAT_EQ(run_text_format(host, *ctx, style(4), deck.theme, 0.01f, 1, 1).size, 0.5f) << "at least 0.5 px";
+}
+
+TEST_F(CanvasTextLayout, LineSpacingBelowATenthCountsAsATenth) {
+  lm::TextBody a = body_of({para("Zeile")}), b = a, c = a;
+  a.paras[0].line_spacing = 0;
+  b.paras[0].line_spacing = 0.1f;
+  c.paras[0].line_spacing = -3;
+  // Equal jobs give the same shared galley.
+  EXPECT_EQ(lay(a).paras[0].text, lay(b).paras[0].text);
+  EXPECT_EQ(lay(c).paras[0].text, lay(b).paras[0].text);
+}
+
+TEST_F(CanvasTextLayout, ParagraphPlacement) {
+  lm::Para centre = para("Mitte"), right = para("Rechts"), bulleted = para("Punkt", style(), chr());
+  centre.align = lm::Align::Center;
+  centre.space_before = 50;  // ignored: first paragraph
+  centre.margin = 20;
+  right.align = lm::Align::Right;
+  bulleted.margin = 22;
+  bulleted.indent = -22;
+  TextLayout l = lay(body_of({centre, right, bulleted}), 300, std::nullopt, 2);
+  EXPECT_FLOAT_EQ(l.paras[0].y, 0);
+  EXPECT_FLOAT_EQ(l.paras[0].x, 40 + (300 - 40) / 2.0f);
+  EXPECT_FLOAT_EQ(l.paras[1].x, 300);
+  EXPECT_FLOAT_EQ(l.paras[2].x, 44);
+  EXPECT_FLOAT_EQ(l.paras[2].bullet_x, 0);
+  EXPECT_NEAR(l.paras[0].text->rows[0].rect.center().x, 0, 0.01) << "centred about the origin";
+  EXPECT_FLOAT_EQ(l.height, l.paras[2].y + l.paras[2].text->size.y);
+}
+
+TEST_F(CanvasTextLayout, SelectionShowsASelectedBreakAsFivePixels) {
+  TextLayout l = lay(body_of({para("Hallo"), para(""), para("Welt")}));
+  const float end0 = caret_rect_at(l, 5).min.x;
+  auto across = selection_rects(l, 0, 7);
+  ASSERT_EQ(across.size(), 2u);
+  EXPECT_FLOAT_EQ(across[0].max.x, end0 + 5);
+  EXPECT_FLOAT_EQ(across[1].width(), 5) << "a selected empty paragraph is a 5-pixel block";
+  auto exact = selection_rects(l, 0, 5);
+  ASSERT_EQ(exact.size(), 1u);
+  EXPECT_FLOAT_EQ(exact[0].max.x, end0) << "ending exactly at the paragraph end adds nothing";
+  EXPECT_TRUE(selection_rects(l, 3, 3).empty());
+}
+
+TEST_F(CanvasTextLayout, HomeAndEndFollowTheVisualRow) {
+  TextLayout l = lay(body_of({para("eins zwei drei vier f\xC3\xBCnf sechs sieben acht neun zehn")}), 120);
+  const gui::Galley& g = *l.paras[0].text;
+  ASSERT_GE(g.rows.size(), 3u);
+  const gui::GalleyRow& second = g.rows[1];
+  const std::uint64_t inside = second.char_start + 2;
+  EXPECT_EQ(row_edge_index(l, inside, false), second.char_start);
+  EXPECT_EQ(row_edge_index(l, inside, true), second.char_end - 1) << "before the space the row wraps at";
+  EXPECT_EQ(row_edge_index(l, g.rows.back().char_start, true), l.paras[0].len);
+}
+
+TEST_F(CanvasTextLayout, UpAndDownMoveByRowsAndAcrossParagraphSpacing) {
+  lm::Para first = para("erste Zeile");
+  first.space_after = 12;
+  lm::Para second = para("zweite Zeile");
+  second.space_before = 8;
+  TextLayout l = lay(body_of({first, second}));
+  EXPECT_EQ(vertical_caret_index(l, 3, false), 3u) << "up on the first row stays there";
+  EXPECT_EQ(vertical_caret_index(l, 15, true), 15u) << "down on the last row stays there";
+  const std::uint64_t down = vertical_caret_index(l, 3, true);
+  EXPECT_GE(down, 12u) << "down leaves the first paragraph despite the spacing";
+  EXPECT_LE(vertical_caret_index(l, down, false), 11u);
+}
+
+TEST_F(CanvasTextLayout, CaretGeometryRoundTrips) {
+  TextLayout l = lay(body_of({para("ab cd"), para("efg")}), 400);
+  for (std::uint64_t i = 0; i <= 9; ++i) {
+    const gui::Rect r = caret_rect_at(l, i);
+    EXPECT_EQ(caret_index_at(l, r.center()), i);
+  }
+  const TextLayout empty;
+  EXPECT_EQ(caret_rect_at(empty, 4), (gui::Rect{{0, 0}, {1, 16}}));
+  EXPECT_EQ(caret_index_at(empty, {5, 5}), 0u);
+  EXPECT_EQ(row_edge_index(empty, 3, true), 0u);
+  EXPECT_EQ(vertical_caret_index(empty, 3, true), 0u);
+}
+
+TEST_F(CanvasTextLayout, DefaultRunStyleFillsOnlyUnsetFields) {
+  lm::RunStyle own;
+  own.bold = true;
+  const lm::RunStyle d = default_run_style(own);
+  EXPECT_EQ(d.font, "+mn-lt");
+  EXPECT_EQ(d.size, 18.0f);
+  EXPECT_EQ(d.bold, true);
+  EXPECT_FALSE(d.color);
+  own.size = 30;
+  EXPECT_EQ(default_run_style(own).size, 30.0f);
+}
+
+}  // namespace
+}  // namespace lumivo_canvas::testing

@@ -1,0 +1,212 @@
+// Paints decks built in code into a real window (run under Xvfb by the
+// tests) and takes screenshots of the screen with ImageMagick's `import`:
+//
+//   lumivo_canvas_xvfb --designs <dir>    every layout of the eight designs
+//   lumivo_canvas_xvfb --showcase <dir>   the showcase deck, slide by slide
+//   lumivo_canvas_xvfb --icons <png>      the 41 icons at several sizes
+//   lumivo_canvas_xvfb --presets <dir>    the preset sheet, in pages of rows
+//   lumivo_canvas_xvfb --gradients <png>  gradients and dashes at scale 1
+//
+// The window sits at the screen's top-left corner, so slide point p of a
+// page painted at scale 1 from the origin is screen pixel p.
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "lumivo/canvas/icons.hpp"
+#include "lumivo/canvas/paint.hpp"
+#include "lumivo/canvas/tests/decks.hpp"
+#include "lumivo/canvas/tests/test_host.hpp"
+#include "lumivo/model/templates.hpp"
+#include "shared/gui/context.hpp"
+#include "shared/gui/panels.hpp"
+#include "shared/gui/text_draw.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace lc = lumivo_canvas;
+namespace lm = lumivo_model;
+
+bool screenshot(const std::string& path) {
+  const char* argv[] = {"import", "-window", "root", path.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+using PagePainter = std::function<void(ImDrawList*, gui::Context&)>;
+
+struct PagesApp : gui::App {
+  PagePainter paint;
+  gui::Color32 background{236, 236, 239, 255};
+  int frames = 0;
+  gui::Rgba clear_color() const override { return {1, 1, 1, 1}; }
+  void update(gui::Frame& f) override {
+    ++frames;
+    gui::CentralPanel().fill(background).inner_margin(gui::Margin::same(0)).show(f, [&](const gui::Rect&) {
+      if (paint) paint(ImGui::GetWindowDrawList(), f.context());
+    });
+    f.context().request_repaint_after(0.01);
+  }
+};
+
+// Shows each page for a few frames and takes its screenshot.
+int run_pages(gui::Vec2 size, const std::vector<std::pair<std::string, PagePainter>>& pages) {
+  gui::Options o;
+  o.app_name = "lumivo canvas";
+  o.root.title = "Folien";
+  o.root.inner_size = size;
+  o.root.position = gui::Vec2{0, 0};
+  auto ctx = gui::Context::create(o);
+  if (!ctx) {
+    std::fprintf(stderr, "lumivo_canvas_xvfb: %s\n", ctx.error().message.c_str());
+    return 1;
+  }
+  PagesApp app;
+  int failed = 0;
+  for (const auto& [path, painter] : pages) {
+    app.paint = painter;
+    const int until = app.frames + 4;
+    while (app.frames < until && (*ctx)->run_once(app, true)) {
+    }
+    if (!screenshot(path)) {
+      std::fprintf(stderr, "lumivo_canvas_xvfb: no screenshot %s\n", path.c_str());
+      ++failed;
+    }
+  }
+  return failed ? 1 : 0;
+}
+
+lc::testing::TestHost& host() {
+  static lc::testing::TestHost h(lc::testing::system_catalog());
+  return h;
+}
+
+// Decks and caches live for the whole run, as a window keeps them.
+struct Shown {
+  lm::Deck deck;
+  lc::PictureCache pictures;
+};
+
+PagePainter slide_painter(Shown& shown, std::size_t index, gui::Vec2 origin, float scale, bool prompts) {
+  return [&shown, index, origin, scale, prompts](ImDrawList* dl, gui::Context& ctx) {
+    lc::SlidePaint paint{.painter = dl,
+                         .ctx = ctx,
+                         .deck = shown.deck,
+                         .host = host(),
+                         .pictures = shown.pictures,
+                         .slide_number = index + 1,
+                         .origin = origin,
+                         .scale = scale,
+                         .show_prompts = prompts};
+    dl->PushClipRect({origin.x, origin.y}, {origin.x + shown.deck.width * scale, origin.y + shown.deck.height * scale},
+                     true);
+    lc::paint_slide(paint, shown.deck.slides[index]);
+    dl->PopClipRect();
+  };
+}
+
+int designs(const std::filesystem::path& dir) {
+  std::vector<std::unique_ptr<Shown>> decks;
+  std::vector<std::pair<std::string, PagePainter>> pages;
+  for (const lm::ThemeTemplate& t : lm::theme_templates()) {
+    auto& shown = *decks.emplace_back(std::make_unique<Shown>(Shown{lc::testing::design_deck(t.name), {}}));
+    std::vector<PagePainter> cells;
+    for (std::size_t i = 0; i < shown.deck.slides.size(); ++i) {
+      const gui::Vec2 at{10 + float(i % 3) * 410, 10 + float(i / 3) * 235};
+      cells.push_back(slide_painter(shown, i, at, 400.0f / 960.0f, true));
+    }
+    pages.emplace_back((dir / ("design_" + std::string(t.name) + ".png")).string(),
+                       [cells](ImDrawList* dl, gui::Context& ctx) {
+                         for (const auto& c : cells) c(dl, ctx);
+                       });
+  }
+  return run_pages({1240, 720}, pages);
+}
+
+int showcase(const std::filesystem::path& dir) {
+  Shown shown{lc::testing::showcase_deck(), {}};
+  std::vector<std::pair<std::string, PagePainter>> pages;
+  for (std::size_t i = 0; i < shown.deck.slides.size(); ++i)
+    pages.emplace_back((dir / ("showcase_" + std::to_string(i + 1) + ".png")).string(),
+                       slide_painter(shown, i, {20, 20}, 1.25f, true));
+  // The slides as a navigator shows them.
+  pages.emplace_back((dir / "showcase_thumbnails.png").string(), [&shown](ImDrawList* dl, gui::Context& ctx) {
+    for (std::size_t i = 0; i < shown.deck.slides.size(); ++i) {
+      const gui::Vec2 at{10 + float(i % 4) * 305, 10 + float(i / 4) * 175};
+      dl->AddRectFilled({at.x - 1, at.y - 1}, {at.x + 301, at.y + 170}, IM_COL32(200, 200, 205, 255));
+      lc::paint_slide_thumbnail(dl, ctx, host(), shown.pictures, shown.deck, i, {at, {at.x + 300, at.y + 169}});
+    }
+  });
+  return run_pages({1240, 720}, pages);
+}
+
+int icons(const std::string& png) {
+  PagePainter page = [](ImDrawList* dl, gui::Context& ctx) {
+    const auto entries = lc::icon_painters();
+    const gui::Color32 ink{40, 40, 46, 255}, accent{217, 130, 43, 255};
+    gui::TextEngine& te = gui::text_engine(ctx);
+    gui::TextFormat small;
+    small.size = 10;
+    small.color = {90, 90, 100, 255};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const float x = 10 + float(i % 4) * 305, y = 8 + float(i / 4) * 66;
+      // 15 px (small button), 26 px (large button), 40 px, accent, and a
+      // wide 60 x 40 rectangle that centres the icon.
+      entries[i].painter(dl, {{x, y + 12}, {x + 15, y + 27}}, ink);
+      entries[i].painter(dl, {{x + 22, y + 6}, {x + 48, y + 32}}, ink);
+      entries[i].painter(dl, {{x + 56, y}, {x + 96, y + 40}}, ink);
+      entries[i].painter(dl, {{x + 104, y + 6}, {x + 130, y + 32}}, accent);
+      dl->AddRect({x + 138, y}, {x + 198, y + 40}, IM_COL32(210, 210, 215, 255));
+      entries[i].painter(dl, {{x + 138, y}, {x + 198, y + 40}}, ink);
+      std::string name(entries[i].name);
+      name = name.substr(6, name.size() - 11);  // without "paint_" and "_icon"
+      gui::draw_text(dl, te, {x, y + 44}, gui::Align::Left, gui::VAlign::Top, name, small);
+    }
+  };
+  return run_pages({1240, 760}, {{png, page}});
+}
+
+int presets(const std::filesystem::path& dir) {
+  Shown shown{lc::testing::preset_sheet_deck(), {}};
+  std::vector<std::pair<std::string, PagePainter>> pages;
+  const float page_h = 6 * lc::testing::kSheetCellH;
+  for (int k = 0; k * page_h < shown.deck.height; ++k)
+    pages.emplace_back((dir / ("presets_" + std::to_string(k) + ".png")).string(),
+                       slide_painter(shown, 0, {0, -page_h * float(k)}, 1.0f, false));
+  return run_pages({1200, page_h}, pages);
+}
+
+int gradients(const std::string& png) {
+  Shown shown{lc::testing::gradient_dash_deck(), {}};
+  return run_pages({960, 540}, {{png, slide_painter(shown, 0, {0, 0}, 1.0f, false)}});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: lumivo_canvas_xvfb --designs|--showcase|--icons|--presets|--gradients <out>\n");
+    return 2;
+  }
+  const std::string mode = argv[1], out = argv[2];
+  if (mode == "--designs") return designs(out);
+  if (mode == "--showcase") return showcase(out);
+  if (mode == "--icons") return icons(out);
+  if (mode == "--presets") return presets(out);
+  if (mode == "--gradients") return gradients(out);
+  std::fprintf(stderr, "lumivo_canvas_xvfb: unknown mode %s\n", mode.c_str());
+  return 2;
+}

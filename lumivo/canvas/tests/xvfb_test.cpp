@@ -1,0 +1,198 @@
+// Paints decks on a real X server (Xvfb, Mesa's software GL) through the
+// window program in tools/, keeps the screenshots under
+// build/<config>/artefacts/lumivo_canvas/ for a person to look at, and holds
+// presets, gradients and dashes against rsvg-convert's drawing of the same
+// geometry written as SVG.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "lumivo/canvas/tests/decks.hpp"
+#include "lumivo/model/geom.hpp"
+#include "lumivo/model/templates.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
+#include "shared/platform/picture.hpp"
+#include "shared/platform/process.hpp"
+
+namespace lumivo_canvas::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using gui::testing::on_path;
+using gui::testing::Xvfb;
+
+fs::path artefacts() {
+  const fs::path out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_canvas";
+  fs::create_directories(out);
+  return out;
+}
+
+std::optional<int> run_tool(const Xvfb& x, const std::string& mode, const fs::path& out) {
+  pid_t pid = gui::testing::spawn({LUMIVO_CANVAS_XVFB, mode, out.string()}, gui::testing::display_env(x));
+  if (pid <= 0) return std::nullopt;
+  return gui::testing::wait_for(pid, 240);
+}
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgba;
+  const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * w + x) * 4]; }
+  bool dark(int x, int y) const {
+    const std::uint8_t* p = at(x, y);
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 128;
+  }
+};
+
+std::optional<Picture> read_png(const fs::path& path) {
+  auto bytes = platform::read_file(path, std::size_t(64) << 20);
+  if (!bytes) return std::nullopt;
+  auto img = platform::picture::decode(std::span<const std::uint8_t>(
+      reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  if (!img) return std::nullopt;
+  return Picture{int(img->width), int(img->height), std::move(img->rgba)};
+}
+
+// rsvg-convert's drawing of `svg`, kept beside the screenshots.
+std::optional<Picture> rsvg(const std::string& svg, const std::string& name) {
+  const fs::path src = artefacts() / (name + ".svg"), png = artefacts() / (name + ".png");
+  std::ofstream(src, std::ios::binary | std::ios::trunc) << svg;
+  fs::remove(png);
+  platform::RunOptions o;
+  o.time_limit = std::chrono::seconds(60);
+  auto run = platform::run_program({"rsvg-convert", "-o", png.string(), src.string()}, o);
+  if (!run || run->exit_code != 0) return std::nullopt;
+  return read_png(png);
+}
+
+// Intersection over union of the dark pixels of two pictures in a rectangle
+// (b's rectangle starts dy rows further down).
+double iou(const Picture& a, const Picture& b, int x0, int y0, int w, int h, int dy) {
+  long inter = 0, uni = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const bool p = a.dark(x, y), q = b.dark(x, y + dy);
+      inter += p && q;
+      uni += p || q;
+    }
+  return uni == 0 ? 1.0 : double(inter) / double(uni);
+}
+
+std::string rgb(const Picture& p, int x, int y) {
+  const std::uint8_t* c = p.at(x, y);
+  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+#define NEED_XVFB()                                                                        \
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped"; \
+  if (!on_path("import")) GTEST_SKIP() << "ImageMagick's import is not installed; no screenshots"; \
+  Xvfb x;                                                                                  \
+  ASSERT_TRUE(x.start()) << "Xvfb did not start"
+
+TEST(CanvasXvfb, EveryLayoutOfTheEightDesigns) {
+  NEED_XVFB();
+  for (const auto& t : lumivo_model::theme_templates()) fs::remove(artefacts() / ("design_" + std::string(t.name) + ".png"));
+  auto rc = run_tool(x, "--designs", artefacts());
+  ASSERT_TRUE(rc) << "the window program did not finish";
+  ASSERT_EQ(*rc, 0);
+  for (const auto& t : lumivo_model::theme_templates()) {
+    auto shot = read_png(artefacts() / ("design_" + std::string(t.name) + ".png"));
+    ASSERT_TRUE(shot) << t.name;
+    if (std::string(t.name) == "Nacht") EXPECT_EQ(rgb(*shot, 300, 200), "22,27,38") << "the dark design's Dk2";
+    if (std::string(t.name) == "Talvo") EXPECT_EQ(rgb(*shot, 300, 200), "255,255,255");
+  }
+}
+
+TEST(CanvasXvfb, ShowcaseDeckSlideBySlide) {
+  NEED_XVFB();
+  const std::size_t slides = showcase_deck().slides.size();
+  auto rc = run_tool(x, "--showcase", artefacts());
+  ASSERT_TRUE(rc) << "the window program did not finish";
+  ASSERT_EQ(*rc, 0);
+  for (std::size_t i = 1; i <= slides; ++i)
+    EXPECT_TRUE(fs::exists(artefacts() / ("showcase_" + std::to_string(i) + ".png"))) << i;
+  auto table = read_png(artefacts() / "showcase_2.png");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(rgb(*table, 20 + int(400 * 1.25f), 20 + int(150 * 1.25f)), "217,130,43") << "the merged header cell";
+  EXPECT_TRUE(fs::exists(artefacts() / "showcase_thumbnails.png"));
+}
+
+TEST(CanvasXvfb, TheIconGallery) {
+  NEED_XVFB();
+  const fs::path png = artefacts() / "icons.png";
+  fs::remove(png);
+  auto rc = run_tool(x, "--icons", png);
+  ASSERT_TRUE(rc);
+  ASSERT_EQ(*rc, 0);
+  auto shot = read_png(png);
+  ASSERT_TRUE(shot);
+  // The play icon's triangle, 40 px version: row 6, column 2.
+  EXPECT_TRUE(shot->dark(10 + 2 * 305 + 56 + 14, 8 + 5 * 66 + 20));
+}
+
+TEST(CanvasXvfb, PresetsCoverWhatRsvgDraws) {
+  NEED_XVFB();
+  if (!on_path("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  auto reference = rsvg(preset_sheet_fills_svg(), "presets_rsvg");
+  ASSERT_TRUE(reference) << "rsvg-convert failed";
+  auto rc = run_tool(x, "--presets", artefacts());
+  ASSERT_TRUE(rc);
+  ASSERT_EQ(*rc, 0);
+  const auto names = lumivo_model::preset_names();
+  const int page_rows = 6;
+  std::vector<std::optional<Picture>> pages;
+  std::string worst;
+  double lowest = 1;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int row = int(i) / kSheetColumns, col = int(i) % kSheetColumns, page = row / page_rows;
+    while (int(pages.size()) <= page) pages.push_back(read_png(artefacts() / ("presets_" + std::to_string(pages.size()) + ".png")));
+    ASSERT_TRUE(pages[page]) << "page " << page;
+    const int x0 = int(col * kSheetCellW), y0 = int((row - page * page_rows) * kSheetCellH);
+    const double v = iou(*pages[page], *reference, x0, y0, int(kSheetCellW), int(kSheetCellH), page * page_rows * int(kSheetCellH));
+    EXPECT_GE(v, 0.97) << names[i];
+    if (v < lowest) lowest = v, worst = std::string(names[i]);
+  }
+  std::printf("lowest preset IoU %.4f (%s)\n", lowest, worst.c_str());
+}
+
+TEST(CanvasXvfb, GradientsAndDashesMatchRsvg) {
+  NEED_XVFB();
+  if (!on_path("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  auto reference = rsvg(gradient_dash_svg(), "gradients_rsvg");
+  ASSERT_TRUE(reference);
+  const fs::path png = artefacts() / "gradients.png";
+  fs::remove(png);
+  auto rc = run_tool(x, "--gradients", png);
+  ASSERT_TRUE(rc);
+  ASSERT_EQ(*rc, 0);
+  auto shot = read_png(png);
+  ASSERT_TRUE(shot);
+  const char* what[] = {"0 degrees", "45 degrees", "90 degrees", "radial"};
+  for (int i = 0; i < 4; ++i) {
+    double sum = 0, worst = 0;
+    int n = 0;
+    for (int y = 44; y < 236; ++y)
+      for (int x0 = 44 + i * 230; x0 < 236 + i * 230; ++x0) {
+        for (int k = 0; k < 3; ++k) {
+          const double d = std::abs(int(shot->at(x0, y)[k]) - int(reference->at(x0, y)[k]));
+          sum += d;
+          worst = std::max(worst, d);
+        }
+        ++n;
+      }
+    EXPECT_LE(sum / (3.0 * n), 4.0) << what[i] << ": mean channel difference";
+    EXPECT_LE(worst, 24) << what[i] << ": largest channel difference";
+  }
+  const struct {
+    const char* what;
+    int x, y, w, h;
+  } bands[] = {{"Dot", 50, 290, 580, 20},     {"Dash", 50, 340, 580, 20}, {"DashDot", 50, 390, 580, 20},
+               {"LongDash", 50, 440, 580, 20}, {"closed DashDot", 690, 290, 220, 170}};
+  for (const auto& b : bands) EXPECT_GE(iou(*shot, *reference, b.x, b.y, b.w, b.h, 0), 0.97) << b.what;
+}
+
+}  // namespace
+}  // namespace lumivo_canvas::testing

@@ -1,0 +1,299 @@
+#include "lumivo/canvas/text_layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "lumivo/canvas/color.hpp"
+#include "lumivo/model/text.hpp"
+#include "shared/gui/text_draw.hpp"
+#include "shared/platform/unicode.hpp"
+
+namespace lumivo_canvas {
+
+namespace lm = lumivo_model;
+
+namespace {
+
+// Not-a-number and infinities from a damaged file must not reach the
+// toolkit's arithmetic.
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+gui::Color32 text_color(const std::optional<lm::Color>& c, const lm::Theme& theme) {
+  if (!c) return {0, 0, 0, 255};
+  return straight(premultiply(c->resolve(theme)));
+}
+
+// The colour of a format faded to 45 %, as premultiplied channels scale.
+void fade_prompt(gui::TextFormat& f) {
+  const gui::Color32 c = f.color;
+  const Premul p = scaled(premultiply({c.r, c.g, c.b, c.a}), 0.45f);
+  f.color = straight(p);
+}
+
+bool body_has_text(const lm::TextBody& body) {
+  for (const lm::Para& p : body.paras)
+    for (const lm::Run& r : p.runs)
+      if (!r.text.empty()) return true;
+  return false;
+}
+
+bool para_has_text(const lm::Para& p) {
+  for (const lm::Run& r : p.runs)
+    if (!r.text.empty()) return true;
+  return false;
+}
+
+// The run's text as shown: the slide number for a "‹#›" field, line breaks
+// inside the paragraph as line feeds, capitals when asked.
+std::string shown_text(const lm::Run& run, std::uint64_t slide_number) {
+  if (run.text == "\xE2\x80\xB9#\xE2\x80\xBA") return std::to_string(slide_number);
+  std::string out;
+  out.reserve(run.text.size());
+  for (std::size_t i = 0; i < run.text.size();) {
+    if (run.text[i] == '\x0B') {
+      out += '\n';
+      ++i;
+    } else if (run.text.compare(i, 3, "\xE2\x80\xA8") == 0) {
+      out += '\n';
+      i += 3;
+    } else {
+      out += run.text[i++];
+    }
+  }
+  if (run.style.caps.value_or(false)) out = platform::to_upper(out);
+  return out;
+}
+
+std::shared_ptr<const gui::Galley> lay_out(gui::Context& ctx, const gui::LayoutJob& job) {
+  return gui::text_engine(ctx).layout(job);
+}
+
+}  // namespace
+
+lm::RunStyle default_run_style(const lm::RunStyle& style) {
+  lm::RunStyle base;
+  base.font = "+mn-lt";
+  base.size = 18.0f;
+  return lm::RunStyle::inherit(style, base);
+}
+
+gui::TextFormat run_text_format(CanvasHost& host, gui::Context& ctx, const lm::RunStyle& style,
+                                const lm::Theme& theme, float s, float f, float k) {
+  const lm::RunStyle st = default_run_style(style);
+  const float points = finite_or(*st.size, 18.0f) * f;
+  const float pixels = points * s;
+  const bool shifted = st.baseline && *st.baseline != 0;
+  gui::TextFormat out;
+  out.size = std::max(finite_or(shifted ? 0.66f * pixels : pixels, 0.5f), 0.5f);
+  const bool bold = st.bold.value_or(false);
+  const FontChoice font = host.family_for(ctx, theme.font_for(*st.font), bold, st.italic.value_or(false));
+  out.family = font.family;
+  out.bold = bold;
+  out.italic = font.slant;
+  out.line_height_px = std::max(finite_or(k * 1.2f * points * s, 0.0f), 0.0f);
+  out.letter_spacing = finite_or(st.spacing.value_or(0.0f) * s, 0.0f);
+  out.color = text_color(st.color, theme);
+  if (st.highlight) out.background = text_color(st.highlight, theme);
+  const float stroke = std::max(finite_or(pixels * 0.0625f, 0.5f), 0.5f);
+  if (st.underline.value_or(false) || st.link) {
+    out.underline = true;
+    out.underline_width = stroke;
+    out.underline_color = out.color;
+  }
+  if (st.strike.value_or(false)) {
+    out.strikethrough = true;
+    out.strike_width = stroke;
+    out.strike_color = out.color;
+  }
+  out.valign = !st.baseline || *st.baseline == 0 ? gui::VAlign::Center
+               : *st.baseline > 0               ? gui::VAlign::Top
+                                                : gui::VAlign::Bottom;
+  // Raised and lowered runs sit at the row's top or bottom; the rest of the
+  // row keeps its baseline.
+  out.own_valign = shifted;
+  return out;
+}
+
+TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextBody& body, float wrap_width,
+                            const TextLayoutParams& params) {
+  TextLayout out;
+  if (!params.theme) return out;
+  const lm::Theme& theme = *params.theme;
+  const float s = params.scale;
+  const float f = body.autofit == lm::Autofit::Shrink ? body.scale : 1.0f;
+  const bool prompt_mode = params.prompt.has_value() && !body_has_text(body);
+  float y = 0;
+  std::uint64_t pos = 0;
+  std::vector<std::pair<std::uint8_t, std::uint64_t>> counters;
+  out.paras.reserve(body.paras.size());
+
+  for (std::size_t i = 0; i < body.paras.size(); ++i) {
+    const lm::Para& para = body.paras[i];
+    const float margin = finite_or(para.margin, 0.0f);
+    const float w = std::max(wrap_width - margin * s, 1.0f);
+    const float k = para.line_spacing >= 0.1f ? finite_or(para.line_spacing, 1.0f) : 0.1f;
+
+    gui::LayoutJob job;
+    job.wrap_width = body.wrap ? w : std::numeric_limits<float>::infinity();
+    job.align_about_origin = true;
+    switch (para.align) {
+      case lm::Align::Left: job.align = gui::Align::Left; break;
+      case lm::Align::Center: job.align = gui::Align::Center; break;
+      case lm::Align::Right: job.align = gui::Align::Right; break;
+      case lm::Align::Justify: job.align = gui::Align::Justify; break;
+    }
+    const auto format = [&](const lm::RunStyle& st) { return run_text_format(host, ctx, st, theme, s, f, k); };
+    if (prompt_mode && i == 0) {
+      gui::TextFormat fmt = format(para.end);
+      fade_prompt(fmt);
+      job.default_format = fmt;
+      job.append(*params.prompt, fmt);
+    } else if (!para_has_text(para)) {
+      // An empty paragraph keeps the height of its mark.
+      job.default_format = format(para.end);
+    } else {
+      job.default_format = format(para.end);
+      for (const lm::Run& run : para.runs) {
+        if (run.text.empty()) continue;
+        job.append(shown_text(run, params.slide_number), format(run.style));
+      }
+    }
+    ParaLayout pl;
+    pl.text = lay_out(ctx, job);
+    if (i > 0) y += finite_or(para.space_before, 0.0f) * s;
+
+    // Labels: a paragraph without bullet restarts its level's numbering; a
+    // character bullet leaves it alone.
+    const std::uint8_t level = para.level;
+    std::erase_if(counters, [&](const auto& c) { return c.first > level; });
+    std::optional<std::string> label;
+    if (std::holds_alternative<lm::Bullet::None>(para.bullet.v)) {
+      std::erase_if(counters, [&](const auto& c) { return c.first == level; });
+    } else if (const auto* c = std::get_if<lm::Bullet::Char>(&para.bullet.v)) {
+      label = platform::encode_utf8(c->ch);
+    } else if (const auto* n = std::get_if<lm::Bullet::Number>(&para.bullet.v)) {
+      if (!counters.empty() && counters.back().first == level)
+        ++counters.back().second;
+      else
+        counters.emplace_back(level, 1);
+      label = lm::auto_number_label(n->scheme, counters.back().second);
+    }
+    if (label && (!prompt_mode || i == 0)) {
+      lm::RunStyle st = para.runs.empty() ? para.end : para.runs.front().style;
+      st.link.reset();
+      st.highlight.reset();
+      st.underline.reset();
+      st.strike.reset();
+      gui::TextFormat fmt = format(st);
+      if (prompt_mode) fade_prompt(fmt);
+      gui::LayoutJob lj;
+      lj.default_format = fmt;
+      lj.append(*label, fmt);
+      pl.bullet = lay_out(ctx, lj);
+      pl.bullet_x = (margin + finite_or(para.indent, 0.0f)) * s;
+    }
+
+    pl.x = margin * s + (para.align == lm::Align::Center ? w / 2 : para.align == lm::Align::Right ? w : 0.0f);
+    pl.y = y;
+    pl.start = pos;
+    pl.len = para.char_len();
+    pos += pl.len + 1;
+    y += pl.text->size.y + finite_or(para.space_after, 0.0f) * s;
+    out.paras.push_back(std::move(pl));
+  }
+  out.height = y;
+  return out;
+}
+
+// ============================================================================
+// queries
+// ============================================================================
+
+namespace {
+
+// The last paragraph whose top is at or above `y`, else the first.
+std::size_t para_at_y(const TextLayout& l, float y) {
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < l.paras.size(); ++i)
+    if (l.paras[i].y <= y) found = i;
+  return found;
+}
+
+std::uint64_t nearest(const TextLayout& l, std::size_t i, gui::Vec2 p) {
+  const ParaLayout& pl = l.paras[i];
+  const std::size_t index = pl.text->char_at({p.x - pl.x, p.y - pl.y});
+  return pl.start + std::min<std::uint64_t>(pl.len, index);
+}
+
+}  // namespace
+
+std::uint64_t caret_index_at(const TextLayout& l, gui::Vec2 p) {
+  if (l.paras.empty()) return 0;
+  return nearest(l, para_at_y(l, p.y), p);
+}
+
+gui::Rect caret_rect_at(const TextLayout& l, std::uint64_t index) {
+  if (l.paras.empty()) return {{0, 0}, {1, 16}};
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < l.paras.size(); ++k)
+    if (l.paras[k].start <= index) i = k;
+  const ParaLayout& pl = l.paras[i];
+  gui::Rect r = pl.text->caret_rect(static_cast<std::size_t>(index - pl.start));
+  return {r.min + gui::Vec2{pl.x, pl.y}, r.max + gui::Vec2{pl.x, pl.y}};
+}
+
+std::uint64_t row_edge_index(const TextLayout& l, std::uint64_t caret, bool end) {
+  if (l.paras.empty()) return 0;
+  const float cy = caret_rect_at(l, caret).center().y;
+  const std::size_t i = para_at_y(l, cy);
+  const ParaLayout& pl = l.paras[i];
+  const float x = (end ? 1'000'000.0f : -1'000'000.0f);
+  return pl.start + std::min<std::uint64_t>(pl.len, pl.text->char_at({x - pl.x, cy - pl.y}));
+}
+
+std::uint64_t vertical_caret_index(const TextLayout& l, std::uint64_t caret, bool down) {
+  if (l.paras.empty()) return 0;
+  const gui::Rect r = caret_rect_at(l, caret);
+  const gui::Vec2 target{r.center().x, down ? r.max.y + 2 : r.min.y - 2};
+  std::size_t i = para_at_y(l, target.y);
+  // Below a paragraph's last row lies its spacing; going down from there
+  // means the next paragraph's first row, or the caret could never leave.
+  if (down && i + 1 < l.paras.size() && target.y >= l.paras[i].y + l.paras[i].text->size.y)
+    return nearest(l, i + 1, {target.x, l.paras[i + 1].y});
+  return nearest(l, i, target);
+}
+
+std::vector<gui::Rect> selection_rects(const TextLayout& l, std::uint64_t a, std::uint64_t b) {
+  std::vector<gui::Rect> out;
+  for (const ParaLayout& pl : l.paras) {
+    const std::uint64_t para_end = pl.start + pl.len;
+    const std::uint64_t e = std::min(para_end, b);
+    const std::uint64_t from = std::max(a, pl.start);
+    if (e < from) continue;
+    const bool break_selected = para_end >= a && para_end < b;
+    if (from == e && !break_selected) continue;
+    const gui::Galley& g = *pl.text;
+    const std::uint64_t lo = from - pl.start, hi = e - pl.start;
+    for (std::size_t r = 0; r < g.rows.size(); ++r) {
+      const gui::GalleyRow& row = g.rows[r];
+      const std::uint64_t rs = row.char_start;
+      const std::uint64_t re = row.char_end + (row.ends_with_newline ? 1 : 0);
+      const std::uint64_t ps = std::max(lo, rs), pe = std::min(hi, re);
+      const bool last = r + 1 == g.rows.size();
+      if (!(ps < pe) && !(last && break_selected)) continue;
+      const auto caret_x = [&](std::uint64_t at) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(at, row.char_end) - rs);
+        return row.carets[std::min(k, row.carets.size() - 1)];
+      };
+      const float x0 = ps >= re ? row.carets.back() : caret_x(ps);
+      float x1 = pe >= re ? row.carets.back() : caret_x(pe);
+      if (last && break_selected) x1 += 5;
+      const float top = pl.y + row.rect.min.y;
+      out.push_back({{pl.x + x0, top}, {pl.x + x1, top + row.rect.height()}});
+    }
+  }
+  return out;
+}
+
+}  // namespace lumivo_canvas

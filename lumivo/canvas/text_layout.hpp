@@ -1,0 +1,77 @@
+#pragma once
+// Text bodies laid out for one scale: one toolkit galley per paragraph, an
+// optional bullet or number label beside it, the placeholder prompt, and the
+// geometry queries the caret and the selection need. Everything is in pixels
+// of the surface drawn (points times the caller's scale); placing the text
+// rectangle, the insets and the vertical anchor is the caller's job
+// (layout_text_in_rect and text_edit_layout in paint.hpp).
+//
+// Character positions count the model's characters with one separator
+// between paragraphs, as TextBody does; a slide-number field shows other
+// characters than the model holds, so positions inside a paragraph are held
+// within its model length.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivo/canvas/host.hpp"
+#include "lumivo/model/deck.hpp"
+#include "shared/gui/text_layout.hpp"
+
+namespace gui {
+class Context;
+}
+
+namespace lumivo_canvas {
+
+struct TextLayoutParams {
+  const lumivo_model::Theme* theme = nullptr;  // theme slots and font tokens; required
+  std::uint64_t slide_number = 1;             // shown by "‹#›" runs
+  std::optional<std::string> prompt;          // shown while no run has text
+  float scale = 1;                            // pixels per point
+};
+
+struct ParaLayout {
+  std::shared_ptr<const gui::Galley> text;    // origin = the paragraph's origin
+  std::uint64_t start = 0;                    // first character's position in the body
+  std::uint64_t len = 0;                      // characters in the model's runs
+  std::shared_ptr<const gui::Galley> bullet;  // label, when the paragraph has one
+  float bullet_x = 0;                         // label origin x, pixels
+  float x = 0, y = 0;                         // origin of `text` from the body's text origin
+};
+
+struct TextLayout {
+  std::vector<ParaLayout> paras;
+  float height = 0;  // pixels, the last paragraph's space after included
+};
+
+// The style with every unset field from the default run style: "+mn-lt",
+// 18 pt.
+lumivo_model::RunStyle default_run_style(const lumivo_model::RunStyle& style);
+
+// The toolkit character format of a run at `scale` pixels per point, with
+// the autofit `font_scale` and the paragraph's `line_spacing` factor.
+gui::TextFormat run_text_format(CanvasHost& host, gui::Context& ctx, const lumivo_model::RunStyle& style,
+                                const lumivo_model::Theme& theme, float scale, float font_scale, float line_spacing);
+
+// Lays the body out; `wrap_width` (pixels) is the width the text may use.
+TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lumivo_model::TextBody& body,
+                            float wrap_width, const TextLayoutParams& params);
+
+// The character position under a point of the layout's pixel space.
+std::uint64_t caret_index_at(const TextLayout& layout, gui::Vec2 point);
+// The caret's rectangle (zero width, the row's height); (0,0)-(1,16) for an
+// empty layout.
+gui::Rect caret_rect_at(const TextLayout& layout, std::uint64_t index);
+// First (end false) or last (end true) position of the caret's visual row.
+std::uint64_t row_edge_index(const TextLayout& layout, std::uint64_t caret, bool end);
+// The position on the visual row below (down) or above, at the caret's x.
+std::uint64_t vertical_caret_index(const TextLayout& layout, std::uint64_t caret, bool down);
+// Highlight rectangles of [a, b), one per touched row; a selected paragraph
+// break adds 5 pixels at its row's end.
+std::vector<gui::Rect> selection_rects(const TextLayout& layout, std::uint64_t a, std::uint64_t b);
+
+}  // namespace lumivo_canvas

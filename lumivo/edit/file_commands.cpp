@@ -1,0 +1,428 @@
+#include "lumivo/edit/file_commands.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "lumivo/edit/placeholders.hpp"
+#include "lumivo/model/file/native.hpp"
+#include "lumivo/model/templates.hpp"
+#include "shared/platform/files.hpp"
+#include "shared/platform/log.hpp"
+#include "shared/platform/unicode.hpp"
+
+namespace lumivo_edit {
+namespace {
+
+namespace fs = std::filesystem;
+
+auto logger() {
+  static auto l = platform::log::get("lumivo_edit::files");
+  return l;
+}
+
+std::string fill(const EditHost& host, std::string_view german, std::initializer_list<std::string> values) {
+  return fill_placeholders(host.translate(german), values);
+}
+
+void message(EditState& s, std::string title, std::string text) {
+  s.dialog = AppDialog::message(std::move(title), std::move(text));
+}
+
+std::string file_name_text(const fs::path& p) { return path_text(p.filename()); }
+
+bool is_powerpoint_extension(std::string_view ext) { return ext == "pptx" || ext == "potx" || ext == "ppsx"; }
+
+std::string native_error_text(const EditHost& host, const lumivo_model::NativeLoadError& e) {
+  using Kind = lumivo_model::NativeLoadError::Kind;
+  switch (e.kind) {
+    case Kind::NotNative: return std::string(host.translate("Die Datei ist keine Lumivo-Präsentation."));
+    case Kind::PreviousVersion:
+      return std::string(host.translate(
+          "Die Datei stammt aus der vorigen Lumivo-Version. Sichern Sie sie dort als PowerPoint-Datei (.pptx) und "
+          "öffnen Sie diese hier."));
+    case Kind::NewerVersion:
+      return fill(host, "Die Datei wurde mit einer neueren Lumivo-Version gesichert (Format {}).",
+                  {std::to_string(e.version)});
+    case Kind::Damaged: return fill(host, "Die Datei ist beschädigt: {}", {e.detail});
+  }
+  return {};
+}
+
+// New presentation in design d (code 1).
+void new_presentation(EditState& s, EditHost& host, const std::string& design) {
+  if (s.doc.file_path || s.doc.dirty) {
+    host.new_window_with_design(design);
+    s.start_design.reset();
+    return;
+  }
+  Document doc;
+  doc.deck = lumivo_model::new_deck(design, s.prefs.author, utc_timestamp_now());
+  s.doc = std::move(doc);
+  s.prefs.design = design;
+  host.save_prefs();
+  s.current_slide = 0;
+  s.selection.clear();
+  end_text_edit(s);
+  s.start_design.reset();
+  host.forget_pictures();
+}
+
+// Codes 3 and 4.
+bool open_path(EditState& s, EditHost& host, const fs::path& given) {
+  const fs::path path = absolute_path(given);
+  if (is_picture_path(path)) return false;  // the picture import inserts these
+  if (s.doc.file_path && paths_equal(*s.doc.file_path, path)) return true;
+  if (s.doc.file_path || s.doc.dirty) {
+    host.request_window_for_file(path);
+    return true;
+  }
+  auto bytes = platform::read_file(path, kMaxDocumentBytes);
+  if (!bytes) {
+    message(s, std::string(host.translate("Die Datei lässt sich nicht lesen.")), bytes.error().message);
+    return true;
+  }
+  s.start_design.reset();
+  open_document(s, host, path,
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  return true;
+}
+
+// Code 5: a cloud document goes to its cloud file (not here yet), a document
+// with a file to that file, else the save dialog.
+void save(EditState& s, EditHost& host) {
+  if (s.doc.file_path) {
+    save_document(s, host, false);
+    return;
+  }
+  save_document(s, host, s.doc.is_pptx);
+}
+
+void close_window(EditState& s, EditHost& host) {
+  if (s.doc.dirty) {
+    s.dialog = AppDialog::unsaved(Command::plain(code::kQuit));
+    return;
+  }
+  host.save_prefs();
+  s.close_confirmed = true;
+  host.close_window();
+}
+
+void zoom_by(EditState& s, float factor) {
+  auto& v = s.view_state;
+  const float z = v.zoom.value_or(v.fit_zoom);
+  const float next = std::clamp(factor * z, 0.1f, 8.0f);
+  v.zoom = next;
+  if (next <= v.fit_zoom) {
+    v.pan_x = 0;
+    v.pan_y = 0;
+  }
+}
+
+void new_slide(EditState& s, std::optional<std::uint64_t> layout_given) {
+  auto layout = layout_for_new_slide(layout_given, s);
+  if (!layout) return;
+  push_undo_snapshot(s);
+  auto& deck = s.doc.deck;
+  const std::size_t at = deck.slides.empty() ? 0 : current_slide_index(s) + 1;
+  s.current_slide = deck.insert_slide(*layout, at);
+  s.selection.clear();
+  end_text_edit(s);
+}
+
+}  // namespace
+
+std::string path_text(const fs::path& p) { return platform::valid_utf8(p.native()); }
+
+fs::path absolute_path(const fs::path& p) {
+  std::error_code ec;
+  fs::path a = fs::absolute(p, ec);
+  return ec ? p : a.lexically_normal();
+}
+
+bool paths_equal(const fs::path& a, const fs::path& b) { return absolute_path(a) == absolute_path(b); }
+
+bool same_file_path(const fs::path& a, const fs::path& b) {
+  std::error_code ea, eb;
+  fs::path ca = fs::weakly_canonical(a, ea);
+  fs::path cb = fs::weakly_canonical(b, eb);
+  if (ea || eb) return paths_equal(a, b);
+  return ca == cb;
+}
+
+std::string lowercase_extension(const fs::path& path) {
+  const std::string name = path.filename().string();
+  if (name == "..") return {};
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return {};
+  std::string ext = name.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+bool is_picture_path(const fs::path& path) {
+  static constexpr std::string_view kPictures[] = {"png", "jpg", "jpeg", "gif", "webp", "bmp", "tif", "tiff"};
+  const std::string ext = lowercase_extension(path);
+  return std::find(std::begin(kPictures), std::end(kPictures), ext) != std::end(kPictures);
+}
+
+std::pair<fs::path, bool> pptx_save_target(const fs::path& path) {
+  const std::string ext = lowercase_extension(path);
+  if (ext == "pptx") return {path, true};
+  if (ext == "potx" || ext == "ppsx") {
+    fs::path p = path;
+    p.replace_extension(".pptx");
+    return {p, true};
+  }
+  return {path, false};
+}
+
+std::string cloud_file_name(std::string_view name, bool as_powerpoint) {
+  const std::string ext = lowercase_extension(fs::path(std::string(name)));
+  const auto dot = name.rfind('.');
+  const std::string stem(ext.empty() ? name : name.substr(0, dot));
+  if (as_powerpoint) return ext == "pptx" ? std::string(name) : stem + ".pptx";
+  return is_powerpoint_extension(ext) ? stem + ".lumivo" : std::string(name);
+}
+
+void remove_equal_strings(std::vector<std::string>& list, std::string_view text) {
+  std::erase_if(list, [&](const std::string& e) { return e == text; });
+}
+
+bool source_protected(const Document& doc) {
+  return !doc.lost_content.empty() || (doc.cloud_owner && !doc.shared_can_edit);
+}
+
+bool open_document(EditState& s, EditHost& host, const fs::path& path, std::span<const std::uint8_t> bytes) {
+  const std::string ext = lowercase_extension(path);
+  const bool powerpoint = is_powerpoint_extension(ext);
+  Document doc;
+  std::string failure;
+  if (powerpoint) {
+    auto imported = host.open_pptx_file(bytes);
+    if (imported) {
+      doc.deck = std::move(imported->deck);
+      doc.lost_content = std::move(imported->lost_content);
+    } else {
+      failure = imported.error();
+    }
+  } else {
+    auto deck = lumivo_model::load_native(bytes);
+    if (deck)
+      doc.deck = std::move(*deck);
+    else
+      failure = native_error_text(host, deck.error());
+  }
+  if (!failure.empty()) {
+    logger()->info("lumivo: {} did not open", path_text(path));
+    message(s, fill(host, "„{}“ lässt sich nicht öffnen.", {file_name_text(path)}), std::move(failure));
+    return false;
+  }
+
+  doc.is_pptx = powerpoint;
+  // A template or show file is never overwritten; the next save asks.
+  if (ext != "potx" && ext != "ppsx") doc.file_path = path;
+  s.doc = std::move(doc);
+  s.current_slide = 0;
+  s.selection.clear();
+  end_text_edit(s);
+  host.forget_pictures();
+
+  const std::string text = path_text(path);
+  remove_equal_strings(s.prefs.recent, text);
+  s.prefs.recent.insert(s.prefs.recent.begin(), text);
+  if (s.prefs.recent.size() > kMaxRecent) s.prefs.recent.resize(kMaxRecent);
+  host.save_prefs();
+  host.request_repaint();
+  return true;
+}
+
+bool guard_lossy_pptx_overwrite(EditState& s, EditHost& host, const fs::path& target) {
+  if (!s.doc.file_path || !source_protected(s.doc)) return false;
+  if (!same_file_path(*s.doc.file_path, target)) return false;
+  message(s, std::string(host.translate("Das Original bleibt unverändert.")),
+          fill(host,
+               "Diese PowerPoint-Datei enthält Inhalte, die Lumivo noch nicht halten kann. Bitte sichern Sie unter "
+               "einem anderen Namen, zum Beispiel „{}.pptx“.",
+               {copy_name(s, host)}));
+  return true;
+}
+
+void report_saved_as_copy(EditState& s, EditHost& host, std::string_view file_name, bool to_cloud) {
+  s.doc.lost_content.clear();
+  s.doc.cloud_owner.reset();
+  const std::string_view templ = to_cloud
+                                     ? host.translate("In Talvo als „{}“ gesichert. Das Original bleibt unverändert.")
+                                     : host.translate("Als „{}“ gesichert. Das Original bleibt unverändert.");
+  host.show_toast_owned(fill_placeholders(templ, {std::string(file_name)}));
+}
+
+bool save_document(EditState& s, EditHost& host, bool save_as) {
+  const bool was_protected = source_protected(s.doc);
+  fs::path chosen;
+  if (!save_as && s.doc.file_path && !was_protected) {
+    chosen = *s.doc.file_path;
+  } else {
+    std::optional<fs::path> folder;
+    if (s.doc.file_path) folder = s.doc.file_path->parent_path();
+    auto picked = host.save_file_dialog(copy_name(s, host), folder, s.doc.is_pptx);
+    if (!picked) return false;
+    chosen = absolute_path(*picked);
+  }
+
+  const auto [target, as_pptx] = pptx_save_target(chosen);
+  const std::string heading(host.translate("Die Präsentation konnte nicht gesichert werden."));
+  if (target != chosen) {
+    std::error_code ec;
+    if (fs::exists(target, ec) && !ec) {
+      message(s, heading,
+              fill(host,
+                   "Lumivo sichert PowerPoint-Dateien als .pptx, und „{}“ gibt es schon. Bitte wählen Sie einen "
+                   "anderen Namen.",
+                   {file_name_text(target)}));
+      return false;
+    }
+  }
+  if (guard_lossy_pptx_overwrite(s, host, target)) return false;
+
+  s.doc.deck.props.modified = utc_timestamp_now();
+  std::vector<std::uint8_t> bytes;
+  if (as_pptx) {
+    auto pptx = host.pptx_bytes(s.doc.deck);
+    if (!pptx) {
+      message(s, heading, std::string(host.translate("PowerPoint-Dateien lassen sich noch nicht schreiben.")));
+      return false;
+    }
+    bytes = std::move(*pptx);
+  } else {
+    auto native = lumivo_model::save_native(s.doc.deck);
+    if (!native) {
+      message(s, heading, native.error().message);
+      return false;
+    }
+    bytes = std::move(*native);
+  }
+  if (auto written = host.write_file_bytes(target, bytes); !written) {
+    message(s, heading, written.error().message);
+    return false;
+  }
+
+  s.doc.file_path = target;
+  s.doc.is_pptx = as_pptx;
+  s.doc.dirty = false;
+  clear_cloud_link(s.doc);
+  s.held_command.reset();
+  if (was_protected)
+    report_saved_as_copy(s, host, file_name_text(target), false);
+  else
+    host.show_toast("Gesichert");
+  return true;
+}
+
+bool run_file_command(EditState& s, EditHost& host, const Command& c) {
+  auto flip = [](bool& b) { b = !b; };
+  switch (c.code) {
+    case code::kNew:
+      s.start_design = design_by_name(s.prefs.design);
+      return true;
+    case code::kNewInDesign:
+      if (const auto* design = c.text_payload()) new_presentation(s, host, *design);
+      return true;
+    case code::kOpen:
+      if (auto path = host.open_file_dialog()) run_file_command(s, host, Command::path(code::kOpenPath, *path));
+      return true;
+    case code::kOpenPath:
+    case code::kOpenDropped:
+      if (const auto* path = c.path_payload()) return open_path(s, host, *path);
+      return true;
+    case code::kSave: save(s, host); return true;
+    case code::kSaveAs: save_document(s, host, true); return true;
+    case code::kExportPdf: host.export_pdf(false); return true;
+    case code::kExportPdfNotes: host.export_pdf(true); return true;
+    case code::kOpenRecent:
+      if (const auto* i = c.index_payload(); i && *i < s.prefs.recent.size())
+        run_file_command(s, host, Command::path(code::kOpenPath, s.prefs.recent[*i]));
+      return true;
+    case code::kViewNavigator:
+      s.sorter_view = false;
+      s.prefs.navigator = true;
+      return true;
+    case code::kViewSlideOnly:
+      s.sorter_view = false;
+      s.prefs.navigator = false;
+      return true;
+    case code::kTogglePresenterView:
+      flip(s.prefs.presenter_view);
+      host.save_prefs();
+      return true;
+    case code::kAppearance:
+      if (const auto* a = c.choice_payload(); a && *a <= 2) s.prefs.appearance = static_cast<Appearance>(*a);
+      host.save_prefs();
+      return true;
+    case code::kAccount:
+      s.settings_open = true;
+      s.settings_tab = true;
+      return true;
+    case code::kOpenFromTalvo:
+    case code::kOpenFromTalvoDiscarding:
+    case code::kSaveToTalvo:
+      // Signed out: the settings window opens on the account in the next frame.
+      if (host.is_signed_in()) return false;
+      s.pending.push_back(Command::plain(code::kAccount));
+      return true;
+    case code::kToggleRibbon:
+      flip(s.prefs.ribbon);
+      host.save_prefs();
+      return true;
+    case code::kToggleSelectionPane: flip(s.selection_pane_open); return true;
+    case code::kFormatBackground:
+      s.selection.clear();
+      end_text_edit(s);
+      s.prefs.inspector = InspectorTab::Format;
+      return true;
+    case code::kToggleOutline:
+      flip(s.prefs.outline);
+      s.prefs.navigator = true;
+      s.sorter_view = false;
+      return true;
+    case code::kToggleGrid: flip(s.prefs.grid); return true;
+    case code::kToggleGuides: flip(s.prefs.guides); return true;
+    case code::kToggleSnap: flip(s.prefs.snap_grid); return true;
+    case code::kToggleAutosave:
+      flip(s.prefs.autosave);
+      host.save_prefs();
+      return true;
+    case code::kExportPptx: host.export_pptx(); return true;
+    case code::kClose:
+    case code::kQuit: close_window(s, host); return true;
+    case code::kNewSlide:
+      if (const auto* layout = c.optional_index_payload()) new_slide(s, *layout);
+      return true;
+    case code::kGoToSlide:
+      if (const auto* i = c.index_payload(); i && *i != s.current_slide && !s.doc.deck.slides.empty()) {
+        s.current_slide = std::min<std::size_t>(*i, s.doc.deck.slides.size() - 1);
+        s.selection.clear();
+        end_text_edit(s);
+      }
+      return true;
+    case code::kZoomIn: zoom_by(s, 1.25f); return true;
+    case code::kZoomOut: zoom_by(s, 0.8f); return true;
+    case code::kZoomFit: s.view_state.zoom.reset(); return true;
+    case code::kZoomActual: s.view_state.zoom = 1.0f; return true;
+    case code::kToggleNavigator: flip(s.prefs.navigator); return true;
+    case code::kToggleNotes: flip(s.prefs.notes); return true;
+    case code::kToggleSorter: flip(s.sorter_view); return true;
+    case code::kInspectorTab:
+      if (const auto* t = c.choice_payload(); t && *t <= 2) {
+        const auto tab = static_cast<InspectorTab>(*t);
+        s.prefs.inspector = s.prefs.inspector == tab ? std::nullopt : std::optional(tab);
+      }
+      return true;
+    case code::kShowInspectorTab:
+      if (const auto* t = c.choice_payload(); t && *t <= 2) s.prefs.inspector = static_cast<InspectorTab>(*t);
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace lumivo_edit

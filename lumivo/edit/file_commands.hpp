@@ -1,0 +1,77 @@
+#pragma once
+// The commands of the file menu (new, open, save, save as, recent files,
+// exports, close, quit) and the view and settings switches, with the open
+// and save flows behind them. Until the full command dispatcher arrives the
+// window runs every command through `run_file_command` and leaves the codes
+// it does not take alone.
+//
+// Failures are reported in the window's message dialog (a heading and an
+// explanation), successes with a notice; a cancelled dialog is silent.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lumivo/edit/command.hpp"
+#include "lumivo/edit/host.hpp"
+#include "lumivo/edit/state.hpp"
+
+namespace lumivo_edit {
+
+// Largest presentation file the open command reads into memory.
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t(2) << 30;
+
+// Runs one command when it is one of the codes this layer takes; false
+// (nothing changed) for every other code.
+bool run_file_command(EditState& s, EditHost& host, const Command& command);
+
+// Replaces the window's document with the presentation in `bytes` (native,
+// or PowerPoint by the extension "pptx", "potx", "ppsx"); puts the path
+// first in the recent list and writes the settings. On failure the message
+// dialog names the file and the document stays. True when it loaded.
+bool open_document(EditState& s, EditHost& host, const std::filesystem::path& path,
+                   std::span<const std::uint8_t> bytes);
+
+// Save (to the document's file when it has one it may overwrite) or save as
+// (always asks). True when the file was written.
+bool save_document(EditState& s, EditHost& host, bool save_as);
+
+// True, with a message, when `target` is the document's own source file and
+// that file must not be overwritten (it lost content when read, or it is a
+// view-only shared file).
+bool guard_lossy_pptx_overwrite(EditState& s, EditHost& host, const std::filesystem::path& target);
+
+// After a protected document was saved under a new name: it is now the
+// user's own; the notice names the new file.
+void report_saved_as_copy(EditState& s, EditHost& host, std::string_view file_name, bool to_cloud);
+
+// The document's source file must not be overwritten.
+bool source_protected(const Document& doc);
+
+// The text after the last "." of the file name, lower-cased; empty for a
+// name without one, a name whose only dot leads, and "..".
+std::string lowercase_extension(const std::filesystem::path& path);
+// The path PowerPoint files are written to ("potx" and "ppsx" become
+// "pptx") and whether the file is written as PowerPoint.
+std::pair<std::filesystem::path, bool> pptx_save_target(const std::filesystem::path& path);
+// The name for a cloud upload as PowerPoint or native.
+std::string cloud_file_name(std::string_view name, bool as_powerpoint);
+void remove_equal_strings(std::vector<std::string>& list, std::string_view text);
+// Equal after making both absolute and lexically normal.
+bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);
+// The same file on disk (both canonicalised as far as they exist).
+bool same_file_path(const std::filesystem::path& a, const std::filesystem::path& b);
+// The path made absolute against the working folder (as it is when that fails).
+std::filesystem::path absolute_path(const std::filesystem::path& p);
+// A path as text, invalid sequences replaced by U+FFFD.
+std::string path_text(const std::filesystem::path& p);
+
+// Extensions the picture import takes; such files are not opened as
+// presentations.
+bool is_picture_path(const std::filesystem::path& path);
+
+}  // namespace lumivo_edit

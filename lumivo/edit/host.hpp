@@ -1,0 +1,69 @@
+#pragma once
+// What the command layer needs of the window that holds it. The program's
+// window record implements it: texts in the interface language, notices,
+// the native dialogs, the file formats it links, the settings file and the
+// window host. Tests implement it with a fake.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivo/model/deck.hpp"
+#include "shared/platform/error.hpp"
+
+namespace lumivo_edit {
+
+// A PowerPoint file as read: the deck and what could not be kept.
+struct ImportedDeck {
+  lumivo_model::Deck deck;
+  std::vector<std::string> lost_content;
+};
+
+class EditHost {
+ public:
+  virtual ~EditHost() = default;
+
+  // The German source text in the interface language; a view of a table
+  // text or of the key.
+  virtual std::string_view translate(std::string_view german) const = 0;
+  // A short notice: `german` is translated first; an owned text is shown as
+  // it is (it was built from translated templates).
+  virtual void show_toast(std::string_view german) = 0;
+  virtual void show_toast_owned(std::string text) = 0;
+
+  // Native dialogs; none when the user cancels.
+  virtual std::optional<std::filesystem::path> open_file_dialog() = 0;
+  virtual std::optional<std::filesystem::path> save_file_dialog(
+      std::string_view name, const std::optional<std::filesystem::path>& folder, bool powerpoint) = 0;
+
+  // Replaces the file whole (a reader sees the old or the new file).
+  virtual platform::Result<void> write_file_bytes(const std::filesystem::path& target,
+                                                  std::span<const std::uint8_t> bytes) = 0;
+  // A PowerPoint file's deck, or the user text why it does not open.
+  virtual std::expected<ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) = 0;
+  // A PowerPoint package of the deck; none while no writer is linked.
+  virtual std::optional<std::vector<std::uint8_t>> pptx_bytes(const lumivo_model::Deck& deck) = 0;
+  // The export commands with their own dialogs and notices.
+  virtual void export_pdf(bool notes) = 0;
+  virtual void export_pptx() = 0;
+
+  // Writes the window's settings file (nothing without a settings folder).
+  virtual void save_prefs() = 0;
+  // Further windows, through the window host's request queue.
+  virtual void new_window_with_design(std::string_view design) = 0;
+  virtual void request_window_for_file(const std::filesystem::path& path) = 0;
+  // Asks the toolkit to close this window.
+  virtual void close_window() = 0;
+  virtual void request_repaint() = 0;
+  // Pictures of the old document are no longer needed.
+  virtual void forget_pictures() = 0;
+  // Whether the window's account session is signed in.
+  virtual bool is_signed_in() const = 0;
+};
+
+}  // namespace lumivo_edit

@@ -1,0 +1,227 @@
+#pragma once
+// The editing half of a Lumivo window's state: the open document with its
+// undo history and links, the view (current slide, selection, text editing,
+// zoom, panes), the settings and the commands waiting to run. The program's
+// window record (lumivo_app::App) is built on it and adds what only the
+// screen needs (palette, caches, notices, services).
+//
+// [SECTION] records: Document, TextEditState, ViewState, AppDialog, EditState
+// [SECTION] operations every command layer shares (state.cpp)
+//
+// Everything here belongs to the window's UI thread.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "lumivo/edit/command.hpp"
+#include "lumivo/edit/prefs.hpp"
+#include "lumivo/model/deck.hpp"
+
+namespace lumivo_edit {
+
+class EditHost;
+
+// ============================================================================
+// [SECTION] records
+// ============================================================================
+
+// Undo keeps at most this many earlier states; the oldest goes first.
+inline constexpr std::size_t kMaxUndo = 200;
+
+// The cloud file a document belongs to; its name is the document's title.
+struct CloudLink {
+  std::string file_id;
+  std::string file_name;
+  friend bool operator==(const CloudLink&, const CloudLink&) = default;
+};
+
+// The document part of the window, replaced as a whole when a presentation
+// is created or opened.
+struct Document {
+  lumivo_model::Deck deck;
+  // What the PowerPoint reader could not keep when the file was read (its
+  // feature names); empty for native files and new presentations. While it
+  // is not empty the opened file is never overwritten.
+  std::vector<std::string> lost_content;
+  std::vector<lumivo_model::Deck> undo_stack;  // oldest first, at most kMaxUndo
+  std::vector<lumivo_model::Deck> redo_stack;
+  std::optional<CloudLink> cloud_link;
+  std::optional<std::string> cloud_owner;  // owner of a file shared with the user
+  bool shared_can_edit = false;             // the shared file may be edited
+  std::optional<std::uint8_t> cloud_save_outcome;  // 2: the linked file is gone
+  bool upload_running = false;
+  bool upload_again = false;
+  std::optional<std::filesystem::path> file_path;  // absolute
+  std::uint64_t last_edit_key = 0;
+  // None: the next coalescing edit takes its own undo step.
+  std::optional<std::chrono::steady_clock::time_point> last_edit_at;
+  std::uint64_t revision = 0;       // every edit, undo and redo adds one
+  double last_edit_seconds = 0;     // seconds_since_start() of the last edit
+  bool is_pptx = false;             // file_path is a PowerPoint file
+  bool dirty = false;
+};
+
+// Text being edited on the canvas.
+struct TextEditState {
+  std::uint64_t shape_id = 0;
+  std::optional<std::pair<std::size_t, std::size_t>> cell;  // (row, column) of a table cell
+  std::size_t caret = 0;   // character positions of the text body
+  std::size_t anchor = 0;
+  std::optional<lumivo_model::RunStyle> typing_style;  // for the next typed text
+};
+
+// The canvas's view.
+struct ViewState {
+  std::optional<float> zoom;    // none: fit the slide into the window
+  float fit_zoom = 1;           // the factor last used for fitting
+  std::uint64_t canvas_id = 0;  // the canvas widget's id (keyboard-focus test)
+  float pan_x = 0;
+  float pan_y = 0;
+};
+
+// What the format painter picked up; the canvas applies it on the next click.
+struct FormatPainter {
+  std::optional<lumivo_model::RunStyle> run_style;
+  bool keep = false;
+};
+
+// The window's one modal dialog.
+struct AppDialog {
+  struct Message {
+    std::string title;  // already translated and filled
+    std::string text;
+  };
+  // "Möchten Sie die Änderungen an „{}“ sichern?" before `then` runs.
+  struct UnsavedChanges {
+    Command then;
+  };
+  std::variant<Message, UnsavedChanges> v;
+
+  static AppDialog message(std::string title, std::string text) {
+    return {Message{std::move(title), std::move(text)}};
+  }
+  static AppDialog unsaved(Command then) { return {UnsavedChanges{std::move(then)}}; }
+};
+
+using ShapeSelection = std::vector<std::uint64_t>;
+
+struct EditState {
+  Document doc;
+  std::size_t current_slide = 0;
+  ShapeSelection selection;                 // ids on the current slide, in selection order
+  std::optional<TextEditState> text_edit;
+  ViewState view_state;
+  bool sorter_view = false;
+  bool selection_pane_open = false;
+  bool settings_open = false;
+  bool settings_tab = false;                // the settings window shows its account page
+  bool close_confirmed = false;             // the window may close without the prompt
+  std::optional<std::size_t> start_design;  // the design chooser is open with this design
+  std::optional<std::uint64_t> pen;         // the active drawing pen
+  std::optional<FormatPainter> painter;
+  std::optional<AppDialog> dialog;
+  std::optional<Command> held_command;      // waits for a cloud save to finish
+  Prefs prefs;
+  std::vector<Command> pending;             // commands waiting to run, oldest first
+};
+
+// ============================================================================
+// [SECTION] operations
+// ============================================================================
+
+// The current slide index clamped to the deck (0 for an empty deck).
+std::size_t current_slide_index(const EditState& s);
+// The slide at the clamped index. The deck must have a slide
+// (normalize_state keeps one).
+lumivo_model::Slide& current_slide(EditState& s);
+const lumivo_model::Slide& current_slide(const EditState& s);
+
+// Before and after the commands of a frame: an empty deck gets a slide (of
+// its second layout, else its only one, else layout 0), the index is
+// clamped, the selection pruned to the slide, and text editing ends when its
+// shape is gone.
+void normalize_state(EditState& s);
+
+// Ends text editing, dropping the typing style.
+void end_text_edit(EditState& s);
+
+// A full copy of the deck onto the undo stack (the oldest dropped past
+// kMaxUndo), the redo stack emptied, the document marked dirty.
+void push_undo_snapshot(EditState& s);
+
+// Seconds since the program's time origin, taken by the first caller; 0
+// when the clock reads earlier.
+double seconds_since_start();
+std::chrono::steady_clock::time_point program_start();
+
+// The first shape with the id on the current slide, groups searched depth
+// first; none when there is none.
+const lumivo_model::Shape* find_on_current_slide(const EditState& s, std::uint64_t id);
+// The selected shapes found on the current slide, in selection order.
+std::vector<const lumivo_model::Shape*> selected_shapes(const EditState& s);
+// Keeps only the ids the slide has (groups searched), in their order.
+void prune_selection_to_slide(ShapeSelection& selection, const lumivo_model::Slide& slide);
+
+// The plain texts of a table row's visible cells (both spans non-zero), line
+// feeds made spaces; `table_row_lines` appends each row's texts joined by a
+// tab.
+std::vector<std::string> row_cell_texts(const std::vector<lumivo_model::Cell>& cells);
+void table_row_lines(const std::vector<lumivo_model::Row>& rows, std::vector<std::string>& lines);
+
+// The default shadow (black at alpha 90, blur 8, distance 3, 90 degrees) or none.
+void set_default_shadow(lumivo_model::Shape& shape, bool on);
+
+// The stem of a path's last component: without its last extension, unless
+// the only dot is the first character; none without a last component.
+std::optional<std::string> file_stem(std::string_view path);
+// The cloud file's stem, else the local file's stem, else "Ohne Titel"
+// translated.
+std::string document_title(const EditState& s, const EditHost& host);
+// The title, or "{} (Kopie)" for a document that is not the user's own or
+// lost content when it was read.
+std::string copy_name(const EditState& s, const EditHost& host);
+void clear_cloud_link(Document& doc);
+
+// The built-in designs in user-interface order.
+inline constexpr std::string_view kDesignNames[] = {"Talvo", "Klar",     "Klassisch", "Nacht",
+                                                    "Papier", "Wald", "Schiefer",  "Bernstein"};
+// Exact, case-sensitive; any other name is 0.
+std::size_t design_by_name(std::string_view name);
+
+// "YYYY-MM-DDTHH:MM:SSZ" of the current UTC time.
+std::string utc_timestamp_now();
+
+// The layout for a new slide: the given one; else the current slide's, or
+// the second layout after a slide of the first one. A deck whose only
+// layout is the first one gets that layout, so "Neue Folie" always adds a
+// slide; none only for a deck without layouts and slides.
+std::optional<std::uint64_t> layout_for_new_slide(std::optional<std::uint64_t> given, const EditState& s);
+
+// The style the format controls show: the typing style or the style at the
+// caret while text is edited, else the first run of the first selected
+// shape's text (its first paragraph's mark when it has no runs).
+lumivo_model::RunStyle current_run_style(const EditState& s);
+// The given style, else current_run_style when the first selected shape has
+// text, else none.
+std::optional<lumivo_model::RunStyle> style_for_painter(std::optional<lumivo_model::RunStyle> given,
+                                                        const EditState& s);
+
+// The text when it is present, not empty and holds no line feed.
+std::optional<std::string> single_line_text(std::optional<std::string> text);
+// The clipboard text unless it is a shapes payload ("lumivo-shapes:...").
+std::optional<std::string> plain_clipboard_text(std::optional<std::string> text);
+inline constexpr std::string_view kShapesPayloadPrefix = "lumivo-shapes:";
+
+// Undoable edits of one shape by id on the slide with the index (which must
+// exist); true when the shape was found. The snapshot is taken either way.
+bool rename_shape(EditState& s, std::size_t slide, std::uint64_t id, std::string_view name);
+bool apply_shape_link(EditState& s, std::optional<std::string> link, std::size_t slide, std::uint64_t id);
+
+}  // namespace lumivo_edit

@@ -1,0 +1,77 @@
+#pragma once
+// A window for the command tests: German texts unchanged, dialogs answered
+// from a list, files written through the platform, and a record of every
+// notice, request and settings write.
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivo/edit/host.hpp"
+#include "shared/platform/files.hpp"
+
+namespace lumivo_edit::test {
+
+struct FakeHost : EditHost {
+  std::deque<std::optional<std::filesystem::path>> open_answers;
+  std::deque<std::optional<std::filesystem::path>> save_answers;
+  struct SaveAsked {
+    std::string name;
+    std::optional<std::filesystem::path> folder;
+    bool powerpoint;
+  };
+  std::vector<SaveAsked> save_asked;
+  std::vector<std::string> toasts;
+  std::vector<std::string> window_designs;
+  std::vector<std::filesystem::path> window_files;
+  int prefs_writes = 0;
+  int closes = 0;
+  int pdf_exports = 0;
+  int pptx_exports = 0;
+  bool signed_in = false;
+  bool fail_writes = false;
+  std::optional<std::vector<std::uint8_t>> pptx;  // what the PowerPoint writer gives
+  std::optional<ImportedDeck> pptx_read;          // what the PowerPoint reader gives
+
+  std::string_view translate(std::string_view german) const override { return german; }
+  void show_toast(std::string_view german) override { toasts.emplace_back(german); }
+  void show_toast_owned(std::string text) override { toasts.push_back(std::move(text)); }
+  std::optional<std::filesystem::path> open_file_dialog() override {
+    if (open_answers.empty()) return std::nullopt;
+    auto a = open_answers.front();
+    open_answers.pop_front();
+    return a;
+  }
+  std::optional<std::filesystem::path> save_file_dialog(std::string_view name,
+                                                        const std::optional<std::filesystem::path>& folder,
+                                                        bool powerpoint) override {
+    save_asked.push_back({std::string(name), folder, powerpoint});
+    if (save_answers.empty()) return std::nullopt;
+    auto a = save_answers.front();
+    save_answers.pop_front();
+    return a;
+  }
+  platform::Result<void> write_file_bytes(const std::filesystem::path& target,
+                                          std::span<const std::uint8_t> bytes) override {
+    if (fail_writes) return platform::fail(platform::ErrorKind::Io, "The disk is full.");
+    return platform::replace_file(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  std::expected<ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t>) override {
+    if (pptx_read) return *pptx_read;
+    return std::unexpected(std::string("Die Datei ist keine PowerPoint-Präsentation."));
+  }
+  std::optional<std::vector<std::uint8_t>> pptx_bytes(const lumivo_model::Deck&) override { return pptx; }
+  void export_pdf(bool) override { ++pdf_exports; }
+  void export_pptx() override { ++pptx_exports; }
+  void save_prefs() override { ++prefs_writes; }
+  void new_window_with_design(std::string_view design) override { window_designs.emplace_back(design); }
+  void request_window_for_file(const std::filesystem::path& path) override { window_files.push_back(path); }
+  void close_window() override { ++closes; }
+  void request_repaint() override {}
+  void forget_pictures() override {}
+  bool is_signed_in() const override { return signed_in; }
+};
+
+}  // namespace lumivo_edit::test

@@ -1,0 +1,349 @@
+#include "lumivo/edit/file_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "lumivo/edit/tests/fake_host.hpp"
+#include "lumivo/model/file/native.hpp"
+#include "lumivo/model/templates.hpp"
+#include "shared/platform/zip.hpp"
+
+namespace lumivo_edit {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeHost;
+
+class LumivoFileCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::move(*platform::make_temp_folder("lumivo-edit-files-"));
+    s.doc.deck = lumivo_model::new_deck("Talvo", "", "");
+  }
+  fs::path dir() const { return folder.path(); }
+  // A native file of a new deck in `design`.
+  fs::path native_file(const std::string& name, std::string_view design = "Klar") {
+    auto bytes = lumivo_model::save_native(lumivo_model::new_deck(design, "Ana", "2024-01-01T00:00:00Z"));
+    const fs::path p = dir() / name;
+    EXPECT_TRUE(platform::replace_file(p, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+    return p;
+  }
+  bool run(const Command& c) { return run_file_command(s, host, c); }
+  std::string dialog_title() const {
+    auto* m = s.dialog ? std::get_if<AppDialog::Message>(&s.dialog->v) : nullptr;
+    return m ? m->title : std::string();
+  }
+  std::string dialog_text() const {
+    auto* m = s.dialog ? std::get_if<AppDialog::Message>(&s.dialog->v) : nullptr;
+    return m ? m->text : std::string();
+  }
+  static std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+  platform::TempFolder folder;
+  EditState s;
+  FakeHost host;
+};
+
+TEST_F(LumivoFileCommands, OpenReplacesAFreshDocumentAndRemembersTheFile) {
+  const fs::path a = native_file("a.lumivo");
+  s.doc.undo_stack.push_back(s.doc.deck);
+  s.current_slide = 3;
+  s.start_design = 2;
+  EXPECT_TRUE(run(Command::path(code::kOpenPath, a)));
+  EXPECT_EQ(s.doc.deck.theme.name, "Klar");
+  EXPECT_EQ(s.doc.file_path, a);
+  EXPECT_TRUE(s.doc.undo_stack.empty());
+  EXPECT_FALSE(s.doc.dirty);
+  EXPECT_EQ(s.current_slide, 0u);
+  EXPECT_FALSE(s.start_design) << "the design chooser closes";
+  EXPECT_EQ(s.prefs.recent, std::vector<std::string>{a.string()});
+  EXPECT_EQ(host.prefs_writes, 1);
+
+  const auto revision = s.doc.revision;
+  run(Command::path(code::kOpenPath, dir() / "." / "a.lumivo"));
+  EXPECT_TRUE(host.window_files.empty()) << "the same file again does nothing";
+  EXPECT_EQ(s.doc.revision, revision);
+
+  const fs::path b = native_file("b.lumivo");
+  run(Command::path(code::kOpenDropped, b));
+  EXPECT_EQ(host.window_files, std::vector<fs::path>{b}) << "another file opens in a new window";
+  EXPECT_EQ(s.doc.file_path, a);
+}
+
+TEST_F(LumivoFileCommands, AChangedNewDocumentStaysAndTheFileGetsAWindow) {
+  s.doc.dirty = true;
+  const fs::path a = native_file("a.lumivo");
+  run(Command::path(code::kOpenPath, a));
+  EXPECT_EQ(host.window_files, std::vector<fs::path>{a});
+  EXPECT_FALSE(s.doc.file_path);
+}
+
+TEST_F(LumivoFileCommands, RelativePathsBecomeAbsolute) {
+  const fs::path a = native_file("rel.lumivo");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir());
+  run(Command::path(code::kOpenPath, "rel.lumivo"));
+  fs::current_path(before);
+  ASSERT_TRUE(s.doc.file_path);
+  EXPECT_TRUE(s.doc.file_path->is_absolute());
+  EXPECT_EQ(s.prefs.recent.front(), a.string());
+}
+
+TEST_F(LumivoFileCommands, RecentListKeepsTwelveNewestFirstWithoutDuplicates) {
+  std::vector<fs::path> files;
+  for (int i = 0; i < 13; ++i) files.push_back(native_file("f" + std::to_string(i) + ".lumivo"));
+  for (const auto& f : files) {
+    s.doc.file_path.reset();
+    auto bytes = platform::read_file(f, 1 << 20);
+    open_document(s, host, f, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  }
+  ASSERT_EQ(s.prefs.recent.size(), 12u);
+  EXPECT_EQ(s.prefs.recent.front(), files[12].string());
+  EXPECT_EQ(s.prefs.recent.back(), files[1].string()) << "the 13th pushed the oldest out";
+  s.doc.file_path.reset();
+  run(Command::path(code::kOpenPath, files[5]));
+  EXPECT_EQ(s.prefs.recent.size(), 12u);
+  EXPECT_EQ(s.prefs.recent.front(), files[5].string());
+  EXPECT_EQ(std::count(s.prefs.recent.begin(), s.prefs.recent.end(), files[5].string()), 1);
+}
+
+TEST_F(LumivoFileCommands, FailuresNameTheFileAndKeepTheDocument) {
+  const fs::path junk = dir() / "kaputt.lumivo";
+  ASSERT_TRUE(platform::replace_file(junk, "not a zip"));
+  const auto before = s.doc.deck;
+  run(Command::path(code::kOpenPath, junk));
+  EXPECT_EQ(dialog_title(), "„kaputt.lumivo“ lässt sich nicht öffnen.");
+  EXPECT_EQ(dialog_text(), "Die Datei ist keine Lumivo-Präsentation.");
+  EXPECT_EQ(s.doc.deck, before);
+  EXPECT_TRUE(s.prefs.recent.empty());
+
+  // A file of a newer format names its format number.
+  platform::zip::Writer z;
+  ASSERT_TRUE(z.add("mimetype", std::string(lumivo_model::kNativeMimeType), platform::zip::Method::Stored));
+  ASSERT_TRUE(z.add("deck.json", R"({"format":"lumivo","version":3,"deck":{}})"));
+  ASSERT_TRUE(z.finish_to_file(dir() / "neu.lumivo"));
+  run(Command::path(code::kOpenPath, dir() / "neu.lumivo"));
+  EXPECT_EQ(dialog_text(), "Die Datei wurde mit einer neueren Lumivo-Version gesichert (Format 3).");
+
+  run(Command::path(code::kOpenPath, dir() / "fehlt.lumivo"));
+  EXPECT_EQ(dialog_title(), "Die Datei lässt sich nicht lesen.");
+}
+
+TEST_F(LumivoFileCommands, SaveWithoutExtensionWritesNativeUnderExactlyThatName) {
+  host.save_answers.push_back(dir() / "Bericht");
+  run(Command::plain(code::kSave));
+  ASSERT_EQ(host.save_asked.size(), 1u);
+  EXPECT_EQ(host.save_asked[0].name, "Ohne Titel");
+  EXPECT_FALSE(host.save_asked[0].powerpoint);
+  auto bytes = platform::read_file(dir() / "Bericht", 1 << 24);
+  ASSERT_TRUE(bytes);
+  EXPECT_TRUE(lumivo_model::load_native(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())));
+  EXPECT_EQ(s.doc.file_path, dir() / "Bericht");
+  EXPECT_EQ(host.toasts, std::vector<std::string>{"Gesichert"});
+
+  // The next save goes to the file without asking.
+  s.doc.dirty = true;
+  run(Command::plain(code::kSave));
+  EXPECT_EQ(host.save_asked.size(), 1u);
+  EXPECT_FALSE(s.doc.dirty);
+  EXPECT_FALSE(s.doc.deck.props.modified.empty());
+  for (const auto& e : fs::directory_iterator(dir())) EXPECT_EQ(e.path().filename(), "Bericht") << "no temporary left";
+}
+
+TEST_F(LumivoFileCommands, ShowFilesAreSavedAsPptxButNeverOverAnExistingOne) {
+  ASSERT_TRUE(platform::replace_file(dir() / "Show.pptx", "old"));
+  host.save_answers.push_back(dir() / "Show.ppsx");
+  EXPECT_FALSE(save_document(s, host, true));
+  EXPECT_EQ(dialog_title(), "Die Präsentation konnte nicht gesichert werden.");
+  EXPECT_EQ(dialog_text(),
+            "Lumivo sichert PowerPoint-Dateien als .pptx, und „Show.pptx“ gibt es schon. Bitte wählen Sie einen "
+            "anderen Namen.");
+
+  host.pptx = bytes_of("PK-pptx");
+  host.save_answers.push_back(dir() / "Neu.potx");
+  EXPECT_TRUE(save_document(s, host, true));
+  EXPECT_EQ(s.doc.file_path, dir() / "Neu.pptx");
+  EXPECT_TRUE(s.doc.is_pptx);
+  EXPECT_EQ(*platform::read_file(dir() / "Neu.pptx", 100), "PK-pptx");
+}
+
+TEST_F(LumivoFileCommands, APptxTargetWithoutAWriterIsRefused) {
+  host.save_answers.push_back(dir() / "x.pptx");
+  s.doc.dirty = true;
+  EXPECT_FALSE(save_document(s, host, true));
+  EXPECT_EQ(dialog_text(), "PowerPoint-Dateien lassen sich noch nicht schreiben.");
+  EXPECT_TRUE(s.doc.dirty);
+  EXPECT_FALSE(fs::exists(dir() / "x.pptx"));
+}
+
+TEST_F(LumivoFileCommands, ALossyPowerPointFileIsNeverOverwritten) {
+  const fs::path original = dir() / "Quartal.pptx";
+  ASSERT_TRUE(platform::replace_file(original, "original"));
+  ImportedDeck imported{lumivo_model::new_deck("Wald", "", ""), {"smartart"}};
+  host.pptx_read = imported;
+  host.pptx = bytes_of("new");
+  run(Command::path(code::kOpenPath, original));
+  ASSERT_EQ(s.doc.file_path, original);
+  EXPECT_TRUE(s.doc.is_pptx);
+
+  host.save_answers.push_back(original);
+  EXPECT_FALSE(save_document(s, host, false));
+  ASSERT_EQ(host.save_asked.size(), 1u) << "a plain save asks for a name";
+  EXPECT_EQ(host.save_asked[0].name, "Quartal (Kopie)");
+  EXPECT_TRUE(host.save_asked[0].powerpoint);
+  EXPECT_EQ(host.save_asked[0].folder, dir());
+  EXPECT_EQ(dialog_title(), "Das Original bleibt unverändert.");
+  EXPECT_NE(dialog_text().find("„Quartal (Kopie).pptx“"), std::string::npos);
+  EXPECT_EQ(*platform::read_file(original, 100), "original");
+
+  host.save_answers.push_back(dir() / "Quartal neu.pptx");
+  EXPECT_TRUE(save_document(s, host, false));
+  EXPECT_TRUE(s.doc.lost_content.empty());
+  EXPECT_EQ(host.toasts.back(), "Als „Quartal neu.pptx“ gesichert. Das Original bleibt unverändert.");
+}
+
+TEST_F(LumivoFileCommands, TemplatesKeepNoPathAndAFailedWriteKeepsTheState) {
+  ASSERT_TRUE(platform::replace_file(dir() / "Vorlage.POTX", "x"));
+  host.pptx_read = ImportedDeck{lumivo_model::new_deck("Papier", "", ""), {}};
+  run(Command::path(code::kOpenPath, dir() / "Vorlage.POTX"));
+  EXPECT_FALSE(s.doc.file_path);
+  EXPECT_TRUE(s.doc.is_pptx);
+  EXPECT_EQ(s.prefs.recent.front(), (dir() / "Vorlage.POTX").string());
+
+  s.doc.dirty = true;
+  host.fail_writes = true;
+  host.save_answers.push_back(dir() / "x.lumivo");
+  EXPECT_FALSE(save_document(s, host, false));
+  EXPECT_EQ(dialog_text(), "The disk is full.");
+  EXPECT_TRUE(s.doc.dirty);
+  EXPECT_FALSE(s.doc.file_path);
+}
+
+TEST_F(LumivoFileCommands, CloseAsksWhileChangedAndClosesOtherwise) {
+  s.doc.dirty = true;
+  run(Command::plain(code::kClose));
+  ASSERT_TRUE(s.dialog);
+  auto* u = std::get_if<AppDialog::UnsavedChanges>(&s.dialog->v);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->then.code, code::kQuit);
+  EXPECT_EQ(host.closes, 0);
+
+  s.dialog.reset();
+  s.doc.dirty = false;
+  run(Command::plain(code::kQuit));
+  EXPECT_EQ(host.closes, 1);
+  EXPECT_TRUE(s.close_confirmed);
+  EXPECT_EQ(host.prefs_writes, 1);
+}
+
+TEST_F(LumivoFileCommands, NewPresentationHereOrInANewWindow) {
+  run(Command::text(code::kNewInDesign, "Nacht"));
+  EXPECT_EQ(s.doc.deck.theme.name, "Nacht");
+  EXPECT_EQ(s.prefs.design, "Nacht");
+  EXPECT_EQ(host.prefs_writes, 1);
+  s.doc.dirty = true;
+  run(Command::text(code::kNewInDesign, "Wald"));
+  EXPECT_EQ(host.window_designs, std::vector<std::string>{"Wald"});
+  EXPECT_EQ(s.doc.deck.theme.name, "Nacht");
+
+  run(Command::plain(code::kNew));
+  EXPECT_EQ(s.start_design, 3u) << "the remembered design preselected";
+}
+
+TEST_F(LumivoFileCommands, OpenDialogRecentFilesAndCloudWithoutSignIn) {
+  const fs::path a = native_file("a.lumivo");
+  host.open_answers.push_back(a);
+  run(Command::plain(code::kOpen));
+  EXPECT_EQ(s.doc.file_path, a);
+
+  s.doc = Document{};
+  s.doc.deck = lumivo_model::new_deck("Talvo", "", "");
+  const auto recent = s.prefs.recent;
+  run(Command::index(code::kOpenRecent, 5));
+  EXPECT_FALSE(s.doc.file_path) << "an index past the list does nothing";
+  run(Command::index(code::kOpenRecent, 0));
+  EXPECT_EQ(s.doc.file_path, a);
+
+  run(Command::plain(code::kOpenFromTalvo));
+  ASSERT_EQ(s.pending.size(), 1u);
+  EXPECT_EQ(s.pending[0].code, code::kAccount) << "signed out: the account page, in the next frame";
+  EXPECT_FALSE(s.settings_open);
+  run(s.pending[0]);
+  EXPECT_TRUE(s.settings_open);
+  EXPECT_TRUE(s.settings_tab);
+}
+
+TEST_F(LumivoFileCommands, SettingsSwitches) {
+  run(Command::plain(code::kViewSlideOnly));
+  EXPECT_FALSE(s.prefs.navigator);
+  run(Command::plain(code::kToggleOutline));
+  EXPECT_TRUE(s.prefs.navigator);
+  EXPECT_TRUE(s.prefs.outline);
+  run(Command::choice(code::kInspectorTab, 0));
+  EXPECT_FALSE(s.prefs.inspector) << "the tab already shown hides the inspector";
+  run(Command::choice(code::kInspectorTab, 0));
+  EXPECT_EQ(s.prefs.inspector, InspectorTab::Format);
+  run(Command::choice(code::kShowInspectorTab, 2));
+  EXPECT_EQ(s.prefs.inspector, InspectorTab::Document);
+  run(Command::choice(code::kAppearance, 2));
+  EXPECT_EQ(s.prefs.appearance, Appearance::Dark);
+  run(Command::plain(code::kToggleSorter));
+  EXPECT_TRUE(s.sorter_view);
+  run(Command::plain(code::kViewNavigator));
+  EXPECT_FALSE(s.sorter_view);
+  EXPECT_FALSE(run(Command::plain(code::kBold))) << "not a code of this layer";
+}
+
+TEST_F(LumivoFileCommands, Zoom) {
+  s.view_state.fit_zoom = 0.5f;
+  s.view_state.pan_x = 10;
+  run(Command::plain(code::kZoomOut));
+  EXPECT_FLOAT_EQ(*s.view_state.zoom, 0.4f);
+  EXPECT_EQ(s.view_state.pan_x, 0) << "the slide fits: no pan";
+  s.view_state.zoom = 7.0f;
+  s.view_state.pan_x = 10;
+  run(Command::plain(code::kZoomIn));
+  EXPECT_FLOAT_EQ(*s.view_state.zoom, 8.0f);
+  EXPECT_EQ(s.view_state.pan_x, 10);
+  s.view_state.zoom = 0.2f;
+  run(Command::plain(code::kZoomIn));
+  EXPECT_FLOAT_EQ(*s.view_state.zoom, 0.25f);
+  EXPECT_EQ(s.view_state.pan_x, 0);
+  run(Command::plain(code::kZoomFit));
+  EXPECT_FALSE(s.view_state.zoom);
+}
+
+TEST_F(LumivoFileCommands, NewSlideWithTheOnlyLayoutAndGoToSlide) {
+  s.doc.deck.layouts.resize(1);
+  s.doc.deck.slides[0].layout = s.doc.deck.layouts[0].id;
+  run(Command::optional_index(code::kNewSlide, std::nullopt));
+  ASSERT_EQ(s.doc.deck.slides.size(), 2u) << "a deck with one layout still gets its new slide";
+  EXPECT_EQ(s.doc.deck.slides[1].layout, s.doc.deck.layouts[0].id);
+  EXPECT_EQ(s.current_slide, 1u);
+  EXPECT_TRUE(s.doc.dirty);
+  run(Command::index(code::kGoToSlide, 99));
+  EXPECT_EQ(s.current_slide, 1u);
+  run(Command::index(code::kGoToSlide, 0));
+  EXPECT_EQ(s.current_slide, 0u);
+}
+
+TEST(LumivoFileNames, ExtensionsAndTargets) {
+  EXPECT_EQ(lowercase_extension("/a/Vorlage.POTX"), "potx");
+  EXPECT_EQ(lowercase_extension("/a/.hidden"), "");
+  EXPECT_EQ(lowercase_extension("/a/Bericht"), "");
+  EXPECT_EQ(lowercase_extension("/a/x.tar.GZ"), "gz");
+  EXPECT_EQ(pptx_save_target("/a/s.ppsx"), std::make_pair(fs::path("/a/s.pptx"), true));
+  EXPECT_EQ(pptx_save_target("/a/s.pptx"), std::make_pair(fs::path("/a/s.pptx"), true));
+  EXPECT_EQ(pptx_save_target("/a/s"), std::make_pair(fs::path("/a/s"), false));
+  EXPECT_EQ(cloud_file_name("Plan.lumivo", true), "Plan.pptx");
+  EXPECT_EQ(cloud_file_name("Plan.pptx", true), "Plan.pptx");
+  EXPECT_EQ(cloud_file_name("Plan.ppsx", false), "Plan.lumivo");
+  EXPECT_EQ(cloud_file_name("Plan", false), "Plan");
+  EXPECT_EQ(cloud_file_name(".hidden", true), ".hidden.pptx");
+  EXPECT_TRUE(is_picture_path("/a/b.JPG"));
+  EXPECT_FALSE(is_picture_path("/a/b.lumivo"));
+}
+
+}  // namespace
+}  // namespace lumivo_edit

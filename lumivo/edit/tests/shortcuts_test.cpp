@@ -1,0 +1,109 @@
+#include "lumivo/edit/shortcuts.hpp"
+
+#include <gtest/gtest.h>
+
+namespace lumivo_edit {
+namespace {
+
+using gui::Key;
+
+gui::Event press(Key k, bool ctrl = false, bool shift = false, bool alt = false) {
+  gui::KeyEvent e;
+  e.key = k;
+  e.pressed = true;
+  e.modifiers = gui::Modifiers::from_keys(alt, ctrl, shift);
+  return e;
+}
+
+std::vector<Command> take(std::vector<gui::Event> events, ShortcutContext c = {}) {
+  gui::Input in;
+  in.events = std::move(events);
+  return take_shortcut_commands(in, c);
+}
+
+TEST(LumivoShortcuts, TableOrderAndFlagSort) {
+  EXPECT_EQ(shortcut_table().size(), 53u);
+  auto sorted = sorted_shortcuts();
+  EXPECT_EQ(sorted.front().command.code, code::kUngroup) << "Ctrl+Alt+Shift+G goes first";
+  EXPECT_TRUE(sorted.front().modifiers.alt && sorted.front().modifiers.shift);
+}
+
+TEST(LumivoShortcuts, KeysGiveTheirCommands) {
+  struct Row {
+    gui::Event key;
+    Command command;
+    const char* why;
+  };
+  const Row rows[] = {
+      {press(Key::S, true, true), Command::plain(code::kSaveAs), "save as only, not save too"},
+      {press(Key::S, true), Command::plain(code::kSave), "save"},
+      {press(Key::G, true, true, true), Command::plain(code::kUngroup), "Ctrl+Alt+Shift+G"},
+      {press(Key::G, true, false, true), Command::plain(code::kGroup), "Ctrl+Alt+G"},
+      {press(Key::G, true, true), Command::plain(code::kUngroup), "Ctrl+Shift+G"},
+      {press(Key::G, true), Command::plain(code::kGroup), "Ctrl+G"},
+      {press(Key::F5), Command::choice(code::kPlay, 1), "F5 from the first slide"},
+      {press(Key::F5, false, true), Command::choice(code::kPlay, 0), "Shift+F5 from the current one"},
+      {press(Key::Enter, true), Command::choice(code::kPlay, 0), "Ctrl+Enter"},
+      {press(Key::Enter, true, true), Command::choice(code::kPlay, 1), "Ctrl+Shift+Enter"},
+      {press(Key::W, true), Command::plain(code::kClose), "close"},
+      {press(Key::N, true), Command::plain(code::kNew), "new"},
+      {press(Key::O, true), Command::plain(code::kOpen), "open"},
+      {press(Key::M, true), Command::optional_index(code::kNewSlide, std::nullopt), "Ctrl+M is the Ctrl key itself"},
+  };
+  for (const auto& r : rows) {
+    auto got = take({r.key});
+    ASSERT_EQ(got.size(), 1u) << r.why;
+    EXPECT_TRUE(got[0].same_as(r.command)) << r.why;
+  }
+}
+
+TEST(LumivoShortcuts, TwoPressesInOneFrameGiveOneCommandAndAreConsumed) {
+  gui::Input in;
+  in.events = {press(Key::B, true), press(Key::B, true), press(Key::Q)};
+  auto got = take_shortcut_commands(in, {});
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].code, code::kBold);
+  EXPECT_EQ(in.events.size(), 1u) << "only the matching presses are taken";
+}
+
+TEST(LumivoShortcuts, TextFieldsKeepTheirKeysButNotFileCommands) {
+  ShortcutContext focus;
+  focus.text_focus = true;
+  EXPECT_TRUE(take({press(Key::B, true)}, focus).empty());
+  auto save = take({press(Key::S, true)}, focus);
+  ASSERT_EQ(save.size(), 1u);
+  EXPECT_EQ(save[0].code, code::kSave);
+  EXPECT_EQ(take({press(Key::Plus, true)}, focus).size(), 1u) << "zoom still works";
+}
+
+TEST(LumivoShortcuts, AltGrWhileTypingTakesNothing) {
+  ShortcutContext typing;
+  typing.text_editing = true;
+  gui::Input in;
+  in.events = {press(Key::Q, true, false, true)};
+  in.modifiers = gui::Modifiers::from_keys(true, true, false);
+  EXPECT_TRUE(take_shortcut_commands(in, typing).empty());
+  EXPECT_EQ(in.events.size(), 1u) << "the key stays for the text";
+}
+
+TEST(LumivoShortcuts, ClipboardEvents) {
+  gui::KeyEvent release;
+  release.key = Key::V;
+  release.pressed = false;
+  release.modifiers = gui::Modifiers::from_keys(false, true, false);
+  ShortcutContext empty_clipboard;
+  empty_clipboard.clipboard_text = [] { return std::string(); };
+  auto got = take({gui::CopyEvent{}, gui::CutEvent{}, gui::PasteEvent{"x"}, release}, empty_clipboard);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].code, code::kCopy);
+  EXPECT_EQ(got[1].code, code::kCut);
+  EXPECT_EQ(got[2].code, code::kPaste);
+  EXPECT_EQ(got[3].code, code::kPaste) << "Ctrl+V with a picture on the clipboard";
+
+  ShortcutContext text_clipboard;
+  text_clipboard.clipboard_text = [] { return std::string("t"); };
+  EXPECT_TRUE(take({release}, text_clipboard).empty()) << "text on the clipboard comes as a paste event";
+}
+
+}  // namespace
+}  // namespace lumivo_edit

@@ -1,0 +1,14 @@
+// The process entry of Lumivo: everything happens in presentation_main.
+
+#include <cstdio>
+
+#include "lumivo/app/start.hpp"
+
+int main(int argc, char** argv) {
+  auto result = lumivo_app::presentation_main(lumivo_app::process_arguments(argc, argv));
+  if (!result) {
+    std::fprintf(stderr, "lumivo: %s\n", result.error().message.c_str());
+    return 1;
+  }
+  return 0;
+}

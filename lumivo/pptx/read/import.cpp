@@ -1,0 +1,58 @@
+#include "lumivo/pptx/read/import.hpp"
+
+#include "lumivo/pptx/read/package.hpp"
+#include "lumivo/pptx/read/presentation.hpp"
+#include "shared/platform/log.hpp"
+
+namespace lumivo_pptx {
+
+std::string_view lost_feature_label(LostFeature kind) {
+  switch (kind) {
+    case LostFeature::Chart: return "Diagramme";
+    case LostFeature::SmartArt: return "SmartArt-Grafiken";
+    case LostFeature::EmbeddedObject: return "eingebettete Objekte";
+    case LostFeature::Media: return "Videos und Audios";
+    case LostFeature::Ink: return "Freihandzeichnungen";
+    case LostFeature::Math: return "Formeln";
+    case LostFeature::WordArt: return "WordArt";
+    case LostFeature::Effects: return "Effekte wie Leuchten, 3D oder Bildkorrekturen";
+    case LostFeature::TableStyle: return "Tabellenformate";
+    case LostFeature::Animation: return "Animationen wie Pfade und Trigger";
+    case LostFeature::Transition: return "Folienübergänge";
+    case LostFeature::Comments: return "Kommentare|Verlust";
+    case LostFeature::SlideAction: return "Aktionen und Links zu Folien";
+    case LostFeature::Field: return "Felder wie das Datum";
+    case LostFeature::EmptySection: return "leere Abschnitte";
+    case LostFeature::CustomShow: return "zielgruppenorientierte Präsentationen";
+    case LostFeature::EmbeddedFont: return "eingebettete Schriftarten";
+    case LostFeature::DamagedPart: return "beschädigte oder zu große Teile der Datei";
+  }
+  return {};
+}
+
+std::string PptxImportError::text() const {
+  switch (kind) {
+    case Kind::NotPptx: return "Die Datei ist keine PowerPoint-Präsentation.";
+    case Kind::EncryptedOrLegacy:
+      return "Die Datei ist verschlüsselt oder im alten PowerPoint-Format (.ppt). Speichern Sie sie in PowerPoint "
+             "ohne Kennwort als .pptx und öffnen Sie sie dann erneut.";
+    case Kind::Damaged: return "Die PowerPoint-Datei ist beschädigt (" + detail + ").";
+  }
+  return {};
+}
+
+std::expected<PptxImport, PptxImportError> import_pptx(std::span<const uint8_t> bytes) {
+  static auto log = platform::log::get("lumivo_pptx::import");
+  if (bytes.size() >= 4 && bytes[0] == 0xD0 && bytes[1] == 0xCF && bytes[2] == 0x11 && bytes[3] == 0xE0)
+    return std::unexpected(PptxImportError{PptxImportError::Kind::EncryptedOrLegacy, {}});
+  auto pkg = open_package(bytes);
+  if (!pkg) return std::unexpected(PptxImportError{PptxImportError::Kind::NotPptx, {}});
+  auto main = find_presentation_part(*pkg);
+  if (!main) {
+    log->info("pptx: no presentation part");
+    return std::unexpected(PptxImportError{PptxImportError::Kind::NotPptx, {}});
+  }
+  return read_pptx_presentation(*pkg, *main);
+}
+
+}  // namespace lumivo_pptx

@@ -1,0 +1,190 @@
+#include "lumivo/pptx/read/shape_props.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "lumivo/pptx/read/line_props.hpp"
+#include "lumivo/pptx/read/small_readers.hpp"
+#include "shared/platform/picture.hpp"
+#include "shared/platform/unicode.hpp"
+
+namespace lumivo_pptx {
+
+using lumivo_model::Fill;
+
+namespace {
+
+std::optional<double> stop_position(std::optional<std::string_view> v) {
+  if (!v) return 0.0;
+  std::string_view t = platform::trim_white_space(*v);
+  if (t.ends_with('%')) {
+    auto n = xml_number(t.substr(0, t.size() - 1));
+    if (!n) return std::nullopt;
+    return *n / 100;
+  }
+  auto n = xml_number(t);
+  if (!n) return std::nullopt;
+  return *n / 100000;
+}
+
+std::string sniff_extension(std::span<const uint8_t> b) {
+  if (auto f = platform::picture::detect(b)) {
+    switch (*f) {
+      case platform::picture::Format::Png: return "png";
+      case platform::picture::Format::Jpeg: return "jpeg";
+      case platform::picture::Format::Gif: return "gif";
+      case platform::picture::Format::WebP: return "webp";
+      case platform::picture::Format::Bmp: return "bmp";
+      case platform::picture::Format::Tiff: return "tiff";
+    }
+  }
+  if (b.size() >= 4 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return "png";
+  if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) return "jpeg";
+  if (b.size() >= 4 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') return "gif";
+  return "bin";
+}
+
+}  // namespace
+
+std::optional<std::string> import_media_part(ImportContext& ctx, std::string_view part) {
+  std::string key(part);
+  if (auto it = ctx.media_cache.find(key); it != ctx.media_cache.end()) return it->second;
+  if (content_type_of(ctx.package, part).ends_with("xml")) return std::nullopt;
+  auto bytes = get_part(ctx.package, part);
+  if (!bytes) return std::nullopt;
+  std::string ext;
+  size_t dot = part.rfind('.');
+  if (dot != std::string_view::npos) {
+    std::string_view tail = part.substr(dot + 1);
+    if (tail.find('/') == std::string_view::npos && !tail.empty() && tail.size() <= 5) ext = platform::to_lower(tail);
+  }
+  if (ext.empty()) ext = sniff_extension(*bytes);
+  std::string name = ctx.deck.add_media(std::vector<uint8_t>(bytes->begin(), bytes->end()), ext);
+  ctx.media_cache.emplace(key, name);
+  return name;
+}
+
+std::optional<std::string> read_blip(XmlElement parent, ImportContext& ctx, const RelMap& rels) {
+  XmlElement blip = child(parent, "blip");
+  auto id = attribute(blip, "r:embed");
+  if (!id) return std::nullopt;
+  auto it = rels.find(std::string(*id));
+  if (it == rels.end() || it->second.external) return std::nullopt;
+  return import_media_part(ctx, it->second.target);
+}
+
+std::optional<Fill> read_drawingml_fill(XmlElement e, ImportContext& ctx, const RelMap& rels,
+                                        const ColorContext& colors,
+                                        const std::optional<lumivo_model::Color>& placeholder) {
+  std::string_view n = e.name();
+  if (n == "noFill" || n == "grpFill") return Fill::none();
+  if (n == "solidFill") {
+    auto c = read_drawingml_color(e, colors, placeholder);
+    if (!c) return std::nullopt;
+    return Fill::solid(*c);
+  }
+  if (n == "pattFill") {
+    auto c = read_drawingml_color(child(e, "fgClr"), colors, placeholder);
+    if (!c) return std::nullopt;
+    return Fill::solid(*c);
+  }
+  if (n == "gradFill") {
+    XmlElement list = child(e, "gsLst");
+    if (!list) return std::nullopt;
+    lumivo_model::Gradient g;
+    for (XmlElement gs : children(list)) {
+      if (gs.name() != "gs") continue;
+      auto pos = stop_position(attribute(gs, "pos"));
+      if (!pos) continue;
+      auto c = read_drawingml_color(gs, colors, placeholder);
+      if (!c) continue;
+      g.stops.emplace_back(static_cast<float>(std::clamp(*pos, 0.0, 1.0)), *c);
+    }
+    if (g.stops.empty()) return std::nullopt;
+    std::stable_sort(g.stops.begin(), g.stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    XmlElement path = child(e, "path");
+    g.radial = bool(path);
+    auto ang = attribute_number(child(e, "lin"), "ang");
+    if (ang) g.angle = static_cast<float>(*ang / 60000);
+    else g.angle = path ? 0.0f : 90.0f;
+    return Fill::gradient(std::move(g));
+  }
+  if (n == "blipFill") {
+    auto media = read_blip(e, ctx, rels);
+    if (!media) return std::nullopt;
+    return Fill::picture(*media, bool(child(e, "tile")));
+  }
+  return std::nullopt;
+}
+
+std::optional<Fill> read_style_fill_ref(XmlElement ref, ImportContext& ctx, const ColorContext& colors,
+                                        const ThemeInfo& theme) {
+  auto idx_num = attribute_number(ref, "idx");
+  if (!idx_num) return Fill::none();
+  uint64_t idx = *idx_num <= 0 ? 0
+                 : *idx_num >= 1.8e19 ? std::numeric_limits<uint64_t>::max()
+                                     : static_cast<uint64_t>(*idx_num);
+  auto own = read_drawingml_color(ref, colors);
+  if (idx == 0) return Fill::none();
+  const HeldElement* entry = nullptr;
+  if (idx <= 1000) {
+    if (idx - 1 < theme.fill_styles.size()) entry = &theme.fill_styles[idx - 1];
+  } else if (idx - 1001 < theme.bg_fill_styles.size()) {
+    entry = &theme.bg_fill_styles[idx - 1001];
+  }
+  auto fallback = [&]() -> std::optional<Fill> {
+    if (own) return Fill::solid(*own);
+    return std::nullopt;
+  };
+  if (!entry) return fallback();
+  if (entry->element.name() == "blipFill" && first_descendant(entry->element, "duotone")) return fallback();
+  auto f = read_drawingml_fill(entry->element, ctx, theme.rels, colors, own);
+  if (!f) return fallback();
+  return f;
+}
+
+void read_shape_appearance(const ShapeParts& parts, ImportContext& ctx, lumivo_model::Shape& shape) {
+  const PartContext& pc = *parts.part;
+  const RelMap& rels = *pc.rels;
+  // Fill
+  std::optional<Fill> fill;
+  if (attribute_bool(parts.element, "useBgFill").value_or(false)) fill = ctx.current_background;
+  if (!fill) {
+    if (XmlElement f = first_fill_child(parts.sppr)) fill = read_drawingml_fill(f, ctx, rels, pc.colors, std::nullopt);
+  }
+  for (size_t i = 0; !fill && i < parts.sppr_chain.size(); ++i)
+    if (XmlElement f = first_fill_child(parts.sppr_chain[i]))
+      fill = read_drawingml_fill(f, ctx, rels, pc.colors, std::nullopt);
+  if (!fill && pc.theme)
+    if (XmlElement ref = child(parts.style, "fillRef")) fill = read_style_fill_ref(ref, ctx, pc.colors, *pc.theme);
+  shape.fill = fill.value_or(Fill::none());
+
+  // Line
+  std::vector<LineSource> sources;
+  if (XmlElement ln = child(parts.sppr, "ln")) sources.push_back({ln, std::nullopt});
+  for (XmlElement s : parts.sppr_chain)
+    if (XmlElement ln = child(s, "ln")) sources.push_back({ln, std::nullopt});
+  if (XmlElement ref = child(parts.style, "lnRef"); ref && pc.theme) {
+    if (auto n = attribute_number(ref, "idx"); n && *n >= 1 && *n <= double(pc.theme->line_styles.size())) {
+      size_t i = static_cast<size_t>(*n) - 1;
+      sources.push_back({pc.theme->line_styles[i].element, read_drawingml_color(ref, pc.colors)});
+    }
+  }
+  shape.line = lumivo_model::Line{};
+  shape.line.color.reset();
+  if (!sources.empty())
+    if (auto line = read_line_props(sources, pc.colors)) shape.line = *line;
+
+  // Shadow: own spPr only.
+  shape.shadow.reset();
+  if (XmlElement sh = child_path(parts.sppr, {"effectLst", "outerShdw"})) {
+    lumivo_model::Shadow s;
+    s.color = read_drawingml_color(sh, pc.colors).value_or(lumivo_model::Color::rgb(0, 0, 0, 90));
+    s.blur = static_cast<float>(attribute_number(sh, "blurRad").value_or(0) / 12700);
+    s.distance = static_cast<float>(attribute_number(sh, "dist").value_or(0) / 12700);
+    s.angle = static_cast<float>(attribute_number(sh, "dir").value_or(0) / 60000);
+    shape.shadow = s;
+  }
+}
+
+}  // namespace lumivo_pptx

@@ -1,0 +1,130 @@
+#include "lumivo/pptx/read/lost_scan.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lumivo/pptx/tests/pptx_fixture.hpp"
+
+namespace lumivo_pptx {
+namespace {
+
+// Scans one slide tree; parts of the package as given.
+struct Scan {
+  std::map<std::string, std::string> parts;
+  RelMap rels;
+
+  LostCounts run(std::string_view tree, ScanKind kind = ScanKind::Slide) {
+    auto pkg = open_package(pptx_test::make_zip(parts.empty() ? std::map<std::string, std::string>{{"x", "y"}} : parts));
+    EXPECT_TRUE(pkg);
+    auto t = parse_xml_tree("<spTree>" + std::string(tree) + "</spTree>");
+    EXPECT_TRUE(t) << tree;
+    LostCounts lost;
+    scan_lost_features(t->root(), *pkg, rels, kind, lost);
+    return lost;
+  }
+};
+
+std::string sp(std::string_view sppr, std::string_view body = "", std::string_view nvpr = "") {
+  return "<sp><nvSpPr><cNvPr id=\"2\" name=\"s\"/><cNvSpPr/><nvPr>" + std::string(nvpr) + "</nvPr></nvSpPr><spPr>" +
+         std::string(sppr) + "</spPr>" + std::string(body) + "</sp>";
+}
+
+TEST(LostScan, InkMathObjectsAndEffects) {
+  Scan s;
+  EXPECT_EQ(s.run("<contentPart/><contentPart/><contentPart/>").get(LostFeature::Ink), 3u);
+  // Math as a shape: the choice needs a14, so it is inspected and found to hold no graphic.
+  EXPECT_EQ(s.run(R"(<AlternateContent><Choice Requires="a14"><sp/></Choice><Fallback><sp/></Fallback></AlternateContent>)")
+                .get(LostFeature::EmbeddedObject),
+            1u);
+  EXPECT_EQ(s.run(R"(<AlternateContent><Choice Requires="am3d"><graphicFrame><graphic><graphicData uri="http://schemas.microsoft.com/office/drawing/2017/model3d"/></graphic></graphicFrame></Choice></AlternateContent>)")
+                .get(LostFeature::EmbeddedObject),
+            1u);
+  EXPECT_EQ(s.run(sp("", R"(<txBody><p><AlternateContent><Choice><oMathPara/></Choice></AlternateContent></p></txBody>)"))
+                .get(LostFeature::Math),
+            1u);
+  EXPECT_EQ(s.run(sp("<effectLst><outerShdw/></effectLst>")).get(LostFeature::Effects), 0u);
+  EXPECT_EQ(s.run(sp("<effectLst><glow/></effectLst>")).get(LostFeature::Effects), 1u);
+  EXPECT_EQ(s.run(sp(R"(<effectLst><glow/></effectLst><sp3d><bevelT/></sp3d>)")).get(LostFeature::Effects), 1u);
+  // Placeholders of layouts and masters are not judged.
+  EXPECT_EQ(s.run(sp("<effectLst><glow/></effectLst>", "", "<ph type=\"title\"/>"), ScanKind::LayoutOrMaster)
+                .get(LostFeature::Effects),
+            0u);
+  std::string crop = R"(<pic><nvPicPr><cNvPr id="3" name="p"/><cNvPicPr/><nvPr/></nvPicPr><blipFill><blip/><srcRect l="10000"/></blipFill><spPr><prstGeom prst="PRST"/></spPr></pic>)";
+  std::string ellipse = crop, rect = crop;
+  ellipse.replace(ellipse.find("PRST"), 4, "ellipse");
+  rect.replace(rect.find("PRST"), 4, "rect");
+  EXPECT_EQ(s.run(ellipse).get(LostFeature::Effects), 1u);
+  EXPECT_EQ(s.run(rect).get(LostFeature::Effects), 0u);
+}
+
+TEST(LostScan, TextFieldsWordArtAndLinks) {
+  Scan s;
+  s.rels = {{"rId1", {"hyperlink", "https://example.org", true}}, {"rId2", {"slide", "ppt/slides/slide2.xml", false}}};
+  auto lost = s.run(sp("", R"(<txBody><bodyPr><prstTxWarp prst="textArchUp"/></bodyPr><p><fld type="datetime1"/><fld type="slidenum"/>)"
+                           R"(<r><rPr><hlinkClick r:id="rId1"/></rPr></r><r><rPr><hlinkClick r:id="rId2" action="ppaction://hlinksldjump"/></rPr></r>)"
+                           R"(<r><rPr><hlinkClick r:id="rId1"><snd/></hlinkClick><hlinkMouseOver r:id="rId1"/></rPr></r></p></txBody>)"));
+  EXPECT_EQ(lost.get(LostFeature::WordArt), 1u);
+  EXPECT_EQ(lost.get(LostFeature::Field), 1u);
+  EXPECT_EQ(lost.get(LostFeature::SlideAction), 3u);
+}
+
+std::string frame(std::string_view data) {
+  return R"(<graphicFrame><nvGraphicFramePr><cNvPr id="4" name="g"/><cNvGraphicFramePr/><nvPr/></nvGraphicFramePr><graphic>)" +
+         std::string(data) + "</graphic></graphicFrame>";
+}
+
+TEST(LostScan, TablesStylesAndBorders) {
+  Scan s;
+  auto table = [&](std::string_view pr, std::string_view cells) {
+    return s.run(frame("<graphicData><tbl><tblPr " + std::string(pr) + "</tblPr><tr>" + std::string(cells) +
+                       "</tr></tbl></graphicData>"))
+        .get(LostFeature::TableStyle);
+  };
+  EXPECT_EQ(table(R"(firstRow="1" bandRow="1"><tableStyleId>{5c22544a-7ee6-4342-b048-85bdc9fd1c3a}</tableStyleId>)", "<tc/><tc/>"), 0u);
+  EXPECT_EQ(table(R"(lastRow="1"><tableStyleId>{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}</tableStyleId>)", "<tc/>"), 1u);
+  EXPECT_EQ(table(R"(><tableStyleId>{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}</tableStyleId>)", "<tc/>"), 1u);
+  EXPECT_EQ(table(">", R"(<tc><tcPr><lnT w="12700"><solidFill><srgbClr val="000000"/></solidFill></lnT></tcPr></tc><tc/>)"), 1u);
+  EXPECT_EQ(table(">", R"(<tc><tcPr><lnTlToBr w="1"><solidFill><srgbClr val="000000"/></solidFill></lnTlToBr></tcPr></tc>)"), 1u);
+}
+
+TEST(LostScan, ChartsMediaSmartArtAndObjects) {
+  Scan s;
+  auto chart_part = [](std::string_view plot, std::string_view extra = "") {
+    return "<chartSpace><chart><plotArea>" + std::string(plot) + "</plotArea></chart>" + std::string(extra) + "</chartSpace>";
+  };
+  s.parts = {{"ppt/charts/chart1.xml", chart_part("<barChart><ser><dPt><idx val=\"0\"/></dPt></ser></barChart>")},
+             {"ppt/charts/chart2.xml", chart_part("<barChart/>", "<externalData r:id=\"rId1\"/>")},
+             {"ppt/charts/chart3.xml", chart_part("<barChart/><lineChart/>")},
+             {"ppt/charts/chart4.xml", chart_part("<pieChart><ser><dPt><explosion val=\"25\"/></dPt></ser></pieChart>")},
+             {"ppt/charts/chart5.xml", chart_part(R"(<lineChart><serLines><spPr><ln><noFill/></ln></spPr></serLines></lineChart>)")},
+             {"ppt/media/v.mp4", "video"}};
+  for (int i = 1; i <= 5; ++i)
+    s.rels["rId" + std::to_string(i)] = {"chart", "ppt/charts/chart" + std::to_string(i) + ".xml", false};
+  s.rels["rId9"] = {"video", "ppt/media/v.mp4", false};
+  s.rels["rId10"] = {"video", "file:///x.mp4", true};
+  auto chart = [&](int n) {
+    return s.run(frame(R"(<graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/chart"><chart r:id="rId)" +
+                       std::to_string(n) + "\"/></graphicData>"))
+        .get(LostFeature::Chart);
+  };
+  EXPECT_EQ(chart(1), 0u);
+  EXPECT_EQ(chart(2), 1u);
+  EXPECT_EQ(chart(3), 1u);
+  EXPECT_EQ(chart(4), 1u);
+  EXPECT_EQ(chart(5), 0u);
+  EXPECT_EQ(chart(77), 1u);
+  EXPECT_EQ(s.run(frame(R"(<graphicData><relIds/></graphicData>)")).get(LostFeature::SmartArt), 1u);
+  EXPECT_EQ(s.run(frame(R"(<graphicData><oleObj/></graphicData>)")).get(LostFeature::EmbeddedObject), 1u);
+  EXPECT_EQ(s.run(frame(R"(<graphicData/>)")).get(LostFeature::EmbeddedObject), 1u);
+  auto video = [&](std::string_view nvpr) {
+    return s.run("<pic><nvPicPr><cNvPr id=\"5\" name=\"v\"/><cNvPicPr/><nvPr>" + std::string(nvpr) +
+                 "</nvPr></nvPicPr><blipFill><blip/></blipFill><spPr/></pic>")
+        .get(LostFeature::Media);
+  };
+  EXPECT_EQ(video(R"(<videoFile r:link="rId10"/><extLst><ext><media r:embed="rId9"/></ext></extLst>)"), 0u);
+  EXPECT_EQ(video(R"(<videoFile r:link="rId10"/>)"), 1u);
+  EXPECT_EQ(video(R"(<wavAudioFile/>)"), 1u);
+  EXPECT_EQ(video(""), 0u);
+}
+
+}  // namespace
+}  // namespace lumivo_pptx

@@ -1,0 +1,376 @@
+// Checks against programs no one here wrote: every file of the shared corpus
+// opens or is refused with its message, never crashes; LibreOffice shows as
+// many pages as we have visible slides; decks written by pptxgenjs and their
+// LibreOffice re-saves open with their slides, size, sections, notes and the
+// words LibreOffice draws on each slide.
+//
+// A test whose peer program is missing skips and says which one.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "lumivo/model/file/native.hpp"
+#include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/tests/pptx_fixture.hpp"
+#include "shared/platform/process.hpp"
+#include "shared/platform/unicode.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumivo_pptx::import_pptx;
+using lumivo_pptx::PptxImportError;
+
+const fs::path kTests = fs::path(QUENLOFT_TEST_DATA).parent_path();  // lumivo/pptx/tests
+const fs::path kRepo = kTests.parent_path().parent_path().parent_path();
+const fs::path kCorpus = kRepo.parent_path() / "shared" / "corpus" / "poi";
+
+bool runs(const std::vector<std::string>& argv, int seconds = 60) {
+  auto r = platform::run_program(argv, {.time_limit = std::chrono::seconds(seconds)});
+  return r && r->exit_code == 0;
+}
+
+#define REQUIRE_TOOL(cond, what) \
+  if (!(cond)) GTEST_SKIP() << what << " is not installed; this check needs it"
+
+bool have_soffice() { return runs({"soffice", "--version"}); }
+bool have_pdf_tools() { return runs({"pdfinfo", "-v"}) && runs({"pdftotext", "-v"}); }
+std::string node_path() {
+  auto r = platform::run_program({"npm", "root", "-g"}, {.time_limit = std::chrono::seconds(30)});
+  if (!r || r->exit_code != 0) return {};
+  std::string p = r->out;
+  while (!p.empty() && (p.back() == '\n' || p.back() == '\r')) p.pop_back();
+  return fs::exists(fs::path(p) / "pptxgenjs") ? p : std::string();
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("lumivo-pptx-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<uint8_t> read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> soffice_args(const TempDir& dir) {
+  // A profile of its own, so parallel tests and other users do not meet.
+  return {"soffice", "-env:UserInstallation=file://" + (dir.path() / "profile").string(), "--headless"};
+}
+
+std::vector<fs::path> corpus_files(std::string_view folder, std::string_view ext) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(kCorpus / folder, ec))
+    if (e.path().extension() == ext) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+size_t visible_slides(const lumivo_model::Deck& d) {
+  return static_cast<size_t>(std::count_if(d.slides.begin(), d.slides.end(), [](const auto& s) { return !s.hidden; }));
+}
+
+TEST(PptxCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
+  auto files = corpus_files("pptx", ".pptx");
+  if (files.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  size_t opened = 0;
+  for (const auto& f : files) {
+    auto r = import_pptx(read_bytes(f));
+    if (r) {
+      ++opened;
+      EXPECT_FALSE(r->deck.layouts.empty()) << f;
+      for (const auto& s : r->deck.slides) EXPECT_GT(s.id, 0u) << f;
+      // The imported deck is one the native format keeps.
+      auto saved = lumivo_model::save_native(r->deck);
+      ASSERT_TRUE(saved) << f;
+      EXPECT_TRUE(lumivo_model::load_native(*saved)) << f;
+    } else {
+      EXPECT_FALSE(r.error().text().empty()) << f;
+    }
+  }
+  EXPECT_GT(opened, files.size() / 2);
+}
+
+TEST(PptxCorpus, OldFormatFilesGetTheOldFormatMessage) {
+  auto files = corpus_files("old", ".ppt");
+  if (files.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  for (const auto& f : files) {
+    auto r = import_pptx(read_bytes(f));
+    ASSERT_FALSE(r) << f;
+    EXPECT_EQ(r.error().kind, PptxImportError::Kind::EncryptedOrLegacy) << f;
+  }
+}
+
+TEST(PptxCorpus, VisibleSlidesMatchLibreOfficePages) {
+  auto files = corpus_files("pptx", ".pptx");
+  if (files.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  REQUIRE_TOOL(have_soffice(), "LibreOffice (libreoffice-impress-nogui)");
+  REQUIRE_TOOL(have_pdf_tools(), "poppler-utils");
+  TempDir dir;
+  std::vector<std::string> argv = soffice_args(dir);
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", (dir.path() / "pdf").string()});
+  for (const auto& f : files) argv.push_back(f.string());
+  ASSERT_TRUE(platform::run_program(argv, {.time_limit = std::chrono::minutes(15)}));
+  size_t compared = 0;
+  for (const auto& f : files) {
+    fs::path pdf = dir.path() / "pdf" / f.filename().replace_extension(".pdf");
+    if (!fs::exists(pdf)) continue;  // LibreOffice could not convert it either
+    auto info = platform::run_program({"pdfinfo", pdf.string()}, {.time_limit = std::chrono::seconds(60)});
+    if (!info || info->exit_code != 0) continue;
+    size_t pages = 0;
+    std::istringstream in(info->out);
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("Pages:")) pages = std::stoul(line.substr(6));
+    auto r = import_pptx(read_bytes(f));
+    if (!r) continue;
+    // LibreOffice writes one empty page for a deck without slides.
+    if (visible_slides(r->deck) == 0 && pages == 1) continue;
+    EXPECT_EQ(visible_slides(r->deck), pages) << f;
+    ++compared;
+  }
+  EXPECT_GT(compared, files.size() / 2);
+}
+
+// ---------------------------------------------------------------------------
+// pptxgenjs decks and their LibreOffice re-saves
+// ---------------------------------------------------------------------------
+
+std::string clean_word(std::string w) {
+  auto keep = [](unsigned char c) { return std::isalnum(c) || c >= 0x80; };
+  while (!w.empty() && !keep(static_cast<unsigned char>(w.back()))) w.pop_back();
+  size_t i = 0;
+  while (i < w.size() && !keep(static_cast<unsigned char>(w[i]))) ++i;
+  return w.substr(i);
+}
+
+std::multiset<std::string> word_set(std::string_view text) {
+  std::multiset<std::string> out;
+  std::string t(text);
+  for (char& c : t)
+    if (c == '\n' || c == '\t') c = ' ';
+  // The line separator of a line break.
+  for (size_t i; (i = t.find("\u2028")) != std::string::npos;) t.replace(i, 3, " ");
+  std::istringstream in(t);
+  for (std::string w; in >> w;)
+    if (auto c = clean_word(w); !c.empty()) out.insert(c);
+  return out;
+}
+
+void shape_words(const std::vector<lumivo_model::Shape>& shapes, std::multiset<std::string>& out,
+                 std::set<std::string>& extra) {
+  for (const auto& s : shapes) {
+    if (s.placeholder && (s.placeholder->kind == lumivo_model::PhKind::Number ||
+                          s.placeholder->kind == lumivo_model::PhKind::Date ||
+                          s.placeholder->kind == lumivo_model::PhKind::Footer))
+      continue;
+    if (s.text)
+      for (auto& w : word_set(s.text->plain_text())) out.insert(w);
+    if (auto* t = std::get_if<lumivo_model::Table>(&s.kind.v))
+      for (const auto& r : t->rows)
+        for (const auto& c : r.cells)
+          for (auto& w : word_set(c.text.plain_text())) out.insert(w);
+    if (auto* c = std::get_if<lumivo_model::Chart>(&s.kind.v)) {
+      for (const auto& cat : c->categories) extra.insert(clean_word(cat));
+      for (const auto& se : c->series)
+        for (auto& w : word_set(se.name)) extra.insert(w);
+      if (c->title)
+        for (auto& w : word_set(*c->title)) extra.insert(w);
+    }
+    if (auto* kids = s.children()) shape_words(*kids, out, extra);
+  }
+}
+
+// Every word we hold for the slide is drawn by LibreOffice, and every word of
+// letters LibreOffice draws is one we hold (chart labels count as ours).
+void expect_slide_words(const lumivo_model::Deck& d, size_t index, const fs::path& pdf) {
+  auto r = platform::run_program({"pdftotext", "-f", std::to_string(index + 1), "-l", std::to_string(index + 1),
+                                  "-enc", "UTF-8", pdf.string(), "-"},
+                                 {.time_limit = std::chrono::seconds(60)});
+  ASSERT_TRUE(r && r->exit_code == 0);
+  auto theirs = word_set(r->out);
+  std::multiset<std::string> ours;
+  std::set<std::string> extra;
+  const auto& slide = d.slides[index];
+  shape_words(slide.shapes, ours, extra);
+  for (const auto& l : d.layouts)
+    if (l.id == slide.layout) {
+      std::vector<lumivo_model::Shape> decorations;
+      for (const auto& s : l.shapes)
+        if (!s.placeholder) decorations.push_back(s);
+      shape_words(decorations, ours, extra);
+    }
+  for (const auto& w : ours)
+    EXPECT_TRUE(theirs.count(w)) << "slide " << index + 1 << ": our word \"" << w << "\" not in " << r->out;
+  for (const auto& w : theirs) {
+    auto chars = platform::decode_utf8_lossy(w);
+    bool letters = std::all_of(chars.begin(), chars.end(), [](char32_t c) { return platform::is_alphabetic(c); });
+    if (!letters || w.size() < 2) continue;
+    EXPECT_TRUE(ours.count(w) || extra.count(w)) << "slide " << index + 1 << ": LibreOffice draws \"" << w
+                                                 << "\" that we do not hold";
+  }
+}
+
+void expect_peer_deck(const lumivo_model::Deck& d, bool resaved) {
+  ASSERT_EQ(d.slides.size(), 4u);
+  EXPECT_NEAR(d.width, 720, 0.5);
+  EXPECT_NEAR(d.height, 405, 0.5);
+  EXPECT_EQ(d.props.author, "Peer Author");
+  // LibreOffice 7.4 does not write sections back.
+  if (!resaved) {
+    ASSERT_EQ(d.sections.size(), 2u);
+    EXPECT_EQ(d.sections[0].name, "Intro");
+    EXPECT_EQ(d.sections[0].first, d.slides[0].id);
+    EXPECT_EQ(d.sections[1].name, "Data");
+    EXPECT_EQ(d.sections[1].first, d.slides[1].id);
+  }
+  EXPECT_EQ(d.slides[0].notes, "Speaker notes for slide one");
+  EXPECT_EQ(d.slides[1].notes, "Table notes");
+  EXPECT_EQ(d.slides[3].notes, "Shapes notes");
+  std::set<std::string> layout_names;
+  for (const auto& l : d.layouts) layout_names.insert(l.name);
+  if (!resaved) EXPECT_TRUE(layout_names.count("Peer Master")) << "layouts are named after pptxgenjs's masters";
+
+  auto find_kind = [&](size_t slide, auto pred) {
+    for (const auto& s : d.slides[slide].shapes)
+      if (pred(s)) return true;
+    return false;
+  };
+  // Hyperlink on the first slide.
+  bool link = false;
+  for (const auto& s : d.slides[0].shapes)
+    if (s.text)
+      for (const auto& p : s.text->paras)
+        for (const auto& r : p.runs) link |= r.style.link == std::optional<std::string>("https://example.org/peer");
+  EXPECT_TRUE(link);
+  // Table with a vertical and a horizontal merge.
+  bool merged = false;
+  for (const auto& s : d.slides[1].shapes)
+    if (auto* t = std::get_if<lumivo_model::Table>(&s.kind.v)) {
+      ASSERT_EQ(t->rows.size(), 4u);
+      ASSERT_EQ(t->cols.size(), 3u);
+      EXPECT_EQ(t->rows[1].cells[0].row_span, 2);
+      EXPECT_EQ(t->rows[2].cells[0].row_span, 0);
+      EXPECT_EQ(t->rows[3].cells[0].col_span, 2);
+      EXPECT_EQ(t->rows[3].cells[1].col_span, 0);
+      merged = true;
+    }
+  EXPECT_TRUE(merged);
+  // Charts: a column chart with two series and a pie.
+  int charts = 0;
+  for (const auto& s : d.slides[2].shapes)
+    if (auto* c = std::get_if<lumivo_model::Chart>(&s.kind.v)) {
+      ++charts;
+      if (c->kind == lumivo_model::ChartKind::Column) {
+        ASSERT_EQ(c->series.size(), 2u);
+        EXPECT_EQ(c->categories, (std::vector<std::string>{"Jan", "Feb", "Mar"}));
+        EXPECT_EQ(c->series[0].values, (std::vector<double>{5, 7, 9}));
+      } else {
+        EXPECT_EQ(c->kind, lumivo_model::ChartKind::Pie);
+        ASSERT_EQ(c->series.size(), 1u);
+        EXPECT_EQ(c->series[0].values, (std::vector<double>{50, 30, 20}));
+      }
+    }
+  EXPECT_EQ(charts, 2);
+  EXPECT_TRUE(find_kind(3, [](const auto& s) {
+    auto* g = s.geom();
+    return g && g->preset == "ellipse";
+  }));
+  EXPECT_TRUE(find_kind(3, [](const auto& s) { return std::holds_alternative<lumivo_model::Kind::Path>(s.kind.v); }) ||
+              resaved);
+  EXPECT_TRUE(find_kind(3, [&](const auto& s) {
+    auto* p = std::get_if<lumivo_model::Kind::Picture>(&s.kind.v);
+    return p && d.media.count(p->media);
+  }));
+}
+
+void write_png(const fs::path& p) {
+  // 2 x 2 red pixels.
+  static const unsigned char png[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xFD, 0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00,
+      0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x44, 0x0C, 0x40, 0x12, 0x00, 0x1F,
+      0xF6, 0x03, 0xFD, 0x2C, 0xD1, 0xB9, 0x8D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60,
+      0x82};
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+}
+
+TEST(PptxPeer, PptxgenjsDeckAndItsLibreOfficeResaveOpenWithTheirContent) {
+  std::string modules = node_path();
+  REQUIRE_TOOL(!modules.empty(), "npm pptxgenjs");
+  TempDir dir;
+  write_png(dir.path() / "p.png");
+  const fs::path made = dir.path() / "made" / "peer.pptx";
+  auto gen = platform::run_program(
+      {"node", (kTests / "tools" / "pptxgenjs_deck.js").string(), made.string(), (dir.path() / "p.png").string()},
+      {.time_limit = std::chrono::seconds(120), .extra_env = {{"NODE_PATH", modules}}});
+  ASSERT_TRUE(gen && gen->exit_code == 0) << (gen ? gen->err : gen.error().message);
+  auto first = pptx_test::import_ok(read_bytes(made));
+  expect_peer_deck(first.deck, false);
+
+  REQUIRE_TOOL(have_soffice(), "LibreOffice (libreoffice-impress-nogui)");
+  REQUIRE_TOOL(have_pdf_tools(), "poppler-utils");
+  std::vector<std::string> argv = soffice_args(dir);
+  argv.insert(argv.end(), {"--convert-to", "pptx", "--outdir", (dir.path() / "resaved").string(), made.string()});
+  ASSERT_TRUE(runs(argv, 300));
+  argv = soffice_args(dir);
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", (dir.path() / "pdf").string(), made.string()});
+  ASSERT_TRUE(runs(argv, 300));
+  argv = soffice_args(dir);
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", (dir.path() / "pdf2").string(),
+                           (dir.path() / "resaved" / "peer.pptx").string()});
+  ASSERT_TRUE(runs(argv, 300));
+  auto second = pptx_test::import_ok(read_bytes(dir.path() / "resaved" / "peer.pptx"));
+  expect_peer_deck(second.deck, true);
+  for (size_t i = 0; i < first.deck.slides.size(); ++i) expect_slide_words(first.deck, i, dir.path() / "pdf" / "peer.pdf");
+  for (size_t i = 0; i < second.deck.slides.size(); ++i)
+    expect_slide_words(second.deck, i, dir.path() / "pdf2" / "peer.pdf");
+}
+
+}  // namespace
+
+namespace {
+
+// A flat ODP with a comment, written as PowerPoint by LibreOffice.
+TEST(PptxPeer, LibreOfficeDeckOpensWithItsComment) {
+  REQUIRE_TOOL(have_soffice(), "LibreOffice (libreoffice-impress-nogui)");
+  TempDir dir;
+  std::vector<std::string> argv = soffice_args(dir);
+  argv.insert(argv.end(), {"--convert-to", "pptx", "--outdir", dir.path().string(),
+                           (fs::path(QUENLOFT_TEST_DATA) / "comments.fodp").string()});
+  ASSERT_TRUE(runs(argv, 300));
+  auto r = pptx_test::import_ok(read_bytes(dir.path() / "comments.pptx"));
+  const auto& d = r.deck;
+  ASSERT_EQ(d.slides.size(), 2u);
+  ASSERT_EQ(d.slides[0].comments.size(), 1u);
+  const auto& c = d.slides[0].comments[0];
+  EXPECT_EQ(c.author, "Ana Autorin");
+  EXPECT_EQ(c.text, "Bitte prüfen");
+  EXPECT_TRUE(c.date.starts_with("2024-05-01T10:00:00"));
+  EXPECT_GT(c.x, 0);
+  EXPECT_TRUE(d.slides[1].comments.empty());
+  std::multiset<std::string> words;
+  std::set<std::string> extra;
+  shape_words(d.slides[1].shapes, words, extra);
+  EXPECT_TRUE(words.count("Zweite") && words.count("Folie"));
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "pptx_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include "shared/platform/zip.hpp"
+
+namespace pptx_test {
+
+std::vector<uint8_t> make_zip(const std::map<std::string, std::string>& parts) {
+  platform::zip::Writer w;
+  // [Content_Types].xml first, as packagers write it.
+  if (auto it = parts.find("[Content_Types].xml"); it != parts.end()) (void)w.add(it->first, it->second);
+  for (const auto& [name, text] : parts)
+    if (name != "[Content_Types].xml") (void)w.add(name, text);
+  auto bytes = w.finish();
+  return bytes ? *bytes : std::vector<uint8_t>{};
+}
+
+std::string rels_xml(const std::vector<Rel>& rels) {
+  std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                  R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+  for (const auto& r : rels) {
+    std::string type = r.type;
+    if (type.find('/') == std::string::npos) {
+      type = (type == "core-properties" ? "http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+                                        : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/") +
+             type;
+    }
+    s += "<Relationship Id=\"" + r.id + "\" Type=\"" + type + "\" Target=\"" + r.target + "\"";
+    if (r.external) s += " TargetMode=\"External\"";
+    s += "/>";
+  }
+  return s + "</Relationships>";
+}
+
+std::string slide_xml(std::string_view shapes, std::string_view extra, std::string_view root_attrs) {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><p:sld ";
+  s += kNs;
+  s += " ";
+  s += root_attrs;
+  s += "><p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
+       "<p:grpSpPr/>";
+  s += shapes;
+  s += "</p:spTree></p:cSld>";
+  s += extra;
+  return s + "</p:sld>";
+}
+
+static std::string emu(double pt) { return std::to_string(static_cast<long long>(pt * 12700)); }
+
+std::string text_box(int id, std::string_view name, std::string_view paras, double x, double y, double w, double h) {
+  std::string s = "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"" + std::string(name) +
+                  "\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"" + emu(x) +
+                  "\" y=\"" + emu(y) + "\"/><a:ext cx=\"" + emu(w) + "\" cy=\"" + emu(h) +
+                  "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></p:spPr><p:txBody><a:bodyPr/>"
+                  "<a:lstStyle/>";
+  s += paras;
+  return s + "</p:txBody></p:sp>";
+}
+
+namespace {
+
+const char* kTheme = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Test"><a:themeElements>
+<a:clrScheme name="Test"><a:dk1><a:sysClr val="windowText" lastClr="000000"/></a:dk1><a:lt1><a:sysClr val="window" lastClr="FFFFFF"/></a:lt1>
+<a:dk2><a:srgbClr val="44546A"/></a:dk2><a:lt2><a:srgbClr val="E7E6E6"/></a:lt2><a:accent1><a:srgbClr val="4472C4"/></a:accent1>
+<a:accent2><a:srgbClr val="ED7D31"/></a:accent2><a:accent3><a:srgbClr val="A5A5A5"/></a:accent3><a:accent4><a:srgbClr val="FFC000"/></a:accent4>
+<a:accent5><a:srgbClr val="5B9BD5"/></a:accent5><a:accent6><a:srgbClr val="70AD47"/></a:accent6><a:hlink><a:srgbClr val="0563C1"/></a:hlink>
+<a:folHlink><a:srgbClr val="954F72"/></a:folHlink></a:clrScheme>
+<a:fontScheme name="Test"><a:majorFont><a:latin typeface="Calibri Light"/></a:majorFont><a:minorFont><a:latin typeface="Calibri"/></a:minorFont></a:fontScheme>
+<a:fmtScheme name="Test"><a:fillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill>
+<a:solidFill><a:schemeClr val="phClr"><a:tint val="50000"/></a:schemeClr></a:solidFill>
+<a:gradFill><a:gsLst><a:gs pos="0"><a:schemeClr val="phClr"/></a:gs><a:gs pos="100000"><a:schemeClr val="phClr"><a:shade val="50000"/></a:schemeClr></a:gs></a:gsLst><a:lin ang="5400000"/></a:gradFill></a:fillStyleLst>
+<a:lnStyleLst><a:ln w="6350"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln><a:ln w="12700"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:prstDash val="dash"/></a:ln><a:ln w="19050"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln></a:lnStyleLst>
+<a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst>
+<a:bgFillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:srgbClr val="102030"/></a:solidFill></a:bgFillStyleLst></a:fmtScheme>
+</a:themeElements></a:theme>)";
+
+std::string master_xml() {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><p:sldMaster ";
+  s += kNs;
+  s += R"(><p:cSld><p:bg><p:bgRef idx="1001"><a:schemeClr val="bg1"/></p:bgRef></p:bg><p:spTree>
+<p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>
+<p:sp><p:nvSpPr><p:cNvPr id="2" name="Title Placeholder 1"/><p:cNvSpPr/><p:nvPr><p:ph type="title"/></p:nvPr></p:nvSpPr>
+<p:spPr><a:xfrm><a:off x="635000" y="508000"/><a:ext cx="8001000" cy="1270000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr>
+<p:txBody><a:bodyPr anchor="ctr"/><a:lstStyle/><a:p><a:r><a:t>Title</a:t></a:r></a:p></p:txBody></p:sp>
+<p:sp><p:nvSpPr><p:cNvPr id="3" name="Text Placeholder 2"/><p:cNvSpPr/><p:nvPr><p:ph type="body" idx="1"/></p:nvPr></p:nvSpPr>
+<p:spPr><a:xfrm><a:off x="635000" y="2032000"/><a:ext cx="8001000" cy="4445000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr>
+<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Body</a:t></a:r></a:p></p:txBody></p:sp>
+</p:spTree></p:cSld><p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/>
+<p:sldLayoutIdLst><p:sldLayoutId id="2147483649" r:id="rId1"/></p:sldLayoutIdLst>
+<p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz="4400"><a:solidFill><a:schemeClr val="tx1"/></a:solidFill><a:latin typeface="+mj-lt"/></a:defRPr></a:lvl1pPr></p:titleStyle>
+<p:bodyStyle><a:lvl1pPr marL="228600" indent="-228600"><a:buFont typeface="Arial"/><a:buChar char="&#8226;"/><a:defRPr sz="2800"><a:latin typeface="+mn-lt"/></a:defRPr></a:lvl1pPr>
+<a:lvl2pPr marL="685800" indent="-228600"><a:buChar char="&#8211;"/><a:defRPr sz="2400"/></a:lvl2pPr></p:bodyStyle>
+<p:otherStyle><a:defPPr><a:defRPr lang="de-DE"/></a:defPPr></p:otherStyle></p:txStyles></p:sldMaster>)";
+  return s;
+}
+
+std::string layout_xml() {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><p:sldLayout ";
+  s += kNs;
+  s += R"( type="obj" preserve="1"><p:cSld name="Title and Content"><p:spTree>
+<p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>
+<p:sp><p:nvSpPr><p:cNvPr id="2" name="Title 1"/><p:cNvSpPr/><p:nvPr><p:ph type="title"/></p:nvPr></p:nvSpPr><p:spPr/>
+<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang="de-DE"/><a:t>Click to edit</a:t></a:r></a:p></p:txBody></p:sp>
+<p:sp><p:nvSpPr><p:cNvPr id="3" name="Content Placeholder 2"/><p:cNvSpPr/><p:nvPr><p:ph idx="1"/></p:nvPr></p:nvSpPr><p:spPr/>
+<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Text</a:t></a:r></a:p></p:txBody></p:sp>
+</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>)";
+  return s;
+}
+
+}  // namespace
+
+void Deck::add_slide(std::string_view xml, std::vector<Rel> extra_rels) {
+  ++slides;
+  std::string n = std::to_string(slides);
+  parts["ppt/slides/slide" + n + ".xml"] = std::string(xml);
+  std::vector<Rel> rels{{"rId1", "slideLayout", "../slideLayouts/slideLayout1.xml"}};
+  for (auto& r : extra_rels) rels.push_back(r);
+  parts["ppt/slides/_rels/slide" + n + ".xml.rels"] = rels_xml(rels);
+}
+
+void Deck::finish(std::string_view extra) {
+  std::string p = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><p:presentation ";
+  p += kNs;
+  p += R"(><p:sldMasterIdLst><p:sldMasterId id="2147483648" r:id="rId1"/></p:sldMasterIdLst><p:sldIdLst>)";
+  std::vector<Rel> rels{{"rId1", "slideMaster", "slideMasters/slideMaster1.xml"},
+                        {"rId2", "theme", "theme/theme1.xml"}};
+  for (int i = 1; i <= slides; ++i) {
+    std::string rid = "rId" + std::to_string(100 + i);
+    p += "<p:sldId id=\"" + std::to_string(255 + i) + "\" r:id=\"" + rid + "\"/>";
+    rels.push_back({rid, "slide", "slides/slide" + std::to_string(i) + ".xml"});
+  }
+  p += sld_id_list_extra;
+  p += R"(</p:sldIdLst><p:sldSz cx="9144000" cy="6858000"/><p:notesSz cx="6858000" cy="9144000"/>)";
+  p += extra;
+  p += "</p:presentation>";
+  for (auto& r : presentation_rels_extra) rels.push_back(r);
+  parts["ppt/presentation.xml"] = p;
+  parts["ppt/_rels/presentation.xml.rels"] = rels_xml(rels);
+}
+
+Deck basic_deck() {
+  Deck d;
+  d.parts["[Content_Types].xml"] =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+      R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+      R"(<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>)"
+      R"(<Default Extension="mp4" ContentType="video/mp4"/>)"
+      R"(<Override PartName="/ppt/presentation.xml" ContentType="application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml"/>)"
+      R"(</Types>)";
+  d.parts["_rels/.rels"] = rels_xml({{"rId1", "officeDocument", "ppt/presentation.xml"},
+                                     {"rId2", "core-properties", "docProps/core.xml"}});
+  d.parts["ppt/theme/theme1.xml"] = kTheme;
+  d.parts["ppt/slideMasters/slideMaster1.xml"] = master_xml();
+  d.parts["ppt/slideMasters/_rels/slideMaster1.xml.rels"] =
+      rels_xml({{"rId1", "slideLayout", "../slideLayouts/slideLayout1.xml"}, {"rId2", "theme", "../theme/theme1.xml"}});
+  d.parts["ppt/slideLayouts/slideLayout1.xml"] = layout_xml();
+  d.parts["ppt/slideLayouts/_rels/slideLayout1.xml.rels"] =
+      rels_xml({{"rId1", "slideMaster", "../slideMasters/slideMaster1.xml"}});
+  return d;
+}
+
+lumivo_pptx::PptxImport import_ok(const std::vector<uint8_t>& bytes) {
+  auto r = lumivo_pptx::import_pptx(bytes);
+  EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().text());
+  if (!r) return {};
+  return std::move(*r);
+}
+
+uint64_t lost_count(const lumivo_pptx::LostList& lost, lumivo_pptx::LostFeature kind) {
+  for (const auto& [k, n] : lost)
+    if (k == kind) return n;
+  return 0;
+}
+
+}  // namespace pptx_test

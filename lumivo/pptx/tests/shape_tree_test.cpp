@@ -1,0 +1,227 @@
+#include "lumivo/pptx/read/shape_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lumivo/pptx/tests/pptx_fixture.hpp"
+
+namespace lumivo_pptx {
+namespace {
+
+using lumivo_model::Kind;
+using lumivo_model::PhKind;
+using lumivo_model::Shape;
+using pptx_test::basic_deck;
+using pptx_test::import_ok;
+using pptx_test::lost_count;
+using pptx_test::slide_xml;
+
+std::string emu(double pt) { return std::to_string(static_cast<long long>(pt * 12700)); }
+std::string xfrm(double x, double y, double w, double h) {
+  return "<a:xfrm><a:off x=\"" + emu(x) + "\" y=\"" + emu(y) + "\"/><a:ext cx=\"" + emu(w) + "\" cy=\"" + emu(h) +
+         "\"/></a:xfrm>";
+}
+std::string sp(int id, std::string_view name, std::string_view nvpr, std::string_view sppr,
+               std::string_view body = "") {
+  return "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"" + std::string(name) +
+         "\"/><p:cNvSpPr/><p:nvPr>" + std::string(nvpr) + "</p:nvPr></p:nvSpPr><p:spPr>" + std::string(sppr) +
+         "</p:spPr>" + std::string(body) + "</p:sp>";
+}
+
+PptxImport one_slide(std::string_view shapes, const std::function<void(pptx_test::Deck&)>& tweak = {}) {
+  auto d = basic_deck();
+  d.add_slide(slide_xml(shapes));
+  d.finish();
+  if (tweak) tweak(d);
+  return import_ok(d.zip());
+}
+
+TEST(ShapeTree, PlaceholdersTakeTheirFrameFromLayoutThenMaster) {
+  auto with_layout_body = [](pptx_test::Deck& d) {
+    std::string& l = d.parts["ppt/slideLayouts/slideLayout1.xml"];
+    // The layout's content placeholder gets a frame of its own.
+    l.replace(l.find(R"(<p:ph idx="1"/></p:nvPr></p:nvSpPr><p:spPr/>)"), 44,
+              R"(<p:ph idx="1"/></p:nvPr></p:nvSpPr><p:spPr>)" + xfrm(20, 30, 40, 50) + "</p:spPr>");
+  };
+  auto r = one_slide(sp(2, "b", R"(<p:ph type="body" idx="1"/>)", ""), with_layout_body);
+  ASSERT_EQ(r.deck.slides[0].shapes.size(), 1u);
+  EXPECT_EQ(r.deck.slides[0].shapes[0].frame, (lumivo_model::Rect{20, 30, 40, 50}));
+  // Without a layout frame the master's body placeholder gives it.
+  r = one_slide(sp(2, "b", R"(<p:ph type="body" idx="1"/>)", ""));
+  EXPECT_EQ(r.deck.slides[0].shapes[0].frame, (lumivo_model::Rect{50, 160, 630, 350}));
+  // Nowhere: the whole slide.
+  r = one_slide(sp(2, "b", R"(<p:ph type="pic" idx="9"/>)", ""), [](pptx_test::Deck& d) {
+    std::string& m = d.parts["ppt/slideMasters/slideMaster1.xml"];
+    m.replace(m.find(R"(<p:ph type="body" idx="1"/>)"), 27, R"(<p:ph type="title" idx="77"/>)");
+  });
+  EXPECT_EQ(r.deck.slides[0].shapes[0].frame, (lumivo_model::Rect{0, 0, 720, 540}));
+}
+
+TEST(ShapeTree, PlaceholderMatchingByIdxThenTypeThenKey) {
+  // Layout: title (no idx), idx 3 of type title, idx 1 without type (body).
+  auto layout_with = [](pptx_test::Deck& d) {
+    std::string& l = d.parts["ppt/slideLayouts/slideLayout1.xml"];
+    l.replace(l.find("</p:spTree>"), 0,
+              R"(<p:sp><p:nvSpPr><p:cNvPr id="9" name="T3"/><p:cNvSpPr/><p:nvPr><p:ph type="title" idx="3"/></p:nvPr></p:nvSpPr><p:spPr>)" +
+                  xfrm(1, 1, 1, 1) + "</p:spPr></p:sp>");
+    l.replace(l.find(R"(<p:ph idx="1"/></p:nvPr></p:nvSpPr><p:spPr/>)"), 44,
+              R"(<p:ph idx="1"/></p:nvPr></p:nvSpPr><p:spPr>)" + xfrm(2, 2, 2, 2) + "</p:spPr>");
+  };
+  // idx 3 without type has key "body": the idx-3 title does not match; the
+  // first template whose key is body (idx 1) does.
+  auto r = one_slide(sp(2, "x", R"(<p:ph idx="3"/>)", ""), layout_with);
+  EXPECT_EQ(r.deck.slides[0].shapes[0].frame, (lumivo_model::Rect{2, 2, 2, 2}));
+  EXPECT_EQ(r.deck.slides[0].shapes[0].placeholder, (lumivo_model::Placeholder{PhKind::Body, 3}));
+  r = one_slide(sp(2, "x", R"(<p:ph type="title" idx="3"/>)", ""), layout_with);
+  EXPECT_EQ(r.deck.slides[0].shapes[0].frame, (lumivo_model::Rect{1, 1, 1, 1}));
+  // A title placeholder inherits the master's title style: size and theme font.
+  r = one_slide(sp(2, "t", R"(<p:ph type="title"/>)", "", "<p:txBody><a:bodyPr/><a:p><a:r><a:t>Hi</a:t></a:r></a:p></p:txBody>"));
+  const auto& run = r.deck.slides[0].shapes[0].text->paras[0].runs[0];
+  EXPECT_EQ(run.style.size, 44.0f);
+  EXPECT_EQ(run.style.font, std::optional<std::string>("+mj-lt"));
+  EXPECT_EQ(r.deck.slides[0].shapes[0].text->anchor, lumivo_model::Anchor::Middle);
+}
+
+TEST(ShapeTree, FooterPlaceholdersNeedVisibleText) {
+  auto ph = [](int id, std::string_view type, std::string_view body) {
+    return sp(id, "f", "<p:ph type=\"" + std::string(type) + "\"/>", "", "<p:txBody><a:bodyPr/>" + std::string(body) + "</p:txBody>");
+  };
+  auto r = one_slide(ph(2, "ftr", "<a:p><a:r><a:t>  </a:t></a:r></a:p>") +
+                     ph(3, "sldNum", R"(<a:p><a:fld type="slidenum"><a:t>‹#›</a:t></a:fld></a:p>)") +
+                     ph(4, "dt", "<a:p><a:r><a:t>1.1.2024</a:t></a:r></a:p>"));
+  ASSERT_EQ(r.deck.slides[0].shapes.size(), 2u);
+  EXPECT_EQ(r.deck.slides[0].shapes[0].placeholder->kind, PhKind::Number);
+  EXPECT_EQ(r.deck.slides[0].shapes[0].text->paras[0].runs[0].text, "\u2039#\u203A");
+  EXPECT_EQ(r.deck.slides[0].shapes[1].placeholder->kind, PhKind::Date);
+}
+
+TEST(ShapeTree, GroupsMapChildrenAndIdsFollowDocumentOrder) {
+  std::string group = "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"10\" name=\"G\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
+                      "<p:grpSpPr><a:xfrm><a:off x=\"" + emu(100) + "\" y=\"" + emu(100) + "\"/><a:ext cx=\"" +
+                      emu(200) + "\" cy=\"" + emu(200) + "\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"" + emu(400) +
+                      "\" cy=\"" + emu(400) + "\"/></a:xfrm></p:grpSpPr>" +
+                      sp(11, "child", "", xfrm(0, 0, 400, 400) + "<a:prstGeom prst=\"ellipse\"/>") + "</p:grpSp>";
+  std::string empty_group = R"(<p:grpSp><p:nvGrpSpPr><p:cNvPr id="12" name="E"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/></p:grpSp>)";
+  std::string dup1 = sp(20, "first", "", xfrm(0, 0, 1, 1));
+  std::string dup2 = sp(20, "second", "", xfrm(0, 0, 1, 1));
+  std::string pic_without_picture =
+      R"(<p:pic><p:nvPicPr><p:cNvPr id="30" name="P"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed="rId99"/></p:blipFill><p:spPr/></p:pic>)";
+  auto r = one_slide(group + empty_group + pic_without_picture + dup1 + dup2 + "<p:contentPart r:id=\"rId5\"/>");
+  const auto& shapes = r.deck.slides[0].shapes;
+  ASSERT_EQ(shapes.size(), 3u);
+  const auto& g = shapes[0];
+  auto* kids = g.children();
+  ASSERT_TRUE(kids);
+  EXPECT_EQ(g.frame, (lumivo_model::Rect{100, 100, 200, 200}));
+  EXPECT_EQ((*kids)[0].frame, (lumivo_model::Rect{100, 100, 200, 200}));
+  EXPECT_EQ((*kids)[0].id, g.id + 1);
+  // The empty group and the picture without picture consumed ids.
+  EXPECT_EQ(shapes[1].id, g.id + 4);
+  EXPECT_EQ(shapes[2].id, g.id + 5);
+  EXPECT_EQ(lost_count(r.lost, LostFeature::Ink), 1u);
+}
+
+TEST(ShapeTree, PresetsAndPictures) {
+  std::string a = sp(2, "a", "", xfrm(0, 0, 10, 10) +
+                                     R"(<a:prstGeom prst="flowChartInputOutput"><a:avLst><a:gd name="adj2" fmla="val 30000"/></a:avLst></a:prstGeom>)");
+  std::string b = sp(3, "b", "", xfrm(0, 0, 10, 10) +
+                                     R"(<a:prstGeom prst="roundRect"><a:avLst><a:gd name="adj2" fmla="val 7"/><a:gd name="adj" fmla="val 5"/><a:gd name="x" fmla="val 1"/></a:avLst></a:prstGeom>)");
+  std::string pic = R"(<p:pic><p:nvPicPr><p:cNvPr id="4" name="P" descr="Alt text"/><p:cNvPicPr><a:picLocks noMove="1"/></p:cNvPicPr><p:nvPr/></p:nvPicPr>)"
+                    R"(<p:blipFill><a:blip r:embed="rId7"><a:alphaModFix amt="50000"/></a:blip><a:srcRect l="10%" t="5000"/><a:stretch/></p:blipFill><p:spPr>)" +
+                    xfrm(0, 0, 10, 10) + R"(<a:prstGeom prst="ellipse"/></p:spPr></p:pic>)";
+  std::string pic2 = R"(<p:pic><p:nvPicPr><p:cNvPr id="5" name="P2"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>)"
+                     R"(<p:blipFill><a:blip r:embed="rId7"><a:lum bright="70000" contrast="-70000"/></a:blip><a:srcRect l="10%" t="5000"/></p:blipFill><p:spPr>)" +
+                     xfrm(0, 0, 10, 10) + R"(</p:spPr></p:pic>)";
+  auto d = basic_deck();
+  d.add_slide(slide_xml(a + b + pic + pic2), {{"rId7", "image", "../media/image1.png"}});
+  d.parts["ppt/media/image1.png"] = std::string("\x89PNG\r\n\x1a\n", 8) + "data";
+  d.finish();
+  auto r = import_ok(d.zip());
+  const auto& s = r.deck.slides[0].shapes;
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(*s[0].geom(), (Kind::Geom{"flowChartData", {}}));
+  EXPECT_EQ(*s[1].geom(), (Kind::Geom{"roundRect", {5, 7}}));
+  EXPECT_EQ(s[2].geom()->preset, "ellipse");
+  ASSERT_TRUE(std::holds_alternative<lumivo_model::Fill::Picture>(s[2].fill.v));
+  EXPECT_TRUE(s[2].locked);
+  EXPECT_EQ(s[2].alt, "Alt text");
+  EXPECT_FLOAT_EQ(s[2].opacity, 0.5f);
+  auto* p = std::get_if<Kind::Picture>(&s[3].kind.v);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->crop, (std::array<float, 4>{0.1f, 0.05f, 0, 0}));
+  EXPECT_FLOAT_EQ(s[3].adjust.brightness, 0.7f);
+  EXPECT_FLOAT_EQ(s[3].adjust.contrast, -0.7f);
+  // One part, stored once.
+  EXPECT_EQ(r.deck.media.size(), 1u);
+  EXPECT_EQ(p->media, std::get<lumivo_model::Fill::Picture>(s[2].fill.v).media);
+}
+
+TEST(ShapeTree, TablesArePaddedStyledAndCapped) {
+  std::string tbl =
+      R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="T"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>)"
+      R"(<p:xfrm><a:off x="0" y="0"/><a:ext cx=")" + emu(300) + R"(" cy=")" + emu(100) + R"("/></p:xfrm>)"
+      R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl>)"
+      R"(<a:tblPr firstRow="1" bandRow="1"><a:tableStyleId>{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}</a:tableStyleId></a:tblPr>)"
+      R"(<a:tblGrid><a:gridCol w=")" + emu(100) + R"("/><a:gridCol w=")" + emu(100) + R"("/></a:tblGrid>)"
+      R"(<a:tr h="254000"><a:tc gridSpan="2"><a:txBody><a:bodyPr/><a:p><a:r><a:t>Head</a:t></a:r></a:p></a:txBody><a:tcPr marL="0" anchor="ctr"/></a:tc><a:tc hMerge="1"/></a:tr>)"
+      R"(<a:tr h="254000"><a:tc><a:txBody><a:p><a:r><a:t>a</a:t></a:r></a:p></a:txBody><a:tcPr><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:tcPr></a:tc><a:tc/><a:tc/></a:tr>)"
+      R"(<a:tr h="254000"><a:tc/></a:tr>)"
+      R"(</a:tbl></a:graphicData></a:graphic></p:graphicFrame>)";
+  auto r = one_slide(tbl);
+  ASSERT_EQ(r.deck.slides[0].shapes.size(), 1u);
+  auto* t = std::get_if<lumivo_model::Table>(&r.deck.slides[0].shapes[0].kind.v);
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->header);
+  EXPECT_TRUE(t->banded);
+  ASSERT_EQ(t->cols.size(), 3u);
+  EXPECT_FLOAT_EQ(t->cols[2], 100);  // frame width / column count
+  for (const auto& row : t->rows) EXPECT_EQ(row.cells.size(), 3u);
+  const auto& head = t->rows[0].cells[0];
+  EXPECT_EQ(head.col_span, 2);
+  EXPECT_EQ(t->rows[0].cells[1].col_span, 0);
+  EXPECT_EQ(head.text.paras[0].runs[0].style.bold, true);
+  EXPECT_EQ(head.text.anchor, lumivo_model::Anchor::Middle);
+  EXPECT_FLOAT_EQ(head.text.inset[0], 0);
+  using lumivo_model::Color;
+  using lumivo_model::Fill;
+  using lumivo_model::Slot;
+  EXPECT_EQ(head.fill, Fill::solid(Color::theme(Slot::Accent1, 0)));
+  EXPECT_EQ(t->rows[1].cells[0].fill, Fill::solid(Color::rgb(255, 0, 0)));
+  EXPECT_EQ(t->rows[1].cells[1].fill, Fill::solid(Color::theme(Slot::Accent1, 0.6f)));
+  EXPECT_EQ(t->rows[2].cells[0].fill, Fill::solid(Color::theme(Slot::Accent1, 0.8f)));
+  EXPECT_EQ(t->rows[2].cells[2].fill, Fill::none());  // padding
+  EXPECT_EQ(t->border.color, std::optional<Color>(Color::theme(Slot::Lt1)));
+  EXPECT_EQ(lost_count(r.lost, LostFeature::TableStyle), 0u);
+}
+
+TEST(ShapeTree, AHugePaddedGridIsCutAtTheCellCap) {
+  std::string wide = "<a:tr>";
+  for (int i = 0; i < 900; ++i) wide += "<a:tc/>";
+  wide += "</a:tr>";
+  std::string rows;
+  for (int i = 0; i < 400; ++i) rows += "<a:tr><a:tc/></a:tr>";
+  std::string tbl =
+      R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="T"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x="0" y="0"/><a:ext cx="100" cy="100"/></p:xfrm>)"
+      R"(<a:graphic><a:graphicData><a:tbl><a:tblGrid/>)" + wide + rows + "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+  auto r = one_slide(tbl);
+  auto* t = std::get_if<lumivo_model::Table>(&r.deck.slides[0].shapes[0].kind.v);
+  ASSERT_TRUE(t);
+  EXPECT_LE(t->rows.size() * t->cols.size(), kMaxTableCells);
+  EXPECT_EQ(t->cols.size(), 900u);
+  EXPECT_GE(lost_count(r.lost, LostFeature::DamagedPart), 1u);
+}
+
+TEST(ShapeTree, LinksStayDataAndSlideJumpsAreDropped) {
+  auto d = basic_deck();
+  d.add_slide(slide_xml(
+                  R"(<p:sp><p:nvSpPr><p:cNvPr id="2" name="web"><a:hlinkClick r:id="rId8"/></p:cNvPr><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr/></p:sp>)"
+                  R"(<p:sp><p:nvSpPr><p:cNvPr id="3" name="jump"><a:hlinkClick r:id="rId9" action="ppaction://hlinksldjump"/></p:cNvPr><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr/></p:sp>)"),
+              {{"rId8", "hyperlink", "https://example.org/a?b=1", true}, {"rId9", "slide", "slide1.xml"}});
+  d.finish();
+  auto r = import_ok(d.zip());
+  EXPECT_EQ(r.deck.slides[0].shapes[0].link, std::optional<std::string>("https://example.org/a?b=1"));
+  EXPECT_FALSE(r.deck.slides[0].shapes[1].link);
+  EXPECT_EQ(lost_count(r.lost, LostFeature::SlideAction), 1u);
+}
+
+}  // namespace
+}  // namespace lumivo_pptx

@@ -1,0 +1,191 @@
+#include "orbisk/app/attachments.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "orbisk/engine/model.hpp"
+#include "shared/platform/picture.hpp"
+#include "shared/platform/random.hpp"
+#include "shared/platform/unicode.hpp"
+
+namespace orbisk_app {
+
+namespace {
+
+constexpr std::array<std::string_view, 123> kBlocked = {
+    "exe", "com", "scr", "pif", "bat", "cmd", "lnk", "url", "scf", "inf", "reg", "cpl", "msc", "dll", "ocx",
+    "sys", "drv", "js", "jse", "vbs", "vbe", "vb", "wsf", "wsh", "wsc", "ws", "sct", "hta", "chm", "hlp",
+    "msi", "msp", "mst", "msu", "msix", "msixbundle", "appx", "appxbundle", "appinstaller", "application",
+    "appref-ms", "gadget", "ps1", "ps1xml", "ps2", "ps2xml", "psc1", "psc2", "psm1", "psd1", "cab",
+    "diagcab", "settingcontent-ms", "library-ms", "search-ms", "website", "xll", "wll", "iqy", "slk", "ade",
+    "adp", "mde", "accde", "xbap", "jnlp", "jar", "vhd", "vhdx", "app", "command", "terminal", "tool", "dmg",
+    "pkg", "mpkg", "workflow", "action", "scpt", "scptd", "applescript", "inetloc", "webloc", "fileloc",
+    "prefpane", "mobileconfig", "osx", "sh", "bash", "zsh", "csh", "ksh", "fish", "run", "bin", "out", "elf",
+    "desktop", "appimage", "deb", "rpm", "flatpakref", "snap", "py", "pyc", "pyw", "pyz", "pl", "rb", "php",
+    "apk", "ipa", "iso", "img", "html", "htm", "xhtml", "xht", "shtml", "mht", "mhtml", "svg", "svgz",
+};
+
+bool replaced_char(char32_t c) {
+  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return true;
+  switch (c) {
+    case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|': return true;
+    default: return false;
+  }
+}
+
+std::u32string_view trim_chars(std::u32string_view s, bool (*drop)(char32_t)) {
+  while (!s.empty() && drop(s.front())) s.remove_prefix(1);
+  while (!s.empty() && drop(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool is_dot(char32_t c) { return c == '.'; }
+bool is_space(char32_t c) { return platform::is_white_space(c); }
+
+std::string errno_text(int e) { return std::strerror(e); }
+
+// An open directory descriptor that closes itself.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The folder must be ours and closed to everyone else: another user could
+// otherwise have placed it there to catch what we write.
+std::expected<void, std::string> check_private_folder(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::unexpected(errno_text(errno));
+  if (!S_ISDIR(st.st_mode)) return std::unexpected(errno_text(ENOTDIR));
+  if (st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0) return std::unexpected(errno_text(EACCES));
+  return {};
+}
+
+}  // namespace
+
+bool is_blocked_extension(std::string_view extension) {
+  return std::find(kBlocked.begin(), kBlocked.end(), extension) != kBlocked.end();
+}
+
+std::string sanitize_file_name(std::string_view name) {
+  std::u32string chars = platform::decode_utf8_lossy(name);
+  for (char32_t& c : chars)
+    if (replaced_char(c)) c = U'_';
+  // Until nothing changes, so that " . . " leaves no blank name behind.
+  std::u32string_view s = chars;
+  for (std::size_t before = s.size() + 1; s.size() != before;) {
+    before = s.size();
+    s = trim_chars(trim_chars(s, is_space), is_dot);
+  }
+  if (s.empty()) return "Datei";
+  if (s.size() > kMaxSafeNameChars) s = s.substr(0, kMaxSafeNameChars);
+  return platform::encode_utf8(s);
+}
+
+std::optional<std::string> attachment_file_name(std::string_view name) {
+  std::string s = sanitize_file_name(name);
+  while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+  std::string extension;
+  if (auto dot = s.rfind('.'); dot != std::string::npos)
+    extension = platform::to_lower(platform::trim_white_space(std::string_view(s).substr(dot + 1)));
+  if (is_blocked_extension(extension)) return std::nullopt;
+  // A name that was only dots and blanks after the cut still needs a name.
+  if (s.empty()) return "Datei";
+  return s;
+}
+
+std::filesystem::path attachments_temp_dir() {
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run == '/') {
+    std::error_code ec;
+    if (std::filesystem::is_directory(run, ec)) return std::filesystem::path(run) / "orbisk";
+  }
+  std::error_code ec;
+  std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (ec) tmp = "/tmp";
+  return tmp / fmt::format("orbisk-{}", ::geteuid());
+}
+
+void remove_attachments_temp_dir() { remove_attachments_temp_dir(attachments_temp_dir()); }
+
+void remove_attachments_temp_dir(const std::filesystem::path& folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);  // removes links, never what they point to
+}
+
+std::expected<std::filesystem::path, std::string> write_temp_and_open(const std::filesystem::path& folder,
+                                                                      std::string_view name,
+                                                                      std::span<const std::uint8_t> bytes) {
+  const std::string safe(name);
+  if (safe.empty() || safe == "." || safe == ".." || safe.find('/') != std::string::npos)
+    return std::unexpected(errno_text(EINVAL));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(errno_text(errno));
+  Fd base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (base.fd < 0) return std::unexpected(errno_text(errno));
+  if (auto ok = check_private_folder(base.fd); !ok) return std::unexpected(ok.error());
+
+  auto random = platform::random_bytes(22);
+  if (!random) return std::unexpected(random.error().message);
+  const std::string id = orbisk_engine::bytes_to_id_text(*random);
+  if (::mkdirat(base.fd, id.c_str(), 0700) != 0) return std::unexpected(errno_text(errno));
+  Fd sub(::openat(base.fd, id.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (sub.fd < 0) return std::unexpected(errno_text(errno));
+
+  Fd file(::openat(sub.fd, safe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (file.fd < 0) return std::unexpected(errno_text(errno));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(errno_text(errno));
+    }
+    done += std::size_t(n);
+  }
+  if (::close(file.fd) != 0) {
+    file.fd = -1;
+    return std::unexpected(errno_text(errno));
+  }
+  file.fd = -1;
+  return folder / id / safe;
+}
+
+std::expected<orbisk_engine::DecodedPicture, std::string> decode_image(std::span<const std::uint8_t> bytes) {
+  namespace pic = platform::picture;
+  auto format = pic::detect(bytes);
+  if (!format || *format == pic::Format::Tiff) return std::unexpected(std::string("not a picture we show"));
+  auto decoded = pic::decode(bytes);  // checks the pixel size before decoding
+  if (!decoded) return std::unexpected(decoded.error().message);
+  pic::Image image = pic::fit_within(std::move(*decoded), kMaxPictureSide);
+  return orbisk_engine::DecodedPicture{image.width, image.height, std::move(image.rgba)};
+}
+
+std::string inline_image_key(std::string_view message_id, std::string_view content_id) {
+  return fmt::format("{}|cid:{}", message_id, content_id);
+}
+
+std::string remote_image_key(std::string_view message_id, std::string_view url) {
+  return fmt::format("{}|{}", message_id, url);
+}
+
+std::string data_image_key(std::string_view message_id, std::span<const std::uint8_t> bytes) {
+  std::uint64_t h = 0;
+  for (std::uint8_t b : bytes) h = h * 131 + b;
+  return fmt::format("{}|data:{}:{}", message_id, bytes.size(), h);
+}
+
+}  // namespace orbisk_app

@@ -1,0 +1,66 @@
+#pragma once
+// Files and pictures that arrive with mail: which attachment types the
+// program never opens itself, how names from mail become safe local names,
+// the private folder opened attachments are written to, and how pictures of
+// mail bodies are decoded and named in the picture cache.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "orbisk/engine/worker.hpp"
+
+namespace orbisk_app {
+
+// The most characters a sanitised name keeps.
+inline constexpr std::size_t kMaxSafeNameChars = 120;
+// Pictures wider or higher than this are scaled down to fit.
+inline constexpr std::uint32_t kMaxPictureSide = 2048;
+
+// Control characters and / \ : * ? " < > | become "_"; white space, then
+// dots, are trimmed at both ends; at most 120 characters; "Datei" when
+// nothing is left.
+std::string sanitize_file_name(std::string_view name);
+
+// The safe name to write an attachment under, or none when its type is one
+// the program never opens (executables, scripts, installers, HTML, SVG, ...).
+std::optional<std::string> attachment_file_name(std::string_view name);
+
+// True when the lower-cased extension is on the blocked list.
+bool is_blocked_extension(std::string_view extension);
+
+// The private folder of opened attachments: "orbisk" in $XDG_RUNTIME_DIR,
+// else "orbisk-<uid>" in the system's temporary folder.
+std::filesystem::path attachments_temp_dir();
+
+// Removes the folder with everything in it, only when it is a real folder
+// of ours (never through a link); failures are ignored.
+void remove_attachments_temp_dir();
+void remove_attachments_temp_dir(const std::filesystem::path& folder);
+
+// Writes `bytes` as a new file `name` (0600) in a new subfolder (0700, named
+// by 22 random characters) of `folder`, which is created (0700) when missing
+// and must be a folder of this user that no one else may enter. Links are
+// never followed. Gives the file's path or the failure's text.
+std::expected<std::filesystem::path, std::string> write_temp_and_open(const std::filesystem::path& folder,
+                                                                      std::string_view name,
+                                                                      std::span<const std::uint8_t> bytes);
+
+// PNG, JPEG, GIF, WebP or BMP to RGBA, at most 2048 on each side (larger
+// pictures are scaled down by area averaging). The pixel size is checked
+// before any pixel is decoded; TIFF and everything else is refused.
+std::expected<orbisk_engine::DecodedPicture, std::string> decode_image(std::span<const std::uint8_t> bytes);
+
+// Picture-cache keys, one kind per picture source of a body.
+std::string inline_image_key(std::string_view message_id, std::string_view content_id);
+std::string remote_image_key(std::string_view message_id, std::string_view url);
+// Embedded "data:" pictures: the message id, the data's length and a hash of
+// all of its bytes, so two pictures that differ only after their start
+// never share an entry.
+std::string data_image_key(std::string_view message_id, std::span<const std::uint8_t> bytes);
+
+}  // namespace orbisk_app

@@ -1,0 +1,344 @@
+#pragma once
+// Orbisk's whole application state and its controller. It lives on the GUI
+// thread: the window shell draws it every frame and turns clicks into the
+// operations below; each operation changes the state at once where it can
+// (optimistically) and hands the real work to a job (jobs.hpp). The frame
+// pump takes the jobs' answers and the server's news in at the start of the
+// next frame. Mail is never stored on disk; only the preferences and the
+// unsent drafts of the signed-in account are files.
+//
+// Index: records · the state · start and account · frame pump · requests ·
+// conversation actions · folders and search · attachments and pictures ·
+// toasts and errors · pending drafts · compose and calendar · exit.
+// The operations are implemented in client_state.cpp (account, pump, exit),
+// client_requests.cpp (requests, folders, search, pictures, drafts, toasts)
+// and client_actions.cpp (conversation actions).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "orbisk/app/account_link.hpp"
+#include "orbisk/app/calendar_state.hpp"
+#include "orbisk/app/compose_state.hpp"
+#include "orbisk/app/jobs.hpp"
+#include "orbisk/app/lang.hpp"
+#include "orbisk/app/prefs.hpp"
+#include "orbisk/engine/backend.hpp"
+#include "orbisk/engine/worker.hpp"
+#include "shared/gui/context.hpp"
+#include "shared/gui/texture.hpp"
+
+namespace orbisk_app {
+
+using orbisk_engine::MailAction;
+using orbisk_engine::Message;
+using orbisk_engine::StartInfo;
+using orbisk_engine::ThreadSummary;
+
+// ---- records ---------------------------------------------------------------------
+
+// What the program gives the controller for the operating system's side.
+struct PlatformHooks {
+  // Native open dialog allowing several files; empty when cancelled.
+  std::function<std::vector<std::filesystem::path>()> pick_files;
+  // Native save dialog pre-filled with a name; none when cancelled.
+  std::function<std::optional<std::filesystem::path>(const std::string& suggested)> pick_save_path;
+  // Opens a file the program wrote with its associated program.
+  std::function<void(const std::string& path)> show_in_explorer;
+  // Opens web and mail links only.
+  std::function<void(const std::string& link)> open_with_system;
+  // A desktop notice; may do nothing.
+  std::function<void(const std::string& title, const std::string& text)> notify_desktop;
+  // The sign-in link; none in demo mode.
+  std::shared_ptr<AccountLink> account_link;
+  // The local draft file of an account; both none in demo mode.
+  std::function<void(const std::string& account, const std::vector<orbisk_engine::Draft>& drafts)> save_local_drafts;
+  std::function<std::vector<orbisk_engine::Draft>(const std::string& account)> load_local_drafts;
+};
+
+// A message handed to send, waiting out the undo-send delay.
+struct HeldSend {
+  orbisk_engine::Draft draft;
+  std::string client_id;
+  double held_at = 0;  // GUI input time
+};
+
+struct MailToast {
+  std::string text;
+  std::optional<MailAction> undo;  // what the toast's undo button submits
+  bool error = false;
+  double expiry = -1;  // GUI input time; negative until the pump starts it
+};
+
+// How long a toast stays from the first frame after it was added.
+double toast_lifetime(const MailToast& toast);
+
+// One message of the open conversation as the reading pane shows it.
+struct MessageView {
+  Message message;
+  std::optional<orbisk_engine::MessageBody> body;
+  std::any display;  // the body's display model, built on a worker
+  bool body_requested = false;
+  bool expanded = false;
+  std::optional<std::string> body_error;
+};
+
+struct OpenConversation {
+  std::string mailbox_id;
+  std::string thread_id;
+  std::string folder;
+  std::string subject;
+  std::vector<MessageView> messages;
+  std::optional<std::string> error;
+  bool loading = true;
+  bool first_display = true;  // the reading pane consumes it
+  bool kept_unread = false;   // marked unread by the user: no automatic read
+  // The unread messages already marked read automatically; a refused mark
+  // is not sent again for them on every reload.
+  std::vector<std::string> auto_read;
+};
+
+// A picture of a mail body in the cache.
+struct ImageEntry {
+  enum class State : std::uint8_t { Requested, Loaded, Failed };
+  State state = State::Requested;
+  gui::TextureHandle texture;  // Loaded only
+};
+
+// The connect-mailbox dialog's state that the controller answers into.
+struct ConnectDialog {
+  std::string address;
+  std::string password;
+  std::optional<orbisk_engine::DetectedAccount> detected;
+  std::optional<std::string> detect_error;
+  std::optional<std::string> error;
+  bool busy = false;
+};
+
+// The folder dialogs: a name (new or rename) or a confirmation (empty or
+// delete).
+struct FolderDialog {
+  struct Name {
+    std::string mailbox_id;
+    std::string name;
+    std::optional<std::string> folder_id;  // rename
+  };
+  struct Confirm {
+    std::uint8_t kind = 0;  // 0 empty, 1 delete
+    std::string mailbox_id, folder_id, title, body, button;
+  };
+  std::variant<Name, Confirm> value;
+};
+
+// What the pump needs of the GUI: the frame's input clock, a later frame,
+// and textures for loaded pictures. The program's is the GUI context.
+class FrameServices {
+ public:
+  virtual ~FrameServices() = default;
+  virtual double input_time() const = 0;
+  virtual void repaint_after(double seconds) = 0;
+  virtual std::optional<gui::TextureHandle> load_texture(const std::string& name,
+                                                         const orbisk_engine::DecodedPicture& picture) = 0;
+};
+
+class ContextServices final : public FrameServices {
+ public:
+  explicit ContextServices(gui::Context& ctx) : ctx_(ctx) {}
+  double input_time() const override { return ctx_.input_time(); }
+  void repaint_after(double seconds) override { ctx_.request_repaint_after(seconds); }
+  std::optional<gui::TextureHandle> load_texture(const std::string& name,
+                                                 const orbisk_engine::DecodedPicture& picture) override;
+
+ private:
+  gui::Context& ctx_;
+};
+
+// The user text of an engine error in the interface language.
+std::string user_text(const BackendError& error, Lang lang);
+
+// True without a link (demo mode), else when the link reports a signed-in user.
+bool is_signed_in(const AccountLink* link);
+
+// ---- the state -------------------------------------------------------------------
+
+struct ClientState {
+  // Starts the worker pool over `backend` (repaints through `waker`) and, when
+  // an account is signed in already (always in demo mode), its start job.
+  static std::unique_ptr<ClientState> create(std::unique_ptr<MailBackend> backend, PlatformHooks hooks, Prefs prefs,
+                                             gui::Waker waker, BodyConverter convert = nullptr);
+  // The same over a pool of the caller's (tests: an InlinePool).
+  ClientState(std::unique_ptr<JobPool> pool, PlatformHooks hooks, Prefs prefs, BodyConverter convert = nullptr);
+  ~ClientState();
+  ClientState(const ClientState&) = delete;
+  ClientState& operator=(const ClientState&) = delete;
+
+  // settings and platform
+  Prefs prefs;
+  PlatformHooks hooks;
+  std::unique_ptr<JobPool> pool;
+  BodyConverter convert_body;
+
+  // account
+  std::string account_text;     // e-mail address of the account held; empty in demo mode
+  bool account_started = false;
+  bool start_loading = false;
+  std::optional<StartInfo> start_data;
+  std::optional<BackendError> start_error;
+
+  // navigation and list
+  std::string mailbox_id;
+  std::string folder = "eingang";
+  std::vector<ThreadSummary> threads;
+  orbisk_engine::ThreadQuery list_query;  // `before` is the paging cursor
+  std::optional<std::string> list_error;
+  std::uint64_t list_generation = 0;
+  bool list_loading = false;
+  std::vector<std::string> multi_selection;  // ordered, no repeats
+  std::optional<std::string> selected_thread;
+  std::optional<OpenConversation> open_conversation;
+
+  // search
+  std::string search_text;
+  std::optional<std::vector<orbisk_engine::SearchHit>> search_hits;
+  std::uint64_t search_generation = 0;
+  bool searching = false;
+  bool focus_search = false;  // the shell asks the search box to take the focus
+
+  // compose
+  std::optional<ComposeState> compose;
+  std::vector<ComposeState> compose_queue;
+  std::uint64_t compose_counter = 0;
+  std::vector<HeldSend> held_sends;
+  std::vector<orbisk_engine::Draft> local_drafts;
+
+  // notices
+  std::vector<MailToast> toasts;
+  std::vector<orbisk_engine::CalendarEvent> reminders;
+  std::set<std::pair<std::string, orbisk_engine::TimeMs>> shown_reminders;
+
+  // calendar and dialogs
+  CalendarState calendar;
+  std::optional<ConnectDialog> connect_dialog;
+  std::optional<FolderDialog> folder_dialog;
+  std::string sign_in_email;  // the address typed on the sign-in card
+  float top_inset = 0;
+
+  // pictures
+  std::unordered_map<std::string, ImageEntry> image_cache;
+
+  // clocks
+  orbisk_engine::TimeMs now_ms = 0;
+  std::function<orbisk_engine::TimeMs()> wall_clock;       // tests replace it
+  std::chrono::milliseconds exit_wait{std::chrono::seconds(10)};
+
+  Lang lang() const { return prefs.lang; }
+
+  // ---- start and account
+  // The account signed in now: its address, none while not signed in, the
+  // empty text in demo mode.
+  std::optional<std::string> link_account_text() const;
+  void start_for_account(std::string text);
+  void refresh_start();
+  void refresh(ReloadFlags flags);
+
+  // ---- frame pump
+  void pump(gui::Context& ctx);
+  void pump(FrameServices& frame);
+  void apply_event(FrameServices& frame, WorkerEvent event);
+  void apply_news(const NewsEvent& news);
+
+  // ---- requests
+  void reload_threads(bool older);
+  void request_message_body(const std::string& message_id);
+  void forget_local_draft(const std::string& draft_id);
+
+  // ---- conversation actions
+  void perform_action(std::vector<std::string> ids, MailAction action);
+  void act_on_messages(std::vector<std::string> ids, MailAction action);
+  // The conversations an action of the shell applies to: the open one alone
+  // while a search is shown, else the selection.
+  std::vector<std::string> action_targets() const;
+
+  // ---- folders, conversations and search
+  void open_folder(const std::string& mailbox, const std::string& folder_id);
+  void open_thread(const std::string& mailbox, const std::string& thread_id, const std::string& folder_id);
+  void reload_open_thread();
+  void run_search();
+  const orbisk_engine::Mailbox* current_mailbox() const;
+  std::uint8_t category_colour(std::string_view name) const;
+  std::vector<orbisk_engine::Category> categories() const;
+  void create_folder(std::string mailbox, std::string name, std::optional<std::string> toast, ReloadFlags flags);
+  void rename_folder(std::string mailbox, std::string folder_id, std::string name, std::optional<std::string> toast,
+                     ReloadFlags flags);
+
+  // ---- attachments and pictures
+  void open_attachment(const std::string& message_id, const orbisk_engine::Attachment& attachment, bool open);
+  void save_original(const Message& message);
+  const ImageEntry& inline_image(const std::string& key, const std::string& message_id,
+                                 const std::string& attachment_id);
+  const ImageEntry& data_image(const std::string& key, const orbisk_engine::Bytes& bytes);
+  const ImageEntry& remote_image(const std::string& key, const std::string& message_id, const std::string& url);
+
+  // ---- toasts and errors
+  void show_toast(std::string_view text);
+  void show_toast_owned(std::string text);
+  void show_error(const BackendError& error);
+  std::string user_text(const BackendError& error) const { return orbisk_app::user_text(error, prefs.lang); }
+  // The toast's undo button: removes it and submits its undo action.
+  void undo_toast(std::size_t index);
+  // The toast's OK button.
+  void dismiss_toast(std::size_t index);
+
+  // ---- pending drafts
+  void restore_local_drafts();
+  void keep_draft_locally(const std::string& account, orbisk_engine::Draft draft);
+  void send_compose(orbisk_engine::Draft draft, std::string client_id);
+
+  // ---- compose and calendar (what the controller needs of them)
+  void autosave_tick(FrameServices& frame);
+  void autosave_draft();
+  void save_draft(ReloadFlags flags);
+  void apply_upload(std::uint64_t window, const std::string& file_name,
+                    const orbisk_engine::BackendResult<orbisk_engine::Upload>& result);
+  void load_calendar_range();
+  void check_reminders();
+  void calendar_upkeep();
+  void apply_calendars(std::uint64_t generation,
+                       const orbisk_engine::BackendResult<std::vector<orbisk_engine::CalendarEvent>>& result);
+  void apply_events(const orbisk_engine::BackendResult<orbisk_engine::CalendarEvent>& result);
+
+  // ---- exit
+  // Sends held messages, saves open drafts, waits at most `exit_wait` for the
+  // workers and keeps what the service did not confirm in the local drafts.
+  void shutdown();
+
+ private:
+  void put_account_aside();
+  const ImageEntry& request_image(const std::string& key, const std::function<void()>& submit);
+};
+
+// ---- helpers of the operations ---------------------------------------------------
+
+// Removes every toast whose expiry is not later than `now`, keeping the order.
+void retain_unexpired_toasts(std::vector<MailToast>& toasts, double now);
+// Removes every draft with `id`, keeping the order of the rest.
+void remove_pending_by_id(std::vector<orbisk_engine::Draft>& drafts, const std::string& id);
+// The move that takes conversations back from `went_to` to the request's folder.
+MailAction undo_move_request(const MailAction& request, const std::string& went_to);
+// `singular` when n is 1, else `count_text`.
+std::string pick_count_text(std::size_t n, std::string_view singular, std::string count_text);
+void remove_threads_by_id(std::vector<ThreadSummary>& threads, const std::vector<std::string>& ids);
+void remove_search_hits(std::vector<orbisk_engine::SearchHit>& hits, const std::string& mailbox_id,
+                        const std::string& folder_id, const std::vector<std::string>& ids);
+
+}  // namespace orbisk_app

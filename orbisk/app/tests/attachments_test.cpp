@@ -1,0 +1,159 @@
+#include "orbisk/app/attachments.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "orbisk/app/tests/harness.hpp"
+#include "shared/platform/picture.hpp"
+
+namespace orbisk_app {
+namespace {
+
+using testing::TempDir;
+
+TEST(OrbiskAttachments, SafeNames) {
+  struct Row {
+    std::string in;
+    std::string sanitized;
+    std::optional<std::string> attachment;  // none: blocked
+  };
+  const Row rows[] = {
+      {"Rechnung.pdf", "Rechnung.pdf", "Rechnung.pdf"},
+      {"Rechnung.pdf.exe", "Rechnung.pdf.exe", std::nullopt},
+      {"Rechnung.EXE", "Rechnung.EXE", std::nullopt},
+      {"setup.exe. ", "setup.exe", std::nullopt},
+      {"setup.exe . .", "setup.exe", std::nullopt},  // trailing dots and blanks hide nothing
+      {"seite.HTML", "seite.HTML", std::nullopt},
+      {"bild.svgz", "bild.svgz", std::nullopt},
+      {"README", "README", "README"},
+      {"???", "___", "___"},
+      {"", "Datei", "Datei"},
+      {" . . ", "Datei", "Datei"},
+      {"../../etc/passwd", "_.._etc_passwd", "_.._etc_passwd"},
+      {"a\x01:b|c<d>e\"f*g\\h", "a__b_c_d_e_f_g_h", "a__b_c_d_e_f_g_h"},
+      {"\xc2\x85x.txt", "_x.txt", "_x.txt"},  // U+0085, a C1 control
+      {std::string(200, 'x'), std::string(120, 'x'), std::string(120, 'x')},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(sanitize_file_name(r.in), r.sanitized) << r.in;
+    EXPECT_EQ(attachment_file_name(r.in), r.attachment) << r.in;
+  }
+  // Cut by characters, not bytes.
+  EXPECT_EQ(sanitize_file_name(std::string(100, 'a') + std::string(40, 'x').replace(0, 40, "äöüäöüäöüäöüäöüäöüäöü")),
+            std::string(100, 'a') + "äöüäöüäöüäöüäöüäöüäö");
+}
+
+TEST(OrbiskAttachments, WritesEachOpenedFileIntoItsOwnPrivateFolder) {
+  TempDir dir;
+  const auto folder = dir.path / "orbisk";
+  const std::vector<std::uint8_t> bytes = {'%', 'P', 'D', 'F'};
+  auto a = write_temp_and_open(folder, "Plan.pdf", bytes);
+  auto b = write_temp_and_open(folder, "Plan.pdf", bytes);
+  ASSERT_TRUE(a) << a.error();
+  ASSERT_TRUE(b) << b.error();
+  EXPECT_NE(a->parent_path(), b->parent_path());
+  EXPECT_EQ(a->parent_path().filename().string().size(), 22u);
+  EXPECT_EQ(testing::read_all(*a), "%PDF");
+  struct stat st {};
+  ASSERT_EQ(stat(a->c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(a->parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  remove_attachments_temp_dir(folder);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST(OrbiskAttachments, RefusesFoldersThatAreNotPrivate) {
+  TempDir dir;
+  const std::vector<std::uint8_t> bytes = {1};
+  // A link planted where the folder should be is not followed.
+  const auto elsewhere = dir.path / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  chmod(elsewhere.c_str(), 0700);
+  std::filesystem::create_directory_symlink(elsewhere, dir.path / "linked");
+  EXPECT_FALSE(write_temp_and_open(dir.path / "linked", "a.txt", bytes));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  // A folder others may enter is refused.
+  const auto open_folder = dir.path / "open";
+  std::filesystem::create_directory(open_folder);
+  chmod(open_folder.c_str(), 0755);
+  EXPECT_FALSE(write_temp_and_open(open_folder, "a.txt", bytes));
+  // Removing through the link leaves the target alone.
+  testing::write_all(elsewhere / "keep", "x");
+  remove_attachments_temp_dir(dir.path / "linked");
+  EXPECT_TRUE(std::filesystem::exists(elsewhere / "keep"));
+  // Names that would leave the folder are refused.
+  EXPECT_FALSE(write_temp_and_open(dir.path / "fresh", "../x", bytes));
+  EXPECT_FALSE(write_temp_and_open(dir.path / "fresh", "..", bytes));
+}
+
+TEST(OrbiskAttachments, TheAttachmentsFolderIsPerUser) {
+  const auto folder = attachments_temp_dir();
+  const std::string name = folder.filename().string();
+  EXPECT_TRUE(name == "orbisk" || name == "orbisk-" + std::to_string(geteuid())) << folder;
+}
+
+TEST(OrbiskAttachments, DecodesAgainstPillow) {
+  TempDir dir;
+  const auto png = dir.path / "big.png";
+  const auto raw = dir.path / "big.raw";
+  const std::string script =
+      "from PIL import Image\n"
+      "w, h = 4096, 1024\n"
+      "im = Image.new('RGBA', (w, h))\n"
+      "im.putdata([((x * 7) % 256, (y * 5) % 256, (x ^ y) % 256, 255) for y in range(h) for x in range(w)])\n"
+      "im.save('" + png.string() + "')\n"
+      "small = im.reduce(2)\n"
+      "open('" + raw.string() + "', 'wb').write(small.tobytes())\n"
+      "print(small.size[0], small.size[1])\n";
+  auto python = testing::run_python(script);
+  if (!python) GTEST_SKIP() << "python3-pil";
+  EXPECT_EQ(*python, "2048 512\n");
+  const std::string bytes = testing::read_all(png);
+  auto decoded = decode_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(decoded) << decoded.error();
+  EXPECT_EQ(decoded->width, 2048u);
+  EXPECT_EQ(decoded->height, 512u);
+  const std::string want = testing::read_all(raw);
+  ASSERT_EQ(decoded->rgba.size(), want.size());
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < want.size(); ++i)
+    if (std::abs(int(decoded->rgba[i]) - int(std::uint8_t(want[i]))) > 1) ++off;
+  EXPECT_EQ(off, 0u);
+}
+
+TEST(OrbiskAttachments, DecodeLimits) {
+  platform::picture::Image square{2048, 2048, std::vector<std::uint8_t>(2048u * 2048 * 4, 200)};
+  auto png = platform::picture::encode_png(square).value();
+  auto decoded = decode_image(png).value();
+  EXPECT_EQ(decoded.width, 2048u);
+  EXPECT_EQ(decoded.height, 2048u);
+
+  // TIFF is decodable by the platform, but not a picture mail bodies show.
+  const std::uint8_t tiff[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(decode_image(tiff));
+  const std::uint8_t junk[] = {1, 2, 3};
+  EXPECT_FALSE(decode_image(junk));
+  // A header that claims a huge picture is refused before any pixel is made.
+  std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0x7f, 0xff, 0xff, 0xff, 0x7f, 0xff, 0xff, 0xff, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(decode_image(huge));
+}
+
+TEST(OrbiskAttachments, PictureKeys) {
+  std::vector<std::uint8_t> a(100, 7), b(100, 7);
+  b[99] = 8;  // the same length and the same first 64 bytes
+  EXPECT_NE(data_image_key("m1", a), data_image_key("m1", b));
+  EXPECT_EQ(data_image_key("m1", a), data_image_key("m1", std::vector<std::uint8_t>(100, 7)));
+  EXPECT_TRUE(data_image_key("m1", a).starts_with("m1|data:100:"));
+  EXPECT_EQ(inline_image_key("m1", "logo@x"), "m1|cid:logo@x");
+  EXPECT_EQ(remote_image_key("m1", "https://x/y.png"), "m1|https://x/y.png");
+}
+
+}  // namespace
+}  // namespace orbisk_app

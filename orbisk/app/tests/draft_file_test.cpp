@@ -1,0 +1,144 @@
+#include "orbisk/app/draft_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "orbisk/app/tests/harness.hpp"
+
+namespace orbisk_app {
+namespace {
+
+using testing::TempDir;
+
+Draft full_draft(std::string id) {
+  Draft d = testing::draft(std::move(id));
+  d.from = "anna@example.org";
+  d.to = {{"Max Müller", "max@example.org"}};
+  d.cc = {{"", "cc@example.org"}};
+  d.text = "Zeile 1\nZeile \"2\"\t\\ ✓";
+  d.attachments = {{"u1", "Plan.pdf", 18446744073709551615ull}};
+  d.reference = orbisk_engine::Reference{"m7", orbisk_engine::ReferenceKind::ReplyAll};
+  d.importance = orbisk_engine::Importance::High;
+  d.send_at = -5;
+  d.receipt = true;
+  d.changed = 1767225600000;
+  return d;
+}
+
+TEST(OrbiskDraftFile, NamesOfIdentities) {
+  struct Row {
+    const char* identity;
+    std::optional<std::string> name;
+  };
+  const Row rows[] = {
+      {"Max Müller+Test", "max_müller_test.json"},
+      {"  MAX müller+test \t", "max_müller_test.json"},  // case and outer white space share a file
+      {"..a..b..", "a..b.json"},
+      {"anna.berg@nord.example", "anna.berg@nord.example.json"},
+      {"a/b\\c:d\"e*f", "a_b_c_d_e_f.json"},
+      {"İ", "i_.json"},  // full lower-casing gives i and a combining dot, which is no letter
+      {"٣x", "٣x.json"},                                   // digits of other scripts stay
+      {"...", std::nullopt},
+      {"  ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& r : rows) EXPECT_EQ(draft_file_name(r.identity), r.name) << r.identity;
+  EXPECT_FALSE(draft_file_path("anna@x", std::nullopt));
+}
+
+TEST(OrbiskDraftFile, SavesLoadsAndRemoves) {
+  TempDir dir;
+  std::vector<Draft> drafts = {full_draft("d1"), testing::draft("d2")};
+  save_local_draft("Anna@Example.org", drafts, dir.path);
+  const auto file = dir.path / "drafts" / "anna@example.org.json";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(load_local_draft("anna@example.org", dir.path), drafts);
+  save_local_draft("anna@example.org", {}, dir.path);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(load_local_draft("anna@example.org", dir.path).empty());
+  // No name, no file.
+  save_local_draft("..", drafts, dir.path);
+  EXPECT_TRUE(load_local_draft("..", dir.path).empty());
+}
+
+TEST(OrbiskDraftFile, AnotherIdentityWithTheSameNameNeverGetsTheDrafts) {
+  TempDir dir;
+  save_local_draft("a+b@x.de", {testing::draft("mine")}, dir.path);
+  EXPECT_TRUE(load_local_draft("a_b@x.de", dir.path).empty());
+  save_local_draft("a_b@x.de", {testing::draft("theirs")}, dir.path);
+  EXPECT_EQ(load_local_draft("a+b@x.de", dir.path).at(0).id, "mine");
+  EXPECT_EQ(load_local_draft("a_b@x.de", dir.path).at(0).id, "theirs");
+  // Removing one identity's drafts leaves the other's.
+  save_local_draft("a_b@x.de", {}, dir.path);
+  EXPECT_EQ(load_local_draft("a+b@x.de", dir.path).size(), 1u);
+}
+
+TEST(OrbiskDraftFile, ADamagedFileIsMovedAsideNotOverwritten) {
+  TempDir dir;
+  save_local_draft("anna@x.de", {testing::draft("d1")}, dir.path);
+  const auto file = dir.path / "drafts" / "anna@x.de.json";
+  testing::write_all(file, "[{\"id\": ");
+  EXPECT_TRUE(load_local_draft("anna@x.de", dir.path).empty());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  int aside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path / "drafts"))
+    if (e.path().filename().string().starts_with("anna@x.de.json.damaged-")) {
+      ++aside;
+      EXPECT_EQ(testing::read_all(e.path()), "[{\"id\": ");
+    }
+  EXPECT_EQ(aside, 1);
+}
+
+TEST(OrbiskDraftFile, ReadingRules) {
+  const std::string minimal =
+      R"({"id": "d", "mailbox_id": "p1", "from": "", "to": [], "cc": [], "bcc": [], "subject": "", "text": "",
+          "attachments": [], "importance": "Normal", "receipt": false, "no_signature": false,
+          "keep_attachments": true, "changed": 0})";
+  auto read = drafts_from_json("[" + minimal + "]");
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->at(0).reference);
+  EXPECT_FALSE(read->at(0).send_at);
+  const std::string written = drafts_to_json(*read);
+  EXPECT_NE(written.find("\"reference\": null"), std::string::npos);
+  EXPECT_NE(written.find("\"send_at\": null"), std::string::npos);
+
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string s = minimal;
+    s.replace(s.find(from), from.size(), to);
+    return "[" + s + "]";
+  };
+  const std::string rejected[] = {
+      with(R"(, "changed": 0)", ""),                                   // a required member is missing
+      with(R"("importance": "Normal")", R"("importance": "normal")"),
+      with(R"("to": [])", R"("to": [{"name": "x"}])"),                  // a person without address
+      with(R"("attachments": [])", R"("attachments": [{"id": "u", "name": "n", "size": -1}])"),
+      with(R"("from": "")", R"("from": null)"),
+      with(R"("changed": 0)", R"("changed": 1.0)"),
+      with(R"("changed": 0)", R"("changed": 9223372036854775808)"),
+      with(R"("id": "d")", R"("id": "d", "id": "d")"),
+      with(R"("receipt": false)", R"("receipt": false, "reference": {"message_id": "m", "kind": "reply"})"),
+      "[" + minimal + "] []",
+      "{}",
+  };
+  for (const auto& r : rejected) EXPECT_FALSE(drafts_from_json(r)) << r;
+}
+
+TEST(OrbiskDraftFile, WritesPythonsLayout) {
+  const std::string ours = drafts_to_json({full_draft("d1"), testing::draft("d2")});
+  ASSERT_EQ(drafts_from_json(ours)->at(0), full_draft("d1"));
+  auto python = testing::run_python(
+      "import json, sys\n"
+      "data = json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
+      "sys.stdout.buffer.write(json.dumps(data, indent=2, ensure_ascii=False).encode('utf-8'))\n",
+      ours);
+  if (!python) GTEST_SKIP() << "python3";
+  EXPECT_EQ(ours, *python);
+  EXPECT_EQ(drafts_to_json({}), "[]");
+}
+
+}  // namespace
+}  // namespace orbisk_app

@@ -1,0 +1,211 @@
+#include "orbisk/ui/shell.hpp"
+
+#include <gtest/gtest.h>
+
+#include "client_fixture.hpp"
+#include "shared/gui/panels.hpp"
+
+namespace orbisk_ui {
+namespace {
+
+namespace oe = orbisk_engine;
+using orbisk_app::ReadingPanePosition;
+using test::ShellFixture;
+
+struct Working : ShellFixture {
+  explicit Working(orbisk_app::Prefs p = {}, gui::Vec2 size = {1280, 800}) : ShellFixture(nullptr, std::move(p), size) {
+    settle();
+  }
+};
+
+TEST(Shell, CursorIndices) {
+  EXPECT_EQ(next_cursor(std::nullopt, 5, true), 0u);
+  EXPECT_EQ(next_cursor(7, 5, true), 0u) << "a cursor not in the list starts over";
+  EXPECT_EQ(next_cursor(4, 5, true), 4u) << "the last one stays";
+  EXPECT_EQ(next_cursor(0, 5, false), 0u);
+  EXPECT_EQ(next_cursor(3, 5, false), 2u);
+  EXPECT_EQ(next_cursor(std::nullopt, 0, true), std::nullopt);
+}
+
+TEST(Shell, HeldSendCountdown) {
+  EXPECT_EQ(held_seconds_left(100, 100, 10), 10u);
+  EXPECT_EQ(held_seconds_left(100, 100.2, 10), 10u);
+  EXPECT_EQ(held_seconds_left(100, 109.5, 10), 1u);
+  EXPECT_EQ(held_seconds_left(100, 112, 10), 0u) << "never below 0";
+}
+
+TEST(Shell, ArrowKeysMoveTheCursorAndOpenConversations) {
+  Working fx;
+  auto& c = *fx.client;
+  ASSERT_GE(c.threads.size(), 3u);
+  fx.h.key(gui::Key::ArrowDown);
+  ASSERT_TRUE(c.selected_thread);
+  EXPECT_EQ(*c.selected_thread, c.threads[0].id);
+  ASSERT_TRUE(c.open_conversation);
+  EXPECT_EQ(c.open_conversation->thread_id, c.threads[0].id);
+  fx.h.key(gui::Key::ArrowDown, gui::Modifiers::from_keys(false, false, true));
+  EXPECT_EQ(c.multi_selection, (std::vector<std::string>{c.threads[0].id, c.threads[1].id})) << "Shift extends";
+  fx.h.key(gui::Key::ArrowDown);
+  EXPECT_EQ(c.multi_selection, std::vector<std::string>{c.threads[2].id});
+  c.selected_thread = c.threads.back().id;
+  fx.h.key(gui::Key::ArrowDown);
+  EXPECT_EQ(c.open_conversation->thread_id, c.threads.back().id) << "the last one is opened again";
+  fx.h.key(gui::Key::Escape);
+  EXPECT_FALSE(c.open_conversation);
+  EXPECT_TRUE(c.multi_selection.empty());
+}
+
+TEST(Shell, LetterKeysActOnTheSelection) {
+  Working fx;
+  auto& c = *fx.client;
+  std::string unread_id, read_id;
+  for (const auto& t : c.threads) {
+    if (t.unread && unread_id.empty()) unread_id = t.id;
+    if (!t.unread && read_id.empty()) read_id = t.id;
+  }
+  ASSERT_FALSE(unread_id.empty());
+  ASSERT_FALSE(read_id.empty());
+  c.multi_selection = {unread_id, read_id};
+  fx.h.key(gui::Key::U);
+  for (const auto& t : c.threads)
+    if (t.id == unread_id || t.id == read_id) EXPECT_EQ(t.unread, 0u) << "one unread: all are marked read";
+  fx.h.key(gui::Key::U);
+  for (const auto& t : c.threads)
+    if (t.id == unread_id) EXPECT_GT(t.unread, 0u) << "all read: all are marked unread";
+  fx.h.key(gui::Key::Insert);
+  for (const auto& t : c.threads)
+    if (t.id == read_id) EXPECT_TRUE(t.flagged);
+  std::size_t before = c.threads.size();
+  fx.h.key(gui::Key::E);
+  EXPECT_EQ(c.threads.size(), before - 2) << "archived out of the inbox";
+}
+
+TEST(Shell, KeysInATextFieldAreNoShortcuts) {
+  Working fx;
+  auto& c = *fx.client;
+  gui::focus_text_input(*fx.h.ctx, kSearchBoxId);
+  fx.h.frames(1);
+  c.multi_selection = {c.threads[0].id};
+  std::size_t before = c.threads.size();
+  fx.h.type("e/");
+  fx.h.key(gui::Key::E);
+  EXPECT_EQ(c.threads.size(), before);
+  EXPECT_EQ(c.search_text, "e/") << "the field took the letters";
+  c.focus_search = false;
+  fx.h.key(gui::Key::F, gui::Modifiers::from_keys(false, true, false));
+  EXPECT_TRUE(gui::text_input_has_focus(*fx.h.ctx, kSearchBoxId)) << "Ctrl+F works while typing";
+}
+
+TEST(Shell, SlashAndPagesAndNewItems) {
+  Working fx;
+  auto& c = *fx.client;
+  fx.h.type("/");
+  EXPECT_TRUE(gui::text_input_has_focus(*fx.h.ctx, kSearchBoxId)) << "the request reached the search box";
+  gui::focus_text_input(*fx.h.ctx, std::nullopt);
+  fx.h.key(gui::Key::Num2, gui::Modifiers::from_keys(false, true, false));
+  EXPECT_EQ(c.prefs.page, orbisk_app::Page::Calendar);
+  fx.h.key(gui::Key::Num1, gui::Modifiers::from_keys(false, true, false));
+  EXPECT_EQ(c.prefs.page, orbisk_app::Page::Mail);
+  bool settings = true;
+  int composes = 0;
+  fx.shell.pages.settings_open = [&](const orbisk_app::ClientState&) { return settings; };
+  fx.shell.pages.open_new_compose = [&](orbisk_app::ClientState&) { ++composes; };
+  fx.h.key(gui::Key::N, gui::Modifiers::from_keys(false, true, false));
+  EXPECT_EQ(composes, 0) << "Ctrl+N waits while the settings page is open";
+  settings = false;
+  fx.h.key(gui::Key::N, gui::Modifiers::from_keys(false, true, false));
+  EXPECT_EQ(composes, 1);
+}
+
+TEST(Shell, RightLayoutClampsTheListWidth) {
+  orbisk_app::Prefs p;
+  p.list_width = 120;
+  p.sidebar_width = 232;
+  Working fx(p, {880, 700});
+  EXPECT_FLOAT_EQ(fx.client->prefs.list_width, 300) << "a narrow page keeps the list at 300 and stores it";
+  auto list = fx.h.find(gui::Role::Panel, "mail-list");
+  ASSERT_TRUE(list);
+  EXPECT_FLOAT_EQ(list->rect->width(), 300);
+}
+
+TEST(Shell, BottomLayoutKeepsTheListAt160OnALowWindow) {
+  orbisk_app::Prefs p;
+  p.reading_pane = ReadingPanePosition::Bottom;
+  Working fx(p, {1280, 400});
+  auto list = fx.h.find(gui::Role::Panel, "mail-list-top");
+  ASSERT_TRUE(list);
+  EXPECT_FLOAT_EQ(list->rect->height(), 160);
+}
+
+TEST(Shell, OffLayoutShowsTheListAloneUntilAConversationOpens) {
+  orbisk_app::Prefs p;
+  p.reading_pane = ReadingPanePosition::Off;
+  Working fx(p);
+  EXPECT_FALSE(fx.h.find(gui::Role::Panel, "mail-list"));
+  EXPECT_FALSE(fx.h.find(gui::Role::Panel, "mail-list-top"));
+}
+
+TEST(Shell, NoRepaintOnceTheFadesEnd) {
+  Working fx;
+  fx.h.advance(2.0, 10);
+  const std::uint64_t before = fx.h.ctx->frame_nr(gui::kRootViewport);
+  for (int i = 0; i < 3; ++i) {
+    fx.h.hb->advance(5);
+    fx.h.ctx->run_once(fx.h, false);
+  }
+  EXPECT_EQ(fx.h.ctx->frame_nr(gui::kRootViewport), before) << "an idle working window draws nothing";
+}
+
+TEST(Toasts, OrderButtonsAndTakeBack) {
+  Working fx;
+  auto& c = *fx.client;
+  const double now = fx.h.ctx->now();
+  oe::Draft held;
+  held.subject = "Angebot";
+  c.held_sends.push_back({held, "cid", now});
+  c.show_toast("Gespeichert");
+  orbisk_app::MailToast undo;
+  undo.text = "Konversation archiviert";
+  undo.undo = oe::MailAction{};
+  c.toasts.push_back(undo);
+  orbisk_app::MailToast error;
+  error.text = "Fehler";
+  error.error = true;
+  c.toasts.push_back(error);
+  fx.h.frames(2);
+  std::vector<std::string> order;
+  for (const auto& n : fx.h.access().nodes())
+    if (n.role == gui::Role::Label && (n.name.starts_with("E-Mail wird gesendet") || n.name == "Gespeichert" ||
+                                       n.name == "Konversation archiviert" || n.name == "Fehler"))
+      order.push_back(n.name);
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order[0], "E-Mail wird gesendet (10 s)");
+  EXPECT_EQ(order[1], "Fehler") << "newest first";
+  EXPECT_EQ(order[3], "Gespeichert");
+  int undo_buttons = 0;
+  for (const auto& n : fx.h.access().nodes()) undo_buttons += n.role == gui::Role::Button && n.name == "Rückgängig";
+  EXPECT_EQ(undo_buttons, 2) << "the held send and the toast with an undo step";
+  ASSERT_TRUE(fx.h.click_on(gui::Role::Button, "OK"));
+  EXPECT_EQ(c.toasts.size(), 2u);
+  fx.h.frames(3);  // the stack settles to its new height
+  // The held send's Undo is the first one drawn.
+  auto first_undo = fx.h.find(gui::Role::Button, "Rückgängig");
+  fx.h.click(first_undo->rect->center());
+  EXPECT_TRUE(c.held_sends.empty());
+  ASSERT_TRUE(c.compose);
+  EXPECT_EQ(c.compose->draft.subject, "Angebot") << "open again for editing";
+}
+
+TEST(Toasts, ExpireAfterTheirLifetimes) {
+  Working fx;
+  auto& c = *fx.client;
+  c.show_toast("Kurz");
+  fx.h.frames(1);
+  fx.h.advance(3.0, 3);
+  EXPECT_EQ(c.toasts.size(), 1u);
+  fx.h.advance(1.0, 2);
+  EXPECT_TRUE(c.toasts.empty()) << "a plain toast stays about 3.5 s";
+}
+
+}  // namespace
+}  // namespace orbisk_ui

@@ -1,0 +1,155 @@
+// Runs the shell demo on a real X server (Xvfb, Mesa's software GL) with the
+// demo service and keeps its screenshots under build/test/artefacts/orbisk_ui
+// for a person to look at: the sign-in card's states, the start card's, the
+// working window in its three layouts with a held send and toasts, in German
+// and Polish, and the icons; and types an emoji into the search box with
+// xdotool.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+
+namespace {
+
+using namespace gui::testing;
+
+std::filesystem::path artefacts() {
+  auto out = std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / "orbisk_ui";
+  std::filesystem::create_directories(out);
+  return out;
+}
+
+// Shots are taken in a folder of this run, then copied into the artefacts
+// through a temporary sibling and a rename.
+struct ShotFolder {
+  std::filesystem::path path;
+  ShotFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "orbisk-ui-shots-XXXXXX").string();
+    path = mkdtemp(tmpl.data()) ? std::filesystem::path(tmpl) : std::filesystem::temp_directory_path();
+  }
+  ~ShotFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path shot(const std::string& name) const { return path / name; }
+  static void keep(const std::filesystem::path& shot) {
+    const auto target = artefacts() / shot.filename();
+    const auto temp = artefacts() / (shot.filename().string() + ".tmp-" + std::to_string(getpid()));
+    std::error_code ec;
+    std::filesystem::copy_file(shot, temp, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) std::filesystem::rename(temp, target, ec);
+  }
+};
+
+std::optional<int> run_demo(const Xvfb& x, const std::string& scenario, const std::string& lang,
+                            const std::filesystem::path& shot) {
+  pid_t pid = spawn({ORBISK_UI_DEMO, scenario, lang, shot.string()}, display_env(x));
+  if (pid <= 0) return std::nullopt;
+  return wait_for(pid, 120);
+}
+
+void run_and_keep(const Xvfb& x, const ShotFolder& shots, const std::string& scenario, const std::string& lang) {
+  std::filesystem::path shot = shots.shot(scenario + "_" + lang + ".png");
+  auto rc = run_demo(x, scenario, lang, shot);
+  ASSERT_TRUE(rc) << scenario << ": the demo did not finish";
+  EXPECT_EQ(*rc, 0) << scenario;
+  ASSERT_TRUE(std::filesystem::exists(shot)) << scenario;
+  ShotFolder::keep(shot);
+}
+
+#define NEED_XVFB()                                                                       \
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped"; \
+  if (!on_path("import")) GTEST_SKIP() << "ImageMagick's import is not installed"
+
+TEST(OrbiskShellOnXvfb, SignInCardStates) {
+  NEED_XVFB();
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  const ShotFolder shots;
+  for (const char* s : {"signin-email", "signin-lookup", "signin-choose", "signin-app", "signin-browser",
+                        "signin-notice"})
+    run_and_keep(x, shots, s, "de");
+  run_and_keep(x, shots, "signin-notice", "pl");
+  if (on_path("convert")) {
+    auto shot = artefacts() / "signin-email_de.png";
+    EXPECT_EQ(pixel(shot, 20, 20), "srgb(244,241,234)") << "the page behind the card";
+    EXPECT_EQ(pixel(shot, 640, 230), "srgb(255,253,249)") << "the card's paper";
+  }
+}
+
+TEST(OrbiskShellOnXvfb, StartCardStates) {
+  NEED_XVFB();
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  const ShotFolder shots;
+  for (const char* s : {"start-loading", "start-nomailbox", "start-error"}) run_and_keep(x, shots, s, "de");
+  run_and_keep(x, shots, "start-error", "pl");
+}
+
+TEST(OrbiskShellOnXvfb, WorkingWindowLayoutsWithToastsInGermanAndPolish) {
+  NEED_XVFB();
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  const ShotFolder shots;
+  for (const char* lang : {"de", "pl"})
+    for (const char* s : {"work-right", "work-bottom", "work-off"}) run_and_keep(x, shots, s, lang);
+  if (on_path("convert")) {
+    auto shot = artefacts() / "work-right_de.png";
+    EXPECT_EQ(pixel(shot, 100, 400), "srgb(21,38,65)") << "the navy column";
+    EXPECT_EQ(pixel(shot, 900, 300), "srgb(244,241,234)") << "the reading pane's page fill";
+  }
+}
+
+TEST(OrbiskShellOnXvfb, IconsAtSixteenAndThirtyTwoPixels) {
+  NEED_XVFB();
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  const ShotFolder shots;
+  run_and_keep(x, shots, "icons", "de");
+}
+
+TEST(OrbiskShellOnXvfb, AnEmojiTypedIntoTheSearchBoxSurvives) {
+  NEED_XVFB();
+  if (!on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  const ShotFolder shots;
+  const auto shot = shots.shot("search_de.png");
+  const auto state = shots.shot("search.state");
+  pid_t demo = spawn({ORBISK_UI_DEMO, "search", "de", shot.string(), state.string()}, display_env(x));
+  ASSERT_GT(demo, 0);
+  for (int i = 0; i < 300 && !std::filesystem::exists(state.string() + ".ready"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(std::filesystem::exists(state.string() + ".ready")) << "the window did not come up";
+  // The search box sits in the top bar right of the 232 px column.
+  auto xdo = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    pid_t p = spawn(args, display_env(x));
+    return p > 0 ? wait_for(p, 30) : std::nullopt;
+  };
+  // Clicks until the field reports the focus (a loaded machine may take a while).
+  for (int i = 0; i < 20 && !std::filesystem::exists(state.string() + ".focused"); ++i) {
+    EXPECT_EQ(xdo({"mousemove", "400", "28", "click", "1"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  ASSERT_TRUE(std::filesystem::exists(state.string() + ".focused")) << "the search box never took the focus";
+  EXPECT_EQ(xdo({"type", "--delay", "60", "Rechnung "}), 0);
+  // xdotool types a character the keyboard lacks by mapping it to a spare key
+  // and restoring the map afterwards; a slow program may look the key up after
+  // the restore, so the map is held much longer for the emoji.
+  EXPECT_EQ(xdo({"type", "--delay", "3000", "\xF0\x9F\x93\x8E"}), 0);
+  auto rc = wait_for(demo, 90);
+  ASSERT_TRUE(rc) << "the demo did not finish";
+  EXPECT_EQ(*rc, 0);
+  std::ifstream in(state, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "Rechnung \xF0\x9F\x93\x8E") << "the emoji stays whole in the search text";
+  if (std::filesystem::exists(shot)) ShotFolder::keep(shot);
+}
+
+}  // namespace

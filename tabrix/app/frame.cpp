@@ -1,0 +1,213 @@
+#include "tabrix/app/frame.hpp"
+
+#include <imgui.h>
+
+#include "shared/gui/panels.hpp"
+#include "shared/talvo-konto-ui/hosting.hpp"
+#include "shared/talvo-konto-ui/title_bar.hpp"
+#include "tabrix/app/native_dialogs.hpp"
+#include "tabrix/app/settings_window.hpp"
+#include "tabrix/app/style.hpp"
+
+namespace tabrix_app {
+namespace {
+
+using talvo_konto_ui::PremulColor;
+
+// Selections of more cells than this are cut back to the used area, so a
+// whole-column format does not touch a million cells.
+constexpr std::uint64_t kMaxEffectiveCells = 199'999;
+
+Area effective_area(const SheetDoc& doc) {
+  Area a = doc.selection.area();
+  const std::uint64_t cells = std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1);
+  if (cells <= kMaxEffectiveCells) return a;
+  auto used = doc.sheet().used_area();
+  if (!used) return Area::cell(a.r0, a.c0);
+  Area cut{std::max(a.r0, used->r0), std::max(a.c0, used->c0), std::min(a.r1, used->r1), std::min(a.c1, used->c1)};
+  if (cut.r0 > cut.r1 || cut.c0 > cut.c1) return Area::cell(a.r0, a.c0);
+  return cut;
+}
+
+talvo_konto_ui::AccountColors banner_colors(const SheetPalette& p) {
+  talvo_konto_ui::AccountColors c;
+  c.slots = {p.entries[11], PremulColor{255, 255, 255, 255}, p.entries[11], p.entries[7], p.entries[8],
+             p.entries[10], p.entries[14], p.entries[13], PremulColor{0xC0, 0x45, 0x3E, 255}};
+  return c;
+}
+
+// The close request of this frame: waiting for the cloud, the save prompt,
+// or going ahead.
+void handle_close_request(SheetApp& app, gui::Frame& frame) {
+  if (!frame.info().close_requested || frame.close_cancelled() || app.close_confirmed) return;
+  SheetDoc& doc = app.doc;
+  const bool linked = doc.cloud_file.has_value();
+  const bool own_cloud = linked && !doc.shared_owner;
+  const bool busy = app.cloud && app.cloud->upload_in_flight;
+  const bool can_upload = app.painters && app.painters->save_to_cloud;
+
+  if (can_upload && ((own_cloud && (busy || doc.cloud_pending)) || (linked && !own_cloud && busy && !doc.cloud_pending))) {
+    frame.send(gui::cmd::CancelClose{});
+    if (doc.cloud_pending) app.painters->save_to_cloud(app);
+    if (app.cloud) app.cloud->close_after_upload = true;
+    return;
+  }
+  if (own_cloud && can_upload) return;
+  if (!doc.modified) return;
+
+  frame.send(gui::cmd::CancelClose{});
+  const std::string title = translate_ui_fmt("Möchten Sie die Änderungen an „{}“ sichern?", app.document_title());
+  const int choice =
+      save_prompt(title, translate_ui("Ihre Änderungen gehen verloren, wenn Sie sie nicht sichern."),
+                  {std::string(translate_ui("Sichern")), std::string(translate_ui("Nicht sichern")),
+                   std::string(translate_ui("Abbrechen"))});
+  if (choice == 0) {
+    if (!app.save(false)) return;
+    if (app.cloud && app.cloud->upload_in_flight) {
+      app.cloud->close_after_upload = true;
+      return;
+    }
+    app.close_confirmed = true;
+    frame.send(gui::cmd::Close{});
+  } else if (choice == 1) {
+    app.close_confirmed = true;
+    frame.send(gui::cmd::Close{});
+  }
+}
+
+void show_settings_window(SheetApp& app, gui::Frame& frame) {
+  if (!app.settings_open) return;
+  gui::Context& ctx = frame.context();
+  gui::ViewportBuilder builder;
+  builder.title = std::string(translate_ui("Einstellungen"));
+  builder.inner_size = gui::Vec2{420, 276};
+  builder.min_inner_size = gui::Vec2{420, 276};
+  builder.resizable = false;
+  const gui::Id id = gui::Id::from_text("settings").with(frame.viewport_id().value);
+  bool open = true;
+  ctx.show_viewport_immediate(id, builder, [&](gui::Frame& f) {
+    if (f.info().close_requested) open = false;
+    f.ui();
+    use_theme_style(ctx);
+    gui::CentralPanel().fill(ui_palette(ctx).color(0)).inner_margin({}).show(f, [&](const gui::Rect& r) {
+      settings_window_body(ui_palette(ctx), f, app, false, open, r);
+    });
+  });
+  app.settings_open = open;
+}
+
+void apply_format_painter(SheetApp& app, gui::Frame& frame) {
+  if (!app.format_painter || app.doc.selection == app.format_painter->second) return;
+  for (bool down : frame.input().buttons_down)
+    if (down) return;
+  const tabrix_kern::CellStyle style = std::move(app.format_painter->first);
+  app.format_painter.reset();
+  const Area area = effective_area(app.doc);
+  app.doc.edit([&](EditScope scope) {
+    tabrix_kern::Sheet& sheet = scope.workbook.sheets[scope.active_sheet];
+    for (std::uint32_t r = area.r0; r <= area.r1; ++r)
+      for (std::uint32_t c = area.c0; c <= area.c1; ++c) sheet.set_style(r, c, style);
+  });
+}
+
+}  // namespace
+
+std::string frame_title(const std::string& document_title, bool modified) {
+  return modified ? translate_ui_fmt("{} (bearbeitet)", document_title) : document_title;
+}
+
+std::shared_ptr<const SheetPainters> default_painters() {
+  static const std::shared_ptr<const SheetPainters> standins = std::make_shared<SheetPainters>(standin_painters());
+  return standins;
+}
+
+void SheetApp::update(gui::Frame& frame) {
+  gui::Context& ctx = frame.context();
+  if (!painters) painters = default_painters();
+  const SheetPainters& p = *painters;
+
+  for (const std::string& file : std::exchange(queued_paths, {})) open_path(ctx, file);
+
+  // 1. Results of the cloud worker.
+  if (p.cloud_status_poll) p.cloud_status_poll(*this, frame);
+
+  // 2. The window title, sent only when it changed.
+  if (std::string title = title_text(); title != window_title) {
+    frame.send(gui::cmd::Title{title});
+    window_title = std::move(title);
+  }
+
+  // 3. A close request.
+  handle_close_request(*this, frame);
+
+  // 4. Presentation mode draws nothing else.
+  if (presenting) {
+    if (p.presentation_view)
+      p.presentation_view(*this, frame);
+    else
+      presenting = false;
+    if (presenting) return;
+  }
+
+  // 6. The palette of the theme in use.
+  frame.ui();
+  // Scrolled areas learn their content size in the frame after they appear.
+  if (frame.frame_nr() < 3) ctx.request_repaint();
+  use_theme_style(ctx);
+  const SheetPalette& palette = ui_palette(ctx);
+  const gui::Color32 content = palette.color(2);
+  background = {content.r, content.g, content.b};
+
+  // 7. The invisible resize border of a window without system frame.
+  if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(frame);
+
+  // 8. The panels, in order.
+  auto panel = [&](gui::Panel panel, const PanelPainter& painter) {
+    panel.show(frame, [&](const gui::Rect& r) { painter(*this, frame, r); });
+  };
+  panel(gui::Panel::top("title").exact_size(42).fill(palette.color(1)).inner_margin({}).separator_line(false),
+        p.title_bar);
+  talvo_konto_ui::show_update_notice(frame, update_check, update_dismissed, banner_colors(palette),
+                                     static_cast<std::uint8_t>(ui_language()), palette.dark());
+  if (ribbon_visible && p.ribbon_panel)
+    panel(gui::Panel::top("ribbon").exact_size(104).fill(palette.color(1)).inner_margin({}).separator_line(false),
+          p.ribbon_panel);
+  panel(gui::Panel::top("tabs").exact_size(32).fill(palette.color(1)).inner_margin({}).separator_line(false),
+        p.sheet_tabs_panel);
+  if (formula_bar_visible && p.formula_bar)
+    panel(gui::Panel::top("formula").exact_size(34).fill(palette.color(0)).inner_margin({}).separator_line(false),
+          p.formula_bar);
+  if (p.notice_visible && p.notice_visible(*this) && p.notice_panel) {
+    const float h = p.notice_height ? p.notice_height(*this, frame) : 30.f;
+    panel(gui::Panel::top("notice").exact_size(h).fill(palette.color(0)).inner_margin({}).separator_line(false),
+          p.notice_panel);
+  }
+  if (p.status_bar)
+    panel(gui::Panel::bottom("status").exact_size(24).fill(palette.color(0)).inner_margin({}).separator_line(false),
+          p.status_bar);
+  if (inspector_visible && p.inspector_panel)
+    panel(gui::Panel::right("inspector")
+              .exact_size(276)
+              .fill(palette.color(0))
+              .inner_margin({16, 14, 4, 8})
+              .separator_line(false),
+          p.inspector_panel);
+  if (p.ai_panel && p.ai_panel_open && p.ai_panel_open(*this))
+    panel(gui::Panel::right("talvo-ki").exact_size(340).fill(palette.color(0)).inner_margin(gui::Margin::same(12)),
+          p.ai_panel);
+  const PanelPainter& central = view_mode == ViewMode::Sheet && p.canvas_view ? p.canvas_view : p.grid_view;
+  gui::CentralPanel().fill(content).inner_margin({}).show(frame, [&](const gui::Rect& r) {
+    if (central) central(*this, frame, r);
+  });
+
+  // 9-12. Secondary windows and the open dialog.
+  if (p.help_menu_about) p.help_menu_about(*this, frame);
+  show_settings_window(*this, frame);
+  if (p.help_menu_guide) p.help_menu_guide(*this, frame);
+  if (p.commit_dialog) p.commit_dialog(*this, frame);
+
+  // 13. A picked-up format lands on the next selection once the button is up.
+  apply_format_painter(*this, frame);
+}
+
+}  // namespace tabrix_app

@@ -1,0 +1,84 @@
+#include "tabrix/app/native_dialogs.hpp"
+
+#include "shared/platform/dialogs.hpp"
+#include "shared/platform/log.hpp"
+#include "tabrix/app/files.hpp"
+#include "tabrix/app/translate.hpp"
+
+namespace tabrix_app {
+namespace dialogs = platform::dialogs;
+namespace {
+
+auto logger() { return platform::log::get("tabrix_app::dialogs"); }
+
+std::optional<std::filesystem::path> chosen(const platform::Result<std::optional<std::filesystem::path>>& r) {
+  if (!r) {
+    logger()->warn("tabrix: the file dialog did not open: {}", r.error().message);
+    return std::nullopt;
+  }
+  return *r;
+}
+
+}  // namespace
+
+void show_message_box(std::string_view text, std::string_view title) {
+  dialogs::MessageBox box;
+  box.kind = dialogs::MessageKind::Warning;
+  box.title = std::string(title);
+  box.text = std::string(text);
+  if (auto r = dialogs::message_box(box); !r)
+    logger()->warn("tabrix: message box not shown ({}): {}", r.error().message, text);
+}
+
+bool confirm_dialog(std::string_view question, std::string_view confirm) {
+  dialogs::MessageBox box;
+  box.kind = dialogs::MessageKind::Warning;
+  box.title = std::string(question);
+  box.text = std::string(question);
+  box.buttons = {std::string(confirm), std::string(translate_ui("Abbrechen"))};
+  box.cancel_index = 1;
+  auto r = dialogs::message_box(box);
+  if (!r) logger()->warn("tabrix: confirmation not shown: {}", r.error().message);
+  return r && *r == 0;
+}
+
+int save_prompt(std::string_view title, std::string_view text, const std::vector<std::string>& buttons) {
+  dialogs::MessageBox box;
+  box.kind = dialogs::MessageKind::Warning;
+  box.title = std::string(title);
+  box.text = std::string(text);
+  box.buttons = buttons;
+  box.cancel_index = buttons.empty() ? 0 : buttons.size() - 1;
+  auto r = dialogs::message_box(box);
+  if (!r) {
+    logger()->warn("tabrix: save prompt not shown: {}", r.error().message);
+    return 2;
+  }
+  return int(*r);
+}
+
+std::optional<std::filesystem::path> sheet_open_dialog() {
+  dialogs::FileDialog d;
+  d.filters = {{std::string(translate_ui_in("Tabellen", "files")), {"xlsx", "csv", "tsv", "txt"}}};
+  return chosen(dialogs::open_file(d));
+}
+
+std::string proposed_file_name(std::string_view proposed_name, std::string_view extension) {
+  std::string stem = name_stem(proposed_name).value_or(std::string(translate_ui("Ohne Titel")));
+  return stem + "." + std::string(extension);
+}
+
+std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed_name, std::string_view extension) {
+  dialogs::FileDialog d;
+  const std::string ext(extension);
+  if (ext == "csv")
+    d.filters = {{"CSV", {"csv"}}};
+  else if (ext == "pdf")
+    d.filters = {{"PDF", {"pdf"}}};
+  else
+    d.filters = {{std::string(translate_ui("Excel-Arbeitsmappe")), {ext}}};
+  d.suggested_name = proposed_file_name(proposed_name, extension);
+  return chosen(dialogs::save_file(d));
+}
+
+}  // namespace tabrix_app

@@ -1,0 +1,250 @@
+#include "tabrix/app/sheet_app.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "shared/platform/files.hpp"
+#include "shared/platform/folders.hpp"
+#include "shared/platform/json.hpp"
+#include "shared/platform/log.hpp"
+#include "shared/platform/process.hpp"
+#include "shared/talvo-fenster/window_state.hpp"
+#include "tabrix/app/exports.hpp"
+#include "tabrix/app/files.hpp"
+#include "tabrix/app/frame.hpp"
+#include "tabrix/app/native_dialogs.hpp"
+#include "tabrix/app/settings.hpp"
+#include "tabrix/app/startup.hpp"
+#include "tabrix/app/style.hpp"
+
+namespace tabrix_app {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kOwnVersion = "2026.11.28";
+constexpr std::string_view kUserAgent = "Tabrix/1.0.0";
+constexpr std::string_view kUpdateFeed = "https://www.quenloft.com/talvo/download/mac/quenloft-windows.xml";
+
+bool is_private_folder(const fs::path& folder) {
+  struct stat st{};
+  return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         (st.st_mode & 0777) == 0700;
+}
+
+// One folder per user for print files, only the user may enter it, so a
+// second print of the same sheet overwrites its first file. Anything else
+// found under that name makes way for a fresh private folder.
+std::optional<fs::path> print_folder() {
+  fs::path base;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/' && fs::is_directory(runtime))
+    base = runtime;
+  else
+    base = fs::temp_directory_path();
+  const fs::path folder = base / ("tabrix-druck-" + std::to_string(::getuid()));
+  if (is_private_folder(folder)) return folder;
+  if (platform::create_new_folder(folder) && is_private_folder(folder)) return folder;
+  auto fresh = platform::make_temp_folder("tabrix-druck-");
+  if (!fresh) return std::nullopt;
+  return fresh->release();
+}
+
+// A file name part that cannot leave its folder.
+std::string safe_name_part(std::string_view text) {
+  std::string out;
+  for (char c : text) out += (c == '/' || static_cast<unsigned char>(c) < 0x20) ? '_' : c;
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+bool has_tables_or_charts(const Workbook& workbook) {
+  for (const auto& sheet : workbook.sheets)
+    if (!sheet.tables.empty() || !sheet.charts.empty()) return true;
+  return false;
+}
+
+std::unique_ptr<SheetApp> SheetApp::init(gui::Context& ctx, SheetDoc doc) {
+  install_interface_fonts(ctx);
+  install_styles(ctx);
+  auto app = std::make_unique<SheetApp>(std::move(doc));
+  app->view_mode = has_tables_or_charts(app->doc.workbook) ? ViewMode::Sheet : ViewMode::Grid;
+  app->waker = ctx.waker();
+  app->ribbon_visible = ribbon_expanded_setting();
+  app->painters = default_painters();
+  return app;
+}
+
+std::unique_ptr<SheetApp> SheetApp::create(gui::Context& ctx, SheetDoc doc, const std::vector<std::string>& args,
+                                           std::shared_ptr<const SheetPainters> painters) {
+  auto app = init(ctx, std::move(doc));
+  if (painters) app->painters = std::move(painters);
+  app->window_title.clear();
+
+  talvo_konto::SessionOptions options;
+  options.silent_sign_in = false;  // tried once below, on this thread
+  auto session = talvo_konto::Session::open({"tabrix", "Tabrix", "1.0.0"}, std::nullopt, std::move(options));
+  CloudLink link = start_cloud_worker(session, ctx);
+  if (session) session->try_silent_sign_in();
+
+  std::vector<std::string> texts;
+  for (const auto& a : args)
+    if (platform::json::is_valid_utf8(a)) texts.push_back(a);
+  link.pending_open = parse_talvo_form(texts);
+  app->cloud = std::move(link);
+
+  app->update_check = talvo_konto::start_update_check_thread(
+      kOwnVersion, std::string(kUpdateFeed), std::string(kUserAgent), [waker = ctx.waker()] { waker.request_repaint(); });
+  return app;
+}
+
+void SheetApp::set_document(gui::Context& ctx, SheetDoc replacement) {
+  doc = std::move(replacement);
+  cell_edit = CellEditorState{};
+  notice_dismissed = false;
+  notice.reset();
+  if (has_tables_or_charts(doc.workbook)) view_mode = ViewMode::Sheet;
+  ctx.request_repaint();
+}
+
+void SheetApp::raw_input_hook(gui::RawInput& raw) {
+  if (deferred_events.empty()) return;
+  std::vector<gui::Event> held = std::exchange(deferred_events, {});
+  raw.events.insert(raw.events.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+}
+
+void SheetApp::set_language(Language language) {
+  set_ui_language(language);
+  if (cloud && cloud->session) cloud->session->set_language(session_language_code(ui_language_byte()));
+  waker.request_repaint();
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+std::string document_title(const SheetDoc& doc) {
+  if (doc.cloud_file) return doc.cloud_file->name;
+  if (doc.path) {
+    const std::string name = doc.path->filename().string();
+    if (!name.empty() && platform::json::is_valid_utf8(name)) return name;
+  }
+  return std::string(translate_ui("Ohne Titel"));
+}
+
+std::string SheetApp::document_title() const { return tabrix_app::document_title(doc); }
+
+std::string SheetApp::copy_file_name() const {
+  const std::string title = document_title();
+  const std::string stem = name_stem(title).value_or(title);
+  return stem + " (" + std::string(translate_ui("Kopie")) + ").xlsx";
+}
+
+std::string SheetApp::title_text() const { return frame_title(document_title(), doc.modified); }
+
+// ---------------------------------------------------------------------------
+// Files
+
+void SheetApp::open_path(gui::Context& ctx, const fs::path& file) {
+  if (!doc.path && !doc.cloud_file && !doc.modified) {
+    auto opened = open_file(file);
+    if (opened)
+      set_document(ctx, std::move(*opened));
+    else
+      show_message_box(opened.error(), translate_ui("Die Datei lässt sich nicht öffnen."));
+    return;
+  }
+  if (doc.path && same_file(*doc.path, file)) return;
+  talvo_fenster::push_window_request(talvo_fenster::WindowRequest::open({file.string()}));
+}
+
+bool SheetApp::save(bool save_as) {
+  if (!save_as && cloud && cloud_signed_in(*cloud) && (doc.cloud_file || !doc.path) && painters &&
+      painters->save_to_cloud) {
+    painters->save_to_cloud(*this);
+    return true;
+  }
+
+  std::optional<fs::path> target;
+  auto ask = [&](const std::string& name) { target = sheet_save_dialog(name, "xlsx"); };
+  if (!save_as && doc.path) {
+    const std::string ext = file_extension(*doc.path).value_or("");
+    const bool xlsx = ext.size() == 4 && (ext[0] | 0x20) == 'x' && (ext[1] | 0x20) == 'l' &&
+                      (ext[2] | 0x20) == 's' && (ext[3] | 0x20) == 'x';
+    if (doc.save_as_copy)
+      ask(copy_file_name());
+    else if (xlsx)
+      target = *doc.path;
+    else
+      ask(document_title());
+  } else {
+    ask(doc.save_as_copy ? copy_file_name() : document_title());
+  }
+  if (!target) return false;
+
+  const bool same = doc.path && same_file(*doc.path, *target);
+  if (auto saved = save_file(doc, *target); !saved) {
+    show_message_box(saved.error(), translate_ui("Die Datei lässt sich nicht sichern."));
+    return false;
+  }
+  if (!same) {
+    doc.cloud_file.reset();
+    doc.shared_owner.reset();
+    doc.cloud_pending = false;
+  }
+  return true;
+}
+
+void SheetApp::export_pdf(bool print) {
+  PdfPageOptions options;  // used area, no repeated rows, 15 mm, portrait A4, fit to width, no headings
+  const std::string pdf = export_sheets_pdf(doc.workbook, doc.results, doc.active_sheet, options);
+  const std::string stem = name_stem(document_title()).value_or(std::string(translate_ui("Ohne Titel")));
+
+  std::optional<fs::path> target;
+  if (print) {
+    auto folder = print_folder();
+    if (!folder) {
+      show_message_box(translate_ui("Die PDF-Datei lässt sich nicht sichern."),
+                       translate_ui("Die PDF-Datei lässt sich nicht sichern."));
+      return;
+    }
+    target = *folder / safe_name_part(stem + " (" + doc.sheet().name + ").pdf");
+  } else {
+    target = sheet_save_dialog(stem, "pdf");
+    if (!target) return;
+  }
+  if (auto written = write_file_atomic(*target, pdf); !written) {
+    show_message_box(written.error().message, translate_ui("Die PDF-Datei lässt sich nicht sichern."));
+    return;
+  }
+  if (print) {
+    if (auto opened = platform::open_local_file(*target); !opened)
+      show_message_box(opened.error().message, translate_ui("Die Druckansicht lässt sich nicht öffnen."));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The window as the host keeps it
+
+std::unique_ptr<SheetWindow> SheetWindow::make(gui::Context& ctx, std::vector<std::string> args,
+                                               std::shared_ptr<const SheetPainters> painters) {
+  auto window = std::make_unique<SheetWindow>();
+  window->app = SheetApp::create(ctx, initial_document(args), args, std::move(painters));
+  return window;
+}
+
+std::unique_ptr<SheetWindow> SheetWindow::from_args(gui::Context& ctx, std::vector<std::string> args) {
+  return make(ctx, std::move(args), default_painters());
+}
+
+void SheetWindow::queue_open_file(gui::Context& ctx, const std::string& file) {
+  app->queued_paths.push_back(file);
+  ctx.request_repaint();
+}
+
+static_assert(talvo_fenster::WindowApp<SheetWindow>);
+
+}  // namespace tabrix_app

@@ -1,0 +1,228 @@
+#pragma once
+// The state of one Tabrix window: its document with the undo history and
+// everything the interface keeps between frames. The window host keeps one
+// SheetApp per window; the panel libraries (grid, menus and dialogs, cloud)
+// draw from it through the painter table of frame.hpp, and keep their own
+// state in the opaque slots below.
+//
+// Main thread only; background threads get copies or channel ends.
+
+#include <any>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "shared/gui/context.hpp"
+#include "shared/gui/texture.hpp"
+#include "shared/talvo-fenster/host.hpp"
+#include "shared/talvo-konto/update.hpp"
+#include "tabrix/app/cloud_link.hpp"
+#include "tabrix/app/sheet_doc.hpp"
+#include "tabrix/app/translate.hpp"
+#include "tabrix/kern/workbook/clip.hpp"
+
+namespace tabrix_app {
+
+struct SheetPainters;
+
+// Which central view the frame shows.
+enum class ViewMode : std::uint8_t { Grid = 0, Sheet = 1 };
+
+// The tab of the help window.
+enum class HelpTab : std::uint8_t { WhereIsWhat = 0, Shortcuts = 1 };
+
+// The in-cell and formula-bar editor.
+struct CellEditorState {
+  enum class State : std::uint8_t { Closed, Open, Pointing };
+  State state = State::Closed;
+  std::size_t start = 0;  // Pointing: byte range of the reference inserted last
+  std::size_t end = 0;
+  std::string text;
+  std::uint64_t sheet = 0;
+  std::uint32_t row = 0;
+  std::uint32_t col = 0;
+  bool typing = false;      // the typed text replaced the cell's content
+  bool in_bar = false;      // the edit runs in the formula bar
+  bool want_focus = false;  // the editor widget takes the focus next frame
+
+  bool open() const { return state != State::Closed; }
+};
+
+// The one open modal dialog; the dispatcher fills it, the dialog layer draws
+// and commits it.
+namespace dialog {
+struct FindReplace {
+  std::string search, replacement;
+  std::vector<tabrix_kern::Pos> hits;
+  std::string status;
+  std::size_t hit_index = 0;
+  bool match_case = false, whole_cell = false, in_formulas = false;
+};
+struct GoalSeek {
+  std::string target_cell, target_value, changing_cell, status;
+};
+struct DefineName {
+  std::string name, reference;
+};
+struct Link {
+  std::string address;
+};
+struct Note {
+  std::string text;
+};
+struct ValidationList {
+  std::string values, status;
+};
+struct ConditionalRule {
+  std::uint32_t rule = 0;
+  std::string first, second, status;
+};
+struct SplitText {
+  std::string separator;
+  std::uint8_t choice = 0;
+};
+struct FunctionBrowser {
+  std::string search;
+  std::size_t category = 0;
+  std::size_t selection = 0;
+};
+}  // namespace dialog
+
+using SheetDialog = std::variant<dialog::FindReplace, dialog::GoalSeek, dialog::DefineName, dialog::Link,
+                                 dialog::Note, dialog::ValidationList, dialog::ConditionalRule,
+                                 dialog::SplitText, dialog::FunctionBrowser>;
+
+using tabrix_kern::PasteMode;
+// The last copy or cut made inside the program.
+using InternalClipboard = tabrix_kern::CellClip;
+
+// State a panel library keeps in the window; it stores its own type here.
+using PanelSlot = std::any;
+
+struct SheetApp {
+  explicit SheetApp(SheetDoc document) : doc(std::move(document)) {}
+
+  // ---- the document
+  SheetDoc doc;
+
+  // ---- slots of the panel libraries (empty at start)
+  PanelSlot canvas_interaction;  // pointer interaction on the sheet view
+  PanelSlot grid_state;          // scrolling and pointer state of the grid view
+  PanelSlot cell_popup;          // open in-cell popup
+  PanelSlot ai_panel;            // the AI assistant side panel
+
+  // ---- editing and commands
+  CellEditorState cell_edit;
+  std::optional<InternalClipboard> clipboard;
+  std::uint64_t clipboard_sheet = 0;
+  std::optional<std::pair<PasteMode, double>> pending_paste;  // mode and input time
+  std::optional<SheetDialog> dialog;
+  bool dialog_confirmed = false;
+  std::optional<std::pair<tabrix_kern::CellStyle, SheetSelection>> format_painter;
+  std::optional<std::pair<std::uint64_t, std::string>> sheet_rename;
+  std::string command_search;
+  std::vector<gui::Event> deferred_events;
+  std::set<gui::Key> seen_presses;
+  bool scroll_to_cursor = false;
+  std::optional<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> row_fit_key;
+
+  // ---- view
+  ViewMode view_mode = ViewMode::Grid;
+  float zoom = 1.0f;
+  std::size_t ribbon_tab = 0;
+  bool ribbon_visible = true;
+  bool inspector_visible = true;
+  bool formula_bar_visible = true;
+  bool show_formulas = false;
+  bool presenting = false;
+  std::uint64_t presentation_sheet = 0;
+
+  // ---- windows, notices and the frame's own state
+  std::optional<HelpTab> help_window;
+  bool about_open = false;
+  bool settings_open = false;
+  bool close_confirmed = false;
+  bool notice_dismissed = false;
+  bool update_dismissed = false;
+  std::optional<std::string> notice;
+  std::string window_title;
+  std::optional<gui::TextureHandle> icon_texture;
+
+  // ---- background work
+  std::optional<CloudLink> cloud;
+  talvo_konto::UpdateCheck update_check;
+
+  // ---- host
+  gui::Waker waker;
+  std::shared_ptr<const SheetPainters> painters;
+  std::vector<std::string> queued_paths;  // files the host handed to this window
+  talvo_fenster::Rgb background{255, 255, 255};  // behind the content, from the palette
+
+  // Fonts and styles on the context, the members at their start values.
+  static std::unique_ptr<SheetApp> init(gui::Context& ctx, SheetDoc doc);
+  // init, then the account session, the cloud link (with a `--talvo` request
+  // from the arguments) and the update check of the window.
+  static std::unique_ptr<SheetApp> create(gui::Context& ctx, SheetDoc doc, const std::vector<std::string>& args,
+                                          std::shared_ptr<const SheetPainters> painters = nullptr);
+
+  // Replaces the document (the old one with its history is dropped), closes
+  // the cell editor, clears the notices and switches to the sheet view when
+  // the new workbook has tables or charts.
+  void set_document(gui::Context& ctx, SheetDoc replacement);
+  // Puts the events held back in the previous frame in front of this frame's.
+  void raw_input_hook(gui::RawInput& raw);
+  // Switches the interface language at once (session, share dialog, repaint).
+  void set_language(Language language);
+
+  // ---- files
+  // The cloud file's name, else the file name of the path, else "Ohne Titel".
+  std::string document_title() const;
+  // "<stem> (Kopie).xlsx" in the interface language.
+  std::string copy_file_name() const;
+  // Opens the file here while the window holds an untouched new document,
+  // does nothing for the document's own file, else asks for a new window.
+  void open_path(gui::Context& ctx, const std::filesystem::path& file);
+  // "Save" and "Save as"; true when saved or handed to the cloud upload.
+  bool save(bool save_as);
+  // "Export as PDF" (a save dialog) or "Print" (a private temporary file
+  // opened with the desktop's PDF program).
+  void export_pdf(bool print);
+
+  // ---- the frame (frame.cpp)
+  void update(gui::Frame& frame);
+
+  // Title text: the document title, with " (bearbeitet)" while modified.
+  std::string title_text() const;
+};
+
+// The display name of a document: its cloud file's name, else the file
+// name of its path, else "Ohne Titel" in the interface language.
+std::string document_title(const SheetDoc& doc);
+
+// True when a sheet of the workbook holds a table object or a chart.
+bool has_tables_or_charts(const Workbook& workbook);
+
+// One window as the window host keeps it.
+struct SheetWindow {
+  std::unique_ptr<SheetApp> app;
+
+  // The window factory: the first document from the start arguments, then
+  // SheetApp::create, drawing with `painters` (the stand-ins when none).
+  static std::unique_ptr<SheetWindow> make(gui::Context& ctx, std::vector<std::string> args,
+                                           std::shared_ptr<const SheetPainters> painters);
+  static std::unique_ptr<SheetWindow> from_args(gui::Context& ctx, std::vector<std::string> args);
+  std::string window_title() const { return app->title_text(); }
+  void update(gui::Frame& frame) { app->update(frame); }
+  // The file is opened in the window's next frame (SheetApp::open_path).
+  void queue_open_file(gui::Context& ctx, const std::string& file);
+  void raw_input_hook(gui::RawInput& raw) { app->raw_input_hook(raw); }
+  talvo_fenster::Rgb background_colour() const { return app->background; }
+};
+
+}  // namespace tabrix_app

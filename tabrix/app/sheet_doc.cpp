@@ -1,0 +1,264 @@
+#include "tabrix/app/sheet_doc.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <exception>
+
+#include "shared/platform/log.hpp"
+#include "shared/platform/threads.hpp"
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
+
+namespace tabrix_app {
+namespace {
+
+std::atomic<std::uint64_t> g_next_doc_id{1};
+
+SystemClock& recalc_clock() {
+  static SystemClock clock = [] { return std::chrono::system_clock::now(); };
+  return clock;
+}
+
+RecalcFunction& recalc_function() {
+  static RecalcFunction function;
+  return function;
+}
+
+auto logger() { return platform::log::get("tabrix_app::sheet_doc"); }
+
+// Deep formula chains recurse; the stack is reserved address space only.
+constexpr std::size_t kRecalcStack = std::size_t(512) << 20;
+
+bool overlaps(const Area& a, const Area& b) {
+  return std::max(a.r0, b.r0) <= std::min(a.r1, b.r1) && std::max(a.c0, b.c0) <= std::min(a.c1, b.c1);
+}
+
+std::int64_t days_from_civil(int y, unsigned m, unsigned d) {
+  using namespace std::chrono;
+  return sys_days{year{y} / month{m} / day{d}}.time_since_epoch().count();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Selection
+
+Area SheetSelection::area() const { return Area::make(anchor_row, anchor_col, cursor_row, cursor_col); }
+
+SheetSelection SheetSelection::at(std::uint32_t row, std::uint32_t col) {
+  row = std::min(row, kLastRow);
+  col = std::min(col, kLastCol);
+  return {row, col, row, col};
+}
+
+// ---------------------------------------------------------------------------
+// Construction and the edit entry
+
+SheetDoc::SheetDoc(Workbook wb, std::optional<std::filesystem::path> origin)
+    : workbook(std::move(wb)), path(std::move(origin)) {
+  if (workbook.sheets.empty()) workbook = Workbook::new_blank();
+  doc_id = g_next_doc_id.fetch_add(1);
+  save_as_copy = !workbook.import_codes.empty();
+  recalc();
+}
+
+void SheetDoc::edit(const std::function<void(EditScope)>& operation) {
+  undo_stack.push_back(snapshot());
+  operation(EditScope{workbook, active_sheet, selection});
+  finish_edit();
+}
+
+void SheetDoc::commit_workbook(Workbook replacement) {
+  undo_stack.push_back(snapshot());
+  workbook = std::move(replacement);
+  finish_edit();
+}
+
+void SheetDoc::finish_edit() {
+  // A drag recorded with push_undo may have left one more.
+  if (undo_stack.size() > kUndoLimit)
+    undo_stack.erase(undo_stack.begin(), undo_stack.begin() + std::ptrdiff_t(undo_stack.size() - kUndoLimit));
+  redo_stack.clear();
+  modified = true;
+  cloud_pending = true;
+  clamp_active_sheet();
+  recalc();
+}
+
+void SheetDoc::clamp_active_sheet() {
+  // An operation may leave no sheet at all; a window always shows one.
+  if (workbook.sheets.empty()) workbook.sheets.push_back(tabrix_kern::Sheet::named(tabrix_kern::next_sheet_name(workbook)));
+  active_sheet = std::min<std::uint64_t>(active_sheet, workbook.sheets.size() - 1);
+}
+
+UndoSnapshot SheetDoc::snapshot() const { return UndoSnapshot{workbook, active_sheet, selection}; }
+
+void SheetDoc::push_undo(UndoSnapshot before) {
+  undo_stack.push_back(std::move(before));
+  redo_stack.clear();
+  modified = true;
+  cloud_pending = true;
+  recalc();
+}
+
+namespace {
+
+void restore(SheetDoc& doc, std::vector<UndoSnapshot>& from, std::vector<UndoSnapshot>& to) {
+  if (from.empty()) return;
+  UndoSnapshot snap = std::move(from.back());
+  from.pop_back();
+  to.push_back(doc.snapshot());
+  doc.workbook = std::move(snap.workbook);
+  doc.selection = snap.selection;
+  if (doc.workbook.sheets.empty()) doc.workbook = Workbook::new_blank();
+  doc.active_sheet = std::min<std::uint64_t>(snap.active_sheet, doc.workbook.sheets.size() - 1);
+  doc.modified = true;
+  doc.cloud_pending = true;
+  doc.recalc();
+}
+
+}  // namespace
+
+void SheetDoc::undo() { restore(*this, undo_stack, redo_stack); }
+void SheetDoc::redo() { restore(*this, redo_stack, undo_stack); }
+
+// ---------------------------------------------------------------------------
+// Recalculation
+
+void SheetDoc::recalc() {
+  ++recalc_count;
+  const tabrix_kern::RecalcClock clock{now_serials().first, recalc_seed(recalc_clock()())};
+  const RecalcFunction& custom = recalc_function();
+  auto compute = [&]() -> RecalcResult {
+    if (custom) return custom(workbook, results, clock);
+    return tabrix_kern::recalculate(workbook, results, clock);
+  };
+
+  // The thread reads the workbook and the previous results while this thread
+  // waits, so nothing is shared with a running thread.
+  std::optional<RecalcResult> fresh;
+  const auto language = static_cast<tabrix_kern::UiLanguage>(tabrix_kern::ui_language());
+  auto thread = platform::start_thread({"", kRecalcStack}, [&] {
+    tabrix_kern::ScopedUiLanguage scoped(language);
+    try {
+      fresh = compute();
+    } catch (const std::exception& e) {
+      logger()->warn("tabrix: recalculation failed on its thread: {}", e.what());
+    } catch (...) {
+      logger()->warn("tabrix: recalculation failed on its thread");
+    }
+  });
+  if (thread) thread->join();
+  if (!fresh) {
+    // Once more on this thread; a second failure keeps the old results.
+    try {
+      fresh = compute();
+    } catch (const std::exception& e) {
+      logger()->error("tabrix: recalculation failed, the previous results stay: {}", e.what());
+    } catch (...) {
+      logger()->error("tabrix: recalculation failed, the previous results stay");
+    }
+  }
+  if (fresh) results = std::move(*fresh);
+}
+
+void set_recalc_clock(SystemClock clock) {
+  recalc_clock() = clock ? std::move(clock) : SystemClock([] { return std::chrono::system_clock::now(); });
+}
+
+void set_recalc_function(RecalcFunction function) { recalc_function() = std::move(function); }
+
+std::uint64_t recalc_seed(std::chrono::system_clock::time_point now) {
+  const auto since = now.time_since_epoch();
+  if (since.count() < 0) return 7;
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
+}
+
+// ---------------------------------------------------------------------------
+// Reading the document
+
+const tabrix_kern::Sheet& SheetDoc::sheet() const {
+  return workbook.sheets[std::min<std::uint64_t>(active_sheet, workbook.sheets.size() - 1)];
+}
+
+tabrix_kern::Value SheetDoc::value_at(std::uint32_t row, std::uint32_t col) const {
+  return tabrix_kern::cell_value(results, workbook, active_sheet, row, col);
+}
+
+tabrix_kern::ComputedValues SheetDoc::computed() const {
+  return [this](const tabrix_kern::CellKey& key) { return results.value_at(key); };
+}
+
+std::pair<std::uint32_t, std::uint32_t> SheetDoc::ctrl_arrow_target(std::uint32_t row, std::uint32_t col,
+                                                                    int row_step, int col_step) const {
+  const tabrix_kern::Sheet& s = sheet();
+  auto filled = [&](std::int64_t r, std::int64_t c) {
+    const tabrix_kern::SheetCell* cell = s.cell_at(std::uint32_t(r), std::uint32_t(c));
+    return cell && !cell->content.is_empty();
+  };
+  auto inside = [](std::int64_t r, std::int64_t c) { return r >= 0 && c >= 0 && r <= kLastRow && c <= kLastCol; };
+  std::int64_t r = row, c = col;
+  if (!inside(r + row_step, c + col_step)) return {row, col};
+
+  if (filled(r, c) && filled(r + row_step, c + col_step)) {
+    while (inside(r + row_step, c + col_step) && filled(r + row_step, c + col_step)) {
+      r += row_step;
+      c += col_step;
+    }
+    return {std::uint32_t(r), std::uint32_t(c)};
+  }
+
+  const auto used = s.used_area();
+  const std::int64_t last_row = used ? used->r1 : 0;
+  const std::int64_t last_col = used ? used->c1 : 0;
+  while (true) {
+    r += row_step;
+    c += col_step;
+    if (filled(r, c)) break;
+    if (row_step > 0 && r > last_row + 1) break;
+    if (row_step <= 0 && col_step > 0 && c > last_col + 1) break;
+    if (!inside(r + row_step, c + col_step)) break;
+  }
+  return {std::uint32_t(r), std::uint32_t(c)};
+}
+
+// ---------------------------------------------------------------------------
+// Time
+
+std::pair<double, double> serials_of(int year, unsigned month, unsigned day, std::int64_t seconds_of_day) {
+  const std::int64_t days = days_from_civil(year, month, day);
+  const std::int64_t march_1900 = days_from_civil(1900, 3, 1);
+  // The 1900 system counts a 29 February 1900 that never was.
+  const std::int64_t base = days >= march_1900 ? days_from_civil(1899, 12, 30) : days_from_civil(1899, 12, 31);
+  const double today = double(days - base);
+  return {today + double(seconds_of_day) / 86400.0, today};
+}
+
+std::pair<double, double> now_serials() {
+  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&t, &local);
+  return serials_of(local.tm_year + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday),
+                    std::int64_t(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+std::int32_t today_local() {
+  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&t, &local);
+  return local.tm_year + 1900;
+}
+
+// ---------------------------------------------------------------------------
+// Overlap removal
+
+void remove_overlapping_validations(std::vector<tabrix_kern::ListValidation>& validations, const Area& area) {
+  std::erase_if(validations, [&](const tabrix_kern::ListValidation& v) { return overlaps(v.area, area); });
+}
+
+void remove_overlapping_rules(std::vector<tabrix_kern::CondFormat>& rules, const Area& area) {
+  std::erase_if(rules, [&](const tabrix_kern::CondFormat& r) { return overlaps(r.area, area); });
+}
+
+}  // namespace tabrix_app

@@ -1,0 +1,178 @@
+#pragma once
+// The document of one Tabrix window: the workbook with its undo and redo
+// stacks, the active sheet, the cell selection, the selected sheet object,
+// the latest recalculation results, where the document came from and its
+// flags.
+//
+// Every change of a workbook goes through one entry, SheetDoc::edit: it
+// pushes an undo snapshot, lets one operation change the document in place,
+// keeps at most 200 snapshots, empties redo, marks the document modified
+// and not yet uploaded, clamps the active sheet and recalculates. Steps are
+// never merged. Snapshots are cheap: the cell and size maps are persistent.
+//
+// Main thread only; a recalculation runs on a short-lived thread with a
+// large stack while the calling thread waits.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tabrix/kern/calc/context.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+
+namespace tabrix_app {
+
+using tabrix_kern::Area;
+using tabrix_kern::RecalcResult;
+using tabrix_kern::Workbook;
+
+inline constexpr std::uint32_t kLastRow = 1'048'575;
+inline constexpr std::uint32_t kLastCol = 16'383;
+inline constexpr std::size_t kUndoLimit = 200;
+
+// Anchor and cursor of the cell selection, zero-based.
+struct SheetSelection {
+  std::uint32_t anchor_row = 0;
+  std::uint32_t anchor_col = 0;
+  std::uint32_t cursor_row = 0;
+  std::uint32_t cursor_col = 0;
+  friend bool operator==(const SheetSelection&, const SheetSelection&) = default;
+
+  // The rectangle spanned by anchor and cursor.
+  Area area() const;
+  // Anchor and cursor on one cell, clamped to the sheet.
+  static SheetSelection at(std::uint32_t row, std::uint32_t col);
+};
+
+// The chart or text box selected on the active sheet, by index, or none.
+struct SelectedObject {
+  enum class Kind : std::uint8_t { None, Chart, TextBox };
+  Kind kind = Kind::None;
+  std::uint64_t index = 0;
+  friend bool operator==(const SelectedObject&, const SelectedObject&) = default;
+
+  static SelectedObject none() { return {}; }
+  static SelectedObject chart(std::uint64_t i) { return {Kind::Chart, i}; }
+  static SelectedObject text_box(std::uint64_t i) { return {Kind::TextBox, i}; }
+};
+
+// A whole copy of the document's content at one moment.
+struct UndoSnapshot {
+  Workbook workbook;
+  std::uint64_t active_sheet = 0;
+  SheetSelection selection;
+};
+
+// The link of a document to its Talvo cloud file; the cloud-document code
+// fills and reads it.
+struct CloudFileLink {
+  std::string id;
+  std::string name;  // the file name in the cloud, shown as the title
+  std::uint64_t version = 0;
+};
+
+// Set when the cloud file belongs to someone else.
+struct SharedOwner {
+  std::string name;
+  bool may_edit = false;
+};
+
+// What an edit operation may change.
+struct EditScope {
+  Workbook& workbook;
+  std::uint64_t& active_sheet;
+  SheetSelection& selection;
+};
+
+struct SheetDoc {
+  SelectedObject selected_object;
+  Workbook workbook;
+  RecalcResult results;
+  std::vector<UndoSnapshot> undo_stack;  // oldest first
+  std::vector<UndoSnapshot> redo_stack;  // oldest first
+  std::optional<CloudFileLink> cloud_file;
+  std::optional<SharedOwner> shared_owner;
+  std::optional<std::filesystem::path> path;
+  std::uint64_t doc_id = 0;
+  std::uint64_t recalc_count = 0;
+  std::uint64_t active_sheet = 0;
+  SheetSelection selection;
+  bool cloud_pending = false;  // changes not yet uploaded to the cloud file
+  bool save_as_copy = false;   // a plain save must not overwrite the origin
+  bool modified = false;       // changes not yet saved
+
+  // A new document: the next id of the process, empty stacks, first sheet,
+  // A1 selected, clean flags, `save_as_copy` when the reader reported
+  // content a save would lose, and the first recalculation.
+  explicit SheetDoc(Workbook workbook, std::optional<std::filesystem::path> path = std::nullopt);
+
+  // The edit entry (see the file comment).
+  void edit(const std::function<void(EditScope)>& operation);
+  // An edit that replaces the whole workbook by a prepared copy.
+  void commit_workbook(Workbook workbook);
+  // A copy of the current workbook, active sheet and selection; nothing is pushed.
+  UndoSnapshot snapshot() const;
+  // Records an edit already applied directly (a drag that ended): pushes the
+  // snapshot taken when it began, empties redo, marks and recalculates. It
+  // neither trims the stack nor clamps the active sheet.
+  void push_undo(UndoSnapshot before);
+  // Restore the newest snapshot of one stack, pushing the current state onto
+  // the other; nothing (no recalculation) when the stack is empty.
+  void undo();
+  void redo();
+  // Recomputes every formula and stores the results.
+  void recalc();
+
+  // Where Ctrl+Arrow moves from (row, col) on the active sheet; the steps
+  // are -1, 0 or +1, one of them not 0.
+  std::pair<std::uint32_t, std::uint32_t> ctrl_arrow_target(std::uint32_t row, std::uint32_t col, int row_step,
+                                                            int col_step) const;
+  // The active sheet (clamped).
+  const tabrix_kern::Sheet& sheet() const;
+  // The value the grid shows: the computed result, else the stored constant.
+  tabrix_kern::Value value_at(std::uint32_t row, std::uint32_t col) const;
+  // The same through the model's callback form.
+  tabrix_kern::ComputedValues computed() const;
+
+ private:
+  void finish_edit();
+  void clamp_active_sheet();
+};
+
+// ---------------------------------------------------------------------------
+// Time for the recalculation and for typed input
+
+// (now, today): the local date and time as 1900-system serial numbers.
+std::pair<double, double> now_serials();
+// The same for a given local date and seconds since local midnight.
+std::pair<double, double> serials_of(int year, unsigned month, unsigned day, std::int64_t seconds_of_day);
+// The year of today's local date.
+std::int32_t today_local();
+// The random seed of a recalculation: nanoseconds since 1970 modulo 2^64,
+// 7 for a clock before 1970.
+std::uint64_t recalc_seed(std::chrono::system_clock::time_point now);
+
+// The clock the recalculation reads; tests replace it. Main thread only.
+using SystemClock = std::function<std::chrono::system_clock::time_point()>;
+void set_recalc_clock(SystemClock clock);
+
+// The computation the recalculation runs, replaceable for tests of its
+// failure handling; none restores the formula engine's.
+using RecalcFunction =
+    std::function<RecalcResult(const Workbook&, const RecalcResult&, const tabrix_kern::RecalcClock&)>;
+void set_recalc_function(RecalcFunction function);
+
+// ---------------------------------------------------------------------------
+// Small document operations
+
+// Removes every validation, or every conditional-format rule, whose area
+// overlaps `area` (touching edges count); the rest keep their order.
+void remove_overlapping_validations(std::vector<tabrix_kern::ListValidation>& validations, const Area& area);
+void remove_overlapping_rules(std::vector<tabrix_kern::CondFormat>& rules, const Area& area);
+
+}  // namespace tabrix_app

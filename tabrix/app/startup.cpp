@@ -1,0 +1,69 @@
+#include "tabrix/app/startup.hpp"
+
+#include <sys/stat.h>
+
+#include "shared/platform/folders.hpp"
+#include "shared/talvo-fenster/host.hpp"
+#include "shared/talvo-konto-ui/title_bar.hpp"
+#include "tabrix/app/files.hpp"
+#include "tabrix/app/icon.hpp"
+#include "tabrix/app/native_dialogs.hpp"
+#include "tabrix/app/sample.hpp"
+#include "tabrix/app/settings.hpp"
+#include "tabrix/app/sheet_app.hpp"
+#include "tabrix/app/style.hpp"
+
+namespace tabrix_app {
+
+Language start_language() {
+  auto code = language_setting();
+  return talvo_konto_ui::resolve_language(code ? std::optional<std::string_view>(*code) : std::nullopt);
+}
+
+SheetDoc initial_document(const std::vector<std::string>& args) {
+  if (args.empty()) return SheetDoc(Workbook::new_blank());
+  struct stat st{};
+  if (::stat(args[0].c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    auto doc = open_file(args[0]);
+    if (doc) return std::move(*doc);
+    show_message_box(doc.error(), translate_ui("Die Datei lässt sich nicht öffnen."));
+    return SheetDoc(Workbook::new_blank());
+  }
+  if (args[0] == "--beispiel") return SheetDoc(build_sample_workbook());
+  return SheetDoc(Workbook::new_blank());
+}
+
+gui::Options main_window_options(const std::string& title) {
+  gui::Options o;
+  o.app_name = "Tabrix";
+  o.root.title = title;
+  o.root.app_id = "tabrix";
+  o.root.inner_size = gui::Vec2{1240, 780};
+  o.root.min_inner_size = gui::Vec2{680, 440};
+  o.root.icon = app_icon_pixels();
+  o.root.decorations = !talvo_konto_ui::use_own_title_bar();
+  if (const auto& regular = interface_font_files().files[0]) o.imgui_font_path = *regular;
+  o.imgui_font_size = 13;
+  if (auto folder = platform::app_data_folder()) talvo_fenster::keep_toolkit_memory(o, *folder / "Tabrix");
+  return o;
+}
+
+platform::Result<void> spreadsheet_main(std::vector<std::string> args,
+                                        std::shared_ptr<const SheetPainters> painters) {
+  set_settings_persistence(true);
+  set_ui_language(start_language());
+  if (!painters) painters = default_painters();
+  SheetDoc first = initial_document(args);
+  const gui::Options options = main_window_options(frame_title(document_title(first), first.modified));
+  return gui::run_native(options, [&](gui::Context& ctx) -> std::unique_ptr<gui::App> {
+    auto window = std::make_unique<SheetWindow>();
+    window->app = SheetApp::create(ctx, std::move(first), args, painters);
+    auto host = std::make_unique<talvo_fenster::Host<SheetWindow>>(ctx, std::move(window), options.root);
+    host->set_factory([painters](gui::Context& c, std::vector<std::string> a) {
+      return SheetWindow::make(c, std::move(a), painters);
+    });
+    return host;
+  });
+}
+
+}  // namespace tabrix_app

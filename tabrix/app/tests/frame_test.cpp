@@ -1,0 +1,230 @@
+#include "tabrix/app/frame.hpp"
+
+#include <gtest/gtest.h>
+
+#include "shared/gui/headless.hpp"
+#include "shared/talvo-fenster/window_state.hpp"
+#include "tabrix/app/files.hpp"
+#include "tabrix/app/sample.hpp"
+#include "tabrix/app/settings.hpp"
+#include "tabrix/app/tests/test_support.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/workbook/sheet_objects.hpp"
+
+namespace tabrix_app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One headless window around a SheetApp.
+struct Window : gui::App {
+  std::unique_ptr<gui::Context> ctx;
+  gui::HeadlessBackend* hb = nullptr;
+  std::unique_ptr<SheetApp> app;
+  bool alive = true;
+
+  explicit Window(SheetDoc doc) {
+    gui::Options o;
+    o.headless = true;
+    o.root.inner_size = gui::Vec2{1240, 780};
+    ctx = std::move(*gui::Context::create(o));
+    hb = ctx->headless_backend();
+    app = SheetApp::init(*ctx, std::move(doc));
+  }
+  void update(gui::Frame& f) override { app->update(f); }
+  void raw_input_hook(gui::Context&, gui::RawInput& raw) override { app->raw_input_hook(raw); }
+  void frames(int n = 1) {
+    for (int i = 0; i < n && alive; ++i) {
+      ctx->request_repaint_of(gui::kRootViewport);
+      alive = ctx->run_once(*this, false);
+    }
+  }
+  void close() {
+    hb->push_close_request(gui::kRootViewport);
+    frames(3);
+  }
+  int title_commands() const {
+    int n = 0;
+    for (const auto& [id, c] : hb->applied()) n += std::holds_alternative<gui::cmd::Title>(c);
+    return n;
+  }
+};
+
+void type(SheetDoc& doc, std::string_view text) {
+  doc.edit([&](EditScope s) { (void)tabrix_kern::set_cell_input(s.workbook, 0, 0, 0, text, 2026); });
+}
+
+class TabrixAppFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = ui_language_byte();
+    set_ui_language(Language::German);
+    env.set("APPDATA", (dir / "appdata").string());
+  }
+  void TearDown() override {
+    set_ui_language_byte(saved);
+    set_settings_persistence(false);
+  }
+  test::TempDir dir;
+  test::EnvGuard env;
+  std::uint8_t saved = 0;
+};
+
+// What a close request does, by the document's state and the user's answers.
+TEST_F(TabrixAppFrame, CloseMatrix) {
+  enum class Doc { Clean, Modified, ModifiedWithPath, SharedModified };
+  struct Case {
+    std::string_view note;
+    Doc doc;
+    std::vector<std::string> answers;  // the fake dialog program's, in call order
+    bool confirmed_before = false;
+    bool closes;
+    int dialogs;
+    bool saved_file = false;
+  } cases[] = {
+      {"clean closes at once", Doc::Clean, {}, false, true, 0},
+      {"cancel keeps the window", Doc::Modified, {"1"}, false, false, 1},
+      {"don't save closes", Doc::Modified, {"1 Nicht sichern"}, false, true, 1},
+      {"save, then cancel the save dialog", Doc::Modified, {"0", "1"}, false, false, 2},
+      {"save into a chosen file", Doc::Modified, {"0", "0 @target@"}, false, true, 2, true},
+      {"save to the own file", Doc::ModifiedWithPath, {"0"}, false, true, 1, true},
+      {"a shared cloud file asks like a local one", Doc::SharedModified, {"1"}, false, false, 1},
+      {"confirmed before: no prompt", Doc::Modified, {}, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    test::TempDir here;
+    test::EnvGuard local;
+    test::FakeDialogs dialogs(here.path, local);
+    const fs::path target = here / "Gesichert.xlsx";
+    std::vector<std::string> answers;
+    for (std::string a : c.answers) {
+      if (auto at = a.find("@target@"); at != std::string::npos) a.replace(at, 8, target.string());
+      answers.push_back(a);
+    }
+    dialogs.answers(answers);
+
+    SheetDoc doc(tabrix_kern::Workbook::new_blank());
+    if (c.doc != Doc::Clean) type(doc, "42");
+    if (c.doc == Doc::ModifiedWithPath) doc.path = target;
+    if (c.doc == Doc::SharedModified) {
+      doc.cloud_file = CloudFileLink{"id", "Geteilt.xlsx", 3};
+      doc.shared_owner = SharedOwner{"Anna", true};
+    }
+    Window w(std::move(doc));
+    w.app->close_confirmed = c.confirmed_before;
+    w.frames();
+    w.close();
+    EXPECT_EQ(!w.alive, c.closes) << c.note;
+    EXPECT_EQ(dialogs.calls(), c.dialogs) << c.note;
+    EXPECT_EQ(fs::exists(target), c.saved_file) << c.note;
+    if (c.dialogs > 0 && !c.confirmed_before) {
+      EXPECT_TRUE(dialogs.call_has(1, "--extra-button=Nicht sichern")) << c.note;
+      EXPECT_TRUE(dialogs.call_has(1, "--ok-label=Sichern")) << c.note;
+      EXPECT_TRUE(dialogs.call_has(1, "--cancel-label=Abbrechen")) << c.note;
+      EXPECT_TRUE(dialogs.call_has(1, "--text=Ihre Änderungen gehen verloren, wenn Sie sie nicht sichern.")) << c.note;
+    }
+    if (w.alive && c.doc != Doc::Clean) {
+      EXPECT_TRUE(w.app->doc.modified) << c.note;
+    }
+  }
+}
+
+TEST_F(TabrixAppFrame, TheTitleFollowsTheDocument) {
+  Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
+  w.frames(2);
+  EXPECT_EQ(w.app->window_title, "Ohne Titel");
+  EXPECT_EQ(w.title_commands(), 1);
+  type(w.app->doc, "1");
+  w.frames(3);
+  EXPECT_EQ(w.app->window_title, "Ohne Titel (bearbeitet)");
+  EXPECT_EQ(w.title_commands(), 2);  // sent only when the text changed
+  set_ui_language(Language::English);
+  w.frames();
+  EXPECT_EQ(w.app->window_title, "Untitled (edited)");
+}
+
+TEST_F(TabrixAppFrame, HeldBackEventsComeFirstOnce) {
+  Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
+  w.app->deferred_events.push_back(gui::TextEvent{"a"});
+  w.app->deferred_events.push_back(gui::TextEvent{"b"});
+  gui::RawInput raw;
+  raw.events.push_back(gui::TextEvent{"c"});
+  w.app->raw_input_hook(raw);
+  ASSERT_EQ(raw.events.size(), 3u);
+  EXPECT_EQ(std::get<gui::TextEvent>(raw.events[0]).text, "a");
+  EXPECT_EQ(std::get<gui::TextEvent>(raw.events[1]).text, "b");
+  EXPECT_EQ(std::get<gui::TextEvent>(raw.events[2]).text, "c");
+  EXPECT_TRUE(w.app->deferred_events.empty());
+  gui::RawInput again;
+  w.app->raw_input_hook(again);
+  EXPECT_TRUE(again.events.empty());
+}
+
+TEST_F(TabrixAppFrame, WorkbooksWithChartsShowTheSheetView) {
+  Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
+  EXPECT_EQ(w.app->view_mode, ViewMode::Grid);
+  w.app->set_document(*w.ctx, SheetDoc(build_sample_workbook()));
+  EXPECT_EQ(w.app->view_mode, ViewMode::Sheet);
+  w.app->set_document(*w.ctx, SheetDoc(tabrix_kern::Workbook::new_blank()));
+  EXPECT_EQ(w.app->view_mode, ViewMode::Sheet);  // stays
+  Window sample{SheetDoc(build_sample_workbook())};
+  EXPECT_EQ(sample.app->view_mode, ViewMode::Sheet);
+}
+
+TEST_F(TabrixAppFrame, TheStandInsShowTitleTabsAndValues) {
+  Window w{SheetDoc(build_sample_workbook())};
+  w.frames(2);
+  const gui::AccessRecorder& a = *w.ctx->last_access(gui::kRootViewport);
+  EXPECT_TRUE(a.find(gui::Role::Label, "Ohne Titel").has_value());
+  auto costs = a.find(gui::Role::Tab, "Kosten");
+  ASSERT_TRUE(costs.has_value());
+  EXPECT_TRUE(a.find(gui::Role::Panel, "value-table").has_value());
+  w.hb->click(gui::kRootViewport, costs->rect->center());
+  w.frames(3);
+  EXPECT_EQ(w.app->doc.active_sheet, 1u);
+  EXPECT_FALSE(w.app->doc.modified);  // choosing a sheet is no edit
+}
+
+TEST_F(TabrixAppFrame, TheSettingsWindowSwitchesLanguageAndAppearance) {
+  set_settings_persistence(true);
+  Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
+  w.app->settings_open = true;
+  w.frames(2);
+  const gui::Id settings = gui::Id::from_text("settings").with(gui::kRootViewport.value);
+  const gui::AccessRecorder* a = w.ctx->last_access(settings);
+  ASSERT_NE(a, nullptr);
+  auto english = a->find(gui::Role::RadioButton, "English");
+  auto dark = a->find(gui::Role::RadioButton, "Dunkel");
+  ASSERT_TRUE(english && dark);
+  w.hb->click(settings, english->rect->center());
+  w.frames(3);
+  EXPECT_EQ(ui_language(), Language::English);
+  EXPECT_EQ(language_setting(), "en");
+  w.hb->click(settings, dark->rect->center());
+  w.frames(3);
+  EXPECT_EQ(theme_preference(*w.ctx), ThemePreference::Dark);
+  EXPECT_EQ(appearance_setting(), ThemePreference::Dark);
+  EXPECT_EQ(test::read_text(dir / "appdata" / "Tabrix" / "darstellung.json"),
+            R"({"erscheinungsbild":"dunkel","sprache":"en"})");
+  w.hb->push_close_request(settings);
+  w.frames(3);
+  EXPECT_FALSE(w.app->settings_open);
+}
+
+TEST_F(TabrixAppFrame, TheFormatPainterAppliesOnceToTheNextSelection) {
+  Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
+  tabrix_kern::CellStyle bold;
+  bold.bold = true;
+  w.app->format_painter = std::make_pair(bold, w.app->doc.selection);
+  w.frames(2);
+  EXPECT_TRUE(w.app->format_painter.has_value());  // the selection has not moved
+  w.app->doc.selection = SheetSelection{1, 1, 2, 2};
+  w.frames(2);
+  EXPECT_FALSE(w.app->format_painter.has_value());
+  EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
+  EXPECT_TRUE(w.app->doc.workbook.sheets[0].style_at(2, 2).bold);
+  EXPECT_FALSE(w.app->doc.workbook.sheets[0].style_at(0, 0).bold);
+}
+
+}  // namespace
+}  // namespace tabrix_app

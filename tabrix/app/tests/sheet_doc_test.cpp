@@ -1,0 +1,239 @@
+#include "tabrix/app/sheet_doc.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/workbook/sheets.hpp"
+
+namespace tabrix_app {
+namespace {
+
+using namespace tabrix_kern;
+
+double number_at(const SheetDoc& doc, std::uint32_t row, std::uint32_t col) {
+  Value v = doc.value_at(row, col);
+  return v.kind() == ValueKind::Number ? v.as_number() : -1e300;
+}
+
+void type(SheetDoc& doc, std::uint32_t row, std::uint32_t col, std::string_view text) {
+  doc.edit([&](EditScope s) { (void)set_cell_input(s.workbook, s.active_sheet, row, col, text, 2026); });
+}
+
+struct English {
+  ScopedUiLanguage scoped{UiLanguage::English};
+};
+
+TEST(TabrixAppSheetDoc, ANewDocumentIsCleanAndComputed) {
+  English en;
+  Workbook wb = Workbook::new_blank();
+  (void)set_cell_input(wb, 0, 0, 0, "2", 2026);
+  (void)set_cell_input(wb, 0, 0, 1, "=A1*21", 2026);
+  SheetDoc doc(std::move(wb));
+  EXPECT_EQ(number_at(doc, 0, 1), 42);
+  EXPECT_EQ(doc.recalc_count, 1u);
+  EXPECT_FALSE(doc.modified);
+  EXPECT_FALSE(doc.save_as_copy);
+  SheetDoc next(Workbook::new_blank());
+  EXPECT_EQ(next.doc_id, doc.doc_id + 1);
+
+  Workbook lossy = Workbook::new_blank();
+  lossy.import_codes = {9};
+  EXPECT_TRUE(SheetDoc(std::move(lossy)).save_as_copy);
+}
+
+TEST(TabrixAppSheetDoc, UndoKeepsTheLast200EditsAndNeverMerges) {
+  English en;
+  SheetDoc doc(Workbook::new_blank());
+  doc.undo();  // nothing to undo: no recalculation, no marker
+  EXPECT_EQ(doc.recalc_count, 1u);
+  EXPECT_FALSE(doc.modified);
+
+  for (int i = 1; i <= 250; ++i) type(doc, 0, 0, std::to_string(i));
+  EXPECT_EQ(doc.undo_stack.size(), 200u);
+  int undone = 0;
+  while (!doc.undo_stack.empty()) {
+    doc.undo();
+    ++undone;
+  }
+  EXPECT_EQ(undone, 200);
+  EXPECT_EQ(number_at(doc, 0, 0), 50);  // the state after the 50th edit
+  const auto count = doc.recalc_count;
+  doc.undo();  // the 201st does nothing
+  EXPECT_EQ(doc.recalc_count, count);
+  EXPECT_EQ(number_at(doc, 0, 0), 50);
+
+  doc.redo();
+  EXPECT_EQ(number_at(doc, 0, 0), 51);
+  type(doc, 1, 0, "x");
+  EXPECT_TRUE(doc.redo_stack.empty());
+}
+
+TEST(TabrixAppSheetDoc, UndoAndRedoMarkTheDocumentAndClampTheSheet) {
+  English en;
+  Workbook wb = Workbook::new_blank();
+  add_sheet(wb, 1);
+  add_sheet(wb, 2);
+  SheetDoc doc(std::move(wb));
+  doc.active_sheet = 2;
+  doc.edit([](EditScope s) { delete_sheet(s.workbook, 2); });
+  EXPECT_EQ(doc.active_sheet, 1u);
+  EXPECT_EQ(doc.workbook.sheets.size(), 2u);
+  doc.modified = false;
+  doc.undo();
+  EXPECT_EQ(doc.workbook.sheets.size(), 3u);
+  EXPECT_EQ(doc.active_sheet, 2u);
+  EXPECT_TRUE(doc.modified);
+  EXPECT_TRUE(doc.cloud_pending);
+  doc.redo();
+  EXPECT_EQ(doc.workbook.sheets.size(), 2u);
+  EXPECT_EQ(doc.active_sheet, 1u);
+}
+
+TEST(TabrixAppSheetDoc, AFailedKernelEditIsStillOneStep) {
+  English en;
+  Workbook wb = Workbook::new_blank();
+  add_sheet(wb, 1);
+  SheetDoc doc(std::move(wb));
+  const std::string first = doc.workbook.sheets[0].name;
+  doc.edit([&](EditScope s) { (void)rename_sheet(s.workbook, 1, first); });  // the name is taken
+  EXPECT_EQ(doc.undo_stack.size(), 1u);
+  EXPECT_TRUE(doc.modified);
+  EXPECT_NE(doc.workbook.sheets[1].name, first);
+}
+
+TEST(TabrixAppSheetDoc, PushUndoRecordsADragWithoutTrimming) {
+  English en;
+  SheetDoc doc(Workbook::new_blank());
+  for (int i = 0; i < 200; ++i) type(doc, 0, 0, std::to_string(i));
+  UndoSnapshot before = doc.snapshot();
+  doc.workbook.sheets[0].col_widths.insert_or_assign(0u, 200.0f);
+  doc.push_undo(std::move(before));
+  EXPECT_EQ(doc.undo_stack.size(), 201u);
+  type(doc, 0, 1, "x");
+  EXPECT_EQ(doc.undo_stack.size(), 200u);
+}
+
+TEST(TabrixAppSheetDoc, RandomValuesChangeWithEveryRecalculation) {
+  English en;
+  SheetDoc doc(Workbook::new_blank());
+  type(doc, 0, 0, "=RAND()");
+  const double first = number_at(doc, 0, 0);
+  type(doc, 1, 1, "1");
+  const double second = number_at(doc, 0, 0);
+  doc.undo();
+  EXPECT_NE(first, second);
+  EXPECT_NE(number_at(doc, 0, 0), second);
+}
+
+TEST(TabrixAppSheetDoc, TheSeedIsSevenBefore1970) {
+  using namespace std::chrono;
+  EXPECT_EQ(recalc_seed(system_clock::time_point(seconds(-1))), 7u);
+  EXPECT_EQ(recalc_seed(system_clock::time_point(seconds(-86400 * 365))), 7u);
+  EXPECT_EQ(recalc_seed(system_clock::time_point(nanoseconds(1234))), 1234u);
+
+  // With the clock set before 1970, RAND() gives the same value every time.
+  English en;
+  set_recalc_clock([] { return system_clock::time_point(seconds(-100)); });
+  SheetDoc doc(Workbook::new_blank());
+  type(doc, 0, 0, "=RAND()");
+  const double first = number_at(doc, 0, 0);
+  type(doc, 1, 1, "1");
+  EXPECT_EQ(number_at(doc, 0, 0), first);
+  set_recalc_clock(nullptr);
+}
+
+TEST(TabrixAppSheetDoc, ARecalculationThatThrowsIsRetriedThenTheOldResultsStay) {
+  English en;
+  SheetDoc doc(Workbook::new_blank());
+  type(doc, 0, 0, "=2+3");
+  ASSERT_EQ(number_at(doc, 0, 0), 5);
+
+  int calls = 0;
+  set_recalc_function([&](const Workbook& wb, const RecalcResult& prev, const RecalcClock& clock) -> RecalcResult {
+    if (++calls == 1) throw std::runtime_error("first try fails");
+    return recalculate(wb, prev, clock);
+  });
+  type(doc, 0, 1, "=A1*2");
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(number_at(doc, 0, 1), 10);
+
+  set_recalc_function([](const Workbook&, const RecalcResult&, const RecalcClock&) -> RecalcResult {
+    throw std::runtime_error("always fails");
+  });
+  type(doc, 0, 2, "=B1+1");
+  EXPECT_EQ(number_at(doc, 0, 1), 10);  // the previous results stay
+  EXPECT_TRUE(doc.modified);
+  set_recalc_function(nullptr);
+}
+
+TEST(TabrixAppSheetDoc, SerialNumbersOfTheLocalDate) {
+  struct Case {
+    int y;
+    unsigned m, d;
+    std::int64_t seconds;
+    double now, today;
+  } cases[] = {
+      {2024, 1, 1, 12 * 3600, 45292.5, 45292},
+      {1900, 1, 1, 0, 1, 1},
+      {1900, 2, 28, 0, 59, 59},
+      {1900, 3, 1, 0, 61, 61},  // 60 is the 29 February 1900 that never was
+      {2026, 11, 28, 6 * 3600, 46354.25, 46354},
+  };
+  for (const Case& c : cases) {
+    auto [now, today] = serials_of(c.y, c.m, c.d, c.seconds);
+    EXPECT_DOUBLE_EQ(now, c.now) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_DOUBLE_EQ(today, c.today);
+  }
+}
+
+TEST(TabrixAppSheetDoc, CtrlArrowTargets) {
+  English en;
+  Workbook wb = Workbook::new_blank();
+  for (std::uint32_t r : {2u, 3u, 4u, 9u}) (void)set_cell_input(wb, 0, r, 1, "1", 2026);
+  SheetDoc empty(Workbook::new_blank());
+  SheetDoc doc(std::move(wb));
+  struct Case {
+    const SheetDoc* doc;
+    std::uint32_t row, col;
+    int dr, dc;
+    std::uint32_t to_row, to_col;
+  } cases[] = {
+      {&empty, 0, 0, 1, 0, 2, 0},         // empty sheet: two rows down
+      {&doc, 2, 1, 1, 0, 4, 1},           // end of the filled run
+      {&doc, 4, 1, 1, 0, 9, 1},           // across the gap to the next filled cell
+      {&doc, 9, 1, 1, 0, 11, 1},          // below the last cell: two rows down
+      {&doc, 7, 1, -1, 0, 4, 1},          // up to the next filled cell
+      {&doc, 1, 5, -1, 0, 0, 5},          // nothing above: row 1
+      {&doc, 0, 16383, 0, 1, 0, 16383},   // at the right edge: stays
+      {&doc, 0, 0, -1, 0, 0, 0},          // at the top: stays
+      {&doc, 3, 0, 0, 1, 3, 1},           // right into a filled cell
+  };
+  for (const Case& c : cases) {
+    auto [r, col] = c.doc->ctrl_arrow_target(c.row, c.col, c.dr, c.dc);
+    EXPECT_EQ(r, c.to_row) << c.row << "," << c.col << " step " << c.dr << "," << c.dc;
+    EXPECT_EQ(col, c.to_col) << c.row << "," << c.col << " step " << c.dr << "," << c.dc;
+  }
+}
+
+TEST(TabrixAppSheetDoc, OverlappingValidationsAndRulesGo) {
+  std::vector<ListValidation> v(3);
+  v[0].area = *parse_area("C5:D9");
+  v[1].area = *parse_area("D6:D9");
+  v[2].area = *parse_area("A1");
+  remove_overlapping_validations(v, *parse_area("B2:C5"));
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].area, *parse_area("D6:D9"));
+  std::vector<CondFormat> rules(2);
+  rules[0].area = *parse_area("B5");
+  rules[1].area = *parse_area("C6");
+  remove_overlapping_rules(rules, *parse_area("B2:C5"));
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].area, *parse_area("C6"));
+}
+
+}  // namespace
+}  // namespace tabrix_app

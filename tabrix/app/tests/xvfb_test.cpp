@@ -1,0 +1,242 @@
+// Runs the real program on an X server of its own (Xvfb, Mesa's software
+// GL): with no argument, with a workbook file, with a damaged file (a fake
+// dialog program answers the message box) and with the sample workbook, in
+// the light and the dark appearance. Drives it with xdotool and keeps the
+// screenshots under build/test/artefacts/tabrix_app/ for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "tabrix/app/files.hpp"
+#include "tabrix/app/sample.hpp"
+#include "tabrix/app/tests/test_support.hpp"
+
+namespace tabrix_app {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path artefacts() {
+  auto out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_app";
+  fs::create_directories(out);
+  return out;
+}
+
+// Into the artefacts folder through a temporary sibling and a rename, so a
+// person never sees half a picture.
+void keep(const fs::path& shot) {
+  const auto target = artefacts() / shot.filename();
+  const auto temp = artefacts() / (shot.filename().string() + ".tmp-" + std::to_string(getpid()));
+  std::error_code ec;
+  fs::copy_file(shot, temp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(temp, target, ec);
+}
+
+std::optional<std::string> run(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  std::vector<std::pair<std::string, std::string>> extra;
+  for (const auto& e : env) {
+    auto eq = e.find('=');
+    extra.emplace_back(e.substr(0, eq), e.substr(eq + 1));
+  }
+  platform::RunOptions o;
+  o.time_limit = std::chrono::seconds(60);
+  o.extra_env = extra;
+  auto r = platform::run_program(argv, o);
+  if (!r || r->exit_code != 0) return std::nullopt;
+  return r->out;
+}
+
+struct Geometry {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+class TabrixAppProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+    ASSERT_TRUE(x.start());
+    fs::create_directories(dir / "appdata");
+    fs::create_directories(dir / "home");
+    SheetDoc sample(build_sample_workbook());
+    ASSERT_TRUE(save_file(sample, dir / "Bericht.xlsx"));
+    test::write_text(dir / "kaputt.xlsx", "PK\x03\x04 kein Paket");
+    // The fake dialog program notes each call and answers OK.
+    test::write_text(dir / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" +
+                                         (dir / "dialog-calls.txt").string() + "\"\nexit 0\n");
+    ::chmod((dir / "zenity").c_str(), 0755);
+  }
+
+  std::vector<std::string> environment(bool dark) {
+    fs::create_directories(dir / "appdata" / "Tabrix");
+    test::write_text(dir / "appdata" / "Tabrix" / "darstellung.json",
+                     dark ? R"({"erscheinungsbild":"dunkel","sprache":"de"})" : R"({"erscheinungsbild":"hell","sprache":"de"})");
+    std::vector<std::string> env = gui::testing::display_env(x);
+    env.push_back("APPDATA=" + (dir / "appdata").string());
+    env.push_back("HOME=" + (dir / "home").string());
+    env.push_back("TALVO_KONTO_DIR=" + (dir / "konto").string());
+    env.push_back("QUENLOFT_KEINE_UPDATES=1");
+    env.push_back("QUENLOFT_DIALOGS=" + (dir / "zenity").string());
+    return env;
+  }
+
+  std::optional<std::string> window_with_title(const std::string& title, int seconds, const std::vector<std::string>& env) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+      if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}, env); out && !out->empty())
+        return out->substr(0, out->find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+  }
+
+  Geometry geometry(const std::string& window, const std::vector<std::string>& env) {
+    Geometry g;
+    if (auto out = run({"xdotool", "getwindowgeometry", "--shell", window}, env)) {
+      std::stringstream in(*out);
+      for (std::string line; std::getline(in, line);) {
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string k = line.substr(0, eq);
+        const int v = std::atoi(line.c_str() + eq + 1);
+        if (k == "X") g.x = v;
+        if (k == "Y") g.y = v;
+        if (k == "WIDTH") g.w = v;
+        if (k == "HEIGHT") g.h = v;
+      }
+    }
+    return g;
+  }
+
+  // A click as a hand makes it: move, rest, press, rest, release, so each
+  // step reaches its own frame however busy the machine is.
+  bool click(int x, int y, const std::vector<std::string>& env) {
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+    if (!run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, env)) return false;
+    pause();
+    if (!run({"xdotool", "mousedown", "1"}, env)) return false;
+    pause();
+    return run({"xdotool", "mouseup", "1"}, env).has_value();
+  }
+
+  void shot(const std::string& name, const std::vector<std::string>& env) {
+    const fs::path file = dir / name;
+    ASSERT_TRUE(run({"import", "-window", "root", file.string()}, env).has_value());
+    keep(file);
+  }
+
+  // Ticks the process spent on a CPU (user and system), from /proc.
+  static long cpu_ticks(pid_t pid) {
+    std::string stat = test::read_text("/proc/" + std::to_string(pid) + "/stat");
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::stringstream in(stat.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; in >> field; ++i) {
+      if (i == 14) utime = std::atol(field.c_str());
+      if (i == 15) {
+        stime = std::atol(field.c_str());
+        break;
+      }
+    }
+    return utime + stime;
+  }
+
+  struct Run {
+    std::string title;
+    std::vector<std::string> args;
+    std::string shot;
+    bool dark = false;
+    bool open_costs = false;  // click the second sheet's tab
+    int dialog_calls = 0;
+  };
+
+  void scenario(const Run& r) {
+    SCOPED_TRACE(r.shot);
+    fs::remove(dir / "dialog-calls.txt");
+    auto env = environment(r.dark);
+    std::vector<std::string> argv{TABRIX_PROGRAM};
+    argv.insert(argv.end(), r.args.begin(), r.args.end());
+    const auto started = Clock::now();
+    const pid_t pid = gui::testing::spawn(argv, env);
+    ASSERT_GT(pid, 0);
+    // A failed check below must not leave the program running.
+    struct Reaper {
+      pid_t pid;
+      bool done = false;
+      ~Reaper() {
+        if (done) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    } reaper{pid};
+    auto window = window_with_title(r.title, 90, env);
+    const auto mapped = Clock::now();
+    ASSERT_TRUE(window.has_value()) << "no window titled " << r.title;
+    RecordProperty(r.shot + "_start_ms",
+                   int(std::chrono::duration_cast<std::chrono::milliseconds>(mapped - started).count()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const Geometry g = geometry(*window, env);
+    if (r.open_costs) {
+      // The second tab lies right of the first one in the tab row below the title.
+      ASSERT_TRUE(click(g.x + 150, g.y + 42 + 18, env));
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    shot(r.shot, env);
+
+    // Idle: no input, no work, so hardly any CPU.
+    const long before = cpu_ticks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long idle = cpu_ticks(pid) - before;
+    RecordProperty(r.shot + "_idle_ticks_in_2s", int(idle));
+    std::printf("%s: window after %lld ms, %ld CPU ticks idle in 2 s\n", r.shot.c_str(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(mapped - started).count()),
+                idle);
+
+    const std::string calls = test::read_text(dir / "dialog-calls.txt");
+    if (r.dialog_calls) {
+      EXPECT_NE(calls.find("--warning"), std::string::npos) << calls;
+      EXPECT_NE(calls.find("--title=Die Datei lässt sich nicht öffnen."), std::string::npos) << calls;
+    } else {
+      EXPECT_TRUE(calls.empty()) << calls;
+    }
+
+    // The close button at the right end of the title row ends an unchanged document.
+    ASSERT_TRUE(click(g.x + g.w - 23, g.y + 20, env));
+    auto code = gui::testing::wait_for(pid, 60);
+    reaper.done = true;
+    ASSERT_TRUE(code.has_value()) << "the program did not end after its close button";
+    EXPECT_EQ(*code, 0);
+  }
+
+  gui::testing::Xvfb x;
+  test::TempDir dir;
+};
+
+TEST_F(TabrixAppProgram, StartsEmptyWithAFileADamagedFileAndTheSample) {
+  const std::string report = (dir / "Bericht.xlsx").string();
+  const std::string damaged = (dir / "kaputt.xlsx").string();
+  scenario({"Ohne Titel", {}, "leer-hell.png"});
+  scenario({"Bericht.xlsx", {report}, "datei-hell.png"});
+  scenario({"Ohne Titel", {damaged}, "kaputt-hell.png", false, false, 1});
+  scenario({"Ohne Titel", {"--beispiel"}, "beispiel-hell.png"});
+  scenario({"Ohne Titel", {"--beispiel"}, "beispiel-kosten-hell.png", false, true});
+}
+
+TEST_F(TabrixAppProgram, DarkAppearance) {
+  const std::string report = (dir / "Bericht.xlsx").string();
+  scenario({"Ohne Titel", {}, "leer-dunkel.png", true});
+  scenario({"Bericht.xlsx", {report}, "datei-dunkel.png", true});
+  scenario({"Ohne Titel", {"--beispiel"}, "beispiel-dunkel.png", true, true});
+}
+
+}  // namespace
+}  // namespace tabrix_app

@@ -1,0 +1,132 @@
+#include "vantrel/app/cloud.hpp"
+
+#include <cstdlib>
+
+#include "shared/platform/log.hpp"
+#include "vantrel/app/texts.hpp"
+
+namespace vantrel_app {
+
+namespace {
+
+using talvo_konto::HttpResponse;
+
+std::string trim_trailing_slashes(std::string s) {
+  while (!s.empty() && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string reason_or_ended(const std::string& reason) {
+  return reason.empty() ? std::string(talvo_konto::texts::kEnded) : reason;
+}
+
+std::string account_error_text(const talvo_konto::AccountError& e) {
+  if (e.kind == talvo_konto::AccountError::Kind::SignedOut) return std::string(talvo_konto::texts::kEnded);
+  return e.text.empty() ? std::string(talvo_konto::texts::kEnded) : e.text;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> SessionTokens::access_token() {
+  auto token = session_->access_token();
+  if (token) return *token;
+  if (token.error().kind == talvo_konto::AccountError::Kind::SignedOut) return std::unexpected(std::string());
+  return std::unexpected(token.error().text);
+}
+
+std::string cloud_user_agent() {
+  return std::string(kProgramName) + "/" + std::string(kProgramVersion) + " (Linux)";
+}
+
+std::expected<HttpResponse, std::string> authorized_request(TokenSource& session, std::string_view method,
+                                                            std::string_view path,
+                                                            const talvo_konto::HttpHeaders& headers,
+                                                            const std::optional<std::string>& body,
+                                                            std::uint32_t timeout_seconds) {
+  auto token = session.access_token();
+  if (!token) return std::unexpected(reason_or_ended(token.error()));
+  const std::string agent = cloud_user_agent();
+  for (int attempt = 0;; ++attempt) {
+    const std::string url = trim_trailing_slashes(session.server()) + std::string(path);
+    talvo_konto::HttpHeaders h;
+    h.emplace_back("Authorization", "Bearer " + *token);
+    for (const auto& pair : headers) h.push_back(pair);
+    HttpResponse response = talvo_konto::http_request(method, url, h, body, agent, timeout_seconds);
+    if (response.status != 401 || attempt > 0) return response;
+    session.reject_token(*token);
+    token = session.access_token();
+    if (!token) return std::unexpected(reason_or_ended(token.error()));
+  }
+}
+
+std::string text_cloud_error_text(const HttpResponse& response) {
+  if (auto json = talvo_konto::parse_json_body(response); json && json->is_object()) {
+    auto it = json->find("error");
+    if (it != json->end() && it->is_string()) return it->get<std::string>();
+  }
+  if (response.status != 0) return "Talvo: " + std::to_string(response.status);
+  return std::string(tr("No connection to Talvo."));
+}
+
+CloudRequestFn share_request_fn(std::shared_ptr<talvo_konto::Session> session) {
+  return [session = std::move(session)](std::string_view method, std::string_view path,
+                                        const std::optional<nlohmann::json>& body)
+             -> std::expected<nlohmann::json, std::string> {
+    auto answer = session->cloud_request(method, path, body);
+    if (!answer) return std::unexpected(answer.error().message);
+    return *answer;
+  };
+}
+
+AiBackend ai_backend(std::shared_ptr<talvo_konto::Session> session) {
+  AiBackend b;
+  b.available = [session]() -> std::expected<bool, std::string> {
+    auto r = session->ai_available();
+    if (!r) return std::unexpected(account_error_text(r.error()));
+    return *r;
+  };
+  b.request = [session](const nlohmann::json& request) -> std::expected<nlohmann::json, std::string> {
+    auto r = session->ai_request(request);
+    if (!r) return std::unexpected(account_error_text(r.error()));
+    return *r;
+  };
+  return b;
+}
+
+std::optional<talvo_konto::UpdateCheck> start_update_check(gui::Context& ctx) {
+  if (std::getenv("QUENLOFT_KEINE_UPDATES") != nullptr) return std::nullopt;
+  gui::Waker waker = ctx.waker();
+  auto check = talvo_konto::start_update_check_thread(kBuildDate, std::string(kUpdateFeed),
+                                                      std::string(kProgramName) + "/" + std::string(kProgramVersion),
+                                                      [waker] { waker.request_repaint(); });
+  if (!check.receiver) return std::nullopt;
+  return check;
+}
+
+std::optional<std::filesystem::path> ask_open_path(const std::vector<platform::dialogs::FileFilter>& filters) {
+  platform::dialogs::FileDialog d;
+  d.filters = filters;
+  auto chosen = platform::dialogs::open_file(d);
+  if (!chosen) {
+    platform::log::get("vantrel_app")->warn("vantrel: the open dialog failed: {}", chosen.error().message);
+    return std::nullopt;
+  }
+  return *chosen;
+}
+
+std::optional<std::filesystem::path> ask_save_path(const std::string& name,
+                                                   const std::optional<std::filesystem::path>& folder,
+                                                   const std::vector<platform::dialogs::FileFilter>& filters) {
+  platform::dialogs::FileDialog d;
+  d.filters = filters;
+  d.suggested_name = name;
+  d.start_folder = folder;
+  auto chosen = platform::dialogs::save_file(d);
+  if (!chosen) {
+    platform::log::get("vantrel_app")->warn("vantrel: the save dialog failed: {}", chosen.error().message);
+    return std::nullopt;
+  }
+  return *chosen;
+}
+
+}  // namespace vantrel_app

@@ -1,0 +1,264 @@
+#include "vantrel/app/doc_app.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/platform/log.hpp"
+#include "shared/platform/picture.hpp"
+#include "shared/platform/process.hpp"
+#include "shared/platform/unicode.hpp"
+#include "shared/talvo-fenster/window_state.hpp"
+#include "shared/talvo-konto-ui/language.hpp"
+#include "vantrel/app/app_icon.hpp"
+#include "vantrel/app/texts.hpp"
+#include "vantrel/doc/load_save.hpp"
+#include "vantrel/doc/templates.hpp"
+#include "vantrel/layout/pdf.hpp"
+
+namespace vantrel_app {
+
+namespace fs = std::filesystem;
+namespace vd = vantrel_doc;
+
+namespace {
+
+// The language found in the environment, computed once per process.
+std::uint8_t detected_language() {
+  static const std::uint8_t l = std::uint8_t(talvo_konto_ui::language_from_environment());
+  return l;
+}
+
+vd::Translate translator() {
+  return [](std::string_view s) { return std::string(tr(s)); };
+}
+
+fs::path absolute_path(const fs::path& p) {
+  std::error_code ec;
+  fs::path a = fs::absolute(p, ec);
+  return ec ? p : a.lexically_normal();
+}
+
+}  // namespace
+
+std::uint8_t settings_language(const Settings& s) {
+  if (auto l = talvo_konto_ui::parse_language_tag(s.language)) return std::uint8_t(*l);
+  return detected_language();
+}
+
+const FontSet& document_fonts() {
+  static const FontSet set = FontSet::discover();
+  return set;
+}
+
+PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
+                      vantrel_layout::LayoutCache* galleys) {
+  return vantrel_layout::layout_document(gui::text_engine(ctx).fonts, fonts, editor.document, scale, editor.story,
+                                         editor.story_page, galleys);
+}
+
+std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts, const vd::Document& doc) {
+  auto pdf = vantrel_layout::export_document_pdf(gui::text_engine(ctx).fonts, fonts, doc);
+  if (pdf) return pdf;
+  platform::log::get("vantrel_app")->warn("vantrel: the PDF export failed: {}", pdf.error());
+  return std::unexpected(std::string(tr("The document could not be turned into a PDF.")));
+}
+
+bool caret_in_table(const Editor& e) {
+  const auto& body = e.document.body;
+  return e.selection.head.para < body.size() && body[e.selection.head.para].cell.has_value();
+}
+
+AppServices default_services() {
+  AppServices s;
+  s.open_web = [](std::string_view address) {
+    if (auto r = platform::open_web_address(address); !r)
+      platform::log::get("vantrel_app")->warn("vantrel: cannot open {}: {}", address, r.error().message);
+  };
+  return s;
+}
+
+std::string open_error_text(const fs::path& path, std::string_view reason) {
+  std::string name = platform::valid_utf8(path.filename().string());
+  if (name.empty()) name = platform::valid_utf8(path.string());
+  return std::string(tr("Could not open")) + " " + name + ". " + std::string(reason);
+}
+
+std::string file_stem_text(std::string_view name) {
+  std::string_view file = name;
+  if (auto slash = file.rfind('/'); slash != std::string_view::npos) file = file.substr(slash + 1);
+  if (file.empty()) return std::string(name);
+  if (file == "..") return std::string(file);
+  auto dot = file.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::string(file);
+  return std::string(file.substr(0, dot));
+}
+
+vantrel_editor::EditorSettings DocApp::editor_options() const {
+  vantrel_editor::EditorSettings o;
+  o.smart_quotes = settings.smart_quotes;
+  o.auto_lists = settings.autoformat;
+  o.language = settings_language(settings);
+  return o;
+}
+
+Editor DocApp::make_editor(vd::Document doc, std::optional<fs::path> path) const {
+  return Editor::create(std::move(doc), std::move(path), editor_options(), translator());
+}
+
+void DocApp::replace_document(vd::Document doc, std::optional<fs::path> path) {
+  editor = make_editor(std::move(doc), std::move(path));
+  layout_cache = {};
+  view = {};
+}
+
+std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppServices services) {
+  auto app = std::make_unique<DocApp>();
+  app->services = std::move(services);
+  app->fonts = &document_fonts();
+  vantrel_layout::install_document_fonts(ctx, *app->fonts);
+  app->settings = Settings::load();
+  set_ui_language(settings_language(app->settings));
+
+  const Settings& s = app->settings;
+  auto blank = [&] { return vd::build_template(0, s.font, s.size, s.author, translator()); };
+  vd::Document doc;
+  std::optional<fs::path> path;
+  bool loaded_path = false;
+  if (std::holds_alternative<StartMode::Default>(mode.value)) {
+    doc = blank();
+    app->gallery_open = s.gallery;
+  } else if (std::holds_alternative<StartMode::Blank>(mode.value)) {
+    doc = blank();
+  } else if (auto* t = std::get_if<StartMode::Template>(&mode.value)) {
+    doc = vd::build_template(t->number, s.font, s.size, s.author, translator());
+  } else if (auto* p = std::get_if<StartMode::Path>(&mode.value)) {
+    fs::path target = p->path.empty() ? p->path : absolute_path(p->path);
+    auto loaded = vd::load_document(target);
+    if (loaded) {
+      doc = std::move(*loaded);
+      path = target;
+      loaded_path = true;
+    } else {
+      app->open_error = open_error_text(target, loaded.error());
+      doc = blank();
+    }
+  } else if (auto* c = std::get_if<StartMode::Cloud>(&mode.value)) {
+    auto loaded = vd::load_document(c->path);
+    if (loaded) {
+      doc = std::move(*loaded);
+      app->cloud_link = CloudLink{c->id, c->version};
+      app->shared = c->share;
+    } else {
+      app->open_error = open_error_text(c->path, loaded.error());
+      doc = blank();
+    }
+  }
+
+  if (auto icon = app_icon_pixels(256)) {
+    gui::TextureOptions options;
+    if (auto tex = ctx.load_texture("app-icon", icon->rgba, int(icon->width), int(icon->height), options))
+      app->app_icon = *tex;
+  }
+  app->editor = app->make_editor(std::move(doc), path);
+  app->update_check = start_update_check(ctx);
+  if (loaded_path) (void)app->settings.add_recent(*path);
+  // The cloud documents library provides the window's cloud state; until it
+  // is there the window runs without one.
+  return app;
+}
+
+std::unique_ptr<DocApp> DocApp::from_args(gui::Context& ctx, std::vector<std::string> args) {
+  return create(ctx, parse_window_args(args));
+}
+
+void DocApp::open_path(gui::Context& ctx, fs::path path) {
+  path = absolute_path(path);
+  if (untouched(editor)) {
+    auto loaded = vd::load_document(path);
+    if (!loaded) {
+      open_error = open_error_text(path, loaded.error());
+      ctx.request_repaint();
+      return;
+    }
+    replace_document(std::move(*loaded), path);
+    // The window now shows a local file: a link to the cloud file or share
+    // it showed before would send later uploads of this file there.
+    cloud_link.reset();
+    shared.reset();
+    (void)settings.add_recent(path);
+    gallery_open = false;
+    return;
+  }
+  if (editor.path && same_path(*editor.path, path)) return;
+  talvo_fenster::push_window_request(talvo_fenster::WindowRequest::open({path.string()}));
+}
+
+std::string DocApp::display_name() const {
+  if (editor.path) {
+    std::string name = platform::valid_utf8(editor.path->filename().string());
+    if (!name.empty()) return name;
+  }
+  if (!editor.document.title.empty()) return editor.document.title;
+  return std::string(tr("Document1"));
+}
+
+bool DocApp::must_save_as_copy() const {
+  return !editor.document.import_notes.empty() || (shared && !shared->editable);
+}
+
+std::string DocApp::save_name() const {
+  std::string name = display_name();
+  // The file-name part: the text after the last "/".
+  if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+  std::string stem = name;
+  if (name != "..") {
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot != 0) stem = name.substr(0, dot);
+  }
+  if (must_save_as_copy()) return stem + " (" + std::string(tr("Copy (file)")) + ").docx";
+  return stem + ".docx";
+}
+
+void DocApp::show_notice(gui::Context& ctx, std::string_view text) {
+  notice = Notice{std::string(text), ctx.input_time()};
+  if (services.on_notice) services.on_notice(text);
+  ctx.request_repaint();
+  ctx.request_repaint_after(4.1);
+}
+
+float DocApp::effective_zoom() const {
+  float z = settings.zoom;
+  if (std::isnan(z)) z = 1;
+  return std::clamp(z, 0.25f, 5.0f);
+}
+
+void DocApp::set_zoom(float factor) {
+  float percent = std::round(factor * 100.f);
+  if (std::isnan(percent)) percent = 100;
+  percent = std::clamp(percent, 25.f, 500.f);
+  settings.zoom = percent / 100.f;
+  (void)settings.save();
+}
+
+void DocApp::update(gui::Frame& frame) {
+  gui::Context& ctx = frame.context();
+  for (auto& p : std::exchange(queued_files, {})) open_path(ctx, p);
+  for (const auto& p : frame.input().dropped_files) open_path(ctx, p);
+  // The menu bar's Paste arrives without text: it is the system clipboard's.
+  for (auto& e : frame.input().events)
+    if (auto* paste = std::get_if<gui::PasteEvent>(&e); paste && paste->text.empty())
+      paste->text = gui::sanitize_utf8(ctx.clipboard_text(), 16u << 20);
+  handle_messages(frame);
+  main_ui(frame);
+}
+
+void DocApp::queue_open_file(gui::Context& ctx, const std::string& path) {
+  queued_files.emplace_back(path);
+  ctx.request_repaint();
+}
+
+void DocApp::raw_input_hook(gui::RawInput& raw) {
+  for (auto& id : menu_state.handle_commands(raw)) menu_commands.push_back(std::move(id));
+}
+
+}  // namespace vantrel_app

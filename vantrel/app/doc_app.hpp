@@ -1,0 +1,240 @@
+#pragma once
+// `DocApp`: the whole state of one Vantrel document window, and the window
+// host's hooks that drive it. Each frame runs `handle_messages` (settings,
+// shortcuts, background results, queued commands, close request, title;
+// messages.cpp) and then `main_ui` (panels, page area, dialogs; frame.cpp).
+// Commands go through `dispatch_command` (dispatcher.cpp); the file flows
+// are in flows.cpp.
+//
+// Main thread only, except `picture_slot`, which the picture picker fills
+// under its own lock.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shared/gui/context.hpp"
+#include "shared/gui/texture.hpp"
+#include "shared/platform/dialogs.hpp"
+#include "shared/talvo-fenster/host.hpp"
+#include "shared/talvo-konto/update.hpp"
+#include "shared/talvo-menue/menu_bar.hpp"
+#include "vantrel/app/cloud.hpp"
+#include "vantrel/app/print.hpp"
+#include "vantrel/app/settings.hpp"
+#include "vantrel/app/start_mode.hpp"
+#include "vantrel/editor/editor.hpp"
+#include "vantrel/layout/fonts.hpp"
+#include "vantrel/layout/page_layout.hpp"
+#include "vantrel/layout/view.hpp"
+
+namespace vantrel_app {
+
+using FileFilters = std::vector<platform::dialogs::FileFilter>;
+using vantrel_editor::Editor;
+using vantrel_editor::Story;
+using vantrel_layout::FontSet;
+using vantrel_layout::PageLayout;
+
+// The document font families, found once per process.
+const FontSet& document_fonts();
+
+// The layout a window makes of its document: the toolkit's fonts, the font
+// set, the editor (document and story), the scale and the galley cache.
+PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
+                      vantrel_layout::LayoutCache* galleys);
+// The document as PDF bytes through the toolkit's fonts; a sentence for the
+// user when it fails (the detail goes to the log).
+std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts,
+                                               const vantrel_doc::Document& doc);
+
+// What a window calls outside itself; tests put fakes in.
+struct AppServices {
+  std::function<std::optional<std::filesystem::path>(const FileFilters&)> ask_open = ask_open_path;
+  std::function<std::optional<std::filesystem::path>(const std::string& name,
+                                                     const std::optional<std::filesystem::path>& folder,
+                                                     const FileFilters&)>
+      ask_save = ask_save_path;
+  std::function<PageLayout(gui::Context&, const FontSet&, const Editor&, float scale, vantrel_layout::LayoutCache*)>
+      layout = layout_for;
+  std::function<std::expected<std::string, std::string>(gui::Context&, const FontSet&, const vantrel_doc::Document&)>
+      export_pdf = pdf_of;
+  std::function<std::expected<std::string_view, std::string>(std::string_view pdf, std::string_view name)> print =
+      print_via_pdf;
+  std::function<void(std::string_view address)> open_web = [](std::string_view) {};
+  // Sees every notice as it is shown (the status bar keeps only the last).
+  std::function<void(std::string_view text)> on_notice;
+};
+// The services of the real program (dialogs, the browser).
+AppServices default_services();
+
+// The laid-out pages and what they were made for.
+struct LaidPages {
+  std::uint64_t revision = 0;
+  std::optional<PageLayout> pages;
+  bool stale = false;
+  float scale = 0;
+  float pixels_per_point = 0;
+  Story story = Story::Body;
+  std::size_t story_page = 0;
+  vantrel_layout::LayoutCache galleys;  // paragraphs whose text did not change keep theirs
+};
+
+struct Notice {
+  std::string text;
+  double time = 0;  // the GUI clock when it was set
+};
+
+struct PropertiesState {
+  std::string title;
+  std::string author;
+};
+
+struct DocApp {
+  // --- document and editing
+  Editor editor;
+  vantrel_layout::PageViewState view;
+  bool show_marks = false;
+  LaidPages layout_cache;
+  std::optional<std::uint64_t> font_probe;  // the GUI fonts' generation at the last layout
+  const FontSet* fonts = nullptr;
+  std::size_t page_in_view = 0;
+  std::vector<std::string> pending_commands;
+  std::vector<std::string> menu_commands;
+  std::optional<vantrel_doc::RunFormat> painter_format;
+  std::optional<vantrel_doc::RunFormat> copied_format;
+  std::map<std::string, bool> spell_cache;
+  std::set<std::string> ignored_words;
+
+  // --- files, cloud and messages
+  Settings settings;
+  std::shared_ptr<CloudState> cloud;  // none: the program runs without cloud documents
+  std::optional<CloudLink> cloud_link;
+  std::optional<ShareInfo> shared;
+  std::optional<std::string> open_error;
+  std::optional<Notice> notice;
+  std::uint64_t saving_revision = 0;
+  std::uint64_t seen_revision = 0;
+  double last_change_time = 0;
+  bool uploading = false;
+  bool save_again = false;
+  bool share_after_save = false;
+  bool close_after_upload = false;
+  std::string last_title;
+  std::string applied_appearance;
+  bool applied_look = false;  // the GUI look of `applied_appearance` is installed
+  bool look_dark = false;     // the appearance asks for the dark look
+  bool look_white = false;    // the appearance asks for the white look
+  std::optional<talvo_konto::UpdateCheck> update_check;  // the running or finished check
+  bool update_dismissed = false;
+  std::optional<gui::TextureHandle> app_icon;
+
+  // --- dialogs and panels
+  std::optional<PropertiesState> properties;
+  std::optional<std::pair<std::string, std::string>> link_dialog;
+  std::optional<vantrel_doc::RunFormat> font_dialog;
+  std::string shortcut_filter;
+  std::string replace_text;  // the Find and Replace dialog's second field
+  std::shared_ptr<PictureSlot> picture_slot = std::make_shared<PictureSlot>();
+  talvo_menue::MenuBar menu_state;
+  bool gallery_open = false;
+  std::uint8_t ribbon_tab = 1;
+  bool about_open = false, settings_open = false, word_count_open = false, paragraph_open = false,
+       find_open = false, replace_open = false, shortcuts_open = false, cloud_open = false,
+       unsaved_open = false, closing = false, spelling_open = false;
+  bool search_focus_requested = false;
+  bool text_field_focus = false;  // a widget other than the page held the keys last frame
+  std::size_t search_highlight = 0;
+
+  AppServices services;
+  std::uint64_t layouts_made = 0;  // how often the document was laid out (tests, benchmarks)
+
+  // --- construction
+  // The window's state for a start mode.
+  static std::unique_ptr<DocApp> create(gui::Context& ctx, StartMode mode, AppServices services = default_services());
+  // The window host's factory.
+  static std::unique_ptr<DocApp> from_args(gui::Context& ctx, std::vector<std::string> args);
+
+  // Opens a file into this window when it is pristine, else in a new window.
+  void open_path(gui::Context& ctx, std::filesystem::path path);
+  // "<stem>.docx", or "<stem> (Copy).docx" for a document that must be saved as a copy.
+  std::string save_name() const;
+  std::string display_name() const;
+
+  void show_notice(gui::Context& ctx, std::string_view text);
+  float effective_zoom() const;
+  void set_zoom(float factor);
+  // The editing options of a new editor from the settings.
+  vantrel_editor::EditorSettings editor_options() const;
+  // A fresh editor over `doc` with this window's options.
+  Editor make_editor(vantrel_doc::Document doc, std::optional<std::filesystem::path> path) const;
+  // The editor replaced by a fresh one over `doc`.
+  void replace_document(vantrel_doc::Document doc, std::optional<std::filesystem::path> path);
+  bool signed_in() const { return cloud && cloud->signed_in(); }
+  // The document carries import warnings, or came through a view-only share.
+  bool must_save_as_copy() const;
+  void open_spelling_dialog() { spelling_open = true; }
+
+  // --- per frame
+  void handle_messages(gui::Frame& frame);
+  void main_ui(gui::Frame& frame);
+  // The current layout, made again when anything it depends on changed.
+  const PageLayout& ensure_layout(gui::Context& ctx);
+  bool layout_current() const;
+
+  // --- the window host's contract
+  std::string window_title() const { return display_name() + " - Vantrel"; }
+  void update(gui::Frame& frame);
+  void queue_open_file(gui::Context& ctx, const std::string& path);
+  void raw_input_hook(gui::RawInput& raw);
+  talvo_fenster::Rgb background_colour() const;
+
+  std::vector<std::filesystem::path> queued_files;
+};
+static_assert(talvo_fenster::WindowApp<DocApp>);
+
+// Runs one command id for the window (dispatcher.cpp).
+void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id);
+
+// Runs a command id the AI assistant asked for: editing commands only, never
+// one that opens files, windows, dialogs or addresses or changes settings.
+// False when the id was refused.
+bool run_assistant_command(DocApp& app, gui::Context& ctx, std::string_view id);
+bool assistant_may_run(std::string_view id);
+
+// The snapshot of the window the menu model is built from.
+struct MenuState;
+MenuState menu_state_of(const DocApp& app);
+
+// The file flows (flows.cpp).
+bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always);
+void export_pdf_flow(DocApp& app, gui::Context& ctx);
+void save_flow(DocApp& app, gui::Context& ctx);
+void share_flow(DocApp& app, gui::Context& ctx);
+void open_share_dialog(DocApp& app, gui::Context& ctx, const std::string& id, const std::string& name);
+
+// Not dirty, no path, one paragraph whose runs are all empty.
+inline bool untouched(const Editor& e) { return e.is_untouched_blank(); }
+// The caret stands in a table cell.
+bool caret_in_table(const Editor& e);
+
+// The language byte the settings name, else the one found in the environment.
+std::uint8_t settings_language(const Settings& s);
+
+// "Could not open <name>. <reason>".
+std::string open_error_text(const std::filesystem::path& path, std::string_view reason);
+
+// The warning strip's text for a shared file or lost Word features; empty: none.
+std::string lost_warning_text(const DocApp& app);
+
+// The file's stem as the title shows it ("Bericht.final" of "Bericht.final.docx").
+std::string file_stem_text(std::string_view name);
+
+}  // namespace vantrel_app

@@ -1,0 +1,151 @@
+// The flows that turn the open document into files or cloud copies: save
+// and save as, PDF export, the cloud upload and sharing. Each ends in a
+// notice or in a background job whose outcome the frame reports.
+
+#include "shared/platform/files.hpp"
+#include "shared/platform/unicode.hpp"
+#include "shared/talvo-konto-ui/language.hpp"
+#include "vantrel/app/doc_app.hpp"
+#include "vantrel/app/texts.hpp"
+#include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/load_save.hpp"
+
+namespace vantrel_app {
+
+namespace fs = std::filesystem;
+namespace vd = vantrel_doc;
+
+namespace {
+
+FileFilters save_filters() {
+  return {{std::string(tr("Word Document (.docx)")), {"docx"}},
+          {std::string(tr("Plain Text (.txt)")), {"txt"}},
+          {"Markdown (.md)", {"md"}},
+          {std::string(tr("Web Page (.html)")), {"html"}}};
+}
+
+std::optional<fs::path> start_folder(const DocApp& app) {
+  if (app.editor.path) return app.editor.path->parent_path();
+  return std::nullopt;
+}
+
+// The document as it is written: every story in its place, and the
+// settings' author where the document has none.
+vd::Document stored_document(DocApp& app) {
+  if (app.editor.document.author.empty()) app.editor.document.author = app.settings.author;
+  return app.editor.story_document();
+}
+
+std::string shared_text(std::string_view key) {
+  return std::string(talvo_konto_ui::shared_tr(talvo_konto_ui::language_from_byte(ui_language()), key));
+}
+
+}  // namespace
+
+bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always) {
+  const bool must_ask = app.must_save_as_copy();
+  fs::path target;
+  if (ask_always || !app.editor.path || must_ask) {
+    auto chosen = app.services.ask_save(app.save_name(), start_folder(app), save_filters());
+    if (!chosen) return false;
+    std::error_code ec;
+    target = fs::absolute(*chosen, ec);
+    if (ec) target = *chosen;
+    // The original of a document that must be saved as a copy stays as it
+    // was: choosing its own path in the dialog is refused.
+    if (must_ask && app.editor.path && same_path(vd::target_path_with_extension(target), *app.editor.path)) {
+      app.show_notice(ctx, std::string(tr("Could not save")) + ": " +
+                               std::string(tr("The original stays unchanged; choose another name for the copy.")));
+      return false;
+    }
+  } else {
+    target = *app.editor.path;
+  }
+  vd::Document doc = stored_document(app);
+  auto written = vd::save_document(doc, target);
+  if (!written) {
+    app.show_notice(ctx, std::string(tr("Could not save")) + ": " + written.error());
+    return false;
+  }
+  app.editor.dirty = false;
+  app.editor.path = *written;
+  (void)app.settings.add_recent(*written);
+  app.editor.document.import_notes.clear();
+  app.shared.reset();
+  app.cloud_link.reset();
+  if (must_ask)
+    app.show_notice(ctx, std::string(tr("Saved as")) + " " + platform::valid_utf8(written->filename().string()) + ". " +
+                             std::string(tr("The original is unchanged.")));
+  else
+    app.show_notice(ctx, tr("Saved"));
+  return true;
+}
+
+void export_pdf_flow(DocApp& app, gui::Context& ctx) {
+  std::string name = app.display_name();
+  if (auto dot = name.rfind('.'); dot != std::string::npos && dot != 0) name = name.substr(0, dot);
+  auto chosen = app.services.ask_save(name + ".pdf", start_folder(app), {{"PDF", {"pdf"}}});
+  if (!chosen) return;
+  const vd::Document doc = app.editor.story_document();
+  auto pdf = app.services.export_pdf(ctx, *app.fonts, doc);
+  auto fail = [&](const std::string& error) {
+    app.show_notice(ctx, std::string(tr("Could not export the PDF")) + ": " + error);
+  };
+  if (!pdf) return fail(pdf.error());
+  if (auto written = platform::replace_file(*chosen, *pdf); !written) return fail(written.error().message);
+  app.show_notice(ctx, tr("PDF exported"));
+}
+
+void save_flow(DocApp& app, gui::Context& ctx) {
+  if (!app.cloud) return;
+  if (!app.cloud->signed_in()) {
+    app.cloud->start_sign_in();
+    app.show_notice(ctx, tr("Sign in to Talvo to save there."));
+    return;
+  }
+  if (app.uploading) {
+    app.save_again = true;
+    return;
+  }
+  vd::Document doc = stored_document(app);
+  auto bytes = vd::write_docx(doc);
+  if (!bytes) {
+    app.show_notice(ctx, std::string(tr("Could not save")) + ": " + bytes.error());
+    return;
+  }
+  std::optional<CloudLink> link;
+  const bool own_or_editable = !app.shared || app.shared->editable;
+  if (app.editor.document.import_notes.empty() && own_or_editable && app.cloud_link) link = app.cloud_link;
+  app.cloud->spawn_cloud_save(std::move(*bytes), app.save_name(), link, app.editor.instance);
+  app.uploading = true;
+  app.save_again = false;
+  app.saving_revision = app.editor.revision;
+}
+
+void share_flow(DocApp& app, gui::Context& ctx) {
+  if (!app.cloud) return;
+  if (!app.cloud->signed_in()) {
+    app.cloud->start_sign_in();
+    app.show_notice(ctx, shared_text("Sign in to Talvo to share this document."));
+    return;
+  }
+  if (app.shared) {
+    app.show_notice(ctx, shared_text("Only the person who owns this file can share it."));
+    return;
+  }
+  if (app.cloud_link && app.editor.document.import_notes.empty() && !app.editor.dirty) {
+    open_share_dialog(app, ctx, app.cloud_link->id, app.save_name());
+    return;
+  }
+  if (!app.cloud_link) app.show_notice(ctx, shared_text("The document is saved to Talvo first, then you can share it."));
+  app.share_after_save = true;
+  save_flow(app, ctx);
+}
+
+void open_share_dialog(DocApp& app, gui::Context&, const std::string&, const std::string&) {
+  // The share dialog comes with the share library; until then there is
+  // nothing to open.
+  (void)app;
+}
+
+}  // namespace vantrel_app

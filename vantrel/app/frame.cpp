@@ -1,0 +1,269 @@
+// The layout of one window per frame: which panels exist, in which order,
+// with which frame; keeping the page layout current; running the commands
+// that wait for it; the page area with its ruler; the format painter; and
+// last the dialogs.
+
+#include "vantrel/app/frame.hpp"
+
+#include <imgui.h>
+
+#include "shared/gui/panels.hpp"
+#include "shared/gui/text_draw.hpp"
+#include "shared/gui/text_edit.hpp"
+#include "shared/talvo-konto-ui/language.hpp"
+#include "shared/talvo-konto-ui/title_bar.hpp"
+#include "shared/talvo-konto-ui/update_banner.hpp"
+#include "shared/talvo-menue/menu_labels.hpp"
+#include "vantrel/app/menu.hpp"
+#include "vantrel/app/number_texts.hpp"
+#include "vantrel/app/texts.hpp"
+
+namespace vantrel_app {
+
+namespace vd = vantrel_doc;
+namespace tk = talvo_konto_ui;
+
+namespace {
+
+constexpr gui::Color32 rgb(std::uint32_t hex) {
+  return {std::uint8_t(hex >> 16), std::uint8_t(hex >> 8), std::uint8_t(hex), 255};
+}
+
+constexpr float kTitleHeight = 34;
+constexpr float kMenuHeight = 26;
+constexpr float kStatusHeight = 26;
+constexpr float kRulerHeight = 22;
+constexpr float kPixelsPerPoint = 4.f / 3.f;
+
+struct Strip {
+  gui::Color32 fill, fill_dark, text, text_dark;
+};
+constexpr Strip kFailed{rgb(0xFDE8E6), rgb(0x401F1C), rgb(0x7A1B12), rgb(0xF5C6C0)};
+constexpr Strip kLost{rgb(0xFFF4D6), rgb(0x3A3118), rgb(0x5C4300), rgb(0xF2DEA8)};
+constexpr gui::Color32 kUpdateFill = rgb(0xE8F0FB), kUpdateFillDark = rgb(0x1E2A3C);
+
+tk::AccountColors account_colors(const FramePalette& p) {
+  auto pm = [](gui::Color32 c) { return tk::PremulColor{c.r, c.g, c.b, 255}; };
+  tk::AccountColors a;
+  a.slots = {pm(p.accent()), tk::PremulColor{255, 255, 255, 255}, pm(p.accent()), pm(p.text()), pm(p.secondary()),
+             pm(p.border()), pm(p.hover()), pm(p.field()), tk::PremulColor{192, 58, 43, 255}};
+  return a;
+}
+
+// Shared-file notices, with the owner's name for "{}".
+constexpr std::string_view kEditableShare[4] = {
+    "This file belongs to {}. Saving writes a new version into their file; AutoSave is off here.",
+    "Diese Datei gehört {}. Speichern schreibt eine neue Fassung in diese Datei; automatisch gespeichert wird hier nicht.",
+    "Bu dosya {} adlı kişiye ait. Kaydetmek o dosyaya yeni bir sürüm yazar; burada otomatik kaydetme kapalıdır.",
+    "Ten plik należy do użytkownika {}. Zapis tworzy nową wersję w tym pliku; autozapis jest tu wyłączony."};
+constexpr std::string_view kViewOnlyShare[4] = {
+    "This file belongs to {}. You can view it but not change it. Anything you change here is saved as your own copy.",
+    "Diese Datei gehört {}. Sie können sie ansehen, aber nicht ändern. Was Sie hier ändern, speichern Sie als eigene Kopie.",
+    "Bu dosya {} adlı kişiye ait. Görüntüleyebilirsiniz, ancak değiştiremezsiniz. Burada yaptığınız değişiklikleri kendi "
+    "kopyanız olarak kaydedersiniz.",
+    "Ten plik należy do użytkownika {}. Możesz go wyświetlać, ale nie zmieniać. To, co tu zmienisz, zapiszesz jako własną "
+    "kopię."};
+
+}  // namespace
+
+FramePalette frame_palette(bool dark, bool white) {
+  FramePalette p;
+  if (dark) {
+    p.c = {rgb(0x26272B), rgb(0x2E2F34), rgb(0x1C1D20), rgb(0x3A3C42), rgb(0xE8E9EC),
+           rgb(0x9A9DA6), rgb(0x6EA3E8), rgb(0x2D405C), rgb(0x3A3C43), rgb(0x1F2024)};
+    p.dark = true;
+  } else if (white) {
+    p.c = {rgb(0xFFFFFF), rgb(0xFFFFFF), rgb(0xF2F3F5), rgb(0xE6E8EB), rgb(0x1F2328),
+           rgb(0x6B7280), rgb(0x2A5F9E), rgb(0xE4EDF8), rgb(0xF1F3F6), rgb(0xFFFFFF)};
+  } else {
+    p.c = {rgb(0xF3F4F6), rgb(0xFBFBFC), rgb(0xE6E8EC), rgb(0xDCDFE4), rgb(0x1F2328),
+           rgb(0x6B7280), rgb(0x2A5F9E), rgb(0xDFE9F6), rgb(0xE8EAEE), rgb(0xFFFFFF)};
+  }
+  return p;
+}
+
+void apply_ui_look(bool dark) {
+  ImGuiStyle& style = ImGui::GetStyle();
+  if (dark) ImGui::StyleColorsDark(&style);
+  else ImGui::StyleColorsLight(&style);
+  style.FrameRounding = 5;
+  style.GrabRounding = 5;
+  style.TabRounding = 5;
+  style.ChildRounding = 5;
+  style.ScrollbarRounding = 5;
+  style.WindowRounding = 10;
+  style.PopupRounding = 8;
+  const ImVec4 sel = dark ? ImVec4(110 / 255.f, 163 / 255.f, 232 / 255.f, 1) : ImVec4(42 / 255.f, 95 / 255.f, 158 / 255.f, 1);
+  style.Colors[ImGuiCol_TextSelectedBg] = ImVec4(sel.x * 0.35f, sel.y * 0.35f, sel.z * 0.35f, 0.35f);
+  style.Colors[ImGuiCol_NavHighlight] = sel;
+  style.Colors[ImGuiCol_CheckMark] = sel;
+}
+
+std::string lost_warning_text(const DocApp& app) {
+  const bool warnings = !app.editor.document.import_notes.empty();
+  std::uint8_t l = ui_language();
+  if (l > 3) l = 1;
+  if (app.shared && app.shared->editable && !warnings) return fill(kEditableShare[l], app.shared->owner);
+  if (app.shared && !app.shared->editable) return fill(kViewOnlyShare[l], app.shared->owner);
+  if (!warnings) return {};
+  std::string features;
+  for (const auto& f : import_warning_features(app.editor.document.import_notes)) {
+    if (!features.empty()) features += ", ";
+    features += f;
+  }
+  return std::string(tr("This Word document contains what Vantrel can't handle yet:")) + " " + features + ". " +
+         std::string(tr("It is missing or simplified here. The original stays as it was: Vantrel saves your changes as a copy."));
+}
+
+talvo_fenster::Rgb DocApp::background_colour() const {
+  gui::Color32 c = frame_palette(look_dark, look_white).page_area();
+  return {c.r, c.g, c.b};
+}
+
+bool DocApp::layout_current() const {
+  return layout_cache.pages && !layout_cache.stale && layout_cache.revision == editor.revision;
+}
+
+const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
+  const float scale = vantrel_layout::screen_scale(effective_zoom());
+  float ppp = 1;
+  if (auto info = ctx.viewport_info(ctx.current_viewport())) ppp = info->pixels_per_point;
+  // The toolkit's fonts grow a generation when a face is added: a layout
+  // shaped with the old faces is made again.
+  const std::uint64_t generation = gui::text_engine(ctx).fonts.generation();
+  const LaidPages& c = layout_cache;
+  const bool fresh = c.pages && !c.stale && c.revision == editor.revision && c.scale == scale &&
+                     c.pixels_per_point == ppp && font_probe == generation && c.story == editor.story &&
+                     c.story_page == editor.story_page;
+  if (!fresh) {
+    layout_cache.pages = services.layout(ctx, *fonts, editor, scale, &layout_cache.galleys);
+    ++layouts_made;
+    layout_cache.revision = editor.revision;
+    layout_cache.scale = scale;
+    layout_cache.pixels_per_point = ppp;
+    layout_cache.story = editor.story;
+    layout_cache.story_page = editor.story_page;
+    layout_cache.stale = false;
+    // Laying out may have loaded fallback faces.
+    font_probe = gui::text_engine(ctx).fonts.generation();
+  }
+  return *layout_cache.pages;
+}
+
+void DocApp::main_ui(gui::Frame& frame) {
+  gui::Context& ctx = frame.context();
+  frame.ui();
+  if (!applied_look) {
+    apply_ui_look(look_dark);
+    applied_look = true;
+  }
+  const FramePalette pal = frame_palette(look_dark, look_white);
+  const bool own_bar = tk::use_own_title_bar();
+
+  auto top = [&](std::string_view id, gui::Color32 fill) {
+    return gui::Panel::top(id).fill(fill).inner_margin({}).separator_line(false);
+  };
+  top("title", pal.bar()).exact_size(kTitleHeight).show(frame, [&](const gui::Rect& r) { title_row(frame, r, *this, pal); });
+
+  // No native application menu here: the menus are a row of the window.
+  top("menu", pal.bar()).exact_size(kMenuHeight).show(frame, [&](const gui::Rect& r) {
+    menu_row(frame, r, menu_bar(menu_state_of(*this)), {pal.text(), pal.secondary(), pal.hover(), pal.field(), pal.border()});
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(r.min.x, r.max.y - 1), ImVec2(r.max.x, r.max.y - 1), pal.border().to_imgui());
+  });
+
+  if (update_check && !update_dismissed) {
+    if (auto info = update_check->poll()) {
+      gui::Panel::top("update")
+          .fill(pal.dark ? kUpdateFillDark : kUpdateFill)
+          .inner_margin({16, 16, 6, 6})
+          .show(frame, [&](const gui::Rect&) {
+            auto choice = tk::update_banner(frame, account_colors(pal), tk::language_from_byte(ui_language()),
+                                            info->own_version, info->new_version);
+            if (choice == tk::UpdateChoice::Later) update_dismissed = true;
+            if (choice == tk::UpdateChoice::Download) services.open_web("https://www.quenloft.com/download");
+          });
+    }
+  }
+  if (open_error) {
+    const gui::Color32 text = pal.dark ? kFailed.text_dark : kFailed.text;
+    gui::Panel::top("failed")
+        .fill(pal.dark ? kFailed.fill_dark : kFailed.fill)
+        .inner_margin({16, 16, 8, 8})
+        .show(frame, [&](const gui::Rect& r) { failed_panel(frame, r, *this, text, pal); });
+  }
+
+  if (gallery_open) {
+    gui::CentralPanel().fill(pal.page_area()).inner_margin({}).show(frame, [&](const gui::Rect& r) {
+      gallery_panel(frame, r, *this, pal);
+    });
+    dialog_router(*this, frame, pal);
+    return;
+  }
+
+  // While a header or footer is edited the ribbon shows its tab.
+  if (editor.story != Story::Body && ribbon_tab != 9) ribbon_tab = 9;
+  // The tab strip and the ribbon come with the ribbon library; the menu row
+  // above reaches every command meanwhile.
+  if (std::string lost = lost_warning_text(*this); !lost.empty()) {
+    const gui::Color32 text = pal.dark ? kLost.text_dark : kLost.text;
+    gui::Panel::top("lost")
+        .fill(pal.dark ? kLost.fill_dark : kLost.fill)
+        .inner_margin({16, 16, 8, 8})
+        .show(frame, [&](const gui::Rect& r) { notice_label(frame, r, lost, text); });
+  }
+
+  ensure_layout(ctx);
+  for (const auto& id : std::exchange(pending_commands, {})) dispatch_command(*this, ctx, id);
+  if (!layout_current()) ensure_layout(ctx);
+
+  gui::Panel::bottom("status").fill(pal.bar()).inner_margin({}).exact_size(kStatusHeight).show(frame, [&](const gui::Rect& r) {
+    status_row(frame, r, *this, pal);
+  });
+
+  const bool modal = properties || link_dialog || paragraph_open || word_count_open || unsaved_open;
+  gui::CentralPanel().fill(pal.page_area()).inner_margin({}).show(frame, [&](const gui::Rect& area) {
+    gui::Rect pages = area;
+    if (settings.ruler) {
+      ruler(frame, gui::Rect{area.min, {area.max.x, area.min.y + kRulerHeight}}, *this, pal);
+      pages.min.y += kRulerHeight;
+    }
+    // The page takes the keys unless a field or a dialog has them.
+    view.focused = !modal && !gui::any_text_input_has_focus(ctx);
+    view.show_marks = show_marks;
+    const std::uint64_t before = editor.revision;
+    vantrel_layout::page_widget(frame, editor, ensure_layout(ctx), view);
+    if (editor.revision != before) ensure_layout(ctx);
+    ImGui::SetCursorScreenPos(ImVec2(pages.min.x, pages.min.y));
+    vantrel_layout::ViewHooks hooks;
+    hooks.tr = [](std::string_view t) { return std::string(tr(t)); };
+    hooks.background = pal.page_area();
+    hooks.context_menu = [](std::vector<std::string>& commands, const std::optional<vantrel_layout::SpellTarget>&,
+                            Editor&, const PageLayout&) {
+      vantrel_layout::menu_entry(commands, std::string(tr("Cut")).c_str(), "edit.cut");
+      vantrel_layout::menu_entry(commands, std::string(tr("Copy")).c_str(), "edit.copy");
+      vantrel_layout::menu_entry(commands, std::string(tr("Paste")).c_str(), "edit.paste");
+      vantrel_layout::menu_entry(commands, std::string(tr("Select All")).c_str(), "edit.select_all");
+      vantrel_layout::menu_entry(commands, std::string(tr("Link…")).c_str(), "insert.link");
+    };
+    page_in_view = vantrel_layout::pages_view(frame, editor, ensure_layout(ctx), view, hooks);
+  });
+
+  // The format painter applies the held format when a drag over text ends.
+  if (painter_format) {
+    if (frame.input().pointer_released() && !editor.selection.empty() && view.focused) {
+      vd::RunFormat f = *painter_format;
+      editor.set_run_attribute([&](vd::RunFormat& r) { r = f; });
+      painter_format.reset();
+    } else {
+      frame.set_cursor(gui::CursorIcon::Copy);
+    }
+  }
+  for (const auto& id : std::exchange(view.commands, {})) dispatch_command(*this, ctx, id);
+  if (layout_cache.revision != editor.revision) ctx.request_repaint();
+
+  if (own_bar) tk::resize_border(frame);
+  dialog_router(*this, frame, pal);
+  text_field_focus = gui::any_text_input_has_focus(ctx) || ImGui::GetIO().WantTextInput;
+}
+
+}  // namespace vantrel_app

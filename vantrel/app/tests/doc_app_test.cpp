@@ -1,0 +1,466 @@
+// One window run headless: start modes, opening files, zoom, the recent
+// list, AI-made documents, shortcuts against text fields, save outcomes,
+// autosave and the layout's re-run rule.
+
+#include "vantrel/app/doc_app.hpp"
+
+#include <gtest/gtest.h>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/gui/text_edit.hpp"
+#include "shared/platform/process.hpp"
+#include "vantrel/app/tests/harness.hpp"
+#include "vantrel/app/texts.hpp"
+#include "vantrel/doc/load_save.hpp"
+
+namespace vantrel_app {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeCloud;
+using test::Window;
+
+std::vector<std::vector<std::string>> window_requests() {
+  std::vector<std::vector<std::string>> out;
+  for (auto& r : talvo_fenster::take_window_requests())
+    if (auto* a = r.open_args()) out.push_back(*a);
+  return out;
+}
+
+fs::path write_text_file(const Window& w, const std::string& name, const std::string& text) {
+  fs::path p = w.dir / name;
+  test::write_text(p, text);
+  return p;
+}
+
+TEST(ShellStartModes, GalleryOnlyForAPlainStart) {
+  Window plain(StartMode{StartMode::Default{}});
+  EXPECT_TRUE(plain.app->gallery_open);
+  Window blank(StartMode{StartMode::Blank{}});
+  EXPECT_FALSE(blank.app->gallery_open);
+  Window report(StartMode{StartMode::Template{2}});
+  EXPECT_FALSE(report.app->gallery_open);
+  EXPECT_GT(report.app->editor.document.body.size(), 1u);
+}
+
+TEST(ShellStartModes, MissingFileOpensBlankWithTheBanner) {
+  Window w(StartMode{StartMode::Path{"/nonexistent/Plan.docx"}});
+  ASSERT_TRUE(w.app->open_error);
+  EXPECT_TRUE(w.app->open_error->starts_with("Could not open Plan.docx. ")) << *w.app->open_error;
+  EXPECT_FALSE(w.app->editor.path);
+  EXPECT_TRUE(w.app->settings.recent.empty());
+  EXPECT_TRUE(untouched(w.app->editor));
+}
+
+TEST(ShellStartModes, CloudStartKeepsTheLinkAndNoPath) {
+  test::TempDir d;
+  fs::path local = d / "Plan.md";
+  test::write_text(local, "# Plan\n");
+  StartMode::Cloud c;
+  c.path = local;
+  c.id = "f1";
+  c.version = 4;
+  c.share = ShareInfo{"Ana", true};
+  Window w(StartMode{c});
+  EXPECT_FALSE(w.app->editor.path);
+  EXPECT_EQ(w.app->cloud_link, (CloudLink{"f1", 4}));
+  EXPECT_EQ(w.app->shared, (ShareInfo{"Ana", true}));
+  EXPECT_TRUE(w.app->settings.recent.empty());
+}
+
+TEST(ShellOpenPath, PristineWindowLoadsInPlaceOthersOpenNewWindows) {
+  Window w;
+  fs::path a = write_text_file(w, "a.txt", "first\n");
+  fs::path b = write_text_file(w, "b.txt", "second\n");
+  w.app->open_path(*w.ctx, a);
+  EXPECT_EQ(w.app->editor.path, a);
+  EXPECT_EQ(w.app->settings.recent.front(), a);
+  EXPECT_TRUE(window_requests().empty());
+  w.app->open_path(*w.ctx, a);
+  EXPECT_TRUE(window_requests().empty()) << "the file the window shows";
+  w.app->open_path(*w.ctx, b);
+  EXPECT_EQ(window_requests(), (std::vector<std::vector<std::string>>{{b.string()}}));
+}
+
+TEST(ShellOpenPath, LoadIntoPristineWindowDropsTheCloudLink) {
+  Window w;
+  w.app->cloud_link = CloudLink{"f1", 2};
+  w.app->shared = ShareInfo{"Ana", true};
+  w.app->open_path(*w.ctx, write_text_file(w, "local.txt", "mine\n"));
+  EXPECT_FALSE(w.app->cloud_link) << "an upload of the local file must not go to the old cloud file";
+  EXPECT_FALSE(w.app->shared);
+}
+
+TEST(ShellOpenPath, RelativePathsBecomeAbsolute) {
+  Window w;
+  w.type("x");
+  w.app->open_path(*w.ctx, "rel/b.txt");
+  auto requests = window_requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(fs::path(requests[0][0]).is_absolute());
+}
+
+TEST(ShellOpenPath, FailedLoadIntoPristineWindowKeepsTheDocument) {
+  Window w;
+  w.app->open_path(*w.ctx, w.dir / "missing.docx");
+  ASSERT_TRUE(w.app->open_error);
+  EXPECT_TRUE(untouched(w.app->editor));
+}
+
+TEST(ShellSaveName, CopiesForWarningsAndViewOnlyShares) {
+  Window w;
+  w.app->editor.path = "/d/Report.docx";
+  EXPECT_EQ(w.app->save_name(), "Report.docx");
+  w.app->editor.document.import_notes = {{0, 3}};
+  EXPECT_EQ(w.app->save_name(), "Report (Copy (file)).docx");
+  w.app->editor.document.import_notes.clear();
+  w.app->shared = ShareInfo{"Ana", false};
+  EXPECT_EQ(w.app->save_name(), "Report (Copy (file)).docx");
+  w.app->shared = ShareInfo{"Ana", true};
+  EXPECT_EQ(w.app->save_name(), "Report.docx");
+  w.app->editor.path.reset();
+  w.app->editor.document.title = ".profile";
+  EXPECT_EQ(w.app->save_name(), ".profile.docx");
+  w.app->editor.document.title = "";
+  EXPECT_EQ(w.app->save_name(), "Document1.docx");
+}
+
+TEST(ShellZoom, Edges) {
+  Window w({StartMode::Blank{}}, {2400, 600});
+  struct Row {
+    float stored;
+    std::string_view id;
+    float expected;
+  };
+  const Row rows[] = {
+      {5.0f, "view.zoom_in", 5.0f},      {0.25f, "view.zoom_out", 0.25f}, {0.1f, "view.zoom_in", 0.28f},
+      {1.0f, "view.zoom_in", 1.1f},      {1.0f, "view.zoom_100", 1.0f},   {3.0f, "view.zoom_100", 1.0f},
+      {1.0f, "view.one_page", 0.37f},
+  };
+  for (const Row& r : rows) {
+    w.app->settings.zoom = r.stored;
+    w.run(r.id);
+    EXPECT_FLOAT_EQ(w.app->settings.zoom, r.expected) << r.id << " from " << r.stored;
+  }
+  w.app->settings.zoom = 0.1f;
+  EXPECT_FLOAT_EQ(w.app->effective_zoom(), 0.25f);
+  EXPECT_FLOAT_EQ(Settings::load().zoom, 0.37f) << "every new factor is saved";
+}
+
+TEST(ShellCommands, RecentIndexWithSigns) {
+  Window w;
+  fs::path a = write_text_file(w, "a.txt", "a\n");
+  fs::path b = write_text_file(w, "b.txt", "b\n");
+  w.app->settings.recent = {a, b};
+  w.run("file.recent.-1");
+  w.run("file.recent.2");
+  w.run("file.recent.");
+  w.run("file.recent.x");
+  EXPECT_TRUE(untouched(w.app->editor));
+  w.run("file.recent.+1");
+  EXPECT_EQ(w.app->editor.path, b);
+}
+
+TEST(ShellCommands, AiDocumentFromBadJsonInAnUntouchedWindow) {
+  Window w;
+  w.run("ai.new_document {not json");
+  EXPECT_TRUE(w.app->editor.dirty);
+  EXPECT_EQ(w.app->editor.document.title, "");
+  EXPECT_TRUE(window_requests().empty());
+}
+
+TEST(ShellCommands, AiDocumentWithSlashTitleGoesToANewWindow) {
+  Window w;
+  w.type("x");
+  ASSERT_FALSE(untouched(w.app->editor));
+  w.run(R"(ai.new_document {"titel": "Q1/Q2 Plan", "markdown": "# Ziele\nMehr Umsatz"})");
+  auto requests = window_requests();
+  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_EQ(requests[0].size(), 1u);
+  fs::path p = requests[0][0];
+  EXPECT_EQ(p.filename(), "Q1-Q2 Plan.docx");
+  EXPECT_EQ((fs::status(p.parent_path()).permissions() & fs::perms::all), fs::perms::owner_all);
+  auto doc = vantrel_doc::load_document(p);
+  ASSERT_TRUE(doc) << doc.error();
+  EXPECT_EQ(doc->title, "Q1/Q2 Plan");
+  EXPECT_NE(doc->plain_text().find("Mehr Umsatz"), std::string::npos);
+}
+
+TEST(ShellCommands, AssistantRunsEditingCommandsOnly) {
+  struct Row {
+    std::string_view id;
+    bool allowed;
+  };
+  const Row rows[] = {
+      {"fmt.bold", true},          {"style.3", true},           {"edit.undo", true},
+      {"table.delete_row", true},  {"design.watermark.ENTWURF", true},
+      {"file.save", false},        {"file.open", false},        {"file.close", false},
+      {"app.quit", false},         {"link.open", false},        {"help.web", false},
+      {"talvo.account", false},    {"talvo.share", false},      {"insert.picture", false},
+      {"view.look.dark", false},   {"file.recent.0", false},    {"ai.new_document {}", false},
+      {"fmt.font_dialog", false},  {"edit.copy", false},        {"spell.learn.x", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(assistant_may_run(r.id), r.allowed) << r.id;
+  Window w;
+  w.type("abc");
+  EXPECT_FALSE(run_assistant_command(*w.app, *w.ctx, "file.close"));
+  EXPECT_FALSE(w.app->unsaved_open);
+}
+
+TEST(ShellCommands, ViewLookAndWordLists) {
+  Window w;
+  w.run("view.look.");
+  EXPECT_EQ(w.app->settings.appearance, "");
+  w.run("view.look.sepia");
+  EXPECT_EQ(w.app->settings.appearance, "sepia");
+  w.run("spell.ignore.Quenloft");
+  w.app->spell_cache["teh"] = false;
+  w.run("spell.learn.Vantrel");
+  EXPECT_TRUE(w.app->spell_cache.empty());
+  EXPECT_TRUE(w.app->ignored_words.count("Quenloft"));
+  EXPECT_TRUE(w.app->ignored_words.count("Vantrel")) << "a learned word is not marked again";
+}
+
+TEST(ShellCommands, NonEditCommandStartsANewUndoStep) {
+  Window w;
+  w.type("a");
+  w.run("view.ruler");
+  w.type("b");
+  w.run("edit.undo");
+  EXPECT_EQ(w.app->editor.document.plain_text(), "a");
+}
+
+TEST(ShellShortcuts, CtrlSActsInATextFieldCtrlBDoesNot) {
+  Window w;
+  w.type("hello");
+  w.app->editor.run_command("edit.select_all");
+  gui::focus_text_input(*w.ctx, "search");
+  w.frames(2);
+  w.key(gui::Key::B, Window::ctrl());
+  EXPECT_FALSE(w.app->editor.document.body[0].runs[0].format.bold) << "Ctrl+B stays with the field";
+  w.key(gui::Key::S, Window::ctrl());
+  EXPECT_EQ(w.save_names, std::vector<std::string>{"Document1.docx"}) << "Ctrl+S saves from the field";
+  gui::focus_text_input(*w.ctx, std::nullopt);
+  w.frames(2);
+  w.key(gui::Key::B, Window::ctrl());
+  EXPECT_TRUE(w.app->editor.document.body[0].runs[0].format.bold) << "on the page Ctrl+B makes bold";
+}
+
+TEST(ShellShortcuts, ExactModifiers) {
+  Window w;
+  w.key(gui::Key::S, Window::ctrl(true));
+  EXPECT_EQ(w.save_names.size(), 1u) << "Ctrl+Shift+S is save as, which always asks";
+  w.app->editor.path = w.dir / "x.txt";
+  w.key(gui::Key::S, Window::ctrl(true));
+  EXPECT_EQ(w.save_names.size(), 2u) << "and never plain save";
+  const bool before = w.app->spelling_open;
+  w.key(gui::Key::F7, gui::Modifiers::from_keys(false, true, false));
+  w.key(gui::Key::F7, gui::Modifiers::from_keys(true, false, false));
+  EXPECT_EQ(w.app->spelling_open, before);
+  w.key(gui::Key::F7);
+  EXPECT_TRUE(w.app->spelling_open);
+}
+
+TEST(ShellSaveFlows, LocalSaveOfAWarnedDocumentIsACopy) {
+  Window w;
+  fs::path original = w.dir / "Report.docx";
+  w.app->editor.path = original;
+  w.app->editor.document.import_notes = {{11, 1}};
+  w.app->editor.dirty = true;
+  w.save_answers = {original};  // the original itself is refused
+  w.run("file.save");
+  EXPECT_FALSE(fs::exists(original));
+  EXPECT_TRUE(w.app->editor.dirty);
+  w.save_answers = {w.dir / "Report (Copy).docx"};
+  w.run("file.save");
+  EXPECT_EQ(w.save_names.back(), "Report (Copy (file)).docx");
+  EXPECT_TRUE(fs::exists(w.dir / "Report (Copy).docx"));
+  EXPECT_TRUE(w.app->editor.document.import_notes.empty());
+  EXPECT_TRUE(w.notices.back().starts_with("Saved as Report (Copy).docx. "));
+  EXPECT_EQ(w.app->editor.document.author, "tester") << "an empty author is filled in";
+}
+
+TEST(ShellSaveFlows, SavingASharedDocumentToDiskDropsTheLink) {
+  Window w;
+  auto cloud = w.with_cloud();
+  w.app->cloud_link = CloudLink{"f1", 3};
+  w.app->shared = ShareInfo{"Ana", true};
+  w.save_answers = {w.dir / "mine.md"};
+  w.run("file.save_as");
+  EXPECT_FALSE(w.app->cloud_link);
+  EXPECT_FALSE(w.app->shared);
+  EXPECT_EQ(w.notices.back(), "Saved");
+  w.run("talvo.save");
+  ASSERT_EQ(cloud->saves.size(), 1u);
+  EXPECT_FALSE(cloud->saves[0].link) << "a new cloud file";
+}
+
+TEST(ShellSaveFlows, ExportWritesAPdfAndPrintHandsOneOver) {
+  Window w;
+  w.type("Seite eins");
+  w.app->editor.path = w.dir / "Brief.docx";
+  w.save_answers = {w.dir / "out.pdf"};
+  w.run("file.pdf");
+  EXPECT_EQ(w.save_names.back(), "Brief.pdf");
+  EXPECT_EQ(w.notices.back(), "PDF exported");
+  const std::string pdf = test::read_text(w.dir / "out.pdf");
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  if (gui::testing::on_path("qpdf")) {
+    int code = -1;
+    auto r = platform::run_program({"qpdf", "--check", (w.dir / "out.pdf").string()});
+    if (r) code = r->exit_code;
+    EXPECT_EQ(code, 0);
+  }
+  std::string printed_name, printed_pdf;
+  w.app->services.print = [&](std::string_view bytes, std::string_view name) -> std::expected<std::string_view, std::string> {
+    printed_pdf = std::string(bytes);
+    printed_name = std::string(name);
+    return kPrintOpened;
+  };
+  w.run("file.print");
+  EXPECT_EQ(printed_name, "Brief");
+  EXPECT_EQ(printed_pdf.substr(0, 5), "%PDF-");
+  EXPECT_EQ(w.notices.back(), "The PDF opens in your PDF viewer: print it there.");
+}
+
+TEST(ShellSaveFlows, ExportAndPrintReportTheirFailures) {
+  Window w;
+  w.app->services.export_pdf = [](gui::Context&, const FontSet&, const vantrel_doc::Document&)
+      -> std::expected<std::string, std::string> { return std::unexpected(std::string("No fonts.")); };
+  w.save_answers = {w.dir / "out.pdf"};
+  w.run("file.pdf");
+  EXPECT_EQ(w.save_names.back(), "Document1.pdf");
+  EXPECT_EQ(w.notices.back(), "Could not export the PDF: No fonts.");
+  EXPECT_FALSE(fs::exists(w.dir / "out.pdf"));
+  w.run("file.print");
+  EXPECT_EQ(w.notices.back(), "Could not print: No fonts.");
+  w.save_answers = {};
+  w.run("file.pdf");
+  EXPECT_EQ(w.notices.back(), "Could not print: No fonts.") << "a cancelled dialog shows nothing";
+}
+
+TEST(ShellSaveOutcomes, OutcomeForAnotherDocumentChangesNothing) {
+  Window w;
+  auto cloud = w.with_cloud();
+  w.app->cloud_link = CloudLink{"f1", 3};
+  w.type("x");
+  w.run("talvo.save");
+  ASSERT_EQ(cloud->saves.size(), 1u);
+  cloud->answer(w.app->editor.instance + 100, {"f9", "Other.docx", 9});
+  w.frames(2);
+  EXPECT_EQ(w.app->cloud_link, (CloudLink{"f1", 3}));
+  EXPECT_TRUE(w.notices.empty());
+  EXPECT_FALSE(w.app->uploading);
+}
+
+TEST(ShellSaveOutcomes, SaveAgainAfterFurtherTypingStartsASecondUpload) {
+  Window w;
+  auto cloud = w.with_cloud();
+  w.app->cloud_link = CloudLink{"f1", 3};
+  w.app->settings.autosave = false;
+  w.type("x");
+  w.run("talvo.save");
+  w.type("y");
+  w.run("talvo.save");
+  EXPECT_EQ(cloud->saves.size(), 1u) << "one upload at a time";
+  EXPECT_TRUE(w.app->save_again);
+  cloud->answer(w.app->editor.instance, {"f1", "Document1.docx", 4});
+  w.frames(1);
+  ASSERT_EQ(cloud->saves.size(), 2u) << "the second upload starts in the same frame";
+  EXPECT_EQ(cloud->saves[1].link, (CloudLink{"f1", 4}));
+  EXPECT_TRUE(w.app->editor.dirty) << "the first upload carried an older revision";
+  cloud->answer(w.app->editor.instance, {"f1", "Document1.docx", 5});
+  w.frames(1);
+  EXPECT_FALSE(w.app->editor.dirty);
+  EXPECT_EQ(w.app->cloud_link, (CloudLink{"f1", 5}));
+}
+
+TEST(ShellSaveOutcomes, ConflictTextComesFirstThenSavedAs) {
+  Window w;
+  auto cloud = w.with_cloud();
+  w.app->cloud_link = CloudLink{"f1", 3};
+  w.app->editor.document.import_notes = {{1, 2}};
+  w.type("x");
+  w.run("talvo.save");
+  ASSERT_EQ(cloud->saves.size(), 1u);
+  EXPECT_FALSE(cloud->saves[0].link) << "a document with warnings is uploaded as a copy";
+  cloud->answer(w.app->editor.instance, {"f2", "Document1 (Copy (file)).docx", 1}, Conflict::NewerVersion);
+  w.frames(1);
+  ASSERT_EQ(w.notices.size(), 2u);
+  EXPECT_EQ(w.notices[0], "Someone changed it in Talvo meanwhile: saved as Document1 (Copy (file)).docx");
+  EXPECT_TRUE(w.notices[1].starts_with("Saved as Document1 (Copy (file)).docx. "));
+  EXPECT_EQ(w.app->notice->text, w.notices[1]) << "the last one stays visible";
+  EXPECT_TRUE(w.app->editor.document.import_notes.empty());
+  EXPECT_EQ(w.app->editor.document.title, "Document1 (Copy (file))");
+}
+
+TEST(ShellAutosave, ThreeSecondsAfterTheLastChangeNeverForShares) {
+  for (bool shared : {false, true}) {
+    Window w;
+    auto cloud = w.with_cloud();
+    w.app->cloud_link = CloudLink{"f1", 3};
+    if (shared) w.app->shared = ShareInfo{"Ana", true};
+    w.type("x");
+    w.hb->advance(2.0);
+    w.frames(2);
+    EXPECT_TRUE(cloud->saves.empty());
+    w.hb->advance(1.5);
+    w.frames(2);
+    EXPECT_EQ(cloud->saves.size(), shared ? 0u : 1u) << (shared ? "a shared file" : "an own file");
+    w.hb->advance(10);
+    w.frames(2);
+    EXPECT_LE(cloud->saves.size(), 1u) << "no second upload while one is outstanding";
+  }
+}
+
+TEST(ShellLayout, RunsOncePerChangeAndNeverWhenIdle) {
+  Window w;
+  w.frames(4);  // fonts the interface needs first arrive in these
+  const int settled = w.layouts;
+  w.frames(10);
+  EXPECT_EQ(w.layouts, settled) << "idle frames reuse the pages";
+  w.type("a");
+  EXPECT_EQ(w.layouts, settled + 1);
+  w.run("view.zoom_in");
+  EXPECT_EQ(w.layouts, settled + 2) << "a new zoom lays out once";
+  w.frames(5);
+  EXPECT_EQ(w.layouts, settled + 2);
+}
+
+TEST(ShellCloseButton, DirtyDocumentAsksFirst) {
+  Window w;
+  w.type("x");
+  w.hb->push_close_request(gui::kRootViewport);
+  w.frames(2);
+  EXPECT_TRUE(w.app->unsaved_open);
+  EXPECT_FALSE(w.app->closing);
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(ShellWarningStrip, SharesAndLostFeaturesInOrderOfPrecedence) {
+  test::Window w;
+  test::Language english(0);
+  EXPECT_EQ(lost_warning_text(*w.app), "");
+  w.app->shared = ShareInfo{"Ana", true};
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "This file belongs to Ana. Saving writes a new version into their file; AutoSave is off here.");
+  w.app->editor.document.import_notes = {{0, 3}, {11, 1}};
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "This Word document contains what Vantrel can't handle yet: footnotes and endnotes (3), macros. It is "
+            "missing or simplified here. The original stays as it was: Vantrel saves your changes as a copy.")
+      << "an editable share with lost features shows the features";
+  w.app->shared = ShareInfo{"Ana", false};
+  EXPECT_TRUE(lost_warning_text(*w.app).starts_with("This file belongs to Ana. You can view it but not change it."));
+  test::Language german(1);
+  EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana. Sie können sie ansehen"));
+  test::Language other(9);
+  EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana.")) << "any byte above 3 reads as German";
+}
+
+}  // namespace
+}  // namespace vantrel_app

@@ -1,0 +1,273 @@
+// The real program: the command list without a display, and under an Xvfb
+// of its own with a temporary home folder: a DOCX made by python-docx opens,
+// typing and Ctrl+Shift+S save DOCX and Markdown that python-docx and pandoc
+// read back, and the next start shows the kept recent list. Screenshots go
+// to build/test/artefacts/vantrel_app/.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/process.hpp"
+#include "vantrel/app/tests/env.hpp"
+
+namespace vantrel_app {
+namespace {
+
+namespace fs = std::filesystem;
+using gui::testing::on_path;
+
+const fs::path kArtefacts = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_app";
+
+std::vector<std::string> base_env(const fs::path& home) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    for (const char* drop : {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "DISPLAY=", "TALVO_", "QUENLOFT_", "ASAN_OPTIONS="})
+      if (s.rfind(drop, 0) == 0) s.clear();
+    if (!s.empty()) env.push_back(s);
+  }
+  env.push_back("HOME=" + home.string());
+  env.push_back("TALVO_KONTO_DIR=" + (home / "talvo").string());
+  env.push_back("QUENLOFT_KEINE_UPDATES=1");
+  env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  return env;
+}
+
+// Runs a program to its end and returns what it wrote.
+std::string output_of(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env = {},
+                      int* exit_code = nullptr) {
+  platform::RunOptions o;
+  o.extra_env = env;
+  o.time_limit = std::chrono::seconds(60);
+  auto r = platform::run_program(argv, o);
+  if (!r) return {};
+  if (exit_code) *exit_code = r->exit_code;
+  return r->out;
+}
+
+TEST(ShellCommandList, PrintsTheGermanListWithoutADisplay) {
+  test::TempDir home;
+  std::vector<std::string> env = base_env(home.path());
+  fs::path out = home / "list.json";
+  pid_t pid = gui::testing::spawn({"/bin/sh", "-c", std::string(VANTREL_PROGRAM) + " --leer --befehle-json x.docx > " + out.string()}, env);
+  ASSERT_GT(pid, 0);
+  auto code = gui::testing::wait_for(pid, 120);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  const std::string text = test::read_text(out);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  auto list = nlohmann::json::parse(text);
+  ASSERT_EQ(list.size(), 116u);
+  EXPECT_EQ(list[3]["kuerzel"], "Strg+S");
+  EXPECT_FALSE(fs::exists(home / ".config")) << "no settings are read or written";
+
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
+  const char* check = R"PY(
+import json, sys
+keys = set()
+def pairs(p):
+    keys.add(tuple(k for k, _ in p))
+    return dict(p)
+items = json.load(open(sys.argv[1]), object_pairs_hook=pairs)
+print(len(items), sorted(keys))
+)PY";
+  EXPECT_EQ(output_of({"/usr/bin/python3", "-c", check, out.string()}),
+            "116 [('id', 'kuerzel', 'name', 'stichworte', 'wo')]\n");
+}
+
+class ShellRealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!on_path(tool)) GTEST_SKIP() << tool << " is missing";
+    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
+    if (output_of({"/usr/bin/python3", "-c", "import docx; print('ok')"}) != "ok\n") GTEST_SKIP() << "python3-docx is missing";
+    ASSERT_TRUE(x.start("1600x1000x24"));  // the window is 1320 x 900
+    fs::create_directories(kArtefacts);
+    // The save dialog: answers one queued path per call, logs its arguments.
+    test::write_text(home / "fake" / "zenity",
+                     "#!/bin/sh\necho \"$@\" >> \"" + (home / "fake" / "args.log").string() + "\"\n"
+                     "a=\"" + (home / "fake" / "answers").string() + "\"\n"
+                     "if [ -s \"$a\" ]; then head -n1 \"$a\"; sed -i 1d \"$a\"; exit 0; fi\nexit 1\n");
+    chmod((home / "fake" / "zenity").c_str(), 0755);
+  }
+  void TearDown() override {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      gui::testing::wait_for(pid, 10);
+    }
+  }
+
+  std::vector<std::pair<std::string, std::string>> xenv() const { return {{"DISPLAY", x.display}}; }
+
+  void start(std::vector<std::string> args, const std::string& language) {
+    std::vector<std::string> env = gui::testing::display_env(x);
+    std::erase_if(env, [](const std::string& s) { return s.rfind("HOME=", 0) == 0 || s.rfind("APPDATA=", 0) == 0 ||
+                                                         s.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+                                                         s.rfind("TALVO_", 0) == 0 || s.rfind("QUENLOFT_", 0) == 0; });
+    env.push_back("HOME=" + home.path().string());
+    env.push_back("TALVO_KONTO_DIR=" + (home / "talvo").string());
+    env.push_back("QUENLOFT_KEINE_UPDATES=1");
+    env.push_back("QUENLOFT_DIALOGS=" + (home / "fake" / "zenity").string());
+    env.push_back("TALVO_SPRACHE=" + language);
+    args.insert(args.begin(), VANTREL_PROGRAM);
+    pid = gui::testing::spawn(args, env);
+    ASSERT_GT(pid, 0);
+  }
+
+  // The id of the window whose title is `title`, once it is there.
+  std::string wait_for_window(const std::string& title) {
+    for (int i = 0; i < 600; ++i) {
+      std::string id = output_of({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
+      if (!id.empty()) {
+        id = id.substr(0, id.find('\n'));
+        output_of({"xdotool", "windowfocus", "--sync", id}, xenv());
+        settle();
+        return id;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+  }
+  static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }
+  void key(const std::string& keys) {
+    output_of({"xdotool", "key", "--clearmodifiers", keys}, xenv());
+    settle();
+  }
+  void shot(const std::string& name) { output_of({"import", "-window", "root", (kArtefacts / name).string()}, xenv()); }
+  bool wait_for_file(const fs::path& p) {
+    for (int i = 0; i < 300; ++i) {
+      if (fs::exists(p) && fs::file_size(p) > 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  void answer(const fs::path& p) {
+    std::ofstream(home / "fake" / "answers", std::ios::app) << p.string() << "\n";
+  }
+
+  gui::testing::Xvfb x;
+  test::TempDir home;
+  pid_t pid = -1;
+};
+
+TEST_F(ShellRealWindow, OpensDocxSavesDocxAndMarkdownAndKeepsTheRecentList) {
+  const fs::path report = home / "docs" / "report.docx";
+  fs::create_directories(report.parent_path());
+  const char* make = R"PY(
+import docx, sys
+d = docx.Document()
+d.add_heading("Quarterly Report", 0)
+d.add_heading("Summary", level=1)
+p = d.add_paragraph("This document was written by ")
+p.add_run("python-docx").bold = True
+p.add_run(" and opened in Vantrel.")
+for i in range(3):
+    d.add_paragraph("Point number %d of the list." % (i + 1), style="List Bullet")
+d.save(sys.argv[1])
+)PY";
+  output_of({"/usr/bin/python3", "-c", make, report.string()});
+  ASSERT_TRUE(fs::exists(report));
+
+  start({report.string()}, "en");
+  std::string id = wait_for_window("report.docx - Vantrel");
+  ASSERT_FALSE(id.empty()) << "the window did not open";
+  shot("opened.png");
+
+  // Typing goes to the start of the document.
+  output_of({"xdotool", "type", "--delay", "40", "Typed here. "}, xenv());
+  settle();
+  shot("typed.png");
+
+  const fs::path docx_copy = home / "docs" / "saved.docx";
+  const fs::path md_copy = home / "docs" / "saved.md";
+  answer(docx_copy);
+  key("ctrl+shift+s");
+  ASSERT_TRUE(wait_for_file(docx_copy)) << test::read_text(home / "fake" / "args.log");
+  ASSERT_FALSE(wait_for_window("saved.docx - Vantrel").empty());
+  answer(md_copy);
+  key("ctrl+shift+s");
+  ASSERT_TRUE(wait_for_file(md_copy));
+  ASSERT_FALSE(wait_for_window("saved.md - Vantrel").empty());
+  shot("saved.png");
+
+  const std::string args = test::read_text(home / "fake" / "args.log");
+  EXPECT_NE(args.find("--save"), std::string::npos);
+  EXPECT_NE(args.find("--filename=" + (home / "docs" / "report.docx").string()), std::string::npos)
+      << "the dialog proposes the document's name in its folder:\n" << args;
+
+  const char* read_docx = R"PY(
+import docx, sys
+print("|".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
+)PY";
+  const std::string paragraphs = output_of({"/usr/bin/python3", "-c", read_docx, docx_copy.string()});
+  EXPECT_NE(paragraphs.find("Typed here. Quarterly Report|Summary|This document was written by python-docx and opened in Vantrel."),
+            std::string::npos)
+      << paragraphs;
+  EXPECT_NE(paragraphs.find("Point number 3 of the list."), std::string::npos);
+  if (on_path("pandoc")) {
+    const std::string plain = output_of({"pandoc", "-f", "markdown", "-t", "plain", md_copy.string()});
+    EXPECT_NE(plain.find("Typed here. Quarterly Report"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("Point number 2 of the list."), std::string::npos) << plain;
+  }
+
+  // Saved, so Ctrl+W closes at once and the program ends.
+  key("ctrl+w");
+  auto code = gui::testing::wait_for(pid, 60);
+  pid = -1;
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+
+  auto settings = nlohmann::json::parse(test::read_text(home / ".config" / "vantrel" / "einstellungen.json"));
+  std::vector<std::string> recent = settings["recent"];
+  ASSERT_GE(recent.size(), 3u);
+  EXPECT_EQ(recent[0], md_copy.string());
+  EXPECT_EQ(recent[1], docx_copy.string());
+  EXPECT_EQ(recent[2], report.string());
+
+  // The next start shows the gallery with the recent documents, in German.
+  start({}, "de");
+  ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
+  shot("gallery.png");
+  key("ctrl+w");
+  code = gui::testing::wait_for(pid, 60);
+  pid = -1;
+  ASSERT_TRUE(code.has_value());
+}
+
+TEST_F(ShellRealWindow, DarkMenusAndTheUnsavedQuestion) {
+  test::write_text(home / ".config" / "vantrel" / "einstellungen.json", R"({"appearance": "dark", "gallery": false})");
+  start({"--vorlage", "2"}, "de");
+  std::string id = wait_for_window("Document1 - Vantrel");
+  ASSERT_FALSE(id.empty());
+  output_of({"xdotool", "mousemove", "--window", id, "22", "47", "click", "1"}, xenv());
+  settle();
+  shot("file_menu_dark.png");
+  key("Escape");
+  output_of({"xdotool", "type", "--delay", "40", "Neu: "}, xenv());
+  settle();
+  key("ctrl+w");
+  shot("unsaved_question.png");
+  EXPECT_FALSE(gui::testing::wait_for(pid, 3).has_value()) << "a changed document keeps its window until answered";
+  pid = -1;
+}
+
+TEST_F(ShellRealWindow, UntouchedTemplateClosesWithoutAsking) {
+  start({"--vorlage", "3"}, "en");
+  ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
+  key("ctrl+w");
+  auto code = gui::testing::wait_for(pid, 60);
+  pid = -1;
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
+}  // namespace vantrel_app
