@@ -113,15 +113,15 @@ void run_case(benchmark::State& state, const std::string& which, std::uint32_t c
 }
 
 void BM_TextAndDates(benchmark::State& state) { run_case(state, "text_dates"); }
-void BM_Vlookup(benchmark::State& state) { run_case(state, "vlookup"); }
+void BM_Vlookup(benchmark::State& state) { run_case(state, "vlookup", 5000); }
 void BM_Xlookup(benchmark::State& state) { run_case(state, "xlookup", 5000); }
 void BM_Countif(benchmark::State& state) { run_case(state, "countif"); }
 void BM_SortUnique(benchmark::State& state) { run_case(state, "sort_unique"); }
 
 BENCHMARK(BM_TextAndDates)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Vlookup)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
-// hyperformula's XLOOKUP and COUNTIF scan the whole column per cell: 50k rows
-// would take it many minutes, so these compare at 5000 rows.
+// hyperformula's exact VLOOKUP, XLOOKUP and COUNTIF scan the whole column per
+// cell: 50k rows would take it many minutes, so these compare at 5000 rows.
+BENCHMARK(BM_Vlookup)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Xlookup)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Countif)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SortUnique)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
