@@ -158,8 +158,18 @@ NumberResult shift_months(double start, double months) {
   return std::min(target.first_day() + double(d->day) - 1, last_day);
 }
 
-NumberResult r_edate(double start, double months) { return shift_months<false>(start, months); }
-NumberResult r_eomonth(double start, double months) { return shift_months<true>(start, months); }
+// The start is checked before the months are read: EDATE(-1, "x") is #NUM!.
+template <bool EndOfMonth>
+KernelResult shift_months_rule(std::span<const Value> v) {
+  auto start = read_number(v[0]);
+  if (!start) return std::unexpected(start.error());
+  if (*start < 0) return kNum;
+  auto months = read_number(v[1]);
+  if (!months) return std::unexpected(months.error());
+  auto r = shift_months<EndOfMonth>(*start, *months);
+  if (!r) return std::unexpected(r.error());
+  return finite_or_num(*r);
+}
 
 NumberResult r_days(double end, double start) { return std::floor(end) - std::floor(start); }
 
@@ -321,8 +331,8 @@ constexpr Binding kHandlers[] = {
     {"WEEKDAY", binary<r_weekday, 1>},
     {"ISOWEEKNUM", unary<r_isoweeknum>},
     {"WEEKNUM", binary<r_weeknum, 1>},
-    {"EDATE", binary<r_edate, 0>},
-    {"EOMONTH", binary<r_eomonth, 0>},
+    {"EDATE", lifted<shift_months_rule<false>>},
+    {"EOMONTH", lifted<shift_months_rule<true>>},
     {"DAYS", binary<r_days, 0>},
     {"DATEDIF", lifted<datedif_rule>},
     {"NETWORKDAYS", fn_networkdays},

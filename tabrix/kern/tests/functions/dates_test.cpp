@@ -93,6 +93,8 @@ TEST(DateFunctions, WeeksMonthsDifferences) {
       {"=EOMONTH(45, 0)", "60", ""},
       {"=EOMONTH(2958465, 0)", "#NUM!", ""},
       {"=EDATE(-1, 1)", "#NUM!", ""},
+      {"=EDATE(-1, \"x\")", "#NUM!", "the start is checked before the months are read"},
+      {"=EOMONTH(\"x\", NA())", "#VALUE!", ""},
       {"=EDATE(C9, 1)", "31", ""},
       {"=EOMONTH(0, 0)", "0", ""},
       {"=EDATE(0, 0)", "#NUM!", ""},
