@@ -89,4 +89,27 @@ std::vector<std::string> column_values(const SheetCells& cells, std::uint32_t co
 
 SheetTools standin_sheet_tools() { return {overrides, column_values}; }
 
+void apply_filter(tabrix_kern::Workbook& workbook, const tabrix_kern::RecalcResult& results, std::size_t sheet) {
+  auto& s = workbook.sheets[sheet];
+  if (!s.filter) return;
+  const tabrix_kern::Area area = s.filter->area;
+  auto used = s.used_area();
+  const std::uint32_t last = used ? std::min(area.r1, used->r1) : area.r0;
+  std::vector<std::uint32_t> hide, show;
+  {
+    SheetCells cells{workbook, results, sheet};
+    for (std::uint32_t r = area.r0 + 1; r <= last; ++r) {
+      bool hidden = false;
+      for (const auto& cond : s.filter->columns) {
+        if (cond.values.empty() || area.c0 + cond.col > area.c1) continue;
+        std::string text = cells.display_text(r, area.c0 + cond.col);
+        if (std::find(cond.values.begin(), cond.values.end(), text) != cond.values.end()) hidden = true;
+      }
+      (hidden ? hide : show).push_back(r);
+    }
+  }
+  for (auto r : show) s.hidden_rows.erase(r);
+  for (auto r : hide) s.hidden_rows.insert(r);
+}
+
 }  // namespace tabrix_grid
