@@ -99,6 +99,27 @@ std::vector<FormulaReference> edited_formula_references(std::string_view text) {
   return {};
 }
 
+namespace {
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+           return low(x) == low(y);
+         });
+}
+
+}  // namespace
+
+std::vector<ReferenceFrame> reference_frames(const std::vector<FormulaReference>& refs, std::string_view sheet_name,
+                                             bool editor_on_this_sheet) {
+  std::vector<ReferenceFrame> out;
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    const bool here = refs[i].sheet ? ascii_iequals(*refs[i].sheet, sheet_name) : editor_on_this_sheet;
+    if (here) out.push_back({i, refs[i].area});
+  }
+  return out;
+}
+
 Color reference_colour(std::size_t i) {
   static constexpr std::uint32_t kColours[6] = {0x2A6FD6, 0xD04E2C, 0x8E4B8E, 0x1E8C45, 0xC4721A, 0x2A8C8C};
   return Color::hex(kColours[i % 6]);
@@ -126,17 +147,6 @@ void replay_clipped(const DrawList& dl, gui::Rect clip, gui::TextEngine& engine)
   out->PushClipRect(iv(clip.min), iv(clip.max), true);
   dl.replay(out, engine);
   out->PopClipRect();
-}
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return low(x) == low(y);
-         });
-}
-
-bool names_sheet(const std::optional<std::string>& ref_sheet, const std::string& sheet_name) {
-  return ref_sheet && ascii_iequals(*ref_sheet, sheet_name);
 }
 
 struct Band {
@@ -292,14 +302,11 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   // 12. The references of the formula being typed.
   const auto& editor = app.cell_edit;
   if (editor.open() && editor.text.starts_with('=')) {
-    const auto refs = edited_formula_references(editor.text);
-    for (std::size_t i = 0; i < refs.size(); ++i) {
-      const bool here = refs[i].sheet ? names_sheet(refs[i].sheet, sheet.name) : editor.sheet == shown;
-      if (!here) continue;
-      const gui::Rect r = limited(geo.area_rect(refs[i].area), grown(cells, 4));
+    for (const auto& f : reference_frames(edited_formula_references(editor.text), sheet.name, editor.sheet == shown)) {
+      const gui::Rect r = limited(geo.area_rect(f.area), grown(cells, 4));
       if (!r.is_positive()) continue;
-      over.fill_rect(r, reference_colour(i).scaled(0.08f));
-      over.stroke_rect(r, reference_colour(i), 1.5f);
+      over.fill_rect(r, reference_colour(f.colour).scaled(0.08f));
+      over.stroke_rect(r, reference_colour(f.colour), 1.5f);
     }
   }
   // 13. The selection, unless an object is selected.

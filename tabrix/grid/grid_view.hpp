@@ -112,6 +112,17 @@ struct FormulaReference {
 // is tried with ")", "))", ")))", "0" and "0)" appended.
 std::vector<FormulaReference> edited_formula_references(std::string_view text);
 
+// The references to frame on a sheet: those naming it (ASCII case-
+// insensitive) and, while the editor edits this sheet, those naming none.
+// Each keeps the colour index of its place in the formula, so a skipped
+// reference still uses up its colour.
+struct ReferenceFrame {
+  std::size_t colour = 0;
+  tabrix_kern::Area area;
+};
+std::vector<ReferenceFrame> reference_frames(const std::vector<FormulaReference>& refs, std::string_view sheet_name,
+                                             bool editor_on_this_sheet);
+
 // The six colours of a formula's references, in order.
 Color reference_colour(std::size_t i);
 inline constexpr Color kSpillColour{0x2A, 0x6F, 0xD6, 255};

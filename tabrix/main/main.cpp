@@ -8,18 +8,12 @@
 
 #include "tabrix/app/frame.hpp"
 #include "tabrix/app/startup.hpp"
-#include "tabrix/grid/canvas/present.hpp"
-#include "tabrix/grid/canvas/view.hpp"
-#include "tabrix/grid/formula_bar.hpp"
-#include "tabrix/grid/grid_view.hpp"
+#include "tabrix/grid/panels.hpp"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   tabrix_app::SheetPainters painters = tabrix_app::standin_painters();
-  painters.grid_view = tabrix_grid::grid_view;
-  painters.canvas_view = tabrix_grid::canvas_view;
-  painters.formula_bar = tabrix_grid::formula_bar;
-  painters.presentation_view = tabrix_grid::present_sheet;
+  tabrix_grid::fill_painters(painters);
   auto ran = tabrix_app::spreadsheet_main(std::move(args), std::make_shared<const tabrix_app::SheetPainters>(painters));
   if (!ran) {
     std::fprintf(stderr, "Tabrix: %s\n", ran.error().message.c_str());

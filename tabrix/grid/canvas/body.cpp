@@ -83,13 +83,6 @@ void store_derived_tables(SheetApp& app, const std::vector<tabrix_kern::Table>& 
   if (tables.size() > sheet.tables.size()) sheet.tables = tables;
 }
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return low(x) == low(y);
-         });
-}
-
 struct CanvasCellRects {
   const tabrix_kern::Sheet* sheet = nullptr;
   const std::vector<tabrix_kern::Table>* tables = nullptr;
@@ -374,15 +367,13 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
       const gui::Rect body = screen(ai->body, origin, z);
       auto rect = [&](std::uint32_t r, std::uint32_t c) { return table_cell_rect(now, t.area.r0, t.area.c0, body.min, r, c, z); };
       if (e.open() && e.sheet == doc.active_sheet && e.text.starts_with('=')) {
-        const auto refs = edited_formula_references(e.text);
-        for (std::size_t i = 0; i < refs.size(); ++i) {
-          if (refs[i].sheet && !ascii_iequals(*refs[i].sheet, now.name)) continue;
-          if (!areas_intersect(refs[i].area, t.area)) continue;
-          const Area a{std::max(refs[i].area.r0, t.area.r0), std::max(refs[i].area.c0, t.area.c0),
-                       std::min(refs[i].area.r1, t.area.r1), std::min(refs[i].area.c1, t.area.c1)};
+        for (const auto& f : reference_frames(edited_formula_references(e.text), now.name, true)) {
+          if (!areas_intersect(f.area, t.area)) continue;
+          const Area a{std::max(f.area.r0, t.area.r0), std::max(f.area.c0, t.area.c0), std::min(f.area.r1, t.area.r1),
+                       std::min(f.area.c1, t.area.c1)};
           const gui::Rect r{rect(a.r0, a.c0).min, rect(a.r1, a.c1).max};
-          dl.fill_rect(r, reference_colour(i).scaled(0.08f));
-          dl.stroke_rect(r, reference_colour(i), 1.5f);
+          dl.fill_rect(r, reference_colour(f.colour).scaled(0.08f));
+          dl.stroke_rect(r, reference_colour(f.colour), 1.5f);
         }
       }
       Area s = doc.selection.area();
