@@ -65,6 +65,33 @@ bool same_objects(const tabrix_kern::Sheet& a, const tabrix_kern::Sheet& b) {
   return a.tables == b.tables && a.charts == b.charts && a.text_boxes == b.text_boxes;
 }
 
+// An object dropped where it started leaves the sheet as it was: a derived
+// table stays derived and an automatically placed chart keeps no position.
+void undo_drop_in_place(SheetApp& app, CanvasViewState& st) {
+  if (!st.pending_snapshot) return;
+  const std::size_t s = std::size_t(app.doc.active_sheet);
+  if (s >= st.pending_snapshot->workbook.sheets.size()) return;
+  const auto& before = st.pending_snapshot->workbook.sheets[s];
+  auto& live = app.doc.workbook.sheets[s];
+  const CanvasDrag& d = st.drag;
+  switch (d.kind) {
+    case CanvasDrag::MoveTable:
+    case CanvasDrag::ResizeTable:
+      if (d.index < live.tables.size() && live.tables[d.index].area == d.start_area &&
+          (!live.tables[d.index].at || *live.tables[d.index].at == d.start_at))
+        live.tables = before.tables;
+      break;
+    case CanvasDrag::MoveChart:
+    case CanvasDrag::ResizeChart:
+      if (d.index < live.charts.size() && d.index < before.charts.size() &&
+          live.charts[d.index].size == before.charts[d.index].size &&
+          (!live.charts[d.index].at || *live.charts[d.index].at == d.start_at))
+        live.charts[d.index].at = before.charts[d.index].at;
+      break;
+    default: break;
+  }
+}
+
 // Pushes a pending snapshot as one undo step when the objects changed, else drops it.
 void resolve_pending(SheetApp& app, CanvasViewState& st) {
   if (!st.pending_snapshot) return;
@@ -180,12 +207,19 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
         const CanvasItem* ai = table_item(items, *active);
         const gui::Rect f = screen(ai->frame, origin, z);
         st.drag.grab = {p.x - f.min.x, p.y - f.min.y};
+        st.drag.start_at = {ai->frame.min.x, ai->frame.min.y};
+        st.drag.start_area = tables[*active].area;
+        if (on_handle) {
+          const gui::Rect body = screen(ai->body, origin, z);
+          st.drag.grab = {p.x - body.max.x, p.y - body.max.y};
+        }
       } else if (hit && hit->kind == CanvasItem::Kind::Chart) {
         commit_cell_edit(app, 0, 0);
         doc.selected_object = SelectedObject::chart(hit->index);
         st.pending_snapshot = doc.snapshot();
         const gui::Rect f = screen(hit->frame, origin, z);
         st.drag.index = hit->index;
+        st.drag.start_at = {hit->frame.min.x, hit->frame.min.y};
         if (dist(p, f.max) < kChartResizeCorner) {
           st.drag.kind = CanvasDrag::ResizeChart;
         } else {
@@ -286,7 +320,10 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
           if (i < live.tables.size())
             if (const CanvasItem* ti = table_item(items, i)) {
               auto& t = live.tables[i];
-              const auto [row, col] = table_cell_at(sheet, t, screen(ti->body, origin, z).min, z, p, false);
+              // Measured from where the press stood off the body's corner, so a
+              // press without a move changes nothing.
+              const gui::Vec2 corner{p.x - st.drag.grab.x - 0.5f, p.y - st.drag.grab.y - 0.5f};
+              const auto [row, col] = table_cell_at(sheet, t, screen(ti->body, origin, z).min, z, corner, false);
               Area next = t.area;
               next.r1 = std::max(t.area.r0 + t.header_rows, std::min(row, tabrix_app::kLastRow));
               next.c1 = std::max(t.area.c0, std::min(col, tabrix_app::kLastCol));
@@ -311,6 +348,7 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
       }
     }
     if (!ptr.down && st.drag.kind != CanvasDrag::None) {
+      undo_drop_in_place(app, st);
       resolve_pending(app, st);
       st.drag = {};
     }

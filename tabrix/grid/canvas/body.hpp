@@ -24,7 +24,7 @@ struct CanvasDrag {
     SelectCells = 1,   // index = canvas table
     PointReference = 2,  // row, col = start
     MoveTable = 3,     // index, grab
-    ResizeTable = 4,   // index
+    ResizeTable = 4,   // index, grab = press − body's bottom-right corner
     MoveChart = 5,     // index, grab
     ResizeChart = 6,   // index
     MoveTextBox = 7,   // index, grab
@@ -33,6 +33,8 @@ struct CanvasDrag {
   std::size_t index = 0;
   std::uint32_t row = 0, col = 0;
   gui::Vec2 grab;
+  std::pair<float, float> start_at;  // canvas position of the object when the drag began
+  tabrix_kern::Area start_area;      // a table's area then
 };
 
 struct CanvasViewState {

@@ -14,6 +14,8 @@ std::optional<std::string_view> chart_type_menu(tabrix_app::SheetApp& app, gui::
     const std::string label(tabrix_app::translate_ui(row.label));
     ImGui::PushID(row.command.data());
     if (ImGui::Button(label.c_str())) chosen = row.command;
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    frame.access().record(gui::Role::MenuItem, label, true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
     ImGui::PopID();
   }
   if (chosen) {
