@@ -6,6 +6,8 @@
 #include "tabrix/grid/shell.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 
+#include "tabrix/grid/geometry.hpp"
+
 namespace tabrix_grid {
 
 float cell_text_width(const SheetCells& cells, const MeasureText& measure, float running, std::uint32_t row,
@@ -20,7 +22,7 @@ float cell_text_width(const SheetCells& cells, const MeasureText& measure, float
 }
 
 std::optional<float> autofit_width(const SheetCells& cells, const MeasureText& measure, std::uint32_t col) {
-  auto used = cells.sheet_ref().used_area();
+  auto used = used_area_of(cells.sheet_ref());
   if (!used) return std::nullopt;
   std::uint32_t last = std::min(used->r1, used->r0 + kAutofitRows);
   float widest = 0;

@@ -5,6 +5,8 @@
 
 #include "shared/platform/unicode.hpp"
 
+#include "tabrix/grid/geometry.hpp"
+
 namespace tabrix_grid {
 
 namespace {
@@ -76,7 +78,7 @@ std::vector<std::string> column_values(const SheetCells& cells, std::uint32_t co
   const auto& f = cells.sheet_ref().filter;
   if (!f || col < f->area.c0 || col > f->area.c1) return {};
   std::vector<std::string> out;
-  auto used = cells.sheet_ref().used_area();
+  auto used = used_area_of(cells.sheet_ref());
   std::uint32_t last = used ? std::min(f->area.r1, used->r1) : f->area.r0;
   for (std::uint32_t r = f->area.r0 + 1; r <= last; ++r) out.push_back(cells.display_text(r, col));
   if (last < f->area.r1 && f->area.r0 < f->area.r1) out.push_back("");  // the empty rows below
