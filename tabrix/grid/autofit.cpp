@@ -1,3 +1,4 @@
+#include "tabrix/app/panel_edits.hpp"
 #include "tabrix/grid/autofit.hpp"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ void autofit_column(tabrix_app::SheetApp& app, gui::TextEngine& engine, std::uin
   MeasureText measure = [&](std::string_view text, const Font& font) { return layout_text(engine, text, font)->size.x; };
   SheetCells cells{app.doc.workbook, app.doc.results, std::size_t(app.doc.active_sheet)};
   auto w = autofit_width(cells, measure, col);
-  if (w) edit_autofit_column(app.doc, col, *w);
+  if (w) tabrix_app::set_column_width(app.doc, col, *w);
 }
 
 }  // namespace tabrix_grid

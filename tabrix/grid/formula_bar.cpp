@@ -1,3 +1,4 @@
+#include "tabrix/app/cell_edit.hpp"
 #include "tabrix/grid/formula_bar.hpp"
 
 #include <imgui.h>
@@ -62,12 +63,12 @@ void formula_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
     if (e.in_bar) formula_hints(app, frame, {x0 + 136, y1});
   } else {
     const auto& sel = app.doc.selection;
-    const std::string own = cell_edit_text(app, std::size_t(app.doc.active_sheet), sel.cursor_row, sel.cursor_col);
+    const std::string own = tabrix_app::cell_edit_text(app, std::size_t(app.doc.active_sheet), sel.cursor_row, sel.cursor_col);
     std::string copy = own;
     auto r = editor_text_field(frame, "bar-editor", copy, edit_rect, bar_font, pal(palette, kText), false, 6,
                                TextVAlign::Center);
     if (r.has_focus || copy != own) {
-      begin_cell_edit(app, std::nullopt, true);
+      app.begin_cell_edit(std::nullopt, true);
       if (app.cell_edit.open()) {
         app.cell_edit.text = std::move(copy);
         app.cell_edit.want_focus = false;

@@ -1,3 +1,5 @@
+#include "tabrix/app/panel_edits.hpp"
+#include "tabrix/app/sheet_ops.hpp"
 #include "tabrix/grid/grid_pointer.hpp"
 
 #include <algorithm>
@@ -63,7 +65,7 @@ std::optional<ScrollBarGeometry> bar_of(const std::vector<ScrollBarGeometry>& ba
   return std::nullopt;
 }
 
-bool in_point_mode(const SheetApp& app) { return app.cell_edit.open() && formula_expects_reference(app.cell_edit); }
+bool in_point_mode(const SheetApp& app) { return app.cell_edit.open() && tabrix_app::formula_expects_reference(app.cell_edit); }
 
 tabrix_kern::Sheet& active_sheet(SheetApp& app) {
   return app.doc.workbook.sheets[std::size_t(app.doc.active_sheet)];
@@ -116,7 +118,7 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
         st.drag.grab = {p.x - r.min.x, p.y - r.min.y};
       }
     } else if (in_corner) {
-      run_command(app, "edit.select_all");
+      app.run_command(frame.context(), "edit.select_all");
     } else if (in_col_header) {
       const std::uint32_t c = geo.column_at(p.x);
       if (auto target = geo.column_resize_target(p.x)) {
@@ -124,9 +126,9 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
         st.drag.kind = GridDrag::ColumnWidth;
         st.drag.index = *target;
       } else if (in_point_mode(app)) {
-        insert_reference(app, Area{0, c, kLastRow, c});
+        app.insert_reference(Area{0, c, kLastRow, c});
       } else {
-        commit_cell_edit(app, 0, 0);
+        app.commit_cell_edit(0, 0);
         const std::uint32_t anchor_col = ptr.shift ? sel.anchor_col : c;
         sel = {0, anchor_col, kLastRow, c};
         app.doc.selected_object = SelectedObject::none();
@@ -139,7 +141,7 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
         st.drag.kind = GridDrag::RowHeight;
         st.drag.index = *target;
       } else {
-        commit_cell_edit(app, 0, 0);
+        app.commit_cell_edit(0, 0);
         const std::uint32_t anchor_row = ptr.shift ? sel.anchor_row : r;
         sel = {anchor_row, 0, r, kLastCol};
         app.doc.selected_object = SelectedObject::none();
@@ -159,13 +161,13 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
         std::pair<std::uint32_t, std::uint32_t> anchor{r, c};
         if (ptr.shift)
           if (auto a = editor_reference_anchor(e)) anchor = *a;
-        insert_reference(app, Area::make(anchor.first, anchor.second, r, c));
+        app.insert_reference(Area::make(anchor.first, anchor.second, r, c));
         st.drag.kind = GridDrag::Point;
         st.drag.row = anchor.first;
         st.drag.col = anchor.second;
         select = false;
       } else if (e.open() && (e.row != r || e.col != c || e.sheet != app.doc.active_sheet)) {
-        if (!commit_cell_edit(app, 0, 0)) {
+        if (!app.commit_cell_edit(0, 0)) {
           st.drag.kind = GridDrag::SelectCells;
           select = false;
         }
@@ -214,7 +216,7 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
         break;
       case GridDrag::SelectColumns: sel.cursor_row = kLastRow, sel.cursor_col = c; break;
       case GridDrag::SelectRows: sel.cursor_row = r, sel.cursor_col = kLastCol; break;
-      case GridDrag::Point: insert_reference(app, Area::make(st.drag.row, st.drag.col, r, c)); break;
+      case GridDrag::Point: app.insert_reference(Area::make(st.drag.row, st.drag.col, r, c)); break;
       case GridDrag::Fill: st.drag.row = r, st.drag.col = c; break;
       case GridDrag::ColumnWidth: {
         const std::uint32_t col = std::uint32_t(st.drag.index);
@@ -279,7 +281,7 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
     } else if (kind == GridDrag::Fill) {
       const Area s = sel.area();
       if (auto fill = fill_target_area(s, st.drag.row, st.drag.col); fill && !(*fill == s))
-        edit_fill(app.doc, s, *fill);
+        tabrix_app::fill_handle(app.doc, s, *fill);
     }
     st.drag = {};
   }
@@ -289,7 +291,7 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
     if (in_col_header) {
       if (auto target = geo.column_resize_target(p.x)) autofit_column(app, gui::text_engine(frame.context()), *target);
     } else if (in_cells && !chart_at(geo, p) && !app.cell_edit.open()) {
-      begin_cell_edit(app, std::nullopt, false);
+      app.begin_cell_edit(std::nullopt, false);
     }
   }
   if (response.secondary_clicked) {
@@ -304,7 +306,7 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
       const std::uint32_t c = geo.column_at(std::max(p.x, x0 + 1));
       const Area s = sel.area();
       if (!(whole_columns(s) && c >= s.c0 && c <= s.c1)) {
-        commit_cell_edit(app, 0, 0);
+        app.commit_cell_edit(0, 0);
         sel = {0, c, kLastRow, c};
         app.doc.selected_object = SelectedObject::none();
       }
@@ -312,7 +314,7 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
       const std::uint32_t r = geo.row_at(std::max(p.y, y0 + 1));
       const Area s = sel.area();
       if (!(s.c0 == 0 && s.c1 == kLastCol && r >= s.r0 && r <= s.r1)) {
-        commit_cell_edit(app, 0, 0);
+        app.commit_cell_edit(0, 0);
         sel = {r, 0, r, kLastCol};
         app.doc.selected_object = SelectedObject::none();
       }

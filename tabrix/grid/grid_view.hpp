@@ -62,7 +62,6 @@ struct GridViewState {
   AxisCache axes;                  // the row and column lookups between frames
   std::optional<gui::Rect> editor_rect;  // where the in-cell editor stood last frame
   ShellHooks hooks;
-  bool fullscreen_asked = false;  // the presentation asked the window to go full screen
 };
 
 // The app's grid state (kept in its grid slot, made on first use).

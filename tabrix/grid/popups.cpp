@@ -1,3 +1,4 @@
+#include "tabrix/app/panel_edits.hpp"
 #include "tabrix/grid/popups.hpp"
 
 #include <imgui.h>
@@ -184,11 +185,11 @@ void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_o
   if (in.key_pressed(gui::Key::Escape)) close = true;
   if (picked) {
     auto* l = std::get_if<CellPopupState::List>(&state);
-    edit_pick_list_value(doc, l->row, l->col, *picked);
+    tabrix_app::pick_list_value(doc, l->row, l->col, *picked);
     return;
   }
   if (auto* f = std::get_if<CellPopupState::Filter>(&state); f && (sort || ok)) {
-    if (sort && sheet.filter) edit_sort(doc, sheet.filter->area, f->col, sort == 1);
+    if (sort && sheet.filter) tabrix_app::filter_sort(doc, f->col, sort == 1);
     if (ok && sheet.filter) edit_filter_condition(doc, f->col - sheet.filter->area.c0, hidden_values(f->entries));
     return;
   }

@@ -1,3 +1,4 @@
+#include "tabrix/app/sheet_ops.hpp"
 #include "tabrix/grid/canvas/body.hpp"
 
 #include <imgui.h>
@@ -199,7 +200,7 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
       }
       st.drag = {};
       if (on_grip || on_handle) {
-        commit_cell_edit(app, 0, 0);
+        app.commit_cell_edit(0, 0);
         st.pending_snapshot = doc.snapshot();
         store_derived_tables(app, tables);
         st.drag.kind = on_grip ? CanvasDrag::MoveTable : CanvasDrag::ResizeTable;
@@ -214,7 +215,7 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
           st.drag.grab = {p.x - body.max.x, p.y - body.max.y};
         }
       } else if (hit && hit->kind == CanvasItem::Kind::Chart) {
-        commit_cell_edit(app, 0, 0);
+        app.commit_cell_edit(0, 0);
         doc.selected_object = SelectedObject::chart(hit->index);
         st.pending_snapshot = doc.snapshot();
         const gui::Rect f = screen(hit->frame, origin, z);
@@ -227,7 +228,7 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
           st.drag.grab = {p.x - f.min.x, p.y - f.min.y};
         }
       } else if (hit && hit->kind == CanvasItem::Kind::TextBox) {
-        commit_cell_edit(app, 0, 0);
+        app.commit_cell_edit(0, 0);
         doc.selected_object = SelectedObject::text_box(hit->index);
         st.pending_snapshot = doc.snapshot();
         const gui::Rect f = screen(hit->frame, origin, z);
@@ -241,14 +242,14 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
           const auto [row, col] = table_cell_at(sheet, t, body.min, z, p);
           auto& e = app.cell_edit;
           bool closed_path = true;
-          if (e.open() && formula_expects_reference(e)) {
-            insert_reference(app, Area::cell(row, col));
+          if (e.open() && tabrix_app::formula_expects_reference(e)) {
+            app.insert_reference(Area::cell(row, col));
             st.drag.kind = CanvasDrag::PointReference;
             st.drag.row = row;
             st.drag.col = col;
             closed_path = false;
           } else if (e.open()) {
-            if (!(e.sheet == doc.active_sheet && e.row == row && e.col == col) && commit_cell_edit(app, 0, 0)) {
+            if (!(e.sheet == doc.active_sheet && e.row == row && e.col == col) && app.commit_cell_edit(0, 0)) {
               closed_path = true;
             } else {
               st.drag.kind = CanvasDrag::SelectCells;
@@ -270,12 +271,12 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
             st.drag.index = hit->index;
           }
         } else {
-          commit_cell_edit(app, 0, 0);
+          app.commit_cell_edit(0, 0);
           doc.selection = {t.area.r0, t.area.c0, t.area.r1, t.area.c1};
           doc.selected_object = SelectedObject::none();
         }
       } else {
-        commit_cell_edit(app, 0, 0);
+        app.commit_cell_edit(0, 0);
         doc.selected_object = SelectedObject::none();
         st.table_hidden = true;
       }
@@ -303,7 +304,7 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
             const Area& a = tables[item.index].area;
             if (st.drag.row < a.r0 || st.drag.row > a.r1 || st.drag.col < a.c0 || st.drag.col > a.c1) continue;
             const auto [row, col] = table_cell_at(sheet, tables[item.index], screen(item.body, origin, z).min, z, p);
-            insert_reference(app, Area::make(st.drag.row, st.drag.col, row, col));
+            app.insert_reference(Area::make(st.drag.row, st.drag.col, row, col));
             break;
           }
           break;
@@ -356,7 +357,7 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
     // 4. Clicks.
     if (double_clicked && hit) {
       if (hit->kind == CanvasItem::Kind::Table && screen(hit->body, origin, z).contains(p) && !app.cell_edit.open()) {
-        begin_cell_edit(app, std::nullopt, false);
+        app.begin_cell_edit(std::nullopt, false);
       } else if (hit->kind == CanvasItem::Kind::TextBox) {
         st.pending_snapshot = doc.snapshot();
         st.edited_text_box = hit->index;

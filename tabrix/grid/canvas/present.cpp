@@ -64,19 +64,13 @@ bool presentation_page(const SheetApp& app, gui::Frame& frame, std::size_t shown
 }
 
 void present_sheet(SheetApp& app, gui::Frame& frame) {
-  GridViewState& gs = grid_view_state(app);
   const std::size_t count = app.doc.workbook.sheets.size();
   const SlideKeys keys = slide_keys(frame);
   if (keys.leave) {
     app.presenting = false;
-    gs.fullscreen_asked = false;
     frame.send(gui::cmd::Fullscreen{false});
     frame.context().request_repaint();
     return;
-  }
-  if (!gs.fullscreen_asked) {
-    frame.send(gui::cmd::Fullscreen{true});
-    gs.fullscreen_asked = true;
   }
   auto& shown = app.presentation_sheet;
   if (keys.next) shown = std::min<std::uint64_t>(shown + 1, count ? count - 1 : 0);

@@ -19,7 +19,7 @@ std::optional<std::string_view> chart_type_menu(tabrix_app::SheetApp& app, gui::
     ImGui::PopID();
   }
   if (chosen) {
-    run_command(app, *chosen);
+    app.run_command(frame.context(), *chosen);
     // Outside any pop-up ImGui closes nothing.
     ImGui::CloseCurrentPopup();
   }

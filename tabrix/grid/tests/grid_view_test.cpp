@@ -184,7 +184,7 @@ TEST(GridPointer, PointModePicksAndExtendsReferences) {
   Grid g;
   g.frame();
   g.app.doc.selection = tabrix_app::SheetSelection::at(0, 5);
-  begin_cell_edit(g.app, "=SUM(", false);
+  g.app.begin_cell_edit("=SUM(", false);
   g.frame();
   g.press(Grid::cell(1, 1));
   g.move(Grid::cell(3, 1));
@@ -200,10 +200,10 @@ TEST(GridPointer, PointModePicksAndExtendsReferences) {
 TEST(GridPointer, ARowHeaderInPointModeCommitsAndSelectsTheRow) {
   Grid g;
   g.frame();
-  begin_cell_edit(g.app, "=SUM(", false);
+  g.app.begin_cell_edit("=1+", false);
   g.click({20, 22 + 22 * 3 + 11});
   EXPECT_TRUE(g.app.cell_edit.open()) << "the unfinished formula is refused and stays open";
-  EXPECT_EQ(g.app.cell_edit.text, "=SUM(");
+  EXPECT_EQ(g.app.cell_edit.text, "=1+") << "no reference inserted";
   EXPECT_EQ(g.app.doc.selection.area(), (Area{3, 0, 3, tabrix_app::kLastCol}));
 }
 

@@ -32,9 +32,10 @@ TEST(SheetPresentation, KeysAndClicksStepWithinTheSheets) {
   wb.sheets.push_back(tabrix_kern::Sheet::named("Drei"));
   ViewHarness h([](tabrix_app::SheetApp& app, gui::Frame& f, const gui::Rect&) { present_sheet(app, f); },
                 std::move(wb));
-  h.app.presenting = true;
   h.frame();
-  EXPECT_EQ(h.hb->applied().size() > 0, true) << "the window was asked to go full screen";
+  h.app.run_command(*h.ctx, "view.present");
+  h.frame();
+  ASSERT_TRUE(h.app.presenting);
   h.key(gui::Key::ArrowLeft);
   EXPECT_EQ(h.app.presentation_sheet, 0u) << "the first sheet stays";
   for (auto k : {gui::Key::ArrowRight, gui::Key::Space, gui::Key::PageDown, gui::Key::ArrowDown}) h.key(k);
@@ -47,6 +48,10 @@ TEST(SheetPresentation, KeysAndClicksStepWithinTheSheets) {
   h.key(gui::Key::Escape);
   EXPECT_FALSE(h.app.presenting);
   EXPECT_EQ(h.app.doc.active_sheet, active) << "leaving keeps the active sheet";
+  bool left_full_screen = false;
+  for (const auto& [id, c] : h.hb->applied())
+    if (auto* f = std::get_if<gui::cmd::Fullscreen>(&c); f && !f->fullscreen) left_full_screen = true;
+  EXPECT_TRUE(left_full_screen);
 }
 
 }  // namespace

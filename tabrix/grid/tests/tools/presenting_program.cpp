@@ -10,7 +10,6 @@
 #include "tabrix/app/frame.hpp"
 #include "tabrix/app/startup.hpp"
 #include "tabrix/grid/panels.hpp"
-#include "tabrix/grid/shell.hpp"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -19,17 +18,17 @@ int main(int argc, char** argv) {
   auto present = painters.presentation_view;
   auto grid = painters.grid_view;
   auto canvas = painters.canvas_view;
-  auto start = [](tabrix_app::SheetApp& app) {
+  auto start = [](tabrix_app::SheetApp& app, gui::Frame& f) {
     static bool started = false;
-    if (!started) tabrix_grid::run_command(app, "view.present"), started = true;
+    if (!started) app.run_command(f.context(), "view.present"), started = true;
   };
   painters.grid_view = [=](tabrix_app::SheetApp& app, gui::Frame& f, const gui::Rect& r) {
     grid(app, f, r);
-    start(app);
+    start(app, f);
   };
   painters.canvas_view = [=](tabrix_app::SheetApp& app, gui::Frame& f, const gui::Rect& r) {
     canvas(app, f, r);
-    start(app);
+    start(app, f);
   };
   auto ran = tabrix_app::spreadsheet_main(std::move(args), std::make_shared<const tabrix_app::SheetPainters>(painters));
   if (!ran) {
