@@ -65,7 +65,11 @@ void cell_editor(tabrix_app::SheetApp& app, gui::Frame& frame, gui::Rect cell, g
   Font font = cell_font(size, style.bold, style.italic);
   // A text with line breaks measures as its longest line.
   float text_w = 0;
-  std::string_view rest = editor.text;
+  // Typing of this frame counts already: a field sized for the old text
+  // would scroll its start out of view.
+  std::string measured = editor.text;
+  if (gui::text_input_has_focus(frame.context(), "cell-editor")) measured += frame.input().text();
+  std::string_view rest = measured;
   while (true) {
     std::size_t nl = rest.find('\n');
     text_w = std::max(text_w, layout_text(engine, rest.substr(0, nl), font)->size.x);
