@@ -86,6 +86,32 @@ TEST(LumivoFrame, ClickSelectsAndShortcutsFormatZoomAndUndo) {
   EXPECT_TRUE(w.app->selection.empty()) << "a click beside every shape";
 }
 
+TEST(LumivoFrame, TheLinkDialogStoresTheNormalisedLink) {
+  EditingWindow w;
+  const auto id = w.app->doc.deck.slides[0].shapes[0].id;
+  w.app->selection = {id};
+  w.app->pending.push_back(Command::plain(code::kLinkDialog));
+  w.frames(3);
+  ASSERT_TRUE(w.find(gui::Role::Button, "Abbrechen"));
+  w.hb->type_text(gui::kRootViewport, "talvo.example/plan");
+  w.frames(1);
+  w.key(gui::Key::Enter);
+  w.frames(2);
+  EXPECT_FALSE(w.app->dialog);
+  EXPECT_EQ(w.app->doc.deck.slides[0].shapes[0].link, "https://talvo.example/plan");
+  EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
+}
+
+TEST(LumivoFrame, TheAccessibilityDialogListsAndCloses) {
+  EditingWindow w;
+  w.app->pending.push_back(Command::plain(code::kAccessibility));
+  w.frames(3);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Folie 1: Folie ohne Titel"));
+  w.key(gui::Key::Escape);
+  w.frames(2);
+  EXPECT_FALSE(w.app->dialog);
+}
+
 TEST(LumivoFrame, ADirtyClosePromptsACleanOneWritesTheSettings) {
   EditingWindow w;
   w.app->doc.dirty = true;
