@@ -572,6 +572,21 @@ void ClientState::apply_events(const orbisk_engine::BackendResult<orbisk_engine:
   load_calendar_range();
 }
 
+void ClientState::commit_event(orbisk_engine::CalendarEvent event, orbisk_engine::SeriesScope scope, bool remove) {
+  if (remove) {
+    calendar.editor.reset();
+    std::erase_if(calendar.events, [&](const orbisk_engine::CalendarEvent& e) { return e.id == event.id; });
+    Worker::submit_delete_event(*pool, std::move(event), scope,
+                                FollowUp{std::string(lang().text("Termin gelöscht", "Event deleted")),
+                                         ReloadFlags{false, false, false, true}});
+    return;
+  }
+  for (auto& e : calendar.events)
+    if (e.id == event.id) e = event;
+  if (calendar.editor) calendar.editor->saving = true;
+  Worker::submit_save_event(*pool, std::move(event), scope);
+}
+
 // ---- [EXIT] ------------------------------------------------------------------------------
 
 void ClientState::shutdown() {
