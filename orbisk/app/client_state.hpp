@@ -340,6 +340,9 @@ struct ClientState {
   void apply_upload(std::uint64_t window, const std::string& file_name,
                     const orbisk_engine::BackendResult<orbisk_engine::Upload>& result);
   void load_calendar_range();
+  // Moves the calendar's date one period of its view back (-1) or on (+1)
+  // and loads the new range.
+  void calendar_step(int direction);
   void check_reminders();
   void calendar_upkeep();
   void apply_calendars(std::uint64_t generation,
