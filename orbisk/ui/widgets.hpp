@@ -66,6 +66,15 @@ Response checkbox(gui::Frame& ui, bool& value, std::string_view label);
 // true while it is open. A chosen entry should call close_menu().
 bool context_menu(gui::Frame& ui, const std::function<void()>& body);
 void close_menu();
+// A menu below a widget: opened when `open_now` is set, at `anchor` (the
+// widget's bottom-left corner), drawn like the context menu; true while open.
+bool popup_menu(gui::Frame& ui, std::string_view id, bool open_now, gui::Vec2 anchor,
+                const std::function<void()>& body);
+
+// A flat button of an icon and a label (none when empty) in one colour, with
+// a light fill while hovered.
+Response icon_text_button(gui::Frame& ui, std::uint8_t icon, std::string_view label, Color colour, float height);
+float icon_text_button_width(gui::Context& ctx, std::string_view label);
 
 // Text shown beside the pointer while the last item is hovered.
 void item_tooltip(gui::Frame& ui, std::string_view text);
