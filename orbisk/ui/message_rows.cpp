@@ -147,12 +147,12 @@ void message_row(RowContext& k, const oe::ThreadSummary& t, bool separator, floa
   gui::Context& ctx = ui.context();
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::PushID(t.id.c_str());
-  Response r = detail::add_item(ui, "##row", {width, kRowHeight});
-  ImGui::SetItemAllowOverlap();
+  Response r = detail::add_item(ui, "##row", {width, kRowHeight}, true, true);
   const gui::Rect row = r.rect;
   const bool selected = contains(k.c.multi_selection, t.id);
   const bool highlighted = selected || (k.open && *k.open == t.id);
-  const bool hovered = r.hovered || (ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(iv(row.min), iv(row.max)));
+  const bool hovered = r.hovered || (ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+                                    ImGui::IsMouseHoveringRect(iv(row.min), iv(row.max)));
   const bool unread = t.unread != 0;
   const std::string sender = row_sender_text(t, k.c.folder, k.lang);
 

@@ -53,7 +53,8 @@ void top_bar_content(gui::Frame& ui, const gui::Rect& content, const std::functi
 
   // The window handle under everything the bar shows.
   ImGui::SetCursorScreenPos(ImVec2(x0 - 18, y0));
-  ImGui::InvisibleButton("drag", ImVec2(std::max(x1 - x0 + 36, 1.f), std::max(y1 - y0, 1.f)));
+  ImGui::InvisibleButton("drag", ImVec2(std::max(x1 - x0 + 36, 1.f), std::max(y1 - y0, 1.f)),
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_AllowItemOverlap);
   ImGui::SetItemAllowOverlap();
   const gui::Id key = gui::Id::from_text("top-bar-drag").with(std::uint64_t(ImGui::GetItemID()));
   bool& moving = ctx.store().get_or_default<bool>(key);

@@ -36,7 +36,7 @@ gui::Id widened(ImGuiID id) { return gui::Id{0x6f72626973ull}.with(std::uint64_t
 
 namespace detail {
 
-Response add_item(gui::Frame& ui, std::string_view label, gui::Vec2 size, bool clickable) {
+Response add_item(gui::Frame& ui, std::string_view label, gui::Vec2 size, bool clickable, bool overlap) {
   ui.ui();
   std::string key(label);
   if (key.empty()) key = "##orbisk-item";
@@ -45,7 +45,10 @@ Response add_item(gui::Frame& ui, std::string_view label, gui::Vec2 size, bool c
   r.id = widened(iid);
   ImVec2 s(std::max(size.x, 1.f), std::max(size.y, 1.f));
   if (clickable) {
-    r.clicked = ImGui::InvisibleButton(key.c_str(), s, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    int flags = ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight;
+    if (overlap) flags |= ImGuiButtonFlags_AllowItemOverlap;
+    r.clicked = ImGui::InvisibleButton(key.c_str(), s, flags);
+    if (overlap) ImGui::SetItemAllowOverlap();
     // InvisibleButton answers for either button; tell them apart.
     if (r.clicked && ImGui::IsMouseReleased(ImGuiMouseButton_Right) && !ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
       r.clicked = false;

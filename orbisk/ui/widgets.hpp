@@ -84,8 +84,10 @@ void spinner(gui::Frame& ui, float size = 18);
 
 namespace detail {
 // An item of `size` at the cursor that takes clicks (primary and secondary)
-// under the ImGui id of `label`.
-Response add_item(gui::Frame& ui, std::string_view label, gui::Vec2 size, bool clickable = true);
+// under the ImGui id of `label`. With `overlap`, items added later on top of
+// it (a row's own buttons) take the pointer from it.
+Response add_item(gui::Frame& ui, std::string_view label, gui::Vec2 size, bool clickable = true,
+                  bool overlap = false);
 // True when the rectangle can be seen at all (painting may be skipped).
 bool visible(gui::Rect r);
 }  // namespace detail
