@@ -1,3 +1,5 @@
+// The command dispatcher (see dispatcher.hpp).
+//
 // [SECTION] helpers: the steps several codes share
 // [SECTION] the command table (dispatch_command)
 
@@ -155,11 +157,6 @@ void go_to_slide(EditState& s, std::uint64_t index) {
   s.current_slide = std::min<std::size_t>(index, s.doc.deck.slides.size() - 1);
   s.selection.clear();
   end_text_edit(s);
-}
-
-template <typename T>
-const T* payload(const Command& c) {
-  return std::get_if<T>(&c.payload);
 }
 
 }  // namespace
