@@ -91,6 +91,8 @@ struct MessageView {
   bool body_requested = false;
   bool expanded = false;
   std::optional<std::string> body_error;
+  bool pictures_allowed = false;  // the user allowed this message's pictures from the internet
+  bool earlier_shown = false;     // the quoted history under the new text is shown
 };
 
 struct OpenConversation {
@@ -134,8 +136,9 @@ struct FolderDialog {
     std::optional<std::string> folder_id;  // rename
   };
   struct Confirm {
-    std::uint8_t kind = 0;  // 0 empty, 1 delete
+    std::uint8_t kind = 0;  // 0 empty, 1 delete, 2 open a link
     std::string mailbox_id, folder_id, title, body, button;
+    std::string target;  // kind 2: the address opened on confirming, in full
   };
   std::variant<Name, Confirm> value;
 };
