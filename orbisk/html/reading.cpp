@@ -25,6 +25,7 @@
 #include "orbisk/ui/motion.hpp"
 #include "orbisk/ui/text.hpp"
 #include "orbisk/ui/widgets.hpp"
+#include "shared/gui/painter.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace orbisk_html {
@@ -62,6 +63,20 @@ gui::Vec2 cursor() {
   return {p.x, p.y};
 }
 void space(float h) { ImGui::Dummy(ImVec2(0, h)); }
+
+// The soft card shadow, kept inside the scroll area (the kit's shadow
+// reaches over everything, which would paint over the header).
+void card_shadow(ImDrawList* dl, gui::Rect r) {
+  const Color c = ou::scoped(ou::shadow_small().color);
+  if (c.a) gui::draw_box_shadow(dl, {{r.min.x, r.min.y + 1}, {r.max.x, r.max.y + 1}}, 12, {0, 0}, 10, 0, ou::straight(c));
+}
+
+void hairline(gui::Frame& ui, float width) {
+  const gui::Vec2 p = cursor();
+  ImGui::Dummy(ImVec2(width, 1));
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(p.x, p.y), ImVec2(p.x + width, p.y + 1), im(rgb(0xe5dfd2)));
+  ui.access().record({gui::Role::Separator, {}, true, gui::Rect{p, {p.x + width, p.y + 1}}, {}});
+}
 
 orbisk_engine::MailAction action_of(ActionKind kind) {
   orbisk_engine::MailAction a;
@@ -115,7 +130,7 @@ void framed(gui::Frame& ui, float width, gui::Margin m, Color fill, std::optiona
   const float bottom = ImGui::GetItemRectMax().y + m.bottom;
   splitter.SetCurrentChannel(dl, 0);
   const gui::Rect r{p, {p.x + width, bottom}};
-  if (shadow) ou::paint_shadow(dl, {{r.min.x, r.min.y + 1}, {r.max.x, r.max.y + 1}}, radius, ou::shadow_small());
+  if (shadow) card_shadow(dl, r);
   dl->AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), im(fill), radius);
   if (border)
     dl->AddRect(ImVec2(r.min.x + 0.5f, r.min.y + 0.5f), ImVec2(r.max.x - 0.5f, r.max.y - 0.5f), im(*border),
@@ -589,7 +604,7 @@ struct Pane {
       if (!a.is_inline) shown.push_back(&a);
     if (shown.empty()) return;
     space(6);
-    ou::menu_separator(ui);
+    hairline(ui, width);
     space(4);
     gui::Context& ctx = ui.context();
     const gui::Vec2 origin = cursor();
@@ -678,7 +693,7 @@ struct Pane {
     if (ou::detail::visible(r.rect)) {
       ImDrawList* dl = ImGui::GetWindowDrawList();
       const gui::Rect box{{r.rect.min.x + 2, r.rect.min.y}, {r.rect.max.x - 2, r.rect.max.y}};
-      ou::paint_shadow(dl, {{box.min.x, box.min.y + 1}, {box.max.x, box.max.y + 1}}, 12, ou::shadow_small());
+      card_shadow(dl, box);
       dl->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), im(ou::mix(kCardFill, ou::palette::kWhite, h)), 12);
       dl->AddRect(ImVec2(box.min.x + 0.5f, box.min.y + 0.5f), ImVec2(box.max.x - 0.5f, box.max.y - 0.5f),
                   im(ou::mix(kCardBorder, kHoverBorder, h)), 11.5f, 0, 1);
