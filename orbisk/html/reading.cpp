@@ -754,7 +754,9 @@ struct Pane {
     gui::Context& ctx = ui.context();
     const gui::Id id = gui::Id::from_text("thread-in").with(conv.thread_id);
     const float f = std::clamp(ou::appear_fraction(ctx, id, 0.22f), 0.f, 1.f);
-    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * f);
+    // Never quite 0: the toolkit skips the items of a window begun at alpha 0,
+    // and this frame's scroll to the newest message would be lost.
+    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * std::max(f, 0.002f));
     const float width = std::max(region.width() - 52, 120.f);
     ImGui::SetCursorScreenPos(ImVec2(region.min.x + 26, region.min.y + 18 + round32((1 - f) * 8)));
     ImGui::BeginGroup();
