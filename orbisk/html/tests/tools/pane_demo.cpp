@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   gui::Options o;
   o.app_name = "orbisk html demo";
   o.root.title = "Orbisk";
-  o.root.inner_size = gui::Vec2{1280, 860};
+  o.root.inner_size = gui::Vec2{1280, 800};
   o.root.position = gui::Vec2{0, 0};
   o.root.decorations = false;
   auto ctx = gui::Context::create(o);
