@@ -6,6 +6,7 @@
 
 #include "orbisk/app/attachments.hpp"
 #include "orbisk/app/client_state.hpp"
+#include "orbisk/app/list_ops.hpp"
 #include "orbisk/engine/text.hpp"
 
 namespace orbisk_app {
@@ -225,6 +226,58 @@ void ClientState::keep_draft_locally(const std::string& account, orbisk_engine::
 
 void ClientState::send_compose(orbisk_engine::Draft draft, std::string client_id) {
   Worker::submit_send(*pool, std::move(draft), std::move(client_id), account_text);
+}
+
+void ClientState::compose_reply(orbisk_engine::ReferenceKind kind) {
+  if (!open_conversation || open_conversation->messages.empty()) return;
+  const MessageView& last = open_conversation->messages.back();
+  const Message& m = last.message;
+  using orbisk_engine::ReferenceKind;
+  orbisk_engine::Draft d;
+  d.id = orbisk_engine::new_id();
+  d.mailbox_id = m.mailbox_id.empty() ? open_conversation->mailbox_id : m.mailbox_id;
+  d.reference = orbisk_engine::Reference{m.id, kind};
+  d.subject = orbisk_engine::reply_subject(kind, m.subject);
+  if (kind != ReferenceKind::Forward) {
+    // Our own message is answered to its recipients, anybody else's to its
+    // sender (or the address it asks answers to go to).
+    std::vector<std::string> own;
+    if (const auto* box = current_mailbox()) {
+      own.push_back(box->address);
+      for (const auto& s : box->senders) own.push_back(s.address);
+    }
+    if (m.outgoing) {
+      d.to = m.to;
+    } else if (!m.reply_to.empty()) {
+      d.to = m.reply_to;
+    } else if (m.from) {
+      d.to = {*m.from};
+    }
+    if (kind == ReferenceKind::ReplyAll) {
+      std::vector<std::string> already;
+      for (const auto& p : d.to) already.push_back(p.address);
+      d.cc = reply_all_recipients(m.outgoing ? std::vector<orbisk_engine::Person>{} : m.to, m.cc, own, already);
+    }
+  }
+  const std::string& text = last.body ? last.body->text : m.text;
+  d.text = "\n\n" + orbisk_engine::quote_lines(text);
+  autosave_draft();
+  compose = ComposeState::create(std::move(d), ++compose_counter);
+}
+
+void ClientState::discard_draft() {
+  if (!compose) return;
+  const std::string id = compose->draft.id;
+  // On the service only once saved there: edited and autosaved, or opened
+  // from the drafts folder.
+  const bool listed = std::any_of(threads.begin(), threads.end(),
+                                  [&](const ThreadSummary& t) { return t.draft_id && *t.draft_id == id; });
+  const bool stored = !id.empty() && ((compose->stored && compose->touched) || listed);
+  compose.reset();
+  if (!id.empty()) forget_local_draft(id);
+  if (stored)
+    Worker::submit_delete_draft(*pool, id,
+                                FollowUp{std::nullopt, ReloadFlags{true, folder == "entwuerfe", false, false}});
 }
 
 }  // namespace orbisk_app

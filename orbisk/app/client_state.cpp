@@ -533,6 +533,28 @@ void ClientState::load_calendar_range() {
   Worker::submit_list_events(*pool, calendar.generation, calendar.range_from, calendar.range_to);
 }
 
+void ClientState::calendar_step(int direction) {
+  const int d = direction < 0 ? -1 : 1;
+  LocalDate& date = calendar.date;
+  switch (calendar.view) {
+    case CalendarView::Day: date = add_days(date, d); break;
+    case CalendarView::WorkWeek:
+    case CalendarView::Week: date = add_days(date, 7 * d); break;
+    case CalendarView::Month: {
+      std::int32_t month = std::int32_t(date.month) - 1 + d;
+      std::int32_t year = date.year + (month < 0 ? -1 : month > 11 ? 1 : 0);
+      month = (month + 12) % 12;
+      // The same day of the month, or the month's last day.
+      const LocalDate following = month == 11 ? LocalDate{year + 1, 1, 1} : LocalDate{year, std::uint32_t(month + 2), 1};
+      const std::uint32_t last = add_days(following, -1).day;
+      date = LocalDate{year, std::uint32_t(month + 1), std::min(date.day, last)};
+      break;
+    }
+    case CalendarView::Agenda: date = add_days(date, std::int64_t(visible_range(date, calendar.view).second) * d); break;
+  }
+  load_calendar_range();
+}
+
 void ClientState::check_reminders() {
   // Reminders are looked at every 20 seconds; they are due for minutes.
   if (now_ms - calendar.last_reminder_check < 20'000 && calendar.last_reminder_check != 0) return;
@@ -570,6 +592,21 @@ void ClientState::apply_events(const orbisk_engine::BackendResult<orbisk_engine:
   }
   show_error(result.error());
   load_calendar_range();
+}
+
+void ClientState::commit_event(orbisk_engine::CalendarEvent event, orbisk_engine::SeriesScope scope, bool remove) {
+  if (remove) {
+    calendar.editor.reset();
+    std::erase_if(calendar.events, [&](const orbisk_engine::CalendarEvent& e) { return e.id == event.id; });
+    Worker::submit_delete_event(*pool, std::move(event), scope,
+                                FollowUp{std::string(lang().text("Termin gelöscht", "Event deleted")),
+                                         ReloadFlags{false, false, false, true}});
+    return;
+  }
+  for (auto& e : calendar.events)
+    if (e.id == event.id) e = event;
+  if (calendar.editor) calendar.editor->saving = true;
+  Worker::submit_save_event(*pool, std::move(event), scope);
 }
 
 // ---- [EXIT] ------------------------------------------------------------------------------

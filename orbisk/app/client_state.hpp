@@ -33,6 +33,7 @@
 #include "orbisk/app/jobs.hpp"
 #include "orbisk/app/lang.hpp"
 #include "orbisk/app/prefs.hpp"
+#include "orbisk/app/settings_state.hpp"
 #include "orbisk/engine/backend.hpp"
 #include "orbisk/engine/worker.hpp"
 #include "shared/gui/context.hpp"
@@ -127,8 +128,20 @@ struct ConnectDialog {
   bool busy = false;
 };
 
-// The folder dialogs: a name (new or rename) or a confirmation (empty or
-// delete).
+// What a confirmation asks about (FolderDialog::Confirm::kind).
+enum class ConfirmKind : std::uint8_t {
+  EmptyFolder = 0,
+  DeleteFolder = 1,
+  DeleteForGood = 2,
+  DeleteCalendar = 3,
+  DiscardDraft = 4,
+  DisconnectMailbox = 5,
+  OpenLink = 6,
+};
+
+// The one modal dialog waiting for a decision: a folder name (new or
+// rename), a confirmation, or the scope of a change to a repeating event.
+// Screens that want a decision store it; the folder dialogs show it.
 struct FolderDialog {
   struct Name {
     std::string mailbox_id;
@@ -136,11 +149,16 @@ struct FolderDialog {
     std::optional<std::string> folder_id;  // rename
   };
   struct Confirm {
-    std::uint8_t kind = 0;  // 0 empty, 1 delete, 2 open a link
+    std::uint8_t kind = 0;  // a ConfirmKind
     std::string mailbox_id, folder_id, title, body, button;
-    std::string target;  // kind 2: the address opened on confirming, in full
+    std::string target;                   // DeleteCalendar: calendar id; OpenLink: the web address
+    std::vector<std::string> thread_ids;  // DeleteForGood
   };
-  std::variant<Name, Confirm> value;
+  struct Series {
+    orbisk_engine::CalendarEvent event;  // a private copy of the changed event
+    bool remove = false;                 // a deletion, else a change
+  };
+  std::variant<Name, Confirm, Series> value;
 };
 
 // What the pump needs of the GUI: the frame's input clock, a later frame,
@@ -216,6 +234,9 @@ struct ClientState {
   std::uint64_t search_generation = 0;
   bool searching = false;
   bool focus_search = false;  // the shell asks the search box to take the focus
+
+  // the settings page while it is open
+  std::optional<SettingsState> settings;
 
   // compose
   std::optional<ComposeState> compose;
@@ -306,6 +327,13 @@ struct ClientState {
   void restore_local_drafts();
   void keep_draft_locally(const std::string& account, orbisk_engine::Draft draft);
   void send_compose(orbisk_engine::Draft draft, std::string client_id);
+  // An answer of `kind` to the last loaded message of the open conversation,
+  // opened for editing (the draft being written is saved first). Nothing
+  // without an open conversation with a loaded message.
+  void compose_reply(orbisk_engine::ReferenceKind kind);
+  // Closes the draft being written without saving, forgets its local copy
+  // and deletes it on the service when it was stored there.
+  void discard_draft();
 
   // ---- compose and calendar (what the controller needs of them)
   void autosave_tick(FrameServices& frame);
@@ -314,11 +342,17 @@ struct ClientState {
   void apply_upload(std::uint64_t window, const std::string& file_name,
                     const orbisk_engine::BackendResult<orbisk_engine::Upload>& result);
   void load_calendar_range();
+  // Moves the calendar's date one period of its view back (-1) or on (+1)
+  // and loads the new range.
+  void calendar_step(int direction);
   void check_reminders();
   void calendar_upkeep();
   void apply_calendars(std::uint64_t generation,
                        const orbisk_engine::BackendResult<std::vector<orbisk_engine::CalendarEvent>>& result);
   void apply_events(const orbisk_engine::BackendResult<orbisk_engine::CalendarEvent>& result);
+  // Saves or deletes an event with the scope of a repeating event's change;
+  // the loaded copy changes at once.
+  void commit_event(orbisk_engine::CalendarEvent event, orbisk_engine::SeriesScope scope, bool remove);
 
   // ---- exit
   // Sends held messages, saves open drafts, waits at most `exit_wait` for the

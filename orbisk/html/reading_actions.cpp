@@ -29,7 +29,7 @@ std::string shorten_target(std::string_view text) {
 
 orbisk_app::FolderDialog link_confirmation(orbisk_app::Lang lang, const LinkMismatch& mismatch, std::string target) {
   orbisk_app::FolderDialog::Confirm confirm;
-  confirm.kind = 2;
+  confirm.kind = std::uint8_t(orbisk_app::ConfirmKind::OpenLink);
   confirm.title = std::string(lang.text("Link prüfen", "Check this link"));
   confirm.body = lang.text_with("Der Text des Links nennt {}.", "The link's text names {}.", mismatch.named) + " " +
                  lang.text_with("Er öffnet aber {}. Öffnen Sie ihn nur, wenn Sie dem Absender vertrauen.",

@@ -7,12 +7,15 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "orbisk/ui/folder_dialogs.hpp"
 #include "orbisk/ui/fonts.hpp"
 #include "orbisk/ui/inputs.hpp"
 #include "orbisk/ui/left_column.hpp"
+#include "orbisk/ui/list_view.hpp"
 #include "orbisk/ui/motion.hpp"
 #include "orbisk/ui/sign_in.hpp"
 #include "orbisk/ui/text.hpp"
+#include "orbisk/ui/top_bars.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_edit.hpp"
 
@@ -260,6 +263,15 @@ ShellPages standin_pages() {
     d.mailbox_id = c.mailbox_id;
     c.compose = orbisk_app::ComposeState::create(std::move(d), ++c.compose_counter);
   };
+  return p;
+}
+
+ShellPages mail_pages() {
+  ShellPages p = standin_pages();
+  p.mail_top_bar = [](ClientState& c, gui::Frame& f) { mail_top_bar(c, f); };
+  p.list_view = [](ClientState& c, gui::Frame& f, const gui::Rect& r) { list_view(c, f, r); };
+  p.folder_dialogs = [](ClientState& c, gui::Frame& f) { folder_dialogs(c, f); };
+  p.compose_reply = [](ClientState& c, oe::ReferenceKind kind) { c.compose_reply(kind); };
   return p;
 }
 

@@ -53,12 +53,15 @@ struct ShellPages {
 // (Enter searches), empty list, reading pane and calendar pages, and a new
 // mail that opens an empty compose state.
 ShellPages standin_pages();
+// The mail page's own screens over the stand-ins: the top bar, the message
+// list and the pending dialogs, and answers through the controller.
+ShellPages mail_pages();
 
 // The id of the search box in the mail top bar.
 inline constexpr std::string_view kSearchBoxId = "mail-search";
 
 struct Shell {
-  ShellPages pages = standin_pages();
+  ShellPages pages = mail_pages();
 
   // Once per frame with the window's frame.
   void show(orbisk_app::ClientState& client, gui::Frame& frame) const;
@@ -69,7 +72,7 @@ struct Shell {
 // What the program hands to orbisk_app::mail_main: Orbisk's fonts and theme
 // and this shell over `pages` (the reading pane and the other screens as
 // they arrive; the stand-ins by default).
-orbisk_app::MailUi mail_ui(ShellPages pages = standin_pages(), orbisk_app::BodyConverter convert_body = nullptr);
+orbisk_app::MailUi mail_ui(ShellPages pages = mail_pages(), orbisk_app::BodyConverter convert_body = nullptr);
 
 // ---- pieces, for tests
 

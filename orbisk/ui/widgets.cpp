@@ -36,7 +36,7 @@ gui::Id widened(ImGuiID id) { return gui::Id{0x6f72626973ull}.with(std::uint64_t
 
 namespace detail {
 
-Response add_item(gui::Frame& ui, std::string_view label, gui::Vec2 size, bool clickable) {
+Response add_item(gui::Frame& ui, std::string_view label, gui::Vec2 size, bool clickable, bool overlap) {
   ui.ui();
   std::string key(label);
   if (key.empty()) key = "##orbisk-item";
@@ -45,7 +45,10 @@ Response add_item(gui::Frame& ui, std::string_view label, gui::Vec2 size, bool c
   r.id = widened(iid);
   ImVec2 s(std::max(size.x, 1.f), std::max(size.y, 1.f));
   if (clickable) {
-    r.clicked = ImGui::InvisibleButton(key.c_str(), s, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    int flags = ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight;
+    if (overlap) flags |= ImGuiButtonFlags_AllowItemOverlap;
+    r.clicked = ImGui::InvisibleButton(key.c_str(), s, flags);
+    if (overlap) ImGui::SetItemAllowOverlap();
     // InvisibleButton answers for either button; tell them apart.
     if (r.clicked && ImGui::IsMouseReleased(ImGuiMouseButton_Right) && !ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
       r.clicked = false;
@@ -203,14 +206,18 @@ void menu_separator(gui::Frame& ui) {
   ui.access().record({gui::Role::Separator, {}, true, gui::Rect{{p.x, p.y}, {p.x + width, p.y + 1}}, {}});
 }
 
-bool context_menu(gui::Frame& ui, const std::function<void()>& body) {
+namespace {
+
+// A menu's popup as a paper card: `begin` opens the toolkit popup (or not),
+// `body` adds the entries.
+bool menu_card(gui::Frame& ui, const std::function<bool()>& begin, const std::function<void()>& body) {
   ui.ui();
   ImGui::PushStyleColor(ImGuiCol_PopupBg, ImVec4(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0, 0, 0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
   ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 0.f);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-  bool open = ImGui::BeginPopupContextItem(nullptr, ImGuiPopupFlags_MouseButtonRight);
+  bool open = begin();
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor(2);
   if (!open) return false;
@@ -229,7 +236,56 @@ bool context_menu(gui::Frame& ui, const std::function<void()>& body) {
   return true;
 }
 
+}  // namespace
+
+bool context_menu(gui::Frame& ui, const std::function<void()>& body) {
+  return menu_card(ui, [] { return ImGui::BeginPopupContextItem(nullptr, ImGuiPopupFlags_MouseButtonRight); }, body);
+}
+
+bool popup_menu(gui::Frame& ui, std::string_view id, bool open_now, gui::Vec2 anchor,
+                const std::function<void()>& body) {
+  ui.ui();
+  const std::string key(id);
+  if (open_now) ImGui::OpenPopup(key.c_str());
+  return menu_card(
+      ui,
+      [&] {
+        if (ImGui::IsPopupOpen(key.c_str())) ImGui::SetNextWindowPos(ImVec2(anchor.x, anchor.y), ImGuiCond_Appearing);
+        return ImGui::BeginPopup(key.c_str());
+      },
+      body);
+}
+
 void close_menu() { ImGui::CloseCurrentPopup(); }
+
+// ------------------------------------------------------------ icon and text
+
+float icon_text_button_width(gui::Context& ctx, std::string_view label) {
+  return 10 + 15 + (label.empty() ? 0.f : 7 + lay_out(ctx, label, semibold_font(13), palette::kInk)->size.x) + 10;
+}
+
+Response icon_text_button(gui::Frame& ui, std::uint8_t icon, std::string_view label, Color colour, float height) {
+  ui.ui();
+  gui::Context& ctx = ui.context();
+  const bool enabled = !scope_disabled();
+  Response r = detail::add_item(ui, label.empty() ? "##icon-text-" + std::to_string(icon) : std::string(label),
+                                {icon_text_button_width(ctx, label), height});
+  const float h = hover_fraction(ctx, r.id.with("h"), r.hovered && enabled);
+  if (detail::visible(r.rect)) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (h > 0) rounded(dl, r.rect, 7, fade(palette::kSoftFill, h), kTransparent);
+    const Color c = enabled ? mix(colour, palette::kInk, 0.5f * h) : fade(colour, 0.45f);
+    const float cy = r.rect.center().y;
+    paint_icon(icon, dl, {{r.rect.min.x + 10, cy - 7.5f}, {r.rect.min.x + 25, cy + 7.5f}}, scoped(c));
+    if (!label.empty()) {
+      auto g = lay_out(ctx, label, semibold_font(13), c);
+      paint_galley(dl, ctx, *g, {r.rect.min.x + 32, cy - g->size.y / 2});
+    }
+  }
+  if (enabled && r.hovered) ui.set_cursor(gui::CursorIcon::PointingHand);
+  ui.access().record({gui::Role::Button, std::string(label), enabled, r.rect, r.id});
+  return r;
+}
 
 void item_tooltip(gui::Frame& ui, std::string_view text) {
   gui::Context& ctx = ui.context();

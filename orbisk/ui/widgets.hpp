@@ -66,6 +66,15 @@ Response checkbox(gui::Frame& ui, bool& value, std::string_view label);
 // true while it is open. A chosen entry should call close_menu().
 bool context_menu(gui::Frame& ui, const std::function<void()>& body);
 void close_menu();
+// A menu below a widget: opened when `open_now` is set, at `anchor` (the
+// widget's bottom-left corner), drawn like the context menu; true while open.
+bool popup_menu(gui::Frame& ui, std::string_view id, bool open_now, gui::Vec2 anchor,
+                const std::function<void()>& body);
+
+// A flat button of an icon and a label (none when empty) in one colour, with
+// a light fill while hovered.
+Response icon_text_button(gui::Frame& ui, std::uint8_t icon, std::string_view label, Color colour, float height);
+float icon_text_button_width(gui::Context& ctx, std::string_view label);
 
 // Text shown beside the pointer while the last item is hovered.
 void item_tooltip(gui::Frame& ui, std::string_view text);
@@ -75,8 +84,10 @@ void spinner(gui::Frame& ui, float size = 18);
 
 namespace detail {
 // An item of `size` at the cursor that takes clicks (primary and secondary)
-// under the ImGui id of `label`.
-Response add_item(gui::Frame& ui, std::string_view label, gui::Vec2 size, bool clickable = true);
+// under the ImGui id of `label`. With `overlap`, items added later on top of
+// it (a row's own buttons) take the pointer from it.
+Response add_item(gui::Frame& ui, std::string_view label, gui::Vec2 size, bool clickable = true,
+                  bool overlap = false);
 // True when the rectangle can be seen at all (painting may be skipped).
 bool visible(gui::Rect r);
 }  // namespace detail

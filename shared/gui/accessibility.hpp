@@ -26,6 +26,7 @@ struct AccessNode {
   bool enabled = true;
   std::optional<Rect> rect;  // window coordinates, when the widget knows it
   Id id;
+  bool selected = false;  // an item of a list that is part of the selection
 };
 
 class AccessRecorder {

@@ -140,6 +140,8 @@ void HeadlessBackend::apply(ViewportId id, const ViewportCommand& c, ViewportInf
     info.min_inner_size = s->size;
   } else if (auto* r = std::get_if<cmd::BeginResize>(&c)) {
     info.resize_requests.push_back(r->direction);
+  } else if (std::holds_alternative<cmd::BeginMove>(c)) {
+    ++info.move_requests;
   }
 }
 

@@ -71,12 +71,16 @@ struct MinInnerSize { Vec2 size; };
 // to the window manager through the window's hit regions (Frame::add_hit_region),
 // so there the command is only recorded.
 struct BeginResize { ResizeDirection direction = ResizeDirection::SouthEast; };
+// Moves the window with the pointer while the primary button stays down, as
+// dragging a title bar does; the window keeps its place under the pointer.
+// Sent while a press is held (a drag on the program's own bar).
+struct BeginMove {};
 }  // namespace cmd
 
 using ViewportCommand =
     std::variant<cmd::Close, cmd::CancelClose, cmd::Title, cmd::Visible, cmd::Focus,
                  cmd::Minimized, cmd::Maximized, cmd::Fullscreen, cmd::Icon, cmd::MinInnerSize,
-                 cmd::BeginResize>;
+                 cmd::BeginResize, cmd::BeginMove>;
 
 enum class Focus : std::uint8_t { Unknown, Yes, No };
 
@@ -95,6 +99,7 @@ struct ViewportInfo {
   std::optional<Vec2> min_inner_size;
   std::shared_ptr<const IconData> icon;
   std::vector<ResizeDirection> resize_requests;  // BeginResize commands received
+  std::uint32_t move_requests = 0;               // BeginMove commands received
 };
 
 // What the window manager should do with a press at a point of a borderless

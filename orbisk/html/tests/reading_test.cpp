@@ -193,7 +193,7 @@ TEST(ReadingPane, AMismatchingLinkAsksFirstAndKeepsTheWholeTarget) {
   EXPECT_TRUE(p.calls.empty()) << "nothing opens before the confirmation";
   ASSERT_TRUE(p.client->folder_dialog);
   const auto& confirm = std::get<orbisk_app::FolderDialog::Confirm>(p.client->folder_dialog->value);
-  EXPECT_EQ(confirm.kind, 2);
+  EXPECT_EQ(confirm.kind, std::uint8_t(orbisk_app::ConfirmKind::OpenLink));
   EXPECT_EQ(confirm.title, "Link prüfen");
   EXPECT_EQ(confirm.target, target);
   EXPECT_EQ(shorten_target(target), target.substr(0, 79) + "\u2026");

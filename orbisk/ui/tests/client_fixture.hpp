@@ -21,9 +21,10 @@ struct ShellFixture {
   Shell shell;
 
   explicit ShellFixture(std::shared_ptr<FakeLink> with_link = nullptr, orbisk_app::Prefs prefs = {},
-                        gui::Vec2 size = {1280, 800})
+                        gui::Vec2 size = {1280, 800},
+                        std::unique_ptr<orbisk_engine::MailBackend> backend = nullptr)
       : h(size), link(std::move(with_link)) {
-    auto backend = std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create());
+    if (!backend) backend = std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create());
     auto p = std::make_unique<orbisk_app::InlinePool>(std::move(backend));
     pool = p.get();
     orbisk_app::PlatformHooks hooks;

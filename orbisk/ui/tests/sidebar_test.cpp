@@ -130,12 +130,15 @@ TEST(Sidebar, ContextMenusByRole) {
   EXPECT_EQ(confirm->kind, 0);
   EXPECT_EQ(confirm->title, "Ordner leeren?");
   EXPECT_EQ(confirm->button, "Leeren");
+  fx.h.key(gui::Key::Escape);  // the dialog is modal
+  EXPECT_FALSE(fx.client->folder_dialog);
   open_menu("Projekte");
   EXPECT_TRUE(has("Umbenennen"));
   ASSERT_TRUE(fx.h.click_on(gui::Role::MenuItem, "Ordner löschen"));
   confirm = std::get_if<orbisk_app::FolderDialog::Confirm>(&fx.client->folder_dialog->value);
   ASSERT_NE(confirm, nullptr);
   EXPECT_EQ(confirm->title, "Ordner löschen „Projekte“?");
+  fx.h.key(gui::Key::Escape);
   open_menu("Projekte");
   ASSERT_TRUE(fx.h.click_on(gui::Role::MenuItem, "Zu Favoriten hinzufügen"));
   EXPECT_EQ(fx.client->prefs.favorites.back(), (std::pair<std::string, std::string>{"p1", "o-projekte"}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "python_oracle.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -162,26 +164,6 @@ TEST_F(Texts, DayGroupsCountRealMidnightsAcrossDaylightSavingChanges) {
   EXPECT_EQ(day_group_label(Lang::En, at(2026, 10, 25, 0, 30), at(2026, 10, 26, 12, 0)), "Yesterday");
 }
 
-std::optional<std::string> run_python(const std::string& tool, const std::string& input, const std::string& args) {
-  if (access("/usr/bin/python3", X_OK) != 0) return std::nullopt;
-  char in_path[] = "/tmp/orbisk_ui_py_XXXXXX";
-  int fd = mkstemp(in_path);
-  if (fd < 0) return std::nullopt;
-  close(fd);
-  std::ofstream(in_path, std::ios::binary) << input;
-  std::string cmd = "/usr/bin/python3 '" + std::string(QUENLOFT_SOURCE_DIR) + "/orbisk/ui/tests/tools/" + tool +
-                    "' " + args + " < '" + in_path + "'";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (pclose(p) != 0) out = "<python failed>";
-  }
-  unlink(in_path);
-  return out;
-}
-
 TEST_F(Texts, DaysAroundBothChangesAgreeWithZoneinfo) {
   // Every hour of two weeks around each change, seen from several "now"s.
   std::vector<std::pair<oe::TimeMs, oe::TimeMs>> cases;
@@ -194,7 +176,7 @@ TEST_F(Texts, DaysAroundBothChangesAgreeWithZoneinfo) {
       }
   std::string input;
   for (auto [now, ms] : cases) input += std::to_string(now) + " " + std::to_string(ms) + "\n";
-  auto out = run_python("local_days.py", input, "Europe/Berlin");
+  auto out = test::run_python("local_days.py", input, "Europe/Berlin");
   if (!out) GTEST_SKIP() << "/usr/bin/python3 is not installed";
   std::istringstream lines(*out);
   std::string line;

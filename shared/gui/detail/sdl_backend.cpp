@@ -327,6 +327,17 @@ class SdlBackend final : public Backend {
       info.min_inner_size = z->size;
     } else if (auto* r = std::get_if<cmd::BeginResize>(&c)) {
       info.resize_requests.push_back(r->direction);
+    } else if (std::holds_alternative<cmd::BeginMove>(c)) {
+      ++info.move_requests;
+      // The window follows the pointer in screen coordinates until the
+      // button is let go; this needs no window manager's help.
+      int gx = 0, gy = 0, wx = 0, wy = 0;
+      if (SDL_GetGlobalMouseState(&gx, &gy) & SDL_BUTTON_LMASK) {
+        SDL_GetWindowPosition(s, &wx, &wy);
+        w->moving = true;
+        w->grab_x = gx - wx;
+        w->grab_y = gy - wy;
+      }
     }
   }
 
@@ -469,7 +480,23 @@ class SdlBackend final : public Backend {
     std::mutex mutex;  // the hit test may run inside SDL's event pump
     std::vector<HitZone> zones;
     bool composing = false;
+    bool moving = false;      // BeginMove: following the pointer
+    int grab_x = 0, grab_y = 0;  // the pointer's place in the window when the move began
   };
+
+  // One step of a window move: the window goes where the pointer keeps its
+  // grab point; the move ends once the primary button is up.
+  void follow_pointer(Uint32 sdl_id) {
+    auto id = target(sdl_id);
+    Win* w = id ? win(*id) : nullptr;
+    if (!w || !w->moving) return;
+    int gx = 0, gy = 0;
+    if (!(SDL_GetGlobalMouseState(&gx, &gy) & SDL_BUTTON_LMASK)) {
+      w->moving = false;
+      return;
+    }
+    SDL_SetWindowPosition(w->window, gx - w->grab_x, gy - w->grab_y);
+  }
 
   static SDL_HitTestResult hit_test_cb(SDL_Window*, const SDL_Point* p, void* data) {
     auto* w = static_cast<Win*>(data);
@@ -565,11 +592,15 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_MOUSEMOTION:
+        follow_pointer(e.motion.windowID);
         push(e.motion.windowID, PointerMovedEvent{{float(e.motion.x), float(e.motion.y)}});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
+          if (auto id = target(e.button.windowID))
+            if (Win* w = win(*id)) w->moving = false;
         PointerButton b;
         switch (e.button.button) {
           case SDL_BUTTON_LEFT: b = PointerButton::Primary; break;

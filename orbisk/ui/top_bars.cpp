@@ -1,0 +1,335 @@
+#include "orbisk/ui/top_bars.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "orbisk/app/calendar_state.hpp"
+#include "orbisk/app/list_ops.hpp"
+#include "orbisk/app/mail_app.hpp"
+#include "orbisk/engine/text.hpp"
+#include "orbisk/ui/inputs.hpp"
+#include "orbisk/ui/labels.hpp"
+#include "orbisk/ui/mail_menus.hpp"
+#include "orbisk/ui/shell.hpp"
+#include "orbisk/ui/text.hpp"
+#include "shared/gui/panels.hpp"
+#include "shared/gui/text_edit.hpp"
+
+// Index: [BAR] the strip and its handle · [MAIL] the mail bar's items ·
+// [TOOLBAR] · [LIST] the list's controls · [CALENDAR]
+
+namespace orbisk_ui {
+
+namespace {
+
+namespace oe = orbisk_engine;
+using oe::ActionKind;
+using orbisk_app::ClientState;
+
+ImU32 col(Color c) { return straight(c).to_imgui(); }
+
+oe::MailAction action_of(ActionKind kind) {
+  oe::MailAction a;
+  a.kind = kind;
+  return a;
+}
+
+bool search_mode(const ClientState& c) { return c.search_hits.has_value(); }
+
+}  // namespace
+
+// ---- [BAR] ---------------------------------------------------------------------
+
+void top_bar_content(gui::Frame& ui, const gui::Rect& content, const std::function<void(const gui::Rect&)>& items) {
+  ui.ui();
+  gui::Context& ctx = ui.context();
+  const float x0 = content.min.x, y0 = content.min.y, x1 = content.max.x, y1 = content.max.y;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  ImGui::PushClipRect(ImVec2(x0 - 18, y0), ImVec2(x1 + 18, y1), false);
+  dl->AddLine(ImVec2(x0 - 18, y1 - 0.5f), ImVec2(x1 + 18, y1 - 0.5f), col(scoped(palette::kHairline)), 1);
+
+  // The window handle under everything the bar shows.
+  ImGui::SetCursorScreenPos(ImVec2(x0 - 18, y0));
+  ImGui::InvisibleButton("drag", ImVec2(std::max(x1 - x0 + 36, 1.f), std::max(y1 - y0, 1.f)),
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_AllowItemOverlap);
+  ImGui::SetItemAllowOverlap();
+  const gui::Id key = gui::Id::from_text("top-bar-drag").with(std::uint64_t(ImGui::GetItemID()));
+  bool& moving = ctx.store().get_or_default<bool>(key);
+  if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+    if (!moving) ui.send(gui::cmd::BeginMove{});
+    moving = true;
+  } else if (!ImGui::IsItemActive()) {
+    moving = false;
+  }
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+    ui.send(gui::cmd::Maximized{!ui.info().maximized.value_or(false)});
+  ImGui::PopClipRect();
+
+  const float right = std::max(x1 - orbisk_app::window_button_reserve.load(), x0);
+  const gui::Rect area{{x0, y0}, {right, y1}};
+  ImGui::PushClipRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), true);
+  if (items) items(area);
+  ImGui::PopClipRect();
+}
+
+void mail_top_bar(ClientState& c, gui::Frame& ui) {
+  gui::Panel::top("mail-top")
+      .exact_size(56)
+      .fill(straight(palette::kPaper))
+      .inner_margin({18, 18, 0, 0})
+      .separator_line(false)
+      .show(ui, [&](const gui::Rect& r) { mail_top_bar_content(c, c.lang(), ui, r); });
+}
+
+void mail_top_bar_content(ClientState& c, Lang lang, gui::Frame& ui, const gui::Rect& content) {
+  top_bar_content(ui, content, [&](const gui::Rect& area) { mail_top_bar_items(c, lang, ui, area); });
+}
+
+// ---- [MAIL] --------------------------------------------------------------------
+
+float search_field_width(float available) { return std::clamp(available - 330, 160.f, 380.f); }
+
+std::string mail_title(const ClientState& c, Lang lang) {
+  if (search_mode(c)) return std::string(lang.text("Suche", "Search"));
+  if (const oe::Mailbox* box = c.current_mailbox())
+    if (auto folder = oe::find_folder(*box, c.folder)) return folder_display_name(lang, *folder);
+  return std::string(lang.text("E-Mail", "Mail"));
+}
+
+bool selection_toolbar_enabled(const ClientState& c) {
+  return !c.multi_selection.empty() && !search_mode(c) && c.folder != "entwuerfe";
+}
+
+void mail_top_bar_items(ClientState& c, Lang lang, gui::Frame& ui, const gui::Rect& area) {
+  gui::Context& ctx = ui.context();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const float cy = area.center().y;
+  // 1. Title.
+  const gui::Rect title = paint_text(dl, ctx, {area.min.x, cy}, gui::Align::Left, gui::VAlign::Center,
+                                     mail_title(c, lang), extrabold_font(20), palette::kInk);
+  ui.access().record({gui::Role::Label, mail_title(c, lang), true, title, {}});
+  float x = title.max.x + 14;
+
+  // 2. Search field.
+  const float width = search_field_width(area.max.x - x);
+  if (c.focus_search) {
+    gui::focus_text_input(ctx, kSearchBoxId);
+    c.focus_search = false;
+  }
+  ImGui::SetCursorScreenPos(ImVec2(x, cy - 16));
+  const auto field = search_box(ui, c.search_text,
+                                lang.text("Suchen (von:, betreff:, hat:anhang …)",
+                                          "Search (from:, subject:, has:attachment …)"),
+                                width, kSearchBoxId);
+  if (field.submitted) c.run_search();
+  if (field.changed && oe::text::trim(c.search_text).empty()) {
+    c.search_hits.reset();
+    c.searching = false;
+  }
+  x += width + 8;
+
+  // 3. Close search.
+  if (search_mode(c) || c.searching || !c.search_text.empty()) {
+    ImGui::SetCursorScreenPos(ImVec2(x, cy - 14));
+    if (icon_text_button(ui, 14, lang.text("Suche schließen", "Close search"), palette::kMuted, 28).clicked) {
+      c.search_text.clear();
+      c.search_hits.reset();
+      c.searching = false;
+    }
+  }
+
+  // 4. Refresh and the selection toolbar, from the right edge.
+  const float used = ImGui::GetItemRectMax().x + 8;
+  top_bar_actions(c, lang, ui, used, area.max.x, cy - 14);
+}
+
+void top_bar_actions(ClientState& c, Lang lang, gui::Frame& ui, float left, float right, float top) {
+  gui::Context& ctx = ui.context();
+  const std::string_view refresh = lang.text("Aktualisieren", "Refresh");
+  const float w = icon_text_button_width(ctx, refresh);
+  ImGui::SetCursorScreenPos(ImVec2(right - w, top));
+  if (icon_text_button(ui, 26, refresh, palette::kMuted, 28).clicked) {
+    c.refresh_start();
+    c.reload_threads(false);
+    c.reload_open_thread();
+  }
+  selection_toolbar(c, lang, ui, c.multi_selection, selection_toolbar_enabled(c), left, right - w - 2, top);
+}
+
+// ---- [TOOLBAR] -----------------------------------------------------------------
+
+void selection_toolbar(ClientState& c, Lang lang, gui::Frame& ui, const std::vector<std::string>& ids, bool enabled,
+                       float left, float right, float top) {
+  gui::Context& ctx = ui.context();
+  const auto listed = orbisk_app::selected_summaries(c.threads, ids);
+  const bool any_flagged = std::any_of(listed.begin(), listed.end(), [](const auto& t) { return t.flagged; });
+  const bool any_unread = std::any_of(listed.begin(), listed.end(), [](const auto& t) { return t.unread > 0; });
+  struct Entry {
+    std::string_view label;
+    std::uint8_t icon;
+    Color colour;
+  };
+  const Entry entries[8] = {
+      {lang.text("Mehr", "More"), 25, palette::kMuted},
+      {lang.text("Zurückstellen", "Snooze"), 23, palette::kMuted},
+      {lang.text("Kategorie", "Category"), 22, palette::kMuted},
+      {lang.text("Verschieben", "Move"), 9, palette::kMuted},
+      any_flagged ? Entry{lang.text("Markierung entfernen", "Remove flag"), 8, palette::kAmber}
+                  : Entry{lang.text("Markieren", "Flag"), 8, palette::kMuted},
+      any_unread ? Entry{lang.text("Als gelesen markieren", "Mark as read"), 32, palette::kMuted}
+                 : Entry{lang.text("Als ungelesen markieren", "Mark as unread"), 32, palette::kMuted},
+      {lang.text("Archivieren", "Archive"), 5, palette::kMuted},
+      {lang.text("Löschen", "Delete"), 7, palette::kMuted},
+  };
+  // Where the labels do not fit between the search field and the right
+  // edge, the buttons show their icons and name themselves in a tooltip.
+  float full = 0;
+  for (const Entry& e : entries) full += icon_text_button_width(ctx, e.label) + 2;
+  const bool icons_only = full > right - left;
+  ImGui::BeginDisabled(!enabled);
+  float x = right;
+  gui::Vec2 anchors[4];
+  bool opened[4] = {};
+  for (int i = 0; i < 8; ++i) {
+    const float w = icons_only ? 28 : icon_text_button_width(ctx, entries[i].label);
+    x -= w;
+    ImGui::SetCursorScreenPos(ImVec2(x, top));
+    ImGui::PushID(i);
+    const Response r = icons_only ? square_icon_button(ui, entries[i].icon, entries[i].label, entries[i].colour, 28)
+                                  : icon_text_button(ui, entries[i].icon, entries[i].label, entries[i].colour, 28);
+    ImGui::PopID();
+    x -= 2;
+    if (i < 4) {
+      anchors[i] = {r.rect.min.x, r.rect.max.y + 4};
+      opened[i] = r.clicked && enabled;
+      continue;
+    }
+    if (!r.clicked || !enabled) continue;
+    switch (i) {
+      case 4: c.perform_action(ids, action_of(any_flagged ? ActionKind::Unflag : ActionKind::Flag)); break;
+      case 5: c.perform_action(ids, action_of(any_unread ? ActionKind::Read : ActionKind::Unread)); break;
+      case 6: c.perform_action(ids, action_of(ActionKind::Archive)); break;
+      case 7: c.perform_action(ids, action_of(ActionKind::Delete)); break;
+      default: break;
+    }
+  }
+  ImGui::EndDisabled();
+  popup_menu(ui, "toolbar-more", opened[0], anchors[0], [&] { message_menu(c, ui, ids, false); });
+  popup_menu(ui, "toolbar-snooze", opened[1], anchors[1], [&] { snooze_submenu(c, ui, ids); });
+  popup_menu(ui, "toolbar-category", opened[2], anchors[2], [&] { category_menu(c, ui, ids); });
+  popup_menu(ui, "toolbar-move", opened[3], anchors[3], [&] { move_menu(c, ui, ids); });
+}
+
+// ---- [LIST] --------------------------------------------------------------------
+
+void sort_filter_button(ClientState& c, Lang lang, gui::Frame& ui) {
+  gui::Context& ctx = ui.context();
+  const std::string_view label = lang.text("Sortieren und filtern", "Sort and filter");
+  // The filter row leaves the button little room: without it, the label
+  // is its tooltip.
+  const float room = ImGui::GetContentRegionAvail().x;
+  const bool fits = icon_text_button_width(ctx, label) <= room;
+  Response r;
+  if (fits) {
+    r = icon_text_button(ui, 37, label, palette::kMuted, 28);
+  } else {
+    r = square_icon_button(ui, 37, label, palette::kMuted, 28);
+  }
+  popup_menu(ui, "sort-filter", r.clicked, {r.rect.min.x, r.rect.max.y + 4}, [&] { sort_filter_menu(c, lang, ui); });
+  if (c.list_query.category) {
+    const ColorPair pair = category_pair(c.categories(), *c.list_query.category);
+    ImGui::SameLine();
+    chip(ui, *c.list_query.category, pair.text, pair.fill);
+  }
+}
+
+void load_older_button(gui::Frame& ui, bool list_loading, Lang lang, bool& load_older) {
+  gui::Context& ctx = ui.context();
+  const float avail = ImGui::GetContentRegionAvail().x;
+  const ImVec2 p = ImGui::GetCursorScreenPos();
+  if (list_loading) {
+    ImGui::SetCursorScreenPos(ImVec2(p.x + (avail - 18) / 2, p.y));
+    spinner(ui);
+    return;
+  }
+  const std::string_view label = lang.text("Ältere laden", "Load older");
+  const float w = button_width(ctx, ButtonKind::secondary, kNoIcon, label);
+  ImGui::SetCursorScreenPos(ImVec2(p.x + (avail - w) / 2, p.y));
+  if (button(ui, ButtonKind::secondary, kNoIcon, label, 32).clicked) load_older = true;
+}
+
+// ---- [CALENDAR] ----------------------------------------------------------------
+
+std::string calendar_title(Lang lang, orbisk_app::CalendarView view, const oe::LocalDate& date,
+                           const oe::LocalDate& first_day, std::uint32_t days) {
+  using orbisk_app::CalendarView;
+  switch (view) {
+    case CalendarView::Day: return long_date_text(lang, first_day);
+    case CalendarView::Month:
+      return std::string(month_name(lang, date.month)) + " " + std::to_string(date.year);
+    default: break;
+  }
+  return date_range_text(lang, first_day, orbisk_app::add_days(first_day, std::int64_t(std::max(days, 1u)) - 1));
+}
+
+void calendar_top_bar_content(ClientState& c, Lang lang, const oe::LocalDate& first_day, std::uint32_t days,
+                              gui::Frame& ui, const gui::Rect& content) {
+  top_bar_content(ui, content,
+                  [&](const gui::Rect& area) { calendar_top_bar_items(c, lang, first_day, days, ui, area); });
+}
+
+void calendar_top_bar_items(ClientState& c, Lang lang, const oe::LocalDate& first_day, std::uint32_t days,
+                            gui::Frame& ui, const gui::Rect& area) {
+  gui::Context& ctx = ui.context();
+  const float cy = area.center().y;
+  const std::string title = calendar_title(lang, c.calendar.view, c.calendar.date, first_day, days);
+  const gui::Rect t = paint_text(ImGui::GetWindowDrawList(), ctx, {area.min.x, cy}, gui::Align::Left,
+                                 gui::VAlign::Center, title, extrabold_font(20), palette::kInk);
+  ui.access().record({gui::Role::Label, title, true, t, {}});
+  float x = t.max.x + 10;
+  ImGui::SetCursorScreenPos(ImVec2(x, cy - 15));
+  if (button(ui, ButtonKind::secondary, kNoIcon, lang.text("Heute", "Today"), 30).clicked) {
+    c.calendar.date = orbisk_app::local_today();
+    c.calendar.hours_scrolled = false;
+    c.load_calendar_range();
+  }
+  x = ImGui::GetItemRectMax().x + 6;
+  ImGui::SetCursorScreenPos(ImVec2(x, cy - 14));
+  if (icon_text_button(ui, 18, lang.text("Zurück", "Back"), palette::kMuted, 28).clicked) c.calendar_step(-1);
+  x = ImGui::GetItemRectMax().x + 2;
+  ImGui::SetCursorScreenPos(ImVec2(x, cy - 14));
+  if (icon_text_button(ui, 17, lang.text("Weiter", "Forward"), palette::kMuted, 28).clicked) c.calendar_step(+1);
+  x = ImGui::GetItemRectMax().x + 8;
+  if (c.calendar.loading) {
+    ImGui::SetCursorScreenPos(ImVec2(x, cy - 9));
+    spinner(ui);
+  }
+  // The view switch at the right edge.
+  std::vector<std::string_view> labels = {lang.text("Tag", "Day"), lang.text("Arbeitswoche", "Work week"),
+                                          lang.text("Woche", "Week"), lang.text("Monat", "Month"),
+                                          lang.text("Liste", "Agenda")};
+  const float w = fit_segments(ctx, labels, area.max.x - x).total;
+  ImGui::SetCursorScreenPos(ImVec2(area.max.x - w, cy - 14));
+  ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(w, 0));
+  calendar_view_switch(c, lang, ui);
+  ImGui::EndGroup();
+}
+
+void calendar_view_switch(ClientState& c, Lang lang, gui::Frame& ui) {
+  const std::string_view labels[5] = {lang.text("Tag", "Day"), lang.text("Arbeitswoche", "Work week"),
+                                      lang.text("Woche", "Week"), lang.text("Monat", "Month"),
+                                      lang.text("Liste", "Agenda")};
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY());
+  auto picked = segmented_control(ui, "view", labels, std::size_t(c.calendar.view));
+  if (!picked) return;
+  c.calendar.view = orbisk_app::CalendarView(*picked);
+  c.prefs.calendar_view = c.calendar.view;
+  c.calendar.hours_scrolled = false;
+  c.load_calendar_range();
+}
+
+}  // namespace orbisk_ui
