@@ -87,6 +87,29 @@ void BM_WorkingWindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkingWindowFrame)->Unit(benchmark::kMicrosecond);
 
+// The working window with 2,000 conversations in the message list (the
+// rows outside the scroll area keep only their place).
+void BM_MessageListFrame2000(benchmark::State& state) {
+  Window w;
+  auto& threads = w.client->threads;
+  const auto base = threads;
+  threads.clear();
+  for (std::size_t i = 0; threads.size() < 2000; ++i) {
+    oe::ThreadSummary t = base[i % base.size()];
+    t.id += "-" + std::to_string(i);
+    t.date -= oe::TimeMs(i) * 3'600'000;
+    threads.push_back(std::move(t));
+  }
+  w.client->multi_selection = {threads[1].id, threads[2].id};
+  for (int i = 0; i < 10; ++i) {
+    w.ctx->headless_backend()->advance(0.1);
+    w.frame();
+  }
+  for (auto _ : state) w.frame();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MessageListFrame2000)->Unit(benchmark::kMicrosecond);
+
 void BM_LangTextGermanEnglish(benchmark::State& state) {
   const orbisk_app::Lang de = orbisk_app::Lang::De, en = orbisk_app::Lang::En;
   std::uint64_t before = g_allocations.load();

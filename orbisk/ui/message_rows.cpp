@@ -65,9 +65,10 @@ std::vector<std::optional<std::string>> row_headings(const std::vector<oe::Threa
   std::vector<std::optional<std::string>> out(threads.size());
   if (!headings) return out;
   std::string_view last;
+  const DayBounds bounds = day_bounds(now_ms);
   for (std::size_t i = 0; i < threads.size(); ++i) {
     const std::string_view label =
-        threads[i].pinned ? lang.text("Angeheftet", "Pinned") : day_group_label(lang, threads[i].date, now_ms);
+        threads[i].pinned ? lang.text("Angeheftet", "Pinned") : day_group_label(lang, threads[i].date, bounds);
     if (i == 0 || label != last) out[i] = std::string(label);
     last = label;
   }

@@ -222,18 +222,30 @@ std::string list_date_text(Lang lang, oe::TimeMs ms, oe::TimeMs now) {
   return day_month_year_of(lang, t.date());
 }
 
-std::string_view day_group_label(Lang lang, oe::TimeMs ms, oe::TimeMs now) {
-  oe::LocalDate today = local_of(now).date();
-  oe::TimeMs day_start = midnight_of(today, now, 0);
-  if (ms >= day_start) return lang.text("Heute", "Today");
-  if (ms >= midnight_of(add_days(today, -1), day_start, 1)) return lang.text("Gestern", "Yesterday");
-  int w = int(weekday_of(today));
-  oe::TimeMs week_start = midnight_of(add_days(today, -w), day_start, w);
-  if (ms >= week_start) return lang.text("Diese Woche", "This week");
-  if (ms >= midnight_of(add_days(today, -w - 7), day_start, w + 7)) return lang.text("Letzte Woche", "Last week");
-  oe::LocalDate d = local_of(ms).date();
-  if (d.year == today.year && d.month == today.month) return lang.text("Diesen Monat", "This month");
+DayBounds day_bounds(oe::TimeMs now) {
+  const oe::LocalDate today = local_of(now).date();
+  DayBounds b;
+  b.today = midnight_of(today, now, 0);
+  b.yesterday = midnight_of(add_days(today, -1), b.today, 1);
+  const int w = int(weekday_of(today));
+  b.week = midnight_of(add_days(today, -w), b.today, w);
+  b.last_week = midnight_of(add_days(today, -w - 7), b.today, w + 7);
+  b.month = midnight_of(oe::LocalDate{today.year, today.month, 1}, b.today, int(today.day) - 1);
+  return b;
+}
+
+std::string_view day_group_label(Lang lang, oe::TimeMs ms, const DayBounds& b) {
+  if (ms >= b.today) return lang.text("Heute", "Today");
+  if (ms >= b.yesterday) return lang.text("Gestern", "Yesterday");
+  if (ms >= b.week) return lang.text("Diese Woche", "This week");
+  if (ms >= b.last_week) return lang.text("Letzte Woche", "Last week");
+  // Before last week and from this month's first midnight on: this month.
+  if (ms >= b.month) return lang.text("Diesen Monat", "This month");
   return lang.text("Älter", "Older");
+}
+
+std::string_view day_group_label(Lang lang, oe::TimeMs ms, oe::TimeMs now) {
+  return day_group_label(lang, ms, day_bounds(now));
 }
 
 std::string date_range_text(Lang lang, const oe::LocalDate& first, const oe::LocalDate& last) {

@@ -65,6 +65,12 @@ std::string list_date_text(Lang lang, orbisk_engine::TimeMs ms, orbisk_engine::T
 // "Last week", "This month", "Older". Day boundaries are real local
 // midnights, so weeks across a change of daylight-saving time group right.
 std::string_view day_group_label(Lang lang, orbisk_engine::TimeMs ms, orbisk_engine::TimeMs now);
+// The local midnights the groups start at, worked out once for many times.
+struct DayBounds {
+  orbisk_engine::TimeMs today = 0, yesterday = 0, week = 0, last_week = 0, month = 0;
+};
+DayBounds day_bounds(orbisk_engine::TimeMs now);
+std::string_view day_group_label(Lang lang, orbisk_engine::TimeMs ms, const DayBounds& bounds);
 // "5. – 11. Januar 2026", "29 grudnia - 4 stycznia 2026", ...
 std::string date_range_text(Lang lang, const orbisk_engine::LocalDate& first, const orbisk_engine::LocalDate& last);
 // "{} – {}" (en dash) in German and English, "{} - {}" otherwise.

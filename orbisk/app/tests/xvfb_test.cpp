@@ -179,22 +179,25 @@ TEST(OrbiskWindow, TheDemoInboxInARealWindow) {
   ASSERT_TRUE(window) << "no window";
   s.tool({"xdotool", "windowmove", *window, "0", "0"});
 
-  // The inbox: sidebar and conversation list drawn, the reading pane empty.
+  // The inbox: the navy column and the conversation list drawn, the reading
+  // pane without a message card.
   auto inbox = s.shot_until("orbisk_demo_inbox.png", [&](const fs::path& p) {
-    return count_colour(p, 10, 60, 200, 500, "#ECE7DC") > 50000 && count_colour(p, 250, 60, 350, 700, "#FFFDF9") > 50000;
+    return count_colour(p, 10, 300, 200, 400, "#152641") > 50000 && count_colour(p, 240, 200, 360, 600, "#FFFDF9") > 50000;
   });
   ASSERT_TRUE(inbox) << "the inbox never showed";
-  EXPECT_LT(count_colour(*inbox, 640, 140, 780, 300, "#FFFDF9"), 100);
+  EXPECT_LT(count_colour(*inbox, 640, 200, 780, 300, "#FFFDF9"), 100);
 
-  // A click on the second conversation opens it in the reading pane.
-  s.tool({"xdotool", "mousemove", "--window", *window, "390", "155", "click", "1"});
+  // A click on a conversation opens it in the reading pane.
+  s.tool({"xdotool", "mousemove", "--window", *window, "420", "420"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  s.tool({"xdotool", "click", "1"});
   auto opened = s.shot_until("orbisk_demo_conversation.png", [&](const fs::path& p) {
-    return count_colour(p, 640, 140, 780, 300, "#FFFDF9") > 20000;
+    return count_colour(p, 640, 200, 780, 300, "#FFFDF9") > 20000;
   });
   EXPECT_TRUE(opened) << "the conversation never opened";
 
-  // Archiving it shows the toast with its undo button.
-  s.tool({"xdotool", "mousemove", "--window", *window, "681", "112", "click", "1"});
+  // Archiving it ("e") shows the toast with its undo button.
+  s.tool({"xdotool", "key", "e"});
   auto toast = s.shot_until("orbisk_demo_archived.png", [&](const fs::path& p) {
     return count_colour(p, 300, 700, 1000, 280, "#152641") > 5000;
   });

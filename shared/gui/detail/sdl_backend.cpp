@@ -332,7 +332,7 @@ class SdlBackend final : public Backend {
       // The window follows the pointer in screen coordinates until the
       // button is let go; this needs no window manager's help.
       int gx = 0, gy = 0, wx = 0, wy = 0;
-      if (SDL_GetGlobalMouseState(&gx, &gy) & SDL_BUTTON_LMASK) {
+      if (global_pointer(s, gx, gy)) {
         SDL_GetWindowPosition(s, &wx, &wy);
         w->moving = true;
         w->grab_x = gx - wx;
@@ -484,6 +484,14 @@ class SdlBackend final : public Backend {
     int grab_x = 0, grab_y = 0;  // the pointer's place in the window when the move began
   };
 
+  // The pointer in screen coordinates; false when the primary button is up.
+  // On X11 the server is asked: SDL's global state is not refreshed for
+  // every pointer source.
+  static bool global_pointer(SDL_Window* window, int& gx, int& gy) {
+    if (auto held = x11_pointer(window, gx, gy)) return *held;
+    return (SDL_GetGlobalMouseState(&gx, &gy) & SDL_BUTTON_LMASK) != 0;
+  }
+
   // One step of a window move: the window goes where the pointer keeps its
   // grab point; the move ends once the primary button is up.
   void follow_pointer(Uint32 sdl_id) {
@@ -491,7 +499,7 @@ class SdlBackend final : public Backend {
     Win* w = id ? win(*id) : nullptr;
     if (!w || !w->moving) return;
     int gx = 0, gy = 0;
-    if (!(SDL_GetGlobalMouseState(&gx, &gy) & SDL_BUTTON_LMASK)) {
+    if (!global_pointer(w->window, gx, gy)) {
       w->moving = false;
       return;
     }

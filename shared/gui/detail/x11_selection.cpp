@@ -1,5 +1,7 @@
 #include "shared/gui/detail/x11_selection.hpp"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -126,6 +128,18 @@ void X11Selection::offer(std::string_view html, std::string_view text) {
     state_->pending = true;
   }
   (void)!write(state_->wake[1], "x", 1);
+}
+
+std::optional<bool> x11_pointer(SDL_Window* window, int& x, int& y) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  ::Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(wm.info.x11.display, wm.info.x11.window, &root, &child, &x, &y, &wx, &wy, &mask))
+    return std::nullopt;
+  return (mask & Button1Mask) != 0;
 }
 
 }  // namespace gui::detail

@@ -5,8 +5,11 @@
 // of their own, so only that thread touches the connection.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+struct SDL_Window;
 
 namespace gui::detail {
 
@@ -23,5 +26,10 @@ class X11Selection {
   explicit X11Selection(std::unique_ptr<State> s);
   std::unique_ptr<State> state_;
 };
+
+// The pointer of the X server a window shows on, in screen coordinates, and
+// whether its primary button is down; none when the window is not on X11.
+// SDL's own global state is not refreshed for every pointer source.
+std::optional<bool> x11_pointer(SDL_Window* window, int& x, int& y);
 
 }  // namespace gui::detail
