@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "orbisk/app/mail_app.hpp"
 #include "orbisk/engine/text.hpp"
 #include "orbisk/html/link.hpp"
 #include "orbisk/html/reading.hpp"
@@ -94,8 +95,9 @@ void apply_reading_actions(orbisk_app::ClientState& c, const ReadingHooks& hooks
           } else if constexpr (std::is_same_v<T, A::OpenLink>) {
             if (auto mismatch = link_text_mismatch(a.text, a.target)) {
               c.folder_dialog = link_confirmation(lang, *mismatch, a.target);
-            } else if (c.hooks.open_with_system) {
-              c.hooks.open_with_system(a.target);
+            } else {
+              // Only web and mail addresses leave the program.
+              orbisk_app::open_with_system(a.target, c.hooks.open_with_system);
             }
           } else if constexpr (std::is_same_v<T, A::CloseThread>) {
             c.open_conversation.reset();

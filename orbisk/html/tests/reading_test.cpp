@@ -167,8 +167,11 @@ TEST(ReadingPane, ControlsRecordTheirActions) {
     EXPECT_EQ(p.calls[0], r.call);
   }
   EXPECT_EQ(p.client->prefs.page, orbisk_app::Page::Calendar);
+  p.calls.clear();
+  apply_reading_actions(*p.client, p.hooks, {A{A::OpenLink{"tel:+4930123", "+49 30 123"}}});
+  EXPECT_TRUE(p.calls.empty()) << "only web and mail addresses are opened";
   apply_reading_actions(*p.client, p.hooks, {A{A::Reply{"gone", ReplyKind::Reply}}});
-  EXPECT_TRUE(p.calls.size() == 1) << "a message no longer there is dropped";
+  EXPECT_TRUE(p.calls.empty()) << "a message no longer there is dropped";
 
   p.calls.clear();
   apply_reading_actions(*p.client, p.hooks, {A{A::Attachment{id, {"x", "setup.exe", "", 1, false, {}}, true}}});
