@@ -12,7 +12,11 @@
 #include <functional>
 #include <string>
 
+#include "orbisk/app/client_state.hpp"
+#include "orbisk/engine/demo.hpp"
+#include "orbisk/html/convert.hpp"
 #include "orbisk/html/dom.hpp"
+#include "orbisk/html/reading.hpp"
 #include "orbisk/html/render.hpp"
 #include "orbisk/ui/fonts.hpp"
 #include "shared/gui/headless.hpp"
@@ -96,37 +100,52 @@ void BM_Hostile(benchmark::State& state) {
 }
 BENCHMARK(BM_Hostile)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The reading pane over a demo conversation whose message holds the body.
 struct PaneApp : gui::App {
-  orbisk_html::BodyModel model;
+  std::unique_ptr<orbisk_app::ClientState> client;
+  orbisk_app::InlinePool* pool = nullptr;
   void update(gui::Frame& f) override {
-    gui::CentralPanel().inner_margin({}).show(f, [&](const gui::Rect& r) {
-      ImGui::BeginChild("thread", ImVec2(r.width(), r.height()));
-      orbisk_html::BodyRenderContext ctx;
-      ctx.id = gui::Id::from_text("bench-body");
-      orbisk_html::render_body(f, ctx, model.blocks, 14.5f, r.width() - 40);
-      ImGui::EndChild();
-    });
+    client->pump(f.context());
+    gui::CentralPanel().inner_margin({}).show(f, [&](const gui::Rect& r) { orbisk_html::ReadingPane::show(*client, f, r); });
   }
 };
 
 void BM_PaneFrame20000Blocks(benchmark::State& state) {
   gui::Options o;
   o.headless = true;
-  o.root.inner_size = gui::Vec2{900, 800};
+  o.root.inner_size = gui::Vec2{1000, 800};
   auto ctx = std::move(*gui::Context::create(o));
   orbisk_ui::install_fonts(*ctx);
   PaneApp app;
-  std::string html;
-  for (int i = 0; i < 20000; ++i)
-    html += "<p>Absatz " + std::to_string(i) + " mit <b>etwas</b> Text und einem <a href='https://x.example'>Link</a>.</p>";
-  app.model = html_to_body(html);
+  auto backend = std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create());
+  auto pool = std::make_unique<orbisk_app::InlinePool>(std::move(backend));
+  app.pool = pool.get();
+  app.client = std::make_unique<orbisk_app::ClientState>(std::move(pool), orbisk_app::PlatformHooks{},
+                                                         orbisk_app::Prefs{}, orbisk_html::convert_body);
   auto frame = [&] {
     ctx->request_repaint_of(gui::kRootViewport);
     ctx->run_once(app, false);
   };
+  for (int i = 0; i < 4; ++i) {
+    app.pool->run_all();
+    frame();
+  }
+  app.client->open_thread(app.client->mailbox_id, "t-steuer", "eingang");
+  for (int i = 0; i < 4; ++i) {
+    app.pool->run_all();
+    frame();
+  }
+  std::string html;
+  for (int i = 0; i < 20000; ++i)
+    html += "<p>Absatz " + std::to_string(i) + " mit <b>etwas</b> Text und einem <a href='https://x.example'>Link</a>.</p>";
+  auto& view = app.client->open_conversation->messages.back();
+  view.body->html = html;
+  view.display = orbisk_html::convert_body(*view.body);
+  for (int i = 0; i < 3; ++i) frame();
+  ctx->headless_backend()->advance(1.0);  // past the fade-in
   for (int i = 0; i < 3; ++i) frame();
   for (auto _ : state) frame();
-  state.counters["blocks"] = double(app.model.blocks.size());
+  state.counters["blocks"] = double(orbisk_html::body_model_of(view.display)->blocks.size());
 }
 BENCHMARK(BM_PaneFrame20000Blocks)->Unit(benchmark::kMillisecond);
 

@@ -561,7 +561,19 @@ struct Pane {
     const BodyModel* model = body_model_of(v.display);
     static const BodyModel kEmpty;
     if (!model) model = &kEmpty;
-    if (!pictures_allowed(c, v) && !m.spam && body_has_remote_images(model->blocks)) {
+    // What a body holds does not change while it is shown: worked out once.
+    struct Facts {
+      const BodyBlock* blocks = nullptr;
+      std::size_t count = 0;
+      std::size_t split = 0;
+      bool remote = false;
+    };
+    Facts& facts = ui.context().store().get_or_default<Facts>(gui::Id::from_text("body-facts").with(m.id));
+    if (facts.blocks != model->blocks.data() || facts.count != model->blocks.size()) {
+      facts = {model->blocks.data(), model->blocks.size(), quote_split(model->blocks),
+               body_has_remote_images(model->blocks)};
+    }
+    if (!pictures_allowed(c, v) && !m.spam && facts.remote) {
       std::vector<NoticeButton> buttons;
       const std::string id = m.id;
       if (m.from && !m.from->address.empty()) {
@@ -579,7 +591,7 @@ struct Pane {
              std::move(buttons));
       space(4);
     }
-    const std::size_t split = quote_split(model->blocks);
+    const std::size_t split = facts.split;
     const bool has_split = split > 0 && split < model->blocks.size();
     std::span<const BodyBlock> shown(model->blocks);
     if (has_split && !v.earlier_shown) shown = shown.first(split);

@@ -39,7 +39,7 @@ gui::Vec2 cursor() {
 
 // What the top-level blocks of a body measured, for skipping unseen ones.
 struct HeightMemory {
-  std::vector<float> heights;  // < 0: never measured
+  std::vector<float> heights;  // laid out, or estimated until first seen
   std::vector<float> widths;   // the width each was measured at
 };
 
@@ -214,56 +214,74 @@ float estimate_height(const BodyBlock& block, float s, float width) {
 
 }  // namespace
 
+namespace {
+
+void render_block(gui::Frame& ui, const BodyRenderContext& ctx, const BodyBlock& block, std::size_t index, float s,
+                  float width) {
+  const gui::Vec2 top = cursor();
+  ImGui::PushID(static_cast<int>(index));
+  ImGui::BeginGroup();
+  const std::uint8_t q = block.quote_depth();
+  if (q == 0) {
+    render_one(ui, ctx, block, s, width);
+  } else {
+    const int d = std::min<int>(q, 4);
+    const float indent = round32(12.f * float(d));
+    ImGui::SetCursorScreenPos(ImVec2(top.x + indent, top.y));
+    ImGui::BeginGroup();
+    render_one(ui, ctx, block, s, std::max(width - indent, 80.f));
+    ImGui::EndGroup();
+    const float bottom = ImGui::GetItemRectMax().y;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    for (int k = 0; k < d; ++k) {
+      const float x = top.x + 3.f + 12.f * float(k);
+      dl->AddLine(ImVec2(x, top.y), ImVec2(x, bottom), col(kQuoteBar), 2.f);
+    }
+  }
+  ImGui::EndGroup();
+  ImGui::PopID();
+}
+
+}  // namespace
+
 void render_body(gui::Frame& ui, const BodyRenderContext& ctx, std::span<const BodyBlock> blocks, float s, float width) {
   ui.ui();
   const float spacing = 0.6f * s;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, spacing));
-  HeightMemory* memory = nullptr;
-  if (ctx.id.value) {
-    memory = &ui.context().store().get_or_default<HeightMemory>(ctx.id.with("heights"));
-    if (memory->heights.size() != blocks.size()) {
-      memory->heights.assign(blocks.size(), -1.f);
-      memory->widths.assign(blocks.size(), 0.f);
-    }
-  }
   ImGui::PushID(static_cast<int>(ctx.id.value & 0x7fffffff));
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const BodyBlock& block = blocks[i];
-    const gui::Vec2 top = cursor();
-    if (memory) {
-      float known = memory->heights[i];
-      if (known < 0) known = estimate_height(block, s, width);
-      const bool seen = ImGui::IsRectVisible(ImVec2(top.x, top.y), ImVec2(top.x + width, top.y + known));
-      if (!seen) {
-        ImGui::Dummy(ImVec2(width, std::max(known, 0.f)));
+  if (!ctx.id.value) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) render_block(ui, ctx, blocks[i], i, s, width);
+  } else {
+    // Blocks outside the window's visible part become empty space of their
+    // remembered (or, never laid out, estimated) height; runs of them are
+    // one item, so a long body costs a few additions per block.
+    HeightMemory& memory = ui.context().store().get_or_default<HeightMemory>(ctx.id.with("heights"));
+    if (memory.heights.size() != blocks.size()) {
+      memory.heights.resize(blocks.size());
+      memory.widths.assign(blocks.size(), 0.f);
+      for (std::size_t i = 0; i < blocks.size(); ++i) memory.heights[i] = estimate_height(blocks[i], s, width);
+    }
+    const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
+    float y = cursor().y;
+    float skipped = 0;
+    auto flush_skipped = [&] {
+      if (skipped > 0) ImGui::Dummy(ImVec2(width, std::max(skipped - spacing, 0.f)));
+      skipped = 0;
+    };
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const float h = memory.heights[i];
+      if (y + h < clip.Min.y || y > clip.Max.y) {
+        skipped += h + spacing;
+        y += h + spacing;
         continue;
       }
+      flush_skipped();
+      render_block(ui, ctx, blocks[i], i, s, width);
+      memory.heights[i] = ImGui::GetItemRectSize().y;
+      memory.widths[i] = width;
+      y = cursor().y;
     }
-    ImGui::PushID(static_cast<int>(i));
-    ImGui::BeginGroup();
-    const std::uint8_t q = block.quote_depth();
-    if (q == 0) {
-      render_one(ui, ctx, block, s, width);
-    } else {
-      const int d = std::min<int>(q, 4);
-      const float indent = round32(12.f * float(d));
-      ImGui::SetCursorScreenPos(ImVec2(top.x + indent, top.y));
-      ImGui::BeginGroup();
-      render_one(ui, ctx, block, s, std::max(width - indent, 80.f));
-      ImGui::EndGroup();
-      const float bottom = ImGui::GetItemRectMax().y;
-      ImDrawList* dl = ImGui::GetWindowDrawList();
-      for (int k = 0; k < d; ++k) {
-        const float x = top.x + 3.f + 12.f * float(k);
-        dl->AddLine(ImVec2(x, top.y), ImVec2(x, bottom), col(kQuoteBar), 2.f);
-      }
-    }
-    ImGui::EndGroup();
-    ImGui::PopID();
-    if (memory) {
-      memory->heights[i] = ImGui::GetItemRectSize().y;
-      memory->widths[i] = width;
-    }
+    flush_skipped();
   }
   ImGui::PopID();
   ImGui::PopStyleVar();
