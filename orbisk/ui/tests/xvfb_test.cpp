@@ -125,7 +125,8 @@ TEST(OrbiskShellOnXvfb, AnEmojiTypedIntoTheSearchBoxSurvives) {
   for (int i = 0; i < 300 && !std::filesystem::exists(state.string() + ".ready"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(std::filesystem::exists(state.string() + ".ready")) << "the window did not come up";
-  // The search box sits in the top bar right of the 232 px column.
+  // The search box sits in the top bar right of the 232 px column and the
+  // list title.
   auto xdo = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     pid_t p = spawn(args, display_env(x));
@@ -133,7 +134,7 @@ TEST(OrbiskShellOnXvfb, AnEmojiTypedIntoTheSearchBoxSurvives) {
   };
   // Clicks until the field reports the focus (a loaded machine may take a while).
   for (int i = 0; i < 20 && !std::filesystem::exists(state.string() + ".focused"); ++i) {
-    EXPECT_EQ(xdo({"mousemove", "400", "28", "click", "1"}), 0);
+    EXPECT_EQ(xdo({"mousemove", "520", "28", "click", "1"}), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   ASSERT_TRUE(std::filesystem::exists(state.string() + ".focused")) << "the search box never took the focus";

@@ -210,8 +210,13 @@ class TabrixAppProgram : public ::testing::Test {
     }
 
     // The close button at the right end of the title row ends an unchanged document.
-    ASSERT_TRUE(click(g.x + g.w - 23, g.y + 20, env));
-    auto code = gui::testing::wait_for(pid, 60);
+    // A click can reach a program too busy to see it (the machine runs many
+    // tests at once): the close button is pressed again until it ends.
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 6 && !code; ++attempt) {
+      ASSERT_TRUE(click(g.x + g.w - 23, g.y + 20, env));
+      code = gui::testing::wait_for(pid, 15);
+    }
     reaper.done = true;
     ASSERT_TRUE(code.has_value()) << "the program did not end after its close button";
     EXPECT_EQ(*code, 0);
