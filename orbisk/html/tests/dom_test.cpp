@@ -15,6 +15,8 @@ struct Case {
   const char* why;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.why; }
+
 class HtmlWalk : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HtmlWalk, GivesTheModel) {
