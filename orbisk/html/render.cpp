@@ -289,6 +289,18 @@ void render_body(gui::Frame& ui, const BodyRenderContext& ctx, std::span<const B
 
 // ---- [TEXT] --------------------------------------------------------------------------
 
+namespace {
+
+// The one text selection of the bodies: inside one paragraph, by dragging.
+struct BodySelection {
+  gui::Id owner;
+  std::size_t anchor = 0;
+  std::size_t cursor = 0;
+  bool dragging = false;
+};
+
+}  // namespace
+
 void render_paragraph(gui::Frame& ui, const BodyRenderContext& ctx, const std::vector<InlineRun>& runs, float s,
                       bool bold, BlockAlign align, float width) {
   ui.ui();
@@ -301,29 +313,49 @@ void render_paragraph(gui::Frame& ui, const BodyRenderContext& ctx, const std::v
   const auto g = gui::text_engine(gc).layout(paragraph_job(runs, s, bold, align, width, &links));
   const gui::Vec2 p = cursor();
   // Centred and right-aligned rows lie within the wrap width.
-  const ImVec2 size(std::max(width, 1.f), std::max(g->size.y, 1.f));
-  ou::Response r;
-  if (links.empty()) {
-    ImGui::Dummy(size);
-    r.hovered = ImGui::IsItemHovered();
-  } else {
-    r = ou::detail::add_item(ui, "##para", {size.x, size.y});
-  }
-  if (ImGui::IsItemVisible()) ou::paint_galley(ImGui::GetWindowDrawList(), gc, *g, p);
-  if (links.empty() || !r.hovered) return;
+  const ou::Response r = ou::detail::add_item(ui, "##para", {std::max(width, 1.f), std::max(g->size.y, 1.f)});
+  BodySelection& sel = gc.store().get_or_default<BodySelection>(gui::Id::from_text("body-selection"));
   const ImVec2 m = ImGui::GetIO().MousePos;
   const gui::Vec2 local{m.x - p.x, m.y - p.y};
+  const bool active = ImGui::IsItemActive();
+  if (ImGui::IsItemActivated()) {
+    const std::size_t at = g->char_at(local);
+    sel = {r.id, at, at, true};
+  } else if (sel.owner == r.id && sel.dragging) {
+    if (active) sel.cursor = g->char_at(local);
+    else sel.dragging = false;
+  }
+  const bool selected = sel.owner == r.id && sel.anchor != sel.cursor;
+  if (ImGui::IsItemVisible()) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (selected)
+      for (const gui::Rect& q : g->selection_rects(std::min(sel.anchor, sel.cursor), std::max(sel.anchor, sel.cursor)))
+        dl->AddRectFilled(ImVec2(p.x + q.min.x, p.y + q.min.y), ImVec2(p.x + q.max.x, p.y + q.max.y),
+                          col({158, 182, 211, 140}));
+    ou::paint_galley(dl, gc, *g, p);
+  }
+  if (selected) {
+    const bool copy = ui.input().consume_if([](const gui::Event& e) { return std::holds_alternative<gui::CopyEvent>(e); }) > 0;
+    if (copy) {
+      const std::size_t a = gui::utf8_offset(g->text, std::min(sel.anchor, sel.cursor));
+      const std::size_t b = gui::utf8_offset(g->text, std::max(sel.anchor, sel.cursor));
+      gc.copy_text(std::string_view(g->text).substr(a, b - a));
+    }
+  }
+  if (r.hovered) ui.set_cursor(gui::CursorIcon::Text);
+  if (links.empty() || !r.hovered) return;
   bool on_text = false;
   for (const auto& row : g->rows)
-    if (row.rect.contains(local) || (local.y >= row.rect.min.y && local.y <= row.rect.max.y &&
-                                     local.x >= row.rect.min.x - 1 && local.x <= row.rect.max.x + 1))
+    if (local.y >= row.rect.min.y && local.y <= row.rect.max.y && local.x >= row.rect.min.x - 1 &&
+        local.x <= row.rect.max.x + 1)
       on_text = true;
   if (!on_text) return;
   const auto hit = link_at(links, g->char_at(local));
   if (!hit) return;
   ui.set_cursor(gui::CursorIcon::PointingHand);
   ou::item_tooltip(ui, links[*hit].target);
-  if (r.clicked && ctx.open_link) ctx.open_link(links[*hit].target, links[*hit].text);
+  // A drag that selected text is no click on the link.
+  if (r.clicked && !selected && ctx.open_link) ctx.open_link(links[*hit].target, links[*hit].text);
 }
 
 void render_list_item(gui::Frame& ui, const BodyRenderContext& ctx, const BodyBlock::ListItem& item, float s,

@@ -106,6 +106,25 @@ TEST(BodyRendering, AClickOnALinkReportsItsJoinedText) {
   EXPECT_EQ(s.opened[0], (std::pair<std::string, std::string>{"https://x.example/a", "Hello world"}));
 }
 
+TEST(BodyRendering, ADragSelectsTextThatCopies) {
+  Scene s("<p><a href='https://x.example/a'>Hello</a> world and more</p>");
+  auto* hb = s.h.hb;
+  const gui::ViewportId w = gui::kRootViewport;
+  hb->push(w, gui::PointerMovedEvent{{11, 20}});
+  s.h.frames(2);
+  hb->push(w, gui::PointerButtonEvent{{11, 20}, gui::PointerButton::Primary, true});
+  s.h.frames(2);
+  hb->push(w, gui::PointerMovedEvent{{200, 20}});
+  s.h.frames(2);
+  hb->push(w, gui::PointerButtonEvent{{200, 20}, gui::PointerButton::Primary, false});
+  s.h.frames(2);
+  EXPECT_TRUE(s.opened.empty()) << "a drag over a link does not open it";
+  hb->push(w, gui::CopyEvent{});
+  s.h.frames(2);
+  const std::string copied = s.h.ctx->clipboard_text();
+  EXPECT_TRUE(copied.starts_with("Hello world")) << copied;
+}
+
 TEST(BodyRendering, LongBodiesSkipWhatCannotBeSeen) {
   std::string html;
   for (int i = 0; i < 3000; ++i) html += "<p>Paragraph " + std::to_string(i) + " <img src='cid:x' alt='p" + std::to_string(i) + "'></p>";
