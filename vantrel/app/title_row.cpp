@@ -104,13 +104,18 @@ SearchOutcome search_field(gui::Frame& frame, gui::Rect box, const FramePalette&
   SearchOutcome out;
   bool escape = false, enter = false;
   for (const auto& e : frame.input().events)
-    if (auto* k = std::get_if<gui::KeyEvent>(&e); k && k->pressed) {
-      if (k->key == gui::Key::Escape) escape = true;
-      if (k->key == gui::Key::Enter) {
-        enter = true;
-        out.shift = k->modifiers.shift;
-      }
+    if (auto* k = std::get_if<gui::KeyEvent>(&e); k && k->pressed && k->key == gui::Key::Enter) {
+      enter = true;
+      out.shift = k->modifiers.shift;
     }
+  // Escape gives up the field (the toolkit's fields keep the focus on it).
+  if (had_focus)
+    frame.input().consume_if([&](const gui::Event& e) {
+      auto* k = std::get_if<gui::KeyEvent>(&e);
+      if (!k || k->key != gui::Key::Escape) return false;
+      escape = escape || k->pressed;
+      return true;
+    });
   if (had_focus && rows > 0) {
     frame.input().consume_if([&](const gui::Event& e) {
       auto* k = std::get_if<gui::KeyEvent>(&e);
@@ -146,7 +151,7 @@ SearchOutcome search_field(gui::Frame& frame, gui::Rect box, const FramePalette&
     app.search_highlight = 0;
   }
   out.enter = enter && (resp.submitted || resp.has_focus || had_focus);
-  if (resp.lost_focus && escape) {
+  if (escape) {
     ed.find_query.clear();
     ed.refresh_find_matches();
     gui::focus_text_input(ctx, std::nullopt);  // the page takes the keys again
@@ -277,6 +282,7 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
   // The whole row moves the window; a double click maximises or restores.
   ImGui::SetCursorScreenPos(iv(row.min));
   ImGui::InvisibleButton("##title-drag", ImVec2(row.width(), row.height()));
+  ImGui::SetItemAllowOverlap();  // the row's own items lie on top of it
   if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0))
     frame.send(gui::cmd::Maximized{!frame.info().maximized.value_or(false)});
   if (own) frame.add_hit_region(row, gui::HitRegion::Drag);
