@@ -30,6 +30,7 @@ ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
 struct TitleRowMemory {
   std::optional<float> menus_end;
   std::optional<gui::Rect> popup;
+  bool menu_open = false;  // a menu of the row was open at the end of the last frame
 };
 
 // A 28 x 26 button with an icon; true when clicked.
@@ -302,6 +303,17 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
   // the last frame, so that it covers none of the items after it.
   const float bar_left = row.min.x + 4;
   const float bar_right = memory.menus_end ? std::min(right, *memory.menus_end + 4) : right;
+  // Escape closes an open menu (the toolkit's menus take no keys here).
+  if (memory.menu_open && !app.unsaved_open) {
+    bool escape = false;
+    frame.input().consume_if([&](const gui::Event& e) {
+      auto* k = std::get_if<gui::KeyEvent>(&e);
+      if (!k || k->key != gui::Key::Escape) return false;
+      escape = escape || k->pressed;
+      return true;
+    });
+    if (escape) ImGui::ClosePopupToLevel(0, true);
+  }
   const float bar_height = ImGui::GetFrameHeight();
   const float bar_top = y + (kTitleRowHeight - bar_height) / 2;
   ImGui::PushStyleColor(ImGuiCol_MenuBarBg, ImVec4(0, 0, 0, 0));
@@ -315,6 +327,7 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
       talvo_menue::menu_bar_row(frame, {{bar_left, bar_top}, {bar_right, bar_top + bar_height}},
                                 [&] { menu_titles(frame, menu_bar(menu_state_of(app))); });
   ImGui::PopStyleColor(7);
+  memory.menu_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   if (memory.menus_end != menus_end) {
     memory.menus_end = menus_end;
     ctx.request_repaint();

@@ -175,6 +175,12 @@ TEST(VantrelTitleRowMenus, AChosenEntryRunsItsCommand) {
   EXPECT_NE(w.app->settings.nav, before);
   EXPECT_FALSE(w.find(gui::Role::MenuItem, "Navigation Pane")) << "the menu closed";
 
+  ASSERT_TRUE(w.click_on(gui::Role::Menu, "Insert"));
+  w.frames(2);
+  ASSERT_TRUE(w.find(gui::Role::MenuItem, "Page Break"));
+  w.key(gui::Key::Escape);
+  EXPECT_FALSE(w.find(gui::Role::MenuItem, "Page Break")) << "Escape closes the menu";
+
   // A menu entry with a shortcut acts as the shortcut.
   w.type("abc");
   ASSERT_TRUE(w.click_on(gui::Role::Menu, "Edit"));
