@@ -149,6 +149,7 @@ struct DocApp {
   talvo_menue::MenuBar menu_state;
   bool gallery_open = false;
   std::uint8_t ribbon_tab = 1;
+  bool header_footer_left = false;  // the user picked another tab while a header or footer is edited
   bool about_open = false, settings_open = false, word_count_open = false, paragraph_open = false,
        find_open = false, replace_open = false, shortcuts_open = false, cloud_open = false,
        unsaved_open = false, closing = false;

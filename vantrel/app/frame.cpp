@@ -101,6 +101,14 @@ void apply_ui_look(bool dark) {
   style.Colors[ImGuiCol_CheckMark] = sel;
 }
 
+bool header_footer_leave(bool editing_header_footer, bool leave, std::uint8_t tab_before, std::uint8_t tab_after) {
+  return editing_header_footer && (leave || tab_before != tab_after);
+}
+
+std::uint8_t frame_ribbon_tab(std::uint8_t tab, bool editing_header_footer, bool leave) {
+  return editing_header_footer && !leave ? kHeaderFooterTab : tab;
+}
+
 std::string lost_warning_text(const DocApp& app) {
   const bool warnings = !app.editor.document.import_notes.empty();
   std::uint8_t l = ui_language();
@@ -194,7 +202,9 @@ void DocApp::main_ui(gui::Frame& frame) {
   }
 
   // While a header or footer is edited the ribbon shows its tab.
-  if (editor.story != Story::Body && ribbon_tab != 9) ribbon_tab = 9;
+  const bool editing_header_footer = editor.story != Story::Body;
+  if (!editing_header_footer) header_footer_left = false;
+  ribbon_tab = frame_ribbon_tab(ribbon_tab, editing_header_footer, header_footer_left);
   // The tab strip and the ribbon come with the ribbon library; the menus of
   // the title row reach every command meanwhile.
   if (std::string lost = lost_warning_text(*this); !lost.empty()) {

@@ -50,6 +50,16 @@ void failed_panel(gui::Frame& frame, gui::Rect area, DocApp& app, gui::Color32 t
 
 
 
+// The Header & Footer tab (9) and the flag that the user left it: after a
+// call of the tab strip the flag holds while a header or footer is edited
+// and the user picked another tab in this call or before, so a picked tab
+// stays until the editing ends; false whenever no header or footer is edited.
+inline constexpr std::uint8_t kHeaderFooterTab = 9;
+bool header_footer_leave(bool editing_header_footer, bool leave, std::uint8_t tab_before, std::uint8_t tab_after);
+// The ribbon tab of a frame: the Header & Footer tab while one is edited,
+// unless the user left it.
+std::uint8_t frame_ribbon_tab(std::uint8_t tab, bool editing_header_footer, bool leave);
+
 // What the template gallery returns: a recent document, Open…, close, or a
 // template number.
 struct GalleryOpen {};

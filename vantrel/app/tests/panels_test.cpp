@@ -123,3 +123,30 @@ TEST(VantrelGallery, ADocumentFromAFileIsNotPristine) {
 
 }  // namespace
 }  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(VantrelRibbonTab, TheHeaderAndFooterTabRule) {
+  struct Row {
+    bool editing, leave;
+    std::uint8_t before, after;
+    bool leave_after;
+    std::uint8_t frame_tab;  // the next frame's tab
+  };
+  const Row rows[] = {
+      {false, false, 1, 3, false, 3},  // no header or footer: the picked tab
+      {false, true, 9, 1, false, 1},   // the flag is false outside a header or footer
+      {true, false, 9, 9, false, 9},   // editing: the Header & Footer tab
+      {true, false, 9, 2, true, 2},    // a tab picked while editing stays
+      {true, true, 2, 2, true, 2},     // and keeps staying while the editing goes on
+  };
+  for (const auto& r : rows) {
+    const bool leave = header_footer_leave(r.editing, r.leave, r.before, r.after);
+    EXPECT_EQ(leave, r.leave_after) << int(r.before) << "->" << int(r.after);
+    EXPECT_EQ(frame_ribbon_tab(r.after, r.editing, leave), r.frame_tab);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel_app
