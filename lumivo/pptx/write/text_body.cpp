@@ -27,13 +27,7 @@ constexpr std::string_view kSchemes =
     "ea1JpnKorPeriod arabic1Minus arabic2Minus hebrew2Minus thaiAlphaPeriod thaiAlphaParenR thaiAlphaParenBoth "
     "thaiNumPeriod thaiNumParenR thaiNumParenBoth hindiAlphaPeriod hindiNumPeriod hindiNumParenR hindiAlpha1Period ";
 
-std::string_view known_scheme(std::string_view s) {
-  if (s.empty() || s.find(' ') != std::string_view::npos) return "arabicPeriod";
-  std::string key = " ";
-  key += s;
-  key += ' ';
-  return kSchemes.find(key) != std::string_view::npos ? s : std::string_view("arabicPeriod");
-}
+std::string_view known_scheme(std::string_view s) { return is_known_numbering(s) ? s : std::string_view("arabicPeriod"); }
 
 const RunStyle& base_style() {
   static const RunStyle base = [] {
@@ -97,6 +91,14 @@ void write_piece(PartWriter& w, std::string& out, std::string_view text, const R
 }
 
 }  // namespace
+
+bool is_known_numbering(std::string_view s) {
+  if (s.empty() || s.find(' ') != std::string_view::npos) return false;
+  std::string key = " ";
+  key += s;
+  key += ' ';
+  return kSchemes.find(key) != std::string_view::npos;
+}
 
 void write_pptx_text_body(PartWriter& w, std::string& out, std::string_view element, const TextBody& body,
                           std::optional<std::string_view> prompt) {

@@ -23,6 +23,9 @@ void write_pptx_paragraph(PartWriter& w, std::string& out, const lumivo_model::P
 // style, also its a:defRPr.
 void write_pptx_bullet(PartWriter& w, std::string& out, std::string_view element, const lumivo_model::Para& para,
                        const lumivo_model::RunStyle* end_style);
+// True for the numbering schemes a PowerPoint file may name; others are
+// written as "arabicPeriod".
+bool is_known_numbering(std::string_view scheme);
 // a:rPr, a:endParaRPr or a:defRPr of the style completed with the base style
 // (+mn-lt, 18 pt, text colour 1).
 void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view element,
