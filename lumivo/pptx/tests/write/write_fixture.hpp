@@ -28,6 +28,12 @@ lumivo_model::Shape rect_shape(uint64_t id, lumivo_model::Rect frame = {10, 20, 
 // A text body of one paragraph holding one run.
 lumivo_model::TextBody one_run(std::string text, lumivo_model::RunStyle style = {});
 
+// Every kind of content the package carries on a few slides: rich text,
+// transparency, groups, paths, connectors, a merged table, charts, pictures,
+// video and audio, all animation effects, every transition, notes, comments
+// with replies, sections, document properties and show settings.
+lumivo_model::Deck features_deck();
+
 // A writer for element tests, with its own package registry and deck.
 struct WriterBox {
   lumivo_model::Deck deck = bare_deck();
