@@ -23,7 +23,9 @@ lm::Deck round_trip(const lm::Deck& deck) {
   auto bytes = export_ok(deck);
   auto back = lumivo_pptx::import_pptx(bytes);
   EXPECT_TRUE(back);
-  return back ? std::move(back->deck) : lm::Deck{};
+  if (!back) return {};
+  EXPECT_TRUE(back->lost.empty()) << "the import finds nothing it cannot keep in what the export wrote";
+  return std::move(back->deck);
 }
 
 // On a difference both texts go to the artefacts, for a diff tool.
@@ -71,6 +73,7 @@ TEST(PptxWriteRoundTrip, CorpusFilesComeBackAsTheyOpened) {
     EXPECT_EQ(bytes, export_ok(first->deck));
     auto second = lumivo_pptx::import_pptx(bytes);
     ASSERT_TRUE(second);
+    EXPECT_TRUE(second->lost.empty());
     std::string back = dump_for_round_trip(second->deck, false), want = dump_for_round_trip(first->deck, true);
     EXPECT_EQ(back, want);
     keep_texts(f.stem().string(), back, want);
