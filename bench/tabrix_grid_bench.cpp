@@ -1,10 +1,18 @@
-// The grid's lookups far down a sheet and the cell painter over one visible
-// region of a sheet with a million filled cells. The grid's frame budget is
-// 8 ms; report the painter as its share of it.
+// The grid's lookups far down a sheet, the cell painter over one visible
+// region of a sheet with a million filled cells, whole headless frames of
+// the grid view (zoom 1 and 0.25, and after jumping to row 1,000,000 from
+// the name box) and of the canvas with a 100,000-row derived table. The
+// grid's frame budget is 8 ms.
 
 #include <benchmark/benchmark.h>
 
 #include "shared/gui/headless.hpp"
+#include "shared/gui/panels.hpp"
+#include "tabrix/app/frame.hpp"
+#include "tabrix/grid/canvas/view.hpp"
+#include "tabrix/grid/grid_view.hpp"
+#include "tabrix/grid/services.hpp"
+#include "tabrix/grid/shell.hpp"
 #include "tabrix/grid/geometry.hpp"
 #include "tabrix/grid/paint.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
@@ -41,19 +49,27 @@ BENCHMARK(BM_GeometryPerFrameWithCache);
 struct Big {
   tabrix_kern::Workbook wb;
   tabrix_kern::RecalcResult results;
-  Big() {
+  explicit Big(std::uint32_t row_count = 40000, bool styled = false, std::uint32_t col_count = 25) {
     wb.sheets.push_back(tabrix_kern::Sheet::named("S"));
     auto& s = wb.sheets[0];
     std::vector<std::pair<tabrix_kern::Pos, tabrix_kern::SheetCell>> cells;
     cells.reserve(1000000);
-    for (std::uint32_t r = 0; r < 40000; ++r)
-      for (std::uint32_t c = 0; c < 25; ++c) {
+    tabrix_kern::CellStyle money;
+    money.number_format = tabrix_kern::SharedText("#,##0.00 \"€\"");
+    money.bold = true;
+    for (std::uint32_t r = 0; r < row_count; ++r)
+      for (std::uint32_t c = 0; c < col_count; ++c) {
         tabrix_kern::SheetCell cell;
         cell.content = (c % 3 == 0) ? tabrix_kern::CellContent(tabrix_kern::Value::text(tabrix_kern::SharedText("Text")))
                                     : tabrix_kern::CellContent(tabrix_kern::Value::number(r * 0.5 + c));
+        if (styled && c % 3 == 1) cell.style = money;
         cells.emplace_back(tabrix_kern::Pos{r, c}, std::move(cell));
       }
     s.cells = tabrix_kern::CellMap::from_sorted(cells.begin(), cells.end());
+    if (styled)
+      s.conditional_formats.push_back(
+          {tabrix_kern::cond::CellIs{">", 1000, 0}, {tabrix_kern::Rgb{255, 199, 206}, std::nullopt, true},
+           {0, 2, row_count - 1, 2}});
   }
 };
 
@@ -69,12 +85,11 @@ void BM_PaintRegion(benchmark::State& state) {
   o.headless = true;
   auto ctx = std::move(*gui::Context::create(o));
   auto& engine = gui::text_engine(*ctx);
-  auto theme = default_theme(false);
   auto tools = standin_sheet_tools();
   auto g = GridGeometry::make(big.wb.sheets[0], {{0, 0}, {5200, 2300}}, 0, 20000.0 * 22 * zoom, zoom);
   std::uint32_t r0 = g.row_at(g.cells.min.y + 1);
   tabrix_kern::Area area{r0, 0, r0 + rows - 1, cols - 1};
-  CellPaintContext pc{big.wb, big.results, theme, 0, zoom, false, &tools};
+  CellPaintContext pc{big.wb, big.results, tabrix_app::light_palette(), 0, zoom, false, &tools};
   Nothing app;
   for (auto _ : state) {
     DrawList dl;
@@ -86,5 +101,65 @@ void BM_PaintRegion(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintRegion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One window of 1600 × 1000 whose central panel is a view of the app.
+struct ViewFrame : gui::App {
+  std::unique_ptr<gui::Context> ctx;
+  tabrix_app::SheetApp app;
+  tabrix_app::PanelPainter view;
+  ViewFrame(tabrix_kern::Workbook wb, tabrix_app::PanelPainter v)
+      : app(tabrix_app::SheetDoc(std::move(wb))), view(std::move(v)) {
+    gui::Options o;
+    o.headless = true;
+    o.root.inner_size = gui::Vec2{1600, 1000};
+    ctx = std::move(*gui::Context::create(o));
+  }
+  void update(gui::Frame& f) override {
+    gui::CentralPanel().inner_margin({}).show(f, [&](const gui::Rect& r) { view(app, f, r); });
+  }
+  void frame() {
+    ctx->request_repaint();
+    ctx->run_once(*this, false);
+  }
+};
+
+const tabrix_kern::Workbook& million_cells() {
+  static const tabrix_kern::Workbook wb = Big(40000, true).wb;
+  return wb;
+}
+
+void BM_GridFrame(benchmark::State& state) {
+  ViewFrame f(million_cells(), tabrix_grid::grid_view);
+  f.app.zoom = state.range(0) == 0 ? 1.f : 0.25f;
+  tabrix_grid::goto_reference(f.app, "C20000");
+  f.app.scroll_to_cursor = true;
+  f.frame();
+  f.frame();
+  for (auto _ : state) f.frame();
+}
+BENCHMARK(BM_GridFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_GridFrameAfterJumpToRowOneMillion(benchmark::State& state) {
+  ViewFrame f(million_cells(), tabrix_grid::grid_view);
+  f.frame();
+  bool far = false;
+  for (auto _ : state) {
+    // Each jump is a new place: the frame that follows draws it the first time.
+    tabrix_grid::goto_reference(f.app, far ? "B1000000" : "B999000");
+    far = !far;
+    f.app.scroll_to_cursor = true;
+    f.frame();
+  }
+}
+BENCHMARK(BM_GridFrameAfterJumpToRowOneMillion)->Unit(benchmark::kMillisecond);
+
+void BM_CanvasFrameWithALongDerivedTable(benchmark::State& state) {
+  Big big(100000, false, 6);
+  ViewFrame f(big.wb, tabrix_grid::canvas_view);
+  f.frame();
+  f.frame();
+  for (auto _ : state) f.frame();
+}
+BENCHMARK(BM_CanvasFrameWithALongDerivedTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

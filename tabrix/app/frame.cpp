@@ -14,21 +14,6 @@ namespace {
 
 using talvo_konto_ui::PremulColor;
 
-// Selections of more cells than this are cut back to the used area, so a
-// whole-column format does not touch a million cells.
-constexpr std::uint64_t kMaxEffectiveCells = 199'999;
-
-Area effective_area(const SheetDoc& doc) {
-  Area a = doc.selection.area();
-  const std::uint64_t cells = std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1);
-  if (cells <= kMaxEffectiveCells) return a;
-  auto used = doc.sheet().used_area();
-  if (!used) return Area::cell(a.r0, a.c0);
-  Area cut{std::max(a.r0, used->r0), std::max(a.c0, used->c0), std::min(a.r1, used->r1), std::min(a.c1, used->c1)};
-  if (cut.r0 > cut.r1 || cut.c0 > cut.c1) return Area::cell(a.r0, a.c0);
-  return cut;
-}
-
 talvo_konto_ui::AccountColors banner_colors(const SheetPalette& p) {
   talvo_konto_ui::AccountColors c;
   c.slots = {p.entries[11], PremulColor{255, 255, 255, 255}, p.entries[11], p.entries[7], p.entries[8],
@@ -100,14 +85,9 @@ void apply_format_painter(SheetApp& app, gui::Frame& frame) {
   if (!app.format_painter || app.doc.selection == app.format_painter->second) return;
   for (bool down : frame.input().buttons_down)
     if (down) return;
-  const tabrix_kern::CellStyle style = std::move(app.format_painter->first);
+  tabrix_kern::CellStyle style = std::move(app.format_painter->first);
   app.format_painter.reset();
-  const Area area = effective_area(app.doc);
-  app.doc.edit([&](EditScope scope) {
-    tabrix_kern::Sheet& sheet = scope.workbook.sheets[scope.active_sheet];
-    for (std::uint32_t r = area.r0; r <= area.r1; ++r)
-      for (std::uint32_t c = area.c0; c <= area.c1; ++c) sheet.set_style(r, c, style);
-  });
+  app.doc.apply_style(replace_style(std::move(style)));
 }
 
 }  // namespace
@@ -148,6 +128,11 @@ void SheetApp::update(gui::Frame& frame) {
       presenting = false;
     if (presenting) return;
   }
+
+  // 5. Keys and typed text before any panel sees them, then the row
+  // heights the grid lays out with.
+  handle_shortcuts(frame);
+  fit_row_heights(ctx);
 
   // 6. The palette of the theme in use.
   frame.ui();

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "shared/gui/context.hpp"
 #include "tabrix/app/sheet_app.hpp"
@@ -42,10 +44,23 @@ struct SheetPainters {
   LayerPainter help_menu_guide;
   LayerPainter commit_dialog;
 
+  // The grid's services the commands use. Empty entries use plain
+  // versions: the block of filled cells around a cell, 48 for the canvas
+  // extent, a width from the text engine (none for an empty column), and the menu shortcuts listed in
+  // shortcuts.hpp.
+  std::function<std::optional<Area>(const tabrix_kern::Sheet&, std::uint32_t row, std::uint32_t col)> table_area_at;
+  std::function<float(const tabrix_kern::Sheet&)> canvas_extent;
+  std::function<std::optional<float>(SheetApp&, gui::Context&, std::uint32_t col)> column_fit_width;
+  std::function<std::optional<std::string>(gui::Key, const gui::Modifiers&)> menu_command_for_key;
+
   // The cloud code's entries: the per-frame poll of its worker's results
   // and the upload of the document (cloud saves happen only while set).
   LayerPainter cloud_status_poll;
   std::function<void(SheetApp&)> save_to_cloud;
+  // "file.share": shares the cloud document or explains why it cannot yet.
+  std::function<void(SheetApp&, gui::Context&)> share_document;
+  // True while the window's share dialog is open (the grid's keys are off).
+  std::function<bool(SheetApp&)> share_dialog_open;
 };
 
 // The stand-ins: a title row with the window buttons, the sheet tabs and a

@@ -23,6 +23,7 @@
 #include "shared/talvo-fenster/host.hpp"
 #include "shared/talvo-konto/update.hpp"
 #include "tabrix/app/cloud_link.hpp"
+#include "tabrix/app/format_edits.hpp"
 #include "tabrix/app/sheet_doc.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
@@ -196,6 +197,43 @@ struct SheetApp {
 
   // ---- the frame (frame.cpp)
   void update(gui::Frame& frame);
+
+  // ---- commands (commands.cpp)
+  // Performs one command id; an unknown id writes one line to stderr.
+  void run_command(gui::Context& ctx, std::string_view id);
+  // The selection; more than 199,999 cells are cut to the used area (to the
+  // first cell when nothing is left).
+  Area effective_selection() const;
+  // What a data command works on: the effective selection, or for one cell
+  // the table or block of content around it, else the cell.
+  Area command_area() const;
+  void set_rows_cols_hidden(bool rows, bool hide);
+  void toggle_style_flag(StyleFlag flag);
+  void copy_selection(gui::Context& ctx, bool cut);
+  void request_paste(gui::Context& ctx, PasteMode mode);
+  // Ctrl+Enter: the open editor's input into every cell of the selection.
+  void commit_edit_to_selection();
+
+  // ---- cell editing (cell_edit.cpp)
+  // Opens the editor on the cursor cell (the top-left cell of its merge):
+  // with a text as typed, else with the cell's own text.
+  void begin_cell_edit(std::optional<std::string> text, bool in_bar);
+  // Closes the editor and stores its text, then moves by (dr, dc). A
+  // refused text reopens the editor unchanged; false then.
+  bool commit_cell_edit(int dr, int dc);
+  // A clicked cell or range while a formula is typed.
+  void insert_reference(const Area& area);
+  void insert_function_call(std::string_view name);
+  void insert_aggregate(std::string_view name);
+  // The cursor step inside a multi-cell selection (Enter, Tab).
+  void step_in_selection(int dr, int dc);
+  // Arrow, Tab and Enter moves (with Ctrl to the data edge, with Shift
+  // extending the selection).
+  void move_cursor(bool shift, bool ctrl, int dr, int dc);
+
+  // ---- keyboard (shortcuts.cpp) and row heights (row_fit.cpp)
+  void handle_shortcuts(gui::Frame& frame);
+  void fit_row_heights(gui::Context& ctx);
 
   // Title text: the document title, with " (bearbeitet)" while modified.
   std::string title_text() const;

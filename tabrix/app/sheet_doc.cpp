@@ -96,6 +96,9 @@ UndoSnapshot SheetDoc::snapshot() const { return UndoSnapshot{workbook, active_s
 
 void SheetDoc::push_undo(UndoSnapshot before) {
   undo_stack.push_back(std::move(before));
+  // Gestures recorded back to back must not grow the history past its bound.
+  if (undo_stack.size() > kUndoLimit)
+    undo_stack.erase(undo_stack.begin(), undo_stack.begin() + std::ptrdiff_t(undo_stack.size() - kUndoLimit));
   redo_stack.clear();
   modified = true;
   cloud_pending = true;
@@ -235,8 +238,10 @@ std::pair<double, double> serials_of(int year, unsigned month, unsigned day, std
   return {today + double(seconds_of_day) / 86400.0, today};
 }
 
-std::pair<double, double> now_serials() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+std::pair<double, double> now_serials() { return now_serials(recalc_clock()()); }
+
+std::pair<double, double> now_serials(std::chrono::system_clock::time_point now) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&t, &local);
   return serials_of(local.tm_year + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday),
@@ -244,10 +249,39 @@ std::pair<double, double> now_serials() {
 }
 
 std::int32_t today_local() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const std::time_t t = std::chrono::system_clock::to_time_t(recalc_clock()());
   std::tm local{};
   localtime_r(&t, &local);
   return local.tm_year + 1900;
+}
+
+// ---------------------------------------------------------------------------
+// Format edits
+
+Area SheetDoc::style_area() const {
+  Area a = selection.area();
+  const std::uint64_t cells = std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1);
+  if (cells < 200'000) return a;
+  const auto used = sheet().used_area();
+  if (!used) return Area::cell(a.r0, a.c0);
+  const std::uint32_t r1 = std::min(a.r1, used->r1), c1 = std::min(a.c1, used->c1);
+  if (r1 < a.r0 || c1 < a.c0) return Area::cell(a.r0, a.c0);
+  return Area{a.r0, a.c0, r1, c1};
+}
+
+void SheetDoc::apply_style(const StyleOp& op) {
+  const Area area = style_area();
+  edit([&](EditScope s) { apply_to_range(s.workbook, s.active_sheet, area, op); });
+}
+
+void SheetDoc::edit_toggle_style_flag(const Area& area, StyleFlag flag, bool value) {
+  const StyleOp op = set_style_flag(flag, value);
+  edit([&](EditScope s) { apply_to_range(s.workbook, s.active_sheet, area, op); });
+}
+
+void SheetDoc::edit_change_decimals(const Area& area, std::optional<std::string> code) {
+  const StyleOp op = set_number_format(std::move(code));
+  edit([&](EditScope s) { apply_to_range(s.workbook, s.active_sheet, area, op); });
 }
 
 // ---------------------------------------------------------------------------

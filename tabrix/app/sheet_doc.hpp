@@ -22,7 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "tabrix/app/format_edits.hpp"
 #include "tabrix/kern/calc/context.hpp"
+#include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/input/typed_input.hpp"
+#include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 
 namespace tabrix_app {
@@ -82,6 +86,21 @@ struct SharedOwner {
   bool may_edit = false;
 };
 
+// The conditional-format presets of the rule commands.
+enum class RulePreset : std::uint8_t { Duplicates, Scale, Bar };
+tabrix_kern::CondFormat rule_preset(RulePreset preset, const Area& area);
+
+// One paste: the program's own copied block (when the clipboard text is
+// its text), or the plain text, into the target.
+struct PasteOrder {
+  std::optional<tabrix_kern::CellClip> clip;
+  Area target;
+  tabrix_kern::PasteMode mode = tabrix_kern::PasteMode::All;
+  RecalcResult results;  // a copy of the results when the paste was asked for
+  std::uint64_t source_sheet = 0;
+  std::string text;
+};
+
 // What an edit operation may change.
 struct EditScope {
   Workbook& workbook;
@@ -128,6 +147,58 @@ struct SheetDoc {
   // Recomputes every formula and stores the results.
   void recalc();
 
+  // ---- format edits (each one undo step, one recalculation)
+  // Formats the selection of the active sheet: selections of 200,000 cells
+  // or more end at the used area (or shrink to their first cell).
+  void apply_style(const StyleOp& op);
+  // The selection area with that clamp.
+  Area style_area() const;
+  void edit_toggle_style_flag(const Area& area, StyleFlag flag, bool value);
+  void edit_change_decimals(const Area& area, std::optional<std::string> code);
+
+  // ---- command edits (command_edits.cpp); each is one undo step
+  void edit_clear_contents(const Area& area);
+  void edit_clear_all(const Area& area);
+  // `source` is the first row or column of `target`.
+  void edit_fill(const Area& source, const Area& target);
+  // As many rows (at most 1,000) or columns (at most 100) as the area has,
+  // inserted before `index`.
+  void edit_insert_rows_cols(tabrix_kern::Axis axis, std::uint32_t index, const Area& area);
+  // Deletes the area's rows or columns and moves the selection to the first
+  // one left (column A or row 1 when whole rows or columns were selected).
+  void edit_delete_rows_cols(tabrix_kern::Axis axis, const Area& area);
+  void edit_sort(const Area& area, std::uint32_t key_col, bool ascending, bool header, const RecalcResult& results);
+  void edit_freeze(std::uint32_t rows, std::uint32_t cols);
+  // Removes the first merge overlapping the area, else merges the area
+  // (more than one cell).
+  void edit_merge(const Area& area);
+  // A table over the selection, or a new 6 x 4 table below the content for a
+  // single cell; the cursor goes to its first data cell.
+  void edit_insert_table(std::uint8_t style);
+  void edit_insert_text_box(float y);
+  void edit_create_chart(tabrix_kern::ChartKind kind, const Area& data);
+  // Removes that chart or text box; nothing else for none or a stale index.
+  void edit_delete_object(SelectedObject object);
+  void edit_set_rows_cols_hidden(tabrix_kern::Axis axis, std::uint32_t first, std::uint32_t last, bool hide);
+  void edit_add_sheet();
+  void edit_duplicate_sheet();
+  void edit_delete_sheet();
+  void edit_toggle_filter(const Area& area, const RecalcResult& results);
+  void edit_clear_filter(const RecalcResult& results);
+  std::size_t edit_remove_duplicates(const Area& area, const RecalcResult& results, bool header);
+  void edit_add_rule(tabrix_kern::CondFormat rule);
+  void edit_clear_rules(const Area& area);
+  void edit_toggle_gridlines();
+  // "all", "outside", "bottom"; any other kind removes the four sides.
+  void edit_borders(const Area& area, std::string_view kind, tabrix_kern::Border line);
+  // Typed input into every cell of the area: formulas with their relative
+  // references moved by the cell's offset, constants as they are.
+  void edit_set_formula(const Area& area, const tabrix_kern::TypedInput& input);
+  // Returns the area written; the selection becomes it.
+  Area edit_paste(const PasteOrder& order);
+  // The area of a table of the active sheet (the index must be valid).
+  Area table_area(std::size_t index) const;
+
   // Where Ctrl+Arrow moves from (row, col) on the active sheet; the steps
   // are -1, 0 or +1, one of them not 0.
   std::pair<std::uint32_t, std::uint32_t> ctrl_arrow_target(std::uint32_t row, std::uint32_t col, int row_step,
@@ -149,6 +220,7 @@ struct SheetDoc {
 
 // (now, today): the local date and time as 1900-system serial numbers.
 std::pair<double, double> now_serials();
+std::pair<double, double> now_serials(std::chrono::system_clock::time_point now);
 // The same for a given local date and seconds since local midnight.
 std::pair<double, double> serials_of(int year, unsigned month, unsigned day, std::int64_t seconds_of_day);
 // The year of today's local date.
@@ -157,7 +229,8 @@ std::int32_t today_local();
 // 7 for a clock before 1970.
 std::uint64_t recalc_seed(std::chrono::system_clock::time_point now);
 
-// The clock the recalculation reads; tests replace it. Main thread only.
+// The clock the recalculation, now_serials and today_local read; tests
+// replace it. Main thread only.
 using SystemClock = std::function<std::chrono::system_clock::time_point()>;
 void set_recalc_clock(SystemClock clock);
 

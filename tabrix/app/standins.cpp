@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "shared/gui/text_draw.hpp"
+#include "shared/gui/text_edit.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "tabrix/app/frame.hpp"
 #include "tabrix/app/style.hpp"
@@ -186,6 +187,31 @@ void value_table(SheetApp& app, gui::Frame& f, const gui::Rect& area) {
                     p.color(11).to_imgui(), 0, 0, 2);
   }
   dl->PopClipRect();
+
+  // The open cell editor over its cell.
+  if (app.cell_edit.open() && app.cell_edit.sheet == doc.active_sheet) {
+    for (const auto& [r, y] : rows) {
+      if (r != app.cell_edit.row) continue;
+      for (const auto& [c, x] : cols) {
+        if (c != app.cell_edit.col) continue;
+        gui::TextInputOptions options;
+        options.width = std::max(sheet.column_width(c), 160.0f);
+        options.format.size = kTextSize;
+        options.format.color = p.color(7);
+        options.fill = p.color(0);
+        options.border_focused = p.color(11);
+        options.margin = gui::Margin::same(2);
+        options.label = "cell-editor";
+        if (app.cell_edit.want_focus) {
+          gui::focus_text_input(ctx, "cell-editor");
+          gui::place_text_input_caret(ctx, "cell-editor", app.cell_edit.text.size());
+          app.cell_edit.want_focus = false;
+        }
+        ImGui::SetCursorScreenPos(iv(x, y));
+        gui::text_input(f, "cell-editor", app.cell_edit.text, options);
+      }
+    }
+  }
 
   // Headers over the cells.
   dl->AddRectFilled(iv(area.min), iv(area.max.x, origin.y), p.color(1).to_imgui());

@@ -10,7 +10,7 @@
 
 #include "tabrix/grid/cells.hpp"
 #include "tabrix/grid/draw_list.hpp"
-#include "tabrix/grid/services.hpp"
+#include "tabrix/app/sheet_app.hpp"
 #include "tabrix/grid/theme.hpp"
 
 namespace tabrix_grid {
@@ -22,16 +22,14 @@ using MeasureText = std::function<float(std::string_view text, const Font& font)
 
 // The larger of the running maximum and the width of the cell's display
 // text; a width that is not a number leaves the maximum unchanged.
-float cell_text_width(const SheetCells& cells, const PaintTheme& theme, const MeasureText& measure, float running,
-                      std::uint32_t row, std::uint32_t col);
+float cell_text_width(const SheetCells& cells, const MeasureText& measure, float running, std::uint32_t row,
+                      std::uint32_t col);
 
 // The fitted width of a column; none for a sheet without stored cells.
-std::optional<float> autofit_width(const SheetCells& cells, const PaintTheme& theme, const MeasureText& measure,
-                                   std::uint32_t col);
+std::optional<float> autofit_width(const SheetCells& cells, const MeasureText& measure, std::uint32_t col);
 
-// Fits the column and stores the width through the edit (one undo step);
-// nothing on a sheet without stored cells.
-void autofit_column(const SheetCells& cells, const PaintTheme& theme, gui::TextEngine& engine,
-                    const SheetEdits& edits, std::uint32_t col);
+// Fits a column of the app's active sheet and stores the width (one undo
+// step); nothing on a sheet without stored cells.
+void autofit_column(tabrix_app::SheetApp& app, gui::TextEngine& engine, std::uint32_t col);
 
 }  // namespace tabrix_grid

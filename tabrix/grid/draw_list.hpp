@@ -17,6 +17,7 @@
 
 #include "shared/gui/text_draw.hpp"
 #include "shared/gui/types.hpp"
+#include "tabrix/app/style.hpp"
 #include "tabrix/kern/numfmt/number_format.hpp"
 
 struct ImDrawList;
@@ -88,12 +89,9 @@ struct Text {
 using DrawOp = std::variant<op::FillRect, op::StrokeRect, op::Line, op::Polyline, op::FillPolygon, op::Circle,
                             op::Text>;
 
-// A font as the text engine takes it: a family and a pixel size.
-struct Font {
-  std::string family = "proportional";
-  float size = 12;
-  friend bool operator==(const Font&, const Font&) = default;
-};
+// A font as the text engine takes it: the shell's font request (pixel size
+// and family).
+using Font = tabrix_app::FontId;
 
 struct DrawList {
   std::vector<DrawOp> ops;

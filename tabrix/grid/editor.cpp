@@ -50,15 +50,26 @@ float editor_width(float cell_width, float text_width, float zoom, float room) {
   return std::min(std::max(cell_width, wanted), std::max(room, cell_width));
 }
 
-void cell_editor(gui::Frame& frame, EditorBinding editor, const tabrix_kern::CellStyle& style, float zoom,
-                 const PaintTheme& theme, gui::Rect cell, gui::Rect visible) {
+void cell_editor(tabrix_app::SheetApp& app, gui::Frame& frame, gui::Rect cell, gui::Rect visible) {
+  tabrix_app::CellEditorState& editor = app.cell_edit;
+  if (!editor.open()) return;
   frame.ui();
+  const SheetPalette& palette = tabrix_app::ui_palette(frame.context());
+  const auto& sheets = app.doc.workbook.sheets;
+  const tabrix_kern::CellStyle& style = editor.sheet < sheets.size()
+                                            ? sheets[std::size_t(editor.sheet)].style_at(editor.row, editor.col)
+                                            : tabrix_kern::CellStyle::default_style();
+  const float zoom = app.zoom;
   gui::TextEngine& engine = gui::text_engine(frame.context());
   float size = style.font_size.value_or(12.f) * zoom;
-  Font font = theme.cell_font ? theme.cell_font(size, style.bold, style.italic) : Font{"proportional", size};
+  Font font = cell_font(size, style.bold, style.italic);
   // A text with line breaks measures as its longest line.
   float text_w = 0;
-  std::string_view rest = editor.text;
+  // Typing of this frame counts already: a field sized for the old text
+  // would scroll its start out of view.
+  std::string measured = editor.text;
+  if (gui::text_input_has_focus(frame.context(), "cell-editor")) measured += frame.input().text();
+  std::string_view rest = measured;
   while (true) {
     std::size_t nl = rest.find('\n');
     text_w = std::max(text_w, layout_text(engine, rest.substr(0, nl), font)->size.x);
@@ -69,23 +80,29 @@ void cell_editor(gui::Frame& frame, EditorBinding editor, const tabrix_kern::Cel
   gui::Rect r = gui::Rect::from_min_size(cell.min, {w, cell.height()});
   ImDrawList* dl = ImGui::GetWindowDrawList();
   DrawList ops;
-  ops.fill_rect(r, theme[kCellBackground]);
-  ops.stroke_rect(r, theme[kAccent], 2);
+  ops.fill_rect(r, pal(palette, kCellBackground));
+  ops.stroke_rect(r, pal(palette, kAccent), 2);
   ops.replay(dl, engine);
   bool focus = false;
   if (!editor.in_bar) {
-    focus = editor.focus_request;
-    editor.focus_request = false;
+    focus = editor.want_focus;
+    editor.want_focus = false;
   }
   gui::Rect field{{r.min.x, r.min.y + 2 * zoom}, {r.max.x, r.max.y - 2 * zoom}};
   auto valign = style.v_align == 1 ? TextVAlign::Center : style.v_align == 2 ? TextVAlign::Top : TextVAlign::Bottom;
-  auto resp = editor_text_field(frame, "cell-editor", editor.text, field, font, theme[kText], focus, 5 * zoom, valign);
+  auto resp = editor_text_field(frame, "cell-editor", editor.text, field, font, pal(palette, kText), focus, 5 * zoom, valign);
   if (resp.has_focus) editor.in_bar = false;
-  formula_hints(frame, editor, theme, {cell.min.x, r.max.y + 4});
+  // Typing after pointing starts a new reference on the next click.
+  if (resp.changed && editor.state == tabrix_app::CellEditorState::State::Pointing)
+    editor.state = tabrix_app::CellEditorState::State::Open;
+  formula_hints(app, frame, {cell.min.x, r.max.y + 4});
 }
 
-void formula_hints(gui::Frame& frame, EditorBinding editor, const PaintTheme& theme, gui::Vec2 at) {
+void formula_hints(tabrix_app::SheetApp& app, gui::Frame& frame, gui::Vec2 at) {
+  tabrix_app::CellEditorState& editor = app.cell_edit;
+  if (!editor.open()) return;
   frame.ui();
+  const SheetPalette& palette = tabrix_app::ui_palette(frame.context());
   if (!editor.text.starts_with('=')) return;
   const bool german = tabrix_kern::ui_language() == tabrix_kern::UiLanguage::German;
   const ImGuiWindowFlags popup = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
@@ -97,11 +114,11 @@ void formula_hints(gui::Frame& frame, EditorBinding editor, const PaintTheme& th
     if (ImGui::Begin("formula-hint", nullptr, popup | ImGuiWindowFlags_Tooltip)) {
       gui::TextFormat f;
       f.size = 12;
-      f.color = theme[kText].straight();
+      f.color = pal(palette, kText).straight();
       gui::label(frame, function_signature_text(*entry), f, -1);
       if (german) {
         f.size = 11;
-        f.color = theme[kSecondaryText].straight();
+        f.color = pal(palette, kSecondaryText).straight();
         gui::label(frame, entry->description, f, 400);
       }
     }
@@ -115,7 +132,7 @@ void formula_hints(gui::Frame& frame, EditorBinding editor, const PaintTheme& th
   std::optional<std::string> chosen;
   if (ImGui::Begin("formula-suggestions", nullptr, popup)) {
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    ImGui::PushStyleColor(ImGuiCol_Text, theme[kText].straight().to_imgui());
+    ImGui::PushStyleColor(ImGuiCol_Text, pal(palette, kText).straight().to_imgui());
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, {0, 0.5f});
     for (const auto& n : names)
       if (ImGui::Button(n.c_str(), {172, 22})) chosen = n;
@@ -126,7 +143,8 @@ void formula_hints(gui::Frame& frame, EditorBinding editor, const PaintTheme& th
   ImGui::PopStyleVar();
   if (chosen) {
     editor.text = apply_suggestion(editor.text, *chosen);
-    editor.focus_request = true;
+    editor.want_focus = true;
+    editor.state = tabrix_app::CellEditorState::State::Open;
     frame.context().request_repaint();  // the field takes the focus in the next frame
   }
 }

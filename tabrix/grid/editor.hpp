@@ -12,17 +12,11 @@
 
 #include "shared/gui/context.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "tabrix/app/sheet_app.hpp"
 #include "tabrix/grid/theme.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 
 namespace tabrix_grid {
-
-// The parts of the shell's open-editor state the editor works on.
-struct EditorBinding {
-  std::string& text;
-  bool& focus_request;  // taken and cleared by the field that takes the focus
-  bool& in_bar;         // the edit runs in the formula bar
-};
 
 enum class TextVAlign : std::uint8_t { Bottom = 0, Center = 1, Top = 2 };
 
@@ -38,13 +32,14 @@ gui::TextInputResponse editor_text_field(gui::Frame& frame, std::string_view id,
 // room runs from the cell's left edge to the visible area's right edge.
 float editor_width(float cell_width, float text_width, float zoom, float room);
 
-// The editor over `cell` (screen), bounded on the right by `visible`.
-void cell_editor(gui::Frame& frame, EditorBinding editor, const tabrix_kern::CellStyle& style, float zoom,
-                 const PaintTheme& theme, gui::Rect cell, gui::Rect visible);
+// The open editor of the app over `cell` (screen), in the edited cell's
+// font at the app's zoom, bounded on the right by `visible`. Nothing while
+// the editor is closed.
+void cell_editor(tabrix_app::SheetApp& app, gui::Frame& frame, gui::Rect cell, gui::Rect visible);
 
 // The argument hint and the function suggestions of a text beginning with
 // "=", with their top-left corner at `at`. Choosing a name changes the text
 // and sets the focus request.
-void formula_hints(gui::Frame& frame, EditorBinding editor, const PaintTheme& theme, gui::Vec2 at);
+void formula_hints(tabrix_app::SheetApp& app, gui::Frame& frame, gui::Vec2 at);
 
 }  // namespace tabrix_grid

@@ -5,6 +5,25 @@
 
 namespace tabrix_grid {
 
+namespace {
+struct UsedAreaMemo {
+  tabrix_kern::CellMap cells;
+  std::optional<tabrix_kern::Area> area;
+  bool valid = false;
+};
+thread_local UsedAreaMemo t_used;
+}  // namespace
+
+std::optional<tabrix_kern::Area> used_area_of(const tabrix_kern::Sheet& sheet) {
+  if (!t_used.valid || !t_used.cells.same_tree(sheet.cells) || t_used.cells.size() != sheet.cells.size()) {
+    t_used.area = sheet.used_area();
+    t_used.cells = sheet.cells;
+    t_used.valid = true;
+  }
+  return t_used.area;
+}
+
+
 using tabrix_kern::kLastCol;
 using tabrix_kern::kLastRow;
 using tabrix_kern::kMaxCols;
@@ -138,7 +157,7 @@ gui::Rect GridGeometry::chart_rect(const tabrix_kern::Chart& chart) const {
 ScrollExtents GridGeometry::scroll_extents(std::uint32_t cursor_row, std::uint32_t cursor_col) const {
   std::uint32_t last_col = cursor_col;
   std::uint32_t last_row = cursor_row;
-  if (auto used = sheet.used_area()) {
+  if (auto used = used_area_of(sheet)) {
     last_col = std::max(used->c1, cursor_col);
     last_row = std::max(used->r1, cursor_row);
   }

@@ -57,6 +57,10 @@ struct CellRectFn {
   gui::Rect operator()(std::uint32_t row, std::uint32_t col) const { return fn(ctx, row, col); }
 };
 
+// Sheet::used_area, kept for the last cell map asked about: the views ask
+// every frame, and the kernel's answer scans every stored cell.
+std::optional<tabrix_kern::Area> used_area_of(const tabrix_kern::Sheet& sheet);
+
 struct GridGeometry {
   tabrix_kern::Sheet sheet;  // cheap persistent copy of the active sheet
   gui::Rect cells;           // the cells area: panel + (44, 22) at its top-left

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tabrix/app/style.hpp"
 #include "tabrix/grid/formula_check.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 
@@ -54,7 +55,8 @@ gui::Rect join(gui::Rect a, gui::Rect b) { return {a.min, b.max}; }
 void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList& out, const Area& area,
                   CellRectFn rect_of, gui::Rect clip) {
   const auto& sheet = ctx.workbook.sheets[ctx.sheet];
-  const PaintTheme& theme = ctx.theme;
+  const SheetPalette& palette = ctx.palette;
+  const bool dark = palette.dark();
   const float z = ctx.zoom;
   SheetCells cells{ctx.workbook, ctx.results, ctx.sheet};
 
@@ -66,7 +68,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
     if (intersects(m, area)) merges.push_back(m);
   std::vector<TableColours> table_styles;
   for (const auto& t : sheet.tables)
-    table_styles.push_back(theme.table_style ? theme.table_style(t.style, theme.dark) : TableColours{});
+    table_styles.push_back(table_colours(t.style, dark));
   auto merge_at = [&](std::uint32_t r, std::uint32_t c) -> const Area* {
     for (const auto& m : merges)
       if (contains(m, r, c)) return &m;
@@ -165,7 +167,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
     float size = style.font_size.value_or(12.f) * z;
     bool header_or_footer = job.band == Band::Header || job.band == Band::Footer;
     bool bold = style.bold || (job.cond && job.cond->bold) || header_or_footer;
-    Font font = theme.cell_font ? theme.cell_font(size, bold, style.italic) : Font{"proportional", size};
+    Font font = cell_font(size, bold, style.italic);
 
     Color colour;
     bool has_link = links_has(job.row, job.col);
@@ -174,7 +176,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
     if (job.cond && job.cond->text) {
       colour = Color::rgb(*job.cond->text);
     } else if (has_link) {
-      colour = theme[kAccent];
+      colour = pal(palette, kAccent);
     } else if (header_text) {
       colour = *header_text;
       darkable = Rgb{header_text->r, header_text->g, header_text->b};
@@ -182,11 +184,11 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
       colour = Color::rgb(*style.text_color);
       darkable = style.text_color;
     } else if (job.own_fill) {
-      colour = Color::rgb(contrast_text_colour(*job.fill));
+      colour = Color::rgb(tabrix_app::contrast_text_color(*job.fill));
     } else {
-      colour = theme[kText];
+      colour = pal(palette, kText);
     }
-    if (theme.dark && darkable && is_darkish(*darkable) && !job.own_fill) colour = theme[kText];
+    if (dark && darkable && is_darkish(*darkable) && !job.own_fill) colour = pal(palette, kText);
 
     std::string text = shows_formula ? std::string(job.value.as_text())
                                      : tabrix_kern::format_value(job.value, style.number_format
@@ -242,7 +244,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
   const float m = std::max(z, 0.75f);
   auto border = [&](const tabrix_kern::Border& b, gui::Vec2 a, gui::Vec2 e, bool horizontal) {
     if (b.style == tabrix_kern::kNoBorder) return;
-    Color c = (theme.dark && is_darkish(b.color)) ? theme[kSecondaryText] : Color::rgb(b.color);
+    Color c = (dark && is_darkish(b.color)) ? pal(palette, kSecondaryText) : Color::rgb(b.color);
     switch (b.style) {
       case 1: out.line(a, e, c, 1.6f * m); break;
       case 2: out.line(a, e, c, 2.4f * m); break;
@@ -277,7 +279,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
     const auto& tb = sheet.tables[t];
     if (!intersects(tb.area, area)) continue;
     Color rule = table_styles[t].rule;
-    Color strong = theme[kSecondaryText].scaled(0.7f);
+    Color strong = pal(palette, kSecondaryText).scaled(0.7f);
     std::uint32_t from = std::max(tb.area.r0, area.r0), to = std::min(tb.area.r1, area.r1);
     for (std::uint32_t r = from; r <= to; ++r) {
       float left = rect_of(r, tb.area.c0).min.x, right = rect_of(r, tb.area.c1).max.x;

@@ -21,7 +21,7 @@ namespace tabrix_grid {
 struct CellPaintContext {
   const tabrix_kern::Workbook& workbook;
   const tabrix_kern::RecalcResult& results;
-  const PaintTheme& theme;
+  const SheetPalette& palette;
   std::size_t sheet = 0;
   float zoom = 1;
   bool show_formulas = false;

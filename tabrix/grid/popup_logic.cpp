@@ -7,6 +7,8 @@
 #include "tabrix/grid/formula_check.hpp"
 #include "tabrix/kern/formula/rewrite.hpp"
 
+#include "tabrix/grid/geometry.hpp"
+
 namespace tabrix_grid {
 
 namespace {
@@ -38,7 +40,7 @@ std::vector<std::string> validation_list_values(const SheetCells& cells, std::ui
     if (auto named = cells.workbook.sheet_index_by_name(ref.sheet->view())) sheet = *named;
   tabrix_kern::Area a = tabrix_kern::Area::make(ref.area.r0, ref.area.c0, ref.area.r1, ref.area.c1);
   // Cells past the used area are empty and add nothing.
-  auto used = cells.workbook.sheets[sheet].used_area();
+  auto used = used_area_of(cells.workbook.sheets[sheet]);
   if (!used) return {};
   a.r1 = std::min(a.r1, used->r1);
   a.c1 = std::min(a.c1, used->c1);

@@ -1,3 +1,4 @@
+#include "tabrix/app/panel_edits.hpp"
 #include "tabrix/grid/popups.hpp"
 
 #include <imgui.h>
@@ -5,6 +6,7 @@
 
 #include "shared/gui/widgets.hpp"
 #include "shared/platform/process.hpp"
+#include "tabrix/grid/shell.hpp"
 
 namespace tabrix_grid {
 
@@ -26,7 +28,12 @@ const ImGuiWindowFlags kPopupFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindow
 
 }  // namespace
 
-bool cell_dropdown_button(gui::Frame& frame, const PaintTheme& theme, gui::Rect cell, bool in_use, gui::Id id) {
+CellPopupState& cell_popup_state(tabrix_app::SheetApp& app) {
+  if (auto* s = std::any_cast<CellPopupState>(&app.cell_popup)) return *s;
+  return app.cell_popup.emplace<CellPopupState>();
+}
+
+bool cell_dropdown_button(gui::Frame& frame, const SheetPalette& palette, gui::Rect cell, bool in_use, gui::Id id) {
   frame.ui();
   float mid_y = cell.center().y;
   gui::Rect b{{cell.max.x - 18, mid_y - 8}, {cell.max.x - 2, mid_y + 8}};
@@ -35,28 +42,34 @@ bool cell_dropdown_button(gui::Frame& frame, const PaintTheme& theme, gui::Rect 
   bool clicked = ImGui::InvisibleButton("dropdown", {16, 16});
   ImGui::PopID();
   DrawList dl;
-  dl.fill_rect(b, in_use ? theme[kAccent] : theme[kInputField], 3);
-  dl.stroke_rect(b, theme[kBorder], 0.5f, 3);
+  dl.fill_rect(b, in_use ? pal(palette, kAccent) : pal(palette, kInputField), 3);
+  dl.stroke_rect(b, pal(palette, kBorder), 0.5f, 3);
   float mx = b.center().x, my = b.center().y;
   dl.fill_polygon({{mx - 3.5f, my - 1.5f}, {mx + 3.5f, my - 1.5f}, {mx, my + 2.5f}},
-                  in_use ? Color{255, 255, 255, 255} : theme[kSecondaryText]);
+                  in_use ? Color{255, 255, 255, 255} : pal(palette, kSecondaryText));
   dl.replay(ImGui::GetWindowDrawList(), gui::text_engine(frame.context()));
   return clicked;
 }
 
-void cell_popups(gui::Frame& frame, PopupHost& host, CellRectFn rect_of, gui::Rect visible) {
+void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_of, gui::Rect visible) {
   frame.ui();
-  const auto& sheet = host.workbook.sheets[host.active_sheet];
-  const PaintTheme& th = host.theme;
-  SheetCells cells{host.workbook, host.results, host.active_sheet};
+  SheetDoc& doc = app.doc;
+  const std::size_t active = std::size_t(doc.active_sheet);
+  const auto& sheet = doc.workbook.sheets[active];
+  const SheetPalette& th = tabrix_app::ui_palette(frame.context());
+  SheetCells cells{doc.workbook, doc.results, active};
+  const SheetTools tools = standin_sheet_tools();
+  CellPopupState& popup = cell_popup_state(app);
+  const std::uint32_t cursor_row = doc.selection.cursor_row, cursor_col = doc.selection.cursor_col;
   gui::Input& in = frame.input();
 
   // 1. The list button of the cursor cell.
-  if (!host.editor_open && !host.object_selected && validation_at(sheet, host.cursor_row, host.cursor_col)) {
-    gui::Rect r = rect_of(host.cursor_row, host.cursor_col);
+  if (!app.cell_edit.open() && doc.selected_object.kind == tabrix_app::SelectedObject::Kind::None &&
+      validation_at(sheet, cursor_row, cursor_col)) {
+    gui::Rect r = rect_of(cursor_row, cursor_col);
     if (r.is_positive() && visible.contains({r.max.x, r.min.y}) &&
         cell_dropdown_button(frame, th, r, false, gui::Id::from_text("list")))
-      host.state.open = CellPopupState::List{r, host.cursor_row, host.cursor_col};
+      popup.open = CellPopupState::List{r, cursor_row, cursor_col};
   }
   // 2. The autofilter buttons.
   if (sheet.filter) {
@@ -65,9 +78,8 @@ void cell_popups(gui::Frame& frame, PopupHost& host, CellRectFn rect_of, gui::Re
       gui::Rect r = rect_of(f.area.r0, c);
       if (r.width() < 20 || !visible.contains({r.max.x - 1, r.min.y + 1})) continue;
       if (cell_dropdown_button(frame, th, r, filter_in_use(f, c), gui::Id::from_text("filter").with(c))) {
-        auto values = host.tools.filter_column_values ? host.tools.filter_column_values(cells, c)
-                                                      : std::vector<std::string>{};
-        host.state.open = CellPopupState::Filter{filter_entries(values, sheet.filter, c), r, c};
+        auto values = tools.filter_column_values ? tools.filter_column_values(cells, c) : std::vector<std::string>{};
+        popup.open = CellPopupState::Filter{filter_entries(values, sheet.filter, c), r, c};
       }
     }
   }
@@ -95,11 +107,16 @@ void cell_popups(gui::Frame& frame, PopupHost& host, CellRectFn rect_of, gui::Re
           LinkAction a = link_action(target);
           if (auto* internal = std::get_if<InternalLink>(&a)) {
             std::optional<std::size_t> s;
-            if (internal->sheet) s = host.workbook.sheet_index_by_name(*internal->sheet);
-            if (host.go_to) host.go_to(s, internal->cell);
+            if (internal->sheet) s = doc.workbook.sheet_index_by_name(*internal->sheet);
+            if (s || !internal->sheet) {
+              if (s) doc.active_sheet = *s;
+              if (internal->cell)
+                doc.selection = tabrix_app::SheetSelection::at(internal->cell->row, internal->cell->col);
+              doc.selected_object = tabrix_app::SelectedObject::none();
+              app.scroll_to_cursor = true;
+            }
           } else if (auto* web = std::get_if<WebLink>(&a)) {
-            if (host.open_web) host.open_web(web->address);
-            else (void)platform::open_web_address(web->address);
+            (void)platform::open_web_address(web->address);
           }
         }
       } else {
@@ -108,18 +125,18 @@ void cell_popups(gui::Frame& frame, PopupHost& host, CellRectFn rect_of, gui::Re
         if (ImGui::Begin("link-tip", nullptr, kPopupFlags | ImGuiWindowFlags_Tooltip)) {
           gui::TextFormat f;
           f.size = 12.5f;
-          f.color = th[kText].straight();
+          f.color = pal(th, kText).straight();
           gui::label(frame, target, f, -1);
-          f.color = th[kSecondaryText].straight();
-          gui::label(frame, th.tr_fmt("{}-Klick öffnet den Link", {th.tr("Strg")}), f, -1);
+          f.color = pal(th, kSecondaryText).straight();
+          gui::label(frame, tabrix_app::translate_ui_fmt("{}-Klick öffnet den Link", tabrix_app::translate_ui("Strg")), f, -1);
         }
         ImGui::End();
       }
     }
   }
   // 4. The open pop-up.
-  auto state = std::move(host.state.open);
-  host.state.open = std::monostate{};
+  auto state = std::move(popup.open);
+  popup.open = std::monostate{};
   gui::Rect cell;
   if (auto* l = std::get_if<CellPopupState::List>(&state)) cell = l->cell;
   else if (auto* f = std::get_if<CellPopupState::Filter>(&state)) cell = f->cell;
@@ -139,22 +156,22 @@ void cell_popups(gui::Frame& frame, PopupHost& host, CellRectFn rect_of, gui::Re
         ImGui::PopID();
       }
     } else if (auto* f = std::get_if<CellPopupState::Filter>(&state)) {
-      if (gui::button(frame, th.tr("Aufsteigend sortieren")).clicked) sort = 1;
-      if (gui::button(frame, th.tr("Absteigend sortieren")).clicked) sort = 2;
+      if (gui::button(frame, std::string(tabrix_app::translate_ui("Aufsteigend sortieren"))).clicked) sort = 1;
+      if (gui::button(frame, std::string(tabrix_app::translate_ui("Absteigend sortieren"))).clicked) sort = 2;
       ImGui::Separator();
       bool all = all_checked(f->entries);
-      if (gui::checkbox(frame, th.tr("(Alle auswählen)"), all).clicked)
+      if (gui::checkbox(frame, std::string(tabrix_app::translate_ui("(Alle auswählen)")), all).clicked)
         for (auto& e : f->entries) e.checked = all;
       ImGui::BeginChild("values", {0, std::min(260.f, 4 + 24.f * float(f->entries.size()))});
       for (std::size_t i = 0; i < f->entries.size(); ++i) {
         ImGui::PushID(int(i));
         auto& e = f->entries[i];
-        gui::checkbox(frame, e.text.empty() ? th.tr("(Leer)") : e.text, e.checked);
+        gui::checkbox(frame, e.text.empty() ? std::string(tabrix_app::translate_ui("(Leer)")) : e.text, e.checked);
         ImGui::PopID();
       }
       ImGui::EndChild();
       ImGui::Separator();
-      if (gui::button(frame, th.tr("OK")).clicked) ok = true;
+      if (gui::button(frame, std::string(tabrix_app::translate_ui("OK"))).clicked) ok = true;
     }
     ImVec2 a = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
     area = {{a.x, a.y}, {a.x + s.x, a.y + s.y}};
@@ -168,16 +185,15 @@ void cell_popups(gui::Frame& frame, PopupHost& host, CellRectFn rect_of, gui::Re
   if (in.key_pressed(gui::Key::Escape)) close = true;
   if (picked) {
     auto* l = std::get_if<CellPopupState::List>(&state);
-    if (host.edits.pick_list_value) host.edits.pick_list_value(l->row, l->col, *picked);
+    tabrix_app::pick_list_value(doc, l->row, l->col, *picked);
     return;
   }
   if (auto* f = std::get_if<CellPopupState::Filter>(&state); f && (sort || ok)) {
-    if (sort && sheet.filter && host.edits.sort) host.edits.sort(sheet.filter->area, f->col, sort == 1);
-    if (ok && sheet.filter && host.edits.filter_condition)
-      host.edits.filter_condition(f->col - sheet.filter->area.c0, hidden_values(f->entries));
+    if (sort && sheet.filter) tabrix_app::filter_sort(doc, f->col, sort == 1);
+    if (ok && sheet.filter) edit_filter_condition(doc, f->col - sheet.filter->area.c0, hidden_values(f->entries));
     return;
   }
-  if (!close) host.state.open = std::move(state);
+  if (!close) cell_popup_state(app).open = std::move(state);
 }
 
 }  // namespace tabrix_grid

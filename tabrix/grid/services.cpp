@@ -5,6 +5,8 @@
 
 #include "shared/platform/unicode.hpp"
 
+#include "tabrix/grid/geometry.hpp"
+
 namespace tabrix_grid {
 
 namespace {
@@ -76,7 +78,7 @@ std::vector<std::string> column_values(const SheetCells& cells, std::uint32_t co
   const auto& f = cells.sheet_ref().filter;
   if (!f || col < f->area.c0 || col > f->area.c1) return {};
   std::vector<std::string> out;
-  auto used = cells.sheet_ref().used_area();
+  auto used = used_area_of(cells.sheet_ref());
   std::uint32_t last = used ? std::min(f->area.r1, used->r1) : f->area.r0;
   for (std::uint32_t r = f->area.r0 + 1; r <= last; ++r) out.push_back(cells.display_text(r, col));
   if (last < f->area.r1 && f->area.r0 < f->area.r1) out.push_back("");  // the empty rows below
@@ -88,5 +90,28 @@ std::vector<std::string> column_values(const SheetCells& cells, std::uint32_t co
 }  // namespace
 
 SheetTools standin_sheet_tools() { return {overrides, column_values}; }
+
+void apply_filter(tabrix_kern::Workbook& workbook, const tabrix_kern::RecalcResult& results, std::size_t sheet) {
+  auto& s = workbook.sheets[sheet];
+  if (!s.filter) return;
+  const tabrix_kern::Area area = s.filter->area;
+  auto used = s.used_area();
+  const std::uint32_t last = used ? std::min(area.r1, used->r1) : area.r0;
+  std::vector<std::uint32_t> hide, show;
+  {
+    SheetCells cells{workbook, results, sheet};
+    for (std::uint32_t r = area.r0 + 1; r <= last; ++r) {
+      bool hidden = false;
+      for (const auto& cond : s.filter->columns) {
+        if (cond.values.empty() || area.c0 + cond.col > area.c1) continue;
+        std::string text = cells.display_text(r, area.c0 + cond.col);
+        if (std::find(cond.values.begin(), cond.values.end(), text) != cond.values.end()) hidden = true;
+      }
+      (hidden ? hide : show).push_back(r);
+    }
+  }
+  for (auto r : show) s.hidden_rows.erase(r);
+  for (auto r : hide) s.hidden_rows.insert(r);
+}
 
 }  // namespace tabrix_grid

@@ -1,8 +1,8 @@
 #pragma once
-// What the views use of the sheet tools and of the document's edit entry,
-// as small tables of functions. The shell fills them with its own (every
-// edit one undo step followed by a recalculation); `standin_sheet_tools`
-// serves tests, the demo and a shell whose tools are not there yet.
+// What the views use of the sheet tools (conditional formats, the
+// autofilter's values and hidden rows), as a small table of functions that
+// the sheet tools fill once they are there; until then the stand-ins below
+// serve the program, the tests and the demo.
 
 #include <cstdint>
 #include <functional>
@@ -39,18 +39,13 @@ struct SheetTools {
   std::function<std::vector<std::string>(const SheetCells&, std::uint32_t col)> filter_column_values;
 };
 
-// The document edits the views make, each one undo step.
-struct SheetEdits {
-  std::function<void(std::uint32_t row, std::uint32_t col, const std::string& text)> pick_list_value;
-  // Sorts the rows of the area below its header row by a column.
-  std::function<void(const tabrix_kern::Area& area, std::uint32_t col, bool ascending)> sort;
-  // Replaces the autofilter condition of a column offset (none when empty).
-  std::function<void(std::uint32_t col_offset, const std::vector<std::string>& hidden)> filter_condition;
-  std::function<void(std::uint32_t col, float width)> autofit_column;
-};
-
 // Cell-value rules ("=", "<>", "<", ">", "<=", ">=", between), text
 // containment and data bars; other rule kinds change nothing.
 SheetTools standin_sheet_tools();
+
+// Recomputes the sheet's hidden rows from its autofilter: a data row is
+// hidden when, for some condition, its cell's display text in that column
+// is one of the hidden values. Rows outside the filter keep their state.
+void apply_filter(tabrix_kern::Workbook& workbook, const tabrix_kern::RecalcResult& results, std::size_t sheet);
 
 }  // namespace tabrix_grid

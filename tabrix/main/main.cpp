@@ -2,16 +2,19 @@
 // the panel libraries sit above the application library.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tabrix/app/frame.hpp"
 #include "tabrix/app/startup.hpp"
+#include "tabrix/grid/panels.hpp"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  auto painters = tabrix_app::default_painters();
-  auto ran = tabrix_app::spreadsheet_main(std::move(args), painters);
+  tabrix_app::SheetPainters painters = tabrix_app::standin_painters();
+  tabrix_grid::fill_painters(painters);
+  auto ran = tabrix_app::spreadsheet_main(std::move(args), std::make_shared<const tabrix_app::SheetPainters>(painters));
   if (!ran) {
     std::fprintf(stderr, "Tabrix: %s\n", ran.error().message.c_str());
     return 1;

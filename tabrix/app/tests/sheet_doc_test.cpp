@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 #include "tabrix/kern/base/language.hpp"
@@ -105,16 +108,19 @@ TEST(TabrixAppSheetDoc, AFailedKernelEditIsStillOneStep) {
   EXPECT_NE(doc.workbook.sheets[1].name, first);
 }
 
-TEST(TabrixAppSheetDoc, PushUndoRecordsADragWithoutTrimming) {
+// Gestures recorded back to back keep the history bounded too.
+TEST(TabrixAppSheetDoc, AThousandRecordedDragsLeaveTwoHundredSteps) {
   English en;
   SheetDoc doc(Workbook::new_blank());
-  for (int i = 0; i < 200; ++i) type(doc, 0, 0, std::to_string(i));
-  UndoSnapshot before = doc.snapshot();
-  doc.workbook.sheets[0].col_widths.insert_or_assign(0u, 200.0f);
-  doc.push_undo(std::move(before));
-  EXPECT_EQ(doc.undo_stack.size(), 201u);
-  type(doc, 0, 1, "x");
+  for (int i = 0; i < 1000; ++i) {
+    UndoSnapshot before = doc.snapshot();
+    doc.workbook.sheets[0].col_widths.insert_or_assign(0u, float(100 + i));
+    doc.push_undo(std::move(before));
+  }
   EXPECT_EQ(doc.undo_stack.size(), 200u);
+  EXPECT_TRUE(doc.redo_stack.empty());
+  for (int i = 0; i < 200; ++i) doc.undo();
+  EXPECT_EQ(*doc.workbook.sheets[0].col_widths.get(0u), 899.0f);  // the state before drag 800
 }
 
 TEST(TabrixAppSheetDoc, RandomValuesChangeWithEveryRecalculation) {
@@ -188,6 +194,40 @@ TEST(TabrixAppSheetDoc, SerialNumbersOfTheLocalDate) {
     EXPECT_DOUBLE_EQ(now, c.now) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_DOUBLE_EQ(today, c.today);
   }
+}
+
+// The serials come from the injected clock and the local time zone.
+TEST(TabrixAppSheetDoc, NowSerialsInBerlinAgreeWithPythonsZoneinfo) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  ::setenv("TZ", "Europe/Berlin", 1);
+  ::tzset();
+  using namespace std::chrono;
+  auto at = [](std::int64_t epoch) { return system_clock::time_point(seconds(epoch)); };
+  set_recalc_clock([&] { return at(1704106800); });  // 2024-01-01 11:00 UTC
+  EXPECT_EQ(now_serials(), std::make_pair(45292.5, 45292.0));
+  EXPECT_EQ(today_local(), 2024);
+  // Around the switches to and from summer time.
+  const std::int64_t instants[] = {1711846800, 1711852200, 1729990800, 1730001600, 1730003400};
+  std::string list;
+  for (auto t : instants) list += std::to_string(t) + " ";
+  FILE* p = ::popen(("/usr/bin/python3 -c 'import sys,datetime,zoneinfo\n"
+                     "z=zoneinfo.ZoneInfo(\"Europe/Berlin\")\n"
+                     "for t in sys.argv[1:]:\n"
+                     " d=datetime.datetime.fromtimestamp(int(t),z)\n"
+                     " print(d.year,d.month,d.day,d.hour*3600+d.minute*60+d.second)' " + list).c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  for (auto t : instants) {
+    int y = 0;
+    unsigned m = 0, d = 0;
+    long long secs = 0;
+    ASSERT_EQ(std::fscanf(p, "%d %u %u %lld", &y, &m, &d, &secs), 4);
+    EXPECT_EQ(now_serials(at(t)), serials_of(y, m, d, secs)) << t;
+  }
+  ::pclose(p);
+  set_recalc_clock(nullptr);
+  if (old) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST(TabrixAppSheetDoc, CtrlArrowTargets) {

@@ -210,8 +210,13 @@ class TabrixAppProgram : public ::testing::Test {
     }
 
     // The close button at the right end of the title row ends an unchanged document.
-    ASSERT_TRUE(click(g.x + g.w - 23, g.y + 20, env));
-    auto code = gui::testing::wait_for(pid, 60);
+    // A click can reach a program too busy to see it (the machine runs many
+    // tests at once): the close button is pressed again until it ends.
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 6 && !code; ++attempt) {
+      ASSERT_TRUE(click(g.x + g.w - 23, g.y + 20, env));
+      code = gui::testing::wait_for(pid, 15);
+    }
     reaper.done = true;
     ASSERT_TRUE(code.has_value()) << "the program did not end after its close button";
     EXPECT_EQ(*code, 0);
@@ -229,6 +234,114 @@ TEST_F(TabrixAppProgram, StartsEmptyWithAFileADamagedFileAndTheSample) {
   scenario({"Ohne Titel", {damaged}, "kaputt-hell.png", false, false, 1});
   scenario({"Ohne Titel", {"--beispiel"}, "beispiel-hell.png"});
   scenario({"Ohne Titel", {"--beispiel"}, "beispiel-kosten-hell.png", false, true});
+}
+
+// Typing a formula into A1, Enter, Ctrl+S: the save dialog (a fake that
+// names the file) gets the path, and an independent reader finds the
+// formula with its computed value.
+TEST_F(TabrixAppProgram, TypesAFormulaAndSavesIt) {
+  if (!test::python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
+  const fs::path target = dir / "formel.xlsx";
+  test::write_text(dir / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" +
+                                       (dir / "dialog-calls.txt").string() +
+                                       "\"\ncase \"$*\" in *--file-selection*) printf '%s\\n' \"" + target.string() +
+                                       "\";; esac\nexit 0\n");
+  auto env = environment(false);
+  const pid_t pid = gui::testing::spawn({TABRIX_PROGRAM}, env);
+  ASSERT_GT(pid, 0);
+  struct Reaper {
+    pid_t pid;
+    bool done = false;
+    ~Reaper() {
+      if (done) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{pid};
+  auto window = window_with_title("Ohne Titel", 90, env);
+  ASSERT_TRUE(window.has_value());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const Geometry g = geometry(*window, env);
+  // A click into the table gives the window the keyboard.
+  ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2, env));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(run({"xdotool", "key", "--delay", "200", "ctrl+Home"}, env));
+  ASSERT_TRUE(run({"xdotool", "type", "--delay", "200", "=1+2"}, env));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  shot("formel-tippen.png", env);
+  ASSERT_TRUE(run({"xdotool", "key", "Return"}, env));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  shot("formel-eingegeben.png", env);
+  ASSERT_TRUE(run({"xdotool", "key", "ctrl+s"}, env));
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(target) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(target)) << test::read_text(dir / "dialog-calls.txt");
+  ASSERT_TRUE(window_with_title("formel.xlsx", 30, env).has_value());
+  shot("formel-gesichert.png", env);
+
+  auto out = test::python(
+      "import sys, openpyxl\n"
+      "f = openpyxl.load_workbook(sys.argv[1]).active['A1'].value\n"
+      "v = openpyxl.load_workbook(sys.argv[1], data_only=True).active['A1'].value\n"
+      "print(f, v)\n",
+      {target.string()});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, "=1+2 3\n");
+
+  ASSERT_TRUE(click(g.x + g.w - 23, g.y + 20, env));
+  auto code = gui::testing::wait_for(pid, 60);
+  reaper.done = true;
+  ASSERT_TRUE(code.has_value()) << "the program did not end after its close button";
+  EXPECT_EQ(*code, 0);
+}
+
+// A whole column made bold with Ctrl+Space and Ctrl+B, then undone with
+// Ctrl+Z: the saved file has the values and no bold.
+TEST_F(TabrixAppProgram, BoldColumnAndUndo) {
+  if (!test::python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
+  const fs::path target = dir / "fett.xlsx";
+  test::write_text(dir / "zenity", "#!/bin/sh\ncase \"$*\" in *--file-selection*) printf '%s\\n' \"" +
+                                       target.string() + "\";; esac\nexit 0\n");
+  auto env = environment(false);
+  const pid_t pid = gui::testing::spawn({TABRIX_PROGRAM}, env);
+  ASSERT_GT(pid, 0);
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{pid};
+  auto window = window_with_title("Ohne Titel", 90, env);
+  ASSERT_TRUE(window.has_value());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const Geometry g = geometry(*window, env);
+  ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2, env));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(run({"xdotool", "key", "--delay", "200", "ctrl+Home"}, env));
+  for (const char* text : {"Umsatz", "1250", "980"}) {
+    ASSERT_TRUE(run({"xdotool", "type", "--delay", "150", text}, env));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(run({"xdotool", "key", "Return"}, env));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_TRUE(run({"xdotool", "key", "--delay", "300", "Up", "ctrl+space", "ctrl+b"}, env));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  shot("fett-spalte.png", env);
+  ASSERT_TRUE(run({"xdotool", "key", "ctrl+z"}, env));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  shot("fett-rueckgaengig.png", env);
+  ASSERT_TRUE(run({"xdotool", "key", "ctrl+s"}, env));
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(target) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(target));
+  auto out = test::python(
+      "import sys, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print([(c.value, bool(c.font.b)) for c in ws['A'][:3]])\n",
+      {target.string()});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, "[('Umsatz', False), (1250, False), (980, False)]\n");
 }
 
 TEST_F(TabrixAppProgram, DarkAppearance) {

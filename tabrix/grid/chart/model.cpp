@@ -8,6 +8,8 @@
 #include "tabrix/kern/input/coerce.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 
+#include "tabrix/grid/geometry.hpp"
+
 namespace tabrix_grid::chart {
 
 using tabrix_kern::ChartKind;
@@ -39,7 +41,7 @@ ChartData read_chart_data(const tabrix_kern::Chart& chart, const SheetCells& cel
                           const std::function<std::string(std::size_t)>& series_name) {
   ChartData out;
   tabrix_kern::Area a = tabrix_kern::Area::make(chart.data.r0, chart.data.c0, chart.data.r1, chart.data.c1);
-  if (auto used = cells.sheet_ref().used_area()) {
+  if (auto used = used_area_of(cells.sheet_ref())) {
     if (a.r1 - a.r0 >= kUnclippedLines) a.r1 = std::max(a.r0 + 1, std::min(a.r1, used->r1));
     if (a.c1 - a.c0 >= kUnclippedLines) a.c1 = std::max(a.c0 + 1, std::min(a.c1, used->c1));
   }

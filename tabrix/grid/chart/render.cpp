@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tabrix/app/translate.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 
 namespace tabrix_grid::chart {
@@ -12,8 +13,8 @@ using tabrix_kern::ChartKind;
 
 namespace {
 
-Font semibold(float size) { return Font{"semibold", size}; }
-Font regular(float size) { return Font{"proportional", size}; }
+Font semibold(float size) { return Font{size, "semibold"}; }
+Font regular(float size) { return Font{size, "proportional"}; }
 
 std::string tick_text(double v, const std::optional<std::string>& code) {
   if (std::abs(v) < 1e-300) v = 0;  // no "-0"
@@ -44,14 +45,14 @@ std::optional<gui::Vec2> chart_point_position(const PlotGeometry& g, std::size_t
 }
 
 void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui::Rect rect) {
-  const PaintTheme& th = p.theme;
+  const SheetPalette& th = p.palette;
   const float z = p.zoom;
   const ChartKind kind = p.chart.kind;
   ChartData data = read_chart_data(p.chart, p.cells, [&](std::size_t n) {
-    return th.tr_fmt("Reihe {}", {std::to_string(n)});
+    return tabrix_app::translate_ui_fmt("Reihe {}", n);
   });
   if (data.empty()) {
-    anchored_text(out, engine, th.tr("Keine Zahlen im Bereich"), regular(12 * z), th[kTertiaryText], rect.center(), 1,
+    anchored_text(out, engine, tabrix_app::translate_ui("Keine Zahlen im Bereich"), regular(12 * z), pal(th, kTertiaryText), rect.center(), 1,
                   1);
     return;
   }
@@ -59,7 +60,7 @@ void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui
   float x0 = rect.min.x, y0 = rect.min.y, x1 = rect.max.x, y1 = rect.max.y;
 
   if (auto title = chart_title(p.chart, data)) {
-    anchored_text(out, engine, *title, semibold(13 * z), th[kText], {rect.center().x, y0}, 1, 0);
+    anchored_text(out, engine, *title, semibold(13 * z), pal(th, kText), {rect.center().x, y0}, 1, 0);
     y0 += 24 * z;
   }
   if (shows_legend(p.chart, data)) {
@@ -75,7 +76,7 @@ void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui
     for (std::size_t i = 0; i < xs.size(); ++i) {
       float x = float(xs[i]);
       out.fill_rect(gui::Rect::from_min_size({x, band_top + 3 * z}, {9 * z, 9 * z}), Color::rgb(chart_colour(i)), 2);
-      anchored_text(out, engine, labels[i], regular(11 * z), th[kSecondaryText], {x + 14 * z, band_top + 7.5f * z}, 0,
+      anchored_text(out, engine, labels[i], regular(11 * z), pal(th, kSecondaryText), {x + 14 * z, band_top + 7.5f * z}, 0,
                     1);
     }
   }
@@ -103,7 +104,7 @@ void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui
       out.fill_polygon(std::move(pts), Color::rgb(chart_colour(s.point)));
     }
     for (const auto& s : slices)
-      out.line(at(s.start_deg, inner), at(s.start_deg, radius + 0.5f), th[kCard], 1.5f);
+      out.line(at(s.start_deg, inner), at(s.start_deg, radius + 0.5f), pal(th, kCard), 1.5f);
     float label_r = inner > 0 ? (radius + inner) / 2 : 0.64f * radius;
     for (const auto& s : slices)
       if (!s.label.empty())
@@ -137,12 +138,12 @@ void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui
     bool zero = std::abs(y.ticks[i]) < y.step * 1e-9;
     if (bar) {
       float x = plot.min.x + plot.width() * f;
-      out.line({x, plot.min.y}, {x, plot.max.y}, th[kGridLines], 0.6f);
-      anchored_text(out, engine, tick_labels[i], small, th[kSecondaryText], {x, plot.max.y + 4 * z}, 1, 0);
+      out.line({x, plot.min.y}, {x, plot.max.y}, pal(th, kGridLines), 0.6f);
+      anchored_text(out, engine, tick_labels[i], small, pal(th, kSecondaryText), {x, plot.max.y + 4 * z}, 1, 0);
     } else {
       float yy = plot.max.y - plot.height() * f;
-      out.line({plot.min.x, yy}, {plot.max.x, yy}, zero ? th[kBorder] : th[kGridLines], zero ? 1.0f : 0.6f);
-      anchored_text(out, engine, tick_labels[i], small, th[kSecondaryText], {plot.min.x - 6 * z, yy}, 2, 1);
+      out.line({plot.min.x, yy}, {plot.max.x, yy}, zero ? pal(th, kBorder) : pal(th, kGridLines), zero ? 1.0f : 0.6f);
+      anchored_text(out, engine, tick_labels[i], small, pal(th, kSecondaryText), {plot.min.x - 6 * z, yy}, 2, 1);
     }
   }
   float slot = (bar ? plot.height() : plot.width()) / float(n);
@@ -151,16 +152,16 @@ void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui
     xs = x_axis(data);
     for (double t : xs->ticks) {
       float x = plot.min.x + plot.width() * float(xs->fraction(t));
-      anchored_text(out, engine, tick_text(t, std::nullopt), small, th[kSecondaryText], {x, plot.max.y + 4 * z}, 1, 0);
+      anchored_text(out, engine, tick_text(t, std::nullopt), small, pal(th, kSecondaryText), {x, plot.max.y + 4 * z}, 1, 0);
     }
   } else {
     std::size_t k = label_stride(bar ? 14 * z : widest_cat + 8 * z, slot, n);
     for (std::size_t i = 0; i < n; i += k) {
       if (bar)
-        anchored_text(out, engine, data.categories[i], small, th[kSecondaryText],
+        anchored_text(out, engine, data.categories[i], small, pal(th, kSecondaryText),
                       {plot.min.x - 6 * z, plot.min.y + (float(i) + 0.5f) * slot}, 2, 1);
       else
-        anchored_text(out, engine, data.categories[i], small, th[kSecondaryText],
+        anchored_text(out, engine, data.categories[i], small, pal(th, kSecondaryText),
                       {plot.min.x + (float(i) + 0.5f) * slot, plot.max.y + 4 * z}, 1, 0);
     }
   }
@@ -205,7 +206,7 @@ void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui
         float ya = along(from), yb = along(acc);
         gui::Rect r{{left, std::min(ya, yb)}, {left + w, std::max(ya, yb)}};
         out.fill_rect(r, Color::rgb(chart_colour(s)));
-        out.line({r.min.x, r.min.y}, {r.max.x, r.min.y}, th[kCard], 1.0f);
+        out.line({r.min.x, r.min.y}, {r.max.x, r.min.y}, pal(th, kCard), 1.0f);
       }
     }
     return;
@@ -224,25 +225,25 @@ void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui
     if (kind != ChartKind::Scatter) {
       if (pts.size() >= 2) out.polyline(pts, col, 2.2f * z);
       if (pts.size() <= kMaxMarkedPoints)
-        for (auto q : pts) out.circle(q, 2.6f * z, col, th[kCard], 1.0f);
+        for (auto q : pts) out.circle(q, 2.6f * z, col, pal(th, kCard), 1.0f);
     } else {
-      for (auto q : pts) out.circle(q, 3.5f * z, col, th[kCard], 1.0f);
+      for (auto q : pts) out.circle(q, 3.5f * z, col, pal(th, kCard), 1.0f);
     }
   }
 }
 
-void chart_handles(const PaintTheme& theme, DrawList& out, gui::Rect r) {
+void chart_handles(const SheetPalette& palette, DrawList& out, gui::Rect r) {
   for (gui::Vec2 c : {r.min, gui::Vec2{r.max.x, r.min.y}, r.max, gui::Vec2{r.min.x, r.max.y}})
-    out.circle(c, 4.5f, theme[kCard], theme[kAccent], 1.5f);
+    out.circle(c, 4.5f, pal(palette, kCard), pal(palette, kAccent), 1.5f);
 }
 
 void chart_frame(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui::Rect rect, bool selected) {
-  out.fill_rect(rect, p.theme[kCard], 8);
-  if (selected) out.stroke_rect(rect, p.theme[kAccent], 2.0f, 8);
-  else out.stroke_rect(rect, p.theme[kBorder], 0.5f, 8);
+  out.fill_rect(rect, pal(p.palette, kCard), 8);
+  if (selected) out.stroke_rect(rect, pal(p.palette, kAccent), 2.0f, 8);
+  else out.stroke_rect(rect, pal(p.palette, kBorder), 0.5f, 8);
   float m = 12 * p.zoom;
   chart_view(p, engine, out, {{rect.min.x + m, rect.min.y + m}, {rect.max.x - m, rect.max.y - m}});
-  if (selected) chart_handles(p.theme, out, rect);
+  if (selected) chart_handles(p.palette, out, rect);
 }
 
 }  // namespace tabrix_grid::chart

@@ -15,7 +15,7 @@ inline constexpr std::size_t kMaxMarkedPoints = 40;
 struct ChartPaint {
   const tabrix_kern::Chart& chart;
   const SheetCells& cells;
-  const PaintTheme& theme;
+  const SheetPalette& palette;
   float zoom = 1;
 };
 
@@ -24,7 +24,7 @@ void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui
 // The object's card (radius 8, outline 0.5 or 2 when selected), the chart
 // 12 × zoom inside it, and the corner handles when selected.
 void chart_frame(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui::Rect rect, bool selected);
-void chart_handles(const PaintTheme& theme, DrawList& out, gui::Rect rect);
+void chart_handles(const SheetPalette& palette, DrawList& out, gui::Rect rect);
 
 // Where a point of the line, area and scatter kinds lies; none without a
 // value (or, for scatter, without an x value).

@@ -15,25 +15,24 @@ float measure(std::string_view text, const Font& font) {
 }
 
 TEST(GridAutofit, Widths) {
-  auto theme = default_theme(false);
   Book empty;
-  EXPECT_FALSE(autofit_width(empty.cells(), theme, measure, 0)) << "an empty sheet changes nothing";
+  EXPECT_FALSE(autofit_width(empty.cells(), measure, 0)) << "an empty sheet changes nothing";
   Book b({{"A1", "abcdefghij"}, {"B2", "1"}, {"C1", std::string(200, 'x').c_str()}, {"D1", "0.5"}});
-  EXPECT_EQ(*autofit_width(b.cells(), theme, measure, 0), 74) << "10 × 6 + 14";
-  EXPECT_EQ(*autofit_width(b.cells(), theme, measure, 4), 24) << "an empty column";
-  EXPECT_EQ(*autofit_width(b.cells(), theme, measure, 2), 600) << "a very long text";
+  EXPECT_EQ(*autofit_width(b.cells(), measure, 0), 74) << "10 × 6 + 14";
+  EXPECT_EQ(*autofit_width(b.cells(), measure, 4), 24) << "an empty column";
+  EXPECT_EQ(*autofit_width(b.cells(), measure, 2), 600) << "a very long text";
   auto st = b.sheet().style_at(3, 0);
   st.number_format = tabrix_kern::SharedText("0.000%");
   st.bold = true;
   b.sheet().set_style(0, 3, st);
-  EXPECT_EQ(*autofit_width(b.cells(), theme, measure, 3), 8 * 7 + 14) << "measured as displayed, bold as bold";
+  EXPECT_EQ(*autofit_width(b.cells(), measure, 3), 8 * 7 + 14) << "measured as displayed, bold as bold";
 }
 
 TEST(GridAutofit, RowsFarBelowAreNotMeasured) {
   Book b({{"A2", "x"}, {"A5003", "abcdefghijklmnopqrst"}});
-  EXPECT_EQ(*autofit_width(b.cells(), default_theme(false), measure, 0), 24) << "row 5003 is 5,001 rows below row 2";
+  EXPECT_EQ(*autofit_width(b.cells(), measure, 0), 24) << "row 5003 is 5,001 rows below row 2";
   Book c({{"A2", "x"}, {"A5002", "abcdefghijklmnopqrst"}});
-  EXPECT_EQ(*autofit_width(c.cells(), default_theme(false), measure, 0), 134);
+  EXPECT_EQ(*autofit_width(c.cells(), measure, 0), 134);
 }
 
 }  // namespace

@@ -25,10 +25,9 @@ class GridChartRender : public ::testing::Test {
     c.kind = kind;
     c.data = data;
     c.legend = true;
-    theme_ = default_theme(false);
     auto cells = b.cells();
     DrawList dl;
-    chart_view({c, cells, theme_, 1}, gui::text_engine(*ctx_), dl, rect);
+    chart_view({c, cells, tabrix_app::light_palette(), 1}, gui::text_engine(*ctx_), dl, rect);
     return dl;
   }
   static bool has_text(const DrawList& dl, std::string_view t) {
@@ -37,7 +36,6 @@ class GridChartRender : public ::testing::Test {
     return false;
   }
   std::unique_ptr<gui::Context> ctx_;
-  PaintTheme theme_;
 };
 
 Book column_of(int n, double value = 1) {

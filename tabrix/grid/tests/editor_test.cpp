@@ -5,6 +5,7 @@
 #include "shared/gui/headless.hpp"
 #include "shared/gui/panels.hpp"
 #include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/workbook/model.hpp"
 
 namespace tabrix_grid {
 namespace {
@@ -18,14 +19,16 @@ TEST(GridEditor, WidthGrowsAndStopsAtTheVisibleEdge) {
 
 // One frame of an editor over a cell, in the headless frame.
 struct EditorApp : gui::App {
-  std::string text = "=SU";
-  bool focus = true;
-  bool in_bar = false;
-  PaintTheme theme = default_theme(false);
+  tabrix_app::SheetApp app{tabrix_app::SheetDoc(tabrix_kern::Workbook::new_blank())};
+  EditorApp() {
+    app.cell_edit.state = tabrix_app::CellEditorState::State::Open;
+    app.cell_edit.want_focus = true;
+  }
+  std::string& text = app.cell_edit.text;
+  bool& focus = app.cell_edit.want_focus;
   void update(gui::Frame& f) override {
     gui::CentralPanel().show(f, [&](const gui::Rect&) {
-      tabrix_kern::CellStyle st;
-      cell_editor(f, {text, focus, in_bar}, st, 1, theme, {{100, 100}, {184, 122}}, {{44, 22}, {800, 600}});
+      cell_editor(app, f, {{100, 100}, {184, 122}}, {{44, 22}, {800, 600}});
     });
   }
 };

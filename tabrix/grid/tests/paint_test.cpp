@@ -41,15 +41,13 @@ class GridPaint : public ::testing::Test {
                 double scroll_x = 0, double scroll_y = 0) {
     Painted p;
     p.geo = GridGeometry::make(b.wb.sheets[0], {{0, 0}, {1400, 900}}, scroll_x, scroll_y, zoom);
-    theme_ = default_theme(dark);
     tools_ = standin_sheet_tools();
-    CellPaintContext c{b.wb, b.results, theme_, 0, zoom, show_formulas, &tools_};
+    CellPaintContext c{b.wb, b.results, dark ? tabrix_app::dark_palette() : tabrix_app::light_palette(), 0, zoom, show_formulas, &tools_};
     tabrix_kern::ScopedUiLanguage en(tabrix_kern::UiLanguage::English);
     cell_painter(c, gui::text_engine(*ctx_), p.dl, area, p.geo.plain_rects(), p.geo.cells);
     return p;
   }
   std::unique_ptr<gui::Context> ctx_;
-  PaintTheme theme_;
   SheetTools tools_;
 };
 
@@ -121,7 +119,7 @@ TEST_F(GridPaint, ColoursInDarkMode) {
   navy.fill_color = Rgb{10, 20, 90};
   b.sheet().set_style(2, 0, navy);
   auto p = paint(b, {0, 0, 2, 0}, true);
-  EXPECT_EQ(p.text("black")->color, default_theme(true)[kText]) << "black on no fill reads as the text colour";
+  EXPECT_EQ(p.text("black")->color, pal(tabrix_app::dark_palette(), kText)) << "black on no fill reads as the text colour";
   EXPECT_EQ(p.text("on yellow")->color, (Color{0, 0, 0, 255}));
   EXPECT_EQ(p.text("on navy")->color, (Color{242, 242, 244, 255})) << "light contrast colour";
 }
@@ -159,7 +157,7 @@ TEST_F(GridPaint, TableBandsAndRules) {
   t.banded = true;
   b.sheet().tables.push_back(t);
   auto p = paint(b, {0, 0, 6, 3});
-  auto style = default_theme(false).table_style(0, false);
+  auto style = table_colours(0, false);
   EXPECT_EQ(p.fills_at(p.geo.cell_rect(0, 0)).front()->color, *style.header_fill);
   EXPECT_TRUE(p.fills_at(p.geo.cell_rect(1, 0)).empty()) << "first body row: no band";
   EXPECT_EQ(p.fills_at(p.geo.cell_rect(2, 0)).front()->color, *style.band_fill);
@@ -197,7 +195,7 @@ TEST_F(GridPaint, LinksAndConditionalColours) {
   b.sheet().conditional_formats.push_back(rule);
   auto p = paint(b, {0, 0, 2, 0});
   const auto* link = p.text("link");
-  EXPECT_EQ(link->color, default_theme(false)[kAccent]);
+  EXPECT_EQ(link->color, pal(tabrix_app::light_palette(), kAccent));
   bool underlined = false;
   for (const auto* l : p.dl.all<op::Line>())
     if (l->a.x == link->pos.x && l->color == link->color) underlined = true;

@@ -113,28 +113,39 @@ std::uint64_t for_each_match(EvalContext& ctx, const std::vector<Pair>& pairs, c
   return 0;
 }
 
-Operand sum_matching(EvalContext& ctx, std::span<const Node> pair_args, const Node* value_node) {
+}  // namespace
+
+std::vector<double> matching_numbers(EvalContext& ctx, std::span<const Node> pair_args, const Node* value_node) {
+  std::vector<double> numbers;
   Operand first = evaluate(ctx, pair_args[0]);
   Shape shape = first_shape(ctx, first);
-  if (!array_size_allowed(shape.rows, shape.cols)) return Operand::error(ErrorCode::Num);
+  if (!array_size_allowed(shape.rows, shape.cols)) return numbers;
   std::vector<Pair> pairs = read_pairs(ctx, pair_args, first);
   Operand value_range = value_node ? evaluate(ctx, *value_node) : pairs[0].range;
-  double sum = -0.0;
   if (const RefOperand* ref = value_range.ref()) {
     for_each_match(ctx, pairs, &value_range, shape, [&](std::uint64_t index) {
       std::uint64_t r = ref->area.r0 + index / shape.cols, c = ref->area.c0 + index % shape.cols;
       if (r >= kMaxRows || c >= kMaxCols) return;
       Value v = ctx.cell_value(ref->sheet, std::uint32_t(r), std::uint32_t(c));
-      if (v.is_number()) sum += v.as_number();
+      if (v.is_number()) numbers.push_back(v.as_number());
     });
   } else {
     ArrayPtr values = values_in_shape(ctx, value_range, shape.rows, shape.cols);
     for_each_match(ctx, pairs, nullptr, shape, [&](std::uint64_t index) {
       const Value& v = values->values[index];
-      if (v.is_number()) sum += v.as_number();
+      if (v.is_number()) numbers.push_back(v.as_number());
     });
   }
-  return Value::number(sum);  // returned even when not finite
+  return numbers;
+}
+
+namespace {
+
+// A sum that is not finite is #NUM!, like every other aggregate.
+Operand sum_matching(EvalContext& ctx, std::span<const Node> pair_args, const Node* value_node) {
+  double sum = -0.0;
+  for (double x : matching_numbers(ctx, pair_args, value_node)) sum += x;
+  return std::isfinite(sum) ? Operand(Value::number(sum)) : Operand::error(ErrorCode::Num);
 }
 
 }  // namespace

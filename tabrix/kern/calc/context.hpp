@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -97,6 +98,9 @@ struct EvalContext {
   std::uint64_t work_left = kMaxFormulaWork;  // of the formula being evaluated
   double now = 0;
   std::uint64_t rand_state = 1;
+  // The function library's caches for this pass (materialised lookup ranges
+  // and their indexes); opaque here, dropped with the context.
+  std::shared_ptr<void> function_cache;
 
   EvalContext(const Workbook& workbook, const SpillCover& spill_cover, const RecalcClock& clock);
   EvalContext(const EvalContext&) = delete;

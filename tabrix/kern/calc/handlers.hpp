@@ -2,10 +2,15 @@
 // Handlers defined outside functions.cpp, for its registration list.
 
 #include <span>
+#include <vector>
 
 #include "tabrix/kern/calc/context.hpp"
 
 namespace tabrix_kern::handlers {
+
+// The numbers of the value range (the first range when absent) at the
+// positions every (range, criterion) pair accepts, in position order.
+std::vector<double> matching_numbers(EvalContext& ctx, std::span<const Node> pair_args, const Node* value_node);
 
 Operand countifs(EvalContext& ctx, std::span<const Node> args);  // COUNTIF, COUNTIFS
 Operand sumif(EvalContext& ctx, std::span<const Node> args);

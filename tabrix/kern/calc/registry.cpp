@@ -32,6 +32,7 @@ const Tables& tables() {
     }
     std::unordered_map<std::string_view, FunctionHandler> handlers;
     for (const auto& binding : detail::built_handlers()) handlers.emplace(binding.name, binding.handler);
+    for (const auto& binding : detail::library_handlers()) handlers.insert_or_assign(binding.name, binding.handler);
 
     Tables t;
     auto make = [&](std::string_view name) {

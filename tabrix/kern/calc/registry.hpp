@@ -56,6 +56,9 @@ struct HandlerBinding {
 };
 // The handlers written so far (functions.cpp).
 std::span<const HandlerBinding> built_handlers();
+// The handlers of the function library (kern/functions); a name bound here
+// and in built_handlers() takes this one.
+std::span<const HandlerBinding> library_handlers();
 }  // namespace detail
 
 }  // namespace tabrix_kern

@@ -65,9 +65,8 @@ DateTriple serial_to_date(double serial) {
 
 std::uint32_t weekday_index(double serial) {
   std::int64_t a = whole_days(serial);
-  // Before the fictitious leap day the count is one day behind; shifting it
-  // keeps 1900-01-01 a Monday as in the real calendar.
-  if (a < 61) a += 1;
+  // One unbroken sequence through the fictitious leap day, as stored files
+  // and other spreadsheets have it: serial 1 is a Sunday, 60 a Wednesday.
   std::int64_t r = (a - 25566) % 7;
   if (r < 0) r += 7;
   return std::uint32_t(r);

@@ -20,7 +20,8 @@ struct DateTriple {
 double date_to_serial(std::int32_t year, std::uint32_t month, std::uint32_t day);
 // The date of the serial's whole part; 60 gives 1900-02-29.
 DateTriple serial_to_date(double serial);
-// 0 Monday to 6 Sunday.
+// 0 Monday to 6 Sunday; serials before the fictitious leap day continue the
+// sequence backwards (serial 1 is a Sunday).
 std::uint32_t weekday_index(double serial);
 // "MM/DD/YYYY" for English, "DD.MM.YYYY" for the other languages.
 std::string_view default_date_format();

@@ -36,7 +36,8 @@ TEST(Dates, KnownSerials) {
 TEST(Dates, Weekdays) {
   EXPECT_EQ(weekday_index(45000), 2u);
   EXPECT_EQ(weekday_index(25569), 3u);
-  EXPECT_EQ(weekday_index(1), 0u);  // 1900-01-01 was a Monday
+  EXPECT_EQ(weekday_index(1), 6u);   // the sequence runs on through the fictitious leap day
+  EXPECT_EQ(weekday_index(60), 2u);
   EXPECT_EQ(weekday_index(61), 3u);
 }
 

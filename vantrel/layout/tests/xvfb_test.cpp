@@ -61,10 +61,17 @@ TEST(XvfbPages, TypingGivesGermanQuotesAndCopyOffersHtml) {
   auto dir = artefacts("vantrel_editor");
   auto out = dir / "typed.txt";
   std::filesystem::remove(out);
+  const std::filesystem::path ready = out.string() + ".ready";
+  std::filesystem::remove(ready);
   pid_t demo = spawn({VANTREL_PAGE_DEMO, "--type", out.string()}, display_env(x));
   ASSERT_GT(demo, 0);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  run_tool(x.display, {"xdotool", "search", "--sync", "--name", "Vantrel pages", "windowactivate", "--sync"});
+  for (int i = 0; i < 600 && !std::filesystem::exists(ready); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(std::filesystem::exists(ready)) << "the window did not come up";
+  // No window manager runs: the keyboard follows the pointer, so the pointer
+  // goes onto the page before typing.
+  run_tool(x.display, {"xdotool", "mousemove", "550", "380"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   run_tool(x.display, {"xdotool", "type", "--delay", "30", "Er sagte \"Hallo\" und ging."});
   run_tool(x.display, {"xdotool", "key", "ctrl+a", "ctrl+c"});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -162,6 +162,9 @@ int main(int argc, char** argv) {
   if (mode == "--type") {
     app.editor = vantrel_editor::Editor::create(Document{}, std::nullopt, {.language = 1});
     app.view.focused = true;
+    // The test types only once the window has drawn, however slow the start.
+    frames_then(**ctx, app, 3);
+    std::ofstream(target + ".ready") << "ready";
     for (int i = 0; i < 3000 && !app.f12; ++i) (*ctx)->run_once(app, true);
     std::ofstream(target) << app.editor.document.plain_text();
     screenshot((std::filesystem::path(target).parent_path() / "typed.png").string());

@@ -1,0 +1,377 @@
+// The edits of the menu, ribbon and shortcut commands: each is one
+// operation handed to SheetDoc::edit, so each is one undo step followed by
+// a recalculation. Whole rows, whole columns and the whole sheet are walked
+// through the stored cells (or cut to the used area), never position by
+// position.
+
+#include <algorithm>
+
+#include "tabrix/app/sheet_doc.hpp"
+#include "tabrix/app/sheet_tools.hpp"
+#include "tabrix/app/translate.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/workbook/fill.hpp"
+#include "tabrix/kern/workbook/sheet_objects.hpp"
+#include "tabrix/kern/workbook/sheets.hpp"
+
+namespace tabrix_app {
+namespace {
+
+using tabrix_kern::Axis;
+using tabrix_kern::Border;
+using tabrix_kern::Pos;
+using tabrix_kern::Sheet;
+
+constexpr std::uint64_t kMaxEffectiveCells = 199'999;
+
+std::uint64_t cell_count(const Area& a) { return std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1); }
+
+// Areas of more than 199,999 cells end at the sheet's used area.
+Area clamp_to_used(const Sheet& sheet, const Area& a) {
+  if (cell_count(a) <= kMaxEffectiveCells) return a;
+  const auto used = sheet.used_area();
+  const std::uint32_t r1 = std::min(a.r1, used ? used->r1 : 0), c1 = std::min(a.c1, used ? used->c1 : 0);
+  if (r1 < a.r0 || c1 < a.c0) return Area::cell(a.r0, a.c0);
+  return Area{a.r0, a.c0, r1, c1};
+}
+
+bool overlaps(const Area& a, const Area& b) {
+  return std::max(a.r0, b.r0) <= std::min(a.r1, b.r1) && std::max(a.c0, b.c0) <= std::min(a.c1, b.c1);
+}
+
+tabrix_kern::ComputedValues computed_of(const RecalcResult& results) {
+  return [&results](const tabrix_kern::CellKey& key) { return results.value_at(key); };
+}
+
+// Changes the style of every position of a (bounded) area.
+template <class F>
+void restyle_positions(Sheet& sheet, const Area& a, F&& change) {
+  for (std::uint32_t r = a.r0;; ++r) {
+    for (std::uint32_t c = a.c0;; ++c) {
+      tabrix_kern::CellStyle style = sheet.style_at(r, c);
+      change(style, r, c);
+      sheet.set_style(r, c, std::move(style));
+      if (c == a.c1) break;
+    }
+    if (r == a.r1) break;
+  }
+}
+
+}  // namespace
+
+tabrix_kern::CondFormat rule_preset(RulePreset preset, const Area& area) {
+  tabrix_kern::CondFormat rule;
+  rule.area = area;
+  switch (preset) {
+    case RulePreset::Duplicates:
+      rule.kind = tabrix_kern::cond::DuplicateValues{};
+      rule.style.fill_color = tabrix_kern::Rgb{0xF9, 0xD7, 0xD5};
+      rule.style.text_color = tabrix_kern::Rgb{0x9C, 0x1C, 0x14};
+      break;
+    case RulePreset::Scale:
+      rule.kind = tabrix_kern::cond::ColorScale{{0xF8, 0x69, 0x6B}, tabrix_kern::Rgb{0xFF, 0xEB, 0x84}, {0x63, 0xBE, 0x7B}};
+      break;
+    case RulePreset::Bar: rule.kind = tabrix_kern::cond::DataBar{{0x63, 0x8E, 0xC6}}; break;
+  }
+  return rule;
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+
+void SheetDoc::edit_clear_contents(const Area& area) {
+  edit([&](EditScope s) { tabrix_kern::clear_range(s.workbook, s.active_sheet, area, true, false); });
+}
+
+void SheetDoc::edit_clear_all(const Area& area) {
+  edit([&](EditScope s) { tabrix_kern::clear_range(s.workbook, s.active_sheet, area, true, true); });
+}
+
+void SheetDoc::edit_fill(const Area& source, const Area& target) {
+  edit([&](EditScope s) {
+    // The fill writes every target position: bound it like the other commands.
+    const Area bounded = clamp_to_used(s.workbook.sheets[s.active_sheet], target);
+    Area src = source;
+    src.r1 = std::min(src.r1, bounded.r1);
+    src.c1 = std::min(src.c1, bounded.c1);
+    tabrix_kern::fill_series(s.workbook, s.active_sheet, src, bounded);
+  });
+}
+
+void SheetDoc::edit_set_formula(const Area& area, const tabrix_kern::TypedInput& input) {
+  edit([&](EditScope s) {
+    Sheet& sheet = s.workbook.sheets[s.active_sheet];
+    const auto* formula = std::get_if<tabrix_kern::Formula>(&input);
+    const auto* typed = std::get_if<tabrix_kern::TypedValue>(&input);
+    if (!formula && !typed) return;
+    const Area a = clamp_to_used(sheet, area);
+    for (std::uint32_t r = a.r0;; ++r) {
+      for (std::uint32_t c = a.c0;; ++c) {
+        tabrix_kern::SheetCell cell;
+        if (const tabrix_kern::SheetCell* old = sheet.cell_at(r, c)) cell.style = old->style;
+        if (formula) {
+          if (r == a.r0 && c == a.c0)
+            cell.content = *formula;
+          else
+            cell.content = tabrix_kern::Formula::from_node(
+                tabrix_kern::shift_relative_refs(*formula->tree, std::int64_t(r - a.r0), std::int64_t(c - a.c0)));
+        } else {
+          cell.content = typed->value;
+          if (typed->format && !cell.style.number_format) cell.style.number_format = typed->format;
+        }
+        sheet.put_cell(r, c, std::move(cell));
+        if (c == a.c1) break;
+      }
+      if (r == a.r1) break;
+    }
+  });
+}
+
+Area SheetDoc::edit_paste(const PasteOrder& order) {
+  Area written = Area::cell(order.target.r0, order.target.c0);
+  edit([&](EditScope s) {
+    const std::int32_t year = today_local();
+    if (order.clip) {
+      written = tabrix_kern::paste_cells(s.workbook, s.active_sheet, order.target, *order.clip, order.mode,
+                                         computed_of(order.results), order.source_sheet);
+    } else if (order.mode == tabrix_kern::PasteMode::Transposed) {
+      const tabrix_kern::TextGrid grid = tabrix_kern::parse_tsv(order.text);
+      std::size_t cols = 0;
+      for (const auto& row : grid) cols = std::max(cols, row.size());
+      // A transposed paste cannot be wider than the sheet; the rest would be dropped anyway.
+      cols = std::min<std::size_t>(cols, tabrix_kern::kMaxRows);
+      tabrix_kern::TextGrid flipped(cols, std::vector<std::string>(std::min<std::size_t>(grid.size(), tabrix_kern::kMaxCols)));
+      for (std::size_t r = 0; r < grid.size() && r < tabrix_kern::kMaxCols; ++r)
+        for (std::size_t c = 0; c < grid[r].size() && c < cols; ++c) flipped[c][r] = grid[r][c];
+      written = tabrix_kern::paste_grid(s.workbook, s.active_sheet, order.target.r0, order.target.c0, flipped, year);
+    } else {
+      written = tabrix_kern::paste_text(s.workbook, s.active_sheet, order.target.r0, order.target.c0, order.text, year);
+    }
+    s.selection = SheetSelection{written.r0, written.c0, written.r1, written.c1};
+  });
+  return written;
+}
+
+// ---------------------------------------------------------------------------
+// Rows and columns
+
+void SheetDoc::edit_insert_rows_cols(Axis axis, std::uint32_t index, const Area& area) {
+  const bool rows = axis == Axis::Rows;
+  const std::int64_t n = rows ? std::min<std::int64_t>(area.r1 - area.r0 + 1, 1000)
+                              : std::min<std::int64_t>(area.c1 - area.c0 + 1, 100);
+  edit([&](EditScope s) { (void)tabrix_kern::shift_cells(s.workbook, s.active_sheet, axis, index, n); });
+}
+
+void SheetDoc::edit_delete_rows_cols(Axis axis, const Area& area) {
+  edit([&](EditScope s) {
+    const bool rows = axis == Axis::Rows;
+    const std::int64_t n = rows ? std::int64_t(area.r1 - area.r0 + 1) : std::int64_t(area.c1 - area.c0 + 1);
+    (void)tabrix_kern::shift_cells(s.workbook, s.active_sheet, axis, rows ? area.r0 : area.c0, -n);
+    if (rows) {
+      const bool whole = area.c0 == 0 && area.c1 == kLastCol;
+      s.selection = SheetSelection::at(area.r0, whole ? 0 : s.selection.cursor_col);
+    } else {
+      const bool whole = area.r0 == 0 && area.r1 == kLastRow;
+      s.selection = SheetSelection::at(whole ? 0 : s.selection.cursor_row, area.c0);
+    }
+  });
+}
+
+void SheetDoc::edit_set_rows_cols_hidden(Axis axis, std::uint32_t first, std::uint32_t last, bool hide) {
+  edit([&](EditScope s) {
+    Sheet& sheet = s.workbook.sheets[s.active_sheet];
+    tabrix_kern::IndexSet& set = axis == Axis::Rows ? sheet.hidden_rows : sheet.hidden_cols;
+    if (last < first) return;
+    if (hide) {
+      for (std::uint32_t i = first;; ++i) {
+        set.insert(i);
+        if (i == last) break;
+      }
+      return;
+    }
+    std::vector<std::uint32_t> shown;
+    for (auto it = set.lower_bound(first); it != set.end() && *it <= last; ++it) shown.push_back(*it);
+    for (std::uint32_t i : shown) set.erase(i);
+  });
+}
+
+void SheetDoc::edit_sort(const Area& area, std::uint32_t key_col, bool ascending, bool header,
+                         const RecalcResult& results) {
+  edit([&](EditScope s) {
+    const Area a = clamp_to_used(s.workbook.sheets[s.active_sheet], area);
+    tabrix_kern::sort_range(s.workbook, s.active_sheet, a, key_col, ascending, header, computed_of(results));
+  });
+}
+
+// ---------------------------------------------------------------------------
+// View state of a sheet
+
+void SheetDoc::edit_freeze(std::uint32_t rows, std::uint32_t cols) {
+  edit([&](EditScope s) {
+    Sheet& sheet = s.workbook.sheets[s.active_sheet];
+    sheet.frozen_rows = std::min(rows, tabrix_kern::kMaxRows);
+    sheet.frozen_cols = std::min(cols, tabrix_kern::kMaxCols);
+  });
+}
+
+void SheetDoc::edit_toggle_gridlines() {
+  edit([](EditScope s) {
+    Sheet& sheet = s.workbook.sheets[s.active_sheet];
+    sheet.show_gridlines = !sheet.show_gridlines;
+  });
+}
+
+void SheetDoc::edit_merge(const Area& area) {
+  edit([&](EditScope s) {
+    std::vector<Area>& merges = s.workbook.sheets[s.active_sheet].merges;
+    auto hit = std::find_if(merges.begin(), merges.end(), [&](const Area& m) { return overlaps(m, area); });
+    if (hit != merges.end())
+      merges.erase(hit);
+    else if (cell_count(area) > 1)
+      merges.push_back(area);
+  });
+}
+
+void SheetDoc::edit_borders(const Area& area, std::string_view kind, Border line) {
+  edit([&](EditScope s) {
+    Sheet& sheet = s.workbook.sheets[s.active_sheet];
+    // A select-all with borders must not write every position of the sheet.
+    const Area a = clamp_to_used(sheet, area);
+    if (kind == "all") {
+      apply_to_range(s.workbook, s.active_sheet, a, [line](tabrix_kern::CellStyle& st) {
+        st.border_top = st.border_bottom = st.border_left = st.border_right = line;
+      });
+    } else if (kind == "outside") {
+      auto edge = [&](const Area& part) {
+        restyle_positions(sheet, part, [&](tabrix_kern::CellStyle& st, std::uint32_t r, std::uint32_t c) {
+          if (r == a.r0) st.border_top = line;
+          if (r == a.r1) st.border_bottom = line;
+          if (c == a.c0) st.border_left = line;
+          if (c == a.c1) st.border_right = line;
+        });
+      };
+      edge(Area{a.r0, a.c0, a.r0, a.c1});
+      edge(Area{a.r1, a.c0, a.r1, a.c1});
+      edge(Area{a.r0, a.c0, a.r1, a.c0});
+      edge(Area{a.r0, a.c1, a.r1, a.c1});
+    } else if (kind == "bottom") {
+      restyle_positions(sheet, Area{a.r1, a.c0, a.r1, a.c1},
+                        [&](tabrix_kern::CellStyle& st, std::uint32_t, std::uint32_t) { st.border_bottom = line; });
+    } else {
+      apply_to_range(s.workbook, s.active_sheet, a, [](tabrix_kern::CellStyle& st) {
+        st.border_top = st.border_bottom = st.border_left = st.border_right = Border{};
+      });
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Tables, objects and sheets
+
+void SheetDoc::edit_insert_table(std::uint8_t style) {
+  edit([&](EditScope s) {
+    const Area sel = s.selection.area();
+    std::optional<std::size_t> index;
+    if (cell_count(sel) > 1) {
+      index = tabrix_kern::add_table(s.workbook, s.active_sheet, clamp_to_used(s.workbook.sheets[s.active_sheet], sel),
+                                     style);
+    } else if (auto made = tabrix_kern::name_table_headers(s.workbook, s.active_sheet, 6, 4, style)) {
+      index = *made;
+    }
+    if (!index) return;
+    const Area t = s.workbook.sheets[s.active_sheet].tables[*index].area;
+    s.selection = SheetSelection::at(std::min(t.r1, t.r0 + 1), t.c0);
+  });
+}
+
+void SheetDoc::edit_insert_text_box(float y) {
+  edit([&](EditScope s) {
+    tabrix_kern::TextBox box;
+    box.text = std::string(translate_ui("Text"));
+    box.at = {48.0f, y};
+    box.width = 320.0f;
+    box.size = 18.0f;
+    box.bold = true;
+    s.workbook.sheets[s.active_sheet].text_boxes.push_back(std::move(box));
+  });
+}
+
+void SheetDoc::edit_create_chart(tabrix_kern::ChartKind kind, const Area& data) {
+  edit([&](EditScope s) { tabrix_kern::add_chart(s.workbook, s.active_sheet, kind, data); });
+}
+
+void SheetDoc::edit_delete_object(SelectedObject object) {
+  edit([&](EditScope s) {
+    Sheet& sheet = s.workbook.sheets[s.active_sheet];
+    if (object.kind == SelectedObject::Kind::Chart && object.index < sheet.charts.size())
+      sheet.charts.erase(sheet.charts.begin() + std::ptrdiff_t(object.index));
+    if (object.kind == SelectedObject::Kind::TextBox && object.index < sheet.text_boxes.size())
+      sheet.text_boxes.erase(sheet.text_boxes.begin() + std::ptrdiff_t(object.index));
+  });
+}
+
+void SheetDoc::edit_add_sheet() {
+  edit([](EditScope s) {
+    tabrix_kern::add_sheet(s.workbook, s.active_sheet + 1);
+    s.selection = SheetSelection::at(0, 0);
+  });
+}
+
+void SheetDoc::edit_duplicate_sheet() {
+  edit([](EditScope s) { tabrix_kern::duplicate_sheet(s.workbook, s.active_sheet); });
+}
+
+void SheetDoc::edit_delete_sheet() {
+  edit([](EditScope s) {
+    tabrix_kern::delete_sheet(s.workbook, s.active_sheet);
+    s.selection = SheetSelection::at(0, 0);
+  });
+}
+
+Area SheetDoc::table_area(std::size_t index) const { return sheet().tables.at(index).area; }
+
+// ---------------------------------------------------------------------------
+// Data tools and rules
+
+void SheetDoc::edit_toggle_filter(const Area& area, const RecalcResult& results) {
+  edit([&](EditScope s) {
+    Sheet& sheet = s.workbook.sheets[s.active_sheet];
+    if (!sheet.filter) {
+      sheet.filter = tabrix_kern::AutoFilter{{}, area};
+    } else {
+      const Area old = sheet.filter->area;
+      std::vector<std::uint32_t> hidden;
+      for (auto it = sheet.hidden_rows.lower_bound(old.r0); it != sheet.hidden_rows.end() && *it <= old.r1; ++it)
+        hidden.push_back(*it);
+      for (std::uint32_t r : hidden) sheet.hidden_rows.erase(r);
+      sheet.filter.reset();
+    }
+    sheet_tools().apply_filter(s.workbook, results, s.active_sheet);
+  });
+}
+
+void SheetDoc::edit_clear_filter(const RecalcResult& results) {
+  edit([&](EditScope s) {
+    Sheet& sheet = s.workbook.sheets[s.active_sheet];
+    if (sheet.filter) sheet.filter->columns.clear();
+    sheet_tools().apply_filter(s.workbook, results, s.active_sheet);
+  });
+}
+
+std::size_t SheetDoc::edit_remove_duplicates(const Area& area, const RecalcResult& results, bool header) {
+  std::size_t removed = 0;
+  edit([&](EditScope s) {
+    removed = sheet_tools().remove_duplicate_rows(s.workbook, results, s.active_sheet, area, header);
+  });
+  return removed;
+}
+
+void SheetDoc::edit_add_rule(tabrix_kern::CondFormat rule) {
+  edit([&](EditScope s) { s.workbook.sheets[s.active_sheet].conditional_formats.push_back(std::move(rule)); });
+}
+
+void SheetDoc::edit_clear_rules(const Area& area) {
+  edit([&](EditScope s) { remove_overlapping_rules(s.workbook.sheets[s.active_sheet].conditional_formats, area); });
+}
+
+}  // namespace tabrix_app

@@ -1,0 +1,252 @@
+#include "tabrix/app/format_edits.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/input/typed_input.hpp"
+#include "tabrix/kern/numfmt/format_value.hpp"
+
+namespace tabrix_app {
+namespace {
+
+using tabrix_kern::Pos;
+using tabrix_kern::SheetCell;
+
+std::uint64_t cell_count(const Area& a) {
+  if (a.r1 < a.r0 || a.c1 < a.c0) return 0;
+  return std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1);
+}
+
+// A formatted position: the stored cell's content with the changed style,
+// or nothing when the result is an empty default cell.
+std::optional<SheetCell> formatted(const SheetCell* stored, const StyleOp& op) {
+  SheetCell cell = stored ? *stored : SheetCell{};
+  op(cell.style);
+  if (cell.content.is_empty() && cell.style.is_default()) return std::nullopt;
+  return cell;
+}
+
+// Rebuilds the whole cell map in one sorted pass: for areas that are large
+// against the sheet, cheaper than a lookup and a path copy per position.
+void apply_by_rebuild(tabrix_kern::Sheet& sheet, const Area& a, const StyleOp& op) {
+  std::vector<std::pair<Pos, SheetCell>> out;
+  out.reserve(sheet.cells.size() + std::size_t(std::min<std::uint64_t>(cell_count(a), 1u << 24)));
+  auto it = sheet.cells.begin();
+  const auto end = sheet.cells.end();
+  auto copy_until = [&](const Pos& limit) {
+    while (it != end && it->first < limit) {
+      out.emplace_back(it->first, it->second);
+      ++it;
+    }
+  };
+  for (std::uint32_t r = a.r0; r <= a.r1; ++r) {
+    for (std::uint32_t c = a.c0; c <= a.c1; ++c) {
+      const Pos p{r, c};
+      copy_until(p);
+      const SheetCell* stored = nullptr;
+      if (it != end && it->first == p) {
+        stored = &it->second;
+      }
+      if (auto cell = formatted(stored, op)) out.emplace_back(p, std::move(*cell));
+      if (stored) ++it;
+      if (c == a.c1) break;
+    }
+    if (r == a.r1) break;
+  }
+  copy_until(Pos{tabrix_kern::kMaxRows, 0});
+  sheet.cells = tabrix_kern::CellMap::from_sorted(out.begin(), out.end());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Range apply
+
+void apply_to_range(tabrix_kern::Workbook& workbook, std::size_t sheet_index, Area a, const StyleOp& op) {
+  tabrix_kern::Sheet& sheet = workbook.sheets.at(sheet_index);
+  if (a.r1 < a.r0 || a.c1 < a.c0) return;
+  if (auto used = sheet.used_area(); used && cell_count(a) > kRangeClampCells) {
+    a.r1 = std::min(std::max(used->r1, a.r0), a.r1);
+    a.c1 = std::min(std::max(used->c1, a.c0), a.c1);
+  }
+  const std::uint64_t cells = cell_count(a);
+  if (cells * 8 >= sheet.cells.size() && cells > 64) {
+    apply_by_rebuild(sheet, a, op);
+    return;
+  }
+  for (std::uint32_t r = a.r0;; ++r) {
+    for (std::uint32_t c = a.c0;; ++c) {
+      const SheetCell* stored = sheet.cell_at(r, c);
+      if (auto cell = formatted(stored, op))
+        sheet.cells.insert_or_assign(Pos{r, c}, std::move(*cell));
+      else if (stored)
+        sheet.cells.erase(Pos{r, c});
+      if (c == a.c1) break;
+    }
+    if (r == a.r1) break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Style operations
+
+bool& style_flag(CellStyle& s, StyleFlag flag) {
+  switch (flag) {
+    case StyleFlag::Bold: return s.bold;
+    case StyleFlag::Italic: return s.italic;
+    case StyleFlag::Underline: return s.underline;
+    case StyleFlag::Strike: return s.strike;
+    case StyleFlag::Wrap: break;
+  }
+  return s.wrap;
+}
+
+bool style_flag(const CellStyle& s, StyleFlag flag) { return style_flag(const_cast<CellStyle&>(s), flag); }
+
+StyleOp set_style_flag(StyleFlag flag, bool value) {
+  return [flag, value](CellStyle& s) { style_flag(s, flag) = value; };
+}
+StyleOp set_h_align(HAlign align) {
+  return [align](CellStyle& s) { s.h_align = std::uint8_t(align); };
+}
+StyleOp set_v_align(VAlign align) {
+  return [align](CellStyle& s) { s.v_align = std::uint8_t(align); };
+}
+StyleOp set_font_size(float points) {
+  return [points](CellStyle& s) { s.font_size = points; };
+}
+StyleOp set_text_color(std::optional<Rgb> color) {
+  return [color](CellStyle& s) { s.text_color = color; };
+}
+StyleOp set_fill_color(std::optional<Rgb> color) {
+  return [color](CellStyle& s) { s.fill_color = color; };
+}
+StyleOp set_number_format(std::optional<std::string> code) {
+  std::optional<tabrix_kern::SharedText> shared;
+  if (code) shared = tabrix_kern::SharedText(*code);
+  return [shared](CellStyle& s) { s.number_format = shared; };
+}
+StyleOp replace_style(CellStyle style) {
+  return [style = std::move(style)](CellStyle& s) { s = style; };
+}
+
+StyleOp apply_named_style(std::string name, NamedStyleLines lines) {
+  constexpr auto rgb = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) { return Rgb{r, g, b}; };
+  if (name == "good")
+    return [=](CellStyle& s) { s.text_color = rgb(0x00, 0x61, 0x00), s.fill_color = rgb(0xC6, 0xEF, 0xCE); };
+  if (name == "bad")
+    return [=](CellStyle& s) { s.text_color = rgb(0x9C, 0x00, 0x06), s.fill_color = rgb(0xFF, 0xC7, 0xCE); };
+  if (name == "neutral")
+    return [=](CellStyle& s) { s.text_color = rgb(0x9C, 0x57, 0x00), s.fill_color = rgb(0xFF, 0xEB, 0x9C); };
+  if (name == "title")
+    return [](CellStyle& s) {
+      s.bold = true;
+      s.font_size = 18.0f;
+    };
+  if (name == "heading")
+    return [line = lines.heading](CellStyle& s) {
+      s.bold = true;
+      s.font_size = 13.0f;
+      s.border_bottom = line;
+    };
+  if (name == "total")
+    return [line = lines.total](CellStyle& s) {
+      s.bold = true;
+      s.border_bottom = line;
+    };
+  return [](CellStyle& s) {
+    CellStyle reset;
+    reset.number_format = std::move(s.number_format);
+    s = std::move(reset);
+  };
+}
+
+StyleOp apply_style_patch(StylePatch p) {
+  // A size from outside must not make a cell unreadable or a row endless.
+  std::optional<float> size;
+  if (p.font_size && std::isfinite(*p.font_size)) size = float(std::clamp(*p.font_size, 1.0, 409.0));
+  std::optional<tabrix_kern::SharedText> code;
+  if (p.number_format.kind == StylePatch::FormatChange::Kind::Set)
+    code = tabrix_kern::SharedText(p.number_format.code);
+  return [p = std::move(p), size, code](CellStyle& s) {
+    if (p.bold) s.bold = *p.bold;
+    if (p.italic) s.italic = *p.italic;
+    if (p.underline) s.underline = *p.underline;
+    if (p.wrap) s.wrap = *p.wrap;
+    if (size) s.font_size = *size;
+    if (p.h_align) s.h_align = std::uint8_t(*p.h_align);
+    if (p.number_format.kind == StylePatch::FormatChange::Kind::Clear) s.number_format.reset();
+    if (p.number_format.kind == StylePatch::FormatChange::Kind::Set) s.number_format = code;
+    if (p.fill_color) s.fill_color = *p.fill_color;
+    if (p.text_color) s.text_color = *p.text_color;
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Values fixed by the commands
+
+float stepped_font_size(const CellStyle& cursor_style, int step) {
+  const float base = cursor_style.font_size.value_or(12.0f);
+  return std::min(96.0f, std::max(6.0f, base + float(step)));
+}
+
+std::string default_date_format() {
+  return tabrix_kern::ui_language() == tabrix_kern::UiLanguage::English ? "MM/DD/YYYY" : "DD.MM.YYYY";
+}
+
+std::optional<std::string> format_code_for_kind(NumberFormatKind kind, std::uint32_t n, bool thousands) {
+  const std::string fraction = n > 0 ? "." + std::string(n, '0') : std::string();
+  switch (kind) {
+    case NumberFormatKind::Number: return (thousands ? "#,##0" : "0") + fraction;
+    case NumberFormatKind::Currency: return "#,##0" + fraction + " €";
+    case NumberFormatKind::Percent: return "0" + fraction + "%";
+    case NumberFormatKind::Date: return "DD.MM.YYYY";
+    case NumberFormatKind::Time: return "hh:mm";
+    case NumberFormatKind::DateTime: return "DD.MM.YYYY hh:mm";
+    case NumberFormatKind::Scientific: return "0" + fraction + "E+00";
+    case NumberFormatKind::Text: return "@";
+    case NumberFormatKind::General: break;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Decimals a number shows in general notation with 10 significant digits.
+std::int64_t shown_decimals(const tabrix_kern::Value& value) {
+  double x = 0;
+  if (value.is_number()) {
+    x = value.as_number();
+  } else if (value.is_text()) {
+    if (auto n = tabrix_kern::parse_number_text(value.as_text())) x = n->value;
+  }
+  const std::string text = tabrix_kern::format_general_number(x, 10);
+  const std::size_t dot = text.find_first_of(".,");
+  if (dot == std::string::npos) return 0;
+  const std::size_t next = text.find_first_of(".,", dot + 1);
+  return std::int64_t((next == std::string::npos ? text.size() : next) - dot - 1);
+}
+
+}  // namespace
+
+std::optional<std::string> number_format_with_decimals(const std::optional<std::string>& code,
+                                                       std::int64_t requested, const tabrix_kern::Value& value) {
+  const std::optional<std::string_view> view = code ? std::optional<std::string_view>(*code) : std::nullopt;
+  const NumberFormatKind kind = tabrix_kern::number_format_kind(view);
+  if (kind == NumberFormatKind::General) requested = shown_decimals(value) + (requested > 0) - (requested < 0);
+  const NumberFormatKind effective =
+      kind == NumberFormatKind::General && value.is_number() ? NumberFormatKind::Number : kind;
+  switch (effective) {
+    case NumberFormatKind::Number:
+    case NumberFormatKind::Currency:
+    case NumberFormatKind::Percent:
+    case NumberFormatKind::Scientific:
+      return format_code_for_kind(effective, std::uint32_t(std::clamp<std::int64_t>(requested, 0, 10)),
+                                  code && code->find(',') != std::string::npos);
+    default: return code;
+  }
+}
+
+}  // namespace tabrix_app

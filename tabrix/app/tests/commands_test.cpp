@@ -1,0 +1,228 @@
+#include "tabrix/app/commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tabrix/app/cell_edit.hpp"
+#include "tabrix/app/tests/headless_window.hpp"
+#include "tabrix/app/tests/test_support.hpp"
+#include "tabrix/app/translate.hpp"
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+
+namespace tabrix_app {
+namespace {
+
+using namespace tabrix_kern;
+
+class TabrixAppCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = ui_language_byte();
+    set_ui_language(Language::German);
+  }
+  void TearDown() override { set_ui_language_byte(saved); }
+  void put(test::Window& w, const char* cell, const char* text) {
+    const Pos p = *parse_pos(cell);
+    (void)set_cell_input(w.app->doc.workbook, w.app->doc.active_sheet, p.row, p.col, text, 2026);
+  }
+  void select(test::Window& w, const char* area) {
+    const Area a = *parse_area(area);
+    w.app->doc.selection = SheetSelection{a.r0, a.c0, a.r1, a.c1};
+  }
+  void run(test::Window& w, std::string_view id) { w.app->run_command(*w.ctx, id); }
+  std::uint8_t saved = 0;
+};
+
+TEST_F(TabrixAppCommands, DispatcherEdges) {
+  test::Window w{SheetDoc(Workbook::new_blank())};
+  w.app->zoom = 3.9f;
+  run(w, "view.zoom_in");
+  EXPECT_FLOAT_EQ(w.app->zoom, 4.0f);
+  w.app->zoom = 0.26f;
+  run(w, "view.zoom_out");
+  EXPECT_FLOAT_EQ(w.app->zoom, 0.25f);
+
+  w.app->doc.workbook.sheets[0].frozen_rows = 3;
+  run(w, "view.freeze_here");  // the cursor is on A1
+  EXPECT_EQ(w.app->doc.workbook.sheets[0].frozen_rows, 0u);
+
+  ::testing::internal::CaptureStderr();
+  run(w, "nonsense.command");
+  run(w, "format.nothing");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Tabrix: unbekannter Befehl nonsense.command\nTabrix: unbekannter Befehl format.nothing\n");
+
+  run(w, "rule.dialog.x");
+  ASSERT_TRUE(w.app->dialog.has_value());
+  EXPECT_EQ(std::get<dialog::ConditionalRule>(*w.app->dialog).rule, 0u);
+  run(w, "rule.dialog.5");
+  EXPECT_EQ(std::get<dialog::ConditionalRule>(*w.app->dialog).rule, 5u);
+
+  put(w, "A1", "1");
+  run(w, "chart.banana");
+  ASSERT_EQ(w.app->doc.sheet().charts.size(), 1u);
+  EXPECT_EQ(w.app->doc.sheet().charts[0].kind, ChartKind::Column);
+  EXPECT_EQ(w.app->doc.selected_object, SelectedObject::chart(0));
+}
+
+TEST_F(TabrixAppCommands, TheOpenEditorFirst) {
+  test::Window w{SheetDoc(Workbook::new_blank())};
+  w.app->begin_cell_edit("=A1", false);
+  run(w, "insert.table");
+  EXPECT_EQ(w.app->cell_edit.text, "=$A$1");
+  EXPECT_TRUE(w.app->doc.sheet().tables.empty());
+  run(w, "view.zoom_in");
+  EXPECT_TRUE(w.app->cell_edit.open());
+  EXPECT_EQ(w.app->cell_edit.text, "=$A$1");
+
+  w.app->cell_edit.text = "5";
+  run(w, "format.bold");  // commits, then formats the edited cell
+  EXPECT_FALSE(w.app->cell_edit.open());
+  EXPECT_EQ(w.app->doc.sheet().content_at(0, 0).value().as_number(), 5);
+  EXPECT_TRUE(w.app->doc.sheet().style_at(0, 0).bold);
+}
+
+TEST_F(TabrixAppCommands, FormatsFollowTheCursorCell) {
+  test::Window w{SheetDoc(Workbook::new_blank())};
+  run(w, "format.bold");  // A1 bold
+  w.app->doc.selection = SheetSelection{1, 0, 0, 0};  // A1:A2, cursor on A1
+  run(w, "format.bold");
+  EXPECT_FALSE(w.app->doc.sheet().style_at(0, 0).bold);
+  EXPECT_FALSE(w.app->doc.sheet().style_at(1, 0).bold);
+  w.app->doc.selection = SheetSelection{0, 0, 1, 0};  // cursor on A2, not bold
+  run(w, "format.bold");
+  EXPECT_TRUE(w.app->doc.sheet().style_at(0, 0).bold);
+  EXPECT_TRUE(w.app->doc.sheet().style_at(1, 0).bold);
+
+  select(w, "C3");
+  run(w, "format.font_smaller");
+  EXPECT_EQ(w.app->doc.sheet().style_at(2, 2).font_size, 11.0f);
+
+  // Whole columns A:C with used A1:B10 format A1:B10 only.
+  test::Window v{SheetDoc(Workbook::new_blank())};
+  put(v, "A1", "1");
+  put(v, "B10", "2");
+  select(v, "A:C");
+  run(v, "format.currency");
+  EXPECT_EQ(v.app->doc.sheet().used_area(), parse_area("A1:B10"));
+  EXPECT_EQ(v.app->doc.sheet().style_at(9, 1).number_format->view(), "#,##0.00 €");
+
+  run(v, "style.total");
+  EXPECT_TRUE(v.app->doc.sheet().style_at(0, 0).bold);
+  EXPECT_EQ(v.app->doc.sheet().style_at(0, 0).border_bottom.style, 3);
+  run(v, "style.normal");
+  EXPECT_FALSE(v.app->doc.sheet().style_at(0, 0).bold);
+  EXPECT_EQ(v.app->doc.sheet().style_at(0, 0).number_format->view(), "#,##0.00 €");
+}
+
+TEST_F(TabrixAppCommands, BordersOutsideAndTheMergeCenterSteps) {
+  test::Window w{SheetDoc(Workbook::new_blank())};
+  select(w, "B2:D4");
+  run(w, "border.outside");
+  const Sheet& s = w.app->doc.sheet();
+  EXPECT_EQ(s.style_at(1, 1).border_top.style, 0);
+  EXPECT_EQ(s.style_at(1, 1).border_left.style, 0);
+  EXPECT_EQ(s.style_at(3, 3).border_bottom.style, 0);
+  EXPECT_EQ(s.style_at(3, 3).border_right.style, 0);
+  EXPECT_TRUE(s.style_at(2, 2).is_default());
+  run(w, "border.whatever");
+  EXPECT_TRUE(w.app->doc.sheet().cells.empty());
+
+  // Select all with borders stays within the used area.
+  put(w, "C3", "1");
+  run(w, "edit.select_all");
+  run(w, "border.all");
+  EXPECT_EQ(w.app->doc.sheet().cells.size(), 9u);
+
+  select(w, "A1:B1");
+  const std::size_t steps = w.app->doc.undo_stack.size();
+  run(w, "format.merge_center");
+  EXPECT_EQ(w.app->doc.undo_stack.size(), steps + 2);
+  run(w, "edit.undo");
+  EXPECT_EQ(w.app->doc.sheet().merges.size(), 1u);
+  EXPECT_EQ(w.app->doc.sheet().style_at(0, 0).h_align, 0);
+}
+
+TEST_F(TabrixAppCommands, TablesSheetsRowsAndColumns) {
+  test::Window w{SheetDoc(Workbook::new_blank())};
+  run(w, "table.freeze");
+  EXPECT_EQ(w.app->doc.sheet().frozen_rows, 1u);
+  EXPECT_EQ(w.app->doc.sheet().frozen_cols, 0u);
+  run(w, "table.freeze");
+  EXPECT_EQ(w.app->doc.sheet().frozen_rows, 0u);
+
+  for (std::uint32_t r : {1u, 4u, 7u}) w.app->doc.workbook.sheets[0].hidden_rows.insert(r);
+  select(w, "A3:A4");
+  run(w, "rows.show");
+  EXPECT_EQ(w.app->doc.sheet().hidden_rows.size(), 1u);  // rows 2 and 5 show, 8 stays
+  EXPECT_TRUE(w.app->doc.sheet().hidden_rows.contains(7));
+
+  select(w, "A1:A5000");
+  run(w, "insert.row_above");
+  select(w, "A1:EU1");
+  put(w, "A1", "x");
+  run(w, "insert.col_left");
+  EXPECT_EQ(w.app->doc.sheet().content_at(0, 100).value().as_text(), "x");
+
+  // Whole rows 3 to 5 deleted: the cursor goes to row 3, column A.
+  select(w, "3:5");
+  run(w, "table.delete_rows");
+  EXPECT_EQ(w.app->doc.selection, SheetSelection::at(2, 0));
+
+  // Autofit on every column fits at most 201, in one step.
+  for (std::uint32_t c = 0; c < 300; ++c)
+    (void)set_cell_input(w.app->doc.workbook, 0, 0, c, "Spaltentext", 2026);
+  select(w, "A:XFD");
+  const std::size_t steps = w.app->doc.undo_stack.size();
+  run(w, "cols.autofit");
+  EXPECT_EQ(w.app->doc.undo_stack.size(), steps + 1);
+  EXPECT_EQ(w.app->doc.sheet().col_widths.size(), 201u);
+
+  run(w, "sheet.add");
+  run(w, "sheet.add");
+  EXPECT_EQ(w.app->doc.active_sheet, 2u);
+  run(w, "sheet.next");
+  EXPECT_EQ(w.app->doc.active_sheet, 0u);
+  run(w, "sheet.prev");
+  EXPECT_EQ(w.app->doc.active_sheet, 2u);
+
+  test::Window t{SheetDoc(Workbook::new_blank())};
+  run(t, "insert.table");
+  ASSERT_EQ(t.app->doc.sheet().tables.size(), 1u);
+  EXPECT_EQ(t.app->doc.sheet().tables[0].area, *parse_area("A1:D6"));
+  EXPECT_EQ(t.app->doc.selection, SheetSelection::at(1, 0));
+}
+
+TEST_F(TabrixAppCommands, DedupeTakesATextRowAsHeader) {
+  for (bool texts : {true, false}) {
+    test::Window w{SheetDoc(Workbook::new_blank())};
+    put(w, "A1", texts ? "Name" : "1");
+    put(w, "B1", texts ? "Ort" : "2");
+    for (const char* cell : {"A2", "A3", "A4"}) put(w, cell, "1");
+    for (const char* cell : {"B2", "B3", "B4"}) put(w, cell, "2");
+    w.app->doc.recalc();
+    select(w, "A1:B4");
+    test::TempDir dir;
+    test::EnvGuard env;
+    test::FakeDialogs fake(dir.path, env);
+    run(w, "data.dedupe");
+    EXPECT_EQ(fake.calls(), 1);
+    EXPECT_EQ(w.app->doc.sheet().used_area(), parse_area(texts ? "A1:B2" : "A1:B1"));
+  }
+}
+
+TEST_F(TabrixAppCommands, CtrlEnterWritesTheSelectionInOneStep) {
+  test::Window w{SheetDoc(Workbook::new_blank())};
+  select(w, "B2:C3");
+  w.app->begin_cell_edit("=A1", false);
+  w.app->commit_edit_to_selection();
+  EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
+  const Sheet& s = w.app->doc.sheet();
+  EXPECT_EQ(s.content_at(1, 1).formula()->text.view(), "A1");
+  EXPECT_EQ(s.content_at(1, 2).formula()->text.view(), "B1");
+  EXPECT_EQ(s.content_at(2, 1).formula()->text.view(), "A2");
+  EXPECT_EQ(s.content_at(2, 2).formula()->text.view(), "B2");
+}
+
+}  // namespace
+}  // namespace tabrix_app

@@ -1,0 +1,80 @@
+#include "tabrix/app/cell_edit.hpp"
+#include "tabrix/grid/formula_bar.hpp"
+
+#include <imgui.h>
+
+#include "tabrix/grid/editor.hpp"
+#include "tabrix/grid/grid_view.hpp"
+#include "tabrix/grid/shell.hpp"
+#include "tabrix/grid/theme.hpp"
+
+namespace tabrix_grid {
+
+using tabrix_app::SheetApp;
+
+std::string name_box_text(const tabrix_app::SheetSelection& selection) {
+  return tabrix_kern::area_text(selection.area());
+}
+
+void formula_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
+  frame.ui();
+  gui::Context& ctx = frame.context();
+  gui::TextEngine& engine = gui::text_engine(ctx);
+  const SheetPalette& palette = tabrix_app::ui_palette(ctx);
+  const float x0 = panel.min.x, y0 = panel.min.y, x1 = panel.max.x, y1 = panel.max.y;
+
+  DrawList dl;
+  dl.line({x0, y0}, {x1, y0}, pal(palette, kBorder), 0.5f);
+  const gui::Rect name_rect{{x0 + 10, y0 + 4}, {x0 + 102, y1 - 4}};
+  const gui::Rect edit_rect{{x0 + 136, y0 + 4}, {std::max(x0 + 137, x1 - 10), y1 - 4}};
+  for (const gui::Rect& r : {name_rect, edit_rect}) {
+    dl.fill_rect(r, pal(palette, kInputField), 6);
+    dl.stroke_rect(r, pal(palette, kBorder), 0.5f, 6);
+  }
+  anchored_text(dl, engine, "fx", Font{13, "italic"}, pal(palette, kSecondaryText), {x0 + 119, (y0 + y1) / 2}, 1, 1);
+  dl.replay(ImGui::GetWindowDrawList(), engine);
+
+  // The name box keeps its typing in the toolkit's store while it has the focus.
+  const gui::Id store_id = gui::Id::from_text("name-box");
+  const bool had_focus = gui::text_input_has_focus(ctx, "name-box");
+  std::string& kept = ctx.store().get_or_default<std::string>(store_id);
+  std::string name = had_focus ? kept : name_box_text(app.doc.selection);
+  auto resp = editor_text_field(frame, "name-box", name, name_rect, Font{12.5f, "proportional"}, pal(palette, kText),
+                                false, 6, TextVAlign::Center);
+  if (resp.gained_focus) name = name_box_text(app.doc.selection);
+  kept = name;
+  if (resp.lost_focus && resp.submitted) {
+    GridViewState& st = grid_view_state(app);
+    const bool moved = st.hooks.goto_reference ? st.hooks.goto_reference(app, name) : goto_reference(app, name);
+    if (moved) app.scroll_to_cursor = true;
+  }
+
+  // The bar editor.
+  const Font bar_font{13, "proportional"};
+  tabrix_app::CellEditorState& e = app.cell_edit;
+  if (e.open()) {
+    bool focus = false;
+    if (e.in_bar) focus = std::exchange(e.want_focus, false);
+    auto r = editor_text_field(frame, "bar-editor", e.text, edit_rect, bar_font, pal(palette, kText), focus, 6,
+                               TextVAlign::Center);
+    if (r.has_focus && !e.in_bar) e.in_bar = true;
+    if (r.changed && e.state == tabrix_app::CellEditorState::State::Pointing)
+      e.state = tabrix_app::CellEditorState::State::Open;
+    if (e.in_bar) formula_hints(app, frame, {x0 + 136, y1});
+  } else {
+    const auto& sel = app.doc.selection;
+    const std::string own = tabrix_app::cell_edit_text(app, std::size_t(app.doc.active_sheet), sel.cursor_row, sel.cursor_col);
+    std::string copy = own;
+    auto r = editor_text_field(frame, "bar-editor", copy, edit_rect, bar_font, pal(palette, kText), false, 6,
+                               TextVAlign::Center);
+    if (r.has_focus || copy != own) {
+      app.begin_cell_edit(std::nullopt, true);
+      if (app.cell_edit.open()) {
+        app.cell_edit.text = std::move(copy);
+        app.cell_edit.want_focus = false;
+      }
+    }
+  }
+}
+
+}  // namespace tabrix_grid

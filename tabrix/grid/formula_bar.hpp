@@ -1,0 +1,18 @@
+#pragma once
+// The strip above the sheet: the name box with the selection's address
+// (type an address and Enter to jump there), the "fx" mark, and a long text
+// field that shows the cursor cell's edit text and, once the user types or
+// clicks into it, is a second view of the open cell editor.
+
+#include "shared/gui/context.hpp"
+#include "tabrix/app/sheet_app.hpp"
+
+namespace tabrix_grid {
+
+// Lays out the bar inside the panel's rectangle.
+void formula_bar(tabrix_app::SheetApp& app, gui::Frame& frame, const gui::Rect& panel);
+
+// The selection's address as the name box shows it ("B3", "A2:C5").
+std::string name_box_text(const tabrix_app::SheetSelection& selection);
+
+}  // namespace tabrix_grid

@@ -1,0 +1,57 @@
+#include "tabrix/grid/formula_bar.hpp"
+
+#include <gtest/gtest.h>
+
+#include "shared/gui/text_edit.hpp"
+#include "tabrix/grid/tests/view_harness.hpp"
+
+namespace tabrix_grid {
+namespace {
+
+using tabrix_grid::testing::ViewHarness;
+using tabrix_kern::Area;
+
+void bar(tabrix_app::SheetApp& app, gui::Frame& f, const gui::Rect& r) {
+  formula_bar(app, f, gui::Rect{r.min, {r.max.x, r.min.y + 34}});
+}
+
+TEST(FormulaBar, NameBoxShowsTheSelection) {
+  EXPECT_EQ(name_box_text({4, 2, 1, 0}), "A2:C5") << "from C5 (anchor) to A2 (cursor)";
+  EXPECT_EQ(name_box_text(tabrix_app::SheetSelection::at(2, 1)), "B3");
+}
+
+TEST(FormulaBar, TypingAnAddressAndEnterJumpsThere) {
+  ViewHarness h(bar);
+  h.frame();
+  h.click({50, 17});
+  EXPECT_TRUE(gui::text_input_has_focus(*h.ctx, "name-box"));
+  for (int i = 0; i < 3; ++i) h.key(gui::Key::Backspace);
+  h.type("D10");
+  h.frame();
+  h.key(gui::Key::Enter);
+  EXPECT_EQ(h.app.doc.selection.area(), (Area{9, 3, 9, 3}));
+  EXPECT_TRUE(h.app.scroll_to_cursor);
+
+  h.app.scroll_to_cursor = false;
+  h.click({50, 17});
+  for (int i = 0; i < 3; ++i) h.key(gui::Key::Backspace);
+  h.type("B2");
+  h.click({400, 300});  // elsewhere: nothing moves
+  EXPECT_EQ(h.app.doc.selection.area(), (Area{9, 3, 9, 3}));
+  EXPECT_FALSE(h.app.scroll_to_cursor);
+}
+
+TEST(FormulaBar, ClickingIntoTheBarOpensTheEditor) {
+  ViewHarness h(bar);
+  h.put("A1", "41");
+  h.frame();
+  h.click({300, 17});
+  ASSERT_TRUE(h.app.cell_edit.open());
+  EXPECT_TRUE(h.app.cell_edit.in_bar);
+  EXPECT_EQ(h.app.cell_edit.text, "41");
+  h.type("2");
+  EXPECT_EQ(h.app.cell_edit.text, "412");
+}
+
+}  // namespace
+}  // namespace tabrix_grid
