@@ -154,12 +154,15 @@ void soffice_bench(benchmark::State& state, const lm::Deck& deck) {
                                 "pptx:Impress MS PowerPoint 2007 XML",
                                 "--outdir",    (dir / "out").string(),
                                 (dir / "deck.pptx").string()};
-  auto probe = platform::run_program({"soffice", "--version"}, {.time_limit = std::chrono::seconds(60)});
+  platform::RunOptions quick, slow;
+  quick.time_limit = std::chrono::seconds(60);
+  slow.time_limit = std::chrono::minutes(10);
+  auto probe = platform::run_program({"soffice", "--version"}, quick);
   if (!bytes || !probe || probe->exit_code != 0) {
     state.SkipWithError("LibreOffice (soffice) is not installed");
   } else {
     for (auto _ : state) {
-      auto r = platform::run_program(argv, {.time_limit = std::chrono::minutes(10)});
+      auto r = platform::run_program(argv, slow);
       if (!r || r->exit_code != 0) state.SkipWithError("soffice failed");
     }
     state.counters["peak_rss_mb"] = max_rss_mb(RUSAGE_CHILDREN);
