@@ -40,18 +40,6 @@ int64_t to_emu(float points) {
   return static_cast<int64_t>(v);
 }
 
-void append_int(std::string& out, int64_t v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-
-void append_uint(std::string& out, uint64_t v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-
 void append_hex(std::string& out, uint64_t v, int digits) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   char buf[16];

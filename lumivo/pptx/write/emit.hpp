@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "lumivo/model/file/json_core.hpp"
+
 namespace lumivo_pptx {
 
 // The declaration and line feed that begin every XML part (56 bytes).
@@ -44,8 +46,8 @@ inline int64_t round_f32(float v) { return round_i64(static_cast<double>(v)); }
 int64_t to_emu(float points);
 inline int64_t clamp_i64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-void append_int(std::string& out, int64_t v);
-void append_uint(std::string& out, uint64_t v);
+inline void append_int(std::string& out, int64_t v) { lumivo_model::append_i64(out, v); }
+inline void append_uint(std::string& out, uint64_t v) { lumivo_model::append_u64(out, v); }
 // `v` in upper-case hexadecimal, zero-padded to `digits`.
 void append_hex(std::string& out, uint64_t v, int digits);
 

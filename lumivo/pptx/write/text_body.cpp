@@ -6,6 +6,7 @@
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/fill.hpp"
 #include "lumivo/pptx/write/shape.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace lumivo_pptx {
 
@@ -47,24 +48,6 @@ int64_t round_points_x(float v, double factor) { return round_i64(static_cast<do
 const Para& default_para() {
   static const Para p;
   return p;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // A piece of run text without fields: runs between line breaks.
@@ -197,9 +180,9 @@ void write_pptx_bullet(PartWriter& w, std::string& out, std::string_view element
   out += "/></a:spcAft>";
   using lumivo_model::Bullet;
   if (auto* c = std::get_if<Bullet::Char>(&para.bullet.v)) {
-    std::string ch;
-    append_utf8(ch, c->ch);
-    std::string escaped;
+    // A surrogate or a value past U+10FFFF has no UTF-8 form: the default.
+    std::string ch, escaped;
+    if (c->ch < 0xD800 || (c->ch > 0xDFFF && c->ch <= 0x10FFFF)) platform::append_utf8(ch, c->ch);
     pptx_escape_attr(ch, escaped);
     out += "<a:buFont typeface=\"Arial\"/><a:buChar char=\"";
     out += escaped.empty() ? std::string_view("\u2022") : std::string_view(escaped);

@@ -120,6 +120,8 @@ TEST(PptxWriteText, ParagraphPropertiesAndBullets) {
        "<a:buAutoNum type=\"romanLcParenR\"/>"},
       {"a control character as bullet", para([](lm::Para& p) { p.bullet = lm::Bullet{lm::Bullet::Char{U'\x07'}}; }),
        "<a:buFont typeface=\"Arial\"/><a:buChar char=\"\xE2\x80\xA2\"/>"},
+      {"a surrogate as bullet", para([](lm::Para& p) { p.bullet = lm::Bullet{lm::Bullet::Char{char32_t(0xD800)}}; }),
+       "<a:buChar char=\"\xE2\x80\xA2\"/>"},
       {"a quote as bullet", para([](lm::Para& p) { p.bullet = lm::Bullet{lm::Bullet::Char{U'"'}}; }),
        "<a:buChar char=\"&quot;\"/>"},
       {"justified", para([](lm::Para& p) { p.align = lm::Align::Justify; }), " algn=\"just\">"},
