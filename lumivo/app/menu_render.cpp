@@ -3,14 +3,13 @@
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
+#include "shared/talvo-menue/menu_view.hpp"
 
 namespace lumivo_app {
 namespace {
 
 using talvo_menue::MenuEntry;
 using talvo_menue::MenuItem;
-using talvo_menue::Separator;
-using talvo_menue::Submenu;
 
 std::string key_text(gui::Key key) {
   switch (key) {
@@ -46,35 +45,20 @@ std::string shortcut_label(const talvo_menue::Shortcut& s) {
 }
 
 std::string menu_entry_text(const MenuItem& item) {
-  if (!item.shortcut) return item.label;
-  return item.label + "    " + shortcut_label(*item.shortcut);
+  talvo_menue::MenuViewStyle style;
+  style.shortcut_label = [](const talvo_menue::Shortcut& s) { return shortcut_label(s); };
+  return talvo_menue::menu_entry_text(item, style);
 }
 
 void show_menu_items(gui::Frame& frame, const std::vector<MenuEntry>& items, std::optional<lumivo_edit::Command>& result,
                      std::string_view hint) {
-  for (const MenuEntry& e : items) {
-    if (std::holds_alternative<Separator>(e.value)) {
-      ImGui::Separator();
-    } else if (const auto* s = std::get_if<Submenu>(&e.value)) {
-      // Inside a menu this opens beside it; in a menu bar, below.
-      const bool open = ImGui::BeginMenu(s->title.c_str());
-      frame.access().record(gui::Role::Menu, s->title, true, item_rect());
-      if (open) {
-        show_menu_items(frame, s->entries, result, hint);
-        ImGui::EndMenu();
-      }
-    } else if (const auto* item = std::get_if<MenuItem>(&e.value)) {
-      const std::string text = menu_entry_text(*item);
-      ImGui::PushID(item->id.data(), item->id.data() + item->id.size());
-      const bool clicked = ImGui::MenuItem(text.c_str(), nullptr, item->check_mark.value_or(false), item->enabled);
-      ImGui::PopID();
-      frame.access().record(gui::Role::MenuItem, text, item->enabled, item_rect());
-      if (item->id == "file.share" && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", std::string(hint).c_str());
-      // A click closes the menu (the toolkit does so for every menu entry).
-      if (clicked) result = lumivo_edit::command_from_menu_id(item->id);
-    }
-  }
+  talvo_menue::MenuViewStyle style;
+  style.shortcut_label = [](const talvo_menue::Shortcut& s) { return shortcut_label(s); };
+  style.on_hover = [hint](const MenuItem& item) {
+    if (item.id == "file.share") ImGui::SetTooltip("%s", std::string(hint).c_str());
+  };
+  // A click closes the menu (the toolkit does so for every menu entry).
+  if (auto id = talvo_menue::show_menu_items(frame, items, style)) result = lumivo_edit::command_from_menu_id(*id);
 }
 
 void App::title_row_menu(gui::Frame& frame) {

@@ -92,6 +92,8 @@ struct MessageView {
   bool body_requested = false;
   bool expanded = false;
   std::optional<std::string> body_error;
+  bool pictures_allowed = false;  // the user allowed this message's pictures from the internet
+  bool earlier_shown = false;     // the quoted history under the new text is shown
 };
 
 struct OpenConversation {

@@ -4,12 +4,32 @@
 #include <vector>
 
 #include "orbisk/app/mail_app.hpp"
-#include "orbisk/main/plain_reading_pane.hpp"
+#include "orbisk/engine/recur.hpp"
+#include "orbisk/html/convert.hpp"
+#include "orbisk/html/reading.hpp"
 #include "orbisk/ui/shell.hpp"
+
+namespace {
+
+// What the reading pane needs of compose and the calendar. Until compose
+// builds a draft for any message, an answer goes to the newest one.
+orbisk_html::ReadingHooks reading_hooks() {
+  orbisk_html::ReadingHooks hooks;
+  hooks.open_reply_draft = [](orbisk_app::ClientState& c, const orbisk_engine::Message&, orbisk_html::ReplyKind kind) {
+    c.compose_reply(orbisk_engine::ReferenceKind(std::uint8_t(kind)));
+  };
+  hooks.show_in_calendar = [](orbisk_app::ClientState& c, orbisk_engine::TimeMs time) {
+    if (auto local = orbisk_engine::local_datetime_from_ms(time)) c.calendar.date = local->date();
+    c.load_calendar_range();
+  };
+  return hooks;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   orbisk_ui::ShellPages pages = orbisk_ui::mail_pages();
-  pages.reading_pane = orbisk_main::plain_reading_pane;
-  return orbisk_app::mail_main(args, orbisk_ui::mail_ui(std::move(pages), orbisk_app::plain_text_display));
+  pages.reading_pane = orbisk_html::reading_pane_area(reading_hooks());
+  return orbisk_app::mail_main(args, orbisk_ui::mail_ui(std::move(pages), orbisk_html::convert_body));
 }

@@ -385,6 +385,9 @@ void append_escaped(std::string& out, std::string_view text, EscapeSet set) {
       case '"':
         if (set.quote) out += "&quot;"; else out += '"';
         break;
+      case '\'':
+        if (set.apostrophe) out += "&apos;"; else out += '\'';
+        break;
       case '\t':
         if (set.tab) out += "&#9;"; else out += '\t';
         break;

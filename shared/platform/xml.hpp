@@ -181,6 +181,7 @@ void append_escaped_attribute(std::string& out, std::string_view value);
 // EscapeSet{} and the attribute set.
 struct EscapeSet {
   bool quote = false;            // &quot;
+  bool apostrophe = false;       // &apos;
   bool tab = false;              // &#9;
   bool line_feed = false;        // &#10;
   bool carriage_return = true;   // &#13;

@@ -354,6 +354,10 @@ Result<Bytes> Writer::finish() {
     if (!ok) return give_up("setting entry fields");
   }
   if (zip_close(za) != 0) return give_up("finishing the archive");
+  // The entries are in the archive now; their copies go before the archive
+  // is copied out, so the two never add up.
+  pending_.clear();
+  pending_.shrink_to_fit();
 
   Bytes out;
   bool ok = zip_source_open(target) == 0;
@@ -377,7 +381,6 @@ Result<Bytes> Writer::finish() {
     zip_source_close(target);
   }
   zip_source_free(target);
-  pending_.clear();
   if (!ok) return fail(ErrorKind::Io, kWriteFailed);
   return out;
 }

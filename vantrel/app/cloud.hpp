@@ -27,6 +27,7 @@
 #include "shared/talvo-konto/http.hpp"
 #include "shared/talvo-konto/session.hpp"
 #include "shared/talvo-konto/update.hpp"
+#include "shared/talvo-konto-ui/panel.hpp"
 
 namespace vantrel_app {
 
@@ -157,6 +158,24 @@ class CloudState {
   virtual std::size_t outstanding() const = 0;
   virtual void spawn_cloud_save(std::string docx, std::string name, std::optional<CloudLink> link,
                                 std::uint64_t identity) = 0;
+
+  // What the title row's account button shows of the session, read under
+  // the session's lock.
+  virtual talvo_konto_ui::SignInView sign_in_view() const {
+    return signed_in() ? talvo_konto_ui::SignInView::signed_in(account_name().value_or(""), "")
+                       : talvo_konto_ui::SignInView::not_signed_in();
+  }
+  virtual talvo_konto_ui::CompanyView company_view() const { return talvo_konto_ui::CompanyView::not_chosen(); }
+  virtual std::optional<std::string> session_notice() const { return std::nullopt; }
+  // A session action of the account button (find the company by an
+  // e-mail address, choose a company, cancel, the browser instead, sign
+  // out), started in the background; returns at once.
+  // Downloads a file chosen in the Open from Talvo dialog; the window opens
+  // it when it arrives.
+  virtual void spawn_cloud_download(const CloudFile& file) { (void)file; }
+  virtual void account_action(const talvo_konto_ui::AccountAction& action) {
+    if (action.kind == talvo_konto_ui::AccountAction::Kind::SignIn) start_sign_in();
+  }
 };
 
 }  // namespace vantrel_app

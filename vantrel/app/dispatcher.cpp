@@ -267,7 +267,10 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "fmt.paragraph") {
     app.paragraph_open = true;
   } else if (id == "design.watermark_dialog" || id == "design.watermark_picture") {
-    // The watermark dialog comes with the dialogs library.
+    WatermarkDialog d;
+    if (auto text = ed.document.watermark_text) d.text = *text;
+    d.picture_mode = id == "design.watermark_picture";
+    app.watermark_dialog = std::move(d);
   } else if (id == "view.zoom_in") {
     app.set_zoom(std::min(std::max(s.zoom, 0.25f), 5.0f) * 1.1f);
   } else if (id == "view.zoom_out") {

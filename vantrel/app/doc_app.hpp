@@ -27,6 +27,7 @@
 #include "shared/talvo-konto/update.hpp"
 #include "shared/talvo-menue/menu_bar.hpp"
 #include "vantrel/app/cloud.hpp"
+#include "vantrel/app/dialog_router.hpp"
 #include "vantrel/app/print.hpp"
 #include "vantrel/app/settings.hpp"
 #include "vantrel/app/start_mode.hpp"
@@ -71,6 +72,10 @@ struct AppServices {
   std::function<void(std::string_view address)> open_web = [](std::string_view) {};
   // Sees every notice as it is shown (the status bar keeps only the last).
   std::function<void(std::string_view text)> on_notice;
+  // The picture file picker: delivers the chosen file into the slot later.
+  std::function<void(gui::Context&, std::string_view filter_name, const std::shared_ptr<PictureSlot>&, std::uint8_t target)>
+      pick_picture = run_picture_picker;
+  DialogWindows dialogs = stand_in_dialogs();
 };
 // The services of the real program (dialogs, the browser).
 AppServices default_services();
@@ -90,11 +95,6 @@ struct LaidPages {
 struct Notice {
   std::string text;
   double time = 0;  // the GUI clock when it was set
-};
-
-struct PropertiesState {
-  std::string title;
-  std::string author;
 };
 
 struct DocApp {
@@ -140,15 +140,19 @@ struct DocApp {
   std::optional<PropertiesState> properties;
   std::optional<std::pair<std::string, std::string>> link_dialog;
   std::optional<vantrel_doc::RunFormat> font_dialog;
+  std::optional<WatermarkDialog> watermark_dialog;
+  SpellingDialog spelling_dialog;
+  std::optional<ShareDialog> share_dialog;
   std::string shortcut_filter;
   std::string replace_text;  // the Find and Replace dialog's second field
   std::shared_ptr<PictureSlot> picture_slot = std::make_shared<PictureSlot>();
   talvo_menue::MenuBar menu_state;
   bool gallery_open = false;
   std::uint8_t ribbon_tab = 1;
+  bool header_footer_left = false;  // the user picked another tab while a header or footer is edited
   bool about_open = false, settings_open = false, word_count_open = false, paragraph_open = false,
        find_open = false, replace_open = false, shortcuts_open = false, cloud_open = false,
-       unsaved_open = false, closing = false, spelling_open = false;
+       unsaved_open = false, closing = false;
   bool search_focus_requested = false;
   bool text_field_focus = false;  // a widget other than the page held the keys last frame
   std::size_t search_highlight = 0;
@@ -180,7 +184,7 @@ struct DocApp {
   bool signed_in() const { return cloud && cloud->signed_in(); }
   // The document carries import warnings, or came through a view-only share.
   bool must_save_as_copy() const;
-  void open_spelling_dialog() { spelling_open = true; }
+  void open_spelling_dialog() { spelling_dialog = SpellingDialog::starting(true); }
 
   // --- per frame
   void handle_messages(gui::Frame& frame);

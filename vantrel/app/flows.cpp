@@ -142,10 +142,8 @@ void share_flow(DocApp& app, gui::Context& ctx) {
   save_flow(app, ctx);
 }
 
-void open_share_dialog(DocApp& app, gui::Context&, const std::string&, const std::string&) {
-  // The share dialog comes with the share library; until then there is
-  // nothing to open.
-  (void)app;
+void open_share_dialog(DocApp& app, gui::Context&, const std::string& id, const std::string& name) {
+  app.share_dialog = ShareDialog{id, name, effective_language()};
 }
 
 }  // namespace vantrel_app

@@ -14,7 +14,7 @@
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/talvo-konto-ui/update_banner.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
-#include "vantrel/app/menu.hpp"
+#include "vantrel/app/title_row.hpp"
 #include "vantrel/app/number_texts.hpp"
 #include "vantrel/app/texts.hpp"
 
@@ -29,8 +29,6 @@ constexpr gui::Color32 rgb(std::uint32_t hex) {
   return {std::uint8_t(hex >> 16), std::uint8_t(hex >> 8), std::uint8_t(hex), 255};
 }
 
-constexpr float kTitleHeight = 34;
-constexpr float kMenuHeight = 26;
 constexpr float kStatusHeight = 26;
 constexpr float kRulerHeight = 22;
 constexpr float kPixelsPerPoint = 4.f / 3.f;
@@ -42,6 +40,8 @@ constexpr Strip kFailed{rgb(0xFDE8E6), rgb(0x401F1C), rgb(0x7A1B12), rgb(0xF5C6C
 constexpr Strip kLost{rgb(0xFFF4D6), rgb(0x3A3118), rgb(0x5C4300), rgb(0xF2DEA8)};
 constexpr gui::Color32 kUpdateFill = rgb(0xE8F0FB), kUpdateFillDark = rgb(0x1E2A3C);
 
+}  // namespace
+
 tk::AccountColors account_colors(const FramePalette& p) {
   auto pm = [](gui::Color32 c) { return tk::PremulColor{c.r, c.g, c.b, 255}; };
   tk::AccountColors a;
@@ -49,6 +49,8 @@ tk::AccountColors account_colors(const FramePalette& p) {
              pm(p.border()), pm(p.hover()), pm(p.field()), tk::PremulColor{192, 58, 43, 255}};
   return a;
 }
+
+namespace {
 
 // Shared-file notices, with the owner's name for "{}".
 constexpr std::string_view kEditableShare[4] = {
@@ -97,6 +99,14 @@ void apply_ui_look(bool dark) {
   style.Colors[ImGuiCol_TextSelectedBg] = ImVec4(sel.x * 0.35f, sel.y * 0.35f, sel.z * 0.35f, 0.35f);
   style.Colors[ImGuiCol_NavHighlight] = sel;
   style.Colors[ImGuiCol_CheckMark] = sel;
+}
+
+bool header_footer_leave(bool editing_header_footer, bool leave, std::uint8_t tab_before, std::uint8_t tab_after) {
+  return editing_header_footer && (leave || tab_before != tab_after);
+}
+
+std::uint8_t frame_ribbon_tab(std::uint8_t tab, bool editing_header_footer, bool leave) {
+  return editing_header_footer && !leave ? kHeaderFooterTab : tab;
 }
 
 std::string lost_warning_text(const DocApp& app) {
@@ -163,12 +173,8 @@ void DocApp::main_ui(gui::Frame& frame) {
   auto top = [&](std::string_view id, gui::Color32 fill) {
     return gui::Panel::top(id).fill(fill).inner_margin({}).separator_line(false);
   };
-  top("title", pal.bar()).exact_size(kTitleHeight).show(frame, [&](const gui::Rect& r) { title_row(frame, r, *this, pal); });
-
-  // No native application menu here: the menus are a row of the window.
-  top("menu", pal.bar()).exact_size(kMenuHeight).show(frame, [&](const gui::Rect& r) {
-    menu_row(frame, r, menu_bar(menu_state_of(*this)), {pal.text(), pal.secondary(), pal.hover(), pal.field(), pal.border()});
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(r.min.x, r.max.y - 1), ImVec2(r.max.x, r.max.y - 1), pal.border().to_imgui());
+  top("title", pal.bar()).exact_size(kTitleRowHeight).show(frame, [&](const gui::Rect& r) {
+    document_title_row(frame, r, pal, *this);
   });
 
   if (update_check && !update_dismissed) {
@@ -176,12 +182,7 @@ void DocApp::main_ui(gui::Frame& frame) {
       gui::Panel::top("update")
           .fill(pal.dark ? kUpdateFillDark : kUpdateFill)
           .inner_margin({16, 16, 6, 6})
-          .show(frame, [&](const gui::Rect&) {
-            auto choice = tk::update_banner(frame, account_colors(pal), tk::language_from_byte(ui_language()),
-                                            info->own_version, info->new_version);
-            if (choice == tk::UpdateChoice::Later) update_dismissed = true;
-            if (choice == tk::UpdateChoice::Download) services.open_web("https://www.quenloft.com/download");
-          });
+          .show(frame, [&](const gui::Rect&) { update_banner_panel(frame, pal, *this, info->new_version, info->own_version); });
     }
   }
   if (open_error) {
@@ -201,9 +202,11 @@ void DocApp::main_ui(gui::Frame& frame) {
   }
 
   // While a header or footer is edited the ribbon shows its tab.
-  if (editor.story != Story::Body && ribbon_tab != 9) ribbon_tab = 9;
-  // The tab strip and the ribbon come with the ribbon library; the menu row
-  // above reaches every command meanwhile.
+  const bool editing_header_footer = editor.story != Story::Body;
+  if (!editing_header_footer) header_footer_left = false;
+  ribbon_tab = frame_ribbon_tab(ribbon_tab, editing_header_footer, header_footer_left);
+  // The tab strip and the ribbon come with the ribbon library; the menus of
+  // the title row reach every command meanwhile.
   if (std::string lost = lost_warning_text(*this); !lost.empty()) {
     const gui::Color32 text = pal.dark ? kLost.text_dark : kLost.text;
     gui::Panel::top("lost")
@@ -219,6 +222,16 @@ void DocApp::main_ui(gui::Frame& frame) {
   gui::Panel::bottom("status").fill(pal.bar()).inner_margin({}).exact_size(kStatusHeight).show(frame, [&](const gui::Rect& r) {
     status_row(frame, r, *this, pal);
   });
+
+  if (settings.nav) {
+    gui::Panel::left("nav")
+        .fill(pal.panel())
+        .inner_margin({10, 10, 0, 0})
+        .resizable(true)
+        .default_size(230)
+        .size_range(96, 600)
+        .show(frame, [&](const gui::Rect& r) { navigation_pane(frame, r, pal, *this); });
+  }
 
   const bool modal = properties || link_dialog || paragraph_open || word_count_open || unsaved_open;
   gui::CentralPanel().fill(pal.page_area()).inner_margin({}).show(frame, [&](const gui::Rect& area) {

@@ -1,13 +1,13 @@
 #include "vantrel/app/menu.hpp"
 
 #include <array>
+#include <functional>
 #include <string>
 
-#include <imgui.h>
-
-#include "shared/gui/text_draw.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
+#include "shared/talvo-menue/menu_view.hpp"
+#include "vantrel/app/command_table.hpp"
 #include "vantrel/app/texts.hpp"
 
 namespace vantrel_app {
@@ -168,114 +168,48 @@ talvo_menue::MenuModel menu_bar(const MenuState& s) {
        Builder::entry("tools.autoformat", Builder::program_label("Automatic Lists"), std::nullopt, true, s.autoformat)}});
 
   model.app_menu.push_back(b.p("help.shortcuts", "Keyboard Shortcuts"));
-  model.app_menu.push_back(Builder::entry("help.web", "Vantrel " + std::string(s.german ? "auf" : "on") + " www.quenloft.com"));
+  model.app_menu.push_back(Builder::entry("help.web", "Vantrel " + Builder::program_label("on") + " www.quenloft.com"));
   return model;
 }
 
-namespace {
-
-std::string shortcut_text(const Shortcut& s, bool german) {
+std::string menu_shortcut_label(const Shortcut& s) {
+  // The third modifier has no key of its own here (the command modifier is
+  // Ctrl already): such an entry shows no shortcut rather than a wrong one.
+  if (s.ctrl) return {};
+  const bool german = ui_is_german();
   std::string out = german ? "Strg+" : "Ctrl+";
   if (s.alt) out += "Alt+";
   if (s.shift) out += german ? "Umschalt+" : "Shift+";
-  switch (s.key) {
-    case K::Plus: out += "+"; break;
-    case K::Minus: out += "-"; break;
-    case K::Period: out += "."; break;
-    case K::Comma: out += ","; break;
-    case K::Enter: out += german ? "Eingabe" : "Enter"; break;
-    default:
-      if (s.key >= K::Num0 && s.key <= K::Num9) out += char('0' + int(s.key) - int(K::Num0));
-      else out += gui::key_name(s.key);
-  }
+  out += key_label(s.key);
   return out;
 }
 
-void choose(const MenuItem& item, gui::Context& ctx) {
-  talvo_menue::push_chosen_item({std::string(item.id), item.shortcut, item.via_shortcut});
-  ctx.request_repaint();
-}
-
-void draw_entries(gui::Context& ctx, const std::vector<MenuEntry>& entries, bool german) {
-  for (const auto& e : entries) {
-    if (std::holds_alternative<Separator>(e.value)) {
-      ImGui::Separator();
-    } else if (const auto* sub = std::get_if<Submenu>(&e.value)) {
-      if (ImGui::BeginMenu(sub->title.c_str())) {
-        if (ImGui::IsWindowAppearing()) ctx.request_repaint();
-        draw_entries(ctx, sub->entries, german);
-        ImGui::EndMenu();
-      }
-    } else if (const auto* item = std::get_if<MenuItem>(&e.value)) {
-      std::string keys = item->shortcut ? shortcut_text(*item->shortcut, german) : std::string();
-      std::string label = item->label + "##" + std::string(item->id);
-      if (ImGui::MenuItem(label.c_str(), keys.empty() ? nullptr : keys.c_str(), item->check_mark.value_or(false),
-                          item->enabled))
-        choose(*item, ctx);
+void menu_titles(gui::Frame& frame, const talvo_menue::MenuModel& model) {
+  talvo_menue::MenuViewStyle style;
+  style.shortcut_label = menu_shortcut_label;
+  style.shortcut_column = true;
+  std::optional<std::string_view> id = talvo_menue::show_menus(frame, model.menus, style);
+  // The help entries have no menu of their own on this platform.
+  const talvo_menue::Menu help{std::string(talvo_menue::menu_tr("Help", model.german)), model.app_menu};
+  if (auto h = talvo_menue::show_menus(frame, std::span(&help, 1), style)) id = h;
+  if (!id) return;
+  // Every entry sits in the model as a static id; find it to hand it over
+  // with its shortcut, as a menu of the system would.
+  std::function<const MenuItem*(const std::vector<MenuEntry>&)> find = [&](const std::vector<MenuEntry>& entries)
+      -> const MenuItem* {
+    for (const auto& e : entries) {
+      if (const auto* i = std::get_if<MenuItem>(&e.value); i && i->id == *id) return i;
+      if (const auto* sub = std::get_if<Submenu>(&e.value))
+        if (const MenuItem* i = find(sub->entries)) return i;
     }
-  }
-}
-
-}  // namespace
-
-void menu_row(gui::Frame& frame, gui::Rect row, const talvo_menue::MenuModel& model, const MenuRowColors& colors) {
-  frame.ui();
-  gui::Context& ctx = frame.context();
-  gui::TextEngine& engine = gui::text_engine(ctx);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  gui::TextFormat format;
-  format.family = std::string(gui::FontDefinitions::kProportional);
-  format.size = 13;
-  format.color = colors.text;
-
-  std::vector<std::pair<std::string, const std::vector<MenuEntry>*>> menus;
-  for (const auto& m : model.menus) menus.emplace_back(m.title, &m.entries);
-  const std::string help = std::string(talvo_menue::menu_tr("Help", model.german));
-  menus.emplace_back(help, &model.app_menu);
-
-  bool any_open = false;
-  for (const auto& [title, entries] : menus) any_open = any_open || ImGui::IsPopupOpen(("menu:" + title).c_str());
-
-  ImGui::PushStyleColor(ImGuiCol_PopupBg, colors.popup.to_imgui());
-  ImGui::PushStyleColor(ImGuiCol_Border, colors.border.to_imgui());
-  ImGui::PushStyleColor(ImGuiCol_Text, colors.text.to_imgui());
-  ImGui::PushStyleColor(ImGuiCol_TextDisabled, colors.secondary.to_imgui());
-  ImGui::PushStyleColor(ImGuiCol_HeaderHovered, colors.hover.to_imgui());
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 8));
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
-  float x = row.min.x + 6;
-  for (const auto& [title, entries] : menus) {
-    gui::LayoutJob job;
-    job.text = title;
-    job.default_format = format;
-    auto galley = engine.layout(job);
-    const float w = galley->size.x + 16;
-    const std::string popup = "menu:" + title;
-    ImGui::SetCursorScreenPos(ImVec2(x, row.min.y + 2));
-    bool clicked = ImGui::InvisibleButton(("##" + popup).c_str(), ImVec2(w, row.height() - 4));
-    bool hovered = ImGui::IsItemHovered();
-    frame.access().record(gui::Role::Menu, title, true, gui::Rect{{x, row.min.y}, {x + w, row.max.y}});
-    bool open = ImGui::IsPopupOpen(popup.c_str());
-    if (clicked || (hovered && any_open && !open)) {
-      ImGui::OpenPopup(popup.c_str());
-      open = true;
-      // A pop-up measures itself in the frame it appears and shows in the next.
-      ctx.request_repaint();
-    }
-    if (hovered || open)
-      dl->AddRectFilled(ImVec2(x, row.min.y + 2), ImVec2(x + w, row.max.y - 2), colors.hover.to_imgui(), 4);
-    gui::TextDrawOptions o;
-    o.pixels_per_point = frame.info().pixels_per_point;
-    gui::draw_galley(dl, engine, *galley, {x + 8, row.center().y - galley->size.y / 2}, o);
-    ImGui::SetNextWindowPos(ImVec2(x, row.max.y));
-    if (ImGui::BeginPopup(popup.c_str())) {
-      draw_entries(ctx, *entries, model.german);
-      ImGui::EndPopup();
-    }
-    x += w;
-  }
-  ImGui::PopStyleVar(2);
-  ImGui::PopStyleColor(5);
+    return nullptr;
+  };
+  const MenuItem* item = find(model.app_menu);
+  for (const auto& m : model.menus)
+    if (!item) item = find(m.entries);
+  if (!item) return;
+  talvo_menue::push_chosen_item({std::string(item->id), item->shortcut, item->via_shortcut});
+  frame.context().request_repaint();
 }
 
 }  // namespace vantrel_app

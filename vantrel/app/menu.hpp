@@ -1,12 +1,13 @@
 #pragma once
 // Vantrel's menu model, rebuilt every frame from a small snapshot of the
-// window, and the menu row that shows it inside the window (there is no
+// window, and its menus drawn at the left end of the title row (there is no
 // native application menu on this platform). A chosen entry goes back
 // through the menu bar's chosen-item queue, so it reaches the window like a
 // menu of the system would.
 
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "shared/gui/context.hpp"
@@ -29,16 +30,15 @@ struct MenuState {
 // File, Edit, View, Insert, Format, Table, Tools and the two help entries.
 talvo_menue::MenuModel menu_bar(const MenuState& state);
 
-struct MenuRowColors {
-  gui::Color32 text;
-  gui::Color32 secondary;
-  gui::Color32 hover;
-  gui::Color32 popup;
-  gui::Color32 border;
-};
+// A shortcut as the menus write it: "Strg+Umschalt+S" in German,
+// "Ctrl+Shift+S" in the other languages; empty for a shortcut with the third
+// modifier, which has no key of its own here.
+std::string menu_shortcut_label(const talvo_menue::Shortcut& shortcut);
 
-// Draws the menus of `model` as a row in `row` (window coordinates) and
-// their pop-ups; a chosen entry is pushed to the chosen-item queue.
-void menu_row(gui::Frame& frame, gui::Rect row, const talvo_menue::MenuModel& model, const MenuRowColors& colors);
+// The model's menus and its help entries (as a "Help" menu) as titles of the
+// current menu bar (see talvo_menue::menu_bar_row); a chosen entry goes to
+// the menu bar's chosen-item queue, so it reaches the window through
+// DocApp::raw_input_hook as a menu of the system would.
+void menu_titles(gui::Frame& frame, const talvo_menue::MenuModel& model);
 
 }  // namespace vantrel_app

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
@@ -59,6 +62,16 @@ class LumivoXvfb : public ::testing::Test {
                                        "if [ -n \"$answer\" ]; then printf '%s\\n' \"$answer\"; exit 0; fi\n"
                                        "exit 1\n"));
     fs::permissions(script, fs::perms::owner_all);
+  }
+
+  // A failed check must not leave a program running: it would hold the test's
+  // output open and stall the test runner.
+  void TearDown() override {
+    for (pid_t pid : spawned) {
+      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
   }
 
   fs::path home() const { return dir.path() / "home"; }
@@ -128,7 +141,9 @@ class LumivoXvfb : public ::testing::Test {
 
   pid_t start(std::vector<std::string> args) {
     args.insert(args.begin(), LUMIVO_PROGRAM);
-    return spawn(args, env());
+    pid_t pid = spawn(args, env());
+    if (pid > 0) spawned.push_back(pid);
+    return pid;
   }
 
   static void write_deck(const lumivo_model::Deck& deck, const fs::path& p) {
@@ -156,6 +171,7 @@ class LumivoXvfb : public ::testing::Test {
 
   Xvfb x;
   platform::TempFolder dir;
+  std::vector<pid_t> spawned;
 };
 
 // Saving under a new name keeps the deck; only the time of change differs.

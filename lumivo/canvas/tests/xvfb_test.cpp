@@ -13,6 +13,7 @@
 #include "lumivo/canvas/tests/decks.hpp"
 #include "lumivo/model/geom.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pptx/write/export.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
@@ -192,6 +193,76 @@ TEST(CanvasXvfb, GradientsAndDashesMatchRsvg) {
   } bands[] = {{"Dot", 50, 290, 580, 20},     {"Dash", 50, 340, 580, 20}, {"DashDot", 50, 390, 580, 20},
                {"LongDash", 50, 440, 580, 20}, {"closed DashDot", 690, 290, 220, 170}};
   for (const auto& b : bands) EXPECT_GE(iou(*shot, *reference, b.x, b.y, b.w, b.h, 0), 0.97) << b.what;
+}
+
+// The showcase saved as PowerPoint and drawn by LibreOffice: a reference
+// drawn by another program. Fonts, antialiasing and text layout differ, so
+// the slides are compared as averages over 24 x 24 pixel blocks. Two slides
+// get more room: the charts (each program lays out its own axes, labels and
+// legends) and the gradients (LibreOffice 7.4 draws a gradient with its
+// first two colours only and without transparency).
+TEST(CanvasXvfb, ShowcaseLooksLikeLibreOfficesDrawingOfItsPowerPointFile) {
+  NEED_XVFB();
+  if (!on_path("soffice")) GTEST_SKIP() << "LibreOffice (libreoffice-impress-nogui) is not installed";
+  if (!on_path("pdftoppm")) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  const lumivo_model::Deck deck = showcase_deck();
+  auto bytes = lumivo_pptx::export_pptx(deck);
+  ASSERT_TRUE(bytes) << bytes.error().detail;
+  auto folder = platform::make_temp_folder("lumivo-canvas-pptx-");
+  ASSERT_TRUE(folder);
+  const fs::path dir = folder->path(), pptx = dir / "showcase.pptx";
+  std::ofstream(pptx, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+  platform::RunOptions o;
+  o.time_limit = std::chrono::seconds(300);
+  auto converted = platform::run_program({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                          "--headless", "--convert-to", "pdf", "--outdir", dir.string(), pptx.string()},
+                                         o);
+  ASSERT_TRUE(converted && converted->exit_code == 0) << "LibreOffice did not convert the file";
+  // 90 dpi: a 960 x 540 pt slide is 1200 x 675 pixels, as the canvas paints it at 1.25.
+  // A folder of its own: the slide-by-slide test writes the same names.
+  const fs::path shots = artefacts() / "pptx_reference";
+  fs::create_directories(shots);
+  auto pages = platform::run_program(
+      {"pdftoppm", "-r", "90", "-png", (dir / "showcase.pdf").string(), (shots / "showcase_libreoffice").string()}, o);
+  ASSERT_TRUE(pages && pages->exit_code == 0);
+  auto rc = run_tool(x, "--showcase", shots);
+  ASSERT_TRUE(rc) << "the window program did not finish";
+  ASSERT_EQ(*rc, 0);
+
+  const int block = 24, cols = 1200 / block, rows = 672 / block;
+  for (std::size_t i = 1; i <= deck.slides.size(); ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "showcase_libreoffice-%02zu.png", i);
+    auto theirs = read_png(shots / name);
+    auto ours = read_png(shots / ("showcase_" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(theirs && ours) << "slide " << i;
+    ASSERT_GE(theirs->w, 1200);
+    ASSERT_GE(theirs->h, 672);
+    double sum = 0;
+    int far = 0;
+    for (int by = 0; by < rows; ++by)
+      for (int bx = 0; bx < cols; ++bx) {
+        double diff = 0;
+        for (int k = 0; k < 3; ++k) {
+          double a = 0, b = 0;
+          for (int y = 0; y < block; ++y)
+            for (int x0 = 0; x0 < block; ++x0) {
+              a += theirs->at(bx * block + x0, by * block + y)[k];
+              b += ours->at(20 + bx * block + x0, 20 + by * block + y)[k];
+            }
+          diff += std::abs(a - b) / (block * block);
+        }
+        diff /= 3;
+        sum += diff;
+        far += diff > 48;
+      }
+    const double mean = sum / (cols * rows);
+    std::printf("slide %zu: mean block difference %.2f, %d of %d blocks far apart\n", i, mean, far, cols * rows);
+    if (i == 5) continue;  // the gradients
+    const bool charts = i == 3;
+    EXPECT_LE(mean, charts ? 25.0 : 8.0) << "slide " << i;
+    EXPECT_LE(far, cols * rows / (charts ? 5 : 25)) << "slide " << i;
+  }
 }
 
 }  // namespace

@@ -206,4 +206,13 @@ TEST(Xml, EscapingDropsForbiddenCharactersAndSurvivesReading) {
   }
 }
 
+TEST(Xml, EscapeSetTurnsTheApostropheIntoAReferenceOnlyWhenAsked) {
+  std::string out;
+  xml::append_escaped(out, "it's", xml::EscapeSet{.quote = true, .apostrophe = true});
+  EXPECT_EQ(out, "it&apos;s");
+  out.clear();
+  xml::append_escaped(out, "it's", xml::EscapeSet{});
+  EXPECT_EQ(out, "it's");
+}
+
 }  // namespace

@@ -253,12 +253,12 @@ TEST(ShellShortcuts, ExactModifiers) {
   w.app->editor.path = w.dir / "x.txt";
   w.key(gui::Key::S, Window::ctrl(true));
   EXPECT_EQ(w.save_names.size(), 2u) << "and never plain save";
-  const bool before = w.app->spelling_open;
+  const bool before = w.app->spelling_dialog.open;
   w.key(gui::Key::F7, gui::Modifiers::from_keys(false, true, false));
   w.key(gui::Key::F7, gui::Modifiers::from_keys(true, false, false));
-  EXPECT_EQ(w.app->spelling_open, before);
+  EXPECT_EQ(w.app->spelling_dialog.open, before);
   w.key(gui::Key::F7);
-  EXPECT_TRUE(w.app->spelling_open);
+  EXPECT_TRUE(w.app->spelling_dialog.open);
 }
 
 TEST(ShellSaveFlows, LocalSaveOfAWarnedDocumentIsACopy) {

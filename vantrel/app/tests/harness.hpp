@@ -135,6 +135,20 @@ struct Window : gui::App {
     frames(2);
   }
   static gui::Modifiers ctrl(bool shift = false, bool alt = false) { return gui::Modifiers::from_keys(alt, true, shift); }
+
+  const gui::AccessRecorder& access() const { return *ctx->last_access(gui::kRootViewport); }
+  std::optional<gui::AccessNode> find(gui::Role role, std::string_view name) const { return access().find(role, name); }
+  // Clicks the middle of a widget of the last frame, like a hand: move,
+  // then press and release.
+  bool click_on(gui::Role role, std::string_view name, int clicks = 1) {
+    auto n = find(role, name);
+    if (!n || !n->rect) return false;
+    hb->move_pointer(gui::kRootViewport, n->rect->center());
+    frames(1);
+    hb->click(gui::kRootViewport, n->rect->center(), gui::PointerButton::Primary, clicks);
+    frames(2);
+    return true;
+  }
 };
 
 }  // namespace vantrel_app::test

@@ -1,5 +1,4 @@
-// The private folder for print files, downloads and AI documents, and the
-// pictures that arrive from the picker.
+// The private folder for print files, downloads and AI documents.
 
 #include "vantrel/app/print.hpp"
 
@@ -47,54 +46,6 @@ TEST(ShellPrivateFiles, NamesAreSanitisedAndNeverReplaceAFile) {
   fs::remove(*a);
   fs::remove(*b);
   fs::remove(*empty);
-}
-
-std::vector<std::uint8_t> png_of(std::uint32_t w, std::uint32_t h) {
-  platform::picture::Image img;
-  img.width = w;
-  img.height = h;
-  img.rgba.assign(std::size_t(w) * h * 4, 200);
-  return *platform::picture::encode_png(img);
-}
-
-// A 2 x 1 BMP, 24 bits, rows padded to four bytes.
-std::vector<std::uint8_t> tiny_bmp() {
-  std::vector<std::uint8_t> b = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-                                 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
-                                 8, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 255, 0, 0, 0, 255, 0, 0, 0};
-  return b;
-}
-
-TEST(ShellPictureFromFile, KeepsPngReencodesBmpRefusesJunk) {
-  auto png = png_of(3, 2);
-  EXPECT_EQ(picture_from_file(png), png);
-  auto bmp = picture_from_file(tiny_bmp());
-  ASSERT_TRUE(bmp);
-  EXPECT_EQ(platform::picture::detect(*bmp), platform::picture::Format::Png);
-  EXPECT_FALSE(picture_from_file({1, 2, 3, 4, 5}));
-}
-
-TEST(ShellPickedPictures, WideOnesShrinkToTheTextWidthInArrivalOrder) {
-  test::Window w;
-  const auto& doc = w.app->editor.document;
-  const float text_width = doc.page_width - doc.margin_left - doc.margin_right;
-  {
-    std::lock_guard lock(w.app->picture_slot->mutex);
-    w.app->picture_slot->pictures.push_back({"wide.png", 0, png_of(1000, 100)});
-    w.app->picture_slot->pictures.push_back({"small.png", 0, png_of(400, 40)});
-    w.app->picture_slot->pictures.push_back({"late.png", 1, png_of(10, 10)});  // the watermark dialog is closed
-    w.app->picture_slot->pictures.push_back({"junk.png", 0, {1, 2, 3}});
-  }
-  w.frames(2);
-  std::vector<const vantrel_doc::Picture*> pictures;
-  for (const auto& r : w.app->editor.document.body[0].runs)
-    if (r.picture) pictures.push_back(r.picture.get());
-  ASSERT_EQ(pictures.size(), 2u);
-  EXPECT_FLOAT_EQ(pictures[0]->width, text_width);
-  EXPECT_FLOAT_EQ(pictures[0]->height, 75.f * text_width / 750.f);
-  EXPECT_FLOAT_EQ(pictures[1]->width, 300.f);
-  EXPECT_EQ(w.notices, std::vector<std::string>{"This picture format is not supported."});
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The real program: the command list without a display, and under an Xvfb
 // of its own with a temporary home folder: a DOCX made by python-docx opens,
 // typing and Ctrl+Shift+S save DOCX and Markdown that python-docx and pandoc
-// read back, and the next start shows the kept recent list. Screenshots go
-// to build/test/artefacts/vantrel_app/.
+// read back, and the next start shows the kept recent list; in English and
+// German and in the light, white and dark looks, the template gallery, a
+// menu of the title row, the search popup and the navigation pane.
+// Screenshots go to build/test/artefacts/vantrel_app/.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -247,7 +249,7 @@ TEST_F(ShellRealWindow, DarkMenusAndTheUnsavedQuestion) {
   start({"--vorlage", "2"}, "de");
   std::string id = wait_for_window("Document1 - Vantrel");
   ASSERT_FALSE(id.empty());
-  output_of({"xdotool", "mousemove", "--window", id, "22", "47", "click", "1"}, xenv());
+  output_of({"xdotool", "mousemove", "--window", id, "24", "17", "click", "1"}, xenv());
   settle();
   shot("file_menu_dark.png");
   key("Escape");
@@ -268,6 +270,58 @@ TEST_F(ShellRealWindow, UntouchedTemplateClosesWithoutAsking) {
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0);
 }
+
+struct LookCase {
+  const char* language;
+  const char* appearance;
+};
+
+class ShellLooks : public ShellRealWindow, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(ShellLooks, GalleryMenuSearchAndNavigation) {
+  const LookCase c = GetParam();
+  const std::string suffix = std::string("_") + c.language + "_" + c.appearance + ".png";
+  const bool german = std::string(c.language) == "de";
+  test::write_text(home / ".config" / "vantrel" / "einstellungen.json",
+                   std::string(R"({"appearance": ")") + c.appearance + R"(", "nav": true, "gallery": true})");
+  const fs::path plan = home / "docs" / "plan.md";
+  test::write_text(plan, german ? "# Quartalsbericht\n\nDer Bericht fasst das Quartal zusammen.\n\n"
+                                  "## Umsatz\n\nDer Umsatz stieg um **zwölf Prozent**.\n\n### Fernost\n\n"
+                                  "Fester Kundenstamm.\n\n## Ausblick\n\nWeiter so.\n"
+                                : "# Quarterly Report\n\nThe report sums up the quarter.\n\n"
+                                  "## Revenue\n\nRevenue grew by **twelve percent**, a bold step.\n\n### Far East\n\n"
+                                  "Steady customers.\n\n## Outlook\n\nMore of the same.\n");
+
+  start({}, c.language);
+  std::string id = wait_for_window("Document1 - Vantrel");
+  ASSERT_FALSE(id.empty()) << "the window did not open";
+  shot("gallery" + suffix);
+
+  // Ctrl+O from the gallery opens the file into the untouched window.
+  answer(plan);
+  key("ctrl+o");
+  ASSERT_FALSE(wait_for_window("plan.md - Vantrel").empty()) << test::read_text(home / "fake" / "args.log");
+  shot("navigation" + suffix);
+
+  output_of({"xdotool", "mousemove", "--window", id, "24", "17", "click", "1"}, xenv());
+  settle();
+  output_of({"xdotool", "mousemove", "--window", id, "60", "40"}, xenv());
+  settle();
+  shot("menu" + suffix);
+  key("Escape");
+
+  key("ctrl+f");
+  output_of({"xdotool", "type", "--delay", "80", german ? "fe" : "bo"}, xenv());
+  settle();
+  key("Down");
+  shot("search" + suffix);
+  key("Escape");
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShellLooks,
+                         ::testing::Values(LookCase{"en", "light"}, LookCase{"en", "white"}, LookCase{"en", "dark"},
+                                           LookCase{"de", "light"}, LookCase{"de", "white"}, LookCase{"de", "dark"}),
+                         [](const auto& info) { return std::string(info.param.language) + "_" + info.param.appearance; });
 
 }  // namespace
 }  // namespace vantrel_app

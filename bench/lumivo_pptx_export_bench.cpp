@@ -1,0 +1,180 @@
+// PowerPoint export: a 500-slide deck and a deck with 300 MB of pictures,
+// built in the model, written as packages; and LibreOffice converting the
+// same packages to pptx in the same run. Time per export, and the peak
+// memory of the export measured in a child process of its own (the deck
+// itself counted apart), as counters.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "lumivo/model/templates.hpp"
+#include "lumivo/pptx/write/export.hpp"
+#include "shared/platform/process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lm = lumivo_model;
+
+lm::Shape shape(lm::Deck& deck, int k, int slide) {
+  lm::Shape s = deck.new_preset_shape({36, 18.0f * static_cast<float>(k + 1), 360, 36}, "roundRect");
+  s.fill = lm::Fill::solid(lm::Color::theme(lm::Slot::Accent1, 0.4f));
+  s.line.color = lm::Color::rgb(31, 41, 51);
+  s.line.width = 1;
+  lm::RunStyle st;
+  st.size = 18;
+  st.bold = true;
+  s.text = lm::TextBody::from_plain_text("Point " + std::to_string(k) + " of slide " + std::to_string(slide), st);
+  s.text->paras[0].bullet = lm::Bullet{lm::Bullet::Char{U'\u2022'}};
+  return s;
+}
+
+// `slides` slides with ten shapes and a 6 x 4 table each, and `pictures`
+// pictures of 1 MB (bytes that do not compress), one on every slide in turn.
+lm::Deck make_deck(int slides, int pictures) {
+  lm::Deck deck = lm::new_deck("Talvo", "Bench", "2026-01-01T00:00:00Z");
+  deck.slides.clear();
+  std::vector<std::string> media;
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < pictures; ++i) {
+    std::vector<uint8_t> bytes(1 << 20);
+    for (uint8_t& b : bytes) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      b = static_cast<uint8_t>(x);
+    }
+    std::copy_n("\x89PNG\r\n\x1a\n", 8, bytes.begin());
+    media.push_back(deck.add_media(std::move(bytes), "png"));
+  }
+  for (int i = 1; i <= slides; ++i) {
+    lm::Slide& s = deck.slides[deck.insert_slide(deck.layouts[6].id, deck.slides.size())];
+    for (int k = 0; k < 10; ++k) s.shapes.push_back(shape(deck, k, i));
+    lm::Shape table = deck.new_preset_shape({480, 36, 360, 180}, "rect");
+    lm::Table t;
+    t.cols.assign(4, 90);
+    t.header = true;
+    for (int r = 0; r < 6; ++r) {
+      lm::Row row;
+      row.height = 30;
+      for (int c = 0; c < 4; ++c)
+        row.cells.push_back({lm::TextBody::from_plain_text(std::to_string(r * 4 + c), {}), lm::Fill::none(), 1, 1});
+      t.rows.push_back(row);
+    }
+    table.kind = lm::Kind{t};
+    s.shapes.push_back(table);
+    if (!media.empty()) {
+      lm::Shape pic = deck.new_preset_shape({480, 270, 180, 135}, "rect");
+      pic.kind = lm::Kind{lm::Kind::Picture{media[static_cast<size_t>(i - 1) % media.size()], {}}};
+      s.shapes.push_back(pic);
+    }
+  }
+  return deck;
+}
+
+const lm::Deck& many_slides() {
+  static const lm::Deck d = make_deck(500, 0);
+  return d;
+}
+const lm::Deck& much_media() {
+  static const lm::Deck d = make_deck(300, 300);
+  return d;
+}
+
+double max_rss_mb(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// In a child: the peak memory with the deck built, and after one export.
+std::pair<double, double> child_peaks(const lm::Deck& (*deck)()) {
+  int fds[2];
+  if (pipe(fds) != 0) return {0, 0};
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const lm::Deck& d = deck();
+    double peaks[2] = {max_rss_mb(RUSAGE_SELF), 0};
+    auto bytes = lumivo_pptx::export_pptx(d);
+    benchmark::DoNotOptimize(bytes);
+    peaks[1] = max_rss_mb(RUSAGE_SELF);
+    (void)!write(fds[1], peaks, sizeof peaks);
+    _exit(0);
+  }
+  close(fds[1]);
+  double peaks[2] = {0, 0};
+  (void)!read(fds[0], peaks, sizeof peaks);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {peaks[0], peaks[1]};
+}
+
+void export_bench(benchmark::State& state, const lm::Deck& (*deck)()) {
+  auto [with_deck, after] = child_peaks(deck);
+  const lm::Deck& d = deck();
+  size_t size = 0;
+  for (auto _ : state) {
+    auto r = lumivo_pptx::export_pptx(d);
+    if (!r) state.SkipWithError("the export failed");
+    else size = r->size();
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["file_mb"] = static_cast<double>(size) / (1 << 20);
+  state.counters["deck_rss_mb"] = with_deck;
+  state.counters["peak_rss_mb"] = after;
+}
+
+void BM_Export500Slides(benchmark::State& state) { export_bench(state, many_slides); }
+BENCHMARK(BM_Export500Slides)->Unit(benchmark::kMillisecond);
+
+void BM_Export300MBMedia(benchmark::State& state) { export_bench(state, much_media); }
+BENCHMARK(BM_Export300MBMedia)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// LibreOffice on our package of the same deck: one headless conversion to
+// pptx per iteration; its peak memory is the largest child's.
+void soffice_bench(benchmark::State& state, const lm::Deck& deck) {
+  std::random_device rd;
+  fs::path dir = fs::temp_directory_path() / ("lumivo-pptx-export-bench-" + std::to_string(rd()));
+  fs::create_directories(dir);
+  auto bytes = lumivo_pptx::export_pptx(deck);
+  if (bytes)
+    std::ofstream(dir / "deck.pptx", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  std::vector<std::string> argv{"soffice",     "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                "--headless",  "--convert-to",
+                                "pptx:Impress MS PowerPoint 2007 XML",
+                                "--outdir",    (dir / "out").string(),
+                                (dir / "deck.pptx").string()};
+  platform::RunOptions quick, slow;
+  quick.time_limit = std::chrono::seconds(60);
+  slow.time_limit = std::chrono::minutes(10);
+  auto probe = platform::run_program({"soffice", "--version"}, quick);
+  if (!bytes || !probe || probe->exit_code != 0) {
+    state.SkipWithError("LibreOffice (soffice) is not installed");
+  } else {
+    for (auto _ : state) {
+      auto r = platform::run_program(argv, slow);
+      if (!r || r->exit_code != 0) state.SkipWithError("soffice failed");
+    }
+    state.counters["peak_rss_mb"] = max_rss_mb(RUSAGE_CHILDREN);
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+void BM_SofficePptx500Slides(benchmark::State& state) { soffice_bench(state, many_slides()); }
+BENCHMARK(BM_SofficePptx500Slides)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SofficePptx300MBMedia(benchmark::State& state) { soffice_bench(state, much_media()); }
+BENCHMARK(BM_SofficePptx300MBMedia)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

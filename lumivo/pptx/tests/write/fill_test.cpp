@@ -1,0 +1,137 @@
+// Fills, outlines, shadows and picture elements, with the shape's opacity
+// folded into the colours.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "lumivo/pptx/tests/write/write_fixture.hpp"
+#include "lumivo/pptx/write/fill.hpp"
+
+namespace {
+
+namespace lm = lumivo_model;
+using namespace lumivo_pptx;
+using pptx_write_test::WriterBox;
+
+std::string line_xml(const lm::Line* l, float opacity = 1) {
+  std::string out;
+  write_pptx_line(out, "a:ln", l, opacity);
+  return out;
+}
+
+lm::Line line(float width, lm::Dash dash = lm::Dash::Solid) {
+  lm::Line l;
+  l.color = lm::Color::rgb(0, 0, 0);
+  l.width = width;
+  l.dash = dash;
+  return l;
+}
+
+std::string fill_xml(WriterBox& box, const lm::Fill& f, float opacity = 1) {
+  std::string out;
+  write_pptx_fill(box.writer, out, f, opacity);
+  return out;
+}
+
+TEST(PptxWriteFill, Lines) {
+  lm::Line thin = line(1), wide = line(2000), zero = line(0), no_colour = line(3);
+  no_colour.color.reset();
+  EXPECT_EQ(line_xml(&thin), "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:prstDash "
+                             "val=\"solid\"/><a:round/></a:ln>");
+  EXPECT_NE(line_xml(&wide).find("w=\"20116800\""), std::string::npos);
+  for (const lm::Line* none : std::initializer_list<const lm::Line*>{nullptr, &zero, &no_colour})
+    EXPECT_EQ(line_xml(none), "<a:ln><a:noFill/></a:ln>");
+  lm::Line dotted = line(1, lm::Dash::Dot);
+  dotted.head = lm::Arrow::Triangle;
+  EXPECT_NE(line_xml(&dotted).find("<a:prstDash val=\"sysDot\"/><a:round/><a:headEnd type=\"triangle\"/></a:ln>"),
+            std::string::npos);
+  lm::Line open = line(1, lm::Dash::LongDash);
+  open.tail = lm::Arrow::Open;
+  EXPECT_NE(line_xml(&open).find("<a:prstDash val=\"lgDash\"/><a:round/><a:tailEnd type=\"arrow\"/>"),
+            std::string::npos);
+}
+
+TEST(PptxWriteFill, Gradients) {
+  WriterBox box;
+  auto grad = [](std::vector<std::pair<float, lm::Color>> stops, float angle, bool radial = false) {
+    return lm::Fill::gradient({std::move(stops), angle, radial});
+  };
+  const lm::Color red = lm::Color::rgb(255, 0, 0);
+  EXPECT_EQ(fill_xml(box, grad({{0.2f, red}}, 0)),
+            "<a:gradFill rotWithShape=\"1\"><a:gsLst><a:gs pos=\"20000\"><a:srgbClr val=\"FF0000\"/></a:gs><a:gs "
+            "pos=\"100000\"><a:srgbClr val=\"FF0000\"/></a:gs></a:gsLst><a:lin ang=\"0\" scaled=\"0\"/></a:gradFill>");
+  EXPECT_NE(fill_xml(box, grad({}, 0)).find("<a:gs pos=\"0\"><a:srgbClr val=\"FFFFFF\"/></a:gs><a:gs pos=\"100000\">"
+                                            "<a:srgbClr val=\"FFFFFF\"/>"),
+            std::string::npos);
+  struct Angle {
+    float degrees;
+    const char* want;
+  };
+  for (auto [deg, want] : {Angle{90, "ang=\"5400000\""}, Angle{360, "ang=\"0\""}, Angle{-90, "ang=\"16200000\""},
+                           Angle{359.99999f, "ang=\"0\""}, Angle{std::nanf(""), "ang=\"0\""}})
+    EXPECT_NE(fill_xml(box, grad({{0, red}, {1, red}}, deg)).find(want), std::string::npos) << deg;
+  EXPECT_NE(fill_xml(box, grad({{-1, red}, {2, red}}, 0, true))
+                .find("<a:gs pos=\"0\">"),
+            std::string::npos);
+  EXPECT_NE(fill_xml(box, grad({{0, red}}, 30, true))
+                .find("<a:path path=\"circle\"><a:fillToRect l=\"50000\" t=\"50000\" r=\"50000\" b=\"50000\"/>"
+                      "</a:path></a:gradFill>"),
+            std::string::npos);
+}
+
+TEST(PptxWriteFill, OpacityFoldsIntoTheAlpha) {
+  WriterBox box;
+  EXPECT_EQ(fill_xml(box, lm::Fill::solid(lm::Color::rgb(255, 0, 0)), 0.5f),
+            "<a:solidFill><a:srgbClr val=\"FF0000\"><a:alpha val=\"50196\"/></a:srgbClr></a:solidFill>");
+  EXPECT_EQ(fill_xml(box, lm::Fill::solid(lm::Color::theme(lm::Slot::Accent1, 0.4f, 200)), 0.25f),
+            "<a:solidFill><a:schemeClr val=\"accent1\"><a:lumMod val=\"60000\"/><a:lumOff val=\"40000\"/><a:alpha "
+            "val=\"19608\"/></a:schemeClr></a:solidFill>");
+  EXPECT_EQ(fill_xml(box, lm::Fill::solid(lm::Color::rgb(1, 2, 3, 10)), 1.5f),
+            "<a:solidFill><a:srgbClr val=\"010203\"><a:alpha val=\"3922\"/></a:srgbClr></a:solidFill>");
+  EXPECT_EQ(fill_xml(box, lm::Fill::solid(lm::Color::rgb(1, 2, 3)), -1),
+            "<a:solidFill><a:srgbClr val=\"010203\"><a:alpha val=\"0\"/></a:srgbClr></a:solidFill>");
+}
+
+TEST(PptxWriteFill, PictureFills) {
+  WriterBox box;
+  EXPECT_EQ(fill_xml(box, lm::Fill::picture("fehlt.png")), "<a:noFill/>");
+  std::string name = box.deck.add_media({1, 2, 3}, "png");
+  EXPECT_EQ(fill_xml(box, lm::Fill::picture(name, true), 0.5f),
+            "<a:blipFill dpi=\"0\" rotWithShape=\"1\"><a:blip r:embed=\"rId1\"><a:alphaModFix amt=\"50000\"/></a:blip>"
+            "<a:srcRect/><a:tile tx=\"0\" ty=\"0\" sx=\"100000\" sy=\"100000\" flip=\"none\" algn=\"tl\"/>"
+            "</a:blipFill>");
+  EXPECT_NE(fill_xml(box, lm::Fill::picture(name)).find("<a:blip r:embed=\"rId1\"/><a:srcRect/><a:stretch><a:fillRect/>"
+                                                        "</a:stretch></a:blipFill>"),
+            std::string::npos)
+      << "one relationship for one picture";
+  EXPECT_EQ(box.writer.rels.size(), 1u);
+}
+
+TEST(PptxWriteFill, BlipAdjustments) {
+  EXPECT_EQ(blip_xml("rId4", {0.2f, 0, 0, false}, 1), "<a:blip r:embed=\"rId4\"><a:lum bright=\"20000\" contrast=\"0\"/>"
+                                                     "</a:blip>");
+  EXPECT_EQ(blip_xml("rId4", {}, 1), "<a:blip r:embed=\"rId4\"/>");
+  EXPECT_EQ(blip_xml("rId4", {-2, 0.5f, -0.3f, true}, 0.4f),
+            "<a:blip r:embed=\"rId4\"><a:grayscl/><a:hsl hue=\"0\" sat=\"-30000\" lum=\"0\"/><a:lum bright=\"-100000\" "
+            "contrast=\"50000\"/><a:alphaModFix amt=\"40000\"/></a:blip>");
+}
+
+TEST(PptxWriteFill, ShapePropertiesWithShadow) {
+  WriterBox box;
+  lm::Shape s = pptx_write_test::rect_shape(1);
+  s.shadow = lm::Shadow{lm::Color::rgb(0, 0, 0, 128), 4, 3, 45};
+  std::string out;
+  write_pptx_sp_pr(box.writer, out, s, "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>");
+  EXPECT_EQ(out, "<p:spPr><a:xfrm><a:off x=\"127000\" y=\"254000\"/><a:ext cx=\"1270000\" cy=\"635000\"/></a:xfrm>"
+                 "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:noFill/><a:ln><a:noFill/></a:ln><a:effectLst>"
+                 "<a:outerShdw blurRad=\"50800\" dist=\"38100\" dir=\"2700000\" algn=\"ctr\" rotWithShape=\"0\">"
+                 "<a:srgbClr val=\"000000\"><a:alpha val=\"50196\"/></a:srgbClr></a:outerShdw></a:effectLst>"
+                 "</p:spPr>");
+  s.shadow = lm::Shadow{lm::Color::rgb(0, 0, 0), -4, -1, -90};
+  out.clear();
+  write_pptx_sp_pr(box.writer, out, s, "");
+  EXPECT_NE(out.find("blurRad=\"0\" dist=\"0\" dir=\"16200000\""), std::string::npos) << out;
+}
+
+}  // namespace

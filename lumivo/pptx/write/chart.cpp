@@ -1,0 +1,316 @@
+#include "lumivo/pptx/write/chart.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lumivo/pptx/read/color.hpp"
+#include "lumivo/pptx/write/emit.hpp"
+#include "lumivo/pptx/write/fill.hpp"
+#include "lumivo/pptx/write/shape.hpp"
+
+namespace lumivo_pptx {
+
+using lumivo_model::Chart;
+using lumivo_model::ChartKind;
+using lumivo_model::Color;
+using lumivo_model::Series;
+
+namespace {
+
+constexpr std::string_view kAxes = "<c:axId val=\"111111111\"/><c:axId val=\"222222222\"/>";
+
+std::string_view plot_name(ChartKind k) {
+  switch (k) {
+    case ChartKind::Column:
+    case ChartKind::Bar: return "barChart";
+    case ChartKind::Line: return "lineChart";
+    case ChartKind::Area: return "areaChart";
+    case ChartKind::Pie: return "pieChart";
+    case ChartKind::Doughnut: return "doughnutChart";
+    case ChartKind::Scatter: return "scatterChart";
+  }
+  return "barChart";
+}
+
+void value_axis(std::string& out, std::string_view id, std::string_view pos, std::string_view gridlines,
+                std::string_view cross) {
+  out += "<c:valAx><c:axId val=\"";
+  out += id;
+  out += "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"";
+  out += pos;
+  out += "\"/>";
+  out += gridlines;
+  out += "<c:numFmt formatCode=\"General\" sourceLinked=\"1\"/><c:majorTickMark val=\"none\"/><c:minorTickMark "
+         "val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"";
+  out += cross;
+  out += "\"/><c:crosses val=\"autoZero\"/><c:crossBetween val=\"between\"/></c:valAx>";
+}
+
+void numbers(std::string& out, std::string_view tag, std::string_view column, const std::vector<double>& values) {
+  out += "<c:";
+  out += tag;
+  out += "><c:numRef><c:f>Tabelle1!$";
+  out += column;
+  out += "$2:$";
+  out += column;
+  out += '$';
+  append_uint(out, values.size() + 1);
+  out += "</c:f><c:numCache><c:formatCode>General</c:formatCode><c:ptCount";
+  append_attr(out, "val", static_cast<int64_t>(values.size()));
+  out += "/>";
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (!std::isfinite(values[i])) continue;
+    out += "<c:pt";
+    append_attr(out, "idx", static_cast<int64_t>(i));
+    out += "><c:v>";
+    append_double(out, values[i]);
+    out += "</c:v></c:pt>";
+  }
+  out += "</c:numCache></c:numRef></c:";
+  out += tag;
+  out += '>';
+}
+
+std::optional<Color> series_color(const Chart& chart, const Series& s, size_t k, float opacity) {
+  if (opacity >= 1) return s.color;
+  bool round = chart.kind == ChartKind::Pie || chart.kind == ChartKind::Doughnut;
+  if (round && !s.color) return std::nullopt;
+  // The transparency needs a colour to sit on.
+  Color c = s.color ? *s.color
+                    : Color::theme(static_cast<lumivo_model::Slot>(static_cast<size_t>(lumivo_model::Slot::Accent1) + k % 6),
+                                   k < 6 ? 0.0f : -0.3f, 255);
+  return fold_alpha(c, opacity);
+}
+
+void write_series(std::string& out, const Chart& chart, const Series& s, size_t k, size_t points,
+                  const std::vector<double>* x_values, float opacity) {
+  std::string col = column_letters(k + 2);
+  out += "<c:ser><c:idx";
+  append_attr(out, "val", static_cast<int64_t>(k));
+  out += "/><c:order";
+  append_attr(out, "val", static_cast<int64_t>(k));
+  out += "/><c:tx><c:strRef><c:f>Tabelle1!$";
+  out += col;
+  out += "$1</c:f><c:strCache><c:ptCount val=\"1\"/><c:pt idx=\"0\"><c:v>";
+  pptx_escape(s.name, out);
+  out += "</c:v></c:pt></c:strCache></c:strRef></c:tx>";
+
+  auto color = series_color(chart, s, k, opacity);
+  std::string fill;
+  if (color) {
+    fill = "<a:solidFill>";
+    color_xml(*color, fill);
+    fill += "</a:solidFill>";
+  }
+  if (chart.kind == ChartKind::Scatter) {
+    out += "<c:spPr><a:ln w=\"19050\"><a:noFill/></a:ln></c:spPr>";
+    if (color) {
+      out += "<c:marker><c:symbol val=\"circle\"/><c:size val=\"7\"/><c:spPr>";
+      out += fill;
+      out += "</c:spPr></c:marker>";
+    }
+  } else if (color) {
+    if (chart.kind == ChartKind::Line) {
+      out += "<c:spPr><a:ln w=\"28575\" cap=\"rnd\">";
+      out += fill;
+      out += "<a:round/></a:ln></c:spPr>";
+    } else {
+      out += "<c:spPr>";
+      out += fill;
+      out += "</c:spPr>";
+    }
+  }
+  if (chart.kind == ChartKind::Column || chart.kind == ChartKind::Bar) out += "<c:invertIfNegative val=\"0\"/>";
+
+  if (chart.kind != ChartKind::Scatter) {
+    out += "<c:cat><c:strRef><c:f>Tabelle1!$A$2:$A$";
+    append_uint(out, points + 1);
+    out += "</c:f><c:strCache><c:ptCount";
+    append_attr(out, "val", static_cast<int64_t>(points));
+    out += "/>";
+    for (size_t j = 0; j < chart.categories.size(); ++j) {
+      out += "<c:pt";
+      append_attr(out, "idx", static_cast<int64_t>(j));
+      out += "><c:v>";
+      pptx_escape(chart.categories[j], out);
+      out += "</c:v></c:pt>";
+    }
+    out += "</c:strCache></c:strRef></c:cat>";
+    numbers(out, "val", col, s.values);
+  } else {
+    numbers(out, "xVal", "A", *x_values);
+    numbers(out, "yVal", col, s.values);
+  }
+  if (chart.kind == ChartKind::Line || chart.kind == ChartKind::Scatter) out += "<c:smooth val=\"0\"/>";
+  out += "</c:ser>";
+}
+
+void write_extension(std::string& out, const Chart& chart, float opacity) {
+  out += "<c:extLst><c:ext uri=\"";
+  out += kChartExtensionUri;
+  out += "\" xmlns:lv=\"";
+  out += kChartExtensionNs;
+  out += "\"><lv:talvoChart>";
+  for (const auto& c : chart.categories) {
+    out += "<lv:talvoCat v=\"";
+    pptx_escape_attr(c, out);
+    out += "\"/>";
+  }
+  for (const auto& s : chart.series) {
+    out += "<lv:talvoSer name=\"";
+    pptx_escape_attr(s.name, out);
+    out += "\" v=\"";
+    for (size_t i = 0; i < s.values.size(); ++i) {
+      if (i) out += ' ';
+      double v = s.values[i];
+      if (std::isnan(v)) out += "NaN";
+      else if (std::isinf(v)) out += v > 0 ? "inf" : "-inf";
+      else append_double(out, v);
+    }
+    out += "\">";
+    if (s.color) {
+      out += "<a:solidFill>";
+      write_folded_color(*s.color, opacity, out);
+      out += "</a:solidFill>";
+    }
+    out += "</lv:talvoSer>";
+  }
+  out += "</lv:talvoChart></c:ext></c:extLst>";
+}
+
+}  // namespace
+
+std::string column_letters(uint64_t column) {
+  std::string rev;
+  while (column > 0) {
+    --column;
+    rev += static_cast<char>('A' + column % 26);
+    column /= 26;
+  }
+  return std::string(rev.rbegin(), rev.rend());
+}
+
+std::string pptx_chart_part_xml(const Chart& chart, float opacity) {
+  const ChartKind kind = chart.kind;
+  std::string out;
+  out.reserve(4096);
+  out += kXmlDeclaration;
+  out += "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><c:date1904 val=\"0\"/>"
+         "<c:lang val=\"de-DE\"/><c:roundedCorners val=\"0\"/><c:chart>";
+  if (chart.title) {
+    out += "<c:title><c:tx><c:rich><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:defRPr sz=\"1400\" b=\"0\"/></a:pPr><a:r>"
+           "<a:rPr lang=\"de-DE\"/><a:t>";
+    pptx_escape(*chart.title, out);
+    out += "</a:t></a:r></a:p></c:rich></c:tx><c:overlay val=\"0\"/></c:title><c:autoTitleDeleted val=\"0\"/>";
+  } else {
+    out += "<c:autoTitleDeleted val=\"1\"/>";
+  }
+  std::string_view plot = plot_name(kind);
+  std::string_view grouping = chart.stacked ? "stacked"
+                              : (kind == ChartKind::Line || kind == ChartKind::Area) ? "standard"
+                                                                                      : "clustered";
+  out += "<c:plotArea><c:layout/><c:";
+  out += plot;
+  out += '>';
+  switch (kind) {
+    case ChartKind::Column:
+    case ChartKind::Bar:
+      out += kind == ChartKind::Column ? "<c:barDir val=\"col\"/>" : "<c:barDir val=\"bar\"/>";
+      [[fallthrough]];
+    case ChartKind::Line:
+    case ChartKind::Area:
+      out += "<c:grouping val=\"";
+      out += grouping;
+      out += "\"/><c:varyColors val=\"0\"/>";
+      break;
+    case ChartKind::Pie:
+    case ChartKind::Doughnut: out += "<c:varyColors val=\"1\"/>"; break;
+    case ChartKind::Scatter: out += "<c:scatterStyle val=\"lineMarker\"/><c:varyColors val=\"0\"/>"; break;
+  }
+
+  size_t points = chart.categories.size();
+  for (const auto& s : chart.series) points = std::max(points, s.values.size());
+  if (kind == ChartKind::Pie || kind == ChartKind::Doughnut) {
+    if (!chart.series.empty()) write_series(out, chart, chart.series[0], 0, points, nullptr, opacity);
+  } else if (kind == ChartKind::Scatter) {
+    if (chart.series.size() == 1) {
+      std::vector<double> xs(chart.series[0].values.size());
+      for (size_t i = 0; i < xs.size(); ++i) xs[i] = static_cast<double>(i + 1);
+      write_series(out, chart, chart.series[0], 0, points, &xs, opacity);
+    } else {
+      for (size_t i = 1; i < chart.series.size(); ++i)
+        write_series(out, chart, chart.series[i], i - 1, points, &chart.series[0].values, opacity);
+    }
+  } else {
+    for (size_t i = 0; i < chart.series.size(); ++i) write_series(out, chart, chart.series[i], i, points, nullptr, opacity);
+  }
+
+  out += "<c:dLbls><c:showLegendKey val=\"0\"/><c:showVal val=\"";
+  out += chart.labels ? '1' : '0';
+  out += "\"/><c:showCatName val=\"0\"/><c:showSerName val=\"0\"/><c:showPercent val=\"0\"/><c:showBubbleSize "
+         "val=\"0\"/></c:dLbls>";
+  switch (kind) {
+    case ChartKind::Column:
+    case ChartKind::Bar:
+      out += "<c:gapWidth val=\"150\"/>";
+      if (chart.stacked) out += "<c:overlap val=\"100\"/>";
+      out += kAxes;
+      break;
+    case ChartKind::Line:
+      out += "<c:marker val=\"1\"/>";
+      out += kAxes;
+      break;
+    case ChartKind::Area:
+    case ChartKind::Scatter: out += kAxes; break;
+    case ChartKind::Pie: out += "<c:firstSliceAng val=\"0\"/>"; break;
+    case ChartKind::Doughnut: out += "<c:firstSliceAng val=\"0\"/><c:holeSize val=\"50\"/>"; break;
+  }
+  out += "</c:";
+  out += plot;
+  out += '>';
+  if (kind == ChartKind::Scatter) {
+    value_axis(out, "111111111", "b", "", "222222222");
+    value_axis(out, "222222222", "l", "<c:majorGridlines/>", "111111111");
+  } else if (kind != ChartKind::Pie && kind != ChartKind::Doughnut) {
+    bool bar = kind == ChartKind::Bar;
+    out += "<c:catAx><c:axId val=\"111111111\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete "
+           "val=\"0\"/><c:axPos val=\"";
+    out += bar ? 'l' : 'b';
+    out += "\"/><c:numFmt formatCode=\"General\" sourceLinked=\"1\"/><c:majorTickMark val=\"none\"/><c:minorTickMark "
+           "val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"222222222\"/><c:crosses val=\"autoZero\"/>"
+           "<c:auto val=\"1\"/><c:lblAlgn val=\"ctr\"/><c:lblOffset val=\"100\"/><c:noMultiLvlLbl val=\"0\"/>"
+           "</c:catAx>";
+    value_axis(out, "222222222", bar ? "b" : "l", "<c:majorGridlines/>", "111111111");
+  }
+  out += "</c:plotArea>";
+  if (chart.legend) out += "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>";
+  out += "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart><c:txPr><a:bodyPr/><a:lstStyle/><a:p>"
+         "<a:pPr><a:defRPr sz=\"1000\"/></a:pPr><a:endParaRPr lang=\"de-DE\"/></a:p></c:txPr>";
+  if (kind == ChartKind::Pie || kind == ChartKind::Doughnut || kind == ChartKind::Scatter)
+    write_extension(out, chart, opacity);
+  out += "</c:chartSpace>";
+  return out;
+}
+
+void write_pptx_chart(PartWriter& w, std::string& out, const lumivo_model::Shape& shape, const Chart& chart,
+                      uint32_t id) {
+  uint32_t n = ++w.parts.chart_count;
+  std::string name = "ppt/charts/chart";
+  append_uint(name, n);
+  name += ".xml";
+  std::string target = "../charts/chart";
+  append_uint(target, n);
+  target += ".xml";
+  add_package_part(w.parts, name, "application/vnd.openxmlformats-officedocument.drawingml.chart+xml",
+                   pptx_chart_part_xml(chart, w.opacity));
+  std::string rid = add_rel(w.rels, "chart", target);
+  write_pptx_graphic_frame_head(w, out, shape, id);
+  out += "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "
+         "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"";
+  out += rid;
+  out += "\"/></a:graphicData></a:graphic></p:graphicFrame>";
+}
+
+}  // namespace lumivo_pptx

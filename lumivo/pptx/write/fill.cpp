@@ -1,0 +1,205 @@
+#include "lumivo/pptx/write/fill.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lumivo/pptx/read/color.hpp"
+#include "lumivo/pptx/write/emit.hpp"
+#include "lumivo/pptx/write/shape.hpp"
+
+namespace lumivo_pptx {
+
+using lumivo_model::Color;
+using lumivo_model::Fill;
+
+namespace {
+
+uint8_t scale_alpha(uint8_t alpha, float opacity) {
+  float o = std::clamp(opacity, 0.0f, 1.0f);
+  if (std::isnan(opacity)) o = 0;
+  return static_cast<uint8_t>(clamp_i64(round_i64(static_cast<double>(alpha) * o), 0, 255));
+}
+
+// round(fmod(deg, 360) x 60000) with negative angles turned positive.
+int64_t angle_60k(float degrees) {
+  double r = std::fmod(static_cast<double>(degrees), 360.0);
+  if (r < 0) r += 360;
+  return round_i64(r * 60000);
+}
+
+std::string_view dash_name(lumivo_model::Dash d) {
+  using lumivo_model::Dash;
+  switch (d) {
+    case Dash::Solid: return "solid";
+    case Dash::Dot: return "sysDot";
+    case Dash::Dash: return "dash";
+    case Dash::DashDot: return "dashDot";
+    case Dash::LongDash: return "lgDash";
+  }
+  return "solid";
+}
+
+std::string_view arrow_name(lumivo_model::Arrow a) {
+  using lumivo_model::Arrow;
+  switch (a) {
+    case Arrow::None: return {};
+    case Arrow::Triangle: return "triangle";
+    case Arrow::Open: return "arrow";
+    case Arrow::Stealth: return "stealth";
+    case Arrow::Diamond: return "diamond";
+    case Arrow::Oval: return "oval";
+  }
+  return {};
+}
+
+int64_t fraction_100k(float v) { return round_i64(static_cast<double>(std::clamp(v, -1.0f, 1.0f)) * 100000); }
+
+}  // namespace
+
+Color fold_alpha(const Color& color, float opacity) {
+  if (opacity >= 1) return color;
+  Color out = color;
+  if (auto* rgb = std::get_if<Color::Rgb>(&out.v)) rgb->a = scale_alpha(rgb->a, opacity);
+  else std::get<Color::Theme>(out.v).alpha = scale_alpha(std::get<Color::Theme>(out.v).alpha, opacity);
+  return out;
+}
+
+void write_folded_color(const Color& color, float opacity, std::string& out) {
+  color_xml(fold_alpha(color, opacity), out);
+}
+
+void write_pptx_sp_pr(PartWriter& w, std::string& out, const lumivo_model::Shape& shape, std::string_view geometry) {
+  out += "<p:spPr>";
+  write_pptx_xfrm(out, "a:xfrm", shape, false);
+  out += geometry;
+  write_pptx_fill(w, out, shape.fill, w.opacity);
+  write_pptx_line(out, "a:ln", &shape.line, w.opacity);
+  if (shape.shadow) {
+    const auto& s = *shape.shadow;
+    int64_t dir = angle_60k(s.angle);
+    if (dir > 21599999 || dir < 0) dir = 0;
+    out += "<a:effectLst><a:outerShdw";
+    append_attr(out, "blurRad", std::max<int64_t>(0, to_emu(s.blur)));
+    append_attr(out, "dist", std::max<int64_t>(0, to_emu(s.distance)));
+    append_attr(out, "dir", dir);
+    out += " algn=\"ctr\" rotWithShape=\"0\">";
+    write_folded_color(s.color, w.opacity, out);
+    out += "</a:outerShdw></a:effectLst>";
+  }
+  out += "</p:spPr>";
+}
+
+void write_pptx_fill(PartWriter& w, std::string& out, const Fill& fill, float opacity) {
+  if (std::holds_alternative<Fill::None>(fill.v)) {
+    out += "<a:noFill/>";
+  } else if (auto* solid = std::get_if<Fill::Solid>(&fill.v)) {
+    out += "<a:solidFill>";
+    write_folded_color(solid->color, opacity, out);
+    out += "</a:solidFill>";
+  } else if (auto* g = std::get_if<lumivo_model::Gradient>(&fill.v)) {
+    auto stops = g->stops;
+    if (stops.empty()) {
+      stops = {{0.0f, Color::rgb(255, 255, 255)}, {1.0f, Color::rgb(255, 255, 255)}};
+    } else if (stops.size() == 1) {
+      stops.emplace_back(1.0f, stops[0].second);
+    }
+    out += "<a:gradFill rotWithShape=\"1\"><a:gsLst>";
+    for (const auto& [pos, color] : stops) {
+      float p = std::isnan(pos) ? 0.0f : std::clamp(pos, 0.0f, 1.0f);
+      out += "<a:gs";
+      append_attr(out, "pos", round_i64(static_cast<double>(p) * 100000));
+      out += '>';
+      write_folded_color(color, opacity, out);
+      out += "</a:gs>";
+    }
+    out += "</a:gsLst>";
+    if (g->radial) {
+      out += "<a:path path=\"circle\"><a:fillToRect l=\"50000\" t=\"50000\" r=\"50000\" b=\"50000\"/></a:path>";
+    } else {
+      int64_t a = angle_60k(g->angle);
+      if (a > 21599999 || a < 0) a = 0;
+      out += "<a:lin";
+      append_attr(out, "ang", a);
+      out += " scaled=\"0\"/>";
+    }
+    out += "</a:gradFill>";
+  } else {
+    const auto& pic = std::get<Fill::Picture>(fill.v);
+    auto rid = add_picture_rel(w, pic.media);
+    if (!rid) {
+      out += "<a:noFill/>";
+      return;
+    }
+    out += "<a:blipFill dpi=\"0\" rotWithShape=\"1\">";
+    out += blip_xml(*rid, {}, opacity);
+    out += "<a:srcRect/>";
+    if (pic.tile) out += "<a:tile tx=\"0\" ty=\"0\" sx=\"100000\" sy=\"100000\" flip=\"none\" algn=\"tl\"/>";
+    else out += "<a:stretch><a:fillRect/></a:stretch>";
+    out += "</a:blipFill>";
+  }
+}
+
+void write_pptx_line(std::string& out, std::string_view element, const lumivo_model::Line* line, float opacity) {
+  out += '<';
+  out += element;
+  if (!line || !line->color || !(line->width > 0)) {
+    out += "><a:noFill/></";
+    out += element;
+    out += '>';
+    return;
+  }
+  append_attr(out, "w", clamp_i64(round_i64(static_cast<double>(line->width) * 12700), 0, 20116800));
+  out += "><a:solidFill>";
+  write_folded_color(*line->color, opacity, out);
+  out += "</a:solidFill><a:prstDash val=\"";
+  out += dash_name(line->dash);
+  out += "\"/><a:round/>";
+  if (auto h = arrow_name(line->head); !h.empty()) {
+    out += "<a:headEnd type=\"";
+    out += h;
+    out += "\"/>";
+  }
+  if (auto t = arrow_name(line->tail); !t.empty()) {
+    out += "<a:tailEnd type=\"";
+    out += t;
+    out += "\"/>";
+  }
+  out += "</";
+  out += element;
+  out += '>';
+}
+
+std::string blip_xml(std::string_view rel_id, const lumivo_model::Adjust& adjust, float opacity) {
+  std::string kids;
+  if (adjust.grayscale) kids += "<a:grayscl/>";
+  if (adjust.saturation != 0 && !std::isnan(adjust.saturation)) {
+    kids += "<a:hsl hue=\"0\"";
+    append_attr(kids, "sat", fraction_100k(adjust.saturation));
+    kids += " lum=\"0\"/>";
+  }
+  bool bright = adjust.brightness != 0 && !std::isnan(adjust.brightness);
+  bool contrast = adjust.contrast != 0 && !std::isnan(adjust.contrast);
+  if (bright || contrast) {
+    kids += "<a:lum";
+    append_attr(kids, "bright", bright ? fraction_100k(adjust.brightness) : 0);
+    append_attr(kids, "contrast", contrast ? fraction_100k(adjust.contrast) : 0);
+    kids += "/>";
+  }
+  if (opacity < 1) {
+    kids += "<a:alphaModFix";
+    append_attr(kids, "amt", round_i64(static_cast<double>(std::max(opacity, 0.0f)) * 100000));
+    kids += "/>";
+  }
+  std::string out = "<a:blip r:embed=\"";
+  out += rel_id;
+  if (kids.empty()) {
+    out += "\"/>";
+  } else {
+    out += "\">";
+    out += kids;
+    out += "</a:blip>";
+  }
+  return out;
+}
+
+}  // namespace lumivo_pptx

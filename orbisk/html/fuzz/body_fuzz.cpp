@@ -1,0 +1,44 @@
+// Mail bodies from outside: HTML through the nesting bound and the walk, or
+// plain text, as the body job converts them. Inputs starting with "P" are
+// plain text. Checks the model's invariants that readers rely on.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "orbisk/html/dom.hpp"
+#include "orbisk/html/plain.hpp"
+#include "orbisk/html/quote.hpp"
+
+namespace {
+
+void check(const std::vector<orbisk_html::BodyBlock>& blocks) {
+  for (const auto& b : blocks) {
+    if (const auto* runs = b.runs())
+      if (runs->empty()) std::abort();
+    if (auto* t = std::get_if<orbisk_html::BodyBlock::Table>(&b.value))
+      for (const auto& row : t->rows)
+        for (const auto& cell : row) {
+          for (const auto& inner : cell.blocks)
+            if (std::holds_alternative<orbisk_html::BodyBlock::Table>(inner.value)) std::abort();
+          check(cell.blocks);
+        }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  orbisk_html::BodyModel model;
+  if (!text.empty() && text.front() == 'P') {
+    model = orbisk_html::plain_text_to_body(text.substr(1));
+  } else {
+    model = orbisk_html::html_to_body(text);
+    if (model.blocks.size() > orbisk_html::kMaxBlocks) std::abort();
+  }
+  check(model.blocks);
+  if (orbisk_html::count_blocks(model.blocks) > orbisk_html::kMaxBlocks) std::abort();
+  (void)orbisk_html::quote_split(model.blocks);
+  return 0;
+}

@@ -1,0 +1,209 @@
+#include "orbisk/html/reading.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../../ui/tests/harness.hpp"
+#include "orbisk/engine/demo.hpp"
+#include "orbisk/html/convert.hpp"
+#include "shared/gui/panels.hpp"
+
+namespace orbisk_html {
+namespace {
+
+using orbisk_app::ClientState;
+
+// The pane in a headless window over a client whose jobs run when the test
+// says so, against the demo service; reply drafts and the calendar are
+// recording fakes.
+struct PaneFixture {
+  orbisk_ui::test::Harness h{{1000, 800}};
+  orbisk_app::InlinePool* pool = nullptr;
+  std::unique_ptr<ClientState> client;
+  ReadingHooks hooks;
+  std::vector<std::string> calls;
+
+  explicit PaneFixture(orbisk_app::Prefs prefs = {}) {
+    auto backend = std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create());
+    auto p = std::make_unique<orbisk_app::InlinePool>(std::move(backend));
+    pool = p.get();
+    orbisk_app::PlatformHooks platform;
+    platform.open_with_system = [this](const std::string& link) { calls.push_back("open " + link); };
+    platform.pick_save_path = [this](const std::string& name) -> std::optional<std::filesystem::path> {
+      calls.push_back("save " + name);
+      return std::nullopt;
+    };
+    client = std::make_unique<ClientState>(std::move(p), std::move(platform), std::move(prefs), convert_body);
+    hooks.open_reply_draft = [this](ClientState&, const orbisk_engine::Message& m, ReplyKind k) {
+      calls.push_back("reply " + m.id + " " + std::to_string(int(k)));
+    };
+    hooks.show_in_calendar = [this](ClientState&, orbisk_engine::TimeMs t) { calls.push_back("calendar " + std::to_string(t)); };
+    h.whole = [this](gui::Frame& f) {
+      client->pump(f.context());
+      gui::CentralPanel().inner_margin({}).show(f, [&](const gui::Rect& r) { ReadingPane::show(*client, f, r, hooks); });
+    };
+    settle();
+  }
+  void settle(int rounds = 6) {
+    for (int i = 0; i < rounds; ++i) {
+      pool->run_all();
+      h.frames(1);
+    }
+  }
+  void open(const std::string& thread) {
+    client->open_thread(client->mailbox_id, thread, "eingang");
+    settle();
+    h.advance(0.5);  // the conversation's fade-in
+  }
+  orbisk_app::MessageView& last() { return client->open_conversation->messages.back(); }
+  // Replaces the newest message's body with HTML.
+  void body_html(const std::string& html) {
+    auto& v = last();
+    v.body->html = html;
+    v.display = convert_body(*v.body);
+    h.frames(2);
+  }
+  std::size_t remote_requests() const {
+    std::size_t n = 0;
+    for (const auto& [key, entry] : client->image_cache)
+      if (key.find("|https://") != std::string::npos) ++n;
+    return n;
+  }
+};
+
+TEST(ReadingPane, HintOrCountWithoutAConversation) {
+  PaneFixture p;
+  EXPECT_TRUE(p.h.find(gui::Role::Label, "Wählen Sie eine Unterhaltung aus, um sie zu lesen."));
+  p.client->multi_selection = {"a"};
+  p.h.frames(1);
+  EXPECT_TRUE(p.h.find(gui::Role::Label, "Wählen Sie eine Unterhaltung aus, um sie zu lesen."));
+  p.client->multi_selection = {"a", "b", "c"};
+  p.h.frames(1);
+  EXPECT_TRUE(p.h.find(gui::Role::Label, "3 Unterhaltungen ausgewählt"));
+}
+
+TEST(ReadingPane, ShowsAConversationWithAttachmentsAndEarlierMessages) {
+  PaneFixture p;
+  p.open("t-wendt");
+  ASSERT_TRUE(p.client->open_conversation);
+  EXPECT_TRUE(p.h.find(gui::Role::Button, "Anhang Angebot_2026-1187.pdf") ||
+              p.h.find(gui::Role::Button, "Nachricht öffnen: Katrin Vogt"));
+  ASSERT_TRUE(p.h.find(gui::Role::Button, "Frühere Nachrichten anzeigen")) << "the quoted offer is hidden";
+  EXPECT_TRUE(p.h.click_on(gui::Role::Button, "Frühere Nachrichten anzeigen"));
+  EXPECT_TRUE(p.last().earlier_shown);
+  EXPECT_TRUE(p.h.find(gui::Role::Button, "Frühere Nachrichten ausblenden"));
+}
+
+TEST(ReadingPane, NoRemotePictureIsRequestedBeforeConsent) {
+  PaneFixture p;
+  p.open("t-steuer");
+  p.body_html("<table border=1><tr><td><img src='https://pics.example/a.png'><td>x</table>");
+  EXPECT_EQ(p.remote_requests(), 0u);
+  ASSERT_TRUE(p.h.find(gui::Role::Label, "Bilder aus dem Internet wurden nicht geladen."));
+  ASSERT_TRUE(p.h.click_on(gui::Role::Button, "Anzeigen"));
+  EXPECT_EQ(p.remote_requests(), 1u);
+  EXPECT_FALSE(p.h.find(gui::Role::Label, "Bilder aus dem Internet wurden nicht geladen."));
+}
+
+TEST(ReadingPane, PictureConsentCases) {
+  struct Case {
+    bool spam, suspicious, trusted, always;
+    bool notice, loads;
+  };
+  const Case cases[] = {
+      {false, false, false, false, true, false},  {true, false, false, false, false, false},
+      {false, false, true, false, false, true},   {false, true, true, false, true, false},
+      {false, false, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    orbisk_app::Prefs prefs;
+    prefs.remote_images = c.always;
+    PaneFixture p(prefs);
+    p.open("t-steuer");
+    auto& m = p.last().message;
+    m.spam = c.spam;
+    m.suspicious = c.suspicious;
+    if (c.trusted) p.client->prefs.image_senders = {m.from->address};
+    p.body_html("<img src='https://pics.example/a.png'>");
+    EXPECT_EQ(bool(p.h.find(gui::Role::Label, "Bilder aus dem Internet wurden nicht geladen.")), c.notice)
+        << c.spam << c.suspicious << c.trusted << c.always;
+    EXPECT_EQ(p.remote_requests(), c.loads ? 1u : 0u) << c.spam << c.suspicious << c.trusted << c.always;
+  }
+  PaneFixture p;
+  p.open("t-steuer");
+  p.body_html("<img src='https://pics.example/a.png'>");
+  ASSERT_TRUE(p.h.click_on(gui::Role::Button, "Immer von diesem Absender"));
+  EXPECT_EQ(p.client->prefs.image_senders, std::vector<std::string>{p.last().message.from->address});
+  EXPECT_TRUE(p.last().pictures_allowed);
+}
+
+TEST(ReadingPane, AttachmentBadges) {
+  const std::tuple<const char*, const char*, std::uint8_t> cases[] = {
+      {"Bericht.PDF", "PDF", 162}, {"daten.tar.gz", "GZ", 31}, {"LIESMICH", "LIE", 31}, {"a.docx", "DOC", 42}};
+  for (auto [name, text, red] : cases) {
+    EXPECT_EQ(attachment_badge(name).text, text) << name;
+    EXPECT_EQ(attachment_badge(name).text_color.r, red) << name;
+  }
+}
+
+TEST(ReadingPane, ControlsRecordTheirActions) {
+  PaneFixture p;
+  p.open("t-wendt");
+  const std::string id = p.last().message.id;
+  using A = ReadingAction;
+  struct Row {
+    A action;
+    std::string call;
+  };
+  orbisk_engine::Attachment pdf{"a1", "Angebot.pdf", "application/pdf", 10, false, std::nullopt};
+  const Row rows[] = {
+      {A{A::Reply{id, ReplyKind::ReplyAll}}, "reply " + id + " 1"},
+      {A{A::ShowInCalendar{42}}, "calendar 42"},
+      {A{A::OpenLink{"https://wendt.example/x", "wendt.example"}}, "open https://wendt.example/x"},
+  };
+  for (const Row& r : rows) {
+    p.calls.clear();
+    apply_reading_actions(*p.client, p.hooks, {r.action});
+    ASSERT_EQ(p.calls.size(), 1u) << r.call;
+    EXPECT_EQ(p.calls[0], r.call);
+  }
+  EXPECT_EQ(p.client->prefs.page, orbisk_app::Page::Calendar);
+  p.calls.clear();
+  apply_reading_actions(*p.client, p.hooks, {A{A::OpenLink{"tel:+4930123", "+49 30 123"}}});
+  EXPECT_TRUE(p.calls.empty()) << "only web and mail addresses are opened";
+  apply_reading_actions(*p.client, p.hooks, {A{A::Reply{"gone", ReplyKind::Reply}}});
+  EXPECT_TRUE(p.calls.empty()) << "a message no longer there is dropped";
+
+  p.calls.clear();
+  apply_reading_actions(*p.client, p.hooks, {A{A::Attachment{id, {"x", "setup.exe", "", 1, false, {}}, true}}});
+  ASSERT_FALSE(p.client->toasts.empty());
+  EXPECT_EQ(p.client->toasts.back().text,
+            "Diese Art von Anhang öffnet Orbisk nicht direkt. Sie können ihn sichern.");
+  EXPECT_EQ(p.calls, std::vector<std::string>{"save setup.exe"}) << "a blocked kind is offered for saving";
+
+  const std::size_t queued = p.pool->queued();
+  apply_reading_actions(*p.client, p.hooks, {A{A::ThreadAction{{}}}, A{A::CloseThread{}}});
+  EXPECT_GT(p.pool->queued(), queued);
+  EXPECT_FALSE(p.client->open_conversation);
+  EXPECT_TRUE(p.client->multi_selection.empty());
+}
+
+TEST(ReadingPane, AMismatchingLinkAsksFirstAndKeepsTheWholeTarget) {
+  PaneFixture p;
+  p.open("t-wendt");
+  const std::string target = "https://evil.example/" + std::string(179, 'a');
+  ASSERT_EQ(target.size(), 200u);
+  apply_reading_actions(*p.client, p.hooks, {ReadingAction{ReadingAction::OpenLink{target, "www.bank.example"}}});
+  EXPECT_TRUE(p.calls.empty()) << "nothing opens before the confirmation";
+  ASSERT_TRUE(p.client->folder_dialog);
+  const auto& confirm = std::get<orbisk_app::FolderDialog::Confirm>(p.client->folder_dialog->value);
+  EXPECT_EQ(confirm.kind, std::uint8_t(orbisk_app::ConfirmKind::OpenLink));
+  EXPECT_EQ(confirm.title, "Link prüfen");
+  EXPECT_EQ(confirm.target, target);
+  EXPECT_EQ(shorten_target(target), target.substr(0, 79) + "\u2026");
+  EXPECT_EQ(shorten_target("https://evil.example/x"), "https://evil.example/x");
+  EXPECT_NE(confirm.body.find("bank.example"), std::string::npos);
+  EXPECT_NE(confirm.body.find("evil.example"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orbisk_html

@@ -1,0 +1,69 @@
+#pragma once
+// The lists that open under the drop-down boxes: the ribbon's font and size
+// boxes, the Settings window's default font, appearance and language, the
+// Font dialog's family and style, the Paragraph dialog's alignment and the
+// Custom Watermark dialog's scale. Each list draws selectable rows (the
+// current choice in the toolkit's selected style) and changes its bound
+// value on a click; the ribbon's lists format the selection at once.
+//
+// The rows of every list are plain values (`*_rows`), so which choices a
+// list offers and which one is selected is checked without drawing.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/gui/context.hpp"
+#include "vantrel/editor/editor.hpp"
+#include "vantrel/layout/fonts.hpp"
+
+namespace vantrel_app {
+
+// The sizes of the size box, in points.
+inline constexpr std::array<float, 16> FONT_SIZES = {8, 9, 10, 10.5f, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 48, 72};
+
+struct ChoiceRow {
+  std::string label;
+  bool selected = false;
+  std::string family;  // drawn in this document family at 14 px; empty: the interface font
+};
+
+// Every family of the set in ascending order, without the interface family "Inter".
+std::vector<std::string_view> listed_families(const vantrel_layout::FontSet& fonts);
+// The family rows; `own_face` draws each name in its family.
+std::vector<ChoiceRow> family_rows(const vantrel_layout::FontSet& fonts, std::string_view current, bool own_face);
+// "10" for a whole size, else the decimal with a comma in every language
+// but English (0): "10,5".
+std::string font_size_label(float size, std::uint8_t language);
+std::vector<ChoiceRow> size_rows(float current, std::uint8_t language);
+std::vector<ChoiceRow> appearance_rows(std::string_view appearance);
+std::vector<ChoiceRow> language_rows(std::string_view language);
+std::vector<ChoiceRow> alignment_rows(std::uint8_t alignment);
+std::vector<ChoiceRow> watermark_scale_rows(std::optional<float> scale);
+
+// A Font dialog style entry; a bold byte of 2 ends the list.
+struct FontStyleEntry {
+  std::uint8_t bold = 0;
+  std::uint8_t italic = 0;
+  std::string_view label;  // English
+};
+std::vector<ChoiceRow> font_style_rows(std::span<const FontStyleEntry> entries, std::string_view style);
+
+// The lists (inside an open combo box).
+void font_family_list(gui::Frame& frame, vantrel_editor::Editor& editor, std::string_view current,
+                      const vantrel_layout::FontSet& fonts);
+void font_size_list(gui::Frame& frame, vantrel_editor::Editor& editor, float current);
+void default_font_list(gui::Frame& frame, std::string& font, const vantrel_layout::FontSet& fonts);
+void appearance_list(gui::Frame& frame, std::string& appearance);
+void language_list(gui::Frame& frame, std::string& language);
+void dialog_font_list(gui::Frame& frame, std::string& family, const vantrel_layout::FontSet& fonts);
+void font_style_list(gui::Frame& frame, std::string& style, std::uint8_t& bold, std::uint8_t& italic,
+                     std::span<const FontStyleEntry> entries);
+void alignment_list(gui::Frame& frame, std::uint8_t& alignment);
+void watermark_scale_list(gui::Frame& frame, std::optional<float>& scale);
+
+}  // namespace vantrel_app

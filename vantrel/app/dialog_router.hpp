@@ -1,0 +1,129 @@
+#pragma once
+// The window's dialogs: each is drawn every frame while its flag or state in
+// the window says so, and the router applies what it returns (pictures the
+// picker delivered, watermark and spelling choices, the document
+// properties, the unsaved-changes answer).
+//
+// The dialog windows belong to the dialogs library; the router reaches them
+// through `DialogWindows`, whose defaults are small stand-ins until that
+// library is there (tests put fakes in).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "shared/gui/context.hpp"
+#include "vantrel/app/cloud.hpp"
+#include "vantrel/doc/model.hpp"
+
+namespace vantrel_app {
+
+struct DocApp;
+struct FramePalette;
+
+struct PropertiesState {
+  std::string title;
+  std::string author;
+};
+
+// The Custom Watermark dialog.
+struct WatermarkDialog {
+  std::string text;                           // the text watermark typed
+  std::optional<vantrel_doc::PicturePtr> picture;  // the picture chosen
+  std::string picture_name;
+  bool picture_mode = false;    // the picture choice is selected
+  bool washout = true;
+  std::optional<float> scale;   // none: automatic
+  bool picture_request = false; // "Select Picture…" was pressed this frame
+  bool open = true;             // cleared by the window when it closes
+};
+
+// What the Custom Watermark dialog returns in a frame.
+struct WatermarkPictureChoice {
+  vantrel_doc::PicturePtr picture;
+  std::uint8_t flags = 0;  // bit 0: washout
+};
+struct WatermarkTextChoice {
+  std::string text;
+};
+using WatermarkChoice = std::variant<std::monostate, WatermarkPictureChoice, WatermarkTextChoice>;
+
+// The Spelling and Grammar dialog. Its starting state: no current word, no
+// suggestions, the check from the beginning.
+struct SpellingDialog {
+  bool open = false;
+  bool fresh = false;  // checks from the beginning
+  std::optional<std::string> word;
+  vantrel_doc::DocPos start, end;  // the misspelled word's range
+  std::vector<std::string> suggestions;
+  std::size_t selected = 0;  // the chosen suggestion
+  // The state a new check starts from, open or not.
+  static SpellingDialog starting(bool open) {
+    SpellingDialog d;
+    d.open = open;
+    d.fresh = true;
+    return d;
+  }
+};
+
+// Codes of the spelling dialog.
+inline constexpr std::uint8_t kSpellChange = 0, kSpellIgnore = 1, kSpellIgnoreAll = 2, kSpellLearn = 3,
+                              kSpellClosed = 4, kSpellNothing = 255;
+// Answers of the unsaved-changes question.
+inline constexpr std::uint8_t kUnsavedSave = 0, kUnsavedDontSave = 1, kUnsavedCancel = 2;
+
+// The share dialog of a cloud file, while it is open.
+struct ShareDialog {
+  std::string file_id;
+  std::string file_name;
+  std::uint8_t language = 0;  // set before every frame that shows it
+};
+
+// Nine colours for the cloud dialogs: the interface palette with opaque
+// white second and the error red last.
+struct DialogColors {
+  std::array<gui::Color32, 9> c{};
+};
+DialogColors dialog_colors(const FramePalette& pal);
+
+struct DialogWindows {
+  // Windows that show themselves while their flag is set and apply what
+  // they change themselves.
+  std::function<void(gui::Frame&, DocApp&)> about, settings, word_count, link, paragraph, find_replace, font,
+      shortcuts;
+  // The cloud file chosen to open, or none.
+  std::function<std::optional<CloudFile>(gui::Frame&, DocApp&, const DialogColors&)> open_cloud;
+  // True when the share dialog is finished.
+  std::function<bool(gui::Frame&, ShareDialog&, const DialogColors&)> share;
+  std::function<WatermarkChoice(gui::Frame&, WatermarkDialog&, const vantrel_doc::Document&)> watermark;
+  // Whether the picked picture could be used; keeps it as the dialog's choice.
+  std::function<bool(WatermarkDialog&, gui::Context&, const std::string& name, std::vector<std::uint8_t> bytes)>
+      watermark_preview;
+  // One spelling code per frame.
+  std::function<std::uint8_t(gui::Frame&, SpellingDialog&)> spelling;
+  // The body of the "props" window; true when OK was pressed.
+  std::function<bool(gui::Frame&, PropertiesState&)> properties_body;
+  // One of the unsaved-changes answers, or any other value for none yet.
+  std::function<std::uint8_t(gui::Frame&, const std::string& name)> unsaved;
+};
+// The stand-in windows (dialogs.cpp).
+DialogWindows stand_in_dialogs();
+
+// Draws the open dialogs and applies their results; last in every frame.
+void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal);
+
+// Picture bytes made embeddable: PNG, JPEG and GIF as they are, other
+// formats decoded within the platform's limits and written as PNG; none
+// when nothing reads them.
+std::optional<std::vector<std::uint8_t>> picture_from_file(std::vector<std::uint8_t> bytes);
+
+// A picture's size in points at 96 pixels per inch, scaled down to
+// `text_width` when it is wider.
+std::pair<float, float> picture_display_size(std::uint32_t width_px, std::uint32_t height_px, float text_width);
+
+}  // namespace vantrel_app

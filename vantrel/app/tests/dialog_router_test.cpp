@@ -1,0 +1,302 @@
+// The dialog router with fake dialog windows: pictures from the picker, the
+// watermark and spelling results, the document properties and the
+// unsaved-changes answers.
+
+#include "vantrel/app/dialog_router.hpp"
+
+#include <gtest/gtest.h>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/picture.hpp"
+#include "shared/platform/process.hpp"
+#include "vantrel/app/tests/harness.hpp"
+
+namespace vantrel_app {
+namespace {
+
+namespace fs = std::filesystem;
+namespace vd = vantrel_doc;
+using test::Window;
+
+std::vector<std::uint8_t> png_of(std::uint32_t w, std::uint32_t h) {
+  platform::picture::Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.assign(std::size_t(w) * h * 4, 200);
+  return *platform::picture::encode_png(img);
+}
+
+// A 2 x 1 BMP, 24 bits, rows padded to four bytes.
+std::vector<std::uint8_t> tiny_bmp() {
+  return {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+          40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+          8, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          255, 0, 0, 0, 255, 0, 0, 0};
+}
+
+// The router's window with fake dialogs that answer what the test says.
+struct RouterWindow : Window {
+  std::uint8_t unsaved_answer = 255;
+  std::uint8_t spelling_answer = 255;
+  bool properties_ok = false;
+  std::function<void(PropertiesState&)> edit_properties;
+  WatermarkChoice watermark_answer;
+  std::vector<std::string> previews;
+  std::vector<std::uint8_t> picks;  // targets the picture picker was started for
+
+  RouterWindow() {
+    DialogWindows& d = app->services.dialogs;
+    d.unsaved = [this](gui::Frame&, const std::string&) { return std::exchange(unsaved_answer, 255); };
+    d.spelling = [this](gui::Frame&, SpellingDialog&) { return std::exchange(spelling_answer, 255); };
+    d.properties_body = [this](gui::Frame&, PropertiesState& p) {
+      if (edit_properties) edit_properties(p);
+      return std::exchange(properties_ok, false);
+    };
+    d.watermark = [this](gui::Frame&, WatermarkDialog&, const vd::Document&) {
+      return std::exchange(watermark_answer, {});
+    };
+    d.watermark_preview = [this](WatermarkDialog& dialog, gui::Context&, const std::string& name,
+                                 std::vector<std::uint8_t> bytes) {
+      previews.push_back(name);
+      if (bytes.empty()) return false;
+      dialog.picture_name = name;
+      return true;
+    };
+    app->services.pick_picture = [this](gui::Context&, std::string_view, const std::shared_ptr<PictureSlot>&,
+                                        std::uint8_t target) { picks.push_back(target); };
+  }
+  void deliver(std::string name, std::uint8_t target, std::vector<std::uint8_t> bytes) {
+    std::lock_guard lock(app->picture_slot->mutex);
+    app->picture_slot->pictures.push_back({std::move(name), target, std::move(bytes)});
+  }
+  std::vector<vd::PicturePtr> pictures() const {
+    std::vector<vd::PicturePtr> out;
+    for (const auto& p : app->editor.document.body)
+      for (const auto& r : p.runs)
+        if (r.picture) out.push_back(r.picture);
+    return out;
+  }
+};
+
+TEST(VantrelPictureSize, PointsAndTheTextWidth) {
+  const float a4_text = 595.2756f - 2 * 70.86614f;  // 25 mm margins
+  EXPECT_NEAR(a4_text, 453.5f, 0.05f);
+  auto [w, h] = picture_display_size(1000, 500, a4_text);
+  EXPECT_FLOAT_EQ(w, a4_text);
+  EXPECT_FLOAT_EQ(h, 375.f * a4_text / 750.f);
+  std::tie(w, h) = picture_display_size(400, 200, a4_text);
+  EXPECT_FLOAT_EQ(w, 300);
+  EXPECT_FLOAT_EQ(h, 150);
+  std::tie(w, h) = picture_display_size(400, 200, 300);
+  EXPECT_FLOAT_EQ(w, 300) << "exactly the text width: unscaled";
+  EXPECT_FLOAT_EQ(h, 150);
+}
+
+TEST(VantrelPictureFromFile, KeepsPngReencodesBmpRefusesJunk) {
+  auto png = png_of(3, 2);
+  EXPECT_EQ(picture_from_file(png), png);
+  auto bmp = picture_from_file(tiny_bmp());
+  ASSERT_TRUE(bmp);
+  EXPECT_EQ(platform::picture::detect(*bmp), platform::picture::Format::Png);
+  EXPECT_FALSE(picture_from_file({1, 2, 3, 4, 5}));
+  EXPECT_FALSE(picture_from_file({}));
+}
+
+TEST(VantrelRouterPictures, InsertedInArrivalOrderAtTheTextWidth) {
+  RouterWindow w;
+  vd::Document& doc = w.app->editor.document;
+  doc.page_width = 595.2756f;
+  doc.margin_left = doc.margin_right = 70.86614f;
+  w.deliver("wide.png", 0, png_of(1000, 100));
+  w.deliver("small.png", 0, png_of(400, 40));
+  w.deliver("late.png", 1, png_of(10, 10));  // the watermark dialog is closed: dropped
+  w.deliver("junk.png", 0, {1, 2, 3});
+  w.frames(2);
+  const auto pictures = w.pictures();
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_NEAR(pictures[0]->width, 453.5f, 0.05f);
+  EXPECT_NEAR(pictures[0]->height, 75.f * 453.54f / 750.f, 0.05f);
+  EXPECT_FLOAT_EQ(pictures[1]->width, 300.f);
+  EXPECT_EQ(w.notices, std::vector<std::string>{"This picture format is not supported."});
+  EXPECT_TRUE(w.previews.empty());
+  EXPECT_TRUE(w.app->picture_slot->pictures.empty()) << "each picture arrives once";
+}
+
+TEST(VantrelRouterPictures, BmpAndWebpFromPillowArriveAsPng) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
+  test::TempDir d;
+  const char* make = R"PY(
+import sys
+from PIL import Image
+img = Image.new("RGB", (40, 20), (200, 30, 30))
+img.save(sys.argv[1] + "/p.bmp")
+img.save(sys.argv[1] + "/p.webp")
+print("ok")
+)PY";
+  platform::RunOptions o;
+  auto r = platform::run_program({"/usr/bin/python3", "-c", make, d.path().string()}, o);
+  if (!r || r->out != "ok\n") GTEST_SKIP() << "python3-PIL is missing";
+  RouterWindow w;
+  for (const char* name : {"p.bmp", "p.webp"}) ASSERT_TRUE(deliver_picture(d / name, *w.app->picture_slot, 0));
+  w.frames(2);
+  const auto pictures = w.pictures();
+  ASSERT_EQ(pictures.size(), 2u);
+  for (const auto& p : pictures) {
+    EXPECT_EQ(p->format, "png");
+    EXPECT_FLOAT_EQ(p->width, 30.f);
+    EXPECT_FLOAT_EQ(p->height, 15.f);
+  }
+  EXPECT_TRUE(w.notices.empty());
+}
+
+TEST(VantrelRouterWatermark, PicturesGoToTheOpenDialogAndChoicesApply) {
+  RouterWindow w;
+  w.run("design.watermark_dialog");
+  ASSERT_TRUE(w.app->watermark_dialog);
+  w.app->watermark_dialog->picture_request = true;
+  w.frames(1);
+  EXPECT_EQ(w.picks, std::vector<std::uint8_t>{1}) << "the picker starts for the dialog";
+  EXPECT_FALSE(w.app->watermark_dialog->picture_request);
+  w.deliver("mark.png", 1, png_of(20, 20));
+  w.deliver("broken.png", 1, {});
+  w.frames(1);
+  EXPECT_EQ(w.previews, (std::vector<std::string>{"mark.png", "broken.png"}));
+  EXPECT_EQ(w.notices, std::vector<std::string>{"This picture format is not supported."});
+  EXPECT_TRUE(w.pictures().empty()) << "nothing goes into the text";
+
+  w.watermark_answer = WatermarkTextChoice{"ENTWURF"};
+  w.frames(1);
+  EXPECT_EQ(w.app->editor.document.watermark_text, "ENTWURF");
+  auto picture = vd::Picture::from_bytes(png_of(10, 10), 7.5f, 7.5f);
+  w.watermark_answer = WatermarkPictureChoice{picture, 1};
+  w.frames(1);
+  ASSERT_TRUE(w.app->editor.document.watermark_picture);
+  EXPECT_FALSE(w.app->editor.document.watermark_text) << "a picture replaces the text watermark";
+  EXPECT_TRUE(w.app->editor.dirty);
+
+  w.app->watermark_dialog.reset();
+  w.deliver("after.png", 1, png_of(20, 20));
+  w.frames(1);
+  EXPECT_EQ(w.previews.size(), 2u) << "after the dialog closed the picture is dropped";
+  EXPECT_EQ(w.notices.size(), 1u);
+}
+
+TEST(VantrelRouterSpelling, Codes) {
+  struct Row {
+    std::uint8_t code;
+    std::size_t selected;
+    std::string text;  // the paragraph afterwards
+    bool ignored, cache_emptied, open;
+  };
+  const Row rows[] = {
+      {kSpellChange, 0, "the house", false, false, true},
+      {kSpellChange, 5, "teh house", false, false, true},  // no suggestion selected: unchanged
+      {kSpellIgnore, 0, "teh house", false, false, true},
+      {kSpellIgnoreAll, 0, "teh house", true, false, true},
+      {kSpellLearn, 0, "teh house", true, true, true},
+      {kSpellClosed, 0, "teh house", false, false, false},
+  };
+  for (const auto& r : rows) {
+    RouterWindow w;
+    w.app->replace_document(vd::Document::from_plain_text("teh house"), std::nullopt);
+    w.app->spell_cache["x"] = true;
+    w.run("tools.spelling");
+    SpellingDialog& d = w.app->spelling_dialog;
+    ASSERT_TRUE(d.open);
+    d.word = "teh";
+    d.start = {0, 0};
+    d.end = {0, 3};
+    d.suggestions = {"the", "tea"};
+    d.selected = r.selected;
+    d.fresh = false;
+    w.spelling_answer = r.code;
+    w.frames(1);
+    EXPECT_EQ(w.app->editor.document.body[0].text(), r.text) << int(r.code);
+    EXPECT_EQ(w.app->ignored_words.count("teh") == 1, r.ignored) << int(r.code);
+    EXPECT_EQ(w.app->spell_cache.empty(), r.cache_emptied) << int(r.code);
+    EXPECT_EQ(d.open, r.open) << int(r.code);
+    if (r.code != kSpellClosed) {
+      EXPECT_FALSE(d.word) << "back to the starting state";
+      EXPECT_TRUE(d.suggestions.empty());
+      EXPECT_TRUE(d.fresh);
+    }
+  }
+  RouterWindow w;
+  w.run("tools.spelling");
+  w.app->spelling_dialog.word = "x";
+  w.frames(2);
+  EXPECT_EQ(w.app->spelling_dialog.word, "x") << "255: nothing chosen";
+}
+
+TEST(VantrelRouterProperties, OnlyARealChangeMarksTheDocument) {
+  RouterWindow w;
+  w.app->editor.document.title = "Plan";
+  w.app->editor.document.author = "Ana";
+  w.run("file.properties");
+  ASSERT_TRUE(w.app->properties);
+  w.properties_ok = true;
+  w.frames(1);
+  EXPECT_FALSE(w.app->properties) << "OK closes the dialog";
+  EXPECT_FALSE(w.app->editor.dirty) << "unchanged title and author";
+
+  w.run("file.properties");
+  w.edit_properties = [](PropertiesState& p) { p.author = "Ben"; };
+  w.properties_ok = true;
+  w.frames(1);
+  EXPECT_EQ(w.app->editor.document.title, "Plan");
+  EXPECT_EQ(w.app->editor.document.author, "Ben");
+  EXPECT_TRUE(w.app->editor.dirty);
+}
+
+TEST(VantrelRouterUnsaved, SaveDontSaveAndCancel) {
+  {
+    RouterWindow w;
+    w.type("x");
+    w.run("file.close");
+    ASSERT_TRUE(w.app->unsaved_open);
+    w.unsaved_answer = kUnsavedCancel;
+    w.frames(1);
+    EXPECT_FALSE(w.app->unsaved_open);
+    EXPECT_FALSE(w.app->closing);
+    EXPECT_TRUE(w.app->editor.dirty) << "Cancel keeps the document as it is";
+  }
+  {
+    RouterWindow w;
+    w.type("x");
+    w.run("file.close");
+    w.unsaved_answer = kUnsavedDontSave;
+    w.frames(1);
+    EXPECT_FALSE(w.app->unsaved_open);
+    EXPECT_TRUE(w.app->closing) << "Don't Save closes a dirty window";
+  }
+  {
+    RouterWindow w;
+    w.type("x");
+    w.run("file.close");
+    w.unsaved_answer = kUnsavedSave;  // the save dialog is cancelled
+    w.frames(1);
+    EXPECT_TRUE(w.app->unsaved_open) << "a save that did not happen keeps the question";
+    EXPECT_FALSE(w.app->closing);
+    const fs::path target = w.dir / "kept.docx";
+    w.save_answers.push_back(target);
+    w.unsaved_answer = kUnsavedSave;
+    w.frames(1);
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_FALSE(w.app->unsaved_open);
+    EXPECT_TRUE(w.app->closing);
+  }
+  {
+    RouterWindow w;
+    auto cloud = w.with_cloud();
+    w.type("x");
+    w.run("file.close");
+    w.unsaved_answer = kUnsavedSave;
+    w.frames(1);
+    EXPECT_EQ(cloud->saves.size(), 1u) << "signed in without a path: the cloud save";
+    EXPECT_TRUE(w.app->close_after_upload);
+    EXPECT_FALSE(w.app->unsaved_open);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel_app
