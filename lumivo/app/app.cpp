@@ -137,8 +137,8 @@ std::expected<lumivo_edit::ImportedDeck, std::string> App::open_pptx_file(std::s
   return lumivo_app::open_pptx_file(bytes);
 }
 
-std::optional<std::vector<std::uint8_t>> App::pptx_bytes(const lumivo_model::Deck&) {
-  return std::nullopt;  // no PowerPoint writer in this build yet
+std::expected<std::vector<std::uint8_t>, std::string> App::pptx_bytes(const lumivo_model::Deck& deck) {
+  return lumivo_app::pptx_bytes(deck);
 }
 
 void App::save_prefs() {
@@ -168,8 +168,7 @@ void App::export_pptx_file() {
   const std::string heading(lumivo_app::translate("Export fehlgeschlagen"));
   auto bytes = pptx_bytes(doc.deck);
   if (!bytes) {
-    dialog = lumivo_edit::AppDialog::message(
-        heading, std::string(lumivo_app::translate("PowerPoint-Dateien lassen sich noch nicht schreiben.")));
+    dialog = lumivo_edit::AppDialog::message(heading, std::move(bytes.error()));
     return;
   }
   if (auto w = write_file_bytes(target, *bytes); !w) {

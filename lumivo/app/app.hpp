@@ -112,7 +112,7 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   platform::Result<void> write_file_bytes(const std::filesystem::path& target,
                                           std::span<const std::uint8_t> bytes) override;
   std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) override;
-  std::optional<std::vector<std::uint8_t>> pptx_bytes(const lumivo_model::Deck& deck) override;
+  std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) override;
   void export_pdf(bool notes) override { export_pdf_file(notes); }
   void export_pptx() override { export_pptx_file(); }
   void save_prefs() override;

@@ -7,6 +7,7 @@
 #include "lumivo/edit/names.hpp"
 #include "lumivo/edit/open_save.hpp"
 #include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/write/export.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/picture.hpp"
@@ -143,6 +144,15 @@ std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<c
   out.deck = std::move(imported->deck);
   out.lost_content = lost_content_lines(imported->lost);
   return out;
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) {
+  auto bytes = lumivo_pptx::export_pptx(deck);
+  if (!bytes) {
+    logger()->warn("lumivo: the PowerPoint package was not made: {}", bytes.error().detail);
+    return std::unexpected(std::string(translate(bytes.error().text())));
+  }
+  return std::move(*bytes);
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> deck_pdf_bytes(const lumivo_model::Deck& deck,

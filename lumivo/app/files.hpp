@@ -56,6 +56,8 @@ std::string pptx_error_text(PptxErrorKind kind, std::string_view detail);
 // model could not keep comes as "{label} ({count})" lines, translated.
 std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes);
 std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost);
+// The deck as a PowerPoint package; the user text when none could be made.
+std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck);
 
 // A PDF writer: (deck, fonts, notes pages, fallback: text as outlines and
 // every picture decoded) → bytes, or none on failure.

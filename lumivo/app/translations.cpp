@@ -198,7 +198,7 @@ constexpr TranslationRow kRows[] = {
     {"Bernstein", "Amber", "Kehribar", "Bursztyn"},
     {" (bearbeitet)", " (edited)", " (düzenlendi)", " (edytowano)"},
     {"Export fehlgeschlagen", "Export Failed", "Dışa Aktarma Başarısız", "Eksport nie powiódł się"},
-    {"PowerPoint-Dateien lassen sich noch nicht schreiben.", "PowerPoint files cannot be written yet.", "PowerPoint dosyaları henüz yazılamıyor.", "Plików PowerPoint nie można jeszcze zapisywać."},
+    {"Die PowerPoint-Datei konnte nicht erstellt werden.", "The PowerPoint file could not be created.", "PowerPoint dosyası oluşturulamadı.", "Nie udało się utworzyć pliku PowerPoint."},
     {"Diagramme", "charts", "grafikler", "wykresy"},
     {"SmartArt-Grafiken", "SmartArt graphics", "SmartArt grafikleri", "grafiki SmartArt"},
     {"eingebettete Objekte", "embedded objects", "katıştırılmış nesneler", "osadzone obiekty"},

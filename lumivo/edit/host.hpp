@@ -52,8 +52,9 @@ class EditHost {
                                                   std::span<const std::uint8_t> bytes) = 0;
   // A PowerPoint file's deck, or the user text why it does not open.
   virtual std::expected<ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) = 0;
-  // A PowerPoint package of the deck; none while no writer is linked.
-  virtual std::optional<std::vector<std::uint8_t>> pptx_bytes(const lumivo_model::Deck& deck) = 0;
+  // A PowerPoint package of the deck, or the user text why none could be
+  // made.
+  virtual std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) = 0;
   // The export commands with their own dialogs and notices.
   virtual void export_pdf(bool notes) = 0;
   virtual void export_pptx() = 0;

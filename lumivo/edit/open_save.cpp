@@ -210,7 +210,7 @@ bool save_document(EditState& s, EditHost& host, bool save_as) {
   if (as_pptx) {
     auto pptx = host.pptx_bytes(s.doc.deck);
     if (!pptx) {
-      message(s, heading, std::string(host.translate("PowerPoint-Dateien lassen sich noch nicht schreiben.")));
+      message(s, heading, std::move(pptx.error()));
       return false;
     }
     bytes = std::move(*pptx);

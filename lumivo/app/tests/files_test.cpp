@@ -163,6 +163,18 @@ TEST(LumivoOpenPptxFile, ReadsARealFileAndRefusesWhatIsNone) {
             "Die Datei ist keine PowerPoint-Präsentation.");
 }
 
+TEST(LumivoPptxBytes, TheWritersPackageReadsBack) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z");
+  deck.slides[0].shapes[0].text->set_text_keep_styles("Quartalsbericht");
+  deck.insert_slide(deck.layouts[1].id, 1);
+  auto bytes = pptx_bytes(deck);
+  ASSERT_TRUE(bytes) << bytes.error();
+  auto back = open_pptx_file(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->deck.slides.size(), 2u);
+  EXPECT_EQ(back->deck.slides[0].title_text(), "Quartalsbericht");
+}
+
 TEST(LumivoOpenPptxFile, LostContentLinesInTheInterfaceLanguage) {
   using lumivo_pptx::LostFeature;
   const lumivo_pptx::LostList lost{{LostFeature::Chart, 2}, {LostFeature::Comments, 1}, {LostFeature::Field, 12}};

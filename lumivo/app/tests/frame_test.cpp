@@ -197,6 +197,25 @@ TEST(LumivoFrame, AblageThenSichernQueuesCode5) {
   EXPECT_TRUE(queued);
 }
 
+TEST(LumivoFrame, PowerPointExportWritesAPackageTheImportReads) {
+  test::FakeDialogs dialogs;
+  EditingWindow w;
+  w.app->doc.deck.slides[0].shapes[0].text->set_text_keep_styles("Export");
+  const auto target = w.settings_dir() / "Vortrag.pptx";
+  dialogs.answer(target.string());
+  w.app->pending.push_back(Command::plain(code::kExportPptx));
+  w.frames(1);
+  ASSERT_TRUE(w.app->toast);
+  EXPECT_EQ(w.app->toast->text, "Als PowerPoint exportiert");
+  EXPECT_NE(dialogs.asked().find("Ohne Titel.pptx"), std::string::npos) << dialogs.asked();
+  auto bytes = platform::read_file(target, 1 << 24);
+  ASSERT_TRUE(bytes);
+  auto back = open_pptx_file(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->deck.slides[0].title_text(), "Export");
+  EXPECT_FALSE(w.app->doc.file_path) << "an export leaves the document where it is";
+}
+
 TEST(LumivoFrame, PdfExportRunsTheFallbackOnce) {
   test::FakeDialogs dialogs;
   EditingWindow w;

@@ -14,6 +14,7 @@
 
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pptx/read/import.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/json.hpp"
@@ -315,6 +316,18 @@ TEST_F(LumivoXvfb, BoldZoomAndUndoInTheRealWindow) {
   keys(w, "ctrl+s");
   ASSERT_FALSE(wait_for_window("Bericht").empty());
   EXPECT_EQ(bold_in_file(0), !bold_before) << "redo brought it again";
+
+  // Saved as PowerPoint, the deck reads back through the importer.
+  const fs::path pptx = dir.path() / "Bericht-Kopie.pptx";
+  answer(pptx);
+  keys(w, "ctrl+shift+s");
+  ASSERT_TRUE(wait_for_file(pptx));
+  ASSERT_FALSE(wait_for_window("Bericht-Kopie").empty());
+  auto bytes = platform::read_file(pptx, 1 << 26);
+  ASSERT_TRUE(bytes);
+  auto imported = lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  ASSERT_TRUE(imported) << imported.error().text();
+  EXPECT_EQ(imported->deck.slides.at(0).title_text(), "Quartalsbericht");
   keys(w, "ctrl+w");
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);

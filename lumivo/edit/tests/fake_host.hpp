@@ -36,7 +36,7 @@ struct FakeHost : EditHost {
   bool fail_writes = false;
   double time = 0;       // the toolkit's input time
   bool english = false;  // numbers with a decimal point
-  std::optional<std::vector<std::uint8_t>> pptx;  // what the PowerPoint writer gives
+  std::optional<std::vector<std::uint8_t>> pptx;  // what the PowerPoint writer gives (none: it fails)
   std::optional<ImportedDeck> pptx_read;          // what the PowerPoint reader gives
 
   std::string_view translate(std::string_view german) const override { return german; }
@@ -77,7 +77,10 @@ struct FakeHost : EditHost {
     if (pptx_read) return *pptx_read;
     return std::unexpected(std::string("Die Datei ist keine PowerPoint-Präsentation."));
   }
-  std::optional<std::vector<std::uint8_t>> pptx_bytes(const lumivo_model::Deck&) override { return pptx; }
+  std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck&) override {
+    if (pptx) return *pptx;
+    return std::unexpected(std::string("Die PowerPoint-Datei konnte nicht erstellt werden."));
+  }
   void export_pdf(bool) override { ++pdf_exports; }
   void export_pptx() override { ++pptx_exports; }
   void save_prefs() override { ++prefs_writes; }

@@ -170,11 +170,11 @@ TEST_F(LumivoFileCommands, ShowFilesAreSavedAsPptxButNeverOverAnExistingOne) {
   EXPECT_EQ(*platform::read_file(dir() / "Neu.pptx", 100), "PK-pptx");
 }
 
-TEST_F(LumivoFileCommands, APptxTargetWithoutAWriterIsRefused) {
+TEST_F(LumivoFileCommands, APptxThatCannotBeMadeIsNotWritten) {
   host.save_answers.push_back(dir() / "x.pptx");
   s.doc.dirty = true;
   EXPECT_FALSE(save_document(s, host, true));
-  EXPECT_EQ(dialog_text(), "PowerPoint-Dateien lassen sich noch nicht schreiben.");
+  EXPECT_EQ(dialog_text(), "Die PowerPoint-Datei konnte nicht erstellt werden.");
   EXPECT_TRUE(s.doc.dirty);
   EXPECT_FALSE(fs::exists(dir() / "x.pptx"));
 }
