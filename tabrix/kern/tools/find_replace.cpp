@@ -23,7 +23,7 @@ namespace {
 std::string input_text_of(const SheetCell& cell) {
   if (const Formula* formula = cell.content.formula()) {
     const FormulaConventions conv = formula_conventions();
-    return "=" + formula_text(*formula, conv.german_names, conv.german_separators);
+    return formula_text(*formula, conv.german_names, conv.german_separators);  // with its "="
   }
   const Value& value = cell.content.value();
   if (value.is_number()) return format_general_number(value.as_number(), 15);
