@@ -303,6 +303,10 @@ TEST(SheetPdfPeers, PixelProbes) {
   auto bytes = export_sheets_pdf(wb, recalc(wb), 0, std::nullopt, {});
   ASSERT_TRUE(bytes);
   PdfOnDisk file(*bytes);
+  // Pictures of every page for a person to look at.
+  const std::string artefacts = std::string(QUENLOFT_BINARY_DIR) + "/artefacts/tabrix_pdf";
+  std::filesystem::create_directories(artefacts);
+  run({"pdftoppm", "-r", "60", "-png", file.path, artefacts + "/showcase"});
   const Pixels first = render_page(file.path, 1, file.dir.path().string());
   ASSERT_GT(first.width, 500);
   const float s = float(510.2362 / 840.0) > 1 ? 1 : 1;  // two columns fit: no scaling
