@@ -98,7 +98,7 @@ std::optional<std::string> AiPanel::show(gui::Frame& ui, const AccountColors& c,
 
   // The conversation, sticking to its end.
   const float max_height = std::max(ImGui::GetContentRegionAvail().y - 62, 80.f);
-  detail::scroll_area(ui, "talvo_ki_verlauf", w, max_height, true, [&] {
+  detail::scroll_area(ui, c, "talvo_ki_verlauf", w, max_height, true, [&] {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
     ImDrawList* cl = ImGui::GetWindowDrawList();
     const float cw = std::max(ImGui::GetContentRegionAvail().x, 1.f);

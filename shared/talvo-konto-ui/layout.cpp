@@ -44,15 +44,28 @@ void tooltip(gui::Frame& ui, const AccountColors& c, std::string_view text) {
   ui.access().record(gui::Role::ToolTip, std::string(text));
 }
 
-gui::Rect scroll_area(gui::Frame& ui, std::string_view id, float width, float max_height, bool stick_to_bottom,
-                      const std::function<void()>& body) {
+gui::Rect scroll_area(gui::Frame& ui, const AccountColors& c, std::string_view id, float width, float max_height, bool stick_to_bottom,
+                      const std::function<void()>& body, const std::function<void(gui::Rect)>& behind) {
   ui.ui();
   const ImGuiID iid = ImGui::GetID(id.data(), id.data() + id.size());
   ScrollMemory& memory = ui.context().store().get_or_default<ScrollMemory>(gui::Id::from_text("talvo_konto_ui_scroll").with(iid));
   const float height = std::max(1.f, memory.content_height < 0 ? max_height : std::min(memory.content_height, max_height));
+  // The area's scroll bar is drawn into our window's list, so whatever lies
+  // behind the area must be drawn before it.
+  if (behind) behind(gui::Rect::from_min_size({ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y}, {width, height}));
+  auto v4 = [](PremulColor k) {
+    const gui::Color32 s = straight(k);
+    return ImVec4(s.r / 255.f, s.g / 255.f, s.b / 255.f, s.a / 255.f);
+  };
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 10);
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, v4(c.border()));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, v4(c.muted()));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, v4(c.muted()));
   ImGui::BeginChild(iid, ImVec2(width, height), false, ImGuiWindowFlags_NoBackground);
-  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(4);
+  ImGui::PopStyleVar(2);
   const float start = ImGui::GetCursorPosY();
   const bool at_end = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 0.5f;
   body();

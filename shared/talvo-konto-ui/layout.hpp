@@ -22,10 +22,12 @@ void spinner(gui::Frame& ui, const AccountColors& c, float size);
 void tooltip(gui::Frame& ui, const AccountColors& c, std::string_view text);
 
 // A vertical scroll area `width` wide at the cursor, as high as its content
-// but at most `max_height`. With `stick_to_bottom` it stays at the end while
-// scrolled to the end, as lines are added. Returns the area's rectangle.
-gui::Rect scroll_area(gui::Frame& ui, std::string_view id, float width, float max_height, bool stick_to_bottom,
-                      const std::function<void()>& body);
+// (of the previous frame) but at most `max_height`. With `stick_to_bottom`
+// it stays at the end while scrolled to the end, as lines are added.
+// `behind` paints under the area, given its rectangle; the scroll bar takes
+// the account colours. Returns the rectangle.
+gui::Rect scroll_area(gui::Frame& ui, const AccountColors& c, std::string_view id, float width, float max_height, bool stick_to_bottom,
+                      const std::function<void()>& body, const std::function<void(gui::Rect)>& behind = {});
 
 // A rectangle's outline drawn inside it (a 1-point line lies half a point in).
 void inner_outline(gui::Rect r, PremulColor color, float rounding, float width = 1, int flags = 0);

@@ -72,10 +72,12 @@ void row_texts(gui::Frame& ui, const AccountColors& c, gui::Rect row, float left
 void framed_list(gui::Frame& ui, const AccountColors& c, std::string_view id, const std::function<void()>& rows) {
   const ImVec2 p = ImGui::GetCursorScreenPos();
   ImGui::SetCursorScreenPos(ImVec2(p.x + 1, p.y + 1));
-  const gui::Rect inner = detail::scroll_area(ui, id, kWidth - 2, kListMaxHeight, false, rows);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const gui::Rect inner = detail::scroll_area(ui, c, id, kWidth - 2, kListMaxHeight, false, rows, [&](gui::Rect area) {
+    dl->AddRectFilled(ImVec2(area.min.x - 1, area.min.y - 1), ImVec2(area.max.x + 1, area.max.y + 1),
+                      straight(c.field_fill()).to_imgui(), 6);
+  });
   const gui::Rect frame{gv(p), {inner.max.x + 1, inner.max.y + 1}};
-  // The list's own window is drawn over ours, so this fill lies behind its rows.
-  ImGui::GetWindowDrawList()->AddRectFilled(iv(frame.min), iv(frame.max), straight(c.field_fill()).to_imgui(), 6);
   detail::inner_outline(frame, c.border(), 6);
   ImGui::SetCursorScreenPos(p);
   ImGui::Dummy(ImVec2(frame.width(), frame.height()));
@@ -640,13 +642,15 @@ bool ShareDialog::show_window(gui::Frame& ui, const AccountColors& c) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 18));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-  ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, ImVec4(0, 0, 0, 100 / 255.f));
+  // The backdrop is drawn when the frame ends, with the style's colour of
+  // that moment: the suite's modal backdrop, black at 100 of 255.
+  ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 100 / 255.f);
   ImGui::PushStyleColor(ImGuiCol_PopupBg, ImVec4(0, 0, 0, 0));
   const bool open = ImGui::BeginPopupModal(kId, nullptr,
                                            ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                                                ImGuiWindowFlags_AlwaysAutoResize);
-  ImGui::PopStyleColor(2);
+  ImGui::PopStyleColor();
   ImGui::PopStyleVar(3);
   if (!open) return false;
   // The card: shadow, fill and stroke of the light or dark theme, drawn
