@@ -107,6 +107,30 @@ class Demo {
     const pid_t p = spawn(args, env_);
     return p > 0 && wait_for(p, 30) == 0;
   }
+  // Without a window manager nobody hands the window the keyboard: the test
+  // does, before it types.
+  void focus() {
+    if (window_.empty()) {
+      const fs::path out = dir_ / "window.txt";
+      std::string display;
+      for (const auto& e : env_)
+        if (e.rfind("DISPLAY=", 0) == 0) display = e;
+      const std::string cmd = display + " xdotool search --sync --onlyvisible --name '^Lumivo$' > '" + out.string() + "'";
+      if (std::system(cmd.c_str()) == 0) {
+        window_ = slurp(out);
+        window_ = window_.substr(0, window_.find('\n'));
+      }
+    }
+    if (!window_.empty()) xdotool({"windowfocus", "--sync", window_});
+  }
+  void key(const std::string& name) {
+    focus();
+    xdotool({"key", name});
+  }
+  void type(const std::string& text) {
+    focus();
+    xdotool({"type", "--delay", "20", text});
+  }
   // A click as a person makes it; the pointer then leaves, so no hover text
   // stays on the screen.
   bool click(const std::string& role, const std::string& name, int nth = 0) {
@@ -120,6 +144,32 @@ class Demo {
     xdotool({"mousemove", "640", "790"});
     return true;
   }
+  // Clicks until the state shows `key` = `value`: a loaded X server may
+  // drop a click, so each try waits generously before the next.
+  bool click_until(const std::string& role, const std::string& name, int nth, const std::string& key,
+                   const std::string& value) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!click(role, name, nth)) return false;
+      for (int i = 0; i < 400; ++i) {
+        if (state()[key] == value) return true;
+        pause(25);
+      }
+    }
+    return false;
+  }
+  // Presses a key until the state shows `key` = `value`.
+  bool key_until(const std::string& name, const std::string& key, const std::string& value) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      this->key(name);
+      for (int i = 0; i < 400; ++i) {
+        if (state()[key] == value) return true;
+        pause(25);
+      }
+    }
+    return false;
+  }
+  // What the demo shows, for a failure message.
+  std::string dump() { return slurp(dir_ / "state.txt") + slurp(dir_ / "widgets.txt"); }
   void release() { std::ofstream(dir_ / "release") << ""; }
 
   std::optional<fs::path> shot(const std::string& name) {
@@ -140,6 +190,7 @@ class Demo {
   std::vector<std::string> env_;
   fs::path dir_;
   pid_t pid_ = -1;
+  std::string window_;
 };
 
 struct Texts {
@@ -189,22 +240,18 @@ TEST(ShareAndAssistantOnXvfb, ShareDialogInEachViewLightAndDark) {
     auto share_button = demo.find("button", t.share_two);
     EXPECT_FALSE(share_button) << "nothing is selected yet";
 
-    ASSERT_TRUE(demo.click("check box", "Bo Berg"));
-    ASSERT_TRUE(demo.click("check box", "Team North"));
-    ASSERT_TRUE(demo.click("button", t.share_two)) << theme;
-    ASSERT_TRUE(demo.wait("confirmation", "1")) << theme << ": share with a chat asks first";
+    ASSERT_TRUE(demo.click_until("check box", "Ada Lind", 1, "selected", "1")) << demo.dump();
+    ASSERT_TRUE(demo.click_until("check box", "Team North", 0, "selected", "2")) << demo.dump();
+    ASSERT_TRUE(demo.click_until("button", t.share_two, 0, "confirmation", "1"))
+        << theme << ": share with a chat asks first\n" << demo.dump();
     ASSERT_TRUE(demo.shot("share_chats_" + theme + ".png"));
-    demo.xdotool({"key", "Escape"});
-    ASSERT_TRUE(demo.wait("confirmation", "0")) << theme << ": Escape returns to the main view";
+    ASSERT_TRUE(demo.key_until("Escape", "confirmation", "0")) << theme << ": Escape returns to the main view";
 
-    ASSERT_TRUE(demo.click("radio button", t.edit, 1)) << "the chat grant's Edit";
-    ASSERT_TRUE(demo.wait("confirmation", "2")) << theme;
+    ASSERT_TRUE(demo.click_until("radio button", t.edit, 1, "confirmation", "2")) << "the chat grant's Edit\n" << demo.dump();
     ASSERT_TRUE(demo.shot("share_allow_" + theme + ".png"));
-    ASSERT_TRUE(demo.click("button", t.cancel));
-    ASSERT_TRUE(demo.wait("confirmation", "0"));
+    ASSERT_TRUE(demo.click_until("button", t.cancel, 0, "confirmation", "0")) << demo.dump();
 
-    ASSERT_TRUE(demo.click("link", t.remove, 1)) << "Jonas Weber's Remove";
-    ASSERT_TRUE(demo.wait("confirmation", "3")) << theme;
+    ASSERT_TRUE(demo.click_until("link", t.remove, 1, "confirmation", "3")) << "Jonas Weber's Remove\n" << demo.dump();
     ASSERT_TRUE(demo.shot("share_remove_" + theme + ".png"));
   }
 }
@@ -219,16 +266,14 @@ TEST(ShareAndAssistantOnXvfb, AssistantPanelEmptyBusyAndWithStepsLightAndDark) {
     const Texts& t = dark ? kGerman : kEnglish;
     Demo demo(x, "panel", dark, dark ? 1 : 0);
     ASSERT_TRUE(demo.wait("availability", "2")) << theme;
-    ASSERT_TRUE(demo.click("button", "Talvo AI"));
-    ASSERT_TRUE(demo.wait("open", "1")) << theme << ": the title button opens the panel";
+    ASSERT_TRUE(demo.click_until("button", "Talvo AI", 0, "open", "1")) << theme << ": the title button opens the panel";
     auto empty = demo.shot("panel_empty_" + theme + ".png");
     ASSERT_TRUE(empty);
     EXPECT_EQ(pixel(*empty, 1270, 780), dark ? "srgb(36,36,39)" : "srgb(247,247,248)") << theme << ": the side panel";
 
     ASSERT_TRUE(demo.click("text input", t.ask_hint));
-    demo.xdotool({"type", "--delay", "20", t.question});
-    demo.xdotool({"key", "Return"});
-    ASSERT_TRUE(demo.wait("busy", "1")) << theme << ": Enter sends";
+    demo.type(t.question);
+    ASSERT_TRUE(demo.key_until("Return", "busy", "1")) << theme << ": Enter sends\n" << demo.dump();
     auto busy = demo.shot("panel_busy_" + theme + ".png");
     ASSERT_TRUE(busy);
     auto stop = demo.find("button", dark ? "Stopp" : "Stop");

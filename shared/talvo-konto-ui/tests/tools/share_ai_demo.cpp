@@ -126,8 +126,8 @@ struct DemoApp : gui::App {
   void write_state(gui::Frame& f) {
     std::string s = fmt::format("scene={}\n", scene);
     if (dialog)
-      s += fmt::format("loaded={} busy={} confirmation={}\n", int(dialog->loaded), int(dialog->busy()),
-                       int(dialog->confirmation));
+      s += fmt::format("loaded={} busy={} confirmation={} selected={}\n", int(dialog->loaded), int(dialog->busy()),
+                       int(dialog->confirmation), dialog->selection.size());
     if (panel)
       s += fmt::format("open={} busy={} log={} availability={}\n", int(panel->open), int(panel->busy()),
                        panel->log.size(), int(panel->availability));
