@@ -28,11 +28,7 @@ Json call(std::string id, std::string name, Json args = nullptr) {
 }
 
 struct AiTest : ::testing::Test {
-  std::unique_ptr<gui::Context> ctx = [] {
-    gui::Options o;
-    o.headless = true;
-    return std::move(*gui::Context::create(o));
-  }();
+  std::unique_ptr<gui::Context> ctx = test::headless_context();
   test::ScriptedAi ai;
   AiPanel panel{"lumivo", tool_set(), ai.backend(), 1};
 

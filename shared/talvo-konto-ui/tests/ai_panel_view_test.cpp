@@ -102,6 +102,12 @@ TEST_F(PanelView, BlankEnterIsSwallowedShiftEnterBreaksTheLine) {
   EXPECT_TRUE(h.find(Role::Button, "New conversation"));
   ai.gate().open();
   settle();
+
+  h.type("Plan \U0001F4C8 ");
+  h.key(gui::Key::Enter);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "Plan \U0001F4C8 ") << "characters above U+FFFF stay whole";
+  settle();
 }
 
 TEST_F(PanelView, SuggestionIsSentAndStopAddsStopped) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "shared/gui/context.hpp"
 #include "shared/platform/json.hpp"
 #include "shared/talvo-konto-ui/ai_panel.hpp"
 #include "shared/talvo-konto-ui/share.hpp"
@@ -22,6 +23,14 @@ namespace talvo_konto_ui::test {
 
 // Bytes of a JSON value as the platform's writer gives them (sorted keys, compact).
 inline std::string bytes(const nlohmann::json& v) { return platform::json::write(v).value_or("<unwritable>"); }
+
+// A window-less context on the fake clock, for code that only needs one to
+// wake the interface.
+inline std::unique_ptr<gui::Context> headless_context() {
+  gui::Options o;
+  o.headless = true;
+  return std::move(*gui::Context::create(o));
+}
 
 // Waits until `done` holds, running `step` in between; false after a long while.
 inline bool wait_until(const std::function<bool()>& done, const std::function<void()>& step = {}) {

@@ -205,20 +205,17 @@ const Texts kEnglish{"Share with 2", "Edit", "Remove", "Cancel", "Ask Talvo AIâ€
 const Texts kGerman{"Mit 2 teilen", "Bearbeiten", "Entfernen", "Abbrechen", "Talvo AI fragen â€¦",
                     "Lege eine Tabelle mit den Quartalszahlen an"};
 
-bool tools_missing(std::string& which) {
-  for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
-    if (!on_path(tool)) {
-      which = tool;
-      return true;
-    }
-  return false;
-}
-
-TEST(ShareAndAssistantOnXvfb, ShareDialogInEachViewLightAndDark) {
-  std::string missing;
-  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed; the real-display test is skipped";
+// Each test gets an X server of its own, or is skipped without the tools.
+struct ShareAndAssistantOnXvfb : ::testing::Test {
   Xvfb x;
-  ASSERT_TRUE(x.start("1280x800x24")) << "Xvfb did not start";
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
+      if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed; the real-display test is skipped";
+    ASSERT_TRUE(x.start("1280x800x24")) << "Xvfb did not start";
+  }
+};
+
+TEST_F(ShareAndAssistantOnXvfb, ShareDialogInEachViewLightAndDark) {
   for (const bool dark : {false, true}) {
     const std::string theme = dark ? "dark" : "light";
     const Texts& t = dark ? kGerman : kEnglish;
@@ -256,11 +253,7 @@ TEST(ShareAndAssistantOnXvfb, ShareDialogInEachViewLightAndDark) {
   }
 }
 
-TEST(ShareAndAssistantOnXvfb, AssistantPanelEmptyBusyAndWithStepsLightAndDark) {
-  std::string missing;
-  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed; the real-display test is skipped";
-  Xvfb x;
-  ASSERT_TRUE(x.start("1280x800x24")) << "Xvfb did not start";
+TEST_F(ShareAndAssistantOnXvfb, AssistantPanelEmptyBusyAndWithStepsLightAndDark) {
   for (const bool dark : {false, true}) {
     const std::string theme = dark ? "dark" : "light";
     const Texts& t = dark ? kGerman : kEnglish;

@@ -142,6 +142,10 @@ TEST_F(DialogTest, SearchTexts) {
   h.type("zzz");
   EXPECT_TRUE(shows("Nobody found."));
   dialog->search.clear();
+  h.frames(1);
+  h.type(std::string(130, 'q'));
+  EXPECT_EQ(dialog->search, std::string(120, 'q')) << "the search takes at most 120 characters";
+  dialog->search.clear();
   dialog->grants = parse_share_grants(Json::parse(R"({"freigaben":[{"id":"r1","art":"raum","name":"Team Nord"},{"id":"g1","art":"raum","name":"Vertrieb"},
       {"id":"p1","name":"Ada"},{"id":"p2","name":"Bo"}]})"), Language::English);
   h.frames(2);

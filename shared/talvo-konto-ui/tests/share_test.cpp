@@ -171,11 +171,7 @@ TEST(ShareFailures, MissingFeatureAndTranslatedMessages) {
 
 // The workers: a load asks for the grants, then the recipients, and answers once.
 struct WorkerTest : ::testing::Test {
-  std::unique_ptr<gui::Context> ctx = [] {
-    gui::Options o;
-    o.headless = true;
-    return std::move(*gui::Context::create(o));
-  }();
+  std::unique_ptr<gui::Context> ctx = test::headless_context();
   test::RecordingShare share;
 
   std::optional<ShareWorkerMessage> next(platform::Receiver<ShareWorkerMessage>& rx) {
