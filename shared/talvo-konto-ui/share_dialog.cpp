@@ -9,7 +9,6 @@
 
 #include "shared/gui/painter.hpp"
 #include "shared/gui/text_edit.hpp"
-#include "shared/platform/log.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto-ui/layout.hpp"
 #include "shared/talvo-konto/text.hpp"
@@ -54,14 +53,13 @@ PremulColor shade(PremulColor c, bool enabled) { return enabled ? c : scale_chan
 void row_texts(gui::Frame& ui, const AccountColors& c, gui::Rect row, float left, std::string_view name,
                std::string_view detail, float right_limit) {
   gui::Context& ctx = ui.context();
-  const float wrap = 0;
-  auto n = lay_out_text(ctx, name, semibold(ctx, 13, c.text(), wrap));
+  auto n = lay_out_text(ctx, name, semibold(ctx, 13, c.text()));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(iv(row.min), ImVec2(std::max(row.min.x, right_limit), row.max.y), true);
   if (detail.empty()) {
     paint_text(ui, *n, {row.min.x + left, row.center().y - n->size.y * 0.5f});
   } else {
-    auto d = lay_out_text(ctx, detail, regular(ctx, 11.5f, c.muted(), wrap));
+    auto d = lay_out_text(ctx, detail, regular(ctx, 11.5f, c.muted()));
     paint_text(ui, *n, {row.min.x + left, row.min.y + 12.5f - n->size.y * 0.5f});
     paint_text(ui, *d, {row.min.x + left, row.min.y + 28 - d->size.y * 0.5f});
   }
