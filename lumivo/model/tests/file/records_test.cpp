@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 
+#include "lumivo/model/tests/file/random_shapes.hpp"
 #include "lumivo/model/tests/file/sample_deck.hpp"
 
 using namespace lumivo_model;
@@ -393,4 +397,112 @@ TEST(JsonRecordTree, EveryRecordReadsBackFromItsTree) {
   // The tree's text reads back to the same tree.
   const std::string text = tree_of(deck);
   EXPECT_EQ(tree_text(tree(text)), text);
+}
+
+namespace {
+
+// Byte for byte, except that a number outside strings needs only the same
+// value: our floats and python's repr lay out some values differently (1e-04,
+// 0.0001). Answers the count of such numbers, or -1 at the first other
+// difference.
+long compare_json_texts(std::string_view a, std::string_view b) {
+  auto is_num = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; };
+  long layouts = 0;
+  bool in_string = false;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (!in_string && is_num(a[i]) && is_num(b[j])) {
+      size_t ie = i, je = j;
+      while (ie < a.size() && is_num(a[ie])) ++ie;
+      while (je < b.size() && is_num(b[je])) ++je;
+      const std::string ta(a.substr(i, ie - i)), tb(b.substr(j, je - j));
+      if (std::strtod(ta.c_str(), nullptr) != std::strtod(tb.c_str(), nullptr)) return -1;
+      layouts += ta != tb;
+      i = ie;
+      j = je;
+      continue;
+    }
+    if (a[i] != b[j]) return -1;
+    if (in_string && a[i] == '\\') {
+      if (i + 1 >= a.size() || j + 1 >= b.size() || a[i + 1] != b[j + 1]) return -1;
+      i += 2;
+      j += 2;
+      continue;
+    }
+    if (a[i] == '"') in_string = !in_string;
+    ++i;
+    ++j;
+  }
+  return i == a.size() && j == b.size() ? layouts : -1;
+}
+
+std::string make_temp_dir() {
+  std::string dir = ::testing::TempDir() + "/lumivo_json_XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) return ::testing::TempDir();
+  return dir;
+}
+
+}  // namespace
+
+TEST(JsonRecordTree, RandomShapesRoundTripBothWriters) {
+  const std::vector<Shape> shapes = samples::random_shapes(45101, 1000);
+  size_t groups = 0;
+  std::array<size_t, 7> kinds{};
+  for (const Shape& s : shapes) {
+    ++kinds[s.kind.v.index()];
+    groups += group_depth(s) > 1;
+    const std::string text = to_json_text(s);
+    // Compact text: read back, written again, the same text (NaN gaps make ==
+    // unusable, the text holds every field exactly).
+    auto from_text = from_json_value<Shape>(tree(text));
+    ASSERT_TRUE(from_text) << from_text.error() << "\n" << text;
+    ASSERT_EQ(to_json_text(*from_text), text);
+    // Tree: read back directly and through its own text.
+    auto from_tree = from_json_value<Shape>(to_json_value(s));
+    ASSERT_TRUE(from_tree) << from_tree.error();
+    ASSERT_EQ(to_json_text(*from_tree), text);
+    auto from_tree_text = from_json_value<Shape>(tree(tree_of(s)));
+    ASSERT_TRUE(from_tree_text) << from_tree_text.error();
+    ASSERT_EQ(to_json_text(*from_tree_text), text);
+  }
+  for (size_t k : kinds) EXPECT_GT(k, 20u);
+  EXPECT_GT(groups, 10u) << "nested groups";
+}
+
+// python3's json module reads our tree text and prints it sorted and compact:
+// the same bytes where the float layouts agree.
+TEST(JsonRecordTree, PythonPrintsTreeTextTheSame) {
+  const std::vector<Shape> shapes = samples::random_shapes(45104, 1000);
+  const std::string dir = make_temp_dir();
+  const std::string ours = dir + "/tree.txt", theirs = dir + "/python.txt";
+  std::vector<std::string> lines;
+  {
+    std::ofstream out(ours, std::ios::binary);
+    for (const Shape& s : shapes) {
+      lines.push_back(tree_of(s));
+      out << lines.back() << '\n';
+    }
+  }
+  const std::string cmd =
+      "/usr/bin/python3 -c 'import json,sys\n"
+      "with open(sys.argv[1],encoding=\"utf-8\") as f, open(sys.argv[2],\"w\",encoding=\"utf-8\") as o:\n"
+      " for l in f: o.write(json.dumps(json.loads(l),sort_keys=True,separators=(\",\",\":\"),ensure_ascii=False)+\"\\n\")' " +
+      ours + " " + theirs;
+  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "python3 is not available";
+  std::ifstream in(theirs, std::ios::binary);
+  std::string line;
+  size_t n = 0;
+  long layouts = 0;
+  while (std::getline(in, line)) {
+    ASSERT_LT(n, lines.size());
+    const long d = compare_json_texts(lines[n], line);
+    ASSERT_GE(d, 0) << "ours:   " << lines[n] << "\npython: " << line;
+    layouts += d;
+    ++n;
+  }
+  EXPECT_EQ(n, lines.size());
+  std::remove(ours.c_str());
+  std::remove(theirs.c_str());
+  std::remove(dir.c_str());
+  RecordProperty("float_layouts_differing", std::to_string(layouts));
 }
