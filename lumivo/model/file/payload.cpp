@@ -18,13 +18,25 @@ std::vector<T> member_list(JsonValue& root, const char* key) {
 
 }  // namespace
 
-std::string write_clipboard_payload(std::span<const Shape> shapes, std::vector<MediaPair> media) {
-  JsonValue root = JsonValue::object();
-  root.emplace("media", string_pairs_to_json_array(std::move(media)));
-  root.emplace("shapes", shapes_to_json_value(shapes));
+std::string write_clipboard_payload(std::span<const Shape> shapes, std::span<const MediaPair> media) {
   // Cannot fail: the tree is well formed and ill-formed UTF-8 is replaced.
-  auto text = platform::json::write(root);
-  return text ? std::move(*text) : std::string("{\"media\":[],\"shapes\":[]}");
+  const std::string shapes_text = platform::json::write(shapes_to_json_value(shapes)).value_or("[]");
+  size_t size = shapes_text.size() + 24;
+  for (const MediaPair& m : media) size += m.first.size() + m.second.size() + 8;
+  std::string out;
+  out.reserve(size);
+  out += "{\"media\":[";
+  for (size_t i = 0; i < media.size(); ++i) {
+    out += i == 0 ? "[" : ",[";
+    append_json_string(out, media[i].first);
+    out += ',';
+    append_json_string(out, media[i].second);
+    out += ']';
+  }
+  out += "],\"shapes\":";
+  out += shapes_text;
+  out += '}';
+  return out;
 }
 
 ClipboardPayload read_clipboard_payload(std::string_view text) {

@@ -26,9 +26,12 @@ struct ClipboardPayload {
   std::vector<MediaPair> media;
 };
 
-// The payload's compact text. The media texts are moved into the tree and
-// the text is produced in one pass; ill-formed UTF-8 in a name becomes U+FFFD.
-std::string write_clipboard_payload(std::span<const Shape> shapes, std::vector<MediaPair> media);
+// The payload's compact text: the bytes the platform's compact writer makes
+// of the tree {"media": string_pairs_to_json_array(media), "shapes":
+// shapes_to_json_value(shapes)}. The media texts, many megabytes of Base64,
+// are copied once into an output reserved at its final size instead of
+// passing through a tree. Ill-formed UTF-8 becomes U+FFFD.
+std::string write_clipboard_payload(std::span<const Shape> shapes, std::span<const MediaPair> media);
 
 // The payload's two lists. Text that is not JSON, nested deeper than
 // kPayloadMaxDepth, or not an object gives two empty lists; a member that is

@@ -20,13 +20,23 @@ Shape picture_shape(uint64_t id, std::string media) {
 
 TEST(ClipboardPayload, MediaBeforeShapesAndRoundTrip) {
   const std::vector<Shape> shapes = {picture_shape(3, "a.png"), picture_shape(1, "b.png")};
-  const std::string text = write_clipboard_payload(shapes, {{"a.png", "QUJD"}, {"b.png", "REVG"}});
+  const std::string text = write_clipboard_payload(shapes, std::vector<MediaPair>{{"a.png", "QUJD"}, {"b.png", "REVG"}});
   EXPECT_EQ(text.rfind(R"({"media":[["a.png","QUJD"],["b.png","REVG"]],"shapes":[{"alt":"",)", 0), 0u) << text;
   EXPECT_NE(text.find(R"("crop":[0.10000000149011612,0.0,0.0,0.0])"), std::string::npos);
   const ClipboardPayload back = read_clipboard_payload(text);
   EXPECT_EQ(back.shapes, shapes);
   ASSERT_EQ(back.media.size(), 2u);
   EXPECT_EQ(back.media[1], MediaPair("b.png", "REVG"));
+}
+
+TEST(ClipboardPayload, TextIsTheTreesText) {
+  const std::vector<Shape> shapes = {picture_shape(1, "a\x01\xff"), picture_shape(2, "")};
+  const std::vector<MediaPair> media = {{"a\x01\xff", "QUJD"}, {"\"\\", "\n"}, {"", ""}};
+  JsonValue root = JsonValue::object();
+  root["shapes"] = shapes_to_json_value(shapes);
+  root["media"] = string_pairs_to_json_array(media);
+  EXPECT_EQ(write_clipboard_payload(shapes, media), platform::json::write(root).value());
+  EXPECT_EQ(write_clipboard_payload({}, {}), R"({"media":[],"shapes":[]})");
 }
 
 TEST(ClipboardPayload, DamagedMembersGiveEmptyLists) {
