@@ -33,8 +33,8 @@ struct ClipboardPayload {
 // passing through a tree. Ill-formed UTF-8 becomes U+FFFD.
 std::string write_clipboard_payload(std::span<const Shape> shapes, std::span<const MediaPair> media);
 
-// The payload's two lists. Text that is not JSON, nested deeper than
-// kPayloadMaxDepth, or not an object gives two empty lists; a member that is
+// The payload's two lists. Text that is not JSON (ill-formed UTF-8 included),
+// nested deeper than kPayloadMaxDepth, or not an object gives two empty lists; a member that is
 // missing, not an array, or holds one element that does not read gives an
 // empty list for that member alone. The caller bounds the text's size.
 ClipboardPayload read_clipboard_payload(std::string_view text);
