@@ -12,6 +12,8 @@
 
 #include "lumivo/model/file/records.hpp"
 
+#include "shared/platform/unicode.hpp"
+
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -318,26 +320,7 @@ template <>
 struct Codec<char32_t> {
   static void write(std::string& out, char32_t c) { append_json_string(out, encode(c)); }
   static JsonValue tree(char32_t c) { return JsonValue(encode(c)); }
-  static std::string encode(char32_t c) {
-    std::string s;
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else if (c < 0x800) {
-      s += static_cast<char>(0xC0 | (c >> 6));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      s += static_cast<char>(0xE0 | (c >> 12));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      s += static_cast<char>(0xF0 | (c >> 18));
-      s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-  }
+  static std::string encode(char32_t c) { return platform::encode_utf8(c); }  // U+FFFD for non-scalars
   static JsonRead<char32_t> read(const JsonValue& v) {
     if (!v.is_string()) return fail(msg_invalid_type(describe_value(v), "a character"));
     const std::string& s = v.get_ref<const std::string&>();

@@ -4,6 +4,8 @@
 #include <random>
 #include <string>
 
+#include "shared/platform/unicode.hpp"
+
 namespace lumivo_model::samples {
 namespace {
 
@@ -44,26 +46,10 @@ class Gen {
   std::string text(size_t max_len = 8) {
     std::string s;
     const size_t n = below(max_len + 1);
-    for (size_t i = 0; i < n; ++i) append_utf8(s, scalar());
+    for (size_t i = 0; i < n; ++i) platform::append_utf8(s, scalar());
     return s;
   }
-  static void append_utf8(std::string& s, char32_t c) {
-    if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else if (c < 0x800) {
-      s += static_cast<char>(0xC0 | (c >> 6));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      s += static_cast<char>(0xE0 | (c >> 12));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      s += static_cast<char>(0xF0 | (c >> 18));
-      s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+
   template <class T>
   std::optional<T> maybe(T v) {
     return coin() ? std::optional<T>(std::move(v)) : std::nullopt;

@@ -204,6 +204,11 @@ TEST(JsonRecords, LenientForms) {
   EXPECT_EQ(read<Seg>(R"({"Close":null})"), Seg{SegClose{}});
   EXPECT_EQ(read<Seg>(R"("Close")"), Seg{SegClose{}});
   EXPECT_EQ(read<Rect>("[1,2,3,4]"), (Rect{1, 2, 3, 4}));
+  const Shape sixteen = read<Shape>(
+      R"([1,"a",[0,0,1,1],0,false,false,{"Geom":{"preset":"r","adj":[]}},"None",[null,1,"Solid","None","None"],)"
+      R"(null,1,null,null,null,"",false])");
+  EXPECT_FALSE(sixteen.hidden);
+  EXPECT_TRUE(sixteen.adjust.is_neutral());
   EXPECT_EQ(read<Para>(R"({"level":3,"runs":[],"align":"Left","bullet":{"None":null},"margin":0,"indent":0,"space_before":0,"space_after":0,"line_spacing":12,"end":{}})").line_spacing, 12.0f);
   EXPECT_EQ(read<RunStyle>("{}"), RunStyle{});
   EXPECT_EQ(read<RunStyle>(kEmptyStyle), RunStyle{});
