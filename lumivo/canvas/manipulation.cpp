@@ -374,6 +374,8 @@ void duplicate_sources(EditorHost& host, const std::vector<std::pair<std::uint64
 void update_move(EditorHost& host, CanvasState& st, DragState::Move& m, const PointerInput& in, float zoom,
                  gui::Vec2 p) {
   gui::Vec2 d = p - m.start;
+  // Only locked shapes under the pointer: nothing moves, so no undo step.
+  if (m.frames.empty()) return;
   if (!m.moved) {
     if (std::abs(d.x) < kDragThreshold / zoom && std::abs(d.y) < kDragThreshold / zoom) return;
     take_drag_snapshot(host, m.moved);
@@ -384,10 +386,6 @@ void update_move(EditorHost& host, CanvasState& st, DragState::Move& m, const Po
       d.y = 0;
     else
       d.x = 0;
-  }
-  if (m.frames.empty()) {
-    st.guide_lines.clear();
-    return;
   }
   float x0 = m.frames.front().second.x, y0 = m.frames.front().second.y;
   float x1 = x0 + m.frames.front().second.w, y1 = y0 + m.frames.front().second.h;
@@ -479,7 +477,10 @@ void update_line_end(EditorHost& host, DragState::LineEnd& l, const PointerInput
   lm::Shape* shape = slide_of(host).shape_by_id_mut(l.shape);
   if (!shape) return;
   gui::Vec2 start = l.anchor, end = p;
-  if (l.anchor == line_ends(*shape).second) {
+  // The anchor is the end it lies on; nearness, not equality, since the
+  // frame rounds the ends it stores.
+  const auto [s0, e0] = line_ends(*shape);
+  if (length(l.anchor - e0) < length(l.anchor - s0)) {
     start = p;
     end = l.anchor;
   }
