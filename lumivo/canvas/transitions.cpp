@@ -357,9 +357,12 @@ void paint_transition(const SlidePaint& paint, std::size_t from, std::size_t to,
       into.painter = recording.list();
       Painter{into, slide, paint.scale}.draw(to, false, at, 1, 1);
       recording.finish();
+      // Cell edges on whole pixels: neighbouring cells then meet exactly,
+      // where fractional clips would leave seams of the old slide.
+      const auto whole = [](gui::Vec2 v) { return gui::Vec2{std::round(v.x), std::round(v.y)}; };
       for (const TransitionCell& c : cells) {
         const gui::Rect clip = gui::Rect{{c.x0, c.y0}, {c.x1, c.y1}}.intersect(slide);
-        recording.replay(dl, clip, {c.dx, c.dy});
+        recording.replay(dl, {whole(clip.min), whole(clip.max)}, {c.dx, c.dy});
       }
       break;
     }
