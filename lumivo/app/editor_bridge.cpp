@@ -168,10 +168,14 @@ void EditorBridge::rehearsal_finished(std::vector<std::pair<std::uint64_t, float
   app_.rehearsal_result = std::move(times);
 }
 
-void EditorBridge::canvas_context_menu(gui::Frame&) {
+void EditorBridge::canvas_context_menu(gui::Frame& frame) {
   const std::size_t n = app_.selection.size();
   const auto item = [&](std::string_view german, Command command, bool enabled) {
-    if (ImGui::MenuItem(std::string(app_.translate(german)).c_str(), nullptr, false, enabled)) {
+    const std::string label(app_.translate(german));
+    const bool chosen = ImGui::MenuItem(label.c_str(), nullptr, false, enabled);
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    frame.access().record(gui::Role::MenuItem, label, enabled, gui::Rect{{lo.x, lo.y}, {hi.x, hi.y}});
+    if (chosen) {
       app_.pending.push_back(std::move(command));
       ImGui::CloseCurrentPopup();
     }
