@@ -109,7 +109,7 @@ std::vector<MenuEntry> shape_menu_items(std::span<const lumivo_edit::ShapePreset
 
 std::vector<MenuEntry> translate_menu_items(std::span<const lumivo_edit::ShapeCategory> categories) {
   std::vector<MenuEntry> out;
-  for (const auto& c : categories) out.push_back({Submenu{std::string(translate(c.name)), shape_menu_items(c.presets)}});
+  for (const auto& c : categories) out.push_back({Submenu{std::string(translate(c.title)), shape_menu_items(c.entries)}});
   return out;
 }
 

@@ -183,8 +183,8 @@ TEST(LumivoMenuModel, ShapeItemsForEveryCategory) {
   const lumivo_edit::ShapePreset unknown[] = {{"blob", "Klecks"}, {"star5", "Stern mit 5 Zacken"}};
   EXPECT_EQ(shape_menu_items(unknown).size(), 1u) << "a preset without a row is left out";
   for (const auto& c : lumivo_edit::shape_categories()) {
-    EXPECT_TRUE(is_translation_key(c.name)) << c.name;
-    for (const auto& p : c.presets) EXPECT_TRUE(is_translation_key(p.label)) << p.label;
+    EXPECT_TRUE(is_translation_key(c.title)) << c.title;
+    for (const auto& p : c.entries) EXPECT_TRUE(is_translation_key(p.name)) << p.name;
   }
   for (auto name : lumivo_edit::kDesignNames) EXPECT_TRUE(is_translation_key(name)) << name;
 }
