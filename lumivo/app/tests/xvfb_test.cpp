@@ -387,26 +387,44 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   fs::create_directories(settings().parent_path());
   ASSERT_TRUE(platform::replace_file(settings(), lumivo_edit::serialize_prefs(prefs)));
 
+  // Full screen and a second window need a window manager to carry them out.
+  if (!on_path("openbox")) GTEST_SKIP() << "openbox is not installed";
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, env());
+  ASSERT_GT(wm, 0);
+  spawned.push_back(wm);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
   Running program(start({file.string()}));
   ASSERT_GT(program.pid, 0);
   std::string w = wait_for_window("Vortrag");
   ASSERT_FALSE(w.empty());
 
-  // Where the slide lies: the green marker's pixels give scale and origin.
+  // Where the slide lies: the green marker's widest run of pixels gives scale
+  // and origin (its thumbnail in the slide list is green too, and smaller).
   screenshot("real_01_geoeffnet.png", "lumivo_canvas");
   auto bytes = platform::read_file(artefacts("lumivo_canvas") / "real_01_geoeffnet.png", 1 << 26);
   ASSERT_TRUE(bytes);
   auto shot = platform::picture::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
   ASSERT_TRUE(shot);
-  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  const auto green = [&](std::size_t x, std::size_t y) {
+    const std::uint8_t* p = &shot->rgba[(y * shot->width + x) * 4];
+    return p[0] < 20 && p[1] > 180 && p[2] < 20;
+  };
+  int x0 = 0, x1 = -1, row = -1;
   for (std::size_t y = 0; y < shot->height; ++y)
-    for (std::size_t x = 0; x < shot->width; ++x) {
-      const std::uint8_t* p = &shot->rgba[(y * shot->width + x) * 4];
-      if (p[0] < 20 && p[1] > 180 && p[2] < 20) {
-        x0 = std::min(x0, int(x)), y0 = std::min(y0, int(y)), x1 = std::max(x1, int(x)), y1 = std::max(y1, int(y));
+    for (std::size_t x = 0; x < shot->width;) {
+      if (!green(x, y)) {
+        ++x;
+        continue;
       }
+      std::size_t end = x;
+      while (end < shot->width && green(end, y)) ++end;
+      if (int(end - x) > x1 - x0 + 1) x0 = int(x), x1 = int(end) - 1, row = int(y);
+      x = end;
     }
   ASSERT_GT(x1, x0) << "the green marker is on screen";
+  int y0 = row;
+  while (y0 > 0 && green(std::size_t(x0 + x1) / 2, std::size_t(y0 - 1))) --y0;
   const float scale = float(x1 - x0 + 1) / 200;
   const float ox = float(x0) - 600 * scale, oy = float(y0) - 330 * scale;
   const auto screen = [&](float sx, float sy) {
@@ -489,10 +507,20 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   fs::remove(alone);
   EXPECT_TRUE(tool({"import", "-window", presenter, alone.string()}));
   keys(w, "Right");
-  keys(w, "Right");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   screenshot("real_08_ende.png", "lumivo_canvas");
-  keys(w, "Escape");
+  // A forward key at the end screen ends the show and closes the presenter.
+  keys(w, "Right");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto r = tool({"xdotool", "search", "--name", "^Moderatoransicht$"});
+    if (r && r->exit_code != 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  auto gone = tool({"xdotool", "search", "--name", "^Moderatoransicht$"});
+  EXPECT_TRUE(gone && gone->exit_code != 0) << "the presenter window closed with the show";
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  screenshot("real_09_nach_der_praesentation.png", "lumivo_canvas");
   keys(w, "ctrl+w");
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);
