@@ -76,7 +76,28 @@ void App::take_menu_commands(gui::RawInput& raw) {
     if (auto command = lumivo_edit::command_from_menu_id(id)) pending.push_back(std::move(*command));
 }
 
-void App::run_command(const Command& command) { lumivo_edit::run_command(*this, *this, command); }
+void App::run_command(const Command& command) {
+  switch (command.code) {
+    case code::kPlay: {
+      const auto* from_start = command.choice_payload();
+      start_show(from_start && *from_start == 1 ? 0 : lumivo_edit::current_slide_index(*this), false);
+      return;
+    }
+    case code::kReadingView: start_show(lumivo_edit::current_slide_index(*this), true); return;
+    case code::kRehearse:
+      start_show(0, false);
+      if (show) show->timings.emplace();
+      return;
+    default: lumivo_edit::run_command(*this, *this, command);
+  }
+}
+
+void App::start_show(std::uint64_t start, bool windowed) {
+  if (!lumivo_canvas::start_slide_show(editor, show, start, windowed, ctx->input_time())) return;
+  canvas_state.drag.reset();
+  if (!windowed) ctx->send_viewport_cmd_to(viewport(), gui::cmd::Fullscreen{true});
+  request_repaint();
+}
 
 void App::set_language(Language language) {
   set_ui_language(language);
