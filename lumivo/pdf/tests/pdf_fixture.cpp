@@ -168,6 +168,43 @@ std::optional<Pixels> mutool_render(const fs::path& pdf, int page, int dpi, cons
   return decode_png(read_file(png_out));
 }
 
+Canvas::Canvas(int w, int h, double scale) {
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cr_ = cairo_create(surface_);
+  cairo_set_source_rgb(cr_, 1, 1, 1);
+  cairo_paint(cr_);
+  cairo_scale(cr_, scale, scale);
+}
+
+Canvas::~Canvas() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+Pixels Canvas::pixels() const {
+  cairo_surface_flush(surface_);
+  Pixels p;
+  p.width = static_cast<uint32_t>(cairo_image_surface_get_width(surface_));
+  p.height = static_cast<uint32_t>(cairo_image_surface_get_height(surface_));
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  p.rgba.resize(size_t{p.width} * p.height * 4);
+  for (uint32_t y = 0; y < p.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+    for (uint32_t x = 0; x < p.width; ++x) {
+      const uint32_t v = row[x];
+      uint8_t* o = &p.rgba[(size_t(y) * p.width + x) * 4];
+      o[0] = uint8_t(v >> 16), o[1] = uint8_t(v >> 8), o[2] = uint8_t(v), o[3] = uint8_t(v >> 24);
+    }
+  }
+  return p;
+}
+
+void Canvas::save_png(const fs::path& path) const {
+  cairo_surface_flush(surface_);
+  cairo_surface_write_to_png(surface_, path.c_str());
+}
+
 bool near(std::array<uint8_t, 4> a, std::array<uint8_t, 4> b, int tolerance) {
   for (int i = 0; i < 3; ++i)
     if (std::abs(int(a[i]) - int(b[i])) > tolerance) return false;

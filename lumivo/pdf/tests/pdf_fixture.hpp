@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include <cairo.h>
 #include <nlohmann/json.hpp>
 
 #include "lumivo/model/deck.hpp"
@@ -86,6 +87,23 @@ struct Pixels {
 };
 std::optional<Pixels> mutool_render(const fs::path& pdf, int page, int dpi, const fs::path& png_out);
 std::optional<Pixels> decode_png(const std::vector<uint8_t>& png);
+
+// A white cairo image the drawing functions paint into directly, one pixel
+// per point unless scaled.
+class Canvas {
+ public:
+  Canvas(int w, int h, double scale = 1);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  cairo_t* cr() const { return cr_; }
+  Pixels pixels() const;
+  void save_png(const fs::path& path) const;
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+};
 
 // Colours within `tolerance` on each channel.
 bool near(std::array<uint8_t, 4> a, std::array<uint8_t, 4> b, int tolerance = 8);
