@@ -1,18 +1,12 @@
 #include "lumivo/pdf/finish.hpp"
 
 #include <fmt/format.h>
-
-// qpdf's old shared pointer type is not used here.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
+// qpdf's C interface: its C++ headers do not build with every compiler we
+// use (clang and libstdc++ 12 refuse an incomplete type in JSON.hh).
+#include <qpdf/qpdf-c.h>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "shared/platform/unicode.hpp"
 
@@ -128,26 +122,49 @@ std::optional<LinkAnnotation> link_annotation(const PendingLink& link, float pag
 
 namespace {
 
-QPDFObjectHandle number_array(std::span<const double> values) {
-  QPDFObjectHandle a = QPDFObjectHandle::newArray();
-  for (double v : values) a.appendItem(QPDFObjectHandle::newReal(v, 3));
+// One qpdf document for one pass, released with it.
+class Qpdf {
+ public:
+  Qpdf() : q_(qpdf_init()) {
+    qpdf_silence_errors(q_);
+    qpdf_set_suppress_warnings(q_, QPDF_TRUE);
+  }
+  ~Qpdf() { qpdf_cleanup(&q_); }
+  Qpdf(const Qpdf&) = delete;
+  Qpdf& operator=(const Qpdf&) = delete;
+  qpdf_data get() const { return q_; }
+
+  // The first error's text, when there was one.
+  std::optional<std::string> error() const {
+    if (!qpdf_has_error(q_)) return std::nullopt;
+    qpdf_error e = qpdf_get_error(q_);
+    return std::string(e ? qpdf_get_error_full_text(q_, e) : "unknown");
+  }
+
+ private:
+  qpdf_data q_;
+};
+
+qpdf_oh number_array(qpdf_data q, std::span<const double> values) {
+  const qpdf_oh a = qpdf_oh_new_array(q);
+  for (double v : values) qpdf_oh_append_item(q, a, qpdf_oh_new_real_from_double(q, v, 3));
   return a;
 }
 
-QPDFObjectHandle annotation_object(QPDF& pdf, const LinkAnnotation& a) {
-  QPDFObjectHandle action = QPDFObjectHandle::newDictionary();
-  action.replaceKey("/S", QPDFObjectHandle::newName("/URI"));
-  action.replaceKey("/URI", QPDFObjectHandle::newString(a.uri));
-  QPDFObjectHandle border = QPDFObjectHandle::newArray();
-  for (int i = 0; i < 3; ++i) border.appendItem(QPDFObjectHandle::newInteger(0));
-  QPDFObjectHandle annot = QPDFObjectHandle::newDictionary();
-  annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-  annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
-  annot.replaceKey("/Rect", number_array(a.rect));
-  annot.replaceKey("/QuadPoints", number_array(a.quad));
-  annot.replaceKey("/Border", border);
-  annot.replaceKey("/A", action);
-  return pdf.makeIndirectObject(annot);
+qpdf_oh annotation_object(qpdf_data q, const LinkAnnotation& a) {
+  const qpdf_oh action = qpdf_oh_new_dictionary(q);
+  qpdf_oh_replace_key(q, action, "/S", qpdf_oh_new_name(q, "/URI"));
+  qpdf_oh_replace_key(q, action, "/URI", qpdf_oh_new_string(q, a.uri.c_str()));
+  const qpdf_oh border = qpdf_oh_new_array(q);
+  for (int i = 0; i < 3; ++i) qpdf_oh_append_item(q, border, qpdf_oh_new_integer(q, 0));
+  const qpdf_oh annot = qpdf_oh_new_dictionary(q);
+  qpdf_oh_replace_key(q, annot, "/Type", qpdf_oh_new_name(q, "/Annot"));
+  qpdf_oh_replace_key(q, annot, "/Subtype", qpdf_oh_new_name(q, "/Link"));
+  qpdf_oh_replace_key(q, annot, "/Rect", number_array(q, a.rect));
+  qpdf_oh_replace_key(q, annot, "/QuadPoints", number_array(q, a.quad));
+  qpdf_oh_replace_key(q, annot, "/Border", border);
+  qpdf_oh_replace_key(q, annot, "/A", action);
+  return qpdf_make_indirect_object(q, annot);
 }
 
 }  // namespace
@@ -155,42 +172,46 @@ QPDFObjectHandle annotation_object(QPDF& pdf, const LinkAnnotation& a) {
 std::expected<std::vector<uint8_t>, PdfFinishFailure> finish_pdf(std::string_view bytes,
                                                                  std::span<const std::vector<PendingLink>> links,
                                                                  float page_h, const DocumentInfo& info) {
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("export.pdf", bytes.data(), bytes.size());
+  Qpdf pdf;
+  const qpdf_data q = pdf.get();
+  if (qpdf_read_memory(q, "export.pdf", bytes.data(), bytes.size(), nullptr) & QPDF_ERRORS)
+    return std::unexpected(PdfFinishFailure{pdf.error().value_or("unreadable")});
 
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    for (size_t i = 0; i < pages.size() && i < links.size(); ++i) {
-      QPDFObjectHandle annots = QPDFObjectHandle::newArray();
-      for (const PendingLink& l : links[i])
-        if (auto a = link_annotation(l, page_h)) annots.appendItem(annotation_object(pdf, *a));
-      if (annots.getArrayNItems() > 0) pages[i].getObjectHandle().replaceKey("/Annots", annots);
+  const int pages = qpdf_get_num_pages(q);
+  for (int i = 0; i < pages && static_cast<size_t>(i) < links.size(); ++i) {
+    const qpdf_oh annots = qpdf_oh_new_array(q);
+    int count = 0;
+    for (const PendingLink& l : links[static_cast<size_t>(i)]) {
+      if (auto a = link_annotation(l, page_h)) {
+        qpdf_oh_append_item(q, annots, annotation_object(q, *a));
+        ++count;
+      }
     }
-
-    QPDFObjectHandle doc = QPDFObjectHandle::newDictionary();
-    if (info.title) doc.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(*info.title));
-    if (info.author) doc.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(*info.author));
-    doc.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Lumivo"));
-    doc.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString("Lumivo (Morvane)"));
-    if (info.date) {
-      doc.replaceKey("/CreationDate", QPDFObjectHandle::newString(pdf_date_text(*info.date)));
-      doc.replaceKey("/ModDate", QPDFObjectHandle::newString(pdf_date_text(*info.date)));
-    }
-    pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(doc));
-
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    // The streams are cairo's, already compressed: copied as they are.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setDeterministicID(true);
-    writer.write();
-    const auto buffer = writer.getBufferSharedPointer();
-    const unsigned char* data = buffer->getBuffer();
-    return std::vector<uint8_t>(data, data + buffer->getSize());
-  } catch (const std::exception& e) {
-    return std::unexpected(PdfFinishFailure{e.what()});
+    if (count > 0) qpdf_oh_replace_key(q, qpdf_get_page_n(q, static_cast<size_t>(i)), "/Annots", annots);
+    // Handles are cheap but many links on many pages add up.
+    qpdf_oh_release_all(q);
   }
+
+  const qpdf_oh doc = qpdf_oh_new_dictionary(q);
+  if (info.title) qpdf_oh_replace_key(q, doc, "/Title", qpdf_oh_new_unicode_string(q, info.title->c_str()));
+  if (info.author) qpdf_oh_replace_key(q, doc, "/Author", qpdf_oh_new_unicode_string(q, info.author->c_str()));
+  qpdf_oh_replace_key(q, doc, "/Creator", qpdf_oh_new_unicode_string(q, "Lumivo"));
+  qpdf_oh_replace_key(q, doc, "/Producer", qpdf_oh_new_unicode_string(q, "Lumivo (Morvane)"));
+  if (info.date) {
+    const std::string date = pdf_date_text(*info.date);
+    qpdf_oh_replace_key(q, doc, "/CreationDate", qpdf_oh_new_string(q, date.c_str()));
+    qpdf_oh_replace_key(q, doc, "/ModDate", qpdf_oh_new_string(q, date.c_str()));
+  }
+  qpdf_oh_replace_key(q, qpdf_get_trailer(q), "/Info", qpdf_make_indirect_object(q, doc));
+  if (auto e = pdf.error()) return std::unexpected(PdfFinishFailure{*e});
+
+  if (qpdf_init_write_memory(q) & QPDF_ERRORS) return std::unexpected(PdfFinishFailure{pdf.error().value_or("write")});
+  // The streams are cairo's, already compressed: copied as they are.
+  qpdf_set_decode_level(q, qpdf_dl_none);
+  qpdf_set_deterministic_ID(q, QPDF_TRUE);
+  if (qpdf_write(q) & QPDF_ERRORS) return std::unexpected(PdfFinishFailure{pdf.error().value_or("write")});
+  const unsigned char* data = qpdf_get_buffer(q);
+  return std::vector<uint8_t>(data, data + qpdf_get_buffer_length(q));
 }
 
 }  // namespace lumivo_pdf
