@@ -50,11 +50,26 @@ struct PendingLink {
   std::string target;
 };
 
-// A picture in the PDF writer: the cairo surface the pages paint from (one
-// object per picture, so the writer embeds it once) and its pixel size.
+// A picture in the PDF writer: the cairo surface the pages paint from and its
+// pixel size. Every surface made for one picture carries the same unique id,
+// by which the writer embeds the picture once however often it is made.
 struct PdfImage {
-  std::shared_ptr<cairo_surface_t> surface;
+  std::shared_ptr<cairo_surface_t> surface;  // null while the pixels are given up
   uint32_t width = 0, height = 0;
+  std::string unique_id;
+  size_t pixel_bytes = 0;  // decoded pixels held by the surface
+  uint64_t last_use = 0;
+};
+
+// Pictures of one export by cache key; failures are kept as empty entries.
+// Decoded pixels stay up to a budget; past it the least recently used give
+// theirs up and are decoded again when a later page shows them (the writer
+// has already embedded them and only needs the surface for that page).
+struct PictureCache {
+  std::map<std::string, std::optional<PdfImage>, std::less<>> entries;
+  size_t resident_bytes = 0;
+  size_t budget = 256u << 20;
+  uint64_t clock = 0;
 };
 
 struct PdfDrawContext {
@@ -63,8 +78,7 @@ struct PdfDrawContext {
   TextMeasureCache measure;
   // (font bytes identity, face index) -> PDF font; null when refused.
   std::map<std::pair<const void*, uint32_t>, PdfFont> fonts;
-  // Picture cache key -> image; none when the picture cannot be used.
-  std::map<std::string, std::optional<PdfImage>, std::less<>> pictures;
+  PictureCache pictures;
   uint64_t slide_number = 1;  // 1-based in the whole deck
   Affine transform;
   float opacity = 1;

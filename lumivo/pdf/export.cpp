@@ -47,7 +47,6 @@ std::expected<std::vector<uint8_t>, PdfExportFailure> export_pdf(const lumivo_mo
     deck = &*resized;
   }
 
-  PdfDrawContext ctx = pdf_draw_context(*deck, catalog, fallback);
   std::vector<size_t> selected;
   for (size_t i = 0; i < deck->slides.size(); ++i)
     if (slide_selected(options, *deck, i)) selected.push_back(i);
@@ -56,36 +55,41 @@ std::expected<std::vector<uint8_t>, PdfExportFailure> export_pdf(const lumivo_mo
 
   std::string bytes;
   std::vector<std::vector<PendingLink>> links;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, page_w, page_h);
-  for (size_t index : selected) {
-    ctx.slide_number = index + 1;
-    cairo_pdf_surface_set_size(surface, page_w, page_h);
-    cairo_t* cr = cairo_create(surface);
-    if (options.with_notes) {
-      draw_notes_page(ctx, cr, deck->slides[index], page_w, page_h);
-    } else {
-      draw_slide_page(ctx, cr, deck->slides[index]);
+  {
+    // The context's pictures and fonts end with the drawing, before the
+    // last pass holds the file twice.
+    PdfDrawContext ctx = pdf_draw_context(*deck, catalog, fallback);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, page_w, page_h);
+    for (size_t index : selected) {
+      ctx.slide_number = index + 1;
+      cairo_pdf_surface_set_size(surface, page_w, page_h);
+      cairo_t* cr = cairo_create(surface);
+      if (options.with_notes) {
+        draw_notes_page(ctx, cr, deck->slides[index], page_w, page_h);
+      } else {
+        draw_slide_page(ctx, cr, deck->slides[index]);
+      }
+      cairo_show_page(cr);
+      cairo_destroy(cr);
+      links.push_back(std::move(ctx.pending_links));
+      ctx.pending_links.clear();
     }
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    links.push_back(std::move(ctx.pending_links));
-    ctx.pending_links.clear();
-  }
-  if (selected.empty()) {
-    cairo_t* cr = cairo_create(surface);
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    links.emplace_back();
-  }
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    platform::log::get("lumivo_pdf::export")->warn("the PDF writer failed: {}", cairo_status_to_string(status));
-    return std::unexpected(PdfExportFailure{});
+    if (selected.empty()) {
+      cairo_t* cr = cairo_create(surface);
+      cairo_show_page(cr);
+      cairo_destroy(cr);
+      links.emplace_back();
+    }
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+      platform::log::get("lumivo_pdf::export")->warn("the PDF writer failed: {}", cairo_status_to_string(status));
+      return std::unexpected(PdfExportFailure{});
+    }
   }
 
-  auto finished = finish_pdf(bytes, links, page_h, document_info(*deck));
+  auto finished = finish_pdf(std::move(bytes), links, page_h, document_info(*deck));
   if (!finished) {
     platform::log::get("lumivo_pdf::export")->warn("the PDF could not be finished: {}", finished.error().detail);
     return std::unexpected(PdfExportFailure{});

@@ -171,7 +171,7 @@ std::optional<PdfImage> jpeg_image(const lumivo_model::MediaBytes& bytes, const 
     delete keep;
     return std::nullopt;
   }
-  return PdfImage{std::move(surface), f.width, f.height};
+  return PdfImage{std::move(surface), f.width, f.height, {}, 0, 0};
 }
 
 std::optional<PdfImage> decoded_image(std::span<const uint8_t> bytes, const Adjust& adjust) {
@@ -205,7 +205,8 @@ std::optional<PdfImage> decoded_image(std::span<const uint8_t> bytes, const Adju
     }
   }
   cairo_surface_mark_dirty(surface.get());
-  return PdfImage{std::move(surface), img.width, img.height};
+  const size_t pixel_bytes = static_cast<size_t>(stride) * img.height;
+  return PdfImage{std::move(surface), img.width, img.height, {}, pixel_bytes, 0};
 }
 
 std::string picture_key(std::string_view media, const Adjust& a) {
@@ -215,21 +216,65 @@ std::string picture_key(std::string_view media, const Adjust& a) {
 
 }  // namespace
 
-std::optional<PdfImage> pdf_picture(PdfDrawContext& ctx, std::string_view media, const Adjust& adjust) {
-  const std::string key = picture_key(media, adjust);
-  if (auto it = ctx.pictures.find(key); it != ctx.pictures.end()) return it->second;
-  std::optional<PdfImage> result;
+namespace {
+
+// The picture as a new surface, made the same way every time for a key.
+std::optional<PdfImage> make_picture(const PdfDrawContext& ctx, std::string_view media, const Adjust& adjust) {
   auto found = ctx.deck->media.find(media);
-  if (found != ctx.deck->media.end() && found->second) {
-    const lumivo_model::MediaBytes& bytes = found->second;
-    const std::span<const uint8_t> data(bytes->data(), bytes->size());
-    if (!ctx.fallback && adjust.is_neutral()) {
-      if (auto frame = jpeg_pass_through_frame(data)) result = jpeg_image(bytes, *frame);
-    }
-    if (!result) result = decoded_image(data, adjust);
+  if (found == ctx.deck->media.end() || !found->second) return std::nullopt;
+  const lumivo_model::MediaBytes& bytes = found->second;
+  const std::span<const uint8_t> data(bytes->data(), bytes->size());
+  if (!ctx.fallback && adjust.is_neutral()) {
+    if (auto frame = jpeg_pass_through_frame(data))
+      if (auto image = jpeg_image(bytes, *frame)) return image;
   }
-  ctx.pictures.emplace(key, result);
-  return result;
+  return decoded_image(data, adjust);
+}
+
+void give_up_pixels(PictureCache& cache, std::string_view keep) {
+  while (cache.resident_bytes > cache.budget) {
+    PdfImage* oldest = nullptr;
+    for (auto& [key, entry] : cache.entries)
+      if (entry && entry->surface && entry->pixel_bytes > 0 && key != keep &&
+          (!oldest || entry->last_use < oldest->last_use))
+        oldest = &*entry;
+    if (!oldest) return;
+    oldest->surface.reset();
+    cache.resident_bytes -= oldest->pixel_bytes;
+  }
+}
+
+}  // namespace
+
+std::optional<PdfImage> pdf_picture(PdfDrawContext& ctx, std::string_view media, const Adjust& adjust) {
+  PictureCache& cache = ctx.pictures;
+  const std::string key = picture_key(media, adjust);
+  auto it = cache.entries.find(key);
+  if (it != cache.entries.end() && (!it->second || it->second->surface)) {
+    if (it->second) it->second->last_use = ++cache.clock;
+    return it->second;
+  }
+  std::optional<PdfImage> made = make_picture(ctx, media, adjust);
+  if (made) {
+    made->unique_id = "lumivo:" + key;
+    // cairo keeps the id's bytes with the surface.
+    auto* id = new std::string(made->unique_id);
+    if (cairo_surface_set_mime_data(made->surface.get(), CAIRO_MIME_TYPE_UNIQUE_ID,
+                                    reinterpret_cast<const unsigned char*>(id->data()), id->size(),
+                                    [](void* p) { delete static_cast<std::string*>(p); }, id) != CAIRO_STATUS_SUCCESS)
+      delete id;
+    made->last_use = ++cache.clock;
+    cache.resident_bytes += made->pixel_bytes;
+  }
+  if (it == cache.entries.end()) {
+    it = cache.entries.emplace(key, made).first;
+  } else {
+    // Pixels given up earlier and made again: the same picture, or, should
+    // the bytes fail this time, none.
+    it->second = made;
+  }
+  give_up_pixels(cache, key);
+  return it->second;
 }
 
 // ============================================================================

@@ -169,7 +169,7 @@ qpdf_oh annotation_object(qpdf_data q, const LinkAnnotation& a) {
 
 }  // namespace
 
-std::expected<std::vector<uint8_t>, PdfFinishFailure> finish_pdf(std::string_view bytes,
+std::expected<std::vector<uint8_t>, PdfFinishFailure> finish_pdf(std::string bytes,
                                                                  std::span<const std::vector<PendingLink>> links,
                                                                  float page_h, const DocumentInfo& info) {
   Qpdf pdf;
@@ -210,6 +210,7 @@ std::expected<std::vector<uint8_t>, PdfFinishFailure> finish_pdf(std::string_vie
   qpdf_set_decode_level(q, qpdf_dl_none);
   qpdf_set_deterministic_ID(q, QPDF_TRUE);
   if (qpdf_write(q) & QPDF_ERRORS) return std::unexpected(PdfFinishFailure{pdf.error().value_or("write")});
+  std::string().swap(bytes);
   const unsigned char* data = qpdf_get_buffer(q);
   return std::vector<uint8_t>(data, data + qpdf_get_buffer_length(q));
 }

@@ -61,8 +61,10 @@ struct PdfFinishFailure {
 };
 
 // Adds the annotations of every page (one list per page, in page order) and
-// replaces the document information. The result is written anew.
-std::expected<std::vector<uint8_t>, PdfFinishFailure> finish_pdf(std::string_view pdf,
+// replaces the document information. The result is written anew; the bytes
+// given are dropped before it is copied out, so that a large file is held
+// twice at most.
+std::expected<std::vector<uint8_t>, PdfFinishFailure> finish_pdf(std::string pdf,
                                                                  std::span<const std::vector<PendingLink>> links,
                                                                  float page_h, const DocumentInfo& info);
 

@@ -6,6 +6,7 @@
 
 #include "lumivo/pdf/fills.hpp"
 
+#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -294,14 +295,38 @@ TEST(PdfFills, GradientDirectionInThePdfAsMutoolRendersIt) {
   EXPECT_TRUE(near(p->at(397, 50), {255, 0, 0, 255}, 12));
 }
 
+TEST(PdfFills, PixelsGivenUpPastTheBudgetAreMadeAgainAndEmbeddedOnce) {
+  PDF_REQUIRE_TOOL("pdfimages");
+  lumivo_model::Deck deck = blank_deck(1);
+  const std::string a = deck.add_media(png(halves(40, 20)), "png");
+  const std::string b = deck.add_media(png(halves(30, 30)), "png");
+  auto ctx = lumivo_pdf::pdf_draw_context(deck, fonts(), false);
+  ctx.pictures.budget = 0;  // every decoded picture but the newest gives up its pixels
+  TempDir dir;
+  const std::string file = (dir / "pages.pdf").string();
+  cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), 200, 100);
+  for (const std::string& name : {a, b, a, a}) {
+    cairo_t* cr = cairo_create(surface);
+    lumivo_pdf::draw_picture(ctx, cr, name, {0, 0, 0, 0}, 100, 50, {});
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(ctx.pictures.resident_bytes, ctx.pictures.entries.at(name)->pixel_bytes) << name;
+  }
+  EXPECT_FALSE(ctx.pictures.entries.at(b)->surface);
+  cairo_surface_destroy(surface);
+  const auto rows = images(file);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(objects(rows).size(), 2u) << "picture a was made three times and embedded once";
+}
+
 TEST(PdfFills, MissingAndDamagedPicturesDrawNothingAndAreTriedOnce) {
   lumivo_model::Deck deck = blank_deck(1);
   const std::string broken = deck.add_media({0x89, 'P', 'N', 'G', 1, 2, 3}, "png");
   auto ctx = lumivo_pdf::pdf_draw_context(deck, fonts(), false);
   EXPECT_FALSE(lumivo_pdf::pdf_picture(ctx, broken, {}));
   EXPECT_FALSE(lumivo_pdf::pdf_picture(ctx, "missing.png", {}));
-  EXPECT_EQ(ctx.pictures.size(), 2u);
-  EXPECT_FALSE(ctx.pictures.at(broken).has_value());
+  EXPECT_EQ(ctx.pictures.entries.size(), 2u);
+  EXPECT_FALSE(ctx.pictures.entries.at(broken).has_value());
 }
 
 }  // namespace

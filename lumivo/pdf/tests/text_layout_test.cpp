@@ -61,7 +61,7 @@ std::vector<float> glyph_xs(const lumivo_pdf::LayoutLine& line) {
   return xs;
 }
 
-TEST(TextLayout, BreaksLinesAsThePartsOfTheLineAllow) {
+TEST(PdfTextLayout, BreaksLinesAsThePartsOfTheLineAllow) {
   struct Case {
     const char* text;
     float width;
@@ -83,7 +83,7 @@ TEST(TextLayout, BreaksLinesAsThePartsOfTheLineAllow) {
   }
 }
 
-TEST(TextLayout, WithoutWrappingOnlyHardBreaksMakeLines) {
+TEST(PdfTextLayout, WithoutWrappingOnlyHardBreaksMakeLines) {
   auto cache = no_faces();
   TextBody b = body("a long line that would wrap\vsecond");
   b.wrap = false;
@@ -91,7 +91,7 @@ TEST(TextLayout, WithoutWrappingOnlyHardBreaksMakeLines) {
             (std::vector<std::string>{"a long line that would wrap", "second"}));
 }
 
-TEST(TextLayout, TabsReachTheNextMultipleOf72FromTheLineStart) {
+TEST(PdfTextLayout, TabsReachTheNextMultipleOf72FromTheLineStart) {
   auto cache = no_faces();
   // 6 characters of 5 pt: the tab runs from 30 to 72 (42 pt); after "x" at
   // 77 the next tab runs to 144.
@@ -111,7 +111,7 @@ TEST(TextLayout, TabsReachTheNextMultipleOf72FromTheLineStart) {
   EXPECT_FLOAT_EQ(twice[2], 144);
 }
 
-TEST(TextLayout, TrailingBlanksDoNotCountForAlignment) {
+TEST(PdfTextLayout, TrailingBlanksDoNotCountForAlignment) {
   auto cache = no_faces();
   for (auto [align, x] : {std::pair{Align::Center, 45.0f}, {Align::Right, 90.0f}, {Align::Left, 0.0f},
                           {Align::Justify, 0.0f}}) {
@@ -123,7 +123,7 @@ TEST(TextLayout, TrailingBlanksDoNotCountForAlignment) {
   }
 }
 
-TEST(TextLayout, NumbersCountPerLevelAndRestart) {
+TEST(PdfTextLayout, NumbersCountPerLevelAndRestart) {
   auto cache = no_faces();
   TextBody b;
   b.paras.clear();
@@ -151,7 +151,7 @@ TEST(TextLayout, NumbersCountPerLevelAndRestart) {
   EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "a)", "b)", "3.", "-", "1.", "-", "2."}));
 }
 
-TEST(TextLayout, BulletSitsAtMarginPlusIndentAndDoesNotPushTheText) {
+TEST(PdfTextLayout, BulletSitsAtMarginPlusIndentAndDoesNotPushTheText) {
   auto cache = no_faces();
   for (Align align : {Align::Left, Align::Center}) {
     TextBody b = body("Text");
@@ -168,7 +168,7 @@ TEST(TextLayout, BulletSitsAtMarginPlusIndentAndDoesNotPushTheText) {
   }
 }
 
-TEST(TextLayout, SlideNumberFieldAndCapitals) {
+TEST(PdfTextLayout, SlideNumberFieldAndCapitals) {
   auto cache = no_faces();
   TextBody b = body("Folie \u2039#\u203A von 9");
   RunStyle caps = sized(10);
@@ -182,7 +182,7 @@ TEST(TextLayout, SlideNumberFieldAndCapitals) {
   for (const auto& g : run.glyphs) EXPECT_EQ(platform::char_count(run.text.substr(g.start, g.end - g.start)), 1u);
 }
 
-TEST(TextLayout, AutofitShrinkScalesFontSizesOnly) {
+TEST(PdfTextLayout, AutofitShrinkScalesFontSizesOnly) {
   struct Case {
     Autofit fit;
     float scale;
@@ -202,7 +202,7 @@ TEST(TextLayout, AutofitShrinkScalesFontSizesOnly) {
   }
 }
 
-TEST(TextLayout, SizesBaselineShiftAndLineHeights) {
+TEST(PdfTextLayout, SizesBaselineShiftAndLineHeights) {
   auto cache = no_faces();
   const Theme t = theme();
   RunStyle raised = sized(2);
@@ -234,7 +234,7 @@ TEST(TextLayout, SizesBaselineShiftAndLineHeights) {
   EXPECT_FLOAT_EQ(l.height, 25.6f + 18 + 2);
 }
 
-TEST(TextLayout, WidestLineSkipsNan) {
+TEST(PdfTextLayout, WidestLineSkipsNan) {
   TextLayout l;
   EXPECT_EQ(lumivo_pdf::widest_line(l), 0);
   l.lines.resize(3);
@@ -244,7 +244,7 @@ TEST(TextLayout, WidestLineSkipsNan) {
   EXPECT_EQ(lumivo_pdf::widest_line(l), 4);
 }
 
-TEST(TextLayout, MissingFamiliesTakeTheFallbacksAndNoFacesMeansHalfAnEm) {
+TEST(PdfTextLayout, MissingFamiliesTakeTheFallbacksAndNoFacesMeansHalfAnEm) {
   TextMeasureCache cache(pdf_test::fonts());
   struct Case {
     const char* asked;
@@ -269,7 +269,7 @@ TEST(TextLayout, MissingFamiliesTakeTheFallbacksAndNoFacesMeansHalfAnEm) {
   EXPECT_FLOAT_EQ(l.lines[0].width, 20);
 }
 
-TEST(TextLayout, AdvancesAndMetricsAgreeWithPil) {
+TEST(PdfTextLayout, AdvancesAndMetricsAgreeWithPil) {
   PDF_REQUIRE_TOOL("/usr/bin/python3");
   const std::string file = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
   const auto py = pdf_test::run({"/usr/bin/python3", "-c",
