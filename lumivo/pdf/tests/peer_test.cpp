@@ -19,6 +19,7 @@
 #include "lumivo/pdf/tests/pdf_fixture.hpp"
 #include "lumivo/pptx/read/import.hpp"
 #include "shared/platform/picture.hpp"
+#include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace {
@@ -240,6 +241,57 @@ TEST(PdfPeers, CorpusDecksAgreeWithLibreOffice) {
     // The renderers anti-alias glyphs and edges each their own way.
     EXPECT_LT(mean_difference(*mine, *page), 6.0) << "our picture shows what our PDF shows";
     EXPECT_LT(mean_difference(*page, *peer), d.max_render_difference) << "LibreOffice draws much the same";
+  }
+}
+
+// The deck written by pptxgenjs for the PowerPoint tests: lists, a link, a
+// merged table, charts, notes, a picture and sections.
+TEST(PdfPeers, PptxgenjsDeckAgreesWithLibreOffice) {
+  PDF_REQUIRE_TOOL("soffice");
+  PDF_REQUIRE_TOOL("qpdf");
+  PDF_REQUIRE_TOOL("pdftotext");
+  PDF_REQUIRE_TOOL("node");
+  const Tool root = run({"npm", "root", "-g"}, 60);
+  std::string modules = root.out;
+  while (!modules.empty() && (modules.back() == '\n' || modules.back() == '\r')) modules.pop_back();
+  if (!root.ok() || !fs::exists(fs::path(modules) / "pptxgenjs")) GTEST_SKIP() << "pptxgenjs (npm) is not installed";
+  TempDir dir;
+  platform::picture::Image img{8, 8, std::vector<uint8_t>(8 * 8 * 4, 200)};
+  write_file(dir / "p.png", *platform::picture::encode_png(img));
+  const fs::path made = dir / "peer.pptx";
+  auto gen = platform::run_program({"node", QUENLOFT_SOURCE_DIR "/lumivo/pptx/tests/tools/pptxgenjs_deck.js",
+                                    made.string(), (dir / "p.png").string()},
+                                   {.time_limit = std::chrono::seconds(120), .extra_env = {{"NODE_PATH", modules}}});
+  ASSERT_TRUE(gen && gen->exit_code == 0);
+  auto imported = lumivo_pptx::import_pptx(read_file(made));
+  ASSERT_TRUE(imported.has_value());
+  const fs::path ours = dir / "peer.pdf";
+  write_file(ours, export_ok(imported->deck));
+  write_file(artefacts() / "pptxgenjs-deck.pdf", read_file(ours));
+  std::string report;
+  EXPECT_TRUE(qpdf_check(ours, &report)) << report;
+  const Tool json = run({"qpdf", "--json=2", ours.string()});
+  EXPECT_NE(json.out.find("\"u:https://example.org/peer\""), std::string::npos) << "the text link became an annotation";
+
+  ASSERT_TRUE(run({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(), "--headless",
+                   "--convert-to", "pdf", "--outdir", (dir / "lo").string(), made.string()},
+                  300)
+                  .ok());
+  const auto a = page_words(ours), b = page_words(dir / "lo" / "peer.pdf");
+  ASSERT_EQ(a.size(), b.size());
+  // Chart axes are rounded and written by each program its own way, and
+  // LibreOffice leaves out the auto-number pptxgenjs wrote ("1.").
+  std::vector<std::string> reviewed{"1."};
+  for (int v = 0; v <= 120; ++v) reviewed.push_back(std::to_string(v));
+  for (size_t p = 0; p < a.size(); ++p) {
+    const Bag only_ours = minus(a[p], b[p]), only_theirs = minus(b[p], a[p]);
+    if (characters(only_ours) == characters(only_theirs)) continue;
+    for (const auto& [w, n] : only_ours)
+      EXPECT_NE(std::find(reviewed.begin(), reviewed.end(), w), reviewed.end())
+          << "page " << p + 1 << " only in ours: " << w;
+    for (const auto& [w, n] : only_theirs)
+      EXPECT_NE(std::find(reviewed.begin(), reviewed.end(), w), reviewed.end())
+          << "page " << p + 1 << " only in LibreOffice's: " << w;
   }
 }
 
