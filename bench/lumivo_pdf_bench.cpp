@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -71,6 +72,22 @@ const lumivo_model::FontCatalog& fonts() {
   return *catalog;
 }
 
+// The deck opened, or none after telling the benchmark why.
+std::optional<lumivo_model::Deck> opened(benchmark::State& state) {
+  const Fixture& f = fixture();
+  if (f.pptx.empty()) {
+    state.SkipWithError(f.error.c_str());
+    return std::nullopt;
+  }
+  auto deck = lumivo_pptx::import_pptx(f.pptx);
+  if (!deck) {
+    state.SkipWithError("the deck does not open");
+    return std::nullopt;
+  }
+  fonts();
+  return std::move(deck->deck);
+}
+
 void BM_OpenAndExportPdf(benchmark::State& state) {
   const Fixture& f = fixture();
   if (f.pptx.empty()) {
@@ -99,36 +116,18 @@ void BM_OpenAndExportPdf(benchmark::State& state) {
 BENCHMARK(BM_OpenAndExportPdf)->Unit(benchmark::kMillisecond);
 
 void BM_ExportPdfOnly(benchmark::State& state) {
-  const Fixture& f = fixture();
-  if (f.pptx.empty()) {
-    state.SkipWithError(f.error.c_str());
-    return;
-  }
-  auto deck = lumivo_pptx::import_pptx(f.pptx);
-  if (!deck) {
-    state.SkipWithError("the deck does not open");
-    return;
-  }
-  fonts();
-  for (auto _ : state) benchmark::DoNotOptimize(lumivo_pdf::export_pdf(deck->deck, fonts(), {}, false));
+  const auto deck = opened(state);
+  if (!deck) return;
+  for (auto _ : state) benchmark::DoNotOptimize(lumivo_pdf::export_pdf(*deck, fonts(), {}, false));
 }
 BENCHMARK(BM_ExportPdfOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SlidePictures10At1920(benchmark::State& state) {
-  const Fixture& f = fixture();
-  if (f.pptx.empty()) {
-    state.SkipWithError(f.error.c_str());
-    return;
-  }
-  auto deck = lumivo_pptx::import_pptx(f.pptx);
-  if (!deck) {
-    state.SkipWithError("the deck does not open");
-    return;
-  }
-  fonts();
+  const auto deck = opened(state);
+  if (!deck) return;
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        lumivo_pdf::render_slide_images(deck->deck, fonts(), {lumivo_pdf::SlideSelection::range(0, 10)}, 1920));
+        lumivo_pdf::render_slide_images(*deck, fonts(), {lumivo_pdf::SlideSelection::range(0, 10)}, 1920));
 }
 BENCHMARK(BM_SlidePictures10At1920)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "lumivo/pdf/fills.hpp"
+#include "lumivo/pdf/geometry.hpp"
 #include "lumivo/pdf/text_draw.hpp"
 #include "lumivo/pdf/text_layout.hpp"
 #include "shared/platform/unicode.hpp"
@@ -116,18 +117,12 @@ void draw_marker(float opacity, cairo_t* cr, Point c, Rgba color) {
 }
 
 void stroke_polyline(float opacity, cairo_t* cr, std::span<const Point> points, float width, Rgba color) {
-  PdfPath p;
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (i == 0) {
-      p.move_to(points[i].x, points[i].y);
-    } else {
-      p.line_to(points[i].x, points[i].y);
-    }
-  }
+  const auto path = path_from_points(points, false);
+  if (!path) return;
   Stroke s{.r = color.r, .g = color.g, .b = color.b, .width = width, .miter_limit = 10,
            .cap = CAIRO_LINE_CAP_BUTT, .join = CAIRO_LINE_JOIN_ROUND,
            .opacity = clamp_opacity(opacity * color.a / 255.0f), .dash = {}};
-  stroke_path(cr, p, s);
+  stroke_path(cr, *path, s);
 }
 
 void arc_path(PdfPath& path, float cx, float cy, float r, float start, float sweep) {
@@ -170,10 +165,6 @@ float widest_tick_label(PdfDrawContext& ctx, const NiceAxis& axis) {
   float w = 0;
   for (double v : axis_ticks(axis)) w = std::max(w, label_width(ctx, format_number_de(v)));
   return w;
-}
-
-void fill_series_rect(PdfDrawContext& ctx, cairo_t* cr, float x, float y, float w, float h, Rgba c) {
-  fill_rect(ctx.opacity, cr, x, y, w, h, c);
 }
 
 }  // namespace
@@ -337,9 +328,9 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, f
         const Rgba color = series_color(ctx, chart, s);
         const float cross = (bar ? plot.y : plot.x) + static_cast<float>(i) * band + offset;
         if (bar) {
-          fill_series_rect(ctx, cr, lo, cross, extent, thick, color);
+          fill_rect(ctx.opacity, cr, lo, cross, extent, thick, color);
         } else {
-          fill_series_rect(ctx, cr, cross, lo, thick, extent, color);
+          fill_rect(ctx.opacity, cr, cross, lo, thick, extent, color);
         }
         if (!chart.labels) continue;
         const std::string label = format_number_de(v);
@@ -383,17 +374,10 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, f
     }
     const Rgba color = series_color(ctx, chart, s);
     if (kind == ChartKind::Area) {
-      PdfPath area;
-      for (size_t i = 0; i < n; ++i) {
-        if (i == 0) {
-          area.move_to(points[i].x, points[i].y);
-        } else {
-          area.line_to(points[i].x, points[i].y);
-        }
-      }
-      for (size_t i = n; i-- > 0;) area.line_to(bases[i].x, bases[i].y);
-      area.close();
-      fill_path(cr, area, color.r, color.g, color.b, clamp_opacity(ctx.opacity * color.a / 255.0f));
+      std::vector<Point> polygon = points;
+      polygon.insert(polygon.end(), bases.rbegin(), bases.rend());
+      const auto area = path_from_points(polygon, true);
+      if (area) fill_path(cr, *area, color.r, color.g, color.b, clamp_opacity(ctx.opacity * color.a / 255.0f));
     } else {
       stroke_polyline(ctx.opacity, cr, points, 2.25f, color);
       for (const Point& p : points) draw_marker(ctx.opacity, cr, p, color);

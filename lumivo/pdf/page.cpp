@@ -47,13 +47,6 @@ Affine placed(const Shape& shape, bool mirror) {
   return t;
 }
 
-bool has_visible_text(const lumivo_model::TextBody& body) {
-  for (const auto& p : body.paras)
-    for (const auto& r : p.runs)
-      if (!r.text.empty()) return true;
-  return false;
-}
-
 }  // namespace
 
 Affine shape_transform(const Shape& shape) { return placed(shape, true); }
@@ -197,7 +190,7 @@ void draw_shape_node(PdfDrawContext& ctx, cairo_t* cr, const Shape& shape) {
       if (shape.link) register_link(ctx, 0, 0, w, h, *shape.link);
     }
   }
-  if (shape.text && has_visible_text(*shape.text)) {
+  if (shape.text && has_text(*shape.text)) {
     TransformScope place(ctx, cr, placed(shape, false));
     if (place.active()) {
       const lumivo_model::TextBody& body = *shape.text;

@@ -18,13 +18,6 @@ namespace {
 float length_or_zero(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
 float inset(const lumivo_model::TextBody& body, size_t i) { return std::isfinite(body.inset[i]) ? body.inset[i] : 0.0f; }
 
-bool has_text(const lumivo_model::TextBody& body) {
-  for (const auto& p : body.paras)
-    for (const auto& r : p.runs)
-      if (!r.text.empty()) return true;
-  return false;
-}
-
 }  // namespace
 
 std::vector<CellBox> table_cell_boxes(PdfDrawContext& ctx, const Table& table) {

@@ -9,6 +9,13 @@ namespace lumivo_pdf {
 using lumivo_model::Anchor;
 using lumivo_model::Rgba;
 
+bool has_text(const lumivo_model::TextBody& body) {
+  for (const auto& p : body.paras)
+    for (const auto& r : p.runs)
+      if (!r.text.empty()) return true;
+  return false;
+}
+
 void draw_text_in_rect(PdfDrawContext& ctx, cairo_t* cr, const lumivo_model::TextBody& body, float x, float y, float w,
                        float h) {
   const TextLayout layout = layout_text(body, w, ctx.theme(), ctx.slide_number, ctx.measure);

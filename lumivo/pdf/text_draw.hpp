@@ -15,6 +15,9 @@
 
 namespace lumivo_pdf {
 
+// Whether any run of any paragraph has text: only such bodies are drawn.
+bool has_text(const lumivo_model::TextBody& body);
+
 // Lays the body out at the rectangle's width and draws it anchored in the
 // rectangle (the caller has taken the insets off where it wants them). Text
 // taller than the rectangle overflows; nothing is clipped.
