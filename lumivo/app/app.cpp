@@ -6,6 +6,7 @@
 #include "lumivo/edit/names.hpp"
 #include "lumivo/edit/open_save.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pdf/export.hpp"
 #include "shared/platform/log.hpp"
 
 namespace lumivo_app {
@@ -41,6 +42,13 @@ std::unique_ptr<App> App::make(gui::Context& ctx, const std::vector<std::filesys
   app->doc.deck = lumivo_model::new_deck(app->prefs.design, app->prefs.author, lumivo_edit::utc_timestamp_now());
   app->palette = app->prefs.appearance == lumivo_edit::Appearance::Dark ? kDarkPalette : kLightPalette;
   app->data_dir = std::move(data_dir);
+  app->pdf_export = [](const lumivo_model::Deck& deck, const lumivo_model::FontCatalog& fonts, bool notes,
+                       bool fallback) -> std::optional<std::vector<std::uint8_t>> {
+    const lumivo_pdf::PdfExportOptions options{.selection = lumivo_pdf::SlideSelection::all(), .with_notes = notes};
+    auto bytes = lumivo_pdf::export_pdf(deck, fonts, options, fallback);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
+  };
   if (paths.empty()) app->start_design = lumivo_edit::design_by_name(app->prefs.design);
   for (const auto& p : paths) app->pending.push_back(Command::path(code::kOpenPath, p));
   return app;

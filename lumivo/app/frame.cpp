@@ -191,6 +191,9 @@ void App::update(gui::Frame& f) {
   design_chooser(f);
   dialog_frame(f);
   toast_widget(f);
+  // A menu choice or a drop queued above runs in the next frame, which no
+  // input may bring.
+  if (!pending.empty()) request_repaint();
   frame_ = nullptr;
 }
 

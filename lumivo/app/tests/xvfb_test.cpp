@@ -525,6 +525,57 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);
   EXPECT_EQ(*rc, 0) << "closes clean after the show";
+
+// The File menu's export writes a PDF of the open deck; its pages, turned
+// into pictures, stay beside the screenshots.
+TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z");
+  auto& shapes = deck.slides[0].shapes;
+  ASSERT_GE(shapes.size(), 2u);
+  shapes[0].text->set_text_keep_styles("Quartalsbericht");
+  shapes[1].text->set_text_keep_styles("Zahlen und Ziele für das zweite Quartal");
+  deck.insert_slide(deck.layouts[1].id, 1);
+  const fs::path file = dir.path() / "Quartal.lumivo";
+  write_deck(deck, file);
+
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Quartal");
+  ASSERT_FALSE(w.empty());
+  const fs::path pdf = dir.path() / "Quartal.pdf";
+  answer(pdf);
+  click(w, 102, 16);   // "Ablage"
+  click(w, 118, 279);  // "Exportieren"
+  screenshot("10_menue_exportieren.png");
+  // A menu entry acts on the release: move, press and release each reach a
+  // frame of their own.
+  auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+  ASSERT_TRUE(tool({"xdotool", "mousemove", "--window", w, "382", "279"}));  // "PDF …"
+  pause();
+  ASSERT_TRUE(tool({"xdotool", "mousedown", "1"}));
+  pause();
+  ASSERT_TRUE(tool({"xdotool", "mouseup", "1"}));
+  const bool written = wait_for_file(pdf);
+  screenshot("11_als_pdf_exportiert.png");
+  ASSERT_TRUE(written) << "the export wrote the chosen file; dialogs: "
+                       << platform::read_file(dir.path() / "dialogs.log", 1 << 16).value_or("none");
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+  EXPECT_NE(platform::read_file(dir.path() / "dialogs.log", 1 << 16)->find("--filename=Quartal.pdf"), std::string::npos)
+      << "the dialog proposed the document's name";
+
+  for (const char* peer : {"pdfinfo", "pdftotext", "pdftoppm"})
+    if (!on_path(peer)) GTEST_SKIP() << peer << " is not installed; the PDF is not looked into";
+  auto info = tool({"pdfinfo", pdf.string()});
+  ASSERT_TRUE(info);
+  EXPECT_NE(info->out.find("Pages:           2\n"), std::string::npos) << info->out;
+  EXPECT_NE(info->out.find("Title:           Quartalsbericht\n"), std::string::npos) << info->out;
+  auto text = tool({"pdftotext", pdf.string(), "-"});
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->out.find("Zahlen und Ziele für das zweite Quartal"), std::string::npos) << text->out;
+  EXPECT_TRUE(tool({"pdftoppm", "-png", "-r", "72", pdf.string(), (artefacts() / "12_pdf_seite").string()}));
 }
 
 }  // namespace
