@@ -525,6 +525,7 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);
   EXPECT_EQ(*rc, 0) << "closes clean after the show";
+}
 
 // The File menu's export writes a PDF of the open deck; its pages, turned
 // into pictures, stay beside the screenshots.
