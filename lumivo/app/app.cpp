@@ -2,11 +2,13 @@
 
 #include "lumivo/app/settings.hpp"
 #include "lumivo/app/start.hpp"
+#include "lumivo/app/theme.hpp"
 #include "lumivo/edit/dispatcher.hpp"
 #include "lumivo/edit/names.hpp"
 #include "lumivo/edit/open_save.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/pdf/export.hpp"
+#include "shared/gui/text_draw.hpp"
 #include "shared/platform/log.hpp"
 
 namespace lumivo_app {
@@ -36,6 +38,16 @@ std::string window_title_of(const lumivo_edit::EditState& s, const lumivo_edit::
 std::unique_ptr<App> App::make(gui::Context& ctx, const std::vector<std::filesystem::path>& paths,
                                std::optional<std::filesystem::path> data_dir) {
   std::unique_ptr<App> app(new App(ctx));
+  gui::FontDefinitions defs = gui::text_engine(ctx).fonts.definitions();
+  interface_fonts(defs);
+  install_fonts(ctx, defs);
+  app->fonts = std::make_unique<FontCache>(std::move(defs), [c = &ctx](double seconds) {
+    if (seconds > 0)
+      c->request_repaint_after(seconds);
+    else
+      c->request_repaint();
+  });
+  apply_ui_theme(ctx);
   app->prefs = load_prefs(data_dir);
   const auto& lang = app->prefs.lang;
   set_ui_language(ui_language_for_code(lang ? std::optional<std::string_view>(*lang) : std::nullopt));
