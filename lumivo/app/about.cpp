@@ -83,8 +83,9 @@ void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
   dl->AddLine(ImVec2(cx - 60, rule_y), ImVec2(cx + 60, rule_y), faded(p.outline(), a.rule).to_imgui(), 0.7f);
   // The credits toggle and, while on, the list.
   const float toggle_y = rule_y + 38;
-  ImGui::SetCursorScreenPos(ImVec2(cx - 125, toggle_y - 12));
   const std::string label(translate(app.credits_open ? "Mitwirkende ausblenden" : "Mitwirkende anzeigen"));
+  const float label_w = ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+  ImGui::SetCursorScreenPos(ImVec2(cx - label_w / 2, toggle_y - ImGui::GetFrameHeight() / 2));
   ImGui::PushID("credits");
   if (gui::button(f, label).clicked) app.credits_open = !app.credits_open;
   ImGui::PopID();
@@ -103,7 +104,7 @@ void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
 
 void settings_body(App& app, gui::Frame& f) {
   // Tabs: the general page and the account page.
-  const char* tabs[] = {"Allgemein", "Konto"};
+  const char* tabs[] = {"Allgemein", "Konto|Einstellungen"};
   for (int i = 0; i < 2; ++i) {
     if (i) ImGui::SameLine(0, 6);
     const bool on = int(app.settings_tab) == i;
@@ -114,24 +115,26 @@ void settings_body(App& app, gui::Frame& f) {
   ImGui::Dummy(ImVec2(1, 14));
   const gui::TextFormat heading = ui_text("ui-semibold", app.palette.text(), 13);
   if (!app.settings_tab) {
-    gui::label(f, std::string(translate("Darstellung")), heading);
+    gui::label(f, std::string(translate("Darstellung|Einstellungen")), heading);
     const std::pair<const char*, lumivo_edit::Appearance> looks[] = {
         {"System", lumivo_edit::Appearance::System},
         {"Hell", lumivo_edit::Appearance::Light},
         {"Dunkel", lumivo_edit::Appearance::Dark}};
+    bool first = true;
     for (const auto& [german, look] : looks) {
-      ImGui::SameLine(0, 0);
-      ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 12);
+      if (!first) ImGui::SameLine(0, 16);
+      first = false;
       if (ImGui::RadioButton(std::string(translate(german)).c_str(), app.prefs.appearance == look))
         app.pending.push_back(Command::choice(code::kAppearance, std::uint8_t(look)));
     }
-    ImGui::Dummy(ImVec2(1, 10));
+    ImGui::Dummy(ImVec2(1, 12));
     gui::label(f, std::string(translate("Sprache")), heading);
     const std::pair<const char*, Language> languages[] = {
         {"Deutsch", kGerman}, {"English", kEnglish}, {"Türkçe", 2}, {"Polski", 3}};
+    first = true;
     for (const auto& [name, lang] : languages) {
-      ImGui::SameLine(0, 0);
-      ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 12);
+      if (!first) ImGui::SameLine(0, 16);
+      first = false;
       if (ImGui::RadioButton(name, current_language() == lang)) app.set_language(lang);
     }
   } else {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "lumivo/app/app.hpp"
+#include "lumivo/app/theme.hpp"
 #include "lumivo/canvas/icons.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "shared/gui/panels.hpp"
@@ -42,6 +43,59 @@ std::string trimmed(std::string_view t) {
 }
 
 const char* kRenameField = "##umbenennen";
+
+// A compact button in the interface font: rounded hover fill, text in the
+// palette's text colour. Used where ImGui's own buttons would not fit.
+bool small_button(App& app, gui::Frame& f, std::string_view label, float size = 11.5f) {
+  const gui::TextFormat fmt = ui_text(app.palette.text(), size);
+  gui::LayoutJob job;
+  job.text = std::string(label);
+  job.default_format = fmt;
+  const float w = gui::text_engine(f.context()).layout(job)->size.x + 14, h = 22;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::PushID(label.data(), label.data() + label.size());
+  const bool clicked = ImGui::InvisibleButton("##knopf", ImVec2(w, h));
+  const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+  ImGui::PopID();
+  const Visuals v = visuals_for_palette(app.palette);
+  const WidgetVisuals& look = held ? v.pressed : hovered ? v.hovered : v.rest;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddRectFilled(at, ImVec2(at.x + w, at.y + h), look.fill.to_imgui(), look.corner_radius);
+  dl->AddRect(at, ImVec2(at.x + w, at.y + h), look.outline.to_imgui(), look.corner_radius, 0, look.outline_width);
+  gui::draw_text(dl, gui::text_engine(f.context()), {at.x + w / 2, at.y + h / 2}, gui::Align::Center,
+                 gui::VAlign::Center, label, fmt, f.info().pixels_per_point);
+  f.access().record(gui::Role::Button, std::string(label), true, gui::Rect{{at.x, at.y}, {at.x + w, at.y + h}});
+  return clicked;
+}
+
+using IconPainter = void (*)(ImDrawList*, gui::Rect, gui::Color32);
+
+// A 20 x 20 icon button with a hover text.
+bool icon_button(App& app, gui::Frame& f, const char* id, IconPainter paint, std::string_view hint) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const bool clicked = ImGui::InvisibleButton(id, ImVec2(20, 20));
+  const bool hovered = ImGui::IsItemHovered();
+  const gui::Rect r{{at.x, at.y}, {at.x + 20, at.y + 20}};
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (hovered) dl->AddRectFilled(at, ImVec2(r.max.x, r.max.y), app.palette.hover().to_imgui(), 4);
+  paint(dl, gui::Rect{{r.min.x + 3, r.min.y + 3}, {r.max.x - 3, r.max.y - 3}}, app.palette.secondary());
+  if (hovered && !hint.empty()) ImGui::SetTooltip("%s", std::string(hint).c_str());
+  f.access().record(gui::Role::Button, std::string(hint), true, r);
+  return clicked;
+}
+
+void paint_close_icon(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
+  const float k = 3;
+  dl->AddLine(ImVec2(r.min.x + k, r.min.y + k), ImVec2(r.max.x - k, r.max.y - k), c.to_imgui(), 1.3f);
+  dl->AddLine(ImVec2(r.max.x - k, r.min.y + k), ImVec2(r.min.x + k, r.max.y - k), c.to_imgui(), 1.3f);
+}
+void paint_minus_icon(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
+  dl->AddLine(ImVec2(r.min.x + 2, r.center().y), ImVec2(r.max.x - 2, r.center().y), c.to_imgui(), 1.3f);
+}
+void paint_plus_icon(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
+  paint_minus_icon(dl, r, c);
+  dl->AddLine(ImVec2(r.center().x, r.min.y + 2), ImVec2(r.center().x, r.max.y - 2), c.to_imgui(), 1.3f);
+}
 
 }  // namespace
 
@@ -166,24 +220,28 @@ void selection_pane_panel(App& app, gui::Frame& f) {
         dl->AddLine(ImVec2(area.min.x - 12, area.min.y - 10), ImVec2(area.min.x - 12, area.max.y + 10),
                     p.outline().to_imgui(), 0.7f);
         gui::TextEngine& te = gui::text_engine(f.context());
-        // Title row: "Auswahl" and the close button.
+        // Title row: "Auswahl", the layer buttons and the close button. The
+        // layer buttons sit here: beside the two wide buttons they would not fit.
         const ImVec2 top = ImGui::GetCursorScreenPos();
-        const gui::Rect title = gui::draw_text(dl, te, {top.x, top.y + 11}, gui::Align::Left, gui::VAlign::Center,
+        const gui::Rect title = gui::draw_text(dl, te, {top.x, top.y + 10}, gui::Align::Left, gui::VAlign::Center,
                                                translate("Auswahl"), ui_text(p.text(), 14, true),
                                                f.info().pixels_per_point);
         f.access().record(gui::Role::Label, std::string(translate("Auswahl")), true, title);
-        ImGui::SetCursorScreenPos(ImVec2(area.max.x - 22, top.y));
-        if (gui::button(f, "×").clicked) app.selection_pane_open = false;
-        ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 30));
-        // Header: show all, hide all, layer order.
-        if (gui::button(f, std::string(translate("Alle anzeigen"))).clicked) show_all_shapes(app);
-        ImGui::SameLine(0, 6);
-        if (gui::button(f, std::string(translate("Alle ausblenden"))).clicked) hide_all_shapes(app);
-        ImGui::SameLine(0, 0);
-        ImGui::SetCursorScreenPos(ImVec2(area.max.x - 46, ImGui::GetCursorScreenPos().y));
-        if (gui::button(f, "▼").clicked) app.pending.push_back(Command::plain(code::kBackward));
+        ImGui::SetCursorScreenPos(ImVec2(area.max.x - 70, top.y));
+        if (icon_button(app, f, "##nachhinten", lumivo_canvas::paint_chevron_down_icon, "▼"))
+          app.pending.push_back(Command::plain(code::kBackward));
         ImGui::SameLine(0, 4);
-        if (gui::button(f, "▲").clicked) app.pending.push_back(Command::plain(code::kForward));
+        if (icon_button(app, f, "##nachvorn", lumivo_canvas::paint_chevron_up_icon, "▲"))
+          app.pending.push_back(Command::plain(code::kForward));
+        ImGui::SameLine(0, 6);
+        if (icon_button(app, f, "##schliessen", paint_close_icon, translate("Schließen")))
+          app.selection_pane_open = false;
+        // Show all and hide all.
+        ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 30));
+        if (small_button(app, f, translate("Alle anzeigen"))) show_all_shapes(app);
+        ImGui::SameLine(0, 6);
+        if (small_button(app, f, translate("Alle ausblenden"))) hide_all_shapes(app);
+        ImGui::Dummy(ImVec2(1, 2));
         ImGui::Separator();
         const std::vector<PaneEntry> entries = pane_entries(app);
         ImGui::BeginChild("##formen", ImVec2(area.width(), ImGui::GetContentRegionAvail().y), false,
@@ -222,27 +280,23 @@ void status_bar_panel(App& app, gui::Frame& f) {
         const float zoom = app.view_state.zoom.value_or(app.view_state.fit_zoom);
         const std::string zoom_text = std::to_string(int(std::lround(zoom * 100))) + " %";
         const float right = area.max.x;
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 1));
-        ImGui::SetCursorScreenPos(ImVec2(right - 300, area.min.y));
-        auto view_button = [&](std::string_view german, bool on, Command c) {
-          ImGui::PushStyleColor(ImGuiCol_Button, (on ? p.hover() : gui::Color32{0, 0, 0, 0}).to_imgui());
-          if (gui::button(f, std::string(translate(german))).clicked) slot = std::move(c);
-          ImGui::PopStyleColor();
-          ImGui::SameLine(0, 4);
-        };
-        view_button("Normal", !app.sorter_view, Command::plain(code::kToggleSorter));
-        if (!app.sorter_view) slot.reset();  // already the normal view
-        std::optional<Command> normal = std::exchange(slot, std::nullopt);
-        view_button("Sortierung", app.sorter_view, Command::plain(code::kToggleSorter));
-        if (app.sorter_view) slot.reset();
+        ImGui::SetCursorScreenPos(ImVec2(right - 270, area.min.y - 1));
+        std::optional<Command> normal;
+        if (small_button(app, f, translate("Normal"), 11) && app.sorter_view)
+          normal = Command::plain(code::kToggleSorter);
+        ImGui::SameLine(0, 4);
+        if (small_button(app, f, translate("Sortierung"), 11) && !app.sorter_view)
+          slot = Command::plain(code::kToggleSorter);
         if (!slot) slot = std::move(normal);
-        ImGui::SameLine(0, 12);
-        if (gui::button(f, "−").clicked) slot = Command::plain(code::kZoomOut);
+        ImGui::SameLine(0, 14);
+        if (icon_button(app, f, "##kleiner", paint_minus_icon, "-")) slot = Command::plain(code::kZoomOut);
         ImGui::SameLine(0, 4);
-        ImGui::TextUnformatted(zoom_text.c_str());
+        const ImVec2 zoom_at = ImGui::GetCursorScreenPos();
+        gui::draw_text(dl, te, {zoom_at.x + 24, area.center().y}, gui::Align::Center, gui::VAlign::Center, zoom_text,
+                       fmt, f.info().pixels_per_point);
+        ImGui::Dummy(ImVec2(48, 20));
         ImGui::SameLine(0, 4);
-        if (gui::button(f, "+").clicked) slot = Command::plain(code::kZoomIn);
-        ImGui::PopStyleVar();
+        if (icon_button(app, f, "##groesser", paint_plus_icon, "+")) slot = Command::plain(code::kZoomIn);
         if (slot) app.pending.push_back(std::move(*slot));
       });
 }

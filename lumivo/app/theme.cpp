@@ -101,6 +101,7 @@ void imgui_style(const Visuals& v, ImGuiStyle& st) {
   st.PopupRounding = v.menu_radius;
   st.PopupBorderSize = v.window_outline_width;
   st.FrameRounding = v.rest.corner_radius;
+  st.FrameBorderSize = v.rest.outline_width;
   st.GrabRounding = v.rest.corner_radius;
   st.TabRounding = v.rest.corner_radius;
   st.ChildRounding = 0;
