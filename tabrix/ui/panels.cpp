@@ -4,6 +4,7 @@
 #include "tabrix/ui/help_window.hpp"
 #include "tabrix/ui/menu_model.hpp"
 #include "tabrix/ui/menus.hpp"
+#include "tabrix/ui/ribbon.hpp"
 #include "tabrix/ui/sheet_tabs.hpp"
 #include "tabrix/ui/status_bar.hpp"
 #include "tabrix/ui/title_bar.hpp"
@@ -30,6 +31,7 @@ tabrix_grid::ShellHooks shell_hooks() {
 
 void fill_painters(tabrix_app::SheetPainters& p) {
   p.title_bar = title_bar;
+  p.ribbon_panel = ribbon_panel;
   p.sheet_tabs_panel = sheet_tabs_panel;
   p.notice_panel = notice_panel;
   p.notice_visible = [](tabrix_app::SheetApp& app) { return has_notice(app); };
