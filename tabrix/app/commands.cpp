@@ -406,7 +406,8 @@ bool run_structure_command(SheetApp& app, gui::Context& ctx, std::string_view id
     std::uint64_t n = 0;
     bool number = !tail.empty() && tail.size() <= 9;
     for (char c : tail) number = number && c >= '0' && c <= '9', n = n * 10 + std::uint64_t(c - '0');
-    d.rule = number ? std::uint32_t(n) : 0;
+    // The menus send 0 to 6; a larger number opens the last kind.
+    d.rule = number ? std::uint32_t(std::min<std::uint64_t>(n, 6)) : 0;
     app.dialog = std::move(d);
   } else if (id == "formula.names") {
     app.dialog = dialog::DefineName{"", tabrix_kern::absolute_reference_formula(sheet.name, app.effective_selection())};

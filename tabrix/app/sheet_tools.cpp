@@ -1,6 +1,7 @@
 #include "tabrix/app/sheet_tools.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "tabrix/kern/base/language.hpp"
@@ -9,6 +10,7 @@
 #include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -165,6 +167,55 @@ std::size_t plain_replace_in_cells(Workbook& wb, const std::vector<FoundCell>& c
   return changed;
 }
 
+std::vector<FoundCell> plain_find_in_sheet(const Workbook& wb, const RecalcResult& results, const std::string& search,
+                                          bool match_case, bool whole_cell, bool in_formulas) {
+  std::vector<FoundCell> hits;
+  if (search.empty()) return hits;
+  const std::string needle = match_case ? search : tabrix_kern::lower_full(search);
+  const auto computed = computed_of(results);
+  for (std::size_t s = 0; s < wb.sheets.size(); ++s) {
+    tabrix_kern::for_each_cell_in(wb.sheets[s], Area{0, 0, tabrix_kern::kLastRow, tabrix_kern::kLastCol},
+                                  [&](const tabrix_kern::Pos& p, const tabrix_kern::SheetCell& cell) {
+                                    std::string text = in_formulas ? edit_text_of(cell)
+                                                                   : tabrix_kern::cell_display_text(wb, s, p.row, p.col, computed);
+                                    if (!match_case) text = tabrix_kern::lower_full(text);
+                                    const bool hit = whole_cell ? text == needle : text.find(needle) != std::string::npos;
+                                    if (hit) hits.push_back({s, p.row, p.col});
+                                  });
+  }
+  return hits;
+}
+
+std::optional<double> plain_goal_seek(const Workbook& wb, std::size_t sheet, tabrix_kern::Pos target,
+                                      std::pair<double, double> serials, tabrix_kern::Pos changing, double goal) {
+  if (sheet >= wb.sheets.size()) return std::nullopt;
+  const tabrix_kern::RecalcClock clock{serials.first, 7};
+  auto residual = [&](double x) -> std::optional<double> {
+    Workbook trial = wb;
+    trial.sheets[sheet].set_content(changing.row, changing.col, tabrix_kern::Value::number(x));
+    const RecalcResult r = tabrix_kern::recalculate(trial, RecalcResult{}, clock);
+    const tabrix_kern::Value v = tabrix_kern::cell_value(r, trial, sheet, target.row, target.col);
+    if (!v.is_number() || !std::isfinite(v.as_number())) return std::nullopt;
+    return v.as_number() - goal;
+  };
+  const tabrix_kern::Value start = wb.sheets[sheet].content_at(changing.row, changing.col).value();
+  double x0 = start.is_number() ? start.as_number() : 0;
+  double x1 = x0 == 0 ? 1 : 1.1 * x0;
+  auto f0 = residual(x0), f1 = residual(x1);
+  if (!f0 || !f1) return std::nullopt;
+  if (std::abs(*f0) < 1e-9) return x0;
+  for (int step = 0; step < 100; ++step) {
+    if (std::abs(*f1) < 1e-9) return x1;
+    if (*f1 == *f0) return std::nullopt;
+    const double x2 = x1 - (x1 - x0) * *f1 / (*f1 - *f0);
+    const auto f2 = residual(x2);
+    if (!f2) return std::nullopt;
+    x0 = x1, f0 = f1, x1 = x2, f1 = f2;
+  }
+  if (std::abs(*f1) < 1e-6) return x1;
+  return std::nullopt;
+}
+
 void plain_split_text_to_columns(Workbook& wb, std::size_t sheet_index, const Area& a, char32_t delimiter,
                                  std::int32_t year) {
   if (sheet_index >= wb.sheets.size()) return;
@@ -196,11 +247,20 @@ SheetTools& installed() {
 }  // namespace
 
 SheetTools plain_sheet_tools() {
-  return {plain_apply_filter, plain_remove_duplicate_rows, plain_replace_in_cells, plain_split_text_to_columns};
+  SheetTools tools;
+  tools.find_in_sheet = plain_find_in_sheet;
+  tools.goal_seek = plain_goal_seek;
+  tools.apply_filter = plain_apply_filter;
+  tools.remove_duplicate_rows = plain_remove_duplicate_rows;
+  tools.replace_in_cells = plain_replace_in_cells;
+  tools.split_text_to_columns = plain_split_text_to_columns;
+  return tools;
 }
 
 void install_sheet_tools(SheetTools tools) {
   SheetTools plain = plain_sheet_tools();
+  if (!tools.find_in_sheet) tools.find_in_sheet = plain.find_in_sheet;
+  if (!tools.goal_seek) tools.goal_seek = plain.goal_seek;
   if (!tools.apply_filter) tools.apply_filter = plain.apply_filter;
   if (!tools.remove_duplicate_rows) tools.remove_duplicate_rows = plain.remove_duplicate_rows;
   if (!tools.replace_in_cells) tools.replace_in_cells = plain.replace_in_cells;

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,17 @@ struct FoundCell {
 };
 
 struct SheetTools {
+  // Every cell of every sheet, row by row, whose input text (in formulas)
+  // or displayed value contains the search text (equals it: whole cell);
+  // without match case both sides lower-cased; an empty search finds nothing.
+  std::function<std::vector<FoundCell>(const tabrix_kern::Workbook&, const tabrix_kern::RecalcResult&,
+                                       const std::string& search, bool match_case, bool whole_cell, bool in_formulas)>
+      find_in_sheet;
+  // The number for the changing cell that makes the target cell's value
+  // equal the goal (secant steps); none when no solution is found.
+  std::function<std::optional<double>(const tabrix_kern::Workbook&, std::size_t sheet, tabrix_kern::Pos target,
+                                      std::pair<double, double> serials, tabrix_kern::Pos changing, double goal)>
+      goal_seek;
   // Shows the rows of the filter area below its header row, then hides those
   // whose display text in a column with a condition is not allowed.
   std::function<void(tabrix_kern::Workbook&, const tabrix_kern::RecalcResult&, std::size_t sheet)> apply_filter;

@@ -87,7 +87,8 @@ std::optional<std::string_view> fixed_shortcut(Key key, const gui::Modifiers& m)
     case Key::PageDown: return "sheet.next";
     case Key::Backtick: return "formula.show";
     case Key::Minus: return "table.delete_rows";
-    case Key::Plus:
+    // "+" is a key of its own on German keyboards, Shift+"=" on others.
+    case Key::Plus: return "insert.row_above";
     case Key::Equals: if (shift) return "insert.row_above"; break;
     case Key::Semicolon: return shift ? "insert.time" : "insert.date";
     case Key::Num0: return shift ? "cols.show" : "cols.hide";
