@@ -1,6 +1,7 @@
 #include "tabrix/ui/panels.hpp"
 
 #include "tabrix/kern/workbook/references.hpp"
+#include "tabrix/ui/dialogs.hpp"
 #include "tabrix/ui/help_window.hpp"
 #include "tabrix/ui/menu_model.hpp"
 #include "tabrix/ui/menus.hpp"
@@ -40,6 +41,7 @@ void fill_painters(tabrix_app::SheetPainters& p) {
   p.help_menu_about = help_menu_about;
   p.help_menu_guide = help_menu_guide;
   p.menu_command_for_key = menu_command_for_key;
+  p.commit_dialog = commit_dialog;
 }
 
 }  // namespace tabrix_ui
