@@ -3,6 +3,7 @@
 #include "tabrix/kern/workbook/references.hpp"
 #include "tabrix/ui/dialogs.hpp"
 #include "tabrix/ui/help_window.hpp"
+#include "tabrix/ui/inspector.hpp"
 #include "tabrix/ui/menu_model.hpp"
 #include "tabrix/ui/menus.hpp"
 #include "tabrix/ui/ribbon.hpp"
@@ -38,6 +39,7 @@ void fill_painters(tabrix_app::SheetPainters& p) {
   p.notice_visible = [](tabrix_app::SheetApp& app) { return has_notice(app); };
   p.notice_height = notice_height;
   p.status_bar = status_bar;
+  p.inspector_panel = inspector_panel;
   p.help_menu_about = help_menu_about;
   p.help_menu_guide = help_menu_guide;
   p.menu_command_for_key = menu_command_for_key;
