@@ -222,7 +222,12 @@ void cell_tab_row(gui::Frame& frame, int& tab) {
 void inspector_panel(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   frame.ui();
   gui::Context& ctx = frame.context();
+  // Everything lives in a child as wide as the panel's content, so widths
+  // measured from the available room end at its edge.
   ImGui::SetCursorScreenPos({panel.min.x, panel.min.y});
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+  ImGui::BeginChild("inspector", {panel.width(), panel.height()}, false, ImGuiWindowFlags_NoBackground);
+  ImGui::PopStyleVar();
   ImGui::Dummy({0, 10});
   const tabrix_app::SelectedObject object = app.doc.selected_object;
   ImGui::PushItemWidth(-1);
@@ -235,13 +240,14 @@ void inspector_panel(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
     cell_tab_row(frame, tab);
     ctx.store().insert<int>(gui::Id::from_text(tabrix_app::kInspectorTabId), tab);
     ImGui::Dummy({0, 10});
-    ImGui::BeginChild("inspector-scroll", {0, 0}, false);
+    ImGui::BeginChild("inspector-scroll", {0, 0}, false, ImGuiWindowFlags_NoBackground);
     ImGui::PushItemWidth(-1);
     cell_inspector_tabs(app, frame, tab);
     ImGui::PopItemWidth();
     ImGui::EndChild();
   }
   ImGui::PopItemWidth();
+  ImGui::EndChild();
 }
 
 }  // namespace tabrix_ui
