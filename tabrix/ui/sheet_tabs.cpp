@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <cmath>
+
 
 #include "shared/gui/text_edit.hpp"
 #include "tabrix/app/panel_edits.hpp"
@@ -46,6 +48,30 @@ void rename_field(SheetApp& app, gui::Frame& frame, std::size_t index) {
   if (escape) return;
   if (auto renamed = tabrix_app::rename_sheet_tab(app.doc, index, name); !renamed)
     message_box(ctx, renamed.error(), translate_ui("Der Name geht nicht."));
+}
+
+// The drag of one tab. A tab that just moved sits under the pointer with
+// its other side; moving it straight back needs the pointer to go back by
+// half a tab, or tabs of unequal width would swap to and fro every frame.
+struct TabDrag {
+  std::string sheet;
+  int direction = 0;
+  float pointer_x = 0;
+};
+
+void drag_tab(SheetApp& app, gui::Frame& frame, std::size_t i, const std::string& name, const gui::Rect& tab) {
+  const auto pointer = frame.input().pointer;
+  if (!pointer || !(tab.width() > 0)) return;
+  TabDrag& drag = frame.context().store().get_or_insert_with<TabDrag>(gui::Id::from_text("tabrix-tab-drag"),
+                                                                     [] { return TabDrag{}; });
+  if (drag.sheet != name) drag = TabDrag{name, 0, pointer->x};
+  const float distance = (pointer->x - tab.center().x) / tab.width();
+  const int direction = distance >= 0.5f ? 1 : distance <= -0.5f ? -1 : 0;
+  if (direction == 0) return;
+  if (direction == -drag.direction && std::abs(pointer->x - drag.pointer_x) < tab.width() / 2) return;
+  const std::uint64_t before = app.doc.active_sheet;
+  tabrix_app::move_sheet_tab(app.doc, i, distance);
+  if (app.doc.active_sheet != before || app.doc.workbook.sheets[i].name != name) drag = TabDrag{name, direction, pointer->x};
 }
 
 }  // namespace
@@ -120,8 +146,7 @@ void sheet_tabs_panel(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) 
     }
     if (dragging) {
       frame.set_cursor(gui::CursorIcon::Move);
-      if (auto pointer = frame.input().pointer; pointer && tab.width() > 0)
-        tabrix_app::move_sheet_tab(doc, i, (pointer->x - tab.center().x) / tab.width());
+      drag_tab(app, frame, i, name, tab);
     }
     x = tab.max.x + 2;
   }
