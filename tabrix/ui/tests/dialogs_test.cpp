@@ -233,8 +233,8 @@ TEST(FunctionBrowser, Filter) {
   EXPECT_FALSE(upper.empty());
   EXPECT_EQ(function_list_filter(table, 0, "", true).size(), table.size());
   // A word only in the German descriptions finds nothing in English.
-  EXPECT_FALSE(function_list_filter(table, 0, "LIEFERT", true).empty());
-  EXPECT_TRUE(function_list_filter(table, 0, "LIEFERT", false).empty());
+  EXPECT_FALSE(function_list_filter(table, 0, "ABSOLUTWERT", true).empty());
+  EXPECT_TRUE(function_list_filter(table, 0, "ABSOLUTWERT", false).empty());
   // Category k holds the entries of code k - 1.
   for (const auto* e : function_list_filter(table, 7, "", true)) EXPECT_EQ(e->category, 6);
   EXPECT_GT(table.size(), kFunctionListCap);
