@@ -50,6 +50,17 @@ gui::Rect paint_text(gui::Frame& frame, gui::Vec2 at, gui::Align h, gui::VAlign 
                         frame.info().pixels_per_point);
 }
 
+void keep_popup_on_screen() {
+  const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize(), display = ImGui::GetIO().DisplaySize;
+  const ImVec2 fixed(std::clamp(pos.x, 0.0f, std::max(0.0f, display.x - size.x)),
+                     std::clamp(pos.y, 0.0f, std::max(0.0f, display.y - size.y)));
+  if (fixed.x != pos.x || fixed.y != pos.y) ImGui::SetWindowPos(fixed);
+}
+
+void place_popup_below(const gui::Rect& anchor) {
+  ImGui::SetNextWindowPos({anchor.min.x, anchor.max.y + 2}, ImGuiCond_Appearing);
+}
+
 gui::Rect last_item_rect() {
   const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
   return {{a.x, a.y}, {b.x, b.y}};

@@ -75,6 +75,13 @@ ButtonResponse text_button(gui::Frame& frame, std::string_view id, std::string_v
 // The width text_button gives a label without minimum.
 float button_width(gui::Frame& frame, std::string_view label, const gui::TextFormat& format);
 
+// Inside an open pop-up placed with ImGuiCond_Appearing: moves it back
+// onto the display when it sticks out (a drop-down under a button near the
+// window's edge).
+void keep_popup_on_screen();
+// Places the next pop-up under `anchor` when it appears.
+void place_popup_below(const gui::Rect& anchor);
+
 // The rectangle of ImGui's last item.
 gui::Rect last_item_rect();
 // Notes ImGui's last item for accessibility.

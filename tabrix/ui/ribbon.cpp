@@ -142,8 +142,9 @@ void ribbon_control(SheetApp& app, gui::Frame& frame, const RibbonItem& item, bo
     const ButtonResponse r = text_button(frame, item.id, label, look);
     const std::string popup = "ribbon-" + std::string(item.id);
     if (r.clicked) ImGui::OpenPopup(popup.c_str());
-    ImGui::SetNextWindowPos({r.rect.min.x, r.rect.max.y + 2});
+    place_popup_below(r.rect);
     if (ImGui::BeginPopup(popup.c_str())) {
+      keep_popup_on_screen();
       ribbon_menu(app, frame, name);
       ImGui::EndPopup();
     }
@@ -159,20 +160,24 @@ void ribbon_control(SheetApp& app, gui::Frame& frame, const RibbonItem& item, bo
   }
 }
 
-void group_rows(SheetApp& app, gui::Frame& frame, const RibbonGroup& group, bool in_menu) {
+// A collapsed group's drop-down: its buttons in the group's two rows, then
+// its drop-down controls as submenu entries, each on a line of its own (a
+// submenu entry spans the menu's width and would cover buttons beside it).
+void group_rows(SheetApp& app, gui::Frame& frame, const RibbonGroup& group) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {3, 3});
   const std::size_t first = (group.items.size() + 1) / 2;
   for (int row = 0; row < 2; ++row) {
     const std::size_t from = row == 0 ? 0 : first, to = row == 0 ? first : group.items.size();
-    if (from == to) {
-      ImGui::Dummy({1, 22});
-      continue;
-    }
+    bool any = false;
     for (std::size_t i = from; i < to; ++i) {
-      if (i > from) ImGui::SameLine();
-      ribbon_control(app, frame, group.items[i], in_menu);
+      if (group.items[i].id.starts_with("menu.")) continue;
+      if (any) ImGui::SameLine();
+      ribbon_control(app, frame, group.items[i], true);
+      any = true;
     }
   }
+  for (const RibbonItem& item : group.items)
+    if (item.id.starts_with("menu.")) ribbon_control(app, frame, item, true);
   ImGui::PopStyleVar();
 }
 
@@ -270,9 +275,10 @@ void ribbon_panel(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
       const ImVec2 chevron[3] = {{cx - 3.5f, cy - 2}, {cx, cy + 1.5f}, {cx + 3.5f, cy - 2}};
       sdl->AddPolyline(chevron, 3, colour(p, text_secondary).to_imgui(), ImDrawFlags_Closed, 1.2f);
       if (r.clicked) ImGui::OpenPopup("group-popup");
-      ImGui::SetNextWindowPos({r.rect.min.x, r.rect.max.y + 2});
+      place_popup_below(r.rect);
       if (ImGui::BeginPopup("group-popup")) {
-        group_rows(app, frame, g, true);
+        keep_popup_on_screen();
+        group_rows(app, frame, g);
         ImGui::EndPopup();
       }
     }

@@ -192,8 +192,9 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   const ButtonResponse zoom = text_button(frame, "zoom", zoom_text(app.zoom), zoom_look);
   frame.add_hit_region(zoom.rect, gui::HitRegion::Normal);
   if (zoom.clicked) ImGui::OpenPopup("zoom-menu");
-  ImGui::SetNextWindowPos({zoom.rect.min.x, zoom.rect.max.y + 2});
+  place_popup_below(zoom.rect);
   if (ImGui::BeginPopup("zoom-menu")) {
+    keep_popup_on_screen();
     sheet_zoom_menu(app.zoom, frame);
     ImGui::EndPopup();
   }
@@ -241,8 +242,9 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   place(30);
   if (toolbar_icon_button(frame, 1, translate_ui("Diagramm"), false)) ImGui::OpenPopup("chart-menu");
   const gui::Rect chart_button = last_item_rect();
-  ImGui::SetNextWindowPos({chart_button.min.x, chart_button.max.y + 2});
+  place_popup_below(chart_button);
   if (ImGui::BeginPopup("chart-menu")) {
+    keep_popup_on_screen();
     tabrix_grid::chart_type_menu(app, frame);
     ImGui::EndPopup();
   }

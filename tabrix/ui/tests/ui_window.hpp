@@ -79,6 +79,11 @@ struct UiWindow : gui::App {
       if (n.role == role && n.name == name && n.rect) found = n;
     return found;
   }
+  std::optional<gui::AccessNode> first_node(gui::Role role, std::string_view name) const {
+    for (const auto& n : nodes())
+      if (n.role == role && n.name == name && n.rect) return n;
+    return std::nullopt;
+  }
   void move(gui::Vec2 p) {
     hb->move_pointer(gui::kRootViewport, p);
     frames();
