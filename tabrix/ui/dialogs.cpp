@@ -80,8 +80,7 @@ CommitOutcome commit(SheetApp& app, dlg::DefineName& d) {
   auto parsed = reference.empty() ? std::expected<tabrix_kern::Node, std::string>(std::unexpected(std::string()))
                                   : tabrix_grid::check_formula_input(reference, localized);
   if (!valid_defined_name(name) || !parsed)
-    return box("Der Name darf nur Buchstaben, Ziffern, _ und . enthalten und kein Zellbezug sein; der Bezug muss "
-               "gültig sein.",
+    return box("Der Name darf nur Buchstaben, Ziffern, _ und . enthalten und kein Zellbezug sein; der Bezug muss gültig sein.",
                "Namen definieren");
   tabrix_app::define_name(app.doc, name, tabrix_kern::Formula::from_node(std::move(*parsed)));
   return applied();
@@ -97,8 +96,7 @@ CommitOutcome commit(SheetApp& app, dlg::ValidationList& d) {
     return applied();
   }
   if (values.find(',') != std::string::npos) {
-    d.status = translate_ui("Ein Wert der Liste darf kein Komma enthalten. Legen Sie die Werte in Zellen ab und geben "
-                            "Sie den Bereich an (=$A$1:$A$9).");
+    d.status = translate_ui("Ein Wert der Liste darf kein Komma enthalten. Legen Sie die Werte in Zellen ab und geben Sie den Bereich an (=$A$1:$A$9).");
     return stays();
   }
   std::size_t sum = 0;
@@ -110,8 +108,7 @@ CommitOutcome commit(SheetApp& app, dlg::ValidationList& d) {
     start = semi + 1;
   }
   if (sum > 256) {
-    d.status = translate_ui("Die Liste ist zu lang (höchstens 255 Zeichen). Legen Sie die Werte in Zellen ab und "
-                            "geben Sie den Bereich an (=$A$1:$A$9).");
+    d.status = translate_ui("Die Liste ist zu lang (höchstens 255 Zeichen). Legen Sie die Werte in Zellen ab und geben Sie den Bereich an (=$A$1:$A$9).");
     return stays();
   }
   v.items = list_items_from_text(values);

@@ -26,8 +26,7 @@ const std::array<ComparisonRow, 17> kComparisonRows = {{
     {"Als Tabelle formatieren",
      "Einfügen › Tabelle (⌘T / Strg+T). In der Ansicht „Blatt“ wird jede Tabelle zu einer eigenen Karte."},
     {"Bedingte Formatierung",
-     "Format › Bedingte Formatierung: Größer als, Zwischen, Text enthält, Doppelte Werte, Obere 10, Farbskala, "
-     "Datenbalken."},
+     "Format › Bedingte Formatierung: Größer als, Zwischen, Text enthält, Doppelte Werte, Obere 10, Farbskala, Datenbalken."},
     {"Filter (Strg+Umschalt+L)",
      "Daten › Filtern (⌘⇧F / Strg+Umschalt+L): Pfeile in der Kopfzeile, wie Sie es von Excel kennen."},
     {"Datenüberprüfung (Liste)", "Daten › Datenüberprüfung: Auswahlliste in der Zelle."},
@@ -36,11 +35,10 @@ const std::array<ComparisonRow, 17> kComparisonRows = {{
     {"Diagramme", "Einfügen › Diagramm: Säulen, Balken, Linie, Fläche, Kreis, Ring, Punkte."},
     {"Zielwertsuche", "Daten › Zielwertsuche."},
     {"Namens-Manager", "Formeln im Menüband › Namen definieren."},
-    {"Arbeitsblätter unten", "Die Blätter stehen oben über der Bearbeitungsleiste; Doppelklick benennt um, Ziehen ordnet."},
+    {"Arbeitsblätter unten", "Die Blätter stehen oben unter der Titelzeile; Doppelklick benennt um, Ziehen ordnet."},
     {".xlsx-Dateien", "Tabrix öffnet und sichert .xlsx. Mit Talvo verbunden sichert es auch in Talvo."},
     {"Neu in Tabrix",
-     "Die Ansicht „Blatt“: Tabellen und Diagramme frei auf dem Blatt anordnen. ▷ Präsentieren zeigt ein Blatt nach "
-     "dem anderen im Vollbild."},
+     "Die Ansicht „Blatt“: Tabellen und Diagramme frei auf dem Blatt anordnen. ▷ Präsentieren zeigt ein Blatt nach dem anderen im Vollbild."},
 }};
 
 const std::array<ShortcutRow, 30> kShortcutRows = {{

@@ -128,8 +128,7 @@ std::optional<Notice> current_notice(const SheetApp& app) {
   for (std::size_t i = 0; i < names.size() && i < 3; ++i) joined += (i ? ", " : "") + names[i];
   if (names.size() > 3) joined = translate_ui_fmt("{} und mehr", joined);
   if (doc.save_as_copy)
-    return Notice{translate_ui_fmt("Diese Datei enthält, was Tabrix nicht sichern kann: {}. Ihre Änderungen werden als "
-                                   "Kopie „{}“ gesichert, das Original bleibt unverändert.",
+    return Notice{translate_ui_fmt("Diese Datei enthält, was Tabrix nicht sichern kann: {}. Ihre Änderungen werden als Kopie „{}“ gesichert, das Original bleibt unverändert.",
                                    joined, app.copy_file_name()),
                   names};
   return Notice{translate_ui_fmt("Ihre Änderungen stehen in „{}“. Das Original mit {} bleibt unverändert.",
