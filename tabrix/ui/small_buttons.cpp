@@ -41,7 +41,9 @@ void stepper(gui::Frame& frame, std::string_view id, std::uint32_t value, std::u
 float stepper_width(gui::Frame& frame, std::uint32_t value) {
   const std::string shown = std::to_string(value);
   const float w = std::max(18.0f, text_width(frame.context(), shown, text_format("semibold", 13, {})));
-  return 24 + 24 + w + 2 * ImGui::GetStyle().ItemSpacing.x;
+  const float minus = std::max(24.0f, button_width(frame, "\u2212", plain()));
+  const float plus = std::max(24.0f, button_width(frame, "+", plain()));
+  return minus + w + plus + 2 * ImGui::GetStyle().ItemSpacing.x;
 }
 
 void dialog_footer(gui::Frame& frame, std::optional<std::string_view> confirm_label, bool confirm_request,
