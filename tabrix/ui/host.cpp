@@ -24,6 +24,9 @@ void run_command(SheetApp& app, gui::Context& ctx, std::string_view id) {
   } else {
     app.run_command(ctx, id);
   }
+  // What the command changed, and the menu it came from closing, show in
+  // the next frame.
+  ctx.request_repaint();
 }
 
 void message_box(gui::Context& ctx, std::string_view text, std::string_view title) {

@@ -57,6 +57,11 @@ void keep_popup_on_screen() {
   if (fixed.x != pos.x || fixed.y != pos.y) ImGui::SetWindowPos(fixed);
 }
 
+void close_popup(gui::Frame& frame) {
+  ImGui::CloseCurrentPopup();
+  frame.context().request_repaint();
+}
+
 void place_popup_below(const gui::Rect& anchor) {
   ImGui::SetNextWindowPos({anchor.min.x, anchor.max.y + 2}, ImGuiCond_Appearing);
 }

@@ -79,6 +79,9 @@ float button_width(gui::Frame& frame, std::string_view label, const gui::TextFor
 // onto the display when it sticks out (a drop-down under a button near the
 // window's edge).
 void keep_popup_on_screen();
+// Closes the current pop-up (and the menus it was opened from) and asks
+// for the frame that shows it closed: the frame loop sleeps otherwise.
+void close_popup(gui::Frame& frame);
 // Places the next pop-up under `anchor` when it appears.
 void place_popup_below(const gui::Rect& anchor);
 

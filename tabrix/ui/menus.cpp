@@ -38,7 +38,7 @@ bool begin_menu(gui::Frame& frame, std::string_view label) {
 
 void run(SheetApp& app, gui::Frame& frame, std::string_view id) {
   run_command(app, frame.context(), id);
-  ImGui::CloseCurrentPopup();
+  close_popup(frame);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void help_menu_items(SheetApp& app, gui::Frame& frame) {
     if (entry(frame, translate_ui(label))) run(app, frame, id);
   if (entry(frame, translate_ui("Über Tabrix"))) {
     app.about_open = true;
-    ImGui::CloseCurrentPopup();
+    close_popup(frame);
   }
 }
 
@@ -134,7 +134,7 @@ void sheet_zoom_menu(float& zoom, gui::Frame& frame) {
   for (float z : kZoomPresets) {
     if (entry(frame, translate_ui_fmt("{} %", int(std::lround(z * 100))))) {
       zoom = z;
-      ImGui::CloseCurrentPopup();
+      close_popup(frame);
     }
   }
 }

@@ -156,7 +156,7 @@ void ribbon_control(SheetApp& app, gui::Frame& frame, const RibbonItem& item, bo
   look.selected = command_toggle_state(app, ctx, item.id) == ToggleState::On;
   if (text_button(frame, item.id, label, look).clicked) {
     run_command(app, ctx, item.id);
-    if (in_menu) ImGui::CloseCurrentPopup();
+    if (in_menu) close_popup(frame);
   }
 }
 

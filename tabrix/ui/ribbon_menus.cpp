@@ -34,7 +34,7 @@ void item(SheetApp& app, gui::Frame& frame, const Entry& e) {
   note_item(frame, gui::Role::MenuItem, text);
   if (chosen) {
     run_command(app, frame.context(), e.id);
-    ImGui::CloseCurrentPopup();
+    close_popup(frame);
   }
 }
 
@@ -55,7 +55,7 @@ void colour_swatch_row(SheetApp& app, gui::Frame& frame, bool fill) {
     frame.access().record(gui::Role::Button, "swatch-" + std::to_string(i), true, r);
     if (clicked) {
       app.doc.apply_style(fill ? tabrix_app::set_fill_color(swatch_rgb(i)) : tabrix_app::set_text_color(swatch_rgb(i)));
-      ImGui::CloseCurrentPopup();
+      close_popup(frame);
     }
     if (r.max.x + 4 + 20 <= right)
       ImGui::SameLine(0, 4);
@@ -63,7 +63,7 @@ void colour_swatch_row(SheetApp& app, gui::Frame& frame, bool fill) {
   const std::string reset(translate_ui(fill ? "Keine Füllung" : "Automatisch"));
   if (ImGui::Button(reset.c_str())) {
     app.doc.apply_style(fill ? tabrix_app::set_fill_color(std::nullopt) : tabrix_app::set_text_color(std::nullopt));
-    ImGui::CloseCurrentPopup();
+    close_popup(frame);
   }
   note_item(frame, gui::Role::Button, reset);
 }
@@ -99,7 +99,7 @@ void function_category_list(SheetApp& app, gui::Frame& frame, std::uint8_t categ
     }
     if (chosen) {
       app.insert_function_call(entry.name);
-      ImGui::CloseCurrentPopup();
+      close_popup(frame);
     }
   }
 }
@@ -144,7 +144,7 @@ void ribbon_menu(SheetApp& app, gui::Frame& frame, std::string_view name) {
       note_item(frame, gui::Role::MenuItem, label);
       if (chosen) {
         run_command(app, frame.context(), kRuleDialogIds[k]);
-        ImGui::CloseCurrentPopup();
+        close_popup(frame);
       }
     }
     ImGui::Separator();
