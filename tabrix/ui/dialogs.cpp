@@ -250,16 +250,13 @@ void step_to_next_hit(SheetApp& app, dlg::FindReplace& d) {
 
 namespace {
 
-// The hits still worth replacing: on an existing sheet, stored, and (with
-// "In Formeln" off) not a formula, which was found by its shown value and
-// whose formula text must not be rewritten.
-std::vector<tabrix_app::FoundCell> replaceable(const SheetApp& app, const dlg::FindReplace& d,
-                                               std::vector<tabrix_app::FoundCell> hits) {
+// The hits still worth replacing: on an existing sheet and stored (the
+// document may have changed since the search). With "In Formeln" off the
+// sheet tools leave formula cells, found by their shown value, alone.
+std::vector<tabrix_app::FoundCell> replaceable(const SheetApp& app, std::vector<tabrix_app::FoundCell> hits) {
   const tabrix_kern::Workbook& wb = app.doc.workbook;
   std::erase_if(hits, [&](const tabrix_app::FoundCell& h) {
-    if (h.sheet >= wb.sheets.size()) return true;
-    const tabrix_kern::SheetCell* cell = wb.sheets[h.sheet].cell_at(h.row, h.col);
-    return !cell || (!d.in_formulas && cell->content.formula());
+    return h.sheet >= wb.sheets.size() || !wb.sheets[h.sheet].cell_at(h.row, h.col);
   });
   return hits;
 }
@@ -273,8 +270,9 @@ void replace_current(SheetApp& app, dlg::FindReplace& d) {
   const auto at = std::find(d.hits.begin(), d.hits.end(), cursor);
   if (at != d.hits.end()) {
     const std::size_t i = std::size_t(at - d.hits.begin());
-    const std::vector<tabrix_app::FoundCell> one = replaceable(app, d, {cursor});
-    const std::size_t changed = one.empty() ? 0 : tabrix_app::replace_all(app.doc, one, d.search, d.replacement, d.match_case);
+    const std::vector<tabrix_app::FoundCell> one = replaceable(app, {cursor});
+    const std::size_t changed =
+        one.empty() ? 0 : tabrix_app::replace_all(app.doc, one, d.search, d.replacement, d.match_case, d.in_formulas);
     d.status = tabrix_app::translate_ui_fmt("{} Zellen ersetzt.", changed);
     find_again(app, d);
     d.hit_index = i;
@@ -284,9 +282,11 @@ void replace_current(SheetApp& app, dlg::FindReplace& d) {
 
 void replace_all_hits(SheetApp& app, dlg::FindReplace& d) {
   if (d.hits.empty()) return;
-  const std::vector<tabrix_app::FoundCell> cells = replaceable(app, d, d.hits);
-  const std::size_t changed =
-      cells.empty() ? 0 : tabrix_app::replace_all(app.doc, cells, d.search, d.replacement, d.match_case);
+  const std::vector<tabrix_app::FoundCell> cells = replaceable(app, d.hits);
+  const std::size_t changed = cells.empty()
+                                  ? 0
+                                  : tabrix_app::replace_all(app.doc, cells, d.search, d.replacement, d.match_case,
+                                                            d.in_formulas);
   d.status = tabrix_app::translate_ui_fmt("{} Zellen ersetzt.", changed);
   find_again(app, d);
 }
