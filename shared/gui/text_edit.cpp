@@ -329,6 +329,13 @@ void place_text_input_caret(Context& ctx, std::string_view id, std::size_t index
   st.typing = false;
 }
 
+void select_text_input(Context& ctx, std::string_view id, std::size_t anchor, std::size_t cursor) {
+  TextEditState& st = ctx.store().get_or_default<TextEditState>(field_id(id));
+  st.anchor = anchor;
+  st.cursor = cursor;
+  st.typing = false;
+}
+
 bool any_text_input_has_focus(Context& ctx) {
   auto* f = ctx.store().get<FocusState>(kFocusId);
   return f && f->focused.value != 0;

@@ -98,6 +98,9 @@ bool text_input_has_focus(Context& ctx, std::string_view id);
 // length of its text) with nothing selected, as a program does when it
 // hands the focus to a field whose text it has just set.
 void place_text_input_caret(Context& ctx, std::string_view id, std::size_t index);
+// Selects the scalars between `anchor` and `cursor` of the field `id`, the
+// caret at `cursor`, as a program does when it offers a text to replace.
+void select_text_input(Context& ctx, std::string_view id, std::size_t anchor, std::size_t cursor);
 // True while any of our text fields holds the keyboard focus (shortcuts that
 // would steal its keys check this).
 bool any_text_input_has_focus(Context& ctx);
