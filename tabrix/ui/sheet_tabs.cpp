@@ -6,6 +6,7 @@
 
 
 #include "shared/gui/text_edit.hpp"
+#include "shared/platform/unicode.hpp"
 #include "tabrix/app/panel_edits.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/ui/host.hpp"
@@ -31,7 +32,11 @@ void rename_field(SheetApp& app, gui::Frame& frame, std::size_t index) {
   const SheetPalette& p = sheet_palette(ctx);
   const bool escape = frame.input().key_pressed(gui::Key::Escape);
   const bool enter = frame.input().key_pressed(gui::Key::Enter);
-  if (!gui::text_input_has_focus(ctx, "sheet-rename")) gui::focus_text_input(ctx, "sheet-rename");
+  if (!gui::text_input_has_focus(ctx, "sheet-rename")) {
+    // The old name stands selected: typing replaces it, an arrow key keeps it.
+    gui::focus_text_input(ctx, "sheet-rename");
+    gui::select_text_input(ctx, "sheet-rename", 0, platform::char_count(app.sheet_rename->second));
+  }
   gui::TextInputOptions options;
   options.width = 120;
   options.format = text_format("proportional", 12.5f, colour(p, text));

@@ -56,7 +56,10 @@ TEST(SheetTabs, RenameEscapeAndRefusal) {
   ASSERT_TRUE(w.app->sheet_rename);
   EXPECT_EQ(w.app->sheet_rename->second, "Zwei");
   EXPECT_EQ(w.app->doc.active_sheet, 1u);
-  w.app->sheet_rename->second = "Umsatz";
+  // The old name stands selected: what is typed replaces it.
+  w.type("Umsatz");
+  ASSERT_TRUE(w.app->sheet_rename);
+  EXPECT_EQ(w.app->sheet_rename->second, "Umsatz");
   w.key(gui::Key::Enter);
   w.frames();
   EXPECT_FALSE(w.app->sheet_rename);
