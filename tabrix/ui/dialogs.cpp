@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "shared/gui/text_edit.hpp"
 #include "shared/platform/unicode.hpp"
 #include "tabrix/app/panel_edits.hpp"
 #include "tabrix/app/translate.hpp"
@@ -379,7 +380,14 @@ void commit_dialog(SheetApp& app, gui::Frame& frame) {
   }
   // A command run from the body may have stored a new dialog; it wins.
   if (app.dialog) return;
-  if (keep_open) app.dialog = std::move(dialog);
+  if (keep_open) {
+    app.dialog = std::move(dialog);
+    return;
+  }
+  // The closed dialog's fields are gone; a focus left on one of them would
+  // keep every shortcut away from the sheet.
+  gui::focus_text_input(ctx, std::nullopt);
+  ctx.request_repaint();
 }
 
 }  // namespace tabrix_ui

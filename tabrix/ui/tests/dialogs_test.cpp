@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/gui/text_edit.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/ui/tests/ui_window.hpp"
 
@@ -263,6 +264,11 @@ TEST(DialogWindow, EscapeAndTheActionInOneFrame) {
   EXPECT_TRUE(w.app->dialog);
   w.key(gui::Key::Escape);
   EXPECT_FALSE(w.app->dialog);
+  // Its field's focus went with it: the sheet's shortcuts work again.
+  EXPECT_FALSE(gui::any_text_input_has_focus(*w.ctx));
+  w.key(gui::Key::K, gui::Modifiers{.ctrl = true, .command = true});
+  w.frames();
+  EXPECT_TRUE(w.app->dialog && std::holds_alternative<dlg::Link>(*w.app->dialog));
 }
 
 }  // namespace
