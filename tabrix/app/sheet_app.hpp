@@ -132,6 +132,9 @@ struct SheetApp {
   std::string command_search;
   std::vector<gui::Event> deferred_events;
   std::set<gui::Key> seen_presses;
+  // A fixed shortcut ran and the text its key makes (Alt+Q's "q") has not
+  // come yet: it is dropped when it leads the next frame's input.
+  bool drop_shortcut_text = false;
   bool scroll_to_cursor = false;
   std::optional<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> row_fit_key;
 

@@ -102,6 +102,31 @@ TEST(CommandSearch, EnterRunsTheFirstHitAndClearsTheField) {
   EXPECT_TRUE(w.app->command_search.empty());
 }
 
+TEST(CommandSearch, AltQFocusesTheFieldWithoutTypingQ) {
+  Language german(0);
+  test::UiWindow w;
+  w.frames(3);
+  const gui::Modifiers alt{.alt = true};
+  // The key's text in the same frame as the key.
+  w.hb->push(gui::kRootViewport, gui::KeyEvent{gui::Key::Q, std::nullopt, true, false, alt});
+  w.hb->push(gui::kRootViewport, gui::TextEvent{"q"});
+  w.hb->push(gui::kRootViewport, gui::KeyEvent{gui::Key::Q, std::nullopt, false, false, alt});
+  w.frames();
+  EXPECT_TRUE(gui::text_input_has_focus(*w.ctx, "command-search"));
+  w.type("summe");
+  EXPECT_EQ(w.app->command_search, "summe");
+  w.key(gui::Key::Escape);
+  // The text a frame later; a new key press after it keeps its own text.
+  w.key(gui::Key::Q, alt);
+  EXPECT_TRUE(gui::text_input_has_focus(*w.ctx, "command-search"));
+  w.type("q");
+  EXPECT_EQ(w.app->command_search, "");
+  w.hb->push(gui::kRootViewport, gui::KeyEvent{gui::Key::S, std::nullopt, true, false, {}});
+  w.hb->push(gui::kRootViewport, gui::TextEvent{"s"});
+  w.frames();
+  EXPECT_EQ(w.app->command_search, "s");
+}
+
 TEST(CommandSearch, AClickInTheListRunsItsCommand) {
   Language german(0);
   test::UiWindow w;
