@@ -50,11 +50,14 @@ void menu_bar(SheetApp& app, gui::Frame& frame, gui::Vec2 at, float height) {
   const float pad_y = std::max(0.0f, (height - ImGui::GetFontSize()) / 2);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {ImGui::GetStyle().FramePadding.x, pad_y});
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+  // A rounded child clips its menu bar short of the corner radius: the last
+  // title would lose its end.
+  ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 0);
   ImGui::PushStyleColor(ImGuiCol_MenuBarBg, IM_COL32(0, 0, 0, 0));
   ImGui::BeginChild("menu-bar", {width, height}, false,
                     ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar |
                         ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::PopStyleVar(2);
+  ImGui::PopStyleVar(3);
   ImGui::PopStyleColor();
   if (ImGui::BeginMenuBar()) {
     sheet_menu_bar(app, frame);
@@ -102,6 +105,36 @@ void view_switch(SheetApp& app, gui::Frame& frame, const SheetPalette& p, gui::V
     if (clicked) app.view_mode = seg == 1 ? tabrix_app::ViewMode::Sheet : tabrix_app::ViewMode::Grid;
   }
   ImGui::SetCursorScreenPos({box.max.x, at.y});
+}
+
+// The document's name, with "Bearbeitet" while modified, centred as a pair
+// on the window. Where the controls cover the middle, the pair moves into the
+// room between them (`room`: the left controls' end and the quick toolbar's
+// start), and is cut at its edges when that is too narrow.
+void title_text(SheetApp& app, gui::Frame& frame, const SheetPalette& p, const gui::Rect& panel,
+                std::pair<float, float> room) {
+  gui::Context& ctx = frame.context();
+  const float x0 = panel.min.x, y0 = panel.min.y, x1 = panel.max.x;
+  const std::string title = app.document_title();
+  const gui::TextFormat title_format = text_format("semibold", 13, colour(p, text));
+  const gui::TextFormat marker_format = text_format("proportional", 11.5f, colour(p, text_faint));
+  const std::string_view marker = translate_ui("Bearbeitet");
+  const float title_w = text_width(ctx, title, title_format);
+  const float marker_w = app.doc.modified ? text_width(ctx, marker, marker_format) + 8 : 0;
+  const float pair_w = title_w + marker_w;
+  float left = (x0 + x1) / 2 - pair_w / 2;
+  const auto [room_l, room_r] = room;
+  if (left < room_l || left + pair_w > room_r)
+    left = room_r - room_l >= pair_w ? (room_l + room_r) / 2 - pair_w / 2 : room_l;
+  if (room_r <= room_l) return;
+  const float cy = y0 + 20;
+  ImGui::GetWindowDrawList()->PushClipRect({room_l, y0}, {room_r, y0 + kCaptionHeight}, true);
+  paint_text(frame, {left, cy}, gui::Align::Left, gui::VAlign::Center, title, title_format);
+  if (app.doc.modified)
+    paint_text(frame, {left + title_w + 8, cy}, gui::Align::Left, gui::VAlign::Center, marker, marker_format);
+  ImGui::GetWindowDrawList()->PopClipRect();
+  frame.access().record(gui::Role::Label, title, true,
+                        gui::Rect{{std::max(left, room_l), y0}, {std::min(left + title_w, room_r), y0 + kCaptionHeight}});
 }
 
 }  // namespace
@@ -157,20 +190,6 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
     buttons = talvo_konto_ui::window_buttons(frame, {{x0, y0}, {x1, y0 + kCaptionHeight}},
                                              {colour(p, text), first, second}, language);
   }
-
-  // The document's name, with "Bearbeitet" while modified, centred as a pair.
-  const std::string title = app.document_title();
-  const gui::TextFormat title_format = text_format("semibold", 13, colour(p, text));
-  const gui::TextFormat marker_format = text_format("proportional", 11.5f, colour(p, text_faint));
-  const std::string_view marker = translate_ui("Bearbeitet");
-  const float title_w = text_width(ctx, title, title_format);
-  const float marker_w = app.doc.modified ? text_width(ctx, marker, marker_format) + 8 : 0;
-  const float left = (x0 + x1) / 2 - (title_w + marker_w) / 2;
-  const float cy = y0 + 20;
-  paint_text(frame, {left, cy}, gui::Align::Left, gui::VAlign::Center, title, title_format);
-  if (app.doc.modified)
-    paint_text(frame, {left + title_w + 8, cy}, gui::Align::Left, gui::VAlign::Center, marker, marker_format);
-  frame.access().record(gui::Role::Label, title, true, gui::Rect{{left, y0}, {left + title_w, y0 + kCaptionHeight}});
 
   // The control row, 26 points high, centred in the caption.
   const float row_top = y0 + 7, row_h = 26;
@@ -251,7 +270,8 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   place(30);
   if (toolbar_icon_button(frame, 0, translate_ui("Tabelle"), false)) run_command(app, ctx, "insert.table");
   ImGui::PopStyleVar();
-  (void)x;
+
+  title_text(app, frame, p, panel, {x + 8, right - 8});
 }
 
 }  // namespace tabrix_ui

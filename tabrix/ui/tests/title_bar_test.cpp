@@ -61,5 +61,22 @@ TEST(TitleBar, ViewSwitchAndModifiedTitle) {
   EXPECT_LT(w.node(gui::Role::Label, "Ohne Titel")->rect->min.x, alone) << "re-centred with the marker";
 }
 
+TEST(TitleBar, TheTitleKeepsClearOfTheControls) {
+  Language german(0);
+  for (const float width : {1240.0f, 1900.0f}) {
+    UiWindow w(tabrix_kern::Workbook::new_blank(), {width, 780});
+    w.frames(3);
+    const auto title = w.node(gui::Role::Label, "Ohne Titel");
+    std::optional<gui::Rect> search;
+    for (const gui::AccessNode& n : w.nodes())
+      if (n.name == "command-search" && n.rect) search = *n.rect;
+    ASSERT_TRUE(title) << width;
+    ASSERT_TRUE(search) << width;
+    EXPECT_GE(title->rect->min.x, search->max.x) << width;
+    // Where the middle is free, the title sits on it.
+    if (width > 1800) EXPECT_NEAR(title->rect->center().x, width / 2, 1);
+  }
+}
+
 }  // namespace
 }  // namespace tabrix_ui
