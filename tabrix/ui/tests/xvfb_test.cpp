@@ -242,10 +242,18 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
   t.click(by_category, 600);
   at.click(by_category);
   const gui::Vec2 statistics = place(gui::Role::Menu, tr("Statistik"));
-  t.xdo({"mousemove", std::to_string(t.g.x + int(statistics.x)), std::to_string(t.g.y + int(statistics.y))}, 1000);
+  // A hand that stops on an entry still moves a little: the child menu opens
+  // in the frame after the one that saw the pointer arrive.
+  t.xdo({"mousemove", std::to_string(t.g.x + int(statistics.x)), std::to_string(t.g.y + int(statistics.y))}, 300);
+  t.xdo({"mousemove", std::to_string(t.g.x + int(statistics.x) + 3), std::to_string(t.g.y + int(statistics.y))}, 1000);
   t.shot("ribbon_functions_" + suffix + ".png");
+  // The category's menu, then the drop-down it came from.
+  t.key("Escape", 300);
   t.key("Escape", 300);
   at.escape();
+  at.escape();
+  // The first click closes what the Escapes left open.
+  t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Start", "tab"), 42, 146), 500);
   t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Start", "tab"), 42, 146), 500);
   at.app->ribbon_tab = 0;
   at.frames(3);
@@ -276,10 +284,10 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
   };
   const MenuDialog menu_dialogs[] = {
       {"Daten", {}, "Zielwertsuche …", "goal"},
-      {"Daten", {}, "Datenüberprüfung …", "list"},
-      {"Daten", {}, "Text in Spalten …", "split"},
       {"Einfügen", {}, "Namen definieren …", "names"},
+      {"Daten", {}, "Datenüberprüfung …", "list"},
       {"Format", {"Bedingte Formatierung"}, "Zwischen", "rule"},
+      {"Daten", {}, "Text in Spalten …", "split"},
   };
   for (const MenuDialog& d : menu_dialogs) {
     const gui::Vec2 m = place(gui::Role::Menu, tr(d.menu), 0, 42);
