@@ -50,7 +50,10 @@ gui::Rect paint_text(gui::Frame& frame, gui::Vec2 at, gui::Align h, gui::VAlign 
                         frame.info().pixels_per_point);
 }
 
-void keep_popup_on_screen() {
+void keep_popup_on_screen(gui::Frame& frame) {
+  // A pop-up is laid out hidden in the frame it appears in; without another
+  // frame it would show only at the next input.
+  if (ImGui::IsWindowAppearing()) frame.context().request_repaint();
   const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize(), display = ImGui::GetIO().DisplaySize;
   const ImVec2 fixed(std::clamp(pos.x, 0.0f, std::max(0.0f, display.x - size.x)),
                      std::clamp(pos.y, 0.0f, std::max(0.0f, display.y - size.y)));

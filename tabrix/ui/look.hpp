@@ -78,7 +78,7 @@ float button_width(gui::Frame& frame, std::string_view label, const gui::TextFor
 // Inside an open pop-up placed with ImGuiCond_Appearing: moves it back
 // onto the display when it sticks out (a drop-down under a button near the
 // window's edge).
-void keep_popup_on_screen();
+void keep_popup_on_screen(gui::Frame& frame);
 // Closes the current pop-up (and the menus it was opened from) and asks
 // for the frame that shows it closed: the frame loop sleeps otherwise.
 void close_popup(gui::Frame& frame);

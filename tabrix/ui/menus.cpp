@@ -33,6 +33,7 @@ bool begin_menu(gui::Frame& frame, std::string_view label) {
   const std::string text(label);
   const bool open = ImGui::BeginMenu(text.c_str());
   frame.access().record(gui::Role::Menu, text, true, last_item_rect());
+  if (open) keep_popup_on_screen(frame);
   return open;
 }
 

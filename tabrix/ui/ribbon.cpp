@@ -130,6 +130,7 @@ void ribbon_control(SheetApp& app, gui::Frame& frame, const RibbonItem& item, bo
       const bool open = ImGui::BeginMenu(text.c_str());
       frame.access().record(gui::Role::Menu, text, true, last_item_rect());
       if (open) {
+        keep_popup_on_screen(frame);
         ribbon_menu(app, frame, name);
         ImGui::EndMenu();
       }
@@ -144,7 +145,7 @@ void ribbon_control(SheetApp& app, gui::Frame& frame, const RibbonItem& item, bo
     if (r.clicked) ImGui::OpenPopup(popup.c_str());
     place_popup_below(r.rect);
     if (ImGui::BeginPopup(popup.c_str())) {
-      keep_popup_on_screen();
+      keep_popup_on_screen(frame);
       ribbon_menu(app, frame, name);
       ImGui::EndPopup();
     }
@@ -277,7 +278,7 @@ void ribbon_panel(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
       if (r.clicked) ImGui::OpenPopup("group-popup");
       place_popup_below(r.rect);
       if (ImGui::BeginPopup("group-popup")) {
-        keep_popup_on_screen();
+        keep_popup_on_screen(frame);
         group_rows(app, frame, g);
         ImGui::EndPopup();
       }

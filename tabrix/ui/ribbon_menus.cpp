@@ -158,6 +158,7 @@ void ribbon_menu(SheetApp& app, gui::Frame& frame, std::string_view name) {
       const bool open = ImGui::BeginMenu(label.c_str());
       frame.access().record(gui::Role::Menu, label, true, last_item_rect());
       if (!open) continue;
+      keep_popup_on_screen(frame);
       std::size_t count = 0;
       float widest = 64;
       for (const tabrix_kern::HelpEntry& e : tabrix_kern::function_help_table())

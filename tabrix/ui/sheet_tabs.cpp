@@ -165,6 +165,7 @@ void sheet_tabs_panel(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) 
     ctx.store().insert(gui::Id::from_text("sheet-tab-menu"), *menu_for);
   }
   if (ImGui::BeginPopup("sheet-tab-menu")) {
+    keep_popup_on_screen(frame);
     const std::size_t* sheet = ctx.store().get<std::size_t>(gui::Id::from_text("sheet-tab-menu"));
     sheet_tab_menu(app, frame, sheet ? *sheet : std::size_t(doc.active_sheet));
     ImGui::EndPopup();

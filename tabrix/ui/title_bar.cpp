@@ -213,7 +213,7 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   if (zoom.clicked) ImGui::OpenPopup("zoom-menu");
   place_popup_below(zoom.rect);
   if (ImGui::BeginPopup("zoom-menu")) {
-    keep_popup_on_screen();
+    keep_popup_on_screen(frame);
     sheet_zoom_menu(app.zoom, frame);
     ImGui::EndPopup();
   }
@@ -263,7 +263,7 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   const gui::Rect chart_button = last_item_rect();
   place_popup_below(chart_button);
   if (ImGui::BeginPopup("chart-menu")) {
-    keep_popup_on_screen();
+    keep_popup_on_screen(frame);
     tabrix_grid::chart_type_menu(app, frame);
     ImGui::EndPopup();
   }
