@@ -146,7 +146,7 @@ std::vector<SearchHit> search_hits(std::string_view text) {
   return hits;
 }
 
-void command_search_box(SheetApp& app, gui::Frame& frame) {
+void command_search_box(SheetApp& app, gui::Frame& frame, float width) {
   frame.ui();
   gui::Context& ctx = frame.context();
   const SheetPalette& palette = sheet_palette(ctx);
@@ -158,7 +158,7 @@ void command_search_box(SheetApp& app, gui::Frame& frame) {
   }
   gui::TextInputOptions options;
   options.hint = std::string(translate_ui("Was möchten Sie tun?"));
-  options.width = 210;
+  options.width = width;
   options.format = text_format("proportional", 12.5f, colour(palette, text));
   options.hint_color = colour(palette, text_faint);
   options.fill = colour(palette, raised);

@@ -37,8 +37,9 @@ void push_search_hit(std::vector<SearchHit>& hits, std::string_view id, std::str
 // German or English name starts with the query; at most 12.
 std::vector<SearchHit> search_hits(std::string_view text);
 
-// The field "command-search" (210 points wide) with its floating list; runs
-// the chosen hit. Draws at ImGui's cursor.
-void command_search_box(SheetApp& app, gui::Frame& frame);
+// The field "command-search" (`width` points; 210 unless the title bar is
+// short of room) with its floating list; runs the chosen hit. Draws at
+// ImGui's cursor.
+void command_search_box(SheetApp& app, gui::Frame& frame, float width = 210);
 
 }  // namespace tabrix_ui

@@ -38,14 +38,22 @@ float menu_bar_width(const std::vector<std::string_view>& titles) {
   return w;
 }
 
-void menu_bar(SheetApp& app, gui::Frame& frame, gui::Vec2 at, float height) {
+const gui::Id kMenuBarWidthId = gui::Id::from_text("tabrix-menu-bar-width");
+
+// The menu bar's width: the estimate serves the first frame; then the width
+// ImGui laid out.
+float menu_bar_extent(gui::Context& ctx) {
+  if (const float* measured = ctx.store().get<float>(kMenuBarWidthId)) return *measured;
   std::vector<std::string_view> titles;
   for (const SheetMenu& m : build_sheet_menus()) titles.push_back(m.title);
   titles.push_back(translate_ui("Hilfe"));
-  // The estimate serves the first frame; then the width ImGui laid out.
-  const gui::Id measured_id = gui::Id::from_text("tabrix-menu-bar-width");
+  return menu_bar_width(titles);
+}
+
+void menu_bar(SheetApp& app, gui::Frame& frame, gui::Vec2 at, float height) {
+  const gui::Id measured_id = kMenuBarWidthId;
   const float* measured = frame.context().store().get<float>(measured_id);
-  const float width = measured ? *measured : menu_bar_width(titles);
+  const float width = menu_bar_extent(frame.context());
   ImGui::SetCursorScreenPos({at.x, at.y});
   const float pad_y = std::max(0.0f, (height - ImGui::GetFontSize()) / 2);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {ImGui::GetStyle().FramePadding.x, pad_y});
@@ -195,45 +203,29 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   const float row_top = y0 + 7, row_h = 26;
   const float row_right = x1 - kCaptionInset - buttons;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {2, 2});
-  menu_bar(app, frame, {x0 + kCaptionInset, row_top}, row_h);
-  float x = ImGui::GetCursorScreenPos().x + 10;
 
-  view_switch(app, frame, p, {x, row_top + 1});
-  frame.add_hit_region({{x, row_top}, {x + 64, row_top + row_h}}, gui::HitRegion::Normal);
-  x += 64 + 8;
-
-  // Zoom button and its menu.
-  ImGui::SetCursorScreenPos({x, row_top + 2});
+  // What the controls at the left need at the least (the search field 80
+  // points of its 210).
   ButtonLook zoom_look;
   zoom_look.format = text_format("proportional", 12, colour(p, text));
   zoom_look.min_size = {62, 22};
   zoom_look.frameless = true;
-  const ButtonResponse zoom = text_button(frame, "zoom", zoom_text(app.zoom), zoom_look);
-  frame.add_hit_region(zoom.rect, gui::HitRegion::Normal);
-  if (zoom.clicked) ImGui::OpenPopup("zoom-menu");
-  place_popup_below(zoom.rect);
-  if (ImGui::BeginPopup("zoom-menu")) {
-    keep_popup_on_screen(frame);
-    sheet_zoom_menu(app.zoom, frame);
-    ImGui::EndPopup();
-  }
-  x = zoom.rect.max.x + 8;
+  const std::string zoom_label = zoom_text(app.zoom);
+  const float left_needed = x0 + kCaptionInset + menu_bar_extent(ctx) + 10 + 64 + 8 +
+                            std::max(62.0f, button_width(frame, zoom_label, zoom_look.format)) + 8 + 80 + 8;
 
-  // The command search.
-  ImGui::SetCursorScreenPos({x, row_top + 1});
-  command_search_box(app, frame);
-  const gui::Rect search = last_item_rect();
-  frame.add_hit_region({{x, row_top}, {x + 210, row_top + row_h}}, gui::HitRegion::Normal);
-  x = std::max(search.max.x, x + 210);
-
-  // The quick toolbar from the right end.
+  // The quick toolbar from the right end, first: the search field takes
+  // what room it leaves. In a narrow window the buttons that would run into
+  // the left controls stay away (the menus carry their commands too).
   float right = row_right;
   const float icon_y = row_top + 1;
   auto place = [&](float width) {
+    if (right - width < left_needed) return false;
     right -= width;
     ImGui::SetCursorScreenPos({right, icon_y});
     frame.add_hit_region({{right, row_top}, {right + width, row_top + row_h}}, gui::HitRegion::Normal);
     right -= 2;
+    return true;
   };
   const UiHost& host = ui_host(ctx);
   if (host.cloud_sign_in_button) {
@@ -248,27 +240,56 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
     right = std::min(right, ImGui::GetItemRectMin().x) - 2;
   }
   right -= 6;
-  place(30);
-  if (toolbar_icon_button(frame, 5, translate_ui("Format (Seitenleiste)"), app.inspector_visible))
+  if (place(30) && toolbar_icon_button(frame, 5, translate_ui("Format (Seitenleiste)"), app.inspector_visible))
     app.inspector_visible = !app.inspector_visible;
-  place(30);
-  if (toolbar_icon_button(frame, 4, translate_ui("Präsentieren"), false)) run_command(app, ctx, "view.present");
+  if (place(30) && toolbar_icon_button(frame, 4, translate_ui("Präsentieren"), false))
+    run_command(app, ctx, "view.present");
   right -= 10;
-  place(30);
-  if (toolbar_icon_button(frame, 3, translate_ui("AutoSumme"), false)) run_command(app, ctx, "formula.autosum");
-  place(30);
-  if (toolbar_icon_button(frame, 2, translate_ui("Textfeld"), false)) run_command(app, ctx, "insert.text");
-  place(30);
-  if (toolbar_icon_button(frame, 1, translate_ui("Diagramm"), false)) ImGui::OpenPopup("chart-menu");
-  const gui::Rect chart_button = last_item_rect();
-  place_popup_below(chart_button);
+  if (place(30) && toolbar_icon_button(frame, 3, translate_ui("AutoSumme"), false))
+    run_command(app, ctx, "formula.autosum");
+  if (place(30) && toolbar_icon_button(frame, 2, translate_ui("Textfeld"), false))
+    run_command(app, ctx, "insert.text");
+  if (place(30)) {
+    if (toolbar_icon_button(frame, 1, translate_ui("Diagramm"), false)) ImGui::OpenPopup("chart-menu");
+    place_popup_below(last_item_rect());
+  }
   if (ImGui::BeginPopup("chart-menu")) {
     keep_popup_on_screen(frame);
     tabrix_grid::chart_type_menu(app, frame);
     ImGui::EndPopup();
   }
-  place(30);
-  if (toolbar_icon_button(frame, 0, translate_ui("Tabelle"), false)) run_command(app, ctx, "insert.table");
+  if (place(30) && toolbar_icon_button(frame, 0, translate_ui("Tabelle"), false))
+    run_command(app, ctx, "insert.table");
+
+  menu_bar(app, frame, {x0 + kCaptionInset, row_top}, row_h);
+  float x = ImGui::GetCursorScreenPos().x + 10;
+
+  view_switch(app, frame, p, {x, row_top + 1});
+  frame.add_hit_region({{x, row_top}, {x + 64, row_top + row_h}}, gui::HitRegion::Normal);
+  x += 64 + 8;
+
+  // Zoom button and its menu.
+  ImGui::SetCursorScreenPos({x, row_top + 2});
+  const ButtonResponse zoom = text_button(frame, "zoom", zoom_label, zoom_look);
+  frame.add_hit_region(zoom.rect, gui::HitRegion::Normal);
+  if (zoom.clicked) ImGui::OpenPopup("zoom-menu");
+  place_popup_below(zoom.rect);
+  if (ImGui::BeginPopup("zoom-menu")) {
+    keep_popup_on_screen(frame);
+    sheet_zoom_menu(app.zoom, frame);
+    ImGui::EndPopup();
+  }
+  x = zoom.rect.max.x + 8;
+
+  // The command search, narrower in a narrow window (never under 80 points,
+  // or nothing could be read in it).
+  const float search_w = std::clamp(right - 8 - x, 80.0f, 210.0f);
+  ImGui::SetCursorScreenPos({x, row_top + 1});
+  command_search_box(app, frame, search_w);
+  const gui::Rect search = last_item_rect();
+  frame.add_hit_region({{x, row_top}, {x + search_w, row_top + row_h}}, gui::HitRegion::Normal);
+  x = std::max(search.max.x, x + search_w);
+
   ImGui::PopStyleVar();
 
   title_text(app, frame, p, panel, {x + 8, right - 8});
