@@ -198,9 +198,7 @@ class UiProgram : public ::testing::Test {
   void shot(const std::string& name) {
     const fs::path file = dir / name;
     ASSERT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
-    const auto temp = artefacts() / (name + ".tmp-" + std::to_string(getpid()));
-    fs::copy_file(file, temp, fs::copy_options::overwrite_existing);
-    fs::rename(temp, artefacts() / name);
+    EXPECT_TRUE(gui::testing::keep_artefact(file, artefacts(), name)) << name;
   }
 
   gui::testing::Xvfb x;
