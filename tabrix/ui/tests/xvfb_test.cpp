@@ -326,16 +326,18 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
     const gui::Vec2 where = place(gui::Role::MenuItem, tr("Von Excel umsteigen"));
     const gui::Vec2 keys = place(gui::Role::MenuItem, tr("Tastenkürzel"));
     const gui::Vec2 about = place(gui::Role::MenuItem, tr("Über Tabrix"));
+    // About first: without a window manager here, a window of its own stays
+    // above the main window and would cover the menu's entries.
     t.click(p, 700);
     t.shot("menu_8_" + suffix + ".png");
+    t.click(about, 1200);
+    t.shot("about_" + suffix + ".png");
+    t.click(p, 700);
     t.click(where, 1200);
     t.shot("help_where_" + suffix + ".png");
     t.click(p, 700);
     t.click(keys, 1200);
     t.shot("help_keys_" + suffix + ".png");
-    t.click(p, 700);
-    t.click(about, 1200);
-    t.shot("about_" + suffix + ".png");
   }
 
 }
