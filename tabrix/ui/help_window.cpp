@@ -143,7 +143,11 @@ void help_window_body(gui::Frame& frame, const gui::Rect& area, std::uint8_t& ta
   ImGui::SetCursorScreenPos({area.min.x, area.min.y});
   if (tab_button(frame, translate_ui("Wo ist was?"), tab != 1)) tab = 0;
   ImGui::SameLine(0, 12);
-  if (tab_button(frame, translate_ui("Tastenkürzel"), tab == 1)) tab = 1;
+  if (tab_button(frame, translate_ui("Tastenkürzel"), tab == 1)) {
+    // The first button showed the old choice in this frame.
+    tab = 1;
+    frame.context().request_repaint_of(frame.viewport_id());
+  }
   if (embedded) {
     ImGui::SameLine();
     const std::string_view label = translate_ui("Schließen");

@@ -202,7 +202,11 @@ void cell_tab_row(gui::Frame& frame, int& tab) {
     const gui::Rect seg{{row.min.x + third * float(i) + 2, row.min.y + 2}, {row.min.x + third * float(i + 1) - 2, row.max.y - 2}};
     ImGui::SetCursorScreenPos({seg.min.x, seg.min.y});
     ImGui::PushID(i);
-    if (ImGui::InvisibleButton("inspector-tab", {seg.width(), seg.height()})) tab = i;
+    if (ImGui::InvisibleButton("inspector-tab", {seg.width(), seg.height()})) {
+      // The segments drawn before it showed the old choice in this frame.
+      tab = i;
+      frame.context().request_repaint();
+    }
     ImGui::PopID();
     const bool chosen = tab == i;
     if (chosen) {

@@ -215,7 +215,11 @@ void ribbon_panel(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
     }
     paint_text(frame, area.center(), gui::Align::Center, gui::VAlign::Center, name, format);
     frame.access().record(gui::Role::Tab, std::string(name), true, area);
-    if (clicked) app.ribbon_tab = i;
+    if (clicked) {
+      // The tabs drawn before it showed the old choice in this frame.
+      app.ribbon_tab = i;
+      ctx.request_repaint();
+    }
     x = area.max.x + 2;
   }
   if (app.ribbon_tab >= tabs.size()) return;

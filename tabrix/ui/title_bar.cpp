@@ -110,7 +110,11 @@ void view_switch(SheetApp& app, gui::Frame& frame, const SheetPalette& p, gui::V
       dl->AddRect({c.x - 6, c.y - 5}, {c.x + 3, c.y + 4}, ink.to_imgui(), 2, 0, 1.4f);
       dl->AddRect({c.x - 3, c.y - 2}, {c.x + 6, c.y + 7}, ink.to_imgui(), 2, 0, 1.4f);
     }
-    if (clicked) app.view_mode = seg == 1 ? tabrix_app::ViewMode::Sheet : tabrix_app::ViewMode::Grid;
+    if (clicked) {
+      // Segment 0 showed the old choice in this frame.
+      app.view_mode = seg == 1 ? tabrix_app::ViewMode::Sheet : tabrix_app::ViewMode::Grid;
+      frame.context().request_repaint();
+    }
   }
   ImGui::SetCursorScreenPos({box.max.x, at.y});
 }

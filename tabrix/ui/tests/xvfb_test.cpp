@@ -149,7 +149,18 @@ class UiProgram : public ::testing::Test {
       else
         pause(20);
     }
-    if (window.empty()) return std::nullopt;
+    if (window.empty()) {
+      // Say what the display holds, for the failure's message.
+      int status = 0;
+      seen = ::waitpid(pid, &status, WNOHANG) == pid ? "the program ended (" + std::to_string(status) + "); "
+                                                      : "the program runs; ";
+      if (auto ids = run({"xdotool", "search", "--name", "."}); ids) {
+        std::stringstream in(*ids);
+        for (std::string id; std::getline(in, id);)
+          if (auto name = run({"xdotool", "getwindowname", id}); name && !name->empty()) seen += "[" + *name + "] ";
+      }
+      return std::nullopt;
+    }
     pause(1500);
     return geometry();
   }
@@ -206,6 +217,7 @@ class UiProgram : public ::testing::Test {
   std::vector<std::string> env;
   pid_t pid = -1;
   std::string window;
+  std::string seen;  // what the display held when no window came
   Geometry g;
 };
 
@@ -353,7 +365,7 @@ void whole_tour(UiProgram& t, const Run& r) {
   test::Language language(r.byte);
   t.environment(r.dark, r.language);
   auto geometry = t.start({TABRIX_PROGRAM, "--beispiel"}, std::string(tabrix_app::translate_ui("Ohne Titel")));
-  ASSERT_TRUE(geometry) << "no window";
+  ASSERT_TRUE(geometry) << "no window: " << t.seen;
   t.g = *geometry;
   Locator at({float(t.g.w), float(t.g.h)}, r.dark);
   tour(t, at, r.suffix, r.byte == 1);
@@ -374,7 +386,7 @@ TEST_F(UiProgram, NarrowRibbonWithACollapsedGroupOpenAndANotice) {
   const bool made = run({"/usr/bin/python3", "-c", script}).has_value();
   auto geometry = start({TABRIX_PROGRAM, made ? file.string() : std::string("--beispiel")},
                         made ? "geschuetzt.xlsx" : "Ohne Titel");
-  ASSERT_TRUE(geometry);
+  ASSERT_TRUE(geometry) << seen;
   xdo({"windowsize", window, "760", "700"}, 1500);
   g = geometry_after_resize();
   Locator at({float(g.w), float(g.h)}, false);
