@@ -142,7 +142,8 @@ class UiProgram : public ::testing::Test {
   std::optional<Geometry> start(const std::vector<std::string>& argv, const std::string& title) {
     pid = gui::testing::spawn(argv, env);
     if (pid <= 0) return std::nullopt;
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    // A loaded machine starts a sanitizer build slowly.
+    const auto deadline = Clock::now() + std::chrono::seconds(150);
     while (Clock::now() < deadline && window.empty()) {
       if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}); out && !out->empty())
         window = out->substr(0, out->find('\n'));
