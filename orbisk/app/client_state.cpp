@@ -3,7 +3,7 @@
 // [START]    construction and the account's start data
 // [PUMP]     the per-frame pump: account check, results, news, held sends, toasts
 // [EVENTS]   applying one worker result
-// [COMPOSE]  what the controller does with compose forms and the calendar
+// [COMPOSE]  what the controller does with compose forms (the calendar's are in calendar_ops.cpp)
 // [EXIT]     shutdown
 
 #include "orbisk/app/client_state.hpp"
@@ -174,7 +174,7 @@ void ClientState::pump(FrameServices& frame) {
   held_sends = std::move(keep);
 
   autosave_tick(frame);
-  check_reminders();
+  check_reminders(frame);
 
   for (auto& toast : toasts)
     if (toast.expiry < 0) toast.expiry = now + toast_lifetime(toast);
@@ -372,6 +372,8 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             refresh_start();
             reload_threads(false);
             reload_open_thread();
+            // A refused calendar change (a deletion shown at once) comes back.
+            if (e.reload_calendar) load_calendar_range();
           },
           [&](ev::Sent& e) {
             const bool same = e.account == account_text;
@@ -518,95 +520,6 @@ void ClientState::apply_upload(std::uint64_t window, const std::string& file_nam
   target->draft.attachments.push_back(*result);
   target->touched = true;
   target->changed_at = 0.0;  // saved at the next tick
-}
-
-void ClientState::load_calendar_range() {
-  if (!start_data) return;
-  const auto [first, days] = visible_range(calendar.date, calendar.view);
-  const auto from = orbisk_engine::local_date_to_ms(first);
-  const auto to = orbisk_engine::local_date_to_ms(add_days(first, days));
-  if (!from || !to) return;
-  calendar.range_from = *from - kRangeMargin;
-  calendar.range_to = *to + kRangeMargin;
-  ++calendar.generation;
-  calendar.loading = true;
-  Worker::submit_list_events(*pool, calendar.generation, calendar.range_from, calendar.range_to);
-}
-
-void ClientState::calendar_step(int direction) {
-  const int d = direction < 0 ? -1 : 1;
-  LocalDate& date = calendar.date;
-  switch (calendar.view) {
-    case CalendarView::Day: date = add_days(date, d); break;
-    case CalendarView::WorkWeek:
-    case CalendarView::Week: date = add_days(date, 7 * d); break;
-    case CalendarView::Month: {
-      std::int32_t month = std::int32_t(date.month) - 1 + d;
-      std::int32_t year = date.year + (month < 0 ? -1 : month > 11 ? 1 : 0);
-      month = (month + 12) % 12;
-      // The same day of the month, or the month's last day.
-      const LocalDate following = month == 11 ? LocalDate{year + 1, 1, 1} : LocalDate{year, std::uint32_t(month + 2), 1};
-      const std::uint32_t last = add_days(following, -1).day;
-      date = LocalDate{year, std::uint32_t(month + 1), std::min(date.day, last)};
-      break;
-    }
-    case CalendarView::Agenda: date = add_days(date, std::int64_t(visible_range(date, calendar.view).second) * d); break;
-  }
-  load_calendar_range();
-}
-
-void ClientState::check_reminders() {
-  // Reminders are looked at every 20 seconds; they are due for minutes.
-  if (now_ms - calendar.last_reminder_check < 20'000 && calendar.last_reminder_check != 0) return;
-  calendar.last_reminder_check = now_ms;
-  while (auto due = due_reminder(calendar.events, calendar.calendars, now_ms, shown_reminders)) {
-    if (prefs.notify && hooks.notify_desktop) hooks.notify_desktop(due->title, due->location);
-    reminders.push_back(std::move(*due));
-  }
-}
-
-void ClientState::calendar_upkeep() {
-  const std::uint64_t generation = calendar.generation;
-  calendar = CalendarState::create(prefs.calendar_view);
-  calendar.generation = generation + 1;
-}
-
-void ClientState::apply_calendars(std::uint64_t generation,
-                                  const orbisk_engine::BackendResult<std::vector<orbisk_engine::CalendarEvent>>& r) {
-  if (generation != calendar.generation) return;
-  calendar.loading = false;
-  if (!r) return show_error(r.error());
-  calendar.events = *r;
-}
-
-void ClientState::apply_events(const orbisk_engine::BackendResult<orbisk_engine::CalendarEvent>& result) {
-  if (result) {
-    calendar.editor.reset();
-    load_calendar_range();
-    return;
-  }
-  if (calendar.editor) {
-    calendar.editor->error = user_text(result.error());
-    calendar.editor->saving = false;
-    return;
-  }
-  show_error(result.error());
-  load_calendar_range();
-}
-
-void ClientState::commit_event(orbisk_engine::CalendarEvent event, orbisk_engine::SeriesScope scope, bool remove) {
-  if (remove) {
-    calendar.editor.reset();
-    std::erase_if(calendar.events, [&](const orbisk_engine::CalendarEvent& e) { return e.id == event.id; });
-    Worker::submit_delete_event(*pool, std::move(event), scope,
-                                FollowUp{std::string(lang().text("Termin gelöscht", "Event deleted")),
-                                         ReloadFlags{false, false, false, true}});
-    return;
-  }
-  for (auto& e : calendar.events)
-    if (e.id == event.id) e = event;
-  if (calendar.editor) calendar.editor->saving = true;
-  Worker::submit_save_event(*pool, std::move(event), scope);
 }
 
 // ---- [EXIT] ------------------------------------------------------------------------------

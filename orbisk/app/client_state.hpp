@@ -341,18 +341,43 @@ struct ClientState {
   void save_draft(ReloadFlags flags);
   void apply_upload(std::uint64_t window, const std::string& file_name,
                     const orbisk_engine::BackendResult<orbisk_engine::Upload>& result);
+  // The calendar's operations are implemented in calendar_ops.cpp.
   void load_calendar_range();
   // Moves the calendar's date one period of its view back (-1) or on (+1)
   // and loads the new range.
   void calendar_step(int direction);
+  // The calendar on the local date of `time`, scrolled to the working day.
+  void show_in_calendar(orbisk_engine::TimeMs time);
+  // The Day view of `day` (a day header, a month cell's number).
+  void show_calendar_day(const orbisk_engine::LocalDate& day);
+  // Every 20 seconds: follows the present while the mail page is shown and
+  // raises the reminders that have come due; asks for a frame within 30 s.
   void check_reminders();
+  void check_reminders(FrameServices& frame);
   void calendar_upkeep();
   void apply_calendars(std::uint64_t generation,
                        const orbisk_engine::BackendResult<std::vector<orbisk_engine::CalendarEvent>>& result);
   void apply_events(const orbisk_engine::BackendResult<orbisk_engine::CalendarEvent>& result);
+  // The editor on a new event in the main writable calendar, at `range` or
+  // the default time; a toast when there is no writable calendar.
+  void new_event(std::optional<NewEventRange> range = std::nullopt);
+  // The editor on a copy of `event`, replacing an open one.
+  void open_event_editor(orbisk_engine::CalendarEvent event);
+  // Closes the editor dropping its changes (a copy the service refused goes
+  // from the views again).
+  void close_event_editor();
+  // A change or deletion: asks for the scope first when the event is a
+  // saved member of a series.
+  void commit_or_ask_scope(orbisk_engine::CalendarEvent event, bool remove);
   // Saves or deletes an event with the scope of a repeating event's change;
   // the loaded copy changes at once.
   void commit_event(orbisk_engine::CalendarEvent event, orbisk_engine::SeriesScope scope, bool remove);
+  // Answers an invitation (accept, tentative, decline).
+  void respond_to_event(const std::string& event_id, orbisk_engine::Answer answer);
+  // The open editor's attendee lookups: contacts for the typed text, and
+  // free/busy when the attendees or the times changed.
+  void request_attendee_contacts(std::string query);
+  void refresh_free_busy();
 
   // ---- exit
   // Sends held messages, saves open drafts, waits at most `exit_wait` for the
