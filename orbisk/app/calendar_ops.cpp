@@ -128,7 +128,7 @@ void ClientState::check_reminders() {
   // Following the present while the mail page is shown.
   if (start_data && !calendar.loading && prefs.page == Page::Mail &&
       (now_ms < calendar.range_from || calendar.range_to < now_ms + kDayMs)) {
-    calendar.date = local_today();
+    calendar.date = local_date_of(now_ms).value_or(local_today());
     load_calendar_range();
   }
 
