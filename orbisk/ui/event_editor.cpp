@@ -152,11 +152,11 @@ void date_time_row(gui::Frame& ui, EventEditorState& ed, Lang lang) {
   const gui::TextInputResponse start_date = text_field(ui, kStartDateFieldId, ed.start_date_text, date_hint, 100);
   if (!ed.event.all_day) {
     ImGui::SameLine();
-    text_field(ui, kStartTimeFieldId, ed.start_time_text, "HH:MM", 54);
+    text_field(ui, kStartTimeFieldId, ed.start_time_text, "HH:MM", 60);
   }
   row_word(ui, lang.text("bis", "to"));
   if (!ed.event.all_day) {
-    text_field(ui, kEndTimeFieldId, ed.end_time_text, "HH:MM", 54);
+    text_field(ui, kEndTimeFieldId, ed.end_time_text, "HH:MM", 60);
     ImGui::SameLine();
   }
   text_field(ui, kEndDateFieldId, ed.end_date_text, date_hint, 100);
@@ -300,6 +300,7 @@ void event_editor(ClientState& c, gui::Frame& f, const CalendarHooks& hooks) {
   // Ctrl+Enter saves from anywhere in the window (the notes field would
   // take it as a line break otherwise).
   const bool save_key = !ed.read_only && !ed.confirm_mail && ctrl_enter(f);
+  const bool asked_for_title = ed.focus_title;
 
   const std::string title = ed.read_only ? ed.event.title
                                          : std::string(is_new ? lang.text("Neuer Termin", "New event")
@@ -352,6 +353,10 @@ void event_editor(ClientState& c, gui::Frame& f, const CalendarHooks& hooks) {
     ImGui::PopStyleVar();
     return 0;
   });
+
+  // The press that opened the editor (a click on a block) ends in the card's
+  // first frame; it must not put the caret into the field below it.
+  if (modal.first_frame && !asked_for_title) gui::focus_text_input(ctx, std::nullopt);
 
   // The asking card over the editor: mailing drops unsaved changes.
   bool mail_now = false;

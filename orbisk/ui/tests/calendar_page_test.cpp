@@ -69,6 +69,8 @@ TEST_F(CalendarPage, MonthDaysMoreLinesChipsAndDoubleClicks) {
   w.click(w.rect_of(gui::Role::Button, "Termin other")->center());
   ASSERT_TRUE(w.cal().editor);
   EXPECT_EQ(w.cal().editor->event.id, "other");
+  w.h.frames(2);
+  EXPECT_FALSE(gui::any_text_input_has_focus(*w.h.ctx)) << "the opening click puts no caret into a field";
   w.c().close_event_editor();
   w.h.frames(2);
 
