@@ -483,7 +483,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     fm = font_metrics(*face.face, o.format.size);
   float line_h = std::max(1.f, (fm.ascent + fm.descent + fm.line_gap) * o.format.line_height);
   float width = o.width > 0 ? o.width : std::max(20.f, ImGui::GetContentRegionAvail().x);
-  float height = line_h * float(std::max(1, o.rows)) + o.margin.top + o.margin.bottom;
+  float height = o.height > 0 ? o.height : line_h * float(std::max(1, o.rows)) + o.margin.top + o.margin.bottom;
   ImVec2 p = ImGui::GetCursorScreenPos();
   Rect rect = Rect::from_min_size({p.x, p.y}, {width, height});
   std::string imgui_id = "##ti" + std::string(id);
@@ -586,13 +586,31 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   const Galley& shown = *shown_ptr;
   std::size_t caret_index = focused ? st.cursor + utf8_length(st.preedit) : st.cursor;
   Rect caret = shown.caret_rect(std::min(caret_index, shown.char_count));
+  const bool follow = caret_index != st.followed || resp.changed || !st.preedit.empty();
+  st.followed = caret_index;
   if (!o.edit.multiline) {
     if (caret.min.x - st.scroll_x > inner.width()) st.scroll_x = caret.min.x - inner.width() + 1;
     if (caret.min.x < st.scroll_x) st.scroll_x = caret.min.x;
     st.scroll_y = 0;
   } else {
-    if (caret.max.y - st.scroll_y > inner.height()) st.scroll_y = caret.max.y - inner.height();
-    if (caret.min.y < st.scroll_y) st.scroll_y = caret.min.y;
+    // The wheel over the field scrolls its text.
+    if (resp.hovered) {
+      std::vector<Event> keep;
+      keep.reserve(in.events.size());
+      for (Event& e : in.events) {
+        if (const auto* w = std::get_if<WheelEvent>(&e); w && !w->modifiers.ctrl && !w->modifiers.command) {
+          st.scroll_y -= w->delta.y * line_h * 3;
+          continue;
+        }
+        keep.push_back(std::move(e));
+      }
+      in.events = std::move(keep);
+    }
+    if (follow) {
+      if (caret.max.y - st.scroll_y > inner.height()) st.scroll_y = caret.max.y - inner.height();
+      if (caret.min.y < st.scroll_y) st.scroll_y = caret.min.y;
+    }
+    st.scroll_y = std::clamp(st.scroll_y, 0.f, std::max(0.f, shown.size.y - inner.height()));
     st.scroll_x = 0;
   }
   origin = {inner.min.x - st.scroll_x, inner.min.y - st.scroll_y};

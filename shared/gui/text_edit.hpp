@@ -36,6 +36,9 @@ struct TextEditState {
   bool typing = false;  // the last change was typing, which undo groups
   float scroll_x = 0;
   float scroll_y = 0;
+  // The caret position last scrolled into view: the view follows the caret
+  // when it moves, and otherwise stays where the wheel put it.
+  std::size_t followed = static_cast<std::size_t>(-1);
 
   bool has_selection() const { return cursor != anchor; }
   std::size_t sel_min() const { return std::min(cursor, anchor); }
@@ -65,6 +68,7 @@ struct TextInputOptions {
   std::string hint;          // shown while the field is empty
   float width = 0;           // 0: the available width
   int rows = 1;              // visible rows of a multi-line field
+  float height = 0;          // > 0: the field's height in pixels instead of `rows`
   TextFormat format;         // family, size and colour of the text
   Color32 hint_color{128, 128, 128, 255};
   Color32 selection_color{120, 160, 230, 110};

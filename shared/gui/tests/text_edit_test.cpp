@@ -292,5 +292,48 @@ TEST(TextInput, ProgramSelectionAndForgettingTheHistory) {
   EXPECT_EQ(app.text, "") << "no undo step brings the typed text back";
 }
 
+struct TallField : App {
+  std::string text;
+  TextInputResponse resp;
+  void update(Frame& f) override {
+    f.ui();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 300));
+    ImGui::Begin("form", nullptr, ImGuiWindowFlags_NoTitleBar);
+    ImGui::SetCursorScreenPos(ImVec2(10, 10));
+    TextInputOptions o;
+    o.edit.multiline = true;
+    o.height = 120;
+    o.width = 300;
+    resp = text_input(f, "tall", text, o);
+    ImGui::End();
+  }
+};
+
+TEST(TextInput, TheWheelScrollsALongFieldAndTypingBringsTheCaretBack) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  auto* hb = ctx->headless_backend();
+  TallField app;
+  for (int i = 0; i < 40; ++i) app.text += "line " + std::to_string(i) + "\n";
+  ctx->run_once(app, false);
+  EXPECT_NEAR(app.resp.rect.height(), 120, 0.01);
+  const auto scroll = [&] { return ctx->store().get<TextEditState>(Id::from_text("gui-text-input").with("tall"))->scroll_y; };
+  hb->click(kRootViewport, {100, 60});
+  ctx->run_once(app, false);
+  const float at_click = scroll();
+  hb->push(kRootViewport, WheelEvent{{0, -5}, {}});
+  ctx->run_once(app, false);
+  ctx->request_repaint();
+  ctx->run_once(app, false);
+  const float wheeled = scroll();
+  EXPECT_GT(wheeled, at_click + 50) << "the view stays where the wheel put it";
+  hb->type_text(kRootViewport, "x");
+  ctx->run_once(app, false);
+  // The caret (third row, about 33 px down) is at the view's top edge again.
+  EXPECT_LT(scroll(), 40) << "typing shows the caret again";
+}
+
 }  // namespace
 }  // namespace gui
