@@ -352,7 +352,7 @@ void follow_up_menu(ClientState& c, Lang lang, gui::Frame& ui, const std::vector
 
 void snooze_submenu(ClientState& c, gui::Frame& ui, const std::vector<std::string>& ids) {
   ui.ui();
-  min_width(210);
+  min_width(230);
   for (const auto& choice : snooze_menu(c)) {
     if (menu_item(ui, 23, choice.label, false, palette::kInk).clicked) {
       oe::MailAction a = action_of(ActionKind::Snooze);
