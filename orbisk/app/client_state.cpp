@@ -3,8 +3,8 @@
 // [START]    construction and the account's start data
 // [PUMP]     the per-frame pump: account check, results, news, held sends, toasts
 // [EVENTS]   applying one worker result
-// [COMPOSE]  what the controller does with compose forms (the calendar's are in calendar_ops.cpp)
 // [EXIT]     shutdown
+// Compose's operations are in compose_ops.cpp, the calendar's in calendar_ops.cpp.
 
 #include "orbisk/app/client_state.hpp"
 
@@ -113,9 +113,13 @@ void ClientState::put_account_aside() {
   if (compose && compose->changed()) keep_draft_locally(old, compose->draft);
   for (auto& waiting : compose_queue) keep_draft_locally(old, waiting.draft);
   for (auto& held : held_sends) keep_draft_locally(old, held.draft);
+  for (auto& held : sends_after_save) keep_draft_locally(old, held.draft);
   compose.reset();
   compose_queue.clear();
   held_sends.clear();
+  sends_after_save.clear();
+  deletes_after_save.clear();
+  draft_saves_running.clear();
 
   account_started = false;
   local_drafts.clear();
@@ -135,7 +139,7 @@ void ClientState::put_account_aside() {
   image_cache.clear();
   search_text.clear();
   search_hits.reset();
-  connect_dialog.reset();
+  settings.reset();  // the other account's page, with any typed password
   folder_dialog.reset();
   toasts.clear();
   reminders.clear();
@@ -395,6 +399,7 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             keep_draft_locally(e.account, std::move(e.draft));
           },
           [&](ev::DraftSaved& e) {
+            if (e.text == account_text) draft_save_answered(e.draft.id);
             const bool same = e.text == account_text;
             if (e.result) {
               if (!same) return;
@@ -411,7 +416,7 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             refresh_start();
             reload_threads(false);
           },
-          [&](ev::UploadDone& e) { apply_upload(e.compose_window, e.file_name, e.result); },
+          [&](ev::UploadDone& e) { apply_upload(e.compose_window, e.file_name, e.result, e.upload); },
           [&](ev::ContactsFound& e) {
             if (compose && compose->contacts_tag == e.request) {
               compose->suggestions = std::move(e.contacts);
@@ -449,77 +454,10 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             refresh_start();
             reload_threads(false);
           },
-          [&](ev::AccountDetected& e) {
-            if (!connect_dialog) return;
-            const std::string typed(orbisk_engine::text::trim(connect_dialog->address));
-            if (!platform::equal_ignoring_ascii_case(typed, e.address)) return;
-            if (e.result) {
-              connect_dialog->detect_error.reset();
-              connect_dialog->detected = std::move(*e.result);
-            } else {
-              connect_dialog->detect_error = user_text(e.result.error());
-              connect_dialog->detected.reset();
-            }
-          },
-          [&](ev::MailboxConnected& e) {
-            if (e.result) {
-              if (connect_dialog) {
-                connect_dialog->busy = false;
-                connect_dialog->error.reset();
-                connect_dialog->address.clear();
-                connect_dialog->password.clear();
-                connect_dialog->detected.reset();
-              }
-              show_toast(lang().text("Postfach verbunden. Die E-Mails werden jetzt geholt.",
-                                     "Mailbox connected. Its mail is being fetched now."));
-              refresh_start();
-              return;
-            }
-            if (!connect_dialog) return;
-            connect_dialog->busy = false;
-            connect_dialog->error = user_text(e.result.error());
-          },
+          [&](ev::AccountDetected& e) { apply_account_detected(e); },
+          [&](ev::MailboxConnected& e) { apply_mailbox_connected(e); },
       },
       event);
-}
-
-// ---- [COMPOSE] ---------------------------------------------------------------------------
-
-void ClientState::save_draft(ReloadFlags flags) {
-  if (!compose) return;
-  Worker::submit_save_draft(*pool, compose->draft, account_text, flags);
-}
-
-void ClientState::autosave_draft() {
-  if (!compose || !compose->changed_at) return;
-  compose->changed_at.reset();
-  compose->stored = true;
-  save_draft(ReloadFlags{true, false, false, false});
-}
-
-void ClientState::autosave_tick(FrameServices& frame) {
-  if (!compose || !compose->changed_at) return;
-  if (frame.input_time() - *compose->changed_at > 1.5) {
-    compose->changed_at.reset();
-    compose->stored = true;
-    save_draft(ReloadFlags{true, folder == "entwuerfe", false, false});
-  } else {
-    frame.repaint_after(0.4);
-  }
-}
-
-void ClientState::apply_upload(std::uint64_t window, const std::string& file_name,
-                               const orbisk_engine::BackendResult<orbisk_engine::Upload>& result) {
-  ComposeState* target = compose && compose->window == window ? &*compose : nullptr;
-  for (auto& waiting : compose_queue)
-    if (!target && waiting.window == window) target = &waiting;
-  if (!target) return;
-  if (auto it = std::find(target->uploads.begin(), target->uploads.end(), file_name); it != target->uploads.end())
-    target->uploads.erase(it);
-  if (!result) return show_error(result.error());
-  target->draft.attachments.push_back(*result);
-  target->touched = true;
-  target->changed_at = 0.0;  // saved at the next tick
 }
 
 // ---- [EXIT] ------------------------------------------------------------------------------
@@ -528,6 +466,10 @@ void ClientState::shutdown() {
   // Everything handed to the service now is kept locally first and forgotten
   // when the service confirms it, so a job that never finishes loses nothing.
   const std::string account = account_text;
+  // What waited for a save goes now; the save is already on its way.
+  for (auto& waiting : std::exchange(sends_after_save, {})) held_sends.push_back(std::move(waiting));
+  for (auto& [id, reloads] : std::exchange(deletes_after_save, {}))
+    Worker::submit_delete_draft(*pool, id, FollowUp{std::nullopt, reloads});
   for (auto& held : std::exchange(held_sends, {})) {
     keep_draft_locally(account, held.draft);
     Worker::submit_send(*pool, std::move(held.draft), std::move(held.client_id), account);

@@ -54,6 +54,9 @@ ModalState modal_card(gui::Frame& frame, std::string_view id, std::string_view t
   bool& popup_before = ctx.store().get_or_insert_with<bool>(key.with("popup"), [] { return false; });
   const bool popup_seen = popup_before || popup_open();
 
+  // A menu opened from inside the card stays above it: the card comes to
+  // the front only while no pop-up is open.
+  const bool popup_now = popup_open();
   const float f = appear_fraction(ctx, key, 0.22f);
   const float alpha = std::max(opacity_of(f), 1e-3f);
   const gui::Rect screen = frame.screen_rect();
@@ -67,7 +70,7 @@ ModalState modal_card(gui::Frame& frame, std::string_view id, std::string_view t
   ImGui::Begin(("##modal-backdrop-" + name).c_str(), nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  if (!popup_now) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
   ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(screen.min.x, screen.min.y), ImVec2(screen.max.x, screen.max.y),
                                             col(fade(kBackdrop, opacity_of(f))));
   ImGui::SetCursorScreenPos(ImVec2(screen.min.x, screen.min.y));
@@ -89,7 +92,7 @@ ModalState modal_card(gui::Frame& frame, std::string_view id, std::string_view t
   ImGui::Begin(("##modal-card-" + name).c_str(), nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  if (!popup_now) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
   const gui::Rect card{{x0, y0}, {x0 + card_w, y0 + height}};
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRectFullScreen();
