@@ -39,17 +39,11 @@ constexpr Color kOutsideMonth = rgb(0xf4f1ea);
 
 // ---- [ENTRY] ----------------------------------------------------------------------------
 
-void open_plain_compose(ClientState& c, std::vector<oe::Person> to, std::string subject) {
-  c.autosave_draft();
-  oe::Draft d;
-  d.mailbox_id = c.mailbox_id;
-  d.to = std::move(to);
-  d.subject = std::move(subject);
-  c.compose = orbisk_app::ComposeState::create(std::move(d), ++c.compose_counter);
-}
-
 ShellPages calendar_pages(ShellPages p, CalendarHooks hooks) {
-  if (!hooks.compose_to) hooks.compose_to = open_plain_compose;
+  if (!hooks.compose_to)
+    hooks.compose_to = [](ClientState& c, std::vector<oe::Person> to, std::string subject) {
+      c.compose_to(std::move(to), std::move(subject));
+    };
   p.calendar_page = [](ClientState& c, gui::Frame& f) { calendar_page(c, f); };
   p.calendar_sidebar = [](ClientState& c, gui::Frame& f, const gui::Rect& r) { calendar_sidebar(c, f, r); };
   p.event_editor = [hooks](ClientState& c, gui::Frame& f) { event_editor(c, f, hooks); };

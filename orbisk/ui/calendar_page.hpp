@@ -22,8 +22,8 @@ namespace orbisk_ui {
 
 // What the program hands the calendar from other screens.
 struct CalendarHooks {
-  // Opens the compose window addressed to `to` with `subject`; without it
-  // a plain draft is opened in the client state.
+  // Opens the compose window addressed to `to` with `subject`; the client
+  // state's compose_to when not given.
   std::function<void(orbisk_app::ClientState&, std::vector<orbisk_engine::Person> to, std::string subject)>
       compose_to;
 };
@@ -51,8 +51,5 @@ void month_view(orbisk_app::ClientState& client, gui::Frame& ui, const gui::Rect
 
 // The calendar dialog (new calendar, or name and colour) while one is pending.
 void calendar_dialog(orbisk_app::ClientState& client, gui::Frame& frame);
-
-// The plain draft "compose_to" opens without the compose screen's hook.
-void open_plain_compose(orbisk_app::ClientState& client, std::vector<orbisk_engine::Person> to, std::string subject);
 
 }  // namespace orbisk_ui

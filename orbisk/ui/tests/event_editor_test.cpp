@@ -226,10 +226,19 @@ TEST_F(EventEditor, MailingTheAttendeesOpensMailAndAsksBeforeDroppingChanges) {
   EXPECT_EQ(mailed.size(), 2u);
 }
 
-TEST_F(EventEditor, WithoutTheComposeHookAPlainDraftOpens) {
+TEST_F(EventEditor, WithoutAHookTheAttendeesGetACompose) {
   CalendarWindow w;
   w.show({2031, 6, 4}, CalendarView::Week);
-  open_plain_compose(w.c(), {{"Jonas", "jonas@bau.example"}}, "Jour fixe");
+  oe::CalendarEvent e;
+  e.id = "x";
+  e.calendar_id = "k1";
+  e.title = "Jour fixe";
+  e.start = at(2031, 6, 4, 8);
+  e.end = at(2031, 6, 4, 9);
+  e.attendees = {{{"Jonas", "jonas@bau.example"}, false, oe::Answer::Accepted}};
+  w.c().open_event_editor(e);
+  w.h.frames(4);
+  w.click(w.rect_of(gui::Role::Button, "E-Mail an die Teilnehmer")->center());
   ASSERT_TRUE(w.c().compose);
   EXPECT_EQ(w.c().compose->draft.subject, "Jour fixe");
   EXPECT_EQ(w.c().compose->draft.to.size(), 1u);
