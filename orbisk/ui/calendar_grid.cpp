@@ -32,6 +32,15 @@ constexpr Color kSelectionFill = rgb(0xe5eaee);
 constexpr Color kStripLine = rgb(0xd5cdbb);
 constexpr Color kNow = rgb(0xc8861a);
 
+// A crisp 1 px line as a filled strip (a stroked line spreads over two
+// pixel rows).
+void hline(ImDrawList* dl, float x0, float x1, float y, Color c) {
+  dl->AddRectFilled(ImVec2(x0, std::floor(y)), ImVec2(x1, std::floor(y) + 1), col(scoped(c)));
+}
+void vline(ImDrawList* dl, float x, float y0, float y1, Color c) {
+  dl->AddRectFilled(ImVec2(std::floor(x), y0), ImVec2(std::floor(x) + 1, y1), col(scoped(c)));
+}
+
 // A primary click that was not the end of a drag.
 bool plain_click(const Response& r) {
   if (!r.clicked) return false;
@@ -123,7 +132,7 @@ float all_day_strip(ClientState& c, gui::Frame& ui, const gui::Rect& area, float
     const std::int32_t d = column_at(mouse.x, area.min.x, column_width, std::int32_t(columns));
     out.new_event_range = orbisk_app::NewEventRange{starts[std::size_t(d)], starts[std::size_t(d) + 1], true};
   }
-  dl->AddLine(ImVec2(area.min.x, top + h - 0.5f), ImVec2(area.max.x, top + h - 0.5f), col(scoped(kStripLine)), 1);
+  hline(dl, area.min.x, area.max.x, top + h - 1, kStripLine);
   return h;
 }
 
@@ -159,12 +168,12 @@ void hours_grid(ClientState& c, gui::Frame& ui, const HoursGridInput& in, Calend
     if (orbisk_app::weekday_index(day_of(j)) < 5)
       dl->AddRectFilled(ImVec2(x, top + float(in.work_start) * kHourHeight), ImVec2(x + cw, top + float(in.work_end) * kHourHeight),
                         col(scoped(palette::kPaper)));
-    dl->AddLine(ImVec2(x + 0.5f, top), ImVec2(x + 0.5f, top + kGridHeight), col(scoped(palette::kHairline)), 1);
+    vline(dl, x, top, top + kGridHeight, palette::kHairline);
   }
   for (int h = 0; h < 24; ++h) {
     const float y = top + kHourHeight * float(h);
-    dl->AddLine(ImVec2(left + kTimeAxis, y + 0.5f), ImVec2(right, y + 0.5f), col(scoped(palette::kHairline)), 1);
-    dl->AddLine(ImVec2(left + kTimeAxis, y + 24.5f), ImVec2(right, y + 24.5f), col(scoped(kHalfHourLine)), 1);
+    hline(dl, left + kTimeAxis, right, y, palette::kHairline);
+    hline(dl, left + kTimeAxis, right, y + 24, kHalfHourLine);
     if (h >= 1) {
       char label[8];
       std::snprintf(label, sizeof label, "%02d:00", h);

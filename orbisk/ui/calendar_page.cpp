@@ -116,7 +116,11 @@ void month_view(ClientState& c, gui::Frame& ui, const gui::Rect& area, const std
     const bool in_month = day.month == cal.date.month && day.year == cal.date.year;
     dl->AddRectFilled(ImVec2(cell.min.x, cell.min.y), ImVec2(cell.max.x, cell.max.y),
                       col(scoped(in_month ? palette::kPaper : kOutsideMonth)));
-    dl->AddRect(ImVec2(cell.min.x, cell.min.y), ImVec2(cell.max.x, cell.max.y), col(scoped(palette::kHairline)), 0, 0, 1);
+    // The border: the cell's top and left edges, one crisp pixel each; the
+    // neighbours draw the others.
+    const ImU32 line = col(scoped(palette::kHairline));
+    dl->AddRectFilled(ImVec2(cell.min.x, std::floor(cell.min.y)), ImVec2(cell.max.x, std::floor(cell.min.y) + 1), line);
+    dl->AddRectFilled(ImVec2(std::floor(cell.min.x), cell.min.y), ImVec2(std::floor(cell.min.x) + 1, cell.max.y), line);
     ImGui::PushID(int(i));
     ImGui::SetCursorScreenPos(ImVec2(cell.min.x, cell.min.y));
     detail::add_item(ui, "month-cell", {cell.width(), cell.height()}, true, true);
