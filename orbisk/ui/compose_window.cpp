@@ -285,7 +285,8 @@ struct Card {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string text = list[i].name + "  (" + format_byte_size(list[i].size, lang) + ")";
       auto g = elided_galley(ctx(), text, semibold_font(12.5f), palette::kInk, 260);
-      const float w = g->size.x + 52;
+      // A cut name takes the whole 260 px.
+      const float w = (g->elided ? 260.f : g->size.x) + 52;
       if (x > start.x && x + w > right) {
         x = start.x;
         y += 34;
