@@ -190,13 +190,19 @@ struct Card {
   // The toolbar; the clicked entry, if any.
   const FormatButton* toolbar() {
     const FormatButton* clicked = nullptr;
+    const float right = cursor().x + ImGui::GetContentRegionAvail().x;
     bool first = true;
     for (const FormatButton& b : format_buttons()) {
       if (!first) ImGui::SameLine(0, 2);
       first = false;
       if (square_icon_button(ui, b.icon, lang.text(b.german, b.english), palette::kMuted, 28).clicked) clicked = &b;
     }
-    ImGui::SameLine(0, 10);
+    // In a narrow card the attach, importance and options buttons take a
+    // second row rather than running past the card's edge.
+    const float rest =
+        10 + lay_out(ctx(), lang.text("Anhängen", "Attach"), text_style_font(TextStyle::Button), palette::kInk)->size.x +
+        50 + 2 * (2 + 28);
+    if (ImGui::GetItemRectMax().x + rest <= right) ImGui::SameLine(0, 10);
     if (button(ui, ButtonKind::quiet, 11, lang.text("Anhängen", "Attach"), 28).clicked) requests.attach = true;
     ImGui::SameLine(0, 2);
     const bool high = draft().importance == oe::Importance::High;
@@ -285,7 +291,8 @@ struct Card {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string text = list[i].name + "  (" + format_byte_size(list[i].size, lang) + ")";
       auto g = elided_galley(ctx(), text, semibold_font(12.5f), palette::kInk, 260);
-      const float w = g->size.x + 52;
+      // A cut name takes the whole 260 px.
+      const float w = (g->elided ? 260.f : g->size.x) + 52;
       if (x > start.x && x + w > right) {
         x = start.x;
         y += 34;
@@ -343,7 +350,10 @@ struct Card {
     popup_menu(ui, "compose-send-later", open, {later.rect.min.x, later.rect.max.y + 4}, [&] {
       send_later_menu(ui, lang, suggestions, draft().send_at, cs().send_at_input, c.now_ms, requests.changed);
     });
+    // The shortcut hint only where it fits beside the buttons.
     const std::string_view hint = lang.text("Strg + Enter", "Ctrl + Enter");
+    const auto g = lay_out(ctx(), hint, regular_font(12), palette::kPlaceholder);
+    if (p.x + w - g->size.x < later.rect.max.x + 12) return;
     const gui::Rect r = paint_text(ImGui::GetWindowDrawList(), ctx(), {p.x + w, p.y + 16}, gui::Align::Right,
                                    gui::VAlign::Center, hint, regular_font(12), palette::kPlaceholder);
     ui.access().record({gui::Role::Label, std::string(hint), true, r, {}});

@@ -225,7 +225,9 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
     ImGui::End();
     ImGui::PopStyleVar(3);
   }
-  if (!input.pointer_down()) memo.press = false;
+  // Kept until the toolkit has handed the release over (a frame after the
+  // press at the earliest), so the click can land.
+  if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsMouseReleased(ImGuiMouseButton_Left)) memo.press = false;
 
   const bool changed = oa::apply_recipient_outputs(cs, row, reaction, [&](std::string query, std::uint64_t tag) {
     oa::Worker::submit_contacts(*c.pool, std::move(query), tag);

@@ -149,8 +149,9 @@ TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
   });
   ASSERT_TRUE(inbox) << "the inbox never showed";
 
-  // A click on a conversation selects it (its fill) and opens it.
-  s.run({"xdotool", "mousemove", "--window", *window, "480", "330"});
+  // A click on a conversation selects it (its fill) and opens it. The pinned
+  // one heads the list whatever the time of day, which moves the day groups.
+  s.run({"xdotool", "mousemove", "--window", *window, "480", "172"});
   pause(300);
   s.run({"xdotool", "click", "1"});
   auto selected = s.shot_until("program_selected.png", [&](const fs::path& p) {
