@@ -81,10 +81,7 @@ struct Session {
   fs::path shot(const std::string& name) {
     const fs::path temp = home / name;
     run({"import", "-window", "root", temp.string()});
-    const fs::path part = shots / (name + ".part-" + std::to_string(getpid()));
-    std::error_code ec;
-    fs::copy_file(temp, part, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(part, shots / name, ec);
+    keep_artefact(temp, shots, name);
     return temp;
   }
   // The height of the box around every pixel of `colour` in a region.
@@ -153,7 +150,9 @@ TEST(OrbiskComposeOnXvfb, ComposeWindowAndSettingsOfTheRealProgram) {
   ASSERT_TRUE(window) << "no window";
   s.run({"xdotool", "windowmove", *window, "0", "0"});
   ASSERT_TRUE(s.shot_until("compose_inbox.png", [&](const fs::path& p) {
-    return s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000;
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
   }, 120)) << "the inbox never showed";
 
   // A new mail: two recipients as chips, a styled body, an attachment.

@@ -71,10 +71,7 @@ struct Session {
   fs::path shot(const std::string& name) {
     const fs::path temp = home / name;
     run({"import", "-window", "root", temp.string()});
-    const fs::path part = shots / (name + ".part-" + std::to_string(getpid()));
-    std::error_code ec;
-    fs::copy_file(temp, part, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(part, shots / name, ec);
+    keep_artefact(temp, shots, name);
     return temp;
   }
 
@@ -145,13 +142,15 @@ TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
 
   // The inbox: conversations with unread dots in the list column.
   auto inbox = s.shot_until("program_inbox.png", [&](const fs::path& p) {
-    return s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000 && s.count(p, 240, 120, 30, 600, "#2A5F9E") > 20;
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000 && s.count(p, 240, 120, 30, 600, "#2A5F9E") > 20) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
   });
   ASSERT_TRUE(inbox) << "the inbox never showed";
 
   // A click on a conversation selects it (its fill) and opens it. The pinned
-  // one heads the list whatever the time of day, which moves the day groups.
-  s.run({"xdotool", "mousemove", "--window", *window, "480", "172"});
+  // one: the rows below it move with the time of day ("Heute" or not).
+  s.run({"xdotool", "mousemove", "--window", *window, "480", "175"});
   pause(300);
   s.run({"xdotool", "click", "1"});
   auto selected = s.shot_until("program_selected.png", [&](const fs::path& p) {
@@ -222,7 +221,9 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   ASSERT_TRUE(window) << "no window";
   s.run({"xdotool", "windowmove", *window, "0", "0"});
   auto inbox = s.shot_until("calendar_start.png", [&](const fs::path& p) {
-    return s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000;
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
   });
   ASSERT_TRUE(inbox) << "the inbox never showed";
   auto geometry = s.geometry(*window);
