@@ -239,20 +239,35 @@ TEST(OrbiskComposeOnXvfb, SubjectAndBodyKeepTheEmoji) {
   ASSERT_GT(demo, 0);
   for (int i = 0; i < 300 && !fs::exists(state.string() + ".ready"); ++i) pause(100);
   ASSERT_TRUE(fs::exists(state.string() + ".ready")) << "the subject never took the focus";
-  // xdotool maps a character the keyboard lacks to a spare key for a moment;
-  // the map is held longer for those.
-  const auto type_greeting = [&] {
-    s.type("Gr");
-    s.type("\xC3\xBC", 1500);
-    s.type("\xC3\x9F", 1500);
-    s.type("e ");
-    s.type("\xF0\x9F\x98\x80", 3000);
+  // Line `line` of the state file (0 the subject, 1 the body).
+  const auto line_of = [&](int line) {
+    std::ifstream in(state, std::ios::binary);
+    std::string text;
+    for (int i = 0; i <= line && std::getline(in, text); ++i) {
+    }
+    return text;
+  };
+  // xdotool maps a character the keyboard lacks to a spare key for a moment
+  // and a loaded machine may look the key up after the map is gone, losing
+  // it: each piece is waited for, and typed once more only when nothing of
+  // it arrived.
+  const auto type_greeting = [&](int line) {
+    std::string want;
+    for (const auto& [piece, delay] : std::vector<std::pair<std::string, int>>{
+             {"Gr", 40}, {"\xC3\xBC", 1500}, {"\xC3\x9F", 1500}, {"e ", 40}, {"\xF0\x9F\x98\x80", 3000}}) {
+      const std::string before = want;
+      want += piece;
+      for (int attempt = 0; attempt < 2 && line_of(line) != want; ++attempt) {
+        if (line_of(line) == before) s.type(piece, delay);
+        for (int i = 0; i < 100 && line_of(line) != want; ++i) pause(100);
+      }
+    }
   };
   // A key held while its map lasts must not repeat.
   s.run({"xset", "r", "off"});
-  type_greeting();
+  type_greeting(0);
   s.click(900, 420);  // the body
-  type_greeting();
+  type_greeting(1);
   auto rc = wait_for(demo, 120);
   ASSERT_TRUE(rc) << "the demo did not finish";
   std::ifstream in(state, std::ios::binary);

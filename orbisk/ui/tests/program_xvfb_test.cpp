@@ -315,7 +315,9 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   // The now line, scrolled into sight when it is outside the working day.
   s.run({"xdotool", "mousemove", column_x(3), hour_y(12)});
   const auto line_seen = [&](const fs::path& p) {
-    return s.count(p, page_left + 54, hours_top, right - page_left - 70, 1000 - hours_top - 120, "#C8861A") > 100;
+    // The 1.5 px line is blended into two pixel rows at most heights; its
+    // dot of radius 4 always has a solid core.
+    return s.count(p, page_left + 54, hours_top, right - page_left - 70, 1000 - hours_top - 120, "#C8861A") > 20;
   };
   std::optional<fs::path> with_line;
   for (int i = 0; i < 40 && !with_line; ++i) {
