@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "lumivo/app/app.hpp"
+#include "lumivo/app/start.hpp"
 #include "lumivo/app/theme.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
@@ -43,6 +44,17 @@ constexpr std::pair<std::string_view, std::string_view> kCredits[] = {
     {"spdlog", "MIT"},              {"fmt", "MIT"},            {"poppler", "GPL 2"},
 };
 
+// The program's icon as a texture, loaded on first use and kept by the
+// window; invalid when it does not decode.
+const gui::TextureHandle& icon_texture(App& app, gui::Context& ctx) {
+  if (!app.about_icon_tried) {
+    app.about_icon_tried = true;
+    if (const auto icon = decode_icon(); icon && icon->width > 0)
+      if (auto tex = ctx.load_texture("lumivo-icon", icon->rgba, icon->width, icon->height)) app.about_icon = *tex;
+  }
+  return app.about_icon;
+}
+
 void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   gui::TextEngine& te = gui::text_engine(f.context());
@@ -54,10 +66,13 @@ void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
   for (int k = 0; k < 40; ++k)
     dl->AddCircleFilled(ImVec2(cx, top + 104), 46 + 2.6f * float(k),
                         faded(glow, float(40 - k) * 0.0016f * a.glow).to_imgui(), 48);
-  // The program's mark: an accent rounded square with the initial.
-  {
-    const float s = a.icon_size;
-    const ImVec2 c(cx, top + 104 + a.icon_drop);
+  const float s = a.icon_size;
+  const ImVec2 c(cx, top + 104 + a.icon_drop);
+  if (const gui::TextureHandle& icon = icon_texture(app, f.context()); icon.valid()) {
+    dl->AddImage(icon.imgui_id(), ImVec2(c.x - s / 2, c.y - s / 2), ImVec2(c.x + s / 2, c.y + s / 2), ImVec2(0, 0),
+                 ImVec2(1, 1), IM_COL32(255, 255, 255, int(255 * a.icon)));
+  } else {
+    // Without the icon: an accent rounded square with the initial.
     dl->AddRectFilled(ImVec2(c.x - s / 2, c.y - s / 2), ImVec2(c.x + s / 2, c.y + s / 2),
                       faded(p.accent(), a.icon).to_imgui(), s * 0.22f);
     gui::draw_text(dl, te, {c.x, c.y}, gui::Align::Center, gui::VAlign::Center, "L",

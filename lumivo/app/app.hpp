@@ -158,6 +158,8 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   // The about window: the toolkit time it opened at, and the credits shown.
   std::optional<double> about_opened_at;
   bool credits_open = false;
+  gui::TextureHandle about_icon;  // the program's icon, once the about window asked
+  bool about_icon_tried = false;
   // Slide thumbnails painted so far; with `paint_thumbnails` off the lists
   // lay out and count them without painting (benchmarks).
   std::uint64_t thumbnails_painted = 0;
