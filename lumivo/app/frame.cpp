@@ -43,7 +43,7 @@ constexpr float kStatusHeight = 26;
 
 gui::TextFormat text_format(const UiPalette& p, float size, bool bold = false) {
   gui::TextFormat f;
-  f.family = "sans";
+  f.family = std::string(gui::FontDefinitions::kProportional);  // "ui" first, then the toolkit's own
   f.size = size;
   f.color = p.text();
   f.bold = bold;
