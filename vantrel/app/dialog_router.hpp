@@ -20,11 +20,11 @@
 #include "shared/gui/context.hpp"
 #include "vantrel/app/cloud.hpp"
 #include "vantrel/doc/model.hpp"
+#include "vantrel/ui/chrome.hpp"
 
 namespace vantrel_app {
 
 struct DocApp;
-struct FramePalette;
 
 struct PropertiesState {
   std::string title;
@@ -89,6 +89,7 @@ struct ShareDialog {
 struct DialogColors {
   std::array<gui::Color32, 9> c{};
 };
+using FramePalette = vantrel_ui::ChromePalette;
 DialogColors dialog_colors(const FramePalette& pal);
 
 struct DialogWindows {

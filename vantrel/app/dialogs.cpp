@@ -9,7 +9,7 @@
 #include "shared/gui/widgets.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
-#include "vantrel/app/choice_lists.hpp"
+#include "vantrel/ui/choice_lists.hpp"
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/app/dialog_router.hpp"
 #include "vantrel/app/doc_app.hpp"
@@ -21,6 +21,7 @@
 namespace vantrel_app {
 
 namespace vd = vantrel_doc;
+using namespace vantrel_ui;
 
 namespace {
 

@@ -68,21 +68,7 @@ constexpr std::string_view kViewOnlyShare[4] = {
 
 }  // namespace
 
-FramePalette frame_palette(bool dark, bool white) {
-  FramePalette p;
-  if (dark) {
-    p.c = {rgb(0x26272B), rgb(0x2E2F34), rgb(0x1C1D20), rgb(0x3A3C42), rgb(0xE8E9EC),
-           rgb(0x9A9DA6), rgb(0x6EA3E8), rgb(0x2D405C), rgb(0x3A3C43), rgb(0x1F2024)};
-    p.dark = true;
-  } else if (white) {
-    p.c = {rgb(0xFFFFFF), rgb(0xFFFFFF), rgb(0xF2F3F5), rgb(0xE6E8EB), rgb(0x1F2328),
-           rgb(0x6B7280), rgb(0x2A5F9E), rgb(0xE4EDF8), rgb(0xF1F3F6), rgb(0xFFFFFF)};
-  } else {
-    p.c = {rgb(0xF3F4F6), rgb(0xFBFBFC), rgb(0xE6E8EC), rgb(0xDCDFE4), rgb(0x1F2328),
-           rgb(0x6B7280), rgb(0x2A5F9E), rgb(0xDFE9F6), rgb(0xE8EAEE), rgb(0xFFFFFF)};
-  }
-  return p;
-}
+FramePalette frame_palette(bool dark, bool white) { return vantrel_ui::chrome_palette(dark, white); }
 
 void apply_ui_look(bool dark) {
   ImGuiStyle& style = ImGui::GetStyle();

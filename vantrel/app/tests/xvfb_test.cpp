@@ -236,7 +236,7 @@ print("|".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
 
   // The next start shows the gallery with the recent documents, in German.
   start({}, "de");
-  ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
+  ASSERT_FALSE(wait_for_window("Dokument1 - Vantrel").empty());
   shot("gallery.png");
   key("ctrl+w");
   code = gui::testing::wait_for(pid, 60);
@@ -247,7 +247,7 @@ print("|".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
 TEST_F(ShellRealWindow, DarkMenusAndTheUnsavedQuestion) {
   test::write_text(home / ".config" / "vantrel" / "einstellungen.json", R"({"appearance": "dark", "gallery": false})");
   start({"--vorlage", "2"}, "de");
-  std::string id = wait_for_window("Document1 - Vantrel");
+  std::string id = wait_for_window("Dokument1 - Vantrel");
   ASSERT_FALSE(id.empty());
   output_of({"xdotool", "mousemove", "--window", id, "24", "17", "click", "1"}, xenv());
   settle();
@@ -293,7 +293,7 @@ TEST_P(ShellLooks, GalleryMenuSearchAndNavigation) {
                                   "Steady customers.\n\n## Outlook\n\nMore of the same.\n");
 
   start({}, c.language);
-  std::string id = wait_for_window("Document1 - Vantrel");
+  std::string id = wait_for_window(german ? "Dokument1 - Vantrel" : "Document1 - Vantrel");
   ASSERT_FALSE(id.empty()) << "the window did not open";
   shot("gallery" + suffix);
 
