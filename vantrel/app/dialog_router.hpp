@@ -21,37 +21,18 @@
 #include "vantrel/app/cloud.hpp"
 #include "vantrel/doc/model.hpp"
 #include "vantrel/ui/chrome.hpp"
+#include "vantrel/ui/edit_dialogs.hpp"
+#include "vantrel/ui/watermark_dialog.hpp"
 
 namespace vantrel_app {
 
 struct DocApp;
 
-struct PropertiesState {
-  std::string title;
-  std::string author;
-};
-
-// The Custom Watermark dialog.
-struct WatermarkDialog {
-  std::string text;                           // the text watermark typed
-  std::optional<vantrel_doc::PicturePtr> picture;  // the picture chosen
-  std::string picture_name;
-  bool picture_mode = false;    // the picture choice is selected
-  bool washout = true;
-  std::optional<float> scale;   // none: automatic
-  bool picture_request = false; // "Select Picture…" was pressed this frame
-  bool open = true;             // cleared by the window when it closes
-};
-
-// What the Custom Watermark dialog returns in a frame.
-struct WatermarkPictureChoice {
-  vantrel_doc::PicturePtr picture;
-  std::uint8_t flags = 0;  // bit 0: washout
-};
-struct WatermarkTextChoice {
-  std::string text;
-};
-using WatermarkChoice = std::variant<std::monostate, WatermarkPictureChoice, WatermarkTextChoice>;
+using vantrel_ui::PropertiesState;
+using vantrel_ui::WatermarkChoice;
+using vantrel_ui::WatermarkDialog;
+using vantrel_ui::WatermarkPictureChoice;
+using vantrel_ui::WatermarkTextChoice;
 
 // The Spelling and Grammar dialog. Its starting state: no current word, no
 // suggestions, the check from the beginning.
@@ -112,7 +93,7 @@ struct DialogWindows {
   // One of the unsaved-changes answers, or any other value for none yet.
   std::function<std::uint8_t(gui::Frame&, const std::string& name)> unsaved;
 };
-// The stand-in windows (dialogs.cpp).
+// The dialog windows of the dialogs library (dialogs.cpp).
 DialogWindows stand_in_dialogs();
 
 // Draws the open dialogs and applies their results; last in every frame.

@@ -1,7 +1,6 @@
-// Small stand-ins for the dialog windows of the dialogs library, so that
-// every command that opens a dialog shows something usable until that
-// library is there: they keep to the flags, states and results the router
-// expects of the real windows.
+// The router's table of dialog windows: the dialogs library's windows
+// over the window's state. The About, Settings, Keyboard Shortcuts, cloud
+// and unsaved-changes windows are small stand-ins here until theirs come.
 
 #include <imgui.h>
 
@@ -91,18 +90,6 @@ void settings_window(gui::Frame& frame, DocApp& app) {
   if (!(s == before)) (void)s.save();
 }
 
-void word_count_window(gui::Frame& frame, DocApp& app) {
-  if (!app.word_count_open) return;
-  if (begin(frame, tr("Word Count"), &app.word_count_open, {300, 0})) {
-    const std::size_t pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->page_count) : 1;
-    text(count_label(vd::count_words(app.editor.document.body), "Words"));
-    text(group_digits(vd::count_chars(app.editor.document.body)) + " " + std::string(tr("Characters")));
-    text(group_digits(pages) + " " + std::string(tr("Pages")));
-    if (gui::button(frame, tr("OK")).clicked) app.word_count_open = false;
-  }
-  ImGui::End();
-}
-
 void shortcuts_window(gui::Frame& frame, DocApp& app) {
   if (!app.shortcuts_open) return;
   if (begin(frame, tr("Keyboard Shortcuts"), &app.shortcuts_open, {460, 520}, ImGuiWindowFlags_NoCollapse)) {
@@ -124,97 +111,6 @@ void shortcuts_window(gui::Frame& frame, DocApp& app) {
   ImGui::End();
 }
 
-void link_window(gui::Frame& frame, DocApp& app) {
-  if (!app.link_dialog) return;
-  bool open = true;
-  if (begin(frame, tr("Link"), &open, {380, 0})) {
-    gui::TextInputOptions o;
-    o.width = 340;
-    text(tr("Text to display"));
-    gui::text_input(frame, "link-text", app.link_dialog->first, o);
-    text(tr("Address"));
-    o.hint = "https://";
-    gui::text_input(frame, "link-address", app.link_dialog->second, o);
-    ImGui::Dummy(ImVec2(1, 6));
-    if (gui::button(frame, tr("OK"), !app.link_dialog->second.empty()).clicked) {
-      auto [label, address] = std::move(*app.link_dialog);
-      app.link_dialog.reset();
-      app.editor.set_link(label, address);
-    }
-    ImGui::SameLine();
-    if (gui::button(frame, tr("Cancel")).clicked) open = false;
-  }
-  ImGui::End();
-  if (!open) app.link_dialog.reset();
-}
-
-void paragraph_window(gui::Frame& frame, DocApp& app) {
-  if (!app.paragraph_open) return;
-  if (begin(frame, tr("Paragraph…"), &app.paragraph_open, {360, 0})) {
-    const auto& body = app.editor.document.body;
-    std::uint8_t align = 0;
-    if (app.editor.selection.head.para < body.size())
-      align = std::uint8_t(body[app.editor.selection.head.para].align);
-    const std::uint8_t before = align;
-    text(tr("Alignment"));
-    combo("##align", selected_label(alignment_rows(align)), [&] { alignment_list(frame, align); });
-    if (align != before) app.editor.set_alignment(vd::Alignment(align));
-    if (gui::button(frame, tr("OK")).clicked) app.paragraph_open = false;
-  }
-  ImGui::End();
-}
-
-void find_replace_window(gui::Frame& frame, DocApp& app) {
-  if (!app.replace_open) return;
-  if (begin(frame, tr("Find and Replace"), &app.replace_open, {380, 0})) {
-    gui::TextInputOptions o;
-    o.width = 340;
-    text(tr("Find"));
-    if (gui::text_input(frame, "replace-find", app.editor.find_query, o).changed) app.editor.refresh_find_matches();
-    text(tr("Replace with"));
-    gui::text_input(frame, "replace-with", app.replace_text, o);
-    text(count_label(app.editor.find_query.empty() ? 0 : app.editor.find_matches.size(), "matches"));
-    if (gui::button(frame, tr("Find Next")).clicked) app.editor.find_step(false);
-    ImGui::SameLine();
-    if (gui::button(frame, tr("Replace All")).clicked) {
-      app.editor.replace_text = app.replace_text;
-      app.editor.replace_all();
-      app.editor.refresh_find_matches();
-    }
-    ImGui::SameLine();
-    if (gui::button(frame, tr("Close")).clicked) app.replace_open = false;
-  }
-  ImGui::End();
-}
-
-void font_window(gui::Frame& frame, DocApp& app) {
-  if (!app.font_dialog) return;
-  bool open = true;
-  static constexpr FontStyleEntry kStyles[] = {{0, 0, "Regular"}, {0, 1, "Italic"}, {1, 0, "Bold"}, {1, 1, "Bold Italic"}};
-  vd::RunFormat& f = *app.font_dialog;
-  if (begin(frame, tr("Font"), &open, {360, 0})) {
-    const std::string before = f.font ? f.font->str() : app.editor.document.font.str();
-    std::string family = before;
-    text(tr("Font"));
-    combo("##family", family, [&] { dialog_font_list(frame, family, *app.fonts); });
-    if (family != before) f.font = vd::SharedText(family);
-    std::uint8_t bold = f.bold ? 1 : 0, italic = f.italic ? 1 : 0;
-    std::string style(kStyles[bold * 2 + italic].label);
-    text(tr("Font Style"));
-    combo("##style", std::string(tr(style)), [&] { font_style_list(frame, style, bold, italic, kStyles); });
-    f.bold = bold;
-    f.italic = italic;
-    if (gui::button(frame, tr("OK")).clicked) {
-      app.editor.set_run_attribute_dialog(f);
-      open = false;
-    }
-    ImGui::SameLine();
-    if (gui::button(frame, tr("Cancel")).clicked) open = false;
-  }
-  ImGui::End();
-  if (!open) app.font_dialog.reset();
-}
-
 std::optional<CloudFile> open_cloud_window(gui::Frame&, DocApp& app, const DialogColors&) {
   // The cloud file browser comes with the cloud documents library.
   app.cloud_open = false;
@@ -230,78 +126,6 @@ bool share_window(gui::Frame& frame, ShareDialog& d, const DialogColors&) {
   }
   ImGui::End();
   return !open;
-}
-
-WatermarkChoice watermark_window(gui::Frame& frame, WatermarkDialog& d, const vd::Document&) {
-  bool open = true;
-  WatermarkChoice choice;
-  if (begin(frame, tr("Custom Watermark…"), &open, {380, 0})) {
-    if (ImGui::RadioButton(std::string(tr("Text watermark")).c_str(), !d.picture_mode)) d.picture_mode = false;
-    gui::TextInputOptions o;
-    o.width = 340;
-    gui::text_input(frame, "watermark-text", d.text, o);
-    if (ImGui::RadioButton(std::string(tr("Picture watermark")).c_str(), d.picture_mode)) d.picture_mode = true;
-    if (gui::button(frame, tr("Select Picture…")).clicked) {
-      d.picture_mode = true;
-      d.picture_request = true;
-    }
-    ImGui::SameLine();
-    text(d.picture_name);
-    text(tr("Scale:"));
-    std::optional<float> scale = d.scale;
-    combo("##scale", selected_label(watermark_scale_rows(scale)), [&] { watermark_scale_list(frame, scale); });
-    d.scale = scale;
-    ImGui::Checkbox(std::string(tr("Washout")).c_str(), &d.washout);
-    const bool ready = d.picture_mode ? d.picture.has_value() : !d.text.empty();
-    if (gui::button(frame, tr("OK"), ready).clicked) {
-      if (d.picture_mode) choice = WatermarkPictureChoice{*d.picture, std::uint8_t(d.washout ? 1 : 0)};
-      else choice = WatermarkTextChoice{d.text};
-      open = false;
-    }
-    ImGui::SameLine();
-    if (gui::button(frame, tr("Cancel")).clicked) open = false;
-  }
-  ImGui::End();
-  if (!open) d.open = false;
-  return choice;
-}
-
-bool watermark_preview(WatermarkDialog& d, gui::Context&, const std::string& name, std::vector<std::uint8_t> bytes) {
-  auto usable = picture_from_file(std::move(bytes));
-  if (!usable) return false;
-  auto size = platform::picture::read_size(*usable);
-  if (!size) return false;
-  auto picture = vd::Picture::from_bytes(std::move(*usable), float(size->width) * 0.75f, float(size->height) * 0.75f);
-  if (!picture) return false;
-  d.picture = std::move(picture);
-  d.picture_name = name;
-  d.picture_mode = true;
-  return true;
-}
-
-std::uint8_t spelling_window(gui::Frame& frame, SpellingDialog&) {
-  // There is no spelling engine on this platform: a check finds nothing.
-  bool open = true;
-  std::uint8_t code = kSpellNothing;
-  if (begin(frame, tr("Spelling and Grammar"), &open, {360, 0})) {
-    text(tr("The spelling and grammar check is complete."));
-    if (gui::button(frame, tr("OK")).clicked) open = false;
-  }
-  ImGui::End();
-  if (!open) code = kSpellClosed;
-  return code;
-}
-
-bool properties_body(gui::Frame& frame, PropertiesState& p) {
-  text(tr("Properties"));
-  gui::TextInputOptions o;
-  o.width = 340;
-  text(tr("Title"));
-  gui::text_input(frame, "props-title", p.title, o);
-  text(tr("Author"));
-  gui::text_input(frame, "props-author", p.author, o);
-  ImGui::Dummy(ImVec2(1, 6));
-  return gui::button(frame, tr("OK")).clicked;
 }
 
 std::uint8_t unsaved_window(gui::Frame& frame, const std::string& name) {
@@ -334,25 +158,63 @@ std::uint8_t unsaved_window(gui::Frame& frame, const std::string& name) {
   return answer;
 }
 
+FramePalette palette_of(const DocApp& app) { return vantrel_ui::chrome_palette(app.look_dark, app.look_white); }
+
+// The palette the router drew this frame with (windows that get no DocApp).
+FramePalette frame_chrome(gui::Context& ctx) {
+  return ctx.store().get_or_insert_with<FramePalette>(gui::Id::from_text("vantrel-frame-palette"),
+                                                      [] { return vantrel_ui::chrome_palette(false, false); });
+}
+
+std::size_t page_count(const DocApp& app) {
+  return app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->page_count) : 1;
+}
+
 }  // namespace
 
 DialogWindows stand_in_dialogs() {
   DialogWindows d;
   d.about = about_window;
   d.settings = settings_window;
-  d.word_count = word_count_window;
-  d.link = link_window;
-  d.paragraph = paragraph_window;
-  d.find_replace = find_replace_window;
-  d.font = font_window;
   d.shortcuts = shortcuts_window;
   d.open_cloud = open_cloud_window;
   d.share = share_window;
-  d.watermark = watermark_window;
-  d.watermark_preview = watermark_preview;
-  d.spelling = spelling_window;
-  d.properties_body = properties_body;
   d.unsaved = unsaved_window;
+  d.word_count = [](gui::Frame& f, DocApp& app) {
+    vantrel_ui::word_count_window(f, palette_of(app), app.word_count_open, app.editor, page_count(app));
+  };
+  d.link = [](gui::Frame& f, DocApp& app) { vantrel_ui::link_window(f, palette_of(app), app.link_dialog, app.editor); };
+  d.paragraph = [](gui::Frame& f, DocApp& app) {
+    vantrel_ui::paragraph_window(f, palette_of(app), app.paragraph_open, app.editor);
+  };
+  d.find_replace = [](gui::Frame& f, DocApp& app) {
+    vantrel_ui::find_replace_window(f, palette_of(app), app.replace_open, app.editor);
+  };
+  d.font = [](gui::Frame& f, DocApp& app) {
+    vantrel_ui::font_window(f, palette_of(app), app.font_dialog, app.editor, *app.fonts);
+  };
+  d.watermark = [](gui::Frame& f, WatermarkDialog& w, const vd::Document& doc) {
+    return vantrel_ui::watermark_window(f, frame_chrome(f.context()), w, doc);
+  };
+  d.watermark_preview = [](WatermarkDialog& w, gui::Context& ctx, const std::string& name, std::vector<std::uint8_t> bytes) {
+    auto usable = picture_from_file(std::move(bytes));
+    return usable && vantrel_ui::watermark_preview(w, ctx, name, std::move(*usable));
+  };
+  d.spelling = [](gui::Frame& f, SpellingDialog& s) {
+    vantrel_ui::SpellingState state;
+    state.finished = !s.word;
+    state.word = s.word.value_or("");
+    state.suggestions = s.suggestions;
+    state.anchor = s.start;
+    state.end = s.end;
+    state.chosen = s.selected;
+    const std::uint8_t code = vantrel_ui::spelling_window(f, frame_chrome(f.context()), state);
+    s.selected = state.chosen;
+    return code;
+  };
+  d.properties_body = [](gui::Frame& f, PropertiesState& p) {
+    return vantrel_ui::properties_window(f, frame_chrome(f.context()), p);
+  };
   return d;
 }
 

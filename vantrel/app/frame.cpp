@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "shared/gui/modal.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/gui/text_edit.hpp"
@@ -219,7 +220,8 @@ void DocApp::main_ui(gui::Frame& frame) {
         .show(frame, [&](const gui::Rect& r) { navigation_pane(frame, r, pal, *this); });
   }
 
-  const bool modal = properties || link_dialog || paragraph_open || word_count_open || unsaved_open;
+  const bool modal = properties || link_dialog || paragraph_open || word_count_open || unsaved_open || font_dialog ||
+                     watermark_dialog || gui::modal_shown(ctx);
   gui::CentralPanel().fill(pal.page_area()).inner_margin({}).show(frame, [&](const gui::Rect& area) {
     gui::Rect pages = area;
     if (settings.ruler) {
