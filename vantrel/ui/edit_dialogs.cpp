@@ -13,6 +13,7 @@
 #include "vantrel/layout/fonts.hpp"
 #include "vantrel/ui/choice_lists.hpp"
 #include "vantrel/ui/controls.hpp"
+#include "vantrel/ui/counts.hpp"
 #include "vantrel/ui/text.hpp"
 #include "vantrel/ui/tr.hpp"
 
@@ -303,11 +304,7 @@ void find_replace_window(gui::Frame& frame, const ChromePalette& pal, bool& open
     gap(6);
     std::string count;
     if (!editor.find_query.empty()) {
-      // count_label of the shell: grouped digits, then the noun.
-      count = std::to_string(editor.find_matches.size());
-      if (current_language() == Language::Turkish) count = *turkish_count_phrase(count, "matches");
-      else if (current_language() == Language::Polish) count = "Liczba wyników: " + count;
-      else count += " " + std::string(tr("matches"));
+      count = count_label(editor.find_matches.size(), "matches");
     }
     text_item(frame, count, ui_format(11.5f, pal.secondary()));
     gap(6);
