@@ -97,6 +97,33 @@ gui::WidgetResponse dropdown_row(gui::Frame& frame, const ChromePalette& pal, st
   return {clicked, hovered, r};
 }
 
+void apply_chrome_style(const ChromePalette& pal) {
+  ImGuiStyle& style = ImGui::GetStyle();
+  if (pal.dark) ImGui::StyleColorsDark(&style);
+  else ImGui::StyleColorsLight(&style);
+  style.FrameRounding = 5;
+  style.GrabRounding = 5;
+  style.PopupRounding = 8;
+  style.WindowRounding = 10;
+  auto c = [](gui::Color32 x, float a = 1.f) { return ImVec4(x.r / 255.f, x.g / 255.f, x.b / 255.f, a); };
+  style.Colors[ImGuiCol_Text] = c(pal.text());
+  style.Colors[ImGuiCol_FrameBg] = c(pal.field());
+  style.Colors[ImGuiCol_FrameBgHovered] = c(pal.hover());
+  style.Colors[ImGuiCol_FrameBgActive] = c(pal.selected());
+  style.Colors[ImGuiCol_PopupBg] = c(pal.field());
+  style.Colors[ImGuiCol_Border] = c(pal.border());
+  style.Colors[ImGuiCol_CheckMark] = c(pal.accent());
+  style.Colors[ImGuiCol_SliderGrab] = c(pal.accent());
+  style.Colors[ImGuiCol_SliderGrabActive] = c(pal.accent());
+  style.Colors[ImGuiCol_Header] = c(pal.selected());
+  style.Colors[ImGuiCol_HeaderHovered] = c(pal.hover());
+  style.Colors[ImGuiCol_HeaderActive] = c(pal.selected());
+  style.Colors[ImGuiCol_Button] = c(pal.field());
+  style.Colors[ImGuiCol_ButtonHovered] = c(pal.hover());
+  style.Colors[ImGuiCol_ButtonActive] = c(pal.border());
+  style.FrameBorderSize = 1;
+}
+
 void icon_plus(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
   const gui::Vec2 m = r.center();
   const float h = r.width() / 4;

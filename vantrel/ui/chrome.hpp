@@ -48,6 +48,10 @@ inline constexpr float kDialogButtonHeight = 28;
 // marked. Reports the click.
 gui::WidgetResponse dropdown_row(gui::Frame& frame, const ChromePalette& pal, std::string_view label, bool marked);
 
+// ImGui's own widgets (check boxes, choice boxes, sliders) in the look of
+// the palette; for each ImGui context (document window or small window).
+void apply_chrome_style(const ChromePalette& pal);
+
 // Line icons drawn into a square, strokes 1.3 wide.
 void icon_plus(ImDrawList* dl, gui::Rect r, gui::Color32 c);
 void icon_minus(ImDrawList* dl, gui::Rect r, gui::Color32 c);
