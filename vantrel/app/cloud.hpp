@@ -102,6 +102,11 @@ struct CloudFile {
   std::uint64_t version = 0;
   bool operator==(const CloudFile&) const = default;
 };
+// A file of the Open from Talvo lists, with the cloud's time stamp.
+struct CloudListed {
+  CloudFile file;
+  std::string changed;
+};
 struct CloudLink {
   std::string id;
   std::uint64_t version = 0;
@@ -173,6 +178,11 @@ class CloudState {
   // Downloads a file chosen in the Open from Talvo dialog; the window opens
   // it when it arrives.
   virtual void spawn_cloud_download(const CloudFile& file) { (void)file; }
+  // What the Open from Talvo window lists: the own files, the files shared
+  // with the user, and whether a listing still runs.
+  virtual std::vector<CloudListed> own_files() const { return {}; }
+  virtual std::vector<CloudListed> shared_files() const { return {}; }
+  virtual bool listing() const { return false; }
   virtual void account_action(const talvo_konto_ui::AccountAction& action) {
     if (action.kind == talvo_konto_ui::AccountAction::Kind::SignIn) start_sign_in();
   }

@@ -5,8 +5,7 @@
 // properties, the unsaved-changes answer).
 //
 // The dialog windows belong to the dialogs library; the router reaches them
-// through `DialogWindows`, whose defaults are small stand-ins until that
-// library is there (tests put fakes in).
+// through `DialogWindows` (tests put fakes in).
 
 #include <array>
 #include <cstdint>

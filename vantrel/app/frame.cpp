@@ -16,6 +16,7 @@
 #include "shared/talvo-konto-ui/update_banner.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
 #include "vantrel/app/title_row.hpp"
+#include "vantrel/ui/context_menu.hpp"
 #include "vantrel/app/number_texts.hpp"
 #include "vantrel/app/texts.hpp"
 
@@ -238,14 +239,8 @@ void DocApp::main_ui(gui::Frame& frame) {
     vantrel_layout::ViewHooks hooks;
     hooks.tr = [](std::string_view t) { return std::string(tr(t)); };
     hooks.background = pal.page_area();
-    hooks.context_menu = [](std::vector<std::string>& commands, const std::optional<vantrel_layout::SpellTarget>&,
-                            Editor&, const PageLayout&) {
-      vantrel_layout::menu_entry(commands, std::string(tr("Cut")).c_str(), "edit.cut");
-      vantrel_layout::menu_entry(commands, std::string(tr("Copy")).c_str(), "edit.copy");
-      vantrel_layout::menu_entry(commands, std::string(tr("Paste")).c_str(), "edit.paste");
-      vantrel_layout::menu_entry(commands, std::string(tr("Select All")).c_str(), "edit.select_all");
-      vantrel_layout::menu_entry(commands, std::string(tr("Link…")).c_str(), "insert.link");
-    };
+    hooks.context_menu = [&frame](std::vector<std::string>& commands, const std::optional<vantrel_layout::SpellTarget>& hit,
+                                  Editor& ed, const PageLayout&) { vantrel_ui::editor_context_menu(frame, commands, hit, ed); };
     page_in_view = vantrel_layout::pages_view(frame, editor, ensure_layout(ctx), view, hooks);
   });
 
