@@ -30,6 +30,15 @@ ModalOrder& order_of(Context& ctx, std::uint64_t frame_nr) {
   return order;
 }
 
+// Child windows (scroll areas) of the card come after it, so the backdrop
+// brought in front earlier does not take their pointer.
+void bring_children_front(ImGuiWindow* window) {
+  for (ImGuiWindow* child : window->DC.ChildWindows) {
+    ImGui::BringWindowToDisplayFront(child);
+    bring_children_front(child);
+  }
+}
+
 }  // namespace
 
 ModalResponse modal(Frame& frame, std::string_view id, const ModalStyle& style, const std::function<void()>& body) {
@@ -91,6 +100,7 @@ ModalResponse modal(Frame& frame, std::string_view id, const ModalStyle& style, 
   if (body) body();
   ImGui::EndGroup();
   if (style.content_width) ImGui::PopItemWidth();
+  bring_children_front(ImGui::GetCurrentWindow());
   const ImVec2 measured = ImGui::GetWindowSize();
   out.card = Rect::from_min_size(at, {measured.x, measured.y});
   frame.access().record({Role::Dialog, name, true, out.card, key});

@@ -108,6 +108,9 @@ bool number_field(gui::Frame& frame, std::string_view id, float& value, float mi
   float v = std::clamp(value, min, max);
   const bool changed = ImGui::DragFloat(label.c_str(), &v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
   frame.access().record({gui::Role::Slider, std::string(id), true, item_rect(), gui::Id::from_text(id)});
+  char shown[64];
+  std::snprintf(shown, sizeof shown, format, double(v));
+  frame.access().record(gui::Role::Label, shown, true, item_rect());
   if (changed) value = std::clamp(v, min, max);
   return changed;
 }

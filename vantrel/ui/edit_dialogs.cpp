@@ -354,8 +354,8 @@ void link_window(gui::Frame& frame, const ChromePalette& pal, std::optional<Link
     // address; asking every frame would keep the user out of the other field.
     auto& asked = frame.context().store().get_or_insert_with<bool>(gui::Id::from_text("link-focus-asked"), [] { return false; });
     if (!asked && state->second.empty()) gui::focus_text_input(frame.context(), "link-address");
-    asked = true;
-    text_field(frame, pal, "link-address", state->second, 360, "https://");
+    if (text_field(frame, pal, "link-address", state->second, 360, "https://").submitted) result = 1;
+    if (gui::text_input_has_focus(frame.context(), "link-address") || !state->second.empty()) asked = true;
     gap(16);
     std::vector<RowButton> buttons = {{tr("OK"), true}, {tr("Cancel")}};
     if (in_link) buttons.push_back({tr("Remove Link")});
