@@ -74,8 +74,6 @@ FramePalette frame_palette(bool dark, bool white) { return vantrel_ui::chrome_pa
 
 void apply_ui_look(bool dark) {
   ImGuiStyle& style = ImGui::GetStyle();
-  if (dark) ImGui::StyleColorsDark(&style);
-  else ImGui::StyleColorsLight(&style);
   style.FrameRounding = 5;
   style.GrabRounding = 5;
   style.TabRounding = 5;
@@ -151,11 +149,14 @@ const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
 void DocApp::main_ui(gui::Frame& frame) {
   gui::Context& ctx = frame.context();
   frame.ui();
+  const FramePalette pal = frame_palette(look_dark, look_white);
   if (!applied_look) {
+    // ImGui's own widgets (check boxes, choice boxes) in the palette's
+    // colours, then the window's own touches.
+    vantrel_ui::apply_chrome_style(pal);
     apply_ui_look(look_dark);
     applied_look = true;
   }
-  const FramePalette pal = frame_palette(look_dark, look_white);
   const bool own_bar = tk::use_own_title_bar();
 
   auto top = [&](std::string_view id, gui::Color32 fill) {

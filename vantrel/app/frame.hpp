@@ -18,7 +18,7 @@ using FramePalette = vantrel_ui::ChromePalette;
 // Dark look → the dark set; else the white look → the white set; else light.
 FramePalette frame_palette(bool dark, bool white);
 
-// The GUI toolkit's look: text sizes, corner radii and the selection colour.
+// The toolkit's touches on top of the chrome style: corner radii and the selection colour.
 void apply_ui_look(bool dark);
 
 // The shared colour set of the account button and the update banner.

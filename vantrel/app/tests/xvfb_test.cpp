@@ -323,5 +323,122 @@ INSTANTIATE_TEST_SUITE_P(, ShellLooks,
                                            LookCase{"de", "light"}, LookCase{"de", "white"}, LookCase{"de", "dark"}),
                          [](const auto& info) { return std::string(info.param.language) + "_" + info.param.appearance; });
 
+// Every dialog and window of the real program in a look and a language;
+// screenshots go to build/test/artefacts/vantrel_ui/.
+class DialogLooks : public ShellRealWindow, public ::testing::WithParamInterface<LookCase> {
+ protected:
+  const fs::path ui_artefacts = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_ui";
+  void ui_shot(const std::string& name) {
+    fs::create_directories(ui_artefacts);
+    output_of({"import", "-window", "root", (ui_artefacts / name).string()}, xenv());
+  }
+  // Runs a command through the title row's search field.
+  void command(const std::string& query) {
+    key("ctrl+f");
+    output_of({"xdotool", "type", "--delay", "60", query}, xenv());
+    settle();
+    key("Return");
+  }
+  // The size of the first window with this exact title, "WxH".
+  std::string window_size(const std::string& title) {
+    std::string id = output_of({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
+    if (id.empty()) return {};
+    id = id.substr(0, id.find('\n'));
+    const std::string info = output_of({"xwininfo", "-id", id}, xenv());
+    auto field = [&](const std::string& name) {
+      auto at = info.find(name);
+      if (at == std::string::npos) return std::string();
+      at += name.size();
+      return info.substr(at, info.find('\n', at) - at);
+    };
+    return field("Width: ") + "x" + field("Height: ");
+  }
+};
+
+TEST_P(DialogLooks, EveryDialogAndWindow) {
+  if (!on_path("xwininfo")) GTEST_SKIP() << "xwininfo is missing";
+  const LookCase c = GetParam();
+  const std::string suffix = std::string("_") + c.language + "_" + c.appearance + ".png";
+  const bool german = std::string(c.language) == "de";
+  test::write_text(home / ".config" / "vantrel" / "einstellungen.json",
+                   std::string(R"({"appearance": ")") + c.appearance + R"(", "gallery": false})");
+  start({}, c.language);
+  std::string id = wait_for_window(german ? "Dokument1 - Vantrel" : "Document1 - Vantrel");
+  ASSERT_FALSE(id.empty()) << "the window did not open";
+  output_of({"xdotool", "type", "--delay", "30", german ? "Plan zum dritten Quartal" : "Plan for the third quarter"},
+            xenv());
+  settle();
+  ui_shot("status_bar" + suffix);
+
+  key("ctrl+d");
+  ui_shot("font" + suffix);
+  key("Escape");
+  command(german ? "Absatz" : "Paragraph");
+  ui_shot("paragraph" + suffix);
+  key("Escape");
+  key("ctrl+k");
+  ui_shot("link" + suffix);
+  key("Escape");
+  command(german ? "Benutzerdefiniertes" : "Custom Watermark");
+  ui_shot("watermark" + suffix);
+  key("Escape");
+  key("ctrl+shift+g");
+  ui_shot("word_count" + suffix);
+  key("Escape");
+  command(german ? "Eigenschaften" : "Properties");
+  ui_shot("properties" + suffix);
+  key("Escape");
+  command(german ? "Tastenkombinationen" : "Keyboard Shortcuts");
+  ui_shot("shortcuts" + suffix);
+  key("Escape");
+
+  output_of({"xdotool", "mousemove", "--window", id, "660", "300", "click", "3"}, xenv());
+  settle();
+  ui_shot("context_menu" + suffix);
+  key("Escape");
+
+  key("ctrl+comma");
+  const std::string settings_title = german ? "Einstellungen" : "Settings";
+  EXPECT_EQ(window_size(settings_title), "500x380");
+  ui_shot("settings" + suffix);
+  key("Escape");
+  EXPECT_EQ(window_size(settings_title), "") << "Escape closes Settings";
+  output_of({"xdotool", "windowfocus", "--sync", id}, xenv());  // no window manager hands the focus back
+
+  command(german ? "ber Vantrel" : "About Vantrel");
+  // xdotool's name search is not sure-footed with "Ü".
+  const std::string about_title = german ? ".*ber Vantrel" : "About Vantrel";
+  EXPECT_EQ(window_size(about_title), "340x446");
+  ui_shot("about" + suffix);
+  std::string about = output_of({"xdotool", "search", "--name", "^" + about_title + "$"}, xenv());
+  if (!about.empty()) {
+    about = about.substr(0, about.find('\n'));
+    output_of({"xdotool", "mousemove", "--window", about, "77", "375", "click", "1"}, xenv());
+    settle();
+    EXPECT_EQ(window_size(about_title), "340x580") << "the licences unfold";
+    ui_shot("about_licences" + suffix);
+    output_of({"xdotool", "windowfocus", "--sync", about}, xenv());
+    key("Escape");
+    EXPECT_EQ(window_size(about_title), "");
+  }
+  output_of({"xdotool", "windowfocus", "--sync", id}, xenv());
+
+  key("ctrl+h");
+  ui_shot("find_replace" + suffix);
+  key("F7");
+  ui_shot("spelling" + suffix);
+
+  key("ctrl+shift+p");
+  ui_shot("new_document" + suffix);
+  key("Escape");
+  key("ctrl+w");
+  ui_shot("unsaved" + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DialogLooks,
+                         ::testing::Values(LookCase{"en", "light"}, LookCase{"en", "white"}, LookCase{"en", "dark"},
+                                           LookCase{"de", "light"}, LookCase{"de", "white"}, LookCase{"de", "dark"}),
+                         [](const auto& info) { return std::string(info.param.language) + "_" + info.param.appearance; });
+
 }  // namespace
 }  // namespace vantrel_app
