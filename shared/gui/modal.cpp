@@ -105,6 +105,12 @@ ModalResponse modal(Frame& frame, std::string_view id, const ModalStyle& style, 
   out.card = Rect::from_min_size(at, {measured.x, measured.y});
   frame.access().record({Role::Dialog, name, true, out.card, key});
   ImGui::End();
+  // Lists opened from the card (choice boxes, menus) stay above it.
+  for (const ImGuiPopupData& popup : GImGui->OpenPopupStack)
+    if (popup.Window) {
+      ImGui::BringWindowToDisplayFront(popup.Window);
+      bring_children_front(popup.Window);
+    }
   if (measured.x != size.x || measured.y != size.y) {
     size = {measured.x, measured.y};
     ctx.request_repaint();  // drawn again at its new place
