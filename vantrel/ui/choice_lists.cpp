@@ -45,6 +45,9 @@ std::optional<std::size_t> draw_choice_rows(gui::Frame& frame, const std::vector
     const ImVec2 at = ImGui::GetCursorScreenPos();
     if (r.family.empty()) {
       if (ImGui::Selectable(r.label.c_str(), r.selected)) clicked = i;
+    } else if (!ImGui::IsRectVisible(ImVec2(200, 22))) {
+      // Rows out of sight keep their height without loading their face.
+      if (ImGui::Selectable("##face", r.selected, 0, ImVec2(0, 20))) clicked = i;
     } else {
       // The name in its own face, drawn over an empty selectable row.
       auto g = lay_out(frame.context(), r.label, [&] {

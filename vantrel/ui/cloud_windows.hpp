@@ -34,6 +34,10 @@ std::optional<CloudEntry> open_cloud_window(gui::Frame& frame, const ChromePalet
                                             std::span<const CloudEntry> own, std::span<const CloudEntry> shared,
                                             bool listing);
 
+// The account session's change callback: asks the window for a new frame
+// (callable from any thread; does nothing once the window is gone).
+std::function<void()> repaint_on_account_change(gui::Waker window);
+
 // The share dialog as the window sees it.
 class ShareBody {
  public:
