@@ -2,7 +2,9 @@
 
 #include "lumivo/app/settings.hpp"
 #include "lumivo/app/start.hpp"
-#include "lumivo/edit/file_commands.hpp"
+#include "lumivo/edit/dispatcher.hpp"
+#include "lumivo/edit/names.hpp"
+#include "lumivo/edit/open_save.hpp"
 #include "lumivo/model/templates.hpp"
 #include "shared/platform/log.hpp"
 
@@ -22,17 +24,6 @@ std::optional<float> toast_opacity(double elapsed) {
   if (elapsed > kToastEnd) return std::nullopt;
   const double fade = std::min(1.0, std::max(0.0, (elapsed - kToastFadeStart) / (kToastEnd - kToastFadeStart)));
   return float(1.0 - fade);
-}
-
-bool writes_settings_after(std::uint8_t c) {
-  switch (c) {
-    case code::kViewNavigator: case code::kViewSlideOnly: case code::kFormatBackground:
-    case code::kToggleOutline: case code::kToggleGrid: case code::kToggleGuides: case code::kToggleSnap:
-    case code::kToggleNavigator: case code::kToggleNotes: case code::kInspectorTab:
-    case code::kShowInspectorTab:
-      return true;
-    default: return false;
-  }
 }
 
 std::string window_title_of(const lumivo_edit::EditState& s, const lumivo_edit::EditHost& host) {
@@ -85,11 +76,7 @@ void App::take_menu_commands(gui::RawInput& raw) {
     if (auto command = lumivo_edit::command_from_menu_id(id)) pending.push_back(std::move(*command));
 }
 
-void App::run_command(const Command& command) {
-  if (!lumivo_edit::run_file_command(*this, *this, command))
-    logger()->debug("lumivo: command {} is not available in this build", int(command.code));
-  if (writes_settings_after(command.code)) save_prefs();
-}
+void App::run_command(const Command& command) { lumivo_edit::run_command(*this, *this, command); }
 
 void App::set_language(Language language) {
   set_ui_language(language);
@@ -110,6 +97,14 @@ bool App::apply_shape_link(std::optional<std::string> link, std::size_t slide, s
 std::string_view App::translate(std::string_view german) const { return lumivo_app::translate(german); }
 
 void App::show_toast(std::string_view german) { show_toast_owned(std::string(german)); }
+
+std::string App::translate_numbered(std::string_view text) const { return lumivo_app::translate_numbered(text); }
+
+std::string App::format_decimal(double value, int decimals) const {
+  return lumivo_app::format_decimal(value, unsigned(std::max(decimals, 0)));
+}
+
+double App::input_time() const { return ctx->input_time(); }
 
 void App::show_toast_owned(std::string text) {
   // A text without a row (built from a translated template) stays as it is.
@@ -142,8 +137,8 @@ std::expected<lumivo_edit::ImportedDeck, std::string> App::open_pptx_file(std::s
   return lumivo_app::open_pptx_file(bytes);
 }
 
-std::optional<std::vector<std::uint8_t>> App::pptx_bytes(const lumivo_model::Deck&) {
-  return std::nullopt;  // no PowerPoint writer in this build yet
+std::expected<std::vector<std::uint8_t>, std::string> App::pptx_bytes(const lumivo_model::Deck& deck) {
+  return lumivo_app::pptx_bytes(deck);
 }
 
 void App::save_prefs() {
@@ -173,8 +168,7 @@ void App::export_pptx_file() {
   const std::string heading(lumivo_app::translate("Export fehlgeschlagen"));
   auto bytes = pptx_bytes(doc.deck);
   if (!bytes) {
-    dialog = lumivo_edit::AppDialog::message(
-        heading, std::string(lumivo_app::translate("PowerPoint-Dateien lassen sich noch nicht schreiben.")));
+    dialog = lumivo_edit::AppDialog::message(heading, std::move(bytes.error()));
     return;
   }
   if (auto w = write_file_bytes(target, *bytes); !w) {

@@ -4,7 +4,8 @@
 // screen needs: the palette, the notice, the menu bar's state, the settings
 // folder. The window host (talvo_fenster::Host) owns one per window and
 // drives it through the WindowApp hooks; the libraries below reach it
-// through the host interfaces it implements (lumivo_edit::EditHost).
+// through the host interfaces it implements (lumivo_edit::EditHost,
+// lumivo_canvas::CanvasHost).
 //
 // Call order of a frame (App::update): theme and palette, open-file queue,
 // normalize, every pending command, normalize again, the close request, the
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,11 +26,15 @@
 #include "lumivo/app/files.hpp"
 #include "lumivo/app/i18n.hpp"
 #include "lumivo/app/palette.hpp"
+#include "lumivo/canvas/host.hpp"
+#include "lumivo/canvas/pictures.hpp"
 #include "lumivo/edit/host.hpp"
 #include "lumivo/edit/state.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/talvo-fenster/host.hpp"
 #include "shared/talvo-menue/menu_bar.hpp"
+
+struct ImDrawList;
 
 namespace lumivo_app {
 
@@ -44,10 +50,11 @@ inline constexpr double kToastFadeStart = 1.6;
 inline constexpr double kToastEnd = 2.2;
 std::optional<float> toast_opacity(double elapsed);
 
-// Settings commands whose settings file is written after they ran.
-bool writes_settings_after(std::uint8_t code);
+// The installed fonts, scanned once per process on a thread of its own; the
+// first call starts the scan.
+lumivo_model::FontScan& installed_fonts();
 
-class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
+class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public lumivo_canvas::CanvasHost {
  public:
   // A window with the given files queued for opening (the start screen when
   // there are none) and its settings read from `data_dir`.
@@ -70,6 +77,11 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
   // The menu ids the menu bar reports as chosen, turned into commands.
   void take_menu_commands(gui::RawInput& raw);
 
+  // ---- the slide in the central area
+  // Selects the topmost visible shape at the slide point (points), within
+  // `tolerance`; `add` toggles it in the selection instead.
+  void select_at(gui::Vec2 point, float tolerance, bool add);
+
   // ---- language, shapes
   void set_language(Language language);
   bool rename_shape(std::size_t slide, std::uint64_t id, std::string_view name);
@@ -90,6 +102,9 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
   std::string_view translate(std::string_view german) const override;
   void show_toast(std::string_view german) override;
   void show_toast_owned(std::string text) override;
+  std::string translate_numbered(std::string_view text) const override;
+  std::string format_decimal(double value, int decimals) const override;
+  double input_time() const override;
   std::optional<std::filesystem::path> open_file_dialog() override;
   std::optional<std::filesystem::path> save_file_dialog(std::string_view name,
                                                         const std::optional<std::filesystem::path>& folder,
@@ -97,7 +112,7 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
   platform::Result<void> write_file_bytes(const std::filesystem::path& target,
                                           std::span<const std::uint8_t> bytes) override;
   std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) override;
-  std::optional<std::vector<std::uint8_t>> pptx_bytes(const lumivo_model::Deck& deck) override;
+  std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) override;
   void export_pdf(bool notes) override { export_pdf_file(notes); }
   void export_pptx() override { export_pptx_file(); }
   void save_prefs() override;
@@ -105,8 +120,17 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
   void request_window_for_file(const std::filesystem::path& path) override;
   void close_window() override;
   void request_repaint() override;
-  void forget_pictures() override {}
+  void forget_pictures() override { pictures = lumivo_canvas::PictureCache{}; }
   bool is_signed_in() const override { return false; }
+
+  // ---- lumivo_canvas::CanvasHost (canvas_host.cpp)
+  lumivo_canvas::FontChoice family_for(gui::Context& ctx, std::string_view font, bool bold, bool italic) override;
+  std::uint8_t language() const override;
+  std::string translate(std::uint8_t language, std::string_view german) const override;
+  std::string format_decimal(std::uint8_t language, double value, int decimals) const override;
+  // Takes the font scan's result once it is there; until then the painter
+  // draws with the toolkit's own family and the window looks again soon.
+  void poll_fonts();
 
   // ---- the window's own fields
   gui::Context* ctx = nullptr;
@@ -118,10 +142,14 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
   std::string last_title;                         // the title last sent to the window
   std::vector<std::uint64_t> navigator_state;     // collapsed sections by first slide id
   std::size_t ribbon_tab = 0;
-  // The PDF writer and the font catalogue it needs; without them the PDF
-  // export reports that no PDF could be made.
+  // The PDF writer and the font catalogue it and the painter need; without
+  // them the PDF export reports that no PDF could be made.
   PdfExport pdf_export;
   std::shared_ptr<const lumivo_model::FontCatalog> font_catalog;
+  // The painter's pictures of this window's document.
+  lumivo_canvas::PictureCache pictures;
+  // Toolkit families chosen for document fonts, by font, weight and slant.
+  std::map<std::string, lumivo_canvas::FontChoice, std::less<>> font_choices;
 
   // Counts of this window's frames and of commands run (for tests).
   std::uint64_t frames = 0;
@@ -136,6 +164,7 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost {
   void design_chooser(gui::Frame& frame);
   void dialog_frame(gui::Frame& frame);
   void toast_widget(gui::Frame& frame);
+  void paint_selection(ImDrawList* dl, gui::Vec2 origin, float scale) const;
 
   gui::ViewportId viewport() const;
   gui::Frame* frame_ = nullptr;  // while update runs

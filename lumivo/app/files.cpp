@@ -4,7 +4,10 @@
 #include <cctype>
 
 #include "lumivo/app/i18n.hpp"
-#include "lumivo/edit/file_commands.hpp"
+#include "lumivo/edit/names.hpp"
+#include "lumivo/edit/open_save.hpp"
+#include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/write/export.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/picture.hpp"
@@ -116,14 +119,40 @@ std::string pptx_error_text(PptxErrorKind kind, std::string_view detail) {
   return translate_fill("Die PowerPoint-Datei ist beschädigt ({}).", {std::string(detail)});
 }
 
+std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost) {
+  std::vector<std::string> lines;
+  for (const auto& [kind, count] : lost)
+    lines.push_back(fill_placeholders("{} ({})", {std::string(translate(lumivo_pptx::lost_feature_label(kind))),
+                                                  std::to_string(count)}));
+  return lines;
+}
+
 std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) {
-  // An OLE compound file is an encrypted package or the old binary format,
-  // whatever its name says.
-  static constexpr std::uint8_t kOle[] = {0xD0, 0xCF, 0x11, 0xE0};
-  if (bytes.size() >= 4 && std::equal(std::begin(kOle), std::end(kOle), bytes.begin()))
-    return std::unexpected(pptx_error_text(PptxErrorKind::Ole, {}));
-  // The PowerPoint reader is not part of this build yet.
-  return std::unexpected(std::string(translate("PowerPoint-Dateien lassen sich noch nicht öffnen.")));
+  auto imported = lumivo_pptx::import_pptx(bytes);
+  if (!imported) {
+    using Kind = lumivo_pptx::PptxImportError::Kind;
+    const auto& e = imported.error();
+    logger()->info("lumivo: the PowerPoint file did not open: {}", e.text());
+    switch (e.kind) {
+      case Kind::NotPptx: return std::unexpected(pptx_error_text(PptxErrorKind::NotPowerPoint, {}));
+      case Kind::EncryptedOrLegacy: return std::unexpected(pptx_error_text(PptxErrorKind::Ole, {}));
+      case Kind::Damaged: return std::unexpected(pptx_error_text(PptxErrorKind::Other, e.detail));
+    }
+    return std::unexpected(pptx_error_text(PptxErrorKind::Other, e.detail));
+  }
+  lumivo_edit::ImportedDeck out;
+  out.deck = std::move(imported->deck);
+  out.lost_content = lost_content_lines(imported->lost);
+  return out;
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) {
+  auto bytes = lumivo_pptx::export_pptx(deck);
+  if (!bytes) {
+    logger()->warn("lumivo: the PowerPoint package was not made: {}", bytes.error().detail);
+    return std::unexpected(std::string(translate(bytes.error().text())));
+  }
+  return std::move(*bytes);
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> deck_pdf_bytes(const lumivo_model::Deck& deck,

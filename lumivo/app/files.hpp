@@ -18,6 +18,7 @@
 #include "lumivo/edit/host.hpp"
 #include "lumivo/model/deck.hpp"
 #include "lumivo/model/fonts.hpp"
+#include "lumivo/pptx/read/import.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/platform/dialogs.hpp"
 #include "shared/platform/error.hpp"
@@ -51,8 +52,12 @@ platform::Result<void> write_file_bytes(const std::filesystem::path& target, std
 // The PowerPoint reader's three kinds of failure.
 enum class PptxErrorKind : std::uint8_t { NotPowerPoint, Ole, Other };
 std::string pptx_error_text(PptxErrorKind kind, std::string_view detail);
-// Reads a PowerPoint file; the text says why it does not open.
+// Reads a PowerPoint file; the text says why it does not open. What the
+// model could not keep comes as "{label} ({count})" lines, translated.
 std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes);
+std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost);
+// The deck as a PowerPoint package; the user text when none could be made.
+std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck);
 
 // A PDF writer: (deck, fonts, notes pages, fallback: text as outlines and
 // every picture decoded) → bytes, or none on failure.

@@ -12,14 +12,17 @@
 
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
-#include "lumivo/app/slide_view.hpp"
+#include "lumivo/canvas/outline.hpp"
+#include "lumivo/canvas/paint.hpp"
 #include "lumivo/app/start.hpp"
-#include "lumivo/edit/file_commands.hpp"
+#include "lumivo/edit/names.hpp"
+#include "lumivo/edit/open_save.hpp"
 #include "lumivo/edit/shortcuts.hpp"
 #include "lumivo/model/templates.hpp"
 #include "shared/gui/painter.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
+#include "shared/gui/text_edit.hpp"
 #include "shared/gui/widgets.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
@@ -135,6 +138,7 @@ void App::update(gui::Frame& f) {
   if (!talvo_fenster::has_active_window())
     for (auto& path : pending_open_files().take_all()) pending.push_back(Command::path(code::kOpenPath, path));
 
+  poll_fonts();
   lumivo_edit::normalize_state(*this);
   // Commands queued from here on run in the next frame.
   for (const Command& c : std::exchange(pending, {})) run_command(c);
@@ -170,7 +174,7 @@ void App::update(gui::Frame& f) {
   if (!dialog && !start_design) {
     lumivo_edit::ShortcutContext sc;
     sc.text_editing = text_edit.has_value();
-    sc.text_focus = ImGui::GetIO().WantTextInput;
+    sc.text_focus = ImGui::GetIO().WantTextInput || gui::any_text_input_has_focus(f.context());
     sc.clipboard_text = [this] { return ctx->clipboard_text(); };
     for (const Command& c : lumivo_edit::take_shortcut_commands(f.input(), sc)) run_command(c);
   }
@@ -264,7 +268,8 @@ void App::navigator(gui::Frame& f) {
                         palette.outline().to_imgui(), 0.7f);
         ImGui::BeginChild("##folien", ImVec2(area.width(), area.height()), false, ImGuiWindowFlags_NoBackground);
         ImDrawList* dl = ImGui::GetWindowDrawList();
-        const float thumb_w = std::max(40.0f, area.width() - 22);
+        // Inside the list, so a scroll bar takes its room from the pictures.
+        const float thumb_w = std::max(40.0f, ImGui::GetContentRegionAvail().x - 24);
         const auto& deck = doc.deck;
         const float thumb_h = thumb_w * deck.height / std::max(deck.width, 1.0f);
         for (std::size_t i = 0; i < deck.slides.size(); ++i) {
@@ -278,11 +283,11 @@ void App::navigator(gui::Frame& f) {
           ImGui::PushID(int(i));
           const bool clicked = ImGui::InvisibleButton("##folie", ImVec2(thumb_w, thumb_h));
           ImGui::PopID();
-          SlidePaintOptions o;
-          o.pixels_per_point = f.info().pixels_per_point;
-          o.opacity = deck.slides[i].hidden ? 0.45f : 1.0f;
-          o.placeholder_frames = false;
-          paint_slide_plain(dl, gui::text_engine(f.context()), deck, deck.slides[i], thumb, o);
+          lumivo_canvas::paint_slide_thumbnail(dl, f.context(), *this, pictures, deck, i, thumb,
+                                               f.info().pixels_per_point);
+          if (deck.slides[i].hidden)  // hidden slides show faded
+            dl->AddRectFilled(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y),
+                              IM_COL32(palette.panel().r, palette.panel().g, palette.panel().b, 140));
           if (current)
             dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y), palette.accent().to_imgui(),
                         3, 0, 2.5f);
@@ -314,16 +319,14 @@ void App::central_area(gui::Frame& f) {
           y += h + 30;
         }
         const gui::Rect r = gui::Rect::from_min_size({x, y}, {w, h});
-        SlidePaintOptions o;
-        o.pixels_per_point = f.info().pixels_per_point;
-        o.placeholder_frames = false;
-        paint_slide_plain(dl, gui::text_engine(f.context()), doc.deck, doc.deck.slides[i], r, o);
+        lumivo_canvas::paint_slide_thumbnail(dl, f.context(), *this, pictures, doc.deck, i, r,
+                                             f.info().pixels_per_point);
         dl->AddRect(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), palette.outline().to_imgui());
         x += w + 26;
       }
       return;
     }
-    gui::Rect page = fit_slide(doc.deck, bounds);
+    gui::Rect page = lumivo_canvas::fit_slide(doc.deck, bounds);
     view_state.fit_zoom = page.width() / std::max(doc.deck.width, 1.0f);
     if (view_state.zoom) {
       const float zoom = *view_state.zoom;
@@ -335,11 +338,71 @@ void App::central_area(gui::Frame& f) {
     // A soft edge around the page.
     dl->AddRectFilled(ImVec2(page.min.x + 1, page.min.y + 3), ImVec2(page.max.x + 1, page.max.y + 3),
                       IM_COL32(0, 0, 0, palette.dark ? 90 : 30), 2);
-    SlidePaintOptions o;
-    o.pixels_per_point = f.info().pixels_per_point;
-    paint_slide_plain(dl, gui::text_engine(f.context()), doc.deck, lumivo_edit::current_slide(*this), page, o);
+    const std::size_t index = lumivo_edit::current_slide_index(*this);
+    dl->PushClipRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), true);
+    lumivo_canvas::SlidePaint paint{.painter = dl,
+                                    .ctx = f.context(),
+                                    .deck = doc.deck,
+                                    .host = *this,
+                                    .pictures = pictures,
+                                    .slide_number = index + 1,
+                                    .origin = page.min,
+                                    .scale = page.width() / std::max(doc.deck.width, 1.0f),
+                                    .show_prompts = true,
+                                    .pixels_per_point = f.info().pixels_per_point};
+    lumivo_canvas::paint_slide(paint, doc.deck.slides[index]);
+    paint_selection(dl, page.min, paint.scale);
+    dl->PopClipRect();
     f.access().record(gui::Role::Image, "Folie", true, page);
+
+    // A click picks the shape under the pointer (Shift adds or removes it);
+    // a click beside every shape clears the selection.
+    ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
+    view_state.canvas_id = ImGui::GetID("##leinwand");
+    ImGui::InvisibleButton("##leinwand", ImVec2(area.width(), area.height()));
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+      const ImVec2 m = ImGui::GetIO().MousePos;
+      select_at({(m.x - page.min.x) / paint.scale, (m.y - page.min.y) / paint.scale}, 4 / paint.scale,
+                ImGui::GetIO().KeyShift);
+    }
+    if (ImGui::IsItemFocused() && f.input().key_pressed(gui::Key::Escape)) selection.clear();
   });
+}
+
+void App::select_at(gui::Vec2 point, float tolerance, bool add) {
+  lumivo_edit::end_text_edit(*this);
+  const auto& shapes = lumivo_edit::current_slide(*this).shapes;
+  for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
+    if (it->hidden || !lumivo_canvas::shape_hit_test(*it, point.x, point.y, tolerance)) continue;
+    if (!add) {
+      selection = {it->id};
+    } else if (auto at = std::find(selection.begin(), selection.end(), it->id); at != selection.end()) {
+      selection.erase(at);
+    } else {
+      selection.push_back(it->id);
+    }
+    return;
+  }
+  if (!add) selection.clear();
+}
+
+void App::paint_selection(ImDrawList* dl, gui::Vec2 origin, float scale) const {
+  const gui::Color32 accent = palette.accent();
+  for (const lumivo_model::Shape* shape : lumivo_edit::selected_shapes(*this)) {
+    const auto& r = shape->frame;
+    // The frame turned with the shape about its centre, a little outside it.
+    const float cx = origin.x + (r.x + r.w / 2) * scale, cy = origin.y + (r.y + r.h / 2) * scale;
+    const float hw = r.w * scale / 2 + 3, hh = r.h * scale / 2 + 3;
+    const float a = shape->rot * 3.14159265f / 180, c = std::cos(a), sn = std::sin(a);
+    ImVec2 corners[4];
+    const float dx[4] = {-hw, hw, hw, -hw}, dy[4] = {-hh, -hh, hh, hh};
+    for (int i = 0; i < 4; ++i) corners[i] = ImVec2(cx + dx[i] * c - dy[i] * sn, cy + dx[i] * sn + dy[i] * c);
+    dl->AddPolyline(corners, 4, accent.to_imgui(), ImDrawFlags_Closed, 1.5f);
+    for (const ImVec2& p : corners) {
+      dl->AddRectFilled(ImVec2(p.x - 4, p.y - 4), ImVec2(p.x + 4, p.y + 4), IM_COL32(255, 255, 255, 255));
+      dl->AddRect(ImVec2(p.x - 4, p.y - 4), ImVec2(p.x + 4, p.y + 4), accent.to_imgui(), 0, 0, 1.2f);
+    }
+  }
 }
 
 void App::status_line(gui::Frame& f) {
@@ -408,10 +471,8 @@ void App::design_chooser(gui::Frame& f) {
     const bool hovered = ImGui::IsItemHovered();
     const bool twice = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     ImGui::PopID();
-    SlidePaintOptions o;
-    o.pixels_per_point = f.info().pixels_per_point;
-    o.placeholder_frames = false;
-    paint_slide_plain(dl, gui::text_engine(f.context()), previews[i], previews[i].slides.front(), thumb, o);
+    lumivo_canvas::paint_slide_thumbnail(dl, f.context(), *this, pictures, previews[i], 0, thumb,
+                                         f.info().pixels_per_point);
     const bool selected = start_design == i;
     if (selected)
       dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y), palette.accent().to_imgui(), 4, 0, 3);
@@ -508,9 +569,44 @@ void App::dialog_frame(gui::Frame& f) {
       if (gui::button(f, std::string(translate("Abbrechen"))).clicked || f.input().key_pressed(gui::Key::Escape))
         done = true;
     }
+  } else if (auto* a = std::get_if<lumivo_edit::AppDialog::Accessibility>(&dialog->v)) {
+    gui::label(f, std::string(translate("Barrierefreiheit überprüfen")), heading, width);
+    ImGui::Dummy(ImVec2(1, 6));
+    if (a->issues.empty()) gui::label(f, std::string(translate("Keine Probleme gefunden.")), body, width);
+    for (const auto& issue : a->issues) {
+      const std::string where = translate_fill("Folie {}", {std::to_string(issue.slide + 1)});
+      gui::label(f, where + ": " + issue.message, body, width);
+    }
+    ImGui::Dummy(ImVec2(1, 10));
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - 100);
+    if (gui::button(f, std::string(translate("Schließen"))).clicked || f.input().key_pressed(gui::Key::Escape))
+      done = true;
+  } else if (auto* l = std::get_if<lumivo_edit::AppDialog::Link>(&dialog->v)) {
+    gui::label(f, std::string(translate("Link")), heading, width);
+    ImGui::Dummy(ImVec2(1, 6));
+    gui::TextInputOptions o;
+    o.width = width;
+    o.format = body;
+    o.hint = "https://";
+    o.label = std::string(translate("Link"));
+    if (!gui::text_input_has_focus(f.context(), "##link")) gui::focus_text_input(f.context(), "##link");
+    const bool submitted = gui::text_input(f, "##link", l->text, o).submitted;
+    ImGui::Dummy(ImVec2(1, 10));
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - 170);
+    if (gui::button(f, "OK").clicked || submitted) {
+      const std::string link = lumivo_edit::normalize_link(l->text);
+      const std::uint64_t id = l->shape_id;
+      lumivo_edit::apply_shape_link(*this, link.empty() ? std::nullopt : std::optional(link),
+                                    lumivo_edit::current_slide_index(*this), id);
+      done = true;
+    }
+    ImGui::SameLine();
+    if (gui::button(f, std::string(translate("Abbrechen"))).clicked || f.input().key_pressed(gui::Key::Escape))
+      done = true;
   }
   if (done) {
     dialog.reset();
+    gui::focus_text_input(f.context(), std::nullopt);
     ImGui::CloseCurrentPopup();
   }
   ImGui::EndPopup();

@@ -1,6 +1,7 @@
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
-#include "lumivo/edit/file_commands.hpp"
+#include "lumivo/edit/names.hpp"
+#include "lumivo/edit/open_save.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
 
@@ -112,7 +113,7 @@ std::vector<MenuEntry> shape_menu_items(std::span<const lumivo_edit::ShapePreset
 
 std::vector<MenuEntry> translate_menu_items(std::span<const lumivo_edit::ShapeCategory> categories) {
   std::vector<MenuEntry> out;
-  for (const auto& c : categories) out.push_back({Submenu{std::string(translate(c.name)), shape_menu_items(c.presets)}});
+  for (const auto& c : categories) out.push_back({Submenu{std::string(translate(c.title)), shape_menu_items(c.entries)}});
   return out;
 }
 

@@ -62,6 +62,7 @@ talvo_fenster::FileOpenQueue& pending_open_files() {
 
 platform::Result<void> presentation_main(std::vector<std::string> args) {
   platform::log::install_stderr_sink("LUMIVO_LOG");
+  installed_fonts();  // the scan runs while the window opens
   gui::Options options;
   options.app_name = "Lumivo";
   options.root = window_options(talvo_konto_ui::use_own_title_bar());

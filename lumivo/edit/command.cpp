@@ -158,75 +158,6 @@ const std::unordered_map<std::string_view, const FixedId*>& fixed_map() {
   return map;
 }
 
-constexpr ShapePreset kLines[] = {
-    {"line", "Linie"},
-    {"straightConnector1", "Pfeil"},
-    {"bentConnector3", "Gewinkelte Verbindung"},
-    {"curvedConnector3", "Gebogene Verbindung"},
-    {"arc", "Bogen"},
-};
-constexpr ShapePreset kBasic[] = {
-    {"rect", "Rechteck"},
-    {"roundRect", "Abgerundetes Rechteck"},
-    {"snip1Rect", "Abgeschnittenes Rechteck"},
-    {"ellipse", "Ellipse"},
-    {"triangle", "Dreieck"},
-    {"rtTriangle", "Rechtwinkliges Dreieck"},
-    {"diamond", "Raute"},
-    {"parallelogram", "Parallelogramm"},
-    {"trapezoid", "Trapez"},
-    {"pentagon", "Fünfeck"},
-    {"hexagon", "Sechseck"},
-    {"octagon", "Achteck"},
-    {"plus", "Kreuz"},
-    {"donut", "Ring"},
-    {"frame", "Rahmen"},
-    {"can", "Zylinder"},
-    {"cube", "Würfel"},
-    {"heart", "Herz"},
-    {"lightningBolt", "Blitz"},
-    {"sun", "Sonne"},
-    {"moon", "Mond"},
-    {"cloud", "Wolke"},
-};
-constexpr ShapePreset kArrows[] = {
-    {"rightArrow", "Pfeil nach rechts"},
-    {"leftArrow", "Pfeil nach links"},
-    {"upArrow", "Pfeil nach oben"},
-    {"downArrow", "Pfeil nach unten"},
-    {"leftRightArrow", "Doppelpfeil"},
-    {"upDownArrow", "Doppelpfeil senkrecht"},
-    {"chevron", "Chevron"},
-    {"homePlate", "Richtungspfeil"},
-};
-constexpr ShapePreset kStars[] = {
-    {"star4", "Stern mit 4 Zacken"},
-    {"star5", "Stern mit 5 Zacken"},
-    {"star6", "Stern mit 6 Zacken"},
-    {"star8", "Stern mit 8 Zacken"},
-    {"star12", "Stern mit 12 Zacken"},
-};
-constexpr ShapePreset kCallouts[] = {
-    {"wedgeRectCallout", "Rechteckige Legende"},
-    {"wedgeRoundRectCallout", "Abgerundete Legende"},
-    {"wedgeEllipseCallout", "Ovale Legende"},
-};
-constexpr ShapePreset kFlowchart[] = {
-    {"flowChartProcess", "Prozess"},
-    {"flowChartAlternateProcess", "Alternativer Prozess"},
-    {"flowChartDecision", "Verzweigung"},
-    {"flowChartData", "Daten"},
-    {"flowChartPredefinedProcess", "Vordefinierter Prozess"},
-    {"flowChartDocument", "Dokument"},
-    {"flowChartTerminator", "Grenzstelle"},
-    {"flowChartConnector", "Verbindungsstelle"},
-    {"flowChartMagneticDisk", "Datenbank"},
-};
-const ShapeCategory kCategories[] = {
-    {"Linien", kLines},       {"Grundformen", kBasic}, {"Blockpfeile", kArrows},
-    {"Sterne", kStars},       {"Legenden", kCallouts}, {"Flussdiagramm", kFlowchart},
-};
-
 }  // namespace
 
 std::span<const std::string_view> fixed_menu_ids() { return kFixedIds; }
@@ -239,13 +170,13 @@ std::optional<Command> command_from_menu_id(std::string_view id) {
   return std::nullopt;
 }
 
-std::span<const ShapeCategory> shape_categories() { return kCategories; }
+std::span<const ShapeCategory> shape_categories() { return lumivo_model::shape_catalogue(); }
 
 std::vector<ShapeMenuEntry> shape_menu_item_ids() {
   std::vector<ShapeMenuEntry> out;
-  for (const ShapeCategory& c : kCategories)
-    for (const ShapePreset& p : c.presets)
-      out.push_back({"insert.shape." + std::string(p.preset), p.preset, p.label});
+  for (const ShapeCategory& c : shape_categories())
+    for (const ShapePreset& p : c.entries)
+      out.push_back({"insert.shape." + std::string(p.preset), p.preset, p.name});
   return out;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lumivo/model/deck.hpp"
+#include "lumivo/model/templates.hpp"
 
 namespace lumivo_edit {
 
@@ -214,15 +215,10 @@ std::optional<Command> command_from_menu_id(std::string_view id);
 // included), in table order.
 std::span<const std::string_view> fixed_menu_ids();
 
-// One preset of the shape menu: its geometry name and German label.
-struct ShapePreset {
-  std::string_view preset;
-  std::string_view label;
-};
-struct ShapeCategory {
-  std::string_view name;  // German
-  std::span<const ShapePreset> presets;
-};
+// The shape menu shows the model's insert catalogue: a preset's geometry name
+// and German label, in six categories.
+using ShapePreset = lumivo_model::CatalogueEntry;
+using ShapeCategory = lumivo_model::CatalogueGroup;
 // The six categories of the shape menu, 52 presets in all.
 std::span<const ShapeCategory> shape_categories();
 

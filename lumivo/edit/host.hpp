@@ -35,6 +35,12 @@ class EditHost {
   // it is (it was built from translated templates).
   virtual void show_toast(std::string_view german) = 0;
   virtual void show_toast_owned(std::string text) = 0;
+  // "Rechteck 3" with its word part translated and its number kept.
+  virtual std::string translate_numbered(std::string_view text) const = 0;
+  // The number with `decimals` decimals, the interface language's way.
+  virtual std::string format_decimal(double value, int decimals) const = 0;
+  // The toolkit's input time of this frame, in seconds (the caret's blink).
+  virtual double input_time() const = 0;
 
   // Native dialogs; none when the user cancels.
   virtual std::optional<std::filesystem::path> open_file_dialog() = 0;
@@ -46,8 +52,9 @@ class EditHost {
                                                   std::span<const std::uint8_t> bytes) = 0;
   // A PowerPoint file's deck, or the user text why it does not open.
   virtual std::expected<ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) = 0;
-  // A PowerPoint package of the deck; none while no writer is linked.
-  virtual std::optional<std::vector<std::uint8_t>> pptx_bytes(const lumivo_model::Deck& deck) = 0;
+  // A PowerPoint package of the deck, or the user text why none could be
+  // made.
+  virtual std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) = 0;
   // The export commands with their own dialogs and notices.
   virtual void export_pdf(bool notes) = 0;
   virtual void export_pptx() = 0;

@@ -1,7 +1,6 @@
 #include "lumivo/edit/state.hpp"
 
 #include <algorithm>
-#include <ctime>
 
 #include "lumivo/edit/host.hpp"
 
@@ -41,22 +40,13 @@ std::chrono::steady_clock::time_point program_start() {
   return start;
 }
 
-double seconds_since_start() {
+double seconds_since_start(std::chrono::steady_clock::time_point now) {
   const auto start = program_start();
-  const auto now = std::chrono::steady_clock::now();
   if (now < start) return 0;
   return std::chrono::duration<double>(now - start).count();
 }
 
-void push_undo_snapshot(EditState& s) {
-  auto& doc = s.doc;
-  if (doc.undo_stack.size() >= kMaxUndo) doc.undo_stack.erase(doc.undo_stack.begin());
-  doc.undo_stack.push_back(doc.deck);
-  doc.redo_stack.clear();
-  doc.dirty = true;
-  ++doc.revision;
-  doc.last_edit_seconds = seconds_since_start();
-}
+double seconds_since_start() { return seconds_since_start(std::chrono::steady_clock::now()); }
 
 const Shape* find_on_current_slide(const EditState& s, std::uint64_t id) {
   if (s.doc.deck.slides.empty()) return nullptr;
@@ -111,59 +101,6 @@ void set_default_shadow(Shape& shape, bool on) {
   shape.shadow = shadow;
 }
 
-std::optional<std::string> file_stem(std::string_view path) {
-  // Both separators count, so names from either platform give their stem.
-  const auto slash = path.find_last_of("/\\");
-  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (last.empty() || last == "..") return std::nullopt;
-  const auto dot = last.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::string(last);
-  return std::string(last.substr(0, dot));
-}
-
-std::string document_title(const EditState& s, const EditHost& host) {
-  if (s.doc.cloud_link) {
-    if (auto stem = file_stem(s.doc.cloud_link->file_name)) return *stem;
-    return s.doc.cloud_link->file_name;
-  }
-  if (s.doc.file_path)
-    if (auto stem = file_stem(s.doc.file_path->string())) return *stem;
-  return std::string(host.translate("Ohne Titel"));
-}
-
-std::string copy_name(const EditState& s, const EditHost& host) {
-  const Document& d = s.doc;
-  const bool own = d.lost_content.empty() && (!d.cloud_owner || d.shared_can_edit) &&
-                   (!d.cloud_save_outcome || (*d.cloud_save_outcome == 2 && !d.cloud_owner));
-  std::string title = document_title(s, host);
-  if (own) return title;
-  std::string templ(host.translate("{} (Kopie)"));
-  const auto at = templ.find("{}");
-  if (at == std::string::npos) return templ;
-  return templ.replace(at, 2, title);
-}
-
-void clear_cloud_link(Document& doc) {
-  doc.cloud_link.reset();
-  doc.cloud_owner.reset();
-  doc.cloud_save_outcome.reset();
-}
-
-std::size_t design_by_name(std::string_view name) {
-  for (std::size_t i = 0; i < std::size(kDesignNames); ++i)
-    if (kDesignNames[i] == name) return i;
-  return 0;
-}
-
-std::string utc_timestamp_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buf;
-}
-
 std::optional<std::uint64_t> layout_for_new_slide(std::optional<std::uint64_t> given, const EditState& s) {
   if (given) return given;
   const auto& deck = s.doc.deck;
@@ -180,19 +117,6 @@ std::optional<std::uint64_t> layout_for_new_slide(std::optional<std::uint64_t> g
 
 namespace {
 
-const lumivo_model::TextBody* edited_body(const EditState& s) {
-  if (!s.text_edit || s.doc.deck.slides.empty()) return nullptr;
-  const Shape* shape = find_on_current_slide(s, s.text_edit->shape_id);
-  if (!shape) return nullptr;
-  if (s.text_edit->cell) {
-    if (const auto* table = std::get_if<lumivo_model::Table>(&shape->kind.v)) {
-      const auto [row, col] = *s.text_edit->cell;
-      if (row < table->rows.size() && col < table->rows[row].cells.size()) return &table->rows[row].cells[col].text;
-    }
-  }
-  return shape->text ? &*shape->text : nullptr;
-}
-
 Shape* shape_on_slide(EditState& s, std::size_t slide, std::uint64_t id) {
   return lumivo_model::shape_by_id_mut(s.doc.deck.slides[slide].shapes, id);
 }
@@ -207,29 +131,6 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-lumivo_model::RunStyle current_run_style(const EditState& s) {
-  if (s.text_edit) {
-    if (s.text_edit->typing_style) return *s.text_edit->typing_style;
-    if (const auto* body = edited_body(s))
-      return body->style_at(std::min(s.text_edit->caret, s.text_edit->anchor));
-    return {};
-  }
-  auto shapes = selected_shapes(s);
-  if (shapes.empty() || !shapes.front()->text) return {};
-  const auto& paras = shapes.front()->text->paras;
-  if (paras.empty()) return {};
-  if (paras.front().runs.empty()) return paras.front().end;
-  return paras.front().runs.front().style;
-}
-
-std::optional<lumivo_model::RunStyle> style_for_painter(std::optional<lumivo_model::RunStyle> given,
-                                                        const EditState& s) {
-  if (given) return given;
-  auto shapes = selected_shapes(s);
-  if (!shapes.empty() && shapes.front()->text) return current_run_style(s);
-  return std::nullopt;
-}
-
 std::optional<std::string> single_line_text(std::optional<std::string> text) {
   if (!text || text->empty() || text->find('\n') != std::string::npos) return std::nullopt;
   return text;
@@ -241,8 +142,8 @@ std::optional<std::string> plain_clipboard_text(std::optional<std::string> text)
 }
 
 bool rename_shape(EditState& s, std::size_t slide, std::uint64_t id, std::string_view name) {
-  s.doc.last_edit_at.reset();
-  push_undo_snapshot(s);
+  if (slide >= s.doc.deck.slides.size()) return false;
+  push_undo_snapshot_plain(s);
   Shape* shape = shape_on_slide(s, slide, id);
   if (!shape) return false;
   shape->name = trimmed(name);
@@ -250,8 +151,8 @@ bool rename_shape(EditState& s, std::size_t slide, std::uint64_t id, std::string
 }
 
 bool apply_shape_link(EditState& s, std::optional<std::string> link, std::size_t slide, std::uint64_t id) {
-  s.doc.last_edit_at.reset();
-  push_undo_snapshot(s);
+  if (slide >= s.doc.deck.slides.size()) return false;
+  push_undo_snapshot_plain(s);
   Shape* shape = shape_on_slide(s, slide, id);
   if (!shape) return false;
   shape->link = std::move(link);

@@ -5,7 +5,7 @@
 // window record (lumivo_app::App) is built on it and adds what only the
 // screen needs (palette, caches, notices, services).
 //
-// [SECTION] records: Document, TextEditState, ViewState, AppDialog, EditState
+// [SECTION] records: Document, ViewState, FormatPainter, AppDialog, EditState
 // [SECTION] operations every command layer shares (state.cpp)
 //
 // Everything here belongs to the window's UI thread.
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,11 @@
 #include <variant>
 #include <vector>
 
+#include "lumivo/edit/checks.hpp"
 #include "lumivo/edit/command.hpp"
 #include "lumivo/edit/prefs.hpp"
+#include "lumivo/edit/text_edit.hpp"
+#include "lumivo/edit/undo.hpp"
 #include "lumivo/model/deck.hpp"
 
 namespace lumivo_edit {
@@ -32,9 +36,6 @@ class EditHost;
 // [SECTION] records
 // ============================================================================
 
-// Undo keeps at most this many earlier states; the oldest goes first.
-inline constexpr std::size_t kMaxUndo = 200;
-
 // The cloud file a document belongs to; its name is the document's title.
 struct CloudLink {
   std::string file_id;
@@ -42,16 +43,20 @@ struct CloudLink {
   friend bool operator==(const CloudLink&, const CloudLink&) = default;
 };
 
+// The window's monotonic clock (steady_clock, replaced in tests).
+using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // The document part of the window, replaced as a whole when a presentation
 // is created or opened.
 struct Document {
   lumivo_model::Deck deck;
-  // What the PowerPoint reader could not keep when the file was read (its
-  // feature names); empty for native files and new presentations. While it
-  // is not empty the opened file is never overwritten.
+  // What the PowerPoint reader could not keep when the file was read
+  // ("{label} ({count})" lines); empty for native files and new
+  // presentations. While it is not empty the opened file is never
+  // overwritten.
   std::vector<std::string> lost_content;
-  std::vector<lumivo_model::Deck> undo_stack;  // oldest first, at most kMaxUndo
-  std::vector<lumivo_model::Deck> redo_stack;
+  std::vector<DeckSnapshot> undo_stack;  // oldest first, at most kMaxUndo
+  std::vector<DeckSnapshot> redo_stack;  // newest last
   std::optional<CloudLink> cloud_link;
   std::optional<std::string> cloud_owner;  // owner of a file shared with the user
   bool shared_can_edit = false;             // the shared file may be edited
@@ -59,22 +64,13 @@ struct Document {
   bool upload_running = false;
   bool upload_again = false;
   std::optional<std::filesystem::path> file_path;  // absolute
-  std::uint64_t last_edit_key = 0;
-  // None: the next coalescing edit takes its own undo step.
-  std::optional<std::chrono::steady_clock::time_point> last_edit_at;
+  UndoKey coalescing_key = 0;  // of the last keyed edit
+  // None: the next keyed edit takes its own undo step.
+  std::optional<std::chrono::steady_clock::time_point> coalescing_time;
   std::uint64_t revision = 0;       // every edit, undo and redo adds one
   double last_edit_seconds = 0;     // seconds_since_start() of the last edit
   bool is_pptx = false;             // file_path is a PowerPoint file
   bool dirty = false;
-};
-
-// Text being edited on the canvas.
-struct TextEditState {
-  std::uint64_t shape_id = 0;
-  std::optional<std::pair<std::size_t, std::size_t>> cell;  // (row, column) of a table cell
-  std::size_t caret = 0;   // character positions of the text body
-  std::size_t anchor = 0;
-  std::optional<lumivo_model::RunStyle> typing_style;  // for the next typed text
 };
 
 // The canvas's view.
@@ -86,10 +82,20 @@ struct ViewState {
   float pan_y = 0;
 };
 
+// A shape's look as the format painter carries it.
+struct ShapeStyle {
+  lumivo_model::Line line;
+  lumivo_model::Fill fill;
+  std::optional<lumivo_model::Shadow> shadow;
+  float opacity = 1;
+  friend bool operator==(const ShapeStyle&, const ShapeStyle&) = default;
+};
+
 // What the format painter picked up; the canvas applies it on the next click.
 struct FormatPainter {
   std::optional<lumivo_model::RunStyle> run_style;
-  bool keep = false;
+  std::optional<ShapeStyle> shape_style;
+  bool keep = false;  // stays armed after it was applied
 };
 
 // The window's one modal dialog.
@@ -102,7 +108,16 @@ struct AppDialog {
   struct UnsavedChanges {
     Command then;
   };
-  std::variant<Message, UnsavedChanges> v;
+  // "Barrierefreiheit überprüfen" with what the check found.
+  struct Accessibility {
+    std::vector<AccessibilityIssue> issues;
+  };
+  // "Link": the link typed for one shape.
+  struct Link {
+    std::string text;
+    std::uint64_t shape_id = 0;
+  };
+  std::variant<Message, UnsavedChanges, Accessibility, Link> v;
 
   static AppDialog message(std::string title, std::string text) {
     return {Message{std::move(title), std::move(text)}};
@@ -117,11 +132,14 @@ struct EditState {
   std::size_t current_slide = 0;
   ShapeSelection selection;                 // ids on the current slide, in selection order
   std::optional<TextEditState> text_edit;
+  TableCellRange cell_range;                // cells the canvas dragged over
   ViewState view_state;
   bool sorter_view = false;
   bool selection_pane_open = false;
   bool settings_open = false;
   bool settings_tab = false;                // the settings window shows its account page
+  bool ai_panel_open = false;
+  bool about_open = false;
   bool close_confirmed = false;             // the window may close without the prompt
   std::optional<std::size_t> start_design;  // the design chooser is open with this design
   std::optional<std::uint64_t> pen;         // the active drawing pen
@@ -130,6 +148,9 @@ struct EditState {
   std::optional<Command> held_command;      // waits for a cloud save to finish
   Prefs prefs;
   std::vector<Command> pending;             // commands waiting to run, oldest first
+  MonotonicClock clock = [] { return std::chrono::steady_clock::now(); };
+
+  std::chrono::steady_clock::time_point now() const { return clock(); }
 };
 
 // ============================================================================
@@ -152,13 +173,10 @@ void normalize_state(EditState& s);
 // Ends text editing, dropping the typing style.
 void end_text_edit(EditState& s);
 
-// A full copy of the deck onto the undo stack (the oldest dropped past
-// kMaxUndo), the redo stack emptied, the document marked dirty.
-void push_undo_snapshot(EditState& s);
-
 // Seconds since the program's time origin, taken by the first caller; 0
 // when the clock reads earlier.
 double seconds_since_start();
+double seconds_since_start(std::chrono::steady_clock::time_point now);
 std::chrono::steady_clock::time_point program_start();
 
 // The first shape with the id on the current slide, groups searched depth
@@ -178,40 +196,11 @@ void table_row_lines(const std::vector<lumivo_model::Row>& rows, std::vector<std
 // The default shadow (black at alpha 90, blur 8, distance 3, 90 degrees) or none.
 void set_default_shadow(lumivo_model::Shape& shape, bool on);
 
-// The stem of a path's last component: without its last extension, unless
-// the only dot is the first character; none without a last component.
-std::optional<std::string> file_stem(std::string_view path);
-// The cloud file's stem, else the local file's stem, else "Ohne Titel"
-// translated.
-std::string document_title(const EditState& s, const EditHost& host);
-// The title, or "{} (Kopie)" for a document that is not the user's own or
-// lost content when it was read.
-std::string copy_name(const EditState& s, const EditHost& host);
-void clear_cloud_link(Document& doc);
-
-// The built-in designs in user-interface order.
-inline constexpr std::string_view kDesignNames[] = {"Talvo", "Klar",     "Klassisch", "Nacht",
-                                                    "Papier", "Wald", "Schiefer",  "Bernstein"};
-// Exact, case-sensitive; any other name is 0.
-std::size_t design_by_name(std::string_view name);
-
-// "YYYY-MM-DDTHH:MM:SSZ" of the current UTC time.
-std::string utc_timestamp_now();
-
 // The layout for a new slide: the given one; else the current slide's, or
 // the second layout after a slide of the first one. A deck whose only
 // layout is the first one gets that layout, so "Neue Folie" always adds a
 // slide; none only for a deck without layouts and slides.
 std::optional<std::uint64_t> layout_for_new_slide(std::optional<std::uint64_t> given, const EditState& s);
-
-// The style the format controls show: the typing style or the style at the
-// caret while text is edited, else the first run of the first selected
-// shape's text (its first paragraph's mark when it has no runs).
-lumivo_model::RunStyle current_run_style(const EditState& s);
-// The given style, else current_run_style when the first selected shape has
-// text, else none.
-std::optional<lumivo_model::RunStyle> style_for_painter(std::optional<lumivo_model::RunStyle> given,
-                                                        const EditState& s);
 
 // The text when it is present, not empty and holds no line feed.
 std::optional<std::string> single_line_text(std::optional<std::string> text);
@@ -219,8 +208,9 @@ std::optional<std::string> single_line_text(std::optional<std::string> text);
 std::optional<std::string> plain_clipboard_text(std::optional<std::string> text);
 inline constexpr std::string_view kShapesPayloadPrefix = "lumivo-shapes:";
 
-// Undoable edits of one shape by id on the slide with the index (which must
-// exist); true when the shape was found. The snapshot is taken either way.
+// Undoable edits of one shape by id on the slide with the index; true when
+// the shape was found. The snapshot is taken either way (not for a slide
+// index past the deck).
 bool rename_shape(EditState& s, std::size_t slide, std::uint64_t id, std::string_view name);
 bool apply_shape_link(EditState& s, std::optional<std::string> link, std::size_t slide, std::uint64_t id);
 

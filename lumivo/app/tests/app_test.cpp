@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "lumivo/app/tests/harness.hpp"
+#include "lumivo/edit/dispatcher.hpp"
+#include "shared/platform/process.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
 
 namespace lumivo_app {
@@ -51,8 +53,34 @@ TEST(LumivoAppCommands, SettingsCommandsWriteTheFile) {
   auto text = *platform::read_file(w.settings_file(), 1 << 16);
   EXPECT_NE(text.find("\"navigator\": true"), std::string::npos);
   EXPECT_NE(text.find("\"outline\": true"), std::string::npos);
-  EXPECT_TRUE(writes_settings_after(code::kShowInspectorTab));
-  EXPECT_FALSE(writes_settings_after(code::kToggleRibbon)) << "the command writes it itself";
+  EXPECT_TRUE(lumivo_edit::writes_settings_after(code::kShowInspectorTab));
+  EXPECT_FALSE(lumivo_edit::writes_settings_after(code::kToggleRibbon)) << "the command writes it itself";
+}
+
+// What Python's json module reads back after the view commands: the values,
+// the key order and the two-space indentation.
+TEST(LumivoAppCommands, SettingsFileReadByPython) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
+  Window w;
+  w.app->run_command(Command::plain(code::kViewSlideOnly));
+  w.app->run_command(Command::plain(code::kToggleOutline));
+  w.app->run_command(Command::choice(code::kInspectorTab, 0));  // Format is shown: hides the inspector
+  const std::string script = R"(
+import json, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+d = json.loads(text)
+assert list(d) == ["appearance", "design", "author", "recent", "notes", "outline", "navigator", "inspector",
+                   "presenter_view", "guides", "autosave", "ribbon", "asked_layout", "grid", "snap_grid", "lang"], list(d)
+assert d["navigator"] is True and d["outline"] is True and d["inspector"] is None, d
+assert text == json.dumps(d, indent=2, ensure_ascii=False), "two-space indentation"
+print("ok")
+)";
+  auto r = platform::run_program({"/usr/bin/python3", "-c", script, w.settings_file().string()});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->exit_code, 0) << r->err;
+  EXPECT_EQ(r->out, "ok\n");
+  w.app->run_command(Command::choice(code::kInspectorTab, 0));
+  EXPECT_NE(platform::read_file(w.settings_file(), 1 << 16)->find("\"inspector\": \"Format\""), std::string::npos);
 }
 
 TEST(LumivoAppTitle, DocumentTitleAndEdited) {

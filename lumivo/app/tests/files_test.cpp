@@ -149,6 +149,45 @@ TEST(LumivoOpenPptxFile, OleFilesHaveTheirOwnText) {
   EXPECT_EQ(pptx_error_text(PptxErrorKind::Other, "Zip"), "Die PowerPoint-Datei ist beschädigt (Zip).");
 }
 
+TEST(LumivoOpenPptxFile, ReadsARealFileAndRefusesWhatIsNone) {
+  set_ui_language(kGerman);
+  auto bytes = platform::read_file(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/golden/present1.pptx",
+                                   1 << 24);
+  ASSERT_TRUE(bytes);
+  auto opened = open_pptx_file(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_FALSE(opened->deck.slides.empty());
+
+  const std::string text = "PK but no archive";
+  EXPECT_EQ(open_pptx_file(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).error(),
+            "Die Datei ist keine PowerPoint-Präsentation.");
+}
+
+TEST(LumivoPptxBytes, TheWritersPackageReadsBack) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z");
+  deck.slides[0].shapes[0].text->set_text_keep_styles("Quartalsbericht");
+  deck.insert_slide(deck.layouts[1].id, 1);
+  auto bytes = pptx_bytes(deck);
+  ASSERT_TRUE(bytes) << bytes.error();
+  auto back = open_pptx_file(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->deck.slides.size(), 2u);
+  EXPECT_EQ(back->deck.slides[0].title_text(), "Quartalsbericht");
+}
+
+TEST(LumivoOpenPptxFile, LostContentLinesInTheInterfaceLanguage) {
+  using lumivo_pptx::LostFeature;
+  const lumivo_pptx::LostList lost{{LostFeature::Chart, 2}, {LostFeature::Comments, 1}, {LostFeature::Field, 12}};
+  set_ui_language(kGerman);
+  EXPECT_EQ(lost_content_lines(lost),
+            (std::vector<std::string>{"Diagramme (2)", "Kommentare (1)", "Felder wie das Datum (12)"}));
+  set_ui_language(kEnglish);
+  EXPECT_EQ(lost_content_lines(lost), (std::vector<std::string>{"charts (2)", "comments (1)", "fields such as the date (12)"}));
+  set_ui_language(kGerman);
+  for (int k = 0; k < lumivo_pptx::kLostFeatureCount; ++k)
+    EXPECT_TRUE(is_translation_key(lumivo_pptx::lost_feature_label(LostFeature(k)))) << k;
+}
+
 TEST(LumivoWriteFileBytes, ReplacesWholeWithoutLeavingATemporary) {
   auto dir = platform::make_temp_folder("lumivo-write-");
   const fs::path target = dir->path() / "Bericht";

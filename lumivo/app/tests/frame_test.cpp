@@ -45,6 +45,73 @@ TEST(LumivoFrame, ShortcutsRunInTheirFrameButNotUnderADialogOrTheDesignChooser) 
   EXPECT_FALSE(w.app->prefs.outline) << "no shortcut while the design chooser is shown";
 }
 
+// A click on the slide selects the shape under the pointer; the format and
+// view shortcuts work on it in the same frame, and undo takes it back.
+TEST(LumivoFrame, ClickSelectsAndShortcutsFormatZoomAndUndo) {
+  EditingWindow w;
+  auto& title = w.app->doc.deck.slides[0].shapes[0];
+  title.text->set_text_keep_styles("Quartalsbericht");
+  const lumivo_model::Rect frame = title.frame;
+  w.frames(1);
+  auto page = w.find(gui::Role::Image, "Folie");
+  ASSERT_TRUE(page && page->rect);
+  const float scale = page->rect->width() / w.app->doc.deck.width;
+  const gui::Vec2 at{page->rect->min.x + (frame.x + frame.w / 2) * scale,
+                     page->rect->min.y + (frame.y + frame.h / 2) * scale};
+  w.hb->click(gui::kRootViewport, at, gui::PointerButton::Primary, 1);
+  w.frames(2);
+  ASSERT_EQ(w.app->selection, lumivo_edit::ShapeSelection{title.id});
+
+  auto bold = [&] { return w.app->doc.deck.slides[0].shapes[0].text->paras[0].runs[0].style.bold.value_or(false); };
+  const bool before = bold();
+  const auto ctrl = gui::Modifiers::from_keys(false, true, false);
+  w.key(gui::Key::B, ctrl);
+  w.frames(1);
+  EXPECT_EQ(bold(), !before);
+  EXPECT_EQ(w.app->window_title(), "Ohne Titel (bearbeitet)");
+  w.key(gui::Key::Plus, ctrl);
+  w.frames(1);
+  ASSERT_TRUE(w.app->view_state.zoom);
+  EXPECT_FLOAT_EQ(*w.app->view_state.zoom, w.app->view_state.fit_zoom * 1.25f);
+  w.key(gui::Key::Z, ctrl);
+  w.frames(1);
+  EXPECT_EQ(bold(), before);
+  w.key(gui::Key::Z, gui::Modifiers::from_keys(false, true, true));
+  w.frames(1);
+  EXPECT_EQ(bold(), !before) << "Ctrl+Shift+Z redoes";
+
+  const gui::Vec2 beside{page->rect->min.x + 2, page->rect->max.y - 2};
+  w.hb->click(gui::kRootViewport, beside, gui::PointerButton::Primary, 1);
+  w.frames(2);
+  EXPECT_TRUE(w.app->selection.empty()) << "a click beside every shape";
+}
+
+TEST(LumivoFrame, TheLinkDialogStoresTheNormalisedLink) {
+  EditingWindow w;
+  const auto id = w.app->doc.deck.slides[0].shapes[0].id;
+  w.app->selection = {id};
+  w.app->pending.push_back(Command::plain(code::kLinkDialog));
+  w.frames(3);
+  ASSERT_TRUE(w.find(gui::Role::Button, "Abbrechen"));
+  w.hb->type_text(gui::kRootViewport, "talvo.example/plan");
+  w.frames(1);
+  w.key(gui::Key::Enter);
+  w.frames(2);
+  EXPECT_FALSE(w.app->dialog);
+  EXPECT_EQ(w.app->doc.deck.slides[0].shapes[0].link, "https://talvo.example/plan");
+  EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
+}
+
+TEST(LumivoFrame, TheAccessibilityDialogListsAndCloses) {
+  EditingWindow w;
+  w.app->pending.push_back(Command::plain(code::kAccessibility));
+  w.frames(3);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Folie 1: Folie ohne Titel"));
+  w.key(gui::Key::Escape);
+  w.frames(2);
+  EXPECT_FALSE(w.app->dialog);
+}
+
 TEST(LumivoFrame, ADirtyClosePromptsACleanOneWritesTheSettings) {
   EditingWindow w;
   w.app->doc.dirty = true;
@@ -128,6 +195,25 @@ TEST(LumivoFrame, AblageThenSichernQueuesCode5) {
     for (const auto& c : w.app->pending) queued = queued || c.same_as(Command::plain(code::kSave));
   }
   EXPECT_TRUE(queued);
+}
+
+TEST(LumivoFrame, PowerPointExportWritesAPackageTheImportReads) {
+  test::FakeDialogs dialogs;
+  EditingWindow w;
+  w.app->doc.deck.slides[0].shapes[0].text->set_text_keep_styles("Export");
+  const auto target = w.settings_dir() / "Vortrag.pptx";
+  dialogs.answer(target.string());
+  w.app->pending.push_back(Command::plain(code::kExportPptx));
+  w.frames(1);
+  ASSERT_TRUE(w.app->toast);
+  EXPECT_EQ(w.app->toast->text, "Als PowerPoint exportiert");
+  EXPECT_NE(dialogs.asked().find("Ohne Titel.pptx"), std::string::npos) << dialogs.asked();
+  auto bytes = platform::read_file(target, 1 << 24);
+  ASSERT_TRUE(bytes);
+  auto back = open_pptx_file(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->deck.slides[0].title_text(), "Export");
+  EXPECT_FALSE(w.app->doc.file_path) << "an export leaves the document where it is";
 }
 
 TEST(LumivoFrame, PdfExportRunsTheFallbackOnce) {

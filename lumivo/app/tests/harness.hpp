@@ -37,6 +37,9 @@ struct Window : gui::App {
     hb = ctx->headless_backend();
     app = lumivo_app::App::make(*ctx, files, settings_dir());
     if (!chooser) app->start_design.reset();
+    // No scan of the installed fonts: the painter draws with the toolkit's
+    // own family, the same on every machine.
+    app->font_catalog = lumivo_model::FontCatalog::from_faces({});
     // Without settings the language would follow the test's environment.
     if (!settings) set_ui_language(kGerman);
   }

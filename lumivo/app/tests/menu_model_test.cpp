@@ -2,6 +2,7 @@
 
 #include "lumivo/app/menu.hpp"
 #include "lumivo/app/tests/harness.hpp"
+#include "lumivo/edit/names.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -104,7 +105,7 @@ TEST(LumivoMenuModel, StatesFollowTheWindow) {
 
   auto& shapes = w.app->doc.deck.slides[0].shapes;
   w.app->selection = {shapes[0].id};
-  w.app->doc.undo_stack.push_back(w.app->doc.deck);
+  lumivo_edit::push_undo_snapshot(*w.app);
   m = w.app->menu_model();
   EXPECT_TRUE(item(m, "edit.delete")->enabled);
   EXPECT_TRUE(item(m, "arr.ungroup")->enabled);
@@ -182,8 +183,8 @@ TEST(LumivoMenuModel, ShapeItemsForEveryCategory) {
   const lumivo_edit::ShapePreset unknown[] = {{"blob", "Klecks"}, {"star5", "Stern mit 5 Zacken"}};
   EXPECT_EQ(shape_menu_items(unknown).size(), 1u) << "a preset without a row is left out";
   for (const auto& c : lumivo_edit::shape_categories()) {
-    EXPECT_TRUE(is_translation_key(c.name)) << c.name;
-    for (const auto& p : c.presets) EXPECT_TRUE(is_translation_key(p.label)) << p.label;
+    EXPECT_TRUE(is_translation_key(c.title)) << c.title;
+    for (const auto& p : c.entries) EXPECT_TRUE(is_translation_key(p.name)) << p.name;
   }
   for (auto name : lumivo_edit::kDesignNames) EXPECT_TRUE(is_translation_key(name)) << name;
 }

@@ -14,6 +14,7 @@
 
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pptx/read/import.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/json.hpp"
@@ -24,11 +25,27 @@ namespace {
 namespace fs = std::filesystem;
 using namespace gui::testing;
 
-fs::path artefacts() {
-  fs::path out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_app";
+fs::path artefacts(std::string_view library = "lumivo_app") {
+  fs::path out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / library;
   fs::create_directories(out);
   return out;
 }
+
+// Ends a program the test started when the test stops early, so no window
+// outlives its test (and ctest does not wait for it).
+struct Running {
+  pid_t pid = -1;
+  explicit Running(pid_t p) : pid(p) {}
+  ~Running() {
+    if (pid > 0) wait_for(pid, 0);
+  }
+  // Waits for the program to end by itself; it is not killed afterwards.
+  std::optional<int> wait(int seconds) {
+    auto rc = wait_for(pid, seconds);
+    pid = -1;
+    return rc;
+  }
+};
 
 class LumivoXvfb : public ::testing::Test {
  protected:
@@ -116,9 +133,9 @@ class LumivoXvfb : public ::testing::Test {
     return false;
   }
 
-  void screenshot(const std::string& name) {
+  void screenshot(const std::string& name, std::string_view library = "lumivo_app") {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the next frame is on screen
-    const fs::path shot = artefacts() / name;
+    const fs::path shot = artefacts(library) / name;
     fs::remove(shot);
     EXPECT_TRUE(tool({"import", "-window", "root", shot.string()})) << name;
   }
@@ -128,6 +145,12 @@ class LumivoXvfb : public ::testing::Test {
     pid_t pid = spawn(args, env());
     if (pid > 0) spawned.push_back(pid);
     return pid;
+  }
+
+  static void write_deck(const lumivo_model::Deck& deck, const fs::path& p) {
+    auto bytes = lumivo_model::save_native(deck);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(platform::replace_file(p, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
   }
 
   static lumivo_model::Deck read_deck(const fs::path& p) {
@@ -246,6 +269,89 @@ TEST_F(LumivoXvfb, WithoutFilesTheDesignChooserShows) {
   ASSERT_TRUE(rc);
   EXPECT_EQ(*rc, 0);
   EXPECT_TRUE(fs::exists(settings())) << "a clean close writes the settings";
+}
+
+// The edit commands in the real window: Ctrl+A selects the slide's shapes,
+// Ctrl+B toggles bold, Ctrl+Plus zooms, Ctrl+Z and Ctrl+Y undo and redo; the
+// saved files show each state.
+TEST_F(LumivoXvfb, BoldZoomAndUndoInTheRealWindow) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z");
+  auto& shapes = deck.slides[0].shapes;
+  ASSERT_GE(shapes.size(), 2u);
+  shapes[0].text->set_text_keep_styles("Quartalsbericht");
+  shapes[1].text->set_text_keep_styles("Zahlen und Ziele für das zweite Quartal");
+  const bool bold_before = shapes[0].text->paras[0].runs[0].style.bold.value_or(false);
+  const fs::path file = dir.path() / "Bericht.lumivo";
+  write_deck(deck, file);
+  auto bold_in_file = [&](std::size_t shape) {
+    return read_deck(file).slides[0].shapes[shape].text->paras[0].runs[0].style.bold.value_or(false);
+  };
+
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Bericht");
+  ASSERT_FALSE(w.empty());
+  screenshot("01_geoeffnet.png", "lumivo_edit");
+  keys(w, "ctrl+a");
+  keys(w, "ctrl+b");
+  ASSERT_FALSE(wait_for_window("Bericht \\(bearbeitet\\)").empty()) << "bold changed the document";
+  screenshot("02_fett.png", "lumivo_edit");
+  keys(w, "ctrl+plus");
+  keys(w, "ctrl+plus");
+  screenshot("03_vergroessert.png", "lumivo_edit");
+  keys(w, "ctrl+s");
+  ASSERT_FALSE(wait_for_window("Bericht").empty());
+  EXPECT_EQ(bold_in_file(0), !bold_before);
+  EXPECT_EQ(bold_in_file(1), !bold_before) << "both selected shapes follow the first one's state";
+
+  keys(w, "ctrl+z");
+  ASSERT_FALSE(wait_for_window("Bericht \\(bearbeitet\\)").empty());
+  keys(w, "ctrl+0");
+  screenshot("04_rueckgaengig.png", "lumivo_edit");
+  keys(w, "ctrl+s");
+  ASSERT_FALSE(wait_for_window("Bericht").empty());
+  EXPECT_EQ(bold_in_file(0), bold_before) << "undo took the bold back";
+
+  keys(w, "ctrl+y");
+  keys(w, "ctrl+s");
+  ASSERT_FALSE(wait_for_window("Bericht").empty());
+  EXPECT_EQ(bold_in_file(0), !bold_before) << "redo brought it again";
+
+  // Saved as PowerPoint, the deck reads back through the importer.
+  const fs::path pptx = dir.path() / "Bericht-Kopie.pptx";
+  answer(pptx);
+  keys(w, "ctrl+shift+s");
+  ASSERT_TRUE(wait_for_file(pptx));
+  ASSERT_FALSE(wait_for_window("Bericht-Kopie").empty());
+  auto bytes = platform::read_file(pptx, 1 << 26);
+  ASSERT_TRUE(bytes);
+  auto imported = lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  ASSERT_TRUE(imported) << imported.error().text();
+  EXPECT_EQ(imported->deck.slides.at(0).title_text(), "Quartalsbericht");
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+}
+
+// PowerPoint files open through the importer and show their slides as the
+// painter draws them.
+TEST_F(LumivoXvfb, PowerPointFilesShowTheirSlides) {
+  const fs::path golden = fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/golden";
+  int n = 6;
+  for (std::string_view name : {"present1", "table-with-theme"}) {
+    const fs::path file = dir.path() / (std::string(name) + ".pptx");
+    fs::copy_file(golden / file.filename(), file);
+    Running program(start({file.string()}));
+    ASSERT_GT(program.pid, 0);
+    std::string w = wait_for_window(std::string(name));
+    ASSERT_FALSE(w.empty()) << name << " opened";
+    screenshot("0" + std::to_string(n++) + "_powerpoint_" + std::string(name) + ".png");
+    keys(w, "ctrl+w");
+    auto rc = program.wait(60);
+    ASSERT_TRUE(rc);
+    EXPECT_EQ(*rc, 0);
+  }
 }
 
 }  // namespace

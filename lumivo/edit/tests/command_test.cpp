@@ -145,7 +145,7 @@ TEST(LumivoCommandFromMenuId, EveryShapeIdGivesCode77WithItsPreset) {
   const auto& table = shape_menu_table();
   ASSERT_EQ(table.size(), 52u);
   std::size_t categories_total = 0;
-  for (const auto& c : shape_categories()) categories_total += c.presets.size();
+  for (const auto& c : shape_categories()) categories_total += c.entries.size();
   EXPECT_EQ(categories_total, 52u);
   std::set<std::string> ids;
   for (const auto& row : table) {

@@ -1,8 +1,10 @@
 #pragma once
-// A window for the command tests: German texts unchanged, dialogs answered
+// A window for the command tests: German texts unchanged (numbers with a
+// decimal comma unless `english`), dialogs answered
 // from a list, files written through the platform, and a record of every
 // notice, request and settings write.
 
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -32,12 +34,25 @@ struct FakeHost : EditHost {
   int pptx_exports = 0;
   bool signed_in = false;
   bool fail_writes = false;
-  std::optional<std::vector<std::uint8_t>> pptx;  // what the PowerPoint writer gives
+  double time = 0;       // the toolkit's input time
+  bool english = false;  // numbers with a decimal point
+  std::optional<std::vector<std::uint8_t>> pptx;  // what the PowerPoint writer gives (none: it fails)
   std::optional<ImportedDeck> pptx_read;          // what the PowerPoint reader gives
 
   std::string_view translate(std::string_view german) const override { return german; }
   void show_toast(std::string_view german) override { toasts.emplace_back(german); }
   void show_toast_owned(std::string text) override { toasts.push_back(std::move(text)); }
+  std::string translate_numbered(std::string_view text) const override { return std::string(text); }
+  std::string format_decimal(double value, int decimals) const override {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    std::string out = buf;
+    if (!english)
+      for (char& c : out)
+        if (c == '.') c = ',';
+    return out;
+  }
+  double input_time() const override { return time; }
   std::optional<std::filesystem::path> open_file_dialog() override {
     if (open_answers.empty()) return std::nullopt;
     auto a = open_answers.front();
@@ -62,7 +77,10 @@ struct FakeHost : EditHost {
     if (pptx_read) return *pptx_read;
     return std::unexpected(std::string("Die Datei ist keine PowerPoint-Präsentation."));
   }
-  std::optional<std::vector<std::uint8_t>> pptx_bytes(const lumivo_model::Deck&) override { return pptx; }
+  std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck&) override {
+    if (pptx) return *pptx;
+    return std::unexpected(std::string("Die PowerPoint-Datei konnte nicht erstellt werden."));
+  }
   void export_pdf(bool) override { ++pdf_exports; }
   void export_pptx() override { ++pptx_exports; }
   void save_prefs() override { ++prefs_writes; }

@@ -46,7 +46,8 @@ TEST(LumivoNormalizeState, PrunesTheSelectionAndEndsTextEditingOfAShapeThatIsGon
   group.kind.v = lumivo_model::Kind::Group{{box(901)}};
   shapes.push_back(group);
   s.selection = {901, 12345, 900};
-  s.text_edit = TextEditState{12345, std::nullopt, 0, 0, lumivo_model::RunStyle{}};
+  s.text_edit = TextEditState{};
+  s.text_edit->shape_id = 12345;
   normalize_state(s);
   EXPECT_EQ(s.selection, (ShapeSelection{901, 900})) << "a shape inside a group stays selected";
   EXPECT_FALSE(s.text_edit);
@@ -60,20 +61,6 @@ TEST(LumivoSelectedShapes, InSelectionOrderSkippingMissingIds) {
   ASSERT_EQ(shapes.size(), 2u);
   EXPECT_EQ(shapes[0]->name, "b");
   EXPECT_EQ(shapes[1]->name, "a");
-}
-
-TEST(LumivoPushUndoSnapshot, KeepsAtMost200AndClearsRedo) {
-  EditState s = fresh();
-  s.doc.redo_stack.push_back(s.doc.deck);
-  for (int i = 0; i < 205; ++i) {
-    s.doc.deck.props.title = std::to_string(i);
-    push_undo_snapshot(s);
-  }
-  EXPECT_EQ(s.doc.undo_stack.size(), kMaxUndo);
-  EXPECT_EQ(s.doc.undo_stack.front().props.title, "5") << "the oldest went first";
-  EXPECT_TRUE(s.doc.redo_stack.empty());
-  EXPECT_TRUE(s.doc.dirty);
-  EXPECT_EQ(s.doc.revision, 205u);
 }
 
 TEST(LumivoTableRows, VisibleCellsJoinedByTabs) {
@@ -100,59 +87,6 @@ TEST(LumivoDefaultShadow, OnAndOff) {
   EXPECT_EQ(s.shadow->angle, 90);
   set_default_shadow(s, false);
   EXPECT_FALSE(s.shadow);
-}
-
-TEST(LumivoDocumentNames, TitleAndCopyName) {
-  test::FakeHost host;
-  struct Row {
-    std::optional<std::string> path;
-    std::optional<std::string> cloud;
-    std::string title;
-  };
-  const Row rows[] = {
-      {"/d/Quartal.2024.lumivo", {}, "Quartal.2024"},  // only the last extension goes
-      {"/d/.hidden", {}, ".hidden"},
-      {"/d/Bericht", {}, "Bericht"},
-      {"/d/Local.lumivo", "Plan.pptx", "Plan"},  // the cloud name wins
-      {{}, {}, "Ohne Titel"},
-  };
-  for (const auto& r : rows) {
-    EditState s = fresh();
-    if (r.path) s.doc.file_path = *r.path;
-    if (r.cloud) s.doc.cloud_link = CloudLink{"id", *r.cloud};
-    EXPECT_EQ(document_title(s, host), r.title);
-  }
-
-  EditState s = fresh();
-  s.doc.file_path = "/d/Quartal.pptx";
-  EXPECT_EQ(copy_name(s, host), "Quartal");
-  s.doc.lost_content = {"smartart"};
-  EXPECT_EQ(copy_name(s, host), "Quartal (Kopie)");
-  s.doc.lost_content.clear();
-  s.doc.cloud_owner = "Ana";
-  EXPECT_EQ(copy_name(s, host), "Quartal (Kopie)") << "a shared file without edit right";
-  s.doc.shared_can_edit = true;
-  EXPECT_EQ(copy_name(s, host), "Quartal");
-  s.doc.cloud_save_outcome = 2;
-  EXPECT_EQ(copy_name(s, host), "Quartal (Kopie)") << "a gone shared file";
-  s.doc.cloud_owner.reset();
-  EXPECT_EQ(copy_name(s, host), "Quartal") << "the user's own file is gone";
-}
-
-TEST(LumivoDesignByName, ExactNamesOnly) {
-  EXPECT_EQ(design_by_name("Klar"), 1u);
-  EXPECT_EQ(design_by_name("klar"), 0u);
-  EXPECT_EQ(design_by_name("Nacht"), 3u);
-  EXPECT_EQ(design_by_name("Bernstein"), 7u);
-  EXPECT_EQ(design_by_name(""), 0u);
-}
-
-TEST(LumivoUtcTimestamp, Shape) {
-  const std::string t = utc_timestamp_now();
-  ASSERT_EQ(t.size(), 20u) << t;
-  EXPECT_EQ(t[4], '-');
-  EXPECT_EQ(t[10], 'T');
-  EXPECT_EQ(t[19], 'Z');
 }
 
 TEST(LumivoLayoutForNewSlide, Rules) {
@@ -198,24 +132,6 @@ TEST(LumivoShapeEdits, RenameTrimsAndLinkReplaces) {
   const auto steps = s.doc.undo_stack.size();
   EXPECT_FALSE(rename_shape(s, 0, 999, "x"));
   EXPECT_EQ(s.doc.undo_stack.size(), steps + 1) << "the snapshot stays when the shape is missing";
-}
-
-TEST(LumivoStyleForPainter, FirstSelectedShapeDecides) {
-  EditState s = fresh();
-  Shape picture = box(60);
-  picture.kind.v = lumivo_model::Kind::Picture{};
-  lumivo_model::RunStyle bold;
-  bold.bold = true;
-  Shape text = box(61);
-  text.text = lumivo_model::TextBody::from_plain_text("x", bold);
-  s.doc.deck.slides[0].shapes = {picture, text};
-  s.selection = {60, 61};
-  EXPECT_FALSE(style_for_painter(std::nullopt, s)) << "a picture first, a text box second";
-  s.selection = {61};
-  EXPECT_EQ(style_for_painter(std::nullopt, s)->bold, true);
-  lumivo_model::RunStyle given;
-  given.italic = true;
-  EXPECT_EQ(style_for_painter(given, s), given);
 }
 
 }  // namespace

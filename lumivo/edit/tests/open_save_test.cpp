@@ -1,9 +1,10 @@
-#include "lumivo/edit/file_commands.hpp"
+#include "lumivo/edit/open_save.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "lumivo/edit/dispatcher.hpp"
 #include "lumivo/edit/tests/fake_host.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
@@ -29,7 +30,7 @@ class LumivoFileCommands : public ::testing::Test {
     EXPECT_TRUE(platform::replace_file(p, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
     return p;
   }
-  bool run(const Command& c) { return run_file_command(s, host, c); }
+  void run(const Command& c) { run_command(s, host, c); }
   std::string dialog_title() const {
     auto* m = s.dialog ? std::get_if<AppDialog::Message>(&s.dialog->v) : nullptr;
     return m ? m->title : std::string();
@@ -47,10 +48,11 @@ class LumivoFileCommands : public ::testing::Test {
 
 TEST_F(LumivoFileCommands, OpenReplacesAFreshDocumentAndRemembersTheFile) {
   const fs::path a = native_file("a.lumivo");
-  s.doc.undo_stack.push_back(s.doc.deck);
+  push_undo_snapshot(s);
+  s.doc.dirty = false;  // an undo step, but nothing unsaved
   s.current_slide = 3;
   s.start_design = 2;
-  EXPECT_TRUE(run(Command::path(code::kOpenPath, a)));
+  run(Command::path(code::kOpenPath, a));
   EXPECT_EQ(s.doc.deck.theme.name, "Klar");
   EXPECT_EQ(s.doc.file_path, a);
   EXPECT_TRUE(s.doc.undo_stack.empty());
@@ -168,11 +170,11 @@ TEST_F(LumivoFileCommands, ShowFilesAreSavedAsPptxButNeverOverAnExistingOne) {
   EXPECT_EQ(*platform::read_file(dir() / "Neu.pptx", 100), "PK-pptx");
 }
 
-TEST_F(LumivoFileCommands, APptxTargetWithoutAWriterIsRefused) {
+TEST_F(LumivoFileCommands, APptxThatCannotBeMadeIsNotWritten) {
   host.save_answers.push_back(dir() / "x.pptx");
   s.doc.dirty = true;
   EXPECT_FALSE(save_document(s, host, true));
-  EXPECT_EQ(dialog_text(), "PowerPoint-Dateien lassen sich noch nicht schreiben.");
+  EXPECT_EQ(dialog_text(), "Die PowerPoint-Datei konnte nicht erstellt werden.");
   EXPECT_TRUE(s.doc.dirty);
   EXPECT_FALSE(fs::exists(dir() / "x.pptx"));
 }
@@ -272,60 +274,6 @@ TEST_F(LumivoFileCommands, OpenDialogRecentFilesAndCloudWithoutSignIn) {
   run(s.pending[0]);
   EXPECT_TRUE(s.settings_open);
   EXPECT_TRUE(s.settings_tab);
-}
-
-TEST_F(LumivoFileCommands, SettingsSwitches) {
-  run(Command::plain(code::kViewSlideOnly));
-  EXPECT_FALSE(s.prefs.navigator);
-  run(Command::plain(code::kToggleOutline));
-  EXPECT_TRUE(s.prefs.navigator);
-  EXPECT_TRUE(s.prefs.outline);
-  run(Command::choice(code::kInspectorTab, 0));
-  EXPECT_FALSE(s.prefs.inspector) << "the tab already shown hides the inspector";
-  run(Command::choice(code::kInspectorTab, 0));
-  EXPECT_EQ(s.prefs.inspector, InspectorTab::Format);
-  run(Command::choice(code::kShowInspectorTab, 2));
-  EXPECT_EQ(s.prefs.inspector, InspectorTab::Document);
-  run(Command::choice(code::kAppearance, 2));
-  EXPECT_EQ(s.prefs.appearance, Appearance::Dark);
-  run(Command::plain(code::kToggleSorter));
-  EXPECT_TRUE(s.sorter_view);
-  run(Command::plain(code::kViewNavigator));
-  EXPECT_FALSE(s.sorter_view);
-  EXPECT_FALSE(run(Command::plain(code::kBold))) << "not a code of this layer";
-}
-
-TEST_F(LumivoFileCommands, Zoom) {
-  s.view_state.fit_zoom = 0.5f;
-  s.view_state.pan_x = 10;
-  run(Command::plain(code::kZoomOut));
-  EXPECT_FLOAT_EQ(*s.view_state.zoom, 0.4f);
-  EXPECT_EQ(s.view_state.pan_x, 0) << "the slide fits: no pan";
-  s.view_state.zoom = 7.0f;
-  s.view_state.pan_x = 10;
-  run(Command::plain(code::kZoomIn));
-  EXPECT_FLOAT_EQ(*s.view_state.zoom, 8.0f);
-  EXPECT_EQ(s.view_state.pan_x, 10);
-  s.view_state.zoom = 0.2f;
-  run(Command::plain(code::kZoomIn));
-  EXPECT_FLOAT_EQ(*s.view_state.zoom, 0.25f);
-  EXPECT_EQ(s.view_state.pan_x, 0);
-  run(Command::plain(code::kZoomFit));
-  EXPECT_FALSE(s.view_state.zoom);
-}
-
-TEST_F(LumivoFileCommands, NewSlideWithTheOnlyLayoutAndGoToSlide) {
-  s.doc.deck.layouts.resize(1);
-  s.doc.deck.slides[0].layout = s.doc.deck.layouts[0].id;
-  run(Command::optional_index(code::kNewSlide, std::nullopt));
-  ASSERT_EQ(s.doc.deck.slides.size(), 2u) << "a deck with one layout still gets its new slide";
-  EXPECT_EQ(s.doc.deck.slides[1].layout, s.doc.deck.layouts[0].id);
-  EXPECT_EQ(s.current_slide, 1u);
-  EXPECT_TRUE(s.doc.dirty);
-  run(Command::index(code::kGoToSlide, 99));
-  EXPECT_EQ(s.current_slide, 1u);
-  run(Command::index(code::kGoToSlide, 0));
-  EXPECT_EQ(s.current_slide, 0u);
 }
 
 TEST(LumivoFileNames, ExtensionsAndTargets) {

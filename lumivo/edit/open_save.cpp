@@ -1,9 +1,10 @@
-#include "lumivo/edit/file_commands.hpp"
+#include "lumivo/edit/open_save.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <system_error>
 
+#include "lumivo/edit/names.hpp"
 #include "lumivo/edit/placeholders.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
@@ -47,87 +48,6 @@ std::string native_error_text(const EditHost& host, const lumivo_model::NativeLo
     case Kind::Damaged: return fill(host, "Die Datei ist beschädigt: {}", {e.detail});
   }
   return {};
-}
-
-// New presentation in design d (code 1).
-void new_presentation(EditState& s, EditHost& host, const std::string& design) {
-  if (s.doc.file_path || s.doc.dirty) {
-    host.new_window_with_design(design);
-    s.start_design.reset();
-    return;
-  }
-  Document doc;
-  doc.deck = lumivo_model::new_deck(design, s.prefs.author, utc_timestamp_now());
-  s.doc = std::move(doc);
-  s.prefs.design = design;
-  host.save_prefs();
-  s.current_slide = 0;
-  s.selection.clear();
-  end_text_edit(s);
-  s.start_design.reset();
-  host.forget_pictures();
-}
-
-// Codes 3 and 4.
-bool open_path(EditState& s, EditHost& host, const fs::path& given) {
-  const fs::path path = absolute_path(given);
-  if (is_picture_path(path)) return false;  // the picture import inserts these
-  if (s.doc.file_path && paths_equal(*s.doc.file_path, path)) return true;
-  if (s.doc.file_path || s.doc.dirty) {
-    host.request_window_for_file(path);
-    return true;
-  }
-  auto bytes = platform::read_file(path, kMaxDocumentBytes);
-  if (!bytes) {
-    message(s, std::string(host.translate("Die Datei lässt sich nicht lesen.")), bytes.error().message);
-    return true;
-  }
-  s.start_design.reset();
-  open_document(s, host, path,
-                std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-  return true;
-}
-
-// Code 5: a cloud document goes to its cloud file (not here yet), a document
-// with a file to that file, else the save dialog.
-void save(EditState& s, EditHost& host) {
-  if (s.doc.file_path) {
-    save_document(s, host, false);
-    return;
-  }
-  save_document(s, host, s.doc.is_pptx);
-}
-
-void close_window(EditState& s, EditHost& host) {
-  if (s.doc.dirty) {
-    s.dialog = AppDialog::unsaved(Command::plain(code::kQuit));
-    return;
-  }
-  host.save_prefs();
-  s.close_confirmed = true;
-  host.close_window();
-}
-
-void zoom_by(EditState& s, float factor) {
-  auto& v = s.view_state;
-  const float z = v.zoom.value_or(v.fit_zoom);
-  const float next = std::clamp(factor * z, 0.1f, 8.0f);
-  v.zoom = next;
-  if (next <= v.fit_zoom) {
-    v.pan_x = 0;
-    v.pan_y = 0;
-  }
-}
-
-void new_slide(EditState& s, std::optional<std::uint64_t> layout_given) {
-  auto layout = layout_for_new_slide(layout_given, s);
-  if (!layout) return;
-  push_undo_snapshot(s);
-  auto& deck = s.doc.deck;
-  const std::size_t at = deck.slides.empty() ? 0 : current_slide_index(s) + 1;
-  s.current_slide = deck.insert_slide(*layout, at);
-  s.selection.clear();
-  end_text_edit(s);
 }
 
 }  // namespace
@@ -290,7 +210,7 @@ bool save_document(EditState& s, EditHost& host, bool save_as) {
   if (as_pptx) {
     auto pptx = host.pptx_bytes(s.doc.deck);
     if (!pptx) {
-      message(s, heading, std::string(host.translate("PowerPoint-Dateien lassen sich noch nicht schreiben.")));
+      message(s, heading, std::move(pptx.error()));
       return false;
     }
     bytes = std::move(*pptx);
@@ -319,110 +239,41 @@ bool save_document(EditState& s, EditHost& host, bool save_as) {
   return true;
 }
 
-bool run_file_command(EditState& s, EditHost& host, const Command& c) {
-  auto flip = [](bool& b) { b = !b; };
-  switch (c.code) {
-    case code::kNew:
-      s.start_design = design_by_name(s.prefs.design);
-      return true;
-    case code::kNewInDesign:
-      if (const auto* design = c.text_payload()) new_presentation(s, host, *design);
-      return true;
-    case code::kOpen:
-      if (auto path = host.open_file_dialog()) run_file_command(s, host, Command::path(code::kOpenPath, *path));
-      return true;
-    case code::kOpenPath:
-    case code::kOpenDropped:
-      if (const auto* path = c.path_payload()) return open_path(s, host, *path);
-      return true;
-    case code::kSave: save(s, host); return true;
-    case code::kSaveAs: save_document(s, host, true); return true;
-    case code::kExportPdf: host.export_pdf(false); return true;
-    case code::kExportPdfNotes: host.export_pdf(true); return true;
-    case code::kOpenRecent:
-      if (const auto* i = c.index_payload(); i && *i < s.prefs.recent.size())
-        run_file_command(s, host, Command::path(code::kOpenPath, s.prefs.recent[*i]));
-      return true;
-    case code::kViewNavigator:
-      s.sorter_view = false;
-      s.prefs.navigator = true;
-      return true;
-    case code::kViewSlideOnly:
-      s.sorter_view = false;
-      s.prefs.navigator = false;
-      return true;
-    case code::kTogglePresenterView:
-      flip(s.prefs.presenter_view);
-      host.save_prefs();
-      return true;
-    case code::kAppearance:
-      if (const auto* a = c.choice_payload(); a && *a <= 2) s.prefs.appearance = static_cast<Appearance>(*a);
-      host.save_prefs();
-      return true;
-    case code::kAccount:
-      s.settings_open = true;
-      s.settings_tab = true;
-      return true;
-    case code::kOpenFromTalvo:
-    case code::kOpenFromTalvoDiscarding:
-    case code::kSaveToTalvo:
-      // Signed out: the settings window opens on the account in the next frame.
-      if (host.is_signed_in()) return false;
-      s.pending.push_back(Command::plain(code::kAccount));
-      return true;
-    case code::kToggleRibbon:
-      flip(s.prefs.ribbon);
-      host.save_prefs();
-      return true;
-    case code::kToggleSelectionPane: flip(s.selection_pane_open); return true;
-    case code::kFormatBackground:
-      s.selection.clear();
-      end_text_edit(s);
-      s.prefs.inspector = InspectorTab::Format;
-      return true;
-    case code::kToggleOutline:
-      flip(s.prefs.outline);
-      s.prefs.navigator = true;
-      s.sorter_view = false;
-      return true;
-    case code::kToggleGrid: flip(s.prefs.grid); return true;
-    case code::kToggleGuides: flip(s.prefs.guides); return true;
-    case code::kToggleSnap: flip(s.prefs.snap_grid); return true;
-    case code::kToggleAutosave:
-      flip(s.prefs.autosave);
-      host.save_prefs();
-      return true;
-    case code::kExportPptx: host.export_pptx(); return true;
-    case code::kClose:
-    case code::kQuit: close_window(s, host); return true;
-    case code::kNewSlide:
-      if (const auto* layout = c.optional_index_payload()) new_slide(s, *layout);
-      return true;
-    case code::kGoToSlide:
-      if (const auto* i = c.index_payload(); i && *i != s.current_slide && !s.doc.deck.slides.empty()) {
-        s.current_slide = std::min<std::size_t>(*i, s.doc.deck.slides.size() - 1);
-        s.selection.clear();
-        end_text_edit(s);
-      }
-      return true;
-    case code::kZoomIn: zoom_by(s, 1.25f); return true;
-    case code::kZoomOut: zoom_by(s, 0.8f); return true;
-    case code::kZoomFit: s.view_state.zoom.reset(); return true;
-    case code::kZoomActual: s.view_state.zoom = 1.0f; return true;
-    case code::kToggleNavigator: flip(s.prefs.navigator); return true;
-    case code::kToggleNotes: flip(s.prefs.notes); return true;
-    case code::kToggleSorter: flip(s.sorter_view); return true;
-    case code::kInspectorTab:
-      if (const auto* t = c.choice_payload(); t && *t <= 2) {
-        const auto tab = static_cast<InspectorTab>(*t);
-        s.prefs.inspector = s.prefs.inspector == tab ? std::nullopt : std::optional(tab);
-      }
-      return true;
-    case code::kShowInspectorTab:
-      if (const auto* t = c.choice_payload(); t && *t <= 2) s.prefs.inspector = static_cast<InspectorTab>(*t);
-      return true;
-    default: return false;
+void new_presentation(EditState& s, EditHost& host, const std::string& design) {
+  if (s.doc.file_path || s.doc.dirty) {
+    host.new_window_with_design(design);
+    s.start_design.reset();
+    return;
   }
+  Document doc;
+  doc.deck = lumivo_model::new_deck(design, s.prefs.author, utc_timestamp_now());
+  s.doc = std::move(doc);
+  s.prefs.design = design;
+  host.save_prefs();
+  s.current_slide = 0;
+  s.selection.clear();
+  end_text_edit(s);
+  s.start_design.reset();
+  host.forget_pictures();
+}
+
+bool open_path(EditState& s, EditHost& host, const fs::path& given) {
+  const fs::path path = absolute_path(given);
+  if (is_picture_path(path)) return false;  // the picture import inserts these
+  if (s.doc.file_path && paths_equal(*s.doc.file_path, path)) return true;
+  if (s.doc.file_path || s.doc.dirty) {
+    host.request_window_for_file(path);
+    return true;
+  }
+  auto bytes = platform::read_file(path, kMaxDocumentBytes);
+  if (!bytes) {
+    message(s, std::string(host.translate("Die Datei lässt sich nicht lesen.")), bytes.error().message);
+    return true;
+  }
+  s.start_design.reset();
+  open_document(s, host, path,
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  return true;
 }
 
 }  // namespace lumivo_edit

@@ -1,9 +1,9 @@
 #pragma once
-// The commands of the file menu (new, open, save, save as, recent files,
-// exports, close, quit) and the view and settings switches, with the open
-// and save flows behind them. Until the full command dispatcher arrives the
-// window runs every command through `run_file_command` and leaves the codes
-// it does not take alone.
+// Open and save: a new presentation, a file's bytes made the window's
+// document (native, or PowerPoint by the extension), the document written
+// back, the guard that keeps a file the model could not hold whole from
+// being overwritten, and the file-kind rules by extension. The dispatcher
+// (dispatcher.hpp) runs them for the file commands.
 //
 // Failures are reported in the window's message dialog (a heading and an
 // explanation), successes with a notice; a cancelled dialog is silent.
@@ -25,9 +25,14 @@ namespace lumivo_edit {
 // Largest presentation file the open command reads into memory.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t(2) << 30;
 
-// Runs one command when it is one of the codes this layer takes; false
-// (nothing changed) for every other code.
-bool run_file_command(EditState& s, EditHost& host, const Command& command);
+// A new presentation in the design (code 1): in this window when it holds
+// nothing worth keeping, else in a new window.
+void new_presentation(EditState& s, EditHost& host, const std::string& design);
+
+// Opens a presentation file (codes 3 and 4): nothing for the file already
+// open, a new window when this one holds a document, else read and opened
+// here. Picture files are not taken (false): they are inserted.
+bool open_path(EditState& s, EditHost& host, const std::filesystem::path& path);
 
 // Replaces the window's document with the presentation in `bytes` (native,
 // or PowerPoint by the extension "pptx", "potx", "ppsx"); puts the path

@@ -1,0 +1,389 @@
+// The command dispatcher (see dispatcher.hpp).
+//
+// [SECTION] helpers: the steps several codes share
+// [SECTION] the command table (dispatch_command)
+
+#include "lumivo/edit/dispatcher.hpp"
+
+#include <algorithm>
+
+#include "lumivo/edit/checks.hpp"
+#include "lumivo/edit/host.hpp"
+#include "lumivo/edit/names.hpp"
+#include "lumivo/edit/open_save.hpp"
+#include "lumivo/edit/selection_edits.hpp"
+#include "lumivo/edit/state.hpp"
+#include "lumivo/edit/text_edit.hpp"
+#include "lumivo/edit/text_format.hpp"
+#include "shared/platform/log.hpp"
+
+namespace lumivo_edit {
+namespace {
+
+auto logger() {
+  static auto l = platform::log::get("lumivo_edit::dispatcher");
+  return l;
+}
+
+// ============================================================================
+// [SECTION] helpers
+// ============================================================================
+
+// A code whose operation this build does not have yet.
+void not_available(const Command& c) {
+  logger()->debug("lumivo: command {} is not available in this build", int(c.code));
+}
+
+void flip(bool& b) { b = !b; }
+
+// Code 5: a document with its file is saved there; else the dialog asks
+// (PowerPoint first for a PowerPoint document).
+void save(EditState& s, EditHost& host, const Command& c) {
+  if (s.doc.cloud_link || s.doc.upload_running) {
+    not_available(c);  // saving to the cloud comes with the cloud documents
+    return;
+  }
+  if (s.doc.file_path) {
+    save_document(s, host, false);
+    return;
+  }
+  if (host.is_signed_in()) {
+    not_available(c);  // "Wo möchten Sie „{}“ sichern?" comes with the cloud documents
+    return;
+  }
+  save_document(s, host, s.doc.is_pptx);
+}
+
+// Codes 60 and 61: a dirty document asks first.
+void close_window(EditState& s, EditHost& host) {
+  if (s.doc.dirty) {
+    s.dialog = AppDialog::unsaved(Command::plain(code::kQuit));
+    return;
+  }
+  host.save_prefs();
+  s.close_confirmed = true;
+  host.close_window();
+}
+
+// Codes 17, 18 and 57 need the account; without it the settings window
+// opens on the account in the next frame.
+bool needs_account(EditState& s, EditHost& host) {
+  if (host.is_signed_in()) return false;
+  s.pending.push_back(Command::plain(code::kAccount));
+  return true;
+}
+
+void new_slide(EditState& s, std::optional<std::uint64_t> given) {
+  auto layout = layout_for_new_slide(given, s);
+  if (!layout) return;
+  push_undo_snapshot_plain(s);
+  auto& deck = s.doc.deck;
+  const std::size_t at = deck.slides.empty() ? 0 : current_slide_index(s) + 1;
+  s.current_slide = deck.insert_slide(*layout, at);
+  s.selection.clear();
+  end_text_edit(s);
+}
+
+void duplicate_slide(EditState& s) {
+  if (s.doc.deck.slides.empty()) return;
+  push_undo_snapshot_plain(s);
+  s.current_slide = s.doc.deck.duplicate_slide(current_slide_index(s));
+}
+
+// Code 19: picks up the style of the edited text or of the first selected
+// shape; a second use puts the painter down.
+void format_painter(EditState& s, EditHost& host, bool keep) {
+  if (s.painter) {
+    s.painter.reset();
+    return;
+  }
+  FormatPainter p;
+  p.keep = keep;
+  if (s.text_edit) {
+    p.run_style = current_run_style(s);
+  } else {
+    auto shapes = selected_shapes(s);
+    if (!shapes.empty()) p.shape_style = shape_style_of(*shapes.front());
+    p.run_style = style_for_painter(std::nullopt, s);
+  }
+  if (!p.run_style && !p.shape_style) return;
+  s.painter = std::move(p);
+  host.show_toast("Klicken Sie auf die Form, die so aussehen soll.");
+}
+
+// Code 21: lower case becomes title case, upper case lower case, anything
+// else upper case; the selection stays over the changed text.
+void change_case(EditState& s) {
+  if (!s.text_edit || !edited_text_body(s)) return;
+  const TextEditState edit = *s.text_edit;
+  const std::uint64_t a = edit.lo(), b = edit.hi();
+  const CaseChoice choice = case_choice(edited_text_body(s)->text_range(a, b));
+  push_undo_snapshot_plain(s);
+  auto* body = edited_text_body_mut(s);
+  if (!body) return;
+  const std::uint64_t end = change_case_in_range(*body, a, b, choice.lower, choice.title);
+  if (s.text_edit->caret >= s.text_edit->anchor) {
+    s.text_edit->anchor = a;
+    s.text_edit->caret = end;
+  } else {
+    s.text_edit->caret = a;
+    s.text_edit->anchor = end;
+  }
+}
+
+// Code 40: the same pen again puts it down.
+void switch_pen(EditState& s, std::optional<std::uint64_t> pen) {
+  s.pen = (!pen || s.pen == pen) ? std::nullopt : pen;
+  s.painter.reset();
+  end_text_edit(s);
+  s.selection.clear();
+}
+
+// Codes 96 to 99: the toggle follows the current style (unset is off).
+void toggle_flag(EditState& s, std::optional<bool> lumivo_model::RunStyle::*flag, RunChange (*make)(bool)) {
+  const bool current = (current_run_style(s).*flag).value_or(false);
+  set_run_property(s, make(current));
+}
+
+void select_all(EditState& s) {
+  if (s.text_edit || s.doc.deck.slides.empty()) return;
+  s.selection.clear();
+  for (const auto& shape : current_slide(s).shapes)
+    if (!shape.locked && !shape.hidden) s.selection.push_back(shape.id);
+}
+
+void go_to_slide(EditState& s, std::uint64_t index) {
+  if (index == s.current_slide || s.doc.deck.slides.empty()) return;
+  s.current_slide = std::min<std::size_t>(index, s.doc.deck.slides.size() - 1);
+  s.selection.clear();
+  end_text_edit(s);
+}
+
+}  // namespace
+
+void zoom_by(EditState& s, float factor) {
+  auto& v = s.view_state;
+  const float z = v.zoom.value_or(v.fit_zoom);
+  const float next = std::clamp(factor * z, 0.1f, 8.0f);
+  v.zoom = next;
+  if (next <= v.fit_zoom) {
+    v.pan_x = 0;
+    v.pan_y = 0;
+  }
+}
+
+std::vector<const lumivo_model::Shape*> footer_placeholders(const std::vector<lumivo_model::Slide>& slides) {
+  std::vector<const lumivo_model::Shape*> out;
+  for (const auto& slide : slides)
+    for (const auto& shape : slide.shapes)
+      if (shape.placeholder && shape.placeholder->kind == lumivo_model::PhKind::Footer) out.push_back(&shape);
+  return out;
+}
+
+ShapeStyle shape_style_of(const lumivo_model::Shape& shape) {
+  return ShapeStyle{shape.line, shape.fill, shape.shadow, shape.opacity};
+}
+
+bool writes_settings_after(std::uint8_t c) {
+  switch (c) {
+    case code::kViewNavigator: case code::kViewSlideOnly: case code::kFormatBackground:
+    case code::kToggleOutline: case code::kToggleGrid: case code::kToggleGuides: case code::kToggleSnap:
+    case code::kToggleNavigator: case code::kToggleNotes: case code::kInspectorTab:
+    case code::kShowInspectorTab:
+      return true;
+    default: return false;
+  }
+}
+
+void run_command(EditState& s, EditHost& host, const Command& command) {
+  const std::uint8_t c = command.code;
+  dispatch_command(s, host, command);
+  if (writes_settings_after(c)) host.save_prefs();
+}
+
+// ============================================================================
+// [SECTION] the command table
+// ============================================================================
+
+void dispatch_command(EditState& s, EditHost& host, const Command& c) {
+  using lumivo_model::Align;
+  switch (c.code) {
+    // ---- files
+    case code::kNew: s.start_design = design_by_name(s.prefs.design); return;
+    case code::kNewInDesign:
+      if (const auto* design = c.text_payload()) new_presentation(s, host, *design);
+      return;
+    case code::kOpen:
+      if (auto path = host.open_file_dialog()) run_command(s, host, Command::path(code::kOpenPath, *path));
+      return;
+    case code::kOpenPath:
+    case code::kOpenDropped:
+      if (const auto* path = c.path_payload(); path && !open_path(s, host, *path)) not_available(c);  // pictures
+      return;
+    case code::kSave: save(s, host, c); return;
+    case code::kSaveAs: save_document(s, host, true); return;
+    case code::kExportPdf: host.export_pdf(false); return;
+    case code::kExportPdfNotes: host.export_pdf(true); return;
+    case code::kOpenRecent:
+      if (const auto* i = c.index_payload(); i && *i < s.prefs.recent.size())
+        run_command(s, host, Command::path(code::kOpenPath, s.prefs.recent[*i]));
+      return;
+    case code::kOpenFromTalvo:
+    case code::kOpenFromTalvoDiscarding:
+    case code::kSaveToTalvo:
+      if (!needs_account(s, host)) not_available(c);
+      return;
+    case code::kShare:
+    case code::kExportImages:
+    case code::kPrint:
+      not_available(c);
+      return;
+    case code::kExportPptx: host.export_pptx(); return;
+    case code::kClose:
+    case code::kQuit: close_window(s, host); return;
+
+    // ---- views and settings
+    case code::kViewNavigator:
+      s.sorter_view = false;
+      s.prefs.navigator = true;
+      return;
+    case code::kViewSlideOnly:
+      s.sorter_view = false;
+      s.prefs.navigator = false;
+      return;
+    case code::kTogglePresenterView:
+      flip(s.prefs.presenter_view);
+      host.save_prefs();
+      return;
+    case code::kAppearance:
+      if (const auto* a = c.choice_payload(); a && *a <= 2) {
+        s.prefs.appearance = static_cast<Appearance>(*a);
+        host.save_prefs();
+      }
+      return;
+    case code::kAccount:
+      s.settings_open = true;
+      s.settings_tab = true;
+      return;
+    case code::kSettings:
+      s.settings_open = true;
+      s.settings_tab = false;
+      return;
+    case code::kAskAi:
+      if (host.is_signed_in()) s.ai_panel_open = true;
+      return;
+    case code::kAbout: s.about_open = true; return;
+    case code::kToggleRibbon:
+      flip(s.prefs.ribbon);
+      host.save_prefs();
+      return;
+    case code::kToggleSelectionPane: flip(s.selection_pane_open); return;
+    case code::kFormatBackground:
+      s.selection.clear();
+      end_text_edit(s);
+      s.prefs.inspector = InspectorTab::Format;
+      return;
+    case code::kToggleOutline:
+      flip(s.prefs.outline);
+      s.prefs.navigator = true;
+      s.sorter_view = false;
+      return;
+    case code::kToggleGrid: flip(s.prefs.grid); return;
+    case code::kToggleGuides: flip(s.prefs.guides); return;
+    case code::kToggleSnap: flip(s.prefs.snap_grid); return;
+    case code::kToggleAutosave:
+      flip(s.prefs.autosave);
+      host.save_prefs();
+      return;
+    case code::kZoomIn: zoom_by(s, 1.25f); return;
+    case code::kZoomOut: zoom_by(s, 0.8f); return;
+    case code::kZoomFit: s.view_state.zoom.reset(); return;
+    case code::kZoomActual: s.view_state.zoom = 1.0f; return;
+    case code::kToggleNavigator: flip(s.prefs.navigator); return;
+    case code::kToggleNotes: flip(s.prefs.notes); return;
+    case code::kToggleSorter: flip(s.sorter_view); return;
+    case code::kInspectorTab:
+      if (const auto* t = c.choice_payload(); t && *t <= 2) {
+        const auto tab = static_cast<InspectorTab>(*t);
+        s.prefs.inspector = s.prefs.inspector == tab ? std::nullopt : std::optional(tab);
+      }
+      return;
+    case code::kShowInspectorTab:
+      if (const auto* t = c.choice_payload(); t && *t <= 2) s.prefs.inspector = static_cast<InspectorTab>(*t);
+      return;
+    case code::kPen:
+      if (const auto* pen = c.optional_index_payload()) switch_pen(s, *pen);
+      return;
+    case code::kReadingView:
+    case code::kRehearse:
+    case code::kPlay:
+      not_available(c);  // the slide show
+      return;
+
+    // ---- undo, selection, formatting
+    case code::kUndo:
+      end_text_edit(s);
+      undo(s);
+      return;
+    case code::kRedo:
+      end_text_edit(s);
+      redo(s);
+      return;
+    case code::kSelectAll: select_all(s); return;
+    case code::kFormatPainter:
+      if (const auto* keep = c.choice_payload()) format_painter(s, host, *keep != 0);
+      return;
+    case code::kClearFormatting: set_run_property(s, clear_formatting_change()); return;
+    case code::kChangeCase: change_case(s); return;
+    case code::kListLevel:
+      if (const auto* more = c.choice_payload()) indent_paragraphs(s, *more != 0);
+      return;
+    case code::kBold: toggle_flag(s, &lumivo_model::RunStyle::bold, bold_change); return;
+    case code::kItalic: toggle_flag(s, &lumivo_model::RunStyle::italic, italic_change); return;
+    case code::kUnderline: toggle_flag(s, &lumivo_model::RunStyle::underline, underline_change); return;
+    case code::kStrike: toggle_flag(s, &lumivo_model::RunStyle::strike, strike_change); return;
+    case code::kAlign:
+      if (const auto* a = c.choice_payload(); a && *a <= 3) set_paragraph_align(s, static_cast<Align>(*a));
+      return;
+    case code::kBigger: set_run_property(s, size_step_change(true)); return;
+    case code::kSmaller: set_run_property(s, size_step_change(false)); return;
+
+    // ---- slides
+    case code::kNewSlide:
+      if (const auto* layout = c.optional_index_payload()) new_slide(s, *layout);
+      return;
+    case code::kDuplicateSlide: duplicate_slide(s); return;
+    case code::kGoToSlide:
+      if (const auto* i = c.index_payload()) go_to_slide(s, *i);
+      return;
+
+    // ---- dialogs
+    case code::kAccessibility:
+      s.dialog = AppDialog{AppDialog::Accessibility{accessibility_issues(s.doc.deck, host)}};
+      return;
+    case code::kLinkDialog:
+      if (auto shapes = selected_shapes(s); !shapes.empty())
+        s.dialog = AppDialog{AppDialog::Link{shapes.front()->link.value_or(""), shapes.front()->id}};
+      return;
+
+    // ---- operations this build does not have yet: clipboard, inserting
+    // shapes, pictures, tables and charts, slide and shape arrangement,
+    // sections, designs and layouts, find, the palette and their dialogs
+    case code::kInsertTableDialog: case code::kFind: case code::kResetSlide: case code::kApplyLayout:
+    case code::kInsertDate: case code::kInsertChar: case code::kSymbolDialog: case code::kSlideSize:
+    case code::kHeaderFooter: case code::kShowSetup: case code::kAddSection: case code::kRenameSection:
+    case code::kRemoveSection: case code::kMergeCells: case code::kSplitCells: case code::kDistributeRows:
+    case code::kDistributeColumns: case code::kInsertRowColumn: case code::kDeleteRowsColumns:
+    case code::kTableStyle: case code::kPalette: case code::kCut: case code::kCopy: case code::kPaste:
+    case code::kDuplicate: case code::kDelete: case code::kDeleteSlide: case code::kHideSlide:
+    case code::kMoveSlide: case code::kInsertTextBox: case code::kInsertShape: case code::kInsertTable:
+    case code::kInsertChart: case code::kInsertPicture: case code::kInsertSlideNumber: case code::kInsertComment:
+    case code::kToFront: case code::kToBack: case code::kForward: case code::kBackward: case code::kGroup:
+    case code::kUngroup: case code::kApplyDesign: case code::kChartData:
+      not_available(c);
+      return;
+  }
+  logger()->warn("lumivo: unknown command code {}", int(c.code));
+}
+
+}  // namespace lumivo_edit

@@ -1,0 +1,202 @@
+#include "lumivo/edit/text_edit.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lumivo/edit/state.hpp"
+#include "lumivo/edit/tests/fake_host.hpp"
+#include "lumivo/model/templates.hpp"
+
+namespace lumivo_edit {
+namespace {
+
+using lumivo_model::RunStyle;
+using lumivo_model::Shape;
+using lumivo_model::TextBody;
+
+EditState fresh() {
+  EditState s;
+  s.doc.deck = lumivo_model::new_deck("Talvo", "", "");
+  s.doc.deck.slides[0].shapes.clear();
+  return s;
+}
+
+Shape box(std::uint64_t id, std::string_view preset = "rect") {
+  Shape s;
+  s.id = id;
+  s.kind.v = lumivo_model::Kind::Geom{std::string(preset), {}};
+  return s;
+}
+
+RunStyle bold() {
+  RunStyle r;
+  r.bold = true;
+  return r;
+}
+
+// "ab" | "cde": six positions with the break.
+TextBody two_paragraphs() {
+  TextBody body = TextBody::from_plain_text("ab\ncde", RunStyle{});
+  body.paras[0].runs[0].style = bold();
+  body.paras[0].end = bold();
+  return body;
+}
+
+TEST(LumivoBeginTextEdit, AShapeWithoutTextGetsACentredEmptyBody) {
+  EditState s = fresh();
+  test::FakeHost host;
+  host.time = 12.5;
+  s.doc.deck.slides[0].shapes = {box(1)};
+  begin_text_edit(s, host, 1, TextTarget::shape_text(), true);
+  const Shape& shape = s.doc.deck.slides[0].shapes[0];
+  ASSERT_TRUE(shape.text);
+  ASSERT_EQ(shape.text->paras.size(), 1u);
+  EXPECT_EQ(shape.text->anchor, lumivo_model::Anchor::Middle);
+  EXPECT_EQ(shape.text->paras[0].align, lumivo_model::Align::Center);
+  const RunStyle& st = shape.text->paras[0].end;
+  EXPECT_EQ(st.font, "+mn-lt");
+  EXPECT_EQ(st.size, 18.0f);
+  EXPECT_EQ(st.color, lumivo_model::Color::theme(lumivo_model::Slot::Lt1));
+  ASSERT_TRUE(s.text_edit);
+  EXPECT_EQ(s.text_edit->caret, 0u);
+  EXPECT_EQ(s.text_edit->anchor, 0u);
+  EXPECT_EQ(s.text_edit->caret_time, 12.5);
+  EXPECT_EQ(s.selection, ShapeSelection{1});
+  EXPECT_EQ(s.doc.revision, 0u) << "no undo step";
+}
+
+TEST(LumivoBeginTextEdit, LinesPicturesAndTablesGetNoBody) {
+  test::FakeHost host;
+  Shape picture = box(3);
+  picture.kind.v = lumivo_model::Kind::Picture{};
+  Shape table = box(4);
+  table.kind.v = lumivo_model::Table{};
+  for (const Shape& shape : {box(1, "line"), box(2, "curvedConnector3"), picture, table}) {
+    EditState s = fresh();
+    s.doc.deck.slides[0].shapes = {shape};
+    begin_text_edit(s, host, shape.id, TextTarget::shape_text(), true);
+    EXPECT_FALSE(s.doc.deck.slides[0].shapes[0].text) << shape.id;
+    EXPECT_EQ(s.text_edit->caret, 0u);
+  }
+}
+
+TEST(LumivoBeginTextEdit, CaretAtTheEndOrEverythingSelected) {
+  EditState s = fresh();
+  test::FakeHost host;
+  Shape group = box(10);
+  Shape child = box(11);
+  child.text = two_paragraphs();
+  group.kind.v = lumivo_model::Kind::Group{{child}};
+  s.doc.deck.slides[0].shapes = {group};
+  s.text_edit = TextEditState{};
+  s.text_edit->typing_style = bold();
+  begin_text_edit(s, host, 11, TextTarget::shape_text(), true);
+  EXPECT_EQ(s.text_edit->caret, 6u);
+  EXPECT_EQ(s.text_edit->anchor, 6u);
+  EXPECT_FALSE(s.text_edit->typing_style) << "a new edit drops the old typing style";
+  EXPECT_EQ(s.selection, ShapeSelection{11}) << "the child of the group alone";
+  begin_text_edit(s, host, 11, TextTarget::shape_text(), false);
+  EXPECT_EQ(s.text_edit->anchor, 0u);
+  EXPECT_EQ(s.text_edit->caret, 6u);
+}
+
+TEST(LumivoEditedTextBody, TableCellsAndOutOfRange) {
+  EditState s = fresh();
+  Shape table = box(5);
+  lumivo_model::Table t;
+  t.cols = {50, 50};
+  t.rows.resize(1);
+  t.rows[0].cells.resize(2);
+  t.rows[0].cells[1].text = TextBody::from_plain_text("zelle", RunStyle{});
+  table.kind.v = t;
+  s.doc.deck.slides[0].shapes = {table};
+  s.text_edit = TextEditState{};
+  s.text_edit->shape_id = 5;
+  s.text_edit->target = TextTarget::table_cell(0, 1);
+  ASSERT_TRUE(edited_text_body(s));
+  EXPECT_EQ(edited_text_body(s)->plain_text(), "zelle");
+  s.text_edit->target = TextTarget::table_cell(0, 2);
+  EXPECT_FALSE(edited_text_body(s));
+  EXPECT_FALSE(edited_text_body_mut(s));
+  s.text_edit->target = TextTarget::table_cell(0, 1);
+  s.current_slide = 9;
+  EXPECT_TRUE(edited_text_body(s)) << "reading clamps the slide index";
+  EXPECT_FALSE(edited_text_body_mut(s)) << "writing never reaches past the deck";
+}
+
+TEST(LumivoCurrentRunStyle, SelectionCaretTypingStyleAndShapes) {
+  EditState s = fresh();
+  Shape shape = box(1);
+  shape.text = two_paragraphs();  // a, b bold; c, d, e plain
+  s.doc.deck.slides[0].shapes = {shape};
+  s.text_edit = TextEditState{};
+  s.text_edit->shape_id = 1;
+  struct Row {
+    std::uint64_t anchor, caret;
+    bool bold;
+    const char* why;
+  };
+  const Row rows[] = {
+      {1, 4, true, "selection 1..4: its first character, b"},
+      {4, 1, true, "the same backwards"},
+      {2, 2, true, "a bare caret: the character before it"},
+      {3, 3, false, "at a paragraph's start: its first character"},
+      {3, 5, false, "selection from c"},
+  };
+  for (const Row& r : rows) {
+    s.text_edit->anchor = r.anchor;
+    s.text_edit->caret = r.caret;
+    EXPECT_EQ(current_run_style(s).bold.value_or(false), r.bold) << r.why;
+  }
+  s.text_edit->typing_style = RunStyle{};
+  s.text_edit->typing_style->italic = true;
+  EXPECT_EQ(current_run_style(s), *s.text_edit->typing_style) << "the typing style wins";
+
+  s.text_edit.reset();
+  s.selection = {1};
+  EXPECT_EQ(current_run_style(s).bold, true) << "the first run of the first selected shape";
+  s.doc.deck.slides[0].shapes[0].text->paras[0].runs.clear();
+  EXPECT_EQ(current_run_style(s).bold, true) << "a paragraph without runs: its mark";
+  s.selection.clear();
+  EXPECT_EQ(current_run_style(s), RunStyle{});
+}
+
+TEST(LumivoStyleForPainter, FirstSelectedShapeDecides) {
+  EditState s = fresh();
+  Shape picture = box(60);
+  picture.kind.v = lumivo_model::Kind::Picture{};
+  lumivo_model::RunStyle bold;
+  bold.bold = true;
+  Shape text = box(61);
+  text.text = lumivo_model::TextBody::from_plain_text("x", bold);
+  s.doc.deck.slides[0].shapes = {picture, text};
+  s.selection = {60, 61};
+  EXPECT_FALSE(style_for_painter(std::nullopt, s)) << "a picture first, a text box second";
+  s.selection = {61};
+  EXPECT_EQ(style_for_painter(std::nullopt, s)->bold, true);
+  lumivo_model::RunStyle given;
+  given.italic = true;
+  EXPECT_EQ(style_for_painter(given, s), given);
+}
+
+TEST(LumivoLinePresets, ExactNamesOnly) {
+  for (std::string_view name : {"line", "arc", "straightConnector1", "bentConnector2", "bentConnector3",
+                                "curvedConnector3"})
+    EXPECT_TRUE(is_line_preset_name(name)) << name;
+  for (std::string_view name : {"Line", "line ", "rect", ""}) EXPECT_FALSE(is_line_preset_name(name)) << name;
+}
+
+TEST(LumivoSelectedEditText, CharactersNotBytes) {
+  EditState s = fresh();
+  Shape shape = box(1);
+  shape.text = TextBody::from_plain_text("Größe\nx", RunStyle{});
+  s.doc.deck.slides[0].shapes = {shape};
+  EXPECT_FALSE(selected_edit_text(s));
+  s.text_edit = TextEditState{};
+  s.text_edit->shape_id = 1;
+  s.text_edit->anchor = 7;
+  s.text_edit->caret = 2;
+  EXPECT_EQ(selected_edit_text(s), "öße\nx");
+}
+
+}  // namespace
+}  // namespace lumivo_edit
