@@ -80,6 +80,23 @@ TEST(VantrelSettingsWindow, WritesOnlyInFramesThatChangeItAndKeepsItsPage) {
   EXPECT_EQ(w.app->settings_page, 1);
 }
 
+TEST(VantrelSettingsWindow, CtrlCommaOpensItWithoutTypingAComma) {
+  Window w;
+  w.type("x");
+  gui::KeyEvent k;
+  k.key = gui::Key::Comma;
+  k.modifiers = Window::ctrl();
+  w.hb->push(gui::kRootViewport, k);
+  w.hb->push(gui::kRootViewport, gui::TextEvent{","});
+  k.pressed = false;
+  w.hb->push(gui::kRootViewport, k);
+  w.frames(2);
+  EXPECT_TRUE(w.app->settings_open);
+  EXPECT_EQ(w.app->editor.document.body[0].text(), "x");
+  w.type(",");
+  EXPECT_EQ(w.app->editor.document.body[0].text(), "x,") << "a comma typed alone still arrives";
+}
+
 TEST(VantrelStatusBar, AClickOnTheWordCountOpensWordCountOnce) {
   test::Language en(0);
   Window w;
