@@ -125,8 +125,10 @@ class ShellRealWindow : public ::testing::Test {
   }
 
   // The id of the window whose title is `title`, once it is there.
+  // Generous: a dozen programs under the sanitizers may start at once.
   std::string wait_for_window(const std::string& title) {
-    for (int i = 0; i < 600; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (std::chrono::steady_clock::now() < until) {
       std::string id = output_of({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
       if (!id.empty()) {
         id = id.substr(0, id.find('\n'));
@@ -353,6 +355,16 @@ class DialogLooks : public ShellRealWindow, public ::testing::WithParamInterface
     };
     return field("Width: ") + "x" + field("Height: ");
   }
+  // The size once it is `want`, or what it is after 60 seconds.
+  std::string size_becomes(const std::string& title, const std::string& want) {
+    std::string got;
+    for (int i = 0; i < 120; ++i) {
+      got = window_size(title);
+      if (got == want) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return got;
+  }
 };
 
 TEST_P(DialogLooks, EveryDialogAndWindow) {
@@ -399,27 +411,27 @@ TEST_P(DialogLooks, EveryDialogAndWindow) {
 
   key("ctrl+comma");
   const std::string settings_title = german ? "Einstellungen" : "Settings";
-  EXPECT_EQ(window_size(settings_title), "500x380");
+  EXPECT_EQ(size_becomes(settings_title, "500x380"), "500x380");
   ui_shot("settings" + suffix);
   key("Escape");
-  EXPECT_EQ(window_size(settings_title), "") << "Escape closes Settings";
+  EXPECT_EQ(size_becomes(settings_title, ""), "") << "Escape closes Settings";
   output_of({"xdotool", "windowfocus", "--sync", id}, xenv());  // no window manager hands the focus back
 
   command(german ? "ber Vantrel" : "About Vantrel");
   // xdotool's name search is not sure-footed with "Ü".
   const std::string about_title = german ? ".*ber Vantrel" : "About Vantrel";
-  EXPECT_EQ(window_size(about_title), "340x446");
+  EXPECT_EQ(size_becomes(about_title, "340x446"), "340x446");
   ui_shot("about" + suffix);
   std::string about = output_of({"xdotool", "search", "--name", "^" + about_title + "$"}, xenv());
   if (!about.empty()) {
     about = about.substr(0, about.find('\n'));
     output_of({"xdotool", "mousemove", "--window", about, "77", "375", "click", "1"}, xenv());
     settle();
-    EXPECT_EQ(window_size(about_title), "340x580") << "the licences unfold";
+    EXPECT_EQ(size_becomes(about_title, "340x580"), "340x580") << "the licences unfold";
     ui_shot("about_licences" + suffix);
     output_of({"xdotool", "windowfocus", "--sync", about}, xenv());
     key("Escape");
-    EXPECT_EQ(window_size(about_title), "");
+    EXPECT_EQ(size_becomes(about_title, ""), "");
   }
   output_of({"xdotool", "windowfocus", "--sync", id}, xenv());
 
