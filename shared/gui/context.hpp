@@ -259,6 +259,8 @@ class Context {
 // The application frame as a program starts it: opens the first window,
 // lets `create` build the program (once, with the context), runs until the
 // last window closes. Errors: the display or the window could not be opened.
+// Opening the display sets environment variables for SDL (the window class),
+// so the program must start no thread of its own before `create` runs.
 platform::Result<void> run_native(const Options& options,
                                   const std::function<std::unique_ptr<App>(Context&)>& create);
 

@@ -45,6 +45,10 @@ const Table& account_table() {
   static const Table t(detail::account_rows());
   return t;
 }
+const Table& ai_table() {
+  static const Table t(detail::ai_rows());
+  return t;
+}
 
 // Picks the text for the language out of four.
 std::string_view pick(Language l, std::string_view en, std::string_view de, std::string_view tr,
@@ -127,6 +131,25 @@ std::string_view shared_tr(Language language, std::string_view key) {
 
 std::string_view account_tr(Language language, std::string_view key) {
   return account_table().lookup(language, key);
+}
+
+std::string_view ai_tr(Language language, std::string_view key) { return ai_table().lookup(language, key); }
+
+std::string_view ai_step_label(Language language, std::string_view tool_name) {
+  static const std::unordered_map<std::string_view, const detail::StepRow*> map = [] {
+    std::unordered_map<std::string_view, const detail::StepRow*> m;
+    for (const detail::StepRow& r : detail::step_rows()) m.emplace(r.name, &r);
+    return m;
+  }();
+  auto it = map.find(tool_name);
+  if (it == map.end()) return tool_name;
+  return pick(language, it->second->en, it->second->de, it->second->tr, it->second->pl);
+}
+
+std::vector<std::string_view> ai_keys() {
+  std::vector<std::string_view> out;
+  for (const Row& r : detail::ai_rows()) out.push_back(r.key);
+  return out;
 }
 
 std::vector<std::string_view> shared_keys() {

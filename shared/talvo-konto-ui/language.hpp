@@ -1,6 +1,6 @@
 #pragma once
 // The suite's interface language, the rule that picks it at start, and the
-// two shared translation tables (share dialog and account interface) with
+// translation tables (share dialog, account interface, assistant panel) with
 // the small text builders whose wording depends on a count.
 //
 // Texts are looked up by their English source text. Lookups return views of
@@ -45,9 +45,16 @@ std::string_view shared_tr(Language language, std::string_view key);
 // The account panel's, settings page's, update banner's and session's texts.
 std::string_view account_tr(Language language, std::string_view key);
 
+// The assistant panel's texts.
+std::string_view ai_tr(Language language, std::string_view key);
+// The label of an executed tool call by the tool's name (compared byte for
+// byte); a name the table does not hold is its own label.
+std::string_view ai_step_label(Language language, std::string_view tool_name);
+
 // Every key of each table, for tests.
 std::vector<std::string_view> shared_keys();
 std::vector<std::string_view> account_keys();
+std::vector<std::string_view> ai_keys();
 
 // The sign-out button's hover text (not a key of the account table).
 std::string_view sign_out_tooltip(Language language);

@@ -10,6 +10,7 @@
 #include "shared/gui/input.hpp"
 #include "shared/gui/text_edit.hpp"
 #include "shared/platform/unicode.hpp"
+#include "shared/talvo-konto-ui/layout.hpp"
 #include "shared/talvo-konto-ui/panel_detail.hpp"
 #include "shared/talvo-konto/text.hpp"
 
@@ -76,27 +77,6 @@ std::string tr(const AccountPanelInput& in, std::string_view key) {
   return std::string(account_tr(in.language, key));
 }
 
-void spinner(gui::Frame& ui, const AccountColors& c, float size) {
-  ImGui::Dummy(ImVec2(size, size));
-  ImVec2 a = ImGui::GetItemRectMin();
-  gui::Vec2 centre{a.x + size * 0.5f, a.y + size * 0.5f};
-  float start = float(std::fmod(ui.time() * 6.0, 2 * std::numbers::pi));
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->PathArcTo(iv(centre), size * 0.5f - 1.5f, start, start + 4.4f, 24);
-  dl->PathStroke(straight(c.muted()).to_imgui(), 0, 2);
-  // Keep turning while it is shown.
-  ui.context().request_repaint_after(1.0 / 30);
-}
-
-void tooltip(gui::Frame& ui, const AccountColors& c, std::string_view text) {
-  detail::push_popup_colours(c);
-  ImGui::BeginTooltip();
-  detail::pop_popup_colours();
-  text_item(ui, text, {account_font(ui.context(), 12), straight(c.text()), 300});
-  ImGui::EndTooltip();
-  ui.access().record(gui::Role::ToolTip, std::string(text));
-}
-
 // The press that opened or closed the pop-up; ImGui closes an open pop-up
 // on the press outside it, so the button must not reopen it on release.
 struct ButtonPress {
@@ -137,6 +117,8 @@ void sign_in_status_body(gui::Frame& ui, const AccountPanelInput& in, const Acco
 }  // namespace detail
 
 using detail::space;
+using detail::spinner;
+using detail::tooltip;
 
 // ------------------------------------------------------------ small parts
 

@@ -21,34 +21,43 @@ gui::Rect item_rect() {
 }
 
 // An invisible, clickable item of `size` at the cursor, named by `label`.
-Response reserve(gui::Frame& ui, std::string_view label, gui::Vec2 size, gui::Role role) {
+// A disabled one takes the room but never reports hovering or clicks.
+Response reserve(gui::Frame& ui, std::string_view label, gui::Vec2 size, gui::Role role, bool enabled = true) {
   ui.ui();
   ImGui::PushID(label.data(), label.data() + label.size());
   Response r;
-  r.clicked = ImGui::InvisibleButton("##talvo_konto_widget", ImVec2(std::max(size.x, 1.f), std::max(size.y, 1.f)));
+  const ImVec2 s(std::max(size.x, 1.f), std::max(size.y, 1.f));
+  if (enabled) {
+    r.clicked = ImGui::InvisibleButton("##talvo_konto_widget", s);
+    r.hovered = ImGui::IsItemHovered();
+  } else {
+    ImGui::Dummy(s);
+  }
   ImGui::PopID();
-  r.hovered = ImGui::IsItemHovered();
   r.rect = item_rect();
-  ui.access().record({role, std::string(label), true, r.rect, gui::Id::from_text(label)});
+  ui.access().record({role, std::string(label), enabled, r.rect, gui::Id::from_text(label)});
   return r;
 }
 
-Response filled_button(gui::Frame& ui, const AccountColors& c, std::string_view label, bool primary) {
+// Disabled widgets are drawn at half strength (the colours are premultiplied).
+PremulColor shade(PremulColor c, bool enabled) { return enabled ? c : scale_channels(c, 0.5f); }
+
+Response filled_button(gui::Frame& ui, const AccountColors& c, std::string_view label, bool primary, bool enabled) {
   gui::Context& ctx = ui.context();
   TextStyle style{primary ? account_semibold_font(ctx, 13) : account_font(ctx, 13),
-                  straight(primary ? c.on_accent() : c.text())};
+                  straight(shade(primary ? c.on_accent() : c.text(), enabled))};
   auto galley = lay_out_text(ctx, label, style);
   gui::Vec2 size{std::max(galley->size.x + 44, 96.f), 30};
-  Response r = reserve(ui, label, size, gui::Role::Button);
+  Response r = reserve(ui, label, size, gui::Role::Button, enabled);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (primary) {
     PremulColor fill = r.hovered ? scale_channels(c.accent(), 0.88f) : c.accent();
-    dl->AddRectFilled(iv(r.rect.min), iv(r.rect.max), straight(fill).to_imgui(), 5);
+    dl->AddRectFilled(iv(r.rect.min), iv(r.rect.max), straight(shade(fill, enabled)).to_imgui(), 5);
   } else {
     dl->AddRectFilled(iv(r.rect.min), iv(r.rect.max), straight(r.hovered ? c.hover_fill() : c.field_fill()).to_imgui(), 5);
     // Inside the rectangle: the 1-point line's centre lies half a point in.
     dl->AddRect(ImVec2(r.rect.min.x + 0.5f, r.rect.min.y + 0.5f), ImVec2(r.rect.max.x - 0.5f, r.rect.max.y - 0.5f),
-                straight(r.hovered ? c.accent() : c.border()).to_imgui(), 5, 0, 1);
+                straight(shade(r.hovered ? c.accent() : c.border(), enabled)).to_imgui(), 5, 0, 1);
   }
   paint_text(ui, *galley, r.rect.center() - galley->size * 0.5f);
   if (r.hovered) ui.set_cursor(gui::CursorIcon::PointingHand);
@@ -117,18 +126,18 @@ float button_width(gui::Context& ctx, std::string_view label, bool primary) {
   return std::max(lay_out_text(ctx, label, {f, {}})->size.x + 44, 96.f);
 }
 
-Response primary_button(gui::Frame& ui, const AccountColors& c, std::string_view label) {
-  return filled_button(ui, c, label, true);
+Response primary_button(gui::Frame& ui, const AccountColors& c, std::string_view label, bool enabled) {
+  return filled_button(ui, c, label, true, enabled);
 }
 
-Response secondary_button(gui::Frame& ui, const AccountColors& c, std::string_view label) {
-  return filled_button(ui, c, label, false);
+Response secondary_button(gui::Frame& ui, const AccountColors& c, std::string_view label, bool enabled) {
+  return filled_button(ui, c, label, false, enabled);
 }
 
-Response text_button(gui::Frame& ui, const AccountColors& c, std::string_view label) {
+Response text_button(gui::Frame& ui, const AccountColors& c, std::string_view label, bool enabled) {
   gui::Context& ctx = ui.context();
-  auto galley = lay_out_text(ctx, label, {account_font(ctx, 13), straight(c.link())});
-  Response r = reserve(ui, label, galley->size, gui::Role::Link);
+  auto galley = lay_out_text(ctx, label, {account_font(ctx, 13), straight(shade(c.link(), enabled))});
+  Response r = reserve(ui, label, galley->size, gui::Role::Link, enabled);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (r.hovered) {
     dl->AddLine(ImVec2(r.rect.min.x, r.rect.max.y), ImVec2(r.rect.max.x, r.rect.max.y), straight(c.link()).to_imgui(), 1);

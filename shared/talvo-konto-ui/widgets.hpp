@@ -53,9 +53,10 @@ struct AccountColors {
 
 using Response = gui::WidgetResponse;
 
-Response primary_button(gui::Frame& ui, const AccountColors& colors, std::string_view label);
-Response secondary_button(gui::Frame& ui, const AccountColors& colors, std::string_view label);
-Response text_button(gui::Frame& ui, const AccountColors& colors, std::string_view label);
+// A disabled button is drawn at half strength and never reports clicks.
+Response primary_button(gui::Frame& ui, const AccountColors& colors, std::string_view label, bool enabled = true);
+Response secondary_button(gui::Frame& ui, const AccountColors& colors, std::string_view label, bool enabled = true);
+Response text_button(gui::Frame& ui, const AccountColors& colors, std::string_view label, bool enabled = true);
 // The width a primary or secondary button takes for `label`.
 float button_width(gui::Context& ctx, std::string_view label, bool primary);
 // The icon painter gets the draw list, the 28 x 28 icon square and the colour.

@@ -74,7 +74,10 @@ std::expected<SheetDoc, std::string> open_file(const fs::path& path) {
   if (ext == "csv" || ext == "tsv" || ext == "txt") {
     const std::string text = decode_csv_bytes(*bytes);
     const std::string sheet = file_stem(path).value_or("Blatt 1");
-    return SheetDoc(import_csv(text, sheet, today_local()), path);
+    tabrix_kern::CsvImport imported = import_csv_counted(text, sheet, today_local());
+    SheetDoc doc(std::move(imported.workbook), path);
+    if (imported.dropped_fields) doc.load_notice = tabrix_kern::csv_dropped_message(imported.dropped_fields);
+    return doc;
   }
   auto span = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   auto workbook = tabrix_kern::xlsx::open_xlsx(span);

@@ -25,21 +25,21 @@ tabrix_kern::Sheet& active(EditScope& s) { return s.workbook.sheets[s.active_she
 }  // namespace
 
 std::size_t replace_in_cursor_cell(SheetDoc& doc, const std::vector<FoundCell>& found, const std::string& search,
-                                   const std::string& replacement, bool match_case) {
+                                   const std::string& replacement, bool match_case, bool in_formulas) {
   const FoundCell cursor{doc.active_sheet, doc.selection.cursor_row, doc.selection.cursor_col};
   std::vector<FoundCell> one;
   if (std::find(found.begin(), found.end(), cursor) != found.end()) one.push_back(cursor);
   std::size_t changed = 0;
   const std::int32_t year = today_local();
-  doc.edit([&](EditScope s) { changed = sheet_tools().replace_in_cells(s.workbook, one, search, replacement, match_case, year); });
+  doc.edit([&](EditScope s) { changed = sheet_tools().replace_in_cells(s.workbook, one, search, replacement, match_case, year, in_formulas); });
   return changed;
 }
 
 std::size_t replace_all(SheetDoc& doc, const std::vector<FoundCell>& found, const std::string& search,
-                        const std::string& replacement, bool match_case) {
+                        const std::string& replacement, bool match_case, bool in_formulas) {
   std::size_t changed = 0;
   const std::int32_t year = today_local();
-  doc.edit([&](EditScope s) { changed = sheet_tools().replace_in_cells(s.workbook, found, search, replacement, match_case, year); });
+  doc.edit([&](EditScope s) { changed = sheet_tools().replace_in_cells(s.workbook, found, search, replacement, match_case, year, in_formulas); });
   return changed;
 }
 

@@ -15,11 +15,12 @@
 
 namespace tabrix_app {
 
-// Find and replace: the cells changed.
+// Find and replace: the cells changed. Formula cells are rewritten only
+// with `in_formulas` (the dialog's "In Formeln").
 std::size_t replace_in_cursor_cell(SheetDoc& doc, const std::vector<FoundCell>& found, const std::string& search,
-                                   const std::string& replacement, bool match_case);
+                                   const std::string& replacement, bool match_case, bool in_formulas = false);
 std::size_t replace_all(SheetDoc& doc, const std::vector<FoundCell>& found, const std::string& search,
-                        const std::string& replacement, bool match_case);
+                        const std::string& replacement, bool match_case, bool in_formulas = false);
 
 // Defined names: deleting compares bytes, defining replaces a name equal
 // ignoring ASCII case.

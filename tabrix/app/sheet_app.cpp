@@ -107,6 +107,7 @@ void SheetApp::set_document(gui::Context& ctx, SheetDoc replacement) {
   cell_edit = CellEditorState{};
   notice_dismissed = false;
   notice.reset();
+  if (!doc.load_notice.empty()) notice = doc.load_notice;
   if (has_tables_or_charts(doc.workbook)) view_mode = ViewMode::Sheet;
   ctx.request_repaint();
 }
@@ -200,7 +201,12 @@ bool SheetApp::save(bool save_as) {
 
 void SheetApp::export_pdf(bool print) {
   PdfPageOptions options;  // used area, no repeated rows, 15 mm, portrait A4, fit to width, no headings
-  const std::string pdf = export_sheets_pdf(doc.workbook, doc.results, doc.active_sheet, options);
+  const auto made = export_sheets_pdf(doc.workbook, doc.results, doc.active_sheet, options);
+  if (!made) {
+    show_message_box(made.error(), translate_ui("Die PDF-Datei lässt sich nicht sichern."));
+    return;
+  }
+  const std::string& pdf = *made;
   const std::string stem = name_stem(document_title()).value_or(std::string(translate_ui("Ohne Titel")));
 
   std::optional<fs::path> target;

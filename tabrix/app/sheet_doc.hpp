@@ -124,6 +124,7 @@ struct SheetDoc {
   bool cloud_pending = false;  // changes not yet uploaded to the cloud file
   bool save_as_copy = false;   // a plain save must not overwrite the origin
   bool modified = false;       // changes not yet saved
+  std::string load_notice;     // what the window tells about the opened file (CSV fields beyond the sheet)
 
   // A new document: the next id of the process, empty stacks, first sheet,
   // A1 selected, clean flags, `save_as_copy` when the reader reported

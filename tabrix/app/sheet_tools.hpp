@@ -1,9 +1,9 @@
 #pragma once
 // The sheet tools the edits call (auto-filter, duplicate rows, find and
-// replace, text to columns), as one table of functions. The library that
-// owns them installs its own with `install_sheet_tools`; until then the
-// plain versions here serve (they follow the same rules in a simple way).
-// Installed once at start, before any window opens; read on the main thread.
+// replace, text to columns), as one table of functions. The kernel's tools
+// (tabrix/kern/tools) fill it; a test may install others with
+// `install_sheet_tools`. Installed once at start, before any window opens;
+// read on the main thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,29 +12,26 @@
 #include <vector>
 
 #include "tabrix/kern/calc/context.hpp"
+#include "tabrix/kern/tools/find_replace.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 
 namespace tabrix_app {
 
 // A found cell of find and replace.
-struct FoundCell {
-  std::size_t sheet = 0;
-  std::uint32_t row = 0;
-  std::uint32_t col = 0;
-  friend bool operator==(const FoundCell&, const FoundCell&) = default;
-};
+using FoundCell = tabrix_kern::FoundCell;
 
 struct SheetTools {
   // Shows the rows of the filter area below its header row, then hides those
-  // whose display text in a column with a condition is not allowed.
+  // whose display text in a column with a condition is one of its hidden values.
   std::function<void(tabrix_kern::Workbook&, const tabrix_kern::RecalcResult&, std::size_t sheet)> apply_filter;
   // Removes rows equal to an earlier row of the area; the rest move up.
   std::function<std::size_t(tabrix_kern::Workbook&, const tabrix_kern::RecalcResult&, std::size_t sheet,
                             const tabrix_kern::Area&, bool header)>
       remove_duplicate_rows;
-  // Replaces in the edit text of each listed cell and stores it as typed input.
+  // Replaces in the edit text of each listed cell and stores it as typed input;
+  // formula cells only with `in_formulas`.
   std::function<std::size_t(tabrix_kern::Workbook&, const std::vector<FoundCell>&, const std::string& search,
-                            const std::string& replacement, bool match_case, std::int32_t year)>
+                            const std::string& replacement, bool match_case, std::int32_t year, bool in_formulas)>
       replace_in_cells;
   // Splits the first cell of each row of the area at the delimiter.
   std::function<void(tabrix_kern::Workbook&, std::size_t sheet, const tabrix_kern::Area&, char32_t delimiter,
@@ -42,9 +39,9 @@ struct SheetTools {
       split_text_to_columns;
 };
 
-// The plain versions.
-SheetTools plain_sheet_tools();
-// Replaces the installed table; entries left empty keep the plain version.
+// The kernel's tools.
+SheetTools kernel_sheet_tools();
+// Replaces the installed table; entries left empty keep the kernel's.
 void install_sheet_tools(SheetTools tools);
 const SheetTools& sheet_tools();
 

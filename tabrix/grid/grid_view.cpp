@@ -246,7 +246,7 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   const VisibleBands vb = geo.visible_bands();
   const auto row_bands = bands_of(vb.rows, cells.min.y, geo.frozen_h, cells.max.y);
   const auto col_bands = bands_of(vb.cols, cells.min.x, geo.frozen_w, cells.max.x);
-  const SheetTools tools = standin_sheet_tools();
+  const SheetTools tools = kernel_sheet_tools(tabrix_kern::StatsRevision{app.doc.doc_id, app.doc.recalc_count});
   const CellPaintContext paint_ctx{app.doc.workbook, app.doc.results, palette, std::size_t(shown), z,
                                    app.show_formulas, &tools};
   for (const Band& rb : row_bands) {

@@ -58,7 +58,7 @@ void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_o
   const auto& sheet = doc.workbook.sheets[active];
   const SheetPalette& th = tabrix_app::ui_palette(frame.context());
   SheetCells cells{doc.workbook, doc.results, active};
-  const SheetTools tools = standin_sheet_tools();
+  const SheetTools tools = kernel_sheet_tools();
   CellPopupState& popup = cell_popup_state(app);
   const std::uint32_t cursor_row = doc.selection.cursor_row, cursor_col = doc.selection.cursor_col;
   gui::Input& in = frame.input();

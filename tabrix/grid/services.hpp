@@ -1,8 +1,7 @@
 #pragma once
 // What the views use of the sheet tools (conditional formats, the
-// autofilter's values and hidden rows), as a small table of functions that
-// the sheet tools fill once they are there; until then the stand-ins below
-// serve the program, the tests and the demo.
+// autofilter's values and hidden rows), as a small table of functions filled
+// from the kernel's tools (tabrix/kern/tools).
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "tabrix/grid/cells.hpp"
+#include "tabrix/kern/tools/conditional.hpp"
 
 namespace tabrix_grid {
 
@@ -39,9 +39,10 @@ struct SheetTools {
   std::function<std::vector<std::string>(const SheetCells&, std::uint32_t col)> filter_column_values;
 };
 
-// Cell-value rules ("=", "<>", "<", ">", "<=", ">=", between), text
-// containment and data bars; other rule kinds change nothing.
-SheetTools standin_sheet_tools();
+// The kernel's tools. With a revision (the document and its recalculation
+// count) the statistics of colour scales, data bars, top/bottom and
+// duplicate rules are kept between frames until the revision changes.
+SheetTools kernel_sheet_tools(std::optional<tabrix_kern::StatsRevision> revision = std::nullopt);
 
 // Recomputes the sheet's hidden rows from its autofilter: a data row is
 // hidden when, for some condition, its cell's display text in that column

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include <signal.h>
@@ -112,6 +113,14 @@ class LumivoXvfb : public ::testing::Test {
       auto r = tool({"xdotool", "search", "--name", "^" + title + "$"});
       if (r && r->exit_code == 0 && !r->out.empty()) return r->out.substr(0, r->out.find('\n'));
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // Which windows there are instead, for the failure message.
+    if (auto r = tool({"xdotool", "search", "--name", "."})) {
+      std::string names;
+      std::stringstream ids(r->out);
+      for (std::string id; std::getline(ids, id);)
+        if (auto n = tool({"xdotool", "getwindowname", id})) names += " [" + n->out.substr(0, n->out.find('\n')) + "]";
+      ADD_FAILURE() << "no window titled " << title << "; windows:" << names;
     }
     return {};
   }
@@ -313,6 +322,8 @@ TEST_F(LumivoXvfb, BoldZoomAndUndoInTheRealWindow) {
   EXPECT_EQ(bold_in_file(0), bold_before) << "undo took the bold back";
 
   keys(w, "ctrl+y");
+  // The title says when the redo arrived; only then does the save carry it.
+  ASSERT_FALSE(wait_for_window("Bericht \\(bearbeitet\\)").empty());
   keys(w, "ctrl+s");
   ASSERT_FALSE(wait_for_window("Bericht").empty());
   EXPECT_EQ(bold_in_file(0), !bold_before) << "redo brought it again";

@@ -120,6 +120,9 @@ inline std::vector<std::string> display_env(const Xvfb& x) {
     if (s.rfind("DISPLAY=", 0) != 0 && s.rfind("ASAN_OPTIONS=", 0) != 0) env.push_back(s);
   }
   env.push_back("DISPLAY=" + x.display);
+  // Without a session bus, libdbus would start one through the X server when
+  // SDL starts; that can stall a program for good when many start at once.
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
   env.push_back("ASAN_OPTIONS=detect_leaks=0");
   env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
   return env;

@@ -97,6 +97,34 @@ TEST(Lookup, TellingRows) {
       << "each table answers for its own keys";
 }
 
+// Rows the share dialog and the assistant panel are known by.
+TEST(Lookup, ShareAndAssistantRows) {
+  struct Row {
+    std::string_view (*tr)(Language, std::string_view);
+    std::string_view key, de, tr_text, pl;
+  };
+  const Row rows[] = {
+      {shared_tr, "View", "Ansehen", "Görüntüle", "Wyświetl"},
+      {shared_tr, "Owner", "Besitzer", "Sahip", "Właściciel"},
+      {shared_tr, "Everyone already has access.", "Alle haben schon Zugriff.", "Herkesin zaten erişimi var.",
+       "Wszyscy mają już dostęp."},
+      {shared_tr, "This Talvo cannot share files yet.", "Dieses Talvo kann Dateien noch nicht teilen.",
+       "Bu Talvo henüz dosya paylaşamıyor.", "Ten Talvo nie potrafi jeszcze udostępniać plików."},
+      {shared_tr, "Nothing has been shared with you yet.", "Mit Ihnen ist noch nichts geteilt.",
+       "Sizinle henüz bir şey paylaşılmadı.", "Nic Ci jeszcze nie udostępniono."},
+      {ai_tr, "Ask Talvo AI…", "Talvo AI fragen …", "Talvo AI'ya sorun…", "Zapytaj Talvo AI…"},
+      {ai_tr, "Stopped.", "Angehalten.", "Durduruldu.", "Zatrzymano."},
+      {ai_tr, "Done.", "Erledigt.", "Tamamlandı.", "Gotowe."},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.tr(L::English, r.key), r.key);
+    EXPECT_EQ(r.tr(L::German, r.key), r.de);
+    EXPECT_EQ(r.tr(L::Turkish, r.key), r.tr_text);
+    EXPECT_EQ(r.tr(L::Polish, r.key), r.pl);
+  }
+  EXPECT_EQ(ai_tr(L::German, "Share"), "Share") << "each table answers for its own keys";
+}
+
 // The company lookup's errors reach the panel as the lookup's own English
 // texts; each has its fixed German, Turkish and Polish wording.
 TEST(Lookup, CompanyLookupErrors) {
@@ -136,10 +164,13 @@ TEST(Lookup, CompanyLookupErrors) {
 TEST(Lookup, TablesAreCompleteAndKeepTheirConventions) {
   auto s = shared_keys();
   auto a = account_keys();
-  EXPECT_EQ(s.size(), 46u);
+  auto k = ai_keys();
+  EXPECT_EQ(s.size(), 48u);
   EXPECT_EQ(a.size(), 54u);
+  EXPECT_EQ(k.size(), 12u);
   EXPECT_EQ(std::set<std::string_view>(s.begin(), s.end()).size(), s.size()) << "keys are unique";
   EXPECT_EQ(std::set<std::string_view>(a.begin(), a.end()).size(), a.size());
+  EXPECT_EQ(std::set<std::string_view>(k.begin(), k.end()).size(), k.size());
   auto check = [](std::string_view (*tr)(Language, std::string_view), std::string_view key) {
     for (L l : {L::German, L::Turkish, L::Polish}) {
       std::string_view t = tr(l, key);
@@ -151,8 +182,9 @@ TEST(Lookup, TablesAreCompleteAndKeepTheirConventions) {
         if (key.find(name) != std::string_view::npos) EXPECT_NE(t.find(name), std::string_view::npos) << t;
     }
   };
-  for (auto k : s) check(shared_tr, k);
-  for (auto k : a) check(account_tr, k);
+  for (auto key : s) check(shared_tr, key);
+  for (auto key : a) check(account_tr, key);
+  for (auto key : k) check(ai_tr, key);
   // Only a few texts read the same as in English.
   int same = 0;
   for (auto k : a) same += account_tr(L::German, k) == k;

@@ -1,6 +1,6 @@
 // Runs the account interface demo on a real X server (Xvfb, Mesa's software
 // GL) in each language and keeps the screenshots under the build folder
-// (artefacts/talvo-konto-ui) for a person to look at.
+// (artefacts/talvo_konto_ui) for a person to look at.
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ struct Xvfb {
 };
 
 std::filesystem::path artefacts() {
-  auto out = std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / "talvo-konto-ui";
+  auto out = std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / "talvo_konto_ui";
   std::filesystem::create_directories(out);
   return out;
 }

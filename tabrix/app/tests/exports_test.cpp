@@ -33,7 +33,7 @@ TEST(TabrixAppExports, CsvRoundTrip) {
   EXPECT_EQ(doc.workbook.sheets[0].name, "Liste");
   EXPECT_EQ(tabrix_kern::cell_value(doc.results, doc.workbook, 0, 2, 1).as_number(), 7);
   EXPECT_EQ(export_csv(doc.workbook, doc.results, 0),
-            "Name;Wert;Notiz\r\n\"Meier; Anna\";3,5;\"sagt \"\"hallo\"\"\"\r\nB;7;\r\n");
+            "\xEF\xBB\xBFName;Wert;Notiz\r\n\"Meier; Anna\";3,5;\"sagt \"\"hallo\"\"\"\r\nB;7;\r\n");
   set_ui_language_byte(saved);
 }
 
@@ -48,7 +48,7 @@ TEST(TabrixAppExports, TheDelimiterIsTheOneTheFirstLineUsesMost) {
 TEST(TabrixAppExports, ThePdfIsAValidFile) {
   test::TempDir dir;
   SheetDoc doc(build_sample_workbook());
-  const std::string pdf = export_sheets_pdf(doc.workbook, doc.results, 0, {});
+  const std::string pdf = export_sheets_pdf(doc.workbook, doc.results, 0, {}).value();
   EXPECT_TRUE(pdf.starts_with("%PDF-1.4"));
   EXPECT_NE(pdf.find("(Monat"), std::string::npos);
   test::write_text(dir / "a.pdf", pdf);
@@ -65,7 +65,7 @@ TEST(TabrixAppExports, ThePdfIsAValidFile) {
   }
   // An empty sheet still gives a page.
   SheetDoc empty(tabrix_kern::Workbook::new_blank());
-  test::write_text(dir / "b.pdf", export_sheets_pdf(empty.workbook, empty.results, 0, {}));
+  test::write_text(dir / "b.pdf", export_sheets_pdf(empty.workbook, empty.results, 0, {}).value());
   if (test::have("qpdf")) {
     auto r = platform::run_program({"qpdf", "--check", (dir / "b.pdf").string()});
     EXPECT_TRUE(r && r->exit_code == 0);

@@ -111,7 +111,7 @@ TEST(TabrixAppFiles, SavingCsvKeepsTheDocumentsOwnFile) {
   SheetDoc doc(tabrix_kern::Workbook::new_blank());
   doc.edit([](EditScope s) { (void)tabrix_kern::set_cell_input(s.workbook, 0, 0, 0, "=2*21", 2026); });
   ASSERT_TRUE(save_file(doc, dir / "werte.csv"));
-  EXPECT_EQ(read_text(dir / "werte.csv"), "42\r\n");
+  EXPECT_EQ(read_text(dir / "werte.csv"), "\xEF\xBB\xBF" "42\r\n");  // UTF-8 with its mark
   EXPECT_FALSE(doc.path.has_value());
   EXPECT_TRUE(doc.modified);
   ASSERT_TRUE(save_file(doc, dir / "Mappe.xlsx"));

@@ -71,7 +71,7 @@ void paint_table(const CanvasPaint& p, gui::TextEngine& engine, DrawList& out, c
     }
     TableCellRects rects{&sheet, t.area.r0, t.area.c0, body.min, z};
     const CellPaintContext ctx{wb, p.results, palette, p.sheet, z, false, nullptr};
-    static const SheetTools tools = standin_sheet_tools();
+    static const SheetTools tools = kernel_sheet_tools();
     CellPaintContext with_tools = ctx;
     with_tools.tools = &tools;
     cell_painter(with_tools, engine, out, Area{r_first, c_first, r_last, c_last}, rects.fn(), body_clip);

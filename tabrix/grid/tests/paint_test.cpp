@@ -41,7 +41,7 @@ class GridPaint : public ::testing::Test {
                 double scroll_x = 0, double scroll_y = 0) {
     Painted p;
     p.geo = GridGeometry::make(b.wb.sheets[0], {{0, 0}, {1400, 900}}, scroll_x, scroll_y, zoom);
-    tools_ = standin_sheet_tools();
+    tools_ = kernel_sheet_tools();
     CellPaintContext c{b.wb, b.results, dark ? tabrix_app::dark_palette() : tabrix_app::light_palette(), 0, zoom, show_formulas, &tools_};
     tabrix_kern::ScopedUiLanguage en(tabrix_kern::UiLanguage::English);
     cell_painter(c, gui::text_engine(*ctx_), p.dl, area, p.geo.plain_rects(), p.geo.cells);

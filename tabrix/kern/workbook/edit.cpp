@@ -130,6 +130,8 @@ std::optional<Area> shift_area(const Area& area, Axis axis, const Shift& shift) 
   return out;
 }
 
+Shift inner(const AxisShift& shift) { return Shift{shift.position, shift.count, shift.limit}; }
+
 // Applies the area rule to every item of a list, dropping vanished ones.
 template <class T, class GetArea>
 void shift_list(std::vector<T>& items, Axis axis, const Shift& shift, GetArea get_area) {
@@ -262,6 +264,7 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
     sheet.col_widths = shift_size_map(sheet.col_widths, shift);
   }
   shift_list(sheet.merges, axis, shift, [](Area& a) -> Area& { return a; });
+  std::erase_if(sheet.merges, [](const Area& a) { return !is_multi_cell(a); });
   shift_list(sheet.tables, axis, shift, [](Table& t) -> Area& { return t.area; });
   shift_list(sheet.charts, axis, shift, [](Chart& c) -> Area& { return c.data; });
   for (auto& chart : sheet.charts) {
@@ -302,6 +305,22 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   rewrite_all_formulas(workbook, rewrite, sheet_index);
   return {};
 }
+
+std::optional<std::uint32_t> shift_index(std::uint32_t index, const AxisShift& shift) {
+  return inner(shift).map(index);
+}
+
+std::optional<Pos> shift_pos(const Pos& pos, const AxisShift& shift) {
+  auto x = shift_index(shift.axis == Axis::Rows ? pos.row : pos.col, shift);
+  if (!x) return std::nullopt;
+  return shift.axis == Axis::Rows ? Pos{*x, pos.col} : Pos{pos.row, *x};
+}
+
+std::optional<Area> shift_area(const Area& area, const AxisShift& shift) {
+  return shift_area(area, shift.axis, inner(shift));
+}
+
+bool is_multi_cell(const Area& area) { return area.r0 != area.r1 || area.c0 != area.c1; }
 
 std::expected<void, std::string> insert_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis,
                                                   std::uint32_t position, std::uint32_t count) {

@@ -236,3 +236,50 @@ TEST(ShiftCells, DefinedNamesUseTheFirstSheet) {
 
 }  // namespace
 }  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+TEST(ShiftRules, IndexesKeysAndAreas) {
+  const AxisShift del_4_to_6{Axis::Rows, 4, -3, kMaxRows};
+  EXPECT_EQ(shift_index(3, del_4_to_6), 3u);
+  for (std::uint32_t r : {4u, 5u, 6u}) EXPECT_FALSE(shift_index(r, del_4_to_6));
+  EXPECT_EQ(shift_index(10, del_4_to_6), 7u);
+  const AxisShift two_cols_at_end{Axis::Columns, kLastCol, 2, kMaxCols};
+  EXPECT_FALSE(shift_index(kLastCol, two_cols_at_end));
+  EXPECT_EQ(shift_index(kLastCol - 1, two_cols_at_end), kLastCol - 1);
+  EXPECT_EQ(shift_area(Area{0, 5, 0, kLastCol}, two_cols_at_end), (Area{0, 5, 0, kLastCol}));
+  const auto note = shift_keyed_entry(std::pair<Pos, std::string>{Pos{10, 2}, "n"}, del_4_to_6);
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->first, (Pos{7, 2}));
+  EXPECT_EQ(note->second, "n");
+  EXPECT_FALSE(shift_keyed_entry(std::pair<Pos, int>{Pos{5, 0}, 1}, del_4_to_6));
+
+  struct Row {
+    AxisShift shift;
+    std::optional<Area> area;
+    const char* why;
+  };
+  const Area rows_3_to_9{3, 0, 9, 0};
+  for (const Row& row : std::vector<Row>{
+           {{Axis::Rows, 5, -3, kMaxRows}, Area{3, 0, 6, 0}, "rows 5 to 7 deleted"},
+           {{Axis::Rows, 2, -11, kMaxRows}, std::nullopt, "rows 2 to 12 deleted"},
+           {{Axis::Rows, 0, -5, kMaxRows}, Area{0, 0, 4, 0}, "rows 0 to 4 deleted"},
+           {{Axis::Rows, 5, 2, kMaxRows}, Area{3, 0, 11, 0}, "2 inserted at row 5"},
+           {{Axis::Rows, 1, 2, kMaxRows}, Area{5, 0, 11, 0}, "2 inserted at row 1"},
+       }) {
+    EXPECT_EQ(shift_area(rows_3_to_9, row.shift), row.area) << row.why;
+  }
+  EXPECT_FALSE(is_multi_cell(Area{1, 1, 1, 1}));
+  EXPECT_TRUE(is_multi_cell(Area{1, 1, 2, 1}));
+}
+
+TEST(ShiftRules, MergeReducedToOneCellIsDropped) {
+  Workbook wb = testing::workbook_with({"S"});
+  wb.sheets[0].merges = {Area{2, 1, 3, 1}, Area{5, 0, 7, 2}};
+  delete_rows_cols(wb, 0, Axis::Rows, 3, 1);
+  EXPECT_EQ(wb.sheets[0].merges, (std::vector<Area>{Area{4, 0, 6, 2}}));
+}
+
+}  // namespace
+}  // namespace tabrix_kern

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+
+#include "shared/platform/process.hpp"
+
 namespace tabrix_kern::xlsx {
 namespace {
 
@@ -159,6 +164,46 @@ TEST(XlsxStyles, MissingAndDamaged) {
   EXPECT_FALSE(builtin_format_code(0));
   EXPECT_FALSE(builtin_format_code(30));
   EXPECT_FALSE(builtin_format_code(50));
+}
+
+}  // namespace
+}  // namespace tabrix_kern::xlsx
+
+namespace tabrix_kern::xlsx {
+namespace {
+
+TEST(XlsxColors, TintEdgeCases) {
+  EXPECT_EQ(apply_tint(rgb(0xFFFFFF), -0.5), rgb(0x808080)) << "L' = 0.5, 127.5 rounds up";
+  EXPECT_EQ(apply_tint(rgb(0xFF0000), 0.5), (Rgb{255, 128, 128})) << "L' = 0.75, C' = 0.5";
+  EXPECT_EQ(apply_tint(rgb(0x646464), 0.25), (Rgb{139, 139, 139})) << "a grey stays grey: round(L' x 255)";
+}
+
+// python3's colorsys does the same through HLS; every channel must agree.
+TEST(XlsxColors, TintAgreesWithColorsys) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
+  const std::string script =
+      "import colorsys,math\n"
+      "out=[]\n"
+      "for c in [0x4472C4,0xED7D31,0xA5A5A5,0x70AD47,0x123456,0xFFFFFF,0x000000,0x808080,0xFF0000,0x7F3F1F]:\n"
+      "  r,g,b=[((c>>s)&255)/255 for s in (16,8,0)]\n"
+      "  for t in [-0.9,-0.5,-0.25,-0.1,0.1,0.25,0.4,0.6,0.8,0.95]:\n"
+      "    h,l,s=colorsys.rgb_to_hls(r,g,b)\n"
+      "    l=l*(1+t) if t<0 else l*(1-t)+t\n"
+      "    out.append('%06X %r %r %r %r'%(c,t,*[v*255 for v in colorsys.hls_to_rgb(h,l,s)]))\n"
+      "print('\\n'.join(out))\n";
+  auto ran = platform::run_program({"/usr/bin/python3", "-c", script});
+  ASSERT_TRUE(ran && ran->exit_code == 0);
+  std::istringstream lines(ran->out);
+  int checked = 0;
+  // Exact halves may round either way after a different order of operations.
+  for (std::string base, tint; lines >> base >> tint; ++checked) {
+    double want[3];
+    lines >> want[0] >> want[1] >> want[2];
+    const Rgb got = apply_tint(rgb(std::stoul(base, nullptr, 16)), std::stod(tint));
+    const std::uint8_t channels[3] = {got.r, got.g, got.b};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(channels[i], want[i], 0.5 + 1e-9) << base << " " << tint << " " << i;
+  }
+  EXPECT_EQ(checked, 100);
 }
 
 }  // namespace

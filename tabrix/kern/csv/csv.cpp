@@ -1,0 +1,236 @@
+#include "tabrix/kern/csv/csv.hpp"
+
+#include <array>
+#include <utility>
+
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/input/typed_input.hpp"
+#include "tabrix/kern/numfmt/number_format.hpp"
+#include "tabrix/kern/workbook/clip.hpp"
+#include "tabrix/kern/workbook/sheets.hpp"
+#include "shared/platform/unicode.hpp"
+
+namespace tabrix_kern {
+
+// ---------------------------------------------------------------------------
+// [SECTION] decoding
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Windows-1252's bytes 0x80-0x9F; 0 marks the five it leaves unassigned.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+std::string decode_csv_bytes(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (platform::is_valid_utf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (unsigned char b : bytes) {
+    if (b < 0x80) {
+      out += char(b);
+    } else if (b < 0xA0) {
+      const char32_t c = kCp1252High[b - 0x80];
+      append_utf8(out, c ? c : U'\uFFFD');
+    } else {
+      append_utf8(out, char32_t(b));
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] parsing
+// ---------------------------------------------------------------------------
+
+char csv_delimiter(std::string_view text) {
+  std::string_view line = text.substr(0, text.find('\n'));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  std::size_t counts[3] = {0, 0, 0};
+  constexpr char kCandidates[3] = {';', '\t', ','};
+  for (char c : line) {
+    for (int k = 0; k < 3; ++k) counts[k] += c == kCandidates[k];
+  }
+  int best = 0;
+  for (int k = 1; k < 3; ++k) {
+    if (counts[k] >= counts[best]) best = k;  // a tie goes to the later candidate
+  }
+  return kCandidates[best];
+}
+
+namespace {
+
+// Calls `row(CsvRow&)` for each row of the text, in order. The delimiter,
+// quotes, CR and LF are ASCII, so bytes are read as they stand: UTF-8
+// continuation bytes never equal them.
+template <class RowFn>
+void split_csv(std::string_view text, char delimiter, RowFn&& row) {
+  CsvRow current(1);
+  bool in_quotes = false;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    std::string& field = current.back();
+    if (in_quotes) {
+      if (c == '"') {
+        if (i + 1 < n && text[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else {
+          in_quotes = false;
+        }
+      } else {
+        field += c;
+      }
+      continue;
+    }
+    if (c == '"') {
+      if (field.empty()) {
+        in_quotes = true;
+      } else {
+        field += c;
+      }
+    } else if (c == delimiter) {
+      current.emplace_back();
+    } else if (c == '\n') {
+      row(current);
+      current.assign(1, std::string());
+    } else if (c == '\r') {
+      // Dropped wherever it stands outside quotes.
+    } else {
+      // A run of ordinary bytes in one append.
+      std::size_t end = i + 1;
+      while (end < n) {
+        const char d = text[end];
+        if (d == '"' || d == delimiter || d == '\n' || d == '\r') break;
+        ++end;
+      }
+      field.append(text.data() + i, end - i);
+      i = end - 1;
+    }
+  }
+  if (!(current.size() == 1 && current[0].empty())) row(current);
+}
+
+}  // namespace
+
+std::vector<CsvRow> parse_csv(std::string_view text) {
+  std::vector<CsvRow> rows;
+  split_csv(text, csv_delimiter(text), [&](CsvRow& row) { rows.push_back(std::move(row)); });
+  return rows;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] import
+// ---------------------------------------------------------------------------
+
+std::string csv_sheet_name(std::string_view name) {
+  std::string out;
+  std::size_t chars = 0;
+  for (std::size_t at = 0; at < name.size() && chars < kMaxSheetNameLength;) {
+    std::size_t length = 1;
+    const char32_t c = decode_utf8(name, at, length);
+    at += length;
+    if (c < 0x20 || c == 0x7F || std::u32string_view(U"[]:*?/\\").find(c) != std::u32string_view::npos) {
+      out += '_';
+    } else {
+      append_utf8(out, c);
+    }
+    ++chars;
+  }
+  // Workbook files refuse a name that begins or ends with an apostrophe.
+  while (out.starts_with('\'')) out.erase(0, 1);
+  while (out.ends_with('\'')) out.pop_back();
+  if (trim_white_space(out).empty()) return {};
+  return out;
+}
+
+namespace {
+
+constexpr Localized4 kDroppedFields{
+    "{} Felder der Datei lagen außerhalb des Blatts (nach Zeile 1.048.576 oder Spalte XFD) und wurden nicht "
+    "übernommen.",
+    "{} fields of the file lay beyond the sheet (after row 1,048,576 or column XFD) and were not read.",
+    "Dosyanın {} alanı sayfanın dışında kaldı (1.048.576. satırdan veya XFD sütunundan sonra) ve alınmadı.",
+    "{} pól pliku leżało poza arkuszem (za wierszem 1 048 576 lub kolumną XFD) i nie zostały wczytane.",
+};
+
+// The cell a field typed into an empty, unstyled position becomes, as
+// set_cell_input would store it; a refused formula is kept as text.
+SheetCell typed_cell(const std::string& field, std::int32_t year) {
+  TypedInput input = parse_input(field, year);
+  SheetCell cell;
+  if (auto* formula = std::get_if<Formula>(&input)) {
+    cell.content = CellContent(std::move(*formula));
+  } else if (auto* typed = std::get_if<TypedValue>(&input)) {
+    cell.content = CellContent(std::move(typed->value));
+    if (typed->format) cell.style.number_format = *typed->format;
+  } else {
+    cell.content = CellContent(Value::text(SharedText(field)));
+  }
+  return cell;
+}
+
+}  // namespace
+
+std::string csv_dropped_message(std::uint64_t dropped_fields) {
+  return pick_localized(kDroppedFields, std::to_string(dropped_fields));
+}
+
+CsvImport import_csv_counted(std::string_view text, std::string_view sheet_name, std::int32_t year) {
+  CsvImport out{Workbook::new_blank(), 0};
+  if (std::string name = csv_sheet_name(sheet_name); !name.empty()) out.workbook.sheets[0].name = std::move(name);
+  // Rows come in order and fields left to right: the cells are gathered
+  // sorted and the map is built once.
+  std::vector<std::pair<Pos, SheetCell>> cells;
+  std::uint64_t row = 0;
+  split_csv(text, csv_delimiter(text), [&](CsvRow& fields) {
+    for (std::size_t col = 0; col < fields.size(); ++col) {
+      if (fields[col].empty()) continue;
+      if (row > kLastRow || col > kLastCol) {
+        ++out.dropped_fields;
+        continue;
+      }
+      SheetCell cell = typed_cell(fields[col], year);
+      if (cell.content.is_empty() && cell.style.is_default()) continue;  // blanks only
+      cells.emplace_back(Pos{std::uint32_t(row), std::uint32_t(col)}, std::move(cell));
+    }
+    ++row;
+  });
+  out.workbook.sheets[0].cells = CellMap::from_sorted(cells.begin(), cells.end());
+  return out;
+}
+
+Workbook import_csv(std::string_view text, std::string_view sheet_name, std::int32_t year) {
+  return import_csv_counted(text, sheet_name, year).workbook;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] export
+// ---------------------------------------------------------------------------
+
+std::string export_csv(const Workbook& workbook, const RecalcResult& results, std::size_t sheet) {
+  std::string out;
+  if (sheet >= workbook.sheets.size()) return out;
+  const auto used = workbook.sheets[sheet].used_area();
+  if (!used) return out;
+  const char delimiter = ui_language() == UiLanguage::English ? ',' : ';';
+  const ComputedValues computed = [&results](const CellKey& key) { return results.value_at(key); };
+  out = "\xEF\xBB\xBF";
+  for (std::uint64_t r = used->r0; r <= used->r1; ++r) {
+    for (std::uint64_t c = 0; c <= used->c1; ++c) {
+      if (c) out += delimiter;
+      out += quote_field(cell_display_text(workbook, sheet, std::uint32_t(r), std::uint32_t(c), computed), delimiter);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace tabrix_kern

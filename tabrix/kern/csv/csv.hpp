@@ -1,0 +1,66 @@
+#pragma once
+// CSV files: bytes to text, text to rows of fields, rows to a new workbook of
+// one sheet, and one sheet back to CSV bytes.
+//
+// Reading follows the file, not a dialect setting: the delimiter is the one
+// of semicolon, tab and comma that the first line holds most often (the later
+// one on a tie, the comma when there is none); double quotes open a quoted
+// field only at its start; a carriage return outside quotes is dropped, so
+// a lone CR does not end a line. Writing is UTF-8 with a byte-order mark,
+// lines ended by CR LF, the comma in an English interface and the semicolon
+// otherwise.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tabrix/kern/calc/context.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+
+namespace tabrix_kern {
+
+using CsvRow = std::vector<std::string>;
+
+// A leading UTF-8 byte-order mark dropped; valid UTF-8 as it is, anything else
+// read byte by byte as Windows-1252 (its five unassigned bytes as U+FFFD).
+std::string decode_csv_bytes(std::string_view bytes);
+
+// The delimiter the first line of the text picks.
+char csv_delimiter(std::string_view text);
+
+// The rows of the text; an empty text gives none, a final line feed adds none.
+std::vector<CsvRow> parse_csv(std::string_view text);
+
+struct CsvImport {
+  Workbook workbook;
+  // Fields beyond the sheet's last row or column, which the sheet cannot hold.
+  std::uint64_t dropped_fields = 0;
+};
+
+// A workbook of one sheet whose cell (i, j) holds every non-empty field j of
+// row i typed as input (`year` completes dates typed without one); a field
+// the typed-input rules refuse is stored as text. The sheet name is made fit
+// for workbook files (csv_sheet_name).
+CsvImport import_csv_counted(std::string_view text, std::string_view sheet_name, std::int32_t year);
+Workbook import_csv(std::string_view text, std::string_view sheet_name, std::int32_t year);
+
+// The name made valid for a sheet of a workbook file: the characters
+// []:*?/\ and control characters become "_", apostrophes at either end are
+// dropped, at most 31 characters are kept; an empty result gives "Blatt 1"
+// (in the kernel language).
+std::string csv_sheet_name(std::string_view name);
+
+// The message for a file some of whose fields did not fit the sheet.
+std::string csv_dropped_message(std::uint64_t dropped_fields);
+
+// The sheet's display texts from row of the first used cell to the last used
+// row and from column A to the last used column; empty output for a missing
+// sheet or a sheet without cells.
+std::string export_csv(const Workbook& workbook, const RecalcResult& results, std::size_t sheet);
+
+// Column letters of the assistant's tools: parse_column_letters (address.hpp).
+
+}  // namespace tabrix_kern
