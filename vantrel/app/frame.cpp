@@ -240,8 +240,9 @@ void DocApp::main_ui(gui::Frame& frame) {
     vantrel_layout::ViewHooks hooks;
     hooks.tr = [](std::string_view t) { return std::string(tr(t)); };
     hooks.background = pal.page_area();
-    hooks.context_menu = [&frame](std::vector<std::string>& commands, const std::optional<vantrel_layout::SpellTarget>& hit,
-                                  Editor& ed, const PageLayout&) { vantrel_ui::editor_context_menu(frame, commands, hit, ed); };
+    hooks.context_menu = [&frame, &pal](std::vector<std::string>& commands,
+                                        const std::optional<vantrel_layout::SpellTarget>& hit, Editor& ed,
+                                        const PageLayout&) { vantrel_ui::editor_context_menu(frame, pal, commands, hit, ed); };
     page_in_view = vantrel_layout::pages_view(frame, editor, ensure_layout(ctx), view, hooks);
   });
 

@@ -80,29 +80,38 @@ std::vector<MenuLine> table_delete_lines() {
 namespace {
 
 // A menu entry: queues its id and closes the menu.
-void entry(gui::Frame& frame, std::vector<std::string>& commands, const MenuLine& line) {
-  const std::string label(tr(line.label));
-  if (ImGui::Selectable(label.c_str())) commands.push_back(line.command);
-  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-  frame.access().record(gui::Role::MenuItem, label, true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
+void entry(gui::Frame& frame, const ChromePalette& pal, std::vector<std::string>& commands, const MenuLine& line) {
+  if (dropdown_row(frame, pal, tr(line.label), false).clicked) {
+    commands.push_back(line.command);
+    ImGui::CloseCurrentPopup();
+  }
 }
 
 }  // namespace
 
-void editor_context_menu(gui::Frame& frame, std::vector<std::string>& commands,
+void editor_context_menu(gui::Frame& frame, const ChromePalette& pal, std::vector<std::string>& commands,
                          const std::optional<vantrel_layout::SpellTarget>& hit, vantrel_editor::Editor& editor) {
   frame.ui();
-  ImGui::Dummy(ImVec2(220, 0));
+  ImGui::Dummy(ImVec2(220, 4));
+  // The rows of the drop-down lists, whatever padding the page's popup has.
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 4));
   // Copied before drawing: a replacement below must not disturb the loop.
   const std::optional<vantrel_layout::SpellTarget> target = hit;
   for (const MenuLine& line : context_menu_lines(context_facts(editor, target))) {
     switch (line.kind) {
-      case Kind::Separator: ImGui::Separator(); break;
+      case Kind::Separator:
+        ImGui::Dummy(ImVec2(1, 3));
+        ImGui::Separator();
+        ImGui::Dummy(ImVec2(1, 3));
+        break;
       case Kind::NoSuggestions:
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 26);
         ImGui::TextDisabled("%s", std::string(tr(line.label)).c_str());
         break;
       case Kind::Suggestion:
-        if (ImGui::Selectable(line.label.c_str()) && target) {
+        if (dropdown_row(frame, pal, line.label, false).clicked && target) {
+          ImGui::CloseCurrentPopup();
           editor.selection = {target->start, target->end};
           editor.clamp_selection();
           editor.replace_selection(line.label);
@@ -110,16 +119,19 @@ void editor_context_menu(gui::Frame& frame, std::vector<std::string>& commands,
         break;
       case Kind::InsertSubmenu:
       case Kind::DeleteSubmenu:
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 26);
         if (ImGui::BeginMenu(std::string(tr(line.label)).c_str())) {
           for (const MenuLine& sub : line.kind == Kind::InsertSubmenu ? table_insert_lines() : table_delete_lines())
-            entry(frame, commands, sub);
+            entry(frame, pal, commands, sub);
           ImGui::EndMenu();
         }
         frame.access().record(gui::Role::Menu, std::string(tr(line.label)), true);
         break;
-      case Kind::Item: entry(frame, commands, line); break;
+      case Kind::Item: entry(frame, pal, commands, line); break;
     }
   }
+  ImGui::Dummy(ImVec2(1, 4));
+  ImGui::PopStyleVar(2);
 }
 
 }  // namespace vantrel_ui

@@ -11,6 +11,7 @@
 #include "shared/gui/context.hpp"
 #include "vantrel/editor/editor.hpp"
 #include "vantrel/layout/view.hpp"
+#include "vantrel/ui/chrome.hpp"
 
 namespace vantrel_ui {
 
@@ -38,7 +39,7 @@ std::vector<MenuLine> table_insert_lines();
 std::vector<MenuLine> table_delete_lines();
 
 // Draws the menu's entries inside the open popup.
-void editor_context_menu(gui::Frame& frame, std::vector<std::string>& commands,
+void editor_context_menu(gui::Frame& frame, const ChromePalette& pal, std::vector<std::string>& commands,
                          const std::optional<vantrel_layout::SpellTarget>& hit, vantrel_editor::Editor& editor);
 
 }  // namespace vantrel_ui

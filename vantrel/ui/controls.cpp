@@ -88,10 +88,15 @@ std::optional<std::size_t> choice_box(gui::Frame& frame, std::string_view id, fl
   ImGui::SetNextItemWidth(width);
   ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, max_height));
   std::optional<std::size_t> picked;
+  // The list gets room of its own, whatever spacing the dialog around it uses.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
   const bool open = ImGui::BeginCombo(label.c_str(), preview.c_str(), ImGuiComboFlags_HeightLargest);
+  ImGui::PopStyleVar();
   const gui::Rect box = item_rect();
   if (open) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 4));
     picked = draw_choice_rows(frame, rows);
+    ImGui::PopStyleVar();
     ImGui::EndCombo();
   }
   gui::AccessNode n{gui::Role::ComboBox, std::string(id), true, box, gui::Id::from_text(id)};
