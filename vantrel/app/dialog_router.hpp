@@ -93,7 +93,7 @@ struct DialogWindows {
   std::function<std::uint8_t(gui::Frame&, const std::string& name)> unsaved;
 };
 // The dialog windows of the dialogs library (dialogs.cpp).
-DialogWindows stand_in_dialogs();
+DialogWindows dialog_windows();
 
 // Draws the open dialogs and applies their results; last in every frame.
 void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal);

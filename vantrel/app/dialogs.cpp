@@ -64,7 +64,7 @@ std::size_t page_count(const DocApp& app) {
 
 }  // namespace
 
-DialogWindows stand_in_dialogs() {
+DialogWindows dialog_windows() {
   DialogWindows d;
   d.about = [](gui::Frame& f, DocApp& app) {
     vantrel_ui::about_window(f, app.about_open, app.app_icon ? &*app.app_icon : nullptr, app.about_licences,

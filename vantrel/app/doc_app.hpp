@@ -75,7 +75,7 @@ struct AppServices {
   // The picture file picker: delivers the chosen file into the slot later.
   std::function<void(gui::Context&, std::string_view filter_name, const std::shared_ptr<PictureSlot>&, std::uint8_t target)>
       pick_picture = run_picture_picker;
-  DialogWindows dialogs = stand_in_dialogs();
+  DialogWindows dialogs = dialog_windows();
 };
 // The services of the real program (dialogs, the browser).
 AppServices default_services();

@@ -413,6 +413,26 @@ TEST_P(DialogLooks, EveryDialogAndWindow) {
   const std::string settings_title = german ? "Einstellungen" : "Settings";
   EXPECT_EQ(size_becomes(settings_title, "500x380"), "500x380");
   ui_shot("settings" + suffix);
+  // A language picked in the list relabels the next frame, and back.
+  std::string settings_id = output_of({"xdotool", "search", "--name", "^" + settings_title + "$"}, xenv());
+  settings_id = settings_id.substr(0, settings_id.find('\n'));
+  ASSERT_FALSE(settings_id.empty());
+  auto pick_language = [&](const char* row_y, const std::string& shot) {
+    output_of({"xdotool", "mousemove", "--window", settings_id, "286", "148", "click", "1"}, xenv());
+    settle();
+    if (!shot.empty()) ui_shot(shot);
+    output_of({"xdotool", "mousemove", "--window", settings_id, "200", row_y, "click", "1"}, xenv());
+    settle();
+  };
+  const std::string other_title = german ? "Settings" : "Einstellungen";
+  pick_language(german ? "205" : "188", "settings_languages" + suffix);  // English or Deutsch
+  EXPECT_EQ(size_becomes(other_title, "500x380"), "500x380") << "the title follows the picked language";
+  EXPECT_FALSE(wait_for_window(german ? "Document1 - Vantrel" : "Dokument1 - Vantrel").empty());
+  ui_shot("settings_relabelled" + suffix);
+  output_of({"xdotool", "windowfocus", "--sync", settings_id}, xenv());
+  pick_language("171", "");  // "Like the System" gives the language we started with
+  EXPECT_EQ(size_becomes(settings_title, "500x380"), "500x380");
+  output_of({"xdotool", "windowfocus", "--sync", settings_id}, xenv());
   key("Escape");
   EXPECT_EQ(size_becomes(settings_title, ""), "") << "Escape closes Settings";
   output_of({"xdotool", "windowfocus", "--sync", id}, xenv());  // no window manager hands the focus back
@@ -439,8 +459,16 @@ TEST_P(DialogLooks, EveryDialogAndWindow) {
   ui_shot("find_replace" + suffix);
   key("F7");
   ui_shot("spelling" + suffix);
+  // The tool windows take no Escape: OK closes the spelling window, the
+  // title bar's button the Find and Replace window.
+  output_of({"xdotool", "mousemove", "--window", id, "1034", "220", "click", "1"}, xenv());
+  settle();
+  output_of({"xdotool", "mousemove", "--window", id, "1288", "149", "click", "1"}, xenv());
+  settle();
 
   key("ctrl+shift+p");
+  output_of({"xdotool", "mousemove", "--window", id, "286", "220"}, xenv());  // over the second tile
+  settle();
   ui_shot("new_document" + suffix);
   key("Escape");
   key("ctrl+w");
