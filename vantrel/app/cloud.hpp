@@ -28,6 +28,7 @@
 #include "shared/talvo-konto/session.hpp"
 #include "shared/talvo-konto/update.hpp"
 #include "shared/talvo-konto-ui/panel.hpp"
+#include "shared/talvo-konto-ui/share.hpp"
 
 namespace vantrel_app {
 
@@ -181,7 +182,7 @@ class CloudState {
   // What the Open from Talvo window lists: the own files, the files shared
   // with the user, and whether a listing still runs.
   virtual std::vector<CloudListed> own_files() const { return {}; }
-  virtual std::vector<CloudListed> shared_files() const { return {}; }
+  virtual std::vector<talvo_konto_ui::SharedFile> shared_files() const { return {}; }
   virtual bool listing() const { return false; }
   virtual void account_action(const talvo_konto_ui::AccountAction& action) {
     if (action.kind == talvo_konto_ui::AccountAction::Kind::SignIn) start_sign_in();

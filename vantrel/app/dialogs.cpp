@@ -96,7 +96,8 @@ DialogWindows dialog_windows() {
       for (const auto& c : files) out.push_back({c.file.id, c.file.name, c.file.version, c.changed});
       return out;
     };
-    const auto own = entries(app.cloud->own_files()), shared = entries(app.cloud->shared_files());
+    const auto own = entries(app.cloud->own_files());
+    const auto shared = app.cloud->shared_files();
     auto picked = vantrel_ui::open_cloud_window(f, palette_of(app), app.cloud_open, own, shared, app.cloud->listing());
     if (!picked) return std::nullopt;
     return CloudFile{picked->id, picked->name, picked->version};

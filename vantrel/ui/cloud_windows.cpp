@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "shared/talvo-konto-ui/language.hpp"
+#include "shared/talvo-konto-ui/shared_files.hpp"
 #include "vantrel/ui/controls.hpp"
 #include "vantrel/ui/text.hpp"
 #include "vantrel/ui/tr.hpp"
@@ -49,8 +50,8 @@ std::string change_time_text(std::string_view stamp) {
 }
 
 std::optional<CloudEntry> open_cloud_window(gui::Frame& frame, const ChromePalette& pal, bool& open,
-                                            std::span<const CloudEntry> own, std::span<const CloudEntry> shared,
-                                            bool listing) {
+                                            std::span<const CloudEntry> own,
+                                            std::span<const talvo_konto_ui::SharedFile> shared, bool listing) {
   if (!open) return std::nullopt;
   std::optional<CloudEntry> picked;
   bool cancel = false;
@@ -69,7 +70,10 @@ std::optional<CloudEntry> open_cloud_window(gui::Frame& frame, const ChromePalet
     gap(12);
     text_item(frame, talvo_konto_ui::shared_tr(language, "Shared with me"), ui_format(13, pal.text(), true));
     gap(4);
-    if (auto p = file_rows(frame, pal, shared, 430, 10000)) picked = p;
+    if (auto i = talvo_konto_ui::shared_with_me_list(frame, account_colors_of(pal), language, shared)) {
+      const talvo_konto_ui::SharedFile& f = shared[*i];
+      picked = CloudEntry{f.id, f.name, f.version, f.changed_at};
+    }
     ImGui::EndChild();
     gap(12);
     const RowButton cancel_button[] = {{tr("Cancel")}};

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shared/gui/context.hpp"
+#include "shared/talvo-konto-ui/share.hpp"
 #include "shared/talvo-konto-ui/widgets.hpp"
 #include "vantrel/ui/chrome.hpp"
 
@@ -30,9 +31,10 @@ std::string change_time_text(std::string_view stamp);
 
 // While `open`: the window for this frame; the entry picked in it (the
 // window then closes). Cancel and Escape close it; the backdrop does not.
+// The files shared with the user show in the account library's list.
 std::optional<CloudEntry> open_cloud_window(gui::Frame& frame, const ChromePalette& pal, bool& open,
-                                            std::span<const CloudEntry> own, std::span<const CloudEntry> shared,
-                                            bool listing);
+                                            std::span<const CloudEntry> own,
+                                            std::span<const talvo_konto_ui::SharedFile> shared, bool listing);
 
 // The account session's change callback: asks the window for a new frame
 // (callable from any thread; does nothing once the window is gone).

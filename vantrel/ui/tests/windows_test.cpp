@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/gui/panels.hpp"
+#include "shared/talvo-konto-ui/shared_files.hpp"
 #include "vantrel/ui/about_window.hpp"
 #include "vantrel/ui/cloud_windows.hpp"
 #include "vantrel/ui/context_menu.hpp"
@@ -190,10 +191,11 @@ TEST(CloudWindows, LoadingTurnsIntoEmptyAndAPickCloses) {
   test::Window w;
   bool open = true, listing = true;
   std::vector<CloudEntry> own;
+  std::vector<talvo_konto_ui::SharedFile> shared;
   std::optional<CloudEntry> picked;
   int picks = 0;
   w.draw = [&](gui::Frame& f) {
-    auto p = open_cloud_window(f, chrome_palette(false, false), open, own, {}, listing);
+    auto p = open_cloud_window(f, chrome_palette(false, false), open, own, shared, listing);
     if (p) {
       picked = p;
       ++picks;
@@ -210,7 +212,23 @@ TEST(CloudWindows, LoadingTurnsIntoEmptyAndAPickCloses) {
   ASSERT_TRUE(w.click_on(gui::Role::Button, "Plan.docx"));
   EXPECT_FALSE(open);
   EXPECT_EQ(picks, 1);
+  EXPECT_EQ(picked, (CloudEntry{"f1", "Plan.docx", 3, "2026-11-10T09:30:00"}));
   EXPECT_EQ(change_time_text("2026-11-10T09:30:00"), "2026-11-10 09:30:00");
+
+  // A file of the shared list is picked in the same form.
+  talvo_konto_ui::SharedFile offer;
+  offer.id = "s7";
+  offer.name = "Offer.docx";
+  offer.owner = "Ben";
+  offer.version = 5;
+  offer.changed_at = "2026-11-08 11:05";
+  shared = {offer};
+  open = true;
+  w.frames(4);
+  ASSERT_TRUE(w.click_on(gui::Role::Button, talvo_konto_ui::label_info_text(offer, talvo_konto_ui::Language::English)));
+  EXPECT_FALSE(open);
+  EXPECT_EQ(picks, 2);
+  EXPECT_EQ(picked, (CloudEntry{"s7", "Offer.docx", 5, "2026-11-08 11:05"}));
 }
 
 struct FakeShare : ShareBody {

@@ -75,7 +75,15 @@ struct Gallery : gui::App {
     if (panel == "cloud") {
       const CloudEntry own[] = {{"1", "Quartalsbericht.docx", 4, "2026-11-09T16:20:00"},
                                 {"2", "Protokoll Teamrunde.docx", 2, "2026-11-10T09:30:00"}};
-      const CloudEntry shared[] = {{"3", "Angebot Kelid.docx", 7, "2026-11-08T11:05:00"}};
+      talvo_konto_ui::SharedFile offer;
+      offer.id = "3";
+      offer.name = "Angebot Kelid.docx";
+      offer.changed_at = "2026-11-08 11:05";
+      offer.owner = "Ben Beispiel";
+      offer.via = {"Vertrieb"};
+      offer.version = 7;
+      offer.can_edit = true;
+      const talvo_konto_ui::SharedFile shared[] = {offer};
       open = true;
       open_cloud_window(f, pal, open, own, shared, false);
     } else if (panel == "share") {
