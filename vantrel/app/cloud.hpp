@@ -183,6 +183,9 @@ class CloudState {
   // with the user, and whether a listing still runs.
   virtual std::vector<CloudListed> own_files() const { return {}; }
   virtual std::vector<talvo_konto_ui::SharedFile> shared_files() const { return {}; }
+  // The share dialog's requests, through the account session; without one
+  // every request fails with the account library's "no connection" text.
+  virtual talvo_konto_ui::ShareRequestFn share_request() const { return talvo_konto_ui::session_share_request({}); }
   virtual bool listing() const { return false; }
   virtual void account_action(const talvo_konto_ui::AccountAction& action) {
     if (action.kind == talvo_konto_ui::AccountAction::Kind::SignIn) start_sign_in();

@@ -147,7 +147,7 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal) {
     if (auto chosen = d.open_cloud(frame, app, colors)) app.cloud->spawn_cloud_download(*chosen);
   }
   if (app.share_dialog) {
-    app.share_dialog->language = effective_language();
+    app.share_dialog->language = talvo_konto_ui::language_from_byte(effective_language());
     if (d.share(frame, *app.share_dialog, colors)) app.share_dialog.reset();
   }
   d.shortcuts(frame, app);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shared/gui/context.hpp"
+#include "shared/talvo-konto-ui/share_dialog.hpp"
 #include "vantrel/app/cloud.hpp"
 #include "vantrel/doc/model.hpp"
 #include "vantrel/ui/chrome.hpp"
@@ -57,12 +58,8 @@ inline constexpr std::uint8_t kSpellChange = 0, kSpellIgnore = 1, kSpellIgnoreAl
 // Answers of the unsaved-changes question.
 inline constexpr std::uint8_t kUnsavedSave = 0, kUnsavedDontSave = 1, kUnsavedCancel = 2;
 
-// The share dialog of a cloud file, while it is open.
-struct ShareDialog {
-  std::string file_id;
-  std::string file_name;
-  std::uint8_t language = 0;  // set before every frame that shows it
-};
+// The account library's share dialog of a cloud file, while it is open.
+using ShareDialog = talvo_konto_ui::ShareDialog;
 
 // Nine colours for the cloud dialogs: the interface palette with opaque
 // white second and the error red last.

@@ -35,22 +35,14 @@ FramePalette frame_chrome(gui::Context& ctx) {
                                                       [] { return vantrel_ui::chrome_palette(false, false); });
 }
 
-// The share dialog comes with the account library; until then the window
-// shows the file's name and a Done button.
-class ShareStandIn final : public vantrel_ui::ShareBody {
+// The account library's share dialog inside the window's modal card.
+class HostedShare final : public vantrel_ui::ShareBody {
  public:
-  explicit ShareStandIn(ShareDialog& d) : d_(d) {}
-  std::uint8_t confirmation() const override { return 255; }
-  bool show(gui::Frame& frame, const talvo_konto_ui::AccountColors&) override {
-    const auto language = talvo_konto_ui::language_from_byte(d_.language);
-    const auto pal = frame_chrome(frame.context());
-    vantrel_ui::text_item(frame, talvo_konto_ui::shared_tr(language, "Share…"), ui_format(14, pal.text(), true));
-    ImGui::Dummy(ImVec2(1, 10));
-    vantrel_ui::text_item(frame, d_.file_name, ui_format(13, pal.text()));
-    ImGui::Dummy(ImVec2(1, 14));
-    const vantrel_ui::RowButton done[] = {{talvo_konto_ui::shared_tr(language, "Done"), true}};
-    return vantrel_ui::button_row_right_to_left(frame, pal, 440, done).has_value();
+  explicit HostedShare(ShareDialog& d) : d_(d) {}
+  std::uint8_t confirmation() const override {
+    return d_.outside_close_allowed() ? 255 : std::uint8_t(d_.confirmation);
   }
+  bool show(gui::Frame& frame, const talvo_konto_ui::AccountColors& colors) override { return d_.show(frame, colors); }
 
  private:
   ShareDialog& d_;
@@ -103,7 +95,7 @@ DialogWindows dialog_windows() {
     return CloudFile{picked->id, picked->name, picked->version};
   };
   d.share = [](gui::Frame& f, ShareDialog& dialog, const DialogColors&) {
-    ShareStandIn body(dialog);
+    HostedShare body(dialog);
     return vantrel_ui::share_window(f, frame_chrome(f.context()), body);
   };
   d.unsaved = [](gui::Frame& f, const std::string& name) {

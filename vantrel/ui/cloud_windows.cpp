@@ -90,8 +90,11 @@ std::function<void()> repaint_on_account_change(gui::Waker window) {
 bool share_window(gui::Frame& frame, const ChromePalette& pal, ShareBody& dialog) {
   const bool confirming = dialog.confirmation() != 255;
   bool done = false;
-  const DialogEvents ev = modal_dialog(frame, pal, "talvo-share", {}, 440, [&] {
+  // The shared dialog is 470 wide and spaces its items as ImGui does.
+  const DialogEvents ev = modal_dialog(frame, pal, "talvo-share", {}, 470, [&] {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 4));
     done = dialog.show(frame, account_colors_of(pal));
+    ImGui::PopStyleVar();
   });
   if (done) return true;
   return !confirming && (ev.backdrop || ev.escape);

@@ -1,8 +1,13 @@
 // The dialog windows as the window shows them: the Keyboard Shortcuts rows
 // over the real command table, Settings writing only in frames that change
-// it, the status bar's word count and the failure banner.
+// it, the status bar's word count, the failure banner and the account
+// library's share dialog in the window's card.
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "shared/gui/text_edit.hpp"
 #include "vantrel/app/command_table.hpp"
@@ -120,6 +125,35 @@ TEST(VantrelFailureBanner, OkClearsTheFailure) {
   w.frames(1);
   EXPECT_FALSE(w.find(gui::Role::Label, "Could not open x.docx."));
   EXPECT_EQ(w.app->editor.revision, revision);
+}
+
+TEST(VantrelShareWindow, HostsTheAccountLibrarysDialogAndEscapeDropsIt) {
+  test::Language restore(0);
+  Window w;
+  w.app->settings.language = "de";
+  auto cloud = w.with_cloud();
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  cloud->share = std::make_shared<const talvo_konto_ui::ShareRequest>(
+      [calls](std::string_view, std::string_view path, const std::optional<nlohmann::json>&) -> talvo_konto_ui::ShareAnswer {
+        ++*calls;
+        if (path == "/api/dateien/empfaenger")
+          return nlohmann::json::parse(R"({"raeume":[],"personen":[{"id":"p1","name":"Ada Lind","email":"ada@x.example"}]})");
+        return nlohmann::json::parse(
+            R"({"datei":{"name":"Plan.docx"},"freigaben":[{"id":"g1","art":"person","name":"Jonas Weber","email":"jw@x.example","recht":"bearbeiten"}]})");
+      });
+  open_share_dialog(*w.app, *w.ctx, "f1", "Plan.docx");
+  ASSERT_TRUE(w.app->share_dialog);
+  for (int i = 0; i < 200 && !w.app->share_dialog->loaded; ++i) {
+    w.frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(w.app->share_dialog->loaded) << "the grants arrive through the worker";
+  w.frames(2);
+  EXPECT_EQ(w.app->share_dialog->language, talvo_konto_ui::Language::German) << "the router passes the UI language";
+  EXPECT_TRUE(w.find(gui::Role::Dialog, "talvo-share"));
+  EXPECT_EQ(calls->load(), 2) << "grants, then the people";
+  w.key(gui::Key::Escape);
+  EXPECT_FALSE(w.app->share_dialog) << "Escape without a confirmation closes and drops the dialog";
 }
 
 }  // namespace

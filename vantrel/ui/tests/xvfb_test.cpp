@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/ui/tests/support.hpp"
 
@@ -20,6 +21,7 @@ struct Case {
   const char* look;
   const char* language;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.language << "_" << c.look; }
 
 class UiGallery : public ::testing::TestWithParam<Case> {};
 
@@ -33,18 +35,30 @@ TEST_P(UiGallery, CloudShareListsAndGrids) {
   const Case c = GetParam();
   for (const char* panel : {"cloud", "share", "lists", "grids"}) {
     std::vector<std::string> env = gui::testing::display_env(x);
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    const pid_t pid = gui::testing::spawn({VANTREL_UI_GALLERY, c.look, c.language, panel}, env);
-    ASSERT_GT(pid, 0);
+    const fs::path log = dir / (std::string(panel) + "_" + c.language + "_" + c.look + ".log");
+    env.push_back("LOG=" + log.string());
+    // Under load a window now and then stays unmapped for good while its
+    // program idles; such a start is given up after a minute and repeated.
+    pid_t pid = -1;
     bool shown = false;
-    for (int i = 0; i < 600 && !shown; ++i) {
-      std::string out;
-      platform::RunOptions o;
-      o.extra_env = {{"DISPLAY", x.display}};
-      if (auto r = platform::run_program({"xdotool", "search", "--name", "^Vantrel gallery$"}, o)) shown = !r->out.empty();
-      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+      if (pid > 0) {
+        kill(pid, SIGKILL);
+        gui::testing::wait_for(pid, 10);
+      }
+      pid = gui::testing::spawn(
+          {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$LOG\"", VANTREL_UI_GALLERY, c.look, c.language, panel}, env);
+      ASSERT_GT(pid, 0);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!shown && std::chrono::steady_clock::now() < until) {
+        platform::RunOptions o;
+        o.extra_env = {{"DISPLAY", x.display}};
+        if (auto r = platform::run_program({"xdotool", "search", "--onlyvisible", "--name", "^Vantrel gallery$"}, o))
+          shown = !r->out.empty();
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
     }
-    EXPECT_TRUE(shown) << panel;
+    EXPECT_TRUE(shown) << panel << "\n" << platform::read_file(log, 1 << 20).value_or("");
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     platform::RunOptions o;
     o.extra_env = {{"DISPLAY", x.display}};

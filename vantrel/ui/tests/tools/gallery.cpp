@@ -11,6 +11,7 @@
 #include "shared/gui/context.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
+#include "shared/talvo-konto-ui/share_dialog.hpp"
 #include "vantrel/layout/view.hpp"
 #include "vantrel/ui/cloud_windows.hpp"
 #include "vantrel/ui/controls.hpp"
@@ -23,17 +24,31 @@ namespace {
 
 using namespace vantrel_ui;
 
-struct FakeShare : ShareBody {
-  ChromePalette pal;
-  std::uint8_t confirmation() const override { return 255; }
-  bool show(gui::Frame& frame, const talvo_konto_ui::AccountColors&) override {
-    text_item(frame, "Plan 2027.docx", ui_format(14, pal.text(), true));
-    gap(10);
-    text_item(frame, "ana@example.org · Ben Beispiel", ui_format(13, pal.text()));
-    gap(14);
-    const auto language = talvo_konto_ui::language_from_byte(ui_language());
-    const RowButton done[] = {{talvo_konto_ui::shared_tr(language, "Done"), true}};
-    return button_row_right_to_left(frame, pal, 440, done).has_value();
+// The account library's share dialog over canned answers.
+constexpr const char* kGrants = R"({"datei":{"name":"Plan 2027.docx"},"freigaben":[
+  {"id":"g1","art":"raum","name":"Vertrieb","raum_art":"kanal","anzahl":14,"recht":"ansehen"},
+  {"id":"g2","art":"person","name":"Jonas Weber","email":"jonas.weber@nord.example","recht":"bearbeiten"}]})";
+constexpr const char* kPeople = R"({
+  "raeume":[{"id":"r1","titel":"Team Nord","andere":5,"anzahl":6}],
+  "personen":[{"id":"p1","name":"Ada Lind","email":"ada.lind@nord.example"},
+              {"id":"p2","name":"Ben Beispiel","email":"ben@nord.example"}]})";
+
+talvo_konto_ui::ShareDialog open_share(gui::Context& ctx) {
+  auto request = std::make_shared<const talvo_konto_ui::ShareRequest>(
+      [](std::string_view, std::string_view path, const std::optional<nlohmann::json>&) -> talvo_konto_ui::ShareAnswer {
+        return nlohmann::json::parse(path == "/api/dateien/empfaenger" ? kPeople : kGrants);
+      });
+  return talvo_konto_ui::ShareDialog::open(request, "plan-2027", "Plan 2027.docx",
+                                           talvo_konto_ui::language_from_byte(ui_language()), ctx);
+}
+
+struct HostedShare : ShareBody {
+  std::optional<talvo_konto_ui::ShareDialog> dialog;
+  std::uint8_t confirmation() const override {
+    return dialog->outside_close_allowed() ? 255 : std::uint8_t(dialog->confirmation);
+  }
+  bool show(gui::Frame& frame, const talvo_konto_ui::AccountColors& colors) override {
+    return dialog->show(frame, colors);
   }
 };
 
@@ -41,7 +56,7 @@ struct Gallery : gui::App {
   ChromePalette pal;
   std::string panel;
   vantrel_editor::Editor editor = vantrel_editor::Editor::create({});
-  FakeShare share;
+  HostedShare share;
   bool open = true;
   std::vector<std::string> commands;
   std::optional<vantrel_doc::Rgb> picked;
@@ -87,6 +102,7 @@ struct Gallery : gui::App {
       open = true;
       open_cloud_window(f, pal, open, own, shared, false);
     } else if (panel == "share") {
+      if (!share.dialog) share.dialog = open_share(f.context());
       share_window(f, pal, share);
     }
   }
@@ -112,7 +128,6 @@ int main(int argc, char** argv) {
     auto app = std::make_unique<Gallery>();
     app->pal = chrome_palette(look == "dark", look == "white");
     app->panel = panel;
-    app->share.pal = app->pal;
     return app;
   });
   return r ? 0 : 1;
