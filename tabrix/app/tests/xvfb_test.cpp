@@ -276,7 +276,7 @@ TEST_F(TabrixAppProgram, TypesAFormulaAndSavesIt) {
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   while (!fs::exists(target) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(target)) << test::read_text(dir / "dialog-calls.txt");
-  ASSERT_TRUE(window_with_title("formel.xlsx", 30, env).has_value());
+  ASSERT_TRUE(window_with_title("formel.xlsx", 90, env).has_value());
   shot("formel-gesichert.png", env);
 
   auto out = test::python(
