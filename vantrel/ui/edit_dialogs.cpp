@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <imgui.h>
 
@@ -45,6 +46,11 @@ struct Grid {
   }
   void end_row() {
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
+  }
+  // Widens the label column to the longest translated label.
+  void fit(gui::Frame& frame, std::initializer_list<std::string_view> labels) {
+    for (std::string_view l : labels)
+      label_width = std::max(label_width, std::ceil(lay_out(frame.context(), tr(l), ui_format(13, {}))->size.x));
   }
 };
 
@@ -292,11 +298,14 @@ void find_replace_window(gui::Frame& frame, const ChromePalette& pal, bool& open
   if (begin_tool_window(frame, "Find and Replace", 330, &open)) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
     Grid g{80, 10, 8};
+    g.fit(frame, {"Find", "Replace with"});
+    // The fields give way where a language's labels are long.
+    const float field = std::min(220.f, ImGui::GetContentRegionAvail().x - g.label_width - g.gap_x);
     g.row(frame, pal, "Find");
-    if (text_field(frame, pal, "fr-find", editor.find_query, 220).changed) editor.refresh_find_matches();
+    if (text_field(frame, pal, "fr-find", editor.find_query, field).changed) editor.refresh_find_matches();
     g.end_row();
     g.row(frame, pal, "Replace with");
-    text_field(frame, pal, "fr-replace", editor.replace_text, 220);
+    text_field(frame, pal, "fr-replace", editor.replace_text, field);
     g.end_row();
     g.row(frame, pal, "");
     if (check_box(frame, tr("Match case"), editor.match_case)) editor.refresh_find_matches();

@@ -461,7 +461,7 @@ TEST_P(DialogLooks, EveryDialogAndWindow) {
   ui_shot("spelling" + suffix);
   // The tool windows take no Escape: OK closes the spelling window, the
   // title bar's button the Find and Replace window.
-  output_of({"xdotool", "mousemove", "--window", id, "1034", "220", "click", "1"}, xenv());
+  output_of({"xdotool", "mousemove", "--window", id, "1034", "228", "click", "1"}, xenv());  // OK in both languages
   settle();
   output_of({"xdotool", "mousemove", "--window", id, "1288", "149", "click", "1"}, xenv());
   settle();
