@@ -88,6 +88,13 @@ std::optional<fs::path> save_file_dialog(std::string_view name, const std::optio
   return chosen(platform::dialogs::save_file(save_dialog_spec(name, folder, powerpoint)), failure);
 }
 
+std::optional<fs::path> picture_file_dialog(std::string* failure) {
+  FileDialog d;
+  d.title = std::string(translate("Bild einfügen"));
+  d.filters.push_back({std::string(translate("Bilder")), {"png", "jpg", "jpeg", "gif", "bmp", "webp", "tif", "tiff"}});
+  return chosen(platform::dialogs::open_file(d), failure);
+}
+
 std::optional<fs::path> export_file_dialog(std::string_view name, std::string_view extension, std::string* failure) {
   return chosen(platform::dialogs::save_file(export_dialog_spec(name, extension)), failure);
 }

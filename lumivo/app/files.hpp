@@ -75,6 +75,9 @@ std::expected<std::vector<std::uint8_t>, std::string> deck_pdf_bytes(const lumiv
 // error text when it cannot be written or the program does not start.
 std::expected<std::filesystem::path, std::string> print_via_pdf(std::span<const std::uint8_t> bytes);
 
+// The picture chooser ("Bild einfügen", filter "Bilder").
+std::optional<std::filesystem::path> picture_file_dialog(std::string* failure);
+
 // The system clipboard's text; none when it holds none.
 std::optional<std::string> clipboard_text(gui::Context& ctx);
 

@@ -603,6 +603,8 @@ void App::dialog_frame(gui::Frame& f) {
     ImGui::SameLine();
     if (gui::button(f, std::string(translate("Abbrechen"))).clicked || f.input().key_pressed(gui::Key::Escape))
       done = true;
+  } else {
+    done = command_dialog(f, width, after);
   }
   if (done) {
     dialog.reset();
