@@ -86,7 +86,7 @@ struct ClipboardPicture {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
-// The clipboard's picture as PNG (read through xclip, decoded within the
+// The clipboard's picture as PNG (read from the X selection, decoded within the
 // picture limits, encoded again); none for no picture or a damaged one.
 std::optional<ClipboardPicture> clipboard_image_png();
 // The same for picture bytes already read (what the clipboard reader uses).
