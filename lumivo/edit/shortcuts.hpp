@@ -36,6 +36,10 @@ struct ShortcutContext {
   std::function<std::string()> clipboard_text;
 };
 
+// Whether a key press of this frame with Alt held made a character other
+// than the key's own: AltGr as X11 reports it (Alt, not Ctrl+Alt).
+bool has_altgr_text(const gui::Input& input);
+
 // Consumes the matching key presses of this frame (several presses of one
 // entry give one command) and adds the clipboard commands; the commands in
 // the order found.

@@ -84,7 +84,9 @@ TEST(LumivoTableMerge, SpansFollowInsertsAndDeletes) {
     // The merge's text stays with its (new) anchor.
     for (const auto& row : t.rows)
       for (const auto& c : row.cells)
-        if (c.row_span > 1 || c.col_span > 1) EXPECT_EQ(c.text.plain_text(), merged) << r.why;
+        if (c.row_span > 1 || c.col_span > 1) {
+          EXPECT_EQ(c.text.plain_text(), merged) << r.why;
+        }
   }
 }
 
