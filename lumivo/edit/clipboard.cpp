@@ -22,6 +22,7 @@
 #include "lumivo/edit/text_edit.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/edit/walkers.hpp"
+#include "lumivo/model/file/payload.hpp"
 #include "lumivo/model/file/records.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/json.hpp"
@@ -150,50 +151,16 @@ bool media_name_matches(std::string_view name, const std::vector<std::uint8_t>& 
 
 std::string write_clipboard_payload(const std::vector<Shape>& shapes,
                                     const std::vector<std::pair<std::string, std::string>>& media) {
-  // The model writes keys in field order; a tree of sorted objects gives the
-  // ascending order of the payload.
-  json::Value shape_array = json::Value::array();
-  for (const Shape& shape : shapes) {
-    auto tree = json::read(lumivo_model::to_json_text(shape), {.max_depth = std::size_t(-1) / 2});
-    if (tree) shape_array.push_back(std::move(*tree));
-  }
-  json::Value media_array = json::Value::array();
-  for (const auto& [name, data] : media) media_array.push_back(json::Value::array({name, data}));
-  json::Value root = json::Value::object();
-  root["media"] = std::move(media_array);
-  root["shapes"] = std::move(shape_array);
-  auto text = json::write(root, {.layout = json::Layout::Compact, .sort_keys = true});
-  return text ? std::move(*text) : std::string();
+  return lumivo_model::write_clipboard_payload(shapes, media);
 }
 
 std::optional<ClipboardShapes> read_clipboard_payload(std::string_view text) {
-  if (text.size() > kMaxPayloadBytes) return std::nullopt;
-  json::ReadOptions options;
-  options.max_depth = kMaxPayloadDepth;
-  options.duplicates = json::DuplicateKeys::KeepLast;
-  options.invalid_utf8 = json::InvalidUtf8::Replace;
-  auto root = json::read(text, options);
-  if (!root) return std::nullopt;
-  ClipboardShapes out;
-  if (!root->is_object()) return out;
-  if (auto it = root->find("shapes"); it != root->end() && it->is_array()) {
-    if (auto shapes = lumivo_model::from_json_value<std::vector<Shape>>(*it)) {
-      out.shapes = std::move(*shapes);
-      lumivo_model::cap_group_depth(out.shapes);
-    }
-  }
-  if (auto it = root->find("media"); it != root->end() && it->is_array()) {
-    std::vector<std::pair<std::string, std::string>> media;
-    bool ok = true;
-    for (const auto& entry : *it) {
-      if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || !entry[1].is_string()) {
-        ok = false;
-        break;
-      }
-      media.emplace_back(entry[0].get<std::string>(), entry[1].get<std::string>());
-    }
-    if (ok) out.media = std::move(media);
-  }
+  // Text that is not JSON falls through to the picture and the text box; any
+  // JSON value is a payload, read as far as it reads.
+  if (text.size() > kMaxPayloadBytes || !json::Value::accept(text)) return std::nullopt;
+  auto read = lumivo_model::read_clipboard_payload(text);
+  ClipboardShapes out{std::move(read.shapes), std::move(read.media)};
+  lumivo_model::cap_group_depth(out.shapes);
   return out;
 }
 

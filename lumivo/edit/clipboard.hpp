@@ -32,8 +32,6 @@ class EditHost;
 inline constexpr std::size_t kMaxRecentCopies = 8;
 // Largest payload text read from the clipboard or the exchange file.
 inline constexpr std::size_t kMaxPayloadBytes = std::size_t(256) << 20;
-// Arrays and objects open at once in a payload (groups nest two per level).
-inline constexpr std::size_t kMaxPayloadDepth = 128;
 inline constexpr std::string_view kExchangeFileName = "lumivo-zwischenablage.json";
 
 // ---- commands
@@ -57,8 +55,8 @@ struct ClipboardShapes {
 // The compact payload text of shapes and their media entries.
 std::string write_clipboard_payload(const std::vector<lumivo_model::Shape>& shapes,
                                     const std::vector<std::pair<std::string, std::string>>& media);
-// None when the text is not JSON (too large, too deep); an unreadable
-// "shapes" or "media" member reads as empty.
+// None when the text is not JSON (or too large); a member that does not
+// read, or a payload nested too deep, reads as empty.
 std::optional<ClipboardShapes> read_clipboard_payload(std::string_view text);
 // The deck's media that the shapes name in their JSON text, as (name, base64).
 std::vector<std::pair<std::string, std::string>> clipboard_media_entries(const lumivo_model::MediaMap& media,
