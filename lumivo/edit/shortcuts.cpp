@@ -127,7 +127,7 @@ std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutCon
   std::vector<Command> out;
   // AltGr arrives as Ctrl+Alt; while slide text is typed it makes characters.
   const bool altgr = context.text_editing && ((input.modifiers.alt && input.modifiers.ctrl && !input.modifiers.mac_cmd) ||
-                                               has_altgr_text(input));
+                                               context.altgr_text || has_altgr_text(input));
   if (!altgr) {
     for (const ShortcutEntry& e : sorted_shortcuts()) {
       if (context.text_focus && !works_in_text_fields(e.command.code)) continue;

@@ -32,6 +32,8 @@ bool works_in_text_fields(std::uint8_t code);
 struct ShortcutContext {
   bool text_editing = false;  // text is edited on the canvas (AltGr test)
   bool text_focus = false;    // a widget other than the canvas has the keyboard focus
+  // has_altgr_text of the frame's input before anything took its text.
+  bool altgr_text = false;
   // The system clipboard's text, read only for Ctrl+V without a paste event.
   std::function<std::string()> clipboard_text;
 };

@@ -209,8 +209,27 @@ TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
     if (s.name.starts_with("Textfeld")) box = &s;
   ASSERT_TRUE(box) << "the palette's entry inserted a text box";
   const std::string text = box->text->plain_text();
-  // "@" once the canvas types into the edited box; never a "q".
-  EXPECT_TRUE(text == "@" || text == "Text") << text;
+  EXPECT_EQ(text, "@") << "AltGr+Q typed over the selected text";
+
+  // Find and replace over the whole deck, as a person sees the dialog.
+  keys(w, "Escape");
+  keys(w, "ctrl+h");
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "@"}));
+  // The replacement field, under the search field in the centred dialog.
+  ASSERT_TRUE(tool({"xdotool", "mousemove", "800", "510", "click", "1"}));
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "Quenloft"}));
+  ASSERT_TRUE(tool({"xdotool", "mousemove", "813", "552", "click", "1"}));  // "Alle ersetzen"
+  screenshot("05_ersetzen.png");
+  keys(w, "Escape");
+  fs::remove(target);
+  keys(w, "ctrl+s");
+  ASSERT_TRUE(wait_for_file(target));
+  bool replaced = false;
+  const auto after = read_deck(target);
+  ASSERT_FALSE(after.slides.empty());
+  for (const auto& s : after.slides[0].shapes)
+    replaced = replaced || (s.text && s.text->plain_text() == "Quenloft");
+  EXPECT_TRUE(replaced) << "replace all reached the text box";
   keys(w, "ctrl+w");
 }
 
