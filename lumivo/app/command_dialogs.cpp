@@ -124,8 +124,8 @@ bool App::command_dialog(gui::Frame& f, float width, std::optional<Command>& aft
     ImGui::Dummy(ImVec2(1, 6));
     const auto stepper = [&](const char* id, std::string_view name, std::uint64_t& value) {
       ImGui::PushID(id);
-      gui::label(f, std::string(translate(name)) + ": " + std::to_string(value), body);
-      ImGui::SameLine();
+      gui::label(f, std::string(translate(name)) + ": " + std::to_string(value), body, 120);
+      ImGui::SameLine(140);
       if (gui::button(f, "-").clicked && value > 1) --value;
       ImGui::SameLine();
       if (gui::button(f, "+").clicked && value < 20) ++value;

@@ -230,6 +230,26 @@ TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
   for (const auto& s : after.slides[0].shapes)
     replaced = replaced || (s.text && s.text->plain_text() == "Quenloft");
   EXPECT_TRUE(replaced) << "replace all reached the text box";
+
+  // Two more dialogs the palette opens, for a person to look at.
+  keys(w, "ctrl+shift+p");
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "kopf"}));
+  keys(w, "Return");
+  screenshot("06_kopf_und_fusszeile.png");
+  keys(w, "Escape");
+  keys(w, "ctrl+shift+p");
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "tabelle"}));
+  keys(w, "Return");
+  screenshot("07_tabelle_einfuegen.png");
+  keys(w, "Return");
+  screenshot("08_tabelle.png");
+  keys(w, "ctrl+s");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  bool table = false;
+  const auto last = read_deck(target);
+  ASSERT_FALSE(last.slides.empty());
+  for (const auto& s : last.slides[0].shapes) table = table || s.name.starts_with("Tabelle");
+  EXPECT_TRUE(table) << "the dialog's OK inserted a 4 x 4 table";
   keys(w, "ctrl+w");
 }
 
