@@ -48,10 +48,8 @@ BodySearch::BodySearch(const TextBody& body) {
     }
     for (const auto& run : body.paras[p].runs)
       for (char32_t c : platform::decode_utf8_lossy(run.text)) {
-        const std::size_t before = lowered_.size();
         append_lowered(lowered_, c);
         source_.resize(lowered_.size(), pos);
-        (void)before;
         ++pos;
       }
   }
