@@ -123,6 +123,12 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   void request_repaint() override;
   void forget_pictures() override { pictures = lumivo_canvas::PictureCache{}; }
   bool is_signed_in() const override { return false; }
+  std::optional<std::string> read_clipboard_text() override;
+  void copy_text(std::string_view text) override;
+  std::optional<lumivo_edit::ClipboardPicture> clipboard_image_png() override;
+  std::optional<std::filesystem::path> picture_file_dialog() override;
+  std::uint8_t ui_language() const override;
+  std::string share_label() const override;
 
   // ---- lumivo_canvas::CanvasHost (canvas_host.cpp)
   lumivo_canvas::FontChoice family_for(gui::Context& ctx, std::string_view font, bool bold, bool italic) override;
@@ -183,6 +189,8 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   void title_row(gui::Frame& frame);
   void central_area(gui::Frame& frame);
   void dialog_frame(gui::Frame& frame);
+  // The editing commands' dialogs (command_dialogs.cpp); true closes it.
+  bool command_dialog(gui::Frame& frame, float width, std::optional<Command>& after);
   void toast_widget(gui::Frame& frame);
 
   gui::ViewportId viewport() const;
