@@ -105,5 +105,8 @@ std::span<const Binding> lookup_handlers();
 std::span<const Binding> array_handlers();
 std::span<const Binding> complex_handlers();
 std::span<const Binding> engineering_handlers();
+std::span<const Binding> distribution_handlers();
+std::span<const Binding> discrete_handlers();
+std::span<const Binding> matrix_handlers();
 
 }  // namespace tabrix_kern::functions
