@@ -76,7 +76,8 @@ std::span<const HandlerBinding> library_handlers() {
                         text_handlers(), math_handlers(), date_handlers(), finance_handlers(), lookup_handlers(),
                         array_handlers(), complex_handlers(), engineering_handlers()})
       list.insert(list.end(), family.begin(), family.end());
-    for (auto family : {distribution_handlers(), discrete_handlers(), matrix_handlers()})
+    for (auto family : {distribution_handlers(), discrete_handlers(), matrix_handlers(),
+                        further_math_handlers()})
       list.insert(list.end(), family.begin(), family.end());
     return list;
   }();

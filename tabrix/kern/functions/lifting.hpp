@@ -108,5 +108,6 @@ std::span<const Binding> engineering_handlers();
 std::span<const Binding> distribution_handlers();
 std::span<const Binding> discrete_handlers();
 std::span<const Binding> matrix_handlers();
+std::span<const Binding> further_math_handlers();
 
 }  // namespace tabrix_kern::functions
