@@ -109,5 +109,7 @@ std::span<const Binding> distribution_handlers();
 std::span<const Binding> discrete_handlers();
 std::span<const Binding> matrix_handlers();
 std::span<const Binding> further_math_handlers();
+std::span<const Binding> further_statistics_handlers();
+std::span<const Binding> database_handlers();
 
 }  // namespace tabrix_kern::functions
