@@ -77,7 +77,8 @@ std::span<const HandlerBinding> library_handlers() {
                         array_handlers(), complex_handlers(), engineering_handlers()})
       list.insert(list.end(), family.begin(), family.end());
     for (auto family : {distribution_handlers(), discrete_handlers(), matrix_handlers(),
-                        further_math_handlers(), further_statistics_handlers(), database_handlers()})
+                        further_math_handlers(), further_statistics_handlers(), database_handlers(),
+                        regression_handlers()})
       list.insert(list.end(), family.begin(), family.end());
     return list;
   }();
