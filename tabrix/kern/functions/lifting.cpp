@@ -78,7 +78,7 @@ std::span<const HandlerBinding> library_handlers() {
       list.insert(list.end(), family.begin(), family.end());
     for (auto family : {distribution_handlers(), discrete_handlers(), matrix_handlers(),
                         further_math_handlers(), further_statistics_handlers(), database_handlers(),
-                        regression_handlers()})
+                        regression_handlers(), conversion_handlers()})
       list.insert(list.end(), family.begin(), family.end());
     return list;
   }();

@@ -112,5 +112,6 @@ std::span<const Binding> further_math_handlers();
 std::span<const Binding> further_statistics_handlers();
 std::span<const Binding> database_handlers();
 std::span<const Binding> regression_handlers();
+std::span<const Binding> conversion_handlers();
 
 }  // namespace tabrix_kern::functions
