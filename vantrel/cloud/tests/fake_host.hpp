@@ -25,7 +25,7 @@ class FakeHost : public Host {
         {"Heading 1", "Überschrift 1"},   {"Heading 2", "Überschrift 2"}, {"Heading 3", "Überschrift 3"},
         {"Quote", "Zitat"},               {"Code", "Code"},            {"Copy (file)", "Kopie"},
         {"No connection to Talvo.", "Keine Verbindung zu Talvo."}};
-    if (!german) return std::string(english);
+    if (!german) return english == "Copy (file)" ? "Copy" : std::string(english);
     auto it = de.find(english);
     return it == de.end() ? std::string(english) : it->second;
   }
