@@ -92,10 +92,13 @@ CloudState::CloudState(std::shared_ptr<Host> host, std::shared_ptr<talvo_konto::
       sender_(std::move(channel.first)),
       receiver_(std::move(channel.second)) {}
 
-std::unique_ptr<CloudState> CloudState::open(std::shared_ptr<Host> host, gui::Context& ctx) {
+std::unique_ptr<CloudState> CloudState::open(
+    const std::function<std::shared_ptr<Host>(std::shared_ptr<talvo_konto::Session>)>& make_host, gui::Context& ctx) {
   auto session = talvo_konto::Session::open(talvo_konto::AppDescriptor{"vantrel", "Vantrel", "1.0.0"});
+  if (!session) return nullptr;
   gui::Waker waker = ctx.waker();
   session->set_change_callback([waker] { waker.request_repaint(); });
+  auto host = make_host(session);
   return std::make_unique<CloudState>(std::move(host), std::move(session), waker);
 }
 

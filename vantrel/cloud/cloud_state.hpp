@@ -101,7 +101,10 @@ class CloudState {
   CloudState(std::shared_ptr<Host> host, std::shared_ptr<talvo_konto::Session> session, gui::Waker waker);
   // Opens the program's session ("vantrel", "Vantrel", "1.0.0"), which starts
   // the silent sign-in, and repaints the window on each of its changes.
-  static std::unique_ptr<CloudState> open(std::shared_ptr<Host> host, gui::Context& ctx);
+  // `make_host` gives the program's side for that session.
+  static std::unique_ptr<CloudState> open(
+      const std::function<std::shared_ptr<Host>(std::shared_ptr<talvo_konto::Session>)>& make_host,
+      gui::Context& ctx);
 
   bool signed_in() const;
   AccountStatus company_status() const;
