@@ -86,6 +86,17 @@ class LibraryCloud final : public CloudState {
     state_->spawn_cloud_download(vc::CloudFile{file.id, file.name, "", std::nullopt, file.version});
   }
 
+  std::vector<CloudListed> own_files() const override {
+    std::vector<CloudListed> out;
+    for (const auto& f : state_->my_files) out.push_back({shell_file(f), f.changed});
+    return out;
+  }
+  std::vector<talvo_konto_ui::SharedFile> shared_files() const override { return state_->shared_files; }
+  talvo_konto_ui::ShareRequestFn share_request() const override {
+    return talvo_konto_ui::session_share_request(session_);
+  }
+  bool listing() const override { return state_->pending > 0; }
+
   std::vector<CloudMessage> apply_list() override {
     std::vector<CloudMessage> out;
     for (auto& m : state_->apply_list()) {
