@@ -48,7 +48,9 @@ TEST(ShellCloudWindow, RefusedSaveIsKeptAsACopy) {
   test::TempDir home;
 
   talvo_konto::test::FakeTalvo fake;
-  fake.answer("GET", "/api/dateien/geteilt", 200, R"({"dateien":[]})");
+  fake.answer("GET", "/api/dateien/geteilt", 200,
+              R"({"dateien":[{"id":"s1","name":"Plan.docx","recht":"bearbeiten","besitzer":{"name":"Ada Lind"},)"
+              R"("geaendert_am":"2026-12-01T09:30:00Z","version":2}]})");
   fake.answer("GET", "/api/dateien", 200, R"({"dateien":[{"id":"f1","name":"Bericht.docx","version":4}]})");
   fake.answer("PUT", "/api/dateien/f1/inhalt", 412, R"({"error":"Neuere Fassung"})");
   fake.answer("POST", "/api/dateien", 201,
@@ -133,6 +135,25 @@ TEST(ShellCloudWindow, RefusedSaveIsKeptAsACopy) {
   auto saved = vantrel_doc::read_docx(post->body);
   ASSERT_TRUE(saved) << saved.error();
   EXPECT_NE(saved->plain_text().find("Neu"), std::string::npos) << saved->plain_text();
+
+  // Open from Talvo, through the command search: both lists are asked for.
+  run_out({"xdotool", "key", "--clearmodifiers", "ctrl+f"}, x.display);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  run_out({"xdotool", "type", "--delay", "60", "Open from Talvo"}, x.display);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  run_out({"xdotool", "key", "--clearmodifiers", "Return"}, x.display);
+  auto listed = [&] {
+    int seen = 0;
+    for (const auto& r : fake.requests()) {
+      if (r.method == "GET" && r.path == "/api/dateien" && r.query == "app=vantrel") seen |= 1;
+      if (r.method == "GET" && r.path == "/api/dateien/geteilt" && r.query == "app=vantrel") seen |= 2;
+    }
+    return seen == 3;
+  };
+  EXPECT_TRUE(eventually(listed, 60));
+  // The answers still travel back through curl and the next frame.
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  run_out({"import", "-window", "root", (kCloudArtefacts / "open_from_talvo.png").string()}, x.display);
 }
 
 }  // namespace
