@@ -1,3 +1,8 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -154,9 +159,22 @@ TEST(Workers, ListShared) {
   EXPECT_TRUE(list_shared_worker(s.host).files.empty());
 }
 
+// A loopback port that was free a moment ago: nothing answers there.
+int closed_port() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
 TEST(Workers, NoServer) {
   FakeHost host;
-  host.base = "http://127.0.0.1:1";  // nothing listens on port 1
+  host.base = "http://127.0.0.1:" + std::to_string(closed_port());
   auto m = list_my_files_worker(host);
   ASSERT_FALSE(m.files);
   EXPECT_EQ(m.files.error(), "No connection to Talvo.");
