@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/calc/registry.hpp"
@@ -116,6 +117,16 @@ Value to_scalar(EvalContext& ctx, const Operand& operand) {
     case OperandKind::Lambda: return Value::error(ErrorCode::Calc);
   }
   return Value::error(ErrorCode::Value);
+}
+
+Operand take_single(EvalContext& ctx, Operand operand) {
+  const RefOperand* ref = operand.ref();
+  if (!ref || ref->single_cell() || ctx.array_mode) return operand;
+  if (!ctx.legacy) {
+    ++ctx.dynamic_uses;
+    return operand;
+  }
+  return to_scalar(ctx, operand);
 }
 
 Area clip_to_used_extent(EvalContext& ctx, std::uint64_t sheet, Area area) {
@@ -508,7 +519,8 @@ std::optional<std::uint64_t> ref_sheet(EvalContext& ctx, const RefCorner& corner
 }
 
 template <class Rule>
-Operand apply_unary(EvalContext& ctx, const Operand& operand, Rule rule) {
+Operand apply_unary(EvalContext& ctx, Operand operand, Rule rule) {
+  operand = take_single(ctx, std::move(operand));
   if (operand.is_single()) return rule(to_scalar(ctx, operand));
   ArrayPtr source = to_array(ctx, operand);
   std::vector<Value> values;
@@ -540,8 +552,8 @@ const Value& broadcast_element(const ValueArray& a, std::uint32_t i, std::uint32
 }
 
 Operand evaluate_binary(EvalContext& ctx, const node::Binary& b) {
-  Operand left = evaluate(ctx, *b.left);
-  Operand right = evaluate(ctx, *b.right);
+  Operand left = take_single(ctx, evaluate(ctx, *b.left));
+  Operand right = take_single(ctx, evaluate(ctx, *b.right));
   if (left.is_single() && right.is_single())
     return apply_binary_op(b.op, to_scalar(ctx, left), to_scalar(ctx, right));
   ArrayPtr l = to_array(ctx, left);
@@ -563,7 +575,16 @@ Operand evaluate_call(EvalContext& ctx, const node::Call& call) {
   if (const FunctionEntry* entry = function_by_name(call.name.view())) {
     if (args.size() < entry->min_args || args.size() > entry->max_args || args.size() > 255)
       return Operand::error(ErrorCode::Value);
-    return entry->handler(ctx, args);
+    const Node* saved_args = std::exchange(ctx.call_args, args.data());
+    const std::size_t saved_count = std::exchange(ctx.call_arg_count, args.size());
+    const std::uint32_t saved_mask = std::exchange(ctx.call_array_args, entry->array_args);
+    const std::uint32_t saved_single = std::exchange(ctx.call_single_args, entry->single_args);
+    Operand result = entry->handler(ctx, args);
+    ctx.call_args = saved_args;
+    ctx.call_arg_count = saved_count;
+    ctx.call_array_args = saved_mask;
+    ctx.call_single_args = saved_single;
+    return result;
   }
   std::optional<Operand> named = resolve_name(ctx, call.name.view());
   if (!named || named->kind() != OperandKind::Lambda) return Operand::error(ErrorCode::Name);
@@ -593,6 +614,29 @@ struct NestingGuard {
 
 }  // namespace
 
+namespace {
+
+Operand evaluate_node(EvalContext& ctx, const Node& node);
+
+// An argument of the innermost call, evaluated as an array when the function
+// reads it so (every expression below it then keeps its ranges whole), or
+// taken as one value when the function reads one.
+Operand evaluate_argument(EvalContext& ctx, const Node& node, std::size_t index) {
+  const std::size_t bit = std::min<std::size_t>(index, 31);
+  const bool as_array = (ctx.call_array_args >> bit) & 1;
+  const bool as_single = (ctx.call_single_args >> bit) & 1;
+  const bool saved_mode = ctx.array_mode;
+  const Node* saved_args = std::exchange(ctx.call_args, nullptr);
+  ctx.array_mode = saved_mode || as_array;
+  Operand result = evaluate_node(ctx, node);
+  ctx.array_mode = saved_mode;
+  ctx.call_args = saved_args;
+  if (as_single) result = take_single(ctx, std::move(result));
+  return result;
+}
+
+}  // namespace
+
 Operand evaluate(EvalContext& ctx, const Node& node) {
   if (ctx.eval_nesting >= kMaxEvalNesting || ctx.work_left == 0) {
     ++ctx.unstable;
@@ -600,6 +644,15 @@ Operand evaluate(EvalContext& ctx, const Node& node) {
   }
   --ctx.work_left;
   NestingGuard guard(ctx);
+  if ((ctx.call_array_args | ctx.call_single_args) && &node >= ctx.call_args &&
+      &node < ctx.call_args + ctx.call_arg_count)
+    return evaluate_argument(ctx, node, std::size_t(&node - ctx.call_args));
+  return evaluate_node(ctx, node);
+}
+
+namespace {
+
+Operand evaluate_node(EvalContext& ctx, const Node& node) {
   switch (node.kind()) {
     case NodeKind::Number: return Value::number(node.as<node::Number>()->value);
     case NodeKind::Text: return Value::text(node.as<node::Text>()->text);
@@ -635,5 +688,7 @@ Operand evaluate(EvalContext& ctx, const Node& node) {
   }
   return Operand::error(ErrorCode::Value);
 }
+
+}  // namespace
 
 }  // namespace tabrix_kern

@@ -125,6 +125,11 @@ bool is_whole_row_range(const node::Range& range);
 struct Formula {
   SharedText text;
   std::shared_ptr<const Node> tree;
+  // The meaning spreadsheets had before dynamic arrays, kept for formulas
+  // read from files that do not mark them as dynamic: a range where one
+  // value is taken meets the formula's row or column, and an array result
+  // shows its first element instead of spilling.
+  bool legacy = false;
 
   // The text is the canonical print of the tree.
   static Formula from_node(Node tree);

@@ -175,7 +175,11 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
               moved = move_refs_into_area(base, target_name, source_name, source_area, target_name,
                                           std::int64_t(tr) - sr, std::int64_t(tc) - sc);
             }
-            if (moved) out.content = CellContent(Formula::from_node(std::move(*moved)));
+            if (moved) {
+              Formula pasted = Formula::from_node(std::move(*moved));
+              pasted.legacy = formula->legacy;  // a copy means what its source meant
+              out.content = CellContent(std::move(pasted));
+            }
             break;
           }
           case PasteMode::Values: out.content = CellContent(values[i]); break;

@@ -13,7 +13,9 @@ std::optional<Formula> rewrite_formula(const Formula& formula, std::string_view 
   if (!formula.tree) return std::nullopt;
   Node tree = rewrite(*formula.tree, own_sheet);
   if (tree == *formula.tree) return std::nullopt;
-  return Formula::from_node(std::move(tree));
+  Formula rewritten = Formula::from_node(std::move(tree));
+  rewritten.legacy = formula.legacy;  // a moved reference changes no meaning
+  return rewritten;
 }
 
 void rewrite_sheet_formulas(Sheet& sheet, const TreeRewrite& rewrite) {

@@ -85,7 +85,9 @@ Value FormulaReadState::cached_at(Pos pos) const {
 
 Formula strip_xlpm_prefixes(const Formula& formula) {
   if (formula.text.view().find("_xlpm.") == std::string_view::npos || !formula.tree) return formula;
-  return Formula::from_node(strip_parameter_prefixes(*formula.tree));
+  Formula stripped = Formula::from_node(strip_parameter_prefixes(*formula.tree));
+  stripped.legacy = formula.legacy;
+  return stripped;
 }
 
 std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormula& raw, std::uint32_t row,
@@ -139,6 +141,9 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       }
     }
   }
+  // Old array formulas (no marking, an area of their own) already compute
+  // as arrays and fill that area.
+  formula->legacy = !raw.dynamic && raw.type != "array";
   // Moved, not copied, when there is nothing to strip (the usual case).
   if (formula->text.view().find("_xlpm.") == std::string_view::npos || !formula->tree) return formula;
   return strip_xlpm_prefixes(*formula);
@@ -196,6 +201,7 @@ struct RawCell {
   std::string formula_type, formula_ref, formula_si;
   std::uint64_t row = 0, col = 0;
   std::uint64_t style_index = 0;
+  bool dynamic = false;
 
   // Keeps the buffers' capacity: no allocation per cell once warm.
   void reset() {
@@ -207,6 +213,7 @@ struct RawCell {
     formula_ref.clear();
     formula_si.clear();
     style_index = 0;
+    dynamic = false;
   }
 };
 
@@ -343,13 +350,15 @@ class SheetDataReader final : public XmlEventHandler {
       in_cell_ = true;
       raw_.reset();
       // One pass over the cell's attributes (the first of each name counts).
-      std::optional<std::string_view> r_attr, t_attr, s_attr;
+      std::optional<std::string_view> r_attr, t_attr, s_attr, cm_attr;
       for (const auto& a : e.attrs) {
         std::string_view local = a.name.size() == 1 ? a.name : platform::xml::local_name(a.name);
         if (local == "r" && !r_attr) r_attr = a.value;
         else if (local == "t" && !t_attr) t_attr = a.value;
         else if (local == "s" && !s_attr) s_attr = a.value;
+        else if (local == "cm" && !cm_attr) cm_attr = a.value;
       }
+      raw_.dynamic = cm_attr && context_.dynamic_array_metadata.contains(attr_usize(cm_attr).value_or(0));
       std::optional<CellRefText> ref;
       if (r_attr) ref = parse_cell_ref(*r_attr);
       if (ref) {
@@ -471,7 +480,7 @@ class SheetDataReader final : public XmlEventHandler {
       value = Value::number(value.as_number() + 1462);
     bool is_formula = false;
     if (raw_.has_formula) {
-      RawFormula f{raw_.formula, raw_.formula_type, raw_.formula_ref, raw_.formula_si};
+      RawFormula f{raw_.formula, raw_.formula_type, raw_.formula_ref, raw_.formula_si, raw_.dynamic};
       if (auto formula = read_cell_formula(formulas_, f, row, col)) {
         cell.content = CellContent(std::move(*formula));
         formulas_.cached.emplace_back(Pos{row, col}, std::move(value));
@@ -1128,7 +1137,7 @@ bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const Formul
 // ---------------------------------------------------------------------------
 
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
-                           const SheetReadContext& context, LossList& losses) {
+                           const SheetReadContext& context, LossList& losses, CachedValues* cached) {
   auto bytes = read_zip_part(package, part_name);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (!*bytes) return std::unexpected(damaged_message());
@@ -1161,6 +1170,7 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
     }
   }
   if (auto r = read_notes(package, *rels, sheet); !r) return std::unexpected(std::move(r.error()));
+  if (cached) *cached = std::move(formulas.cached);
   return sheet;
 }
 

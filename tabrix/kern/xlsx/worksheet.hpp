@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct SheetReadContext {
   // Per cell format: whether its number format shows a date (filled by
   // prepare(), only needed for the 1904 date system).
   std::vector<bool> date_formats;
+  // The cell metadata indexes that mark dynamic-array formulas; formulas
+  // without one keep the meaning they had before dynamic arrays.
+  std::unordered_set<std::uint64_t> dynamic_array_metadata;
   void prepare();
 };
 
@@ -90,6 +94,7 @@ struct RawFormula {
   std::string_view type;  // t
   std::string_view ref;
   std::string_view si;
+  bool dynamic = false;  // the cell's metadata marks it as a dynamic array
 };
 // The cell's content: a formula, or none when it cannot be read (the caller
 // keeps the cached value then; formula_lost is set).
@@ -98,8 +103,13 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
 // LAMBDA and LET parameters lose the file's "_xlpm." prefix.
 Formula strip_xlpm_prefixes(const Formula& formula);
 
+// The values a file stores for its formula cells, by position in file order
+// (of a repeated position the last counts).
+using CachedValues = std::vector<std::pair<Pos, Value>>;
+
+// `cached`, when given, receives the sheet's stored formula results.
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
-                           const SheetReadContext& context, LossList& losses);
+                           const SheetReadContext& context, LossList& losses, CachedValues* cached = nullptr);
 
 // The display text an auto filter compares: the value (cached for formula
 // cells) formatted with the cell's number format.
