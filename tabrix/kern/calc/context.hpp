@@ -100,6 +100,10 @@ struct EvalContext {
   // a cell postponed, a nesting or work limit reached).
   std::uint64_t unstable = 0;
   std::uint64_t work_left = kMaxFormulaWork;  // of the formula being evaluated
+  // The offsets by which the shared tree being evaluated is moved
+  // (Formula::row_shift, col_shift); 0 for names and trees of their own.
+  std::int64_t row_shift = 0;
+  std::int64_t col_shift = 0;
   // The formula being evaluated keeps the meaning of files from before
   // dynamic arrays (Formula::legacy).
   bool legacy = false;

@@ -462,7 +462,7 @@ std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
     ++ctx.unstable;
     return Operand::error(ErrorCode::Circ);
   }
-  const auto& tree = ctx.workbook.names[it->second].formula.tree;
+  const auto& tree = ctx.workbook.names[it->second].formula.shared_tree;
   if (!tree) return Operand::error(ErrorCode::Name);
   const bool cacheable = ctx.scope.empty();
   const std::uint64_t cache_key =
@@ -480,7 +480,12 @@ std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
   const std::uint64_t unstable_before = ctx.unstable;
   ctx.name_stack.push_back(key);
   ctx.names_in_progress.insert(key);
+  // A name's tree is its own, never moved with the calling formula.
+  const std::int64_t saved_row_shift = std::exchange(ctx.row_shift, 0);
+  const std::int64_t saved_col_shift = std::exchange(ctx.col_shift, 0);
   Operand result = evaluate(ctx, *tree);
+  ctx.row_shift = saved_row_shift;
+  ctx.col_shift = saved_col_shift;
   ctx.names_in_progress.erase(key);
   ctx.name_stack.pop_back();
   if (cacheable && ctx.context_reads == reads_before && ctx.unstable == unstable_before && !ctx.request)
@@ -501,7 +506,11 @@ Operand apply_lambda(EvalContext& ctx, const LambdaPtr& lambda, std::vector<Oper
   for (std::size_t i = 0; i < lambda->params.size(); ++i)
     ctx.scope.push_back({lambda->params[i], i < arguments.size() ? std::move(arguments[i]) : Operand()});
   ++ctx.lambda_depth;
+  const std::int64_t saved_row_shift = std::exchange(ctx.row_shift, lambda->row_shift);
+  const std::int64_t saved_col_shift = std::exchange(ctx.col_shift, lambda->col_shift);
   Operand result = evaluate(ctx, lambda->body);
+  ctx.row_shift = saved_row_shift;
+  ctx.col_shift = saved_col_shift;
   --ctx.lambda_depth;
   ctx.scope = std::move(saved);
   return result;
@@ -516,6 +525,16 @@ namespace {
 std::optional<std::uint64_t> ref_sheet(EvalContext& ctx, const RefCorner& corner) {
   if (!corner.sheet) return ctx.current.sheet;
   return sheet_index_by_name(ctx, corner.sheet->view());
+}
+
+// A corner of the shared tree moved by the formula's offsets; none when it
+// leaves the sheet (the moved formula holds #REF! there).
+std::optional<Pos> moved_corner(const EvalContext& ctx, std::uint32_t row, std::uint32_t col, bool row_abs,
+                                bool col_abs) {
+  std::int64_t r = std::int64_t(row) + (row_abs ? 0 : ctx.row_shift);
+  std::int64_t c = std::int64_t(col) + (col_abs ? 0 : ctx.col_shift);
+  if (r < 0 || r > std::int64_t(kLastRow) || c < 0 || c > std::int64_t(kLastCol)) return std::nullopt;
+  return Pos{std::uint32_t(r), std::uint32_t(c)};
 }
 
 template <class Rule>
@@ -668,12 +687,29 @@ Operand evaluate_node(EvalContext& ctx, const Node& node) {
       const auto& at = node.as<node::CellRef>()->at;
       auto sheet = ref_sheet(ctx, at);
       if (!sheet) return Operand::error(ErrorCode::Ref);
+      if (ctx.row_shift != 0 || ctx.col_shift != 0) {
+        auto moved = moved_corner(ctx, at.row, at.col, at.row_abs, at.col_abs);
+        if (!moved) return Operand::error(ErrorCode::Ref);
+        return RefOperand{*sheet, Area::cell(moved->row, moved->col)};
+      }
       return RefOperand{*sheet, Area::cell(at.row, at.col)};
     }
     case NodeKind::Range: {
       const auto& range = *node.as<node::Range>();
       auto sheet = ref_sheet(ctx, range.from);
       if (!sheet) return Operand::error(ErrorCode::Ref);
+      if (ctx.row_shift != 0 || ctx.col_shift != 0) {
+        // As shift_relative_refs moves it: whole columns keep their rows,
+        // whole rows their columns.
+        const bool whole_column = is_whole_column_range(range);
+        const bool whole_row = !whole_column && is_whole_row_range(range);
+        auto from = moved_corner(ctx, range.from.row, range.from.col, range.from.row_abs || whole_column,
+                                 range.from.col_abs || whole_row);
+        auto to = moved_corner(ctx, range.to.row, range.to.col, range.to.row_abs || whole_column,
+                               range.to.col_abs || whole_row);
+        if (!from || !to) return Operand::error(ErrorCode::Ref);
+        return RefOperand{*sheet, Area::make(from->row, from->col, to->row, to->col)};
+      }
       return RefOperand{*sheet, Area::make(range.from.row, range.from.col, range.to.row, range.to.col)};
     }
     case NodeKind::Name: {

@@ -58,7 +58,7 @@ const Formula* formula_at(const Workbook& wb, const CellKey& key) {
   const SheetCell* cell = wb.sheets[key.sheet].cells.get(Pos{key.row, key.col});
   if (!cell) return nullptr;
   const Formula* f = cell->content.formula();
-  return f && f->tree ? f : nullptr;
+  return f && f->has_tree() ? f : nullptr;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint3
   }
   if (const SheetCell* cell = workbook.sheets[sheet].cells.get(Pos{row, col})) {
     if (const Formula* f = cell->content.formula()) {
-      if (!f->tree) return Value();
+      if (!f->has_tree()) return Value();
       return first_element(*this, evaluate_cell(*this, key, *f));
     }
     if (!cell->content.value().is_empty()) return cell->content.value();
@@ -129,8 +129,10 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Formul
   const std::uint32_t saved_mask = std::exchange(ctx.call_array_args, 0);
   const std::uint32_t saved_single = std::exchange(ctx.call_single_args, 0);
   const std::uint64_t saved_uses = std::exchange(ctx.dynamic_uses, 0);
+  const std::int64_t saved_row_shift = std::exchange(ctx.row_shift, formula.row_shift);
+  const std::int64_t saved_col_shift = std::exchange(ctx.col_shift, formula.col_shift);
 
-  Operand result = evaluate(ctx, *formula.tree);
+  Operand result = evaluate(ctx, *formula.shared_tree);
   switch (result.kind()) {
     case OperandKind::Array: {
       const ValueArray& a = **result.array();
@@ -166,6 +168,8 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Formul
   ctx.call_array_args = saved_mask;
   ctx.call_single_args = saved_single;
   ctx.dynamic_uses = saved_uses;
+  ctx.row_shift = saved_row_shift;
+  ctx.col_shift = saved_col_shift;
   if (ctx.request)
     ctx.memo.erase(key);  // evaluated again once the postponed cell is known
   else
@@ -305,7 +309,7 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
     for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
       for (const auto& [pos, cell] : workbook.sheets[s].cells) {
         const Formula* f = cell.content.formula();
-        if (!f || !f->tree) continue;
+        if (!f || !f->has_tree()) continue;
         CellKey key{s, pos.row, pos.col};
         formulas.push_back(key);
         if (!ctx.memo.find(key)) evaluate_cell(ctx, key, *f);

@@ -1,6 +1,7 @@
 #include "tabrix/kern/formula/node.hpp"
 
 #include "tabrix/kern/base/address.hpp"
+#include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 
 namespace tabrix_kern {
@@ -86,8 +87,13 @@ bool operator==(const Node& a, const Node& b) { return equal_nodes(a, b, 1); }
 Formula Formula::from_node(Node tree) {
   Formula f;
   f.text = SharedText(write_formula(tree, false, false));
-  f.tree = std::make_shared<const Node>(std::move(tree));
+  f.shared_tree = std::make_shared<const Node>(std::move(tree));
   return f;
+}
+
+std::shared_ptr<const Node> Formula::tree() const {
+  if (!shared_tree || !shifted()) return shared_tree;
+  return std::make_shared<const Node>(shift_relative_refs(*shared_tree, row_shift, col_shift));
 }
 
 }  // namespace tabrix_kern

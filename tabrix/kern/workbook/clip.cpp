@@ -163,8 +163,9 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
           case PasteMode::Transposed: {
             out = entry.cell;
             const Formula* formula = entry.cell.content.formula();
-            if (!formula || !formula->tree) break;
-            const Node& tree = *formula->tree;
+            if (!formula || !formula->has_tree()) break;
+            const auto own = formula->tree();
+            const Node& tree = *own;
             std::optional<Node> moved;
             if (!cut && mode == PasteMode::All) {
               moved = shift_relative_refs(tree, std::int64_t(tr) - sr, std::int64_t(tc) - sc);

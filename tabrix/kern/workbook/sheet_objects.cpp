@@ -105,8 +105,9 @@ std::string xml_escape(std::string_view text) {
 }
 
 std::string cell_formula_for_save(const Formula& formula) {
-  if (!formula.tree) return formula.text.str();
-  return write_formula(add_xlsx_prefixes(*formula.tree, collect_lambda_params(*formula.tree)), false, false);
+  auto tree = formula.tree();
+  if (!tree) return formula.text.str();
+  return write_formula(add_xlsx_prefixes(*tree, collect_lambda_params(*tree)), false, false);
 }
 
 std::optional<std::string> write_table_totals(const Workbook& workbook, std::size_t sheet, const Table& table,

@@ -84,11 +84,31 @@ Value FormulaReadState::cached_at(Pos pos) const {
 }
 
 Formula strip_xlpm_prefixes(const Formula& formula) {
-  if (formula.text.view().find("_xlpm.") == std::string_view::npos || !formula.tree) return formula;
-  Formula stripped = Formula::from_node(strip_parameter_prefixes(*formula.tree));
+  auto tree = formula.tree();
+  if (formula.text.view().find("_xlpm.") == std::string_view::npos || !tree) return formula;
+  Formula stripped = Formula::from_node(strip_parameter_prefixes(*tree));
   stripped.legacy = formula.legacy;
   return stripped;
 }
+
+namespace {
+
+// A formula of a run: the shared tree moved by the offsets, with its text.
+// Offsets past the sheet (a damaged file) make a tree of its own.
+Formula shared_formula(std::string_view text, const std::shared_ptr<const Node>& tree, std::int64_t drow,
+                       std::int64_t dcol) {
+  if (drow < -std::int64_t(kMaxRows) || drow > std::int64_t(kMaxRows) || dcol < -std::int64_t(kMaxCols) ||
+      dcol > std::int64_t(kMaxCols))
+    return Formula::from_node(shift_relative_refs(*tree, drow, dcol));
+  Formula f;
+  f.text = SharedText(text);
+  f.shared_tree = tree;
+  f.row_shift = std::int32_t(drow);
+  f.col_shift = std::int16_t(dcol);
+  return f;
+}
+
+}  // namespace
 
 std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormula& raw, std::uint32_t row,
                                          std::uint32_t col) {
@@ -100,9 +120,12 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       return std::nullopt;
     }
     const SharedAnchor& anchor = it->second;
-    Node shifted = shift_relative_refs(*anchor.tree, std::int64_t(row) - std::int64_t(anchor.row),
-                                       std::int64_t(col) - std::int64_t(anchor.col));
-    formula = Formula::from_node(std::move(shifted));
+    // The anchor's tree is shared, moved by the distance to it.
+    const std::int64_t drow = std::int64_t(row) - std::int64_t(anchor.row) + anchor.row_shift;
+    const std::int64_t dcol = std::int64_t(col) - std::int64_t(anchor.col) + anchor.col_shift;
+    state.print_buffer.clear();
+    write_moved_formula(*anchor.tree, drow, dcol, state.print_buffer);
+    formula = shared_formula(state.print_buffer, anchor.tree, drow, dcol);
   } else {
     std::string_view text = raw.text;
     if (!text.empty() && text.front() == '=') text.remove_prefix(1);
@@ -113,10 +136,12 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       // The printer is canonical and reads back to the same tree, so a text
       // equal to the print of the moved formula above is that formula.
       if (memo.tree && memo.row + 1 == row && (memo.last_try_hit || row % 32 == 0)) {
-        Node moved = shift_relative_refs(*memo.tree, 1, 0);
-        std::string printed = write_formula(moved, false, false);
-        memo.last_try_hit = printed == text;
-        if (memo.last_try_hit) formula = Formula{SharedText(printed), std::make_shared<const Node>(std::move(moved))};
+        state.print_buffer.clear();
+        write_moved_formula(*memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift, state.print_buffer);
+        memo.last_try_hit = state.print_buffer == text;
+        // The moved formula shares the tree of the first one of the run.
+        if (memo.last_try_hit)
+          formula = shared_formula(state.print_buffer, memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift);
       }
     }
     if (!formula) {
@@ -128,11 +153,19 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       formula = Formula::from_node(std::move(*tree));
     }
     if (plain && col < state.column_memo.size()) {
-      state.column_memo[col].row = row;
-      state.column_memo[col].tree = formula->tree;
+      auto& memo = state.column_memo[col];
+      memo.row = row;
+      memo.tree = formula->shared_tree;
+      memo.row_shift = formula->row_shift;
+      memo.col_shift = formula->col_shift;
     }
     if (raw.type == "shared") {
-      state.shared_anchors.insert_or_assign(std::string(raw.si), SharedAnchor{row, col, formula->tree});
+      // A moved tree that left the sheet somewhere holds #REF! there for
+      // good: moving it further is not moving the shared tree further.
+      SharedAnchor anchor{row, col, formula->shared_tree, formula->row_shift, formula->col_shift};
+      if (formula->shifted() && formula->text.view().find("#REF!") != std::string_view::npos)
+        anchor = SharedAnchor{row, col, formula->tree(), 0, 0};
+      state.shared_anchors.insert_or_assign(std::string(raw.si), std::move(anchor));
     } else if (raw.type == "array") {
       if (auto area = parse_area(raw.ref); area && (area->r0 != area->r1 || area->c0 != area->c1))
       {
@@ -145,7 +178,7 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
   // as arrays and fill that area.
   formula->legacy = !raw.dynamic && raw.type != "array";
   // Moved, not copied, when there is nothing to strip (the usual case).
-  if (formula->text.view().find("_xlpm.") == std::string_view::npos || !formula->tree) return formula;
+  if (formula->text.view().find("_xlpm.") == std::string_view::npos || !formula->has_tree()) return formula;
   return strip_xlpm_prefixes(*formula);
 }
 

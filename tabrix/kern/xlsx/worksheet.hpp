@@ -43,7 +43,9 @@ struct SheetReadContext {
 struct SharedAnchor {
   std::uint32_t row = 0;
   std::uint32_t col = 0;
-  std::shared_ptr<const Node> tree;
+  std::shared_ptr<const Node> tree;  // shared, moved by the offsets
+  std::int32_t row_shift = 0;
+  std::int16_t col_shift = 0;
 };
 
 // The array areas of a sheet, indexed by blocks of rows: a sheet with many
@@ -79,9 +81,12 @@ struct FormulaReadState {
   // to parse.
   struct ColumnMemo {
     std::uint32_t row = 0;
-    std::shared_ptr<const Node> tree;
+    std::shared_ptr<const Node> tree;  // shared, moved by the offsets
+    std::int32_t row_shift = 0;
+    std::int16_t col_shift = 0;
     bool last_try_hit = true;
   };
+  std::string print_buffer;  // reused for the texts of moved formulas
   std::vector<ColumnMemo> column_memo;
   // The cached value of a formula cell; Empty when none.
   Value cached_at(Pos pos) const;

@@ -198,9 +198,9 @@ TEST(CorpusRecalc, StoredResultsAgree) {
     bool has_unbuilt = false, has_volatile = false;
     for (const Sheet& sheet : wb->sheets)
       for (const auto& [pos, cell] : sheet.cells)
-        if (const Formula* f = cell.content.formula(); f && f->tree) {
+        if (const Formula* f = cell.content.formula(); f && f->has_tree()) {
           std::vector<std::string> calls;
-          collect_calls(*f->tree, calls);
+          collect_calls(*f->tree(), calls);
           for (const std::string& c : calls) {
             has_unbuilt = has_unbuilt || unbuilt(c, *wb);
             has_volatile = has_volatile ||
@@ -215,7 +215,7 @@ TEST(CorpusRecalc, StoredResultsAgree) {
         if (value.is_empty()) continue;
         const SheetCell* cell = sheet.cell_at(pos.row, pos.col);
         const Formula* f = cell ? cell->content.formula() : nullptr;
-        if (!f || !f->tree) continue;
+        if (!f || !f->has_tree()) continue;
         ++compared;
         CellKey key{s, pos.row, pos.col};
         Value ours = cell_value(result, *wb, s, pos.row, pos.col);
@@ -224,7 +224,7 @@ TEST(CorpusRecalc, StoredResultsAgree) {
           continue;
         }
         std::vector<std::string> calls;
-        collect_calls(*f->tree, calls);
+        collect_calls(*f->tree(), calls);
         auto calls_any = [&](const std::vector<std::string>& names) {
           return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) {
             return std::find(names.begin(), names.end(), c) != names.end();
