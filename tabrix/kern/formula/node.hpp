@@ -143,6 +143,9 @@ struct Formula {
   // The formula's own tree (the shared one, or a moved copy of it); null
   // when there is none.
   std::shared_ptr<const Node> tree() const;
+  // This formula with its tree moved as shift_relative_refs moves it,
+  // sharing the tree where that gives the same formula; keeps `legacy`.
+  Formula moved(std::int64_t drow, std::int64_t dcol) const;
   // The text is the canonical print of the tree.
   static Formula from_node(Node tree);
 };
