@@ -85,7 +85,7 @@ void BM_PaintRegion(benchmark::State& state) {
   o.headless = true;
   auto ctx = std::move(*gui::Context::create(o));
   auto& engine = gui::text_engine(*ctx);
-  auto tools = standin_sheet_tools();
+  auto tools = kernel_sheet_tools();
   auto g = GridGeometry::make(big.wb.sheets[0], {{0, 0}, {5200, 2300}}, 0, 20000.0 * 22 * zoom, zoom);
   std::uint32_t r0 = g.row_at(g.cells.min.y + 1);
   tabrix_kern::Area area{r0, 0, r0 + rows - 1, cols - 1};

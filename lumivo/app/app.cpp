@@ -6,6 +6,7 @@
 #include "lumivo/edit/names.hpp"
 #include "lumivo/edit/open_save.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pdf/export.hpp"
 #include "shared/platform/log.hpp"
 
 namespace lumivo_app {
@@ -41,6 +42,13 @@ std::unique_ptr<App> App::make(gui::Context& ctx, const std::vector<std::filesys
   app->doc.deck = lumivo_model::new_deck(app->prefs.design, app->prefs.author, lumivo_edit::utc_timestamp_now());
   app->palette = app->prefs.appearance == lumivo_edit::Appearance::Dark ? kDarkPalette : kLightPalette;
   app->data_dir = std::move(data_dir);
+  app->pdf_export = [](const lumivo_model::Deck& deck, const lumivo_model::FontCatalog& fonts, bool notes,
+                       bool fallback) -> std::optional<std::vector<std::uint8_t>> {
+    const lumivo_pdf::PdfExportOptions options{.selection = lumivo_pdf::SlideSelection::all(), .with_notes = notes};
+    auto bytes = lumivo_pdf::export_pdf(deck, fonts, options, fallback);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
+  };
   if (paths.empty()) app->start_design = lumivo_edit::design_by_name(app->prefs.design);
   for (const auto& p : paths) app->pending.push_back(Command::path(code::kOpenPath, p));
   return app;
@@ -76,7 +84,28 @@ void App::take_menu_commands(gui::RawInput& raw) {
     if (auto command = lumivo_edit::command_from_menu_id(id)) pending.push_back(std::move(*command));
 }
 
-void App::run_command(const Command& command) { lumivo_edit::run_command(*this, *this, command); }
+void App::run_command(const Command& command) {
+  switch (command.code) {
+    case code::kPlay: {
+      const auto* from_start = command.choice_payload();
+      start_show(from_start && *from_start == 1 ? 0 : lumivo_edit::current_slide_index(*this), false);
+      return;
+    }
+    case code::kReadingView: start_show(lumivo_edit::current_slide_index(*this), true); return;
+    case code::kRehearse:
+      start_show(0, false);
+      if (show) show->timings.emplace();
+      return;
+    default: lumivo_edit::run_command(*this, *this, command);
+  }
+}
+
+void App::start_show(std::uint64_t start, bool windowed) {
+  if (!lumivo_canvas::start_slide_show(editor, show, start, windowed, ctx->input_time())) return;
+  canvas_state.drag.reset();
+  if (!windowed) ctx->send_viewport_cmd_to(viewport(), gui::cmd::Fullscreen{true});
+  request_repaint();
+}
 
 void App::set_language(Language language) {
   set_ui_language(language);

@@ -24,10 +24,13 @@
 #include <vector>
 
 #include "lumivo/app/files.hpp"
+#include "lumivo/app/editor_bridge.hpp"
 #include "lumivo/app/i18n.hpp"
 #include "lumivo/app/palette.hpp"
+#include "lumivo/canvas/canvas_state.hpp"
 #include "lumivo/canvas/host.hpp"
 #include "lumivo/canvas/pictures.hpp"
+#include "lumivo/canvas/show.hpp"
 #include "lumivo/edit/host.hpp"
 #include "lumivo/edit/state.hpp"
 #include "shared/gui/context.hpp"
@@ -74,13 +77,11 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   // Runs one command now; the settings file is written after the settings
   // commands that do not write it themselves.
   void run_command(const Command& command);
+  // Starts the slide show at the first visible slide from `start`; full
+  // screen unless `windowed`.
+  void start_show(std::uint64_t start, bool windowed);
   // The menu ids the menu bar reports as chosen, turned into commands.
   void take_menu_commands(gui::RawInput& raw);
-
-  // ---- the slide in the central area
-  // Selects the topmost visible shape at the slide point (points), within
-  // `tolerance`; `add` toggles it in the selection instead.
-  void select_at(gui::Vec2 point, float tolerance, bool add);
 
   // ---- language, shapes
   void set_language(Language language);
@@ -150,6 +151,15 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   lumivo_canvas::PictureCache pictures;
   // Toolkit families chosen for document fonts, by font, weight and slant.
   std::map<std::string, lumivo_canvas::FontChoice, std::less<>> font_choices;
+  // The canvas and the show reach the window through it.
+  EditorBridge editor{*this};
+  // The canvas's drag, guides, clicks and pen stroke between frames.
+  lumivo_canvas::CanvasState canvas_state;
+  // The running slide show; none while the editor shows.
+  std::optional<lumivo_canvas::ShowState> show;
+  // Seconds per slide (slide id, seconds) of the last rehearsal, until the
+  // window's result dialog takes them.
+  std::optional<std::vector<std::pair<std::uint64_t, float>>> rehearsal_result;
 
   // Counts of this window's frames and of commands run (for tests).
   std::uint64_t frames = 0;
@@ -164,7 +174,6 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   void design_chooser(gui::Frame& frame);
   void dialog_frame(gui::Frame& frame);
   void toast_widget(gui::Frame& frame);
-  void paint_selection(ImDrawList* dl, gui::Vec2 origin, float scale) const;
 
   gui::ViewportId viewport() const;
   gui::Frame* frame_ = nullptr;  // while update runs

@@ -12,7 +12,7 @@
 
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
-#include "lumivo/canvas/outline.hpp"
+#include "lumivo/canvas/canvas_view.hpp"
 #include "lumivo/canvas/paint.hpp"
 #include "lumivo/app/start.hpp"
 #include "lumivo/edit/names.hpp"
@@ -158,6 +158,14 @@ void App::update(gui::Frame& f) {
     last_title = std::move(title);
   }
 
+  // The show takes the whole window; nothing of the editor is laid out.
+  if (show) {
+    lumivo_canvas::slide_show(f, editor, show);
+    dialog_frame(f);
+    frame_ = nullptr;
+    return;
+  }
+
   for (const auto& path : f.input().dropped_files)
     if (!path.empty()) pending.push_back(Command::path(code::kOpenDropped, path));
 
@@ -169,6 +177,7 @@ void App::update(gui::Frame& f) {
   if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(f);
   if (prefs.ribbon) status_line(f);
   if (!sorter_view && prefs.navigator) navigator(f);
+  if (!sorter_view && prefs.notes) lumivo_canvas::notes_panel(f, editor);
   central_area(f);
 
   if (!dialog && !start_design) {
@@ -182,6 +191,9 @@ void App::update(gui::Frame& f) {
   design_chooser(f);
   dialog_frame(f);
   toast_widget(f);
+  // A menu choice or a drop queued above runs in the next frame, which no
+  // input may bring.
+  if (!pending.empty()) request_repaint();
   frame_ = nullptr;
 }
 
@@ -326,83 +338,11 @@ void App::central_area(gui::Frame& f) {
       }
       return;
     }
-    gui::Rect page = lumivo_canvas::fit_slide(doc.deck, bounds);
-    view_state.fit_zoom = page.width() / std::max(doc.deck.width, 1.0f);
-    if (view_state.zoom) {
-      const float zoom = *view_state.zoom;
-      const gui::Vec2 size{doc.deck.width * zoom, doc.deck.height * zoom};
-      const gui::Vec2 c = area.center();
-      page = {{c.x - size.x / 2 + view_state.pan_x, c.y - size.y / 2 + view_state.pan_y},
-              {c.x + size.x / 2 + view_state.pan_x, c.y + size.y / 2 + view_state.pan_y}};
-    }
-    // A soft edge around the page.
-    dl->AddRectFilled(ImVec2(page.min.x + 1, page.min.y + 3), ImVec2(page.max.x + 1, page.max.y + 3),
-                      IM_COL32(0, 0, 0, palette.dark ? 90 : 30), 2);
-    const std::size_t index = lumivo_edit::current_slide_index(*this);
-    dl->PushClipRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), true);
-    lumivo_canvas::SlidePaint paint{.painter = dl,
-                                    .ctx = f.context(),
-                                    .deck = doc.deck,
-                                    .host = *this,
-                                    .pictures = pictures,
-                                    .slide_number = index + 1,
-                                    .origin = page.min,
-                                    .scale = page.width() / std::max(doc.deck.width, 1.0f),
-                                    .show_prompts = true,
-                                    .pixels_per_point = f.info().pixels_per_point};
-    lumivo_canvas::paint_slide(paint, doc.deck.slides[index]);
-    paint_selection(dl, page.min, paint.scale);
-    dl->PopClipRect();
-    f.access().record(gui::Role::Image, "Folie", true, page);
-
-    // A click picks the shape under the pointer (Shift adds or removes it);
-    // a click beside every shape clears the selection.
-    ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
-    view_state.canvas_id = ImGui::GetID("##leinwand");
-    ImGui::InvisibleButton("##leinwand", ImVec2(area.width(), area.height()));
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-      const ImVec2 m = ImGui::GetIO().MousePos;
-      select_at({(m.x - page.min.x) / paint.scale, (m.y - page.min.y) / paint.scale}, 4 / paint.scale,
-                ImGui::GetIO().KeyShift);
-    }
-    if (ImGui::IsItemFocused() && f.input().key_pressed(gui::Key::Escape)) selection.clear();
+    lumivo_canvas::canvas(f, area, editor, canvas_state, !dialog && !start_design);
+    const lumivo_canvas::CanvasView& view = canvas_state.view;
+    f.access().record(gui::Role::Image, "Folie", true,
+                      gui::Rect{view.origin, view.to_screen({doc.deck.width, doc.deck.height})});
   });
-}
-
-void App::select_at(gui::Vec2 point, float tolerance, bool add) {
-  lumivo_edit::end_text_edit(*this);
-  const auto& shapes = lumivo_edit::current_slide(*this).shapes;
-  for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-    if (it->hidden || !lumivo_canvas::shape_hit_test(*it, point.x, point.y, tolerance)) continue;
-    if (!add) {
-      selection = {it->id};
-    } else if (auto at = std::find(selection.begin(), selection.end(), it->id); at != selection.end()) {
-      selection.erase(at);
-    } else {
-      selection.push_back(it->id);
-    }
-    return;
-  }
-  if (!add) selection.clear();
-}
-
-void App::paint_selection(ImDrawList* dl, gui::Vec2 origin, float scale) const {
-  const gui::Color32 accent = palette.accent();
-  for (const lumivo_model::Shape* shape : lumivo_edit::selected_shapes(*this)) {
-    const auto& r = shape->frame;
-    // The frame turned with the shape about its centre, a little outside it.
-    const float cx = origin.x + (r.x + r.w / 2) * scale, cy = origin.y + (r.y + r.h / 2) * scale;
-    const float hw = r.w * scale / 2 + 3, hh = r.h * scale / 2 + 3;
-    const float a = shape->rot * 3.14159265f / 180, c = std::cos(a), sn = std::sin(a);
-    ImVec2 corners[4];
-    const float dx[4] = {-hw, hw, hw, -hw}, dy[4] = {-hh, -hh, hh, hh};
-    for (int i = 0; i < 4; ++i) corners[i] = ImVec2(cx + dx[i] * c - dy[i] * sn, cy + dx[i] * sn + dy[i] * c);
-    dl->AddPolyline(corners, 4, accent.to_imgui(), ImDrawFlags_Closed, 1.5f);
-    for (const ImVec2& p : corners) {
-      dl->AddRectFilled(ImVec2(p.x - 4, p.y - 4), ImVec2(p.x + 4, p.y + 4), IM_COL32(255, 255, 255, 255));
-      dl->AddRect(ImVec2(p.x - 4, p.y - 4), ImVec2(p.x + 4, p.y + 4), accent.to_imgui(), 0, 0, 1.2f);
-    }
-  }
 }
 
 void App::status_line(gui::Frame& f) {

@@ -1,5 +1,6 @@
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
+#include "lumivo/canvas/lists.hpp"
 #include "lumivo/edit/names.hpp"
 #include "lumivo/edit/open_save.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
@@ -49,11 +50,6 @@ MenuEntry sub(std::string_view german, std::vector<MenuEntry> entries) {
 constexpr std::string_view kRecentIds[] = {"file.recent.0", "file.recent.1", "file.recent.2", "file.recent.3",
                                            "file.recent.4", "file.recent.5", "file.recent.6", "file.recent.7",
                                            "file.recent.8", "file.recent.9"};
-
-// The file name only; a path ending in a separator has none.
-std::string last_component(const std::string& path) {
-  return lumivo_edit::path_text(std::filesystem::path(path).filename());
-}
 
 void hash_bytes(std::uint64_t& h, const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
@@ -149,8 +145,9 @@ talvo_menue::MenuModel App::menu_model() const {
   const auto lang = talvo_konto_ui::language_from_byte(current_language_byte());
 
   std::vector<MenuEntry> recent;
-  for (std::size_t i = 0; i < std::min<std::size_t>(p.recent.size(), 10); ++i)
-    recent.push_back(entry(kRecentIds[i], last_component(p.recent[i])));
+  // Numbered from 0, so each entry's id is the static text of its number.
+  const auto items = lumivo_canvas::recent_file_menu_items(p.recent, 10, 0);
+  for (std::size_t i = 0; i < items.size(); ++i) recent.push_back(entry(kRecentIds[i], items[i].label));
   if (recent.empty()) recent.push_back(de("file.none", "Keine", std::nullopt, false));
 
   talvo_menue::MenuModel m;

@@ -254,6 +254,21 @@ constexpr TranslationRow kRows[] = {
     {"{} (Kopie)", "{} (Copy)", "{} (Kopya)", "{} (kopia)"},
     {"Als „{}“ gesichert. Das Original bleibt unverändert.", "Saved as “{}”. The original stays unchanged.", "“{}” olarak kaydedildi. Özgün dosya değişmeden kalır.", "Zapisano jako „{}”. Oryginał pozostaje bez zmian."},
     {"In Talvo als „{}“ gesichert. Das Original bleibt unverändert.", "Saved to Talvo as “{}”. The original stays unchanged.", "Talvo'ya “{}” olarak kaydedildi. Özgün dosya değişmeden kalır.", "Zapisano w Talvo jako „{}”. Oryginał pozostaje bez zmian."},
+    {"Ausschneiden", "Cut", "Kes", "Wytnij"},
+    {"Kopieren", "Copy", "Kopyala", "Kopiuj"},
+    {"Einsetzen", "Paste", "Yapıştır", "Wklej"},
+    {"Eine Ebene nach vorne", "Bring Forward", "Öne Getir", "Przesuń do przodu"},
+    {"Eine Ebene nach hinten", "Send Backward", "Geriye Gönder", "Przesuń do tyłu"},
+    {"Animieren …", "Animate…", "Canlandır…", "Animuj…"},
+    {"Formatieren …", "Format…", "Biçimlendir…", "Formatuj…"},
+    {"Folienhintergrund …", "Slide Background…", "Slayt Arka Planı…", "Tło slajdu…"},
+    {"Notizen", "Notes", "Notlar", "Notatki"},
+    {"Klicken Sie, um Notizen hinzuzufügen", "Click to add notes", "Not eklemek için tıklayın", "Kliknij, aby dodać notatki"},
+    {"Moderatoransicht", "Presenter View", "Sunucu Görünümü", "Widok prezentera"},
+    {"Nächste Folie", "Next Slide", "Sonraki Slayt", "Następny slajd"},
+    {"Ende|Präsentation", "End Show", "Gösteriyi Bitir", "Zakończ pokaz"},
+    {"Ende der Präsentation. Klicken Sie, um sie zu beenden.", "End of slide show. Click to exit.", "Slayt gösterisinin sonu. Çıkmak için tıklatın.", "Koniec pokazu slajdów. Kliknij, aby zakończyć."},
+    {"Probelauf  {}  ·  {}", "Rehearsal  {}  ·  {}", "Prova  {}  ·  {}", "Próba  {}  ·  {}"},
 };
 
 }  // namespace

@@ -176,7 +176,81 @@ void PrefsWriter::begin_object() {
 
 void PrefsWriter::end_object() {
   level = 0;
-  out += "\n}";
+  if (!first_member) out += '\n';
+  out += '}';
+}
+
+namespace {
+
+using lumivo_model::JsonTextReader;
+using lumivo_model::JsonTextResult;
+
+constexpr std::string_view kEofValue = "EOF while parsing a value";
+
+// null at the reader's position gives true; anything else is left unread.
+JsonTextResult<bool> read_null(JsonTextReader& r) {
+  auto p = r.skip_whitespace();
+  if (!p) return std::unexpected(r.peek_error(std::string(kEofValue)));
+  if (*p != 'n') return false;
+  auto v = r.parse_value();  // "expected ident" for a word that is not null
+  if (!v) return std::unexpected(v.error());
+  return true;
+}
+
+JsonTextResult<InspectorTab> tab_named(JsonTextReader& r, std::string_view name) {
+  for (std::size_t i = 0; i < kInspectorNames.size(); ++i)
+    if (kInspectorNames[i] == name) return static_cast<InspectorTab>(i);
+  return std::unexpected(r.error(lumivo_model::msg_unknown_variant(name, kInspectorNames.data(), kInspectorNames.size())));
+}
+
+}  // namespace
+
+JsonTextResult<InspectorTab> Prefs::read_enum_field(JsonTextReader& r) {
+  auto p = r.skip_whitespace();
+  if (!p) return std::unexpected(r.peek_error(std::string(kEofValue)));
+  if (*p == '"') {
+    auto name = r.parse_string_value();
+    if (!name) return std::unexpected(name.error());
+    return tab_named(r, *name);
+  }
+  if (*p != '{') return std::unexpected(r.peek_error("expected value"));
+  auto open = r.begin_record("map");
+  if (!open) return std::unexpected(open.error());
+  bool first = true;
+  auto key = r.next_key(first);
+  if (!key) return std::unexpected(key.error());
+  if (!*key) return std::unexpected(r.peek_error("expected value"));  // {}
+  std::optional<lumivo_model::JsonTextError> failure;
+  auto tab = tab_named(r, **key);
+  if (!tab) {
+    failure = tab.error();
+  } else if (auto c = r.colon(); !c) {
+    failure = c.error();
+  } else if (auto unit = r.parse_value(); !unit) {
+    failure = unit.error();
+  } else if (!unit->is_null()) {
+    failure = r.error(lumivo_model::msg_invalid_type(lumivo_model::describe_value(*unit), "unit"));
+  }
+  if (auto closed = r.end_record(true, std::move(failure)); !closed) return std::unexpected(closed.error());
+  return *tab;
+}
+
+JsonTextResult<std::optional<InspectorTab>> read_pref_optional_enum(JsonTextReader& r) {
+  auto null = read_null(r);
+  if (!null) return std::unexpected(null.error());
+  if (*null) return std::optional<InspectorTab>();
+  auto tab = Prefs::read_enum_field(r);
+  if (!tab) return std::unexpected(tab.error());
+  return std::optional<InspectorTab>(*tab);
+}
+
+JsonTextResult<std::optional<std::string>> read_pref_optional_text(JsonTextReader& r) {
+  auto null = read_null(r);
+  if (!null) return std::unexpected(null.error());
+  if (*null) return std::optional<std::string>();
+  auto text = r.parse_string_value();
+  if (!text) return std::unexpected(text.error());
+  return std::optional<std::string>(std::move(*text));
 }
 
 void write_pref_bool(PrefsWriter& w, std::string_view key, bool value) {

@@ -572,9 +572,8 @@ std::expected<std::string, AccountError> Session::access_token() {
     return std::unexpected(AccountError::unavailable(std::string(texts::kKeyringOutOfReach)));
   }
   if (!stored) {
-    (void)write_known_accounts(account_dir_, server, std::nullopt);
+    sign_in_ended(server);
     store.reset();
-    sign_in_ended();
     return std::unexpected(AccountError::signed_out());
   }
   {
@@ -608,9 +607,8 @@ std::expected<std::string, AccountError> Session::access_token() {
   }
   log()->info("talvo: session ended ({})", AccountServerError::from_response(response).text);
   secrets_->remove(server);
-  (void)write_known_accounts(account_dir_, server, std::nullopt);
+  sign_in_ended(server);
   store.reset();
-  sign_in_ended();
   return std::unexpected(AccountError::signed_out());
 }
 
@@ -620,9 +618,12 @@ void Session::reject_token(const std::string& token) {
   rejected_token_ = token;
 }
 
-void Session::sign_in_ended() {
+void Session::sign_in_ended(const std::string& server) {
   {
+    // Written and noted as seen in one step, so the watch cannot take our own
+    // change for another program's sign-out (which ends without a notice).
     std::lock_guard g(main_lock_);
+    (void)write_known_accounts(account_dir_, server, std::nullopt);
     known_accounts_seen_ = read_known_accounts_bytes(account_dir_);
     access_token_.reset();
     if (state_.kind == SignInState::Kind::SignedIn) {
@@ -724,10 +725,11 @@ void Session::watch_pass() {
       email_hint_.reset();
     }
   }
-  const std::string known = read_known_accounts_bytes(account_dir_);
+  std::string known;
   bool known_changed;
   {
     std::lock_guard g(main_lock_);
+    known = read_known_accounts_bytes(account_dir_);
     known_changed = known != known_accounts_seen_;
   }
   if (known_changed) apply_known_accounts(known);
@@ -786,6 +788,8 @@ void Session::apply_known_accounts(const std::string& bytes) {
   auto it = accounts.find(server);
   {
     std::lock_guard g(main_lock_);
+    // Changed again since it was read (perhaps by this session): the next pass takes it.
+    if (read_known_accounts_bytes(account_dir_) != bytes) return;
     known_accounts_seen_ = bytes;
     if (it == accounts.end()) {
       if (state_.kind == SignInState::Kind::SignedIn) {

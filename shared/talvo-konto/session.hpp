@@ -177,7 +177,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // ---- tokens and sign-out
   std::expected<std::string, AccountError> access_token();
   void reject_token(const std::string& token);
-  void sign_in_ended();
+  void sign_in_ended(const std::string& server);
   void sign_out();
   static void server_sign_out(const std::shared_ptr<Session>& session, const StoredSignIn& record);
 

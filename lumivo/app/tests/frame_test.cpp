@@ -3,6 +3,7 @@
 #include "lumivo/app/tests/fake_dialogs.hpp"
 #include "lumivo/app/tests/harness.hpp"
 #include "lumivo/model/fonts.hpp"
+#include "shared/platform/process.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -240,6 +241,43 @@ TEST(LumivoFrame, PdfExportRunsTheFallbackOnce) {
   ASSERT_TRUE(w.app->toast);
   EXPECT_EQ(w.app->toast->text, "Als PDF exportiert");
   EXPECT_NE(dialogs.asked().find("Ohne Titel.pdf"), std::string::npos) << dialogs.asked();
+}
+
+// The window's own writer: the export command makes a real PDF of the deck,
+// notes pages on A4.
+TEST(LumivoFrame, PdfExportWritesTheDeckWithTheProgramsWriter) {
+  test::FakeDialogs dialogs;
+  EditingWindow w;
+  ASSERT_TRUE(w.app->pdf_export) << "the window comes with its PDF writer";
+  w.app->font_catalog = lumivo_model::FontCatalog::load();
+  w.app->doc.deck.slides[0].shapes[0].text->set_text_keep_styles("Quartalsbericht");
+  struct Case {
+    std::uint8_t command;
+    const char* file;
+    const char* page_size;
+  };
+  const std::string slide_size = std::to_string(int(w.app->doc.deck.width)) + " x " +
+                                 std::to_string(int(w.app->doc.deck.height)) + " pts";
+  for (const Case& c : {Case{code::kExportPdf, "Vortrag.pdf", slide_size.c_str()},
+                        Case{code::kExportPdfNotes, "Notizen.pdf", "595.28 x 841.89 pts (A4)"}}) {
+    const auto target = w.settings_dir() / c.file;
+    dialogs.answer(target.string());
+    w.app->toast.reset();
+    w.app->pending.push_back(Command::plain(c.command));
+    w.frames(1);
+    ASSERT_TRUE(w.app->toast) << c.file;
+    EXPECT_EQ(w.app->toast->text, "Als PDF exportiert");
+    auto bytes = platform::read_file(target, 1 << 26);
+    ASSERT_TRUE(bytes) << c.file;
+    EXPECT_TRUE(bytes->starts_with("%PDF-")) << c.file;
+    auto info = platform::run_program({"pdfinfo", target.string()});
+    if (!info) continue;  // poppler's tools are checked with the writer itself
+    EXPECT_NE(info->out.find("Pages:           1\n"), std::string::npos) << info->out;
+    EXPECT_NE(info->out.find("Page size:       " + std::string(c.page_size)), std::string::npos) << info->out;
+    auto text = platform::run_program({"pdftotext", target.string(), "-"});
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->out.find("Quartalsbericht"), std::string::npos) << text->out;
+  }
 }
 
 TEST(LumivoFrame, AnIdleWindowAsksForNoRepaint) {

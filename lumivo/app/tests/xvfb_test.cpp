@@ -13,12 +13,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "lumivo/edit/prefs.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/pptx/read/import.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/json.hpp"
+#include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 
 namespace {
@@ -363,6 +365,218 @@ TEST_F(LumivoXvfb, PowerPointFilesShowTheirSlides) {
     ASSERT_TRUE(rc);
     EXPECT_EQ(*rc, 0);
   }
+}
+
+// The canvas and the show in the real program: a click into an empty
+// title and typing, a move, a resize and a rotation each one undo step, and
+// F5 with the presenter window beside the audience's.
+TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
+  lumivo_model::Shape marker;
+  marker.id = deck.new_id();
+  marker.name = "Marke";
+  marker.frame = {600, 330, 200, 100};
+  marker.fill = lumivo_model::Fill::solid(lumivo_model::Color::rgb(0, 200, 0));
+  deck.slides[0].shapes.push_back(marker);
+  deck.slides[0].notes = "Zuerst die Zahlen des Quartals, dann die Ziele.";
+  deck.insert_slide(deck.layouts[1].id, 1);
+  const fs::path file = dir.path() / "Vortrag.lumivo";
+  write_deck(deck, file);
+  lumivo_edit::Prefs prefs;
+  prefs.presenter_view = true;
+  fs::create_directories(settings().parent_path());
+  ASSERT_TRUE(platform::replace_file(settings(), lumivo_edit::serialize_prefs(prefs)));
+
+  // Full screen and a second window need a window manager to carry them out.
+  if (!on_path("openbox")) GTEST_SKIP() << "openbox is not installed";
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, env());
+  ASSERT_GT(wm, 0);
+  spawned.push_back(wm);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Vortrag");
+  ASSERT_FALSE(w.empty());
+
+  // Where the slide lies: the green marker's widest run of pixels gives scale
+  // and origin (its thumbnail in the slide list is green too, and smaller).
+  screenshot("real_01_geoeffnet.png", "lumivo_canvas");
+  auto bytes = platform::read_file(artefacts("lumivo_canvas") / "real_01_geoeffnet.png", 1 << 26);
+  ASSERT_TRUE(bytes);
+  auto shot = platform::picture::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  ASSERT_TRUE(shot);
+  const auto green = [&](std::size_t x, std::size_t y) {
+    const std::uint8_t* p = &shot->rgba[(y * shot->width + x) * 4];
+    return p[0] < 20 && p[1] > 180 && p[2] < 20;
+  };
+  int x0 = 0, x1 = -1, row = -1;
+  for (std::size_t y = 0; y < shot->height; ++y)
+    for (std::size_t x = 0; x < shot->width;) {
+      if (!green(x, y)) {
+        ++x;
+        continue;
+      }
+      std::size_t end = x;
+      while (end < shot->width && green(end, y)) ++end;
+      if (int(end - x) > x1 - x0 + 1) x0 = int(x), x1 = int(end) - 1, row = int(y);
+      x = end;
+    }
+  ASSERT_GT(x1, x0) << "the green marker is on screen";
+  int y0 = row;
+  while (y0 > 0 && green(std::size_t(x0 + x1) / 2, std::size_t(y0 - 1))) --y0;
+  const float scale = float(x1 - x0 + 1) / 200;
+  const float ox = float(x0) - 600 * scale, oy = float(y0) - 330 * scale;
+  const auto screen = [&](float sx, float sy) {
+    return std::vector<std::string>{std::to_string(int(std::lround(ox + sx * scale))),
+                                    std::to_string(int(std::lround(oy + sy * scale)))};
+  };
+  const auto mouse = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    ASSERT_TRUE(tool(args));
+  };
+  const auto drag = [&](float fx, float fy, float tx, float ty) {
+    auto a = screen(fx, fy), b = screen(tx, ty), m = screen((fx + tx) / 2, (fy + ty) / 2);
+    mouse({"mousemove", a[0], a[1]});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    mouse({"mousedown", "1"});
+    for (const auto& step : {m, b}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      mouse({"mousemove", step[0], step[1]});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    mouse({"mouseup", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+
+  // Typing into the empty title.
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", w}));
+  const auto& title = deck.slides[0].shapes[0];
+  auto t = screen(title.frame.x + title.frame.w / 2, title.frame.y + title.frame.h / 2);
+  mouse({"mousemove", t[0], t[1], "click", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "40", "Quartalsbericht"}));
+  screenshot("real_02_getippt.png", "lumivo_canvas");
+  keys(w, "Escape");
+
+  // A move, a resize from the bottom-right handle and a rotation, each
+  // checked in the saved file.
+  const auto save_and_read = [&] {
+    EXPECT_FALSE(wait_for_window("Vortrag \\(bearbeitet\\)").empty()) << "the edit changed the document";
+    keys(w, "ctrl+s");
+    EXPECT_FALSE(wait_for_window("Vortrag").empty());
+    const auto d = read_deck(file);
+    const auto* m = d.slides.empty() ? nullptr : d.slides[0].find_shape(marker.id);
+    return m ? *m : lumivo_model::Shape{};
+  };
+  const lumivo_model::Rect f0 = marker.frame;
+  drag(f0.x + 100, f0.y + 50, f0.x, f0.y);
+  const lumivo_model::Shape m1 = save_and_read();
+  EXPECT_NEAR(m1.frame.x, f0.x - 100, 8) << "moved with the pointer (guides may pull a few points)";
+  EXPECT_NEAR(m1.frame.y, f0.y - 50, 8);
+  EXPECT_EQ(read_deck(file).slides[0].shapes[0].text->plain_text(), "Quartalsbericht");
+
+  const lumivo_model::Rect f1 = m1.frame;
+  drag(f1.x + f1.w, f1.y + f1.h, f1.x + f1.w + 60, f1.y + f1.h + 40);
+  const lumivo_model::Shape m2 = save_and_read();
+  EXPECT_NEAR(m2.frame.w, f1.w + 60, 4) << "resized from the corner";
+  EXPECT_NEAR(m2.frame.h, f1.h + 40, 4);
+  screenshot("real_03_gezogen.png", "lumivo_canvas");
+
+  const lumivo_model::Rect f2 = m2.frame;
+  const float cx = f2.x + f2.w / 2, cy = f2.y + f2.h / 2;
+  drag(cx, f2.y - 22 / scale, cx + 150, cy);
+  screenshot("real_04_gedreht.png", "lumivo_canvas");
+  const lumivo_model::Shape m3 = save_and_read();
+  EXPECT_NEAR(m3.rot, 90, 0.01) << "a quarter turn, snapped to 90";
+
+  keys(w, "ctrl+z");
+  const lumivo_model::Shape m4 = save_and_read();
+  EXPECT_EQ(m4.rot, 0) << "one undo takes the whole rotation back";
+  EXPECT_EQ(m4.frame, m2.frame) << "and nothing before it";
+
+  // The show, with the presenter window beside the full-screen audience.
+  keys(w, "F5");
+  std::string presenter = wait_for_window("Moderatoransicht");
+  ASSERT_FALSE(presenter.empty()) << "the presenter window opened";
+  ASSERT_TRUE(tool({"xdotool", "windowmove", presenter, "560", "330"}));
+  screenshot("real_05_praesentation_beide_fenster.png", "lumivo_canvas");
+  keys(w, "Right");
+  screenshot("real_06_folie_2.png", "lumivo_canvas");
+  const fs::path alone = artefacts("lumivo_canvas") / "real_07_moderatoransicht.png";
+  fs::remove(alone);
+  EXPECT_TRUE(tool({"import", "-window", presenter, alone.string()}));
+  keys(w, "Right");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  screenshot("real_08_ende.png", "lumivo_canvas");
+  // A forward key at the end screen ends the show and closes the presenter.
+  keys(w, "Right");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto r = tool({"xdotool", "search", "--name", "^Moderatoransicht$"});
+    if (r && r->exit_code != 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  auto gone = tool({"xdotool", "search", "--name", "^Moderatoransicht$"});
+  EXPECT_TRUE(gone && gone->exit_code != 0) << "the presenter window closed with the show";
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  screenshot("real_09_nach_der_praesentation.png", "lumivo_canvas");
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0) << "closes clean after the show";
+}
+
+// The File menu's export writes a PDF of the open deck; its pages, turned
+// into pictures, stay beside the screenshots.
+TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z");
+  auto& shapes = deck.slides[0].shapes;
+  ASSERT_GE(shapes.size(), 2u);
+  shapes[0].text->set_text_keep_styles("Quartalsbericht");
+  shapes[1].text->set_text_keep_styles("Zahlen und Ziele für das zweite Quartal");
+  deck.insert_slide(deck.layouts[1].id, 1);
+  const fs::path file = dir.path() / "Quartal.lumivo";
+  write_deck(deck, file);
+
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Quartal");
+  ASSERT_FALSE(w.empty());
+  const fs::path pdf = dir.path() / "Quartal.pdf";
+  answer(pdf);
+  click(w, 102, 16);   // "Ablage"
+  click(w, 118, 279);  // "Exportieren"
+  screenshot("10_menue_exportieren.png");
+  // A menu entry acts on the release: move, press and release each reach a
+  // frame of their own.
+  auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+  ASSERT_TRUE(tool({"xdotool", "mousemove", "--window", w, "382", "279"}));  // "PDF …"
+  pause();
+  ASSERT_TRUE(tool({"xdotool", "mousedown", "1"}));
+  pause();
+  ASSERT_TRUE(tool({"xdotool", "mouseup", "1"}));
+  const bool written = wait_for_file(pdf);
+  screenshot("11_als_pdf_exportiert.png");
+  ASSERT_TRUE(written) << "the export wrote the chosen file; dialogs: "
+                       << platform::read_file(dir.path() / "dialogs.log", 1 << 16).value_or("none");
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+  EXPECT_NE(platform::read_file(dir.path() / "dialogs.log", 1 << 16)->find("--filename=Quartal.pdf"), std::string::npos)
+      << "the dialog proposed the document's name";
+
+  for (const char* peer : {"pdfinfo", "pdftotext", "pdftoppm"})
+    if (!on_path(peer)) GTEST_SKIP() << peer << " is not installed; the PDF is not looked into";
+  auto info = tool({"pdfinfo", pdf.string()});
+  ASSERT_TRUE(info);
+  EXPECT_NE(info->out.find("Pages:           2\n"), std::string::npos) << info->out;
+  EXPECT_NE(info->out.find("Title:           Quartalsbericht\n"), std::string::npos) << info->out;
+  auto text = tool({"pdftotext", pdf.string(), "-"});
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->out.find("Zahlen und Ziele für das zweite Quartal"), std::string::npos) << text->out;
+  EXPECT_TRUE(tool({"pdftoppm", "-png", "-r", "72", pdf.string(), (artefacts() / "12_pdf_seite").string()}));
 }
 
 }  // namespace

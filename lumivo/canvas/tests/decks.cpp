@@ -702,6 +702,85 @@ std::string gradient_dash_svg() {
 }
 
 // ============================================================================
+// canvas and show decks
+// ============================================================================
+
+lm::Deck canvas_deck() {
+  lm::Deck deck = lm::new_deck("Talvo", "Test", "2024-03-01T09:00:00Z");
+  deck.slides.clear();
+  lm::Slide& slide = titled_slide(deck, "Quartalsbericht 2024");
+  lm::Shape rotated = geom(deck, {120, 170, 220, 120}, "roundRect");
+  rotated.rot = 20;
+  rotated.fill = lm::Fill::solid(theme(lm::Slot::Accent1));
+  rotated.text = lm::TextBody::from_plain_text("Umsatz", style(20, theme(lm::Slot::Lt1)));
+  rotated.text->anchor = lm::Anchor::Middle;
+  rotated.text->paras.front().align = lm::Align::Center;
+  slide.shapes.push_back(std::move(rotated));
+  lm::Shape text = text_box(deck, {420, 160, 260, 110},
+                            {para({run("Ein gedrehtes Textfeld mit Schreibmarke", style(20))})});
+  text.name = "Notiz";
+  text.rot = -12;
+  text.line = line_of(theme(lm::Slot::Accent2), 1.5f);
+  slide.shapes.push_back(std::move(text));
+  lm::Table t;
+  t.cols = {110, 110, 110};
+  for (int r = 0; r < 3; ++r) {
+    lm::Row row;
+    row.height = 30;
+    for (int c = 0; c < 3; ++c) {
+      lm::Cell cell;
+      cell.text = lm::TextBody::from_plain_text(r == 0 ? "Spalte " + std::to_string(c + 1) : std::to_string(r * 10 + c),
+                                                style(14));
+      cell.fill = lm::Fill::solid(theme(lm::Slot::Accent1, r == 0 ? 0.4f : 0.9f));
+      row.cells.push_back(std::move(cell));
+    }
+    t.rows.push_back(std::move(row));
+  }
+  t.border = line_of(lm::Color::rgb(255, 255, 255), 1);
+  lm::Shape table = geom(deck, {560, 330, 330, 90}, "rect");
+  table.name = "Tabelle";
+  table.kind.v = std::move(t);
+  slide.shapes.push_back(std::move(table));
+  slide.comments.push_back(lm::Comment{"Ana", "Zahl prüfen", 360, 150, "", {}, false});
+  slide.comments.push_back(lm::Comment{"Ben", "Erledigt", 700, 120, "", {}, true});
+  return deck;
+}
+
+CanvasShapeIds canvas_shape_ids(const lm::Deck& deck) {
+  const auto& shapes = deck.slides.front().shapes;
+  CanvasShapeIds ids;
+  ids.title = shapes.front().id;
+  for (const lm::Shape& s : shapes) {
+    if (s.name == "roundRect") ids.rotated = s.id;
+    if (s.name == "Notiz") ids.text = s.id;
+    if (s.name == "Tabelle") ids.table = s.id;
+  }
+  return ids;
+}
+
+lm::Deck transition_deck() {
+  lm::Deck deck = lm::new_deck("Talvo", "Test", "2024-03-01T09:00:00Z");
+  deck.slides.clear();
+  const struct {
+    const char* letter;
+    lm::Color background, ink;
+    const char* preset;
+  } looks[] = {{"A", lm::Color::rgb(242, 150, 60), lm::Color::rgb(255, 255, 255), "rect"},
+               {"B", lm::Color::rgb(30, 50, 110), lm::Color::rgb(250, 210, 90), "ellipse"}};
+  for (const auto& look : looks) {
+    lm::Slide& slide = blank_slide(deck);
+    slide.background = lm::Fill::solid(look.background);
+    lm::Shape mark = geom(deck, {560, 120, 300, 300}, look.preset);
+    mark.fill = lm::Fill::solid(look.ink);
+    slide.shapes.push_back(std::move(mark));
+    lm::RunStyle big = style(220, look.ink);
+    big.bold = true;
+    slide.shapes.push_back(text_box(deck, {60, 80, 420, 360}, {para({run(look.letter, big)})}));
+  }
+  return deck;
+}
+
+// ============================================================================
 // benchmark decks
 // ============================================================================
 

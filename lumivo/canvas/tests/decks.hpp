@@ -40,6 +40,19 @@ std::string gradient_dash_svg();
 // text boxes, lines with arrows, a picture, gradients) for benchmarks.
 lumivo_model::Deck busy_deck(std::size_t shapes, std::size_t slides = 1);
 
+// A slide for the canvas's overlays: a title, a rotated shape, a rotated
+// text box, a table and two comments (one done); `canvas_shape_ids` names
+// the shapes in that order.
+lumivo_model::Deck canvas_deck();
+struct CanvasShapeIds {
+  std::uint64_t title = 0, rotated = 0, text = 0, table = 0;
+};
+CanvasShapeIds canvas_shape_ids(const lumivo_model::Deck& deck);
+
+// Two clearly different slides for transitions: "A" on warm orange with a
+// bar, "B" on dark blue with a circle.
+lumivo_model::Deck transition_deck();
+
 // A small PNG: a colour wheel-like pattern with a dark frame.
 std::vector<std::uint8_t> test_png(int width, int height);
 

@@ -32,7 +32,12 @@ FontChoice TestHost::family_for(gui::Context& ctx, std::string_view font, bool b
   return out;
 }
 
-std::string TestHost::translate(std::uint8_t, std::string_view german) const { return std::string(german); }
+// German texts; a context suffix ("Ende|Präsentation") is cut as the
+// program's table does.
+std::string TestHost::translate(std::uint8_t, std::string_view german) const {
+  const std::size_t bar = german.find('|');
+  return std::string(bar == std::string_view::npos || bar == 0 ? german : german.substr(0, bar));
+}
 
 std::string TestHost::format_decimal(std::uint8_t language, double value, int decimals) const {
   char buf[64];

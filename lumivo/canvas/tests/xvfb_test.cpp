@@ -195,6 +195,50 @@ TEST(CanvasXvfb, GradientsAndDashesMatchRsvg) {
   for (const auto& b : bands) EXPECT_GE(iou(*shot, *reference, b.x, b.y, b.w, b.h, 0), 0.97) << b.what;
 }
 
+TEST(CanvasXvfb, CanvasOverlaysAndACaretInARotatedTextBox) {
+  NEED_XVFB();
+  for (const char* f : {"canvas_overlays.png", "canvas_caret_rotated.png", "canvas_text_selection.png"})
+    fs::remove(artefacts() / f);
+  auto rc = run_tool(x, "--canvas", artefacts());
+  ASSERT_TRUE(rc) << "the window program did not finish";
+  ASSERT_EQ(*rc, 0);
+  auto overlays = read_png(artefacts() / "canvas_overlays.png");
+  ASSERT_TRUE(overlays);
+  // The vertical guide at x = 230 runs past the slide's top edge (zoom 1.1
+  // from (60, 50)).
+  EXPECT_EQ(rgb(*overlays, 60 + 253, 30), "217,130,43") << "the guide line";
+  auto caret = read_png(artefacts() / "canvas_caret_rotated.png");
+  ASSERT_TRUE(caret);
+  EXPECT_TRUE(fs::exists(artefacts() / "canvas_text_selection.png"));
+}
+
+TEST(CanvasXvfb, TheTwentyOneTransitionsAtThreeProgresses) {
+  NEED_XVFB();
+  auto rc = run_tool(x, "--transitions", artefacts());
+  ASSERT_TRUE(rc) << "the window program did not finish";
+  ASSERT_EQ(*rc, 0);
+  for (int percent : {25, 50, 75}) {
+    auto shot = read_png(artefacts() / ("transitions_" + std::to_string(percent) + ".png"));
+    ASSERT_TRUE(shot) << percent;
+    // Cut (cell 10: column 0, row 2) shows only the new, dark blue slide.
+    EXPECT_EQ(rgb(*shot, 20 + 10, 24 + 2 * 140 + 10), "30,50,110") << percent;
+  }
+}
+
+TEST(CanvasXvfb, EndScreenBlankScreenInkLaserAndBars) {
+  NEED_XVFB();
+  auto rc = run_tool(x, "--show", artefacts());
+  ASSERT_TRUE(rc) << "the window program did not finish";
+  ASSERT_EQ(*rc, 0);
+  auto end = read_png(artefacts() / "show_end.png");
+  auto blank = read_png(artefacts() / "show_blank.png");
+  auto tools = read_png(artefacts() / "show_ink_laser_bars.png");
+  ASSERT_TRUE(end && blank && tools);
+  EXPECT_EQ(rgb(*end, 100, 100), "0,0,0");
+  EXPECT_EQ(rgb(*blank, 5, 5), "255,255,255") << "a blank screen covers the bars too";
+  EXPECT_EQ(rgb(*tools, 930, 420), "255,30,30") << "the laser's core";
+}
+
 // The showcase saved as PowerPoint and drawn by LibreOffice: a reference
 // drawn by another program. Fonts, antialiasing and text layout differ, so
 // the slides are compared as averages over 24 x 24 pixel blocks. Two slides

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 namespace lumivo_edit {
 namespace {
 
@@ -119,6 +123,145 @@ TEST(LumivoPrefsReader, ValuesAndDefaults) {
   EXPECT_EQ(array->design, "Klar");
   EXPECT_TRUE(array->navigator) << "missing values at the end keep their defaults";
   EXPECT_EQ(Prefs::deserialize(R"({"appearance": {"Dark": null}})")->appearance, Appearance::Dark);
+}
+
+}  // namespace
+}  // namespace lumivo_edit
+
+namespace lumivo_edit {
+namespace {
+
+std::string optional_enum(std::string_view text) {
+  lumivo_model::JsonTextReader r(text);
+  auto v = read_pref_optional_enum(r);
+  if (!v) return v.error().text();
+  return *v ? std::string(inspector_tab_name(**v)) : "none";
+}
+
+std::string optional_text(std::string_view text) {
+  lumivo_model::JsonTextReader r(text);
+  auto v = read_pref_optional_text(r);
+  if (!v) return v.error().text();
+  return *v ? "text " + **v : "none";
+}
+
+TEST(LumivoPrefsMembers, OptionalTabAndLanguage) {
+  struct Row {
+    std::string got;
+    std::string expect;
+  };
+  const Row rows[] = {
+      {optional_enum(" null"), "none"},
+      {optional_enum("\n\t\"Animate\""), "Animate"},
+      {optional_enum(R"({"Document": null})"), "Document"},
+      {optional_enum(R"({ "Format" : null })"), "Format"},
+      {optional_enum(R"("Layout")"), "unknown variant `Layout`, expected one of `Format`, `Animate`, `Document` at line 1 column 8"},
+      {optional_enum(R"({"format": null})"), "unknown variant `format`, expected one of `Format`, `Animate`, `Document` at line 1 column 9"},
+      {optional_enum(R"({"Format": 1})"), "invalid type: integer `1`, expected unit at line 1 column 12"},
+      {optional_enum("5"), "expected value at line 1 column 1"},
+      {optional_enum("[\"Format\"]"), "expected value at line 1 column 1"},
+      {optional_enum(""), "EOF while parsing a value at line 1 column 0"},
+      {optional_enum("  "), "EOF while parsing a value at line 1 column 2"},
+      {optional_enum("nu"), "EOF while parsing a value at line 1 column 2"},
+      {optional_enum("nix"), "expected ident at line 1 column 2"},
+      {optional_enum("\n\n  \"X\""), "unknown variant `X`, expected one of `Format`, `Animate`, `Document` at line 3 column 5"},
+      {optional_text("null"), "none"},
+      {optional_text(" \"de\""), "text de"},
+      {optional_text("\"t\\u00fcr\""), "text t\u00fcr"},
+      {optional_text("5"), "invalid type: integer `5`, expected a string at line 1 column 1"},
+      {optional_text("true"), "invalid type: boolean `true`, expected a string at line 1 column 4"},
+      {optional_text(""), "EOF while parsing a value at line 1 column 0"},
+      {optional_text("nul"), "EOF while parsing a value at line 1 column 3"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.got, r.expect);
+}
+
+// python3's json.dumps(d, indent=2, ensure_ascii=False) of the same members in
+// the same order is an independent check of every byte.
+TEST(LumivoPrefsWriter, SameBytesAsPython) {
+  std::vector<Prefs> table(5);
+  table[1].recent = {"C:\\Users\\ana\\Vortr\u00e4ge\\Plan.pptx", "/home/a/\"q\".lumivo", "tab\there", "\x1f\x7f/\u20ac"};
+  table[1].author = "Ana \"Dok\" \\ \x01\x08\x0c\r\n";
+  table[1].inspector = std::nullopt;
+  table[1].appearance = Appearance::Dark;
+  table[2].lang = "pl";
+  table[2].design = "";
+  table[2].inspector = InspectorTab::Document;
+  table[2].appearance = Appearance::Light;
+  table[3].notes = table[3].outline = table[3].presenter_view = table[3].asked_layout = table[3].grid =
+      table[3].snap_grid = true;
+  table[3].navigator = table[3].guides = table[3].autosave = table[3].ribbon = false;
+  table[3].recent = {""};
+  table[4].author = "\U0001F600 \u00e9";
+  table[4].inspector = InspectorTab::Animate;
+
+  char dir_template[] = "/tmp/lumivo-prefs-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  for (size_t i = 0; i < table.size(); ++i) {
+    const Prefs& p = table[i];
+    // The record as python sees it, built by python from a plain listing.
+    std::string py = "import json,sys\nd={}\n";
+    auto str = [](const std::string& s) {
+      std::string out = "bytes.fromhex('";
+      static const char* hex = "0123456789abcdef";
+      for (unsigned char c : s) {
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      }
+      return out + "').decode('utf-8')";
+    };
+    auto boolean = [](bool b) { return std::string(b ? "True" : "False"); };
+    py += "d['appearance']='" + std::string(appearance_name(p.appearance)) + "'\n";
+    py += "d['design']=" + str(p.design) + "\n";
+    py += "d['author']=" + str(p.author) + "\n";
+    py += "d['recent']=[";
+    for (const auto& r : p.recent) py += str(r) + ",";
+    py += "]\n";
+    py += "d['notes']=" + boolean(p.notes) + "\n";
+    py += "d['outline']=" + boolean(p.outline) + "\n";
+    py += "d['navigator']=" + boolean(p.navigator) + "\n";
+    py += "d['inspector']=" + (p.inspector ? "'" + std::string(inspector_tab_name(*p.inspector)) + "'" : "None") + "\n";
+    py += "d['presenter_view']=" + boolean(p.presenter_view) + "\n";
+    py += "d['guides']=" + boolean(p.guides) + "\n";
+    py += "d['autosave']=" + boolean(p.autosave) + "\n";
+    py += "d['ribbon']=" + boolean(p.ribbon) + "\n";
+    py += "d['asked_layout']=" + boolean(p.asked_layout) + "\n";
+    py += "d['grid']=" + boolean(p.grid) + "\n";
+    py += "d['snap_grid']=" + boolean(p.snap_grid) + "\n";
+    py += "d['lang']=" + (p.lang ? str(*p.lang) : "None") + "\n";
+    py += "sys.stdout.buffer.write(json.dumps(d,indent=2,ensure_ascii=False).encode('utf-8'))\n";
+    const std::string script = dir + "/p" + std::to_string(i) + ".py";
+    const std::string out = dir + "/p" + std::to_string(i) + ".json";
+    {
+      std::FILE* f = std::fopen(script.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(py.data(), 1, py.size(), f);
+      std::fclose(f);
+    }
+    const std::string cmd = "/usr/bin/python3 " + script + " > " + out;
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "python3 is not available";
+    std::string expected;
+    {
+      std::FILE* f = std::fopen(out.c_str(), "rb");
+      ASSERT_NE(f, nullptr);
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) expected.append(buf, n);
+      std::fclose(f);
+    }
+    EXPECT_EQ(serialize_prefs(p), expected) << "record " << i;
+    std::remove(script.c_str());
+    std::remove(out.c_str());
+  }
+  std::remove(dir.c_str());
+}
+
+TEST(LumivoPrefsWriter, EmptyObjectClosesOnItsLine) {
+  PrefsWriter w;
+  w.begin_object();
+  w.end_object();
+  EXPECT_EQ(w.out, "{}");
 }
 
 }  // namespace

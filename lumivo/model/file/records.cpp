@@ -5,11 +5,14 @@
 // [SECTION] record tables
 // [SECTION] enum names
 // [SECTION] value codecs: booleans, numbers, texts, characters, containers
+//           (each writes compact text, builds a tree value and reads a tree)
 // [SECTION] enums and records
 // [SECTION] enums with data: Color, Fill, Bullet, Seg, Kind
 // [SECTION] entry points
 
 #include "lumivo/model/file/records.hpp"
+
+#include "shared/platform/unicode.hpp"
 
 #include <array>
 #include <cfloat>
@@ -201,6 +204,7 @@ struct Codec;
 template <>
 struct Codec<bool> {
   static void write(std::string& out, bool v) { out += v ? "true" : "false"; }
+  static JsonValue tree(bool v) { return JsonValue(v); }
   static JsonRead<bool> read(const JsonValue& v) {
     if (v.is_boolean()) return v.get<bool>();
     return fail(msg_invalid_type(describe_value(v), "a boolean"));
@@ -221,6 +225,13 @@ struct Codec<I> {
     } else {
       append_u64(out, v);
     }
+  }
+  // Non-negative values are held unsigned, as the text reader holds them.
+  static JsonValue tree(I v) {
+    if constexpr (std::is_signed_v<I>) {
+      if (v < 0) return JsonValue(static_cast<int64_t>(v));
+    }
+    return JsonValue(static_cast<uint64_t>(v));
   }
   static JsonRead<I> read(const JsonValue& v) {
     using L = std::numeric_limits<I>;
@@ -253,6 +264,13 @@ float narrow(double d) {
 template <>
 struct Codec<float> {
   static void write(std::string& out, float v) { append_f32(out, v); }
+  // Widened exactly; not finite as append_f32 substitutes, so a tree always
+  // reads back where a number is required.
+  static JsonValue tree(float v) {
+    if (std::isnan(v)) return JsonValue(0.0);
+    if (std::isinf(v)) return JsonValue(v < 0 ? -1.0e39 : 1.0e39);
+    return JsonValue(static_cast<double>(v));
+  }
   static JsonRead<float> read(const JsonValue& v) {
     if (v.is_number_unsigned()) return static_cast<float>(v.get<uint64_t>());
     if (v.is_number_integer()) return static_cast<float>(v.get<int64_t>());
@@ -261,10 +279,25 @@ struct Codec<float> {
   }
 };
 
+// The model's only 64-bit floats are chart series values, where NaN is a gap:
+// it is written as null and null reads back as NaN, so a chart with a gap
+// survives the clipboard and the file.
 template <>
 struct Codec<double> {
-  static void write(std::string& out, double v) { append_f64(out, v); }
+  static void write(std::string& out, double v) {
+    if (std::isnan(v)) {
+      out += "null";
+    } else {
+      append_f64(out, v);
+    }
+  }
+  static JsonValue tree(double v) {
+    if (std::isnan(v)) return JsonValue(nullptr);
+    if (std::isinf(v)) return JsonValue(v < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max());
+    return JsonValue(v);
+  }
   static JsonRead<double> read(const JsonValue& v) {
+    if (v.is_null()) return std::numeric_limits<double>::quiet_NaN();
     if (v.is_number_unsigned()) return static_cast<double>(v.get<uint64_t>());
     if (v.is_number_integer()) return static_cast<double>(v.get<int64_t>());
     if (v.is_number_float()) return v.get<double>();
@@ -275,6 +308,7 @@ struct Codec<double> {
 template <>
 struct Codec<std::string> {
   static void write(std::string& out, const std::string& v) { append_json_string(out, v); }
+  static JsonValue tree(const std::string& v) { return JsonValue(v); }
   static JsonRead<std::string> read(const JsonValue& v) {
     if (v.is_string()) return v.get<std::string>();
     return fail(msg_invalid_type(describe_value(v), "a string"));
@@ -284,26 +318,9 @@ struct Codec<std::string> {
 // One Unicode scalar value.
 template <>
 struct Codec<char32_t> {
-  static void write(std::string& out, char32_t c) {
-    std::string s;
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else if (c < 0x800) {
-      s += static_cast<char>(0xC0 | (c >> 6));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      s += static_cast<char>(0xE0 | (c >> 12));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      s += static_cast<char>(0xF0 | (c >> 18));
-      s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    append_json_string(out, s);
-  }
+  static void write(std::string& out, char32_t c) { append_json_string(out, encode(c)); }
+  static JsonValue tree(char32_t c) { return JsonValue(encode(c)); }
+  static std::string encode(char32_t c) { return platform::encode_utf8(c); }  // U+FFFD for non-scalars
   static JsonRead<char32_t> read(const JsonValue& v) {
     if (!v.is_string()) return fail(msg_invalid_type(describe_value(v), "a character"));
     const std::string& s = v.get_ref<const std::string&>();
@@ -326,6 +343,7 @@ struct Codec<std::optional<T>> {
       out += "null";
     }
   }
+  static JsonValue tree(const std::optional<T>& v) { return v ? Codec<T>::tree(*v) : JsonValue(nullptr); }
   static JsonRead<std::optional<T>> read(const JsonValue& v) {
     if (v.is_null()) return std::optional<T>();
     auto r = Codec<T>::read(v);
@@ -343,6 +361,13 @@ struct Codec<std::vector<T>> {
       Codec<T>::write(out, v[i]);
     }
     out += ']';
+  }
+  static JsonValue tree(const std::vector<T>& v) {
+    JsonValue arr = JsonValue::array();
+    auto& items = arr.get_ref<JsonValue::array_t&>();
+    items.reserve(v.size());
+    for (const T& e : v) items.push_back(Codec<T>::tree(e));
+    return arr;
   }
   static JsonRead<std::vector<T>> read(const JsonValue& v) {
     if (!v.is_array()) return fail(msg_invalid_type(describe_value(v), "a sequence"));
@@ -370,6 +395,13 @@ struct Codec<std::array<T, N>> {
     }
     out += ']';
   }
+  static JsonValue tree(const std::array<T, N>& v) {
+    JsonValue arr = JsonValue::array();
+    auto& items = arr.get_ref<JsonValue::array_t&>();
+    items.reserve(N);
+    for (const T& e : v) items.push_back(Codec<T>::tree(e));
+    return arr;
+  }
   static JsonRead<std::array<T, N>> read(const JsonValue& v) {
     const std::string expecting = "an array of length " + std::to_string(N);
     if (!v.is_array()) return fail(msg_invalid_type(describe_value(v), expecting));
@@ -393,6 +425,14 @@ struct Codec<std::pair<A, B>> {
     out += ',';
     Codec<B>::write(out, v.second);
     out += ']';
+  }
+  static JsonValue tree(const std::pair<A, B>& v) {
+    JsonValue arr = JsonValue::array();
+    auto& items = arr.get_ref<JsonValue::array_t&>();
+    items.reserve(2);
+    items.push_back(Codec<A>::tree(v.first));
+    items.push_back(Codec<B>::tree(v.second));
+    return arr;
   }
   static JsonRead<std::pair<A, B>> read(const JsonValue& v) {
     constexpr std::string_view expecting = "a tuple of size 2";
@@ -453,6 +493,7 @@ struct Codec<E> {
     out += EnumNames<E>::names[static_cast<size_t>(v)];
     out += '"';
   }
+  static JsonValue tree(E v) { return JsonValue(std::string(EnumNames<E>::names[static_cast<size_t>(v)])); }
   static JsonRead<E> read(const JsonValue& v) {
     auto pick = pick_variant<E>(v);
     if (!pick) return fail(std::move(pick.error()));
@@ -492,6 +533,18 @@ void write_record(std::string& out, const R& r) {
     Codec<M>::write(out, r.*(f.member));
   });
   out += '}';
+}
+
+// The same fields as write_record; the object sorts its keys itself.
+template <class R>
+JsonValue tree_record(const R& r) {
+  JsonValue obj = JsonValue::object();
+  for_each_field<R>([&](auto, const auto& f) {
+    if (f.omit != nullptr && f.omit(r)) return;
+    using M = typename std::decay_t<decltype(f)>::Member;
+    obj.emplace(std::string(f.key), Codec<M>::tree(r.*(f.member)));
+  });
+  return obj;
 }
 
 // The object form: keys in the tree's (ascending) order, unknown ones
@@ -565,6 +618,7 @@ JsonRead<R> read_record_array(const JsonValue& arr) {
 template <IsRecord R>
 struct Codec<R> {
   static void write(std::string& out, const R& r) { write_record(out, r); }
+  static JsonValue tree(const R& r) { return tree_record(r); }
   static JsonRead<R> read(const JsonValue& v) {
     if (v.is_object()) return read_record_object<R>(v);
     if (v.is_array()) return read_record_array<R>(v);
@@ -583,6 +637,14 @@ void open_variant(std::string& out, size_t index) {
   out += "{\"";
   out += EnumNames<E>::names[index];
   out += "\":";
+}
+
+// {"Name": payload}
+template <class E>
+JsonValue variant_tree(size_t index, JsonValue payload) {
+  JsonValue obj = JsonValue::object();
+  obj.emplace(std::string(EnumNames<E>::names[index]), std::move(payload));
+  return obj;
 }
 
 // A variant holding one value: needs the object form.
@@ -631,6 +693,11 @@ struct Codec<Color> {
     }
     out += '}';
   }
+  static JsonValue tree(const Color& c) {
+    if (const auto* rgb = std::get_if<ColorRgb>(&c.v))
+      return variant_tree<Color>(0, Codec<std::array<uint8_t, 4>>::tree({rgb->r, rgb->g, rgb->b, rgb->a}));
+    return variant_tree<Color>(1, tree_record(std::get<ColorTheme>(c.v)));
+  }
   static JsonRead<Color> read(const JsonValue& v) {
     auto pick = pick_variant<Color>(v);
     if (!pick) return fail(std::move(pick.error()));
@@ -661,6 +728,12 @@ struct Codec<Fill> {
       write_record(out, std::get<FillPicture>(f.v));
     }
     out += '}';
+  }
+  static JsonValue tree(const Fill& f) {
+    if (f.is_none()) return JsonValue("None");
+    if (const auto* s = std::get_if<FillSolid>(&f.v)) return variant_tree<Fill>(1, Codec<Color>::tree(s->color));
+    if (const auto* g = std::get_if<Gradient>(&f.v)) return variant_tree<Fill>(2, tree_record(*g));
+    return variant_tree<Fill>(3, tree_record(std::get<FillPicture>(f.v)));
   }
   static JsonRead<Fill> read(const JsonValue& v) {
     auto pick = pick_variant<Fill>(v);
@@ -704,6 +777,11 @@ struct Codec<Bullet> {
     }
     out += '}';
   }
+  static JsonValue tree(const Bullet& b) {
+    if (std::holds_alternative<BulletNone>(b.v)) return JsonValue("None");
+    if (const auto* c = std::get_if<BulletChar>(&b.v)) return variant_tree<Bullet>(1, Codec<char32_t>::tree(c->ch));
+    return variant_tree<Bullet>(2, JsonValue(std::get<BulletNumber>(b.v).scheme));
+  }
   static JsonRead<Bullet> read(const JsonValue& v) {
     auto pick = pick_variant<Bullet>(v);
     if (!pick) return fail(std::move(pick.error()));
@@ -743,6 +821,15 @@ struct Codec<Seg> {
       Codec<std::array<float, 6>>::write(out, {c.x1, c.y1, c.x2, c.y2, c.x, c.y});
     }
     out += '}';
+  }
+  static JsonValue tree(const Seg& s) {
+    if (const auto* m = std::get_if<SegMove>(&s.v))
+      return variant_tree<Seg>(0, Codec<std::array<float, 2>>::tree({m->x, m->y}));
+    if (const auto* l = std::get_if<SegLine>(&s.v))
+      return variant_tree<Seg>(1, Codec<std::array<float, 2>>::tree({l->x, l->y}));
+    if (const auto* c = std::get_if<SegCubic>(&s.v))
+      return variant_tree<Seg>(2, Codec<std::array<float, 6>>::tree({c->x1, c->y1, c->x2, c->y2, c->x, c->y}));
+    return JsonValue("Close");
   }
   static JsonRead<Seg> read(const JsonValue& v) {
     auto pick = pick_variant<Seg>(v);
@@ -788,6 +875,18 @@ struct Codec<Kind> {
         k.v);
     out += '}';
   }
+  static JsonValue tree(const Kind& k) {
+    return std::visit(
+        [&](const auto& x) {
+          using X = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<X, KindGroup>) {
+            return variant_tree<Kind>(k.v.index(), Codec<std::vector<Shape>>::tree(x.children));
+          } else {
+            return variant_tree<Kind>(k.v.index(), tree_record(x));
+          }
+        },
+        k.v);
+  }
   template <class X>
   static JsonRead<Kind> as_kind(JsonRead<X> r) {
     if (!r) return fail(std::move(r.error()));
@@ -825,12 +924,18 @@ void write_json(std::string& out, const T& value) {
 }
 
 template <class T>
+JsonValue to_json_value(const T& value) {
+  return Codec<T>::tree(value);
+}
+
+template <class T>
 JsonRead<T> from_json_value(const JsonValue& value) {
   return Codec<T>::read(value);
 }
 
 #define INSTANTIATE(T)                                     \
   template void write_json<T>(std::string&, const T&);     \
+  template JsonValue to_json_value<T>(const T&);           \
   template JsonRead<T> from_json_value<T>(const JsonValue&);
 
 INSTANTIATE(Deck)
@@ -880,6 +985,14 @@ INSTANTIATE(Dir)
 INSTANTIATE(AnimClass)
 INSTANTIATE(Effect)
 INSTANTIATE(Start)
+// Element types of the list family (lists.hpp).
+INSTANTIATE(std::string)
+INSTANTIATE(double)
+INSTANTIATE(float)
+using GradientStop = std::pair<float, Color>;
+using MediaPair = std::pair<std::string, std::string>;
+INSTANTIATE(GradientStop)
+INSTANTIATE(MediaPair)
 
 #undef INSTANTIATE
 

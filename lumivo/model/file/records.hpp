@@ -14,8 +14,15 @@
 // a null value. Unknown keys are skipped. The first fault ends the read with
 // its message; such messages carry no position.
 //
-// Instantiated for every record and enum of deck.hpp from Deck down, and for
-// std::vector<Shape>.
+// The tree form (to_json_value) holds the same keys, values and skip rules as
+// the text; its objects sort their keys, non-negative integers are unsigned,
+// 32-bit floats are widened exactly (0.1f prints 0.10000000149011612). Floats
+// that are not finite get append_f32's and append_f64's substitutes, except
+// series values, whose NaN (a gap) is null in both forms and reads back as NaN.
+//
+// Instantiated for every record and enum of deck.hpp from Deck down, for
+// std::vector<Shape>, and for the list elements of lists.hpp: std::string,
+// double, float, gradient stops and media pairs.
 
 #include <expected>
 #include <string>
@@ -38,6 +45,10 @@ std::string to_json_text(const T& value) {
   write_json(out, value);
   return out;
 }
+
+// The record or enum as a new JSON tree. Cannot fail.
+template <class T>
+JsonValue to_json_value(const T& value);
 
 // Reads a record or enum from a JSON tree.
 template <class T>

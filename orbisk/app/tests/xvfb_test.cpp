@@ -182,7 +182,12 @@ TEST(OrbiskWindow, TheDemoInboxInARealWindow) {
   // The inbox: the navy column and the conversation list drawn, the reading
   // pane without a message card.
   auto inbox = s.shot_until("orbisk_demo_inbox.png", [&](const fs::path& p) {
-    return count_colour(p, 10, 300, 200, 400, "#152641") > 50000 && count_colour(p, 240, 200, 360, 600, "#FFFDF9") > 50000;
+    if (count_colour(p, 10, 300, 200, 400, "#152641") > 50000 && count_colour(p, 240, 200, 360, 600, "#FFFDF9") > 50000)
+      return true;
+    // A window not yet mapped ignores the move; the program may also still
+    // centre itself after its first frame.
+    s.tool({"xdotool", "windowmove", *window, "0", "0"});
+    return false;
   });
   ASSERT_TRUE(inbox) << "the inbox never showed";
   EXPECT_LT(count_colour(*inbox, 640, 200, 780, 300, "#FFFDF9"), 100);

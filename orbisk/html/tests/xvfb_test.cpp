@@ -110,9 +110,7 @@ TEST(OrbiskReadingPaneOnXvfb, TheRealProgramShowsAReplyAndAnInvitation) {
     const auto shot = home.path / name;
     output_of({"import", "-window", "root", shot.string()}, env, home.path);
     ASSERT_TRUE(std::filesystem::exists(shot)) << name;
-    std::error_code ec;
-    std::filesystem::copy_file(shot, artefacts() / (name + ".part"), std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec) std::filesystem::rename(artefacts() / (name + ".part"), artefacts() / name, ec);
+    gui::testing::keep_artefact(shot, artefacts(), name);
   };
   // The list: a pinned conversation first, then the offer's reply thread and
   // the invitation; the list cursor opens them.

@@ -134,12 +134,15 @@ TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
 
   // The inbox: conversations with unread dots in the list column.
   auto inbox = s.shot_until("program_inbox.png", [&](const fs::path& p) {
-    return s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000 && s.count(p, 240, 120, 30, 600, "#2A5F9E") > 20;
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000 && s.count(p, 240, 120, 30, 600, "#2A5F9E") > 20) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
   });
   ASSERT_TRUE(inbox) << "the inbox never showed";
 
-  // A click on a conversation selects it (its fill) and opens it.
-  s.run({"xdotool", "mousemove", "--window", *window, "480", "330"});
+  // A click on a conversation selects it (its fill) and opens it. The pinned
+  // one: the rows below it move with the time of day ("Heute" or not).
+  s.run({"xdotool", "mousemove", "--window", *window, "480", "175"});
   pause(300);
   s.run({"xdotool", "click", "1"});
   auto selected = s.shot_until("program_selected.png", [&](const fs::path& p) {

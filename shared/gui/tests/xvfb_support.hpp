@@ -144,4 +144,25 @@ inline std::string pixel(const std::filesystem::path& png, int px, int py) {
   return buf;
 }
 
+// A picture of the whole screen of this process's display (ImageMagick).
+inline bool screenshot_root(const std::string& png) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  const pid_t pid = spawn({"import", "-window", "root", png}, env);
+  return pid > 0 && wait_for(pid, 60) == 0;
+}
+
+// Keeps `file` as `folder`/`name`, through a temporary sibling and a rename,
+// so a test running beside another never leaves half a picture.
+inline bool keep_artefact(const std::filesystem::path& file, const std::filesystem::path& folder,
+                          const std::string& name) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const auto part = folder / (name + ".part-" + std::to_string(getpid()));
+  std::filesystem::copy_file(file, part, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) std::filesystem::rename(part, folder / name, ec);
+  if (ec) std::filesystem::remove(part, ec);
+  return !ec;
+}
+
 }  // namespace gui::testing

@@ -178,11 +178,7 @@ class Demo {
     const fs::path temp = dir_ / name;
     const pid_t p = spawn({"import", "-window", "root", temp.string()}, env_);
     if (p <= 0 || wait_for(p, 60) != 0 || !fs::exists(temp)) return std::nullopt;
-    // Kept through a temporary sibling and a rename.
-    const fs::path kept = artefacts() / name, part = artefacts() / (name + ".part-" + std::to_string(getpid()));
-    std::error_code ec;
-    fs::copy_file(temp, part, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(part, kept, ec);
+    keep_artefact(temp, artefacts(), name);
     return temp;
   }
 

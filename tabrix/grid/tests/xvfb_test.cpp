@@ -136,9 +136,7 @@ class GridProgram : public ::testing::Test {
   void shot(const std::string& name) {
     const fs::path file = dir / name;
     ASSERT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
-    const auto temp = artefacts() / (name + ".tmp-" + std::to_string(getpid()));
-    fs::copy_file(file, temp, fs::copy_options::overwrite_existing);
-    fs::rename(temp, artefacts() / name);
+    gui::testing::keep_artefact(file, artefacts(), name);
   }
 
   gui::testing::Xvfb x;

@@ -6,6 +6,9 @@
 //   lumivo_canvas_xvfb --icons <png>      the 41 icons at several sizes
 //   lumivo_canvas_xvfb --presets <dir>    the preset sheet, in pages of rows
 //   lumivo_canvas_xvfb --gradients <png>  gradients and dashes at scale 1
+//   lumivo_canvas_xvfb --canvas <dir>     the canvas's overlays and a caret in a rotated box
+//   lumivo_canvas_xvfb --transitions <dir> the 21 transitions at 25, 50 and 75 %
+//   lumivo_canvas_xvfb --show <dir>       end screen, blank screen, ink, laser and bars
 //
 // The window sits at the screen's top-left corner, so slide point p of a
 // page painted at scale 1 from the origin is screen pixel p.
@@ -13,6 +16,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -21,10 +25,14 @@
 
 #include <imgui.h>
 
+#include "lumivo/canvas/audience.hpp"
+#include "lumivo/canvas/canvas_view.hpp"
 #include "lumivo/canvas/icons.hpp"
 #include "lumivo/canvas/paint.hpp"
 #include "lumivo/canvas/tests/decks.hpp"
+#include "lumivo/canvas/tests/fake_editor.hpp"
 #include "lumivo/canvas/tests/test_host.hpp"
+#include "lumivo/canvas/transitions.hpp"
 #include "lumivo/model/templates.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/gui/panels.hpp"
@@ -194,6 +202,114 @@ int gradients(const std::string& png) {
   return run_pages({960, 540}, {{png, slide_painter(shown, 0, {0, 0}, 1.0f, false)}});
 }
 
+// ---- the canvas, transitions and the show
+
+int canvas_pages(const std::filesystem::path& dir) {
+  static lc::testing::FakeEditor host;
+  host.deck_ = lc::testing::canvas_deck();
+  const auto ids = lc::testing::canvas_shape_ids(host.deck_);
+  static lc::CanvasState state;
+  state.view = {{60, 50}, 1.1f};
+  const auto paint = [](ImDrawList* dl, gui::Context& ctx) {
+    if (host.edit) host.edit->caret_time = ctx.input_time();  // the caret's visible phase
+    lc::paint_canvas(dl, ctx, host, state, ctx.input_time(), 1);
+  };
+  std::vector<std::pair<std::string, PagePainter>> pages;
+  pages.emplace_back((dir / "canvas_overlays.png").string(), [=](ImDrawList* dl, gui::Context& ctx) {
+    host.edit.reset();
+    host.selected = {ids.rotated};
+    host.prefs.grid = true;
+    state.guide_lines = {{true, 230}, {false, 230}};
+    state.rubber_band = gui::Rect{{700, 520}, {1000, 640}};
+    host.range = lc::CellRange{ids.table, {0, 0}, {1, 1}};
+    paint(dl, ctx);
+  });
+  pages.emplace_back((dir / "canvas_caret_rotated.png").string(), [=](ImDrawList* dl, gui::Context& ctx) {
+    host.prefs.grid = false;
+    state.guide_lines.clear();
+    state.rubber_band.reset();
+    host.range.reset();
+    if (!host.edit) host.begin_text_edit(ids.text, std::nullopt, true);
+    paint(dl, ctx);
+  });
+  pages.emplace_back((dir / "canvas_text_selection.png").string(), [=](ImDrawList* dl, gui::Context& ctx) {
+    if (host.edit) {
+      host.edit->anchor = 4;
+      host.edit->caret = 30;
+    }
+    paint(dl, ctx);
+  });
+  return run_pages({1240, 720}, pages);
+}
+
+int transition_pages(const std::filesystem::path& dir) {
+  static Shown shown{lc::testing::transition_deck(), {}};
+  static const char* const names[] = {"None",  "Fade",   "Push",   "Wipe",    "Cover",   "Reveal",     "Split",
+                                      "Zoom",  "Dissolve", "Flip", "Cut",     "Flash",   "RandomBars", "Blinds",
+                                      "Checker", "Comb", "Circle", "Diamond", "Doors",   "Window",     "Gallery"};
+  std::vector<std::pair<std::string, PagePainter>> pages;
+  for (int percent : {25, 50, 75}) {
+    pages.emplace_back((dir / ("transitions_" + std::to_string(percent) + ".png")).string(),
+                       [percent](ImDrawList* dl, gui::Context& ctx) {
+                         gui::TextFormat small;
+                         small.size = 12;
+                         small.color = {40, 40, 46, 255};
+                         for (int k = 0; k <= 20; ++k) {
+                           const gui::Vec2 at{20 + float(k % 5) * 244, 24 + float(k / 5) * 140};
+                           const gui::Rect cell{at, {at.x + 220, at.y + 220 * 540.0f / 960}};
+                           shown.deck.slides[1].transition.kind = lm::TransitionKind(k);
+                           shown.deck.slides[1].transition.dir = lm::Dir::Left;
+                           gui::draw_text(dl, gui::text_engine(ctx), {at.x, at.y - 3}, gui::Align::Left,
+                                          gui::VAlign::Bottom, std::string(names[k]) + " " + std::to_string(percent) + " %",
+                                          small);
+                           lc::SlidePaint paint{.painter = dl,
+                                                .ctx = ctx,
+                                                .deck = shown.deck,
+                                                .host = host(),
+                                                .pictures = shown.pictures,
+                                                .origin = cell.min,
+                                                .scale = cell.width() / 960};
+                           lc::paint_transition(paint, 0, 1, cell, float(percent) / 100);
+                         }
+                       });
+  }
+  return run_pages({1240, 720}, pages);
+}
+
+int show_pages(const std::filesystem::path& dir) {
+  static Shown shown{lc::testing::canvas_deck(), {}};
+  const auto painter = [](lc::ShowState show, std::optional<gui::Vec2> pointer) -> PagePainter {
+    return [show, pointer](ImDrawList* dl, gui::Context& ctx) mutable {
+      const double now = ctx.input_time();
+      show.last_pointer_move = now - 0.5;
+      if (show.timings) {
+        show.slide_start = now - 65;
+        show.show_start = now - 4000;
+      }
+      lc::SlidePaint paint{.painter = dl, .ctx = ctx, .deck = shown.deck, .host = host(), .pictures = shown.pictures};
+      dl->AddRectFilled({0, 0}, {1240, 720}, IM_COL32(0, 0, 0, 255));
+      lc::paint_show_view(paint, show, pointer, {{0, 0}, {1240, 720}}, now);
+    };
+  };
+  lc::ShowState ended;
+  ended.ended = true;
+  lc::ShowState blank;
+  blank.blank = true;
+  blank.blank_color = {255, 255, 255, 255};
+  lc::ShowState tools;
+  tools.tool = lc::ShowTool::Laser;
+  tools.timings.emplace();
+  std::vector<gui::Vec2> wave;
+  for (int i = 0; i <= 40; ++i) wave.push_back({420 + 8.0f * i, 330 + 14 * std::sin(i * 0.5f)});
+  tools.strokes = {{wave, 0, false}, {{{110, 95}, {500, 92}}, 0, true}};
+  std::vector<std::pair<std::string, PagePainter>> pages = {
+      {(dir / "show_end.png").string(), painter(ended, std::nullopt)},
+      {(dir / "show_blank.png").string(), painter(blank, std::nullopt)},
+      {(dir / "show_ink_laser_bars.png").string(), painter(tools, gui::Vec2{930, 420})},
+  };
+  return run_pages({1240, 720}, pages);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +323,9 @@ int main(int argc, char** argv) {
   if (mode == "--icons") return icons(out);
   if (mode == "--presets") return presets(out);
   if (mode == "--gradients") return gradients(out);
+  if (mode == "--canvas") return canvas_pages(out);
+  if (mode == "--transitions") return transition_pages(out);
+  if (mode == "--show") return show_pages(out);
   std::fprintf(stderr, "lumivo_canvas_xvfb: unknown mode %s\n", mode.c_str());
   return 2;
 }

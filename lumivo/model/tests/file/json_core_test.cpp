@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -285,4 +286,50 @@ TEST(JsonTextReader, AgreesWithPythonOnValidDocuments) {
   const size_t n = fread(buf, 1, sizeof buf - 1, p);
   pclose(p);
   EXPECT_EQ(std::string(buf, n), "same\n");
+}
+
+// numpy's repr of a float32 gives its shortest digits; ours must be the same
+// digits and exponent, whatever the layout (1.0e+13 against 10000000000000.0).
+TEST(JsonNumbers, Float32DigitsMatchNumpy) {
+  std::string dir = ::testing::TempDir() + "/lumivo_f32_XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/f32.txt";
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  size_t count = 0;
+  {
+    std::ofstream out(path);
+    while (count < 100000) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      const auto bits = static_cast<uint32_t>(state >> 32);
+      float v;
+      std::memcpy(&v, &bits, sizeof v);
+      if (!std::isfinite(v)) continue;
+      out << bits << ' ' << format_f32(v) << '\n';
+      ++count;
+    }
+  }
+  const std::string cmd =
+      "/usr/bin/python3 -c 'import sys\n"
+      "try:\n import numpy as np\nexcept ImportError:\n print(\"no numpy\"); sys.exit(0)\n"
+      "from decimal import Decimal\n"
+      "bad=0; n=0\n"
+      "for l in open(sys.argv[1]):\n"
+      " b,ours=l.split()\n"
+      " x=np.array([int(b)],dtype=np.uint32).view(np.float32)[0]\n"
+      " n+=1\n"
+      " if Decimal(ours).normalize().as_tuple()!=Decimal(repr(x)).normalize().as_tuple():\n"
+      "  bad+=1\n"
+      "  if bad<5: sys.stderr.write(ours+\" \"+repr(x)+\"\\n\")\n"
+      "print(n,bad)' " + path;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[64] = {};
+  const size_t n = fread(buf, 1, sizeof buf - 1, p);
+  const int rc = pclose(p);
+  std::remove(path.c_str());
+  std::remove(dir.c_str());
+  const std::string answer(buf, n);
+  if (rc != 0 || answer.empty()) GTEST_SKIP() << "python3 is not available";
+  if (answer == "no numpy\n") GTEST_SKIP() << "python3-numpy is not installed";
+  EXPECT_EQ(answer, "100000 0\n");
 }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 
+#include "lumivo/model/tests/file/random_shapes.hpp"
 #include "lumivo/model/tests/file/sample_deck.hpp"
 
 using namespace lumivo_model;
@@ -200,6 +204,11 @@ TEST(JsonRecords, LenientForms) {
   EXPECT_EQ(read<Seg>(R"({"Close":null})"), Seg{SegClose{}});
   EXPECT_EQ(read<Seg>(R"("Close")"), Seg{SegClose{}});
   EXPECT_EQ(read<Rect>("[1,2,3,4]"), (Rect{1, 2, 3, 4}));
+  const Shape sixteen = read<Shape>(
+      R"([1,"a",[0,0,1,1],0,false,false,{"Geom":{"preset":"r","adj":[]}},"None",[null,1,"Solid","None","None"],)"
+      R"(null,1,null,null,null,"",false])");
+  EXPECT_FALSE(sixteen.hidden);
+  EXPECT_TRUE(sixteen.adjust.is_neutral());
   EXPECT_EQ(read<Para>(R"({"level":3,"runs":[],"align":"Left","bullet":{"None":null},"margin":0,"indent":0,"space_before":0,"space_after":0,"line_spacing":12,"end":{}})").line_spacing, 12.0f);
   EXPECT_EQ(read<RunStyle>("{}"), RunStyle{});
   EXPECT_EQ(read<RunStyle>(kEmptyStyle), RunStyle{});
@@ -275,5 +284,230 @@ TEST(JsonRecords, NonFiniteFloatsReadBack) {
   Series series{"s", {std::numeric_limits<double>::infinity(), std::nan("")}, std::nullopt};
   Series sb = read<Series>(to_json_text(series));
   EXPECT_EQ(sb.values[0], std::numeric_limits<double>::max());
-  EXPECT_EQ(sb.values[1], 0.0);
+  // A gap in a series stays a gap.
+  EXPECT_TRUE(std::isnan(sb.values[1]));
+  EXPECT_EQ(to_json_text(series), R"({"name":"s","values":[1.7976931348623157e+308,null],"color":null})");
+}
+
+// ---------------------------------------------------------------------------
+// The tree form
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::string tree_text(const JsonValue& v) {
+  auto t = platform::json::write(v);
+  EXPECT_TRUE(t);
+  return t ? *t : std::string();
+}
+
+template <class T>
+std::string tree_of(const T& value) {
+  return tree_text(to_json_value(value));
+}
+
+}  // namespace
+
+TEST(JsonRecordTree, EdgeCases) {
+  Shape plain;
+  Shape hidden = plain;
+  hidden.hidden = true;
+  Shape gray = plain;
+  gray.adjust.grayscale = true;
+  Shape neg_zero = plain;
+  neg_zero.adjust.brightness = -0.0f;
+  Shape nan_bright = plain;
+  nan_bright.adjust.brightness = std::nanf("");
+  Shape turned = plain;
+  turned.rot = 0.1f;
+  Shape wide = plain;
+  wide.line.width = 1e13f;
+  TextBody body;
+  RunStyle low;
+  low.baseline = -25;
+  Series gap{"s", {1, std::nan(""), 3}, std::nullopt};
+  Table table;
+  table.cols = {0.1f};
+
+  struct Case {
+    std::string text;    // what the tree prints
+    std::string expect;  // a part of it, or all of it
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {tree_of(plain),
+       R"({"alt":"","fill":"None","flip_h":false,"flip_v":false,"frame":{"h":0.0,"w":0.0,"x":0.0,"y":0.0},"id":0,)"
+       R"("kind":{"Geom":{"adj":[],"preset":"rect"}},"line":{"color":null,"dash":"Solid","head":"None","tail":"None",)"
+       R"("width":1.0},"link":null,"locked":false,"name":"","opacity":1.0,"placeholder":null,"rot":0.0,"shadow":null,)"
+       R"("text":null})",
+       "keys 1-16 in byte order, hidden and adjust left out"},
+      {tree_of(hidden), R"("frame":{"h":0.0,"w":0.0,"x":0.0,"y":0.0},"hidden":true,"id":0,)", "hidden only when true"},
+      {tree_of(gray), R"({"adjust":{"brightness":0.0,"contrast":0.0,"grayscale":true,"saturation":0.0},"alt")",
+       "grayscale alone writes adjust"},
+      {tree_of(neg_zero), tree_of(plain), "-0 brightness is neutral"},
+      {tree_of(nan_bright), R"({"adjust":{"brightness":0.0,"contrast":0.0,"grayscale":false,"saturation":0.0},)",
+       "NaN brightness is not neutral; its value takes the substitute"},
+      {tree_of(turned), R"("rot":0.10000000149011612,)", "32-bit floats widened exactly"},
+      {tree_of(wide), R"("width":9999999827968.0})", "1e13f is not 1e13 in 64 bits"},
+      {tree_of(Color::theme(Slot::Accent3, -0.25f, 255)), R"({"Theme":{"alpha":255,"bright":-0.25,"slot":"Accent3"}})",
+       "Theme keys sorted"},
+      {tree_of(Color::rgb(255, 0, 0)), R"({"Rgb":[255,0,0,255]})", "Rgb as four integers"},
+      {tree_of(Fill::none()), R"("None")", "unit variant"},
+      {tree_of(Fill::gradient(Gradient{{{0.0f, Color::rgb(0, 0, 0)}, {1.0f, Color::rgb(255, 255, 255)}}, 0, false})),
+       R"({"Gradient":{"angle":0.0,"radial":false,"stops":[[0.0,{"Rgb":[0,0,0,255]}],[1.0,{"Rgb":[255,255,255,255]}]]}})",
+       "stops as pairs"},
+      {tree_of(Fill::picture("m.png", true)), R"({"Picture":{"media":"m.png","tile":true}})", "struct variant"},
+      {tree_of(body), R"("inset":[7.199999809265137,3.5999999046325684,7.199999809265137,3.5999999046325684],)",
+       "default insets widened"},
+      {tree_of(body), R"("scale":1.0,"vertical":false,"wrap":true})", "whole floats keep .0"},
+      {tree_of(low), R"({"baseline":-25,"bold":null,"caps":null,"color":null,"font":null,"highlight":null,"italic":null,)"
+                     R"("link":null,"size":null,"spacing":null,"strike":null,"underline":null})",
+       "negative integer signed, unset styles null"},
+      {tree_of(Bullet{BulletChar{U'\u2022'}}), "{\"Char\":\"\u2022\"}", "bullet character"},
+      {tree_of(Bullet{BulletNumber{"arabicPeriod"}}), R"({"Number":"arabicPeriod"})", "numbered bullet"},
+      {tree_of(Path{{Seg{SegMove{0, 0}}, Seg{SegCubic{1, 2, 3, 4, 5, 6}}, Seg{SegClose{}}}, true, true}),
+       R"({"fill":true,"segs":[{"Move":[0.0,0.0]},{"Cubic":[1.0,2.0,3.0,4.0,5.0,6.0]},"Close"],"stroke":true})",
+       "path segments"},
+      {tree_of(Kind{KindGroup{}}), R"({"Group":[]})", "empty group"},
+      {tree_of(Kind{KindMedia{"v.mp4", "video/mp4", std::nullopt}}),
+       R"({"Media":{"media":"v.mp4","mime":"video/mp4","poster":null}})", "media without poster"},
+      {tree_of(gap), R"({"color":null,"name":"s","values":[1.0,null,3.0]})", "a gap is null in its place"},
+      {tree_of(table), R"("cols":[0.10000000149011612],)", "32-bit list values widened"},
+      {tree_of(Placeholder{PhKind::CenterTitle, 4}), R"({"idx":4,"kind":"CenterTitle"})", "placeholder"},
+      {tree_of(std::string("a\n\t\"\\/\x1b\x7f\u00e9\u20ac")), "\"a\\n\\t\\\"\\\\/\\u001b\x7f\u00e9\u20ac\"",
+       "escapes as the compact writer's"},
+  };
+  for (const auto& c : cases) EXPECT_NE(c.text.find(c.expect), std::string::npos) << c.why << "\n" << c.text;
+}
+
+TEST(JsonRecordTree, NumbersKeepTheirKind) {
+  const JsonValue id = to_json_value(Shape{.id = 7});
+  EXPECT_TRUE(id["id"].is_number_unsigned());
+  EXPECT_TRUE(to_json_value(RunStyle{.baseline = 5})["baseline"].is_number_unsigned());
+  EXPECT_TRUE(to_json_value(RunStyle{.baseline = -3})["baseline"].is_number_integer());
+  EXPECT_EQ(to_json_value(RunStyle{.baseline = -3})["baseline"].get<int64_t>(), -3);
+  EXPECT_TRUE(to_json_value(0.5f).is_number_float());
+  // Not finite: the compact writer's substitutes, so the tree reads back.
+  EXPECT_EQ(to_json_value(std::numeric_limits<float>::infinity()).get<double>(), 1e39);
+  EXPECT_EQ(to_json_value(std::nanf("")).get<double>(), 0.0);
+  EXPECT_TRUE(to_json_value(std::nan("")).is_null());
+}
+
+TEST(JsonRecordTree, EveryRecordReadsBackFromItsTree) {
+  Deck deck = samples::every_record_deck();
+  deck.media.clear();
+  auto back = from_json_value<Deck>(to_json_value(deck));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(*back, deck);
+  // The tree's text reads back to the same tree.
+  const std::string text = tree_of(deck);
+  EXPECT_EQ(tree_text(tree(text)), text);
+}
+
+namespace {
+
+// Byte for byte, except that a number outside strings needs only the same
+// value: our floats and python's repr lay out some values differently (1e-04,
+// 0.0001). Answers the count of such numbers, or -1 at the first other
+// difference.
+long compare_json_texts(std::string_view a, std::string_view b) {
+  auto is_num = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; };
+  long layouts = 0;
+  bool in_string = false;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (!in_string && is_num(a[i]) && is_num(b[j])) {
+      size_t ie = i, je = j;
+      while (ie < a.size() && is_num(a[ie])) ++ie;
+      while (je < b.size() && is_num(b[je])) ++je;
+      const std::string ta(a.substr(i, ie - i)), tb(b.substr(j, je - j));
+      if (std::strtod(ta.c_str(), nullptr) != std::strtod(tb.c_str(), nullptr)) return -1;
+      layouts += ta != tb;
+      i = ie;
+      j = je;
+      continue;
+    }
+    if (a[i] != b[j]) return -1;
+    if (in_string && a[i] == '\\') {
+      if (i + 1 >= a.size() || j + 1 >= b.size() || a[i + 1] != b[j + 1]) return -1;
+      i += 2;
+      j += 2;
+      continue;
+    }
+    if (a[i] == '"') in_string = !in_string;
+    ++i;
+    ++j;
+  }
+  return i == a.size() && j == b.size() ? layouts : -1;
+}
+
+std::string make_temp_dir() {
+  std::string dir = ::testing::TempDir() + "/lumivo_json_XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) return ::testing::TempDir();
+  return dir;
+}
+
+}  // namespace
+
+TEST(JsonRecordTree, RandomShapesRoundTripBothWriters) {
+  const std::vector<Shape> shapes = samples::random_shapes(45101, 1000);
+  size_t groups = 0;
+  std::array<size_t, 7> kinds{};
+  for (const Shape& s : shapes) {
+    ++kinds[s.kind.v.index()];
+    groups += group_depth(s) > 1;
+    const std::string text = to_json_text(s);
+    // Compact text: read back, written again, the same text (NaN gaps make ==
+    // unusable, the text holds every field exactly).
+    auto from_text = from_json_value<Shape>(tree(text));
+    ASSERT_TRUE(from_text) << from_text.error() << "\n" << text;
+    ASSERT_EQ(to_json_text(*from_text), text);
+    // Tree: read back directly and through its own text.
+    auto from_tree = from_json_value<Shape>(to_json_value(s));
+    ASSERT_TRUE(from_tree) << from_tree.error();
+    ASSERT_EQ(to_json_text(*from_tree), text);
+    auto from_tree_text = from_json_value<Shape>(tree(tree_of(s)));
+    ASSERT_TRUE(from_tree_text) << from_tree_text.error();
+    ASSERT_EQ(to_json_text(*from_tree_text), text);
+  }
+  for (size_t k : kinds) EXPECT_GT(k, 20u);
+  EXPECT_GT(groups, 10u) << "nested groups";
+}
+
+// python3's json module reads our tree text and prints it sorted and compact:
+// the same bytes where the float layouts agree.
+TEST(JsonRecordTree, PythonPrintsTreeTextTheSame) {
+  const std::vector<Shape> shapes = samples::random_shapes(45104, 1000);
+  const std::string dir = make_temp_dir();
+  const std::string ours = dir + "/tree.txt", theirs = dir + "/python.txt";
+  std::vector<std::string> lines;
+  {
+    std::ofstream out(ours, std::ios::binary);
+    for (const Shape& s : shapes) {
+      lines.push_back(tree_of(s));
+      out << lines.back() << '\n';
+    }
+  }
+  const std::string cmd =
+      "/usr/bin/python3 -c 'import json,sys\n"
+      "with open(sys.argv[1],encoding=\"utf-8\") as f, open(sys.argv[2],\"w\",encoding=\"utf-8\") as o:\n"
+      " for l in f: o.write(json.dumps(json.loads(l),sort_keys=True,separators=(\",\",\":\"),ensure_ascii=False)+\"\\n\")' " +
+      ours + " " + theirs;
+  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "python3 is not available";
+  std::ifstream in(theirs, std::ios::binary);
+  std::string line;
+  size_t n = 0;
+  long layouts = 0;
+  while (std::getline(in, line)) {
+    ASSERT_LT(n, lines.size());
+    const long d = compare_json_texts(lines[n], line);
+    ASSERT_GE(d, 0) << "ours:   " << lines[n] << "\npython: " << line;
+    layouts += d;
+    ++n;
+  }
+  EXPECT_EQ(n, lines.size());
+  std::remove(ours.c_str());
+  std::remove(theirs.c_str());
+  std::remove(dir.c_str());
+  RecordProperty("float_layouts_differing", std::to_string(layouts));
 }

@@ -23,21 +23,13 @@
 #include "orbisk/ui/fonts.hpp"
 #include "orbisk/ui/shell.hpp"
 #include "shared/gui/context.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
 
 extern char** environ;
 
 namespace {
 
 namespace oe = orbisk_engine;
-
-bool screenshot(const std::string& path) {
-  const char* argv[] = {"import", "-window", "root", path.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -137,7 +129,7 @@ int main(int argc, char** argv) {
   while ((*ctx)->run_once(app, true)) {
     if (++passes > 20000 || std::chrono::steady_clock::now() > deadline) break;
     if (app.done) {
-      shot = screenshot(argv[3]);
+      shot = gui::testing::screenshot_root(argv[3]);
       break;
     }
   }

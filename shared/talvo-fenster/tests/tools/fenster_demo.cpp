@@ -21,6 +21,7 @@
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/talvo-menue/menu_bar.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
 
 extern char** environ;
 
@@ -203,15 +204,6 @@ struct DemoDoc {
   }
 };
 
-bool screenshot(const std::string& path) {
-  const char* argv[] = {"import", "-window", "root", path.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,7 +251,7 @@ int main(int argc, char** argv) {
     }
     DemoDoc* second = DemoDoc::live.count("Dokument 2") ? DemoDoc::live["Dokument 2"] : nullptr;
     if (step == Opening && second && second->frames >= 5) {
-      shot = screenshot(shot_path);
+      shot = gui::testing::screenshot_root(shot_path);
       if (!shot) std::fprintf(stderr, "talvo_fenster_demo: import failed\n");
       step = Quitting;
       talvo_fenster::request_quit_all();

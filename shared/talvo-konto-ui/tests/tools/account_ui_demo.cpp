@@ -19,6 +19,7 @@
 #include "shared/talvo-konto-ui/account_fonts.hpp"
 #include "shared/talvo-konto-ui/hosting.hpp"
 #include "shared/talvo-konto-ui/settings_page.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
 
 extern char** environ;
 
@@ -84,15 +85,6 @@ struct DemoApp : gui::App {
   }
 };
 
-bool screenshot(const std::string& path) {
-  const char* argv[] = {"import", "-window", "root", path.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +114,7 @@ int main(int argc, char** argv) {
   while ((*ctx)->run_once(app, true)) {
     if (++passes > 5000) break;
     if (!shot && app.frames >= 6) {
-      shot = screenshot(argv[2]);
+      shot = gui::testing::screenshot_root(argv[2]);
       if (!shot) std::fprintf(stderr, "talvo_konto_ui_demo: import failed\n");
       (*ctx)->send_viewport_cmd_to(gui::kRootViewport, gui::cmd::Close{});
       (*ctx)->request_repaint_of(gui::kRootViewport);

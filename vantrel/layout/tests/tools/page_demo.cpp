@@ -17,6 +17,7 @@
 #include "shared/gui/panels.hpp"
 #include "shared/platform/picture.hpp"
 #include "vantrel/layout/view.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
 
 extern char** environ;
 
@@ -26,15 +27,6 @@ using namespace vantrel_layout;
 using vantrel_doc::Document;
 using vantrel_doc::Paragraph;
 using vantrel_doc::ParagraphStyle;
-
-bool screenshot(const std::string& path) {
-  const char* argv[] = {"import", "-window", "root", path.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 vantrel_doc::PicturePtr sample_picture() {
   platform::picture::Image img;
@@ -167,7 +159,7 @@ int main(int argc, char** argv) {
     std::ofstream(target + ".ready") << "ready";
     for (int i = 0; i < 3000 && !app.f12; ++i) (*ctx)->run_once(app, true);
     std::ofstream(target) << app.editor.document.plain_text();
-    screenshot((std::filesystem::path(target).parent_path() / "typed.png").string());
+    gui::testing::screenshot_root((std::filesystem::path(target).parent_path() / "typed.png").string());
     return app.f12 ? 0 : 3;
   }
   app.editor = vantrel_editor::Editor::create(sample());
@@ -176,7 +168,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   auto shot = [&](const char* name) {
     frames_then(**ctx, app, 4);
-    ok = screenshot((dir / name).string()) && ok;
+    ok = gui::testing::screenshot_root((dir / name).string()) && ok;
   };
   app.editor.selection = {{2, 4}, {2, 31}};
   shot("page_100.png");

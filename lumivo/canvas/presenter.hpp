@@ -1,0 +1,24 @@
+#pragma once
+// The presenter view: a second native window during a full-screen show with
+// the slide number, the elapsed time, the current slide as the audience
+// sees it once its step has played, the next visible slide and the notes.
+// It takes no input of its own; closing it turns the setting off.
+
+#include "lumivo/canvas/show.hpp"
+
+struct ImDrawList;
+
+namespace lumivo_canvas {
+
+inline constexpr float kPresenterWidth = 1000, kPresenterHeight = 640;
+
+// Shows (or keeps) the presenter window for this frame of the show.
+void presenter_view(gui::Frame& frame, EditorHost& host, const ShowState& show, double now);
+
+// The window's content inside `area` (the panel's inner rectangle).
+void paint_presenter(const SlidePaint& paint, const ShowState& show, gui::Rect area, double now);
+
+// The first visible slide after `current`, if any.
+std::optional<std::size_t> next_visible_slide(const std::vector<lumivo_model::Slide>& slides, std::uint64_t current);
+
+}  // namespace lumivo_canvas

@@ -1,0 +1,265 @@
+// Charts: the German number labels and the rounded value axis against
+// python3 computing the same rules, the axis and legend labels as pdftotext
+// finds them, pie and gridline colours as pixels, and values at the ends of
+// the double range.
+
+#include "lumivo/pdf/chart.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "lumivo/pdf/tests/pdf_fixture.hpp"
+
+namespace {
+
+using namespace pdf_test;
+using lumivo_model::Chart;
+using lumivo_model::ChartKind;
+using lumivo_model::Series;
+using lumivo_pdf::format_number_de;
+using lumivo_pdf::nice_axis;
+
+std::string hex(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%a", v);
+  return buf;
+}
+
+TEST(PdfChart, NumberLabelsAgreeWithPython) {
+  PDF_REQUIRE_TOOL("/usr/bin/python3");
+  std::vector<double> xs{0.0, -0.0, 1.5, 2.0, 1234.5, 1234.004, -0.004, 0.005, 0.015, 0.025, 0.125, 2.675, -1.005,
+                         1e15, 123456789.125, 1e-300, -7.0, 0.1 + 0.2, 9.995, 99.999};
+  std::mt19937_64 rng(59);
+  std::uniform_real_distribution<double> uni(-1e6, 1e6);
+  for (int i = 0; i < 300; ++i) xs.push_back(i % 3 == 0 ? std::round(uni(rng)) / 1000 : uni(rng));
+  std::string input;
+  for (double x : xs) input += hex(x) + "\n";
+  TempDir dir;
+  {
+    std::ofstream(dir / "in.txt") << input;
+  }
+  const Tool py = run({"/usr/bin/python3", "-c",
+                       "import sys\n"
+                       "for line in open(sys.argv[1]):\n"
+                       "    s = format(float.fromhex(line.strip()), '.2f').rstrip('0').rstrip('.')\n"
+                       "    print('0' if s == '-0' else s.replace('.', ','))\n",
+                       (dir / "in.txt").string()});
+  ASSERT_TRUE(py.ok()) << py.err;
+  std::istringstream out(py.out);
+  for (double x : xs) {
+    std::string want;
+    std::getline(out, want);
+    EXPECT_EQ(format_number_de(x), want) << hex(x);
+  }
+  EXPECT_EQ(format_number_de(NAN), "");
+  EXPECT_EQ(format_number_de(-INFINITY), "");
+}
+
+TEST(PdfChart, AxisRoundingAgreesWithPython) {
+  PDF_REQUIRE_TOOL("/usr/bin/python3");
+  std::vector<std::pair<double, double>> cases{{3, 7},   {-3, 12},    {0, 0},         {0, 1},       {-1e-13, 1e-13},
+                                               {-5, -2}, {0.3, 0.31}, {1234, 98765}, {-0.07, 0.02}, {0, 1e-9}};
+  std::mt19937_64 rng(33);
+  std::uniform_real_distribution<double> mag(-8, 8), sign(-1, 1);
+  for (int i = 0; i < 300; ++i) {
+    const double a = std::pow(10, mag(rng)) * sign(rng), b = std::pow(10, mag(rng)) * sign(rng);
+    cases.emplace_back(std::min(a, b), std::max(a, b));
+  }
+  std::string input;
+  for (auto [lo, hi] : cases) input += hex(lo) + " " + hex(hi) + "\n";
+  TempDir dir;
+  {
+    std::ofstream(dir / "in.txt") << input;
+  }
+  const Tool py = run({"/usr/bin/python3", "-c",
+                       "import sys, math\n"
+                       "for line in open(sys.argv[1]):\n"
+                       "    lo, hi = (float.fromhex(t) for t in line.split())\n"
+                       "    hi = max(hi, 0.0); lo = min(lo, 0.0)\n"
+                       "    if hi - lo < 1e-12: hi = lo + 1\n"
+                       "    raw = (hi - lo) / 5\n"
+                       "    step = math.pow(10.0, math.floor(math.log10(raw)))\n"
+                       "    t = raw * 0.999\n"
+                       "    if step < t:\n"
+                       "        for f in (2, 2.5, 5):\n"
+                       "            if f * step >= t:\n"
+                       "                step = f * step\n"
+                       "                break\n"
+                       "        else:\n"
+                       "            step = 10 * step\n"
+                       "    print((math.floor(lo / step) * step).hex(), (math.ceil(hi / step) * step).hex(), step.hex())\n",
+                       (dir / "in.txt").string()});
+  ASSERT_TRUE(py.ok()) << py.err;
+  std::istringstream out(py.out);
+  for (auto [lo, hi] : cases) {
+    std::string l, u, s;
+    out >> l >> u >> s;
+    const auto a = nice_axis(lo, hi);
+    EXPECT_EQ(a.lower, std::strtod(l.c_str(), nullptr)) << hex(lo) << " " << hex(hi);
+    EXPECT_EQ(a.upper, std::strtod(u.c_str(), nullptr)) << hex(lo) << " " << hex(hi);
+    EXPECT_EQ(a.step, std::strtod(s.c_str(), nullptr)) << hex(lo) << " " << hex(hi);
+  }
+}
+
+TEST(PdfChart, AxisEdgeCases) {
+  struct Case {
+    double lo, hi, lower, upper, step;
+  };
+  for (const Case c : {Case{3, 7, 0, 8, 2}, Case{-3, 12, -5, 15, 5}, Case{0, 0, 0, 1, 0.2}}) {
+    const auto a = nice_axis(c.lo, c.hi);
+    EXPECT_DOUBLE_EQ(a.lower, c.lower);
+    EXPECT_DOUBLE_EQ(a.upper, c.upper);
+    EXPECT_DOUBLE_EQ(a.step, c.step);
+  }
+  std::vector<std::string> ticks;
+  for (double v : lumivo_pdf::axis_ticks(nice_axis(0, 0))) ticks.push_back(format_number_de(v));
+  EXPECT_EQ(ticks, (std::vector<std::string>{"0", "0,2", "0,4", "0,6", "0,8", "1"}));
+  // The ends of the double range: finite ends, at most 21 ticks, fractions
+  // that are numbers.
+  for (auto [lo, hi] : {std::pair{-1.7e308, 1.7e308}, {0.0, 1.79e308}, {-1e308, 0.0}, {NAN, INFINITY}}) {
+    const auto a = nice_axis(lo, hi);
+    EXPECT_TRUE(std::isfinite(a.lower) && std::isfinite(a.upper) && std::isfinite(a.step)) << lo << " " << hi;
+    const auto t = lumivo_pdf::axis_ticks(a);
+    EXPECT_GE(t.size(), 2u);
+    EXPECT_LE(t.size(), 21u);
+    if (std::isfinite(hi)) {
+      const double f = lumivo_pdf::axis_fraction(a, hi);
+      EXPECT_TRUE(f >= 0 && f <= 1) << f;
+    }
+  }
+}
+
+lumivo_model::Deck chart_deck(Chart chart, lumivo_model::Rect frame = {40, 40, 600, 400}) {
+  lumivo_model::Deck deck = blank_deck(1);
+  lumivo_model::Shape s;
+  s.id = deck.new_id();
+  s.frame = frame;
+  s.fill = lumivo_model::Fill::none();
+  s.kind.v = std::move(chart);
+  deck.slides[0].shapes.push_back(s);
+  return deck;
+}
+
+Chart chart(ChartKind kind, std::vector<std::string> categories, std::vector<Series> series) {
+  Chart c;
+  c.kind = kind;
+  c.categories = std::move(categories);
+  c.series = std::move(series);
+  return c;
+}
+
+std::vector<Word> chart_words(const Chart& c, const char* artefact = nullptr) {
+  TempDir dir;
+  const auto bytes = export_ok(chart_deck(c));
+  write_file(dir / "c.pdf", bytes);
+  if (artefact) write_file(artefacts() / artefact, bytes);
+  return words(dir / "c.pdf");
+}
+
+std::vector<std::string> texts(const std::vector<Word>& ws) {
+  std::vector<std::string> out;
+  for (const auto& w : ws) out.push_back(w.text);
+  return out;
+}
+
+TEST(PdfChart, LabelsAsPdftotextFindsThem) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  // No series: the axis 0 ... 1 and the three categories.
+  const auto empty = texts(chart_words(chart(ChartKind::Column, {"Nord", "Süd", "Ost"}, {})));
+  EXPECT_EQ(empty, (std::vector<std::string>{"1", "0,8", "0,6", "0,4", "0,2", "0", "Nord", "Süd", "Ost"}));
+
+  // Stacked columns: labels are each series' own value.
+  Chart stacked = chart(ChartKind::Column, {"Q1"}, {{"A", {2, -1}, {}}, {"B", {3, -2}, {}}});
+  stacked.stacked = true;
+  stacked.labels = true;
+  const auto ws = texts(chart_words(stacked, "chart-stacked.pdf"));
+  for (const char* label : {"2", "3", "-1", "-2"})
+    EXPECT_NE(std::find(ws.begin(), ws.end(), label), ws.end()) << label;
+
+  // A title of blanks is not drawn and does not move the plot.
+  Chart plain = chart(ChartKind::Bar, {"a", "b"}, {{"S", {1, 4}, {}}});
+  Chart blank_title = plain;
+  blank_title.title = "   ";
+  const auto p1 = chart_words(plain), p2 = chart_words(blank_title);
+  ASSERT_EQ(p1.size(), p2.size());
+  for (size_t i = 0; i < p1.size(); ++i) EXPECT_NEAR(p1[i].y0, p2[i].y0, 0.01) << p1[i].text;
+
+  // Stacking never applies to lines.
+  Chart line = chart(ChartKind::Line, {"a"}, {{"S", {2}, {}}, {"T", {3}, {}}});
+  line.labels = true;
+  Chart line_stacked = line;
+  line_stacked.stacked = true;
+  const auto l1 = chart_words(line), l2 = chart_words(line_stacked);
+  ASSERT_EQ(l1.size(), l2.size());
+  for (size_t i = 0; i < l1.size(); ++i) EXPECT_NEAR(l1[i].y0, l2[i].y0, 0.01) << l1[i].text;
+
+  // Scatter: one series plots against 1, 2, 3; with three, series 0 gives
+  // the x values and has no legend entry.
+  const auto one = texts(chart_words(chart(ChartKind::Scatter, {}, {{"Y", {5, 7, 9}, {}}})));
+  for (const char* x : {"0", "1", "2", "3"}) EXPECT_NE(std::find(one.begin(), one.end(), x), one.end()) << x;
+  Chart three = chart(ChartKind::Scatter, {}, {{"Xwerte", {1, 2}, {}}, {"Beta", {3, 4}, {}}, {"Gamma", {5, 6}, {}}});
+  three.legend = true;
+  const auto legend = texts(chart_words(three, "chart-scatter.pdf"));
+  EXPECT_NE(std::find(legend.begin(), legend.end(), "Beta"), legend.end());
+  EXPECT_NE(std::find(legend.begin(), legend.end(), "Gamma"), legend.end());
+  EXPECT_EQ(std::find(legend.begin(), legend.end(), "Xwerte"), legend.end());
+}
+
+TEST(PdfChart, PieDoughnutAndGridlineColours) {
+  PDF_REQUIRE_TOOL("mutool");
+  TempDir dir;
+  // Values 1, 0, 1: two half discs, Accent1 on the right (from 12 o'clock
+  // clockwise), Accent3 on the left; the zero slice still takes Accent2.
+  const lumivo_model::Rect frame{0, 0, 412, 412};  // W = H = 400: r = 200 around (206, 206)
+  auto pie = chart(ChartKind::Pie, {"a", "b", "c"}, {{"S", {1, 0, 1}, {}}});
+  write_file(dir / "pie.pdf", export_ok(chart_deck(pie, frame)));
+  const auto p = mutool_render(dir / "pie.pdf", 1, 72, dir / "pie.png");
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(near(p->at(306, 206), {0xE0, 0x20, 0x20, 255}, 6));
+  EXPECT_TRUE(near(p->at(106, 206), {0x20, 0x40, 0xE0, 255}, 6));
+
+  auto ring = pie;
+  ring.kind = ChartKind::Doughnut;
+  write_file(dir / "ring.pdf", export_ok(chart_deck(ring, frame)));
+  const auto r = mutool_render(dir / "ring.pdf", 1, 72, dir / "ring.png");
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(near(r->at(206 + 80, 206), {255, 255, 255, 255}, 2)) << "the hole has half the radius";
+  EXPECT_TRUE(near(r->at(206 + 150, 206), {0xE0, 0x20, 0x20, 255}, 6));
+
+  // Gridlines: the one at 0 in Dk1, the others at alpha 48.
+  lumivo_model::Deck deck = blank_deck(1);
+  auto ctx = lumivo_pdf::pdf_draw_context(deck, fonts(), false);
+  Canvas canvas(800, 800, 4);
+  lumivo_pdf::draw_value_axis(ctx, canvas.cr(), nice_axis(-5, 15), {40, 10, 150, 180}, false);
+  const Pixels px = canvas.pixels();
+  // Ticks -5 ... 15 in steps of 5 over 180 pt: 0 lies at y = 10 + 180 * 3/4.
+  const auto zero = px.at(100 * 4, static_cast<uint32_t>(145 * 4));
+  const auto five = px.at(100 * 4, static_cast<uint32_t>(100 * 4));
+  EXPECT_TRUE(near(zero, {0x10, 0x10, 0x10, 255}, 40)) << int(zero[0]);
+  EXPECT_TRUE(near(five, {210, 210, 210, 255}, 25)) << int(five[0]);
+}
+
+TEST(PdfChart, ValuesAtTheEndsOfTheDoubleRangeStillExport) {
+  PDF_REQUIRE_TOOL("qpdf");
+  const std::vector<double> huge{1e308, -1e308, 1.7e308, 5, NAN, INFINITY};
+  for (ChartKind kind : {ChartKind::Column, ChartKind::Bar, ChartKind::Line, ChartKind::Area, ChartKind::Pie,
+                         ChartKind::Doughnut, ChartKind::Scatter}) {
+    for (bool stacked : {false, true}) {
+      Chart c = chart(kind, {"a", "b", "c"}, {{"A", huge, {}}, {"B", huge, {}}, {"C", {1.7e308, 1.7e308}, {}}});
+      c.stacked = stacked;
+      c.labels = true;
+      c.legend = true;
+      TempDir dir;
+      write_file(dir / "huge.pdf", export_ok(chart_deck(c)));
+      std::string report;
+      EXPECT_TRUE(qpdf_check(dir / "huge.pdf", &report)) << int(kind) << report;
+    }
+  }
+}
+
+}  // namespace

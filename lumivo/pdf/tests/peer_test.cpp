@@ -1,0 +1,298 @@
+// Real decks of the shared corpus, opened through the PowerPoint import and
+// exported, checked against programs no one here wrote: qpdf passes every
+// file, pdfinfo counts a page per visible slide, pdftotext finds the same
+// words as in LibreOffice's PDF of the same file (within the reviewed
+// differences below), and the pages as pdftoppm renders them match our own
+// slide pictures and, loosely, LibreOffice's rendering. Side-by-side pictures
+// (ours, LibreOffice's) are kept under artefacts/lumivo_pdf/peer/.
+//
+// A test whose peer program is missing skips and says which one.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "lumivo/pdf/export.hpp"
+#include "lumivo/pdf/tests/pdf_fixture.hpp"
+#include "lumivo/pptx/read/import.hpp"
+#include "shared/platform/picture.hpp"
+#include "shared/platform/process.hpp"
+#include "shared/platform/unicode.hpp"
+
+namespace {
+
+using namespace pdf_test;
+
+const fs::path kCorpus = fs::path(QUENLOFT_SOURCE_DIR).parent_path() / "shared" / "corpus" / "poi" / "pptx";
+
+// Words that only one side shows, after the normalisation below, and why.
+struct PeerDeck {
+  const char* file;
+  std::vector<std::string> only_ours;
+  std::vector<std::string> only_theirs;
+  const char* why;
+  double max_render_difference = 16;  // from LibreOffice's first page, 0..255
+};
+
+const std::vector<PeerDeck>& peer_decks() {
+  static const std::vector<PeerDeck> decks{
+      {"slideshow_2411-Performance_Up", {}, {}, "46 slides of lists and tables"},
+      {"slideshow_alterman_security", {}, {}, "text-heavy slides"},
+      {"slideshow_au.asn.aes.www_conferences_2011_presentations_Fri_20Room4Level4_20930_20Maloney", {}, {},
+       "long lists with several levels"},
+      {"slideshow_aascu.org_hbcu_leadershipsummit_cooper_",
+       {"0", "100", "20", "40", "60", "80"},
+       {"0%", "10%", "100%", "15", "20%", "25", "30%", "35", "40%", "5", "50%", "60%", "70%", "80%", "90%"},
+       "charts: the value axis is rounded by our own rule and carries no number format"},
+      {"slideshow_ececapstonespring2012", {}, {},
+       "margin and indent 0: the bullet sits on the first letter, as on screen (a bullet never pushes its text)"},
+      {"slideshow_themes", {}, {}, "theme colours and fonts"},
+      {"slideshow_backgrounds", {}, {}, "picture, gradient and pattern backgrounds"},
+      {"slideshow_shapes", {}, {}, "preset shapes with text"},
+      {"slideshow_testPPT", {}, {}, ""},
+      {"slideshow_pie-chart", {}, {}, "a pie chart"},
+      {"slideshow_chart-slide-bg", {}, {"6", "Chart", "Title"}, "LibreOffice adds an automatic title"},
+      {"slideshow_scatter-chart",
+       {"0", "0,2", "0,4", "0,6", "0,8", "10"},
+       {"0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5", "7", "9"},
+       "scatter axes: our rounding and German numbers, LibreOffice's from the file"},
+      {"slideshow_table-with-theme", {}, {}, "a table with a theme style"},
+      {"slideshow_table_test2",
+       {"Lorem", "amet", "consetetur", "diam", "dolor", "eirm", "elitr", "est", "gubergren", "ipsum", "no", "od",
+        "sadipscing", "sanctus", "sea", "sed", "sit", "takimata"},
+       {"irmod"},
+       "vertical cell text is laid out horizontally here, and LibreOffice cuts the rows below the slide", 35},
+      {"slideshow_with_japanese",
+       {"1", "2", "3", "Keyword1", "Keyword2", "N", "Number", "This", "a", "bullet", "hyperlink", "is", "text", "umber"},
+       {"a1text"},
+       "LibreOffice leaves out the numbered list and the link that lie outside their placeholder; it also runs a "
+       "text box into a table cell"},
+      {"slideshow_bug58144-headers-footers-2007", {}, {}, "footer, date and slide number fields"},
+      {"slideshow_minimal-gradient-fill-issue", {}, {}, "gradients"},
+      {"slideshow_45541_Footer",
+       {},
+       {"Available", "BOTBOOBOOT", "Capacity", "Concession", "Contracts", "Cooperatives", "Corporatize", "Factors",
+        "Feasibility", "Fiscal", "Framework", "Franchise", "Fully", "Fullyprivate", "Fullypublic", "Institutional",
+        "Leasing", "Legal", "License", "Location", "Macroeconomics", "Management", "ManagementContracts", "Map",
+        "NonFeasible", "Note", "Outsourcing", "Political", "Project", "Rating", "Risk", "Size", "Space", "Structures",
+        "Suggested", "Tariff", "ToolEnabled", "Variables", "Willingness", "a", "and", "are", "circles", "column",
+        "considered", "exists.", "feasible", "full", "low", "of", "only", "pay", "private", "public", "sale",
+        "structures", "sustainability", "that", "to", "when", "with"},
+       "an embedded object (dropped by the import) holds the table LibreOffice draws"},
+      {"slideshow_present1", {}, {}, ""},
+      {"slideshow_bug65228", {}, {}, ""},
+  };
+  return decks;
+}
+
+// Bullet glyphs are drawn from different characters (symbol fonts map them to
+// private-use code points), and pdftotext joins words hyphenated at a line
+// end: neither counts as a difference of content.
+std::string normalised(std::string_view word) {
+  std::string out;
+  for (char32_t c : platform::decode_utf8_lossy(word)) {
+    if (c == U'-' || (c >= 0xF000 && c <= 0xF0FF)) continue;
+    if (std::u32string_view(U"•▪▸❖➢✓■□◦‣∙§–").find(c) != std::u32string_view::npos) continue;
+    platform::append_utf8(out, c);
+  }
+  return out;
+}
+
+using Bag = std::map<std::string, int>;
+
+std::vector<Bag> page_words(const fs::path& pdf) {
+  std::vector<Bag> pages;
+  std::string text = run({"pdftotext", pdf.string(), "-"}).out;
+  size_t at = 0;
+  while (true) {
+    const size_t ff = text.find('\f', at);
+    if (ff == std::string::npos) break;
+    Bag bag;
+    std::istringstream in(text.substr(at, ff - at));
+    std::string w;
+    while (in >> w)
+      if (auto n = normalised(w); !n.empty()) ++bag[n];
+    pages.push_back(std::move(bag));
+    at = ff + 1;
+  }
+  return pages;
+}
+
+Bag minus(const Bag& a, const Bag& b) {
+  Bag out;
+  for (const auto& [w, n] : a) {
+    const auto it = b.find(w);
+    const int left = n - (it == b.end() ? 0 : it->second);
+    if (left > 0) out[w] = left;
+  }
+  return out;
+}
+
+std::map<char32_t, int> characters(const Bag& words) {
+  std::map<char32_t, int> out;
+  for (const auto& [w, n] : words)
+    for (char32_t c : platform::decode_utf8_lossy(w)) out[c] += n;
+  return out;
+}
+
+// A page rendered by pdftoppm at `width` pixels.
+std::optional<Pixels> pdftoppm(const fs::path& pdf, int page, int width, const fs::path& out_prefix) {
+  const Tool t = run({"pdftoppm", "-png", "-singlefile", "-scale-to-x", std::to_string(width), "-scale-to-y", "-1",
+                      "-f", std::to_string(page), "-l", std::to_string(page), pdf.string(), out_prefix.string()});
+  if (!t.ok()) return std::nullopt;
+  return decode_png(read_file(out_prefix.string() + ".png"));
+}
+
+// Mean difference of the 4 x 4 block averages: renderers resample pictures
+// each their own way, which is noise here, not a difference of content.
+double mean_difference(const Pixels& a, const Pixels& b) {
+  const uint32_t w = std::min(a.width, b.width) / 4, h = std::min(a.height, b.height) / 4;
+  double sum = 0;
+  for (uint32_t by = 0; by < h; ++by)
+    for (uint32_t bx = 0; bx < w; ++bx)
+      for (int c = 0; c < 3; ++c) {
+        int sa = 0, sb = 0;
+        for (uint32_t y = by * 4; y < by * 4 + 4; ++y)
+          for (uint32_t x = bx * 4; x < bx * 4 + 4; ++x) sa += a.at(x, y)[c], sb += b.at(x, y)[c];
+        sum += std::abs(sa - sb) / 16.0;
+      }
+  return sum / (double(w) * h * 3);
+}
+
+void save_side_by_side(const Pixels& a, const Pixels& b, const fs::path& out) {
+  platform::picture::Image img;
+  img.width = a.width + 8 + b.width;
+  img.height = std::max(a.height, b.height);
+  img.rgba.assign(size_t{img.width} * img.height * 4, 128);
+  const auto blit = [&](const Pixels& p, uint32_t x0) {
+    for (uint32_t y = 0; y < p.height; ++y)
+      std::copy_n(&p.rgba[size_t{y} * p.width * 4], size_t{p.width} * 4, &img.rgba[(size_t{y} * img.width + x0) * 4]);
+  };
+  blit(a, 0);
+  blit(b, a.width + 8);
+  if (auto png = platform::picture::encode_png(img)) write_file(out, *png);
+}
+
+TEST(PdfPeers, CorpusDecksAgreeWithLibreOffice) {
+  PDF_REQUIRE_TOOL("soffice");
+  PDF_REQUIRE_TOOL("qpdf");
+  PDF_REQUIRE_TOOL("pdftotext");
+  PDF_REQUIRE_TOOL("pdftoppm");
+  if (!fs::exists(kCorpus)) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  TempDir dir;
+  const fs::path art = artefacts() / "peer";
+  fs::create_directories(art);
+
+  // LibreOffice converts all the decks in one run, with a profile of its own.
+  std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(), "--headless",
+                                "--convert-to", "pdf", "--outdir", (dir / "lo").string()};
+  for (const auto& d : peer_decks()) argv.push_back((kCorpus / (std::string(d.file) + ".pptx")).string());
+  const Tool lo = run(argv, 900);
+  ASSERT_TRUE(lo.ok()) << lo.err;
+
+  for (const auto& d : peer_decks()) {
+    SCOPED_TRACE(d.file);
+    auto imported = lumivo_pptx::import_pptx(read_file(kCorpus / (std::string(d.file) + ".pptx")));
+    ASSERT_TRUE(imported.has_value());
+    const lumivo_model::Deck& deck = imported->deck;
+    const fs::path ours = dir / (std::string(d.file) + ".pdf");
+    const fs::path theirs = dir / "lo" / (std::string(d.file) + ".pdf");
+    write_file(ours, export_ok(deck));
+    std::string report;
+    EXPECT_TRUE(qpdf_check(ours, &report)) << report;
+
+    size_t visible = 0;
+    for (const auto& s : deck.slides) visible += s.hidden ? 0 : 1;
+    const auto ours_words = page_words(ours), theirs_words = page_words(theirs);
+    ASSERT_EQ(ours_words.size(), std::max<size_t>(visible, 1));
+    ASSERT_EQ(theirs_words.size(), ours_words.size());
+
+    // Per page; words split or joined differently at line ends (the unmatched
+    // words hold the same characters) are no difference.
+    Bag only_ours, only_theirs;
+    for (size_t p = 0; p < ours_words.size(); ++p) {
+      const Bag a = minus(ours_words[p], theirs_words[p]), b = minus(theirs_words[p], ours_words[p]);
+      if (characters(a) == characters(b)) continue;
+      for (const auto& [w, n] : a) only_ours[w] += n;
+      for (const auto& [w, n] : b) only_theirs[w] += n;
+    }
+    for (const auto& [w, n] : only_ours)
+      EXPECT_NE(std::find(d.only_ours.begin(), d.only_ours.end(), w), d.only_ours.end())
+          << "only in ours: \"" << w << "\" (" << n << "x)";
+    for (const auto& [w, n] : only_theirs)
+      EXPECT_NE(std::find(d.only_theirs.begin(), d.only_theirs.end(), w), d.only_theirs.end())
+          << "only in LibreOffice's: \"" << w << "\" (" << n << "x)";
+
+    // The first page: our picture, pdftoppm's rendering of our PDF and of
+    // LibreOffice's.
+    size_t first = 0;
+    while (first < deck.slides.size() && deck.slides[first].hidden) ++first;
+    const auto pictures =
+        lumivo_pdf::render_slide_images(deck, fonts(), {lumivo_pdf::SlideSelection::range(first, first + 1)}, 480);
+    ASSERT_FALSE(pictures.empty());
+    const auto mine = decode_png(pictures.front());
+    const auto page = pdftoppm(ours, 1, 480, dir / "ours");
+    const auto peer = pdftoppm(theirs, 1, 480, dir / "theirs");
+    ASSERT_TRUE(mine && page && peer);
+    save_side_by_side(*page, *peer, art / (std::string(d.file).substr(0, 40) + ".png"));
+    // The renderers anti-alias glyphs and edges each their own way.
+    EXPECT_LT(mean_difference(*mine, *page), 6.0) << "our picture shows what our PDF shows";
+    EXPECT_LT(mean_difference(*page, *peer), d.max_render_difference) << "LibreOffice draws much the same";
+  }
+}
+
+// The deck written by pptxgenjs for the PowerPoint tests: lists, a link, a
+// merged table, charts, notes, a picture and sections.
+TEST(PdfPeers, PptxgenjsDeckAgreesWithLibreOffice) {
+  PDF_REQUIRE_TOOL("soffice");
+  PDF_REQUIRE_TOOL("qpdf");
+  PDF_REQUIRE_TOOL("pdftotext");
+  PDF_REQUIRE_TOOL("node");
+  const Tool root = run({"npm", "root", "-g"}, 60);
+  std::string modules = root.out;
+  while (!modules.empty() && (modules.back() == '\n' || modules.back() == '\r')) modules.pop_back();
+  if (!root.ok() || !fs::exists(fs::path(modules) / "pptxgenjs")) GTEST_SKIP() << "pptxgenjs (npm) is not installed";
+  TempDir dir;
+  platform::picture::Image img{8, 8, std::vector<uint8_t>(8 * 8 * 4, 200)};
+  write_file(dir / "p.png", *platform::picture::encode_png(img));
+  const fs::path made = dir / "peer.pptx";
+  auto gen = platform::run_program({"node", QUENLOFT_SOURCE_DIR "/lumivo/pptx/tests/tools/pptxgenjs_deck.js",
+                                    made.string(), (dir / "p.png").string()},
+                                   {.time_limit = std::chrono::seconds(120), .extra_env = {{"NODE_PATH", modules}}});
+  ASSERT_TRUE(gen && gen->exit_code == 0);
+  auto imported = lumivo_pptx::import_pptx(read_file(made));
+  ASSERT_TRUE(imported.has_value());
+  const fs::path ours = dir / "peer.pdf";
+  write_file(ours, export_ok(imported->deck));
+  write_file(artefacts() / "pptxgenjs-deck.pdf", read_file(ours));
+  std::string report;
+  EXPECT_TRUE(qpdf_check(ours, &report)) << report;
+  const Tool json = run({"qpdf", "--json=2", ours.string()});
+  EXPECT_NE(json.out.find("\"u:https://example.org/peer\""), std::string::npos) << "the text link became an annotation";
+
+  ASSERT_TRUE(run({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(), "--headless",
+                   "--convert-to", "pdf", "--outdir", (dir / "lo").string(), made.string()},
+                  300)
+                  .ok());
+  const auto a = page_words(ours), b = page_words(dir / "lo" / "peer.pdf");
+  ASSERT_EQ(a.size(), b.size());
+  // Chart axes are rounded and written by each program its own way, and
+  // LibreOffice leaves out the auto-number pptxgenjs wrote ("1.").
+  std::vector<std::string> reviewed{"1."};
+  for (int v = 0; v <= 120; ++v) reviewed.push_back(std::to_string(v));
+  for (size_t p = 0; p < a.size(); ++p) {
+    const Bag only_ours = minus(a[p], b[p]), only_theirs = minus(b[p], a[p]);
+    if (characters(only_ours) == characters(only_theirs)) continue;
+    for (const auto& [w, n] : only_ours)
+      EXPECT_NE(std::find(reviewed.begin(), reviewed.end(), w), reviewed.end())
+          << "page " << p + 1 << " only in ours: " << w;
+    for (const auto& [w, n] : only_theirs)
+      EXPECT_NE(std::find(reviewed.begin(), reviewed.end(), w), reviewed.end())
+          << "page " << p + 1 << " only in LibreOffice's: " << w;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// Text layout: line breaking, tabs, alignment, numbering, bullets, fields,
+// sizes and fallbacks. Most cases use a measuring cache without any face, in
+// which every character is 0.5 em wide, so that positions are exact; the
+// real faces are checked against PIL's reading of the same font files.
+
+#include "lumivo/pdf/text_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "lumivo/pdf/tests/pdf_fixture.hpp"
+#include "shared/platform/unicode.hpp"
+
+namespace {
+
+using namespace lumivo_model;
+using lumivo_pdf::GlyphRun;
+using lumivo_pdf::layout_text;
+using lumivo_pdf::TextLayout;
+using lumivo_pdf::TextMeasureCache;
+
+TextMeasureCache no_faces() {
+  return TextMeasureCache([](std::string_view, bool, bool) { return std::optional<ResolvedFont>(); });
+}
+
+Theme theme() { return pdf_test::blank_deck().theme; }
+
+RunStyle sized(float size) {
+  RunStyle s;
+  s.size = size;
+  return s;
+}
+
+// 10 pt text: every character 5 pt wide.
+TextBody body(std::string_view text, float size = 10) { return TextBody::from_plain_text(text, sized(size)); }
+
+std::string line_text(const lumivo_pdf::LayoutLine& line) {
+  std::string s;
+  for (const GlyphRun& r : line.runs) s += r.text;
+  return s;
+}
+
+std::vector<std::string> lines_of(const TextLayout& l) {
+  std::vector<std::string> out;
+  for (const auto& line : l.lines) out.push_back(line_text(line));
+  return out;
+}
+
+// The x of each glyph in a line, in order.
+std::vector<float> glyph_xs(const lumivo_pdf::LayoutLine& line) {
+  std::vector<float> xs;
+  for (const GlyphRun& r : line.runs) {
+    float x = r.x;
+    for (const auto& g : r.glyphs) {
+      xs.push_back(x);
+      x += g.advance;
+    }
+  }
+  return xs;
+}
+
+TEST(PdfTextLayout, BreaksLinesAsThePartsOfTheLineAllow) {
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"Hello world", 40, {"Hello ", "world"}, "the second word overflows: break after the space"},
+      {"Abcdefghij", 22, {"Abcd", "efgh", "ij"}, "a word wider than the box is cut where it overflows"},
+      {"Ab-cd", 15, {"Ab-", "cd"}, "a hyphen stays at the end of the first line"},
+      {"a          b", 20, {"a          ", "b"}, "spaces never open a new line"},
+      {"x", 0, {"x"}, "a line always holds its first character"},
+      {"one\vtwo\u2028three", 1000, {"one", "two", "three"}, "vertical tab and line separator break hard"},
+      {"tab\tstop", 20, {"tab\t", "stop"}, "a tab is a place to break after, never a reason to break"},
+  };
+  for (const auto& c : cases) {
+    auto cache = no_faces();
+    EXPECT_EQ(lines_of(layout_text(body(c.text), c.width, theme(), 1, cache)), c.lines) << c.why;
+  }
+}
+
+TEST(PdfTextLayout, WithoutWrappingOnlyHardBreaksMakeLines) {
+  auto cache = no_faces();
+  TextBody b = body("a long line that would wrap\vsecond");
+  b.wrap = false;
+  EXPECT_EQ(lines_of(layout_text(b, 10, theme(), 1, cache)),
+            (std::vector<std::string>{"a long line that would wrap", "second"}));
+}
+
+TEST(PdfTextLayout, TabsReachTheNextMultipleOf72FromTheLineStart) {
+  auto cache = no_faces();
+  // 6 characters of 5 pt: the tab runs from 30 to 72 (42 pt); after "x" at
+  // 77 the next tab runs to 144.
+  const TextLayout l = layout_text(body("abcdef\tx\ty"), 1000, theme(), 1, cache);
+  ASSERT_EQ(l.lines.size(), 1u);
+  const auto xs = glyph_xs(l.lines[0]);
+  ASSERT_EQ(xs.size(), 10u);
+  EXPECT_FLOAT_EQ(l.lines[0].runs[0].glyphs[6].advance, 42);
+  EXPECT_FLOAT_EQ(xs[7], 72);
+  EXPECT_FLOAT_EQ(xs[9], 144);
+  // A tab that starts exactly at 72 goes a full 72 further: 18 characters of
+  // 4 pt, and two tabs in a row.
+  const auto at72 = glyph_xs(layout_text(body(std::string(18, 'a') + "\tb", 8), 1000, theme(), 1, cache).lines[0]);
+  EXPECT_FLOAT_EQ(at72[19], 144);
+  const auto twice = glyph_xs(layout_text(body("\t\tz"), 1000, theme(), 1, cache).lines[0]);
+  EXPECT_FLOAT_EQ(twice[1], 72);
+  EXPECT_FLOAT_EQ(twice[2], 144);
+}
+
+TEST(PdfTextLayout, TrailingBlanksDoNotCountForAlignment) {
+  auto cache = no_faces();
+  for (auto [align, x] : {std::pair{Align::Center, 45.0f}, {Align::Right, 90.0f}, {Align::Left, 0.0f},
+                          {Align::Justify, 0.0f}}) {
+    TextBody b = body("ab   ");
+    b.paras[0].align = align;
+    const TextLayout l = layout_text(b, 100, theme(), 1, cache);
+    EXPECT_FLOAT_EQ(l.lines[0].width, 10);
+    EXPECT_FLOAT_EQ(l.lines[0].runs[0].x, x) << int(align);
+  }
+}
+
+TEST(PdfTextLayout, NumbersCountPerLevelAndRestart) {
+  auto cache = no_faces();
+  TextBody b;
+  b.paras.clear();
+  const auto para = [&](uint8_t level, Bullet bullet, std::string text) {
+    Para p;
+    p.level = level;
+    p.bullet = bullet;
+    p.runs.push_back({std::move(text), sized(10)});
+    b.paras.push_back(p);
+  };
+  const Bullet num{Bullet::Number{"arabicPeriod"}};
+  const Bullet letter{Bullet::Number{"alphaLcParenR"}};
+  para(0, num, "a");
+  para(0, num, "b");
+  para(1, letter, "c");
+  para(1, letter, "d");
+  para(0, num, "e");
+  para(0, Bullet{}, "plain");
+  para(0, num, "f");
+  para(0, num, "");  // empty: no label and no count
+  para(0, num, "g");
+  std::vector<std::string> labels;
+  for (const auto& line : layout_text(b, 1000, theme(), 1, cache).lines)
+    labels.push_back(line.runs.size() > 1 ? line.runs[0].text : "-");
+  EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "a)", "b)", "3.", "-", "1.", "-", "2."}));
+}
+
+TEST(PdfTextLayout, BulletSitsAtMarginPlusIndentAndDoesNotPushTheText) {
+  auto cache = no_faces();
+  for (Align align : {Align::Left, Align::Center}) {
+    TextBody b = body("Text");
+    b.paras[0].margin = 22;
+    b.paras[0].indent = -22;
+    b.paras[0].bullet = Bullet{Bullet::Char{U'\u2022'}};
+    b.paras[0].align = align;
+    const TextLayout l = layout_text(b, 200, theme(), 1, cache);
+    ASSERT_EQ(l.lines[0].runs.size(), 2u);
+    EXPECT_EQ(l.lines[0].runs[0].text, "\u2022");
+    EXPECT_FLOAT_EQ(l.lines[0].runs[0].x, 0);
+    const float expected_text_x = align == Align::Left ? 22.0f : 22 + ((200 - 22) - 20) / 2.0f;
+    EXPECT_FLOAT_EQ(l.lines[0].runs[1].x, expected_text_x);
+  }
+}
+
+TEST(PdfTextLayout, SlideNumberFieldAndCapitals) {
+  auto cache = no_faces();
+  TextBody b = body("Folie \u2039#\u203A von 9");
+  RunStyle caps = sized(10);
+  caps.caps = true;
+  b.paras[0].runs.push_back({" straße", caps});
+  const TextLayout l = layout_text(b, 1000, theme(), 3, cache);
+  EXPECT_EQ(line_text(l.lines[0]), "Folie 3 von 9 STRASSE");
+  // Every glyph's byte range points at its own character.
+  const GlyphRun& run = l.lines[0].runs[1];
+  ASSERT_EQ(run.glyphs.size(), platform::char_count(run.text));
+  for (const auto& g : run.glyphs) EXPECT_EQ(platform::char_count(run.text.substr(g.start, g.end - g.start)), 1u);
+}
+
+TEST(PdfTextLayout, AutofitShrinkScalesFontSizesOnly) {
+  struct Case {
+    Autofit fit;
+    float scale;
+    float size;
+  };
+  for (const Case c : {Case{Autofit::Shrink, 0.5f, 10}, Case{Autofit::Shrink, 1.5f, 20}, Case{Autofit::Shrink, 0, 20},
+                       Case{Autofit::Shrink, -1, 20}, Case{Autofit::Resize, 0.5f, 20},
+                       Case{Autofit::Shrink, NAN, 20}}) {
+    auto cache = no_faces();
+    TextBody b = body("x", 20);
+    b.paras[0].margin = 8;
+    b.autofit = c.fit;
+    b.scale = c.scale;
+    const TextLayout l = layout_text(b, 100, theme(), 1, cache);
+    EXPECT_FLOAT_EQ(l.lines[0].runs[0].size, c.size) << int(c.fit) << " " << c.scale;
+    EXPECT_FLOAT_EQ(l.lines[0].runs[0].x, 8);  // margins stay
+  }
+}
+
+TEST(PdfTextLayout, SizesBaselineShiftAndLineHeights) {
+  auto cache = no_faces();
+  const Theme t = theme();
+  RunStyle raised = sized(2);
+  raised.baseline = 30;
+  const auto s = lumivo_pdf::resolve_text_style(raised, t, 1, cache);
+  EXPECT_NEAR(s.draw_size, 1.3333f, 1e-4);
+  EXPECT_NEAR(s.baseline_shift, -0.6f, 1e-6);
+  EXPECT_FLOAT_EQ(lumivo_pdf::resolve_text_style(RunStyle{}, t, 1, cache).size, 18);
+  EXPECT_FLOAT_EQ(lumivo_pdf::resolve_text_style(sized(10000), t, 1, cache).size, 4000);
+  EXPECT_FLOAT_EQ(lumivo_pdf::resolve_text_style(sized(0.1f), t, 1, cache).size, 0.5f);
+  EXPECT_FLOAT_EQ(lumivo_pdf::resolve_text_style(sized(NAN), t, 1, cache).size, 18);
+
+  // An empty paragraph of 18 pt: 21.6 pt high; then a 10 pt line with line
+  // spacing 1.5 and the paragraph's space before.
+  TextBody b = body("\nx");
+  b.paras[0].end = sized(18);
+  b.paras[1].line_spacing = 1.5f;
+  b.paras[1].space_before = 4;
+  b.paras[1].space_after = 2;
+  b.paras[0].space_before = 100;  // the first paragraph's is ignored
+  const TextLayout l = layout_text(b, 100, t, 1, cache);
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_FLOAT_EQ(l.lines[0].top, 0);
+  EXPECT_FLOAT_EQ(l.lines[0].height, 21.6f);
+  EXPECT_FLOAT_EQ(l.lines[0].baseline, 21.6f - 4.5f);
+  EXPECT_FLOAT_EQ(l.lines[1].top, 25.6f);
+  EXPECT_FLOAT_EQ(l.lines[1].height, 18);
+  EXPECT_FLOAT_EQ(l.lines[1].baseline, 25.6f + 18 - 2.5f);
+  EXPECT_FLOAT_EQ(l.height, 25.6f + 18 + 2);
+}
+
+TEST(PdfTextLayout, WidestLineSkipsNan) {
+  TextLayout l;
+  EXPECT_EQ(lumivo_pdf::widest_line(l), 0);
+  l.lines.resize(3);
+  l.lines[0].width = 4;
+  l.lines[1].width = NAN;
+  l.lines[2].width = 3;
+  EXPECT_EQ(lumivo_pdf::widest_line(l), 4);
+}
+
+TEST(PdfTextLayout, MissingFamiliesTakeTheFallbacksAndNoFacesMeansHalfAnEm) {
+  TextMeasureCache cache(pdf_test::fonts());
+  struct Case {
+    const char* asked;
+    bool bold;
+    const char* found;
+    bool synthetic_bold;
+  };
+  for (const Case c : {Case{"Calibri", false, "Carlito", false}, Case{"Cambria", true, "Caladea", false},
+                       Case{"Arial", false, "Liberation Sans", false}, Case{"No Such Face", false, "Liberation Sans", false},
+                       Case{"DejaVu Math TeX Gyre", true, "DejaVu Math TeX Gyre", true}}) {
+    const auto f = cache.font(c.asked, c.bold, false);
+    ASSERT_TRUE(f) << c.asked;
+    EXPECT_EQ(f->family, c.found) << c.asked;
+    EXPECT_EQ(f->synthetic_bold, c.synthetic_bold) << c.asked;
+  }
+  auto empty = lumivo_model::FontCatalog::from_faces({});
+  TextMeasureCache none(*empty);
+  auto b = body("abcd");
+  b.paras[0].runs[0].style.font = "Liberation Sans";
+  const TextLayout l = layout_text(b, 1000, theme(), 1, none);
+  EXPECT_FALSE(l.lines[0].runs[0].font);
+  EXPECT_FLOAT_EQ(l.lines[0].width, 20);
+}
+
+TEST(PdfTextLayout, AdvancesAndMetricsAgreeWithPil) {
+  PDF_REQUIRE_TOOL("/usr/bin/python3");
+  const std::string file = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  const auto py = pdf_test::run({"/usr/bin/python3", "-c",
+                                 "import sys\nfrom PIL import ImageFont\n"
+                                 "f=ImageFont.truetype(sys.argv[1], 2048)\n"
+                                 "print(' '.join(str(f.getlength(c)) for c in 'A W\\u00df1'))\n",
+                                 file});
+  if (!py.ok()) GTEST_SKIP() << "python3 with PIL is not installed; this check needs it";
+  TextMeasureCache cache(pdf_test::fonts());
+  const auto font = cache.font("Liberation Sans", false, false);
+  ASSERT_TRUE(font);
+  std::istringstream in(py.out);
+  for (char32_t c : std::u32string(U"A W\u00df1")) {
+    double units = 0;
+    in >> units;
+    EXPECT_NEAR(cache.glyph(*font, c).advance, units / 2048, 1e-6) << static_cast<uint32_t>(c);
+  }
+  const auto m = cache.metrics(*font);
+  EXPECT_NEAR(m.ascent, 1854 / 2048.0, 1e-6);
+  EXPECT_NEAR(m.descent, 434 / 2048.0, 1e-6);
+  EXPECT_GT(m.underline_thickness, 0);
+  EXPECT_GT(m.underline_offset, 0);   // below the baseline
+  EXPECT_LT(m.strikeout_offset, 0);   // above it
+}
+
+}  // namespace

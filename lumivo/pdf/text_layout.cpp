@@ -1,0 +1,389 @@
+// Text layout for the PDF.
+//
+// [SECTION] measuring cache
+// [SECTION] run styles
+// [SECTION] paragraphs: characters, numbering, line breaking, lines
+
+#include "lumivo/pdf/text_layout.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "lumivo/model/text.hpp"
+#include "lumivo/pdf/context.hpp"
+#include "shared/platform/unicode.hpp"
+
+namespace lumivo_pdf {
+
+using lumivo_model::Align;
+using lumivo_model::Autofit;
+using lumivo_model::Color;
+using lumivo_model::Para;
+using lumivo_model::RunStyle;
+using lumivo_model::Slot;
+using lumivo_model::TextBody;
+using lumivo_model::Theme;
+
+namespace {
+
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+}  // namespace
+
+// ============================================================================
+// [SECTION] measuring cache
+// ============================================================================
+
+TextMeasureCache::TextMeasureCache(const lumivo_model::FontCatalog& catalog)
+    : resolver_([&catalog](std::string_view family, bool bold, bool italic) {
+        return lumivo_model::resolve_font_family(catalog, family, bold, italic);
+      }) {}
+
+std::optional<ResolvedFont> TextMeasureCache::font(std::string_view family, bool bold, bool italic) {
+  const auto key = std::make_tuple(family, bold, italic);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  std::optional<ResolvedFont> found = resolver_ ? resolver_(family, bold, italic) : std::nullopt;
+  if (found && !found->data) found.reset();
+  fonts_.emplace(std::make_tuple(std::string(family), bold, italic), found);
+  return found;
+}
+
+FtFace* TextMeasureCache::reader(const ResolvedFont& font) {
+  const FaceKey key{font.data.get(), font.index};
+  auto it = faces_.find(key);
+  if (it == faces_.end()) it = faces_.emplace(key, FtFace::open(font.data, font.index)).first;
+  return it->second ? &it->second : nullptr;
+}
+
+FontMetrics TextMeasureCache::metrics(const ResolvedFont& font) {
+  const FaceKey key{font.data.get(), font.index};
+  if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
+  FontMetrics m;
+  if (FtFace* f = reader(font)) {
+    FT_Face face = f->get();
+    const float upem = face->units_per_EM;
+    if (upem > 0) {
+      if (face->ascender > 0) m.ascent = static_cast<float>(face->ascender) / upem;
+      if (face->descender < 0) m.descent = static_cast<float>(-face->descender) / upem;
+      if (face->underline_thickness > 0) {
+        m.underline_offset = static_cast<float>(-face->underline_position) / upem;
+        m.underline_thickness = static_cast<float>(face->underline_thickness) / upem;
+      }
+      const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+      if (os2 != nullptr && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
+        m.strikeout_offset = static_cast<float>(-os2->yStrikeoutPosition) / upem;
+        m.strikeout_thickness = static_cast<float>(os2->yStrikeoutSize) / upem;
+      }
+    }
+  }
+  metrics_.emplace(key, m);
+  return m;
+}
+
+GlyphAdvance TextMeasureCache::glyph(const ResolvedFont& font, char32_t c) {
+  const GlyphKey key{font.data.get(), font.index, c};
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  GlyphAdvance g;
+  if (FtFace* f = reader(font)) {
+    FT_Face face = f->get();
+    g.glyph = FT_Get_Char_Index(face, c);
+    FT_Fixed adv = 0;
+    if (face->units_per_EM > 0 && FT_Get_Advance(face, g.glyph, FT_LOAD_NO_SCALE, &adv) == 0)
+      g.advance = static_cast<float>(adv) / static_cast<float>(face->units_per_EM);
+  }
+  glyphs_.emplace(key, g);
+  return g;
+}
+
+// ============================================================================
+// [SECTION] run styles
+// ============================================================================
+
+TextStyle resolve_text_style(const RunStyle& style, const Theme& theme, float scale, TextMeasureCache& cache) {
+  TextStyle t;
+  const std::string family = theme.font_for(style.font ? std::string_view(*style.font) : std::string_view());
+  t.font = cache.font(family, style.bold.value_or(false), style.italic.value_or(false));
+  if (t.font) t.metrics = cache.metrics(*t.font);
+  float size = style.size && std::isfinite(*style.size) ? *style.size : 18.0f;
+  t.size = std::clamp(size, 0.5f, 4000.0f) * scale;
+  const int b = style.baseline.value_or(0);
+  if (b != 0) {
+    t.draw_size = t.size * 2.0f / 3.0f;
+    t.baseline_shift = -(static_cast<float>(b) / 100.0f) * t.size;
+  } else {
+    t.draw_size = t.size;
+  }
+  t.spacing = style.spacing && std::isfinite(*style.spacing) ? *style.spacing : 0.0f;
+  t.color = style.color ? style.color->resolve(theme) : Color::theme(Slot::Dk1).resolve(theme);
+  if (style.highlight) t.highlight = style.highlight->resolve(theme);
+  t.underline = style.underline.value_or(false);
+  t.strike = style.strike.value_or(false);
+  t.link = style.link;
+  return t;
+}
+
+// ============================================================================
+// [SECTION] paragraphs
+// ============================================================================
+
+namespace {
+
+struct Item {
+  uint32_t style = 0;
+  uint32_t glyph = 0;
+  float advance = 0;
+  char32_t ch = 0;
+};
+
+bool is_hard_break(char32_t c) { return c == U'\n' || c == U'\v' || c == U'\u2028'; }
+bool is_blank(char32_t c) { return c == U'\t' || c == U' ' || c == U'\u00A0'; }
+bool is_break_after(char32_t c) { return is_blank(c) || c == U'-'; }
+
+// "‹#›" stands for the slide number.
+std::string with_slide_number(std::string_view text, std::string_view number) {
+  static constexpr std::string_view kField = "\u2039#\u203A";
+  std::string out;
+  size_t at = 0;
+  while (true) {
+    const size_t hit = text.find(kField, at);
+    if (hit == std::string_view::npos) break;
+    out.append(text.substr(at, hit - at));
+    out.append(number);
+    at = hit + kField.size();
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
+GlyphRun make_run(const TextStyle& st) {
+  GlyphRun r;
+  r.font = st.font;
+  r.size = st.draw_size;
+  r.color = st.color;
+  r.ascent = st.metrics.ascent * st.draw_size;
+  r.descent = st.metrics.descent * st.draw_size;
+  return r;
+}
+
+void add_glyph(GlyphRun& run, char32_t c, uint32_t glyph, float advance) {
+  PlacedGlyph g;
+  g.start = static_cast<uint32_t>(run.text.size());
+  platform::append_utf8(run.text, c);
+  g.end = static_cast<uint32_t>(run.text.size());
+  g.glyph = glyph;
+  g.advance = advance;
+  run.glyphs.push_back(g);
+  run.width += advance;
+}
+
+// Line ranges [start, end) over the items; hard breaks belong to no line.
+std::vector<std::pair<size_t, size_t>> break_lines(std::vector<Item>& items, float available) {
+  std::vector<std::pair<size_t, size_t>> lines;
+  size_t start = 0;
+  float w = 0;
+  size_t i = 0;
+  while (i < items.size()) {
+    Item& it = items[i];
+    if (it.ch == U'\t') {
+      float rem = std::fmod(w, 72.0f);
+      if (rem < 0) rem += 72.0f;
+      it.advance = 72.0f - rem;
+      if (!std::isfinite(it.advance)) it.advance = 0;
+      w += it.advance;
+      ++i;
+    } else if (is_hard_break(it.ch)) {
+      lines.emplace_back(start, i);
+      start = i + 1;
+      w = 0;
+      ++i;
+    } else if (it.ch == U' ' || it.ch == U'\u00A0') {
+      w += it.advance;
+      ++i;
+    } else if (w + it.advance > available && i != start) {
+      size_t k = i;
+      while (k > start && !is_break_after(items[k - 1].ch)) --k;
+      if (k > start) {
+        lines.emplace_back(start, k);
+        start = k;
+        w = 0;
+        for (size_t j = k; j < i; ++j) w += items[j].advance;
+      } else {
+        lines.emplace_back(start, i);
+        start = i;
+        w = 0;
+      }
+      // The overflowing character is tried again on the new line.
+    } else {
+      w += it.advance;
+      ++i;
+    }
+  }
+  lines.emplace_back(start, items.size());
+  return lines;
+}
+
+}  // namespace
+
+TextLayout layout_text(const TextBody& body, float width, const Theme& theme, uint64_t slide_number,
+                       TextMeasureCache& cache) {
+  TextLayout out;
+  if (!std::isfinite(width)) width = 0;
+  const float scale =
+      body.autofit == Autofit::Shrink && std::isfinite(body.scale) && body.scale > 0 ? std::min(body.scale, 1.0f) : 1.0f;
+  const std::string number = std::to_string(slide_number);
+  std::array<uint64_t, 10> counters{};
+  float cursor = 0;
+
+  std::vector<TextStyle> styles;
+  std::vector<Item> items;
+  for (size_t pi = 0; pi < body.paras.size(); ++pi) {
+    const Para& p = body.paras[pi];
+    if (pi > 0) cursor += finite_or(p.space_before, 0);
+    const float lsf = std::isfinite(p.line_spacing) && p.line_spacing > 0 ? p.line_spacing : 1.0f;
+    const float margin = finite_or(p.margin, 0);
+    const float indent = finite_or(p.indent, 0);
+    const float space_after = finite_or(p.space_after, 0);
+
+    // Characters.
+    styles.clear();
+    items.clear();
+    for (const auto& run : p.runs) {
+      std::string text = with_slide_number(run.text, number);
+      if (run.style.caps.value_or(false)) text = platform::to_upper(text);
+      const auto index = static_cast<uint32_t>(styles.size());
+      styles.push_back(resolve_text_style(run.style, theme, scale, cache));
+      const TextStyle& st = styles.back();
+      for (char32_t c : platform::decode_utf8_lossy(text)) {
+        Item it{index, 0, 0, c};
+        float em = 0.5f;
+        if (st.font) {
+          const GlyphAdvance g = cache.glyph(*st.font, c == U'\t' ? U' ' : c);
+          it.glyph = g.glyph;
+          em = g.advance;
+        }
+        it.advance = em * st.draw_size + st.spacing;
+        items.push_back(it);
+      }
+    }
+
+    // Numbering.
+    const size_t level = std::min<size_t>(p.level, 8);
+    for (size_t l = level + 1; l < counters.size(); ++l) counters[l] = 0;
+    std::u32string bullet;
+    if (!items.empty()) {
+      if (const auto* ch = std::get_if<lumivo_model::Bullet::Char>(&p.bullet.v)) {
+        counters[level] = 0;
+        bullet.push_back(ch->ch);
+      } else if (const auto* num = std::get_if<lumivo_model::Bullet::Number>(&p.bullet.v)) {
+        ++counters[level];
+        bullet = platform::decode_utf8_lossy(lumivo_model::auto_number_label(num->scheme, counters[level]));
+      } else {
+        counters[level] = 0;
+      }
+    }
+
+    std::optional<TextStyle> end_style;
+    const auto end_size = [&] {
+      if (!end_style) end_style = resolve_text_style(p.end, theme, scale, cache);
+      return end_style->size;
+    };
+
+    if (items.empty()) {
+      const float s = end_size();
+      LayoutLine line;
+      line.top = cursor;
+      line.height = s * 1.2f * lsf;
+      line.baseline = line.top + line.height - 0.25f * s;
+      cursor += line.height;
+      out.lines.push_back(std::move(line));
+      cursor += space_after;
+      continue;
+    }
+
+    const float available = body.wrap ? width - margin : std::numeric_limits<float>::infinity();
+    const auto ranges = break_lines(items, available);
+    for (size_t li = 0; li < ranges.size(); ++li) {
+      const auto [s, e] = ranges[li];
+      size_t te = e;
+      while (te > s && is_blank(items[te - 1].ch)) --te;
+      float m = 0;
+      for (size_t k = s; k < e; ++k) m = std::max(m, styles[items[k].style].size);
+      if (!(m > 0)) m = end_size();
+
+      LayoutLine line;
+      line.height = m * 1.2f * lsf;
+      line.top = cursor;
+      line.baseline = line.top + line.height - 0.25f * m;
+      cursor += line.height;
+      for (size_t k = s; k < te; ++k) line.width += items[k].advance;
+
+      float a = 0;
+      if (p.align == Align::Right) a = (width - margin) - line.width;
+      if (p.align == Align::Center) a = ((width - margin) - line.width) * 0.5f;
+
+      if (li == 0 && !bullet.empty()) {
+        const TextStyle& st = styles[items.front().style];
+        GlyphRun run = make_run(st);
+        run.x = margin + indent;
+        run.baseline = line.baseline;
+        for (char32_t c : bullet) {
+          GlyphAdvance g;
+          if (st.font) g = cache.glyph(*st.font, c);
+          add_glyph(run, c, g.glyph, g.advance * st.draw_size);
+        }
+        line.runs.push_back(std::move(run));
+      }
+
+      float x = a + margin;
+      size_t k = s;
+      while (k < e) {
+        const uint32_t si = items[k].style;
+        const TextStyle& st = styles[si];
+        GlyphRun run = make_run(st);
+        run.link = st.link;
+        run.highlight = st.highlight;
+        run.x = x;
+        run.baseline = line.baseline + st.baseline_shift;
+        if (st.underline)
+          run.underline = Decoration{st.metrics.underline_offset * st.draw_size,
+                                     std::max(st.metrics.underline_thickness * st.draw_size, 0.5f)};
+        if (st.strike)
+          run.strike = Decoration{st.metrics.strikeout_offset * st.draw_size,
+                                  std::max(st.metrics.strikeout_thickness * st.draw_size, 0.5f)};
+        for (; k < e && items[k].style == si; ++k) add_glyph(run, items[k].ch, items[k].glyph, items[k].advance);
+        x += run.width;
+        line.runs.push_back(std::move(run));
+      }
+      out.lines.push_back(std::move(line));
+    }
+    cursor += space_after;
+  }
+  out.height = cursor;
+  return out;
+}
+
+TextLayout layout_label(PdfDrawContext& ctx, std::string_view text, float size, Align align) {
+  RunStyle style;
+  style.size = size;
+  style.color = Color::theme(Slot::Dk1, 0, 255);
+  TextBody body = TextBody::from_plain_text(text, style);
+  for (Para& p : body.paras) p.align = align;
+  body.wrap = false;
+  return layout_text(body, 0, ctx.deck->theme, ctx.slide_number, ctx.measure);
+}
+
+float widest_line(const TextLayout& layout) {
+  float w = 0;
+  for (const LayoutLine& l : layout.lines)
+    if (!std::isnan(l.width)) w = std::max(w, l.width);
+  return w;
+}
+
+}  // namespace lumivo_pdf

@@ -1,0 +1,170 @@
+#pragma once
+// Text bodies laid out for the PDF: a face for every run (theme tokens,
+// installed families, look-alikes), every character measured in its face
+// (character map and advance; no shaping), bullet and numbering labels, line
+// breaking, alignment and line stacking. Nothing is drawn here
+// (text_draw.hpp puts the result on the page).
+//
+// Lengths in points, y down; a layout starts at (0, 0) with the first line's
+// top at y = 0. One cache serves one export on one thread.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "lumivo/model/deck.hpp"
+#include "lumivo/model/fonts.hpp"
+#include "lumivo/pdf/font_faces.hpp"
+
+namespace lumivo_pdf {
+
+struct PdfDrawContext;
+
+using lumivo_model::ResolvedFont;
+
+// Decoration and extent values of a face in em (font size 1), y down.
+struct FontMetrics {
+  float underline_offset = 0.1f;  // positive: below the baseline
+  float underline_thickness = 0.05f;
+  float strikeout_offset = -0.3f;  // negative: above the baseline
+  float strikeout_thickness = 0.05f;
+  float ascent = 0.8f;   // above the baseline, positive
+  float descent = 0.2f;  // below the baseline, positive
+};
+
+// A glyph of a face and its advance at 1 em.
+struct GlyphAdvance {
+  uint32_t glyph = 0;
+  float advance = 0.5f;
+};
+
+// Fonts, face metrics and glyph advances, each looked up once per export.
+class TextMeasureCache {
+ public:
+  using Resolver = std::function<std::optional<ResolvedFont>(std::string_view family, bool bold, bool italic)>;
+
+  // Over the catalogue through resolve_font_family; the catalogue must
+  // outlive the cache.
+  explicit TextMeasureCache(const lumivo_model::FontCatalog& catalog);
+  explicit TextMeasureCache(Resolver resolver) : resolver_(std::move(resolver)) {}
+
+  // The face for a family and style; a failed lookup stays failed.
+  std::optional<ResolvedFont> font(std::string_view family, bool bold, bool italic);
+  FontMetrics metrics(const ResolvedFont& font);
+  GlyphAdvance glyph(const ResolvedFont& font, char32_t c);
+
+ private:
+  struct FaceKey {
+    const void* data = nullptr;  // identity of the shared font bytes
+    uint32_t index = 0;
+    bool operator==(const FaceKey&) const = default;
+  };
+  struct FaceKeyHash {
+    size_t operator()(const FaceKey& k) const {
+      return std::hash<const void*>()(k.data) ^ (std::hash<uint32_t>()(k.index) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  struct GlyphKey {
+    const void* data = nullptr;
+    uint32_t index = 0;
+    char32_t c = 0;
+    bool operator==(const GlyphKey&) const = default;
+  };
+  struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+      return FaceKeyHash()({k.data, k.index}) ^ (std::hash<char32_t>()(k.c) * 0xC2B2AE3D27D4EB4Full);
+    }
+  };
+
+  // The readable face, opened once; null when it cannot be read.
+  FtFace* reader(const ResolvedFont& font);
+
+  Resolver resolver_;
+  std::map<std::tuple<std::string, bool, bool>, std::optional<ResolvedFont>, std::less<>> fonts_;
+  std::unordered_map<FaceKey, FontMetrics, FaceKeyHash> metrics_;
+  std::unordered_map<GlyphKey, GlyphAdvance, GlyphKeyHash> glyphs_;
+  std::unordered_map<FaceKey, FtFace, FaceKeyHash> faces_;
+};
+
+using lumivo_model::Rgba;
+
+// A run style resolved for drawing.
+struct TextStyle {
+  std::optional<ResolvedFont> font;
+  std::optional<std::string> link;
+  FontMetrics metrics;
+  float size = 18;       // after clamping and the autofit scale; sets line heights
+  float draw_size = 18;  // two thirds of size for raised or lowered text
+  float baseline_shift = 0;  // y down
+  float spacing = 0;         // extra advance after every character
+  Rgba color;
+  std::optional<Rgba> highlight;
+  bool underline = false;
+  bool strike = false;
+};
+
+struct PlacedGlyph {
+  uint32_t start = 0, end = 0;  // byte range of its character in the run text
+  uint32_t glyph = 0;
+  float advance = 0;  // points, character spacing included
+};
+
+struct Decoration {
+  float offset = 0;  // from the run's baseline, y down
+  float thickness = 0;
+};
+
+// One stretch of a line in one style.
+struct GlyphRun {
+  std::string text;
+  std::vector<PlacedGlyph> glyphs;
+  std::optional<ResolvedFont> font;
+  std::optional<std::string> link;
+  float size = 0;      // the style's draw size
+  float x = 0;         // left edge
+  float baseline = 0;  // absolute y, the style's shift included
+  float width = 0;     // sum of the glyph advances
+  Rgba color;
+  std::optional<Rgba> highlight;
+  std::optional<Decoration> underline;
+  std::optional<Decoration> strike;
+  float ascent = 0, descent = 0;
+};
+
+struct LayoutLine {
+  std::vector<GlyphRun> runs;  // the bullet first when there is one
+  float top = 0;
+  float height = 0;
+  float baseline = 0;
+  float width = 0;  // without trailing blanks; 0 for an empty paragraph
+};
+
+struct TextLayout {
+  std::vector<LayoutLine> lines;
+  float height = 0;  // below the last paragraph, its space after included
+};
+
+// Lays a body out at `width` (the text rectangle's width; not finite counts
+// as 0). `slide_number` (1-based, in the whole deck) fills slide-number
+// fields.
+TextLayout layout_text(const lumivo_model::TextBody& body, float width, const lumivo_model::Theme& theme,
+                       uint64_t slide_number, TextMeasureCache& cache);
+
+// A plain label in the theme's body font and Dk1, `size` points, unwrapped at
+// width 0: Center centres each line on x = 0 and Right ends it there.
+TextLayout layout_label(PdfDrawContext& ctx, std::string_view text, float size, lumivo_model::Align align);
+
+// The largest line width; 0 without lines; NaN widths are skipped.
+float widest_line(const TextLayout& layout);
+
+TextStyle resolve_text_style(const lumivo_model::RunStyle& style, const lumivo_model::Theme& theme, float scale,
+                             TextMeasureCache& cache);
+
+}  // namespace lumivo_pdf
