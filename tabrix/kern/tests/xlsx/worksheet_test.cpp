@@ -7,6 +7,7 @@
 #include "../workbook/test_util.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/xlsx/save/package.hpp"
 #include "xlsx_test_util.hpp"
 
 namespace tabrix_kern::xlsx {
@@ -261,6 +262,16 @@ TEST(XlsxFormulas, RunsShareOneTree) {
       EXPECT_EQ(a.as_number(), b.as_number()) << r << "," << c;
     }
   EXPECT_EQ(cell_value(shared, *wb, 0, 39, 1).as_number(), 40 + 820);
+  // Saved, each cell has its own moved text.
+  auto saved = save_xlsx(*wb, shared);
+  ASSERT_TRUE(saved);
+  auto zip = platform::zip::Reader::open_memory(std::span<const std::uint8_t>(saved->bytes));
+  ASSERT_TRUE(zip);
+  auto part = zip->read(std::string_view("xl/worksheets/sheet1.xml"));
+  ASSERT_TRUE(part);
+  const std::string xml(part->begin(), part->end());
+  EXPECT_NE(xml.find("<f>A40*$A$1+SUM(A$1:A40)</f>"), std::string::npos);
+  EXPECT_NE(xml.find("<f>B40-A40+_xlfn.LET(_xlpm.f,_xlfn.LAMBDA(_xlpm.x,_xlpm.x+A40),F(1))</f>"), std::string::npos) << xml.substr(xml.find("r=\"C40\""), 200);
   EXPECT_EQ(cell_value(shared, *wb, 0, 39, 2).as_number(), 860 - 40 + 41);
 }
 
