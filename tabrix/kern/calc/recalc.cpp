@@ -300,7 +300,10 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   SpillCover layout = previous.spill_cover;
   RecalcResult result;
   std::size_t formula_count = 0;
-  for (const auto& sheet : workbook.sheets) formula_count += sheet.cells.size();  // an upper bound to start with
+  // Counted first: tables sized for every cell would hold mostly nothing
+  // where constants outnumber formulas.
+  for (const auto& sheet : workbook.sheets)
+    for (const auto& entry : sheet.cells) formula_count += entry.second.content.is_formula() ? 1 : 0;
   for (int pass = 0; pass < 3; ++pass) {
     EvalContext ctx(workbook, layout, clock);
     ctx.memo.reserve(formula_count);
