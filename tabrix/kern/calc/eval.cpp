@@ -478,6 +478,9 @@ std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
   ctx.work_left -= kDefinedNameWork;
   const std::uint64_t reads_before = ctx.context_reads;
   const std::uint64_t unstable_before = ctx.unstable;
+  // A result that took whole ranges where the older meaning takes one value
+  // marks each formula that reads it: such results are not kept.
+  const std::uint64_t uses_before = ctx.dynamic_uses;
   ctx.name_stack.push_back(key);
   ctx.names_in_progress.insert(key);
   // A name's tree is its own, never moved with the calling formula.
@@ -488,7 +491,8 @@ std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
   ctx.col_shift = saved_col_shift;
   ctx.names_in_progress.erase(key);
   ctx.name_stack.pop_back();
-  if (cacheable && ctx.context_reads == reads_before && ctx.unstable == unstable_before && !ctx.request)
+  if (cacheable && ctx.context_reads == reads_before && ctx.unstable == unstable_before &&
+      ctx.dynamic_uses == uses_before && !ctx.request)
     ctx.name_cache.emplace(cache_key, result);
   return result;
 }

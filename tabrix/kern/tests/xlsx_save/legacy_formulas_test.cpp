@@ -95,6 +95,9 @@ TEST(LegacyFormulas, SavingKeepsTheMeaning) {
   b.set("J2", "=SUM(A1:A3)");        // typed, but means the same under both
   b.set("K2", "=A1:A3*B1:B3");
   mark_legacy(b, "K2");
+  b.name("twice", "=A1:A3*2");  // each cell that reads it needs the marking
+  b.set("L2", "=SUM(twice)");
+  b.set("L3", "=SUM(twice)");
   b.calc();
   ASSERT_EQ(b.shown("G2"), "40");
   ASSERT_EQ(b.shown("H2"), "140");
@@ -107,6 +110,8 @@ TEST(LegacyFormulas, SavingKeepsTheMeaning) {
   EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"I2\" cm=\"1\"><f t=\"array\" ref=\"I2:I4\">")) << sheet;
   EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"J2\"><f>SUM(A1:A3)</f>")) << sheet;
   EXPECT_TRUE(parts.has("xl/metadata.xml"));
+  EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"L2\" cm=\"1\"><f t=\"array\" ref=\"L2\">")) << sheet;
+  EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"L3\" cm=\"1\"><f t=\"array\" ref=\"L3\">")) << sheet;
 
   auto reopened = xlsx::open_xlsx(bytes);
   ASSERT_TRUE(reopened) << reopened.error();
@@ -125,7 +130,7 @@ TEST(LegacyFormulas, SavingKeepsTheMeaning) {
   Book again;
   again.wb = std::move(*reopened);
   again.calc();
-  for (const char* cell : {"G2", "H2", "I2", "I3", "I4", "J2", "K2"})
+  for (const char* cell : {"G2", "H2", "I2", "I3", "I4", "J2", "K2", "L2", "L3"})
     EXPECT_EQ(again.shown(cell), b.shown(cell)) << cell;
 }
 
