@@ -55,6 +55,24 @@ TEST(Context, FirstPassRunsOneRootFrameThenIdles) {
   ASSERT_NE(ctx->last_draw_data(kRootViewport), nullptr);
 }
 
+TEST(Context, ALaterFrameAskedForInTheLogicComes) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  int frames = 0;
+  app.on_logic = [&](Context& c) {
+    if (frames == 0) c.request_repaint_after(0.5);
+  };
+  app.on_update = [&](Frame&) { ++frames; };
+  ctx->run_once(app, false);
+  EXPECT_EQ(frames, 1);
+  ctx->run_once(app, false);
+  EXPECT_EQ(frames, 1) << "not before its time";
+  hb->advance(0.6);
+  ctx->run_once(app, false);
+  EXPECT_EQ(frames, 2) << "the frame the logic asked for";
+}
+
 TEST(Context, TwoWindowsGetSeparateContextsAndInputs) {
   auto ctx = make_headless();
   auto* hb = ctx->headless_backend();

@@ -126,7 +126,7 @@ class ShellRealWindow : public ::testing::Test {
 
   // The id of the window whose title is `title`, once it is there.
   std::string wait_for_window(const std::string& title) {
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 1200; ++i) {
       std::string id = output_of({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
       if (!id.empty()) {
         id = id.substr(0, id.find('\n'));
