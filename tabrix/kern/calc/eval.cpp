@@ -667,9 +667,13 @@ Operand evaluate(EvalContext& ctx, const Node& node) {
   }
   --ctx.work_left;
   NestingGuard guard(ctx);
-  if ((ctx.call_array_args | ctx.call_single_args) && &node >= ctx.call_args &&
-      &node < ctx.call_args + ctx.call_arg_count)
-    return evaluate_argument(ctx, node, std::size_t(&node - ctx.call_args));
+  if ((ctx.call_array_args | ctx.call_single_args) && ctx.call_args) {
+    // Compared as addresses: the node may lie anywhere.
+    const auto at = reinterpret_cast<std::uintptr_t>(&node);
+    const auto first = reinterpret_cast<std::uintptr_t>(ctx.call_args);
+    if (at >= first && at - first < ctx.call_arg_count * sizeof(Node))
+      return evaluate_argument(ctx, node, (at - first) / sizeof(Node));
+  }
   return evaluate_node(ctx, node);
 }
 
