@@ -147,6 +147,8 @@ Operand fn_lambda(EvalContext& ctx, std::span<const Node> args) {
   }
   lambda->captured = ctx.scope;
   lambda->body = args.back();
+  lambda->row_shift = ctx.row_shift;
+  lambda->col_shift = ctx.col_shift;
   return LambdaPtr(std::move(lambda));
 }
 
