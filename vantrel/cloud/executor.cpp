@@ -519,4 +519,20 @@ ToolResultOr run_ai_tool(Editor& e, std::string_view name, const json& args, con
   return std::unexpected(fmt::format("Unbekanntes Werkzeug {}.", name));
 }
 
+std::vector<talvo_konto_ui::ToolResult> carry_out_tool_calls(
+    Editor& e, const std::vector<talvo_konto_ui::ToolCall>& calls, const Host& host,
+    const std::function<void(std::string_view)>& dispatch_command) {
+  std::vector<talvo_konto_ui::ToolResult> out;
+  for (const auto& call : calls) {
+    auto r = run_ai_tool(e, call.name, call.args, host);
+    if (!r) {
+      out.push_back({call.id, r.error(), true});
+      continue;
+    }
+    if (r->follow_up_command && dispatch_command) dispatch_command(*r->follow_up_command);
+    out.push_back({call.id, r->reply, false});
+  }
+  return out;
+}
+
 }  // namespace vantrel_cloud

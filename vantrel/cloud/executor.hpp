@@ -11,7 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include <functional>
+#include <vector>
+
 #include <nlohmann/json.hpp>
+
+#include "shared/talvo-konto-ui/ai_panel.hpp"
 
 #include "vantrel/cloud/host.hpp"
 #include "vantrel/doc/model.hpp"
@@ -35,6 +40,13 @@ inline constexpr std::size_t kMaxAiTableCols = 63;
 
 ToolResultOr run_ai_tool(vantrel_editor::Editor& editor, std::string_view name, const nlohmann::json& args,
                          const Host& host);
+
+// The calls of one answer in their order, as the window carries them out:
+// a refusal becomes an error result; a follow-up command is dispatched right
+// after its call, before the next call runs.
+std::vector<talvo_konto_ui::ToolResult> carry_out_tool_calls(
+    vantrel_editor::Editor& editor, const std::vector<talvo_konto_ui::ToolCall>& calls, const Host& host,
+    const std::function<void(std::string_view command)>& dispatch_command);
 
 // i when i < n, else "Absatz {i} gibt es nicht (0 bis {n-1})."
 std::expected<std::size_t, std::string> check_paragraph_index(std::size_t n, std::uint64_t i);

@@ -69,25 +69,26 @@ TEST(AssistantRound, ScriptedToolCallsReachTheDocument) {
   ASSERT_EQ(response->status, 200);
   const json answer = json::parse(response->body);
 
-  std::vector<talvo_konto_ui::ToolResult> results;
-  std::vector<std::string> dispatched;
+  std::vector<talvo_konto_ui::ToolCall> calls;
   for (const auto& element : answer["aufrufe"]) {
     auto call = talvo_konto_ui::ToolCall::from_json(element);
     ASSERT_TRUE(call);
-    auto r = run_ai_tool(editor, call->name, call->args, host);
-    EXPECT_EQ(vantrel_doc::check_invariants(editor.document), std::vector<std::string>{}) << call->name;
-    if (!r) {
-      results.push_back({call->id, r.error(), true});
-      continue;
-    }
-    if (r->follow_up_command) dispatched.push_back(*r->follow_up_command);
-    results.push_back({call->id, r->reply, false});
+    calls.push_back(*call);
   }
-  ASSERT_EQ(results.size(), 5u);
+  // A command the assistant may run goes out between the calls.
+  calls.insert(calls.begin() + 1, talvo_konto_ui::ToolCall{"c0", "befehl", {{"id", "page.landscape"}}});
+  std::vector<std::string> dispatched;
+  auto results = carry_out_tool_calls(editor, calls, host, [&](std::string_view id) {
+    dispatched.emplace_back(id);
+    EXPECT_EQ(editor.document.body.size(), 3u) << "dispatched right after its own call";
+  });
+  EXPECT_EQ(vantrel_doc::check_invariants(editor.document), std::vector<std::string>{});
+  ASSERT_EQ(results.size(), 6u);
+  EXPECT_EQ(dispatched, std::vector<std::string>{"page.landscape"});
+  results.erase(results.begin() + 1);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(results[i].failed) << results[i].text;
   EXPECT_TRUE(results[4].failed);
   EXPECT_EQ(results[4].text, "Den Befehl file.share kann Talvo AI nicht ausführen.");
-  EXPECT_TRUE(dispatched.empty());
   // The request carried the tool list and the context.
   auto sent = json::parse(fake.requests().at(0).body);
   EXPECT_EQ(sent["werkzeuge"].size(), 10u);
