@@ -110,5 +110,8 @@ std::span<const Binding> shaping_handlers();
 std::span<const Binding> regex_handlers();
 std::span<const Binding> grouping_handlers();
 std::span<const Binding> conversion_handlers();
+std::span<const Binding> daycount_handlers();
+std::span<const Binding> depreciation_handlers();
+std::span<const Binding> securities_handlers();
 
 }  // namespace tabrix_kern::functions
