@@ -1,3 +1,9 @@
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "tabrix/kern/tests/functions/function_test_util.hpp"
 
 namespace tabrix_kern {
@@ -42,6 +48,55 @@ TEST(DayCount, Table) {
       {"=WORKDAY.INTL(10, 4000000)", "#NUM!", "too many days"},
   };
   function_testing::check_rows(rows);
+}
+
+}  // namespace
+}  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+std::vector<std::vector<std::string>> read_fixture(const std::string& name) {
+  std::ifstream f(std::string(QUENLOFT_TEST_DATA) + "/functions/" + name);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(f, line);) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    rows.push_back(std::move(fields));
+  }
+  return rows;
+}
+
+// DAYS360 and YEARFRAC over 5,000 date pairs against the conventions
+// computed on Python's datetime (tests/tools/daycount_regex_oracles.py).
+TEST(DayCountOracle, AgreesWithPythonDatetime) {
+  auto rows = read_fixture("daycount.tsv");
+  ASSERT_EQ(rows.size(), 5000u);
+  calc_testing::Book book;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    book.wb.sheets[0].set_content(std::uint32_t(i), 0, CellContent(Value::number(std::stod(rows[i][0]))));
+    book.wb.sheets[0].set_content(std::uint32_t(i), 1, CellContent(Value::number(std::stod(rows[i][1]))));
+  }
+  const std::string n = std::to_string(rows.size());
+  const std::string tails[] = {")", ", 1)", ", 0)", ", 1)", ", 2)", ", 3)", ", 4)"};
+  for (std::uint32_t k = 0; k < 7; ++k)
+    book.put(0, 0, 3 + k, std::string(k < 2 ? "=DAYS360(" : "=YEARFRAC(") + "A1:A" + n + ", B1:B" + n + tails[k]);
+  book.calc();
+  std::size_t mismatches = 0;
+  for (std::size_t i = 0; i < rows.size() && mismatches < 10; ++i)
+    for (std::uint32_t k = 0; k < 7; ++k) {
+      // Divergence: the average year length of actual/actual counts serials,
+      // in which 1900 has the fictitious 29 February; Python's calendar not.
+      if (k == 3 && std::min(std::stod(rows[i][0]), std::stod(rows[i][1])) < 367) continue;
+      Value v = cell_value(book.result, book.wb, 0, std::uint32_t(i), 3 + k);
+      double expected = std::stod(rows[i][2 + k]);
+      if (!v.is_number() || std::fabs(v.as_number() - expected) > 1e-12 * std::max(1.0, std::fabs(expected))) {
+        ADD_FAILURE() << "function " << k << " on " << rows[i][0] << ", " << rows[i][1] << ": "
+                      << calc_testing::Book::text_of(v) << " expected " << rows[i][2 + k];
+        ++mismatches;
+      }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tabrix/kern/calc/regex_syntax.hpp"
 #include "tabrix/kern/calc/wildcard.hpp"
@@ -140,6 +142,49 @@ TEST(RegexFunctions, Limits) {
   EXPECT_EQ(replace(text, "(a|aa)*[bc]", "x"), "#CALC!");
   EXPECT_EQ(extract("aaa", "a{70000}"), "#N/A");
   EXPECT_EQ(extract("aaa", "a{1,70000}"), "aaa");
+}
+
+}  // namespace
+}  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+// Random patterns of the grammar both dialects read alike (literals,
+// classes, groups, alternation, greedy and lazy quantifiers, anchors)
+// against Python's re (tests/tools/daycount_regex_oracles.py): the first
+// match and every match.
+TEST(RegexOracle, AgreesWithPythonRe) {
+  std::ifstream f(std::string(QUENLOFT_TEST_DATA) + "/functions/regex.tsv");
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(f, line);) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (std::size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+      fields.push_back(line.substr(at, tab - at));
+    fields.push_back(line.substr(at));
+    rows.push_back(std::move(fields));
+  }
+  ASSERT_EQ(rows.size(), 3000u);
+  calc_testing::Book book;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    book.wb.sheets[0].set_content(std::uint32_t(i), 0, CellContent(Value::text(SharedText(rows[i][0]))));
+    book.wb.sheets[0].set_content(std::uint32_t(i), 1, CellContent(Value::text(SharedText(rows[i][1]))));
+    book.put(0, std::uint32_t(i), 3, "=TEXTJOIN(\"|\", FALSE, REGEXEXTRACT(B" + std::to_string(i + 1) + ", A" +
+                                         std::to_string(i + 1) + ", 1))");
+  }
+  book.put(0, 0, 2, "=REGEXEXTRACT(B1:B3000, A1:A3000)");
+  book.calc();
+  std::size_t mismatches = 0;
+  for (std::size_t i = 0; i < rows.size() && mismatches < 10; ++i)
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      std::string shown = calc_testing::Book::text_of(cell_value(book.result, book.wb, 0, std::uint32_t(i), 2 + k));
+      if (shown != rows[i][2 + k]) {
+        ADD_FAILURE() << "pattern " << rows[i][0] << " on '" << rows[i][1] << "' mode " << k << ": " << shown
+                      << " expected " << rows[i][2 + k];
+        ++mismatches;
+      }
+    }
 }
 
 }  // namespace
