@@ -96,18 +96,28 @@ NumberResult r_coup(std::span<const double> x) {
   }
 }
 
+// The price over a schedule already taken; YIELD prices one schedule many times.
+double price_on(const Coupons& c, double frequency, double rate, double yld, double redemption) {
+  const double coupon = 100 * rate / frequency;
+  const double q = yld / frequency, v = 1 / (1 + q);
+  const double ratio = c.dsc / c.e;
+  if (c.n == 1) return (redemption + coupon) / (1 + yld * ratio / frequency) - coupon * c.a / c.e;
+  double price = redemption * std::pow(v, c.n - 1 + ratio);
+  const double first = std::pow(v, ratio);
+  double power = 1, sum = 0;
+  for (double k = 0; k < c.n; ++k) {
+    sum += power;
+    power *= v;
+  }
+  price += coupon * first * sum;
+  return price - coupon * c.a / c.e;
+}
+
 std::expected<double, ErrorCode> bond_price(double settlement, double maturity, double rate, double yld,
                                             double redemption, double frequency_arg, double basis) {
   auto c = coupon_dates(settlement, maturity, frequency_arg, basis);
   if (!c) return std::unexpected(c.error());
-  const double frequency = double(to_int64(frequency_arg));
-  const double coupon = 100 * rate / frequency;
-  const double q = yld / frequency, v = 1 / (1 + q);
-  const double ratio = c->dsc / c->e;
-  if (c->n == 1) return (redemption + coupon) / (1 + yld * ratio / frequency) - coupon * c->a / c->e;
-  double price = redemption * std::pow(v, c->n - 1 + ratio);
-  for (double k = 0; k < c->n; ++k) price += coupon * std::pow(v, k + ratio);
-  return price - coupon * c->a / c->e;
+  return price_on(*c, double(to_int64(frequency_arg)), rate, yld, redemption);
 }
 
 NumberResult r_price(std::span<const double> x) {
@@ -156,8 +166,10 @@ NumberResult r_yield(std::span<const double> x) {
   if (!c) return std::unexpected(c.error());
   if (x[2] < 0 || x[3] <= 0 || x[4] <= 0) return kNum;
   const double frequency = double(to_int64(x[5]));
-  return yield_search(x[3], frequency,
-                      [&](double y) { return bond_price(x[0], x[1], x[2], y, x[4], x[5], x[6]); });
+  const Coupons schedule = *c;
+  return yield_search(x[3], frequency, [&](double y) -> NumberResult {
+    return price_on(schedule, frequency, x[2], y, x[4]);
+  });
 }
 
 // Periods between start and end, counted on the quasi-coupon schedule
