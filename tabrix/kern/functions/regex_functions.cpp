@@ -2,7 +2,9 @@
 // language in calc/regex_syntax, matched by PCRE2 under its limits. A search
 // that a limit stopped gives #CALC!, never "no match".
 
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tabrix/kern/base/unicode.hpp"
@@ -35,12 +37,22 @@ std::expected<Prepared, ErrorCode> prepare(const Value& text, const Value& patte
   if (!t) return std::unexpected(t.error());
   auto p = text_arg(pattern);
   if (!p) return std::unexpected(p.error());
-  std::vector<char32_t> pattern_chars = decode_chars(p->view());
-  auto compiled = regex_compile(pattern_chars);
-  if (!compiled || compiled->stop < pattern_chars.size()) return std::unexpected(ErrorCode::Value);
+  // A pattern filled down a column is read once per thread; the programs
+  // are not shared between threads.
+  thread_local std::unordered_map<std::string, std::optional<CompiledRegex>> cache;
+  auto it = cache.find(std::string(p->view()));
+  if (it == cache.end()) {
+    if (cache.size() >= 256) cache.clear();
+    std::vector<char32_t> pattern_chars = decode_chars(p->view());
+    auto compiled = regex_compile(pattern_chars);
+    std::optional<CompiledRegex> entry;
+    if (compiled && compiled->stop == pattern_chars.size()) entry = std::move(compiled->regex);
+    it = cache.emplace(std::string(p->view()), std::move(entry)).first;
+  }
+  if (!it->second) return std::unexpected(ErrorCode::Value);
   auto flag = case_flag(v, case_index);
   if (!flag) return std::unexpected(flag.error());
-  return Prepared{decode_chars(t->view()), std::move(compiled->regex), *flag};
+  return Prepared{decode_chars(t->view()), *it->second, *flag};
 }
 
 // Every match from the left, each search going on after the previous match
