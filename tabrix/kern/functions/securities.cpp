@@ -271,7 +271,7 @@ NumberResult r_accrint(std::span<const double> x) {
   double frequency = double(to_int64(x[5]));
   std::int64_t basis = to_int64(x[6]);
   if (!(0 <= issue && issue < s) || !valid_frequency(frequency) || basis < 0 || basis > 4 || rate <= 0 ||
-      par <= 0 || first > kLastSerial || s > kLastSerial)
+      par <= 0 || first < 0 || first > kLastSerial || s > kLastSerial)
     return kNum;
   double start = (first < s && x[7] == 0) ? first : issue;
   return coupon_fraction(first, frequency, basis, start, s) * (rate * par / frequency);

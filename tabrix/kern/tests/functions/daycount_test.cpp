@@ -46,6 +46,8 @@ TEST(DayCount, Table) {
       {"=WORKDAY.INTL(100.7, 0)", "100", "zero days"},
       {"=WORKDAY.INTL(10, -20)", "#NUM!", "below serial 0"},
       {"=WORKDAY.INTL(10, 4000000)", "#NUM!", "too many days"},
+      {"=ISNUMBER(YEARFRAC(0, 1E+300, 1))", "TRUE", "far beyond the calendar"},
+      {"=ISNUMBER(DAYS360(-1E+300, 1E+300))", "TRUE", "far beyond the calendar"},
   };
   function_testing::check_rows(rows);
 }

@@ -65,6 +65,8 @@ TEST(Securities, Table) {
       {"=INTRATE(1, 2, 3, 4) = YIELDDISC(1, 2, 3, 4)", "TRUE", "one function"},
       {"=ROUND(RECEIVED(DATE(2008,2,15), DATE(2008,5,15), 1000000, 0.0575, 2), 2)", "1014584.65", "received"},
       {"=DISC(45000, 45090, 97.5, 100, 9)", "#NUM!", "basis"},
+      {"=ACCRINT(1, -1E+12, 100, 0.1, 1000, 4)", "#NUM!", "a first interest date before any date answers at once"},
+      {"=ODDFPRICE(100, 200, -1E+12, 150, 0.1, 0.1, 100, 4)", "#NUM!", "an issue before any date answers at once"},
   };
   function_testing::check_rows(rows);
 }
