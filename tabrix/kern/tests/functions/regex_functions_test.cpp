@@ -115,6 +115,12 @@ TEST(RegexFunctions, Dialect) {
       {"one two", "\\btwo", "two"},
       {"éa", "\\w+", "éa"},
       {"}]", "}]", "}]"},
+      {"ab", "^*a", "a"},
+      {"ab", "b$?", "b"},
+      {"a b", "\\b+b", "b"},
+      {"ab", "a{0}b", "b"},
+      {"ab", "()b", "b"},
+      {"ab", "(|)+b", "b"},
   };
   for (const auto& c : cases) EXPECT_EQ(extract(c.text, c.pattern), c.expected) << c.pattern << " on " << c.text;
 }
