@@ -41,7 +41,7 @@ TEST(Evaluate, OperatorsAndLiterals) {
       {"=SUM()", "#VALUE!", "too few arguments"},
       {"=FOO(1)", "#NAME?", "unknown function"},
       {"=COUNTIF(1,2,3)", "#VALUE!", "bounds checked before the handler"},
-      {"=DB(1, 1, 1, 1)", "#NAME?", "handler not built yet"},
+      {"=SERIESSUM(1, 1, 1, 1)", "#NAME?", "handler not built yet"},
       {"=WEBSERVICE(1)", "#NAME?", "not in any table"},
       {"=unknown_name", "#NAME?", "undefined name"},
       {"=Nope!A1", "#REF!", "no such sheet"},
