@@ -174,6 +174,7 @@ void App::update(gui::Frame& f) {
   menu_state.publish(*ctx, model);
 
   title_row(f);
+  if (prefs.ribbon && panel_hooks().ribbon) panel_hooks().ribbon(*this, f);
   if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(f);
   if (prefs.ribbon) status_line(f);
   if (!sorter_view && prefs.navigator) navigator(f);
@@ -362,8 +363,10 @@ void App::status_line(gui::Frame& f) {
         const gui::Rect r =
             draw_text(f, dl, {area.min.x, area.center().y}, gui::Align::Left, gui::VAlign::Center, position, fmt);
         f.access().record(gui::Role::Label, position, true, r);
-        draw_text(f, dl, {r.max.x + 14, area.center().y}, gui::Align::Left, gui::VAlign::Center,
-                  translate("Deutsch (Deutschland)"), fmt);
+        const gui::Rect language = draw_text(f, dl, {r.max.x + 14, area.center().y}, gui::Align::Left,
+                                             gui::VAlign::Center, translate("Deutsch (Deutschland)"), fmt);
+        if (panel_hooks().status_bar)
+          panel_hooks().status_bar(*this, f, gui::Rect{{language.max.x + 14, area.min.y}, area.max});
       });
 }
 
