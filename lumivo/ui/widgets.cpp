@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "lumivo/ui/texts.hpp"
+#include "shared/gui/painter.hpp"
 #include "shared/gui/text_draw.hpp"
 
 namespace lumivo_ui {
@@ -56,6 +57,11 @@ gui::Color32 scaled(gui::Color32 c, float f) {
     return std::uint8_t(std::clamp(std::floor(float(v) * f + 0.5f), 0.0f, 255.0f));
   };
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+gui::Color32 tint(gui::Color32 c, float f) {
+  const gui::Color32 p = scaled(c, f);
+  return gui::from_premultiplied(p.r, p.g, p.b, p.a);
 }
 
 gui::TextFormat text_format(gui::Color32 color, float size, bool bold) {
@@ -111,7 +117,7 @@ void item_tooltip(gui::Frame& f, const Colors& c, std::string_view german) {
 namespace {
 
 void tool_plate(const WidgetResponse& r, const Colors& c, bool selected) {
-  const gui::Color32 fill = selected ? scaled(c.highlight, 0.2f) : r.hovered ? c.hover_bg : c.control_bg;
+  const gui::Color32 fill = selected ? tint(c.highlight, 0.2f) : r.hovered ? c.hover_bg : c.control_bg;
   plate(r.rect, fill, selected ? c.highlight : c.border, 5, 0.7f);
 }
 
@@ -150,12 +156,12 @@ WidgetResponse toolbar_button(gui::Frame& f, std::string_view label, const Color
   const gui::Vec2 mid{r.rect.center().x, r.rect.min.y + 14};
   const gui::Rect p{{mid.x - 19, mid.y - 13}, {mid.x + 19, mid.y + 13}};
   if (selected)
-    plate(p, scaled(c.highlight, 0.18f), std::nullopt, 7, 0);
+    plate(p, tint(c.highlight, 0.18f), std::nullopt, 7, 0);
   else if (r.hovered)
     plate(p, c.hover_bg, std::nullopt, 7, 0);
   if (icon)
     icon(ImGui::GetWindowDrawList(), {{mid.x - 10, mid.y - 10}, {mid.x + 10, mid.y + 10}},
-         selected ? c.highlight : scaled(c.text, 0.85f));
+         selected ? c.highlight : tint(c.text, 0.85f));
   draw_text(f, {r.rect.center().x, r.rect.max.y - 1}, gui::Align::Center, gui::VAlign::Bottom, text, fmt);
   f.access().record(gui::Role::Button, std::string(text), true, r.rect);
   return r;
@@ -222,7 +228,7 @@ WidgetResponse menu_entry(gui::Frame& f, const Colors& c, std::string_view label
   const gui::Vec2 size = text_size(f, text, fmt);
   const float w = std::max({size.x + 24, min_width, ImGui::GetContentRegionAvail().x});
   WidgetResponse r = clickable(label, {w, 24});
-  if (r.hovered || selected) plate(r.rect, selected ? scaled(c.highlight, 0.2f) : c.hover_bg, std::nullopt, 4, 0);
+  if (r.hovered || selected) plate(r.rect, selected ? tint(c.highlight, 0.2f) : c.hover_bg, std::nullopt, 4, 0);
   draw_text(f, {r.rect.min.x + 10, r.rect.center().y}, gui::Align::Left, gui::VAlign::Center, text, fmt);
   f.access().record(gui::Role::MenuItem, std::string(text), true, r.rect);
   return r;

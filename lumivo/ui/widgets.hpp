@@ -37,6 +37,8 @@ Colors colors_of(const lumivo_app::UiPalette& palette);
 
 // All four channels times f, rounded half up and clamped: a translucent tint.
 gui::Color32 scaled(gui::Color32 c, float f);
+// The same tint with straight alpha, as the painter takes colours.
+gui::Color32 tint(gui::Color32 c, float f);
 
 // ---- text
 gui::TextFormat text_format(gui::Color32 color, float size, bool bold = false);

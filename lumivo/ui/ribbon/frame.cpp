@@ -140,8 +140,10 @@ void ribbon_tab_bar(lumivo_app::App& app, gui::Frame& f) {
   ImGui::BeginChild("ribbon", ImVec2(avail.x, std::max(avail.y, 60.0f)), false,
                     ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoBackground);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 2));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.7f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
   ribbon_tab_dispatch(tabs, t);
-  ImGui::PopStyleVar();
+  ImGui::PopStyleVar(3);
   ImGui::EndChild();
   ImGui::PopStyleVar();
 

@@ -80,11 +80,17 @@ void ribbon_tab_home(TabContext& t) {
       const WidgetResponse p =
           ribbon_small_button(t, ic::paint_pencil_icon, on ? "Format übertragen (an)" : "Format übertragen");
       // The double click is tested first; its first click already queued
-      // the one-shot painter in the frame before.
-      if (p.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+      // the one-shot painter. The release that ends the double click is a
+      // click of its own and must not queue the one-shot painter again.
+      ImGuiStorage* st = ImGui::GetStateStorage();
+      const ImGuiID swallow = ImGui::GetID("painter-double");
+      if (p.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
         t.slot.put(Command::choice(code::kFormatPainter, 1));
-      else if (p.clicked)
-        t.slot.put(Command::choice(code::kFormatPainter, 0));
+        st->SetBool(swallow, true);
+      } else if (p.clicked) {
+        if (!st->GetBool(swallow, false)) t.slot.put(Command::choice(code::kFormatPainter, 0));
+        st->SetBool(swallow, false);
+      }
     });
   });
 

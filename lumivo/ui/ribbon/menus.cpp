@@ -168,9 +168,9 @@ void table_size_picker(TabContext& t) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool clicked = ImGui::InvisibleButton("##grid", ImVec2(200, 160));
   const gui::Vec2 grid{at.x, at.y};
-  if (ImGui::IsItemHovered()) {
+  {
     const ImVec2 m = ImGui::GetMousePos();
-    held = table_size_at(grid, {m.x, m.y});
+    if (auto size = table_size_at(grid, {m.x, m.y})) held = size;
   }
   ImDrawList* dl = ImGui::GetWindowDrawList();
   for (int r = 0; r < 8; ++r)

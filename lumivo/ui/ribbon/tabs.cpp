@@ -186,7 +186,7 @@ void ribbon_tab_design(TabContext& t) {
       if (selected)
         dl->AddRect(a, b, t.c.highlight.to_imgui(), 4, 0, 3);
       else if (hovered)
-        dl->AddRect(a, b, scaled(t.c.highlight, 0.6f).to_imgui(), 4, 0, 1.5f);
+        dl->AddRect(a, b, tint(t.c.highlight, 0.6f).to_imgui(), 4, 0, 1.5f);
       else
         dl->AddRect(a, b, t.c.border.to_imgui(), 4, 0, 0.6f);
       item_tooltip(t.f, t.c, name);
@@ -257,7 +257,7 @@ void ribbon_tab_transitions(TabContext& t) {
       const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
       const bool selected = read.kind == kind;
       ImDrawList* dl = ImGui::GetWindowDrawList();
-      dl->AddRectFilled(a, b, (selected ? scaled(t.c.highlight, 0.25f) : hovered ? t.c.hover_bg : t.c.control_bg)
+      dl->AddRectFilled(a, b, (selected ? tint(t.c.highlight, 0.25f) : hovered ? t.c.hover_bg : t.c.control_bg)
                                   .to_imgui(), 4);
       dl->AddRect(a, b, (selected ? t.c.highlight : t.c.border).to_imgui(), 4, 0, selected ? 1.2f : 0.6f);
       draw_text(t.f, {(a.x + b.x) / 2, (a.y + b.y) / 2}, gui::Align::Center, gui::VAlign::Center, text, fmt);
