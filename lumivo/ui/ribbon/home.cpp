@@ -260,11 +260,14 @@ void shape_style_column(TabContext& t) {
   const lumivo_model::Theme theme = t.app.doc.deck.theme;
   const gui::TextFormat caption = text_format(t.c.text, 11);
   ribbon_column([&] {
+    // Both captions take the wider one's width, so the swatches line up.
+    const float caption_w = std::max({74.0f, text_size(t.f, tr("Fülleffekt"), caption).x + 8,
+                                      text_size(t.f, tr("Formkontur"), caption).x + 8});
     const auto row = [&](std::string_view label, std::string_view key, const std::optional<lumivo_model::Color>& now,
                          void (*edit)(lumivo_edit::EditState&, std::optional<lumivo_model::Color>)) {
       ImGui::BeginGroup();
       const ImVec2 at = ImGui::GetCursorScreenPos();
-      ImGui::Dummy(ImVec2(74, 22));
+      ImGui::Dummy(ImVec2(caption_w, 22));
       draw_text(t.f, {at.x, at.y + 11}, gui::Align::Left, gui::VAlign::Center, tr(label), caption);
       same_row();
       if (const ColorChoice pick = theme_color_swatch(t.f, t.c, key, now, theme, true); pick.chosen)

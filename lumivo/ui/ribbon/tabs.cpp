@@ -403,11 +403,14 @@ void ribbon_tab_shape_format(TabContext& t) {
     });
   });
   ribbon_group(t, "Größe", [&] {
+    const gui::TextFormat caption = text_format(t.c.text, 11);
+    const float caption_w = std::max({48.0f, text_size(t.f, tr("Höhe"), caption).x + 6,
+                                      text_size(t.f, tr("Breite"), caption).x + 6});
     ribbon_column([&] {
       const auto field = [&](std::string_view label, float value, void (*edit)(lumivo_edit::EditState&, float)) {
         ImGui::BeginGroup();
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::Dummy(ImVec2(48, 20));
+        ImGui::Dummy(ImVec2(caption_w, 20));
         draw_text(t.f, {at.x, at.y + 10}, gui::Align::Left, gui::VAlign::Center, tr(label), text_format(t.c.text, 11));
         same_row();
         ImGui::SetNextItemWidth(84);

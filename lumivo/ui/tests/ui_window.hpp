@@ -16,8 +16,9 @@ using lumivo_edit::Command;
 
 struct UiWindow : lumivo_app::test::Window {
   // The panels are installed before the window's first frame.
-  explicit UiWindow(gui::Vec2 size = {1600, 900})
-      : Window({}, std::nullopt, false, (install_panel_hooks(), size)) {
+  explicit UiWindow(gui::Vec2 size = {1600, 900}, std::vector<std::filesystem::path> files = {},
+                    std::optional<std::string> settings = std::nullopt)
+      : Window(std::move(files), std::move(settings), false, (install_panel_hooks(), size)) {
     frames(2);
   }
 
