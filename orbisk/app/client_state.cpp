@@ -3,8 +3,8 @@
 // [START]    construction and the account's start data
 // [PUMP]     the per-frame pump: account check, results, news, held sends, toasts
 // [EVENTS]   applying one worker result
-// [COMPOSE]  what the controller does with compose forms and the calendar
 // [EXIT]     shutdown
+// Compose's operations are in compose_ops.cpp, the calendar's in calendar_ops.cpp.
 
 #include "orbisk/app/client_state.hpp"
 
@@ -113,9 +113,13 @@ void ClientState::put_account_aside() {
   if (compose && compose->changed()) keep_draft_locally(old, compose->draft);
   for (auto& waiting : compose_queue) keep_draft_locally(old, waiting.draft);
   for (auto& held : held_sends) keep_draft_locally(old, held.draft);
+  for (auto& held : sends_after_save) keep_draft_locally(old, held.draft);
   compose.reset();
   compose_queue.clear();
   held_sends.clear();
+  sends_after_save.clear();
+  deletes_after_save.clear();
+  draft_saves_running.clear();
 
   account_started = false;
   local_drafts.clear();
@@ -135,7 +139,7 @@ void ClientState::put_account_aside() {
   image_cache.clear();
   search_text.clear();
   search_hits.reset();
-  connect_dialog.reset();
+  settings.reset();  // the other account's page, with any typed password
   folder_dialog.reset();
   toasts.clear();
   reminders.clear();
@@ -174,7 +178,7 @@ void ClientState::pump(FrameServices& frame) {
   held_sends = std::move(keep);
 
   autosave_tick(frame);
-  check_reminders();
+  check_reminders(frame);
 
   for (auto& toast : toasts)
     if (toast.expiry < 0) toast.expiry = now + toast_lifetime(toast);
@@ -372,6 +376,8 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             refresh_start();
             reload_threads(false);
             reload_open_thread();
+            // A refused calendar change (a deletion shown at once) comes back.
+            if (e.reload_calendar) load_calendar_range();
           },
           [&](ev::Sent& e) {
             const bool same = e.account == account_text;
@@ -393,6 +399,7 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             keep_draft_locally(e.account, std::move(e.draft));
           },
           [&](ev::DraftSaved& e) {
+            if (e.text == account_text) draft_save_answered(e.draft.id);
             const bool same = e.text == account_text;
             if (e.result) {
               if (!same) return;
@@ -409,7 +416,7 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             refresh_start();
             reload_threads(false);
           },
-          [&](ev::UploadDone& e) { apply_upload(e.compose_window, e.file_name, e.result); },
+          [&](ev::UploadDone& e) { apply_upload(e.compose_window, e.file_name, e.result, e.upload); },
           [&](ev::ContactsFound& e) {
             if (compose && compose->contacts_tag == e.request) {
               compose->suggestions = std::move(e.contacts);
@@ -447,166 +454,10 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             refresh_start();
             reload_threads(false);
           },
-          [&](ev::AccountDetected& e) {
-            if (!connect_dialog) return;
-            const std::string typed(orbisk_engine::text::trim(connect_dialog->address));
-            if (!platform::equal_ignoring_ascii_case(typed, e.address)) return;
-            if (e.result) {
-              connect_dialog->detect_error.reset();
-              connect_dialog->detected = std::move(*e.result);
-            } else {
-              connect_dialog->detect_error = user_text(e.result.error());
-              connect_dialog->detected.reset();
-            }
-          },
-          [&](ev::MailboxConnected& e) {
-            if (e.result) {
-              if (connect_dialog) {
-                connect_dialog->busy = false;
-                connect_dialog->error.reset();
-                connect_dialog->address.clear();
-                connect_dialog->password.clear();
-                connect_dialog->detected.reset();
-              }
-              show_toast(lang().text("Postfach verbunden. Die E-Mails werden jetzt geholt.",
-                                     "Mailbox connected. Its mail is being fetched now."));
-              refresh_start();
-              return;
-            }
-            if (!connect_dialog) return;
-            connect_dialog->busy = false;
-            connect_dialog->error = user_text(e.result.error());
-          },
+          [&](ev::AccountDetected& e) { apply_account_detected(e); },
+          [&](ev::MailboxConnected& e) { apply_mailbox_connected(e); },
       },
       event);
-}
-
-// ---- [COMPOSE] ---------------------------------------------------------------------------
-
-void ClientState::save_draft(ReloadFlags flags) {
-  if (!compose) return;
-  Worker::submit_save_draft(*pool, compose->draft, account_text, flags);
-}
-
-void ClientState::autosave_draft() {
-  if (!compose || !compose->changed_at) return;
-  compose->changed_at.reset();
-  compose->stored = true;
-  save_draft(ReloadFlags{true, false, false, false});
-}
-
-void ClientState::autosave_tick(FrameServices& frame) {
-  if (!compose || !compose->changed_at) return;
-  if (frame.input_time() - *compose->changed_at > 1.5) {
-    compose->changed_at.reset();
-    compose->stored = true;
-    save_draft(ReloadFlags{true, folder == "entwuerfe", false, false});
-  } else {
-    frame.repaint_after(0.4);
-  }
-}
-
-void ClientState::apply_upload(std::uint64_t window, const std::string& file_name,
-                               const orbisk_engine::BackendResult<orbisk_engine::Upload>& result) {
-  ComposeState* target = compose && compose->window == window ? &*compose : nullptr;
-  for (auto& waiting : compose_queue)
-    if (!target && waiting.window == window) target = &waiting;
-  if (!target) return;
-  if (auto it = std::find(target->uploads.begin(), target->uploads.end(), file_name); it != target->uploads.end())
-    target->uploads.erase(it);
-  if (!result) return show_error(result.error());
-  target->draft.attachments.push_back(*result);
-  target->touched = true;
-  target->changed_at = 0.0;  // saved at the next tick
-}
-
-void ClientState::load_calendar_range() {
-  if (!start_data) return;
-  const auto [first, days] = visible_range(calendar.date, calendar.view);
-  const auto from = orbisk_engine::local_date_to_ms(first);
-  const auto to = orbisk_engine::local_date_to_ms(add_days(first, days));
-  if (!from || !to) return;
-  calendar.range_from = *from - kRangeMargin;
-  calendar.range_to = *to + kRangeMargin;
-  ++calendar.generation;
-  calendar.loading = true;
-  Worker::submit_list_events(*pool, calendar.generation, calendar.range_from, calendar.range_to);
-}
-
-void ClientState::calendar_step(int direction) {
-  const int d = direction < 0 ? -1 : 1;
-  LocalDate& date = calendar.date;
-  switch (calendar.view) {
-    case CalendarView::Day: date = add_days(date, d); break;
-    case CalendarView::WorkWeek:
-    case CalendarView::Week: date = add_days(date, 7 * d); break;
-    case CalendarView::Month: {
-      std::int32_t month = std::int32_t(date.month) - 1 + d;
-      std::int32_t year = date.year + (month < 0 ? -1 : month > 11 ? 1 : 0);
-      month = (month + 12) % 12;
-      // The same day of the month, or the month's last day.
-      const LocalDate following = month == 11 ? LocalDate{year + 1, 1, 1} : LocalDate{year, std::uint32_t(month + 2), 1};
-      const std::uint32_t last = add_days(following, -1).day;
-      date = LocalDate{year, std::uint32_t(month + 1), std::min(date.day, last)};
-      break;
-    }
-    case CalendarView::Agenda: date = add_days(date, std::int64_t(visible_range(date, calendar.view).second) * d); break;
-  }
-  load_calendar_range();
-}
-
-void ClientState::check_reminders() {
-  // Reminders are looked at every 20 seconds; they are due for minutes.
-  if (now_ms - calendar.last_reminder_check < 20'000 && calendar.last_reminder_check != 0) return;
-  calendar.last_reminder_check = now_ms;
-  while (auto due = due_reminder(calendar.events, calendar.calendars, now_ms, shown_reminders)) {
-    if (prefs.notify && hooks.notify_desktop) hooks.notify_desktop(due->title, due->location);
-    reminders.push_back(std::move(*due));
-  }
-}
-
-void ClientState::calendar_upkeep() {
-  const std::uint64_t generation = calendar.generation;
-  calendar = CalendarState::create(prefs.calendar_view);
-  calendar.generation = generation + 1;
-}
-
-void ClientState::apply_calendars(std::uint64_t generation,
-                                  const orbisk_engine::BackendResult<std::vector<orbisk_engine::CalendarEvent>>& r) {
-  if (generation != calendar.generation) return;
-  calendar.loading = false;
-  if (!r) return show_error(r.error());
-  calendar.events = *r;
-}
-
-void ClientState::apply_events(const orbisk_engine::BackendResult<orbisk_engine::CalendarEvent>& result) {
-  if (result) {
-    calendar.editor.reset();
-    load_calendar_range();
-    return;
-  }
-  if (calendar.editor) {
-    calendar.editor->error = user_text(result.error());
-    calendar.editor->saving = false;
-    return;
-  }
-  show_error(result.error());
-  load_calendar_range();
-}
-
-void ClientState::commit_event(orbisk_engine::CalendarEvent event, orbisk_engine::SeriesScope scope, bool remove) {
-  if (remove) {
-    calendar.editor.reset();
-    std::erase_if(calendar.events, [&](const orbisk_engine::CalendarEvent& e) { return e.id == event.id; });
-    Worker::submit_delete_event(*pool, std::move(event), scope,
-                                FollowUp{std::string(lang().text("Termin gelöscht", "Event deleted")),
-                                         ReloadFlags{false, false, false, true}});
-    return;
-  }
-  for (auto& e : calendar.events)
-    if (e.id == event.id) e = event;
-  if (calendar.editor) calendar.editor->saving = true;
-  Worker::submit_save_event(*pool, std::move(event), scope);
 }
 
 // ---- [EXIT] ------------------------------------------------------------------------------
@@ -615,6 +466,10 @@ void ClientState::shutdown() {
   // Everything handed to the service now is kept locally first and forgotten
   // when the service confirms it, so a job that never finishes loses nothing.
   const std::string account = account_text;
+  // What waited for a save goes now; the save is already on its way.
+  for (auto& waiting : std::exchange(sends_after_save, {})) held_sends.push_back(std::move(waiting));
+  for (auto& [id, reloads] : std::exchange(deletes_after_save, {}))
+    Worker::submit_delete_draft(*pool, id, FollowUp{std::nullopt, reloads});
   for (auto& held : std::exchange(held_sends, {})) {
     keep_draft_locally(account, held.draft);
     Worker::submit_send(*pool, std::move(held.draft), std::move(held.client_id), account);

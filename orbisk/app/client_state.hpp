@@ -9,10 +9,11 @@
 //
 // Index: records · the state · start and account · frame pump · requests ·
 // conversation actions · folders and search · attachments and pictures ·
-// toasts and errors · pending drafts · compose and calendar · exit.
+// toasts and errors · pending drafts · compose · settings · calendar · exit.
 // The operations are implemented in client_state.cpp (account, pump, exit),
-// client_requests.cpp (requests, folders, search, pictures, drafts, toasts)
-// and client_actions.cpp (conversation actions).
+// client_requests.cpp (requests, folders, search, pictures, drafts, toasts),
+// client_actions.cpp (conversation actions), compose_ops.cpp (the mail being
+// written) and settings_ops.cpp (the settings page).
 
 #include <chrono>
 #include <cstdint>
@@ -116,16 +117,6 @@ struct ImageEntry {
   enum class State : std::uint8_t { Requested, Loaded, Failed };
   State state = State::Requested;
   gui::TextureHandle texture;  // Loaded only
-};
-
-// The connect-mailbox dialog's state that the controller answers into.
-struct ConnectDialog {
-  std::string address;
-  std::string password;
-  std::optional<orbisk_engine::DetectedAccount> detected;
-  std::optional<std::string> detect_error;
-  std::optional<std::string> error;
-  bool busy = false;
 };
 
 // What a confirmation asks about (FolderDialog::Confirm::kind).
@@ -244,6 +235,11 @@ struct ClientState {
   std::uint64_t compose_counter = 0;
   std::vector<HeldSend> held_sends;
   std::vector<orbisk_engine::Draft> local_drafts;
+  // Saves of a draft submitted and not answered yet, by draft id; a send or
+  // delete of that draft waits for them.
+  std::unordered_map<std::string, int> draft_saves_running;
+  std::vector<HeldSend> sends_after_save;
+  std::vector<std::pair<std::string, ReloadFlags>> deletes_after_save;
 
   // notices
   std::vector<MailToast> toasts;
@@ -252,7 +248,6 @@ struct ClientState {
 
   // calendar and dialogs
   CalendarState calendar;
-  std::optional<ConnectDialog> connect_dialog;
   std::optional<FolderDialog> folder_dialog;
   std::string sign_in_email;  // the address typed on the sign-in card
   float top_inset = 0;
@@ -327,32 +322,95 @@ struct ClientState {
   void restore_local_drafts();
   void keep_draft_locally(const std::string& account, orbisk_engine::Draft draft);
   void send_compose(orbisk_engine::Draft draft, std::string client_id);
-  // An answer of `kind` to the last loaded message of the open conversation,
-  // opened for editing (the draft being written is saved first). Nothing
-  // without an open conversation with a loaded message.
+
+  // ---- compose (compose_ops.cpp)
+  // A new empty mail from the current mailbox (else the first); the mail
+  // being written is saved first when it has unsaved changes. Nothing
+  // without start data or mailboxes.
+  void open_new_compose();
+  // A new mail to `persons` with `subject` (the calendar writes to attendees).
+  void compose_to(std::vector<orbisk_engine::Person> persons, std::string subject);
+  // An answer of `kind` to the last message of the open conversation;
+  // nothing without an open conversation with a message.
   void compose_reply(orbisk_engine::ReferenceKind kind);
+  // An answer of `kind` to `message`: sender, recipients and subject from it,
+  // an empty body (the service adds the earlier messages). Nothing when its
+  // mailbox is not in the start data.
+  void open_reply_draft(const Message& message, orbisk_engine::ReferenceKind kind);
   // Closes the draft being written without saving, forgets its local copy
   // and deletes it on the service when it was stored there.
   void discard_draft();
-
-  // ---- compose and calendar (what the controller needs of them)
+  // Saves the draft 1.5 s after its last change (asks for a frame until then).
   void autosave_tick(FrameServices& frame);
+  // Saves the draft now when it has unsaved changes.
   void autosave_draft();
   void save_draft(ReloadFlags flags);
+  // A save of the draft was answered: a send or delete waiting for it goes.
+  void draft_save_answered(const std::string& draft_id);
+  // The largest file the service takes (25 MiB before the start data).
+  std::uint64_t upload_limit() const;
+  // Uploads the files for the draft being written; files over the limit are
+  // refused with a toast. Nothing without a compose state.
+  void attach_files(const std::vector<std::filesystem::path>& paths);
+  // An upload's answer, for the compose state with that window number only;
+  // an error is shown either way. `upload` is the attach step's number.
   void apply_upload(std::uint64_t window, const std::string& file_name,
-                    const orbisk_engine::BackendResult<orbisk_engine::Upload>& result);
+                    const orbisk_engine::BackendResult<orbisk_engine::Upload>& result, std::uint64_t upload = 0);
+  // What the compose window does with its card's requests of one frame, at
+  // GUI input time `time`: marks changes, picks files, then sends (after the
+  // checks), asks before discarding, or closes keeping the draft.
+  void apply_compose_requests(const ComposeRequests& requests, double time);
+  // Takes a held send back into a compose state that keeps its client id.
+  void take_back_held_send(std::size_t index);
+
+  // ---- settings page (settings_ops.cpp)
+  // A fresh page at `tab`, replacing an open one.
+  void open_settings(SettingsTab tab);
+  // Saves the page's pending changes and closes it; false when it stays open
+  // because a field cannot be saved as typed.
+  bool close_settings();
+  // Saves the pending changes of the loaded mailbox and loads `id` instead.
+  void choose_settings_mailbox(const std::string& id);
+  void apply_account_detected(orbisk_engine::events::AccountDetected& event);
+  void apply_mailbox_connected(orbisk_engine::events::MailboxConnected& event);
+
+  // ---- calendar (calendar_ops.cpp)
   void load_calendar_range();
   // Moves the calendar's date one period of its view back (-1) or on (+1)
   // and loads the new range.
   void calendar_step(int direction);
+  // The calendar on the local date of `time`, scrolled to the working day.
+  void show_in_calendar(orbisk_engine::TimeMs time);
+  // The Day view of `day` (a day header, a month cell's number).
+  void show_calendar_day(const orbisk_engine::LocalDate& day);
+  // Every 20 seconds: follows the present while the mail page is shown and
+  // raises the reminders that have come due; asks for a frame within 30 s.
   void check_reminders();
+  void check_reminders(FrameServices& frame);
   void calendar_upkeep();
   void apply_calendars(std::uint64_t generation,
                        const orbisk_engine::BackendResult<std::vector<orbisk_engine::CalendarEvent>>& result);
   void apply_events(const orbisk_engine::BackendResult<orbisk_engine::CalendarEvent>& result);
+  // The editor on a new event in the main writable calendar, at `range` or
+  // the default time; a toast when there is no writable calendar.
+  void new_event(std::optional<NewEventRange> range = std::nullopt);
+  // The editor on a copy of `event`, replacing an open one.
+  void open_event_editor(orbisk_engine::CalendarEvent event);
+  // Closes the editor dropping its changes (a copy the service refused goes
+  // from the views again).
+  void close_event_editor();
+  // A change or deletion: asks for the scope first when the event is a
+  // saved member of a series.
+  void commit_or_ask_scope(orbisk_engine::CalendarEvent event, bool remove);
   // Saves or deletes an event with the scope of a repeating event's change;
   // the loaded copy changes at once.
   void commit_event(orbisk_engine::CalendarEvent event, orbisk_engine::SeriesScope scope, bool remove);
+  // Answers an invitation (accept, tentative, decline).
+  void respond_to_event(const std::string& event_id, orbisk_engine::Answer answer);
+  // The open editor's attendee lookups: contacts for the typed text, and
+  // free/busy when the attendees or the times changed.
+  void request_attendee_contacts(std::string query);
+  void refresh_free_busy();
 
   // ---- exit
   // Sends held messages, saves open drafts, waits at most `exit_wait` for the

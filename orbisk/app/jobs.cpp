@@ -291,11 +291,12 @@ void Worker::submit_delete_draft(JobPool& pool, std::string draft_id, FollowUp f
 }
 
 void Worker::submit_upload(JobPool& pool, std::filesystem::path path, std::string file_name,
-                           std::uint64_t compose_window, std::uint64_t size_limit) {
+                           std::uint64_t compose_window, std::uint64_t size_limit, std::uint64_t upload) {
   pool.submit(Job([=](MailBackend& b) -> WorkerEvent {
     auto bytes = orbisk_engine::read_file_for_upload(path.string(), size_limit);
-    if (!bytes) return ev::UploadDone{file_name, compose_window, std::unexpected(BackendError::failed(bytes.error()))};
-    return ev::UploadDone{file_name, compose_window, b.upload(file_name, *bytes)};
+    if (!bytes)
+      return ev::UploadDone{file_name, compose_window, std::unexpected(BackendError::failed(bytes.error())), upload};
+    return ev::UploadDone{file_name, compose_window, b.upload(file_name, *bytes), upload};
   }));
 }
 

@@ -152,8 +152,10 @@ struct Worker {
   static void submit_save_draft(JobPool& pool, Draft draft, std::string account_text, ReloadFlags reloads);
   static void submit_load_draft(JobPool& pool, std::string draft_id);
   static void submit_delete_draft(JobPool& pool, std::string draft_id, FollowUp follow_up);
+  // `upload` is the caller's own number for this file (two files may share a
+  // name); it comes back in the answer.
   static void submit_upload(JobPool& pool, std::filesystem::path path, std::string file_name,
-                            std::uint64_t compose_window, std::uint64_t size_limit);
+                            std::uint64_t compose_window, std::uint64_t size_limit, std::uint64_t upload = 0);
   static void submit_contacts(JobPool& pool, std::string typed, std::uint64_t request);
   static void submit_contacts_for_attendees(JobPool& pool, std::string typed, std::uint64_t request);
 

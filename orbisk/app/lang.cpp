@@ -1,5 +1,7 @@
 #include "orbisk/app/lang.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "orbisk/app/dictionary.hpp"
@@ -126,6 +128,19 @@ std::string transport_error_text(Lang lang, std::string_view message) {
     if (all_digits(number)) return lang.text_with("Talvo antwortet mit {}.", "Talvo answers with {}.", number);
   }
   return std::string(message);
+}
+
+std::string format_byte_size(std::uint64_t size, Lang lang) {
+  if (size < 1024) return std::to_string(size) + " B";
+  if (size < 1'048'576) return std::to_string((size + 1023) / 1024) + " KB";
+  char buf[64];
+  if (size < 1'073'741'824)
+    std::snprintf(buf, sizeof buf, "%.1f MB", double(size) / 1'048'576.0);
+  else
+    std::snprintf(buf, sizeof buf, "%.1f GB", double(size) / 1'073'741'824.0);
+  std::string out = buf;
+  if (lang != Lang::En) std::replace(out.begin(), out.end(), '.', ',');
+  return out;
 }
 
 }  // namespace orbisk_app

@@ -52,6 +52,10 @@ std::optional<Lang> lang_from_name(std::string_view name);
 // has one. German and English have no dictionary.
 std::optional<std::string_view> dictionary_lookup(Lang lang, std::string_view key, std::string_view english);
 
+// "512 B", "2 KB" (kilobytes rounded up), "1,5 MB" ("1.5 MB" in English),
+// "2,0 GB": a decimal comma in every language but English.
+std::string format_byte_size(std::uint64_t size, Lang lang);
+
 // The engine's own German sentences about the service and the network in the
 // interface language; every other text comes back unchanged.
 std::string transport_error_text(Lang lang, std::string_view message);

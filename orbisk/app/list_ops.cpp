@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "orbisk/app/calendar_state.hpp"
+#include "orbisk/app/recipients.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/gui/painter.hpp"
 
@@ -25,21 +26,22 @@ std::vector<orbisk_engine::Person> reply_all_recipients(const std::vector<orbisk
                                                         const std::vector<orbisk_engine::Person>& second,
                                                         const std::vector<std::string>& leave_out,
                                                         const std::vector<std::string>& leave_out_too) {
-  const auto left_out = [&](const std::string& address) {
-    return std::find(leave_out.begin(), leave_out.end(), address) != leave_out.end() ||
-           std::find(leave_out_too.begin(), leave_out_too.end(), address) != leave_out_too.end();
+  // Addresses differ only in the case of ASCII letters as often as not (the
+  // user's own one above all): they count as the same address.
+  const auto in = [](const std::vector<std::string>& list, const std::string& address) {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& a) { return same_address(a, address); });
   };
   std::vector<orbisk_engine::Person> out;
   for (const auto* list : {&first, &second})
     for (const auto& p : *list)
-      if (!left_out(p.address)) out.push_back(p);
+      if (!in(leave_out, p.address) && !in(leave_out_too, p.address)) add_recipient(out, p);
   return out;
 }
 
 std::vector<orbisk_engine::Rule> complete_rules(const std::vector<orbisk_engine::Rule>& rules) {
   std::vector<orbisk_engine::Rule> out;
   for (const auto& r : rules)
-    if (!r.conditions.empty() && !r.actions.empty()) out.push_back(r);
+    if ((!r.conditions.empty() && !r.actions.empty()) || !r.kept_json.empty()) out.push_back(r);
   return out;
 }
 

@@ -26,14 +26,15 @@ using orbisk_engine::TimeMs;
 std::vector<orbisk_engine::ThreadSummary> selected_summaries(const std::vector<orbisk_engine::ThreadSummary>& threads,
                                                              const std::vector<std::string>& ids);
 
-// The persons of `first` then `second` whose address (compared byte for
-// byte) is in neither leave-out list.
+// The persons of `first` then `second` whose address is in neither
+// leave-out list, each address once (ASCII letter case ignored).
 std::vector<orbisk_engine::Person> reply_all_recipients(const std::vector<orbisk_engine::Person>& first,
                                                         const std::vector<orbisk_engine::Person>& second,
                                                         const std::vector<std::string>& leave_out,
                                                         const std::vector<std::string>& leave_out_too);
 
-// The rules with at least one condition and one action.
+// The rules with at least one condition and one action, and those kept
+// whole as the service sent them.
 std::vector<orbisk_engine::Rule> complete_rules(const std::vector<orbisk_engine::Rule>& rules);
 
 // The first event due for a reminder at `now` that was not reminded yet (its

@@ -129,7 +129,7 @@ void seed_demo_data(DemoData& d, const DemoClock& clock) {
     p1.rules.push_back(Rule{"r-newsletter", "Rundschreiben der Kammer",
                             {RuleCondition{RuleConditionKind::From, "handwerkskammer-musterland"}},
                             {RuleAction{RuleActionKind::SetCategory, "Privat"}, RuleAction{RuleActionKind::MarkRead, ""}},
-                            true, false});
+                            true, false, ""});
   }
 
   const std::string client_thread = "t-wendt";

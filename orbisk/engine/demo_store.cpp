@@ -175,7 +175,8 @@ bool DemoData::apply_rules_to_message(std::size_t index, TimeMs now) {
   bool applied = false;
   std::vector<std::string> forwards;
   for (const auto& rule : rules) {
-    if (!rule.enabled || rule.conditions.empty()) continue;
+    // A rule kept whole for a kind the demo does not know is not evaluated.
+    if (!rule.enabled || rule.conditions.empty() || !rule.kept_json.empty()) continue;
     Message& m = messages[index].message;
     const bool all = std::all_of(rule.conditions.begin(), rule.conditions.end(),
                                  [&](const RuleCondition& c) { return condition_holds(c, m, own); });

@@ -107,6 +107,11 @@ struct Rule {
   std::vector<RuleAction> actions;
   bool enabled = true;
   bool stop = false;  // stop after this rule
+  // The rule exactly as the service sent it (compact JSON) when it holds a
+  // condition or action this client does not know; empty otherwise. Such a
+  // rule is shown read-only and written back unchanged, so saving the list
+  // never drops a condition and widens what the rule does.
+  std::string kept_json;
   bool operator==(const Rule&) const = default;
 };
 

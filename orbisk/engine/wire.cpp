@@ -1,6 +1,7 @@
 #include "orbisk/engine/wire.hpp"
 #include "orbisk/engine/wire_detail.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -745,10 +746,20 @@ Rule read_rule(const Json& v) {
   r.conditions = optional_list(v, "bedingungen", read_rule_condition);
   r.actions = optional_list(v, "aktionen", read_rule_action);
   r.stop = flag(v, "stopp");
+  // An entry this client cannot read would be lost on the next save.
+  const auto has_unknown = [&](const char* key, auto read) {
+    const Json* list = member(v, key);
+    if (!list || !list->is_array()) return false;
+    return std::any_of(list->begin(), list->end(), [&](const Json& e) { return !read(e).has_value(); });
+  };
+  if (has_unknown("bedingungen", read_rule_condition) || has_unknown("aktionen", read_rule_action))
+    r.kept_json = dump_json(v);
   return r;
 }
 
 Json write_rule(const Rule& r) {
+  if (!r.kept_json.empty())
+    if (auto kept = parse_json(r.kept_json); kept && kept->is_object()) return *kept;
   Json conds = Json::array();
   for (const auto& c : r.conditions) conds.push_back(write_rule_condition(c));
   Json acts = Json::array();

@@ -235,7 +235,9 @@ std::vector<WorkerEvent> WorkerPool::drain_until_idle(std::chrono::milliseconds 
 // ---- files --------------------------------------------------------------------
 
 std::expected<Bytes, std::string> read_file_for_upload(const std::string& path, std::uint64_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a FIFO or device never waits for a writer;
+  // only a regular file is read, in blocking mode again.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::unexpected(std::string(std::strerror(errno)));
   struct Closer {
     int fd;
@@ -244,6 +246,7 @@ std::expected<Bytes, std::string> read_file_for_upload(const std::string& path, 
   struct stat st{};
   if (::fstat(fd, &st) != 0) return std::unexpected(std::string(std::strerror(errno)));
   if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(std::strerror(EISDIR)));
+  if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   const auto too_large = [&] {
     return std::unexpected(fmt::format("Diese Datei ist größer als {} MB.", limit / (1024 * 1024)));
   };

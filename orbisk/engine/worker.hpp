@@ -76,7 +76,12 @@ struct DraftSaved {
   bool reload_calendar = false;
 };
 struct DraftLoaded { BackendResult<Draft> result; };
-struct UploadDone { std::string file_name; std::uint64_t compose_window = 0; BackendResult<Upload> result; };
+struct UploadDone {
+  std::string file_name;
+  std::uint64_t compose_window = 0;
+  BackendResult<Upload> result;
+  std::uint64_t upload = 0;  // the attach step's own number for this file
+};
 struct ContactsFound { std::uint64_t request = 0; std::vector<Contact> contacts; };
 struct SearchDone { std::uint64_t request = 0; BackendResult<std::vector<SearchHit>> result; };
 struct EventsLoaded { std::uint64_t request = 0; BackendResult<std::vector<CalendarEvent>> result; };

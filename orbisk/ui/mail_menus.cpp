@@ -170,8 +170,10 @@ oe::Rule rule_for_sender(const oe::Person& sender) {
 orbisk_app::SettingsState& settings_page_for_menus(ClientState& c) {
   // A page already open for this mailbox is kept with whatever the user
   // changed on it and not saved yet.
-  if (!c.settings || c.settings->mailbox_id != c.mailbox_id)
-    c.settings = orbisk_app::SettingsState::create(c.current_mailbox(), c.categories());
+  if (!c.settings)
+    c.settings = orbisk_app::SettingsState::create(c);
+  else if (c.settings->mailbox_id != c.mailbox_id && c.current_mailbox())
+    c.choose_settings_mailbox(c.mailbox_id);  // saves the other mailbox's edits first
   return *c.settings;
 }
 
@@ -350,7 +352,7 @@ void follow_up_menu(ClientState& c, Lang lang, gui::Frame& ui, const std::vector
 
 void snooze_submenu(ClientState& c, gui::Frame& ui, const std::vector<std::string>& ids) {
   ui.ui();
-  min_width(210);
+  min_width(230);
   for (const auto& choice : snooze_menu(c)) {
     if (menu_item(ui, 23, choice.label, false, palette::kInk).clicked) {
       oe::MailAction a = action_of(ActionKind::Snooze);

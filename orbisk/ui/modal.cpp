@@ -13,8 +13,10 @@ namespace orbisk_ui {
 
 namespace {
 
-constexpr float kPad = 24;
-constexpr Color kBackdrop{7, 12, 20, 82};  // the ink at about a third, premultiplied
+constexpr float kPadX = 26;  // the card's inner margin left and right
+constexpr float kPadY = 22;  // and top and bottom
+// The ink at 96/255, premultiplied.
+constexpr Color kBackdrop{std::uint8_t(0x15 * 96 / 255), std::uint8_t(0x26 * 96 / 255), std::uint8_t(0x41 * 96 / 255), 96};
 
 ImU32 col(Color c) { return straight(c).to_imgui(); }
 
@@ -23,6 +25,9 @@ struct ModalOrder {
   std::uint64_t frame = 0;
   std::string last, previous_last;
 };
+
+// Whether any pop-up (menu, drop-down) is open now.
+bool popup_open() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
 
 }  // namespace
 
@@ -44,7 +49,14 @@ ModalState modal_card(gui::Frame& frame, std::string_view id, std::string_view t
   }
   order.last = std::string(id);
   const bool topmost = order.previous_last.empty() || order.previous_last == id;
+  // A drop-down open in the last frame may have been closed by this frame's
+  // Escape already; the key was meant for it, not for the dialog.
+  bool& popup_before = ctx.store().get_or_insert_with<bool>(key.with("popup"), [] { return false; });
+  const bool popup_seen = popup_before || popup_open();
 
+  // A menu opened from inside the card stays above it: the card comes to
+  // the front only while no pop-up is open.
+  const bool popup_now = popup_open();
   const float f = appear_fraction(ctx, key, 0.22f);
   const float alpha = std::max(opacity_of(f), 1e-3f);
   const gui::Rect screen = frame.screen_rect();
@@ -58,7 +70,7 @@ ModalState modal_card(gui::Frame& frame, std::string_view id, std::string_view t
   ImGui::Begin(("##modal-backdrop-" + name).c_str(), nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  if (!popup_now) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
   ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(screen.min.x, screen.min.y), ImVec2(screen.max.x, screen.max.y),
                                             col(fade(kBackdrop, opacity_of(f))));
   ImGui::SetCursorScreenPos(ImVec2(screen.min.x, screen.min.y));
@@ -66,29 +78,35 @@ ModalState modal_card(gui::Frame& frame, std::string_view id, std::string_view t
     state.dismissed = true;
   ImGui::End();
 
-  // The card: centred, a little above the middle, as high as it measured.
+  // The card: centred, a little above the middle, as high as it measured;
+  // `width` is its content's width.
   float& height = ctx.store().get_or_insert_with<float>(key.with("height"), [] { return 200.f; });
-  const float x0 = screen.center().x - width / 2;
+  const float card_w = width + 2 * kPadX;
+  const float x0 = screen.center().x - card_w / 2;
   const float y0 = std::max(screen.center().y - height / 2 - 40, screen.min.y + 40) + (1 - opacity_of(f)) * 8;
   ImGui::SetNextWindowPos(ImVec2(x0, y0));
-  ImGui::SetNextWindowSize(ImVec2(width, height));
+  ImGui::SetNextWindowSize(ImVec2(card_w, height));
   ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * alpha);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
   if (state.first_frame) ImGui::SetNextWindowFocus();
   ImGui::Begin(("##modal-card-" + name).c_str(), nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-  const gui::Rect card{{x0, y0}, {x0 + width, y0 + height}};
+  if (!popup_now) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  const gui::Rect card{{x0, y0}, {x0 + card_w, y0 + height}};
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRectFullScreen();
-  paint_shadow(dl, card, 14, shadow_large());
+  // The fill fades with f, its stroke and shadow with f squared.
+  const float f2 = opacity_of(f);
+  Shadow shadow = shadow_large();
+  shadow.color = fade(shadow.color, f2);
+  paint_shadow(dl, card, 14, shadow);
   dl->AddRectFilled(ImVec2(card.min.x, card.min.y), ImVec2(card.max.x, card.max.y), col(scoped(palette::kPaper)), 14);
   dl->AddRect(ImVec2(card.min.x + 0.5f, card.min.y + 0.5f), ImVec2(card.max.x - 0.5f, card.max.y - 0.5f),
-              col(scoped(palette::kHairline)), 13.5f, 0, 1);
+              col(scoped(fade(palette::kHairline, f2))), 13.5f, 0, 1);
   dl->PopClipRect();
-  ImGui::SetCursorScreenPos(ImVec2(x0 + kPad, y0 + kPad));
-  const float inner = width - 2 * kPad;
+  ImGui::SetCursorScreenPos(ImVec2(x0 + kPadX, y0 + kPadY));
+  const float inner = width;
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(inner, 0));
   if (!title.empty()) {
@@ -97,7 +115,8 @@ ModalState modal_card(gui::Frame& frame, std::string_view id, std::string_view t
   }
   if (body) body(inner);
   ImGui::EndGroup();
-  const float measured = ImGui::GetItemRectSize().y + 2 * kPad;
+  const float measured = ImGui::GetItemRectSize().y + 2 * kPadY;
+  popup_before = popup_open();
   frame.access().record({gui::Role::Dialog, std::string(title), true, card, key});
   ImGui::End();
   ImGui::PopStyleVar(5);
@@ -106,7 +125,7 @@ ModalState modal_card(gui::Frame& frame, std::string_view id, std::string_view t
     ctx.request_repaint();
   }
 
-  if (topmost && frame.input().key_pressed(gui::Key::Escape)) state.dismissed = true;
+  if (topmost && !popup_seen && frame.input().consume_key(gui::Modifiers{}, gui::Key::Escape)) state.dismissed = true;
   return state;
 }
 

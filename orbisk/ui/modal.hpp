@@ -19,8 +19,8 @@ struct ModalState {
   bool first_frame = false;  // the card was not shown in the window's previous frame
 };
 
-// Shows the card `width` px wide with `title` (none when empty) in
-// "hanken-extrabold" 19 px, then `body` at the card's inner width.
+// Shows the card with `title` (none when empty) in "hanken-extrabold" 19 px,
+// then `body`, both `width` px wide inside the card's 26 px side margins.
 ModalState modal_card(gui::Frame& frame, std::string_view id, std::string_view title, float width,
                       const std::function<void(float inner_width)>& body);
 
@@ -42,9 +42,11 @@ ModalAnswer<T> modal_dialog(gui::Frame& frame, std::string_view id, std::string_
   return out;
 }
 
-// The widths of the three dialog shapes.
+// The content widths of the dialogs.
 inline constexpr float kConfirmWidth = 380;
 inline constexpr float kFolderNameWidth = 360;
 inline constexpr float kSeriesWidth = 380;
+inline constexpr float kCalendarDialogWidth = 360;
+inline constexpr float kEventEditorWidth = 560;
 
 }  // namespace orbisk_ui

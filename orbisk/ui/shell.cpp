@@ -13,6 +13,7 @@
 #include "orbisk/ui/left_column.hpp"
 #include "orbisk/ui/list_view.hpp"
 #include "orbisk/ui/motion.hpp"
+#include "orbisk/ui/settings_page.hpp"
 #include "orbisk/ui/sign_in.hpp"
 #include "orbisk/ui/text.hpp"
 #include "orbisk/ui/top_bars.hpp"
@@ -257,12 +258,7 @@ ShellPages standin_pages() {
           if (resp.submitted) c.run_search();
         });
   };
-  p.open_new_compose = [](ClientState& c) {
-    c.autosave_draft();
-    orbisk_engine::Draft d;
-    d.mailbox_id = c.mailbox_id;
-    c.compose = orbisk_app::ComposeState::create(std::move(d), ++c.compose_counter);
-  };
+  p.open_new_compose = [](ClientState& c) { c.open_new_compose(); };
   return p;
 }
 
@@ -272,6 +268,9 @@ ShellPages mail_pages() {
   p.list_view = [](ClientState& c, gui::Frame& f, const gui::Rect& r) { list_view(c, f, r); };
   p.folder_dialogs = [](ClientState& c, gui::Frame& f) { folder_dialogs(c, f); };
   p.compose_reply = [](ClientState& c, oe::ReferenceKind kind) { c.compose_reply(kind); };
+  p.settings_page = [](ClientState& c, gui::Frame& f) { settings_page(c, f); };
+  p.open_settings = [](ClientState& c) { c.open_settings(orbisk_app::SettingsTab::General); };
+  p.settings_open = [](const ClientState& c) { return c.settings.has_value(); };
   return p;
 }
 
@@ -446,12 +445,7 @@ void toast_stack(ClientState& c, gui::Frame& frame) {
   ImGui::End();
   ImGui::PopStyleVar(4);
 
-  if (clicks.take_back && *clicks.take_back < c.held_sends.size()) {
-    orbisk_engine::Draft draft = std::move(c.held_sends[*clicks.take_back].draft);
-    c.held_sends.erase(c.held_sends.begin() + std::ptrdiff_t(*clicks.take_back));
-    c.autosave_draft();
-    c.compose = orbisk_app::ComposeState::create(std::move(draft), ++c.compose_counter);
-  }
+  if (clicks.take_back) c.take_back_held_send(*clicks.take_back);
   if (clicks.undo) c.undo_toast(*clicks.undo);
   if (clicks.dismiss) c.dismiss_toast(*clicks.dismiss);
 }

@@ -54,7 +54,8 @@ struct ShellPages {
 // mail that opens an empty compose state.
 ShellPages standin_pages();
 // The mail page's own screens over the stand-ins: the top bar, the message
-// list and the pending dialogs, and answers through the controller.
+// list and the pending dialogs, new mail and answers through the
+// controller, and the settings page.
 ShellPages mail_pages();
 
 // The id of the search box in the mail top bar.

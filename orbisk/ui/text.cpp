@@ -101,19 +101,6 @@ std::string folder_display_name(Lang lang, const oe::Folder& folder) {
   return folder.name;
 }
 
-std::string format_byte_size(std::uint64_t size, Lang lang) {
-  if (size < 1024) return std::to_string(size) + " B";
-  if (size < 1'048'576) return std::to_string((size + 1023) / 1024) + " KB";
-  char buf[64];
-  if (size < 1'073'741'824)
-    std::snprintf(buf, sizeof buf, "%.1f MB", double(size) / 1'048'576.0);
-  else
-    std::snprintf(buf, sizeof buf, "%.1f GB", double(size) / 1'073'741'824.0);
-  std::string out = buf;
-  if (lang != Lang::En) std::replace(out.begin(), out.end(), '.', ',');
-  return out;
-}
-
 std::string avatar_initials(std::string_view name, std::string_view address) {
   std::u32string source;
   if (!platform::trim_white_space(name).empty()) {

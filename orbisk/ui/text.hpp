@@ -27,8 +27,9 @@ using orbisk_app::Lang;
 // A folder's name by its role ("Posteingang", "Inbox", ...); other folders
 // keep their own name.
 std::string folder_display_name(Lang lang, const orbisk_engine::Folder& folder);
-// "512 B", "2 KB", "1,5 MB" ("1.5 MB" in English), "2,0 GB".
-std::string format_byte_size(std::uint64_t size, Lang lang);
+// "512 B", "2 KB", "1,5 MB" ("1.5 MB" in English), "2,0 GB" (the controller's
+// toasts use it too).
+using orbisk_app::format_byte_size;
 // One or two upper-case initials from the name (else from the address before
 // "@", with "-", "." and "_" as spaces), or "?".
 std::string avatar_initials(std::string_view name, std::string_view address);

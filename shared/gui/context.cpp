@@ -306,6 +306,12 @@ bool Context::run_once(App& app, bool wait) {
   if (root && due(*root, backend_->now())) {
     shown_.clear();
     in_root_frame_ = true;
+    // Taken before the program's logic runs: a later frame it asks for
+    // there must survive this frame.
+    {
+      std::lock_guard lock(hub_->mutex);
+      hub_->due.erase(root->id);
+    }
     app.logic(*this);
     run_frame(*root, app, true);
     in_root_frame_ = false;
@@ -365,7 +371,7 @@ platform::Result<void> Context::run(App& app) {
 }
 
 void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<void(Frame&)>* build) {
-  {
+  if (!root) {
     std::lock_guard lock(hub_->mutex);
     hub_->due.erase(vp.id);
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include <imgui.h>
 
@@ -64,8 +65,31 @@ std::size_t before(const std::vector<std::size_t>& b, std::size_t i) {
 
 }  // namespace
 
-std::size_t next_grapheme(std::string_view t, std::size_t i) { return after(icu_boundaries(t, false), i); }
-std::size_t prev_grapheme(std::string_view t, std::size_t i) { return before(icu_boundaries(t, false), i); }
+// A line feed always ends a grapheme cluster (fields hold no carriage
+// returns), so clusters are found within the line around the index: keys in
+// a long text cost as much as in a short one.
+std::size_t next_grapheme(std::string_view t, std::size_t i) {
+  const std::size_t b = utf8_offset(t, i);
+  if (b >= t.size()) return utf8_length(t);
+  if (t[b] == '\n') return i + 1;
+  const std::size_t nl = b == 0 ? std::string_view::npos : t.rfind('\n', b - 1);
+  const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
+  const std::size_t end = std::min(t.find('\n', b), t.size());
+  const std::size_t base = i - utf8_length(t.substr(start, b - start));
+  return base + after(icu_boundaries(t.substr(start, end - start), false), i - base);
+}
+std::size_t prev_grapheme(std::string_view t, std::size_t i) {
+  if (i == 0) return 0;
+  if (const std::size_t n = utf8_length(t); i > n) return n;
+  const std::size_t b = utf8_offset(t, i);
+  if (b == 0) return 0;
+  if (t[b - 1] == '\n') return i - 1;
+  const std::size_t nl = t.rfind('\n', b - 1);
+  const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
+  const std::size_t end = std::min(t.find('\n', b), t.size());
+  const std::size_t base = i - utf8_length(t.substr(start, b - start));
+  return base + before(icu_boundaries(t.substr(start, end - start), false), i - base);
+}
 std::size_t next_word(std::string_view t, std::size_t i) { return after(icu_boundaries(t, true), i); }
 std::size_t prev_word(std::string_view t, std::size_t i) { return before(icu_boundaries(t, true), i); }
 
@@ -329,6 +353,116 @@ void place_text_input_caret(Context& ctx, std::string_view id, std::size_t index
   st.typing = false;
 }
 
+void select_text_input(Context& ctx, std::string_view id, std::size_t anchor, std::size_t cursor) {
+  TextEditState& st = ctx.store().get_or_default<TextEditState>(field_id(id));
+  st.cursor = cursor;
+  st.anchor = anchor;
+  st.typing = false;
+}
+
+void forget_text_input(Context& ctx, std::string_view id) {
+  if (TextEditState* st = ctx.store().get<TextEditState>(field_id(id))) {
+    for (auto* list : {&st->undo, &st->redo})
+      for (auto& snap : *list) std::fill(snap.text.begin(), snap.text.end(), '\0');
+    ctx.store().remove<TextEditState>(field_id(id));
+  }
+}
+
+namespace {
+
+// A multi-line text laid out line by line: each line's layout is kept by its
+// text, so an edit lays out only the lines it touched; the lines are then
+// stacked into one galley (kept while the text stays the same).
+struct LineLayouts {
+  float width = -1;
+  TextFormat format;
+  std::unordered_map<std::string, std::shared_ptr<const Galley>> lines;
+  std::string text;
+  std::shared_ptr<const Galley> whole;
+};
+
+std::shared_ptr<const Galley> stack_lines(std::string_view text,
+                                          const std::vector<std::shared_ptr<const Galley>>& lines) {
+  auto out = std::make_shared<Galley>();
+  Galley& g = *out;
+  g.text = std::string(text);
+  std::size_t chars = 0;
+  float y = 0, widest = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Galley& l = *lines[i];
+    const std::size_t first_row = g.rows.size();
+    for (GalleyRow row : l.rows) {
+      row.rect.min.y += y;
+      row.rect.max.y += y;
+      row.baseline += y;
+      row.char_start += chars;
+      row.char_end += chars;
+      for (PlacedGlyph& gl : row.glyphs) {
+        gl.pos.y += y;
+        gl.char_index += std::uint32_t(chars);
+      }
+      g.rows.push_back(std::move(row));
+    }
+    if (g.rows.size() > first_row && i + 1 < lines.size()) g.rows.back().ends_with_newline = true;
+    for (TextDecoration d : l.decorations) {
+      d.rect.min.y += y;
+      d.rect.max.y += y;
+      g.decorations.push_back(d);
+    }
+    // Positions of the line and the one after its end (before the line feed).
+    g.caret_stop.insert(g.caret_stop.end(), l.caret_stop.begin(), l.caret_stop.end());
+    if (l.caret_stop.size() < l.char_count + 1) g.caret_stop.resize(chars + l.char_count + 1, true);
+    chars += l.char_count + 1;
+    y += l.size.y;
+    widest = std::max(widest, l.size.x);
+  }
+  g.char_count = chars > 0 ? chars - 1 : 0;
+  g.caret_stop.resize(g.char_count + 1, true);
+  g.size = {widest, y};
+  return out;
+}
+
+std::shared_ptr<const Galley> layout_by_lines(Context& ctx, Id fid, FontSystem& fonts, const std::string& text,
+                                              const TextInputOptions& o, float wrap) {
+  LineLayouts& cache = ctx.store().get_or_default<LineLayouts>(fid.with("lines"));
+  if (cache.width != wrap || !(cache.format == o.format)) {
+    cache = LineLayouts{};
+    cache.width = wrap;
+    cache.format = o.format;
+  }
+  if (cache.whole && cache.text == text) return cache.whole;
+  std::unordered_map<std::string, std::shared_ptr<const Galley>> used;
+  std::vector<std::shared_ptr<const Galley>> lines;
+  std::string_view rest = text;
+  for (;;) {
+    const std::size_t nl = rest.find('\n');
+    const std::string line(rest.substr(0, nl));
+    std::shared_ptr<const Galley> g;
+    if (auto it = used.find(line); it != used.end()) {
+      g = it->second;
+    } else if (auto old = cache.lines.find(line); old != cache.lines.end()) {
+      g = old->second;
+    } else {
+      LayoutJob job;
+      job.text = line;
+      job.default_format = o.format;
+      job.wrap_width = wrap;
+      o.line_styler(line, job.sections);
+      g = std::make_shared<Galley>(layout(fonts, job));
+    }
+    used.emplace(line, g);
+    lines.push_back(std::move(g));
+    if (nl == std::string_view::npos) break;
+    rest.remove_prefix(nl + 1);
+  }
+  cache.lines = std::move(used);
+  cache.text = text;
+  cache.whole = stack_lines(text, lines);
+  return cache.whole;
+}
+
+}  // namespace
+
 bool any_text_input_has_focus(Context& ctx) {
   auto* f = ctx.store().get<FocusState>(kFocusId);
   return f && f->focused.value != 0;
@@ -349,7 +483,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     fm = font_metrics(*face.face, o.format.size);
   float line_h = std::max(1.f, (fm.ascent + fm.descent + fm.line_gap) * o.format.line_height);
   float width = o.width > 0 ? o.width : std::max(20.f, ImGui::GetContentRegionAvail().x);
-  float height = line_h * float(std::max(1, o.rows)) + o.margin.top + o.margin.bottom;
+  float height = o.height > 0 ? o.height : line_h * float(std::max(1, o.rows)) + o.margin.top + o.margin.bottom;
   ImVec2 p = ImGui::GetCursorScreenPos();
   Rect rect = Rect::from_min_size({p.x, p.y}, {width, height});
   std::string imgui_id = "##ti" + std::string(id);
@@ -395,17 +529,28 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     }
     return job;
   };
-  Galley galley = layout(engine.fonts, make_job(text, false));
+  const bool by_lines = o.line_styler && o.edit.multiline && !o.edit.password;
+  auto lay_out_text = [&]() -> std::shared_ptr<const Galley> {
+    if (by_lines) return layout_by_lines(ctx, fid, engine.fonts, text, o, inner.width());
+    return std::make_shared<Galley>(layout(engine.fonts, make_job(text, false)));
+  };
+  std::shared_ptr<const Galley> laid = lay_out_text();
   Vec2 origin{inner.min.x - st.scroll_x, inner.min.y - st.scroll_y};
+  // A program may have changed the text or set a selection past its end.
+  {
+    const std::size_t n = laid->char_count;
+    st.cursor = std::min(st.cursor, n);
+    st.anchor = std::min(st.anchor, n);
+  }
 
   if (focused) {
     // Pointer: place the caret, extend with Shift or a drag, double click selects a word.
     for (const Event& e : in.events) {
       auto* b = std::get_if<PointerButtonEvent>(&e);
       if (!b || b->button != PointerButton::Primary || !b->pressed || !rect.contains(b->pos)) continue;
-      std::size_t at = galley.char_at(b->pos - origin);
+      std::size_t at = laid->char_at(b->pos - origin);
       if (b->click_count >= 2 && !o.edit.password) {
-        st.anchor = prev_word(text, std::min(at + 1, galley.char_count));
+        st.anchor = prev_word(text, std::min(at + 1, laid->char_count));
         st.cursor = next_word(text, st.anchor);
       } else {
         st.cursor = at;
@@ -414,17 +559,17 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
       st.typing = false;
     }
     if (in.pointer_down() && !in.pointer_pressed() && in.pointer && ImGui::IsItemActive())
-      st.cursor = galley.char_at(*in.pointer - origin);
+      st.cursor = laid->char_at(*in.pointer - origin);
 
     // Keys and text: what the field uses is taken out of the frame's input.
     std::vector<Event> keep;
     keep.reserve(in.events.size());
     for (Event& e : in.events) {
-      EditOutcome r = apply_edit_event(text, st, e, o.edit, &galley);
+      EditOutcome r = apply_edit_event(text, st, e, o.edit, laid.get());
       if (r.copied) ctx.copy_text(*r.copied);
       if (r.changed) {
         resp.changed = true;
-        galley = layout(engine.fonts, make_job(text, false));
+        laid = lay_out_text();
       }
       if (r.submitted) resp.submitted = true;
       if (!r.used) keep.push_back(std::move(e));
@@ -436,16 +581,36 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   resp.has_focus = focus.focused == fid;
 
   // Keep the caret in view.
-  Galley shown = st.preedit.empty() || !focused ? std::move(galley) : layout(engine.fonts, make_job(text, true));
+  std::shared_ptr<const Galley> shown_ptr =
+      st.preedit.empty() || !focused ? laid : std::make_shared<Galley>(layout(engine.fonts, make_job(text, true)));
+  const Galley& shown = *shown_ptr;
   std::size_t caret_index = focused ? st.cursor + utf8_length(st.preedit) : st.cursor;
   Rect caret = shown.caret_rect(std::min(caret_index, shown.char_count));
+  const bool follow = caret_index != st.followed || resp.changed || !st.preedit.empty();
+  st.followed = caret_index;
   if (!o.edit.multiline) {
     if (caret.min.x - st.scroll_x > inner.width()) st.scroll_x = caret.min.x - inner.width() + 1;
     if (caret.min.x < st.scroll_x) st.scroll_x = caret.min.x;
     st.scroll_y = 0;
   } else {
-    if (caret.max.y - st.scroll_y > inner.height()) st.scroll_y = caret.max.y - inner.height();
-    if (caret.min.y < st.scroll_y) st.scroll_y = caret.min.y;
+    // The wheel over the field scrolls its text.
+    if (resp.hovered) {
+      std::vector<Event> keep;
+      keep.reserve(in.events.size());
+      for (Event& e : in.events) {
+        if (const auto* w = std::get_if<WheelEvent>(&e); w && !w->modifiers.ctrl && !w->modifiers.command) {
+          st.scroll_y -= w->delta.y * line_h * 3;
+          continue;
+        }
+        keep.push_back(std::move(e));
+      }
+      in.events = std::move(keep);
+    }
+    if (follow) {
+      if (caret.max.y - st.scroll_y > inner.height()) st.scroll_y = caret.max.y - inner.height();
+      if (caret.min.y < st.scroll_y) st.scroll_y = caret.min.y;
+    }
+    st.scroll_y = std::clamp(st.scroll_y, 0.f, std::max(0.f, shown.size.y - inner.height()));
     st.scroll_x = 0;
   }
   origin = {inner.min.x - st.scroll_x, inner.min.y - st.scroll_y};
@@ -481,6 +646,8 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   }
   dl->PopClipRect();
   frame.access().record({Role::TextInput, o.label.empty() ? o.hint : o.label, o.enabled, rect, fid});
+  resp.cursor = st.cursor;
+  resp.anchor = st.anchor;
   return resp;
 }
 

@@ -5,6 +5,7 @@
 // draws a field and feeds it the frame's events.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ struct TextEditState {
   bool typing = false;  // the last change was typing, which undo groups
   float scroll_x = 0;
   float scroll_y = 0;
+  // The caret position last scrolled into view: the view follows the caret
+  // when it moves, and otherwise stays where the wheel put it.
+  std::size_t followed = static_cast<std::size_t>(-1);
 
   bool has_selection() const { return cursor != anchor; }
   std::size_t sel_min() const { return std::min(cursor, anchor); }
@@ -64,6 +68,7 @@ struct TextInputOptions {
   std::string hint;          // shown while the field is empty
   float width = 0;           // 0: the available width
   int rows = 1;              // visible rows of a multi-line field
+  float height = 0;          // > 0: the field's height in pixels instead of `rows`
   TextFormat format;         // family, size and colour of the text
   Color32 hint_color{128, 128, 128, 255};
   Color32 selection_color{120, 160, 230, 110};
@@ -76,6 +81,11 @@ struct TextInputOptions {
   float corner_radius = 3;
   bool enabled = true;
   std::string label;  // the name the accessibility record gets (else the hint)
+  // Multi-line fields: styles one line (without its line feed) by sections
+  // whose byte offsets count from the line's start, over `format`. The field
+  // then lays its text out line by line, and again only for lines that
+  // changed, so that long texts stay quick to edit.
+  std::function<void(std::string_view line, std::vector<LayoutSection>& sections)> line_styler;
 };
 
 struct TextInputResponse {
@@ -86,6 +96,7 @@ struct TextInputResponse {
   bool lost_focus = false;
   bool hovered = false;
   Rect rect;
+  std::size_t cursor = 0, anchor = 0;  // the selection after this frame, scalar indices
 };
 
 // A text field at ImGui's cursor position. `id` must be unique in the window.
@@ -98,6 +109,12 @@ bool text_input_has_focus(Context& ctx, std::string_view id);
 // length of its text) with nothing selected, as a program does when it
 // hands the focus to a field whose text it has just set.
 void place_text_input_caret(Context& ctx, std::string_view id, std::size_t index);
+// Selects from `anchor` to `cursor` (scalar indices, clamped to the text when
+// the field is next drawn), as after a program changed the text around it.
+void select_text_input(Context& ctx, std::string_view id, std::size_t anchor, std::size_t cursor);
+// Forgets the field's edit state with its undo history, whose texts are
+// overwritten first (a password field that is done with).
+void forget_text_input(Context& ctx, std::string_view id);
 // True while any of our text fields holds the keyboard focus (shortcuts that
 // would steal its keys check this).
 bool any_text_input_has_focus(Context& ctx);

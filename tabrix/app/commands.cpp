@@ -16,6 +16,7 @@
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/workbook/references.hpp"
 
 // [SECTION] helpers
 // [SECTION] clipboard and entry
@@ -101,17 +102,6 @@ tabrix_kern::ChartKind chart_kind_of(std::string_view id) {
   if (id == "chart.donut") return ChartKind::Donut;
   if (id == "chart.scatter") return ChartKind::Scatter;
   return ChartKind::Column;
-}
-
-std::string absolute_reference(std::string_view sheet_name, const Area& area) {
-  auto corner = [](std::uint32_t r, std::uint32_t c) {
-    std::string s = "$";
-    tabrix_kern::append_column_letters(s, c);
-    return s + "$" + std::to_string(std::uint64_t(r) + 1);
-  };
-  std::string out = "=" + tabrix_kern::quote_sheet_name(sheet_name) + "!" + corner(area.r0, area.c0);
-  if (area.r0 != area.r1 || area.c0 != area.c1) out += ":" + corner(area.r1, area.c1);
-  return out;
 }
 
 void focus_name_box(gui::Context& ctx) { gui::focus_text_input(ctx, "name-box"); }
@@ -416,10 +406,11 @@ bool run_structure_command(SheetApp& app, gui::Context& ctx, std::string_view id
     std::uint64_t n = 0;
     bool number = !tail.empty() && tail.size() <= 9;
     for (char c : tail) number = number && c >= '0' && c <= '9', n = n * 10 + std::uint64_t(c - '0');
-    d.rule = number ? std::uint32_t(n) : 0;
+    // The menus send 0 to 6; a larger number opens the last kind.
+    d.rule = number ? std::uint32_t(std::min<std::uint64_t>(n, 6)) : 0;
     app.dialog = std::move(d);
   } else if (id == "formula.names") {
-    app.dialog = dialog::DefineName{"", absolute_reference(sheet.name, app.effective_selection())};
+    app.dialog = dialog::DefineName{"", tabrix_kern::absolute_reference_formula(sheet.name, app.effective_selection())};
   } else if (id == "formula.recalc") doc.recalc();
   else return false;
   return true;

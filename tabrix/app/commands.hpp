@@ -21,9 +21,6 @@ Area current_region(const tabrix_kern::Sheet& sheet, std::uint32_t row, std::uin
 // The chart kind of a "chart." id; unknown tails are column charts.
 tabrix_kern::ChartKind chart_kind_of(std::string_view id);
 
-// "=" + sheet name (quoted when needed) + "!" + the area with "$" signs.
-std::string absolute_reference(std::string_view sheet_name, const Area& area);
-
 // The toolkit operations of the dispatcher.
 void focus_name_box(gui::Context& ctx);
 void focus_command_search(gui::Context& ctx);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "tabrix/kern/numfmt/format_codes.hpp"
 #include "tabrix/kern/numfmt/number_format.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 
@@ -89,11 +90,9 @@ float stepped_font_size(const CellStyle& cursor_style, int step);
 // "MM/DD/YYYY" under an English kernel language, else "DD.MM.YYYY".
 std::string default_date_format();
 
-// ---- number-format codes of the ribbon and inspector
+// ---- number-format codes of the ribbon and inspector (the kernel's)
 using tabrix_kern::NumberFormatKind;
-std::optional<std::string> format_code_for_kind(NumberFormatKind kind, std::uint32_t decimals, bool thousands);
-// The code "more/fewer decimals" sets, from the cursor cell's code and value.
-std::optional<std::string> number_format_with_decimals(const std::optional<std::string>& code,
-                                                       std::int64_t requested, const tabrix_kern::Value& value);
+using tabrix_kern::number_format_code;
+using tabrix_kern::number_format_with_decimals;
 
 }  // namespace tabrix_app

@@ -146,9 +146,16 @@ void SheetApp::update(gui::Frame& frame) {
   // 7. The invisible resize border of a window without system frame.
   if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(frame);
 
-  // 8. The panels, in order.
+  // 8. The panels, in order. A panel's region has no padding; the menus and
+  // pop-ups opened from it take the theme's, or their text meets their edge.
+  const ImVec2 popup_padding = ImGui::GetStyle().WindowPadding;
+  auto with_popup_padding = [&](const gui::Rect& r, const PanelPainter& painter) {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, popup_padding);
+    painter(*this, frame, r);
+    ImGui::PopStyleVar();
+  };
   auto panel = [&](gui::Panel panel, const PanelPainter& painter) {
-    panel.show(frame, [&](const gui::Rect& r) { painter(*this, frame, r); });
+    panel.show(frame, [&](const gui::Rect& r) { with_popup_padding(r, painter); });
   };
   panel(gui::Panel::top("title").exact_size(42).fill(palette.color(1)).inner_margin({}).separator_line(false),
         p.title_bar);
@@ -182,7 +189,7 @@ void SheetApp::update(gui::Frame& frame) {
           p.ai_panel);
   const PanelPainter& central = view_mode == ViewMode::Sheet && p.canvas_view ? p.canvas_view : p.grid_view;
   gui::CentralPanel().fill(content).inner_margin({}).show(frame, [&](const gui::Rect& r) {
-    if (central) central(*this, frame, r);
+    if (central) with_popup_padding(r, central);
   });
 
   // 9-12. Secondary windows and the open dialog.

@@ -25,6 +25,7 @@
 #include "tabrix/app/cloud_link.hpp"
 #include "tabrix/app/format_edits.hpp"
 #include "tabrix/app/sheet_doc.hpp"
+#include "tabrix/app/sheet_tools.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
 
@@ -60,7 +61,7 @@ struct CellEditorState {
 namespace dialog {
 struct FindReplace {
   std::string search, replacement;
-  std::vector<tabrix_kern::Pos> hits;
+  std::vector<FoundCell> hits;
   std::string status;
   std::size_t hit_index = 0;
   bool match_case = false, whole_cell = false, in_formulas = false;
@@ -81,8 +82,9 @@ struct ValidationList {
   std::string values, status;
 };
 struct ConditionalRule {
-  std::uint32_t rule = 0;
+  std::uint32_t rule = 0;  // 0 to 6
   std::string first, second, status;
+  std::uint8_t preset = 0;  // the fill and text colours, 0 to 2
 };
 struct SplitText {
   std::string separator;
@@ -90,8 +92,8 @@ struct SplitText {
 };
 struct FunctionBrowser {
   std::string search;
-  std::size_t category = 0;
-  std::size_t selection = 0;
+  std::size_t category = 0;           // 0 all, 1 to 11
+  std::optional<std::string> chosen;  // the English name
 };
 }  // namespace dialog
 
@@ -130,6 +132,9 @@ struct SheetApp {
   std::string command_search;
   std::vector<gui::Event> deferred_events;
   std::set<gui::Key> seen_presses;
+  // A fixed shortcut ran and the text its key makes (Alt+Q's "q") has not
+  // come yet: it is dropped when it leads the next frame's input.
+  bool drop_shortcut_text = false;
   bool scroll_to_cursor = false;
   std::optional<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> row_fit_key;
 

@@ -15,6 +15,18 @@ SheetTools& installed() {
 
 SheetTools kernel_sheet_tools() {
   SheetTools tools;
+  tools.find_in_sheet = [](const tabrix_kern::Workbook& wb, const tabrix_kern::RecalcResult& results,
+                           const std::string& search, bool match_case, bool whole_cell, bool in_formulas) {
+    return tabrix_kern::find_in_sheet(wb, results, search, match_case, whole_cell, in_formulas);
+  };
+  tools.goal_seek = [](const tabrix_kern::Workbook& wb, std::size_t sheet, tabrix_kern::Pos target,
+                       std::pair<double, double> serials, tabrix_kern::Pos changing,
+                       double goal) -> std::optional<double> {
+    if (sheet >= wb.sheets.size()) return std::nullopt;
+    // A fixed seed: every trial of one search sees the same random numbers.
+    const tabrix_kern::RecalcClock clock{serials.first, 7};
+    return tabrix_kern::goal_seek(wb, sheet, target.row, target.col, goal, changing.row, changing.col, clock);
+  };
   tools.apply_filter = [](tabrix_kern::Workbook& wb, const tabrix_kern::RecalcResult& results, std::size_t sheet) {
     if (sheet < wb.sheets.size()) tabrix_kern::apply_filter(wb, results, sheet);
   };
@@ -36,6 +48,8 @@ SheetTools kernel_sheet_tools() {
 
 void install_sheet_tools(SheetTools tools) {
   SheetTools kernel = kernel_sheet_tools();
+  if (!tools.find_in_sheet) tools.find_in_sheet = kernel.find_in_sheet;
+  if (!tools.goal_seek) tools.goal_seek = kernel.goal_seek;
   if (!tools.apply_filter) tools.apply_filter = kernel.apply_filter;
   if (!tools.remove_duplicate_rows) tools.remove_duplicate_rows = kernel.remove_duplicate_rows;
   if (!tools.replace_in_cells) tools.replace_in_cells = kernel.replace_in_cells;

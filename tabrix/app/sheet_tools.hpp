@@ -1,13 +1,15 @@
 #pragma once
-// The sheet tools the edits call (auto-filter, duplicate rows, find and
-// replace, text to columns), as one table of functions. The kernel's tools
-// (tabrix/kern/tools) fill it; a test may install others with
+// The sheet tools the edits and dialogs call (find, goal seek, auto-filter,
+// duplicate rows, replace, text to columns), as one table of functions. The
+// kernel's tools (tabrix/kern/tools) fill it; a test may install others with
 // `install_sheet_tools`. Installed once at start, before any window opens;
 // read on the main thread.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,17 @@ namespace tabrix_app {
 using FoundCell = tabrix_kern::FoundCell;
 
 struct SheetTools {
+  // Every cell of every sheet, row by row, whose input text (in formulas)
+  // or displayed value contains the search text (equals it: whole cell);
+  // without match case both sides lower-cased; an empty search finds nothing.
+  std::function<std::vector<FoundCell>(const tabrix_kern::Workbook&, const tabrix_kern::RecalcResult&,
+                                       const std::string& search, bool match_case, bool whole_cell, bool in_formulas)>
+      find_in_sheet;
+  // The number for the changing cell that makes the target cell's value
+  // equal the goal (secant steps); none when no solution is found.
+  std::function<std::optional<double>(const tabrix_kern::Workbook&, std::size_t sheet, tabrix_kern::Pos target,
+                                      std::pair<double, double> serials, tabrix_kern::Pos changing, double goal)>
+      goal_seek;
   // Shows the rows of the filter area below its header row, then hides those
   // whose display text in a column with a condition is one of its hidden values.
   std::function<void(tabrix_kern::Workbook&, const tabrix_kern::RecalcResult&, std::size_t sheet)> apply_filter;

@@ -1,6 +1,7 @@
 #include "tabrix/app/shortcuts.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "shared/gui/text_edit.hpp"
 #include "tabrix/app/cell_edit.hpp"
@@ -87,7 +88,8 @@ std::optional<std::string_view> fixed_shortcut(Key key, const gui::Modifiers& m)
     case Key::PageDown: return "sheet.next";
     case Key::Backtick: return "formula.show";
     case Key::Minus: return "table.delete_rows";
-    case Key::Plus:
+    // "+" is a key of its own on German keyboards, Shift+"=" on others.
+    case Key::Plus: return "insert.row_above";
     case Key::Equals: if (shift) return "insert.row_above"; break;
     case Key::Semicolon: return shift ? "insert.time" : "insert.date";
     case Key::Num0: return shift ? "cols.show" : "cols.hide";
@@ -322,6 +324,16 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
   restore_lost_key_presses(input.events, seen_presses);
   defer_mixed_input(input.events, deferred_events);
   if (!deferred_events.empty()) ctx.request_repaint();
+  if (std::exchange(drop_shortcut_text, false)) {
+    for (std::size_t i = 0; i < input.events.size(); ++i) {
+      if (std::holds_alternative<gui::TextEvent>(input.events[i])) {
+        input.events.erase(input.events.begin() + std::ptrdiff_t(i));
+        break;
+      }
+      // A new key press brings its own text.
+      if (const auto* k = std::get_if<gui::KeyEvent>(&input.events[i]); k && k->pressed) break;
+    }
+  }
 
   if (cell_edit.open()) {
     editor_keys(*this, frame);
@@ -356,7 +368,10 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
       if (!cell_edit.open()) paste(*this, frame, p->text);
     } else if (const auto* t = std::get_if<gui::TextEvent>(&e)) {
       if (ran_fixed) {
+        // The shortcut's own text: it must not reach the field the
+        // shortcut focused (Alt+Q and the command search).
         ran_fixed = false;
+        taken_keys.push_back(i);
         continue;
       }
       if (!printable(t->text)) continue;
@@ -373,6 +388,8 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
       if (taken) taken_keys.push_back(i);
     }
   }
+
+  drop_shortcut_text = ran_fixed;
 
   // Clipboard events and handled keys must not reach a text field as well;
   // text that opened the editor is in it already.

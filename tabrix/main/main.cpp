@@ -8,12 +8,23 @@
 
 #include "tabrix/app/frame.hpp"
 #include "tabrix/app/startup.hpp"
+#include "tabrix/grid/grid_view.hpp"
 #include "tabrix/grid/panels.hpp"
+#include "tabrix/ui/panels.hpp"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   tabrix_app::SheetPainters painters = tabrix_app::standin_painters();
   tabrix_grid::fill_painters(painters);
+  tabrix_ui::fill_painters(painters);
+  // The views reach the menus (context menu, name-box jump) through the
+  // hooks kept in their state.
+  for (tabrix_app::PanelPainter* view : {&painters.grid_view, &painters.canvas_view, &painters.formula_bar}) {
+    *view = [inner = *view](tabrix_app::SheetApp& app, gui::Frame& frame, const gui::Rect& r) {
+      tabrix_grid::grid_view_state(app).hooks = tabrix_ui::shell_hooks();
+      inner(app, frame, r);
+    };
+  }
   auto ran = tabrix_app::spreadsheet_main(std::move(args), std::make_shared<const tabrix_app::SheetPainters>(painters));
   if (!ran) {
     std::fprintf(stderr, "Tabrix: %s\n", ran.error().message.c_str());

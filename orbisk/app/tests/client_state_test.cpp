@@ -86,7 +86,8 @@ TEST(OrbiskClient, DemoModeStartsAtOnceAndPicksTheFirstMailbox) {
   EXPECT_EQ(c.state->mailbox_id, "p1");
   EXPECT_FALSE(c.state->start_loading);
   EXPECT_EQ(c.listed(), (std::vector<std::string>{"t1", "t2"}));
-  EXPECT_EQ(c.script->count("list_events"), 1u);  // the first start answer loads the calendar
+  // The first start answer loads the calendar, and the reminders read their own window.
+  EXPECT_EQ(c.script->count("list_events"), 2u);
 }
 
 TEST(OrbiskClient, SignedOutStartsNothingUntilTheSignIn) {

@@ -127,19 +127,22 @@ TEST(OrbiskListOps, PickingAndRemoving) {
   ASSERT_EQ(picked.size(), 2u);
   EXPECT_EQ(picked[0].id, "1");
 
-  const std::vector<Person> to = {{"Ben", "ben@x"}, {"Me", "me@x"}};
-  const std::vector<Person> cc = {{"Cara", "Cara@X"}, {"Dan", "dan@x"}};
+  const std::vector<Person> to = {{"Ben", "ben@x"}, {"Me", "ME@x"}};
+  const std::vector<Person> cc = {{"Cara", "Cara@X"}, {"Dan", "dan@x"}, {"Eve", "eve@x"}, {"Eve", "EVE@x"}};
   auto all = reply_all_recipients(to, cc, {"me@x"}, {"cara@x", "dan@x"});
-  ASSERT_EQ(all.size(), 2u);  // a different letter case is another address
+  // ASCII letter case does not make another address: own, already in To, twice.
+  ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].address, "ben@x");
-  EXPECT_EQ(all[1].address, "Cara@X");
+  EXPECT_EQ(all[1].address, "eve@x");
 
   Rule full;
   full.conditions.resize(1);
   full.actions.resize(1);
   Rule no_actions;
   no_actions.conditions.resize(2);
-  EXPECT_EQ(complete_rules({no_actions, full}).size(), 1u);
+  Rule kept;
+  kept.kept_json = R"({"id":"k"})";
+  EXPECT_EQ(complete_rules({no_actions, full, kept}).size(), 2u);
 }
 
 TEST(OrbiskListOps, ArcPoints) {

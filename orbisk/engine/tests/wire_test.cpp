@@ -213,17 +213,33 @@ TEST(WireDrafts, WrittenDraftForm) {
 }
 
 TEST(WireRules, ReadAndWrite) {
-  const Rule r = read_rule(J(R"({"id":"r1","an":false,"bedingungen":[{"art":"anhang","wert":"x"},{"art":"Von"},
-      {"art":"von","wert":"boss"}],"aktionen":[{"art":"archivieren"},{"art":"verschieben","wert":"o1"},7,
-      {"art":"gelesen","wert":"x"}]})"));
+  const Rule r = read_rule(J(R"({"id":"r1","an":false,"bedingungen":[{"art":"anhang","wert":"x"},
+      {"art":"von","wert":"boss"}],"aktionen":[{"art":"verschieben","wert":"o1"},{"art":"gelesen","wert":"x"}]})"));
   EXPECT_FALSE(r.enabled);
   EXPECT_EQ(r.conditions, (std::vector<RuleCondition>{{RuleConditionKind::HasAttachment, ""},
                                                       {RuleConditionKind::From, "boss"}}));
   EXPECT_EQ(r.actions, (std::vector<RuleAction>{{RuleActionKind::Move, "o1"}, {RuleActionKind::MarkRead, ""}}));
+  EXPECT_TRUE(r.kept_json.empty());
   EXPECT_EQ(dump_json(write_rule(r)),
             R"({"aktionen":[{"art":"verschieben","wert":"o1"},{"art":"gelesen","wert":""}],"an":false,)"
             R"("bedingungen":[{"art":"anhang","wert":""},{"art":"von","wert":"boss"}],"id":"r1","name":"","stopp":false})");
   EXPECT_TRUE(read_rule(J(R"({"an":1})")).enabled);
+}
+
+// An entry of a kind this client does not know (or without a kind) keeps the
+// whole rule as read: saving the list must not widen what the rule does.
+TEST(WireRules, UnknownKindsKeepTheRuleWhole) {
+  const char* cases[] = {
+      R"({"aktionen":[{"art":"gelesen","wert":""}],"an":true,"bedingungen":[{"art":"von","wert":"a"},{"art":"groesse","wert":"10"}],"id":"r1","name":"N","stopp":false})",
+      R"({"aktionen":[{"art":"archivieren"},{"art":"gelesen","wert":""},7],"an":false,"bedingungen":[{"art":"Von"}],"id":"r2","name":"","stopp":true,"x":1})",
+  };
+  for (const char* text : cases) {
+    const Rule r = read_rule(J(text));
+    EXPECT_FALSE(r.kept_json.empty()) << text;
+    EXPECT_EQ(dump_json(write_rule(r)), text);
+    // The known entries are still there to be shown.
+    EXPECT_EQ(r.actions.size(), 1u) << text;
+  }
 }
 
 // ---- byte equality with python ----------------------------------------------------
@@ -237,7 +253,7 @@ TEST(WireJson, WrittenRecordsMatchPython) {
   d.to = {{"Zoë", "z@x.de"}, {"", "a@b.c"}};
   d.reference = Reference{"m", ReferenceKind::Forward};
   d.send_at = -62135596800000;
-  Rule rule{"r", "Räume", {{RuleConditionKind::Subject, "ä"}}, {{RuleActionKind::ForwardTo, "x@y"}}, true, true};
+  Rule rule{"r", "Räume", {{RuleConditionKind::Subject, "ä"}}, {{RuleActionKind::ForwardTo, "x@y"}}, true, true, ""};
   CalendarEvent e;
   e.id = "e1";
   e.title = "Team\u00a0Runde";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <condition_variable>
 #include <fstream>
 #include <set>
@@ -223,6 +225,11 @@ TEST(WorkerFiles, UploadChecksTheSizeFirst) {
   EXPECT_FALSE(read_file_for_upload(path + ".missing", 1000));
   EXPECT_FALSE(read_file_for_upload("/dev/zero", 1u << 30));
   EXPECT_FALSE(read_file_for_upload("/tmp", 1u << 30));
+  // A FIFO nobody writes to is refused at once instead of blocking the worker.
+  const std::string fifo = path + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(read_file_for_upload(fifo, 1000));
+  std::remove(fifo.c_str());
   std::remove(path.c_str());
 }
 

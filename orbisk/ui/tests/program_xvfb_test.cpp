@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,10 +71,7 @@ struct Session {
   fs::path shot(const std::string& name) {
     const fs::path temp = home / name;
     run({"import", "-window", "root", temp.string()});
-    const fs::path part = shots / (name + ".part-" + std::to_string(getpid()));
-    std::error_code ec;
-    fs::copy_file(temp, part, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(part, shots / name, ec);
+    keep_artefact(temp, shots, name);
     return temp;
   }
 
@@ -110,6 +108,16 @@ struct Session {
 };
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Pixels that differ between two screenshots in a rectangle.
+long changed(Session& s, const fs::path& a, const fs::path& b, int x, int y, int w, int h) {
+  const std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+  auto out = s.run({"sh", "-c",
+                    "convert '" + a.string() + "' -crop " + crop + " +repage /tmp/.a$$.png && convert '" + b.string() +
+                        "' -crop " + crop + " +repage /tmp/.b$$.png && compare -metric AE /tmp/.a$$.png /tmp/.b$$.png "
+                        "null: 2>&1; rm -f /tmp/.a$$.png /tmp/.b$$.png"});
+  return out ? std::atol(out->c_str()) : -1;
+}
 
 TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox"})
@@ -182,6 +190,163 @@ TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
   EXPECT_GE(maximised["WIDTH"], 1590) << "the window fills the screen";
   pause(800);
   s.shot("program_maximised.png");
+
+  kill(program, SIGTERM);
+  EXPECT_EQ(wait_for(program, 60), 0);
+  kill(wm, SIGTERM);
+  wait_for(wm, 10);
+}
+
+// The calendar of the real program, driven with xdotool: each view from
+// the top bar's switch, an event drawn on empty time over another one (two
+// blocks side by side), an own event with attendees in the editor, an
+// invitation, and the now line. Screenshots: calendar_*.png.
+TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "compare", "openbox"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x);
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  pause(800);
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(program, 0);
+  std::optional<std::string> window;
+  for (int i = 0; i < 240 && !window; ++i) {
+    auto found = s.run({"xdotool", "search", "--name", "^Orbisk$"});
+    if (found && !found->empty()) window = found->substr(0, found->find('\n'));
+    else pause(500);
+  }
+  ASSERT_TRUE(window) << "no window";
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  auto inbox = s.shot_until("calendar_start.png", [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  });
+  ASSERT_TRUE(inbox) << "the inbox never showed";
+  auto geometry = s.geometry(*window);
+  const int right = geometry["WIDTH"];
+  ASSERT_GT(right, 1200);
+  // The view switch, from the bar's right end; the page's columns.
+  const auto view = [&](int from_right) {
+    s.run({"xdotool", "mousemove", std::to_string(right - from_right), "33"});
+    pause(300);
+    s.run({"xdotool", "click", "1"});
+    pause(1500);
+  };
+  const int kDay = 455, kWeek = 301, kMonth = 239, kAgenda = 184;
+  const int page_left = 232, hours_top = 56 + 54 + 30;  // today has one all-day event
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int weekday = (local.tm_wday + 6) % 7;
+  const float column = float(right - page_left - 64) / 7;
+  const auto column_x = [&](int i) { return std::to_string(int(float(page_left + 54) + column * (float(i) + 0.5f))); };
+  const auto hour_y = [&](double h) { return std::to_string(int(hours_top + (h - 7.5) * 48)); };
+  const auto click = [&](const std::string& px, const std::string& py) {
+    s.run({"xdotool", "mousemove", px, py});
+    pause(300);
+    s.run({"xdotool", "click", "1"});
+    pause(1500);
+  };
+
+  // Ctrl+2: the calendar in the work week.
+  click("100", "20");
+  s.run({"xdotool", "key", "ctrl+2"});
+  auto work_week = s.shot_until("calendar_work_week.png", [&](const fs::path& p) {
+    // The hour lines of the grid, and the mini month's amber today.
+    return s.count(p, page_left + 60, hours_top + 20, 600, 500, "#E5DFD2") > 3000 &&
+           s.count(p, 20, 120, 180, 200, "#C8861A") > 100;
+  });
+  ASSERT_TRUE(work_week) << "no calendar page";
+
+  // The week; a range drawn from 12:15 up to 10:30 today overlaps the
+  // visit at 10:00 and becomes an event.
+  view(kWeek);
+  s.run({"xdotool", "mousemove", column_x(weekday), hour_y(12.25)});
+  pause(300);
+  s.run({"xdotool", "mousedown", "1"});
+  pause(300);
+  for (double h = 12.0; h >= 10.5; h -= 0.25) {
+    s.run({"xdotool", "mousemove", column_x(weekday), hour_y(h)});
+    pause(150);
+  }
+  s.run({"xdotool", "mouseup", "1"});
+  pause(2000);
+  s.run({"xdotool", "type", "--delay", "60", "Baustellenrunde"});
+  pause(800);
+  s.shot("calendar_new_event.png");
+  s.run({"xdotool", "key", "ctrl+Return"});
+  pause(2500);
+  auto week = s.shot("calendar_week_blocks.png");
+
+  // An own event with attendees: Monday's Jour fixe at 08:00.
+  click(column_x(0), hour_y(8.3));
+  auto editor = s.shot_until("calendar_editor.png", [&](const fs::path& p) {
+    return s.count(p, 10, 300, 150, 100, "#152641") < 1000;  // the dark column is dimmed
+  });
+  EXPECT_TRUE(editor) << "the editor did not open";
+  s.run({"xdotool", "key", "Escape"});
+  pause(1500);
+
+  // An invitation: tomorrow's meeting at 14:00.
+  if (weekday == 6) {
+    // Sunday: tomorrow is Monday of the next week, picked in the mini month
+    // below today's amber circle, six columns to the left.
+    auto p = s.shot("calendar_sunday.png");
+    auto box = s.run({"convert", p.string(), "-crop", "232x400+0+150", "+repage", "-fill", "black", "+opaque",
+                      "#C8861A", "-trim", "-format", "%w %h %X %Y", "info:"});
+    ASSERT_TRUE(box);
+    int bw = 0, bh = 0, bx = 0, by = 0;
+    ASSERT_EQ(std::sscanf(box->c_str(), "%d %d %d %d", &bw, &bh, &bx, &by), 4);
+    const float cell = (232.f - 28) / 7;
+    click(std::to_string(int(float(bx) + float(bw) / 2 - 6 * cell)), std::to_string(150 + by + bh / 2 + 26));
+  }
+  click(column_x((weekday + 1) % 7), hour_y(14.75));
+  auto invitation = s.shot_until("calendar_invitation.png", [&](const fs::path& p) {
+    return s.count(p, 10, 300, 150, 100, "#152641") < 1000;
+  });
+  EXPECT_TRUE(invitation) << "the invitation did not open";
+  s.run({"xdotool", "key", "Escape"});
+  pause(1500);
+
+  // The now line, scrolled into sight when it is outside the working day.
+  s.run({"xdotool", "mousemove", column_x(3), hour_y(12)});
+  const auto line_seen = [&](const fs::path& p) {
+    // The 1.5 px line is blended into two pixel rows at most heights; its
+    // dot of radius 4 always has a solid core.
+    return s.count(p, page_left + 54, hours_top, right - page_left - 70, 1000 - hours_top - 120, "#C8861A") > 20;
+  };
+  std::optional<fs::path> with_line;
+  for (int i = 0; i < 40 && !with_line; ++i) {
+    auto p = s.shot("calendar_week.png");
+    if (line_seen(p)) with_line = p;
+    else {
+      s.run({"xdotool", "click", local.tm_hour < 8 ? "4" : "5"});
+      pause(400);
+    }
+  }
+  EXPECT_TRUE(with_line) << "no now line in the week";
+
+  view(kDay);
+  auto day = s.shot("calendar_day.png");
+  view(kMonth);
+  auto month = s.shot_until("calendar_month.png", [&](const fs::path& p) {
+    return s.count(p, page_left, 80, right - page_left, 700, "#E5DFD2") > 5000;  // the cells' lines
+  });
+  EXPECT_TRUE(month);
+  view(kAgenda);
+  auto agenda = s.shot("calendar_agenda.png");
+  // Each view looks different from the one before.
+  const int w = right - page_left, h = 900;
+  EXPECT_GT(changed(s, *work_week, week, page_left, 56, w, h), 20000);
+  if (with_line) EXPECT_GT(changed(s, *with_line, day, page_left, 56, w, h), 20000);
+  if (month) {
+    EXPECT_GT(changed(s, day, *month, page_left, 56, w, h), 20000);
+    EXPECT_GT(changed(s, *month, agenda, page_left, 56, w, h), 20000);
+  }
 
   kill(program, SIGTERM);
   EXPECT_EQ(wait_for(program, 60), 0);

@@ -178,7 +178,7 @@ TEST(TopBars, CalendarBar) {
   c.calendar.date = {2026, 1, 31};
   c.calendar.view = orbisk_app::CalendarView::Month;
   c.calendar_step(+1);
-  EXPECT_EQ(c.calendar.date, (oe::LocalDate{2026, 2, 28}));
+  EXPECT_EQ(c.calendar.date, (oe::LocalDate{2026, 2, 1})) << "a month step lands on the 1st";
   c.prefs.lang = Lang::En;
   fx.h.frames(2);
   EXPECT_TRUE(fx.h.find(gui::Role::RadioButton, "Agenda"));

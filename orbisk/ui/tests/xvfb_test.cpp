@@ -142,6 +142,9 @@ TEST(OrbiskShellOnXvfb, AnEmojiTypedIntoTheSearchBoxSurvives) {
   // xdotool types a character the keyboard lacks by mapping it to a spare key
   // and restoring the map afterwards; a slow program may look the key up after
   // the restore, so the map is held much longer for the emoji.
+  // Held that long, the key would repeat.
+  if (on_path("xset"))
+    if (pid_t p = spawn({"xset", "r", "off"}, display_env(x)); p > 0) wait_for(p, 30);
   EXPECT_EQ(xdo({"type", "--delay", "3000", "\xF0\x9F\x93\x8E"}), 0);
   auto rc = wait_for(demo, 90);
   ASSERT_TRUE(rc) << "the demo did not finish";

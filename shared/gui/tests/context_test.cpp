@@ -55,6 +55,24 @@ TEST(Context, FirstPassRunsOneRootFrameThenIdles) {
   ASSERT_NE(ctx->last_draw_data(kRootViewport), nullptr);
 }
 
+TEST(Context, ALaterFrameAskedForInTheLogicComes) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  int frames = 0;
+  app.on_logic = [&](Context& c) {
+    if (frames == 0) c.request_repaint_after(0.5);
+  };
+  app.on_update = [&](Frame&) { ++frames; };
+  ctx->run_once(app, false);
+  EXPECT_EQ(frames, 1);
+  ctx->run_once(app, false);
+  EXPECT_EQ(frames, 1) << "not before its time";
+  hb->advance(0.6);
+  ctx->run_once(app, false);
+  EXPECT_EQ(frames, 2) << "the frame the logic asked for";
+}
+
 TEST(Context, TwoWindowsGetSeparateContextsAndInputs) {
   auto ctx = make_headless();
   auto* hb = ctx->headless_backend();
@@ -664,6 +682,30 @@ TEST(Context, ToolkitMemoryIsKeptBetweenRuns) {
     EXPECT_EQ(seen.y, 80);
   }
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(ContextCommands, InnerSizeResizesTheWindow) {
+  Options o;
+  o.headless = true;
+  o.root.inner_size = Vec2{400, 300};
+  auto ctx = std::move(*Context::create(o));
+  struct Sizer : App {
+    Vec2 ask{340, 580};
+    void update(Frame& f) override { f.send(cmd::InnerSize{ask}); }
+  } app;
+  ctx->run_once(app, false);
+  ctx->request_repaint_of(kRootViewport);
+  ctx->run_once(app, false);
+  auto info = ctx->viewport_info(kRootViewport);
+  ASSERT_TRUE(info && info->inner_rect);
+  EXPECT_EQ(info->inner_rect->width(), 340);
+  EXPECT_EQ(info->inner_rect->height(), 580);
 }
 
 }  // namespace

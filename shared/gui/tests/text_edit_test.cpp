@@ -193,5 +193,147 @@ TEST(TextInput, TypedTextWithEmojiIsReadBackByteIdentical) {
   EXPECT_EQ(app.text, "Zo\xC3\xAB " + kAcute + kThumb + kFamily);
 }
 
+TEST(TextEdit, GraphemeStepsStayRightAcrossLines) {
+  const std::string t = "a" + kThumb + "\n" + kFamily + "b\n\nc";
+  // Positions: a 0, thumb 1-2, \n 3, family 4-6, b 7, \n 8, \n 9, c 10.
+  const std::vector<std::pair<std::size_t, std::size_t>> next = {{0, 1}, {1, 3}, {3, 4}, {4, 7}, {8, 9}, {9, 10}, {10, 11}, {11, 11}, {40, 11}};
+  for (auto [from, to] : next) EXPECT_EQ(next_grapheme(t, from), to) << from;
+  const std::vector<std::pair<std::size_t, std::size_t>> prev = {{0, 0}, {1, 0}, {3, 1}, {4, 3}, {7, 4}, {9, 8}, {10, 9}, {11, 10}, {40, 11}};
+  for (auto [from, to] : prev) EXPECT_EQ(prev_grapheme(t, from), to) << from;
+}
+
+// Two fields, one laid out line by line through a styler, take the same
+// clicks and keys and end with the same text and selection.
+struct TwoFields : App {
+  std::string plain = "First line of text\nsecond\n\nthe fourth line is longer than the others are",
+              styled = plain;
+  TextInputResponse a, b;
+  int styled_lines = 0;
+  void update(Frame& f) override {
+    f.ui();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 400));
+    ImGui::Begin("form", nullptr, ImGuiWindowFlags_NoTitleBar);
+    TextInputOptions o;
+    o.edit.multiline = true;
+    o.rows = 6;
+    o.width = 200;
+    ImGui::SetCursorScreenPos(ImVec2(10, 10));
+    a = text_input(f, "plain", plain, o);
+    o.line_styler = [this](std::string_view line, std::vector<LayoutSection>& sections) {
+      ++styled_lines;
+      // Markers in another colour: the same glyphs, so the same places.
+      if (line.starts_with("First")) sections.push_back({0, 5, TextFormat{.color = {200, 0, 0, 255}}});
+    };
+    ImGui::SetCursorScreenPos(ImVec2(400, 10));
+    b = text_input(f, "styled", styled, o);
+    ImGui::End();
+  }
+};
+
+TEST(TextInput, LineByLineLayoutEditsLikeTheWholeText) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  auto* hb = ctx->headless_backend();
+  TwoFields app;
+  ctx->run_once(app, false);
+  // The same clicks in both (the second field 390 px to the right), then keys.
+  const std::vector<Vec2> clicks = {{30, 20}, {60, 38}, {15, 75}, {120, 95}};
+  const std::vector<Key> keys = {Key::ArrowDown, Key::ArrowDown, Key::End, Key::ArrowUp, Key::Backspace};
+  for (Vec2 p : clicks) {
+    for (float dx : {0.f, 390.f}) {
+      hb->click(kRootViewport, {p.x + dx, p.y});
+      ctx->run_once(app, false);
+      for (Key k : keys) hb->press_key(kRootViewport, k);
+      hb->type_text(kRootViewport, "x\xF0\x9F\x98\x80");
+      ctx->run_once(app, false);
+    }
+    EXPECT_EQ(app.plain, app.styled);
+    EXPECT_EQ(app.a.cursor, app.b.cursor);
+    EXPECT_EQ(app.a.anchor, app.b.anchor);
+  }
+  // A change lays out again only the line it touched.
+  hb->click(kRootViewport, {400 + 30, 20});
+  ctx->run_once(app, false);
+  app.styled_lines = 0;
+  hb->type_text(kRootViewport, "y");
+  ctx->run_once(app, false);
+  EXPECT_EQ(app.styled_lines, 1);
+}
+
+TEST(TextInput, ProgramSelectionAndForgettingTheHistory) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  auto* hb = ctx->headless_backend();
+  FieldApp app;
+  app.text = "Gr\xC3\xBC\xC3\x9F" "e";
+  ctx->run_once(app, false);
+  select_text_input(*ctx, "name", 1, 99);  // the end is clamped to the text
+  ctx->request_repaint();
+  ctx->run_once(app, false);
+  EXPECT_EQ(app.resp.anchor, 1u);
+  EXPECT_EQ(app.resp.cursor, 5u);
+  auto node = ctx->last_access(kRootViewport)->find(Role::TextInput, "Name");
+  ASSERT_TRUE(node && node->rect);
+  hb->click(kRootViewport, node->rect->center());
+  ctx->run_once(app, false);
+  focus_text_input(*ctx, "name");
+  select_text_input(*ctx, "name", 5, 5);
+  hb->type_text(kRootViewport, "geheim");
+  ctx->run_once(app, false);
+  ASSERT_EQ(app.text, "Gr\xC3\xBC\xC3\x9F" "egeheim");
+  app.text.clear();
+  forget_text_input(*ctx, "name");
+  hb->press_key(kRootViewport, Key::Z, Modifiers::cmd());
+  ctx->run_once(app, false);
+  EXPECT_TRUE(app.resp.has_focus);
+  EXPECT_EQ(app.text, "") << "no undo step brings the typed text back";
+}
+
+struct TallField : App {
+  std::string text;
+  TextInputResponse resp;
+  void update(Frame& f) override {
+    f.ui();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 300));
+    ImGui::Begin("form", nullptr, ImGuiWindowFlags_NoTitleBar);
+    ImGui::SetCursorScreenPos(ImVec2(10, 10));
+    TextInputOptions o;
+    o.edit.multiline = true;
+    o.height = 120;
+    o.width = 300;
+    resp = text_input(f, "tall", text, o);
+    ImGui::End();
+  }
+};
+
+TEST(TextInput, TheWheelScrollsALongFieldAndTypingBringsTheCaretBack) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  auto* hb = ctx->headless_backend();
+  TallField app;
+  for (int i = 0; i < 40; ++i) app.text += "line " + std::to_string(i) + "\n";
+  ctx->run_once(app, false);
+  EXPECT_NEAR(app.resp.rect.height(), 120, 0.01);
+  const auto scroll = [&] { return ctx->store().get<TextEditState>(Id::from_text("gui-text-input").with("tall"))->scroll_y; };
+  hb->click(kRootViewport, {100, 60});
+  ctx->run_once(app, false);
+  const float at_click = scroll();
+  hb->push(kRootViewport, WheelEvent{{0, -5}, {}});
+  ctx->run_once(app, false);
+  ctx->request_repaint();
+  ctx->run_once(app, false);
+  const float wheeled = scroll();
+  EXPECT_GT(wheeled, at_click + 50) << "the view stays where the wheel put it";
+  hb->type_text(kRootViewport, "x");
+  ctx->run_once(app, false);
+  // The caret (third row, about 33 px down) is at the view's top edge again.
+  EXPECT_LT(scroll(), 40) << "typing shows the caret again";
+}
+
 }  // namespace
 }  // namespace gui

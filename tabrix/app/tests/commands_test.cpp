@@ -57,6 +57,8 @@ TEST_F(TabrixAppCommands, DispatcherEdges) {
   EXPECT_EQ(std::get<dialog::ConditionalRule>(*w.app->dialog).rule, 0u);
   run(w, "rule.dialog.5");
   EXPECT_EQ(std::get<dialog::ConditionalRule>(*w.app->dialog).rule, 5u);
+  run(w, "rule.dialog.17");
+  EXPECT_EQ(std::get<dialog::ConditionalRule>(*w.app->dialog).rule, 6u);
 
   put(w, "A1", "1");
   run(w, "chart.banana");

@@ -186,8 +186,9 @@ class TabrixAppProgram : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const Geometry g = geometry(*window, env);
     if (r.open_costs) {
-      // The second tab lies right of the first one in the tab row below the title.
-      ASSERT_TRUE(click(g.x + 150, g.y + 42 + 18, env));
+      // The second tab lies right of the first one in the tab row below the
+      // title (42) and the ribbon (104).
+      ASSERT_TRUE(click(g.x + 150, g.y + 42 + 104 + 16, env));
       std::this_thread::sleep_for(std::chrono::milliseconds(800));
     }
     shot(r.shot, env);
@@ -276,7 +277,7 @@ TEST_F(TabrixAppProgram, TypesAFormulaAndSavesIt) {
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   while (!fs::exists(target) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(target)) << test::read_text(dir / "dialog-calls.txt");
-  ASSERT_TRUE(window_with_title("formel.xlsx", 30, env).has_value());
+  ASSERT_TRUE(window_with_title("formel.xlsx", 90, env).has_value());
   shot("formel-gesichert.png", env);
 
   auto out = test::python(

@@ -28,9 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The frame's panels above the central view: title 42, sheet tabs 32,
-// formula bar 34; the grid's headers are 44 × 22.
-constexpr int kViewTop = 42 + 32 + 34;
+// The frame's panels above the central view: title 42, ribbon 104, sheet
+// tabs 32, formula bar 34; the grid's headers are 44 × 22.
+constexpr int kViewTop = 42 + 104 + 32 + 34;
 
 fs::path artefacts() {
   auto out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_grid";

@@ -1,0 +1,136 @@
+// Orbisk's compose window with a 200 KB body: the markup runs of the whole
+// text, a headless frame of the working window with the compose card when
+// nothing changed, and one when a character is typed into the body. The
+// last case is compared with the same body in a field laid out as one text
+// (no line styler), the cost the line-by-line layout avoids.
+
+#include <benchmark/benchmark.h>
+
+#include <imgui.h>
+
+#include "orbisk/app/client_state.hpp"
+#include "orbisk/app/markup.hpp"
+#include "orbisk/engine/demo.hpp"
+#include "orbisk/ui/compose_window.hpp"
+#include "orbisk/ui/fonts.hpp"
+#include "orbisk/ui/shell.hpp"
+#include "shared/gui/headless.hpp"
+#include "shared/gui/panels.hpp"
+#include "shared/gui/text_edit.hpp"
+
+namespace {
+
+namespace oe = orbisk_engine;
+
+// About 200 KB of mail text with markup in every fourth line.
+std::string long_body() {
+  std::string out;
+  for (int i = 0; out.size() < 200'000; ++i) {
+    switch (i % 4) {
+      case 0: out += "Sehr geehrte Damen und Herren, anbei der **Plan** für die _Baustelle_ Nummer "; break;
+      case 1: out += "> Am Montag schrieb jemand: bitte __bis Freitag__ zurückmelden, danke "; break;
+      case 2: out += "- Punkt " + std::to_string(i) + ": datei_name_v2.pdf und ~~alt~~ neu "; break;
+      default: out += "Grüße aus der Lindenstraße, Ihre Katrin Vogt "; break;
+    }
+    out += std::to_string(i) + "\n";
+  }
+  return out;
+}
+
+struct Window : gui::App {
+  std::unique_ptr<gui::Context> ctx;
+  std::unique_ptr<orbisk_app::ClientState> client;
+  orbisk_app::InlinePool* pool = nullptr;
+  orbisk_ui::Shell shell;
+
+  Window() {
+    gui::Options o;
+    o.headless = true;
+    o.root.inner_size = gui::Vec2{1440, 900};
+    ctx = std::move(*gui::Context::create(o));
+    orbisk_ui::install_fonts(*ctx);
+    auto p = std::make_unique<orbisk_app::InlinePool>(std::make_unique<oe::DemoBackend>(oe::DemoService::create()));
+    pool = p.get();
+    client = std::make_unique<orbisk_app::ClientState>(std::move(p), orbisk_app::PlatformHooks{}, orbisk_app::Prefs{});
+    shell.pages.reading_pane = [](orbisk_app::ClientState& c, gui::Frame& f, const gui::Rect& r) {
+      if (c.compose) orbisk_ui::compose_window(c, f, r);
+    };
+    for (int i = 0; i < 6; ++i) {
+      pool->run_all();
+      frame();
+    }
+    client->compose_to({{"Anna", "anna@beispiel.de"}}, "Plan");
+    client->compose->draft.text = long_body();
+    for (int i = 0; i < 3; ++i) frame();
+    gui::focus_text_input(*ctx, "compose-body");
+    gui::place_text_input_caret(*ctx, "compose-body", 100'000);
+    frame();
+  }
+  void logic(gui::Context& c) override { client->pump(c); }
+  void update(gui::Frame& f) override { shell.show(*client, f); }
+  void frame() {
+    ctx->request_repaint_of(gui::kRootViewport);
+    ctx->run_once(*this, false);
+  }
+};
+
+void BM_MarkupLayout200KB(benchmark::State& state) {
+  const std::string text = long_body();
+  for (auto _ : state) benchmark::DoNotOptimize(orbisk_app::markup_layout(text));
+  state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+}
+BENCHMARK(BM_MarkupLayout200KB)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeFrameIdle200KB(benchmark::State& state) {
+  Window w;
+  for (auto _ : state) w.frame();
+}
+BENCHMARK(BM_ComposeFrameIdle200KB)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeFrameTyping200KB(benchmark::State& state) {
+  Window w;
+  for (auto _ : state) {
+    w.ctx->headless_backend()->type_text(gui::kRootViewport, "x");
+    w.frame();
+  }
+}
+BENCHMARK(BM_ComposeFrameTyping200KB)->Unit(benchmark::kMillisecond);
+
+// The same body in a field that lays the whole text out on every change.
+struct Plain : gui::App {
+  std::unique_ptr<gui::Context> ctx;
+  std::string text = long_body();
+  Plain() {
+    gui::Options o;
+    o.headless = true;
+    o.root.inner_size = gui::Vec2{1440, 900};
+    ctx = std::move(*gui::Context::create(o));
+    orbisk_ui::install_fonts(*ctx);
+    gui::focus_text_input(*ctx, "body");
+    gui::place_text_input_caret(*ctx, "body", 100'000);
+  }
+  void update(gui::Frame& f) override {
+    gui::CentralPanel().show(f, [&](const gui::Rect&) {
+      gui::TextInputOptions o;
+      o.edit.multiline = true;
+      o.format = orbisk_ui::body_format();
+      o.width = 700;
+      o.height = 600;
+      gui::text_input(f, "body", text, o);
+    });
+  }
+};
+
+void BM_WholeTextFieldTyping200KB(benchmark::State& state) {
+  Plain p;
+  for (auto _ : state) {
+    p.ctx->headless_backend()->type_text(gui::kRootViewport, "x");
+    p.ctx->request_repaint_of(gui::kRootViewport);
+    p.ctx->run_once(p, false);
+  }
+}
+BENCHMARK(BM_WholeTextFieldTyping200KB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,243 @@
+#include "orbisk/ui/recipient_field.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "orbisk/app/recipients.hpp"
+#include "orbisk/engine/text.hpp"
+#include "orbisk/ui/labels.hpp"
+#include "orbisk/ui/notice_bar.hpp"
+#include "shared/gui/text_edit.hpp"
+
+namespace orbisk_ui {
+
+namespace {
+
+namespace oa = orbisk_app;
+namespace oe = orbisk_engine;
+
+ImU32 col(Color c) { return straight(c).to_imgui(); }
+
+constexpr Color kChipFill = rgb(0xdce7f3);
+constexpr Color kPersonMark = rgb(0x9eb6d3);
+constexpr float kChipHeight = 24;
+
+// What a row keeps between frames besides the client state: its pop-up's
+// place, and whether a press began in it (the field loses the focus on that
+// press, and the pop-up must stay until the click is done).
+struct PopupMemo {
+  std::optional<gui::Rect> rect;
+  bool press = false;
+};
+
+gui::Vec2 cursor() {
+  const ImVec2 p = ImGui::GetCursorScreenPos();
+  return {p.x, p.y};
+}
+
+// One chip; true when clicked.
+bool chip_button(gui::Frame& ui, const oe::Person& person, std::size_t index) {
+  gui::Context& ctx = ui.context();
+  const std::string label = person.label();
+  auto g = lay_out(ctx, label, semibold_font(12.5f), palette::kInk);
+  ImGui::PushID(int(index));
+  Response r = detail::add_item(ui, "chip", {g->size.x + 30, kChipHeight});
+  ImGui::PopID();
+  if (detail::visible(r.rect)) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(ImVec2(r.rect.min.x, r.rect.min.y), ImVec2(r.rect.max.x, r.rect.max.y), col(scoped(kChipFill)), 12);
+    const float cy = r.rect.center().y;
+    paint_galley(dl, ctx, *g, {r.rect.min.x + 8, cy - g->size.y / 2});
+    const float mx = r.rect.max.x - 11;
+    paint_icon(Icon::Close, dl, {{mx - 4.5f, cy - 4.5f}, {mx + 4.5f, cy + 4.5f}},
+               scoped(r.hovered ? palette::kDanger : palette::kMuted));
+  }
+  if (r.hovered) ui.set_cursor(gui::CursorIcon::PointingHand);
+  // The name is German in every language, as the service's tools expect it.
+  ui.access().record({gui::Role::Button, label + " entfernen", true, r.rect, r.id});
+  return r.clicked;
+}
+
+// A small person: a head over the arc of the shoulders.
+void person_mark(ImDrawList* dl, gui::Vec2 c, Color colour) {
+  const ImU32 cc = col(scoped(colour));
+  dl->AddCircle(ImVec2(c.x, c.y - 2.2f), 2.6f, cc, 16, 1.2f);
+  dl->PathArcTo(ImVec2(c.x, c.y + 6.2f), 5.2f, float(M_PI) * 1.1f, float(M_PI) * 1.9f, 12);
+  dl->PathStroke(cc, 0, 1.2f);
+}
+
+}  // namespace
+
+std::string recipient_field_id(std::uint8_t row) { return "recipient-" + std::to_string(int(row)); }
+
+void compose_row_label(gui::Frame& ui, std::string_view text) {
+  const gui::Vec2 p = cursor();
+  ImGui::Dummy(ImVec2(58, 30));
+  paint_text(ImGui::GetWindowDrawList(), ui.context(), {p.x, p.y + 15}, gui::Align::Left, gui::VAlign::Center, text,
+             bold_font(12.5f), palette::kMuted);
+  ui.access().record({gui::Role::Label, std::string(text), true, gui::Rect::from_min_size(p, {58, 30}), {}});
+}
+
+std::optional<oe::Person> suggestion_popup(gui::Frame& ui, const std::vector<oa::ContactSuggestion>& suggestions) {
+  gui::Context& ctx = ui.context();
+  std::optional<oe::Person> picked;
+  for (std::size_t i = 0; i < suggestions.size(); ++i) {
+    const oa::ContactSuggestion& s = suggestions[i];
+    ImGui::PushID(int(i));
+    Response r = detail::add_item(ui, "suggestion", {328, 40});
+    ImGui::PopID();
+    if (detail::visible(r.rect)) {
+      ImDrawList* dl = ImGui::GetWindowDrawList();
+      if (r.hovered)
+        dl->AddRectFilled(ImVec2(r.rect.min.x, r.rect.min.y), ImVec2(r.rect.max.x, r.rect.max.y),
+                          col(scoped(palette::kSoftFill)), 6);
+      const float cy = r.rect.center().y;
+      paint_avatar(dl, ctx, r.rect.min.x + 20, cy, 26, s.person.name, s.person.address);
+      const std::string first = oe::text::has_non_blank(s.person.name) ? s.person.name : s.person.address;
+      paint_galley(dl, ctx, *elided_galley(ctx, first, semibold_font(13.5f), palette::kInk, 200),
+                   {r.rect.min.x + 40, r.rect.min.y + 4});
+      paint_galley(dl, ctx, *elided_galley(ctx, s.person.address, regular_font(12), palette::kMuted, 270),
+                   {r.rect.min.x + 40, r.rect.min.y + 21});
+      if (s.kind != oe::ContactKind::Saved) person_mark(dl, {r.rect.max.x - 14, cy}, kPersonMark);
+    }
+    if (r.hovered) ui.set_cursor(gui::CursorIcon::PointingHand);
+    ui.access().record({gui::Role::MenuItem, s.person.display_text(), true, r.rect, r.id});
+    if (r.clicked && !picked) picked = s.person;
+  }
+  return picked;
+}
+
+bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::string_view label) {
+  if (!c.compose) return false;
+  ui.ui();
+  gui::Context& ctx = ui.context();
+  gui::Input& input = ui.input();
+  oa::ComposeState& cs = *c.compose;
+  const std::string id = recipient_field_id(row);
+  PopupMemo& memo = ctx.store().get_or_default<PopupMemo>(gui::Id::from_text("recipient-popup").with(std::uint64_t(row)));
+
+  ImGui::PushID(id.c_str());
+  compose_row_label(ui, label);
+  ImGui::SameLine(0, 0);
+
+  // The keys of this frame, before the field takes them.
+  oa::RecipientFieldInput in;
+  if (gui::text_input_has_focus(ctx, id)) {
+    std::vector<gui::Event> keep;
+    for (gui::Event& e : input.events) {
+      if (const auto* k = std::get_if<gui::KeyEvent>(&e); k && k->pressed) {
+        if (k->key == gui::Key::Enter) in.enter_or_tab = true;
+        if (k->key == gui::Key::Tab) {
+          in.enter_or_tab = true;
+          continue;  // Tab belongs to this field
+        }
+        if (k->key == gui::Key::Backspace) in.backspace = true;
+      }
+      keep.push_back(std::move(e));
+    }
+    input.events = std::move(keep);
+  }
+  if (auto origin = input.press_origin(); origin && memo.rect && memo.rect->contains(*origin)) memo.press = true;
+  if (cs.focus_pending && row == 0 && cs.draft.to.empty()) {
+    gui::focus_text_input(ctx, id);
+    cs.focus_pending = false;
+  }
+
+  std::vector<oe::Person>& list = oa::recipient_list(cs.draft, row);
+  std::string& typed = oa::recipient_input(cs, row);
+  oa::RecipientOutputs out;
+  gui::TextInputResponse field;
+  BoxLook look;
+  look.fill = palette::kWhite;
+  look.border = palette::kControlBorder;
+  look.radius = 8;
+  look.margin = {6, 6, 3, 3};
+  boxed(ui, std::max(ImGui::GetContentRegionAvail().x, 200.f), look, [&](float inner) {
+    const gui::Vec2 start = cursor();
+    const float right = start.x + inner;
+    float x = start.x, y = start.y;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const float w = lay_out(ctx, list[i].label(), semibold_font(12.5f), palette::kInk)->size.x + 30;
+      if (x > start.x && x + w > right) {
+        x = start.x;
+        y += kChipHeight + 5;
+      }
+      ImGui::SetCursorScreenPos(ImVec2(x, y));
+      if (chip_button(ui, list[i], i)) out.remove = i;
+      x += w + 4;
+    }
+    float room = right - x - 8;
+    if (room < 120 && x > start.x) {
+      x = start.x;
+      y += kChipHeight + 5;
+      room = inner - 8;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    gui::TextInputOptions o;
+    o.format = text_format(regular_font(14), palette::kInk);
+    o.width = std::max(room, 120.f);
+    o.frame = false;
+    o.fill.reset();
+    const float line = lay_out(ctx, "Ag", regular_font(14), palette::kInk)->size.y;
+    const float m = std::max((kChipHeight - line) / 2, 0.f);
+    o.margin = {2, 2, m, m};
+    o.selection_color = straight(palette::kSelection);
+    o.label = std::string(label);
+    field = gui::text_input(ui, id, typed, o);
+    ImGui::SetCursorScreenPos(ImVec2(start.x, y + kChipHeight));
+    ImGui::Dummy(ImVec2(inner, 0));
+  });
+  ImGui::PopID();
+
+  in.text_changed = field.changed;
+  in.has_focus = field.has_focus;
+  // A press in the suggestion list takes the focus from the field; that is
+  // no leaving of the field.
+  in.lost_focus = field.lost_focus && !memo.press;
+  oa::RecipientOutputs reaction = oa::react_to_recipient_field(cs, row, in);
+  reaction.remove = reaction.remove ? reaction.remove : out.remove;
+
+  // The suggestions, right below the field.
+  const bool shown = memo.press || oa::suggestions_shown(cs, row, field.has_focus);
+  memo.rect.reset();
+  if (shown && !cs.suggestions.empty()) {
+    ImGui::SetNextWindowPos(ImVec2(field.rect.min.x, field.rect.max.y + 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
+    ImGui::Begin(("##suggestions-" + id).c_str(), nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoBackground);
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    const gui::Rect card{{w->Pos.x, w->Pos.y}, {w->Pos.x + w->Size.x, w->Pos.y + w->Size.y}};
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->PushClipRectFullScreen();
+    paint_shadow(dl, card, 10, shadow_medium());
+    dl->AddRectFilled(ImVec2(card.min.x, card.min.y), ImVec2(card.max.x, card.max.y), col(scoped(palette::kPaper)), 10);
+    dl->AddRect(ImVec2(card.min.x + 0.5f, card.min.y + 0.5f), ImVec2(card.max.x - 0.5f, card.max.y - 0.5f),
+                col(scoped(palette::kHairline)), 9.5f, 0, 1);
+    dl->PopClipRect();
+    if (auto picked = suggestion_popup(ui, cs.suggestions)) reaction.chosen = std::move(*picked);
+    memo.rect = gui::Rect{{w->Pos.x, w->Pos.y}, {w->Pos.x + 340, w->Pos.y + w->Size.y}};
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+  }
+  // Kept until the toolkit has handed the release over (a frame after the
+  // press at the earliest), so the click can land.
+  if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsMouseReleased(ImGuiMouseButton_Left)) memo.press = false;
+
+  const bool changed = oa::apply_recipient_outputs(cs, row, reaction, [&](std::string query, std::uint64_t tag) {
+    oa::Worker::submit_contacts(*c.pool, std::move(query), tag);
+  });
+  if (reaction.refocus) {
+    gui::focus_text_input(ctx, id);
+    gui::place_text_input_caret(ctx, id, gui::utf8_length(typed));
+    memo.press = false;
+  }
+  return changed;
+}
+
+}  // namespace orbisk_ui

@@ -1,0 +1,32 @@
+#pragma once
+// The compose window's recipient rows: a caption cell, then a white frame
+// holding the recipients as chips (a click removes one) and a text field for
+// further addresses, with the contact suggestions in a pop-up list below it.
+// What typing does is orbisk_app's recipients.hpp; this draws and reports.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orbisk/app/client_state.hpp"
+#include "orbisk/ui/widgets.hpp"
+
+namespace orbisk_ui {
+
+// The text field of row 0 To, 1 Cc, 2 Bcc.
+std::string recipient_field_id(std::uint8_t row);
+
+// Draws row `row` with its caption and applies what happened; true when the
+// draft's recipients or typed text changed. Nothing without a compose state.
+bool recipient_row(orbisk_app::ClientState& client, gui::Frame& ui, std::uint8_t row, std::string_view label);
+
+// The rows of the suggestion list (328 × 40 each); the clicked entry.
+std::optional<orbisk_engine::Person> suggestion_popup(gui::Frame& ui,
+                                                      const std::vector<orbisk_app::ContactSuggestion>& suggestions);
+
+// The caption cell of the compose rows: 58 × 30, "hanken-bold" 12.5 px, #5C6B83.
+void compose_row_label(gui::Frame& ui, std::string_view text);
+
+}  // namespace orbisk_ui

@@ -1,0 +1,260 @@
+// The compose window in the working shell, driven by scripted input on the
+// recording demo service: chips as they are typed, Backspace and Enter in
+// the recipient field, a click in the suggestion list, the send checks as
+// the user sees them, the toolbar's markup, the body's styling and the
+// card's measures.
+
+#include "orbisk/ui/compose_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "compose_recording.hpp"
+#include "orbisk/ui/recipient_field.hpp"
+#include "shared/gui/text_edit.hpp"
+
+namespace orbisk_ui {
+namespace {
+
+namespace oa = orbisk_app;
+namespace oe = orbisk_engine;
+using gui::Role;
+
+// A folder of this test's own, removed at the end.
+struct TempFolder {
+  std::filesystem::path path;
+  TempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "orbisk_compose_test_XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+// The working window with the compose window in the reading pane's place.
+struct Window : test::ComposeRecorded {
+  explicit Window(oa::Prefs prefs = {}, gui::Vec2 size = {1280, 800})
+      : ComposeRecorded(std::make_shared<test::CallLog>(), std::move(prefs), size) {
+    shell.pages.reading_pane = [](oa::ClientState& c, gui::Frame& f, const gui::Rect& r) {
+      if (c.compose) compose_window(c, f, r);
+    };
+  }
+  oa::ComposeState& cs() { return *client->compose; }
+  void open_new() {
+    client->open_new_compose();
+    h.frames(3);
+  }
+  void type(std::string_view text) { h.type(text); }
+  std::vector<std::string> to() {
+    std::vector<std::string> out;
+    for (const auto& p : cs().draft.to) out.push_back(p.address);
+    return out;
+  }
+};
+
+TEST(ComposeWindow, ANewMailStartsInToAndChipsComeOnSeparatorsAndBrackets) {
+  Window w;
+  w.open_new();
+  EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, recipient_field_id(0))) << "a new mail starts in To";
+  EXPECT_TRUE(w.h.find(Role::Label, "Neue E-Mail"));
+  w.type("anna@beispiel.de");
+  EXPECT_TRUE(w.to().empty());
+  w.type(",");
+  EXPECT_EQ(w.to(), std::vector<std::string>{"anna@beispiel.de"});
+  EXPECT_TRUE(w.h.find(Role::Button, "anna@beispiel.de entfernen"));
+  w.type("Bernd Maier <B.Maier@Example.ORG>");
+  EXPECT_EQ(w.to(), (std::vector<std::string>{"anna@beispiel.de", "b.maier@example.org"}));
+  EXPECT_TRUE(w.h.find(Role::Button, "Bernd Maier entfernen")) << "the chip shows the name";
+  // Backspace in the empty field takes the last chip; a click on a chip its own.
+  w.h.key(gui::Key::Backspace);
+  EXPECT_EQ(w.to(), std::vector<std::string>{"anna@beispiel.de"});
+  EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, recipient_field_id(0)));
+  w.h.click_on(Role::Button, "anna@beispiel.de entfernen");
+  EXPECT_TRUE(w.to().empty());
+  EXPECT_TRUE(w.cs().touched);
+}
+
+TEST(ComposeWindow, SuggestionsEnterAndAClickInTheList) {
+  Window w;
+  w.open_new();
+  w.type("jonas");
+  const auto asked = w.run_jobs();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), "contacts jonas");
+  w.settle(2);
+  ASSERT_FALSE(w.cs().suggestions.empty());
+  const std::string first = w.cs().suggestions.front().person.address;
+  ASSERT_TRUE(w.h.find(Role::MenuItem, w.cs().suggestions.front().person.display_text())) << "the list shows";
+  // Enter takes the first suggestion and empties the field.
+  w.h.key(gui::Key::Enter);
+  EXPECT_EQ(w.to(), std::vector<std::string>{first});
+  EXPECT_EQ(w.cs().to_input, "");
+  EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, recipient_field_id(0))) << "typing goes on in To";
+  // A click lands on its row even though the press takes the field's focus.
+  w.type("sabine");
+  w.settle(2);
+  ASSERT_FALSE(w.cs().suggestions.empty());
+  const oe::Person pick = w.cs().suggestions.back().person;
+  ASSERT_TRUE(w.h.click_on(Role::MenuItem, pick.display_text()));
+  EXPECT_EQ(w.to().back(), pick.address);
+  EXPECT_EQ(w.cs().to_input, "");
+  EXPECT_FALSE(w.h.find(Role::MenuItem, pick.display_text())) << "the list is gone";
+}
+
+TEST(ComposeWindow, TheSendChecksAsTheUserSeesThem) {
+  oa::Prefs prefs;
+  prefs.undo_send = 0;
+  Window w(prefs);
+  w.open_new();
+  // Each refusal is a toast; it is taken away before the next click (the
+  // toasts stand over the send row).
+  const auto send = [&](std::string_view expected) {
+    w.client->toasts.clear();
+    w.h.frames(2);
+    ASSERT_TRUE(w.h.click_on(Role::Button, "Senden"));
+    ASSERT_FALSE(w.client->toasts.empty()) << expected;
+    EXPECT_EQ(w.client->toasts.back().text, expected);
+    EXPECT_TRUE(w.client->toasts.back().error);
+    EXPECT_TRUE(w.client->compose);
+  };
+  w.type("anna@beispiel");
+  send("Eine Adresse ist unvollständig. Bitte prüfen Sie die Empfänger.");
+  w.cs().to_input.clear();
+  send("Bitte mindestens eine Adresse unter „An“ angeben.");
+  w.cs().to_input = "anna@beispiel.de";
+  w.cs().uploads.push_back({9, "plan.pdf"});
+  w.h.frames(2);
+  EXPECT_TRUE(w.h.find(Role::Label, "Anhang wird hochgeladen …"));
+  send("Ein Anhang wird noch hochgeladen.");
+  w.cs().uploads.clear();
+  w.client->toasts.clear();
+  // No subject: the notice, then "Trotzdem senden" sends.
+  w.h.click_on(Role::Button, "Senden");
+  ASSERT_TRUE(w.client->compose);
+  ASSERT_TRUE(w.h.find(Role::Label, "Diese E-Mail hat keinen Betreff."));
+  ASSERT_TRUE(w.h.click_on(Role::Button, "Trotzdem senden"));
+  EXPECT_FALSE(w.client->compose);
+  const auto calls = w.run_jobs();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_TRUE(calls.back().starts_with("send ")) << calls.back();
+  EXPECT_NE(calls.back().find("to anna@beispiel.de"), std::string::npos);
+}
+
+TEST(ComposeWindow, CtrlEnterSendsFromTheSubjectButNotUnderADialog) {
+  Window w;
+  w.open_new();
+  w.type("anna@beispiel.de,");
+  gui::focus_text_input(*w.h.ctx, "compose-subject");
+  w.h.frames(1);
+  w.type("Grüße 😀");
+  EXPECT_EQ(w.cs().draft.subject, "Grüße 😀");
+  w.client->folder_dialog = oa::FolderDialog{oa::FolderDialog::Name{"p1", "x", std::nullopt}};
+  w.h.key(gui::Key::Enter, gui::Modifiers::cmd());
+  EXPECT_TRUE(w.client->compose) << "dead under a modal";
+  w.client->folder_dialog.reset();
+  w.h.frames(1);
+  gui::focus_text_input(*w.h.ctx, "compose-subject");
+  w.h.frames(1);
+  w.h.key(gui::Key::Enter, gui::Modifiers::cmd());
+  EXPECT_FALSE(w.client->compose);
+  EXPECT_EQ(w.client->held_sends.size(), 1u);
+  EXPECT_EQ(w.client->held_sends[0].draft.subject, "Grüße 😀");
+}
+
+TEST(ComposeWindow, ToolbarMarkupAroundTheSelection) {
+  Window w;
+  w.open_new();
+  w.cs().draft.to = {{"", "a@b.de"}};
+  // Before the body had a cursor, markup goes to the end.
+  w.cs().draft.text = "eins\nzwei";
+  w.h.click_on(Role::Button, "Liste");
+  EXPECT_EQ(w.cs().draft.text, "eins\n- zwei");
+  // A selected word wrapped as a link stays selected, the body focused.
+  w.cs().draft.text = "ein Wort";
+  gui::select_text_input(*w.h.ctx, "compose-body", 4, 8);
+  gui::focus_text_input(*w.h.ctx, "compose-body");
+  w.h.frames(2);
+  ASSERT_EQ(w.cs().body_selection, (std::pair<std::size_t, std::size_t>{8, 4}));
+  w.h.click_on(Role::Button, "Link");
+  EXPECT_EQ(w.cs().draft.text, "ein [Wort](https://)");
+  EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, "compose-body"));
+  w.h.frames(1);
+  // (cursor, anchor): the word between the markers, the caret after it.
+  EXPECT_EQ(w.cs().body_selection, (std::pair<std::size_t, std::size_t>{9, 5}));
+  w.h.type("Plan");
+  EXPECT_EQ(w.cs().draft.text, "ein [Plan](https://)") << "typing replaces the selected word";
+}
+
+TEST(ComposeWindow, MarkupStylesTheBodyLineByLine) {
+  std::vector<gui::LayoutSection> s;
+  markup_sections("**fett** _schräg_ __unter__ ~~weg~~", s);
+  // Markers in the light colour, the words styled.
+  ASSERT_GE(s.size(), 8u);
+  EXPECT_EQ(s[0].format.color, straight(rgb(0xd5cdbb)));
+  EXPECT_EQ(s[1].format.family, "hanken-bold");
+  EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](const auto& x) { return x.format.italic; }));
+  EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](const auto& x) { return x.format.underline; }));
+  EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](const auto& x) { return x.format.strikethrough; }));
+  s.clear();
+  markup_sections("## Kopf", s);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].format.size, 16.f);
+  s.clear();
+  markup_sections("nur Text", s);
+  EXPECT_TRUE(s.empty()) << "plain text needs no section";
+}
+
+TEST(ComposeWindow, TheBodyIsNeverLowerThan120) {
+  Window w({}, {900, 420});
+  w.client->compose_to({{"", "a@b.de"}}, "Hallo");
+  w.cs().draft.attachments = {{"u1", "a.pdf", 10}};
+  w.cs().earlier_subject = "Plan";
+  w.h.frames(3);
+  const auto body = w.h.find(Role::TextInput, "Ihre Nachricht");
+  ASSERT_TRUE(body && body->rect);
+  EXPECT_GE(body->rect->height(), 120);
+}
+
+TEST(ComposeWindow, AnswerTitleHistoryAndAttachments) {
+  Window w;
+  w.client->compose_to({{"", "a@b.de"}}, "Hallo");
+  w.cs().draft.reference = oe::Reference{"m", oe::ReferenceKind::Forward};
+  w.cs().earlier_subject = "Plan";
+  w.cs().draft.attachments = {{"u1", std::string(80, 'x') + ".pdf", 1'500'000}};
+  w.h.frames(3);
+  EXPECT_TRUE(w.h.find(Role::Label, "Weiterleiten"));
+  EXPECT_TRUE(w.h.find(Role::Label, "Die weitergeleitete Nachricht wird darunter angefügt: Plan"));
+  const auto chip = w.h.find(Role::Button, std::string(80, 'x') + ".pdf entfernen");
+  ASSERT_TRUE(chip && chip->rect);
+  EXPECT_NEAR(chip->rect->width(), 312, 1) << "a long name is cut at 260 px";
+  ASSERT_TRUE(w.h.click_on(Role::Button, std::string(80, 'x') + ".pdf entfernen"));
+  EXPECT_TRUE(w.cs().draft.attachments.empty());
+  // The options of a forward offer the forwarded attachments.
+  w.h.click_on(Role::Button, "Optionen");
+  EXPECT_TRUE(w.h.find(Role::CheckBox, "Anhänge mitsenden [x]"));
+  EXPECT_TRUE(w.h.find(Role::CheckBox, "Signatur anfügen [x]"));
+}
+
+TEST(ComposeWindow, DroppedFilesAreAttached) {
+  TempFolder dir;
+  Window w;
+  w.open_new();
+  const auto path = dir.path / "Skizze.png";
+  std::ofstream(path, std::ios::binary) << "png!";
+  w.h.hb->push_dropped_file(gui::kRootViewport, path.string());
+  w.h.frames(2);
+  ASSERT_EQ(w.cs().uploads.size(), 1u);
+  EXPECT_EQ(w.cs().uploads[0].name, "Skizze.png");
+  w.settle(2);
+  ASSERT_EQ(w.cs().draft.attachments.size(), 1u);
+  EXPECT_TRUE(w.h.find(Role::Button, "Skizze.png entfernen"));
+}
+
+}  // namespace
+}  // namespace orbisk_ui

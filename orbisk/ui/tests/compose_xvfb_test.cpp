@@ -1,0 +1,280 @@
+// The compose window and the settings page of the real program on a real X
+// server with a window manager, driven with xdotool as a person would: a
+// new mail with two recipients, a styled body, an attachment picked through
+// the file dialog (a stand-in dialog program answers with a test file) and
+// the no-subject notice, also wrapping in a narrow window; then the settings
+// page's six tabs, the connect-mailbox dialog and the rules editor. And a
+// subject and body typed as "Grüße 😀" keep the emoji (a small program with
+// the real compose window reports what arrived). Screenshots are kept under
+// build/test/artefacts/orbisk_ui.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace gui::testing;
+
+const std::string kProgram = std::string(QUENLOFT_BINARY_DIR) + "/orbisk/orbisk";
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Session {
+  fs::path home;
+  std::vector<std::string> env;
+  fs::path shots = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "orbisk_ui";
+
+  explicit Session(const Xvfb& x) {
+    std::string tmpl = (fs::temp_directory_path() / "orbisk-compose-XXXXXX").string();
+    home = mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::temp_directory_path();
+    for (const char* dir : {"run", "config", "data"}) fs::create_directories(home / dir);
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    env = display_env(x);
+    for (const std::string& v : {"XDG_RUNTIME_DIR=" + (home / "run").string(), "APPDATA=" + (home / "config").string(),
+                                 "LOCALAPPDATA=" + (home / "data").string(), "HOME=" + home.string(),
+                                 "TALVO_KONTO_DIR=" + (home / "config").string()})
+      env.push_back(v);
+    fs::create_directories(shots);
+  }
+  ~Session() {
+    std::error_code ec;
+    fs::remove_all(home, ec);
+  }
+
+  std::optional<std::string> run(const std::vector<std::string>& args) {
+    const fs::path out = home / "out.txt";
+    std::vector<std::string> sh = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out.string() + "' 2>/dev/null"};
+    sh.insert(sh.end(), args.begin(), args.end());
+    const pid_t pid = spawn(sh, env);
+    if (pid <= 0) return std::nullopt;
+    auto status = wait_for(pid, 60);
+    if (!status || *status != 0) return std::nullopt;
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void click(int x, int y) {
+    run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    pause(250);
+    run({"xdotool", "click", "1"});
+    pause(700);
+  }
+  void type(const std::string& text, int delay = 40) {
+    run({"xdotool", "type", "--delay", std::to_string(delay), "--", text});
+    pause(400);
+  }
+  fs::path shot(const std::string& name) {
+    const fs::path temp = home / name;
+    run({"import", "-window", "root", temp.string()});
+    keep_artefact(temp, shots, name);
+    return temp;
+  }
+  // The height of the box around every pixel of `colour` in a region.
+  long height_of(const fs::path& png, int x, int y, int w, int h, const std::string& colour) {
+    auto out = run({"convert", png.string(), "-crop",
+                    std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y),
+                    "+repage", "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque", colour, "-format",
+                    "%@", "info:"});
+    if (!out) return -1;
+    const auto cross = out->find('x');
+    return cross == std::string::npos ? -1 : std::atol(out->c_str() + cross + 1);
+  }
+  long count(const fs::path& png, int x, int y, int w, int h, const std::string& colour) {
+    auto out = run({"convert", png.string(), "-crop",
+                    std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y),
+                    "+repage", "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque", colour, "-format",
+                    "%[fx:round(mean*w*h)]", "info:"});
+    return out ? std::atol(out->c_str()) : -1;
+  }
+  std::optional<fs::path> shot_until(const std::string& name, const std::function<bool(const fs::path&)>& ok,
+                                     int seconds = 60) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < limit) {
+      auto p = shot(name);
+      if (ok(p)) return p;
+      pause(400);
+    }
+    return std::nullopt;
+  }
+};
+
+bool tools_missing(std::string& which) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox"})
+    if (!on_path(tool)) {
+      which = tool;
+      return true;
+    }
+  return false;
+}
+
+TEST(OrbiskComposeOnXvfb, ComposeWindowAndSettingsOfTheRealProgram) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x);
+  // The file dialog: a stand-in that picks one file.
+  const fs::path file = s.home / "Angebot Dach 2026.pdf";
+  std::ofstream(file, std::ios::binary) << std::string(1'500'000, 'x');
+  const fs::path dialog = s.home / "zenity";
+  std::ofstream(dialog) << "#!/bin/sh\necho '" << file.string() << "'\n";
+  fs::permissions(dialog, fs::perms::owner_all);
+  s.env.push_back("QUENLOFT_DIALOGS=" + dialog.string());
+
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  pause(800);
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(program, 0);
+  std::optional<std::string> window;
+  for (int i = 0; i < 240 && !window; ++i) {
+    auto found = s.run({"xdotool", "search", "--name", "^Orbisk$"});
+    if (found && !found->empty()) window = found->substr(0, found->find('\n'));
+    else pause(500);
+  }
+  ASSERT_TRUE(window) << "no window";
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  ASSERT_TRUE(s.shot_until("compose_inbox.png", [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  }, 120)) << "the inbox never showed";
+
+  // A new mail: two recipients as chips, a styled body, an attachment.
+  s.click(86, 159);
+  s.type("anna@beispiel.de, ");
+  s.type("Bernd Maier <B.Maier@Example.ORG>");
+  s.click(1000, 420);
+  s.type("**Fett** und _kursiv_ und __unterstrichen__ und ~~durch~~");
+  s.run({"xdotool", "key", "Return"});
+  s.type("> zitiert mit **Sternen**");
+  s.run({"xdotool", "key", "Return"});
+  s.type("## Eine Zwischenzeile");
+  s.run({"xdotool", "key", "Return"});
+  s.type("datei_name_v2.pdf bleibt, wie es ist.");
+  s.click(900, 244);  // Anhängen
+  pause(1500);
+  s.click(700, 843);  // Senden without a subject: the notice
+  auto compose = s.shot_until("compose_window.png", [&](const fs::path& p) {
+    return s.count(p, 700, 150, 700, 50, "#DCE7F3") > 1500 && s.count(p, 620, 180, 800, 120, "#F8EFDE") > 8000;
+  });
+  EXPECT_TRUE(compose) << "chips and the no-subject notice";
+  const long one_row = compose ? s.height_of(*compose, 620, 120, 800, 600, "#F8EFDE") : 40;
+
+  // Narrow, the notice wraps: its box grows taller.
+  s.run({"xdotool", "windowsize", *window, "980", "900"});
+  auto narrow = s.shot_until("compose_notice_wrapping.png", [&](const fs::path& p) {
+    return s.height_of(p, 620, 120, 800, 600, "#F8EFDE") > one_row + 6;
+  });
+  EXPECT_TRUE(narrow) << "the notice wraps onto further lines";
+  s.run({"xdotool", "windowsize", *window, "1440", "900"});
+  pause(1500);
+
+  // Closed keeping the draft, then the settings page, tab by tab.
+  s.click(1383, 99);  // the card's close button
+  s.click(206, 871);  // the settings button
+  const char* tabs[] = {"general", "signature", "rules", "categories", "absence", "account"};
+  for (int i = 0; i < 6; ++i) {
+    const int y = 211 + int(35.8 * i);
+    s.click(420, y);
+    auto tab = s.shot_until(std::string("settings_") + tabs[i] + ".png", [&](const fs::path& p) {
+      return s.count(p, 360, y - 14, 160, 28, "#E5EAEE") > 1500;
+    });
+    EXPECT_TRUE(tab) << tabs[i];
+  }
+
+  // The connect dialog: an address, its provider found, a password.
+  s.click(623, 477);
+  s.click(792, 522);
+  s.type(" Jan.Berger@GMX.de ");
+  s.click(700, 205);  // out of the field: the provider is looked up
+  s.click(792, 560);
+  s.type("geheim123");
+  auto connect = s.shot_until("settings_connect_dialog.png", [&](const fs::path& p) {
+    return s.count(p, 555, 575, 200, 50, "#152641") > 1500;  // "Verbinden" enabled
+  });
+  EXPECT_TRUE(connect) << "the connect button is enabled";
+
+  // Cancelled, the dialog forgets the password and the page takes its
+  // usual height again. Then the rules editor: a new rule with a condition.
+  s.click(704, 601);
+  s.click(420, 283);
+  s.click(598, 298);  // Neue Regel
+  s.click(608, 409);  // Bedingung
+  s.click(646, 447);  // Absender enthält
+  auto rules = s.shot_until("settings_rules_editor.png", [&](const fs::path& p) {
+    return s.count(p, 540, 280, 510, 260, "#FFFFFF") > 20000;  // the open rule's white card
+  });
+  EXPECT_TRUE(rules) << "the open rule's editor";
+
+  kill(program, SIGTERM);
+  EXPECT_EQ(wait_for(program, 60), 0);
+  kill(wm, SIGTERM);
+  wait_for(wm, 10);
+}
+
+TEST(OrbiskComposeOnXvfb, SubjectAndBodyKeepTheEmoji) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1280x800x24"));
+  Session s(x);
+  const fs::path state = s.home / "state.txt";
+  const pid_t demo = spawn({ORBISK_COMPOSE_DEMO, state.string()}, s.env);
+  ASSERT_GT(demo, 0);
+  for (int i = 0; i < 300 && !fs::exists(state.string() + ".ready"); ++i) pause(100);
+  ASSERT_TRUE(fs::exists(state.string() + ".ready")) << "the subject never took the focus";
+  // Line `line` of the state file (0 the subject, 1 the body).
+  const auto line_of = [&](int line) {
+    std::ifstream in(state, std::ios::binary);
+    std::string text;
+    for (int i = 0; i <= line && std::getline(in, text); ++i) {
+    }
+    return text;
+  };
+  // xdotool maps a character the keyboard lacks to a spare key for a moment
+  // and a loaded machine may look the key up after the map is gone, losing
+  // it: each piece is waited for, and typed once more only when nothing of
+  // it arrived.
+  const auto type_greeting = [&](int line) {
+    std::string want;
+    for (const auto& [piece, delay] : std::vector<std::pair<std::string, int>>{
+             {"Gr", 40}, {"\xC3\xBC", 1500}, {"\xC3\x9F", 1500}, {"e ", 40}, {"\xF0\x9F\x98\x80", 3000}}) {
+      const std::string before = want;
+      want += piece;
+      for (int attempt = 0; attempt < 2 && line_of(line) != want; ++attempt) {
+        if (line_of(line) == before) s.type(piece, delay);
+        for (int i = 0; i < 100 && line_of(line) != want; ++i) pause(100);
+      }
+    }
+  };
+  // A key held while its map lasts must not repeat.
+  s.run({"xset", "r", "off"});
+  type_greeting(0);
+  s.click(900, 420);  // the body
+  type_greeting(1);
+  auto rc = wait_for(demo, 120);
+  ASSERT_TRUE(rc) << "the demo did not finish";
+  std::ifstream in(state, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\nGr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\n");
+  EXPECT_EQ(*rc, 0);
+}
+
+}  // namespace

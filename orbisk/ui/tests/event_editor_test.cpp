@@ -1,0 +1,248 @@
+// The event editor: its choices and labels, the invitation view and its
+// answers, saving by button and Ctrl+Enter, the title message, the weekday
+// row, and mailing the attendees (asking first when changes would be lost).
+
+#include "orbisk/ui/event_editor.hpp"
+
+#include <gtest/gtest.h>
+
+#include "calendar_fixture.hpp"
+#include "orbisk/app/calendar_input.hpp"
+
+namespace orbisk_ui {
+namespace {
+
+namespace oe = orbisk_engine;
+using orbisk_app::CalendarView;
+using oe::local_to_ms;
+using test::CalendarWindow;
+
+TimeMs at(int y, unsigned m, unsigned d, unsigned h, unsigned min = 0) {
+  return local_to_ms(oe::LocalDateTime{y, m, d, h, min, 0, 0}).value();
+}
+
+struct EventEditor : ::testing::Test {
+  void SetUp() override { setenv("TZ", "Europe/Berlin", 1); }
+};
+
+TEST(EventEditorChoices, ValuesLabelsAndRules) {
+  const auto reminders = reminder_options(Lang::De);
+  ASSERT_EQ(reminders.size(), 7u);
+  EXPECT_EQ(reminders[0].key, std::nullopt);
+  EXPECT_EQ(reminders[1].key, 0u);
+  EXPECT_EQ(reminders[6].key, 1440u);
+  EXPECT_EQ(reminders[6].label, "1 Tag vorher");
+  const auto show = show_as_options(Lang::En);
+  EXPECT_EQ(show[0].key, 2);
+  EXPECT_EQ(show[0].label, "Busy");
+  EXPECT_EQ(show[3].key, 3);
+
+  // "Alle 2 Wochen" is weekly with interval 2; a rule of every 3 days shows
+  // no label and stays as it is.
+  oe::CalendarEvent e;
+  apply_repeat_choice(e, repeat_options(Lang::De)[3].key);
+  ASSERT_TRUE(e.recurrence);
+  EXPECT_EQ(e.recurrence->kind, oe::RecurrenceKind::Weekly);
+  EXPECT_EQ(e.recurrence->interval, 2u);
+  oe::Recurrence three;
+  three.interval = 3;
+  EXPECT_FALSE(select_current(repeat_key(three), repeat_options(Lang::De)));
+  three.interval = 0;
+  EXPECT_EQ(select_current(repeat_key(three), repeat_options(Lang::De)), 1u) << "0 counts as 1: daily";
+  // Weekly to monthly drops the weekdays and the end.
+  e.recurrence->weekdays = {2, 4};
+  e.recurrence->until = 5;
+  apply_repeat_choice(e, repeat_options(Lang::De)[4].key);
+  EXPECT_TRUE(e.recurrence->weekdays.empty());
+  EXPECT_FALSE(e.recurrence->until);
+  apply_repeat_choice(e, std::nullopt);
+  EXPECT_FALSE(e.recurrence);
+
+  std::vector<oe::MailCalendar> calendars(2);
+  calendars[0].id = "ro";
+  calendars[1].id = "rw";
+  calendars[1].name = "Büro";
+  calendars[1].writable = true;
+  const auto cals = calendar_options(calendars);
+  ASSERT_EQ(cals.size(), 1u);
+  EXPECT_EQ(cals[0].label, "Büro");
+  const auto cats = category_options({{"Kunde", 2}}, Lang::En);
+  EXPECT_EQ(cats[0].label, "No category");
+  EXPECT_EQ(cats[1].key, std::optional<std::string>("Kunde"));
+
+  oe::CalendarEvent s;
+  EXPECT_EQ(save_button_label(s, Lang::De), "Speichern");
+  s.attendees.push_back({{"", "a@b.de"}, false, oe::Answer::Open});
+  EXPECT_EQ(save_button_label(s, Lang::De), "Einladung senden");
+  s.id = "x";
+  EXPECT_EQ(save_button_label(s, Lang::En), "Save and send");
+}
+
+TEST_F(EventEditor, InvitationsAreAnsweredFromTheCard) {
+  CalendarWindow w;
+  w.show({2031, 6, 4}, CalendarView::Week);
+  oe::CalendarEvent inv;
+  inv.id = "e-besprechung";
+  inv.calendar_id = "k1";
+  inv.title = "Baubesprechung";
+  inv.start = at(2031, 6, 4, 14);
+  inv.end = at(2031, 6, 4, 15);
+  inv.my_answer = oe::Answer::Accepted;
+  inv.organizer = oe::Person{" ", "chef@bau.example"};
+  w.c().open_event_editor(inv);
+  w.h.frames(3);
+  ASSERT_TRUE(w.h.find(gui::Role::Dialog, "Baubesprechung")) << "the event's title is the window's";
+  EXPECT_TRUE(w.h.find(gui::Role::Label, "Eingeladen von chef@bau.example"));
+  EXPECT_FALSE(w.h.find(gui::Role::TextInput, "Titel")) << "no fields";
+  // The current answer does nothing; another one answers and closes.
+  w.click(w.rect_of(gui::Role::Button, "Zusagen")->center());
+  EXPECT_TRUE(w.cal().editor);
+  EXPECT_TRUE(w.run_jobs().empty());
+  w.click(w.rect_of(gui::Role::Button, "Absagen")->center());
+  EXPECT_FALSE(w.cal().editor);
+  auto calls = w.run_jobs();
+  EXPECT_EQ(calls.at(0), "respond_event e-besprechung 3");
+  w.settle();
+  bool declined = false;
+  for (const auto& t : w.c().toasts) declined |= t.text == "Abgesagt";
+  EXPECT_TRUE(declined);
+}
+
+TEST_F(EventEditor, SavingWithTheButtonOrCtrlEnterAndTheTitleMessage) {
+  CalendarWindow w;
+  w.show({2031, 6, 4}, CalendarView::Week);
+  w.c().new_event();
+  w.h.frames(3);
+  // An empty title and a wrong date: the title's message.
+  w.cal().editor->start_date_text = "31.02.2031";
+  gui::Modifiers ctrl;
+  ctrl.ctrl = true;
+  ctrl.command = true;
+  w.h.key(gui::Key::Enter, ctrl);
+  ASSERT_TRUE(w.cal().editor);
+  EXPECT_EQ(w.cal().editor->error, "Bitte einen Titel für den Termin angeben.");
+  EXPECT_TRUE(w.h.find(gui::Role::Label, "Bitte einen Titel für den Termin angeben."));
+  w.cal().editor->event.title = "Abnahme";
+  w.h.key(gui::Key::Enter, ctrl);
+  EXPECT_EQ(w.cal().editor->error, "Bitte das Datum als TT.MM.JJJJ angeben.");
+  EXPECT_TRUE(w.run_jobs().empty());
+  w.cal().editor->start_date_text = "4.6.2031";
+  w.h.key(gui::Key::Enter, ctrl);
+  ASSERT_TRUE(w.cal().editor);
+  EXPECT_FALSE(w.cal().editor->error);
+  EXPECT_TRUE(w.cal().editor->saving);
+  // While it is on its way the button and Ctrl+Enter wait.
+  w.h.key(gui::Key::Enter, ctrl);
+  const auto calls = w.run_jobs();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "save_event  scope 2"), 1);
+}
+
+TEST_F(EventEditor, DateRowCorrectsTheEndOnlyOutsideItsField) {
+  CalendarWindow w;
+  w.show({2031, 6, 4}, CalendarView::Week);
+  w.c().new_event();
+  w.h.frames(3);
+  auto& ed = *w.cal().editor;
+  // Typing into the end date: a half-typed earlier date stays.
+  w.click(w.rect_of(gui::Role::TextInput, "TT.MM.JJJJ")->center());  // the start date, the first of the two
+  const auto fields = w.h.access().nodes();
+  std::vector<gui::Rect> dates;
+  for (const auto& n : fields)
+    if (n.role == gui::Role::TextInput && n.name == "TT.MM.JJJJ" && n.rect) dates.push_back(*n.rect);
+  ASSERT_EQ(dates.size(), 2u);
+  w.click(dates[1].center());
+  w.h.key(gui::Key::End);
+  for (int i = 0; i < 12; ++i) w.h.key(gui::Key::Backspace);
+  w.h.type("10.04.20");
+  EXPECT_EQ(ed.end_date_text, "10.04.20") << "not replaced while it is typed";
+  w.click(w.rect_of(gui::Role::TextInput, "Titel")->center());
+  EXPECT_EQ(ed.end_date_text, ed.start_date_text) << "put right when the field is left";
+
+  // "Ganztägig" clears the reminder; off again it stays cleared.
+  ASSERT_EQ(ed.event.reminder, 15u);
+  w.click(w.rect_of(gui::Role::CheckBox, "Ganztägig [ ]")->center());
+  EXPECT_TRUE(ed.event.all_day);
+  EXPECT_FALSE(ed.event.reminder);
+  w.click(w.rect_of(gui::Role::CheckBox, "Ganztägig [x]")->center());
+  EXPECT_FALSE(ed.event.all_day);
+  EXPECT_FALSE(ed.event.reminder);
+}
+
+TEST_F(EventEditor, TheWeekdayRowOfAWeeklySeries) {
+  CalendarWindow w;
+  w.show({2031, 6, 4}, CalendarView::Week);
+  w.c().new_event();  // Wednesday 4 June
+  w.h.frames(2);
+  w.cal().editor->event.recurrence = oe::Recurrence{};
+  w.cal().editor->event.recurrence->kind = oe::RecurrenceKind::Weekly;
+  w.h.frames(3);
+  w.click(w.rect_of(gui::Role::Button, "Fr")->center());
+  EXPECT_EQ(w.cal().editor->event.recurrence->weekdays, (std::vector<std::uint8_t>{2, 4}));
+  w.click(w.rect_of(gui::Role::Button, "Mi")->center());
+  EXPECT_EQ(w.cal().editor->event.recurrence->weekdays, (std::vector<std::uint8_t>{4}));
+}
+
+TEST_F(EventEditor, MailingTheAttendeesOpensMailAndAsksBeforeDroppingChanges) {
+  CalendarWindow w;
+  std::vector<std::pair<std::vector<oe::Person>, std::string>> mailed;
+  CalendarHooks hooks;
+  hooks.compose_to = [&](orbisk_app::ClientState&, std::vector<oe::Person> to, std::string subject) {
+    mailed.emplace_back(std::move(to), std::move(subject));
+  };
+  w.shell.pages = calendar_pages(mail_pages(), hooks);
+  w.show({2031, 6, 4}, CalendarView::Week);
+  oe::CalendarEvent e;
+  e.id = "x";
+  e.calendar_id = "k1";
+  e.title = "Jour fixe";
+  e.start = at(2031, 6, 4, 8);
+  e.end = at(2031, 6, 4, 9);
+  e.attendees = {{{"Jonas", "jonas@bau.example"}, false, oe::Answer::Accepted}, {{"", "eva@bau.example"}, true, oe::Answer::Open}};
+  w.c().open_event_editor(e);
+  w.h.frames(3);
+  w.click(w.rect_of(gui::Role::Button, "E-Mail an die Teilnehmer")->center());
+  EXPECT_FALSE(w.cal().editor);
+  EXPECT_EQ(w.c().prefs.page, orbisk_app::Page::Mail) << "the compose window lives on the mail page";
+  ASSERT_EQ(mailed.size(), 1u);
+  EXPECT_EQ(mailed[0].first.size(), 2u);
+  EXPECT_EQ(mailed[0].second, "Jour fixe");
+
+  // With a change: asked first; Cancel keeps the editor and the change.
+  w.c().prefs.page = orbisk_app::Page::Calendar;
+  w.c().open_event_editor(e);
+  w.h.frames(3);
+  w.cal().editor->event.location = "Halle 3";
+  w.click(w.rect_of(gui::Role::Button, "E-Mail an die Teilnehmer")->center());
+  w.h.frames(3);
+  ASSERT_TRUE(w.h.find(gui::Role::Dialog, "Änderungen verwerfen?"));
+  w.click(w.rect_of(gui::Role::Button, "Abbrechen")->center());
+  ASSERT_TRUE(w.cal().editor);
+  EXPECT_EQ(w.cal().editor->event.location, "Halle 3");
+  EXPECT_EQ(mailed.size(), 1u);
+  w.click(w.rect_of(gui::Role::Button, "E-Mail an die Teilnehmer")->center());
+  w.h.frames(3);
+  w.click(w.rect_of(gui::Role::Button, "Verwerfen und E-Mail schreiben")->center());
+  EXPECT_FALSE(w.cal().editor);
+  EXPECT_EQ(mailed.size(), 2u);
+}
+
+TEST_F(EventEditor, WithoutAHookTheAttendeesGetACompose) {
+  CalendarWindow w;
+  w.show({2031, 6, 4}, CalendarView::Week);
+  oe::CalendarEvent e;
+  e.id = "x";
+  e.calendar_id = "k1";
+  e.title = "Jour fixe";
+  e.start = at(2031, 6, 4, 8);
+  e.end = at(2031, 6, 4, 9);
+  e.attendees = {{{"Jonas", "jonas@bau.example"}, false, oe::Answer::Accepted}};
+  w.c().open_event_editor(e);
+  w.h.frames(4);
+  w.click(w.rect_of(gui::Role::Button, "E-Mail an die Teilnehmer")->center());
+  ASSERT_TRUE(w.c().compose);
+  EXPECT_EQ(w.c().compose->draft.subject, "Jour fixe");
+  EXPECT_EQ(w.c().compose->draft.to.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orbisk_ui

@@ -1,0 +1,94 @@
+// The working window on the demo service in a real window, with a new mail
+// open in the compose window and the keyboard focus in its subject. Every
+// frame it writes the subject and the body, a line each, to the state file
+// when they changed; "<state>.ready" appears once the subject has the focus.
+// It ends when both end in the emoji the test types, or after 90 seconds.
+//
+// Usage: orbisk_compose_demo <state file>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "orbisk/app/client_state.hpp"
+#include "orbisk/engine/demo.hpp"
+#include "orbisk/ui/compose_window.hpp"
+#include "orbisk/ui/fonts.hpp"
+#include "orbisk/ui/shell.hpp"
+#include "shared/gui/context.hpp"
+#include "shared/gui/text_edit.hpp"
+
+namespace {
+
+const std::string kEmoji = "\xF0\x9F\x98\x80";
+
+struct ComposeApp : gui::App {
+  std::string state_file;
+  std::unique_ptr<orbisk_app::ClientState> client;
+  orbisk_ui::Shell shell;
+  std::string written;
+  bool opened = false;
+  bool done = false;
+  int after = 0;
+
+  gui::Rgba clear_color() const override { return {0.957f, 0.945f, 0.918f, 1}; }
+  void logic(gui::Context& ctx) override { client->pump(ctx); }
+  void update(gui::Frame& f) override {
+    if (client->start_data && !opened) {
+      opened = true;
+      client->open_new_compose();
+      client->compose->draft.to = {{"Anna", "anna@beispiel.de"}};
+      client->compose->focus_pending = false;
+      gui::focus_text_input(f.context(), "compose-subject");
+    }
+    shell.show(*client, f);
+    if (client->compose) {
+      const std::string now = client->compose->draft.subject + "\n" + client->compose->draft.text + "\n";
+      if (now != written) {
+        written = now;
+        const std::string tmp = state_file + ".tmp";
+        std::ofstream(tmp, std::ios::binary) << written;
+        std::rename(tmp.c_str(), state_file.c_str());
+      }
+      if (gui::text_input_has_focus(f.context(), "compose-subject")) std::ofstream(state_file + ".ready") << "ready";
+      const auto& d = client->compose->draft;
+      if (d.subject.ends_with(kEmoji) && d.text.ends_with(kEmoji) && ++after > 8) done = true;
+    }
+    f.context().request_repaint_after(0.05);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: orbisk_compose_demo <state file>\n");
+    return 2;
+  }
+  ComposeApp app;
+  app.state_file = argv[1];
+  app.shell.pages.reading_pane = [](orbisk_app::ClientState& c, gui::Frame& f, const gui::Rect& r) {
+    if (c.compose) orbisk_ui::compose_window(c, f, r);
+  };
+  gui::Options o;
+  o.app_name = "orbisk compose demo";
+  o.root.title = "Orbisk";
+  o.root.inner_size = gui::Vec2{1280, 800};
+  o.root.position = gui::Vec2{0, 0};
+  o.root.decorations = false;
+  auto ctx = gui::Context::create(o);
+  if (!ctx) {
+    std::fprintf(stderr, "orbisk_compose_demo: %s\n", ctx.error().message.c_str());
+    return 1;
+  }
+  orbisk_ui::install_fonts(**ctx);
+  auto backend = std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create());
+  app.client = orbisk_app::ClientState::create(std::move(backend), {}, orbisk_app::Prefs{}, (*ctx)->waker());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while ((*ctx)->run_once(app, true) && !app.done && std::chrono::steady_clock::now() < deadline) {
+  }
+  app.client->compose.reset();  // nothing to save at exit
+  app.client->shutdown();
+  return app.done ? 0 : 1;
+}

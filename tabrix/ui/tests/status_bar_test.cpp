@@ -1,0 +1,112 @@
+#include "tabrix/ui/status_bar.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tabrix/ui/tests/ui_window.hpp"
+
+namespace tabrix_ui {
+namespace {
+
+using test::Language;
+using test::UiWindow;
+
+TEST(StatusBar, Statistics) {
+  Language german(0);
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> cells;
+    tabrix_app::SheetSelection selection;
+    std::string expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{{"A1", "5"}}, {0, 0, 0, 0}, "", "one cell shows nothing"},
+      {{{"A1", "a"}, {"A2", "b"}}, {0, 0, 1, 0}, "Anzahl 2", "two texts: the count"},
+      {{{"A1", "1"}, {"A2", "x"}}, {0, 0, 1, 0}, "Summe 1     Mittelwert 1     Min 1     Max 1     Anzahl 2", "one number and a text"},
+      {{{"A1", "1"}, {"A2", "2"}}, {0, 0, 1, 0}, "Summe 3     Mittelwert 1,5     Min 1     Max 2     Anzahl 2", "two numbers"},
+      {{{"A1", "1"}, {"A10", "2"}, {"B5", "7"}}, {0, 0, tabrix_app::kLastRow, 0},
+       "Summe 3     Mittelwert 1,5     Min 1     Max 2     Anzahl 2", "a whole column is clamped to the used area"},
+  };
+  for (const Case& c : cases) {
+    UiWindow w;
+    for (const auto& [ref, text] : c.cells) w.put(ref, text);
+    w.app->doc.selection = c.selection;
+    EXPECT_EQ(selection_statistics(*w.app), c.expected) << c.why;
+  }
+  // 500 × 1,000 cells in a sheet whose used area is larger: nothing.
+  UiWindow w;
+  w.put("A1", "1");
+  w.put("ZZ2000", "2");
+  w.app->doc.selection = {0, 0, 999, 499};
+  EXPECT_EQ(selection_statistics(*w.app), "");
+}
+
+TEST(StatusBar, StatisticsFollowTheCursorCellsFormat) {
+  Language german(0);
+  UiWindow w;
+  w.put("A1", "1");
+  w.put("A2", "2");
+  tabrix_kern::CellStyle money;
+  money.number_format = tabrix_kern::SharedText("#,##0.00 €");
+  w.app->doc.workbook.sheets[0].set_style(1, 0, money);
+  w.app->doc.selection = {0, 0, 1, 0};
+  EXPECT_EQ(selection_statistics(*w.app), "Summe 3,00 €     Mittelwert 1,50 €     Min 1,00 €     Max 2,00 €     Anzahl 2");
+}
+
+TEST(Notice, OrderAndTexts) {
+  Language german(0);
+  UiWindow w;
+  EXPECT_FALSE(current_notice(*w.app));
+  w.app->doc.workbook.import_codes = {0, 1, 2, 3, 4};
+  auto n = current_notice(*w.app);
+  ASSERT_TRUE(n);
+  EXPECT_NE(n->text.find("und mehr"), std::string::npos);
+  EXPECT_EQ(n->details.size(), 5u) << "the tooltip names all";
+  w.app->doc.shared_owner = tabrix_app::SharedOwner{"Ada", false};
+  n = current_notice(*w.app);
+  EXPECT_EQ(n->text, "Diese Datei gehört Ada. Sie können sie ansehen, aber nicht ändern. Was Sie hier ändern, speichern Sie als "
+                     "eigene Kopie.");
+  w.app->notice = "Gesichert.";
+  EXPECT_EQ(current_notice(*w.app)->text, "Gesichert.");
+  // Closing the explicit message reveals the file notice beneath.
+  w.frames(3);
+  ASSERT_TRUE(w.click(gui::Role::Button, "notice-close"));
+  EXPECT_FALSE(w.app->notice);
+  ASSERT_TRUE(current_notice(*w.app));
+  w.frames(2);
+  ASSERT_TRUE(w.click(gui::Role::Button, "notice-close"));
+  EXPECT_FALSE(current_notice(*w.app));
+}
+
+TEST(Notice, SharedFileTextsInFourLanguages) {
+  const std::pair<std::uint8_t, std::string_view> cases[] = {
+      {0, "Diese Datei gehört Ada. Speichern schreibt eine neue Fassung in diese Datei; automatisch gespeichert wird hier nicht."},
+      {1, "This file belongs to Ada. Saving writes a new version into their file; AutoSave is off here."},
+      {2, "Bu dosya Ada adlı kişiye ait. Kaydetmek o dosyaya yeni bir sürüm yazar; burada otomatik kaydetme kapalıdır."},
+      {3, "Ten plik należy do użytkownika Ada. Zapis tworzy nową wersję w tym pliku; autozapis jest tu wyłączony."},
+  };
+  UiWindow w;
+  w.app->doc.shared_owner = tabrix_app::SharedOwner{"Ada", true};
+  for (const auto& [byte, text] : cases) {
+    Language l(byte);
+    EXPECT_EQ(current_notice(*w.app)->text, text) << int(byte);
+  }
+}
+
+TEST(Notice, Heights) {
+  EXPECT_EQ(notice_height_for_lines(1), 30);
+  EXPECT_EQ(notice_height_for_lines(2), 44);
+  EXPECT_EQ(notice_height_for_lines(3), 60);
+  EXPECT_EQ(notice_height_for_lines(7), 60);
+  Language german(0);
+  UiWindow narrow(tabrix_kern::Workbook::new_blank(), {700, 600});
+  narrow.app->doc.workbook.import_codes = {0, 1, 2, 3, 4};
+  narrow.frames(2);
+  UiWindow wide(tabrix_kern::Workbook::new_blank(), {2400, 600});
+  wide.app->doc.workbook.import_codes = {0};
+  wide.frames(2);
+  EXPECT_GT(narrow.node(gui::Role::Label, current_notice(*narrow.app)->text)->rect->height(),
+            wide.node(gui::Role::Label, current_notice(*wide.app)->text)->rect->height());
+}
+
+}  // namespace
+}  // namespace tabrix_ui

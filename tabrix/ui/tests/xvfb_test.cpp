@@ -1,0 +1,412 @@
+// Runs the real program on an X server of its own (Xvfb, Mesa's software
+// GL) and drives it with xdotool: every menu, the ribbon's tabs wide and
+// narrow with a drop-down open, the command search, a sheet rename, the
+// dialogs, the inspector's panels, a notice, both help tabs and About;
+// light and German, dark and English. Where to click is found by laying
+// the same window out headless with the same fonts and reading the place
+// of the named control. Screenshots go to build/test/artefacts/tabrix_ui/
+// for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/process.hpp"
+#include "tabrix/app/files.hpp"
+#include "tabrix/app/sample.hpp"
+#include "tabrix/app/style.hpp"
+#include "tabrix/ui/menu_model.hpp"
+#include "tabrix/ui/ribbon.hpp"
+#include "tabrix/ui/tests/ui_window.hpp"
+
+namespace tabrix_ui {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path artefacts() {
+  auto out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_ui";
+  fs::create_directories(out);
+  return out;
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Geometry {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The same window laid out headless, to find where a control is.
+struct Locator : gui::App {
+  std::unique_ptr<gui::Context> ctx;
+  std::unique_ptr<tabrix_app::SheetApp> app;
+  explicit Locator(gui::Vec2 size, bool dark) {
+    gui::Options o;
+    o.headless = true;
+    o.root.inner_size = size;
+    o.headless_screen = size;
+    if (const auto& regular = tabrix_app::interface_font_files().files[0]) o.imgui_font_path = *regular;
+    o.imgui_font_size = 13;
+    ctx = std::move(*gui::Context::create(o));
+    app = tabrix_app::SheetApp::init(*ctx, tabrix_app::SheetDoc(tabrix_app::build_sample_workbook()));
+    app->painters = test::ui_painters();
+    tabrix_app::set_theme_preference(*ctx, dark ? tabrix_app::ThemePreference::Dark : tabrix_app::ThemePreference::Light);
+    UiHost host;
+    host.run_command = [](tabrix_app::SheetApp&, gui::Context&, std::string_view) {};
+    host.message_box = [](std::string_view, std::string_view) {};
+    set_ui_host(*ctx, host);
+    frames(3);
+  }
+  void update(gui::Frame& f) override { app->update(f); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      ctx->headless_backend()->advance(0.02);
+      ctx->request_repaint();
+      ctx->run_once(*this, false);
+    }
+  }
+  std::optional<gui::Vec2> find(gui::Role role, std::string_view name, float min_y = -1, float max_y = 1e9) {
+    for (const auto& n : ctx->last_access(gui::kRootViewport)->nodes())
+      if (n.role == role && n.name == name && n.rect && n.rect->min.y >= min_y && n.rect->max.y <= max_y)
+        return n.rect->center();
+    return std::nullopt;
+  }
+  void click(gui::Vec2 p) {
+    auto* hb = ctx->headless_backend();
+    hb->move_pointer(gui::kRootViewport, p);
+    frames(1);
+    hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, true, 1, {}});
+    frames(1);
+    hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, false, 1, {}});
+    frames(2);
+  }
+  void escape() {
+    ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::Escape);
+    frames(2);
+  }
+};
+
+class UiProgram : public ::testing::Test {
+ public:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+    char tmpl[] = "/tmp/tabrix-ui-xvfb-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    ASSERT_TRUE(x.start("1600x1000x24"));
+    std::ofstream(dir / "zenity") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(dir / "zenity", fs::perms::owner_all);
+  }
+  void TearDown() override {
+    stop();
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+  std::optional<std::string> run(const std::vector<std::string>& argv) {
+    std::vector<std::pair<std::string, std::string>> extra;
+    for (const auto& e : env) {
+      auto eq = e.find('=');
+      extra.emplace_back(e.substr(0, eq), e.substr(eq + 1));
+    }
+    platform::RunOptions o;
+    o.time_limit = std::chrono::seconds(60);
+    o.extra_env = extra;
+    auto r = platform::run_program(argv, o);
+    if (!r || r->exit_code != 0) return std::nullopt;
+    return r->out;
+  }
+
+  void environment(bool dark, const char* language) {
+    fs::create_directories(dir / "appdata" / "Tabrix");
+    fs::create_directories(dir / "home");
+    std::ofstream(dir / "appdata" / "Tabrix" / "darstellung.json")
+        << "{\"erscheinungsbild\":\"" << (dark ? "dunkel" : "hell") << "\",\"sprache\":\"" << language << "\"}";
+    env = gui::testing::display_env(x);
+    env.push_back("APPDATA=" + (dir / "appdata").string());
+    env.push_back("HOME=" + (dir / "home").string());
+    env.push_back("TALVO_KONTO_DIR=" + (dir / "konto").string());
+    env.push_back("QUENLOFT_KEINE_UPDATES=1");
+    env.push_back("QUENLOFT_DIALOGS=" + (dir / "zenity").string());
+  }
+
+  std::optional<Geometry> start(const std::vector<std::string>& argv, const std::string& title) {
+    pid = gui::testing::spawn(argv, env);
+    if (pid <= 0) return std::nullopt;
+    // A loaded machine starts a sanitizer build slowly.
+    const auto deadline = Clock::now() + std::chrono::seconds(150);
+    while (Clock::now() < deadline && window.empty()) {
+      if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}); out && !out->empty())
+        window = out->substr(0, out->find('\n'));
+      else
+        pause(20);
+    }
+    if (window.empty()) {
+      // Say what the display holds, for the failure's message.
+      int status = 0;
+      seen = ::waitpid(pid, &status, WNOHANG) == pid ? "the program ended (" + std::to_string(status) + "); "
+                                                      : "the program runs; ";
+      if (auto ids = run({"xdotool", "search", "--name", "."}); ids) {
+        std::stringstream in(*ids);
+        for (std::string id; std::getline(in, id);)
+          if (auto name = run({"xdotool", "getwindowname", id}); name && !name->empty()) seen += "[" + *name + "] ";
+      }
+      return std::nullopt;
+    }
+    pause(1500);
+    return geometry();
+  }
+  Geometry geometry() {
+    Geometry g;
+    if (auto out = run({"xdotool", "getwindowgeometry", "--shell", window})) {
+      std::stringstream in(*out);
+      for (std::string line; std::getline(in, line);) {
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string k = line.substr(0, eq);
+        const int v = std::atoi(line.c_str() + eq + 1);
+        if (k == "X") g.x = v;
+        if (k == "Y") g.y = v;
+        if (k == "WIDTH") g.w = v;
+        if (k == "HEIGHT") g.h = v;
+      }
+    }
+    return g;
+  }
+  Geometry geometry_after_resize() { return geometry(); }
+  void stop() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      if (!gui::testing::wait_for(pid, 10)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+    pid = -1;
+    window.clear();
+  }
+
+  void xdo(std::vector<std::string> args, int rest = 300) {
+    args.insert(args.begin(), "xdotool");
+    EXPECT_TRUE(run(args).has_value()) << args[1];
+    pause(rest);
+  }
+  // A click as a hand makes it, at a place of the window.
+  void click(gui::Vec2 p, int rest = 500, int button = 1) {
+    xdo({"mousemove", std::to_string(g.x + int(p.x)), std::to_string(g.y + int(p.y))}, 150);
+    xdo({"mousedown", std::to_string(button)}, 120);
+    xdo({"mouseup", std::to_string(button)}, rest);
+  }
+  void key(const std::string& k, int rest = 500) { xdo({"key", k}, rest); }
+  void shot(const std::string& name) {
+    const fs::path file = dir / name;
+    ASSERT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
+    EXPECT_TRUE(gui::testing::keep_artefact(file, artefacts(), name)) << name;
+  }
+
+  gui::testing::Xvfb x;
+  fs::path dir;
+  std::vector<std::string> env;
+  pid_t pid = -1;
+  std::string window;
+  std::string seen;  // what the display held when no window came
+  Geometry g;
+};
+
+void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
+  auto tr = [&](std::string_view german) { return std::string(tabrix_app::translate_ui(german)); };
+  auto place = [&](gui::Role role, std::string_view name, float min_y = -1, float max_y = 1e9) {
+    auto p = at.find(role, name, min_y, max_y);
+    EXPECT_TRUE(p) << "not found: " << name;
+    return p.value_or(gui::Vec2{-100, -100});
+  };
+  t.shot("main_" + suffix + ".png");
+
+  // Every menu of the menu bar.
+  int i = 0;
+  for (const SheetMenu& menu : build_sheet_menus()) {
+    const gui::Vec2 p = place(gui::Role::Menu, menu.title, 0, 42);
+    t.click(p, 700);
+    t.shot("menu_" + std::to_string(++i) + "_" + suffix + ".png");
+    t.key("Escape", 300);
+    t.click(p, 300);  // a second click closes what Escape left open
+  }
+  // The ribbon's tabs, a drop-down open on Start and Formeln.
+  const auto& tabs = ribbon_tabs();
+  for (std::size_t k = 0; k < tabs.size(); ++k) {
+    t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in(tabs[k].name, "tab"), 42, 146), 600);
+    at.click(place(gui::Role::Tab, tabrix_app::translate_ui_in(tabs[k].name, "tab"), 42, 146));
+    t.shot("ribbon_" + std::to_string(k) + "_" + suffix + ".png");
+  }
+  t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146), 500);
+  at.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146));
+  const gui::Vec2 by_category = place(gui::Role::Button, tr("Nach Kategorie"), 70, 146);
+  t.click(by_category, 600);
+  at.click(by_category);
+  const gui::Vec2 statistics = place(gui::Role::Menu, tr("Statistik"));
+  // A hand that stops on an entry still moves a little: the child menu opens
+  // in the frame after the one that saw the pointer arrive.
+  t.xdo({"mousemove", std::to_string(t.g.x + int(statistics.x)), std::to_string(t.g.y + int(statistics.y))}, 300);
+  t.xdo({"mousemove", std::to_string(t.g.x + int(statistics.x) + 3), std::to_string(t.g.y + int(statistics.y))}, 1000);
+  t.shot("ribbon_functions_" + suffix + ".png");
+  // The category's menu, then the drop-down it came from.
+  t.key("Escape", 300);
+  t.key("Escape", 300);
+  at.escape();
+  at.escape();
+  // The first click closes what the Escapes left open.
+  t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Start", "tab"), 42, 146), 500);
+  t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Start", "tab"), 42, 146), 500);
+  at.app->ribbon_tab = 0;
+  at.frames(3);
+  t.click(place(gui::Role::Button, tr("Rahmen"), 70, 146), 600);
+  t.shot("ribbon_borders_" + suffix + ".png");
+  t.key("Escape", 300);
+
+  // The command search.
+  t.key("alt+q", 400);
+  t.xdo({"type", "--delay", "60", english ? "sum" : "summe"}, 800);
+  t.shot("search_" + suffix + ".png");
+  t.key("Escape", 400);
+
+  // The dialogs, by their shortcuts and menu entries.
+  const std::pair<const char*, const char*> keyed[] = {
+      {"ctrl+f", "find"}, {"ctrl+k", "link"}, {"shift+F2", "note"}, {"shift+F3", "functions"}};
+  for (const auto& [k, name] : keyed) {
+    t.key(k, 900);
+    if (std::string(name) == "functions") t.xdo({"type", "--delay", "60", "sum"}, 600);
+    t.shot(std::string("dialog_") + name + "_" + suffix + ".png");
+    t.key("Escape", 500);
+  }
+  struct MenuDialog {
+    const char* menu;
+    std::vector<const char*> path;
+    const char* entry;
+    const char* name;
+  };
+  const MenuDialog menu_dialogs[] = {
+      {"Daten", {}, "Zielwertsuche …", "goal"},
+      {"Einfügen", {}, "Namen definieren …", "names"},
+      {"Daten", {}, "Datenüberprüfung …", "list"},
+      {"Format", {"Bedingte Formatierung"}, "Zwischen", "rule"},
+      {"Daten", {}, "Text in Spalten …", "split"},
+  };
+  for (const MenuDialog& d : menu_dialogs) {
+    const gui::Vec2 m = place(gui::Role::Menu, tr(d.menu), 0, 42);
+    t.click(m, 600);
+    at.click(m);
+    for (const char* sub : d.path) {
+      const gui::Vec2 s = place(gui::Role::Menu, tr(sub));
+      t.xdo({"mousemove", std::to_string(t.g.x + int(s.x)), std::to_string(t.g.y + int(s.y))}, 600);
+      at.ctx->headless_backend()->move_pointer(gui::kRootViewport, s);
+      at.frames(4);
+    }
+    t.click(place(gui::Role::MenuItem, tr(d.entry)), 900);
+    at.escape();
+    at.escape();
+    t.shot(std::string("dialog_") + d.name + "_" + suffix + ".png");
+    t.key("Escape", 500);
+  }
+
+  // The inspector's cell tabs, then the chart's panel on the sheet view.
+  for (const char* tab : {"Zelle", "Text"}) {
+    t.click(place(gui::Role::Tab, tr(tab), 146), 600);
+    t.shot(std::string("inspector_") + tab + "_" + suffix + ".png");
+  }
+  t.click(place(gui::Role::Tab, tr("Tabelle"), 146), 400);
+
+  // A rename of the second sheet tab, typed but not yet committed.
+  const gui::Vec2 second = place(gui::Role::Tab, at.app->doc.workbook.sheets[1].name, 146, 200);
+  t.xdo({"mousemove", std::to_string(t.g.x + int(second.x)), std::to_string(t.g.y + int(second.y))}, 150);
+  t.xdo({"click", "--repeat", "2", "--delay", "80", "1"}, 800);
+  t.xdo({"type", "--delay", "60", "Plan"}, 600);
+  t.shot("sheet_rename_" + suffix + ".png");
+  t.key("Escape", 500);
+
+  // Last, as they stay open in windows of their own: help and About.
+  {
+    const gui::Vec2 p = place(gui::Role::Menu, tr("Hilfe"), 0, 42);
+    at.click(p);
+    const gui::Vec2 where = place(gui::Role::MenuItem, tr("Von Excel umsteigen"));
+    const gui::Vec2 keys = place(gui::Role::MenuItem, tr("Tastenkürzel"));
+    const gui::Vec2 about = place(gui::Role::MenuItem, tr("Über Tabrix"));
+    // About first: without a window manager here, a window of its own stays
+    // above the main window and would cover the menu's entries.
+    t.click(p, 700);
+    t.shot("menu_8_" + suffix + ".png");
+    t.click(about, 1200);
+    t.shot("about_" + suffix + ".png");
+    t.click(p, 700);
+    t.click(where, 1200);
+    t.shot("help_where_" + suffix + ".png");
+    t.click(p, 700);
+    t.click(keys, 1200);
+    t.shot("help_keys_" + suffix + ".png");
+  }
+
+}
+
+struct Run {
+  bool dark;
+  const char* language;
+  std::uint8_t byte;
+  const char* suffix;
+};
+
+void whole_tour(UiProgram& t, const Run& r) {
+  test::Language language(r.byte);
+  t.environment(r.dark, r.language);
+  auto geometry = t.start({TABRIX_PROGRAM, "--beispiel"}, std::string(tabrix_app::translate_ui("Ohne Titel")));
+  ASSERT_TRUE(geometry) << "no window: " << t.seen;
+  t.g = *geometry;
+  Locator at({float(t.g.w), float(t.g.h)}, r.dark);
+  tour(t, at, r.suffix, r.byte == 1);
+  t.stop();
+}
+
+TEST_F(UiProgram, LightGerman) { whole_tour(*this, {false, "de", 0, "light_de"}); }
+TEST_F(UiProgram, DarkEnglish) { whole_tour(*this, {true, "en", 1, "dark_en"}); }
+
+TEST_F(UiProgram, NarrowRibbonWithACollapsedGroupOpenAndANotice) {
+  test::Language german(0);
+  environment(false, "de");
+  // A file with a protected sheet: the program cannot keep the protection
+  // and says so in the notice strip.
+  const fs::path file = dir / "geschuetzt.xlsx";
+  const std::string script = "import openpyxl\nwb=openpyxl.Workbook()\nws=wb.active\nws['A1']=1\nws['A2']=2\n"
+                             "ws.protection.sheet=True\nwb.save('" + file.string() + "')\n";
+  const bool made = run({"/usr/bin/python3", "-c", script}).has_value();
+  auto geometry = start({TABRIX_PROGRAM, made ? file.string() : std::string("--beispiel")},
+                        made ? "geschuetzt.xlsx" : "Ohne Titel");
+  ASSERT_TRUE(geometry) << seen;
+  xdo({"windowsize", window, "760", "700"}, 1500);
+  g = geometry_after_resize();
+  Locator at({float(g.w), float(g.h)}, false);
+  if (made) {
+    tabrix_app::SheetDoc doc = *tabrix_app::open_file(file);
+    at.app->set_document(*at.ctx, std::move(doc));
+    at.frames(3);
+  }
+  const std::string caption(tabrix_app::translate_ui_in("Bearbeiten", "group"));
+  auto p = at.find(gui::Role::Button, caption, 70, 146);
+  ASSERT_TRUE(p) << "the last group collapses";
+  click(*p, 800);
+  shot("ribbon_narrow_light_de.png");
+  key("Escape", 400);
+  // The selected column's statistics in the status bar.
+  click({100, float(g.h) - 200}, 400);
+  shot("narrow_notice_light_de.png");
+  stop();
+}
+
+}  // namespace
+}  // namespace tabrix_ui
