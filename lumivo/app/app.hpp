@@ -188,6 +188,8 @@ struct PanelHooks {
   std::function<void(App&, gui::Frame&)> ribbon;
   // The status bar's controls, laid out from the row's right end leftwards.
   std::function<void(App&, gui::Frame&, const gui::Rect&)> status_bar;
+  // The inspector at the right edge, while Prefs.inspector names a tab.
+  std::function<void(App&, gui::Frame&)> inspector;
 };
 PanelHooks& panel_hooks();
 

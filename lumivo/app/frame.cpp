@@ -179,6 +179,7 @@ void App::update(gui::Frame& f) {
   if (prefs.ribbon) status_line(f);
   if (!sorter_view && prefs.navigator) navigator(f);
   if (!sorter_view && prefs.notes) lumivo_canvas::notes_panel(f, editor);
+  if (!sorter_view && prefs.inspector && panel_hooks().inspector) panel_hooks().inspector(*this, f);
   central_area(f);
 
   if (!dialog && !start_design) {

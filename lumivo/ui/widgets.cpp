@@ -204,8 +204,11 @@ void section_heading(gui::Frame& f, const Colors& c, std::string_view text) {
 }
 
 WidgetResponse row_caption(gui::Frame& f, const Colors& c, std::string_view text) {
-  WidgetResponse r = clickable(std::string("caption") + std::string(text), {78, 22});
-  draw_text(f, r.rect.center(), gui::Align::Center, gui::VAlign::Center, tr(text), text_format(c.text_muted, 12));
+  const gui::TextFormat fmt = text_format(c.text_muted, 12);
+  // A translation longer than the cell widens it rather than being cut.
+  const float w = std::max(78.0f, text_size(f, tr(text), fmt).x + 6);
+  WidgetResponse r = clickable(std::string("caption") + std::string(text), {w, 22});
+  draw_text(f, r.rect.center(), gui::Align::Center, gui::VAlign::Center, tr(text), fmt);
   f.access().record(gui::Role::Label, std::string(tr(text)), true, r.rect);
   r.clicked = false;
   return r;
