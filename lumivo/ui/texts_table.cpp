@@ -32,7 +32,6 @@ constexpr lumivo_app::TranslationRow kRows[] = {
     {"Speichern", "Save", "Kaydet", "Zapisz"},
     {"Speichern unter …", "Save As …", "Farklı Kaydet …", "Zapisz jako …"},
     {"In Talvo speichern", "Save to Talvo", "Talvo'ya kaydet", "Zapisz w Talvo"},
-    {"Teilen …", "Share …", "Paylaş …", "Udostępnij …"},
     {"Als PDF exportieren …", "Export as PDF …", "PDF olarak dışa aktar …", "Eksportuj jako PDF …"},
     {"Als PDF mit Notizen exportieren …", "Export as PDF with Notes …", "Notlarla PDF olarak dışa aktar …",
      "Eksportuj jako PDF z notatkami …"},

@@ -188,8 +188,12 @@ std::optional<std::size_t> segmented_choice(gui::Frame& f, const Colors& c, cons
     const bool on = i == selected;
     if (on) plate(seg, c.control_bg, c.border, 5, 0.5f);
     const std::string_view label = tr(options[i]);
+    // A long translation is cut at its segment's edges, not drawn over the
+    // neighbours.
+    ImGui::GetWindowDrawList()->PushClipRect(iv(seg.min), iv(seg.max), true);
     draw_text(f, seg.center(), gui::Align::Center, gui::VAlign::Center, label,
               text_format(on ? c.text : c.text_muted, 12, on));
+    ImGui::GetWindowDrawList()->PopClipRect();
     f.access().record(gui::Role::RadioButton, std::string(label), true, seg);
     if (r.clicked && !on) result = i;
   }

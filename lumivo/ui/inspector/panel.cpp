@@ -385,12 +385,16 @@ void inspector_panel(lumivo_app::App& app, gui::Frame& f) {
 void inspector_tab_content(InspectorTab tab, lumivo_app::App& app, gui::Frame& f) {
   Ctx x{app, f, colors_of(app.palette)};
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.7f);
+  ImGui::PushStyleColor(ImGuiCol_SliderGrab, x.c.highlight.to_imgui());
+  ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, x.c.highlight_strong.to_imgui());
   switch (tab) {
     case InspectorTab::Format: format_tab(x); break;
     case InspectorTab::Animate: animate_tab(x); break;
     case InspectorTab::Document: document_tab(x); break;
   }
-  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(2);
+  ImGui::PopStyleVar(2);
 }
 
 }  // namespace lumivo_ui

@@ -11,6 +11,7 @@
 #include "lumivo/edit/selection_edits.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/ui/texts.hpp"
+#include "shared/talvo-konto-ui/language.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -73,7 +74,12 @@ void file_backstage(TabContext& t) {
       {"Schließen", "file.close"},
   };
   for (const auto& e : kEntries) {
-    const std::string_view label = e.label.empty() ? tr("Teilen …") : e.label;
+    // The share entry is named as the account panels name it.
+    const std::string_view label =
+        e.label.empty()
+            ? talvo_konto_ui::shared_tr(talvo_konto_ui::language_from_byte(lumivo_app::current_language_byte()),
+                                        "Share…")
+            : e.label;
     if (menu_entry(t.f, t.c, label, false, 240).clicked) {
       queue_menu_id(t, e.id);
       close_dropdown();
