@@ -297,8 +297,10 @@ void animate_tab(Ctx& x) {
       {"Schieben", lumivo_model::TransitionKind::Push}, {"Wischen", lumivo_model::TransitionKind::Wipe},
       {"Zoom", lumivo_model::TransitionKind::Zoom},     {"Auflösen", lumivo_model::TransitionKind::Dissolve}};
   for (std::size_t i = 0; i < std::size(kKinds); ++i) {
-    if (i % 2) ImGui::SameLine(0, 4);
-    if (menu_entry(x.f, x.c, kKinds[i].first, read.kind == kKinds[i].second, 112).clicked) {
+    ImGui::PushID(int(i));
+    const bool clicked = menu_entry(x.f, x.c, kKinds[i].first, read.kind == kKinds[i].second, 112).clicked;
+    ImGui::PopID();
+    if (clicked) {
       lumivo_edit::push_undo_snapshot_plain(app);
       lumivo_edit::current_slide(app).transition.kind = kKinds[i].second;
     }
@@ -325,7 +327,8 @@ void document_tab(Ctx& x) {
     const bool clicked = ImGui::InvisibleButton("##design", ImVec2(112, 63 + 16));
     const ImVec2 a = ImGui::GetItemRectMin();
     const gui::Rect thumb{{a.x, a.y}, {a.x + 112, a.y + 63}};
-    dl->AddRectFilled(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y), x.c.sunken_bg.to_imgui(), 3);
+    lumivo_canvas::paint_slide_thumbnail(dl, x.f.context(), app, app.pictures, design_samples()[i], 0, thumb,
+                                         x.f.info().pixels_per_point);
     draw_text(x.f, {thumb.center().x, thumb.max.y + 2}, gui::Align::Center, gui::VAlign::Top, tr(name),
               text_format(x.c.text, 11));
     dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y),

@@ -138,10 +138,6 @@ void ribbon_tab_review(TabContext& t) {
 // [SECTION] Design
 // ============================================================================
 
-namespace {
-
-// The first slide of each built-in design with the sample texts of the
-// interface language, built once per language.
 const std::vector<lumivo_model::Deck>& design_samples() {
   static std::vector<lumivo_model::Deck> lists[4];
   auto& list = lists[lumivo_app::current_language()];
@@ -161,8 +157,6 @@ const std::vector<lumivo_model::Deck>& design_samples() {
   }
   return list;
 }
-
-}  // namespace
 
 void ribbon_tab_design(TabContext& t) {
   const std::string current = t.app.doc.deck.theme.name;

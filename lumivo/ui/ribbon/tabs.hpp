@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "lumivo/ui/ribbon/frame.hpp"
 
@@ -32,6 +33,10 @@ lumivo_model::RunStyle shown_run_style(const lumivo_edit::EditState& s);
 std::size_t paragraph_at(const lumivo_model::TextBody& body, std::uint64_t caret);
 // The paragraph the "Absatz" group shows; none: the defaults.
 std::optional<lumivo_model::Para> shown_paragraph(const lumivo_edit::EditState& s);
+
+// The first slide of each built-in design with the sample texts of the
+// interface language, built once per language (for the design thumbnails).
+const std::vector<lumivo_model::Deck>& design_samples();
 
 // The label of the contextual tab's format button by the first shape's kind.
 std::string_view format_button_label(const lumivo_model::Shape& first);
