@@ -84,6 +84,7 @@ constexpr lumivo_app::TranslationRow kRows[] = {
     {"Designfarben", "Theme Colours", "Tema Renkleri", "Kolory motywu"},
     {"Standardfarben", "Standard Colours", "Standart Renkler", "Kolory standardowe"},
     {"Keine", "None", "Yok", "Brak"},
+    {"Weitere Farben", "More Colours", "Diğer Renkler", "Więcej kolorów"},
     {"Absatz", "Paragraph", "Paragraf", "Akapit"},
     {"Aufzählungszeichen", "Bullets", "Madde İşaretleri", "Punktory"},
     {"Nummerierung", "Numbering", "Numaralandırma", "Numerowanie"},

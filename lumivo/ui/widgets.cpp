@@ -342,6 +342,29 @@ ColorChoice color_picker(gui::Frame& f, const Colors& c, const lumivo_model::The
   ImGui::PopStyleVar();
   ImGui::Dummy(ImVec2(1, 2));
   if (allow_none && menu_entry(f, c, "Keine", false, 196).clicked) out = {true, std::nullopt};
+  // "Weitere Farben" opens a free colour field inside the same menu.
+  ImGuiStorage* st = ImGui::GetStateStorage();
+  const ImGuiID more = ImGui::GetID("more-colours");
+  if (menu_entry(f, c, "Weitere Farben", st->GetBool(more, false), 196).clicked) st->SetBool(more, !st->GetBool(more));
+  if (st->GetBool(more, false)) {
+    // A drag in the field is one choice (one undo step): the colour is
+    // handed on when the pointer lets go, and shown from what is held.
+    const ImGuiID held = ImGui::GetID("more-held");
+    gui::Color32 start = current.value_or(gui::Color32{128, 128, 128, 255});
+    if (const int h = st->GetInt(held, 0))
+      start = {std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h), 255};
+    float rgb[3] = {start.r / 255.f, start.g / 255.f, start.b / 255.f};
+    ImGui::SetNextItemWidth(196);
+    const auto ch = [](float v) { return int(std::clamp(std::lround(v * 255), 0L, 255L)); };
+    if (ImGui::ColorPicker3("##more", rgb, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoSmallPreview))
+      st->SetInt(held, (ch(rgb[0]) << 16) | (ch(rgb[1]) << 8) | ch(rgb[2]) | (1 << 24));
+    const int pending = st->GetInt(held, 0);
+    if (pending && !ImGui::IsAnyItemActive()) {
+      out = {true, lumivo_model::Color::rgb(std::uint8_t(pending >> 16), std::uint8_t(pending >> 8),
+                                            std::uint8_t(pending))};
+      st->SetInt(held, 0);
+    }
+  }
   return out;
 }
 

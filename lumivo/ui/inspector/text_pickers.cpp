@@ -44,10 +44,10 @@ void font_picker(gui::Frame& f, lumivo_app::App& app, float width, const std::op
   if (app.font_catalog) {
     // The family list is long: only the visible rows are laid out.
     static thread_local std::vector<std::string> names;
-    static thread_local const lumivo_model::FontCatalog* names_of = nullptr;
-    if (names_of != app.font_catalog.get()) {
+    static thread_local std::shared_ptr<const lumivo_model::FontCatalog> names_of;
+    if (names_of != app.font_catalog) {
       names = app.font_catalog->family_names();
-      names_of = app.font_catalog.get();
+      names_of = app.font_catalog;
     }
     const float row = 24 + ImGui::GetStyle().ItemSpacing.y;
     ImGui::BeginChild("##families", ImVec2(std::max(width, 220.0f), std::min(400.0f, row * float(names.size()) + 4)));

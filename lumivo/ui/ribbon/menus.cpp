@@ -24,19 +24,16 @@ void queue_menu_id(TabContext& t, std::string_view id) {
 
 // Slides showing each layout's placeholders, rebuilt when the deck changes.
 struct LayoutPreviews {
-  const lumivo_app::App* app = nullptr;
-  std::uint64_t revision = ~0ull;
-  std::size_t layouts = 0;
+  bool built = false;
   lumivo_model::Deck deck;
 };
 
 const lumivo_model::Deck& layout_preview_deck(const lumivo_app::App& app) {
   static LayoutPreviews cache;
   const auto& deck = app.doc.deck;
-  if (cache.app != &app || cache.revision != app.doc.revision || cache.layouts != deck.layouts.size()) {
-    cache.app = &app;
-    cache.revision = app.doc.revision;
-    cache.layouts = deck.layouts.size();
+  if (!cache.built || cache.deck.layouts != deck.layouts || cache.deck.theme != deck.theme ||
+      cache.deck.width != deck.width || cache.deck.height != deck.height) {
+    cache.built = true;
     cache.deck = deck;
     cache.deck.slides.clear();
     for (const auto& layout : deck.layouts) {

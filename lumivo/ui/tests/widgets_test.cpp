@@ -90,3 +90,39 @@ TEST(LumivoWidgets, EveryRowOfTheTableIsTranslated) {
 
 }  // namespace
 }  // namespace lumivo_ui
+
+namespace lumivo_ui {
+namespace {
+
+// Dragging across the free colour field is one choice: one undo step and
+// the colour where the pointer let go.
+TEST(LumivoWidgets, ADragInTheFreeColourFieldIsOneUndoStep) {
+  test::UiWindow w;
+  w.app->selection = {lumivo_edit::current_slide(*w.app).shapes.front().id};
+  w.frames(2);
+  ASSERT_TRUE(w.click(gui::Role::Button, "rb-color"));
+  ASSERT_TRUE(w.click(gui::Role::MenuItem, "Weitere Farben"));
+  auto more = w.find(gui::Role::MenuItem, "Weitere Farben");
+  ASSERT_TRUE(more && more->rect);
+  // The field lies under the entry; its saturation-value square starts at
+  // its left edge.
+  const gui::Vec2 start{more->rect->min.x + 20, more->rect->max.y + 30};
+  const std::size_t steps = w.app->doc.undo_stack.size();
+  w.hb->move_pointer(gui::kRootViewport, start);
+  w.frames(1);
+  w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{start, gui::PointerButton::Primary, true, 1, {}});
+  w.frames(1);
+  for (int i = 1; i <= 6; ++i) {
+    w.hb->move_pointer(gui::kRootViewport, {start.x + float(i) * 15, start.y + float(i) * 10});
+    w.frames(1);
+  }
+  const gui::Vec2 end{start.x + 90, start.y + 60};
+  w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{end, gui::PointerButton::Primary, false, 1, {}});
+  w.frames(3);
+  EXPECT_EQ(w.app->doc.undo_stack.size(), steps + 1) << "one step for the whole drag";
+  const auto& runs = lumivo_edit::current_slide(*w.app).shapes.front().text->paras.front().end;
+  EXPECT_TRUE(runs.color && std::holds_alternative<lumivo_model::Color::Rgb>(runs.color->v));
+}
+
+}  // namespace
+}  // namespace lumivo_ui
