@@ -312,6 +312,7 @@ constexpr lumivo_app::TranslationRow kRows[] = {
     {"Design", "Theme", "Tema", "Motyw"},
     {"Markieren", "Highlight", "Vurgula", "Wyróżnij"},
     {"{} Zeilen, {} Spalten", "{} rows, {} columns", "{} satır, {} sütun", "Wiersze: {}, kolumny: {}"},
+    {"Tabellenformatvorlagen", "Table Styles", "Tablo Stilleri", "Style tabeli"},
     {"Zuschnitt zurücksetzen", "Reset Crop", "Kırpmayı Sıfırla", "Resetuj przycięcie"},
 };
 

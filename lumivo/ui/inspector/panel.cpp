@@ -246,6 +246,41 @@ void slide_page(Ctx& x) {
     app.pending.push_back(Command::plain(code::kHideSlide));
 }
 
+// Two rows of seven swatches in Accent 1 to 6 and Dk 2: a body tinted 85 %
+// towards white under a 7 px band in the slot colour (60 % in the second
+// row); a click queues the table style of that number.
+void table_style_gallery(Ctx& x) {
+  static constexpr lumivo_model::Slot kSlots[] = {
+      lumivo_model::Slot::Accent1, lumivo_model::Slot::Accent2, lumivo_model::Slot::Accent3, lumivo_model::Slot::Accent4,
+      lumivo_model::Slot::Accent5, lumivo_model::Slot::Accent6, lumivo_model::Slot::Dk2};
+  const auto& theme = x.app.doc.deck.theme;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const auto toward_white = [](std::uint8_t v, float f) {
+    return std::uint8_t(std::lround(float(v) + (255 - float(v)) * f));
+  };
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+  for (int n = 0; n < 14; ++n) {
+    if (n % 7) ImGui::SameLine();
+    ImGui::PushID(n);
+    const bool clicked = ImGui::InvisibleButton("##tblstyle", ImVec2(30, 22));
+    const bool hovered = ImGui::IsItemHovered();
+    ImGui::PopID();
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    const auto& slot = theme.colors[std::size_t(kSlots[n % 7])];
+    const gui::Color32 band = n < 7 ? gui::Color32{slot[0], slot[1], slot[2], 255}
+                                    : gui::Color32{toward_white(slot[0], 0.6f), toward_white(slot[1], 0.6f),
+                                                   toward_white(slot[2], 0.6f), 255};
+    const gui::Color32 body{toward_white(slot[0], 0.85f), toward_white(slot[1], 0.85f), toward_white(slot[2], 0.85f),
+                            255};
+    dl->AddRectFilled(a, b, body.to_imgui());
+    dl->AddRectFilled(a, ImVec2(b.x, a.y + 7), band.to_imgui());
+    if (hovered) dl->AddRect(a, b, x.c.highlight.to_imgui(), 0, 0, 1.5f);
+    x.f.access().record(gui::Role::Button, "tblstyle" + std::to_string(n), true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
+    if (clicked) x.app.pending.push_back(Command::index(code::kTableStyle, std::uint64_t(n)));
+  }
+  ImGui::PopStyleVar();
+}
+
 // ============================================================================
 // [SECTION] Format: pages by selection kind
 // ============================================================================
@@ -273,6 +308,8 @@ void format_tab(Ctx& x) {
   else if (chosen == "Anordnen")
     arrange_page(x, found);
   else if (chosen == "Tabelle") {
+    section_heading(x.f, x.c, "Tabellenformatvorlagen");
+    table_style_gallery(x);
     section_heading(x.f, x.c, "Zeilen und Spalten");
     if (const auto* t = std::get_if<lumivo_model::Table>(&first.kind.v))
       text_label(x.f, tr_fill("{} Zeilen, {} Spalten", {std::to_string(t->rows.size()), std::to_string(t->cols.size())}),

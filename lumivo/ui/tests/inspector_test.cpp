@@ -66,5 +66,24 @@ TEST(LumivoInspector, TabsAndPagesAreChosenBySegments) {
   EXPECT_TRUE(w.find(gui::Role::Slider, "Zeilenabstand"));
 }
 
+TEST(LumivoInspector, TableStyleSwatchesQueueTheirNumber) {
+  test::UiWindow w;
+  lumivo_model::Shape shape;
+  shape.id = w.app->doc.deck.new_id();
+  shape.frame = {100, 300, 300, 120};
+  lumivo_model::Table table;
+  table.cols = {100, 100};
+  table.rows.assign(2, lumivo_model::Row{40, std::vector<lumivo_model::Cell>(2)});
+  shape.kind = {table};
+  lumivo_edit::current_slide(*w.app).shapes.push_back(shape);
+  w.app->selection = {shape.id};
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::Label, "2 Zeilen, 2 Spalten"));
+  for (int n : {0, 6, 7, 13}) {
+    const auto got = w.press(gui::Role::Button, "tblstyle" + std::to_string(n));
+    EXPECT_TRUE(got && *got == lumivo_edit::Command::index(code::kTableStyle, std::uint64_t(n))) << n;
+  }
+}
+
 }  // namespace
 }  // namespace lumivo_ui
