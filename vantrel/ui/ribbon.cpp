@@ -303,7 +303,6 @@ std::optional<TablePick> table_grid_picker(gui::Frame& frame, const RibbonPalett
 
 void ribbon_dropdown(gui::Frame& frame, std::string_view id, const gui::WidgetResponse& button,
                      const std::function<void()>& body) {
-  (void)frame;
   ImGui::PushID(id.data(), id.data() + id.size());
   const ImGuiID key = ImGui::GetID("##open");
   ImGuiStorage* st = ImGui::GetStateStorage();
@@ -322,7 +321,7 @@ void ribbon_dropdown(gui::Frame& frame, std::string_view id, const gui::WidgetRe
   if (ImGui::BeginPopup("##list", ImGuiWindowFlags_NoMove)) {
     open = true;
     body();
-    if (!opened_now && (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || ImGui::IsKeyPressed(ImGuiKey_Escape))) {
+    if (!opened_now && (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || frame.input().key_pressed(gui::Key::Escape))) {
       ImGui::CloseCurrentPopup();
       open = false;
     }
