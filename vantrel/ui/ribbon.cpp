@@ -105,6 +105,7 @@ void ribbon_tab_strip(gui::Frame& frame, gui::Rect area, const RibbonPalette& pa
   gui::Context& ctx = frame.context();
   selected = strip_tab(selected, table_shown, header_footer_shown);
   ImDrawList* dl = ImGui::GetWindowDrawList();
+  ImGui::PushID("ribbon-tabs");
   float x = area.min.x + 10;
   for (RibbonTabId id : visible_tabs(table_shown, header_footer_shown)) {
     const std::string_view label = tr(kRibbonTabs[id].label);
@@ -125,6 +126,7 @@ void ribbon_tab_strip(gui::Frame& frame, gui::Rect area, const RibbonPalette& pa
     if (a.clicked) selected = id;
     x += size.x + 2;
   }
+  ImGui::PopID();
 }
 
 // --- control cores
@@ -318,13 +320,18 @@ void ribbon_dropdown(gui::Frame& frame, std::string_view id, const gui::WidgetRe
   }
   ImGui::SetNextWindowPos(ImVec2(button.rect.min.x, button.rect.max.y));
   bool open = false;
-  if (ImGui::BeginPopup("##list", ImGuiWindowFlags_NoMove)) {
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
+  const bool shown = ImGui::BeginPopup("##list", ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize);
+  ImGui::PopStyleVar();
+  if (shown) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
     open = true;
     body();
     if (!opened_now && (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || frame.input().key_pressed(gui::Key::Escape))) {
       ImGui::CloseCurrentPopup();
       open = false;
     }
+    ImGui::PopStyleVar();
     ImGui::EndPopup();
   }
   if (open) st->SetBool(key, true);
@@ -595,13 +602,20 @@ void layout_tab(Row& row, RibbonInput& in) {
   row.separator();
   const vd::Paragraph& para = doc.body[std::min(ed.selection.head.para, doc.body.size() - 1)];
   const StyleSpacing defaults = style_spacing(para.style);
-  auto caption = [&](std::string_view t) { text_item(frame, tr(t), ui_format(11.5f, pal.secondary())); };
+  // Caption and two field rows fit the row's 58 points with tight spacing.
+  auto caption = [&](std::string_view t) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 1));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 1));
+    text_item(frame, tr(t), ui_format(11.5f, pal.secondary()));
+  };
+  auto end_group = [] { ImGui::PopStyleVar(2); };
   row.group("indent", 180, [&] {
     caption("Indent");
     number_row(frame, pal, "Left", "indent-left", para.indent_left / kPointsPerCentimetre, 20, 0.05f, "%.2f cm", ed,
                ParagraphField::Left);
     number_row(frame, pal, "First Line", "indent-first", para.indent_first / kPointsPerCentimetre, 10, 0.05f, "%.2f cm", ed,
                ParagraphField::FirstLine);
+    end_group();
   });
   row.separator();
   row.group("spacing", 180, [&] {
@@ -610,6 +624,7 @@ void layout_tab(Row& row, RibbonInput& in) {
                ParagraphField::Before);
     number_row(frame, pal, "After", "space-after", para.space_after.value_or(defaults.after), 200, 0.5f, "%.0f pt", ed,
                ParagraphField::After);
+    end_group();
   });
   row.separator();
   row.button({icon_page_break, "Break Before", "Paragraph starts on a new page", "para.page_break_before"});
@@ -623,6 +638,7 @@ std::vector<std::string> show_ribbon(gui::Frame& frame, gui::Rect area, const Ri
   std::vector<std::string> cmds;
   ImGui::SetCursorScreenPos(ImVec2(area.min.x + 8, area.min.y));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 4));
+  ImGui::PushID("ribbon-row");
   ImGui::BeginGroup();
   Row row{frame, pal, cmds};
   Editor& ed = *in.editor;
@@ -743,6 +759,7 @@ std::vector<std::string> show_ribbon(gui::Frame& frame, gui::Rect area, const Ri
     default: break;
   }
   ImGui::EndGroup();
+  ImGui::PopID();
   ImGui::PopStyleVar();
   return cmds;
 }
