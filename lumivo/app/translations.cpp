@@ -318,7 +318,6 @@ constexpr TranslationRow kRows[] = {
     {"Zeilen", "Rows", "Satırlar", "Wiersze"},
     {"Spalten", "Columns", "Sütunlar", "Kolumny"},
     {"Symbol", "Symbol", "Simge", "Symbol"},
-    {"Abschnitt umbenennen", "Rename Section", "Bölümü Yeniden Adlandır", "Zmień nazwę sekcji"},
     {"Name", "Name", "Ad", "Nazwa"},
     {"Kopf- und Fußzeile", "Header and Footer", "Üst Bilgi ve Alt Bilgi", "Nagłówek i stopka"},
     {"Datum", "Date", "Tarih", "Data"},

@@ -74,11 +74,14 @@ std::span<const HandlerBinding> library_handlers() {
     using namespace functions;
     for (auto family : {aggregate_handlers(), statistics_handlers(), logical_handlers(), information_handlers(),
                         text_handlers(), math_handlers(), date_handlers(), finance_handlers(), lookup_handlers(),
-                        array_handlers(), complex_handlers(), engineering_handlers()})
+                        array_handlers(), complex_handlers(), engineering_handlers(),
+                        lambda_handlers(), shaping_handlers(), regex_handlers(), grouping_handlers(),
+                        conversion_handlers(), daycount_handlers(), depreciation_handlers(),
+                        securities_handlers()})
       list.insert(list.end(), family.begin(), family.end());
     for (auto family : {distribution_handlers(), discrete_handlers(), matrix_handlers(),
                         further_math_handlers(), further_statistics_handlers(), database_handlers(),
-                        regression_handlers(), conversion_handlers()})
+                        regression_handlers(), unit_conversion_handlers()})
       list.insert(list.end(), family.begin(), family.end());
     return list;
   }();

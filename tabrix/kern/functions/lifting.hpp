@@ -105,6 +105,14 @@ std::span<const Binding> lookup_handlers();
 std::span<const Binding> array_handlers();
 std::span<const Binding> complex_handlers();
 std::span<const Binding> engineering_handlers();
+std::span<const Binding> lambda_handlers();
+std::span<const Binding> shaping_handlers();
+std::span<const Binding> regex_handlers();
+std::span<const Binding> grouping_handlers();
+std::span<const Binding> conversion_handlers();
+std::span<const Binding> daycount_handlers();
+std::span<const Binding> depreciation_handlers();
+std::span<const Binding> securities_handlers();
 std::span<const Binding> distribution_handlers();
 std::span<const Binding> discrete_handlers();
 std::span<const Binding> matrix_handlers();
@@ -112,6 +120,6 @@ std::span<const Binding> further_math_handlers();
 std::span<const Binding> further_statistics_handlers();
 std::span<const Binding> database_handlers();
 std::span<const Binding> regression_handlers();
-std::span<const Binding> conversion_handlers();
+std::span<const Binding> unit_conversion_handlers();
 
 }  // namespace tabrix_kern::functions
