@@ -45,8 +45,13 @@ double ln_gamma(double x) {
 
 GammaPair regularized_gamma(double a, double x) {
   if (x <= 0) return {0, 1};
+  return regularized_gamma(a, x, ln_gamma(a));
+}
+
+GammaPair regularized_gamma(double a, double x, double ln_gamma_a) {
+  if (x <= 0) return {0, 1};
   if (std::isinf(x)) return {1, 0};  // the limit every caller expects
-  const double prefactor = std::exp(a * std::log(x) - x - ln_gamma(a));
+  const double prefactor = std::exp(a * std::log(x) - x - ln_gamma_a);
   if (x < a + 1) {
     double term = 1 / a, sum = term, ap = a;
     while (ap < a + 100000 && term > sum * 1e-17) {
@@ -82,9 +87,19 @@ double regularized_beta(double a, double b, double x, double y) {
   return 1 - prefactor / (b * beta_fraction(b, a, y));
 }
 
+namespace {
+
+// ln_gamma(1/2), as the Lanczos sum gives it.
+double ln_gamma_half() {
+  static const double value = ln_gamma(0.5);
+  return value;
+}
+
+}  // namespace
+
 double normal_cdf(double z) {
   double c = z / -1.4142135623730951;
-  double e = regularized_gamma(0.5, c * c).q;
+  double e = regularized_gamma(0.5, c * c, ln_gamma_half()).q;
   return c >= 0 ? e / 2 : (2 - e) / 2;
 }
 
@@ -99,7 +114,8 @@ Quantile normal_quantile(double p) {
   if (!(p > 0 && p < 1)) return std::unexpected(ErrorCode::Num);
   double a = std::fmin(p, 1 - p);
   if (a >= 0.5) return 0.0;
-  auto hi = inverse_search([a](double c) { return regularized_gamma(0.5, c * c / 2).q / 2 <= a; });
+  const double lg = ln_gamma_half();
+  auto hi = inverse_search([a, lg](double c) { return regularized_gamma(0.5, c * c / 2, lg).q / 2 <= a; });
   if (hi && p < 0.5) return -*hi;
   return hi;
 }
@@ -115,14 +131,14 @@ Quantile t_quantile(double p, double df) {
 
 Quantile chisq_quantile(double p, double df, bool right_tail) {
   if (!(p >= 0 && p <= 1 && df >= 1)) return std::unexpected(ErrorCode::Num);
-  const double a = df / 2;
+  const double a = df / 2, lg = ln_gamma(a);
   Quantile hi;
   if (right_tail) {
     if (p >= 1) return 0.0;
-    hi = inverse_search([a, p](double c) { return regularized_gamma(a, c).q <= p; });
+    hi = inverse_search([a, p, lg](double c) { return regularized_gamma(a, c, lg).q <= p; });
   } else {
     if (p <= 0) return 0.0;
-    hi = inverse_search([a, p](double c) { return regularized_gamma(a, c).p >= p; });
+    hi = inverse_search([a, p, lg](double c) { return regularized_gamma(a, c, lg).p >= p; });
   }
   if (!hi) return hi;
   return 2 * *hi;
@@ -145,7 +161,8 @@ Quantile f_quantile(double p, double df1, double df2, bool right_tail) {
 Quantile gamma_quantile(double p, double alpha, double beta) {
   if (!(p >= 0 && p < 1 && alpha > 0 && beta > 0)) return std::unexpected(ErrorCode::Num);
   if (p <= 0) return 0.0;
-  auto hi = inverse_search([alpha, p](double c) { return regularized_gamma(alpha, c).p >= p; });
+  const double lg = ln_gamma(alpha);
+  auto hi = inverse_search([alpha, p, lg](double c) { return regularized_gamma(alpha, c, lg).p >= p; });
   if (!hi) return hi;
   return beta * *hi;
 }

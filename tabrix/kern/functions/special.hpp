@@ -18,6 +18,9 @@ struct GammaPair {
   double q;  // upper regularized
 };
 GammaPair regularized_gamma(double a, double x);
+// The same with ln_gamma(a) computed once by the caller, for searches that
+// evaluate one shape many times.
+GammaPair regularized_gamma(double a, double x, double ln_gamma_a);
 
 // I(x; a, b); y is 1 - x as the caller computed it.
 double regularized_beta(double a, double b, double x, double y);
