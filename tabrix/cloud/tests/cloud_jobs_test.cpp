@@ -13,7 +13,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct CloudJobs : talvo_konto::test::SessionTest {
+struct TabrixCloudJobs : talvo_konto::test::SessionTest {
   std::shared_ptr<talvo_konto::Session> session;
   void SetUp() override {
     SessionTest::SetUp();
@@ -42,7 +42,7 @@ struct CloudJobs : talvo_konto::test::SessionTest {
 Json ok(const std::string& body) { return Json{{"status", 200}, {"body", body}}; }
 Json status(int code, const std::string& body) { return Json{{"status", code}, {"body", body}}; }
 
-TEST_F(CloudJobs, SaveSendsIfMatchAndKeepsACopyOnANewerVersion) {
+TEST_F(TabrixCloudJobs, SaveSendsIfMatchAndKeepsACopyOnANewerVersion) {
   route("PUT", "/api/dateien/f%201/inhalt", Json::array({status(412, R"({"error":"neuer"})")}));
   route("POST", "/api/dateien", Json::array({ok(R"({"id":"c9","name":"Neu (Kopie).xlsx","version":1})")}));
   auto out = cloud_file_request(session, save_job("f 1"));
@@ -64,7 +64,7 @@ TEST_F(CloudJobs, SaveSendsIfMatchAndKeepsACopyOnANewerVersion) {
   EXPECT_GT(reqs[1].body.size(), 100u);  // the xlsx bytes
 }
 
-TEST_F(CloudJobs, SaveAnswersThatAreNotRecords) {
+TEST_F(TabrixCloudJobs, SaveAnswersThatAreNotRecords) {
   struct Case {
     Json put;
     std::string message;
@@ -88,7 +88,7 @@ TEST_F(CloudJobs, SaveAnswersThatAreNotRecords) {
   }
 }
 
-TEST_F(CloudJobs, NewDocumentUploadsWithoutPut) {
+TEST_F(TabrixCloudJobs, NewDocumentUploadsWithoutPut) {
   route("POST", "/api/dateien", Json::array({ok(R"({"id":"n1","name":"Neu.xlsx","version":1,"geaendert_am":"heute"})")}));
   auto out = cloud_file_request(session, save_job(std::nullopt));
   auto* saved = std::get_if<result::Saved>(&*out);
@@ -100,7 +100,7 @@ TEST_F(CloudJobs, NewDocumentUploadsWithoutPut) {
   EXPECT_EQ(reqs[0].method, "POST");
 }
 
-TEST_F(CloudJobs, OneRetryAfterARefusedToken) {
+TEST_F(TabrixCloudJobs, OneRetryAfterARefusedToken) {
   fake.answer("POST", "/auth/v1/token", 200, talvo_konto::test::session_answer("TOKEN-2", "R-2", "u1"));
   route("GET", "/api/dateien/f1/inhalt", Json::array({status(401, "{}"), ok("BYTES")}));
   auto out = cloud_file_request(session, job::Open{{"f1", "A.xlsx", "", 2}, SharedAccess{"Ben", true}});
@@ -122,7 +122,7 @@ TEST_F(CloudJobs, OneRetryAfterARefusedToken) {
   EXPECT_EQ(file_requests().size(), 2u);  // exactly one retry
 }
 
-TEST_F(CloudJobs, ListsOwnAndSharedFiles) {
+TEST_F(TabrixCloudJobs, ListsOwnAndSharedFiles) {
   route("GET", "/api/dateien",
         Json::array({ok(R"({"dateien":[{"id":"a","name":"A.xlsx","version":-1},{"id":5,"name":"B"},{"id":"c","name":"C.xlsx","version":4}]})")}),
         "app=tabrix");
@@ -137,7 +137,7 @@ TEST_F(CloudJobs, ListsOwnAndSharedFiles) {
   EXPECT_EQ(lists->shared->size(), 1u);
 }
 
-TEST_F(CloudJobs, WorkerAnswersInOrderAndEndsWhenDropped) {
+TEST_F(TabrixCloudJobs, WorkerAnswersInOrderAndEndsWhenDropped) {
   route("GET", "/api/dateien", Json::array({ok(R"({"unerwartet":1})")}), "app=tabrix");
   route("GET", "/api/dateien/x/inhalt", Json::array({status(404, R"({"error":"weg"})")}));
   auto worker = start_cloud_worker_thread(session, gui::Waker());

@@ -1,0 +1,11 @@
+#pragma once
+// The cloud library's entries in the window's painter table: the per-frame
+// poll (the assistant's pump) and the assistant's side panel.
+
+#include "tabrix/app/frame.hpp"
+
+namespace tabrix_cloud {
+
+void fill_painters(tabrix_app::SheetPainters& painters);
+
+}  // namespace tabrix_cloud
