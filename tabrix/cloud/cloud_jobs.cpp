@@ -70,7 +70,7 @@ std::string_view lookup_kind_name(talvo_konto::CompanyLookupError e) {
 CloudResult save(Session& session, job::Save& s) {
   static const tabrix_kern::RecalcResult no_results;
   auto saved = tabrix_kern::save_xlsx(s.workbook, s.results ? *s.results : no_results);
-  if (!saved) return result::SaveFailed{saved.error(), s.doc_token};
+  if (!saved) return result::SaveFailed{saved.error(), s.doc_token, true};
   std::string bytes(saved->bytes.begin(), saved->bytes.end());
   std::optional<talvo_konto_ui::SaveConflict> conflict;
   std::expected<Json, std::string> answer = std::unexpected(std::string());
@@ -84,7 +84,9 @@ CloudResult save(Session& session, job::Save& s) {
       answer = json_or_null(*put);
     } else {
       conflict = talvo_konto_ui::SaveConflict::from_response(put->status, json_or_null(*put));
-      if (!conflict) return result::SaveFailed{server_error_text(put->status, put->body), s.doc_token};
+      if (!conflict)
+        return result::SaveFailed{server_error_text(put->status, put->body), s.doc_token,
+                                  put->status == 413 || put->status == 423};
       answer = upload_new_file(session, std::move(bytes), s.copy_name);
     }
   }

@@ -95,6 +95,9 @@ struct Saved {
 struct SaveFailed {
   std::string message;
   std::uint64_t doc_token = 0;
+  // The same save would be refused again (too large, account locked, the
+  // workbook cannot be written): no automatic retry until the next edit.
+  bool lasting = false;
 };
 struct Failed {
   std::string message;

@@ -1,6 +1,7 @@
 #pragma once
 // The cloud library's entries in the window's painter table: the per-frame
-// poll (the assistant's pump) and the assistant's side panel.
+// poll (worker results, automatic save, the assistant's pump, the share
+// window), cloud saving and sharing, and the assistant's side panel.
 
 #include "tabrix/app/frame.hpp"
 
