@@ -7,6 +7,7 @@
 #include "tabrix/app/style.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/cloud/assistant.hpp"
+#include "tabrix/cloud/browser.hpp"
 #include "tabrix/kern/xlsx/open.hpp"
 
 namespace tabrix_cloud {
@@ -231,6 +232,7 @@ void cloud_status_poll(SheetApp& app, gui::Frame& frame) {
   }
   pump_ai_assistant(app, ctx, in);
   if (cloud && cloud->share_dialog && cloud->share_dialog->show_window(frame, colours(ctx))) cloud->share_dialog.reset();
+  cloud_browser_window(app, frame);
 }
 
 void save_to_cloud(SheetApp& app) {
@@ -288,6 +290,7 @@ void open_cloud_browser(SheetApp& app, gui::Context& ctx) {
   SheetCloud* cloud = sheet_cloud(app, ctx);
   if (!cloud) return;
   cloud->own_files.reset();
+  cloud->browser_open = true;
   cloud->busy = true;
   send(*cloud, job::List{});
 }

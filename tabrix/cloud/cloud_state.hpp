@@ -38,6 +38,7 @@ struct SheetCloud {
   std::optional<CloudJob> queued_job;
   bool busy = false;
   bool popup_open = false;
+  bool browser_open = false;
   bool save_again = false;
   std::optional<std::vector<CloudFileRecord>> own_files;  // none: loading
   std::vector<talvo_konto_ui::SharedFile> shared_files;
