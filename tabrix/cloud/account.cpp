@@ -147,9 +147,13 @@ void cloud_sign_in_button(tabrix_app::SheetApp& app, gui::Frame& frame) {
   const SignInView view = talvo_konto_ui::sign_in_view(session.state());
   const bool in = view.kind == SignInView::Kind::SignedIn;
 
+  // The toolbar hands over its right end: the button ends there.
+  const ImVec2 end = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(ImVec2(end.x - 26, end.y - 1));
   ImGui::InvisibleButton("talvo-konto-knopf", ImVec2(26, 26));
   const gui::Rect button{{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y}, {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
   const bool clicked = ImGui::IsItemClicked();
+  frame.add_hit_region(button, gui::HitRegion::Normal);  // not part of the title row's drag area
   const std::string hover = in ? "Talvo: " + view.email : tr("Bei Talvo anmelden");
   frame.access().record({gui::Role::Button, hover, true, button, gui::Id::from_text("talvo-konto-knopf")});
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", hover.c_str());

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <imgui.h>
+
 #include "tabrix/app/style.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/cloud/tool_executor.hpp"
@@ -77,7 +79,16 @@ void ai_side_panel_body(tabrix_app::SheetApp& app, gui::Frame& frame, const gui:
 }
 
 void ai_toolbar_button(tabrix_app::SheetApp& app, gui::Frame& frame) {
+  // The toolbar hands over its right end: the toggle ends there, at the
+  // width it had in the previous frame.
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID key = ImGui::GetID("talvo-ki-knopf-breite");
+  const ImVec2 end = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(ImVec2(end.x - storage->GetFloat(key, 0), end.y));
   sheet_ai_panel(app).title_button(frame, colours(frame.context()), 24);
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  storage->SetFloat(key, max.x - min.x);
+  frame.add_hit_region({{min.x, min.y}, {max.x, max.y}}, gui::HitRegion::Normal);  // not part of the drag area
 }
 
 }  // namespace tabrix_cloud

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "shared/talvo-konto-ui/account_fonts.hpp"
 #include "shared/talvo-konto-ui/shared_files.hpp"
@@ -98,11 +99,15 @@ std::optional<CloudPick> cloud_file_browser(tabrix_app::SheetApp& app, gui::Fram
 void cloud_browser_window(tabrix_app::SheetApp& app, gui::Frame& frame) {
   SheetCloud* cloud = sheet_cloud(app, frame.context());
   if (!cloud || !cloud->browser_open) return;
+  frame.ui();
   const gui::Rect screen = frame.input().screen_rect;
   ImGui::SetNextWindowPos(ImVec2(screen.center().x, screen.center().y), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  // A fixed size: an idle window gets no second frame to fit itself.
+  ImGui::SetNextWindowSize(ImVec2(kWidth + 32, 420), ImGuiCond_Always);
   bool open = true;
   const std::string title = std::string(tabrix_app::translate_ui("Aus Talvo öffnen")) + "###talvo-browser";
-  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (cloud_file_browser(app, frame)) open = false;
     if (talvo_konto_ui::secondary_button(frame, colours(frame.context()), tabrix_app::translate_ui("Abbrechen")).clicked) open = false;
   }

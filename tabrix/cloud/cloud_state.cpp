@@ -231,7 +231,12 @@ void cloud_status_poll(SheetApp& app, gui::Frame& frame) {
     }
   }
   pump_ai_assistant(app, ctx, in);
-  if (cloud && cloud->share_dialog && cloud->share_dialog->show_window(frame, colours(ctx))) cloud->share_dialog.reset();
+}
+
+void cloud_windows(SheetApp& app, gui::Frame& frame) {
+  SheetCloud* cloud = held(app);
+  if (!cloud) return;
+  if (cloud->share_dialog && cloud->share_dialog->show_window(frame, colours(frame.context()))) cloud->share_dialog.reset();
   cloud_browser_window(app, frame);
 }
 

@@ -52,8 +52,10 @@ SheetCloud* sheet_cloud(tabrix_app::SheetApp& app, gui::Context& ctx);
 void install_sheet_cloud(tabrix_app::SheetApp& app, CloudWorker ends);
 
 // Once per frame: applies the worker's results, sends a queued job, runs
-// the automatic save, the assistant and the share window.
+// the automatic save and the assistant.
 void cloud_status_poll(tabrix_app::SheetApp& app, gui::Frame& frame);
+// The share window and the file browser, over everything else of the frame.
+void cloud_windows(tabrix_app::SheetApp& app, gui::Frame& frame);
 void apply_cloud_result(tabrix_app::SheetApp& app, gui::Context& ctx, CloudResult result);
 // The automatic-save step at GUI time `now`; `pointer_held` postpones it.
 void run_autosave(tabrix_app::SheetApp& app, gui::Context& ctx, double now, bool pointer_held);

@@ -15,6 +15,10 @@ void fill_painters(tabrix_app::SheetPainters& p) {
   };
   p.ai_panel_open = [](tabrix_app::SheetApp& app) { return ai_panel_open(app); };
   p.ai_panel = ai_side_panel_body;
+  p.commit_dialog = [inner = p.commit_dialog](tabrix_app::SheetApp& app, gui::Frame& frame) {
+    if (inner) inner(app, frame);
+    cloud_windows(app, frame);
+  };
 }
 
 }  // namespace tabrix_cloud

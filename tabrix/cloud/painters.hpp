@@ -1,7 +1,8 @@
 #pragma once
 // The cloud library's entries in the window's painter table: the per-frame
-// poll (worker results, automatic save, the assistant's pump, the share
-// window), cloud saving and sharing, and the assistant's side panel.
+// poll (worker results, automatic save, the assistant's pump), cloud saving
+// and sharing, the assistant's side panel, and the share window and file
+// browser drawn last (after the shell's own dialog).
 
 #include "tabrix/app/frame.hpp"
 
