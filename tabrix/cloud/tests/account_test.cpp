@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include "shared/talvo-konto-ui/tests/harness.hpp"
 #include "shared/talvo-konto/tests/session_fixture.hpp"
 #include "tabrix/cloud/cloud_state.hpp"
@@ -75,7 +77,10 @@ struct TabrixCloudButton : talvo_konto::test::SessionTest {
     app = std::make_unique<tabrix_app::SheetApp>(tabrix_app::SheetDoc(tabrix_kern::Workbook::new_blank()));
     app->cloud = tabrix_app::CloudLink{};
     app->cloud->session = open_session({"tabrix", "Tabrix", "1.0.0"});
-    h->body = [&](gui::Frame& f) { cloud_sign_in_button(*app, f); };
+    h->body = [&](gui::Frame& f) {
+      ImGui::SetCursorScreenPos(ImVec2(400, 40));  // the toolbar's right end
+      cloud_sign_in_button(*app, f);
+    };
     h->frames(2);
   }
   void TearDown() override {
