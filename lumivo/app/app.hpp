@@ -25,6 +25,8 @@
 
 #include "lumivo/app/files.hpp"
 #include "lumivo/app/editor_bridge.hpp"
+#include "lumivo/app/fonts.hpp"
+#include "lumivo/app/format.hpp"
 #include "lumivo/app/i18n.hpp"
 #include "lumivo/app/palette.hpp"
 #include "lumivo/canvas/canvas_state.hpp"
@@ -52,10 +54,6 @@ struct Toast {
 inline constexpr double kToastFadeStart = 1.6;
 inline constexpr double kToastEnd = 2.2;
 std::optional<float> toast_opacity(double elapsed);
-
-// The installed fonts, scanned once per process on a thread of its own; the
-// first call starts the scan.
-lumivo_model::FontScan& installed_fonts();
 
 class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public lumivo_canvas::CanvasHost {
  public:
@@ -87,6 +85,8 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   void set_language(Language language);
   bool rename_shape(std::size_t slide, std::uint64_t id, std::string_view name);
   bool apply_shape_link(std::optional<std::string> link, std::size_t slide, std::uint64_t id);
+  // A character-format change over the selection (format.hpp).
+  void set_run_property(const RunProperty& property) { lumivo_app::set_run_property(*this, property); }
 
   // ---- menus (menu_model.cpp, menu_render.cpp)
   talvo_menue::MenuModel menu_model() const;
@@ -123,14 +123,20 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   void request_repaint() override;
   void forget_pictures() override { pictures = lumivo_canvas::PictureCache{}; }
   bool is_signed_in() const override { return false; }
+  std::optional<std::string> read_clipboard_text() override;
+  void copy_text(std::string_view text) override;
+  std::optional<lumivo_edit::ClipboardPicture> clipboard_image_png() override;
+  std::optional<std::filesystem::path> picture_file_dialog() override;
+  std::uint8_t ui_language() const override;
+  std::string share_label() const override;
 
   // ---- lumivo_canvas::CanvasHost (canvas_host.cpp)
   lumivo_canvas::FontChoice family_for(gui::Context& ctx, std::string_view font, bool bold, bool italic) override;
   std::uint8_t language() const override;
   std::string translate(std::uint8_t language, std::string_view german) const override;
   std::string format_decimal(std::uint8_t language, double value, int decimals) const override;
-  // Takes the font scan's result once it is there; until then the painter
-  // draws with the toolkit's own family and the window looks again soon.
+  // Starts the window's font thread on its first frame (unless a catalogue
+  // was handed in) and takes the catalogue once it is there.
   void poll_fonts();
 
   // ---- the window's own fields
@@ -149,8 +155,21 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   std::shared_ptr<const lumivo_model::FontCatalog> font_catalog;
   // The painter's pictures of this window's document.
   lumivo_canvas::PictureCache pictures;
-  // Toolkit families chosen for document fonts, by font, weight and slant.
-  std::map<std::string, lumivo_canvas::FontChoice, std::less<>> font_choices;
+  // The window's fonts: interface fonts, the catalogue thread and the
+  // families registered for document fonts.
+  std::unique_ptr<FontCache> fonts;
+  bool font_thread_started = false;
+  // The selection pane's rename in progress: shape id and the typed text.
+  std::optional<std::pair<std::uint64_t, std::string>> pane_rename;
+  // The about window: the toolkit time it opened at, and the credits shown.
+  std::optional<double> about_opened_at;
+  bool credits_open = false;
+  gui::TextureHandle about_icon;  // the program's icon, once the about window asked
+  bool about_icon_tried = false;
+  // Slide thumbnails painted so far; with `paint_thumbnails` off the lists
+  // lay out and count them without painting (benchmarks).
+  std::uint64_t thumbnails_painted = 0;
+  bool paint_thumbnails = true;
   // The canvas and the show reach the window through it.
   EditorBridge editor{*this};
   // The canvas's drag, guides, clicks and pen stroke between frames.
@@ -168,11 +187,10 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   explicit App(gui::Context& c) : ctx(&c) {}
   // The panels of the frame (frame.cpp).
   void title_row(gui::Frame& frame);
-  void navigator(gui::Frame& frame);
   void central_area(gui::Frame& frame);
-  void status_line(gui::Frame& frame);
-  void design_chooser(gui::Frame& frame);
   void dialog_frame(gui::Frame& frame);
+  // The editing commands' dialogs (command_dialogs.cpp); true closes it.
+  bool command_dialog(gui::Frame& frame, float width, std::optional<Command>& after);
   void toast_widget(gui::Frame& frame);
 
   gui::ViewportId viewport() const;

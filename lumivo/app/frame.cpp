@@ -2,8 +2,8 @@
 //
 // [SECTION] the frame
 // [SECTION] title row
-// [SECTION] navigator, central area, status line
-// [SECTION] design chooser, dialogs, notice
+// [SECTION] central area
+// [SECTION] dialogs, notice
 
 #include <imgui.h>
 
@@ -14,7 +14,12 @@
 #include "lumivo/app/menu.hpp"
 #include "lumivo/canvas/canvas_view.hpp"
 #include "lumivo/canvas/paint.hpp"
+#include "lumivo/app/about.hpp"
+#include "lumivo/app/navigator.hpp"
+#include "lumivo/app/pane.hpp"
 #include "lumivo/app/start.hpp"
+#include "lumivo/app/start_screen.hpp"
+#include "lumivo/app/theme.hpp"
 #include "lumivo/edit/names.hpp"
 #include "lumivo/edit/open_save.hpp"
 #include "lumivo/edit/shortcuts.hpp"
@@ -35,46 +40,10 @@ namespace code = lumivo_edit::code;
 constexpr float kTitleRowHeight = 34;
 constexpr float kStatusHeight = 26;
 
-ImVec4 vec4(gui::Color32 c) { return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f); }
-
-// The toolkit's widgets in the palette's colours.
-void apply_palette_style(const UiPalette& p) {
-  ImGuiStyle& st = ImGui::GetStyle();
-  if (p.dark)
-    ImGui::StyleColorsDark(&st);
-  else
-    ImGui::StyleColorsLight(&st);
-  ImVec4* c = st.Colors;
-  c[ImGuiCol_Text] = vec4(p.text());
-  c[ImGuiCol_TextDisabled] = vec4(p.secondary());
-  c[ImGuiCol_WindowBg] = vec4(p.window());
-  c[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
-  c[ImGuiCol_PopupBg] = vec4(p.window());
-  c[ImGuiCol_Border] = vec4(p.outline());
-  c[ImGuiCol_FrameBg] = vec4(p.field());
-  c[ImGuiCol_FrameBgHovered] = vec4(p.hover());
-  c[ImGuiCol_FrameBgActive] = vec4(p.hover());
-  c[ImGuiCol_MenuBarBg] = ImVec4(0, 0, 0, 0);
-  c[ImGuiCol_Button] = vec4(p.hover());
-  c[ImGuiCol_ButtonHovered] = vec4(p.hover());
-  c[ImGuiCol_ButtonActive] = vec4(p.hover());
-  c[ImGuiCol_Header] = vec4(p.hover());
-  c[ImGuiCol_HeaderHovered] = vec4(p.hover());
-  c[ImGuiCol_HeaderActive] = vec4(p.hover());
-  c[ImGuiCol_CheckMark] = vec4(p.accent());
-  c[ImGuiCol_Separator] = vec4(p.outline());
-  c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 100 / 255.f);
-  st.WindowRounding = 10;
-  st.PopupRounding = 8;
-  st.FrameRounding = 6;
-  st.ChildRounding = 0;
-  st.PopupBorderSize = 0.5f;
-  st.ItemSpacing = ImVec2(8, 6);
-}
 
 gui::TextFormat text_format(const UiPalette& p, float size, bool bold = false) {
   gui::TextFormat f;
-  f.family = "sans";
+  f.family = std::string(gui::FontDefinitions::kProportional);  // "ui" first, then the toolkit's own
   f.size = size;
   f.color = p.text();
   f.bold = bold;
@@ -93,27 +62,6 @@ float text_width(gui::Frame& f, std::string_view text, const gui::TextFormat& fo
   return gui::text_engine(f.context()).layout(job)->size.x;
 }
 
-// Preview decks of the eight designs with the sample texts, per language.
-const std::vector<lumivo_model::Deck>& design_previews() {
-  static std::vector<lumivo_model::Deck> lists[4];
-  auto& list = lists[current_language()];
-  if (list.empty()) {
-    for (std::string_view name : lumivo_edit::kDesignNames) {
-      lumivo_model::Deck deck = lumivo_model::new_deck(name, "", "");
-      bool first = true;
-      for (auto& shape : deck.slides.front().shapes) {
-        if (!shape.text) continue;
-        const auto style = shape.text->paras.front().end;
-        shape.text->set_text_keep_styles(first ? translate("Präsentationstitel") : translate("Untertitel der Präsentation"));
-        if (shape.text->paras.front().runs.size() == 1) shape.text->paras.front().runs.front().style = style;
-        first = false;
-      }
-      list.push_back(std::move(deck));
-    }
-  }
-  return list;
-}
-
 }  // namespace
 
 // ============================================================================
@@ -129,10 +77,8 @@ void App::update(gui::Frame& f) {
   // not known here.
   const UiPalette& wanted = prefs.appearance == lumivo_edit::Appearance::Dark ? kDarkPalette : kLightPalette;
   f.ui();
-  if (frames == 1 || palette != wanted) {
-    palette = wanted;
-    apply_palette_style(palette);
-  }
+  palette = wanted;
+  use_theme(*ctx, palette.dark);
 
   // Files handed to a program that runs without the window host.
   if (!talvo_fenster::has_active_window())
@@ -173,24 +119,32 @@ void App::update(gui::Frame& f) {
   menu_hash = menu_model_hash(model);
   menu_state.publish(*ctx, model);
 
+  // The canvas takes typed text before the shortcuts run; whether AltGr made
+  // some of it is read first.
+  const bool altgr_text = lumivo_edit::has_altgr_text(f.input());
   title_row(f);
   if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(f);
-  if (prefs.ribbon) status_line(f);
-  if (!sorter_view && prefs.navigator) navigator(f);
+  if (prefs.ribbon) status_bar_panel(*this, f);
+  if (selection_pane_open) selection_pane_panel(*this, f);
+  if (!sorter_view && prefs.navigator) navigator_panel(*this, f);
   if (!sorter_view && prefs.notes) lumivo_canvas::notes_panel(f, editor);
   central_area(f);
 
   if (!dialog && !start_design) {
     lumivo_edit::ShortcutContext sc;
     sc.text_editing = text_edit.has_value();
+    sc.altgr_text = altgr_text;
     sc.text_focus = ImGui::GetIO().WantTextInput || gui::any_text_input_has_focus(f.context());
     sc.clipboard_text = [this] { return ctx->clipboard_text(); };
     for (const Command& c : lumivo_edit::take_shortcut_commands(f.input(), sc)) run_command(c);
   }
 
-  design_chooser(f);
+  start_screen(*this, f);
+  about_window(*this, f);
+  settings_window(*this, f);
   dialog_frame(f);
   toast_widget(f);
+  fonts->install_if_changed(*ctx);
   // A menu choice or a drop queued above runs in the next frame, which no
   // input may bring.
   if (!pending.empty()) request_repaint();
@@ -264,78 +218,15 @@ void App::title_row(gui::Frame& f) {
 }
 
 // ============================================================================
-// [SECTION] navigator, central area, status line
+// [SECTION] central area
 // ============================================================================
-
-void App::navigator(gui::Frame& f) {
-  gui::Panel::left("navigator")
-      .resizable(true)
-      .default_size(196)
-      .size_range(140, 320)
-      .fill(palette.panel())
-      .inner_margin({8, 12, 10, 10})
-      .show(f, [&](const gui::Rect& area) {
-        ImDrawList* border = ImGui::GetWindowDrawList();
-        border->AddLine(ImVec2(area.max.x + 12, area.min.y - 10), ImVec2(area.max.x + 12, area.max.y + 10),
-                        palette.outline().to_imgui(), 0.7f);
-        ImGui::BeginChild("##folien", ImVec2(area.width(), area.height()), false, ImGuiWindowFlags_NoBackground);
-        ImDrawList* dl = ImGui::GetWindowDrawList();
-        // Inside the list, so a scroll bar takes its room from the pictures.
-        const float thumb_w = std::max(40.0f, ImGui::GetContentRegionAvail().x - 24);
-        const auto& deck = doc.deck;
-        const float thumb_h = thumb_w * deck.height / std::max(deck.width, 1.0f);
-        for (std::size_t i = 0; i < deck.slides.size(); ++i) {
-          const ImVec2 at = ImGui::GetCursorScreenPos();
-          const bool current = i == lumivo_edit::current_slide_index(*this);
-          gui::TextFormat number = text_format(palette, 11);
-          number.color = current ? palette.accent() : palette.secondary();
-          draw_text(f, dl, {at.x + 18, at.y}, gui::Align::Right, gui::VAlign::Top, std::to_string(i + 1), number);
-          const gui::Rect thumb = gui::Rect::from_min_size({at.x + 22, at.y}, {thumb_w, thumb_h});
-          ImGui::SetCursorScreenPos(ImVec2(thumb.min.x, thumb.min.y));
-          ImGui::PushID(int(i));
-          const bool clicked = ImGui::InvisibleButton("##folie", ImVec2(thumb_w, thumb_h));
-          ImGui::PopID();
-          lumivo_canvas::paint_slide_thumbnail(dl, f.context(), *this, pictures, deck, i, thumb,
-                                               f.info().pixels_per_point);
-          if (deck.slides[i].hidden)  // hidden slides show faded
-            dl->AddRectFilled(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y),
-                              IM_COL32(palette.panel().r, palette.panel().g, palette.panel().b, 140));
-          if (current)
-            dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y), palette.accent().to_imgui(),
-                        3, 0, 2.5f);
-          else
-            dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y),
-                        palette.outline().to_imgui(), 3, 0, 0.6f);
-          f.access().record(gui::Role::Button, translate_fill("Folie {} von {}", {std::to_string(i + 1),
-                                                                                   std::to_string(deck.slides.size())}),
-                            true, thumb);
-          if (clicked) pending.push_back(Command::index(code::kGoToSlide, i));
-          ImGui::Dummy(ImVec2(1, 8));
-        }
-        ImGui::EndChild();
-      });
-}
 
 void App::central_area(gui::Frame& f) {
   gui::CentralPanel().fill(palette.canvas()).inner_margin({}).show(f, [&](const gui::Rect& area) {
-    ImDrawList* dl = ImGui::GetWindowDrawList();
     const gui::Rect bounds{{area.min.x + 28, area.min.y + 28}, {area.max.x - 28, area.max.y - 28}};
     if (!bounds.is_positive() || doc.deck.slides.empty()) return;
     if (sorter_view) {
-      // The slide sorter: the slides in a wrapped grid.
-      const float w = 220, h = w * doc.deck.height / std::max(doc.deck.width, 1.0f);
-      float x = bounds.min.x, y = bounds.min.y;
-      for (std::size_t i = 0; i < doc.deck.slides.size(); ++i) {
-        if (x + w > bounds.max.x && x > bounds.min.x) {
-          x = bounds.min.x;
-          y += h + 30;
-        }
-        const gui::Rect r = gui::Rect::from_min_size({x, y}, {w, h});
-        lumivo_canvas::paint_slide_thumbnail(dl, f.context(), *this, pictures, doc.deck, i, r,
-                                             f.info().pixels_per_point);
-        dl->AddRect(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), palette.outline().to_imgui());
-        x += w + 26;
-      }
+      slide_sorter_view(*this, f, area);
       return;
     }
     lumivo_canvas::canvas(f, area, editor, canvas_state, !dialog && !start_design);
@@ -345,118 +236,9 @@ void App::central_area(gui::Frame& f) {
   });
 }
 
-void App::status_line(gui::Frame& f) {
-  gui::Panel::bottom("statusbar")
-      .exact_size(kStatusHeight)
-      .fill(palette.window())
-      .inner_margin({12, 12, 3, 3})
-      .separator_line(false)
-      .show(f, [&](const gui::Rect& area) {
-        ImDrawList* dl = ImGui::GetWindowDrawList();
-        dl->AddLine(ImVec2(area.min.x - 12, area.min.y - 3), ImVec2(area.max.x + 12, area.min.y - 3),
-                    palette.outline().to_imgui());
-        gui::TextFormat fmt = text_format(palette, 11.5f);
-        const std::string position =
-            translate_fill("Folie {} von {}", {std::to_string(lumivo_edit::current_slide_index(*this) + 1),
-                                               std::to_string(doc.deck.slides.size())});
-        const gui::Rect r =
-            draw_text(f, dl, {area.min.x, area.center().y}, gui::Align::Left, gui::VAlign::Center, position, fmt);
-        f.access().record(gui::Role::Label, position, true, r);
-        draw_text(f, dl, {r.max.x + 14, area.center().y}, gui::Align::Left, gui::VAlign::Center,
-                  translate("Deutsch (Deutschland)"), fmt);
-      });
-}
-
 // ============================================================================
-// [SECTION] design chooser, dialogs, notice
+// [SECTION] dialogs, notice
 // ============================================================================
-
-void App::design_chooser(gui::Frame& f) {
-  if (!start_design) return;
-  if (!ImGui::IsPopupOpen("##start")) {
-    ImGui::OpenPopup("##start");
-    request_repaint();  // a new pop-up shows from its second frame on
-  }
-  const gui::Rect screen = f.screen_rect();
-  const float width = std::min(860.0f, screen.width() - 40);
-  const float cell = (width - 28 - 20 - 3 * 18) / 4;
-  const gui::Vec2 size{width, std::min(48 + 2 * (cell * 540 / 960 + 44) + 76, screen.height() - 40)};
-  ImGui::SetNextWindowPos(ImVec2(screen.center().x, screen.center().y), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 24);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14, 14));
-  const bool open = ImGui::BeginPopupModal("##start", nullptr,
-                                           ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
-  ImGui::PopStyleVar(2);
-  if (!open) return;
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  const ImVec2 origin = ImGui::GetCursorScreenPos();
-  const float inner_w = ImGui::GetContentRegionAvail().x;
-  draw_text(f, dl, {origin.x + 10, origin.y + 6}, gui::Align::Left, gui::VAlign::Top, translate("Design auswählen"),
-            text_format(palette, 20, true));
-
-  bool create = false;
-  const float gap = 18, cols = 4;
-  const float cell_w = (inner_w - 20 - gap * (cols - 1)) / cols;
-  const auto& previews = design_previews();
-  for (std::size_t i = 0; i < previews.size(); ++i) {
-    const float col = float(i % 4), row = float(i / 4);
-    const float thumb_h = cell_w * previews[i].height / std::max(previews[i].width, 1.0f);
-    const gui::Vec2 at{origin.x + 10 + col * (cell_w + gap), origin.y + 48 + row * (thumb_h + 44)};
-    const gui::Rect thumb = gui::Rect::from_min_size(at, {cell_w, thumb_h});
-    ImGui::SetCursorScreenPos(ImVec2(thumb.min.x, thumb.min.y));
-    ImGui::PushID(int(i));
-    const bool clicked = ImGui::InvisibleButton("##design", ImVec2(cell_w, thumb_h + 22));
-    const bool hovered = ImGui::IsItemHovered();
-    const bool twice = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
-    ImGui::PopID();
-    lumivo_canvas::paint_slide_thumbnail(dl, f.context(), *this, pictures, previews[i], 0, thumb,
-                                         f.info().pixels_per_point);
-    const bool selected = start_design == i;
-    if (selected)
-      dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y), palette.accent().to_imgui(), 4, 0, 3);
-    else if (hovered)
-      dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y),
-                  IM_COL32(palette.accent().r, palette.accent().g, palette.accent().b, 153), 4, 0, 1.5f);
-    else
-      dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y), palette.outline().to_imgui(), 4, 0,
-                  0.6f);
-    const std::string name(translate(lumivo_edit::kDesignNames[i]));
-    draw_text(f, dl, {thumb.center().x, thumb.max.y + 4}, gui::Align::Center, gui::VAlign::Top, name,
-              text_format(palette, 12.5f));
-    f.access().record(gui::Role::Button, name, true, thumb);
-    if (clicked) start_design = i;
-    if (twice) {
-      start_design = i;
-      create = true;
-    }
-  }
-
-  // Open a file, or one of the recent ones.
-  const float rows_h = 2 * (cell_w * 540 / 960 + 44);
-  ImGui::SetCursorScreenPos(ImVec2(origin.x + 10, origin.y + 48 + rows_h + 10));
-  if (gui::button(f, std::string(translate("Öffnen …"))).clicked) pending.push_back(Command::plain(code::kOpen));
-  if (!prefs.recent.empty()) {
-    ImGui::SameLine(0, 24);
-    ImGui::TextDisabled("%s", std::string(translate("Zuletzt geöffnet")).c_str());
-    for (std::size_t i = 0; i < std::min<std::size_t>(prefs.recent.size(), 3); ++i) {
-      ImGui::SameLine(0, 12);
-      const std::string name = lumivo_edit::path_text(std::filesystem::path(prefs.recent[i]).filename());
-      ImGui::PushID(int(i));
-      if (gui::button(f, name).clicked) pending.push_back(Command::index(code::kOpenRecent, i));
-      ImGui::PopID();
-    }
-  }
-  if (f.input().key_pressed(gui::Key::Escape)) start_design.reset();
-
-  if (create && start_design) {
-    pending.push_back(Command::text(code::kNewInDesign, std::string(lumivo_edit::kDesignNames[*start_design])));
-    start_design.reset();
-  }
-  if (!start_design) ImGui::CloseCurrentPopup();
-  ImGui::EndPopup();
-}
 
 void App::dialog_frame(gui::Frame& f) {
   if (!dialog) return;
@@ -543,6 +325,8 @@ void App::dialog_frame(gui::Frame& f) {
     ImGui::SameLine();
     if (gui::button(f, std::string(translate("Abbrechen"))).clicked || f.input().key_pressed(gui::Key::Escape))
       done = true;
+  } else {
+    done = command_dialog(f, width, after);
   }
   if (done) {
     dialog.reset();

@@ -66,9 +66,6 @@ platform::Result<void> presentation_main(std::vector<std::string> args) {
   options.app_name = "Lumivo";
   options.root = window_options(talvo_konto_ui::use_own_title_bar());
   return gui::run_native(options, [&](gui::Context& ctx) -> std::unique_ptr<gui::App> {
-    // Started only now: the toolkit sets environment variables while it opens
-    // the display, which a thread reading the environment must not overlap.
-    installed_fonts();
     return talvo_fenster::create_app<App>(ctx, std::move(args), options.root, pending_open_files());
   });
 }

@@ -138,6 +138,10 @@ void HeadlessBackend::apply(ViewportId id, const ViewportCommand& c, ViewportInf
     info.icon = i->icon;
   } else if (auto* s = std::get_if<cmd::MinInnerSize>(&c)) {
     info.min_inner_size = s->size;
+  } else if (auto* z = std::get_if<cmd::InnerSize>(&c)) {
+    const Vec2 at = info.inner_rect ? info.inner_rect->min : Vec2{0, 0};
+    info.inner_rect = Rect::from_min_size(at, z->size);
+    info.outer_rect = info.inner_rect;
   } else if (auto* r = std::get_if<cmd::BeginResize>(&c)) {
     info.resize_requests.push_back(r->direction);
   } else if (std::holds_alternative<cmd::BeginMove>(c)) {

@@ -67,6 +67,8 @@ struct Maximized { bool maximized = true; };
 struct Fullscreen { bool fullscreen = true; };
 struct Icon { std::shared_ptr<const IconData> icon; };
 struct MinInnerSize { Vec2 size; };
+// Gives the window this inner size (points); nothing when it has it already.
+struct InnerSize { Vec2 size; };
 // Starts a system resize. With SDL the press that would start it already goes
 // to the window manager through the window's hit regions (Frame::add_hit_region),
 // so there the command is only recorded.
@@ -79,7 +81,7 @@ struct BeginMove {};
 
 using ViewportCommand =
     std::variant<cmd::Close, cmd::CancelClose, cmd::Title, cmd::Visible, cmd::Focus,
-                 cmd::Minimized, cmd::Maximized, cmd::Fullscreen, cmd::Icon, cmd::MinInnerSize,
+                 cmd::Minimized, cmd::Maximized, cmd::Fullscreen, cmd::Icon, cmd::MinInnerSize, cmd::InnerSize,
                  cmd::BeginResize, cmd::BeginMove>;
 
 enum class Focus : std::uint8_t { Unknown, Yes, No };

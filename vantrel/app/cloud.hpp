@@ -28,6 +28,7 @@
 #include "shared/talvo-konto/session.hpp"
 #include "shared/talvo-konto/update.hpp"
 #include "shared/talvo-konto-ui/panel.hpp"
+#include "shared/talvo-konto-ui/share.hpp"
 
 namespace vantrel_app {
 
@@ -66,7 +67,8 @@ std::string cloud_user_agent();
 // once and repeats. Blocks; runs on worker threads. `path` starts with "/".
 std::expected<talvo_konto::HttpResponse, std::string> authorized_request(
     TokenSource& session, std::string_view method, std::string_view path, const talvo_konto::HttpHeaders& headers,
-    const std::optional<std::string>& body, std::uint32_t timeout_seconds = 120);
+    const std::optional<std::string>& body, std::uint32_t timeout_seconds = 120,
+    std::uint64_t max_answer_bytes = talvo_konto::kDefaultAnswerCap);
 
 // The text for an answer the caller did not accept: the body's "error"
 // member, else "Talvo: <status>", else the translated "No connection to Talvo.".
@@ -101,6 +103,11 @@ struct CloudFile {
   std::string name;
   std::uint64_t version = 0;
   bool operator==(const CloudFile&) const = default;
+};
+// A file of the Open from Talvo lists, with the cloud's time stamp.
+struct CloudListed {
+  CloudFile file;
+  std::string changed;
 };
 struct CloudLink {
   std::string id;
@@ -173,6 +180,14 @@ class CloudState {
   // Downloads a file chosen in the Open from Talvo dialog; the window opens
   // it when it arrives.
   virtual void spawn_cloud_download(const CloudFile& file) { (void)file; }
+  // What the Open from Talvo window lists: the own files, the files shared
+  // with the user, and whether a listing still runs.
+  virtual std::vector<CloudListed> own_files() const { return {}; }
+  virtual std::vector<talvo_konto_ui::SharedFile> shared_files() const { return {}; }
+  // The share dialog's requests, through the account session; without one
+  // every request fails with the account library's "no connection" text.
+  virtual talvo_konto_ui::ShareRequestFn share_request() const { return talvo_konto_ui::session_share_request({}); }
+  virtual bool listing() const { return false; }
   virtual void account_action(const talvo_konto_ui::AccountAction& action) {
     if (action.kind == talvo_konto_ui::AccountAction::Kind::SignIn) start_sign_in();
   }

@@ -64,24 +64,17 @@ void apply_spelling(DocApp& app, std::uint8_t code) {
 }
 
 void properties(DocApp& app, gui::Frame& frame) {
-  bool open = true;
-  const gui::Rect r = frame.screen_rect();
-  ImGui::SetNextWindowPos(ImVec2(r.center().x - 190, r.center().y - 110), ImGuiCond_Appearing);
-  bool ok = false;
-  if (ImGui::Begin("props", &open, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
-    if (ImGui::IsWindowAppearing()) frame.context().request_repaint();
-    ok = app.services.dialogs.properties_body(frame, *app.properties);
-  }
-  ImGui::End();
-  if (!open) app.properties.reset();
-  if (!ok || !app.properties) return;
+  if (!app.services.dialogs.properties_body(frame, *app.properties)) return;
   PropertiesState p = std::move(*app.properties);
   app.properties.reset();
   vd::Document& doc = app.editor.document;
   if (p.title == doc.title && p.author == doc.author) return;
+  // One undo step of its own, so that Undo takes back exactly this change
+  // and no earlier edit's Undo silently brings back the old title.
+  app.editor.push_edit_step();
   doc.title = std::move(p.title);
   doc.author = std::move(p.author);
-  app.editor.dirty = true;
+  app.editor.mark_edited();
 }
 
 void unsaved(DocApp& app, gui::Frame& frame) {
@@ -142,6 +135,7 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal) {
 
   // 2. The dialog windows, in this order.
   const DialogColors colors = dialog_colors(pal);
+  ctx.store().get_or_insert_with<FramePalette>(gui::Id::from_text("vantrel-frame-palette"), [&] { return pal; }) = pal;
   d.about(frame, app);
   d.settings(frame, app);
   d.word_count(frame, app);
@@ -153,7 +147,7 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal) {
     if (auto chosen = d.open_cloud(frame, app, colors)) app.cloud->spawn_cloud_download(*chosen);
   }
   if (app.share_dialog) {
-    app.share_dialog->language = effective_language();
+    app.share_dialog->language = talvo_konto_ui::language_from_byte(effective_language());
     if (d.share(frame, *app.share_dialog, colors)) app.share_dialog.reset();
   }
   d.shortcuts(frame, app);

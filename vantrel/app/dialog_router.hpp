@@ -5,8 +5,7 @@
 // properties, the unsaved-changes answer).
 //
 // The dialog windows belong to the dialogs library; the router reaches them
-// through `DialogWindows`, whose defaults are small stand-ins until that
-// library is there (tests put fakes in).
+// through `DialogWindows` (tests put fakes in).
 
 #include <array>
 #include <cstdint>
@@ -18,40 +17,22 @@
 #include <vector>
 
 #include "shared/gui/context.hpp"
+#include "shared/talvo-konto-ui/share_dialog.hpp"
 #include "vantrel/app/cloud.hpp"
 #include "vantrel/doc/model.hpp"
+#include "vantrel/ui/chrome.hpp"
+#include "vantrel/ui/edit_dialogs.hpp"
+#include "vantrel/ui/watermark_dialog.hpp"
 
 namespace vantrel_app {
 
 struct DocApp;
-struct FramePalette;
 
-struct PropertiesState {
-  std::string title;
-  std::string author;
-};
-
-// The Custom Watermark dialog.
-struct WatermarkDialog {
-  std::string text;                           // the text watermark typed
-  std::optional<vantrel_doc::PicturePtr> picture;  // the picture chosen
-  std::string picture_name;
-  bool picture_mode = false;    // the picture choice is selected
-  bool washout = true;
-  std::optional<float> scale;   // none: automatic
-  bool picture_request = false; // "Select Picture…" was pressed this frame
-  bool open = true;             // cleared by the window when it closes
-};
-
-// What the Custom Watermark dialog returns in a frame.
-struct WatermarkPictureChoice {
-  vantrel_doc::PicturePtr picture;
-  std::uint8_t flags = 0;  // bit 0: washout
-};
-struct WatermarkTextChoice {
-  std::string text;
-};
-using WatermarkChoice = std::variant<std::monostate, WatermarkPictureChoice, WatermarkTextChoice>;
+using vantrel_ui::PropertiesState;
+using vantrel_ui::WatermarkChoice;
+using vantrel_ui::WatermarkDialog;
+using vantrel_ui::WatermarkPictureChoice;
+using vantrel_ui::WatermarkTextChoice;
 
 // The Spelling and Grammar dialog. Its starting state: no current word, no
 // suggestions, the check from the beginning.
@@ -77,18 +58,15 @@ inline constexpr std::uint8_t kSpellChange = 0, kSpellIgnore = 1, kSpellIgnoreAl
 // Answers of the unsaved-changes question.
 inline constexpr std::uint8_t kUnsavedSave = 0, kUnsavedDontSave = 1, kUnsavedCancel = 2;
 
-// The share dialog of a cloud file, while it is open.
-struct ShareDialog {
-  std::string file_id;
-  std::string file_name;
-  std::uint8_t language = 0;  // set before every frame that shows it
-};
+// The account library's share dialog of a cloud file, while it is open.
+using ShareDialog = talvo_konto_ui::ShareDialog;
 
 // Nine colours for the cloud dialogs: the interface palette with opaque
 // white second and the error red last.
 struct DialogColors {
   std::array<gui::Color32, 9> c{};
 };
+using FramePalette = vantrel_ui::ChromePalette;
 DialogColors dialog_colors(const FramePalette& pal);
 
 struct DialogWindows {
@@ -111,8 +89,8 @@ struct DialogWindows {
   // One of the unsaved-changes answers, or any other value for none yet.
   std::function<std::uint8_t(gui::Frame&, const std::string& name)> unsaved;
 };
-// The stand-in windows (dialogs.cpp).
-DialogWindows stand_in_dialogs();
+// The dialog windows of the dialogs library (dialogs.cpp).
+DialogWindows dialog_windows();
 
 // Draws the open dialogs and applies their results; last in every frame.
 void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal);

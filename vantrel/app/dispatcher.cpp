@@ -267,10 +267,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "fmt.paragraph") {
     app.paragraph_open = true;
   } else if (id == "design.watermark_dialog" || id == "design.watermark_picture") {
-    WatermarkDialog d;
-    if (auto text = ed.document.watermark_text) d.text = *text;
-    d.picture_mode = id == "design.watermark_picture";
-    app.watermark_dialog = std::move(d);
+    app.watermark_dialog = WatermarkDialog::create(ctx, ed.document, id == "design.watermark_picture" ? 1 : 0);
   } else if (id == "view.zoom_in") {
     app.set_zoom(std::min(std::max(s.zoom, 0.25f), 5.0f) * 1.1f);
   } else if (id == "view.zoom_out") {

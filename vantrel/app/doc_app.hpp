@@ -75,7 +75,9 @@ struct AppServices {
   // The picture file picker: delivers the chosen file into the slot later.
   std::function<void(gui::Context&, std::string_view filter_name, const std::shared_ptr<PictureSlot>&, std::uint8_t target)>
       pick_picture = run_picture_picker;
-  DialogWindows dialogs = stand_in_dialogs();
+  DialogWindows dialogs = dialog_windows();
+  // The window's cloud state; none: the window runs without cloud documents.
+  std::function<std::shared_ptr<CloudState>(gui::Context&)> open_cloud;
 };
 // The services of the real program (dialogs, the browser).
 AppServices default_services();
@@ -153,6 +155,8 @@ struct DocApp {
   bool about_open = false, settings_open = false, word_count_open = false, paragraph_open = false,
        find_open = false, replace_open = false, shortcuts_open = false, cloud_open = false,
        unsaved_open = false, closing = false;
+  bool about_licences = false;       // the About box shows the licences (kept across reopening)
+  std::uint8_t settings_page = 0;    // 0 General, 1 Editing (kept across reopening)
   bool search_focus_requested = false;
   bool text_field_focus = false;  // a widget other than the page held the keys last frame
   std::size_t search_highlight = 0;

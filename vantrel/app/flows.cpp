@@ -142,8 +142,10 @@ void share_flow(DocApp& app, gui::Context& ctx) {
   save_flow(app, ctx);
 }
 
-void open_share_dialog(DocApp& app, gui::Context&, const std::string& id, const std::string& name) {
-  app.share_dialog = ShareDialog{id, name, effective_language()};
+void open_share_dialog(DocApp& app, gui::Context& ctx, const std::string& id, const std::string& name) {
+  auto request = app.cloud ? app.cloud->share_request() : talvo_konto_ui::session_share_request({});
+  app.share_dialog = ShareDialog::open(std::move(request), id, name,
+                                       talvo_konto_ui::language_from_byte(effective_language()), ctx);
 }
 
 }  // namespace vantrel_app

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "shared/gui/modal.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/gui/text_edit.hpp"
@@ -15,6 +16,7 @@
 #include "shared/talvo-konto-ui/update_banner.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
 #include "vantrel/app/title_row.hpp"
+#include "vantrel/ui/context_menu.hpp"
 #include "vantrel/app/number_texts.hpp"
 #include "vantrel/app/texts.hpp"
 
@@ -68,26 +70,10 @@ constexpr std::string_view kViewOnlyShare[4] = {
 
 }  // namespace
 
-FramePalette frame_palette(bool dark, bool white) {
-  FramePalette p;
-  if (dark) {
-    p.c = {rgb(0x26272B), rgb(0x2E2F34), rgb(0x1C1D20), rgb(0x3A3C42), rgb(0xE8E9EC),
-           rgb(0x9A9DA6), rgb(0x6EA3E8), rgb(0x2D405C), rgb(0x3A3C43), rgb(0x1F2024)};
-    p.dark = true;
-  } else if (white) {
-    p.c = {rgb(0xFFFFFF), rgb(0xFFFFFF), rgb(0xF2F3F5), rgb(0xE6E8EB), rgb(0x1F2328),
-           rgb(0x6B7280), rgb(0x2A5F9E), rgb(0xE4EDF8), rgb(0xF1F3F6), rgb(0xFFFFFF)};
-  } else {
-    p.c = {rgb(0xF3F4F6), rgb(0xFBFBFC), rgb(0xE6E8EC), rgb(0xDCDFE4), rgb(0x1F2328),
-           rgb(0x6B7280), rgb(0x2A5F9E), rgb(0xDFE9F6), rgb(0xE8EAEE), rgb(0xFFFFFF)};
-  }
-  return p;
-}
+FramePalette frame_palette(bool dark, bool white) { return vantrel_ui::chrome_palette(dark, white); }
 
 void apply_ui_look(bool dark) {
   ImGuiStyle& style = ImGui::GetStyle();
-  if (dark) ImGui::StyleColorsDark(&style);
-  else ImGui::StyleColorsLight(&style);
   style.FrameRounding = 5;
   style.GrabRounding = 5;
   style.TabRounding = 5;
@@ -163,11 +149,14 @@ const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
 void DocApp::main_ui(gui::Frame& frame) {
   gui::Context& ctx = frame.context();
   frame.ui();
+  const FramePalette pal = frame_palette(look_dark, look_white);
   if (!applied_look) {
+    // ImGui's own widgets (check boxes, choice boxes) in the palette's
+    // colours, then the window's own touches.
+    vantrel_ui::apply_chrome_style(pal);
     apply_ui_look(look_dark);
     applied_look = true;
   }
-  const FramePalette pal = frame_palette(look_dark, look_white);
   const bool own_bar = tk::use_own_title_bar();
 
   auto top = [&](std::string_view id, gui::Color32 fill) {
@@ -233,7 +222,8 @@ void DocApp::main_ui(gui::Frame& frame) {
         .show(frame, [&](const gui::Rect& r) { navigation_pane(frame, r, pal, *this); });
   }
 
-  const bool modal = properties || link_dialog || paragraph_open || word_count_open || unsaved_open;
+  const bool modal = properties || link_dialog || paragraph_open || word_count_open || unsaved_open || font_dialog ||
+                     watermark_dialog || gui::modal_shown(ctx);
   gui::CentralPanel().fill(pal.page_area()).inner_margin({}).show(frame, [&](const gui::Rect& area) {
     gui::Rect pages = area;
     if (settings.ruler) {
@@ -250,14 +240,9 @@ void DocApp::main_ui(gui::Frame& frame) {
     vantrel_layout::ViewHooks hooks;
     hooks.tr = [](std::string_view t) { return std::string(tr(t)); };
     hooks.background = pal.page_area();
-    hooks.context_menu = [](std::vector<std::string>& commands, const std::optional<vantrel_layout::SpellTarget>&,
-                            Editor&, const PageLayout&) {
-      vantrel_layout::menu_entry(commands, std::string(tr("Cut")).c_str(), "edit.cut");
-      vantrel_layout::menu_entry(commands, std::string(tr("Copy")).c_str(), "edit.copy");
-      vantrel_layout::menu_entry(commands, std::string(tr("Paste")).c_str(), "edit.paste");
-      vantrel_layout::menu_entry(commands, std::string(tr("Select All")).c_str(), "edit.select_all");
-      vantrel_layout::menu_entry(commands, std::string(tr("Link…")).c_str(), "insert.link");
-    };
+    hooks.context_menu = [&frame, &pal](std::vector<std::string>& commands,
+                                        const std::optional<vantrel_layout::SpellTarget>& hit, Editor& ed,
+                                        const PageLayout&) { vantrel_ui::editor_context_menu(frame, pal, commands, hit, ed); };
     page_in_view = vantrel_layout::pages_view(frame, editor, ensure_layout(ctx), view, hooks);
   });
 

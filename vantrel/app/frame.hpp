@@ -8,31 +8,17 @@
 #include "shared/gui/context.hpp"
 #include "shared/talvo-konto-ui/widgets.hpp"
 #include "vantrel/app/doc_app.hpp"
+#include "vantrel/ui/chrome.hpp"
 
 namespace vantrel_app {
 
-// The ten interface colours: 0 bar fill, 1 panel fill, 2 page area, 3 border
-// (also the pressed fill), 4 text, 5 secondary text, 6 accent, 7 selected
-// fill, 8 hover fill, 9 field background.
-struct FramePalette {
-  std::array<gui::Color32, 10> c{};
-  bool dark = false;
-  gui::Color32 bar() const { return c[0]; }
-  gui::Color32 panel() const { return c[1]; }
-  gui::Color32 page_area() const { return c[2]; }
-  gui::Color32 border() const { return c[3]; }
-  gui::Color32 text() const { return c[4]; }
-  gui::Color32 secondary() const { return c[5]; }
-  gui::Color32 accent() const { return c[6]; }
-  gui::Color32 selected() const { return c[7]; }
-  gui::Color32 hover() const { return c[8]; }
-  gui::Color32 field() const { return c[9]; }
-};
+// The ten interface colours of the current look (the dialogs library's chrome palette).
+using FramePalette = vantrel_ui::ChromePalette;
 
 // Dark look → the dark set; else the white look → the white set; else light.
 FramePalette frame_palette(bool dark, bool white);
 
-// The GUI toolkit's look: text sizes, corner radii and the selection colour.
+// The toolkit's touches on top of the chrome style: corner radii and the selection colour.
 void apply_ui_look(bool dark);
 
 // The shared colour set of the account button and the update banner.

@@ -149,12 +149,18 @@ void DocApp::handle_messages(gui::Frame& frame) {
 
   // 5. Keyboard shortcuts, taken out before any widget sees them.
   std::vector<std::string_view> shortcut_ids;
+  // Some systems send the key's character too (Ctrl+, gives ","): it goes
+  // with the shortcut, not into the document.
+  bool drop_text = false;
   frame.input().consume_if([&](const gui::Event& e) {
+    if (std::holds_alternative<gui::TextEvent>(e)) return std::exchange(drop_text, false);
     const auto* k = std::get_if<gui::KeyEvent>(&e);
     if (!k || !k->pressed) return false;
+    drop_text = false;
     const ShortcutRow* row = matching_shortcut(*k, text_field_focus);
     if (!row) return false;
     shortcut_ids.push_back(row->id);
+    drop_text = row->ctrl || row->alt;
     return true;
   });
   for (auto id : shortcut_ids) dispatch_command(*this, ctx, id);

@@ -33,35 +33,6 @@ constexpr std::array<Feature, 15> kFeatures = {{
 
 }  // namespace
 
-std::string group_digits(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  std::string_view sep;
-  switch (effective_language()) {
-    case 0: sep = ","; break;
-    case 3: sep = "\u00A0"; break;
-    default: sep = "."; break;
-  }
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += sep;
-    out += digits[i];
-  }
-  return out;
-}
-
-std::string count_label(std::uint64_t n, std::string_view noun) {
-  const std::string digits = group_digits(n);
-  const std::uint8_t l = effective_language();
-  if (noun == "Words") {
-    if (l == 2) return digits + " sözcük";
-    if (l == 3) return fill("Liczba wyrazów: {}", digits);
-  } else if (noun == "matches") {
-    if (l == 2) return digits + " eşleşme";
-    if (l == 3) return fill("Liczba wyników: {}", digits);
-  }
-  return digits + " " + std::string(tr(noun));
-}
-
 std::string localize_decimal(std::string_view text) {
   std::string out(text);
   if (effective_language() == 0) return out;

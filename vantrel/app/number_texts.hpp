@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "vantrel/doc/model.hpp"
+#include "vantrel/ui/counts.hpp"
 
 namespace vantrel_app {
 
-// 1234567 → "1,234,567" (English), "1.234.567" (German, Turkish), with
-// no-break spaces in Polish.
-std::string group_digits(std::uint64_t n);
-// "3 Words", "3 sözcük", "Liczba wyrazów: 3"; noun keys "Words" and "matches".
-std::string count_label(std::uint64_t n, std::string_view noun);
+using vantrel_ui::count_label;
+using vantrel_ui::group_digits;
 // "10.5" → "10,5" in every language but English.
 std::string localize_decimal(std::string_view text);
 

@@ -18,6 +18,8 @@
 #include "vantrel/app/ui_text.hpp"
 #include "vantrel/doc/range_edit.hpp"
 #include "vantrel/doc/templates.hpp"
+#include "vantrel/ui/new_document.hpp"
+#include "vantrel/ui/status_bar.hpp"
 
 namespace vantrel_app {
 
@@ -36,25 +38,24 @@ void draw(gui::Frame& frame, const gui::Galley& g, gui::Vec2 at) { draw_text(fra
 }  // namespace
 
 void status_row(gui::Frame& frame, gui::Rect row, DocApp& app, const FramePalette& pal) {
-  gui::Context& ctx = frame.context();
   ImGui::GetWindowDrawList()->AddLine(iv(row.min), ImVec2(row.max.x, row.min.y), pal.border().to_imgui());
-  const gui::TextFormat f = ui_format(12, pal.secondary());
-  float x = row.min.x + 14;
-  auto put = [&](std::string_view text) {
-    auto g = lay_out(ctx, text, f);
-    draw(frame, *g, {x, row.center().y - g->size.y / 2});
-    x += g->size.x + 18;
-  };
-  const std::size_t pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->page_count) : 1;
-  put(std::string(tr("Page")) + " " + std::to_string(app.page_in_view + 1) + " " + std::string(tr("of")) + " " +
-      std::to_string(pages));
-  put(count_label(vd::count_words(app.editor.document.body), "Words"));
-  if (app.notice && frame.time() - app.notice->time < 4.0) {
-    auto g = lay_out(ctx, app.notice->text, ui_format(12, pal.text()));
-    draw(frame, *g, {x + 10, row.center().y - g->size.y / 2});
+  vantrel_ui::StatusBar s;
+  s.page = app.page_in_view;
+  s.pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->page_count) : 1;
+  s.words = app.editor.statistics().first;
+  if (app.notice) {
+    s.notice = &app.notice->text;
+    s.notice_time = app.notice->time;
   }
-  auto zoom = lay_out(ctx, std::to_string(int(std::lround(app.effective_zoom() * 100))) + " %", f);
-  draw(frame, *zoom, {row.max.x - 14 - zoom->size.x, row.center().y - zoom->size.y / 2});
+  if (app.view.hover_link) s.hover_link = &*app.view.hover_link;
+  s.zoom = &app.settings.zoom;
+  s.nav = app.settings.nav;
+  s.word_count_request = &app.word_count_open;
+  s.commands = &app.pending_commands;
+  const std::size_t queued = app.pending_commands.size();
+  if (vantrel_ui::status_bar(frame, row, pal, s)) (void)app.settings.save();
+  // Queued ids run at the start of the next frame: ask for it.
+  if (app.pending_commands.size() != queued) frame.context().request_repaint();
 }
 
 void ruler(gui::Frame& frame, gui::Rect strip, const DocApp& app, const FramePalette& pal) {
@@ -97,92 +98,18 @@ void notice_label(gui::Frame& frame, gui::Rect area, std::string_view text, gui:
   draw(frame, *g, area.min);
 }
 
-void failed_panel(gui::Frame& frame, gui::Rect area, DocApp& app, gui::Color32 text, const FramePalette&) {
-  gui::Context& ctx = frame.context();
-  const std::string message = app.open_error.value_or("");
-  auto g = lay_out(ctx, message, ui_format(12.5f, text), std::max(40.f, area.width() - 80));
-  ImGui::SetCursorScreenPos(iv(area.min));
-  ImGui::Dummy(ImVec2(area.width() - 80, g->size.y));
-  draw(frame, *g, area.min);
-  ImGui::SetCursorScreenPos(ImVec2(area.max.x - 60, area.min.y - 2));
-  if (gui::button(frame, tr("OK")).clicked) app.open_error.reset();
+void failed_panel(gui::Frame& frame, gui::Rect area, DocApp& app, gui::Color32 text, const FramePalette& pal) {
+  vantrel_ui::failure_banner(frame, area, pal, app.open_error, text);
 }
 
 void gallery_panel(gui::Frame& frame, gui::Rect area, DocApp& app, const FramePalette& pal) {
-  gui::Context& ctx = frame.context();
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  const gui::Rect inner{{area.min.x + 40, area.min.y + 40}, {area.max.x - 40, area.max.y - 40}};
-  auto heading = lay_out(ctx, tr("New"), ui_format(22, pal.text(), true));
-  draw(frame, *heading, inner.min);
-
-  std::optional<std::uint64_t> chosen_template;
-  std::optional<std::filesystem::path> chosen_recent;
-  bool open = false, close = false;
-
-  struct Tile {
-    std::uint64_t number;
-    std::string_view name;
-  };
-  static constexpr Tile kTiles[] = {{0, "Blank Document"}, {1, "Letter"}, {2, "Report"}, {3, "Meeting Minutes"}};
-  const float tile_w = 150, tile_h = 194;
-  float tx = inner.min.x;
-  const float ty = inner.min.y + heading->size.y + 20;
-  for (const auto& t : kTiles) {
-    gui::Rect r = gui::Rect::from_min_size({tx, ty}, {tile_w, tile_h});
-    ImGui::SetCursorScreenPos(iv(r.min));
-    ImGui::PushID(int(t.number));
-    if (ImGui::InvisibleButton("tile", ImVec2(tile_w, tile_h + 28))) chosen_template = t.number;
-    const bool hovered = ImGui::IsItemHovered();
-    ImGui::PopID();
-    frame.access().record(gui::Role::Button, std::string(tr(t.name)), true, r);
-    dl->AddRectFilled(ImVec2(r.min.x + 2, r.min.y + 3), ImVec2(r.max.x + 2, r.max.y + 3), IM_COL32(0, 0, 0, 25), 3);
-    dl->AddRectFilled(iv(r.min), iv(r.max), IM_COL32(255, 255, 255, 255), 3);
-    dl->AddRect(iv(r.min), iv(r.max), (hovered ? pal.accent() : pal.border()).to_imgui(), 3, 0, hovered ? 2.f : 1.f);
-    // A hint of the template's first lines.
-    for (int line = 0; line < (t.number == 0 ? 0 : 9); ++line) {
-      float w = (line % 3 == 2 ? 0.55f : 0.8f) * (tile_w - 36);
-      float ly = r.min.y + 26 + float(line) * 14 + (line == 0 ? 0 : 8);
-      dl->AddRectFilled(ImVec2(r.min.x + 18, ly), ImVec2(r.min.x + 18 + w, ly + (line == 0 ? 7 : 4)),
-                        line == 0 ? pal.accent().to_imgui() : IM_COL32(200, 204, 212, 255), 2);
-    }
-    auto name = lay_out(ctx, tr(t.name), ui_format(12.5f, pal.text()));
-    draw(frame, *name, {r.center().x - name->size.x / 2, r.max.y + 8});
-    tx += tile_w + 24;
-  }
-
-  float ry = ty + tile_h + 56;
-  auto recent_heading = lay_out(ctx, tr("Recent Documents"), ui_format(14, pal.text(), true));
-  draw(frame, *recent_heading, {inner.min.x, ry});
-  ry += recent_heading->size.y + 8;
-  for (std::size_t i = 0; i < app.settings.recent.size() && i < 8; ++i) {
-    const auto& path = app.settings.recent[i];
-    ImGui::SetCursorScreenPos(ImVec2(inner.min.x, ry));
-    ImGui::PushID(int(i) + 100);
-    if (ImGui::InvisibleButton("recent", ImVec2(std::min(520.f, inner.width()), 24))) chosen_recent = path;
-    const bool hovered = ImGui::IsItemHovered();
-    ImGui::PopID();
-    if (hovered)
-      dl->AddRectFilled(ImVec2(inner.min.x - 6, ry), ImVec2(inner.min.x + std::min(520.f, inner.width()), ry + 24),
-                        pal.hover().to_imgui(), 5);
-    auto name = lay_out(ctx, platform::valid_utf8(path.filename().string()), ui_format(13, pal.text()));
-    auto folder = lay_out(ctx, platform::valid_utf8(path.parent_path().string()), ui_format(11, pal.secondary()));
-    draw(frame, *name, {inner.min.x, ry + 12 - name->size.y / 2});
-    draw(frame, *folder, {inner.min.x + name->size.x + 12, ry + 12 - folder->size.y / 2});
-    frame.access().record(gui::Role::Button, path.filename().string(), true,
-                          gui::Rect{{inner.min.x, ry}, {inner.min.x + 300, ry + 24}});
-    ry += 26;
-  }
-  ImGui::SetCursorScreenPos(ImVec2(inner.min.x, ry + 10));
-  if (gui::button(frame, tr("Open…")).clicked) open = true;
-  ImGui::SameLine();
-  if (gui::button(frame, tr("Close")).clicked) close = true;
-
-  GalleryChoice choice;
-  if (chosen_recent) choice = *chosen_recent;
-  else if (open) choice = GalleryOpen{};
-  else if (close) choice = GalleryClose{};
-  else if (chosen_template) choice = *chosen_template;
-  apply_gallery_choice(app, ctx, std::move(choice));
+  const auto choice = vantrel_ui::new_document_panel(frame, area, pal, app.settings.recent);
+  GalleryChoice g;
+  if (auto* t = std::get_if<vantrel_ui::ChooseTemplate>(&choice)) g = t->index;
+  else if (auto* r = std::get_if<vantrel_ui::ChooseRecent>(&choice)) g = r->path;
+  else if (std::holds_alternative<vantrel_ui::ChooseOpen>(choice)) g = GalleryOpen{};
+  else if (std::holds_alternative<vantrel_ui::ChooseCancel>(choice)) g = GalleryClose{};
+  apply_gallery_choice(app, frame.context(), std::move(g));
 }
 
 }  // namespace vantrel_app

@@ -1,22 +1,13 @@
 #pragma once
-// The interface text of the window's panels: the proportional family (or
-// "ui-bold"), laid out through the toolkit's text engine and drawn into the
-// current window.
+// The interface text of the window's panels (the dialogs library's helpers).
 
-#include <memory>
-#include <string_view>
-
-#include "shared/gui/context.hpp"
-#include "shared/gui/text_layout.hpp"
+#include "vantrel/ui/text.hpp"
 
 namespace vantrel_app {
 
-gui::TextFormat ui_format(float size, gui::Color32 color, bool bold = false);
-std::shared_ptr<const gui::Galley> lay_out(gui::Context& ctx, std::string_view text, const gui::TextFormat& format,
-                                           float wrap = 0);
-// Draws a laid-out text with its top-left corner at `at` (window coordinates).
-void draw_text(gui::Frame& frame, const gui::Galley& galley, gui::Vec2 at);
-// A text vertically centred on `y`, starting at `x`; returns its width.
-float draw_text_centred(gui::Frame& frame, std::string_view text, const gui::TextFormat& format, float x, float y);
+using vantrel_ui::draw_text;
+using vantrel_ui::draw_text_centred;
+using vantrel_ui::lay_out;
+using vantrel_ui::ui_format;
 
 }  // namespace vantrel_app

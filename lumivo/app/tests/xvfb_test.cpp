@@ -579,4 +579,49 @@ TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
   EXPECT_TRUE(tool({"pdftoppm", "-png", "-r", "72", pdf.string(), (artefacts() / "12_pdf_seite").string()}));
 }
 
+// The shell's panels and windows in both languages and both looks, from a
+// window set up in each state (the real window record and frame).
+TEST_F(LumivoXvfb, ShellScreensInBothLanguagesAndLooks) {
+  struct Look {
+    const char* lang;
+    const char* look;
+    const char* untitled;
+    const char* about;
+    const char* settings;
+    const char* panel;  // the navigator's fill
+  } looks[] = {{"de", "light", "Ohne Titel", ".*ber Lumivo", "Einstellungen", "srgb(247,247,248)"},
+               {"en", "dark", "Untitled", "About Lumivo", "Settings", "srgb(36,36,39)"}};
+  for (const Look& l : looks) {
+    for (const char* scene : {"start", "editor", "about", "settings"}) {
+      SCOPED_TRACE(std::string(l.lang) + " " + l.look + " " + scene);
+      pid_t pid = spawn({LUMIVO_SHELL_DEMO, l.lang, l.look, scene}, env());
+      ASSERT_GT(pid, 0);
+      spawned.push_back(pid);
+      const std::string main_window = wait_for_window(l.untitled);
+      ASSERT_FALSE(main_window.empty());
+      std::string extra;
+      if (std::string_view(scene) == "about") extra = wait_for_window(l.about);
+      if (std::string_view(scene) == "settings") extra = wait_for_window(l.settings);
+      if (!extra.empty()) {
+        // The separate window beside the document window, as a desktop would place it.
+        ASSERT_TRUE(tool({"xdotool", "windowmove", extra, "1000", "120"}));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the about window's fade-in
+      const std::string name = std::string("shell_") + scene + "_" + l.lang + "_" + l.look + ".png";
+      screenshot(name);
+      if (std::string_view(scene) == "editor") {
+        // Where the window is: "Position: X,Y (screen: 0)".
+        auto geometry = tool({"xdotool", "getwindowgeometry", main_window});
+        ASSERT_TRUE(geometry);
+        const auto at = geometry->out.find("Position: ");
+        ASSERT_NE(at, std::string::npos) << geometry->out;
+        int wx = 0, wy = 0;
+        ASSERT_EQ(std::sscanf(geometry->out.c_str() + at, "Position: %d,%d", &wx, &wy), 2) << geometry->out;
+        EXPECT_EQ(pixel(artefacts() / name, wx + 4, wy + 400), l.panel) << "the navigator in the look's panel colour";
+      }
+      wait_for(pid, 0);
+    }
+  }
+}
+
 }  // namespace

@@ -325,6 +325,11 @@ class SdlBackend final : public Backend {
     } else if (auto* z = std::get_if<cmd::MinInnerSize>(&c)) {
       SDL_SetWindowMinimumSize(s, int(std::lround(z->size.x)), int(std::lround(z->size.y)));
       info.min_inner_size = z->size;
+    } else if (auto* n = std::get_if<cmd::InnerSize>(&c)) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(s, &w, &h);
+      const int nw = int(std::lround(n->size.x)), nh = int(std::lround(n->size.y));
+      if (w != nw || h != nh) SDL_SetWindowSize(s, nw, nh);
     } else if (auto* r = std::get_if<cmd::BeginResize>(&c)) {
       info.resize_requests.push_back(r->direction);
     } else if (std::holds_alternative<cmd::BeginMove>(c)) {

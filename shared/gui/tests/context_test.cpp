@@ -686,3 +686,27 @@ TEST(Context, ToolkitMemoryIsKeptBetweenRuns) {
 
 }  // namespace
 }  // namespace gui
+
+namespace gui {
+namespace {
+
+TEST(ContextCommands, InnerSizeResizesTheWindow) {
+  Options o;
+  o.headless = true;
+  o.root.inner_size = Vec2{400, 300};
+  auto ctx = std::move(*Context::create(o));
+  struct Sizer : App {
+    Vec2 ask{340, 580};
+    void update(Frame& f) override { f.send(cmd::InnerSize{ask}); }
+  } app;
+  ctx->run_once(app, false);
+  ctx->request_repaint_of(kRootViewport);
+  ctx->run_once(app, false);
+  auto info = ctx->viewport_info(kRootViewport);
+  ASSERT_TRUE(info && info->inner_rect);
+  EXPECT_EQ(info->inner_rect->width(), 340);
+  EXPECT_EQ(info->inner_rect->height(), 580);
+}
+
+}  // namespace
+}  // namespace gui

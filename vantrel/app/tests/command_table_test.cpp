@@ -166,7 +166,7 @@ TEST(ShellCommandList, ObjectsKeepKeyOrderAndNullForNoShortcut) {
   ASSERT_EQ(list.size(), 116u);
   EXPECT_EQ(text.find("{\n    \"id\": \"file.new\",\n    \"kuerzel\": \"Strg+N\",\n    \"name\": "), 4u);
   EXPECT_TRUE(list[5]["kuerzel"].is_null()) << list[5]["id"];
-  EXPECT_EQ(list[115]["wo"], "Menu \u201EVantrel\u201C");
+  EXPECT_EQ(list[115]["wo"], "Men\u00FC \u201EVantrel\u201C");
 }
 
 TEST(ShellTrPolish, LookupRules) {

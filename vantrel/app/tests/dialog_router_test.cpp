@@ -59,7 +59,7 @@ struct RouterWindow : Window {
                                  std::vector<std::uint8_t> bytes) {
       previews.push_back(name);
       if (bytes.empty()) return false;
-      dialog.picture_name = name;
+      dialog.mode = 1;
       return true;
     };
     app->services.pick_picture = [this](gui::Context&, std::string_view, const std::shared_ptr<PictureSlot>&,
@@ -246,6 +246,16 @@ TEST(VantrelRouterProperties, OnlyARealChangeMarksTheDocument) {
   EXPECT_EQ(w.app->editor.document.title, "Plan");
   EXPECT_EQ(w.app->editor.document.author, "Ben");
   EXPECT_TRUE(w.app->editor.dirty);
+
+  // The change is one undo step of its own: Undo takes back exactly it.
+  w.type("typed");
+  w.run("file.properties");
+  w.edit_properties = [](PropertiesState& p) { p.title = "Neu"; };
+  w.properties_ok = true;
+  w.frames(1);
+  w.run("edit.undo");
+  EXPECT_EQ(w.app->editor.document.title, "Plan");
+  EXPECT_NE(w.app->editor.document.body[0].text().find("typed"), std::string::npos) << "the typing stays";
 }
 
 TEST(VantrelRouterUnsaved, SaveDontSaveAndCancel) {

@@ -46,6 +46,9 @@ struct FakeCloud final : CloudState {
     saves.push_back({std::move(n), std::move(link), identity});
     ++jobs;
   }
+  // The share dialog's requests, when a test gives them.
+  talvo_konto_ui::ShareRequestFn share;
+  talvo_konto_ui::ShareRequestFn share_request() const override { return share ? share : CloudState::share_request(); }
   // An upload's answer as the worker would send it.
   void answer(std::uint64_t identity, CloudFile file, Conflict conflict = Conflict::None) {
     arrived.push_back(cloud_msg::SaveOutcome{std::move(file), conflict, identity});

@@ -125,8 +125,10 @@ class ShellRealWindow : public ::testing::Test {
   }
 
   // The id of the window whose title is `title`, once it is there.
+  // Generous: a dozen programs under the sanitizers may start at once.
   std::string wait_for_window(const std::string& title) {
-    for (int i = 0; i < 1200; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (std::chrono::steady_clock::now() < until) {
       std::string id = output_of({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
       if (!id.empty()) {
         id = id.substr(0, id.find('\n'));
@@ -236,7 +238,7 @@ print("|".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
 
   // The next start shows the gallery with the recent documents, in German.
   start({}, "de");
-  ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
+  ASSERT_FALSE(wait_for_window("Dokument1 - Vantrel").empty());
   shot("gallery.png");
   key("ctrl+w");
   code = gui::testing::wait_for(pid, 60);
@@ -247,7 +249,7 @@ print("|".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
 TEST_F(ShellRealWindow, DarkMenusAndTheUnsavedQuestion) {
   test::write_text(home / ".config" / "vantrel" / "einstellungen.json", R"({"appearance": "dark", "gallery": false})");
   start({"--vorlage", "2"}, "de");
-  std::string id = wait_for_window("Document1 - Vantrel");
+  std::string id = wait_for_window("Dokument1 - Vantrel");
   ASSERT_FALSE(id.empty());
   output_of({"xdotool", "mousemove", "--window", id, "24", "17", "click", "1"}, xenv());
   settle();
@@ -293,7 +295,7 @@ TEST_P(ShellLooks, GalleryMenuSearchAndNavigation) {
                                   "Steady customers.\n\n## Outlook\n\nMore of the same.\n");
 
   start({}, c.language);
-  std::string id = wait_for_window("Document1 - Vantrel");
+  std::string id = wait_for_window(german ? "Dokument1 - Vantrel" : "Document1 - Vantrel");
   ASSERT_FALSE(id.empty()) << "the window did not open";
   shot("gallery" + suffix);
 
@@ -319,6 +321,161 @@ TEST_P(ShellLooks, GalleryMenuSearchAndNavigation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShellLooks,
+                         ::testing::Values(LookCase{"en", "light"}, LookCase{"en", "white"}, LookCase{"en", "dark"},
+                                           LookCase{"de", "light"}, LookCase{"de", "white"}, LookCase{"de", "dark"}),
+                         [](const auto& info) { return std::string(info.param.language) + "_" + info.param.appearance; });
+
+// Every dialog and window of the real program in a look and a language;
+// screenshots go to build/test/artefacts/vantrel_ui/.
+class DialogLooks : public ShellRealWindow, public ::testing::WithParamInterface<LookCase> {
+ protected:
+  const fs::path ui_artefacts = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_ui";
+  void ui_shot(const std::string& name) {
+    fs::create_directories(ui_artefacts);
+    output_of({"import", "-window", "root", (ui_artefacts / name).string()}, xenv());
+  }
+  // Runs a command through the title row's search field.
+  void command(const std::string& query) {
+    key("ctrl+f");
+    output_of({"xdotool", "type", "--delay", "60", query}, xenv());
+    settle();
+    key("Return");
+  }
+  // The size of the first window with this exact title, "WxH".
+  std::string window_size(const std::string& title) {
+    std::string id = output_of({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
+    if (id.empty()) return {};
+    id = id.substr(0, id.find('\n'));
+    const std::string info = output_of({"xwininfo", "-id", id}, xenv());
+    auto field = [&](const std::string& name) {
+      auto at = info.find(name);
+      if (at == std::string::npos) return std::string();
+      at += name.size();
+      return info.substr(at, info.find('\n', at) - at);
+    };
+    return field("Width: ") + "x" + field("Height: ");
+  }
+  // The size once it is `want`, or what it is after 60 seconds.
+  std::string size_becomes(const std::string& title, const std::string& want) {
+    std::string got;
+    for (int i = 0; i < 120; ++i) {
+      got = window_size(title);
+      if (got == want) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return got;
+  }
+};
+
+TEST_P(DialogLooks, EveryDialogAndWindow) {
+  if (!on_path("xwininfo")) GTEST_SKIP() << "xwininfo is missing";
+  const LookCase c = GetParam();
+  const std::string suffix = std::string("_") + c.language + "_" + c.appearance + ".png";
+  const bool german = std::string(c.language) == "de";
+  test::write_text(home / ".config" / "vantrel" / "einstellungen.json",
+                   std::string(R"({"appearance": ")") + c.appearance + R"(", "gallery": false})");
+  start({}, c.language);
+  std::string id = wait_for_window(german ? "Dokument1 - Vantrel" : "Document1 - Vantrel");
+  ASSERT_FALSE(id.empty()) << "the window did not open";
+  output_of({"xdotool", "type", "--delay", "30", german ? "Plan zum dritten Quartal" : "Plan for the third quarter"},
+            xenv());
+  settle();
+  ui_shot("status_bar" + suffix);
+
+  key("ctrl+d");
+  ui_shot("font" + suffix);
+  key("Escape");
+  command(german ? "Absatz" : "Paragraph");
+  ui_shot("paragraph" + suffix);
+  key("Escape");
+  key("ctrl+k");
+  ui_shot("link" + suffix);
+  key("Escape");
+  command(german ? "Benutzerdefiniertes" : "Custom Watermark");
+  ui_shot("watermark" + suffix);
+  key("Escape");
+  key("ctrl+shift+g");
+  ui_shot("word_count" + suffix);
+  key("Escape");
+  command(german ? "Eigenschaften" : "Properties");
+  ui_shot("properties" + suffix);
+  key("Escape");
+  command(german ? "Tastenkombinationen" : "Keyboard Shortcuts");
+  ui_shot("shortcuts" + suffix);
+  key("Escape");
+
+  output_of({"xdotool", "mousemove", "--window", id, "660", "300", "click", "3"}, xenv());
+  settle();
+  ui_shot("context_menu" + suffix);
+  key("Escape");
+
+  key("ctrl+comma");
+  const std::string settings_title = german ? "Einstellungen" : "Settings";
+  EXPECT_EQ(size_becomes(settings_title, "500x380"), "500x380");
+  ui_shot("settings" + suffix);
+  // A language picked in the list relabels the next frame, and back.
+  std::string settings_id = output_of({"xdotool", "search", "--name", "^" + settings_title + "$"}, xenv());
+  settings_id = settings_id.substr(0, settings_id.find('\n'));
+  ASSERT_FALSE(settings_id.empty());
+  auto pick_language = [&](const char* row_y, const std::string& shot) {
+    output_of({"xdotool", "mousemove", "--window", settings_id, "286", "148", "click", "1"}, xenv());
+    settle();
+    if (!shot.empty()) ui_shot(shot);
+    output_of({"xdotool", "mousemove", "--window", settings_id, "200", row_y, "click", "1"}, xenv());
+    settle();
+  };
+  const std::string other_title = german ? "Settings" : "Einstellungen";
+  pick_language(german ? "205" : "188", "settings_languages" + suffix);  // English or Deutsch
+  EXPECT_EQ(size_becomes(other_title, "500x380"), "500x380") << "the title follows the picked language";
+  EXPECT_FALSE(wait_for_window(german ? "Document1 - Vantrel" : "Dokument1 - Vantrel").empty());
+  ui_shot("settings_relabelled" + suffix);
+  output_of({"xdotool", "windowfocus", "--sync", settings_id}, xenv());
+  pick_language("171", "");  // "Like the System" gives the language we started with
+  EXPECT_EQ(size_becomes(settings_title, "500x380"), "500x380");
+  output_of({"xdotool", "windowfocus", "--sync", settings_id}, xenv());
+  key("Escape");
+  EXPECT_EQ(size_becomes(settings_title, ""), "") << "Escape closes Settings";
+  output_of({"xdotool", "windowfocus", "--sync", id}, xenv());  // no window manager hands the focus back
+
+  command(german ? "ber Vantrel" : "About Vantrel");
+  // xdotool's name search is not sure-footed with "Ü".
+  const std::string about_title = german ? ".*ber Vantrel" : "About Vantrel";
+  EXPECT_EQ(size_becomes(about_title, "340x446"), "340x446");
+  ui_shot("about" + suffix);
+  std::string about = output_of({"xdotool", "search", "--name", "^" + about_title + "$"}, xenv());
+  if (!about.empty()) {
+    about = about.substr(0, about.find('\n'));
+    output_of({"xdotool", "mousemove", "--window", about, "77", "375", "click", "1"}, xenv());
+    settle();
+    EXPECT_EQ(size_becomes(about_title, "340x580"), "340x580") << "the licences unfold";
+    ui_shot("about_licences" + suffix);
+    output_of({"xdotool", "windowfocus", "--sync", about}, xenv());
+    key("Escape");
+    EXPECT_EQ(size_becomes(about_title, ""), "");
+  }
+  output_of({"xdotool", "windowfocus", "--sync", id}, xenv());
+
+  key("ctrl+h");
+  ui_shot("find_replace" + suffix);
+  key("F7");
+  ui_shot("spelling" + suffix);
+  // The tool windows take no Escape: OK closes the spelling window, the
+  // title bar's button the Find and Replace window.
+  output_of({"xdotool", "mousemove", "--window", id, "1034", "228", "click", "1"}, xenv());  // OK in both languages
+  settle();
+  output_of({"xdotool", "mousemove", "--window", id, "1288", "149", "click", "1"}, xenv());
+  settle();
+
+  key("ctrl+shift+p");
+  output_of({"xdotool", "mousemove", "--window", id, "286", "220"}, xenv());  // over the second tile
+  settle();
+  ui_shot("new_document" + suffix);
+  key("Escape");
+  key("ctrl+w");
+  ui_shot("unsaved" + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DialogLooks,
                          ::testing::Values(LookCase{"en", "light"}, LookCase{"en", "white"}, LookCase{"en", "dark"},
                                            LookCase{"de", "light"}, LookCase{"de", "white"}, LookCase{"de", "dark"}),
                          [](const auto& info) { return std::string(info.param.language) + "_" + info.param.appearance; });

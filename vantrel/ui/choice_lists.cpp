@@ -1,13 +1,13 @@
-#include "vantrel/app/choice_lists.hpp"
+#include "vantrel/ui/choice_lists.hpp"
 
 #include <cmath>
 
 #include <imgui.h>
 
-#include "vantrel/app/texts.hpp"
-#include "vantrel/app/ui_text.hpp"
+#include "vantrel/ui/tr.hpp"
+#include "vantrel/ui/text.hpp"
 
-namespace vantrel_app {
+namespace vantrel_ui {
 
 namespace {
 
@@ -35,8 +35,9 @@ std::vector<ChoiceRow> value_rows(std::span<const ValueChoice> choices, std::str
   return rows;
 }
 
-// Draws the rows; the index of the clicked one.
-std::optional<std::size_t> draw_rows(gui::Frame& frame, const std::vector<ChoiceRow>& rows) {
+}  // namespace
+
+std::optional<std::size_t> draw_choice_rows(gui::Frame& frame, const std::vector<ChoiceRow>& rows) {
   std::optional<std::size_t> clicked;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ChoiceRow& r = rows[i];
@@ -44,6 +45,9 @@ std::optional<std::size_t> draw_rows(gui::Frame& frame, const std::vector<Choice
     const ImVec2 at = ImGui::GetCursorScreenPos();
     if (r.family.empty()) {
       if (ImGui::Selectable(r.label.c_str(), r.selected)) clicked = i;
+    } else if (!ImGui::IsRectVisible(ImVec2(200, 22))) {
+      // Rows out of sight keep their height without loading their face.
+      if (ImGui::Selectable("##face", r.selected, 0, ImVec2(0, 20))) clicked = i;
     } else {
       // The name in its own face, drawn over an empty selectable row.
       auto g = lay_out(frame.context(), r.label, [&] {
@@ -64,8 +68,6 @@ std::optional<std::size_t> draw_rows(gui::Frame& frame, const std::vector<Choice
   }
   return clicked;
 }
-
-}  // namespace
 
 std::vector<std::string_view> listed_families(const vantrel_layout::FontSet& fonts) {
   std::vector<std::string_view> names;
@@ -111,7 +113,7 @@ std::vector<ChoiceRow> alignment_rows(std::uint8_t alignment) {
 std::vector<ChoiceRow> watermark_scale_rows(std::optional<float> scale) {
   std::vector<ChoiceRow> rows{{std::string(tr("Auto")), !scale, {}}};
   for (float s : kScales)
-    rows.push_back({fill("{} %", std::to_string(int(std::lround(s * 100)))), scale && *scale == s, {}});
+    rows.push_back({std::to_string(int(std::lround(s * 100))) + " %", scale && *scale == s, {}});
   return rows;
 }
 
@@ -126,33 +128,33 @@ std::vector<ChoiceRow> font_style_rows(std::span<const FontStyleEntry> entries, 
 
 void font_family_list(gui::Frame& frame, vantrel_editor::Editor& editor, std::string_view current,
                       const vantrel_layout::FontSet& fonts) {
-  if (auto i = draw_rows(frame, family_rows(fonts, current, true)))
+  if (auto i = draw_choice_rows(frame, family_rows(fonts, current, true)))
     editor.set_font_family(std::string(listed_families(fonts)[*i]));
 }
 
 void font_size_list(gui::Frame& frame, vantrel_editor::Editor& editor, float current) {
-  if (auto i = draw_rows(frame, size_rows(current, effective_language()))) editor.set_font_size(FONT_SIZES[*i]);
+  if (auto i = draw_choice_rows(frame, size_rows(current, std::uint8_t(current_language())))) editor.set_font_size(FONT_SIZES[*i]);
 }
 
 void default_font_list(gui::Frame& frame, std::string& font, const vantrel_layout::FontSet& fonts) {
-  if (auto i = draw_rows(frame, family_rows(fonts, font, false))) font = std::string(listed_families(fonts)[*i]);
+  if (auto i = draw_choice_rows(frame, family_rows(fonts, font, false))) font = std::string(listed_families(fonts)[*i]);
 }
 
 void appearance_list(gui::Frame& frame, std::string& appearance) {
-  if (auto i = draw_rows(frame, appearance_rows(appearance))) appearance = std::string(kAppearances[*i].value);
+  if (auto i = draw_choice_rows(frame, appearance_rows(appearance))) appearance = std::string(kAppearances[*i].value);
 }
 
 void language_list(gui::Frame& frame, std::string& language) {
-  if (auto i = draw_rows(frame, language_rows(language))) language = std::string(kLanguages[*i].value);
+  if (auto i = draw_choice_rows(frame, language_rows(language))) language = std::string(kLanguages[*i].value);
 }
 
 void dialog_font_list(gui::Frame& frame, std::string& family, const vantrel_layout::FontSet& fonts) {
-  if (auto i = draw_rows(frame, family_rows(fonts, family, true))) family = std::string(listed_families(fonts)[*i]);
+  if (auto i = draw_choice_rows(frame, family_rows(fonts, family, true))) family = std::string(listed_families(fonts)[*i]);
 }
 
 void font_style_list(gui::Frame& frame, std::string& style, std::uint8_t& bold, std::uint8_t& italic,
                      std::span<const FontStyleEntry> entries) {
-  if (auto i = draw_rows(frame, font_style_rows(entries, style))) {
+  if (auto i = draw_choice_rows(frame, font_style_rows(entries, style))) {
     style = std::string(entries[*i].label);
     bold = entries[*i].bold;
     italic = entries[*i].italic;
@@ -160,14 +162,14 @@ void font_style_list(gui::Frame& frame, std::string& style, std::uint8_t& bold, 
 }
 
 void alignment_list(gui::Frame& frame, std::uint8_t& alignment) {
-  if (auto i = draw_rows(frame, alignment_rows(alignment))) alignment = std::uint8_t(*i);
+  if (auto i = draw_choice_rows(frame, alignment_rows(alignment))) alignment = std::uint8_t(*i);
 }
 
 void watermark_scale_list(gui::Frame& frame, std::optional<float>& scale) {
-  if (auto i = draw_rows(frame, watermark_scale_rows(scale))) {
+  if (auto i = draw_choice_rows(frame, watermark_scale_rows(scale))) {
     if (*i == 0) scale.reset();
     else scale = kScales[*i - 1];
   }
 }
 
-}  // namespace vantrel_app
+}  // namespace vantrel_ui

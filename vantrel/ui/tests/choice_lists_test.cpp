@@ -1,4 +1,4 @@
-#include "vantrel/app/choice_lists.hpp"
+#include "vantrel/ui/choice_lists.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include "shared/gui/headless.hpp"
 #include "shared/gui/panels.hpp"
-#include "vantrel/app/tests/env.hpp"
+#include "vantrel/ui/tests/support.hpp"
 
-namespace vantrel_app {
+namespace vantrel_ui {
 namespace {
 
 namespace vl = vantrel_layout;
@@ -142,4 +142,4 @@ TEST(VantrelValueLists, AClickStoresTheChoice) {
 }
 
 }  // namespace
-}  // namespace vantrel_app
+}  // namespace vantrel_ui

@@ -1,10 +1,10 @@
-#include "vantrel/app/ui_text.hpp"
+#include "vantrel/ui/text.hpp"
 
 #include <imgui.h>
 
 #include "shared/gui/text_draw.hpp"
 
-namespace vantrel_app {
+namespace vantrel_ui {
 
 gui::TextFormat ui_format(float size, gui::Color32 color, bool bold) {
   gui::TextFormat f;
@@ -23,6 +23,10 @@ std::shared_ptr<const gui::Galley> lay_out(gui::Context& ctx, std::string_view t
   return gui::text_engine(ctx).layout(job);
 }
 
+gui::Vec2 text_size(gui::Context& ctx, std::string_view text, const gui::TextFormat& format) {
+  return lay_out(ctx, text, format)->size;
+}
+
 void draw_text(gui::Frame& frame, const gui::Galley& galley, gui::Vec2 at) {
   gui::TextDrawOptions o;
   o.pixels_per_point = frame.info().pixels_per_point;
@@ -35,4 +39,14 @@ float draw_text_centred(gui::Frame& frame, std::string_view text, const gui::Tex
   return g->size.x;
 }
 
-}  // namespace vantrel_app
+gui::Rect text_item(gui::Frame& frame, std::string_view text, const gui::TextFormat& format, float wrap) {
+  auto g = lay_out(frame.context(), text, format, wrap);
+  const ImVec2 p = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(std::max(g->size.x, 1.f), std::max(g->size.y, 1.f)));
+  draw_text(frame, *g, {p.x, p.y});
+  const gui::Rect r = gui::Rect::from_min_size({p.x, p.y}, g->size);
+  frame.access().record(gui::Role::Label, std::string(text), true, r);
+  return r;
+}
+
+}  // namespace vantrel_ui

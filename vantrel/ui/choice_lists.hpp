@@ -21,7 +21,7 @@
 #include "vantrel/editor/editor.hpp"
 #include "vantrel/layout/fonts.hpp"
 
-namespace vantrel_app {
+namespace vantrel_ui {
 
 // The sizes of the size box, in points.
 inline constexpr std::array<float, 16> FONT_SIZES = {8, 9, 10, 10.5f, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 48, 72};
@@ -53,6 +53,9 @@ struct FontStyleEntry {
 };
 std::vector<ChoiceRow> font_style_rows(std::span<const FontStyleEntry> entries, std::string_view style);
 
+// Draws the rows inside an open list; the index of the clicked one.
+std::optional<std::size_t> draw_choice_rows(gui::Frame& frame, const std::vector<ChoiceRow>& rows);
+
 // The lists (inside an open combo box).
 void font_family_list(gui::Frame& frame, vantrel_editor::Editor& editor, std::string_view current,
                       const vantrel_layout::FontSet& fonts);
@@ -66,4 +69,4 @@ void font_style_list(gui::Frame& frame, std::string& style, std::uint8_t& bold, 
 void alignment_list(gui::Frame& frame, std::uint8_t& alignment);
 void watermark_scale_list(gui::Frame& frame, std::optional<float>& scale);
 
-}  // namespace vantrel_app
+}  // namespace vantrel_ui

@@ -1,0 +1,240 @@
+// The about and settings windows.
+
+#include "lumivo/app/about.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "lumivo/app/app.hpp"
+#include "lumivo/app/start.hpp"
+#include "lumivo/app/theme.hpp"
+#include "shared/gui/panels.hpp"
+#include "shared/gui/text_draw.hpp"
+#include "shared/gui/widgets.hpp"
+
+namespace lumivo_app {
+namespace {
+
+namespace code = lumivo_edit::code;
+
+gui::TextFormat ui_text(std::string_view family, gui::Color32 color, float size) {
+  gui::TextFormat f;
+  f.family = std::string(family);
+  f.size = size;
+  f.color = color;
+  return f;
+}
+
+gui::Color32 faded(gui::Color32 c, float factor) {
+  c.a = std::uint8_t(std::clamp(float(c.a) * factor, 0.f, 255.f));
+  return c;
+}
+
+const gui::Id kAboutWindow = gui::Id::from_text("lumivo-about");
+const gui::Id kSettingsWindow = gui::Id::from_text("lumivo-settings");
+
+// The components the program is built on, with their licences.
+constexpr std::pair<std::string_view, std::string_view> kCredits[] = {
+    {"Dear ImGui", "MIT"},          {"SDL2", "zlib"},          {"FreeType", "FTL"},
+    {"HarfBuzz", "MIT"},            {"fontconfig", "MIT"},     {"ICU", "Unicode"},
+    {"cairo", "LGPL 2.1"},          {"libzip", "BSD"},         {"expat", "MIT"},
+    {"nlohmann/json", "MIT"},       {"libpng", "libpng"},      {"libjpeg-turbo", "BSD"},
+    {"spdlog", "MIT"},              {"fmt", "MIT"},            {"poppler", "GPL 2"},
+};
+
+// The program's icon as a texture, loaded on first use and kept by the
+// window; invalid when it does not decode.
+const gui::TextureHandle& icon_texture(App& app, gui::Context& ctx) {
+  if (!app.about_icon_tried) {
+    app.about_icon_tried = true;
+    if (const auto icon = decode_icon(); icon && icon->width > 0)
+      if (auto tex = ctx.load_texture("lumivo-icon", icon->rgba, icon->width, icon->height)) app.about_icon = *tex;
+  }
+  return app.about_icon;
+}
+
+void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  gui::TextEngine& te = gui::text_engine(f.context());
+  const float ppp = f.info().pixels_per_point;
+  const UiPalette& p = app.palette;
+  const AboutFades a = about_fades(t);
+  const float cx = area.center().x, top = area.min.y;
+  const gui::Color32 glow = p.accent();
+  for (int k = 0; k < 40; ++k)
+    dl->AddCircleFilled(ImVec2(cx, top + 104), 46 + 2.6f * float(k),
+                        faded(glow, float(40 - k) * 0.0016f * a.glow).to_imgui(), 48);
+  const float s = a.icon_size;
+  const ImVec2 c(cx, top + 104 + a.icon_drop);
+  if (const gui::TextureHandle& icon = icon_texture(app, f.context()); icon.valid()) {
+    dl->AddImage(icon.imgui_id(), ImVec2(c.x - s / 2, c.y - s / 2), ImVec2(c.x + s / 2, c.y + s / 2), ImVec2(0, 0),
+                 ImVec2(1, 1), IM_COL32(255, 255, 255, int(255 * a.icon)));
+  } else {
+    // Without the icon: an accent rounded square with the initial.
+    dl->AddRectFilled(ImVec2(c.x - s / 2, c.y - s / 2), ImVec2(c.x + s / 2, c.y + s / 2),
+                      faded(p.accent(), a.icon).to_imgui(), s * 0.22f);
+    gui::draw_text(dl, te, {c.x, c.y}, gui::Align::Center, gui::VAlign::Center, "L",
+                   ui_text("ui-bold", faded({255, 255, 255, 255}, a.icon), s * 0.55f), ppp);
+  }
+  const gui::Rect name = gui::draw_text(dl, te, {cx, top + 176}, gui::Align::Center, gui::VAlign::Center,
+                                        kProgramName, ui_text("ui-bold", faded(p.text(), a.name), 24), ppp);
+  f.access().record(gui::Role::Label, std::string(kProgramName), true, name);
+  const std::string version =
+      translate_fill("Version {} ({})", {std::string(kProgramVersion), std::string(kBuildDate)});
+  const float version_y = top + 176 + 34;
+  const gui::Rect v = gui::draw_text(dl, te, {cx, version_y}, gui::Align::Center, gui::VAlign::Center, version,
+                                     ui_text(gui::FontDefinitions::kProportional, faded(p.secondary(), a.version), 12.5f),
+                                     ppp);
+  f.access().record(gui::Role::Label, version, true, v);
+  const std::string tagline(translate("Präsentationen für Kelid Talvo"));
+  const float tagline_y = version_y + 22;
+  const gui::Rect tl = gui::draw_text(dl, te, {cx, tagline_y}, gui::Align::Center, gui::VAlign::Center, tagline,
+                                      ui_text(gui::FontDefinitions::kProportional, faded(p.secondary(), a.tagline), 12.5f),
+                                      ppp);
+  f.access().record(gui::Role::Label, tagline, true, tl);
+  const float rule_y = tagline_y + 30;
+  dl->AddLine(ImVec2(cx - 60, rule_y), ImVec2(cx + 60, rule_y), faded(p.outline(), a.rule).to_imgui(), 0.7f);
+  // The credits toggle and, while on, the list.
+  const float toggle_y = rule_y + 38;
+  const std::string label(translate(app.credits_open ? "Mitwirkende ausblenden" : "Mitwirkende anzeigen"));
+  const float label_w = ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+  ImGui::SetCursorScreenPos(ImVec2(cx - label_w / 2, toggle_y - ImGui::GetFrameHeight() / 2));
+  ImGui::PushID("credits");
+  if (gui::button(f, label).clicked) app.credits_open = !app.credits_open;
+  ImGui::PopID();
+  if (app.credits_open) {
+    const gui::Rect list{{area.min.x + 24, toggle_y + 40}, {area.max.x - 24, area.max.y - 16}};
+    if (list.is_positive()) {
+      ImGui::SetCursorScreenPos(ImVec2(list.min.x, list.min.y));
+      ImGui::BeginChild("##mitwirkende", ImVec2(list.width(), list.height()), false, ImGuiWindowFlags_NoBackground);
+      for (const auto& [component, licence] : kCredits)
+        gui::label(f, std::string(component) + " — " + std::string(licence),
+                   ui_text(gui::FontDefinitions::kProportional, p.secondary(), 12), list.width() - 12);
+      ImGui::EndChild();
+    }
+  }
+}
+
+void settings_body(App& app, gui::Frame& f) {
+  // Tabs: the general page and the account page.
+  const char* tabs[] = {"Allgemein", "Konto|Einstellungen"};
+  for (int i = 0; i < 2; ++i) {
+    if (i) ImGui::SameLine(0, 6);
+    const bool on = int(app.settings_tab) == i;
+    ImGui::PushStyleColor(ImGuiCol_Button, (on ? app.palette.hover() : app.palette.field()).to_imgui());
+    if (gui::button(f, std::string(translate(tabs[i]))).clicked) app.settings_tab = i == 1;
+    ImGui::PopStyleColor();
+  }
+  ImGui::Dummy(ImVec2(1, 14));
+  const gui::TextFormat heading = ui_text("ui-semibold", app.palette.text(), 13);
+  if (!app.settings_tab) {
+    gui::label(f, std::string(translate("Darstellung|Einstellungen")), heading);
+    const std::pair<const char*, lumivo_edit::Appearance> looks[] = {
+        {"System", lumivo_edit::Appearance::System},
+        {"Hell", lumivo_edit::Appearance::Light},
+        {"Dunkel", lumivo_edit::Appearance::Dark}};
+    bool first = true;
+    for (const auto& [german, look] : looks) {
+      if (!first) ImGui::SameLine(0, 16);
+      first = false;
+      if (ImGui::RadioButton(std::string(translate(german)).c_str(), app.prefs.appearance == look))
+        app.pending.push_back(Command::choice(code::kAppearance, std::uint8_t(look)));
+    }
+    ImGui::Dummy(ImVec2(1, 12));
+    gui::label(f, std::string(translate("Sprache")), heading);
+    const std::pair<const char*, Language> languages[] = {
+        {"Deutsch", kGerman}, {"English", kEnglish}, {"Türkçe", 2}, {"Polski", 3}};
+    first = true;
+    for (const auto& [name, lang] : languages) {
+      if (!first) ImGui::SameLine(0, 16);
+      first = false;
+      if (ImGui::RadioButton(name, current_language() == lang)) app.set_language(lang);
+    }
+  } else {
+    ImGui::BeginChild("##konto", ImVec2(0, 0), false, ImGuiWindowFlags_NoBackground);
+    gui::label(f, std::string(translate("Nicht angemeldet")), heading);
+    ImGui::EndChild();
+  }
+}
+
+}  // namespace
+
+float ease_out_cubic(float t) {
+  const float p = std::clamp(t, 0.f, 1.f);
+  return 1 - (1 - p) * (1 - p) * (1 - p);
+}
+
+AboutFades about_fades(double t) {
+  const float s = float(t);
+  AboutFades a;
+  a.glow = ease_out_cubic(s / 0.9f);
+  a.icon = ease_out_cubic(s / 0.55f);
+  a.icon_size = (0.92f + 0.08f * a.icon) * 108;
+  a.icon_drop = (1 - a.icon) * 6;
+  a.name = ease_out_cubic((s - 0.1f) * 2);
+  a.version = ease_out_cubic((s - 0.18f) * 2);
+  a.tagline = ease_out_cubic((s - 0.22f) * 2);
+  a.rule = ease_out_cubic((s - 0.3f) * 2);
+  return a;
+}
+
+bool about_animating(double t) { return t < 1.0; }
+
+float about_inner_height(bool credits) { return credits ? 520 : 340; }
+
+bool window_close_requested(gui::Frame& w, bool keys) {
+  bool close = w.info().close_requested;
+  if (keys) {
+    // Both presses are taken, so neither reaches the document window.
+    const bool escape = w.input().consume_key(gui::Modifiers::none(), gui::Key::Escape);
+    const bool ctrl_w = w.input().consume_key(gui::Modifiers::cmd(), gui::Key::W);
+    close = close || escape || ctrl_w;
+  }
+  return close;
+}
+
+void about_window(App& app, gui::Frame& f) {
+  if (!app.about_open) {
+    app.about_opened_at.reset();
+    return;
+  }
+  if (!app.about_opened_at) app.about_opened_at = f.time();
+  gui::ViewportBuilder b;
+  b.title = std::string(translate("Über Lumivo"));
+  b.inner_size = gui::Vec2{kAboutWidth, about_inner_height(app.credits_open)};
+  b.resizable = false;
+  bool close = false;
+  f.context().show_viewport_immediate(kAboutWindow, b, [&](gui::Frame& w) {
+    close = window_close_requested(w, true);
+    const double t = w.time() - *app.about_opened_at;
+    if (about_animating(t)) w.context().request_repaint_of(w.viewport_id());
+    w.ui();
+    use_theme(w.context(), app.palette.dark);
+    gui::CentralPanel().fill(app.palette.window()).inner_margin(gui::Margin::same(0)).show(
+        w, [&](const gui::Rect& area) { about_box(app, w, area, t); });
+  });
+  if (close) {
+    app.about_open = false;
+    app.about_opened_at.reset();
+  }
+}
+
+void settings_window(App& app, gui::Frame& f) {
+  if (!app.settings_open) return;
+  gui::ViewportBuilder b;
+  b.title = std::string(translate("Einstellungen"));
+  b.inner_size = gui::Vec2{560, 420};
+  bool close = false;
+  f.context().show_viewport_immediate(kSettingsWindow, b, [&](gui::Frame& w) {
+    close = window_close_requested(w, true);
+    w.ui();
+    use_theme(w.context(), app.palette.dark);
+    gui::CentralPanel().fill(app.palette.panel()).inner_margin(gui::Margin::same(20)).show(
+        w, [&](const gui::Rect&) { settings_body(app, w); });
+  });
+  if (close) app.settings_open = false;
+}
+
+}  // namespace lumivo_app

@@ -1,0 +1,402 @@
+// The slide navigator and the slide sorter.
+//
+// [SECTION] decisions
+// [SECTION] thumbnails and context menus
+// [SECTION] navigator
+// [SECTION] sorter
+
+#include "lumivo/app/navigator.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "lumivo/app/app.hpp"
+#include "lumivo/canvas/paint.hpp"
+#include "shared/gui/panels.hpp"
+#include "shared/gui/text_draw.hpp"
+#include "shared/gui/text_edit.hpp"
+#include "shared/gui/widgets.hpp"
+
+namespace lumivo_app {
+namespace {
+
+namespace code = lumivo_edit::code;
+
+ImVec2 im(gui::Vec2 v) { return {v.x, v.y}; }
+
+gui::Id drag_id(gui::ViewportId viewport) { return gui::Id::from_text("nav-drag").with(viewport.value); }
+
+gui::TextFormat ui_text(gui::Color32 color, float size, bool bold = false) {
+  gui::TextFormat f;
+  f.family = std::string(gui::FontDefinitions::kProportional);
+  f.size = size;
+  f.color = color;
+  f.bold = bold;
+  return f;
+}
+
+}  // namespace
+
+// ============================================================================
+// [SECTION] decisions
+// ============================================================================
+
+std::size_t navigator_drop_index(std::span<const DropTarget> targets, float pointer_y) {
+  std::size_t drop = 0;
+  for (const DropTarget& t : targets)
+    if (t.rect.center().y < pointer_y) drop = std::max(drop, t.slide + 1);
+  return drop;
+}
+
+std::size_t sorter_drop_index(std::span<const DropTarget> targets, gui::Vec2 p) {
+  std::size_t drop = 0;
+  for (const DropTarget& t : targets)
+    if (p.y > t.rect.max.y || (p.y > t.rect.min.y && p.x > t.rect.center().x)) drop = std::max(drop, t.slide + 1);
+  return drop;
+}
+
+std::size_t move_target(std::size_t dragged, std::size_t drop_index) {
+  return dragged < drop_index ? drop_index - 1 : drop_index;
+}
+
+std::string section_header_text(bool collapsed, std::string_view name, std::size_t count) {
+  std::string out = collapsed ? "▸" : "▾";
+  out += ' ';
+  out += name;
+  out += "  (" + std::to_string(count) + ")";
+  return out;
+}
+
+std::optional<std::size_t> dragged_slide(gui::Context& ctx, gui::ViewportId viewport) {
+  if (const auto* d = ctx.store().get<std::size_t>(drag_id(viewport))) return *d;
+  return std::nullopt;
+}
+
+// ============================================================================
+// [SECTION] thumbnails and context menus
+// ============================================================================
+
+void paint_thumbnail(App& app, gui::Frame& f, const lumivo_model::Deck& deck, std::size_t index, gui::Rect r,
+                     float opacity) {
+  ++app.thumbnails_painted;
+  if (!app.paint_thumbnails || index >= deck.slides.size()) return;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  lumivo_canvas::SlidePaint paint{.painter = dl,
+                                  .ctx = f.context(),
+                                  .deck = deck,
+                                  .host = app,
+                                  .pictures = app.pictures,
+                                  .slide_number = index + 1,
+                                  .origin = r.min,
+                                  .scale = r.width() / std::max(deck.width, 1.0f),
+                                  .opacity = opacity,
+                                  .show_prompts = false,
+                                  .pixels_per_point = f.info().pixels_per_point};
+  dl->PushClipRect(im(r.min), im(r.max), true);
+  lumivo_canvas::paint_slide(paint, deck.slides[index]);
+  dl->PopClipRect();
+}
+
+namespace {
+
+void menu_item(App& app, std::string_view german, Command command) {
+  if (ImGui::MenuItem(std::string(translate(german)).c_str())) app.pending.push_back(std::move(command));
+}
+
+// The slide's context menu, attached to the last item.
+void slide_context_menu(App& app, std::size_t i, bool hidden) {
+  if (!ImGui::BeginPopupContextItem("##folienmenue")) return;
+  menu_item(app, "Neue Folie", Command::optional_index(code::kNewSlide, std::nullopt));
+  menu_item(app, "Folie duplizieren", Command::plain(code::kDuplicateSlide));
+  menu_item(app, "Folie löschen", Command::plain(code::kDeleteSlide));
+  menu_item(app, hidden ? "Folie einblenden" : "Folie ausblenden", Command::plain(code::kHideSlide));
+  ImGui::Separator();
+  menu_item(app, "Abschnitt hinzufügen", Command::plain(code::kAddSection));
+  (void)i;
+  ImGui::EndPopup();
+}
+
+void section_context_menu(App& app, std::size_t section) {
+  if (!ImGui::BeginPopupContextItem("##abschnittmenue")) return;
+  menu_item(app, "Abschnitt umbenennen", Command::index(code::kRenameSection, section));
+  menu_item(app, "Abschnitt entfernen", Command::flag_and_index(code::kRemoveSection, {0, section}));
+  ImGui::EndPopup();
+}
+
+// Frame of a thumbnail: the accent for the current slide, else the outline.
+void thumbnail_frame(App& app, gui::Rect r, bool current) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (current)
+    dl->AddRect(im(r.min), im(r.max), app.palette.accent().to_imgui(), 3, 0, 2.5f);
+  else
+    dl->AddRect(im(r.min), im(r.max), app.palette.outline().to_imgui(), 3, 0, 0.6f);
+}
+
+// A thumbnail as an item with click, drag and hover sensing.
+struct ThumbResponse {
+  bool clicked = false, double_clicked = false, drag_started = false;
+};
+ThumbResponse thumbnail_item(App& app, gui::Frame& f, std::size_t i, gui::Rect r, bool current) {
+  ImGui::SetCursorScreenPos(im(r.min));
+  ImGui::PushID(int(i));
+  ThumbResponse out;
+  out.clicked = ImGui::InvisibleButton("##folie", im(r.size()));
+  const bool hovered = ImGui::IsItemHovered();
+  out.double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  out.drag_started = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 4);
+  slide_context_menu(app, i, app.doc.deck.slides[i].hidden);
+  ImGui::PopID();
+  paint_thumbnail(app, f, app.doc.deck, i, r, app.doc.deck.slides[i].hidden ? 0.45f : 1.0f);
+  thumbnail_frame(app, r, current);
+  f.access().record(gui::Role::Button,
+                    translate_fill("Folie {} von {}", {std::to_string(i + 1), std::to_string(app.doc.deck.slides.size())}),
+                    true, r);
+  return out;
+}
+
+// Queues the move when the pointer was released (anywhere) during a drag.
+void finish_drag(App& app, gui::Frame& f, std::size_t dragged, std::size_t drop) {
+  if (!f.input().pointer_released() && f.input().pointer_down()) return;
+  f.context().store().remove<std::size_t>(drag_id(f.viewport_id()));
+  app.pending.push_back(Command::two_indices(code::kMoveSlide, {dragged, move_target(dragged, drop)}));
+}
+
+// A row of the navigator's list, laid out before anything is drawn.
+struct NavRow {
+  enum class Kind : std::uint8_t { Section, Slide } kind = Kind::Slide;
+  std::size_t index = 0;    // section index or slide index
+  std::size_t count = 0;    // slides of a section
+  bool collapsed = false;
+  float y = 0, height = 0;  // from the list's top
+};
+
+constexpr float kHeaderHeight = 22, kSlideGap = 8;
+
+std::vector<NavRow> navigator_rows(const App& app, float thumb_h) {
+  const auto& deck = app.doc.deck;
+  const auto ranges = deck.section_ranges();
+  std::vector<NavRow> rows;
+  rows.reserve(deck.slides.size() + ranges.size());
+  float y = 0;
+  std::size_t r = 0;
+  bool collapsed = false;
+  for (std::size_t i = 0; i < deck.slides.size(); ++i) {
+    while (r < ranges.size() && ranges[r].end <= i) ++r;
+    if (r < ranges.size() && ranges[r].first == i) {
+      const std::uint64_t first_id = deck.slides[i].id;
+      collapsed = std::ranges::find(app.navigator_state, first_id) != app.navigator_state.end();
+      rows.push_back({NavRow::Kind::Section, ranges[r].section, ranges[r].end - ranges[r].first, collapsed, y,
+                      kHeaderHeight});
+      y += kHeaderHeight + 4;
+    } else if (r >= ranges.size() || ranges[r].first > i) {
+      collapsed = false;
+    }
+    if (collapsed) continue;
+    rows.push_back({NavRow::Kind::Slide, i, 0, false, y, thumb_h});
+    y += thumb_h + kSlideGap;
+  }
+  return rows;
+}
+
+std::string plain_of_first(const lumivo_model::Slide& slide, lumivo_model::PhKind a, lumivo_model::PhKind b) {
+  for (const auto& shape : slide.shapes)
+    if (shape.placeholder && (shape.placeholder->kind == a || shape.placeholder->kind == b))
+      return shape.text ? shape.text->plain_text() : std::string();
+  return {};
+}
+
+void outline_view(App& app, gui::Frame& f, float width) {
+  const auto& deck = app.doc.deck;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  gui::TextEngine& te = gui::text_engine(f.context());
+  for (std::size_t i = 0; i < deck.slides.size(); ++i) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool current = i == lumivo_edit::current_slide_index(app);
+    gui::TextFormat number = ui_text(current ? app.palette.accent() : app.palette.secondary(), 11);
+    gui::draw_text(dl, te, {at.x + 18, at.y}, gui::Align::Right, gui::VAlign::Top, std::to_string(i + 1), number,
+                   f.info().pixels_per_point);
+    ImGui::SetCursorScreenPos(ImVec2(at.x + 24, at.y));
+    const std::string title =
+        plain_of_first(deck.slides[i], lumivo_model::PhKind::Title, lumivo_model::PhKind::CenterTitle);
+    const std::string body = plain_of_first(deck.slides[i], lumivo_model::PhKind::Subtitle, lumivo_model::PhKind::Body);
+    ImGui::PushID(int(i));
+    ImGui::BeginGroup();
+    gui::label(f, title.empty() ? " " : title, ui_text(app.palette.text(), 12.5f, true), width - 24);
+    if (!body.empty()) gui::label(f, body, ui_text(app.palette.secondary(), 11.5f), width - 24);
+    ImGui::EndGroup();
+    if (ImGui::IsItemClicked()) app.pending.push_back(Command::index(code::kGoToSlide, i));
+    ImGui::PopID();
+    ImGui::Dummy(ImVec2(1, 6));
+  }
+}
+
+}  // namespace
+
+// ============================================================================
+// [SECTION] navigator
+// ============================================================================
+
+void navigator_panel(App& app, gui::Frame& f) {
+  gui::Panel::left("navigator")
+      .resizable(true)
+      .default_size(196)
+      .size_range(140, 320)
+      .fill(app.palette.panel())
+      .inner_margin({8, 12, 10, 10})
+      .show(f, [&](const gui::Rect& area) {
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(area.max.x + 12, area.min.y - 10),
+                                            ImVec2(area.max.x + 12, area.max.y + 10), app.palette.outline().to_imgui(),
+                                            0.7f);
+        const auto& deck = app.doc.deck;
+        const float thumb_w = std::max(40.0f, area.width() - 22);
+        const float thumb_h = thumb_w * deck.height / std::max(deck.width, 1.0f);
+        const auto dragged = dragged_slide(f.context(), f.viewport_id());
+        std::vector<DropTarget> targets;
+        const bool panel_hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+
+        ImGui::BeginChild("##folien", ImVec2(area.width(), area.height()), false, ImGuiWindowFlags_NoBackground);
+        if (app.prefs.outline) {
+          outline_view(app, f, area.width());
+        } else {
+          ImDrawList* dl = ImGui::GetWindowDrawList();
+          gui::TextEngine& te = gui::text_engine(f.context());
+          const ImVec2 top = ImGui::GetCursorScreenPos();
+          const float view_min = ImGui::GetWindowPos().y, view_max = view_min + ImGui::GetWindowHeight();
+          const std::vector<NavRow> rows = navigator_rows(app, thumb_h);
+          const std::size_t current = lumivo_edit::current_slide_index(app);
+          // Only rows inside the visible part get items and paint.
+          auto first = std::ranges::lower_bound(rows, view_min - top.y, {}, [](const NavRow& r) { return r.y + r.height; });
+          for (auto it = first; it != rows.end() && top.y + it->y < view_max; ++it) {
+            const NavRow& row = *it;
+            const float y = top.y + row.y;
+            if (row.kind == NavRow::Kind::Section) {
+              const auto& section = deck.sections[row.index];
+              const std::string text = section_header_text(row.collapsed, section.name, row.count);
+              ImGui::SetCursorScreenPos(ImVec2(top.x, y));
+              ImGui::PushID(int(row.index) + 1000000);
+              const bool clicked = ImGui::InvisibleButton("##abschnitt", ImVec2(area.width(), row.height));
+              section_context_menu(app, row.index);
+              ImGui::PopID();
+              const gui::Rect r = gui::draw_text(dl, te, {top.x, y + row.height / 2}, gui::Align::Left,
+                                                 gui::VAlign::Center, text, ui_text(app.palette.secondary(), 12),
+                                                 f.info().pixels_per_point);
+              f.access().record(gui::Role::Button, text, true, r);
+              if (clicked) {
+                // Collapsed sections are kept by the id of their first slide.
+                const auto ranges = deck.section_ranges();
+                for (const auto& range : ranges)
+                  if (range.section == row.index && range.first < deck.slides.size()) {
+                    const std::uint64_t id = deck.slides[range.first].id;
+                    if (std::erase(app.navigator_state, id) == 0) app.navigator_state.push_back(id);
+                  }
+              }
+              continue;
+            }
+            const std::size_t i = row.index;
+            const bool is_current = i == current;
+            gui::TextFormat number = ui_text(is_current ? app.palette.accent() : app.palette.secondary(), 11);
+            const gui::Rect cell = gui::Rect::from_min_size({top.x, y}, {18, 20});
+            gui::draw_text(dl, te, {cell.max.x, cell.min.y}, gui::Align::Right, gui::VAlign::Top, std::to_string(i + 1),
+                           number, f.info().pixels_per_point);
+            if (deck.slides[i].hidden)
+              dl->AddLine(ImVec2(cell.max.x - 14, cell.min.y + 7), ImVec2(cell.max.x, cell.min.y + 7),
+                          app.palette.secondary().to_imgui(), 1.0f);
+            const gui::Rect thumb = gui::Rect::from_min_size({top.x + 22, y}, {thumb_w, thumb_h});
+            const ThumbResponse r = thumbnail_item(app, f, i, thumb, is_current);
+            if (r.clicked) app.pending.push_back(Command::index(code::kGoToSlide, i));
+            if (r.drag_started && !dragged) f.context().store().insert<std::size_t>(drag_id(f.viewport_id()), i);
+            if (r.double_clicked) app.pending.push_back(Command::choice(code::kPlay, 0));
+            targets.push_back({i, thumb});
+          }
+          const float total = rows.empty() ? 0 : rows.back().y + rows.back().height;
+          ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + total));
+          ImGui::Dummy(ImVec2(1, 1));
+        }
+        ImGui::EndChild();
+
+        if (dragged && f.input().pointer && !targets.empty()) {
+          const std::size_t drop = navigator_drop_index(targets, f.input().pointer->y);
+          ImDrawList* fg = ImGui::GetForegroundDrawList();
+          const DropTarget& first = targets.front();
+          float y = first.rect.min.y - 4;
+          if (drop > 0)
+            for (const DropTarget& t : targets)
+              if (t.slide + 1 == drop) y = t.rect.max.y + 4;
+          fg->AddLine(ImVec2(first.rect.min.x, y), ImVec2(first.rect.max.x, y), app.palette.accent().to_imgui(), 2.0f);
+          finish_drag(app, f, *dragged, drop);
+        } else if (dragged && !f.input().pointer_down()) {
+          f.context().store().remove<std::size_t>(drag_id(f.viewport_id()));
+        }
+
+        // Keys over the panel, unless text, a shape or another widget has them.
+        const ImGuiID focus = ImGui::GetActiveID();
+        const bool free_focus = focus == 0 || focus == ImGuiID(app.view_state.canvas_id);
+        if (panel_hovered && !app.text_edit && app.selection.empty() && free_focus &&
+            !gui::any_text_input_has_focus(f.context())) {
+          if (f.input().key_pressed(gui::Key::Delete) || f.input().key_pressed(gui::Key::Backspace))
+            app.pending.push_back(Command::plain(code::kDeleteSlide));
+          if (f.input().key_pressed(gui::Key::Enter))
+            app.pending.push_back(Command::optional_index(code::kNewSlide, std::nullopt));
+        }
+      });
+}
+
+// ============================================================================
+// [SECTION] sorter
+// ============================================================================
+
+void slide_sorter_view(App& app, gui::Frame& f, const gui::Rect& area) {
+  const auto& deck = app.doc.deck;
+  const float w = 220, h = w * deck.height / std::max(deck.width, 1.0f);
+  const float gap_x = 26, gap_y = 30, margin = 24;
+  const auto dragged = dragged_slide(f.context(), f.viewport_id());
+  std::vector<DropTarget> targets;
+  ImGui::SetCursorScreenPos(im(area.min));
+  ImGui::BeginChild("##sortierung", im(area.size()), false, ImGuiWindowFlags_NoBackground);
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  const float view_min = ImGui::GetWindowPos().y, view_max = view_min + ImGui::GetWindowHeight();
+  const std::size_t cols = std::max<std::size_t>(1, std::size_t((area.width() - 2 * margin + gap_x) / (w + gap_x)));
+  const std::size_t current = lumivo_edit::current_slide_index(app);
+  for (std::size_t i = 0; i < deck.slides.size(); ++i) {
+    const float x = top.x + margin + float(i % cols) * (w + gap_x);
+    const float y = top.y + margin + float(i / cols) * (h + 22 + gap_y);
+    if (y + h + 22 < view_min || y > view_max) continue;
+    const gui::Rect r = gui::Rect::from_min_size({x, y}, {w, h});
+    const ThumbResponse resp = thumbnail_item(app, f, i, r, i == current);
+    gui::draw_text(ImGui::GetWindowDrawList(), gui::text_engine(f.context()), {r.center().x, r.max.y + 4},
+                   gui::Align::Center, gui::VAlign::Top, std::to_string(i + 1), ui_text(app.palette.secondary(), 11),
+                   f.info().pixels_per_point);
+    if (resp.clicked) app.pending.push_back(Command::index(code::kGoToSlide, i));
+    if (resp.double_clicked) {
+      app.pending.push_back(Command::index(code::kGoToSlide, i));
+      app.pending.push_back(Command::plain(code::kToggleSorter));
+    }
+    if (resp.drag_started && !dragged) f.context().store().insert<std::size_t>(drag_id(f.viewport_id()), i);
+    targets.push_back({i, r});
+  }
+  const std::size_t rows = (deck.slides.size() + cols - 1) / cols;
+  ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 2 * margin + float(rows) * (h + 22 + gap_y)));
+  ImGui::Dummy(ImVec2(1, 1));
+  ImGui::EndChild();
+  if (dragged && f.input().pointer && !targets.empty()) {
+    const std::size_t drop = sorter_drop_index(targets, *f.input().pointer);
+    ImDrawList* fg = ImGui::GetForegroundDrawList();
+    const DropTarget& first = targets.front();
+    float x = first.rect.min.x - 13;
+    gui::Rect at = first.rect;
+    if (drop > 0)
+      for (const DropTarget& t : targets)
+        if (t.slide + 1 == drop) {
+          x = t.rect.max.x + 13;
+          at = t.rect;
+        }
+    fg->AddLine(ImVec2(x, at.min.y), ImVec2(x, at.max.y), app.palette.accent().to_imgui(), 2.5f);
+    finish_drag(app, f, *dragged, drop);
+  } else if (dragged && !f.input().pointer_down()) {
+    f.context().store().remove<std::size_t>(drag_id(f.viewport_id()));
+  }
+}
+
+}  // namespace lumivo_app

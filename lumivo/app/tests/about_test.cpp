@@ -1,0 +1,92 @@
+#include "lumivo/app/about.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "lumivo/app/tests/harness.hpp"
+#include "lumivo/canvas/show.hpp"
+
+namespace lumivo_app {
+namespace {
+
+using test::Window;
+
+const gui::ViewportId kAbout = gui::Id::from_text("lumivo-about");
+const gui::ViewportId kSettings = gui::Id::from_text("lumivo-settings");
+const gui::ViewportId kPresenter = gui::Id::from_text("presenter");
+
+bool is_open(Window& w, gui::ViewportId id) {
+  const auto ids = w.ctx->viewport_ids();
+  return std::ranges::find(ids, id) != ids.end();
+}
+
+TEST(LumivoAboutWindow, FadesEaseOutAndEndAfterOneSecond) {
+  EXPECT_FLOAT_EQ(ease_out_cubic(0), 0);
+  EXPECT_FLOAT_EQ(ease_out_cubic(0.5f), 0.875f);
+  EXPECT_FLOAT_EQ(ease_out_cubic(3), 1);
+  const AboutFades start = about_fades(0);
+  EXPECT_FLOAT_EQ(start.name, 0);
+  EXPECT_FLOAT_EQ(start.icon_size, 0.92f * 108);
+  EXPECT_FLOAT_EQ(start.icon_drop, 6);
+  const AboutFades done = about_fades(1.0);
+  for (float v : {done.glow, done.icon, done.name, done.version, done.tagline, done.rule}) EXPECT_FLOAT_EQ(v, 1);
+  EXPECT_FLOAT_EQ(done.icon_size, 108);
+  EXPECT_TRUE(about_animating(0.99));
+  EXPECT_FALSE(about_animating(1.0));
+  EXPECT_FLOAT_EQ(about_inner_height(true), 520);
+  EXPECT_FLOAT_EQ(about_inner_height(false), 340);
+}
+
+TEST(LumivoAboutWindow, ShowsTheProgramAndClosesOnEscape) {
+  Window w({}, std::nullopt, false);
+  w.app->about_open = true;
+  w.frames(2);
+  ASSERT_TRUE(is_open(w, kAbout));
+  const auto* access = w.ctx->last_access(kAbout);
+  ASSERT_TRUE(access);
+  EXPECT_TRUE(access->find(gui::Role::Label, "Lumivo"));
+  EXPECT_TRUE(access->find(gui::Role::Label, "Version 1.0.0 (2026.11.28)"));
+  EXPECT_TRUE(access->find(gui::Role::Label, "Präsentationen für Kelid Talvo"));
+  w.hb->press_key(kAbout, gui::Key::Escape);
+  w.frames(3);
+  EXPECT_FALSE(w.app->about_open);
+  EXPECT_FALSE(is_open(w, kAbout));
+}
+
+TEST(LumivoSettingsWindow, ClosesOnCtrlWAndTheSystemButton) {
+  Window w({}, std::nullopt, false);
+  w.app->settings_open = true;
+  w.frames(2);
+  ASSERT_TRUE(is_open(w, kSettings));
+  w.hb->press_key(kSettings, gui::Key::W, gui::Modifiers::from_keys(false, true, false));
+  w.frames(3);
+  EXPECT_FALSE(w.app->settings_open);
+  w.app->settings_open = true;
+  w.frames(2);
+  w.hb->push_close_request(kSettings);
+  w.frames(3);
+  EXPECT_FALSE(w.app->settings_open);
+}
+
+TEST(LumivoPresenterWindow, KeysDoNotCloseItOnlyTheSystemButtonAndTheTimeReads7505) {
+  EXPECT_EQ(lumivo_canvas::minutes_seconds(75 * 60 + 5), "75:05");
+  Window w({}, std::nullopt, false);
+  w.frames(1);
+  w.app->prefs.presenter_view = true;
+  w.app->start_show(0, false);
+  w.frames(3);
+  ASSERT_TRUE(w.app->show);
+  ASSERT_TRUE(is_open(w, kPresenter));
+  w.hb->press_key(kPresenter, gui::Key::Escape);
+  w.hb->press_key(kPresenter, gui::Key::W, gui::Modifiers::from_keys(false, true, false));
+  w.frames(3);
+  EXPECT_TRUE(w.app->prefs.presenter_view);
+  EXPECT_TRUE(is_open(w, kPresenter));
+  w.hb->push_close_request(kPresenter);
+  w.frames(3);
+  EXPECT_FALSE(w.app->prefs.presenter_view) << "the presenter view goes back into the main window";
+}
+
+}  // namespace
+}  // namespace lumivo_app

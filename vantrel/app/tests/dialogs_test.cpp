@@ -1,0 +1,160 @@
+// The dialog windows as the window shows them: the Keyboard Shortcuts rows
+// over the real command table, Settings writing only in frames that change
+// it, the status bar's word count, the failure banner and the account
+// library's share dialog in the window's card.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "shared/gui/text_edit.hpp"
+#include "vantrel/app/command_table.hpp"
+#include "vantrel/app/tests/harness.hpp"
+#include "vantrel/ui/shortcuts_dialog.hpp"
+
+namespace vantrel_app {
+namespace {
+
+using test::Window;
+
+std::vector<vantrel_ui::CommandName> names() {
+  std::vector<vantrel_ui::CommandName> n;
+  for (const auto& c : command_table()) n.push_back({c.id, c.name});
+  return n;
+}
+const vantrel_ui::ShortcutText kShortcut = [](std::string_view id) { return command_shortcut(id); };
+
+TEST(VantrelShortcutsDialog, RowsAndSearch) {
+  test::Language en(0);
+  const auto all = vantrel_ui::shortcut_rows(names(), kShortcut, "");
+  ASSERT_EQ(all.size(), 48u);
+  EXPECT_EQ(all.front().id, "file.new");
+  EXPECT_EQ(all.back().id, "app.settings");
+  EXPECT_EQ(all[13].id, "fmt.font_dialog");
+  const auto zoom = vantrel_ui::shortcut_rows(names(), kShortcut, "zoom");
+  ASSERT_EQ(zoom.size(), 2u) << "Actual Size is not found: keywords are not searched";
+  EXPECT_EQ(zoom[0].name, "Zoom In");
+  EXPECT_EQ(vantrel_ui::shortcut_rows(names(), kShortcut, "ZOOM").size(), 2u);
+  EXPECT_TRUE(vantrel_ui::shortcut_rows(names(), kShortcut, "ctrl").empty()) << "shortcut texts are not searched";
+  EXPECT_TRUE(vantrel_ui::shortcut_rows(names(), kShortcut, "qqq").empty());
+  test::Language de(1);
+  const auto fett = vantrel_ui::shortcut_rows(names(), kShortcut, "fett");
+  ASSERT_EQ(fett.size(), 1u);
+  EXPECT_EQ(fett[0].id, "fmt.bold");
+  EXPECT_EQ(fett[0].keys, "Strg+B");
+}
+
+TEST(VantrelSettingsWindow, WritesOnlyInFramesThatChangeItAndKeepsItsPage) {
+  test::Language en(0);
+  Window w;
+  w.app->settings_open = true;
+  w.frames(3);
+  const gui::ViewportId prefs = gui::Id::from_text("prefs").with(gui::kRootViewport.value);
+  ASSERT_TRUE(w.ctx->viewport_info(prefs)) << "Settings is a window of its own";
+  EXPECT_EQ(w.ctx->viewport_info(prefs)->inner_rect->width(), 500);
+  EXPECT_EQ(w.ctx->viewport_info(prefs)->inner_rect->height(), 380);
+  const auto file = settings_file_path();
+  std::filesystem::remove(file);
+  w.frames(3);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is written while idle";
+
+  gui::focus_text_input(*w.ctx, "prefs-name");
+  w.hb->push(prefs, gui::WindowFocusEvent{true});
+  w.frames(2);
+  w.hb->type_text(prefs, "Ana");
+  w.frames(2);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(w.app->settings.author, "Anatester");
+  EXPECT_NE(test::read_text(file).find("Anatester"), std::string::npos);
+  std::filesystem::remove(file);
+  w.frames(3);
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  // The size stays within 6 to 72, and the page survives closing.
+  w.app->settings_page = 1;
+  w.app->settings.size = 200;
+  w.frames(2);
+  EXPECT_LE(w.app->settings.size, 200.f) << "only a user's change is clamped and written";
+  w.hb->press_key(prefs, gui::Key::Escape);
+  w.frames(2);
+  EXPECT_FALSE(w.app->settings_open);
+  w.app->settings_open = true;
+  w.frames(2);
+  EXPECT_EQ(w.app->settings_page, 1);
+}
+
+TEST(VantrelSettingsWindow, CtrlCommaOpensItWithoutTypingAComma) {
+  Window w;
+  w.type("x");
+  gui::KeyEvent k;
+  k.key = gui::Key::Comma;
+  k.modifiers = Window::ctrl();
+  w.hb->push(gui::kRootViewport, k);
+  w.hb->push(gui::kRootViewport, gui::TextEvent{","});
+  k.pressed = false;
+  w.hb->push(gui::kRootViewport, k);
+  w.frames(2);
+  EXPECT_TRUE(w.app->settings_open);
+  EXPECT_EQ(w.app->editor.document.body[0].text(), "x");
+  w.type(",");
+  EXPECT_EQ(w.app->editor.document.body[0].text(), "x,") << "a comma typed alone still arrives";
+}
+
+TEST(VantrelStatusBar, AClickOnTheWordCountOpensWordCountOnce) {
+  test::Language en(0);
+  Window w;
+  w.type("two words");
+  ASSERT_TRUE(w.click_on(gui::Role::Label, "2 Words"));
+  EXPECT_TRUE(w.app->word_count_open);
+  EXPECT_TRUE(w.find(gui::Role::Dialog, "words"));
+  w.key(gui::Key::Escape);
+  EXPECT_FALSE(w.app->word_count_open);
+}
+
+TEST(VantrelFailureBanner, OkClearsTheFailure) {
+  test::Language en(0);
+  Window w;
+  w.app->open_error = "Could not open x.docx.";
+  w.frames(2);
+  ASSERT_TRUE(w.find(gui::Role::Label, "Could not open x.docx."));
+  const auto revision = w.app->editor.revision;
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "OK"));
+  EXPECT_FALSE(w.app->open_error);
+  w.frames(1);
+  EXPECT_FALSE(w.find(gui::Role::Label, "Could not open x.docx."));
+  EXPECT_EQ(w.app->editor.revision, revision);
+}
+
+TEST(VantrelShareWindow, HostsTheAccountLibrarysDialogAndEscapeDropsIt) {
+  test::Language restore(0);
+  Window w;
+  w.app->settings.language = "de";
+  auto cloud = w.with_cloud();
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  cloud->share = std::make_shared<const talvo_konto_ui::ShareRequest>(
+      [calls](std::string_view, std::string_view path, const std::optional<nlohmann::json>&) -> talvo_konto_ui::ShareAnswer {
+        ++*calls;
+        if (path == "/api/dateien/empfaenger")
+          return nlohmann::json::parse(R"({"raeume":[],"personen":[{"id":"p1","name":"Ada Lind","email":"ada@x.example"}]})");
+        return nlohmann::json::parse(
+            R"({"datei":{"name":"Plan.docx"},"freigaben":[{"id":"g1","art":"person","name":"Jonas Weber","email":"jw@x.example","recht":"bearbeiten"}]})");
+      });
+  open_share_dialog(*w.app, *w.ctx, "f1", "Plan.docx");
+  ASSERT_TRUE(w.app->share_dialog);
+  for (int i = 0; i < 200 && !w.app->share_dialog->loaded; ++i) {
+    w.frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(w.app->share_dialog->loaded) << "the grants arrive through the worker";
+  w.frames(2);
+  EXPECT_EQ(w.app->share_dialog->language, talvo_konto_ui::Language::German) << "the router passes the UI language";
+  EXPECT_TRUE(w.find(gui::Role::Dialog, "talvo-share"));
+  EXPECT_EQ(calls->load(), 2) << "grants, then the people";
+  w.key(gui::Key::Escape);
+  EXPECT_FALSE(w.app->share_dialog) << "Escape without a confirmation closes and drops the dialog";
+}
+
+}  // namespace
+}  // namespace vantrel_app

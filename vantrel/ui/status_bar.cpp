@@ -1,0 +1,154 @@
+#include "vantrel/ui/status_bar.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "vantrel/ui/counts.hpp"
+#include "vantrel/ui/text.hpp"
+#include "vantrel/ui/tr.hpp"
+
+namespace vantrel_ui {
+
+namespace {
+
+ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
+
+constexpr float kLabel = 11.5f;
+
+enum class Glyph { Plus, Minus, Sidebar };
+
+// A 28 x 26 icon button; a click queues `command`.
+void icon_button(gui::Frame& frame, const ChromePalette& pal, gui::Rect r, Glyph glyph, std::string_view tooltip,
+                 std::string_view command, bool selected, std::vector<std::string>* commands) {
+  ImGui::SetCursorScreenPos(iv(r.min));
+  ImGui::PushID(command.data(), command.data() + command.size());
+  const bool clicked = ImGui::InvisibleButton("##status-button", ImVec2(r.width(), r.height()));
+  const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+  ImGui::PopID();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (selected) dl->AddRectFilled(iv(r.min), iv(r.max), pal.selected().to_imgui(), 5);
+  else if (held) dl->AddRectFilled(iv(r.min), iv(r.max), pal.border().to_imgui(), 5);
+  else if (hovered) dl->AddRectFilled(iv(r.min), iv(r.max), pal.hover().to_imgui(), 5);
+  const gui::Rect icon = gui::Rect::from_min_size({r.center().x - 8, r.center().y - 8}, {16, 16});
+  const gui::Color32 c = selected ? pal.accent() : pal.text();
+  if (glyph == Glyph::Plus) icon_plus(dl, icon, c);
+  else if (glyph == Glyph::Minus) icon_minus(dl, icon, c);
+  else icon_sidebar(dl, icon, c);
+  const std::string tip(tr(tooltip));
+  if (hovered) ImGui::SetTooltip("%s", tip.c_str());
+  gui::AccessNode n{gui::Role::Button, tip, true, r, gui::Id::from_text(command)};
+  n.selected = selected;
+  frame.access().record(std::move(n));
+  if (clicked && commands) commands->emplace_back(command);
+}
+
+}  // namespace
+
+std::string page_position_text(std::size_t page, std::size_t pages) {
+  return std::string(tr("Page")) + " " + std::to_string(page + 1) + " " + std::string(tr("of")) + " " +
+         std::to_string(pages);
+}
+
+std::string zoom_percent_text(float zoom) {
+  return std::to_string(int(std::lround(std::clamp(zoom, 0.25f, 5.0f) * 100))) + " %";
+}
+
+float zoom_from_slider(float value) { return std::clamp(std::round(value * 100), 25.f, 500.f) / 100; }
+
+bool notice_visible(double now, double set_at) { return now - set_at < 4.0; }
+
+std::string link_hint_text(std::string_view address) {
+  return std::string(address) + "  (" + std::string(tr("⌘-click to open")) + ")";
+}
+
+bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, StatusBar& s) {
+  frame.ui();
+  gui::Context& ctx = frame.context();
+  const float mid = row.center().y;
+  const gui::TextFormat secondary = ui_format(kLabel, pal.secondary());
+  float x = row.min.x + 12;
+  auto put = [&](std::string_view text, const gui::TextFormat& f) {
+    auto g = lay_out(ctx, text, f);
+    const gui::Rect r = gui::Rect::from_min_size({x, mid - g->size.y / 2}, g->size);
+    draw_text(frame, *g, r.min);
+    frame.access().record(gui::Role::Label, std::string(text), true, r);
+    x += g->size.x;
+    return r;
+  };
+  put(page_position_text(s.page, s.pages), secondary);
+  x += 14;
+  const gui::Rect words = put(count_label(s.words, "Words"), secondary);
+  ImGui::SetCursorScreenPos(iv(words.min));
+  if (ImGui::InvisibleButton("##word-count", ImVec2(std::max(words.width(), 1.f), std::max(words.height(), 1.f))) &&
+      s.word_count_request)
+    *s.word_count_request = true;
+  x += 14;
+  put(tr("German (Germany)"), secondary);
+  if (s.notice && notice_visible(frame.time(), s.notice_time)) {
+    x += 14;
+    put(*s.notice, ui_format(kLabel, pal.accent()));
+    // Another frame after half a second, so the notice goes on time.
+    ctx.request_repaint_after(0.5);
+  }
+  if (s.hover_link) {
+    x += 14;
+    put(link_hint_text(*s.hover_link), secondary);
+  }
+
+  // The zoom group, from the right edge leftwards.
+  bool zoom_changed = false;
+  float right = row.max.x - 12;
+  const float zoom = s.zoom ? *s.zoom : 1.f;
+  auto percent = lay_out(ctx, zoom_percent_text(zoom), secondary);
+  right -= percent->size.x;
+  draw_text(frame, *percent, {right, mid - percent->size.y / 2});
+  frame.access().record(gui::Role::Label, zoom_percent_text(zoom), true,
+                        gui::Rect::from_min_size({right, mid - percent->size.y / 2}, percent->size));
+  right -= 28 + 4;
+  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), Glyph::Plus, "Zoom In", "view.zoom_in",
+              false, s.commands);
+  constexpr float kSlider = 110;
+  right -= kSlider + 4;
+  ImGui::SetCursorScreenPos(ImVec2(right, mid - 9));
+  ImGui::SetNextItemWidth(kSlider);
+  float v = std::clamp(zoom, 0.25f, 5.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
+  if (ImGui::SliderFloat("##zoom", &v, 0.25f, 3.0f, "", ImGuiSliderFlags_AlwaysClamp) && s.zoom) {
+    *s.zoom = zoom_from_slider(v);
+    zoom_changed = true;
+  }
+  ImGui::PopStyleVar();
+  frame.access().record({gui::Role::Slider, "zoom", true,
+                         gui::Rect::from_min_size({right, mid - 9}, {kSlider, 18}), gui::Id::from_text("zoom")});
+  right -= 28 + 4;
+  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), Glyph::Minus, "Zoom Out",
+              "view.zoom_out", false, s.commands);
+  right -= 6 + 28;
+  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), Glyph::Sidebar, "Navigation Pane",
+              "view.nav", s.nav, s.commands);
+  return zoom_changed;
+}
+
+void failure_banner(gui::Frame& frame, gui::Rect area, const ChromePalette& pal, std::optional<std::string>& failure,
+                    gui::Color32 text) {
+  frame.ui();
+  gui::Context& ctx = frame.context();
+  const std::string message = failure.value_or("");
+  const float button_w = dialog_button_width(ctx, tr("OK"));
+  auto g = lay_out(ctx, message, ui_format(12.5f, text), std::max(40.f, area.width() - button_w - 16));
+  // The panel is as high as the text or the button.
+  const float h = std::max(g->size.y, kDialogButtonHeight);
+  ImGui::SetCursorScreenPos(iv(area.min));
+  ImGui::Dummy(ImVec2(std::max(area.width(), 1.f), h));
+  const float mid = area.min.y + h / 2;
+  ImGui::SetCursorScreenPos(ImVec2(area.max.x - button_w, mid - kDialogButtonHeight / 2));
+  const bool ok = dialog_button(frame, pal, tr("OK"), false).clicked;
+  const gui::Rect r = gui::Rect::from_min_size({area.min.x, mid - g->size.y / 2}, g->size);
+  draw_text(frame, *g, r.min);
+  frame.access().record(gui::Role::Label, message, true, r);
+  if (ok) failure.reset();
+}
+
+}  // namespace vantrel_ui

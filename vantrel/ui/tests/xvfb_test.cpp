@@ -1,0 +1,79 @@
+// Under an Xvfb of its own, the windows and lists the program reaches only
+// with the ribbon and the cloud library, on the real frame, in three looks
+// and two languages; screenshots in build/test/artefacts/vantrel_ui/.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
+#include "shared/platform/process.hpp"
+#include "vantrel/ui/tests/support.hpp"
+
+namespace vantrel_ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+  const char* look;
+  const char* language;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.language << "_" << c.look; }
+
+class UiGallery : public ::testing::TestWithParam<Case> {};
+
+TEST_P(UiGallery, CloudShareListsAndGrids) {
+  for (const char* tool : {"Xvfb", "xdotool", "import"})
+    if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+  gui::testing::Xvfb x;
+  ASSERT_TRUE(x.start("1000x720x24"));
+  const fs::path dir = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_ui";
+  fs::create_directories(dir);
+  const Case c = GetParam();
+  for (const char* panel : {"cloud", "share", "lists", "grids"}) {
+    std::vector<std::string> env = gui::testing::display_env(x);
+    const fs::path log = dir / (std::string(panel) + "_" + c.language + "_" + c.look + ".log");
+    env.push_back("LOG=" + log.string());
+    // Under load a window now and then stays unmapped for good while its
+    // program idles; such a start is given up after a minute and repeated.
+    pid_t pid = -1;
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+      if (pid > 0) {
+        kill(pid, SIGKILL);
+        gui::testing::wait_for(pid, 10);
+      }
+      pid = gui::testing::spawn(
+          {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$LOG\"", VANTREL_UI_GALLERY, c.look, c.language, panel}, env);
+      ASSERT_GT(pid, 0);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!shown && std::chrono::steady_clock::now() < until) {
+        platform::RunOptions o;
+        o.extra_env = {{"DISPLAY", x.display}};
+        if (auto r = platform::run_program({"xdotool", "search", "--onlyvisible", "--name", "^Vantrel gallery$"}, o))
+          shown = !r->out.empty();
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
+    EXPECT_TRUE(shown) << panel << "\n" << platform::read_file(log, 1 << 20).value_or("");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    platform::RunOptions o;
+    o.extra_env = {{"DISPLAY", x.display}};
+    const fs::path png = dir / (std::string(panel) + "_" + c.language + "_" + c.look + ".png");
+    (void)platform::run_program({"import", "-window", "root", png.string()}, o);
+    kill(pid, SIGKILL);
+    gui::testing::wait_for(pid, 10);
+    EXPECT_TRUE(fs::exists(png));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, UiGallery,
+                         ::testing::Values(Case{"light", "en"}, Case{"white", "en"}, Case{"dark", "en"},
+                                           Case{"light", "de"}, Case{"white", "de"}, Case{"dark", "de"}),
+                         [](const auto& info) { return std::string(info.param.language) + "_" + info.param.look; });
+
+}  // namespace
+}  // namespace vantrel_ui
