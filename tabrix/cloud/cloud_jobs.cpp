@@ -53,6 +53,10 @@ std::expected<HttpResponse, std::string> authorized(Session& session, std::strin
   return answer;
 }
 
+// Ids "." and ".." would survive percent-encoding and name another path.
+bool usable_id(std::string_view id) { return !id.empty() && id != "." && id != ".."; }
+constexpr std::string_view kBadIdText = "Talvo hat unerwartet geantwortet.";
+
 std::string file_path(std::string_view id) { return "/api/dateien/" + talvo_konto::percent_encode(id) + "/inhalt"; }
 
 std::string_view lookup_kind_name(talvo_konto::CompanyLookupError e) {
@@ -76,6 +80,8 @@ CloudResult save(Session& session, job::Save& s) {
   std::expected<Json, std::string> answer = std::unexpected(std::string());
   if (!s.file_id) {
     answer = upload_new_file(session, std::move(bytes), s.name);
+  } else if (!usable_id(*s.file_id)) {
+    return result::SaveFailed{tr(kBadIdText), s.doc_token, true};
   } else {
     auto put = authorized(session, "PUT", file_path(*s.file_id), bytes,
                           {{"Content-Type", "application/octet-stream"}, {"If-Match", "\"v" + std::to_string(s.version) + "\""}});
@@ -156,6 +162,7 @@ std::optional<CloudResult> cloud_file_request(const std::shared_ptr<Session>& se
     return lists;
   }
   if (auto* open = std::get_if<job::Open>(&job)) {
+    if (!usable_id(open->file.id)) return result::Failed{tr(kBadIdText)};
     auto answer = authorized(s, "GET", file_path(open->file.id), std::nullopt, {}, tabrix_kern::xlsx::kMaxPartBytes);
     if (!answer) return result::Failed{answer.error()};
     if (answer->status < 200 || answer->status >= 300) return result::Failed{server_error_text(answer->status, answer->body)};

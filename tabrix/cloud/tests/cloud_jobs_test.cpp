@@ -122,6 +122,16 @@ TEST_F(TabrixCloudJobs, OneRetryAfterARefusedToken) {
   EXPECT_EQ(file_requests().size(), 2u);  // exactly one retry
 }
 
+TEST_F(TabrixCloudJobs, DotIdsNeverReachThePath) {
+  for (const char* id : {".", ".."}) {
+    auto out = cloud_file_request(session, job::Open{{id, "A.xlsx", "", 1}, std::nullopt});
+    EXPECT_TRUE(std::holds_alternative<result::Failed>(*out));
+    out = cloud_file_request(session, save_job(id));
+    EXPECT_TRUE(std::holds_alternative<result::SaveFailed>(*out));
+  }
+  EXPECT_TRUE(file_requests().empty());
+}
+
 TEST_F(TabrixCloudJobs, ListsOwnAndSharedFiles) {
   route("GET", "/api/dateien",
         Json::array({ok(R"({"dateien":[{"id":"a","name":"A.xlsx","version":-1},{"id":5,"name":"B"},{"id":"c","name":"C.xlsx","version":4}]})")}),
