@@ -65,7 +65,9 @@ std::optional<CloudPick> cloud_file_browser(tabrix_app::SheetApp& app, gui::Fram
   }
   std::optional<CloudPick> pick;
   cloud_section_heading(ui, c, "My files");
-  if (cloud->own_files->empty()) {
+  if (cloud->list_error) {
+    talvo_konto_ui::text_item(ui, *cloud->list_error, {body, kErrorColour, kWidth});
+  } else if (cloud->own_files->empty()) {
     talvo_konto_ui::text_item(ui, tabrix_app::translate_ui("In Talvo liegen noch keine Tabellen."), {body, weak});
   } else {
     ImGui::BeginChild("talvo-own", ImVec2(kWidth, std::min(220.f, 40.f * float(cloud->own_files->size()) + 4)));

@@ -5,6 +5,7 @@
 
 #include "shared/talvo-konto/firma.hpp"
 #include "shared/talvo-konto/http.hpp"
+#include "shared/talvo-konto-ui/language.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/kern/xlsx/package.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
@@ -58,18 +59,6 @@ bool usable_id(std::string_view id) { return !id.empty() && id != "." && id != "
 constexpr std::string_view kBadIdText = "Talvo hat unerwartet geantwortet.";
 
 std::string file_path(std::string_view id) { return "/api/dateien/" + talvo_konto::percent_encode(id) + "/inhalt"; }
-
-std::string_view lookup_kind_name(talvo_konto::CompanyLookupError e) {
-  using E = talvo_konto::CompanyLookupError;
-  switch (e) {
-    case E::NoAddress: return "Invalid";
-    case E::AddressNotFound: return "Unknown";
-    case E::TooManyAttempts: return "TooMany";
-    case E::NoConnection: return "Offline";
-    case E::SignedIn: return "SignedIn";
-    default: return "Unavailable";
-  }
-}
 
 CloudResult save(Session& session, job::Save& s) {
   static const tabrix_kern::RecalcResult no_results;
@@ -173,8 +162,9 @@ std::optional<CloudResult> cloud_file_request(const std::shared_ptr<Session>& se
     const auto found = s.find_company(find->email);
     if (found.kind == talvo_konto::FindCompanyResult::Kind::One) s.start_sign_in(true, false);
     if (found.kind == talvo_konto::FindCompanyResult::Kind::Failed)
-      return result::Failed{tabrix_app::translate_ui_fmt("Zu dieser E-Mail-Adresse wurde keine Firma gefunden ({}).",
-                                                         std::string(lookup_kind_name(found.error)))};
+      // The account client's text for the kind of failure, not its internal name.
+      return result::Failed{std::string(talvo_konto_ui::account_tr(
+          tabrix_app::ui_language(), talvo_konto::company_lookup_error_text(found.error)))};
     return std::nullopt;
   }
   if (auto* choose = std::get_if<job::ChooseCompany>(&job)) {

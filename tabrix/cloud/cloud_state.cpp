@@ -185,7 +185,10 @@ void apply_cloud_result(SheetApp& app, gui::Context& ctx, CloudResult r) {
     if (app.cloud) app.cloud->close_after_upload = false;
   } else if (auto* f = std::get_if<result::Failed>(&r)) {
     cloud->last_error = f->message;
-    if (!cloud->own_files) cloud->own_files.emplace();  // the browser stops "loading"
+    if (!cloud->own_files) {
+      cloud->own_files.emplace();  // the browser shows the failure, not "loading" for ever
+      cloud->list_error = f->message;
+    }
     app.notice = f->message;
     if (app.cloud) app.cloud->close_after_upload = false;
   }
@@ -295,6 +298,7 @@ void open_cloud_browser(SheetApp& app, gui::Context& ctx) {
   SheetCloud* cloud = sheet_cloud(app, ctx);
   if (!cloud) return;
   cloud->own_files.reset();
+  cloud->list_error.reset();
   cloud->browser_open = true;
   cloud->busy = true;
   send(*cloud, job::List{});

@@ -43,6 +43,7 @@ struct SheetCloud {
   std::optional<std::vector<CloudFileRecord>> own_files;  // none: loading
   std::vector<talvo_konto_ui::SharedFile> shared_files;
   std::optional<std::string> shared_error;
+  std::optional<std::string> list_error;  // the own list could not be fetched
 };
 
 // The window's cloud state, made with its worker on first use; none in a

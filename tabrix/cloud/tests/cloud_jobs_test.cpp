@@ -122,6 +122,15 @@ TEST_F(TabrixCloudJobs, OneRetryAfterARefusedToken) {
   EXPECT_EQ(file_requests().size(), 2u);  // exactly one retry
 }
 
+TEST_F(TabrixCloudJobs, AccountJobsGiveNoResultButAFailedLookup) {
+  EXPECT_FALSE(cloud_file_request(session, job::CancelSignIn{}));
+  auto out = cloud_file_request(session, job::FindCompany{"keine adresse"});
+  ASSERT_TRUE(out && std::holds_alternative<result::Failed>(*out));
+  const std::string& text = std::get<result::Failed>(*out).message;
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(text.find("Invalid"), std::string::npos);  // a sentence for the user, not the kind's name
+}
+
 TEST_F(TabrixCloudJobs, DotIdsNeverReachThePath) {
   for (const char* id : {".", ".."}) {
     auto out = cloud_file_request(session, job::Open{{id, "A.xlsx", "", 1}, std::nullopt});

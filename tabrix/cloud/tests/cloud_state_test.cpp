@@ -158,6 +158,7 @@ TEST_F(TabrixCloudState, FailuresLandInTheNoticeAndTheBrowserStopsLoading) {
   EXPECT_FALSE(cloud().own_files);
   apply_cloud_result(*app, *ctx, result::Failed{"Talvo ist gerade nicht erreichbar."});
   ASSERT_TRUE(cloud().own_files);
+  EXPECT_EQ(cloud().list_error, "Talvo ist gerade nicht erreichbar.");
   EXPECT_EQ(cloud().last_error, "Talvo ist gerade nicht erreichbar.");
   EXPECT_EQ(app->notice, "Talvo ist gerade nicht erreichbar.");
 }
