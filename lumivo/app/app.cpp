@@ -24,6 +24,11 @@ auto logger() {
 
 }  // namespace
 
+PanelHooks& panel_hooks() {
+  static PanelHooks hooks;
+  return hooks;
+}
+
 std::optional<float> toast_opacity(double elapsed) {
   if (elapsed > kToastEnd) return std::nullopt;
   const double fade = std::min(1.0, std::max(0.0, (elapsed - kToastFadeStart) / (kToastEnd - kToastFadeStart)));

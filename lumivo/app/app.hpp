@@ -198,6 +198,19 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   gui::ViewportId viewport_ = gui::kRootViewport;
 };
 
+// What the program's interface library (lumivo_ui, a layer above this one)
+// draws in the window's panels. The program fills it once before the first
+// window opens; an empty hook draws nothing.
+struct PanelHooks {
+  // The ribbon under the title row, while Prefs.ribbon is on.
+  std::function<void(App&, gui::Frame&)> ribbon;
+  // The status bar's controls, laid out from the row's right end leftwards.
+  std::function<void(App&, gui::Frame&, const gui::Rect&)> status_bar;
+  // The inspector at the right edge, while Prefs.inspector names a tab.
+  std::function<void(App&, gui::Frame&)> inspector;
+};
+PanelHooks& panel_hooks();
+
 // The window title: the document's title, with " (bearbeitet)" while it has
 // unsaved changes.
 std::string window_title_of(const lumivo_edit::EditState& s, const lumivo_edit::EditHost& host);

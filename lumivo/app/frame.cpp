@@ -123,11 +123,13 @@ void App::update(gui::Frame& f) {
   // some of it is read first.
   const bool altgr_text = lumivo_edit::has_altgr_text(f.input());
   title_row(f);
+  if (prefs.ribbon && panel_hooks().ribbon) panel_hooks().ribbon(*this, f);
   if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(f);
   if (prefs.ribbon) status_bar_panel(*this, f);
   if (selection_pane_open) selection_pane_panel(*this, f);
   if (!sorter_view && prefs.navigator) navigator_panel(*this, f);
   if (!sorter_view && prefs.notes) lumivo_canvas::notes_panel(f, editor);
+  if (!sorter_view && prefs.inspector && panel_hooks().inspector) panel_hooks().inspector(*this, f);
   central_area(f);
 
   if (!dialog && !start_design) {
