@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "lumivo/edit/command.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/talvo-konto-ui/ai_panel.hpp"
 #include "shared/talvo-konto-ui/hosting.hpp"
@@ -26,8 +27,15 @@ inline constexpr std::string_view kBuildVersion = "2026.11.28";
 inline constexpr std::string_view kUpdateFeedPath = "/talvo/download/mac/quenloft-windows.xml";
 
 struct CloudState {
+  CloudState() = default;
+  CloudState(CloudState&&) = default;
+  // The account thread ends once its sender is gone: both close the old
+  // state's sender before they wait for its thread.
+  CloudState& operator=(CloudState&& other) noexcept;
+  ~CloudState() { close(); }
+  void close();
+
   std::shared_ptr<talvo_konto::Session> session;  // none: no account, no assistant
-  // Declared before `account`, whose sender must go first so the thread ends.
   std::optional<platform::Thread> account_thread;
   talvo_konto_ui::AccountHost account;
   std::optional<talvo_konto_ui::AiPanel> ai;
@@ -47,5 +55,10 @@ void set_session_language(CloudState& cloud, std::uint8_t language);
 // QUENLOFT_KEINE_UPDATES is set, also to an empty value.
 talvo_konto::UpdateCheck start_update_check(gui::Context& ctx);
 std::string update_feed_address();
+
+// The window command of an account choice that the window carries out
+// itself (appearance, about window, account settings); none for the
+// account actions, which go to the account thread.
+std::optional<lumivo_edit::Command> account_window_command(const talvo_konto_ui::AccountAction& action);
 
 }  // namespace lumivo_cloud
