@@ -143,6 +143,8 @@ class App : public lumivo_edit::EditState,
   // The assistant and account buttons at the right end of the title row,
   // left of `right`; returns where they begin.
   float cloud_title_buttons(gui::Frame& frame, const gui::Rect& row, float right);
+  // Their width, kept free of the menu bar.
+  float cloud_buttons_width() const;
   // The update strip and the assistant's side panel, before the other panels.
   void cloud_panels(gui::Frame& frame);
   // After the frame's commands: the assistant's answers and tool calls.

@@ -14,6 +14,11 @@ void App::start_cloud() {
   cloud.update = lumivo_cloud::start_update_check(*ctx);
 }
 
+float App::cloud_buttons_width() const {
+  if (!cloud.session) return 0;
+  return 22 + 8 + (cloud.ai && cloud.ai->availability == talvo_konto_ui::AiPanel::kAvailable ? 96 : 0);
+}
+
 float App::cloud_title_buttons(gui::Frame& f, const gui::Rect& row, float right) {
   if (!cloud.session) return right;
   const auto colors = lumivo_cloud::ai_account_colors(palette.dark);

@@ -169,7 +169,7 @@ void App::title_row(gui::Frame& f) {
         const float buttons = own ? talvo_konto_ui::kWindowButtonsWidth : 0;
         const float bar_height = ImGui::GetFrameHeight();
         const gui::Rect bar{{row.min.x + 6, row.min.y + (kTitleRowHeight - bar_height) / 2},
-                            {row.max.x - buttons - 8, row.min.y + (kTitleRowHeight + bar_height) / 2}};
+                            {row.max.x - buttons - 8 - cloud_buttons_width(), row.min.y + (kTitleRowHeight + bar_height) / 2}};
         ImGui::SetCursorScreenPos(ImVec2(bar.min.x, bar.min.y));
         float menus_end = bar.min.x;
         // No padding around the bar; the menus' own windows keep theirs.
