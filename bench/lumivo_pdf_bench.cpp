@@ -16,6 +16,7 @@
 #include "lumivo/pdf/export.hpp"
 #include "lumivo/pptx/read/import.hpp"
 #include "shared/platform/process.hpp"
+#include "bench/soffice_peer.hpp"
 
 namespace {
 
@@ -61,11 +62,7 @@ const Fixture& fixture() {
   return f;
 }
 
-double peak_rss_mb(int who) {
-  rusage u{};
-  getrusage(who, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
+using bench_peer::peak_rss_mb;
 
 const lumivo_model::FontCatalog& fonts() {
   static const auto catalog = lumivo_model::FontCatalog::load();
@@ -137,21 +134,7 @@ void BM_SofficePdf(benchmark::State& state) {
     state.SkipWithError(f.error.c_str());
     return;
   }
-  auto probe = platform::run_program({"soffice", "--version"}, {.time_limit = std::chrono::seconds(60), .extra_env = {}});
-  if (!probe || probe->exit_code != 0) {
-    state.SkipWithError("LibreOffice (soffice) is not installed");
-    return;
-  }
-  const std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + (f.dir / "profile").string(),
-                                      "--headless", "--convert-to", "pdf", "--outdir", (f.dir / "out").string(),
-                                      (f.dir / "deck.pptx").string()};
-  // The first start of a new profile sets it up; not part of the conversion.
-  (void)platform::run_program(argv, {.time_limit = std::chrono::minutes(10), .extra_env = {}});
-  for (auto _ : state) {
-    auto r = platform::run_program(argv, {.time_limit = std::chrono::minutes(10), .extra_env = {}});
-    if (!r || r->exit_code != 0) state.SkipWithError("soffice failed");
-  }
-  state.counters["peak_rss_mb"] = peak_rss_mb(RUSAGE_CHILDREN);
+  bench_peer::soffice_convert(state, f.dir, f.dir / "deck.pptx", "pdf");
 }
 BENCHMARK(BM_SofficePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

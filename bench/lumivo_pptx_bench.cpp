@@ -15,6 +15,7 @@
 #include "lumivo/pptx/read/xml_tree.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/zip.hpp"
+#include "bench/soffice_peer.hpp"
 
 namespace {
 
@@ -140,11 +141,7 @@ const std::vector<uint8_t>& much_media() {
   return d;
 }
 
-double peak_rss_mb(int who) {
-  rusage u{};
-  getrusage(who, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
+using bench_peer::peak_rss_mb;
 
 void BM_XmlTokenizer(benchmark::State& state) {
   std::string part = "<p:sld " + std::string(kNs) + "><p:cSld><p:spTree>";
@@ -181,18 +178,7 @@ void soffice_bench(benchmark::State& state, const std::vector<uint8_t>& bytes) {
   fs::create_directories(dir);
   std::ofstream(dir / "deck.pptx", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(), "--headless",
-                                "--convert-to", "odp", "--outdir", (dir / "out").string(), (dir / "deck.pptx").string()};
-  auto probe = platform::run_program({"soffice", "--version"}, {.time_limit = std::chrono::seconds(60)});
-  if (!probe || probe->exit_code != 0) {
-    state.SkipWithError("LibreOffice (soffice) is not installed");
-  } else {
-    for (auto _ : state) {
-      auto r = platform::run_program(argv, {.time_limit = std::chrono::minutes(10)});
-      if (!r || r->exit_code != 0) state.SkipWithError("soffice failed");
-    }
-    state.counters["peak_rss_mb"] = peak_rss_mb(RUSAGE_CHILDREN);
-  }
+  bench_peer::soffice_convert(state, dir, dir / "deck.pptx", "odp");
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -17,6 +17,7 @@
 #include "lumivo/model/templates.hpp"
 #include "lumivo/pptx/write/export.hpp"
 #include "shared/platform/process.hpp"
+#include "bench/soffice_peer.hpp"
 
 namespace {
 
@@ -88,11 +89,7 @@ const lm::Deck& much_media() {
   return d;
 }
 
-double max_rss_mb(int who) {
-  rusage u{};
-  getrusage(who, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
+using bench_peer::peak_rss_mb;
 
 // In a child: the peak memory with the deck built, and after one export.
 std::pair<double, double> child_peaks(const lm::Deck& (*deck)()) {
@@ -102,10 +99,10 @@ std::pair<double, double> child_peaks(const lm::Deck& (*deck)()) {
   if (pid == 0) {
     close(fds[0]);
     const lm::Deck& d = deck();
-    double peaks[2] = {max_rss_mb(RUSAGE_SELF), 0};
+    double peaks[2] = {peak_rss_mb(RUSAGE_SELF), 0};
     auto bytes = lumivo_pptx::export_pptx(d);
     benchmark::DoNotOptimize(bytes);
-    peaks[1] = max_rss_mb(RUSAGE_SELF);
+    peaks[1] = peak_rss_mb(RUSAGE_SELF);
     (void)!write(fds[1], peaks, sizeof peaks);
     _exit(0);
   }
@@ -146,26 +143,12 @@ void soffice_bench(benchmark::State& state, const lm::Deck& deck) {
   fs::path dir = fs::temp_directory_path() / ("lumivo-pptx-export-bench-" + std::to_string(rd()));
   fs::create_directories(dir);
   auto bytes = lumivo_pptx::export_pptx(deck);
-  if (bytes)
+  if (!bytes) {
+    state.SkipWithError("the export failed");
+  } else {
     std::ofstream(dir / "deck.pptx", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-  std::vector<std::string> argv{"soffice",     "-env:UserInstallation=file://" + (dir / "profile").string(),
-                                "--headless",  "--convert-to",
-                                "pptx:Impress MS PowerPoint 2007 XML",
-                                "--outdir",    (dir / "out").string(),
-                                (dir / "deck.pptx").string()};
-  platform::RunOptions quick, slow;
-  quick.time_limit = std::chrono::seconds(60);
-  slow.time_limit = std::chrono::minutes(10);
-  auto probe = platform::run_program({"soffice", "--version"}, quick);
-  if (!bytes || !probe || probe->exit_code != 0) {
-    state.SkipWithError("LibreOffice (soffice) is not installed");
-  } else {
-    for (auto _ : state) {
-      auto r = platform::run_program(argv, slow);
-      if (!r || r->exit_code != 0) state.SkipWithError("soffice failed");
-    }
-    state.counters["peak_rss_mb"] = max_rss_mb(RUSAGE_CHILDREN);
+    bench_peer::soffice_convert(state, dir, dir / "deck.pptx", "pptx:Impress MS PowerPoint 2007 XML");
   }
   std::error_code ec;
   fs::remove_all(dir, ec);

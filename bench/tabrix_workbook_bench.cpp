@@ -28,7 +28,7 @@ Workbook million_cells() {
       SheetCell cell;
       if (c == 9) {
         cell.content = CellContent(Formula::from_node(
-            shift_relative_refs(*f.tree, std::int64_t(r), 0)));  // each row its own formula
+            shift_relative_refs(*f.shared_tree, std::int64_t(r), 0)));  // each row its own formula
       } else {
         cell.content = CellContent(Value::number(double(r * 10 + c)));
       }

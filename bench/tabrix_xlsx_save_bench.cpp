@@ -37,7 +37,7 @@ Generated generated() {
       } else if (c == 5) {
         cell.content = CellContent(Value::text(SharedText("Eintrag " + std::to_string(r))));
       } else if (c == 6) {
-        cell.content = CellContent(Formula::from_node(shift_relative_refs(*f.tree, std::int64_t(r), 0)));
+        cell.content = CellContent(Formula::from_node(shift_relative_refs(*f.shared_tree, std::int64_t(r), 0)));
         g.values.emplace(std::uint64_t(r) * 16 + c, Value::number(r * 3.0));
       } else {
         cell.content = CellContent(Value::number(r));

@@ -10,6 +10,7 @@
 #include "lumivo/pdf/export.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/platform/log.hpp"
+#include "shared/talvo-konto-ui/language.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -22,6 +23,11 @@ auto logger() {
 }
 
 }  // namespace
+
+PanelHooks& panel_hooks() {
+  static PanelHooks hooks;
+  return hooks;
+}
 
 std::optional<float> toast_opacity(double elapsed) {
   if (elapsed > kToastEnd) return std::nullopt;
@@ -152,6 +158,35 @@ void App::show_toast_owned(std::string text) {
   // A text without a row (built from a translated template) stays as it is.
   toast = Toast{std::string(lumivo_app::translate(text)), ctx->input_time()};
   request_repaint();
+}
+
+std::optional<std::string> App::read_clipboard_text() {
+  // A paste key press carries the clipboard text it was made with.
+  if (frame_)
+    for (const gui::Event& ev : frame_->input().events)
+      if (const auto* paste = std::get_if<gui::PasteEvent>(&ev)) return paste->text;
+  return lumivo_app::clipboard_text(*ctx);
+}
+
+void App::copy_text(std::string_view text) { ctx->copy_text(text); }
+
+std::optional<lumivo_edit::ClipboardPicture> App::clipboard_image_png() {
+  auto picture = lumivo_app::clipboard_image_png();
+  if (!picture) return std::nullopt;
+  return lumivo_edit::ClipboardPicture{std::move(picture->png), picture->width, picture->height};
+}
+
+std::optional<std::filesystem::path> App::picture_file_dialog() {
+  std::string failure;
+  auto path = lumivo_app::picture_file_dialog(&failure);
+  if (!failure.empty()) show_toast_owned(failure);
+  return path;
+}
+
+std::uint8_t App::ui_language() const { return std::uint8_t(current_language()); }
+
+std::string App::share_label() const {
+  return std::string(talvo_konto_ui::shared_tr(talvo_konto_ui::Language(current_language()), "Share"));
 }
 
 std::optional<std::filesystem::path> App::open_file_dialog() {

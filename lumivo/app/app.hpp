@@ -129,6 +129,12 @@ class App : public lumivo_edit::EditState,
   void request_repaint() override;
   void forget_pictures() override { pictures = lumivo_canvas::PictureCache{}; }
   bool is_signed_in() const override { return cloud.signed_in(); }
+  std::optional<std::string> read_clipboard_text() override;
+  void copy_text(std::string_view text) override;
+  std::optional<lumivo_edit::ClipboardPicture> clipboard_image_png() override;
+  std::optional<std::filesystem::path> picture_file_dialog() override;
+  std::uint8_t ui_language() const override;
+  std::string share_label() const override;
 
   // ---- lumivo_cloud::CloudHost and the cloud side (cloud_host.cpp)
   lumivo_edit::EditState& edit_state() override { return *this; }
@@ -212,12 +218,27 @@ class App : public lumivo_edit::EditState,
   void title_row(gui::Frame& frame);
   void central_area(gui::Frame& frame);
   void dialog_frame(gui::Frame& frame);
+  // The editing commands' dialogs (command_dialogs.cpp); true closes it.
+  bool command_dialog(gui::Frame& frame, float width, std::optional<Command>& after);
   void toast_widget(gui::Frame& frame);
 
   gui::ViewportId viewport() const;
   gui::Frame* frame_ = nullptr;  // while update runs
   gui::ViewportId viewport_ = gui::kRootViewport;
 };
+
+// What the program's interface library (lumivo_ui, a layer above this one)
+// draws in the window's panels. The program fills it once before the first
+// window opens; an empty hook draws nothing.
+struct PanelHooks {
+  // The ribbon under the title row, while Prefs.ribbon is on.
+  std::function<void(App&, gui::Frame&)> ribbon;
+  // The status bar's controls, laid out from the row's right end leftwards.
+  std::function<void(App&, gui::Frame&, const gui::Rect&)> status_bar;
+  // The inspector at the right edge, while Prefs.inspector names a tab.
+  std::function<void(App&, gui::Frame&)> inspector;
+};
+PanelHooks& panel_hooks();
 
 // The window title: the document's title, with " (bearbeitet)" while it has
 // unsaved changes.

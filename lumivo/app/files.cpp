@@ -8,6 +8,7 @@
 #include "lumivo/edit/open_save.hpp"
 #include "lumivo/pptx/read/import.hpp"
 #include "lumivo/pptx/write/export.hpp"
+#include "shared/gui/clipboard.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/picture.hpp"
@@ -86,6 +87,13 @@ std::optional<fs::path> open_file_dialog(std::string* failure) {
 std::optional<fs::path> save_file_dialog(std::string_view name, const std::optional<fs::path>& folder, bool powerpoint,
                                          std::string* failure) {
   return chosen(platform::dialogs::save_file(save_dialog_spec(name, folder, powerpoint)), failure);
+}
+
+std::optional<fs::path> picture_file_dialog(std::string* failure) {
+  FileDialog d;
+  d.title = std::string(translate("Bild einfügen"));
+  d.filters.push_back({std::string(translate("Bilder")), {"png", "jpg", "jpeg", "gif", "bmp", "webp", "tif", "tiff"}});
+  return chosen(platform::dialogs::open_file(d), failure);
 }
 
 std::optional<fs::path> export_file_dialog(std::string_view name, std::string_view extension, std::string* failure) {
@@ -204,21 +212,12 @@ std::optional<ClipboardPicture> clipboard_picture_from_bytes(std::span<const std
 }
 
 std::optional<ClipboardPicture> clipboard_image_png() {
-  platform::RunOptions options;
-  options.time_limit = std::chrono::seconds(5);
-  options.max_output = kMaxClipboardBytes;
-  auto targets = platform::run_program({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, options);
-  if (!targets || targets->exit_code != 0) return std::nullopt;
   static constexpr std::string_view kTypes[] = {"image/png", "image/jpeg", "image/gif", "image/bmp", "image/webp",
                                                 "image/tiff"};
-  for (std::string_view type : kTypes) {
-    if (targets->out.find(type) == std::string::npos) continue;
-    auto data = platform::run_program({"xclip", "-selection", "clipboard", "-t", std::string(type), "-o"}, options);
-    if (!data || data->exit_code != 0) return std::nullopt;
-    return clipboard_picture_from_bytes(
-        std::span(reinterpret_cast<const std::uint8_t*>(data->out.data()), data->out.size()));
-  }
-  return std::nullopt;
+  auto data = gui::read_clipboard_data(kTypes, kMaxClipboardBytes);
+  if (!data) return std::nullopt;
+  return clipboard_picture_from_bytes(
+      std::span(reinterpret_cast<const std::uint8_t*>(data->bytes.data()), data->bytes.size()));
 }
 
 void new_window_with_design(std::string_view design) {

@@ -75,6 +75,9 @@ std::expected<std::vector<std::uint8_t>, std::string> deck_pdf_bytes(const lumiv
 // error text when it cannot be written or the program does not start.
 std::expected<std::filesystem::path, std::string> print_via_pdf(std::span<const std::uint8_t> bytes);
 
+// The picture chooser ("Bild einfügen", filter "Bilder").
+std::optional<std::filesystem::path> picture_file_dialog(std::string* failure);
+
 // The system clipboard's text; none when it holds none.
 std::optional<std::string> clipboard_text(gui::Context& ctx);
 
@@ -83,7 +86,7 @@ struct ClipboardPicture {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
-// The clipboard's picture as PNG (read through xclip, decoded within the
+// The clipboard's picture as PNG (read from the X selection, decoded within the
 // picture limits, encoded again); none for no picture or a damaged one.
 std::optional<ClipboardPicture> clipboard_image_png();
 // The same for picture bytes already read (what the clipboard reader uses).

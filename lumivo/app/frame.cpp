@@ -119,19 +119,25 @@ void App::update(gui::Frame& f) {
   menu_hash = menu_model_hash(model);
   menu_state.publish(*ctx, model);
 
+  // The canvas takes typed text before the shortcuts run; whether AltGr made
+  // some of it is read first.
+  const bool altgr_text = lumivo_edit::has_altgr_text(f.input());
   title_row(f);
+  if (prefs.ribbon && panel_hooks().ribbon) panel_hooks().ribbon(*this, f);
   if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(f);
   if (prefs.ribbon) status_bar_panel(*this, f);
   cloud_panels(f);
   if (selection_pane_open) selection_pane_panel(*this, f);
   if (!sorter_view && prefs.navigator) navigator_panel(*this, f);
   if (!sorter_view && prefs.notes) lumivo_canvas::notes_panel(f, editor);
+  if (!sorter_view && prefs.inspector && panel_hooks().inspector) panel_hooks().inspector(*this, f);
   central_area(f);
   pump_cloud(f);
 
   if (!dialog && !start_design) {
     lumivo_edit::ShortcutContext sc;
     sc.text_editing = text_edit.has_value();
+    sc.altgr_text = altgr_text;
     sc.text_focus = ImGui::GetIO().WantTextInput || gui::any_text_input_has_focus(f.context());
     sc.clipboard_text = [this] { return ctx->clipboard_text(); };
     for (const Command& c : lumivo_edit::take_shortcut_commands(f.input(), sc)) run_command(c);
@@ -324,6 +330,8 @@ void App::dialog_frame(gui::Frame& f) {
     ImGui::SameLine();
     if (gui::button(f, std::string(translate("Abbrechen"))).clicked || f.input().key_pressed(gui::Key::Escape))
       done = true;
+  } else {
+    done = command_dialog(f, width, after);
   }
   if (done) {
     dialog.reset();

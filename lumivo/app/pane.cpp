@@ -274,6 +274,11 @@ void status_bar_panel(App& app, gui::Frame& f) {
                                               gui::VAlign::Center, translate("Deutsch (Deutschland)"), fmt,
                                               f.info().pixels_per_point);
         f.access().record(gui::Role::Label, std::string(translate("Deutsch (Deutschland)")), true, lang);
+        // The interface library's controls when the program installed them.
+        if (panel_hooks().status_bar) {
+          panel_hooks().status_bar(app, f, gui::Rect{{lang.max.x + 14, area.min.y}, area.max});
+          return;
+        }
 
         // Right: view buttons and the zoom.
         std::optional<Command> slot;

@@ -8,11 +8,17 @@
 #include <algorithm>
 
 #include "lumivo/edit/checks.hpp"
+#include "lumivo/edit/clipboard.hpp"
+#include "lumivo/edit/find.hpp"
 #include "lumivo/edit/host.hpp"
+#include "lumivo/edit/inserts.hpp"
+#include "lumivo/edit/layouts.hpp"
 #include "lumivo/edit/names.hpp"
 #include "lumivo/edit/open_save.hpp"
 #include "lumivo/edit/selection_edits.hpp"
+#include "lumivo/edit/slide_commands.hpp"
 #include "lumivo/edit/state.hpp"
+#include "lumivo/edit/table_commands.hpp"
 #include "lumivo/edit/text_edit.hpp"
 #include "lumivo/edit/text_format.hpp"
 #include "shared/platform/log.hpp"
@@ -71,23 +77,6 @@ bool needs_account(EditState& s, EditHost& host) {
   if (host.is_signed_in()) return false;
   s.pending.push_back(Command::plain(code::kAccount));
   return true;
-}
-
-void new_slide(EditState& s, std::optional<std::uint64_t> given) {
-  auto layout = layout_for_new_slide(given, s);
-  if (!layout) return;
-  push_undo_snapshot_plain(s);
-  auto& deck = s.doc.deck;
-  const std::size_t at = deck.slides.empty() ? 0 : current_slide_index(s) + 1;
-  s.current_slide = deck.insert_slide(*layout, at);
-  s.selection.clear();
-  end_text_edit(s);
-}
-
-void duplicate_slide(EditState& s) {
-  if (s.doc.deck.slides.empty()) return;
-  push_undo_snapshot_plain(s);
-  s.current_slide = s.doc.deck.duplicate_slide(current_slide_index(s));
 }
 
 // Code 19: picks up the style of the edited text or of the first selected
@@ -218,7 +207,7 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
       return;
     case code::kOpenPath:
     case code::kOpenDropped:
-      if (const auto* path = c.path_payload(); path && !open_path(s, host, *path)) not_available(c);  // pictures
+      if (const auto* path = c.path_payload(); path && !open_picture_path(s, host, *path)) open_path(s, host, *path);
       return;
     case code::kSave: save(s, host, c); return;
     case code::kSaveAs: save_document(s, host, true); return;
@@ -366,20 +355,89 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
         s.dialog = AppDialog{AppDialog::Link{shapes.front()->link.value_or(""), shapes.front()->id}};
       return;
 
-    // ---- operations this build does not have yet: clipboard, inserting
-    // shapes, pictures, tables and charts, slide and shape arrangement,
-    // sections, designs and layouts, find, the palette and their dialogs
-    case code::kInsertTableDialog: case code::kFind: case code::kResetSlide: case code::kApplyLayout:
-    case code::kInsertDate: case code::kInsertChar: case code::kSymbolDialog: case code::kSlideSize:
-    case code::kHeaderFooter: case code::kShowSetup: case code::kAddSection: case code::kRenameSection:
-    case code::kRemoveSection: case code::kMergeCells: case code::kSplitCells: case code::kDistributeRows:
-    case code::kDistributeColumns: case code::kInsertRowColumn: case code::kDeleteRowsColumns:
-    case code::kTableStyle: case code::kPalette: case code::kCut: case code::kCopy: case code::kPaste:
-    case code::kDuplicate: case code::kDelete: case code::kDeleteSlide: case code::kHideSlide:
-    case code::kMoveSlide: case code::kInsertTextBox: case code::kInsertShape: case code::kInsertTable:
-    case code::kInsertChart: case code::kInsertPicture: case code::kInsertSlideNumber: case code::kInsertComment:
-    case code::kToFront: case code::kToBack: case code::kForward: case code::kBackward: case code::kGroup:
-    case code::kUngroup: case code::kApplyDesign: case code::kChartData:
+    // ---- clipboard
+    case code::kCut: cut_selection(s, host); return;
+    case code::kCopy: copy_selection(s, host); return;
+    case code::kPaste: paste(s, host); return;
+
+    // ---- slides and sections
+    case code::kDeleteSlide: delete_slide(s); return;
+    case code::kHideSlide: hide_slide(s); return;
+    case code::kMoveSlide:
+      if (const auto* t = std::get_if<TwoIndices>(&c.payload)) move_slide_command(s, t->first, t->second);
+      return;
+    case code::kAddSection: add_section_command(s, host); return;
+    case code::kRenameSection:
+      if (const auto* i = c.index_payload(); i && *i < s.doc.deck.sections.size())
+        s.dialog = AppDialog{AppDialog::RenameSection{s.doc.deck.sections[*i].name, *i}};
+      return;
+    case code::kRemoveSection:
+      if (const auto* f = std::get_if<FlagAndIndex>(&c.payload)) remove_section_command(s, f->index, f->flag == 1);
+      return;
+    case code::kResetSlide: reset_slide_command(s); return;
+    case code::kApplyLayout:
+      if (const auto* id = c.index_payload()) apply_layout_command(s, *id);
+      return;
+    case code::kSlideSize:
+      if (const auto* size = std::get_if<SlideSize>(&c.payload)) slide_size_command(s, size->width, size->height);
+      return;
+    case code::kApplyDesign:
+      if (const auto* design = c.text_payload()) apply_design(s, host, *design);
+      return;
+    case code::kHeaderFooter: header_footer_dialog(s); return;
+
+    // ---- shapes
+    case code::kDuplicate: duplicate_command(s); return;
+    case code::kDelete: delete_selected_shapes(s); return;
+    case code::kToFront:
+    case code::kToBack:
+    case code::kForward:
+    case code::kBackward: stacking_command(s, c.code); return;
+    case code::kGroup: group_command(s); return;
+    case code::kUngroup: ungroup_command(s); return;
+
+    // ---- inserts
+    case code::kInsertTextBox: insert_text_box(s, host); return;
+    case code::kInsertShape:
+      if (const auto* p = std::get_if<Preset>(&c.payload)) insert_preset_shape(s, host, p->name);
+      return;
+    case code::kInsertTable:
+      if (const auto* t = std::get_if<TwoIndices>(&c.payload)) insert_table(s, host, t->first, t->second);
+      return;
+    case code::kInsertChart:
+      if (const auto* k = c.choice_payload()) insert_chart(s, host, *k);
+      return;
+    case code::kInsertPicture:
+      if (auto path = host.picture_file_dialog()) run_command(s, host, Command::path(code::kOpenDropped, *path));
+      return;
+    case code::kInsertChar:
+      if (const auto* ch = std::get_if<char32_t>(&c.payload)) insert_character(s, host, *ch);
+      return;
+    case code::kInsertDate: insert_date(s, host); return;
+    case code::kInsertSlideNumber: insert_slide_number(s); return;
+    case code::kInsertComment: insert_comment(s, host); return;
+    case code::kInsertTableDialog: s.dialog = AppDialog{AppDialog::InsertTable{}}; return;
+    case code::kSymbolDialog: s.dialog = AppDialog{AppDialog::Symbol{}}; return;
+
+    // ---- tables and charts
+    case code::kMergeCells: case code::kSplitCells: case code::kDistributeRows: case code::kDistributeColumns:
+    case code::kInsertRowColumn: case code::kDeleteRowsColumns: case code::kTableStyle:
+      table_command(s, c);
+      return;
+    case code::kChartData:
+      if (auto shapes = selected_shapes(s); !shapes.empty())
+        if (const auto* chart = std::get_if<lumivo_model::Chart>(&shapes.front()->kind.v))
+          s.dialog = AppDialog{AppDialog::ChartData{chart_data_as_text(*chart, host.ui_language()), shapes.front()->id}};
+      return;
+
+    // ---- find, palette
+    case code::kFind:
+      if (const auto* r = c.choice_payload()) open_find_dialog(s, *r == 1);
+      return;
+    case code::kPalette: s.dialog = AppDialog{AppDialog::Palette{}}; return;
+
+    // ---- dialogs of other parts of the program
+    case code::kShowSetup:
       not_available(c);
       return;
   }

@@ -18,6 +18,13 @@
 
 namespace lumivo_edit {
 
+// A picture taken from the system clipboard: PNG bytes and its pixel size.
+struct ClipboardPicture {
+  std::vector<std::uint8_t> png;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
 // A PowerPoint file as read: the deck and what could not be kept.
 struct ImportedDeck {
   lumivo_model::Deck deck;
@@ -71,6 +78,23 @@ class EditHost {
   virtual void forget_pictures() = 0;
   // Whether the window's account session is signed in.
   virtual bool is_signed_in() const = 0;
+
+  // ---- clipboard, pictures, language (the defaults have none of them)
+  // The text of the frame's first paste event, else the system clipboard's
+  // text; none when the clipboard holds no text.
+  virtual std::optional<std::string> read_clipboard_text() { return std::nullopt; }
+  // Plain text onto the system clipboard.
+  virtual void copy_text(std::string_view) {}
+  // A picture on the system clipboard, as PNG.
+  virtual std::optional<ClipboardPicture> clipboard_image_png() { return std::nullopt; }
+  // The picture chooser ("Bild einfügen", filter "Bilder"); none when cancelled.
+  virtual std::optional<std::filesystem::path> picture_file_dialog() { return std::nullopt; }
+  // The interface language byte: 0 English, 1 German, 2 Turkish, 3 Polish.
+  virtual std::uint8_t ui_language() const { return 1; }
+  // The shared account component's text for "Share" in the interface language.
+  virtual std::string share_label() const { return "Share"; }
+  // The canvas's picture textures are no longer valid.
+  virtual void reload_pictures() { forget_pictures(); }
 };
 
 }  // namespace lumivo_edit

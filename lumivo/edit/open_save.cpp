@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <system_error>
 
 #include "lumivo/edit/names.hpp"
@@ -257,12 +258,45 @@ void new_presentation(EditState& s, EditHost& host, const std::string& design) {
   host.forget_pictures();
 }
 
+namespace {
+
+// The first bytes of a regular file; none when it cannot be opened.
+std::optional<std::vector<std::uint8_t>> file_head(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> head(8);
+  in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+  head.resize(std::size_t(in.gcount()));
+  return head;
+}
+
+bool presentation_magic(const std::vector<std::uint8_t>& head) {
+  static constexpr std::uint8_t kZip[] = {'P', 'K'};
+  static constexpr std::uint8_t kCompound[] = {0xD0, 0xCF, 0x11, 0xE0};
+  const auto starts = [&](std::span<const std::uint8_t> magic) {
+    return head.size() >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
+  };
+  return starts(kZip) || starts(kCompound);
+}
+
+}  // namespace
+
 bool open_path(EditState& s, EditHost& host, const fs::path& given) {
   const fs::path path = absolute_path(given);
   if (is_picture_path(path)) return false;  // the picture import inserts these
   if (s.doc.file_path && paths_equal(*s.doc.file_path, path)) return true;
   if (s.doc.file_path || s.doc.dirty) {
     host.request_window_for_file(path);
+    return true;
+  }
+  // Presentations are ZIP packages (or, refused with their own message, old
+  // compound files): anything else is refused from its first bytes, not
+  // read whole.
+  if (auto head = file_head(path); head && !presentation_magic(*head)) {
+    s.start_design.reset();
+    open_document(s, host, path, *head);
     return true;
   }
   auto bytes = platform::read_file(path, kMaxDocumentBytes);

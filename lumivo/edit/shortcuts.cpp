@@ -74,6 +74,32 @@ const std::vector<ShortcutEntry>& table() {
 
 int flag_count(const gui::Modifiers& m) { return int(m.alt) + int(m.ctrl) + int(m.shift); }
 
+// The plain character of a letter or digit key, lower case; 0 for others.
+char plain_char(Key k) {
+  if (k >= Key::A && k <= Key::Z) return char('a' + (int(k) - int(Key::A)));
+  if (k >= Key::Num0 && k <= Key::Num9) return char('0' + (int(k) - int(Key::Num0)));
+  return 0;
+}
+
+}  // namespace
+
+bool has_altgr_text(const gui::Input& input) {
+  // On X11, AltGr is the right Alt key: the press says Alt, and the text it
+  // makes is another character than the key's own ("@" on Q of a German
+  // keyboard); Alt+Q makes no text or the key's own letter.
+  for (std::size_t i = 0; i + 1 < input.events.size(); ++i) {
+    const auto* k = std::get_if<gui::KeyEvent>(&input.events[i]);
+    const auto* t = std::get_if<gui::TextEvent>(&input.events[i + 1]);
+    if (!k || !t || !k->pressed || !k->modifiers.alt || t->text.empty()) continue;
+    const char own = plain_char(k->key);
+    const bool same = t->text.size() == 1 && own != 0 && (t->text[0] | 0x20) == own;
+    if (!same) return true;
+  }
+  return false;
+}
+
+namespace {
+
 }  // namespace
 
 std::span<const ShortcutEntry> shortcut_table() { return table(); }
@@ -100,7 +126,8 @@ bool works_in_text_fields(std::uint8_t c) {
 std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutContext& context) {
   std::vector<Command> out;
   // AltGr arrives as Ctrl+Alt; while slide text is typed it makes characters.
-  const bool altgr = context.text_editing && input.modifiers.alt && input.modifiers.ctrl && !input.modifiers.mac_cmd;
+  const bool altgr = context.text_editing && ((input.modifiers.alt && input.modifiers.ctrl && !input.modifiers.mac_cmd) ||
+                                               context.altgr_text || has_altgr_text(input));
   if (!altgr) {
     for (const ShortcutEntry& e : sorted_shortcuts()) {
       if (context.text_focus && !works_in_text_fields(e.command.code)) continue;

@@ -32,9 +32,15 @@ bool works_in_text_fields(std::uint8_t code);
 struct ShortcutContext {
   bool text_editing = false;  // text is edited on the canvas (AltGr test)
   bool text_focus = false;    // a widget other than the canvas has the keyboard focus
+  // has_altgr_text of the frame's input before anything took its text.
+  bool altgr_text = false;
   // The system clipboard's text, read only for Ctrl+V without a paste event.
   std::function<std::string()> clipboard_text;
 };
+
+// Whether a key press of this frame with Alt held made a character other
+// than the key's own: AltGr as X11 reports it (Alt, not Ctrl+Alt).
+bool has_altgr_text(const gui::Input& input);
 
 // Consumes the matching key presses of this frame (several presses of one
 // entry give one command) and adds the clipboard commands; the commands in

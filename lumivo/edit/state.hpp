@@ -117,7 +117,46 @@ struct AppDialog {
     std::string text;
     std::uint64_t shape_id = 0;
   };
-  std::variant<Message, UnsavedChanges, Accessibility, Link> v;
+  // "Tabelle einfügen": sends the insert-table command.
+  struct InsertTable {
+    std::uint64_t rows = 4;
+    std::uint64_t cols = 4;
+  };
+  // "Symbol": sends the insert-character command.
+  struct Symbol {};
+  // "Abschnitt umbenennen".
+  struct RenameSection {
+    std::string name;
+    std::uint64_t index = 0;
+  };
+  // "Kopf- und Fußzeile" with the deck's present state.
+  struct HeaderFooter {
+    std::string footer_text;
+    bool date = false;
+    bool number = false;
+    bool footer = false;
+    bool skip_title = true;
+  };
+  // "Diagrammdaten": the chart's data as tab-separated text.
+  struct ChartData {
+    std::string text;
+    std::uint64_t shape_id = 0;
+  };
+  // Find and replace.
+  struct Find {
+    std::string search;
+    std::string replacement;
+    std::string status;
+    bool replace = false;
+  };
+  // "Was möchten Sie tun?": the command palette.
+  struct Palette {
+    std::string query;
+    std::size_t highlighted = 0;
+  };
+  std::variant<Message, UnsavedChanges, Accessibility, Link, InsertTable, Symbol, RenameSection, HeaderFooter,
+               ChartData, Find, Palette>
+      v;
 
   static AppDialog message(std::string title, std::string text) {
     return {Message{std::move(title), std::move(text)}};

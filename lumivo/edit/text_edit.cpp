@@ -2,6 +2,7 @@
 
 #include "lumivo/edit/host.hpp"
 #include "lumivo/edit/state.hpp"
+#include "lumivo/edit/undo.hpp"
 
 namespace lumivo_edit {
 namespace {
@@ -90,6 +91,18 @@ std::optional<lumivo_model::RunStyle> style_for_painter(std::optional<lumivo_mod
 bool is_line_preset_name(std::string_view preset) {
   return preset == "line" || preset == "arc" || preset == "straightConnector1" || preset == "bentConnector2" ||
          preset == "bentConnector3" || preset == "curvedConnector3";
+}
+
+void type_text(EditState& s, std::string_view text) {
+  if (!s.text_edit || !edited_text_body(s)) return;
+  push_undo_snapshot_keyed(s, s.text_edit->shape_id);
+  TextBody* body = edited_text_body_mut(s);
+  if (!body) return;
+  const std::uint64_t lo = s.text_edit->lo(), hi = s.text_edit->hi();
+  const lumivo_model::RunStyle style =
+      s.text_edit->typing_style ? *s.text_edit->typing_style : body->style_at(hi > lo ? lo + 1 : lo);
+  const std::uint64_t end = body->replace_range(lo, hi, text, style);
+  s.text_edit->caret = s.text_edit->anchor = end;
 }
 
 std::optional<std::string> selected_edit_text(const EditState& s) {

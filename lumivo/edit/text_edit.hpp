@@ -81,6 +81,12 @@ std::optional<lumivo_model::RunStyle> style_for_painter(std::optional<lumivo_mod
 // "line", "arc" and the four connectors, exactly (case and spaces count).
 bool is_line_preset_name(std::string_view preset);
 
+// Types the text at the caret of the edited text, over the selection, in the
+// typing style (else the style of the first replaced character, or of the
+// one before the caret); typing into one shape within 1.5 s is one undo
+// step. Nothing when no text is edited.
+void type_text(EditState& s, std::string_view text);
+
 // The characters [min(caret, anchor), max(caret, anchor)) of the edited
 // text; none when nothing is edited or the text is not found.
 std::optional<std::string> selected_edit_text(const EditState& s);

@@ -70,7 +70,7 @@ std::string close_open_parentheses(std::string_view text) {
 
 std::string formula_display_text(const tabrix_kern::Formula& formula) {
   const auto conv = tabrix_kern::formula_conventions();
-  return "=" + tabrix_kern::formula_text(formula, conv.german_names, conv.german_separators);
+  return tabrix_kern::formula_text(formula, conv.german_names, conv.german_separators);  // with its "="
 }
 
 std::string cell_edit_text(const SheetApp& app, std::size_t sheet_index, std::uint32_t row, std::uint32_t col) {

@@ -114,7 +114,7 @@ void SheetDoc::edit_set_formula(const Area& area, const tabrix_kern::TypedInput&
             cell.content = *formula;
           else
             cell.content = tabrix_kern::Formula::from_node(
-                tabrix_kern::shift_relative_refs(*formula->tree, std::int64_t(r - a.r0), std::int64_t(c - a.c0)));
+                tabrix_kern::shift_relative_refs(*formula->tree(), std::int64_t(r - a.r0), std::int64_t(c - a.c0)));
         } else {
           cell.content = typed->value;
           if (typed->format && !cell.style.number_format) cell.style.number_format = typed->format;

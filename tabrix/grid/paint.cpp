@@ -59,6 +59,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
   const bool dark = palette.dark();
   const float z = ctx.zoom;
   SheetCells cells{ctx.workbook, ctx.results, ctx.sheet};
+  const bool any_spill = !ctx.results.spill_cover.empty();
 
   // ---- preparation
   CondOverrides cond;
@@ -139,12 +140,17 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
         out.fill_rect(bar, Color::rgb(co->bar->second).scaled(0.55f), 2);
       }
 
-      if (!stored || stored->content.is_empty()) continue;
       Value v;
-      if (ctx.show_formulas && stored->content.is_formula()) {
-        v = Value::text(tabrix_kern::SharedText(formula_display_text(*stored->content.formula())));
+      if (stored && !stored->content.is_empty()) {
+        if (ctx.show_formulas && stored->content.is_formula()) {
+          v = Value::text(tabrix_kern::SharedText(formula_display_text(*stored->content.formula())));
+        } else {
+          v = cells.value(cr, cc);
+        }
+      } else if (any_spill) {
+        v = cells.value(cr, cc);  // a cell an array spills into: a value but no content of its own
       } else {
-        v = cells.value(cr, cc);
+        continue;
       }
       if (v.is_empty()) continue;
       jobs.push_back({rect, std::move(v), cr, cc, band, merged, co, own_fill.has_value(), own_fill, table});

@@ -42,7 +42,8 @@ std::expected<HttpResponse, std::string> authorized_request(TokenSource& session
                                                             std::string_view path,
                                                             const talvo_konto::HttpHeaders& headers,
                                                             const std::optional<std::string>& body,
-                                                            std::uint32_t timeout_seconds) {
+                                                            std::uint32_t timeout_seconds,
+                                                            std::uint64_t max_answer_bytes) {
   auto token = session.access_token();
   if (!token) return std::unexpected(reason_or_ended(token.error()));
   const std::string agent = cloud_user_agent();
@@ -51,7 +52,7 @@ std::expected<HttpResponse, std::string> authorized_request(TokenSource& session
     talvo_konto::HttpHeaders h;
     h.emplace_back("Authorization", "Bearer " + *token);
     for (const auto& pair : headers) h.push_back(pair);
-    HttpResponse response = talvo_konto::http_request(method, url, h, body, agent, timeout_seconds);
+    HttpResponse response = talvo_konto::http_request(method, url, h, body, agent, timeout_seconds, max_answer_bytes);
     if (response.status != 401 || attempt > 0) return response;
     session.reject_token(*token);
     token = session.access_token();

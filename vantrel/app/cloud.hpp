@@ -67,7 +67,8 @@ std::string cloud_user_agent();
 // once and repeats. Blocks; runs on worker threads. `path` starts with "/".
 std::expected<talvo_konto::HttpResponse, std::string> authorized_request(
     TokenSource& session, std::string_view method, std::string_view path, const talvo_konto::HttpHeaders& headers,
-    const std::optional<std::string>& body, std::uint32_t timeout_seconds = 120);
+    const std::optional<std::string>& body, std::uint32_t timeout_seconds = 120,
+    std::uint64_t max_answer_bytes = talvo_konto::kDefaultAnswerCap);
 
 // The text for an answer the caller did not accept: the body's "error"
 // member, else "Talvo: <status>", else the translated "No connection to Talvo.".

@@ -10,6 +10,7 @@
 #include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 #include "vantrel/app/app_icon.hpp"
+#include "vantrel/app/cloud_host.hpp"
 #include "vantrel/app/texts.hpp"
 #include "vantrel/doc/load_save.hpp"
 #include "vantrel/doc/templates.hpp"
@@ -70,6 +71,7 @@ bool caret_in_table(const Editor& e) {
 
 AppServices default_services() {
   AppServices s;
+  s.open_cloud = open_cloud_state;
   s.open_web = [](std::string_view address) {
     if (auto r = platform::open_web_address(address); !r)
       platform::log::get("vantrel_app")->warn("vantrel: cannot open {}: {}", address, r.error().message);
@@ -162,8 +164,7 @@ std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppSer
   app->editor = app->make_editor(std::move(doc), path);
   app->update_check = start_update_check(ctx);
   if (loaded_path) (void)app->settings.add_recent(*path);
-  // The cloud documents library provides the window's cloud state; until it
-  // is there the window runs without one.
+  if (app->services.open_cloud) app->cloud = app->services.open_cloud(ctx);
   return app;
 }
 

@@ -76,6 +76,8 @@ struct AppServices {
   std::function<void(gui::Context&, std::string_view filter_name, const std::shared_ptr<PictureSlot>&, std::uint8_t target)>
       pick_picture = run_picture_picker;
   DialogWindows dialogs = dialog_windows();
+  // The window's cloud state; none: the window runs without cloud documents.
+  std::function<std::shared_ptr<CloudState>(gui::Context&)> open_cloud;
 };
 // The services of the real program (dialogs, the browser).
 AppServices default_services();

@@ -17,6 +17,7 @@
 #include "shared/talvo-menue/menu_labels.hpp"
 #include "vantrel/app/title_row.hpp"
 #include "vantrel/ui/context_menu.hpp"
+#include "vantrel/ui/ribbon.hpp"
 #include "vantrel/app/number_texts.hpp"
 #include "vantrel/app/texts.hpp"
 
@@ -194,8 +195,24 @@ void DocApp::main_ui(gui::Frame& frame) {
   const bool editing_header_footer = editor.story != Story::Body;
   if (!editing_header_footer) header_footer_left = false;
   ribbon_tab = frame_ribbon_tab(ribbon_tab, editing_header_footer, header_footer_left);
-  // The tab strip and the ribbon come with the ribbon library; the menus of
-  // the title row reach every command meanwhile.
+  const auto& body = editor.document.body;
+  const bool in_table = !body.empty() && body[std::min(editor.selection.head.para, body.size() - 1)].cell.has_value();
+  top("tabs", pal.bar()).exact_size(30).show(frame, [&](const gui::Rect& r) {
+    const std::uint8_t before = ribbon_tab;
+    vantrel_ui::ribbon_tab_strip(frame, r, pal, ribbon_tab, in_table, editing_header_footer);
+    header_footer_left = header_footer_leave(editing_header_footer, header_footer_left, before, ribbon_tab);
+  });
+  std::vector<std::string> ribbon_commands;
+  gui::Panel::top("ribbon").fill(pal.panel()).inner_margin({0, 0, 5, 5}).separator_line(false).exact_size(68).show(
+      frame, [&](const gui::Rect& r) {
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->PushClipRectFullScreen();
+        dl->AddLine(ImVec2(r.min.x, r.max.y + 4.5f), ImVec2(r.max.x, r.max.y + 4.5f), pal.border().to_imgui(), 1);
+        dl->PopClipRect();
+        vantrel_ui::RibbonInput in{&editor, fonts, settings.appearance, painter_format.has_value()};
+        ribbon_commands = vantrel_ui::show_ribbon(frame, r, pal, ribbon_tab, in);
+      });
+  for (const auto& id : ribbon_commands) pending_commands.push_back(id);
   if (std::string lost = lost_warning_text(*this); !lost.empty()) {
     const gui::Color32 text = pal.dark ? kLost.text_dark : kLost.text;
     gui::Panel::top("lost")

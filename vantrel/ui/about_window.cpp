@@ -23,12 +23,9 @@ constexpr std::string_view kLicences =
     "libtiff (libtiff-Lizenz), nlohmann/json (MIT), spdlog und fmt (MIT), curl (curl-Lizenz)\n"
     "\n"
     "Schriften:\n"
-    "Inter – SIL Open Font License 1.1, Rasmus Andersson\n"
-    "Source Sans 3 und Source Serif 4 – SIL Open Font License 1.1, Adobe\n"
-    "JetBrains Mono – SIL Open Font License 1.1, JetBrains\n"
-    "Liberation – SIL Open Font License 1.1, Red Hat\n"
-    "Carlito – SIL Open Font License 1.1, tyPoland Łukasz Dziedzic\n"
-    "DejaVu Sans – Bitstream-Vera-Lizenz, DejaVu-Team\n";
+    "Inter, Source Sans 3 und Source Serif 4 (SIL Open Font License 1.1; Rasmus Andersson, Adobe)\n"
+    "JetBrains Mono, Liberation und Carlito (SIL Open Font License 1.1; JetBrains, Red Hat, tyPoland Łukasz Dziedzic)\n"
+    "DejaVu Sans (Bitstream-Vera-Lizenz; DejaVu-Team)\n";
 
 ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
 

@@ -10,6 +10,11 @@
 
 namespace vantrel_ui {
 
+void section_heading(gui::Frame& frame, const ChromePalette& pal, std::string_view text) {
+  text_item(frame, text, ui_format(11.5f, pal.secondary(), true));
+  gap(2);
+}
+
 namespace {
 
 // The rows of one list; the entry clicked.
@@ -60,17 +65,16 @@ std::optional<CloudEntry> open_cloud_window(gui::Frame& frame, const ChromePalet
     gap(12);
     const float height = std::min(400.f, std::max(64.f, 60.f + 40.f * float(own.size() + shared.size()) + 60));
     ImGui::BeginChild("##talvo-file-list", ImVec2(440, height), false);
-    text_item(frame, talvo_konto_ui::shared_tr(language, "My files"), ui_format(13, pal.text(), true));
-    gap(4);
+    section_heading(frame, pal, talvo_konto_ui::shared_tr(language, "My files"));
     if (own.empty()) {
       text_item(frame, tr(listing ? "Loading…" : "No documents in Talvo yet."), ui_format(12.5f, pal.secondary()));
     } else if (auto p = file_rows(frame, pal, own, 430, 0)) {
       picked = p;
     }
     gap(12);
-    text_item(frame, talvo_konto_ui::shared_tr(language, "Shared with me"), ui_format(13, pal.text(), true));
-    gap(4);
-    if (auto i = talvo_konto_ui::shared_with_me_list(frame, account_colors_of(pal), language, shared)) {
+    section_heading(frame, pal, talvo_konto_ui::shared_tr(language, "Shared with me"));
+    if (auto i = talvo_konto_ui::shared_with_me_list(frame, account_colors_of(pal), language, shared);
+        i && *i < shared.size()) {
       const talvo_konto_ui::SharedFile& f = shared[*i];
       picked = CloudEntry{f.id, f.name, f.version, f.changed_at};
     }

@@ -16,6 +16,9 @@
 
 namespace vantrel_ui {
 
+// A list heading: "ui-bold" 11.5 points in the secondary colour, 2 points below it.
+void section_heading(gui::Frame& frame, const ChromePalette& pal, std::string_view text);
+
 struct CloudEntry {
   std::string id;
   std::string name;

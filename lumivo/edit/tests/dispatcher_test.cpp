@@ -211,6 +211,27 @@ TEST_F(LumivoDispatcher, AccessibilityAndLinkDialogs) {
 
 // Every code runs with a payload of its kind, and with a wrong one, without
 // harm.
+TEST_F(LumivoDispatcher, CutPasteAndTheCommandsTheyRun) {
+  text_box(50, "Ausschnitt");
+  run(Command::plain(code::kCut));
+  EXPECT_EQ(host.clipboard, "Ausschnitt");
+  EXPECT_EQ(s.doc.deck.slides[0].find_shape(50), nullptr) << "cut deletes the shapes it copied";
+  run(Command::plain(code::kPaste));
+  ASSERT_EQ(s.selection.size(), 1u);
+  EXPECT_EQ(s.doc.deck.slides[0].find_shape(s.selection[0])->text->plain_text(), "Ausschnitt");
+  run(Command::plain(code::kDuplicate));
+  EXPECT_EQ(s.doc.deck.slides[0].shapes.back().frame.x, 34) << "12 pt right of the pasted copy";
+  s.selection.clear();
+  run(Command::plain(code::kDuplicate));
+  EXPECT_EQ(s.doc.deck.slides.size(), 2u) << "nothing selected duplicates the slide";
+  run(Command::two_indices(code::kInsertTable, {3, 10}));
+  run(Command::choice(code::kInsertChart, 4));
+  run(Command::preset(code::kInsertShape, "ellipse"));
+  EXPECT_EQ(s.doc.deck.slides[1].shapes.back().frame.w, 160);
+  run(Command::plain(code::kPalette));
+  EXPECT_TRUE(std::holds_alternative<AppDialog::Palette>(s.dialog->v));
+}
+
 TEST_F(LumivoDispatcher, EveryCodeIsTaken) {
   for (int c = 0; c <= code::kLast; ++c) {
     SCOPED_TRACE(c);

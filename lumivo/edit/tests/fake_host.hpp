@@ -90,6 +90,24 @@ struct FakeHost : EditHost {
   void request_repaint() override {}
   void forget_pictures() override {}
   bool is_signed_in() const override { return signed_in; }
+
+  // The system clipboard: its text (none: no text) and picture.
+  std::optional<std::string> clipboard;
+  std::optional<ClipboardPicture> picture;
+  std::deque<std::optional<std::filesystem::path>> picture_answers;
+  std::uint8_t language = 1;
+  int picture_reloads = 0;
+  std::optional<std::string> read_clipboard_text() override { return clipboard; }
+  void copy_text(std::string_view text) override { clipboard = std::string(text); }
+  std::optional<ClipboardPicture> clipboard_image_png() override { return picture; }
+  std::optional<std::filesystem::path> picture_file_dialog() override {
+    if (picture_answers.empty()) return std::nullopt;
+    auto a = picture_answers.front();
+    picture_answers.pop_front();
+    return a;
+  }
+  std::uint8_t ui_language() const override { return language; }
+  void reload_pictures() override { ++picture_reloads; }
 };
 
 }  // namespace lumivo_edit::test

@@ -86,6 +86,33 @@ TEST(LumivoShortcuts, AltGrWhileTypingTakesNothing) {
   EXPECT_EQ(in.events.size(), 1u) << "the key stays for the text";
 }
 
+TEST(LumivoShortcuts, AltGrAsX11ReportsIt) {
+  // The right Alt key of a German keyboard reports Alt alone; Q then makes "@".
+  struct Row {
+    std::vector<gui::Event> events;
+    bool editing;
+    std::size_t commands;
+    const char* why;
+  } rows[] = {
+      {{press(Key::Q, false, false, true), gui::TextEvent{"@"}}, true, 0, "AltGr+Q types @ into the edited text"},
+      {{press(Key::E, false, false, true), gui::TextEvent{"\u20AC"}}, true, 0, "AltGr+E types the euro sign"},
+      {{press(Key::Q, false, false, true)}, true, 1, "Alt+Q without text opens the palette"},
+      {{press(Key::Q, false, false, true), gui::TextEvent{"q"}}, true, 1, "the key's own letter is no AltGr"},
+      {{press(Key::Q, false, false, true), gui::TextEvent{"@"}}, false, 1, "nothing edited: the palette"},
+  };
+  for (auto& r : rows) {
+    ShortcutContext c;
+    c.text_editing = r.editing;
+    const std::size_t before = r.events.size();
+    gui::Input in;
+    in.events = r.events;
+    EXPECT_EQ(take_shortcut_commands(in, c).size(), r.commands) << r.why;
+    if (r.commands == 0) {
+      EXPECT_EQ(in.events.size(), before) << r.why;
+    }
+  }
+}
+
 TEST(LumivoShortcuts, ClipboardEvents) {
   gui::KeyEvent release;
   release.key = Key::V;

@@ -20,6 +20,7 @@
 #include "lumivo/pptx/tests/pptx_fixture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
+#include "shared/platform/files.hpp"
 
 namespace {
 
@@ -49,21 +50,9 @@ std::string node_path() {
   return fs::exists(fs::path(p) / "pptxgenjs") ? p : std::string();
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("lumivo-pptx-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+// A private folder removed with everything in it at the end of the test.
+struct TempDir : platform::TempFolder {
+  TempDir() : platform::TempFolder(std::move(*platform::make_temp_folder("lumivo-pptx-"))) {}
 };
 
 std::vector<uint8_t> read_bytes(const fs::path& p) {

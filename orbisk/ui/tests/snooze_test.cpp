@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "orbisk/ui/mail_menus.hpp"
-#include "python_oracle.hpp"
+#include "orbisk/engine/tests/python_helper.hpp"
 
 namespace orbisk_ui {
 namespace {
@@ -100,7 +100,7 @@ TEST_F(Snooze, BothChangesAgreeWithZoneinfo) {
     for (int half = 0; half < 4 * 48; ++half) nows.push_back(at(2024, m, d) + oe::TimeMs(half) * 1'800'000 + 60'000);
   std::string input;
   for (auto n : nows) input += std::to_string(n) + "\n";
-  auto out = test::run_python("snooze_times.py", input, "Europe/Berlin");
+  auto out = orbisk_engine::testing::run_python_tool("snooze_times.py", input, "Europe/Berlin", "orbisk/ui/tests/tools");
   if (!out) GTEST_SKIP() << "/usr/bin/python3 is not installed";
   std::istringstream lines(*out);
   std::string line;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "python_oracle.hpp"
+#include "orbisk/engine/tests/python_helper.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -176,7 +176,7 @@ TEST_F(Texts, DaysAroundBothChangesAgreeWithZoneinfo) {
       }
   std::string input;
   for (auto [now, ms] : cases) input += std::to_string(now) + " " + std::to_string(ms) + "\n";
-  auto out = test::run_python("local_days.py", input, "Europe/Berlin");
+  auto out = orbisk_engine::testing::run_python_tool("local_days.py", input, "Europe/Berlin", "orbisk/ui/tests/tools");
   if (!out) GTEST_SKIP() << "/usr/bin/python3 is not installed";
   std::istringstream lines(*out);
   std::string line;

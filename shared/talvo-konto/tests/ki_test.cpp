@@ -166,7 +166,10 @@ TEST_F(TokenTest, TwoProgramsShareOneRenewal) {
   // The second program is this test binary run again (see TwoProgramsHelper).
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   auto other = std::async(std::launch::async, [&] {
-    return test::run_capture("TALVO_TEST_ROLE=renew '" + self + "' --gtest_filter=TokenHelper.Renew 2>&1");
+    // No leak check in the helper: its stop-the-world at exit can hang for
+    // good beside the session's watch thread.
+    return test::run_capture("TALVO_TEST_ROLE=renew ASAN_OPTIONS=detect_leaks=0 '" + self +
+                             "' --gtest_filter=TokenHelper.Renew 2>&1");
   });
   auto session = open_session();
   auto mine = session->access_token();

@@ -111,6 +111,15 @@ TEST_F(TabrixAppCellEdit, AutoSumTakesTheNumbersAboveOrLeft) {
   EXPECT_EQ(g.app->cell_edit.text, "=SUMME()");
 }
 
+// A formula reopens for editing with one "=", in the interface's names and separators.
+TEST_F(TabrixAppCellEdit, FormulaOpensWithOneEqualsSign) {
+  test::Window w{SheetDoc(Workbook::new_blank())};
+  ASSERT_TRUE(set_cell_input(w.app->doc.workbook, 0, 0, 0, "=SUM(1,2)", 2026));
+  EXPECT_EQ(cell_edit_text(*w.app, 0, 0, 0), "=SUM(1,2)");
+  set_ui_language(Language::German);
+  EXPECT_EQ(cell_edit_text(*w.app, 0, 0, 0), "=SUMME(1;2)");
+}
+
 TEST_F(TabrixAppCellEdit, CommitsRefusalsAndDigitTexts) {
   test::TempDir dir;
   test::EnvGuard env;

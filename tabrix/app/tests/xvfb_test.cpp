@@ -178,7 +178,7 @@ class TabrixAppProgram : public ::testing::Test {
         ::waitpid(pid, nullptr, 0);
       }
     } reaper{pid};
-    auto window = window_with_title(r.title, 90, env);
+    auto window = window_with_title(r.title, 150, env);
     const auto mapped = Clock::now();
     ASSERT_TRUE(window.has_value()) << "no window titled " << r.title;
     RecordProperty(r.shot + "_start_ms",

@@ -186,6 +186,14 @@ TEST_F(GridPaint, ShowFormulasIgnoresTheNumberFormat) {
   EXPECT_TRUE(p.text("5.00 €")) << "constants keep their format";
 }
 
+// The cells an array spills into show their values, though only the anchor
+// holds a formula.
+TEST_F(GridPaint, SpilledCellsShowTheirValues) {
+  Book b({{"A1", "=SEQUENCE(3)"}});
+  auto p = paint(b, {0, 0, 3, 0});
+  for (const char* v : {"1", "2", "3"}) EXPECT_TRUE(p.text(v)) << v;
+}
+
 TEST_F(GridPaint, LinksAndConditionalColours) {
   Book b({{"A1", "link"}, {"A2", "12"}});
   b.sheet().links.insert_or_assign(tabrix_kern::Pos{0, 0}, tabrix_kern::SharedText("https://example.org"));

@@ -39,6 +39,9 @@ struct RecalcResult {
   CellTable<Value> values;                // formula cells and spilled cells
   CellHashMap<Area> spill_areas;          // by anchor, for arrays larger than one cell
   SpillCover spill_cover;
+  // Formulas without the older meaning that took a whole range where that
+  // meaning takes one value: saved marked as dynamic arrays.
+  CellHashMap<char> dynamic_marks;
 
   std::optional<Area> spill_area_at(const CellKey& key) const;
   std::optional<SpillAnchor> spill_anchor_of(const CellKey& key) const;
@@ -50,6 +53,7 @@ struct RecalcResult {
 struct MemoEntry {
   Operand operand;
   bool pending = false;
+  bool dynamic_use = false;  // see EvalContext::dynamic_uses
 };
 
 // Native nesting of cell evaluations; deeper chains continue on an explicit stack.
@@ -96,6 +100,26 @@ struct EvalContext {
   // a cell postponed, a nesting or work limit reached).
   std::uint64_t unstable = 0;
   std::uint64_t work_left = kMaxFormulaWork;  // of the formula being evaluated
+  // The offsets by which the shared tree being evaluated is moved
+  // (Formula::row_shift, col_shift); 0 for names and trees of their own.
+  std::int64_t row_shift = 0;
+  std::int64_t col_shift = 0;
+  // The formula being evaluated keeps the meaning of files from before
+  // dynamic arrays (Formula::legacy).
+  bool legacy = false;
+  // Inside an argument that a function reads as an array (SUMPRODUCT's, a
+  // lookup's table): ranges stay whole there under either meaning.
+  bool array_mode = false;
+  // The arguments of the innermost call and which of them the function reads
+  // as arrays (bit i for argument i, the last bit for every later one).
+  const Node* call_args = nullptr;
+  std::size_t call_arg_count = 0;
+  std::uint32_t call_array_args = 0;
+  std::uint32_t call_single_args = 0;  // the arguments that take one value
+  // Places where the formula being evaluated took a whole range where the
+  // older meaning takes one value: such a formula is saved marked as a
+  // dynamic array.
+  std::uint64_t dynamic_uses = 0;
   double now = 0;
   std::uint64_t rand_state = 1;
   // The function library's caches for this pass (materialised lookup ranges

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/calc/registry.hpp"
@@ -116,6 +117,16 @@ Value to_scalar(EvalContext& ctx, const Operand& operand) {
     case OperandKind::Lambda: return Value::error(ErrorCode::Calc);
   }
   return Value::error(ErrorCode::Value);
+}
+
+Operand take_single(EvalContext& ctx, Operand operand) {
+  const RefOperand* ref = operand.ref();
+  if (!ref || ref->single_cell() || ctx.array_mode) return operand;
+  if (!ctx.legacy) {
+    ++ctx.dynamic_uses;
+    return operand;
+  }
+  return to_scalar(ctx, operand);
 }
 
 Area clip_to_used_extent(EvalContext& ctx, std::uint64_t sheet, Area area) {
@@ -451,7 +462,7 @@ std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
     ++ctx.unstable;
     return Operand::error(ErrorCode::Circ);
   }
-  const auto& tree = ctx.workbook.names[it->second].formula.tree;
+  const auto& tree = ctx.workbook.names[it->second].formula.shared_tree;
   if (!tree) return Operand::error(ErrorCode::Name);
   const bool cacheable = ctx.scope.empty();
   const std::uint64_t cache_key =
@@ -467,12 +478,21 @@ std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
   ctx.work_left -= kDefinedNameWork;
   const std::uint64_t reads_before = ctx.context_reads;
   const std::uint64_t unstable_before = ctx.unstable;
+  // A result that took whole ranges where the older meaning takes one value
+  // marks each formula that reads it: such results are not kept.
+  const std::uint64_t uses_before = ctx.dynamic_uses;
   ctx.name_stack.push_back(key);
   ctx.names_in_progress.insert(key);
+  // A name's tree is its own, never moved with the calling formula.
+  const std::int64_t saved_row_shift = std::exchange(ctx.row_shift, 0);
+  const std::int64_t saved_col_shift = std::exchange(ctx.col_shift, 0);
   Operand result = evaluate(ctx, *tree);
+  ctx.row_shift = saved_row_shift;
+  ctx.col_shift = saved_col_shift;
   ctx.names_in_progress.erase(key);
   ctx.name_stack.pop_back();
-  if (cacheable && ctx.context_reads == reads_before && ctx.unstable == unstable_before && !ctx.request)
+  if (cacheable && ctx.context_reads == reads_before && ctx.unstable == unstable_before &&
+      ctx.dynamic_uses == uses_before && !ctx.request)
     ctx.name_cache.emplace(cache_key, result);
   return result;
 }
@@ -490,7 +510,11 @@ Operand apply_lambda(EvalContext& ctx, const LambdaPtr& lambda, std::vector<Oper
   for (std::size_t i = 0; i < lambda->params.size(); ++i)
     ctx.scope.push_back({lambda->params[i], i < arguments.size() ? std::move(arguments[i]) : Operand()});
   ++ctx.lambda_depth;
+  const std::int64_t saved_row_shift = std::exchange(ctx.row_shift, lambda->row_shift);
+  const std::int64_t saved_col_shift = std::exchange(ctx.col_shift, lambda->col_shift);
   Operand result = evaluate(ctx, lambda->body);
+  ctx.row_shift = saved_row_shift;
+  ctx.col_shift = saved_col_shift;
   --ctx.lambda_depth;
   ctx.scope = std::move(saved);
   return result;
@@ -507,8 +531,19 @@ std::optional<std::uint64_t> ref_sheet(EvalContext& ctx, const RefCorner& corner
   return sheet_index_by_name(ctx, corner.sheet->view());
 }
 
+// A corner of the shared tree moved by the formula's offsets; none when it
+// leaves the sheet (the moved formula holds #REF! there).
+std::optional<Pos> moved_corner(const EvalContext& ctx, std::uint32_t row, std::uint32_t col, bool row_abs,
+                                bool col_abs) {
+  std::int64_t r = std::int64_t(row) + (row_abs ? 0 : ctx.row_shift);
+  std::int64_t c = std::int64_t(col) + (col_abs ? 0 : ctx.col_shift);
+  if (r < 0 || r > std::int64_t(kLastRow) || c < 0 || c > std::int64_t(kLastCol)) return std::nullopt;
+  return Pos{std::uint32_t(r), std::uint32_t(c)};
+}
+
 template <class Rule>
-Operand apply_unary(EvalContext& ctx, const Operand& operand, Rule rule) {
+Operand apply_unary(EvalContext& ctx, Operand operand, Rule rule) {
+  operand = take_single(ctx, std::move(operand));
   if (operand.is_single()) return rule(to_scalar(ctx, operand));
   ArrayPtr source = to_array(ctx, operand);
   std::vector<Value> values;
@@ -540,8 +575,8 @@ const Value& broadcast_element(const ValueArray& a, std::uint32_t i, std::uint32
 }
 
 Operand evaluate_binary(EvalContext& ctx, const node::Binary& b) {
-  Operand left = evaluate(ctx, *b.left);
-  Operand right = evaluate(ctx, *b.right);
+  Operand left = take_single(ctx, evaluate(ctx, *b.left));
+  Operand right = take_single(ctx, evaluate(ctx, *b.right));
   if (left.is_single() && right.is_single())
     return apply_binary_op(b.op, to_scalar(ctx, left), to_scalar(ctx, right));
   ArrayPtr l = to_array(ctx, left);
@@ -563,7 +598,16 @@ Operand evaluate_call(EvalContext& ctx, const node::Call& call) {
   if (const FunctionEntry* entry = function_by_name(call.name.view())) {
     if (args.size() < entry->min_args || args.size() > entry->max_args || args.size() > 255)
       return Operand::error(ErrorCode::Value);
-    return entry->handler(ctx, args);
+    const Node* saved_args = std::exchange(ctx.call_args, args.data());
+    const std::size_t saved_count = std::exchange(ctx.call_arg_count, args.size());
+    const std::uint32_t saved_mask = std::exchange(ctx.call_array_args, entry->array_args);
+    const std::uint32_t saved_single = std::exchange(ctx.call_single_args, entry->single_args);
+    Operand result = entry->handler(ctx, args);
+    ctx.call_args = saved_args;
+    ctx.call_arg_count = saved_count;
+    ctx.call_array_args = saved_mask;
+    ctx.call_single_args = saved_single;
+    return result;
   }
   std::optional<Operand> named = resolve_name(ctx, call.name.view());
   if (!named || named->kind() != OperandKind::Lambda) return Operand::error(ErrorCode::Name);
@@ -593,6 +637,29 @@ struct NestingGuard {
 
 }  // namespace
 
+namespace {
+
+Operand evaluate_node(EvalContext& ctx, const Node& node);
+
+// An argument of the innermost call, evaluated as an array when the function
+// reads it so (every expression below it then keeps its ranges whole), or
+// taken as one value when the function reads one.
+Operand evaluate_argument(EvalContext& ctx, const Node& node, std::size_t index) {
+  const std::size_t bit = std::min<std::size_t>(index, 31);
+  const bool as_array = (ctx.call_array_args >> bit) & 1;
+  const bool as_single = (ctx.call_single_args >> bit) & 1;
+  const bool saved_mode = ctx.array_mode;
+  const Node* saved_args = std::exchange(ctx.call_args, nullptr);
+  ctx.array_mode = saved_mode || as_array;
+  Operand result = evaluate_node(ctx, node);
+  ctx.array_mode = saved_mode;
+  ctx.call_args = saved_args;
+  if (as_single) result = take_single(ctx, std::move(result));
+  return result;
+}
+
+}  // namespace
+
 Operand evaluate(EvalContext& ctx, const Node& node) {
   if (ctx.eval_nesting >= kMaxEvalNesting || ctx.work_left == 0) {
     ++ctx.unstable;
@@ -600,6 +667,19 @@ Operand evaluate(EvalContext& ctx, const Node& node) {
   }
   --ctx.work_left;
   NestingGuard guard(ctx);
+  if ((ctx.call_array_args | ctx.call_single_args) && ctx.call_args) {
+    // Compared as addresses: the node may lie anywhere.
+    const auto at = reinterpret_cast<std::uintptr_t>(&node);
+    const auto first = reinterpret_cast<std::uintptr_t>(ctx.call_args);
+    if (at >= first && at - first < ctx.call_arg_count * sizeof(Node))
+      return evaluate_argument(ctx, node, (at - first) / sizeof(Node));
+  }
+  return evaluate_node(ctx, node);
+}
+
+namespace {
+
+Operand evaluate_node(EvalContext& ctx, const Node& node) {
   switch (node.kind()) {
     case NodeKind::Number: return Value::number(node.as<node::Number>()->value);
     case NodeKind::Text: return Value::text(node.as<node::Text>()->text);
@@ -615,12 +695,29 @@ Operand evaluate(EvalContext& ctx, const Node& node) {
       const auto& at = node.as<node::CellRef>()->at;
       auto sheet = ref_sheet(ctx, at);
       if (!sheet) return Operand::error(ErrorCode::Ref);
+      if (ctx.row_shift != 0 || ctx.col_shift != 0) {
+        auto moved = moved_corner(ctx, at.row, at.col, at.row_abs, at.col_abs);
+        if (!moved) return Operand::error(ErrorCode::Ref);
+        return RefOperand{*sheet, Area::cell(moved->row, moved->col)};
+      }
       return RefOperand{*sheet, Area::cell(at.row, at.col)};
     }
     case NodeKind::Range: {
       const auto& range = *node.as<node::Range>();
       auto sheet = ref_sheet(ctx, range.from);
       if (!sheet) return Operand::error(ErrorCode::Ref);
+      if (ctx.row_shift != 0 || ctx.col_shift != 0) {
+        // As shift_relative_refs moves it: whole columns keep their rows,
+        // whole rows their columns.
+        const bool whole_column = is_whole_column_range(range);
+        const bool whole_row = !whole_column && is_whole_row_range(range);
+        auto from = moved_corner(ctx, range.from.row, range.from.col, range.from.row_abs || whole_column,
+                                 range.from.col_abs || whole_row);
+        auto to = moved_corner(ctx, range.to.row, range.to.col, range.to.row_abs || whole_column,
+                               range.to.col_abs || whole_row);
+        if (!from || !to) return Operand::error(ErrorCode::Ref);
+        return RefOperand{*sheet, Area::make(from->row, from->col, to->row, to->col)};
+      }
       return RefOperand{*sheet, Area::make(range.from.row, range.from.col, range.to.row, range.to.col)};
     }
     case NodeKind::Name: {
@@ -635,5 +732,7 @@ Operand evaluate(EvalContext& ctx, const Node& node) {
   }
   return Operand::error(ErrorCode::Value);
 }
+
+}  // namespace
 
 }  // namespace tabrix_kern

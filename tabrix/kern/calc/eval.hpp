@@ -34,6 +34,10 @@ std::optional<std::uint64_t> sheet_index_by_name(const EvalContext& ctx, std::st
 // ---------------------------------------------------------------------------
 
 Value to_scalar(EvalContext& ctx, const Operand& operand);
+// An operand where an operator or a scalar parameter takes it: under the
+// older meaning a range of several cells meets the formula's cell (as
+// to_scalar does); under dynamic arrays it stays whole and is counted.
+Operand take_single(EvalContext& ctx, Operand operand);
 ArrayPtr to_array(EvalContext& ctx, const Operand& operand);
 ArrayPtr collect_range_materialise(EvalContext& ctx, std::uint64_t sheet, Area area);
 Area clip_to_used_extent(EvalContext& ctx, std::uint64_t sheet, Area area);

@@ -147,6 +147,8 @@ Operand fn_lambda(EvalContext& ctx, std::span<const Node> args) {
   }
   lambda->captured = ctx.scope;
   lambda->body = args.back();
+  lambda->row_shift = ctx.row_shift;
+  lambda->col_shift = ctx.col_shift;
   return LambdaPtr(std::move(lambda));
 }
 
@@ -170,7 +172,6 @@ constexpr detail::HandlerBinding kHandlers[] = {
     {"EXACT", handlers::exact},      {"CONCATENATE", handlers::concatenate},
     {"VALUE", handlers::value},      {"UPPER", handlers::upper},
     {"LOWER", handlers::lower},      {"COMPLEX", handlers::complex},
-    {"REGEXEXTRACT", handlers::regexextract},
     {"BIN2DEC", handlers::radix<2, 10>},  {"BIN2OCT", handlers::radix<2, 8>},  {"BIN2HEX", handlers::radix<2, 16>},
     {"OCT2BIN", handlers::radix<8, 2>},   {"OCT2DEC", handlers::radix<8, 10>}, {"OCT2HEX", handlers::radix<8, 16>},
     {"DEC2BIN", handlers::radix<10, 2>},  {"DEC2OCT", handlers::radix<10, 8>}, {"DEC2HEX", handlers::radix<10, 16>},

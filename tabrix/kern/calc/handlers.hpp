@@ -23,7 +23,6 @@ Operand value(EvalContext& ctx, std::span<const Node> args);
 Operand upper(EvalContext& ctx, std::span<const Node> args);
 Operand lower(EvalContext& ctx, std::span<const Node> args);
 Operand complex(EvalContext& ctx, std::span<const Node> args);
-Operand regexextract(EvalContext& ctx, std::span<const Node> args);
 template <int From, int To>
 Operand radix(EvalContext& ctx, std::span<const Node> args);
 template <bool Exclusive>

@@ -140,9 +140,10 @@ KernelValue regexextract_kernel(std::span<const Value> args) {
   }
   if (flag != 0 && flag != 1) return std::unexpected(ErrorCode::Value);
   std::vector<char32_t> chars = decode_chars(text->view());
-  if (auto spans = regex_search(compiled->regex, regex_subject(chars), 0, flag == 1))
-    return regex_capture_text(chars, (*spans)[0]);
-  return std::unexpected(ErrorCode::NA);
+  auto found = regex_search(compiled->regex, regex_subject(chars), 0, flag == 1);
+  if (!found) return std::unexpected(found.error());
+  if (!*found) return std::unexpected(ErrorCode::NA);
+  return regex_capture_text(chars, (**found)[0]);
 }
 
 // ---------------------------------------------------------------------------

@@ -122,8 +122,16 @@ std::vector<std::vector<Node>> arraytotext_rows(const ValueArray& array) {
   return rows;
 }
 
-Operand lift_operands(EvalContext& ctx, std::span<const Operand> operands, Kernel kernel) {
+Operand lift_operands(EvalContext& ctx, std::span<const Operand> given, Kernel kernel) {
   auto to_value = [](KernelResult r) { return r ? std::move(*r) : Value::error(r.error()); };
+  // Each parameter takes one value: ranges meet the cell under the older meaning.
+  std::vector<Operand> taken;
+  std::span<const Operand> operands = given;
+  if (std::any_of(given.begin(), given.end(), [](const Operand& o) { return o.ref() && !o.ref()->single_cell(); })) {
+    taken.reserve(given.size());
+    for (const Operand& o : given) taken.push_back(take_single(ctx, o));
+    operands = taken;
+  }
   bool single = std::all_of(operands.begin(), operands.end(), [](const Operand& o) { return o.is_single(); });
   if (single) {
     std::vector<Value> values;

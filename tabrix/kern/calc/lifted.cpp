@@ -54,57 +54,6 @@ Operand percentrank(EvalContext& ctx, std::span<const Node> args) {
               [&](std::span<const Value> v) { return percentrank_kernel(v, sorted, Exclusive); });
 }
 
-Operand regexextract(EvalContext& ctx, std::span<const Node> args) {
-  std::int64_t mode = 0;
-  if (args.size() > 2) {
-    Value m = eval_scalar(ctx, args[2]);
-    if (!m.is_empty()) {
-      auto n = number_arg(m);
-      if (!n) return Operand::error(n.error());
-      mode = saturating_integer(*n);
-    }
-  }
-  if (mode == 0) return lift(ctx, args, [](std::span<const Value> v) { return regexextract_kernel(v); });
-  if (mode != 1 && mode != 2) return Operand::error(ErrorCode::Value);
-
-  auto text = text_arg(eval_scalar(ctx, args[0]));
-  if (!text) return Operand::error(text.error());
-  auto pattern = text_arg(eval_scalar(ctx, args[1]));
-  if (!pattern) return Operand::error(pattern.error());
-  std::int64_t flag = 0;
-  if (args.size() > 3) {
-    Value f = eval_scalar(ctx, args[3]);
-    if (!f.is_empty()) {
-      auto n = number_arg(f);
-      if (!n) return Operand::error(n.error());
-      flag = saturating_integer(*n);
-    }
-  }
-  if (flag != 0 && flag != 1) return Operand::error(ErrorCode::Value);
-  std::vector<char32_t> pattern_chars = decode_chars(pattern->view());
-  auto compiled = regex_compile(pattern_chars);
-  if (!compiled || compiled->stop < pattern_chars.size()) return Operand::error(ErrorCode::Value);
-  std::vector<char32_t> chars = decode_chars(text->view());
-  const RegexSubject subject = regex_subject(chars);
-  std::vector<Value> found;
-  for (std::size_t at = 0; at <= chars.size();) {
-    auto spans = regex_search(compiled->regex, subject, at, flag == 1);
-    if (!spans) break;
-    if (mode == 2) {
-      if (spans->size() == 1) found.push_back(regex_capture_text(chars, (*spans)[0]));
-      for (std::size_t g = 1; g < spans->size(); ++g) found.push_back(regex_capture_text(chars, (*spans)[g]));
-      auto count = std::uint32_t(found.size());  // before the move below
-      return ValueArray::make(1, count, std::move(found));
-    }
-    found.push_back(regex_capture_text(chars, (*spans)[0]));
-    const RegexSpan& whole = *(*spans)[0];
-    at = whole.end > whole.start ? whole.end : whole.start + 1;  // an empty match moves on by one
-  }
-  if (found.empty()) return Operand::error(ErrorCode::NA);
-  auto count = std::uint32_t(found.size());
-  return ValueArray::make(count, 1, std::move(found));
-}
-
 template Operand radix<2, 10>(EvalContext&, std::span<const Node>);
 template Operand radix<2, 8>(EvalContext&, std::span<const Node>);
 template Operand radix<2, 16>(EvalContext&, std::span<const Node>);

@@ -88,6 +88,9 @@ struct Lambda {
   std::vector<SharedText> params;
   std::vector<Binding> captured;
   Node body;
+  // The offsets of the shared tree the body was taken from.
+  std::int64_t row_shift = 0;
+  std::int64_t col_shift = 0;
 };
 
 }  // namespace tabrix_kern

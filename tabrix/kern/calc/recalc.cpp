@@ -53,12 +53,12 @@ std::pair<std::uint32_t, std::uint32_t> EvalContext::used_extent(std::uint64_t s
 
 namespace {
 
-const Node* formula_tree_at(const Workbook& wb, const CellKey& key) {
+const Formula* formula_at(const Workbook& wb, const CellKey& key) {
   if (key.sheet >= wb.sheets.size()) return nullptr;
   const SheetCell* cell = wb.sheets[key.sheet].cells.get(Pos{key.row, key.col});
   if (!cell) return nullptr;
   const Formula* f = cell->content.formula();
-  return f && f->tree ? f->tree.get() : nullptr;
+  return f && f->has_tree() ? f : nullptr;
 }
 
 }  // namespace
@@ -82,22 +82,22 @@ Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint3
   const CellKey key{sheet, row, col};
   if (const MemoEntry* entry = memo.find(key)) {
     if (!entry->pending) return first_element(*this, entry->operand);
-    static const Node unused;
+    static const Formula unused;
     return first_element(*this, evaluate_cell(*this, key, unused));  // records the cycle
   }
   if (const SheetCell* cell = workbook.sheets[sheet].cells.get(Pos{row, col})) {
     if (const Formula* f = cell->content.formula()) {
-      if (!f->tree) return Value();
-      return first_element(*this, evaluate_cell(*this, key, *f->tree));
+      if (!f->has_tree()) return Value();
+      return first_element(*this, evaluate_cell(*this, key, *f));
     }
     if (!cell->content.value().is_empty()) return cell->content.value();
   }
   auto it = spill_cover.find(CellKey{sheet, row, col});
   if (it == spill_cover.end()) return Value();
   CellKey anchor{sheet, it->second.row, it->second.col};
-  const Node* tree = formula_tree_at(workbook, anchor);
-  if (!tree) return Value();
-  Operand result = evaluate_cell(*this, anchor, *tree);
+  const Formula* formula = formula_at(workbook, anchor);
+  if (!formula) return Value();
+  Operand result = evaluate_cell(*this, anchor, *formula);
   if (const ArrayPtr* a = result.array()) return (*a)->at(row - anchor.row, col - anchor.col);
   return Value();
 }
@@ -106,7 +106,7 @@ Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint3
 // [SECTION] cell evaluation
 // ---------------------------------------------------------------------------
 
-Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& tree) {
+Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Formula& formula) {
   if (ctx.request || ctx.depth >= kMaxCellNesting) {
     if (!ctx.request) ctx.request = key;
     ++ctx.unstable;
@@ -122,18 +122,31 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& 
   // what it reads of its position does not tie the caller's result.
   const std::uint64_t saved_work = std::exchange(ctx.work_left, kMaxFormulaWork);
   const std::uint64_t saved_reads = ctx.context_reads;
+  const bool saved_legacy = std::exchange(ctx.legacy, formula.legacy);
+  const bool saved_mode = std::exchange(ctx.array_mode, false);
+  const Node* saved_args = std::exchange(ctx.call_args, nullptr);
+  const std::size_t saved_count = std::exchange(ctx.call_arg_count, 0);
+  const std::uint32_t saved_mask = std::exchange(ctx.call_array_args, 0);
+  const std::uint32_t saved_single = std::exchange(ctx.call_single_args, 0);
+  const std::uint64_t saved_uses = std::exchange(ctx.dynamic_uses, 0);
+  const std::int64_t saved_row_shift = std::exchange(ctx.row_shift, formula.row_shift);
+  const std::int64_t saved_col_shift = std::exchange(ctx.col_shift, formula.col_shift);
 
-  Operand result = evaluate(ctx, tree);
+  Operand result = evaluate(ctx, *formula.shared_tree);
   switch (result.kind()) {
     case OperandKind::Array: {
       const ValueArray& a = **result.array();
-      if (a.rows == 1 && a.cols == 1) result = Operand(a.at_ref(0, 0));
+      // The older meaning shows an array's first element and never spills.
+      if ((a.rows == 1 && a.cols == 1) || (formula.legacy && a.rows > 0 && a.cols > 0))
+        result = Operand(a.at_ref(0, 0));
       break;
     }
     case OperandKind::Ref: {
       RefOperand ref = *result.ref();
       if (ref.single_cell())
         result = Operand(ctx.cell_value(ref.sheet, ref.area.r0, ref.area.c0));
+      else if (formula.legacy)
+        result = Operand(to_scalar(ctx, result));  // meets the cell's row or column
       else
         result = Operand(collect_range_materialise(ctx, ref.sheet, ref.area));
       break;
@@ -142,19 +155,29 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& 
     case OperandKind::Scalar: break;
   }
 
+  const bool dynamic_use = ctx.dynamic_uses > 0;
   --ctx.depth;
   ctx.work_left = saved_work;
   ctx.context_reads = saved_reads;
   ctx.current = saved_current;
   ctx.scope = std::move(saved_scope);
+  ctx.legacy = saved_legacy;
+  ctx.array_mode = saved_mode;
+  ctx.call_args = saved_args;
+  ctx.call_arg_count = saved_count;
+  ctx.call_array_args = saved_mask;
+  ctx.call_single_args = saved_single;
+  ctx.dynamic_uses = saved_uses;
+  ctx.row_shift = saved_row_shift;
+  ctx.col_shift = saved_col_shift;
   if (ctx.request)
     ctx.memo.erase(key);  // evaluated again once the postponed cell is known
   else
-    ctx.memo.insert_or_assign(key, MemoEntry{result, false});
+    ctx.memo.insert_or_assign(key, MemoEntry{result, false, dynamic_use});
   return result;
 }
 
-Operand evaluate_cell(EvalContext& ctx, const CellKey& key, const Node& tree) {
+Operand evaluate_cell(EvalContext& ctx, const CellKey& key, const Formula& formula) {
   if (const MemoEntry* entry = ctx.memo.find(key)) {
     if (!entry->pending) return entry->operand;
     ++ctx.unstable;
@@ -164,13 +187,13 @@ Operand evaluate_cell(EvalContext& ctx, const CellKey& key, const Node& tree) {
     }
     return Operand::error(ErrorCode::Circ);
   }
-  if (ctx.depth > 0) return evaluate_cell_formula(ctx, key, tree);
+  if (ctx.depth > 0) return evaluate_cell_formula(ctx, key, formula);
 
   // Depth 0: chains deeper than the native bound continue here, one
   // postponed cell at a time, on an explicit stack.
   std::vector<CellKey> stack;
   CellKey in_hand = key;
-  Operand last = evaluate_cell_formula(ctx, key, tree);
+  Operand last = evaluate_cell_formula(ctx, key, formula);
   for (;;) {
     if (ctx.request) {
       CellKey next = *ctx.request;
@@ -186,8 +209,8 @@ Operand evaluate_cell(EvalContext& ctx, const CellKey& key, const Node& tree) {
       ctx.memo.erase(in_hand);
     }
     if (in_hand == key) {
-      last = evaluate_cell_formula(ctx, in_hand, tree);
-    } else if (const Node* own = formula_tree_at(ctx.workbook, in_hand)) {
+      last = evaluate_cell_formula(ctx, in_hand, formula);
+    } else if (const Formula* own = formula_at(ctx.workbook, in_hand)) {
       last = evaluate_cell_formula(ctx, in_hand, *own);
     } else {
       last = Operand(Value());
@@ -277,7 +300,10 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   SpillCover layout = previous.spill_cover;
   RecalcResult result;
   std::size_t formula_count = 0;
-  for (const auto& sheet : workbook.sheets) formula_count += sheet.cells.size();  // an upper bound to start with
+  // Counted first: tables sized for every cell would hold mostly nothing
+  // where constants outnumber formulas.
+  for (const auto& sheet : workbook.sheets)
+    for (const auto& entry : sheet.cells) formula_count += entry.second.content.is_formula() ? 1 : 0;
   for (int pass = 0; pass < 3; ++pass) {
     EvalContext ctx(workbook, layout, clock);
     ctx.memo.reserve(formula_count);
@@ -286,10 +312,10 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
     for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
       for (const auto& [pos, cell] : workbook.sheets[s].cells) {
         const Formula* f = cell.content.formula();
-        if (!f || !f->tree) continue;
+        if (!f || !f->has_tree()) continue;
         CellKey key{s, pos.row, pos.col};
         formulas.push_back(key);
-        if (!ctx.memo.find(key)) evaluate_cell(ctx, key, *f->tree);
+        if (!ctx.memo.find(key)) evaluate_cell(ctx, key, *f);
       }
     }
     formula_count = formulas.size();
@@ -300,10 +326,11 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
       // Every formula cell has its final result in the memo by now.
       const MemoEntry* entry = ctx.memo.find(key);
       if (entry && !entry->pending) {
+        if (entry->dynamic_use) next.dynamic_marks.insert_or_assign(key, 1);
         enter_result(next, workbook, ctx, key, entry->operand);
       } else {
-        const Node* tree = formula_tree_at(workbook, key);
-        enter_result(next, workbook, ctx, key, tree ? evaluate_cell(ctx, key, *tree) : Operand());
+        const Formula* formula = formula_at(workbook, key);
+        enter_result(next, workbook, ctx, key, formula ? evaluate_cell(ctx, key, *formula) : Operand());
       }
     }
     result = std::move(next);

@@ -28,7 +28,7 @@ Value cell_value(const RecalcResult& results, const Workbook& workbook, std::uin
                  std::uint32_t col);
 
 // The memoised evaluation of one formula cell, and its core.
-Operand evaluate_cell(EvalContext& ctx, const CellKey& key, const Node& tree);
-Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Node& tree);
+Operand evaluate_cell(EvalContext& ctx, const CellKey& key, const Formula& formula);
+Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Formula& formula);
 
 }  // namespace tabrix_kern

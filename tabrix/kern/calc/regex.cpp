@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/calc/regex_syntax.hpp"
 
 namespace tabrix_kern {
 
@@ -43,11 +44,13 @@ pcre2_code* compile(const std::string& pattern, bool caseless) {
 }  // namespace
 
 std::optional<RegexCompileResult> regex_compile(const std::vector<char32_t>& pattern) {
+  auto translated = translate_regex(pattern);
+  if (!translated) return std::nullopt;
   auto program = std::make_shared<RegexProgram>();
-  program->pattern = encode(pattern);
+  program->pattern = std::move(translated->pcre2);
   program->exact = compile(program->pattern, false);
   if (!program->exact) return std::nullopt;
-  return RegexCompileResult{CompiledRegex{std::move(program)}, pattern.size()};
+  return RegexCompileResult{CompiledRegex{std::move(program), translated->groups}, pattern.size()};
 }
 
 RegexSubject regex_subject(const std::vector<char32_t>& text) {
@@ -63,12 +66,13 @@ RegexSubject regex_subject(const std::vector<char32_t>& text) {
 
 namespace {
 
-std::optional<RegexSpans> run_match(const CompiledRegex& regex, const RegexSubject& subject, std::size_t position,
-                                    bool ignore_case, bool anchored) {
+RegexFound run_match(const CompiledRegex& regex, const RegexSubject& subject, std::size_t position, bool ignore_case,
+                     bool anchored) {
   RegexProgram& p = *regex.program;
   if (ignore_case && !p.caseless) p.caseless = compile(p.pattern, true);
   pcre2_code* code = ignore_case ? p.caseless : p.exact;
-  if (!code || position + 1 > subject.offsets.size()) return std::nullopt;
+  if (!code) return std::unexpected(ErrorCode::Value);
+  if (position + 1 > subject.offsets.size()) return std::nullopt;
   const auto& offsets = subject.offsets;
 
   pcre2_match_context* mctx = pcre2_match_context_create(nullptr);
@@ -77,7 +81,10 @@ std::optional<RegexSpans> run_match(const CompiledRegex& regex, const RegexSubje
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
   int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.bytes.data()), subject.bytes.size(),
                        offsets[position], (anchored ? PCRE2_ANCHORED : 0) | PCRE2_NO_UTF_CHECK, data, mctx);
-  std::optional<RegexSpans> result;
+  RegexFound result = std::nullopt;
+  if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+      rc == PCRE2_ERROR_NOMEMORY)
+    result = std::unexpected(ErrorCode::Calc);
   if (rc > 0) {
     std::uint32_t groups = 0;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
@@ -105,14 +112,14 @@ std::optional<RegexSpans> run_match(const CompiledRegex& regex, const RegexSubje
 std::optional<RegexSpans> regex_match_at(const CompiledRegex& regex, const std::vector<char32_t>& text,
                                          std::size_t position, bool ignore_case) {
   if (position > text.size()) return std::nullopt;
-  return run_match(regex, regex_subject(text), position, ignore_case, true);
+  auto found = run_match(regex, regex_subject(text), position, ignore_case, true);
+  return found ? *found : std::nullopt;
 }
 
 // The engine's own unanchored search tries the start positions in order, as
 // a loop of anchored attempts would, without encoding the text once per
 // position.
-std::optional<RegexSpans> regex_search(const CompiledRegex& regex, const RegexSubject& subject, std::size_t from,
-                                       bool ignore_case) {
+RegexFound regex_search(const CompiledRegex& regex, const RegexSubject& subject, std::size_t from, bool ignore_case) {
   return run_match(regex, subject, from, ignore_case, false);
 }
 

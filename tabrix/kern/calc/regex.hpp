@@ -1,10 +1,12 @@
 #pragma once
-// Regular expressions of REGEXEXTRACT and REGEXREPLACE on PCRE2. Patterns
-// come from workbooks, so every match runs under a match and depth limit:
-// a pattern that would backtrack without end simply does not match.
+// Regular expressions of REGEXEXTRACT and REGEXREPLACE on PCRE2, written in
+// the pattern language of regex_syntax. Patterns come from workbooks, so
+// every match runs under a match and depth limit; a search stopped by a
+// limit reports that, never "no match".
 
 #include <algorithm>
 #include <cstddef>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@ struct RegexProgram;  // compiled forms, case-sensitive and (on demand) caseless
 
 struct CompiledRegex {
   std::shared_ptr<RegexProgram> program;
+  std::size_t groups = 0;  // capturing groups
 };
 
 struct RegexCompileResult {
@@ -44,10 +47,10 @@ struct RegexSubject {
   std::vector<std::size_t> offsets;
 };
 RegexSubject regex_subject(const std::vector<char32_t>& text);
-// The leftmost match that starts at `from` or later; none when there is none
-// or the limits were reached.
-std::optional<RegexSpans> regex_search(const CompiledRegex& regex, const RegexSubject& subject, std::size_t from,
-                                       bool ignore_case);
+// The leftmost match that starts at `from` or later;
+// none when there is none; #CALC! when a limit stopped the search.
+using RegexFound = std::expected<std::optional<RegexSpans>, ErrorCode>;
+RegexFound regex_search(const CompiledRegex& regex, const RegexSubject& subject, std::size_t from, bool ignore_case);
 Value regex_capture_text(const std::vector<char32_t>& text, const std::optional<RegexSpan>& span);
 
 // Limits of one match attempt.

@@ -25,6 +25,13 @@ struct FunctionEntry {
   FunctionHandler handler = nullptr;
   std::uint8_t min_args = 0;
   std::uint8_t max_args = 0;  // 255 stands for any number up to 255
+  // The arguments read as arrays (bit i for argument i, bit 31 for every
+  // later one): expressions there keep their ranges whole even under the
+  // meaning of files from before dynamic arrays.
+  std::uint32_t array_args = 0;
+  // The arguments that take one value (same bits): under that older meaning
+  // a range there meets the formula's row or column.
+  std::uint32_t single_args = 0;
 };
 
 inline constexpr std::uint8_t kAnyArgCount = 255;

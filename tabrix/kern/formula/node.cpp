@@ -1,6 +1,7 @@
 #include "tabrix/kern/formula/node.hpp"
 
 #include "tabrix/kern/base/address.hpp"
+#include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 
 namespace tabrix_kern {
@@ -86,8 +87,35 @@ bool operator==(const Node& a, const Node& b) { return equal_nodes(a, b, 1); }
 Formula Formula::from_node(Node tree) {
   Formula f;
   f.text = SharedText(write_formula(tree, false, false));
-  f.tree = std::make_shared<const Node>(std::move(tree));
+  f.shared_tree = std::make_shared<const Node>(std::move(tree));
   return f;
+}
+
+Formula Formula::moved(std::int64_t drow, std::int64_t dcol) const {
+  if (!shared_tree) return *this;
+  const std::int64_t row = row_shift + drow, col = col_shift + dcol;
+  // A reference that left the sheet holds #REF! in this formula for good:
+  // moving it further is not moving the shared tree further.
+  const bool composable = !shifted() || text.view().find("#REF!") == std::string_view::npos;
+  Formula out;
+  if (composable && row >= -std::int64_t(kMaxRows) && row <= std::int64_t(kMaxRows) &&
+      col >= -std::int64_t(kMaxCols) && col <= std::int64_t(kMaxCols)) {
+    std::string printed;
+    write_moved_formula(*shared_tree, row, col, printed);
+    out.text = SharedText(printed);
+    out.shared_tree = shared_tree;
+    out.row_shift = std::int32_t(row);
+    out.col_shift = std::int16_t(col);
+  } else {
+    out = from_node(shift_relative_refs(*tree(), drow, dcol));
+  }
+  out.legacy = legacy;
+  return out;
+}
+
+std::shared_ptr<const Node> Formula::tree() const {
+  if (!shared_tree || !shifted()) return shared_tree;
+  return std::make_shared<const Node>(shift_relative_refs(*shared_tree, row_shift, col_shift));
 }
 
 }  // namespace tabrix_kern

@@ -124,8 +124,28 @@ bool is_whole_row_range(const node::Range& range);
 // The record stored in a formula cell: canonical text (without "=") and tree.
 struct Formula {
   SharedText text;
-  std::shared_ptr<const Node> tree;
+  // The tree, possibly shared by the formulas of a run (a column copied down,
+  // a file's shared formula) that differ only by relative offsets: this
+  // formula's own tree is it with every relative reference moved by
+  // (row_shift, col_shift), as shift_relative_refs moves it. Evaluation reads
+  // the shared tree with the offsets; everything else asks tree().
+  std::shared_ptr<const Node> shared_tree;
+  std::int32_t row_shift = 0;
+  std::int16_t col_shift = 0;
+  // The meaning spreadsheets had before dynamic arrays, kept for formulas
+  // read from files that do not mark them as dynamic: a range where one
+  // value is taken meets the formula's row or column, and an array result
+  // shows its first element instead of spilling.
+  bool legacy = false;
 
+  bool has_tree() const { return shared_tree != nullptr; }
+  bool shifted() const { return row_shift != 0 || col_shift != 0; }
+  // The formula's own tree (the shared one, or a moved copy of it); null
+  // when there is none.
+  std::shared_ptr<const Node> tree() const;
+  // This formula with its tree moved as shift_relative_refs moves it,
+  // sharing the tree where that gives the same formula; keeps `legacy`.
+  Formula moved(std::int64_t drow, std::int64_t dcol) const;
   // The text is the canonical print of the tree.
   static Formula from_node(Node tree);
 };

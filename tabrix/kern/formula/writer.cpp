@@ -15,6 +15,19 @@ struct Writer {
   std::string& out;
   bool german_names;
   bool german_separators;
+  // Relative references are printed moved by these, as shift_relative_refs
+  // moves them (a reference leaving the sheet prints as #REF!).
+  std::int64_t drow = 0;
+  std::int64_t dcol = 0;
+
+  bool move(RefCorner& c) const {
+    std::int64_t r = std::int64_t(c.row) + (c.row_abs ? 0 : drow);
+    std::int64_t k = std::int64_t(c.col) + (c.col_abs ? 0 : dcol);
+    if (r < 0 || r > std::int64_t(kLastRow) || k < 0 || k > std::int64_t(kLastCol)) return false;
+    c.row = std::uint32_t(r);
+    c.col = std::uint32_t(k);
+    return true;
+  }
 
   void write(const Node& n, int depth) {
     if (depth > kMaxFormulaDepth) {
@@ -38,11 +51,39 @@ struct Writer {
       case NodeKind::Error: out += error_name(n.as<node::Error>()->code, german_names); break;
       case NodeKind::CellRef: {
         const auto& at = n.as<node::CellRef>()->at;
+        if (drow != 0 || dcol != 0) {
+          RefCorner moved = at;
+          if (!move(moved)) {
+            out += error_name(ErrorCode::Ref, german_names);
+            break;
+          }
+          write_sheet_prefix(moved, out);
+          write_cell_ref(moved, out);
+          break;
+        }
         write_sheet_prefix(at, out);
         write_cell_ref(at, out);
         break;
       }
-      case NodeKind::Range: write_range(*n.as<node::Range>()); break;
+      case NodeKind::Range: {
+        const auto& range = *n.as<node::Range>();
+        if (drow != 0 || dcol != 0) {
+          node::Range moved = range;
+          if (is_whole_column_range(range)) {
+            moved.from.row_abs = moved.to.row_abs = true;
+          } else if (is_whole_row_range(range)) {
+            moved.from.col_abs = moved.to.col_abs = true;
+          }
+          if (!move(moved.from) || !move(moved.to)) {
+            out += error_name(ErrorCode::Ref, german_names);
+            break;
+          }
+          write_range(moved);
+          break;
+        }
+        write_range(range);
+        break;
+      }
       case NodeKind::Name: out += n.as<node::Name>()->text.view(); break;
       case NodeKind::Call: {
         const auto* call = n.as<node::Call>();
@@ -126,6 +167,10 @@ void write_formula(const Node& tree, std::string& out, bool german_names, bool g
   Writer{out, german_names, german_separators}.write(tree, 1);
 }
 
+void write_moved_formula(const Node& tree, std::int64_t drow, std::int64_t dcol, std::string& out) {
+  Writer{out, false, false, drow, dcol}.write(tree, 1);
+}
+
 std::string write_formula(const Node& tree, bool german_names, bool german_separators) {
   std::string out;
   write_formula(tree, out, german_names, german_separators);
@@ -136,8 +181,8 @@ std::string formula_text(const Formula& formula, bool german_names, bool german_
   std::string out = "=";
   if (!german_names && !german_separators) {
     out += formula.text.view();
-  } else if (formula.tree) {
-    write_formula(*formula.tree, out, german_names, german_separators);
+  } else if (auto tree = formula.tree()) {
+    write_formula(*tree, out, german_names, german_separators);
   }
   return out;
 }

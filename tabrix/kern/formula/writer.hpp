@@ -3,6 +3,7 @@
 // the two switches, and the pieces other modules share: number literals,
 // quoted sheet names and the mapping of function names.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace tabrix_kern {
 // added, so the text reads back to the same tree.
 void write_formula(const Node& tree, std::string& out, bool german_names, bool german_separators);
 std::string write_formula(const Node& tree, bool german_names, bool german_separators);
+// The canonical text of shift_relative_refs(tree, drow, dcol), without
+// building that tree.
+void write_moved_formula(const Node& tree, std::int64_t drow, std::int64_t dcol, std::string& out);
 
 // "=" and the formula: the stored canonical text when both switches are off.
 std::string formula_text(const Formula& formula, bool german_names, bool german_separators);

@@ -74,7 +74,10 @@ std::span<const HandlerBinding> library_handlers() {
     using namespace functions;
     for (auto family : {aggregate_handlers(), statistics_handlers(), logical_handlers(), information_handlers(),
                         text_handlers(), math_handlers(), date_handlers(), finance_handlers(), lookup_handlers(),
-                        array_handlers(), complex_handlers(), engineering_handlers()})
+                        array_handlers(), complex_handlers(), engineering_handlers(),
+                        lambda_handlers(), shaping_handlers(), regex_handlers(), grouping_handlers(),
+                        conversion_handlers(), daycount_handlers(), depreciation_handlers(),
+                        securities_handlers()})
       list.insert(list.end(), family.begin(), family.end());
     return list;
   }();

@@ -105,5 +105,13 @@ std::span<const Binding> lookup_handlers();
 std::span<const Binding> array_handlers();
 std::span<const Binding> complex_handlers();
 std::span<const Binding> engineering_handlers();
+std::span<const Binding> lambda_handlers();
+std::span<const Binding> shaping_handlers();
+std::span<const Binding> regex_handlers();
+std::span<const Binding> grouping_handlers();
+std::span<const Binding> conversion_handlers();
+std::span<const Binding> daycount_handlers();
+std::span<const Binding> depreciation_handlers();
+std::span<const Binding> securities_handlers();
 
 }  // namespace tabrix_kern::functions

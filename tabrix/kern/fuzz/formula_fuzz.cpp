@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/formula/rewrite.hpp"
@@ -20,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto again = parse_formula_tree(printed, german);
     if (!again || !(*again == *tree)) std::abort();
     // The rewriters walk the same trees.
-    (void)shift_relative_refs(*tree, 3, -2);
+    // Printing a tree moved in place prints the moved tree.
+    for (auto [drow, dcol] : {std::pair<std::int64_t, std::int64_t>{3, -2}, {-1048576, 0}, {1, 16384}}) {
+      std::string moved;
+      write_moved_formula(*tree, drow, dcol, moved);
+      if (moved != write_formula(shift_relative_refs(*tree, drow, dcol), false, false)) std::abort();
+    }
     (void)shift_refs_for_insert_delete(*tree, "S", "S", Axis::Rows, 2, -3, 1048576);
     (void)add_xlsx_prefixes(*tree, collect_lambda_params(*tree));
   }

@@ -1,7 +1,7 @@
 // Opening workbook files must never crash, hang or leak, whatever the bytes.
 // A package (PK...) or compound file is opened as it is. Any other input is
 // split at NUL bytes into the parts of a small package (worksheet, styles,
-// shared strings, drawing, chart, comments), stored uncompressed, so the
+// shared strings, drawing, chart, comments, cell metadata), stored uncompressed, so the
 // mutations reach the XML readers instead of failing the ZIP checksums.
 
 #include <cstdint>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)xlsx::open_xlsx(bytes);
     return 0;
   }
-  std::vector<std::string> pieces(6);
+  std::vector<std::string> pieces(7);
   std::size_t at = 0;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0 && at + 1 < pieces.size()) {
@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   add("xl/workbook.xml", "<workbook xmlns:r='r'><sheets><sheet name='S' r:id='rId1'/></sheets></workbook>");
   add("xl/_rels/workbook.xml.rels", "<Relationships>" + rel("rId1", "worksheet", "worksheets/sheet1.xml") +
                                         rel("rId2", "styles", "styles.xml") +
-                                        rel("rId3", "sharedStrings", "sharedStrings.xml") + "</Relationships>");
+                                        rel("rId3", "sharedStrings", "sharedStrings.xml") +
+                                        rel("rId4", "sheetMetadata", "metadata.xml") + "</Relationships>");
   add("xl/worksheets/sheet1.xml", pieces[0]);
   add("xl/worksheets/_rels/sheet1.xml.rels", "<Relationships>" + rel("rId1", "drawing", "../drawings/d.xml") +
                                                  rel("rId2", "comments", "../comments1.xml") + "</Relationships>");
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   add("xl/drawings/_rels/d.xml.rels", "<Relationships>" + rel("rId1", "chart", "../charts/c.xml") + "</Relationships>");
   add("xl/charts/c.xml", pieces[4]);
   add("xl/comments1.xml", pieces[5]);
+  add("xl/metadata.xml", pieces[6]);
   auto zip = w.finish();
   if (!zip) return 0;
   (void)xlsx::open_xlsx(*zip);

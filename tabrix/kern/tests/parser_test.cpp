@@ -190,8 +190,8 @@ TEST_F(ParserTest, TreesAtTheDepthLimitWalkSafely) {
     auto f = parse_formula(text, false);
     ASSERT_TRUE(f) << f.error();
     EXPECT_EQ(f->text.view(), text);
-    Node copy = *f->tree;
-    EXPECT_EQ(copy, *f->tree);
+    Node copy = *f->shared_tree;
+    EXPECT_EQ(copy, *f->shared_tree);
   }
 }
 

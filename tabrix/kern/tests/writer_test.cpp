@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "tabrix/kern/base/function_names.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/formula/rewrite.hpp"
 
 namespace tabrix_kern {
 namespace {
@@ -25,6 +27,22 @@ TEST(Writer, CanonicalTextIsStable) {
     EXPECT_EQ(reprint(text), text);
   }
   EXPECT_EQ(reprint("A1:C1048576"), "A:C");
+}
+
+TEST(Writer, MovedPrintIsThePrintOfTheMovedTree) {
+  const char* formulas[] = {"A1+$B$2*C$3-$D4", "SUM(A1:B5)", "A:A&B:B", "$3:5", "'My Sheet'!B2:C3", "XFD1048576+A1",
+                            "LET(f,LAMBDA(x,x+A1),f(B2))", "{1,2}*A1%", "-A1", "#REF!+A2"};
+  const std::pair<std::int64_t, std::int64_t> moves[] = {{0, 0}, {1, 0}, {-1, 0}, {0, 3}, {1048575, 0}, {-5, -5}, {2, 16383}};
+  for (const char* text : formulas) {
+    auto tree = parse_formula_tree(text, false);
+    ASSERT_TRUE(tree) << text;
+    for (auto [drow, dcol] : moves) {
+      std::string moved;
+      write_moved_formula(*tree, drow, dcol, moved);
+      EXPECT_EQ(moved, write_formula(shift_relative_refs(*tree, drow, dcol), false, false))
+          << text << " by " << drow << "," << dcol;
+    }
+  }
 }
 
 TEST(Writer, LocalizedForms) {

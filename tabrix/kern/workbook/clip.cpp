@@ -163,8 +163,9 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
           case PasteMode::Transposed: {
             out = entry.cell;
             const Formula* formula = entry.cell.content.formula();
-            if (!formula || !formula->tree) break;
-            const Node& tree = *formula->tree;
+            if (!formula || !formula->has_tree()) break;
+            const auto own = formula->tree();
+            const Node& tree = *own;
             std::optional<Node> moved;
             if (!cut && mode == PasteMode::All) {
               moved = shift_relative_refs(tree, std::int64_t(tr) - sr, std::int64_t(tc) - sc);
@@ -175,7 +176,11 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
               moved = move_refs_into_area(base, target_name, source_name, source_area, target_name,
                                           std::int64_t(tr) - sr, std::int64_t(tc) - sc);
             }
-            if (moved) out.content = CellContent(Formula::from_node(std::move(*moved)));
+            if (moved) {
+              Formula pasted = Formula::from_node(std::move(*moved));
+              pasted.legacy = formula->legacy;  // a copy means what its source meant
+              out.content = CellContent(std::move(pasted));
+            }
             break;
           }
           case PasteMode::Values: out.content = CellContent(values[i]); break;

@@ -191,7 +191,7 @@ void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source
       if (const Formula* formula = from.content.formula()) {
         std::int64_t drow = vertical ? std::int64_t(to_along) - from_along : 0;
         std::int64_t dcol = vertical ? 0 : std::int64_t(to_along) - from_along;
-        out.content = CellContent(Formula::from_node(shift_relative_refs(*formula->tree, drow, dcol)));
+        out.content = CellContent(formula->moved(drow, dcol));
       } else if (!series) {
         out.content = from.content;
       } else if (auto value = fill_series_value(*series, backward ? -(k + 1) : k + 1, count)) {
@@ -268,9 +268,8 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
   auto moved_cell = [&](std::size_t k, std::uint32_t new_row) {
     const std::uint32_t old_row = block[k].first.row;
     SheetCell cell = *block[k].second;
-    if (const Formula* formula = cell.content.formula(); formula && formula->tree && new_row != old_row) {
-      cell.content = CellContent(Formula::from_node(
-          shift_relative_refs(*formula->tree, std::int64_t(new_row) - std::int64_t(old_row), 0)));
+    if (const Formula* formula = cell.content.formula(); formula && formula->has_tree() && new_row != old_row) {
+      cell.content = CellContent(formula->moved(std::int64_t(new_row) - std::int64_t(old_row), 0));
     }
     return std::pair<Pos, SheetCell>(Pos{new_row, block[k].first.col}, std::move(cell));
   };

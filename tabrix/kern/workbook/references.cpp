@@ -48,8 +48,9 @@ std::optional<ReferenceTarget> resolve_goto_text(const Workbook& workbook, std::
   if (name.empty()) return std::nullopt;
   for (const DefinedName& defined : workbook.names) {
     if (!ascii_iequal(defined.name, name)) continue;
-    if (!defined.formula.tree) return std::nullopt;
-    const std::vector<CollectedRef> refs = collect_references(*defined.formula.tree);
+    const auto tree = defined.formula.tree();
+    if (!tree) return std::nullopt;
+    const std::vector<CollectedRef> refs = collect_references(*tree);
     if (refs.empty()) return std::nullopt;
     const CollectedRef& first = refs.front();
     ReferenceTarget target;

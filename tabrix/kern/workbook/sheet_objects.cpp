@@ -105,8 +105,15 @@ std::string xml_escape(std::string_view text) {
 }
 
 std::string cell_formula_for_save(const Formula& formula) {
-  if (!formula.tree) return formula.text.str();
-  return write_formula(add_xlsx_prefixes(*formula.tree, collect_lambda_params(*formula.tree)), false, false);
+  if (!formula.has_tree()) return formula.text.str();
+  const Node& tree = *formula.shared_tree;
+  // The prefixes touch names only, the offsets references only: the shared
+  // tree is prefixed and printed moved, never copied per cell.
+  Node prefixed = add_xlsx_prefixes(tree, collect_lambda_params(tree));
+  if (!formula.shifted()) return write_formula(prefixed, false, false);
+  std::string out;
+  write_moved_formula(prefixed, formula.row_shift, formula.col_shift, out);
+  return out;
 }
 
 std::optional<std::string> write_table_totals(const Workbook& workbook, std::size_t sheet, const Table& table,

@@ -10,10 +10,13 @@ namespace tabrix_kern {
 
 std::optional<Formula> rewrite_formula(const Formula& formula, std::string_view own_sheet,
                                        const TreeRewrite& rewrite) {
-  if (!formula.tree) return std::nullopt;
-  Node tree = rewrite(*formula.tree, own_sheet);
-  if (tree == *formula.tree) return std::nullopt;
-  return Formula::from_node(std::move(tree));
+  auto own = formula.tree();
+  if (!own) return std::nullopt;
+  Node tree = rewrite(*own, own_sheet);
+  if (tree == *own) return std::nullopt;
+  Formula rewritten = Formula::from_node(std::move(tree));
+  rewritten.legacy = formula.legacy;  // a moved reference changes no meaning
+  return rewritten;
 }
 
 void rewrite_sheet_formulas(Sheet& sheet, const TreeRewrite& rewrite) {
@@ -32,9 +35,9 @@ void rewrite_validation_sources(Sheet& sheet, const TreeRewrite& rewrite) {
   for (auto& validation : sheet.validations) {
     if (!validation.source) continue;
     auto parsed = parse_formula(*validation.source, false);
-    if (!parsed || !parsed->tree) continue;
-    Node tree = rewrite(*parsed->tree, sheet.name);
-    if (tree == *parsed->tree) continue;
+    if (!parsed || !parsed->has_tree()) continue;
+    Node tree = rewrite(*parsed->shared_tree, sheet.name);
+    if (tree == *parsed->shared_tree) continue;
     bool had_equals = !validation.source->empty() && validation.source->front() == '=';
     validation.source = (had_equals ? "=" : "") + write_formula(tree, false, false);
   }
@@ -47,9 +50,10 @@ void rewrite_all_formulas(Workbook& workbook, const TreeRewrite& rewrite, std::o
   }
   std::string_view first = workbook.sheets.empty() ? std::string_view() : std::string_view(workbook.sheets[0].name);
   for (auto& name : workbook.names) {
-    if (!name.formula.tree) continue;
-    Node tree = rewrite(*name.formula.tree, first);
-    if (tree == *name.formula.tree) continue;
+    auto own = name.formula.tree();
+    if (!own) continue;
+    Node tree = rewrite(*own, first);
+    if (tree == *own) continue;
     name.formula = Formula::from_node(std::move(tree));
   }
 }

@@ -63,6 +63,36 @@ std::string first_code_points(std::string_view text, std::size_t limit) {
   return std::string(text.substr(0, at));
 }
 
+// The cell metadata indexes (as the cells' cm attribute counts, from 1) that
+// mark a formula as a dynamic array. A part that cannot be read marks none:
+// its formulas keep the older meaning, as in programs without dynamic arrays.
+std::unordered_set<std::uint64_t> dynamic_array_metadata(std::optional<std::string_view> text) {
+  std::unordered_set<std::uint64_t> marked;
+  if (!text) return marked;
+  auto root = parse_xml(*text);
+  if (!root) return marked;
+  std::unordered_set<std::uint64_t> types;  // from 1
+  if (const XmlElement* list = root->child("metadataTypes")) {
+    std::uint64_t i = 0;
+    for (const XmlElement* t : list->children_named("metadataType")) {
+      ++i;
+      if (t->attr("name") == std::optional<std::string_view>("XLDAPR")) types.insert(i);
+    }
+  }
+  if (types.empty()) return marked;
+  if (const XmlElement* cells = root->child("cellMetadata")) {
+    std::uint64_t i = 0;
+    for (const XmlElement* block : cells->children_named("bk")) {
+      ++i;
+      for (const XmlElement* record : block->children_named("rc"))
+        if (auto t = attr_usize(record->attr("t")); t && types.contains(*t)) marked.insert(i);
+    }
+  }
+  return marked;
+}
+
+Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<CachedValues>* cached);
+
 }  // namespace
 
 void repair_sheet_names(Workbook& workbook) {
@@ -110,6 +140,18 @@ void repair_sheet_names(Workbook& workbook) {
 }
 
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes) {
+  std::vector<CachedValues>* none = nullptr;
+  return open_package(bytes, none);
+}
+
+Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, std::vector<CachedValues>& cached) {
+  cached.clear();
+  return open_package(bytes, &cached);
+}
+
+namespace {
+
+Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<CachedValues>* cached) {
   // 1. Legacy compound files, and encrypted packages inside them.
   if (is_ole(bytes)) return std::unexpected(holds_encrypted_package(bytes) ? password_message() : legacy_message());
 
@@ -167,6 +209,11 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes) {
     }
   }
 
+  {
+    auto metadata_bytes = read_related_part(*rels, package, "/sheetMetadata", kTreePartBytes);
+    if (metadata_bytes) context.dynamic_array_metadata = dynamic_array_metadata(text_of(*metadata_bytes));
+  }
+
   // 12. The 1904 date system.
   if (const XmlElement* pr = root->child("workbookPr")) context.date1904 = attr_is_true(pr->attr("date1904"));
   context.prepare();
@@ -188,7 +235,10 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes) {
         add_loss(losses, ImportLoss::Charts);
         continue;
       }
-      auto sheet = read_worksheet(package, rel->target, std::string(s->attr("name").value_or("")), context, losses);
+      CachedValues* sheet_cached = nullptr;
+      if (cached) sheet_cached = &cached->emplace_back();
+      auto sheet = read_worksheet(package, rel->target, std::string(s->attr("name").value_or("")), context, losses,
+                                  sheet_cached);
       if (!sheet) return std::unexpected(std::move(sheet.error()));
       workbook.sheets.push_back(std::move(*sheet));
     }
@@ -241,5 +291,7 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes) {
   workbook.import_codes = std::move(losses);
   return workbook;
 }
+
+}  // namespace
 
 }  // namespace tabrix_kern::xlsx

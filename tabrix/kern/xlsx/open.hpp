@@ -10,13 +10,18 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "tabrix/kern/workbook/model.hpp"
+#include "tabrix/kern/xlsx/worksheet.hpp"
 #include "tabrix/kern/xlsx/xml_read.hpp"
 
 namespace tabrix_kern::xlsx {
 
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes);
+// The same, also giving the file's stored formula results, one list per
+// sheet of the workbook.
+Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, std::vector<CachedValues>& cached);
 
 // Sheet names as read, made valid (1 to 31 characters, none of [ ] : * ? / \)
 // and unique (ignoring case): forbidden characters become "_", long names are

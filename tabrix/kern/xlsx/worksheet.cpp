@@ -84,9 +84,31 @@ Value FormulaReadState::cached_at(Pos pos) const {
 }
 
 Formula strip_xlpm_prefixes(const Formula& formula) {
-  if (formula.text.view().find("_xlpm.") == std::string_view::npos || !formula.tree) return formula;
-  return Formula::from_node(strip_parameter_prefixes(*formula.tree));
+  auto tree = formula.tree();
+  if (formula.text.view().find("_xlpm.") == std::string_view::npos || !tree) return formula;
+  Formula stripped = Formula::from_node(strip_parameter_prefixes(*tree));
+  stripped.legacy = formula.legacy;
+  return stripped;
 }
+
+namespace {
+
+// A formula of a run: the shared tree moved by the offsets, with its text.
+// Offsets past the sheet (a damaged file) make a tree of its own.
+Formula shared_formula(std::string_view text, const std::shared_ptr<const Node>& tree, std::int64_t drow,
+                       std::int64_t dcol) {
+  if (drow < -std::int64_t(kMaxRows) || drow > std::int64_t(kMaxRows) || dcol < -std::int64_t(kMaxCols) ||
+      dcol > std::int64_t(kMaxCols))
+    return Formula::from_node(shift_relative_refs(*tree, drow, dcol));
+  Formula f;
+  f.text = SharedText(text);
+  f.shared_tree = tree;
+  f.row_shift = std::int32_t(drow);
+  f.col_shift = std::int16_t(dcol);
+  return f;
+}
+
+}  // namespace
 
 std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormula& raw, std::uint32_t row,
                                          std::uint32_t col) {
@@ -98,9 +120,12 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       return std::nullopt;
     }
     const SharedAnchor& anchor = it->second;
-    Node shifted = shift_relative_refs(*anchor.tree, std::int64_t(row) - std::int64_t(anchor.row),
-                                       std::int64_t(col) - std::int64_t(anchor.col));
-    formula = Formula::from_node(std::move(shifted));
+    // The anchor's tree is shared, moved by the distance to it.
+    const std::int64_t drow = std::int64_t(row) - std::int64_t(anchor.row) + anchor.row_shift;
+    const std::int64_t dcol = std::int64_t(col) - std::int64_t(anchor.col) + anchor.col_shift;
+    state.print_buffer.clear();
+    write_moved_formula(*anchor.tree, drow, dcol, state.print_buffer);
+    formula = shared_formula(state.print_buffer, anchor.tree, drow, dcol);
   } else {
     std::string_view text = raw.text;
     if (!text.empty() && text.front() == '=') text.remove_prefix(1);
@@ -111,10 +136,12 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       // The printer is canonical and reads back to the same tree, so a text
       // equal to the print of the moved formula above is that formula.
       if (memo.tree && memo.row + 1 == row && (memo.last_try_hit || row % 32 == 0)) {
-        Node moved = shift_relative_refs(*memo.tree, 1, 0);
-        std::string printed = write_formula(moved, false, false);
-        memo.last_try_hit = printed == text;
-        if (memo.last_try_hit) formula = Formula{SharedText(printed), std::make_shared<const Node>(std::move(moved))};
+        state.print_buffer.clear();
+        write_moved_formula(*memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift, state.print_buffer);
+        memo.last_try_hit = state.print_buffer == text;
+        // The moved formula shares the tree of the first one of the run.
+        if (memo.last_try_hit)
+          formula = shared_formula(state.print_buffer, memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift);
       }
     }
     if (!formula) {
@@ -126,11 +153,19 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       formula = Formula::from_node(std::move(*tree));
     }
     if (plain && col < state.column_memo.size()) {
-      state.column_memo[col].row = row;
-      state.column_memo[col].tree = formula->tree;
+      auto& memo = state.column_memo[col];
+      memo.row = row;
+      memo.tree = formula->shared_tree;
+      memo.row_shift = formula->row_shift;
+      memo.col_shift = formula->col_shift;
     }
     if (raw.type == "shared") {
-      state.shared_anchors.insert_or_assign(std::string(raw.si), SharedAnchor{row, col, formula->tree});
+      // A moved tree that left the sheet somewhere holds #REF! there for
+      // good: moving it further is not moving the shared tree further.
+      SharedAnchor anchor{row, col, formula->shared_tree, formula->row_shift, formula->col_shift};
+      if (formula->shifted() && formula->text.view().find("#REF!") != std::string_view::npos)
+        anchor = SharedAnchor{row, col, formula->tree(), 0, 0};
+      state.shared_anchors.insert_or_assign(std::string(raw.si), std::move(anchor));
     } else if (raw.type == "array") {
       if (auto area = parse_area(raw.ref); area && (area->r0 != area->r1 || area->c0 != area->c1))
       {
@@ -139,8 +174,11 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       }
     }
   }
+  // Old array formulas (no marking, an area of their own) already compute
+  // as arrays and fill that area.
+  formula->legacy = !raw.dynamic && raw.type != "array";
   // Moved, not copied, when there is nothing to strip (the usual case).
-  if (formula->text.view().find("_xlpm.") == std::string_view::npos || !formula->tree) return formula;
+  if (formula->text.view().find("_xlpm.") == std::string_view::npos || !formula->has_tree()) return formula;
   return strip_xlpm_prefixes(*formula);
 }
 
@@ -196,6 +234,7 @@ struct RawCell {
   std::string formula_type, formula_ref, formula_si;
   std::uint64_t row = 0, col = 0;
   std::uint64_t style_index = 0;
+  bool dynamic = false;
 
   // Keeps the buffers' capacity: no allocation per cell once warm.
   void reset() {
@@ -207,6 +246,7 @@ struct RawCell {
     formula_ref.clear();
     formula_si.clear();
     style_index = 0;
+    dynamic = false;
   }
 };
 
@@ -343,13 +383,15 @@ class SheetDataReader final : public XmlEventHandler {
       in_cell_ = true;
       raw_.reset();
       // One pass over the cell's attributes (the first of each name counts).
-      std::optional<std::string_view> r_attr, t_attr, s_attr;
+      std::optional<std::string_view> r_attr, t_attr, s_attr, cm_attr;
       for (const auto& a : e.attrs) {
         std::string_view local = a.name.size() == 1 ? a.name : platform::xml::local_name(a.name);
         if (local == "r" && !r_attr) r_attr = a.value;
         else if (local == "t" && !t_attr) t_attr = a.value;
         else if (local == "s" && !s_attr) s_attr = a.value;
+        else if (local == "cm" && !cm_attr) cm_attr = a.value;
       }
+      raw_.dynamic = cm_attr && context_.dynamic_array_metadata.contains(attr_usize(cm_attr).value_or(0));
       std::optional<CellRefText> ref;
       if (r_attr) ref = parse_cell_ref(*r_attr);
       if (ref) {
@@ -471,7 +513,7 @@ class SheetDataReader final : public XmlEventHandler {
       value = Value::number(value.as_number() + 1462);
     bool is_formula = false;
     if (raw_.has_formula) {
-      RawFormula f{raw_.formula, raw_.formula_type, raw_.formula_ref, raw_.formula_si};
+      RawFormula f{raw_.formula, raw_.formula_type, raw_.formula_ref, raw_.formula_si, raw_.dynamic};
       if (auto formula = read_cell_formula(formulas_, f, row, col)) {
         cell.content = CellContent(std::move(*formula));
         formulas_.cached.emplace_back(Pos{row, col}, std::move(value));
@@ -1128,7 +1170,7 @@ bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const Formul
 // ---------------------------------------------------------------------------
 
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
-                           const SheetReadContext& context, LossList& losses) {
+                           const SheetReadContext& context, LossList& losses, CachedValues* cached) {
   auto bytes = read_zip_part(package, part_name);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (!*bytes) return std::unexpected(damaged_message());
@@ -1161,6 +1203,7 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
     }
   }
   if (auto r = read_notes(package, *rels, sheet); !r) return std::unexpected(std::move(r.error()));
+  if (cached) *cached = std::move(formulas.cached);
   return sheet;
 }
 

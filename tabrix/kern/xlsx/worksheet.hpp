@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,13 +34,18 @@ struct SheetReadContext {
   // Per cell format: whether its number format shows a date (filled by
   // prepare(), only needed for the 1904 date system).
   std::vector<bool> date_formats;
+  // The cell metadata indexes that mark dynamic-array formulas; formulas
+  // without one keep the meaning they had before dynamic arrays.
+  std::unordered_set<std::uint64_t> dynamic_array_metadata;
   void prepare();
 };
 
 struct SharedAnchor {
   std::uint32_t row = 0;
   std::uint32_t col = 0;
-  std::shared_ptr<const Node> tree;
+  std::shared_ptr<const Node> tree;  // shared, moved by the offsets
+  std::int32_t row_shift = 0;
+  std::int16_t col_shift = 0;
 };
 
 // The array areas of a sheet, indexed by blocks of rows: a sheet with many
@@ -75,9 +81,12 @@ struct FormulaReadState {
   // to parse.
   struct ColumnMemo {
     std::uint32_t row = 0;
-    std::shared_ptr<const Node> tree;
+    std::shared_ptr<const Node> tree;  // shared, moved by the offsets
+    std::int32_t row_shift = 0;
+    std::int16_t col_shift = 0;
     bool last_try_hit = true;
   };
+  std::string print_buffer;  // reused for the texts of moved formulas
   std::vector<ColumnMemo> column_memo;
   // The cached value of a formula cell; Empty when none.
   Value cached_at(Pos pos) const;
@@ -90,6 +99,7 @@ struct RawFormula {
   std::string_view type;  // t
   std::string_view ref;
   std::string_view si;
+  bool dynamic = false;  // the cell's metadata marks it as a dynamic array
 };
 // The cell's content: a formula, or none when it cannot be read (the caller
 // keeps the cached value then; formula_lost is set).
@@ -98,8 +108,13 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
 // LAMBDA and LET parameters lose the file's "_xlpm." prefix.
 Formula strip_xlpm_prefixes(const Formula& formula);
 
+// The values a file stores for its formula cells, by position in file order
+// (of a repeated position the last counts).
+using CachedValues = std::vector<std::pair<Pos, Value>>;
+
+// `cached`, when given, receives the sheet's stored formula results.
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
-                           const SheetReadContext& context, LossList& losses);
+                           const SheetReadContext& context, LossList& losses, CachedValues* cached = nullptr);
 
 // The display text an auto filter compares: the value (cached for formula
 // cells) formatted with the cell's number format.

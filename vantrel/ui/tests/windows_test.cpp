@@ -286,11 +286,30 @@ TEST(Watermark, AnOversizedHeaderIsRefusedBeforeDecoding) {
   EXPECT_EQ(d.mode, 0);
 }
 
+TEST(Watermark, TheDimmedSectionIgnoresClicks) {
+  test::Language en(0);
+  test::Window w;
+  vantrel_doc::Document doc;
+  WatermarkDialog d = WatermarkDialog::create(*w.ctx, doc, 0);
+  w.draw = [&](gui::Frame& f) { (void)watermark_window(f, chrome_palette(false, false), d, doc); };
+  w.frames(2);
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Select Picture…"));
+  EXPECT_FALSE(d.picture_request);
+  EXPECT_EQ(d.mode, 0);
+  d.mode = 1;
+  w.frames(1);
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Select Picture…"));
+  EXPECT_TRUE(d.picture_request);
+}
+
 TEST(AboutBox, LicenceTextNamesTheRealLicences) {
   const std::string t = licence_text();
   EXPECT_EQ(t.find("(MIT oder Apache-2.0)"), std::string::npos);
   for (const char* part : {"SDL2 (zlib)", "cairo (LGPL-2.1 oder MPL-1.1)", "SIL Open Font License 1.1"})
     EXPECT_NE(t.find(part), std::string::npos) << part;
+  // Twelve lines, each ended by a line break.
+  EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 12);
+  EXPECT_EQ(t.back(), '\n');
   EXPECT_EQ(about_height(false), 446);
   EXPECT_EQ(about_height(true), 580);
 }

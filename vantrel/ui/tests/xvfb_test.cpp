@@ -23,51 +23,74 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.language << "_" << c.look; }
 
-class UiGallery : public ::testing::TestWithParam<Case> {};
+// Starts `program look language panel`, waits for its window titled
+// `title`, and saves a screenshot of the screen as `png`.
+void shoot(gui::testing::Xvfb& x, const char* program, const char* title, const Case& c, const std::string& panel,
+           const fs::path& png) {
+  std::vector<std::string> env = gui::testing::display_env(x);
+  fs::path log = png;
+  log.replace_extension(".log");
+  env.push_back("LOG=" + log.string());
+  // Under load a window now and then stays unmapped for good while its
+  // program idles; such a start is given up after a minute and repeated.
+  pid_t pid = -1;
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      gui::testing::wait_for(pid, 10);
+    }
+    pid = gui::testing::spawn({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$LOG\"", program, c.look, c.language, panel}, env);
+    ASSERT_GT(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!shown && std::chrono::steady_clock::now() < until) {
+      platform::RunOptions o;
+      o.extra_env = {{"DISPLAY", x.display}};
+      if (auto r = platform::run_program({"xdotool", "search", "--onlyvisible", "--name", std::string("^") + title + "$"}, o))
+        shown = !r->out.empty();
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+  EXPECT_TRUE(shown) << panel << "\n" << platform::read_file(log, 1 << 20).value_or("");
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  platform::RunOptions o;
+  o.extra_env = {{"DISPLAY", x.display}};
+  (void)platform::run_program({"import", "-window", "root", png.string()}, o);
+  kill(pid, SIGKILL);
+  gui::testing::wait_for(pid, 10);
+  EXPECT_TRUE(fs::exists(png));
+}
+
+class UiGallery : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+  }
+  fs::path dir() const {
+    const fs::path d = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_ui";
+    fs::create_directories(d);
+    return d;
+  }
+  std::string name(std::string_view panel) const {
+    return std::string(panel) + "_" + GetParam().language + "_" + GetParam().look + ".png";
+  }
+};
 
 TEST_P(UiGallery, CloudShareListsAndGrids) {
-  for (const char* tool : {"Xvfb", "xdotool", "import"})
-    if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
   gui::testing::Xvfb x;
   ASSERT_TRUE(x.start("1000x720x24"));
-  const fs::path dir = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_ui";
-  fs::create_directories(dir);
-  const Case c = GetParam();
-  for (const char* panel : {"cloud", "share", "lists", "grids"}) {
-    std::vector<std::string> env = gui::testing::display_env(x);
-    const fs::path log = dir / (std::string(panel) + "_" + c.language + "_" + c.look + ".log");
-    env.push_back("LOG=" + log.string());
-    // Under load a window now and then stays unmapped for good while its
-    // program idles; such a start is given up after a minute and repeated.
-    pid_t pid = -1;
-    bool shown = false;
-    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-      if (pid > 0) {
-        kill(pid, SIGKILL);
-        gui::testing::wait_for(pid, 10);
-      }
-      pid = gui::testing::spawn(
-          {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$LOG\"", VANTREL_UI_GALLERY, c.look, c.language, panel}, env);
-      ASSERT_GT(pid, 0);
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (!shown && std::chrono::steady_clock::now() < until) {
-        platform::RunOptions o;
-        o.extra_env = {{"DISPLAY", x.display}};
-        if (auto r = platform::run_program({"xdotool", "search", "--onlyvisible", "--name", "^Vantrel gallery$"}, o))
-          shown = !r->out.empty();
-        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      }
-    }
-    EXPECT_TRUE(shown) << panel << "\n" << platform::read_file(log, 1 << 20).value_or("");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    platform::RunOptions o;
-    o.extra_env = {{"DISPLAY", x.display}};
-    const fs::path png = dir / (std::string(panel) + "_" + c.language + "_" + c.look + ".png");
-    (void)platform::run_program({"import", "-window", "root", png.string()}, o);
-    kill(pid, SIGKILL);
-    gui::testing::wait_for(pid, 10);
-    EXPECT_TRUE(fs::exists(png));
-  }
+  for (const char* panel : {"cloud", "share", "lists", "grids"})
+    shoot(x, VANTREL_UI_GALLERY, "Vantrel gallery", GetParam(), panel, dir() / name(panel));
+}
+
+// Every tab's row, the open Table, Page Color and Font Color lists and the
+// icon sheet.
+TEST_P(UiGallery, RibbonTabsListsAndIcons) {
+  gui::testing::Xvfb x;
+  ASSERT_TRUE(x.start("1720x720x24"));
+  for (const char* panel : {"tabs-a", "tabs-b", "table", "page-color", "font-color", "icons"})
+    shoot(x, VANTREL_RIBBON_SHEET, "Vantrel ribbon", GetParam(), panel, dir() / ("ribbon_" + name(panel)));
 }
 
 INSTANTIATE_TEST_SUITE_P(, UiGallery,

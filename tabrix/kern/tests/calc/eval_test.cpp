@@ -41,7 +41,7 @@ TEST(Evaluate, OperatorsAndLiterals) {
       {"=SUM()", "#VALUE!", "too few arguments"},
       {"=FOO(1)", "#NAME?", "unknown function"},
       {"=COUNTIF(1,2,3)", "#VALUE!", "bounds checked before the handler"},
-      {"=DB(1, 1, 1, 1)", "#NAME?", "handler not built yet"},
+      {"=SERIESSUM(1, 1, 1, 1)", "#NAME?", "handler not built yet"},
       {"=WEBSERVICE(1)", "#NAME?", "not in any table"},
       {"=unknown_name", "#NAME?", "undefined name"},
       {"=Nope!A1", "#REF!", "no such sheet"},
@@ -354,13 +354,13 @@ TEST(Coercion, NumbersTextsAndBooleans) {
   book.set("A1", "=TRUE()").set("A2", "x");
   RecalcResult none;
   EvalContext ctx(book.wb, none.spill_cover, {});
-  auto num = [&](const char* f) { return eval_number(ctx, *parse_formula(f, false)->tree); };
+  auto num = [&](const char* f) { return eval_number(ctx, *parse_formula(f, false)->shared_tree); };
   EXPECT_EQ(*num("=A1"), 1);
   EXPECT_EQ(num("=A2").error(), ErrorCode::Value);
   EXPECT_EQ(*num("=\"1.5\""), 1.5) << "parse_number_text follows the kernel language";
-  auto text = eval_text(ctx, *parse_formula("=1/4", false)->tree);
+  auto text = eval_text(ctx, *parse_formula("=1/4", false)->shared_tree);
   EXPECT_EQ(text->view(), "0.25");
-  auto integer = eval_integer(ctx, *parse_formula("=-2.9", false)->tree);
+  auto integer = eval_integer(ctx, *parse_formula("=-2.9", false)->shared_tree);
   EXPECT_EQ(*integer, -2);
   auto missing = optional_number_arg(ctx, {}, 0, 7);
   EXPECT_EQ(*missing, 7);

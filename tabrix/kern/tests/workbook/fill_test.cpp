@@ -124,6 +124,22 @@ TEST(FillSeries, FormulasMoveAndStylesFollow) {
   EXPECT_EQ(s.style_at(2, 2).fill_color, (Rgb{1, 2, 3}));
 }
 
+// Copies share the source's tree; a copy whose reference left the sheet
+// holds #REF! for good, also when it is copied on.
+TEST(FillSeries, FormulaCopiesShareTheirTree) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(1, 0, formula("=B1+SUM($C$1:C2)"));
+  fill_series(wb, 0, Area{1, 0, 1, 0}, Area{1, 0, 50, 0});
+  fill_series(wb, 0, Area{1, 0, 1, 0}, Area{0, 0, 1, 0});
+  EXPECT_EQ(shown(s, 50, 0), "=B50+SUM($C$1:C51)");
+  EXPECT_EQ(shown(s, 0, 0), "=#REF!+SUM($C$1:C1)");
+  EXPECT_EQ(s.content_at(50, 0).formula()->shared_tree, s.content_at(1, 0).formula()->shared_tree);
+  EXPECT_EQ(*s.content_at(50, 0).formula()->tree(), *parse_formula("=B50+SUM($C$1:C51)", false)->shared_tree);
+  fill_series(wb, 0, Area{0, 0, 0, 0}, Area{0, 0, 2, 0});
+  EXPECT_EQ(column(s, 0, 1, 2), (Texts{"=#REF!+SUM($C$1:C2)", "=#REF!+SUM($C$1:C3)"}));
+}
+
 // Filling a whole-width selection down from a mostly empty row: the empty
 // lanes clear their targets (and must not probe every empty position to do
 // so); the lanes with cells are filled as usual.

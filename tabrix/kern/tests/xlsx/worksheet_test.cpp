@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "../workbook/test_util.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/xlsx/save/package.hpp"
 #include "xlsx_test_util.hpp"
 
 namespace tabrix_kern::xlsx {
@@ -206,6 +209,70 @@ TEST(XlsxFormulas, FormulasCopiedDownAColumn) {
   EXPECT_EQ(shown(s, 5, 0), "=SUM(B6:C6)");
   EXPECT_EQ(shown(s, 7, 0), "=SUM(B8:C8)");
   EXPECT_EQ(shown(s, kLastRow, 0), "=B1048576");
+}
+
+// A column copied down and a file's shared formula keep one tree, moved by
+// each cell's offsets; what each cell means is the moved tree, and it
+// computes what that tree computes.
+TEST(XlsxFormulas, RunsShareOneTree) {
+  std::string rows;
+  for (int r = 1; r <= 40; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r='" + n + "'><c r='A" + n + "'><v>" + n + "</v></c><c r='B" + n + "'><f>A" + n + "*$A$1+SUM(A$1:A" +
+            n + ")</f></c>";
+    rows += r == 1 ? "<c r='C1'><f t='shared' ref='C1:C40' si='0'>B1-A1+LET(f,LAMBDA(x,x+A1),f(1))</f></c>"
+                   : "<c r='C" + n + "'><f t='shared' si='0'/></c>";
+    rows += "</row>";
+  }
+  auto wb = open([&] {
+    Book b;
+    b.sheet("S", "<sheetData>" + rows + "</sheetData>");
+    return b.bytes();
+  }());
+  ASSERT_TRUE(wb) << wb.error();
+  const Sheet& s = wb->sheets[0];
+  const Formula* b1 = s.content_at(0, 1).formula();
+  const Formula* b40 = s.content_at(39, 1).formula();
+  const Formula* c1 = s.content_at(0, 2).formula();
+  const Formula* c40 = s.content_at(39, 2).formula();
+  ASSERT_TRUE(b1 && b40 && c1 && c40);
+  EXPECT_EQ(b1->shared_tree, b40->shared_tree);
+  EXPECT_EQ(c1->shared_tree, c40->shared_tree);
+  EXPECT_EQ(b40->row_shift, 39);
+  EXPECT_EQ(b40->text.view(), "A40*$A$1+SUM(A$1:A40)");
+  EXPECT_EQ(write_formula(*b40->tree(), false, false), b40->text.view());
+  EXPECT_EQ(c40->text.view(), "B40-A40+LET(f,LAMBDA(x,x+A40),F(1))");
+
+  // The same cells with trees of their own compute the same.
+  Workbook own = *wb;
+  for (std::uint32_t r = 0; r < 40; ++r)
+    for (std::uint32_t c = 1; c <= 2; ++c) {
+      const Formula* f = own.sheets[0].content_at(r, c).formula();
+      Formula copy = Formula::from_node(Node(*f->tree()));
+      copy.legacy = f->legacy;
+      own.sheets[0].set_content(r, c, CellContent(std::move(copy)));
+    }
+  ScopedUiLanguage english(UiLanguage::English);
+  RecalcResult shared = recalculate(*wb, {}, {});
+  RecalcResult alone = recalculate(own, {}, {});
+  for (std::uint32_t r = 0; r < 40; ++r)
+    for (std::uint32_t c = 1; c <= 2; ++c) {
+      Value a = cell_value(shared, *wb, 0, r, c), b = cell_value(alone, own, 0, r, c);
+      ASSERT_TRUE(a.is_number()) << r << "," << c;
+      EXPECT_EQ(a.as_number(), b.as_number()) << r << "," << c;
+    }
+  EXPECT_EQ(cell_value(shared, *wb, 0, 39, 1).as_number(), 40 + 820);
+  // Saved, each cell has its own moved text.
+  auto saved = save_xlsx(*wb, shared);
+  ASSERT_TRUE(saved);
+  auto zip = platform::zip::Reader::open_memory(std::span<const std::uint8_t>(saved->bytes));
+  ASSERT_TRUE(zip);
+  auto part = zip->read(std::string_view("xl/worksheets/sheet1.xml"));
+  ASSERT_TRUE(part);
+  const std::string xml(part->begin(), part->end());
+  EXPECT_NE(xml.find("<f>A40*$A$1+SUM(A$1:A40)</f>"), std::string::npos);
+  EXPECT_NE(xml.find("<f>B40-A40+_xlfn.LET(_xlpm.f,_xlfn.LAMBDA(_xlpm.x,_xlpm.x+A40),F(1))</f>"), std::string::npos) << xml.substr(xml.find("r=\"C40\""), 200);
+  EXPECT_EQ(cell_value(shared, *wb, 0, 39, 2).as_number(), 860 - 40 + 41);
 }
 
 TEST(XlsxFormulas, SharedTextReplacesTheAnchor) {

@@ -16,6 +16,7 @@ RecalcView recalc_view(const RecalcResult& results) {
   RecalcView view;
   view.computed = [&results](const CellKey& key) { return results.value_at(key); };
   view.spill_area = [&results](const CellKey& key) { return results.spill_area_at(key); };
+  view.dynamic_mark = [&results](const CellKey& key) { return results.dynamic_marks.find(key) != nullptr; };
   return view;
 }
 

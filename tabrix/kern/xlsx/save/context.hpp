@@ -55,6 +55,9 @@ inline constexpr std::size_t kMaxListFormulaChars = 255;
 struct RecalcView {
   ComputedValues computed;
   std::function<std::optional<Area>(const CellKey&)> spill_area;
+  // Formula cells whose result needs the dynamic-array meaning although it
+  // does not spill; none when absent.
+  std::function<bool(const CellKey&)> dynamic_mark;
 };
 
 struct RecalcResult;

@@ -259,7 +259,12 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
         out += '"';
       }
       if (formula) {
-        auto spill = ctx.spill_area_at(index, row, col);
+        auto spill = formula->legacy ? std::nullopt : ctx.spill_area_at(index, row, col);
+        // Unmarked formulas keep the older meaning in every program; one of
+        // ours that needs whole ranges is marked as a one-cell dynamic array.
+        if (!spill && !formula->legacy && ctx.results.dynamic_mark &&
+            ctx.results.dynamic_mark(CellKey{index, row, col}))
+          spill = Area::cell(row, col);
         if (spill) {
           ctx.dynamic_arrays = true;
           out += " cm=\"1\"><f t=\"array\" ref=\"" + range_ref_text(*spill) + "\">";

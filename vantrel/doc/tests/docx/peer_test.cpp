@@ -45,21 +45,9 @@ bool have_pandoc() { return runs({"pandoc", "--version"}); }
 bool have_python_docx() { return runs({python(), "-c", "import docx"}); }
 bool have_pdfinfo() { return runs({"pdfinfo", "-v"}); }
 
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("vantrel-docx-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+// A private folder removed with everything in it at the end of the test.
+struct TempDir : platform::TempFolder {
+  TempDir() : platform::TempFolder(std::move(*platform::make_temp_folder("vantrel-docx-"))) {}
 };
 
 std::string read_all(const fs::path& p) {

@@ -1,0 +1,207 @@
+// Opening and recalculating a workbook file against LibreOffice, in one run
+// on the same files: the recalculation benchmark's sheet (A = i, B = A*2+1,
+// C = IF(B>N, B-A, A+B), every 100th row D sums the last 100 C cells) saved
+// at 100,000 and 300,000 rows. Each side runs in a fresh process so that its
+// peak resident memory is its own: ours is this program started again with
+// the file to open, LibreOffice converts the file to CSV headless with a
+// profile that recalculates every formula on load (start-up included).
+// Counters: wall time and peak memory of each side and their ratios
+// (ours / LibreOffice), and our bytes per cell.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shared/platform/files.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+#include "tabrix/kern/xlsx/open.hpp"
+#include "tabrix/kern/xlsx/save/package.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace tabrix_kern;
+
+constexpr const char* kChildVariable = "TABRIX_OPEN_RECALC_FILE";
+
+// The child: open and recalculate the file, then leave. Runs before the
+// benchmark library starts.
+[[maybe_unused]] const bool child_done = [] {
+  const char* file = std::getenv(kChildVariable);
+  if (!file) return false;
+  auto bytes = platform::read_file(file, std::uint64_t(1) << 31);
+  if (!bytes) std::_Exit(2);
+  auto wb = xlsx::open_xlsx(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                                          bytes->size()));
+  if (!wb) std::_Exit(3);
+  bytes->clear();
+  bytes->shrink_to_fit();
+  if (std::getenv("TABRIX_OPEN_ONLY")) std::_Exit(0);
+  RecalcResult result = recalculate_on_large_stack(*wb, RecalcResult(), RecalcClock{45000, 1});
+  std::_Exit(result.values.size() > 0 ? 0 : 4);
+}();
+
+Workbook generate(std::uint32_t rows) {
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  Sheet& s = wb.sheets[0];
+  const std::string half = std::to_string(rows);
+  auto put = [&](std::uint32_t row, std::uint32_t col, const std::string& text) {
+    if (auto parsed = parse_formula(text, false)) s.set_content(row, col, CellContent(*parsed));
+  };
+  for (std::uint32_t i = 1; i <= rows; ++i) {
+    const std::string r = std::to_string(i);
+    s.set_content(i - 1, 0, CellContent(Value::number(i)));
+    put(i - 1, 1, "=A" + r + "*2+1");
+    put(i - 1, 2, "=IF(B" + r + ">" + half + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
+    if (i % 100 == 0) put(i - 1, 3, "=SUM(C" + std::to_string(i - 99) + ":C" + r + ")");
+  }
+  return wb;
+}
+
+struct Measured {
+  double ms = 0;
+  double peak_mb = 0;
+  bool ok = false;
+};
+
+// Runs the program to its end under GNU time, which starts it from a small
+// process: a peak read here would include this program's own memory.
+Measured measure(const std::filesystem::path& scratch, std::vector<std::string> argv,
+                 const std::vector<std::string>& extra_env) {
+  const std::string report = (scratch / "peak.txt").string();
+  argv.insert(argv.begin(), {"/usr/bin/time", "-f", "%M", "-o", report});
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+  for (const auto& e : extra_env) env_strings.push_back(e);
+  std::vector<char*> args, env;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (auto& e : env_strings) env.push_back(e.data());
+  env.push_back(nullptr);
+  Measured m;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return m;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return m;
+  m.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::ifstream in(report);
+  double kb = 0;
+  in >> kb;
+  m.peak_mb = kb / 1024.0;
+  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return m;
+}
+
+struct Files {
+  std::optional<platform::TempFolder> folder;
+  std::map<std::uint32_t, std::filesystem::path> by_rows;
+  std::string soffice;  // empty when LibreOffice is missing
+  std::string error;
+};
+
+Files& files() {
+  static Files f = [] {
+    Files out;
+    auto folder = platform::make_temp_folder("tabrix-open-bench-");
+    if (!folder) {
+      out.error = "no temporary folder";
+      return out;
+    }
+    for (std::uint32_t rows : {100000u, 300000u}) {
+      Workbook wb = generate(rows);
+      RecalcResult result = recalculate_on_large_stack(wb, RecalcResult(), RecalcClock{45000, 1});
+      auto path = folder->path() / ("rows" + std::to_string(rows) + ".xlsx");
+      if (!save_xlsx_file(path, wb, result)) {
+        out.error = "the workbook cannot be saved";
+        return out;
+      }
+      out.by_rows[rows] = path;
+      // For a profiler: the files can be kept.
+      if (const char* keep = std::getenv("TABRIX_OPEN_RECALC_KEEP"))
+        std::filesystem::copy_file(path, std::filesystem::path(keep) / path.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    for (const char* dir : {"/usr/bin/soffice", "/usr/lib/libreoffice/program/soffice"})
+      if (access(dir, X_OK) == 0) out.soffice = dir;
+    if (!out.soffice.empty()) {
+      auto user = folder->path() / "profile" / "user";
+      std::filesystem::create_directories(user);
+      std::ofstream(user / "registrymodifications.xcu")
+          << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+             "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+             "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+             "oor:op=\"fuse\"><value>0</value></prop></item>\n</oor:items>\n";
+    }
+    out.folder = std::move(*folder);
+    return out;
+  }();
+  return f;
+}
+
+Measured libreoffice(const Files& f, const std::filesystem::path& file) {
+  auto out = f.folder->path() / "csv";
+  return measure(f.folder->path(), {f.soffice, "-env:UserInstallation=file://" + (f.folder->path() / "profile").string(), "--headless",
+                  "--convert-to", "csv", "--outdir", out.string(), file.string()},
+                 {});
+}
+
+void BM_OpenAndRecalculate(benchmark::State& state) {
+  Files& f = files();
+  if (!f.error.empty()) {
+    state.SkipWithError(f.error.c_str());
+    return;
+  }
+  if (access("/usr/bin/time", X_OK) != 0) {
+    state.SkipWithError("GNU time (package time) is needed to read peak memory");
+    return;
+  }
+  const auto rows = std::uint32_t(state.range(0));
+  const auto& file = f.by_rows.at(rows);
+  std::optional<Measured> lo;
+  if (!f.soffice.empty()) libreoffice(f, file);  // the first start sets the profile up
+  Measured ours;
+  for (auto _ : state) {
+    ours = measure(f.folder->path(), {std::filesystem::read_symlink("/proc/self/exe").string()}, {std::string(kChildVariable) + "=" + file.string()});
+    if (!ours.ok) {
+      state.SkipWithError("opening or recalculating failed");
+      return;
+    }
+    if (!f.soffice.empty()) lo = libreoffice(f, file);
+    state.SetIterationTime(ours.ms / 1000.0);
+  }
+  const double cells = 3.0 * rows + rows / 100.0;
+  state.counters["ms"] = ours.ms;
+  state.counters["peak_MB"] = ours.peak_mb;
+  state.counters["bytes_per_cell"] = ours.peak_mb * 1024 * 1024 / cells;
+  if (lo && lo->ok) {
+    state.counters["lo_ms"] = lo->ms;
+    state.counters["lo_peak_MB"] = lo->peak_mb;
+    state.counters["time_ratio"] = ours.ms / lo->ms;
+    state.counters["memory_ratio"] = ours.peak_mb / lo->peak_mb;
+  }
+}
+BENCHMARK(BM_OpenAndRecalculate)->Arg(100000)->Arg(300000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The editing commands in the real program on a real X server (Xvfb, Mesa's
+// software GL), driven with xdotool, xclip and setxkbmap, with a stand-in for
+// the desktop's dialog program. Screenshots stay under
+// build/test/artefacts/lumivo_edit/ for a person to look at.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "lumivo/model/file/native.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
+#include "shared/platform/picture.hpp"
+#include "shared/platform/process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace gui::testing;
+using lumivo_model::Kind;
+
+class LumivoEditXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "xclip", "setxkbmap"})
+      if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed; the real-display test is skipped";
+    ASSERT_TRUE(x.start("1600x1000x24")) << "Xvfb did not start";
+    dir = std::move(*platform::make_temp_folder("lumivo-edit-xvfb-"));
+    fs::create_directories(dir.path() / "home");
+    ASSERT_TRUE(platform::replace_file(dir.path() / "zenity",
+                                       "#!/bin/sh\n"
+                                       "printf '%s\\n' \"$*\" >> \"" + log().string() + "\"\n"
+                                       "answer=$(cat \"" + (dir.path() / "answer").string() + "\" 2>/dev/null)\n"
+                                       "if [ -n \"$answer\" ]; then printf '%s\\n' \"$answer\"; exit 0; fi\n"
+                                       "exit 1\n"));
+    fs::permissions(dir.path() / "zenity", fs::perms::owner_all);
+  }
+  void TearDown() override {
+    for (pid_t pid : spawned) {
+      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+
+  fs::path log() const { return dir.path() / "dialogs.log"; }
+  void answer(const fs::path& p) { ASSERT_TRUE(platform::replace_file(dir.path() / "answer", p.string())); }
+
+  std::vector<std::string> env() const {
+    std::vector<std::string> e;
+    for (const auto& v : display_env(x))
+      if (v.rfind("HOME=", 0) != 0 && v.rfind("TALVO_SPRACHE=", 0) != 0 && v.rfind("QUENLOFT_DIALOGS=", 0) != 0 &&
+          v.rfind("XDG_CONFIG_HOME=", 0) != 0 && v.rfind("APPDATA=", 0) != 0)
+        e.push_back(v);
+    e.push_back("HOME=" + (dir.path() / "home").string());
+    e.push_back("TALVO_SPRACHE=de");
+    e.push_back("QUENLOFT_DIALOGS=" + (dir.path() / "zenity").string());
+    e.push_back("QUENLOFT_KEINE_UPDATES=1");
+    return e;
+  }
+
+  platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
+    platform::RunOptions o;
+    o.time_limit = std::chrono::seconds(30);
+    o.extra_env = {{"DISPLAY", x.display}};
+    return platform::run_program(argv, o);
+  }
+
+  std::string wait_for_window(const std::string& title) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline) {
+      auto r = tool({"xdotool", "search", "--name", "^" + title + "$"});
+      if (r && r->exit_code == 0 && !r->out.empty()) return r->out.substr(0, r->out.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "no window titled " << title;
+    return {};
+  }
+
+  void keys(const std::string& window, const std::string& combo) {
+    ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+    ASSERT_TRUE(tool({"xdotool", "key", "--clearmodifiers", combo}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
+  static bool wait_for_file(const fs::path& p, int seconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (fs::exists(p)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  void screenshot(const std::string& name) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const fs::path out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_edit";
+    fs::create_directories(out);
+    fs::remove(out / name);
+    EXPECT_TRUE(tool({"import", "-window", "root", (out / name).string()})) << name;
+  }
+
+  pid_t start(std::vector<std::string> args) {
+    args.insert(args.begin(), LUMIVO_PROGRAM);
+    const pid_t pid = spawn(args, env());
+    if (pid > 0) spawned.push_back(pid);
+    return pid;
+  }
+
+  static lumivo_model::Deck read_deck(const fs::path& p) {
+    auto bytes = platform::read_file(p, 1 << 26);
+    EXPECT_TRUE(bytes) << p;
+    if (!bytes) return {};
+    auto deck = lumivo_model::load_native(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    EXPECT_TRUE(deck) << p;
+    return deck ? *deck : lumivo_model::Deck{};
+  }
+
+  std::size_t dialog_count() const {
+    auto text = platform::read_file(log(), 1 << 20);
+    return text ? std::size_t(std::count(text->begin(), text->end(), '\n')) : 0;
+  }
+
+  Xvfb x;
+  platform::TempFolder dir;
+  std::vector<pid_t> spawned;
+};
+
+// Ctrl+V with a PNG from another program inserts it at one point per pixel;
+// Ctrl+Shift+S runs only save-as: one dialog, although a plain save of a new
+// document would ask too.
+TEST_F(LumivoEditXvfb, PastesAPictureAndSavesAsOnce) {
+  platform::picture::Image img{200, 100, std::vector<std::uint8_t>(200 * 100 * 4)};
+  for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+    const std::size_t px = i / 4 % 200;
+    img.rgba[i] = std::uint8_t(px);
+    img.rgba[i + 1] = 120;
+    img.rgba[i + 2] = std::uint8_t(255 - px);
+    img.rgba[i + 3] = 255;
+  }
+  const auto png = platform::picture::encode_png(img);
+  ASSERT_TRUE(png);
+  const fs::path picture = dir.path() / "bild.png";
+  ASSERT_TRUE(platform::replace_file(picture, std::string_view(reinterpret_cast<const char*>(png->data()), png->size())));
+
+  ASSERT_GT(start({"--neu", "Talvo"}), 0);
+  const std::string w = wait_for_window("Ohne Titel");
+  ASSERT_FALSE(w.empty());
+  // xclip forks a child that serves the clipboard until another owner takes it.
+  const pid_t clip = spawn({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", picture.string()}, env());
+  ASSERT_GT(clip, 0);
+  ASSERT_EQ(wait_for(clip, 20), 0);
+  // Ctrl held as a person holds it: the paste comes with the release of V,
+  // since a clipboard without text gives no paste event.
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", w}));
+  ASSERT_TRUE(tool({"xdotool", "keydown", "ctrl"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(tool({"xdotool", "key", "v"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(tool({"xdotool", "keyup", "ctrl"}));
+
+  const fs::path target = dir.path() / "Bild.lumivo";
+  answer(target);
+  keys(w, "ctrl+shift+s");
+  ASSERT_TRUE(wait_for_file(target));
+  ASSERT_FALSE(wait_for_window("Bild").empty());
+  screenshot("01_bild_eingefuegt.png");
+  EXPECT_EQ(dialog_count(), 1u) << "only save-as ran";
+
+  const auto deck = read_deck(target);
+  ASSERT_FALSE(deck.slides.empty());
+  const lumivo_model::Shape* pic = nullptr;
+  for (const auto& s : deck.slides[0].shapes)
+    if (std::holds_alternative<Kind::Picture>(s.kind.v)) pic = &s;
+  ASSERT_TRUE(pic) << "the clipboard picture was pasted";
+  EXPECT_EQ(pic->frame, (lumivo_model::Rect{380, 220, 200, 100})) << "one point per pixel, centred";
+  EXPECT_EQ(deck.media.size(), 1u);
+  keys(w, "ctrl+w");
+}
+
+// The palette opens with Ctrl+Shift+P and inserts a text box; with a German
+// keyboard AltGr+Q is text while the box is edited, never the palette's
+// Alt+Q, so the save right after it is not held up by an open dialog.
+TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
+  ASSERT_GT(start({"--neu", "Talvo"}), 0);
+  const std::string w = wait_for_window("Ohne Titel");
+  ASSERT_FALSE(w.empty());
+  keys(w, "ctrl+shift+p");
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "textfeld"}));
+  screenshot("02_palette.png");
+  keys(w, "Return");
+  screenshot("03_textfeld.png");
+
+  ASSERT_TRUE(tool({"setxkbmap", "de"}));
+  keys(w, "ISO_Level3_Shift+q");
+  screenshot("04_altgr_q.png");
+  const fs::path target = dir.path() / "Text.lumivo";
+  answer(target);
+  keys(w, "ctrl+s");
+  ASSERT_TRUE(wait_for_file(target)) << "no dialog took the keys";
+  const auto deck = read_deck(target);
+  ASSERT_FALSE(deck.slides.empty());
+  const lumivo_model::Shape* box = nullptr;
+  for (const auto& s : deck.slides[0].shapes)
+    if (s.name.starts_with("Textfeld")) box = &s;
+  ASSERT_TRUE(box) << "the palette's entry inserted a text box";
+  const std::string text = box->text->plain_text();
+  EXPECT_EQ(text, "@") << "AltGr+Q typed over the selected text";
+
+  // Find and replace over the whole deck, as a person sees the dialog.
+  keys(w, "Escape");
+  keys(w, "ctrl+h");
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "@"}));
+  // The replacement field, under the search field in the centred dialog.
+  ASSERT_TRUE(tool({"xdotool", "mousemove", "800", "510", "click", "1"}));
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "Quenloft"}));
+  ASSERT_TRUE(tool({"xdotool", "mousemove", "813", "552", "click", "1"}));  // "Alle ersetzen"
+  screenshot("05_ersetzen.png");
+  keys(w, "Escape");
+  fs::remove(target);
+  keys(w, "ctrl+s");
+  ASSERT_TRUE(wait_for_file(target));
+  bool replaced = false;
+  const auto after = read_deck(target);
+  ASSERT_FALSE(after.slides.empty());
+  for (const auto& s : after.slides[0].shapes)
+    replaced = replaced || (s.text && s.text->plain_text() == "Quenloft");
+  EXPECT_TRUE(replaced) << "replace all reached the text box";
+
+  // Two more dialogs the palette opens, for a person to look at.
+  keys(w, "ctrl+shift+p");
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "kopf"}));
+  keys(w, "Return");
+  screenshot("06_kopf_und_fusszeile.png");
+  keys(w, "Escape");
+  keys(w, "ctrl+shift+p");
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "tabelle"}));
+  keys(w, "Return");
+  screenshot("07_tabelle_einfuegen.png");
+  keys(w, "Return");
+  screenshot("08_tabelle.png");
+  keys(w, "ctrl+s");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  bool table = false;
+  const auto last = read_deck(target);
+  ASSERT_FALSE(last.slides.empty());
+  for (const auto& s : last.slides[0].shapes) table = table || s.name.starts_with("Tabelle");
+  EXPECT_TRUE(table) << "the dialog's OK inserted a 4 x 4 table";
+  keys(w, "ctrl+w");
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include "lumivo/ui/install.hpp"
+
+#include "lumivo/app/app.hpp"
+#include "lumivo/ui/inspector/panel.hpp"
+#include "lumivo/ui/ribbon/frame.hpp"
+#include "lumivo/ui/status_bar.hpp"
+
+namespace lumivo_ui {
+
+void install_panel_hooks() {
+  auto& hooks = lumivo_app::panel_hooks();
+  hooks.ribbon = ribbon_panel;
+  hooks.status_bar = status_bar_content;
+  hooks.inspector = inspector_panel;
+}
+
+}  // namespace lumivo_ui

@@ -1,0 +1,140 @@
+#include "lumivo/ui/small_controls.hpp"
+
+#include <imgui.h>
+#include <sys/stat.h>
+
+#include "lumivo/edit/open_save.hpp"
+#include "lumivo/edit/state.hpp"
+#include "lumivo/ui/texts.hpp"
+#include "shared/platform/process.hpp"
+
+namespace lumivo_ui {
+namespace {
+
+namespace code = lumivo_edit::code;
+
+bool text_button(gui::Frame& f, std::string_view german, gui::Vec2 min_size = {0, 0}) {
+  const std::string label(tr(german));
+  ImGui::PushID(std::string(german).c_str());
+  const bool clicked = ImGui::Button(label.c_str(), ImVec2(min_size.x, min_size.y));
+  ImGui::PopID();
+  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+  f.access().record(gui::Role::Button, label, true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
+  return clicked;
+}
+
+}  // namespace
+
+void go_to_result(lumivo_edit::EditState& s, const lumivo_edit::AccessibilityIssue& result, bool& open) {
+  s.current_slide = result.slide;
+  lumivo_edit::end_text_edit(s);
+  s.selection.clear();
+  if (result.kind == 1) s.selection.push_back(result.shape_id);
+  s.prefs.inspector = lumivo_edit::InspectorTab::Format;
+  open = false;
+}
+
+void result_goto_button(gui::Frame& f, lumivo_edit::EditState& s, const lumivo_edit::AccessibilityIssue& result,
+                        bool& open) {
+  if (text_button(f, "Gehe zu")) go_to_result(s, result, open);
+}
+
+void pane_close_button(gui::Frame& f, bool& open) {
+  if (text_button(f, "Schließen")) open = false;
+}
+
+void layer_order_arrows(gui::Frame& f, const Colors& c, std::vector<lumivo_edit::Command>& pending) {
+  if (ImGui::Button("▼##backward")) pending.push_back(lumivo_edit::Command::plain(code::kBackward));
+  item_tooltip(f, c, "Eine Ebene nach hinten");
+  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+  f.access().record(gui::Role::Button, "▼", true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
+  ImGui::SameLine(0, 4);
+  if (ImGui::Button("▲##forward")) pending.push_back(lumivo_edit::Command::plain(code::kForward));
+  item_tooltip(f, c, "Eine Ebene nach vorne");
+  const ImVec2 a2 = ImGui::GetItemRectMin(), b2 = ImGui::GetItemRectMax();
+  f.access().record(gui::Role::Button, "▲", true, gui::Rect{{a2.x, a2.y}, {b2.x, b2.y}});
+}
+
+std::string canonical_path_text(std::string_view path) {
+  std::error_code ec;
+  const auto canonical = std::filesystem::canonical(std::filesystem::path(path), ec);
+  if (ec) return std::string(path);
+  return lumivo_edit::path_text(canonical);
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat sa {}, sb {};
+  // The text form replaces bytes that are not UTF-8, so two different
+  // names could read the same: existing files are compared by identity.
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return canonical_path_text(a.native()) == canonical_path_text(b.native());
+}
+
+std::function<void()> cloud_repaint_callback(gui::Context& ctx) {
+  return [waker = ctx.waker()] { waker.request_repaint(); };
+}
+
+// ---------------------------------------------------------------------------
+// credits
+
+std::span<const Credit> credits_table() {
+  static constexpr Credit kCredits[] = {
+      {"Dear ImGui", "Omar Cornut und Mitwirkende", "MIT-Lizenz"},
+      {"SDL", "Sam Lantinga und Mitwirkende", "zlib-Lizenz"},
+      {"FreeType", "David Turner, Robert Wilhelm, Werner Lemberg", "FreeType-Lizenz"},
+      {"HarfBuzz", "Behdad Esfahbod und Mitwirkende", "MIT-Lizenz"},
+      {"Fontconfig", "Keith Packard und Mitwirkende", "MIT-Lizenz"},
+      {"ICU", "Unicode, Inc. und Mitwirkende", "Unicode-Lizenz"},
+      {"cairo", "Carl Worth, Behdad Esfahbod und Mitwirkende", "LGPL 2.1 oder MPL 1.1"},
+      {"libzip", "Dieter Baron, Thomas Klausner", "BSD-Lizenz (3 Klauseln)"},
+      {"Expat", "James Clark und Mitwirkende", "MIT-Lizenz"},
+      {"libpng", "Mitwirkende von libpng", "libpng-Lizenz"},
+      {"libjpeg-turbo", "Mitwirkende von libjpeg-turbo", "BSD-Lizenz (3 Klauseln) und IJG-Lizenz"},
+      {"JSON for Modern C++", "Niels Lohmann", "MIT-Lizenz"},
+      {"spdlog", "Gabi Melman", "MIT-Lizenz"},
+      {"{fmt}", "Victor Zverovich", "MIT-Lizenz"},
+      {"Lumivo", "Das Quenloft-Team", ""},
+  };
+  return kCredits;
+}
+
+std::string credit_line(const Credit& credit) {
+  std::string line(tr(credit.authors));
+  if (!credit.licence.empty()) line += ", " + std::string(tr(credit.licence));
+  return line;
+}
+
+void credits_toggle(gui::Frame& f, bool& shown) {
+  ImGui::Dummy(ImVec2(8, 1));
+  ImGui::SameLine(0, 0);
+  if (text_button(f, shown ? "Danksagungen ausblenden" : "Danksagungen", {130, 24})) shown = !shown;
+  ImGui::SameLine();
+  const std::string address(kMakerAddress);
+  if (ImGui::Button(address.c_str(), ImVec2(100, 24))) (void)platform::open_web_address(address);
+  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+  f.access().record(gui::Role::Link, address, true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
+}
+
+void credits_frame(gui::Frame& f, gui::Color32 fill, gui::Color32 stroke, gui::Color32 name, gui::Color32 secondary) {
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddRectFilled(at, ImVec2(at.x + avail.x, at.y + avail.y), fill.to_imgui(), 10);
+  dl->AddRect(at, ImVec2(at.x + avail.x, at.y + avail.y), stroke.to_imgui(), 10, 0, 0.5f);
+  ImGui::SetCursorScreenPos(ImVec2(at.x + 8, at.y + 8));
+  ImGui::BeginChild("##credits", ImVec2(std::max(avail.x - 16, 64.0f), std::max(avail.y - 16, 64.0f)), false,
+                    ImGuiWindowFlags_NoBackground);
+  credits_rows(f, name, secondary);
+  ImGui::EndChild();
+}
+
+void credits_rows(gui::Frame& f, gui::Color32 name, gui::Color32 secondary) {
+  for (const Credit& c : credits_table()) {
+    text_label(f, c.name, text_format(name, 12, true));
+    text_label(f, credit_line(c), text_format(secondary, 11));
+    ImGui::Dummy(ImVec2(1, 3));
+  }
+}
+
+}  // namespace lumivo_ui

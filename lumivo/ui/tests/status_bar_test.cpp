@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "lumivo/ui/status_bar.hpp"
+#include "lumivo/ui/tests/ui_window.hpp"
+
+namespace lumivo_ui {
+namespace {
+
+namespace code = lumivo_edit::code;
+
+TEST(LumivoStatusBar, PercentTextsPerLanguage) {
+  struct Case {
+    lumivo_app::Language language;
+    float zoom;
+    std::string_view text;
+  } cases[] = {{lumivo_app::kGerman, 2.5f, "250 %"},
+               {lumivo_app::kEnglish, 2.5f, "250%"},
+               {lumivo_app::kTurkish, 0.5f, "%50"},
+               {lumivo_app::kPolish, 1.006f, "101%"}};
+  for (const auto& c : cases) {
+    lumivo_app::set_ui_language(c.language);
+    EXPECT_EQ(zoom_percent_text(c.zoom), c.text);
+  }
+  lumivo_app::set_ui_language(lumivo_app::kGerman);
+}
+
+TEST(LumivoStatusBar, DraggedValuesSnapToSimpleNumbers) {
+  struct Case {
+    float in, out;
+  } cases[] = {{10.4f, 10}, {33.3f, 33}, {47.6f, 48}, {101.7f, 100}, {248, 250}, {399, 400}};
+  for (const auto& c : cases) EXPECT_EQ(snap_zoom_percent(c.in), c.out) << c.in;
+}
+
+// The slider writes the zoom only when the user moves it: an 800 % zoom
+// from the zoom command stays until then.
+TEST(LumivoStatusBar, ZoomOutsideTheSliderRangeIsNotClampedWithoutInput) {
+  test::UiWindow w;
+  w.app->view_state.zoom = 8.0f;
+  w.frames(3);
+  EXPECT_EQ(w.app->view_state.zoom, 8.0f);
+  EXPECT_TRUE(w.find(gui::Role::Label, "800 %"));
+  w.app->view_state.zoom = 2.5f;
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::Label, "250 %"));
+  // A click on the slider's left end sets a manual zoom at the bottom.
+  auto slider = w.find(gui::Role::Slider, "Zoom");
+  ASSERT_TRUE(slider && slider->rect);
+  w.hb->click(gui::kRootViewport, {slider->rect->min.x + 1, slider->rect->center().y});
+  w.frames(3);
+  ASSERT_TRUE(w.app->view_state.zoom);
+  EXPECT_NEAR(*w.app->view_state.zoom, 0.1f, 0.02f);
+  const auto fit = w.press(gui::Role::Button, "Folie an aktuelles Fenster anpassen");
+  EXPECT_TRUE(fit && *fit == lumivo_edit::Command::plain(code::kZoomFit));
+}
+
+}  // namespace
+}  // namespace lumivo_ui

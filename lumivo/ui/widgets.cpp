@@ -1,0 +1,419 @@
+#include "lumivo/ui/widgets.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "lumivo/ui/texts.hpp"
+#include "shared/gui/painter.hpp"
+#include "shared/gui/text_draw.hpp"
+
+namespace lumivo_ui {
+namespace {
+
+ImVec2 iv(gui::Vec2 v) { return ImVec2(v.x, v.y); }
+
+gui::Rect last_rect() {
+  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+  return {{a.x, a.y}, {b.x, b.y}};
+}
+
+WidgetResponse clickable(std::string_view id, gui::Vec2 size) {
+  const std::string sid = "##" + std::string(id);
+  WidgetResponse r;
+  r.clicked = ImGui::InvisibleButton(sid.c_str(), ImVec2(size.x, size.y));
+  r.hovered = ImGui::IsItemHovered();
+  r.rect = last_rect();
+  return r;
+}
+
+void plate(const gui::Rect& r, std::optional<gui::Color32> fill, std::optional<gui::Color32> stroke, float radius,
+           float width) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (fill) dl->AddRectFilled(iv(r.min), iv(r.max), fill->to_imgui(), radius);
+  if (stroke) {
+    const float h = width / 2;
+    dl->AddRect(ImVec2(r.min.x + h, r.min.y + h), ImVec2(r.max.x - h, r.max.y - h), stroke->to_imgui(), radius, 0,
+                width);
+  }
+}
+
+ImGuiID storage_key(std::string_view id) {
+  const std::string s = "dropdown-press:" + std::string(id);
+  return ImGui::GetID(s.c_str());
+}
+
+}  // namespace
+
+Colors colors_of(const lumivo_app::UiPalette& p) {
+  const auto& k = p.colors;
+  return {k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10], k[11], k[12], p.dark};
+}
+
+gui::Color32 scaled(gui::Color32 c, float f) {
+  const auto ch = [f](std::uint8_t v) {
+    return std::uint8_t(std::clamp(std::floor(float(v) * f + 0.5f), 0.0f, 255.0f));
+  };
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+gui::Color32 tint(gui::Color32 c, float f) {
+  const gui::Color32 p = scaled(c, f);
+  return gui::from_premultiplied(p.r, p.g, p.b, p.a);
+}
+
+gui::TextFormat text_format(gui::Color32 color, float size, bool bold) {
+  gui::TextFormat t;
+  t.family = "sans";
+  t.size = size;
+  t.color = color;
+  t.bold = bold;
+  return t;
+}
+
+gui::Vec2 text_size(gui::Frame& f, std::string_view text, const gui::TextFormat& format) {
+  gui::LayoutJob job;
+  job.text = std::string(text);
+  job.default_format = format;
+  return gui::text_engine(f.context()).layout(job)->size;
+}
+
+gui::Rect draw_text(gui::Frame& f, gui::Vec2 at, gui::Align h, gui::VAlign v, std::string_view text,
+                    const gui::TextFormat& format) {
+  return gui::draw_text(ImGui::GetWindowDrawList(), gui::text_engine(f.context()), at, h, v, text, format,
+                        f.info().pixels_per_point);
+}
+
+WidgetResponse text_label(gui::Frame& f, std::string_view text, const gui::TextFormat& format) {
+  const gui::Vec2 size = text_size(f, text, format);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(size.x, size.y));
+  draw_text(f, {at.x, at.y}, gui::Align::Left, gui::VAlign::Top, text, format);
+  WidgetResponse r;
+  r.rect = last_rect();
+  r.hovered = ImGui::IsItemHovered();
+  f.access().record(gui::Role::Label, std::string(text), true, r.rect);
+  return r;
+}
+
+void item_tooltip(gui::Frame& f, const Colors& c, std::string_view german) {
+  if (german.empty() || !ImGui::IsItemHovered()) return;
+  const std::string text = tooltip_text(german);
+  const gui::TextFormat fmt = text_format(c.text, 12);
+  const gui::Vec2 size = text_size(f, text, fmt);
+  ImGui::BeginTooltip();
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(size.x, size.y));
+  draw_text(f, {at.x, at.y}, gui::Align::Left, gui::VAlign::Top, text, fmt);
+  ImGui::EndTooltip();
+  f.access().record(gui::Role::ToolTip, text);
+}
+
+// ---------------------------------------------------------------------------
+// buttons
+
+namespace {
+
+void tool_plate(const WidgetResponse& r, const Colors& c, bool selected) {
+  const gui::Color32 fill = selected ? tint(c.highlight, 0.2f) : r.hovered ? c.hover_bg : c.control_bg;
+  plate(r.rect, fill, selected ? c.highlight : c.border, 5, 0.7f);
+}
+
+}  // namespace
+
+WidgetResponse icon_button(gui::Frame& f, const Colors& c, IconPainter icon, bool selected, std::string_view tooltip) {
+  WidgetResponse r = clickable(tooltip, {30, 24});
+  tool_plate(r, c, selected);
+  if (icon)
+    icon(ImGui::GetWindowDrawList(), {{r.rect.min.x + 4, r.rect.min.y + 4}, {r.rect.max.x - 4, r.rect.max.y - 4}},
+         selected ? c.highlight : c.text);
+  item_tooltip(f, c, tooltip);
+  f.access().record(gui::Role::Button, tooltip_text(tooltip), true, r.rect);
+  return r;
+}
+
+WidgetResponse icon_button_with_shape(gui::Frame& f, const Colors& c, const Glyph& glyph, bool selected,
+                                      std::string_view tooltip) {
+  WidgetResponse r = clickable(tooltip, {30, 24});
+  tool_plate(r, c, selected);
+  gui::TextFormat fmt = text_format(selected ? c.highlight : c.text, glyph.size, glyph.bold);
+  fmt.italic = glyph.italic;
+  fmt.underline = glyph.underline;
+  fmt.strikethrough = glyph.strike;
+  draw_text(f, r.rect.center(), gui::Align::Center, gui::VAlign::Center, tr(glyph.text), fmt);
+  item_tooltip(f, c, tooltip);
+  f.access().record(gui::Role::Button, tooltip_text(tooltip), true, r.rect);
+  return r;
+}
+
+WidgetResponse toolbar_button(gui::Frame& f, std::string_view label, const Colors& c, IconPainter icon, bool selected) {
+  const std::string_view text = tr(label);
+  const gui::TextFormat fmt = text_format(c.text_muted, 10.5f);
+  const float w = std::max(text_size(f, text, fmt).x + 8, 54.0f);
+  WidgetResponse r = clickable(label, {w, 44});
+  const gui::Vec2 mid{r.rect.center().x, r.rect.min.y + 14};
+  const gui::Rect p{{mid.x - 19, mid.y - 13}, {mid.x + 19, mid.y + 13}};
+  if (selected)
+    plate(p, tint(c.highlight, 0.18f), std::nullopt, 7, 0);
+  else if (r.hovered)
+    plate(p, c.hover_bg, std::nullopt, 7, 0);
+  if (icon)
+    icon(ImGui::GetWindowDrawList(), {{mid.x - 10, mid.y - 10}, {mid.x + 10, mid.y + 10}},
+         selected ? c.highlight : tint(c.text, 0.85f));
+  draw_text(f, {r.rect.center().x, r.rect.max.y - 1}, gui::Align::Center, gui::VAlign::Bottom, text, fmt);
+  f.access().record(gui::Role::Button, std::string(text), true, r.rect);
+  return r;
+}
+
+std::optional<std::size_t> segmented_choice(gui::Frame& f, const Colors& c, const std::vector<std::string_view>& options,
+                                            std::size_t selected) {
+  const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(width, 26));
+  const gui::Rect track{{at.x, at.y}, {at.x + width, at.y + 26}};
+  plate(track, c.hover_bg, std::nullopt, 7, 0);
+  if (options.empty()) return std::nullopt;
+  const float w = width / float(options.size());
+  std::optional<std::size_t> result;
+  const ImVec2 after = ImGui::GetCursorScreenPos();
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const gui::Rect seg{{track.min.x + float(i) * w + 2, track.min.y + 2},
+                        {track.min.x + float(i + 1) * w - 2, track.max.y - 2}};
+    ImGui::SetCursorScreenPos(iv(seg.min));
+    ImGui::PushID(int(i));
+    const WidgetResponse r = clickable(std::string("seg") + std::string(options[i]), {seg.width(), seg.height()});
+    ImGui::PopID();
+    const bool on = i == selected;
+    if (on) plate(seg, c.control_bg, c.border, 5, 0.5f);
+    const std::string_view label = tr(options[i]);
+    // A long translation is cut at its segment's edges, not drawn over the
+    // neighbours.
+    ImGui::GetWindowDrawList()->PushClipRect(iv(seg.min), iv(seg.max), true);
+    draw_text(f, seg.center(), gui::Align::Center, gui::VAlign::Center, label,
+              text_format(on ? c.text : c.text_muted, 12, on));
+    ImGui::GetWindowDrawList()->PopClipRect();
+    f.access().record(gui::Role::RadioButton, std::string(label), true, seg);
+    if (r.clicked && !on) result = i;
+  }
+  ImGui::SetCursorScreenPos(after);
+  return result;
+}
+
+void section_heading(gui::Frame& f, const Colors& c, std::string_view text) {
+  ImGui::Dummy(ImVec2(1, 8));
+  text_label(f, tr(text), text_format(c.text, 12.5f, true));
+  ImGui::Dummy(ImVec2(1, 2));
+}
+
+WidgetResponse row_caption(gui::Frame& f, const Colors& c, std::string_view text) {
+  const gui::TextFormat fmt = text_format(c.text_muted, 12);
+  // A translation longer than the cell widens it rather than being cut.
+  const float w = std::max(78.0f, text_size(f, tr(text), fmt).x + 6);
+  WidgetResponse r = clickable(std::string("caption") + std::string(text), {w, 22});
+  draw_text(f, r.rect.center(), gui::Align::Center, gui::VAlign::Center, tr(text), fmt);
+  f.access().record(gui::Role::Label, std::string(tr(text)), true, r.rect);
+  r.clicked = false;
+  return r;
+}
+
+WidgetResponse dialog_button(gui::Frame& f, const Colors& c, std::string_view label) {
+  const std::string_view text = tr(label);
+  const gui::TextFormat fmt = text_format(c.on_highlight, 13);
+  const gui::Vec2 size = text_size(f, text, fmt);
+  WidgetResponse r = clickable(label, {std::max(size.x + 24, 72.0f), std::max(size.y + 8, 24.0f)});
+  plate(r.rect, r.hovered ? c.highlight_strong : c.highlight, std::nullopt, 6, 0);
+  draw_text(f, r.rect.center(), gui::Align::Center, gui::VAlign::Center, text, fmt);
+  f.access().record(gui::Role::Button, std::string(text), true, r.rect);
+  return r;
+}
+
+WidgetResponse menu_entry(gui::Frame& f, const Colors& c, std::string_view label, bool selected, float min_width) {
+  const std::string_view text = tr(label);
+  const gui::TextFormat fmt = text_format(c.text, 12.5f);
+  const gui::Vec2 size = text_size(f, text, fmt);
+  const float w = std::max({size.x + 24, min_width, ImGui::GetContentRegionAvail().x});
+  WidgetResponse r = clickable(label, {w, 24});
+  if (r.hovered || selected) plate(r.rect, selected ? tint(c.highlight, 0.2f) : c.hover_bg, std::nullopt, 4, 0);
+  draw_text(f, {r.rect.min.x + 10, r.rect.center().y}, gui::Align::Left, gui::VAlign::Center, text, fmt);
+  f.access().record(gui::Role::MenuItem, std::string(text), true, r.rect);
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// drop-downs
+
+void dropdown_toggle(std::string_view id, const WidgetResponse& button) {
+  const std::string sid(id);
+  ImGuiStorage* st = ImGui::GetStateStorage();
+  const ImGuiID key = storage_key(id);
+  // Remember at the press whether the pop-up was open: the toolkit closes it
+  // for the press, and the click (on release) must then leave it closed.
+  if (ImGui::IsItemActivated()) st->SetBool(key, ImGui::IsPopupOpen(sid.c_str()));
+  if (!button.clicked) return;
+  const bool was_open = st->GetBool(key, false) || ImGui::IsPopupOpen(sid.c_str());
+  st->SetBool(key, false);
+  if (!was_open) ImGui::OpenPopup(sid.c_str());
+}
+
+bool begin_dropdown(std::string_view id, const gui::Rect& anchor) {
+  const std::string sid(id);
+  if (!ImGui::IsPopupOpen(sid.c_str())) return false;
+  ImGui::SetNextWindowPos(ImVec2(anchor.min.x, anchor.max.y + 2));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 2));
+  const bool open = ImGui::BeginPopup(sid.c_str(), ImGuiWindowFlags_NoSavedSettings);
+  if (!open) ImGui::PopStyleVar(2);
+  return open;
+}
+
+void end_dropdown() {
+  ImGui::EndPopup();
+  ImGui::PopStyleVar(2);
+}
+
+void close_dropdown() { ImGui::CloseCurrentPopup(); }
+
+// ---------------------------------------------------------------------------
+// colours
+
+gui::Color32 resolve_color(const lumivo_model::Color& color, const lumivo_model::Theme& theme) {
+  if (const auto* t = std::get_if<lumivo_model::Color::Theme>(&color.v)) {
+    const auto& slot = theme.colors[std::size_t(t->slot)];
+    const float b = std::clamp(t->bright, -1.0f, 1.0f);
+    const auto ch = [b](std::uint8_t v) {
+      const float c = float(v);
+      const float out = b >= 0 ? (255 - c) * b + c : (1 + b) * c;
+      return std::uint8_t(std::clamp(std::floor(out + 0.5f), 0.0f, 255.0f));
+    };
+    return {ch(slot[0]), ch(slot[1]), ch(slot[2]), t->alpha};
+  }
+  const auto& r = std::get<lumivo_model::Color::Rgb>(color.v);
+  return {r.r, r.g, r.b, r.a};
+}
+
+namespace {
+
+constexpr lumivo_model::Slot kMenuSlots[] = {
+    lumivo_model::Slot::Lt1,     lumivo_model::Slot::Dk1,     lumivo_model::Slot::Lt2,     lumivo_model::Slot::Dk2,
+    lumivo_model::Slot::Accent1, lumivo_model::Slot::Accent2, lumivo_model::Slot::Accent3, lumivo_model::Slot::Accent4,
+    lumivo_model::Slot::Accent5, lumivo_model::Slot::Accent6};
+constexpr float kTints[] = {0, 0.8f, 0.6f, 0.4f, -0.25f, -0.5f};
+constexpr std::uint32_t kStandard[] = {0xC00000, 0xFF0000, 0xFFC000, 0xFFFF00, 0x92D050,
+                                       0x00B050, 0x00B0F0, 0x0070C0, 0x002060, 0x7030A0};
+
+bool swatch_cell(gui::Frame& f, const Colors& c, int id, gui::Color32 colour, bool current) {
+  ImGui::PushID(id);
+  const WidgetResponse r = clickable("cell", {16, 16});
+  ImGui::PopID();
+  plate(r.rect, colour, current ? c.highlight : r.hovered ? c.text : c.border, 2, current || r.hovered ? 1.5f : 0.7f);
+  (void)f;
+  return r.clicked;
+}
+
+}  // namespace
+
+ColorChoice color_picker(gui::Frame& f, const Colors& c, const lumivo_model::Theme& theme,
+                         std::optional<gui::Color32> current, bool allow_none) {
+  ColorChoice out;
+  const gui::TextFormat heading = text_format(c.text_muted, 11.5f);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+  text_label(f, tr("Designfarben"), heading);
+  for (int row = 0; row < 6; ++row) {
+    for (int col = 0; col < 10; ++col) {
+      if (col) ImGui::SameLine();
+      const auto colour = lumivo_model::Color::theme(kMenuSlots[col], kTints[row]);
+      const gui::Color32 painted = resolve_color(colour, theme);
+      if (swatch_cell(f, c, row * 10 + col, painted, current == painted)) {
+        out = {true, colour};
+      }
+    }
+    if (row == 0) ImGui::Dummy(ImVec2(1, 2));
+  }
+  text_label(f, tr("Standardfarben"), heading);
+  for (int col = 0; col < 10; ++col) {
+    if (col) ImGui::SameLine();
+    const std::uint32_t h = kStandard[col];
+    const auto colour = lumivo_model::Color::rgb(std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h));
+    const gui::Color32 painted = resolve_color(colour, theme);
+    if (swatch_cell(f, c, 100 + col, painted, current == painted)) out = {true, colour};
+  }
+  ImGui::PopStyleVar();
+  ImGui::Dummy(ImVec2(1, 2));
+  if (allow_none && menu_entry(f, c, "Keine", false, 196).clicked) out = {true, std::nullopt};
+  // "Weitere Farben" opens a free colour field inside the same menu.
+  ImGuiStorage* st = ImGui::GetStateStorage();
+  const ImGuiID more = ImGui::GetID("more-colours");
+  if (menu_entry(f, c, "Weitere Farben", st->GetBool(more, false), 196).clicked) st->SetBool(more, !st->GetBool(more));
+  if (st->GetBool(more, false)) {
+    // A drag in the field is one choice (one undo step): the colour is
+    // handed on when the pointer lets go, and shown from what is held.
+    const ImGuiID held = ImGui::GetID("more-held");
+    gui::Color32 start = current.value_or(gui::Color32{128, 128, 128, 255});
+    if (const int h = st->GetInt(held, 0))
+      start = {std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h), 255};
+    float rgb[3] = {start.r / 255.f, start.g / 255.f, start.b / 255.f};
+    ImGui::SetNextItemWidth(196);
+    const auto ch = [](float v) { return int(std::clamp(std::lround(v * 255), 0L, 255L)); };
+    if (ImGui::ColorPicker3("##more", rgb, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoSmallPreview))
+      st->SetInt(held, (ch(rgb[0]) << 16) | (ch(rgb[1]) << 8) | ch(rgb[2]) | (1 << 24));
+    const int pending = st->GetInt(held, 0);
+    if (pending && !ImGui::IsAnyItemActive()) {
+      out = {true, lumivo_model::Color::rgb(std::uint8_t(pending >> 16), std::uint8_t(pending >> 8),
+                                            std::uint8_t(pending))};
+      st->SetInt(held, 0);
+    }
+  }
+  return out;
+}
+
+ColorChoice theme_color_swatch(gui::Frame& f, const Colors& c, std::string_view key,
+                               const std::optional<lumivo_model::Color>& current, const lumivo_model::Theme& theme,
+                               bool allow_none) {
+  ImGui::PushID(std::string(key).c_str());
+  WidgetResponse r = clickable("swatch", {46, 22});
+  plate(r.rect, r.hovered ? c.hover_bg : c.control_bg, c.border, 5, 0.7f);
+  const gui::Rect inner{{r.rect.min.x + 4, r.rect.min.y + 4}, {r.rect.max.x - 4, r.rect.max.y - 4}};
+  std::optional<gui::Color32> shown;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (!current) {
+    dl->AddLine(ImVec2(inner.min.x, inner.max.y), ImVec2(inner.max.x, inner.min.y), c.accent.to_imgui(), 1.2f);
+  } else {
+    shown = resolve_color(*current, theme);
+    if (shown->a > 0) dl->AddRectFilled(iv(inner.min), iv(inner.max), shown->to_imgui(), 3);
+  }
+  f.access().record(gui::Role::Button, std::string(key), true, r.rect);
+  dropdown_toggle("colours", r);
+  ColorChoice out;
+  if (begin_dropdown("colours", r.rect)) {
+    out = color_picker(f, c, theme, shown, allow_none);
+    if (out.chosen) close_dropdown();
+    end_dropdown();
+  }
+  ImGui::PopID();
+  return out;
+}
+
+}  // namespace lumivo_ui
+
+namespace lumivo_ui {
+
+WidgetResponse combo_face(gui::Frame& f, const Colors& c, std::string_view id, std::string_view shown, float width,
+                          std::string_view tooltip) {
+  WidgetResponse r = clickable(id, {width, 22});
+  plate(r.rect, r.hovered ? c.hover_bg : c.control_bg, c.border, 5, 0.7f);
+  const gui::TextFormat fmt = text_format(c.text, 12);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->PushClipRect(iv(r.rect.min), ImVec2(r.rect.max.x - 18, r.rect.max.y), true);
+  draw_text(f, {r.rect.min.x + 7, r.rect.center().y}, gui::Align::Left, gui::VAlign::Center, shown, fmt);
+  dl->PopClipRect();
+  const float ax = r.rect.max.x - 10, ay = r.rect.center().y;
+  dl->AddTriangleFilled(ImVec2(ax - 4, ay - 2), ImVec2(ax + 4, ay - 2), ImVec2(ax, ay + 3), c.text_muted.to_imgui());
+  if (!tooltip.empty()) item_tooltip(f, c, tooltip);
+  f.access().record(gui::Role::ComboBox, std::string(shown), true, r.rect);
+  dropdown_toggle(id, r);
+  return r;
+}
+
+}  // namespace lumivo_ui

@@ -1,0 +1,232 @@
+// Formulas of files from before dynamic arrays: what they compute, that the
+// reader tells them from dynamic ones, and that saving keeps their meaning
+// for us and for LibreOffice.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tabrix/kern/tests/calc/calc_test_util.hpp"
+#include "tabrix/kern/tests/xlsx_save/save_util.hpp"
+#include "tabrix/kern/xlsx/open.hpp"
+
+namespace tabrix_kern {
+namespace {
+
+namespace fs = std::filesystem;
+using calc_testing::Book;
+
+void mark_legacy(Book& book, std::string_view a1, std::size_t sheet = 0) {
+  auto pos = parse_pos(a1);
+  ASSERT_TRUE(pos);
+  const Formula* f = book.wb.sheets[sheet].content_at(pos->row, pos->col).formula();
+  ASSERT_TRUE(f) << a1;
+  Formula older = *f;
+  older.legacy = true;
+  book.wb.sheets[sheet].set_content(pos->row, pos->col, CellContent(std::move(older)));
+}
+
+// A1:A3 = 1, 2, 3; B1:B3 = 10, 20, 30; C1:E1 = 5, 6, 7; a second sheet with
+// 100, 200, 300 in A1:A3.
+Book sample() {
+  Book b;
+  b.set("A1", "1").set("A2", "2").set("A3", "3");
+  b.set("B1", "10").set("B2", "20").set("B3", "30");
+  b.set("C1", "5").set("D1", "6").set("E1", "7");
+  b.sheet("Other");
+  b.set("A1", "100", 1).set("A2", "200", 1).set("A3", "300", 1);
+  return b;
+}
+
+struct Case {
+  const char* cell;
+  const char* formula;
+  const char* older;    // under the meaning of files from before dynamic arrays
+  const char* dynamic;  // typed in the program (the anchor of a spill)
+};
+
+const Case kCases[] = {
+    {"G2", "=A1:A3*B1:B3", "40", "10"},                  // the row meets the ranges; typed, it spills
+    {"G3", "=SUM(A1:A3*B1:B3)", "90", "140"},            // inside SUM too
+    {"G4", "=SUMPRODUCT(A1:A3*B1:B3)", "140", "140"},    // SUMPRODUCT reads arrays under both
+    {"G5", "=A1:A3", "#VALUE!", "1"},                    // no row in common
+    {"D6", "=C1:E1+1", "7", "6"},                        // a row range meets the column
+    {"G2", "=ISNUMBER(A1:A3)", "TRUE", "TRUE"},          // a one-value parameter
+    {"G3", "=LEN(Other!A1:A3)", "#VALUE!", "3"},         // another sheet's range meets nothing
+    {"G2", "=INDEX(A1:B3,2,2)", "20", "20"},             // a reference parameter stays whole
+    {"G2", "=VLOOKUP(A1:A3,A1:B3,2,FALSE)", "20", "20"}, // the looked-up value meets the row
+    {"G2", "={1,2,3}*2", "2", "2"},                      // arrays are not ranges: the first element
+    {"G3", "=MAX(IF(A1:A3>1,B1:B3))", "30", "30"},       // the condition meets row 3
+};
+
+TEST(LegacyFormulas, EvaluateUnderEitherMeaning) {
+  for (const Case& c : kCases) {
+    Book older = sample();
+    older.set(c.cell, c.formula);
+    mark_legacy(older, c.cell);
+    older.calc();
+    EXPECT_EQ(older.shown(c.cell), c.older) << c.formula << " in " << c.cell;
+    EXPECT_FALSE(older.result.spill_area_at(CellKey{0, parse_pos(c.cell)->row, parse_pos(c.cell)->col}));
+
+    Book typed = sample();
+    typed.set(c.cell, c.formula);
+    typed.calc();
+    EXPECT_EQ(typed.shown(c.cell), c.dynamic) << c.formula << " typed in " << c.cell;
+  }
+}
+
+// A file with one formula of each meaning, as other programs mark them.
+std::vector<std::uint8_t> saved(const Book& book) {
+  auto bytes = save_xlsx(book.wb, book.result);
+  EXPECT_TRUE(bytes) << (bytes ? "" : bytes.error());
+  return bytes ? bytes->bytes : std::vector<std::uint8_t>{};
+}
+
+TEST(LegacyFormulas, SavingKeepsTheMeaning) {
+  Book b = sample();
+  b.set("G2", "=SUM(A1:A3*B1:B3)");
+  mark_legacy(b, "G2");
+  b.set("H2", "=SUM(A1:A3*B1:B3)");  // typed: needs the dynamic marking
+  b.set("I2", "=A1:A3*2");           // typed: spills
+  b.set("J2", "=SUM(A1:A3)");        // typed, but means the same under both
+  b.set("K2", "=A1:A3*B1:B3");
+  mark_legacy(b, "K2");
+  b.name("twice", "=A1:A3*2");  // each cell that reads it needs the marking
+  b.set("L2", "=SUM(twice)");
+  b.set("L3", "=SUM(twice)");
+  b.calc();
+  ASSERT_EQ(b.shown("G2"), "40");
+  ASSERT_EQ(b.shown("H2"), "140");
+
+  std::vector<std::uint8_t> bytes = saved(b);
+  auto parts = save_testing::unpack(bytes);
+  const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+  EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"G2\"><f>SUM(A1:A3*B1:B3)</f>")) << sheet;
+  EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"H2\" cm=\"1\"><f t=\"array\" ref=\"H2\">")) << sheet;
+  EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"I2\" cm=\"1\"><f t=\"array\" ref=\"I2:I4\">")) << sheet;
+  EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"J2\"><f>SUM(A1:A3)</f>")) << sheet;
+  EXPECT_TRUE(parts.has("xl/metadata.xml"));
+  EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"L2\" cm=\"1\"><f t=\"array\" ref=\"L2\">")) << sheet;
+  EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"L3\" cm=\"1\"><f t=\"array\" ref=\"L3\">")) << sheet;
+
+  auto reopened = xlsx::open_xlsx(bytes);
+  ASSERT_TRUE(reopened) << reopened.error();
+  const Sheet& s = reopened->sheets[0];
+  auto legacy_at = [&](std::uint32_t row, std::uint32_t col) {
+    const Formula* f = s.content_at(row, col).formula();
+    EXPECT_TRUE(f);
+    return f && f->legacy;
+  };
+  EXPECT_TRUE(legacy_at(1, 6));
+  EXPECT_FALSE(legacy_at(1, 7));
+  EXPECT_FALSE(legacy_at(1, 8));
+  EXPECT_TRUE(legacy_at(1, 9));  // unmarked: the older meaning, which is the same here
+  EXPECT_TRUE(legacy_at(1, 10));
+
+  Book again;
+  again.wb = std::move(*reopened);
+  again.calc();
+  for (const char* cell : {"G2", "H2", "I2", "I3", "I4", "J2", "K2", "L2", "L3"})
+    EXPECT_EQ(again.shown(cell), b.shown(cell)) << cell;
+}
+
+TEST(LegacyFormulas, UnmarkedFormulasOfOtherProgramsAreOlder) {
+  // A cell metadata index that names no dynamic-array type marks nothing.
+  Book b = sample();
+  b.set("I2", "=A1:A3*2");
+  b.calc();
+  std::vector<std::uint8_t> bytes = saved(b);
+  auto parts = save_testing::unpack(bytes);
+  std::string metadata = parts["xl/metadata.xml"];
+  ASSERT_NE(metadata.find("XLDAPR"), std::string::npos);
+  metadata.replace(metadata.find("XLDAPR"), 6, "XLRICH");
+  platform::zip::Writer w;
+  for (const std::string& name : parts.names)
+    ASSERT_TRUE(w.add(name, std::string_view(name == "xl/metadata.xml" ? metadata : parts[name])));
+  auto changed = w.finish();
+  ASSERT_TRUE(changed);
+  auto reopened = xlsx::open_xlsx(*changed);
+  ASSERT_TRUE(reopened) << reopened.error();
+  const Formula* f = reopened->sheets[0].content_at(1, 8).formula();
+  ASSERT_TRUE(f);
+  // An old array formula: it keeps its whole area.
+  EXPECT_FALSE(f->legacy);
+}
+
+struct Ran {
+  int status = -1;
+  std::string output;
+};
+
+// Runs a command line built only from fixed program names and our own temp paths.
+Ran run(const std::string& command) {
+  Ran r;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+  r.status = pclose(pipe);
+  return r;
+}
+
+TEST(LegacyFormulas, LibreOfficeComputesWhatWeDo) {
+  if (run("command -v soffice >/dev/null").status != 0)
+    GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+  Book b = sample();
+  b.set("G1", "=SUM(A1:A3*B1:B3)");
+  b.set("G2", "=SUM(A1:A3*B1:B3)");
+  mark_legacy(b, "G2");
+  b.set("G3", "=A1:A3*B1:B3");
+  mark_legacy(b, "G3");
+  b.set("H2", "=SUMPRODUCT(A1:A3*B1:B3)");
+  mark_legacy(b, "H2");
+  b.set("H3", "=ISNUMBER(A1:A3)");
+  mark_legacy(b, "H3");
+  b.calc();
+  // Wrong stored results: LibreOffice shows what it computes itself.
+  RecalcResult stale = b.result;
+  for (const char* cell : {"G1", "G2", "G3", "H2", "H3"}) {
+    auto pos = parse_pos(cell);
+    stale.values.insert_or_assign(CellKey{0, pos->row, pos->col}, Value::number(-1));
+  }
+  char dir_template[] = "/tmp/tabrix_legacy_XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  fs::path dir(dir_template);
+  fs::path path = dir / "legacy.xlsx";
+  ASSERT_TRUE(save_xlsx_file(path, b.wb, stale));
+  // A profile that recalculates every formula on load.
+  fs::create_directories(dir / "profile" / "user");
+  std::ofstream(dir / "profile" / "user" / "registrymodifications.xcu")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+         "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+         "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+         "</oor:items>\n";
+  Ran r = run("soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+              " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' "
+              "--outdir '" + dir.string() + "' '" + path.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(dir / "legacy-Sheet1.csv");
+  std::stringstream csv;
+  csv << in.rdbuf();
+  std::string expected;
+  for (int row = 1; row <= 3; ++row) {
+    std::string line;
+    for (const char* col : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+      if (!line.empty() || col[0] != 'A') line += ",";
+      line += b.shown(std::string(col) + std::to_string(row));
+    }
+    expected += line + "\n";
+  }
+  EXPECT_EQ(csv.str(), expected) << r.output;
+  if (csv.str() == expected) fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tabrix_kern
