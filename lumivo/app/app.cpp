@@ -76,6 +76,7 @@ std::unique_ptr<App> App::from_args(gui::Context& ctx, std::vector<std::string> 
   StartRequest request = parse_start_arguments(args);
   std::vector<std::filesystem::path> paths(request.files.begin(), request.files.end());
   auto app = make(ctx, paths, app_data_dir());
+  app->start_cloud();
   // After the open commands, in the first frame.
   if (request.design) app->pending.push_back(Command::text(code::kNewInDesign, *request.design));
   return app;

@@ -33,6 +33,9 @@
 #include "lumivo/canvas/host.hpp"
 #include "lumivo/canvas/pictures.hpp"
 #include "lumivo/canvas/show.hpp"
+#include "lumivo/cloud/host.hpp"
+#include "lumivo/cloud/executor.hpp"
+#include "lumivo/cloud/session.hpp"
 #include "lumivo/edit/host.hpp"
 #include "lumivo/edit/state.hpp"
 #include "shared/gui/context.hpp"
@@ -55,7 +58,10 @@ inline constexpr double kToastFadeStart = 1.6;
 inline constexpr double kToastEnd = 2.2;
 std::optional<float> toast_opacity(double elapsed);
 
-class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public lumivo_canvas::CanvasHost {
+class App : public lumivo_edit::EditState,
+            public lumivo_edit::EditHost,
+            public lumivo_canvas::CanvasHost,
+            public lumivo_cloud::CloudHost {
  public:
   // A window with the given files queued for opening (the start screen when
   // there are none) and its settings read from `data_dir`.
@@ -122,13 +128,33 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   void close_window() override;
   void request_repaint() override;
   void forget_pictures() override { pictures = lumivo_canvas::PictureCache{}; }
-  bool is_signed_in() const override { return false; }
+  bool is_signed_in() const override { return cloud.signed_in(); }
   std::optional<std::string> read_clipboard_text() override;
   void copy_text(std::string_view text) override;
   std::optional<lumivo_edit::ClipboardPicture> clipboard_image_png() override;
   std::optional<std::filesystem::path> picture_file_dialog() override;
   std::uint8_t ui_language() const override;
   std::string share_label() const override;
+
+  // ---- lumivo_cloud::CloudHost and the cloud side (cloud_host.cpp)
+  lumivo_edit::EditState& edit_state() override { return *this; }
+  lumivo_edit::EditHost& edit_host() override { return *this; }
+  // One call of the assistant on this window's deck.
+  lumivo_cloud::ToolOutcome ai_execute_tool(std::string_view name, const nlohmann::json& args) {
+    return lumivo_cloud::ai_execute_tool(*this, name, args);
+  }
+  // The session, account thread, assistant and update check of a window
+  // of the real program.
+  void start_cloud();
+  // The assistant and account buttons at the right end of the title row,
+  // left of `right`; returns where they begin.
+  float cloud_title_buttons(gui::Frame& frame, const gui::Rect& row, float right);
+  // Their width, kept free of the menu bar.
+  float cloud_buttons_width() const;
+  // The update strip and the assistant's side panel, before the other panels.
+  void cloud_panels(gui::Frame& frame);
+  // After the frame's commands: the assistant's answers and tool calls.
+  void pump_cloud(gui::Frame& frame);
 
   // ---- lumivo_canvas::CanvasHost (canvas_host.cpp)
   lumivo_canvas::FontChoice family_for(gui::Context& ctx, std::string_view font, bool bold, bool italic) override;
@@ -179,6 +205,9 @@ class App : public lumivo_edit::EditState, public lumivo_edit::EditHost, public 
   // Seconds per slide (slide id, seconds) of the last rehearsal, until the
   // window's result dialog takes them.
   std::optional<std::vector<std::pair<std::uint64_t, float>>> rehearsal_result;
+
+  // Session, assistant and update check; empty until start_cloud.
+  lumivo_cloud::CloudState cloud;
 
   // Counts of this window's frames and of commands run (for tests).
   std::uint64_t frames = 0;

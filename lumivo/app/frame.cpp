@@ -126,11 +126,13 @@ void App::update(gui::Frame& f) {
   if (prefs.ribbon && panel_hooks().ribbon) panel_hooks().ribbon(*this, f);
   if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(f);
   if (prefs.ribbon) status_bar_panel(*this, f);
+  cloud_panels(f);
   if (selection_pane_open) selection_pane_panel(*this, f);
   if (!sorter_view && prefs.navigator) navigator_panel(*this, f);
   if (!sorter_view && prefs.notes) lumivo_canvas::notes_panel(f, editor);
   if (!sorter_view && prefs.inspector && panel_hooks().inspector) panel_hooks().inspector(*this, f);
   central_area(f);
+  pump_cloud(f);
 
   if (!dialog && !start_design) {
     lumivo_edit::ShortcutContext sc;
@@ -173,7 +175,7 @@ void App::title_row(gui::Frame& f) {
         const float buttons = own ? talvo_konto_ui::kWindowButtonsWidth : 0;
         const float bar_height = ImGui::GetFrameHeight();
         const gui::Rect bar{{row.min.x + 6, row.min.y + (kTitleRowHeight - bar_height) / 2},
-                            {row.max.x - buttons - 8, row.min.y + (kTitleRowHeight + bar_height) / 2}};
+                            {row.max.x - buttons - 8 - cloud_buttons_width(), row.min.y + (kTitleRowHeight + bar_height) / 2}};
         ImGui::SetCursorScreenPos(ImVec2(bar.min.x, bar.min.y));
         float menus_end = bar.min.x;
         // No padding around the bar; the menus' own windows keep theirs.
@@ -197,8 +199,9 @@ void App::title_row(gui::Frame& f) {
 
         // The document's title in the free space right of the menus.
         const gui::TextFormat title_format = text_format(palette, 13, true);
+        const float cloud_left = cloud_title_buttons(f, row, row.max.x - buttons - 8);
         const std::string title = window_title();
-        const float free_left = menus_end + 16, free_right = row.max.x - buttons - 16;
+        const float free_left = menus_end + 16, free_right = cloud_left - 16;
         if (free_right - free_left > 40) {
           const float w = text_width(f, title, title_format);
           float x = std::clamp(row.center().x, free_left + w / 2, std::max(free_left + w / 2, free_right - w / 2));

@@ -1,0 +1,56 @@
+// The window's cloud side: the assistant's panel and tool loop, the account
+// and assistant buttons of the title row and the update strip.
+
+#include <imgui.h>
+
+#include "lumivo/app/app.hpp"
+#include "lumivo/cloud/assistant.hpp"
+#include "shared/platform/process.hpp"
+
+namespace lumivo_app {
+
+void App::start_cloud() {
+  cloud = lumivo_cloud::start_talvo_session(*ctx, language());
+  cloud.update = lumivo_cloud::start_update_check(*ctx);
+}
+
+float App::cloud_buttons_width() const {
+  if (!cloud.session) return 0;
+  return 22 + 8 + (cloud.ai && cloud.ai->availability == talvo_konto_ui::AiPanel::kAvailable ? 96 : 0);
+}
+
+float App::cloud_title_buttons(gui::Frame& f, const gui::Rect& row, float right) {
+  if (!cloud.session) return right;
+  const auto colors = lumivo_cloud::ai_account_colors(palette.dark);
+  constexpr float kSize = 22;
+  const float y = row.min.y + (row.height() - kSize) / 2;
+  float x = right - kSize;
+  ImGui::SetCursorScreenPos(ImVec2(x, y));
+  const auto theme = static_cast<talvo_konto_ui::ThemeChoice>(prefs.appearance);
+  if (auto action = talvo_konto_ui::title_bar_account_button(f, cloud.account, theme, language(), colors, kSize))
+    if (auto command = lumivo_cloud::account_window_command(*action)) pending.push_back(std::move(*command));
+  if (cloud.ai && cloud.ai->availability == talvo_konto_ui::AiPanel::kAvailable) {
+    x -= 96;
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    cloud.ai->title_button(f, colors, kSize);
+  }
+  f.add_hit_region({{x, row.min.y}, {right, row.max.y}}, gui::HitRegion::Normal);
+  return x;
+}
+
+void App::cloud_panels(gui::Frame& f) {
+  const auto colors = lumivo_cloud::ai_account_colors(palette.dark);
+  if (!cloud.update_later && cloud.update.own_version) {
+    auto choice = talvo_konto_ui::show_update_notice(f, cloud.update, cloud.update_later, colors, language(),
+                                                     palette.dark);
+    (void)choice;
+  }
+  if (cloud.ai) lumivo_cloud::ai_side_panel(*this, *cloud.ai, f, cloud.session != nullptr, language(), palette.dark);
+}
+
+void App::pump_cloud(gui::Frame& f) {
+  if (!cloud.session || !cloud.ai) return;
+  lumivo_cloud::pump_ai_assistant(*this, *cloud.ai, f.context(), cloud.signed_in());
+}
+
+}  // namespace lumivo_app

@@ -1,0 +1,24 @@
+#pragma once
+// What the AI tools and the cloud documents need of the window that holds
+// them. The program's window record implements it; tests use a recording
+// fake.
+
+#include <string>
+#include <string_view>
+
+#include "lumivo/edit/host.hpp"
+#include "lumivo/edit/state.hpp"
+
+namespace lumivo_cloud {
+
+class CloudHost {
+ public:
+  virtual ~CloudHost() = default;
+
+  // The window's editing state (document, view, undo).
+  virtual lumivo_edit::EditState& edit_state() = 0;
+  // The command layer's host of the same window: texts, notices, pictures.
+  virtual lumivo_edit::EditHost& edit_host() = 0;
+};
+
+}  // namespace lumivo_cloud

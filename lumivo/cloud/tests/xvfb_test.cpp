@@ -1,0 +1,160 @@
+// The real program on a real X server, signed in to the loopback fake
+// service: the assistant's button shows, its side panel opens, and the
+// fake's scripted answers add a slide with a table and a pie chart.
+// Screenshots stay under build/test/artefacts/lumivo_cloud/.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "lumivo/model/file/native.hpp"
+#include "lumivo/model/templates.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
+#include "shared/platform/process.hpp"
+#include "shared/talvo-konto/store.hpp"
+#include "shared/talvo-konto/tests/fake_talvo.hpp"
+#include "shared/talvo-konto-ui/title_bar.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace gui::testing;
+
+fs::path artefacts() {
+  fs::path out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_cloud";
+  fs::create_directories(out);
+  return out;
+}
+
+class LumivoCloudXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "python3"})
+      if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed; the real-display test is skipped";
+    ASSERT_TRUE(x.start("1400x860x24")) << "Xvfb did not start";
+    dir = std::move(*platform::make_temp_folder("lumivo-cloud-xvfb-"));
+    fs::create_directories(dir.path() / "home");
+    fs::create_directories(dir.path() / "konto");
+  }
+  void TearDown() override {
+    for (pid_t pid : spawned) {
+      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  std::vector<std::string> env() const {
+    std::vector<std::string> e;
+    for (const auto& v : display_env(x)) {
+      bool drop = false;
+      for (const char* name : {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_", "DBUS_SESSION_BUS_ADDRESS=",
+                               "QUENLOFT_KEINE_UPDATES=", "LOCALAPPDATA="})
+        drop = drop || v.rfind(name, 0) == 0;
+      if (!drop) e.push_back(v);
+    }
+    e.push_back("HOME=" + (dir.path() / "home").string());
+    e.push_back("TALVO_SPRACHE=de");
+    e.push_back("TALVO_KONTO_DIR=" + (dir.path() / "konto").string());
+    e.push_back("TALVO_SERVER=" + fake.base());
+    e.push_back("QUENLOFT_KEINE_UPDATES=");
+    return e;
+  }
+  platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
+    platform::RunOptions o;
+    o.time_limit = std::chrono::seconds(30);
+    o.extra_env = {{"DISPLAY", x.display}};
+    return platform::run_program(argv, o);
+  }
+  std::string wait_for_window(const std::string& title) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline) {
+      auto r = tool({"xdotool", "search", "--name", "^" + title + "$"});
+      if (r && r->exit_code == 0 && !r->out.empty()) return r->out.substr(0, r->out.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return {};
+  }
+  void click(const std::string& window, int wx, int wy) {
+    ASSERT_TRUE(tool({"xdotool", "mousemove", "--window", window, std::to_string(wx), std::to_string(wy), "click", "1"}));
+  }
+  void screenshot(const std::string& name) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const fs::path shot = artefacts() / name;
+    fs::remove(shot);
+    EXPECT_TRUE(tool({"import", "-window", "root", shot.string()})) << name;
+  }
+  int requests_to(const std::string& method, const std::string& path) {
+    int n = 0;
+    for (const auto& r : fake.requests())
+      if (r.method == method && r.path == path) ++n;
+    return n;
+  }
+
+  talvo_konto::test::FakeTalvo fake;
+  Xvfb x;
+  platform::TempFolder dir;
+  std::vector<pid_t> spawned;
+};
+
+TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
+  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":true})");
+  fake.route("POST", "/api/quenloft/ki",
+             nlohmann::json::array(
+                 {{{"status", 200},
+                   {"body", R"({"text":"Ich lege die Folie an.","aufrufe":[
+                      {"id":"c1","name":"add_slide","args":{"title":"Quartalsergebnis","layout":"Nur Titel"}},
+                      {"id":"c2","name":"insert_table","args":{"slide":2,"rows":[["Quartal","Umsatz"],["Q1","12"],["Q2","15"]],"y":140}},
+                      {"id":"c3","name":"insert_chart","args":{"slide":2,"type":"pie","title":"Anteile","categories":["Nord","Süd"],
+                                                               "series":[{"name":"Umsatz","values":[60,40]}],"x":560,"y":140,"w":360,"h":300}}]})"}},
+                  {{"status", 200}, {"body", R"({"text":"Fertig: eine Folie mit Tabelle und Kreisdiagramm."})"}}}));
+  talvo_konto::FileSecretStore store(dir.path() / "konto");
+  ASSERT_TRUE(store.save(fake.base(), {"u1", "anna@firma.example", "Anna Berg", "TOKEN-1", "R-1",
+                                       talvo_konto::unix_now() + 3600}));
+  ASSERT_TRUE(talvo_konto::write_known_accounts(dir.path() / "konto", fake.base(),
+                                                talvo_konto::KnownAccount{"u1", "anna@firma.example", "Anna Berg"}));
+
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
+  deck.slides[0].shapes[0].text->set_text_keep_styles("Quartal");
+  const fs::path file = dir.path() / "Quartal.lumivo";
+  auto bytes = lumivo_model::save_native(deck);
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+
+  pid_t pid = spawn({LUMIVO_PROGRAM, file.string()}, env());
+  ASSERT_GT(pid, 0);
+  spawned.push_back(pid);
+  const std::string w = wait_for_window("Quartal");
+  ASSERT_FALSE(w.empty()) << "no window";
+  for (int i = 0; i < 100 && requests_to("GET", "/api/quenloft/ki") == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_GE(requests_to("GET", "/api/quenloft/ki"), 1) << "the signed-in window asks whether the assistant is there";
+  screenshot("01_signed_in.png");
+
+  auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
+  ASSERT_TRUE(geometry);
+  const auto pos = geometry->out.find("WIDTH=");
+  const int width = std::stoi(geometry->out.substr(pos + 6));
+  // The assistant's button: left of the account button, both left of the
+  // window buttons.
+  const int button_x = width - int(talvo_konto_ui::kWindowButtonsWidth) - 8 - 22 - 96 + 24;
+  click(w, button_x, 17);
+  screenshot("02_panel_open.png");
+  // The first suggestion sends its text as the question.
+  for (int i = 0; i < 3 && requests_to("POST", "/api/quenloft/ki") == 0; ++i) {
+    click(w, width - 340 / 2, 200 + 40 * i);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+  for (int i = 0; i < 100 && requests_to("POST", "/api/quenloft/ki") < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  screenshot("03_after_answers.png");
+  EXPECT_EQ(requests_to("POST", "/api/quenloft/ki"), 2) << "one round with the question, one with the three results";
+}
+
+}  // namespace
