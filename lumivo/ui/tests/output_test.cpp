@@ -88,6 +88,28 @@ TEST(ExportPictures, EverySlideAsPngNamedFromTheTitle) {
   }
 }
 
+// The first row of each quantisation table of a baseline JPEG, in natural
+// order (the file stores them zig-zag).
+std::vector<std::vector<int>> dqt_first_rows(const std::vector<std::uint8_t>& jpeg) {
+  constexpr int kRow0[8] = {0, 1, 5, 6, 14, 15, 27, 28};  // zig-zag index of (0, x)
+  std::vector<std::vector<int>> rows;
+  for (std::size_t i = 2; i + 4 <= jpeg.size() && jpeg[i] == 0xFF;) {
+    const std::uint8_t marker = jpeg[i + 1];
+    const std::size_t len = std::size_t(jpeg[i + 2]) << 8 | jpeg[i + 3];
+    if (marker == 0xDB) {
+      for (std::size_t p = i + 4; p + 65 <= i + 2 + len; p += 65) {
+        if (jpeg[p] >> 4 != 0) return rows;  // 8-bit tables only
+        std::vector<int> row;
+        for (int z : kRow0) row.push_back(jpeg[p + 1 + z]);
+        rows.push_back(row);
+      }
+    }
+    if (marker == 0xDA) break;
+    i += 2 + len;
+  }
+  return rows;
+}
+
 TEST(ExportPictures, CurrentSlideAsJpegKeepsItsNumber) {
   const auto deck = five_slides();
   const auto fonts = lumivo_model::FontCatalog::from_faces({});
@@ -103,6 +125,11 @@ TEST(ExportPictures, CurrentSlideAsJpegKeepsItsNumber) {
   ASSERT_TRUE(size);
   EXPECT_EQ(size->width, 1920u);
   EXPECT_EQ(size->height, 1080u);
+  // Quality 75: the standard tables at half their values.
+  const auto rows = dqt_first_rows(out.files[0].second);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<int>{8, 6, 5, 8, 12, 20, 26, 31}));
+  EXPECT_EQ(std::vector<int>(rows[1].begin(), rows[1].begin() + 5), (std::vector<int>{9, 9, 12, 24, 50}));
 }
 
 TEST(ExportPictures, NamesTheCauseWhenNothingWasWritten) {
