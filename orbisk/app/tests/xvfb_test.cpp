@@ -192,8 +192,9 @@ TEST(OrbiskWindow, TheDemoInboxInARealWindow) {
   ASSERT_TRUE(inbox) << "the inbox never showed";
   EXPECT_LT(count_colour(*inbox, 640, 200, 780, 300, "#FFFDF9"), 100);
 
-  // A click on a conversation opens it in the reading pane.
-  s.tool({"xdotool", "mousemove", "--window", *window, "420", "420"});
+  // A click on a conversation opens it in the reading pane. The pinned one:
+  // the rows below it move with the time of day ("Heute" or not).
+  s.tool({"xdotool", "mousemove", "--window", *window, "420", "175"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   s.tool({"xdotool", "click", "1"});
   auto opened = s.shot_until("orbisk_demo_conversation.png", [&](const fs::path& p) {

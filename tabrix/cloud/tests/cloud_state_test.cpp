@@ -1,0 +1,180 @@
+// The window's cloud state driven by hand: the test holds the worker's
+// other channel ends, reads the jobs sent and feeds results back.
+
+#include "tabrix/cloud/cloud_state.hpp"
+
+#include <gtest/gtest.h>
+
+#include "shared/talvo-konto-ui/tests/cloud_fakes.hpp"
+#include "tabrix/kern/base/language.hpp"
+
+namespace tabrix_cloud {
+namespace {
+
+using tabrix_app::SheetApp;
+using tabrix_app::SheetDoc;
+using talvo_konto_ui::SaveConflict;
+
+struct TabrixCloudState : ::testing::Test {
+  std::unique_ptr<gui::Context> ctx = talvo_konto_ui::test::headless_context();
+  std::unique_ptr<SheetApp> app = std::make_unique<SheetApp>(SheetDoc(tabrix_kern::Workbook::new_blank()));
+  std::optional<platform::Receiver<CloudJob>> jobs;
+  std::optional<platform::Sender<CloudResult>> results;
+  tabrix_kern::ScopedUiLanguage german{tabrix_kern::UiLanguage::German};
+
+  void SetUp() override {
+    tabrix_app::set_ui_language(talvo_konto_ui::Language::German);
+    auto [job_tx, job_rx] = platform::make_channel<CloudJob>();
+    auto [result_tx, result_rx] = platform::make_channel<CloudResult>();
+    install_sheet_cloud(*app, CloudWorker{std::move(job_tx), std::move(result_rx)});
+    jobs.emplace(std::move(job_rx));
+    results.emplace(std::move(result_tx));
+  }
+  SheetCloud& cloud() { return *sheet_cloud(*app, *ctx); }
+  std::vector<job::Save> sent_saves() {
+    std::vector<job::Save> out;
+    while (auto j = jobs->try_recv())
+      if (auto* s = std::get_if<job::Save>(&*j)) out.push_back(std::move(*s));
+    return out;
+  }
+  void link(const char* id, std::uint64_t version) { app->doc.cloud_file = tabrix_app::CloudFileLink{id, "Budget.xlsx", version}; }
+  void saved(std::uint64_t token, const char* id, std::optional<SaveConflict> conflict = std::nullopt) {
+    apply_cloud_result(*app, *ctx, result::Saved{{id, "Budget.xlsx", "", 4}, token, conflict});
+  }
+  void edit() {
+    app->doc.edit([](tabrix_app::EditScope s) { s.workbook.sheets[0].set_content(0, 0, tabrix_kern::CellContent(tabrix_kern::Value::number(1))); });
+  }
+};
+
+TEST_F(TabrixCloudState, TwoQuickSavesMakeOneMoreOnlyAfterAChange) {
+  link("f1", 3);
+  save_to_cloud(*app);
+  save_to_cloud(*app);
+  auto first = sent_saves();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].file_id, "f1");
+  EXPECT_EQ(first[0].version, 3u);
+  EXPECT_EQ(first[0].copy_name, "Budget (Kopie).xlsx");
+  EXPECT_TRUE(cloud().save_again);
+  EXPECT_TRUE(cloud().busy);
+  saved(app->doc.doc_id, "f1");
+  EXPECT_TRUE(sent_saves().empty());  // nothing changed meanwhile
+  EXPECT_EQ(app->doc.cloud_file->version, 4u);
+  EXPECT_FALSE(cloud().busy);
+
+  save_to_cloud(*app);
+  save_to_cloud(*app);
+  edit();
+  EXPECT_EQ(sent_saves().size(), 1u);
+  saved(app->doc.doc_id, "f1");
+  EXPECT_EQ(sent_saves().size(), 1u);  // the change goes up
+}
+
+TEST_F(TabrixCloudState, ALateSaveLeavesTheNextDocumentAlone) {
+  link("f1", 3);
+  save_to_cloud(*app);
+  const std::uint64_t old_token = app->doc.doc_id;
+  app->set_document(*ctx, SheetDoc(tabrix_kern::Workbook::new_blank()));
+  saved(old_token, "f1", SaveConflict{SaveConflict::NewerVersion});
+  EXPECT_FALSE(app->doc.cloud_file);
+  EXPECT_FALSE(app->notice);
+  EXPECT_FALSE(cloud().save_running);
+}
+
+TEST_F(TabrixCloudState, ConflictNoticesAndTheCopyLink) {
+  struct Case {
+    SaveConflict::Kind kind;
+    bool shared;
+    std::string notice;
+  } cases[] = {
+      {SaveConflict::NewerVersion, false,
+       "Inzwischen hat jemand eine neuere Fassung gespeichert. Ihre Fassung wurde als Kopie gespeichert."},
+      {SaveConflict::ViewOnly, true, "Sie dürfen diese Datei nur noch ansehen. Ihre Fassung wurde als Kopie gespeichert."},
+      {SaveConflict::Gone, true, "Sie haben keinen Zugriff mehr auf diese Datei. Ihre Fassung wurde als Kopie gespeichert."},
+      {SaveConflict::Gone, false, "Diese Datei gibt es in Talvo nicht mehr. Ihre Fassung wurde als neue Datei gespeichert."},
+  };
+  for (const Case& c : cases) {
+    app->set_document(*ctx, SheetDoc(tabrix_kern::Workbook::new_blank()));
+    link("f1", 3);
+    if (c.shared) app->doc.shared_owner = tabrix_app::SharedOwner{"Ben", true};
+    save_to_cloud(*app);
+    saved(app->doc.doc_id, "copy", SaveConflict{c.kind});
+    EXPECT_EQ(app->notice.value_or(""), c.notice);
+    EXPECT_EQ(app->doc.cloud_file->id, "copy");
+    EXPECT_FALSE(app->doc.shared_owner);
+    sent_saves();
+  }
+}
+
+TEST_F(TabrixCloudState, AutosaveWaitsForButtonsEditorAndBacksOff) {
+  link("f1", 3);
+  app->doc.cloud_pending = true;
+  const double t = ctx->now();
+  run_autosave(*app, *ctx, t, false);
+  run_autosave(*app, *ctx, t + 2, false);
+  EXPECT_TRUE(sent_saves().empty());
+  run_autosave(*app, *ctx, t + 3.5, true);  // a drag holds it
+  EXPECT_TRUE(sent_saves().empty());
+  app->cell_edit.state = tabrix_app::CellEditorState::State::Open;
+  run_autosave(*app, *ctx, t + 3.5, false);
+  EXPECT_TRUE(sent_saves().empty());
+  app->cell_edit.state = tabrix_app::CellEditorState::State::Closed;
+  run_autosave(*app, *ctx, t + 3.5, false);
+  ASSERT_EQ(sent_saves().size(), 1u);
+
+  // A failed save: back off 3 s, then 6 s.
+  apply_cloud_result(*app, *ctx, result::SaveFailed{"Talvo ist gerade nicht erreichbar.", app->doc.doc_id, false});
+  EXPECT_TRUE(app->doc.cloud_pending);
+  EXPECT_EQ(app->notice.value_or(""), "Talvo ist gerade nicht erreichbar.");
+  const double failed_at = ctx->now();
+  run_autosave(*app, *ctx, failed_at + 2, false);
+  EXPECT_TRUE(sent_saves().empty());
+  run_autosave(*app, *ctx, failed_at + 3.5, false);
+  ASSERT_EQ(sent_saves().size(), 1u);
+  apply_cloud_result(*app, *ctx, result::SaveFailed{"x", app->doc.doc_id, false});
+  EXPECT_EQ(cloud().retry_delay, 6.0);
+
+  // A refusal that would only repeat waits for the next edit.
+  run_autosave(*app, *ctx, ctx->now() + 10, false);
+  ASSERT_EQ(sent_saves().size(), 1u);
+  apply_cloud_result(*app, *ctx, result::SaveFailed{"zu groß", app->doc.doc_id, true});
+  run_autosave(*app, *ctx, ctx->now() + 1000, false);
+  EXPECT_TRUE(sent_saves().empty());
+  edit();
+  run_autosave(*app, *ctx, ctx->now() + 1000, false);
+  EXPECT_EQ(sent_saves().size(), 1u);
+}
+
+TEST_F(TabrixCloudState, SharedFilesAreNeverSavedAutomatically) {
+  link("f1", 3);
+  app->doc.shared_owner = tabrix_app::SharedOwner{"Ben", true};
+  app->doc.cloud_pending = true;
+  for (double t : {0.0, 4.0, 10.0}) run_autosave(*app, *ctx, ctx->now() + t, false);
+  EXPECT_TRUE(sent_saves().empty());
+}
+
+TEST_F(TabrixCloudState, FailuresLandInTheNoticeAndTheBrowserStopsLoading) {
+  open_cloud_browser(*app, *ctx);
+  EXPECT_FALSE(cloud().own_files);
+  apply_cloud_result(*app, *ctx, result::Failed{"Talvo ist gerade nicht erreichbar."});
+  ASSERT_TRUE(cloud().own_files);
+  EXPECT_EQ(cloud().list_error, "Talvo ist gerade nicht erreichbar.");
+  EXPECT_EQ(cloud().last_error, "Talvo ist gerade nicht erreichbar.");
+  EXPECT_EQ(app->notice, "Talvo ist gerade nicht erreichbar.");
+}
+
+TEST_F(TabrixCloudState, NewWindowArgumentsAreAnArgumentList) {
+  const CloudFileRecord file{"id 1", "Mein \"Blatt\".xlsx", "", 12};
+  EXPECT_EQ(talvo_window_arguments(file, std::nullopt),
+            (std::vector<std::string>{"--talvo", "id 1", "12", "Mein \"Blatt\".xlsx"}));
+  EXPECT_EQ(talvo_window_arguments(file, SharedAccess{"Ben Ott", false}),
+            (std::vector<std::string>{"--talvo", "id 1", "12", "Mein \"Blatt\".xlsx", "ansehen", "Ben Ott"}));
+  const auto back = tabrix_app::parse_talvo_form(talvo_window_arguments(file, SharedAccess{"Ben Ott", true}));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->file_id, "id 1");
+  EXPECT_EQ(back->version, 12u);
+  EXPECT_TRUE(back->may_edit);
+}
+
+}  // namespace
+}  // namespace tabrix_cloud

@@ -1,0 +1,212 @@
+#include "tabrix/cloud/tool_executor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+
+namespace tabrix_cloud {
+namespace {
+
+using namespace tabrix_kern;
+using Json = nlohmann::json;
+using tabrix_app::SheetApp;
+using tabrix_app::SheetDoc;
+
+std::unique_ptr<SheetApp> blank_app() { return std::make_unique<SheetApp>(SheetDoc(Workbook::new_blank())); }
+
+ToolAnswer call(SheetApp& app, std::string_view tool, const char* args) {
+  return run_in_german([&] { return ai_execute_tool(app, tool, Json::parse(args)); });
+}
+
+// Answer, error and undo steps of single calls on a blank workbook.
+TEST(TabrixCloudToolExecutor, AnswersErrorsAndSteps) {
+  struct Case {
+    const char* tool;
+    const char* args;
+    bool ok;
+    std::string text;
+    std::size_t steps;
+  } cases[] = {
+      {"Notiz", R"({"zelle":"B2","text":"x"})", false, "Unbekanntes Werkzeug Notiz.", 0},
+      {"formatieren", R"({"bereich":"A1","blatt":"Fehlt"})", false, "Es gibt kein Blatt „Fehlt“.", 0},
+      {"formatieren", R"({"bereich":"Quatsch"})", false, "„bereich“ ist kein Bereich wie A1:C9.", 0},
+      {"formatieren", R"({"bereich":"A1:B2","fett":true})", true, "A1:B2 formatiert.", 1},
+      {"formatieren", R"({"bereich":"A1:B2","rahmen":"keine"})", true, "A1:B2 formatiert.", 2},
+      {"formatieren", R"({"bereich":"A1:B2","rahmen":"dick"})", false,
+       "„dick“ ist kein Rahmen. Gültig sind alle, aussen, unten oder keine.", 0},
+      {"zellen_schreiben", "{}", true, "0 Zellen geschrieben.", 1},
+      {"zellen_schreiben", R"({"zellen":[{"zelle":"Z0","inhalt":"1"}],"start":"A1","zeilen":[["1"]]})", false,
+       "Eine Zelle fehlt oder ist ungültig.", 0},
+      {"zellen_schreiben", R"({"zellen":[{"zelle":"A1","inhalt":"=1+"}]})", false, "", 0},
+      {"tabelle_erstellen", R"({"bereich":"A1:C3","stil":6})", false, "Der Stil muss 0, 1, 2, 3, 4 oder 5 sein.", 0},
+      {"tabelle_erstellen", R"({"bereich":"A1:C3","name":"A1"})", false, "„A1“ ist als Name nicht erlaubt.", 0},
+      {"tabelle_erstellen", R"({"bereich":"A1:C3","name":"Mein Name"})", false,
+       "Der Name „Mein Name“ darf keine Leerzeichen enthalten.", 0},
+      {"tabelle_erstellen", R"({"bereich":"A1:C3","name":"Umsatz"})", true, "Tabelle über A1:C3 angelegt.", 1},
+      {"zeilen_spalten", R"({"aktion":"einfuegen"})", false, "Bitte 'zeilen' (z. B. 5:7) oder 'spalten' (z. B. C:E) angeben.", 0},
+      {"zeilen_spalten", R"({"aktion":"ausblenden","zeilen":"0"})", false,
+       "Bitte 'zeilen' (z. B. 5:7) oder 'spalten' (z. B. C:E) angeben.", 0},
+      {"zeilen_spalten", R"({"aktion":"ausblenden","zeilen":"7:5"})", true, "Erledigt.", 1},
+      {"sortieren", R"({"bereich":"A1:B3"})", false, "Die Spalte fehlt (z. B. C).", 0},
+      {"sortieren", R"({"bereich":"A1:B3","spalte":"D"})", false, "Die Spalte D liegt nicht im Bereich A1:B3.", 0},
+      {"sortieren", R"({"bereich":"A1:B3","spalte":"b"})", true, "Sortiert.", 1},
+      {"bedingte_formatierung", R"({"bereich":"A1:B3","regel":"gleich"})", false, "Der Wert fehlt.", 0},
+      {"bedingte_formatierung", R"({"bereich":"A1:B3","regel":"weg"})", false,
+       "„weg“ ist keine Regel. Gültig sind groesser, kleiner, zwischen, gleich, enthaelt, doppelte, obere, untere, "
+       "farbskala, datenbalken oder loeschen.",
+       0},
+      {"bedingte_formatierung", R"({"bereich":"A1:B3","regel":"loeschen"})", true, "Bedingte Formatierung gesetzt.", 1},
+      {"bedingte_formatierung", R"({"bereich":"A1:B3","regel":"obere"})", true, "Bedingte Formatierung gesetzt.", 1},
+      {"dropdown_liste", R"({"bereich":"A1","werte":["Ja","Nein"]})", true, "Auswahlliste gesetzt.", 1},
+      {"dropdown_liste", R"({"bereich":"A1","werte":["a,b"]})", false,
+       "Die Werte einer Auswahlliste dürfen kein Komma enthalten und zusammen höchstens 255 Zeichen lang sein. Bitte "
+       "die Werte in Zellen schreiben und die Liste auf diesen Bereich legen.",
+       0},
+      {"filter", R"({"bereich":"kaputt"})", true, "Filter eingeschaltet.", 1},
+      {"fixieren", R"({"zeilen":1.5})", true, "Fixiert.", 1},
+      {"notiz", R"({"text":"x"})", false, "Die Zelle fehlt.", 0},
+      {"notiz", R"({"zelle":"$B$2","text":"x"})", true, "Notiz gesetzt.", 1},
+      {"name_definieren", R"({"name":"B2","bereich":"A1"})", false, "„B2“ ist als Name nicht erlaubt.", 0},
+      {"name_definieren", R"({"name":"","bereich":"A1"})", false, "Der Name fehlt.", 0},
+      {"blatt", R"({"aktion":"waehlen"})", true, "Blatt „Blatt 1“ gewählt.", 0},
+      {"ansicht", R"({"art":"blatt"})", true, "Ansicht gewechselt.", 0},
+      {"arbeitsmappe_lesen", "null", true, "", 0},
+      {"bereich_lesen", R"({"bereich":"A1:C3"})", true, "Der Bereich ist leer.", 0},
+  };
+  for (const Case& c : cases) {
+    auto app = blank_app();
+    const auto before = app->doc.workbook;
+    const std::size_t steps = app->doc.undo_stack.size();
+    const ToolAnswer got = call(*app, c.tool, c.args);
+    ASSERT_EQ(got.has_value(), c.ok) << c.tool << " " << c.args << ": " << (got ? *got : got.error());
+    if (!c.text.empty()) {
+      EXPECT_EQ(got ? *got : got.error(), c.text) << c.tool << " " << c.args;
+    }
+    EXPECT_EQ(app->doc.undo_stack.size() - steps, c.steps) << c.tool << " " << c.args;
+    if (!c.ok) {
+      EXPECT_TRUE(app->doc.workbook.sheets[0].cells == before.sheets[0].cells) << c.tool;
+    }
+  }
+}
+
+TEST(TabrixCloudToolExecutor, WritesTypedAndJsonValues) {
+  auto app = blank_app();
+  ASSERT_TRUE(call(*app, "formatieren", R"({"bereich":"D1","fett":true})"));
+  auto got = call(*app, "zellen_schreiben",
+                  R"({"zellen":[{"zelle":"A1","inhalt":"1,5"},{"zelle":"A2","inhalt":1.5},{"zelle":"A3","inhalt":true},
+                                {"zelle":"D1","inhalt":null}],
+                      "start":"B2","zeilen":[["1","2"],["=A1+1"]]})");
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(*got, "7 Zellen geschrieben.");
+  const Sheet& s = app->doc.workbook.sheets[0];
+  EXPECT_EQ(s.content_at(0, 0).value().as_number(), 1.5);
+  EXPECT_EQ(s.content_at(1, 0).value().as_number(), 1.5);
+  EXPECT_TRUE(s.content_at(2, 0).value().as_bool());
+  EXPECT_EQ(s.content_at(1, 1).value().as_number(), 1);
+  EXPECT_EQ(s.content_at(1, 2).value().as_number(), 2);
+  EXPECT_TRUE(s.content_at(2, 1).is_formula());
+  EXPECT_TRUE(s.style_at(0, 3).bold);  // null keeps the format
+  const auto read = call(*app, "bereich_lesen", R"({"bereich":"B2:C3"})");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, "B2: 1\nC2: 2\nB3: 2,5  (=A1+1)\n");
+}
+
+TEST(TabrixCloudToolExecutor, ReadingIsBoundedByCellCount) {
+  auto app = blank_app();
+  Workbook wb = app->doc.workbook;
+  for (std::uint32_t r = 0; r < 5000; ++r)
+    for (std::uint32_t c = 0; c < 26; ++c) wb.sheets[0].set_content(r, c, CellContent(Value::number(1)));
+  app->doc.commit_workbook(std::move(wb));
+  auto lines = [&](const char* args) {
+    const auto got = call(*app, "bereich_lesen", args);
+    EXPECT_TRUE(got);
+    return std::count(got->begin(), got->end(), '\n');
+  };
+  EXPECT_EQ(lines(R"({"bereich":"A1:Z1000"})"), 77 * 26);
+  EXPECT_EQ(lines(R"({"bereich":"A1:A5000"})"), 2001);
+  EXPECT_EQ(lines(R"({"bereich":"A:XFD"})"), 26);  // one row of the 61 first columns
+}
+
+TEST(TabrixCloudToolExecutor, ListBoundaryCountsCharacters) {
+  auto with_length = [](std::size_t chars) {
+    // "ä" is two bytes but one character.
+    std::string a;
+    for (std::size_t i = 0; i < chars; ++i) a += "ä";
+    return Json{{"bereich", "A1"}, {"werte", Json::array({a})}};
+  };
+  for (auto [chars, ok] : {std::pair{255u, true}, std::pair{256u, false}}) {
+    auto app = blank_app();
+    const auto got = run_in_german([&] { return ai_execute_tool(*app, "dropdown_liste", with_length(chars)); });
+    EXPECT_EQ(got.has_value(), ok) << chars;
+  }
+}
+
+TEST(TabrixCloudToolExecutor, GermanScopeComesBackAfterAThrow) {
+  ScopedUiLanguage english(UiLanguage::English);
+  EXPECT_THROW(run_in_german([]() -> ToolAnswer {
+                 EXPECT_EQ(ui_language(), UiLanguage::German);
+                 throw std::runtime_error("x");
+               }),
+               std::runtime_error);
+  EXPECT_EQ(ui_language(), UiLanguage::English);
+  auto app = blank_app();
+  const auto r = run_tool_in_german(*app, talvo_konto_ui::ToolCall{"c1", "zellen_schreiben",
+                                                                  Json::parse(R"({"zellen":[{"zelle":"A1","inhalt":"1,5"}]})")});
+  EXPECT_EQ(r, (talvo_konto_ui::ToolResult{"c1", "1 Zellen geschrieben.", false}));
+  EXPECT_EQ(app->doc.workbook.sheets[0].content_at(0, 0).value().as_number(), 1.5);
+  EXPECT_EQ(ui_language(), UiLanguage::English);
+}
+
+TEST(TabrixCloudToolExecutor, SpansAndAbsoluteAreas) {
+  using Span = std::optional<std::pair<std::uint32_t, std::uint32_t>>;
+  EXPECT_EQ(parse_row_span("5"), (Span{{4, 4}}));
+  EXPECT_EQ(parse_row_span(" +5 : 7 "), (Span{{4, 6}}));
+  EXPECT_EQ(parse_row_span("7:5"), (Span{{6, 4}}));
+  EXPECT_EQ(parse_row_span("4294967295"), (Span{{1'048'575, 1'048'575}}));
+  EXPECT_EQ(parse_row_span("4294967296"), Span{});
+  EXPECT_EQ(parse_row_span("0:3"), Span{});
+  EXPECT_EQ(parse_column_span("c:E"), (Span{{2, 4}}));
+  EXPECT_EQ(parse_column_span("XFD"), (Span{{16'383, 16'383}}));
+  EXPECT_EQ(parse_column_span("XFE"), Span{});
+  EXPECT_EQ(parse_column_span("ÄB"), Span{});
+  EXPECT_EQ(absolute_area_text(Area{0, 0, 0, 0}), "$A$1");
+  EXPECT_EQ(absolute_area_text(Area{0, 0, 11, 3}), "$A$1:$D$12");
+}
+
+TEST(TabrixCloudToolExecutor, NamesColoursTablesAndSheets) {
+  auto app = blank_app();
+  ASSERT_TRUE(call(*app, "blatt", R"({"aktion":"umbenennen","name":"Mein Blatt"})"));
+  ASSERT_TRUE(call(*app, "name_definieren", R"({"name":"Basis","bereich":"A1:B2"})"));
+  ASSERT_EQ(app->doc.workbook.names.size(), 1u);
+  ASSERT_TRUE(call(*app, "tabelle_erstellen", R"({"bereich":"D1:E4","name":"Liste"})"));
+  EXPECT_FALSE(call(*app, "tabelle_erstellen", R"({"bereich":"E3:F6"})"));  // overlaps
+  EXPECT_FALSE(call(*app, "tabelle_erstellen", R"({"bereich":"H1:I4","name":"liste"})"));
+  EXPECT_FALSE(call(*app, "tabelle_erstellen", R"({"bereich":"H1:I4","name":"basis"})"));
+  ASSERT_TRUE(call(*app, "tabelle_erstellen", R"({"bereich":"H1:I4"})"));
+  EXPECT_EQ(app->doc.workbook.sheets[0].tables.back().style, 1);
+  for (auto [colour, expected] : {std::pair<const char*, std::optional<Rgb>>{"#1E5E34", Rgb{0x1E, 0x5E, 0x34}},
+                                  {"##1e5e34", Rgb{0x1E, 0x5E, 0x34}},
+                                  {"GG0000", Rgb{0, 0, 0}},
+                                  {"12345", std::nullopt},
+                                  {"", std::nullopt}}) {
+    ASSERT_TRUE(call(*app, "formatieren", R"({"bereich":"A1","fuellfarbe":"#FFFFFF"})"));
+    ASSERT_TRUE(run_in_german([&] {
+      return ai_execute_tool(*app, "formatieren", Json{{"bereich", "A1"}, {"fuellfarbe", colour}});
+    }));
+    EXPECT_EQ(app->doc.workbook.sheets[0].style_at(0, 0).fill_color, expected) << colour;
+  }
+  ASSERT_TRUE(call(*app, "formatieren", R"({"bereich":"A1","zahlenformat":"#.##0,00 €"})"));
+  EXPECT_EQ(app->doc.workbook.sheets[0].style_at(0, 0).number_format->view(), "#,##0.00 €");
+  ASSERT_TRUE(call(*app, "formatieren", R"({"bereich":"A1","zahlenformat":"prozent"})"));
+  EXPECT_EQ(app->doc.workbook.sheets[0].style_at(0, 0).number_format->view(), "0%");
+  app->doc.active_sheet = 0;
+  ASSERT_TRUE(call(*app, "blatt", R"({"aktion":"anlegen","name":"Neu"})"));
+  EXPECT_EQ(app->doc.active_sheet, 1u);
+  EXPECT_EQ(app->doc.workbook.sheets[1].name, "Neu");
+}
+
+}  // namespace
+}  // namespace tabrix_cloud
