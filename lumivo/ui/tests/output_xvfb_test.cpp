@@ -1,5 +1,5 @@
 // The real program on a real X server (Xvfb) exports a five-slide deck as
-// pictures: the command palette opens "Als Bilder exportieren", Enter
+// pictures and shows the print dialog: the command palette opens "Als Bilder exportieren", Enter
 // exports into the folder a stand-in for the desktop's dialog program
 // answers, and ImageMagick reads the files. Screenshots stay under
 // build/test/artefacts/lumivo_ui/.
@@ -145,6 +145,11 @@ TEST_F(LumivoOutputXvfb, ExportsEverySlideAsPng) {
     EXPECT_EQ(r->out, "PNG 1920 1080") << file;
   }
   EXPECT_FALSE(fs::exists(out() / "Bericht Folie 6.png"));
+
+  // Ctrl+P opens the print dialog; Escape closes it without printing.
+  keys(window, {"key", "--clearmodifiers", "ctrl+p"});
+  screenshot("print_dialog.png");
+  keys(window, {"key", "Escape"});
 }
 
 }  // namespace
