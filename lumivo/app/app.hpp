@@ -237,6 +237,9 @@ struct PanelHooks {
   std::function<void(App&, gui::Frame&, const gui::Rect&)> status_bar;
   // The inspector at the right edge, while Prefs.inspector names a tab.
   std::function<void(App&, gui::Frame&)> inspector;
+  // The body of a dialog variant the library draws, `width` wide; false
+  // when it draws none of the open one. Sets `done` to close it.
+  std::function<bool(App&, gui::Frame&, float width, bool& done)> dialog;
 };
 PanelHooks& panel_hooks();
 

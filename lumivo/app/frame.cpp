@@ -330,7 +330,7 @@ void App::dialog_frame(gui::Frame& f) {
     ImGui::SameLine();
     if (gui::button(f, std::string(translate("Abbrechen"))).clicked || f.input().key_pressed(gui::Key::Escape))
       done = true;
-  } else {
+  } else if (!(panel_hooks().dialog && panel_hooks().dialog(*this, f, width, done))) {
     done = command_dialog(f, width, after);
   }
   if (done) {

@@ -222,11 +222,9 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
     case code::kSaveToTalvo:
       if (!needs_account(s, host)) not_available(c);
       return;
-    case code::kShare:
-    case code::kExportImages:
-    case code::kPrint:
-      not_available(c);
-      return;
+    case code::kShare: not_available(c); return;
+    case code::kExportImages: s.dialog = AppDialog{AppDialog::ExportPictures{}}; return;
+    case code::kPrint: s.dialog = AppDialog{AppDialog::Print{}}; return;
     case code::kExportPptx: host.export_pptx(); return;
     case code::kClose:
     case code::kQuit: close_window(s, host); return;

@@ -154,8 +154,24 @@ struct AppDialog {
     std::string query;
     std::size_t highlighted = 0;
   };
+  // "Drucken": full slides or notes pages, with or without hidden slides.
+  // `busy`: 1 after the button was pressed, while one frame shows that the
+  // work runs; 2 in the frame that does the work.
+  struct Print {
+    bool notes_pages = false;
+    bool print_hidden = false;
+    std::uint8_t busy = 0;
+  };
+  // "Als Bilder exportieren": PNG or JPEG, every slide or the current one.
+  // `folder`: the one chosen; `busy` as for Print.
+  struct ExportPictures {
+    bool jpeg = false;
+    bool current_only = false;
+    std::optional<std::filesystem::path> folder;
+    std::uint8_t busy = 0;
+  };
   std::variant<Message, UnsavedChanges, Accessibility, Link, InsertTable, Symbol, RenameSection, HeaderFooter,
-               ChartData, Find, Palette>
+               ChartData, Find, Palette, Print, ExportPictures>
       v;
 
   static AppDialog message(std::string title, std::string text) {
