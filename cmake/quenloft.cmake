@@ -22,9 +22,12 @@ function(quenloft_test name)
     QUENLOFT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUENLOFT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QUENLOFT_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Leaks of system libraries that keep state for the whole process.
-  if(NOT A_ENV MATCHES "LSAN_OPTIONS")
-    list(APPEND A_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  # Leaks of system libraries that keep state for the whole process. Only
+  # where a test sets no variable of its own: gtest_discover_tests passes the
+  # properties on as a flat list, so a second entry would turn into a property
+  # name; `./dev test` exports the same suppressions for every test.
+  if(NOT A_ENV)
+    set(A_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   endif()
   set(props ENVIRONMENT "${A_ENV}")
   if(A_LABELS)

@@ -15,6 +15,7 @@
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/talvo-konto/store.hpp"
@@ -66,18 +67,10 @@ class LumivoCloudXvfb : public ::testing::Test {
     return e;
   }
   platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
-    platform::RunOptions o;
-    o.time_limit = std::chrono::seconds(30);
-    o.extra_env = {{"DISPLAY", x.display}};
-    return platform::run_program(argv, o);
+    return gui::testing::on_display(x.display, std::move(argv));
   }
   std::string wait_for_window(const std::string& title) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < deadline) {
-      auto r = tool({"xdotool", "search", "--name", "^" + title + "$"});
-      if (r && r->exit_code == 0 && !r->out.empty()) return r->out.substr(0, r->out.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    if (std::string id = gui::testing::wait_for_window_titled(x.display, title); !id.empty()) return id;
     return {};
   }
   void click(const std::string& window, int wx, int wy) {

@@ -13,6 +13,7 @@
 
 #include "lumivo/model/file/native.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
@@ -64,19 +65,11 @@ class LumivoEditXvfb : public ::testing::Test {
   }
 
   platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
-    platform::RunOptions o;
-    o.time_limit = std::chrono::seconds(30);
-    o.extra_env = {{"DISPLAY", x.display}};
-    return platform::run_program(argv, o);
+    return gui::testing::on_display(x.display, std::move(argv));
   }
 
   std::string wait_for_window(const std::string& title) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < deadline) {
-      auto r = tool({"xdotool", "search", "--name", "^" + title + "$"});
-      if (r && r->exit_code == 0 && !r->out.empty()) return r->out.substr(0, r->out.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    if (std::string id = gui::testing::wait_for_window_titled(x.display, title); !id.empty()) return id;
     ADD_FAILURE() << "no window titled " << title;
     return {};
   }
@@ -214,11 +207,16 @@ TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
   // Find and replace over the whole deck, as a person sees the dialog.
   keys(w, "Escape");
   keys(w, "ctrl+h");
+  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
+  settle();  // the dialog takes a frame or two to open on a loaded machine
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "@"}));
   // The replacement field, under the search field in the centred dialog.
   ASSERT_TRUE(tool({"xdotool", "mousemove", "800", "510", "click", "1"}));
+  settle();
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "Quenloft"}));
+  settle();
   ASSERT_TRUE(tool({"xdotool", "mousemove", "813", "552", "click", "1"}));  // "Alle ersetzen"
+  settle();
   screenshot("05_ersetzen.png");
   keys(w, "Escape");
   fs::remove(target);

@@ -30,7 +30,7 @@ struct Language {
 class TempDir {
  public:
   TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "vantrel-ui-test-XXXXXX").string();
+    std::string templ = (std::filesystem::temp_directory_path() / "vantrel-test-XXXXXX").string();
     if (char* made = mkdtemp(templ.data())) path_ = made;
   }
   ~TempDir() {

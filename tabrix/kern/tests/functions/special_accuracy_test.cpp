@@ -4,6 +4,7 @@
 // difference of large logarithms) carry their own measured bound.
 
 #include <boost/math/distributions.hpp>
+#include <boost/math/special_functions/bessel.hpp>
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/gamma.hpp>
@@ -229,6 +230,36 @@ TEST(SpecialAccuracy, DiscreteLaws) {
     }
   Worst worst{"discrete masses and distributions", 2e-12};
   batch.check(worst, 1e-280);
+}
+
+// The four Bessel functions through their formulas, x up to 1000 and n up to
+// 50 (I up to 700, past which it overflows). Near the zeros of J and Y the
+// error is taken as absolute against the oscillation's size there.
+TEST(SpecialAccuracy, BesselFunctions) {
+  Worst j{"BESSELJ", 1e-12}, y{"BESSELY", 1e-12}, i{"BESSELI", 1e-12}, k{"BESSELK", 1e-12};
+  const double xs[] = {0.1, 0.5, 1, 2.5, 5, 9.3, 25, 50, 100, 400, 1000};
+  const int ns[] = {0, 1, 2, 5, 10, 20, 50};
+  auto ours = [](const char* f, double x, int n) {
+    char formula[96];
+    std::snprintf(formula, sizeof formula, "=%s(%.17g,%d)", f, x, n);
+    Value v = function_testing::eval_value(formula);
+    return v.is_number() ? v.as_number() : NAN;
+  };
+  auto ref = [](auto f) {
+    try {
+      return double(f());
+    } catch (const std::exception&) {
+      return double(NAN);  // beyond what a double holds: not compared
+    }
+  };
+  for (double x : xs)
+    for (int n : ns) {
+      const double wave = std::sqrt(2 / (M_PI * x));
+      j.add(ours("BESSELJ", x, n), ref([&] { return bm::cyl_bessel_j(n, x); }), at(x, n), 1e-2 * std::fmin(wave, 1));
+      y.add(ours("BESSELY", x, n), ref([&] { return bm::cyl_neumann(n, x); }), at(x, n), 1e-2 * std::fmin(wave, 1));
+      if (x <= 700) i.add(ours("BESSELI", x, n), ref([&] { return bm::cyl_bessel_i(n, x); }), at(x, n));
+      k.add(ours("BESSELK", x, n), ref([&] { return bm::cyl_bessel_k(n, x); }), at(x, n));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// Talking to the windows on a test's own X server: running a tool such as
+// xdotool against the display, and waiting for a window by its exact title.
+// Header-only, for test programs of any folder.
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shared/platform/process.hpp"
+
+namespace gui::testing {
+
+// `argv` run with DISPLAY set to `display`, its output captured.
+inline platform::Result<platform::RunResult> on_display(const std::string& display, std::vector<std::string> argv,
+                                                        std::chrono::seconds limit = std::chrono::seconds(30)) {
+  platform::RunOptions o;
+  o.time_limit = limit;
+  o.extra_env = {{"DISPLAY", display}};
+  return platform::run_program(argv, o);
+}
+
+// The first window titled exactly `title` (a regular expression for
+// xdotool), waiting up to `seconds` for it; empty when none came.
+inline std::string wait_for_window_titled(const std::string& display, const std::string& title, int seconds = 90) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto r = on_display(display, {"xdotool", "search", "--name", "^" + title + "$"});
+    if (r && r->exit_code == 0 && !r->out.empty()) return r->out.substr(0, r->out.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return {};
+}
+
+}  // namespace gui::testing
