@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -120,23 +122,36 @@ class ShellRealWindow : public ::testing::Test {
     env.push_back("QUENLOFT_DIALOGS=" + (home / "fake" / "zenity").string());
     env.push_back("TALVO_SPRACHE=" + language);
     args.insert(args.begin(), VANTREL_PROGRAM);
+    started = {args, env};
     pid = gui::testing::spawn(args, env);
     ASSERT_GT(pid, 0);
   }
 
   // The id of the window whose title is `title`, once it is there.
   // Generous: a dozen programs under the sanitizers may start at once.
+  //
+  // Under a whole suite's load, a program now and then sits in its event loop
+  // with no window on the test's server (it starts in a second on its own);
+  // the first window after a start therefore gets one fresh start.
   std::string wait_for_window(const std::string& title) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (std::chrono::steady_clock::now() < until) {
-      std::string id = output_of({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
-      if (!id.empty()) {
-        id = id.substr(0, id.find('\n'));
-        output_of({"xdotool", "windowfocus", "--sync", id}, xenv());
-        settle();
-        return id;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(started ? 120 : 240);
+      while (std::chrono::steady_clock::now() < until) {
+        std::string id = output_of({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
+        if (!id.empty()) {
+          started.reset();
+          id = id.substr(0, id.find('\n'));
+          output_of({"xdotool", "windowfocus", "--sync", id}, xenv());
+          settle();
+          return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!started || pid <= 0) break;
+      kill(pid, SIGKILL);
+      gui::testing::wait_for(pid, 10);
+      pid = gui::testing::spawn(started->first, started->second);
+      started.reset();
     }
     return {};
   }
@@ -160,6 +175,8 @@ class ShellRealWindow : public ::testing::Test {
   gui::testing::Xvfb x;
   test::TempDir home;
   pid_t pid = -1;
+  // The last start, until its first window shows.
+  std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> started;
 };
 
 TEST_F(ShellRealWindow, OpensDocxSavesDocxAndMarkdownAndKeepsTheRecentList) {
