@@ -22,6 +22,7 @@
 #include <sstream>
 #include <thread>
 
+#include "orbisk/ui/tests/program_session.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 
 namespace {
@@ -29,89 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace gui::testing;
 
-const std::string kProgram = std::string(QUENLOFT_BINARY_DIR) + "/orbisk/orbisk";
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-struct Session {
-  fs::path home;
-  std::vector<std::string> env;
-  fs::path shots = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "orbisk_ui";
-
-  explicit Session(const Xvfb& x) {
-    std::string tmpl = (fs::temp_directory_path() / "orbisk-compose-XXXXXX").string();
-    home = mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::temp_directory_path();
-    for (const char* dir : {"run", "config", "data"}) fs::create_directories(home / dir);
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-    env = display_env(x);
-    for (const std::string& v : {"XDG_RUNTIME_DIR=" + (home / "run").string(), "APPDATA=" + (home / "config").string(),
-                                 "LOCALAPPDATA=" + (home / "data").string(), "HOME=" + home.string(),
-                                 "TALVO_KONTO_DIR=" + (home / "config").string()})
-      env.push_back(v);
-    fs::create_directories(shots);
-  }
-  ~Session() {
-    std::error_code ec;
-    fs::remove_all(home, ec);
-  }
-
-  std::optional<std::string> run(const std::vector<std::string>& args) {
-    const fs::path out = home / "out.txt";
-    std::vector<std::string> sh = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out.string() + "' 2>/dev/null"};
-    sh.insert(sh.end(), args.begin(), args.end());
-    const pid_t pid = spawn(sh, env);
-    if (pid <= 0) return std::nullopt;
-    auto status = wait_for(pid, 60);
-    if (!status || *status != 0) return std::nullopt;
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  void click(int x, int y) {
-    run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    pause(250);
-    run({"xdotool", "click", "1"});
-    pause(700);
-  }
-  void type(const std::string& text, int delay = 40) {
-    run({"xdotool", "type", "--delay", std::to_string(delay), "--", text});
-    pause(400);
-  }
-  fs::path shot(const std::string& name) {
-    const fs::path temp = home / name;
-    run({"import", "-window", "root", temp.string()});
-    keep_artefact(temp, shots, name);
-    return temp;
-  }
-  // The height of the box around every pixel of `colour` in a region.
-  long height_of(const fs::path& png, int x, int y, int w, int h, const std::string& colour) {
-    auto out = run({"convert", png.string(), "-crop",
-                    std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y),
-                    "+repage", "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque", colour, "-format",
-                    "%@", "info:"});
-    if (!out) return -1;
-    const auto cross = out->find('x');
-    return cross == std::string::npos ? -1 : std::atol(out->c_str() + cross + 1);
-  }
-  long count(const fs::path& png, int x, int y, int w, int h, const std::string& colour) {
-    auto out = run({"convert", png.string(), "-crop",
-                    std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y),
-                    "+repage", "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque", colour, "-format",
-                    "%[fx:round(mean*w*h)]", "info:"});
-    return out ? std::atol(out->c_str()) : -1;
-  }
-  std::optional<fs::path> shot_until(const std::string& name, const std::function<bool(const fs::path&)>& ok,
-                                     int seconds = 60) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < limit) {
-      auto p = shot(name);
-      if (ok(p)) return p;
-      pause(400);
-    }
-    return std::nullopt;
-  }
-};
+using namespace orbisk_ui::test;
 
 bool tools_missing(std::string& which) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox"})
@@ -127,7 +46,7 @@ TEST(OrbiskComposeOnXvfb, ComposeWindowAndSettingsOfTheRealProgram) {
   if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
   Xvfb x;
   ASSERT_TRUE(x.start("1600x1000x24"));
-  Session s(x);
+  Session s(x, "orbisk-compose");
   // The file dialog: a stand-in that picks one file.
   const fs::path file = s.home / "Angebot Dach 2026.pdf";
   std::ofstream(file, std::ios::binary) << std::string(1'500'000, 'x');
@@ -233,7 +152,7 @@ TEST(OrbiskComposeOnXvfb, SubjectAndBodyKeepTheEmoji) {
   if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
   Xvfb x;
   ASSERT_TRUE(x.start("1280x800x24"));
-  Session s(x);
+  Session s(x, "orbisk-compose");
   const fs::path state = s.home / "state.txt";
   const pid_t demo = spawn({ORBISK_COMPOSE_DEMO, state.string()}, s.env);
   ASSERT_GT(demo, 0);

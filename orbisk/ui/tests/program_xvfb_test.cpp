@@ -21,6 +21,7 @@
 #include <sstream>
 #include <thread>
 
+#include "orbisk/ui/tests/program_session.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 
 namespace {
@@ -28,86 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace gui::testing;
 
-const std::string kProgram = std::string(QUENLOFT_BINARY_DIR) + "/orbisk/orbisk";
-
-struct Session {
-  fs::path home;
-  std::vector<std::string> env;
-  fs::path shots = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "orbisk_ui";
-
-  explicit Session(const Xvfb& x) {
-    std::string tmpl = (fs::temp_directory_path() / "orbisk-program-XXXXXX").string();
-    home = mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::temp_directory_path();
-    for (const char* dir : {"run", "config", "data"}) fs::create_directories(home / dir);
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-    env = display_env(x);
-    for (const std::string& v : {"XDG_RUNTIME_DIR=" + (home / "run").string(), "APPDATA=" + (home / "config").string(),
-                                 "LOCALAPPDATA=" + (home / "data").string(), "HOME=" + home.string(),
-                                 "TALVO_KONTO_DIR=" + (home / "config").string()})
-      env.push_back(v);
-    fs::create_directories(shots);
-  }
-  ~Session() {
-    std::error_code ec;
-    fs::remove_all(home, ec);
-  }
-
-  // A tool's standard output; none when it failed.
-  std::optional<std::string> run(const std::vector<std::string>& args) {
-    const fs::path out = home / "out.txt";
-    std::vector<std::string> sh = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out.string() + "' 2>/dev/null"};
-    sh.insert(sh.end(), args.begin(), args.end());
-    const pid_t pid = spawn(sh, env);
-    if (pid <= 0) return std::nullopt;
-    auto status = wait_for(pid, 60);
-    if (!status || *status != 0) return std::nullopt;
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  // A screenshot kept in the artefacts through a temporary sibling.
-  fs::path shot(const std::string& name) {
-    const fs::path temp = home / name;
-    run({"import", "-window", "root", temp.string()});
-    keep_artefact(temp, shots, name);
-    return temp;
-  }
-
-  // Pixels of `colour` ("#RRGGBB") in the rectangle of a screenshot.
-  long count(const fs::path& png, int x, int y, int w, int h, const std::string& colour) {
-    auto out = run({"convert", png.string(), "-crop",
-                    std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y),
-                    "+repage", "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque", colour, "-format",
-                    "%[fx:round(mean*w*h)]", "info:"});
-    return out ? std::atol(out->c_str()) : -1;
-  }
-
-  // Screenshots until `ok` holds for one (a generous limit for slow runs).
-  std::optional<fs::path> shot_until(const std::string& name, const std::function<bool(const fs::path&)>& ok) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < limit) {
-      auto p = shot(name);
-      if (ok(p)) return p;
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
-    return std::nullopt;
-  }
-
-  std::map<std::string, int> geometry(const std::string& window) {
-    std::map<std::string, int> out;
-    auto text = run({"xdotool", "getwindowgeometry", "--shell", window});
-    if (!text) return out;
-    std::istringstream lines(*text);
-    std::string line;
-    while (std::getline(lines, line))
-      if (auto eq = line.find('='); eq != std::string::npos) out[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-    return out;
-  }
-};
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using namespace orbisk_ui::test;
 
 // Pixels that differ between two screenshots in a rectangle.
 long changed(Session& s, const fs::path& a, const fs::path& b, int x, int y, int w, int h) {
@@ -124,7 +46,7 @@ TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
     if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
   Xvfb x;
   ASSERT_TRUE(x.start("1600x1000x24"));
-  Session s(x);
+  Session s(x, "orbisk-program");
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
   pause(800);
@@ -206,7 +128,7 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
     if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
   Xvfb x;
   ASSERT_TRUE(x.start("1600x1000x24"));
-  Session s(x);
+  Session s(x, "orbisk-program");
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
   pause(800);
@@ -342,7 +264,9 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   // Each view looks different from the one before.
   const int w = right - page_left, h = 900;
   EXPECT_GT(changed(s, *work_week, week, page_left, 56, w, h), 20000);
-  if (with_line) EXPECT_GT(changed(s, *with_line, day, page_left, 56, w, h), 20000);
+  if (with_line) {
+    EXPECT_GT(changed(s, *with_line, day, page_left, 56, w, h), 20000);
+  }
   if (month) {
     EXPECT_GT(changed(s, day, *month, page_left, 56, w, h), 20000);
     EXPECT_GT(changed(s, *month, agenda, page_left, 56, w, h), 20000);
