@@ -14,6 +14,24 @@
 
 namespace orbisk_ui::test {
 
+// A local time in the test's zone (TZ is set by each test).
+inline TimeMs at(int y, unsigned m, unsigned d, unsigned h, unsigned min = 0) {
+  return orbisk_engine::local_to_ms(orbisk_engine::LocalDateTime{y, m, d, h, min, 0, 0}).value();
+}
+
+// An event of `minutes` from `start`, titled `title_prefix` and its id.
+inline CalendarEvent event_of(std::string id, std::string calendar, TimeMs start, std::int64_t minutes,
+                              const std::string& title_prefix) {
+  CalendarEvent e;
+  e.id = std::move(id);
+  e.title = title_prefix + " " + e.id;
+  e.calendar_id = std::move(calendar);
+  e.start = start;
+  e.end = start + minutes * 60'000;
+  return e;
+}
+
+
 struct CalendarSwitches {
   std::atomic<bool> refuse_delete{false};
   std::atomic<bool> refuse_save{false};

@@ -17,18 +17,10 @@ using orbisk_app::CalendarView;
 using oe::local_to_ms;
 using test::CalendarWindow;
 
-TimeMs at(int y, unsigned m, unsigned d, unsigned h, unsigned min = 0) {
-  return local_to_ms(oe::LocalDateTime{y, m, d, h, min, 0, 0}).value();
-}
+using test::at;
 
 CalendarEvent item(std::string id, std::string calendar, TimeMs start, std::int64_t minutes) {
-  CalendarEvent e;
-  e.id = std::move(id);
-  e.title = "Termin " + e.id;
-  e.calendar_id = std::move(calendar);
-  e.start = start;
-  e.end = start + minutes * 60'000;
-  return e;
+  return test::event_of(std::move(id), std::move(calendar), start, minutes, "Termin");
 }
 
 struct CalendarPage : ::testing::Test {

@@ -60,12 +60,7 @@ TEST(OrbiskComposeOnXvfb, ComposeWindowAndSettingsOfTheRealProgram) {
   pause(800);
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
-  std::optional<std::string> window;
-  for (int i = 0; i < 240 && !window; ++i) {
-    auto found = s.run({"xdotool", "search", "--name", "^Orbisk$"});
-    if (found && !found->empty()) window = found->substr(0, found->find('\n'));
-    else pause(500);
-  }
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
   ASSERT_TRUE(window) << "no window";
   s.run({"xdotool", "windowmove", *window, "0", "0"});
   ASSERT_TRUE(s.shot_until("compose_inbox.png", [&](const fs::path& p) {

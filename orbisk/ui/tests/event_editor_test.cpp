@@ -17,9 +17,7 @@ using orbisk_app::CalendarView;
 using oe::local_to_ms;
 using test::CalendarWindow;
 
-TimeMs at(int y, unsigned m, unsigned d, unsigned h, unsigned min = 0) {
-  return local_to_ms(oe::LocalDateTime{y, m, d, h, min, 0, 0}).value();
-}
+using test::at;
 
 struct EventEditor : ::testing::Test {
   void SetUp() override { setenv("TZ", "Europe/Berlin", 1); }

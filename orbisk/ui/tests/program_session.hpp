@@ -67,6 +67,16 @@ struct Session {
     return s.str();
   }
 
+  // The first window titled exactly `title`, within two minutes.
+  std::optional<std::string> wait_for_window(const std::string& title) {
+    for (int i = 0; i < 240; ++i) {
+      auto found = run({"xdotool", "search", "--name", "^" + title + "$"});
+      if (found && !found->empty()) return found->substr(0, found->find('\n'));
+      pause(500);
+    }
+    return std::nullopt;
+  }
+
   void click(int x, int y) {
     run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
     pause(250);

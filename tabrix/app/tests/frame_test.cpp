@@ -7,6 +7,7 @@
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/sample.hpp"
 #include "tabrix/app/settings.hpp"
+#include "tabrix/app/tests/headless_window.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/sheet_objects.hpp"
@@ -16,29 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One headless window around a SheetApp.
-struct Window : gui::App {
-  std::unique_ptr<gui::Context> ctx;
-  gui::HeadlessBackend* hb = nullptr;
-  std::unique_ptr<SheetApp> app;
-  bool alive = true;
-
-  explicit Window(SheetDoc doc) {
-    gui::Options o;
-    o.headless = true;
-    o.root.inner_size = gui::Vec2{1240, 780};
-    ctx = std::move(*gui::Context::create(o));
-    hb = ctx->headless_backend();
-    app = SheetApp::init(*ctx, std::move(doc));
-  }
-  void update(gui::Frame& f) override { app->update(f); }
-  void raw_input_hook(gui::Context&, gui::RawInput& raw) override { app->raw_input_hook(raw); }
-  void frames(int n = 1) {
-    for (int i = 0; i < n && alive; ++i) {
-      ctx->request_repaint_of(gui::kRootViewport);
-      alive = ctx->run_once(*this, false);
-    }
-  }
+// The shared headless window, with a close request and a count of title changes.
+struct Window : test::Window {
+  using test::Window::Window;
   void close() {
     hb->push_close_request(gui::kRootViewport);
     frames(3);
