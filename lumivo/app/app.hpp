@@ -218,8 +218,6 @@ class App : public lumivo_edit::EditState,
   void title_row(gui::Frame& frame);
   void central_area(gui::Frame& frame);
   void dialog_frame(gui::Frame& frame);
-  // The editing commands' dialogs (command_dialogs.cpp); true closes it.
-  bool command_dialog(gui::Frame& frame, float width, std::optional<Command>& after);
   void toast_widget(gui::Frame& frame);
 
   gui::ViewportId viewport() const;
@@ -237,9 +235,8 @@ struct PanelHooks {
   std::function<void(App&, gui::Frame&, const gui::Rect&)> status_bar;
   // The inspector at the right edge, while Prefs.inspector names a tab.
   std::function<void(App&, gui::Frame&)> inspector;
-  // The body of a dialog variant the library draws, `width` wide; false
-  // when it draws none of the open one. Sets `done` to close it.
-  std::function<bool(App&, gui::Frame&, float width, bool& done)> dialog;
+  // The window's open dialog (App::dialog), once per frame.
+  std::function<void(App&, gui::Frame&)> dialog;
 };
 PanelHooks& panel_hooks();
 

@@ -54,7 +54,7 @@ void save(EditState& s, EditHost& host, const Command& c) {
     return;
   }
   if (host.is_signed_in()) {
-    not_available(c);  // "Wo möchten Sie „{}“ sichern?" comes with the cloud documents
+    s.dialog = AppDialog{AppDialog::SaveLocation{}};
     return;
   }
   save_document(s, host, s.doc.is_pptx);
@@ -77,6 +77,21 @@ bool needs_account(EditState& s, EditHost& host) {
   if (host.is_signed_in()) return false;
   s.pending.push_back(Command::plain(code::kAccount));
   return true;
+}
+
+// Codes 17 and 18 once signed in: a dirty document asks first (17 only);
+// the listing fills the dialog when it arrives.
+void open_from_cloud_dialog(EditState& s, EditHost& host, bool no_prompt) {
+  if (s.doc.dirty && !no_prompt) {
+    s.dialog = AppDialog::unsaved(Command::plain(code::kOpenFromTalvo));
+    return;
+  }
+  if (s.doc.dirty || s.doc.file_path || s.doc.cloud_link)
+    host.show_toast("Die Präsentation aus Talvo öffnet in diesem Fenster, sobald die jetzige gesichert und "
+                    "geschlossen ist.");
+  AppDialog::OpenFromCloud d;
+  d.no_prompt = no_prompt;
+  s.dialog = AppDialog{std::move(d)};
 }
 
 // Code 19: picks up the style of the edited text or of the first selected
@@ -219,6 +234,8 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
       return;
     case code::kOpenFromTalvo:
     case code::kOpenFromTalvoDiscarding:
+      if (!needs_account(s, host)) open_from_cloud_dialog(s, host, c.code == code::kOpenFromTalvoDiscarding);
+      return;
     case code::kSaveToTalvo:
       if (!needs_account(s, host)) not_available(c);
       return;
@@ -227,6 +244,9 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
     case code::kPrint: s.dialog = AppDialog{AppDialog::Print{}}; return;
     case code::kExportPptx: host.export_pptx(); return;
     case code::kClose:
+      if (s.host_mode & 1) return;  // the embedding host closes its windows
+      close_window(s, host);
+      return;
     case code::kQuit: close_window(s, host); return;
 
     // ---- views and settings
@@ -435,9 +455,7 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
     case code::kPalette: s.dialog = AppDialog{AppDialog::Palette{}}; return;
 
     // ---- dialogs of other parts of the program
-    case code::kShowSetup:
-      not_available(c);
-      return;
+    case code::kShowSetup: s.dialog = AppDialog{AppDialog::SlideShowSetup{}}; return;
   }
   logger()->warn("lumivo: unknown command code {}", int(c.code));
 }

@@ -40,6 +40,7 @@ class EditHost;
 struct CloudLink {
   std::string file_id;
   std::string file_name;
+  bool save_as_copy = false;  // the next upload makes a new cloud file
   friend bool operator==(const CloudLink&, const CloudLink&) = default;
 };
 
@@ -96,6 +97,23 @@ struct FormatPainter {
   std::optional<lumivo_model::RunStyle> run_style;
   std::optional<ShapeStyle> shape_style;
   bool keep = false;  // stays armed after it was applied
+};
+
+// One presentation of the user's cloud listing.
+struct CloudFileEntry {
+  std::string id;
+  std::string name;
+  std::string modified;  // as the service writes it
+  std::uint64_t version = 0;
+  friend bool operator==(const CloudFileEntry&, const CloudFileEntry&) = default;
+};
+
+// The time one slide stood during a rehearsal; the id keeps it on its slide
+// when slides move before the timings are kept.
+struct RehearsalTiming {
+  std::uint64_t slide_id = 0;
+  float seconds = 0;
+  friend bool operator==(const RehearsalTiming&, const RehearsalTiming&) = default;
 };
 
 // The window's one modal dialog.
@@ -170,8 +188,28 @@ struct AppDialog {
     std::optional<std::filesystem::path> folder;
     std::uint8_t busy = 0;
   };
+  // "Wo möchten Sie „{}“ sichern?": the first save of a signed-in user.
+  struct SaveLocation {};
+  // "Aus Talvo öffnen": the listing fills `files` and clears `loading`.
+  struct OpenFromCloud {
+    std::vector<CloudFileEntry> files;
+    std::string query;
+    bool loading = true;
+    bool no_prompt = false;  // a download opens without asking about changes
+  };
+  // An upload found a newer version in Talvo.
+  struct CloudConflict {
+    std::uint64_t version = 0;
+  };
+  // "Bildschirmpräsentation einrichten": edits Deck.show directly.
+  struct SlideShowSetup {};
+  // "Probelauf beendet": the measured seconds per slide.
+  struct RehearsalResult {
+    std::vector<RehearsalTiming> timings;
+  };
   std::variant<Message, UnsavedChanges, Accessibility, Link, InsertTable, Symbol, RenameSection, HeaderFooter,
-               ChartData, Find, Palette, Print, ExportPictures>
+               ChartData, Find, Palette, Print, ExportPictures, SaveLocation, OpenFromCloud, CloudConflict,
+               SlideShowSetup, RehearsalResult>
       v;
 
   static AppDialog message(std::string title, std::string text) {
@@ -201,6 +239,11 @@ struct EditState {
   std::optional<FormatPainter> painter;
   std::optional<AppDialog> dialog;
   std::optional<Command> held_command;      // waits for a cloud save to finish
+  // No automatic cloud save before this time (seconds_since_start()).
+  double cloud_autosave_after = 0;
+  // 2 for the desktop program; other values: a window under an embedding
+  // host (bit 0: it owns new, open, save-as and close).
+  std::uint8_t host_mode = 2;
   Prefs prefs;
   std::vector<Command> pending;             // commands waiting to run, oldest first
   MonotonicClock clock = [] { return std::chrono::steady_clock::now(); };

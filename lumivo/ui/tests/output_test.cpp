@@ -8,7 +8,7 @@
 
 #include "lumivo/edit/names.hpp"
 #include "lumivo/model/templates.hpp"
-#include "lumivo/ui/tests/ui_window.hpp"
+#include "lumivo/ui/tests/dialog_window.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/unicode.hpp"
@@ -169,31 +169,8 @@ TEST(PrintPdfBytes, NamesTheCause) {
 
 // ---- the dialogs in the window, frame by frame
 
-struct DialogWindow : test::UiWindow {
-  DialogWindow() : UiWindow({1280, 800}) {
-    app->doc.deck = five_slides();
-    frames(2);
-  }
-  void open(std::uint8_t c) {
-    app->pending.push_back(lumivo_edit::Command::plain(c));
-    frames(3);  // the command, then the pop-up shows from its second frame
-  }
-  template <class T>
-  T* dialog() {
-    return app->dialog ? std::get_if<T>(&app->dialog->v) : nullptr;
-  }
-  // Points at the control, then clicks it, as a hand would.
-  bool tap(gui::Role role, std::string_view name) {
-    frames(1);
-    auto node = find(role, name);
-    if (!node || !node->rect) return false;
-    hb->move_pointer(gui::kRootViewport, node->rect->center());
-    frames(1);
-    hb->click(gui::kRootViewport, node->rect->center());
-    frames(2);  // press and release
-    return true;
-  }
-  bool press_button(std::string_view german) { return tap(gui::Role::Button, tr(german)); }
+struct DialogWindow : test::DialogWindow {
+  DialogWindow() { app->doc.deck = five_slides(); frames(2); }
 };
 
 TEST(PrintDialog, NotesPagesThenPrintShowsBusyAndHandsThePdfOver) {
