@@ -145,8 +145,23 @@ void dialog_gap(float points) { ImGui::Dummy(ImVec2(1, points)); }
 
 std::optional<std::size_t> button_row(const DialogUi& ui, std::span<const RowButton> left,
                                       std::span<const RowButton> right) {
+  // Secondary buttons as tall and round as the primary one; narrower when
+  // a long row (four buttons, a long translation) would not fit.
+  const auto row_width = [&](float gap) {
+    float w = gap * float(std::max<std::size_t>(left.size() + right.size(), 1) - 1);
+    for (const auto& b : left) w += button_width(ui, b);
+    for (const auto& b : right) w += button_width(ui, b);
+    return w;
+  };
+  float gap = 8;
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(12, 4));
+  if (row_width(gap) > ui.width) {
+    ImGui::PopStyleVar();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 4));
+    gap = 5;
+  }
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6);
   const ImVec2 start = ImGui::GetCursorScreenPos();
-  const float gap = 8;
   float height = 0;
   for (const auto& b : left) height = std::max(height, button_height(b));
   for (const auto& b : right) height = std::max(height, button_height(b));
@@ -166,6 +181,7 @@ std::optional<std::size_t> button_row(const DialogUi& ui, std::span<const RowBut
   }
   ImGui::SetCursorScreenPos(start);
   ImGui::Dummy(ImVec2(ui.width, height));
+  ImGui::PopStyleVar(2);
   return pressed;
 }
 
