@@ -11,10 +11,15 @@
 #include <map>
 #include "shared/gui/text_edit.hpp"
 
+#include "lumivo/app/start.hpp"
 #include "lumivo/app/tests/fake_dialogs.hpp"
 #include "lumivo/edit/palette.hpp"
 #include "lumivo/edit/state.hpp"
+#include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/ui/install.hpp"
+#include "shared/talvo-fenster/host.hpp"
+#include "shared/talvo-fenster/window_state.hpp"
 #include "lumivo/ui/dialogs/inserts.hpp"
 #include "lumivo/ui/dialogs/output.hpp"
 #include "lumivo/ui/dialogs/prompts.hpp"
@@ -339,6 +344,61 @@ TEST(LumivoSavePrompt, OpeningFromTheCloudOnADirtyDocumentAsksFirstAndKeepsTheCh
   ASSERT_EQ(w.app->pending.size(), 1u);
   EXPECT_EQ(w.app->pending[0].code, code::kOpenFromTalvoDiscarding);
   EXPECT_TRUE(w.app->doc.dirty) << "the download replaces the changes, not the prompt";
+}
+
+// The window host's Quit closes a clean window at once and asks in a
+// window with unsaved changes, which stays open.
+TEST(LumivoSavePrompt, QuitUnderTheWindowHostClosesTheCleanWindowAndAsksInTheOther) {
+  talvo_fenster::detail::reset_window_state();
+  install_panel_hooks();
+  auto folder = *platform::make_temp_folder("lumivo-quit-");
+  ::setenv("APPDATA", folder.path().c_str(), 1);
+  const auto write_deck = [&](const std::string& name) {
+    auto bytes = lumivo_model::save_native(lumivo_model::new_deck("Klar", "", ""));
+    const auto p = folder.path() / name;
+    EXPECT_TRUE(platform::replace_file(p, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+    return p;
+  };
+  const auto a = write_deck("a.lumivo"), b = write_deck("b.lumivo");
+  gui::Options o;
+  o.headless = true;
+  auto ctx = std::move(*gui::Context::create(o));
+  auto host = talvo_fenster::create_app<lumivo_app::App>(*ctx, {a.string()}, lumivo_app::window_options(false),
+                                                        lumivo_app::pending_open_files());
+  const auto run = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ctx->request_repaint_of(gui::kRootViewport);
+      ctx->run_once(*host, false);
+    }
+  };
+  const auto titled = [&](std::string_view title) {
+    for (gui::ViewportId id : ctx->viewport_ids())
+      if (auto info = ctx->viewport_info(id); info && info->title.starts_with(title)) return true;
+    return false;
+  };
+  run(4);
+  lumivo_app::App* root = host->root_app();
+  ASSERT_TRUE(root);
+  root->pending.push_back(Command::path(code::kOpenPath, b));
+  run(6);
+  ASSERT_TRUE(titled("b")) << "the second window is open";
+  root->doc.dirty = true;
+
+  bool quit = true;
+  host->set_frame_hook([&] {
+    std::vector<talvo_fenster::HostEvent> events;
+    if (std::exchange(quit, false)) events.push_back(talvo_fenster::HostEvent::quit());
+    return events;
+  });
+  run(8);
+  EXPECT_FALSE(titled("b")) << "the clean window closed";
+  ASSERT_TRUE(host->root_app()) << "the window with changes stays";
+  ASSERT_TRUE(root->dialog);
+  EXPECT_TRUE(std::holds_alternative<Dialog::UnsavedChanges>(root->dialog->v));
+  EXPECT_TRUE(root->doc.dirty);
+  host.reset();
+  ::unsetenv("APPDATA");
+  talvo_fenster::detail::reset_window_state();
 }
 
 TEST(LumivoSavePrompt, SaveLocationQueuesTheChosenPlace) {

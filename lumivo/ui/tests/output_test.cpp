@@ -11,6 +11,7 @@
 #include "lumivo/ui/tests/dialog_window.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
+#include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace lumivo_ui {
@@ -130,6 +131,23 @@ TEST(ExportPictures, CurrentSlideAsJpegKeepsItsNumber) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::vector<int>{8, 6, 5, 8, 12, 20, 26, 31}));
   EXPECT_EQ(std::vector<int>(rows[1].begin(), rows[1].begin() + 5), (std::vector<int>{9, 9, 12, 24, 50}));
+}
+
+// ImageMagick, as an independent reader, sees the quality and the size.
+TEST(ExportPictures, ImageMagickReadsQuality75AndWidth1920) {
+  const auto deck = five_slides();
+  const auto fonts = lumivo_model::FontCatalog::from_faces({});
+  Written out;
+  export_pictures(deck, fonts.get(), {.jpeg = true, .current_only = true, .title = "Bericht"}, out.writer());
+  ASSERT_EQ(out.files.size(), 1u);
+  auto folder = *platform::make_temp_folder("lumivo-ui-jpeg-");
+  const fs::path file = folder.path() / out.files[0].first;
+  ASSERT_TRUE(platform::replace_file(
+      file, std::string_view(reinterpret_cast<const char*>(out.files[0].second.data()), out.files[0].second.size())));
+  auto r = platform::run_program({"identify", "-verbose", file.string()}, {.time_limit = std::chrono::seconds(60)});
+  if (!r || r->exit_code != 0) GTEST_SKIP() << "identify (ImageMagick) is not installed";
+  EXPECT_NE(r->out.find("Quality: 75"), std::string::npos);
+  EXPECT_NE(r->out.find("Geometry: 1920x1080"), std::string::npos);
 }
 
 TEST(ExportPictures, NamesTheCauseWhenNothingWasWritten) {
