@@ -246,5 +246,40 @@ TEST_F(LumivoDispatcher, EveryCodeIsTaken) {
   }
 }
 
+// The commands that open the save and cloud dialogs, the show setup, and a
+// close that an embedding host keeps for itself.
+TEST_F(LumivoDispatcher, DialogCommandsOpenTheirDialogs) {
+  run(Command::plain(code::kShowSetup));
+  ASSERT_TRUE(s.dialog);
+  EXPECT_TRUE(std::holds_alternative<AppDialog::SlideShowSetup>(s.dialog->v));
+
+  s.dialog.reset();
+  host.signed_in = true;
+  run(Command::plain(code::kSave));
+  ASSERT_TRUE(s.dialog) << "a new document of a signed-in user asks where";
+  EXPECT_TRUE(std::holds_alternative<AppDialog::SaveLocation>(s.dialog->v));
+
+  s.dialog.reset();
+  s.doc.dirty = true;
+  run(Command::plain(code::kOpenFromTalvo));
+  ASSERT_TRUE(s.dialog);
+  auto* ask = std::get_if<AppDialog::UnsavedChanges>(&s.dialog->v);
+  ASSERT_TRUE(ask) << "changes are asked about first";
+  EXPECT_EQ(ask->then.code, code::kOpenFromTalvo);
+  run(Command::plain(code::kOpenFromTalvoDiscarding));
+  auto* open = std::get_if<AppDialog::OpenFromCloud>(&s.dialog->v);
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(open->loading);
+  EXPECT_TRUE(open->no_prompt);
+  EXPECT_EQ(host.toasts.size(), 1u) << "the document in the window stays until it is closed";
+  EXPECT_TRUE(s.doc.dirty);
+
+  s.dialog.reset();
+  s.host_mode = 1;
+  run(Command::plain(code::kClose));
+  EXPECT_FALSE(s.dialog) << "an embedding host closes its own windows";
+  EXPECT_EQ(host.closes, 0);
+}
+
 }  // namespace
 }  // namespace lumivo_edit

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <imgui.h>
+
 #include <map>
 #include "shared/gui/text_edit.hpp"
 
@@ -774,6 +776,62 @@ TEST(LumivoPaletteDialog, EveryLabelIsTranslated) {
     const bool ours = std::any_of(ui_rows.begin(), ui_rows.end(), [&](const auto& r) { return r.de == e.label; });
     EXPECT_TRUE(ours || lumivo_app::is_translation_key(e.label)) << e.label;
   }
+}
+
+}  // namespace
+}  // namespace lumivo_ui
+
+namespace lumivo_ui {
+namespace {
+
+// ---------------------------------------------------------------------------
+// drawing tools
+
+// How many accent-coloured points of the frame's drawing lie on the border
+// of each named button of the ribbon.
+std::map<std::string, int> accent_outlines(DialogWindow& w, const std::vector<std::string>& names) {
+  w.frames(2);
+  const ImU32 accent = w.app->palette.accent().to_imgui();
+  const ImDrawData* data = w.ctx->last_draw_data(gui::kRootViewport);
+  std::map<std::string, int> out;
+  for (const auto& name : names) {
+    const auto node = w.find(gui::Role::Button, tr(name));
+    if (!node || !node->rect) continue;
+    const gui::Rect r = *node->rect;
+    int n = 0;
+    for (int l = 0; data && l < data->CmdListsCount; ++l)
+      for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+        if (v.col != accent) continue;
+        const bool inside = v.pos.x >= r.min.x - 2 && v.pos.x <= r.max.x + 2 && v.pos.y >= r.min.y - 2 &&
+                            v.pos.y <= r.max.y + 2;
+        const float edge = std::min({std::abs(v.pos.x - r.min.x), std::abs(v.pos.x - r.max.x),
+                                     std::abs(v.pos.y - r.min.y), std::abs(v.pos.y - r.max.y)});
+        if (inside && edge < 2.5f) ++n;
+      }
+    out[name] = n;
+  }
+  return out;
+}
+
+TEST(LumivoDrawTools, OnlyTheActiveToolIsOutlined) {
+  const std::vector<std::string> tools = {"Auswählen", "Stift", "Rot", "Blau", "Textmarker"};
+  DeckWindow w;
+  ASSERT_TRUE(w.choose_tab("Zeichnen"));
+  for (std::optional<std::uint64_t> pen : {std::optional<std::uint64_t>{}, std::optional<std::uint64_t>{3},
+                                           std::optional<std::uint64_t>{1}}) {
+    w.app->pen = pen;
+    const auto outlines = accent_outlines(w, tools);
+    ASSERT_EQ(outlines.size(), tools.size());
+    const std::string active = pen ? tools[*pen + 1] : tools[0];
+    for (const auto& [name, points] : outlines) {
+      if (name == active) EXPECT_GT(points, 0) << name << " is the active tool";
+      else EXPECT_EQ(points, 0) << name << " is not active";
+    }
+  }
+  // A click on a pen asks for it.
+  const auto c = w.press(gui::Role::Button, tr("Blau"));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(*c, Command::optional_index(code::kPen, 2));
 }
 
 }  // namespace
