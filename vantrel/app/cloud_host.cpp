@@ -96,6 +96,10 @@ class LibraryCloud final : public CloudState {
     return talvo_konto_ui::session_share_request(session_);
   }
   bool listing() const override { return state_->pending > 0; }
+  std::shared_ptr<const talvo_konto_ui::AiBackend> ai_backend() const override {
+    return talvo_konto_ui::session_ai_backend(session_);
+  }
+  std::shared_ptr<vc::Host> tool_host() const override { return cloud_host(session_); }
 
   std::vector<CloudMessage> apply_list() override {
     std::vector<CloudMessage> out;
