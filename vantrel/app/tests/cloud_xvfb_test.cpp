@@ -18,7 +18,10 @@
 #include "shared/platform/process.hpp"
 #include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/tests/fake_talvo.hpp"
+#include "shared/talvo-konto-ui/panel.hpp"
+#include "shared/talvo-konto-ui/title_bar.hpp"
 #include "vantrel/app/tests/env.hpp"
+#include "vantrel/app/title_row.hpp"
 #include "vantrel/doc/docx.hpp"
 
 namespace vantrel_app {
@@ -227,22 +230,29 @@ TEST_F(ShellCloudWindow, AssistantPanelEditsTheOpenDocument) {
   ASSERT_TRUE(eventually([&] { return requests_to("GET", "/api/quenloft/ki") > 0; }, 90))
       << "the signed-in window asks whether the assistant is there";
 
-  // The side panel, opened through the command search, fills the right edge
-  // with its own colour.
+  // The side panel, opened with the title row's "Talvo AI" toggle, fills
+  // the right edge with its own colour.
+  int width = 0, height = 0;
   auto panel_shown = [&] {
     const fs::path png = shot("assistant_panel.png");
     auto size = run({"xdotool", "getwindowgeometry", "--shell", window});
     const auto w = size.find("WIDTH="), h = size.find("HEIGHT=");
     if (w == std::string::npos || h == std::string::npos) return false;
-    const int width = std::atoi(size.c_str() + w + 6), height = std::atoi(size.c_str() + h + 7);
+    width = std::atoi(size.c_str() + w + 6);
+    height = std::atoi(size.c_str() + h + 7);
     const std::string colour = gui::testing::pixel(png, width - 4, height * 3 / 5);
     return colour.find("251,251,252") != std::string::npos || colour.find("46,47,52") != std::string::npos;
   };
+  EXPECT_FALSE(panel_shown());
+  // The toggle ends 6 points left of the share button, which stands left of
+  // the account button at the end of the account area.
+  const float right = float(width) - talvo_konto_ui::kWindowButtonsWidth;
+  const float share_left = right - 10 - talvo_konto_ui::account_button_size(26).x - 6 - 2 - 28;
+  const int toggle_x = int(share_left - 6 - 30), toggle_y = int(kTitleRowHeight / 2);
   for (int i = 0; i < 4 && !panel_shown(); ++i) {
-    keys("ctrl+f");
-    type("Ask Talvo AI");
-    keys("Return");
-    eventually(panel_shown, 15);
+    // The toggle shows from the frame after the availability answer.
+    run({"xdotool", "mousemove", "--window", window, std::to_string(toggle_x), std::to_string(toggle_y), "click", "1"});
+    eventually(panel_shown, 10);
   }
   ASSERT_TRUE(panel_shown()) << "the assistant's panel did not open";
 
