@@ -1,7 +1,7 @@
 // One frame's logic of a window, before its interface is laid out: the
 // appearance and language, the menu model, the keyboard shortcuts, account
-// events, cloud results and the automatic cloud save, the queued commands,
-// the close button and the window title.
+// events, cloud results and the automatic cloud save, the assistant's tool
+// calls, the queued commands, the close button and the window title.
 
 #include <algorithm>
 

@@ -89,8 +89,8 @@ void account_area(gui::Frame& frame, gui::Rect area, const FramePalette& pal, Do
                   app.share_dialog.has_value()))
     share_flow(app, frame.context());
   // The assistant's toggle, left of the share button; it shows only while
-  // the server offers the assistant. It ends where the share button begins,
-  // at the width it had in the previous frame.
+  // the server offers the assistant. Its width is the one it had in the
+  // previous frame (the label's width is known only once it is drawn).
   if (app.ai && app.ai->availability == tk::AiPanel::kAvailable) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID key = ImGui::GetID("talvo-ki-knopf-breite");
