@@ -292,6 +292,19 @@ TEST_F(ShellCloudWindow, AssistantPanelEditsTheOpenDocument) {
   ASSERT_TRUE(written()) << "the document was not saved";
   fs::copy_file(file, kCloudArtefacts / "assistant_window.docx", fs::copy_options::overwrite_existing);
 
+  // The panel in the dark look, through the command search.
+  auto dark = [&] {
+    const fs::path png = shot("assistant_dark.png");
+    return gui::testing::pixel(png, width - 4, height * 3 / 5).find("46,47,52") != std::string::npos;
+  };
+  for (int i = 0; i < 3 && !dark(); ++i) {
+    keys("ctrl+f");
+    type("Dark Appearance");
+    keys("Return");
+    eventually(dark, 10);
+  }
+  EXPECT_TRUE(dark()) << "the panel keeps the window's look";
+
   if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) GTEST_SKIP() << "python3-docx";
   const fs::path report = home / "docx.txt";
   const std::string check = "/usr/bin/python3 " + std::string(QUENLOFT_SOURCE_DIR) +
