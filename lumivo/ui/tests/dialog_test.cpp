@@ -68,6 +68,10 @@ TEST(LumivoDialogFrame, AnEmittedCommandIsQueuedOnceAndTheDialogCloses) {
   w.open(code::kInsertTableDialog);
   ASSERT_TRUE(w.dialog<Dialog::InsertTable>());
   EXPECT_TRUE(w.dialog_shown());
+  // The pointer over the slide list, whose own Enter adds a slide: the
+  // dialog has the keys.
+  w.hb->move_pointer(gui::kRootViewport, {60, 300});
+  w.frames(2);
   w.key(gui::Key::Enter);
   w.frames(1);
   EXPECT_FALSE(w.app->dialog);
