@@ -220,6 +220,9 @@ struct AppDialog {
 
 using ShapeSelection = std::vector<std::uint64_t>;
 
+// The host mode of every window of the desktop program.
+inline constexpr std::uint8_t kDesktopHostMode = 2;
+
 struct EditState {
   Document doc;
   std::size_t current_slide = 0;
@@ -243,7 +246,7 @@ struct EditState {
   double cloud_autosave_after = 0;
   // 2 for the desktop program; other values: a window under an embedding
   // host (bit 0: it owns new, open, save-as and close).
-  std::uint8_t host_mode = 2;
+  std::uint8_t host_mode = kDesktopHostMode;
   Prefs prefs;
   std::vector<Command> pending;             // commands waiting to run, oldest first
   MonotonicClock clock = [] { return std::chrono::steady_clock::now(); };

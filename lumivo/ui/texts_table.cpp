@@ -374,6 +374,10 @@ constexpr lumivo_app::TranslationRow kRows[] = {
      "Łączny czas {}. Czy chcesz zachować nowe czasy i używać ich podczas pokazu?"},
     {"Zeiten behalten", "Keep Timings", "Süreleri Tut", "Zachowaj czasy"},
     {"Nicht behalten", "Don't Keep", "Tutma", "Nie zachowuj"},
+    {"Die PDF-Datei zum Drucken wurde heruntergeladen.", "The PDF file for printing was downloaded.",
+     "Yazdırma için PDF dosyası indirildi.", "Plik PDF do druku został pobrany."},
+    {"Kein Programm nimmt die Datei an.", "No program accepts the file.", "Dosyayı kabul eden program yok.",
+     "Żaden program nie przyjmuje pliku."},
     // the command palette's entries
     {"Legende|Form", "Callout", "Açıklama Balonu", "Objaśnienie"},
     {"Als PDF exportieren", "Export as PDF", "PDF olarak dışa aktar", "Eksportuj jako PDF"},

@@ -59,6 +59,12 @@ bool busy_frame(lumivo_app::App& app, gui::Frame& f, const Colors& c, float widt
   return true;
 }
 
+// A file for the embedding host; an error when none takes files.
+std::expected<void, std::string> hand_to_host(const std::string& name, std::span<const std::uint8_t> bytes) {
+  if (!output_services().host_file) return std::unexpected(std::string(tr("Kein Programm nimmt die Datei an.")));
+  return output_services().host_file(name, bytes);
+}
+
 }  // namespace
 
 OutputServices& output_services() {
@@ -152,8 +158,16 @@ void print_dialog(DialogUi& ui, Dialog::Print& d) {
   if (d.busy == 2) {
     auto pdf = print_pdf_bytes(app.doc.deck, app.font_catalog.get(), d.notes_pages, d.print_hidden);
     std::optional<std::string> failure;
-    if (!pdf) failure = pdf.error();
-    else if (auto r = output_services().print_pdf(*pdf); !r) failure = r.error();
+    const bool hosted = app.host_mode != lumivo_edit::kDesktopHostMode;
+    if (!pdf) {
+      failure = pdf.error();
+    } else if (hosted) {
+      const std::string name = safe_file_stem(lumivo_edit::document_title(app, app)) + ".pdf";
+      if (auto r = hand_to_host(name, *pdf); !r) failure = r.error();
+      else app.show_toast_owned(std::string(tr("Die PDF-Datei zum Drucken wurde heruntergeladen.")));
+    } else if (auto r = output_services().print_pdf(*pdf); !r) {
+      failure = r.error();
+    }
     if (failure) app.dialog = Dialog::message(std::string(tr("Drucken nicht möglich")), *failure);
     else ui.close();
     return;
@@ -180,8 +194,9 @@ void export_pictures_dialog(DialogUi& ui, Dialog::ExportPictures& d) {
   const Colors& c = ui.c;
   const float width = ui.width;
   if (busy_frame(app, f, c, width, "Als Bilder exportieren", "Die Bilder werden exportiert …", d.busy)) return;
-  if (d.busy == 2 && d.folder) {
-    const std::filesystem::path folder = *d.folder;
+  const bool hosted = app.host_mode != lumivo_edit::kDesktopHostMode;
+  if (d.busy == 2 && (d.folder || hosted)) {
+    const std::filesystem::path folder = d.folder.value_or(std::filesystem::path());
     PictureExport job{.jpeg = d.jpeg,
                       .current_only = d.current_only,
                       .current_slide = lumivo_edit::current_slide_index(app),
@@ -189,6 +204,7 @@ void export_pictures_dialog(DialogUi& ui, Dialog::ExportPictures& d) {
     const auto result = export_pictures(app.doc.deck, app.font_catalog.get(), job,
                                         [&](const std::string& name, std::span<const std::uint8_t> bytes)
                                             -> std::expected<void, std::string> {
+                                          if (hosted) return hand_to_host(name, bytes);
                                           auto w = app.write_file_bytes(folder / name, bytes);
                                           if (!w) return std::unexpected(w.error().message);
                                           return {};
@@ -214,6 +230,9 @@ void export_pictures_dialog(DialogUi& ui, Dialog::ExportPictures& d) {
   const auto pressed = button_row(ui, {}, row);
   if (pressed == 1u || ui.escape) {
     ui.close();
+  } else if ((pressed == 0u || ui.enter) && hosted) {
+    d.busy = 1;  // the host takes the pictures: no folder to choose
+    app.request_repaint();
   } else if (pressed == 0u || ui.enter) {
     auto folder = output_services().pick_folder(tr("Ordner für die Bilder"));
     if (!folder) {

@@ -37,6 +37,10 @@ struct OutputServices {
   std::function<std::expected<std::optional<std::filesystem::path>, std::string>(std::string_view title)> pick_folder;
   // Hands the PDF to the system's printing; the error text on failure.
   std::function<std::expected<void, std::string>(std::span<const std::uint8_t> pdf)> print_pdf;
+  // The embedding host's file callback: a window under a host (host mode
+  // other than the desktop's) hands printed and exported files to it.
+  std::function<std::expected<void, std::string>(const std::string& name, std::span<const std::uint8_t> bytes)>
+      host_file;
 };
 // The desktop's services until a test sets others.
 OutputServices& output_services();

@@ -334,5 +334,55 @@ TEST(ExportPicturesDialog, NoChooserIsReported) {
   EXPECT_EQ(m->text, "zenity fehlt");
 }
 
+// A window under an embedding host hands its files to the host: the print
+// as one PDF named after the document, the pictures without a folder.
+TEST(OutputHosted, PrintAndPicturesGoToTheHostsFileCallback) {
+  ServicesGuard guard;
+  std::vector<std::pair<std::string, std::size_t>> handed;
+  int printed = 0, folders = 0;
+  output_services().host_file = [&](const std::string& name,
+                                    std::span<const std::uint8_t> bytes) -> std::expected<void, std::string> {
+    handed.emplace_back(name, bytes.size());
+    return {};
+  };
+  output_services().print_pdf = [&](std::span<const std::uint8_t>) -> std::expected<void, std::string> {
+    ++printed;
+    return {};
+  };
+  output_services().pick_folder = [&](std::string_view) -> std::expected<std::optional<fs::path>, std::string> {
+    ++folders;
+    return std::optional<fs::path>{};
+  };
+  DialogWindow w;
+  w.app->host_mode = 1;
+  w.open(code::kPrint);
+  w.key(gui::Key::Enter);
+  w.frames(3);
+  EXPECT_FALSE(w.app->dialog);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].first, "Ohne Titel.pdf");
+  EXPECT_GT(handed[0].second, 0u);
+  EXPECT_EQ(printed, 0);
+  ASSERT_TRUE(w.app->toast);
+  EXPECT_EQ(w.app->toast->text, "Die PDF-Datei zum Drucken wurde heruntergeladen.");
+
+  handed.clear();
+  w.open(code::kExportImages);
+  w.key(gui::Key::Enter);
+  w.frames(3);
+  EXPECT_EQ(folders, 0) << "no folder to choose";
+  ASSERT_EQ(handed.size(), 5u);
+  EXPECT_EQ(handed[4].first, "Ohne Titel Folie 5.png");
+
+  // Without a host that takes files, the print says so.
+  output_services().host_file = nullptr;
+  w.open(code::kPrint);
+  w.key(gui::Key::Enter);
+  w.frames(3);
+  auto* m = w.dialog<Dialog::Message>();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->text, "Kein Programm nimmt die Datei an.");
+}
+
 }  // namespace
 }  // namespace lumivo_ui
