@@ -326,11 +326,6 @@ constexpr TranslationRow kRows[] = {
     {"Für alle übernehmen", "Apply to All", "Tümüne Uygula", "Zastosuj do wszystkich"},
     {"Diagrammdaten", "Chart Data", "Grafik Verileri", "Dane wykresu"},
     {"„{}“ kommt nicht vor.", "“{}” was not found.", "“{}” bulunamadı.", "Nie znaleziono „{}”."},
-    // dialogs
-    {"Die Präsentation aus Talvo öffnet in diesem Fenster, sobald die jetzige gesichert und geschlossen ist.",
-     "The presentation from Talvo opens in this window once the current one is saved and closed.",
-     "Talvo'daki sunu, mevcut sunu kaydedilip kapatıldığında bu pencerede açılır.",
-     "Prezentacja z Talvo otworzy się w tym oknie, gdy bieżąca zostanie zapisana i zamknięta."},
 };
 
 }  // namespace

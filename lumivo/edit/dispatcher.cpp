@@ -79,21 +79,6 @@ bool needs_account(EditState& s, EditHost& host) {
   return true;
 }
 
-// Codes 17 and 18 once signed in: a dirty document asks first (17 only);
-// the listing fills the dialog when it arrives.
-void open_from_cloud_dialog(EditState& s, EditHost& host, bool no_prompt) {
-  if (s.doc.dirty && !no_prompt) {
-    s.dialog = AppDialog::unsaved(Command::plain(code::kOpenFromTalvo));
-    return;
-  }
-  if (s.doc.dirty || s.doc.file_path || s.doc.cloud_link)
-    host.show_toast("Die Präsentation aus Talvo öffnet in diesem Fenster, sobald die jetzige gesichert und "
-                    "geschlossen ist.");
-  AppDialog::OpenFromCloud d;
-  d.no_prompt = no_prompt;
-  s.dialog = AppDialog{std::move(d)};
-}
-
 // Code 19: picks up the style of the edited text or of the first selected
 // shape; a second use puts the painter down.
 void format_painter(EditState& s, EditHost& host, bool keep) {
@@ -234,8 +219,6 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
       return;
     case code::kOpenFromTalvo:
     case code::kOpenFromTalvoDiscarding:
-      if (!needs_account(s, host)) open_from_cloud_dialog(s, host, c.code == code::kOpenFromTalvoDiscarding);
-      return;
     case code::kSaveToTalvo:
       if (!needs_account(s, host)) not_available(c);
       return;

@@ -40,7 +40,6 @@ class EditHost;
 struct CloudLink {
   std::string file_id;
   std::string file_name;
-  bool save_as_copy = false;  // the next upload makes a new cloud file
   friend bool operator==(const CloudLink&, const CloudLink&) = default;
 };
 
@@ -97,15 +96,6 @@ struct FormatPainter {
   std::optional<lumivo_model::RunStyle> run_style;
   std::optional<ShapeStyle> shape_style;
   bool keep = false;  // stays armed after it was applied
-};
-
-// One presentation of the user's cloud listing.
-struct CloudFileEntry {
-  std::string id;
-  std::string name;
-  std::string modified;  // as the service writes it
-  std::uint64_t version = 0;
-  friend bool operator==(const CloudFileEntry&, const CloudFileEntry&) = default;
 };
 
 // The time one slide stood during a rehearsal; the id keeps it on its slide
@@ -190,17 +180,6 @@ struct AppDialog {
   };
   // "Wo möchten Sie „{}“ sichern?": the first save of a signed-in user.
   struct SaveLocation {};
-  // "Aus Talvo öffnen": the listing fills `files` and clears `loading`.
-  struct OpenFromCloud {
-    std::vector<CloudFileEntry> files;
-    std::string query;
-    bool loading = true;
-    bool no_prompt = false;  // a download opens without asking about changes
-  };
-  // An upload found a newer version in Talvo.
-  struct CloudConflict {
-    std::uint64_t version = 0;
-  };
   // "Bildschirmpräsentation einrichten": edits Deck.show directly.
   struct SlideShowSetup {};
   // "Probelauf beendet": the measured seconds per slide.
@@ -208,8 +187,7 @@ struct AppDialog {
     std::vector<RehearsalTiming> timings;
   };
   std::variant<Message, UnsavedChanges, Accessibility, Link, InsertTable, Symbol, RenameSection, HeaderFooter,
-               ChartData, Find, Palette, Print, ExportPictures, SaveLocation, OpenFromCloud, CloudConflict,
-               SlideShowSetup, RehearsalResult>
+               ChartData, Find, Palette, Print, ExportPictures, SaveLocation, SlideShowSetup, RehearsalResult>
       v;
 
   static AppDialog message(std::string title, std::string text) {
@@ -242,8 +220,6 @@ struct EditState {
   std::optional<FormatPainter> painter;
   std::optional<AppDialog> dialog;
   std::optional<Command> held_command;      // waits for a cloud save to finish
-  // No automatic cloud save before this time (seconds_since_start()).
-  double cloud_autosave_after = 0;
   // 2 for the desktop program; other values: a window under an embedding
   // host (bit 0: it owns new, open, save-as and close).
   std::uint8_t host_mode = kDesktopHostMode;

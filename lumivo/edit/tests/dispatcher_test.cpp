@@ -246,7 +246,7 @@ TEST_F(LumivoDispatcher, EveryCodeIsTaken) {
   }
 }
 
-// The commands that open the save and cloud dialogs, the show setup, and a
+// The commands that open the save-location dialog and the show setup, and a
 // close that an embedding host keeps for itself.
 TEST_F(LumivoDispatcher, DialogCommandsOpenTheirDialogs) {
   run(Command::plain(code::kShowSetup));
@@ -258,21 +258,6 @@ TEST_F(LumivoDispatcher, DialogCommandsOpenTheirDialogs) {
   run(Command::plain(code::kSave));
   ASSERT_TRUE(s.dialog) << "a new document of a signed-in user asks where";
   EXPECT_TRUE(std::holds_alternative<AppDialog::SaveLocation>(s.dialog->v));
-
-  s.dialog.reset();
-  s.doc.dirty = true;
-  run(Command::plain(code::kOpenFromTalvo));
-  ASSERT_TRUE(s.dialog);
-  auto* ask = std::get_if<AppDialog::UnsavedChanges>(&s.dialog->v);
-  ASSERT_TRUE(ask) << "changes are asked about first";
-  EXPECT_EQ(ask->then.code, code::kOpenFromTalvo);
-  run(Command::plain(code::kOpenFromTalvoDiscarding));
-  auto* open = std::get_if<AppDialog::OpenFromCloud>(&s.dialog->v);
-  ASSERT_TRUE(open);
-  EXPECT_TRUE(open->loading);
-  EXPECT_TRUE(open->no_prompt);
-  EXPECT_EQ(host.toasts.size(), 1u) << "the document in the window stays until it is closed";
-  EXPECT_TRUE(s.doc.dirty);
 
   s.dialog.reset();
   s.host_mode = 1;

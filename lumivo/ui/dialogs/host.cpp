@@ -40,8 +40,7 @@ bool draw_button(const DialogUi& ui, const RowButton& b) {
 }  // namespace
 
 float dialog_width(const AppDialog& d) {
-  if (std::holds_alternative<AppDialog::OpenFromCloud>(d.v) || std::holds_alternative<AppDialog::Accessibility>(d.v))
-    return 460;
+  if (std::holds_alternative<AppDialog::Accessibility>(d.v)) return 460;
   if (std::holds_alternative<AppDialog::Palette>(d.v)) return 440;
   return 380;
 }
@@ -107,8 +106,6 @@ void dialog_host(AppDialog& dialog, bool& keep_open, std::optional<Command>& emi
         if constexpr (std::is_same_v<T, AppDialog::Message>) message_dialog(ui, d);
         else if constexpr (std::is_same_v<T, AppDialog::UnsavedChanges>) save_changes_dialog(ui, d);
         else if constexpr (std::is_same_v<T, AppDialog::SaveLocation>) save_location_dialog(ui, d);
-        else if constexpr (std::is_same_v<T, AppDialog::OpenFromCloud>) open_from_cloud_dialog(ui, d);
-        else if constexpr (std::is_same_v<T, AppDialog::CloudConflict>) cloud_conflict_dialog(ui, d);
         else if constexpr (std::is_same_v<T, AppDialog::Find>) find_replace_dialog(ui, d);
         else if constexpr (std::is_same_v<T, AppDialog::InsertTable>) insert_table_dialog(ui, d);
         else if constexpr (std::is_same_v<T, AppDialog::Symbol>) symbol_dialog(ui, d);

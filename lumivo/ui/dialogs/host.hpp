@@ -45,8 +45,8 @@ struct DialogUi {
   void emit(Command c) { emitted = std::move(c); }
 };
 
-// The content width of the variant: 460 for the cloud list and the
-// accessibility check, 440 for the command palette, else 380.
+// The content width of the variant: 460 for the accessibility check, 440
+// for the command palette, else 380.
 float dialog_width(const AppDialog& d);
 // False only for the chart data, which a click beside it must not throw away.
 bool closes_on_outside_click(const AppDialog& d);

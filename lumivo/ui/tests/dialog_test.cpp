@@ -139,8 +139,6 @@ TEST(LumivoDialogFrame, EscapeClosesEveryDialogAndRunsNothing) {
       Dialog{Dialog::Print{}},
       Dialog{Dialog::ExportPictures{}},
       Dialog{Dialog::SaveLocation{}},
-      Dialog{Dialog::OpenFromCloud{}},
-      Dialog{Dialog::CloudConflict{7}},
       Dialog{Dialog::SlideShowSetup{}},
       Dialog{Dialog::RehearsalResult{{{1, 3.0f}}}},
   };
@@ -155,7 +153,6 @@ TEST(LumivoDialogFrame, EscapeClosesEveryDialogAndRunsNothing) {
     EXPECT_FALSE(w.app->dialog) << index;
     EXPECT_TRUE(w.app->pending.empty()) << index;
     EXPECT_TRUE(w.app->doc.undo_stack.empty()) << index;
-    EXPECT_EQ(w.app->cloud_autosave_after, 0) << index;
     w.frames(1);
   }
 }
@@ -199,8 +196,6 @@ TEST(LumivoDialogButtons, PrimaryRightmostAbbrechenBesideItExtraAtTheLeftEdge) {
       {Dialog{Dialog::Print{}}, V{"Abbrechen", "Drucken …"}},
       {Dialog{Dialog::ExportPictures{}}, V{"Abbrechen", "Exportieren …"}},
       {Dialog{Dialog::SaveLocation{}}, V{"Auf diesem Computer …", "Abbrechen", "In Talvo"}},
-      {Dialog{Dialog::OpenFromCloud{}}, V{"Abbrechen"}},
-      {Dialog{Dialog::CloudConflict{3}}, V{"Als Kopie sichern", "Später", "Meine Fassung sichern"}},
       {Dialog{Dialog::SlideShowSetup{}}, V{"OK"}},
       {Dialog{Dialog::RehearsalResult{}}, V{"Nicht behalten", "Zeiten behalten"}},
   };
@@ -220,32 +215,6 @@ TEST(LumivoDialogButtons, PrimaryRightmostAbbrechenBesideItExtraAtTheLeftEdge) {
   EXPECT_NEAR(left->rect->min.x - card->rect->min.x, 20, 2);
   EXPECT_NEAR(card->rect->max.x - right->rect->max.x, 20, 2);
   EXPECT_NEAR(card->rect->width(), 380 + 40, 2);
-}
-
-TEST(LumivoDialogButtons, ALockedConflictOffersOnlyTheCopy) {
-  DeckWindow w;
-  w.app->doc.cloud_link = lumivo_edit::CloudLink{"f1", "Plan.lumivo"};
-  w.app->doc.cloud_owner = "Bea";
-  w.app->doc.shared_can_edit = false;
-  w.open(Dialog{Dialog::CloudConflict{9}});
-  EXPECT_EQ(bottom_row(w), (std::vector<std::string>{"Später", "Als Kopie sichern"}));
-  EXPECT_TRUE(w.find(gui::Role::Label, "In Talvo liegt jetzt Fassung 9."));
-  ASSERT_TRUE(w.press_button("Als Kopie sichern"));
-  EXPECT_FALSE(w.app->dialog);
-  EXPECT_TRUE(w.app->doc.cloud_link->save_as_copy);
-  ASSERT_EQ(w.app->pending.size(), 1u);
-  EXPECT_EQ(w.app->pending[0].code, code::kSaveToTalvo);
-}
-
-TEST(LumivoDialogButtons, LaterPostponesTheAutomaticCloudSaveBy300Seconds) {
-  DeckWindow w;
-  const auto start = std::chrono::steady_clock::now();
-  w.app->clock = [start] { return start; };
-  w.open(Dialog{Dialog::CloudConflict{2}});
-  ASSERT_TRUE(w.press_button("Später"));
-  EXPECT_FALSE(w.app->dialog);
-  EXPECT_NEAR(w.app->cloud_autosave_after, lumivo_edit::seconds_since_start(start) + 300, 1e-6);
-  EXPECT_TRUE(w.app->pending.empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -327,16 +296,16 @@ TEST(LumivoSavePrompt, AFailedSaveSaysWhyAndKeepsTheWindow) {
 TEST(LumivoSavePrompt, ACloudDocumentWaitsForItsUploadBeforeQuitting) {
   DeckWindow w;
   CloudPrompts saved = cloud_prompts();
-  std::vector<bool> uploads;
+  int uploads = 0;
   cloud_prompts().has_account = [](const lumivo_app::App&) { return true; };
-  cloud_prompts().save_to_talvo = [&](lumivo_app::App&, bool overwrite) { uploads.push_back(overwrite); };
+  cloud_prompts().save_to_talvo = [&](lumivo_app::App&) { ++uploads; };
   w.app->doc.cloud_link = lumivo_edit::CloudLink{"f1", "Plan.lumivo"};
   w.app->doc.dirty = true;
   w.open(Dialog::unsaved(Command::plain(code::kQuit)));
   ASSERT_TRUE(w.press_button("Sichern"));
   cloud_prompts() = saved;
   EXPECT_FALSE(w.app->dialog);
-  EXPECT_EQ(uploads, std::vector<bool>{false});
+  EXPECT_EQ(uploads, 1);
   EXPECT_EQ(w.app->held_command, Command::plain(code::kQuit)) << "runs once the upload is through";
   EXPECT_TRUE(w.app->pending.empty());
   EXPECT_TRUE(w.app->doc.dirty);
@@ -420,20 +389,6 @@ TEST(LumivoSavePrompt, SaveLocationQueuesTheChosenPlace) {
   w.frames(1);
   ASSERT_EQ(w.app->pending.size(), 1u);
   EXPECT_EQ(w.app->pending[0].code, code::kSaveToTalvo);
-}
-
-TEST(LumivoSavePrompt, TheCloudListFiltersByEveryWord) {
-  const std::vector<lumivo_edit::CloudFileEntry> files = {
-      {"1", "Quartal Bericht.lumivo", "", 1}, {"2", "Plan 2025.pptx", "", 1}, {"3", "Bericht Plan.lumivo", "", 1}};
-  const auto names = [&](std::string_view q) {
-    std::vector<std::string> out;
-    for (const auto* f : filter_cloud_files(files, q)) out.push_back(f->id);
-    return out;
-  };
-  EXPECT_EQ(names(""), (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_EQ(names("bericht"), (std::vector<std::string>{"1", "3"}));
-  EXPECT_EQ(names("PLAN bericht"), (std::vector<std::string>{"3"}));
-  EXPECT_TRUE(names("xyz").empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -26,7 +26,7 @@ using namespace gui::testing;
 
 // The dialogs in the order the demo shows them.
 constexpr const char* kDialogs[] = {
-    "message", "save-changes", "save-location", "open-from-cloud", "cloud-conflict", "find", "replace",
+    "message", "save-changes", "save-location", "find", "replace",
     "insert-table", "symbol", "chart-data", "link", "rename-section", "header-footer", "accessibility",
     "slide-show-setup", "rehearsal", "palette", "print", "export-pictures"};
 

@@ -24,21 +24,13 @@ using lumivo_edit::Command;
 namespace code = lumivo_edit::code;
 
 std::vector<std::pair<std::string, Dialog>> dialogs(lumivo_app::App& app) {
-  std::vector<lumivo_edit::CloudFileEntry> files = {{"1", "Quartalsbericht.pptx", "", 3},
-                                                    {"2", "Produktplan 2026.lumivo", "", 1},
-                                                    {"3", "Schulung Vertrieb.pptx", "", 7}};
   Dialog::Find replace{"Umsatz", "Erlös", "", true};
   replace.status = app.translate("Keine weiteren Stellen.");
-  Dialog::OpenFromCloud cloud;
-  cloud.files = files;
-  cloud.loading = false;
   return {
       {"message", Dialog::message(std::string(app.translate("Die Datei lässt sich nicht lesen.")),
                                   "Bericht.pptx: Permission denied")},
       {"save-changes", Dialog::unsaved(Command::plain(code::kQuit))},
       {"save-location", Dialog{Dialog::SaveLocation{}}},
-      {"open-from-cloud", Dialog{cloud}},
-      {"cloud-conflict", Dialog{Dialog::CloudConflict{12}}},
       {"find", Dialog{Dialog::Find{"Umsatz", "", "", false}}},
       {"replace", Dialog{replace}},
       {"insert-table", Dialog{Dialog::InsertTable{}}},
