@@ -32,6 +32,8 @@ void accessibility_dialog(DialogUi& ui, AppDialog::Accessibility& d) {
     const float row_height = 30;
     const float height = std::min(320.0f, row_height * float(d.issues.size()) + 4);
     ImGui::BeginChild("##befunde", ImVec2(ui.width, height), false);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10, 3));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6);
     const float inner = ImGui::GetContentRegionAvail().x;
     const std::string go_label(tr("Gehe zu"));
     const float go_width = ImGui::CalcTextSize(go_label.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
@@ -54,6 +56,7 @@ void accessibility_dialog(DialogUi& ui, AppDialog::Accessibility& d) {
       ImGui::Dummy(ImVec2(1, 0));
       ImGui::PopID();
     }
+    ImGui::PopStyleVar(2);
     ImGui::EndChild();
   }
   dialog_gap(10);
