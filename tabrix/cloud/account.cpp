@@ -195,6 +195,10 @@ void cloud_sign_in_button(tabrix_app::SheetApp& app, gui::Frame& frame) {
   AccountPanelOutput out;
   gui::Rect popup;
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14, 14));
+  // An outline and round corners: on the light ribbon the pop-up would
+  // otherwise have no edge.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
   if (ImGui::Begin("talvo-account", nullptr,
                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                        ImGuiWindowFlags_NoFocusOnAppearing)) {
@@ -204,7 +208,7 @@ void cloud_sign_in_button(tabrix_app::SheetApp& app, gui::Frame& frame) {
              {ImGui::GetWindowPos().x + ImGui::GetWindowSize().x, ImGui::GetWindowPos().y + ImGui::GetWindowSize().y}};
   }
   ImGui::End();
-  ImGui::PopStyleVar();
+  ImGui::PopStyleVar(3);
   ImGui::PopStyleColor(2);
 
   if (out.job) {
