@@ -207,6 +207,36 @@ TEST_F(TabrixCloudProgram, PopupBrowserAndSidePanel) {
   keep(browser, "talvo-browser.png");
 }
 
+// "Teilen …" on a workbook that is not in Talvo yet: the program uploads it
+// first and opens the share window once the service answered.
+TEST_F(TabrixCloudProgram, ShareAfterTheFirstSave) {
+  fake.route("POST", "/api/dateien",
+             Json::array({Json{{"status", 200}, {"body", R"({"id":"n1","name":"Ohne Titel.xlsx","version":1})"}}}));
+  fake.answer("GET", "/api/dateien/n1/freigaben", 200,
+              R"({"datei":{"name":"Ohne Titel.xlsx"},"freigaben":[{"id":"p7","art":"person","name":"Ben Ott","email":"ben@firma.example","recht":"ansehen"}]})");
+  fake.answer("GET", "/api/dateien/empfaenger", 200,
+              R"({"personen":[{"id":"p1","name":"Ada Lind","email":"ada@firma.example"}],"raeume":[]})");
+  pid = gui::testing::spawn({TABRIX_PROGRAM, "--beispiel"}, environment());
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  const int row_y = g.y + 29, account_x = g.x + g.w - 161;
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  fs::path start = grab();
+  while (Clock::now() < deadline && !accent_near(start, account_x, row_y)) start = grab();
+  ASSERT_TRUE(accent_near(start, account_x, row_y)) << "no initials on the account button";
+  start = after_change(start);
+
+  ASSERT_TRUE(click(account_x, row_y));
+  const fs::path popup = after_change(start);
+  // "Teilen …", the pop-up's third row.
+  ASSERT_TRUE(click(g.x + g.w - 354, g.y + 190));
+  ASSERT_TRUE(requested("/api/dateien", "app=tabrix&name=Ohne%20Titel.xlsx"));
+  ASSERT_TRUE(requested("/api/dateien/n1/freigaben", ""));
+  keep(after_change(popup), "teilen-nach-sichern.png");
+}
+
 TEST_F(TabrixCloudProgram, TheNameKeepsWholeLettersInANarrowTitleRow) {
   pid = gui::testing::spawn({TABRIX_PROGRAM, "--beispiel"}, environment());
   ASSERT_GT(pid, 0);
