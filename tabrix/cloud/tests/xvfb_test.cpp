@@ -237,6 +237,23 @@ TEST_F(TabrixCloudProgram, ShareAfterTheFirstSave) {
   keep(after_change(popup), "teilen-nach-sichern.png");
 }
 
+// The settings window, reached through the command search, previews each
+// appearance: light, dark, and the system's as half of each.
+TEST_F(TabrixCloudProgram, SettingsPreviewTheAppearances) {
+  pid = gui::testing::spawn({TABRIX_PROGRAM, "--beispiel"}, environment());
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  const fs::path start = after_change(fs::path{});
+  ASSERT_TRUE(click(g.x + 580, g.y + 19));  // the command search
+  const fs::path focused = after_change(start);
+  ASSERT_TRUE(xdo({"type", "--delay", "60", "einstellungen"}));
+  const fs::path typed = after_change(focused);
+  ASSERT_TRUE(xdo({"key", "Return"}));
+  keep(after_change(typed), "einstellungen.png");
+}
+
 TEST_F(TabrixCloudProgram, TheNameKeepsWholeLettersInANarrowTitleRow) {
   pid = gui::testing::spawn({TABRIX_PROGRAM, "--beispiel"}, environment());
   ASSERT_GT(pid, 0);
