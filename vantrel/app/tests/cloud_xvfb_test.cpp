@@ -22,6 +22,7 @@
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "vantrel/app/tests/env.hpp"
 #include "vantrel/app/title_row.hpp"
+#include "vantrel/cloud/tests/scripted_answer.hpp"
 #include "vantrel/doc/docx.hpp"
 
 namespace vantrel_app {
@@ -187,27 +188,7 @@ TEST_F(ShellCloudWindow, RefusedSaveIsKeptAsACopy) {
   shot("open_from_talvo.png");
 }
 
-// The scripted answer: headings and a table, bold text, a footer with the
-// page fields, and a command the assistant may not run.
-json scripted_answer() {
-  auto call = [](std::string id, std::string name, json args) {
-    return json{{"id", std::move(id)}, {"name", std::move(name)}, {"args", std::move(args)}};
-  };
-  return json{{"text", "Ich schreibe den Bericht."},
-              {"aufrufe",
-               json::array({
-                   call("c1", "text_einfuegen",
-                        {{"markdown", "# Quartalsbericht\n\n## Zahlen\n\nDas ist wichtig für alle."}, {"wo", "ende"}}),
-                   call("c2", "tabelle_einfuegen",
-                        {{"zeilen", json::array({json::array({"Monat", "Umsatz"}), json::array({"Januar", "100"}),
-                                                 json::array({"Februar", "120"})})},
-                         {"wo", "ende"}}),
-                   call("c3", "formatieren", {{"absatz", 2}, {"text", "wichtig"}, {"fett", true}}),
-                   call("c4", "kopfzeile_fusszeile",
-                        {{"wo", "fusszeile"}, {"text", "Seite {seite} von {seiten}"}, {"ausrichtung", "mitte"}}),
-                   call("c5", "befehl", {{"id", "file.share"}}),
-               })}};
-}
+json scripted_answer() { return vantrel_cloud::testing::scripted_answer("Ich schreibe den Bericht."); }
 
 TEST_F(ShellCloudWindow, AssistantPanelEditsTheOpenDocument) {
   fake.answer("GET", "/api/dateien/geteilt", 200, R"({"dateien":[]})");
