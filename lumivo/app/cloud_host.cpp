@@ -5,6 +5,8 @@
 
 #include "lumivo/app/app.hpp"
 #include "lumivo/cloud/assistant.hpp"
+#include "lumivo/cloud/browser.hpp"
+#include "lumivo/cloud/documents.hpp"
 #include "shared/platform/process.hpp"
 
 namespace lumivo_app {
@@ -39,6 +41,7 @@ float App::cloud_title_buttons(gui::Frame& f, const gui::Rect& row, float right)
 }
 
 void App::cloud_panels(gui::Frame& f) {
+  lumivo_cloud::poll_talvo_transfers(*this, *ctx);
   const auto colors = lumivo_cloud::ai_account_colors(palette.dark);
   if (!cloud.update_later && cloud.update.own_version) {
     auto choice = talvo_konto_ui::show_update_notice(f, cloud.update, cloud.update_later, colors, language(),
@@ -49,8 +52,23 @@ void App::cloud_panels(gui::Frame& f) {
 }
 
 void App::pump_cloud(gui::Frame& f) {
-  if (!cloud.session || !cloud.ai) return;
-  lumivo_cloud::pump_ai_assistant(*this, *cloud.ai, f.context(), cloud.signed_in());
+  if (cloud.session && cloud.ai) lumivo_cloud::pump_ai_assistant(*this, *cloud.ai, f.context(), cloud.signed_in());
+  lumivo_cloud::cloud_windows(*this, f, palette.dark);
+}
+
+bool App::run_cloud_command(const Command& command) { return lumivo_cloud::run_cloud_command(*this, *ctx, command); }
+
+void App::account_window_contents(gui::Frame& f) {
+  if (!cloud.session) return;
+  const auto theme = static_cast<talvo_konto_ui::ThemeChoice>(prefs.appearance);
+  const auto colors = lumivo_cloud::ai_account_colors(palette.dark);
+  if (auto action = talvo_konto_ui::account_window_contents(f, cloud.account, theme, language(), colors))
+    if (auto command = lumivo_cloud::account_window_command(*action)) pending.push_back(std::move(*command));
+}
+
+std::string App::cloud_save_status() const {
+  const std::string status = lumivo_cloud::cloud_save_status(const_cast<App&>(*this));
+  return status.empty() ? status : std::string(translate(status));
 }
 
 }  // namespace lumivo_app
