@@ -140,6 +140,8 @@ class App : public lumivo_edit::EditState,
   lumivo_edit::EditState& edit_state() override { return *this; }
   lumivo_edit::EditHost& edit_host() override { return *this; }
   lumivo_cloud::CloudState& cloud_state() override { return cloud; }
+  // The PowerPoint writer the transfer thread packs cloud uploads with.
+  lumivo_cloud::PptxWriter pptx_writer() override;
   // One call of the assistant on this window's deck.
   lumivo_cloud::ToolOutcome ai_execute_tool(std::string_view name, const nlohmann::json& args) {
     return lumivo_cloud::ai_execute_tool(*this, name, args);

@@ -7,6 +7,7 @@
 #include "lumivo/cloud/assistant.hpp"
 #include "lumivo/cloud/browser.hpp"
 #include "lumivo/cloud/documents.hpp"
+#include "lumivo/pptx/write/export.hpp"
 #include "shared/platform/process.hpp"
 
 namespace lumivo_app {
@@ -54,6 +55,16 @@ void App::cloud_panels(gui::Frame& f) {
 void App::pump_cloud(gui::Frame& f) {
   if (cloud.session && cloud.ai) lumivo_cloud::pump_ai_assistant(*this, *cloud.ai, f.context(), cloud.signed_in());
   lumivo_cloud::cloud_windows(*this, f, palette.dark);
+}
+
+lumivo_cloud::PptxWriter App::pptx_writer() {
+  // Runs on the transfer thread: it touches nothing of the window. The
+  // text is German; the toast translates it.
+  return [](const lumivo_model::Deck& deck) -> std::expected<std::string, std::string> {
+    auto bytes = lumivo_pptx::export_pptx(deck);
+    if (!bytes) return std::unexpected(std::string(bytes.error().text()));
+    return std::string(bytes->begin(), bytes->end());
+  };
 }
 
 bool App::run_cloud_command(const Command& command) { return lumivo_cloud::run_cloud_command(*this, *ctx, command); }

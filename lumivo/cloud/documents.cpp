@@ -174,12 +174,16 @@ void set_link(CloudHost& host, const CloudFileEntry& entry) {
   host.cloud_state().docs.link_version = std::pair{entry.id, entry.version};
 }
 
-std::expected<std::pair<std::string, std::string>, std::string> document_bytes_for_cloud(CloudHost& host) {
+std::string cloud_upload_name(CloudHost& host) {
   EditState& s = host.edit_state();
   const std::string base = may_overwrite(s.doc) ? s.doc.cloud_link->file_name
                                                 : lumivo_edit::copy_name(s, host.edit_host()) + ".pptx";
-  std::string name = lumivo_edit::cloud_file_name(base, true);
-  auto bytes = host.edit_host().pptx_bytes(s.doc.deck);
+  return lumivo_edit::cloud_file_name(base, true);
+}
+
+std::expected<std::pair<std::string, std::string>, std::string> document_bytes_for_cloud(CloudHost& host) {
+  std::string name = cloud_upload_name(host);
+  auto bytes = host.edit_host().pptx_bytes(host.edit_state().doc.deck);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return std::pair{std::move(name), std::string(bytes->begin(), bytes->end())};
 }
@@ -207,14 +211,21 @@ void save_to_talvo(CloudHost& host, gui::Context& ctx, bool overwrite) {
     mirror_flags(host);
     return;
   }
-  auto made = document_bytes_for_cloud(host);
-  if (!made) {
-    report_save_failure(host, ctx, std::move(made.error()));
-    return;
-  }
   job::Upload upload;
-  upload.file_name = made->first;
-  upload.bytes = std::move(made->second);
+  if (PptxWriter writer = host.pptx_writer()) {
+    // The media buffers are shared: the copy is cheap, the packing is not.
+    upload.file_name = cloud_upload_name(host);
+    upload.deck = std::make_shared<const lumivo_model::Deck>(s.doc.deck);
+    upload.writer = std::move(writer);
+  } else {
+    auto made = document_bytes_for_cloud(host);
+    if (!made) {
+      report_save_failure(host, ctx, std::move(made.error()));
+      return;
+    }
+    upload.file_name = made->first;
+    upload.bytes = std::move(made->second);
+  }
   if (overwrites_link(host, upload.file_name)) {
     upload.file_id = s.doc.cloud_link->file_id;
     upload.version = link_version(host);

@@ -67,6 +67,8 @@ void set_link(CloudHost& host, const CloudFileEntry& entry);
 // link's name when the file may be overwritten, else the copy name; or the
 // writer's text.
 std::expected<std::pair<std::string, std::string>, std::string> document_bytes_for_cloud(CloudHost& host);
+// The upload's file name alone.
+std::string cloud_upload_name(CloudHost& host);
 // Whether the upload overwrites the linked file rather than creating one.
 bool overwrites_link(CloudHost& host, const std::string& file_name);
 

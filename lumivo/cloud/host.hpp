@@ -22,6 +22,9 @@ class CloudHost {
   virtual lumivo_edit::EditHost& edit_host() = 0;
   // The window's session, assistant and cloud documents.
   virtual CloudState& cloud_state() = 0;
+  // A PowerPoint writer the transfer thread may run; none: the upload is
+  // written on the UI thread through the command layer's host.
+  virtual PptxWriter pptx_writer() { return {}; }
 };
 
 }  // namespace lumivo_cloud

@@ -58,6 +58,12 @@ TransferResult run_download(talvo_konto::Session& session, job::Download d, cons
 }
 
 TransferResult run_upload(talvo_konto::Session& session, job::Upload u) {
+  if (u.deck && u.writer) {
+    auto written = u.writer(*u.deck);
+    u.deck.reset();
+    if (!written) return result::SaveFailed{std::move(written.error())};
+    u.bytes = std::move(*written);
+  }
   HttpHeaders headers = {{"Content-Type", "application/octet-stream"}};
   if (!u.file_id) {
     auto answer = accepted_file_request(session, "POST", create_path(u.file_name), headers, std::move(u.bytes));

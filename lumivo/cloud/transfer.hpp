@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lumivo/model/deck.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/platform/channel.hpp"
 #include "shared/talvo-konto-ui/share.hpp"
@@ -59,6 +61,9 @@ std::vector<CloudFileEntry> parse_cloud_file_list(const nlohmann::json& array);
 
 // ---- jobs and results
 
+// Writes a deck as a PowerPoint package; safe to call on any thread.
+using PptxWriter = std::function<std::expected<std::string, std::string>(const lumivo_model::Deck&)>;
+
 namespace job {
 struct List {};
 struct Download {
@@ -70,6 +75,10 @@ struct Upload {
   std::optional<std::string> file_id;  // none: a new file
   std::uint64_t version = 0;           // known version of file_id
   bool overwrite = false;              // no "If-Match" (only with a file id)
+  // When set, `bytes` are written from this copy on the transfer thread: a
+  // deck with large media takes longer to pack than a frame may.
+  std::shared_ptr<const lumivo_model::Deck> deck;
+  PptxWriter writer;
 };
 }  // namespace job
 using TransferJob = std::variant<job::List, job::Download, job::Upload>;

@@ -20,22 +20,22 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-struct RealWriterHost : test::CountingHost {
-  std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) override {
-    auto bytes = lumivo_pptx::export_pptx(deck);
-    if (!bytes) return std::unexpected(bytes.error().detail);
-    return std::move(*bytes);
-  }
-};
-
 struct Window : CloudHost {
   lumivo_edit::EditState s;
-  RealWriterHost host;
+  test::CountingHost host;  // its own writer fails: the thread's must be used
   CloudState cloud;
   Window() { s.doc.deck = lumivo_model::new_deck("Talvo", "", ""); }
   lumivo_edit::EditState& edit_state() override { return s; }
   lumivo_edit::EditHost& edit_host() override { return host; }
   CloudState& cloud_state() override { return cloud; }
+  // Packed on the transfer thread, as the program does.
+  PptxWriter pptx_writer() override {
+    return [](const lumivo_model::Deck& deck) -> std::expected<std::string, std::string> {
+      auto bytes = lumivo_pptx::export_pptx(deck);
+      if (!bytes) return std::unexpected(bytes.error().detail);
+      return std::string(bytes->begin(), bytes->end());
+    };
+  }
 };
 
 platform::RunResult run(std::vector<std::string> argv, int seconds = 120) {
