@@ -162,6 +162,10 @@ class App : public lumivo_edit::EditState,
   // The cloud commands (open from and save to Talvo, share, save of a cloud
   // document); false for any other command.
   bool run_cloud_command(const Command& command);
+  // The unsaved-changes prompt's "Sichern" for a cloud document: `then`
+  // runs once the cloud save has ended; false when the document is not in
+  // the cloud (it is saved to disk as before).
+  bool save_to_talvo_before(const Command& then);
   // The account page of the settings window.
   void account_window_contents(gui::Frame& frame);
   // The title row's cloud save state, translated; empty when not in the cloud.

@@ -69,6 +69,10 @@ lumivo_cloud::PptxWriter App::pptx_writer() {
 
 bool App::run_cloud_command(const Command& command) { return lumivo_cloud::run_cloud_command(*this, *ctx, command); }
 
+bool App::save_to_talvo_before(const Command& then) {
+  return lumivo_cloud::save_to_talvo_before(*this, *ctx, then);
+}
+
 void App::account_window_contents(gui::Frame& f) {
   if (!cloud.session) return;
   const auto theme = static_cast<talvo_konto_ui::ThemeChoice>(prefs.appearance);

@@ -388,6 +388,14 @@ bool run_cloud_command(CloudHost& host, gui::Context& ctx, const Command& comman
   }
 }
 
+bool save_to_talvo_before(CloudHost& host, gui::Context& ctx, Command then) {
+  EditState& s = host.edit_state();
+  if (!s.doc.cloud_link) return false;
+  s.held_command = std::move(then);
+  save_to_talvo_now(host, ctx, false);
+  return true;
+}
+
 void conflict_keep_mine(CloudHost& host, gui::Context& ctx) {
   host.cloud_state().docs.conflict.reset();
   save_to_talvo_now(host, ctx, true);

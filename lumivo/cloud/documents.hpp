@@ -94,6 +94,10 @@ bool run_cloud_command(CloudHost& host, gui::Context& ctx, const lumivo_edit::Co
 // The user picked a file in the open-from-cloud dialog.
 void download_chosen(CloudHost& host, gui::Context& ctx, const CloudFileEntry& entry);
 
+// The unsaved-changes prompt's "Sichern" on a cloud document: `then` waits
+// for the save to end. False for a document that is not in the cloud.
+bool save_to_talvo_before(CloudHost& host, gui::Context& ctx, lumivo_edit::Command then);
+
 // The conflict dialog's three choices.
 void conflict_keep_mine(CloudHost& host, gui::Context& ctx);
 void conflict_save_copy(CloudHost& host, gui::Context& ctx);

@@ -144,6 +144,25 @@ TEST_F(LumivoCloudDocs, AnEditDuringTheUploadStartsASecondOne) {
   EXPECT_EQ(second[0].version, 8u);
 }
 
+TEST_F(LumivoCloudDocs, ThePromptsFollowUpWaitsForTheCloudSave) {
+  fake_worker();
+  EXPECT_FALSE(save_to_talvo_before(*w, *ctx, Command::plain(code::kQuit))) << "not in the cloud";
+  link("f1", "Bericht.pptx");
+  edit();
+  ASSERT_TRUE(save_to_talvo_before(*w, *ctx, Command::plain(code::kQuit)));
+  ASSERT_EQ(uploads().size(), 1u);
+  EXPECT_TRUE(w->s.pending.empty());
+  answer(result::Saved{{"f1", "Bericht.pptx", "", 8}});
+  EXPECT_EQ(w->s.pending, std::vector<Command>{Command::plain(code::kQuit)});
+  // A failed save drops it.
+  w->s.pending.clear();
+  edit();
+  ASSERT_TRUE(save_to_talvo_before(*w, *ctx, Command::plain(code::kQuit)));
+  answer(result::SaveFailed{"Talvo ist nicht erreichbar."});
+  EXPECT_FALSE(w->s.held_command);
+  EXPECT_TRUE(w->s.pending.empty());
+}
+
 TEST_F(LumivoCloudDocs, KeepingMyVersionSendsWithoutTheVersionCheck) {
   fake_worker();
   link("f1", "Bericht.pptx");
