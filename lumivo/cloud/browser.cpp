@@ -143,30 +143,38 @@ void open_dialog_window(CloudHost& host, gui::Frame& ui, const AccountColors& c,
 void conflict_window(CloudHost& host, gui::Frame& ui, const AccountColors& c, bool dark) {
   CloudDocs& d = host.cloud_state().docs;
   lumivo_edit::EditHost& eh = host.edit_host();
-  constexpr float kWidth = 460;
-  if (!begin_card(ui, "talvo_konflikt", kWidth, dark)) return;
-  const float inner = kWidth - 40;
+  gui::Context& ctx = ui.context();
+  // Only the owner may replace the newer version.
+  const bool own = !host.edit_state().doc.cloud_owner;
+  const std::string mine(eh.translate("Meine Fassung sichern"));
+  const std::string copy(eh.translate("Als Kopie sichern"));
+  const std::string later(eh.translate("Später"));
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  float row = talvo_konto_ui::button_width(ctx, copy, false) + spacing + talvo_konto_ui::button_width(ctx, later, false);
+  if (own) row += talvo_konto_ui::button_width(ctx, mine, true) + spacing;
+  const float width = std::max(460.f, row + 40);
+  if (!begin_card(ui, "talvo_konflikt", width, dark)) return;
+  const float inner = width - 40;
   card_title(ui, c,
              lumivo_edit::fill_placeholders(eh.translate("In Talvo liegt jetzt Fassung {}."),
                                             {std::to_string(d.conflict->server_version)}),
              inner);
   ImGui::Dummy(ImVec2(1, 6));
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + inner - row);
   enum class Choice { None, Mine, Copy, Later } choice = Choice::None;
-  // Only the owner may replace the newer version.
-  if (!host.edit_state().doc.cloud_owner) {
-    if (talvo_konto_ui::primary_button(ui, c, eh.translate("Meine Fassung sichern")).clicked) choice = Choice::Mine;
+  if (own) {
+    if (talvo_konto_ui::primary_button(ui, c, mine).clicked) choice = Choice::Mine;
     ImGui::SameLine();
   }
-  if (talvo_konto_ui::secondary_button(ui, c, eh.translate("Als Kopie sichern")).clicked) choice = Choice::Copy;
+  if (talvo_konto_ui::secondary_button(ui, c, copy).clicked) choice = Choice::Copy;
   ImGui::SameLine();
-  if (talvo_konto_ui::secondary_button(ui, c, eh.translate("Später")).clicked ||
-      ui.input().consume_key(gui::Modifiers{}, gui::Key::Escape))
+  if (talvo_konto_ui::secondary_button(ui, c, later).clicked || ui.input().consume_key(gui::Modifiers{}, gui::Key::Escape))
     choice = Choice::Later;
   if (choice != Choice::None) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
   switch (choice) {
-    case Choice::Mine: conflict_keep_mine(host, ui.context()); break;
-    case Choice::Copy: conflict_save_copy(host, ui.context()); break;
+    case Choice::Mine: conflict_keep_mine(host, ctx); break;
+    case Choice::Copy: conflict_save_copy(host, ctx); break;
     case Choice::Later: conflict_later(host); break;
     case Choice::None: break;
   }

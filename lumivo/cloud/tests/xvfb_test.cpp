@@ -200,7 +200,9 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
               R"({"datei":{"name":"Quartalsbericht.pptx"},"freigaben":[{"id":"p2","art":"person","name":"Clara O.","recht":"ansehen"}]})");
   fake.answer("GET", "/api/dateien/empfaenger", 200,
               R"({"raeume":[{"id":"r1","titel":"Vertrieb","art":"gruppe","andere":4}],"personen":[{"id":"p1","name":"Ben Kraus","email":"ben@firma.example"}]})");
-  fake.answer("PUT", "/api/dateien/f1/inhalt", 200, R"({"id":"f1","name":"Quartalsbericht.pptx","version":4})");
+  fake.route("PUT", "/api/dateien/f1/inhalt",
+             nlohmann::json::array({{{"status", 200}, {"body", R"({"id":"f1","name":"Quartalsbericht.pptx","version":4})"}},
+                                    {{"status", 412}, {"body", R"({"version":9})"}}}));
   sign_in();
 
   lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
@@ -253,10 +255,18 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   // Ctrl+S saves the cloud document where it lives, with its version.
   keys(w, "ctrl+s");
   ASSERT_TRUE(wait_for_request("PUT", "/api/dateien/f1/inhalt"));
-  for (const auto& r : fake.requests())
-    if (r.method == "PUT") EXPECT_EQ(r.header("If-Match"), "\"v3\"");
   EXPECT_EQ(requests_to("POST", "/api/dateien"), 0) << "the file is updated, not copied";
   screenshot("07_saved.png");
+
+  // Someone saved version 9 meanwhile: the next save meets the conflict.
+  keys(w, "ctrl+s");
+  ASSERT_TRUE(wait_for_request("PUT", "/api/dateien/f1/inhalt", 2));
+  std::vector<std::string> versions;
+  for (const auto& r : fake.requests())
+    if (r.method == "PUT") versions.push_back(r.header("If-Match"));
+  EXPECT_EQ(versions, (std::vector<std::string>{"\"v3\"", "\"v4\""}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  screenshot("08_conflict.png");
 }
 
 }  // namespace
