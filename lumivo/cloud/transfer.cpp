@@ -168,7 +168,9 @@ std::expected<HttpResponse, std::string> accepted_file_request(talvo_konto::Sess
                                                                std::uint64_t max_answer_bytes) {
   auto answer = file_request(session, method, path, extra, body, max_answer_bytes);
   if (!answer) return answer;
-  if (answer->status == 412 || is_success(answer->status)) return answer;
+  // 412 means something only to an update: a list, a download or a new
+  // file answered so is a failure, never a deck to open.
+  if (is_success(answer->status)) return answer;
   logger()->info("talvo: {} {} answered {}", method, path.substr(0, path.find('?')), answer->status);
   return std::unexpected(cloud_error_text(*answer));
 }

@@ -124,7 +124,7 @@ std::expected<talvo_konto::HttpResponse, std::string> file_request(
     talvo_konto::Session& session, std::string_view method, std::string_view path,
     const talvo_konto::HttpHeaders& extra, const std::optional<std::string>& body,
     std::uint64_t max_answer_bytes = talvo_konto::kDefaultAnswerCap);
-// The same, but only 2xx and 412 answers pass; others become their text.
+// The same, but only 2xx answers pass; others (412 too) become their text.
 std::expected<talvo_konto::HttpResponse, std::string> accepted_file_request(
     talvo_konto::Session& session, std::string_view method, std::string_view path,
     const talvo_konto::HttpHeaders& extra, const std::optional<std::string>& body,

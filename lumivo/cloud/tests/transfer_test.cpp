@@ -174,6 +174,11 @@ TEST_F(LumivoCloudTransfer, ListsAndDownloadsFailWithTheirTexts) {
   EXPECT_EQ(file_requests().size(), 1u) << "no shared list after a failed own list";
   route("GET", "/api/dateien/f1/inhalt", Json::array({status(423, "{}")}));
   EXPECT_EQ(std::get<result::Failed>(run(job::Download{{"f1", "B.pptx", "", 1}})).text, texts::kOnHold);
+  // A 412 is no deck to open, nor a stored new file.
+  route("GET", "/api/dateien/f2/inhalt", Json::array({status(412, R"({"error":"Fassung"})")}));
+  EXPECT_EQ(std::get<result::Failed>(run(job::Download{{"f2", "C.pptx", "", 1}})).text, "Fassung");
+  route("POST", "/api/dateien", Json::array({status(412, R"({"id":"n1","name":"N.pptx"})")}));
+  EXPECT_EQ(std::get<result::SaveFailed>(run(job::Upload{"N.pptx", "PK", std::nullopt, 0, false})).text, texts::kCouldNot);
 
   // An unreadable list is an empty one; the shared list is still fetched.
   fake.reset();
