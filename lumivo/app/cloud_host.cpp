@@ -17,9 +17,26 @@ void App::start_cloud() {
   cloud.update = lumivo_cloud::start_update_check(*ctx);
 }
 
+namespace {
+
+constexpr float kStatusSize = 12;
+constexpr float kStatusGap = 12;
+
+// The cloud save state as the title row shows it.
+std::shared_ptr<const gui::Galley> status_galley(gui::Context& ctx, const std::string& text, bool dark) {
+  const auto colors = lumivo_cloud::ai_account_colors(dark);
+  return talvo_konto_ui::lay_out_text(ctx, text, {talvo_konto_ui::account_font(ctx, kStatusSize),
+                                                  talvo_konto_ui::straight(colors.muted())});
+}
+
+}  // namespace
+
 float App::cloud_buttons_width() const {
   if (!cloud.session) return 0;
-  return 22 + 8 + (cloud.ai && cloud.ai->availability == talvo_konto_ui::AiPanel::kAvailable ? 96 : 0);
+  float w = 22 + 8 + (cloud.ai && cloud.ai->availability == talvo_konto_ui::AiPanel::kAvailable ? 96 : 0);
+  if (const std::string status = cloud_save_status(); !status.empty())
+    w += status_galley(*ctx, status, palette.dark)->size.x + kStatusGap;
+  return w;
 }
 
 float App::cloud_title_buttons(gui::Frame& f, const gui::Rect& row, float right) {
@@ -38,6 +55,13 @@ float App::cloud_title_buttons(gui::Frame& f, const gui::Rect& row, float right)
     cloud.ai->title_button(f, colors, kSize);
   }
   f.add_hit_region({{x, row.min.y}, {right, row.max.y}}, gui::HitRegion::Normal);
+  if (const std::string status = cloud_save_status(); !status.empty()) {
+    auto galley = status_galley(*ctx, status, palette.dark);
+    x -= galley->size.x + kStatusGap;
+    talvo_konto_ui::paint_text(f, *galley, {x, row.min.y + (row.height() - galley->size.y) / 2});
+    f.access().record(gui::Role::Label, status, true,
+                      gui::Rect{{x, row.min.y}, {x + galley->size.x, row.max.y}});
+  }
   return x;
 }
 

@@ -4,11 +4,12 @@
 #include "lumivo/cloud/transfer.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <thread>
 
 #include "shared/talvo-konto-ui/tests/cloud_fakes.hpp"
@@ -198,6 +199,22 @@ TEST_F(LumivoCloudTransfer, DownloadsAreCapped) {
   EXPECT_EQ(failed.text, texts::kTooLarge);
 }
 
+// A process's command line; empty once it is gone. Plain reads: a process
+// that ends during the read fails it, which a stream would throw for.
+std::string command_line(const char* pid) {
+  const int fd = ::open((std::string("/proc/") + pid + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, std::size_t(n));
+  }
+  ::close(fd);
+  return out;
+}
+
 // The command lines of every running curl, read while a slow answer keeps
 // the request open.
 TEST_F(LumivoCloudTransfer, TheTokenNeverShowsInCurlsArguments) {
@@ -212,8 +229,7 @@ TEST_F(LumivoCloudTransfer, TheTokenNeverShowsInCurlsArguments) {
   while (!done) {
     if (DIR* proc = ::opendir("/proc")) {
       while (dirent* e = ::readdir(proc)) {
-        std::ifstream in(std::string("/proc/") + e->d_name + "/cmdline", std::ios::binary);
-        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string cmdline = command_line(e->d_name);
         if (cmdline.find("curl") == std::string::npos || cmdline.find("--config") == std::string::npos) continue;
         ++curls;
         token_seen = token_seen || cmdline.find("TOKEN-1") != std::string::npos;
