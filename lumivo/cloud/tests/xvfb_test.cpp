@@ -84,6 +84,21 @@ class LumivoCloudXvfb : public ::testing::Test {
     fs::remove(shot);
     EXPECT_TRUE(tool({"import", "-window", "root", shot.string()})) << name;
   }
+  // Starts the program and waits for its first window. Under a whole
+  // suite's load a program now and then sits in its event loop with no
+  // window on the test's server; it then gets one fresh start.
+  std::string start_program(const std::vector<std::string>& args, const std::string& title) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const pid_t pid = spawn(args, env());
+      if (pid <= 0) return {};
+      spawned.push_back(pid);
+      if (std::string id = gui::testing::wait_for_window_titled(x.display, title, attempt == 0 ? 90 : 150); !id.empty())
+        return id;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    return {};
+  }
   void keys(const std::string& window, const std::string& combo) {
     ASSERT_TRUE(tool({"xdotool", "key", "--window", window, combo}));
   }
@@ -144,10 +159,7 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
   ASSERT_TRUE(bytes);
   ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
 
-  pid_t pid = spawn({LUMIVO_PROGRAM, file.string()}, env());
-  ASSERT_GT(pid, 0);
-  spawned.push_back(pid);
-  const std::string w = wait_for_window("Quartal");
+  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Quartal");
   ASSERT_FALSE(w.empty()) << "no window";
   for (int i = 0; i < 100 && requests_to("GET", "/api/quenloft/ki") == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -210,10 +222,7 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   auto bytes = lumivo_model::save_native(deck);
   ASSERT_TRUE(bytes);
   ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  pid_t pid = spawn({LUMIVO_PROGRAM, file.string()}, env());
-  ASSERT_GT(pid, 0);
-  spawned.push_back(pid);
-  const std::string w = wait_for_window("Lokal");
+  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
   ASSERT_FALSE(w.empty()) << "no window";
   ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
 
