@@ -366,7 +366,6 @@ constexpr lumivo_app::TranslationRow kRows[] = {
     {"Kein Programm nimmt die Datei an.", "No program accepts the file.", "Dosyayı kabul eden program yok.",
      "Żaden program nie przyjmuje pliku."},
     // the command palette's entries
-    {"Aus Talvo öffnen", "Open from Talvo", "Talvo'dan Aç", "Otwórz z Talvo"},
     {"Legende|Form", "Callout", "Açıklama Balonu", "Objaśnienie"},
     {"Als PDF exportieren", "Export as PDF", "PDF olarak dışa aktar", "Eksportuj jako PDF"},
     {"Als PDF mit Notizen exportieren", "Export as PDF with Notes", "Notlarla PDF olarak dışa aktar", "Eksportuj jako PDF z notatkami"},

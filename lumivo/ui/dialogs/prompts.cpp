@@ -12,8 +12,7 @@ namespace code = lumivo_edit::code;
 
 CloudPrompts default_prompts() {
   CloudPrompts p;
-  // The window's cloud-save command does the upload (and says when it cannot).
-  p.save_to_talvo = [](lumivo_app::App& app) { app.pending.push_back(Command::plain(code::kSaveToTalvo)); };
+  p.save_before = [](lumivo_app::App& app, const Command& then) { return app.save_to_talvo_before(then); };
   p.has_account = [](const lumivo_app::App& app) { return app.cloud.session != nullptr; };
   return p;
 }
@@ -45,10 +44,9 @@ void save_changes_dialog(DialogUi& ui, AppDialog::UnsavedChanges& d) {
     }
     ui.close();
   } else if (pressed == 1u || (!pressed && ui.enter)) {
-    if (app.doc.cloud_link && cloud_prompts().has_account(app)) {
-      // The command waits for the upload; the window stays as it is until then.
-      app.held_command = then;
-      if (!app.doc.upload_running) cloud_prompts().save_to_talvo(app);
+    // A cloud document: the command waits for the upload; the window stays
+    // as it is until then.
+    if (app.doc.cloud_link && cloud_prompts().has_account(app) && cloud_prompts().save_before(app, then)) {
       ui.close();
     } else if (lumivo_edit::save_document(app, app, false)) {
       ui.emit(then);

@@ -4,8 +4,8 @@
 // drop the changes, and the place of a first save. (The cloud list and the
 // conflict after a refused upload are the window's cloud side's.)
 //
-// The upload belongs to the cloud side, reached through `cloud_prompts()`;
-// by default it is the window's cloud-save command.
+// The upload belongs to the window's cloud side, reached through
+// `cloud_prompts()` (tests replace it).
 
 #include <functional>
 
@@ -14,8 +14,9 @@
 namespace lumivo_ui {
 
 struct CloudPrompts {
-  // Starts an upload of the document to its cloud file.
-  std::function<void(lumivo_app::App&)> save_to_talvo;
+  // Saves the document to its cloud file and runs `then` once that has
+  // ended; false when the document is not in the cloud.
+  std::function<bool(lumivo_app::App&, const Command& then)> save_before;
   // Whether the window holds a Talvo account object (signed in or not).
   std::function<bool(const lumivo_app::App&)> has_account;
 };

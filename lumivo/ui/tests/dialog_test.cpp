@@ -296,17 +296,19 @@ TEST(LumivoSavePrompt, AFailedSaveSaysWhyAndKeepsTheWindow) {
 TEST(LumivoSavePrompt, ACloudDocumentWaitsForItsUploadBeforeQuitting) {
   DeckWindow w;
   CloudPrompts saved = cloud_prompts();
-  int uploads = 0;
+  std::vector<Command> waiting;
   cloud_prompts().has_account = [](const lumivo_app::App&) { return true; };
-  cloud_prompts().save_to_talvo = [&](lumivo_app::App&) { ++uploads; };
+  cloud_prompts().save_before = [&](lumivo_app::App&, const Command& then) {
+    waiting.push_back(then);
+    return true;
+  };
   w.app->doc.cloud_link = lumivo_edit::CloudLink{"f1", "Plan.lumivo"};
   w.app->doc.dirty = true;
   w.open(Dialog::unsaved(Command::plain(code::kQuit)));
   ASSERT_TRUE(w.press_button("Sichern"));
   cloud_prompts() = saved;
   EXPECT_FALSE(w.app->dialog);
-  EXPECT_EQ(uploads, 1);
-  EXPECT_EQ(w.app->held_command, Command::plain(code::kQuit)) << "runs once the upload is through";
+  EXPECT_EQ(waiting, std::vector<Command>{Command::plain(code::kQuit)}) << "runs once the upload is through";
   EXPECT_TRUE(w.app->pending.empty());
   EXPECT_TRUE(w.app->doc.dirty);
 }
