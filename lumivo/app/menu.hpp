@@ -5,7 +5,9 @@
 // A chosen entry comes back as its id, which command_from_menu_id turns
 // into the command that runs.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,5 +42,23 @@ std::string menu_entry_text(const talvo_menue::MenuItem& item);
 // hover text of "file.share".
 void show_menu_items(gui::Frame& frame, const std::vector<talvo_menue::MenuEntry>& items,
                      std::optional<lumivo_edit::Command>& result, std::string_view hint);
+
+class App;
+
+// The contents of the window's small menus, drawn by the interface library
+// (lumivo_ui, a layer above this one), which fills them once before the
+// first window opens. Each runs inside its open pop-up; an empty hook draws
+// nothing.
+struct MenuHooks {
+  // The program-name menu of the title row.
+  std::function<void(App&, gui::Frame&)> app_menu;
+  // The slide canvas's context menu.
+  std::function<void(App&, gui::Frame&)> canvas_menu;
+  // A slide's context menu in the navigator and sorter (slide index, hidden).
+  std::function<void(App&, gui::Frame&, std::size_t, bool)> slide_menu;
+  // A section header's context menu (section index).
+  std::function<void(App&, gui::Frame&, std::size_t)> section_menu;
+};
+MenuHooks& menu_hooks();
 
 }  // namespace lumivo_app

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "lumivo/app/app.hpp"
+#include "lumivo/app/menu.hpp"
 #include "lumivo/canvas/paint.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
@@ -101,27 +102,16 @@ void paint_thumbnail(App& app, gui::Frame& f, const lumivo_model::Deck& deck, st
 
 namespace {
 
-void menu_item(App& app, std::string_view german, Command command) {
-  if (ImGui::MenuItem(std::string(translate(german)).c_str())) app.pending.push_back(std::move(command));
-}
-
 // The slide's context menu, attached to the last item.
-void slide_context_menu(App& app, std::size_t i, bool hidden) {
+void slide_context_menu(App& app, gui::Frame& f, std::size_t i, bool hidden) {
   if (!ImGui::BeginPopupContextItem("##folienmenue")) return;
-  menu_item(app, "Neue Folie", Command::optional_index(code::kNewSlide, std::nullopt));
-  menu_item(app, "Folie duplizieren", Command::plain(code::kDuplicateSlide));
-  menu_item(app, "Folie löschen", Command::plain(code::kDeleteSlide));
-  menu_item(app, hidden ? "Folie einblenden" : "Folie ausblenden", Command::plain(code::kHideSlide));
-  ImGui::Separator();
-  menu_item(app, "Abschnitt hinzufügen", Command::plain(code::kAddSection));
-  (void)i;
+  if (menu_hooks().slide_menu) menu_hooks().slide_menu(app, f, i, hidden);
   ImGui::EndPopup();
 }
 
-void section_context_menu(App& app, std::size_t section) {
+void section_context_menu(App& app, gui::Frame& f, std::size_t section) {
   if (!ImGui::BeginPopupContextItem("##abschnittmenue")) return;
-  menu_item(app, "Abschnitt umbenennen", Command::index(code::kRenameSection, section));
-  menu_item(app, "Abschnitt entfernen", Command::flag_and_index(code::kRemoveSection, {0, section}));
+  if (menu_hooks().section_menu) menu_hooks().section_menu(app, f, section);
   ImGui::EndPopup();
 }
 
@@ -146,7 +136,7 @@ ThumbResponse thumbnail_item(App& app, gui::Frame& f, std::size_t i, gui::Rect r
   const bool hovered = ImGui::IsItemHovered();
   out.double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   out.drag_started = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 4);
-  slide_context_menu(app, i, app.doc.deck.slides[i].hidden);
+  slide_context_menu(app, f, i, app.doc.deck.slides[i].hidden);
   ImGui::PopID();
   paint_thumbnail(app, f, app.doc.deck, i, r, app.doc.deck.slides[i].hidden ? 0.45f : 1.0f);
   thumbnail_frame(app, r, current);
@@ -277,7 +267,7 @@ void navigator_panel(App& app, gui::Frame& f) {
               ImGui::SetCursorScreenPos(ImVec2(top.x, y));
               ImGui::PushID(int(row.index) + 1000000);
               const bool clicked = ImGui::InvisibleButton("##abschnitt", ImVec2(area.width(), row.height));
-              section_context_menu(app, row.index);
+              section_context_menu(app, f, row.index);
               ImGui::PopID();
               const gui::Rect r = gui::draw_text(dl, te, {top.x, y + row.height / 2}, gui::Align::Left,
                                                  gui::VAlign::Center, text, ui_text(app.palette.secondary(), 12),

@@ -340,6 +340,14 @@ constexpr lumivo_app::TranslationRow kRows[] = {
     {"Die Bilder konnten nicht geschrieben werden: {}", "The pictures could not be written: {}",
      "Resimler yazılamadı: {}", "Nie można zapisać obrazów: {}"},
     {"Präsentation", "Presentation", "Sunu", "Prezentacja"},
+    // menus and windows
+    {"Ab dieser Folie abspielen", "Play from This Slide", "Bu Slayttan Oynat", "Odtwórz od tego slajdu"},
+    {"Abschnitt umbenennen …", "Rename Section …", "Bölümü Yeniden Adlandır …", "Zmień nazwę sekcji …"},
+    {"Abschnitt und Folien entfernen", "Remove Section and Slides", "Bölümü ve Slaytları Kaldır",
+     "Usuń sekcję i slajdy"},
+    {"Bild auswählen …", "Choose Picture …", "Resim Seç …", "Wybierz obraz …"},
+    {"Hilfslinien", "Guides", "Kılavuzlar", "Prowadnice"},
+    {"Stern", "Star", "Yıldız", "Gwiazda"},
 };
 
 }  // namespace
