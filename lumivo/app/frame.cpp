@@ -124,6 +124,8 @@ void App::update(gui::Frame& f) {
   const bool altgr_text = lumivo_edit::has_altgr_text(f.input());
   title_row(f);
   if (prefs.ribbon && panel_hooks().ribbon) panel_hooks().ribbon(*this, f);
+  if (!prefs.ribbon && menu_hooks().compact_toolbar) menu_hooks().compact_toolbar(*this, f);
+  if (menu_hooks().file_notices) menu_hooks().file_notices(*this, f);
   if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(f);
   if (prefs.ribbon) status_bar_panel(*this, f);
   cloud_panels(f);
@@ -197,18 +199,9 @@ void App::title_row(gui::Frame& f) {
         ImGui::EndChild();
         if (own) f.add_hit_region({bar.min, {menus_end, bar.max.y}}, gui::HitRegion::Normal);
 
-        // The document's title in the free space right of the menus.
-        const gui::TextFormat title_format = text_format(palette, 13, true);
+        // The document's name and save state in the free space right of the menus.
         const float cloud_left = cloud_title_buttons(f, row, row.max.x - buttons - 8);
-        const std::string title = window_title();
-        const float free_left = menus_end + 16, free_right = cloud_left - 16;
-        if (free_right - free_left > 40) {
-          const float w = text_width(f, title, title_format);
-          float x = std::clamp(row.center().x, free_left + w / 2, std::max(free_left + w / 2, free_right - w / 2));
-          dl->PushClipRect(ImVec2(free_left, row.min.y), ImVec2(free_right, row.max.y), true);
-          draw_text(f, dl, {x, row.center().y}, gui::Align::Center, gui::VAlign::Center, title, title_format);
-          dl->PopClipRect();
-        }
+        if (menu_hooks().title_name) menu_hooks().title_name(*this, f, row, menus_end, cloud_left - 16);
 
         if (own) {
           talvo_konto_ui::WindowButtonColors colors;

@@ -58,6 +58,13 @@ struct MenuHooks {
   std::function<void(App&, gui::Frame&, std::size_t, bool)> slide_menu;
   // A section header's context menu (section index).
   std::function<void(App&, gui::Frame&, std::size_t)> section_menu;
+  // The document's name and save state in the title row (the row, the
+  // menu's right edge, the right end of the free room).
+  std::function<void(App&, gui::Frame&, const gui::Rect&, float, float)> title_name;
+  // The compact toolbar's panel under the title row, while the ribbon is off.
+  std::function<void(App&, gui::Frame&)> compact_toolbar;
+  // The strip that warns about the open file, under the toolbar.
+  std::function<void(App&, gui::Frame&)> file_notices;
 };
 MenuHooks& menu_hooks();
 

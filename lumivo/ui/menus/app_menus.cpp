@@ -4,6 +4,7 @@
 
 #include "lumivo/app/menu.hpp"
 #include "lumivo/ui/menus/menus.hpp"
+#include "lumivo/ui/windows/title.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 
 namespace lumivo_ui {
@@ -84,6 +85,9 @@ void install_menu_hooks() {
   hooks.canvas_menu = canvas_context_menu;
   hooks.slide_menu = slide_context_menu;
   hooks.section_menu = section_context_menu;
+  hooks.title_name = title_name;
+  hooks.compact_toolbar = compact_toolbar_panel;
+  hooks.file_notices = file_notice_panel;
 }
 
 }  // namespace lumivo_ui
