@@ -147,7 +147,7 @@ void App::update(gui::Frame& f) {
 
   start_screen(*this, f);
   about_window(*this, f);
-  settings_window(*this, f);
+  if (menu_hooks().settings_window) menu_hooks().settings_window(*this, f);
   dialog_frame(f);
   toast_widget(f);
   fonts->install_if_changed(*ctx);

@@ -65,6 +65,8 @@ struct MenuHooks {
   std::function<void(App&, gui::Frame&)> compact_toolbar;
   // The strip that warns about the open file, under the toolbar.
   std::function<void(App&, gui::Frame&)> file_notices;
+  // The settings window, each frame while it is open.
+  std::function<void(App&, gui::Frame&)> settings_window;
 };
 MenuHooks& menu_hooks();
 

@@ -4,6 +4,7 @@
 
 #include "lumivo/app/menu.hpp"
 #include "lumivo/ui/menus/menus.hpp"
+#include "lumivo/ui/windows/settings_window.hpp"
 #include "lumivo/ui/windows/title.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 
@@ -88,6 +89,7 @@ void install_menu_hooks() {
   hooks.title_name = title_name;
   hooks.compact_toolbar = compact_toolbar_panel;
   hooks.file_notices = file_notice_panel;
+  hooks.settings_window = settings_window;
 }
 
 }  // namespace lumivo_ui
