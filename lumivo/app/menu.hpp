@@ -67,6 +67,10 @@ struct MenuHooks {
   std::function<void(App&, gui::Frame&)> file_notices;
   // The settings window, each frame while it is open.
   std::function<void(App&, gui::Frame&)> settings_window;
+  // The start window's row "Arbeiten wie" with the toolbar-style choice,
+  // and its "Zuletzt geöffnet" menu.
+  std::function<void(App&, gui::Frame&)> style_choice;
+  std::function<void(App&, gui::Frame&)> recent_menu;
 };
 MenuHooks& menu_hooks();
 

@@ -36,6 +36,12 @@ void slide_context_menu(lumivo_app::App& app, gui::Frame& f, std::size_t slide, 
   menu_rows_queued(f, colors_of(app.palette), slide_menu_rows(slide, hidden), app.pending, 190);
 }
 
+void recent_files_menu(lumivo_app::App& app, gui::Frame& f) {
+  // A copy: the open command rewrites the list.
+  const std::vector<std::string> recent = app.prefs.recent;
+  menu_rows_queued(f, colors_of(app.palette), recent_rows(recent), app.pending, 200);
+}
+
 void section_context_menu(lumivo_app::App& app, gui::Frame& f, std::size_t section) {
   menu_rows_queued(f, colors_of(app.palette), section_menu_rows(section), app.pending, 190);
 }
@@ -90,6 +96,8 @@ void install_menu_hooks() {
   hooks.compact_toolbar = compact_toolbar_panel;
   hooks.file_notices = file_notice_panel;
   hooks.settings_window = settings_window;
+  hooks.style_choice = start_style_row;
+  hooks.recent_menu = recent_files_menu;
 }
 
 }  // namespace lumivo_ui

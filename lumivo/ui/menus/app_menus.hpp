@@ -15,6 +15,8 @@ void app_menu(lumivo_app::App& app, gui::Frame& f);
 void canvas_context_menu(lumivo_app::App& app, gui::Frame& f);
 void slide_context_menu(lumivo_app::App& app, gui::Frame& f, std::size_t slide, bool hidden);
 void section_context_menu(lumivo_app::App& app, gui::Frame& f, std::size_t section);
+// The recent files: a click opens that path.
+void recent_files_menu(lumivo_app::App& app, gui::Frame& f);
 
 // "Ansicht", the zoom menu, the toolbar's chart and media menus; a command
 // goes into `slot`.

@@ -178,4 +178,14 @@ void ribbon_style_choice(lumivo_app::App& app, gui::Frame& f) {
   ImGui::EndChild();
 }
 
+void start_style_row(lumivo_app::App& app, gui::Frame& f) {
+  const Colors c = colors_of(app.palette);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const gui::Rect label = draw_text(f, {at.x, at.y + 13}, gui::Align::Left, gui::VAlign::Center, tr("Arbeiten wie"),
+                                    text_format(c.text_muted, 12.5f));
+  f.access().record(gui::Role::Label, std::string(tr("Arbeiten wie")), true, label);
+  ImGui::SetCursorScreenPos(ImVec2(label.max.x + 12, at.y));
+  ribbon_style_choice(app, f);
+}
+
 }  // namespace lumivo_ui

@@ -23,5 +23,7 @@ bool settings_window_content(lumivo_app::App& app, gui::Frame& f);
 // "Menüband" or "Symbolleiste": sets the ribbon preference and writes the
 // settings file.
 void ribbon_style_choice(lumivo_app::App& app, gui::Frame& f);
+// The start window's row: "Arbeiten wie" and the choice.
+void start_style_row(lumivo_app::App& app, gui::Frame& f);
 
 }  // namespace lumivo_ui
