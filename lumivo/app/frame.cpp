@@ -336,29 +336,11 @@ void App::dialog_frame(gui::Frame& f) {
 }
 
 void App::toast_widget(gui::Frame& f) {
-  if (!toast) return;
-  const double elapsed = ctx->input_time() - toast->time;
-  const auto opacity = toast_opacity(elapsed);
-  if (!opacity) {
+  if (menu_hooks().toast) {
+    menu_hooks().toast(*this, f);
+  } else if (toast && !toast_opacity(ctx->input_time() - toast->time)) {
     toast.reset();
-    return;
   }
-  // Wake for the fade and for the end; nothing asks for frames once it is gone.
-  ctx->request_repaint_after(elapsed < kToastFadeStart ? kToastFadeStart - elapsed : 1.0 / 30);
-  ImDrawList* dl = ImGui::GetForegroundDrawList();
-  gui::TextFormat fmt = text_format(palette, 13);
-  fmt.color.a = std::uint8_t(std::lround(255 * *opacity));
-  const float w = text_width(f, toast->text, fmt) + 36;
-  const gui::Rect screen = f.screen_rect();
-  const gui::Rect r = gui::Rect::from_min_size({screen.center().x - w / 2, screen.max.y - 84}, {w, 36});
-  gui::Color32 fill = palette.panel(), line = palette.outline();
-  fill.a = line.a = std::uint8_t(std::lround(255 * *opacity));
-  dl->AddRectFilled(ImVec2(r.min.x, r.min.y + 3), ImVec2(r.max.x, r.max.y + 3),
-                    IM_COL32(0, 0, 0, int(40 * *opacity)), 10);
-  dl->AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), fill.to_imgui(), 10);
-  dl->AddRect(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), line.to_imgui(), 10);
-  draw_text(f, dl, r.center(), gui::Align::Center, gui::VAlign::Center, toast->text, fmt);
-  f.access().record(gui::Role::Label, toast->text, true, r);
 }
 
 }  // namespace lumivo_app

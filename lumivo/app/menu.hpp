@@ -71,6 +71,8 @@ struct MenuHooks {
   // and its "Zuletzt geöffnet" menu.
   std::function<void(App&, gui::Frame&)> style_choice;
   std::function<void(App&, gui::Frame&)> recent_menu;
+  // The toast over the bottom of the window while one is shown.
+  std::function<void(App&, gui::Frame&)> toast;
 };
 MenuHooks& menu_hooks();
 

@@ -4,6 +4,7 @@
 
 #include "lumivo/app/menu.hpp"
 #include "lumivo/ui/menus/menus.hpp"
+#include "lumivo/ui/pickers/small_pieces.hpp"
 #include "lumivo/ui/windows/settings_window.hpp"
 #include "lumivo/ui/windows/title.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
@@ -98,6 +99,7 @@ void install_menu_hooks() {
   hooks.settings_window = settings_window;
   hooks.style_choice = start_style_row;
   hooks.recent_menu = recent_files_menu;
+  hooks.toast = toast_frame;
 }
 
 }  // namespace lumivo_ui

@@ -108,15 +108,17 @@ void new_slide_layout_gallery(TabContext& t) {
 
 void arrange_menu(TabContext& t) { rows_to_slot(t, arrange_rows(), 200); }
 
-std::optional<TableSize> table_size_at(gui::Vec2 grid_min, gui::Vec2 point) {
-  const float dx = point.x - grid_min.x, dy = point.y - grid_min.y;
-  if (!(dx >= 0 && dy >= 0 && dx < 200 && dy < 160)) return std::nullopt;
-  return TableSize{std::min<std::uint64_t>(std::uint64_t(std::floor(dy / 20)) + 1, 8),
-                   std::min<std::uint64_t>(std::uint64_t(std::floor(dx / 20)) + 1, 10)};
+TableSize table_size_at(gui::Vec2 grid_min, gui::Vec2 point) {
+  // A pointer above or left of the grid counts as the first row or column.
+  const auto cell = [](float d, std::uint64_t most) {
+    const float n = std::floor(std::max(d, 0.0f) / 20) + 1;
+    return std::min<std::uint64_t>(std::uint64_t(n), most);
+  };
+  return {cell(point.y - grid_min.y, 8), cell(point.x - grid_min.x, 10)};
 }
 
 std::string table_picker_heading(const std::optional<TableSize>& size) {
-  if (!size) return std::string(tr("Tabelle einfügen"));
+  if (!size || size->rows == 0) return std::string(tr("Tabelle einfügen"));
   return tr_fill("Tabelle {} x {}", {std::to_string(size->columns), std::to_string(size->rows)});
 }
 
@@ -128,22 +130,23 @@ void table_size_picker(TabContext& t) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool clicked = ImGui::InvisibleButton("##grid", ImVec2(200, 160));
   const gui::Vec2 grid{at.x, at.y};
-  {
+  // The size follows the pointer while it is over the grid and stays for
+  // the next opening.
+  if (ImGui::IsMouseHoveringRect(at, ImVec2(at.x + 200, at.y + 160))) {
     const ImVec2 m = ImGui::GetMousePos();
-    if (auto size = table_size_at(grid, {m.x, m.y})) held = size;
+    held = table_size_at(grid, {m.x, m.y});
   }
   ImDrawList* dl = ImGui::GetWindowDrawList();
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 10; ++c) {
       const bool in = held && std::uint64_t(r) < held->rows && std::uint64_t(c) < held->columns;
       const ImVec2 a(at.x + float(c) * 20, at.y + float(r) * 20), b(a.x + 17, a.y + 17);
-      dl->AddRectFilled(a, b, (in ? t.c.highlight : t.c.control_bg).to_imgui());
-      dl->AddRect(a, b, t.c.border.to_imgui());
+      dl->AddRectFilled(a, b, (in ? scaled(t.c.highlight, 0.35f) : t.c.control_bg).to_imgui(), 2);
+      dl->AddRect(a, b, (in ? t.c.highlight : t.c.border).to_imgui(), 2, 0, 0.7f);
     }
   t.f.access().record(gui::Role::Button, "tblpick", true, gui::Rect{grid, {grid.x + 200, grid.y + 160}});
-  if (clicked && held) {
+  if (clicked && held && held->rows > 0) {
     t.slot.put(Command::two_indices(code::kInsertTable, {held->rows, held->columns}));
-    held.reset();
     close_dropdown();
   }
   ImGui::Dummy(ImVec2(1, 4));
