@@ -73,6 +73,8 @@ struct MenuHooks {
   std::function<void(App&, gui::Frame&)> recent_menu;
   // The toast over the bottom of the window while one is shown.
   std::function<void(App&, gui::Frame&)> toast;
+  // One slide's row of the navigator's outline (slide index, width).
+  std::function<void(App&, gui::Frame&, std::size_t, float)> outline_row;
 };
 MenuHooks& menu_hooks();
 

@@ -190,34 +190,10 @@ std::vector<NavRow> navigator_rows(const App& app, float thumb_h) {
   return rows;
 }
 
-std::string plain_of_first(const lumivo_model::Slide& slide, lumivo_model::PhKind a, lumivo_model::PhKind b) {
-  for (const auto& shape : slide.shapes)
-    if (shape.placeholder && (shape.placeholder->kind == a || shape.placeholder->kind == b))
-      return shape.text ? shape.text->plain_text() : std::string();
-  return {};
-}
-
 void outline_view(App& app, gui::Frame& f, float width) {
-  const auto& deck = app.doc.deck;
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  gui::TextEngine& te = gui::text_engine(f.context());
-  for (std::size_t i = 0; i < deck.slides.size(); ++i) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool current = i == lumivo_edit::current_slide_index(app);
-    gui::TextFormat number = ui_text(current ? app.palette.accent() : app.palette.secondary(), 11);
-    gui::draw_text(dl, te, {at.x + 18, at.y}, gui::Align::Right, gui::VAlign::Top, std::to_string(i + 1), number,
-                   f.info().pixels_per_point);
-    ImGui::SetCursorScreenPos(ImVec2(at.x + 24, at.y));
-    const std::string title =
-        plain_of_first(deck.slides[i], lumivo_model::PhKind::Title, lumivo_model::PhKind::CenterTitle);
-    const std::string body = plain_of_first(deck.slides[i], lumivo_model::PhKind::Subtitle, lumivo_model::PhKind::Body);
-    ImGui::PushID(int(i));
-    ImGui::BeginGroup();
-    gui::label(f, title.empty() ? " " : title, ui_text(app.palette.text(), 12.5f, true), width - 24);
-    if (!body.empty()) gui::label(f, body, ui_text(app.palette.secondary(), 11.5f), width - 24);
-    ImGui::EndGroup();
-    if (ImGui::IsItemClicked()) app.pending.push_back(Command::index(code::kGoToSlide, i));
-    ImGui::PopID();
+  if (!menu_hooks().outline_row) return;
+  for (std::size_t i = 0; i < app.doc.deck.slides.size(); ++i) {
+    menu_hooks().outline_row(app, f, i, width);
     ImGui::Dummy(ImVec2(1, 6));
   }
 }

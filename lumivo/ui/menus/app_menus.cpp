@@ -5,6 +5,7 @@
 #include "lumivo/app/menu.hpp"
 #include "lumivo/ui/menus/menus.hpp"
 #include "lumivo/ui/pickers/small_pieces.hpp"
+#include "lumivo/ui/windows/navigator_rows.hpp"
 #include "lumivo/ui/windows/settings_window.hpp"
 #include "lumivo/ui/windows/title.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
@@ -100,6 +101,7 @@ void install_menu_hooks() {
   hooks.style_choice = start_style_row;
   hooks.recent_menu = recent_files_menu;
   hooks.toast = toast_frame;
+  hooks.outline_row = outline_slide_row;
 }
 
 }  // namespace lumivo_ui

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lumivo/ui/pickers/small_pieces.hpp"
+#include "lumivo/ui/windows/navigator_rows.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
 #include "shared/platform/files.hpp"
 
@@ -49,6 +50,47 @@ TEST(LumivoSameFilePath, FormsOfOnePathAndPathsThatAreGone) {
   std::filesystem::create_directory_symlink(dir / "a", dir / "link", ec);
   if (!ec) EXPECT_TRUE(same_file_path(dir / "link" / "x.lumivo", dir / "a" / "x.lumivo"));
   EXPECT_TRUE(same_file_path(dir / "a", dir / "a" / ""));
+}
+
+}  // namespace
+}  // namespace lumivo_ui
+
+namespace lumivo_ui {
+namespace {
+
+using lumivo_edit::Command;
+
+// The outline's text fields edit the slide in place.
+TEST(LumivoOutlineRows, FiveCharactersWithinASecondAreOneUndoStep) {
+  test::UiWindow w;
+  w.app->run_command(Command::optional_index(lumivo_edit::code::kNewSlide, std::nullopt));
+  w.app->prefs.outline = true;
+  w.frames(3);
+  auto field = w.find(gui::Role::TextInput, "outline title 2");
+  ASSERT_TRUE(field && field->rect);
+  w.hb->click(gui::kRootViewport, field->rect->center());
+  w.frames(2);
+  const std::size_t steps = w.app->doc.undo_stack.size();
+  for (char ch : std::string("Ziele")) {
+    w.hb->type_text(gui::kRootViewport, std::string(1, ch));
+    w.frames(1);
+  }
+  w.frames(1);
+  EXPECT_EQ(w.app->doc.undo_stack.size(), steps + 1) << "one step for the five characters";
+  EXPECT_EQ(navigator_text_items(w.app->doc.deck.slides[1]).front().text, "Ziele");
+  EXPECT_EQ(lumivo_edit::current_slide_index(*w.app), 1u) << "the edited slide is the current one";
+  EXPECT_TRUE(w.app->doc.dirty);
+}
+
+TEST(LumivoOutlineRows, ASlideWithoutTextSaysSo) {
+  lumivo_model::Slide empty;
+  EXPECT_TRUE(navigator_text_items(empty).empty());
+  test::UiWindow w;
+  w.app->doc.deck.slides[0].shapes.clear();
+  w.app->prefs.outline = true;
+  w.frames(3);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Folie ohne Text"));
+  EXPECT_FALSE(w.find(gui::Role::TextInput, "outline title 1"));
 }
 
 }  // namespace
