@@ -6,6 +6,7 @@
 // [SECTION] dialogs, notice
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -154,6 +155,15 @@ void App::update(gui::Frame& f) {
   // A menu choice or a drop queued above runs in the next frame, which no
   // input may bring.
   if (!pending.empty()) request_repaint();
+  // A pop-up opened or closed in this frame is sized in it and shows in the
+  // next one, which no input may bring either.
+  {
+    int& seen = ctx->store().get_or_default<int>(gui::Id::from_text("open-popups").with(viewport_.value));
+    if (const int popups = ImGui::GetCurrentContext()->OpenPopupStack.Size; popups != seen) {
+      seen = popups;
+      request_repaint();
+    }
+  }
   frame_ = nullptr;
 }
 

@@ -66,6 +66,7 @@ void view_menu(lumivo_app::App& app, gui::Frame& f, std::optional<lumivo_edit::C
     ViewState s = view_state_of(app);
     apply_view_action(a, s);
     set_view_state(app, s);
+    app.request_repaint();  // the panels of this frame are drawn already
   }
   put(slot, rows[*clicked]);
 }
@@ -74,7 +75,10 @@ void zoom_menu(lumivo_app::App& app, gui::Frame& f, std::optional<lumivo_edit::C
   const auto rows = zoom_menu_rows();
   const auto clicked = menu_rows(f, colors_of(app.palette), rows, 120);
   if (!clicked) return;
-  if (auto z = zoom_factor(rows[*clicked].action)) app.view_state.zoom = *z;
+  if (auto z = zoom_factor(rows[*clicked].action)) {
+    app.view_state.zoom = *z;
+    app.request_repaint();
+  }
   put(slot, rows[*clicked]);
 }
 

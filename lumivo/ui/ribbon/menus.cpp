@@ -65,8 +65,10 @@ void file_backstage(TabContext& t) {
 
 void line_spacing_menu(TabContext& t) {
   const auto rows = line_spacing_rows();
-  if (const auto clicked = menu_rows(t.f, t.c, rows, 90))
+  if (const auto clicked = menu_rows(t.f, t.c, rows, 90)) {
     lumivo_edit::set_line_spacing(t.app, line_spacing_factor(rows[*clicked].action));
+    t.app.request_repaint();
+  }
 }
 
 void layout_menu(TabContext& t) {
@@ -192,7 +194,10 @@ void rotate_flip_menu(TabContext& t) {
   static constexpr Edit kEdits[] = {lumivo_edit::rotate_selection_cw, lumivo_edit::rotate_selection_ccw,
                                     lumivo_edit::toggle_flip_v, lumivo_edit::toggle_flip_h};
   const auto rows = rotate_flip_rows();
-  if (const auto clicked = menu_rows(t.f, t.c, rows, 180)) kEdits[rows[*clicked].action - 1](t.app);
+  if (const auto clicked = menu_rows(t.f, t.c, rows, 180)) {
+    kEdits[rows[*clicked].action - 1](t.app);
+    t.app.request_repaint();
+  }
 }
 
 }  // namespace lumivo_ui

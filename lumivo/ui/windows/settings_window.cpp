@@ -59,7 +59,8 @@ bool settings_window_content(lumivo_app::App& app, gui::Frame& f) {
 
   row_label(f, c, "Erscheinungsbild");
   {
-    ImGui::BeginChild("##look", ImVec2(kControlWidth, 26), false, ImGuiWindowFlags_NoBackground);
+    ImGui::BeginChild("##look", ImVec2(kControlWidth, 26), false,
+                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const std::vector<std::string_view> options = {"Wie das System", "Hell", "Dunkel"};
     if (auto pick = segmented_choice(f, c, options, std::size_t(app.prefs.appearance))) {
       app.prefs.appearance = lumivo_edit::Appearance(*pick);
@@ -144,9 +145,14 @@ void settings_window(lumivo_app::App& app, gui::Frame& f) {
     if (!inner || inner->width() != wanted.x || inner->height() != wanted.y) w.send(gui::cmd::InnerSize{wanted});
     const Colors c = colors_of(app.palette);
     gui::CentralPanel().fill(app.palette.panel()).inner_margin(gui::Margin::same(20)).show(w, [&](const gui::Rect&) {
-      ImGui::BeginChild("##tabs", ImVec2(260, 26), false, ImGuiWindowFlags_NoBackground);
-      if (auto pick = segmented_choice(w, c, {"Allgemein", "Konto"}, app.settings_tab ? 1 : 0))
+      ImGui::BeginChild("##tabs", ImVec2(260, 26), false,
+                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+      if (auto pick = segmented_choice(w, c, {"Allgemein", "Konto"}, app.settings_tab ? 1 : 0)) {
         app.settings_tab = *pick == 1;
+        // The switch and the new size show in the next frame, which no
+        // input may bring.
+        w.context().request_repaint_of(w.viewport_id());
+      }
       ImGui::EndChild();
       ImGui::Dummy(ImVec2(1, 14));
       if (!app.settings_tab) {
@@ -163,17 +169,22 @@ void settings_window(lumivo_app::App& app, gui::Frame& f) {
     });
   });
   // One write however many preferences changed.
-  if (changed) app.save_prefs();
+  if (changed) {
+    app.save_prefs();
+    app.request_repaint();  // the document window shows the change
+  }
   if (close) app.settings_open = false;
 }
 
 void ribbon_style_choice(lumivo_app::App& app, gui::Frame& f) {
   const Colors c = colors_of(app.palette);
-  ImGui::BeginChild("##style", ImVec2(260, 26), false, ImGuiWindowFlags_NoBackground);
+  ImGui::BeginChild("##style", ImVec2(260, 26), false,
+                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
   if (auto pick = segmented_choice(f, c, {"Menüband", "Symbolleiste"}, app.prefs.ribbon ? 0 : 1)) {
     app.prefs.ribbon = *pick == 0;
     app.prefs.asked_layout = true;
     app.save_prefs();
+    app.request_repaint();
   }
   ImGui::EndChild();
 }

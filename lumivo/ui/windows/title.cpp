@@ -176,8 +176,11 @@ void compact_toolbar_panel(lumivo_app::App& app, gui::Frame& f) {
         ImGui::SameLine();
         if (toolbar_button(f, "Kommentar", c, ic::paint_comment_icon, false).clicked)
           direct = lumivo_edit::Command::plain(code::kInsertComment);
-        // The inspector toggles from the right end.
-        ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - 168));
+        // The inspector toggles end at the right edge.
+        float toggles = 4;
+        for (std::string_view label : {"Format", "Animieren", "Dokument"})
+          toggles += std::max(text_size(f, tr(label), text_format(c.text_muted, 10.5f)).x + 8, 54.0f);
+        ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - toggles));
         inspector_toggles(app, f, direct);
         ImGui::PopStyleVar();
         if (slot.command) app.pending.push_back(std::move(*slot.command));
