@@ -59,7 +59,8 @@ bool settings_window_content(lumivo_app::App& app, gui::Frame& f) {
 
   row_label(f, c, "Erscheinungsbild");
   {
-    ImGui::BeginChild("##look", ImVec2(kControlWidth, 26), false,
+    // Wider than the other controls: "Wie das System" is cut at 260.
+    ImGui::BeginChild("##look", ImVec2(kControlWidth + 40, 26), false,
                       ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const std::vector<std::string_view> options = {"Wie das System", "Hell", "Dunkel"};
     if (auto pick = segmented_choice(f, c, options, std::size_t(app.prefs.appearance))) {
