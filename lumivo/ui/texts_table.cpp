@@ -395,6 +395,40 @@ constexpr lumivo_app::TranslationRow kRows[] = {
     {"Säulendiagramm", "Column Chart", "Sütun Grafik", "Wykres kolumnowy"},
     {"Wiederholen", "Redo", "Yinele", "Ponów"},
     {"Öffnen", "Open", "Aç", "Otwórz"},
+    // menus and windows
+    {"Ab dieser Folie abspielen", "Play from This Slide", "Bu Slayttan Oynat", "Odtwórz od tego slajdu"},
+    {"Abschnitt umbenennen …", "Rename Section …", "Bölümü Yeniden Adlandır …", "Zmień nazwę sekcji …"},
+    {"Abschnitt und Folien entfernen", "Remove Section and Slides", "Bölümü ve Slaytları Kaldır",
+     "Usuń sekcję i slajdy"},
+    {"Bild auswählen …", "Choose Picture …", "Resim Seç …", "Wybierz obraz …"},
+    {"Hilfslinien", "Guides", "Kılavuzlar", "Prowadnice"},
+    {"Stern", "Star", "Yıldız", "Gwiazda"},
+    {"Abspielen", "Play", "Oynat", "Odtwórz"},
+    {"Arbeiten wie", "Work like", "Çalışma biçimi", "Pracuj jak"},
+    {"Bearbeitet", "Edited", "Düzenlendi", "Edytowano"},
+    {"Bearbeitet, nicht in Talvo gesichert", "Edited, not saved in Talvo", "Düzenlendi, Talvo'ya kaydedilmedi",
+     "Edytowano, nie zapisano w Talvo"},
+    {"Diese PowerPoint-Datei enthält, was Lumivo noch nicht halten kann: {}. Es fehlt hier oder ist vereinfacht. "
+     "Das Original bleibt, wie es ist: Lumivo sichert Ihre Änderungen als Kopie.",
+     "This PowerPoint file holds what Lumivo cannot keep yet: {}. It is missing here or simplified. The original "
+     "stays as it is: Lumivo saves your changes as a copy.",
+     "Bu PowerPoint dosyası Lumivo'nun henüz tutamadıklarını içeriyor: {}. Burada eksik ya da basitleştirilmiş. "
+     "Özgün dosya olduğu gibi kalır: Lumivo değişikliklerinizi bir kopya olarak kaydeder.",
+     "Ten plik PowerPoint zawiera elementy, których Lumivo jeszcze nie obsługuje: {}. Brakuje ich tutaj lub są "
+     "uproszczone. Oryginał pozostaje bez zmian: Lumivo zapisuje Twoje zmiany jako kopię."},
+    {"Erledigt", "Resolve", "Çözüldü", "Rozwiąż"},
+    {"Folie ohne Text", "Slide without text", "Metinsiz slayt", "Slajd bez tekstu"},
+    {"Hilfslinien beim Bewegen", "Guides while moving", "Taşırken kılavuzlar", "Prowadnice podczas przesuwania"},
+    {"Ihr Name", "Your name", "Adınız", "Twoje imię"},
+    {"In Talvo gesichert", "Saved in Talvo", "Talvo'ya kaydedildi", "Zapisano w Talvo"},
+    {"Kommentar löschen", "Delete Comment", "Açıklamayı Sil", "Usuń komentarz"},
+    {"Konto", "Account", "Hesap", "Konto"},
+    {"Medien", "Media", "Medya", "Multimedia"},
+    {"Neue Präsentationen", "New presentations", "Yeni sunular", "Nowe prezentacje"},
+    {"Nicht gesichert", "Not saved", "Kaydedilmedi", "Nie zapisano"},
+    {"Symbolleiste", "Toolbar", "Araç çubuğu", "Pasek narzędzi"},
+    {"Wieder öffnen", "Reopen", "Yeniden Aç", "Otwórz ponownie"},
+    {"Wird in Talvo gesichert …", "Saving to Talvo …", "Talvo'ya kaydediliyor …", "Zapisywanie w Talvo …"},
 };
 
 }  // namespace
