@@ -72,11 +72,7 @@ class LumivoXvfb : public ::testing::Test {
   // A failed check must not leave a program running: it would hold the test's
   // output open and stall the test runner.
   void TearDown() override {
-    for (pid_t pid : spawned) {
-      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
+    gui::testing::kill_all(spawned);
   }
 
   fs::path home() const { return dir.path() / "home"; }
@@ -85,14 +81,8 @@ class LumivoXvfb : public ::testing::Test {
   void answer(const fs::path& p) { ASSERT_TRUE(platform::replace_file(answer_file(), p.string())); }
 
   std::vector<std::string> env() const {
-    std::vector<std::string> e;
-    for (const auto& v : display_env(x)) {
-      for (const char* drop : {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "QUENLOFT_SYSTEMLEISTE=", "TALVO_SPRACHE=",
-                               "QUENLOFT_DIALOGS="})
-        if (v.rfind(drop, 0) == 0) goto skip;
-      e.push_back(v);
-    skip:;
-    }
+    std::vector<std::string> e = gui::testing::display_env_without(
+        x, {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "QUENLOFT_SYSTEMLEISTE=", "TALVO_SPRACHE=", "QUENLOFT_DIALOGS="});
     e.push_back("HOME=" + home().string());
     e.push_back("TALVO_SPRACHE=de");
     e.push_back("QUENLOFT_DIALOGS=" + (dir.path() / "zenity").string());

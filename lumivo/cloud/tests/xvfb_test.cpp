@@ -46,21 +46,12 @@ class LumivoCloudXvfb : public ::testing::Test {
     fs::create_directories(dir.path() / "konto");
   }
   void TearDown() override {
-    for (pid_t pid : spawned) {
-      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
+    gui::testing::kill_all(spawned);
   }
   std::vector<std::string> env() const {
-    std::vector<std::string> e;
-    for (const auto& v : display_env(x)) {
-      bool drop = false;
-      for (const char* name : {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_", "DBUS_SESSION_BUS_ADDRESS=",
-                               "QUENLOFT_KEINE_UPDATES=", "LOCALAPPDATA="})
-        drop = drop || v.rfind(name, 0) == 0;
-      if (!drop) e.push_back(v);
-    }
+    std::vector<std::string> e = gui::testing::display_env_without(
+        x, {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_", "DBUS_SESSION_BUS_ADDRESS=", "QUENLOFT_KEINE_UPDATES=",
+            "LOCALAPPDATA="});
     e.push_back("HOME=" + (dir.path() / "home").string());
     e.push_back("TALVO_SPRACHE=de");
     e.push_back("TALVO_KONTO_DIR=" + (dir.path() / "konto").string());

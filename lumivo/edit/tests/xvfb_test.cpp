@@ -41,22 +41,15 @@ class LumivoEditXvfb : public ::testing::Test {
     fs::permissions(dir.path() / "zenity", fs::perms::owner_all);
   }
   void TearDown() override {
-    for (pid_t pid : spawned) {
-      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
+    gui::testing::kill_all(spawned);
   }
 
   fs::path log() const { return dir.path() / "dialogs.log"; }
   void answer(const fs::path& p) { ASSERT_TRUE(platform::replace_file(dir.path() / "answer", p.string())); }
 
   std::vector<std::string> env() const {
-    std::vector<std::string> e;
-    for (const auto& v : display_env(x))
-      if (v.rfind("HOME=", 0) != 0 && v.rfind("TALVO_SPRACHE=", 0) != 0 && v.rfind("QUENLOFT_DIALOGS=", 0) != 0 &&
-          v.rfind("XDG_CONFIG_HOME=", 0) != 0 && v.rfind("APPDATA=", 0) != 0)
-        e.push_back(v);
+    std::vector<std::string> e =
+        display_env_without(x, {"HOME=", "TALVO_SPRACHE=", "QUENLOFT_DIALOGS=", "XDG_CONFIG_HOME=", "APPDATA="});
     e.push_back("HOME=" + (dir.path() / "home").string());
     e.push_back("TALVO_SPRACHE=de");
     e.push_back("QUENLOFT_DIALOGS=" + (dir.path() / "zenity").string());

@@ -57,11 +57,7 @@ class LumivoMenusXvfb : public ::testing::Test {
         deck_file(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
   }
   void TearDown() override {
-    for (pid_t pid : spawned) {
-      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
+    gui::testing::kill_all(spawned);
     lumivo_app::set_ui_language(lumivo_app::kGerman);
   }
 
@@ -69,14 +65,9 @@ class LumivoMenusXvfb : public ::testing::Test {
   fs::path home(const std::string& run) const { return dir.path() / ("home-" + run); }
 
   std::vector<std::string> env(const std::string& run) const {
-    std::vector<std::string> e;
-    for (const auto& v : display_env(x)) {
-      bool drop = false;
-      for (const char* d : {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_SPRACHE=", "LANGUAGE=", "LC_ALL=",
-                            "LC_MESSAGES=", "LANG="})
-        drop = drop || v.rfind(d, 0) == 0;
-      if (!drop) e.push_back(v);
-    }
+    std::vector<std::string> e = gui::testing::display_env_without(
+        x, {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_SPRACHE=", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=",
+            "LANG="});
     e.push_back("HOME=" + home(run).string());
     e.push_back("QUENLOFT_KEINE_UPDATES=1");
     return e;

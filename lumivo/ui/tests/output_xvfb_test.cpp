@@ -56,24 +56,15 @@ class LumivoOutputXvfb : public ::testing::Test {
         deck_file(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
   }
   void TearDown() override {
-    for (pid_t pid : spawned) {
-      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
+    gui::testing::kill_all(spawned);
   }
 
   fs::path deck_file() const { return dir.path() / "Bericht.lumivo"; }
   fs::path out() const { return dir.path() / "bilder"; }
 
   std::vector<std::string> env() const {
-    std::vector<std::string> e;
-    for (const auto& v : display_env(x)) {
-      bool drop = false;
-      for (const char* d : {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_SPRACHE=", "QUENLOFT_DIALOGS="})
-        drop = drop || v.rfind(d, 0) == 0;
-      if (!drop) e.push_back(v);
-    }
+    std::vector<std::string> e = gui::testing::display_env_without(
+        x, {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_SPRACHE=", "QUENLOFT_DIALOGS="});
     e.push_back("HOME=" + (dir.path() / "home").string());
     e.push_back("TALVO_SPRACHE=de");
     e.push_back("QUENLOFT_DIALOGS=" + (dir.path() / "zenity").string());

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <thread>
@@ -129,6 +130,27 @@ inline std::vector<std::string> display_env(const Xvfb& x) {
   env.push_back("ASAN_OPTIONS=detect_leaks=0");
   env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
   return env;
+}
+
+// display_env without the variables that start with one of `drop`, for a
+// program given its own home, settings and language by the test.
+inline std::vector<std::string> display_env_without(const Xvfb& x, std::initializer_list<const char*> drop) {
+  std::vector<std::string> env;
+  for (auto& v : display_env(x)) {
+    bool dropped = false;
+    for (const char* d : drop) dropped = dropped || v.rfind(d, 0) == 0;
+    if (!dropped) env.push_back(std::move(v));
+  }
+  return env;
+}
+
+// Ends the programs a test started that are still running.
+inline void kill_all(const std::vector<pid_t>& programs) {
+  for (pid_t pid : programs) {
+    if (waitpid(pid, nullptr, WNOHANG) != 0) continue;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
 }
 
 // The colour of one pixel as ImageMagick reads it, e.g. "srgb(40,70,120)".
