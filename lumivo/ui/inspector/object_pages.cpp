@@ -212,7 +212,7 @@ void picture_page(Ctx& x, const lm::Shape& first) {
   if (changed) lumivo_edit::set_picture_adjust_keyed(app, adjust);
 
   if (button(x, "Bild zurücksetzen")) lumivo_edit::reset_picture_adjust(app);
-  ImGui::SameLine(0, 6);
+  flow(false, ImGui::CalcTextSize(std::string(tr("Auf Form zuschneiden")).c_str()).x + 12, 6);
   const WidgetResponse menu = gui::button(x.f, tr("Auf Form zuschneiden"));
   dropdown_toggle("cropshape", menu);
   if (begin_dropdown("cropshape", menu.rect)) {
