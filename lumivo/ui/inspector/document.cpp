@@ -41,13 +41,16 @@ void design_grid(Ctx& x) {
   auto& app = x.app;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const std::string current = app.doc.deck.theme.name;
+  // Two cards a row; narrower than 112 only when a scroll bar takes room.
+  const float w = std::min(112.0f, std::floor((ImGui::GetContentRegionAvail().x - 8) / 2));
+  const float h = std::round(w * 63 / 112);
   for (std::size_t i = 0; i < std::size(lumivo_edit::kDesignNames); ++i) {
     if (i % 2) ImGui::SameLine(0, 8);
     const std::string_view name = lumivo_edit::kDesignNames[i];
     ImGui::PushID(int(i));
-    const bool clicked = ImGui::InvisibleButton("##design", ImVec2(112, 63 + 16));
+    const bool clicked = ImGui::InvisibleButton("##design", ImVec2(w, h + 16));
     const ImVec2 a = ImGui::GetItemRectMin();
-    const gui::Rect thumb{{a.x, a.y}, {a.x + 112, a.y + 63}};
+    const gui::Rect thumb{{a.x, a.y}, {a.x + w, a.y + h}};
     lumivo_canvas::paint_slide_thumbnail(dl, x.f.context(), app, app.pictures, design_samples()[i], 0, thumb,
                                          x.f.info().pixels_per_point);
     draw_text(x.f, {thumb.center().x, thumb.max.y + 2}, gui::Align::Center, gui::VAlign::Top, tr(name),

@@ -79,7 +79,8 @@ void highlight_caps_row(Ctx& x, const lm::RunStyle& style) {
   caption(x, "Markieren");
   const ColorChoice pick = theme_color_swatch(x.f, x.c, "highlight", style.highlight, x.app.doc.deck.theme, true);
   if (pick.chosen) lumivo_edit::set_run_property(x.app, lumivo_edit::highlight_change(pick.color));
-  ImGui::SameLine(0, 10);
+  const std::string_view caps_label = tr("Großbuchstaben");
+  flow(false, ImGui::CalcTextSize(std::string(caps_label).c_str()).x + ImGui::GetFrameHeight() + 8, 10);
   bool caps = style.caps.value_or(false);
   if (checkbox(x, "Großbuchstaben", caps)) lumivo_edit::set_run_property(x.app, lumivo_edit::caps_change(caps));
 }
