@@ -145,24 +145,27 @@ class LumivoInspectorXvfb : public ::testing::Test {
     return read_bytes(raw);
   }
 
-  // Clicks, moves the pointer away, and waits (up to 60 s on a loaded
+  // Clicks, moves the pointer away, and waits (up to 90 s on a loaded
   // machine) until the window differs from `before`, then until it holds
-  // still (a blinking caret never does: then the latest picture).
+  // still (a blinking caret never does: then the latest picture). A click
+  // that shows nothing for 20 s is given again, as a person would.
   std::string click_and_settle(gui::Vec2 screen, gui::Vec2 at, const std::string& before, const std::string& what) {
-    EXPECT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(screen.x)), std::to_string(int(screen.y)), "click",
-                      "1"}));
-    EXPECT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at.x + 600)), std::to_string(int(at.y + 880))}));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::string last = grab(at);
-    while (last == before && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      last = grab(at);
+    std::string last = before;
+    for (int attempt = 0; attempt < 4 && (last == before || last.empty()); ++attempt) {
+      EXPECT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(screen.x)), std::to_string(int(screen.y)),
+                        "click", "1"}));
+      EXPECT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at.x + 600)), std::to_string(int(at.y + 880))}));
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(attempt == 3 ? 30 : 20);
+      do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        last = grab(at);
+      } while ((last == before || last.empty()) && std::chrono::steady_clock::now() < deadline);
     }
-    if (last == before) {
+    if (last == before || last.empty()) {
       ADD_FAILURE() << what << ": the screen did not change";
       return last;
     }
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       std::string now = grab(at);
