@@ -4,15 +4,20 @@
 #include <benchmark/benchmark.h>
 
 #include "tabrix/cloud/cloud_state.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
 
 namespace {
 
+// Five columns of numbers and one of formulas, so the job carries 100,000
+// calculation results as well.
 tabrix_kern::Workbook big_workbook() {
   tabrix_kern::Workbook wb = tabrix_kern::Workbook::new_blank();
-  for (std::uint32_t r = 0; r < 100'000; ++r)
+  for (std::uint32_t r = 0; r < 100'000; ++r) {
     for (std::uint32_t c = 0; c < 5; ++c)
       wb.sheets[0].set_content(r, c, tabrix_kern::CellContent(tabrix_kern::Value::number(r * 5.0 + c)));
+    (void)tabrix_kern::set_cell_input(wb, 0, r, 5, "=A" + std::to_string(r + 1) + "*2", 2026);
+  }
   return wb;
 }
 

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <variant>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "lumivo/canvas/fill_uv.hpp"
 #include "lumivo/canvas/siphash.hpp"
 #include "lumivo/model/geom.hpp"
 #include "shared/gui/context.hpp"
@@ -108,21 +110,12 @@ void* gradient_texture(const SlidePaint& paint, const lm::Gradient& g) {
 
 namespace {
 
-// Texture coordinates of a fill: none (solid), a projection on the gradient
-// direction, or a scale (radial gradients, pictures).
-struct UvRule {
-  enum class Kind : std::uint8_t { None, Linear, Scale } kind = Kind::None;
-  float a = 1, b = 1, cx = 0, cy = 0, c = 1, s = 0, e = 1;
-  explicit operator bool() const { return kind != Kind::None; }
-  gui::Vec2 operator()(gui::Vec2 p) const {
-    switch (kind) {
-      case Kind::None: return {};
-      case Kind::Linear: return {((p.x - cx) * c + (p.y - cy) * s) / e + 0.5f, 0.5f};
-      case Kind::Scale: return {p.x / a, p.y / b};
-    }
-    return {};
-  }
-};
+// Texture coordinates of the fill being built.
+using FillUv = std::variant<SolidFillUv, GradientFillUv, PictureFillUv>;
+
+gui::Vec2 uv_at(const FillUv& uv, gui::Vec2 p) {
+  return std::visit([&](const auto& rule) { return rule(p.x, p.y); }, uv);
+}
 
 // Adds a mesh of fewer than 65,535 vertices straight to the draw list; larger
 // ones go through the toolkit, which splits them.
@@ -147,7 +140,7 @@ void emit_mesh(ImDrawList* dl, const gui::Mesh& m) {
 // opaque fills get smooth edges like the toolkit's own shapes. Holes wind the
 // other way round than the outline around them, so the side away from the
 // fill follows from the largest outline's turning direction.
-void add_soft_edge(gui::Mesh& m, const Tessellation& t, const ShapeXform& xf, const UvRule& uv, std::uint32_t color) {
+void add_soft_edge(gui::Mesh& m, const Tessellation& t, const ShapeXform& xf, const FillUv& uv, std::uint32_t color) {
   thread_local std::vector<gui::Vec2> screen;
   screen.clear();
   float biggest = 0, side = 1;
@@ -179,7 +172,7 @@ void add_soft_edge(gui::Mesh& m, const Tessellation& t, const ShapeXform& xf, co
       gui::Vec2 dir = (outward(pts[(i + n - 1) % n], p) + outward(p, pts[(i + 1) % n])) * 0.5f;
       const float d2 = dir.x * dir.x + dir.y * dir.y;
       if (d2 > 1e-6f) dir = dir * std::min(1.0f / d2, 4.0f);
-      const gui::Vec2 tex = uv(xf.flipped(t.contours[k][i]));
+      const gui::Vec2 tex = uv_at(uv, xf.flipped(t.contours[k][i]));
       m.vertices.push_back({p - dir * 0.5f, tex, color});
       m.vertices.push_back({p + dir * 0.5f, tex, clear});
     }
@@ -222,7 +215,7 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
   };
   std::uint32_t color = 0;
   bool opaque = o >= 1.0f;
-  UvRule uv;
+  FillUv uv;
   if (const auto* s = std::get_if<lm::Fill::Solid>(&fill.v)) {
     color = imgui_color(vertex_color(s->color, paint.deck.theme, o));
     opaque = color >> 24 == 0xFF;
@@ -231,32 +224,18 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
     m.texture = gradient_texture(paint, *g);
     if (!m.texture) return;
     color = white();
-    if (g->radial) {
-      uv.kind = UvRule::Kind::Scale;
-      uv.a = W;
-      uv.b = H;
-    } else {
-      const float th = g->angle * 0.017453292f;
-      uv.kind = UvRule::Kind::Linear;
-      uv.c = std::cos(th);
-      uv.s = std::sin(th);
-      uv.e = std::max(std::abs(W * uv.c) + std::abs(H * uv.s), 0.01f);
-      uv.cx = W / 2;
-      uv.cy = H / 2;
-    }
+    uv = GradientFillUv(W, H, g->angle, g->radial);
   } else if (const auto* pic = std::get_if<lm::Fill::Picture>(&fill.v)) {
     auto tex = paint.pictures.texture_for(paint.ctx, paint.deck.media, pic->media, lm::Adjust{});
     if (!tex) return;
     m.texture = tex->texture;
     color = white();
-    uv.kind = UvRule::Kind::Scale;
-    uv.a = pic->tile ? float(tex->width) * 0.75f : W;
-    uv.b = pic->tile ? float(tex->height) * 0.75f : H;
+    uv = PictureFillUv(float(tex->width), float(tex->height), W, H, pic->tile);
   }
   m.vertices.reserve(tess->vertices.size());
   for (gui::Vec2 p : tess->vertices) {
     const gui::Vec2 q = xf.flipped(p);
-    m.vertices.push_back({xf.map_unflipped(q), uv(q), color});
+    m.vertices.push_back({xf.map_unflipped(q), uv_at(uv, q), color});
   }
   m.indices.assign(tess->indices.begin(), tess->indices.end());
   if (opaque) add_soft_edge(m, *tess, xf, uv, color);

@@ -42,12 +42,13 @@ Response reserve(gui::Frame& ui, std::string_view label, gui::Vec2 size, gui::Ro
 // Disabled widgets are drawn at half strength (the colours are premultiplied).
 PremulColor shade(PremulColor c, bool enabled) { return enabled ? c : scale_channels(c, 0.5f); }
 
-Response filled_button(gui::Frame& ui, const AccountColors& c, std::string_view label, bool primary, bool enabled) {
+Response filled_button(gui::Frame& ui, const AccountColors& c, std::string_view label, bool primary, bool enabled,
+                       gui::Vec2 min_size = {96, 30}) {
   gui::Context& ctx = ui.context();
   TextStyle style{primary ? account_semibold_font(ctx, 13) : account_font(ctx, 13),
                   straight(shade(primary ? c.on_accent() : c.text(), enabled))};
   auto galley = lay_out_text(ctx, label, style);
-  gui::Vec2 size{std::max(galley->size.x + 44, 96.f), 30};
+  gui::Vec2 size{std::max(galley->size.x + 44, min_size.x), min_size.y};
   Response r = reserve(ui, label, size, gui::Role::Button, enabled);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (primary) {
@@ -132,6 +133,16 @@ Response primary_button(gui::Frame& ui, const AccountColors& c, std::string_view
 
 Response secondary_button(gui::Frame& ui, const AccountColors& c, std::string_view label, bool enabled) {
   return filled_button(ui, c, label, false, enabled);
+}
+
+Response primary_button(gui::Frame& ui, const AccountColors& c, std::string_view label, gui::Vec2 min_size,
+                        bool enabled) {
+  return filled_button(ui, c, label, true, enabled, min_size);
+}
+
+Response secondary_button(gui::Frame& ui, const AccountColors& c, std::string_view label, gui::Vec2 min_size,
+                          bool enabled) {
+  return filled_button(ui, c, label, false, enabled, min_size);
 }
 
 Response text_button(gui::Frame& ui, const AccountColors& c, std::string_view label, bool enabled) {

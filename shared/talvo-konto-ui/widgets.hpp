@@ -56,6 +56,12 @@ using Response = gui::WidgetResponse;
 // A disabled button is drawn at half strength and never reports clicks.
 Response primary_button(gui::Frame& ui, const AccountColors& colors, std::string_view label, bool enabled = true);
 Response secondary_button(gui::Frame& ui, const AccountColors& colors, std::string_view label, bool enabled = true);
+// The same with a height and a least width of the caller's (a pop-up's
+// full-width rows); a longer label still widens the button.
+Response primary_button(gui::Frame& ui, const AccountColors& colors, std::string_view label, gui::Vec2 min_size,
+                        bool enabled = true);
+Response secondary_button(gui::Frame& ui, const AccountColors& colors, std::string_view label, gui::Vec2 min_size,
+                          bool enabled = true);
 Response text_button(gui::Frame& ui, const AccountColors& colors, std::string_view label, bool enabled = true);
 // The width a primary or secondary button takes for `label`.
 float button_width(gui::Context& ctx, std::string_view label, bool primary);

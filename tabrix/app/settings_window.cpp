@@ -23,31 +23,35 @@ void text_at(gui::Frame& f, gui::Vec2 at, gui::Align h, std::string_view text, f
                  f.info().pixels_per_point);
 }
 
-void swatch(ImDrawList* dl, const gui::Rect& r, bool dark) {
-  const std::uint32_t bar = dark ? 0x2C2C2E : 0xF6F6F7;
-  const std::uint32_t body = dark ? 0x1C1C1E : 0xFFFFFF;
-  const std::uint32_t lines = dark ? 0x3E3E42 : 0xDFDFE3;
-  const float x0 = r.min.x, y0 = r.min.y, x1 = r.max.x;
-  dl->AddRectFilled(iv(x0, y0), iv(x1, r.max.y), rgb(body), 7);
-  dl->AddRectFilled(iv(x0, y0), iv(x1, y0 + 14), rgb(bar), 7, ImDrawFlags_RoundCornersTop);
-  dl->AddRectFilled(iv(x0 + 12, y0 + 24), iv(x1 - 12, y0 + 32), rgb(0x2F7A4F), 1);
-  for (float y : {41.f, 50.f, 59.f}) dl->AddLine(iv(x0 + 12, y0 + y), iv(x1 - 12, y0 + y), rgb(lines), 1);
+gui::Color32 colour(std::uint32_t v) { return {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), 255}; }
+
+void swatch(ImDrawList* dl, const gui::Rect& r, const gui::Rect& clip, bool dark) {
+  appearance_preview(dl, r, clip, colour(dark ? 0x1C1C1E : 0xFFFFFF), colour(dark ? 0x2C2C2E : 0xF6F6F7),
+                     colour(dark ? 0x3E3E42 : 0xDFDFE3));
 }
 
 }  // namespace
 
+void appearance_preview(ImDrawList* dl, const gui::Rect& r, const gui::Rect& clip, gui::Color32 body,
+                        gui::Color32 band, gui::Color32 lines) {
+  dl->PushClipRect(iv(clip.min.x, clip.min.y), iv(clip.max.x, clip.max.y), true);
+  const float x0 = r.min.x, y0 = r.min.y, x1 = r.max.x;
+  dl->AddRectFilled(iv(x0, y0), iv(x1, r.max.y), u32(body), 7);
+  dl->AddRectFilled(iv(x0, y0), iv(x1, y0 + 14), u32(band), 7, ImDrawFlags_RoundCornersTop);
+  dl->AddRectFilled(iv(x0 + 12, y0 + 24), iv(x1 - 12, y0 + 32), rgb(0x2F7A4F), 1);
+  for (float y : {41.f, 50.f, 59.f}) dl->AddLine(iv(x0 + 12, y0 + y), iv(x1 - 12, y0 + y), u32(lines), 1);
+  dl->PopClipRect();
+}
+
 void paint_theme_swatch(ImDrawList* dl, const gui::Rect& r, ThemePreference preference) {
   if (preference != ThemePreference::System) {
-    swatch(dl, r, preference == ThemePreference::Dark);
+    swatch(dl, r, r, preference == ThemePreference::Dark);
     return;
   }
+  // Half light, half dark: the same preview twice, each in its own half.
   const float mid = (r.min.x + r.max.x) * 0.5f;
-  dl->PushClipRect(iv(r.min.x, r.min.y), iv(mid, r.max.y), true);
-  swatch(dl, r, false);
-  dl->PopClipRect();
-  dl->PushClipRect(iv(mid, r.min.y), iv(r.max.x, r.max.y), true);
-  swatch(dl, r, true);
-  dl->PopClipRect();
+  swatch(dl, r, {r.min, {mid, r.max.y}}, false);
+  swatch(dl, r, {{mid, r.min.y}, r.max}, true);
 }
 
 void settings_window_body(const SheetPalette& p, gui::Frame& f, SheetApp& app, bool embedded, bool& open,

@@ -11,7 +11,13 @@ struct ImDrawList;
 
 namespace tabrix_app {
 
-// The small preview of an appearance inside `rect` (window coordinates).
+// The miniature window of one appearance: body, title band and text lines
+// in the given colours, drawn only inside `clip` (and the current clip).
+void appearance_preview(ImDrawList* dl, const gui::Rect& rect, const gui::Rect& clip, gui::Color32 body,
+                        gui::Color32 band, gui::Color32 lines);
+
+// The small preview of an appearance inside `rect` (window coordinates); the
+// system choice shows the light preview left and the dark one right.
 void paint_theme_swatch(ImDrawList* dl, const gui::Rect& rect, ThemePreference preference);
 
 // The window's content in `rect`. `embedded`: drawn as a floating window

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kOwnVersion = "2026.11.28";
-constexpr std::string_view kUserAgent = "Tabrix/1.0.0";
+constexpr std::string_view kUserAgent = "Tabrix/1.0.0 (Windows)";
 constexpr std::string_view kUpdateFeed = "https://www.quenloft.com/talvo/download/mac/quenloft-windows.xml";
 
 bool is_private_folder(const fs::path& folder) {

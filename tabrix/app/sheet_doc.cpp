@@ -132,11 +132,7 @@ void SheetDoc::redo() { restore(*this, redo_stack, undo_stack); }
 void SheetDoc::recalc() {
   ++recalc_count;
   const tabrix_kern::RecalcClock clock{now_serials().first, recalc_seed(recalc_clock()())};
-  const RecalcFunction& custom = recalc_function();
-  auto compute = [&]() -> RecalcResult {
-    if (custom) return custom(workbook, results, clock);
-    return tabrix_kern::recalculate(workbook, results, clock);
-  };
+  auto compute = [&]() -> RecalcResult { return recalc_thread_body(workbook, results, clock); };
 
   // The thread reads the workbook and the previous results while this thread
   // waits, so nothing is shared with a running thread.
@@ -164,6 +160,13 @@ void SheetDoc::recalc() {
     }
   }
   if (fresh) results = std::move(*fresh);
+}
+
+RecalcResult recalc_thread_body(const Workbook& workbook, const RecalcResult& previous,
+                                const tabrix_kern::RecalcClock& clock) {
+  const RecalcFunction& custom = recalc_function();
+  if (custom) return custom(workbook, previous, clock);
+  return tabrix_kern::recalculate(workbook, previous, clock);
 }
 
 void set_recalc_clock(SystemClock clock) {

@@ -241,6 +241,12 @@ using RecalcFunction =
     std::function<RecalcResult(const Workbook&, const RecalcResult&, const tabrix_kern::RecalcClock&)>;
 void set_recalc_function(RecalcFunction function);
 
+// The work of the recalculation thread that SheetDoc::recalc starts with a
+// 512 MiB stack and waits for: the engine's recalculation of the captured
+// workbook (or the test's replacement).
+RecalcResult recalc_thread_body(const Workbook& workbook, const RecalcResult& previous,
+                                const tabrix_kern::RecalcClock& clock);
+
 // ---------------------------------------------------------------------------
 // Small document operations
 

@@ -35,11 +35,11 @@ void label(gui::Frame& ui, std::string_view text, const talvo_konto_ui::FontId& 
   talvo_konto_ui::text_item(ui, text, {font, colour, wrap});
 }
 
+constexpr gui::Vec2 kButtonSize{kPanelWidth, 26};
+
 bool wide_button(gui::Frame& ui, const AccountColors& c, std::string_view text, bool primary = false, bool enabled = true) {
-  ImGui::PushItemWidth(kPanelWidth);
-  const auto r = primary ? talvo_konto_ui::primary_button(ui, c, text, enabled)
-                         : talvo_konto_ui::secondary_button(ui, c, text, enabled);
-  ImGui::PopItemWidth();
+  const auto r = primary ? talvo_konto_ui::primary_button(ui, c, text, kButtonSize, enabled)
+                         : talvo_konto_ui::secondary_button(ui, c, text, kButtonSize, enabled);
   return r.clicked;
 }
 
@@ -124,7 +124,7 @@ AccountPanelOutput cloud_account_panel(gui::Frame& ui, const AccountColors& c, c
     if (wide_button(ui, c, tr("Aus Talvo öffnen …"))) out.open_requested = true;
     if (wide_button(ui, c, tr("In Talvo sichern"))) out.save_requested = true;
     const bool may_share = !v.owner_text;
-    const auto share = talvo_konto_ui::secondary_button(ui, c, tr_shared("Share…"), may_share);
+    const auto share = talvo_konto_ui::secondary_button(ui, c, tr_shared("Share…"), kButtonSize, may_share);
     if (share.hovered || ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
       ImGui::BeginTooltip();
       ImGui::TextUnformatted(may_share ? tr_shared("Share with people or chats in your organisation").c_str() : v.owner_text->c_str());
@@ -195,6 +195,10 @@ void cloud_sign_in_button(tabrix_app::SheetApp& app, gui::Frame& frame) {
   AccountPanelOutput out;
   gui::Rect popup;
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14, 14));
+  // An outline and round corners: on the light ribbon the pop-up would
+  // otherwise have no edge.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
   if (ImGui::Begin("talvo-account", nullptr,
                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                        ImGuiWindowFlags_NoFocusOnAppearing)) {
@@ -204,7 +208,7 @@ void cloud_sign_in_button(tabrix_app::SheetApp& app, gui::Frame& frame) {
              {ImGui::GetWindowPos().x + ImGui::GetWindowSize().x, ImGui::GetWindowPos().y + ImGui::GetWindowSize().y}};
   }
   ImGui::End();
-  ImGui::PopStyleVar();
+  ImGui::PopStyleVar(3);
   ImGui::PopStyleColor(2);
 
   if (out.job) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-konto-ui/shared_files.hpp"
 #include "tabrix/app/style.hpp"
@@ -239,7 +242,21 @@ void cloud_status_poll(SheetApp& app, gui::Frame& frame) {
 void cloud_windows(SheetApp& app, gui::Frame& frame) {
   SheetCloud* cloud = held(app);
   if (!cloud) return;
-  if (cloud->share_dialog && cloud->share_dialog->show_window(frame, colours(frame.context()))) cloud->share_dialog.reset();
+  if (cloud->share_dialog) {
+    const bool was_busy = cloud->share_dialog->busy();
+    if (cloud->share_dialog->show_window(frame, colours(frame.context()))) {
+      cloud->share_dialog.reset();
+    } else {
+      // An answer changes the content, and the window follows its content's
+      // size over the next frames, which nothing else would ask for: draw
+      // on until the size holds.
+      const ImGuiWindow* w = ImGui::FindWindowByName("talvo_teilen_fenster");
+      const gui::Vec2 size = w ? gui::Vec2{w->Size.x, w->Size.y} : gui::Vec2{};
+      if (was_busy != cloud->share_dialog->busy() || size != cloud->share_window_size)
+        frame.context().request_repaint();
+      cloud->share_window_size = size;
+    }
+  }
   cloud_browser_window(app, frame);
 }
 

@@ -32,6 +32,7 @@ struct SheetCloud {
   double retry_not_before = 0;     // GUI time
   std::optional<std::uint64_t> held_until_change;  // recalc count of a lasting refusal
   std::optional<talvo_konto_ui::ShareDialog> share_dialog;
+  gui::Vec2 share_window_size;  // of the last frame, while it settles
   std::string email_input;
   std::optional<std::string> last_error;
   std::optional<std::string> saved_name;

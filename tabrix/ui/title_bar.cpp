@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "shared/gui/text_draw.hpp"
+#include "shared/gui/text_layout.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/grid/chart/menu.hpp"
@@ -122,31 +124,62 @@ void view_switch(SheetApp& app, gui::Frame& frame, const SheetPalette& p, gui::V
 // The document's name, with "Bearbeitet" while modified, centred as a pair
 // on the window. Where the controls cover the middle, the pair moves into the
 // room between them (`room`: the left controls' end and the quick toolbar's
-// start), and is cut at its edges when that is too narrow.
-void title_text(SheetApp& app, gui::Frame& frame, const SheetPalette& p, const gui::Rect& panel,
-                std::pair<float, float> room) {
+// start). When that is too narrow the marker goes first, then the name ends
+// in "…", so no glyph is ever cut at the room's edge.
+struct TitleTexts {
+  std::string title;
+  gui::TextFormat title_format;
+  gui::TextFormat marker_format;
+  std::string_view marker;
+  float title_w = 0;
+  float marker_w = 0;  // with its gap; 0 when the document is unmodified
+};
+
+TitleTexts title_texts(SheetApp& app, gui::Context& ctx, const SheetPalette& p) {
+  TitleTexts t;
+  t.title = app.document_title();
+  t.title_format = text_format("semibold", 13, colour(p, text));
+  t.marker_format = text_format("proportional", 11.5f, colour(p, text_faint));
+  t.marker = translate_ui("Bearbeitet");
+  t.title_w = text_width(ctx, t.title, t.title_format);
+  t.marker_w = app.doc.modified ? text_width(ctx, t.marker, t.marker_format) + 8 : 0;
+  return t;
+}
+
+// `text` cut to `width` with a closing "…" (whole when it fits).
+std::string elided(gui::Context& ctx, const std::string& text, const gui::TextFormat& format, float width) {
+  gui::LayoutJob job;
+  job.text = text;
+  job.default_format = format;
+  job.wrap_width = std::max(width, 1.0f);
+  job.elide = true;
+  return gui::text_engine(ctx).layout(job)->text;
+}
+
+void title_text(gui::Frame& frame, TitleTexts t, const gui::Rect& panel, std::pair<float, float> room) {
   gui::Context& ctx = frame.context();
   const float x0 = panel.min.x, y0 = panel.min.y, x1 = panel.max.x;
-  const std::string title = app.document_title();
-  const gui::TextFormat title_format = text_format("semibold", 13, colour(p, text));
-  const gui::TextFormat marker_format = text_format("proportional", 11.5f, colour(p, text_faint));
-  const std::string_view marker = translate_ui("Bearbeitet");
-  const float title_w = text_width(ctx, title, title_format);
-  const float marker_w = app.doc.modified ? text_width(ctx, marker, marker_format) + 8 : 0;
-  const float pair_w = title_w + marker_w;
-  float left = (x0 + x1) / 2 - pair_w / 2;
   const auto [room_l, room_r] = room;
-  if (left < room_l || left + pair_w > room_r)
-    left = room_r - room_l >= pair_w ? (room_l + room_r) / 2 - pair_w / 2 : room_l;
-  if (room_r <= room_l) return;
+  const float room_w = room_r - room_l;
+  if (room_w < 24) return;  // not even one letter and the ellipsis
+  const std::string full = t.title;
+  if (t.title_w + t.marker_w > room_w) t.marker_w = 0;
+  if (t.title_w > room_w) {
+    t.title = elided(ctx, t.title, t.title_format, room_w);
+    t.title_w = std::min(text_width(ctx, t.title, t.title_format), room_w);
+  }
+  const float pair_w = t.title_w + t.marker_w;
+  float left = (x0 + x1) / 2 - pair_w / 2;
+  if (left < room_l || left + pair_w > room_r) left = (room_l + room_r) / 2 - pair_w / 2;
   const float cy = y0 + 20;
   ImGui::GetWindowDrawList()->PushClipRect({room_l, y0}, {room_r, y0 + kCaptionHeight}, true);
-  paint_text(frame, {left, cy}, gui::Align::Left, gui::VAlign::Center, title, title_format);
-  if (app.doc.modified)
-    paint_text(frame, {left + title_w + 8, cy}, gui::Align::Left, gui::VAlign::Center, marker, marker_format);
+  paint_text(frame, {left, cy}, gui::Align::Left, gui::VAlign::Center, t.title, t.title_format);
+  if (t.marker_w > 0)
+    paint_text(frame, {left + t.title_w + 8, cy}, gui::Align::Left, gui::VAlign::Center, t.marker, t.marker_format);
   ImGui::GetWindowDrawList()->PopClipRect();
-  frame.access().record(gui::Role::Label, title, true,
-                        gui::Rect{{std::max(left, room_l), y0}, {std::min(left + title_w, room_r), y0 + kCaptionHeight}});
+  frame.access().record(gui::Role::Label, full, true, gui::Rect{{left, y0}, {left + t.title_w, y0 + kCaptionHeight}});
+  if (t.title != full && ImGui::IsMouseHoveringRect({left, y0}, {left + t.title_w, y0 + kCaptionHeight}))
+    ImGui::SetTooltip("%s", full.c_str());
 }
 
 }  // namespace
@@ -215,11 +248,15 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   zoom_look.min_size = {62, 22};
   zoom_look.frameless = true;
   const std::string zoom_label = zoom_text(app.zoom);
+  // The document's name keeps up to 100 points beside them: the quick
+  // toolbar's buttons go first, as the menus carry their commands too.
+  const TitleTexts title = title_texts(app, ctx, p);
   const float left_needed = x0 + kCaptionInset + menu_bar_extent(ctx) + 10 + 64 + 8 +
-                            std::max(62.0f, button_width(frame, zoom_label, zoom_look.format)) + 8 + 80 + 8;
+                            std::max(62.0f, button_width(frame, zoom_label, zoom_look.format)) + 8 + 80 + 8 +
+                            std::min(title.title_w, 100.0f) + 16;
 
-  // The quick toolbar from the right end, first: the search field takes
-  // what room it leaves. In a narrow window the buttons that would run into
+  // The quick toolbar from the right end, first: the search field and the
+  // name take what room it leaves. In a narrow window the buttons that would run into
   // the left controls stay away (the menus carry their commands too).
   float right = row_right;
   const float icon_y = row_top + 1;
@@ -285,9 +322,11 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   }
   x = zoom.rect.max.x + 8;
 
-  // The command search, narrower in a narrow window (never under 80 points,
-  // or nothing could be read in it).
-  const float search_w = std::clamp(right - 8 - x, 80.0f, 210.0f);
+  // The command search, narrower in a narrow window so that the document's
+  // name keeps its room (never under 80 points, or nothing could be read in
+  // it).
+  const float title_room = std::min(title.title_w + title.marker_w, 240.0f) + 16;
+  const float search_w = std::clamp(right - 8 - x - title_room, 80.0f, 210.0f);
   ImGui::SetCursorScreenPos({x, row_top + 1});
   command_search_box(app, frame, search_w);
   const gui::Rect search = last_item_rect();
@@ -296,7 +335,7 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
 
   ImGui::PopStyleVar();
 
-  title_text(app, frame, p, panel, {x + 8, right - 8});
+  title_text(frame, title, panel, {x + 8, right - 8});
 }
 
 }  // namespace tabrix_ui

@@ -20,11 +20,6 @@ std::string reason_or_ended(const std::string& reason) {
   return reason.empty() ? std::string(talvo_konto::texts::kEnded) : reason;
 }
 
-std::string account_error_text(const talvo_konto::AccountError& e) {
-  if (e.kind == talvo_konto::AccountError::Kind::SignedOut) return std::string(talvo_konto::texts::kEnded);
-  return e.text.empty() ? std::string(talvo_konto::texts::kEnded) : e.text;
-}
-
 }  // namespace
 
 std::expected<std::string, std::string> SessionTokens::access_token() {
@@ -77,21 +72,6 @@ CloudRequestFn share_request_fn(std::shared_ptr<talvo_konto::Session> session) {
     if (!answer) return std::unexpected(answer.error().message);
     return *answer;
   };
-}
-
-AiBackend ai_backend(std::shared_ptr<talvo_konto::Session> session) {
-  AiBackend b;
-  b.available = [session]() -> std::expected<bool, std::string> {
-    auto r = session->ai_available();
-    if (!r) return std::unexpected(account_error_text(r.error()));
-    return *r;
-  };
-  b.request = [session](const nlohmann::json& request) -> std::expected<nlohmann::json, std::string> {
-    auto r = session->ai_request(request);
-    if (!r) return std::unexpected(account_error_text(r.error()));
-    return *r;
-  };
-  return b;
 }
 
 std::optional<talvo_konto::UpdateCheck> start_update_check(gui::Context& ctx) {

@@ -27,8 +27,10 @@
 #include "shared/talvo-konto/http.hpp"
 #include "shared/talvo-konto/session.hpp"
 #include "shared/talvo-konto/update.hpp"
+#include "shared/talvo-konto-ui/ai_panel.hpp"
 #include "shared/talvo-konto-ui/panel.hpp"
 #include "shared/talvo-konto-ui/share.hpp"
+#include "vantrel/cloud/host.hpp"
 
 namespace vantrel_app {
 
@@ -78,13 +80,6 @@ std::string text_cloud_error_text(const talvo_konto::HttpResponse& response);
 using CloudRequestFn = std::function<std::expected<nlohmann::json, std::string>(
     std::string_view method, std::string_view path, const std::optional<nlohmann::json>& body)>;
 CloudRequestFn share_request_fn(std::shared_ptr<talvo_konto::Session> session);
-
-// The two functions of the AI panel's request backend.
-struct AiBackend {
-  std::function<std::expected<bool, std::string>()> available;
-  std::function<std::expected<nlohmann::json, std::string>(const nlohmann::json&)> request;
-};
-AiBackend ai_backend(std::shared_ptr<talvo_konto::Session> session);
 
 // The update check, or none when QUENLOFT_KEINE_UPDATES is set (to anything).
 std::optional<talvo_konto::UpdateCheck> start_update_check(gui::Context& ctx);
@@ -188,6 +183,10 @@ class CloudState {
   // every request fails with the account library's "no connection" text.
   virtual talvo_konto_ui::ShareRequestFn share_request() const { return talvo_konto_ui::session_share_request({}); }
   virtual bool listing() const { return false; }
+  // The assistant's requests through the account session; none: no assistant.
+  virtual std::shared_ptr<const talvo_konto_ui::AiBackend> ai_backend() const { return nullptr; }
+  // What the assistant's tools need of the program (texts, the command table).
+  virtual std::shared_ptr<vantrel_cloud::Host> tool_host() const { return nullptr; }
   virtual void account_action(const talvo_konto_ui::AccountAction& action) {
     if (action.kind == talvo_konto_ui::AccountAction::Kind::SignIn) start_sign_in();
   }

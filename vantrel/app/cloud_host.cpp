@@ -12,7 +12,7 @@ namespace vc = vantrel_cloud;
 
 class AppHost final : public vc::Host {
  public:
-  explicit AppHost(std::shared_ptr<talvo_konto::Session> session) : tokens_(std::move(session)) {}
+  explicit AppHost(std::shared_ptr<talvo_konto::Session> session) : tokens_(session), signed_(session != nullptr) {}
   std::string tr(std::string_view english) const override {
     // English shows keys as they are; this key names the copy word.
     if (english == "Copy (file)" && effective_language() == 0) return "Copy";
@@ -26,6 +26,7 @@ class AppHost final : public vc::Host {
   std::expected<talvo_konto::HttpResponse, std::string> authorized_request(
       std::string_view method, std::string_view path, const talvo_konto::HttpHeaders& headers,
       const std::optional<std::string>& body, std::uint64_t max_answer_bytes) override {
+    if (!signed_) return std::unexpected(std::string(vantrel_app::tr("No connection to Talvo.")));
     return vantrel_app::authorized_request(tokens_, method, path, headers, body, 120, max_answer_bytes);
   }
   std::string cloud_error_text(const talvo_konto::HttpResponse& response) const override {
@@ -34,6 +35,7 @@ class AppHost final : public vc::Host {
 
  private:
   mutable SessionTokens tokens_;
+  bool signed_ = false;  // a host without a session (tests, a window without an account) makes no request
 };
 
 Conflict conflict_of(const std::optional<vc::SaveConflict>& c) {
@@ -96,6 +98,10 @@ class LibraryCloud final : public CloudState {
     return talvo_konto_ui::session_share_request(session_);
   }
   bool listing() const override { return state_->pending > 0; }
+  std::shared_ptr<const talvo_konto_ui::AiBackend> ai_backend() const override {
+    return talvo_konto_ui::session_ai_backend(session_);
+  }
+  std::shared_ptr<vc::Host> tool_host() const override { return cloud_host(session_); }
 
   std::vector<CloudMessage> apply_list() override {
     std::vector<CloudMessage> out;

@@ -11,7 +11,8 @@
 
 namespace vantrel_app {
 
-// The program's side of the cloud documents library for one session.
+// The program's side of the cloud documents library for one session;
+// without one it answers texts and commands, and every request fails.
 std::shared_ptr<vantrel_cloud::Host> cloud_host(std::shared_ptr<talvo_konto::Session> session);
 
 // Opens the account session and the window's cloud state on it.

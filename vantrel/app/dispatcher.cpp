@@ -9,6 +9,7 @@
 
 #include "shared/platform/log.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
+#include "vantrel/app/assistant.hpp"
 #include "vantrel/app/doc_app.hpp"
 #include "vantrel/app/texts.hpp"
 #include "vantrel/doc/edit.hpp"
@@ -223,7 +224,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
       app.cloud->start_sign_in();
     }
   } else if (id == "talvo.ai") {
-    // The assistant's panel comes with the AI library; nothing to open yet.
+    open_ai_panel(app);
   } else if (id.size() >= kAiNewDocument.size() && id.starts_with(kAiNewDocument)) {
     ai_new_document(app, ctx, id.substr(kAiNewDocument.size()));
   } else if (id.starts_with("view.look.")) {

@@ -10,6 +10,7 @@
 #include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 #include "vantrel/app/app_icon.hpp"
+#include "vantrel/app/assistant.hpp"
 #include "vantrel/app/cloud_host.hpp"
 #include "vantrel/app/texts.hpp"
 #include "vantrel/doc/load_save.hpp"
@@ -165,6 +166,10 @@ std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppSer
   app->update_check = start_update_check(ctx);
   if (loaded_path) (void)app->settings.add_recent(*path);
   if (app->services.open_cloud) app->cloud = app->services.open_cloud(ctx);
+  if (app->cloud) {
+    app->ai_host = app->cloud->tool_host();
+    if (app->ai_host) app->ai = make_ai_panel(*app->cloud, settings_language(app->settings));
+  }
   return app;
 }
 

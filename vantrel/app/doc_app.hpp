@@ -25,12 +25,14 @@
 #include "shared/platform/dialogs.hpp"
 #include "shared/talvo-fenster/host.hpp"
 #include "shared/talvo-konto/update.hpp"
+#include "shared/talvo-konto-ui/ai_panel.hpp"
 #include "shared/talvo-menue/menu_bar.hpp"
 #include "vantrel/app/cloud.hpp"
 #include "vantrel/app/dialog_router.hpp"
 #include "vantrel/app/print.hpp"
 #include "vantrel/app/settings.hpp"
 #include "vantrel/app/start_mode.hpp"
+#include "vantrel/cloud/host.hpp"
 #include "vantrel/editor/editor.hpp"
 #include "vantrel/layout/fonts.hpp"
 #include "vantrel/layout/page_layout.hpp"
@@ -120,6 +122,10 @@ struct DocApp {
   std::shared_ptr<CloudState> cloud;  // none: the program runs without cloud documents
   std::optional<CloudLink> cloud_link;
   std::optional<ShareInfo> shared;
+  // The assistant: the shared panel and what its tools need of the program;
+  // none without a session.
+  std::shared_ptr<talvo_konto_ui::AiPanel> ai;
+  std::shared_ptr<vantrel_cloud::Host> ai_host;
   std::optional<std::string> open_error;
   std::optional<Notice> notice;
   std::uint64_t saving_revision = 0;

@@ -15,6 +15,7 @@
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/talvo-konto-ui/update_banner.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
+#include "vantrel/app/assistant.hpp"
 #include "vantrel/app/title_row.hpp"
 #include "vantrel/ui/context_menu.hpp"
 #include "vantrel/ui/ribbon.hpp"
@@ -228,6 +229,16 @@ void DocApp::main_ui(gui::Frame& frame) {
   gui::Panel::bottom("status").fill(pal.bar()).inner_margin({}).exact_size(kStatusHeight).show(frame, [&](const gui::Rect& r) {
     status_row(frame, r, *this, pal);
   });
+
+  if (ai_panel_shown(*this)) {
+    gui::Panel::right(kAiPanelId)
+        .fill(pal.panel())
+        .inner_margin(gui::Margin::same(12))
+        .resizable(true)
+        .default_size(kAiPanelWidth)
+        .size_range(kAiPanelMinWidth, 1e9f)
+        .show(frame, [&](const gui::Rect&) { ai_panel_body(frame, *this, pal); });
+  }
 
   if (settings.nav) {
     gui::Panel::left("nav")

@@ -1,7 +1,7 @@
 // One frame's logic of a window, before its interface is laid out: the
 // appearance and language, the menu model, the keyboard shortcuts, account
-// events, cloud results and the automatic cloud save, the queued commands,
-// the close button and the window title.
+// events, cloud results and the automatic cloud save, the assistant's tool
+// calls, the queued commands, the close button and the window title.
 
 #include <algorithm>
 
@@ -10,6 +10,7 @@
 #include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
 #include "shared/platform/unicode.hpp"
+#include "vantrel/app/assistant.hpp"
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/app/doc_app.hpp"
 #include "vantrel/app/menu.hpp"
@@ -221,6 +222,9 @@ void DocApp::handle_messages(gui::Frame& frame) {
       ctx.send_viewport_cmd_to(ctx.current_viewport(), gui::cmd::Close{});
     }
   }
+
+  // 13. The assistant's tool calls, each on the open document.
+  pump_ai_assistant(*this, ctx);
 
   // 14. Commands queued by the menu bar and the title row.
   for (const auto& id : std::exchange(menu_commands, {})) dispatch_command(*this, ctx, id);

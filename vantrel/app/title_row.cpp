@@ -10,6 +10,7 @@
 #include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/talvo-menue/menu_view.hpp"
+#include "vantrel/app/assistant.hpp"
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/app/icons.hpp"
 #include "vantrel/app/menu.hpp"
@@ -80,9 +81,6 @@ void account_area(gui::Frame& frame, gui::Rect area, const FramePalette& pal, Do
       default: cloud.account_action(*action); break;
     }
   }
-  // The assistant's button comes with the AI panel; it shows only while the
-  // server offers the assistant, which a window without the panel never
-  // learns.
   x -= 6 + 2 + 28;
   const bool foreign = app.shared.has_value();
   const std::string tip(tk::shared_tr(input.language, foreign ? "Only the person who owns this file can share it."
@@ -90,6 +88,19 @@ void account_area(gui::Frame& frame, gui::Rect area, const FramePalette& pal, Do
   if (icon_button(frame, "##share", gui::Rect::from_min_size({x, area.center().y - 13}, {28, 26}), pal, tip, icon_title,
                   app.share_dialog.has_value()))
     share_flow(app, frame.context());
+  // The assistant's toggle, left of the share button; it shows only while
+  // the server offers the assistant. Its width is the one it had in the
+  // previous frame (the label's width is known only once it is drawn).
+  if (app.ai && app.ai->availability == tk::AiPanel::kAvailable) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID key = ImGui::GetID("talvo-ki-knopf-breite");
+    x -= 6 + storage->GetFloat(key, 96);
+    ImGui::SetCursorScreenPos(ImVec2(x, area.center().y - 13));
+    app.ai->title_button(frame, account_colors(pal), 26);
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    storage->SetFloat(key, max.x - min.x);
+    frame.add_hit_region({{min.x, min.y}, {max.x, max.y}}, gui::HitRegion::Normal);
+  }
 }
 
 struct SearchOutcome {

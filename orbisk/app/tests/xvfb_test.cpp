@@ -32,47 +32,6 @@ using gui::testing::wait_for;
 
 const std::string kProgram = std::string(QUENLOFT_BINARY_DIR) + "/orbisk/orbisk";
 
-// An Xvfb of our own, large enough for the window's 1440 x 900.
-struct BigXvfb {
-  pid_t pid = -1;
-  std::string display;
-  bool start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
-                env);
-    close(fds[1]);
-    if (pid < 0) {
-      close(fds[0]);
-      return false;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
-      if (poll(&p, 1, 100) > 0) {
-        char buf[16];
-        const ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        number.append(buf, std::size_t(n));
-      }
-    }
-    close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
-    if (number.empty()) return false;
-    display = ":" + number;
-    return true;
-  }
-  ~BigXvfb() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      if (!wait_for(pid, 10)) kill(pid, SIGKILL);
-    }
-  }
-};
-
 // Runs a helper program to its end; its standard output.
 std::optional<std::string> capture(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   testing::TempDir dir;
@@ -105,7 +64,7 @@ struct Session {
   testing::TempDir home;
   fs::path shots = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "orbisk_app";
 
-  explicit Session(const BigXvfb& x) {
+  explicit Session(const gui::testing::Xvfb& x) {
     // As gui::testing::display_env: Mesa's software renderer, no leak check
     // (Mesa and the X libraries keep allocations until exit on purpose).
     for (char** e = environ; *e; ++e) {
@@ -164,8 +123,8 @@ TEST(OrbiskWindow, VersionEndsWithoutAWindow) {
 TEST(OrbiskWindow, TheDemoInboxInARealWindow) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
     if (!on_path(tool)) GTEST_SKIP() << tool;
-  BigXvfb x;
-  ASSERT_TRUE(x.start());
+  gui::testing::Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));  // room for the window's 1440 x 900
   Session s(x);
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);

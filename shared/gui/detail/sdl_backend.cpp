@@ -11,6 +11,8 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <thread>
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -186,20 +188,39 @@ class SdlBackend final : public Backend {
     SDL_Quit();
   }
 
+  // SDL falls back from a display it cannot reach to drivers that show
+  // nothing; a program running there would wait for input no one can give.
+  // A display that hung up on us is tried again a few times first.
+  static platform::Result<void> open_display(const SdlOptions& o) {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    for (int attempt = 0;; ++attempt) {
+      // SDL_Quit forgets the hints.
+      SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+      SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+      if (!o.app_name.empty()) SDL_SetHint("SDL_APP_NAME", o.app_name.c_str());
+      if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        platform::log::get("gui")->error("gui: SDL_Init failed: {}", SDL_GetError());
+        return platform::fail(platform::ErrorKind::Unsupported, "The display cannot be opened.");
+      }
+      const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+      if ((chosen && *chosen) || driver == "x11" || driver == "wayland") return {};
+      SDL_Quit();
+      if (attempt == 2) {
+        platform::log::get("gui")->error("gui: no display to show windows on (SDL chose \"{}\")", driver);
+        return platform::fail(platform::ErrorKind::Unsupported, "The display cannot be opened.");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200 * (attempt + 1)));
+    }
+  }
+
   platform::Result<void> init(const SdlOptions& o) {
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (!o.app_name.empty()) SDL_SetHint("SDL_APP_NAME", o.app_name.c_str());
     // SDL 2.26 takes the window class only from these variables, read once
     // when video starts; a value the user set wins.
     if (!o.app_id.empty()) {
       setenv("SDL_VIDEO_X11_WMCLASS", o.app_id.c_str(), 0);
       setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.app_id.c_str(), 0);
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      platform::log::get("gui")->error("gui: SDL_Init failed: {}", SDL_GetError());
-      return platform::fail(platform::ErrorKind::Unsupported, "The display cannot be opened.");
-    }
+    if (auto opened = open_display(o); !opened) return opened;
     wake_event_ = SDL_RegisterEvents(1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -77,7 +77,10 @@ struct Xvfb {
     if (pipe(fds) != 0) return false;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+    // -noreset: by default the server resets when its last client leaves,
+    // and a program that connects in that moment is hung up on, which on a
+    // busy machine happens between two xdotool calls of a test.
+    pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
                 env);
     close(fds[1]);
     if (pid < 0) {
@@ -86,7 +89,7 @@ struct Xvfb {
     }
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
       if (poll(&p, 1, 100) > 0) {
         char buf[16];

@@ -93,3 +93,24 @@ TEST(Xvfb, HtmlAndTextShareOneClipboardOwnership) {
   EXPECT_EQ(*rc, 0) << "xclip did not read back text/html and UTF8_STRING";
 }
 }  // namespace
+
+namespace {
+// A display that is not there must end the program with an error; SDL's
+// fall-back drivers would leave it running with no window anyone can see.
+TEST(Xvfb, AnUnreachableDisplayEndsTheProgram) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string s = *e;
+    if (s.rfind("DISPLAY=", 0) != 0 && s.rfind("SDL_VIDEODRIVER=", 0) != 0 && s.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+        s.rfind("ASAN_OPTIONS=", 0) != 0)
+      env.push_back(s);
+  }
+  env.push_back("DISPLAY=:65000");  // no server answers there
+  env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  const pid_t demo = gui::testing::spawn({GUI_XVFB_DEMO, "--idle"}, env);
+  ASSERT_GT(demo, 0);
+  const auto rc = gui::testing::wait_for(demo, 60);
+  ASSERT_TRUE(rc) << "the program kept running without a display";
+  EXPECT_NE(*rc, 0);
+}
+}  // namespace

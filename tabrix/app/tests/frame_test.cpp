@@ -166,6 +166,25 @@ TEST_F(TabrixAppFrame, TheStandInsShowTitleTabsAndValues) {
   EXPECT_FALSE(w.app->doc.modified);  // choosing a sheet is no edit
 }
 
+// The update check's message reaches the window: a newer version shows the
+// banner, "Später" hides it for the window's life; no version shows nothing.
+TEST_F(TabrixAppFrame, TheUpdateCheckShowsItsBannerUntilLater) {
+  for (const std::optional<std::string> latest : {std::optional<std::string>("2026.12.5"), std::optional<std::string>()}) {
+    Window w{SheetDoc(build_sample_workbook())};
+    auto [sender, receiver] = platform::make_channel<talvo_konto::UpdateMessage>();
+    w.app->update_check = talvo_konto::UpdateCheck{std::move(receiver), std::string("2026.11.28"), std::nullopt};
+    sender.send(latest);
+    w.frames(3);
+    const auto later = w.ctx->last_access(gui::kRootViewport)->find(gui::Role::Button, "Später");
+    ASSERT_EQ(later.has_value(), latest.has_value());
+    if (!later) continue;
+    w.hb->click(gui::kRootViewport, later->rect->center());
+    w.frames(3);
+    EXPECT_TRUE(w.app->update_dismissed);
+    EXPECT_FALSE(w.ctx->last_access(gui::kRootViewport)->find(gui::Role::Button, "Später").has_value());
+  }
+}
+
 TEST_F(TabrixAppFrame, TheSettingsWindowSwitchesLanguageAndAppearance) {
   set_settings_persistence(true);
   Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};

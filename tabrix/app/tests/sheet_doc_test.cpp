@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
+
+#include <pthread.h>
 #include <stdexcept>
 
 #include "tabrix/kern/base/language.hpp"
@@ -174,6 +177,33 @@ TEST(TabrixAppSheetDoc, ARecalculationThatThrowsIsRetriedThenTheOldResultsStay) 
   EXPECT_EQ(number_at(doc, 0, 1), 10);  // the previous results stay
   EXPECT_TRUE(doc.modified);
   set_recalc_function(nullptr);
+}
+
+TEST(TabrixAppSheetDoc, TheRecalculationRunsOnItsOwnLargeStack) {
+  English en;
+  SheetDoc doc(Workbook::new_blank());
+  std::thread::id ran_on;
+  std::size_t stack = 0;
+  set_recalc_function([&](const Workbook& wb, const RecalcResult& prev, const RecalcClock& clock) -> RecalcResult {
+    ran_on = std::this_thread::get_id();
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      (void)pthread_attr_getstacksize(&attr, &stack);
+      pthread_attr_destroy(&attr);
+    }
+    return recalculate(wb, prev, clock);
+  });
+  type(doc, 0, 0, "=6*7");
+  set_recalc_function(nullptr);
+  EXPECT_NE(ran_on, std::this_thread::get_id());
+  EXPECT_GE(stack, std::size_t(512) << 20);
+  EXPECT_EQ(number_at(doc, 0, 0), 42);
+
+  // The body itself is the engine's recalculation of what it is given.
+  Workbook wb = doc.workbook;
+  (void)set_cell_input(wb, 0, 1, 0, "=A1+1", 2026);
+  const RecalcResult fresh = recalc_thread_body(wb, doc.results, RecalcClock{46000, 7});
+  EXPECT_EQ(cell_value(fresh, wb, 0, 1, 0).as_number(), 43);
 }
 
 TEST(TabrixAppSheetDoc, SerialNumbersOfTheLocalDate) {

@@ -68,12 +68,14 @@ TEST_F(TabrixCloudJobs, SaveAnswersThatAreNotRecords) {
   struct Case {
     Json put;
     std::string message;
+    bool lasting;  // the same save would only be refused again
   } cases[] = {
-      {ok("kein json"), "Talvo hat unerwartet geantwortet."},
-      {status(403, R"({"error":"verboten"})"), "verboten"},
-      {status(500, R"({"error":"  ","message":"kaputt"})"), "kaputt"},
-      {status(500, "x"), "Talvo konnte das gerade nicht erledigen."},
-      {status(423, "{}"), "Talvo hat Ihr Konto gesperrt. Bitte öffnen Sie Talvo."},
+      {ok("kein json"), "Talvo hat unerwartet geantwortet.", false},
+      {status(403, R"({"error":"verboten"})"), "verboten", false},
+      {status(500, R"({"error":"  ","message":"kaputt"})"), "kaputt", false},
+      {status(500, "x"), "Talvo konnte das gerade nicht erledigen.", false},
+      {status(423, "{}"), "Talvo hat Ihr Konto gesperrt. Bitte öffnen Sie Talvo.", true},
+      {status(413, R"({"error":"Die Datei ist zu groß."})"), "Die Datei ist zu groß.", true},
   };
   tabrix_kern::ScopedUiLanguage de(tabrix_kern::UiLanguage::German);
   for (const Case& c : cases) {
@@ -85,6 +87,7 @@ TEST_F(TabrixCloudJobs, SaveAnswersThatAreNotRecords) {
     ASSERT_TRUE(failed) << c.put;
     EXPECT_EQ(failed->message, c.message);
     EXPECT_EQ(failed->doc_token, 7u);
+    EXPECT_EQ(failed->lasting, c.lasting) << c.put;
   }
 }
 

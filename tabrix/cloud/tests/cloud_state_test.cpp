@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/talvo-konto-ui/tests/cloud_fakes.hpp"
+#include "shared/talvo-konto/tests/session_fixture.hpp"
 #include "tabrix/kern/base/language.hpp"
 
 namespace tabrix_cloud {
@@ -174,6 +175,100 @@ TEST_F(TabrixCloudState, NewWindowArgumentsAreAnArgumentList) {
   EXPECT_EQ(back->file_id, "id 1");
   EXPECT_EQ(back->version, 12u);
   EXPECT_TRUE(back->may_edit);
+}
+
+
+// Sharing a new document against the fake service with the real worker: the
+// save goes up first, and the share window opens only on its success.
+struct TabrixCloudShare : talvo_konto::test::SessionTest {
+  std::unique_ptr<gui::Context> ctx = talvo_konto_ui::test::headless_context();
+  std::unique_ptr<SheetApp> app;
+  tabrix_kern::ScopedUiLanguage german{tabrix_kern::UiLanguage::German};
+
+  void SetUp() override {
+    SessionTest::SetUp();
+    tabrix_app::set_ui_language(talvo_konto_ui::Language::German);
+    store_sign_in({"u1", "anna@firma.example", "Anna", "TOKEN-1", "R-1", talvo_konto::unix_now() + 3600});
+    app = std::make_unique<SheetApp>(SheetDoc(tabrix_kern::Workbook::new_blank()));
+    app->cloud.emplace();
+    app->cloud->session = open_session({"tabrix", "Tabrix", "1.0.0"});
+  }
+  void TearDown() override {
+    app.reset();  // closes the job channel: the worker ends
+    SessionTest::TearDown();
+  }
+  // Applies the worker's results as the frame's poll does, until `done`.
+  bool poll_until(const std::function<bool()>& done) {
+    return talvo_konto::test::eventually(
+        [&] {
+          SheetCloud* cloud = sheet_cloud(*app, *ctx);
+          while (auto r = cloud->worker->results.try_recv()) apply_cloud_result(*app, *ctx, std::move(*r));
+          return done();
+        },
+        std::chrono::seconds(60));
+  }
+  // The uploads and saves (the share window asks its own questions).
+  std::vector<talvo_konto::test::RecordedRequest> file_requests() {
+    std::vector<talvo_konto::test::RecordedRequest> out;
+    for (auto& r : fake.requests())
+      if ((r.method == "POST" && r.path == "/api/dateien") || r.method == "PUT") out.push_back(r);
+    return out;
+  }
+};
+
+TEST_F(TabrixCloudShare, ANewDocumentIsSavedFirstThenShared) {
+  fake.route("POST", "/api/dateien",
+             nlohmann::json::array({{{"status", 200}, {"body", R"({"id":"n1","name":"Ohne Titel.xlsx","version":1})"}}}));
+  ASSERT_TRUE(sheet_cloud(*app, *ctx));
+  ASSERT_TRUE(tabrix_app::cloud_signed_in(*app->cloud));
+  share_document(*app, *ctx);
+  EXPECT_EQ(app->notice.value_or(""),
+            talvo_konto_ui::shared_tr(talvo_konto_ui::Language::German,
+                                      "The document is saved to Talvo first, then you can share it."));
+  EXPECT_FALSE(sheet_cloud(*app, *ctx)->share_dialog) << "not before the save has finished";
+
+  ASSERT_TRUE(poll_until([&] { return !sheet_cloud(*app, *ctx)->save_running; }));
+  SheetCloud& cloud = *sheet_cloud(*app, *ctx);
+  EXPECT_TRUE(cloud.share_dialog);
+  EXPECT_FALSE(app->notice);
+  ASSERT_TRUE(app->doc.cloud_file);
+  EXPECT_EQ(app->doc.cloud_file->id, "n1");
+  EXPECT_EQ(cloud.saved_name, "Ohne Titel.xlsx");
+  auto sent = file_requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "POST");
+  EXPECT_EQ(sent[0].query, "app=tabrix&name=Ohne%20Titel.xlsx");  // ".xlsx" added once
+
+  // Now in Talvo: sharing again opens the window without another upload.
+  cloud.share_dialog.reset();
+  share_document(*app, *ctx);
+  EXPECT_TRUE(cloud.share_dialog);
+  EXPECT_EQ(file_requests().size(), 1u);
+}
+
+TEST_F(TabrixCloudShare, AFailedSaveOpensNoShareWindow) {
+  fake.route("POST", "/api/dateien",
+             nlohmann::json::array({{{"status", 500}, {"body", R"({"error":"Speicher voll"})"}}}));
+  ASSERT_TRUE(sheet_cloud(*app, *ctx));
+  share_document(*app, *ctx);
+  ASSERT_TRUE(poll_until([&] { return !sheet_cloud(*app, *ctx)->save_running; }));
+  SheetCloud& cloud = *sheet_cloud(*app, *ctx);
+  EXPECT_FALSE(cloud.share_dialog);
+  EXPECT_FALSE(cloud.share_after_save);
+  EXPECT_EQ(app->notice.value_or(""), "Speicher voll") << "the failure replaces the saving notice";
+  EXPECT_EQ(cloud.last_error, "Speicher voll");
+  EXPECT_FALSE(app->doc.cloud_file);
+}
+
+TEST_F(TabrixCloudShare, SignedOutSharingAsksForTheSignIn) {
+  app->cloud->session->sign_out();
+  ASSERT_TRUE(sheet_cloud(*app, *ctx));
+  share_document(*app, *ctx);
+  SheetCloud& cloud = *sheet_cloud(*app, *ctx);
+  EXPECT_TRUE(cloud.popup_open);
+  EXPECT_EQ(cloud.last_error, talvo_konto_ui::shared_tr(talvo_konto_ui::Language::German,
+                                                        "Sign in to Talvo to share this document."));
+  EXPECT_TRUE(file_requests().empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "tabrix/kern/base/language.hpp"
@@ -112,6 +113,39 @@ TEST(TabrixCloudToolExecutor, WritesTypedAndJsonValues) {
   const auto read = call(*app, "bereich_lesen", R"({"bereich":"B2:C3"})");
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, "B2: 1\nC2: 2\nB3: 2,5  (=A1+1)\n");
+}
+
+// Sizes and widths out of range are clamped, never stored as they came; a
+// value that is not a finite number is ignored.
+TEST(TabrixCloudToolExecutor, SizesAndWidthsAreClamped) {
+  struct Case {
+    const char* args;
+    std::optional<float> size;
+    std::optional<float> width;
+  } cases[] = {
+      {R"({"bereich":"A1","groesse":1e308})", 409, std::nullopt},
+      {R"({"bereich":"A1","groesse":0.01})", 1, std::nullopt},
+      {R"({"bereich":"A1","groesse":-3})", 1, std::nullopt},
+      {R"({"bereich":"A1","groesse":"gross"})", std::nullopt, std::nullopt},
+      {R"({"bereich":"A1","spaltenbreite":1e12})", std::nullopt, 4000},
+      {R"({"bereich":"A1","spaltenbreite":-1})", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto app = blank_app();
+    const auto got = call(*app, "formatieren", c.args);
+    ASSERT_TRUE(got) << c.args << ": " << got.error();
+    const Sheet& s = app->doc.workbook.sheets[0];
+    EXPECT_EQ(s.style_at(0, 0).font_size, c.size) << c.args;
+    const float* width = s.col_widths.get(0);
+    EXPECT_EQ(width ? std::optional<float>(*width) : std::nullopt, c.width) << c.args;
+  }
+  auto app = blank_app();
+  const double inf = std::numeric_limits<double>::infinity();
+  ASSERT_TRUE(run_in_german([&] {
+    return ai_execute_tool(*app, "formatieren", Json{{"bereich", "A1"}, {"groesse", inf}, {"spaltenbreite", -inf}});
+  }));
+  EXPECT_FALSE(app->doc.workbook.sheets[0].style_at(0, 0).font_size);
+  EXPECT_FALSE(app->doc.workbook.sheets[0].col_widths.get(0));
 }
 
 TEST(TabrixCloudToolExecutor, ReadingIsBoundedByCellCount) {

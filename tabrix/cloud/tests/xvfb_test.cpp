@@ -9,10 +9,13 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/tests/fake_talvo.hpp"
@@ -24,32 +27,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
-fs::path artefacts() {
-  auto out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_cloud";
-  fs::create_directories(out);
-  return out;
-}
-
-std::optional<std::string> run(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  std::vector<std::pair<std::string, std::string>> extra;
-  for (const auto& e : env) {
-    auto eq = e.find('=');
-    extra.emplace_back(e.substr(0, eq), e.substr(eq + 1));
-  }
-  platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(60);
-  o.extra_env = extra;
-  auto r = platform::run_program(argv, o);
-  if (!r || r->exit_code != 0) return std::nullopt;
-  return r->out;
-}
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+fs::path artefacts() { return fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_cloud"; }
 
 class TabrixCloudProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
+    for (const char* tool : {"Xvfb", "xdotool", "import", "compare"})
       if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
     ASSERT_TRUE(x.start());
     std::string pattern = (fs::temp_directory_path() / "tabrix-cloud-xvfb-XXXXXX").string();
@@ -75,6 +58,10 @@ class TabrixCloudProgram : public ::testing::Test {
                "app=tabrix");
   }
   void TearDown() override {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
     std::error_code ec;
     if (!dir.empty()) fs::remove_all(dir, ec);
   }
@@ -85,80 +72,207 @@ class TabrixCloudProgram : public ::testing::Test {
     env.push_back("HOME=" + (dir / "home").string());
     env.push_back("TALVO_KONTO_DIR=" + (dir / "konto").string());
     env.push_back("TALVO_SERVER=" + fake.base());
-    env.push_back("DBUS_SESSION_BUS_ADDRESS=");
     env.push_back("QUENLOFT_KEINE_UPDATES=1");
     return env;
   }
 
-  std::optional<std::string> window_with_title(const std::string& title, int seconds, const std::vector<std::string>& env) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-      if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}, env); out && !out->empty())
-        return out->substr(0, out->find('\n'));
-      pause(5);
+  bool xdo(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    auto r = gui::testing::on_display(x.display, args);
+    return r && r->exit_code == 0;
+  }
+  bool click(int px, int py) {
+    return xdo({"mousemove", std::to_string(px), std::to_string(py)}) && xdo({"mousedown", "1"}) &&
+           xdo({"mouseup", "1"});
+  }
+
+  fs::path grab() {
+    const fs::path file = dir / ("screen-" + std::to_string(++shots) + ".png");
+    auto r = gui::testing::on_display(x.display, {"import", "-window", "root", file.string()}, std::chrono::seconds(60));
+    return r && r->exit_code == 0 ? file : fs::path{};
+  }
+  // Pictures that differ in fewer pixels than a blinking caret covers count
+  // as the same screen.
+  static bool same(const fs::path& a, const fs::path& b) {
+    if (a.empty() || b.empty()) return false;
+    auto r = platform::run_program({"compare", "-metric", "AE", a.string(), b.string(), "null:"});
+    if (!r || (r->exit_code != 0 && r->exit_code != 1)) return false;
+    return std::strtod(r->err.c_str(), nullptr) < 60;
+  }
+  // After an action: waits (up to 90 s on a loaded machine) until the screen
+  // differs from `before`, then until two pictures in a row agree, and
+  // answers the last one.
+  fs::path after_change(const fs::path& before) {
+    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    fs::path now = grab();
+    while (Clock::now() < deadline && (now.empty() || same(before, now))) now = grab();
+    for (int i = 0; i < 40 && Clock::now() < deadline; ++i) {
+      fs::path next = grab();
+      if (same(now, next)) return next;
+      now = next;
     }
-    return std::nullopt;
+    return now;
   }
-
-  bool click(int px, int py, const std::vector<std::string>& env) {
-    if (!run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)}, env)) return false;
-    pause(250);
-    if (!run({"xdotool", "mousedown", "1"}, env)) return false;
-    pause(250);
-    return run({"xdotool", "mouseup", "1"}, env).has_value();
+  void keep(const fs::path& picture, const std::string& name) {
+    ASSERT_FALSE(picture.empty());
+    EXPECT_TRUE(gui::testing::keep_artefact(picture, artefacts(), name));
   }
-
-  void shot(const std::string& name, const std::vector<std::string>& env) {
-    const fs::path file = dir / name;
-    ASSERT_TRUE(run({"import", "-window", "root", file.string()}, env).has_value());
-    std::error_code ec;
-    fs::copy_file(file, artefacts() / (name + ".tmp"), fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(artefacts() / (name + ".tmp"), artefacts() / name, ec);
+  // Until the fake has been asked for `path` (with `query`).
+  bool requested(const std::string& path, const std::string& query) {
+    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    while (Clock::now() < deadline) {
+      for (const auto& r : fake.requests())
+        if (r.path == path && r.query == query) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
+  // Whether the square of 17 pixels around (px, py) holds a clearly blue
+  // pixel, as the accent circle behind the initials is.
+  static bool accent_near(const fs::path& png, int px, int py) {
+    if (png.empty()) return false;
+    auto r = platform::run_program({"convert", png.string(), "-crop",
+                                    "17x17+" + std::to_string(px - 8) + "+" + std::to_string(py - 8), "+repage",
+                                    "-format", "%c", "histogram:info:-"});
+    if (!r || r->exit_code != 0) return false;
+    for (std::size_t at = r->out.find('#'); at != std::string::npos; at = r->out.find('#', at + 1)) {
+      if (at + 7 > r->out.size()) break;
+      const unsigned long rgb = std::strtoul(r->out.substr(at + 1, 6).c_str(), nullptr, 16);
+      const int red = int(rgb >> 16) & 255, blue = int(rgb) & 255;
+      if (blue - red > 80) return true;
+    }
+    return false;
+  }
+  struct Geometry {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  Geometry geometry() {
+    Geometry g;
+    auto r = gui::testing::on_display(x.display, {"xdotool", "getwindowgeometry", "--shell", window});
+    std::stringstream in(r ? r->out : "");
+    for (std::string line; std::getline(in, line);) {
+      const auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const int v = std::atoi(line.c_str() + eq + 1);
+      const std::string k = line.substr(0, eq);
+      if (k == "X") g.x = v;
+      if (k == "Y") g.y = v;
+      if (k == "WIDTH") g.w = v;
+      if (k == "HEIGHT") g.h = v;
+    }
+    return g;
   }
 
   gui::testing::Xvfb x;
   talvo_konto::test::FakeTalvo fake;
   fs::path dir;
+  pid_t pid = -1;
+  std::string window;
+  int shots = 0;
 };
 
 TEST_F(TabrixCloudProgram, PopupBrowserAndSidePanel) {
-  auto env = environment();
-  const pid_t pid = gui::testing::spawn({TABRIX_PROGRAM, "--beispiel"}, env);
+  pid = gui::testing::spawn({TABRIX_PROGRAM, "--beispiel"}, environment());
   ASSERT_GT(pid, 0);
-  struct Reaper {
-    pid_t pid;
-    ~Reaper() {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  } reaper{pid};
-  auto window = window_with_title("Ohne Titel", 90, env);
-  ASSERT_TRUE(window.has_value());
-  pause(2500);
-  std::stringstream geo(run({"xdotool", "getwindowgeometry", "--shell", *window}, env).value_or(""));
-  int wx = 0, wy = 0, ww = 0;
-  for (std::string line; std::getline(geo, line);) {
-    if (line.starts_with("X=")) wx = std::atoi(line.c_str() + 2);
-    if (line.starts_with("Y=")) wy = std::atoi(line.c_str() + 2);
-    if (line.starts_with("WIDTH=")) ww = std::atoi(line.c_str() + 6);
-  }
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+
   // The account button and the assistant's toggle end the title row's
   // toolbar, left of the three window buttons.
-  const int row_y = wy + 29;
-  const int account_x = wx + ww - 161, ai_x = wx + ww - 217;
-  ASSERT_TRUE(click(ai_x, row_y, env));
-  pause(1500);
-  shot("ki-seitenleiste.png", env);
-  ASSERT_TRUE(click(account_x, row_y, env));
-  pause(1200);
-  shot("konto-popup.png", env);
+  const int row_y = g.y + 29;
+  const int account_x = g.x + g.w - 161, ai_x = g.x + g.w - 217;
+
+  // Signed in from the stored account: the button shows the initials on
+  // the accent circle.
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  fs::path start = grab();
+  while (Clock::now() < deadline && !accent_near(start, account_x, row_y)) start = grab();
+  ASSERT_TRUE(accent_near(start, account_x, row_y)) << "no initials on the account button";
+  start = after_change(start);
+  keep(start, "titelzeile.png");
+
+  ASSERT_TRUE(click(ai_x, row_y));
+  const fs::path panel = after_change(start);
+  keep(panel, "ki-seitenleiste.png");
+
+  ASSERT_TRUE(click(account_x, row_y));
+  const fs::path popup = after_change(panel);
+  keep(popup, "konto-popup.png");
+
   // "Aus Talvo öffnen …", the pop-up's first command.
-  ASSERT_TRUE(click(wx + ww - 354, wy + 136, env));
-  pause(2000);
-  shot("talvo-browser.png", env);
-  bool listed = false;
-  for (const auto& r : fake.requests()) listed = listed || (r.path == "/api/dateien" && r.query == "app=tabrix");
-  EXPECT_TRUE(listed);
+  ASSERT_TRUE(click(g.x + g.w - 354, g.y + 136));
+  ASSERT_TRUE(requested("/api/dateien", "app=tabrix"));
+  const fs::path browser = after_change(popup);
+  keep(browser, "talvo-browser.png");
+}
+
+// "Teilen …" on a workbook that is not in Talvo yet: the program uploads it
+// first and opens the share window once the service answered.
+TEST_F(TabrixCloudProgram, ShareAfterTheFirstSave) {
+  fake.route("POST", "/api/dateien",
+             Json::array({Json{{"status", 200}, {"body", R"({"id":"n1","name":"Ohne Titel.xlsx","version":1})"}}}));
+  fake.answer("GET", "/api/dateien/n1/freigaben", 200,
+              R"({"datei":{"name":"Ohne Titel.xlsx"},"freigaben":[{"id":"p7","art":"person","name":"Ben Ott","email":"ben@firma.example","recht":"ansehen"}]})");
+  fake.answer("GET", "/api/dateien/empfaenger", 200,
+              R"({"personen":[{"id":"p1","name":"Ada Lind","email":"ada@firma.example"}],"raeume":[]})");
+  pid = gui::testing::spawn({TABRIX_PROGRAM, "--beispiel"}, environment());
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  const int row_y = g.y + 29, account_x = g.x + g.w - 161;
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  fs::path start = grab();
+  while (Clock::now() < deadline && !accent_near(start, account_x, row_y)) start = grab();
+  ASSERT_TRUE(accent_near(start, account_x, row_y)) << "no initials on the account button";
+  start = after_change(start);
+
+  ASSERT_TRUE(click(account_x, row_y));
+  const fs::path popup = after_change(start);
+  // "Teilen …", the pop-up's third row.
+  ASSERT_TRUE(click(g.x + g.w - 354, g.y + 190));
+  ASSERT_TRUE(requested("/api/dateien", "app=tabrix&name=Ohne%20Titel.xlsx"));
+  ASSERT_TRUE(requested("/api/dateien/n1/freigaben", ""));
+  keep(after_change(popup), "teilen-nach-sichern.png");
+}
+
+// The settings window, reached through the command search, previews each
+// appearance: light, dark, and the system's as half of each.
+TEST_F(TabrixCloudProgram, SettingsPreviewTheAppearances) {
+  pid = gui::testing::spawn({TABRIX_PROGRAM, "--beispiel"}, environment());
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  const fs::path start = after_change(fs::path{});
+  ASSERT_TRUE(click(g.x + 580, g.y + 19));  // the command search
+  const fs::path focused = after_change(start);
+  ASSERT_TRUE(xdo({"type", "--delay", "60", "einstellungen"}));
+  const fs::path typed = after_change(focused);
+  ASSERT_TRUE(xdo({"key", "Return"}));
+  keep(after_change(typed), "einstellungen.png");
+}
+
+TEST_F(TabrixCloudProgram, TheNameKeepsWholeLettersInANarrowTitleRow) {
+  pid = gui::testing::spawn({TABRIX_PROGRAM, "--beispiel"}, environment());
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  // An edit: the name gets its "Bearbeitet" marker.
+  ASSERT_TRUE(xdo({"windowactivate", "--sync", window}) || xdo({"windowfocus", window}));
+  const fs::path before = grab();
+  ASSERT_TRUE(xdo({"type", "--delay", "60", "7"}));
+  ASSERT_TRUE(xdo({"key", "Return"}));
+  const fs::path edited = after_change(before);
+  keep(edited, "titel-bearbeitet.png");
+
+  // Narrow: the marker goes, then the name ends in "…" between the controls.
+  ASSERT_TRUE(xdo({"windowsize", window, "1020", "640"}));
+  const fs::path narrow = after_change(edited);
+  keep(narrow, "titel-schmal.png");
+  ASSERT_TRUE(xdo({"windowsize", window, "900", "640"}));
+  keep(after_change(narrow), "titel-sehr-schmal.png");
 }
 
 }  // namespace

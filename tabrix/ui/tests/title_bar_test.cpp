@@ -78,5 +78,33 @@ TEST(TitleBar, TheTitleKeepsClearOfTheControls) {
   }
 }
 
+// A long name in a narrow row: the quick toolbar's buttons give way first,
+// then the marker, then the name ends in "…"; it never runs under the
+// controls on either side, and its label keeps the whole name.
+TEST(TitleBar, ALongNameInANarrowRowStaysBetweenTheControls) {
+  Language german(0);
+  const std::string name = "Quartalsbericht Vertrieb Nord und Süd 2027.xlsx";
+  for (const float width : {1240.0f, 1000.0f, 900.0f}) {
+    UiWindow w(tabrix_kern::Workbook::new_blank(), {width, 780});
+    w.app->doc.cloud_file = tabrix_app::CloudFileLink{"f1", name, 1};
+    w.app->doc.modified = true;
+    w.frames(3);
+    const auto title = w.node(gui::Role::Label, name);
+    ASSERT_TRUE(title && title->rect) << width;
+    std::optional<gui::Rect> search;
+    float right_controls = width;
+    for (const gui::AccessNode& n : w.nodes()) {
+      if (!n.rect || n.rect->max.y > 42) continue;  // the title row only
+      if (n.name == "command-search") search = *n.rect;
+      if (n.role == gui::Role::Button && n.rect->min.x > title->rect->center().x)
+        right_controls = std::min(right_controls, n.rect->min.x);
+    }
+    ASSERT_TRUE(search) << width;
+    EXPECT_GE(title->rect->min.x, search->max.x) << width;
+    EXPECT_LE(title->rect->max.x, right_controls) << width;
+    EXPECT_GT(title->rect->width(), 40) << width << ": some of the name shows";
+  }
+}
+
 }  // namespace
 }  // namespace tabrix_ui

@@ -49,6 +49,11 @@ struct FakeCloud final : CloudState {
   // The share dialog's requests, when a test gives them.
   talvo_konto_ui::ShareRequestFn share;
   talvo_konto_ui::ShareRequestFn share_request() const override { return share ? share : CloudState::share_request(); }
+  // The assistant's backend and the tools' host, when a test gives them.
+  std::shared_ptr<const talvo_konto_ui::AiBackend> ai;
+  std::shared_ptr<vantrel_cloud::Host> host;
+  std::shared_ptr<const talvo_konto_ui::AiBackend> ai_backend() const override { return ai; }
+  std::shared_ptr<vantrel_cloud::Host> tool_host() const override { return host; }
   // An upload's answer as the worker would send it.
   void answer(std::uint64_t identity, CloudFile file, Conflict conflict = Conflict::None) {
     arrived.push_back(cloud_msg::SaveOutcome{std::move(file), conflict, identity});

@@ -15,6 +15,7 @@
 #include "vantrel/cloud/context.hpp"
 #include "vantrel/cloud/executor.hpp"
 #include "vantrel/cloud/tests/fake_host.hpp"
+#include "vantrel/cloud/tests/scripted_answer.hpp"
 #include "vantrel/cloud/tools.hpp"
 #include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/invariants.hpp"
@@ -32,25 +33,7 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-json scripted_answer() {
-  auto call = [](std::string id, std::string name, json args) {
-    return json{{"id", std::move(id)}, {"name", std::move(name)}, {"args", std::move(args)}};
-  };
-  return json{{"text", "Erledigt."},
-              {"aufrufe",
-               json::array({
-                   call("c1", "text_einfuegen",
-                        {{"markdown", "# Quartalsbericht\n\n## Zahlen\n\nDas ist wichtig für alle."}, {"wo", "ende"}}),
-                   call("c2", "tabelle_einfuegen",
-                        {{"zeilen", json::array({json::array({"Monat", "Umsatz"}), json::array({"Januar", "100"}),
-                                                 json::array({"Februar", "120"})})},
-                         {"wo", "ende"}}),
-                   call("c3", "formatieren", {{"absatz", 2}, {"text", "wichtig"}, {"fett", true}}),
-                   call("c4", "kopfzeile_fusszeile",
-                        {{"wo", "fusszeile"}, {"text", "Seite {seite} von {seiten}"}, {"ausrichtung", "mitte"}}),
-                   call("c5", "befehl", {{"id", "file.share"}}),
-               })}};
-}
+json scripted_answer() { return vantrel_cloud::testing::scripted_answer("Erledigt."); }
 
 TEST(AssistantRound, ScriptedToolCallsReachTheDocument) {
   talvo_konto::test::FakeTalvo fake;
