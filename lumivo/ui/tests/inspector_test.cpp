@@ -179,6 +179,16 @@ struct Inspector : test::UiWindow {
       if (n.role == role && n.name == name && n.rect && n.rect->min.x >= panel->rect->min.x) return n;
     return std::nullopt;
   }
+  bool click_in_panel(gui::Role role, std::string_view name) {
+    frames(1);
+    auto n = in_panel(role, name);
+    if (!n) return false;
+    hb->move_pointer(gui::kRootViewport, n->rect->center());
+    frames(1);
+    hb->click(gui::kRootViewport, n->rect->center());
+    frames(3);
+    return true;
+  }
   bool type_into(gui::Role role, std::string_view name, std::string text) {
     if (!click(role, name)) return false;
     hb->type_text(gui::kRootViewport, std::move(text));
@@ -368,6 +378,38 @@ TEST(LumivoInspector, ChartTitleAndDocumentReplies) {
   const auto& replies = lumivo_edit::current_slide(*w.app).comments[0].replies;
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].author, "Ich");
+}
+
+// Three shapes: "Links" puts them at the leftmost edge, distribution is one
+// step; with one shape the size, position and name rows show instead.
+TEST(LumivoInspector, ArrangeAlignsAndDistributesAMultiSelection) {
+  Inspector w;
+  auto& slide = lumivo_edit::current_slide(*w.app);
+  slide.shapes.clear();
+  const lm::Rect frames[] = {{50, 10, 100, 40}, {120, 80, 40, 40}, {300, 160, 60, 40}};
+  for (const auto& r : frames) {
+    lm::Shape s;
+    s.id = w.app->doc.deck.new_id();
+    s.frame = r;
+    s.kind.v = lm::KindGeom{};
+    slide.shapes.push_back(s);
+    w.app->selection.push_back(s.id);
+  }
+  w.frames(2);
+  ASSERT_TRUE(w.click(gui::Role::RadioButton, "Anordnen"));
+  EXPECT_FALSE(w.find(gui::Role::Slider, "Breite")) << "no size for several shapes";
+  ASSERT_TRUE(w.click_in_panel(gui::Role::Button, "Links"));
+  for (const auto& s : lumivo_edit::current_slide(*w.app).shapes) EXPECT_EQ(s.frame.x, 50);
+  const std::size_t steps = w.steps();
+  ASSERT_TRUE(w.click_in_panel(gui::Role::Button, "Senkrecht verteilen"));
+  EXPECT_EQ(w.steps(), steps + 1);
+  EXPECT_FLOAT_EQ(lumivo_edit::current_slide(*w.app).shapes[1].frame.y, 85) << "gap (190 - 120) / 2 = 35";
+
+  w.app->selection.resize(1);
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::Slider, "Breite"));
+  EXPECT_TRUE(w.find(gui::Role::CheckBox, "Seitenverhältnis beibehalten"));
+  EXPECT_TRUE(w.find(gui::Role::TextInput, "Alternativtext"));
 }
 
 }  // namespace
