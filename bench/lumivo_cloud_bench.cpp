@@ -16,6 +16,8 @@ struct Window : lumivo_cloud::CloudHost {
   lumivo_edit::test::FakeHost host;
   lumivo_edit::EditState& edit_state() override { return s; }
   lumivo_edit::EditHost& edit_host() override { return host; }
+  lumivo_cloud::CloudState cloud;
+  lumivo_cloud::CloudState& cloud_state() override { return cloud; }
 };
 
 Window& long_deck() {

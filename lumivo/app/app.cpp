@@ -115,7 +115,9 @@ void App::run_command(const Command& command) {
       start_show(0, false);
       if (show) show->timings.emplace();
       return;
-    default: lumivo_edit::run_command(*this, *this, command);
+    default:
+      if (run_cloud_command(command)) return;
+      lumivo_edit::run_command(*this, *this, command);
   }
 }
 

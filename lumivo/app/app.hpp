@@ -139,6 +139,9 @@ class App : public lumivo_edit::EditState,
   // ---- lumivo_cloud::CloudHost and the cloud side (cloud_host.cpp)
   lumivo_edit::EditState& edit_state() override { return *this; }
   lumivo_edit::EditHost& edit_host() override { return *this; }
+  lumivo_cloud::CloudState& cloud_state() override { return cloud; }
+  // The PowerPoint writer the transfer thread packs cloud uploads with.
+  lumivo_cloud::PptxWriter pptx_writer() override;
   // One call of the assistant on this window's deck.
   lumivo_cloud::ToolOutcome ai_execute_tool(std::string_view name, const nlohmann::json& args) {
     return lumivo_cloud::ai_execute_tool(*this, name, args);
@@ -153,8 +156,20 @@ class App : public lumivo_edit::EditState,
   float cloud_buttons_width() const;
   // The update strip and the assistant's side panel, before the other panels.
   void cloud_panels(gui::Frame& frame);
-  // After the frame's commands: the assistant's answers and tool calls.
+  // After the frame's commands: the assistant's answers and tool calls,
+  // then the cloud dialogs (open from Talvo, conflict, share).
   void pump_cloud(gui::Frame& frame);
+  // The cloud commands (open from and save to Talvo, share, save of a cloud
+  // document); false for any other command.
+  bool run_cloud_command(const Command& command);
+  // The unsaved-changes prompt's "Sichern" for a cloud document: `then`
+  // runs once the cloud save has ended; false when the document is not in
+  // the cloud (it is saved to disk as before).
+  bool save_to_talvo_before(const Command& then);
+  // The account page of the settings window.
+  void account_window_contents(gui::Frame& frame);
+  // The title row's cloud save state, translated; empty when not in the cloud.
+  std::string cloud_save_status() const;
 
   // ---- lumivo_canvas::CanvasHost (canvas_host.cpp)
   lumivo_canvas::FontChoice family_for(gui::Context& ctx, std::string_view font, bool bold, bool italic) override;
@@ -218,8 +233,6 @@ class App : public lumivo_edit::EditState,
   void title_row(gui::Frame& frame);
   void central_area(gui::Frame& frame);
   void dialog_frame(gui::Frame& frame);
-  // The editing commands' dialogs (command_dialogs.cpp); true closes it.
-  bool command_dialog(gui::Frame& frame, float width, std::optional<Command>& after);
   void toast_widget(gui::Frame& frame);
 
   gui::ViewportId viewport() const;
@@ -237,9 +250,8 @@ struct PanelHooks {
   std::function<void(App&, gui::Frame&, const gui::Rect&)> status_bar;
   // The inspector at the right edge, while Prefs.inspector names a tab.
   std::function<void(App&, gui::Frame&)> inspector;
-  // The body of a dialog variant the library draws, `width` wide; false
-  // when it draws none of the open one. Sets `done` to close it.
-  std::function<bool(App&, gui::Frame&, float width, bool& done)> dialog;
+  // The window's open dialog (App::dialog), once per frame.
+  std::function<void(App&, gui::Frame&)> dialog;
 };
 PanelHooks& panel_hooks();
 

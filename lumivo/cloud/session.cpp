@@ -10,6 +10,7 @@
 namespace lumivo_cloud {
 
 void CloudState::close() {
+  docs.worker.reset();
   account.to_session_thread.reset();
   account_thread.reset();
 }
@@ -23,6 +24,7 @@ CloudState& CloudState::operator=(CloudState&& other) noexcept {
   ai = std::move(other.ai);
   update = std::move(other.update);
   update_later = other.update_later;
+  docs = std::move(other.docs);
   return *this;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "lumivo/cloud/documents.hpp"
 #include "lumivo/edit/command.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/talvo-konto-ui/ai_panel.hpp"
@@ -41,6 +42,7 @@ struct CloudState {
   std::optional<talvo_konto_ui::AiPanel> ai;
   talvo_konto::UpdateCheck update;
   bool update_later = false;  // "Later": hidden until the program starts again
+  CloudDocs docs;             // transfers, save state, cloud dialogs
 
   bool signed_in() const;
 };

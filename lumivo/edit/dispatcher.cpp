@@ -54,7 +54,7 @@ void save(EditState& s, EditHost& host, const Command& c) {
     return;
   }
   if (host.is_signed_in()) {
-    not_available(c);  // "Wo möchten Sie „{}“ sichern?" comes with the cloud documents
+    s.dialog = AppDialog{AppDialog::SaveLocation{}};
     return;
   }
   save_document(s, host, s.doc.is_pptx);
@@ -227,6 +227,9 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
     case code::kPrint: s.dialog = AppDialog{AppDialog::Print{}}; return;
     case code::kExportPptx: host.export_pptx(); return;
     case code::kClose:
+      if (s.host_mode & 1) return;  // the embedding host closes its windows
+      close_window(s, host);
+      return;
     case code::kQuit: close_window(s, host); return;
 
     // ---- views and settings
@@ -435,9 +438,7 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
     case code::kPalette: s.dialog = AppDialog{AppDialog::Palette{}}; return;
 
     // ---- dialogs of other parts of the program
-    case code::kShowSetup:
-      not_available(c);
-      return;
+    case code::kShowSetup: s.dialog = AppDialog{AppDialog::SlideShowSetup{}}; return;
   }
   logger()->warn("lumivo: unknown command code {}", int(c.code));
 }

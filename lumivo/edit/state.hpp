@@ -98,6 +98,14 @@ struct FormatPainter {
   bool keep = false;  // stays armed after it was applied
 };
 
+// The time one slide stood during a rehearsal; the id keeps it on its slide
+// when slides move before the timings are kept.
+struct RehearsalTiming {
+  std::uint64_t slide_id = 0;
+  float seconds = 0;
+  friend bool operator==(const RehearsalTiming&, const RehearsalTiming&) = default;
+};
+
 // The window's one modal dialog.
 struct AppDialog {
   struct Message {
@@ -170,8 +178,16 @@ struct AppDialog {
     std::optional<std::filesystem::path> folder;
     std::uint8_t busy = 0;
   };
+  // "Wo möchten Sie „{}“ sichern?": the first save of a signed-in user.
+  struct SaveLocation {};
+  // "Bildschirmpräsentation einrichten": edits Deck.show directly.
+  struct SlideShowSetup {};
+  // "Probelauf beendet": the measured seconds per slide.
+  struct RehearsalResult {
+    std::vector<RehearsalTiming> timings;
+  };
   std::variant<Message, UnsavedChanges, Accessibility, Link, InsertTable, Symbol, RenameSection, HeaderFooter,
-               ChartData, Find, Palette, Print, ExportPictures>
+               ChartData, Find, Palette, Print, ExportPictures, SaveLocation, SlideShowSetup, RehearsalResult>
       v;
 
   static AppDialog message(std::string title, std::string text) {
@@ -181,6 +197,9 @@ struct AppDialog {
 };
 
 using ShapeSelection = std::vector<std::uint64_t>;
+
+// The host mode of every window of the desktop program.
+inline constexpr std::uint8_t kDesktopHostMode = 2;
 
 struct EditState {
   Document doc;
@@ -201,6 +220,9 @@ struct EditState {
   std::optional<FormatPainter> painter;
   std::optional<AppDialog> dialog;
   std::optional<Command> held_command;      // waits for a cloud save to finish
+  // 2 for the desktop program; other values: a window under an embedding
+  // host (bit 0: it owns new, open, save-as and close).
+  std::uint8_t host_mode = kDesktopHostMode;
   Prefs prefs;
   std::vector<Command> pending;             // commands waiting to run, oldest first
   MonotonicClock clock = [] { return std::chrono::steady_clock::now(); };

@@ -1,7 +1,7 @@
 #include "lumivo/ui/install.hpp"
 
 #include "lumivo/app/app.hpp"
-#include "lumivo/ui/dialogs/output.hpp"
+#include "lumivo/ui/dialogs/host.hpp"
 #include "lumivo/ui/inspector/panel.hpp"
 #include "lumivo/ui/ribbon/frame.hpp"
 #include "lumivo/ui/status_bar.hpp"
@@ -13,7 +13,7 @@ void install_panel_hooks() {
   hooks.ribbon = ribbon_panel;
   hooks.status_bar = status_bar_content;
   hooks.inspector = inspector_panel;
-  hooks.dialog = output_dialog;
+  hooks.dialog = dialog_frame;
 }
 
 }  // namespace lumivo_ui

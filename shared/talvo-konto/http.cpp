@@ -147,6 +147,9 @@ bool is_loopback_url(std::string_view url) {
   return parts == 4;
 }
 
+// curl's exit code for an answer past --max-filesize.
+constexpr int kCurlFileSizeExceeded = 63;
+
 HttpResponse http_request(std::string_view method, std::string_view url, const HttpHeaders& headers,
                           const std::optional<std::string>& body, std::string_view user_agent,
                           std::uint32_t timeout_seconds, std::uint64_t max_answer_bytes) {
@@ -215,7 +218,9 @@ HttpResponse http_request(std::string_view method, std::string_view url, const H
   }
   if (run->exit_code != 0) {
     warn_failure(method, url, scrub_query(lossy_utf8(trim(run->err)), url));
-    return {};
+    HttpResponse none;
+    none.too_large = run->exit_code == kCurlFileSizeExceeded;
+    return none;
   }
 
   HttpResponse response;
@@ -227,7 +232,9 @@ HttpResponse http_request(std::string_view method, std::string_view url, const H
   } else if (answer.error().kind == platform::ErrorKind::TooLarge) {
     // curl only knows the size in advance when the server announces it.
     warn_failure(method, url, "the answer is larger than allowed");
-    return {};
+    HttpResponse none;
+    none.too_large = true;
+    return none;
   }
   return response;
 }

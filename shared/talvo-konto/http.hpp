@@ -20,6 +20,7 @@ namespace talvo_konto {
 struct HttpResponse {
   std::uint16_t status = 0;  // 0: no answer (no connection, time-out, curl missing)
   std::string body;          // bytes exactly as received
+  bool too_large = false;    // status 0 because the answer passed the caller's cap
 };
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;

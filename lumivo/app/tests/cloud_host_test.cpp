@@ -9,6 +9,7 @@
 #include "lumivo/cloud/assistant.hpp"
 #include "lumivo/cloud/tools.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/talvo-konto/tests/fake_talvo.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -47,6 +48,46 @@ TEST(LumivoCloudHost, SidePanelAtTheRightEdge) {
   ASSERT_TRUE(w.frames(2));
   EXPECT_FALSE(w.app->cloud.ai->open) << "the panel goes when the assistant is not available";
   w.app->cloud = {};
+}
+
+TEST(LumivoCloudHost, CloudCommandsReachTheCloudSide) {
+  test::Window w({}, std::nullopt, false);
+  w.frames(1);
+  namespace code = lumivo_edit::code;
+  for (std::uint8_t c : {code::kSaveToTalvo, code::kOpenFromTalvo, code::kShare}) {
+    w.app->pending.clear();
+    w.app->run_command(Command::plain(c));
+    EXPECT_EQ(w.app->pending, std::vector<Command>{Command::plain(code::kAccount)}) << int(c) << ": signed out";
+  }
+  EXPECT_EQ(w.app->cloud_save_status(), "") << "not in the cloud";
+  w.app->doc.cloud_link = lumivo_edit::CloudLink{"f1", "Bericht.pptx"};
+  EXPECT_EQ(w.app->cloud_save_status(), "In Talvo gesichert");
+  w.app->pending.clear();
+  w.app->run_command(Command::plain(code::kSave));
+  EXPECT_EQ(w.app->pending, std::vector<Command>{Command::plain(code::kAccount)}) << "a cloud document saves to the cloud";
+}
+
+TEST(LumivoCloudHost, UpdateBannerForANewerFeedVersion) {
+  talvo_konto::test::FakeTalvo fake;
+  fake.answer("GET", std::string(lumivo_cloud::kUpdateFeedPath), 200, R"(<feed fassung="2026.12.24"/>)");
+  test::Window w({}, std::nullopt, false);
+  ::unsetenv("QUENLOFT_KEINE_UPDATES");
+  w.app->cloud.update = talvo_konto::start_update_check_thread(
+      lumivo_cloud::kBuildVersion, fake.base() + std::string(lumivo_cloud::kUpdateFeedPath), "Lumivo/1.0.0", [] {});
+  ::setenv("QUENLOFT_KEINE_UPDATES", "1", 1);
+  bool shown = false;
+  for (int i = 0; i < 600 && !shown; ++i) {
+    ASSERT_TRUE(w.frames(1));
+    shown = w.app->cloud.update.latest.has_value();
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(w.frames(2));
+  EXPECT_EQ(w.app->cloud.update.latest, "2026.12.24");
+  EXPECT_GT(gui::panel_size(*w.ctx, "talvo_konto_update_notice"), 0.f) << "the strip shows";
+  const auto requests = fake.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].header("User-Agent"), "Lumivo/1.0.0");
 }
 
 }  // namespace

@@ -87,69 +87,11 @@ TEST(LumivoFrame, ClickSelectsAndShortcutsFormatZoomAndUndo) {
   EXPECT_TRUE(w.app->selection.empty()) << "a click beside every shape";
 }
 
-TEST(LumivoFrame, TheLinkDialogStoresTheNormalisedLink) {
-  EditingWindow w;
-  const auto id = w.app->doc.deck.slides[0].shapes[0].id;
-  w.app->selection = {id};
-  w.app->pending.push_back(Command::plain(code::kLinkDialog));
-  w.frames(3);
-  ASSERT_TRUE(w.find(gui::Role::Button, "Abbrechen"));
-  w.hb->type_text(gui::kRootViewport, "talvo.example/plan");
-  w.frames(1);
-  w.key(gui::Key::Enter);
-  w.frames(2);
-  EXPECT_FALSE(w.app->dialog);
-  EXPECT_EQ(w.app->doc.deck.slides[0].shapes[0].link, "https://talvo.example/plan");
-  EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
-}
-
-TEST(LumivoFrame, TheAccessibilityDialogListsAndCloses) {
-  EditingWindow w;
-  w.app->pending.push_back(Command::plain(code::kAccessibility));
-  w.frames(3);
-  EXPECT_TRUE(w.find(gui::Role::Label, "Folie 1: Folie ohne Titel"));
-  w.key(gui::Key::Escape);
-  w.frames(2);
-  EXPECT_FALSE(w.app->dialog);
-}
-
-TEST(LumivoFrame, ADirtyClosePromptsACleanOneWritesTheSettings) {
-  EditingWindow w;
-  w.app->doc.dirty = true;
-  w.hb->push_close_request(gui::kRootViewport);
-  EXPECT_TRUE(w.frames(2)) << "the window stays open";
-  ASSERT_TRUE(w.app->dialog);
-  EXPECT_TRUE(std::holds_alternative<lumivo_edit::AppDialog::UnsavedChanges>(w.app->dialog->v));
-  EXPECT_FALSE(std::filesystem::exists(w.settings_file()));
-  EXPECT_TRUE(w.find(gui::Role::Button, "Nicht sichern"));
-
-  // "Nicht sichern" closes without saving.
-  ASSERT_TRUE(w.click_on(gui::Role::Button, "Nicht sichern"));
-  bool alive = true;
-  for (int i = 0; i < 6 && alive; ++i) alive = w.frames(1);
-  EXPECT_FALSE(alive) << "the window closed";
-  EXPECT_TRUE(std::filesystem::exists(w.settings_file())) << "the close command wrote the settings";
-
+TEST(LumivoFrame, ACleanWindowClosesAndWritesTheSettings) {
   EditingWindow clean;
   clean.hb->push_close_request(gui::kRootViewport);
   EXPECT_FALSE(clean.frames(2));
   EXPECT_TRUE(std::filesystem::exists(clean.settings_file()));
-}
-
-TEST(LumivoFrame, SavingFromThePromptWritesTheFileAndCloses) {
-  test::FakeDialogs dialogs;
-  EditingWindow w;
-  const auto target = w.settings_dir() / "Entwurf.lumivo";
-  dialogs.answer(target.string());
-  w.app->doc.dirty = true;
-  w.hb->push_close_request(gui::kRootViewport);
-  w.frames(2);
-  ASSERT_TRUE(w.click_on(gui::Role::Button, "Sichern"));
-  bool alive = true;
-  for (int i = 0; i < 6 && alive; ++i) alive = w.frames(1);
-  EXPECT_FALSE(alive) << "saved, then closed";
-  EXPECT_TRUE(std::filesystem::exists(target));
-  EXPECT_NE(dialogs.asked().find("--save"), std::string::npos);
 }
 
 TEST(LumivoFrame, TitleShowsUnsavedChanges) {

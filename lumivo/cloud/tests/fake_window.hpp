@@ -32,6 +32,8 @@ struct Window : CloudHost {
   }
   lumivo_edit::EditState& edit_state() override { return s; }
   lumivo_edit::EditHost& edit_host() override { return host; }
+  CloudState& cloud_state() override { return cloud; }
+  CloudState cloud;
 
   ToolOutcome call(std::string_view name, std::string_view args_json) {
     return ai_execute_tool(*this, name, nlohmann::json::parse(args_json));

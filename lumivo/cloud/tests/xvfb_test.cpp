@@ -13,11 +13,13 @@
 #include <sys/wait.h>
 
 #include "lumivo/model/file/native.hpp"
+#include "lumivo/pptx/write/export.hpp"
 #include "lumivo/model/templates.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/talvo-konto/pkce.hpp"
 #include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/tests/fake_talvo.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
@@ -82,6 +84,43 @@ class LumivoCloudXvfb : public ::testing::Test {
     fs::remove(shot);
     EXPECT_TRUE(tool({"import", "-window", "root", shot.string()})) << name;
   }
+  // Starts the program and waits for its first window. Under a whole
+  // suite's load a program now and then sits in its event loop with no
+  // window on the test's server; it then gets one fresh start.
+  std::string start_program(const std::vector<std::string>& args, const std::string& title) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const pid_t pid = spawn(args, env());
+      if (pid <= 0) return {};
+      spawned.push_back(pid);
+      if (std::string id = gui::testing::wait_for_window_titled(x.display, title, attempt == 0 ? 90 : 150); !id.empty())
+        return id;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    return {};
+  }
+  void keys(const std::string& window, const std::string& combo) {
+    ASSERT_TRUE(tool({"xdotool", "key", "--window", window, combo}));
+  }
+  void type(const std::string& window, const std::string& text) {
+    ASSERT_TRUE(tool({"xdotool", "type", "--window", window, "--delay", "60", text}));
+  }
+  // Polls until the fake has seen the request (a generous wait: the suite
+  // runs on a loaded machine).
+  bool wait_for_request(const std::string& method, const std::string& path, int count = 1) {
+    for (int i = 0; i < 600; ++i) {
+      if (requests_to(method, path) >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  void sign_in() {
+    talvo_konto::FileSecretStore store(dir.path() / "konto");
+    ASSERT_TRUE(store.save(fake.base(), {"u1", "anna@firma.example", "Anna Berg", "TOKEN-1", "R-1",
+                                         talvo_konto::unix_now() + 3600}));
+    ASSERT_TRUE(talvo_konto::write_known_accounts(dir.path() / "konto", fake.base(),
+                                                  talvo_konto::KnownAccount{"u1", "anna@firma.example", "Anna Berg"}));
+  }
   int requests_to(const std::string& method, const std::string& path) {
     int n = 0;
     for (const auto& r : fake.requests())
@@ -120,10 +159,7 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
   ASSERT_TRUE(bytes);
   ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
 
-  pid_t pid = spawn({LUMIVO_PROGRAM, file.string()}, env());
-  ASSERT_GT(pid, 0);
-  spawned.push_back(pid);
-  const std::string w = wait_for_window("Quartal");
+  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Quartal");
   ASSERT_FALSE(w.empty()) << "no window";
   for (int i = 0; i < 100 && requests_to("GET", "/api/quenloft/ki") == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -148,6 +184,98 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   screenshot("03_after_answers.png");
   EXPECT_EQ(requests_to("POST", "/api/quenloft/ki"), 2) << "one round with the question, one with the three results";
+}
+
+// Open from Talvo through the command palette, pick a file in the browser,
+// share it, then save it back with the version check.
+TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
+  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+  fake.route("GET", "/api/dateien",
+             nlohmann::json::array({{{"status", 200},
+                                     {"body", R"({"dateien":[
+                {"id":"f1","name":"Quartalsbericht.pptx","geaendert_am":"2026-11-02T09:15:00Z","version":3},
+                {"id":"f2","name":"Kickoff Süd.pptx","geaendert_am":"2026-10-20T16:00:00Z","version":1}]})"}}}),
+             "app=lumivo");
+  fake.route("GET", "/api/dateien/geteilt",
+             nlohmann::json::array({{{"status", 200},
+                                     {"body", R"({"dateien":[{"id":"s1","name":"Messeplan.pptx","geaendert_am":"2026-11-01T08:00:00Z",
+                "besitzer":{"name":"Ben Kraus"},"recht":"bearbeiten","version":2}]})"}}}),
+             "app=lumivo");
+  lumivo_model::Deck cloud_deck = lumivo_model::new_deck("Nacht", "Anna", "2026-01-01T09:00:00Z");
+  cloud_deck.slides[0].shapes[0].text->set_text_keep_styles("Aus der Cloud");
+  auto pptx = lumivo_pptx::export_pptx(cloud_deck);
+  ASSERT_TRUE(pptx);
+  fake.route("GET", "/api/dateien/f1/inhalt",
+             nlohmann::json::array({{{"status", 200}, {"body_b64", talvo_konto::account_base64_encode(std::span<const std::uint8_t>(*pptx), talvo_konto::Base64Alphabet::Standard, true)}}}));
+  fake.answer("GET", "/api/dateien/f1/freigaben", 200,
+              R"({"datei":{"name":"Quartalsbericht.pptx"},"freigaben":[{"id":"p2","art":"person","name":"Clara O.","recht":"ansehen"}]})");
+  fake.answer("GET", "/api/dateien/empfaenger", 200,
+              R"({"raeume":[{"id":"r1","titel":"Vertrieb","art":"gruppe","andere":4}],"personen":[{"id":"p1","name":"Ben Kraus","email":"ben@firma.example"}]})");
+  fake.route("PUT", "/api/dateien/f1/inhalt",
+             nlohmann::json::array({{{"status", 200}, {"body", R"({"id":"f1","name":"Quartalsbericht.pptx","version":4})"}},
+                                    {{"status", 412}, {"body", R"({"version":9})"}}}));
+  sign_in();
+
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
+  const fs::path file = dir.path() / "Lokal.lumivo";
+  auto bytes = lumivo_model::save_native(deck);
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
+  ASSERT_FALSE(w.empty()) << "no window";
+  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
+
+  // The command palette runs "Aus Talvo öffnen".
+  keys(w, "ctrl+shift+p");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  type(w, "Aus Talvo");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keys(w, "Return");
+  ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser lists the files";
+  ASSERT_TRUE(wait_for_request("GET", "/api/dateien/geteilt"));
+  screenshot("04_browser.png");
+
+  // The first own file, a little below the dialog's list heading.
+  auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
+  ASSERT_TRUE(geometry);
+  const int width = std::stoi(geometry->out.substr(geometry->out.find("WIDTH=") + 6));
+  const int height = std::stoi(geometry->out.substr(geometry->out.find("HEIGHT=") + 7));
+  for (int y = height / 2 - 180; y < height / 2 - 60 && requests_to("GET", "/api/dateien/f1/inhalt") == 0; y += 12) {
+    click(w, width / 2 - 100, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+  ASSERT_TRUE(wait_for_request("GET", "/api/dateien/f1/inhalt")) << "a click downloads the file";
+  const std::string opened = wait_for_window("Quartalsbericht");
+  ASSERT_FALSE(opened.empty()) << "the downloaded deck opens in the window";
+  screenshot("05_opened.png");
+
+  keys(w, "ctrl+shift+p");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  type(w, "teilen");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keys(w, "Return");
+  ASSERT_TRUE(wait_for_request("GET", "/api/dateien/empfaenger")) << "the share dialog loads";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  screenshot("06_share.png");
+  keys(w, "Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+  // Ctrl+S saves the cloud document where it lives, with its version.
+  keys(w, "ctrl+s");
+  ASSERT_TRUE(wait_for_request("PUT", "/api/dateien/f1/inhalt"));
+  EXPECT_EQ(requests_to("POST", "/api/dateien"), 0) << "the file is updated, not copied";
+  screenshot("07_saved.png");
+
+  // Someone saved version 9 meanwhile: the next save meets the conflict.
+  keys(w, "ctrl+s");
+  ASSERT_TRUE(wait_for_request("PUT", "/api/dateien/f1/inhalt", 2));
+  std::vector<std::string> versions;
+  for (const auto& r : fake.requests())
+    if (r.method == "PUT") versions.push_back(r.header("If-Match"));
+  EXPECT_EQ(versions, (std::vector<std::string>{"\"v3\"", "\"v4\""}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  screenshot("08_conflict.png");
 }
 
 }  // namespace

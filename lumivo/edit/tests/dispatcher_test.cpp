@@ -246,5 +246,25 @@ TEST_F(LumivoDispatcher, EveryCodeIsTaken) {
   }
 }
 
+// The commands that open the save-location dialog and the show setup, and a
+// close that an embedding host keeps for itself.
+TEST_F(LumivoDispatcher, DialogCommandsOpenTheirDialogs) {
+  run(Command::plain(code::kShowSetup));
+  ASSERT_TRUE(s.dialog);
+  EXPECT_TRUE(std::holds_alternative<AppDialog::SlideShowSetup>(s.dialog->v));
+
+  s.dialog.reset();
+  host.signed_in = true;
+  run(Command::plain(code::kSave));
+  ASSERT_TRUE(s.dialog) << "a new document of a signed-in user asks where";
+  EXPECT_TRUE(std::holds_alternative<AppDialog::SaveLocation>(s.dialog->v));
+
+  s.dialog.reset();
+  s.host_mode = 1;
+  run(Command::plain(code::kClose));
+  EXPECT_FALSE(s.dialog) << "an embedding host closes its own windows";
+  EXPECT_EQ(host.closes, 0);
+}
+
 }  // namespace
 }  // namespace lumivo_edit

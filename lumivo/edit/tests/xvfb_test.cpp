@@ -210,12 +210,12 @@ TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
   const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
   settle();  // the dialog takes a frame or two to open on a loaded machine
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "@"}));
-  // The replacement field, under the search field in the centred dialog.
-  ASSERT_TRUE(tool({"xdotool", "mousemove", "800", "510", "click", "1"}));
+  // Tab moves on to the replacement field.
+  ASSERT_TRUE(tool({"xdotool", "key", "Tab"}));
   settle();
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "Quenloft"}));
   settle();
-  ASSERT_TRUE(tool({"xdotool", "mousemove", "813", "552", "click", "1"}));  // "Alle ersetzen"
+  ASSERT_TRUE(tool({"xdotool", "mousemove", "821", "568", "click", "1"}));  // "Alle ersetzen"
   settle();
   screenshot("05_ersetzen.png");
   keys(w, "Escape");

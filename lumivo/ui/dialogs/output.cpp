@@ -8,6 +8,7 @@
 #include "lumivo/app/files.hpp"
 #include "lumivo/edit/names.hpp"
 #include "lumivo/pdf/export.hpp"
+#include "lumivo/ui/dialogs/host.hpp"
 #include "lumivo/ui/texts.hpp"
 #include "lumivo/ui/widgets.hpp"
 #include "shared/platform/dialogs.hpp"
@@ -43,32 +44,6 @@ std::size_t sequence_length(unsigned char b) {
   return 1;
 }
 
-// A radio button noted under its translated name.
-bool radio(gui::Frame& f, std::string_view label, bool active) {
-  const std::string text(label);
-  const bool clicked = ImGui::RadioButton(text.c_str(), active);
-  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-  f.access().record(gui::Role::RadioButton, text, true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
-  return clicked;
-}
-
-// The row at the dialog's bottom: the primary button at the right edge and
-// "Abbrechen" directly to its left. Which one was pressed: 1 primary,
-// 2 "Abbrechen".
-int button_row(gui::Frame& f, const Colors& c, float width, std::string_view primary) {
-  const gui::Vec2 psize = text_size(f, tr(primary), text_format(c.on_highlight, 13));
-  const float pw = std::max(psize.x + 24, 72.0f);
-  const std::string cancel(tr("Abbrechen"));
-  const float cw = ImGui::CalcTextSize(cancel.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
-  const float gap = ImGui::GetStyle().ItemSpacing.x;
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, width - pw - gap - cw));
-  int pressed = 0;
-  if (gui::button(f, cancel).clicked) pressed = 2;
-  ImGui::SameLine();
-  if (dialog_button(f, c, primary).clicked) pressed = 1;
-  return pressed;
-}
-
 // The frame before the work: the heading and what is being done; the
 // next frame runs it. True while showing it.
 bool busy_frame(lumivo_app::App& app, gui::Frame& f, const Colors& c, float width, std::string_view heading,
@@ -82,6 +57,12 @@ bool busy_frame(lumivo_app::App& app, gui::Frame& f, const Colors& c, float widt
   busy = 2;
   app.request_repaint();
   return true;
+}
+
+// A file for the embedding host; an error when none takes files.
+std::expected<void, std::string> hand_to_host(const std::string& name, std::span<const std::uint8_t> bytes) {
+  if (!output_services().host_file) return std::unexpected(std::string(tr("Kein Programm nimmt die Datei an.")));
+  return output_services().host_file(name, bytes);
 }
 
 }  // namespace
@@ -168,39 +149,54 @@ std::expected<std::vector<std::uint8_t>, std::string> print_pdf_bytes(const lumi
   return std::move(*bytes);
 }
 
-void print_dialog(lumivo_app::App& app, gui::Frame& f, float width, Dialog::Print& d, bool& done) {
-  const Colors c = colors_of(app.palette);
+void print_dialog(DialogUi& ui, Dialog::Print& d) {
+  lumivo_app::App& app = ui.app;
+  gui::Frame& f = ui.f;
+  const Colors& c = ui.c;
+  const float width = ui.width;
   if (busy_frame(app, f, c, width, "Drucken", "Die PDF-Datei zum Drucken wird erstellt …", d.busy)) return;
   if (d.busy == 2) {
     auto pdf = print_pdf_bytes(app.doc.deck, app.font_catalog.get(), d.notes_pages, d.print_hidden);
     std::optional<std::string> failure;
-    if (!pdf) failure = pdf.error();
-    else if (auto r = output_services().print_pdf(*pdf); !r) failure = r.error();
+    const bool hosted = app.host_mode != lumivo_edit::kDesktopHostMode;
+    if (!pdf) {
+      failure = pdf.error();
+    } else if (hosted) {
+      const std::string name = safe_file_stem(lumivo_edit::document_title(app, app)) + ".pdf";
+      if (auto r = hand_to_host(name, *pdf); !r) failure = r.error();
+      else app.show_toast_owned(std::string(tr("Die PDF-Datei zum Drucken wurde heruntergeladen.")));
+    } else if (auto r = output_services().print_pdf(*pdf); !r) {
+      failure = r.error();
+    }
     if (failure) app.dialog = Dialog::message(std::string(tr("Drucken nicht möglich")), *failure);
-    else done = true;
+    else ui.close();
     return;
   }
-  gui::label(f, std::string(tr("Drucken")), text_format(c.text, 14, true), width);
+  dialog_heading(ui, tr("Drucken"));
   ImGui::Dummy(ImVec2(1, 4));
-  if (radio(f, tr("Ganzseitige Folien"), !d.notes_pages)) d.notes_pages = false;
-  if (radio(f, tr("Notizenseiten"), d.notes_pages)) d.notes_pages = true;
+  if (dialog_radio(ui, "Ganzseitige Folien", !d.notes_pages)) d.notes_pages = false;
+  if (dialog_radio(ui, "Notizenseiten", d.notes_pages)) d.notes_pages = true;
   gui::checkbox(f, tr("Ausgeblendete Folien drucken"), d.print_hidden);
   ImGui::Dummy(ImVec2(1, 8));
-  const int pressed = button_row(f, c, width, "Drucken …");
-  const auto& in = f.input();
-  if (pressed == 2 || in.key_pressed(gui::Key::Escape)) {
-    done = true;
-  } else if (pressed == 1 || in.key_pressed(gui::Key::Enter)) {
+  const RowButton row[] = {{"Drucken …", true}, {"Abbrechen"}};
+  const auto pressed = button_row(ui, {}, row);
+  if (pressed == 1u || ui.escape) {
+    ui.close();
+  } else if (pressed == 0u || ui.enter) {
     d.busy = 1;
     app.request_repaint();
   }
 }
 
-void export_pictures_dialog(lumivo_app::App& app, gui::Frame& f, float width, Dialog::ExportPictures& d, bool& done) {
-  const Colors c = colors_of(app.palette);
+void export_pictures_dialog(DialogUi& ui, Dialog::ExportPictures& d) {
+  lumivo_app::App& app = ui.app;
+  gui::Frame& f = ui.f;
+  const Colors& c = ui.c;
+  const float width = ui.width;
   if (busy_frame(app, f, c, width, "Als Bilder exportieren", "Die Bilder werden exportiert …", d.busy)) return;
-  if (d.busy == 2 && d.folder) {
-    const std::filesystem::path folder = *d.folder;
+  const bool hosted = app.host_mode != lumivo_edit::kDesktopHostMode;
+  if (d.busy == 2 && (d.folder || hosted)) {
+    const std::filesystem::path folder = d.folder.value_or(std::filesystem::path());
     PictureExport job{.jpeg = d.jpeg,
                       .current_only = d.current_only,
                       .current_slide = lumivo_edit::current_slide_index(app),
@@ -208,6 +204,7 @@ void export_pictures_dialog(lumivo_app::App& app, gui::Frame& f, float width, Di
     const auto result = export_pictures(app.doc.deck, app.font_catalog.get(), job,
                                         [&](const std::string& name, std::span<const std::uint8_t> bytes)
                                             -> std::expected<void, std::string> {
+                                          if (hosted) return hand_to_host(name, bytes);
                                           auto w = app.write_file_bytes(folder / name, bytes);
                                           if (!w) return std::unexpected(w.error().message);
                                           return {};
@@ -215,49 +212,39 @@ void export_pictures_dialog(lumivo_app::App& app, gui::Frame& f, float width, Di
     if (result.written > 0) {
       app.show_toast_owned(tr_fill("{} Bilder exportiert", {lumivo_app::format_grouped_integer(
                                                                static_cast<std::int64_t>(result.written))}));
-      done = true;
+      ui.close();
     } else {
       app.dialog = Dialog::message(std::string(tr("Export fehlgeschlagen")), result.failure.value_or(""));
     }
     return;
   }
-  gui::label(f, std::string(tr("Als Bilder exportieren")), text_format(c.text, 14, true), width);
+  dialog_heading(ui, tr("Als Bilder exportieren"));
   ImGui::Dummy(ImVec2(1, 4));
-  if (radio(f, "PNG", !d.jpeg)) d.jpeg = false;
+  if (dialog_radio(ui, "PNG", !d.jpeg)) d.jpeg = false;
   ImGui::SameLine();
-  if (radio(f, "JPEG", d.jpeg)) d.jpeg = true;
-  if (radio(f, tr("Alle Folien"), !d.current_only)) d.current_only = false;
-  if (radio(f, tr("Nur diese Folie"), d.current_only)) d.current_only = true;
+  if (dialog_radio(ui, "JPEG", d.jpeg)) d.jpeg = true;
+  if (dialog_radio(ui, "Alle Folien", !d.current_only)) d.current_only = false;
+  if (dialog_radio(ui, "Nur diese Folie", d.current_only)) d.current_only = true;
   ImGui::Dummy(ImVec2(1, 8));
-  const int pressed = button_row(f, c, width, "Exportieren …");
-  const auto& in = f.input();
-  if (pressed == 2 || in.key_pressed(gui::Key::Escape)) {
-    done = true;
-  } else if (pressed == 1 || in.key_pressed(gui::Key::Enter)) {
+  const RowButton row[] = {{"Exportieren …", true}, {"Abbrechen"}};
+  const auto pressed = button_row(ui, {}, row);
+  if (pressed == 1u || ui.escape) {
+    ui.close();
+  } else if ((pressed == 0u || ui.enter) && hosted) {
+    d.busy = 1;  // the host takes the pictures: no folder to choose
+    app.request_repaint();
+  } else if (pressed == 0u || ui.enter) {
     auto folder = output_services().pick_folder(tr("Ordner für die Bilder"));
     if (!folder) {
       app.dialog = Dialog::message(std::string(tr("Export fehlgeschlagen")), folder.error());
     } else if (!*folder) {
-      done = true;  // cancelled: nothing to say
+      ui.close();  // cancelled: nothing to say
     } else {
       d.folder = **folder;
       d.busy = 1;
       app.request_repaint();
     }
   }
-}
-
-bool output_dialog(lumivo_app::App& app, gui::Frame& f, float width, bool& done) {
-  if (!app.dialog) return false;
-  if (auto* p = std::get_if<Dialog::Print>(&app.dialog->v)) {
-    print_dialog(app, f, width, *p, done);
-    return true;
-  }
-  if (auto* e = std::get_if<Dialog::ExportPictures>(&app.dialog->v)) {
-    export_pictures_dialog(app, f, width, *e, done);
-    return true;
-  }
-  return false;
 }
 
 }  // namespace lumivo_ui

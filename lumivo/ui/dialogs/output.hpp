@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lumivo/edit/state.hpp"
+#include "lumivo/ui/dialogs/host.hpp"
 #include "lumivo/model/deck.hpp"
 #include "lumivo/model/fonts.hpp"
 
@@ -36,6 +37,10 @@ struct OutputServices {
   std::function<std::expected<std::optional<std::filesystem::path>, std::string>(std::string_view title)> pick_folder;
   // Hands the PDF to the system's printing; the error text on failure.
   std::function<std::expected<void, std::string>(std::span<const std::uint8_t> pdf)> print_pdf;
+  // The embedding host's file callback: a window under a host (host mode
+  // other than the desktop's) hands printed and exported files to it.
+  std::function<std::expected<void, std::string>(const std::string& name, std::span<const std::uint8_t> bytes)>
+      host_file;
 };
 // The desktop's services until a test sets others.
 OutputServices& output_services();
@@ -73,11 +78,8 @@ std::expected<std::vector<std::uint8_t>, std::string> print_pdf_bytes(const lumi
                                                                       const lumivo_model::FontCatalog* fonts,
                                                                       bool notes_pages, bool print_hidden);
 
-// The dialog bodies (drawn inside the window's dialog frame); `done` closes.
-void print_dialog(lumivo_app::App& app, gui::Frame& f, float width, lumivo_edit::AppDialog::Print& d, bool& done);
-void export_pictures_dialog(lumivo_app::App& app, gui::Frame& f, float width,
-                            lumivo_edit::AppDialog::ExportPictures& d, bool& done);
-// The hook the dialog frame calls: true when it drew the open dialog.
-bool output_dialog(lumivo_app::App& app, gui::Frame& f, float width, bool& done);
+// The dialog bodies, drawn by the dialog host.
+void print_dialog(DialogUi& ui, lumivo_edit::AppDialog::Print& d);
+void export_pictures_dialog(DialogUi& ui, lumivo_edit::AppDialog::ExportPictures& d);
 
 }  // namespace lumivo_ui

@@ -8,9 +8,10 @@
 
 #include "lumivo/edit/names.hpp"
 #include "lumivo/model/templates.hpp"
-#include "lumivo/ui/tests/ui_window.hpp"
+#include "lumivo/ui/tests/dialog_window.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
+#include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace lumivo_ui {
@@ -132,6 +133,23 @@ TEST(ExportPictures, CurrentSlideAsJpegKeepsItsNumber) {
   EXPECT_EQ(std::vector<int>(rows[1].begin(), rows[1].begin() + 5), (std::vector<int>{9, 9, 12, 24, 50}));
 }
 
+// ImageMagick, as an independent reader, sees the quality and the size.
+TEST(ExportPictures, ImageMagickReadsQuality75AndWidth1920) {
+  const auto deck = five_slides();
+  const auto fonts = lumivo_model::FontCatalog::from_faces({});
+  Written out;
+  export_pictures(deck, fonts.get(), {.jpeg = true, .current_only = true, .title = "Bericht"}, out.writer());
+  ASSERT_EQ(out.files.size(), 1u);
+  auto folder = *platform::make_temp_folder("lumivo-ui-jpeg-");
+  const fs::path file = folder.path() / out.files[0].first;
+  ASSERT_TRUE(platform::replace_file(
+      file, std::string_view(reinterpret_cast<const char*>(out.files[0].second.data()), out.files[0].second.size())));
+  auto r = platform::run_program({"identify", "-verbose", file.string()}, {.time_limit = std::chrono::seconds(60)});
+  if (!r || r->exit_code != 0) GTEST_SKIP() << "identify (ImageMagick) is not installed";
+  EXPECT_NE(r->out.find("Quality: 75"), std::string::npos);
+  EXPECT_NE(r->out.find("Geometry: 1920x1080"), std::string::npos);
+}
+
 TEST(ExportPictures, NamesTheCauseWhenNothingWasWritten) {
   auto deck = five_slides();
   deck.slides[1].hidden = true;
@@ -169,31 +187,8 @@ TEST(PrintPdfBytes, NamesTheCause) {
 
 // ---- the dialogs in the window, frame by frame
 
-struct DialogWindow : test::UiWindow {
-  DialogWindow() : UiWindow({1280, 800}) {
-    app->doc.deck = five_slides();
-    frames(2);
-  }
-  void open(std::uint8_t c) {
-    app->pending.push_back(lumivo_edit::Command::plain(c));
-    frames(3);  // the command, then the pop-up shows from its second frame
-  }
-  template <class T>
-  T* dialog() {
-    return app->dialog ? std::get_if<T>(&app->dialog->v) : nullptr;
-  }
-  // Points at the control, then clicks it, as a hand would.
-  bool tap(gui::Role role, std::string_view name) {
-    frames(1);
-    auto node = find(role, name);
-    if (!node || !node->rect) return false;
-    hb->move_pointer(gui::kRootViewport, node->rect->center());
-    frames(1);
-    hb->click(gui::kRootViewport, node->rect->center());
-    frames(2);  // press and release
-    return true;
-  }
-  bool press_button(std::string_view german) { return tap(gui::Role::Button, tr(german)); }
+struct DialogWindow : test::DialogWindow {
+  DialogWindow() { app->doc.deck = five_slides(); frames(2); }
 };
 
 TEST(PrintDialog, NotesPagesThenPrintShowsBusyAndHandsThePdfOver) {
@@ -337,6 +332,56 @@ TEST(ExportPicturesDialog, NoChooserIsReported) {
   auto* m = w.dialog<Dialog::Message>();
   ASSERT_TRUE(m);
   EXPECT_EQ(m->text, "zenity fehlt");
+}
+
+// A window under an embedding host hands its files to the host: the print
+// as one PDF named after the document, the pictures without a folder.
+TEST(OutputHosted, PrintAndPicturesGoToTheHostsFileCallback) {
+  ServicesGuard guard;
+  std::vector<std::pair<std::string, std::size_t>> handed;
+  int printed = 0, folders = 0;
+  output_services().host_file = [&](const std::string& name,
+                                    std::span<const std::uint8_t> bytes) -> std::expected<void, std::string> {
+    handed.emplace_back(name, bytes.size());
+    return {};
+  };
+  output_services().print_pdf = [&](std::span<const std::uint8_t>) -> std::expected<void, std::string> {
+    ++printed;
+    return {};
+  };
+  output_services().pick_folder = [&](std::string_view) -> std::expected<std::optional<fs::path>, std::string> {
+    ++folders;
+    return std::optional<fs::path>{};
+  };
+  DialogWindow w;
+  w.app->host_mode = 1;
+  w.open(code::kPrint);
+  w.key(gui::Key::Enter);
+  w.frames(3);
+  EXPECT_FALSE(w.app->dialog);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].first, "Ohne Titel.pdf");
+  EXPECT_GT(handed[0].second, 0u);
+  EXPECT_EQ(printed, 0);
+  ASSERT_TRUE(w.app->toast);
+  EXPECT_EQ(w.app->toast->text, "Die PDF-Datei zum Drucken wurde heruntergeladen.");
+
+  handed.clear();
+  w.open(code::kExportImages);
+  w.key(gui::Key::Enter);
+  w.frames(3);
+  EXPECT_EQ(folders, 0) << "no folder to choose";
+  ASSERT_EQ(handed.size(), 5u);
+  EXPECT_EQ(handed[4].first, "Ohne Titel Folie 5.png");
+
+  // Without a host that takes files, the print says so.
+  output_services().host_file = nullptr;
+  w.open(code::kPrint);
+  w.key(gui::Key::Enter);
+  w.frames(3);
+  auto* m = w.dialog<Dialog::Message>();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->text, "Kein Programm nimmt die Datei an.");
 }
 
 }  // namespace
