@@ -33,7 +33,6 @@ gui::Color32 faded(gui::Color32 c, float factor) {
 }
 
 const gui::Id kAboutWindow = gui::Id::from_text("lumivo-about");
-const gui::Id kSettingsWindow = gui::Id::from_text("lumivo-settings");
 
 // The components the program is built on, with their licences.
 constexpr std::pair<std::string_view, std::string_view> kCredits[] = {
@@ -117,48 +116,6 @@ void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
   }
 }
 
-void settings_body(App& app, gui::Frame& f) {
-  // Tabs: the general page and the account page.
-  const char* tabs[] = {"Allgemein", "Konto|Einstellungen"};
-  for (int i = 0; i < 2; ++i) {
-    if (i) ImGui::SameLine(0, 6);
-    const bool on = int(app.settings_tab) == i;
-    ImGui::PushStyleColor(ImGuiCol_Button, (on ? app.palette.hover() : app.palette.field()).to_imgui());
-    if (gui::button(f, std::string(translate(tabs[i]))).clicked) app.settings_tab = i == 1;
-    ImGui::PopStyleColor();
-  }
-  ImGui::Dummy(ImVec2(1, 14));
-  const gui::TextFormat heading = ui_text("ui-semibold", app.palette.text(), 13);
-  if (!app.settings_tab) {
-    gui::label(f, std::string(translate("Darstellung|Einstellungen")), heading);
-    const std::pair<const char*, lumivo_edit::Appearance> looks[] = {
-        {"System", lumivo_edit::Appearance::System},
-        {"Hell", lumivo_edit::Appearance::Light},
-        {"Dunkel", lumivo_edit::Appearance::Dark}};
-    bool first = true;
-    for (const auto& [german, look] : looks) {
-      if (!first) ImGui::SameLine(0, 16);
-      first = false;
-      if (ImGui::RadioButton(std::string(translate(german)).c_str(), app.prefs.appearance == look))
-        app.pending.push_back(Command::choice(code::kAppearance, std::uint8_t(look)));
-    }
-    ImGui::Dummy(ImVec2(1, 12));
-    gui::label(f, std::string(translate("Sprache")), heading);
-    const std::pair<const char*, Language> languages[] = {
-        {"Deutsch", kGerman}, {"English", kEnglish}, {"Türkçe", 2}, {"Polski", 3}};
-    first = true;
-    for (const auto& [name, lang] : languages) {
-      if (!first) ImGui::SameLine(0, 16);
-      first = false;
-      if (ImGui::RadioButton(name, current_language() == lang)) app.set_language(lang);
-    }
-  } else {
-    ImGui::BeginChild("##konto", ImVec2(0, 0), false, ImGuiWindowFlags_NoBackground);
-    gui::label(f, std::string(translate("Nicht angemeldet")), heading);
-    ImGui::EndChild();
-  }
-}
-
 }  // namespace
 
 float ease_out_cubic(float t) {
@@ -218,23 +175,10 @@ void about_window(App& app, gui::Frame& f) {
   if (close) {
     app.about_open = false;
     app.about_opened_at.reset();
+    // The icon's texture goes with the window; the next opening loads it anew.
+    app.about_icon = {};
+    app.about_icon_tried = false;
   }
-}
-
-void settings_window(App& app, gui::Frame& f) {
-  if (!app.settings_open) return;
-  gui::ViewportBuilder b;
-  b.title = std::string(translate("Einstellungen"));
-  b.inner_size = gui::Vec2{560, 420};
-  bool close = false;
-  f.context().show_viewport_immediate(kSettingsWindow, b, [&](gui::Frame& w) {
-    close = window_close_requested(w, true);
-    w.ui();
-    use_theme(w.context(), app.palette.dark);
-    gui::CentralPanel().fill(app.palette.panel()).inner_margin(gui::Margin::same(20)).show(
-        w, [&](const gui::Rect&) { settings_body(app, w); });
-  });
-  if (close) app.settings_open = false;
 }
 
 }  // namespace lumivo_app

@@ -47,8 +47,8 @@ float about_inner_height(bool credits);
 // consumed.
 bool window_close_requested(gui::Frame& window, bool keys);
 
-// The windows, each frame while open.
+// The window, each frame while open. (The settings window is the interface
+// library's, through the menu hooks.)
 void about_window(App& app, gui::Frame& frame);
-void settings_window(App& app, gui::Frame& frame);
 
 }  // namespace lumivo_app

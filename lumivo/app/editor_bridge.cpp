@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "lumivo/app/app.hpp"
+#include "lumivo/app/menu.hpp"
 #include "lumivo/edit/text_format.hpp"
 #include "lumivo/edit/walkers.hpp"
 #include "shared/platform/log.hpp"
@@ -169,39 +170,7 @@ void EditorBridge::rehearsal_finished(std::vector<std::pair<std::uint64_t, float
 }
 
 void EditorBridge::canvas_context_menu(gui::Frame& frame) {
-  const std::size_t n = app_.selection.size();
-  const auto item = [&](std::string_view german, Command command, bool enabled) {
-    const std::string label(app_.translate(german));
-    const bool chosen = ImGui::MenuItem(label.c_str(), nullptr, false, enabled);
-    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
-    frame.access().record(gui::Role::MenuItem, label, enabled, gui::Rect{{lo.x, lo.y}, {hi.x, hi.y}});
-    if (chosen) {
-      app_.pending.push_back(std::move(command));
-      ImGui::CloseCurrentPopup();
-    }
-  };
-  item("Ausschneiden", Command::plain(code::kCut), n > 0);
-  item("Kopieren", Command::plain(code::kCopy), n > 0);
-  item("Einsetzen", Command::plain(code::kPaste), true);
-  item("Duplizieren", Command::plain(code::kDuplicate), n > 0);
-  item("Löschen", Command::plain(code::kDelete), n > 0);
-  ImGui::Separator();
-  if (n > 0) {
-    item("In den Vordergrund", Command::plain(code::kToFront), true);
-    item("Eine Ebene nach vorne", Command::plain(code::kForward), true);
-    item("Eine Ebene nach hinten", Command::plain(code::kBackward), true);
-    item("In den Hintergrund", Command::plain(code::kToBack), true);
-    ImGui::Separator();
-    item("Gruppieren", Command::plain(code::kGroup), n > 1);
-    item("Gruppierung aufheben", Command::plain(code::kUngroup), true);
-    item("Link …", Command::plain(code::kLinkDialog), n == 1);
-    item("Animieren …", Command::choice(code::kShowInspectorTab, 1), true);
-    item("Formatieren …", Command::choice(code::kShowInspectorTab, 0), true);
-  } else {
-    item("Neue Folie", Command::optional_index(code::kNewSlide, std::nullopt), true);
-    item("Folienhintergrund …", Command::plain(code::kFormatBackground), true);
-    item("Kommentar", Command::plain(code::kInsertComment), true);
-  }
+  if (menu_hooks().canvas_menu) menu_hooks().canvas_menu(app_, frame);
 }
 
 }  // namespace lumivo_app

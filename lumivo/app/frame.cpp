@@ -6,6 +6,7 @@
 // [SECTION] dialogs, notice
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,8 @@ void App::update(gui::Frame& f) {
   const bool altgr_text = lumivo_edit::has_altgr_text(f.input());
   title_row(f);
   if (prefs.ribbon && panel_hooks().ribbon) panel_hooks().ribbon(*this, f);
+  if (!prefs.ribbon && menu_hooks().compact_toolbar) menu_hooks().compact_toolbar(*this, f);
+  if (menu_hooks().file_notices) menu_hooks().file_notices(*this, f);
   if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(f);
   if (prefs.ribbon) status_bar_panel(*this, f);
   cloud_panels(f);
@@ -145,13 +148,22 @@ void App::update(gui::Frame& f) {
 
   start_screen(*this, f);
   about_window(*this, f);
-  settings_window(*this, f);
+  if (menu_hooks().settings_window) menu_hooks().settings_window(*this, f);
   dialog_frame(f);
   toast_widget(f);
   fonts->install_if_changed(*ctx);
   // A menu choice or a drop queued above runs in the next frame, which no
   // input may bring.
   if (!pending.empty()) request_repaint();
+  // A pop-up opened or closed in this frame is sized in it and shows in the
+  // next one, which no input may bring either.
+  {
+    int& seen = ctx->store().get_or_default<int>(gui::Id::from_text("open-popups").with(viewport_.value));
+    if (const int popups = ImGui::GetCurrentContext()->OpenPopupStack.Size; popups != seen) {
+      seen = popups;
+      request_repaint();
+    }
+  }
   frame_ = nullptr;
 }
 
@@ -197,18 +209,9 @@ void App::title_row(gui::Frame& f) {
         ImGui::EndChild();
         if (own) f.add_hit_region({bar.min, {menus_end, bar.max.y}}, gui::HitRegion::Normal);
 
-        // The document's title in the free space right of the menus.
-        const gui::TextFormat title_format = text_format(palette, 13, true);
+        // The document's name and save state in the free space right of the menus.
         const float cloud_left = cloud_title_buttons(f, row, row.max.x - buttons - 8);
-        const std::string title = window_title();
-        const float free_left = menus_end + 16, free_right = cloud_left - 16;
-        if (free_right - free_left > 40) {
-          const float w = text_width(f, title, title_format);
-          float x = std::clamp(row.center().x, free_left + w / 2, std::max(free_left + w / 2, free_right - w / 2));
-          dl->PushClipRect(ImVec2(free_left, row.min.y), ImVec2(free_right, row.max.y), true);
-          draw_text(f, dl, {x, row.center().y}, gui::Align::Center, gui::VAlign::Center, title, title_format);
-          dl->PopClipRect();
-        }
+        if (menu_hooks().title_name) menu_hooks().title_name(*this, f, row, menus_end, cloud_left - 16);
 
         if (own) {
           talvo_konto_ui::WindowButtonColors colors;
@@ -250,29 +253,11 @@ void App::dialog_frame(gui::Frame& f) {
 }
 
 void App::toast_widget(gui::Frame& f) {
-  if (!toast) return;
-  const double elapsed = ctx->input_time() - toast->time;
-  const auto opacity = toast_opacity(elapsed);
-  if (!opacity) {
+  if (menu_hooks().toast) {
+    menu_hooks().toast(*this, f);
+  } else if (toast && !toast_opacity(ctx->input_time() - toast->time)) {
     toast.reset();
-    return;
   }
-  // Wake for the fade and for the end; nothing asks for frames once it is gone.
-  ctx->request_repaint_after(elapsed < kToastFadeStart ? kToastFadeStart - elapsed : 1.0 / 30);
-  ImDrawList* dl = ImGui::GetForegroundDrawList();
-  gui::TextFormat fmt = text_format(palette, 13);
-  fmt.color.a = std::uint8_t(std::lround(255 * *opacity));
-  const float w = text_width(f, toast->text, fmt) + 36;
-  const gui::Rect screen = f.screen_rect();
-  const gui::Rect r = gui::Rect::from_min_size({screen.center().x - w / 2, screen.max.y - 84}, {w, 36});
-  gui::Color32 fill = palette.panel(), line = palette.outline();
-  fill.a = line.a = std::uint8_t(std::lround(255 * *opacity));
-  dl->AddRectFilled(ImVec2(r.min.x, r.min.y + 3), ImVec2(r.max.x, r.max.y + 3),
-                    IM_COL32(0, 0, 0, int(40 * *opacity)), 10);
-  dl->AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), fill.to_imgui(), 10);
-  dl->AddRect(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), line.to_imgui(), 10);
-  draw_text(f, dl, r.center(), gui::Align::Center, gui::VAlign::Center, toast->text, fmt);
-  f.access().record(gui::Role::Label, toast->text, true, r);
 }
 
 }  // namespace lumivo_app

@@ -5,7 +5,9 @@
 // A chosen entry comes back as its id, which command_from_menu_id turns
 // into the command that runs.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,5 +42,40 @@ std::string menu_entry_text(const talvo_menue::MenuItem& item);
 // hover text of "file.share".
 void show_menu_items(gui::Frame& frame, const std::vector<talvo_menue::MenuEntry>& items,
                      std::optional<lumivo_edit::Command>& result, std::string_view hint);
+
+class App;
+
+// The contents of the window's small menus, drawn by the interface library
+// (lumivo_ui, a layer above this one), which fills them once before the
+// first window opens. Each runs inside its open pop-up; an empty hook draws
+// nothing.
+struct MenuHooks {
+  // The program-name menu of the title row.
+  std::function<void(App&, gui::Frame&)> app_menu;
+  // The slide canvas's context menu.
+  std::function<void(App&, gui::Frame&)> canvas_menu;
+  // A slide's context menu in the navigator and sorter (slide index, hidden).
+  std::function<void(App&, gui::Frame&, std::size_t, bool)> slide_menu;
+  // A section header's context menu (section index).
+  std::function<void(App&, gui::Frame&, std::size_t)> section_menu;
+  // The document's name and save state in the title row (the row, the
+  // menu's right edge, the right end of the free room).
+  std::function<void(App&, gui::Frame&, const gui::Rect&, float, float)> title_name;
+  // The compact toolbar's panel under the title row, while the ribbon is off.
+  std::function<void(App&, gui::Frame&)> compact_toolbar;
+  // The strip that warns about the open file, under the toolbar.
+  std::function<void(App&, gui::Frame&)> file_notices;
+  // The settings window, each frame while it is open.
+  std::function<void(App&, gui::Frame&)> settings_window;
+  // The start window's row "Arbeiten wie" with the toolbar-style choice,
+  // and its "Zuletzt geöffnet" menu.
+  std::function<void(App&, gui::Frame&)> style_choice;
+  std::function<void(App&, gui::Frame&)> recent_menu;
+  // The toast over the bottom of the window while one is shown.
+  std::function<void(App&, gui::Frame&)> toast;
+  // One slide's row of the navigator's outline (slide index, width).
+  std::function<void(App&, gui::Frame&, std::size_t, float)> outline_row;
+};
+MenuHooks& menu_hooks();
 
 }  // namespace lumivo_app

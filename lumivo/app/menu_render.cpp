@@ -2,7 +2,6 @@
 
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
-#include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-menue/menu_view.hpp"
 
 namespace lumivo_app {
@@ -34,6 +33,11 @@ gui::Rect item_rect() {
 }
 
 }  // namespace
+
+MenuHooks& menu_hooks() {
+  static MenuHooks hooks;
+  return hooks;
+}
 
 std::string shortcut_label(const talvo_menue::Shortcut& s) {
   const auto [command, shift] = modifier_names();
@@ -69,21 +73,7 @@ void App::title_row_menu(gui::Frame& frame) {
   const bool lumivo_open = ImGui::BeginMenu("Lumivo");
   frame.access().record(gui::Role::Menu, "Lumivo", true, item_rect());
   if (lumivo_open) {
-    const std::string about = translate_fill("Über {}", {"Lumivo"});
-    if (ImGui::MenuItem(about.c_str())) result = Command::plain(lumivo_edit::code::kAbout);
-    frame.access().record(gui::Role::MenuItem, about, true, item_rect());
-    const std::string settings(lumivo_app::translate("Einstellungen …"));
-    if (ImGui::MenuItem(settings.c_str())) result = Command::plain(lumivo_edit::code::kSettings);
-    frame.access().record(gui::Role::MenuItem, settings, true, item_rect());
-    ImGui::Separator();
-    const std::string quit(lumivo_app::translate("Beenden"));
-    if (ImGui::MenuItem(quit.c_str())) {
-      if (talvo_fenster::has_active_window())
-        talvo_fenster::request_quit_all();
-      else
-        result = Command::plain(lumivo_edit::code::kQuit);
-    }
-    frame.access().record(gui::Role::MenuItem, quit, true, item_rect());
+    if (menu_hooks().app_menu) menu_hooks().app_menu(*this, frame);
     ImGui::EndMenu();
   }
   for (const auto& menu : model.menus) {

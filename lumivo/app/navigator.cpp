@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "lumivo/app/app.hpp"
+#include "lumivo/app/menu.hpp"
 #include "lumivo/canvas/paint.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
@@ -101,27 +102,16 @@ void paint_thumbnail(App& app, gui::Frame& f, const lumivo_model::Deck& deck, st
 
 namespace {
 
-void menu_item(App& app, std::string_view german, Command command) {
-  if (ImGui::MenuItem(std::string(translate(german)).c_str())) app.pending.push_back(std::move(command));
-}
-
 // The slide's context menu, attached to the last item.
-void slide_context_menu(App& app, std::size_t i, bool hidden) {
+void slide_context_menu(App& app, gui::Frame& f, std::size_t i, bool hidden) {
   if (!ImGui::BeginPopupContextItem("##folienmenue")) return;
-  menu_item(app, "Neue Folie", Command::optional_index(code::kNewSlide, std::nullopt));
-  menu_item(app, "Folie duplizieren", Command::plain(code::kDuplicateSlide));
-  menu_item(app, "Folie löschen", Command::plain(code::kDeleteSlide));
-  menu_item(app, hidden ? "Folie einblenden" : "Folie ausblenden", Command::plain(code::kHideSlide));
-  ImGui::Separator();
-  menu_item(app, "Abschnitt hinzufügen", Command::plain(code::kAddSection));
-  (void)i;
+  if (menu_hooks().slide_menu) menu_hooks().slide_menu(app, f, i, hidden);
   ImGui::EndPopup();
 }
 
-void section_context_menu(App& app, std::size_t section) {
+void section_context_menu(App& app, gui::Frame& f, std::size_t section) {
   if (!ImGui::BeginPopupContextItem("##abschnittmenue")) return;
-  menu_item(app, "Abschnitt umbenennen", Command::index(code::kRenameSection, section));
-  menu_item(app, "Abschnitt entfernen", Command::flag_and_index(code::kRemoveSection, {0, section}));
+  if (menu_hooks().section_menu) menu_hooks().section_menu(app, f, section);
   ImGui::EndPopup();
 }
 
@@ -146,7 +136,7 @@ ThumbResponse thumbnail_item(App& app, gui::Frame& f, std::size_t i, gui::Rect r
   const bool hovered = ImGui::IsItemHovered();
   out.double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   out.drag_started = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 4);
-  slide_context_menu(app, i, app.doc.deck.slides[i].hidden);
+  slide_context_menu(app, f, i, app.doc.deck.slides[i].hidden);
   ImGui::PopID();
   paint_thumbnail(app, f, app.doc.deck, i, r, app.doc.deck.slides[i].hidden ? 0.45f : 1.0f);
   thumbnail_frame(app, r, current);
@@ -200,34 +190,10 @@ std::vector<NavRow> navigator_rows(const App& app, float thumb_h) {
   return rows;
 }
 
-std::string plain_of_first(const lumivo_model::Slide& slide, lumivo_model::PhKind a, lumivo_model::PhKind b) {
-  for (const auto& shape : slide.shapes)
-    if (shape.placeholder && (shape.placeholder->kind == a || shape.placeholder->kind == b))
-      return shape.text ? shape.text->plain_text() : std::string();
-  return {};
-}
-
 void outline_view(App& app, gui::Frame& f, float width) {
-  const auto& deck = app.doc.deck;
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  gui::TextEngine& te = gui::text_engine(f.context());
-  for (std::size_t i = 0; i < deck.slides.size(); ++i) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool current = i == lumivo_edit::current_slide_index(app);
-    gui::TextFormat number = ui_text(current ? app.palette.accent() : app.palette.secondary(), 11);
-    gui::draw_text(dl, te, {at.x + 18, at.y}, gui::Align::Right, gui::VAlign::Top, std::to_string(i + 1), number,
-                   f.info().pixels_per_point);
-    ImGui::SetCursorScreenPos(ImVec2(at.x + 24, at.y));
-    const std::string title =
-        plain_of_first(deck.slides[i], lumivo_model::PhKind::Title, lumivo_model::PhKind::CenterTitle);
-    const std::string body = plain_of_first(deck.slides[i], lumivo_model::PhKind::Subtitle, lumivo_model::PhKind::Body);
-    ImGui::PushID(int(i));
-    ImGui::BeginGroup();
-    gui::label(f, title.empty() ? " " : title, ui_text(app.palette.text(), 12.5f, true), width - 24);
-    if (!body.empty()) gui::label(f, body, ui_text(app.palette.secondary(), 11.5f), width - 24);
-    ImGui::EndGroup();
-    if (ImGui::IsItemClicked()) app.pending.push_back(Command::index(code::kGoToSlide, i));
-    ImGui::PopID();
+  if (!menu_hooks().outline_row) return;
+  for (std::size_t i = 0; i < app.doc.deck.slides.size(); ++i) {
+    menu_hooks().outline_row(app, f, i, width);
     ImGui::Dummy(ImVec2(1, 6));
   }
 }
@@ -277,7 +243,7 @@ void navigator_panel(App& app, gui::Frame& f) {
               ImGui::SetCursorScreenPos(ImVec2(top.x, y));
               ImGui::PushID(int(row.index) + 1000000);
               const bool clicked = ImGui::InvisibleButton("##abschnitt", ImVec2(area.width(), row.height));
-              section_context_menu(app, row.index);
+              section_context_menu(app, f, row.index);
               ImGui::PopID();
               const gui::Rect r = gui::draw_text(dl, te, {top.x, y + row.height / 2}, gui::Align::Left,
                                                  gui::VAlign::Center, text, ui_text(app.palette.secondary(), 12),

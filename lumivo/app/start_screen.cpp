@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "lumivo/app/app.hpp"
+#include "lumivo/app/menu.hpp"
 #include "lumivo/app/navigator.hpp"
 #include "lumivo/app/theme.hpp"
 #include "lumivo/edit/names.hpp"
@@ -66,30 +67,35 @@ ChooserResult design_chooser(App& app, gui::Frame& f) {
     if (r.double_clicked) out.create = true;
   }
 
+  // How to work: the ribbon or the compact toolbar.
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + 10, origin.y + 48 + rows_h + 14));
+  if (menu_hooks().style_choice) menu_hooks().style_choice(app, f);
+
   // Open a file, one of the recent ones, or create in the chosen design.
-  ImGui::SetCursorScreenPos(ImVec2(origin.x + 10, origin.y + 48 + rows_h + 10));
-  if (gui::button(f, std::string(translate("Öffnen …"))).clicked) {
-    app.pending.push_back(Command::plain(code::kOpen));
-    out.close = true;
-  }
-  if (!app.prefs.recent.empty()) {
-    ImGui::SameLine(0, 24);
-    ImGui::TextDisabled("%s", std::string(translate("Zuletzt geöffnet")).c_str());
-    for (std::size_t i = 0; i < std::min<std::size_t>(app.prefs.recent.size(), 3); ++i) {
-      ImGui::SameLine(0, 12);
-      const std::string name = lumivo_edit::path_text(std::filesystem::path(app.prefs.recent[i]).filename());
-      ImGui::PushID(int(i));
-      if (gui::button(f, name).clicked) {
-        app.pending.push_back(Command::index(code::kOpenRecent, i));
-        out.close = true;
-      }
-      ImGui::PopID();
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + 10, ImGui::GetCursorScreenPos().y + 10));
+  const std::size_t queued = app.pending.size();
+  if (gui::button(f, std::string(translate("Öffnen …"))).clicked) app.pending.push_back(Command::plain(code::kOpen));
+  if (!app.prefs.recent.empty() && menu_hooks().recent_menu) {
+    ImGui::SameLine(0, 12);
+    if (gui::button(f, std::string(translate("Zuletzt geöffnet"))).clicked) ImGui::OpenPopup("recent");
+    if (ImGui::BeginPopup("recent")) {
+      menu_hooks().recent_menu(app, f);
+      ImGui::EndPopup();
     }
   }
-  const std::string create(translate("Erstellen"));
+  // A file chosen here replaces the chooser.
+  if (app.pending.size() > queued) out.close = true;
+  // "Erstellen" at the right edge, "Abbrechen" to its left.
   ImGui::SameLine(0, 0);
-  ImGui::SetCursorScreenPos(ImVec2(origin.x + inner_w - 110, ImGui::GetCursorScreenPos().y));
+  const float row_y = ImGui::GetCursorScreenPos().y;
+  const std::string create(translate("Erstellen")), cancel(translate("Abbrechen"));
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float create_w = ImGui::CalcTextSize(create.c_str()).x + 2 * style.FramePadding.x;
+  const float cancel_w = ImGui::CalcTextSize(cancel.c_str()).x + 2 * style.FramePadding.x;
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + inner_w - 10 - create_w, row_y));
   if (gui::button(f, create).clicked || f.input().key_pressed(gui::Key::Enter)) out.create = true;
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + inner_w - 10 - create_w - 8 - cancel_w, row_y));
+  if (gui::button(f, cancel).clicked) out.close = true;
   if (f.input().key_pressed(gui::Key::Escape)) out.close = true;
   return out;
 }
@@ -161,7 +167,7 @@ void start_screen(App& app, gui::Frame& f) {
   const gui::Rect screen = f.screen_rect();
   const float width = std::min(860.0f, screen.width() - 40);
   const float cell = (width - 28 - 20 - 3 * 18) / 4;
-  const gui::Vec2 size{width, std::min(48 + 2 * (cell * 540 / 960 + 44) + 76, screen.height() - 40)};
+  const gui::Vec2 size{width, std::min(48 + 2 * (cell * 540 / 960 + 44) + 116, screen.height() - 40)};
   const gui::Rect box = gui::Rect::from_min_size(screen.center() - size * 0.5f, size);
   ImGui::SetNextWindowPos(im(box.min), ImGuiCond_Always);
   ImGui::SetNextWindowSize(im(size));

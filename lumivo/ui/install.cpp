@@ -3,6 +3,7 @@
 #include "lumivo/app/app.hpp"
 #include "lumivo/ui/dialogs/host.hpp"
 #include "lumivo/ui/inspector/panel.hpp"
+#include "lumivo/ui/menus/app_menus.hpp"
 #include "lumivo/ui/ribbon/frame.hpp"
 #include "lumivo/ui/status_bar.hpp"
 
@@ -14,6 +15,7 @@ void install_panel_hooks() {
   hooks.status_bar = status_bar_content;
   hooks.inspector = inspector_panel;
   hooks.dialog = dialog_frame;
+  install_menu_hooks();
 }
 
 }  // namespace lumivo_ui

@@ -1,4 +1,5 @@
 #include "lumivo/ui/widgets.hpp"
+#include "lumivo/ui/pickers/colors.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -293,79 +294,10 @@ gui::Color32 resolve_color(const lumivo_model::Color& color, const lumivo_model:
   return {r.r, r.g, r.b, r.a};
 }
 
-namespace {
-
-constexpr lumivo_model::Slot kMenuSlots[] = {
-    lumivo_model::Slot::Lt1,     lumivo_model::Slot::Dk1,     lumivo_model::Slot::Lt2,     lumivo_model::Slot::Dk2,
-    lumivo_model::Slot::Accent1, lumivo_model::Slot::Accent2, lumivo_model::Slot::Accent3, lumivo_model::Slot::Accent4,
-    lumivo_model::Slot::Accent5, lumivo_model::Slot::Accent6};
-constexpr float kTints[] = {0, 0.8f, 0.6f, 0.4f, -0.25f, -0.5f};
-constexpr std::uint32_t kStandard[] = {0xC00000, 0xFF0000, 0xFFC000, 0xFFFF00, 0x92D050,
-                                       0x00B050, 0x00B0F0, 0x0070C0, 0x002060, 0x7030A0};
-
-bool swatch_cell(gui::Frame& f, const Colors& c, int id, gui::Color32 colour, bool current) {
-  ImGui::PushID(id);
-  const WidgetResponse r = clickable("cell", {16, 16});
-  ImGui::PopID();
-  plate(r.rect, colour, current ? c.highlight : r.hovered ? c.text : c.border, 2, current || r.hovered ? 1.5f : 0.7f);
-  (void)f;
-  return r.clicked;
-}
-
-}  // namespace
-
 ColorChoice color_picker(gui::Frame& f, const Colors& c, const lumivo_model::Theme& theme,
                          std::optional<gui::Color32> current, bool allow_none) {
-  ColorChoice out;
-  const gui::TextFormat heading = text_format(c.text_muted, 11.5f);
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
-  text_label(f, tr("Designfarben"), heading);
-  for (int row = 0; row < 6; ++row) {
-    for (int col = 0; col < 10; ++col) {
-      if (col) ImGui::SameLine();
-      const auto colour = lumivo_model::Color::theme(kMenuSlots[col], kTints[row]);
-      const gui::Color32 painted = resolve_color(colour, theme);
-      if (swatch_cell(f, c, row * 10 + col, painted, current == painted)) {
-        out = {true, colour};
-      }
-    }
-    if (row == 0) ImGui::Dummy(ImVec2(1, 2));
-  }
-  text_label(f, tr("Standardfarben"), heading);
-  for (int col = 0; col < 10; ++col) {
-    if (col) ImGui::SameLine();
-    const std::uint32_t h = kStandard[col];
-    const auto colour = lumivo_model::Color::rgb(std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h));
-    const gui::Color32 painted = resolve_color(colour, theme);
-    if (swatch_cell(f, c, 100 + col, painted, current == painted)) out = {true, colour};
-  }
-  ImGui::PopStyleVar();
-  ImGui::Dummy(ImVec2(1, 2));
-  if (allow_none && menu_entry(f, c, "Keine", false, 196).clicked) out = {true, std::nullopt};
-  // "Weitere Farben" opens a free colour field inside the same menu.
-  ImGuiStorage* st = ImGui::GetStateStorage();
-  const ImGuiID more = ImGui::GetID("more-colours");
-  if (menu_entry(f, c, "Weitere Farben", st->GetBool(more, false), 196).clicked) st->SetBool(more, !st->GetBool(more));
-  if (st->GetBool(more, false)) {
-    // A drag in the field is one choice (one undo step): the colour is
-    // handed on when the pointer lets go, and shown from what is held.
-    const ImGuiID held = ImGui::GetID("more-held");
-    gui::Color32 start = current.value_or(gui::Color32{128, 128, 128, 255});
-    if (const int h = st->GetInt(held, 0))
-      start = {std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h), 255};
-    float rgb[3] = {start.r / 255.f, start.g / 255.f, start.b / 255.f};
-    ImGui::SetNextItemWidth(196);
-    const auto ch = [](float v) { return int(std::clamp(std::lround(v * 255), 0L, 255L)); };
-    if (ImGui::ColorPicker3("##more", rgb, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoSmallPreview))
-      st->SetInt(held, (ch(rgb[0]) << 16) | (ch(rgb[1]) << 8) | ch(rgb[2]) | (1 << 24));
-    const int pending = st->GetInt(held, 0);
-    if (pending && !ImGui::IsAnyItemActive()) {
-      out = {true, lumivo_model::Color::rgb(std::uint8_t(pending >> 16), std::uint8_t(pending >> 8),
-                                            std::uint8_t(pending))};
-      st->SetInt(held, 0);
-    }
-  }
-  return out;
+  const PickedColor picked = theme_color_picker(f, c, theme, current, allow_none);
+  return {picked.chosen, picked.color};
 }
 
 ColorChoice theme_color_swatch(gui::Frame& f, const Colors& c, std::string_view key,
@@ -387,8 +319,8 @@ ColorChoice theme_color_swatch(gui::Frame& f, const Colors& c, std::string_view 
   dropdown_toggle("colours", r);
   ColorChoice out;
   if (begin_dropdown("colours", r.rect)) {
+    // The picker closes the drop-down itself, except for the free editor.
     out = color_picker(f, c, theme, shown, allow_none);
-    if (out.chosen) close_dropdown();
     end_dropdown();
   }
   ImGui::PopID();

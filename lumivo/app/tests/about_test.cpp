@@ -13,7 +13,6 @@ namespace {
 using test::Window;
 
 const gui::ViewportId kAbout = gui::Id::from_text("lumivo-about");
-const gui::ViewportId kSettings = gui::Id::from_text("lumivo-settings");
 const gui::ViewportId kPresenter = gui::Id::from_text("presenter");
 
 bool is_open(Window& w, gui::ViewportId id) {
@@ -52,21 +51,6 @@ TEST(LumivoAboutWindow, ShowsTheProgramAndClosesOnEscape) {
   w.frames(3);
   EXPECT_FALSE(w.app->about_open);
   EXPECT_FALSE(is_open(w, kAbout));
-}
-
-TEST(LumivoSettingsWindow, ClosesOnCtrlWAndTheSystemButton) {
-  Window w({}, std::nullopt, false);
-  w.app->settings_open = true;
-  w.frames(2);
-  ASSERT_TRUE(is_open(w, kSettings));
-  w.hb->press_key(kSettings, gui::Key::W, gui::Modifiers::from_keys(false, true, false));
-  w.frames(3);
-  EXPECT_FALSE(w.app->settings_open);
-  w.app->settings_open = true;
-  w.frames(2);
-  w.hb->push_close_request(kSettings);
-  w.frames(3);
-  EXPECT_FALSE(w.app->settings_open);
 }
 
 TEST(LumivoPresenterWindow, KeysDoNotCloseItOnlyTheSystemButtonAndTheTimeReads7505) {

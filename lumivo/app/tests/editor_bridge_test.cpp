@@ -1,6 +1,5 @@
 // The canvas and the show in a real (headless) Lumivo window: typing into a
-// placeholder, a drag as one undo step, F5 and the presenter window, and the
-// context menu's commands.
+// placeholder, a drag as one undo step, F5 and the presenter window.
 
 #include <gtest/gtest.h>
 
@@ -133,30 +132,6 @@ TEST(LumivoShow, TheReadingViewStaysInTheWindowAndARehearsalKeepsTimes) {
   ASSERT_TRUE(w.app->rehearsal_result);
   ASSERT_EQ(w.app->rehearsal_result->size(), 1u);
   EXPECT_EQ(w.app->rehearsal_result->front().first, w.app->doc.deck.slides[0].id);
-}
-
-TEST(LumivoCanvas, ASecondaryClickOpensTheContextMenuWhoseEntriesQueueCommands) {
-  EditingWindow w;
-  auto& shapes = w.app->doc.deck.slides[0].shapes;
-  shapes[0].text->set_text_keep_styles("Titel");
-  w.hb->click(gui::kRootViewport, w.centre_of(shapes[0]), gui::PointerButton::Secondary);
-  w.frames(3);
-  EXPECT_EQ(w.app->selection, lumivo_edit::ShapeSelection{shapes[0].id});
-  auto del = w.find(gui::Role::MenuItem, "Löschen");
-  ASSERT_TRUE(del && del->rect);
-  EXPECT_TRUE(del->enabled);
-  auto group = w.find(gui::Role::MenuItem, "Gruppieren");
-  ASSERT_TRUE(group);
-  EXPECT_FALSE(group->enabled) << "grouping needs two shapes";
-  const gui::Vec2 c = del->rect->center();
-  w.hb->push(gui::kRootViewport, gui::PointerMovedEvent{c});
-  w.frames(1);
-  w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{c, gui::PointerButton::Primary, true});
-  w.frames(1);
-  w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{c, gui::PointerButton::Primary, false});
-  w.frames(1);
-  ASSERT_FALSE(w.app->pending.empty());
-  EXPECT_EQ(w.app->pending.back().code, code::kDelete);
 }
 
 }  // namespace

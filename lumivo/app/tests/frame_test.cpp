@@ -109,22 +109,6 @@ TEST(LumivoFrame, TitleShowsUnsavedChanges) {
   EXPECT_EQ(w.hb->applied().size(), applied) << "an unchanged title is not sent again";
 }
 
-TEST(LumivoFrame, ToastHalfOpaqueAt19GoneAt23) {
-  EditingWindow w;
-  w.hb->set_time(100);
-  w.frames(1);
-  w.app->show_toast("Gesichert");
-  w.hb->set_time(101.9);
-  w.frames(1);
-  ASSERT_TRUE(w.app->toast);
-  EXPECT_NEAR(*toast_opacity(w.ctx->input_time() - w.app->toast->time), 0.5f, 0.01f);
-  EXPECT_TRUE(w.find(gui::Role::Label, "Gesichert"));
-  w.hb->set_time(102.3);
-  w.frames(1);
-  EXPECT_FALSE(w.app->toast);
-  EXPECT_FALSE(w.find(gui::Role::Label, "Gesichert"));
-}
-
 TEST(LumivoFrame, AblageThenSichernQueuesCode5) {
   test::FakeDialogs dialogs;  // the save dialog is cancelled if it ever opens
   EditingWindow w;

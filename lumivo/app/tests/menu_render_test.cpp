@@ -48,21 +48,9 @@ TEST(LumivoMenuEntryText, LabelFourSpacesShortcut) {
   EXPECT_EQ(menu_entry_text(i), "Sichern unter …");
 }
 
-TEST(LumivoTitleRowMenu, ProgramMenuAndDisabledEntries) {
+TEST(LumivoTitleRowMenu, DisabledEntries) {
   test::Window w({}, std::nullopt, false);
   w.frames(2);
-  ASSERT_TRUE(w.click_on(gui::Role::Menu, "Lumivo"));
-  w.frames(3);
-  EXPECT_TRUE(w.find(gui::Role::MenuItem, "Über Lumivo"));
-  EXPECT_TRUE(w.find(gui::Role::MenuItem, "Einstellungen …"));
-  ASSERT_TRUE(w.click_on(gui::Role::MenuItem, "Über Lumivo"));
-  bool queued = false;
-  for (int i = 0; i < 4 && !queued; ++i) {
-    w.frames(1);
-    for (const auto& c : w.app->pending) queued = queued || c.code == lumivo_edit::code::kAbout;
-  }
-  EXPECT_TRUE(queued);
-
   ASSERT_TRUE(w.click_on(gui::Role::Menu, "Ablage"));
   w.frames(3);
   ASSERT_TRUE(w.click_on(gui::Role::Menu, "Zuletzt geöffnet"));

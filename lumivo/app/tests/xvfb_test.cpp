@@ -573,19 +573,19 @@ TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
 }
 
 // The shell's panels and windows in both languages and both looks, from a
-// window set up in each state (the real window record and frame).
+// window set up in each state (the real window record and frame). The
+// settings window is the interface library's; its own test shows it.
 TEST_F(LumivoXvfb, ShellScreensInBothLanguagesAndLooks) {
   struct Look {
     const char* lang;
     const char* look;
     const char* untitled;
     const char* about;
-    const char* settings;
     const char* panel;  // the navigator's fill
-  } looks[] = {{"de", "light", "Ohne Titel", ".*ber Lumivo", "Einstellungen", "srgb(247,247,248)"},
-               {"en", "dark", "Untitled", "About Lumivo", "Settings", "srgb(36,36,39)"}};
+  } looks[] = {{"de", "light", "Ohne Titel", ".*ber Lumivo", "srgb(247,247,248)"},
+               {"en", "dark", "Untitled", "About Lumivo", "srgb(36,36,39)"}};
   for (const Look& l : looks) {
-    for (const char* scene : {"start", "editor", "about", "settings"}) {
+    for (const char* scene : {"start", "editor", "about"}) {
       SCOPED_TRACE(std::string(l.lang) + " " + l.look + " " + scene);
       pid_t pid = spawn({LUMIVO_SHELL_DEMO, l.lang, l.look, scene}, env());
       ASSERT_GT(pid, 0);
@@ -594,7 +594,6 @@ TEST_F(LumivoXvfb, ShellScreensInBothLanguagesAndLooks) {
       ASSERT_FALSE(main_window.empty());
       std::string extra;
       if (std::string_view(scene) == "about") extra = wait_for_window(l.about);
-      if (std::string_view(scene) == "settings") extra = wait_for_window(l.settings);
       if (!extra.empty()) {
         // The separate window beside the document window, as a desktop would place it.
         ASSERT_TRUE(tool({"xdotool", "windowmove", extra, "1000", "120"}));

@@ -10,6 +10,7 @@
 #include "lumivo/edit/command.hpp"
 #include "lumivo/edit/selection_edits.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/ui/menus/menus.hpp"
 #include "lumivo/ui/texts.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 
@@ -17,10 +18,6 @@ namespace lumivo_ui {
 namespace {
 
 namespace code = lumivo_edit::code;
-
-void queue_menu_id(TabContext& t, std::string_view id) {
-  if (auto c = lumivo_edit::command_from_menu_id(id)) t.slot.put(std::move(*c));
-}
 
 // Slides showing each layout's placeholders, rebuilt when the deck changes.
 struct LayoutPreviews {
@@ -49,62 +46,35 @@ const lumivo_model::Deck& layout_preview_deck(const lumivo_app::App& app) {
 
 }  // namespace
 
+// Puts the clicked row's last command into the ribbon's slot.
+std::optional<std::size_t> rows_to_slot(TabContext& t, const std::vector<MenuRow>& rows, float min_width) {
+  const auto clicked = menu_rows(t.f, t.c, rows, min_width);
+  if (clicked && !rows[*clicked].commands.empty()) t.slot.put(rows[*clicked].commands.back());
+  return clicked;
+}
+
 void file_backstage(TabContext& t) {
-  struct Entry {
-    std::string_view label, id;
-  };
-  static constexpr Entry kEntries[] = {
-      {"Neu …", "file.new"},
-      {"Öffnen …", "file.open"},
-      {"Aus Talvo öffnen …", "file.talvoopen"},
-      {"Speichern", "file.save"},
-      {"Speichern unter …", "file.saveas"},
-      {"In Talvo speichern", "file.talvosave"},
-      {"", "file.share"},
-      {"Als PDF exportieren …", "file.pdf"},
-      {"Als PDF mit Notizen exportieren …", "file.pdfnotes"},
-      {"Als PowerPoint exportieren …", "file.pptx"},
-      {"Als Bilder exportieren …", "file.images"},
-      {"Drucken …", "file.print"},
-      {"Konto …", "app.account"},
-      {"Optionen …", "app.settings"},
-      {"Schließen", "file.close"},
-  };
-  for (const auto& e : kEntries) {
-    // The share entry is named as the account panels name it.
-    const std::string_view label =
-        e.label.empty()
-            ? talvo_konto_ui::shared_tr(talvo_konto_ui::language_from_byte(lumivo_app::current_language_byte()),
-                                        "Share…")
-            : e.label;
-    if (menu_entry(t.f, t.c, label, false, 240).clicked) {
-      queue_menu_id(t, e.id);
-      close_dropdown();
-    }
-  }
+  const auto [enabled, hint] = t.app.share_hint();
+  // Every window of this program is the desktop program.
+  constexpr std::uint8_t kDesktop = 2;
+  // The share entry is named as the account panels name it.
+  const std::string label(talvo_konto_ui::shared_tr(
+      talvo_konto_ui::language_from_byte(lumivo_app::current_language_byte()), "Share…"));
+  rows_to_slot(t, backstage_rows(kDesktop, {label, enabled, hint}), 220);
 }
 
 void line_spacing_menu(TabContext& t) {
-  static constexpr std::pair<std::string_view, float> kFactors[] = {
-      {"1", 1}, {"1.15", 1.15f}, {"1.5", 1.5f}, {"2", 2}, {"2.5", 2.5f}, {"3", 3}};
-  for (const auto& [label, factor] : kFactors)
-    if (menu_entry(t.f, t.c, label, false, 90).clicked) {
-      lumivo_edit::set_line_spacing(t.app, factor);
-      close_dropdown();
-    }
+  const auto rows = line_spacing_rows();
+  if (const auto clicked = menu_rows(t.f, t.c, rows, 90)) {
+    lumivo_edit::set_line_spacing(t.app, line_spacing_factor(rows[*clicked].action));
+    t.app.request_repaint();
+  }
 }
 
 void layout_menu(TabContext& t) {
   std::vector<std::pair<std::uint64_t, std::string>> entries;
   for (const auto& layout : t.app.doc.deck.layouts) entries.emplace_back(layout.id, layout.name);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    ImGui::PushID(int(i));
-    if (menu_entry(t.f, t.c, tr(entries[i].second), false, 200).clicked) {
-      t.slot.put(Command::index(code::kApplyLayout, entries[i].first));
-      close_dropdown();
-    }
-    ImGui::PopID();
-  }
+  rows_to_slot(t, layout_rows(entries), 200);
 }
 
 void new_slide_layout_gallery(TabContext& t) {
@@ -138,28 +108,19 @@ void new_slide_layout_gallery(TabContext& t) {
   ImGui::PopStyleVar();
 }
 
-void arrange_menu(TabContext& t) {
-  static constexpr std::pair<std::string_view, std::string_view> kEntries[] = {
-      {"In den Vordergrund", "arr.front"},     {"Eine Ebene nach vorne", "arr.forward"},
-      {"Eine Ebene nach hinten", "arr.backward"}, {"In den Hintergrund", "arr.back"},
-      {"Gruppieren", "arr.group"},             {"Gruppierung aufheben", "arr.ungroup"},
-      {"Auswahlbereich …", "view.pane"}};
-  for (const auto& [label, id] : kEntries)
-    if (menu_entry(t.f, t.c, label, false, 200).clicked) {
-      queue_menu_id(t, id);
-      close_dropdown();
-    }
-}
+void arrange_menu(TabContext& t) { rows_to_slot(t, arrange_rows(), 200); }
 
-std::optional<TableSize> table_size_at(gui::Vec2 grid_min, gui::Vec2 point) {
-  const float dx = point.x - grid_min.x, dy = point.y - grid_min.y;
-  if (!(dx >= 0 && dy >= 0 && dx < 200 && dy < 160)) return std::nullopt;
-  return TableSize{std::min<std::uint64_t>(std::uint64_t(std::floor(dy / 20)) + 1, 8),
-                   std::min<std::uint64_t>(std::uint64_t(std::floor(dx / 20)) + 1, 10)};
+TableSize table_size_at(gui::Vec2 grid_min, gui::Vec2 point) {
+  // A pointer above or left of the grid counts as the first row or column.
+  const auto cell = [](float d, std::uint64_t most) {
+    const float n = std::floor(std::max(d, 0.0f) / 20) + 1;
+    return std::min<std::uint64_t>(std::uint64_t(n), most);
+  };
+  return {cell(point.y - grid_min.y, 8), cell(point.x - grid_min.x, 10)};
 }
 
 std::string table_picker_heading(const std::optional<TableSize>& size) {
-  if (!size) return std::string(tr("Tabelle einfügen"));
+  if (!size || size->rows == 0) return std::string(tr("Tabelle einfügen"));
   return tr_fill("Tabelle {} x {}", {std::to_string(size->columns), std::to_string(size->rows)});
 }
 
@@ -171,22 +132,23 @@ void table_size_picker(TabContext& t) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool clicked = ImGui::InvisibleButton("##grid", ImVec2(200, 160));
   const gui::Vec2 grid{at.x, at.y};
-  {
+  // The size follows the pointer while it is over the grid and stays for
+  // the next opening.
+  if (ImGui::IsMouseHoveringRect(at, ImVec2(at.x + 200, at.y + 160))) {
     const ImVec2 m = ImGui::GetMousePos();
-    if (auto size = table_size_at(grid, {m.x, m.y})) held = size;
+    held = table_size_at(grid, {m.x, m.y});
   }
   ImDrawList* dl = ImGui::GetWindowDrawList();
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 10; ++c) {
       const bool in = held && std::uint64_t(r) < held->rows && std::uint64_t(c) < held->columns;
       const ImVec2 a(at.x + float(c) * 20, at.y + float(r) * 20), b(a.x + 17, a.y + 17);
-      dl->AddRectFilled(a, b, (in ? t.c.highlight : t.c.control_bg).to_imgui());
-      dl->AddRect(a, b, t.c.border.to_imgui());
+      dl->AddRectFilled(a, b, (in ? scaled(t.c.highlight, 0.35f) : t.c.control_bg).to_imgui(), 2);
+      dl->AddRect(a, b, (in ? t.c.highlight : t.c.border).to_imgui(), 2, 0, 0.7f);
     }
   t.f.access().record(gui::Role::Button, "tblpick", true, gui::Rect{grid, {grid.x + 200, grid.y + 160}});
-  if (clicked && held) {
+  if (clicked && held && held->rows > 0) {
     t.slot.put(Command::two_indices(code::kInsertTable, {held->rows, held->columns}));
-    held.reset();
     close_dropdown();
   }
   ImGui::Dummy(ImVec2(1, 4));
@@ -223,38 +185,19 @@ void shape_gallery_menu(TabContext& t) {
   }
 }
 
-void chart_kind_menu(TabContext& t) {
-  static constexpr std::string_view kKinds[] = {"Säule", "Balken", "Linie", "Fläche", "Kreis", "Ring|Diagramm",
-                                                "Punkt (XY)"};
-  for (std::size_t i = 0; i < std::size(kKinds); ++i)
-    if (menu_entry(t.f, t.c, kKinds[i], false, 160).clicked) {
-      t.slot.put(Command::choice(code::kInsertChart, std::uint8_t(i)));
-      close_dropdown();
-    }
-}
+void chart_kind_menu(TabContext& t) { rows_to_slot(t, chart_rows(false), 160); }
 
-void slide_size_menu(TabContext& t) {
-  static constexpr std::tuple<std::string_view, float, float> kSizes[] = {
-      {"Breitbild (16:9)", 960, 540}, {"Standard (4:3)", 720, 540}, {"16:10", 960, 600}, {"A4 quer", 842, 595}};
-  for (const auto& [label, w, h] : kSizes)
-    if (menu_entry(t.f, t.c, label, false, 180).clicked) {
-      t.slot.put(Command::size(code::kSlideSize, {w, h}));
-      close_dropdown();
-    }
-}
+void slide_size_menu(TabContext& t) { rows_to_slot(t, slide_size_rows(), 180); }
 
 void rotate_flip_menu(TabContext& t) {
   using Edit = void (*)(lumivo_edit::EditState&);
-  static constexpr std::pair<std::string_view, Edit> kEntries[] = {
-      {"Rechtsdrehung 90°", lumivo_edit::rotate_selection_cw},
-      {"Linksdrehung 90°", lumivo_edit::rotate_selection_ccw},
-      {"Vertikal kippen", lumivo_edit::toggle_flip_v},
-      {"Horizontal kippen", lumivo_edit::toggle_flip_h}};
-  for (const auto& [label, edit] : kEntries)
-    if (menu_entry(t.f, t.c, label, false, 180).clicked) {
-      edit(t.app);
-      close_dropdown();
-    }
+  static constexpr Edit kEdits[] = {lumivo_edit::rotate_selection_cw, lumivo_edit::rotate_selection_ccw,
+                                    lumivo_edit::toggle_flip_v, lumivo_edit::toggle_flip_h};
+  const auto rows = rotate_flip_rows();
+  if (const auto clicked = menu_rows(t.f, t.c, rows, 180)) {
+    kEdits[rows[*clicked].action - 1](t.app);
+    t.app.request_repaint();
+  }
 }
 
 }  // namespace lumivo_ui

@@ -22,14 +22,15 @@ void chart_kind_menu(TabContext& t);
 void slide_size_menu(TabContext& t);
 void rotate_flip_menu(TabContext& t);
 
-// The table picker's block under a point of its grid (rows, columns), or
-// none outside it; `grid_min` is the grid's top-left corner.
+// The table picker's block under a point of its grid (rows, columns): at
+// most 8 x 10, a point above or left of it counting as 1; `grid_min` is the
+// grid's top-left corner.
 struct TableSize {
   std::uint64_t rows = 0;
   std::uint64_t columns = 0;
   friend bool operator==(const TableSize&, const TableSize&) = default;
 };
-std::optional<TableSize> table_size_at(gui::Vec2 grid_min, gui::Vec2 point);
+TableSize table_size_at(gui::Vec2 grid_min, gui::Vec2 point);
 // "Tabelle {} x {}" (columns, then rows), or "Tabelle einfügen" without one.
 std::string table_picker_heading(const std::optional<TableSize>& size);
 

@@ -310,6 +310,11 @@ TEST(LumivoRibbon, DropDownsQueueTheirChoiceAndToggleOnTheirButton) {
   ASSERT_FALSE(w.app->pending.empty());
   EXPECT_EQ(w.app->pending.back(), Command::two_indices(code::kInsertTable, {2, 3}));
   w.app->pending.clear();
+  // Opened again, the picker shows the size last hovered.
+  w.hb->move_pointer(gui::kRootViewport, {5, 5});
+  ASSERT_TRUE(w.click(Role::Button, "Tabelle"));
+  EXPECT_TRUE(w.find(Role::Label, "Tabelle 3 x 2"));
+  ASSERT_TRUE(w.click(Role::Button, "Tabelle"));
 
   ASSERT_TRUE(w.choose_tab("Entwurf"));
   ASSERT_TRUE(w.click(Role::Button, "Foliengröße"));
@@ -384,9 +389,10 @@ TEST(LumivoRibbon, TablePickerHeadingAndCells) {
   EXPECT_EQ(table_picker_heading(TableSize{2, 3}), "Tabelle 3 x 2");
   struct Case {
     gui::Vec2 at;
-    std::optional<TableSize> size;
+    TableSize size;
   } cases[] = {{{0, 0}, TableSize{1, 1}},      {{19.9f, 19.9f}, TableSize{1, 1}}, {{20, 40}, TableSize{3, 2}},
-               {{199, 159}, TableSize{8, 10}}, {{200, 10}, std::nullopt},        {{-1, 10}, std::nullopt}};
+               {{199, 159}, TableSize{8, 10}}, {{200, 10}, TableSize{1, 10}},    {{-1, 10}, TableSize{1, 1}},
+               {{30, 900}, TableSize{8, 2}}};
   for (const auto& c : cases) EXPECT_EQ(table_size_at({0, 0}, c.at), c.size) << c.at.x << "," << c.at.y;
 }
 

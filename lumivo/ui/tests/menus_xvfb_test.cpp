@@ -1,0 +1,344 @@
+// The real program on its own X server (Xvfb): the title row with the
+// ribbon and with the compact toolbar, the drop-downs of the toolbar, the
+// file backstage, the program menu, the context menus, the colour picker,
+// the settings window (both pages), the About window and the start window,
+// light and dark, German and English. Where to click comes from the same
+// window laid out headless at the same size. Each step waits until the
+// screen shows its effect and has settled. Screenshots stay under
+// build/test/artefacts/lumivo_ui/.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "lumivo/edit/prefs.hpp"
+#include "lumivo/model/file/native.hpp"
+#include "lumivo/model/templates.hpp"
+#include "lumivo/ui/menus/menus.hpp"
+#include "lumivo/ui/tests/ui_window.hpp"
+#include "lumivo/ui/windows/settings_window.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/gui/tests/xvfb_windows.hpp"
+#include "shared/platform/files.hpp"
+
+namespace lumivo_ui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace gui::testing;
+using Clock = std::chrono::steady_clock;
+
+constexpr gui::Vec2 kWindow{1360, 860};
+const gui::ViewportId kSettings = gui::Id::from_text("settings");
+
+std::string bytes_of(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class LumivoMenusXvfb : public ::testing::Test {
+ public:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed; the real-display test is skipped";
+    ASSERT_TRUE(x.start("1600x1000x24")) << "Xvfb did not start";
+    dir = std::move(*platform::make_temp_folder("lumivo-menus-xvfb-"));
+    lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
+    deck.slides[0].shapes[0].text->set_text_keep_styles("Quartalsbericht");
+    auto bytes = lumivo_model::save_native(deck);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(platform::replace_file(
+        deck_file(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  }
+  void TearDown() override {
+    for (pid_t pid : spawned) {
+      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    lumivo_app::set_ui_language(lumivo_app::kGerman);
+  }
+
+  fs::path deck_file() const { return dir.path() / "Bericht.lumivo"; }
+  fs::path home(const std::string& run) const { return dir.path() / ("home-" + run); }
+
+  std::vector<std::string> env(const std::string& run) const {
+    std::vector<std::string> e;
+    for (const auto& v : display_env(x)) {
+      bool drop = false;
+      for (const char* d : {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_SPRACHE=", "LANGUAGE=", "LC_ALL=",
+                            "LC_MESSAGES=", "LANG="})
+        drop = drop || v.rfind(d, 0) == 0;
+      if (!drop) e.push_back(v);
+    }
+    e.push_back("HOME=" + home(run).string());
+    e.push_back("QUENLOFT_KEINE_UPDATES=1");
+    return e;
+  }
+
+  platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
+    return on_display(x.display, std::move(argv));
+  }
+
+  std::optional<gui::Vec2> origin(const std::string& window) {
+    auto r = tool({"xdotool", "getwindowgeometry", "--shell", window});
+    if (!r || r->exit_code != 0) return std::nullopt;
+    gui::Vec2 at{};
+    for (std::string_view line : {std::string_view("X="), std::string_view("Y=")}) {
+      const auto p = r->out.find(line);
+      if (p == std::string::npos) return std::nullopt;
+      (line[0] == 'X' ? at.x : at.y) = std::stof(r->out.substr(p + 2));
+    }
+    return at;
+  }
+
+  fs::path grab() {
+    const fs::path shot = dir.path() / ("grab-" + std::to_string(++grabs) + ".png");
+    EXPECT_TRUE(tool({"import", "-window", "root", shot.string()}));
+    return shot;
+  }
+
+  // Waits until the screen differs from `before` and then holds still for
+  // four pictures in a row (about a second); returns the last picture.
+  // Generous: the machine may be busy.
+  fs::path settled_after(const std::string& before, bool must_change = true) {
+    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    std::string last;
+    fs::path last_path;
+    bool changed = !must_change;
+    int same = 0;
+    while (Clock::now() < deadline) {
+      const fs::path p = grab();
+      std::string now = bytes_of(p);
+      if (!changed && now != before) changed = true;
+      same = now == last ? same + 1 : 0;
+      if (changed && same >= 3) {
+        if (!last_path.empty()) fs::remove(last_path);
+        return p;
+      }
+      last = std::move(now);
+      if (!last_path.empty()) fs::remove(last_path);
+      last_path = p;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ADD_FAILURE() << "the screen did not " << (changed ? "settle" : "change");
+    return last_path;
+  }
+
+  // A step: the action, then the screen once it has shown its effect.
+  fs::path step(const std::function<void()>& act, bool must_change = true) {
+    const std::string before = bytes_of(grab());
+    act();
+    return settled_after(before, must_change);
+  }
+
+  void keep(const fs::path& shot, const std::string& name) {
+    EXPECT_TRUE(keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_ui", name)) << name;
+  }
+
+  // Starts the program and waits for its window titled `title`; on a busy
+  // server a first start whose window never shows is ended and tried once
+  // more.
+  std::string start_program(const std::vector<std::string>& argv, const std::string& run, const std::string& title) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const pid_t pid = spawn(argv, env(run));
+      if (pid <= 0) continue;
+      spawned.push_back(pid);
+      if (std::string id = wait_for_window_titled(x.display, title, 90); !id.empty()) {
+        last_pid = pid;
+        return id;
+      }
+      ::kill(pid, SIGKILL);
+      wait_for(pid, 30);
+    }
+    return {};
+  }
+  void stop_program() {
+    if (last_pid <= 0) return;
+    ::kill(last_pid, SIGTERM);
+    if (!wait_for(last_pid, 30)) ::kill(last_pid, SIGKILL);
+    last_pid = 0;
+  }
+
+  void click_at(gui::Vec2 p, int button = 1) {
+    ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(p.x)), std::to_string(int(p.y)), "click",
+                      std::to_string(button)}));
+  }
+
+  Xvfb x;
+  platform::TempFolder dir;
+  std::vector<pid_t> spawned;
+  int grabs = 0;
+  pid_t last_pid = 0;
+};
+
+// One run of the program: its settings, the headless twin that tells where
+// things are, and the real window.
+struct ProgramRun {
+  LumivoMenusXvfb& t;
+  std::string name;
+  std::unique_ptr<test::UiWindow> layout;
+  gui::Vec2 at{};
+  std::string window;
+
+  gui::Vec2 screen(gui::Vec2 p) const { return {at.x + p.x, at.y + p.y}; }
+
+  // Clicks the control in both windows.
+  bool press(gui::Role role, std::string_view label, int button = 1) {
+    layout->frames(1);
+    auto n = layout->find(role, label);
+    if (!n || !n->rect) return false;
+    layout->hb->move_pointer(gui::kRootViewport, n->rect->center());
+    layout->frames(1);
+    layout->hb->click(gui::kRootViewport, n->rect->center(),
+                      button == 3 ? gui::PointerButton::Secondary : gui::PointerButton::Primary);
+    layout->frames(3);
+    t.click_at(screen(n->rect->center()), button);
+    return true;
+  }
+  // Closes what is open with a click on the empty canvas, in both windows.
+  void close_popups() {
+    const gui::Vec2 p{40, kWindow.y - 60};
+    layout->hb->click(gui::kRootViewport, p);
+    layout->frames(3);
+    t.click_at(screen(p));
+  }
+};
+
+TEST_F(LumivoMenusXvfb, MenusPickersAndWindowsLightAndDarkGermanAndEnglish) {
+  struct Look {
+    lumivo_app::Language language;
+    std::string code;
+    bool dark;
+  } looks[] = {{lumivo_app::kGerman, "de", false},
+               {lumivo_app::kGerman, "de", true},
+               {lumivo_app::kEnglish, "en", false},
+               {lumivo_app::kEnglish, "en", true}};
+  for (const auto& look : looks) {
+    for (bool ribbon : {true, false}) {
+      const std::string run_name =
+          look.code + (look.dark ? "-dunkel" : "-hell") + (ribbon ? "-menueband" : "-symbolleiste");
+      lumivo_edit::Prefs prefs;
+      prefs.lang = look.code;
+      prefs.appearance = look.dark ? lumivo_edit::Appearance::Dark : lumivo_edit::Appearance::Light;
+      prefs.asked_layout = true;
+      prefs.ribbon = ribbon;
+      prefs.recent = {deck_file().string()};
+      const std::string settings = lumivo_edit::serialize_prefs(prefs);
+      fs::create_directories(home(run_name) / ".config" / "Lumivo");
+      ASSERT_TRUE(platform::replace_file(home(run_name) / ".config" / "Lumivo" / "einstellungen.json", settings));
+
+      ProgramRun r{*this, run_name, std::make_unique<test::UiWindow>(kWindow, std::vector<fs::path>{deck_file()}, settings)};
+      r.layout->frames(4);
+      r.window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run_name, "Bericht");
+      ASSERT_FALSE(r.window.empty()) << "no window for " << run_name;
+      const auto at = origin(r.window);
+      ASSERT_TRUE(at) << run_name;
+      r.at = *at;
+      const auto shot = [&](const std::string& what, const fs::path& p) { keep(p, run_name + "-" + what + ".png"); };
+
+      // The window as it opened, once it has drawn and holds still.
+      shot("titelzeile", settled_after({}, false));
+
+      if (ribbon) {
+        shot("datei", step([&] { ASSERT_TRUE(r.press(gui::Role::Button, tr("Datei"))); }));
+        r.close_popups();
+        shot("programmmenue", step([&] { ASSERT_TRUE(r.press(gui::Role::Menu, "Lumivo")); }));
+        r.close_popups();
+        // The colour picker of the font colour, with the title selected.
+        auto page = r.layout->find(gui::Role::Image, "Folie");
+        ASSERT_TRUE(page && page->rect);
+        const auto& title = lumivo_edit::current_slide(*r.layout->app).shapes.front();
+        const float scale = page->rect->width() / r.layout->app->doc.deck.width;
+        const gui::Vec2 middle{page->rect->min.x + (title.frame.x + title.frame.w / 2) * scale,
+                               page->rect->min.y + (title.frame.y + title.frame.h / 2) * scale};
+        step([&] {
+          r.layout->hb->click(gui::kRootViewport, middle);
+          r.layout->frames(3);
+          click_at(r.screen(middle));
+        });
+        shot("farbwahl", step([&] { ASSERT_TRUE(r.press(gui::Role::Button, "rb-color")); }));
+        r.close_popups();
+        shot("kontextmenue-folie", step([&] {
+               const gui::Vec2 empty{page->rect->min.x + 12, page->rect->max.y - 12};
+               r.layout->hb->click(gui::kRootViewport, empty, gui::PointerButton::Secondary);
+               r.layout->frames(3);
+               click_at(r.screen(empty), 3);
+             }));
+        r.close_popups();
+        const std::string thumb =
+            lumivo_app::translate_fill("Folie {} von {}", {"1", std::to_string(r.layout->app->doc.deck.slides.size())});
+        shot("kontextmenue-navigator", step([&] { ASSERT_TRUE(r.press(gui::Role::Button, thumb, 3)); }));
+        r.close_popups();
+        // The program menu's About and settings windows.
+        step([&] { ASSERT_TRUE(r.press(gui::Role::Menu, "Lumivo")); });
+        shot("ueber", step([&] { ASSERT_TRUE(r.press(gui::Role::MenuItem, tr_fill("Über {}", {"Lumivo"}))); }));
+        // The new window has the keyboard: Escape closes it.
+        step([&] { tool({"xdotool", "key", "Escape"}); }, false);
+        step([&] { ASSERT_TRUE(r.press(gui::Role::Menu, "Lumivo")); });
+        shot("einstellungen", step([&] { ASSERT_TRUE(r.press(gui::Role::MenuItem, tr("Einstellungen …"))); }));
+        // Its title is plain ASCII in both languages, which xdotool's search matches.
+        const std::string prefs_window = wait_for_window_titled(x.display, std::string(tr("Einstellungen")), 90);
+        ASSERT_FALSE(prefs_window.empty());
+        // "Konto" from the headless twin's settings window.
+        r.layout->app->settings_open = true;
+        r.layout->frames(3);
+        const auto* access = r.layout->ctx->last_access(kSettings);
+        ASSERT_TRUE(access);
+        auto konto = access->find(gui::Role::RadioButton, tr("Konto"));
+        const auto window_at = origin(prefs_window);
+        ASSERT_TRUE(konto && konto->rect && window_at);
+        shot("einstellungen-konto", step([&] {
+               click_at({window_at->x + konto->rect->center().x, window_at->y + konto->rect->center().y});
+             }));
+        step([&] { tool({"xdotool", "windowfocus", "--sync", prefs_window, "key", "Escape"}); }, false);
+      } else {
+        const std::string zoom = tr_fill("{} %", {std::to_string(zoom_percent(
+                                                     r.layout->app->view_state.zoom, r.layout->app->view_state.fit_zoom))});
+        const std::pair<std::string, std::string> menus[] = {
+            {"ansicht", std::string(tr("Ansicht"))}, {"zoom", zoom},
+            {"folie", std::string(tr("Folie"))},     {"tabelle", std::string(tr("Tabelle"))},
+            {"diagramm", std::string(tr("Diagramm"))}, {"form", std::string(tr("Form"))},
+            {"medien", std::string(tr("Medien"))}};
+        for (const auto& [what, label] : menus) {
+          shot("symbolleiste-" + what, step([&] { ASSERT_TRUE(r.press(gui::Role::Button, label)) << label; }));
+          r.close_popups();
+        }
+      }
+      stop_program();
+      lumivo_app::set_ui_language(lumivo_app::kGerman);
+    }
+  }
+}
+
+// Without a file the program opens on the start window.
+TEST_F(LumivoMenusXvfb, TheStartWindowLightAndDark) {
+  for (const std::string code : {"de", "en"}) {
+    for (bool dark : {false, true}) {
+      const std::string run_name = code + (dark ? "-dunkel" : "-hell") + "-start";
+      lumivo_edit::Prefs prefs;
+      prefs.lang = code;
+      prefs.appearance = dark ? lumivo_edit::Appearance::Dark : lumivo_edit::Appearance::Light;
+      prefs.recent = {deck_file().string()};
+      fs::create_directories(home(run_name) / ".config" / "Lumivo");
+      ASSERT_TRUE(platform::replace_file(home(run_name) / ".config" / "Lumivo" / "einstellungen.json",
+                                         lumivo_edit::serialize_prefs(prefs)));
+      lumivo_app::set_ui_language(code == "de" ? lumivo_app::kGerman : lumivo_app::kEnglish);
+      const std::string window =
+          start_program({LUMIVO_PROGRAM}, run_name, std::string(lumivo_app::translate("Ohne Titel")));
+      ASSERT_FALSE(window.empty()) << run_name;
+      keep(settled_after({}, false), run_name + ".png");
+      stop_program();
+      lumivo_app::set_ui_language(lumivo_app::kGerman);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumivo_ui

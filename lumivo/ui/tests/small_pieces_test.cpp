@@ -1,0 +1,97 @@
+// The toast's frame and the comparison of file paths.
+
+#include <gtest/gtest.h>
+
+#include "lumivo/ui/pickers/small_pieces.hpp"
+#include "lumivo/ui/windows/navigator_rows.hpp"
+#include "lumivo/ui/tests/ui_window.hpp"
+#include "shared/platform/files.hpp"
+
+namespace lumivo_ui {
+namespace {
+
+TEST(LumivoToastFrame, FillIsTheBaseAt86PercentOfTheOpacity) {
+  // At opacity 0.5 the fill keeps 43 %: 255 x 0.43 = 109.65.
+  EXPECT_EQ(toast_fill({255, 255, 255, 255}, 0.5f), (gui::Color32{110, 110, 110, 110}));
+  EXPECT_EQ(toast_fill({200, 100, 50, 255}, 1.0f), (gui::Color32{172, 86, 43, 219}));
+  EXPECT_EQ(toast_fill({200, 100, 50, 255}, 0.0f), (gui::Color32{0, 0, 0, 0}));
+  EXPECT_EQ(toast_text_color({29, 29, 31, 255}, 1.0f), (gui::Color32{29, 29, 31, 255}));
+  EXPECT_EQ(toast_text_color({29, 29, 31, 255}, 0.5f).a, 128);
+}
+
+TEST(LumivoToastFrame, HalfOpaqueAt19GoneAt23) {
+  test::UiWindow w;
+  w.hb->set_time(100);
+  w.frames(1);
+  w.app->show_toast("Gesichert");
+  w.hb->set_time(101.9);
+  w.frames(1);
+  ASSERT_TRUE(w.app->toast);
+  EXPECT_NEAR(*lumivo_app::toast_opacity(w.ctx->input_time() - w.app->toast->time), 0.5f, 0.01f);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Gesichert"));
+  w.hb->set_time(102.3);
+  w.frames(1);
+  EXPECT_FALSE(w.app->toast);
+  EXPECT_FALSE(w.find(gui::Role::Label, "Gesichert"));
+}
+
+TEST(LumivoSameFilePath, FormsOfOnePathAndPathsThatAreGone) {
+  auto folder = platform::make_temp_folder("lumivo-same-path-");
+  ASSERT_TRUE(folder);
+  const auto dir = folder->path();
+  std::filesystem::create_directories(dir / "a");
+  (void)platform::replace_file(dir / "a" / "x.lumivo", "x");
+  EXPECT_TRUE(same_file_path(dir / "a" / "x.lumivo", dir / "a" / "." / ".." / "a" / "x.lumivo"));
+  // Files that do not exist (any more) compare by their normalised text.
+  EXPECT_TRUE(same_file_path(dir / "weg" / "y.pptx", dir / "a" / ".." / "weg" / "y.pptx"));
+  EXPECT_FALSE(same_file_path(dir / "weg" / "y.pptx", dir / "weg" / "z.pptx"));
+  // A link that exists is followed.
+  std::error_code ec;
+  std::filesystem::create_directory_symlink(dir / "a", dir / "link", ec);
+  if (!ec) EXPECT_TRUE(same_file_path(dir / "link" / "x.lumivo", dir / "a" / "x.lumivo"));
+  EXPECT_TRUE(same_file_path(dir / "a", dir / "a" / ""));
+}
+
+}  // namespace
+}  // namespace lumivo_ui
+
+namespace lumivo_ui {
+namespace {
+
+using lumivo_edit::Command;
+
+// The outline's text fields edit the slide in place.
+TEST(LumivoOutlineRows, FiveCharactersWithinASecondAreOneUndoStep) {
+  test::UiWindow w;
+  w.app->run_command(Command::optional_index(lumivo_edit::code::kNewSlide, std::nullopt));
+  w.app->prefs.outline = true;
+  w.frames(3);
+  auto field = w.find(gui::Role::TextInput, "outline title 2");
+  ASSERT_TRUE(field && field->rect);
+  w.hb->click(gui::kRootViewport, field->rect->center());
+  w.frames(2);
+  const std::size_t steps = w.app->doc.undo_stack.size();
+  for (char ch : std::string("Ziele")) {
+    w.hb->type_text(gui::kRootViewport, std::string(1, ch));
+    w.frames(1);
+  }
+  w.frames(1);
+  EXPECT_EQ(w.app->doc.undo_stack.size(), steps + 1) << "one step for the five characters";
+  EXPECT_EQ(navigator_text_items(w.app->doc.deck.slides[1]).front().text, "Ziele");
+  EXPECT_EQ(lumivo_edit::current_slide_index(*w.app), 1u) << "the edited slide is the current one";
+  EXPECT_TRUE(w.app->doc.dirty);
+}
+
+TEST(LumivoOutlineRows, ASlideWithoutTextSaysSo) {
+  lumivo_model::Slide empty;
+  EXPECT_TRUE(navigator_text_items(empty).empty());
+  test::UiWindow w;
+  w.app->doc.deck.slides[0].shapes.clear();
+  w.app->prefs.outline = true;
+  w.frames(3);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Folie ohne Text"));
+  EXPECT_FALSE(w.find(gui::Role::TextInput, "outline title 1"));
+}
+
+}  // namespace
+}  // namespace lumivo_ui
