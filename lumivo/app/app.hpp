@@ -166,8 +166,6 @@ class App : public lumivo_edit::EditState,
   // runs once the cloud save has ended; false when the document is not in
   // the cloud (it is saved to disk as before).
   bool save_to_talvo_before(const Command& then);
-  // The account page of the settings window.
-  void account_window_contents(gui::Frame& frame);
   // The title row's cloud save state, translated; empty when not in the cloud.
   std::string cloud_save_status() const;
 

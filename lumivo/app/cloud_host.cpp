@@ -97,14 +97,6 @@ bool App::save_to_talvo_before(const Command& then) {
   return lumivo_cloud::save_to_talvo_before(*this, *ctx, then);
 }
 
-void App::account_window_contents(gui::Frame& f) {
-  if (!cloud.session) return;
-  const auto theme = static_cast<talvo_konto_ui::ThemeChoice>(prefs.appearance);
-  const auto colors = lumivo_cloud::ai_account_colors(palette.dark);
-  if (auto action = talvo_konto_ui::account_window_contents(f, cloud.account, theme, language(), colors))
-    if (auto command = lumivo_cloud::account_window_command(*action)) pending.push_back(std::move(*command));
-}
-
 std::string App::cloud_save_status() const {
   const std::string status = lumivo_cloud::cloud_save_status(const_cast<App&>(*this));
   return status.empty() ? status : std::string(translate(status));

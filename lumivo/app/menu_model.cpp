@@ -1,6 +1,7 @@
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
 #include "lumivo/canvas/lists.hpp"
+#include "lumivo/cloud/documents.hpp"
 #include "lumivo/edit/names.hpp"
 #include "lumivo/edit/open_save.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
@@ -128,11 +129,8 @@ std::uint64_t menu_model_hash(const talvo_menue::MenuModel& m) {
 
 std::pair<bool, std::string> App::share_hint() const {
   const auto lang = talvo_konto_ui::language_from_byte(current_language_byte());
-  auto text = [&](std::string_view english) { return std::string(talvo_konto_ui::shared_tr(lang, english)); };
-  if (doc.cloud_owner) return {false, text("Only the person who owns this file can share it.")};
-  if (!is_signed_in()) return {true, text("Sign in to Talvo to share this document.")};
-  if (!doc.cloud_link) return {true, text("The document is saved to Talvo first, then you can share it.")};
-  return {true, text("Share with people or chats in your organisation")};
+  const auto [english, enabled] = lumivo_cloud::share_hint(const_cast<App&>(*this));
+  return {enabled, std::string(talvo_konto_ui::shared_tr(lang, english))};
 }
 
 talvo_menue::MenuModel App::menu_model() const {
