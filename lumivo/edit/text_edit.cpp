@@ -93,16 +93,21 @@ bool is_line_preset_name(std::string_view preset) {
          preset == "bentConnector3" || preset == "curvedConnector3";
 }
 
-void type_text(EditState& s, std::string_view text) {
-  if (!s.text_edit || !edited_text_body(s)) return;
+void type_text(EditState& s, std::string_view text, std::optional<double> input_time) {
+  if (!s.text_edit) return;
   push_undo_snapshot_keyed(s, s.text_edit->shape_id);
-  TextBody* body = edited_text_body_mut(s);
-  if (!body) return;
-  const std::uint64_t lo = s.text_edit->lo(), hi = s.text_edit->hi();
-  const lumivo_model::RunStyle style =
-      s.text_edit->typing_style ? *s.text_edit->typing_style : body->style_at(hi > lo ? lo + 1 : lo);
-  const std::uint64_t end = body->replace_range(lo, hi, text, style);
+  TextEditState edit = *s.text_edit;
+  std::uint64_t end = 0;
+  if (TextBody* body = edited_text_body_mut(s)) {
+    const std::uint64_t lo = edit.lo(), hi = edit.hi();
+    const lumivo_model::RunStyle style = edit.typing_style ? *edit.typing_style : body->style_at(hi > lo ? lo + 1 : lo);
+    end = body->replace_range(lo, hi, text, style);
+  }
+  if (!s.text_edit) return;
   s.text_edit->caret = s.text_edit->anchor = end;
+  // The typing style served these characters; the next ones follow the text.
+  s.text_edit->typing_style.reset();
+  if (input_time) s.text_edit->caret_time = *input_time;
 }
 
 std::optional<std::string> selected_edit_text(const EditState& s) {

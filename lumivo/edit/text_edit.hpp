@@ -84,8 +84,11 @@ bool is_line_preset_name(std::string_view preset);
 // Types the text at the caret of the edited text, over the selection, in the
 // typing style (else the style of the first replaced character, or of the
 // one before the caret); typing into one shape within 1.5 s is one undo
-// step. Nothing when no text is edited.
-void type_text(EditState& s, std::string_view text);
+// step. The typing style is used up; the caret's time becomes the input
+// time when one is given (so it shows at once). Nothing when no text is
+// edited; when the edited text is gone the step is still taken and the
+// caret goes to 0.
+void type_text(EditState& s, std::string_view text, std::optional<double> input_time = std::nullopt);
 
 // The characters [min(caret, anchor), max(caret, anchor)) of the edited
 // text; none when nothing is edited or the text is not found.

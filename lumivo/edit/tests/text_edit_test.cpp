@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "lumivo/edit/state.hpp"
 #include "lumivo/edit/tests/fake_host.hpp"
 #include "lumivo/model/templates.hpp"
@@ -196,6 +198,89 @@ TEST(LumivoSelectedEditText, CharactersNotBytes) {
   s.text_edit->anchor = 7;
   s.text_edit->caret = 2;
   EXPECT_EQ(selected_edit_text(s), "öße\nx");
+}
+
+}  // namespace
+}  // namespace lumivo_edit
+
+namespace lumivo_edit {
+namespace {
+
+// A window clock that tests move by hand.
+struct Clock {
+  std::chrono::steady_clock::time_point t{std::chrono::seconds(100)};
+  void advance(double seconds) {
+    t += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  }
+};
+
+struct Typing {
+  EditState s = fresh();
+  Clock clock;
+  Typing() {
+    s.clock = [this] { return clock.t; };
+    Shape a = box(1), b = box(2);
+    a.text = TextBody::from_plain_text("0123456789", RunStyle{});
+    a.text->paras[0].runs[0].text = "01";
+    a.text->paras[0].runs.push_back({"23456789", bold()});
+    b.text = TextBody::from_plain_text("", RunStyle{});
+    s.doc.deck.slides[0].shapes = {a, b};
+  }
+  void edit(std::uint64_t shape, std::uint64_t caret, std::uint64_t anchor) {
+    s.text_edit = TextEditState{TextTarget::shape_text(), std::nullopt, shape, caret, anchor, 0};
+  }
+  std::string text(std::size_t i) const { return s.doc.deck.slides[0].shapes[i].text->plain_text(); }
+};
+
+TEST(LumivoTypeText, AWordIsOneStepAPauseOrAnotherShapeStartsAnother) {
+  Typing t;
+  t.edit(2, 0, 0);
+  for (std::string_view ch : {"a", "b", "c"}) {
+    type_text(t.s, ch, 5.0);
+    t.clock.advance(0.5);
+  }
+  EXPECT_EQ(t.text(1), "abc");
+  EXPECT_EQ(t.s.doc.undo_stack.size(), 1u) << "three characters within 1.5 s";
+  EXPECT_EQ(t.s.text_edit->caret, 3u);
+  EXPECT_EQ(t.s.text_edit->caret_time, 5.0);
+  t.clock.advance(2);
+  type_text(t.s, "d");
+  EXPECT_EQ(t.s.doc.undo_stack.size(), 2u) << "a pause of two seconds";
+  t.edit(1, 0, 0);
+  type_text(t.s, "x");
+  EXPECT_EQ(t.s.doc.undo_stack.size(), 3u) << "another shape at once";
+}
+
+TEST(LumivoTypeText, SelectionStyleAndTypingStyle) {
+  Typing t;
+  t.edit(1, 7, 3);  // caret behind anchor: replaces 3..6, style of character 3
+  type_text(t.s, "");
+  EXPECT_EQ(t.text(0), "012789");
+  EXPECT_EQ(t.s.text_edit->caret, 3u);
+  EXPECT_EQ(t.s.text_edit->anchor, 3u);
+  t.edit(1, 5, 2);
+  type_text(t.s, "Z");
+  EXPECT_EQ(t.s.doc.deck.slides[0].shapes[0].text->style_at(3).bold, true) << "the style of character 2";
+  // The typing style serves the next characters only.
+  RunStyle italic;
+  italic.italic = true;
+  t.edit(2, 0, 0);
+  t.s.text_edit->typing_style = italic;
+  type_text(t.s, "i");
+  EXPECT_FALSE(t.s.text_edit->typing_style);
+  type_text(t.s, "j");
+  EXPECT_EQ(t.s.doc.deck.slides[0].shapes[1].text->style_at(2).italic, true) << "j follows the character before";
+}
+
+TEST(LumivoTypeText, NotEditingDoesNothingAVanishedShapeStillTakesTheStep) {
+  Typing t;
+  type_text(t.s, "x");
+  EXPECT_TRUE(t.s.doc.undo_stack.empty());
+  t.edit(99, 4, 4);
+  type_text(t.s, "x");
+  EXPECT_EQ(t.s.doc.undo_stack.size(), 1u);
+  EXPECT_EQ(t.s.text_edit->caret, 0u);
+  EXPECT_EQ(t.text(0), "0123456789");
 }
 
 }  // namespace

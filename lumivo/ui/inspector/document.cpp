@@ -1,0 +1,218 @@
+// The Document tab: design, slide size, title and author, and the current
+// slide's comments with their replies.
+
+#include <imgui.h>
+
+#include <cmath>
+
+#include "lumivo/canvas/icons.hpp"
+#include "lumivo/canvas/paint.hpp"
+#include "lumivo/edit/checks.hpp"
+#include "lumivo/edit/command.hpp"
+#include "lumivo/edit/names.hpp"
+#include "lumivo/edit/state.hpp"
+#include "lumivo/edit/undo.hpp"
+#include "lumivo/ui/inspector/pages.hpp"
+#include "lumivo/ui/inspector/panel.hpp"
+#include "lumivo/ui/ribbon/tabs.hpp"
+#include "lumivo/ui/texts.hpp"
+
+namespace lumivo_ui::inspector {
+
+namespace {
+
+namespace code = lumivo_edit::code;
+namespace lm = lumivo_model;
+using lumivo_edit::Command;
+using lumivo_edit::UndoKey;
+
+struct SizePreset {
+  std::string_view label;
+  float w, h;
+};
+constexpr SizePreset kSizes[] = {{"Breitbild (16:9)", 960, 540},
+                                 {"Standard (4:3)", 720, 540},
+                                 {"16:10", 960, 600},
+                                 {"Quadrat", 720, 720},
+                                 {"A4 quer", 842, 595}};
+
+bool matches(const SizePreset& p, float w, float h) { return std::fabs(p.w - w) < 0.5f && std::fabs(p.h - h) < 0.5f; }
+
+void design_grid(Ctx& x) {
+  auto& app = x.app;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const std::string current = app.doc.deck.theme.name;
+  // Two cards a row; narrower than 112 only when a scroll bar takes room.
+  const float w = std::min(112.0f, std::floor((ImGui::GetContentRegionAvail().x - 8) / 2));
+  const float h = std::round(w * 63 / 112);
+  for (std::size_t i = 0; i < std::size(lumivo_edit::kDesignNames); ++i) {
+    if (i % 2) ImGui::SameLine(0, 8);
+    const std::string_view name = lumivo_edit::kDesignNames[i];
+    ImGui::PushID(int(i));
+    const bool clicked = ImGui::InvisibleButton("##design", ImVec2(w, h + 16));
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const gui::Rect thumb{{a.x, a.y}, {a.x + w, a.y + h}};
+    lumivo_canvas::paint_slide_thumbnail(dl, x.f.context(), app, app.pictures, design_samples()[i], 0, thumb,
+                                         x.f.info().pixels_per_point);
+    draw_text(x.f, {thumb.center().x, thumb.max.y + 2}, gui::Align::Center, gui::VAlign::Top, tr(name),
+              text_format(x.c.text, 11));
+    dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y),
+                (name == current ? x.c.highlight : x.c.border).to_imgui(), 3, 0, name == current ? 3 : 0.6f);
+    ImGui::PopID();
+    x.f.access().record(gui::Role::Button, std::string(tr(name)), true, thumb);
+    if (clicked && name != current) app.pending.push_back(Command::text(code::kApplyDesign, std::string(name)));
+  }
+}
+
+void size_combo(Ctx& x) {
+  auto& app = x.app;
+  const float w = app.doc.deck.width, h = app.doc.deck.height;
+  const std::string shown = slide_size_text(w, h);
+  const WidgetResponse face = combo_face(x.f, x.c, "size", shown, ImGui::GetContentRegionAvail().x);
+  if (!begin_dropdown("size", face.rect)) return;
+  for (const auto& p : kSizes)
+    if (menu_entry(x.f, x.c, p.label, matches(p, w, h), face.rect.width()).clicked) {
+      app.pending.push_back(Command::size(code::kSlideSize, lumivo_edit::SlideSize{p.w, p.h}));
+      close_dropdown();
+    }
+  end_dropdown();
+}
+
+void property_row(Ctx& x, std::string_view label, std::string lm::Props::*field,
+                  std::int64_t key) {
+  caption(x, label);
+  std::string text = x.app.doc.deck.props.*field;
+  if (text_field(x, std::string("prop") + std::string(label), text, 1, "", label)) {
+    lumivo_edit::push_undo_snapshot_keyed(x.app, UndoKey(key));
+    x.app.doc.deck.props.*field = std::move(text);
+  }
+}
+
+void comment_card(Ctx& x, const lm::Comment& comment, std::size_t i, const std::string& reply_author) {
+  auto& app = x.app;
+  const auto live = [&]() -> lm::Comment* {
+    auto& comments = lumivo_edit::current_slide(app).comments;
+    return i < comments.size() ? &comments[i] : nullptr;
+  };
+  ImGui::PushID(int(i));
+  // The card's plate goes under its content once the content's height is
+  // known.
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->ChannelsSplit(2);
+  dl->ChannelsSetCurrent(1);
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  const float full = ImGui::GetContentRegionAvail().x;
+  ImGui::SetCursorScreenPos(ImVec2(top.x + 6, top.y + 6));
+  ImGui::PushStyleVar(ImGuiStyleVar_Alpha, comment.done ? 0.55f : 1.0f);
+  ImGui::PushItemWidth(full - 12);
+  ImGui::BeginGroup();
+  text_label(x.f, comment.author, text_format(x.c.text, 12));
+  ImGui::SameLine(0, 6);
+  text_label(x.f, comment_day(comment.date), text_format(x.c.text_muted, 11));
+  ImGui::SameLine(0, 6);
+  const float done_w = ImGui::CalcTextSize(std::string(tr(comment.done ? "Wieder öffnen" : "Erledigt")).c_str()).x + 12;
+  ImGui::SetCursorScreenPos(
+      ImVec2(std::max(ImGui::GetCursorScreenPos().x, top.x + full - 6 - done_w - 34), ImGui::GetCursorScreenPos().y));
+  if (icon_button(x.f, x.c, lumivo_canvas::paint_cross_icon, false, "Kommentar löschen").clicked) {
+    lumivo_edit::push_undo_snapshot_plain(app);
+    auto& comments = lumivo_edit::current_slide(app).comments;
+    if (i < comments.size()) comments.erase(comments.begin() + std::ptrdiff_t(i));
+  }
+  ImGui::SameLine(0, 4);
+  if (button(x, comment.done ? "Wieder öffnen" : "Erledigt")) {
+    lumivo_edit::push_undo_snapshot_plain(app);
+    if (lm::Comment* c = live()) c->done = !c->done;
+  }
+  std::string text = comment.text;
+  if (text_field(x, "commenttext", text, 4, "Kommentar schreiben", "Kommentar", full - 12)) {
+    lumivo_edit::push_undo_snapshot_keyed(app, UndoKey(std::int64_t{-8}));
+    if (lm::Comment* c = live()) c->text = std::move(text);
+  }
+  for (std::size_t r = 0; r < comment.replies.size(); ++r) {
+    ImGui::PushID(int(r));
+    ImGui::Dummy(ImVec2(10, 1));
+    ImGui::SameLine(0, 0);
+    text_label(x.f, comment.replies[r].author, text_format(x.c.text, 11.5f));
+    ImGui::SameLine(0, 6);
+    std::string reply = comment.replies[r].text;
+    if (text_field(x, "reply", reply, 1, "", "Antwort")) {
+      lumivo_edit::push_undo_snapshot_keyed(app, UndoKey(std::int64_t{-9}));
+      if (lm::Comment* c = live(); c && r < c->replies.size()) c->replies[r].text = std::move(reply);
+    }
+    ImGui::PopID();
+  }
+  if (button(x, "Antworten")) {
+    lumivo_edit::push_undo_snapshot_plain(app);
+    if (lm::Comment* c = live()) c->replies.push_back({reply_author, "", lumivo_edit::utc_timestamp_now()});
+  }
+  ImGui::EndGroup();
+  ImGui::PopItemWidth();
+  ImGui::PopStyleVar();
+  const float bottom = ImGui::GetItemRectMax().y + 6;
+  dl->ChannelsSetCurrent(0);
+  dl->AddRectFilled(top, ImVec2(top.x + full, bottom), x.c.control_bg.to_imgui(), 8);
+  dl->ChannelsMerge();
+  ImGui::SetCursorScreenPos(ImVec2(top.x, bottom));
+  ImGui::Dummy(ImVec2(full, 0));
+  ImGui::PopID();
+}
+
+}  // namespace
+
+std::string slide_size_text(float width, float height) {
+  for (const auto& p : kSizes)
+    if (matches(p, width, height)) return std::string(tr(p.label));
+  return std::to_string(std::lround(width)) + " x " + std::to_string(std::lround(height)) + " pt";
+}
+
+std::string comment_day(std::string_view date) {
+  if (date.size() < 10) return {};
+  // The tenth byte must end a character: the next one is no continuation.
+  if (date.size() > 10 && (static_cast<unsigned char>(date[10]) & 0xC0) == 0x80) return {};
+  return std::string(date.substr(0, 10));
+}
+
+void document_tab(Ctx& x) {
+  auto& app = x.app;
+  text_label(x.f, tr("Design"), text_format(x.c.text, 14, true));
+  design_grid(x);
+  section_heading(x.f, x.c, "Foliengröße");
+  size_combo(x);
+  section_heading(x.f, x.c, "Präsentation");
+  property_row(x, "Titel", &lm::Props::title, -6);
+  property_row(x, "Autor", &lm::Props::author, -7);
+  const std::vector<lm::Comment> comments = lumivo_edit::current_slide(app).comments;
+  if (comments.empty()) return;
+  section_heading(x.f, x.c, "Kommentare auf dieser Folie");
+  const std::string author = app.prefs.author.empty() ? std::string(tr("Ich")) : app.prefs.author;
+  for (std::size_t i = 0; i < comments.size(); ++i) comment_card(x, comments[i], i, author);
+}
+
+}  // namespace lumivo_ui::inspector
+
+namespace lumivo_ui {
+
+void design_list(gui::Frame& f, const Colors& c, std::string& design, bool& changed) {
+  for (std::size_t i = 0; i < std::size(lumivo_edit::kDesignNames); ++i) {
+    const std::string_view name = lumivo_edit::kDesignNames[i];
+    ImGui::PushID(int(i));
+    if (menu_entry(f, c, name, name == design).clicked && name != design) {
+      design = std::string(name);
+      changed = true;
+    }
+    ImGui::PopID();
+  }
+}
+
+void language_list(gui::Frame& f, const Colors& c, std::uint8_t current, std::optional<std::uint8_t>& chosen) {
+  static constexpr std::pair<std::string_view, std::uint8_t> kLanguages[] = {
+      {"Deutsch", 1}, {"English", 0}, {"Türkçe", 2}, {"Polski", 3}};
+  const std::uint8_t shown = current > 3 ? 1 : current;
+  for (const auto& [label, byte] : kLanguages) {
+    ImGui::PushID(byte);
+    if (menu_entry(f, c, label, byte == shown).clicked) chosen = byte;
+    ImGui::PopID();
+  }
+}
+
+}  // namespace lumivo_ui
