@@ -38,14 +38,16 @@ float rehearsal_seconds(double seconds) {
   return float(std::round(seconds * 10) / 10);
 }
 
-void apply_rehearsal_timings(EditState& s, const std::vector<std::pair<std::uint64_t, double>>& timings) {
+void apply_rehearsal_timings(EditState& s, std::span<const RehearsalTiming> timings) {
   push_undo_snapshot_plain(s);
-  for (const auto& [id, seconds] : timings)
+  for (const auto& t : timings) {
+    if (!std::isfinite(t.seconds)) continue;  // a broken measurement leaves the slide as it was
     for (auto& slide : s.doc.deck.slides)
-      if (slide.id == id) {
-        slide.transition.after = rehearsal_seconds(std::max(0.0, seconds));
+      if (slide.id == t.slide_id) {
+        slide.transition.after = rehearsal_seconds(std::max(0.0f, t.seconds));
         break;
       }
+  }
 }
 
 void rename_section(EditState& s, std::string name, std::size_t section) {

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "lumivo/edit/state.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/model/deck.hpp"
 
@@ -33,8 +35,8 @@ void set_background_all(EditState& s, const std::optional<lumivo_model::Fill>& f
 void set_show_setup(EditState& s, bool looped, bool kiosk);
 // round(seconds x 10) / 10, halves away from zero.
 float rehearsal_seconds(double seconds);
-// Each (slide id, seconds): that slide advances after the rounded time.
-void apply_rehearsal_timings(EditState& s, const std::vector<std::pair<std::uint64_t, double>>& timings);
+// Each slide measured advances after its rounded time; one undo step.
+void apply_rehearsal_timings(EditState& s, std::span<const RehearsalTiming> timings);
 void rename_section(EditState& s, std::string name, std::size_t section);
 // The chart's data read from tab-separated text (a chart found on the slide
 // depth-first; anything else is left alone).

@@ -44,7 +44,8 @@ TEST(LumivoDeckSteps, RehearsalRounding) {
 
   EditState s = deck_of(3);
   const std::uint64_t second = s.doc.deck.slides[1].id;
-  apply_rehearsal_timings(s, {{second, 12.36}, {424242, 3}});
+  const std::vector<RehearsalTiming> timings{{second, 12.36f}, {424242, 3}};
+  apply_rehearsal_timings(s, timings);
   EXPECT_FLOAT_EQ(*s.doc.deck.slides[1].transition.after, 12.4f);
   EXPECT_FALSE(s.doc.deck.slides[0].transition.after) << "only the slide with that id";
   EXPECT_EQ(s.doc.undo_stack.size(), 1u);

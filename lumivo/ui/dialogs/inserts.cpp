@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lumivo/app/app.hpp"
+#include "lumivo/edit/deck_steps.hpp"
 #include "lumivo/edit/checks.hpp"
 #include "lumivo/edit/layouts.hpp"
 #include "lumivo/edit/table_commands.hpp"
@@ -51,12 +52,6 @@ void number_field(const DialogUi& ui, std::string_view german, std::uint64_t& va
 }
 
 }  // namespace
-
-void rename_section(lumivo_edit::EditState& s, std::uint64_t index, std::string_view name) {
-  if (index >= s.doc.deck.sections.size()) return;
-  lumivo_edit::push_undo_snapshot_plain(s);
-  s.doc.deck.sections[index].name = std::string(name);
-}
 
 void insert_table_dialog(DialogUi& ui, AppDialog::InsertTable& d) {
   dialog_heading(ui, tr("Tabelle einfügen"));
@@ -181,7 +176,7 @@ void rename_section_dialog(DialogUi& ui, AppDialog::RenameSection& d) {
   const RowButton right[] = {{"Umbenennen", true}, {"Abbrechen"}};
   const auto pressed = button_row(ui, {}, right);
   if (pressed == 0u || (!pressed && (ui.enter || submitted))) {
-    rename_section(ui.app, d.index, d.name);
+    lumivo_edit::rename_section(ui.app, d.name, d.index);
     ui.close();
   } else if (pressed == 1u || ui.escape) {
     ui.close();

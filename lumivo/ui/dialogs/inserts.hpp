@@ -25,7 +25,5 @@ void rename_section_dialog(DialogUi& ui, AppDialog::RenameSection& d);
 void header_footer_dialog(DialogUi& ui, AppDialog::HeaderFooter& d);
 
 // The section renamed as one undo step; an index past the sections does
-// nothing. The name is taken as it is, also when empty.
-void rename_section(lumivo_edit::EditState& s, std::uint64_t index, std::string_view name);
 
 }  // namespace lumivo_ui

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "lumivo/app/app.hpp"
+#include "lumivo/edit/deck_steps.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/ui/texts.hpp"
 
@@ -103,15 +104,6 @@ std::string rehearsal_total_text(std::span<const lumivo_edit::RehearsalTiming> t
   return text;
 }
 
-void apply_rehearsal_timings(lumivo_edit::EditState& s, std::span<const lumivo_edit::RehearsalTiming> timings) {
-  lumivo_edit::push_undo_snapshot_plain(s);
-  for (const auto& t : timings) {
-    if (!std::isfinite(t.seconds)) continue;
-    for (auto& slide : s.doc.deck.slides)
-      if (slide.id == t.slide_id) slide.transition.after = std::round(std::max(0.0f, t.seconds) * 10) / 10;
-  }
-}
-
 void rehearsal_result_dialog(DialogUi& ui, AppDialog::RehearsalResult& d) {
   dialog_heading(ui, tr("Probelauf beendet"));
   dialog_gap(4);
@@ -121,7 +113,7 @@ void rehearsal_result_dialog(DialogUi& ui, AppDialog::RehearsalResult& d) {
   const RowButton right[] = {{"Zeiten behalten", true}, {"Nicht behalten"}};
   const auto pressed = button_row(ui, {}, right);
   if (pressed == 0u || (!pressed && ui.enter)) {
-    apply_rehearsal_timings(ui.app, d.timings);
+    lumivo_edit::apply_rehearsal_timings(ui.app, d.timings);
     ui.close();
   } else if (pressed == 1u || ui.escape) {
     ui.close();

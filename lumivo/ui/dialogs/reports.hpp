@@ -19,7 +19,5 @@ void rehearsal_result_dialog(DialogUi& ui, AppDialog::RehearsalResult& d);
 // digits ("02:05"); the fraction is dropped, minutes are not capped at 59.
 std::string rehearsal_total_text(std::span<const lumivo_edit::RehearsalTiming> timings);
 // Each timed slide (found by id) advances automatically after its time,
-// rounded to a tenth of a second; one undo step.
-void apply_rehearsal_timings(lumivo_edit::EditState& s, std::span<const lumivo_edit::RehearsalTiming> timings);
 
 }  // namespace lumivo_ui

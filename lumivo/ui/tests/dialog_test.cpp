@@ -15,6 +15,7 @@
 
 #include "lumivo/app/start.hpp"
 #include "lumivo/app/tests/fake_dialogs.hpp"
+#include "lumivo/edit/deck_steps.hpp"
 #include "lumivo/edit/palette.hpp"
 #include "lumivo/edit/state.hpp"
 #include "lumivo/model/file/native.hpp"
@@ -568,8 +569,9 @@ TEST(LumivoInsertDialogs, RenameSectionTakesTheEmptyNameAsOneUndoStep) {
   EXPECT_FALSE(w.app->dialog);
   EXPECT_EQ(w.app->doc.deck.sections[0].name, "");
   EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
-  rename_section(*w.app, 5, "x");
-  EXPECT_EQ(w.app->doc.undo_stack.size(), 1u) << "an index past the sections does nothing";
+  const auto sections = w.app->doc.deck.sections;
+  lumivo_edit::rename_section(*w.app, "x", 5);
+  EXPECT_EQ(w.app->doc.deck.sections, sections) << "an index past the sections changes no section";
 }
 
 TEST(LumivoInsertDialogs, ChartDataTakesASnapshotEvenWhenTheChartIsGone) {
