@@ -18,6 +18,7 @@
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/gui/tests/xvfb_windows.hpp"
@@ -81,7 +82,7 @@ std::string read_bytes(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class LumivoInspectorXvfb : public ::testing::Test {
+class LumivoInspectorXvfb : public test::ProgramOnXvfb {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
@@ -93,47 +94,8 @@ class LumivoInspectorXvfb : public ::testing::Test {
     ASSERT_TRUE(platform::replace_file(
         deck_file(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
   }
-  void TearDown() override {
-    for (pid_t pid : spawned) {
-      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
 
   fs::path deck_file() const { return dir.path() / "Bericht.lumivo"; }
-  fs::path home(const std::string& run) const { return dir.path() / ("home-" + run); }
-
-  std::vector<std::string> env(const std::string& run) const {
-    std::vector<std::string> e;
-    for (const auto& v : display_env(x)) {
-      bool drop = false;
-      for (const char* d : {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_SPRACHE=", "LANGUAGE=", "LC_ALL=",
-                            "LC_MESSAGES=", "LANG="})
-        drop = drop || v.rfind(d, 0) == 0;
-      if (!drop) e.push_back(v);
-    }
-    e.push_back("HOME=" + home(run).string());
-    e.push_back("QUENLOFT_KEINE_UPDATES=1");
-    return e;
-  }
-
-  platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
-    return on_display(x.display, std::move(argv));
-  }
-
-  std::optional<gui::Vec2> origin(const std::string& window) {
-    auto r = tool({"xdotool", "getwindowgeometry", "--shell", window});
-    if (!r || r->exit_code != 0) return std::nullopt;
-    gui::Vec2 at{};
-    for (std::string_view line : {std::string_view("X="), std::string_view("Y=")}) {
-      const auto p = r->out.find(line);
-      if (p == std::string::npos) return std::nullopt;
-      (line[0] == 'X' ? at.x : at.y) = std::stof(r->out.substr(p + 2));
-    }
-    return at;
-  }
-
   // The window's pixels as raw RGB (stable bytes to compare).
   std::string grab(gui::Vec2 at) {
     const fs::path raw = dir.path() / "grab.rgb";
@@ -188,10 +150,6 @@ class LumivoInspectorXvfb : public ::testing::Test {
     fs::path folder = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_ui";
     EXPECT_TRUE(keep_artefact(png, folder, name)) << name;
   }
-
-  Xvfb x;
-  platform::TempFolder dir;
-  std::vector<pid_t> spawned;
 };
 
 // What one step does: show a slide, select its shape, or press a control of

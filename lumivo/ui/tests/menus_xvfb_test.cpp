@@ -21,6 +21,7 @@
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/ui/menus/menus.hpp"
+#include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
 #include "lumivo/ui/windows/settings_window.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
@@ -42,7 +43,7 @@ std::string bytes_of(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class LumivoMenusXvfb : public ::testing::Test {
+class LumivoMenusXvfb : public test::ProgramOnXvfb {
  public:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
@@ -57,38 +58,11 @@ class LumivoMenusXvfb : public ::testing::Test {
         deck_file(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
   }
   void TearDown() override {
-    gui::testing::kill_all(spawned);
+    ProgramOnXvfb::TearDown();
     lumivo_app::set_ui_language(lumivo_app::kGerman);
   }
 
   fs::path deck_file() const { return dir.path() / "Bericht.lumivo"; }
-  fs::path home(const std::string& run) const { return dir.path() / ("home-" + run); }
-
-  std::vector<std::string> env(const std::string& run) const {
-    std::vector<std::string> e = gui::testing::display_env_without(
-        x, {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_SPRACHE=", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=",
-            "LANG="});
-    e.push_back("HOME=" + home(run).string());
-    e.push_back("QUENLOFT_KEINE_UPDATES=1");
-    return e;
-  }
-
-  platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
-    return on_display(x.display, std::move(argv));
-  }
-
-  std::optional<gui::Vec2> origin(const std::string& window) {
-    auto r = tool({"xdotool", "getwindowgeometry", "--shell", window});
-    if (!r || r->exit_code != 0) return std::nullopt;
-    gui::Vec2 at{};
-    for (std::string_view line : {std::string_view("X="), std::string_view("Y=")}) {
-      const auto p = r->out.find(line);
-      if (p == std::string::npos) return std::nullopt;
-      (line[0] == 'X' ? at.x : at.y) = std::stof(r->out.substr(p + 2));
-    }
-    return at;
-  }
-
   fs::path grab() {
     const fs::path shot = dir.path() / ("grab-" + std::to_string(++grabs) + ".png");
     EXPECT_TRUE(tool({"import", "-window", "root", shot.string()}));
@@ -162,9 +136,6 @@ class LumivoMenusXvfb : public ::testing::Test {
                       std::to_string(button)}));
   }
 
-  Xvfb x;
-  platform::TempFolder dir;
-  std::vector<pid_t> spawned;
   int grabs = 0;
   pid_t last_pid = 0;
 };

@@ -16,6 +16,7 @@
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/ui/ribbon/frame.hpp"
+#include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/gui/tests/xvfb_windows.hpp"
@@ -74,7 +75,7 @@ struct Shot {
   std::string_view tab;                // German label of the tab to choose
 };
 
-class LumivoUiXvfb : public ::testing::Test {
+class LumivoUiXvfb : public test::ProgramOnXvfb {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
@@ -86,42 +87,12 @@ class LumivoUiXvfb : public ::testing::Test {
     ASSERT_TRUE(platform::replace_file(
         deck_file(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
   }
-  void TearDown() override {
-    gui::testing::kill_all(spawned);
-  }
 
   fs::path deck_file() const { return dir.path() / "Bericht.lumivo"; }
-  fs::path home(const std::string& run) const { return dir.path() / ("home-" + run); }
-
-  std::vector<std::string> env(const std::string& run) const {
-    std::vector<std::string> e = gui::testing::display_env_without(
-        x, {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_SPRACHE=", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=",
-            "LANG="});
-    e.push_back("HOME=" + home(run).string());
-    e.push_back("QUENLOFT_KEINE_UPDATES=1");
-    return e;
-  }
-
-  platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
-    return gui::testing::on_display(x.display, std::move(argv));
-  }
 
   std::string wait_for_window(const std::string& title) {
     if (std::string id = gui::testing::wait_for_window_titled(x.display, title); !id.empty()) return id;
     return {};
-  }
-
-  // The window's top-left corner on the screen.
-  std::optional<gui::Vec2> origin(const std::string& window) {
-    auto r = tool({"xdotool", "getwindowgeometry", "--shell", window});
-    if (!r || r->exit_code != 0) return std::nullopt;
-    gui::Vec2 at{};
-    for (std::string_view line : {std::string_view("X="), std::string_view("Y=")}) {
-      const auto p = r->out.find(line);
-      if (p == std::string::npos) return std::nullopt;
-      (line[0] == 'X' ? at.x : at.y) = std::stof(r->out.substr(p + 2));
-    }
-    return at;
   }
 
   void click(gui::Vec2 at) {
@@ -139,10 +110,6 @@ class LumivoUiXvfb : public ::testing::Test {
                              std::to_string(int(at.x)) + "+" + std::to_string(int(at.y));
     EXPECT_TRUE(tool({"import", "-window", "root", "-crop", crop, "+repage", shot.string()})) << name;
   }
-
-  Xvfb x;
-  platform::TempFolder dir;
-  std::vector<pid_t> spawned;
 };
 
 TEST_F(LumivoUiXvfb, EveryTabLightAndDarkInFourLanguages) {

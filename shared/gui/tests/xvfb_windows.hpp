@@ -4,8 +4,10 @@
 // Header-only, for test programs of any folder.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "shared/platform/process.hpp"
@@ -31,6 +33,19 @@ inline std::string wait_for_window_titled(const std::string& display, const std:
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   return {};
+}
+
+// The top-left corner of `window` on the screen, as xdotool reports it.
+inline std::optional<std::pair<float, float>> window_origin(const std::string& display, const std::string& window) {
+  auto r = on_display(display, {"xdotool", "getwindowgeometry", "--shell", window});
+  if (!r || r->exit_code != 0) return std::nullopt;
+  float at[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const auto p = r->out.find(i == 0 ? "X=" : "Y=");
+    if (p == std::string::npos) return std::nullopt;
+    at[i] = std::stof(r->out.substr(p + 2));
+  }
+  return std::pair{at[0], at[1]};
 }
 
 }  // namespace gui::testing
