@@ -176,12 +176,27 @@ std::optional<std::size_t> segmented_choice(gui::Frame& f, const Colors& c, cons
   const gui::Rect track{{at.x, at.y}, {at.x + width, at.y + 26}};
   plate(track, c.hover_bg, std::nullopt, 7, 0);
   if (options.empty()) return std::nullopt;
-  const float w = width / float(options.size());
+  // Equal segments while every label fits; otherwise each gets what its
+  // label needs and the room left is shared out (a long translation such as
+  // "Formatowanie" beside two short ones).
+  const float n = float(options.size());
+  std::vector<float> need(options.size());
+  float sum = 0;
+  bool equal = true;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    need[i] = text_size(f, tr(options[i]), text_format(c.text, 12, true)).x + 14;
+    sum += need[i];
+    equal = equal && need[i] <= width / n;
+  }
+  std::vector<float> edge(options.size() + 1, track.min.x);
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const float w = equal ? width / n : sum <= width ? need[i] + (width - sum) / n : need[i] * width / sum;
+    edge[i + 1] = edge[i] + w;
+  }
   std::optional<std::size_t> result;
   const ImVec2 after = ImGui::GetCursorScreenPos();
   for (std::size_t i = 0; i < options.size(); ++i) {
-    const gui::Rect seg{{track.min.x + float(i) * w + 2, track.min.y + 2},
-                        {track.min.x + float(i + 1) * w - 2, track.max.y - 2}};
+    const gui::Rect seg{{edge[i] + 2, track.min.y + 2}, {edge[i + 1] - 2, track.max.y - 2}};
     ImGui::SetCursorScreenPos(iv(seg.min));
     ImGui::PushID(int(i));
     const WidgetResponse r = clickable(std::string("seg") + std::string(options[i]), {seg.width(), seg.height()});

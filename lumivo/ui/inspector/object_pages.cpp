@@ -9,6 +9,7 @@
 #include "lumivo/edit/selection_edits.hpp"
 #include "lumivo/edit/state.hpp"
 #include "lumivo/ui/inspector/pages.hpp"
+#include "lumivo/ui/pickers/colors.hpp"
 #include "lumivo/ui/texts.hpp"
 
 namespace lumivo_ui::inspector {
@@ -18,40 +19,6 @@ namespace {
 namespace code = lumivo_edit::code;
 namespace lm = lumivo_model;
 using lumivo_edit::Command;
-
-// Two rows of seven swatches in Accent 1 to 6 and Dk 2: a body tinted 85 %
-// towards white under a 7 px band in the slot colour (60 % in the second
-// row); a click queues the table style of that number.
-void table_style_gallery(Ctx& x) {
-  static constexpr lm::Slot kSlots[] = {lm::Slot::Accent1, lm::Slot::Accent2, lm::Slot::Accent3, lm::Slot::Accent4,
-                                        lm::Slot::Accent5, lm::Slot::Accent6, lm::Slot::Dk2};
-  const auto& theme = x.app.doc.deck.theme;
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  const auto toward_white = [](std::uint8_t v, float f) {
-    return std::uint8_t(std::lround(float(v) + (255 - float(v)) * f));
-  };
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
-  for (int n = 0; n < 14; ++n) {
-    if (n % 7) ImGui::SameLine();
-    ImGui::PushID(n);
-    const bool clicked = ImGui::InvisibleButton("##tblstyle", ImVec2(30, 22));
-    const bool hovered = ImGui::IsItemHovered();
-    ImGui::PopID();
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    const auto& slot = theme.colors[std::size_t(kSlots[n % 7])];
-    const gui::Color32 band = n < 7 ? gui::Color32{slot[0], slot[1], slot[2], 255}
-                                    : gui::Color32{toward_white(slot[0], 0.6f), toward_white(slot[1], 0.6f),
-                                                   toward_white(slot[2], 0.6f), 255};
-    const gui::Color32 body{toward_white(slot[0], 0.85f), toward_white(slot[1], 0.85f), toward_white(slot[2], 0.85f),
-                            255};
-    dl->AddRectFilled(a, b, body.to_imgui());
-    dl->AddRectFilled(a, ImVec2(b.x, a.y + 7), band.to_imgui());
-    if (hovered) dl->AddRect(a, b, x.c.highlight.to_imgui(), 0, 0, 1.5f);
-    x.f.access().record(gui::Role::Button, "tblstyle" + std::to_string(n), true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
-    if (clicked) x.app.pending.push_back(Command::index(code::kTableStyle, std::uint64_t(n)));
-  }
-  ImGui::PopStyleVar();
-}
 
 // A wrapping row of plain buttons, each queueing its command.
 void command_buttons(Ctx& x, std::span<const std::pair<std::string_view, Command>> buttons, bool merge_enabled = true) {
@@ -83,7 +50,7 @@ void table_page(Ctx& x, const lm::Shape& first) {
   if (!table) return;
   auto& app = x.app;
   section_heading(x.f, x.c, "Tabellenformatvorlagen");
-  table_style_gallery(x);
+  table_style_swatches(x.f, x.c, x.app.doc.deck.theme, x.c.highlight, x.app.pending);
 
   bool header = table->header, banded = table->banded, first_col = table->first_col;
   bool changed = checkbox(x, "Kopfzeile", header);

@@ -155,6 +155,8 @@ void table_style_swatches(gui::Frame& f, const Colors& c, const lumivo_model::Th
                           std::vector<lumivo_edit::Command>& pending) {
   (void)c;
   ImDrawList* dl = ImGui::GetWindowDrawList();
+  // Seven in a row fit the inspector's narrowest width.
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
   for (std::size_t n = 0; n < 14; ++n) {
     if (n % 7) ImGui::SameLine();
     const auto& rgb = theme.colors[std::size_t(table_style_slot(n))];
@@ -168,6 +170,7 @@ void table_style_swatches(gui::Frame& f, const Colors& c, const lumivo_model::Th
     f.access().record(gui::Role::Button, "table style " + std::to_string(n), true, s.rect);
     if (s.clicked) pending.push_back(lumivo_edit::Command::index(lumivo_edit::code::kTableStyle, n));
   }
+  ImGui::PopStyleVar();
 }
 
 }  // namespace lumivo_ui

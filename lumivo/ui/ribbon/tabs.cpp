@@ -19,6 +19,7 @@
 #include "lumivo/edit/state.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/ui/menus/menus.hpp"
 #include "lumivo/ui/ribbon/menus.hpp"
 #include "lumivo/ui/ribbon/tabs.hpp"
 #include "lumivo/ui/texts.hpp"
@@ -202,16 +203,6 @@ void ribbon_tab_design(TabContext& t) {
 
 namespace {
 
-using TK = lumivo_model::TransitionKind;
-constexpr std::pair<std::string_view, TK> kTransitionGallery[] = {
-    {"Ohne", TK::None},         {"Verblassen", TK::Fade},        {"Schieben", TK::Push},
-    {"Wischen", TK::Wipe},      {"Teilen", TK::Split},           {"Aufdecken", TK::Reveal},
-    {"Bedecken", TK::Cover},    {"Zoom", TK::Zoom},              {"Auflösen", TK::Dissolve},
-    {"Drehen|Übergang", TK::Flip}, {"Schnitt", TK::Cut},         {"Blitz|Übergang", TK::Flash},
-    {"Zufällige Balken", TK::RandomBars}, {"Jalousie", TK::Blinds}, {"Schachbrett", TK::Checker},
-    {"Kamm", TK::Comb},         {"Kreis|Übergang", TK::Circle},  {"Raute", TK::Diamond},
-    {"Türen", TK::Doors},       {"Fenster", TK::Window},         {"Galerie", TK::Gallery}};
-
 // The undo key the transition timing shares with the inspector.
 constexpr lumivo_edit::UndoKey kTransitionTimingKey = lumivo_edit::UndoKey(std::int64_t{-5});
 
@@ -239,8 +230,10 @@ void ribbon_tab_transitions(TabContext& t) {
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 3));
     const gui::TextFormat fmt = text_format(t.c.text, 11);
-    for (std::size_t i = 0; i < std::size(kTransitionGallery); ++i) {
-      const auto& [label, kind] = kTransitionGallery[i];
+    const auto order = ribbon_transition_order();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const std::string_view label = transition_label(order[i]);
+      const auto kind = static_cast<lumivo_model::TransitionKind>(order[i]);
       if (i % 7) ImGui::SameLine();
       const std::string_view text = tr(label);
       const float w = std::max(text_size(t.f, text, fmt).x + 10, 74.0f);

@@ -80,7 +80,7 @@ TEST(LumivoInspector, TableStyleSwatchesQueueTheirNumber) {
   w.frames(2);
   EXPECT_TRUE(w.find(gui::Role::Label, "2 Zeilen, 2 Spalten"));
   for (int n : {0, 6, 7, 13}) {
-    const auto got = w.press(gui::Role::Button, "tblstyle" + std::to_string(n));
+    const auto got = w.press(gui::Role::Button, "table style " + std::to_string(n));
     EXPECT_TRUE(got && *got == lumivo_edit::Command::index(code::kTableStyle, std::uint64_t(n))) << n;
   }
 }
