@@ -93,7 +93,6 @@ Operand fn_list(EvalContext& ctx, std::span<const Node> args) {
 // [SECTION] a list and k
 // ---------------------------------------------------------------------------
 
-using KRule = NumberResult (*)(std::span<const double>, double);
 
 NumberResult r_trimmean(std::span<const double> sorted, double k) {
   const double n = double(sorted.size());
@@ -105,21 +104,6 @@ NumberResult r_quartile_exc(std::span<const double> sorted, double k) {
   double q = std::trunc(k);
   if (!(q >= 1 && q <= 3)) return fail(ErrorCode::Num);
   return percentile_exclusive(sorted, q * 0.25);
-}
-
-// The list comes from the first argument, sorted once; k is lifted.
-template <KRule Rule>
-Operand fn_list_k(EvalContext& ctx, std::span<const Node> args) {
-  auto numbers = collect_numbers(ctx, args.subspan(0, 1));
-  if (!numbers) return error_operand(numbers.error());
-  std::vector<double> sorted = sorted_copy(*numbers);
-  return lift_values(ctx, args.subspan(1), [&](std::span<const Value> v) -> KernelResult {
-    auto k = read_number(v[0]);
-    if (!k) return std::unexpected(k.error());
-    auto r = Rule(sorted, *k);
-    if (!r) return std::unexpected(r.error());
-    return finite_or_num(*r);
-  });
 }
 
 // ---------------------------------------------------------------------------
@@ -300,9 +284,9 @@ constexpr Binding kHandlers[] = {
     {"STDEVPA", fn_list<r_stdevpa, true>},
     {"VARA", fn_list<r_vara, true>},
     {"VARPA", fn_list<r_varpa, true>},
-    {"TRIMMEAN", fn_list_k<r_trimmean>},
-    {"PERCENTILE.EXC", fn_list_k<percentile_exclusive>},
-    {"QUARTILE.EXC", fn_list_k<r_quartile_exc>},
+    {"TRIMMEAN", lift_array_k<r_trimmean>},
+    {"PERCENTILE.EXC", lift_array_k<percentile_exclusive>},
+    {"QUARTILE.EXC", lift_array_k<r_quartile_exc>},
     {"MODE.MULT", fn_mode_mult},
     {"FREQUENCY", fn_frequency},
     {"PROB", fn_prob},

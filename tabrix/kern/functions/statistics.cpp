@@ -138,7 +138,6 @@ NumberResult geomean_of(std::span<const double> xs) {
 // [SECTION] functions of a list and k
 // ---------------------------------------------------------------------------
 
-using KRule = NumberResult (*)(std::span<const double>, double);
 
 NumberResult large_rule(std::span<const double> s, double k) { return kth_value(s, k, true); }
 NumberResult small_rule(std::span<const double> s, double k) { return kth_value(s, k, false); }
@@ -146,21 +145,6 @@ NumberResult quartile_rule(std::span<const double> s, double k) {
   double q = std::trunc(k);
   if (!(q >= 0 && q <= 4)) return std::unexpected(ErrorCode::Num);
   return percentile_inclusive(s, q * 0.25);
-}
-
-// The list comes from the first argument only and is sorted once for every k.
-template <KRule Rule>
-Operand lift_array_k(EvalContext& ctx, std::span<const Node> args) {
-  auto numbers = collect_numbers(ctx, args.subspan(0, 1));
-  if (!numbers) return error_operand(numbers.error());
-  std::vector<double> sorted = sorted_copy(*numbers);
-  return lift_values(ctx, args.subspan(1), [&](std::span<const Value> v) -> KernelResult {
-    auto k = read_number(v[0]);
-    if (!k) return std::unexpected(k.error());
-    auto r = Rule(sorted, *k);
-    if (!r) return std::unexpected(r.error());
-    return finite_or_num(*r);
-  });
 }
 
 // ---------------------------------------------------------------------------

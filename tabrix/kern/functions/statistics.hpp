@@ -36,4 +36,23 @@ struct NumberPairs {
 };
 std::expected<NumberPairs, ErrorCode> eval_array_pair(EvalContext& ctx, const Node& first, const Node* second);
 
+// A rule over ascending numbers and one k (LARGE, PERCENTILE, TRIMMEAN, …).
+using KRule = NumberResult (*)(std::span<const double>, double);
+
+// The list comes from the first argument only and is sorted once for every
+// k of the lifted second argument.
+template <KRule Rule>
+Operand lift_array_k(EvalContext& ctx, std::span<const Node> args) {
+  auto numbers = collect_numbers(ctx, args.subspan(0, 1));
+  if (!numbers) return error_operand(numbers.error());
+  std::vector<double> sorted = sorted_copy(*numbers);
+  return lift_values(ctx, args.subspan(1), [&](std::span<const Value> v) -> KernelResult {
+    auto k = read_number(v[0]);
+    if (!k) return std::unexpected(k.error());
+    auto r = Rule(sorted, *k);
+    if (!r) return std::unexpected(r.error());
+    return finite_or_num(*r);
+  });
+}
+
 }  // namespace tabrix_kern::functions
