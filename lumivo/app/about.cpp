@@ -13,6 +13,7 @@
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/gui/widgets.hpp"
+#include "shared/platform/picture.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -43,17 +44,6 @@ constexpr std::pair<std::string_view, std::string_view> kCredits[] = {
     {"spdlog", "MIT"},              {"fmt", "MIT"},            {"poppler", "GPL 2"},
 };
 
-// The program's icon as a texture, loaded on first use and kept by the
-// window; invalid when it does not decode.
-const gui::TextureHandle& icon_texture(App& app, gui::Context& ctx) {
-  if (!app.about_icon_tried) {
-    app.about_icon_tried = true;
-    if (const auto icon = decode_icon(); icon && icon->width > 0)
-      if (auto tex = ctx.load_texture("lumivo-icon", icon->rgba, icon->width, icon->height)) app.about_icon = *tex;
-  }
-  return app.about_icon;
-}
-
 void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   gui::TextEngine& te = gui::text_engine(f.context());
@@ -67,7 +57,7 @@ void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
                         faded(glow, float(40 - k) * 0.0016f * a.glow).to_imgui(), 48);
   const float s = a.icon_size;
   const ImVec2 c(cx, top + 104 + a.icon_drop);
-  if (const gui::TextureHandle& icon = icon_texture(app, f.context()); icon.valid()) {
+  if (const gui::TextureHandle& icon = app.about_icon; icon.valid()) {
     dl->AddImage(icon.imgui_id(), ImVec2(c.x - s / 2, c.y - s / 2), ImVec2(c.x + s / 2, c.y + s / 2), ImVec2(0, 0),
                  ImVec2(1, 1), IM_COL32(255, 255, 255, int(255 * a.icon)));
   } else {
@@ -118,6 +108,16 @@ void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
 
 }  // namespace
 
+std::optional<gui::TextureHandle> icon_texture_of(gui::Context& ctx, std::span<const std::uint8_t> png) {
+  auto image = platform::picture::decode(png);
+  if (!image || image->width == 0 || image->height == 0) return std::nullopt;
+  auto tex = ctx.load_texture("app-icon", image->rgba, int(image->width), int(image->height));
+  if (!tex) return std::nullopt;
+  return *tex;
+}
+
+std::optional<gui::TextureHandle> icon_texture(gui::Context& ctx) { return icon_texture_of(ctx, icon_png()); }
+
 float ease_out_cubic(float t) {
   const float p = std::clamp(t, 0.f, 1.f);
   return 1 - (1 - p) * (1 - p) * (1 - p);
@@ -157,7 +157,11 @@ void about_window(App& app, gui::Frame& f) {
     app.about_opened_at.reset();
     return;
   }
-  if (!app.about_opened_at) app.about_opened_at = f.time();
+  if (!app.about_opened_at) {
+    // Each opening registers the icon anew; the window keeps the handle.
+    app.about_opened_at = f.time();
+    app.about_icon = icon_texture(f.context()).value_or(gui::TextureHandle{});
+  }
   gui::ViewportBuilder b;
   b.title = std::string(translate("Über Lumivo"));
   b.inner_size = gui::Vec2{kAboutWidth, about_inner_height(app.credits_open)};
@@ -175,9 +179,8 @@ void about_window(App& app, gui::Frame& f) {
   if (close) {
     app.about_open = false;
     app.about_opened_at.reset();
-    // The icon's texture goes with the window; the next opening loads it anew.
+    // The icon's texture goes with the window.
     app.about_icon = {};
-    app.about_icon_tried = false;
   }
 }
 

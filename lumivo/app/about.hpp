@@ -10,9 +10,14 @@
 // it opened, and it asks for repaints only while they run (one second).
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
+#include "shared/gui/texture.hpp"
+
 namespace gui {
+class Context;
 class Frame;
 }
 
@@ -46,6 +51,13 @@ float about_inner_height(bool credits);
 // (with `keys`) Escape or Ctrl+W in the window's own input, which are
 // consumed.
 bool window_close_requested(gui::Frame& window, bool keys);
+
+// The program's icon registered as the texture "app-icon"; none when the
+// stored picture does not decode. The about window asks on each opening and
+// keeps the handle until it closes.
+std::optional<gui::TextureHandle> icon_texture(gui::Context& ctx);
+// The same for any PNG bytes.
+std::optional<gui::TextureHandle> icon_texture_of(gui::Context& ctx, std::span<const std::uint8_t> png);
 
 // The window, each frame while open. (The settings window is the interface
 // library's, through the menu hooks.)

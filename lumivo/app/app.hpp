@@ -203,8 +203,7 @@ class App : public lumivo_edit::EditState,
   // The about window: the toolkit time it opened at, and the credits shown.
   std::optional<double> about_opened_at;
   bool credits_open = false;
-  gui::TextureHandle about_icon;  // the program's icon, once the about window asked
-  bool about_icon_tried = false;
+  gui::TextureHandle about_icon;  // the program's icon while the about window is open
   // Slide thumbnails painted so far; with `paint_thumbnails` off the lists
   // lay out and count them without painting (benchmarks).
   std::uint64_t thumbnails_painted = 0;

@@ -546,6 +546,16 @@ constexpr lumivo_app::TranslationRow kRows[] = {
      "Zaznacz komórki, klikając z ⇧"},
     {"Zusammenführen und Größe", "Merge and Size", "Birleştir ve Boyut", "Scal i rozmiar"},
     {"Zuschneiden", "Crop", "Kırp", "Przytnij"},
+    // galleries: the built-in layouts' names
+    {"Titelfolie", "Title Slide", "Başlık Slaytı", "Slajd tytułowy"},
+    {"Titel und Inhalt", "Title and Content", "Başlık ve İçerik", "Tytuł i zawartość"},
+    {"Abschnittsüberschrift", "Section Header", "Bölüm Başlığı", "Nagłówek sekcji"},
+    {"Zwei Inhalte", "Two Content", "İki İçerik", "Dwie zawartości"},
+    {"Vergleich", "Comparison", "Karşılaştırma", "Porównanie"},
+    {"Nur Titel", "Title Only", "Yalnızca Başlık", "Tylko tytuł"},
+    {"Leer", "Blank", "Boş", "Pusty"},
+    {"Bild mit Überschrift", "Picture with Caption", "Başlıklı Resim", "Obraz z podpisem"},
+    {"Zitat", "Quote", "Alıntı", "Cytat"},
 };
 
 }  // namespace

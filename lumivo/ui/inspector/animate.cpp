@@ -8,6 +8,7 @@
 #include "lumivo/edit/state.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/ui/inspector/pages.hpp"
+#include "lumivo/ui/pickers/galleries.hpp"
 #include "lumivo/ui/texts.hpp"
 
 namespace lumivo_ui::inspector {
@@ -20,33 +21,33 @@ using TK = lm::TransitionKind;
 
 enum class Extra : std::uint8_t { None, Direction, Orientation };
 
+// What each kind offers besides its duration; the labels are the galleries'.
 struct TransitionRow {
   TK kind;
-  std::string_view label;
   Extra extra;
 };
 constexpr TransitionRow kTransitions[] = {
-    {TK::None, "Ohne", Extra::None},
-    {TK::Fade, "Verblassen", Extra::None},
-    {TK::Push, "Schieben", Extra::Direction},
-    {TK::Wipe, "Wischen", Extra::Direction},
-    {TK::Cover, "Bedecken", Extra::Direction},
-    {TK::Reveal, "Aufdecken", Extra::Direction},
-    {TK::Split, "Teilen", Extra::None},
-    {TK::Zoom, "Zoom", Extra::None},
-    {TK::Dissolve, "Auflösen", Extra::None},
-    {TK::Flip, "Drehen|Übergang", Extra::Direction},
-    {TK::Cut, "Schnitt", Extra::None},
-    {TK::Flash, "Blitz|Übergang", Extra::None},
-    {TK::RandomBars, "Zufällige Balken", Extra::Orientation},
-    {TK::Blinds, "Jalousie", Extra::Orientation},
-    {TK::Checker, "Schachbrett", Extra::Orientation},
-    {TK::Comb, "Kamm", Extra::Orientation},
-    {TK::Circle, "Kreis|Übergang", Extra::None},
-    {TK::Diamond, "Raute", Extra::None},
-    {TK::Doors, "Türen", Extra::Orientation},
-    {TK::Window, "Fenster", Extra::Orientation},
-    {TK::Gallery, "Galerie", Extra::Direction}};
+    {TK::None, Extra::None},
+    {TK::Fade, Extra::None},
+    {TK::Push, Extra::Direction},
+    {TK::Wipe, Extra::Direction},
+    {TK::Cover, Extra::Direction},
+    {TK::Reveal, Extra::Direction},
+    {TK::Split, Extra::None},
+    {TK::Zoom, Extra::None},
+    {TK::Dissolve, Extra::None},
+    {TK::Flip, Extra::Direction},
+    {TK::Cut, Extra::None},
+    {TK::Flash, Extra::None},
+    {TK::RandomBars, Extra::Orientation},
+    {TK::Blinds, Extra::Orientation},
+    {TK::Checker, Extra::Orientation},
+    {TK::Comb, Extra::Orientation},
+    {TK::Circle, Extra::None},
+    {TK::Diamond, Extra::None},
+    {TK::Doors, Extra::Orientation},
+    {TK::Window, Extra::Orientation},
+    {TK::Gallery, Extra::Direction}};
 
 constexpr std::string_view kTransitionDirs[] = {"Von rechts nach links", "Von links nach rechts",
                                                 "Von unten nach oben", "Von oben nach unten"};
@@ -90,14 +91,7 @@ void transition_editor(Ctx& x) {
   bool changed = false;
   text_label(x.f, tr("Folienübergang"), text_format(x.c.text, 14, true));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
-  std::optional<TK> clicked;
-  for (std::size_t i = 0; i < std::size(kTransitions); ++i) {
-    if (i % 2) ImGui::SameLine();
-    if (selectable(x, tr(kTransitions[i].label), copy.kind == kTransitions[i].kind, {112, 26})) {
-      lumivo_edit::set_slide_transition_kind(app, index, kTransitions[i].kind);
-      clicked = kTransitions[i].kind;
-    }
-  }
+  const std::optional<TK> clicked = transition_list(app, x.f, x.c);
   ImGui::PopStyleVar();
   if (copy.kind == TK::None) return;
   Extra extra = Extra::None;

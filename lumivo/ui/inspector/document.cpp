@@ -14,6 +14,7 @@
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/ui/inspector/pages.hpp"
 #include "lumivo/ui/inspector/panel.hpp"
+#include "lumivo/ui/pickers/galleries.hpp"
 #include "lumivo/ui/ribbon/tabs.hpp"
 #include "lumivo/ui/texts.hpp"
 
@@ -38,31 +39,7 @@ constexpr SizePreset kSizes[] = {{"Breitbild (16:9)", 960, 540},
 
 bool matches(const SizePreset& p, float w, float h) { return std::fabs(p.w - w) < 0.5f && std::fabs(p.h - h) < 0.5f; }
 
-void design_grid(Ctx& x) {
-  auto& app = x.app;
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  const std::string current = app.doc.deck.theme.name;
-  // Two cards a row; narrower than 112 only when a scroll bar takes room.
-  const float w = std::min(112.0f, std::floor((ImGui::GetContentRegionAvail().x - 8) / 2));
-  const float h = std::round(w * 63 / 112);
-  for (std::size_t i = 0; i < std::size(lumivo_edit::kDesignNames); ++i) {
-    if (i % 2) ImGui::SameLine(0, 8);
-    const std::string_view name = lumivo_edit::kDesignNames[i];
-    ImGui::PushID(int(i));
-    const bool clicked = ImGui::InvisibleButton("##design", ImVec2(w, h + 16));
-    const ImVec2 a = ImGui::GetItemRectMin();
-    const gui::Rect thumb{{a.x, a.y}, {a.x + w, a.y + h}};
-    lumivo_canvas::paint_slide_thumbnail(dl, x.f.context(), app, app.pictures, design_samples()[i], 0, thumb,
-                                         x.f.info().pixels_per_point);
-    draw_text(x.f, {thumb.center().x, thumb.max.y + 2}, gui::Align::Center, gui::VAlign::Top, tr(name),
-              text_format(x.c.text, 11));
-    dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y),
-                (name == current ? x.c.highlight : x.c.border).to_imgui(), 3, 0, name == current ? 3 : 0.6f);
-    ImGui::PopID();
-    x.f.access().record(gui::Role::Button, std::string(tr(name)), true, thumb);
-    if (clicked && name != current) app.pending.push_back(Command::text(code::kApplyDesign, std::string(name)));
-  }
-}
+void design_grid(Ctx& x) { lumivo_ui::design_grid(x.app, x.f, x.c, x.app.pending); }
 
 void size_combo(Ctx& x) {
   auto& app = x.app;

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lumivo/canvas/outline.hpp"
-#include "lumivo/canvas/paint.hpp"
 #include "lumivo/edit/command.hpp"
 #include "lumivo/edit/selection_edits.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/ui/menus/menus.hpp"
+#include "lumivo/ui/pickers/galleries.hpp"
 #include "lumivo/ui/texts.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 
@@ -18,31 +17,6 @@ namespace lumivo_ui {
 namespace {
 
 namespace code = lumivo_edit::code;
-
-// Slides showing each layout's placeholders, rebuilt when the deck changes.
-struct LayoutPreviews {
-  bool built = false;
-  lumivo_model::Deck deck;
-};
-
-const lumivo_model::Deck& layout_preview_deck(const lumivo_app::App& app) {
-  static LayoutPreviews cache;
-  const auto& deck = app.doc.deck;
-  if (!cache.built || cache.deck.layouts != deck.layouts || cache.deck.theme != deck.theme ||
-      cache.deck.width != deck.width || cache.deck.height != deck.height) {
-    cache.built = true;
-    cache.deck = deck;
-    cache.deck.slides.clear();
-    for (const auto& layout : deck.layouts) {
-      lumivo_model::Slide slide;
-      slide.id = layout.id;
-      slide.layout = layout.id;
-      slide.shapes = lumivo_edit::clone_placeholder_shapes(layout.shapes);
-      cache.deck.slides.push_back(std::move(slide));
-    }
-  }
-  return cache.deck;
-}
 
 }  // namespace
 
@@ -78,33 +52,9 @@ void layout_menu(TabContext& t) {
 }
 
 void new_slide_layout_gallery(TabContext& t) {
-  const auto& deck = layout_preview_deck(t.app);
-  const float w = 150, h = 150 * deck.height / std::max(deck.width, 1.0f);
+  // The layout picker: 150-pt tiles, 10 pt apart.
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10, 10));
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  for (std::size_t i = 0; i < deck.slides.size(); ++i) {
-    if (i % 3) ImGui::SameLine();
-    ImGui::PushID(int(i));
-    ImGui::BeginGroup();
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::InvisibleButton("##layout", ImVec2(w, h + 20));
-    const bool hovered = ImGui::IsItemHovered();
-    const gui::Rect thumb = gui::Rect::from_min_size({at.x, at.y}, {w, h});
-    lumivo_canvas::paint_slide_thumbnail(dl, t.f.context(), t.app, t.app.pictures, deck, i, thumb,
-                                         t.f.info().pixels_per_point);
-    dl->AddRect(ImVec2(thumb.min.x, thumb.min.y), ImVec2(thumb.max.x, thumb.max.y),
-                (hovered ? t.c.highlight : t.c.border).to_imgui(), 2, 0, hovered ? 1.5f : 0.7f);
-    const std::string_view name = tr(deck.layouts[i].name);
-    draw_text(t.f, {thumb.center().x, thumb.max.y + 4}, gui::Align::Center, gui::VAlign::Top, name,
-              text_format(t.c.text, 11));
-    ImGui::EndGroup();
-    t.f.access().record(gui::Role::MenuItem, std::string(name), true, thumb);
-    if (clicked) {
-      t.slot.put(Command::optional_index(code::kNewSlide, deck.layouts[i].id));
-      close_dropdown();
-    }
-    ImGui::PopID();
-  }
+  layout_grid(t.app, t.f, t.c, t.app.doc.deck, 150, t.slot.command);
   ImGui::PopStyleVar();
 }
 
@@ -159,29 +109,12 @@ void table_size_picker(TabContext& t) {
 }
 
 void shape_gallery_menu(TabContext& t) {
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  int n = 0;
+  // The shape picker is 330 pt wide; each group's buttons wrap inside it.
+  ImGui::Dummy(ImVec2(330, 0));
   for (const auto& group : lumivo_model::shape_catalogue()) {
     text_label(t.f, tr(group.title), text_format(t.c.text_muted, 11));
-    for (std::size_t i = 0; i < group.entries.size(); ++i) {
-      const auto& e = group.entries[i];
-      if (i % 9) ImGui::SameLine(0, 4);
-      ImGui::PushID(n++);
-      const bool clicked = ImGui::InvisibleButton("##tile", ImVec2(34, 30));
-      const bool hovered = ImGui::IsItemHovered();
-      ImGui::PopID();
-      const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-      if (hovered) dl->AddRectFilled(a, b, t.c.hover_bg.to_imgui(), 4);
-      lumivo_canvas::paint_preset_preview(dl, {{a.x + 6, a.y + 5}, {b.x - 6, b.y - 5}}, e.preset, t.c.highlight,
-                                          t.c.highlight_strong);
-      if (hovered) item_tooltip(t.f, t.c, e.name);
-      t.f.access().record(gui::Role::MenuItem, std::string(tr(e.name)), true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
-      if (clicked) {
-        t.slot.put(Command::preset(code::kInsertShape, e.preset));
-        close_dropdown();
-      }
-    }
-    ImGui::Dummy(ImVec2(1, 2));
+    shape_buttons(t.f, t.c, group.entries, t.slot.command);
+    ImGui::Dummy(ImVec2(1, 4));
   }
 }
 

@@ -20,6 +20,7 @@
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/ui/menus/menus.hpp"
+#include "lumivo/ui/pickers/galleries.hpp"
 #include "lumivo/ui/ribbon/menus.hpp"
 #include "lumivo/ui/ribbon/tabs.hpp"
 #include "lumivo/ui/texts.hpp"
@@ -229,31 +230,7 @@ void ribbon_tab_transitions(TabContext& t) {
   ribbon_group(t, "Übergang zu dieser Folie", [&] {
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 3));
-    const gui::TextFormat fmt = text_format(t.c.text, 11);
-    const auto order = ribbon_transition_order();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      const std::string_view label = transition_label(order[i]);
-      const auto kind = static_cast<lumivo_model::TransitionKind>(order[i]);
-      if (i % 7) ImGui::SameLine();
-      const std::string_view text = tr(label);
-      const float w = std::max(text_size(t.f, text, fmt).x + 10, 74.0f);
-      ImGui::PushID(int(i));
-      const bool clicked = ImGui::InvisibleButton("##trans", ImVec2(w, 20));
-      const bool hovered = ImGui::IsItemHovered();
-      ImGui::PopID();
-      const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-      const bool selected = read.kind == kind;
-      ImDrawList* dl = ImGui::GetWindowDrawList();
-      dl->AddRectFilled(a, b, (selected ? tint(t.c.highlight, 0.25f) : hovered ? t.c.hover_bg : t.c.control_bg)
-                                  .to_imgui(), 4);
-      dl->AddRect(a, b, (selected ? t.c.highlight : t.c.border).to_imgui(), 4, 0, selected ? 1.2f : 0.6f);
-      draw_text(t.f, {(a.x + b.x) / 2, (a.y + b.y) / 2}, gui::Align::Center, gui::VAlign::Center, text, fmt);
-      t.f.access().record(gui::Role::Button, std::string(text), true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
-      if (clicked) {
-        lumivo_edit::push_undo_snapshot_plain(app);
-        lumivo_edit::current_slide(app).transition.kind = kind;
-      }
-    }
+    transition_gallery_grid(app, t.f, t.c);
     ImGui::PopStyleVar();
     ImGui::EndGroup();
     same_row();
