@@ -155,6 +155,7 @@ bool window_close_requested(gui::Frame& w, bool keys) {
 void about_window(App& app, gui::Frame& f) {
   if (!app.about_open) {
     app.about_opened_at.reset();
+    app.about_icon = {};  // the texture goes with the window
     return;
   }
   if (!app.about_opened_at) {

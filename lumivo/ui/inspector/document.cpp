@@ -39,7 +39,12 @@ constexpr SizePreset kSizes[] = {{"Breitbild (16:9)", 960, 540},
 
 bool matches(const SizePreset& p, float w, float h) { return std::fabs(p.w - w) < 0.5f && std::fabs(p.h - h) < 0.5f; }
 
-void design_grid(Ctx& x) { lumivo_ui::design_grid(x.app, x.f, x.c, x.app.pending); }
+void design_grid(Ctx& x) {
+  // Two 112-pt tiles a row; narrower only when a scroll bar takes room.
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float w = std::min(lumivo_ui::kDesignTileWidth, std::floor((ImGui::GetContentRegionAvail().x - spacing) / 2));
+  lumivo_ui::design_grid(x.app, x.f, x.c, x.app.pending, w);
+}
 
 void size_combo(Ctx& x) {
   auto& app = x.app;

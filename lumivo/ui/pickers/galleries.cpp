@@ -153,15 +153,12 @@ bool design_tile(lumivo_app::App& app, gui::Frame& f, const Colors& c, std::size
   return r.clicked;
 }
 
-void design_grid(lumivo_app::App& app, gui::Frame& f, const Colors& c, std::vector<Command>& pending) {
+void design_grid(lumivo_app::App& app, gui::Frame& f, const Colors& c, std::vector<Command>& pending,
+                 float tile_width) {
   const std::string in_use = app.doc.deck.theme.name;
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  // Narrower than 112 only when the room, less a scroll bar, holds less.
-  const float width =
-      std::min(kDesignTileWidth, std::floor((ImGui::GetContentRegionAvail().x - spacing) / 2));
   for (std::size_t i = 0; i < std::size(lumivo_edit::kDesignNames); ++i) {
     if (i % 2) ImGui::SameLine();
-    design_tile(app, f, c, i, lumivo_edit::kDesignNames[i], in_use, pending, width);
+    design_tile(app, f, c, i, lumivo_edit::kDesignNames[i], in_use, pending, tile_width);
   }
 }
 

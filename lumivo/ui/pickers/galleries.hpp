@@ -65,9 +65,9 @@ inline constexpr float kDesignTileWidth = 112;
 bool design_tile(lumivo_app::App& app, gui::Frame& f, const Colors& c, std::size_t design, std::string_view name,
                  std::string_view in_use, std::vector<Command>& pending, float width = kDesignTileWidth);
 
-// The eight built-in designs, two to a row. Tiles are 112 pt wide unless the
-// room (less a scroll bar) holds two only narrower.
-void design_grid(lumivo_app::App& app, gui::Frame& f, const Colors& c, std::vector<Command>& pending);
+// The eight built-in designs of the design table, two to a row.
+void design_grid(lumivo_app::App& app, gui::Frame& f, const Colors& c, std::vector<Command>& pending,
+                 float tile_width = kDesignTileWidth);
 
 // ---- shape buttons
 
