@@ -102,6 +102,8 @@ TileResponse layout_tile(lumivo_app::App& app, gui::Frame& f, const Colors& c, g
                                         .pictures = app.pictures,
                                         .origin = out.rect.min,
                                         .scale = out.rect.width() / std::max(deck.width, 1.0f),
+                                        // Empty placeholders show only with their prompts and frames.
+                                        .show_prompts = true,
                                         .pixels_per_point = f.info().pixels_per_point};
   dl->PushClipRect(ImVec2(out.rect.min.x, out.rect.min.y), ImVec2(out.rect.max.x, out.rect.max.y), true);
   lumivo_canvas::paint_slide(paint, slide);
@@ -172,6 +174,10 @@ void shape_buttons(gui::Frame& f, const Colors& c, std::span<const lm::Catalogue
                    std::optional<Command>& slot) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
   ImDrawList* dl = ImGui::GetWindowDrawList();
+  // The hover text's window shows from its second frame: a newly hovered
+  // button asks for that frame.
+  auto& hovered_before = f.context().store().get_or_default<std::string_view>(gui::Id::from_text("shape-hover"));
+  bool any_hovered = false;
   const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
   for (std::size_t i = 0; i < presets.size(); ++i) {
     const auto& e = presets[i];
@@ -185,13 +191,20 @@ void shape_buttons(gui::Frame& f, const Colors& c, std::span<const lm::Catalogue
     if (hovered) dl->AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), c.hover_bg.to_imgui(), 5);
     lumivo_canvas::paint_preset_preview(dl, {{r.min.x + 6, r.min.y + 6}, {r.max.x - 6, r.max.y - 6}}, e.preset,
                                         shape_button_fill(), shape_button_stroke());
-    if (hovered) item_tooltip(f, c, e.name);
+    if (hovered) {
+      item_tooltip(f, c, e.name);
+      if (hovered_before != e.preset) f.context().request_repaint();
+      hovered_before = e.preset;
+      any_hovered = true;
+    }
     f.access().record(gui::Role::MenuItem, std::string(tr(e.name)), true, r);
     if (clicked) {
       slot = Command::preset(code::kInsertShape, e.preset);
       close_dropdown();
     }
   }
+  if (!any_hovered && presets.end() != std::ranges::find(presets, hovered_before, &lm::CatalogueEntry::preset))
+    hovered_before = {};
   ImGui::PopStyleVar();
 }
 

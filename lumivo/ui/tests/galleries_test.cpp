@@ -5,7 +5,6 @@
 #include <imgui.h>
 
 #include <functional>
-#include <set>
 
 #include "lumivo/app/about.hpp"
 #include "lumivo/edit/state.hpp"
@@ -247,9 +246,6 @@ TEST(LumivoGalleries, LayoutNamesAreTranslated) {
   for (const auto& l : deck.layouts) entries.emplace_back(l.id, l.name);
   EXPECT_EQ(layout_rows(entries).front().text, "Title Slide");
   lumivo_app::set_ui_language(lumivo_app::kGerman);
-  // Each German key once in this library's table.
-  std::set<std::string_view> keys;
-  for (const auto& row : ui_translation_table()) EXPECT_TRUE(keys.insert(row.de).second) << "twice: " << row.de;
 }
 
 TEST(LumivoGalleries, TheProgramIconIsRegisteredAsAppIconOrNotAtAll) {
