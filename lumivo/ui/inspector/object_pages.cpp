@@ -10,6 +10,7 @@
 #include "lumivo/edit/state.hpp"
 #include "lumivo/ui/inspector/pages.hpp"
 #include "lumivo/ui/pickers/colors.hpp"
+#include "lumivo/ui/pickers/galleries.hpp"
 #include "lumivo/ui/texts.hpp"
 
 namespace lumivo_ui::inspector {
@@ -183,15 +184,7 @@ void picture_page(Ctx& x, const lm::Shape& first) {
   const WidgetResponse menu = gui::button(x.f, tr("Auf Form zuschneiden"));
   dropdown_toggle("cropshape", menu);
   if (begin_dropdown("cropshape", menu.rect)) {
-    static constexpr std::pair<std::string_view, std::string_view> kPresets[] = {
-        {"ellipse", "Ellipse"}, {"roundRect", "Abgerundetes Rechteck"}, {"triangle", "Dreieck"},
-        {"diamond", "Raute"},   {"hexagon", "Sechseck"},                {"star5", "Stern"},
-        {"heart", "Herz"},      {"wedgeRoundRectCallout", "Legende|Form"}};
-    for (const auto& [preset, label] : kPresets)
-      if (menu_entry(x.f, x.c, label).clicked) {
-        lumivo_edit::change_shape_preset(app, std::string(preset));
-        close_dropdown();
-      }
+    shape_gallery(app, x.f, x.c);
     end_dropdown();
   }
   if (button(x, "Zuschnitt zurücksetzen")) lumivo_edit::clear_picture_crop(app);

@@ -11,6 +11,7 @@
 #include "lumivo/edit/command.hpp"
 #include "lumivo/edit/deck_steps.hpp"
 #include "lumivo/edit/names.hpp"
+#include "lumivo/edit/selection_edits.hpp"
 #include "lumivo/edit/state.hpp"
 #include "lumivo/ui/menus/menus.hpp"
 #include "lumivo/ui/texts.hpp"
@@ -206,6 +207,14 @@ void shape_buttons(gui::Frame& f, const Colors& c, std::span<const lm::Catalogue
   if (!any_hovered && presets.end() != std::ranges::find(presets, hovered_before, &lm::CatalogueEntry::preset))
     hovered_before = {};
   ImGui::PopStyleVar();
+}
+
+void shape_gallery(lumivo_app::App& app, gui::Frame& f, const Colors& c) {
+  const auto rows = crop_shape_rows();
+  if (const auto clicked = menu_rows(f, c, rows)) {
+    lumivo_edit::change_shape_preset(app, std::string(crop_preset(rows[*clicked].action)));
+    app.request_repaint();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -83,6 +83,10 @@ gui::Color32 shape_button_fill();
 void shape_buttons(gui::Frame& f, const Colors& c, std::span<const lumivo_model::CatalogueEntry> presets,
                    std::optional<Command>& slot);
 
+// Crop to shape: the eight presets of crop_shape_rows; a click makes every
+// selected picture that shape, filled with its picture, as one undo step.
+void shape_gallery(lumivo_app::App& app, gui::Frame& f, const Colors& c);
+
 // ---- transitions
 
 // The ribbon's gallery: the 21 kinds in ribbon order, seven to a row, 11 pt

@@ -154,6 +154,32 @@ TEST(LumivoGalleries, AShapeButtonQueuesItsPresetAndCloses) {
   EXPECT_FALSE(w.open);
 }
 
+TEST(LumivoGalleries, CropToShapeMakesTheSelectedPictureThatShape) {
+  GalleryWindow w(nullptr);
+  w.body = [&](gui::Frame& f) { shape_gallery(*w.app, f, w.colors()); };
+  auto& slide = lumivo_edit::current_slide(*w.app);
+  lumivo_model::Shape picture;
+  picture.id = w.app->doc.deck.new_id();
+  picture.frame = {100, 100, 200, 150};
+  picture.kind = {lumivo_model::KindPicture{"media/bild.png", {}}};
+  slide.shapes.push_back(picture);
+  w.app->doc.undo_stack.clear();
+  // Nothing selected: nothing changes.
+  ASSERT_TRUE(w.press(Role::MenuItem, "Herz"));
+  EXPECT_TRUE(w.app->doc.undo_stack.empty());
+  EXPECT_EQ(lumivo_edit::current_slide(*w.app).shapes.back().kind, picture.kind);
+  w.open = true;
+  w.opened = false;
+  w.app->selection = {picture.id};
+  ASSERT_TRUE(w.press(Role::MenuItem, "Legende"));
+  const auto& shape = lumivo_edit::current_slide(*w.app).shapes.back();
+  const auto* geom = std::get_if<lumivo_model::Kind::Geom>(&shape.kind.v);
+  ASSERT_TRUE(geom);
+  EXPECT_EQ(geom->preset, "wedgeRoundRectCallout");
+  EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
+  EXPECT_FALSE(w.open);
+}
+
 TEST(LumivoGalleries, SlideSizesAreExact) {
   struct Case {
     std::string_view label;
