@@ -172,14 +172,15 @@ gui::Color32 shape_button_stroke() { return {0xD9, 0x82, 0x2B, 0xFF}; }
 gui::Color32 shape_button_fill() { return tint(shape_button_stroke(), 0.8f); }
 
 void shape_buttons(gui::Frame& f, const Colors& c, std::span<const lm::CatalogueEntry> presets,
-                   std::optional<Command>& slot) {
+                   std::optional<Command>& slot, float row_width) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   // The hover text's window shows from its second frame: a newly hovered
   // button asks for that frame.
   auto& hovered_before = f.context().store().get_or_default<std::string_view>(gui::Id::from_text("shape-hover"));
   bool any_hovered = false;
-  const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+  // A pop-up that sizes itself knows its room only from its second frame on.
+  const float right = ImGui::GetCursorScreenPos().x + (row_width > 0 ? row_width : ImGui::GetContentRegionAvail().x);
   for (std::size_t i = 0; i < presets.size(); ++i) {
     const auto& e = presets[i];
     // A wrapping row: the next button goes on this row while it fits.

@@ -76,12 +76,13 @@ void design_grid(lumivo_app::App& app, gui::Frame& f, const Colors& c, std::vect
 gui::Color32 shape_button_stroke();
 gui::Color32 shape_button_fill();
 
-// One group of the shape menu: a wrapping row of 34 x 30 buttons, 4 pt
-// apart, each painting its preset 6 pt inside with the translated name as
-// hover text. A click puts the insert-shape command with the preset into
-// `slot` and closes the pop-up.
+// One group of the shape menu: a row of 34 x 30 buttons, 4 pt apart, that
+// wraps at `row_width` (0: the room left on the line), each painting its
+// preset 6 pt inside with the translated name as hover text. A click puts
+// the insert-shape command with the preset into `slot` and closes the
+// pop-up.
 void shape_buttons(gui::Frame& f, const Colors& c, std::span<const lumivo_model::CatalogueEntry> presets,
-                   std::optional<Command>& slot);
+                   std::optional<Command>& slot, float row_width = 0);
 
 // Crop to shape: the eight presets of crop_shape_rows; a click makes every
 // selected picture that shape, filled with its picture, as one undo step.

@@ -108,10 +108,11 @@ void table_size_picker(TabContext& t) {
 
 void shape_gallery_menu(TabContext& t) {
   // The shape picker is 330 pt wide; each group's buttons wrap inside it.
-  ImGui::Dummy(ImVec2(330, 0));
+  constexpr float kWidth = 330;
+  ImGui::Dummy(ImVec2(kWidth, 0));
   for (const auto& group : lumivo_model::shape_catalogue()) {
     text_label(t.f, tr(group.title), text_format(t.c.text_muted, 11));
-    shape_buttons(t.f, t.c, group.entries, t.slot.command);
+    shape_buttons(t.f, t.c, group.entries, t.slot.command, kWidth);
     ImGui::Dummy(ImVec2(1, 4));
   }
 }
