@@ -262,6 +262,13 @@ void status_bar_panel(App& app, gui::Frame& f) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
         dl->AddLine(ImVec2(area.min.x - 12, area.min.y - 3), ImVec2(area.max.x + 12, area.min.y - 3),
                     p.outline().to_imgui());
+        // The interface library draws the whole row when the program installed it.
+        if (panel_hooks().status_bar) {
+          panel_hooks().status_bar(app, f, area);
+          return;
+        }
+
+        // Without it (the app's own tests): the position, then plain buttons.
         gui::TextEngine& te = gui::text_engine(f.context());
         const gui::TextFormat fmt = ui_text(p.secondary(), 11.5f);
         const std::string position =
@@ -270,15 +277,10 @@ void status_bar_panel(App& app, gui::Frame& f) {
         const gui::Rect r = gui::draw_text(dl, te, {area.min.x, area.center().y}, gui::Align::Left, gui::VAlign::Center,
                                            position, fmt, f.info().pixels_per_point);
         f.access().record(gui::Role::Label, position, true, r);
-        const gui::Rect lang = gui::draw_text(dl, te, {r.max.x + 16, area.center().y}, gui::Align::Left,
+        const gui::Rect lang = gui::draw_text(dl, te, {r.max.x + 14, area.center().y}, gui::Align::Left,
                                               gui::VAlign::Center, translate("Deutsch (Deutschland)"), fmt,
                                               f.info().pixels_per_point);
         f.access().record(gui::Role::Label, std::string(translate("Deutsch (Deutschland)")), true, lang);
-        // The interface library's controls when the program installed them.
-        if (panel_hooks().status_bar) {
-          panel_hooks().status_bar(app, f, gui::Rect{{lang.max.x + 14, area.min.y}, area.max});
-          return;
-        }
 
         // Right: view buttons and the zoom.
         std::optional<Command> slot;
