@@ -148,18 +148,21 @@ talvo_menue::MenuModel App::menu_model() const {
   for (std::size_t i = 0; i < items.size(); ++i) recent.push_back(entry(kRecentIds[i], items[i].label));
   if (recent.empty()) recent.push_back(de("file.none", "Keine", std::nullopt, false));
 
+  // Under an embedding host, the host creates, opens and closes documents.
+  const bool embedded = (host_mode & 1) != 0;
+
   talvo_menue::MenuModel m;
   m.app_name = "Lumivo";
   m.german = german;
   m.standard_items = true;
 
   m.menus.push_back({std::string(translate("Ablage")),
-                     {de("file.new", "Neu …", Sc{Key::N}),
-                      de("file.open", "Öffnen …", Sc{Key::O}),
+                     {de("file.new", "Neu …", Sc{Key::N}, !embedded),
+                      de("file.open", "Öffnen …", Sc{Key::O}, !embedded),
                       de("file.talvoopen", "Aus Talvo öffnen …"),
                       sub("Zuletzt geöffnet", std::move(recent)),
                       sep(),
-                      de("file.close", "Schließen", Sc{Key::W}),
+                      de("file.close", "Schließen", Sc{Key::W}, !embedded),
                       de("file.save", "Sichern", Sc{Key::S}),
                       de("file.saveas", "Sichern unter …", Sc{Key::S, true}),
                       de("file.talvosave", "In Talvo sichern"),

@@ -95,6 +95,19 @@ TEST(LumivoMenuModel, RecentFiles) {
   }
 }
 
+TEST(LumivoMenuModel, AnEmbeddingHostKeepsNewOpenAndCloseToItself) {
+  Window w;
+  EXPECT_EQ(w.app->host_mode, 2) << "every window is the desktop program";
+  const std::pair<std::uint8_t, bool> cases[] = {{2, true}, {0, true}, {1, false}, {3, false}};
+  for (const auto& [mode, enabled] : cases) {
+    w.app->host_mode = mode;
+    const auto m = w.app->menu_model();
+    for (std::string_view id : {"file.new", "file.open", "file.close"})
+      EXPECT_EQ(item(m, id)->enabled, enabled) << id << " in mode " << int(mode);
+    EXPECT_TRUE(item(m, "file.save")->enabled);
+  }
+}
+
 TEST(LumivoMenuModel, StatesFollowTheWindow) {
   Window w;
   auto m = w.app->menu_model();

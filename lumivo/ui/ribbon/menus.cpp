@@ -55,12 +55,10 @@ std::optional<std::size_t> rows_to_slot(TabContext& t, const std::vector<MenuRow
 
 void file_backstage(TabContext& t) {
   const auto [enabled, hint] = t.app.share_hint();
-  // Every window of this program is the desktop program.
-  constexpr std::uint8_t kDesktop = 2;
   // The share entry is named as the account panels name it.
   const std::string label(talvo_konto_ui::shared_tr(
       talvo_konto_ui::language_from_byte(lumivo_app::current_language_byte()), "Share…"));
-  rows_to_slot(t, backstage_rows(kDesktop, {label, enabled, hint}), 220);
+  rows_to_slot(t, backstage_rows(t.app.host_mode, {label, enabled, hint}), 220);
 }
 
 void line_spacing_menu(TabContext& t) {

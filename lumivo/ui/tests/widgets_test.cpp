@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "lumivo/ui/inspector/text_pickers.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
 #include "lumivo/ui/widgets.hpp"
@@ -81,8 +83,12 @@ TEST(LumivoWidgets, NoContextSuffixReachesTheScreen) {
   lumivo_app::set_ui_language(lumivo_app::kGerman);
 }
 
-TEST(LumivoWidgets, EveryRowOfTheTableIsTranslated) {
+TEST(LumivoWidgets, EveryRowOfTheTableIsTranslatedOnce) {
+  std::set<std::string_view> keys;
   for (const auto& row : ui_translation_table()) {
+    EXPECT_TRUE(keys.insert(row.de).second) << "listed twice: " << row.de;
+    // The program's own table answers first, so a row here would never be read.
+    EXPECT_FALSE(lumivo_app::is_translation_key(row.de)) << "already the program's: " << row.de;
     EXPECT_FALSE(row.en.empty() || row.tr.empty() || row.pl.empty()) << row.de;
     for (std::string_view t : {row.en, row.tr, row.pl}) EXPECT_EQ(t.find('|'), std::string_view::npos) << row.de;
   }
