@@ -125,7 +125,6 @@ void section_context_menu(App& app, gui::Frame& f, std::size_t section) {
   ImGui::EndPopup();
 }
 
-
 // A thumbnail as an item with click, drag and hover sensing.
 struct ThumbResponse {
   bool clicked = false, double_clicked = false, drag_started = false;

@@ -76,8 +76,7 @@ struct SorterTile {
   // Each tile adds its rectangle, for the drop index.
   std::vector<DropTarget>* tiles = nullptr;
 };
-// The sorter's cell height for a thumbnail `thumb_h` high: the number's
-// line under it.
+// The room under a sorter tile's thumbnail for the slide number.
 inline constexpr float kSorterLabelHeight = 22;
 
 }  // namespace lumivo_app
