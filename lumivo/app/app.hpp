@@ -237,18 +237,24 @@ class App : public lumivo_edit::EditState,
   gui::ViewportId viewport_ = gui::kRootViewport;
 };
 
+struct SorterTile;  // navigator.hpp
+
 // What the program's interface library (lumivo_ui, a layer above this one)
 // draws in the window's panels. The program fills it once before the first
 // window opens; an empty hook draws nothing.
 struct PanelHooks {
   // The ribbon under the title row, while Prefs.ribbon is on.
   std::function<void(App&, gui::Frame&)> ribbon;
-  // The status bar's controls, laid out from the row's right end leftwards.
+  // The status bar's content inside its row: the slide position and the
+  // language at the left, the zoom and view controls from the right end.
   std::function<void(App&, gui::Frame&, const gui::Rect&)> status_bar;
   // The inspector at the right edge, while Prefs.inspector names a tab.
   std::function<void(App&, gui::Frame&)> inspector;
   // The window's open dialog (App::dialog), once per frame.
   std::function<void(App&, gui::Frame&)> dialog;
+
+  // One slide's tile in the slide sorter, at the layout cursor.
+  std::function<void(App&, gui::Frame&, SorterTile&)> sorter_tile;
 };
 PanelHooks& panel_hooks();
 

@@ -42,27 +42,6 @@ constexpr float kTitleRowHeight = 34;
 constexpr float kStatusHeight = 26;
 
 
-gui::TextFormat text_format(const UiPalette& p, float size, bool bold = false) {
-  gui::TextFormat f;
-  f.family = std::string(gui::FontDefinitions::kProportional);  // "ui" first, then the toolkit's own
-  f.size = size;
-  f.color = p.text();
-  f.bold = bold;
-  return f;
-}
-
-gui::Rect draw_text(gui::Frame& f, ImDrawList* dl, gui::Vec2 at, gui::Align h, gui::VAlign v, std::string_view text,
-                    const gui::TextFormat& format) {
-  return gui::draw_text(dl, gui::text_engine(f.context()), at, h, v, text, format, f.info().pixels_per_point);
-}
-
-float text_width(gui::Frame& f, std::string_view text, const gui::TextFormat& format) {
-  gui::LayoutJob job;
-  job.text = std::string(text);
-  job.default_format = format;
-  return gui::text_engine(f.context()).layout(job)->size.x;
-}
-
 }  // namespace
 
 // ============================================================================

@@ -100,6 +100,16 @@ void paint_thumbnail(App& app, gui::Frame& f, const lumivo_model::Deck& deck, st
   dl->PopClipRect();
 }
 
+void slide_thumbnail(App& app, gui::Frame& f, std::size_t index, gui::Rect r, bool current) {
+  if (index >= app.doc.deck.slides.size()) return;
+  paint_thumbnail(app, f, app.doc.deck, index, r, app.doc.deck.slides[index].hidden ? 0.45f : 1.0f);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (current)
+    dl->AddRect(im(r.min), im(r.max), app.palette.accent().to_imgui(), 3, 0, 2.5f);
+  else
+    dl->AddRect(im(r.min), im(r.max), app.palette.outline().to_imgui(), 3, 0, 0.6f);
+}
+
 namespace {
 
 // The slide's context menu, attached to the last item.
@@ -113,15 +123,6 @@ void section_context_menu(App& app, gui::Frame& f, std::size_t section) {
   if (!ImGui::BeginPopupContextItem("##abschnittmenue")) return;
   if (menu_hooks().section_menu) menu_hooks().section_menu(app, f, section);
   ImGui::EndPopup();
-}
-
-// Frame of a thumbnail: the accent for the current slide, else the outline.
-void thumbnail_frame(App& app, gui::Rect r, bool current) {
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  if (current)
-    dl->AddRect(im(r.min), im(r.max), app.palette.accent().to_imgui(), 3, 0, 2.5f);
-  else
-    dl->AddRect(im(r.min), im(r.max), app.palette.outline().to_imgui(), 3, 0, 0.6f);
 }
 
 // A thumbnail as an item with click, drag and hover sensing.
@@ -138,8 +139,7 @@ ThumbResponse thumbnail_item(App& app, gui::Frame& f, std::size_t i, gui::Rect r
   out.drag_started = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 4);
   slide_context_menu(app, f, i, app.doc.deck.slides[i].hidden);
   ImGui::PopID();
-  paint_thumbnail(app, f, app.doc.deck, i, r, app.doc.deck.slides[i].hidden ? 0.45f : 1.0f);
-  thumbnail_frame(app, r, current);
+  slide_thumbnail(app, f, i, r, current);
   f.access().record(gui::Role::Button,
                     translate_fill("Folie {} von {}", {std::to_string(i + 1), std::to_string(app.doc.deck.slides.size())}),
                     true, r);
@@ -316,36 +316,30 @@ void navigator_panel(App& app, gui::Frame& f) {
 void slide_sorter_view(App& app, gui::Frame& f, const gui::Rect& area) {
   const auto& deck = app.doc.deck;
   const float w = 220, h = w * deck.height / std::max(deck.width, 1.0f);
-  const float gap_x = 26, gap_y = 30, margin = 24;
+  const float gap_x = 26, gap_y = 30, margin = 24, cell_h = h + kSorterLabelHeight;
   const auto dragged = dragged_slide(f.context(), f.viewport_id());
+  std::optional<std::size_t> drag = dragged;
   std::vector<DropTarget> targets;
   ImGui::SetCursorScreenPos(im(area.min));
   ImGui::BeginChild("##sortierung", im(area.size()), false, ImGuiWindowFlags_NoBackground);
   const ImVec2 top = ImGui::GetCursorScreenPos();
   const float view_min = ImGui::GetWindowPos().y, view_max = view_min + ImGui::GetWindowHeight();
   const std::size_t cols = std::max<std::size_t>(1, std::size_t((area.width() - 2 * margin + gap_x) / (w + gap_x)));
-  const std::size_t current = lumivo_edit::current_slide_index(app);
   for (std::size_t i = 0; i < deck.slides.size(); ++i) {
     const float x = top.x + margin + float(i % cols) * (w + gap_x);
-    const float y = top.y + margin + float(i / cols) * (h + 22 + gap_y);
-    if (y + h + 22 < view_min || y > view_max) continue;
-    const gui::Rect r = gui::Rect::from_min_size({x, y}, {w, h});
-    const ThumbResponse resp = thumbnail_item(app, f, i, r, i == current);
-    gui::draw_text(ImGui::GetWindowDrawList(), gui::text_engine(f.context()), {r.center().x, r.max.y + 4},
-                   gui::Align::Center, gui::VAlign::Top, std::to_string(i + 1), ui_text(app.palette.secondary(), 11),
-                   f.info().pixels_per_point);
-    if (resp.clicked) app.pending.push_back(Command::index(code::kGoToSlide, i));
-    if (resp.double_clicked) {
-      app.pending.push_back(Command::index(code::kGoToSlide, i));
-      app.pending.push_back(Command::plain(code::kToggleSorter));
-    }
-    if (resp.drag_started && !dragged) f.context().store().insert<std::size_t>(drag_id(f.viewport_id()), i);
-    targets.push_back({i, r});
+    const float y = top.y + margin + float(i / cols) * (cell_h + gap_y);
+    if (y + cell_h < view_min || y > view_max) continue;
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    // The interface library draws the tiles; the app alone draws none.
+    if (!panel_hooks().sorter_tile) continue;
+    SorterTile tile{i, w, app.palette.secondary(), &drag, &targets};
+    panel_hooks().sorter_tile(app, f, tile);
   }
   const std::size_t rows = (deck.slides.size() + cols - 1) / cols;
-  ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 2 * margin + float(rows) * (h + 22 + gap_y)));
+  ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 2 * margin + float(rows) * (cell_h + gap_y)));
   ImGui::Dummy(ImVec2(1, 1));
   ImGui::EndChild();
+  if (drag && !dragged) f.context().store().insert<std::size_t>(drag_id(f.viewport_id()), *drag);
   if (dragged && f.input().pointer && !targets.empty()) {
     const std::size_t drop = sorter_drop_index(targets, *f.input().pointer);
     ImDrawList* fg = ImGui::GetForegroundDrawList();

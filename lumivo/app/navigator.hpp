@@ -60,5 +60,23 @@ void slide_sorter_view(App& app, gui::Frame& frame, const gui::Rect& area);
 // A slide painted into `r` (the slide's proportions) at the opacity.
 void paint_thumbnail(App& app, gui::Frame& frame, const lumivo_model::Deck& deck, std::size_t index,
                      gui::Rect r, float opacity);
+// A slide of the window's deck as the lists show it: painted into `r`, faded
+// while hidden, framed in the accent when it is the current slide.
+void slide_thumbnail(App& app, gui::Frame& frame, std::size_t index, gui::Rect r, bool current);
+
+// What the sorter hands the tile of one slide, which the interface library
+// draws at the layout cursor (PanelHooks::sorter_tile).
+struct SorterTile {
+  std::size_t slide = 0;
+  float width = 0;     // of the thumbnail
+  gui::Color32 label;  // of the slide number
+  // The sorter's dragged slide: a drag that starts on a tile sets it while
+  // it is empty.
+  std::optional<std::size_t>* dragged = nullptr;
+  // Each tile adds its rectangle, for the drop index.
+  std::vector<DropTarget>* tiles = nullptr;
+};
+// The room under a sorter tile's thumbnail for the slide number.
+inline constexpr float kSorterLabelHeight = 22;
 
 }  // namespace lumivo_app

@@ -89,13 +89,6 @@ void paint_close_icon(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
   dl->AddLine(ImVec2(r.min.x + k, r.min.y + k), ImVec2(r.max.x - k, r.max.y - k), c.to_imgui(), 1.3f);
   dl->AddLine(ImVec2(r.max.x - k, r.min.y + k), ImVec2(r.min.x + k, r.max.y - k), c.to_imgui(), 1.3f);
 }
-void paint_minus_icon(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
-  dl->AddLine(ImVec2(r.min.x + 2, r.center().y), ImVec2(r.max.x - 2, r.center().y), c.to_imgui(), 1.3f);
-}
-void paint_plus_icon(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
-  paint_minus_icon(dl, r, c);
-  dl->AddLine(ImVec2(r.center().x, r.min.y + 2), ImVec2(r.center().x, r.max.y - 2), c.to_imgui(), 1.3f);
-}
 
 }  // namespace
 
@@ -262,47 +255,8 @@ void status_bar_panel(App& app, gui::Frame& f) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
         dl->AddLine(ImVec2(area.min.x - 12, area.min.y - 3), ImVec2(area.max.x + 12, area.min.y - 3),
                     p.outline().to_imgui());
-        gui::TextEngine& te = gui::text_engine(f.context());
-        const gui::TextFormat fmt = ui_text(p.secondary(), 11.5f);
-        const std::string position =
-            translate_fill("Folie {} von {}", {std::to_string(lumivo_edit::current_slide_index(app) + 1),
-                                               std::to_string(app.doc.deck.slides.size())});
-        const gui::Rect r = gui::draw_text(dl, te, {area.min.x, area.center().y}, gui::Align::Left, gui::VAlign::Center,
-                                           position, fmt, f.info().pixels_per_point);
-        f.access().record(gui::Role::Label, position, true, r);
-        const gui::Rect lang = gui::draw_text(dl, te, {r.max.x + 16, area.center().y}, gui::Align::Left,
-                                              gui::VAlign::Center, translate("Deutsch (Deutschland)"), fmt,
-                                              f.info().pixels_per_point);
-        f.access().record(gui::Role::Label, std::string(translate("Deutsch (Deutschland)")), true, lang);
-        // The interface library's controls when the program installed them.
-        if (panel_hooks().status_bar) {
-          panel_hooks().status_bar(app, f, gui::Rect{{lang.max.x + 14, area.min.y}, area.max});
-          return;
-        }
-
-        // Right: view buttons and the zoom.
-        std::optional<Command> slot;
-        const float zoom = app.view_state.zoom.value_or(app.view_state.fit_zoom);
-        const std::string zoom_text = std::to_string(int(std::lround(zoom * 100))) + " %";
-        const float right = area.max.x;
-        ImGui::SetCursorScreenPos(ImVec2(right - 270, area.min.y - 1));
-        std::optional<Command> normal;
-        if (small_button(app, f, translate("Normal"), 11) && app.sorter_view)
-          normal = Command::plain(code::kToggleSorter);
-        ImGui::SameLine(0, 4);
-        if (small_button(app, f, translate("Sortierung"), 11) && !app.sorter_view)
-          slot = Command::plain(code::kToggleSorter);
-        if (!slot) slot = std::move(normal);
-        ImGui::SameLine(0, 14);
-        if (icon_button(app, f, "##kleiner", paint_minus_icon, "-")) slot = Command::plain(code::kZoomOut);
-        ImGui::SameLine(0, 4);
-        const ImVec2 zoom_at = ImGui::GetCursorScreenPos();
-        gui::draw_text(dl, te, {zoom_at.x + 24, area.center().y}, gui::Align::Center, gui::VAlign::Center, zoom_text,
-                       fmt, f.info().pixels_per_point);
-        ImGui::Dummy(ImVec2(48, 20));
-        ImGui::SameLine(0, 4);
-        if (icon_button(app, f, "##groesser", paint_plus_icon, "+")) slot = Command::plain(code::kZoomIn);
-        if (slot) app.pending.push_back(std::move(*slot));
+        // The interface library draws the row's contents.
+        if (panel_hooks().status_bar) panel_hooks().status_bar(app, f, area);
       });
 }
 

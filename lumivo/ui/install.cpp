@@ -6,6 +6,7 @@
 #include "lumivo/ui/menus/app_menus.hpp"
 #include "lumivo/ui/ribbon/frame.hpp"
 #include "lumivo/ui/status_bar.hpp"
+#include "lumivo/ui/windows/sorter_tile.hpp"
 
 namespace lumivo_ui {
 
@@ -15,6 +16,7 @@ void install_panel_hooks() {
   hooks.status_bar = status_bar_content;
   hooks.inspector = inspector_panel;
   hooks.dialog = dialog_frame;
+  hooks.sorter_tile = sorter_tile;
   install_menu_hooks();
 }
 

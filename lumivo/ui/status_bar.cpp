@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "lumivo/ui/ribbon/frame.hpp"
 #include "lumivo/ui/texts.hpp"
@@ -30,8 +31,26 @@ float snap_zoom_percent(float percent) {
   return std::round(percent / step) * step;
 }
 
-void status_bar_content(lumivo_app::App& app, gui::Frame& f, const gui::Rect& row) {
+std::string slide_position_text(std::size_t current, std::size_t count) {
+  return tr_fill("Folie {} von {}", {std::to_string(current + 1), std::to_string(count)});
+}
+
+float status_bar_left(lumivo_app::App& app, gui::Frame& f, const gui::Rect& row) {
+  const gui::TextFormat fmt = text_format(colors_of(app.palette).text_muted, 11.5f);
+  const auto label = [&](float x, const std::string& text) {
+    const gui::Rect r = draw_text(f, {x, row.center().y}, gui::Align::Left, gui::VAlign::Center, text, fmt);
+    f.access().record(gui::Role::Label, text, true, r);
+    return r.max.x;
+  };
+  const float end = label(row.min.x, slide_position_text(lumivo_edit::current_slide_index(app),
+                                                         app.doc.deck.slides.size()));
+  // The language of the document's text.
+  return label(end + 14, std::string(tr("Deutsch (Deutschland)")));
+}
+
+void status_bar_content(lumivo_app::App& app, gui::Frame& f, const gui::Rect& bar) {
   const Colors c = colors_of(app.palette);
+  const gui::Rect row{{status_bar_left(app, f, bar) + 14, bar.min.y}, bar.max};
   RibbonCommandSlot slot;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const float cy = row.center().y;

@@ -1,10 +1,11 @@
 #pragma once
-// The controls at the right of the status bar: notes and comments, the
-// three view buttons, the zoom slider with its percentage and the button
-// that fits the slide to the window. Laid out from the right edge leftwards;
-// buttons write into the status bar's own one-Command slot, the slider sets
-// the canvas zoom itself.
+// The status bar: at the left the slide's position and the text language;
+// at the right notes and comments, the three view buttons, the zoom slider
+// with its percentage and the button that fits the slide to the window,
+// laid out from the right edge leftwards. Buttons write into the status
+// bar's own one-Command slot, the slider sets the canvas zoom itself.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,15 @@ std::string zoom_percent_text(float zoom);
 // about a twentieth of the value).
 float snap_zoom_percent(float percent);
 
-// Draws the controls inside `row` (the part of the status bar left free);
-// a queued Command goes to the App's pending list after the row.
+// "Folie 2 von 3" for the second of three slides, translated.
+std::string slide_position_text(std::size_t current, std::size_t count);
+// The left texts: the slide's position and the text language at 11.5 pt in
+// the secondary colour, 14 pt apart; returns where they end.
+float status_bar_left(lumivo_app::App& app, gui::Frame& f, const gui::Rect& row);
+
+// Draws the whole bar inside `row`: the left texts, then the controls from
+// the right end; a queued Command goes to the App's pending list after the
+// row.
 void status_bar_content(lumivo_app::App& app, gui::Frame& f, const gui::Rect& row);
 
 }  // namespace lumivo_ui

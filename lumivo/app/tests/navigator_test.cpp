@@ -151,18 +151,6 @@ TEST(LumivoNavigator, OnlyVisibleThumbnailsArePainted) {
   EXPECT_LT(w.app->thumbnails_painted, 15u) << "61 slides, a few fit in the panel";
 }
 
-TEST(LumivoSorter, ADoubleClickSelectsAndReturnsToEditing) {
-  FiveSlides w;
-  w.app->sorter_view = true;
-  w.frames(2);
-  ASSERT_TRUE(w.click_on(gui::Role::Button, "Folie 3 von 5"));
-  w.frames(1);
-  ASSERT_TRUE(w.click_on(gui::Role::Button, "Folie 3 von 5", 2));
-  w.frames(3);
-  EXPECT_FALSE(w.app->sorter_view);
-  EXPECT_EQ(w.app->current_slide, 2u);
-}
-
 }  // namespace
 }  // namespace lumivo_app
 

@@ -113,14 +113,5 @@ TEST(LumivoSelectionPane, DefaultNamesAreTranslatedWithTheirNumber) {
   set_ui_language(kGerman);
 }
 
-TEST(LumivoStatusBar, ShowsThePositionAndQueuesTheSorter) {
-  PaneWindow w;
-  EXPECT_TRUE(w.find(gui::Role::Label, "Folie 1 von 1"));
-  EXPECT_TRUE(w.find(gui::Role::Label, "Deutsch (Deutschland)"));
-  ASSERT_TRUE(w.click_on(gui::Role::Button, "Sortierung"));
-  w.frames(3);
-  EXPECT_TRUE(w.app->sorter_view);
-}
-
 }  // namespace
 }  // namespace lumivo_app

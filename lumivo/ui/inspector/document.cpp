@@ -70,6 +70,28 @@ void property_row(Ctx& x, std::string_view label, std::string lm::Props::*field,
   }
 }
 
+// The action row of comment `comment` of slide `slide`: the cross deletes
+// it, the button marks it done or opens it again. Each click starts a step
+// of its own (no coalescing with what came before), so marking done and
+// deleting are two undo steps.
+void comment_actions(Ctx& x, std::size_t slide, std::size_t comment) {
+  auto& deck = x.app.doc.deck;
+  if (slide >= deck.slides.size() || comment >= deck.slides[slide].comments.size()) return;
+  const bool done = deck.slides[slide].comments[comment].done;
+  const bool deleted = icon_button(x.f, x.c, lumivo_canvas::paint_cross_icon, false, "Kommentar löschen").clicked;
+  if (deleted) {
+    lumivo_edit::push_undo_snapshot_plain(x.app);
+    auto& comments = deck.slides[slide].comments;
+    comments.erase(comments.begin() + std::ptrdiff_t(comment));
+  }
+  ImGui::SameLine(0, 4);
+  if (button(x, done ? "Wieder öffnen" : "Erledigt") && !deleted) {
+    lumivo_edit::push_undo_snapshot_plain(x.app);
+    auto& c = deck.slides[slide].comments[comment];
+    c.done = !c.done;
+  }
+}
+
 void comment_card(Ctx& x, const lm::Comment& comment, std::size_t i, const std::string& reply_author) {
   auto& app = x.app;
   const auto live = [&]() -> lm::Comment* {
@@ -95,16 +117,7 @@ void comment_card(Ctx& x, const lm::Comment& comment, std::size_t i, const std::
   const float done_w = ImGui::CalcTextSize(std::string(tr(comment.done ? "Wieder öffnen" : "Erledigt")).c_str()).x + 12;
   ImGui::SetCursorScreenPos(
       ImVec2(std::max(ImGui::GetCursorScreenPos().x, top.x + full - 6 - done_w - 34), ImGui::GetCursorScreenPos().y));
-  if (icon_button(x.f, x.c, lumivo_canvas::paint_cross_icon, false, "Kommentar löschen").clicked) {
-    lumivo_edit::push_undo_snapshot_plain(app);
-    auto& comments = lumivo_edit::current_slide(app).comments;
-    if (i < comments.size()) comments.erase(comments.begin() + std::ptrdiff_t(i));
-  }
-  ImGui::SameLine(0, 4);
-  if (button(x, comment.done ? "Wieder öffnen" : "Erledigt")) {
-    lumivo_edit::push_undo_snapshot_plain(app);
-    if (lm::Comment* c = live()) c->done = !c->done;
-  }
+  comment_actions(x, lumivo_edit::current_slide_index(app), i);
   std::string text = comment.text;
   if (text_field(x, "commenttext", text, 4, "Kommentar schreiben", "Kommentar", full - 12)) {
     lumivo_edit::push_undo_snapshot_keyed(app, UndoKey(std::int64_t{-8}));

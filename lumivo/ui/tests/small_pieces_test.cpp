@@ -5,6 +5,7 @@
 #include "lumivo/ui/pickers/small_pieces.hpp"
 #include "lumivo/ui/windows/navigator_rows.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
+#include "shared/gui/painter.hpp"
 #include "shared/platform/files.hpp"
 
 namespace lumivo_ui {
@@ -91,6 +92,31 @@ TEST(LumivoOutlineRows, ASlideWithoutTextSaysSo) {
   w.frames(3);
   EXPECT_TRUE(w.find(gui::Role::Label, "Folie ohne Text"));
   EXPECT_FALSE(w.find(gui::Role::TextInput, "outline title 1"));
+}
+
+}  // namespace
+}  // namespace lumivo_ui
+
+namespace lumivo_ui {
+namespace {
+
+// The toast's text fades with it: every premultiplied channel of the text
+// colour times the opacity, handed to the painter with straight alpha.
+TEST(LumivoToastText, ColourAtAnOpacity) {
+  struct Case {
+    gui::Color32 text;
+    float opacity;
+    gui::Color32 premultiplied;
+  } cases[] = {{{29, 29, 31, 255}, 0.43f, {12, 12, 13, 110}},
+               {{255, 255, 255, 255}, 0.5f, {128, 128, 128, 128}},
+               {{240, 240, 242, 255}, 1.0f, {240, 240, 242, 255}},
+               {{240, 240, 242, 255}, 0.0f, {0, 0, 0, 0}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(scaled(c.text, c.opacity), c.premultiplied) << c.opacity;
+    const gui::Color32 p = c.premultiplied;
+    EXPECT_EQ(toast_text_color(c.text, c.opacity), gui::from_premultiplied(p.r, p.g, p.b, p.a)) << c.opacity;
+  }
+  EXPECT_EQ(toast_text_color({255, 255, 255, 255}, 0.5f), (gui::Color32{255, 255, 255, 128}));
 }
 
 }  // namespace

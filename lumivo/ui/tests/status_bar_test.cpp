@@ -55,3 +55,31 @@ TEST(LumivoStatusBar, ZoomOutsideTheSliderRangeIsNotClampedWithoutInput) {
 
 }  // namespace
 }  // namespace lumivo_ui
+
+namespace lumivo_ui {
+namespace {
+
+// The left texts: the position of the current slide, then the text
+// language 14 pt to its right, in both languages.
+TEST(LumivoStatusBar, ThreeSlidesOnTheSecondShowItsPosition) {
+  EXPECT_EQ(slide_position_text(1, 3), "Folie 2 von 3");
+  test::UiWindow w;
+  for (int i = 0; i < 2; ++i)
+    w.app->run_command(lumivo_edit::Command::optional_index(code::kNewSlide, std::nullopt));
+  w.app->run_command(lumivo_edit::Command::index(code::kGoToSlide, 1));
+  w.frames(2);
+  for (const auto language : {lumivo_app::kGerman, lumivo_app::kEnglish}) {
+    lumivo_app::set_ui_language(language);
+    w.frames(2);
+    const auto position = w.find(gui::Role::Label, slide_position_text(1, 3));
+    const auto tongue = w.find(gui::Role::Label, tr("Deutsch (Deutschland)"));
+    ASSERT_TRUE(position && position->rect && tongue && tongue->rect) << slide_position_text(1, 3);
+    EXPECT_NEAR(tongue->rect->min.x - position->rect->max.x, 14, 0.5);
+    EXPECT_NEAR(tongue->rect->center().y, position->rect->center().y, 0.5);
+  }
+  EXPECT_EQ(slide_position_text(1, 3), "Slide 2 of 3");
+  lumivo_app::set_ui_language(lumivo_app::kGerman);
+}
+
+}  // namespace
+}  // namespace lumivo_ui
