@@ -158,10 +158,10 @@ std::string placeholder_prompt(const CanvasHost& host, lm::PhKind kind) {
   std::string_view german;
   switch (kind) {
     case lm::PhKind::Title:
-    case lm::PhKind::CenterTitle: german = "Klicken Sie, um Titel hinzuzuf\xC3\xBCgen"; break;
-    case lm::PhKind::Subtitle: german = "Klicken Sie, um Untertitel hinzuzuf\xC3\xBCgen"; break;
-    case lm::PhKind::Picture: german = "Klicken Sie auf das Symbol, um ein Bild hinzuzuf\xC3\xBCgen"; break;
-    default: german = "Klicken Sie, um Text hinzuzuf\xC3\xBCgen"; break;
+    case lm::PhKind::CenterTitle: german = "Klicken Sie, um Titel hinzuzufügen"; break;
+    case lm::PhKind::Subtitle: german = "Klicken Sie, um Untertitel hinzuzufügen"; break;
+    case lm::PhKind::Picture: german = "Klicken Sie auf das Symbol, um ein Bild hinzuzufügen"; break;
+    default: german = "Klicken Sie, um Text hinzuzufügen"; break;
   }
   return host.translate(host.language(), german);
 }
