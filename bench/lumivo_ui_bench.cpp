@@ -4,42 +4,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/lumivo_window_bench.hpp"
 #include "lumivo/app/app.hpp"
 #include "lumivo/edit/state.hpp"
-#include "lumivo/ui/install.hpp"
-#include "shared/gui/headless.hpp"
-#include "shared/platform/files.hpp"
 
 namespace {
 
-struct Runner : gui::App {
-  std::unique_ptr<lumivo_app::App> app;
-  void update(gui::Frame& f) override { app->update(f); }
-};
-
-void frame(gui::Context& ctx, Runner& r) {
-  ctx.request_repaint_of(gui::kRootViewport);
-  ctx.run_once(r, false);
-}
-
 // Tab 9 is the contextual tab of the selected title.
 void BM_RibbonTabFrame(benchmark::State& state) {
-  lumivo_ui::install_panel_hooks();
-  auto folder = platform::make_temp_folder("lumivo-ui-bench-");
-  gui::Options o;
-  o.headless = true;
-  o.root.inner_size = gui::Vec2{1360, 860};
-  auto ctx = std::move(*gui::Context::create(o));
-  Runner r;
-  r.app = lumivo_app::App::make(*ctx, {}, folder->path());
-  r.app->start_design.reset();
+  lumivo_bench::HeadlessWindow<> w("lumivo-ui-bench-");
+  auto& app = *w.r.app;
   const long tab = state.range(0);
-  if (tab < 0) r.app->prefs.ribbon = false;
-  if (tab == 9) r.app->selection = {lumivo_edit::current_slide(*r.app).shapes.front().id};
-  r.app->ribbon_tab = std::size_t(std::max(tab, 0L));
-  for (int i = 0; i < 4; ++i) frame(*ctx, r);
-  for (auto _ : state) frame(*ctx, r);
-  benchmark::DoNotOptimize(r.app->frames);
+  if (tab < 0) app.prefs.ribbon = false;
+  if (tab == 9) app.selection = {lumivo_edit::current_slide(app).shapes.front().id};
+  app.ribbon_tab = std::size_t(std::max(tab, 0L));
+  w.run(state);
 }
 BENCHMARK(BM_RibbonTabFrame)->DenseRange(-1, 9)->Unit(benchmark::kMicrosecond);
 

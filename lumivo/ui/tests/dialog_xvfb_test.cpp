@@ -4,20 +4,12 @@
 // unsaved changes, which must never lose them.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "lumivo/edit/prefs.hpp"
-#include "lumivo/model/file/native.hpp"
-#include "lumivo/model/templates.hpp"
-#include "shared/gui/tests/xvfb_support.hpp"
-#include "shared/gui/tests/xvfb_windows.hpp"
-#include "shared/platform/files.hpp"
-#include "shared/platform/process.hpp"
+#include "lumivo/ui/tests/program_xvfb.hpp"
 
 namespace {
 
@@ -30,60 +22,34 @@ constexpr const char* kDialogs[] = {
     "insert-table", "symbol", "chart-data", "link", "rename-section", "header-footer", "accessibility",
     "slide-show-setup", "rehearsal", "palette", "print", "export-pictures"};
 
-class DialogXvfb : public ::testing::Test {
+class DialogXvfb : public lumivo_ui::test::ProgramOnXvfb {
  protected:
+  DialogXvfb() : ProgramOnXvfb("dialog") {}
+  std::optional<lumivo_model::Deck> sample() const override { return std::nullopt; }
+
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-      if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed; the real-display test is skipped";
-    ASSERT_TRUE(x.start("1600x1000x24")) << "Xvfb did not start";
-    dir = std::move(*platform::make_temp_folder("lumivo-dialog-xvfb-"));
-    fs::create_directories(dir.path() / "home" / ".config" / "Lumivo");
+    ProgramOnXvfb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     lumivo_edit::Prefs prefs;
     prefs.lang = "de";
     prefs.asked_layout = true;
-    ASSERT_TRUE(platform::replace_file(dir.path() / "home" / ".config" / "Lumivo" / "einstellungen.json",
-                                       lumivo_edit::serialize_prefs(prefs)));
+    write_prefs("de", prefs);
     // The desktop's dialog program: logs what it was asked and cancels.
     ASSERT_TRUE(platform::replace_file(dir.path() / "zenity", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" +
                                                                   (dir.path() / "dialogs.log").string() +
                                                                   "'\nexit 1\n"));
     fs::permissions(dir.path() / "zenity", fs::perms::owner_all);
-  }
-  void TearDown() override {
-    gui::testing::kill_all(spawned);
-  }
-
-  std::vector<std::string> env() const {
-    std::vector<std::string> e = gui::testing::display_env_without(
-        x, {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_SPRACHE=", "QUENLOFT_DIALOGS="});
-    e.push_back("HOME=" + (dir.path() / "home").string());
-    e.push_back("TALVO_SPRACHE=de");
-    e.push_back("QUENLOFT_DIALOGS=" + (dir.path() / "zenity").string());
-    e.push_back("QUENLOFT_KEINE_UPDATES=1");
-    return e;
+    extra_env = {"TALVO_SPRACHE=de", "QUENLOFT_DIALOGS=" + (dir.path() / "zenity").string()};
   }
 
   pid_t start(std::vector<std::string> args) {
-    const pid_t pid = spawn(args, env());
+    const pid_t pid = spawn(args, env("de"));
     if (pid > 0) spawned.push_back(pid);
     return pid;
   }
 
-  platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
-    return on_display(x.display, std::move(argv));
-  }
-
   bool key(const std::string& window, const std::string& combo) {
-    return tool({"xdotool", "windowfocus", "--sync", window}) &&
-           tool({"xdotool", "key", "--clearmodifiers", combo});
-  }
-
-  // The screen as it is once the next frames are drawn, kept under `name`.
-  void screenshot(const std::string& name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the card settles on its centre
-    const fs::path shot = dir.path() / "shot.png";
-    ASSERT_TRUE(tool({"import", "-window", "root", shot.string()})) << name;
-    EXPECT_TRUE(keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_ui", name)) << name;
+    return to_window(window, {"key", "--clearmodifiers", combo});
   }
 
   // Every dialog of the demo in one language and look.
@@ -95,13 +61,11 @@ class DialogXvfb : public ::testing::Test {
       const std::string window = wait_for_window_titled(x.display, title);
       ASSERT_FALSE(window.empty()) << "no window titled " << title;
       screenshot("dialog_" + lang + "_" + look + "_" + kDialogs[i] + ".png");
-      if (i + 1 < std::size(kDialogs)) ASSERT_TRUE(key(window, "F9"));
+      if (i + 1 < std::size(kDialogs)) {
+        ASSERT_TRUE(key(window, "F9"));
+      }
     }
   }
-
-  Xvfb x;
-  platform::TempFolder dir;
-  std::vector<pid_t> spawned;
 };
 
 TEST_F(DialogXvfb, EveryDialogGermanLight) { every_dialog("de", "light"); }
@@ -113,17 +77,13 @@ TEST_F(DialogXvfb, EveryDialogEnglishDark) { every_dialog("en", "dark"); }
 // window and its changes, and "Sichern" (Enter) writes the file and then
 // closes.
 TEST_F(DialogXvfb, ClosingWithUnsavedChangesAsksAndSavesFirst) {
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
-  deck.slides[0].shapes[0].text->set_text_keep_styles("Bericht");
-  const fs::path file = dir.path() / "Bericht.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const fs::path file = deck_file();
+  write_deck(file, lumivo_ui::test::titled_deck("Bericht"));
+  ASSERT_FALSE(HasFatalFailure());
 
-  const pid_t pid = start({LUMIVO_PROGRAM, file.string()});
-  ASSERT_GT(pid, 0);
-  std::string window = wait_for_window_titled(x.display, "Bericht");
+  std::string window = start_program({LUMIVO_PROGRAM, file.string()}, "de", "Bericht");
   ASSERT_FALSE(window.empty()) << "no window";
+  const pid_t pid = last_pid;
   // Ctrl+Shift+M adds a slide: the document has unsaved changes.
   ASSERT_TRUE(key(window, "ctrl+shift+m"));
   window = wait_for_window_titled(x.display, "Bericht \\(bearbeitet\\)");

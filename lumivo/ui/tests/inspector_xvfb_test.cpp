@@ -7,24 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
-#include <iterator>
-#include <thread>
-
-#include <signal.h>
-#include <sys/wait.h>
-
 #include "lumivo/edit/prefs.hpp"
-#include "lumivo/model/file/native.hpp"
-#include "lumivo/model/templates.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
-#include "shared/gui/tests/xvfb_support.hpp"
-#include "shared/gui/tests/xvfb_windows.hpp"
-#include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
-#include "shared/platform/process.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -38,8 +24,7 @@ constexpr gui::Vec2 kWindow{1360, 900};
 // Slide 1: title and subtitle; slide 2: a table; slide 3: a chart; slide 4:
 // a picture, each over the middle of its slide.
 lm::Deck sample_deck() {
-  lm::Deck deck = lm::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
-  deck.slides[0].shapes[0].text->set_text_keep_styles("Quartalsbericht");
+  lm::Deck deck = test::titled_deck();
   deck.slides[0].comments.push_back({"Ana", "Bitte die Zahlen prüfen", 0, 0, "2024-03-02T10:00:00Z", {}, false});
   const lm::Rect middle{deck.width * 0.2f, deck.height * 0.2f, deck.width * 0.6f, deck.height * 0.6f};
   platform::picture::Image image;
@@ -77,79 +62,10 @@ lm::Deck sample_deck() {
   return deck;
 }
 
-std::string read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class LumivoInspectorXvfb : public test::ProgramOnXvfb {
  protected:
-  void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
-      if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed; the real-display test is skipped";
-    ASSERT_TRUE(x.start("1600x1000x24")) << "Xvfb did not start";
-    dir = std::move(*platform::make_temp_folder("lumivo-inspector-xvfb-"));
-    auto bytes = lm::save_native(sample_deck());
-    ASSERT_TRUE(bytes);
-    ASSERT_TRUE(platform::replace_file(
-        deck_file(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  }
-
-  fs::path deck_file() const { return dir.path() / "Bericht.lumivo"; }
-  // The window's pixels as raw RGB (stable bytes to compare).
-  std::string grab(gui::Vec2 at) {
-    const fs::path raw = dir.path() / "grab.rgb";
-    fs::remove(raw);
-    const std::string crop = std::to_string(int(kWindow.x)) + "x" + std::to_string(int(kWindow.y)) + "+" +
-                             std::to_string(int(at.x)) + "+" + std::to_string(int(at.y));
-    auto r = tool({"import", "-window", "root", "-crop", crop, "+repage", "-depth", "8", "rgb:" + raw.string()});
-    if (!r || r->exit_code != 0) return {};
-    return read_bytes(raw);
-  }
-
-  // Clicks, moves the pointer away, and waits (up to 90 s on a loaded
-  // machine) until the window differs from `before`, then until it holds
-  // still (a blinking caret never does: then the latest picture). A click
-  // that shows nothing for 20 s is given again, as a person would.
-  std::string click_and_settle(gui::Vec2 screen, gui::Vec2 at, const std::string& before, const std::string& what) {
-    std::string last = before;
-    for (int attempt = 0; attempt < 4 && (last == before || last.empty()); ++attempt) {
-      EXPECT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(screen.x)), std::to_string(int(screen.y)),
-                        "click", "1"}));
-      EXPECT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at.x + 600)), std::to_string(int(at.y + 880))}));
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(attempt == 3 ? 30 : 20);
-      do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        last = grab(at);
-      } while ((last == before || last.empty()) && std::chrono::steady_clock::now() < deadline);
-    }
-    if (last == before || last.empty()) {
-      ADD_FAILURE() << what << ": the screen did not change";
-      return last;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      std::string now = grab(at);
-      if (now == last) break;
-      last = std::move(now);
-    }
-    return last;
-  }
-
-  void keep(const std::string& pixels, const std::string& name) {
-    const fs::path raw = dir.path() / "keep.rgb";
-    {
-      std::ofstream out(raw, std::ios::binary);
-      out << pixels;
-    }
-    const fs::path png = dir.path() / "keep.png";
-    const std::string size = std::to_string(int(kWindow.x)) + "x" + std::to_string(int(kWindow.y));
-    auto r = tool({"convert", "-size", size, "-depth", "8", "rgb:" + raw.string(), png.string()});
-    ASSERT_TRUE(r && r->exit_code == 0) << name;
-    fs::path folder = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_ui";
-    EXPECT_TRUE(keep_artefact(png, folder, name)) << name;
-  }
+  LumivoInspectorXvfb() : ProgramOnXvfb("inspector", kWindow, {"convert"}) { rest_after_click = {600, 880}; }
+  std::optional<lm::Deck> sample() const override { return sample_deck(); }
 };
 
 // What one step does: show a slide, select its shape, or press a control of
@@ -185,37 +101,18 @@ TEST_F(LumivoInspectorXvfb, EveryPageLightAndDarkInFourLanguages) {
   for (const auto& look : languages) {
     for (bool dark : {false, true}) {
       const std::string run = look.code + (dark ? "-dunkel" : "-hell");
-      lumivo_edit::Prefs prefs;
-      prefs.lang = look.code;
-      prefs.appearance = dark ? lumivo_edit::Appearance::Dark : lumivo_edit::Appearance::Light;
-      prefs.asked_layout = true;
+      lumivo_edit::Prefs prefs = test::look_prefs(look.code, dark);
       prefs.inspector = lumivo_edit::InspectorTab::Format;
-      const std::string settings = lumivo_edit::serialize_prefs(prefs);
-      fs::create_directories(home(run) / ".config" / "Lumivo");
-      ASSERT_TRUE(platform::replace_file(home(run) / ".config" / "Lumivo" / "einstellungen.json", settings));
+      const std::string settings = write_prefs(run, prefs);
 
       test::UiWindow layout(kWindow, {deck_file()}, settings);
       layout.frames(4);
       ASSERT_EQ(layout.app->doc.deck.slides.size(), 4u) << "the headless window opened the deck";
 
-      const pid_t pid = spawn({LUMIVO_PROGRAM, deck_file().string()}, env(run));
-      ASSERT_GT(pid, 0);
-      spawned.push_back(pid);
-      const std::string window = wait_for_window_titled(x.display, "Bericht");
+      const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
       ASSERT_FALSE(window.empty()) << "no window for " << run;
-      std::optional<gui::Vec2> at;
       std::string before;
-      // The window is placed and drawn once its picture holds still.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-      while (std::chrono::steady_clock::now() < deadline) {
-        at = origin(window);
-        if (at) {
-          std::string now = grab(*at);
-          if (!now.empty() && now == before) break;
-          before = std::move(now);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      }
+      const std::optional<gui::Vec2> at = placed(window, before);
       ASSERT_TRUE(at) << run;
       const auto screen = [&](gui::Vec2 p) { return gui::Vec2{at->x + p.x, at->y + p.y}; };
       std::string what;
@@ -225,7 +122,7 @@ TEST_F(LumivoInspectorXvfb, EveryPageLightAndDarkInFourLanguages) {
         layout.frames(1);
         layout.hb->click(gui::kRootViewport, p);
         layout.frames(4);
-        before = click_and_settle(screen(p), *at, before, what);
+        before = act_and_settle(screen(p), *at, before, what);
       };
 
       for (const Step& step : steps) {
@@ -259,8 +156,7 @@ TEST_F(LumivoInspectorXvfb, EveryPageLightAndDarkInFourLanguages) {
           EXPECT_EQ(n.name.find('|'), std::string::npos) << run << " " << step.shot << ": " << n.name;
         keep(before, run + "-" + step.shot + ".png");
       }
-      ::kill(pid, SIGTERM);
-      wait_for(pid, 20);
+      stop_program();
       lumivo_app::set_ui_language(lumivo_app::kGerman);
     }
   }

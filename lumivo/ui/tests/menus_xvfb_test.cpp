@@ -9,135 +9,26 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
-#include <iterator>
-#include <thread>
-
-#include <signal.h>
-#include <sys/wait.h>
-
 #include "lumivo/edit/prefs.hpp"
-#include "lumivo/model/file/native.hpp"
-#include "lumivo/model/templates.hpp"
 #include "lumivo/ui/menus/menus.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
 #include "lumivo/ui/windows/settings_window.hpp"
-#include "shared/gui/tests/xvfb_support.hpp"
-#include "shared/gui/tests/xvfb_windows.hpp"
-#include "shared/platform/files.hpp"
 
 namespace lumivo_ui {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace gui::testing;
-using Clock = std::chrono::steady_clock;
 
 constexpr gui::Vec2 kWindow{1360, 860};
 const gui::ViewportId kSettings = gui::Id::from_text("settings");
 
-std::string bytes_of(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class LumivoMenusXvfb : public test::ProgramOnXvfb {
  public:
-  void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-      if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed; the real-display test is skipped";
-    ASSERT_TRUE(x.start("1600x1000x24")) << "Xvfb did not start";
-    dir = std::move(*platform::make_temp_folder("lumivo-menus-xvfb-"));
-    lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
-    deck.slides[0].shapes[0].text->set_text_keep_styles("Quartalsbericht");
-    auto bytes = lumivo_model::save_native(deck);
-    ASSERT_TRUE(bytes);
-    ASSERT_TRUE(platform::replace_file(
-        deck_file(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  }
-  void TearDown() override {
-    ProgramOnXvfb::TearDown();
-    lumivo_app::set_ui_language(lumivo_app::kGerman);
-  }
-
-  fs::path deck_file() const { return dir.path() / "Bericht.lumivo"; }
-  fs::path grab() {
-    const fs::path shot = dir.path() / ("grab-" + std::to_string(++grabs) + ".png");
-    EXPECT_TRUE(tool({"import", "-window", "root", shot.string()}));
-    return shot;
-  }
-
-  // Waits until the screen differs from `before` and then holds still for
-  // four pictures in a row (about a second); returns the last picture.
-  // Generous: the machine may be busy.
-  fs::path settled_after(const std::string& before, bool must_change = true) {
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
-    std::string last;
-    fs::path last_path;
-    bool changed = !must_change;
-    int same = 0;
-    while (Clock::now() < deadline) {
-      const fs::path p = grab();
-      std::string now = bytes_of(p);
-      if (!changed && now != before) changed = true;
-      same = now == last ? same + 1 : 0;
-      if (changed && same >= 3) {
-        if (!last_path.empty()) fs::remove(last_path);
-        return p;
-      }
-      last = std::move(now);
-      if (!last_path.empty()) fs::remove(last_path);
-      last_path = p;
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    ADD_FAILURE() << "the screen did not " << (changed ? "settle" : "change");
-    return last_path;
-  }
-
-  // A step: the action, then the screen once it has shown its effect.
-  fs::path step(const std::function<void()>& act, bool must_change = true) {
-    const std::string before = bytes_of(grab());
-    act();
-    return settled_after(before, must_change);
-  }
-
-  void keep(const fs::path& shot, const std::string& name) {
-    EXPECT_TRUE(keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_ui", name)) << name;
-  }
-
-  // Starts the program and waits for its window titled `title`; on a busy
-  // server a first start whose window never shows is ended and tried once
-  // more.
-  std::string start_program(const std::vector<std::string>& argv, const std::string& run, const std::string& title) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      const pid_t pid = spawn(argv, env(run));
-      if (pid <= 0) continue;
-      spawned.push_back(pid);
-      if (std::string id = wait_for_window_titled(x.display, title, 90); !id.empty()) {
-        last_pid = pid;
-        return id;
-      }
-      ::kill(pid, SIGKILL);
-      wait_for(pid, 30);
-    }
-    return {};
-  }
-  void stop_program() {
-    if (last_pid <= 0) return;
-    ::kill(last_pid, SIGTERM);
-    if (!wait_for(last_pid, 30)) ::kill(last_pid, SIGKILL);
-    last_pid = 0;
-  }
-
-  void click_at(gui::Vec2 p, int button = 1) {
-    ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(p.x)), std::to_string(int(p.y)), "click",
-                      std::to_string(button)}));
-  }
-
-  int grabs = 0;
-  pid_t last_pid = 0;
+  LumivoMenusXvfb() : ProgramOnXvfb("menus", kWindow) {}
+  using ProgramOnXvfb::click_at;
+  using ProgramOnXvfb::tool;
 };
 
 // One run of the program: its settings, the headless twin that tells where
@@ -147,7 +38,7 @@ struct ProgramRun {
   std::string name;
   std::unique_ptr<test::UiWindow> layout;
   gui::Vec2 at{};
-  std::string window;
+  std::string window{};
 
   gui::Vec2 screen(gui::Vec2 p) const { return {at.x + p.x, at.y + p.y}; }
 
@@ -186,15 +77,10 @@ TEST_F(LumivoMenusXvfb, MenusPickersAndWindowsLightAndDarkGermanAndEnglish) {
     for (bool ribbon : {true, false}) {
       const std::string run_name =
           look.code + (look.dark ? "-dunkel" : "-hell") + (ribbon ? "-menueband" : "-symbolleiste");
-      lumivo_edit::Prefs prefs;
-      prefs.lang = look.code;
-      prefs.appearance = look.dark ? lumivo_edit::Appearance::Dark : lumivo_edit::Appearance::Light;
-      prefs.asked_layout = true;
+      lumivo_edit::Prefs prefs = test::look_prefs(look.code, look.dark);
       prefs.ribbon = ribbon;
       prefs.recent = {deck_file().string()};
-      const std::string settings = lumivo_edit::serialize_prefs(prefs);
-      fs::create_directories(home(run_name) / ".config" / "Lumivo");
-      ASSERT_TRUE(platform::replace_file(home(run_name) / ".config" / "Lumivo" / "einstellungen.json", settings));
+      const std::string settings = write_prefs(run_name, prefs);
 
       ProgramRun r{*this, run_name, std::make_unique<test::UiWindow>(kWindow, std::vector<fs::path>{deck_file()}, settings)};
       r.layout->frames(4);
@@ -284,13 +170,11 @@ TEST_F(LumivoMenusXvfb, TheStartWindowLightAndDark) {
   for (const std::string code : {"de", "en"}) {
     for (bool dark : {false, true}) {
       const std::string run_name = code + (dark ? "-dunkel" : "-hell") + "-start";
-      lumivo_edit::Prefs prefs;
-      prefs.lang = code;
-      prefs.appearance = dark ? lumivo_edit::Appearance::Dark : lumivo_edit::Appearance::Light;
+      // The layout question is not answered yet.
+      lumivo_edit::Prefs prefs = test::look_prefs(code, dark);
+      prefs.asked_layout = false;
       prefs.recent = {deck_file().string()};
-      fs::create_directories(home(run_name) / ".config" / "Lumivo");
-      ASSERT_TRUE(platform::replace_file(home(run_name) / ".config" / "Lumivo" / "einstellungen.json",
-                                         lumivo_edit::serialize_prefs(prefs)));
+      write_prefs(run_name, prefs);
       lumivo_app::set_ui_language(code == "de" ? lumivo_app::kGerman : lumivo_app::kEnglish);
       const std::string window =
           start_program({LUMIVO_PROGRAM}, run_name, std::string(lumivo_app::translate("Ohne Titel")));

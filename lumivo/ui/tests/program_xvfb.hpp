@@ -1,15 +1,31 @@
 #pragma once
 // The real program on an X server of the test's own, with a home folder per
 // run (its settings and interface language), for the window tests of this
-// library.
+// library: starting and ending the program, pointing and clicking, waiting
+// until the screen shows an effect and holds still, and keeping pictures
+// under build/test/artefacts/lumivo_ui/. Every wait is generous: the
+// machine may be busy.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "lumivo/app/i18n.hpp"
+#include "lumivo/edit/prefs.hpp"
+#include "lumivo/model/file/native.hpp"
+#include "lumivo/model/templates.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/gui/types.hpp"
@@ -18,23 +34,98 @@
 
 namespace lumivo_ui::test {
 
+// A new deck whose first slide's title reads "Quartalsbericht".
+inline lumivo_model::Deck titled_deck(const std::string& title = "Quartalsbericht") {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
+  deck.slides[0].shapes[0].text->set_text_keep_styles(title);
+  return deck;
+}
+
+// Settings of one look: the language, light or dark, and the layout question
+// already answered.
+inline lumivo_edit::Prefs look_prefs(const std::string& code, bool dark) {
+  lumivo_edit::Prefs prefs;
+  prefs.lang = code;
+  prefs.appearance = dark ? lumivo_edit::Appearance::Dark : lumivo_edit::Appearance::Light;
+  prefs.asked_layout = true;
+  return prefs;
+}
+
+inline std::string read_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class ProgramOnXvfb : public ::testing::Test {
  protected:
-  void TearDown() override { gui::testing::kill_all(spawned); }
+  // `name` names the temporary folder; `window` is the size of the program's
+  // window, the part of the screen that is grabbed; `tools` are needed
+  // beside Xvfb, xdotool and import.
+  explicit ProgramOnXvfb(std::string name, gui::Vec2 window = {1360, 860}, std::vector<const char*> tools = {})
+      : name_(std::move(name)), window_(window), tools_(std::move(tools)) {}
+
+  // The deck the tests open, written to deck_file(); none: no file.
+  virtual std::optional<lumivo_model::Deck> sample() const { return titled_deck(); }
+
+  void SetUp() override {
+    std::vector<const char*> tools = {"Xvfb", "xdotool", "import"};
+    tools.insert(tools.end(), tools_.begin(), tools_.end());
+    for (const char* t : tools)
+      if (!gui::testing::on_path(t)) GTEST_SKIP() << t << " is not installed; the real-display test is skipped";
+    ASSERT_TRUE(x.start("1600x1000x24")) << "Xvfb did not start";
+    dir = std::move(*platform::make_temp_folder("lumivo-" + name_ + "-xvfb-"));
+    if (auto deck = sample()) write_deck(deck_file(), *deck);
+  }
+  void TearDown() override {
+    gui::testing::kill_all(spawned);
+    lumivo_app::set_ui_language(lumivo_app::kGerman);
+  }
+
+  std::filesystem::path deck_file() const { return dir.path() / "Bericht.lumivo"; }
+
+  static void write_deck(const std::filesystem::path& file, const lumivo_model::Deck& deck) {
+    auto bytes = lumivo_model::save_native(deck);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(platform::replace_file(
+        file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  }
 
   std::filesystem::path home(const std::string& run) const { return dir.path() / ("home-" + run); }
 
+  // Writes `prefs` as the settings file of `run`'s home; returns its text.
+  std::string write_prefs(const std::string& run, const lumivo_edit::Prefs& prefs) const {
+    const std::string settings = lumivo_edit::serialize_prefs(prefs);
+    const auto folder = home(run) / ".config" / "Lumivo";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::replace_file(folder / "einstellungen.json", settings)) << run;
+    return settings;
+  }
+
+  // The environment of `run`'s program; `extra_env` entries ("NAME=value")
+  // replace what the test's own environment holds of the same name.
   std::vector<std::string> env(const std::string& run) const {
     std::vector<std::string> e = gui::testing::display_env_without(
         x, {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_SPRACHE=", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=",
             "LANG="});
+    std::erase_if(e, [&](const std::string& v) {
+      for (const auto& add : extra_env)
+        if (v.rfind(add.substr(0, add.find('=') + 1), 0) == 0) return true;
+      return false;
+    });
     e.push_back("HOME=" + home(run).string());
     e.push_back("QUENLOFT_KEINE_UPDATES=1");
+    e.insert(e.end(), extra_env.begin(), extra_env.end());
     return e;
   }
 
   platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
     return gui::testing::on_display(x.display, std::move(argv));
+  }
+
+  // Focuses `window` and gives it xdotool's `args` (keys, typing).
+  bool to_window(const std::string& window, std::vector<std::string> args) const {
+    args.insert(args.begin(), "xdotool");
+    return tool({"xdotool", "windowfocus", "--sync", window}) && tool(std::move(args));
   }
 
   // The window's top-left corner on the screen.
@@ -44,9 +135,211 @@ class ProgramOnXvfb : public ::testing::Test {
     return gui::Vec2{at->first, at->second};
   }
 
+  // Starts the program and waits for its window titled `title`; on a busy
+  // server a first start whose window never shows is ended and tried once
+  // more.
+  std::string start_program(const std::vector<std::string>& argv, const std::string& run, const std::string& title) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const pid_t pid = gui::testing::spawn(argv, env(run));
+      if (pid <= 0) continue;
+      spawned.push_back(pid);
+      if (std::string id = gui::testing::wait_for_window_titled(x.display, title, 90); !id.empty()) {
+        last_pid = pid;
+        return id;
+      }
+      ::kill(pid, SIGKILL);
+      gui::testing::wait_for(pid, 30);
+    }
+    return {};
+  }
+  void stop_program() {
+    if (last_pid <= 0) return;
+    ::kill(last_pid, SIGTERM);
+    if (!gui::testing::wait_for(last_pid, 30)) ::kill(last_pid, SIGKILL);
+    last_pid = 0;
+  }
+
+  // --- The window's pixels, raw RGB: stable bytes to compare.
+
+  std::string grab(gui::Vec2 at) {
+    const auto raw = dir.path() / "grab.rgb";
+    std::filesystem::remove(raw);
+    auto r = tool({"import", "-window", "root", "-crop", crop(window_, at), "+repage", "-depth", "8",
+                   "rgb:" + raw.string()});
+    if (!r || r->exit_code != 0) return {};
+    return read_bytes(raw);
+  }
+
+  // The window at `at` once it is placed and drawn: its picture holds still.
+  std::optional<gui::Vec2> placed(const std::string& window, std::string& picture) {
+    std::optional<gui::Vec2> at;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline) {
+      at = origin(window);
+      if (at) {
+        std::string now = grab(*at);
+        if (!now.empty() && now == picture) break;
+        picture = std::move(now);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return at;
+  }
+
+  // Points at `screen` (and clicks unless `hover_only`, then rests the
+  // pointer at `rest_after_click` so the control's hover look does not
+  // stay), then waits until the window at `at` differs from `before` and
+  // holds still (a blinking caret never does: then the latest picture). A
+  // click that shows nothing for 20 s is given again, as a person would; a
+  // hover, nudged for a fresh motion event.
+  std::string act_and_settle(gui::Vec2 screen, gui::Vec2 at, const std::string& before, const std::string& what,
+                             bool hover_only = false) {
+    std::string last = before;
+    for (int attempt = 0; attempt < 4 && (last == before || last.empty()); ++attempt) {
+      std::vector<std::string> argv = {"xdotool", "mousemove", std::to_string(int(screen.x)),
+                                       std::to_string(int(screen.y))};
+      if (!hover_only) argv.insert(argv.end(), {"click", "1"});
+      EXPECT_TRUE(tool(argv));
+      if (!hover_only) {
+        EXPECT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at.x + rest_after_click.x)),
+                          std::to_string(int(at.y + rest_after_click.y))}));
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(attempt == 3 ? 30 : 20);
+      do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        last = grab(at);
+      } while ((last == before || last.empty()) && std::chrono::steady_clock::now() < deadline);
+      if (hover_only && (last == before || last.empty())) tool({"xdotool", "mousemove_relative", "--", "1", "1"});
+    }
+    if (last == before || last.empty()) {
+      ADD_FAILURE() << what << ": the screen did not change";
+      return last;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::string now = grab(at);
+      if (now == last) break;
+      last = std::move(now);
+    }
+    return last;
+  }
+
+  // Keeps the window's raw pixels as the PNG `name`.
+  void keep(const std::string& pixels, const std::string& name) {
+    const auto raw = dir.path() / "keep.rgb";
+    {
+      std::ofstream out(raw, std::ios::binary);
+      out << pixels;
+    }
+    const auto png = dir.path() / "keep.png";
+    const std::string size = std::to_string(int(window_.x)) + "x" + std::to_string(int(window_.y));
+    auto r = tool({"convert", "-size", size, "-depth", "8", "rgb:" + raw.string(), png.string()});
+    ASSERT_TRUE(r && r->exit_code == 0) << name;
+    keep(png, name);
+  }
+
+  // --- The whole screen, PNG files.
+
+  std::filesystem::path grab() {
+    const auto shot = dir.path() / ("grab-" + std::to_string(++grabs) + ".png");
+    EXPECT_TRUE(tool({"import", "-window", "root", shot.string()}));
+    return shot;
+  }
+
+  // The number of pixels that differ between two pictures (a little colour
+  // noise forgiven); none when they could not be compared.
+  std::optional<long> differing(const std::filesystem::path& a, const std::filesystem::path& b) {
+    auto r = tool({"compare", "-metric", "AE", "-fuzz", "2%", a.string(), b.string(), "null:"});
+    if (!r || r->exit_code < 0 || r->exit_code > 1) return std::nullopt;
+    try {
+      return std::stol(r->err);
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+
+  // Waits until the screen differs from `before` (unless `must_change` is
+  // false or there is no `before`) and then holds still for four pictures in
+  // a row (about a second); returns the last picture. Pictures are compared
+  // by their bytes, or with `compare` where `fuzzy` is set.
+  std::filesystem::path settled_after(const std::filesystem::path& before, bool must_change = true) {
+    const auto same = [&](const std::filesystem::path& a, const std::filesystem::path& b) {
+      if (fuzzy) return differing(a, b) == 0;
+      return read_bytes(a) == read_bytes(b);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    std::filesystem::path last;
+    bool changed = !must_change || before.empty();
+    int same_in_row = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto p = grab();
+      if (!changed) changed = !same(before, p);
+      same_in_row = !last.empty() && same(last, p) ? same_in_row + 1 : 0;
+      if (!last.empty()) std::filesystem::remove(last);
+      last = p;
+      if (changed && same_in_row >= 3) return p;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ADD_FAILURE() << "the screen did not " << (changed ? "settle" : "change");
+    return last;
+  }
+
+  // A step: the action, then the screen once it has shown its effect.
+  template <class Act>
+  std::filesystem::path step(const Act& act, bool must_change = true) {
+    const auto before = grab();
+    act();
+    return settled_after(before, must_change);
+  }
+
+  void click_at(gui::Vec2 p, int button = 1) {
+    ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(p.x)), std::to_string(int(p.y)), "click",
+                      std::to_string(button)}));
+  }
+
+  // --- Pictures kept for a person to look at.
+
+  static std::filesystem::path artefacts() {
+    return std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_ui";
+  }
+
+  void keep(const std::filesystem::path& shot, const std::string& name) {
+    EXPECT_TRUE(gui::testing::keep_artefact(shot, artefacts(), name)) << name;
+  }
+
+  // The screen (or the `size` of it at `at`) once the next frames are drawn,
+  // kept as `name`.
+  void screenshot(const std::string& name, std::optional<gui::Vec2> at = std::nullopt,
+                  std::optional<gui::Vec2> size = std::nullopt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const auto shot = dir.path() / "shot.png";
+    std::vector<std::string> argv = {"import", "-window", "root"};
+    if (at) argv.insert(argv.end(), {"-crop", crop(size.value_or(window_), *at), "+repage"});
+    argv.push_back(shot.string());
+    auto r = tool(argv);
+    ASSERT_TRUE(r && r->exit_code == 0) << name;
+    keep(shot, name);
+  }
+
   gui::testing::Xvfb x;
   platform::TempFolder dir;
   std::vector<pid_t> spawned;
+  std::vector<std::string> extra_env;
+  pid_t last_pid = 0;
+  int grabs = 0;
+  gui::Vec2 rest_after_click{700, 880};  // in the window, where the pointer rests
+  bool fuzzy = false;
+
+ private:
+  static std::string crop(gui::Vec2 size, gui::Vec2 at) {
+    return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + "+" + std::to_string(int(at.x)) + "+" +
+           std::to_string(int(at.y));
+  }
+
+  std::string name_;
+  gui::Vec2 window_;
+  std::vector<const char*> tools_;
 };
 
 }  // namespace lumivo_ui::test

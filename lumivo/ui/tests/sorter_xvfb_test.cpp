@@ -7,26 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include <signal.h>
-
 #include "lumivo/edit/prefs.hpp"
-#include "lumivo/model/file/native.hpp"
-#include "lumivo/model/templates.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
-#include "shared/gui/tests/xvfb_support.hpp"
-#include "shared/gui/tests/xvfb_windows.hpp"
-#include "shared/platform/files.hpp"
 
 namespace lumivo_ui {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace gui::testing;
-using Clock = std::chrono::steady_clock;
 
 constexpr gui::Vec2 kWindow{1360, 860};
 
@@ -49,94 +38,13 @@ lumivo_model::Deck four_slides() {
 
 class LumivoSorterXvfb : public test::ProgramOnXvfb {
  public:
-  void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import", "compare"})
-      if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed; the real-display test is skipped";
-    ASSERT_TRUE(x.start("1600x1000x24")) << "Xvfb did not start";
-    dir = std::move(*platform::make_temp_folder("lumivo-sorter-xvfb-"));
-    auto bytes = lumivo_model::save_native(four_slides());
-    ASSERT_TRUE(bytes);
-    ASSERT_TRUE(platform::replace_file(
-        deck_file(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  }
-  void TearDown() override {
-    ProgramOnXvfb::TearDown();
-    lumivo_app::set_ui_language(lumivo_app::kGerman);
-  }
-
-  fs::path deck_file() const { return dir.path() / "Bericht.lumivo"; }
-
-  fs::path grab() {
-    const fs::path shot = dir.path() / ("grab-" + std::to_string(++grabs) + ".png");
-    EXPECT_TRUE(tool({"import", "-window", "root", shot.string()}));
-    return shot;
-  }
-  // The number of pixels that differ between two pictures (a little colour
-  // noise forgiven); none when they could not be compared.
-  std::optional<long> differing(const fs::path& a, const fs::path& b) {
-    auto r = tool({"compare", "-metric", "AE", "-fuzz", "2%", a.string(), b.string(), "null:"});
-    if (!r || r->exit_code < 0 || r->exit_code > 1) return std::nullopt;
-    try {
-      return std::stol(r->err);
-    } catch (...) {
-      return std::nullopt;
-    }
-  }
-  // Waits until the screen differs from `before` (unless `before` is empty)
-  // and then holds still for three more pictures; returns the last one.
-  // Generous: the machine may be busy.
-  fs::path settled_after(const fs::path& before) {
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
-    fs::path last;
-    bool changed = before.empty();
-    int same = 0;
-    while (Clock::now() < deadline) {
-      const fs::path p = grab();
-      if (!changed) changed = differing(before, p).value_or(1) > 0;
-      same = !last.empty() && differing(last, p) == 0 ? same + 1 : 0;
-      if (!last.empty()) fs::remove(last);
-      last = p;
-      if (changed && same >= 3) return p;
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    ADD_FAILURE() << "the screen did not " << (changed ? "settle" : "change");
-    return last;
-  }
-
-  void keep(const fs::path& shot, const std::string& name) {
-    EXPECT_TRUE(keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_ui", name)) << name;
-  }
-
-  // Starts the program on the deck; a first start whose window never shows
-  // on a busy server is ended and tried once more.
-  std::string start_program(const std::string& run) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      const pid_t pid = spawn({LUMIVO_PROGRAM, deck_file().string()}, env(run));
-      if (pid <= 0) continue;
-      spawned.push_back(pid);
-      if (std::string id = wait_for_window_titled(x.display, "Bericht", 90); !id.empty()) {
-        last_pid = pid;
-        return id;
-      }
-      ::kill(pid, SIGKILL);
-      wait_for(pid, 30);
-    }
-    return {};
-  }
-  void stop_program() {
-    if (last_pid <= 0) return;
-    ::kill(last_pid, SIGTERM);
-    if (!wait_for(last_pid, 30)) ::kill(last_pid, SIGKILL);
-    last_pid = 0;
-  }
+  LumivoSorterXvfb() : ProgramOnXvfb("sorter", kWindow, {"compare"}) { fuzzy = true; }
+  std::optional<lumivo_model::Deck> sample() const override { return four_slides(); }
 
   void xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     ASSERT_TRUE(tool(std::move(args)));
   }
-
-  int grabs = 0;
-  pid_t last_pid = 0;
 };
 
 TEST_F(LumivoSorterXvfb, SorterAndBackByDoubleClickLightAndDarkGermanAndEnglish) {
@@ -147,19 +55,14 @@ TEST_F(LumivoSorterXvfb, SorterAndBackByDoubleClickLightAndDarkGermanAndEnglish)
   for (const auto& look : looks) {
     const std::string run = look.code + (look.dark ? "-dunkel" : "-hell") + "-sortierung";
     SCOPED_TRACE(run);
-    lumivo_edit::Prefs prefs;
-    prefs.lang = look.code;
-    prefs.appearance = look.dark ? lumivo_edit::Appearance::Dark : lumivo_edit::Appearance::Light;
-    prefs.asked_layout = true;
+    lumivo_edit::Prefs prefs = test::look_prefs(look.code, look.dark);
     prefs.ribbon = true;
-    const std::string settings = lumivo_edit::serialize_prefs(prefs);
-    fs::create_directories(home(run) / ".config" / "Lumivo");
-    ASSERT_TRUE(platform::replace_file(home(run) / ".config" / "Lumivo" / "einstellungen.json", settings));
+    const std::string settings = write_prefs(run, prefs);
 
     // The headless twin tells where things are and what they did.
     test::UiWindow twin(kWindow, {deck_file()}, settings);
     twin.frames(4);
-    const std::string window = start_program(run);
+    const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
     ASSERT_FALSE(window.empty()) << "no window";
     const auto at = origin(window);
     ASSERT_TRUE(at);

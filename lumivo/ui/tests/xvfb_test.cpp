@@ -6,22 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include <signal.h>
-#include <sys/wait.h>
-
 #include "lumivo/edit/prefs.hpp"
-#include "lumivo/model/file/native.hpp"
-#include "lumivo/model/templates.hpp"
 #include "lumivo/ui/ribbon/frame.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
-#include "shared/gui/tests/xvfb_support.hpp"
-#include "shared/gui/tests/xvfb_windows.hpp"
-#include "shared/platform/files.hpp"
-#include "shared/platform/process.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -31,17 +19,10 @@ using namespace gui::testing;
 
 constexpr gui::Vec2 kWindow{1360, 860};
 
-fs::path artefacts() {
-  fs::path out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_ui";
-  fs::create_directories(out);
-  return out;
-}
-
 // Slide 1: title and subtitle; slide 2: a table over the middle of the
 // slide; slide 3: a chart there.
 lumivo_model::Deck sample_deck() {
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
-  deck.slides[0].shapes[0].text->set_text_keep_styles("Quartalsbericht");
+  lumivo_model::Deck deck = test::titled_deck();
   const lumivo_model::Rect middle{deck.width * 0.2f, deck.height * 0.2f, deck.width * 0.6f, deck.height * 0.6f};
   for (int i = 0; i < 2; ++i) {
     lumivo_model::Slide slide;
@@ -77,38 +58,14 @@ struct Shot {
 
 class LumivoUiXvfb : public test::ProgramOnXvfb {
  protected:
-  void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-      if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed; the real-display test is skipped";
-    ASSERT_TRUE(x.start("1600x1000x24")) << "Xvfb did not start";
-    dir = std::move(*platform::make_temp_folder("lumivo-ui-xvfb-"));
-    auto bytes = lumivo_model::save_native(sample_deck());
-    ASSERT_TRUE(bytes);
-    ASSERT_TRUE(platform::replace_file(
-        deck_file(), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  }
-
-  fs::path deck_file() const { return dir.path() / "Bericht.lumivo"; }
-
-  std::string wait_for_window(const std::string& title) {
-    if (std::string id = gui::testing::wait_for_window_titled(x.display, title); !id.empty()) return id;
-    return {};
-  }
+  LumivoUiXvfb() : ProgramOnXvfb("ui", kWindow) {}
+  std::optional<lumivo_model::Deck> sample() const override { return sample_deck(); }
 
   void click(gui::Vec2 at) {
     ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at.x)), std::to_string(int(at.y)), "click", "1"}));
     // Away from the controls, so no hover colour is in the picture.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at.x)), "990"}));
-  }
-
-  void screenshot(const std::string& name, gui::Vec2 at) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the next frame is on screen
-    const fs::path shot = artefacts() / name;
-    fs::remove(shot);
-    const std::string crop = std::to_string(int(kWindow.x)) + "x" + std::to_string(int(kWindow.y)) + "+" +
-                             std::to_string(int(at.x)) + "+" + std::to_string(int(at.y));
-    EXPECT_TRUE(tool({"import", "-window", "root", "-crop", crop, "+repage", shot.string()})) << name;
   }
 };
 
@@ -127,23 +84,14 @@ TEST_F(LumivoUiXvfb, EveryTabLightAndDarkInFourLanguages) {
   for (const auto& look : languages) {
     for (bool dark : {false, true}) {
       const std::string run = look.code + (dark ? "-dunkel" : "-hell");
-      lumivo_edit::Prefs prefs;
-      prefs.lang = look.code;
-      prefs.appearance = dark ? lumivo_edit::Appearance::Dark : lumivo_edit::Appearance::Light;
-      prefs.asked_layout = true;
-      const std::string settings = lumivo_edit::serialize_prefs(prefs);
-      fs::create_directories(home(run) / ".config" / "Lumivo");
-      ASSERT_TRUE(platform::replace_file(home(run) / ".config" / "Lumivo" / "einstellungen.json", settings));
+      const std::string settings = write_prefs(run, test::look_prefs(look.code, dark));
 
       // The same window laid out headless tells where each control is.
       test::UiWindow layout(kWindow, {deck_file()}, settings);
       layout.frames(4);
       ASSERT_EQ(layout.app->doc.deck.slides.size(), 3u) << "the headless window opened the deck";
 
-      const pid_t pid = spawn({LUMIVO_PROGRAM, deck_file().string()}, env(run));
-      ASSERT_GT(pid, 0);
-      spawned.push_back(pid);
-      const std::string window = wait_for_window("Bericht");
+      const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
       ASSERT_FALSE(window.empty()) << "no window for " << run;
       std::this_thread::sleep_for(std::chrono::seconds(2));
       const auto at = origin(window);
@@ -189,8 +137,7 @@ TEST_F(LumivoUiXvfb, EveryTabLightAndDarkInFourLanguages) {
       std::this_thread::sleep_for(std::chrono::milliseconds(900));
       screenshot(run + "-Statusleiste.png", *at);
 
-      ::kill(pid, SIGTERM);
-      wait_for(pid, 20);
+      stop_program();
       lumivo_app::set_ui_language(lumivo_app::kGerman);
     }
   }
@@ -225,23 +172,14 @@ TEST_F(LumivoUiXvfb, NarrowWindowScrollsTheGroupRow) {
   EXPECT_LT(after->rect->min.x, before) << "the row moved left";
 
   // The same on the real display, for a person to look at.
-  const pid_t pid = spawn({LUMIVO_PROGRAM, deck_file().string()}, env("schmal"));
-  ASSERT_GT(pid, 0);
-  spawned.push_back(pid);
-  const std::string window = wait_for_window("Bericht");
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "schmal", "Bericht");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(tool({"xdotool", "windowsize", "--sync", window, "900", "560"}));
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const auto at = origin(window);
   ASSERT_TRUE(at);
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  const fs::path shot = artefacts() / "de-hell-schmal.png";
-  fs::remove(shot);
-  EXPECT_TRUE(tool({"import", "-window", "root", "-crop",
-                    "900x560+" + std::to_string(int(at->x)) + "+" + std::to_string(int(at->y)), "+repage",
-                    shot.string()}));
-  ::kill(pid, SIGTERM);
-  wait_for(pid, 20);
+  screenshot("de-hell-schmal.png", *at, gui::Vec2{900, 560});
+  stop_program();
 }
 
 }  // namespace
