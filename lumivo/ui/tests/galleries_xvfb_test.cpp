@@ -16,9 +16,6 @@
 namespace lumivo_ui {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace gui::testing;
-
 constexpr gui::Vec2 kWindow{1360, 900};
 
 class LumivoGalleriesXvfb : public test::ProgramOnXvfb {

@@ -15,9 +15,7 @@
 namespace lumivo_ui {
 namespace {
 
-namespace fs = std::filesystem;
 namespace lm = lumivo_model;
-using namespace gui::testing;
 
 constexpr gui::Vec2 kWindow{1360, 900};
 

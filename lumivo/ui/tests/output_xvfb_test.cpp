@@ -12,7 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace gui::testing;
 
 class LumivoOutputXvfb : public lumivo_ui::test::ProgramOnXvfb {
  protected:

@@ -14,9 +14,6 @@
 namespace lumivo_ui {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace gui::testing;
-
 constexpr gui::Vec2 kWindow{1360, 860};
 
 // Slide 1: title and subtitle; slide 2: a table over the middle of the
