@@ -27,17 +27,14 @@ struct LanguageScope {
 
 std::size_t placeholders(std::string_view s) {
   std::size_t n = 0;
-  for (std::size_t at = s.find("{}"); at != std::string_view::npos;
-       at = s.find("{}", at + 2))
-    ++n;
+  for (std::size_t at = s.find("{}"); at != std::string_view::npos; at = s.find("{}", at + 2)) ++n;
   return n;
 }
 
 TEST(LumivoTranslate, ContextKeysAndMisses) {
   EXPECT_EQ(translate(kGerman, "F|Fett"), "F");
   EXPECT_EQ(translate(kGerman, "Abbrechen"), "Abbrechen");
-  EXPECT_EQ(translate(kGerman, "Foo|Bar"), "Foo|Bar")
-      << "an unknown key comes back whole";
+  EXPECT_EQ(translate(kGerman, "Foo|Bar"), "Foo|Bar") << "an unknown key comes back whole";
   EXPECT_EQ(translate(kEnglish, "F|Fett"), "B");
   EXPECT_EQ(translate(kEnglish, "K|Kursiv"), "I");
   EXPECT_EQ(translate(kTurkish, "K|Kursiv"), "T");
@@ -51,18 +48,16 @@ TEST(LumivoTranslate, ContextKeysAndMisses) {
   EXPECT_EQ(translate(kEnglish, "{} (Kopie)"), "{} (Copy)");
 }
 
-// The canvas asks for the prompts of empty placeholders in the window's
-// language.
+// The canvas asks for the prompts of empty placeholders in the window's language.
 TEST(LumivoTranslate, PlaceholderPromptsFollowTheLanguage) {
-  const std::pair<lumivo_model::PhKind, std::string_view> cases[] = {
-      {lumivo_model::PhKind::CenterTitle, "Click to add title"},
-      {lumivo_model::PhKind::Subtitle, "Click to add subtitle"},
-      {lumivo_model::PhKind::Picture, "Click the icon to add a picture"},
-      {lumivo_model::PhKind::Footer, "Click to add text"}};
+  using lumivo_model::PhKind;
+  const std::pair<PhKind, std::string_view> cases[] = {{PhKind::CenterTitle, "Click to add title"},
+                                                       {PhKind::Subtitle, "Click to add subtitle"},
+                                                       {PhKind::Picture, "Click the icon to add a picture"},
+                                                       {PhKind::Footer, "Click to add text"}};
   test::Window w;
   LanguageScope scope(kEnglish);
-  for (const auto &[kind, english] : cases)
-    EXPECT_EQ(lumivo_canvas::placeholder_prompt(*w.app, kind), english);
+  for (const auto& [kind, english] : cases) EXPECT_EQ(lumivo_canvas::placeholder_prompt(*w.app, kind), english);
 }
 
 TEST(LumivoTranslate, ByteAboveThreeReadsAsGerman) {
@@ -77,7 +72,7 @@ TEST(LumivoTranslate, ByteAboveThreeReadsAsGerman) {
 
 TEST(LumivoTranslationTable, KeysUniqueAndPlaceholdersKept) {
   std::set<std::string_view> keys;
-  for (const auto &row : translation_table()) {
+  for (const auto& row : translation_table()) {
     EXPECT_TRUE(keys.insert(row.de).second) << "duplicate key " << row.de;
     EXPECT_FALSE(row.en.empty() || row.tr.empty() || row.pl.empty()) << row.de;
     const auto n = placeholders(row.de);
@@ -95,43 +90,30 @@ TEST(LumivoTranslationTable, EveryLiteralOfTheSourcesHasARow) {
     int skip_literals;  // literals before the text (the id of a menu entry)
     bool skip_argument; // one argument before the text (fill(host, "...")
   };
-  const Call calls[] = {
-      {"translate(", 0, false},  {"translate_fill(", 0, false},
-      {"show_toast(", 0, false}, {"fill(", 0, true},
-      {"sub(", 0, false},        {"de(", 1, false}};
+  const Call calls[] = {{"translate(", 0, false}, {"translate_fill(", 0, false}, {"show_toast(", 0, false},
+                        {"fill(", 0, true},       {"sub(", 0, false},           {"de(", 1, false}};
   std::size_t checked = 0;
-  for (const auto &entry : fs::recursive_directory_iterator(
-           fs::path(QUENLOFT_SOURCE_DIR) / "lumivo")) {
-    const fs::path &p = entry.path();
-    if (p.extension() != ".cpp" && p.extension() != ".hpp")
-      continue;
-    if (p.string().find("/tests/") != std::string::npos ||
-        p.string().find("/fuzz/") != std::string::npos)
-      continue;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo")) {
+    const fs::path& p = entry.path();
+    if (p.extension() != ".cpp" && p.extension() != ".hpp") continue;
+    if (p.string().find("/tests/") != std::string::npos || p.string().find("/fuzz/") != std::string::npos) continue;
     std::ifstream in(p);
     std::stringstream buf;
     buf << in.rdbuf();
     const std::string src = buf.str();
-    for (const Call &c : calls) {
-      for (std::size_t at = src.find(c.name); at != std::string::npos;
-           at = src.find(c.name, at + 1)) {
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(src[at - 1])) ||
-                       src[at - 1] == '_'))
-          continue;
+    for (const Call& c : calls) {
+      for (std::size_t at = src.find(c.name); at != std::string::npos; at = src.find(c.name, at + 1)) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(src[at - 1])) || src[at - 1] == '_')) continue;
         std::size_t i = at + c.name.size();
         auto skip_space = [&] {
-          while (i < src.size() &&
-                 std::isspace(static_cast<unsigned char>(src[i])))
-            ++i;
+          while (i < src.size() && std::isspace(static_cast<unsigned char>(src[i]))) ++i;
         };
-        auto read_literal = [&](std::string &out) {
+        auto read_literal = [&](std::string& out) {
           skip_space();
-          if (i >= src.size() || src[i] != '"')
-            return false;
+          if (i >= src.size() || src[i] != '"') return false;
           ++i;
           while (i < src.size() && src[i] != '"') {
-            if (src[i] == '\\' && i + 1 < src.size())
-              ++i;
+            if (src[i] == '\\' && i + 1 < src.size()) ++i;
             out += src[i++];
           }
           ++i;
@@ -139,11 +121,8 @@ TEST(LumivoTranslationTable, EveryLiteralOfTheSourcesHasARow) {
         };
         skip_space();
         if (c.skip_argument) {
-          while (i < src.size() && src[i] != ',' && src[i] != ')' &&
-                 src[i] != '"')
-            ++i;
-          if (i >= src.size() || src[i] != ',')
-            continue;
+          while (i < src.size() && src[i] != ',' && src[i] != ')' && src[i] != '"') ++i;
+          if (i >= src.size() || src[i] != ',') continue;
           ++i;
         }
         bool ok = true;
@@ -154,8 +133,7 @@ TEST(LumivoTranslationTable, EveryLiteralOfTheSourcesHasARow) {
           ok = ok && i < src.size() && src[i] == ',';
           ++i;
         }
-        if (!ok)
-          continue;
+        if (!ok) continue;
         std::string literal, piece;
         bool any = false;
         while (read_literal(piece)) {
@@ -163,11 +141,9 @@ TEST(LumivoTranslationTable, EveryLiteralOfTheSourcesHasARow) {
           piece.clear();
           any = true;
         }
-        if (!any)
-          continue;
+        if (!any) continue;
         ++checked;
-        EXPECT_TRUE(is_translation_key(literal))
-            << p.filename() << ": \"" << literal << "\" has no translation";
+        EXPECT_TRUE(is_translation_key(literal)) << p.filename() << ": \"" << literal << "\" has no translation";
       }
     }
   }
@@ -177,8 +153,7 @@ TEST(LumivoTranslationTable, EveryLiteralOfTheSourcesHasARow) {
 TEST(LumivoFillPlaceholdersThroughTranslate, TranslatedTemplates) {
   LanguageScope scope(kEnglish);
   EXPECT_EQ(translate_fill("Folie {} von {}", {"3", "12"}), "Slide 3 of 12");
-  EXPECT_EQ(translate_fill("„{}“ lässt sich nicht öffnen.", {"a.lumivo"}),
-            "“a.lumivo” cannot be opened.");
+  EXPECT_EQ(translate_fill("„{}“ lässt sich nicht öffnen.", {"a.lumivo"}), "“a.lumivo” cannot be opened.");
 }
 
 TEST(LumivoFormatDecimal, LanguagesAndRounding) {
@@ -186,31 +161,24 @@ TEST(LumivoFormatDecimal, LanguagesAndRounding) {
   EXPECT_EQ(format_decimal(kTurkish, 2.5, 1), "2,5");
   EXPECT_EQ(format_decimal(kPolish, 2.5, 1), "2,5");
   EXPECT_EQ(format_decimal(kEnglish, 2.5, 1), "2.5");
-  EXPECT_EQ(format_decimal(kEnglish, 0.25, 1), "0.2")
-      << "ties to even on the exact value";
-  EXPECT_EQ(format_decimal(kEnglish, 0.35, 1), "0.3")
-      << "0.35 is below the tie in binary";
-  EXPECT_EQ(format_decimal(kEnglish, -1234567.891, 2), "-1234567.89")
-      << "no grouping";
+  EXPECT_EQ(format_decimal(kEnglish, 0.25, 1), "0.2") << "ties to even on the exact value";
+  EXPECT_EQ(format_decimal(kEnglish, 0.35, 1), "0.3") << "0.35 is below the tie in binary";
+  EXPECT_EQ(format_decimal(kEnglish, -1234567.891, 2), "-1234567.89") << "no grouping";
   EXPECT_EQ(format_decimal(kEnglish, 7, 0), "7");
 }
 
 // Against Python's Decimal(x).quantize(..., ROUND_HALF_EVEN) on random doubles.
 TEST(LumivoFormatDecimal, AgreesWithPythonDecimal) {
-  if (!fs::exists("/usr/bin/python3"))
-    GTEST_SKIP() << "python3 is not installed";
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
   auto dir = platform::make_temp_folder("lumivo-decimal-");
   ASSERT_TRUE(dir);
   std::mt19937_64 rng(20241128);
   std::uniform_real_distribution<double> unit(-1, 1);
   std::uniform_int_distribution<int> exponent(-8, 12), decimals(0, 6);
-  std::vector<std::pair<double, int>> cases = {
-      {0.25, 1}, {0.125, 2}, {2.5, 0}, {3.5, 0}, {-0.05, 1}, {1e15 + 0.5, 0}};
-  for (int i = 0; i < 400; ++i)
-    cases.emplace_back(unit(rng) * std::pow(10.0, exponent(rng)),
-                       decimals(rng));
+  std::vector<std::pair<double, int>> cases = {{0.25, 1}, {0.125, 2}, {2.5, 0}, {3.5, 0}, {-0.05, 1}, {1e15 + 0.5, 0}};
+  for (int i = 0; i < 400; ++i) cases.emplace_back(unit(rng) * std::pow(10.0, exponent(rng)), decimals(rng));
   std::string input;
-  for (const auto &[v, d] : cases) {
+  for (const auto& [v, d] : cases) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%a %d\n", v, d);
     input += buf;
@@ -224,19 +192,15 @@ TEST(LumivoFormatDecimal, AgreesWithPythonDecimal) {
       "  c.prec = 400\n"
       "  for line in open(sys.argv[1]):\n"
       "    v, d = line.split()\n"
-      "    q = Decimal(float.fromhex(v)).quantize(Decimal(1).scaleb(-int(d)), "
-      "rounding=ROUND_HALF_EVEN)\n"
+      "    q = Decimal(float.fromhex(v)).quantize(Decimal(1).scaleb(-int(d)), rounding=ROUND_HALF_EVEN)\n"
       "    print(format(q, 'f'))\n";
-  auto run =
-      platform::run_program({"/usr/bin/python3", "-c", script, in.string()});
-  ASSERT_TRUE(run && run->exit_code == 0)
-      << (run ? run->err : run.error().message);
+  auto run = platform::run_program({"/usr/bin/python3", "-c", script, in.string()});
+  ASSERT_TRUE(run && run->exit_code == 0) << (run ? run->err : run.error().message);
   std::istringstream lines(run->out);
   std::string expected;
-  for (const auto &[v, d] : cases) {
+  for (const auto& [v, d] : cases) {
     ASSERT_TRUE(std::getline(lines, expected));
-    EXPECT_EQ(format_decimal(kEnglish, v, unsigned(d)), expected)
-        << v << " with " << d;
+    EXPECT_EQ(format_decimal(kEnglish, v, unsigned(d)), expected) << v << " with " << d;
     std::string german = expected;
     std::replace(german.begin(), german.end(), '.', ',');
     EXPECT_EQ(format_decimal(kGerman, v, unsigned(d)), german);
@@ -263,14 +227,12 @@ TEST(LumivoFormatGroupedInteger, Separators) {
   EXPECT_EQ(format_grouped_integer(kGerman, -1234567), "-1.234.567");
   EXPECT_EQ(format_grouped_integer(kEnglish, 12345), "12,345");
   EXPECT_EQ(format_grouped_integer(kPolish, 12345), "12\u00A0345");
-  EXPECT_EQ(format_grouped_integer(kEnglish, INT64_MIN),
-            "-9,223,372,036,854,775,808");
+  EXPECT_EQ(format_grouped_integer(kEnglish, INT64_MIN), "-9,223,372,036,854,775,808");
   EXPECT_EQ(format_grouped_integer(kTurkish, 0), "0");
 }
 
 TEST(LumivoTranslateNumbered, KeepsTheNumber) {
-  EXPECT_EQ(translate_numbered("Rechteck 3"), "Rechteck 3")
-      << "German unchanged";
+  EXPECT_EQ(translate_numbered("Rechteck 3"), "Rechteck 3") << "German unchanged";
   LanguageScope scope(kEnglish);
   EXPECT_EQ(translate_numbered("Rechteck 3"), "Rectangle 3");
   EXPECT_EQ(translate_numbered("Rechteck 3a"), "Rechteck 3a");
@@ -279,22 +241,18 @@ TEST(LumivoTranslateNumbered, KeepsTheNumber) {
 }
 
 TEST(LumivoSmallTexts, PercentModifiersDates) {
-  EXPECT_EQ(percent_text(),
-            std::make_pair(std::string_view(""), std::string_view(" %")));
+  EXPECT_EQ(percent_text(), std::make_pair(std::string_view(""), std::string_view(" %")));
   {
     LanguageScope scope(kTurkish);
-    EXPECT_EQ(percent_text(),
-              std::make_pair(std::string_view("%"), std::string_view("")));
-    EXPECT_EQ(modifier_names(), std::make_pair(std::string_view("Ctrl+"),
-                                               std::string_view("Shift+")));
+    EXPECT_EQ(percent_text(), std::make_pair(std::string_view("%"), std::string_view("")));
+    EXPECT_EQ(modifier_names(), std::make_pair(std::string_view("Ctrl+"), std::string_view("Shift+")));
     EXPECT_EQ(date_text("2024", "05", "03"), "03.05.2024");
   }
   {
     LanguageScope scope(kEnglish);
     EXPECT_EQ(percent_text().second, "%");
     EXPECT_EQ(date_text("2024", "05", "03"), "03/05/2024");
-    EXPECT_EQ(account_message("No connection to Talvo."),
-              "No connection to Talvo.");
+    EXPECT_EQ(account_message("No connection to Talvo."), "No connection to Talvo.");
     EXPECT_EQ(account_message("Anything else"), "Anything else");
   }
 }
@@ -304,11 +262,10 @@ TEST(LumivoUiLanguageForCode, CodesThenEnvironment) {
   EXPECT_EQ(ui_language_for_code("pl-PL"), kPolish);
   EXPECT_EQ(ui_language_for_code("de_DE.UTF-8"), kGerman);
   ::setenv("TALVO_SPRACHE", "en", 1);
-  EXPECT_EQ(ui_language_for_code("xx"), kEnglish)
-      << "an unknown code follows the environment";
+  EXPECT_EQ(ui_language_for_code("xx"), kEnglish) << "an unknown code follows the environment";
   EXPECT_EQ(ui_language_for_code(std::nullopt), kEnglish);
   ::unsetenv("TALVO_SPRACHE");
 }
 
-} // namespace
-} // namespace lumivo_app
+}  // namespace
+}  // namespace lumivo_app

@@ -259,17 +259,19 @@ class ProgramOnXvfb : public ::testing::Test {
     }
   }
 
-  // Waits until the screen differs from `before` (unless `must_change` is
-  // false or there is no `before`) and then holds still for four pictures in
-  // a row (about a second); returns the last picture. Pictures are compared
-  // by their bytes, or with `compare` where `fuzzy` is set.
-  std::filesystem::path settled_after(const std::filesystem::path& before, bool must_change = true) {
+  // The settled picture after `before`; none when nothing changed within
+  // `change_seconds` (`last` keeps the latest picture then). A screen that
+  // changed but never holds still within 90 s is a failure.
+  std::optional<std::filesystem::path> settle(const std::filesystem::path& before, bool must_change,
+                                              int change_seconds, std::filesystem::path& last) {
     const auto same = [&](const std::filesystem::path& a, const std::filesystem::path& b) {
       if (fuzzy) return differing(a, b) == 0;
       return read_bytes(a) == read_bytes(b);
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    std::filesystem::path last;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(90);
+    if (!last.empty()) std::filesystem::remove(last);
+    last.clear();
     bool changed = !must_change || before.empty();
     int same_in_row = 0;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -279,9 +281,35 @@ class ProgramOnXvfb : public ::testing::Test {
       if (!last.empty()) std::filesystem::remove(last);
       last = p;
       if (changed && same_in_row >= 3) return p;
+      if (!changed && std::chrono::steady_clock::now() > start + std::chrono::seconds(change_seconds))
+        return std::nullopt;
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
-    ADD_FAILURE() << "the screen did not " << (changed ? "settle" : "change");
+    if (changed) ADD_FAILURE() << "the screen did not settle";
+    return changed ? std::optional(last) : std::nullopt;
+  }
+
+  // Waits until the screen differs from `before` (unless `must_change` is
+  // false or there is no `before`) and then holds still for four pictures in
+  // a row (about a second); returns the last picture. Pictures are compared
+  // by their bytes, or with `compare` where `fuzzy` is set.
+  std::filesystem::path settled_after(const std::filesystem::path& before, bool must_change = true) {
+    std::filesystem::path last;
+    if (auto p = settle(before, must_change, 90, last)) return *p;
+    ADD_FAILURE() << "the screen did not change";
+    return last;
+  }
+
+  // An action that a busy machine may have lost (nothing changes for 20 s)
+  // is given again, as a person would; `act` is told which attempt it is.
+  template <class Act>
+  std::filesystem::path settled_after_retrying(const Act& act, const std::filesystem::path& before) {
+    std::filesystem::path last;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      act(attempt);
+      if (auto p = settle(before, true, attempt == 2 ? 90 : 20, last)) return *p;
+    }
+    ADD_FAILURE() << "the screen did not change";
     return last;
   }
 

@@ -99,29 +99,25 @@ TEST_F(LumivoSorterXvfb, SorterAndBackByDoubleClickLightAndDarkGermanAndEnglish)
     const fs::path opened = settled_after({});
     keep(opened, run + "-normal.png");
     // Slide 3 made current in the navigator: the normal view to come back to.
-    click(tile(2), 1);
-    const fs::path on_third = settled_after(opened);
+    const gui::Vec2 in_navigator = tile(2);
+    const fs::path on_third =
+        settled_after_retrying([&](int attempt) { click(in_navigator, 1, attempt == 0); }, opened);
     ASSERT_EQ(lumivo_edit::current_slide_index(*twin.app), 2u);
 
     // The status bar's view button switches to the sorter.
     twin.frames(1);
     const auto button = twin.find(gui::Role::Button, tr("Foliensortierung"));
     ASSERT_TRUE(button && button->rect);
-    click(button->rect->center(), 1);
+    const fs::path sorter =
+        settled_after_retrying([&](int attempt) { click(button->rect->center(), 1, attempt == 0); }, on_third);
     ASSERT_TRUE(twin.app->sorter_view);
-    const fs::path sorter = settled_after(on_third);
     keep(sorter, run + ".png");
 
     // A double click on the third tile: the normal view on that slide, as it
     // was before. A double click the busy machine split into two clicks
-    // leaves the sorter showing; it is given once more.
+    // leaves the sorter showing; it is given again.
     const gui::Vec2 third = tile(2);
-    fs::path back;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      click(third, 2, attempt == 0);
-      back = settled_after(sorter);
-      if (differing(back, on_third).value_or(-1) == 0) break;
-    }
+    const fs::path back = settled_after_retrying([&](int attempt) { click(third, 2, attempt == 0); }, sorter);
     EXPECT_FALSE(twin.app->sorter_view);
     EXPECT_EQ(lumivo_edit::current_slide_index(*twin.app), 2u);
     EXPECT_EQ(differing(back, on_third), 0) << "the normal view on the third slide";
