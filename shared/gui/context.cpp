@@ -459,6 +459,9 @@ void Context::start_imgui(Viewport& vp) {
   feed.insert(feed.end(), vp.input.events.begin(), vp.input.events.end());
   bool key_changed[512] = {};
   bool button_changed[kPointerButtonCount] = {};
+  // The window system counts clicks by when they happened; ImGui counts by
+  // frame times, which a slow frame stretches past its double-click limit.
+  int press_count[kPointerButtonCount] = {};
   auto set_mods = [&](const Modifiers& m) {
     io.KeyCtrl = m.ctrl;
     io.KeyShift = m.shift;
@@ -493,6 +496,7 @@ void Context::start_imgui(Viewport& vp) {
         io.MousePos = ImVec2(b->pos.x, b->pos.y);
         io.MouseDown[bi] = b->pressed;
         button_changed[bi] = true;
+        if (b->pressed) press_count[bi] = b->click_count;
         set_mods(b->modifiers);
       }
     } else if (std::holds_alternative<PointerGoneEvent>(e)) {
@@ -508,6 +512,11 @@ void Context::start_imgui(Viewport& vp) {
   vp.imgui_backlog.assign(std::make_move_iterator(feed.begin() + std::ptrdiff_t(i)),
                           std::make_move_iterator(feed.end()));
   ImGui::NewFrame();
+  for (int b = 0; b < kPointerButtonCount && b < int(IM_ARRAYSIZE(io.MouseClickedCount)); ++b)
+    if (io.MouseClicked[b] && press_count[b] > io.MouseClickedCount[b]) {
+      io.MouseClickedCount[b] = io.MouseClickedLastCount[b] = ImU16(press_count[b]);
+      io.MouseDoubleClicked[b] = press_count[b] == 2;
+    }
 }
 
 void Context::show_viewport_deferred(ViewportId id, const ViewportBuilder& builder,

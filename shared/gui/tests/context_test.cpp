@@ -270,6 +270,41 @@ TEST(Context, QuickClickReachesImGuiAcrossTwoFrames) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A double click counted by the window system stays one however slowly the
+// frames between its presses were drawn.
+TEST(Context, ADoubleClickSurvivesSlowFrames) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  int doubles = 0;
+  app.on_update = [&](Frame& f) {
+    f.ui();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(300, 300));
+    ImGui::Begin("w", nullptr, ImGuiWindowFlags_NoTitleBar);
+    ImGui::SetCursorScreenPos(ImVec2(20, 20));
+    ImGui::InvisibleButton("tile", ImVec2(100, 40));
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) ++doubles;
+    ImGui::End();
+  };
+  const auto slow_frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      hb->advance(0.4);
+      ctx->run_once(app, false);
+    }
+  };
+  slow_frames(1);
+  hb->click(kRootViewport, {50, 40}, PointerButton::Primary, 1);
+  hb->click(kRootViewport, {50, 40}, PointerButton::Primary, 2);
+  slow_frames(6);
+  EXPECT_EQ(doubles, 1);
+  hb->click(kRootViewport, {50, 40}, PointerButton::Primary, 1);
+  slow_frames(3);
+  hb->click(kRootViewport, {50, 40}, PointerButton::Primary, 1);
+  slow_frames(3);
+  EXPECT_EQ(doubles, 1) << "two single clicks far apart stay single";
+}
+
 TEST(Context, WindowCommandsUpdateWhatTheFrameReports) {
   auto ctx = make_headless();
   TestApp app;
