@@ -250,20 +250,27 @@ TEST(Context, TextInputWithEmojiArrivesWhole) {
   EXPECT_EQ(got, text);
 }
 
-TEST(Context, QuickClickReachesImGuiAcrossTwoFrames) {
-  auto ctx = make_headless();
-  auto* hb = ctx->headless_backend();
-  TestApp app;
-  int clicks = 0;
-  app.on_update = [&](Frame& f) {
+// A frame with one ImGui window whose item, drawn by `item`, sits at (20, 20).
+std::function<void(Frame&)> in_window(std::function<void()> item) {
+  return [item = std::move(item)](Frame& f) {
     f.ui();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(300, 300));
     ImGui::Begin("w", nullptr, ImGuiWindowFlags_NoTitleBar);
     ImGui::SetCursorScreenPos(ImVec2(20, 20));
-    if (ImGui::Button("Press", ImVec2(100, 40))) ++clicks;
+    item();
     ImGui::End();
   };
+}
+
+TEST(Context, QuickClickReachesImGuiAcrossTwoFrames) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  int clicks = 0;
+  app.on_update = in_window([&] {
+    if (ImGui::Button("Press", ImVec2(100, 40))) ++clicks;
+  });
   ctx->run_once(app, false);
   hb->click(kRootViewport, {50, 40});  // down and up in one frame
   for (int i = 0; i < 4; ++i) ctx->run_once(app, false);
@@ -277,16 +284,10 @@ TEST(Context, ADoubleClickSurvivesSlowFrames) {
   auto* hb = ctx->headless_backend();
   TestApp app;
   int doubles = 0;
-  app.on_update = [&](Frame& f) {
-    f.ui();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(300, 300));
-    ImGui::Begin("w", nullptr, ImGuiWindowFlags_NoTitleBar);
-    ImGui::SetCursorScreenPos(ImVec2(20, 20));
+  app.on_update = in_window([&] {
     ImGui::InvisibleButton("tile", ImVec2(100, 40));
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) ++doubles;
-    ImGui::End();
-  };
+  });
   const auto slow_frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
       hb->advance(0.4);
