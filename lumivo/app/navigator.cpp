@@ -325,15 +325,15 @@ void slide_sorter_view(App& app, gui::Frame& f, const gui::Rect& area) {
   const ImVec2 top = ImGui::GetCursorScreenPos();
   const float view_min = ImGui::GetWindowPos().y, view_max = view_min + ImGui::GetWindowHeight();
   const std::size_t cols = std::max<std::size_t>(1, std::size_t((area.width() - 2 * margin + gap_x) / (w + gap_x)));
-  for (std::size_t i = 0; i < deck.slides.size(); ++i) {
+  // The interface library draws the tiles; the app alone draws none.
+  const auto& draw_tile = panel_hooks().sorter_tile;
+  for (std::size_t i = 0; draw_tile && i < deck.slides.size(); ++i) {
     const float x = top.x + margin + float(i % cols) * (w + gap_x);
     const float y = top.y + margin + float(i / cols) * (cell_h + gap_y);
     if (y + cell_h < view_min || y > view_max) continue;
     ImGui::SetCursorScreenPos(ImVec2(x, y));
-    // The interface library draws the tiles; the app alone draws none.
-    if (!panel_hooks().sorter_tile) continue;
     SorterTile tile{i, w, app.palette.secondary(), &drag, &targets};
-    panel_hooks().sorter_tile(app, f, tile);
+    draw_tile(app, f, tile);
   }
   const std::size_t rows = (deck.slides.size() + cols - 1) / cols;
   ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 2 * margin + float(rows) * (cell_h + gap_y)));

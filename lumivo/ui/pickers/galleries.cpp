@@ -58,8 +58,9 @@ bool transition_button(gui::Frame& f, const Colors& c, std::uint8_t kind, bool s
   return clicked;
 }
 
-std::optional<lm::TransitionKind> transition_buttons(lumivo_app::App& app, gui::Frame& f, const Colors& c, std::span<const std::uint8_t> kinds,
-                        std::size_t per_row, gui::Vec2 min, float text_pt, bool framed) {
+std::optional<lm::TransitionKind> transition_buttons(lumivo_app::App& app, gui::Frame& f, const Colors& c,
+                                                     std::span<const std::uint8_t> kinds, std::size_t per_row,
+                                                     gui::Vec2 min, float text_pt, bool framed) {
   const lm::TransitionKind current = lumivo_edit::current_slide(app).transition.kind;
   std::optional<lm::TransitionKind> chosen;
   for (std::size_t i = 0; i < kinds.size(); ++i) {

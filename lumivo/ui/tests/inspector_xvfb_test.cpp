@@ -10,7 +10,6 @@
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
-#include "shared/platform/picture.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -22,41 +21,8 @@ constexpr gui::Vec2 kWindow{1360, 900};
 // Slide 1: title and subtitle; slide 2: a table; slide 3: a chart; slide 4:
 // a picture, each over the middle of its slide.
 lm::Deck sample_deck() {
-  lm::Deck deck = test::titled_deck();
+  lm::Deck deck = test::objects_deck(true);
   deck.slides[0].comments.push_back({"Ana", "Bitte die Zahlen prüfen", 0, 0, "2024-03-02T10:00:00Z", {}, false});
-  const lm::Rect middle{deck.width * 0.2f, deck.height * 0.2f, deck.width * 0.6f, deck.height * 0.6f};
-  platform::picture::Image image;
-  image.width = 48;
-  image.height = 32;
-  for (std::uint32_t y = 0; y < image.height; ++y)
-    for (std::uint32_t x = 0; x < image.width; ++x)
-      image.rgba.insert(image.rgba.end(), {std::uint8_t(x * 5), std::uint8_t(90 + y * 4), 200, 255});
-  const std::string media = deck.add_media(*platform::picture::encode_png(image), "png");
-  for (int i = 0; i < 3; ++i) {
-    lm::Slide slide;
-    slide.id = deck.new_id();
-    slide.layout = deck.slides[0].layout;
-    lm::Shape shape;
-    shape.id = deck.new_id();
-    shape.frame = middle;
-    if (i == 0) {
-      lm::Table table;
-      table.cols.assign(3, middle.w / 3);
-      table.rows.assign(3, lm::Row{middle.h / 3, std::vector<lm::Cell>(3)});
-      table.border.color = lm::Color::rgb(90, 90, 90);
-      shape.kind = {table};
-    } else if (i == 1) {
-      lm::Chart chart;
-      chart.categories = {"Q1", "Q2", "Q3"};
-      chart.series = {{"Umsatz", {3, 5, 4}, std::nullopt}};
-      shape.kind = {chart};
-    } else {
-      shape.kind = {lm::KindPicture{media, {}}};
-      shape.name = "Bild 1";
-    }
-    slide.shapes.push_back(shape);
-    deck.slides.push_back(slide);
-  }
   return deck;
 }
 

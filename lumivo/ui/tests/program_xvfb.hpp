@@ -30,6 +30,7 @@
 #include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/gui/types.hpp"
 #include "shared/platform/files.hpp"
+#include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 
 namespace lumivo_ui::test {
@@ -38,6 +39,49 @@ namespace lumivo_ui::test {
 inline lumivo_model::Deck titled_deck(const std::string& title = "Quartalsbericht") {
   lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
   deck.slides[0].shapes[0].text->set_text_keep_styles(title);
+  return deck;
+}
+
+// The titled deck, then a slide each with a table, a chart and (when asked)
+// a picture over the middle of the slide.
+inline lumivo_model::Deck objects_deck(bool picture) {
+  namespace lm = lumivo_model;
+  lm::Deck deck = titled_deck();
+  const lm::Rect middle{deck.width * 0.2f, deck.height * 0.2f, deck.width * 0.6f, deck.height * 0.6f};
+  const auto add = [&](lm::Shape shape) {
+    shape.id = deck.new_id();
+    shape.frame = middle;
+    lm::Slide slide;
+    slide.id = deck.new_id();
+    slide.layout = deck.slides[0].layout;
+    slide.shapes.push_back(std::move(shape));
+    deck.slides.push_back(std::move(slide));
+  };
+  lm::Table table;
+  table.cols.assign(3, middle.w / 3);
+  table.rows.assign(3, lm::Row{middle.h / 3, std::vector<lm::Cell>(3)});
+  table.border.color = lm::Color::rgb(90, 90, 90);
+  lm::Shape with_table;
+  with_table.kind = {table};
+  add(with_table);
+  lm::Chart chart;
+  chart.categories = {"Q1", "Q2", "Q3"};
+  chart.series = {{"Umsatz", {3, 5, 4}, std::nullopt}};
+  lm::Shape with_chart;
+  with_chart.kind = {chart};
+  add(with_chart);
+  if (picture) {
+    platform::picture::Image image;
+    image.width = 48;
+    image.height = 32;
+    for (std::uint32_t y = 0; y < image.height; ++y)
+      for (std::uint32_t x = 0; x < image.width; ++x)
+        image.rgba.insert(image.rgba.end(), {std::uint8_t(x * 5), std::uint8_t(90 + y * 4), 200, 255});
+    lm::Shape with_picture;
+    with_picture.kind = {lm::KindPicture{deck.add_media(*platform::picture::encode_png(image), "png"), {}}};
+    with_picture.name = "Bild 1";
+    add(with_picture);
+  }
   return deck;
 }
 

@@ -16,36 +16,6 @@ namespace {
 
 constexpr gui::Vec2 kWindow{1360, 860};
 
-// Slide 1: title and subtitle; slide 2: a table over the middle of the
-// slide; slide 3: a chart there.
-lumivo_model::Deck sample_deck() {
-  lumivo_model::Deck deck = test::titled_deck();
-  const lumivo_model::Rect middle{deck.width * 0.2f, deck.height * 0.2f, deck.width * 0.6f, deck.height * 0.6f};
-  for (int i = 0; i < 2; ++i) {
-    lumivo_model::Slide slide;
-    slide.id = deck.new_id();
-    slide.layout = deck.slides[0].layout;
-    lumivo_model::Shape shape;
-    shape.id = deck.new_id();
-    shape.frame = middle;
-    if (i == 0) {
-      lumivo_model::Table table;
-      table.cols.assign(3, middle.w / 3);
-      table.rows.assign(3, lumivo_model::Row{middle.h / 3, std::vector<lumivo_model::Cell>(3)});
-      table.border.color = lumivo_model::Color::rgb(90, 90, 90);
-      shape.kind = {table};
-    } else {
-      lumivo_model::Chart chart;
-      chart.categories = {"Q1", "Q2", "Q3"};
-      chart.series = {{"Umsatz", {3, 5, 4}, std::nullopt}};
-      shape.kind = {chart};
-    }
-    slide.shapes.push_back(shape);
-    deck.slides.push_back(slide);
-  }
-  return deck;
-}
-
 struct Shot {
   std::string name;                    // file name part
   std::optional<std::size_t> slide;    // the slide to show first
@@ -56,7 +26,7 @@ struct Shot {
 class LumivoUiXvfb : public test::ProgramOnXvfb {
  protected:
   LumivoUiXvfb() : ProgramOnXvfb("ui", kWindow) {}
-  std::optional<lumivo_model::Deck> sample() const override { return sample_deck(); }
+  std::optional<lumivo_model::Deck> sample() const override { return test::objects_deck(false); }
 
   void click(gui::Vec2 at) {
     ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at.x)), std::to_string(int(at.y)), "click", "1"}));

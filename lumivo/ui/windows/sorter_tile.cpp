@@ -7,6 +7,7 @@
 
 #include "lumivo/edit/state.hpp"
 #include "lumivo/ui/menus/app_menus.hpp"
+#include "lumivo/ui/status_bar.hpp"
 #include "lumivo/ui/texts.hpp"
 #include "lumivo/ui/widgets.hpp"
 
@@ -37,8 +38,7 @@ void sorter_tile(lumivo_app::App& app, gui::Frame& f, lumivo_app::SorterTile& ti
     ImGui::EndPopup();
   }
   lumivo_app::slide_thumbnail(app, f, i, thumb, i == lumivo_edit::current_slide_index(app));
-  f.access().record(gui::Role::Button, tr_fill("Folie {} von {}", {std::to_string(i + 1), std::to_string(deck.slides.size())}),
-                    true, thumb);
+  f.access().record(gui::Role::Button, slide_position_text(i, deck.slides.size()), true, thumb);
 
   // The number, centred under the thumbnail.
   const std::string number = std::to_string(i + 1);
