@@ -360,8 +360,9 @@ struct ClientState {
   // GUI input time `time`: marks changes, picks files, then sends (after the
   // checks), asks before discarding, or closes keeping the draft.
   void apply_compose_requests(const ComposeRequests& requests, double time);
-  // Takes a held send back into a compose state that keeps its client id.
-  void take_back_held_send(std::size_t index);
+  // Takes a held send back into a compose state that keeps its client id,
+  // changed at GUI time `time` (it may never have been saved).
+  void take_back_held_send(std::size_t index, double time);
 
   // ---- settings page (settings_ops.cpp)
   // A fresh page at `tab`, replacing an open one.

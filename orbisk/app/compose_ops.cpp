@@ -324,7 +324,7 @@ void ClientState::apply_compose_requests(const ComposeRequests& r, double time) 
   }
 }
 
-void ClientState::take_back_held_send(std::size_t index) {
+void ClientState::take_back_held_send(std::size_t index, double time) {
   if (index >= held_sends.size()) return;
   HeldSend held = std::move(held_sends[index]);
   held_sends.erase(held_sends.begin() + std::ptrdiff_t(index));
@@ -333,6 +333,10 @@ void ClientState::take_back_held_send(std::size_t index) {
   compose = ComposeState::create(std::move(held.draft), ++compose_counter);
   // The same send: the service recognises it should it arrive twice.
   compose->client_id = std::move(client);
+  // Sent within the autosave pause, the mail exists nowhere but here: it is
+  // an edited mail with a change to save, kept and saved like any other.
+  compose->touched = true;
+  compose->changed_at = time;
 }
 
 }  // namespace orbisk_app

@@ -45,14 +45,9 @@ std::string_view empty_list_text(Lang lang, std::uint8_t filter, std::string_vie
 
 void open_from_list(ClientState& c, const std::string& mailbox_id, const std::string& thread_id,
                     const std::string& folder) {
-  if (c.compose && !c.compose->touched && !c.compose->changed() && !c.compose->changed_at) {
-    // Kept when it exists as a draft somewhere: autosaved or opened from one.
-    const std::string& id = c.compose->draft.id;
-    const bool saved = !id.empty() && std::any_of(c.threads.begin(), c.threads.end(), [&](const auto& t) {
-      return t.draft_id && *t.draft_id == id;
-    });
-    if (!saved) c.compose.reset();
-  }
+  // Only an untouched mail that exists nowhere else is dropped; an edited one
+  // or one saved as a draft (in whatever folder) stays open.
+  if (c.compose && !c.compose->touched && !c.compose->stored && !c.compose->changed()) c.compose.reset();
   c.open_thread(mailbox_id, thread_id, folder);
 }
 

@@ -445,7 +445,7 @@ void toast_stack(ClientState& c, gui::Frame& frame) {
   ImGui::End();
   ImGui::PopStyleVar(4);
 
-  if (clicks.take_back) c.take_back_held_send(*clicks.take_back);
+  if (clicks.take_back) c.take_back_held_send(*clicks.take_back, now);
   if (clicks.undo) c.undo_toast(*clicks.undo);
   if (clicks.dismiss) c.dismiss_toast(*clicks.dismiss);
 }

@@ -327,7 +327,7 @@ TEST(OrbiskCompose, TheUndoHold) {
   f.c().compose_to({{"", "x@y.de"}}, "Hallo");
   const std::string client = f.c().compose->client_id;
   f.requests(1, {.send = true});
-  f.c().take_back_held_send(0);
+  f.c().take_back_held_send(0, f.frame.time);
   ASSERT_TRUE(f.c().compose);
   EXPECT_EQ(f.c().compose->client_id, client);
   EXPECT_TRUE(f.c().held_sends.empty());

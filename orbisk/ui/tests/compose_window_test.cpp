@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "compose_recording.hpp"
+#include "orbisk/ui/message_rows.hpp"
 #include "orbisk/ui/recipient_field.hpp"
 #include "shared/gui/text_edit.hpp"
 
@@ -165,6 +166,56 @@ TEST(ComposeWindow, CtrlEnterSendsFromTheSubjectButNotUnderADialog) {
   EXPECT_FALSE(w.client->compose);
   EXPECT_EQ(w.client->held_sends.size(), 1u);
   EXPECT_EQ(w.client->held_sends[0].draft.subject, "Grüße 😀");
+}
+
+// Sent within the autosave pause and taken back with "Rückgängig": the mail
+// exists nowhere but on screen. However the user leaves it — a click on a
+// conversation, "Neue E-Mail" or closing the window — it ends in the drafts.
+TEST(ComposeWindow, ATakenBackMailReachesTheDraftsHoweverItIsLeft) {
+  for (const std::string way : {"conversation", "new mail", "close"}) {
+    SCOPED_TRACE(way);
+    Window w;
+    w.open_new();
+    w.type("anna@beispiel.de,");
+    gui::focus_text_input(*w.h.ctx, "compose-subject");
+    w.h.frames(1);
+    w.type("Angebot " + way);
+    const std::string id = w.cs().draft.id;
+    ASSERT_TRUE(w.h.click_on(Role::Button, "Senden"));
+    ASSERT_EQ(w.client->held_sends.size(), 1u);
+    const auto before = w.run_jobs();
+    EXPECT_TRUE(std::none_of(before.begin(), before.end(), [](const auto& l) { return l.starts_with("save_draft"); }))
+        << "sent within the pause: never saved";
+    ASSERT_TRUE(w.h.click_on(Role::Button, "Rückgängig"));
+    ASSERT_TRUE(w.client->compose);
+    ASSERT_EQ(w.cs().draft.id, id);
+
+    if (way == "conversation") {
+      const oe::ThreadSummary& t = w.client->threads[1];
+      const auto row = w.h.find(Role::Button, row_sender_text(t, w.client->folder, w.client->lang()) + ": " + t.subject);
+      ASSERT_TRUE(row);
+      w.h.click(row->rect->center());
+      w.h.frames(2);
+      ASSERT_TRUE(w.client->open_conversation);
+      EXPECT_EQ(w.client->open_conversation->thread_id, t.id);
+    } else if (way == "new mail") {
+      ASSERT_TRUE(w.h.click_on(Role::Button, "Neue E-Mail"));
+      ASSERT_TRUE(w.client->compose);
+      EXPECT_NE(w.cs().draft.id, id);
+    } else {
+      w.client->shutdown();
+    }
+    w.h.advance(2.0, 10);
+    const auto calls = w.run_jobs();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "save_draft " + id), calls.end()) << test::joined(calls);
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const auto& l) { return l.starts_with("send "); }));
+    // And the drafts folder lists it.
+    w.client->open_folder(w.client->mailbox_id, "entwuerfe");
+    w.settle();
+    EXPECT_TRUE(std::any_of(w.client->threads.begin(), w.client->threads.end(), [&](const oe::ThreadSummary& t) {
+      return t.draft_id == id && t.subject == "Angebot " + way;
+    }));
+  }
 }
 
 TEST(ComposeWindow, ToolbarMarkupAroundTheSelection) {

@@ -86,12 +86,21 @@ TEST(ListView, AnUntouchedComposeClosesWhenAConversationOpens) {
   Recorded fx;
   auto& c = *fx.client;
   c.compose = orbisk_app::ComposeState::create(oe::Draft{}, 1);
+  c.compose->stored = false;
   open_from_list(c, c.mailbox_id, c.threads[0].id, c.folder);
-  EXPECT_FALSE(c.compose);
+  EXPECT_FALSE(c.compose) << "a new mail nobody wrote in";
   c.compose = orbisk_app::ComposeState::create(oe::Draft{}, 2);
+  c.compose->stored = false;
   c.compose->touched = true;
   open_from_list(c, c.mailbox_id, c.threads[1].id, c.folder);
   EXPECT_TRUE(c.compose) << "an edited one stays";
+  // A draft opened from the drafts folder, untouched, while the inbox shows.
+  oe::Draft server;
+  server.id = "draft-elsewhere";
+  c.compose = orbisk_app::ComposeState::create(server, 3);
+  open_from_list(c, c.mailbox_id, c.threads[2].id, c.folder);
+  ASSERT_TRUE(c.compose) << "a saved draft stays, whatever folder it is in";
+  EXPECT_EQ(c.compose->draft.id, "draft-elsewhere");
 }
 
 TEST(ListView, PointerClicksSelectAndOpen) {
