@@ -223,19 +223,27 @@ bool present(const std::filesystem::path& p) {
   return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
 }
 
-// The slot that belongs to `norm`, or (for writing) the first free one.
+// The slot that belongs to `norm`: the one its side file names, else a file
+// without a side file (written before side files, or when writing the side
+// file failed), else for writing the first free one. Drafts are never left
+// behind in a file nobody reads.
 std::optional<Slot> find_slot(const std::filesystem::path& folder, const std::string& name, const std::string& norm,
                               bool for_write) {
-  std::optional<Slot> free;
+  std::optional<Slot> unowned, free;
   for (int k = 1; k <= kMaxSlots; ++k) {
     Slot s = slot_of(folder, name, k);
     if (auto owner = platform::read_file(s.sidecar, 64 * 1024)) {
       if (*owner == norm) return s;
       continue;
     }
-    if (for_write && !free && !present(s.file) && !present(s.sidecar)) free = s;
+    if (present(s.sidecar)) continue;
+    if (present(s.file)) {
+      if (!unowned) unowned = s;
+    } else if (for_write && !free) {
+      free = s;
+    }
   }
-  return free;
+  return unowned ? unowned : free;
 }
 
 std::vector<Draft> load_locked(std::string_view identity, const std::optional<std::filesystem::path>& data_dir) {
@@ -278,14 +286,15 @@ void save_locked(std::string_view identity, const std::vector<Draft>& drafts,
   }
   platform::ReplaceOptions options;
   options.mode = 0600;  // mail text is private
-  if (!present(slot->sidecar)) {
-    if (auto r = platform::replace_file(slot->sidecar, norm, options); !r) {
-      logger()->warn("{}: {}", slot->sidecar.string(), r.error().message);
-      return;
-    }
-  }
-  if (auto r = platform::replace_file(slot->file, drafts_to_json(drafts), options); !r)
+  if (auto r = platform::replace_file(slot->file, drafts_to_json(drafts), options); !r) {
     logger()->warn("{}: {}", slot->file.string(), r.error().message);
+    return;
+  }
+  // The drafts are safe; a side file that cannot be written leaves the file
+  // unowned, and the next load of this identity still finds it.
+  if (!present(slot->sidecar))
+    if (auto r = platform::replace_file(slot->sidecar, norm, options); !r)
+      logger()->warn("{}: {}", slot->sidecar.string(), r.error().message);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "orbisk/app/tests/harness.hpp"
@@ -75,6 +77,35 @@ TEST(OrbiskDraftFile, AnotherIdentityWithTheSameNameNeverGetsTheDrafts) {
   // Removing one identity's drafts leaves the other's.
   save_local_draft("a_b@x.de", {}, dir.path);
   EXPECT_EQ(load_local_draft("a+b@x.de", dir.path).size(), 1u);
+}
+
+TEST(OrbiskDraftFile, DraftsNeverDependOnTheSideFile) {
+  TempDir dir;
+  // A file whose side file is gone (or was never written) is still read, and
+  // the next save goes into it instead of leaving it behind.
+  save_local_draft("anna@x.de", {testing::draft("old")}, dir.path);
+  const auto folder = dir.path / "drafts";
+  std::filesystem::remove(folder / "anna@x.de.json.identity");
+  ASSERT_EQ(load_local_draft("anna@x.de", dir.path), std::vector<Draft>{testing::draft("old")});
+  save_local_draft("anna@x.de", {testing::draft("old"), testing::draft("new")}, dir.path);
+  EXPECT_EQ(load_local_draft("anna@x.de", dir.path).size(), 2u);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"anna@x.de.json", "anna@x.de.json.identity"})) << "no second file";
+
+  // An identity so long that its side file's name cannot exist: the drafts
+  // are written all the same and read back.
+  const std::string long_identity = std::string(246, 'l') + "@x";
+  const auto name = draft_file_name(long_identity);
+  ASSERT_TRUE(name);
+  ASSERT_LE(name->size(), 255u);
+  ASSERT_GT(name->size() + std::string(".identity").size(), 255u);
+  save_local_draft(long_identity, {testing::draft("kept")}, dir.path);
+  EXPECT_TRUE(std::filesystem::exists(folder / *name));
+  EXPECT_EQ(load_local_draft(long_identity, dir.path), std::vector<Draft>{testing::draft("kept")});
+  save_local_draft(long_identity, {}, dir.path);
+  EXPECT_FALSE(std::filesystem::exists(folder / *name));
 }
 
 TEST(OrbiskDraftFile, ADamagedFileIsMovedAsideNotOverwritten) {
