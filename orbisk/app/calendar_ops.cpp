@@ -68,7 +68,12 @@ void ClientState::calendar_step(int direction) {
 }
 
 void ClientState::show_in_calendar(TimeMs time) {
-  if (auto day = local_date_of(time)) calendar.date = *day;
+  if (auto day = local_date_of(time)) {
+    calendar.date = *day;
+    // The work week has no weekend: a Saturday or Sunday is shown in the
+    // whole week (the preferred view stays as it is).
+    if (calendar.view == CalendarView::WorkWeek && weekday_index(*day) >= 5) calendar.view = CalendarView::Week;
+  }
   calendar.hours_scrolled = false;
   load_calendar_range();
 }

@@ -206,6 +206,25 @@ TEST_F(CalendarOps, NothingLoadsBeforeTheStartDataAndJumpsClearTheScroll) {
   EXPECT_EQ(t.state->prefs.calendar_view, CalendarView::WorkWeek) << "the preferred view stays";
 }
 
+TEST_F(CalendarOps, ShowInCalendarOpensAViewHoldingTheDay) {
+  // 2026-12-19 is a Saturday, 2026-12-20 a Sunday, 2026-12-16 a Wednesday.
+  const LocalDate days[] = {{2026, 12, 19}, {2026, 12, 20}, {2026, 12, 16}};
+  for (auto view : {CalendarView::Day, CalendarView::WorkWeek, CalendarView::Week, CalendarView::Month,
+                    CalendarView::Agenda}) {
+    for (const LocalDate& day : days) {
+      Cal t;
+      t.c().view = view;
+      t.state->show_in_calendar(local_to_ms({day.year, day.month, day.day, 10, 30}).value());
+      const auto [first, count] = visible_range(t.c().date, t.c().view);
+      bool shown = false;
+      for (std::uint32_t i = 0; i < count; ++i) shown = shown || add_days(first, i) == day;
+      EXPECT_TRUE(shown) << int(view) << " " << day.day << " shown from " << first.day << " for " << count;
+      EXPECT_EQ(t.c().view, view == CalendarView::WorkWeek && day.day != 16 ? CalendarView::Week : view);
+      EXPECT_EQ(t.state->prefs.calendar_view, CalendarView::WorkWeek) << "the preferred view stays";
+    }
+  }
+}
+
 TEST_F(CalendarOps, NewEventsPickACalendarAndTheirTimes) {
   {
     // With one writable calendar that is not the main one, and a main one
