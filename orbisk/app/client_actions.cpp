@@ -221,7 +221,10 @@ std::vector<std::string> ClientState::action_targets() const {
     if (open_conversation) return {open_conversation->thread_id};
     return {};
   }
-  return multi_selection;
+  if (!multi_selection.empty() || !open_conversation) return multi_selection;
+  const std::string& open = open_conversation->thread_id;
+  if (std::any_of(threads.begin(), threads.end(), [&](const auto& t) { return t.id == open; })) return {open};
+  return {};
 }
 
 }  // namespace orbisk_app

@@ -254,7 +254,7 @@ void message_row(RowContext& k, const oe::ThreadSummary& t, bool separator, floa
   else if (hovered && !ImGui::IsMouseDown(ImGuiMouseButton_Left))
     ui.set_cursor(gui::CursorIcon::PointingHand);
   gui::AccessNode node{gui::Role::Button, sender + ": " + t.subject, true, row, r.id};
-  node.selected = selected;
+  node.selected = highlighted;
   ui.access().record(std::move(node));
   ImGui::PopID();
   ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + kRowHeight));
@@ -269,8 +269,11 @@ void message_rows(const std::vector<oe::ThreadSummary>& threads, bool headings, 
                   ClientState& c, RowOutputs& out, gui::Frame& ui) {
   ui.ui();
   gui::Context& ctx = ui.context();
-  const std::optional<std::string> open =
-      c.open_conversation ? std::optional(c.open_conversation->thread_id) : std::nullopt;
+  // The open conversation is lit only while nothing is selected: what is
+  // lit is what the shell's actions act on (ClientState::action_targets).
+  const std::optional<std::string> open = c.open_conversation && c.multi_selection.empty()
+                                              ? std::optional(c.open_conversation->thread_id)
+                                              : std::nullopt;
   const auto heads = row_headings(threads, headings, lang, now_ms);
   const auto seps = row_separators(threads, c.multi_selection, open);
   const std::vector<oe::Category> defs = c.categories();

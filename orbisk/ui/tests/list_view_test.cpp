@@ -120,6 +120,51 @@ TEST(ListView, PointerClicksSelectAndOpen) {
   EXPECT_FALSE(row_node(fx, c.threads[0])->selected);
 }
 
+// The deletions among the calls of the queued jobs (opening a conversation
+// also marks it read).
+std::vector<std::string> deletions(Recorded& fx) {
+  std::vector<std::string> out;
+  for (auto& line : fx.run_jobs())
+    if (line.starts_with("action loeschen")) out.push_back(line);
+  return out;
+}
+
+// The rows lit in the list, in list order.
+std::vector<std::string> lit_rows(Recorded& fx) {
+  fx.h.frames(2);
+  std::vector<std::string> out;
+  for (const auto& t : fx.client->threads)
+    if (auto n = row_node(fx, t); n && n->selected) out.push_back(t.id);
+  return out;
+}
+
+TEST(ListView, WhatIsLitIsWhatDeleteRemoves) {
+  Recorded fx(std::make_shared<test::CallLog>(), {}, {1280, 1400});
+  auto& c = *fx.client;
+  // Click, Ctrl+click a second row, Shift+click two rows further.
+  click_row(fx, 1);
+  click_row(fx, 2, gui::Modifiers::from_keys(false, true, false));
+  click_row(fx, 4, gui::Modifiers::from_keys(false, false, true));
+  ASSERT_TRUE(c.open_conversation);
+  EXPECT_EQ(c.open_conversation->thread_id, c.threads[1].id) << "the reading pane stays";
+  const auto lit = lit_rows(fx);
+  EXPECT_EQ(lit, ids_at(fx, {2, 3, 4}));
+  fx.run_jobs();
+  fx.h.key(gui::Key::Delete);
+  EXPECT_EQ(deletions(fx), std::vector<std::string>{"action loeschen " + test::joined(lit)});
+
+  // Ctrl+click takes the open row out of the selection: nothing selected,
+  // the open conversation is lit and is what Delete removes.
+  click_row(fx, 0);
+  click_row(fx, 0, gui::Modifiers::from_keys(false, true, false));
+  EXPECT_TRUE(c.multi_selection.empty());
+  const auto open = lit_rows(fx);
+  EXPECT_EQ(open, ids_at(fx, {0}));
+  fx.run_jobs();
+  fx.h.key(gui::Key::Delete);
+  EXPECT_EQ(deletions(fx), std::vector<std::string>{"action loeschen " + test::joined(open)});
+}
+
 TEST(ListView, HoverButtonsActOnTheirRow) {
   Recorded fx;
   auto& c = *fx.client;
