@@ -110,7 +110,14 @@ std::string date_text(const LocalDate& d) {
   return buf;
 }
 
-std::string date_field_text(TimeMs ms) { return date_text(local_or_now(ms).date()); }
+std::string date_text(const LocalDate& d, Lang lang) {
+  if (lang != Lang::En) return date_text(d);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", d.year, d.month, d.day);
+  return buf;
+}
+
+std::string date_field_text(TimeMs ms, Lang lang) { return date_text(local_or_now(ms).date(), lang); }
 
 std::string time_field_text(TimeMs ms) {
   const oe::LocalDateTime t = local_or_now(ms);
@@ -122,12 +129,12 @@ std::string time_field_text(TimeMs ms) {
 std::string_view times_problem_text(TimesProblem p, Lang lang) {
   switch (p) {
     case TimesProblem::Date:
-      return lang.text("Bitte das Datum als TT.MM.JJJJ angeben.", "Please enter the date as DD.MM.YYYY.");
+      return lang.text("Bitte das Datum als TT.MM.JJJJ angeben.", "Please enter the date as YYYY-MM-DD.");
     case TimesProblem::Time: return lang.text("Bitte die Uhrzeit als HH:MM angeben.", "Please enter the time as HH:MM.");
     case TimesProblem::EndBeforeStart: return lang.text("Das Ende liegt vor dem Beginn.", "The end is before the start.");
     case TimesProblem::SeriesEnd:
       return lang.text("Bitte das Enddatum der Serie als TT.MM.JJJJ angeben.",
-                       "Please enter the end of the series as DD.MM.YYYY.");
+                       "Please enter the end of the series as YYYY-MM-DD.");
   }
   return {};
 }
@@ -210,13 +217,14 @@ std::optional<EventTimes> default_event_times(const LocalDate& date, TimeMs now,
   return EventTimes{*start, *start + 3'600'000};
 }
 
-void fill_editor_texts(EventEditorState& ed) {
+void fill_editor_texts(EventEditorState& ed, Lang lang) {
   const oe::CalendarEvent& e = ed.event;
-  ed.start_date_text = date_field_text(e.start);
-  ed.end_date_text = date_field_text(std::max(e.start, e.end - (e.all_day ? 1 : 0)));
+  ed.start_date_text = date_field_text(e.start, lang);
+  ed.end_date_text = date_field_text(std::max(e.start, e.end - (e.all_day ? 1 : 0)), lang);
   ed.start_time_text = time_field_text(e.start);
   ed.end_time_text = time_field_text(e.end);
-  ed.series_end_text = e.recurrence && e.recurrence->until ? date_field_text(*e.recurrence->until) : std::string();
+  ed.series_end_text =
+      e.recurrence && e.recurrence->until ? date_field_text(*e.recurrence->until, lang) : std::string();
 }
 
 }  // namespace orbisk_app

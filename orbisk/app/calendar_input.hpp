@@ -29,11 +29,14 @@ std::optional<LocalDate> parse_date_text(std::string_view text);
 // A typed time: hour and minute, or a whole hour; none otherwise.
 std::optional<TimeOfDay> parse_time_text(std::string_view text);
 
-// "DD.MM.YYYY" and "HH:MM" of an instant's local date and time; an instant
-// outside the date library's range shows the current local time.
-std::string date_field_text(TimeMs ms);
+// "DD.MM.YYYY" (in English "YYYY-MM-DD") and "HH:MM" of an instant's local
+// date and time; an instant outside the date library's range shows the
+// current local time.
+std::string date_field_text(TimeMs ms, Lang lang);
 std::string time_field_text(TimeMs ms);
+// "DD.MM.YYYY", the date's name in the accessibility tree.
 std::string date_text(const LocalDate& date);
+std::string date_text(const LocalDate& date, Lang lang);
 
 // What is wrong with the editor's times, in the order they are checked.
 enum class TimesProblem : std::uint8_t { Date, Time, EndBeforeStart, SeriesEnd };
@@ -68,6 +71,6 @@ struct EventTimes {
 std::optional<EventTimes> default_event_times(const LocalDate& date, TimeMs now, std::uint32_t day_start);
 
 // The editor's texts for an event as it opens.
-void fill_editor_texts(EventEditorState& editor);
+void fill_editor_texts(EventEditorState& editor, Lang lang);
 
 }  // namespace orbisk_app

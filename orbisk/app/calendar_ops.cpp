@@ -210,7 +210,7 @@ void ClientState::open_event_editor(orbisk_engine::CalendarEvent event) {
   ed.focus_title = event.id.empty();
   ed.opened = event;
   ed.event = std::move(event);
-  fill_editor_texts(ed);
+  fill_editor_texts(ed, lang());
   calendar.editor = std::move(ed);
 }
 

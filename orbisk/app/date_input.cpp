@@ -106,9 +106,10 @@ std::optional<orbisk_engine::TimeMs> parse_date_time_input(std::string_view text
   return orbisk_engine::local_to_ms(t);
 }
 
-std::string date_time_input_text(orbisk_engine::TimeMs ms) {
+std::string date_time_input_text(orbisk_engine::TimeMs ms, Lang lang) {
   const auto t = orbisk_engine::local_datetime_from_ms(ms);
   if (!t) return {};
+  if (lang == Lang::En) return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}", t->year, t->month, t->day, t->hour, t->minute);
   return fmt::format("{:02}.{:02}.{:04} {:02}:{:02}", t->day, t->month, t->year, t->hour, t->minute);
 }
 

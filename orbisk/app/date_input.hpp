@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "orbisk/app/lang.hpp"
 #include "orbisk/engine/model.hpp"
 
 namespace orbisk_app {
@@ -18,7 +19,8 @@ namespace orbisk_app {
 // daylight-saving time moves one hour on.
 std::optional<orbisk_engine::TimeMs> parse_date_time_input(std::string_view text);
 
-// "16.12.2026 09:05" in local time, the form parse_date_time_input reads.
-std::string date_time_input_text(orbisk_engine::TimeMs ms);
+// "16.12.2026 09:05" in local time, in English "2026-12-16 09:05": forms
+// parse_date_time_input reads.
+std::string date_time_input_text(orbisk_engine::TimeMs ms, Lang lang);
 
 }  // namespace orbisk_app

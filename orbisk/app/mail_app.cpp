@@ -94,7 +94,13 @@ std::unique_ptr<MailApp> MailApp::create(gui::Context& ctx, bool demo, MailUi ui
   Prefs prefs;
   std::unique_ptr<orbisk_engine::MailBackend> backend;
   if (demo) {
-    backend = std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create());
+    // The demo keeps no preferences, but speaks the language the user chose
+    // or the environment's.
+    const Prefs saved = load_prefs(mail_data_dir(), lang_of(talvo_konto_ui::language_from_environment()));
+    prefs.lang = saved.lang;
+    prefs.lang_chosen = saved.lang_chosen;
+    app->demo_service_ = orbisk_engine::DemoService::create();
+    backend = std::make_unique<orbisk_engine::DemoBackend>(app->demo_service_);
   } else {
     const auto data_dir = mail_data_dir();
     prefs = load_prefs(data_dir, lang_of(talvo_konto_ui::language_from_environment()));
@@ -108,6 +114,8 @@ std::unique_ptr<MailApp> MailApp::create(gui::Context& ctx, bool demo, MailUi ui
     backend = std::make_unique<orbisk_engine::RestBackend>(orbisk_engine::session_account(started.session));
   }
   app->session_language_ = prefs.lang;
+  app->start_language_ = prefs.lang;
+  app->tell_demo_language();
   app->persist_ = !demo;
   BodyConverter convert = ui.convert_body;
   app->ui_ = std::move(ui);
@@ -123,6 +131,7 @@ void MailApp::logic(gui::Context& ctx) {
   if (client_->prefs.lang != session_language_) {
     session_language_ = client_->prefs.lang;
     if (session_) session_->set_language(session_language_.code());
+    tell_demo_language();
   }
 }
 
@@ -146,11 +155,20 @@ void MailApp::update(gui::Frame& frame) {
   ImGui::End();
 }
 
+void MailApp::tell_demo_language() {
+  if (!demo_service_) return;
+  std::lock_guard g(demo_service_->lock);
+  demo_service_->data.english_texts = session_language_ != Lang::De;
+}
+
 void MailApp::on_exit() {
   if (exited_ || !client_) return;
   exited_ = true;
   client_->shutdown();
-  if (persist_) save_prefs(mail_data_dir(), client_->prefs);
+  if (persist_)
+    save_prefs(mail_data_dir(), client_->prefs);
+  else if (client_->prefs.lang_chosen && client_->prefs.lang != start_language_)
+    save_chosen_language(mail_data_dir(), client_->prefs.lang);
   remove_attachments_temp_dir();
 }
 

@@ -21,6 +21,10 @@ namespace talvo_konto {
 class Session;
 }
 
+namespace orbisk_engine {
+class DemoService;
+}
+
 namespace orbisk_app {
 
 inline constexpr std::string_view kVersionLine = "Orbisk 0.1.0";
@@ -62,6 +66,11 @@ class MailApp final : public gui::App {
   MailUi ui_;
   bool persist_ = false;
   Lang session_language_ = Lang::De;
+  Lang start_language_ = Lang::De;
+  std::shared_ptr<orbisk_engine::DemoService> demo_service_;  // only with --demo
+
+  // The demo service writes its own texts in the interface's language.
+  void tell_demo_language();
   bool exited_ = false;
 };
 

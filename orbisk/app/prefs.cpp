@@ -68,7 +68,7 @@ std::expected<Prefs, std::string> Prefs::from_json(std::string_view bytes) {
   if (!value) return std::unexpected(value.error());
   Prefs p;
   std::uint8_t lang = 0;
-  const std::array<rj::Field, 16> fields = {
+  const std::array<rj::Field, 17> fields = {
       rj::Field{"lang", false,
                 [&lang](const rj::Value& v) -> rj::Read<void> {
                   auto i = rj::read_variant(v, kLangNames);
@@ -91,6 +91,7 @@ std::expected<Prefs, std::string> Prefs::from_json(std::string_view bytes) {
       plain_field("list_width", p.list_width, rj::read_f32),
       plain_field("favorites", p.favorites, read_pairs),
       plain_field("collapsed", p.collapsed, rj::read_text_list),
+      plain_field("lang_chosen", p.lang_chosen, rj::read_bool),
   };
   if (auto r = rj::read_record(*value, fields); !r) return std::unexpected(r.error());
   p.lang = Lang(static_cast<Lang::Value>(lang));
@@ -121,6 +122,7 @@ std::string Prefs::to_json() const {
   w.end_array();
   w.key("collapsed");
   write_text_list(w, collapsed);
+  w.key("lang_chosen").boolean(lang_chosen);
   w.end_object();
   // The calls above always form one value and texts are repaired, so the
   // writer cannot refuse.
@@ -142,9 +144,25 @@ Prefs load_prefs(const std::optional<std::filesystem::path>& data_dir, Lang syst
   auto prefs = Prefs::from_json(*bytes);
   if (!prefs) {
     logger()->info("orbisk: ui.json not used: {}", prefs.error());
-    return Prefs::defaults();
+    return fallback;
   }
+  // A language nobody picked was only written down: the environment decides.
+  if (!prefs->lang_chosen) prefs->lang = system_language;
   return std::move(*prefs);
+}
+
+void save_chosen_language(const std::optional<std::filesystem::path>& data_dir, Lang lang) {
+  if (!data_dir) return;
+  Prefs prefs;
+  if (auto bytes = platform::read_file(*data_dir / "ui.json", kMaxPrefsBytes)) {
+    auto read = Prefs::from_json(*bytes);
+    // A file that cannot be read is left for the normal start to report.
+    if (!read) return;
+    prefs = std::move(*read);
+  }
+  prefs.lang = lang;
+  prefs.lang_chosen = true;
+  save_prefs(data_dir, prefs);
 }
 
 void save_prefs(const std::optional<std::filesystem::path>& data_dir, const Prefs& prefs) {

@@ -36,13 +36,17 @@ struct Prefs {
   float list_width = 380.0f;
   std::vector<std::pair<std::string, std::string>> favorites;  // (mailbox id, folder key)
   std::vector<std::string> collapsed;       // mailbox ids folded in the sidebar
+  // The user picked `lang` (settings or sign-in screen). Until then the
+  // language follows TALVO_SPRACHE and the system at every start, whatever
+  // `lang` the file holds.
+  bool lang_chosen = false;
 
   // The record of the defaults.
   static Prefs defaults() { return {}; }
   // The whole content of the file; any problem rejects all of it (the text
   // says why, for the log).
   static std::expected<Prefs, std::string> from_json(std::string_view bytes);
-  // Two-space indented JSON with all sixteen members in file order.
+  // Two-space indented JSON with all seventeen members in file order.
   std::string to_json() const;
 
   bool operator==(const Prefs&) const = default;
@@ -53,9 +57,15 @@ struct Prefs {
 std::optional<std::filesystem::path> mail_data_dir();
 
 // Start-up: the preferences from "ui.json" in `data_dir` (none: no data
-// folder). A file that cannot be parsed gives the defaults (German); a
-// missing or unreadable one the defaults with `system_language`.
+// folder). A file that cannot be parsed, or a missing or unreadable one,
+// gives the defaults. The language is `system_language` unless the file
+// holds one the user chose.
 Prefs load_prefs(const std::optional<std::filesystem::path>& data_dir, Lang system_language);
+
+// Demo mode keeps no preferences but the language the user chose: this
+// writes `lang` as chosen into "ui.json", leaving every other member as the
+// file holds it.
+void save_chosen_language(const std::optional<std::filesystem::path>& data_dir, Lang lang);
 
 // Exit: writes "ui.json" into `data_dir` (created when missing) through a
 // temporary sibling and a rename. Failures are only logged.

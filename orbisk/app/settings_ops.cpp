@@ -14,7 +14,11 @@ namespace oe = orbisk_engine;
 SettingsState SettingsState::create(const ClientState& c) {
   const oe::Mailbox* box = c.current_mailbox();
   if (!box && c.start_data && !c.start_data->mailboxes.empty()) box = &c.start_data->mailboxes.front();
-  return create(box, c.categories());
+  SettingsState s;
+  s.lang = c.lang();
+  s.categories = c.categories();
+  if (box) s.load_mailbox(*box);
+  return s;
 }
 
 bool SettingsState::save_pending_changes(ClientState& c) {

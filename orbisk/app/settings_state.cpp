@@ -30,8 +30,8 @@ void SettingsState::load_mailbox(const oe::Mailbox& m) {
   signature = m.signature;
   rules = m.rules;
   absence = m.absence;
-  absence_from_text = absence.from ? date_time_input_text(*absence.from) : std::string();
-  absence_until_text = absence.until ? date_time_input_text(*absence.until) : std::string();
+  absence_from_text = absence.from ? date_time_input_text(*absence.from, lang) : std::string();
+  absence_until_text = absence.until ? date_time_input_text(*absence.until, lang) : std::string();
   signature_changed = rules_changed = absence_changed = false;
   editing_rule.reset();
   problem.reset();

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orbisk/app/lang.hpp"
 #include "orbisk/engine/backend.hpp"
 #include "orbisk/engine/model.hpp"
 
@@ -71,6 +72,7 @@ struct SettingsState {
   bool rules_changed = false;
   bool categories_changed = false;
   std::optional<SettingsProblem> problem;  // set when a save was refused
+  Lang lang = Lang::De;  // the interface's language when opened: the form of the date fields
 
   // A fresh page at General: the current mailbox (else the first one) loaded,
   // the account's categories copied, nothing edited.

@@ -75,6 +75,10 @@ struct DemoData {
   std::map<std::pair<std::string, TimeMs>, EventOverride> event_map;
   std::set<std::string> used_client_ids;
   std::uint64_t id_counter = 0;
+  // The texts the service writes into mail itself (the history under an
+  // answer or a forward) in English rather than German; the program sets it
+  // from its interface language.
+  bool english_texts = false;
 
   // The prefix followed by the next counter value ("m17").
   std::string next_id(std::string_view prefix);

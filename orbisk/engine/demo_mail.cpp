@@ -123,8 +123,11 @@ BackendResult<void> DemoBackend::send(const Draft& draft, const std::string& cli
     const Message& r = referenced->message;
     if (m.subject.empty()) m.subject = reply_subject(draft.reference->kind, r.subject);
     if (draft.reference->kind == ReferenceKind::Forward) {
-      body += "\n\n---------- Weitergeleitete Nachricht ----------\nVon: " +
-              (r.from ? r.from->display_text() : std::string()) + "\nBetreff: " + r.subject + "\n\n" + r.text;
+      const bool en = d.english_texts;
+      body += std::string(en ? "\n\n---------- Forwarded message ----------\nFrom: "
+                             : "\n\n---------- Weitergeleitete Nachricht ----------\nVon: ") +
+              (r.from ? r.from->display_text() : std::string()) + (en ? "\nSubject: " : "\nBetreff: ") + r.subject +
+              "\n\n" + r.text;
       if (draft.keep_attachments) {
         for (std::size_t i = 0; i < r.attachments.size(); ++i) {
           if (r.attachments[i].is_inline) continue;
@@ -136,7 +139,7 @@ BackendResult<void> DemoBackend::send(const Draft& draft, const std::string& cli
       }
     } else {
       std::string who = r.from ? (text::has_non_blank(r.from->name) ? r.from->name : r.from->address) : "";
-      body += "\n\n" + who + " schrieb:\n" + quote_lines(r.text);
+      body += "\n\n" + who + (d.english_texts ? " wrote:\n" : " schrieb:\n") + quote_lines(r.text);
       m.thread_id = r.thread_id;
     }
   }

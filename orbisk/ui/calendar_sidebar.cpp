@@ -74,7 +74,7 @@ oe::MailCalendar new_calendar_record(std::size_t existing) {
 orbisk_app::FolderDialog delete_calendar_dialog(const oe::MailCalendar& c, orbisk_app::Lang lang) {
   orbisk_app::FolderDialog::Confirm d;
   d.kind = std::uint8_t(orbisk_app::ConfirmKind::DeleteCalendar);
-  d.title = lang.text_with("Kalender löschen „{}“?", "Delete calendar „{}“?", c.name);
+  d.title = lang.text_with("Kalender löschen „{}“?", "Delete calendar “{}”?", c.name);
   d.body = std::string(lang.text("Alle Termine dieses Kalenders werden gelöscht.", "All events of this calendar are deleted."));
   d.button = std::string(lang.text("Löschen", "Delete"));
   d.target = c.id;

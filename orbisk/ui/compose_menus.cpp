@@ -88,7 +88,7 @@ void send_later_menu(gui::Frame& ui, oa::Lang lang, const std::vector<SnoozeChoi
   field_label(ui, lang.text("Datum und Uhrzeit", "Date and time"));
   // The typed time: taken only when it reads and lies ahead; otherwise the
   // menu stays open with the text as typed.
-  text_field(ui, "send-at", send_at_input, lang.text("TT.MM.JJJJ HH:MM", "DD.MM.YYYY HH:MM"), 150);
+  text_field(ui, "send-at", send_at_input, lang.text("TT.MM.JJJJ HH:MM", "YYYY-MM-DD HH:MM"), 150);
   ImGui::SameLine(0, 8);
   if (button(ui, ButtonKind::selected, kNoIcon, "OK", 30).clicked) {
     if (auto t = oa::parse_date_time_input(send_at_input); t && *t > now) {

@@ -125,10 +125,10 @@ std::string_view save_button_label(const oe::CalendarEvent& e, Lang lang) {
   return lang.text("Speichern und senden", "Save and send");
 }
 
-bool editor_changed(const EventEditorState& ed) {
+bool editor_changed(const EventEditorState& ed, Lang lang) {
   EventEditorState fresh;
   fresh.event = ed.opened;
-  orbisk_app::fill_editor_texts(fresh);
+  orbisk_app::fill_editor_texts(fresh, lang);
   const oe::CalendarEvent& a = ed.event;
   const oe::CalendarEvent& b = ed.opened;
   // The times are compared as typed; the check writes them only on a save.
@@ -147,7 +147,7 @@ namespace {
 
 void date_time_row(gui::Frame& ui, EventEditorState& ed, Lang lang) {
   gui::Context& ctx = ui.context();
-  const std::string_view date_hint = lang.text("TT.MM.JJJJ", "DD.MM.YYYY");
+  const std::string_view date_hint = lang.text("TT.MM.JJJJ", "YYYY-MM-DD");
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
   const gui::TextInputResponse start_date = text_field(ui, kStartDateFieldId, ed.start_date_text, date_hint, 100);
   if (!ed.event.all_day) {
@@ -398,7 +398,7 @@ void event_editor(ClientState& c, gui::Frame& f, const CalendarHooks& hooks) {
     return;
   }
   if (slots.mail_attendees) {
-    if (!editor_changed(e)) return mail_attendees(c, hooks, e.event);
+    if (!editor_changed(e, c.lang())) return mail_attendees(c, hooks, e.event);
     e.confirm_mail = true;
     return;
   }

@@ -39,7 +39,7 @@ std::vector<SelectOption<std::string>> calendar_options(const std::vector<orbisk
 // "Speichern", "Einladung senden" or "Speichern und senden".
 std::string_view save_button_label(const orbisk_engine::CalendarEvent& event, Lang lang);
 // Something was changed since the editor opened.
-bool editor_changed(const orbisk_app::EventEditorState& editor);
+bool editor_changed(const orbisk_app::EventEditorState& editor, Lang lang);
 
 // Field ids.
 inline constexpr std::string_view kTitleFieldId = "event-title";

@@ -31,8 +31,8 @@ void info_row(gui::Frame& ui, std::uint8_t icon, const std::string& text, float 
 
 std::string invitation_time_text(const oe::CalendarEvent& e, orbisk_app::Lang lang) {
   if (e.all_day)
-    return range_text(lang, orbisk_app::date_field_text(e.start),
-                      orbisk_app::date_field_text(std::max(e.start, e.end - 1)));
+    return range_text(lang, orbisk_app::date_field_text(e.start, lang),
+                      orbisk_app::date_field_text(std::max(e.start, e.end - 1), lang));
   const oe::LocalDate day = orbisk_app::local_date_of(e.start).value_or(orbisk_app::local_today());
   return long_date_text(lang, day) + ", " +
          range_text(lang, orbisk_app::time_field_text(e.start), orbisk_app::time_field_text(e.end));

@@ -226,19 +226,25 @@ std::string joined(std::span<const std::string_view> options) {
 
 }  // namespace
 
+void language_switch(oa::ClientState& c, gui::Frame& ui) {
+  static constexpr std::string_view kNames[] = {"Deutsch", "English", "Türkçe", "Polski"};
+  static constexpr Lang kLangs[] = {Lang::De, Lang::En, Lang::Tr, Lang::Pl};
+  oa::Prefs& p = c.prefs;
+  std::optional<std::size_t> at;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (kLangs[i] == p.lang) at = i;
+  if (auto pick = segmented_control(ui, joined(kNames), kNames, at)) {
+    p.lang = kLangs[*pick];
+    p.lang_chosen = true;
+  }
+}
+
 void settings_general_tab(oa::ClientState& c, gui::Frame& ui) {
   const Lang lang = c.lang();
   oa::Prefs& p = c.prefs;
 
   field_label(ui, lang.text("Sprache", "Language"));
-  {
-    static constexpr std::string_view kNames[] = {"Deutsch", "English", "Türkçe", "Polski"};
-    static constexpr Lang kLangs[] = {Lang::De, Lang::En, Lang::Tr, Lang::Pl};
-    std::optional<std::size_t> at;
-    for (std::size_t i = 0; i < 4; ++i)
-      if (kLangs[i] == p.lang) at = i;
-    if (auto pick = segmented_control(ui, joined(kNames), kNames, at)) p.lang = kLangs[*pick];
-  }
+  language_switch(c, ui);
   gap(12);
   field_label(ui, lang.text("Lesebereich", "Reading pane"));
   {
@@ -306,7 +312,7 @@ void settings_absence_tab(oa::ClientState& c, gui::Frame& ui, oa::SettingsState&
     s.absence_changed = true;
   gap(8);
   ImGui::BeginDisabled(!s.absence.enabled);
-  const std::string_view hint = lang.text("TT.MM.JJJJ HH:MM", "DD.MM.YYYY HH:MM");
+  const std::string_view hint = lang.text("TT.MM.JJJJ HH:MM", "YYYY-MM-DD HH:MM");
   const auto date_field = [&](std::string_view label, std::string_view id, std::string& text,
                               oa::SettingsField field) {
     ImGui::BeginGroup();

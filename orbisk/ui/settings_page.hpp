@@ -27,6 +27,9 @@ void settings_page(orbisk_app::ClientState& client, gui::Frame& frame);
 
 // The tab bodies, each 506 wide at the cursor.
 void settings_general_tab(orbisk_app::ClientState& client, gui::Frame& ui);
+// The four languages as a segmented control; a pick is the user's choice.
+// On the general tab and on the sign-in card.
+void language_switch(orbisk_app::ClientState& client, gui::Frame& ui);
 void settings_signature_tab(orbisk_app::ClientState& client, gui::Frame& ui, orbisk_app::SettingsState& settings);
 void settings_absence_tab(orbisk_app::ClientState& client, gui::Frame& ui, orbisk_app::SettingsState& settings);
 // Returns true when the page is to close (a disconnect or the sign-out).

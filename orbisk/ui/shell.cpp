@@ -19,6 +19,7 @@
 #include "orbisk/ui/top_bars.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/talvo-konto-ui/language.hpp"
 
 // Index: [CARDS] the centred card · [SHORTCUTS] · [PAGES] page view and
 // stand-ins · [TOASTS] · [SHOW] the frame order · [ENTRY] mail_ui.
@@ -465,10 +466,18 @@ void Shell::show(ClientState& c, gui::Frame& frame) const {
   if (const auto& link = c.hooks.account_link) {
     if (not_signed_in(link->view())) {
       const AccountView view = link->view();
-      const std::optional<std::string> notice = link->message();
+      // The sign-in reports in English; the card speaks the interface's language.
+      std::optional<std::string> notice = link->message();
+      if (notice) {
+        const auto language =
+            talvo_konto_ui::parse_language_tag(lang.code()).value_or(talvo_konto_ui::Language::German);
+        notice = std::string(talvo_konto_ui::account_tr(language, *notice));
+      }
       std::optional<AccountRequest> request;
       centred_card(frame, 420, [&] {
         sign_in_card_content(frame, 420, view, lang, c.sign_in_email, request, notice);
+        ImGui::Dummy(ImVec2(1, 10));
+        language_switch(c, frame);
       });
       if (request) link->send(std::move(*request));
       return;

@@ -320,7 +320,7 @@ void folder_sidebar(ClientState& c, gui::Frame& ui, const ShellPages& pages) {
               confirm.kind = 1;
               confirm.mailbox_id = mb.id;
               confirm.folder_id = fo.id;
-              confirm.title = lang.text_with("Ordner löschen „{}“?", "Delete folder „{}“?", fo.name);
+              confirm.title = lang.text_with("Ordner löschen „{}“?", "Delete folder “{}”?", fo.name);
               confirm.body = lang.text("Die E-Mails des Ordners kommen in den Papierkorb.",
                                        "The folder's mail goes to the trash.");
               confirm.button = lang.text("Löschen", "Delete");

@@ -194,15 +194,20 @@ TEST_P(NewEventZones, AllDayEventsOverAChangeLastTheirLocalDays) {
   // Opening shows the last day of an all-day event and local clock times.
   EventEditorState opened;
   opened.event = autumn.event;
-  fill_editor_texts(opened);
+  fill_editor_texts(opened, Lang::De);
   EXPECT_EQ(opened.start_date_text, berlin ? "25.10.2026" : "01.11.2026");
   EXPECT_EQ(opened.end_date_text, opened.start_date_text);
   EXPECT_EQ(opened.start_time_text, "00:00");
   opened.event.all_day = false;
   opened.event.start = local_to_ms({2026, 6, 1, 22, 0}).value();
   opened.event.end = local_to_ms({2026, 6, 2, 1, 0}).value();
-  fill_editor_texts(opened);
+  fill_editor_texts(opened, Lang::De);
   EXPECT_EQ(opened.end_date_text, "02.06.2026");
+  EXPECT_EQ(opened.end_time_text, "01:00");
+  // English dates are written year first, and read back.
+  fill_editor_texts(opened, Lang::En);
+  EXPECT_EQ(opened.end_date_text, "2026-06-02");
+  EXPECT_EQ(parse_date_text(opened.end_date_text), (LocalDate{2026, 6, 2}));
   EXPECT_EQ(opened.end_time_text, "01:00");
 }
 

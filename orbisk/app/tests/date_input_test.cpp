@@ -65,8 +65,11 @@ TEST_F(DateInputBerlin, TypedDatesAgainstPython) {
 TEST_F(DateInputBerlin, TheShownFormReadsBack) {
   const auto t = parse_date_time_input("1.1.2027 9:05");
   ASSERT_TRUE(t);
-  EXPECT_EQ(date_time_input_text(*t), "01.01.2027 09:05");
-  EXPECT_EQ(parse_date_time_input(date_time_input_text(*t)), t);
+  EXPECT_EQ(date_time_input_text(*t, Lang::De), "01.01.2027 09:05");
+  EXPECT_EQ(parse_date_time_input(date_time_input_text(*t, Lang::De)), t);
+  EXPECT_EQ(date_time_input_text(*t, Lang::En), "2027-01-01 09:05") << "year first in English";
+  EXPECT_EQ(parse_date_time_input(date_time_input_text(*t, Lang::En)), t);
+  EXPECT_EQ(date_time_input_text(*t, Lang::Pl), "01.01.2027 09:05");
 }
 
 }  // namespace

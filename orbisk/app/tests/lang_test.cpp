@@ -34,7 +34,7 @@ TEST(Lang, KeyedTextsCountsAndPlaceholders) {
   EXPECT_EQ(Lang(Lang::Tr).count_text(3, "Treffer", "hits"), "3 sonuç");
   EXPECT_EQ(Lang(Lang::De).count_text(3, "Treffer", "hits"), "3 Treffer");
   EXPECT_EQ(Lang(Lang::De).text_with("{} und {}", "{} and {}", "A"), "A und {}") << "only the first";
-  EXPECT_EQ(Lang(Lang::Pl).text_with("Ordner löschen „{}“?", "Delete folder „{}“?", "Rechnungen"),
+  EXPECT_EQ(Lang(Lang::Pl).text_with("Ordner löschen „{}“?", "Delete folder “{}”?", "Rechnungen"),
             "Usunąć folder „Rechnungen“?");
 }
 

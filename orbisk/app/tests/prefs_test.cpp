@@ -83,19 +83,42 @@ TEST(OrbiskPrefs, WritesPythonsLayout) {
 TEST(OrbiskPrefs, FileAtStartAndExit) {
   TempDir dir;
   const auto folder = dir.path / "Orbisk";
-  // No file: the system's language; a damaged file: German defaults.
+  // No file or a damaged one: the defaults in the system's language.
   EXPECT_EQ(load_prefs(folder, Lang::Pl).lang, Lang::Pl);
   EXPECT_EQ(load_prefs(std::nullopt, Lang::En).lang, Lang::En);
   Prefs p;
   p.lang = Lang::En;
+  p.lang_chosen = true;
   p.undo_send = 30;
   save_prefs(folder, p);
-  EXPECT_EQ(load_prefs(folder, Lang::Pl), p);
+  EXPECT_EQ(load_prefs(folder, Lang::Pl), p) << "a chosen language stays";
   struct stat st {};
   ASSERT_EQ(stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   testing::write_all(folder / "ui.json", "{\"lang\": \"Xx\"}");
-  EXPECT_EQ(load_prefs(folder, Lang::Pl), Prefs::defaults());
+  Prefs polish = Prefs::defaults();
+  polish.lang = Lang::Pl;
+  EXPECT_EQ(load_prefs(folder, Lang::Pl), polish);
+}
+
+// The first start writes the language down; it is not a choice, so the next
+// start follows TALVO_SPRACHE or the system again.
+TEST(OrbiskPrefs, AWrittenLanguageIsNoChoice) {
+  TempDir dir;
+  const auto folder = dir.path / "Orbisk";
+  save_prefs(folder, load_prefs(folder, Lang::De));
+  EXPECT_EQ(load_prefs(folder, Lang::En).lang, Lang::En);
+  // A file of an earlier version, without the mark.
+  testing::write_all(folder / "ui.json", "{\"lang\": \"De\", \"undo_send\": 5}");
+  const Prefs old = load_prefs(folder, Lang::Tr);
+  EXPECT_EQ(old.lang, Lang::Tr);
+  EXPECT_EQ(old.undo_send, 5u);
+  // Demo mode writes only the chosen language.
+  save_chosen_language(folder, Lang::Pl);
+  const Prefs chosen = load_prefs(folder, Lang::En);
+  EXPECT_EQ(chosen.lang, Lang::Pl);
+  EXPECT_TRUE(chosen.lang_chosen);
+  EXPECT_EQ(chosen.undo_send, 5u) << "the rest as it was";
 }
 
 }  // namespace

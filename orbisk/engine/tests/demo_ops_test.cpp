@@ -133,6 +133,17 @@ TEST_F(DemoTest, SendRepliesAndDeliversOnce) {
   EXPECT_TRUE(stored("m3")->message.answered);
 }
 
+  // With an English interface the service writes its history in English.
+  service->data.english_texts = true;
+  Draft en = draft_to({me}, "", "Thanks!");
+  en.reference = Reference{"m3", ReferenceKind::Reply};
+  ASSERT_TRUE(backend->send(en, "client-2"));
+  EXPECT_NE(msgs[36].message.text.find("Sabine Wendt wrote:\n> Sehr geehrte"), std::string::npos);
+  en.reference = Reference{"m3", ReferenceKind::Forward};
+  ASSERT_TRUE(backend->send(en, "client-3"));
+  EXPECT_NE(msgs.back().message.text.find("---------- Forwarded message ----------\nFrom: "), std::string::npos);
+  EXPECT_EQ(msgs.back().message.text.find("Weitergeleitete"), std::string::npos);
+
 TEST_F(DemoTest, SendRefusalsChangeNothing) {
   Draft d = draft_to({});
   EXPECT_EQ(failure(backend->send(d, "c").error()), "Bitte mindestens eine Adresse unter „An“ angeben.");

@@ -38,6 +38,27 @@ TEST(SignInCard, EnterSendsTheTrimmedAddressAndNeedsAnAtSign) {
   EXPECT_FALSE(fx.client->start_data) << "no start job while signed out";
 }
 
+// The sign-in reports its notices in English; the card shows them in the
+// interface's language, and offers the language itself.
+TEST(SignInCard, NoticesInTheCardsLanguageAndALanguageSwitch) {
+  auto link = std::make_shared<test::FakeLink>(test::signed_out(),
+                                               "No connection. Please check your internet connection.");
+  ShellFixture fx(link);
+  fx.h.frames(3);
+  EXPECT_TRUE(fx.h.find(gui::Role::Label, "Keine Verbindung. Bitte prüfen Sie die Internetverbindung."));
+  EXPECT_FALSE(fx.h.find(gui::Role::Label, "No connection. Please check your internet connection."));
+  EXPECT_TRUE(fx.h.find(gui::Role::RadioButton, "Deutsch [x]"));
+  ASSERT_TRUE(fx.h.click_on(gui::Role::RadioButton, "English"));
+  fx.h.frames(2);
+  EXPECT_EQ(fx.client->prefs.lang, orbisk_app::Lang::En);
+  EXPECT_TRUE(fx.client->prefs.lang_chosen) << "kept as the user's choice";
+  EXPECT_TRUE(fx.h.find(gui::Role::Button, "Continue"));
+  EXPECT_TRUE(fx.h.find(gui::Role::Label, "No connection. Please check your internet connection."));
+  ASSERT_TRUE(fx.h.click_on(gui::Role::RadioButton, "Polski"));
+  fx.h.frames(2);
+  EXPECT_TRUE(fx.h.find(gui::Role::Label, "Brak połączenia. Sprawdź połączenie z internetem."));
+}
+
 TEST(SignInCard, ContinueButtonPostsTheRequest) {
   auto link = std::make_shared<test::FakeLink>(test::signed_out());
   ShellFixture fx(link);
