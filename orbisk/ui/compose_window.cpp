@@ -17,6 +17,7 @@
 #include "orbisk/ui/inputs.hpp"
 #include "orbisk/ui/labels.hpp"
 #include "orbisk/ui/notice_bar.hpp"
+#include "orbisk/ui/overlays.hpp"
 #include "orbisk/ui/recipient_field.hpp"
 #include "orbisk/ui/snooze.hpp"
 #include "orbisk/ui/text.hpp"
@@ -155,6 +156,7 @@ struct Card {
     ImGui::SetCursorScreenPos(ImVec2(p.x + w - 28 - 4 - 28, p.y));
     if (square_icon_button(ui, 7, lang.text("Verwerfen", "Discard"), palette::kDanger, 28).clicked)
       requests.discard = true;
+    keep_clear(ctx(), gui::Rect{{p.x + w - 28 - 4 - 28, p.y}, {p.x + w, p.y + 28}});
     ImGui::SetCursorScreenPos(after);
   }
 
@@ -346,6 +348,8 @@ struct Card {
     if (button(ui, ButtonKind::primary, 4, send_button_label(lang, draft().send_at), 32).clicked) requests.send = true;
     ImGui::SameLine(0, 8);
     Response later = button(ui, ButtonKind::secondary, 23, lang.text("Später senden", "Send later"), 32);
+    // Toasts and reminders stay off the two buttons.
+    keep_clear(ctx(), gui::Rect{{p.x, p.y}, {later.rect.max.x, later.rect.max.y}});
     const bool open = toggle_menu(ui, "compose-send-later", later.clicked);
     popup_menu(ui, "compose-send-later", open, {later.rect.min.x, later.rect.max.y + 4}, [&] {
       send_later_menu(ui, lang, suggestions, draft().send_at, cs().send_at_input, c.now_ms, requests.changed);

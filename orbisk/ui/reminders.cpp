@@ -5,6 +5,7 @@
 
 #include "orbisk/ui/calendar_widgets.hpp"
 #include "orbisk/ui/labels.hpp"
+#include "orbisk/ui/overlays.hpp"
 
 namespace orbisk_ui {
 
@@ -21,7 +22,13 @@ void reminders_popup(orbisk_app::ClientState& c, gui::Frame& f) {
   if (c.reminders.empty()) return;
   f.ui();
   const gui::Rect screen = f.screen_rect();
-  ImGui::SetNextWindowPos(ImVec2(screen.max.x - 20, screen.min.y + 70), ImGuiCond_Always, ImVec2(1, 0));
+  // Top right, unless that covers the buttons of the mail being written.
+  gui::Context& ctx = f.context();
+  gui::Vec2& size = ctx.store().get_or_insert_with<gui::Vec2>(gui::Id::from_text("reminders-size"),
+                                                              [] { return gui::Vec2{328, 120}; });
+  const gui::Vec2 at =
+      clear_position(kept_clear(ctx), {screen.max.x - 20 - size.x, screen.min.y + 70}, size, screen, false);
+  ImGui::SetNextWindowPos(ImVec2(at.x, at.y), ImGuiCond_Always);
   ImGui::SetNextWindowSizeConstraints(ImVec2(328, 0), ImVec2(328, FLT_MAX));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
@@ -34,6 +41,7 @@ void reminders_popup(orbisk_app::ClientState& c, gui::Frame& f) {
   ReminderCardResult result;
   const orbisk_app::Lang lang = c.lang();
   reminder_cards(f, c.reminders.size(), [&](std::size_t i) { reminder_card(c.reminders[i], c.now_ms, lang, i, result, f); });
+  size = {ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
   ImGui::End();
   ImGui::PopStyleVar(3);
   if (result.open) {

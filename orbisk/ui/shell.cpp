@@ -13,6 +13,7 @@
 #include "orbisk/ui/left_column.hpp"
 #include "orbisk/ui/list_view.hpp"
 #include "orbisk/ui/motion.hpp"
+#include "orbisk/ui/overlays.hpp"
 #include "orbisk/ui/settings_page.hpp"
 #include "orbisk/ui/sign_in.hpp"
 #include "orbisk/ui/text.hpp"
@@ -405,8 +406,13 @@ void toast_stack(ClientState& c, gui::Frame& frame) {
   const gui::Rect screen = frame.screen_rect();
   const float f = appear_fraction(ctx, gui::Id::from_text("toasts-in"), 0.22f);
   const float rise = std::isfinite(f) ? (1 - f) * 14 : 0.f;
-  ImGui::SetNextWindowPos(ImVec2((screen.min.x + screen.max.x) / 2 - 190, screen.max.y - 28 + rise), ImGuiCond_Always,
-                          ImVec2(0, 1));
+  // Bottom centre, unless that covers the send buttons of the mail being
+  // written (the stack's height is the last frame's).
+  gui::Vec2& size = ctx.store().get_or_insert_with<gui::Vec2>(gui::Id::from_text("toasts-size"),
+                                                              [] { return gui::Vec2{380, 60}; });
+  const gui::Vec2 at = clear_position(kept_clear(ctx), {(screen.min.x + screen.max.x) / 2 - 190, screen.max.y - 28 - size.y},
+                                      size, screen, true);
+  ImGui::SetNextWindowPos(ImVec2(at.x, at.y + size.y + rise), ImGuiCond_Always, ImVec2(0, 1));
   ImGui::SetNextWindowSizeConstraints(ImVec2(380, 0), ImVec2(380, FLT_MAX));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
@@ -443,6 +449,7 @@ void toast_stack(ClientState& c, gui::Frame& frame) {
     }) : std::function<void(float)>{}, w);
     ImGui::PopID();
   }
+  size = {ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
   ImGui::End();
   ImGui::PopStyleVar(4);
 

@@ -113,8 +113,16 @@ void mail_top_bar_items(ClientState& c, Lang lang, gui::Frame& ui, const gui::Re
   ui.access().record({gui::Role::Label, mail_title(c, lang), true, title, {}});
   float x = title.max.x + 14;
 
-  // 2. Search field.
-  const float width = search_field_width(area.max.x - x);
+  // 2. Search field. It gives way to the buttons right of it: they keep at
+  // least the room of their icons.
+  // "Close search" shows its label only where that leaves the field 160.
+  const bool closing = search_mode(c) || c.searching || !c.search_text.empty();
+  const std::string_view close_label = lang.text("Suche schließen", "Close search");
+  const float actions = 8 + 8 * (28 + 2) + icon_text_button_width(ctx, lang.text("Aktualisieren", "Refresh")) + 2;
+  const float close_full = closing ? icon_text_button_width(ctx, close_label) + 8 : 0;
+  const bool close_labelled = area.max.x - x - actions - close_full >= 160;
+  const float buttons = actions + (closing ? (close_labelled ? close_full : 28 + 8) : 0);
+  const float width = std::max(std::min(search_field_width(area.max.x - x), area.max.x - x - buttons), 120.f);
   if (c.focus_search) {
     gui::focus_text_input(ctx, kSearchBoxId);
     c.focus_search = false;
@@ -132,9 +140,11 @@ void mail_top_bar_items(ClientState& c, Lang lang, gui::Frame& ui, const gui::Re
   x += width + 8;
 
   // 3. Close search.
-  if (search_mode(c) || c.searching || !c.search_text.empty()) {
+  if (closing) {
     ImGui::SetCursorScreenPos(ImVec2(x, cy - 14));
-    if (icon_text_button(ui, 14, lang.text("Suche schließen", "Close search"), palette::kMuted, 28).clicked) {
+    const Response close = close_labelled ? icon_text_button(ui, 14, close_label, palette::kMuted, 28)
+                                          : square_icon_button(ui, 14, close_label, palette::kMuted, 28);
+    if (close.clicked) {
       c.search_text.clear();
       c.search_hits.reset();
       c.searching = false;

@@ -16,6 +16,7 @@
 #include "compose_recording.hpp"
 #include "orbisk/ui/message_rows.hpp"
 #include "orbisk/ui/recipient_field.hpp"
+#include "orbisk/ui/reminders.hpp"
 #include "shared/gui/text_edit.hpp"
 
 namespace orbisk_ui {
@@ -215,6 +216,51 @@ TEST(ComposeWindow, ATakenBackMailReachesTheDraftsHoweverItIsLeft) {
     EXPECT_TRUE(std::any_of(w.client->threads.begin(), w.client->threads.end(), [&](const oe::ThreadSummary& t) {
       return t.draft_id == id && t.subject == "Angebot " + way;
     }));
+  }
+}
+
+bool overlap(const gui::Rect& a, const gui::Rect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// An error toast leaves Send and "Später senden" free, and a reminder the
+// card's close and discard buttons, in the wide window and the smallest.
+TEST(ComposeWindow, ToastsAndRemindersLeaveTheCardsButtonsFree) {
+  for (const gui::Vec2 size : {gui::Vec2{1280, 800}, gui::Vec2{980, 600}}) {
+    SCOPED_TRACE(size.x);
+    Window w({}, size);
+    w.shell.pages.reminders_popup = [](oa::ClientState& c, gui::Frame& f) { reminders_popup(c, f); };
+    w.open_new();
+    w.client->toasts.push_back(oa::MailToast{"Talvo ist gerade nicht erreichbar.", std::nullopt, true, -1});
+    oe::CalendarEvent event;
+    event.id = "e1";
+    event.title = "Baubesprechung";
+    event.start = w.client->now_ms + 5 * 60'000;
+    event.end = event.start + 3'600'000;
+    w.client->reminders.push_back(event);
+    w.h.frames(4);
+    const auto toast = w.h.find(Role::Label, "Talvo ist gerade nicht erreichbar.");
+    ASSERT_TRUE(toast && toast->rect);
+    for (const char* name : {"Senden", "Später senden"}) {
+      const auto b = w.h.find(Role::Button, name);
+      ASSERT_TRUE(b && b->rect) << name;
+      EXPECT_FALSE(overlap(*toast->rect, *b->rect)) << name;
+    }
+    std::vector<gui::Rect> reminder;
+    for (const auto& n : w.h.access().nodes())
+      if (n.rect && (n.name == "Öffnen" || n.name == "Schließen" || n.name == "Baubesprechung")) reminder.push_back(*n.rect);
+    ASSERT_GE(reminder.size(), 2u);
+    for (const char* name : {"Schließen (Entwurf bleibt)", "Verwerfen"}) {
+      const auto b = w.h.find(Role::Button, name);
+      ASSERT_TRUE(b && b->rect) << name;
+      for (const auto& r : reminder) EXPECT_FALSE(overlap(r, *b->rect)) << name;
+    }
+    // And the buttons still work: Send reaches the checks.
+    w.client->toasts.clear();
+    w.h.frames(2);
+    ASSERT_TRUE(w.h.click_on(Role::Button, "Senden"));
+    ASSERT_FALSE(w.client->toasts.empty());
+    EXPECT_EQ(w.client->toasts.back().text, "Bitte mindestens eine Adresse unter „An“ angeben.");
   }
 }
 

@@ -48,6 +48,35 @@ TEST(TopBars, TheToolbarActsOnlyOnASelectionOfTheFolder) {
   EXPECT_FALSE(enabled("Mehr")) << "the drafts folder";
 }
 
+// At the smallest window (980 x 600) the toolbar's buttons stay beside the
+// search field, never on it, with and without an open search.
+TEST(TopBars, AtTheSmallestWindowNoButtonCoversTheSearchField) {
+  Recorded fx(std::make_shared<test::CallLog>(), {}, {980, 600});
+  auto& c = *fx.client;
+  c.multi_selection = {c.threads[0].id};
+  for (const std::string typed : {"", "rechnung"}) {
+    SCOPED_TRACE(typed);
+    c.search_text = typed;
+    fx.h.frames(3);
+    std::optional<gui::Rect> field;
+    for (const auto& n : fx.h.access().nodes())
+      if (n.role == gui::Role::TextInput && n.name.starts_with("Suchen")) field = n.rect;
+    ASSERT_TRUE(field);
+    EXPECT_GE(field->width(), 120.f) << "room to type";
+    std::vector<gui::AccessNode> buttons;
+    for (const auto& n : fx.h.access().nodes()) {
+      if (n.role != gui::Role::Button || !n.rect || n.rect->min.y > field->max.y) continue;
+      if (n.rect->max.x <= field->min.x) continue;  // the column left of the bar
+      EXPECT_GE(n.rect->min.x, field->max.x) << n.name << " lies on the search field";
+      for (const auto& other : buttons)
+        EXPECT_TRUE(n.rect->max.x <= other.rect->min.x || other.rect->max.x <= n.rect->min.x)
+            << n.name << " lies on " << other.name;
+      buttons.push_back(n);
+    }
+    EXPECT_GE(buttons.size(), 9u) << "the eight toolbar buttons and Refresh";
+  }
+}
+
 TEST(TopBars, FlagAndReadLabelsFollowTheSelection) {
   Recorded fx;
   auto& c = *fx.client;
