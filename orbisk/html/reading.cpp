@@ -605,7 +605,11 @@ struct Pane {
     if (has_split) {
       const std::string_view text = v.earlier_shown ? lang.text("Frühere Nachrichten ausblenden", "Hide earlier messages")
                                                     : lang.text("Frühere Nachrichten anzeigen", "Show earlier messages");
+      // Two open messages may carry the same history (the sent copy and the
+      // own copy of one mail): each button is its message's own.
+      ImGui::PushID(m.id.c_str());
       if (ou::button(ui, ou::ButtonKind::quiet, 25, text, 26).clicked) record({ReadingAction::ToggleEarlier{m.id}});
+      ImGui::PopID();
     }
   }
 

@@ -93,6 +93,37 @@ TEST(ReadingPane, ShowsAConversationWithAttachmentsAndEarlierMessages) {
   EXPECT_TRUE(p.h.find(gui::Role::Button, "Frühere Nachrichten ausblenden"));
 }
 
+// The sent copy and the own Cc copy of one answer, both open, both quoting
+// the earlier mail: each has its own button, and each button acts on its own.
+TEST(ReadingPane, TwoCopiesOfOneAnswerHaveTheirOwnEarlierButtons) {
+  PaneFixture p;
+  p.open("t-wendt");
+  auto& messages = p.client->open_conversation->messages;
+  ASSERT_GE(messages.size(), 2u);
+  auto& first = messages.front();
+  first.body = p.last().body;
+  first.display = p.last().display;
+  first.expanded = true;
+  p.h.frames(3);
+  const auto buttons = [&] {
+    std::vector<gui::AccessNode> out;
+    for (const auto& n : p.h.access().nodes())
+      if (n.role == gui::Role::Button && n.name == "Frühere Nachrichten anzeigen") out.push_back(n);
+    return out;
+  };
+  auto both = buttons();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_NE(both[0].id, both[1].id);
+  // The upper one (the second copy lies below the window's edge).
+  p.h.click(both[0].rect->center());
+  EXPECT_TRUE(first.earlier_shown);
+  EXPECT_FALSE(p.last().earlier_shown) << "the other copy stays as it was";
+  p.h.frames(2);
+  both = buttons();
+  ASSERT_EQ(both.size(), 1u) << "the other one still offers its history";
+  EXPECT_TRUE(p.h.find(gui::Role::Button, "Frühere Nachrichten ausblenden"));
+}
+
 TEST(ReadingPane, NoRemotePictureIsRequestedBeforeConsent) {
   PaneFixture p;
   p.open("t-steuer");
