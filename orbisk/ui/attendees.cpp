@@ -101,10 +101,14 @@ void attendee_rows(gui::Frame& ui, orbisk_app::EventEditorState& ed, bool is_new
     ImGui::SetNextWindowSizeConstraints(ImVec2(340, 0), ImVec2(340, FLT_MAX));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
     ImGui::Begin("##attendee-suggestions", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
+                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoBackground);
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    // The card of the address suggestions: paper, shadow and border.
+    popup_card(ui);
     for (std::size_t i = 0; i < ed.suggestions.size(); ++i) {
       ImGui::PushID(int(i));
       if (menu_item(ui, icon_byte(Icon::Person), display_of(ed.suggestions[i].person), false, palette::kInk).clicked)
@@ -113,7 +117,7 @@ void attendee_rows(gui::Frame& ui, orbisk_app::EventEditorState& ed, bool is_new
     }
     pointer_on_list = ImGui::IsWindowHovered();
     ImGui::End();
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar(3);
   } else {
     pointer_on_list = false;
   }

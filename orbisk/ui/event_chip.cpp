@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "orbisk/ui/icons.hpp"
+#include "orbisk/ui/labels.hpp"
 
 namespace orbisk_ui {
 
@@ -28,10 +29,12 @@ void paint_chip_plan(ImDrawList* dl, gui::Context& ctx, const gui::Rect& r, cons
     x -= 14;
   }
   dl->PushClipRect(ImVec2(r.min.x + 2, r.min.y + 1), ImVec2(r.max.x - p.clip_right, r.max.y - 1), true);
+  // A line longer than the chip ends in "…" instead of being cut mid-letter.
+  const float right = r.max.x - p.clip_right;
   for (const ChipLine& line : p.lines) {
     const gui::Vec2 at{r.min.x + line.x, r.min.y + line.y};
-    paint_text(dl, ctx, at, gui::Align::Left, line.centred ? gui::VAlign::Center : gui::VAlign::Top, line.text,
-               line.font, line.colour);
+    auto g = elided_galley(ctx, line.text, line.font, line.colour, right - at.x);
+    paint_galley(dl, ctx, *g, {at.x, line.centred ? at.y - g->size.y / 2 : at.y});
   }
   dl->PopClipRect();
 }

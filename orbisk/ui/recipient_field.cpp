@@ -212,14 +212,7 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoBackground);
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     ImGuiWindow* w = ImGui::GetCurrentWindow();
-    const gui::Rect card{{w->Pos.x, w->Pos.y}, {w->Pos.x + w->Size.x, w->Pos.y + w->Size.y}};
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->PushClipRectFullScreen();
-    paint_shadow(dl, card, 10, shadow_medium());
-    dl->AddRectFilled(ImVec2(card.min.x, card.min.y), ImVec2(card.max.x, card.max.y), col(scoped(palette::kPaper)), 10);
-    dl->AddRect(ImVec2(card.min.x + 0.5f, card.min.y + 0.5f), ImVec2(card.max.x - 0.5f, card.max.y - 0.5f),
-                col(scoped(palette::kHairline)), 9.5f, 0, 1);
-    dl->PopClipRect();
+    popup_card(ui);
     if (auto picked = suggestion_popup(ui, cs.suggestions)) reaction.chosen = std::move(*picked);
     memo.rect = gui::Rect{{w->Pos.x, w->Pos.y}, {w->Pos.x + 340, w->Pos.y + w->Size.y}};
     ImGui::End();

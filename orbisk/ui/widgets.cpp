@@ -173,6 +173,10 @@ Response menu_item(gui::Frame& ui, std::uint8_t icon, std::string_view label, bo
   gui::Context& ctx = ui.context();
   bool enabled = !scope_disabled();
   float width = std::max(ImGui::GetContentRegionAvail().x, 190.f);
+  // In a pop-up menu as wide as the label needs (icon room left, tick room
+  // right): the menu grows to its longest entry rather than cutting it.
+  if (ImGui::GetCurrentWindow()->Flags & ImGuiWindowFlags_Popup)
+    width = std::max(width, 34 + lay_out(ctx, label, regular_font(14), text_colour)->size.x + 28);
   Response r = detail::add_item(ui, label, {width, 30});
   if (detail::visible(r.rect)) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -206,6 +210,17 @@ void menu_separator(gui::Frame& ui) {
   ui.access().record({gui::Role::Separator, {}, true, gui::Rect{{p.x, p.y}, {p.x + width, p.y + 1}}, {}});
 }
 
+void popup_card(gui::Frame& ui) {
+  ImGuiWindow* w = ImGui::GetCurrentWindow();
+  gui::Rect card{{w->Pos.x, w->Pos.y}, {w->Pos.x + w->Size.x, w->Pos.y + w->Size.y}};
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  paint_shadow(dl, card, 11, shadow_medium());
+  dl->PushClipRectFullScreen();
+  rounded(dl, card, 11, palette::kPaper, palette::kHairline);
+  dl->PopClipRect();
+  ui.access().record({gui::Role::Menu, {}, true, card, {}});
+}
+
 namespace {
 
 // A menu's popup as a paper card: `begin` opens the toolkit popup (or not),
@@ -221,15 +236,8 @@ bool menu_card(gui::Frame& ui, const std::function<bool()>& begin, const std::fu
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor(2);
   if (!open) return false;
-  ImGuiWindow* w = ImGui::GetCurrentWindow();
-  gui::Rect card{{w->Pos.x, w->Pos.y}, {w->Pos.x + w->Size.x, w->Pos.y + w->Size.y}};
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  paint_shadow(dl, card, 11, shadow_medium());
-  dl->PushClipRectFullScreen();
-  rounded(dl, card, 11, palette::kPaper, palette::kHairline);
-  dl->PopClipRect();
+  popup_card(ui);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-  ui.access().record({gui::Role::Menu, {}, true, card, {}});
   if (body) body();
   ImGui::PopStyleVar();
   ImGui::EndPopup();

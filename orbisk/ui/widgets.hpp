@@ -61,6 +61,11 @@ void menu_separator(gui::Frame& ui);
 // Toggles `value` when clicked; the response is then marked changed.
 Response checkbox(gui::Frame& ui, bool& value, std::string_view label);
 
+// The paper card with the pop-up shadow and a hairline border behind the
+// current window (menus and suggestion lists); the window draws no
+// background of its own.
+void popup_card(gui::Frame& ui);
+
 // A context menu for the last item: opened by a secondary click on it, drawn
 // as a paper card with the pop-up shadow; `body` adds the entries. Returns
 // true while it is open. A chosen entry should call close_menu().

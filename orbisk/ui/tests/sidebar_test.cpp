@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.hpp"
+#include "orbisk/ui/fonts.hpp"
+#include "orbisk/ui/theme.hpp"
 
 namespace orbisk_ui {
 namespace {
@@ -142,6 +144,24 @@ TEST(Sidebar, ContextMenusByRole) {
   open_menu("Projekte");
   ASSERT_TRUE(fx.h.click_on(gui::Role::MenuItem, "Zu Favoriten hinzufügen"));
   EXPECT_EQ(fx.client->prefs.favorites.back(), (std::pair<std::string, std::string>{"p1", "o-projekte"}));
+}
+
+// Every entry of the German folder menu fits whole: the menu is as wide as
+// its longest label needs (icon room left, tick room right).
+TEST(Sidebar, TheFolderMenuShowsItsLongestEntriesWhole) {
+  Started fx;
+  auto row = fx.h.find(gui::Role::Button, "Gesendet");
+  ASSERT_TRUE(row);
+  fx.h.click(row->rect->center(), gui::PointerButton::Secondary);
+  int entries = 0;
+  for (const auto& n : fx.h.access().nodes()) {
+    if (n.role != gui::Role::MenuItem || !n.rect) continue;
+    ++entries;
+    const float text = lay_out(*fx.h.ctx, n.name, regular_font(14), palette::kInk)->size.x;
+    EXPECT_GE(n.rect->width() - 62, text) << n.name << " is cut";
+  }
+  EXPECT_GE(entries, 2);
+  EXPECT_TRUE(fx.h.find(gui::Role::MenuItem, "Zu Favoriten hinzufügen"));
 }
 
 TEST(Sidebar, MarkAllReadMarksTheLoadedListOrOpensTheFolder) {
