@@ -182,10 +182,18 @@ std::string remote_image_key(std::string_view message_id, std::string_view url) 
   return fmt::format("{}|{}", message_id, url);
 }
 
-std::string data_image_key(std::string_view message_id, std::span<const std::uint8_t> bytes) {
+std::uint64_t picture_digest(std::span<const std::uint8_t> bytes) {
   std::uint64_t h = 0;
   for (std::uint8_t b : bytes) h = h * 131 + b;
-  return fmt::format("{}|data:{}:{}", message_id, bytes.size(), h);
+  return h;
+}
+
+std::string data_image_key(std::string_view message_id, std::size_t size, std::uint64_t digest) {
+  return fmt::format("{}|data:{}:{}", message_id, size, digest);
+}
+
+std::string data_image_key(std::string_view message_id, std::span<const std::uint8_t> bytes) {
+  return data_image_key(message_id, bytes.size(), picture_digest(bytes));
 }
 
 }  // namespace orbisk_app

@@ -21,6 +21,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "orbisk/app/attachments.hpp"
 #include "orbisk/engine/text.hpp"
 #include "orbisk/html/css.hpp"
 #include "orbisk/html/link.hpp"
@@ -639,7 +640,8 @@ void Walk::walk_image(const GumboNode* e, const InheritedStyle& style) {
     if (!base64 || payload.size() > 13'981'019) return;
     auto bytes = decode_base64(payload);
     if (!bytes || bytes->empty() || bytes->size() > 10'485'760) return;
-    source.value = ImageSource::Data{std::string(mime), std::move(*bytes)};
+    const std::uint64_t digest = orbisk_app::picture_digest(*bytes);
+    source.value = ImageSource::Data{std::string(mime), std::move(*bytes), digest};
   } else if (low.starts_with("http://") || low.starts_with("https://")) {
     auto url = sanitize_link_target(address);
     if (!url) return;

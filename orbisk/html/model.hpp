@@ -62,6 +62,7 @@ struct ImageSource {
   struct Data {
     std::string mime;
     std::vector<std::uint8_t> bytes;
+    std::uint64_t digest = 0;  // orbisk_app::picture_digest of the bytes, taken once
     friend bool operator==(const Data&, const Data&) = default;
   };
   // An http or https picture, fetched only after the user agreed.

@@ -223,8 +223,9 @@ std::optional<ImageLookup> resolve_picture(ClientState& c, const MessageView& v,
     return lookup(c.remote_image(orbisk_app::remote_image_key(id, remote->url), id, remote->url));
   }
   const auto& data = std::get<ImageSource::Data>(source.value);
-  // The key hashes every byte: two pictures alike at the start stay apart.
-  return lookup(c.data_image(orbisk_app::data_image_key(id, data.bytes), data.bytes));
+  // The key holds a digest of every byte (two pictures alike at the start
+  // stay apart), taken once when the body was converted, not every frame.
+  return lookup(c.data_image(orbisk_app::data_image_key(id, data.bytes.size(), data.digest), data.bytes));
 }
 
 AttachmentBadge attachment_badge(std::string_view name) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../ui/tests/harness.hpp"
+#include "orbisk/app/attachments.hpp"
 #include "orbisk/engine/demo.hpp"
 #include "orbisk/html/convert.hpp"
 #include "shared/gui/panels.hpp"
@@ -165,6 +166,39 @@ TEST(ReadingPane, PictureConsentCases) {
   ASSERT_TRUE(p.h.click_on(gui::Role::Button, "Immer von diesem Absender"));
   EXPECT_EQ(p.client->prefs.image_senders, std::vector<std::string>{p.last().message.from->address});
   EXPECT_TRUE(p.last().pictures_allowed);
+}
+
+// An embedded picture's cache key is taken once, when the body is converted:
+// the pane never reads the picture's bytes again to find its entry.
+TEST(ReadingPane, AnEmbeddedPictureIsKeyedOnceNotEveryFrame) {
+  PaneFixture p;
+  const std::string thread = p.client->threads.at(0).id;
+  p.open(thread);
+  // "Hallo" as the picture's bytes: never decoded here, only keyed.
+  p.body_html(R"(<p>Bild:</p><img src="data:image/png;base64,SGFsbG8=" alt="Bild">)");
+  auto* model = std::any_cast<BodyModel>(&p.last().display);
+  ASSERT_TRUE(model);
+  ImageSource::Data* data = nullptr;
+  for (auto& b : model->blocks)
+    if (auto* img = std::get_if<BodyBlock::Image>(&b.value))
+      if (auto* d = std::get_if<ImageSource::Data>(&img->source.value)) data = d;
+  ASSERT_TRUE(data);
+  const std::vector<std::uint8_t> hallo = {'H', 'a', 'l', 'l', 'o'};
+  EXPECT_EQ(data->bytes, hallo);
+  EXPECT_EQ(data->digest, orbisk_app::picture_digest(hallo));
+  const auto data_keys = [&] {
+    std::vector<std::string> out;
+    for (const auto& [key, entry] : p.client->image_cache)
+      if (key.find("|data:") != std::string::npos) out.push_back(key);
+    return out;
+  };
+  p.h.frames(2);
+  const std::string key = orbisk_app::data_image_key(p.last().message.id, hallo);
+  EXPECT_EQ(data_keys(), std::vector<std::string>{key});
+  // Were the bytes hashed each frame, changed bytes would make a new entry.
+  data->bytes.back() = 'O';
+  p.h.frames(3);
+  EXPECT_EQ(data_keys(), std::vector<std::string>{key});
 }
 
 TEST(ReadingPane, AttachmentBadges) {
