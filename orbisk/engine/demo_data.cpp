@@ -1,6 +1,8 @@
 // The built-in demo data set: the office of a small construction firm seen by
 // its managing director. Every time is relative to the moment of seeding.
 // All names, firms, streets and addresses are made up (example domains).
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "orbisk/engine/demo.hpp"
@@ -13,10 +15,59 @@ namespace {
 constexpr const char* kFirmDomain = "bau-vogt.example";
 constexpr const char* kProperty = "Lindenstraße 12";
 constexpr const char* kRoofPlan = "Dachaufsicht_Linden12.pdf";
-const Bytes kSamplePdf = [] {
-  const std::string s = "%PDF-1.4\n% Beispiel\n";
-  return Bytes(s.begin(), s.end());
-}();
+
+// A real one-page PDF naming the file, padded with comment lines to exactly
+// `size` bytes, so that a demo attachment opens and is as large as its label.
+Bytes demo_pdf(const std::string& name, std::uint64_t size) {
+  std::string title;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      if ((u & 0xC0) != 0x80) title.push_back('?');  // one mark per character outside ASCII
+    } else if (c == '(' || c == ')' || c == '\\') {
+      title += std::string("\\") + c;
+    } else if (u >= 0x20) {
+      title.push_back(c);
+    }
+  }
+  const std::string page = "BT /F1 18 Tf 72 770 Td (" + title + ") Tj ET\n";
+  const std::string objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
+      "/Contents 5 0 R >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+      "<< /Length " + std::to_string(page.size()) + " >>\nstream\n" + page + "endstream",
+  };
+  std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < std::size(objects); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const auto tail = [&](std::size_t xref_at) {
+    std::string t = "xref\n0 6\n0000000000 65535 f \n";
+    char entry[32];
+    for (std::size_t o : offsets) {
+      std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", o);
+      t += entry;
+    }
+    return t + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
+  };
+  // The padding moves the table, whose offset is part of the tail.
+  std::size_t pad = 0;
+  for (int round = 0; round < 4; ++round) {
+    const std::size_t fixed = out.size() + tail(out.size() + pad).size();
+    pad = size > fixed ? std::size_t(size - fixed) : 0;
+  }
+  for (std::size_t left = pad; left > 0;) {
+    const std::size_t line = std::min<std::size_t>(left, 120);
+    out += line == 1 ? std::string("\n") : "%" + std::string(line - 2, '-') + "\n";
+    left -= line;
+  }
+  out += tail(out.size());
+  return Bytes(out.begin(), out.end());
+}
 
 struct Cast {
   Person me;
@@ -79,7 +130,7 @@ void attach_files(StoredMessage& s, const std::vector<Attachment>& files) {
   for (auto a : files) {
     a.id = "a" + std::to_string(++n);
     s.message.attachments.push_back(a);
-    s.contents.push_back(kSamplePdf);
+    s.contents.push_back(demo_pdf(a.name, a.size));
   }
 }
 

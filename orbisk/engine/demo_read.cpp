@@ -1,10 +1,13 @@
 // The demo's reading operations: conversation lists, conversations, bodies,
 // attachments, raw messages, search, address suggestions and news.
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 #include "orbisk/engine/demo.hpp"
 #include "orbisk/engine/search.hpp"
 #include "orbisk/engine/text.hpp"
+#include "shared/talvo-konto/pkce.hpp"
 
 namespace orbisk_engine {
 
@@ -267,30 +270,167 @@ std::string header_value(std::string_view s) {
   return out;
 }
 
+bool is_ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string base64(std::string_view bytes) {
+  return talvo_konto::account_base64_encode(bytes, talvo_konto::Base64Alphabet::Standard, true);
+}
+
+// Header text outside ASCII as RFC 2047 encoded words, in pieces short
+// enough for one line each, cut only between whole characters.
+std::string header_text(std::string_view raw) {
+  const std::string s = header_value(raw);
+  if (is_ascii(s)) return s;
+  std::string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t n = 0;
+    while (i + n < s.size() && n < 42) {
+      std::size_t len = 1;
+      const auto lead = static_cast<unsigned char>(s[i + n]);
+      if (lead >= 0xF0) len = 4;
+      else if (lead >= 0xE0) len = 3;
+      else if (lead >= 0xC0) len = 2;
+      n += len;
+    }
+    n = std::min(n, s.size() - i);
+    if (!out.empty()) out += "\r\n ";
+    out += "=?utf-8?B?" + base64(std::string_view(s).substr(i, n)) + "?=";
+    i += n;
+  }
+  return out;
+}
+
 std::string header_person(const Person& p) {
-  return header_value(text::has_non_blank(p.name) ? p.name + " <" + p.address + ">" : p.address);
+  const std::string address = header_value(p.address);
+  if (!text::has_non_blank(p.name)) return address;
+  const std::string name = header_value(p.name);
+  if (!is_ascii(name)) return header_text(name) + " <" + address + ">";
+  // Plain words stand as they are; anything else is quoted.
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '\'' || c == '_';
+  });
+  if (plain) return name + " <" + address + ">";
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') quoted.push_back('\\');
+    quoted.push_back(c);
+  }
+  return quoted + "\" <" + address + ">";
+}
+
+std::string header_people(const std::vector<Person>& people) {
+  std::string out;
+  for (const auto& p : people) out += (out.empty() ? "" : ",\r\n ") + header_person(p);
+  return out;
+}
+
+// "Fri, 18 Dec 2026 12:40:58 +0000".
+std::string rfc5322_date(TimeMs ms) {
+  static constexpr std::string_view kDays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::int64_t secs = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+  std::int64_t days = secs / 86400;
+  std::int64_t sod = secs % 86400;
+  if (sod < 0) sod += 86400, --days;
+  // Civil date from days since 1970-01-01 (H. Hinnant's algorithm).
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  const std::int64_t weekday = ((days % 7) + 7) % 7;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[weekday].data(), int(d),
+                kMonths[m - 1].data(), int(y), int(sod / 3600), int(sod / 60 % 60), int(sod % 60));
+  return buf;
+}
+
+// Base64 in lines of 76 characters.
+std::string base64_lines(std::string_view bytes) {
+  const std::string all = base64(bytes);
+  std::string out;
+  for (std::size_t i = 0; i < all.size(); i += 76) out += all.substr(i, 76) + "\r\n";
+  return out;
+}
+
+std::string text_part(std::string_view type, std::string_view body) {
+  return "Content-Type: " + std::string(type) + "; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+         base64_lines(body);
 }
 
 }  // namespace
 
+// The message as a complete RFC 5322 file: its headers with the date, the
+// text and, when there is one, the HTML form as alternatives, and the
+// attachments.
 BackendResult<Bytes> DemoBackend::original_message(const std::string& message_id) {
   std::lock_guard g(service_->lock);
   const StoredMessage* s = find_message(service_->data, message_id);
   if (!s) return backend_fail(BackendError::not_found());
   const auto& m = s->message;
-  std::string to;
-  for (const auto& p : m.to) {
-    if (!to.empty()) to += ", ";
-    to += header_person(p);
-  }
-  std::string body;
+  std::string text;
   for (char c : m.text) {
-    if (c == '\n') body += "\r\n";
-    else body.push_back(c);
+    if (c == '\n') text += "\r\n";
+    else if (c != '\r') text.push_back(c);
   }
-  const std::string raw = "From: " + (m.from ? header_person(*m.from) : std::string()) + "\r\nTo: " + to +
-                          "\r\nSubject: " + header_value(m.subject) +
-                          "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + body + "\r\n";
+  std::string raw = "Date: " + rfc5322_date(m.date) + "\r\n";
+  if (m.from) raw += "From: " + header_person(*m.from) + "\r\n";
+  if (!m.to.empty()) raw += "To: " + header_people(m.to) + "\r\n";
+  if (!m.cc.empty()) raw += "Cc: " + header_people(m.cc) + "\r\n";
+  if (!m.reply_to.empty()) raw += "Reply-To: " + header_people(m.reply_to) + "\r\n";
+  raw += "Subject: " + header_text(m.subject) + "\r\n";
+  raw += "Message-ID: <" + header_value(m.id) + "." + header_value(m.mailbox_id) + "@demo.orbisk.invalid>\r\n";
+  raw += "MIME-Version: 1.0\r\n";
+
+  const std::string boundary = "=_orbisk_" + header_value(m.id);
+  std::string content;
+  if (s->html) {
+    content = "Content-Type: multipart/alternative; boundary=\"" + boundary + "_alt\"\r\n\r\n--" + boundary +
+              "_alt\r\n" + text_part("text/plain", text) + "--" + boundary + "_alt\r\n" +
+              text_part("text/html", *s->html) + "--" + boundary + "_alt--\r\n";
+  } else {
+    content = text_part("text/plain", text);
+  }
+  bool any_file = false;
+  std::string files;
+  for (std::size_t i = 0; i < m.attachments.size(); ++i) {
+    const Attachment& a = m.attachments[i];
+    const Bytes empty;
+    const Bytes& bytes = i < s->contents.size() ? s->contents[i] : empty;
+    const std::string type = a.mime_type.empty() || !is_ascii(a.mime_type) ? "application/octet-stream"
+                                                                            : header_value(a.mime_type);
+    const std::string name = header_value(a.name);
+    // RFC 2231 for the file name, so any character survives.
+    std::string encoded;
+    for (unsigned char c : name) {
+      if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
+        encoded.push_back(char(c));
+      } else {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", c);
+        encoded += hex;
+      }
+    }
+    files += "--" + boundary + "\r\nContent-Type: " + type + "\r\nContent-Disposition: " +
+             (a.is_inline ? "inline" : "attachment") + "; filename*=utf-8''" + encoded + "\r\n";
+    if (a.content_id) files += "Content-ID: <" + header_value(*a.content_id) + ">\r\n";
+    files += "Content-Transfer-Encoding: base64\r\n\r\n" +
+             base64_lines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    any_file = true;
+  }
+  if (any_file)
+    raw += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n--" + boundary + "\r\n" + content +
+           files + "--" + boundary + "--\r\n";
+  else
+    raw += content;
   return Bytes(raw.begin(), raw.end());
 }
 

@@ -1,5 +1,10 @@
 // The golden facts of the built-in data set.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "orbisk/engine/text.hpp"
 
@@ -114,12 +119,43 @@ TEST_F(DemoTest, ClientThread) {
   EXPECT_TRUE(it->has_attachment);
 }
 
-TEST_F(DemoTest, AttachmentsAreTheSamplePdf) {
-  for (const char* id : {"m1", "m6", "m13", "m32", "m34"}) {
-    auto bytes = backend->attachment(id, "a1");
-    ASSERT_TRUE(bytes) << id;
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "%PDF-1.4\n% Beispiel\n");
+// Every demo attachment is a PDF of exactly the size its label states, and
+// opens as one (checked with poppler's pdfinfo when it is there).
+TEST_F(DemoTest, AttachmentsAreRealPdfsOfTheirStatedSize) {
+  const bool pdfinfo = std::system("command -v pdfinfo >/dev/null 2>&1") == 0;
+  std::set<std::string> checked;
+  std::size_t files = 0;
+  for (const auto& s : service->data.messages) {
+    for (const auto& a : s.message.attachments) {
+      SCOPED_TRACE(s.message.id + " " + a.name);
+      auto bytes = backend->attachment(s.message.id, a.id);
+      ASSERT_TRUE(bytes);
+      ++files;
+      EXPECT_EQ(a.mime_type, "application/pdf");
+      EXPECT_EQ(bytes->size(), a.size) << "as large as the label says";
+      EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 5), "%PDF-");
+      if (!pdfinfo || !checked.insert(a.name + std::to_string(a.size)).second) continue;
+      char path[] = "/tmp/orbisk_demo_pdf_XXXXXX";
+      const int fd = mkstemp(path);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(write(fd, bytes->data(), bytes->size()), ssize_t(bytes->size()));
+      close(fd);
+      const std::string out = std::string(path) + ".txt";
+      const int rc = std::system(("pdfinfo '" + std::string(path) + "' > '" + out + "' 2>&1").c_str());
+      std::ifstream in(out);
+      std::stringstream info;
+      info << in.rdbuf();
+      EXPECT_EQ(rc, 0) << info.str();
+      std::string pages;
+      for (std::string line; std::getline(info, line);)
+        if (line.starts_with("Pages:")) pages = line.substr(line.find_last_of(' ') + 1);
+      EXPECT_EQ(pages, "1") << info.str();
+      EXPECT_EQ(info.str().find("rror"), std::string::npos) << "no repair needed: " << info.str();
+      unlink(path);
+      unlink(out.c_str());
+    }
   }
+  EXPECT_GE(files, 8u);
   EXPECT_EQ(backend->attachment("m1", "a9").error().kind, BackendErrorKind::NotFound);
 }
 

@@ -117,8 +117,8 @@ TEST_F(DemoTest, MessageBodies) {
   EXPECT_EQ(backend->message_body("m99").error().kind, BackendErrorKind::NotFound);
   auto raw = *backend->original_message("m2");
   const std::string s(raw.begin(), raw.end());
-  EXPECT_TRUE(s.starts_with("From: Katrin Vogt <katrin.vogt@bau-vogt.example>\r\nTo: Sabine Wendt <"));
-  EXPECT_NE(s.find("\r\n\r\nSehr geehrte Frau Wendt,\r\n\r\nanbei"), std::string::npos);
+  EXPECT_TRUE(s.starts_with("Date: "));
+  EXPECT_NE(s.find("\r\nFrom: Katrin Vogt <katrin.vogt@bau-vogt.example>\r\nTo: Sabine Wendt <"), std::string::npos);
 }
 
 TEST_F(DemoTest, FlaggedViewActionsAndSenderSort) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "orbisk/engine/tests/demo_fixture.hpp"
+#include "orbisk/engine/tests/python_helper.hpp"
 
 namespace orbisk_engine {
 namespace {
@@ -131,7 +132,6 @@ TEST_F(DemoTest, SendRepliesAndDeliversOnce) {
   EXPECT_FALSE(copy.read);
   EXPECT_FALSE(copy.outgoing);
   EXPECT_TRUE(stored("m3")->message.answered);
-}
 
   // With an English interface the service writes its history in English.
   service->data.english_texts = true;
@@ -143,6 +143,7 @@ TEST_F(DemoTest, SendRepliesAndDeliversOnce) {
   ASSERT_TRUE(backend->send(en, "client-3"));
   EXPECT_NE(msgs.back().message.text.find("---------- Forwarded message ----------\nFrom: "), std::string::npos);
   EXPECT_EQ(msgs.back().message.text.find("Weitergeleitete"), std::string::npos);
+}
 
 TEST_F(DemoTest, SendRefusalsChangeNothing) {
   Draft d = draft_to({});
@@ -339,10 +340,43 @@ TEST_F(DemoTest, OriginalMessageHeadersStayOnOneLine) {
   s.message.text = "Zeile 1\nZeile 2";
   service->data.messages.push_back(s);
   auto raw = *backend->original_message("m-raw");
-  EXPECT_EQ(std::string(raw.begin(), raw.end()),
-            "From: EvaX <eva@example.com>\r\nTo: a@example.com, Bo <b@example.com>\r\nSubject: HalloBcc: "
-            "alle@example.com\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nZeile 1\r\n"
-            "Zeile 2\r\n");
+  const std::string text(raw.begin(), raw.end());
+  const std::string head = text.substr(0, text.find("\r\n\r\n") + 2);
+  EXPECT_NE(head.find("\r\nFrom: EvaX <eva@example.com>\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nTo: a@example.com,\r\n Bo <b@example.com>\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nSubject: HalloBcc: alle@example.com\r\n"), std::string::npos) << head;
+  EXPECT_EQ(head.find("\nBcc:"), std::string::npos) << "no header of its own";
+}
+
+// A saved message as python's strict email parser reads it: a date, the
+// text and the HTML form, the attachments whole, no defects.
+TEST_F(DemoTest, ASavedMessageIsACompleteRfc5322Message) {
+  struct Case {
+    const char* id;
+    std::vector<std::string> expected;  // pieces of the checker's answer
+  };
+  const Case cases[] = {
+      {"m2",
+       {"\"type\": \"multipart/mixed\"", "\"cc\": \"",
+        "\"type\": \"application/pdf\", \"filename\": \"Angebot_2026-1187.pdf\", \"size\": 198400, \"start\": "
+        "\"%PDF-1.4\"",
+        "\"type\": \"text/plain\""}},
+      {"m3", {"\"type\": \"multipart/alternative\"", "\"type\": \"text/html\"", "Variante B", "\"type\": \"text/plain\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const StoredMessage* m = stored(c.id);
+    ASSERT_TRUE(m);
+    auto raw = *backend->original_message(c.id);
+    auto out = testing::run_python_tool("eml_check.py", std::string(raw.begin(), raw.end()));
+    if (!out) GTEST_SKIP() << "python3 not available";
+    EXPECT_NE(out->find("\"timestamp\": " + std::to_string(m->message.date / 1000) + ","), std::string::npos) << *out;
+    EXPECT_NE(out->find("\"subject\": \"" + m->message.subject + "\""), std::string::npos) << *out;
+    EXPECT_NE(out->find("\"message_id\": \"<"), std::string::npos) << *out;
+    EXPECT_NE(out->find("\"defects\": []"), std::string::npos) << *out;
+    EXPECT_NE(out->find("\"long_lines\": 0, \"bare_lf\": 0"), std::string::npos) << *out;
+    for (const auto& piece : c.expected) EXPECT_NE(out->find(piece), std::string::npos) << piece << "\n" << *out;
+  }
 }
 
 TEST_F(DemoTest, SearchAndContacts) {
