@@ -91,15 +91,6 @@ void remove_event_by_id(std::vector<orbisk_engine::CalendarEvent>& events, const
   std::erase_if(events, [&](const auto& e) { return e.id == id; });
 }
 
-void remove_collapsed_entry(std::vector<std::pair<std::string, std::string>>& list,
-                            const std::pair<std::string, std::string>& entry) {
-  std::erase(list, entry);
-}
-
-void remove_folder_entry(std::vector<std::pair<std::string, std::string>>& list, const std::string& second) {
-  std::erase_if(list, [&](const auto& e) { return e.second == second; });
-}
-
 void toast_card(gui::Frame& frame, bool error, std::function<void(const gui::Rect& inner)> content) {
   constexpr float kMarginX = 16, kMarginY = 11, kRadius = 12;
   frame.ui();

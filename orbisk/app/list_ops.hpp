@@ -58,9 +58,6 @@ void remove_favorite_folder(std::vector<std::pair<std::string, std::string>>& fa
 void remove_text_from_list(std::vector<std::string>& list, const std::string& text);
 void remove_from_string_list(std::vector<std::string>& list, const std::string& text);
 void remove_event_by_id(std::vector<orbisk_engine::CalendarEvent>& events, const std::string& id);
-void remove_collapsed_entry(std::vector<std::pair<std::string, std::string>>& list,
-                            const std::pair<std::string, std::string>& entry);
-void remove_folder_entry(std::vector<std::pair<std::string, std::string>>& list, const std::string& second);
 
 // The card of one toast or held send: a rounded fill (#152641, #A2442C for
 // errors) with a soft shadow, margins 16 x 11, and the content drawn inside.

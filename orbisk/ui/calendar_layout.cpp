@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "orbisk/app/calendar_input.hpp"
+#include "orbisk/app/list_ops.hpp"
 #include "orbisk/engine/recur.hpp"
 #include "orbisk/engine/text.hpp"
 #include "orbisk/ui/icons.hpp"
@@ -54,10 +55,7 @@ std::vector<std::size_t> column_order(const std::vector<const CalendarEvent*>& d
 }
 
 std::vector<TimeMs> day_start_list(const LocalDate& first, std::uint32_t days) {
-  std::vector<TimeMs> out;
-  out.reserve(days + 1);
-  for (std::uint32_t i = 0; i <= days; ++i) out.push_back(oe::local_date_to_ms(add_days(first, i)).value_or(0));
-  return out;
+  return orbisk_app::day_starts(first, 0, std::int64_t(days));
 }
 
 // ---- month grid -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "orbisk/app/calendar_input.hpp"
+#include "orbisk/app/list_ops.hpp"
 #include "orbisk/engine/text.hpp"
 #include "orbisk/ui/calendar_layout.hpp"
 #include "orbisk/ui/labels.hpp"
@@ -57,8 +58,8 @@ std::string calendar_label(const oe::MailCalendar& c) {
 }
 
 void toggle_hidden_calendar(std::vector<std::string>& hidden, const std::string& id) {
-  if (auto it = std::find(hidden.begin(), hidden.end(), id); it != hidden.end())
-    hidden.erase(it);
+  if (std::find(hidden.begin(), hidden.end(), id) != hidden.end())
+    orbisk_app::remove_from_string_list(hidden, id);
   else
     hidden.push_back(id);
 }

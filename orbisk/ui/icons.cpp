@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <imgui.h>
+
+#include "orbisk/app/list_ops.hpp"
 
 namespace orbisk_ui {
 
@@ -38,16 +41,10 @@ void IconPen::polygon(std::initializer_list<GridPoint> points) const {
   draw_points(*this, std::span(points.begin(), points.size()), true);
 }
 
-void arc_points(float cx, float cy, float r, float start, float end, GridPoint (&out)[15]) {
-  for (int i = 0; i < 15; ++i) {
-    float a = (start + float(i) * (end - start) / 14.f) * kDegree;
-    out[i] = {cx + r * std::cos(a), cy + r * std::sin(a)};
-  }
-}
-
 void IconPen::arc(float cx, float cy, float r, float start, float end) const {
-  GridPoint pts[15];
-  arc_points(cx, cy, r, start, end, pts);
+  // Arcs are polylines of 14 segments.
+  std::vector<GridPoint> pts;
+  for (const gui::Vec2 p : orbisk_app::arc_points({cx, cy}, r, start, end, 14, 0, 14)) pts.push_back({p.x, p.y});
   polyline(std::span<const GridPoint>(pts));
 }
 

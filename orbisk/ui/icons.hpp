@@ -63,7 +63,4 @@ inline void paint_icon(Icon icon, ImDrawList* dl, gui::Rect rect, Color colour) 
   paint_icon(icon_byte(icon), dl, rect, colour);
 }
 
-// The points of an arc as the pen draws them (15 points), for tests.
-void arc_points(float cx, float cy, float r, float start, float end, GridPoint (&out)[15]);
-
 }  // namespace orbisk_ui

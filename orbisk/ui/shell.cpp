@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "orbisk/app/list_ops.hpp"
 #include "orbisk/ui/folder_dialogs.hpp"
 #include "orbisk/ui/fonts.hpp"
 #include "orbisk/ui/inputs.hpp"
@@ -374,24 +375,23 @@ struct ToastClicks {
 void toast_card(gui::Frame& ui, std::string_view text, bool error,
                 const std::function<void(float right)>& buttons, float buttons_width) {
   gui::Context& ctx = ui.context();
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  const ImVec2 top = ImGui::GetCursorScreenPos();
-  const float row_w = 348;
+  const float row_w = 348;  // inside the card's margins
   const float text_w = std::max(row_w - buttons_width - (buttons_width > 0 ? 12 : 0), 40.f);
   auto g = lay_out(ctx, text, regular_font(13.5f), palette::kWhite, text_w);
   const float row_h = std::max(g->size.y, buttons_width > 0 ? 22.f : 0.f);
-  const gui::Rect card{{top.x, top.y}, {top.x + 380, top.y + 11 + row_h + 11}};
-  paint_shadow(dl, card, 12, shadow_medium());
-  dl->AddRectFilled(iv(card.min), iv(card.max), col(scoped(error ? palette::kDanger : palette::kInk)), 12);
-  const float cy = card.center().y;
-  paint_galley(dl, ctx, *g, {card.min.x + 16, cy - g->size.y / 2});
-  ImGui::Dummy(ImVec2(380, card.height()));
-  const ImVec2 after = ImGui::GetCursorScreenPos();
-  if (buttons) {
-    ImGui::SetCursorScreenPos(ImVec2(card.max.x - 16 - buttons_width, cy - 11));
-    buttons(card.max.x - 16);
-  }
-  ImGui::SetCursorScreenPos(after);
+  orbisk_app::toast_card(ui, error, [&](const gui::Rect& inner) {
+    const ImVec2 top(inner.min.x, inner.min.y);
+    const float cy = top.y + row_h / 2;
+    paint_galley(ImGui::GetWindowDrawList(), ctx, *g, {top.x, cy - g->size.y / 2});
+    if (buttons) {
+      ImGui::SetCursorScreenPos(ImVec2(top.x + row_w - buttons_width, cy - 11));
+      buttons(top.x + row_w);
+    }
+    ImGui::SetCursorScreenPos(top);
+    ImGui::Dummy(ImVec2(row_w, row_h));
+  });
+  const gui::Rect card{{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+                       {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
   ui.access().record({gui::Role::Label, std::string(text), true, card, {}});
 }
 

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "orbisk/app/list_ops.hpp"
 #include "orbisk/ui/labels.hpp"
 #include "orbisk/ui/motion.hpp"
 #include "orbisk/ui/shell.hpp"
@@ -256,7 +257,7 @@ void folder_sidebar(ClientState& c, gui::Frame& ui, const ShellPages& pages) {
     if (head.clicked) {
       auto& list = c.prefs.collapsed;
       if (collapsed)
-        list.erase(std::remove(list.begin(), list.end(), mb.id), list.end());
+        orbisk_app::remove_from_string_list(list, mb.id);
       else
         list.push_back(mb.id);
     }

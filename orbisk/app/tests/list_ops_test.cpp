@@ -110,11 +110,8 @@ TEST(OrbiskListOps, PickingAndRemoving) {
   EXPECT_EQ(texts.size(), 2u);
   std::vector<std::pair<std::string, std::string>> pairs = {{"p1", "x"}, {"p2", "x"}, {"p1", "y"}, {"p1", "x"}};
   remove_favorite_folder(pairs, {"p1", "x"});
-  EXPECT_EQ(pairs.size(), 2u);
-  remove_folder_entry(pairs, "x");
-  EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"p1", "y"}}));
-  remove_collapsed_entry(pairs, {"p1", "y"});
-  EXPECT_TRUE(pairs.empty());
+  EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"p2", "x"}, {"p1", "y"}}))
+      << "another mailbox's folder of the same key stays";
   std::vector<CalendarEvent> events(3);
   events[0].id = events[2].id = "1";
   events[1].id = "2";

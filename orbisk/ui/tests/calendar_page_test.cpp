@@ -92,7 +92,9 @@ TEST_F(CalendarPage, HiddenCalendarsAndCancelledEventsShowNowhere) {
   EXPECT_FALSE(w.h.find(gui::Role::Button, "Termin b"));
   w.c().prefs.hidden_calendars = {"k2", "x", "k2"};
   w.click(w.rect_of(gui::Role::CheckBox, "Baustellen")->center());
-  EXPECT_EQ(w.c().prefs.hidden_calendars, (std::vector<std::string>{"x", "k2"})) << "one occurrence goes";
+  EXPECT_EQ(w.c().prefs.hidden_calendars, std::vector<std::string>{"x"}) << "every occurrence goes";
+  w.h.frames(2);
+  EXPECT_TRUE(w.h.find(gui::Role::Button, "Termin b")) << "the calendar shows again";
 }
 
 TEST_F(CalendarPage, AgendaRowsAndTheEmptyNotice) {

@@ -26,9 +26,9 @@ TEST(CalendarSidebar, Decisions) {
 
   std::vector<std::string> hidden = {"a", "b", "a"};
   toggle_hidden_calendar(hidden, "a");
-  EXPECT_EQ(hidden, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(hidden, std::vector<std::string>{"b"}) << "shown again: no copy keeps it hidden";
   toggle_hidden_calendar(hidden, "c");
-  EXPECT_EQ(hidden, (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(hidden, (std::vector<std::string>{"b", "c"}));
 
   EXPECT_EQ(new_calendar_record(0).color, 0);
   EXPECT_EQ(new_calendar_record(9).color, 1);

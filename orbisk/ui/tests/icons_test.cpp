@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "harness.hpp"
+#include "orbisk/app/list_ops.hpp"
 
 namespace orbisk_ui {
 namespace {
@@ -24,8 +25,9 @@ TEST(Icons, GridStretchesButCirclesStayRound) {
 }
 
 TEST(Icons, RefreshArcRunsClockwiseFromTheLowerRight) {
-  GridPoint pts[15];
-  arc_points(8, 8, 5.5f, 30, 300, pts);
+  // The points the pen draws its arcs through.
+  const auto pts = orbisk_app::arc_points({8, 8}, 5.5f, 30, 300, 14, 0, 14);
+  ASSERT_EQ(pts.size(), 15u);
   EXPECT_GT(pts[0].x, 8);
   EXPECT_GT(pts[0].y, 8) << "30 degrees is below the centre on screen";
   EXPECT_NEAR(pts[14].x, 8 + 5.5f * std::cos(300 * 0.017453292f), 1e-4);
