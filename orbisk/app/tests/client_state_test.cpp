@@ -510,14 +510,6 @@ TEST(OrbiskClient, ShutdownSendsHeldMailAndKeepsWhatFailed) {
   EXPECT_TRUE(c.state->toasts.empty());
 }
 
-TEST(OrbiskClient, ShutdownWithNothingPendingReturnsAtOnce) {
-  Client c;
-  c.settle();
-  c.state->exit_wait = std::chrono::hours(1);
-  c.state->shutdown();
-  SUCCEED();
-}
-
 TEST(OrbiskClient, NewsAndFiles) {
   Client c;
   c.list({"t1"});
@@ -657,6 +649,27 @@ TEST(OrbiskClientDemo, ArchiveAndUndo) {
                                    [&](const auto& t) { return t.id == id; });
   }));
   EXPECT_EQ(d.state->threads.size(), 22u);
+}
+
+// On the real worker pool: with nothing outstanding, the exit neither waits
+// for its limit nor hands the service anything.
+TEST(OrbiskClient, ShutdownWithNothingPendingReturnsAtOnce) {
+  Demo d;
+  ASSERT_TRUE(d.until([&] { return d.state->start_data && !d.state->threads.empty() && d.idle(); }));
+  std::size_t messages_before = 0;
+  {
+    std::lock_guard g(d.service->lock);
+    messages_before = d.service->data.messages.size();
+  }
+  d.state->exit_wait = std::chrono::hours(1);
+  const auto started = std::chrono::steady_clock::now();
+  d.state->shutdown();
+  const auto took = std::chrono::steady_clock::now() - started;
+  // Far below the hour it may wait, with room for a slow sanitizer run.
+  EXPECT_LT(took, std::chrono::seconds(30));
+  EXPECT_EQ(d.state->pool->pending(), 0u);
+  std::lock_guard g(d.service->lock);
+  EXPECT_EQ(d.service->data.messages.size(), messages_before) << "nothing saved or sent";
 }
 
 TEST(OrbiskClientDemo, AHeldSendLeavesAtExit) {
