@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -61,6 +63,50 @@ void run_and_keep(const Xvfb& x, const ShotFolder& shots, const std::string& sce
   ShotFolder::keep(shot);
 }
 
+// A screenshot's pixels, read through ImageMagick as a binary PPM.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* at(int x, int y) const { return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
+  // Pixels in the rectangle for which `pick` (r, g, b) holds.
+  template <class F>
+  int count(int x0, int y0, int w, int h, F pick) const {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y0 + h, height); ++y)
+      for (int x = std::max(x0, 0); x < std::min(x0 + w, width); ++x) {
+        const unsigned char* p = at(x, y);
+        n += pick(p[0], p[1], p[2]) ? 1 : 0;
+      }
+    return n;
+  }
+};
+
+std::optional<Picture> read_picture(const std::filesystem::path& png) {
+  const auto ppm = std::filesystem::path(png.string() + ".ppm");
+  const std::string cmd = "convert '" + png.string() + "' -depth 8 'ppm:" + ppm.string() + "'";
+  if (std::system(cmd.c_str()) != 0) return std::nullopt;
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  Picture p;
+  int maxval = 0;
+  in >> magic >> p.width >> p.height >> maxval;
+  in.get();
+  if (magic != "P6" || maxval != 255 || p.width <= 0 || p.height <= 0 || p.width > 8192 || p.height > 8192)
+    return std::nullopt;
+  p.rgb.resize(std::size_t(p.width) * std::size_t(p.height) * 3);
+  in.read(reinterpret_cast<char*>(p.rgb.data()), std::streamsize(p.rgb.size()));
+  std::filesystem::remove(ppm);
+  if (!in) return std::nullopt;
+  return p;
+}
+
+// Within `tolerance` of the colour in every channel.
+auto near(int r, int g, int b, int tolerance = 6) {
+  return [=](int pr, int pg, int pb) {
+    return std::abs(pr - r) <= tolerance && std::abs(pg - g) <= tolerance && std::abs(pb - b) <= tolerance;
+  };
+}
+
 #define NEED_XVFB()                                                                       \
   if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped"; \
   if (!on_path("import")) GTEST_SKIP() << "ImageMagick's import is not installed"
@@ -88,6 +134,33 @@ TEST(OrbiskShellOnXvfb, StartCardStates) {
   const ShotFolder shots;
   for (const char* s : {"start-loading", "start-nomailbox", "start-error"}) run_and_keep(x, shots, s, "de");
   run_and_keep(x, shots, "start-error", "pl");
+  if (!on_path("convert")) return;
+  // What each card shows: the notice's pale red box only for an error, the
+  // dark retry button for an error and a missing mailbox, neither while
+  // loading; the card's paper in the middle of the screen for all.
+  struct Case {
+    const char* shot;
+    bool notice, button;
+  };
+  for (const Case c : {Case{"start-loading_de.png", false, false}, Case{"start-nomailbox_de.png", false, true},
+                       Case{"start-error_de.png", true, true}, Case{"start-error_pl.png", true, true}}) {
+    SCOPED_TRACE(c.shot);
+    auto pic = read_picture(artefacts() / c.shot);
+    ASSERT_TRUE(pic);
+    const int card_paper = pic->count(440, 250, 400, 300, near(255, 253, 249, 1));
+    EXPECT_GT(card_paper, 20000) << "the card";
+    const int notice = pic->count(0, 0, pic->width, pic->height, near(0xF6, 0xE9, 0xE4, 2));
+    // Below the logo and name, which are dark too.
+    const int button = pic->count(440, 290, 400, 230, near(0x15, 0x26, 0x41, 24));
+    if (c.notice)
+      EXPECT_GT(notice, 3000);
+    else
+      EXPECT_EQ(notice, 0);
+    if (c.button)
+      EXPECT_GT(button, 1500);
+    else
+      EXPECT_LT(button, 200);
+  }
 }
 
 TEST(OrbiskShellOnXvfb, WorkingWindowLayoutsWithToastsInGermanAndPolish) {
@@ -110,6 +183,23 @@ TEST(OrbiskShellOnXvfb, IconsAtSixteenAndThirtyTwoPixels) {
   ASSERT_TRUE(x.start()) << "Xvfb did not start";
   const ShotFolder shots;
   run_and_keep(x, shots, "icons", "de");
+  if (!on_path("convert")) return;
+  auto pic = read_picture(artefacts() / "icons_de.png");
+  ASSERT_TRUE(pic);
+  // Each icon drawn twice under its number, 12 to a row: ink at 16 px, blue
+  // at 32 px, on the paper; every box holds its icon and the larger one more
+  // of it.
+  const auto inked = [](int r, int g, int b) { return r + g + b < 600; };
+  for (int i = 0; i < 47; ++i) {
+    const int x = 30 + (i % 12) * 100, y = 30 + (i / 12) * 150;
+    const int small = pic->count(x + 8, y + 24, 16, 16, inked);
+    const int large = pic->count(x, y + 56, 32, 32, inked);
+    EXPECT_GE(small, 4) << "icon " << i << " at 16 px";
+    EXPECT_GT(large, small) << "icon " << i << " at 32 px";
+    EXPECT_GT(pic->count(x, y + 56, 32, 32, near(0x2A, 0x5F, 0x9E, 40)), 0) << "icon " << i << " is blue at 32 px";
+    // Nothing spills between the two sizes.
+    EXPECT_EQ(pic->count(x - 4, y + 44, 40, 8, inked), 0) << "icon " << i;
+  }
 }
 
 TEST(OrbiskShellOnXvfb, AnEmojiTypedIntoTheSearchBoxSurvives) {
