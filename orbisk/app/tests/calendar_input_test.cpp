@@ -93,13 +93,13 @@ TEST_F(EventTimesBerlin, MessagesInTheirOrder) {
   s.series_end_text = "30.6.";
   EXPECT_EQ(check_event_times(s), TimesProblem::SeriesEnd);
   EXPECT_EQ(validate_event_times(s, Lang::De), "Bitte das Enddatum der Serie als TT.MM.JJJJ angeben.");
-  EXPECT_EQ(validate_event_times(s, Lang::En), "Please enter the end of the series as DD.MM.YYYY.");
+  EXPECT_EQ(validate_event_times(s, Lang::En), "Please enter the end of the series as YYYY-MM-DD.");
 
   EventEditorState untitled = editor("31.2.2027", "9", "10", "1.2.2027");
   untitled.event.title = "  ";
   EXPECT_EQ(save_problem(untitled, Lang::De), "Bitte einen Titel für den Termin angeben.") << "the title wins";
   untitled.event.title = "x";
-  EXPECT_EQ(save_problem(untitled, Lang::En), "Please enter the date as DD.MM.YYYY.");
+  EXPECT_EQ(save_problem(untitled, Lang::En), "Please enter the date as YYYY-MM-DD.");
 }
 
 TEST_F(EventTimesBerlin, EndDateCorrectionAndWeekdays) {

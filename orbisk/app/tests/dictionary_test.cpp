@@ -60,7 +60,7 @@ TEST(Dictionaries, FixedRows) {
       {"Undo", "Geri al", "Cofnij"},
       {"hits", "sonuç", "Wyniki"},
       {"conversations selected", "konuşma seçildi", "Wybrane konwersacje"},
-      {"DD.MM.YYYY HH:MM", "GG.AA.YYYY SS:DD", "DD.MM.RRRR GG:MM"},
+      {"YYYY-MM-DD HH:MM", "GG.AA.YYYY SS:DD", "DD.MM.RRRR GG:MM"},
       {"to", "-", "do"},
       {"of", "/", "z"},
       {"From", "Kimden", "Od"},
