@@ -230,7 +230,9 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   }
   st.scroll[active] = {sx, sy};
 
-  // 6. The pointer.
+  // 6. The pointer; a press on a cell's drop-down button is the button's.
+  if (response.hovered && in.pointer && over_cell_button(app, geo.merged_rects(), geo.cells, *in.pointer))
+    response.hovered = false;
   grid_pointer(app, frame, geo, response);
 
   // 7. Fresh state after the pointer handling.

@@ -243,5 +243,31 @@ TEST_F(TabrixUser, FrozenRowStaysVisibleWhenScrolled) {
   EXPECT_GT(dark_pixels(after, head.x0 - 40, head.y0, head.x0 - 4, head.y1), 3) << "no row number 1";
 }
 
+// Ctrl+Shift+L on a list, then a click on the arrow of its header: the value
+// list opens below the header (the picture changes there), and its "sort
+// descending" button sorts the list, as the saved file shows.
+TEST_F(TabrixUser, FilterArrowOpensTheValueList) {
+  const fs::path file = workbook("filter.xlsx",
+                                 "ws['A1'] = 'Stadt'\n"
+                                 "ws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                 "for i, v in enumerate(['Bonn', 'Essen', 'Aachen', 'Kiel']): ws.cell(i + 2, 1, v)\n");
+  start({file.string()}, "filter.xlsx");
+  const fs::path plain = shot("filter-ohne.png");
+  const Box head = find_colour(plain, 255, 255, 0);
+  ASSERT_GT(head.count, 200);
+  click((head.x0 + head.x1) / 2 - 20, (head.y0 + head.y1) / 2);
+  keys({"ctrl+shift+l"});
+  const fs::path on = shot("filter-an.png");
+  click(head.x1 - 9, (head.y0 + head.y1) / 2);
+  pause_ms(600);
+  const fs::path open = shot("filter-liste.png");
+  const int changed = changed_pixels(on, open, head.x0, head.y1 + 2, head.x0 + 170, head.y1 + 160);
+  ASSERT_GT(changed, 1500) << "the value list did not open";
+  // The list's second button sorts from Z to A.
+  click(head.x0 + 60, head.y1 + 46);
+  save_and_wait(file);
+  EXPECT_EQ(cells(file, "A1 A2 A3 A4 A5"), "['Stadt', 'Kiel', 'Essen', 'Bonn', 'Aachen']\n");
+}
+
 }  // namespace
 }  // namespace tabrix_app
