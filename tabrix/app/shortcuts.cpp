@@ -163,6 +163,11 @@ std::optional<std::string> menu_command_for_key(Key key, const gui::Modifiers& m
 
 namespace {
 
+bool single_cell(const SheetApp& app) {
+  const Area a = app.doc.selection.area();
+  return a.r0 == a.r1 && a.c0 == a.c1;
+}
+
 bool editor_keys(SheetApp& app, gui::Frame& frame) {
   gui::Input& input = frame.input();
   bool handled_any = false;
@@ -190,9 +195,11 @@ bool editor_keys(SheetApp& app, gui::Frame& frame) {
     } else if (key.key == Key::Enter && ctrl) {
       app.commit_edit_to_selection();
     } else if (key.key == Key::Enter) {
-      app.commit_cell_edit(key.modifiers.shift ? -1 : 1, 0);
+      const int dr = key.modifiers.shift ? -1 : 1;
+      app.commit_cell_edit(dr, single_cell(app) ? app.entry_step(e.row, e.col, dr, 0) : 0);
     } else if (key.key == Key::Tab && !ctrl) {
-      app.commit_cell_edit(0, key.modifiers.shift ? -1 : 1);
+      const int dc = key.modifiers.shift ? -1 : 1;
+      app.commit_cell_edit(0, single_cell(app) ? app.entry_step(e.row, e.col, 0, dc) : dc);
     } else if (!ctrl && e.typing && e.state != CellEditorState::State::Pointing &&
                (key.key == Key::ArrowDown || key.key == Key::ArrowUp || key.key == Key::ArrowLeft ||
                 key.key == Key::ArrowRight)) {
@@ -282,12 +289,22 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
     case Key::PageUp:
       if (sel.cursor_row >= 25) place(sel.cursor_row - 25, sel.cursor_col);
       return false;
-    case Key::Tab: app.move_cursor(shift, ctrl, 0, shift ? -1 : 1); return false;
+    case Key::Tab:
+      if (!shift && !ctrl && single) {
+        app.move_cursor(false, false, 0, app.entry_step(sel.cursor_row, sel.cursor_col, 0, 1));
+        return false;
+      }
+      app.move_cursor(shift, ctrl, 0, shift ? -1 : 1);
+      return false;
     case Key::Enter:
-      if (single)
+      if (single && !shift && !ctrl) {
+        const int dc = app.entry_step(sel.cursor_row, sel.cursor_col, 1, 0);
+        place(std::int64_t(sel.cursor_row) + 1, std::int64_t(sel.cursor_col) + dc);
+      } else if (single) {
         app.move_cursor(shift, ctrl, shift ? -1 : 1, 0);
-      else
+      } else {
         app.step_in_selection(shift ? -1 : 1, 0);
+      }
       return false;
     case Key::Delete:
     case Key::Backspace:

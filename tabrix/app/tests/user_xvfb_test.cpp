@@ -269,5 +269,23 @@ TEST_F(TabrixUser, FilterArrowOpensTheValueList) {
   EXPECT_EQ(cells(file, "A1 A2 A3 A4 A5"), "['Stadt', 'Kiel', 'Essen', 'Bonn', 'Aachen']\n");
 }
 
+// A row typed with Tab between its entries and Enter at its end: the next
+// entry lands in the column where the row started.
+TEST_F(TabrixUser, EnterAfterTabsReturnsToTheStartColumn) {
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "Right"});
+  for (const char* word : {"Name", "Ort", "PLZ"}) {
+    type(word);
+    keys({"Tab"});
+  }
+  keys({"Return"});
+  type("Anna");
+  keys({"Return"});
+  shot("tab-zeile.png");
+  save_and_wait(dir / "neu.xlsx");
+  EXPECT_EQ(cells(dir / "neu.xlsx", "B1 C1 D1 B2 E1"), "['Name', 'Ort', 'PLZ', 'Anna', None]\n");
+}
+
 }  // namespace
 }  // namespace tabrix_app
