@@ -243,7 +243,8 @@ void paste(SheetApp& app, gui::Frame& frame, const std::string& text) {
   if (app.clipboard && app.clipboard->cut) app.clipboard.reset();
 }
 
-// One key press with the editor closed; true when it ran a fixed shortcut.
+// One key press with the editor closed; true when it ran a shortcut whose
+// key text must not reach the cell.
 bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool& taken) {
   gui::Context& ctx = frame.context();
   SheetDoc& doc = app.doc;
@@ -323,11 +324,14 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
   }
   const auto lookup = app.painters && app.painters->menu_command_for_key ? app.painters->menu_command_for_key(key.key, m)
                                                                          : menu_command_for_key(key.key, m);
-  if (lookup)
-    app.run_command(ctx, *lookup);
-  else
+  if (!lookup) {
     taken = false;
-  return false;
+    return false;
+  }
+  app.run_command(ctx, *lookup);
+  // Ctrl with a digit still makes that digit as text (Ctrl+1 types "1"): it
+  // must not open the editor on the cell and replace its value.
+  return true;
 }
 
 }  // namespace

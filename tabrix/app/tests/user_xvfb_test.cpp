@@ -287,5 +287,17 @@ TEST_F(TabrixUser, EnterAfterTabsReturnsToTheStartColumn) {
   EXPECT_EQ(cells(dir / "neu.xlsx", "B1 C1 D1 B2 E1"), "['Name', 'Ort', 'PLZ', 'Anna', None]\n");
 }
 
+// Ctrl+1 and Enter on a cell holding 1,5 in the German interface: the
+// format side panel opens and the value stays 1.5.
+TEST_F(TabrixUser, CtrlOneThenEnterKeepsTheValue) {
+  const fs::path file = workbook("zahl.xlsx", "ws['A1'] = 1.5\n");
+  start({file.string()}, "zahl.xlsx");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "ctrl+1", "Return"});
+  shot("strg-1-enter.png");
+  save_and_wait(file);
+  EXPECT_EQ(cells(file, "A1"), "[1.5]\n");
+}
+
 }  // namespace
 }  // namespace tabrix_app
