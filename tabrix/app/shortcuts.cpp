@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "shared/gui/input_queue.hpp"
 #include "shared/gui/text_edit.hpp"
 #include "tabrix/app/cell_edit.hpp"
 #include "tabrix/app/commands.hpp"
@@ -205,6 +206,18 @@ bool editor_keys(SheetApp& app, gui::Frame& frame) {
     if (taken) {
       input.events.erase(input.events.begin() + std::ptrdiff_t(i));
       handled_any = true;
+      // A key that closed the editor leaves the rest to the next frame, where
+      // typing opens the next cell's editor; its release goes with it, as
+      // the next frame would take a release without its press for a lost
+      // press.
+      if (!app.cell_edit.open()) {
+        for (std::size_t j = i; j < input.events.size(); ++j)
+          if (const auto* r = std::get_if<gui::KeyEvent>(&input.events[j]); r && !r->pressed && r->key == key.key) {
+            input.events.erase(input.events.begin() + std::ptrdiff_t(j));
+            break;
+          }
+        gui::defer_input_from(frame, i);
+      }
     } else {
       ++i;
     }
@@ -322,8 +335,14 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
   gui::Input& input = frame.input();
 
   restore_lost_key_presses(input.events, seen_presses);
-  defer_mixed_input(input.events, deferred_events);
-  if (!deferred_events.empty()) ctx.request_repaint();
+  {
+    // What waits goes back to the window's queue, ahead of newer input.
+    std::vector<gui::Event> later;
+    defer_mixed_input(input.events, later);
+    const std::size_t from = input.events.size();
+    input.events.insert(input.events.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
+    gui::defer_input_from(frame, from);
+  }
   if (std::exchange(drop_shortcut_text, false)) {
     for (std::size_t i = 0; i < input.events.size(); ++i) {
       if (std::holds_alternative<gui::TextEvent>(input.events[i])) {
@@ -355,6 +374,7 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
   if (dialog && !std::holds_alternative<dialog::FindReplace>(*dialog)) return;
 
   const std::vector<gui::Event> events = input.events;
+  std::size_t handled = events.size();
   std::vector<std::size_t> taken_keys;
   bool ran_fixed = false;
   bool opened_by_typing = false;
@@ -382,7 +402,11 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
         opened_by_typing = true;
       }
     } else if (const auto* k = std::get_if<gui::KeyEvent>(&e); k && k->pressed) {
-      if (cell_edit.open()) break;  // the rest belongs to the editor, next frame
+      if (cell_edit.open()) {
+        // The rest belongs to the editor: its frame takes it next, text and all.
+        handled = i;
+        break;
+      }
       bool taken = false;
       ran_fixed = closed_key(*this, frame, *k, taken);
       if (taken) taken_keys.push_back(i);
@@ -390,6 +414,7 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
   }
 
   drop_shortcut_text = ran_fixed;
+  gui::defer_input_from(frame, handled);
 
   // Clipboard events and handled keys must not reach a text field as well;
   // text that opened the editor is in it already.
