@@ -4,12 +4,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include <imgui.h>
 
 #include "shared/gui/detail/backend.hpp"
 #include "shared/gui/detail/viewport_state.hpp"
 #include "shared/gui/headless.hpp"
+#include "shared/gui/input_queue.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
 
@@ -53,6 +55,12 @@ void Frame::set_ime_rect(Rect rect) { vp_.ime_rect = rect; }
 // ---------------------------------------------------------------- Context
 
 namespace {
+
+// Events a frame handed back to its window's queue.
+struct DeferredInput {
+  std::vector<Event> events;
+};
+Id deferred_input_id(ViewportId vp) { return Id::from_text("gui-deferred-input").with(vp.value); }
 
 CursorIcon from_imgui_cursor(ImGuiMouseCursor c) {
   switch (c) {
@@ -379,8 +387,18 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   current_ = &vp;
   ImGui::SetCurrentContext(vp.imgui);
 
-  RawInput raw = std::move(vp.pending);
-  vp.pending = {};
+  // The frame takes the front of the queue; what is left waits for the
+  // next frame, which is due at once.
+  RawInput raw;
+  {
+    const std::size_t n = frame_batch_size(vp.pending.events);
+    auto& q = vp.pending.events;
+    raw.events.assign(std::make_move_iterator(q.begin()), std::make_move_iterator(q.begin() + std::ptrdiff_t(n)));
+    q.erase(q.begin(), q.begin() + std::ptrdiff_t(n));
+    raw.dropped_files = std::move(vp.pending.dropped_files);
+    vp.pending.dropped_files.clear();
+  }
+  const bool had_input = !raw.events.empty() || !raw.dropped_files.empty();
   raw.viewport = vp.id;
   raw.time = backend_->now();
   Vec2 size = inner_size(vp);
@@ -419,7 +437,17 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   backend_->set_hit_zones(vp.id, vp.zones);
   backend_->set_ime_rect(vp.id, vp.ime_rect);
   vp.last_access = vp.access;
-  if (!vp.imgui_backlog.empty()) hub_->request(vp.id, 0);
+  // Events the program handed back go first in the queue.
+  if (auto* back = store_.get<DeferredInput>(deferred_input_id(vp.id)); back && !back->events.empty()) {
+    vp.pending.events.insert(vp.pending.events.begin(), std::make_move_iterator(back->events.begin()),
+                             std::make_move_iterator(back->events.end()));
+    back->events.clear();
+  }
+  // What input changed is often drawn before the code that changes it ran
+  // (a tab's underline above the click that moves it): one more frame
+  // shows the new state without further input. A frame without input asks
+  // for none, so an idle window sleeps.
+  if (had_input || !vp.imgui_late_keys.empty() || !vp.imgui_late_buttons.empty()) hub_->request(vp.id, 0);
 
   bool cancelled = cancel_close_sent(vp.id);
   bool close_root = root && vp.info.close_requested && !cancelled;
@@ -451,14 +479,15 @@ void Context::start_imgui(Viewport& vp) {
   backend_->new_frame(vp.id);
   atlas_->SetTexID(reinterpret_cast<ImTextureID>(font_texture_));
 
-  // ImGui 1.86 reads key and button state once per frame, so a press and its
-  // release in the same frame would be lost. Events up to the second change
-  // of one key or button go in now; the rest waits for the next frame.
-  std::vector<Event> feed = std::move(vp.imgui_backlog);
-  vp.imgui_backlog.clear();
-  feed.insert(feed.end(), vp.input.events.begin(), vp.input.events.end());
-  bool key_changed[512] = {};
-  bool button_changed[kPointerButtonCount] = {};
+  // ImGui 1.86 reads key and button state once per frame, so a press and
+  // its release in one frame would be lost to it: it sees such a key or
+  // button down in this frame and up at the start of the next. (The queue
+  // splits frames between a button's press and release, so this is for
+  // keys and events a program put in itself.)
+  for (int k : std::exchange(vp.imgui_late_keys, {})) io.KeysDown[k] = false;
+  for (int b : std::exchange(vp.imgui_late_buttons, {})) io.MouseDown[b] = false;
+  bool key_pressed[512] = {};
+  bool button_pressed[kPointerButtonCount] = {};
   // The window system counts clicks by when they happened; ImGui counts by
   // frame times, which a slow frame stretches past its double-click limit.
   int press_count[kPointerButtonCount] = {};
@@ -468,19 +497,20 @@ void Context::start_imgui(Viewport& vp) {
     io.KeyAlt = m.alt;
     io.KeySuper = m.mac_cmd;
   };
-  std::size_t i = 0;
-  for (; i < feed.size(); ++i) {
-    const Event& e = feed[i];
-    bool stop = false;
+  for (const Event& e : vp.input.events) {
     if (auto* k = std::get_if<KeyEvent>(&e)) {
       set_mods(k->modifiers);
       int idx = int(k->key);
       if (k->key == Key::None || idx >= 512 || (k->repeat && k->pressed)) continue;
-      if (key_changed[idx]) {
-        stop = true;
+      if (k->pressed) {
+        io.KeysDown[idx] = true;
+        key_pressed[idx] = true;
+        std::erase(vp.imgui_late_keys, idx);
+      } else if (key_pressed[idx]) {
+        if (std::find(vp.imgui_late_keys.begin(), vp.imgui_late_keys.end(), idx) == vp.imgui_late_keys.end())
+          vp.imgui_late_keys.push_back(idx);
       } else {
-        io.KeysDown[idx] = k->pressed;
-        key_changed[idx] = true;
+        io.KeysDown[idx] = false;
       }
     } else if (auto* t = std::get_if<TextEvent>(&e)) {
       io.AddInputCharactersUTF8(t->text.c_str());
@@ -490,14 +520,18 @@ void Context::start_imgui(Viewport& vp) {
       io.MousePos = ImVec2(m->pos.x, m->pos.y);
     } else if (auto* b = std::get_if<PointerButtonEvent>(&e)) {
       int bi = int(b->button);
-      if (button_changed[bi]) {
-        stop = true;
+      io.MousePos = ImVec2(b->pos.x, b->pos.y);
+      set_mods(b->modifiers);
+      if (b->pressed) {
+        io.MouseDown[bi] = true;
+        button_pressed[bi] = true;
+        press_count[bi] = b->click_count;
+        std::erase(vp.imgui_late_buttons, bi);
+      } else if (button_pressed[bi]) {
+        if (std::find(vp.imgui_late_buttons.begin(), vp.imgui_late_buttons.end(), bi) == vp.imgui_late_buttons.end())
+          vp.imgui_late_buttons.push_back(bi);
       } else {
-        io.MousePos = ImVec2(b->pos.x, b->pos.y);
-        io.MouseDown[bi] = b->pressed;
-        button_changed[bi] = true;
-        if (b->pressed) press_count[bi] = b->click_count;
-        set_mods(b->modifiers);
+        io.MouseDown[bi] = false;
       }
     } else if (std::holds_alternative<PointerGoneEvent>(e)) {
       io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
@@ -507,10 +541,7 @@ void Context::start_imgui(Viewport& vp) {
     } else if (auto* f = std::get_if<WindowFocusEvent>(&e)) {
       io.AddFocusEvent(f->focused);
     }
-    if (stop) break;
   }
-  vp.imgui_backlog.assign(std::make_move_iterator(feed.begin() + std::ptrdiff_t(i)),
-                          std::make_move_iterator(feed.end()));
   ImGui::NewFrame();
   for (int b = 0; b < kPointerButtonCount && b < int(IM_ARRAYSIZE(io.MouseClickedCount)); ++b)
     if (io.MouseClicked[b] && press_count[b] > io.MouseClickedCount[b]) {
@@ -703,6 +734,17 @@ ImGuiContext* Context::imgui_context(ViewportId id) const {
 std::uint64_t Context::frame_nr(ViewportId id) const {
   Viewport* vp = find(id);
   return vp ? vp->frame_nr : 0;
+}
+
+void defer_input_from(Frame& frame, std::size_t index) {
+  std::vector<Event>& events = frame.input().events;
+  if (index >= events.size()) return;
+  // What is handed back later in a frame came earlier than what was handed
+  // back before (that had left the list already): it goes in front.
+  auto& back = frame.context().store().get_or_default<DeferredInput>(deferred_input_id(frame.viewport_id())).events;
+  back.insert(back.begin(), std::make_move_iterator(events.begin() + std::ptrdiff_t(index)),
+              std::make_move_iterator(events.end()));
+  events.erase(events.begin() + std::ptrdiff_t(index), events.end());
 }
 
 platform::Result<void> run_native(const Options& options,

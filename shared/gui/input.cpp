@@ -1,4 +1,5 @@
 #include "shared/gui/input.hpp"
+#include "shared/gui/input_queue.hpp"
 
 #include <array>
 #include <cmath>
@@ -116,6 +117,18 @@ bool Input::consume_key(const Modifiers& mods, Key key) {
     }
   }
   return false;
+}
+
+std::size_t frame_batch_size(const std::vector<Event>& queue) {
+  bool changed[kPointerButtonCount] = {};
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    if (auto* b = std::get_if<PointerButtonEvent>(&queue[i])) {
+      bool& c = changed[int(b->button)];
+      if (c) return i;
+      c = true;
+    }
+  }
+  return queue.size();
 }
 
 std::string Input::text() const {

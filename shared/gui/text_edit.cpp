@@ -10,7 +10,10 @@
 #include <unordered_map>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include "shared/gui/focus.hpp"
+#include "shared/gui/input_queue.hpp"
 #include "shared/gui/text_draw.hpp"
 
 namespace gui {
@@ -330,20 +333,121 @@ namespace {
 
 struct FocusState {
   Id focused;
-  Id last_frame_focused;
+  bool control = false;  // the focus is on a check box or button
+  // Where and when the focused field was last drawn (or given the focus).
+  ViewportId viewport;
+  std::uint64_t frame = 0;
 };
 
 const Id kFocusId = Id::from_text("gui-text-focus");
 Id field_id(std::string_view id) { return Id::from_text("gui-text-input").with(id); }
 
+// The fields and controls of one window in the order they were drawn,
+// grouped by the ImGui window (dialog, pop-up, or the window with its inner
+// panels) that holds them: Tab moves along a group.
+struct ChainEntry {
+  std::uint32_t group = 0;
+  Id id;
+  bool control = false;  // a check box or button, not a text field
+};
+struct FocusChain {
+  std::uint64_t frame = 0;
+  std::vector<ChainEntry> current, previous;
+};
+
+FocusChain& focus_chain(Frame& frame) {
+  FocusChain& c = frame.context().store().get_or_default<FocusChain>(
+      Id::from_text("gui-focus-chain").with(frame.viewport_id().value));
+  if (c.frame != frame.frame_nr()) {
+    c.previous = std::move(c.current);
+    c.current.clear();
+    c.frame = frame.frame_nr();
+  }
+  return c;
+}
+
+void join_chain(Frame& frame, Id id, bool control) {
+  focus_chain(frame).current.push_back({ImGui::GetCurrentWindow()->RootWindow->ID, id, control});
+}
+
+// The entry after (or before) `id` in its group, round the end; none when
+// it is alone or was not drawn in the last frame.
+std::optional<ChainEntry> chain_neighbour(Frame& frame, Id id, bool back) {
+  const FocusChain& c = focus_chain(frame);
+  const auto& list = c.previous.empty() ? c.current : c.previous;
+  auto it = std::find_if(list.begin(), list.end(), [&](const ChainEntry& e) { return e.id == id; });
+  if (it == list.end()) return std::nullopt;
+  std::vector<ChainEntry> members;
+  std::size_t at = 0;
+  for (const ChainEntry& e : list)
+    if (e.group == it->group) {
+      if (e.id == id) at = members.size();
+      members.push_back(e);
+    }
+  if (members.size() < 2) return std::nullopt;
+  const std::size_t n = members.size();
+  return members[back ? (at + n - 1) % n : (at + 1) % n];
+}
+
+// Removes the first release of `key` from `events` at or after `from`: a
+// press a widget took takes its release along, wherever the rest goes.
+void drop_release(std::vector<Event>& events, std::size_t from, Key key) {
+  for (std::size_t j = from; j < events.size(); ++j)
+    if (auto* k = std::get_if<KeyEvent>(&events[j]); k && !k->pressed && k->key == key) {
+      events.erase(events.begin() + std::ptrdiff_t(j));
+      return;
+    }
+}
+
+bool is_tab(const Event& e, bool& back) {
+  const auto* k = std::get_if<KeyEvent>(&e);
+  if (!k || !k->pressed || k->key != Key::Tab || k->modifiers.ctrl || k->modifiers.alt || k->modifiers.command)
+    return false;
+  back = k->modifiers.shift;
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The focus state, without a focus on a field that its window has not drawn
+// for two frames (a compose card or dialog that closed): the keys are the
+// list's again. One frame of grace covers a field shown a frame late.
+FocusState* live_focus(Context& ctx) {
+  auto* f = ctx.store().get<FocusState>(kFocusId);
+  if (!f || f->focused.value == 0) return f;
+  const bool window_there = ctx.viewport_info(f->viewport).has_value();
+  if (!window_there || ctx.frame_nr(f->viewport) > f->frame + 2) f->focused = {};
+  return f;
+}
+
+}  // namespace
+
+namespace {
+
+// Tab's move: a field entered so gets the caret at the end of its text.
+void move_focus(Context& ctx, FocusState& focus, const ChainEntry& next) {
+  focus.focused = next.id;
+  focus.control = next.control;
+  if (next.control) return;
+  TextEditState& ns = ctx.store().get_or_default<TextEditState>(next.id);
+  ns.anchor = ns.cursor = static_cast<std::size_t>(-1);  // clamped to the end when drawn
+  ns.typing = false;
+}
+
 }  // namespace
 
 void focus_text_input(Context& ctx, std::optional<std::string_view> id) {
-  ctx.store().get_or_default<FocusState>(kFocusId).focused = id ? field_id(*id) : Id{};
+  FocusState& f = ctx.store().get_or_default<FocusState>(kFocusId);
+  f.focused = id ? field_id(*id) : Id{};
+  f.control = false;
+  f.viewport = ctx.current_viewport().value ? ctx.current_viewport() : kRootViewport;
+  f.frame = ctx.frame_nr(f.viewport);
 }
 
 bool text_input_has_focus(Context& ctx, std::string_view id) {
-  auto* f = ctx.store().get<FocusState>(kFocusId);
+  auto* f = live_focus(ctx);
   return f && f->focused == field_id(id);
 }
 
@@ -464,8 +568,64 @@ std::shared_ptr<const Galley> layout_by_lines(Context& ctx, Id fid, FontSystem& 
 }  // namespace
 
 bool any_text_input_has_focus(Context& ctx) {
-  auto* f = ctx.store().get<FocusState>(kFocusId);
+  auto* f = live_focus(ctx);
   return f && f->focused.value != 0;
+}
+
+ControlFocus focus_control(Frame& frame, Rect rect, bool enabled) {
+  Context& ctx = frame.context();
+  live_focus(ctx);
+  FocusState& focus = ctx.store().get_or_default<FocusState>(kFocusId);
+  const Id cid = Id::from_text("gui-control").with(std::uint64_t(ImGui::GetCurrentContext()->LastItemData.ID));
+  if (enabled) join_chain(frame, cid, true);
+  ControlFocus out;
+  if (focus.focused != cid) return out;
+  if (!enabled) {
+    focus.focused = {};
+    return out;
+  }
+  focus.viewport = frame.viewport_id();
+  focus.frame = frame.frame_nr();
+  Input& in = frame.input();
+  for (std::size_t i = 0; i < in.events.size(); ++i) {
+    const Event& e = in.events[i];
+    bool back = false;
+    if (auto* b = std::get_if<PointerButtonEvent>(&e); b && b->pressed) {
+      focus.focused = {};  // the pointer takes over
+      break;
+    }
+    if (is_tab(e, back)) {
+      if (auto next = chain_neighbour(frame, cid, back)) {
+        move_focus(ctx, focus, *next);
+        in.events.erase(in.events.begin() + std::ptrdiff_t(i));
+        drop_release(in.events, i, Key::Tab);
+        defer_input_from(frame, i);
+        break;
+      }
+      continue;
+    }
+    const auto* k = std::get_if<KeyEvent>(&e);
+    if (k && k->pressed && !k->repeat && (k->key == Key::Space || k->key == Key::Enter) && !k->modifiers.any()) {
+      out.pressed = true;
+      const Key pressed_key = k->key;
+      in.events.erase(in.events.begin() + std::ptrdiff_t(i));
+      drop_release(in.events, i, pressed_key);
+      // Space's own text goes with it: the text before the next press.
+      for (std::size_t j = i; j < in.events.size(); ++j) {
+        if (auto* nk = std::get_if<KeyEvent>(&in.events[j]); nk && nk->pressed) break;
+        if (auto* t = std::get_if<TextEvent>(&in.events[j]); t && t->text == " ") {
+          in.events.erase(in.events.begin() + std::ptrdiff_t(j));
+          break;
+        }
+      }
+      --i;
+    }
+  }
+  out.focused = focus.focused == cid;
+  if (out.focused)
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(rect.min.x - 2, rect.min.y - 2), ImVec2(rect.max.x + 2, rect.max.y + 2),
+                                        IM_COL32(60, 110, 200, 255), 3, 0, 2);
+  return out;
 }
 
 TextInputResponse text_input(Frame& frame, std::string_view id, std::string& text,
@@ -475,6 +635,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   TextEngine& engine = text_engine(ctx);
   Id fid = field_id(id);
   TextEditState& st = ctx.store().get_or_default<TextEditState>(fid);
+  live_focus(ctx);
   FocusState& focus = ctx.store().get_or_default<FocusState>(kFocusId);
   TextInputResponse resp;
 
@@ -493,15 +654,35 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
              {std::max(rect.min.x + o.margin.left, rect.max.x - o.margin.right),
               std::max(rect.min.y + o.margin.top, rect.max.y - o.margin.bottom)}};
 
-  // Focus follows presses: inside takes it, elsewhere drops it.
+  if (o.enabled) join_chain(frame, fid, false);
+
+  // Focus follows presses: inside takes it, elsewhere drops it. A press that
+  // a window or pop-up on top took is not the field's. The keys typed before
+  // a press that takes the focus away are still the field's.
   Input& in = frame.input();
   bool was_focused = focus.focused == fid;
-  if (auto origin = in.press_origin()) {
-    if (rect.contains(*origin) && o.enabled) focus.focused = fid;
-    else if (focus.focused == fid) focus.focused = {};
+  std::size_t keys_end = in.events.size();  // the field's events end before this one
+  bool leaves = false;
+  for (std::size_t i = 0; i < in.events.size(); ++i) {
+    auto* b = std::get_if<PointerButtonEvent>(&in.events[i]);
+    if (!b || !b->pressed || b->button != PointerButton::Primary) continue;
+    const bool mine = o.enabled && rect.contains(b->pos) &&
+                      ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    if (mine) {
+      focus.focused = fid;
+      focus.control = false;
+    } else if (focus.focused == fid) {
+      keys_end = i;
+      leaves = true;
+    }
+    break;
   }
   if (!o.enabled && focus.focused == fid) focus.focused = {};
   bool focused = focus.focused == fid;
+  if (focused) {
+    focus.viewport = frame.viewport_id();
+    focus.frame = frame.frame_nr();
+  }
   resp.has_focus = focused;
   resp.gained_focus = focused && !was_focused;
   resp.hovered = in.pointer && rect.contains(*in.pointer);
@@ -561,22 +742,44 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     if (in.pointer_down() && !in.pointer_pressed() && in.pointer && ImGui::IsItemActive())
       st.cursor = laid->char_at(*in.pointer - origin);
 
-    // Keys and text: what the field uses is taken out of the frame's input.
+    // Keys and text, in order: what the field uses is taken out of the
+    // frame's input. Enter that submits ends the field's share; Tab hands
+    // the focus on and what follows it to the next frame, where that field
+    // takes it.
     std::vector<Event> keep;
     keep.reserve(in.events.size());
-    for (Event& e : in.events) {
+    std::optional<std::size_t> defer_at;
+    std::size_t i = 0;
+    for (; i < in.events.size() && i < keys_end; ++i) {
+      Event& e = in.events[i];
+      bool back = false;
+      if (is_tab(e, back)) {
+        if (auto next = chain_neighbour(frame, fid, back)) {
+          move_focus(ctx, focus, *next);
+          defer_at = keep.size();
+          drop_release(in.events, ++i, Key::Tab);
+          break;
+        }
+      }
       EditOutcome r = apply_edit_event(text, st, e, o.edit, laid.get());
       if (r.copied) ctx.copy_text(*r.copied);
       if (r.changed) {
         resp.changed = true;
         laid = lay_out_text();
       }
-      if (r.submitted) resp.submitted = true;
       if (!r.used) keep.push_back(std::move(e));
+      if (r.submitted) {
+        resp.submitted = true;
+        ++i;
+        break;
+      }
     }
+    for (; i < in.events.size(); ++i) keep.push_back(std::move(in.events[i]));
     in.events = std::move(keep);
+    if (defer_at) defer_input_from(frame, *defer_at);
     if (resp.submitted) focus.focused = {};
   }
+  if (leaves && focus.focused == fid) focus.focused = {};
   resp.lost_focus = was_focused && focus.focused != fid;
   resp.has_focus = focus.focused == fid;
 

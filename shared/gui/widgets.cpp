@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "shared/gui/text_draw.hpp"
+#include "shared/gui/focus.hpp"
 
 namespace gui {
 
@@ -37,6 +38,7 @@ WidgetResponse button(Frame& frame, std::string_view text, bool enabled) {
   }
   r.hovered = ImGui::IsItemHovered();
   r.rect = last_item_rect();
+  if (focus_control(frame, r.rect, enabled).pressed) r.clicked = true;
   frame.access().record({Role::Button, std::string(text), enabled, r.rect, Id::from_text(text)});
   return r;
 }
@@ -55,6 +57,10 @@ WidgetResponse checkbox(Frame& frame, std::string_view text, bool& value, bool e
   }
   r.hovered = ImGui::IsItemHovered();
   r.rect = last_item_rect();
+  if (focus_control(frame, r.rect, enabled).pressed) {
+    value = !value;
+    r.clicked = true;
+  }
   frame.access().record({Role::CheckBox, std::string(text), enabled, r.rect, Id::from_text(text)});
   return r;
 }

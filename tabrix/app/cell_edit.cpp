@@ -287,6 +287,19 @@ Area SheetApp::effective_selection() const {
   return Area{a.r0, a.c0, r1, c1};
 }
 
+int SheetApp::entry_step(std::uint32_t row, std::uint32_t col, int dr, int dc) {
+  const auto run = std::exchange(tab_run, std::nullopt);
+  const bool continues = run && run->sheet == doc.active_sheet && run->row == row && run->at_col == col;
+  if (dc != 0 && dr == 0) {
+    const std::int64_t to = std::int64_t(col) + dc;
+    if (!inside_sheet(row, to)) return 0;
+    tab_run = TabRun{doc.active_sheet, row, continues ? run->start_col : col, std::uint32_t(to)};
+    return dc;
+  }
+  if (dr == 1 && dc == 0 && continues) return int(std::int64_t(run->start_col) - std::int64_t(col));
+  return dc;
+}
+
 void SheetApp::move_cursor(bool shift, bool ctrl, int dr, int dc) {
   std::int64_t r = doc.selection.cursor_row, c = doc.selection.cursor_col;
   if (ctrl) {

@@ -137,6 +137,14 @@ struct SheetApp {
   bool drop_shortcut_text = false;
   bool scroll_to_cursor = false;
   std::optional<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> row_fit_key;
+  // A row typed with Tab between entries: where it started and where the
+  // last Tab left the cursor. Enter there goes to the start column of the
+  // next row; any other move ends the run.
+  struct TabRun {
+    std::uint64_t sheet = 0;
+    std::uint32_t row = 0, start_col = 0, at_col = 0;
+  };
+  std::optional<TabRun> tab_run;
 
   // ---- view
   ViewMode view_mode = ViewMode::Grid;
@@ -235,6 +243,10 @@ struct SheetApp {
   // Arrow, Tab and Enter moves (with Ctrl to the data edge, with Shift
   // extending the selection).
   void move_cursor(bool shift, bool ctrl, int dr, int dc);
+  // Tab (dr = 0, dc = +1 or -1) or Enter (dr = +1, dc = 0) from the cell
+  // (row, col): the column step to take, which for Enter at the end of a
+  // Tab run leads back to the run's start column.
+  int entry_step(std::uint32_t row, std::uint32_t col, int dr, int dc);
 
   // ---- keyboard (shortcuts.cpp) and row heights (row_fit.cpp)
   void handle_shortcuts(gui::Frame& frame);

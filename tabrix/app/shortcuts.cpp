@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "shared/gui/input_queue.hpp"
 #include "shared/gui/text_edit.hpp"
 #include "tabrix/app/cell_edit.hpp"
 #include "tabrix/app/commands.hpp"
@@ -163,6 +164,11 @@ std::optional<std::string> menu_command_for_key(Key key, const gui::Modifiers& m
 
 namespace {
 
+bool single_cell(const SheetApp& app) {
+  const Area a = app.doc.selection.area();
+  return a.r0 == a.r1 && a.c0 == a.c1;
+}
+
 bool editor_keys(SheetApp& app, gui::Frame& frame) {
   gui::Input& input = frame.input();
   bool handled_any = false;
@@ -190,9 +196,11 @@ bool editor_keys(SheetApp& app, gui::Frame& frame) {
     } else if (key.key == Key::Enter && ctrl) {
       app.commit_edit_to_selection();
     } else if (key.key == Key::Enter) {
-      app.commit_cell_edit(key.modifiers.shift ? -1 : 1, 0);
+      const int dr = key.modifiers.shift ? -1 : 1;
+      app.commit_cell_edit(dr, single_cell(app) ? app.entry_step(e.row, e.col, dr, 0) : 0);
     } else if (key.key == Key::Tab && !ctrl) {
-      app.commit_cell_edit(0, key.modifiers.shift ? -1 : 1);
+      const int dc = key.modifiers.shift ? -1 : 1;
+      app.commit_cell_edit(0, single_cell(app) ? app.entry_step(e.row, e.col, 0, dc) : dc);
     } else if (!ctrl && e.typing && e.state != CellEditorState::State::Pointing &&
                (key.key == Key::ArrowDown || key.key == Key::ArrowUp || key.key == Key::ArrowLeft ||
                 key.key == Key::ArrowRight)) {
@@ -205,6 +213,18 @@ bool editor_keys(SheetApp& app, gui::Frame& frame) {
     if (taken) {
       input.events.erase(input.events.begin() + std::ptrdiff_t(i));
       handled_any = true;
+      // A key that closed the editor leaves the rest to the next frame, where
+      // typing opens the next cell's editor; its release goes with it, as
+      // the next frame would take a release without its press for a lost
+      // press.
+      if (!app.cell_edit.open()) {
+        for (std::size_t j = i; j < input.events.size(); ++j)
+          if (const auto* r = std::get_if<gui::KeyEvent>(&input.events[j]); r && !r->pressed && r->key == key.key) {
+            input.events.erase(input.events.begin() + std::ptrdiff_t(j));
+            break;
+          }
+        gui::defer_input_from(frame, i);
+      }
     } else {
       ++i;
     }
@@ -236,7 +256,8 @@ void paste(SheetApp& app, gui::Frame& frame, const std::string& text) {
   if (app.clipboard && app.clipboard->cut) app.clipboard.reset();
 }
 
-// One key press with the editor closed; true when it ran a fixed shortcut.
+// One key press with the editor closed; true when it ran a shortcut whose
+// key text must not reach the cell.
 bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool& taken) {
   gui::Context& ctx = frame.context();
   SheetDoc& doc = app.doc;
@@ -282,12 +303,22 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
     case Key::PageUp:
       if (sel.cursor_row >= 25) place(sel.cursor_row - 25, sel.cursor_col);
       return false;
-    case Key::Tab: app.move_cursor(shift, ctrl, 0, shift ? -1 : 1); return false;
+    case Key::Tab:
+      if (!shift && !ctrl && single) {
+        app.move_cursor(false, false, 0, app.entry_step(sel.cursor_row, sel.cursor_col, 0, 1));
+        return false;
+      }
+      app.move_cursor(shift, ctrl, 0, shift ? -1 : 1);
+      return false;
     case Key::Enter:
-      if (single)
+      if (single && !shift && !ctrl) {
+        const int dc = app.entry_step(sel.cursor_row, sel.cursor_col, 1, 0);
+        place(std::int64_t(sel.cursor_row) + 1, std::int64_t(sel.cursor_col) + dc);
+      } else if (single) {
         app.move_cursor(shift, ctrl, shift ? -1 : 1, 0);
-      else
+      } else {
         app.step_in_selection(shift ? -1 : 1, 0);
+      }
       return false;
     case Key::Delete:
     case Key::Backspace:
@@ -306,11 +337,14 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
   }
   const auto lookup = app.painters && app.painters->menu_command_for_key ? app.painters->menu_command_for_key(key.key, m)
                                                                          : menu_command_for_key(key.key, m);
-  if (lookup)
-    app.run_command(ctx, *lookup);
-  else
+  if (!lookup) {
     taken = false;
-  return false;
+    return false;
+  }
+  app.run_command(ctx, *lookup);
+  // Ctrl with a digit still makes that digit as text (Ctrl+1 types "1"): it
+  // must not open the editor on the cell and replace its value.
+  return true;
 }
 
 }  // namespace
@@ -322,8 +356,14 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
   gui::Input& input = frame.input();
 
   restore_lost_key_presses(input.events, seen_presses);
-  defer_mixed_input(input.events, deferred_events);
-  if (!deferred_events.empty()) ctx.request_repaint();
+  {
+    // What waits goes back to the window's queue, ahead of newer input.
+    std::vector<gui::Event> later;
+    defer_mixed_input(input.events, later);
+    const std::size_t from = input.events.size();
+    input.events.insert(input.events.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
+    gui::defer_input_from(frame, from);
+  }
   if (std::exchange(drop_shortcut_text, false)) {
     for (std::size_t i = 0; i < input.events.size(); ++i) {
       if (std::holds_alternative<gui::TextEvent>(input.events[i])) {
@@ -355,6 +395,7 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
   if (dialog && !std::holds_alternative<dialog::FindReplace>(*dialog)) return;
 
   const std::vector<gui::Event> events = input.events;
+  std::size_t handled = events.size();
   std::vector<std::size_t> taken_keys;
   bool ran_fixed = false;
   bool opened_by_typing = false;
@@ -382,7 +423,11 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
         opened_by_typing = true;
       }
     } else if (const auto* k = std::get_if<gui::KeyEvent>(&e); k && k->pressed) {
-      if (cell_edit.open()) break;  // the rest belongs to the editor, next frame
+      if (cell_edit.open()) {
+        // The rest belongs to the editor: its frame takes it next, text and all.
+        handled = i;
+        break;
+      }
       bool taken = false;
       ran_fixed = closed_key(*this, frame, *k, taken);
       if (taken) taken_keys.push_back(i);
@@ -390,6 +435,7 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
   }
 
   drop_shortcut_text = ran_fixed;
+  gui::defer_input_from(frame, handled);
 
   // Clipboard events and handled keys must not reach a text field as well;
   // text that opened the editor is in it already.

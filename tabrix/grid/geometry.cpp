@@ -58,14 +58,24 @@ double GridGeometry::row_y(std::uint32_t r) const {
   return cells.min.y + frozen_h + (row_pos(r) - row_pos(sheet.frozen_rows)) * zoom - scroll_y;
 }
 
+// The far edge of an entry from its own start: the start of the next entry
+// lies in the scrolled part when the entry is the last frozen one.
+double GridGeometry::column_right(std::uint32_t c) const {
+  const std::uint32_t next = std::min(c + 1, kMaxCols);
+  return column_x(c) + (col_pos(next) - col_pos(c)) * zoom;
+}
+
+double GridGeometry::row_bottom(std::uint32_t r) const {
+  const std::uint32_t next = std::min(r + 1, kMaxRows);
+  return row_y(r) + (row_pos(next) - row_pos(r)) * zoom;
+}
+
 gui::Rect GridGeometry::cell_rect(std::uint32_t r, std::uint32_t c) const {
-  return {{float(column_x(c)), float(row_y(r))},
-          {float(column_x(std::min(c + 1, kMaxCols))), float(row_y(std::min(r + 1, kMaxRows)))}};
+  return {{float(column_x(c)), float(row_y(r))}, {float(column_right(c)), float(row_bottom(r))}};
 }
 
 gui::Rect GridGeometry::area_rect(const tabrix_kern::Area& a) const {
-  return {{float(column_x(a.c0)), float(row_y(a.r0))},
-          {float(column_x(std::min(a.c1 + 1, kMaxCols))), float(row_y(std::min(a.r1 + 1, kMaxRows)))}};
+  return {{float(column_x(a.c0)), float(row_y(a.r0))}, {float(column_right(a.c1)), float(row_bottom(a.r1))}};
 }
 
 gui::Rect GridGeometry::merged_cell_rect(std::uint32_t r, std::uint32_t c) const {

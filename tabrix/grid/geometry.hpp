@@ -84,6 +84,10 @@ struct GridGeometry {
   // Screen edges; exact in doubles for every index up to 16,384 and 1,048,576.
   double column_x(std::uint32_t c) const;
   double row_y(std::uint32_t r) const;
+  // The right (bottom) edge of a column (row) itself, also for the last
+  // frozen one.
+  double column_right(std::uint32_t c) const;
+  double row_bottom(std::uint32_t r) const;
   gui::Rect cell_rect(std::uint32_t r, std::uint32_t c) const;
   gui::Rect area_rect(const tabrix_kern::Area& area) const;
   // The first merged area (list order) holding the cell, else the cell.

@@ -230,7 +230,9 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   }
   st.scroll[active] = {sx, sy};
 
-  // 6. The pointer.
+  // 6. The pointer; a press on a cell's drop-down button is the button's.
+  if (response.hovered && in.pointer && over_cell_button(app, geo.merged_rects(), geo.cells, *in.pointer))
+    response.hovered = false;
   grid_pointer(app, frame, geo, response);
 
   // 7. Fresh state after the pointer handling.
@@ -257,11 +259,11 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
       DrawList dl;
       if (sheet.show_gridlines) {
         for (std::uint32_t c = cb.first; c <= cb.last; ++c) {
-          const float x = std::round(float(geo.column_x(c + 1))) - 0.5f;
+          const float x = std::round(float(geo.column_right(c))) - 0.5f;
           dl.line({x, clip.min.y}, {x, clip.max.y}, pal(palette, kGridLines), 1);
         }
         for (std::uint32_t r = rb.first; r <= rb.last; ++r) {
-          const float y = std::round(float(geo.row_y(r + 1))) - 0.5f;
+          const float y = std::round(float(geo.row_bottom(r))) - 0.5f;
           dl.line({clip.min.x, y}, {clip.max.x, y}, pal(palette, kGridLines), 1);
         }
       }
@@ -349,7 +351,7 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
     DrawList band;
     const gui::Rect clip{{float(cb.lo), panel.min.y}, {float(cb.hi), cells.min.y}};
     for (std::uint32_t c = cb.first; c <= cb.last; ++c) {
-      const gui::Rect h{{float(geo.column_x(c)), panel.min.y}, {float(geo.column_x(c + 1)), cells.min.y}};
+      const gui::Rect h{{float(geo.column_x(c)), panel.min.y}, {float(geo.column_right(c)), cells.min.y}};
       const bool on = c >= s_area.c0 && c <= s_area.c1;
       if (on) {
         band.fill_rect(h, pal(palette, kHeaderSelected));
@@ -366,7 +368,7 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
     DrawList band;
     const gui::Rect clip{{panel.min.x, float(rb.lo)}, {cells.min.x, float(rb.hi)}};
     for (std::uint32_t r = rb.first; r <= rb.last; ++r) {
-      const gui::Rect h{{panel.min.x, float(geo.row_y(r))}, {cells.min.x, float(geo.row_y(r + 1))}};
+      const gui::Rect h{{panel.min.x, float(geo.row_y(r))}, {cells.min.x, float(geo.row_bottom(r))}};
       const bool on = r >= s_area.r0 && r <= s_area.r1;
       if (on) {
         band.fill_rect(h, pal(palette, kHeaderSelected));

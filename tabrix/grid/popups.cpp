@@ -33,14 +33,18 @@ CellPopupState& cell_popup_state(tabrix_app::SheetApp& app) {
   return app.cell_popup.emplace<CellPopupState>();
 }
 
-bool cell_dropdown_button(gui::Frame& frame, const SheetPalette& palette, gui::Rect cell, bool in_use, gui::Id id) {
+gui::Rect dropdown_button_rect(gui::Rect cell) {
+  const float mid_y = cell.center().y;
+  return {{cell.max.x - 18, mid_y - 8}, {cell.max.x - 2, mid_y + 8}};
+}
+
+bool cell_dropdown_button(gui::Frame& frame, const SheetPalette& palette, gui::Rect cell, bool in_use) {
   frame.ui();
-  float mid_y = cell.center().y;
-  gui::Rect b{{cell.max.x - 18, mid_y - 8}, {cell.max.x - 2, mid_y + 8}};
-  ImGui::SetCursorScreenPos(iv(b.min));
-  ImGui::PushID(int(id.value & 0x7fffffff));
-  bool clicked = ImGui::InvisibleButton("dropdown", {16, 16});
-  ImGui::PopID();
+  const gui::Rect b = dropdown_button_rect(cell);
+  const gui::Input& in = frame.input();
+  const auto origin = in.press_origin();
+  const bool clicked = in.pointer_pressed() && origin && b.contains(*origin);
+  frame.access().record(gui::Role::Button, "dropdown", true, b);
   DrawList dl;
   dl.fill_rect(b, in_use ? pal(palette, kAccent) : pal(palette, kInputField), 3);
   dl.stroke_rect(b, pal(palette, kBorder), 0.5f, 3);
@@ -49,6 +53,33 @@ bool cell_dropdown_button(gui::Frame& frame, const SheetPalette& palette, gui::R
                   in_use ? Color{255, 255, 255, 255} : pal(palette, kSecondaryText));
   dl.replay(ImGui::GetWindowDrawList(), gui::text_engine(frame.context()));
   return clicked;
+}
+
+std::vector<CellButton> cell_buttons(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible) {
+  std::vector<CellButton> out;
+  const SheetDoc& doc = app.doc;
+  const auto& sheet = doc.workbook.sheets[std::size_t(doc.active_sheet)];
+  const std::uint32_t row = doc.selection.cursor_row, col = doc.selection.cursor_col;
+  if (!app.cell_edit.open() && doc.selected_object.kind == tabrix_app::SelectedObject::Kind::None &&
+      validation_at(sheet, row, col)) {
+    const gui::Rect r = rect_of(row, col);
+    if (r.is_positive() && visible.contains({r.max.x, r.min.y})) out.push_back({CellButton::Kind::List, r, row, col});
+  }
+  if (sheet.filter) {
+    const auto& f = *sheet.filter;
+    for (std::uint32_t c = f.area.c0; c <= f.area.c1; ++c) {
+      const gui::Rect r = rect_of(f.area.r0, c);
+      if (r.width() < 20 || !visible.contains({r.max.x - 1, r.min.y + 1})) continue;
+      out.push_back({CellButton::Kind::Filter, r, f.area.r0, c});
+    }
+  }
+  return out;
+}
+
+bool over_cell_button(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible, gui::Vec2 p) {
+  for (const CellButton& b : cell_buttons(app, rect_of, visible))
+    if (dropdown_button_rect(b.cell).contains(p)) return true;
+  return false;
 }
 
 void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_of, gui::Rect visible) {
@@ -60,27 +91,16 @@ void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_o
   SheetCells cells{doc.workbook, doc.results, active};
   const SheetTools tools = kernel_sheet_tools();
   CellPopupState& popup = cell_popup_state(app);
-  const std::uint32_t cursor_row = doc.selection.cursor_row, cursor_col = doc.selection.cursor_col;
   gui::Input& in = frame.input();
 
-  // 1. The list button of the cursor cell.
-  if (!app.cell_edit.open() && doc.selected_object.kind == tabrix_app::SelectedObject::Kind::None &&
-      validation_at(sheet, cursor_row, cursor_col)) {
-    gui::Rect r = rect_of(cursor_row, cursor_col);
-    if (r.is_positive() && visible.contains({r.max.x, r.min.y}) &&
-        cell_dropdown_button(frame, th, r, false, gui::Id::from_text("list")))
-      popup.open = CellPopupState::List{r, cursor_row, cursor_col};
-  }
-  // 2. The autofilter buttons.
-  if (sheet.filter) {
-    const auto& f = *sheet.filter;
-    for (std::uint32_t c = f.area.c0; c <= f.area.c1; ++c) {
-      gui::Rect r = rect_of(f.area.r0, c);
-      if (r.width() < 20 || !visible.contains({r.max.x - 1, r.min.y + 1})) continue;
-      if (cell_dropdown_button(frame, th, r, filter_in_use(f, c), gui::Id::from_text("filter").with(c))) {
-        auto values = tools.filter_column_values ? tools.filter_column_values(cells, c) : std::vector<std::string>{};
-        popup.open = CellPopupState::Filter{filter_entries(values, sheet.filter, c), r, c};
-      }
+  // 1-2. The list button of the cursor cell and the autofilter buttons.
+  for (const CellButton& b : cell_buttons(app, rect_of, visible)) {
+    if (b.kind == CellButton::Kind::List) {
+      if (cell_dropdown_button(frame, th, b.cell, false))
+        popup.open = CellPopupState::List{b.cell, b.row, b.col};
+    } else if (cell_dropdown_button(frame, th, b.cell, filter_in_use(*sheet.filter, b.col))) {
+      auto values = tools.filter_column_values ? tools.filter_column_values(cells, b.col) : std::vector<std::string>{};
+      popup.open = CellPopupState::Filter{filter_entries(values, sheet.filter, b.col), b.cell, b.col};
     }
   }
   // 3. Tips of the hovered cell.

@@ -34,8 +34,21 @@ struct CellPopupState {
 CellPopupState& cell_popup_state(tabrix_app::SheetApp& app);
 
 // One 16 × 16 drop-down button 2 pixels inside the cell's right edge; true
-// when clicked.
-bool cell_dropdown_button(gui::Frame& frame, const SheetPalette& palette, gui::Rect cell, bool in_use, gui::Id id);
+// when pressed in this frame. It reads the press from the frame's input, as
+// the view's own click area under it would take the press from the toolkit.
+bool cell_dropdown_button(gui::Frame& frame, const SheetPalette& palette, gui::Rect cell, bool in_use);
+gui::Rect dropdown_button_rect(gui::Rect cell);
+
+// The drop-down buttons the pop-ups put over the cells this frame: the list
+// button of the cursor cell, then one per autofilter column.
+struct CellButton {
+  enum class Kind { List, Filter } kind = Kind::List;
+  gui::Rect cell;
+  std::uint32_t row = 0, col = 0;
+};
+std::vector<CellButton> cell_buttons(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible);
+// True when the point lies on one of them: the view leaves that press to the button.
+bool over_cell_button(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible, gui::Vec2 p);
 
 // The buttons, tips and the open pop-up of the active sheet; `rect_of` is
 // the view's merge-aware rectangle of a cell, `visible` its cells area.

@@ -27,9 +27,12 @@ struct Viewport {
   ViewportBuilder builder;
   ViewportInfo info;
   ImGuiContext* imgui = nullptr;
-  RawInput pending;                  // collected since the last frame
+  RawInput pending;                  // the queue: collected, not yet taken by a frame
   Input input;                       // this (or the last) frame's input
-  std::vector<Event> imgui_backlog;  // events ImGui has not seen yet
+  // Keys and buttons pressed and released within ImGui's last frame: ImGui
+  // saw them down, and sees them up at the start of the next.
+  std::vector<int> imgui_late_keys;
+  std::vector<int> imgui_late_buttons;
   std::function<void(Frame&)> build; // deferred windows only
   bool immediate = false;            // built inside its parent's frame
   ViewportId parent;

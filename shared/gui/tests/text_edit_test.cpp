@@ -168,6 +168,7 @@ TEST(TextInput, TypedTextWithEmojiIsReadBackByteIdentical) {
   ASSERT_TRUE(node && node->rect);
   hb->click(kRootViewport, node->rect->center());
   ctx->run_once(app, false);
+  ctx->run_once(app, false);  // the release comes in the frame after the press
   EXPECT_TRUE(app.resp.has_focus);
   EXPECT_TRUE(any_text_input_has_focus(*ctx));
   const std::string text = "Zo\xC3\xAB " + kAcute + kThumb + kFamily;

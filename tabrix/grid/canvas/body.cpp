@@ -152,11 +152,16 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
   const gui::Vec2 size{std::max(in_layout.content.x * z, avail.x), std::max(in_layout.content.y * z, avail.y)};
   ImGui::InvisibleButton("canvas", {std::max(size.x, 1.f), std::max(size.y, 1.f)},
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
-  const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
-  const bool double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
   const gui::Vec2 origin{start.x, start.y};
   const ImVec2 wmin = ImGui::GetWindowPos(), wsize = ImGui::GetWindowSize();
   const gui::Rect visible{{wmin.x, wmin.y}, {wmin.x + wsize.x, wmin.y + wsize.y}};
+  // A press on a cell's drop-down button is the button's.
+  if (hovered && frame.input().pointer) {
+    CanvasCellRects before{&in_layout.sheet, &in_layout.tables, &in_layout.items, origin, z};
+    if (over_cell_button(app, {canvas_cell_rect, &before}, visible, *frame.input().pointer)) hovered = false;
+  }
+  const bool double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
 
   // 2. The pointer.
   const PointerSnapshot ptr = pointer_snapshot(frame);

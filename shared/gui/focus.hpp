@@ -1,0 +1,24 @@
+#pragma once
+// The keyboard focus beyond single text fields. Tab and Shift+Tab move it
+// through the text fields, check boxes and buttons of a window (a dialog, a
+// pop-up, or the main window with its panels) in the order they are drawn;
+// the keys after Tab wait for the next frame, where the new holder takes
+// them. A field entered by Tab has the caret at the end of its text. While a
+// control holds the focus, any_text_input_has_focus is true as well, so no
+// shortcut takes its keys; a focus on a field or control its window has not
+// drawn for two frames (a closed dialog) is gone.
+
+#include "shared/gui/context.hpp"
+
+namespace gui {
+
+struct ControlFocus {
+  bool focused = false;  // the control holds the keyboard focus
+  bool pressed = false;  // and Space or Enter pressed it in this frame
+};
+
+// Puts the ImGui item just drawn (a check box, a button) at `rect` in the
+// window's focus chain; draws its focus ring while it holds the focus.
+ControlFocus focus_control(Frame& frame, Rect rect, bool enabled = true);
+
+}  // namespace gui

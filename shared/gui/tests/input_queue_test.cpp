@@ -1,0 +1,216 @@
+// The input path as a queue: what one frame takes of it, that the program
+// and ImGui see the same events, the frame after input, events handed back,
+// and the text fields' share of a frame's keys (in order, up to a press that
+// takes the focus away, Tab through the focus chain, no press under a
+// pop-up).
+
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "shared/gui/focus.hpp"
+#include "shared/gui/headless.hpp"
+#include "shared/gui/input_queue.hpp"
+#include "shared/gui/tests/headless_harness.hpp"
+#include "shared/gui/text_edit.hpp"
+#include "shared/gui/widgets.hpp"
+
+namespace gui {
+namespace {
+
+Event press(PointerButton b = PointerButton::Primary) { return PointerButtonEvent{{10, 10}, b, true, 1, {}}; }
+Event release(PointerButton b = PointerButton::Primary) { return PointerButtonEvent{{10, 10}, b, false, 1, {}}; }
+Event key(Key k, bool down = true) { return KeyEvent{k, std::nullopt, down, false, {}}; }
+Event text(std::string t) { return TextEvent{std::move(t)}; }
+
+TEST(InputQueue, AFrameTakesAllUpToAButtonsSecondChange) {
+  const struct {
+    std::vector<Event> queue;
+    std::size_t taken;
+  } cases[] = {
+      {{}, 0},
+      {{key(Key::A), text("a"), key(Key::A, false), key(Key::A), text("a"), key(Key::A, false)}, 6},
+      {{press(), release()}, 1},
+      {{PointerMovedEvent{{1, 1}}, press(), PointerMovedEvent{{2, 2}}, release(), press()}, 3},
+      {{press(), press(PointerButton::Secondary), release(PointerButton::Secondary)}, 2},
+      {{key(Key::Home), text("x"), press(), key(Key::End), release()}, 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(frame_batch_size(c.queue), c.taken) << c.queue.size() << " events";
+}
+
+TEST(InputQueue, DeferredEventsComeFirstInTheNextFrame) {
+  gui::testing::Harness h;
+  std::vector<std::string> seen;
+  bool deferred = false;
+  h.whole = [&](Frame& f) {
+    std::string s;
+    for (const Event& e : f.input().events)
+      if (auto* t = std::get_if<TextEvent>(&e)) s += t->text;
+    seen.push_back(s);
+    if (!deferred && s == "abc") {
+      deferred = true;
+      defer_input_from(f, 1);
+    }
+  };
+  h.frames(1);
+  seen.clear();
+  h.hb->type_text(kRootViewport, "a");
+  h.hb->type_text(kRootViewport, "b");
+  h.hb->type_text(kRootViewport, "c");
+  h.ctx->run_once(h, false);
+  h.hb->type_text(kRootViewport, "d");
+  h.ctx->run_once(h, false);
+  h.ctx->run_once(h, false);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "abc");
+  EXPECT_EQ(seen[1], "bcd") << "handed back before the newer text";
+}
+
+TEST(InputQueue, AQuickClickReachesTheProgramAndImGuiInTheSameFrames) {
+  gui::testing::Harness h;
+  std::vector<std::pair<bool, bool>> program, imgui;  // (pressed, released) per frame
+  int clicks = 0;
+  h.whole = [&](Frame& f) {
+    program.emplace_back(f.input().pointer_pressed(), f.input().pointer_released());
+    f.ui();
+    imgui.emplace_back(ImGui::IsMouseClicked(0), ImGui::IsMouseReleased(0));
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({200, 200});
+    ImGui::Begin("w");
+    if (ImGui::Button("b", {100, 100})) ++clicks;
+    ImGui::End();
+  };
+  h.frames(2);
+  program.clear();
+  imgui.clear();
+  h.hb->click(kRootViewport, {50, 50});
+  for (int i = 0; i < 4; ++i) h.ctx->run_once(h, false);
+  EXPECT_EQ(program, imgui);
+  ASSERT_GE(program.size(), 2u);
+  EXPECT_EQ(program[0], std::pair(true, false));
+  EXPECT_EQ(program[1], std::pair(false, true));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(InputQueue, AFrameWithInputIsFollowedByOneMoreThenTheWindowSleeps) {
+  gui::testing::Harness h;
+  int frames = 0;
+  h.whole = [&](Frame&) { ++frames; };
+  h.frames(1);
+  for (int i = 0; i < 5; ++i) h.ctx->run_once(h, false);
+  frames = 0;
+  h.hb->move_pointer(kRootViewport, {5, 5});
+  for (int i = 0; i < 6; ++i) h.ctx->run_once(h, false);
+  EXPECT_EQ(frames, 2) << "the input's frame and one after it";
+}
+
+// Two fields one above the other in a window, and a button under them.
+struct Form {
+  gui::testing::Harness h;
+  std::string first, second;
+  bool popup = false;
+  bool popup_shown = false;
+  int pressed = 0;
+  Form() {
+    h.whole = [this](Frame& f) {
+      f.ui();
+      ImGui::SetNextWindowPos({0, 0});
+      ImGui::SetNextWindowSize({400, 300});
+      ImGui::Begin("form");
+      ImGui::SetCursorScreenPos({20, 20});
+      TextInputOptions o;
+      o.width = 200;
+      text_input(f, "first", first, o);
+      ImGui::SetCursorScreenPos({20, 60});
+      text_input(f, "second", second, o);
+      ImGui::SetCursorScreenPos({20, 100});
+      if (button(f, "OK").clicked) ++pressed;
+      if (popup) ImGui::OpenPopup("menu");
+      ImGui::SetNextWindowPos({10, 50});
+      popup_shown = false;
+      if (ImGui::BeginPopup("menu")) {
+        popup_shown = true;
+        ImGui::Selectable("entry", false, 0, {250, 40});
+        ImGui::EndPopup();
+      }
+      ImGui::End();
+    };
+    h.frames(2);
+  }
+  void run(int n = 4) {
+    for (int i = 0; i < n; ++i) {
+      h.ctx->request_repaint_of(kRootViewport);
+      h.ctx->run_once(h, false);
+    }
+  }
+};
+
+TEST(FocusChain, TabCarriesTheTypingOnInTheSameFrame) {
+  Form f;
+  focus_text_input(*f.h.ctx, "first");
+  f.run(1);
+  f.h.hb->type_text(kRootViewport, "ab");
+  f.h.hb->press_key(kRootViewport, Key::Tab);
+  f.h.hb->type_text(kRootViewport, "cd");
+  f.h.hb->press_key(kRootViewport, Key::Tab);  // to the button
+  f.h.hb->press_key(kRootViewport, Key::Space);
+  f.run();
+  EXPECT_EQ(f.first, "ab");
+  EXPECT_EQ(f.second, "cd");
+  EXPECT_EQ(f.pressed, 1) << "Tab reached the button and Space pressed it";
+  f.h.hb->press_key(kRootViewport, Key::Tab);  // round to the first field
+  f.h.hb->type_text(kRootViewport, "e");
+  f.h.hb->press_key(kRootViewport, Key::Tab, Modifiers::from_keys(false, false, true));  // back: the button
+  f.h.hb->press_key(kRootViewport, Key::Tab, Modifiers::from_keys(false, false, true));  // the second field
+  f.h.hb->type_text(kRootViewport, "f");
+  f.run();
+  EXPECT_EQ(f.first, "abe");
+  EXPECT_EQ(f.second, "cdf");
+}
+
+TEST(FocusChain, KeysBeforeAPressElsewhereStayTheFields) {
+  Form f;
+  focus_text_input(*f.h.ctx, "first");
+  f.run(1);
+  std::string left;
+  f.h.hb->type_text(kRootViewport, "xy");
+  f.h.hb->push(kRootViewport, PointerButtonEvent{{350, 250}, PointerButton::Primary, true, 1, {}});
+  f.h.hb->type_text(kRootViewport, "z");
+  f.h.whole = [&, inner = f.h.whole](Frame& fr) {
+    inner(fr);
+    for (const Event& e : fr.input().events)
+      if (auto* t = std::get_if<TextEvent>(&e)) left += t->text;
+  };
+  f.run(1);
+  EXPECT_EQ(f.first, "xy");
+  EXPECT_EQ(left, "z") << "what came after the press is no longer the field's";
+  EXPECT_FALSE(any_text_input_has_focus(*f.h.ctx));
+}
+
+TEST(FocusChain, APressOnAPopUpIsNotTheFieldsBeneath) {
+  Form f;
+  f.popup = true;
+  f.run(3);
+  f.popup = false;
+  ASSERT_TRUE(f.popup_shown);
+  // The pop-up's entry lies over the second field.
+  f.h.hb->move_pointer(kRootViewport, {100, 70});
+  f.run(2);
+  f.h.hb->click(kRootViewport, {100, 70});
+  f.run();
+  EXPECT_FALSE(text_input_has_focus(*f.h.ctx, "second"));
+  EXPECT_FALSE(f.popup_shown) << "the entry took the click";
+}
+
+TEST(FocusChain, AFieldNoLongerDrawnLosesTheFocus) {
+  Form f;
+  focus_text_input(*f.h.ctx, "second");
+  f.run(2);
+  EXPECT_TRUE(any_text_input_has_focus(*f.h.ctx));
+  f.h.whole = [](Frame&) {};  // the form closed
+  f.run(4);
+  EXPECT_FALSE(any_text_input_has_focus(*f.h.ctx)) << "the keys are the window's again";
+}
+
+}  // namespace
+}  // namespace gui

@@ -1,0 +1,99 @@
+// Typing into the real program at one millisecond per key: every entry
+// reaches its cell whole and in order. Five rounds of numbers, each down a
+// column of its own with Enter between the entries; the saved workbook is
+// read back by an independent reader.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <thread>
+
+#include "shared/gui/tests/xvfb_drive.hpp"
+#include "tabrix/app/tests/test_support.hpp"
+
+namespace tabrix_app {
+namespace {
+
+namespace fs = std::filesystem;
+namespace gt = gui::testing;
+
+// The entries of one round: numbers whose second character is easy to lose
+// ("1575" typed as "175"), with decimals in the German form.
+std::vector<std::string> round_entries(int round) {
+  std::vector<std::string> out;
+  for (int i = 0; i < 46; ++i) {
+    const int n = 1000 + (round * 7919 + i * 104729) % 89000;
+    out.push_back(i % 4 == 3 ? std::to_string(n % 100) + "," + std::to_string(10 + i) : std::to_string(n * 10 + i % 10));
+  }
+  return out;
+}
+
+TEST(TabrixTyping, EveryKeyTypedAtFullSpeedReachesItsCell) {
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!gt::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+  if (!test::python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
+  gt::Xvfb x;
+  ASSERT_TRUE(x.start());
+  test::TempDir dir;
+  const fs::path target = dir / "getippt.xlsx";
+  fs::create_directories(dir / "appdata" / "Tabrix");
+  fs::create_directories(dir / "home");
+  test::write_text(dir / "appdata" / "Tabrix" / "darstellung.json", R"({"erscheinungsbild":"hell","sprache":"de"})");
+  test::write_text(dir / "zenity", "#!/bin/sh\ncase \"$*\" in *--file-selection*) printf '%s\\n' \"" +
+                                       target.string() + "\";; esac\nexit 0\n");
+  ::chmod((dir / "zenity").c_str(), 0755);
+  std::vector<std::string> env = gt::display_env(x);
+  env.push_back("APPDATA=" + (dir / "appdata").string());
+  env.push_back("HOME=" + (dir / "home").string());
+  env.push_back("TALVO_KONTO_DIR=" + (dir / "konto").string());
+  env.push_back("QUENLOFT_KEINE_UPDATES=1");
+  env.push_back("QUENLOFT_DIALOGS=" + (dir / "zenity").string());
+
+  gt::Program program(gt::spawn({TABRIX_PROGRAM}, env));
+  ASSERT_GT(program.pid, 0);
+  auto window = gt::find_window("Ohne Titel", 90, env);
+  ASSERT_TRUE(window.has_value());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const gt::WindowGeometry g = gt::window_geometry(*window, env);
+  ASSERT_TRUE(gt::hand_click(g.x + g.w / 2, g.y + g.h / 2, env));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  std::size_t typed = 0;
+  for (int round = 0; round < 5; ++round) {
+    // The top of the round's own column.
+    std::vector<std::string> keys{"ctrl+Home"};
+    for (int c = 0; c < round; ++c) keys.push_back("Right");
+    ASSERT_TRUE(gt::keys_fast(keys, env));
+    std::string text;
+    for (const std::string& e : round_entries(round)) text += e + "\n";
+    typed += text.size();
+    ASSERT_TRUE(gt::type_fast(text, env));
+  }
+  EXPECT_GE(typed, 5 * 300u);
+  ASSERT_TRUE(gt::keys_fast({"ctrl+s"}, env));
+  const fs::path shot = dir / "getippt.png";
+  if (gt::run_tool({"import", "-window", "root", shot.string()}, env))
+    gt::keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_app", "getippt.png");
+  ASSERT_TRUE(gt::wait_for_file(target, 120)) << "no workbook was saved";
+  ASSERT_TRUE(program.alive());
+
+  auto out = test::python(
+      "import sys, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "for col in ws.iter_cols(min_col=1, max_col=5, min_row=1, max_row=46):\n"
+      "    print(' '.join(('%g' % c.value).replace('.', ',') if isinstance(c.value, float) else str(c.value) for c in col))\n",
+      {target.string()});
+  ASSERT_TRUE(out.has_value());
+  std::string expected;
+  for (int round = 0; round < 5; ++round) {
+    std::string line;
+    for (const std::string& e : round_entries(round)) line += (line.empty() ? "" : " ") + e;
+    expected += line + "\n";
+  }
+  EXPECT_EQ(*out, expected);
+}
+
+}  // namespace
+}  // namespace tabrix_app

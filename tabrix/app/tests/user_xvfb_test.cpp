@@ -1,0 +1,303 @@
+// The real program on an X server of its own, driven with xdotool the way a
+// new user meets it: workbooks written by another program (openpyxl), a
+// frozen top row scrolled away from, the autofilter's arrow buttons, a row
+// typed with Tab and Enter, Ctrl+1 on a number. Outcomes are read from the
+// saved file or from the screenshot (kept under build/test/artefacts/tabrix_app/).
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "tabrix/app/tests/test_support.hpp"
+
+namespace tabrix_app {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A box on the screen, from the picture analysis below.
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0, count = 0;
+};
+
+class TabrixUser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+    if (!test::python_has("openpyxl") || !test::python_has("PIL")) GTEST_SKIP() << "python3-openpyxl or PIL is missing";
+    ASSERT_TRUE(x.start());
+    fs::create_directories(dir / "appdata" / "Tabrix");
+    fs::create_directories(dir / "home");
+    test::write_text(dir / "appdata" / "Tabrix" / "darstellung.json", R"({"erscheinungsbild":"hell","sprache":"de"})");
+    // Save dialogs name the file "neu.xlsx"; every other dialog answers OK.
+    test::write_text(dir / "zenity", "#!/bin/sh\ncase \"$*\" in *--file-selection*) printf '%s\\n' \"" +
+                                         (dir / "neu.xlsx").string() + "\";; esac\nexit 0\n");
+    ::chmod((dir / "zenity").c_str(), 0755);
+    env = gui::testing::display_env(x);
+    env.push_back("APPDATA=" + (dir / "appdata").string());
+    env.push_back("HOME=" + (dir / "home").string());
+    env.push_back("TALVO_KONTO_DIR=" + (dir / "konto").string());
+    env.push_back("QUENLOFT_KEINE_UPDATES=1");
+    env.push_back("QUENLOFT_DIALOGS=" + (dir / "zenity").string());
+  }
+
+  void TearDown() override {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+
+  std::optional<std::string> run(const std::vector<std::string>& argv) {
+    std::vector<std::pair<std::string, std::string>> extra;
+    for (const auto& e : env) {
+      auto eq = e.find('=');
+      extra.emplace_back(e.substr(0, eq), e.substr(eq + 1));
+    }
+    platform::RunOptions o;
+    o.time_limit = std::chrono::seconds(60);
+    o.extra_env = extra;
+    auto r = platform::run_program(argv, o);
+    if (!r || r->exit_code != 0) return std::nullopt;
+    return r->out;
+  }
+
+  // A workbook written by openpyxl from the body of a script that fills `ws`.
+  fs::path workbook(const std::string& name, const std::string& body) {
+    const fs::path file = dir / name;
+    auto out = test::python("import sys, openpyxl\nfrom openpyxl.styles import PatternFill\n"
+                            "wb = openpyxl.Workbook()\nws = wb.active\n" +
+                                body + "\nwb.save(sys.argv[1])\n",
+                            {file.string()});
+    EXPECT_TRUE(out.has_value());
+    return file;
+  }
+
+  // Starts the program and waits for its window; a click into the middle of
+  // the table gives it the keyboard.
+  void start(const std::vector<std::string>& args, const std::string& title) {
+    std::vector<std::string> argv{TABRIX_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid = gui::testing::spawn(argv, env);
+    ASSERT_GT(pid, 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(150);
+    while (Clock::now() < deadline && window.empty()) {
+      if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}); out && !out->empty())
+        window = out->substr(0, out->find('\n'));
+      else
+        pause_ms(20);
+    }
+    ASSERT_FALSE(window.empty()) << "no window titled " << title;
+    pause_ms(1500);
+    if (auto out = run({"xdotool", "getwindowgeometry", "--shell", window})) {
+      std::stringstream in(*out);
+      for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const int v = std::atoi(line.c_str() + eq + 1);
+        const std::string k = line.substr(0, eq);
+        if (k == "X") wx = v;
+        if (k == "Y") wy = v;
+        if (k == "WIDTH") ww = v;
+        if (k == "HEIGHT") wh = v;
+      }
+    }
+    ASSERT_GT(ww, 0);
+  }
+
+  // Move, rest, press, rest, release: each step reaches a frame of its own.
+  void click(int px, int py) {
+    ASSERT_TRUE(run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)}));
+    pause_ms(250);
+    ASSERT_TRUE(run({"xdotool", "mousedown", "1"}));
+    pause_ms(250);
+    ASSERT_TRUE(run({"xdotool", "mouseup", "1"}));
+    pause_ms(400);
+  }
+
+  void keys(const std::vector<std::string>& names) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "250"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    ASSERT_TRUE(run(argv));
+    pause_ms(500);
+  }
+
+  void type(const std::string& text) {
+    ASSERT_TRUE(run({"xdotool", "type", "--delay", "1", text}));
+    pause_ms(400);
+  }
+
+  fs::path shot(const std::string& name) {
+    const fs::path file = dir / name;
+    EXPECT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
+    gui::testing::keep_artefact(file, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_app", name);
+    return file;
+  }
+
+  // The bounding box of the pixels of one colour (within `tolerance` per
+  // channel) inside the window; count 0 when there is none.
+  Box find_colour(const fs::path& png, int r, int g, int b, int tolerance = 6) {
+    auto out = test::python(
+        "import sys\nfrom PIL import Image\n"
+        "im = Image.open(sys.argv[1]).convert('RGB')\n"
+        "x0, y0, x1, y1, r, g, b, t = map(int, sys.argv[2:10])\n"
+        "px = im.load(); xs = []; ys = []\n"
+        "for y in range(max(y0, 0), min(y1, im.height)):\n"
+        "    for x in range(max(x0, 0), min(x1, im.width)):\n"
+        "        p = px[x, y]\n"
+        "        if abs(p[0]-r) <= t and abs(p[1]-g) <= t and abs(p[2]-b) <= t: xs.append(x); ys.append(y)\n"
+        "print(min(xs, default=0), min(ys, default=0), max(xs, default=0), max(ys, default=0), len(xs))\n",
+        {png.string(), std::to_string(wx), std::to_string(wy), std::to_string(wx + ww), std::to_string(wy + wh),
+         std::to_string(r), std::to_string(g), std::to_string(b), std::to_string(tolerance)});
+    Box box;
+    if (out) std::stringstream(*out) >> box.x0 >> box.y0 >> box.x1 >> box.y1 >> box.count;
+    return box;
+  }
+
+  // Pixels darker than grey (text) inside a box of the picture.
+  int dark_pixels(const fs::path& png, int x0, int y0, int x1, int y1) {
+    auto out = test::python(
+        "import sys\nfrom PIL import Image\n"
+        "im = Image.open(sys.argv[1]).convert('L')\n"
+        "x0, y0, x1, y1 = map(int, sys.argv[2:6])\n"
+        "print(sum(1 for y in range(y0, y1) for x in range(x0, x1) if im.getpixel((x, y)) < 120))\n",
+        {png.string(), std::to_string(x0), std::to_string(y0), std::to_string(x1), std::to_string(y1)});
+    return out ? std::atoi(out->c_str()) : -1;
+  }
+
+  // Pixels that differ between two pictures inside a box.
+  int changed_pixels(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1) {
+    auto out = test::python(
+        "import sys\nfrom PIL import Image, ImageChops\n"
+        "a = Image.open(sys.argv[1]).convert('RGB'); b = Image.open(sys.argv[2]).convert('RGB')\n"
+        "box = tuple(map(int, sys.argv[3:7]))\n"
+        "d = ImageChops.difference(a.crop(box), b.crop(box)).convert('L')\n"
+        "print(sum(1 for v in d.getdata() if v > 40))\n",
+        {a.string(), b.string(), std::to_string(x0), std::to_string(y0), std::to_string(x1), std::to_string(y1)});
+    return out ? std::atoi(out->c_str()) : -1;
+  }
+
+  // Ctrl+S, then waits until the file changed.
+  void save_and_wait(const fs::path& file) {
+    const auto before = fs::exists(file) ? fs::last_write_time(file) : fs::file_time_type{};
+    keys({"ctrl+s"});
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline && (!fs::exists(file) || fs::last_write_time(file) == before)) pause_ms(50);
+    ASSERT_TRUE(fs::exists(file));
+    pause_ms(300);
+  }
+
+  std::string cells(const fs::path& file, const std::string& refs) {
+    auto out = test::python(
+        "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+        "print(repr([ws[r].value for r in sys.argv[2].split()]))\n",
+        {file.string(), refs});
+    return out ? *out : std::string();
+  }
+
+  gui::testing::Xvfb x;
+  test::TempDir dir;
+  std::vector<std::string> env;
+  pid_t pid = -1;
+  std::string window;
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+};
+
+
+// A workbook with its top row frozen, scrolled far down with the wheel: the
+// frozen row still shows its filled cell, its text and its row number.
+TEST_F(TabrixUser, FrozenRowStaysVisibleWhenScrolled) {
+  const fs::path file = workbook("fixiert.xlsx",
+                                 "ws['A1'] = 'Kopf'\n"
+                                 "ws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                 "for r in range(2, 400): ws.cell(r, 1, r)\n"
+                                 "ws.freeze_panes = 'A2'\n");
+  start({file.string()}, "fixiert.xlsx");
+  const fs::path before = shot("fixiert-oben.png");
+  const Box head = find_colour(before, 255, 255, 0);
+  ASSERT_GT(head.count, 200) << "the yellow cell A1 is not on the screen";
+  ASSERT_GT(dark_pixels(before, head.x0, head.y0, head.x1, head.y1), 10);
+
+  ASSERT_TRUE(run({"xdotool", "mousemove", std::to_string(head.x0 + 40), std::to_string(head.y1 + 200)}));
+  pause_ms(300);
+  ASSERT_TRUE(run({"xdotool", "click", "--repeat", "20", "--delay", "30", "5"}));
+  pause_ms(1500);
+  const fs::path after = shot("fixiert-gescrollt.png");
+  // The rows below the frozen one moved...
+  EXPECT_GT(changed_pixels(before, after, head.x0, head.y1 + 4, head.x1, head.y1 + 200), 50);
+  // ...while the frozen row kept its fill, its text "Kopf" and its number 1.
+  const Box kept = find_colour(after, 255, 255, 0);
+  EXPECT_GT(kept.count, head.count * 9 / 10);
+  EXPECT_EQ(kept.y0, head.y0);
+  EXPECT_GT(dark_pixels(after, head.x0, head.y0, head.x1, head.y1), 10) << "no text in the frozen row";
+  EXPECT_GT(dark_pixels(after, head.x0 - 40, head.y0, head.x0 - 4, head.y1), 3) << "no row number 1";
+}
+
+// Ctrl+Shift+L on a list, then a click on the arrow of its header: the value
+// list opens below the header (the picture changes there), and its "sort
+// descending" button sorts the list, as the saved file shows.
+TEST_F(TabrixUser, FilterArrowOpensTheValueList) {
+  const fs::path file = workbook("filter.xlsx",
+                                 "ws['A1'] = 'Stadt'\n"
+                                 "ws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                 "for i, v in enumerate(['Bonn', 'Essen', 'Aachen', 'Kiel']): ws.cell(i + 2, 1, v)\n");
+  start({file.string()}, "filter.xlsx");
+  const fs::path plain = shot("filter-ohne.png");
+  const Box head = find_colour(plain, 255, 255, 0);
+  ASSERT_GT(head.count, 200);
+  click((head.x0 + head.x1) / 2 - 20, (head.y0 + head.y1) / 2);
+  keys({"ctrl+shift+l"});
+  const fs::path on = shot("filter-an.png");
+  click(head.x1 - 9, (head.y0 + head.y1) / 2);
+  pause_ms(600);
+  const fs::path open = shot("filter-liste.png");
+  const int changed = changed_pixels(on, open, head.x0, head.y1 + 2, head.x0 + 170, head.y1 + 160);
+  ASSERT_GT(changed, 1500) << "the value list did not open";
+  // The list's second button sorts from Z to A.
+  click(head.x0 + 60, head.y1 + 46);
+  save_and_wait(file);
+  EXPECT_EQ(cells(file, "A1 A2 A3 A4 A5"), "['Stadt', 'Kiel', 'Essen', 'Bonn', 'Aachen']\n");
+}
+
+// A row typed with Tab between its entries and Enter at its end: the next
+// entry lands in the column where the row started.
+TEST_F(TabrixUser, EnterAfterTabsReturnsToTheStartColumn) {
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "Right"});
+  for (const char* word : {"Name", "Ort", "PLZ"}) {
+    type(word);
+    keys({"Tab"});
+  }
+  keys({"Return"});
+  type("Anna");
+  keys({"Return"});
+  shot("tab-zeile.png");
+  save_and_wait(dir / "neu.xlsx");
+  EXPECT_EQ(cells(dir / "neu.xlsx", "B1 C1 D1 B2 E1"), "['Name', 'Ort', 'PLZ', 'Anna', None]\n");
+}
+
+// Ctrl+1 and Enter on a cell holding 1,5 in the German interface: the
+// format side panel opens and the value stays 1.5.
+TEST_F(TabrixUser, CtrlOneThenEnterKeepsTheValue) {
+  const fs::path file = workbook("zahl.xlsx", "ws['A1'] = 1.5\n");
+  start({file.string()}, "zahl.xlsx");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "ctrl+1", "Return"});
+  shot("strg-1-enter.png");
+  save_and_wait(file);
+  EXPECT_EQ(cells(file, "A1"), "[1.5]\n");
+}
+
+}  // namespace
+}  // namespace tabrix_app
