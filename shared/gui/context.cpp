@@ -10,6 +10,7 @@
 
 #include "shared/gui/detail/backend.hpp"
 #include "shared/gui/detail/viewport_state.hpp"
+#include "shared/gui/focus.hpp"
 #include "shared/gui/headless.hpp"
 #include "shared/gui/input_queue.hpp"
 #include "shared/platform/files.hpp"
@@ -426,6 +427,7 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
     (*build)(frame);
   else if (vp.build)
     vp.build(frame);
+  settle_focus(frame);
   start_imgui(vp);
   ImGui::Render();
   vp.draw_data = ImGui::GetDrawData();

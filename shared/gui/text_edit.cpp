@@ -424,6 +424,15 @@ FocusState* live_focus(Context& ctx) {
 
 }  // namespace
 
+void settle_focus(Frame& frame) {
+  auto* f = frame.context().store().get<FocusState>(kFocusId);
+  if (!f || f->focused.value == 0 || f->viewport != frame.viewport_id() || f->frame >= frame.frame_nr()) return;
+  if (frame.frame_nr() > f->frame + 1)
+    f->focused = {};
+  else
+    frame.context().request_repaint_of(frame.viewport_id());
+}
+
 namespace {
 
 // Tab's move: a field entered so gets the caret at the end of its text.
