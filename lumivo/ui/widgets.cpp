@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "lumivo/ui/texts.hpp"
+#include "shared/gui/focus.hpp"
 #include "shared/gui/painter.hpp"
 #include "shared/gui/text_draw.hpp"
 
@@ -239,6 +240,7 @@ WidgetResponse dialog_button(gui::Frame& f, const Colors& c, std::string_view la
   const gui::TextFormat fmt = text_format(c.on_highlight, 13);
   const gui::Vec2 size = text_size(f, text, fmt);
   WidgetResponse r = clickable(label, {std::max(size.x + 24, 72.0f), std::max(size.y + 8, 24.0f)});
+  if (gui::focus_control(f, r.rect).pressed) r.clicked = true;  // Tab reaches it, Space and Enter press it
   plate(r.rect, r.hovered ? c.highlight_strong : c.highlight, std::nullopt, 6, 0);
   draw_text(f, r.rect.center(), gui::Align::Center, gui::VAlign::Center, text, fmt);
   f.access().record(gui::Role::Button, std::string(text), true, r.rect);

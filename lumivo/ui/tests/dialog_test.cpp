@@ -797,5 +797,39 @@ TEST(LumivoDrawTools, OnlyTheActiveToolIsOutlined) {
   EXPECT_EQ(*c, Command::optional_index(code::kPen, 2));
 }
 
+
+// Tab and Shift+Tab go through the check boxes, the field and the buttons of
+// "Kopf- und Fußzeile" in the order they are shown, typed all at once: the
+// text lands in the field, Space presses the check box Tab is on.
+TEST(LumivoDialogFocus, TabGoesThroughHeaderAndFooterInTheShownOrder) {
+  DeckWindow w;
+  Dialog::HeaderFooter start;
+  start.footer = true;
+  start.skip_title = false;
+  w.open(Dialog{start});
+  ASSERT_TRUE(w.tap(gui::Role::TextInput, tr("Fußzeile")));
+  ASSERT_TRUE(gui::text_input_has_focus(*w.ctx, "##fusszeile"));
+  const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
+  const auto key = [&](gui::Key k, gui::Modifiers m = {}) { w.hb->press_key(gui::kRootViewport, k, m); };
+  w.hb->type_text(gui::kRootViewport, "Seite");
+  key(gui::Key::Tab);  // "Auf Titelfolie nicht anzeigen"
+  key(gui::Key::Space);
+  key(gui::Key::Tab);  // "Für alle übernehmen"
+  key(gui::Key::Tab, shift);
+  key(gui::Key::Tab, shift);  // the field again
+  w.hb->type_text(gui::kRootViewport, " 1");
+  key(gui::Key::Tab, shift);  // "Fußzeile"
+  key(gui::Key::Tab, shift);  // "Foliennummer"
+  key(gui::Key::Space);
+  w.frames(12);
+  auto* d = w.dialog<Dialog::HeaderFooter>();
+  ASSERT_TRUE(d) << "no key closed the dialog";
+  EXPECT_EQ(d->footer_text, "Seite 1");
+  EXPECT_TRUE(d->skip_title) << "Space pressed the check box after the field";
+  EXPECT_TRUE(d->number) << "Space pressed the check box two before the field";
+  EXPECT_FALSE(d->date);
+  EXPECT_TRUE(d->footer);
+  EXPECT_TRUE(gui::any_text_input_has_focus(*w.ctx)) << "the check box holds the keys";
+}
 }  // namespace
 }  // namespace lumivo_ui
