@@ -337,6 +337,10 @@ struct FocusState {
   // Where and when the focused field was last drawn (or given the focus).
   ViewportId viewport;
   std::uint64_t frame = 0;
+  // The frame in which the program gave the focus (focus_text_input): a
+  // press earlier in that frame (the click that opened the dialog) was
+  // taken by what lay under it and does not take the focus away again.
+  std::uint64_t given = 0;
 };
 
 const Id kFocusId = Id::from_text("gui-text-focus");
@@ -453,6 +457,7 @@ void focus_text_input(Context& ctx, std::optional<std::string_view> id) {
   f.control = false;
   f.viewport = ctx.current_viewport().value ? ctx.current_viewport() : kRootViewport;
   f.frame = ctx.frame_nr(f.viewport);
+  f.given = ctx.current_viewport().value ? f.frame : 0;
 }
 
 bool text_input_has_focus(Context& ctx, std::string_view id) {
@@ -680,7 +685,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     if (mine) {
       focus.focused = fid;
       focus.control = false;
-    } else if (focus.focused == fid) {
+    } else if (focus.focused == fid && focus.given != frame.frame_nr()) {
       keys_end = i;
       leaves = true;
     }
