@@ -48,8 +48,10 @@ class RealWindow : public ::testing::Test {
     if (python("import docx; print('ok')") != "ok\n") GTEST_SKIP() << "python3-docx is missing";
     ASSERT_TRUE(x.start("1600x1000x24"));
     fs::create_directories(kWindowArtefacts);
+    // The save dialog: logs its arguments, answers one queued path per call.
     write_text(home / "fake" / "zenity",
-               "#!/bin/sh\na=\"" + (home / "fake" / "answers").string() +
+               "#!/bin/sh\necho \"$@\" >> \"" + (home / "fake" / "args.log").string() + "\"\na=\"" +
+                   (home / "fake" / "answers").string() +
                    "\"\nif [ -s \"$a\" ]; then head -n1 \"$a\"; sed -i 1d \"$a\"; exit 0; fi\nexit 1\n");
     chmod((home / "fake" / "zenity").c_str(), 0755);
   }
