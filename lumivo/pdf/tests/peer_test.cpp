@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
@@ -263,8 +264,15 @@ TEST(PdfPeers, CorpusDecksAgreeWithLibreOffice) {
 // fall below what the fixes have reached; the worst pages are drawn side by
 // side under artefacts/lumivo_pdf/corpus/.
 
+// The file's hash and size; the fonts both programs see (the test's
+// fontconfig file) go into the hash too, as they change LibreOffice's PDF.
 std::string file_key(const std::vector<uint8_t>& bytes) {
+  static const std::vector<uint8_t> fonts_seen = [] {
+    const char* conf = std::getenv("FONTCONFIG_FILE");
+    return conf ? read_file(conf) : std::vector<uint8_t>{};
+  }();
   uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (uint8_t b : fonts_seen) h = (h ^ b) * 1099511628211ull;
   for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
   char out[40];
   std::snprintf(out, sizeof out, "%016llx-%zu", static_cast<unsigned long long>(h), bytes.size());
