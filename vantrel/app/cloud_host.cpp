@@ -14,8 +14,6 @@ class AppHost final : public vc::Host {
  public:
   explicit AppHost(std::shared_ptr<talvo_konto::Session> session) : tokens_(session), signed_(session != nullptr) {}
   std::string tr(std::string_view english) const override {
-    // English shows keys as they are; this key names the copy word.
-    if (english == "Copy (file)" && effective_language() == 0) return "Copy";
     return std::string(vantrel_app::tr(english));
   }
   std::vector<std::string> command_ids() const override {

@@ -231,13 +231,9 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
     s.appearance = std::string(id.substr(10));
     save_settings();
   } else if (id.starts_with("spell.ignore.")) {
-    app.ignored_words.insert(std::string(id.substr(13)));
+    app.spell.ignore_word(id.substr(13));
   } else if (id.starts_with("spell.learn.")) {
-    // The word is kept in this window's ignore list too, so it is not
-    // marked again right after the user taught it.
-    std::string word(id.substr(12));
-    if (!word.empty()) app.ignored_words.insert(word);
-    app.spell_cache.clear();
+    app.spelling().learn_word(id.substr(12));
   } else if (id.starts_with("file.recent.")) {
     if (auto i = parse_unsigned(id.substr(12)); i && *i < s.recent.size()) app.open_path(ctx, s.recent[*i]);
   } else if (id == "edit.find") {
@@ -250,7 +246,10 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "insert.picture") {
     run_picture_picker(ctx, tr("Pictures"), app.picture_slot, 0);
   } else if (id == "insert.table") {
+    // The Insert tab with its table grid open: the grid is where tables are made.
     app.ribbon_tab = 2;
+    app.table_picker_requested = true;
+    ctx.request_repaint();
   } else if (id == "link.open") {
     if (auto link = ed.link_at_caret()) app.services.open_web(link->second);
   } else if (id == "fmt.painter") {

@@ -114,8 +114,11 @@ struct DocApp {
   std::vector<std::string> menu_commands;
   std::optional<vantrel_doc::RunFormat> painter_format;
   std::optional<vantrel_doc::RunFormat> copied_format;
-  std::map<std::string, bool> spell_cache;
-  std::set<std::string> ignored_words;
+  // Spelling of this window: checked texts, ignored words and the engine of
+  // the interface language (see spelling()).
+  vantrel_editor::SpellState spell;
+  bool warning_closed = false;  // the user closed the banner of what the file loses
+  std::optional<std::uint8_t> spell_language;
 
   // --- files, cloud and messages
   Settings settings;
@@ -157,6 +160,7 @@ struct DocApp {
   talvo_menue::MenuBar menu_state;
   bool gallery_open = false;
   std::uint8_t ribbon_tab = 1;
+  bool table_picker_requested = false;
   bool header_footer_left = false;  // the user picked another tab while a header or footer is edited
   bool about_open = false, settings_open = false, word_count_open = false, paragraph_open = false,
        find_open = false, replace_open = false, shortcuts_open = false, cloud_open = false,
@@ -195,6 +199,8 @@ struct DocApp {
   // The document carries import warnings, or came through a view-only share.
   bool must_save_as_copy() const;
   void open_spelling_dialog() { spelling_dialog = SpellingDialog::starting(true); }
+  // The spelling state with the engine of the current interface language.
+  vantrel_editor::SpellState& spelling();
 
   // --- per frame
   void handle_messages(gui::Frame& frame);

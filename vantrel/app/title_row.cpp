@@ -287,7 +287,8 @@ void quick_access_bar(gui::Frame& frame, gui::Rect box, const FramePalette& pal,
 
 void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pal, DocApp& app) {
   gui::Context& ctx = frame.context();
-  TitleRowMemory& memory = ctx.store().get_or_default<TitleRowMemory>(gui::Id::from_text("vantrel-title-row"));
+  TitleRowMemory& memory =
+      ctx.store().get_or_default<TitleRowMemory>(gui::Id::from_text("vantrel-title-row").with(frame.viewport_id().value));
   const float y = row.min.y, yc = y + kTitleRowHeight / 2;
   const bool own = tk::use_own_title_bar();
 

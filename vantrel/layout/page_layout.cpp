@@ -250,9 +250,23 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
   const ParagraphList& header = story == Story::Header ? doc.body : doc.header;
   const ParagraphList& footer = story == Story::Footer ? doc.body : doc.footer;
   Geometry geo = geometry(doc, scale);
+  float base = std::isfinite(doc.font_size) && doc.font_size > 0 ? doc.font_size : 11.f;
+  // A header or footer taller than its margin pushes the body away from it,
+  // so the two never overlap.
+  for (Story kind : {Story::Header, Story::Footer}) {
+    const ParagraphList& s = kind == Story::Header ? header : footer;
+    if (s.empty()) continue;
+    float total = layout_story_flow(fonts, set, doc, s, scale, {1, 1}, cache).second;
+    float& margin = kind == Story::Header ? geo.top : geo.bottom;
+    float needed = kHeaderDistance * scale + total;
+    if (!(needed > margin)) continue;
+    float room = std::max(geo.text_h - base * scale, 0.f);  // keep a line of body text
+    float extra = std::min(needed - margin, room);
+    margin += extra;
+    geo.text_h -= extra;
+  }
   FlowCursor cursor{0, 0, geo.text_h};
   Counters counters;
-  float base = std::isfinite(doc.font_size) && doc.font_size > 0 ? doc.font_size : 11.f;
 
   std::vector<LaidParagraph> laid;
   laid.reserve(body.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include <imgui.h>
 
@@ -402,8 +403,9 @@ struct Row {
     next();
     ribbon_separator(frame, pal);
   }
-  void dropdown(const Button& b, const std::function<void()>& body) {
+  void dropdown(const Button& b, const std::function<void()>& body, bool open_now = false) {
     auto r = button(b);
+    if (open_now) r.clicked = true;
     ribbon_dropdown(frame, b.label, r, body);
   }
   // A child area for a group of small controls.
@@ -663,7 +665,7 @@ std::vector<std::string> show_ribbon(gui::Frame& frame, gui::Rect area, const Ri
       row.buttons({{icon_page_break, "Page Break", "Page Break (⌘↩)", "insert.page_break"}, kSep});
       row.dropdown({icon_table, "Table", "Insert Table", {}}, [&] {
         if (auto pick = table_grid_picker(frame, pal)) ed.insert_table(pick->rows, pick->cols);
-      });
+      }, std::exchange(in.open_table_picker, false));
       row.buttons({{icon_picture, "Picture", "Insert a picture from a file", "insert.picture"},
                    {icon_link, "Link", "Link (⌘K)", "insert.link"},
                    kSep});

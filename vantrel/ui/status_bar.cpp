@@ -85,7 +85,10 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
       s.word_count_request)
     *s.word_count_request = true;
   x += 14;
-  put(tr("German (Germany)"), secondary);
+  // The proofing language: spelling checks in the interface language.
+  static constexpr std::string_view kProofing[] = {"English (United States)", "German (Germany)", "Turkish (Türkiye)",
+                                                   "Polish (Poland)"};
+  put(tr(kProofing[std::size_t(current_language())]), secondary);
   if (s.notice && notice_visible(frame.time(), s.notice_time)) {
     x += 14;
     put(*s.notice, ui_format(kLabel, pal.accent()));
@@ -129,6 +132,54 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
   icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), Glyph::Sidebar, "Navigation Pane",
               "view.nav", s.nav, s.commands);
   return zoom_changed;
+}
+
+namespace {
+
+constexpr float kBannerMarginX = 16, kBannerMarginY = 8;
+constexpr float kCloseSize = 24;
+
+float banner_height(gui::Context& ctx, std::string_view message, float width, float button_w, float button_h) {
+  auto g = lay_out(ctx, message, ui_format(12.5f, {0, 0, 0, 255}),
+                   std::max(40.f, width - 2 * kBannerMarginX - button_w - 16));
+  return std::max(g->size.y, button_h) + 2 * kBannerMarginY;
+}
+
+}  // namespace
+
+float failure_banner_height(gui::Context& ctx, std::string_view message, float width) {
+  return banner_height(ctx, message, width, dialog_button_width(ctx, tr("OK")), kDialogButtonHeight);
+}
+
+float warning_banner_height(gui::Context& ctx, std::string_view message, float width) {
+  return banner_height(ctx, message, width, kCloseSize, kCloseSize);
+}
+
+bool warning_banner(gui::Frame& frame, gui::Rect area, const ChromePalette& pal, std::string_view message,
+                    gui::Color32 text) {
+  frame.ui();
+  gui::Context& ctx = frame.context();
+  auto g = lay_out(ctx, message, ui_format(12.5f, text), std::max(40.f, area.width() - kCloseSize - 16));
+  const float h = std::max(g->size.y, kCloseSize);
+  ImGui::SetCursorScreenPos(iv(area.min));
+  ImGui::Dummy(ImVec2(std::max(area.width(), 1.f), h));
+  const float mid = area.min.y + h / 2;
+  const gui::Rect close = gui::Rect::from_min_size({area.max.x - kCloseSize, mid - kCloseSize / 2}, {kCloseSize, kCloseSize});
+  ImGui::SetCursorScreenPos(iv(close.min));
+  const bool clicked = ImGui::InvisibleButton("##close-warning", ImVec2(kCloseSize, kCloseSize));
+  const bool hovered = ImGui::IsItemHovered();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (hovered) dl->AddRectFilled(iv(close.min), iv(close.max), pal.hover().to_imgui(), 4);
+  const gui::Vec2 c = close.center();
+  const ImU32 x = text.to_imgui();
+  dl->AddLine({c.x - 5, c.y - 5}, {c.x + 5, c.y + 5}, x, 1.5f);
+  dl->AddLine({c.x - 5, c.y + 5}, {c.x + 5, c.y - 5}, x, 1.5f);
+  frame.access().record(gui::Role::Button, std::string(tr("Close")), true, close);
+  if (hovered) ImGui::SetTooltip("%s", std::string(tr("Close")).c_str());
+  const gui::Rect r = gui::Rect::from_min_size({area.min.x, mid - g->size.y / 2}, g->size);
+  draw_text(frame, *g, r.min);
+  frame.access().record(gui::Role::Label, std::string(message), true, r);
+  return clicked;
 }
 
 void failure_banner(gui::Frame& frame, gui::Rect area, const ChromePalette& pal, std::optional<std::string>& failure,

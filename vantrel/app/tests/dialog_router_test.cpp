@@ -193,13 +193,13 @@ TEST(VantrelRouterSpelling, Codes) {
       {kSpellChange, 5, "teh house", false, false, true},  // no suggestion selected: unchanged
       {kSpellIgnore, 0, "teh house", false, false, true},
       {kSpellIgnoreAll, 0, "teh house", true, false, true},
-      {kSpellLearn, 0, "teh house", true, true, true},
+      {kSpellLearn, 0, "teh house", false, true, true},
       {kSpellClosed, 0, "teh house", false, false, false},
   };
   for (const auto& r : rows) {
     RouterWindow w;
     w.app->replace_document(vd::Document::from_plain_text("teh house"), std::nullopt);
-    w.app->spell_cache["x"] = true;
+    w.app->spell.cache["x"] = {};
     w.run("tools.spelling");
     SpellingDialog& d = w.app->spelling_dialog;
     ASSERT_TRUE(d.open);
@@ -212,8 +212,8 @@ TEST(VantrelRouterSpelling, Codes) {
     w.spelling_answer = r.code;
     w.frames(1);
     EXPECT_EQ(w.app->editor.document.body[0].text(), r.text) << int(r.code);
-    EXPECT_EQ(w.app->ignored_words.count("teh") == 1, r.ignored) << int(r.code);
-    EXPECT_EQ(w.app->spell_cache.empty(), r.cache_emptied) << int(r.code);
+    EXPECT_EQ(w.app->spell.ignored.count("teh") == 1, r.ignored) << int(r.code);
+    EXPECT_EQ(w.app->spell.cache.empty(), r.cache_emptied) << int(r.code);
     EXPECT_EQ(d.open, r.open) << int(r.code);
     if (r.code != kSpellClosed) {
       EXPECT_FALSE(d.word) << "back to the starting state";

@@ -41,6 +41,9 @@ enum class ImportWarning : std::uint8_t {
   Template = 12,
   UnsupportedPictures = 13,
   CustomStyles = 14,
+  // Signing covers the package as it was: any saved change breaks it, and
+  // the model does not keep the signature parts.
+  Signatures = 15,
 };
 
 // The banner text of a warning kind (English; the app translates it).

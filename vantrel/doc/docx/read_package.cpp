@@ -277,6 +277,8 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
     while (name.starts_with('/')) name.remove_prefix(1);
     if (name == "[Content_Types].xml") {
       content_types_entry = i;
+    } else if (name.starts_with("_xmlsignatures/")) {
+      ctx.warnings[ImportWarning::Signatures] = 1;
     } else if (name.starts_with("word/") || name.starts_with("docProps/")) {
       kept.emplace_back(std::string(name), i);
     }
@@ -303,6 +305,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   if (ctx.parts.has("word/vbaProject.bin") || content_types.find("macroenabled") != std::string::npos)
     ctx.warnings[ImportWarning::Macros] = 1;
   if (content_types.find("template.main+xml") != std::string::npos) ctx.warnings[ImportWarning::Template] = 1;
+  if (content_types.find("digital-signature") != std::string::npos) ctx.warnings[ImportWarning::Signatures] = 1;
 
   if (!main_text) return std::unexpected(std::string(kNoDocument));
   ctx.doc.body.clear();
