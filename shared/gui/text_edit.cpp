@@ -451,6 +451,31 @@ void move_focus(Context& ctx, FocusState& focus, const ChainEntry& next) {
 
 }  // namespace
 
+bool enter_focus_chain(Frame& frame) {
+  Context& ctx = frame.context();
+  if (any_text_input_has_focus(ctx)) return false;
+  Input& in = frame.input();
+  for (std::size_t i = 0; i < in.events.size(); ++i) {
+    bool back = false;
+    if (!is_tab(in.events[i], back)) continue;
+    const std::uint32_t group = ImGui::GetCurrentWindow()->RootWindow->ID;
+    std::optional<ChainEntry> pick;
+    for (const ChainEntry& e : focus_chain(frame).current)
+      if (e.group == group && (back || !pick)) pick = e;
+    if (!pick) return false;
+    FocusState& focus = ctx.store().get_or_default<FocusState>(kFocusId);
+    move_focus(ctx, focus, *pick);
+    focus.viewport = frame.viewport_id();
+    focus.frame = frame.frame_nr();
+    // The holder drawn already in this frame takes the rest in the next.
+    in.events.erase(in.events.begin() + std::ptrdiff_t(i));
+    drop_release(in.events, i, Key::Tab);
+    defer_input_from(frame, i);
+    return true;
+  }
+  return false;
+}
+
 void focus_text_input(Context& ctx, std::optional<std::string_view> id) {
   FocusState& f = ctx.store().get_or_default<FocusState>(kFocusId);
   f.focused = id ? field_id(*id) : Id{};

@@ -807,10 +807,17 @@ TEST(LumivoDialogFocus, TabGoesThroughHeaderAndFooterInTheShownOrder) {
   start.footer = true;
   start.skip_title = false;
   w.open(Dialog{start});
-  ASSERT_TRUE(w.tap(gui::Role::TextInput, tr("Fußzeile")));
-  ASSERT_TRUE(gui::text_input_has_focus(*w.ctx, "##fusszeile"));
   const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
   const auto key = [&](gui::Key k, gui::Modifiers m = {}) { w.hb->press_key(gui::kRootViewport, k, m); };
+  // Opened with nothing in focus: Tab enters at the first check box.
+  key(gui::Key::Tab);
+  key(gui::Key::Space);
+  w.frames(6);
+  ASSERT_TRUE(w.dialog<Dialog::HeaderFooter>());
+  EXPECT_TRUE(w.dialog<Dialog::HeaderFooter>()->date) << "Tab went to \"Datum und Uhrzeit\"";
+
+  ASSERT_TRUE(w.tap(gui::Role::TextInput, tr("Fußzeile")));
+  ASSERT_TRUE(gui::text_input_has_focus(*w.ctx, "##fusszeile"));
   w.hb->type_text(gui::kRootViewport, "Seite");
   key(gui::Key::Tab);  // "Auf Titelfolie nicht anzeigen"
   key(gui::Key::Space);
@@ -827,7 +834,7 @@ TEST(LumivoDialogFocus, TabGoesThroughHeaderAndFooterInTheShownOrder) {
   EXPECT_EQ(d->footer_text, "Seite 1");
   EXPECT_TRUE(d->skip_title) << "Space pressed the check box after the field";
   EXPECT_TRUE(d->number) << "Space pressed the check box two before the field";
-  EXPECT_FALSE(d->date);
+  EXPECT_TRUE(d->date);
   EXPECT_TRUE(d->footer);
   EXPECT_TRUE(gui::any_text_input_has_focus(*w.ctx)) << "the check box holds the keys";
 }

@@ -1,7 +1,8 @@
 // The real program on its own X server: text typed into a text box at one
 // millisecond per key, with Home, End, Ctrl+Home and Ctrl+End between the
 // words, reaches the saved deck whole and in order; and a click on a ribbon
-// tab shows the tab chosen without any further input.
+// tab shows the tab chosen without any further input, and then the idle
+// program sleeps.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 #include <array>
 #include <cstdlib>
 #include <span>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
@@ -86,6 +90,19 @@ Typed round_typing(int round) {
     }
   }
   return t;
+}
+
+// The processor time a process has used so far, in seconds.
+double cpu_seconds(pid_t pid) {
+  const std::string stat = test::read_bytes("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream in(stat.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stod(field);
+  return ticks / double(::sysconf(_SC_CLK_TCK));
 }
 
 class LumivoTypingXvfb : public test::ProgramOnXvfb {
@@ -215,6 +232,13 @@ TEST_F(LumivoTypingXvfb, AClickOnARibbonTabIsDrawnWithoutFurtherInput) {
   keep(after, "reiter_nach_klick.png");
   EXPECT_GT(highlight_pixels(after, *next->rect, highlight), chosen_before / 2) << "the clicked tab is drawn chosen";
   EXPECT_LT(highlight_pixels(after, *first->rect, highlight), chosen_before / 4) << "the old tab no longer is";
+
+  // The frame after the click drew it, and then the idle window sleeps:
+  // over three seconds it uses hardly any processor time.
+  pause(1500);
+  const double used = cpu_seconds(last_pid);
+  pause(3000);
+  EXPECT_LT(cpu_seconds(last_pid) - used, 0.3) << "the idle program keeps drawing";
 }
 
 }  // namespace

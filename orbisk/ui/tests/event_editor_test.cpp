@@ -258,18 +258,28 @@ TEST_F(EventEditor, TabGoesThroughTheFieldsInTheirVisualOrder) {
   const std::string start_date = ed.start_date_text, start_time = ed.start_time_text;
   const std::string end_time = ed.end_time_text, end_date = ed.end_date_text;
   ASSERT_FALSE(start_date.empty());
-  const std::string_view order[] = {kStartDateFieldId, kStartTimeFieldId, kEndTimeFieldId, kEndDateFieldId,
-                                    "event-location", kInviteFieldId, "event-notes", kTitleFieldId};
+  // "" stands for a check box ("Ganztägig", "Privat").
+  const std::string_view order[] = {kStartDateFieldId, kStartTimeFieldId, kEndTimeFieldId, kEndDateFieldId, "",
+                                    "event-location", kInviteFieldId, "", "event-notes", kTitleFieldId};
+  const std::string_view fields[] = {kTitleFieldId, kStartDateFieldId, kStartTimeFieldId, kEndTimeFieldId,
+                                     kEndDateFieldId, "event-location", kInviteFieldId, "event-notes"};
   for (std::string_view next : order) {
     w.h.key(gui::Key::Tab);
-    EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, next)) << "Tab did not reach " << next;
+    if (!next.empty()) {
+      EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, next)) << "Tab did not reach " << next;
+      continue;
+    }
+    EXPECT_TRUE(gui::any_text_input_has_focus(*w.h.ctx)) << "a check box holds the keys";
+    for (std::string_view f : fields) EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, f)) << f;
   }
   // Typed at once: the title, then Tab, Tab ... into the location.
   gui::HeadlessBackend& hb = *w.h.hb;
+  const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
   hb.type_text(gui::kRootViewport, " Baustelle");
-  for (int i = 0; i < 5; ++i) hb.press_key(gui::kRootViewport, gui::Key::Tab);
+  for (int i = 0; i < 6; ++i) hb.press_key(gui::kRootViewport, gui::Key::Tab);
   hb.type_text(gui::kRootViewport, "Halle 3");
-  hb.press_key(gui::kRootViewport, gui::Key::Tab, gui::Modifiers::from_keys(false, false, true));
+  hb.press_key(gui::kRootViewport, gui::Key::Tab, shift);
+  hb.press_key(gui::kRootViewport, gui::Key::Tab, shift);
   w.h.frames(10);
   EXPECT_EQ(ed.event.title, " Baustelle");
   EXPECT_EQ(ed.event.location, "Halle 3");
