@@ -100,10 +100,13 @@ TEST_F(TextEditing, CtrlHomeAndCtrlEndReachTheWholeTextsEdges) {
     EXPECT_EQ(host.edit->caret, r.want_caret) << int(r.key) << " from " << r.caret;
     EXPECT_EQ(host.edit->anchor, r.want_anchor) << int(r.key) << " from " << r.caret;
   }
-  // Typing goes where the move put the caret.
+  // Typing goes where the move put the caret, with Ctrl let go in between
+  // as a typist's hands do (the release carries the modifiers then held).
   at(7, 7);
-  events({gui::KeyEvent{gui::Key::End, std::nullopt, true, false, ctrl()}, gui::TextEvent{"!"},
-          gui::KeyEvent{gui::Key::Home, std::nullopt, true, false, ctrl()}, gui::TextEvent{">"},
+  const gui::KeyEvent end_up{gui::Key::End, std::nullopt, false, false, {}};
+  const gui::KeyEvent home_up{gui::Key::Home, std::nullopt, false, false, {}};
+  events({gui::KeyEvent{gui::Key::End, std::nullopt, true, false, ctrl()}, end_up, gui::TextEvent{"!"},
+          gui::KeyEvent{gui::Key::Home, std::nullopt, true, false, ctrl()}, home_up, gui::TextEvent{">"},
           gui::KeyEvent{gui::Key::ArrowDown, std::nullopt, true, false, {}},
           gui::KeyEvent{gui::Key::End, std::nullopt, true, false, {}}, gui::TextEvent{"?"}});
   EXPECT_EQ(text(), ">Eins\nZwei?\nDrei!");
