@@ -155,6 +155,7 @@ class Monkey {
     answer_helpers();
     if (auto f = check_program(); !f.empty()) return report(f);
     if (auto f = check_health(); !f.empty()) return report(f);
+    shot(case_.name + "-end.png");
     std::printf("monkey: %s: %llu events, %d restarts, %d helpers ended, %d launches, peak %.0f MB\n",
                 case_.name.c_str(), static_cast<unsigned long long>(events_), restarts_, helpers_ended_,
                 launches(), peak_mb_);
@@ -185,7 +186,9 @@ class Monkey {
       document_ = dir_.path() / "docs" / case_.document.filename();
       fs::copy_file(case_.document, document_);
     }
-    env_ = display_env_without(x_, {"HOME=", "XDG_CONFIG_HOME=", "QUENLOFT_DIALOGS=", "PATH="});
+    env_ = display_env_without(x_, {"HOME=", "XDG_CONFIG_HOME=", "QUENLOFT_DIALOGS=", "PATH=", "ASAN_OPTIONS="});
+    // A failed assertion shows where it failed.
+    env_.push_back("ASAN_OPTIONS=detect_leaks=0:handle_abort=1");
     const char* path = std::getenv("PATH");
     env_.push_back("PATH=" + (dir_.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
     env_.push_back("HOME=" + (dir_.path() / "home").string());
@@ -330,7 +333,9 @@ class Monkey {
     const auto& w = windows_[pick(windows_.size())];
     std::vector<std::string> argv{"xdotool", "windowfocus", w.id};
     const int count = 3 + int(pick(6));
-    for (int i = 0; i < count; ++i) add_event(w.g, argv);
+    // xdotool's "type" takes every argument after it as text: it ends a batch.
+    for (int i = 0; i < count && !add_event(w.g, argv); ++i) {
+    }
     ++batches_;
     run_tool(argv, env_, 60);
   }
@@ -346,7 +351,8 @@ class Monkey {
     return {g.x + x, g.y + y};
   }
 
-  void add_event(const WindowGeometry& g, std::vector<std::string>& argv) {
+  // Adds one event; true when it must be the last of its batch.
+  bool add_event(const WindowGeometry& g, std::vector<std::string>& argv) {
     static const char* const common_keys[] = {
         "Escape", "Return", "Tab", "shift+Tab", "BackSpace", "Delete", "Left", "Right", "Up", "Down",
         "Home", "End", "Prior", "Next", "shift+Right", "shift+Down", "ctrl+Left", "ctrl+shift+End", "F2",
@@ -402,11 +408,14 @@ class Monkey {
     } else {
       const std::string t = words[pick(std::size(words))];
       argv.insert(argv.end(), {"type", "--delay", "2", t});
-      e = "type \"" + t + "\"";
+      ++events_;
+      note("type \"" + t + "\"");
+      return true;
     }
     argv.insert(argv.end(), {"sleep", "0.0" + num(1 + int(pick(8)))});
     ++events_;
     note(e);
+    return false;
   }
 
   // ---- the failure report
@@ -416,15 +425,18 @@ class Monkey {
     out << "monkey: " << case_.name << ": " << what << "\n  replay with QUENLOFT_MONKEY_SEED=" << seed_
         << " QUENLOFT_MONKEY_SECONDS=" << seconds_ << "\n  after " << events_ << " events; the last ones:\n";
     for (const auto& e : last_) out << "    " << e << "\n";
-    const std::filesystem::path shots = std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / "monkey";
-    std::filesystem::create_directories(shots);
-    const auto shot = dir_.path() / "failure.png";
-    if (run_tool({"import", "-window", "root", shot.string()}, env_, 60))
-      keep_artefact(shot, shots, case_.name + "-failure.png");
+    shot(case_.name + "-failure.png");
     std::string text = errors();
     if (text.size() > 6000) text = "..." + text.substr(text.size() - 6000);
     out << "  its standard error (end):\n" << text;
     return out.str();
+  }
+
+  // The whole screen, kept under artefacts/monkey/ for a person to look at.
+  void shot(const std::string& name) {
+    const std::filesystem::path shots = std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / "monkey";
+    const auto png = dir_.path() / "shot.png";
+    if (run_tool({"import", "-window", "root", png.string()}, env_, 60)) keep_artefact(png, shots, name);
   }
 
   struct Shown {
