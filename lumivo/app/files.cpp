@@ -33,7 +33,10 @@ constexpr std::size_t kMaxClipboardBytes = 256u << 20;
 std::optional<fs::path> chosen(platform::Result<std::optional<fs::path>> r, std::string* failure) {
   if (!r) {
     logger()->warn("lumivo: the file dialog did not open: {}", r.error().message);
-    if (failure) *failure = r.error().message;
+    if (failure)
+      *failure = r.error().kind == platform::ErrorKind::NotFound
+                     ? translate("Es ist kein Programm für Dateifenster installiert. Bitte installieren Sie zenity.")
+                     : translate("Das Dateifenster lässt sich nicht öffnen.");
     return std::nullopt;
   }
   return *r;

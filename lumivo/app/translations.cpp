@@ -348,6 +348,12 @@ constexpr TranslationRow kRows[] = {
     {"Für alle übernehmen", "Apply to All", "Tümüne Uygula", "Zastosuj do wszystkich"},
     {"Diagrammdaten", "Chart Data", "Grafik Verileri", "Dane wykresu"},
     {"„{}“ kommt nicht vor.", "“{}” was not found.", "“{}” bulunamadı.", "Nie znaleziono „{}”."},
+    {"Das Dateifenster lässt sich nicht öffnen.", "The file dialog cannot be opened.", "Dosya penceresi açılamıyor.",
+     "Nie można otworzyć okna wyboru pliku."},
+    {"Es ist kein Programm für Dateifenster installiert. Bitte installieren Sie zenity.",
+     "No program for file dialogs is installed. Please install zenity.",
+     "Dosya pencereleri için bir program yüklü değil. Lütfen zenity'yi yükleyin.",
+     "Nie zainstalowano programu do okien plików. Zainstaluj program zenity."},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "shared/gui/painter.hpp"
+#include "shared/gui/text_draw.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,10 @@ void toast_frame(lumivo_app::App& app, gui::Frame& f) {
   const gui::Color32 fill = toast_fill(app.palette.panel(), *opacity);
   dl->AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y),
                     gui::from_premultiplied(fill.r, fill.g, fill.b, fill.a).to_imgui(), 14);
-  draw_text(f, {r.min.x + 16, r.center().y}, gui::Align::Left, gui::VAlign::Center, app.toast->text, fmt);
+  // Over everything like its fill: after the panels no window is current, and
+  // text drawn there would open ImGui's implicit "Debug" window.
+  gui::draw_text(dl, gui::text_engine(f.context()), {r.min.x + 16, r.center().y}, gui::Align::Left,
+                 gui::VAlign::Center, app.toast->text, fmt, f.info().pixels_per_point);
   f.access().record(gui::Role::Label, app.toast->text, true, r);
 }
 
