@@ -9,31 +9,9 @@
 #include <cmath>
 
 namespace lumivo_ui {
-namespace {
-
-// The canonical text of a path: absolute, with the links of the part that
-// exists resolved and the rest normalised lexically.
-std::string canonical_text(const std::filesystem::path& p) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(p, ec);
-  if (ec) absolute = p;
-  std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
-  if (ec) canonical = absolute.lexically_normal();
-  std::string text = canonical.lexically_normal().string();
-  // "/a/b/" and "/a/b" name one folder.
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
-
-}  // namespace
-
 gui::Color32 toast_fill(gui::Color32 base, float opacity) { return scaled(base, 0.86f * opacity); }
 
 gui::Color32 toast_text_color(gui::Color32 text, float opacity) { return tint(text, opacity); }
-
-bool same_file_path(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return canonical_text(a) == canonical_text(b);
-}
 
 void toast_frame(lumivo_app::App& app, gui::Frame& f) {
   if (!app.toast) return;
