@@ -248,7 +248,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "insert.table") {
     // The Insert tab with its table grid open: the grid is where tables are made.
     app.ribbon_tab = 2;
-    app.table_picker_requested = true;
+    app.table_picker_requested = 2;
     ctx.request_repaint();
   } else if (id == "link.open") {
     if (auto link = ed.link_at_caret()) app.services.open_web(link->second);

@@ -212,8 +212,12 @@ void DocApp::main_ui(gui::Frame& frame) {
         dl->PushClipRectFullScreen();
         dl->AddLine(ImVec2(r.min.x, r.max.y + 4.5f), ImVec2(r.max.x, r.max.y + 4.5f), pal.border().to_imgui(), 1);
         dl->PopClipRect();
-        vantrel_ui::RibbonInput in{&editor, fonts, settings.appearance, painter_format.has_value(),
-                                   std::exchange(table_picker_requested, false)};
+        const bool open_grid = table_picker_requested == 1;
+        if (table_picker_requested > 0) {
+          --table_picker_requested;
+          ctx.request_repaint();
+        }
+        vantrel_ui::RibbonInput in{&editor, fonts, settings.appearance, painter_format.has_value(), open_grid};
         ribbon_commands = vantrel_ui::show_ribbon(frame, r, pal, ribbon_tab, in);
       });
   for (const auto& id : ribbon_commands) pending_commands.push_back(id);

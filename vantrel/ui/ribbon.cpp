@@ -405,7 +405,11 @@ struct Row {
   }
   void dropdown(const Button& b, const std::function<void()>& body, bool open_now = false) {
     auto r = button(b);
-    if (open_now) r.clicked = true;
+    if (open_now) {
+      // As a click would: the ribbon takes the focus, so the list stays open.
+      ImGui::SetWindowFocus();
+      r.clicked = true;
+    }
     ribbon_dropdown(frame, b.label, r, body);
   }
   // A child area for a group of small controls.
