@@ -258,10 +258,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "fmt.copy_format") {
     app.copied_format = ed.current_format();
   } else if (id == "fmt.paste_format") {
-    if (app.copied_format) {
-      vd::RunFormat f = *app.copied_format;
-      ed.set_run_attribute([&](vd::RunFormat& r) { r = f; });
-    }
+    if (app.copied_format) ed.apply_format(*app.copied_format);
   } else if (id == "fmt.font_dialog") {
     app.font_dialog = ed.current_format();
   } else if (id == "fmt.paragraph") {

@@ -289,8 +289,8 @@ void DocApp::main_ui(gui::Frame& frame) {
   // The format painter applies the held format when a drag over text ends.
   if (painter_format) {
     if (frame.input().pointer_released() && !editor.selection.empty() && view.focused) {
-      vd::RunFormat f = *painter_format;
-      editor.set_run_attribute([&](vd::RunFormat& r) { r = f; });
+      const vd::RunFormat f = *painter_format;
+      editor.apply_format(f);
       painter_format.reset();
     } else {
       frame.set_cursor(gui::CursorIcon::Copy);

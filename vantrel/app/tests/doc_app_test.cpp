@@ -464,3 +464,28 @@ TEST(ShellWarningStrip, SharesAndLostFeaturesInOrderOfPrecedence) {
 
 }  // namespace
 }  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(ShellCommands, PasteFormattingAndThePainterKeepTheTargetsLink) {
+  test::Window w;
+  w.type("plain linked");
+  Editor& ed = w.app->editor;
+  ed.selection = {{0, 6}, {0, 12}};
+  ed.set_link("", "https://x.example");
+  ed.selection = {{0, 0}, {0, 5}};
+  ed.run_command("fmt.bold");
+  w.run("fmt.copy_format");
+  ed.selection = {{0, 6}, {0, 12}};
+  w.run("fmt.paste_format");
+  const auto& runs = ed.document.body[0].runs;
+  ASSERT_FALSE(runs.empty());
+  const auto& last = runs.back();
+  EXPECT_TRUE(last.format.bold);
+  ASSERT_TRUE(last.format.link) << "the link stays";
+  EXPECT_EQ(last.format.link->str(), "https://x.example");
+}
+
+}  // namespace
+}  // namespace vantrel_app
