@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "vantrel/layout/lines.hpp"
 #include "vantrel/ui/choice_lists.hpp"
 #include "vantrel/ui/controls.hpp"
 #include "vantrel/ui/dropdown_lists.hpp"
@@ -451,8 +452,13 @@ void home_tab(Row& row, RibbonInput& in) {
   const vd::Paragraph& para = ed.document.body[std::min(ed.selection.head.para, ed.document.body.size() - 1)];
   const StyleSpacing defaults = style_spacing(para.style);
   const vd::RunFormat fmt = ed.current_format();
-  const float size = fmt.size.value_or(ed.document.font_size);
-  const std::string family = fmt.font ? std::string(std::string_view(*fmt.font)) : std::string(std::string_view(ed.document.font));
+  // Without a size or font of its own the text shows its paragraph style's,
+  // as the page draws it: a Heading 1 is 18 pt, Code is in Courier New.
+  const vantrel_layout::StyleLook look = vantrel_layout::style_look(para.style, ed.document.font_size);
+  const float size = fmt.size.value_or(look.size);
+  const std::string family = fmt.font ? std::string(std::string_view(*fmt.font))
+                             : look.code ? std::string("Courier New")
+                                         : std::string(std::string_view(ed.document.font));
 
   row.button({icon_paste, "Paste", "Paste (⌘V)", "edit.paste"});
   auto icon_cmd = [&](IconPainter icon, std::string_view tip, std::string_view id, bool active = false) {
@@ -469,14 +475,19 @@ void home_tab(Row& row, RibbonInput& in) {
   row.group("font", 392, [&] {
     ImGui::SetNextItemWidth(150);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 420));
-    if (ImGui::BeginCombo("##family", family.c_str())) {
+    const bool family_open = ImGui::BeginCombo("##family", family.c_str());
+    frame.access().record(gui::Role::ComboBox, family);
+    if (family_open) {
       font_family_list(frame, ed, family, *in.fonts);
       ImGui::EndCombo();
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(52);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 420));
-    if (ImGui::BeginCombo("##size", size_text(size, ui_language()).c_str())) {
+    const std::string size_shown = size_text(size, ui_language());
+    const bool size_open = ImGui::BeginCombo("##size", size_shown.c_str());
+    frame.access().record(gui::Role::ComboBox, size_shown);
+    if (size_open) {
       font_size_list(frame, ed, size);
       ImGui::EndCombo();
     }

@@ -206,3 +206,25 @@ TEST(VantrelInsertTable, TheMenuEntryOpensTheTableGrid) {
 
 }  // namespace
 }  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(VantrelRibbonFont, TheBoxesShowTheParagraphStylesSizeAndFont) {
+  test::Language en(0);
+  test::Window w;
+  w.type("Heading");
+  w.run("style.3");
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::ComboBox, "18")) << "Heading 1 of an 11 pt document";
+  w.run("style.7");
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::ComboBox, "10"));
+  EXPECT_TRUE(w.find(gui::Role::ComboBox, "Courier New"));
+  w.run("style.0");
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::ComboBox, "11"));
+}
+
+}  // namespace
+}  // namespace vantrel_app
