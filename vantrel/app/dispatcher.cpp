@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kAiNewDocument = "ai.new_document ";
 constexpr std::string_view kWebSite = "https://www.quenloft.com";
 // Points to pixels at 96 per inch.
 constexpr float kPixelsPerPoint = 4.f / 3.f;
@@ -158,9 +157,11 @@ bool shell_command(std::string_view id) {
 }
 
 bool assistant_may_run(std::string_view id) {
-  // Of the shell's own ids only those that edit the open document.
+  // Of the shell's own ids only those that edit the open document, and the
+  // look, which the assistant's tool names as an example.
   static constexpr std::string_view kShellEdits[] = {"toc.insert", "toc.update", "fmt.copy_format",
                                                      "fmt.paste_format"};
+  if (id.starts_with("view.look.")) return true;
   if (shell_command(id)) {
     for (auto e : kShellEdits)
       if (id == e) return true;

@@ -229,6 +229,8 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id);
 // one that opens files, windows, dialogs or addresses or changes settings.
 // False when the id was refused.
 bool run_assistant_command(DocApp& app, gui::Context& ctx, std::string_view id);
+// The command the assistant's new-document tool leaves, followed by its JSON.
+inline constexpr std::string_view kAiNewDocument = "ai.new_document ";
 bool assistant_may_run(std::string_view id);
 
 // The snapshot of the window the menu model is built from.

@@ -197,7 +197,7 @@ TEST(ShellCommands, AssistantRunsEditingCommandsOnly) {
       {"file.save", false},        {"file.open", false},        {"file.close", false},
       {"app.quit", false},         {"link.open", false},        {"help.web", false},
       {"talvo.account", false},    {"talvo.share", false},      {"insert.picture", false},
-      {"view.look.dark", false},   {"file.recent.0", false},    {"ai.new_document {}", false},
+      {"view.look.dark", true},   {"file.recent.0", false},    {"ai.new_document {}", false},
       {"fmt.font_dialog", false},  {"edit.copy", false},        {"spell.learn.x", false},
   };
   for (const Row& r : rows) EXPECT_EQ(assistant_may_run(r.id), r.allowed) << r.id;
