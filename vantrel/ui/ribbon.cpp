@@ -208,7 +208,7 @@ gui::WidgetResponse ribbon_button(gui::Frame& frame, const RibbonPalette& pal, I
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (a.pressed) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.border().to_imgui(), 5);
   else if (a.hovered) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.hover().to_imgui(), 5);
-  icon(dl, square({a.r.center().x, a.r.min.y + 19}, 26), pal.text());
+  icon(icon_canvas(frame), square({a.r.center().x, a.r.min.y + 19}, 26), pal.text());
   draw_text(frame, *g, {std::round(a.r.center().x - g->size.x / 2), std::round(a.r.max.y - 10 - g->size.y / 2)});
   tooltip(tip);
   record(frame, label, a);
@@ -230,7 +230,7 @@ gui::WidgetResponse ribbon_icon_toggle(gui::Frame& frame, const RibbonPalette& p
   if (selected) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.selected().to_imgui(), 5);
   else if (a.pressed) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.border().to_imgui(), 5);
   else if (a.hovered) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.hover().to_imgui(), 5);
-  icon(dl, square(a.r.center(), 16), selected ? pal.accent() : pal.text());
+  icon(icon_canvas(frame), square(a.r.center(), 16), selected ? pal.accent() : pal.text());
   tooltip(tip);
   record(frame, tip, a, selected);
   return {a.clicked, a.hovered, a.r};
@@ -264,9 +264,9 @@ gui::WidgetResponse ribbon_colour_button(gui::Frame& frame, const RibbonPalette&
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (a.pressed) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.border().to_imgui(), 5);
   else if (a.hovered) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.hover().to_imgui(), 5);
-  icon(dl, square({a.r.min.x + 15, a.r.center().y - (bar ? 2.f : 0.f)}, 16), pal.text());
+  icon(icon_canvas(frame), square({a.r.min.x + 15, a.r.center().y - (bar ? 2.f : 0.f)}, 16), pal.text());
   if (bar) dl->AddRectFilled(ImVec2(a.r.min.x + 6, a.r.max.y - 6), ImVec2(a.r.min.x + 24, a.r.max.y - 2.5f), bar->to_imgui(), 1);
-  icon_chevron_down(dl, square({a.r.max.x - 9, a.r.center().y}, 10), pal.secondary());
+  icon_chevron_down(icon_canvas(frame), square({a.r.max.x - 9, a.r.center().y}, 10), pal.secondary());
   tooltip(tip);
   record(frame, tip, a);
   return {a.clicked, a.hovered, a.r};
