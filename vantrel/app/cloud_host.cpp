@@ -1,6 +1,7 @@
 #include "vantrel/app/cloud_host.hpp"
 
 #include "vantrel/app/command_table.hpp"
+#include "vantrel/app/doc_app.hpp"
 #include "vantrel/app/texts.hpp"
 #include "vantrel/cloud/cloud_state.hpp"
 
@@ -16,9 +17,12 @@ class AppHost final : public vc::Host {
   std::string tr(std::string_view english) const override {
     return std::string(vantrel_app::tr(english));
   }
+  // Only the commands this window runs for the assistant: an id it offers
+  // and then refuses would be reported as done.
   std::vector<std::string> command_ids() const override {
     std::vector<std::string> out;
-    for (const auto& row : command_table()) out.emplace_back(row.id);
+    for (const auto& row : command_table())
+      if (assistant_may_run(row.id)) out.emplace_back(row.id);
     return out;
   }
   std::expected<talvo_konto::HttpResponse, std::string> authorized_request(

@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kAiNewDocument = "ai.new_document ";
 constexpr std::string_view kWebSite = "https://www.quenloft.com";
 // Points to pixels at 96 per inch.
 constexpr float kPixelsPerPoint = 4.f / 3.f;
@@ -158,9 +157,11 @@ bool shell_command(std::string_view id) {
 }
 
 bool assistant_may_run(std::string_view id) {
-  // Of the shell's own ids only those that edit the open document.
+  // Of the shell's own ids only those that edit the open document, and the
+  // look, which the assistant's tool names as an example.
   static constexpr std::string_view kShellEdits[] = {"toc.insert", "toc.update", "fmt.copy_format",
                                                      "fmt.paste_format"};
+  if (id.starts_with("view.look.")) return true;
   if (shell_command(id)) {
     for (auto e : kShellEdits)
       if (id == e) return true;
@@ -248,7 +249,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "insert.table") {
     // The Insert tab with its table grid open: the grid is where tables are made.
     app.ribbon_tab = 2;
-    app.table_picker_requested = true;
+    app.table_picker_requested = 2;
     ctx.request_repaint();
   } else if (id == "link.open") {
     if (auto link = ed.link_at_caret()) app.services.open_web(link->second);
@@ -258,10 +259,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "fmt.copy_format") {
     app.copied_format = ed.current_format();
   } else if (id == "fmt.paste_format") {
-    if (app.copied_format) {
-      vd::RunFormat f = *app.copied_format;
-      ed.set_run_attribute([&](vd::RunFormat& r) { r = f; });
-    }
+    if (app.copied_format) ed.apply_format(*app.copied_format);
   } else if (id == "fmt.font_dialog") {
     app.font_dialog = ed.current_format();
   } else if (id == "fmt.paragraph") {

@@ -160,7 +160,9 @@ struct DocApp {
   talvo_menue::MenuBar menu_state;
   bool gallery_open = false;
   std::uint8_t ribbon_tab = 1;
-  bool table_picker_requested = false;
+  // Frames until the Insert tab opens its table grid (0: not asked); the
+  // grid opens once the tab has been shown a frame.
+  int table_picker_requested = 0;
   bool header_footer_left = false;  // the user picked another tab while a header or footer is edited
   bool about_open = false, settings_open = false, word_count_open = false, paragraph_open = false,
        find_open = false, replace_open = false, shortcuts_open = false, cloud_open = false,
@@ -227,6 +229,8 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id);
 // one that opens files, windows, dialogs or addresses or changes settings.
 // False when the id was refused.
 bool run_assistant_command(DocApp& app, gui::Context& ctx, std::string_view id);
+// The command the assistant's new-document tool leaves, followed by its JSON.
+inline constexpr std::string_view kAiNewDocument = "ai.new_document ";
 bool assistant_may_run(std::string_view id);
 
 // The snapshot of the window the menu model is built from.

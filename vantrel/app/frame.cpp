@@ -212,8 +212,12 @@ void DocApp::main_ui(gui::Frame& frame) {
         dl->PushClipRectFullScreen();
         dl->AddLine(ImVec2(r.min.x, r.max.y + 4.5f), ImVec2(r.max.x, r.max.y + 4.5f), pal.border().to_imgui(), 1);
         dl->PopClipRect();
-        vantrel_ui::RibbonInput in{&editor, fonts, settings.appearance, painter_format.has_value(),
-                                   std::exchange(table_picker_requested, false)};
+        const bool open_grid = table_picker_requested == 1;
+        if (table_picker_requested > 0) {
+          --table_picker_requested;
+          ctx.request_repaint();
+        }
+        vantrel_ui::RibbonInput in{&editor, fonts, settings.appearance, painter_format.has_value(), open_grid};
         ribbon_commands = vantrel_ui::show_ribbon(frame, r, pal, ribbon_tab, in);
       });
   for (const auto& id : ribbon_commands) pending_commands.push_back(id);
@@ -285,8 +289,8 @@ void DocApp::main_ui(gui::Frame& frame) {
   // The format painter applies the held format when a drag over text ends.
   if (painter_format) {
     if (frame.input().pointer_released() && !editor.selection.empty() && view.focused) {
-      vd::RunFormat f = *painter_format;
-      editor.set_run_attribute([&](vd::RunFormat& r) { r = f; });
+      const vd::RunFormat f = *painter_format;
+      editor.apply_format(f);
       painter_format.reset();
     } else {
       frame.set_cursor(gui::CursorIcon::Copy);

@@ -7,6 +7,7 @@
 
 #include "vantrel/ui/counts.hpp"
 #include "vantrel/ui/text.hpp"
+#include "vantrel/ui/icons.hpp"
 #include "vantrel/ui/tr.hpp"
 
 namespace vantrel_ui {
@@ -17,10 +18,9 @@ ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
 
 constexpr float kLabel = 11.5f;
 
-enum class Glyph { Plus, Minus, Sidebar };
 
 // A 28 x 26 icon button; a click queues `command`.
-void icon_button(gui::Frame& frame, const ChromePalette& pal, gui::Rect r, Glyph glyph, std::string_view tooltip,
+void icon_button(gui::Frame& frame, const ChromePalette& pal, gui::Rect r, IconPainter glyph, std::string_view tooltip,
                  std::string_view command, bool selected, std::vector<std::string>* commands) {
   ImGui::SetCursorScreenPos(iv(r.min));
   ImGui::PushID(command.data(), command.data() + command.size());
@@ -33,9 +33,7 @@ void icon_button(gui::Frame& frame, const ChromePalette& pal, gui::Rect r, Glyph
   else if (hovered) dl->AddRectFilled(iv(r.min), iv(r.max), pal.hover().to_imgui(), 5);
   const gui::Rect icon = gui::Rect::from_min_size({r.center().x - 8, r.center().y - 8}, {16, 16});
   const gui::Color32 c = selected ? pal.accent() : pal.text();
-  if (glyph == Glyph::Plus) icon_plus(dl, icon, c);
-  else if (glyph == Glyph::Minus) icon_minus(dl, icon, c);
-  else icon_sidebar(dl, icon, c);
+  glyph(icon_canvas(frame), icon, c);
   const std::string tip(tr(tooltip));
   if (hovered) ImGui::SetTooltip("%s", tip.c_str());
   gui::AccessNode n{gui::Role::Button, tip, true, r, gui::Id::from_text(command)};
@@ -110,7 +108,7 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
   frame.access().record(gui::Role::Label, zoom_percent_text(zoom), true,
                         gui::Rect::from_min_size({right, mid - percent->size.y / 2}, percent->size));
   right -= 28 + 4;
-  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), Glyph::Plus, "Zoom In", "view.zoom_in",
+  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), icon_zoom_in, "Zoom In", "view.zoom_in",
               false, s.commands);
   constexpr float kSlider = 110;
   right -= kSlider + 4;
@@ -126,10 +124,10 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
   frame.access().record({gui::Role::Slider, "zoom", true,
                          gui::Rect::from_min_size({right, mid - 9}, {kSlider, 18}), gui::Id::from_text("zoom")});
   right -= 28 + 4;
-  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), Glyph::Minus, "Zoom Out",
+  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), icon_zoom_out, "Zoom Out",
               "view.zoom_out", false, s.commands);
   right -= 6 + 28;
-  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), Glyph::Sidebar, "Navigation Pane",
+  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), icon_navigation, "Navigation Pane",
               "view.nav", s.nav, s.commands);
   return zoom_changed;
 }

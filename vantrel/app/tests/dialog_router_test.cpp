@@ -310,3 +310,46 @@ TEST(VantrelRouterUnsaved, SaveDontSaveAndCancel) {
 
 }  // namespace
 }  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+// With the system's English dictionary the dialog walks through the
+// misspelled words with suggestions; Change replaces, Ignore goes on, and
+// at the end it says the check is complete.
+TEST(VantrelRouterSpelling, TheDialogWalksThroughTheMisspelledWords) {
+  if (!vantrel_editor::system_spell_engine("en")) GTEST_SKIP() << "no English dictionary";
+  RouterWindow w;
+  w.app->replace_document(vd::Document::from_plain_text("A wrod and a qzxvwrd here."), std::nullopt);
+  w.run("tools.spelling");
+  SpellingDialog& d = w.app->spelling_dialog;
+  ASSERT_TRUE(d.word);
+  EXPECT_EQ(*d.word, "wrod");
+  EXPECT_FALSE(d.unavailable);
+  auto word = std::find(d.suggestions.begin(), d.suggestions.end(), "word");
+  ASSERT_NE(word, d.suggestions.end());
+  d.selected = std::size_t(word - d.suggestions.begin());
+  w.spelling_answer = kSpellChange;
+  w.frames(2);
+  EXPECT_EQ(w.app->editor.document.body[0].text(), "A word and a qzxvwrd here.");
+  ASSERT_TRUE(d.word);
+  EXPECT_EQ(*d.word, "qzxvwrd");
+  w.spelling_answer = kSpellIgnore;
+  w.frames(2);
+  EXPECT_FALSE(d.word) << "the check is complete";
+  EXPECT_TRUE(d.open);
+}
+
+TEST(VantrelRouterSpelling, CheckingAsYouTypeFollowsTheSetting) {
+  if (!vantrel_editor::system_spell_engine("en")) GTEST_SKIP() << "no English dictionary";
+  Window w;
+  w.type("A wrod here. ");
+  EXPECT_FALSE(w.app->spell.cache.empty()) << "the page asked for its underlines";
+  w.app->spell.clear_cache();
+  w.app->settings.spell = false;
+  w.type("More");
+  EXPECT_TRUE(w.app->spell.cache.empty()) << "switched off, nothing is checked";
+}
+
+}  // namespace
+}  // namespace vantrel_app

@@ -197,7 +197,7 @@ TEST(ShellCommands, AssistantRunsEditingCommandsOnly) {
       {"file.save", false},        {"file.open", false},        {"file.close", false},
       {"app.quit", false},         {"link.open", false},        {"help.web", false},
       {"talvo.account", false},    {"talvo.share", false},      {"insert.picture", false},
-      {"view.look.dark", false},   {"file.recent.0", false},    {"ai.new_document {}", false},
+      {"view.look.dark", true},   {"file.recent.0", false},    {"ai.new_document {}", false},
       {"fmt.font_dialog", false},  {"edit.copy", false},        {"spell.learn.x", false},
   };
   for (const Row& r : rows) EXPECT_EQ(assistant_may_run(r.id), r.allowed) << r.id;
@@ -460,6 +460,31 @@ TEST(ShellWarningStrip, SharesAndLostFeaturesInOrderOfPrecedence) {
   EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana. Sie können sie ansehen"));
   test::Language other(9);
   EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana.")) << "any byte above 3 reads as German";
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(ShellCommands, PasteFormattingAndThePainterKeepTheTargetsLink) {
+  test::Window w;
+  w.type("plain linked");
+  Editor& ed = w.app->editor;
+  ed.selection = {{0, 6}, {0, 12}};
+  ed.set_link("", "https://x.example");
+  ed.selection = {{0, 0}, {0, 5}};
+  ed.run_command("fmt.bold");
+  w.run("fmt.copy_format");
+  ed.selection = {{0, 6}, {0, 12}};
+  w.run("fmt.paste_format");
+  const auto& runs = ed.document.body[0].runs;
+  ASSERT_FALSE(runs.empty());
+  const auto& last = runs.back();
+  EXPECT_TRUE(last.format.bold);
+  ASSERT_TRUE(last.format.link) << "the link stays";
+  EXPECT_EQ(last.format.link->str(), "https://x.example");
 }
 
 }  // namespace
