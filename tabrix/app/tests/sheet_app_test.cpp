@@ -130,6 +130,8 @@ TEST_F(TabrixAppWindow, AMacroWorkbookNameIsSavedAsXlsx) {
   EXPECT_EQ(app->doc.path, dir / "Makros.xlsx");
 }
 
+TEST(TabrixAppUpdates, TheUserAgentNamesThisSystem) { EXPECT_EQ(update_user_agent(), "Tabrix/1.0.0 (Linux)"); }
+
 TEST_F(TabrixAppWindow, TheDialogsHaveTitlesInTheInterfaceLanguage) {
   test::FakeDialogs dialogs(dir.path, env);
   set_ui_language(Language::English);
