@@ -1,6 +1,7 @@
 // The real program on an X server of its own, signed in against the fake
 // Talvo service: the account pop-up, the file browser and the assistant's
-// side panel, driven with xdotool. The screenshots stay under
+// side panel, driven with xdotool, and closing with changes that cannot go
+// up. The screenshots stay under
 // build/test/artefacts/tabrix_cloud/ for a person to look at.
 
 #include <gtest/gtest.h>
@@ -235,6 +236,50 @@ TEST_F(TabrixCloudProgram, ShareAfterTheFirstSave) {
   ASSERT_TRUE(requested("/api/dateien", "app=tabrix&name=Ohne%20Titel.xlsx"));
   ASSERT_TRUE(requested("/api/dateien/n1/freigaben", ""));
   keep(after_change(popup), "teilen-nach-sichern.png");
+}
+
+// A document in Talvo whose changes cannot go up (the service refuses the
+// upload): closing the window asks to keep a copy, discard or cancel, and
+// "Discard" ends the program, instead of each close starting one more upload.
+TEST_F(TabrixCloudProgram, ClosingWithChangesThatCannotGoUpAsksTheUser) {
+  fake.route("POST", "/api/dateien",
+             Json::array({Json{{"status", 200}, {"body", R"({"id":"n1","name":"Ohne Titel.xlsx","version":1})"}}}));
+  fake.route("PUT", "/api/dateien/n1/inhalt", Json::array({Json{{"status", 500}, {"body", R"({"error":"Speicher voll"})"}}}));
+  const fs::path calls = dir / "dialog-calls.txt";
+  const fs::path stub = dir / "zenity";
+  std::ofstream(stub) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" << calls.string() << "\"\necho Verwerfen\nexit 1\n";
+  fs::permissions(stub, fs::perms::owner_all);
+  std::vector<std::string> env = environment();
+  env.push_back("QUENLOFT_DIALOGS=" + stub.string());
+  pid = gui::testing::spawn({TABRIX_PROGRAM}, env);
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  // Signed in (the initials show): Ctrl+S puts the new document into Talvo.
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  fs::path start = grab();
+  while (Clock::now() < deadline && !accent_near(start, g.x + g.w - 161, g.y + 29)) start = grab();
+  ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2));
+  ASSERT_TRUE(xdo({"key", "ctrl+s"}));
+  ASSERT_TRUE(requested("/api/dateien", "app=tabrix&name=Ohne%20Titel.xlsx"));
+  // A change, saved automatically after a few seconds, is refused.
+  ASSERT_TRUE(xdo({"type", "--delay", "1", "42"}));
+  ASSERT_TRUE(xdo({"key", "Return"}));
+  ASSERT_TRUE(requested("/api/dateien/n1/inhalt", ""));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 4 && !code; ++attempt) {
+    ASSERT_TRUE(xdo({"key", "ctrl+w"}));
+    code = gui::testing::wait_for(pid, 15);
+  }
+  ASSERT_TRUE(code.has_value()) << "the window could not be closed";
+  pid = -1;
+  EXPECT_EQ(*code, 0);
+  std::ifstream in(calls);
+  const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(asked.find("--extra-button=Verwerfen"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("--ok-label=Kopie sichern …"), std::string::npos) << asked;
 }
 
 // The settings window, reached through the command search, previews each
