@@ -188,7 +188,11 @@ void apply_cloud_result(SheetApp& app, gui::Context& ctx, CloudResult r) {
     cloud->last_error = failed->message;
     // A failed save shows where the user looks, not only in the pop-up.
     app.notice = failed->message;
-    if (app.cloud) app.cloud->close_after_upload = false;
+    // A close that waited for this upload is asked again: the window now
+    // offers a local copy instead of waiting for another upload.
+    const bool closing = app.cloud && std::exchange(app.cloud->close_after_upload, false);
+    if (closing && failed->doc_token == app.doc.doc_id)
+      ctx.send_viewport_cmd_to(ctx.current_viewport(), gui::cmd::Close{});
   } else if (auto* f = std::get_if<result::Failed>(&r)) {
     cloud->last_error = f->message;
     if (!cloud->own_files) {

@@ -164,6 +164,11 @@ class TabrixCloudProgram : public ::testing::Test {
     return g;
   }
 
+  // Ctrl+S puts a new document into Talvo, a change goes up and is
+  // refused, and the window is closed: after the refusal, or once while
+  // the change waits.
+  void close_while_refused(bool after_the_failure);
+
   gui::testing::Xvfb x;
   talvo_konto::test::FakeTalvo fake;
   fs::path dir;
@@ -241,7 +246,7 @@ TEST_F(TabrixCloudProgram, ShareAfterTheFirstSave) {
 // A document in Talvo whose changes cannot go up (the service refuses the
 // upload): closing the window asks to keep a copy, discard or cancel, and
 // "Discard" ends the program, instead of each close starting one more upload.
-TEST_F(TabrixCloudProgram, ClosingWithChangesThatCannotGoUpAsksTheUser) {
+void TabrixCloudProgram::close_while_refused(bool after_the_failure) {
   fake.route("POST", "/api/dateien",
              Json::array({Json{{"status", 200}, {"body", R"({"id":"n1","name":"Ohne Titel.xlsx","version":1})"}}}));
   fake.route("PUT", "/api/dateien/n1/inhalt", Json::array({Json{{"status", 500}, {"body", R"({"error":"Speicher voll"})"}}}));
@@ -266,12 +271,19 @@ TEST_F(TabrixCloudProgram, ClosingWithChangesThatCannotGoUpAsksTheUser) {
   // A change, saved automatically after a few seconds, is refused.
   ASSERT_TRUE(xdo({"type", "--delay", "1", "42"}));
   ASSERT_TRUE(xdo({"key", "Return"}));
-  ASSERT_TRUE(requested("/api/dateien/n1/inhalt", ""));
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
   std::optional<int> code;
-  for (int attempt = 0; attempt < 4 && !code; ++attempt) {
+  if (after_the_failure) {
+    ASSERT_TRUE(requested("/api/dateien/n1/inhalt", ""));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    for (int attempt = 0; attempt < 4 && !code; ++attempt) {
+      ASSERT_TRUE(xdo({"key", "ctrl+w"}));
+      code = gui::testing::wait_for(pid, 15);
+    }
+  } else {
+    // One close while the change waits: the upload it starts fails, and
+    // the question follows without another close.
     ASSERT_TRUE(xdo({"key", "ctrl+w"}));
-    code = gui::testing::wait_for(pid, 15);
+    code = gui::testing::wait_for(pid, 60);
   }
   ASSERT_TRUE(code.has_value()) << "the window could not be closed";
   pid = -1;
@@ -281,6 +293,9 @@ TEST_F(TabrixCloudProgram, ClosingWithChangesThatCannotGoUpAsksTheUser) {
   EXPECT_NE(asked.find("--extra-button=Verwerfen"), std::string::npos) << asked;
   EXPECT_NE(asked.find("--ok-label=Kopie sichern …"), std::string::npos) << asked;
 }
+
+TEST_F(TabrixCloudProgram, ClosingAfterARefusedUploadAsksTheUser) { close_while_refused(true); }
+TEST_F(TabrixCloudProgram, ACloseWaitingForARefusedUploadAsksTheUser) { close_while_refused(false); }
 
 // The settings window, reached through the command search, previews each
 // appearance: light, dark, and the system's as half of each.
