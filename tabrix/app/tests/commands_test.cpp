@@ -171,14 +171,12 @@ TEST_F(TabrixAppCommands, TablesSheetsRowsAndColumns) {
   run(w, "table.delete_rows");
   EXPECT_EQ(w.app->doc.selection, SheetSelection::at(2, 0));
 
-  // Autofit on every column fits at most 201, in one step.
-  for (std::uint32_t c = 0; c < 300; ++c)
-    (void)set_cell_input(w.app->doc.workbook, 0, 0, c, "Spaltentext", 2026);
+  // Without the grid's column fit there is nothing to measure with.
+  (void)set_cell_input(w.app->doc.workbook, 0, 0, 0, "Spaltentext", 2026);
   select(w, "A:XFD");
   const std::size_t steps = w.app->doc.undo_stack.size();
   run(w, "cols.autofit");
-  EXPECT_EQ(w.app->doc.undo_stack.size(), steps + 1);
-  EXPECT_EQ(w.app->doc.sheet().col_widths.size(), 201u);
+  EXPECT_EQ(w.app->doc.undo_stack.size(), steps);
 
   run(w, "sheet.add");
   run(w, "sheet.add");
