@@ -399,6 +399,9 @@ struct IncrementalRecalc::State {
   // Arrays that did not spill: a cell entering their area may let them.
   std::vector<std::pair<CellKey, Area>> blocked;
   std::optional<DependencyIndex> index;  // built on the first update that needs it
+  // The stored extent of sheets whose large ranges are read, by sheet, as
+  // `calculated` has it.
+  std::vector<std::optional<std::pair<std::uint32_t, std::uint32_t>>> extents;
 };
 
 IncrementalRecalc::IncrementalRecalc() = default;
@@ -445,6 +448,21 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
   State& st = *state_;
   const Workbook& before = st.calculated;
 
+  FormulaReads reads;
+  if (!st.index) {
+    ReadCollector collector(before);
+    st.index.emplace();
+    for (std::size_t s = 0; s < before.sheets.size(); ++s)
+      for (const auto& [pos, cell] : before.sheets[s].cells) {
+        const Formula* f = cell.content.formula();
+        if (!f || !f->has_tree()) continue;
+        collector.collect(*f, s, reads);
+        st.index->add(CellKey{s, pos.row, pos.col}, reads);
+      }
+  }
+  DependencyIndex& index = *st.index;
+  st.extents.resize(workbook.sheets.size());
+
   // What changed: contents for the dependencies, any stored cell for the
   // used extent.
   struct Change {
@@ -461,22 +479,20 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     const Sheet& now_sheet = workbook.sheets[s];
     const Sheet& old_sheet = before.sheets[s];
     if (now_sheet.cells.same_tree(old_sheet.cells)) continue;
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> old_extent;
+    // Only readers of large ranges care about the extent; it is measured
+    // (a walk over the sheet) only for sheets that have them.
+    const bool watch_extent = index.has_large_readers(s);
+    if (watch_extent && !st.extents[s]) st.extents[s] = stored_extent(old_sheet);
     bool extent_moved = false;
     now_sheet.cells.for_each_difference(old_sheet.cells, [&](const Pos& pos, const auto* now, const auto* old) {
       if (++seen > limit) {
         too_many = true;
         return false;
       }
-      if (!extent_moved) {
+      if (watch_extent && !extent_moved) {
         // Inside the old extent and nothing removed: the extent stays.
-        if (!now) {
+        if (!now || old_sheet.cells.empty() || pos.row > st.extents[s]->first || pos.col > st.extents[s]->second)
           extent_moved = true;
-        } else {
-          if (!old_extent) old_extent = stored_extent(old_sheet);
-          if (pos.row > old_extent->first || pos.col > old_extent->second || old_sheet.cells.empty())
-            extent_moved = true;
-        }
       }
       const CellContent& a = old ? old->second.content : CellContent::empty_content();
       const CellContent& b = now ? now->second.content : CellContent::empty_content();
@@ -491,6 +507,7 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
       return true;
     });
     if (extent_moved) extent_sheets.push_back(s);
+    if (!watch_extent) st.extents[s].reset();  // may be stale once large ranges are read
   }
   if (too_many) {
     full(workbook, results, clock);
@@ -512,19 +529,6 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
       }
   }
 
-  FormulaReads reads;
-  if (!st.index) {
-    ReadCollector collector(before);
-    st.index.emplace();
-    for (std::size_t s = 0; s < before.sheets.size(); ++s)
-      for (const auto& [pos, cell] : before.sheets[s].cells) {
-        const Formula* f = cell.content.formula();
-        if (!f || !f->has_tree()) continue;
-        collector.collect(*f, s, reads);
-        st.index->add(CellKey{s, pos.row, pos.col}, reads);
-      }
-  }
-  DependencyIndex& index = *st.index;
   {
     ReadCollector old_reads(before);
     ReadCollector new_reads(workbook);
@@ -566,9 +570,9 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
   }
   index.for_each_volatile(mark);
   for (std::uint64_t s : extent_sheets) {
-    if (!index.has_large_readers(s)) continue;
-    if (stored_extent(before.sheets[s]) != stored_extent(workbook.sheets[s]))
-      index.for_each_large_reader(s, mark);
+    const auto now_extent = stored_extent(workbook.sheets[s]);
+    if (now_extent != *st.extents[s]) index.for_each_large_reader(s, mark);
+    st.extents[s] = now_extent;
   }
   while (!queue.empty()) {
     const CellKey key = queue.back();
