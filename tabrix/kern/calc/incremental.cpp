@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -46,11 +47,11 @@ struct FormulaReads {
   bool random = false;  // draws from the pass's one random sequence
 };
 
-enum class CallKind : std::uint8_t { Plain, Volatile, Random };
+enum class CallKind : std::uint8_t { Plain, Volatile, Random, NotAFunction };
 
 CallKind call_kind(std::string_view name) {
   const FunctionEntry* entry = function_by_name(name);
-  if (!entry) return CallKind::Plain;
+  if (!entry) return CallKind::NotAFunction;
   const std::string_view n = entry->name;
   if (n == "RAND" || n == "RANDBETWEEN" || n == "RANDARRAY") return CallKind::Random;
   if (n == "NOW" || n == "TODAY" || n == "OFFSET" || n == "INDIRECT" || n == "CELL" || n == "INFO")
@@ -76,6 +77,15 @@ class ReadCollector {
     out_ = &out;
     names_seen_.clear();
     walk(*formula.shared_tree, 0);
+    // A cell read several times is one dependency.
+    if (out.ranges.size() > 1) {
+      auto key = [](const SheetRange& r) { return std::tuple(r.sheet, r.area.r0, r.area.c0, r.area.r1, r.area.c1); };
+      std::sort(out.ranges.begin(), out.ranges.end(),
+                [&](const SheetRange& a, const SheetRange& b) { return key(a) < key(b); });
+      out.ranges.erase(std::unique(out.ranges.begin(), out.ranges.end(),
+                                   [&](const SheetRange& a, const SheetRange& b) { return key(a) == key(b); }),
+                       out.ranges.end());
+    }
   }
 
  private:
@@ -143,9 +153,8 @@ class ReadCollector {
         switch (call_kind(call.name.view())) {
           case CallKind::Random: out_->random = true; [[fallthrough]];
           case CallKind::Volatile: out_->is_volatile = true; break;
-          case CallKind::Plain:
-            if (!function_by_name(call.name.view())) name(call.name.view(), depth);
-            break;
+          case CallKind::NotAFunction: name(call.name.view(), depth); break;  // a LAMBDA by name
+          case CallKind::Plain: break;
         }
         for (const Node& arg : call.args) walk(arg, depth + 1);
         return;
@@ -202,6 +211,13 @@ bool contains(const Area& a, std::uint32_t row, std::uint32_t col) {
 // that allows are kept in one list that every look-up scans.
 class DependencyIndex {
  public:
+  // Room for about this many single-cell reads, so that building the index
+  // does not grow its tables step by step.
+  void reserve(std::size_t reads) {
+    points_.reserve(reads);
+    links_.reserve(reads);
+  }
+
   void add(const CellKey& reader, const FormulaReads& reads) {
     for (const SheetRange& r : reads.ranges) {
       if (r.area.r0 == r.area.r1 && r.area.c0 == r.area.c1) {
@@ -326,9 +342,13 @@ class DependencyIndex {
       links_.push_back({});
       index = std::uint32_t(links_.size());
     }
-    std::uint32_t* head = points_.find(cell);
-    links_[index - 1] = Link{reader, head ? *head : 0};
-    points_.insert_or_assign(cell, index);
+    if (std::uint32_t* head = points_.find(cell)) {
+      links_[index - 1] = Link{reader, *head};
+      *head = index;
+    } else {
+      links_[index - 1] = Link{reader, 0};
+      points_.insert_or_assign(cell, index);
+    }
   }
 
   void remove_point(const CellKey& cell, const CellKey& reader) {
@@ -347,7 +367,9 @@ class DependencyIndex {
     if (*head == 0) points_.erase(cell);
   }
 
-  CellHashMap<std::uint32_t> points_;  // cell -> first link
+  // Cell -> first link; laid out by position, as formulas mostly read
+  // cells near them.
+  CellTable<std::uint32_t> points_;
   std::vector<Link> links_;
   std::vector<std::uint32_t> free_;
   std::unordered_map<std::uint64_t, std::vector<RangeReader>> buckets_;
@@ -452,6 +474,7 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
   if (!st.index) {
     ReadCollector collector(before);
     st.index.emplace();
+    st.index->reserve(2 * results.values.size());
     for (std::size_t s = 0; s < before.sheets.size(); ++s)
       for (const auto& [pos, cell] : before.sheets[s].cells) {
         const Formula* f = cell.content.formula();
