@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <ctime>
 #include <exception>
 
@@ -159,15 +161,89 @@ void SheetDoc::redo() { restore(*this, redo_stack, undo_stack); }
 // ---------------------------------------------------------------------------
 // Recalculation
 
+namespace {
+
+// One thread with a large stack runs every recalculation while the calling
+// thread waits: starting a thread per edit would cost many times what an
+// update of the results costs. Started on first use; a job that cannot be
+// handed over runs on the caller.
+class RecalcThread {
+ public:
+  static RecalcThread& instance() {
+    static RecalcThread thread;
+    return thread;
+  }
+  RecalcThread(const RecalcThread&) = delete;
+  RecalcThread& operator=(const RecalcThread&) = delete;
+  ~RecalcThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_) thread_->join();
+  }
+
+  // Runs the job there and waits for it; false when there is no thread.
+  bool run(const std::function<void()>& job) {
+    std::lock_guard one_at_a_time(run_mutex_);
+    std::unique_lock lock(mutex_);
+    if (!thread_) return false;
+    job_ = &job;
+    done_ = false;
+    wake_.notify_all();
+    wake_.wait(lock, [&] { return done_; });
+    return true;
+  }
+
+ private:
+  RecalcThread() {
+    auto started = platform::start_thread({"tabrix-recalc", kRecalcStack}, [this] { loop(); });
+    if (started) thread_.emplace(std::move(*started));
+  }
+
+  void loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || job_ != nullptr; });
+      if (stop_) return;
+      const std::function<void()>* job = std::exchange(job_, nullptr);
+      lock.unlock();
+      (*job)();  // catches what it throws
+      lock.lock();
+      done_ = true;
+      wake_.notify_all();
+    }
+  }
+
+  std::mutex run_mutex_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  const std::function<void()>* job_ = nullptr;
+  bool done_ = false;
+  bool stop_ = false;
+  std::optional<platform::Thread> thread_;
+};
+
+}  // namespace
+
 void SheetDoc::recalc() {
   ++recalc_count;
   const tabrix_kern::RecalcClock clock{now_serials().first, recalc_seed(recalc_clock()())};
   const auto language = static_cast<tabrix_kern::UiLanguage>(tabrix_kern::ui_language());
+  auto on_recalc_thread = [&](const std::function<void()>& job) {
+    const std::function<void()> scoped = [&] {
+      tabrix_kern::ScopedUiLanguage in_language(language);
+      job();
+    };
+    return RecalcThread::instance().run(scoped);
+  };
+
   if (!recalc_function()) {
     // The update changes the results in place only once everything is
     // computed; a failure before that leaves them as they were.
     bool done = false;
-    auto update = [&] {
+    const std::function<void()> update = [&] {
       try {
         incremental.update(workbook, results, clock);
         done = true;
@@ -179,11 +255,7 @@ void SheetDoc::recalc() {
         logger()->warn("tabrix: recalculation failed");
       }
     };
-    auto thread = platform::start_thread({"", kRecalcStack}, [&] {
-      tabrix_kern::ScopedUiLanguage scoped(language);
-      update();
-    });
-    if (thread) thread->join();
+    on_recalc_thread(update);
     if (!done) update();  // once more on this thread; a second failure keeps the old results
     return;
   }
@@ -193,8 +265,7 @@ void SheetDoc::recalc() {
   // The thread reads the workbook and the previous results while this thread
   // waits, so nothing is shared with a running thread.
   std::optional<RecalcResult> fresh;
-  auto thread = platform::start_thread({"", kRecalcStack}, [&] {
-    tabrix_kern::ScopedUiLanguage scoped(language);
+  on_recalc_thread([&] {
     try {
       fresh = compute();
     } catch (const std::exception& e) {
@@ -203,7 +274,6 @@ void SheetDoc::recalc() {
       logger()->warn("tabrix: recalculation failed on its thread");
     }
   });
-  if (thread) thread->join();
   if (!fresh) {
     // Once more on this thread; a second failure keeps the old results.
     try {

@@ -12,8 +12,8 @@
 // so a step holds only what it changed; the history keeps at most 200 steps
 // and at most kUndoBytes of such changes.
 //
-// Main thread only; a recalculation runs on a short-lived thread with a
-// large stack while the calling thread waits.
+// Main thread only; a recalculation runs on the one recalculation thread,
+// which has a large stack, while the calling thread waits.
 
 #include <chrono>
 #include <cstdint>

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -46,11 +47,11 @@ struct FormulaReads {
   bool random = false;  // draws from the pass's one random sequence
 };
 
-enum class CallKind : std::uint8_t { Plain, Volatile, Random };
+enum class CallKind : std::uint8_t { Plain, Volatile, Random, NotAFunction };
 
 CallKind call_kind(std::string_view name) {
   const FunctionEntry* entry = function_by_name(name);
-  if (!entry) return CallKind::Plain;
+  if (!entry) return CallKind::NotAFunction;
   const std::string_view n = entry->name;
   if (n == "RAND" || n == "RANDBETWEEN" || n == "RANDARRAY") return CallKind::Random;
   if (n == "NOW" || n == "TODAY" || n == "OFFSET" || n == "INDIRECT" || n == "CELL" || n == "INFO")
@@ -76,6 +77,15 @@ class ReadCollector {
     out_ = &out;
     names_seen_.clear();
     walk(*formula.shared_tree, 0);
+    // A cell read several times is one dependency.
+    if (out.ranges.size() > 1) {
+      auto key = [](const SheetRange& r) { return std::tuple(r.sheet, r.area.r0, r.area.c0, r.area.r1, r.area.c1); };
+      std::sort(out.ranges.begin(), out.ranges.end(),
+                [&](const SheetRange& a, const SheetRange& b) { return key(a) < key(b); });
+      out.ranges.erase(std::unique(out.ranges.begin(), out.ranges.end(),
+                                   [&](const SheetRange& a, const SheetRange& b) { return key(a) == key(b); }),
+                       out.ranges.end());
+    }
   }
 
  private:
@@ -143,9 +153,8 @@ class ReadCollector {
         switch (call_kind(call.name.view())) {
           case CallKind::Random: out_->random = true; [[fallthrough]];
           case CallKind::Volatile: out_->is_volatile = true; break;
-          case CallKind::Plain:
-            if (!function_by_name(call.name.view())) name(call.name.view(), depth);
-            break;
+          case CallKind::NotAFunction: name(call.name.view(), depth); break;  // a LAMBDA by name
+          case CallKind::Plain: break;
         }
         for (const Node& arg : call.args) walk(arg, depth + 1);
         return;
@@ -202,6 +211,13 @@ bool contains(const Area& a, std::uint32_t row, std::uint32_t col) {
 // that allows are kept in one list that every look-up scans.
 class DependencyIndex {
  public:
+  // Room for about this many single-cell reads, so that building the index
+  // does not grow its tables step by step.
+  void reserve(std::size_t reads) {
+    points_.reserve(reads);
+    links_.reserve(reads);
+  }
+
   void add(const CellKey& reader, const FormulaReads& reads) {
     for (const SheetRange& r : reads.ranges) {
       if (r.area.r0 == r.area.r1 && r.area.c0 == r.area.c1) {
@@ -326,9 +342,13 @@ class DependencyIndex {
       links_.push_back({});
       index = std::uint32_t(links_.size());
     }
-    std::uint32_t* head = points_.find(cell);
-    links_[index - 1] = Link{reader, head ? *head : 0};
-    points_.insert_or_assign(cell, index);
+    if (std::uint32_t* head = points_.find(cell)) {
+      links_[index - 1] = Link{reader, *head};
+      *head = index;
+    } else {
+      links_[index - 1] = Link{reader, 0};
+      points_.insert_or_assign(cell, index);
+    }
   }
 
   void remove_point(const CellKey& cell, const CellKey& reader) {
@@ -347,7 +367,9 @@ class DependencyIndex {
     if (*head == 0) points_.erase(cell);
   }
 
-  CellHashMap<std::uint32_t> points_;  // cell -> first link
+  // Cell -> first link; laid out by position, as formulas mostly read
+  // cells near them.
+  CellTable<std::uint32_t> points_;
   std::vector<Link> links_;
   std::vector<std::uint32_t> free_;
   std::unordered_map<std::uint64_t, std::vector<RangeReader>> buckets_;
@@ -399,6 +421,9 @@ struct IncrementalRecalc::State {
   // Arrays that did not spill: a cell entering their area may let them.
   std::vector<std::pair<CellKey, Area>> blocked;
   std::optional<DependencyIndex> index;  // built on the first update that needs it
+  // The stored extent of sheets whose large ranges are read, by sheet, as
+  // `calculated` has it.
+  std::vector<std::optional<std::pair<std::uint32_t, std::uint32_t>>> extents;
 };
 
 IncrementalRecalc::IncrementalRecalc() = default;
@@ -445,6 +470,22 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
   State& st = *state_;
   const Workbook& before = st.calculated;
 
+  FormulaReads reads;
+  if (!st.index) {
+    ReadCollector collector(before);
+    st.index.emplace();
+    st.index->reserve(2 * results.values.size());
+    for (std::size_t s = 0; s < before.sheets.size(); ++s)
+      for (const auto& [pos, cell] : before.sheets[s].cells) {
+        const Formula* f = cell.content.formula();
+        if (!f || !f->has_tree()) continue;
+        collector.collect(*f, s, reads);
+        st.index->add(CellKey{s, pos.row, pos.col}, reads);
+      }
+  }
+  DependencyIndex& index = *st.index;
+  st.extents.resize(workbook.sheets.size());
+
   // What changed: contents for the dependencies, any stored cell for the
   // used extent.
   struct Change {
@@ -461,22 +502,20 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     const Sheet& now_sheet = workbook.sheets[s];
     const Sheet& old_sheet = before.sheets[s];
     if (now_sheet.cells.same_tree(old_sheet.cells)) continue;
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> old_extent;
+    // Only readers of large ranges care about the extent; it is measured
+    // (a walk over the sheet) only for sheets that have them.
+    const bool watch_extent = index.has_large_readers(s);
+    if (watch_extent && !st.extents[s]) st.extents[s] = stored_extent(old_sheet);
     bool extent_moved = false;
     now_sheet.cells.for_each_difference(old_sheet.cells, [&](const Pos& pos, const auto* now, const auto* old) {
       if (++seen > limit) {
         too_many = true;
         return false;
       }
-      if (!extent_moved) {
+      if (watch_extent && !extent_moved) {
         // Inside the old extent and nothing removed: the extent stays.
-        if (!now) {
+        if (!now || old_sheet.cells.empty() || pos.row > st.extents[s]->first || pos.col > st.extents[s]->second)
           extent_moved = true;
-        } else {
-          if (!old_extent) old_extent = stored_extent(old_sheet);
-          if (pos.row > old_extent->first || pos.col > old_extent->second || old_sheet.cells.empty())
-            extent_moved = true;
-        }
       }
       const CellContent& a = old ? old->second.content : CellContent::empty_content();
       const CellContent& b = now ? now->second.content : CellContent::empty_content();
@@ -491,6 +530,7 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
       return true;
     });
     if (extent_moved) extent_sheets.push_back(s);
+    if (!watch_extent) st.extents[s].reset();  // may be stale once large ranges are read
   }
   if (too_many) {
     full(workbook, results, clock);
@@ -512,19 +552,6 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
       }
   }
 
-  FormulaReads reads;
-  if (!st.index) {
-    ReadCollector collector(before);
-    st.index.emplace();
-    for (std::size_t s = 0; s < before.sheets.size(); ++s)
-      for (const auto& [pos, cell] : before.sheets[s].cells) {
-        const Formula* f = cell.content.formula();
-        if (!f || !f->has_tree()) continue;
-        collector.collect(*f, s, reads);
-        st.index->add(CellKey{s, pos.row, pos.col}, reads);
-      }
-  }
-  DependencyIndex& index = *st.index;
   {
     ReadCollector old_reads(before);
     ReadCollector new_reads(workbook);
@@ -566,9 +593,9 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
   }
   index.for_each_volatile(mark);
   for (std::uint64_t s : extent_sheets) {
-    if (!index.has_large_readers(s)) continue;
-    if (stored_extent(before.sheets[s]) != stored_extent(workbook.sheets[s]))
-      index.for_each_large_reader(s, mark);
+    const auto now_extent = stored_extent(workbook.sheets[s]);
+    if (now_extent != *st.extents[s]) index.for_each_large_reader(s, mark);
+    st.extents[s] = now_extent;
   }
   while (!queue.empty()) {
     const CellKey key = queue.back();
