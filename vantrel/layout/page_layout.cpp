@@ -120,7 +120,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       }
       cell.avail = width_of(c) * s - 2 * kCellInset * s - cell.indent * s;
       cell.lines = layout_lines(fonts, set, doc, p, cell.avail, 0, s, std::nullopt, cache);
-      cell.after = finite_or(p.space_after.value_or(style_spacing(p.style).second), 0);
+      cell.after = finite_or(p.space_after.value_or(style_spacing(doc, p.style).second), 0);
       content[c] += cell.lines.galley->size.y + cell.after * s;
       cells.push_back(std::move(cell));
     }
@@ -264,7 +264,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     }
     bool heading = is_heading(p);
     if (!p.list || heading) counters.normal.fill(0);
-    auto [style_before, style_after] = style_spacing(p.style);
+    auto [style_before, style_after] = style_spacing(doc, p.style);
     float after = finite_or(p.space_after.value_or(style_after), 0);
     if (cursor.y > 0 && p.page_break_before) {
       ++cursor.page;
