@@ -211,6 +211,10 @@ void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
       } else {
         pending += '\n';
       }
+    } else if (name == "ruby") {
+      // The base text; the reading above it has no place in the model.
+      push_text_run(format, pending, b.para.runs);
+      for (Node r2 = c.child("rubyBase").child("r"); r2; r2 = r2.next_element("r")) read_runs(b, r2, link);
     } else if (name == "noBreakHyphen") {
       pending += '-';
     } else if (name == "sym") {
@@ -237,6 +241,7 @@ void read_inline_content(Builder& b, Node container, const std::optional<SharedT
       read_runs(b, c, link);
     } else if (is_transparent(name)) {
       read_inline_content(b, c, link);
+
     } else if (name == "hyperlink") {
       std::optional<SharedText> inner = link;
       auto id = c.attr_local("id");

@@ -23,7 +23,9 @@ constexpr double kFloorShare = 0.0;
 constexpr double kFloorWords = 0.0;
 
 TEST(CorpusPages, LookAsLibreOfficeShowsThem) {
-  const fs::path corpus = fs::path(QUENLOFT_SOURCE_DIR).parent_path() / "shared" / "corpus" / "poi" / "docx";
+  // Beside the repository; a worktree sits one folder deeper.
+  fs::path corpus = fs::path(QUENLOFT_SOURCE_DIR).parent_path() / "shared" / "corpus" / "poi" / "docx";
+  if (!fs::exists(corpus)) corpus = fs::path(QUENLOFT_SOURCE_DIR).parent_path().parent_path() / "shared" / "corpus" / "poi" / "docx";
   if (!fs::exists(corpus)) GTEST_SKIP() << "the shared corpus is not beside the repository";
   const fs::path out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_corpus";
   auto run = platform::run_program(

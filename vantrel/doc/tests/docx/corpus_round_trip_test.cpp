@@ -16,7 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CorpusRoundTrip, SavingWithoutAnEditKeepsWhatWasRead) {
-  const fs::path corpus = fs::path(QUENLOFT_SOURCE_DIR).parent_path() / "shared" / "corpus" / "poi" / "docx";
+  // Beside the repository; a worktree sits one folder deeper.
+  fs::path corpus = fs::path(QUENLOFT_SOURCE_DIR).parent_path() / "shared" / "corpus" / "poi" / "docx";
+  if (!fs::exists(corpus)) corpus = fs::path(QUENLOFT_SOURCE_DIR).parent_path().parent_path() / "shared" / "corpus" / "poi" / "docx";
   if (!fs::exists(corpus)) GTEST_SKIP() << "the shared corpus is not beside the repository";
   if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3 with python-docx";
   const fs::path dir = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_doc" / "round_trip";
