@@ -91,6 +91,10 @@ struct ListInfo {
 struct TableDef {
   std::vector<float> widths;  // one column width in pt per column
   std::uint32_t id = 0;       // unique within the document, from 1
+  // Columns of `widths` each cell covers, row by row; a row or cell missing
+  // here covers one column.
+  std::vector<std::vector<std::uint32_t>> spans;
+  bool borders = true;  // lines around the cells
   bool operator==(const TableDef&) const = default;
 };
 

@@ -393,6 +393,50 @@ void for_each_wrapped(Node parent, std::string_view name, Visit&& visit, int dep
   }
 }
 
+// Whether a border element draws a line; art borders LibreOffice leaves out too.
+bool border_draws_line(Node side) {
+  auto v = side.attr_local("val");
+  if (!v) return false;
+  static constexpr std::string_view kLines[] = {"single", "thick", "double", "dotted", "dashed", "dotDash",
+                                                "dotDotDash", "triple", "wave", "doubleWave", "dashSmallGap",
+                                                "threeDEmboss", "threeDEngrave", "outset", "inset"};
+  return std::find(std::begin(kLines), std::end(kLines), *v) != std::end(kLines) || v->starts_with("thinThick") ||
+         v->starts_with("thickThin");
+}
+
+namespace {
+
+bool any_line(Node borders) {
+  for (Node c = borders.first_child(); c; c = c.next_sibling())
+    if (c.is_element() && border_draws_line(c)) return true;
+  return false;
+}
+
+}  // namespace
+
+// A table's lines come from its own borders, else from its style's; a table
+// with neither has none, as in Word's normal table.
+bool table_has_borders(DocxReadContext& ctx, Node tbl) {
+  if (!ctx.resolve_styles) return true;
+  Node tbl_pr = tbl.child("tblPr");
+  if (Node own = tbl_pr.child("tblBorders")) return any_line(own);
+  std::string id(child_val(tbl_pr, "tblStyle").value_or(""));
+  for (int depth = 0; depth < 16 && !id.empty(); ++depth) {
+    auto it = ctx.style_nodes.find(id);
+    if (it == ctx.style_nodes.end()) break;
+    if (Node b = it->second.child("tblPr").child("tblBorders")) return any_line(b);
+    id = std::string(child_val(it->second, "basedOn").value_or(""));
+  }
+  // Cells may draw lines of their own.
+  bool cells = false;
+  walk_elements(tbl, [&](Node n) {
+    if (cells || n.local_name() == "tbl") return false;
+    if (n.local_name() == "tcBorders") cells = any_line(n);
+    return !cells;
+  });
+  return cells;
+}
+
 void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   const std::uint32_t id = ctx.next_table_id++;
   std::vector<float> grid;
@@ -405,10 +449,16 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   std::optional<ResolvedStyle> outer = std::move(ctx.table_style);
   ctx.table_style.reset();
   if (auto style = child_val(tbl.child("tblPr"), "tblStyle")) ctx.table_style = resolved_table_style(ctx, *style);
+  std::vector<std::vector<std::uint32_t>> spans;
+  std::size_t grid_used = 0;
   for_each_wrapped(tbl, "tr", [&](Node tr) {
     std::uint32_t col = 0;
+    spans.emplace_back();
     for_each_wrapped(tr, "tc", [&](Node tc) {
       CellRef cell{id, row, col};
+      const std::uint32_t span =
+          std::clamp<std::uint32_t>(parse_u32(child_val(tc.child("tcPr"), "gridSpan").value_or("1")).value_or(1), 1, 64);
+      spans.back().push_back(span);
       const std::size_t before = out.size();
       read_blocks(ctx, tc, cell, out);
       if (out.size() == before && room_for_paragraph(ctx, out)) {
@@ -419,16 +469,29 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
       ++col;
     });
     columns = std::max<std::size_t>(columns, col);
+    std::size_t used = 0;
+    for (auto n : spans.back()) used += n;
+    grid_used = std::max(grid_used, used);
     ++row;
   });
   ctx.table_style = std::move(outer);
   if (columns == 0) return;
   TableDef def;
   def.id = id;
-  const bool grid_fits =
-      grid.size() == columns && std::all_of(grid.begin(), grid.end(), [](float w) { return w > 2.0f; });
+  def.borders = table_has_borders(ctx, tbl);
+  const bool merged = std::any_of(spans.begin(), spans.end(), [](const auto& r) {
+    return std::any_of(r.begin(), r.end(), [](std::uint32_t n) { return n != 1; });
+  });
+  const bool grid_fits = grid.size() == (merged ? grid_used : columns) &&
+                         std::all_of(grid.begin(), grid.end(), [](float w) { return w > 2.0f; });
   if (grid_fits) {
     def.widths = std::move(grid);
+    // Merged cells cover several grid columns; rows of one cell per column need no entry.
+    if (merged)
+      for (auto& r : spans)
+        if (std::any_of(r.begin(), r.end(), [](std::uint32_t n) { return n != 1; })) def.spans.push_back(r);
+        else def.spans.emplace_back();
+    while (!def.spans.empty() && def.spans.back().empty()) def.spans.pop_back();
   } else {
     const float w = text_width(ctx.doc) / static_cast<float>(columns);
     def.widths.assign(columns, w);

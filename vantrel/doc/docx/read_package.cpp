@@ -210,7 +210,10 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
   };
   fit(d.page_width, d.margin_left, d.margin_right);
   fit(d.page_height, d.margin_top, d.margin_bottom);
-  d.page_border = static_cast<bool>(sect.child("pgBorders"));
+  d.page_border = false;
+  if (Node borders = sect.child("pgBorders"))
+    for (Node side = borders.first_child(); side; side = side.next_sibling())
+      if (side.is_element() && (!ctx.resolve_styles || border_draws_line(side))) d.page_border = true;
   d.columns = 1;
   if (Node cols = sect.child("cols")) {
     if (auto n = parse_u8(cols.attr_local("num").value_or("1"))) d.columns = std::clamp<std::uint8_t>(*n, 1, 16);

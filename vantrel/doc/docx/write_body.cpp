@@ -302,15 +302,18 @@ std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t en
   const ParagraphList& body = ctx.document.body;
   const std::uint32_t id = body[first].cell->table;
   std::vector<float> widths;
+  const TableDef* def = nullptr;
   for (const auto& t : ctx.document.tables) {
     if (t.id == id) {
       widths = t.widths;
+      def = &t;
       break;
     }
   }
   std::string s = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders>)";
   for (auto side : kTableBorders)
-    s += fmt::format(R"(<w:{} w:val="single" w:sz="4" w:space="0" w:color="auto"/>)", side);
+    s += def && !def->borders ? fmt::format(R"(<w:{} w:val="nil"/>)", side)
+                              : fmt::format(R"(<w:{} w:val="single" w:sz="4" w:space="0" w:color="auto"/>)", side);
   s += R"(</w:tblBorders><w:tblLayout w:type="fixed"/><w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/></w:tblPr><w:tblGrid>)";
   for (float w : widths) s += fmt::format(R"(<w:gridCol w:w="{}"/>)", twips(w));
   s += "</w:tblGrid>";
@@ -318,10 +321,23 @@ std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t en
   while (i < end) {
     const std::uint32_t row = body[i].cell->row;
     s += "<w:tr>";
+    const std::vector<std::uint32_t>* spans = def && row < def->spans.size() ? &def->spans[row] : nullptr;
     while (i < end && body[i].cell->row == row) {
       const std::uint32_t col = body[i].cell->col;
-      const std::string w = col < widths.size() ? twips(widths[col]) : std::string("2000");
-      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/></w:tcPr>)", w);
+      // A merged cell starts after the columns its row's earlier cells cover.
+      std::size_t grid = 0, span = 1;
+      if (spans && !spans->empty()) {
+        for (std::uint32_t k = 0; k < col && k < spans->size(); ++k) grid += (*spans)[k];
+        if (col < spans->size()) span = (*spans)[col];
+        if (col >= spans->size()) grid += col - spans->size();
+      } else {
+        grid = col;
+      }
+      float width = 0;
+      for (std::size_t g = grid; g < grid + span && g < widths.size(); ++g) width += widths[g];
+      const std::string w = grid < widths.size() ? twips(width) : std::string("2000");
+      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/>{}</w:tcPr>)", w,
+                       span > 1 ? fmt::format(R"(<w:gridSpan w:val="{}"/>)", span) : std::string());
       std::uint32_t list_state = 0;
       while (i < end && body[i].cell->row == row && body[i].cell->col == col) {
         s += write_paragraph(ctx, body[i], list_state);

@@ -385,7 +385,7 @@ TEST(DocxRead, PageSetupHeaderFooterWatermark) {
   const std::string sect =
       "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdF\"/><w:headerReference w:type=\"default\" r:id=\"rIdH\"/>"
       "<w:footerReference r:id=\"rIdFt\"/><w:pgSz w:w=\"16838\" w:h=\"11906\"/>"
-      "<w:pgMar w:top=\"-1440\" w:right=\"inf\" w:bottom=\"0x10\" w:left=\"1e2\"/><w:pgBorders/></w:sectPr>";
+      "<w:pgMar w:top=\"-1440\" w:right=\"inf\" w:bottom=\"0x10\" w:left=\"1e2\"/><w:pgBorders><w:top w:val=\"single\" w:sz=\"4\"/></w:pgBorders></w:sectPr>";
   const std::string hdr =
       std::string("<w:hdr xmlns:w=\"") + kW +
       "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:v=\"urn:schemas-microsoft-com:vml\">"
