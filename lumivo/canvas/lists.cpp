@@ -96,7 +96,8 @@ std::string_view loss_kind_name(std::uint8_t kind) {
                                                 "leere Abschnitte",
                                                 "zielgruppenorientierte Präsentationen",
                                                 "eingebettete Schriftarten",
-                                                "beschädigte oder zu große Teile der Datei"};
+                                                "beschädigte oder zu große Teile der Datei",
+                                                "benutzerdefinierte Dateieigenschaften"};
   return kind < std::size(kNames) ? kNames[kind] : std::string_view();
 }
 
