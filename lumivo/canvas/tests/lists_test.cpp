@@ -72,7 +72,8 @@ TEST(LossTexts, NameAndCountInParentheses) {
   const std::vector<LossItem> items = {{0, 3}, {11, 1}, {17, 2}};
   EXPECT_EQ(loss_item_texts(items, kLanguageGerman, host),
             (std::vector<std::string>{"Diagramme (3)", "Kommentare (1)", "beschädigte oder zu große Teile der Datei (2)"}));
-  EXPECT_TRUE(loss_kind_name(18).empty());
+  EXPECT_EQ(loss_kind_name(18), "benutzerdefinierte Dateieigenschaften");
+  EXPECT_TRUE(loss_kind_name(19).empty());
 }
 
 }  // namespace
