@@ -238,7 +238,7 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
     auto hs = std::make_shared<ListStyle>();
     for (auto& l : hs->levels) {
       l.run.bold = true;
-      l.run.color = Color::theme(Slot::Lt1, 0, 255);
+      l.run.color = Color::theme(table_style_light_header_text(style_key) ? Slot::Lt1 : Slot::Dk1, 0, 255);
     }
     header_chain.push_back(hs);
   }
@@ -315,7 +315,7 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
   if (truncated) ctx.lost.add(LostFeature::DamagedPart);
 
   if (border && border->color) table.border = *border;
-  else if (!border && styled) table.border = table_style_border();
+  else if (!border && styled) table.border = table_style_border(style_key);
   else table.border.color.reset();
 
   size_t columns = table.cols.size();

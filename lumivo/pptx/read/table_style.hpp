@@ -14,11 +14,15 @@ namespace lumivo_pptx {
 
 // The fill of a cell without a fill of its own in row `row` of a table with
 // the given style id ("" for a table without style): none for the plain
-// styles and unstyled tables, otherwise a band of the style's colour (the
-// first accent for a style this reader does not know).
+// styles and unstyled tables, otherwise the header and bands of the style's
+// family in its colour (the first accent's band style for a style this
+// reader does not know).
 lumivo_model::Fill table_style_fill(std::string_view style_id, bool header, bool banded, size_t row);
 
-// The grid line of a styled table whose cells give none.
-lumivo_model::Line table_style_border();
+// The grid line of a styled table whose cells give none (no colour: none).
+lumivo_model::Line table_style_border(std::string_view style_id);
+
+// Whether the header row's text is light (on the style's filled header).
+bool table_style_light_header_text(std::string_view style_id);
 
 }  // namespace lumivo_pptx

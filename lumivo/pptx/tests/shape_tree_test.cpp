@@ -222,6 +222,7 @@ TEST(ShapeTree, TableStylesAreKeptAndWrittenBackAsRead) {
   for (const Case c : {Case{"{21E4AEA4-8DFA-4A89-87EB-49C32662AFE0}", Slot::Accent2},
                        Case{"{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}", Slot::Dk1},
                        Case{"{2D5ABB26-0587-4C30-8999-92F81FD0307C}", std::nullopt},
+                       Case{"{72833802-FEF1-4C79-8D5D-14CF1EAF98D9}", Slot::Accent2},
                        Case{"{D7AC3CCA-C797-4891-BE02-D94E43425B78}", Slot::Accent1}}) {
     SCOPED_TRACE(c.id);
     auto r = one_slide(table(c.id, R"(<a:solidFill><a:srgbClr val="00FF00"/></a:solidFill>)"));

@@ -93,7 +93,7 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
   out += "</a:tblGrid>";
 
   const lumivo_model::Line* border = table.border.color ? &table.border : nullptr;
-  const bool style_border = styled && table.border == table_style_border();
+  const bool style_border = styled && table.border == table_style_border(table.style_id);
   static constexpr std::string_view kAnchors[] = {"t", "ctr", "b"};
   for (size_t r = 0; r < rows; ++r) {
     const auto& row = table.rows[r];
