@@ -250,6 +250,7 @@ constexpr TranslationRow kRows[] = {
     {"zielgruppenorientierte Präsentationen", "custom shows", "özel gösteriler", "pokazy niestandardowe"},
     {"eingebettete Schriftarten", "embedded fonts", "katıştırılmış yazı tipleri", "osadzone czcionki"},
     {"beschädigte oder zu große Teile der Datei", "damaged or oversized parts of the file", "dosyanın hasarlı veya çok büyük bölümleri", "uszkodzone lub zbyt duże części pliku"},
+    {"benutzerdefinierte Dateieigenschaften", "custom document properties", "özel belge özellikleri", "niestandardowe właściwości dokumentu"},
     {"Als PowerPoint exportiert", "Exported as PowerPoint", "PowerPoint olarak dışa aktarıldı", "Wyeksportowano jako PowerPoint"},
     {"Als PDF exportiert", "Exported as PDF", "PDF olarak dışa aktarıldı", "Wyeksportowano jako PDF"},
     {"Präsentation öffnen", "Open Presentation", "Sunu Aç", "Otwórz prezentację"},

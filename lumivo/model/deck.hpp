@@ -368,6 +368,7 @@ struct Table {
   bool header = false;
   bool banded = false;
   bool first_col = false;
+  std::string style_id;  // the PowerPoint table style as read ("" none), written back unchanged
   bool operator==(const Table&) const = default;
 };
 

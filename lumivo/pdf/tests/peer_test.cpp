@@ -333,7 +333,11 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
   if (!run({"/usr/bin/python3", "-c", "import numpy, PIL"}).ok()) GTEST_SKIP() << "python3 lacks numpy or PIL";
   const fs::path cache = fs::path(QUENLOFT_BINARY_DIR) / "lumivo_pdf_reference";
   fs::create_directories(cache);
-  TempDir dir;
+  // Our PDFs stay beside the pictures, named after their decks, for a look.
+  const fs::path art = artefacts() / "corpus";
+  fs::remove_all(art);
+  fs::create_directories(art / "ours");
+  const fs::path dir = art / "ours";
 
   std::vector<fs::path> decks;
   for (const auto& e : fs::directory_iterator(kCorpus))
@@ -360,7 +364,7 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
         auto pdf = lumivo_pdf::export_pdf(imported->deck, fonts(), {}, false);
         if (!pdf || pdf->empty()) pdf = lumivo_pdf::export_pdf(imported->deck, fonts(), {}, true);
         if (!pdf || pdf->empty()) continue;
-        write_file(dir / (ours[i].key + ".pdf"), *pdf);
+        write_file(dir / (decks[i].stem().string() + ".pdf"), *pdf);
         ours[i].made = true;
       }
     });
@@ -371,7 +375,8 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
     if (o.made) readable.emplace_back(o.deck, o.key);
   make_references(readable, cache, 4);
 
-  std::ofstream pairs(dir / "pairs.tsv");
+  TempDir work;
+  std::ofstream pairs(work / "pairs.tsv");
   size_t compared = 0;
   for (const auto& o : ours) {
     if (!o.made) {
@@ -382,16 +387,16 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
       std::printf("%s: LibreOffice made no PDF of it\n", o.deck.stem().c_str());
       continue;
     }
-    pairs << o.deck.stem().string() << '\t' << (dir / (o.key + ".pdf")).string() << '\t'
+    pairs << o.deck.stem().string() << '\t' << (dir / (o.deck.stem().string() + ".pdf")).string() << '\t'
           << (cache / (o.key + ".pdf")).string() << '\n';
     ++compared;
   }
   pairs.close();
+  std::map<std::string, std::string> key_of;
+  for (const auto& o : ours) key_of[o.deck.stem().string()] = o.key;
   ASSERT_GT(compared, 0u);
-  const fs::path art = artefacts() / "corpus";
-  fs::remove_all(art);
   const Tool cmp = run({"/usr/bin/python3", QUENLOFT_SOURCE_DIR "/shared/gui/tests/tools/pdf_compare.py", "--pairs",
-                        (dir / "pairs.tsv").string(), "--out", art.string(), "--worst", "16", "--json",
+                        (work / "pairs.tsv").string(), "--out", art.string(), "--worst", "16", "--json",
                         (art / "scores.json").string()},
                        900);
   ASSERT_TRUE(cmp.ok()) << cmp.err;
@@ -400,6 +405,8 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
     const auto colon = line.find(':');
     const auto it = colon == std::string::npos ? known_low_decks().end() : known_low_decks().find(line.substr(0, colon));
     std::printf("%s%s\n", line.c_str(), it == known_low_decks().end() ? "" : ("  <- " + it->second).c_str());
+    if (colon != std::string::npos && line.compare(0, 6, "total:") != 0)
+      std::printf("  (LibreOffice's: %s)\n", (cache / (key_of[line.substr(0, colon)] + ".pdf")).c_str());
   }
   const nlohmann::json scores = nlohmann::json::parse(read_file(art / "scores.json"));
   const auto& totals = scores["totals"];
