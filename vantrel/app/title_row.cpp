@@ -325,7 +325,9 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
       escape = escape || k->pressed;
       return true;
     });
-    if (escape) ImGui::ClosePopupToLevel(0, true);
+    // A click in this frame may have closed the menu already.
+    if (escape && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+      ImGui::ClosePopupToLevel(0, true);
   }
   const float bar_height = ImGui::GetFrameHeight();
   const float bar_top = y + (kTitleRowHeight - bar_height) / 2;

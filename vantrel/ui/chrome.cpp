@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "shared/gui/focus.hpp"
 #include "vantrel/ui/text.hpp"
 
 namespace vantrel_ui {
@@ -53,10 +54,12 @@ gui::WidgetResponse dialog_button(gui::Frame& frame, const ChromePalette& pal, s
   const float w = dialog_button_width(ctx, label);
   const ImVec2 p = ImGui::GetCursorScreenPos();
   ImGui::PushID(label.data(), label.data() + label.size());
-  const bool pressed = ImGui::InvisibleButton("##dialog-button", ImVec2(w, kDialogButtonHeight));
+  bool pressed = ImGui::InvisibleButton("##dialog-button", ImVec2(w, kDialogButtonHeight));
   const bool hovered = ImGui::IsItemHovered() && enabled;
-  ImGui::PopID();
   const gui::Rect r = gui::Rect::from_min_size({p.x, p.y}, {w, kDialogButtonHeight});
+  // In the dialog's Tab order: Space and Enter press it while it holds the focus.
+  if (gui::focus_control(frame, r, enabled).pressed) pressed = true;
+  ImGui::PopID();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   gui::Color32 text = pal.text();
   if (primary) {
