@@ -611,6 +611,12 @@ bool any_text_input_has_focus(Context& ctx) {
   return f && f->focused.value != 0;
 }
 
+std::optional<ViewportId> text_input_focus_viewport(Context& ctx) {
+  auto* f = live_focus(ctx);
+  if (!f || f->focused.value == 0) return std::nullopt;
+  return f->viewport;
+}
+
 ControlFocus focus_control(Frame& frame, Rect rect, bool enabled) {
   Context& ctx = frame.context();
   live_focus(ctx);

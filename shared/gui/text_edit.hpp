@@ -121,5 +121,9 @@ void forget_text_input(Context& ctx, std::string_view id);
 // True while any of our text fields holds the keyboard focus (shortcuts that
 // would steal its keys check this).
 bool any_text_input_has_focus(Context& ctx);
+// The window whose field or control holds the focus; none when nothing does.
+// A program with several windows asks it so that a dialog field focused in
+// one window does not take the keys of another.
+std::optional<ViewportId> text_input_focus_viewport(Context& ctx);
 
 }  // namespace gui

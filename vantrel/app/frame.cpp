@@ -57,6 +57,13 @@ tk::AccountColors account_colors(const FramePalette& p) {
 
 namespace {
 
+// A field or control of this window holds the keys; one in another
+// document window of the program does not count.
+bool field_focus_here(gui::Frame& frame) {
+  auto at = gui::text_input_focus_viewport(frame.context());
+  return at && *at == frame.viewport_id();
+}
+
 // Shared-file notices, with the owner's name for "{}".
 constexpr std::string_view kEditableShare[4] = {
     "This file belongs to {}. Saving writes a new version into their file; AutoSave is off here.",
@@ -269,7 +276,7 @@ void DocApp::main_ui(gui::Frame& frame) {
       pages.min.y += kRulerHeight;
     }
     // The page takes the keys unless a field or a dialog has them.
-    view.focused = !modal && !gui::any_text_input_has_focus(ctx);
+    view.focused = !modal && !field_focus_here(frame);
     view.show_marks = show_marks;
     const std::uint64_t before = editor.revision;
     vantrel_layout::page_widget(frame, editor, ensure_layout(ctx), view);
@@ -301,7 +308,7 @@ void DocApp::main_ui(gui::Frame& frame) {
 
   if (own_bar) tk::resize_border(frame);
   dialog_router(*this, frame, pal);
-  text_field_focus = gui::any_text_input_has_focus(ctx) || ImGui::GetIO().WantTextInput;
+  text_field_focus = field_focus_here(frame) || ImGui::GetIO().WantTextInput;
 }
 
 }  // namespace vantrel_app

@@ -346,6 +346,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
   out.page_count = cursor.page + 1;
   out.page_width = geo.paper_w;
   out.page_height = geo.paper_h;
+  out.body_top = geo.top;
+  out.body_bottom = geo.paper_h - geo.bottom;
   out.active_page = std::min(requested_page, out.page_count - 1);
   for (const auto& lp : laid) out.body_pages.push_back(lp.pieces.empty() ? 0 : lp.pieces.front().page);
 

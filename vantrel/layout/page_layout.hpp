@@ -84,6 +84,9 @@ struct PageLayout {
   std::vector<std::vector<std::pair<std::size_t, std::size_t>>> page_index;  // (paragraph, piece) per page
   std::vector<PagePlacement> placements;
   float page_width = 0, page_height = 0;
+  // Where the body's text area starts and ends on the page: the margins, or
+  // further in where a tall header or footer pushes the body away.
+  float body_top = 0, body_bottom = 0;
   std::size_t page_count = 1;
   std::size_t active_page = 0;  // where an edited header or footer takes the caret
   float scale = 1;

@@ -186,7 +186,7 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
       }
     if (layout.story != Story::Body) {
       bool header = layout.story == Story::Header;
-      float ly = header ? s * doc.margin_top : layout.page_height - s * doc.margin_bottom;
+      float ly = header ? layout.body_top : layout.body_bottom;
       ImU32 blue = col({42, 95, 158, 255});
       for (float x = 0; x < layout.page_width; x += 7)
         dl->AddLine(at(x, ly), at(std::min(x + 4, layout.page_width), ly), blue, 1);

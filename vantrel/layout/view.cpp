@@ -294,9 +294,8 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
       editor.history.reset_merge();
       view.selecting = true;
       view.last_activity = frame.time();
-      std::uint8_t zone = p.y - page_origin(layout, area, idx).y < s * editor.document.margin_top ? 1
-                          : p.y - page_origin(layout, area, idx).y > layout.page_height - s * editor.document.margin_bottom ? 2
-                                                                                                           : 0;
+      const float on_page = p.y - page_origin(layout, area, idx).y;
+      std::uint8_t zone = on_page < layout.body_top ? 1 : on_page > layout.body_bottom ? 2 : 0;
       if (clicks >= 3) {
         editor.selection = {{pos.para, 0}, {pos.para, body[pos.para].char_len()}};
       } else if (clicks == 2) {
