@@ -160,10 +160,12 @@ bool canvas_key(EditorHost& host, const gui::KeyEvent& k) {
 
 }  // namespace
 
-void canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const gui::Modifiers& modifiers, double now) {
+std::size_t canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const gui::Modifiers& modifiers,
+                        double now) {
   for (auto it = events.begin(); it != events.end();) {
     bool used = false;
-    if (host.text_edit()) break;  // Enter or typing started the editor: the rest is its
+    // Enter or typing started the editor: the rest is its.
+    if (host.text_edit()) return std::size_t(it - events.begin());
     if (const auto* k = std::get_if<gui::KeyEvent>(&*it); k && k->pressed) {
       used = canvas_key(host, *k);
     } else if (const auto* t = std::get_if<gui::TextEvent>(&*it)) {
@@ -178,6 +180,7 @@ void canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const gui::M
     }
     it = used ? events.erase(it) : it + 1;
   }
+  return events.size();
 }
 
 // ============================================================================
@@ -359,10 +362,19 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
   const bool others = gui::any_text_input_has_focus(ctx) || ImGui::GetIO().WantTextInput ||
                       ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
   if (keyboard && !others) {
-    if (host.text_edit())
+    if (host.text_edit()) {
       text_edit_events(host, ctx, state.view, input.events, input.modifiers, input.time);
-    else
-      canvas_keys(host, input.events, input.modifiers, input.time);
+    } else {
+      const std::size_t from = canvas_keys(host, input.events, input.modifiers, input.time);
+      // The keys typed in the same frame after the one that started the
+      // editor go into the text too.
+      if (host.text_edit() && from < input.events.size()) {
+        std::vector<gui::Event> rest(input.events.begin() + std::ptrdiff_t(from), input.events.end());
+        input.events.erase(input.events.begin() + std::ptrdiff_t(from), input.events.end());
+        text_edit_events(host, ctx, state.view, rest, input.modifiers, input.time);
+        input.events.insert(input.events.end(), rest.begin(), rest.end());
+      }
+    }
   }
 
   // 6. Automatic fit of the edited text.

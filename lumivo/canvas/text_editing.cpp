@@ -141,8 +141,14 @@ bool key(EditorHost& host, gui::Context& ctx, const CanvasView& view, const gui:
     }
     case gui::Key::Home:
     case gui::Key::End: {
+      // With Ctrl the whole text's start or end, else the row's.
+      const bool to_end = k.key == gui::Key::End;
+      if (ctrl) {
+        move_caret(host, edit, to_end ? e : 0, shift, now);
+        return true;
+      }
       const auto l = layout();
-      move_caret(host, edit, l ? row_edge_index(l->text, c, k.key == gui::Key::End) : 0, shift, now);
+      move_caret(host, edit, l ? row_edge_index(l->text, c, to_end) : 0, shift, now);
       return true;
     }
     case gui::Key::Backspace:
@@ -182,11 +188,16 @@ bool key(EditorHost& host, gui::Context& ctx, const CanvasView& view, const gui:
 void text_edit_events(EditorHost& host, gui::Context& ctx, const CanvasView& view, std::vector<gui::Event>& events,
                       const gui::Modifiers& modifiers, double now) {
   bool stop = false;
+  // Text goes with the modifiers of the key that typed it: the frame's own
+  // are those after its last event, and a Ctrl held for Ctrl+End earlier in
+  // the frame is no reason to drop the letters typed after it.
+  gui::Modifiers held = modifiers;
   for (auto it = events.begin(); it != events.end() && !stop && host.text_edit();) {
     bool used = false;
+    if (const auto* k = std::get_if<gui::KeyEvent>(&*it)) held = k->modifiers;
     if (const auto* t = std::get_if<gui::TextEvent>(&*it)) {
-      const bool altgr = modifiers.ctrl && modifiers.alt && !modifiers.mac_cmd;
-      if (!(modifiers.command && !altgr) && !t->text.empty()) {
+      const bool altgr = held.ctrl && held.alt && !held.mac_cmd;
+      if (!(held.command && !altgr) && !t->text.empty()) {
         type_text(host, t->text, now);
         used = true;
       }

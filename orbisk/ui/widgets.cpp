@@ -9,6 +9,7 @@
 
 #include "orbisk/ui/labels.hpp"
 #include "orbisk/ui/motion.hpp"
+#include "shared/gui/focus.hpp"
 
 namespace orbisk_ui {
 
@@ -315,7 +316,9 @@ Response checkbox(gui::Frame& ui, bool& value, std::string_view label) {
   bool enabled = !scope_disabled();
   auto g = lay_out(ctx, label, regular_font(14), palette::kInk);
   Response r = detail::add_item(ui, label, {g->size.x + 26, 24});
-  if (r.clicked && enabled) {
+  // In its form's Tab order: Space presses it while it holds the focus.
+  const bool keyed = gui::focus_control(ui, r.rect, enabled).pressed;
+  if ((r.clicked || keyed) && enabled) {
     value = !value;
     r.changed = true;
   }

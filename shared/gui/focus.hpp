@@ -21,4 +21,16 @@ struct ControlFocus {
 // window's focus chain; draws its focus ring while it holds the focus.
 ControlFocus focus_control(Frame& frame, Rect rect, bool enabled = true);
 
+// Tab (Shift+Tab) while nothing holds the focus gives it to the first
+// (last) field or control of the current ImGui window's chain, as drawn in
+// this frame; what followed the Tab waits for the next frame. Called by a
+// dialog after its content; true when Tab was taken so.
+bool enter_focus_chain(Frame& frame);
+
+// Called by the context at the end of each frame of a window: a focus on a
+// field or control that the frame did not draw ends after one more frame,
+// which it asks for. A form closed by a key (a mail sent with Ctrl+Enter)
+// so leaves no field holding the keys once the window is idle.
+void settle_focus(Frame& frame);
+
 }  // namespace gui

@@ -1,5 +1,7 @@
 #include "shared/gui/modal.hpp"
 
+#include "shared/gui/focus.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -100,6 +102,8 @@ ModalResponse modal(Frame& frame, std::string_view id, const ModalStyle& style, 
   if (body) body();
   ImGui::EndGroup();
   if (style.content_width) ImGui::PopItemWidth();
+  // A card opened without a field in focus: Tab enters its fields and buttons.
+  if (out.topmost) enter_focus_chain(frame);
   bring_children_front(ImGui::GetCurrentWindow());
   const ImVec2 measured = ImGui::GetWindowSize();
   out.card = Rect::from_min_size(at, {measured.x, measured.y});

@@ -337,6 +337,10 @@ struct FocusState {
   // Where and when the focused field was last drawn (or given the focus).
   ViewportId viewport;
   std::uint64_t frame = 0;
+  // The frame in which the program gave the focus (focus_text_input): a
+  // press earlier in that frame (the click that opened the dialog) was
+  // taken by what lay under it and does not take the focus away again.
+  std::uint64_t given = 0;
 };
 
 const Id kFocusId = Id::from_text("gui-text-focus");
@@ -424,6 +428,15 @@ FocusState* live_focus(Context& ctx) {
 
 }  // namespace
 
+void settle_focus(Frame& frame) {
+  auto* f = frame.context().store().get<FocusState>(kFocusId);
+  if (!f || f->focused.value == 0 || f->viewport != frame.viewport_id() || f->frame >= frame.frame_nr()) return;
+  if (frame.frame_nr() > f->frame + 1)
+    f->focused = {};
+  else
+    frame.context().request_repaint_of(frame.viewport_id());
+}
+
 namespace {
 
 // Tab's move: a field entered so gets the caret at the end of its text.
@@ -438,12 +451,38 @@ void move_focus(Context& ctx, FocusState& focus, const ChainEntry& next) {
 
 }  // namespace
 
+bool enter_focus_chain(Frame& frame) {
+  Context& ctx = frame.context();
+  if (any_text_input_has_focus(ctx)) return false;
+  Input& in = frame.input();
+  for (std::size_t i = 0; i < in.events.size(); ++i) {
+    bool back = false;
+    if (!is_tab(in.events[i], back)) continue;
+    const std::uint32_t group = ImGui::GetCurrentWindow()->RootWindow->ID;
+    std::optional<ChainEntry> pick;
+    for (const ChainEntry& e : focus_chain(frame).current)
+      if (e.group == group && (back || !pick)) pick = e;
+    if (!pick) return false;
+    FocusState& focus = ctx.store().get_or_default<FocusState>(kFocusId);
+    move_focus(ctx, focus, *pick);
+    focus.viewport = frame.viewport_id();
+    focus.frame = frame.frame_nr();
+    // The holder drawn already in this frame takes the rest in the next.
+    in.events.erase(in.events.begin() + std::ptrdiff_t(i));
+    drop_release(in.events, i, Key::Tab);
+    defer_input_from(frame, i);
+    return true;
+  }
+  return false;
+}
+
 void focus_text_input(Context& ctx, std::optional<std::string_view> id) {
   FocusState& f = ctx.store().get_or_default<FocusState>(kFocusId);
   f.focused = id ? field_id(*id) : Id{};
   f.control = false;
   f.viewport = ctx.current_viewport().value ? ctx.current_viewport() : kRootViewport;
   f.frame = ctx.frame_nr(f.viewport);
+  f.given = ctx.current_viewport().value ? f.frame : 0;
 }
 
 bool text_input_has_focus(Context& ctx, std::string_view id) {
@@ -671,7 +710,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     if (mine) {
       focus.focused = fid;
       focus.control = false;
-    } else if (focus.focused == fid) {
+    } else if (focus.focused == fid && focus.given != frame.frame_nr()) {
       keys_end = i;
       leaves = true;
     }
@@ -753,6 +792,16 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     for (; i < in.events.size() && i < keys_end; ++i) {
       Event& e = in.events[i];
       bool back = false;
+      if (o.edit.tab_types && is_tab(e, back) && !back) {
+        TextEvent tab;
+        tab.text = "\t";
+        if (apply_edit_event(text, st, Event{tab}, o.edit, laid.get()).changed) {
+          resp.changed = true;
+          laid = lay_out_text();
+        }
+        drop_release(in.events, i + 1, Key::Tab);
+        continue;
+      }
       if (is_tab(e, back)) {
         if (auto next = chain_neighbour(frame, fid, back)) {
           move_focus(ctx, focus, *next);

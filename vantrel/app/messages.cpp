@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "shared/gui/input_queue.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
@@ -152,18 +153,39 @@ void DocApp::handle_messages(gui::Frame& frame) {
   std::vector<std::string_view> shortcut_ids;
   // Some systems send the key's character too (Ctrl+, gives ","): it goes
   // with the shortcut, not into the document.
+  // Input is taken in order: a shortcut after typing or a click in the
+  // same frame waits for the next frame, so Ctrl+S saves what was typed
+  // before it.
   bool drop_text = false;
-  frame.input().consume_if([&](const gui::Event& e) {
-    if (std::holds_alternative<gui::TextEvent>(e)) return std::exchange(drop_text, false);
+  bool earlier_input = false;
+  std::vector<gui::Event>& events = frame.input().events;
+  for (std::size_t i = 0; i < events.size();) {
+    const gui::Event& e = events[i];
     const auto* k = std::get_if<gui::KeyEvent>(&e);
-    if (!k || !k->pressed) return false;
-    drop_text = false;
-    const ShortcutRow* row = matching_shortcut(*k, text_field_focus);
-    if (!row) return false;
+    const ShortcutRow* row = k && k->pressed ? matching_shortcut(*k, text_field_focus) : nullptr;
+    if (std::holds_alternative<gui::TextEvent>(e) && std::exchange(drop_text, false)) {
+      events.erase(events.begin() + std::ptrdiff_t(i));
+      continue;
+    }
+    if (k && k->pressed) drop_text = false;
+    if (!row) {
+      const auto* b = std::get_if<gui::PointerButtonEvent>(&e);
+      if ((k && k->pressed) || (b && b->pressed) || std::holds_alternative<gui::TextEvent>(e) ||
+          std::holds_alternative<gui::PasteEvent>(e) || std::holds_alternative<gui::CopyEvent>(e) ||
+          std::holds_alternative<gui::CutEvent>(e))
+        earlier_input = true;
+      ++i;
+      continue;
+    }
+    if (earlier_input) {
+      gui::defer_input_from(frame, i);
+      ctx.request_repaint();
+      break;
+    }
     shortcut_ids.push_back(row->id);
     drop_text = row->ctrl || row->alt;
-    return true;
-  });
+    events.erase(events.begin() + std::ptrdiff_t(i));
+  }
   for (auto id : shortcut_ids) dispatch_command(*this, ctx, id);
 
   // 6. Revision stamp.

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "shared/gui/focus.hpp"
 #include "vantrel/ui/text.hpp"
 
 namespace vantrel_ui {
@@ -53,10 +54,12 @@ gui::WidgetResponse dialog_button(gui::Frame& frame, const ChromePalette& pal, s
   const float w = dialog_button_width(ctx, label);
   const ImVec2 p = ImGui::GetCursorScreenPos();
   ImGui::PushID(label.data(), label.data() + label.size());
-  const bool pressed = ImGui::InvisibleButton("##dialog-button", ImVec2(w, kDialogButtonHeight));
+  bool pressed = ImGui::InvisibleButton("##dialog-button", ImVec2(w, kDialogButtonHeight));
   const bool hovered = ImGui::IsItemHovered() && enabled;
-  ImGui::PopID();
   const gui::Rect r = gui::Rect::from_min_size({p.x, p.y}, {w, kDialogButtonHeight});
+  // In the dialog's Tab order: Space and Enter press it while it holds the focus.
+  if (gui::focus_control(frame, r, enabled).pressed) pressed = true;
+  ImGui::PopID();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   gui::Color32 text = pal.text();
   if (primary) {
@@ -122,31 +125,6 @@ void apply_chrome_style(const ChromePalette& pal) {
   style.Colors[ImGuiCol_ButtonHovered] = c(pal.hover());
   style.Colors[ImGuiCol_ButtonActive] = c(pal.border());
   style.FrameBorderSize = 1;
-}
-
-void icon_plus(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
-  const gui::Vec2 m = r.center();
-  const float h = r.width() / 4;
-  dl->AddLine(ImVec2(m.x - h, m.y), ImVec2(m.x + h, m.y), c.to_imgui(), kStroke);
-  dl->AddLine(ImVec2(m.x, m.y - h), ImVec2(m.x, m.y + h), c.to_imgui(), kStroke);
-}
-
-void icon_minus(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
-  const gui::Vec2 m = r.center();
-  const float h = r.width() / 4;
-  dl->AddLine(ImVec2(m.x - h, m.y), ImVec2(m.x + h, m.y), c.to_imgui(), kStroke);
-}
-
-void icon_sidebar(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
-  const float s = r.width();
-  const ImVec2 a(r.min.x + s * 0.12f, r.min.y + s * 0.18f), b(r.max.x - s * 0.12f, r.max.y - s * 0.18f);
-  dl->AddRect(a, b, c.to_imgui(), s * 0.1f, 0, kStroke);
-  const float x = a.x + (b.x - a.x) * 0.36f;
-  dl->AddLine(ImVec2(x, a.y), ImVec2(x, b.y), c.to_imgui(), kStroke);
-  for (int i = 0; i < 3; ++i) {
-    const float y = a.y + (b.y - a.y) * (0.28f + 0.2f * float(i));
-    dl->AddLine(ImVec2(a.x + s * 0.08f, y), ImVec2(x - s * 0.08f, y), c.to_imgui(), kStroke);
-  }
 }
 
 void icon_check(ImDrawList* dl, gui::Rect r, gui::Color32 c) {

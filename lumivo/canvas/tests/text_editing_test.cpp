@@ -58,7 +58,8 @@ TEST_F(TextEditing, CaretMovesClampCollapseAndExtend) {
       {2, 2, gui::Key::ArrowRight, ctrl(), 5, 5, "Ctrl+Right: the word's end"},
       {4, 4, gui::Key::Home, {}, 0, 0, "Home: the row's start"},
       {4, 4, gui::Key::End, {}, 10, 10, "End: the row's end"},
-      {4, 4, gui::Key::Home, ctrl(), 0, 0, "Ctrl+Home acts like Home"},
+      {4, 4, gui::Key::Home, ctrl(), 0, 0, "Ctrl+Home: the text's start"},
+      {4, 4, gui::Key::End, ctrl(), 10, 10, "Ctrl+End: the text's end"},
       {4, 4, gui::Key::Home, shift(), 0, 4, "Shift+Home selects to the row's start"},
       {4, 4, gui::Key::ArrowDown, {}, 4, 4, "Down on the only row keeps the column"},
   };
@@ -73,6 +74,42 @@ TEST_F(TextEditing, CaretMovesClampCollapseAndExtend) {
     EXPECT_EQ(host.edit->caret_time, now) << r.why;
   }
   EXPECT_EQ(host.steps(), 0u) << "moving the caret changes nothing";
+}
+
+// Home and End keep to the caret's row; with Ctrl they reach the whole
+// text's start and end, from any paragraph, and with Shift select to there.
+TEST_F(TextEditing, CtrlHomeAndCtrlEndReachTheWholeTextsEdges) {
+  box("Eins");
+  host.deck_.slides[0].shapes.back().text = lm::TextBody::from_plain_text("Eins\nZwei\nDrei", lm::RunStyle{});
+  const struct {
+    std::uint64_t caret;
+    gui::Key key;
+    gui::Modifiers mods;
+    std::uint64_t want_caret, want_anchor;
+  } rows[] = {
+      {7, gui::Key::Home, {}, 5, 5},
+      {7, gui::Key::End, {}, 9, 9},
+      {7, gui::Key::Home, ctrl(), 0, 0},
+      {7, gui::Key::End, ctrl(), 14, 14},
+      {12, gui::Key::Home, gui::Modifiers::from_keys(false, true, true), 0, 12},
+      {2, gui::Key::End, gui::Modifiers::from_keys(false, true, true), 14, 2},
+  };
+  for (const auto& r : rows) {
+    at(r.caret, r.caret);
+    key(r.key, r.mods);
+    EXPECT_EQ(host.edit->caret, r.want_caret) << int(r.key) << " from " << r.caret;
+    EXPECT_EQ(host.edit->anchor, r.want_anchor) << int(r.key) << " from " << r.caret;
+  }
+  // Typing goes where the move put the caret, with Ctrl let go in between
+  // as a typist's hands do (the release carries the modifiers then held).
+  at(7, 7);
+  const gui::KeyEvent end_up{gui::Key::End, std::nullopt, false, false, {}};
+  const gui::KeyEvent home_up{gui::Key::Home, std::nullopt, false, false, {}};
+  events({gui::KeyEvent{gui::Key::End, std::nullopt, true, false, ctrl()}, end_up, gui::TextEvent{"!"},
+          gui::KeyEvent{gui::Key::Home, std::nullopt, true, false, ctrl()}, home_up, gui::TextEvent{">"},
+          gui::KeyEvent{gui::Key::ArrowDown, std::nullopt, true, false, {}},
+          gui::KeyEvent{gui::Key::End, std::nullopt, true, false, {}}, gui::TextEvent{"?"}});
+  EXPECT_EQ(text(), ">Eins\nZwei?\nDrei!");
 }
 
 TEST_F(TextEditing, DeletingByCharacterWordAndSelection) {

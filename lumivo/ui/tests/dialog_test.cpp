@@ -582,6 +582,21 @@ TEST(LumivoInsertDialogs, ChartDataTakesASnapshotEvenWhenTheChartIsGone) {
   EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
 }
 
+// The data is shown tab-separated: Tab types a tab into it and the focus
+// stays in the field; what was typed becomes the chart's data.
+TEST(LumivoInsertDialogs, ChartDataTakesTabs) {
+  DeckWindow w;
+  w.open(Dialog{Dialog::ChartData{"", 0}});
+  w.frames(2);
+  w.hb->type_text(gui::kRootViewport, "Region");
+  w.key(gui::Key::Tab);
+  w.hb->type_text(gui::kRootViewport, "Q1");
+  w.frames(2);
+  const auto* d = w.dialog<Dialog::ChartData>();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->text, "Region\tQ1");
+}
+
 // ---------------------------------------------------------------------------
 // reports
 
@@ -797,5 +812,46 @@ TEST(LumivoDrawTools, OnlyTheActiveToolIsOutlined) {
   EXPECT_EQ(*c, Command::optional_index(code::kPen, 2));
 }
 
+
+// Tab and Shift+Tab go through the check boxes, the field and the buttons of
+// "Kopf- und Fußzeile" in the order they are shown, typed all at once: the
+// text lands in the field, Space presses the check box Tab is on.
+TEST(LumivoDialogFocus, TabGoesThroughHeaderAndFooterInTheShownOrder) {
+  DeckWindow w;
+  Dialog::HeaderFooter start;
+  start.footer = true;
+  start.skip_title = false;
+  w.open(Dialog{start});
+  const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
+  const auto key = [&](gui::Key k, gui::Modifiers m = {}) { w.hb->press_key(gui::kRootViewport, k, m); };
+  // Opened with nothing in focus: Tab enters at the first check box.
+  key(gui::Key::Tab);
+  key(gui::Key::Space);
+  w.frames(6);
+  ASSERT_TRUE(w.dialog<Dialog::HeaderFooter>());
+  EXPECT_TRUE(w.dialog<Dialog::HeaderFooter>()->date) << "Tab went to \"Datum und Uhrzeit\"";
+
+  ASSERT_TRUE(w.tap(gui::Role::TextInput, tr("Fußzeile")));
+  ASSERT_TRUE(gui::text_input_has_focus(*w.ctx, "##fusszeile"));
+  w.hb->type_text(gui::kRootViewport, "Seite");
+  key(gui::Key::Tab);  // "Auf Titelfolie nicht anzeigen"
+  key(gui::Key::Space);
+  key(gui::Key::Tab);  // "Für alle übernehmen"
+  key(gui::Key::Tab, shift);
+  key(gui::Key::Tab, shift);  // the field again
+  w.hb->type_text(gui::kRootViewport, " 1");
+  key(gui::Key::Tab, shift);  // "Fußzeile"
+  key(gui::Key::Tab, shift);  // "Foliennummer"
+  key(gui::Key::Space);
+  w.frames(12);
+  auto* d = w.dialog<Dialog::HeaderFooter>();
+  ASSERT_TRUE(d) << "no key closed the dialog";
+  EXPECT_EQ(d->footer_text, "Seite 1");
+  EXPECT_TRUE(d->skip_title) << "Space pressed the check box after the field";
+  EXPECT_TRUE(d->number) << "Space pressed the check box two before the field";
+  EXPECT_TRUE(d->date);
+  EXPECT_TRUE(d->footer);
+  EXPECT_TRUE(gui::any_text_input_has_focus(*w.ctx)) << "the check box holds the keys";
+}
 }  // namespace
 }  // namespace lumivo_ui

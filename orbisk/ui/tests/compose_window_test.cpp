@@ -353,5 +353,69 @@ TEST(ComposeWindow, DroppedFilesAreAttached) {
   EXPECT_TRUE(w.h.find(Role::Button, "Skizze.png entfernen"));
 }
 
+
+// Typed faster than frames are drawn, Tab carries the typing from To to the
+// subject and on to the body; Shift+Tab goes back with the caret at the end
+// of the field's text. A typed address becomes a chip on Tab.
+TEST(ComposeWindow, TabMovesFromToThroughTheSubjectToTheBody) {
+  Window w;
+  w.open_new();
+  gui::HeadlessBackend& hb = *w.h.hb;
+  const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
+  hb.type_text(gui::kRootViewport, "anna@beispiel.de");
+  hb.press_key(gui::kRootViewport, gui::Key::Tab);
+  hb.type_text(gui::kRootViewport, "Angebot");
+  hb.press_key(gui::kRootViewport, gui::Key::Tab);
+  hb.type_text(gui::kRootViewport, "Guten Tag");
+  w.h.frames(8);
+  EXPECT_EQ(w.to(), std::vector<std::string>{"anna@beispiel.de"});
+  EXPECT_EQ(w.cs().to_input, "");
+  EXPECT_EQ(w.cs().draft.subject, "Angebot");
+  EXPECT_EQ(w.cs().draft.text, "Guten Tag");
+  EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, "compose-body"));
+
+  hb.press_key(gui::kRootViewport, gui::Key::Tab, shift);
+  hb.type_text(gui::kRootViewport, " Dach");
+  hb.press_key(gui::kRootViewport, gui::Key::Tab, shift);
+  hb.type_text(gui::kRootViewport, "bernd@beispiel.de,");
+  w.h.frames(8);
+  EXPECT_EQ(w.cs().draft.subject, "Angebot Dach");
+  EXPECT_EQ(w.to(), (std::vector<std::string>{"anna@beispiel.de", "bernd@beispiel.de"}));
+  EXPECT_EQ(w.cs().draft.text, "Guten Tag");
+  EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, recipient_field_id(0)));
+}
+
+// A mail sent with Ctrl+Enter from its body leaves no field holding the
+// keys: once the window is idle the list's keys act at once, the first one
+// included, without a click anywhere.
+TEST(ComposeWindow, AfterCtrlEnterTheListKeysActAtOnce) {
+  Window w;
+  ASSERT_GE(w.client->threads.size(), 3u);
+  w.open_new();
+  gui::HeadlessBackend& hb = *w.h.hb;
+  hb.type_text(gui::kRootViewport, "anna@beispiel.de");
+  hb.press_key(gui::kRootViewport, gui::Key::Tab);
+  hb.type_text(gui::kRootViewport, "Angebot");
+  hb.press_key(gui::kRootViewport, gui::Key::Tab);
+  hb.type_text(gui::kRootViewport, "Guten Tag");
+  w.h.frames(8);
+  ASSERT_TRUE(gui::text_input_has_focus(*w.h.ctx, "compose-body"));
+  hb.press_key(gui::kRootViewport, gui::Key::Enter, gui::Modifiers::cmd());
+  // Only the frames the window asks for, as the real program runs them.
+  const auto idle = [&] {
+    for (int i = 0; i < 12; ++i) {
+      w.pool->run_all();
+      w.h.ctx->run_once(w.h, false);
+    }
+  };
+  idle();
+  ASSERT_FALSE(w.client->compose) << "Ctrl+Enter sent the mail";
+  EXPECT_FALSE(gui::any_text_input_has_focus(*w.h.ctx));
+  const auto before = w.client->selected_thread;
+  hb.press_key(gui::kRootViewport, gui::Key::ArrowDown);
+  idle();
+  EXPECT_TRUE(w.client->selected_thread.has_value()) << "the first key after sending moved the cursor";
+  EXPECT_NE(w.client->selected_thread, before);
+}
 }  // namespace
 }  // namespace orbisk_ui

@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "orbisk/ui/tests/program_session.hpp"
+#include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 
 namespace {
@@ -191,4 +193,50 @@ TEST(OrbiskComposeOnXvfb, SubjectAndBodyKeepTheEmoji) {
   EXPECT_EQ(*rc, 0);
 }
 
+
+// A new mail typed at one millisecond per key, To, subject and body joined
+// by Tab: every character lands in its field, in order, five times out of
+// five (a fresh compose window each time). The real compose window reports
+// its fields in a state file.
+TEST(OrbiskComposeOnXvfb, ToSubjectAndBodyTypedAtFullSpeedThroughTab) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1280x800x24"));
+  Session s(x, "orbisk-compose");
+  static const char* words[] = {"der", "plan", "fuer", "das", "dach", "steht", "morgen", "fest", "und", "kostet",
+                                "weniger", "als", "gedacht"};
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path state = s.home / ("tab-" + std::to_string(round) + ".txt");
+    const pid_t demo = spawn({ORBISK_COMPOSE_DEMO, state.string(), "--tab"}, s.env);
+    ASSERT_GT(demo, 0);
+    for (int i = 0; i < 600 && !fs::exists(state.string() + ".ready"); ++i) pause(100);
+    ASSERT_TRUE(fs::exists(state.string() + ".ready")) << "To never took the focus";
+    const std::string to = "anna.berger" + std::to_string(round) + "@beispiel.de";
+    std::string subject = "Angebot " + std::to_string(round) + ":";
+    for (int w = 0; w < 8; ++w) subject += std::string(" ") + words[(round + w * 3) % 13];
+    std::vector<std::string> lines;
+    for (int l = 0; l < 5; ++l) {
+      std::string line = "Zeile " + std::to_string(l) + ",";
+      for (int w = 0; w < 7; ++w) line += std::string(" ") + words[(round * 2 + l * 5 + w) % 13];
+      lines.push_back(line + ".");
+    }
+    lines.push_back("Ende.");
+    std::string body;
+    for (const auto& l : lines) body += (body.empty() ? "" : "\n") + l;
+    const std::string typed = to + "\t" + subject + "\t" + body;
+    EXPECT_GE(typed.size(), 300u);
+    ASSERT_TRUE(type_fast(typed, s.env));
+    auto rc = wait_for(demo, 120);
+    std::ifstream in(state, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string want_body = body;
+    std::replace(want_body.begin(), want_body.end(), '\n', '|');
+    EXPECT_EQ(text.str(), to + " \n" + subject + "\n" + want_body + "\n");
+    ASSERT_TRUE(rc) << "the demo did not finish";
+    EXPECT_EQ(*rc, 0);
+  }
+}
 }  // namespace

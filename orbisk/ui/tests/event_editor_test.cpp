@@ -8,6 +8,8 @@
 
 #include "calendar_fixture.hpp"
 #include "orbisk/app/calendar_input.hpp"
+#include "orbisk/ui/attendees.hpp"
+#include "shared/gui/text_edit.hpp"
 
 namespace orbisk_ui {
 namespace {
@@ -242,5 +244,105 @@ TEST_F(EventEditor, WithoutAHookTheAttendeesGetACompose) {
   EXPECT_EQ(w.c().compose->draft.to.size(), 1u);
 }
 
+
+// Tab goes through the editor's fields in the order they are shown; what is
+// typed after a Tab lands in the field Tab went to, and the dates passed on
+// the way keep their text.
+TEST_F(EventEditor, TabGoesThroughTheFieldsInTheirVisualOrder) {
+  CalendarWindow w;
+  w.show({2031, 6, 4}, CalendarView::Week);
+  w.c().new_event();
+  w.h.frames(3);
+  auto& ed = *w.cal().editor;
+  ASSERT_TRUE(gui::text_input_has_focus(*w.h.ctx, kTitleFieldId));
+  const std::string start_date = ed.start_date_text, start_time = ed.start_time_text;
+  const std::string end_time = ed.end_time_text, end_date = ed.end_date_text;
+  ASSERT_FALSE(start_date.empty());
+  // "" stands for a check box ("Ganztägig", "Privat").
+  const std::string_view order[] = {kStartDateFieldId, kStartTimeFieldId, kEndTimeFieldId, kEndDateFieldId, "",
+                                    "event-location", kInviteFieldId, "", "event-notes", kTitleFieldId};
+  const std::string_view fields[] = {kTitleFieldId, kStartDateFieldId, kStartTimeFieldId, kEndTimeFieldId,
+                                     kEndDateFieldId, "event-location", kInviteFieldId, "event-notes"};
+  for (std::string_view next : order) {
+    w.h.key(gui::Key::Tab);
+    if (!next.empty()) {
+      EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, next)) << "Tab did not reach " << next;
+      continue;
+    }
+    EXPECT_TRUE(gui::any_text_input_has_focus(*w.h.ctx)) << "a check box holds the keys";
+    for (std::string_view f : fields) EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, f)) << f;
+  }
+  // Typed at once: the title, then Tab, Tab ... into the location.
+  gui::HeadlessBackend& hb = *w.h.hb;
+  const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
+  hb.type_text(gui::kRootViewport, " Baustelle");
+  for (int i = 0; i < 6; ++i) hb.press_key(gui::kRootViewport, gui::Key::Tab);
+  hb.type_text(gui::kRootViewport, "Halle 3");
+  hb.press_key(gui::kRootViewport, gui::Key::Tab, shift);
+  hb.press_key(gui::kRootViewport, gui::Key::Tab, shift);
+  w.h.frames(10);
+  EXPECT_EQ(ed.event.title, " Baustelle");
+  EXPECT_EQ(ed.event.location, "Halle 3");
+  EXPECT_EQ(ed.start_date_text, start_date) << "the date Tab passed keeps its text";
+  EXPECT_EQ(ed.start_time_text, start_time);
+  EXPECT_EQ(ed.end_time_text, end_time);
+  EXPECT_EQ(ed.end_date_text, end_date);
+  EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, kEndDateFieldId)) << "Shift+Tab went back from the location";
+}
+
+// A double click on an empty slot opens a new event; the editor's fields
+// that come to lie under the pointer take nothing of that click: the title
+// has the focus, the notes field below the pointer has not.
+TEST_F(EventEditor, TheDoubleClickThatOpensTheEditorFocusesNoFieldBelowIt) {
+  CalendarWindow w;
+  w.show({2031, 6, 4}, CalendarView::Week);
+  w.c().new_event();
+  w.h.frames(3);
+  const auto notes = w.rect_of(gui::Role::TextInput, "Notizen");
+  ASSERT_TRUE(notes);
+  w.c().close_event_editor();
+  w.h.frames(3);
+  ASSERT_FALSE(w.cal().editor);
+  ASSERT_TRUE(w.grid().contains(notes->center())) << "the notes field lies over the hour grid";
+  // Both clicks at once, as a quick hand gives them.
+  const gui::Vec2 p = notes->center();
+  w.h.move(p);
+  w.h.hb->advance(1.0);
+  for (int n : {1, 2}) {
+    w.h.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, true, n, {}});
+    w.h.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, false, n, {}});
+  }
+  w.h.frames(8);
+  ASSERT_TRUE(w.cal().editor) << "the double click opened a new event";
+  EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, "event-notes"));
+  EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, kTitleFieldId));
+}
+
+// An entry picked in a drop-down takes its click: the field the list lay
+// over gets neither the focus nor the click's keys.
+TEST_F(EventEditor, AnEntryPickedInADropDownLeavesTheFieldBelowAlone) {
+  CalendarWindow w;
+  w.show({2031, 6, 4}, CalendarView::Week);
+  w.c().new_event();
+  w.h.frames(3);
+  auto& ed = *w.cal().editor;
+  ASSERT_EQ(ed.event.reminder, 15u);
+  ASSERT_TRUE(w.h.click_on(gui::Role::ComboBox, "15 Minuten vorher"));
+  w.h.frames(2);
+  const auto entry = w.rect_of(gui::Role::MenuItem, "1 Tag vorher");
+  ASSERT_TRUE(entry) << "the list is open";
+  w.h.move(entry->center());
+  w.h.hb->advance(1.0);
+  w.h.hb->push(gui::kRootViewport, gui::PointerButtonEvent{entry->center(), gui::PointerButton::Primary, true, 1, {}});
+  w.h.hb->push(gui::kRootViewport, gui::PointerButtonEvent{entry->center(), gui::PointerButton::Primary, false, 1, {}});
+  w.h.frames(6);
+  EXPECT_EQ(ed.event.reminder, 1440u) << "the entry was picked";
+  EXPECT_FALSE(w.rect_of(gui::Role::MenuItem, "1 Tag vorher")) << "and the list closed";
+  for (std::string_view id : {kStartDateFieldId, kStartTimeFieldId, kEndTimeFieldId, kEndDateFieldId})
+    EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, id)) << id;
+  EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, "event-location"));
+  EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, kInviteFieldId));
+  EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, "event-notes"));
+}
 }  // namespace
 }  // namespace orbisk_ui

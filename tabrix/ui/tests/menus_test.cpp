@@ -137,6 +137,34 @@ TEST(CellContextMenu, TwentyRowsAndTheChartSubmenu) {
   EXPECT_TRUE(w.node(gui::Role::Menu, "Diagramm erstellen"));
 }
 
+// An entry of the chart submenu takes its click: the cell under the entry
+// does not get the cell cursor, however quickly the click comes.
+TEST(CellContextMenu, AChartEntryTakesItsClickFromTheCellsBelow) {
+  Language german(0);
+  UiWindow w;
+  w.frames(3);
+  const gui::Vec2 cell{200, 330};
+  w.click(cell, gui::PointerButton::Secondary);
+  w.frames(2);
+  auto submenu = w.node(gui::Role::Menu, "Diagramm erstellen");
+  ASSERT_TRUE(submenu);
+  w.move(submenu->rect->center());
+  w.frames(3);
+  auto entry = w.node(gui::Role::MenuItem, tabrix_app::translate_ui("Säulen"));
+  ASSERT_TRUE(entry) << "the submenu opened";
+  const auto before = w.app->doc.selection;
+  const std::size_t charts = w.app->doc.sheet().charts.size();
+  const gui::Vec2 p = entry->rect->center();
+  w.move(p);
+  w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, true, 1, {}});
+  w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, false, 1, {}});
+  w.frames(4);
+  EXPECT_EQ(w.app->doc.sheet().charts.size(), charts + 1) << "the entry made its chart";
+  EXPECT_FALSE(w.node(gui::Role::MenuItem, tabrix_app::translate_ui("Säulen"))) << "the menu closed";
+  EXPECT_EQ(w.app->doc.selection.cursor_row, before.cursor_row) << "the cell below kept no click";
+  EXPECT_EQ(w.app->doc.selection.cursor_col, before.cursor_col);
+}
+
 TEST(SheetTabMenu, DeleteNeedsASecondSheet) {
   Language german(0);
   UiWindow w;

@@ -188,5 +188,44 @@ TEST(SymbolGrid, SevenRowsTheLastWithTwo) {
   EXPECT_EQ(ed.history.undo_steps.size(), before + 1) << "one undo step";
 }
 
+
+// Tab and Shift+Tab go through the fields, the check box and the buttons of
+// "Find and Replace" in the order they are shown; typed all at once, the
+// text after a Tab lands in the field Tab went to and Space presses the
+// check box it is on.
+TEST(FindReplace, TabGoesThroughFieldsCheckBoxAndButtonsInTheShownOrder) {
+  test::Language en(0);
+  Window w;
+  Editor ed = editor_with({vd::Paragraph::from_text("Plan plan PLAN", {})});
+  bool open = true;
+  w.draw = [&](gui::Frame& f) { find_replace_window(f, kPal, open, ed); };
+  w.frames(3);
+  gui::focus_text_input(*w.ctx, "fr-find");
+  w.frames(1);
+  const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
+  const auto key = [&](gui::Key k, gui::Modifiers m = {}) { w.hb->press_key(gui::kRootViewport, k, m); };
+  w.hb->type_text(gui::kRootViewport, "plan");
+  key(gui::Key::Tab);
+  w.hb->type_text(gui::kRootViewport, "Ziel");
+  key(gui::Key::Tab);  // "Match case"
+  key(gui::Key::Space);
+  w.frames(8);
+  EXPECT_EQ(ed.find_query, "plan");
+  EXPECT_EQ(ed.replace_text, "Ziel");
+  EXPECT_TRUE(ed.match_case) << "Space pressed the check box Tab went to";
+  EXPECT_EQ(ed.find_matches.size(), 1u);
+  EXPECT_TRUE(gui::any_text_input_has_focus(*w.ctx)) << "the check box holds the keys";
+
+  // On to "Replace All", which Space presses; back again to the
+  // replacement with Shift+Tab.
+  key(gui::Key::Tab);
+  key(gui::Key::Space);
+  for (int i = 0; i < 2; ++i) key(gui::Key::Tab, shift);
+  w.hb->type_text(gui::kRootViewport, "e");
+  w.frames(10);
+  EXPECT_EQ(ed.document.body[0].text(), "Plan Ziel PLAN") << "Replace All swapped the one match";
+  EXPECT_EQ(ed.replace_text, "Ziele");
+  EXPECT_EQ(ed.find_query, "plan");
+}
 }  // namespace
 }  // namespace vantrel_ui

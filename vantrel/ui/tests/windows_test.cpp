@@ -179,7 +179,7 @@ TEST(NewDocumentPanel, ATileClickAndEscapeGiveCancel) {
   ASSERT_TRUE(tile);
   w.hb->click(gui::kRootViewport, tile->rect->center());
   w.hb->press_key(gui::kRootViewport, gui::Key::Escape);
-  w.frames(1);
+  w.frames(3);  // the press, then the release with Escape
   EXPECT_TRUE(std::holds_alternative<ChooseCancel>(last));
   last = {};
   w.click_on(gui::Role::Button, "Minutes");

@@ -1,11 +1,18 @@
 // The working window on the demo service in a real window, with a new mail
-// open in the compose window and the keyboard focus in its subject. Every
-// frame it writes the subject and the body, a line each, to the state file
-// when they changed; "<state>.ready" appears once the subject has the focus.
-// It ends when both end in the emoji the test types, or after 90 seconds.
+// open in the compose window. Every frame it writes the mail's fields, a
+// line each, to the state file when they changed; "<state>.ready" appears
+// once the field the typing starts in has the focus.
 //
-// Usage: orbisk_compose_demo <state file>
+// Without --tab: To holds Anna, the typing starts in the subject, and the
+// lines are the subject and the body; it ends when both end in the emoji
+// the test types. With --tab: the typing starts in the empty To field, the
+// lines are the recipients (their addresses, then what is still typed),
+// the subject and the body with its line breaks as "|"; it ends when the
+// body ends in "Ende.". Either way after 90 seconds at the latest.
+//
+// Usage: orbisk_compose_demo <state file> [--tab]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +32,7 @@ const std::string kEmoji = "\xF0\x9F\x98\x80";
 
 struct ComposeApp : gui::App {
   std::string state_file;
+  bool tab_mode = false;
   std::unique_ptr<orbisk_app::ClientState> client;
   orbisk_ui::Shell shell;
   std::string written;
@@ -38,22 +46,35 @@ struct ComposeApp : gui::App {
     if (client->start_data && !opened) {
       opened = true;
       client->open_new_compose();
-      client->compose->draft.to = {{"Anna", "anna@beispiel.de"}};
-      client->compose->focus_pending = false;
-      gui::focus_text_input(f.context(), "compose-subject");
+      if (!tab_mode) {
+        client->compose->draft.to = {{"Anna", "anna@beispiel.de"}};
+        client->compose->focus_pending = false;
+        gui::focus_text_input(f.context(), "compose-subject");
+      }
     }
     shell.show(*client, f);
     if (client->compose) {
-      const std::string now = client->compose->draft.subject + "\n" + client->compose->draft.text + "\n";
+      const auto& d = client->compose->draft;
+      std::string now;
+      if (tab_mode) {
+        for (const auto& p : d.to) now += p.address + " ";
+        std::string body = d.text;
+        std::replace(body.begin(), body.end(), '\n', '|');
+        now += client->compose->to_input + "\n" + d.subject + "\n" + body + "\n";
+      } else {
+        now = d.subject + "\n" + d.text + "\n";
+      }
       if (now != written) {
         written = now;
         const std::string tmp = state_file + ".tmp";
         std::ofstream(tmp, std::ios::binary) << written;
         std::rename(tmp.c_str(), state_file.c_str());
       }
-      if (gui::text_input_has_focus(f.context(), "compose-subject")) std::ofstream(state_file + ".ready") << "ready";
-      const auto& d = client->compose->draft;
-      if (d.subject.ends_with(kEmoji) && d.text.ends_with(kEmoji) && ++after > 8) done = true;
+      if (gui::text_input_has_focus(f.context(), tab_mode ? "recipient-0" : "compose-subject"))
+        std::ofstream(state_file + ".ready") << "ready";
+      const bool finished =
+          tab_mode ? d.text.ends_with("Ende.") : d.subject.ends_with(kEmoji) && d.text.ends_with(kEmoji);
+      if (finished && ++after > 8) done = true;
     }
     f.context().request_repaint_after(0.05);
   }
@@ -63,11 +84,12 @@ struct ComposeApp : gui::App {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: orbisk_compose_demo <state file>\n");
+    std::fprintf(stderr, "usage: orbisk_compose_demo <state file> [--tab]\n");
     return 2;
   }
   ComposeApp app;
   app.state_file = argv[1];
+  app.tab_mode = argc > 2 && std::string(argv[2]) == "--tab";
   app.shell.pages.reading_pane = [](orbisk_app::ClientState& c, gui::Frame& f, const gui::Rect& r) {
     if (c.compose) orbisk_ui::compose_window(c, f, r);
   };
