@@ -340,6 +340,24 @@ TEST_F(TabrixUser, AMacroWorkbookNamesItsLossAndSavesAnXlsxCopy) {
   EXPECT_EQ(out.value_or(""), "False True\n");
 }
 
+// The English interface: a dollar amount typed into a cell is a number like
+// a euro amount, and keeps a dollar format in the saved file.
+TEST_F(TabrixUser, EnglishDollarAmountsAreNumbers) {
+  test::write_text(dir / "appdata" / "Tabrix" / "darstellung.json", R"({"erscheinungsbild":"hell","sprache":"en"})");
+  start({}, "Untitled");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home"});
+  type("$1,234.50");
+  keys({"Return"});
+  type("12 EUR");
+  keys({"Return"});
+  save_and_wait(dir / "neu.xlsx");
+  EXPECT_EQ(cells(dir / "neu.xlsx", "A1 A2"), "[1234.5, 12]\n");
+  auto format = test::python("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1]).active['A1'].number_format)\n",
+                             {(dir / "neu.xlsx").string()});
+  EXPECT_NE(format.value_or("").find('$'), std::string::npos) << format.value_or("");
+}
+
 // Closing the window ends the process at once.
 TEST_F(TabrixUser, TheProcessEndsWithItsWindow) {
   start({}, "Ohne Titel");

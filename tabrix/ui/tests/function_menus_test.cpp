@@ -61,11 +61,14 @@ TEST_F(FunctionMenus, GermanNamesInEnglishOrderAndAScrollingList) {
   EXPECT_GT(list.back().rect->max.y - list.front().rect->min.y, 360.0f) << "more than fits: the list scrolls";
 
   // A function without a German name keeps its English name.
+  std::size_t same_in_german = 0;
   for (const auto& e : tabrix_kern::function_help_table())
-    if (e.category == 3 && tabrix_kern::german_function_name(e.name) == e.name) {
-      EXPECT_LT(index_of(list, e.name), list.size()) << e.name;
-      break;
+    if (tabrix_kern::german_function_name(e.name) == e.name) {
+      ++same_in_german;
+      EXPECT_EQ(function_menu_label(e.name), e.name);
+      if (e.category == 3) EXPECT_LT(index_of(list, e.name), list.size()) << e.name;
     }
+  EXPECT_GT(same_in_german, 0u);
 
   ASSERT_TRUE(w.click(gui::Role::MenuItem, "MITTELWERT"));
   w.frames(2);
