@@ -18,6 +18,7 @@
 #include "lumivo/canvas/tables.hpp"
 #include "lumivo/canvas/text_editing.hpp"
 #include "shared/gui/context.hpp"
+#include "shared/gui/input_queue.hpp"
 #include "shared/gui/painter.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_edit.hpp"
@@ -359,9 +360,17 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
   const bool others = gui::any_text_input_has_focus(ctx) || ImGui::GetIO().WantTextInput ||
                       ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
   if (keyboard && !others) {
-    if (host.text_edit())
-      text_edit_events(host, ctx, state.view, input.events, input.modifiers, input.time);
-    else
+    if (host.text_edit()) {
+      // What came after a shortcut waits for the next frame, after its
+      // effect (Ctrl+B, then the letters in bold). ImGui has seen this
+      // frame's clicks already: with one among the rest, all stays here.
+      const std::size_t rest = text_edit_events(host, ctx, state.view, input.events, input.modifiers, input.time);
+      const bool click_in_rest = std::any_of(input.events.begin() + std::ptrdiff_t(std::min(rest, input.events.size())),
+                                             input.events.end(), [](const gui::Event& e) {
+                                               return std::holds_alternative<gui::PointerButtonEvent>(e);
+                                             });
+      if (rest < input.events.size() && !click_in_rest) gui::defer_input_from(frame, rest);
+    } else
       canvas_keys(host, input.events, input.modifiers, input.time);
   }
 
