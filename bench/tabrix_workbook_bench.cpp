@@ -113,9 +113,8 @@ void BM_SortMillionRowsTwoKeys(benchmark::State& state) {
   base.sheets[0].cells = CellMap::from_sorted(cells);
   for (auto _ : state) {
     Workbook wb = base;
-    // Two keys: the secondary first, then the primary; the sort is stable.
-    sort_range(wb, 0, Area{0, 0, 999'999, 1}, 1, true, false, {});
-    sort_range(wb, 0, Area{0, 0, 999'999, 1}, 0, true, false, {});
+    // Two keys in one pass: the first column, then the second.
+    sort_range(wb, 0, Area{0, 0, 999'999, 1}, {SortColumn{0, true}, SortColumn{1, true}}, false, {});
     benchmark::DoNotOptimize(wb);
   }
 }

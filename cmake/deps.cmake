@@ -27,6 +27,7 @@ quenloft_pkg(qpdf libqpdf)
 quenloft_pkg(pcre2 libpcre2-8)
 quenloft_pkg(secret libsecret-1)
 quenloft_pkg(crypto libcrypto)
+quenloft_pkg(hunspell hunspell)
 
 find_package(OpenGL REQUIRED)
 add_library(dep::gl ALIAS OpenGL::GL)

@@ -35,15 +35,6 @@ gui::Color32 faded(gui::Color32 c, float factor) {
 
 const gui::Id kAboutWindow = gui::Id::from_text("lumivo-about");
 
-// The components the program is built on, with their licences.
-constexpr std::pair<std::string_view, std::string_view> kCredits[] = {
-    {"Dear ImGui", "MIT"},          {"SDL2", "zlib"},          {"FreeType", "FTL"},
-    {"HarfBuzz", "MIT"},            {"fontconfig", "MIT"},     {"ICU", "Unicode"},
-    {"cairo", "LGPL 2.1"},          {"libzip", "BSD"},         {"expat", "MIT"},
-    {"nlohmann/json", "MIT"},       {"libpng", "libpng"},      {"libjpeg-turbo", "BSD"},
-    {"spdlog", "MIT"},              {"fmt", "MIT"},            {"poppler", "GPL 2"},
-};
-
 void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   gui::TextEngine& te = gui::text_engine(f.context());
@@ -85,25 +76,9 @@ void about_box(App& app, gui::Frame& f, const gui::Rect& area, double t) {
   f.access().record(gui::Role::Label, tagline, true, tl);
   const float rule_y = tagline_y + 30;
   dl->AddLine(ImVec2(cx - 60, rule_y), ImVec2(cx + 60, rule_y), faded(p.outline(), a.rule).to_imgui(), 0.7f);
-  // The credits toggle and, while on, the list.
-  const float toggle_y = rule_y + 38;
-  const std::string label(translate(app.credits_open ? "Mitwirkende ausblenden" : "Mitwirkende anzeigen"));
-  const float label_w = ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
-  ImGui::SetCursorScreenPos(ImVec2(cx - label_w / 2, toggle_y - ImGui::GetFrameHeight() / 2));
-  ImGui::PushID("credits");
-  if (gui::button(f, label).clicked) app.credits_open = !app.credits_open;
-  ImGui::PopID();
-  if (app.credits_open) {
-    const gui::Rect list{{area.min.x + 24, toggle_y + 40}, {area.max.x - 24, area.max.y - 16}};
-    if (list.is_positive()) {
-      ImGui::SetCursorScreenPos(ImVec2(list.min.x, list.min.y));
-      ImGui::BeginChild("##mitwirkende", ImVec2(list.width(), list.height()), false, ImGuiWindowFlags_NoBackground);
-      for (const auto& [component, licence] : kCredits)
-        gui::label(f, std::string(component) + " — " + std::string(licence),
-                   ui_text(gui::FontDefinitions::kProportional, p.secondary(), 12), list.width() - 12);
-      ImGui::EndChild();
-    }
-  }
+  // The credits row and, while shown, their list, from the interface library.
+  const gui::Rect credits{{area.min.x + 16, rule_y + 22}, {area.max.x - 16, area.max.y - 16}};
+  if (panel_hooks().about_credits && credits.is_positive()) panel_hooks().about_credits(app, f, credits);
 }
 
 }  // namespace
@@ -170,6 +145,12 @@ void about_window(App& app, gui::Frame& f) {
   bool close = false;
   f.context().show_viewport_immediate(kAboutWindow, b, [&](gui::Frame& w) {
     close = window_close_requested(w, true);
+    // The credits make the window taller; hiding them, shorter again.
+    const float want = about_inner_height(app.credits_open);
+    if (const auto r = w.info().inner_rect; r && std::abs(r->height() - want) > 0.5f) {
+      w.send(gui::cmd::InnerSize{{kAboutWidth, want}});
+      w.context().request_repaint_of(w.viewport_id());
+    }
     const double t = w.time() - *app.about_opened_at;
     if (about_animating(t)) w.context().request_repaint_of(w.viewport_id());
     w.ui();

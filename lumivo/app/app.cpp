@@ -123,6 +123,7 @@ void App::run_command(const Command& command) {
 
 void App::start_show(std::uint64_t start, bool windowed) {
   if (!lumivo_canvas::start_slide_show(editor, show, start, windowed, ctx->input_time())) return;
+  if (const auto info = ctx->viewport_info(viewport())) show->was_maximized = info->maximized.value_or(false);
   canvas_state.drag.reset();
   if (!windowed) ctx->send_viewport_cmd_to(viewport(), gui::cmd::Fullscreen{true});
   request_repaint();
@@ -130,6 +131,8 @@ void App::start_show(std::uint64_t start, bool windowed) {
 
 void App::set_language(Language language) {
   set_ui_language(language);
+  // Talvo's messages follow the interface from now on.
+  lumivo_cloud::set_session_language(cloud, current_language_byte());
   prefs.lang = std::string(language_code(language));
   save_prefs();
 }

@@ -26,7 +26,6 @@
 #include "lumivo/app/files.hpp"
 #include "lumivo/app/editor_bridge.hpp"
 #include "lumivo/app/fonts.hpp"
-#include "lumivo/app/format.hpp"
 #include "lumivo/app/i18n.hpp"
 #include "lumivo/app/palette.hpp"
 #include "lumivo/canvas/canvas_state.hpp"
@@ -91,8 +90,6 @@ class App : public lumivo_edit::EditState,
   void set_language(Language language);
   bool rename_shape(std::size_t slide, std::uint64_t id, std::string_view name);
   bool apply_shape_link(std::optional<std::string> link, std::size_t slide, std::uint64_t id);
-  // A character-format change over the selection (format.hpp).
-  void set_run_property(const RunProperty& property) { lumivo_app::set_run_property(*this, property); }
 
   // ---- menus (menu_model.cpp, menu_render.cpp)
   talvo_menue::MenuModel menu_model() const;
@@ -129,6 +126,12 @@ class App : public lumivo_edit::EditState,
   void request_repaint() override;
   void forget_pictures() override { pictures = lumivo_canvas::PictureCache{}; }
   bool is_signed_in() const override { return cloud.signed_in(); }
+  // A dialog, the cloud's open, conflict or share dialog, or the start
+  // screen has the window's keys.
+  bool modal_open() const {
+    return dialog || start_design || cloud.docs.open_dialog || cloud.docs.conflict || cloud.docs.share;
+  }
+  bool open_assistant() override;
   std::optional<std::string> read_clipboard_text() override;
   void copy_text(std::string_view text) override;
   std::optional<lumivo_edit::ClipboardPicture> clipboard_image_png() override;
@@ -154,8 +157,9 @@ class App : public lumivo_edit::EditState,
   float cloud_title_buttons(gui::Frame& frame, const gui::Rect& row, float right);
   // Their width, kept free of the menu bar.
   float cloud_buttons_width() const;
-  // The update strip and the assistant's side panel, before the other panels.
-  void cloud_panels(gui::Frame& frame);
+  // The update strip and the assistant's side panel, before the other
+  // panels; true when the assistant took the right side.
+  bool cloud_panels(gui::Frame& frame);
   // After the frame's commands: the assistant's answers and tool calls,
   // then the cloud dialogs (open from Talvo, conflict, share).
   void pump_cloud(gui::Frame& frame);
@@ -255,6 +259,10 @@ struct PanelHooks {
 
   // One slide's tile in the slide sorter, at the layout cursor.
   std::function<void(App&, gui::Frame&, SorterTile&)> sorter_tile;
+  // The about window's credits: the row with the credits button and the
+  // maker's page at the top of the area, then, while App::credits_open,
+  // the framed list below it.
+  std::function<void(App&, gui::Frame&, const gui::Rect&)> about_credits;
 };
 PanelHooks& panel_hooks();
 

@@ -65,19 +65,22 @@ float App::cloud_title_buttons(gui::Frame& f, const gui::Rect& row, float right)
   return x;
 }
 
-void App::cloud_panels(gui::Frame& f) {
-  lumivo_cloud::poll_talvo_transfers(*this, *ctx);
+bool App::cloud_panels(gui::Frame& f) {
   const auto colors = lumivo_cloud::ai_account_colors(palette.dark);
   if (!cloud.update_later && cloud.update.own_version) {
     auto choice = talvo_konto_ui::show_update_notice(f, cloud.update, cloud.update_later, colors, language(),
-                                                     palette.dark);
+                                                     palette.dark, lumivo_cloud::download_page_address());
     (void)choice;
   }
-  if (cloud.ai) lumivo_cloud::ai_side_panel(*this, *cloud.ai, f, cloud.session != nullptr, language(), palette.dark);
+  return cloud.ai &&
+         lumivo_cloud::ai_side_panel(*this, *cloud.ai, f, cloud.session != nullptr, language(), palette.dark);
 }
 
 void App::pump_cloud(gui::Frame& f) {
   if (cloud.session && cloud.ai) lumivo_cloud::pump_ai_assistant(*this, *cloud.ai, f.context(), cloud.signed_in());
+  // After the panels: a download opened here is normalised before the next
+  // frame draws it.
+  lumivo_cloud::poll_talvo_transfers(*this, *ctx);
   lumivo_cloud::cloud_windows(*this, f, palette.dark);
 }
 
@@ -89,6 +92,13 @@ lumivo_cloud::PptxWriter App::pptx_writer() {
     if (!bytes) return std::unexpected(std::string(bytes.error().text()));
     return std::string(bytes->begin(), bytes->end());
   };
+}
+
+bool App::open_assistant() {
+  if (!cloud.ai || cloud.ai->availability == talvo_konto_ui::AiPanel::kNotAvailable) return false;
+  cloud.ai->open = true;
+  request_repaint();
+  return true;
 }
 
 bool App::run_cloud_command(const Command& command) { return lumivo_cloud::run_cloud_command(*this, *ctx, command); }

@@ -33,7 +33,10 @@ constexpr std::size_t kMaxClipboardBytes = 256u << 20;
 std::optional<fs::path> chosen(platform::Result<std::optional<fs::path>> r, std::string* failure) {
   if (!r) {
     logger()->warn("lumivo: the file dialog did not open: {}", r.error().message);
-    if (failure) *failure = r.error().message;
+    if (failure)
+      *failure = r.error().kind == platform::ErrorKind::NotFound
+                     ? translate("Es ist kein Programm für Dateifenster installiert. Bitte installieren Sie zenity.")
+                     : translate("Das Dateifenster lässt sich nicht öffnen.");
     return std::nullopt;
   }
   return *r;
@@ -90,25 +93,13 @@ std::optional<fs::path> save_file_dialog(std::string_view name, const std::optio
 }
 
 std::optional<fs::path> picture_file_dialog(std::string* failure) {
-  FileDialog d;
-  d.title = std::string(translate("Bild einfügen"));
-  d.filters.push_back({std::string(translate("Bilder")), {"png", "jpg", "jpeg", "gif", "bmp", "webp", "tif", "tiff"}});
-  return chosen(platform::dialogs::open_file(d), failure);
+  return chosen(platform::dialogs::open_file(picture_dialog_spec()), failure);
 }
 
 std::optional<fs::path> export_file_dialog(std::string_view name, std::string_view extension, std::string* failure) {
   return chosen(platform::dialogs::save_file(export_dialog_spec(name, extension)), failure);
 }
 
-std::optional<fs::path> pick_folder_dialog(std::string_view title, std::string* failure) {
-  FileDialog d;
-  d.title = std::string(title);
-  return chosen(platform::dialogs::pick_folder(d), failure);
-}
-
-std::optional<fs::path> insert_picture_dialog(std::string* failure) {
-  return chosen(platform::dialogs::open_file(picture_dialog_spec()), failure);
-}
 
 platform::Result<void> write_file_bytes(const fs::path& target, std::span<const std::uint8_t> bytes) {
   return platform::replace_file(target,
@@ -130,7 +121,9 @@ std::string pptx_error_text(PptxErrorKind kind, std::string_view detail) {
 std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost) {
   std::vector<std::string> lines;
   for (const auto& [kind, count] : lost)
-    lines.push_back(fill_placeholders("{} ({})", {std::string(translate(lumivo_pptx::lost_feature_label(kind))),
+    // German: the notice translates them when it is shown, in the language
+    // of that moment.
+    lines.push_back(fill_placeholders("{} ({})", {std::string(lumivo_pptx::lost_feature_label(kind)),
                                                   std::to_string(count)}));
   return lines;
 }

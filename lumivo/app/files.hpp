@@ -42,8 +42,6 @@ std::optional<std::filesystem::path> save_file_dialog(std::string_view name,
                                                       bool powerpoint, std::string* failure = nullptr);
 std::optional<std::filesystem::path> export_file_dialog(std::string_view name, std::string_view extension,
                                                         std::string* failure = nullptr);
-std::optional<std::filesystem::path> pick_folder_dialog(std::string_view title, std::string* failure = nullptr);
-std::optional<std::filesystem::path> insert_picture_dialog(std::string* failure = nullptr);
 
 // Replaces the target through a temporary sibling and a rename, so a reader
 // sees the old or the complete new file.

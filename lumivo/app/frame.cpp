@@ -108,15 +108,18 @@ void App::update(gui::Frame& f) {
   if (menu_hooks().file_notices) menu_hooks().file_notices(*this, f);
   if (talvo_konto_ui::use_own_title_bar()) talvo_konto_ui::resize_border(f);
   if (prefs.ribbon) status_bar_panel(*this, f);
-  cloud_panels(f);
-  if (selection_pane_open) selection_pane_panel(*this, f);
+  const bool assistant_open = cloud_panels(f);
+  if (!sorter_view && selection_pane_open) selection_pane_panel(*this, f);
   if (!sorter_view && prefs.navigator) navigator_panel(*this, f);
   if (!sorter_view && prefs.notes) lumivo_canvas::notes_panel(f, editor);
-  if (!sorter_view && prefs.inspector && panel_hooks().inspector) panel_hooks().inspector(*this, f);
+  // The assistant and the inspector would share the right side.
+  if (!sorter_view && !assistant_open && prefs.inspector && panel_hooks().inspector) panel_hooks().inspector(*this, f);
   central_area(f);
   pump_cloud(f);
 
-  if (!dialog && !start_design) {
+  // The cloud's dialogs are modal like the window's own: the document
+  // behind them takes no shortcut.
+  if (!modal_open()) {
     lumivo_edit::ShortcutContext sc;
     sc.text_editing = text_edit.has_value();
     sc.altgr_text = altgr_text;
@@ -216,7 +219,7 @@ void App::central_area(gui::Frame& f) {
       slide_sorter_view(*this, f, area);
       return;
     }
-    lumivo_canvas::canvas(f, area, editor, canvas_state, !dialog && !start_design);
+    lumivo_canvas::canvas(f, area, editor, canvas_state, !modal_open());
     const lumivo_canvas::CanvasView& view = canvas_state.view;
     f.access().record(gui::Role::Image, "Folie", true,
                       gui::Rect{view.origin, view.to_screen({doc.deck.width, doc.deck.height})});

@@ -204,12 +204,6 @@ std::string date_text(std::string_view year, std::string_view month, std::string
   return out;
 }
 
-std::string_view account_message(std::string_view text) {
-  if (text == "No connection to Talvo." || text == "Please sign in to Talvo again.")
-    return talvo_konto_ui::shared_tr(talvo_konto_ui::language_from_byte(current_language_byte()), text);
-  return text;
-}
-
 Language ui_language_for_code(std::optional<std::string_view> code) {
   std::optional<talvo_konto_ui::Language> l;
   if (code) l = talvo_konto_ui::parse_language_tag(*code);

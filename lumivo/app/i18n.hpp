@@ -65,8 +65,6 @@ std::pair<std::string_view, std::string_view> percent_text();
 std::pair<std::string_view, std::string_view> modifier_names();
 // "day/month/year" in English, "day.month.year" otherwise.
 std::string date_text(std::string_view year, std::string_view month, std::string_view day);
-// The cloud client's two connection messages in the interface language.
-std::string_view account_message(std::string_view text);
 // The language a settings code names; else the environment's.
 Language ui_language_for_code(std::optional<std::string_view> code);
 

@@ -289,9 +289,10 @@ talvo_menue::MenuModel App::menu_model() const {
                       de("play.setup", "Bildschirmpräsentation einrichten …"),
                       de("slide.hide", "Folie überspringen", std::nullopt, true, hidden)}});
 
-  // No assistant in this build: "Talvo AI fragen" stays disabled.
+  // Without an account the entry asks the user to sign in.
+  const bool assistant = !is_signed_in() || (cloud.ai && cloud.ai->availability != talvo_konto_ui::AiPanel::kNotAvailable);
   m.menus.push_back({"Talvo",
-                     {de("ki.ask", "Talvo AI fragen", Sc{Key::J, false, true}, false),
+                     {de("ki.ask", "Talvo AI fragen", Sc{Key::J, false, true}, assistant),
                       de("app.account", "Konto …")}});
 
   m.app_menu.push_back(de("help.search", "Was möchten Sie tun? …", Sc{Key::P, true}));

@@ -216,13 +216,15 @@ void navigator_panel(App& app, gui::Frame& f) {
                                             ImVec2(area.max.x + 12, area.max.y + 10), app.palette.outline().to_imgui(),
                                             0.7f);
         const auto& deck = app.doc.deck;
-        const float thumb_w = std::max(40.0f, area.width() - 22);
-        const float thumb_h = thumb_w * deck.height / std::max(deck.width, 1.0f);
         const auto dragged = dragged_slide(f.context(), f.viewport_id());
         std::vector<DropTarget> targets;
         const bool panel_hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
 
         ImGui::BeginChild("##folien", ImVec2(area.width(), area.height()), false, ImGuiWindowFlags_NoBackground);
+        // The width left beside the list's scroll bar: taller (4:3) slides
+        // bring it sooner, and it must not cover their right edge.
+        const float thumb_w = std::max(40.0f, ImGui::GetContentRegionAvail().x - 22);
+        const float thumb_h = thumb_w * deck.height / std::max(deck.width, 1.0f);
         if (app.prefs.outline) {
           outline_view(app, f, area.width());
         } else {

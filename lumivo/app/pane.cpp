@@ -10,6 +10,7 @@
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/theme.hpp"
 #include "lumivo/canvas/icons.hpp"
+#include "lumivo/edit/deck_steps.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
@@ -101,17 +102,13 @@ std::vector<PaneEntry> pane_entries(const lumivo_edit::EditState& s) {
 }
 
 void show_all_shapes(lumivo_edit::EditState& s) {
-  auto* slide = pane_slide(s);
-  if (!slide) return;
-  lumivo_edit::push_undo_snapshot_plain(s);
-  for (auto& shape : slide->shapes) shape.hidden = false;
+  if (!pane_slide(s)) return;
+  lumivo_edit::set_all_shapes_hidden(s, lumivo_edit::current_slide_index(s), false);
 }
 
 void hide_all_shapes(lumivo_edit::EditState& s) {
-  auto* slide = pane_slide(s);
-  if (!slide) return;
-  lumivo_edit::push_undo_snapshot_plain(s);
-  for (auto& shape : slide->shapes) shape.hidden = true;
+  if (!pane_slide(s)) return;
+  lumivo_edit::set_all_shapes_hidden(s, lumivo_edit::current_slide_index(s), true);
   s.selection.clear();
   lumivo_edit::end_text_edit(s);
 }

@@ -161,10 +161,12 @@ bool canvas_key(EditorHost& host, const gui::KeyEvent& k) {
 
 }  // namespace
 
-void canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const gui::Modifiers& modifiers, double now) {
+std::size_t canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const gui::Modifiers& modifiers,
+                        double now) {
   for (auto it = events.begin(); it != events.end();) {
     bool used = false;
-    if (host.text_edit()) break;  // Enter or typing started the editor: the rest is its
+    // Enter or typing started the editor: the rest is its.
+    if (host.text_edit()) return std::size_t(it - events.begin());
     if (const auto* k = std::get_if<gui::KeyEvent>(&*it); k && k->pressed) {
       used = canvas_key(host, *k);
     } else if (const auto* t = std::get_if<gui::TextEvent>(&*it)) {
@@ -179,6 +181,7 @@ void canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const gui::M
     }
     it = used ? events.erase(it) : it + 1;
   }
+  return events.size();
 }
 
 // ============================================================================
@@ -311,6 +314,20 @@ void paint_canvas(ImDrawList* dl, gui::Context& ctx, EditorHost& host, const Can
 // [SECTION] the frame
 // ============================================================================
 
+namespace {
+
+// Hands the frame's events from `at` on to the next frame, unless a click is
+// among them (ImGui has seen it in this frame already).
+void defer_after_shortcut(gui::Frame& frame, std::size_t at) {
+  const std::vector<gui::Event>& events = frame.input().events;
+  if (at >= events.size()) return;
+  for (std::size_t i = at; i < events.size(); ++i)
+    if (std::holds_alternative<gui::PointerButtonEvent>(events[i])) return;
+  gui::defer_input_from(frame, at);
+}
+
+}  // namespace
+
 void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& state, bool keyboard) {
   if (host.deck().slides.empty() || !area.is_positive()) return;
   gui::Context& ctx = frame.context();
@@ -365,13 +382,19 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
       // effect (Ctrl+B, then the letters in bold). ImGui has seen this
       // frame's clicks already: with one among the rest, all stays here.
       const std::size_t rest = text_edit_events(host, ctx, state.view, input.events, input.modifiers, input.time);
-      const bool click_in_rest = std::any_of(input.events.begin() + std::ptrdiff_t(std::min(rest, input.events.size())),
-                                             input.events.end(), [](const gui::Event& e) {
-                                               return std::holds_alternative<gui::PointerButtonEvent>(e);
-                                             });
-      if (rest < input.events.size() && !click_in_rest) gui::defer_input_from(frame, rest);
-    } else
-      canvas_keys(host, input.events, input.modifiers, input.time);
+      defer_after_shortcut(frame, rest);
+    } else {
+      const std::size_t from = canvas_keys(host, input.events, input.modifiers, input.time);
+      // The keys typed in the same frame after the one that started the
+      // editor go into the text too.
+      if (host.text_edit() && from < input.events.size()) {
+        std::vector<gui::Event> rest(input.events.begin() + std::ptrdiff_t(from), input.events.end());
+        input.events.erase(input.events.begin() + std::ptrdiff_t(from), input.events.end());
+        const std::size_t left = text_edit_events(host, ctx, state.view, rest, input.modifiers, input.time);
+        input.events.insert(input.events.end(), rest.begin(), rest.end());
+        defer_after_shortcut(frame, from + left);
+      }
+    }
   }
 
   // 6. Automatic fit of the edited text.

@@ -53,7 +53,10 @@ void secondary_click(EditorHost& host, gui::Vec2 point, float zoom);
 // The selection keys while no text is edited (arrows nudge or change the
 // slide, Page Up/Down, Delete, Enter, Tab, Escape, typing into a selected
 // shape); consumes the events it used.
-void canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const gui::Modifiers& modifiers, double now);
+// Returns where the text editor's part of `events` begins when a key
+// started editing (the size of `events` otherwise).
+std::size_t canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const gui::Modifiers& modifiers,
+                        double now);
 
 // Everything the canvas paints over and around the slide, in order.
 void paint_canvas(ImDrawList* dl, gui::Context& ctx, EditorHost& host, const CanvasState& state, double now,

@@ -176,7 +176,8 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
   const Box f{paint.origin.x + fr.x * s, paint.origin.y + fr.y * s, paint.origin.x + (fr.x + fr.w) * s,
               paint.origin.y + (fr.y + fr.h) * s};
   Box c{f.left + 6 * s, f.top + 6 * s, f.right - 6 * s, f.bottom - 6 * s};
-  const Premul text = vertex_color(lm::Color::theme(lm::Slot::Dk1, 0, 255), theme, o);
+  // The design's text colour, so the texts read on dark slides too.
+  const Premul text = vertex_color(lm::Color::theme(paint.text_slot, 0, 255), theme, o);
 
   std::size_t n = chart->categories.size();
   if (!chart->series.empty())

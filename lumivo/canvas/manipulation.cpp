@@ -337,6 +337,20 @@ void press(EditorHost& host, gui::Context& ctx, CanvasState& st, const PointerIn
   } else if (!contains(selection, id)) {
     selection = {id};
   }
+  // A plain click into a table cell puts the caret there; the table moves
+  // by its edge or its handles.
+  const float edge = kHitTolerancePx / view.zoom;
+  const lm::Rect& box = hit->frame;
+  const bool inside_edge = p.x > box.x + edge && p.x < box.x + box.w - edge && p.y > box.y + edge &&
+                           p.y < box.y + box.h - edge;
+  if (!in.shift && !in.command && inside_edge && std::holds_alternative<lm::Table>(hit->kind.v) && !hit->locked) {
+    if (const auto cell = table_cell_at(host, ctx, view, id, p)) {
+      host.set_cell_range(std::nullopt);
+      host.begin_text_edit(id, *cell, true);
+      place_caret(host, ctx, st, in, view);
+      return;
+    }
+  }
   if (selection.size() == 1) {
     const lm::Shape* one = slide_of(host).find_shape(selection.front());
     if (one && one->placeholder && one->placeholder->kind != lm::PhKind::Picture && one->text &&

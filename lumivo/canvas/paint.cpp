@@ -170,8 +170,10 @@ void paint_slide(const SlidePaint& paint, const lm::Slide& slide) {
   paint_slide(paint, slide, [](std::uint64_t) { return AnimState{}; });
 }
 
-void paint_slide(const SlidePaint& paint, const lm::Slide& slide, const ShapeStates& states) {
+void paint_slide(const SlidePaint& on_slide, const lm::Slide& slide, const ShapeStates& states) {
+  SlidePaint paint = on_slide;
   const lm::Deck& deck = paint.deck;
+  paint.text_slot = deck.text_slot(slide);
   lm::Shape background;
   background.frame = {0, 0, deck.width, deck.height};
   background.kind.v = lm::Kind::Geom{"rect", {}};

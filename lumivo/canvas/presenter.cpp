@@ -96,12 +96,27 @@ void paint_presenter(const SlidePaint& paint, const ShowState& show, gui::Rect a
   if (paint.painter) layout_presenter(paint, show, area, now);
 }
 
-void presenter_view(gui::Frame& frame, EditorHost& host, const ShowState& show, double now) {
+ShowInput presenter_view(gui::Frame& frame, EditorHost& host, const ShowState& show, double now) {
   gui::ViewportBuilder builder;
   builder.title = tr(host, "Moderatoransicht");
   builder.inner_size = gui::Vec2{kPresenterWidth, kPresenterHeight};
+  ShowInput given;
+  // The frame of the show in which the window was last drawn: a gap means
+  // it opens anew.
+  std::uint64_t& last_shown = frame.context().store().get_or_default<std::uint64_t>(gui::Id::from_text("presenter-shown"));
+  const bool opens = last_shown + 1 != frame.frame_nr();
+  last_shown = frame.frame_nr();
   frame.context().show_viewport_immediate(gui::Id::from_text("presenter"), builder, [&](gui::Frame& pf) {
     if (pf.info().close_requested) host.turn_presenter_view_off();
+    if (opens) pf.send(gui::cmd::Focus{});
+    // Its keys and clicks step the show; no pointer, so a click neither
+    // draws nor follows a link.
+    given = show_input(pf.input());
+    given.pointer.reset();
+    given.primary_pressed = given.primary_held = false;
+    pf.input().consume_if([](const gui::Event& e) {
+      return std::holds_alternative<gui::KeyEvent>(e) || std::holds_alternative<gui::TextEvent>(e);
+    });
     pf.ui();
     gui::CentralPanel().fill(gui::Color32{0x18, 0x18, 0x18, 255}).inner_margin(gui::Margin::same(20)).show(
         pf, [&](const gui::Rect& area) {
@@ -120,6 +135,7 @@ void presenter_view(gui::Frame& frame, EditorHost& host, const ShowState& show, 
           ImGui::EndChild();
         });
   });
+  return given;
 }
 
 }  // namespace lumivo_canvas

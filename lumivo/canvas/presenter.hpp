@@ -13,7 +13,10 @@ namespace lumivo_canvas {
 inline constexpr float kPresenterWidth = 1000, kPresenterHeight = 640;
 
 // Shows (or keeps) the presenter window for this frame of the show.
-void presenter_view(gui::Frame& frame, EditorHost& host, const ShowState& show, double now);
+// Returns the keys and clicks its window was given: they drive the show
+// as the show's own window does. It comes to the front when it opens, so
+// with one screen it is not hidden behind the full-screen show.
+ShowInput presenter_view(gui::Frame& frame, EditorHost& host, const ShowState& show, double now);
 
 // The window's content inside `area` (the panel's inner rectangle).
 void paint_presenter(const SlidePaint& paint, const ShowState& show, gui::Rect area, double now);

@@ -391,6 +391,21 @@ bool finish_slide_show(EditorHost& host, std::optional<ShowState>& show, double 
   return !s.windowed;
 }
 
+namespace {
+
+// Leaves full screen and gives a window that was maximised before the show
+// its maximised size back.
+void end_show(gui::Frame& frame, EditorHost& host, std::optional<ShowState>& show, double now) {
+  const bool maximize = show && show->was_maximized;
+  if (finish_slide_show(host, show, now)) {
+    frame.send(gui::cmd::Fullscreen{false});
+    if (maximize) frame.send(gui::cmd::Maximized{true});
+  }
+  frame.context().request_repaint();
+}
+
+}  // namespace
+
 void slide_show(gui::Frame& frame, EditorHost& host, std::optional<ShowState>& show) {
   if (!show) return;
   gui::Context& ctx = frame.context();
@@ -404,8 +419,7 @@ void slide_show(gui::Frame& frame, EditorHost& host, std::optional<ShowState>& s
   const ShowOutcome outcome = step_show(*show, host.deck(), in, window, now);
   if (outcome.link) host.open_link(*outcome.link);
   if (outcome.end) {
-    if (finish_slide_show(host, show, now)) frame.send(gui::cmd::Fullscreen{false});
-    ctx.request_repaint();
+    end_show(frame, host, show, now);
     return;
   }
 
@@ -432,7 +446,15 @@ void slide_show(gui::Frame& frame, EditorHost& host, std::optional<ShowState>& s
     else
       ctx.request_repaint_after(*repaint);
   }
-  if (host.settings().presenter_view && !s.windowed) presenter_view(frame, host, s, now);
+  if (host.settings().presenter_view && !s.windowed) {
+    const ShowInput from_presenter = presenter_view(frame, host, s, now);
+    if (!from_presenter.keys.empty() || from_presenter.primary_click || from_presenter.secondary_click) {
+      if (step_show(*show, host.deck(), from_presenter, window, now).end)
+        end_show(frame, host, show, now);
+      else
+        ctx.request_repaint();
+    }
+  }
 }
 
 }  // namespace lumivo_canvas

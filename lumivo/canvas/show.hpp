@@ -54,6 +54,7 @@ struct ShowState {
   gui::Vec2 last_pointer_pos;
   bool windowed = false;  // inside the window instead of full screen
   bool ended = false;     // the end screen
+  bool was_maximized = false;  // the window is maximised again after the show
   ShowTool tool = ShowTool::Arrow;
 
   // The next click group, else the next visible slide (from the first again

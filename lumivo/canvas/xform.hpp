@@ -33,6 +33,8 @@ struct SlidePaint {
   float opacity = 1;                  // multiplies every shape
   bool show_prompts = false;          // empty placeholders show prompts and a dashed frame
   float pixels_per_point = 1;         // of the window, so glyphs are rasterised sharply
+  // The design's text colour on the slide's background (chart texts).
+  lumivo_model::Slot text_slot = lumivo_model::Slot::Dk1;
 };
 
 // A shape's animation at one moment; the identity for every caller but the

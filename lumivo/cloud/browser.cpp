@@ -144,38 +144,48 @@ void conflict_window(CloudHost& host, gui::Frame& ui, const AccountColors& c, bo
   CloudDocs& d = host.cloud_state().docs;
   lumivo_edit::EditHost& eh = host.edit_host();
   gui::Context& ctx = ui.context();
-  // Only the owner may replace the newer version.
-  const bool own = !host.edit_state().doc.cloud_owner;
+  // A file shared for viewing only may not be overwritten: a copy is all
+  // that can be saved.
+  const lumivo_edit::Document& doc = host.edit_state().doc;
+  const bool locked = doc.cloud_owner && !doc.shared_can_edit;
   const std::string mine(eh.translate("Meine Fassung sichern"));
   const std::string copy(eh.translate("Als Kopie sichern"));
   const std::string later(eh.translate("Später"));
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  float row = talvo_konto_ui::button_width(ctx, copy, false) + spacing + talvo_konto_ui::button_width(ctx, later, false);
-  if (own) row += talvo_konto_ui::button_width(ctx, mine, true) + spacing;
-  const float width = std::max(460.f, row + 40);
+  const float primary_w = talvo_konto_ui::button_width(ctx, locked ? copy : mine, true);
+  const float later_w = talvo_konto_ui::button_width(ctx, later, false);
+  const float copy_w = locked ? 0 : talvo_konto_ui::button_width(ctx, copy, false);
+  const float width = std::max(380.f, copy_w + later_w + primary_w + 3 * spacing + 40);
   if (!begin_card(ui, "talvo_konflikt", width, dark)) return;
   const float inner = width - 40;
-  card_title(ui, c,
-             lumivo_edit::fill_placeholders(eh.translate("In Talvo liegt jetzt Fassung {}."),
-                                            {std::to_string(d.conflict->server_version)}),
-             inner);
-  ImGui::Dummy(ImVec2(1, 6));
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + inner - row);
-  enum class Choice { None, Mine, Copy, Later } choice = Choice::None;
-  if (own) {
-    if (talvo_konto_ui::primary_button(ui, c, mine).clicked) choice = Choice::Mine;
+  card_title(ui, c, eh.translate("Die Präsentation wurde inzwischen in Talvo geändert."), inner);
+  talvo_konto_ui::text_item(ui,
+                            lumivo_edit::fill_placeholders(eh.translate("In Talvo liegt jetzt Fassung {}."),
+                                                           {std::to_string(d.conflict->server_version)}),
+                            {talvo_konto_ui::account_font(ctx, 13), straight(c.muted()), inner});
+  ImGui::Dummy(ImVec2(1, 10));
+  enum class Choice { None, Mine, Copy, Later, Close } choice = Choice::None;
+  const float row_x = ImGui::GetCursorPosX();
+  // "Als Kopie sichern" at the left edge; "Später" and the primary button
+  // at the right.
+  if (!locked) {
+    if (talvo_konto_ui::secondary_button(ui, c, copy).clicked) choice = Choice::Copy;
     ImGui::SameLine();
   }
-  if (talvo_konto_ui::secondary_button(ui, c, copy).clicked) choice = Choice::Copy;
+  ImGui::SetCursorPosX(row_x + inner - primary_w - spacing - later_w);
+  if (talvo_konto_ui::secondary_button(ui, c, later).clicked) choice = Choice::Later;
   ImGui::SameLine();
-  if (talvo_konto_ui::secondary_button(ui, c, later).clicked || ui.input().consume_key(gui::Modifiers{}, gui::Key::Escape))
-    choice = Choice::Later;
+  if (talvo_konto_ui::primary_button(ui, c, locked ? copy : mine).clicked) choice = locked ? Choice::Copy : Choice::Mine;
+  // Escape closes without putting the automatic save off; Enter does
+  // nothing here.
+  if (choice == Choice::None && ui.input().consume_key(gui::Modifiers{}, gui::Key::Escape)) choice = Choice::Close;
   if (choice != Choice::None) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
   switch (choice) {
     case Choice::Mine: conflict_keep_mine(host, ctx); break;
     case Choice::Copy: conflict_save_copy(host, ctx); break;
     case Choice::Later: conflict_later(host); break;
+    case Choice::Close: d.conflict.reset(); break;
     case Choice::None: break;
   }
 }

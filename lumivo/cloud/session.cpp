@@ -62,6 +62,10 @@ CloudState start_talvo_session(gui::Context& ctx, std::uint8_t language) {
 
 std::string update_feed_address() { return std::string(LUMIVO_UPDATE_FEED_HOST) + std::string(kUpdateFeedPath); }
 
+std::string download_page_address() {
+  return std::string(LUMIVO_UPDATE_FEED_HOST) + std::string(kDownloadPagePath);
+}
+
 talvo_konto::UpdateCheck start_update_check(gui::Context& ctx) {
   return talvo_konto::start_update_check_thread(kBuildVersion, update_feed_address(),
                                                 std::string(kAppName) + "/" + std::string(kAppVersion),

@@ -26,6 +26,8 @@ inline constexpr std::string_view kAppVersion = "1.0.0";
 // The build date the update feed is compared with.
 inline constexpr std::string_view kBuildVersion = "2026.11.28";
 inline constexpr std::string_view kUpdateFeedPath = "/talvo/download/mac/quenloft-windows.xml";
+// The page the update banner's "Download" opens, on the feed's host.
+inline constexpr std::string_view kDownloadPagePath = "/talvo/download/quenloft";
 
 struct CloudState {
   CloudState() = default;
@@ -57,6 +59,7 @@ void set_session_language(CloudState& cloud, std::uint8_t language);
 // QUENLOFT_KEINE_UPDATES is set, also to an empty value.
 talvo_konto::UpdateCheck start_update_check(gui::Context& ctx);
 std::string update_feed_address();
+std::string download_page_address();
 
 // The window command of an account choice that the window carries out
 // itself (appearance, about window, account settings); none for the

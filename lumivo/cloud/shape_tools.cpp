@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "lumivo/cloud/executor.hpp"
+#include "lumivo/edit/inserts.hpp"
 #include "lumivo/edit/text_format.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/edit/walkers.hpp"
@@ -225,24 +226,10 @@ ToolOutcome tool_insert_table(CloudHost& host, const json& args) {
   float y = f->y.value_or(0.3f * deck.height);
   float height = clamp_extent(34.0f * static_cast<float>(rows.size()));
 
-  RunStyle body = RunStyle::body(16, Color::theme(Slot::Dk1));
-  RunStyle header = body;
-  header.bold = true;
-  header.color = Color::theme(Slot::Lt1);
+  const lumivo_edit::NewTableLook look = lumivo_edit::new_table_look(deck.theme, 16);
   Table table;
   table.cols.assign(columns, w / static_cast<float>(columns));
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    Row row;
-    row.height = 34;
-    float bright = r == 0 ? 0.0f : (r % 2 == 1 ? 0.85f : 0.93f);
-    for (std::size_t c = 0; c < columns; ++c) {
-      Cell cell;
-      cell.text = TextBody::from_plain_text(c < rows[r].size() ? rows[r][c] : "", r == 0 ? header : body);
-      cell.fill = Fill::solid(Color::theme(Slot::Accent1, bright, 255));
-      row.cells.push_back(std::move(cell));
-    }
-    table.rows.push_back(std::move(row));
-  }
+  table.rows = lumivo_edit::table_rows_from_texts(rows, columns, look.first_row, look.body, look.header_bright);
   table.border = Line{Color::theme(Slot::Lt1), 1, Dash::Solid, Arrow::None, Arrow::None};
   table.header = true;
   table.banded = true;

@@ -16,12 +16,6 @@ using lumivo_model::Shape;
 
 bool blank(std::string_view text) { return platform::trim_white_space(text).empty(); }
 
-double channel(std::uint8_t c) {
-  const double v = c / 255.0;
-  return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-double luminance(lumivo_model::Rgba c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); }
 
 // The colour of the first run that sets one; Dk1 when none does.
 lumivo_model::Color text_color(const lumivo_model::TextBody& body) {
@@ -39,11 +33,6 @@ bool has_text(const lumivo_model::TextBody& body) {
 }
 
 }  // namespace
-
-double contrast_ratio(lumivo_model::Rgba a, lumivo_model::Rgba b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 std::vector<AccessibilityIssue> accessibility_issues(const lumivo_model::Deck& deck, const EditHost& host) {
   std::vector<AccessibilityIssue> out;
@@ -76,7 +65,7 @@ std::vector<AccessibilityIssue> accessibility_issues(const lumivo_model::Deck& d
       else if (shape.fill.is_none())
         behind = background;
       if (!behind || !shape.text || !has_text(*shape.text)) continue;
-      const double ratio = contrast_ratio(text_color(*shape.text).resolve(deck.theme), *behind);
+      const double ratio = lumivo_model::contrast_ratio(text_color(*shape.text).resolve(deck.theme), *behind);
       if (ratio < 3.0)
         out.push_back({1, shape.id, i,
                        fill_placeholders(host.translate("Text in „{}“ ist schwer zu lesen (Kontrast {}:1)"),

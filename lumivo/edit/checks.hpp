@@ -28,9 +28,6 @@ struct AccessibilityIssue {
 // alternative-text issue and its contrast issue (ratio below 3:1).
 std::vector<AccessibilityIssue> accessibility_issues(const lumivo_model::Deck& deck, const EditHost& host);
 
-// The contrast ratio of two colours by their relative luminance (1 to 21).
-double contrast_ratio(lumivo_model::Rgba a, lumivo_model::Rgba b);
-
 // Trimmed; kept as typed with a scheme ("://"), "mailto:", "tel:" or "#";
 // "mailto:" before an address with "@" and neither "/" nor a space; else
 // "https://" before it. Only what opens a link decides which schemes open.

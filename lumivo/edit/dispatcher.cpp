@@ -260,7 +260,10 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
       s.settings_tab = false;
       return;
     case code::kAskAi:
-      if (host.is_signed_in()) s.ai_panel_open = true;
+      if (needs_account(s, host))
+        host.show_toast("Melden Sie sich bei Talvo an, um Talvo AI zu fragen.");
+      else if (!host.open_assistant())
+        host.show_toast("Talvo AI steht für Ihr Konto gerade nicht zur Verfügung.");
       return;
     case code::kAbout: s.about_open = true; return;
     case code::kToggleRibbon:

@@ -78,6 +78,9 @@ class EditHost {
   virtual void forget_pictures() = 0;
   // Whether the window's account session is signed in.
   virtual bool is_signed_in() const = 0;
+  // Opens the assistant's side panel; false when the account offers no
+  // assistant.
+  virtual bool open_assistant() = 0;
 
   // ---- clipboard, pictures, language (the defaults have none of them)
   // The text of the frame's first paste event, else the system clipboard's

@@ -219,6 +219,80 @@ void insert_preset_shape(EditState& s, EditHost& host, std::string_view preset) 
   insert_shape_centered(s, host, std::move(shape), false);
 }
 
+namespace {
+
+lumivo_model::Fill new_row_fill(std::size_t r, float header_bright) {
+  const float tint = r == 0 ? header_bright : r % 2 == 1 ? 0.85f : 0.93f;
+  return lumivo_model::Fill::solid(lumivo_model::Color::theme(lumivo_model::Slot::Accent1, tint, 255));
+}
+
+lumivo_model::Cell new_cell(std::size_t r, std::string_view text, const lumivo_model::RunStyle& first_row,
+                            const lumivo_model::RunStyle& body, float header_bright) {
+  lumivo_model::Cell cell;
+  cell.text = lumivo_model::TextBody::from_plain_text(text, r == 0 ? first_row : body);
+  cell.fill = new_row_fill(r, header_bright);
+  cell.row_span = 1;
+  cell.col_span = 1;
+  return cell;
+}
+
+}  // namespace
+
+std::vector<lumivo_model::Row> new_table_rows(std::size_t first, std::size_t end, std::size_t columns,
+                                              const lumivo_model::RunStyle& first_row,
+                                              const lumivo_model::RunStyle& body, float header_bright) {
+  std::vector<lumivo_model::Row> out;
+  for (std::size_t r = first; r < end; ++r) {
+    lumivo_model::Row row;
+    row.height = 34;
+    for (std::size_t c = 0; c < columns; ++c) row.cells.push_back(new_cell(r, "", first_row, body, header_bright));
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+std::vector<lumivo_model::Row> table_rows_from_texts(const std::vector<std::vector<std::string>>& texts,
+                                                     std::size_t columns, const lumivo_model::RunStyle& first_row,
+                                                     const lumivo_model::RunStyle& body, float header_bright) {
+  std::vector<lumivo_model::Row> out;
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    lumivo_model::Row row;
+    row.height = 34;
+    for (std::size_t c = 0; c < columns; ++c)
+      row.cells.push_back(
+          new_cell(r, c < texts[r].size() ? std::string_view(texts[r][c]) : "", first_row, body, header_bright));
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+NewTableLook new_table_look(const lumivo_model::Theme& theme, float size) {
+  using lumivo_model::Color;
+  using lumivo_model::Slot;
+  const auto reads = [&](Slot slot, const lumivo_model::Fill& fill) {
+    return lumivo_model::contrast_ratio(Color::theme(slot, 0, 255).resolve(theme),
+                                        std::get<lumivo_model::Fill::Solid>(fill.v).color.resolve(theme)) >= 4.5;
+  };
+  // The table style's own choice (light on the accent, dark on the tints)
+  // where it reads; else the other text colour; else a darker accent.
+  NewTableLook look;
+  Slot head = Slot::Lt1;
+  for (float bright : {0.0f, -0.15f, -0.3f, -0.45f, -0.6f}) {
+    look.header_bright = bright;
+    const lumivo_model::Fill fill = new_row_fill(0, bright);
+    if (reads(Slot::Lt1, fill)) break;
+    if (bright == 0.0f && reads(Slot::Dk1, fill)) {
+      head = Slot::Dk1;
+      break;
+    }
+  }
+  const Slot body = reads(Slot::Dk1, new_row_fill(1, 0)) ? Slot::Dk1 : Slot::Lt1;
+  look.first_row = lumivo_model::RunStyle::body(size, Color::theme(head, 0, 255));
+  look.first_row.bold = true;
+  look.body = lumivo_model::RunStyle::body(size, Color::theme(body, 0, 255));
+  return look;
+}
+
 void insert_table(EditState& s, EditHost& host, std::uint64_t rows, std::uint64_t cols) {
   if (rows == 0 || cols == 0 || rows > kMaxInsertTableCells || cols > kMaxInsertTableCells) return;
   auto& deck = s.doc.deck;
@@ -226,18 +300,9 @@ void insert_table(EditState& s, EditHost& host, std::uint64_t rows, std::uint64_
   const float width = std::min(0.75f * deck.width, 140.0f * float(cols));
   lumivo_model::Table table;
   table.cols.assign(cols, width / float(cols));
-  const auto style = lumivo_model::RunStyle::body(16, lumivo_model::Color::theme(lumivo_model::Slot::Dk1));
-  for (std::uint64_t r = 0; r < rows; ++r) {
-    lumivo_model::Row row;
-    row.height = 34;
-    for (std::uint64_t c = 0; c < cols; ++c) {
-      lumivo_model::Cell cell;
-      cell.text = lumivo_model::TextBody::from_plain_text("", style);
-      cell.fill = lumivo_model::Fill::none();
-      row.cells.push_back(std::move(cell));
-    }
-    table.rows.push_back(std::move(row));
-  }
+  // The banded look with the header row, in the design's colours.
+  const NewTableLook look = new_table_look(deck.theme, 16);
+  table.rows = new_table_rows(0, rows, cols, look.first_row, look.body, look.header_bright);
   table.border.color = lumivo_model::Color::theme(lumivo_model::Slot::Lt1);
   table.border.width = 1;
   table.header = true;

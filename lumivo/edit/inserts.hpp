@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lumivo/model/deck.hpp"
 
@@ -53,6 +55,29 @@ void insert_preset_shape(EditState& s, EditHost& host, std::string_view preset);
 void insert_table(EditState& s, EditHost& host, std::uint64_t rows, std::uint64_t cols);  // 78
 void insert_chart(EditState& s, EditHost& host, std::uint8_t kind);          // 79
 void insert_character(EditState& s, EditHost& host, char32_t ch);            // 27
+
+// Rows [first, end) of a new table, each 34 pt high with `columns` empty
+// cells: row 0 in `first_row` style on plain Accent1, the others in `body`
+// style on Accent1 tinted 0.85 (odd rows) and 0.93 (even rows).
+// `header_bright` darkens the first row's Accent1 (below 0) where no text
+// colour of the design would read on the plain accent.
+std::vector<lumivo_model::Row> new_table_rows(std::size_t first, std::size_t end, std::size_t columns,
+                                              const lumivo_model::RunStyle& first_row,
+                                              const lumivo_model::RunStyle& body, float header_bright = 0);
+// The same with cell (r, c) holding texts[r][c] (empty where a row is short;
+// entries beyond the column count are left out).
+std::vector<lumivo_model::Row> table_rows_from_texts(const std::vector<std::vector<std::string>>& texts,
+                                                     std::size_t columns, const lumivo_model::RunStyle& first_row,
+                                                     const lumivo_model::RunStyle& body, float header_bright = 0);
+// The look of a new table in a design, at `size` points: the text in Dk1 or
+// Lt1, whichever reads better on its row's fill, the first row bold, and
+// the first row's accent darkened as far as needed for 4.5:1.
+struct NewTableLook {
+  lumivo_model::RunStyle first_row;
+  lumivo_model::RunStyle body;
+  float header_bright = 0;
+};
+NewTableLook new_table_look(const lumivo_model::Theme& theme, float size);
 
 // Largest table the insert makes (the dialog offers far less).
 inline constexpr std::uint64_t kMaxInsertTableCells = 100;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "lumivo/edit/names.hpp"
 #include "lumivo/edit/placeholders.hpp"
 #include "lumivo/model/file/native.hpp"
@@ -64,6 +66,11 @@ fs::path absolute_path(const fs::path& p) {
 bool paths_equal(const fs::path& a, const fs::path& b) { return absolute_path(a) == absolute_path(b); }
 
 bool same_file_path(const fs::path& a, const fs::path& b) {
+  // Existing files by their identity: a hard link or a name whose bytes
+  // are not UTF-8 is still the same file.
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   std::error_code ea, eb;
   fs::path ca = fs::weakly_canonical(a, ea);
   fs::path cb = fs::weakly_canonical(b, eb);
@@ -147,6 +154,8 @@ bool open_document(EditState& s, EditHost& host, const fs::path& path, std::span
   s.current_slide = 0;
   s.selection.clear();
   end_text_edit(s);
+  // A file without slides gets its one slide before any panel draws it.
+  normalize_state(s);
   host.forget_pictures();
 
   const std::string text = path_text(path);

@@ -68,7 +68,8 @@ std::string cloud_file_name(std::string_view name, bool as_powerpoint);
 void remove_equal_strings(std::vector<std::string>& list, std::string_view text);
 // Equal after making both absolute and lexically normal.
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);
-// The same file on disk (both canonicalised as far as they exist).
+// The same file on disk: existing files by device and inode, others by
+// their paths canonicalised as far as they exist.
 bool same_file_path(const std::filesystem::path& a, const std::filesystem::path& b);
 // The path made absolute against the working folder (as it is when that fails).
 std::filesystem::path absolute_path(const std::filesystem::path& p);

@@ -84,17 +84,6 @@ void set_run_property(EditState& s, const RunChange& change) {
   edit_selected_shapes(s, [&](Shape& shape) { apply_run_change_to_shape(shape, change); });
 }
 
-std::vector<DragStartFrame> collect_drag_start_frames(const EditState& s, const std::vector<std::uint64_t>& ids) {
-  std::vector<DragStartFrame> out;
-  if (s.doc.deck.slides.empty()) return out;
-  const auto& slide = current_slide(s);
-  for (std::uint64_t id : ids) {
-    const Shape* shape = slide.find_shape(id);
-    if (shape && !shape->locked) out.push_back({id, shape->frame});
-  }
-  return out;
-}
-
 float rotated(float angle, float step) {
   float r = std::fmod(angle + step, 360.0f);
   if (r < 0) r += 360.0f;
@@ -294,12 +283,6 @@ void clear_picture_crop(EditState& s) {
   });
 }
 
-void set_picture_media(EditState& s, const std::string& media) {
-  edit_selected_shapes(s, [&](Shape& shape) {
-    if (auto* p = kind_of<lumivo_model::Kind::Picture>(shape)) p->media = media;
-  });
-}
-
 // ============================================================================
 // [SECTION] keyed shape edits
 // ============================================================================
@@ -425,39 +408,5 @@ void run_change_on_selected(EditState& s, const RunChange& change) {
 }
 
 }  // namespace
-
-void set_size_on_selected_shapes(EditState& s, float points) {
-  if (!finite(points) || points <= 0) return;
-  run_change_on_selected(s, size_change(points));
-}
-void step_size_on_selected_shapes(EditState& s, bool grow) { run_change_on_selected(s, size_step_change(grow)); }
-void set_font_on_selected_shapes(EditState& s, std::string name) { run_change_on_selected(s, font_change(std::move(name))); }
-void set_font_on_selected_shapes_alt(EditState& s, std::string theme_token) {
-  run_change_on_selected(s, font_change(std::move(theme_token)));
-}
-void set_color_on_selected_shapes(EditState& s, std::optional<lumivo_model::Color> color) {
-  run_change_on_selected(s, color_change(color));
-}
-void set_highlight_on_selected_shapes(EditState& s, std::optional<lumivo_model::Color> color) {
-  run_change_on_selected(s, highlight_change(color));
-}
-void set_spacing_on_selected_shapes(EditState& s, float points) {
-  if (!finite(points)) return;
-  run_change_on_selected(s, spacing_change(points));
-}
-void set_caps_on_selected_shapes(EditState& s, std::optional<bool> caps) { run_change_on_selected(s, caps_change(caps)); }
-void toggle_superscript_on_selected_shapes(EditState& s, std::int16_t current) {
-  run_change_on_selected(s, superscript_change(current));
-}
-void toggle_subscript_on_selected_shapes(EditState& s, std::int16_t current) {
-  run_change_on_selected(s, subscript_change(current));
-}
-void set_bold_on_selected_shapes(EditState& s, bool current) { run_change_on_selected(s, bold_change(current)); }
-void set_italic_on_selected_shapes(EditState& s, bool current) { run_change_on_selected(s, italic_change(current)); }
-void set_underline_on_selected_shapes(EditState& s, bool current) {
-  run_change_on_selected(s, underline_change(current));
-}
-void set_strike_on_selected_shapes(EditState& s, bool current) { run_change_on_selected(s, strike_change(current)); }
-void clear_formatting_on_selected_shapes(EditState& s) { run_change_on_selected(s, clear_formatting_change()); }
 
 }  // namespace lumivo_edit

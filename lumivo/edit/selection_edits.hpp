@@ -57,15 +57,6 @@ void set_run_property(EditState& s, const RunChange& change);
 // members of a group stay as they are.
 void apply_run_change_to_shape(lumivo_model::Shape& shape, const RunChange& change);
 
-// Where a drag of the selection starts: the frames of the selected shapes
-// that are not locked, in the given order.
-struct DragStartFrame {
-  std::uint64_t id = 0;
-  lumivo_model::Rect frame;
-  friend bool operator==(const DragStartFrame&, const DragStartFrame&) = default;
-};
-std::vector<DragStartFrame> collect_drag_start_frames(const EditState& s, const std::vector<std::uint64_t>& ids);
-
 // An angle turned by `step` degrees, in [0, 360).
 float rotated(float angle, float step);
 
@@ -126,8 +117,6 @@ void toggle_shadow(EditState& s, bool on);
 // Bits 0-7 header, 8-15 banded rows, 16-23 first column.
 void set_table_style_flags(EditState& s, std::uint32_t flags);
 void clear_picture_crop(EditState& s);
-// A picture shape shows other media (the picture chooser's target 4).
-void set_picture_media(EditState& s, const std::string& media);
 
 // ============================================================================
 // [SECTION] keyed shape edits
@@ -148,28 +137,5 @@ void set_shape_name_keyed(EditState& s, std::string name);
 void set_alt_text_keyed(EditState& s, std::string alt);
 void set_picture_adjust_keyed(EditState& s, lumivo_model::Adjust adjust);
 void set_picture_crop_keyed(EditState& s, std::array<float, 4> crop);
-
-// ============================================================================
-// [SECTION] run-property actions
-// ============================================================================
-// Without text editing each writes one field of every run and paragraph mark
-// of the selected shapes' text (and table cells); set_run_property picks
-// these or the range operations.
-
-void set_size_on_selected_shapes(EditState& s, float points);
-void step_size_on_selected_shapes(EditState& s, bool grow);
-void set_font_on_selected_shapes(EditState& s, std::string name);
-void set_font_on_selected_shapes_alt(EditState& s, std::string theme_token);
-void set_color_on_selected_shapes(EditState& s, std::optional<lumivo_model::Color> color);
-void set_highlight_on_selected_shapes(EditState& s, std::optional<lumivo_model::Color> color);
-void set_spacing_on_selected_shapes(EditState& s, float points);
-void set_caps_on_selected_shapes(EditState& s, std::optional<bool> caps);
-void toggle_superscript_on_selected_shapes(EditState& s, std::int16_t current_baseline);
-void toggle_subscript_on_selected_shapes(EditState& s, std::int16_t current_baseline);
-void set_bold_on_selected_shapes(EditState& s, bool current);
-void set_italic_on_selected_shapes(EditState& s, bool current);
-void set_underline_on_selected_shapes(EditState& s, bool current);
-void set_strike_on_selected_shapes(EditState& s, bool current);
-void clear_formatting_on_selected_shapes(EditState& s);
 
 }  // namespace lumivo_edit

@@ -212,7 +212,6 @@ struct EditState {
   bool selection_pane_open = false;
   bool settings_open = false;
   bool settings_tab = false;                // the settings window shows its account page
-  bool ai_panel_open = false;
   bool about_open = false;
   bool close_confirmed = false;             // the window may close without the prompt
   std::optional<std::size_t> start_design;  // the design chooser is open with this design

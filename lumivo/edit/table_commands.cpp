@@ -223,6 +223,8 @@ Cell blank_copy(const Cell& cell) {
   Cell out = cell;
   const auto style = out.text.style_at(0);
   out.text.replace_range(0, out.text.char_len(), "", style);
+  // What is typed into the new cell takes the first character's format.
+  if (!out.text.paras.empty()) out.text.paras.front().end = style;
   out.row_span = out.col_span = 1;
   return out;
 }

@@ -217,85 +217,6 @@ void edit_paragraphs_in_range(TextBody& body, std::size_t a, std::size_t b, cons
   for (std::size_t i = first; i < std::min(end, body.paras.size()); ++i) change(body.paras[i]);
 }
 
-void set_size_in_range(TextBody& body, std::size_t a, std::size_t b, float points) {
-  edit_runs_in_range(body, a, b, size_change(points));
-}
-void step_size_in_range(TextBody& body, std::size_t a, std::size_t b, bool grow) {
-  edit_runs_in_range(body, a, b, size_step_change(grow));
-}
-void set_font_in_range(TextBody& body, std::size_t a, std::size_t b, std::string name) {
-  edit_runs_in_range(body, a, b, font_change(std::move(name)));
-}
-void set_color_in_range(TextBody& body, std::size_t a, std::size_t b, std::optional<lumivo_model::Color> color) {
-  edit_runs_in_range(body, a, b, color_change(color));
-}
-void set_highlight_in_range(TextBody& body, std::size_t a, std::size_t b, std::optional<lumivo_model::Color> color) {
-  edit_runs_in_range(body, a, b, highlight_change(color));
-}
-void set_spacing_in_range(TextBody& body, std::size_t a, std::size_t b, float points) {
-  edit_runs_in_range(body, a, b, spacing_change(points));
-}
-void set_caps_in_range(TextBody& body, std::size_t a, std::size_t b, bool on) {
-  edit_runs_in_range(body, a, b, caps_change(on));
-}
-void toggle_superscript_in_range(TextBody& body, std::size_t a, std::size_t b, std::int16_t current) {
-  edit_runs_in_range(body, a, b, superscript_change(current));
-}
-void toggle_subscript_in_range(TextBody& body, std::size_t a, std::size_t b, std::int16_t current) {
-  edit_runs_in_range(body, a, b, subscript_change(current));
-}
-void set_bold_in_range(TextBody& body, std::size_t a, std::size_t b, bool current) {
-  edit_runs_in_range(body, a, b, bold_change(current));
-}
-void set_italic_in_range(TextBody& body, std::size_t a, std::size_t b, bool current) {
-  edit_runs_in_range(body, a, b, italic_change(current));
-}
-void set_underline_in_range(TextBody& body, std::size_t a, std::size_t b, bool current) {
-  edit_runs_in_range(body, a, b, underline_change(current));
-}
-void set_strike_in_range(TextBody& body, std::size_t a, std::size_t b, bool current) {
-  edit_runs_in_range(body, a, b, strike_change(current));
-}
-void clear_formatting_in_range(TextBody& body, std::size_t a, std::size_t b) {
-  edit_runs_in_range(body, a, b, clear_formatting_change());
-}
-
-void set_line_spacing_in_range(TextBody& body, std::size_t a, std::size_t b, float factor) {
-  edit_paragraphs_in_range(body, a, b, line_spacing_change(factor));
-}
-void set_space_before_in_range(TextBody& body, std::size_t a, std::size_t b, float points) {
-  edit_paragraphs_in_range(body, a, b, space_before_change(points));
-}
-void set_space_after_in_range(TextBody& body, std::size_t a, std::size_t b, float points) {
-  edit_paragraphs_in_range(body, a, b, space_after_change(points));
-}
-void set_align_in_range(TextBody& body, std::size_t a, std::size_t b, lumivo_model::Align align) {
-  edit_paragraphs_in_range(body, a, b, align_change(align));
-}
-void toggle_bullets_in_range(TextBody& body, std::size_t a, std::size_t b, bool remove) {
-  edit_paragraphs_in_range(body, a, b, bullets_toggle_change(remove));
-}
-void toggle_numbering_in_range(TextBody& body, std::size_t a, std::size_t b, bool remove) {
-  edit_paragraphs_in_range(body, a, b, numbering_toggle_change(remove));
-}
-void remove_bullets_in_range(TextBody& body, std::size_t a, std::size_t b) {
-  edit_paragraphs_in_range(body, a, b, bullet_none_change());
-}
-void set_numbering_default_in_range(TextBody& body, std::size_t a, std::size_t b) {
-  edit_paragraphs_in_range(body, a, b, numbering_default_change());
-}
-void set_bullet_char_in_range(TextBody& body, std::size_t a, std::size_t b, char32_t ch) {
-  edit_paragraphs_in_range(body, a, b, bullet_char_change(ch));
-}
-void set_bullet_default_in_range(TextBody& body, std::size_t a, std::size_t b) {
-  edit_paragraphs_in_range(body, a, b, bullet_default_change());
-}
-void set_numbering_style_in_range(TextBody& body, std::size_t a, std::size_t b, std::string scheme) {
-  edit_paragraphs_in_range(body, a, b, numbering_style_change(std::move(scheme)));
-}
-void indent_paragraphs_in_range(TextBody& body, std::size_t a, std::size_t b, bool more) {
-  edit_paragraphs_in_range(body, a, b, indent_change(more));
-}
 void shift_list_level(TextBody& body, std::size_t a, std::size_t b, bool lower) {
   edit_paragraphs_in_range(body, a, b, list_level_shift_change(lower));
 }
@@ -376,18 +297,6 @@ void paragraphs_apply_run_change(std::vector<Para>& paras, const RunChange& chan
 void table_apply_run_change(std::vector<lumivo_model::Row>& rows, const RunChange& change) {
   for (auto& row : rows)
     for (auto& cell : row.cells) paragraphs_apply_run_change(cell.text.paras, change);
-}
-
-void paragraphs_set_font(std::vector<Para>& paras, std::string_view name) {
-  paragraphs_apply_run_change(paras, font_change(std::string(name)));
-}
-
-void paragraphs_set_size_12(std::vector<Para>& paras) { paragraphs_apply_run_change(paras, size_change(12.0f)); }
-
-void paragraphs_scale_sizes(std::vector<Para>& paras, float factor) {
-  paragraphs_apply_run_change(paras, [factor](RunStyle& s) {
-    if (s.size) *s.size *= factor;
-  });
 }
 
 void paragraphs_overlay_style(std::vector<Para>& paras, const RunStyle& patch) {

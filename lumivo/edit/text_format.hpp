@@ -86,36 +86,6 @@ void edit_runs_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t
 // break belongs to the paragraph it ends); never empty: a caret changes its
 // own paragraph.
 void edit_paragraphs_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, const ParaChange& change);
-
-void set_size_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, float points);
-void step_size_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, bool grow);
-void set_font_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, std::string name);
-void set_color_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b,
-                        std::optional<lumivo_model::Color> color);
-void set_highlight_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b,
-                            std::optional<lumivo_model::Color> color);
-void set_spacing_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, float points);
-void set_caps_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, bool on);
-void toggle_superscript_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, std::int16_t current);
-void toggle_subscript_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, std::int16_t current);
-void set_bold_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, bool current);
-void set_italic_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, bool current);
-void set_underline_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, bool current);
-void set_strike_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, bool current);
-void clear_formatting_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b);
-
-void set_line_spacing_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, float factor);
-void set_space_before_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, float points);
-void set_space_after_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, float points);
-void set_align_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, lumivo_model::Align align);
-void toggle_bullets_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, bool remove);
-void toggle_numbering_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, bool remove);
-void remove_bullets_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b);
-void set_numbering_default_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b);
-void set_bullet_char_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, char32_t ch);
-void set_bullet_default_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b);
-void set_numbering_style_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, std::string scheme);
-void indent_paragraphs_in_range(lumivo_model::TextBody& body, std::size_t a, std::size_t b, bool more);
 void shift_list_level(lumivo_model::TextBody& body, std::size_t a, std::size_t b, bool lower);
 
 // Changes the case of the characters of [a, b): lower, else title (a
@@ -142,10 +112,6 @@ CaseChoice case_choice(std::string_view text);
 void paragraphs_apply_run_change(std::vector<lumivo_model::Para>& paras, const RunChange& change);
 // The same for every cell of every row.
 void table_apply_run_change(std::vector<lumivo_model::Row>& rows, const RunChange& change);
-void paragraphs_set_font(std::vector<lumivo_model::Para>& paras, std::string_view name);
-void paragraphs_set_size_12(std::vector<lumivo_model::Para>& paras);
-// Every size that is set times the factor; unset sizes stay unset.
-void paragraphs_scale_sizes(std::vector<lumivo_model::Para>& paras, float factor);
 // Every field set in the patch replaces the run's (and the mark's).
 void paragraphs_overlay_style(std::vector<lumivo_model::Para>& paras, const lumivo_model::RunStyle& patch);
 

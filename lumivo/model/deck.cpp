@@ -200,6 +200,44 @@ std::string Slide::title_text() const {
   return {};
 }
 
+namespace {
+
+double channel_luminance(std::uint8_t c) {
+  const double s = c / 255.0;
+  return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+}
+
+double luminance(Rgba c) {
+  return 0.2126 * channel_luminance(c.r) + 0.7152 * channel_luminance(c.g) + 0.0722 * channel_luminance(c.b);
+}
+
+}  // namespace
+
+double contrast_ratio(Rgba a, Rgba b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Slot readable_text_slot(const Theme& theme, const Fill& fill) {
+  Rgba behind{255, 255, 255, 255};
+  if (const auto* s = std::get_if<Fill::Solid>(&fill.v)) {
+    behind = s->color.resolve(theme);
+  } else if (const auto* g = std::get_if<Gradient>(&fill.v); g && !g->stops.empty()) {
+    unsigned r = 0, gr = 0, b = 0;
+    for (const auto& [pos, color] : g->stops) {
+      const Rgba c = color.resolve(theme);
+      r += c.r, gr += c.g, b += c.b;
+    }
+    const auto n = unsigned(g->stops.size());
+    behind = {std::uint8_t(r / n), std::uint8_t(gr / n), std::uint8_t(b / n), 255};
+  }
+  const Rgba dark = Color::theme(Slot::Dk1, 0, 255).resolve(theme);
+  const Rgba light = Color::theme(Slot::Lt1, 0, 255).resolve(theme);
+  return contrast_ratio(light, behind) > contrast_ratio(dark, behind) ? Slot::Lt1 : Slot::Dk1;
+}
+
+Slot Deck::text_slot(const Slide& slide) const { return readable_text_slot(theme, effective_background(slide)); }
+
 Fill Deck::effective_background(const Slide& slide) const {
   if (slide.background) return *slide.background;
   for (const Layout& l : layouts) {

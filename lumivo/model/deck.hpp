@@ -133,6 +133,13 @@ struct Fill {
   bool operator==(const Fill&) const = default;
 };
 
+// The contrast ratio of two colours as WCAG defines it (1 to 21); alpha is
+// not looked at.
+double contrast_ratio(Rgba a, Rgba b);
+// Dk1 or Lt1, whichever of the two has the higher contrast on the fill (a
+// gradient by the average of its stops; no fill or a picture as white).
+Slot readable_text_slot(const Theme& theme, const Fill& fill);
+
 enum class Dash : uint8_t { Solid, Dot, Dash, DashDot, LongDash };
 enum class Arrow : uint8_t { None, Triangle, Open, Stealth, Diamond, Oval };
 
@@ -361,6 +368,7 @@ struct Table {
   bool header = false;
   bool banded = false;
   bool first_col = false;
+  std::string style_id;  // the PowerPoint table style as read ("" none), written back unchanged
   bool operator==(const Table&) const = default;
 };
 
@@ -595,6 +603,9 @@ struct Deck {
   uint64_t new_id() { return ++next_id; }
 
   Fill effective_background(const Slide& slide) const;
+  // The design's text colour on the slide: Dk1 or Lt1, whichever reads
+  // better on its background.
+  Slot text_slot(const Slide& slide) const;
   std::vector<std::string> referenced_media() const;
   std::vector<SectionRange> section_ranges() const;
   // Copies the slide behind `index` with fresh ids for it and every shape;

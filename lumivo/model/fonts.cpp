@@ -287,6 +287,70 @@ std::optional<ResolvedFont> resolve_font_family(const FontCatalog& catalog, std:
   return r;
 }
 
+namespace {
+
+// The installed face fontconfig picks for the character: among the faces
+// that have it, the interface families are preferred, as on screen.
+std::optional<std::pair<std::string, int>> fontconfig_face_for(char32_t c, bool bold, bool italic) {
+  std::optional<std::pair<std::string, int>> out;
+  FcPattern* pat = FcPatternCreate();
+  FcCharSet* cs = FcCharSetCreate();
+  if (pat == nullptr || cs == nullptr) {
+    if (cs) FcCharSetDestroy(cs);
+    if (pat) FcPatternDestroy(pat);
+    return out;
+  }
+  FcCharSetAddChar(cs, FcChar32(c));
+  FcPatternAddCharSet(pat, FC_CHARSET, cs);
+  for (const char* family : {"Segoe UI", "Noto Sans", "DejaVu Sans"})
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  if (FcPattern* match = FcFontMatch(nullptr, pat, &res)) {
+    FcChar8* file = nullptr;
+    FcCharSet* mcs = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr &&
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &mcs) == FcResultMatch && FcCharSetHasChar(mcs, FcChar32(c))) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      out.emplace(reinterpret_cast<const char*>(file), index);
+    }
+    FcPatternDestroy(match);
+  }
+  FcCharSetDestroy(cs);
+  FcPatternDestroy(pat);
+  return out;
+}
+
+}  // namespace
+
+std::optional<ResolvedFont> resolve_font_for_character(const FontCatalog& catalog, char32_t c, bool bold,
+                                                       bool italic) {
+  if (c <= 0x20 || c == 0x7F || c > 0x10FFFF) return std::nullopt;
+  const auto file = fontconfig_face_for(c, bold, italic);
+  if (!file) return std::nullopt;
+  const auto& faces = catalog.faces();
+  for (FaceId id = 0; id < faces.size(); ++id) {
+    const auto* path = std::get_if<std::string>(&faces[id].source);
+    if (path == nullptr || *path != file->first || faces[id].index != static_cast<uint32_t>(file->second)) continue;
+    ResolvedFont r;
+    r.data = catalog.face_data(id);
+    if (!r.data) return std::nullopt;
+    r.family = faces[id].families.empty() ? std::string() : faces[id].families.front();
+    r.index = faces[id].index;
+    r.bold = bold;
+    r.italic = italic;
+    r.synthetic_bold = bold && faces[id].weight < 600;
+    r.synthetic_italic = italic && faces[id].style == FontStyle::Normal;
+    return r;
+  }
+  return std::nullopt;
+}
+
 // ============================================================================
 // [SECTION] background scan
 // ============================================================================

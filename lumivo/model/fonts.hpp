@@ -85,6 +85,13 @@ struct ResolvedFont {
 std::optional<ResolvedFont> resolve_font_family(const FontCatalog& catalog, std::string_view family, bool bold,
                                                 bool italic);
 
+// A face of the catalogue that draws `c` when the run's own face has no glyph
+// for it, found the way the screen finds one: the interface families first,
+// then fontconfig's best match for the character. None when no installed face
+// has it (or the catalogue was not loaded from the installed fonts).
+std::optional<ResolvedFont> resolve_font_for_character(const FontCatalog& catalog, char32_t c, bool bold,
+                                                       bool italic);
+
 // The scan of the installed fonts on a thread of its own ("lumivo-fonts"),
 // started at program start; the frame polls `ready()`. When no thread can be
 // started the scan runs at once on the caller's. The destructor waits for the

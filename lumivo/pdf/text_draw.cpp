@@ -16,9 +16,37 @@ bool has_text(const lumivo_model::TextBody& body) {
   return false;
 }
 
+TextLayout fit_text_layout(PdfDrawContext& ctx, const lumivo_model::TextBody& body, float w, float h) {
+  TextLayout layout = layout_text(body, w, ctx.theme(), ctx.slide_number, ctx.measure);
+  // Text that shrinks on overflow and still overflows at its stored scale
+  // (a file written by a program that never measured it, or fonts wider
+  // than the writer's) is made smaller until it fits, as far as a quarter.
+  const float start = std::isfinite(body.scale) && body.scale > 0 ? std::min(body.scale, 1.0f) : 1.0f;
+  if (body.autofit != lumivo_model::Autofit::Shrink || !(h > 0) || !std::isfinite(h) || layout.height <= h + 0.5f ||
+      start <= kMinFitScale)
+    return layout;
+  lumivo_model::TextBody trial = body;
+  float lo = kMinFitScale, hi = start;
+  trial.scale = lo;
+  TextLayout best = layout_text(trial, w, ctx.theme(), ctx.slide_number, ctx.measure);
+  if (best.height > h + 0.5f) return best;
+  for (int i = 0; i < 7; ++i) {
+    const float mid = (lo + hi) * 0.5f;
+    trial.scale = mid;
+    TextLayout l = layout_text(trial, w, ctx.theme(), ctx.slide_number, ctx.measure);
+    if (l.height <= h + 0.5f) {
+      lo = mid;
+      best = std::move(l);
+    } else {
+      hi = mid;
+    }
+  }
+  return best;
+}
+
 void draw_text_in_rect(PdfDrawContext& ctx, cairo_t* cr, const lumivo_model::TextBody& body, float x, float y, float w,
                        float h) {
-  const TextLayout layout = layout_text(body, w, ctx.theme(), ctx.slide_number, ctx.measure);
+  const TextLayout layout = fit_text_layout(ctx, body, w, h);
   float offset = 0;
   if (body.anchor == Anchor::Middle) offset = (h - layout.height) * 0.5f;
   if (body.anchor == Anchor::Bottom) offset = h - layout.height;

@@ -18,9 +18,18 @@ namespace lumivo_pdf {
 // Whether any run of any paragraph has text: only such bodies are drawn.
 bool has_text(const lumivo_model::TextBody& body);
 
-// Lays the body out at the rectangle's width and draws it anchored in the
-// rectangle (the caller has taken the insets off where it wants them). Text
-// taller than the rectangle overflows; nothing is clipped.
+// The smallest font scale shrink-on-overflow text is made to fit with.
+inline constexpr float kMinFitScale = 0.25f;
+
+// The body laid out at width `w`; a body that shrinks on overflow and is
+// taller than `h` at its stored scale gets the largest smaller scale (down to
+// kMinFitScale) at which it fits.
+TextLayout fit_text_layout(PdfDrawContext& ctx, const lumivo_model::TextBody& body, float w, float h);
+
+// Lays the body out at the rectangle's width (fitted as above) and draws it
+// anchored in the rectangle (the caller has taken the insets off where it
+// wants them). Other text taller than the rectangle overflows; nothing is
+// clipped.
 void draw_text_in_rect(PdfDrawContext& ctx, cairo_t* cr, const lumivo_model::TextBody& body, float x, float y, float w,
                        float h);
 

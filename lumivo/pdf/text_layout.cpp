@@ -44,7 +44,21 @@ float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallbac
 TextMeasureCache::TextMeasureCache(const lumivo_model::FontCatalog& catalog)
     : resolver_([&catalog](std::string_view family, bool bold, bool italic) {
         return lumivo_model::resolve_font_family(catalog, family, bold, italic);
+      }),
+      char_resolver_([&catalog](char32_t c, bool bold, bool italic) {
+        return lumivo_model::resolve_font_for_character(catalog, c, bold, italic);
       }) {}
+
+const ResolvedFont* TextMeasureCache::fallback(char32_t c, bool bold, bool italic) {
+  const auto key = std::make_tuple(c, bold, italic);
+  auto it = fallbacks_.find(key);
+  if (it == fallbacks_.end()) {
+    std::optional<ResolvedFont> found = char_resolver_ ? char_resolver_(c, bold, italic) : std::nullopt;
+    if (found && !found->data) found.reset();
+    it = fallbacks_.emplace(key, std::move(found)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
 
 std::optional<ResolvedFont> TextMeasureCache::font(std::string_view family, bool bold, bool italic) {
   const auto key = std::make_tuple(family, bold, italic);
@@ -140,6 +154,7 @@ struct Item {
   uint32_t glyph = 0;
   float advance = 0;
   char32_t ch = 0;
+  const ResolvedFont* face = nullptr;  // a fallback face instead of the style's
 };
 
 bool is_hard_break(char32_t c) { return c == U'\n' || c == U'\v' || c == U'\u2028'; }
@@ -162,14 +177,34 @@ std::string with_slide_number(std::string_view text, std::string_view number) {
   return out;
 }
 
-GlyphRun make_run(const TextStyle& st) {
+GlyphRun make_run(const TextStyle& st, const ResolvedFont* face, TextMeasureCache& cache) {
   GlyphRun r;
-  r.font = st.font;
+  r.font = face ? std::optional<ResolvedFont>(*face) : st.font;
   r.size = st.draw_size;
   r.color = st.color;
-  r.ascent = st.metrics.ascent * st.draw_size;
-  r.descent = st.metrics.descent * st.draw_size;
+  const FontMetrics m = face ? cache.metrics(*face) : st.metrics;
+  r.ascent = m.ascent * st.draw_size;
+  r.descent = m.descent * st.draw_size;
   return r;
+}
+
+bool is_space_like(char32_t c) {
+  return c == U'\u00A0' || c == U'\u1680' || (c >= U'\u2000' && c <= U'\u200B') || c == U'\u202F' ||
+         c == U'\u205F' || c == U'\u3000';
+}
+
+// The glyph of `c` in the style's face; a character the face lacks comes
+// from the face the screen falls back to, and a space the face lacks is
+// drawn as its plain space, never as the missing-glyph box.
+std::pair<GlyphAdvance, const ResolvedFont*> find_glyph(const TextStyle& st, char32_t c, TextMeasureCache& cache) {
+  GlyphAdvance g = cache.glyph(*st.font, c);
+  if (g.glyph != 0 || c < U' ') return {g, nullptr};
+  if (is_space_like(c)) return {cache.glyph(*st.font, U' '), nullptr};
+  if (const ResolvedFont* f = cache.fallback(c, st.font->bold, st.font->italic)) {
+    const GlyphAdvance fg = cache.glyph(*f, c);
+    if (fg.glyph != 0) return {fg, f};
+  }
+  return {g, nullptr};
 }
 
 void add_glyph(GlyphRun& run, char32_t c, uint32_t glyph, float advance) {
@@ -264,8 +299,9 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
         Item it{index, 0, 0, c};
         float em = 0.5f;
         if (st.font) {
-          const GlyphAdvance g = cache.glyph(*st.font, c == U'\t' ? U' ' : c);
+          const auto [g, face] = find_glyph(st, c == U'\t' ? U' ' : c, cache);
           it.glyph = g.glyph;
+          it.face = face;
           em = g.advance;
         }
         it.advance = em * st.draw_size + st.spacing;
@@ -330,23 +366,30 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
 
       if (li == 0 && !bullet.empty()) {
         const TextStyle& st = styles[items.front().style];
-        GlyphRun run = make_run(st);
-        run.x = margin + indent;
-        run.baseline = line.baseline;
+        float bx = margin + indent;
+        const ResolvedFont* last = nullptr;
         for (char32_t c : bullet) {
-          GlyphAdvance g;
-          if (st.font) g = cache.glyph(*st.font, c);
-          add_glyph(run, c, g.glyph, g.advance * st.draw_size);
+          std::pair<GlyphAdvance, const ResolvedFont*> g{};
+          if (st.font) g = find_glyph(st, c, cache);
+          if (line.runs.empty() || g.second != last) {
+            if (!line.runs.empty()) bx = line.runs.back().x + line.runs.back().width;
+            GlyphRun run = make_run(st, g.second, cache);
+            run.x = bx;
+            run.baseline = line.baseline;
+            line.runs.push_back(std::move(run));
+            last = g.second;
+          }
+          add_glyph(line.runs.back(), c, g.first.glyph, g.first.advance * st.draw_size);
         }
-        line.runs.push_back(std::move(run));
       }
 
       float x = a + margin;
       size_t k = s;
       while (k < e) {
         const uint32_t si = items[k].style;
+        const ResolvedFont* face = items[k].face;
         const TextStyle& st = styles[si];
-        GlyphRun run = make_run(st);
+        GlyphRun run = make_run(st, face, cache);
         run.link = st.link;
         run.highlight = st.highlight;
         run.x = x;
@@ -357,7 +400,8 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
         if (st.strike)
           run.strike = Decoration{st.metrics.strikeout_offset * st.draw_size,
                                   std::max(st.metrics.strikeout_thickness * st.draw_size, 0.5f)};
-        for (; k < e && items[k].style == si; ++k) add_glyph(run, items[k].ch, items[k].glyph, items[k].advance);
+        for (; k < e && items[k].style == si && items[k].face == face; ++k)
+          add_glyph(run, items[k].ch, items[k].glyph, items[k].advance);
         x += run.width;
         line.runs.push_back(std::move(run));
       }

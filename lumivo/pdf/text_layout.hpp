@@ -49,14 +49,19 @@ struct GlyphAdvance {
 class TextMeasureCache {
  public:
   using Resolver = std::function<std::optional<ResolvedFont>(std::string_view family, bool bold, bool italic)>;
+  using CharResolver = std::function<std::optional<ResolvedFont>(char32_t c, bool bold, bool italic)>;
 
-  // Over the catalogue through resolve_font_family; the catalogue must
-  // outlive the cache.
+  // Over the catalogue through resolve_font_family and
+  // resolve_font_for_character; the catalogue must outlive the cache.
   explicit TextMeasureCache(const lumivo_model::FontCatalog& catalog);
-  explicit TextMeasureCache(Resolver resolver) : resolver_(std::move(resolver)) {}
+  explicit TextMeasureCache(Resolver resolver, CharResolver for_char = {})
+      : resolver_(std::move(resolver)), char_resolver_(std::move(for_char)) {}
 
   // The face for a family and style; a failed lookup stays failed.
   std::optional<ResolvedFont> font(std::string_view family, bool bold, bool italic);
+  // The face that draws `c` where a run's own face lacks it, as the screen
+  // picks it; null when none has it. The face lives as long as the cache.
+  const ResolvedFont* fallback(char32_t c, bool bold, bool italic);
   FontMetrics metrics(const ResolvedFont& font);
   GlyphAdvance glyph(const ResolvedFont& font, char32_t c);
 
@@ -87,7 +92,9 @@ class TextMeasureCache {
   FtFace* reader(const ResolvedFont& font);
 
   Resolver resolver_;
+  CharResolver char_resolver_;
   std::map<std::tuple<std::string, bool, bool>, std::optional<ResolvedFont>, std::less<>> fonts_;
+  std::map<std::tuple<char32_t, bool, bool>, std::optional<ResolvedFont>> fallbacks_;
   std::unordered_map<FaceKey, FontMetrics, FaceKeyHash> metrics_;
   std::unordered_map<GlyphKey, GlyphAdvance, GlyphKeyHash> glyphs_;
   std::unordered_map<FaceKey, FtFace, FaceKeyHash> faces_;

@@ -5,6 +5,7 @@
 #include "lumivo/ui/inspector/panel.hpp"
 #include "lumivo/ui/menus/app_menus.hpp"
 #include "lumivo/ui/ribbon/frame.hpp"
+#include "lumivo/ui/small_controls.hpp"
 #include "lumivo/ui/status_bar.hpp"
 #include "lumivo/ui/windows/sorter_tile.hpp"
 
@@ -17,6 +18,7 @@ void install_panel_hooks() {
   hooks.inspector = inspector_panel;
   hooks.dialog = dialog_frame;
   hooks.sorter_tile = sorter_tile;
+  hooks.about_credits = about_credits;
   install_menu_hooks();
 }
 

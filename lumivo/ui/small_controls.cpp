@@ -26,53 +26,13 @@ bool text_button(gui::Frame& f, std::string_view german, gui::Vec2 min_size = {0
 }  // namespace
 
 void go_to_result(lumivo_edit::EditState& s, const lumivo_edit::AccessibilityIssue& result, bool& open) {
-  s.current_slide = result.slide;
+  // The slide may have gone since the check ran.
+  s.current_slide = std::min<std::size_t>(result.slide, s.doc.deck.slides.empty() ? 0 : s.doc.deck.slides.size() - 1);
   lumivo_edit::end_text_edit(s);
   s.selection.clear();
   if (result.kind == 1) s.selection.push_back(result.shape_id);
   s.prefs.inspector = lumivo_edit::InspectorTab::Format;
   open = false;
-}
-
-void result_goto_button(gui::Frame& f, lumivo_edit::EditState& s, const lumivo_edit::AccessibilityIssue& result,
-                        bool& open) {
-  if (text_button(f, "Gehe zu")) go_to_result(s, result, open);
-}
-
-void pane_close_button(gui::Frame& f, bool& open) {
-  if (text_button(f, "Schließen")) open = false;
-}
-
-void layer_order_arrows(gui::Frame& f, const Colors& c, std::vector<lumivo_edit::Command>& pending) {
-  if (ImGui::Button("▼##backward")) pending.push_back(lumivo_edit::Command::plain(code::kBackward));
-  item_tooltip(f, c, "Eine Ebene nach hinten");
-  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-  f.access().record(gui::Role::Button, "▼", true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
-  ImGui::SameLine(0, 4);
-  if (ImGui::Button("▲##forward")) pending.push_back(lumivo_edit::Command::plain(code::kForward));
-  item_tooltip(f, c, "Eine Ebene nach vorne");
-  const ImVec2 a2 = ImGui::GetItemRectMin(), b2 = ImGui::GetItemRectMax();
-  f.access().record(gui::Role::Button, "▲", true, gui::Rect{{a2.x, a2.y}, {b2.x, b2.y}});
-}
-
-std::string canonical_path_text(std::string_view path) {
-  std::error_code ec;
-  const auto canonical = std::filesystem::canonical(std::filesystem::path(path), ec);
-  if (ec) return std::string(path);
-  return lumivo_edit::path_text(canonical);
-}
-
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-  struct stat sa {}, sb {};
-  // The text form replaces bytes that are not UTF-8, so two different
-  // names could read the same: existing files are compared by identity.
-  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  return canonical_path_text(a.native()) == canonical_path_text(b.native());
-}
-
-std::function<void()> cloud_repaint_callback(gui::Context& ctx) {
-  return [waker = ctx.waker()] { waker.request_repaint(); };
 }
 
 // ---------------------------------------------------------------------------
@@ -135,6 +95,22 @@ void credits_rows(gui::Frame& f, gui::Color32 name, gui::Color32 secondary) {
     text_label(f, credit_line(c), text_format(secondary, 11));
     ImGui::Dummy(ImVec2(1, 3));
   }
+}
+
+void about_credits(lumivo_app::App& app, gui::Frame& f, const gui::Rect& area) {
+  ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
+  ImGui::BeginGroup();
+  credits_toggle(f, app.credits_open);
+  ImGui::EndGroup();
+  if (!app.credits_open) return;
+  const float top = ImGui::GetItemRectMax().y + 12;
+  if (top + 40 > area.max.y) return;
+  ImGui::SetCursorScreenPos(ImVec2(area.min.x, top));
+  ImGui::BeginChild("##danksagungen", ImVec2(area.width(), area.max.y - top), false,
+                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar);
+  const lumivo_app::UiPalette& p = app.palette;
+  credits_frame(f, p.field(), p.outline(), p.text(), p.secondary());
+  ImGui::EndChild();
 }
 
 }  // namespace lumivo_ui

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
+#include "lumivo/app/i18n.hpp"
 #include "lumivo/ui/texts.hpp"
 #include "shared/gui/focus.hpp"
 #include "shared/gui/painter.hpp"
@@ -363,6 +366,41 @@ WidgetResponse combo_face(gui::Frame& f, const Colors& c, std::string_view id, s
   f.access().record(gui::Role::ComboBox, std::string(shown), true, r.rect);
   dropdown_toggle(id, r);
   return r;
+}
+
+std::string localized_number_text(const char* format, double value) {
+  char buf[96];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  std::snprintf(buf, sizeof buf, format, value);
+#pragma GCC diagnostic pop
+  std::string out = buf;
+  if (lumivo_app::current_language() == lumivo_app::kEnglish) return out;
+  const auto digit = [&](std::size_t i) { return i < out.size() && out[i] >= '0' && out[i] <= '9'; };
+  for (std::size_t i = 1; i + 1 < out.size(); ++i)
+    if (out[i] == '.' && digit(i - 1) && digit(i + 1)) out[i] = ',';
+  return out;
+}
+
+bool localized_drag_float(const char* id, float* value, float speed, float lo, float hi, const char* format,
+                          int flags) {
+  if (ImGui::TempInputIsActive(ImGui::GetID(id))) return ImGui::DragFloat(id, value, speed, lo, hi, format, flags);
+  std::string shown;
+  for (char ch : localized_number_text(format, double(*value))) {
+    shown += ch;
+    if (ch == '%') shown += '%';
+  }
+  const bool changed = ImGui::DragFloat(id, value, speed, lo, hi, shown.c_str(), flags);
+  // A shown text without a conversion keeps ImGui from rounding: round as
+  // the format's "%.Nf" would.
+  if (changed && !(flags & ImGuiSliderFlags_NoRoundToFormat)) {
+    const char* p = std::strstr(format, "%.");
+    if (p && p[2] >= '0' && p[2] <= '9' && p[3] == 'f') {
+      const double scale = std::pow(10.0, p[2] - '0');
+      *value = float(std::round(double(*value) * scale) / scale);
+    }
+  }
+  return changed;
 }
 
 }  // namespace lumivo_ui

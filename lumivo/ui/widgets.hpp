@@ -106,6 +106,16 @@ ColorChoice theme_color_swatch(gui::Frame& f, const Colors& c, std::string_view 
 // The colour as painted: a theme slot with its brightness, or the RGB value.
 gui::Color32 resolve_color(const lumivo_model::Color& color, const lumivo_model::Theme& theme);
 
+// `format` (a printf format of one floating value, "%.1f pt") applied to
+// the value with the interface language's decimal mark: "54,0 pt" in
+// German.
+std::string localized_number_text(const char* format, double value);
+// ImGui's drag field showing its number as localized_number_text does and
+// rounding to the format's decimals like ImGui; while a value is typed in,
+// the field keeps ImGui's own form. `flags` are ImGuiSliderFlags.
+bool localized_drag_float(const char* id, float* value, float speed, float lo, float hi, const char* format,
+                          int flags = 0);
+
 }  // namespace lumivo_ui
 
 namespace lumivo_ui {

@@ -8,6 +8,8 @@
 #include <climits>
 #include <vector>
 
+#include "shared/gui/detail/x11_errors.hpp"
+
 namespace gui {
 namespace {
 
@@ -16,16 +18,20 @@ using Clock = std::chrono::steady_clock;
 struct Connection {
   Display* dpy = nullptr;
   Window win = 0;
+  std::atomic<bool> broken{false};
   ~Connection() {
     if (!dpy) return;
-    if (win) XDestroyWindow(dpy, win);
+    if (win && !broken.load()) XDestroyWindow(dpy, win);
+    detail::forget_expendable(dpy);
     XCloseDisplay(dpy);
   }
 };
 
 // Waits for the next event of `type` on `win`; false when the time is up.
-bool wait_event(Display* dpy, Window win, int type, XEvent& out, Clock::time_point deadline) {
+bool wait_event(Display* dpy, Window win, int type, XEvent& out, Clock::time_point deadline,
+                const std::atomic<bool>& broken) {
   for (;;) {
+    if (broken.load()) return false;
     while (XPending(dpy) > 0) {
       XNextEvent(dpy, &out);
       if (out.type == type && out.xany.window == win) return true;
@@ -61,6 +67,9 @@ std::optional<ClipboardData> read_clipboard_data(std::span<const std::string_vie
   Connection c;
   c.dpy = XOpenDisplay(nullptr);
   if (!c.dpy) return std::nullopt;
+  // The owner may quit while we ask it; its errors and a broken connection
+  // end this reading only.
+  detail::mark_expendable(c.dpy, &c.broken);
   const auto deadline = Clock::now() + limit;
   Display* dpy = c.dpy;
   const Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
@@ -77,6 +86,7 @@ std::optional<ClipboardData> read_clipboard_data(std::span<const std::string_vie
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     const Atom pid_atom = XInternAtom(dpy, "_NET_WM_PID", False);
+    const detail::X11ErrorTrap trap(dpy);  // the owner may be gone already
     if (XGetWindowProperty(dpy, owner, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
             Success &&
         data) {
@@ -93,7 +103,7 @@ std::optional<ClipboardData> read_clipboard_data(std::span<const std::string_vie
     XConvertSelection(dpy, clipboard, target, prop, c.win, CurrentTime);
     XFlush(dpy);
     XEvent ev;
-    if (!wait_event(dpy, c.win, SelectionNotify, ev, deadline)) return std::nullopt;
+    if (!wait_event(dpy, c.win, SelectionNotify, ev, deadline, c.broken)) return std::nullopt;
     if (ev.xselection.property == None) return std::nullopt;
     Atom type = None;
     auto bytes = take_property(dpy, c.win, prop, type, max_bytes);
@@ -104,7 +114,7 @@ std::optional<ClipboardData> read_clipboard_data(std::span<const std::string_vie
     std::string all;
     for (;;) {
       XEvent pe;
-      if (!wait_event(dpy, c.win, PropertyNotify, pe, deadline)) return std::nullopt;
+      if (!wait_event(dpy, c.win, PropertyNotify, pe, deadline, c.broken)) return std::nullopt;
       if (pe.xproperty.atom != prop || pe.xproperty.state != PropertyNewValue) continue;
       Atom piece_type = None;
       auto piece = take_property(dpy, c.win, prop, piece_type, max_bytes - all.size());

@@ -1,12 +1,14 @@
 #include "shared/gui/context.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "shared/gui/detail/backend.hpp"
 #include "shared/gui/detail/viewport_state.hpp"
@@ -76,6 +78,17 @@ CursorIcon from_imgui_cursor(ImGuiMouseCursor c) {
     case ImGuiMouseCursor_NotAllowed: return CursorIcon::NotAllowed;
     default: return CursorIcon::Default;
   }
+}
+
+// What a frame draws or submits outside any window lands in ImGui's implicit
+// "Debug" window, which a program must never show; the first time it happens
+// is logged so the drawing code can be put right.
+void hide_implicit_window() {
+  ImGuiWindow* w = GImGui ? GImGui->CurrentWindow : nullptr;
+  if (!w || !w->IsFallbackWindow || !w->WriteAccessed) return;
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true)) platform::log::get("gui")->warn("gui: a frame drew outside any window; it is not shown");
+  w->WriteAccessed = false;
 }
 
 Vec2 inner_size(const Viewport& vp) {
@@ -429,6 +442,8 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
     vp.build(frame);
   settle_focus(frame);
   start_imgui(vp);
+  // Headless tests may read what a widget drew outside any window.
+  if (!backend_->is_headless()) hide_implicit_window();
   ImGui::Render();
   vp.draw_data = ImGui::GetDrawData();
   if (root) save_memory(false);

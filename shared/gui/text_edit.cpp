@@ -792,6 +792,16 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     for (; i < in.events.size() && i < keys_end; ++i) {
       Event& e = in.events[i];
       bool back = false;
+      if (o.edit.tab_types && is_tab(e, back) && !back) {
+        TextEvent tab;
+        tab.text = "\t";
+        if (apply_edit_event(text, st, Event{tab}, o.edit, laid.get()).changed) {
+          resp.changed = true;
+          laid = lay_out_text();
+        }
+        drop_release(in.events, i + 1, Key::Tab);
+        continue;
+      }
       if (is_tab(e, back)) {
         if (auto next = chain_neighbour(frame, fid, back)) {
           move_focus(ctx, focus, *next);

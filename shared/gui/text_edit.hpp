@@ -19,6 +19,9 @@ namespace gui {
 struct TextEditOptions {
   bool multiline = false;
   bool password = false;
+  // Tab (without Shift) types a tab character instead of moving the focus
+  // on: for fields whose text is tab-separated.
+  bool tab_types = false;
   std::optional<std::size_t> char_limit;  // in Unicode scalar values
 };
 

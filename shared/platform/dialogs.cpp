@@ -1,5 +1,8 @@
 #include "shared/platform/dialogs.hpp"
 
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -55,9 +58,30 @@ Result<Program> program() {
               "No dialog program is installed. Please install zenity and try again.");
 }
 
+// The helper reads its arguments (titles, filter names) in the character set
+// of its locale, and ours are UTF-8. A locale that is not installed leaves it
+// with ASCII, where it refuses them; it then gets a UTF-8 locale that exists.
+std::vector<std::pair<std::string, std::string>> locale_env() {
+  bool utf8 = false;
+  if (locale_t own = newlocale(LC_ALL_MASK, "", locale_t(0))) {
+    const char* set = nl_langinfo_l(CODESET, own);
+    utf8 = set && (strcasecmp(set, "UTF-8") == 0 || strcasecmp(set, "utf8") == 0);
+    freelocale(own);
+  }
+  if (utf8) return {};
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (locale_t l = newlocale(LC_ALL_MASK, name, locale_t(0))) {
+      freelocale(l);
+      return {{"LC_ALL", name}};
+    }
+  }
+  return {};
+}
+
 Result<RunResult> run(const std::vector<std::string>& argv) {
   RunOptions options;  // the user may take as long as they like
   options.max_output = 1u << 20;
+  options.extra_env = locale_env();
   auto result = run_program(argv, options);
   if (!result) logger()->warn("dialogs: {} could not be started", argv.front());
   return result;
@@ -161,6 +185,11 @@ Result<std::optional<std::string>> choose(const FileDialog& d, Mode mode) {
   if (!r) return std::unexpected(r.error());
   if (r->exit_code == 0) return std::optional<std::string>(r->out);
   if (r->exit_code == 1) return std::optional<std::string>();
+  if (r->signal != 0) {
+    // Ended from outside (or its window closed with the session): no choice.
+    logger()->info("dialogs: the file dialog was ended by signal {}; taken as cancelled", r->signal);
+    return std::optional<std::string>();
+  }
   logger()->warn("dialogs: the file dialog ended with code {}", r->exit_code);
   return fail(ErrorKind::Io, "The file dialog could not be shown.");
 }
@@ -248,6 +277,10 @@ Result<std::size_t> message_box(const MessageBox& box) {
   auto r = run(argv);
   if (!r) return std::unexpected(r.error());
   if (r->exit_code == 0) return std::size_t{0};
+  if (r->signal != 0) {
+    logger()->info("dialogs: the message box was ended by signal {}; taken as cancelled", r->signal);
+    return cancel;
+  }
   if (p->style == Style::Zenity) {
     // The extra button prints its label and ends with 1, like Cancel.
     if (buttons.size() == 3 && first_line(r->out) == buttons[1]) return std::size_t{1};

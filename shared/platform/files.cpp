@@ -86,6 +86,12 @@ std::string temp_name(const std::string& name, unsigned long long serial) {
 }
 
 std::atomic<unsigned long long> temp_serial{0};
+std::atomic<int> writes_under_way{0};
+
+struct WriteUnderWay {
+  WriteUnderWay() { writes_under_way.fetch_add(1); }
+  ~WriteUnderWay() { writes_under_way.fetch_sub(1); }
+};
 
 }  // namespace
 
@@ -155,6 +161,7 @@ Result<void> replace_file_with(const fs::path& target,
                                const std::function<Result<void>(FileSink&)>& fill,
                                const ReplaceOptions& options) {
   auto sentence = [&] { return fmt::format("Couldn't save “{}”.", display_name(target)); };
+  const WriteUnderWay under_way;
   auto resolved = resolve_links(target);
   if (!resolved) return std::unexpected(resolved.error());
   const fs::path& real = *resolved;
@@ -220,6 +227,15 @@ Result<void> replace_file_with(const fs::path& target,
                      detail::errno_text(errno));
   }
   return {};
+}
+
+bool wait_for_pending_writes(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (writes_under_way.load() > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------

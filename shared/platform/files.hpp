@@ -64,6 +64,11 @@ Result<void> replace_file_with(const std::filesystem::path& target,
                                const std::function<Result<void>(FileSink&)>& fill,
                                const ReplaceOptions& options = {});
 
+// Waits until no replacement is under way in this process, at most `limit`;
+// whether none is. For a program that must end at once (its display went
+// away) and would rather not cut a save short.
+bool wait_for_pending_writes(std::chrono::milliseconds limit);
+
 // ---------------------------------------------------------------------------
 // Locks
 

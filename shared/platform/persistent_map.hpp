@@ -503,6 +503,47 @@ class Tree {
     size_ = n;
   }
 
+  // Bytes of the nodes no other map reaches (reference count 1 on the whole
+  // path from the root): what dropping this map would free. Costs the
+  // number of such nodes.
+  std::size_t unshared_bytes() const { return unshared_bytes(root_); }
+
+  // Calls fn(key, mine, theirs) for every key whose entries differ or that
+  // only one tree holds (the missing side is null), in key order; subtrees
+  // both trees share are skipped whole. Stops when fn returns false.
+  template <class Fn>
+  bool for_each_difference(const Tree& o, Fn&& fn) const {
+    if (root_ == o.root_) return true;
+    auto a = begin();
+    auto b = o.begin();
+    for (;;) {
+      const bool a_end = a.at_end(), b_end = b.at_end();
+      if (a_end && b_end) return true;
+      if (!a_end && !b_end) {
+        if (skip_shared(a, b)) continue;
+        const K& ka = KeyOf{}(*a);
+        const K& kb = KeyOf{}(*b);
+        if (less_(ka, kb)) {
+          if (!fn(ka, &*a, static_cast<const Entry*>(nullptr))) return false;
+          ++a;
+        } else if (less_(kb, ka)) {
+          if (!fn(kb, static_cast<const Entry*>(nullptr), &*b)) return false;
+          ++b;
+        } else {
+          if (!(*a == *b) && !fn(ka, &*a, &*b)) return false;
+          ++a;
+          ++b;
+        }
+      } else if (!a_end) {
+        if (!fn(KeyOf{}(*a), &*a, static_cast<const Entry*>(nullptr))) return false;
+        ++a;
+      } else {
+        if (!fn(KeyOf{}(*b), static_cast<const Entry*>(nullptr), &*b)) return false;
+        ++b;
+      }
+    }
+  }
+
   PersistentTreeStats stats() const {
     PersistentTreeStats s;
     s.height = height_;
@@ -584,6 +625,15 @@ class Tree {
       ++it;
     }
     return it;
+  }
+
+  static std::size_t unshared_bytes(const NodeHeader* n) {
+    if (!n || n->refs.load(std::memory_order_acquire) != 1) return 0;
+    if (n->leaf) return sizeof(Leaf);
+    auto* inner = static_cast<const Inner*>(n);
+    std::size_t bytes = sizeof(Inner);
+    for (std::size_t i = 0; i < inner->count; ++i) bytes += unshared_bytes(inner->kids[i]);
+    return bytes;
   }
 
   static void count_nodes(const NodeHeader* n, PersistentTreeStats& s) {
@@ -971,6 +1021,18 @@ class PersistentMap {
   // True when both maps are the same tree, without looking at entries.
   bool same_tree(const PersistentMap& o) const { return tree_.shares_root_with(o.tree_); }
   PersistentTreeStats stats() const { return tree_.stats(); }
+  // Bytes of the nodes only this map holds: what it costs beside the maps
+  // it shares nodes with.
+  std::size_t unshared_bytes() const { return tree_.unshared_bytes(); }
+  // Calls fn(key, mine, theirs) with the entries (null where absent) of
+  // every key whose entry differs between this map and `other`, in key
+  // order, skipping subtrees the two share: after an edit of a copy this
+  // costs what the edit changed. fn returns false to stop; returns whether
+  // it ran to the end.
+  template <class Fn>
+  bool for_each_difference(const PersistentMap& other, Fn&& fn) const {
+    return tree_.for_each_difference(other.tree_, std::forward<Fn>(fn));
+  }
 
   friend bool operator==(const PersistentMap& a, const PersistentMap& b) {
     return a.tree_.equal(b.tree_);
@@ -1045,6 +1107,7 @@ class PersistentSet {
 
   bool same_tree(const PersistentSet& o) const { return tree_.shares_root_with(o.tree_); }
   PersistentTreeStats stats() const { return tree_.stats(); }
+  std::size_t unshared_bytes() const { return tree_.unshared_bytes(); }
 
   friend bool operator==(const PersistentSet& a, const PersistentSet& b) {
     return a.tree_.equal(b.tree_);

@@ -118,14 +118,10 @@ Answer formatieren(SheetDoc& doc, const Json& a, const ColumnFit& fit) {
     }
   });
   if (width && *width == 0 && fit) {
-    // All fitted columns together are one more step, not one per column.
-    std::vector<std::pair<std::uint32_t, float>> widths;
+    // Each column is fitted to what the one before left, as its own step.
     for (std::uint32_t c = t->area.c0; c <= std::min(t->area.c1, t->area.c0 + 60); ++c)
-      if (auto w = fit(t->sheet, c)) widths.push_back({c, *w});
-    if (!widths.empty())
-      doc.edit([&](EditScope s) {
-        for (const auto& [c, w] : widths) s.workbook.sheets[t->sheet].col_widths.insert_or_assign(c, w);
-      });
+      if (auto w = fit(t->sheet, c))
+        doc.edit([&](EditScope s) { s.workbook.sheets[t->sheet].col_widths.insert_or_assign(c, *w); });
   }
   if (auto frame = text_arg(a, "rahmen")) {
     const std::string kind = *frame == "alle" ? "all" : *frame == "aussen" ? "outside" : *frame == "unten" ? "bottom" : "none";

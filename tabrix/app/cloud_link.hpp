@@ -41,6 +41,7 @@ struct CloudLink {
   bool upload_in_flight = false;
   bool transfer_pending = false;
   bool close_after_upload = false;
+  bool upload_failed = false;  // the last upload of the open document failed
   std::any worker;  // the cloud code's state (channels, share dialog, lists)
 };
 

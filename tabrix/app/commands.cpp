@@ -31,66 +31,16 @@ using tabrix_kern::Axis;
 // [SECTION] helpers
 // ---------------------------------------------------------------------------
 
-bool filled(const tabrix_kern::Sheet& sheet, const Area& a) {
-  bool any = false;
-  tabrix_kern::for_each_cell_in(sheet, a, [&](const tabrix_kern::Pos&, const tabrix_kern::SheetCell& cell) {
-    any = any || !cell.content.is_empty();
-  });
-  return any;
-}
-
 const tabrix_kern::Border kThinLine{0, {0x3A, 0x3A, 0x3C}};
 
-// Widest display text of a column (at most 5,000 rows from its first used
-// row) plus 14, within 24..600; none for a column without text.
-std::optional<float> plain_column_fit_width(SheetApp& app, gui::Context& ctx, std::uint32_t col) {
-  const tabrix_kern::Sheet& sheet = app.doc.sheet();
-  const auto used = sheet.used_area();
-  if (!used) return std::nullopt;
-  const tabrix_kern::ComputedValues computed = app.doc.computed();
-  gui::TextEngine& engine = gui::text_engine(ctx);
-  float widest = 0;
-  bool any = false;
-  const Area rows{used->r0, col, std::uint32_t(std::min<std::uint64_t>(std::uint64_t(used->r0) + 4999, kLastRow)), col};
-  tabrix_kern::for_each_cell_in(sheet, rows, [&](const tabrix_kern::Pos& p, const tabrix_kern::SheetCell& cell) {
-    const std::string text = tabrix_kern::cell_display_text(app.doc.workbook, app.doc.active_sheet, p.row, p.col, computed);
-    if (text.empty()) return;
-    const FontId font = cell_font_id(cell.style.font_size.value_or(10.0f) * 4.f / 3.f, cell.style.bold, cell.style.italic);
-    gui::LayoutJob job;
-    job.text = text;
-    job.default_format.family = font.family;
-    job.default_format.size = font.size;
-    widest = std::max(widest, engine.layout(job)->size.x);
-    any = true;
-  });
-  if (!any) return std::nullopt;
-  return std::clamp(widest + 14.0f, 24.0f, 600.0f);
-}
-
-// The sheet-view block of content around a cell.
+// The sheet-view block of content around a cell, when the window has the
+// grid that lays the sheet view out.
 std::optional<Area> block_at(const SheetApp& app, std::uint32_t row, std::uint32_t col) {
-  const tabrix_kern::Sheet& sheet = app.doc.sheet();
-  if (app.painters && app.painters->table_area_at) return app.painters->table_area_at(sheet, row, col);
-  const Area region = current_region(sheet, row, col);
-  if (region.r0 == region.r1 && region.c0 == region.c1 && !filled(sheet, region)) return std::nullopt;
-  return region;
+  if (!app.painters || !app.painters->table_area_at) return std::nullopt;
+  return app.painters->table_area_at(app.doc.sheet(), row, col);
 }
 
 }  // namespace
-
-Area current_region(const tabrix_kern::Sheet& sheet, std::uint32_t row, std::uint32_t col) {
-  Area a = Area::cell(row, col);
-  for (bool grew = true; grew;) {
-    grew = false;
-    const std::uint32_t c0 = a.c0 ? a.c0 - 1 : 0, c1 = std::min(a.c1 + 1, kLastCol);
-    while (a.r0 > 0 && filled(sheet, Area{a.r0 - 1, c0, a.r0 - 1, c1})) --a.r0, grew = true;
-    while (a.r1 < kLastRow && filled(sheet, Area{a.r1 + 1, c0, a.r1 + 1, c1})) ++a.r1, grew = true;
-    const std::uint32_t r0 = a.r0 ? a.r0 - 1 : 0, r1 = std::min(a.r1 + 1, kLastRow);
-    while (a.c0 > 0 && filled(sheet, Area{r0, a.c0 - 1, r1, a.c0 - 1})) --a.c0, grew = true;
-    while (a.c1 < kLastCol && filled(sheet, Area{r0, a.c1 + 1, r1, a.c1 + 1})) ++a.c1, grew = true;
-  }
-  return a;
-}
 
 tabrix_kern::ChartKind chart_kind_of(std::string_view id) {
   using tabrix_kern::ChartKind;
@@ -346,11 +296,10 @@ bool run_structure_command(SheetApp& app, gui::Context& ctx, std::string_view id
     const Area a = app.effective_selection();
     const std::uint32_t last = std::min(a.c1, a.c0 + 200);
     std::vector<std::pair<std::uint32_t, float>> widths;
-    for (std::uint32_t c = a.c0; c <= last; ++c) {
-      auto width = app.painters && app.painters->column_fit_width ? app.painters->column_fit_width(app, ctx, c)
-                                                                 : plain_column_fit_width(app, ctx, c);
-      if (width) widths.push_back({c, *width});
-    }
+    if (app.painters && app.painters->column_fit_width)
+      for (std::uint32_t c = a.c0; c <= last; ++c)
+        if (auto width = app.painters->column_fit_width(app, ctx, std::size_t(doc.active_sheet), c))
+          widths.push_back({c, *width});
     if (!widths.empty())
       doc.edit([&](EditScope s) {
         for (const auto& [c, w] : widths) s.workbook.sheets[s.active_sheet].col_widths.insert_or_assign(c, w);

@@ -14,10 +14,6 @@
 
 namespace tabrix_app {
 
-// The block of filled cells around a cell (the cell itself when it stands
-// alone): grown while a neighbouring row or column holds a filled cell.
-Area current_region(const tabrix_kern::Sheet& sheet, std::uint32_t row, std::uint32_t col);
-
 // The chart kind of a "chart." id; unknown tails are column charts.
 tabrix_kern::ChartKind chart_kind_of(std::string_view id);
 

@@ -127,6 +127,17 @@ platform::Result<void> write_file_atomic(const fs::path& path, std::string_view 
 
 bool same_file(const fs::path& a, const fs::path& b) { return a.native() == b.native() || a == b; }
 
+fs::path workbook_save_path(const fs::path& chosen) {
+  const std::string ext = lower_ascii(file_extension(chosen).value_or(""));
+  for (std::string_view other : {"xlsm", "xltm", "xltx", "xlam", "xlsb", "xls", "xlt", "xla"})
+    if (ext == other) {
+      fs::path renamed = chosen;
+      renamed.replace_extension(".xlsx");
+      return renamed;
+    }
+  return chosen;
+}
+
 std::string xlsx_save_name(std::string_view text) {
   const fs::path path{std::string(text)};
   const std::string name = path.filename().string();

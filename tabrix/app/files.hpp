@@ -49,6 +49,11 @@ platform::Result<void> write_file_atomic(const std::filesystem::path& path, std:
 // by component.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// The path a workbook is written to: a name the user gave an Excel type
+// Tabrix does not write (macros, templates, add-ins, binary) gets ".xlsx"
+// instead, so no file claims content it lacks.
+std::filesystem::path workbook_save_path(const std::filesystem::path& chosen);
+
 // The name a document is uploaded under: the path itself when its file name
 // ends in ".xlsx" (any case) with something before it, else the file stem
 // with ".xlsx".

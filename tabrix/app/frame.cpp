@@ -31,6 +31,23 @@ void handle_close_request(SheetApp& app, gui::Frame& frame) {
   const bool busy = app.cloud && app.cloud->upload_in_flight;
   const bool can_upload = app.painters && app.painters->save_to_cloud;
 
+  // Changes that cannot reach Talvo (offline, signed out) would make each
+  // close start another upload that fails: the user decides instead.
+  const bool unreachable = !app.cloud || app.cloud->upload_failed || !cloud_signed_in(*app.cloud);
+  if (can_upload && own_cloud && doc.cloud_pending && !busy && unreachable) {
+    frame.send(gui::cmd::CancelClose{});
+    const int choice = save_prompt(
+        translate_ui_fmt("Die Änderungen an „{}“ sind noch nicht in Talvo gesichert.", app.document_title()),
+        translate_ui("Talvo ist gerade nicht erreichbar. Sichern Sie eine Kopie auf diesem Computer, oder verwerfen Sie die Änderungen."),
+        {std::string(translate_ui("Kopie sichern …")), std::string(translate_ui("Verwerfen")),
+         std::string(translate_ui("Abbrechen"))});
+    if (choice == 0 && !app.save(true)) return;
+    if (choice == 0 || choice == 1) {
+      app.close_confirmed = true;
+      frame.send(gui::cmd::Close{});
+    }
+    return;
+  }
   if (can_upload && ((own_cloud && (busy || doc.cloud_pending)) || (linked && !own_cloud && busy && !doc.cloud_pending))) {
     frame.send(gui::cmd::CancelClose{});
     if (doc.cloud_pending) app.painters->save_to_cloud(app);

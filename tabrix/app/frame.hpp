@@ -44,13 +44,14 @@ struct SheetPainters {
   LayerPainter help_menu_guide;
   LayerPainter commit_dialog;
 
-  // The grid's services the commands use. Empty entries use plain
-  // versions: the block of filled cells around a cell, 48 for the canvas
-  // extent, a width from the text engine (none for an empty column), and the menu shortcuts listed in
-  // shortcuts.hpp.
+  // The grid's services the commands use: the sheet view's block of content
+  // around a cell, the bottom of the sheet view's content, and the fitted
+  // width of a column of a sheet. Empty entries (windows without the grid)
+  // find no block, take 48 as the extent and fit nothing; an empty
+  // menu_command_for_key uses the shortcuts listed in shortcuts.hpp.
   std::function<std::optional<Area>(const tabrix_kern::Sheet&, std::uint32_t row, std::uint32_t col)> table_area_at;
   std::function<float(const tabrix_kern::Sheet&)> canvas_extent;
-  std::function<std::optional<float>(SheetApp&, gui::Context&, std::uint32_t col)> column_fit_width;
+  std::function<std::optional<float>(SheetApp&, gui::Context&, std::size_t sheet, std::uint32_t col)> column_fit_width;
   std::function<std::optional<std::string>(gui::Key, const gui::Modifiers&)> menu_command_for_key;
 
   // The cloud code's entries: the per-frame poll of its worker's results

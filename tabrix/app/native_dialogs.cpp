@@ -19,6 +19,13 @@ std::optional<std::filesystem::path> chosen(const platform::Result<std::optional
   return *r;
 }
 
+// A menu label as a window title: translated, without its trailing " …".
+std::string window_title(std::string_view label) {
+  std::string title(translate_ui(label));
+  if (title.ends_with(" …")) title.resize(title.size() - std::string_view(" …").size());
+  return title;
+}
+
 }  // namespace
 
 void show_message_box(std::string_view text, std::string_view title) {
@@ -59,7 +66,8 @@ int save_prompt(std::string_view title, std::string_view text, const std::vector
 
 std::optional<std::filesystem::path> sheet_open_dialog() {
   dialogs::FileDialog d;
-  d.filters = {{std::string(translate_ui_in("Tabellen", "files")), {"xlsx", "csv", "tsv", "txt"}}};
+  d.title = window_title("Öffnen");
+  d.filters = {{std::string(translate_ui_in("Tabellen", "files")), {"xlsx", "xlsm", "csv", "tsv", "txt"}}};
   return chosen(dialogs::open_file(d));
 }
 
@@ -71,12 +79,17 @@ std::string proposed_file_name(std::string_view proposed_name, std::string_view 
 std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed_name, std::string_view extension) {
   dialogs::FileDialog d;
   const std::string ext(extension);
-  if (ext == "csv")
+  // Without a title of ours the desktop's dialog program names the window after itself.
+  if (ext == "csv") {
+    d.title = window_title("Blatt als CSV exportieren …");
     d.filters = {{"CSV", {"csv"}}};
-  else if (ext == "pdf")
+  } else if (ext == "pdf") {
+    d.title = window_title("Als PDF exportieren …");
     d.filters = {{"PDF", {"pdf"}}};
-  else
+  } else {
+    d.title = window_title("Sichern unter …");
     d.filters = {{std::string(translate_ui("Excel-Arbeitsmappe")), {ext}}};
+  }
   d.suggested_name = proposed_file_name(proposed_name, extension);
   return chosen(dialogs::save_file(d));
 }

@@ -23,10 +23,10 @@ bool confirm_dialog(std::string_view question, std::string_view confirm);
 // (also when the box is closed without a choice).
 int save_prompt(std::string_view title, std::string_view text, const std::vector<std::string>& buttons);
 
-// The open dialog with the spreadsheet types (xlsx, csv, tsv, txt).
+// The open dialog, titled "Öffnen", with the spreadsheet types (xlsx, xlsm, csv, tsv, txt).
 std::optional<std::filesystem::path> sheet_open_dialog();
 // The save dialog proposing the stem of `proposed_name` (or "Ohne Titel")
-// with `extension`, under the filter that extension belongs to.
+// with `extension`, under the filter and title that extension belongs to.
 std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed_name, std::string_view extension);
 // The file name sheet_save_dialog proposes.
 std::string proposed_file_name(std::string_view proposed_name, std::string_view extension);

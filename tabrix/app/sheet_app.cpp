@@ -24,7 +24,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kOwnVersion = "2026.11.28";
+// The update server is told the system the program runs on.
+#if defined(_WIN32)
 constexpr std::string_view kUserAgent = "Tabrix/1.0.0 (Windows)";
+#elif defined(__APPLE__)
+constexpr std::string_view kUserAgent = "Tabrix/1.0.0 (macOS)";
+#else
+constexpr std::string_view kUserAgent = "Tabrix/1.0.0 (Linux)";
+#endif
 constexpr std::string_view kUpdateFeed = "https://www.quenloft.com/talvo/download/mac/quenloft-windows.xml";
 
 bool is_private_folder(const fs::path& folder) {
@@ -62,17 +69,21 @@ std::string safe_name_part(std::string_view text) {
 // ---------------------------------------------------------------------------
 // Construction
 
-bool has_tables_or_charts(const Workbook& workbook) {
+bool opens_in_sheet_view(const Workbook& workbook) {
+  // Charts alone keep the grid, which draws them in place: a workbook saved
+  // from the grid with a chart comes back in the grid.
   for (const auto& sheet : workbook.sheets)
-    if (!sheet.tables.empty() || !sheet.charts.empty()) return true;
+    if (!sheet.tables.empty()) return true;
   return false;
 }
+
+std::string_view update_user_agent() { return kUserAgent; }
 
 std::unique_ptr<SheetApp> SheetApp::init(gui::Context& ctx, SheetDoc doc) {
   install_interface_fonts(ctx);
   install_styles(ctx);
   auto app = std::make_unique<SheetApp>(std::move(doc));
-  app->view_mode = has_tables_or_charts(app->doc.workbook) ? ViewMode::Sheet : ViewMode::Grid;
+  app->view_mode = opens_in_sheet_view(app->doc.workbook) ? ViewMode::Sheet : ViewMode::Grid;
   app->waker = ctx.waker();
   app->ribbon_visible = ribbon_expanded_setting();
   app->painters = default_painters();
@@ -98,7 +109,7 @@ std::unique_ptr<SheetApp> SheetApp::create(gui::Context& ctx, SheetDoc doc, cons
   app->cloud = std::move(link);
 
   app->update_check = talvo_konto::start_update_check_thread(
-      kOwnVersion, std::string(kUpdateFeed), std::string(kUserAgent), [waker = ctx.waker()] { waker.request_repaint(); });
+      kOwnVersion, std::string(kUpdateFeed), std::string(update_user_agent()), [waker = ctx.waker()] { waker.request_repaint(); });
   return app;
 }
 
@@ -107,8 +118,9 @@ void SheetApp::set_document(gui::Context& ctx, SheetDoc replacement) {
   cell_edit = CellEditorState{};
   notice_dismissed = false;
   notice.reset();
+  if (cloud) cloud->upload_failed = false;
   if (!doc.load_notice.empty()) notice = doc.load_notice;
-  if (has_tables_or_charts(doc.workbook)) view_mode = ViewMode::Sheet;
+  if (opens_in_sheet_view(doc.workbook)) view_mode = ViewMode::Sheet;
   ctx.request_repaint();
 }
 
@@ -185,6 +197,7 @@ bool SheetApp::save(bool save_as) {
     ask(doc.save_as_copy ? copy_file_name() : document_title());
   }
   if (!target) return false;
+  target = workbook_save_path(*target);
 
   const bool same = doc.path && same_file(*doc.path, *target);
   if (auto saved = save_file(doc, *target); !saved) {

@@ -260,8 +260,12 @@ struct SheetApp {
 // name of its path, else "Ohne Titel" in the interface language.
 std::string document_title(const SheetDoc& doc);
 
-// True when a sheet of the workbook holds a table object or a chart.
-bool has_tables_or_charts(const Workbook& workbook);
+// True when a sheet of the workbook holds a table object: such a workbook
+// opens in the sheet view, any other in the grid.
+bool opens_in_sheet_view(const Workbook& workbook);
+
+// The user agent of the update check, naming the system the program runs on.
+std::string_view update_user_agent();
 
 // One window as the window host keeps it.
 struct SheetWindow {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <ctime>
 #include <exception>
 
@@ -63,6 +65,30 @@ SheetDoc::SheetDoc(Workbook wb, std::optional<std::filesystem::path> origin)
   recalc();
 }
 
+std::size_t unshared_bytes(const Workbook& workbook) {
+  std::size_t bytes = 0;
+  for (const tabrix_kern::Sheet& s : workbook.sheets) {
+    bytes += sizeof(tabrix_kern::Sheet) + s.cells.unshared_bytes() + s.notes.unshared_bytes() +
+             s.links.unshared_bytes() + s.col_widths.unshared_bytes() + s.row_heights.unshared_bytes() +
+             s.hidden_rows.unshared_bytes() + s.hidden_cols.unshared_bytes() + s.auto_height_rows.unshared_bytes();
+  }
+  return bytes;
+}
+
+namespace {
+
+// Drops the oldest steps past the step and byte bounds.
+void trim_history(std::vector<UndoSnapshot>& stack) {
+  std::size_t total = 0;
+  for (const UndoSnapshot& snap : stack) total += snap.bytes;
+  std::size_t drop = stack.size() > kUndoLimit ? stack.size() - kUndoLimit : 0;
+  for (std::size_t i = 0; i < drop; ++i) total -= stack[i].bytes;
+  while (total > kUndoBytes && stack.size() - drop > 1) total -= stack[drop++].bytes;
+  if (drop > 0) stack.erase(stack.begin(), stack.begin() + std::ptrdiff_t(drop));
+}
+
+}  // namespace
+
 void SheetDoc::edit(const std::function<void(EditScope)>& operation) {
   undo_stack.push_back(snapshot());
   operation(EditScope{workbook, active_sheet, selection});
@@ -76,14 +102,20 @@ void SheetDoc::commit_workbook(Workbook replacement) {
 }
 
 void SheetDoc::finish_edit() {
-  // A drag recorded with push_undo may have left one more.
-  if (undo_stack.size() > kUndoLimit)
-    undo_stack.erase(undo_stack.begin(), undo_stack.begin() + std::ptrdiff_t(undo_stack.size() - kUndoLimit));
   redo_stack.clear();
   modified = true;
   cloud_pending = true;
   clamp_active_sheet();
   recalc();
+  measure_newest(undo_stack);
+}
+
+void SheetDoc::measure_newest(std::vector<UndoSnapshot>& stack) {
+  // After the recalculation, whose own copy of the workbook it replaced:
+  // only the history holds the snapshot's changed nodes now. A drag
+  // recorded with push_undo may have left one step more.
+  if (!stack.empty()) stack.back().bytes = unshared_bytes(stack.back().workbook);
+  trim_history(stack);
 }
 
 void SheetDoc::clamp_active_sheet() {
@@ -96,13 +128,12 @@ UndoSnapshot SheetDoc::snapshot() const { return UndoSnapshot{workbook, active_s
 
 void SheetDoc::push_undo(UndoSnapshot before) {
   undo_stack.push_back(std::move(before));
-  // Gestures recorded back to back must not grow the history past its bound.
-  if (undo_stack.size() > kUndoLimit)
-    undo_stack.erase(undo_stack.begin(), undo_stack.begin() + std::ptrdiff_t(undo_stack.size() - kUndoLimit));
   redo_stack.clear();
   modified = true;
   cloud_pending = true;
   recalc();
+  // Gestures recorded back to back must not grow the history past its bounds.
+  measure_newest(undo_stack);
 }
 
 namespace {
@@ -119,6 +150,7 @@ void restore(SheetDoc& doc, std::vector<UndoSnapshot>& from, std::vector<UndoSna
   doc.modified = true;
   doc.cloud_pending = true;
   doc.recalc();
+  doc.measure_newest(to);
 }
 
 }  // namespace
@@ -129,17 +161,111 @@ void SheetDoc::redo() { restore(*this, redo_stack, undo_stack); }
 // ---------------------------------------------------------------------------
 // Recalculation
 
+namespace {
+
+// One thread with a large stack runs every recalculation while the calling
+// thread waits: starting a thread per edit would cost many times what an
+// update of the results costs. Started on first use; a job that cannot be
+// handed over runs on the caller.
+class RecalcThread {
+ public:
+  static RecalcThread& instance() {
+    static RecalcThread thread;
+    return thread;
+  }
+  RecalcThread(const RecalcThread&) = delete;
+  RecalcThread& operator=(const RecalcThread&) = delete;
+  ~RecalcThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_) thread_->join();
+  }
+
+  // Runs the job there and waits for it; false when there is no thread.
+  bool run(const std::function<void()>& job) {
+    std::lock_guard one_at_a_time(run_mutex_);
+    std::unique_lock lock(mutex_);
+    if (!thread_) return false;
+    job_ = &job;
+    done_ = false;
+    wake_.notify_all();
+    wake_.wait(lock, [&] { return done_; });
+    return true;
+  }
+
+ private:
+  RecalcThread() {
+    auto started = platform::start_thread({"tabrix-recalc", kRecalcStack}, [this] { loop(); });
+    if (started) thread_.emplace(std::move(*started));
+  }
+
+  void loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || job_ != nullptr; });
+      if (stop_) return;
+      const std::function<void()>* job = std::exchange(job_, nullptr);
+      lock.unlock();
+      (*job)();  // catches what it throws
+      lock.lock();
+      done_ = true;
+      wake_.notify_all();
+    }
+  }
+
+  std::mutex run_mutex_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  const std::function<void()>* job_ = nullptr;
+  bool done_ = false;
+  bool stop_ = false;
+  std::optional<platform::Thread> thread_;
+};
+
+}  // namespace
+
 void SheetDoc::recalc() {
   ++recalc_count;
   const tabrix_kern::RecalcClock clock{now_serials().first, recalc_seed(recalc_clock()())};
+  const auto language = static_cast<tabrix_kern::UiLanguage>(tabrix_kern::ui_language());
+  auto on_recalc_thread = [&](const std::function<void()>& job) {
+    const std::function<void()> scoped = [&] {
+      tabrix_kern::ScopedUiLanguage in_language(language);
+      job();
+    };
+    return RecalcThread::instance().run(scoped);
+  };
+
+  if (!recalc_function()) {
+    // The update changes the results in place only once everything is
+    // computed; a failure before that leaves them as they were.
+    bool done = false;
+    const std::function<void()> update = [&] {
+      try {
+        incremental.update(workbook, results, clock);
+        done = true;
+      } catch (const std::exception& e) {
+        incremental.reset();
+        logger()->warn("tabrix: recalculation failed: {}", e.what());
+      } catch (...) {
+        incremental.reset();
+        logger()->warn("tabrix: recalculation failed");
+      }
+    };
+    on_recalc_thread(update);
+    if (!done) update();  // once more on this thread; a second failure keeps the old results
+    return;
+  }
+  incremental.reset();
   auto compute = [&]() -> RecalcResult { return recalc_thread_body(workbook, results, clock); };
 
   // The thread reads the workbook and the previous results while this thread
   // waits, so nothing is shared with a running thread.
   std::optional<RecalcResult> fresh;
-  const auto language = static_cast<tabrix_kern::UiLanguage>(tabrix_kern::ui_language());
-  auto thread = platform::start_thread({"", kRecalcStack}, [&] {
-    tabrix_kern::ScopedUiLanguage scoped(language);
+  on_recalc_thread([&] {
     try {
       fresh = compute();
     } catch (const std::exception& e) {
@@ -148,7 +274,6 @@ void SheetDoc::recalc() {
       logger()->warn("tabrix: recalculation failed on its thread");
     }
   });
-  if (thread) thread->join();
   if (!fresh) {
     // Once more on this thread; a second failure keeps the old results.
     try {

@@ -8,10 +8,12 @@
 // pushes an undo snapshot, lets one operation change the document in place,
 // keeps at most 200 snapshots, empties redo, marks the document modified
 // and not yet uploaded, clamps the active sheet and recalculates. Steps are
-// never merged. Snapshots are cheap: the cell and size maps are persistent.
+// never merged. Snapshots are cheap: the cell and size maps are persistent,
+// so a step holds only what it changed; the history keeps at most 200 steps
+// and at most kUndoBytes of such changes.
 //
-// Main thread only; a recalculation runs on a short-lived thread with a
-// large stack while the calling thread waits.
+// Main thread only; a recalculation runs on the one recalculation thread,
+// which has a large stack, while the calling thread waits.
 
 #include <chrono>
 #include <cstdint>
@@ -24,6 +26,7 @@
 
 #include "tabrix/app/format_edits.hpp"
 #include "tabrix/kern/calc/context.hpp"
+#include "tabrix/kern/calc/incremental.hpp"
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/input/typed_input.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
@@ -70,7 +73,18 @@ struct UndoSnapshot {
   Workbook workbook;
   std::uint64_t active_sheet = 0;
   SheetSelection selection;
+  // What the snapshot holds that the state after it does not share, measured
+  // when it entered a stack.
+  std::size_t bytes = 0;
 };
+
+// The history is bounded in bytes too: past this, the oldest steps go (the
+// newest one always stays).
+inline constexpr std::size_t kUndoBytes = std::size_t(512) << 20;
+
+// Bytes of the cell and index trees of the snapshot's workbook that no other
+// workbook shares.
+std::size_t unshared_bytes(const Workbook& workbook);
 
 // The link of a document to its Talvo cloud file; the cloud-document code
 // fills and reads it.
@@ -125,6 +139,9 @@ struct SheetDoc {
   bool save_as_copy = false;   // a plain save must not overwrite the origin
   bool modified = false;       // changes not yet saved
   std::string load_notice;     // what the window tells about the opened file (CSV fields beyond the sheet)
+  // Keeps `results` current across edits, computing only what an edit
+  // touches where it can.
+  tabrix_kern::IncrementalRecalc incremental;
 
   // A new document: the next id of the process, empty stacks, first sheet,
   // A1 selected, clean flags, `save_as_copy` when the reader reported
@@ -145,7 +162,8 @@ struct SheetDoc {
   // the other; nothing (no recalculation) when the stack is empty.
   void undo();
   void redo();
-  // Recomputes every formula and stores the results.
+  // Brings the results up to date with the workbook: what the edits since
+  // the last call touched, or every formula where that cannot be said.
   void recalc();
 
   // ---- format edits (each one undo step, one recalculation)
@@ -210,6 +228,9 @@ struct SheetDoc {
   tabrix_kern::Value value_at(std::uint32_t row, std::uint32_t col) const;
   // The same through the model's callback form.
   tabrix_kern::ComputedValues computed() const;
+
+  // Measures the newest snapshot of a stack and trims the stack to its bounds.
+  void measure_newest(std::vector<UndoSnapshot>& stack);
 
  private:
   void finish_edit();

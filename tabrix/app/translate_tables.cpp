@@ -1979,6 +1979,22 @@ constexpr std::array<TranslationRow, kTranslationRows> kRows = {{
      "The changing cell holds a formula. Please name a cell that holds a value.",
      "Değişen hücre bir formül içeriyor. Lütfen değer içeren bir hücre belirtin.",
      "Zmieniana komórka zawiera formułę. Podaj komórkę z wartością."},
+    {"Die Änderungen an „{}“ sind noch nicht in Talvo gesichert.",
+     "The changes to “{}” are not yet saved in Talvo.",
+     "“{}” üzerindeki değişiklikler henüz Talvo'ya kaydedilmedi.",
+     "Zmiany w „{}” nie są jeszcze zapisane w Talvo."},
+    {"Talvo ist gerade nicht erreichbar. Sichern Sie eine Kopie auf diesem Computer, oder verwerfen Sie die Änderungen.",
+     "Talvo cannot be reached right now. Save a copy on this computer, or discard the changes.",
+     "Talvo'ya şu anda ulaşılamıyor. Bu bilgisayara bir kopya kaydedin veya değişiklikleri atın.",
+     "Talvo jest teraz niedostępne. Zapisz kopię na tym komputerze albo odrzuć zmiany."},
+    {"Kopie sichern …",
+     "Save a Copy …",
+     "Kopya Kaydet …",
+     "Zapisz kopię …"},
+    {"Verwerfen",
+     "Discard",
+     "At",
+     "Odrzuć"},
 }};
 
 }  // namespace

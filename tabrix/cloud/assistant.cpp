@@ -27,16 +27,12 @@ talvo_konto_ui::AccountColors colours(gui::Context& ctx) {
                                                                        : talvo_konto_ui::AccountColors::light();
 }
 
-tabrix_app::ColumnFit column_fit(tabrix_app::SheetApp& app, gui::Context& ctx) {
-  if (!app.painters || !app.painters->column_fit_width) return {};
-  return [&app, &ctx](std::size_t sheet, std::uint32_t col) -> std::optional<float> {
-    // The fitter measures the active sheet.
-    if (sheet != app.doc.active_sheet) return std::nullopt;
-    return app.painters->column_fit_width(app, ctx, col);
-  };
-}
-
 }  // namespace
+
+tabrix_app::ColumnFit ai_column_fit(tabrix_app::SheetApp& app, gui::Context& ctx) {
+  if (!app.painters || !app.painters->column_fit_width) return {};
+  return [&app, &ctx](std::size_t sheet, std::uint32_t col) { return app.painters->column_fit_width(app, ctx, sheet, col); };
+}
 
 AiPanel& sheet_ai_panel(tabrix_app::SheetApp& app) {
   if (auto* held = std::any_cast<PanelHolder>(&app.ai_panel); held && *held) return **held;
@@ -53,7 +49,7 @@ void pump_ai_assistant(tabrix_app::SheetApp& app, gui::Context& ctx, bool signed
   panel.poll(ctx, signed_in);
   std::vector<talvo_konto_ui::ToolCall> calls = panel.take_calls();
   if (calls.empty()) return;
-  const tabrix_app::ColumnFit fit = column_fit(app, ctx);
+  const tabrix_app::ColumnFit fit = ai_column_fit(app, ctx);
   std::vector<talvo_konto_ui::ToolResult> results;
   results.reserve(calls.size());
   for (const auto& call : calls) results.push_back(run_tool_in_german(app, call, fit));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shared/talvo-konto-ui/ai_panel.hpp"
+#include "tabrix/app/ai_edits.hpp"
 #include "tabrix/app/frame.hpp"
 #include "tabrix/app/sheet_app.hpp"
 
@@ -16,6 +17,10 @@ namespace tabrix_cloud {
 // The window's panel, made on first use with the tool list and the
 // session's AI endpoint (none in a window without an account).
 talvo_konto_ui::AiPanel& sheet_ai_panel(tabrix_app::SheetApp& app);
+
+// The column fit the tools use: the window's painter that measures with
+// the grid's fonts; none in a window without the grid.
+tabrix_app::ColumnFit ai_column_fit(tabrix_app::SheetApp& app, gui::Context& ctx);
 
 // Per frame: the panel's language and poll, then every waiting tool call
 // in order, then the results with a fresh workbook summary.

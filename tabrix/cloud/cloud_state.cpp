@@ -7,6 +7,7 @@
 
 #include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-konto-ui/shared_files.hpp"
+#include "tabrix/app/files.hpp"
 #include "tabrix/app/style.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/cloud/assistant.hpp"
@@ -82,6 +83,7 @@ void apply_saved(SheetApp& app, SheetCloud& cloud, gui::Context& ctx, result::Sa
     return;
   }
   cloud.saved_name = saved.file.name;
+  if (app.cloud) app.cloud->upload_failed = false;
   cloud.autosave_armed = false;
   cloud.retry_delay = 0;
   const bool had_owner = doc.shared_owner.has_value();
@@ -174,6 +176,7 @@ void apply_cloud_result(SheetApp& app, gui::Context& ctx, CloudResult r) {
     cloud->share_after_save.reset();
     if (failed->doc_token == app.doc.doc_id) {
       app.doc.cloud_pending = app.doc.cloud_pending || app.doc.cloud_file.has_value();
+      if (app.cloud) app.cloud->upload_failed = true;
       const double now = ctx.now();
       if (failed->lasting) {
         cloud->held_until_change = app.doc.recalc_count;
@@ -185,7 +188,11 @@ void apply_cloud_result(SheetApp& app, gui::Context& ctx, CloudResult r) {
     cloud->last_error = failed->message;
     // A failed save shows where the user looks, not only in the pop-up.
     app.notice = failed->message;
-    if (app.cloud) app.cloud->close_after_upload = false;
+    // A close that waited for this upload is asked again: the window now
+    // offers a local copy instead of waiting for another upload.
+    const bool closing = app.cloud && std::exchange(app.cloud->close_after_upload, false);
+    if (closing && failed->doc_token == app.doc.doc_id)
+      ctx.send_viewport_cmd_to(ctx.current_viewport(), gui::cmd::Close{});
   } else if (auto* f = std::get_if<result::Failed>(&r)) {
     cloud->last_error = f->message;
     if (!cloud->own_files) {
@@ -243,6 +250,8 @@ void cloud_windows(SheetApp& app, gui::Frame& frame) {
   SheetCloud* cloud = held(app);
   if (!cloud) return;
   if (cloud->share_dialog) {
+    // A language switch reaches an open dialog at its next frame.
+    cloud->share_dialog->language = tabrix_app::ui_language();
     const bool was_busy = cloud->share_dialog->busy();
     if (cloud->share_dialog->show_window(frame, colours(frame.context()))) {
       cloud->share_dialog.reset();
@@ -279,8 +288,7 @@ void save_to_cloud(SheetApp& app) {
     s.file_id = doc.cloud_file->id;
     s.version = doc.cloud_file->version;
   } else {
-    const std::string title = app.document_title();
-    s.name = title.ends_with(".xlsx") ? title : title + ".xlsx";
+    s.name = tabrix_app::xlsx_save_name(app.document_title());
   }
   s.doc_token = doc.doc_id;
   doc.cloud_pending = false;

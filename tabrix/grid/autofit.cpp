@@ -37,11 +37,17 @@ std::optional<float> autofit_width(const SheetCells& cells, const MeasureText& m
   return std::round(std::min(std::max(widest + 14.f, 24.f), 600.f));
 }
 
-void autofit_column(tabrix_app::SheetApp& app, gui::TextEngine& engine, std::uint32_t col) {
+std::optional<float> column_fit_width(tabrix_app::SheetApp& app, gui::TextEngine& engine, std::size_t sheet,
+                                      std::uint32_t col) {
+  if (sheet >= app.doc.workbook.sheets.size()) return std::nullopt;
   MeasureText measure = [&](std::string_view text, const Font& font) { return layout_text(engine, text, font)->size.x; };
-  SheetCells cells{app.doc.workbook, app.doc.results, std::size_t(app.doc.active_sheet)};
-  auto w = autofit_width(cells, measure, col);
-  if (w) tabrix_app::set_column_width(app.doc, col, *w);
+  SheetCells cells{app.doc.workbook, app.doc.results, sheet};
+  return autofit_width(cells, measure, col);
+}
+
+void autofit_column(tabrix_app::SheetApp& app, gui::TextEngine& engine, std::uint32_t col) {
+  if (auto w = column_fit_width(app, engine, std::size_t(app.doc.active_sheet), col))
+    tabrix_app::set_column_width(app.doc, col, *w);
 }
 
 }  // namespace tabrix_grid

@@ -28,6 +28,11 @@ float cell_text_width(const SheetCells& cells, const MeasureText& measure, float
 // The fitted width of a column; none for a sheet without stored cells.
 std::optional<float> autofit_width(const SheetCells& cells, const MeasureText& measure, std::uint32_t col);
 
+// The fitted width of a column of one of the app's sheets, measured with the
+// text engine; none for a sheet without stored cells.
+std::optional<float> column_fit_width(tabrix_app::SheetApp& app, gui::TextEngine& engine, std::size_t sheet,
+                                      std::uint32_t col);
+
 // Fits a column of the app's active sheet and stores the width (one undo
 // step); nothing on a sheet without stored cells.
 void autofit_column(tabrix_app::SheetApp& app, gui::TextEngine& engine, std::uint32_t col);

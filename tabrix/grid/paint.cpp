@@ -52,6 +52,25 @@ gui::Rect join(gui::Rect a, gui::Rect b) { return {a.min, b.max}; }
 
 }  // namespace
 
+std::vector<std::string> shorter_general_texts(double x) {
+  std::vector<std::string> out;
+  if (!std::isfinite(x)) return out;
+  const std::string shown = tabrix_kern::format_value(Value::number(x), std::nullopt).text;
+  const std::size_t sep = shown.find_first_of(".,");
+  if (shown.find('E') == std::string::npos && sep != std::string::npos) {
+    // Fewer decimals, rounded, as long as something other than 0 is left.
+    for (int d = int(shown.size() - sep - 1) - 1; d >= 0; --d) {
+      const double scale = std::pow(10.0, d);
+      const double rounded = std::round(x * scale) / scale;
+      if (rounded == 0.0) break;
+      out.push_back(tabrix_kern::format_value(Value::number(rounded), std::nullopt).text);
+    }
+  }
+  for (std::string_view code : {"0.0000E+00", "0.000E+00", "0.00E+00", "0.0E+00", "0E+00"})
+    out.push_back(tabrix_kern::format_value(Value::number(x), code).text);
+  return out;
+}
+
 void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList& out, const Area& area,
                   CellRectFn rect_of, gui::Rect clip) {
   const auto& sheet = ctx.workbook.sheets[ctx.sheet];
@@ -206,8 +225,22 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
     float box_w = box.width();
     auto galley = layout_text(engine, text, font, style.wrap ? std::max(box_w, 1.f) : 0);
     if (job.value.is_number() && !style.wrap && galley->size.x > box_w + 1) {
-      int n = std::max(1, int(std::floor(box_w / (0.62f * font.size))));
-      galley = layout_text(engine, std::string(std::size_t(n), '#'), font);
+      // A number in the General format gives up decimals before it gives
+      // up its digits; a fixed format shows hashes at once.
+      bool fitted = false;
+      if (!style.number_format && !shows_formula)
+        for (const std::string& shorter : shorter_general_texts(job.value.as_number())) {
+          auto candidate = layout_text(engine, shorter, font);
+          if (candidate->size.x <= box_w + 1) {
+            galley = std::move(candidate);
+            fitted = true;
+            break;
+          }
+        }
+      if (!fitted) {
+        int n = std::max(1, int(std::floor(box_w / (0.62f * font.size))));
+        galley = layout_text(engine, std::string(std::size_t(n), '#'), font);
+      }
     }
     float w = galley->size.x, h = galley->size.y;
     float x;

@@ -10,6 +10,8 @@
 // borders and table rules.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tabrix/grid/draw_list.hpp"
 #include "tabrix/grid/geometry.hpp"
@@ -30,6 +32,11 @@ struct CellPaintContext {
 
 inline constexpr std::uint32_t kMaxOverflowColumns = 11;
 inline constexpr Color kNoteMarker{208, 69, 62, 255};
+
+// The shorter texts a General-format number can show when its text is too
+// wide, longest first: fewer decimals (while something other than 0 is
+// left), then scientific forms with four down to no decimals.
+std::vector<std::string> shorter_general_texts(double x);
 
 // Paints the area's cells. `rect_of` gives a cell's own rectangle (the
 // painter joins merged areas itself); `clip` is the pane.

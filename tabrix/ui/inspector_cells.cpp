@@ -176,7 +176,10 @@ void cell_tab(SheetApp& app, gui::Frame& frame, const tabrix_kern::CellStyle& st
   const gui::TextInputResponse r = gui::text_input(frame, "custom-code", typed, o);
   if ((r.lost_focus || r.submitted) && (enter || r.submitted)) {
     const std::string text(platform::trim_white_space(typed));
-    apply(text.empty() ? std::nullopt : std::optional<std::string>(tabrix_kern::format_code_to_canonical(text)));
+    // Enter on the code as it was shown changes nothing.
+    const std::string shown = code ? tabrix_kern::format_code_to_ui(*code) : std::string();
+    if (text != platform::trim_white_space(shown))
+      apply(text.empty() ? std::nullopt : std::optional<std::string>(tabrix_kern::format_code_to_canonical(text)));
     if (r.has_focus) gui::focus_text_input(ctx, std::nullopt);
   }
 

@@ -156,8 +156,9 @@ std::vector<SheetMenu> build_sheet_menus() {
 }
 
 std::string shortcut_text(const MenuShortcut& s) {
-  std::string out = "Strg+";
-  if (s.shift) out += "Umschalt+";
+  // The key words follow the interface language: an English menu reads Ctrl+Shift+S.
+  std::string out = std::string(translate_ui("Strg")) + "+";
+  if (s.shift) out += std::string(translate_ui("Umschalt")) + "+";
   if (s.alt) out += "Alt+";
   if (s.key == Key::ArrowLeft) return out + "Left";
   if (s.key == Key::ArrowRight) return out + "Right";

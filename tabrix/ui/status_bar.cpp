@@ -70,6 +70,11 @@ std::string selection_statistics(const SheetApp& app) {
   };
   if (n > kWalkStored) {
     tabrix_kern::for_each_cell_in(doc.sheet(), a, [&](const tabrix_kern::Pos& p, const auto&) { take(p.row, p.col); });
+    // Cells a spilled array fills hold no content of their own.
+    const auto& cover = doc.results.spill_cover;
+    const auto end = cover.upper_bound(tabrix_kern::CellKey{sheet_index, a.r1, a.c1});
+    for (auto it = cover.lower_bound(tabrix_kern::CellKey{sheet_index, a.r0, a.c0}); it != end; ++it)
+      if (it->first.col >= a.c0 && it->first.col <= a.c1) take(it->first.row, it->first.col);
   } else {
     for (std::uint32_t r = a.r0;; ++r) {
       for (std::uint32_t c = a.c0;; ++c) {
@@ -123,7 +128,20 @@ std::optional<Notice> current_notice(const SheetApp& app) {
   const std::vector<std::uint8_t>& codes = doc.workbook.import_codes;
   if (codes.empty()) return std::nullopt;
   std::vector<std::string> names;
-  for (std::uint8_t code : codes) names.push_back(tabrix_kern::xlsx::import_loss_text(tabrix_kern::xlsx::ImportLoss(code)));
+  for (std::uint8_t code : codes) {
+    const auto loss = tabrix_kern::xlsx::ImportLoss(code);
+    std::string name = tabrix_kern::xlsx::import_loss_text(loss);
+    // Formulas that were dropped are named by their cells (the first three),
+    // so the user can find them.
+    const std::vector<std::string>& cells = doc.workbook.unread_formula_cells;
+    if (loss == tabrix_kern::xlsx::ImportLoss::Formulas && !cells.empty()) {
+      std::string listed;
+      for (std::size_t i = 0; i < cells.size() && i < 3; ++i) listed += (i ? ", " : "") + cells[i];
+      if (cells.size() > 3) listed = translate_ui_fmt("{} und mehr", listed);
+      name += " (" + listed + ")";
+    }
+    names.push_back(std::move(name));
+  }
   std::string joined;
   for (std::size_t i = 0; i < names.size() && i < 3; ++i) joined += (i ? ", " : "") + names[i];
   if (names.size() > 3) joined = translate_ui_fmt("{} und mehr", joined);

@@ -31,7 +31,12 @@ void pump_ai_assistant(DocApp& app, gui::Context& ctx) {
   // A command goes through the shell's own filter as well: the executor
   // only names it, the window decides what runs.
   auto results = vantrel_cloud::carry_out_tool_calls(app.editor, calls, *app.ai_host, [&](std::string_view id) {
-    (void)run_assistant_command(app, ctx, id);
+    // A new document is the executor's own command, made from its tool.
+    if (id.starts_with(kAiNewDocument)) {
+      dispatch_command(app, ctx, id);
+      return true;
+    }
+    return run_assistant_command(app, ctx, id);
   });
   panel.continue_with_results(ctx, std::move(results), ai_context(app));
   ctx.request_repaint();

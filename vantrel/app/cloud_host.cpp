@@ -1,6 +1,7 @@
 #include "vantrel/app/cloud_host.hpp"
 
 #include "vantrel/app/command_table.hpp"
+#include "vantrel/app/doc_app.hpp"
 #include "vantrel/app/texts.hpp"
 #include "vantrel/cloud/cloud_state.hpp"
 
@@ -14,13 +15,14 @@ class AppHost final : public vc::Host {
  public:
   explicit AppHost(std::shared_ptr<talvo_konto::Session> session) : tokens_(session), signed_(session != nullptr) {}
   std::string tr(std::string_view english) const override {
-    // English shows keys as they are; this key names the copy word.
-    if (english == "Copy (file)" && effective_language() == 0) return "Copy";
     return std::string(vantrel_app::tr(english));
   }
+  // Only the commands this window runs for the assistant: an id it offers
+  // and then refuses would be reported as done.
   std::vector<std::string> command_ids() const override {
     std::vector<std::string> out;
-    for (const auto& row : command_table()) out.emplace_back(row.id);
+    for (const auto& row : command_table())
+      if (assistant_may_run(row.id)) out.emplace_back(row.id);
     return out;
   }
   std::expected<talvo_konto::HttpResponse, std::string> authorized_request(

@@ -266,6 +266,8 @@ constexpr ShortcutRow kShortcuts[] = {
     {"edit.replace", true, false, false, K::H, true},
     {"find.next", true, false, false, K::G, true},
     {"view.zoom_in", true, false, false, K::Plus, true},
+    // Ctrl++ on keyboards where "+" is Shift and "=".
+    {"view.zoom_in", true, true, false, K::Equals, true},
     {"view.zoom_out", true, false, false, K::Minus, true},
     {"view.zoom_100", true, false, false, K::Num0, true},
     {"app.settings", true, false, false, K::Comma, true},
@@ -283,7 +285,6 @@ constexpr ShortcutRow kShortcuts[] = {
     {"fmt.small_caps", true, true, false, K::K, false},
     {"fmt.sub", true, false, false, K::Equals, false},
     {"fmt.super", true, true, false, K::Plus, false},
-    {"fmt.super", true, true, false, K::Equals, false},
     {"fmt.grow", true, true, false, K::Period, false},
     {"fmt.shrink", true, true, false, K::Comma, false},
     {"fmt.grow", true, false, false, K::CloseBracket, false},

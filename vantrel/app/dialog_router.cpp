@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "shared/platform/picture.hpp"
+#include "shared/platform/unicode.hpp"
 #include "vantrel/app/doc_app.hpp"
 #include "vantrel/app/frame.hpp"
 #include "vantrel/app/texts.hpp"
@@ -38,8 +39,33 @@ void insert_picked(DocApp& app, gui::Context& ctx, PickedPicture picked) {
   if (auto picture = vd::Picture::from_bytes(std::move(*bytes), w, h)) app.editor.insert_picture(std::move(picture));
 }
 
+// A fresh check looks for the next misspelled word of the body from where
+// the last one stopped, selects it and asks for suggestions.
+void find_misspelled(DocApp& app) {
+  SpellingDialog& d = app.spelling_dialog;
+  if (!d.fresh) return;
+  vantrel_editor::SpellState& spell = app.spelling();
+  d.fresh = false;
+  d.unavailable = !spell.engine;
+  if (!spell.engine || app.editor.story != vantrel_editor::Story::Body) return;
+  auto found = vantrel_editor::next_misspelled(spell, app.editor.document.body, d.from);
+  if (!found) return;
+  const auto& body = app.editor.document.body;
+  std::u32string chars = platform::decode_utf8_lossy(body[found->first.para].text());
+  d.word = platform::encode_utf8(
+      std::u32string_view(chars).substr(found->first.offset, found->second.offset - found->first.offset));
+  d.start = found->first;
+  d.end = found->second;
+  d.suggestions = vantrel_editor::spelling_suggestions(spell, *d.word);
+  d.selected = 0;
+  app.editor.selection = {d.start, d.end};
+  app.editor.clamp_selection();
+  app.editor.scroll_to_caret = true;
+}
+
 void apply_spelling(DocApp& app, std::uint8_t code) {
   SpellingDialog& d = app.spelling_dialog;
+  vantrel_doc::DocPos next = d.start;
   switch (code) {
     case kSpellClosed: d.open = false; return;
     case kSpellChange:
@@ -47,20 +73,20 @@ void apply_spelling(DocApp& app, std::uint8_t code) {
         app.editor.selection = {d.start, d.end};
         app.editor.clamp_selection();
         app.editor.replace_selection(d.suggestions[d.selected]);
+        next = app.editor.selection.head;
       }
       break;
-    case kSpellIgnore: break;
+    case kSpellIgnore: next = d.end; break;
     case kSpellIgnoreAll:
-      if (d.word) app.ignored_words.insert(*d.word);
+      if (d.word) app.spell.ignore_word(*d.word);
       break;
     case kSpellLearn:
-      // As "spell.learn.": the word also stays ignored in this window.
-      if (d.word && !d.word->empty()) app.ignored_words.insert(*d.word);
-      app.spell_cache.clear();
+      app.spelling().learn_word(d.word.value_or(""));
       break;
     default: return;
   }
   d = SpellingDialog::starting(d.open);
+  d.from = next;
 }
 
 void properties(DocApp& app, gui::Frame& frame) {
@@ -135,7 +161,7 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal) {
 
   // 2. The dialog windows, in this order.
   const DialogColors colors = dialog_colors(pal);
-  ctx.store().get_or_insert_with<FramePalette>(gui::Id::from_text("vantrel-frame-palette"), [&] { return pal; }) = pal;
+  ctx.store().get_or_insert_with<FramePalette>(frame_palette_key(frame), [&] { return pal; }) = pal;
   d.about(frame, app);
   d.settings(frame, app);
   d.word_count(frame, app);
@@ -164,7 +190,10 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal) {
     }
     if (!app.watermark_dialog->open) app.watermark_dialog.reset();
   }
-  if (app.spelling_dialog.open) apply_spelling(app, d.spelling(frame, app.spelling_dialog));
+  if (app.spelling_dialog.open) {
+    find_misspelled(app);
+    apply_spelling(app, d.spelling(frame, app.spelling_dialog));
+  }
   if (app.properties) properties(app, frame);
   if (app.unsaved_open) unsaved(app, frame);
 }

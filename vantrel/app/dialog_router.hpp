@@ -43,6 +43,8 @@ struct SpellingDialog {
   vantrel_doc::DocPos start, end;  // the misspelled word's range
   std::vector<std::string> suggestions;
   std::size_t selected = 0;  // the chosen suggestion
+  vantrel_doc::DocPos from;  // where the next check starts
+  bool unavailable = false;  // no spelling engine for the language
   // The state a new check starts from, open or not.
   static SpellingDialog starting(bool open) {
     SpellingDialog d;
@@ -51,6 +53,12 @@ struct SpellingDialog {
     return d;
   }
 };
+
+// Where a window keeps the palette its dialogs are drawn with: every
+// document window has its own.
+inline gui::Id frame_palette_key(const gui::Frame& frame) {
+  return gui::Id::from_text("vantrel-frame-palette").with(frame.viewport_id().value);
+}
 
 // Codes of the spelling dialog.
 inline constexpr std::uint8_t kSpellChange = 0, kSpellIgnore = 1, kSpellIgnoreAll = 2, kSpellLearn = 3,

@@ -29,10 +29,10 @@ using namespace vantrel_ui;
 
 namespace {
 
-// The palette the router drew this frame with (windows that get no DocApp).
-FramePalette frame_chrome(gui::Context& ctx) {
-  return ctx.store().get_or_insert_with<FramePalette>(gui::Id::from_text("vantrel-frame-palette"),
-                                                      [] { return vantrel_ui::chrome_palette(false, false); });
+// The palette the router drew this window's frame with (dialogs that get no DocApp).
+FramePalette frame_chrome(gui::Frame& f) {
+  return f.context().store().get_or_insert_with<FramePalette>(frame_palette_key(f),
+                                                              [] { return vantrel_ui::chrome_palette(false, false); });
 }
 
 // The account library's share dialog inside the window's modal card.
@@ -96,10 +96,10 @@ DialogWindows dialog_windows() {
   };
   d.share = [](gui::Frame& f, ShareDialog& dialog, const DialogColors&) {
     HostedShare body(dialog);
-    return vantrel_ui::share_window(f, frame_chrome(f.context()), body);
+    return vantrel_ui::share_window(f, frame_chrome(f), body);
   };
   d.unsaved = [](gui::Frame& f, const std::string& name) {
-    return vantrel_ui::unsaved_window(f, frame_chrome(f.context()), name);
+    return vantrel_ui::unsaved_window(f, frame_chrome(f), name);
   };
   d.word_count = [](gui::Frame& f, DocApp& app) {
     vantrel_ui::word_count_window(f, palette_of(app), app.word_count_open, app.editor, page_count(app));
@@ -115,7 +115,7 @@ DialogWindows dialog_windows() {
     vantrel_ui::font_window(f, palette_of(app), app.font_dialog, app.editor, *app.fonts);
   };
   d.watermark = [](gui::Frame& f, WatermarkDialog& w, const vd::Document& doc) {
-    return vantrel_ui::watermark_window(f, frame_chrome(f.context()), w, doc);
+    return vantrel_ui::watermark_window(f, frame_chrome(f), w, doc);
   };
   d.watermark_preview = [](WatermarkDialog& w, gui::Context& ctx, const std::string& name, std::vector<std::uint8_t> bytes) {
     auto usable = picture_from_file(std::move(bytes));
@@ -124,17 +124,18 @@ DialogWindows dialog_windows() {
   d.spelling = [](gui::Frame& f, SpellingDialog& s) {
     vantrel_ui::SpellingState state;
     state.finished = !s.word;
+    state.unavailable = s.unavailable;
     state.word = s.word.value_or("");
     state.suggestions = s.suggestions;
     state.anchor = s.start;
     state.end = s.end;
     state.chosen = s.selected;
-    const std::uint8_t code = vantrel_ui::spelling_window(f, frame_chrome(f.context()), state);
+    const std::uint8_t code = vantrel_ui::spelling_window(f, frame_chrome(f), state);
     s.selected = state.chosen;
     return code;
   };
   d.properties_body = [](gui::Frame& f, PropertiesState& p) {
-    return vantrel_ui::properties_window(f, frame_chrome(f.context()), p);
+    return vantrel_ui::properties_window(f, frame_chrome(f), p);
   };
   return d;
 }

@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kAiNewDocument = "ai.new_document ";
 constexpr std::string_view kWebSite = "https://www.quenloft.com";
 // Points to pixels at 96 per inch.
 constexpr float kPixelsPerPoint = 4.f / 3.f;
@@ -158,9 +157,11 @@ bool shell_command(std::string_view id) {
 }
 
 bool assistant_may_run(std::string_view id) {
-  // Of the shell's own ids only those that edit the open document.
+  // Of the shell's own ids only those that edit the open document, and the
+  // look, which the assistant's tool names as an example.
   static constexpr std::string_view kShellEdits[] = {"toc.insert", "toc.update", "fmt.copy_format",
                                                      "fmt.paste_format"};
+  if (id.starts_with("view.look.")) return true;
   if (shell_command(id)) {
     for (auto e : kShellEdits)
       if (id == e) return true;
@@ -231,13 +232,9 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
     s.appearance = std::string(id.substr(10));
     save_settings();
   } else if (id.starts_with("spell.ignore.")) {
-    app.ignored_words.insert(std::string(id.substr(13)));
+    app.spell.ignore_word(id.substr(13));
   } else if (id.starts_with("spell.learn.")) {
-    // The word is kept in this window's ignore list too, so it is not
-    // marked again right after the user taught it.
-    std::string word(id.substr(12));
-    if (!word.empty()) app.ignored_words.insert(word);
-    app.spell_cache.clear();
+    app.spelling().learn_word(id.substr(12));
   } else if (id.starts_with("file.recent.")) {
     if (auto i = parse_unsigned(id.substr(12)); i && *i < s.recent.size()) app.open_path(ctx, s.recent[*i]);
   } else if (id == "edit.find") {
@@ -250,7 +247,10 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "insert.picture") {
     run_picture_picker(ctx, tr("Pictures"), app.picture_slot, 0);
   } else if (id == "insert.table") {
+    // The Insert tab with its table grid open: the grid is where tables are made.
     app.ribbon_tab = 2;
+    app.table_picker_requested = 2;
+    ctx.request_repaint();
   } else if (id == "link.open") {
     if (auto link = ed.link_at_caret()) app.services.open_web(link->second);
   } else if (id == "fmt.painter") {
@@ -259,10 +259,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "fmt.copy_format") {
     app.copied_format = ed.current_format();
   } else if (id == "fmt.paste_format") {
-    if (app.copied_format) {
-      vd::RunFormat f = *app.copied_format;
-      ed.set_run_attribute([&](vd::RunFormat& r) { r = f; });
-    }
+    if (app.copied_format) ed.apply_format(*app.copied_format);
   } else if (id == "fmt.font_dialog") {
     app.font_dialog = ed.current_format();
   } else if (id == "fmt.paragraph") {

@@ -80,10 +80,28 @@ AppServices default_services() {
   return s;
 }
 
+// The readers refuse in German; the window says it in its own language.
+std::string reader_error_text(std::string_view reason) {
+  static constexpr std::pair<std::string_view, std::string_view> kReasons[] = {
+      {"Die Datei ist kein Word-Dokument (.docx).", "The file is not a Word document (.docx)."},
+      {"Die Datei enth\xC3\xA4lt kein Word-Dokument.", "The file contains no Word document."},
+      {"Das Dokument hat keinen Inhalt.", "The document has no content."},
+      {"Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.", "The document has too many paragraphs to open."},
+      {"Die Datei hat zu viele Zeilen, um sie zu \xC3\xB6" "ffnen.", "The file has too many lines to open."},
+      {"Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.", "The file is too large to open."},
+  };
+  for (const auto& [german, english] : kReasons)
+    if (reason == german) return std::string(tr(english));
+  constexpr std::string_view kDamaged = "Das Dokument ist besch\xC3\xA4" "digt: ";
+  if (reason.starts_with(kDamaged))
+    return std::string(tr("The document is damaged:")) + " " + std::string(reason.substr(kDamaged.size()));
+  return std::string(reason);
+}
+
 std::string open_error_text(const fs::path& path, std::string_view reason) {
   std::string name = platform::valid_utf8(path.filename().string());
   if (name.empty()) name = platform::valid_utf8(path.string());
-  return std::string(tr("Could not open")) + " " + name + ". " + std::string(reason);
+  return std::string(tr("Could not open")) + " " + name + ". " + reader_error_text(reason);
 }
 
 std::string file_stem_text(std::string_view name) {
@@ -112,6 +130,7 @@ void DocApp::replace_document(vd::Document doc, std::optional<fs::path> path) {
   editor = make_editor(std::move(doc), std::move(path));
   layout_cache = {};
   view = {};
+  warning_closed = false;
 }
 
 std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppServices services) {
@@ -197,6 +216,17 @@ void DocApp::open_path(gui::Context& ctx, fs::path path) {
   }
   if (editor.path && same_path(*editor.path, path)) return;
   talvo_fenster::push_window_request(talvo_fenster::WindowRequest::open({path.string()}));
+}
+
+vantrel_editor::SpellState& DocApp::spelling() {
+  const std::uint8_t language = settings_language(settings);
+  if (spell_language != language) {
+    static constexpr const char* codes[] = {"en", "de", "tr", "pl"};
+    spell.engine = vantrel_editor::system_spell_engine(language < 4 ? codes[language] : "");
+    spell.clear_cache();
+    spell_language = language;
+  }
+  return spell;
 }
 
 std::string DocApp::display_name() const {

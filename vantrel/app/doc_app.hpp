@@ -114,8 +114,11 @@ struct DocApp {
   std::vector<std::string> menu_commands;
   std::optional<vantrel_doc::RunFormat> painter_format;
   std::optional<vantrel_doc::RunFormat> copied_format;
-  std::map<std::string, bool> spell_cache;
-  std::set<std::string> ignored_words;
+  // Spelling of this window: checked texts, ignored words and the engine of
+  // the interface language (see spelling()).
+  vantrel_editor::SpellState spell;
+  bool warning_closed = false;  // the user closed the banner of what the file loses
+  std::optional<std::uint8_t> spell_language;
 
   // --- files, cloud and messages
   Settings settings;
@@ -157,6 +160,9 @@ struct DocApp {
   talvo_menue::MenuBar menu_state;
   bool gallery_open = false;
   std::uint8_t ribbon_tab = 1;
+  // Frames until the Insert tab opens its table grid (0: not asked); the
+  // grid opens once the tab has been shown a frame.
+  int table_picker_requested = 0;
   bool header_footer_left = false;  // the user picked another tab while a header or footer is edited
   bool about_open = false, settings_open = false, word_count_open = false, paragraph_open = false,
        find_open = false, replace_open = false, shortcuts_open = false, cloud_open = false,
@@ -195,6 +201,8 @@ struct DocApp {
   // The document carries import warnings, or came through a view-only share.
   bool must_save_as_copy() const;
   void open_spelling_dialog() { spelling_dialog = SpellingDialog::starting(true); }
+  // The spelling state with the engine of the current interface language.
+  vantrel_editor::SpellState& spelling();
 
   // --- per frame
   void handle_messages(gui::Frame& frame);
@@ -221,6 +229,8 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id);
 // one that opens files, windows, dialogs or addresses or changes settings.
 // False when the id was refused.
 bool run_assistant_command(DocApp& app, gui::Context& ctx, std::string_view id);
+// The command the assistant's new-document tool leaves, followed by its JSON.
+inline constexpr std::string_view kAiNewDocument = "ai.new_document ";
 bool assistant_may_run(std::string_view id);
 
 // The snapshot of the window the menu model is built from.

@@ -19,6 +19,7 @@
 #include "vantrel/app/title_row.hpp"
 #include "vantrel/ui/context_menu.hpp"
 #include "vantrel/ui/ribbon.hpp"
+#include "vantrel/ui/status_bar.hpp"
 #include "vantrel/app/number_texts.hpp"
 #include "vantrel/app/texts.hpp"
 
@@ -181,6 +182,7 @@ void DocApp::main_ui(gui::Frame& frame) {
     gui::Panel::top("failed")
         .fill(pal.dark ? kFailed.fill_dark : kFailed.fill)
         .inner_margin({16, 16, 8, 8})
+        .exact_size(vantrel_ui::failure_banner_height(ctx, *open_error, ImGui::GetIO().DisplaySize.x))
         .show(frame, [&](const gui::Rect& r) { failed_panel(frame, r, *this, text, pal); });
   }
 
@@ -210,16 +212,24 @@ void DocApp::main_ui(gui::Frame& frame) {
         dl->PushClipRectFullScreen();
         dl->AddLine(ImVec2(r.min.x, r.max.y + 4.5f), ImVec2(r.max.x, r.max.y + 4.5f), pal.border().to_imgui(), 1);
         dl->PopClipRect();
-        vantrel_ui::RibbonInput in{&editor, fonts, settings.appearance, painter_format.has_value()};
+        const bool open_grid = table_picker_requested == 1;
+        if (table_picker_requested > 0) {
+          --table_picker_requested;
+          ctx.request_repaint();
+        }
+        vantrel_ui::RibbonInput in{&editor, fonts, settings.appearance, painter_format.has_value(), open_grid};
         ribbon_commands = vantrel_ui::show_ribbon(frame, r, pal, ribbon_tab, in);
       });
   for (const auto& id : ribbon_commands) pending_commands.push_back(id);
-  if (std::string lost = lost_warning_text(*this); !lost.empty()) {
+  if (std::string lost = lost_warning_text(*this); !lost.empty() && !warning_closed) {
     const gui::Color32 text = pal.dark ? kLost.text_dark : kLost.text;
     gui::Panel::top("lost")
         .fill(pal.dark ? kLost.fill_dark : kLost.fill)
         .inner_margin({16, 16, 8, 8})
-        .show(frame, [&](const gui::Rect& r) { notice_label(frame, r, lost, text); });
+        .exact_size(vantrel_ui::warning_banner_height(ctx, lost, ImGui::GetIO().DisplaySize.x))
+        .show(frame, [&](const gui::Rect& r) {
+          if (vantrel_ui::warning_banner(frame, r, pal, lost, text)) warning_closed = true;
+        });
   }
 
   ensure_layout(ctx);
@@ -268,6 +278,8 @@ void DocApp::main_ui(gui::Frame& frame) {
     vantrel_layout::ViewHooks hooks;
     hooks.tr = [](std::string_view t) { return std::string(tr(t)); };
     hooks.background = pal.page_area();
+    // Checking as you type follows the setting; the dialog checks anyway.
+    hooks.spell = settings.spell ? &spelling() : nullptr;
     hooks.context_menu = [&frame, &pal](std::vector<std::string>& commands,
                                         const std::optional<vantrel_layout::SpellTarget>& hit, Editor& ed,
                                         const PageLayout&) { vantrel_ui::editor_context_menu(frame, pal, commands, hit, ed); };
@@ -277,8 +289,8 @@ void DocApp::main_ui(gui::Frame& frame) {
   // The format painter applies the held format when a drag over text ends.
   if (painter_format) {
     if (frame.input().pointer_released() && !editor.selection.empty() && view.focused) {
-      vd::RunFormat f = *painter_format;
-      editor.set_run_attribute([&](vd::RunFormat& r) { r = f; });
+      const vd::RunFormat f = *painter_format;
+      editor.apply_format(f);
       painter_format.reset();
     } else {
       frame.set_cursor(gui::CursorIcon::Copy);

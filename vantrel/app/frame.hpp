@@ -30,7 +30,6 @@ void update_banner_panel(gui::Frame& frame, const FramePalette& pal, DocApp& app
 void status_row(gui::Frame& frame, gui::Rect row, DocApp& app, const FramePalette& pal);
 void ruler(gui::Frame& frame, gui::Rect strip, const DocApp& app, const FramePalette& pal);
 void gallery_panel(gui::Frame& frame, gui::Rect area, DocApp& app, const FramePalette& pal);
-void notice_label(gui::Frame& frame, gui::Rect area, std::string_view text, gui::Color32 color);
 // The failed-message row with its OK button (clears `open_error`).
 void failed_panel(gui::Frame& frame, gui::Rect area, DocApp& app, gui::Color32 text, const FramePalette& pal);
 

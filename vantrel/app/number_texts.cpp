@@ -13,7 +13,7 @@ struct Feature {
   bool counted;
 };
 
-constexpr std::array<Feature, 15> kFeatures = {{
+constexpr std::array<Feature, 16> kFeatures = {{
     {"footnotes and endnotes", true},
     {"comments", true},
     {"tracked changes", true},
@@ -29,6 +29,7 @@ constexpr std::array<Feature, 15> kFeatures = {{
     {"the document template (Vantrel saves a normal document)", false},
     {"pictures in formats Vantrel can't show (EMF, WMF, TIFF, SVG, BMP)", true},
     {"custom paragraph styles", true},
+    {"digital signatures", false},
 }};
 
 }  // namespace

@@ -90,14 +90,6 @@ void ruler(gui::Frame& frame, gui::Rect strip, const DocApp& app, const FramePal
   dl->AddTriangleFilled(ImVec2(mx - 5, strip.max.y), ImVec2(mx + 5, strip.max.y), ImVec2(mx, strip.max.y - 5), accent);
 }
 
-void notice_label(gui::Frame& frame, gui::Rect area, std::string_view text, gui::Color32 color) {
-  gui::Context& ctx = frame.context();
-  auto g = lay_out(ctx, text, ui_format(12.5f, color), area.width());
-  ImGui::SetCursorScreenPos(iv(area.min));
-  ImGui::Dummy(ImVec2(area.width(), g->size.y));
-  draw(frame, *g, area.min);
-}
-
 void failed_panel(gui::Frame& frame, gui::Rect area, DocApp& app, gui::Color32 text, const FramePalette& pal) {
   vantrel_ui::failure_banner(frame, area, pal, app.open_error, text);
 }

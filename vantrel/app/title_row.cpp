@@ -13,6 +13,7 @@
 #include "vantrel/app/assistant.hpp"
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/app/icons.hpp"
+#include "vantrel/ui/icons.hpp"
 #include "vantrel/app/menu.hpp"
 #include "vantrel/app/search_popup.hpp"
 #include "vantrel/app/texts.hpp"
@@ -36,7 +37,7 @@ struct TitleRowMemory {
 
 // A 28 x 26 button with an icon; true when clicked.
 bool icon_button(gui::Frame& frame, const char* id, gui::Rect r, const FramePalette& pal, std::string_view tip,
-                 void (*icon)(ImDrawList*, gui::Rect, gui::Color32), bool selected = false) {
+                 vantrel_ui::IconPainter icon, bool selected = false) {
   ImGui::SetCursorScreenPos(iv(r.min));
   const bool clicked = ImGui::InvisibleButton(id, ImVec2(r.width(), r.height()));
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -46,7 +47,7 @@ bool icon_button(gui::Frame& frame, const char* id, gui::Rect r, const FramePale
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(tip).c_str());
   frame.access().record(gui::Role::Button, std::string(tip), true, r);
   const gui::Rect square{{r.center().x - 8, r.center().y - 8}, {r.center().x + 8, r.center().y + 8}};
-  icon(dl, square, selected ? pal.accent() : pal.text());
+  icon(vantrel_ui::icon_canvas(frame), square, selected ? pal.accent() : pal.text());
   frame.add_hit_region(r, gui::HitRegion::Normal);
   return clicked;
 }
@@ -85,7 +86,7 @@ void account_area(gui::Frame& frame, gui::Rect area, const FramePalette& pal, Do
   const bool foreign = app.shared.has_value();
   const std::string tip(tk::shared_tr(input.language, foreign ? "Only the person who owns this file can share it."
                                                               : "Share with people or chats in your organisation"));
-  if (icon_button(frame, "##share", gui::Rect::from_min_size({x, area.center().y - 13}, {28, 26}), pal, tip, icon_title,
+  if (icon_button(frame, "##share", gui::Rect::from_min_size({x, area.center().y - 13}, {28, 26}), pal, tip, vantrel_ui::icon_share,
                   app.share_dialog.has_value()))
     share_flow(app, frame.context());
   // The assistant's toggle, left of the share button; it shows only while
@@ -272,11 +273,11 @@ void quick_access_bar(gui::Frame& frame, gui::Rect box, const FramePalette& pal,
     const char* id;
     std::string_view tip;
     std::string_view command;
-    void (*icon)(ImDrawList*, gui::Rect, gui::Color32);
+    vantrel_ui::IconPainter icon;
   };
-  static constexpr Button kButtons[] = {{"##qa-save", "Save (⌘S)", "file.save", icon_save},
-                                        {"##qa-undo", "Undo (⌘Z)", "edit.undo", icon_undo},
-                                        {"##qa-redo", "Redo (⇧⌘Z)", "edit.redo", icon_redo}};
+  static constexpr Button kButtons[] = {{"##qa-save", "Save (⌘S)", "file.save", vantrel_ui::icon_save_disk},
+                                        {"##qa-undo", "Undo (⌘Z)", "edit.undo", vantrel_ui::icon_undo},
+                                        {"##qa-redo", "Redo (⇧⌘Z)", "edit.redo", vantrel_ui::icon_redo}};
   float x = box.min.x;
   for (const auto& b : kButtons) {
     const gui::Rect r = gui::Rect::from_min_size({x, box.min.y}, {28, 26});
@@ -287,7 +288,8 @@ void quick_access_bar(gui::Frame& frame, gui::Rect box, const FramePalette& pal,
 
 void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pal, DocApp& app) {
   gui::Context& ctx = frame.context();
-  TitleRowMemory& memory = ctx.store().get_or_default<TitleRowMemory>(gui::Id::from_text("vantrel-title-row"));
+  TitleRowMemory& memory =
+      ctx.store().get_or_default<TitleRowMemory>(gui::Id::from_text("vantrel-title-row").with(frame.viewport_id().value));
   const float y = row.min.y, yc = y + kTitleRowHeight / 2;
   const bool own = tk::use_own_title_bar();
 
@@ -323,7 +325,9 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
       escape = escape || k->pressed;
       return true;
     });
-    if (escape) ImGui::ClosePopupToLevel(0, true);
+    // A click in this frame may have closed the menu already.
+    if (escape && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+      ImGui::ClosePopupToLevel(0, true);
   }
   const float bar_height = ImGui::GetFrameHeight();
   const float bar_top = y + (kTitleRowHeight - bar_height) / 2;

@@ -427,6 +427,10 @@ ToolResultOr header_footer(Editor& e, const json& args) {
   return ToolOutcome{footer ? "Fußzeile gesetzt." : "Kopfzeile gesetzt.", std::nullopt};
 }
 
+std::string refused_command_text(std::string_view id) {
+  return fmt::format("Den Befehl {} kann Talvo AI nicht ausführen.", id);
+}
+
 ToolResultOr command_tool(const json& args, const Host& host) {
   auto id = arg_text(args, "id");
   if (!id) return std::unexpected("id fehlt");
@@ -437,7 +441,7 @@ ToolResultOr command_tool(const json& args, const Host& host) {
   } else if (ai_command_allowed(*id) && !starts_with(*id, "ai.")) {
     for (const auto& known : host.command_ids()) allowed = allowed || known == *id;
   }
-  if (!allowed) return std::unexpected(fmt::format("Den Befehl {} kann Talvo AI nicht ausführen.", *id));
+  if (!allowed) return std::unexpected(refused_command_text(*id));
   return ToolOutcome{fmt::format("Befehl {} ausgeführt.", *id), *id};
 }
 
@@ -521,7 +525,7 @@ ToolResultOr run_ai_tool(Editor& e, std::string_view name, const json& args, con
 
 std::vector<talvo_konto_ui::ToolResult> carry_out_tool_calls(
     Editor& e, const std::vector<talvo_konto_ui::ToolCall>& calls, const Host& host,
-    const std::function<void(std::string_view)>& dispatch_command) {
+    const std::function<bool(std::string_view)>& dispatch_command) {
   std::vector<talvo_konto_ui::ToolResult> out;
   for (const auto& call : calls) {
     auto r = run_ai_tool(e, call.name, call.args, host);
@@ -529,7 +533,10 @@ std::vector<talvo_konto_ui::ToolResult> carry_out_tool_calls(
       out.push_back({call.id, r.error(), true});
       continue;
     }
-    if (r->follow_up_command && dispatch_command) dispatch_command(*r->follow_up_command);
+    if (r->follow_up_command && dispatch_command && !dispatch_command(*r->follow_up_command)) {
+      out.push_back({call.id, refused_command_text(*r->follow_up_command), true});
+      continue;
+    }
     out.push_back({call.id, r->reply, false});
   }
   return out;

@@ -43,10 +43,12 @@ ToolResultOr run_ai_tool(vantrel_editor::Editor& editor, std::string_view name, 
 
 // The calls of one answer in their order, as the window carries them out:
 // a refusal becomes an error result; a follow-up command is dispatched right
-// after its call, before the next call runs.
+// after its call, before the next call runs. `dispatch_command` says whether
+// the window ran the command; when it refused, the call's result is the
+// refusal, so the assistant does not hear "executed".
 std::vector<talvo_konto_ui::ToolResult> carry_out_tool_calls(
     vantrel_editor::Editor& editor, const std::vector<talvo_konto_ui::ToolCall>& calls, const Host& host,
-    const std::function<void(std::string_view command)>& dispatch_command);
+    const std::function<bool(std::string_view command)>& dispatch_command);
 
 // i when i < n, else "Absatz {i} gibt es nicht (0 bis {n-1})."
 std::expected<std::size_t, std::string> check_paragraph_index(std::size_t n, std::uint64_t i);

@@ -17,6 +17,7 @@
 //   [SECTION] document
 //   [SECTION] helpers
 
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,10 @@ struct ListInfo {
 struct TableDef {
   std::vector<float> widths;  // one column width in pt per column
   std::uint32_t id = 0;       // unique within the document, from 1
+  // Columns of `widths` each cell covers, row by row; a row or cell missing
+  // here covers one column.
+  std::vector<std::vector<std::uint32_t>> spans;
+  bool borders = true;  // lines around the cells
   bool operator==(const TableDef&) const = default;
 };
 
@@ -273,6 +278,32 @@ class ParagraphList {
 // [SECTION] document
 // ---------------------------------------------------------------------------
 
+// A paragraph style as the Word file it was read from defines it: document
+// defaults and the style's chain resolved. Pages draw a paragraph of that
+// style with this look, and paragraphs and runs hold only what differs.
+struct FileStyle {
+  SharedText id;  // the style's id in the file; empty: the file has no such style
+  std::optional<SharedText> font;
+  std::optional<float> size;  // pt
+  std::optional<Rgb> color;
+  bool bold = false, italic = false, underline = false;  // runs hold their own; saving needs these
+  std::vector<TabStop> tabs;
+  float space_before = 0, space_after = 0;  // pt
+  float line_spacing = 1;                   // factor of single spacing
+  float indent_left = 0, indent_first = 0;  // pt
+  Alignment align = Alignment::Left;
+  bool operator==(const FileStyle&) const = default;
+};
+
+// The styles of the Word file a document was read from; saving writes the
+// part back as it was read.
+struct FileStyles {
+  SharedText part;                   // the file's styles part
+  std::optional<SharedText> theme;   // its theme part, which the styles may name fonts from
+  std::array<FileStyle, 11> styles;  // by ParagraphStyle
+  bool operator==(const FileStyles&) const = default;
+};
+
 struct WatermarkPicture {
   PicturePtr picture;
   bool washout = false;
@@ -301,6 +332,8 @@ struct Document {
   std::optional<Rgb> page_color;
   float font_size = 11;
   bool page_border = false;
+  std::uint8_t columns = 1;              // text columns of the pages
+  std::optional<FileStyles> file_styles;  // none: the program's own styles
 
   // The last paragraph at its end.
   DocPos end_pos() const;

@@ -25,7 +25,7 @@ Paragraph item(ListKind kind, std::string_view text) {
   return p;
 }
 
-std::vector<Paragraph> letter(std::string_view author, const std::string& date) {
+std::vector<Paragraph> letter(const Translate& tr, std::string_view author, const std::string& date) {
   RunFormat small;
   small.size = 8.0f;
   RunFormat bold;
@@ -36,18 +36,18 @@ std::vector<Paragraph> letter(std::string_view author, const std::string& date) 
     p.space_after = after;
     ps.push_back(std::move(p));
   };
-  add(line(fmt::format("{} \xC2\xB7 Stra\xC3\x9F" "e 1 \xC2\xB7 12345 Ort", author), small), {}, 6.0f);
-  add(line("Firma"), {}, 0.0f);
-  add(line("Vorname Nachname"), {}, 0.0f);
-  add(line("Stra\xC3\x9F" "e Hausnummer"), {}, 0.0f);
-  add(line("PLZ Ort"), {}, 36.0f);
+  add(line(fmt::format("{} \xC2\xB7 {}", author, tr("Street 1 \xC2\xB7 12345 Town")), small), {}, 6.0f);
+  add(line(tr("Company")), {}, 0.0f);
+  add(line(tr("First Name Last Name")), {}, 0.0f);
+  add(line(tr("Street and Number")), {}, 0.0f);
+  add(line(tr("Postcode Town")), {}, 36.0f);
   Paragraph d = line(date);
   d.align = Alignment::Right;
   ps.push_back(std::move(d));
-  add(line("Betreff", bold), 18.0f, 18.0f);
-  ps.push_back(line("Sehr geehrte Damen und Herren,"));
-  ps.push_back(line("Text des Briefes."));
-  ps.push_back(line("Mit freundlichen Gr\xC3\xBC\xC3\x9F" "en"));
+  add(line(tr("Subject"), bold), 18.0f, 18.0f);
+  ps.push_back(line(tr("Dear Sir or Madam,")));
+  ps.push_back(line(tr("Text of the letter.")));
+  ps.push_back(line(tr("Yours faithfully")));
   add(line(author), 30.0f, {});
   return ps;
 }
@@ -107,7 +107,7 @@ Document build_template(std::uint64_t number, std::string_view font, float size,
   doc.author = std::string(author);
   const std::string date = template_date_text(now);
   switch (number) {
-    case 1: doc.body = ParagraphList(letter(author, date)); break;
+    case 1: doc.body = ParagraphList(letter(tr, author, date)); break;
     case 2: doc.body = ParagraphList(report(tr, date)); break;
     case 3: doc.body = minutes(doc, tr, date); break;
     default: doc.body = ParagraphList{Paragraph::empty()}; break;

@@ -1,7 +1,7 @@
 #pragma once
-// The built-in start documents: 0 blank, 1 business letter (DIN 5008,
-// always German), 2 report, 3 meeting minutes. The texts of the report and
-// the minutes go through the word processor's translation function.
+// The built-in start documents: 0 blank, 1 business letter (laid out after
+// DIN 5008), 2 report, 3 meeting minutes. Their texts go through the word
+// processor's translation function.
 
 #include <chrono>
 #include <cstdint>
@@ -22,7 +22,7 @@ std::string template_date_text(std::chrono::system_clock::time_point now);
 
 // Builds template `number` (any number other than 1, 2, 3 is the blank
 // document) with the default font family, size and author. `tr` translates
-// the report's and minutes' texts; without it they stay English.
+// the texts; without it they stay English.
 Document build_template(std::uint64_t number, std::string_view font, float size, std::string_view author,
                         const Translate& tr = {},
                         std::chrono::system_clock::time_point now = std::chrono::system_clock::now());

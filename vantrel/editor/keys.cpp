@@ -110,6 +110,10 @@ bool Editor::handle_keys(EditKey key, KeyMods mods, const LayoutQueries* layout)
       bool down = key == EditKey::PageDown;
       auto caret = layout ? layout->caret_rect(h.para, h.offset) : std::nullopt;
       float x = caret ? caret->x0 : 0.f;
+      if (auto to = layout ? layout->screen_move(h.para, h.offset, x, down) : std::nullopt) {
+        move(*to);
+        return true;
+      }
       DocPos at = h;
       for (int i = 0; layout && i < 30; ++i) {
         auto to = layout->line_move(at.para, at.offset, x, down);

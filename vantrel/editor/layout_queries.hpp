@@ -33,6 +33,12 @@ class LayoutQueries {
   // the neighbouring page); none when there is no such line or nothing moves.
   virtual std::optional<DocPos> line_move(std::size_t para, std::size_t offset, float goal_x,
                                           bool down) const = 0;
+  // The position about one screen up or down at `goal_x`; none when the
+  // layout knows no screen or nothing moves.
+  virtual std::optional<DocPos> screen_move(std::size_t /*para*/, std::size_t /*offset*/, float /*goal_x*/,
+                                            bool /*down*/) const {
+    return std::nullopt;
+  }
   // The lines of a paragraph of the edited story; empty when not laid out.
   virtual std::vector<LineSpan> lines(std::size_t para) const = 0;
   // The page number (from 1) of every paragraph of the body, in order.

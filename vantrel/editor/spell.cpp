@@ -4,13 +4,18 @@
 
 namespace vantrel_editor {
 
+void SpellState::learn_word(std::string_view word) {
+  if (engine && !word.empty()) engine->learn(word);
+  clear_cache();
+}
+
 SpellRanges spelling_underlines(SpellState& state, std::string_view text) {
   if (platform::trim_white_space(text).empty()) return {};
   auto it = state.cache.find(std::string(text));
   if (it == state.cache.end()) {
     if (state.cache.size() >= SpellState::kMaxEntries) state.cache.clear();
-    // No spelling engine: nothing is misspelled.
-    it = state.cache.emplace(std::string(text), SpellRanges{}).first;
+    SpellRanges found = state.engine ? state.engine->misspelled(text) : SpellRanges{};
+    it = state.cache.emplace(std::string(text), std::move(found)).first;
   }
   SpellRanges out;
   if (it->second.empty()) return out;
@@ -21,6 +26,19 @@ SpellRanges spelling_underlines(SpellState& state, std::string_view text) {
       out.push_back({s, e});
   }
   return out;
+}
+
+std::vector<std::string> spelling_suggestions(SpellState& state, std::string_view word) {
+  if (!state.engine || word.empty()) return {};
+  return state.engine->suggestions(word);
+}
+
+std::optional<std::pair<vantrel_doc::DocPos, vantrel_doc::DocPos>> next_misspelled(
+    SpellState& state, const vantrel_doc::ParagraphList& paragraphs, vantrel_doc::DocPos from) {
+  for (std::size_t p = from.para; p < paragraphs.size(); ++p)
+    for (auto [s, e] : spelling_underlines(state, paragraphs[p].text()))
+      if (p > from.para || s >= from.offset) return std::pair{vantrel_doc::DocPos{p, s}, vantrel_doc::DocPos{p, e}};
+  return std::nullopt;
 }
 
 }  // namespace vantrel_editor

@@ -1,9 +1,12 @@
 #pragma once
 // The spelling hook: a per-window cache of the misspelled ranges of each
-// paragraph text and the words to ignore. There is no spelling engine on
-// this platform, so every text is recorded with no misspelled words.
+// paragraph text, the words to ignore, and the spelling engine that finds
+// misspelled words (the system's checker for the interface language; none
+// when its dictionary is missing, and then nothing is underlined).
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,22 +14,50 @@
 #include <utility>
 #include <vector>
 
+#include "vantrel/doc/model.hpp"
+
 namespace vantrel_editor {
 
 using SpellRanges = std::vector<std::pair<std::size_t, std::size_t>>;  // char offsets [start, end)
+
+// The system's spell checker for one language.
+class SpellEngine {
+ public:
+  virtual ~SpellEngine() = default;
+  // The words of `text` the dictionary does not know, as char ranges.
+  virtual SpellRanges misspelled(std::string_view text) = 0;
+  virtual std::vector<std::string> suggestions(std::string_view word) = 0;
+  // Accepts the word from now on, in every window of the process.
+  virtual void learn(std::string_view word) = 0;
+};
+
+// The checker for a language ("en", "de", "tr", "pl"); none when the
+// system has no dictionary for it. Loaded once per process and language.
+std::shared_ptr<SpellEngine> system_spell_engine(std::string_view language);
 
 struct SpellState {
   // Keyed by the paragraph text itself (a hash alone could hand one text
   // another's ranges); bounded, cleared when full.
   std::unordered_map<std::string, SpellRanges> cache;
   std::set<std::string> ignored;
+  std::shared_ptr<SpellEngine> engine;
   static constexpr std::size_t kMaxEntries = 20000;
 
   void ignore_word(std::string_view word) { ignored.emplace(word); }
   void clear_cache() { cache.clear(); }
+  // "Add to Dictionary": the engine learns the word and every text is
+  // looked up again.
+  void learn_word(std::string_view word);
 };
 
 // The ranges of `text` to underline.
 SpellRanges spelling_underlines(SpellState& state, std::string_view text);
+
+// The engine's suggestions for a word; none without an engine.
+std::vector<std::string> spelling_suggestions(SpellState& state, std::string_view word);
+
+// The first misspelled word at or after `from` in the paragraphs, in order.
+std::optional<std::pair<vantrel_doc::DocPos, vantrel_doc::DocPos>> next_misspelled(
+    SpellState& state, const vantrel_doc::ParagraphList& paragraphs, vantrel_doc::DocPos from);
 
 }  // namespace vantrel_editor

@@ -78,12 +78,43 @@ std::pair<float, float> style_spacing(ParagraphStyle style) {
   }
 }
 
+namespace {
+const vantrel_doc::FileStyle* file_look(const vantrel_doc::Document& doc, ParagraphStyle style) {
+  if (!doc.file_styles || std::size_t(style) >= doc.file_styles->styles.size()) return nullptr;
+  const auto& f = doc.file_styles->styles[std::size_t(style)];
+  if (f.id.str().empty() && style != ParagraphStyle::Normal) return nullptr;
+  return &f;
+}
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+}  // namespace
+
+StyleLook style_look(const vantrel_doc::Document& doc, ParagraphStyle style, float base) {
+  const vantrel_doc::FileStyle* f = file_look(doc, style);
+  if (!f) return style_look(style, base);
+  StyleLook l;
+  l.size = f->size && std::isfinite(*f->size) ? std::clamp(*f->size, 0.f, kMaxSize) : base;
+  l.colour = f->color ? gui::Color32{f->color->r, f->color->g, f->color->b, 255} : gui::Color32{0, 0, 0, 255};
+  l.line_factor = std::clamp(finite_or(f->line_spacing, 1.f), 0.f, 100.f);
+  // Runs of such a document hold their own bold and italic.
+  if (f->font) l.font = f->font->str();
+  return l;
+}
+
+std::pair<float, float> style_spacing(const vantrel_doc::Document& doc, ParagraphStyle style) {
+  const vantrel_doc::FileStyle* f = file_look(doc, style);
+  if (!f) return style_spacing(style);
+  return {finite_or(f->space_before, 0), finite_or(f->space_after, 0)};
+}
+
 RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
                  const vantrel_doc::Paragraph& p, const vantrel_doc::RunFormat& f, float scale) {
   float base = std::isfinite(doc.font_size) && doc.font_size > 0 ? std::min(doc.font_size, kMaxSize) : 11.f;
-  StyleLook look = style_look(p.style, base);
+  StyleLook look = style_look(doc, p.style, base);
   float size = f.size && std::isfinite(*f.size) ? std::clamp(*f.size, 0.f, kMaxSize) : look.size;
-  std::string family = f.font ? f.font->str() : look.code ? std::string("Courier New") : doc.font.str();
+  std::string family = f.font             ? f.font->str()
+                       : !look.font.empty() ? look.font
+                       : look.code          ? std::string("Courier New")
+                                            : doc.font.str();
   ResolvedFont rf = resolve_font(set, family, look.bold || f.bold, look.italic || f.italic);
   if (!std::isfinite(scale) || scale < 0) scale = 0;
   float full = size * scale;
@@ -147,7 +178,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
       tf.underline = tf.strikethrough = false;
       tf.letter_spacing = 0;
       tf.baseline_offset = 0;
-      tf.line_height_px = h + 2 * scale;
+      tf.line_height_px = h;
       push(vantrel_doc::kObjectReplacement, tf);
       job.sections.back().box_width = w * fit;
       para_chars += run.char_len();

@@ -41,10 +41,15 @@ struct StyleLook {
   gui::Color32 colour{20, 20, 20, 255};
   float line_factor = 1.15f;
   bool bold = false, italic = false, code = false;
+  std::string font;  // empty: the document's font
 };
 StyleLook style_look(vantrel_doc::ParagraphStyle style, float base_size);
 // Space before and after (points) a style gives a paragraph without its own.
 std::pair<float, float> style_spacing(vantrel_doc::ParagraphStyle style);
+// The same for a document: a document read from a Word file draws its
+// styles as the file defines them.
+StyleLook style_look(const vantrel_doc::Document& doc, vantrel_doc::ParagraphStyle style, float base_size);
+std::pair<float, float> style_spacing(const vantrel_doc::Document& doc, vantrel_doc::ParagraphStyle style);
 
 // The resolved look of a run: its section format and its full size.
 struct RunLook {

@@ -94,8 +94,26 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
     if (def && c < def->widths.size() && std::isfinite(def->widths[c])) return std::max(def->widths[c], 0.f);
     return std::isfinite(default_w) ? default_w : 0.f;
   };
-  std::vector<float> col_x(columns + 1, 0);
-  for (std::uint32_t c = 0; c < columns; ++c) col_x[c + 1] = col_x[c] + width_of(c);
+  // Merged cells: the grid has its own column count, and a cell covers the
+  // grid columns its row gives it.
+  const std::uint32_t grid_cols =
+      def && !def->spans.empty() ? std::max<std::uint32_t>(columns, std::uint32_t(std::min<std::size_t>(def->widths.size(), 4096)))
+                                 : columns;
+  std::vector<float> col_x(grid_cols + 1, 0);
+  for (std::uint32_t c = 0; c < grid_cols; ++c) col_x[c + 1] = col_x[c] + width_of(c);
+  auto cell_span = [&](std::uint32_t row, std::uint32_t c) -> std::pair<float, float> {  // x and width in pt
+    if (!def || row >= def->spans.size() || def->spans[row].empty()) return {col_x[c], width_of(c)};
+    const auto& spans = def->spans[row];
+    std::size_t g = 0;
+    for (std::uint32_t k = 0; k < c; ++k) g += k < spans.size() ? spans[k] : 1;
+    const std::size_t n = c < spans.size() ? spans[c] : 1;
+    g = std::min<std::size_t>(g, grid_cols);
+    const std::size_t e = std::min<std::size_t>(g + n, grid_cols);
+    return {col_x[g], col_x[e] - col_x[g]};
+  };
+  // Word's cells have no space above and below their text.
+  const float inset_y = doc.file_styles ? 0.f : kCellInset;
+  const bool lines = !def || def->borders;
 
   std::size_t i = first;
   while (i < end) {
@@ -118,13 +136,13 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
         cell.label = list_label_text(p.list->kind, p.list->level, counters.normal);
         cell.indent = float(std::min<int>(p.list->level, 8) + 1) * kCellListStep;
       }
-      cell.avail = width_of(c) * s - 2 * kCellInset * s - cell.indent * s;
+      cell.avail = cell_span(p.cell->row, c).second * s - 2 * kCellInset * s - cell.indent * s;
       cell.lines = layout_lines(fonts, set, doc, p, cell.avail, 0, s, std::nullopt, cache);
-      cell.after = finite_or(p.space_after.value_or(style_spacing(p.style).second), 0);
+      cell.after = finite_or(p.space_after.value_or(style_spacing(doc, p.style).second), 0);
       content[c] += cell.lines.galley->size.y + cell.after * s;
       cells.push_back(std::move(cell));
     }
-    float row_h = (columns ? *std::max_element(content.begin(), content.end()) : 0) + 2 * kCellInset * s;
+    float row_h = (columns ? *std::max_element(content.begin(), content.end()) : 0) + 2 * inset_y * s;
     if (cursor.y > 0 && cursor.y + row_h > cursor.text_height) {
       ++cursor.page;
       cursor.y = 0;
@@ -134,7 +152,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       const Paragraph& p = body[k];
       Cell& cell = cells[k - i];
       std::uint32_t c = std::min(p.cell->col, columns - 1);
-      float cell_x = geo.left + col_x[c] * s;
+      float cell_x = geo.left + cell_span(p.cell->row, c).first * s;
       float text_left = cell_x + kCellInset * s + cell.indent * s;
       LaidParagraph lp;
       lp.galley = cell.lines.galley;
@@ -143,7 +161,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       float x = text_left + (p.align == vantrel_doc::Alignment::Right    ? cell.avail
                              : p.align == vantrel_doc::Alignment::Center ? cell.avail / 2
                                                                           : 0.f);
-      float y = geo.top + cursor.y + kCellInset * s + running[c];
+      float y = geo.top + cursor.y + inset_y * s + running[c];
       lp.pieces.push_back({0, lp.galley->rows.size(), cursor.page, x, y});
       lp.row_starts = row_starts_of(*lp.galley, lp.fields);
       running[c] += lp.galley->size.y + cell.after * s;
@@ -153,10 +171,18 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       lp.pictures = picture_slots(p, cell.avail, s);
       out.push_back(std::move(lp));
     }
-    for (std::uint32_t c = 0; c < columns; ++c) {
-      float x0 = geo.left + col_x[c] * s;
+    const std::uint32_t row_no = body[i].cell->row;
+    const bool spanned = def && row_no < def->spans.size() && !def->spans[row_no].empty();
+    std::uint32_t row_cells = columns;
+    if (spanned) {
+      row_cells = 0;
+      for (std::size_t k = i; k < row_end; ++k) row_cells = std::max(row_cells, std::min(body[k].cell->col, columns - 1) + 1);
+    }
+    for (std::uint32_t c = 0; lines && c < row_cells; ++c) {
+      auto [x, w] = cell_span(row_no, c);
+      float x0 = geo.left + x * s;
       float y0 = geo.top + cursor.y;
-      boxes.push_back({cursor.page, x0, y0, x0 + width_of(c) * s, y0 + row_h});
+      boxes.push_back({cursor.page, x0, y0, x0 + w * s, y0 + row_h});
     }
     cursor.y += row_h;
     i = row_end;
@@ -250,9 +276,23 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
   const ParagraphList& header = story == Story::Header ? doc.body : doc.header;
   const ParagraphList& footer = story == Story::Footer ? doc.body : doc.footer;
   Geometry geo = geometry(doc, scale);
+  float base = std::isfinite(doc.font_size) && doc.font_size > 0 ? doc.font_size : 11.f;
+  // A header or footer taller than its margin pushes the body away from it,
+  // so the two never overlap.
+  for (Story kind : {Story::Header, Story::Footer}) {
+    const ParagraphList& s = kind == Story::Header ? header : footer;
+    if (s.empty()) continue;
+    float total = layout_story_flow(fonts, set, doc, s, scale, {1, 1}, cache).second;
+    float& margin = kind == Story::Header ? geo.top : geo.bottom;
+    float needed = kHeaderDistance * scale + total;
+    if (!(needed > margin)) continue;
+    float room = std::max(geo.text_h - base * scale, 0.f);  // keep a line of body text
+    float extra = std::min(needed - margin, room);
+    margin += extra;
+    geo.text_h -= extra;
+  }
   FlowCursor cursor{0, 0, geo.text_h};
   Counters counters;
-  float base = std::isfinite(doc.font_size) && doc.font_size > 0 ? doc.font_size : 11.f;
 
   std::vector<LaidParagraph> laid;
   laid.reserve(body.size());
@@ -264,7 +304,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     }
     bool heading = is_heading(p);
     if (!p.list || heading) counters.normal.fill(0);
-    auto [style_before, style_after] = style_spacing(p.style);
+    auto [style_before, style_after] = style_spacing(doc, p.style);
     float after = finite_or(p.space_after.value_or(style_after), 0);
     if (cursor.y > 0 && p.page_break_before) {
       ++cursor.page;

@@ -98,6 +98,10 @@ struct PageLayout {
   // One rectangle per row part of the range [start, end); start must not lie after end.
   std::vector<PageRect> range_rects(const vantrel_doc::ParagraphList& story, DocPos start, DocPos end) const;
   std::optional<DocPos> line_move(std::size_t para, std::size_t offset, float goal_x, bool down) const;
+  // The position `distance` further down or up the stacked pages (pages
+  // `page_step` apart) at goal x; none when nothing moves.
+  std::optional<DocPos> screen_move(std::size_t para, std::size_t offset, float goal_x, float distance,
+                                    float page_step, bool down) const;
 };
 
 // The running place in the body flow.
@@ -134,13 +138,19 @@ std::pair<std::vector<LaidParagraph>, float> layout_story_flow(gui::FontSystem& 
 class EditorLayout final : public vantrel_editor::LayoutQueries {
  public:
   explicit EditorLayout(const PageLayout& layout) : layout_(layout) {}
+  // With the height of the visible pages and the pages' distance on screen,
+  // Page Up and Page Down move by one screen.
+  EditorLayout(const PageLayout& layout, float screen_height, float page_step)
+      : layout_(layout), screen_height_(screen_height), page_step_(page_step) {}
   std::optional<vantrel_editor::CaretBox> caret_rect(std::size_t para, std::size_t offset) const override;
   std::optional<DocPos> line_move(std::size_t para, std::size_t offset, float goal_x, bool down) const override;
+  std::optional<DocPos> screen_move(std::size_t para, std::size_t offset, float goal_x, bool down) const override;
   std::vector<vantrel_editor::LineSpan> lines(std::size_t para) const override;
   std::vector<std::size_t> paragraph_pages() const override;
 
  private:
   const PageLayout& layout_;
+  float screen_height_ = 0, page_step_ = 0;
 };
 
 }  // namespace vantrel_layout

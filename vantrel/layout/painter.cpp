@@ -22,6 +22,7 @@ namespace vantrel_layout {
 namespace {
 
 constexpr float kGap = 24;
+constexpr double kBlinkFor = 5.0;  // seconds after the last input
 constexpr std::uint64_t kTextureKeep = 600;  // paints a texture may go unused
 
 ImU32 col(gui::Color32 c) { return c.to_imgui(); }
@@ -329,9 +330,14 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
     }
     if (view.focused) {
       frame.set_ime_rect(r);
-      if (editor.selection.empty() && std::fmod(frame.time() - view.last_activity, 1.0) < 0.55)
+      // The caret blinks for a while after the last input and then stays
+      // on: every blink repaints the whole window, which an idle window
+      // must not keep doing.
+      const double idle = frame.time() - view.last_activity;
+      const bool blinking = idle < kBlinkFor;
+      if (editor.selection.empty() && (!blinking || std::fmod(idle, 1.0) < 0.55))
         dl->AddLine({r.min.x, r.min.y}, {r.min.x, r.max.y}, col({10, 10, 10, 255}), 1.5f);
-      ctx.request_repaint_after(0.5);
+      if (blinking) ctx.request_repaint_after(std::min(0.5, kBlinkFor - idle + 0.01));
     }
   }
   // Textures no paint has used for a while are freed.

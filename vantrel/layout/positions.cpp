@@ -126,48 +126,111 @@ std::vector<PageRect> PageLayout::range_rects(const vantrel_doc::ParagraphList& 
   return out;
 }
 
-std::optional<DocPos> PageLayout::line_move(std::size_t para, std::size_t offset, float goal_x, bool down) const {
-  auto caret = caret_rect(para, offset);
-  if (!caret) return std::nullopt;
-  const gui::Rect& box = caret->rect;
-  float half = box.height() / 2 + 2;
-  std::size_t page = caret->page;
-  auto pieces_on = [&](std::size_t pg, auto&& test) {
-    if (pg >= page_index.size()) return false;
-    for (auto [i, j] : page_index[pg]) {
-      const LaidParagraph& p = paragraphs[i];
-      const PagePiece& pc = p.pieces[j];
-      if (p.galley && pc.end_row > pc.first_row && pc.end_row <= p.galley->rows.size() && test(p, pc)) return true;
-    }
-    return false;
-  };
-  float ty = 0;
-  if (down) {
-    ty = box.max.y + half;
-    bool below_on_page = ty <= page_height && pieces_on(page, [&](const LaidParagraph& p, const PagePiece& pc) {
-                           return pc.y + p.galley->rows[pc.end_row - 1].rect.max.y > ty;
-                         });
-    if (!below_on_page && page + 1 < page_count) {
-      ++page;
-      ty = 0;
-    }
-  } else {
-    ty = box.min.y - half;
-    if (ty < 0) {
-      if (page > 0) {
-        --page;
-        ty = page_height;
-      }
-    } else if (!pieces_on(page, [&](const LaidParagraph& p, const PagePiece& pc) {
-                 return pc.y + p.galley->rows[pc.first_row].rect.min.y < ty;
-               })) {
-      if (page > 0) {
-        --page;
-        ty = page_height;
-      }
+namespace {
+
+struct FoundRow {
+  std::size_t para = 0;
+  const PagePiece* piece = nullptr;
+  std::size_t row = 0;
+  float top = 0, bottom = 0;
+};
+
+template <typename Visit>
+void rows_on_page(const PageLayout& l, std::size_t pg, Visit&& visit) {
+  if (pg >= l.page_index.size()) return;
+  for (auto [i, j] : l.page_index[pg]) {
+    const LaidParagraph& p = l.paragraphs[i];
+    const PagePiece& pc = p.pieces[j];
+    if (!p.galley || pc.end_row <= pc.first_row || pc.end_row > p.galley->rows.size()) continue;
+    for (std::size_t r = pc.first_row; r < pc.end_row; ++r) {
+      const gui::Rect& rr = p.galley->rows[r].rect;
+      visit(FoundRow{i, &pc, r, pc.y + rr.min.y, pc.y + rr.max.y});
     }
   }
-  DocPos hit = hit_test(page, goal_x, ty);
+}
+
+// The first row below (the last above) a height of a page, on that page or
+// the following (preceding) ones: `beyond` says which rows of the start
+// page count. Of rows side by side (table cells) the one nearest goal x.
+template <typename Beyond>
+std::optional<FoundRow> next_row(const PageLayout& l, std::size_t page, bool down, bool crosses, float goal_x,
+                                 Beyond&& beyond) {
+  auto pick = [&](std::size_t pg) -> std::optional<FoundRow> {
+    const bool start = pg == page;
+    std::optional<FoundRow> best;
+    rows_on_page(l, pg, [&](const FoundRow& f) {
+      if (start && !beyond(f)) return;
+      if (!best || (down ? f.top < best->top : f.bottom > best->bottom)) best = f;
+    });
+    if (!best) return std::nullopt;
+    std::optional<FoundRow> near;
+    float near_dx = 0;
+    rows_on_page(l, pg, [&](const FoundRow& f) {
+      if ((start && !beyond(f)) || !(f.top < best->bottom && f.bottom > best->top)) return;
+      const gui::Rect& rr = l.paragraphs[f.para].galley->rows[f.row].rect;
+      float x0 = f.piece->x + rr.min.x, x1 = f.piece->x + rr.max.x;
+      float dx = goal_x < x0 ? x0 - goal_x : goal_x > x1 ? goal_x - x1 : 0.f;
+      if (!near || dx < near_dx) {
+        near = f;
+        near_dx = dx;
+      }
+    });
+    return near;
+  };
+  if (down) {
+    for (std::size_t pg = page; pg < l.page_count; ++pg) {
+      if (auto f = pick(pg)) return f;
+      if (!crosses) break;
+    }
+  } else {
+    for (std::size_t pg = page + 1; pg-- > 0;) {
+      if (auto f = pick(pg)) return f;
+      if (!crosses) break;
+    }
+  }
+  return std::nullopt;
+}
+
+DocPos position_in_row(const PageLayout& l, const FoundRow& f, float goal_x) {
+  const LaidParagraph& p = l.paragraphs[f.para];
+  const gui::GalleyRow& row = p.galley->rows[f.row];
+  std::size_t go = p.galley->char_at({goal_x - f.piece->x, row.rect.center().y});
+  return {f.para, galley_to_para(p.fields, go)};
+}
+
+}  // namespace
+
+std::optional<DocPos> PageLayout::line_move(std::size_t para, std::size_t offset, float goal_x, bool down) const {
+  // The nearest row above or below the caret's own row, whatever lies
+  // between: spacing, a heading's larger rows or the end of a page. Aiming
+  // at a point a fixed distance away lands in gaps and comes back.
+  auto caret = caret_rect(para, offset);
+  if (!caret) return std::nullopt;
+  const float mid = caret->rect.center().y;
+  auto target = next_row(*this, caret->page, down, story == Story::Body, goal_x,
+                         [&](const FoundRow& f) { return down ? f.top >= mid : f.bottom <= mid; });
+  if (!target) return std::nullopt;
+  DocPos hit = position_in_row(*this, *target, goal_x);
+  if (hit == DocPos{para, offset}) return std::nullopt;
+  return hit;
+}
+
+std::optional<DocPos> PageLayout::screen_move(std::size_t para, std::size_t offset, float goal_x, float distance,
+                                              float page_step, bool down) const {
+  auto caret = caret_rect(para, offset);
+  if (!caret || story != Story::Body || !(distance > 0) || !(page_step > 0) || page_count == 0) return std::nullopt;
+  // The place one screen away on the stacked pages; the row there, or the
+  // next one in the direction of the move when it is empty paper.
+  const double at = double(caret->page) * page_step + caret->rect.center().y + (down ? distance : -distance);
+  const double whole = std::floor(at / page_step);
+  const std::size_t page = whole <= 0 ? 0 : std::min<std::size_t>(std::size_t(whole), page_count - 1);
+  const float y = float(at - double(page) * page_step);
+  auto target = next_row(*this, page, down, true, goal_x,
+                         [&](const FoundRow& f) { return down ? f.bottom > y : f.top < y; });
+  // Past the last (first) text: its last (first) row.
+  if (!target) target = next_row(*this, page, !down, true, goal_x, [](const FoundRow&) { return true; });
+  if (!target) return std::nullopt;
+  DocPos hit = position_in_row(*this, *target, goal_x);
   if (hit == DocPos{para, offset}) return std::nullopt;
   return hit;
 }
@@ -180,6 +243,10 @@ std::optional<vantrel_editor::CaretBox> EditorLayout::caret_rect(std::size_t par
 
 std::optional<DocPos> EditorLayout::line_move(std::size_t para, std::size_t offset, float goal_x, bool down) const {
   return layout_.line_move(para, offset, goal_x, down);
+}
+
+std::optional<DocPos> EditorLayout::screen_move(std::size_t para, std::size_t offset, float goal_x, bool down) const {
+  return layout_.screen_move(para, offset, goal_x, screen_height_, page_step_, down);
 }
 
 std::vector<vantrel_editor::LineSpan> EditorLayout::lines(std::size_t para) const {

@@ -107,7 +107,8 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
     auto* k = std::get_if<gui::KeyEvent>(&e);
     return k && kept_by_page(k->key);
   });
-  EditorLayout queries(layout);
+  // Page Up and Page Down move by the visible height less a little overlap.
+  EditorLayout queries(layout, view.visible_height * 0.9f, layout.page_height + kGap);
   for (const auto& ev : events) {
     std::visit(
         [&](const auto& e) {
@@ -173,6 +174,7 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
   std::size_t caret_page = 0;
   ImGui::BeginChild("pages", ImGui::GetContentRegionAvail(), false,
                     ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoMove);
+  view.visible_height = ImGui::GetWindowSize().y;
   PaintResult painted = page_painter(frame, layout, editor, view, hooks);
   bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
   if (painted.caret_page) caret_page = *painted.caret_page;
@@ -320,8 +322,9 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
         for (auto [st, en] : vantrel_editor::spelling_underlines(*hooks.spell, text))
           if (st <= pos.offset && pos.offset <= en) {
             std::u32string chars = platform::decode_utf8_lossy(text);
-            view.spell_target = SpellTarget{platform::encode_utf8(std::u32string_view(chars).substr(st, en - st)),
-                                            {pos.para, st}, {pos.para, en}, {}};
+            std::string word = platform::encode_utf8(std::u32string_view(chars).substr(st, en - st));
+            auto suggestions = vantrel_editor::spelling_suggestions(*hooks.spell, word);
+            view.spell_target = SpellTarget{std::move(word), {pos.para, st}, {pos.para, en}, std::move(suggestions)};
             break;
           }
       }

@@ -64,6 +64,7 @@ struct PageViewState {
   bool show_marks = false;
   bool focused = false;  // the pages area has the keyboard focus
   gui::Rect area;        // the pages area as last painted, screen units
+  float visible_height = 0;  // of the scrolled part showing the pages
 };
 
 // What the page area hands the view from the program above it.
@@ -73,7 +74,7 @@ struct ViewHooks {
   std::function<void(std::vector<std::string>& commands, const std::optional<SpellTarget>& spell,
                      vantrel_editor::Editor& editor, const PageLayout& layout)>
       context_menu;
-  vantrel_editor::SpellState* spell = nullptr;  // none on this platform
+  vantrel_editor::SpellState* spell = nullptr;  // none while checking as you type is off
   gui::Color32 background{232, 232, 232, 255};   // the workspace colour
 };
 

@@ -127,31 +127,6 @@ void apply_chrome_style(const ChromePalette& pal) {
   style.FrameBorderSize = 1;
 }
 
-void icon_plus(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
-  const gui::Vec2 m = r.center();
-  const float h = r.width() / 4;
-  dl->AddLine(ImVec2(m.x - h, m.y), ImVec2(m.x + h, m.y), c.to_imgui(), kStroke);
-  dl->AddLine(ImVec2(m.x, m.y - h), ImVec2(m.x, m.y + h), c.to_imgui(), kStroke);
-}
-
-void icon_minus(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
-  const gui::Vec2 m = r.center();
-  const float h = r.width() / 4;
-  dl->AddLine(ImVec2(m.x - h, m.y), ImVec2(m.x + h, m.y), c.to_imgui(), kStroke);
-}
-
-void icon_sidebar(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
-  const float s = r.width();
-  const ImVec2 a(r.min.x + s * 0.12f, r.min.y + s * 0.18f), b(r.max.x - s * 0.12f, r.max.y - s * 0.18f);
-  dl->AddRect(a, b, c.to_imgui(), s * 0.1f, 0, kStroke);
-  const float x = a.x + (b.x - a.x) * 0.36f;
-  dl->AddLine(ImVec2(x, a.y), ImVec2(x, b.y), c.to_imgui(), kStroke);
-  for (int i = 0; i < 3; ++i) {
-    const float y = a.y + (b.y - a.y) * (0.28f + 0.2f * float(i));
-    dl->AddLine(ImVec2(a.x + s * 0.08f, y), ImVec2(x - s * 0.08f, y), c.to_imgui(), kStroke);
-  }
-}
-
 void icon_check(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
   const float s = r.width();
   const ImVec2 pts[3] = {ImVec2(r.min.x + s * 0.18f, r.min.y + s * 0.52f), ImVec2(r.min.x + s * 0.42f, r.min.y + s * 0.76f),

@@ -53,9 +53,6 @@ gui::WidgetResponse dropdown_row(gui::Frame& frame, const ChromePalette& pal, st
 void apply_chrome_style(const ChromePalette& pal);
 
 // Line icons drawn into a square, strokes 1.3 wide.
-void icon_plus(ImDrawList* dl, gui::Rect r, gui::Color32 c);
-void icon_minus(ImDrawList* dl, gui::Rect r, gui::Color32 c);
-void icon_sidebar(ImDrawList* dl, gui::Rect r, gui::Color32 c);
 void icon_check(ImDrawList* dl, gui::Rect r, gui::Color32 c);
 
 }  // namespace vantrel_ui

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "vantrel/ui/text.hpp"
+#include "vantrel/ui/tr.hpp"
 
 namespace vantrel_ui {
 
@@ -111,10 +113,24 @@ bool number_field(gui::Frame& frame, std::string_view id, float& value, float mi
   const std::string label = "##" + std::string(id);
   ImGui::SetNextItemWidth(width);
   float v = std::clamp(value, min, max);
-  const bool changed = ImGui::DragFloat(label.c_str(), &v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
+  // The field shows the number with the interface language's decimal
+  // sign: it is handed over already written, as a format without a
+  // conversion. A comma typed into the field is read as the decimal sign.
+  char written[64];
+  std::snprintf(written, sizeof written, format, double(v));
+  std::string shown = written;
+  const bool comma = current_language() != Language::English;
+  if (comma) std::replace(shown.begin(), shown.end(), '.', ',');
+  std::string literal;
+  for (char c : shown) {
+    literal += c;
+    if (c == '%') literal += '%';
+  }
+  if (comma && ImGui::GetActiveID() == ImGui::GetID(label.c_str()))
+    for (ImWchar& c : ImGui::GetIO().InputQueueCharacters)
+      if (c == ',') c = '.';
+  const bool changed = ImGui::DragFloat(label.c_str(), &v, speed, min, max, literal.c_str(), ImGuiSliderFlags_AlwaysClamp);
   frame.access().record({gui::Role::Slider, std::string(id), true, item_rect(), gui::Id::from_text(id)});
-  char shown[64];
-  std::snprintf(shown, sizeof shown, format, double(v));
   frame.access().record(gui::Role::Label, shown, true, item_rect());
   if (changed) value = std::clamp(v, min, max);
   return changed;

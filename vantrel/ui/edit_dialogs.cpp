@@ -54,6 +54,11 @@ struct Grid {
   }
 };
 
+// Whether this window's link dialog has asked for the focus already.
+gui::Id link_focus_key(const gui::Frame& frame) {
+  return gui::Id::from_text("link-focus-asked").with(frame.viewport_id().value);
+}
+
 // A floating tool window anchored at the top right of the main window.
 bool begin_tool_window(gui::Frame& frame, std::string_view title, float width, bool* open) {
   const gui::Rect r = frame.screen_rect();
@@ -361,7 +366,7 @@ void link_window(gui::Frame& frame, const ChromePalette& pal, std::optional<Link
     gap(4);
     // The field takes the focus once, when the dialog opens on an empty
     // address; asking every frame would keep the user out of the other field.
-    auto& asked = frame.context().store().get_or_insert_with<bool>(gui::Id::from_text("link-focus-asked"), [] { return false; });
+    auto& asked = frame.context().store().get_or_insert_with<bool>(link_focus_key(frame), [] { return false; });
     if (!asked && state->second.empty()) gui::focus_text_input(frame.context(), "link-address");
     if (text_field(frame, pal, "link-address", state->second, 360, "https://").submitted) result = 1;
     if (gui::text_input_has_focus(frame.context(), "link-address") || !state->second.empty()) asked = true;
@@ -380,7 +385,7 @@ void link_window(gui::Frame& frame, const ChromePalette& pal, std::optional<Link
   if (ev.enter) result = 1;
   if (ev.escape) result = 0;
   if (result == 2) return;
-  frame.context().store().get_or_insert_with<bool>(gui::Id::from_text("link-focus-asked"), [] { return false; }) = false;
+  frame.context().store().get_or_insert_with<bool>(link_focus_key(frame), [] { return false; }) = false;
   if (result == 0) {
     state.reset();
     return;
@@ -438,8 +443,8 @@ std::vector<std::pair<std::string_view, std::string>> word_count_rows(const Edit
 void word_count_window(gui::Frame& frame, const ChromePalette& pal, bool& open, const Editor& editor,
                        std::size_t pages) {
   if (!open) return;
-  CountCache& cache = frame.context().store().get_or_insert_with<CountCache>(gui::Id::from_text("word-count-cache"),
-                                                                            [] { return CountCache{}; });
+  CountCache& cache = frame.context().store().get_or_insert_with<CountCache>(
+      gui::Id::from_text("word-count-cache").with(frame.viewport_id().value), [] { return CountCache{}; });
   if (cache.instance != editor.instance || cache.revision != editor.revision || cache.story != int(editor.story)) {
     cache = {editor.instance, editor.revision, int(editor.story), count_story(editor.document.body)};
   }

@@ -1,20 +1,34 @@
 #pragma once
-// The ribbon's icon set: line icons drawn into any square in one colour.
-// Each icon is a short path script on a 16-unit grid, so an icon scales to
-// 16-point toggles and 26-point large buttons alike.
+// The ribbon's icon set: vector icons computed each frame from the rectangle
+// they fill, in one colour passed in and a few fixed ones (badges, the
+// clearing stroke, the spelling tick, the page-colour sample). Points are
+// fractions of the rectangle, so an icon scales from 16-point toggles to
+// 26-point large buttons; strokes stay 1.3 pt. The ribbon, the quick-access
+// bar, the share button, the status bar and the settings tiles all draw
+// from this set.
 
 #include <span>
-#include <vector>
 #include <string_view>
 
 #include "shared/gui/context.hpp"
+#include "shared/gui/text_draw.hpp"
 
 struct ImDrawList;
 
 namespace vantrel_ui {
 
+// Where an icon draws: a draw list, and the text engine for the glyph icons
+// (without one, glyphs are left out).
+struct IconCanvas {
+  ImDrawList* dl = nullptr;
+  gui::TextEngine* text = nullptr;
+  float pixels_per_point = 1;
+};
+// The canvas of the current ImGui window of `frame`.
+IconCanvas icon_canvas(gui::Frame& frame);
+
 // Draws one icon into `r` in colour `c`.
-using IconPainter = void (*)(ImDrawList* dl, gui::Rect r, gui::Color32 c);
+using IconPainter = void (*)(const IconCanvas& canvas, gui::Rect r, gui::Color32 c);
 
 struct NamedIcon {
   std::string_view name;
@@ -23,20 +37,10 @@ struct NamedIcon {
 // Every icon of the set, for the icon sheet and its test.
 std::span<const NamedIcon> all_icons();
 
-// The drawing steps of an icon script in a square of side `side` at the
-// origin: each step is a polyline ('L'), a closed outline ('O'), a filled
-// shape ('F') or a circle ('C', centre and radius as x, y and the third
-// value). Parsing is separate from drawing so the steps can be checked.
-struct IconStep {
-  char kind = 'L';
-  std::vector<gui::Vec2> points;
-  float radius = 0;
-};
-std::vector<IconStep> icon_steps(std::string_view script, float side);
-// The stroke width at a square of side `side`.
-float icon_stroke(float side);
+// The stroke width of every icon line, in points.
+inline constexpr float kIconStroke = 1.3f;
 
-#define VANTREL_ICON(name) void name(ImDrawList* dl, gui::Rect r, gui::Color32 c);
+#define VANTREL_ICON(name) void name(const IconCanvas& canvas, gui::Rect r, gui::Color32 c);
 #define VANTREL_ICONS(X)                                                                                            \
   X(icon_new_document) X(icon_open_file) X(icon_save_disk) X(icon_share) X(icon_print) X(icon_pdf)                 \
   X(icon_properties) X(icon_keyboard) X(icon_settings) X(icon_about) X(icon_paste) X(icon_cut) X(icon_copy)        \

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include <imgui.h>
 
+#include "vantrel/layout/lines.hpp"
 #include "vantrel/ui/choice_lists.hpp"
 #include "vantrel/ui/controls.hpp"
 #include "vantrel/ui/dropdown_lists.hpp"
@@ -206,7 +208,7 @@ gui::WidgetResponse ribbon_button(gui::Frame& frame, const RibbonPalette& pal, I
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (a.pressed) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.border().to_imgui(), 5);
   else if (a.hovered) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.hover().to_imgui(), 5);
-  icon(dl, square({a.r.center().x, a.r.min.y + 19}, 26), pal.text());
+  icon(icon_canvas(frame), square({a.r.center().x, a.r.min.y + 19}, 26), pal.text());
   draw_text(frame, *g, {std::round(a.r.center().x - g->size.x / 2), std::round(a.r.max.y - 10 - g->size.y / 2)});
   tooltip(tip);
   record(frame, label, a);
@@ -228,7 +230,7 @@ gui::WidgetResponse ribbon_icon_toggle(gui::Frame& frame, const RibbonPalette& p
   if (selected) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.selected().to_imgui(), 5);
   else if (a.pressed) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.border().to_imgui(), 5);
   else if (a.hovered) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.hover().to_imgui(), 5);
-  icon(dl, square(a.r.center(), 16), selected ? pal.accent() : pal.text());
+  icon(icon_canvas(frame), square(a.r.center(), 16), selected ? pal.accent() : pal.text());
   tooltip(tip);
   record(frame, tip, a, selected);
   return {a.clicked, a.hovered, a.r};
@@ -262,9 +264,9 @@ gui::WidgetResponse ribbon_colour_button(gui::Frame& frame, const RibbonPalette&
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (a.pressed) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.border().to_imgui(), 5);
   else if (a.hovered) dl->AddRectFilled(iv(a.r.min), iv(a.r.max), pal.hover().to_imgui(), 5);
-  icon(dl, square({a.r.min.x + 15, a.r.center().y - (bar ? 2.f : 0.f)}, 16), pal.text());
+  icon(icon_canvas(frame), square({a.r.min.x + 15, a.r.center().y - (bar ? 2.f : 0.f)}, 16), pal.text());
   if (bar) dl->AddRectFilled(ImVec2(a.r.min.x + 6, a.r.max.y - 6), ImVec2(a.r.min.x + 24, a.r.max.y - 2.5f), bar->to_imgui(), 1);
-  icon_chevron_down(dl, square({a.r.max.x - 9, a.r.center().y}, 10), pal.secondary());
+  icon_chevron_down(icon_canvas(frame), square({a.r.max.x - 9, a.r.center().y}, 10), pal.secondary());
   tooltip(tip);
   record(frame, tip, a);
   return {a.clicked, a.hovered, a.r};
@@ -402,8 +404,13 @@ struct Row {
     next();
     ribbon_separator(frame, pal);
   }
-  void dropdown(const Button& b, const std::function<void()>& body) {
+  void dropdown(const Button& b, const std::function<void()>& body, bool open_now = false) {
     auto r = button(b);
+    if (open_now) {
+      // As a click would: the ribbon takes the focus, so the list stays open.
+      ImGui::SetWindowFocus();
+      r.clicked = true;
+    }
     ribbon_dropdown(frame, b.label, r, body);
   }
   // A child area for a group of small controls.
@@ -445,8 +452,13 @@ void home_tab(Row& row, RibbonInput& in) {
   const vd::Paragraph& para = ed.document.body[std::min(ed.selection.head.para, ed.document.body.size() - 1)];
   const StyleSpacing defaults = style_spacing(para.style);
   const vd::RunFormat fmt = ed.current_format();
-  const float size = fmt.size.value_or(ed.document.font_size);
-  const std::string family = fmt.font ? std::string(std::string_view(*fmt.font)) : std::string(std::string_view(ed.document.font));
+  // Without a size or font of its own the text shows its paragraph style's,
+  // as the page draws it: a Heading 1 is 18 pt, Code is in Courier New.
+  const vantrel_layout::StyleLook look = vantrel_layout::style_look(para.style, ed.document.font_size);
+  const float size = fmt.size.value_or(look.size);
+  const std::string family = fmt.font ? std::string(std::string_view(*fmt.font))
+                             : look.code ? std::string("Courier New")
+                                         : std::string(std::string_view(ed.document.font));
 
   row.button({icon_paste, "Paste", "Paste (⌘V)", "edit.paste"});
   auto icon_cmd = [&](IconPainter icon, std::string_view tip, std::string_view id, bool active = false) {
@@ -463,14 +475,19 @@ void home_tab(Row& row, RibbonInput& in) {
   row.group("font", 392, [&] {
     ImGui::SetNextItemWidth(150);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 420));
-    if (ImGui::BeginCombo("##family", family.c_str())) {
+    const bool family_open = ImGui::BeginCombo("##family", family.c_str());
+    frame.access().record(gui::Role::ComboBox, family);
+    if (family_open) {
       font_family_list(frame, ed, family, *in.fonts);
       ImGui::EndCombo();
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(52);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 420));
-    if (ImGui::BeginCombo("##size", size_text(size, ui_language()).c_str())) {
+    const std::string size_shown = size_text(size, ui_language());
+    const bool size_open = ImGui::BeginCombo("##size", size_shown.c_str());
+    frame.access().record(gui::Role::ComboBox, size_shown);
+    if (size_open) {
       font_size_list(frame, ed, size);
       ImGui::EndCombo();
     }
@@ -663,7 +680,7 @@ std::vector<std::string> show_ribbon(gui::Frame& frame, gui::Rect area, const Ri
       row.buttons({{icon_page_break, "Page Break", "Page Break (⌘↩)", "insert.page_break"}, kSep});
       row.dropdown({icon_table, "Table", "Insert Table", {}}, [&] {
         if (auto pick = table_grid_picker(frame, pal)) ed.insert_table(pick->rows, pick->cols);
-      });
+      }, std::exchange(in.open_table_picker, false));
       row.buttons({{icon_picture, "Picture", "Insert a picture from a file", "insert.picture"},
                    {icon_link, "Link", "Link (⌘K)", "insert.link"},
                    kSep});

@@ -69,6 +69,7 @@ struct RibbonInput {
   const vantrel_layout::FontSet* fonts = nullptr;
   std::string_view appearance;  // the settings' appearance value
   bool painter_armed = false;
+  bool open_table_picker = false;  // the Insert tab opens its table grid at once
 };
 
 // The row of the selected tab; the command ids clicked in this frame.

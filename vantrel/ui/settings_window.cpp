@@ -33,8 +33,8 @@ void tab_tile(gui::Frame& frame, const ChromePalette& pal, gui::Rect r, std::str
   else if (hovered) dl->AddRectFilled(iv(r.min), iv(r.max), pal.hover().to_imgui(), 7);
   const gui::Color32 c = selected ? pal.accent() : pal.text();
   const gui::Rect icon = gui::Rect::from_min_size({r.center().x - 10, r.min.y + 18 - 10}, {20, 20});
-  if (general) icon_navigation(dl, icon, c);
-  else icon_format_painter(dl, icon, c);
+  if (general) icon_navigation(icon_canvas(frame), icon, c);
+  else icon_format_painter(icon_canvas(frame), icon, c);
   auto g = lay_out(frame.context(), tr(label), ui_format(11.5f, c));
   draw_text(frame, *g, {r.center().x - g->size.x / 2, r.max.y - 11 - g->size.y / 2});
   gui::AccessNode n{gui::Role::Tab, std::string(tr(label)), true, r, gui::Id::from_text(label)};

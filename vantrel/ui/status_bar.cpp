@@ -7,6 +7,7 @@
 
 #include "vantrel/ui/counts.hpp"
 #include "vantrel/ui/text.hpp"
+#include "vantrel/ui/icons.hpp"
 #include "vantrel/ui/tr.hpp"
 
 namespace vantrel_ui {
@@ -17,10 +18,9 @@ ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
 
 constexpr float kLabel = 11.5f;
 
-enum class Glyph { Plus, Minus, Sidebar };
 
 // A 28 x 26 icon button; a click queues `command`.
-void icon_button(gui::Frame& frame, const ChromePalette& pal, gui::Rect r, Glyph glyph, std::string_view tooltip,
+void icon_button(gui::Frame& frame, const ChromePalette& pal, gui::Rect r, IconPainter glyph, std::string_view tooltip,
                  std::string_view command, bool selected, std::vector<std::string>* commands) {
   ImGui::SetCursorScreenPos(iv(r.min));
   ImGui::PushID(command.data(), command.data() + command.size());
@@ -33,9 +33,7 @@ void icon_button(gui::Frame& frame, const ChromePalette& pal, gui::Rect r, Glyph
   else if (hovered) dl->AddRectFilled(iv(r.min), iv(r.max), pal.hover().to_imgui(), 5);
   const gui::Rect icon = gui::Rect::from_min_size({r.center().x - 8, r.center().y - 8}, {16, 16});
   const gui::Color32 c = selected ? pal.accent() : pal.text();
-  if (glyph == Glyph::Plus) icon_plus(dl, icon, c);
-  else if (glyph == Glyph::Minus) icon_minus(dl, icon, c);
-  else icon_sidebar(dl, icon, c);
+  glyph(icon_canvas(frame), icon, c);
   const std::string tip(tr(tooltip));
   if (hovered) ImGui::SetTooltip("%s", tip.c_str());
   gui::AccessNode n{gui::Role::Button, tip, true, r, gui::Id::from_text(command)};
@@ -85,7 +83,10 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
       s.word_count_request)
     *s.word_count_request = true;
   x += 14;
-  put(tr("German (Germany)"), secondary);
+  // The proofing language: spelling checks in the interface language.
+  static constexpr std::string_view kProofing[] = {"English (United States)", "German (Germany)", "Turkish (Türkiye)",
+                                                   "Polish (Poland)"};
+  put(tr(kProofing[std::size_t(current_language())]), secondary);
   if (s.notice && notice_visible(frame.time(), s.notice_time)) {
     x += 14;
     put(*s.notice, ui_format(kLabel, pal.accent()));
@@ -107,7 +108,7 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
   frame.access().record(gui::Role::Label, zoom_percent_text(zoom), true,
                         gui::Rect::from_min_size({right, mid - percent->size.y / 2}, percent->size));
   right -= 28 + 4;
-  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), Glyph::Plus, "Zoom In", "view.zoom_in",
+  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), icon_zoom_in, "Zoom In", "view.zoom_in",
               false, s.commands);
   constexpr float kSlider = 110;
   right -= kSlider + 4;
@@ -123,12 +124,60 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
   frame.access().record({gui::Role::Slider, "zoom", true,
                          gui::Rect::from_min_size({right, mid - 9}, {kSlider, 18}), gui::Id::from_text("zoom")});
   right -= 28 + 4;
-  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), Glyph::Minus, "Zoom Out",
+  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), icon_zoom_out, "Zoom Out",
               "view.zoom_out", false, s.commands);
   right -= 6 + 28;
-  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), Glyph::Sidebar, "Navigation Pane",
+  icon_button(frame, pal, gui::Rect::from_min_size({right, mid - 13}, {28, 26}), icon_navigation, "Navigation Pane",
               "view.nav", s.nav, s.commands);
   return zoom_changed;
+}
+
+namespace {
+
+constexpr float kBannerMarginX = 16, kBannerMarginY = 8;
+constexpr float kCloseSize = 24;
+
+float banner_height(gui::Context& ctx, std::string_view message, float width, float button_w, float button_h) {
+  auto g = lay_out(ctx, message, ui_format(12.5f, {0, 0, 0, 255}),
+                   std::max(40.f, width - 2 * kBannerMarginX - button_w - 16));
+  return std::max(g->size.y, button_h) + 2 * kBannerMarginY;
+}
+
+}  // namespace
+
+float failure_banner_height(gui::Context& ctx, std::string_view message, float width) {
+  return banner_height(ctx, message, width, dialog_button_width(ctx, tr("OK")), kDialogButtonHeight);
+}
+
+float warning_banner_height(gui::Context& ctx, std::string_view message, float width) {
+  return banner_height(ctx, message, width, kCloseSize, kCloseSize);
+}
+
+bool warning_banner(gui::Frame& frame, gui::Rect area, const ChromePalette& pal, std::string_view message,
+                    gui::Color32 text) {
+  frame.ui();
+  gui::Context& ctx = frame.context();
+  auto g = lay_out(ctx, message, ui_format(12.5f, text), std::max(40.f, area.width() - kCloseSize - 16));
+  const float h = std::max(g->size.y, kCloseSize);
+  ImGui::SetCursorScreenPos(iv(area.min));
+  ImGui::Dummy(ImVec2(std::max(area.width(), 1.f), h));
+  const float mid = area.min.y + h / 2;
+  const gui::Rect close = gui::Rect::from_min_size({area.max.x - kCloseSize, mid - kCloseSize / 2}, {kCloseSize, kCloseSize});
+  ImGui::SetCursorScreenPos(iv(close.min));
+  const bool clicked = ImGui::InvisibleButton("##close-warning", ImVec2(kCloseSize, kCloseSize));
+  const bool hovered = ImGui::IsItemHovered();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (hovered) dl->AddRectFilled(iv(close.min), iv(close.max), pal.hover().to_imgui(), 4);
+  const gui::Vec2 c = close.center();
+  const ImU32 x = text.to_imgui();
+  dl->AddLine({c.x - 5, c.y - 5}, {c.x + 5, c.y + 5}, x, 1.5f);
+  dl->AddLine({c.x - 5, c.y + 5}, {c.x + 5, c.y - 5}, x, 1.5f);
+  frame.access().record(gui::Role::Button, std::string(tr("Close")), true, close);
+  if (hovered) ImGui::SetTooltip("%s", std::string(tr("Close")).c_str());
+  const gui::Rect r = gui::Rect::from_min_size({area.min.x, mid - g->size.y / 2}, g->size);
+  draw_text(frame, *g, r.min);
+  frame.access().record(gui::Role::Label, std::string(message), true, r);
+  return clicked;
 }
 
 void failure_banner(gui::Frame& frame, gui::Rect area, const ChromePalette& pal, std::optional<std::string>& failure,

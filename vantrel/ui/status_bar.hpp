@@ -45,5 +45,13 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
 // The banner's text and its OK, which clears the failure.
 void failure_banner(gui::Frame& frame, gui::Rect area, const ChromePalette& pal, std::optional<std::string>& failure,
                     gui::Color32 text);
+// The warning banner's text and its close button; true once it is closed.
+bool warning_banner(gui::Frame& frame, gui::Rect area, const ChromePalette& pal, std::string_view message,
+                    gui::Color32 text);
+
+// Top banners are as high as their text wrapped in a window `width` wide,
+// or their button, plus their margins (8 above and below, 16 at the sides).
+float failure_banner_height(gui::Context& ctx, std::string_view message, float width);
+float warning_banner_height(gui::Context& ctx, std::string_view message, float width);
 
 }  // namespace vantrel_ui

@@ -20,7 +20,7 @@ constexpr Row kRows[] = {
 #include "texts_tsv.inc"
 };
 constexpr std::size_t kCount = std::size(kRows);
-static_assert(kCount == 397, "every table holds the same 397 keys");
+static_assert(kCount == 417, "every table holds the same 417 keys");
 
 constexpr std::size_t kMaxKey = [] {
   std::size_t m = 0;
@@ -107,7 +107,9 @@ std::optional<std::string_view> tr_polish(std::string_view key) {
 }
 
 std::string_view tr_in(std::uint8_t language, std::string_view key) {
-  if (language == 0) return key;
+  // English shows keys as they are, but for the key that tells the noun
+  // "Copy" of a file from the verb.
+  if (language == 0) return key == "Copy (file)" ? std::string_view("Copy") : key;
   const Row* r = find(key);
   if (!r) return key;
   switch (language) {

@@ -53,23 +53,37 @@ TEST(LumivoAboutWindow, ShowsTheProgramAndClosesOnEscape) {
   EXPECT_FALSE(is_open(w, kAbout));
 }
 
-TEST(LumivoPresenterWindow, KeysDoNotCloseItOnlyTheSystemButtonAndTheTimeReads7505) {
+// The presenter window takes the show's keys: Right goes on, Escape ends
+// the show; its system button alone turns the presenter view off.
+TEST(LumivoPresenterWindow, ItsKeysDriveTheShowAndTheSystemButtonTurnsItOff) {
   EXPECT_EQ(lumivo_canvas::minutes_seconds(75 * 60 + 5), "75:05");
   Window w({}, std::nullopt, false);
+  w.frames(1);
+  w.app->pending.push_back(lumivo_edit::Command::optional_index(lumivo_edit::code::kNewSlide, std::nullopt));
   w.frames(1);
   w.app->prefs.presenter_view = true;
   w.app->start_show(0, false);
   w.frames(3);
   ASSERT_TRUE(w.app->show);
   ASSERT_TRUE(is_open(w, kPresenter));
-  w.hb->press_key(kPresenter, gui::Key::Escape);
-  w.hb->press_key(kPresenter, gui::Key::W, gui::Modifiers::from_keys(false, true, false));
+  w.hb->press_key(kPresenter, gui::Key::ArrowRight);
   w.frames(3);
-  EXPECT_TRUE(w.app->prefs.presenter_view);
-  EXPECT_TRUE(is_open(w, kPresenter));
+  ASSERT_TRUE(w.app->show);
+  EXPECT_EQ(w.app->show->current, 1u) << "Right in the presenter window goes on";
+  w.hb->click(kPresenter, {300, 300});
+  w.frames(3);
+  ASSERT_TRUE(w.app->show);
+  EXPECT_TRUE(w.app->show->ended) << "a click there goes on too: the end screen";
   w.hb->push_close_request(kPresenter);
   w.frames(3);
   EXPECT_FALSE(w.app->prefs.presenter_view) << "the presenter view goes back into the main window";
+  EXPECT_TRUE(w.app->show) << "the show goes on without it";
+  w.app->prefs.presenter_view = true;
+  w.frames(3);
+  ASSERT_TRUE(is_open(w, kPresenter));
+  w.hb->press_key(kPresenter, gui::Key::Escape);
+  w.frames(3);
+  EXPECT_FALSE(w.app->show) << "Escape in the presenter window ends the show";
 }
 
 }  // namespace

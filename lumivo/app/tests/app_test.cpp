@@ -45,6 +45,28 @@ TEST(LumivoAppLanguage, SetLanguageSpeaksItWritesItAndTellsTheMenuBar) {
   set_ui_language(kGerman);
 }
 
+// Talvo's messages switch with the interface: German, else English.
+TEST(LumivoAppLanguage, TheAccountSessionFollowsTheSwitch) {
+  Window w;
+  platform::TempFolder konto = std::move(*platform::make_temp_folder("lumivo-konto-"));
+  ::setenv("TALVO_KONTO_DIR", konto.path().c_str(), 1);
+  w.app->cloud = lumivo_cloud::start_talvo_session(*w.ctx, kGerman);
+  ::unsetenv("TALVO_KONTO_DIR");
+  ASSERT_TRUE(w.app->cloud.session);
+  const struct {
+    Language language;
+    std::string session;
+  } cases[] = {{kEnglish, "en"}, {kGerman, "de"}, {kTurkish, "en"}, {kPolish, "en"}, {kGerman, "de"}};
+  for (const auto& c : cases) {
+    w.app->set_language(c.language);
+    EXPECT_EQ(w.app->cloud.session->language(), c.session) << int(c.language);
+    ASSERT_TRUE(w.app->cloud.ai);
+    EXPECT_EQ(w.app->cloud.ai->language, c.language);
+  }
+  w.app->cloud = {};
+  set_ui_language(kGerman);
+}
+
 TEST(LumivoAppCommands, SettingsCommandsWriteTheFile) {
   Window w;
   w.app->run_command(Command::plain(code::kViewSlideOnly));

@@ -6,9 +6,13 @@
 #include <cstdlib>
 
 #include "lumivo/app/i18n.hpp"
+#include "lumivo/app/tests/harness.hpp"
+#include "lumivo/edit/command.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pptx/read/import.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
+#include "shared/platform/zip.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -175,14 +179,16 @@ TEST(LumivoPptxBytes, TheWritersPackageReadsBack) {
   EXPECT_EQ(back->deck.slides[0].title_text(), "Quartalsbericht");
 }
 
-TEST(LumivoOpenPptxFile, LostContentLinesInTheInterfaceLanguage) {
+// The lines keep their German keys: the notice is translated whenever it is
+// shown, so a later change of the language reaches it.
+TEST(LumivoOpenPptxFile, LostContentLinesKeepTheirKeys) {
   using lumivo_pptx::LostFeature;
   const lumivo_pptx::LostList lost{{LostFeature::Chart, 2}, {LostFeature::Comments, 1}, {LostFeature::Field, 12}};
-  set_ui_language(kGerman);
-  EXPECT_EQ(lost_content_lines(lost),
-            (std::vector<std::string>{"Diagramme (2)", "Kommentare (1)", "Felder wie das Datum (12)"}));
-  set_ui_language(kEnglish);
-  EXPECT_EQ(lost_content_lines(lost), (std::vector<std::string>{"charts (2)", "comments (1)", "fields such as the date (12)"}));
+  for (const Language language : {kGerman, kEnglish}) {
+    set_ui_language(language);
+    EXPECT_EQ(lost_content_lines(lost),
+              (std::vector<std::string>{"Diagramme (2)", "Kommentare|Verlust (1)", "Felder wie das Datum (12)"}));
+  }
   set_ui_language(kGerman);
   for (int k = 0; k < lumivo_pptx::kLostFeatureCount; ++k)
     EXPECT_TRUE(is_translation_key(lumivo_pptx::lost_feature_label(LostFeature(k)))) << k;
@@ -196,6 +202,69 @@ TEST(LumivoWriteFileBytes, ReplacesWholeWithoutLeavingATemporary) {
   EXPECT_EQ(*platform::read_file(target, 10), "neu");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir->path()), fs::directory_iterator()), 1);
   EXPECT_FALSE(write_file_bytes(dir->path() / "fehlt" / "x", std::vector<std::uint8_t>{'x'}));
+}
+
+// A table and a chart inserted on the slides of every design, saved as a
+// PowerPoint file: read back, the table's texts stand at least 4.5:1 against
+// their cells and the chart's texts against the slide, the header row and
+// banding are there.
+TEST(LumivoSavedDesignColours, NewTablesAndChartsReadOnEveryDesign) {
+  namespace lm = lumivo_model;
+  namespace code = lumivo_edit::code;
+  for (const auto& design : lm::theme_templates()) {
+    SCOPED_TRACE(design.name);
+    test::Window w({}, std::nullopt, false);
+    w.app->pending.push_back(lumivo_edit::Command::text(code::kApplyDesign, std::string(design.name)));
+    w.frames(1);
+    w.app->pending.push_back(lumivo_edit::Command::two_indices(code::kInsertTable, {3, 2}));
+    w.app->pending.push_back(lumivo_edit::Command::choice(code::kInsertChart, 0));
+    w.frames(2);
+    auto bytes = w.app->pptx_bytes(w.app->doc.deck);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto saved = lumivo_pptx::import_pptx(*bytes);
+    ASSERT_TRUE(saved);
+    const lm::Deck& deck = saved->deck;
+    ASSERT_EQ(deck.slides.size(), 1u);
+    const lm::Slide& slide = deck.slides[0];
+    const lm::Table* table = nullptr;
+    for (const lm::Shape& shape : slide.shapes)
+      if (const auto* t = std::get_if<lm::Table>(&shape.kind.v)) table = t;
+    ASSERT_TRUE(table) << "the table was saved";
+    EXPECT_TRUE(table->header && table->banded);
+    ASSERT_EQ(table->rows.size(), 3u);
+    std::vector<lm::Rgba> fills;
+    for (const lm::Row& row : table->rows) {
+      const auto* fill = std::get_if<lm::Fill::Solid>(&row.cells[0].fill.v);
+      ASSERT_TRUE(fill) << "every row has its fill";
+      fills.push_back(fill->color.resolve(deck.theme));
+      const auto text = row.cells[0].text.style_at(0).color;
+      ASSERT_TRUE(text);
+      EXPECT_GE(lm::contrast_ratio(fills.back(), text->resolve(deck.theme)), 4.5);
+    }
+    EXPECT_NE(fills[0], fills[1]) << "the header row stands out";
+    EXPECT_NE(fills[1], fills[2]) << "the rows are banded";
+
+    // The chart part's text colour, a theme colour, against the slide.
+    auto zip = platform::zip::Reader::open_memory(std::span<const std::uint8_t>(*bytes));
+    ASSERT_TRUE(zip);
+    auto chart = zip->read("ppt/charts/chart1.xml");
+    ASSERT_TRUE(chart) << "the chart was saved";
+    const std::string xml(chart->begin(), chart->end());
+    const auto tx = xml.find("<c:txPr>");
+    ASSERT_NE(tx, std::string::npos);
+    const auto scheme = xml.find("<a:schemeClr val=\"", tx);
+    ASSERT_NE(scheme, std::string::npos) << "the chart's texts have a colour";
+    // The slide's colour map: tx1 is dk1, bg1 is lt1.
+    const std::size_t value = scheme + std::string_view("<a:schemeClr val=\"").size();
+    const std::string slot_name = xml.substr(value, xml.find('"', value) - value);
+    const bool dark = slot_name == "dk1" || slot_name == "tx1";
+    ASSERT_TRUE(dark || slot_name == "lt1" || slot_name == "bg1") << slot_name;
+    const lm::Rgba text = lm::Color::theme(dark ? lm::Slot::Dk1 : lm::Slot::Lt1, 0, 255).resolve(deck.theme);
+    const lm::Fill behind_fill = deck.effective_background(slide);
+    const auto* background = std::get_if<lm::Fill::Solid>(&behind_fill.v);
+    const lm::Rgba behind = background ? background->color.resolve(deck.theme) : lm::Rgba{255, 255, 255, 255};
+    if (background) EXPECT_GE(lm::contrast_ratio(text, behind), 4.5) << "chart texts on the slide";
+  }
 }
 
 }  // namespace

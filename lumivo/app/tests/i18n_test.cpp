@@ -252,8 +252,6 @@ TEST(LumivoSmallTexts, PercentModifiersDates) {
     LanguageScope scope(kEnglish);
     EXPECT_EQ(percent_text().second, "%");
     EXPECT_EQ(date_text("2024", "05", "03"), "03/05/2024");
-    EXPECT_EQ(account_message("No connection to Talvo."), "No connection to Talvo.");
-    EXPECT_EQ(account_message("Anything else"), "Anything else");
   }
 }
 

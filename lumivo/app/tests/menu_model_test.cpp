@@ -114,7 +114,7 @@ TEST(LumivoMenuModel, StatesFollowTheWindow) {
   for (std::string_view id : {"edit.delete", "arr.front", "arr.forward", "arr.backward", "arr.back", "arr.ungroup",
                               "arr.group", "edit.undo", "edit.redo"})
     EXPECT_FALSE(item(m, id)->enabled) << id;
-  EXPECT_FALSE(item(m, "ki.ask")->enabled);
+  EXPECT_TRUE(item(m, "ki.ask")->enabled) << "without an account it asks to sign in";
 
   auto& shapes = w.app->doc.deck.slides[0].shapes;
   w.app->selection = {shapes[0].id};

@@ -140,6 +140,24 @@ TEST(LumivoNavigator, ACollapsedSectionKeepsItsHeaderAndHidesItsSlides) {
   EXPECT_FALSE(w.find(gui::Role::Button, "Folie 5 von 5"));
 }
 
+// A 4:3 deck long enough for the list's scroll bar: the thumbnails keep
+// clear of it instead of being cut at the right.
+TEST(LumivoNavigator, ThumbnailsOfTallSlidesStayBesideTheScrollBar) {
+  const auto thumb_width = [](int slides) {
+    Window w({}, std::nullopt, false);
+    w.app->doc.deck.height = w.app->doc.deck.width * 3 / 4;
+    w.frames(1);
+    for (int i = 1; i < slides; ++i) w.app->pending.push_back(Command::optional_index(code::kNewSlide, std::nullopt));
+    w.frames(4);
+    const auto n = w.find(gui::Role::Button, "Folie 1 von " + std::to_string(slides));
+    return n && n->rect ? n->rect->width() : 0.0f;
+  };
+  const float alone = thumb_width(1), many = thumb_width(12);
+  ASSERT_GT(alone, 0);
+  ASSERT_GT(many, 0);
+  EXPECT_LE(many, alone - 6) << "the scroll bar takes its own width";
+}
+
 TEST(LumivoNavigator, OnlyVisibleThumbnailsArePainted) {
   Window w({}, std::nullopt, false);
   w.frames(1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "lumivo/app/tests/harness.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/edit/walkers.hpp"
@@ -81,6 +83,36 @@ TEST(LumivoSelectionPane, EyeTogglesAndClicksSelect) {
   ASSERT_TRUE(w.click_on(gui::Role::Button, "Titel"));
   w.frames(3);
   EXPECT_EQ(w.app->selection, lumivo_edit::ShapeSelection{104});
+}
+
+// The arrows move the selection a layer back and forth, each its own
+// command; "Schließen" closes the pane.
+TEST(LumivoSelectionPane, ArrowsQueueTheLayerCommandsAndCloseCloses) {
+  PaneWindow w;
+  std::vector<lumivo_edit::Command> seen;
+  for (const char* arrow : {"▲", "▼"}) {
+    auto node = w.find(gui::Role::Button, arrow);
+    ASSERT_TRUE(node && node->rect) << arrow;
+    w.app->pending.clear();
+    w.hb->click(gui::kRootViewport, node->rect->center());
+    for (int i = 0; i < 3; ++i) {
+      w.frames(1);
+      for (auto& c : std::exchange(w.app->pending, {})) seen.push_back(c);
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<lumivo_edit::Command>{lumivo_edit::Command::plain(code::kForward),
+                                                     lumivo_edit::Command::plain(code::kBackward)}));
+  // The pane's, beside its arrows (the window's own button has the name too).
+  const auto up = w.find(gui::Role::Button, "▲");
+  std::optional<gui::Rect> close;
+  for (const auto& n : w.access().nodes())
+    if (n.role == gui::Role::Button && n.name == "Schließen" && n.rect &&
+        std::abs(n.rect->center().y - up->rect->center().y) < 20)
+      close = n.rect;
+  ASSERT_TRUE(close);
+  w.hb->click(gui::kRootViewport, close->center());
+  w.frames(2);
+  EXPECT_FALSE(w.app->selection_pane_open);
 }
 
 TEST(LumivoSelectionPane, RenamingToSpacesOrWithEscapeKeepsTheName) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -508,6 +509,119 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);
   EXPECT_EQ(*rc, 0) << "closes clean after the show";
+}
+
+// One screen: F5 with the presenter view puts the presenter window in front
+// of the full-screen show, and that window drives the show: Right goes on
+// (its slide counter changes), a click goes on, Escape ends the show. After
+// the show a maximised window is maximised again.
+TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
+  deck.insert_slide(deck.layouts[1].id, 1);
+  deck.insert_slide(deck.layouts[1].id, 2);
+  const fs::path file = dir.path() / "Vortrag.lumivo";
+  write_deck(deck, file);
+  lumivo_edit::Prefs prefs;
+  prefs.presenter_view = true;
+  prefs.asked_layout = true;
+  fs::create_directories(settings().parent_path());
+  ASSERT_TRUE(platform::replace_file(settings(), lumivo_edit::serialize_prefs(prefs)));
+  if (!on_path("openbox")) GTEST_SKIP() << "openbox is not installed";
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, env());
+  ASSERT_GT(wm, 0);
+  spawned.push_back(wm);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Vortrag");
+  ASSERT_FALSE(w.empty());
+  const auto geometry = [&](const std::string& window) {
+    auto r = tool({"xdotool", "getwindowgeometry", "--shell", window});
+    if (!r) return std::pair<int, int>{0, 0};
+    return std::pair<int, int>{std::stoi(r->out.substr(r->out.find("WIDTH=") + 6)),
+                               std::stoi(r->out.substr(r->out.find("HEIGHT=") + 7))};
+  };
+  // Maximised before the show by a double click on the window manager's
+  // title bar, above the window's client area.
+  const auto before_max = geometry(w);
+  if (const auto at = gui::testing::window_origin(x.display, w)) {
+    ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at->first) + 200), std::to_string(int(at->second) - 8),
+                      "click", "--repeat", "2", "--delay", "80", "1"}));
+  }
+  std::pair<int, int> maximised = before_max;
+  for (int i = 0; i < 40 && maximised == before_max; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    maximised = geometry(w);
+  }
+  const bool was_maximised = maximised != before_max;
+
+  keys(w, "F5");
+  const std::string presenter = wait_for_window("Moderatoransicht");
+  ASSERT_FALSE(presenter.empty()) << "the presenter window opened";
+  std::string active;
+  for (int i = 0; i < 100; ++i) {
+    auto r = tool({"xdotool", "getactivewindow"});
+    active = r ? r->out.substr(0, r->out.find('\n')) : "";
+    if (!active.empty() && std::stoul(active) == std::stoul(presenter)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(active.empty() ? 0 : std::stoul(active), std::stoul(presenter)) << "the presenter window is in front";
+  const auto shot = [&](const std::string& name) {
+    const fs::path p = artefacts("lumivo_canvas") / name;
+    fs::remove(p);
+    EXPECT_TRUE(tool({"import", "-window", presenter, p.string()}));
+    auto bytes = platform::read_file(p, 1 << 26);
+    return bytes ? *bytes : std::string();
+  };
+  // The presenter's picture changes once the show has gone on.
+  const auto after = [&](const std::string& before, const std::string& name, const std::function<void()>& act) {
+    std::string now = before;
+    for (int attempt = 0; attempt < 3 && now == before; ++attempt) {
+      act();
+      for (int i = 0; i < 40 && now == before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        now = shot(name);
+      }
+    }
+    return now;
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string first = shot("presenter_01_erste_folie.png");
+  const std::string second = after(first, "presenter_02_rechts.png", [&] {
+    ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", presenter}));
+    ASSERT_TRUE(tool({"xdotool", "key", "--clearmodifiers", "Right"}));
+  });
+  EXPECT_NE(second, first) << "Right in the presenter window goes on";
+  const std::string third = after(second, "presenter_03_klick.png", [&] {
+    ASSERT_TRUE(tool({"xdotool", "mousemove", "--window", presenter, "200", "200", "click", "1"}));
+  });
+  EXPECT_NE(third, second) << "a click in the presenter window goes on";
+
+  // Escape there ends the show: the presenter window goes away.
+  ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", presenter}));
+  ASSERT_TRUE(tool({"xdotool", "key", "--clearmodifiers", "Escape"}));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool gone = false;
+  while (!gone && std::chrono::steady_clock::now() < deadline) {
+    auto r = tool({"xdotool", "search", "--name", "^Moderatoransicht$"});
+    gone = r && r->exit_code != 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_TRUE(gone) << "Escape in the presenter window ended the show";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  screenshot("presenter_04_nach_der_praesentation.png", "lumivo_canvas");
+  if (was_maximised) {
+    std::pair<int, int> now = geometry(w);
+    for (int i = 0; i < 40 && now != maximised; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      now = geometry(w);
+    }
+    EXPECT_EQ(now, maximised) << "the window is as large as before the show";
+  }
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
 }
 
 // The File menu's export writes a PDF of the open deck; its pages, turned

@@ -100,9 +100,9 @@ TEST_F(TextEditing, CtrlHomeAndCtrlEndReachTheWholeTextsEdges) {
     EXPECT_EQ(host.edit->caret, r.want_caret) << int(r.key) << " from " << r.caret;
     EXPECT_EQ(host.edit->anchor, r.want_anchor) << int(r.key) << " from " << r.caret;
   }
-  // Typing goes where the move put the caret.
+  // Typing goes where the move put the caret; each character comes with
+  // its own key press, as from a keyboard.
   at(7, 7);
-  // Each character comes with its own key press, as from a keyboard.
   const auto key_of = [](gui::Key k, gui::Modifiers m = {}) { return gui::KeyEvent{k, std::nullopt, true, false, m}; };
   const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
   events({key_of(gui::Key::End, ctrl()), key_of(gui::Key::Num1, shift), gui::TextEvent{"!"},

@@ -22,6 +22,14 @@ TEST(LumivoCloudSession, AnEmptySwitchOffVariableStopsTheUpdateCheck) {
   EXPECT_EQ(update_feed_address().substr(update_feed_address().size() - kUpdateFeedPath.size()), kUpdateFeedPath);
 }
 
+// "Download" opens the download page on the feed's host.
+TEST(LumivoCloudSession, TheDownloadPageLivesBesideTheFeed) {
+  const std::string page = download_page_address();
+  const std::string feed = update_feed_address();
+  EXPECT_EQ(page.substr(page.size() - kDownloadPagePath.size()), "/talvo/download/quenloft");
+  EXPECT_EQ(page.substr(0, page.size() - kDownloadPagePath.size()), feed.substr(0, feed.size() - kUpdateFeedPath.size()));
+}
+
 TEST(LumivoCloudSession, WindowChoicesBecomeCommands) {
   EXPECT_EQ(account_window_command(AccountAction::set_theme(talvo_konto_ui::kThemeDark)),
             lumivo_edit::Command::choice(code::kAppearance, 2));

@@ -176,7 +176,10 @@ TEST(LumivoCloudShapeTools, TableRowsAndStyles) {
   EXPECT_EQ(t.rows[3].cells[0].fill, Fill::solid(Color::theme(Slot::Accent1, 0.85f)));
   const RunStyle& head = t.rows[0].cells[0].text.paras[0].runs.at(0).style;
   EXPECT_EQ(head.bold, true);
-  EXPECT_EQ(head.color, Color::theme(Slot::Lt1));
+  // The design's text colour that reads on the accent (Talvo's orange takes
+  // the dark one).
+  const auto& theme = w.deck().theme;
+  EXPECT_GE(lumivo_model::contrast_ratio(head.color->resolve(theme), Color::theme(Slot::Accent1, 0).resolve(theme)), 4.5);
   EXPECT_TRUE(t.header && t.banded && !t.first_col);
 }
 

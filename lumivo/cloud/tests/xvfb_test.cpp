@@ -112,6 +112,20 @@ class LumivoCloudXvfb : public ::testing::Test {
     ASSERT_TRUE(talvo_konto::write_known_accounts(dir.path() / "konto", fake.base(),
                                                   talvo_konto::KnownAccount{"u1", "anna@firma.example", "Anna Berg"}));
   }
+  std::string window_name(const std::string& window) {
+    auto r = tool({"xdotool", "getwindowname", window});
+    return r ? r->out : std::string();
+  }
+  // Ctrl+Shift+N (a new slide) pressed a few times while a dialog is open leaves
+  // the document as it was: the title gets no "(bearbeitet)".
+  void new_slide_keys_do_nothing(const std::string& window, const std::string& what) {
+    for (int i = 0; i < 3; ++i) {
+      keys(window, "ctrl+shift+n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(window_name(window).find("bearbeitet"), std::string::npos) << what << ": " << window_name(window);
+  }
   int requests_to(const std::string& method, const std::string& path) {
     int n = 0;
     for (const auto& r : fake.requests())
@@ -177,6 +191,41 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
   EXPECT_EQ(requests_to("POST", "/api/quenloft/ki"), 2) << "one round with the question, one with the three results";
 }
 
+// Ctrl+Alt+J opens the assistant's side panel in place of the inspector.
+TEST_F(LumivoCloudXvfb, ShortcutOpensTheAssistantPanel) {
+  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":true})");
+  sign_in();
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
+  const fs::path file = dir.path() / "Quartal.lumivo";
+  auto bytes = lumivo_model::save_native(deck);
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Quartal");
+  ASSERT_FALSE(w.empty()) << "no window";
+  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window asks whether the assistant is there";
+  auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
+  ASSERT_TRUE(geometry);
+  const int width = std::stoi(geometry->out.substr(geometry->out.find("WIDTH=") + 6));
+  const int height = std::stoi(geometry->out.substr(geometry->out.find("HEIGHT=") + 7));
+  const auto at = gui::testing::window_origin(x.display, w);
+  ASSERT_TRUE(at);
+  // Right of the inspector's edge, inside the assistant's width.
+  const int px = int(at->first) + width - 310, py = int(at->second) + height / 2;
+  screenshot("10_before_shortcut.png");
+  const std::string before = gui::testing::pixel(artefacts() / "10_before_shortcut.png", px, py);
+  std::string after = before;
+  for (int i = 0; i < 3 && after == before; ++i) {
+    keys(w, "ctrl+alt+j");
+    for (int k = 0; k < 20 && after == before; ++k) {
+      screenshot("11_after_shortcut.png");
+      after = gui::testing::pixel(artefacts() / "11_after_shortcut.png", px, py);
+    }
+  }
+  EXPECT_NE(after, before) << "the panel opened over the slide area";
+  EXPECT_EQ(after, "srgb(247,247,248)") << "the assistant panel's fill";
+}
+
 // Open from Talvo through the command palette, pick a file in the browser,
 // share it, then save it back with the version check.
 TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
@@ -225,6 +274,7 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   keys(w, "Return");
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser lists the files";
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/geteilt"));
+  new_slide_keys_do_nothing(w, "the open-from-Talvo dialog");
   screenshot("04_browser.png");
 
   // The first own file, a little below the dialog's list heading.
@@ -248,6 +298,7 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   keys(w, "Return");
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/empfaenger")) << "the share dialog loads";
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  new_slide_keys_do_nothing(w, "the share dialog");
   screenshot("06_share.png");
   keys(w, "Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -267,6 +318,88 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   EXPECT_EQ(versions, (std::vector<std::string>{"\"v3\"", "\"v4\""}));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   screenshot("08_conflict.png");
+}
+
+// A presentation without slides, downloaded from Talvo, opens with one
+// slide: the inspector beside it draws and the program stays.
+TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
+  lumivo_model::Deck empty = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
+  empty.slides.clear();
+  auto pptx = lumivo_pptx::export_pptx(empty);
+  ASSERT_TRUE(pptx);
+  ASSERT_EQ(std::string(pptx->begin(), pptx->end()).find("sldIdLst"), std::string::npos) << "no slide list";
+  auto native = lumivo_model::save_native(empty);
+  ASSERT_TRUE(native);
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {{"Leer.pptx", *pptx}, {"Ohne Folien.lumivo", *native}};
+  sign_in();
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
+  const fs::path file = dir.path() / "Lokal.lumivo";
+  auto bytes = lumivo_model::save_native(deck);
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.reset();
+    fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+    fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+    fake.route("GET", "/api/dateien",
+               nlohmann::json::array({{{"status", 200},
+                                       {"body", nlohmann::json({{"dateien", nlohmann::json::array({{{"id", "f1"},
+                                                                    {"name", c.name},
+                                                                    {"geaendert_am", "2026-11-02T09:15:00Z"},
+                                                                    {"version", 1}}})}})
+                                                    .dump()}}}),
+               "app=lumivo");
+    fake.route("GET", "/api/dateien/geteilt",
+               nlohmann::json::array({{{"status", 200}, {"body", R"({"dateien":[]})"}}}), "app=lumivo");
+    fake.route("GET", "/api/dateien/f1/inhalt",
+               nlohmann::json::array({{{"status", 200},
+                                       {"body_b64", talvo_konto::account_base64_encode(
+                                                        std::span<const std::uint8_t>(c.bytes),
+                                                        talvo_konto::Base64Alphabet::Standard, true)}}}));
+    const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
+    ASSERT_FALSE(w.empty()) << "no window";
+    const pid_t pid = spawned.back();
+    ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
+    keys(w, "ctrl+shift+p");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    type(w, "Aus Talvo");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    keys(w, "Return");
+    ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser lists the files";
+    auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
+    ASSERT_TRUE(geometry);
+    const int width = std::stoi(geometry->out.substr(geometry->out.find("WIDTH=") + 6));
+    const int height = std::stoi(geometry->out.substr(geometry->out.find("HEIGHT=") + 7));
+    for (int y = height / 2 - 180; y < height / 2 - 60 && requests_to("GET", "/api/dateien/f1/inhalt") == 0; y += 12) {
+      click(w, width / 2 - 100, y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    ASSERT_TRUE(wait_for_request("GET", "/api/dateien/f1/inhalt")) << "a click downloads the file";
+    const std::string stem = fs::path(c.name).stem().string();
+    EXPECT_FALSE(wait_for_window(stem).empty()) << "the downloaded deck opens in the window";
+    // Some frames with the inspector drawn beside the new slide.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
+    const std::string shot_name = "09_empty_deck_" + std::to_string(++round) + ".png";
+    screenshot(shot_name);
+    // The window's middle shows the slide, not the grey area behind it.
+    const auto at = gui::testing::window_origin(x.display, w);
+    ASSERT_TRUE(at);
+    const std::string middle =
+        gui::testing::pixel(artefacts() / shot_name, int(at->first) + width / 2 - 140, int(at->second) + height / 2);
+    EXPECT_NE(middle, "srgb(230,230,233)") << "no slide is drawn";
+    EXPECT_FALSE(middle.empty());
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    spawned.pop_back();
+  }
 }
 
 }  // namespace

@@ -83,9 +83,6 @@ TEST(LumivoAccessibility, AlternativeTextAndContrast) {
       EXPECT_EQ(issues[0].shape_id, 5u);
     }
   }
-  EXPECT_NEAR(contrast_ratio({0, 0, 0, 255}, {255, 255, 255, 255}), 21.0, 1e-9);
-  EXPECT_NEAR(contrast_ratio({119, 119, 119, 255}, {255, 255, 255, 255}), 4.48, 0.005);
-  EXPECT_NEAR(contrast_ratio({170, 170, 170, 255}, {255, 255, 255, 255}), 2.32, 0.005);
 
   host.english = true;
   lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "", "");

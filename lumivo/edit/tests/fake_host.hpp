@@ -90,6 +90,12 @@ struct FakeHost : EditHost {
   void request_repaint() override {}
   void forget_pictures() override {}
   bool is_signed_in() const override { return signed_in; }
+  bool open_assistant() override {
+    ++assistant_opens;
+    return assistant_offered;
+  }
+  int assistant_opens = 0;
+  bool assistant_offered = true;
 
   // The system clipboard: its text (none: no text) and picture.
   std::optional<std::string> clipboard;

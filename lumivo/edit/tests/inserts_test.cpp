@@ -176,5 +176,50 @@ TEST(LumivoInsertCommands, TablesChartsAndBoxes) {
   EXPECT_EQ(w.shapes().back().frame.h, 0);
 }
 
+TEST(LumivoInsertCommands, NewTableRowsAreBanded) {
+  lumivo_model::RunStyle head, body;
+  head.bold = true;
+  const auto rows = new_table_rows(0, 4, 3, head, body);
+  ASSERT_EQ(rows.size(), 4u);
+  const float tints[] = {0.0f, 0.85f, 0.93f, 0.85f};
+  for (std::size_t r = 0; r < 4; ++r) {
+    EXPECT_FLOAT_EQ(rows[r].height, 34);
+    ASSERT_EQ(rows[r].cells.size(), 3u);
+    const lumivo_model::Cell& c = rows[r].cells[0];
+    EXPECT_EQ(c.fill, lumivo_model::Fill::solid(lumivo_model::Color::theme(lumivo_model::Slot::Accent1, tints[r], 255)))
+        << "row " << r;
+    EXPECT_EQ(c.row_span, 1);
+    EXPECT_EQ(c.text.plain_text(), "");
+    EXPECT_EQ(c.text.style_at(0).bold, r == 0 ? std::optional(true) : std::nullopt);
+  }
+  EXPECT_EQ(new_table_rows(2, 3, 1, head, body)[0].cells[0].fill,
+            lumivo_model::Fill::solid(lumivo_model::Color::theme(lumivo_model::Slot::Accent1, 0.93f, 255)))
+      << "the tint follows the row index, not the position in the result";
+
+  const auto texts = table_rows_from_texts({{"Jahr", "Umsatz", "2024", "zu viel"}, {"2023"}}, 3, head, body);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].cells.size(), 3u);
+  EXPECT_EQ(texts[0].cells[2].text.plain_text(), "2024");
+  EXPECT_EQ(texts[1].cells[1].text.plain_text(), "");
+}
+
+// In every design a new table's texts read on their rows, at least 4.5:1.
+TEST(LumivoInsertCommands, NewTableTextsReadInEveryDesign) {
+  for (const auto& design : lumivo_model::theme_templates()) {
+    SCOPED_TRACE(design.name);
+    Window w;
+    w.s.doc.deck = lumivo_model::new_deck(design.name, "", "");
+    insert_table(w.s, w.host, 3, 2);
+    const auto& deck = w.s.doc.deck;
+    const auto& table = std::get<lumivo_model::Table>(deck.slides[0].shapes.back().kind.v);
+    for (const auto& row : table.rows) {
+      const auto& cell = row.cells[0];
+      const auto fill = std::get<lumivo_model::Fill::Solid>(cell.fill.v).color.resolve(deck.theme);
+      const auto text = cell.text.style_at(0).color->resolve(deck.theme);
+      EXPECT_GE(lumivo_model::contrast_ratio(fill, text), 4.5);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumivo_edit

@@ -205,6 +205,33 @@ TEST_F(LumivoFileCommands, ALossyPowerPointFileIsNeverOverwritten) {
   EXPECT_EQ(host.toasts.back(), "Als „Quartal neu.pptx“ gesichert. Das Original bleibt unverändert.");
 }
 
+// The overwrite check looks at the file, not at its name: a hard link or a
+// way through a linked folder to the original is refused too.
+TEST_F(LumivoFileCommands, ALossyOriginalIsKnownUnderEveryName) {
+  const fs::path original = dir() / "a" / "Quartal.pptx";
+  fs::create_directories(original.parent_path());
+  ASSERT_TRUE(platform::replace_file(original, "original"));
+  fs::create_hard_link(original, dir() / "hart.pptx");
+  fs::create_directory_symlink(dir() / "a", dir() / "link");
+  ImportedDeck imported{lumivo_model::new_deck("Wald", "", ""), {"smartart"}};
+  host.pptx_read = imported;
+  host.pptx = bytes_of("new");
+  run(Command::path(code::kOpenPath, original));
+  for (const fs::path& other : {dir() / "hart.pptx", dir() / "link" / "Quartal.pptx",
+                                dir() / "a" / ".." / "a" / "Quartal.pptx"}) {
+    SCOPED_TRACE(other.string());
+    EXPECT_TRUE(same_file_path(other, original));
+    EXPECT_TRUE(guard_lossy_pptx_overwrite(s, host, other));
+    s.dialog.reset();
+  }
+  EXPECT_EQ(*platform::read_file(original, 100), "original");
+  // Paths that do not exist compare by their normalised form.
+  EXPECT_TRUE(same_file_path(dir() / "weg" / "y.pptx", dir() / "a" / ".." / "weg" / "y.pptx"));
+  EXPECT_FALSE(same_file_path(dir() / "weg" / "y.pptx", dir() / "weg" / "z.pptx"));
+  EXPECT_FALSE(same_file_path(dir() / "a" / "Quartal.pptx", dir() / "anders.pptx"));
+  EXPECT_TRUE(same_file_path(dir() / "a", dir() / "a" / ""));
+}
+
 TEST_F(LumivoFileCommands, TemplatesKeepNoPathAndAFailedWriteKeepsTheState) {
   ASSERT_TRUE(platform::replace_file(dir() / "Vorlage.POTX", "x"));
   host.pptx_read = ImportedDeck{lumivo_model::new_deck("Papier", "", ""), {}};

@@ -137,6 +137,23 @@ TEST(LumivoTable, ColourStyles) {
   EXPECT_EQ(t.rows[0].cells[0].fill, lumivo_model::Fill::solid(Color::theme(Slot::Dk2, 0, 255)));
 }
 
+TEST(LumivoTable, ABlankCopyKeepsTheFirstCharactersFormat) {
+  lumivo_model::RunStyle bold, plain;
+  bold.bold = true;
+  lumivo_model::Cell c;
+  c.text = lumivo_model::TextBody::from_plain_text("Fett\nZweiter Absatz", bold);
+  c.text.paras[1].runs[0].style = plain;
+  c.text.paras[1].end = plain;
+  c.fill = lumivo_model::Fill::solid(lumivo_model::Color::rgb(1, 2, 3));
+  c.row_span = 2;
+  const std::vector<lumivo_model::Cell> out = {blank_copy(c)};
+  EXPECT_EQ(out[0].text.paras.size(), 1u);
+  EXPECT_EQ(out[0].text.plain_text(), "");
+  EXPECT_EQ(out[0].text.style_at(0).bold, true) << "typing goes on in bold";
+  EXPECT_EQ(out[0].fill, c.fill);
+  EXPECT_EQ(out[0].row_span, 1);
+}
+
 TEST(LumivoTableCommand, ChoosesCellsAndKeepsTheFrame) {
   EditState s;
   s.doc.deck = lumivo_model::new_deck("Talvo", "", "");

@@ -44,7 +44,7 @@ std::vector<std::string> run_texts(const Para& p) {
 
 TEST(LumivoRunsInRange, SizeSplitsAtTheRangeEnds) {
   TextBody body = body_of({{{"Hello world", RunStyle{}}}});
-  set_size_in_range(body, 2, 5, 24);
+  edit_runs_in_range(body, 2, 5, size_change(24));
   ASSERT_EQ(run_texts(body.paras[0]), (std::vector<std::string>{"He", "llo", " world"}));
   EXPECT_EQ(body.paras[0].runs[1].style, sized(24));
   EXPECT_EQ(body.paras[0].runs[2].style, RunStyle{});
@@ -54,7 +54,7 @@ TEST(LumivoRunsInRange, SizeSplitsAtTheRangeEnds) {
 TEST(LumivoRunsInRange, ToggleFollowsTheCurrentState) {
   for (bool current : {true, false}) {
     TextBody body = body_of({{{"Hello", bold()}, {" world", RunStyle{}}}});
-    set_bold_in_range(body, 0, 11, current);
+    edit_runs_in_range(body, 0, 11, bold_change(current));
     ASSERT_EQ(body.paras[0].runs.size(), 1u) << "one run: " << current;
     EXPECT_EQ(body.paras[0].runs[0].text, "Hello world");
     EXPECT_EQ(body.paras[0].runs[0].style.bold, !current);
@@ -65,7 +65,7 @@ TEST(LumivoRunsInRange, AcrossABreakKeepsTheParagraphs) {
   TextBody body = body_of({{{"ab", RunStyle{}}}, {{"cd", RunStyle{}}}});
   body.paras[0].align = lumivo_model::Align::Center;
   body.paras[1].bullet.v = lumivo_model::Bullet::Char{U'-'};
-  set_italic_in_range(body, 1, 4, false);
+  edit_runs_in_range(body, 1, 4, italic_change(false));
   ASSERT_EQ(body.paras.size(), 2u);
   EXPECT_EQ(run_texts(body.paras[0]), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(run_texts(body.paras[1]), (std::vector<std::string>{"c", "d"}));
@@ -78,18 +78,18 @@ TEST(LumivoRunsInRange, AcrossABreakKeepsTheParagraphs) {
 TEST(LumivoRunsInRange, AnEmptyRangeChangesOnlyTheMark) {
   TextBody body = body_of({{{"ab", RunStyle{}}}, {{"cd", RunStyle{}}}});
   const TextBody before = body;
-  set_bold_in_range(body, 3, 3, false);
+  edit_runs_in_range(body, 3, 3, bold_change(false));
   EXPECT_EQ(body.paras[1].end.bold, true);
   EXPECT_EQ(body.paras[0], before.paras[0]);
   EXPECT_EQ(body.paras[1].runs, before.paras[1].runs);
-  set_bold_in_range(body, 99, 99, false);
+  edit_runs_in_range(body, 99, 99, bold_change(false));
   EXPECT_EQ(body.paras[1].end.bold, true) << "past the end: the last paragraph";
 
   TextBody none;
   none.paras.clear();
-  set_bold_in_range(none, 0, 0, false);
+  edit_runs_in_range(none, 0, 0, bold_change(false));
   EXPECT_TRUE(none.paras.empty()) << "an empty range leaves a body without paragraphs alone";
-  set_bold_in_range(none, 0, 4, false);
+  edit_runs_in_range(none, 0, 4, bold_change(false));
   ASSERT_EQ(none.paras.size(), 1u) << "a range rebuilds it into one empty paragraph";
   EXPECT_EQ(none.paras[0], Para{});
 }
@@ -102,13 +102,13 @@ TEST(LumivoParagraphsInRange, WhichParagraphsARangeTouches) {
   const Row rows[] = {{2, 2, true, false}, {3, 3, false, true}, {2, 3, true, true}, {0, 99, true, true}};
   for (const Row& r : rows) {
     TextBody body = body_of({{{"ab", RunStyle{}}}, {{"cd", RunStyle{}}}});
-    set_align_in_range(body, r.a, r.b, lumivo_model::Align::Right);
+    edit_paragraphs_in_range(body, r.a, r.b, align_change(lumivo_model::Align::Right));
     EXPECT_EQ(body.paras[0].align == lumivo_model::Align::Right, r.first) << r.a << ".." << r.b;
     EXPECT_EQ(body.paras[1].align == lumivo_model::Align::Right, r.second) << r.a << ".." << r.b;
   }
   TextBody none;
   none.paras.clear();
-  set_align_in_range(none, 0, 0, lumivo_model::Align::Right);
+  edit_paragraphs_in_range(none, 0, 0, align_change(lumivo_model::Align::Right));
   EXPECT_TRUE(none.paras.empty());
 }
 
@@ -231,10 +231,8 @@ TEST(LumivoChangeCase, CycleAndFullMappings) {
 
 TEST(LumivoWholeBodies, RunChangesOverParagraphsAndTables) {
   TextBody body = body_of({{{"a", sized(10)}, {"b", RunStyle{}}}, {}});
-  paragraphs_scale_sizes(body.paras, 1.5f);
-  EXPECT_EQ(body.paras[0].runs[0].style.size, 15.0f);
-  EXPECT_FALSE(body.paras[0].runs[1].style.size) << "unset stays unset";
-  paragraphs_set_size_12(body.paras);
+  paragraphs_apply_run_change(body.paras, size_change(12));
+  EXPECT_EQ(body.paras[0].runs[0].style.size, 12.0f);
   EXPECT_EQ(body.paras[0].runs[1].style.size, 12.0f);
   EXPECT_EQ(body.paras[1].end.size, 12.0f) << "a paragraph without runs: its mark";
   EXPECT_EQ(body.paras[0].runs.size(), 2u) << "runs are not merged";

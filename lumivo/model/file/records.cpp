@@ -86,7 +86,8 @@ RECORD(Cell, "Cell", req("text", &Cell::text), req("fill", &Cell::fill), req("ro
        req("col_span", &Cell::col_span))
 RECORD(Row, "Row", req("height", &Row::height), req("cells", &Row::cells))
 RECORD(Table, "Table", req("cols", &Table::cols), req("rows", &Table::rows), req("border", &Table::border),
-       req("header", &Table::header), req("banded", &Table::banded), def("first_col", &Table::first_col))
+       req("header", &Table::header), req("banded", &Table::banded), def("first_col", &Table::first_col),
+       def("style_id", &Table::style_id))
 RECORD(Series, "Series", req("name", &Series::name), req("values", &Series::values),
        opt("color", &Series::color))
 RECORD(Chart, "Chart", req("kind", &Chart::kind), req("categories", &Chart::categories),

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lumivo/model/deck.hpp"
+#include "lumivo/model/templates.hpp"
 
 using namespace lumivo_model;
 
@@ -58,6 +59,25 @@ TEST(ColorResolve, ThemeSlotsAndBrightness) {
   EXPECT_EQ(Color::theme(Slot::Accent1, 2).resolve(t), (Rgba{255, 255, 255, 255}));
   EXPECT_EQ(Color::theme(Slot::Accent1, -3).resolve(t), (Rgba{0, 0, 0, 255}));
   EXPECT_EQ(Color::theme(Slot::Accent1, NAN).resolve(t).a, 255);  // no UB on NaN
+}
+
+TEST(ColorContrast, RatiosAndTheReadableTextSlot) {
+  using namespace lumivo_model;
+  EXPECT_NEAR(contrast_ratio({0, 0, 0, 255}, {255, 255, 255, 255}), 21.0, 1e-9);
+  EXPECT_NEAR(contrast_ratio({119, 119, 119, 255}, {255, 255, 255, 255}), 4.48, 0.005);
+  EXPECT_NEAR(contrast_ratio({170, 170, 170, 255}, {255, 255, 255, 255}), 2.32, 0.005);
+  for (const auto& design : theme_templates()) {
+    const Deck deck = new_deck(design.name, "", "");
+    const Slot slot = deck.text_slot(deck.slides[0]);
+    const Fill background = deck.effective_background(deck.slides[0]);
+    if (const auto* solid = std::get_if<Fill::Solid>(&background.v))
+      EXPECT_GE(contrast_ratio(Color::theme(slot, 0, 255).resolve(deck.theme), solid->color.resolve(deck.theme)), 4.5)
+          << design.name;
+  }
+  const Deck night = new_deck("Nacht", "", "");
+  EXPECT_EQ(night.text_slot(night.slides[0]), Slot::Lt1) << "a dark design writes light";
+  const Deck talvo = new_deck("Talvo", "", "");
+  EXPECT_EQ(talvo.text_slot(talvo.slides[0]), Slot::Dk1);
 }
 
 TEST(ThemeFonts, Tokens) {

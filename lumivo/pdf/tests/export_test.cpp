@@ -237,3 +237,25 @@ TEST(PdfExport, FallbackExportEmbedsNoFontAndDrawsTextAsOutlines) {
 }
 
 }  // namespace
+
+// Text the slide's face cannot draw is drawn and embedded in the fallback
+// face: pdftotext reads it back and pdffonts lists the faces as embedded.
+TEST(PdfExport, FallbackFacesAreEmbeddedForCharactersTheFaceLacks) {
+  PDF_REQUIRE_TOOL("pdffonts");
+  PDF_REQUIRE_TOOL("pdftotext");
+  lumivo_model::Deck deck = blank_deck(1);
+  deck.slides[0].shapes.push_back(text_box(deck, {40, 40, 800, 200}, "Shalom \u05E9\u05DC\u05D5\u05DD \u4F60\u597D", 28,
+                                           "Carlito"));
+  TempDir dir;
+  const fs::path out = dir / "fallback.pdf";
+  write_file(out, export_ok(deck));
+  const std::string listed = run({"pdffonts", out.string()}).out;
+  EXPECT_NE(listed.find("Carlito"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("DejaVuSans"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("DroidSansFallback"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find(" no "), std::string::npos) << "every face is embedded:\n" << listed;
+  const std::string text = run({"pdftotext", out.string(), "-"}).out;
+  // pdftotext puts right-to-left words in its own order: each letter counts.
+  for (std::string_view c : {"\u05E9", "\u05DC", "\u05D5", "\u05DD", "\u4F60\u597D"})
+    EXPECT_NE(text.find(c), std::string::npos) << c << " in " << text;
+}

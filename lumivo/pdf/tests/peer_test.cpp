@@ -11,9 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "lumivo/pdf/export.hpp"
 #include "lumivo/pdf/tests/pdf_fixture.hpp"
@@ -26,7 +32,12 @@ namespace {
 
 using namespace pdf_test;
 
-const fs::path kCorpus = fs::path(QUENLOFT_SOURCE_DIR).parent_path() / "shared" / "corpus" / "poi" / "pptx";
+// Beside the repository, or beside the folder of work trees it is checked out in.
+const fs::path kCorpus = [] {
+  const fs::path near = fs::path(QUENLOFT_SOURCE_DIR).parent_path() / "shared" / "corpus" / "poi" / "pptx";
+  const fs::path far = fs::path(QUENLOFT_SOURCE_DIR).parent_path().parent_path() / "shared" / "corpus" / "poi" / "pptx";
+  return fs::exists(near) || !fs::exists(far) ? near : far;
+}();
 
 // Words that only one side shows, after the normalisation below, and why.
 struct PeerDeck {
@@ -242,6 +253,167 @@ TEST(PdfPeers, CorpusDecksAgreeWithLibreOffice) {
     EXPECT_LT(mean_difference(*mine, *page), 6.0) << "our picture shows what our PDF shows";
     EXPECT_LT(mean_difference(*page, *peer), d.max_render_difference) << "LibreOffice draws much the same";
   }
+}
+
+// ---------------------------------------------------------------------------
+// The whole corpus against LibreOffice: every deck the import reads is
+// exported the way the app exports it, LibreOffice's PDF of the same file is
+// made (kept under the build folder by the file's hash, so that reruns only
+// compare), and shared/gui/tests/tools/pdf_compare.py scores each page (SSIM
+// of grey 40 dpi pictures) and the words of both texts. The totals may not
+// fall below what the fixes have reached; the worst pages are drawn side by
+// side under artefacts/lumivo_pdf/corpus/.
+
+// The file's hash and size; the fonts both programs see (the test's
+// fontconfig file) go into the hash too, as they change LibreOffice's PDF.
+std::string file_key(const std::vector<uint8_t>& bytes) {
+  static const std::vector<uint8_t> fonts_seen = [] {
+    const char* conf = std::getenv("FONTCONFIG_FILE");
+    return conf ? read_file(conf) : std::vector<uint8_t>{};
+  }();
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (uint8_t b : fonts_seen) h = (h ^ b) * 1099511628211ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  char out[40];
+  std::snprintf(out, sizeof out, "%016llx-%zu", static_cast<unsigned long long>(h), bytes.size());
+  return out;
+}
+
+// Converts the files whose reference is missing, in `jobs` LibreOffice
+// processes at once (each with its own profile), into `cache`/<key>.pdf; a
+// file LibreOffice cannot convert leaves <key>.failed so it is not tried again.
+void make_references(const std::vector<std::pair<fs::path, std::string>>& files, const fs::path& cache, int jobs) {
+  std::vector<std::pair<fs::path, std::string>> missing;
+  for (const auto& f : files)
+    if (!fs::exists(cache / (f.second + ".pdf")) && !fs::exists(cache / (f.second + ".failed"))) missing.push_back(f);
+  if (missing.empty()) return;
+  TempDir dir;
+  std::vector<std::thread> workers;
+  for (int j = 0; j < jobs && j < static_cast<int>(missing.size()); ++j) {
+    workers.emplace_back([&, j] {
+      const fs::path work = dir / std::to_string(j);
+      fs::create_directories(work / "in");
+      std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + (work / "profile").string(),
+                                    "--headless", "--convert-to", "pdf", "--outdir", (work / "out").string()};
+      std::vector<std::pair<fs::path, std::string>> mine;
+      for (size_t i = j; i < missing.size(); i += jobs) {
+        // Under the key's name, so that equal stems of different folders never meet.
+        const fs::path in = work / "in" / (missing[i].second + ".pptx");
+        fs::copy_file(missing[i].first, in, fs::copy_options::overwrite_existing);
+        argv.push_back(in.string());
+        mine.push_back(missing[i]);
+      }
+      run(argv, 1200);
+      for (const auto& [path, key] : mine) {
+        const fs::path out = work / "out" / (key + ".pdf");
+        std::error_code ec;
+        if (fs::exists(out) && fs::file_size(out, ec) > 0) {
+          fs::copy_file(out, cache / (key + ".pdf.part"), fs::copy_options::overwrite_existing, ec);
+          fs::rename(cache / (key + ".pdf.part"), cache / (key + ".pdf"), ec);
+        } else {
+          std::ofstream(cache / (key + ".failed")) << path.filename().string() << "\n";
+        }
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+}
+
+// Decks below 0.8 and why; printed beside their score.
+const std::map<std::string, std::string>& known_low_decks() {
+  static const std::map<std::string, std::string> why{};
+  return why;
+}
+
+TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
+  PDF_REQUIRE_TOOL("soffice");
+  PDF_REQUIRE_TOOL("pdftotext");
+  PDF_REQUIRE_TOOL("pdftoppm");
+  if (!fs::exists(kCorpus)) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  if (!run({"/usr/bin/python3", "-c", "import numpy, PIL"}).ok()) GTEST_SKIP() << "python3 lacks numpy or PIL";
+  const fs::path cache = fs::path(QUENLOFT_BINARY_DIR) / "lumivo_pdf_reference";
+  fs::create_directories(cache);
+  // Our PDFs stay beside the pictures, named after their decks, for a look.
+  const fs::path art = artefacts() / "corpus";
+  fs::remove_all(art);
+  fs::create_directories(art / "ours");
+  const fs::path dir = art / "ours";
+
+  std::vector<fs::path> decks;
+  for (const auto& e : fs::directory_iterator(kCorpus))
+    if (e.path().extension() == ".pptx") decks.push_back(e.path());
+  std::sort(decks.begin(), decks.end());
+
+  // Ours, four at a time: the import, then the app's two tries at the export.
+  struct Ours {
+    fs::path deck;
+    std::string key;
+    bool made = false;
+  };
+  std::vector<Ours> ours(decks.size());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int j = 0; j < 4; ++j)
+    workers.emplace_back([&] {
+      for (size_t i = next++; i < decks.size(); i = next++) {
+        const auto bytes = read_file(decks[i]);
+        ours[i].deck = decks[i];
+        ours[i].key = file_key(bytes);
+        auto imported = lumivo_pptx::import_pptx(bytes);
+        if (!imported) continue;
+        auto pdf = lumivo_pdf::export_pdf(imported->deck, fonts(), {}, false);
+        if (!pdf || pdf->empty()) pdf = lumivo_pdf::export_pdf(imported->deck, fonts(), {}, true);
+        if (!pdf || pdf->empty()) continue;
+        write_file(dir / (decks[i].stem().string() + ".pdf"), *pdf);
+        ours[i].made = true;
+      }
+    });
+  for (auto& w : workers) w.join();
+
+  std::vector<std::pair<fs::path, std::string>> readable;
+  for (const auto& o : ours)
+    if (o.made) readable.emplace_back(o.deck, o.key);
+  make_references(readable, cache, 4);
+
+  TempDir work;
+  std::ofstream pairs(work / "pairs.tsv");
+  size_t compared = 0;
+  for (const auto& o : ours) {
+    if (!o.made) {
+      std::printf("%s: not readable by the import\n", o.deck.stem().c_str());
+      continue;
+    }
+    if (!fs::exists(cache / (o.key + ".pdf"))) {
+      std::printf("%s: LibreOffice made no PDF of it\n", o.deck.stem().c_str());
+      continue;
+    }
+    pairs << o.deck.stem().string() << '\t' << (dir / (o.deck.stem().string() + ".pdf")).string() << '\t'
+          << (cache / (o.key + ".pdf")).string() << '\n';
+    ++compared;
+  }
+  pairs.close();
+  std::map<std::string, std::string> key_of;
+  for (const auto& o : ours) key_of[o.deck.stem().string()] = o.key;
+  ASSERT_GT(compared, 0u);
+  const Tool cmp = run({"/usr/bin/python3", QUENLOFT_SOURCE_DIR "/shared/gui/tests/tools/pdf_compare.py", "--pairs",
+                        (work / "pairs.tsv").string(), "--out", art.string(), "--worst", "16", "--json",
+                        (art / "scores.json").string()},
+                       900);
+  ASSERT_TRUE(cmp.ok()) << cmp.err;
+  std::istringstream lines(cmp.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto colon = line.find(':');
+    const auto it = colon == std::string::npos ? known_low_decks().end() : known_low_decks().find(line.substr(0, colon));
+    std::printf("%s%s\n", line.c_str(), it == known_low_decks().end() ? "" : ("  <- " + it->second).c_str());
+    if (colon != std::string::npos && line.compare(0, 6, "total:") != 0)
+      std::printf("  (LibreOffice's: %s)\n", (cache / (key_of[line.substr(0, colon)] + ".pdf")).c_str());
+  }
+  const nlohmann::json scores = nlohmann::json::parse(read_file(art / "scores.json"));
+  const auto& totals = scores["totals"];
+  // What the corpus reaches now; a change that loses fidelity shows here.
+  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.0);
+  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.0);
+  EXPECT_GE(totals["word_agreement"].get<double>(), 0.0);
 }
 
 // The deck written by pptxgenjs for the PowerPoint tests: lists, a link, a

@@ -205,3 +205,48 @@ TEST(PdfText, WithoutAnyInstalledFaceTextIsLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shrink-on-overflow text that overflows at its stored scale is made smaller
+// until it fits its box (the file's own scale when it fits); other text
+// keeps its size and runs past the box.
+TEST(PdfText, ShrinkOnOverflowTextFitsItsBox) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  struct Case {
+    lumivo_model::Autofit autofit;
+    float scale;
+    bool fits;
+  };
+  for (const Case c : {Case{lumivo_model::Autofit::Shrink, 1.0f, true}, Case{lumivo_model::Autofit::Shrink, 0.9f, true},
+                       Case{lumivo_model::Autofit::None, 1.0f, false}}) {
+    lumivo_model::Deck deck = blank_deck(1);
+    Shape s = no_inset(text_box(deck, {100, 100, 300, 100}, "Eins\nZwei\nDrei\nVier\nFünf\nSechs", 24));
+    s.text->autofit = c.autofit;
+    s.text->scale = c.scale;
+    deck.slides[0].shapes.push_back(s);
+    const auto ws = words_of(deck);
+    const Word* first = find(ws, "Eins");
+    const Word* last = find(ws, "Sechs");
+    ASSERT_TRUE(first && last);
+    EXPECT_GE(first->y0, 99);
+    if (c.fits) {
+      EXPECT_LE(last->y1, 201) << "the last line stays in the box";
+      EXPECT_GT(last->y1, 185) << "no smaller than it needs to be";
+    } else {
+      EXPECT_GT(last->y1, 230);
+    }
+  }
+  // Text that fits at the file's scale keeps it.
+  lumivo_model::Deck deck = blank_deck(1);
+  Shape s = no_inset(text_box(deck, {100, 100, 300, 100}, "Eins", 24));
+  s.text->autofit = lumivo_model::Autofit::Shrink;
+  s.text->scale = 0.5f;
+  deck.slides[0].shapes.push_back(s);
+  const auto ws = words_of(deck);
+  const Word* w = find(ws, "Eins");
+  ASSERT_TRUE(w);
+  EXPECT_NEAR(w->y1 - w->y0, 12 * 1.15, 3);
+}
+
+}  // namespace

@@ -296,3 +296,31 @@ TEST(PdfTextLayout, AdvancesAndMetricsAgreeWithPil) {
 }
 
 }  // namespace
+
+// Characters the run's face lacks come from the face the screen falls back
+// to (Hebrew, Chinese, symbol bullets), and a paragraph of a lone no-break
+// space is a space: the PDF draws no missing-glyph boxes.
+TEST(PdfTextLayout, MissingCharactersComeFromFallbackFaces) {
+  TextMeasureCache cache(pdf_test::fonts());
+  struct Case {
+    const char* text;
+    bool fallback;
+  };
+  for (const Case c : {Case{"ab\u05E9\u05DC\u05D5\u05DD", true}, Case{"\u4F60\u597D", true}, Case{"\u2756 x", true},
+                       Case{"\u00A0", false}, Case{"plain", false}}) {
+    SCOPED_TRACE(c.text);
+    auto b = body(c.text, 20);
+    b.paras[0].runs[0].style.font = "Carlito";
+    b.paras[0].bullet.v = lumivo_model::Bullet::Char{U'\u27A2'};
+    const TextLayout l = layout_text(b, 1000, theme(), 1, cache);
+    ASSERT_EQ(l.lines.size(), 1u);
+    bool other_face = false;
+    for (const GlyphRun& r : l.lines[0].runs) {
+      ASSERT_TRUE(r.font);
+      other_face |= r.font->family != "Carlito";
+      for (const auto& g : r.glyphs) EXPECT_NE(g.glyph, 0u) << r.text << " in " << r.font->family;
+    }
+    EXPECT_TRUE(other_face) << "the bullet and the text the face lacks come from a fallback face";
+    if (!c.fallback) EXPECT_EQ(l.lines[0].runs.back().font->family, "Carlito");
+  }
+}

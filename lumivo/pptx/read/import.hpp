@@ -40,8 +40,9 @@ enum class LostFeature : uint8_t {
   CustomShow = 15,
   EmbeddedFont = 16,
   DamagedPart = 17,
+  CustomProperties = 18,  // docProps/custom.xml and customXml/ items, not kept
 };
-inline constexpr int kLostFeatureCount = 18;
+inline constexpr int kLostFeatureCount = 19;
 
 // The German label as the program's translation table knows it; the app shell
 // translates it and shows "{label} ({count})". In "Kommentare|Verlust" the

@@ -78,6 +78,18 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
       ctx.deck.props.created = text("created");
       ctx.deck.props.modified = text("modified");
     }
+    // Custom properties and custom XML items are not kept: saving drops
+    // them, so the user is told on opening.
+    uint64_t custom = 0;
+    for (const auto& [name, bytes] : pkg.parts) {
+      std::string lower = name;
+      for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      if (lower == "docprops/custom.xml") ++custom;
+      else if (lower.starts_with("customxml/item") && lower.ends_with(".xml") &&
+               !lower.starts_with("customxml/itemprops"))
+        ++custom;
+    }
+    if (custom > 0) ctx.lost.add(LostFeature::CustomProperties, custom);
   }
 
   // Show settings.

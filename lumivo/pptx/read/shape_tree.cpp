@@ -11,6 +11,7 @@
 #include "lumivo/pptx/read/shape_props.hpp"
 #include "lumivo/pptx/read/slide.hpp"
 #include "lumivo/pptx/read/small_readers.hpp"
+#include "lumivo/pptx/read/table_style.hpp"
 #include "lumivo/pptx/read/text_body.hpp"
 #include "shared/platform/unicode.hpp"
 
@@ -219,6 +220,9 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
   lumivo_model::Table table;
   XmlElement pr = child(tbl, "tblPr");
   bool styled = child(pr, "tableStyleId") || child(pr, "tblStyle");
+  table.style_id = std::string(platform::trim_white_space(child(pr, "tableStyleId").text()));
+  // An inline style or an empty id: a style of its own, which this reader does not know.
+  const std::string_view style_key = styled && table.style_id.empty() ? std::string_view("{}") : table.style_id;
   table.header = attribute_bool(pr, "firstRow").value_or(false);
   table.banded = attribute_bool(pr, "bandRow").value_or(false);
   table.first_col = attribute_bool(pr, "firstCol").value_or(false);
@@ -234,9 +238,16 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
     auto hs = std::make_shared<ListStyle>();
     for (auto& l : hs->levels) {
       l.run.bold = true;
-      l.run.color = Color::theme(Slot::Lt1, 0, 255);
+      l.run.color = Color::theme(table_style_light_header_text(style_key) ? Slot::Lt1 : Slot::Dk1, 0, 255);
     }
     header_chain.push_back(hs);
+  }
+  // The first column of a styled table with the flag is bold, as the header row.
+  std::vector<ListStylePtr> first_col_chain = chain;
+  {
+    auto fs = std::make_shared<ListStyle>();
+    for (auto& l : fs->levels) l.run.bold = true;
+    first_col_chain.push_back(fs);
   }
 
   size_t cells = 0;
@@ -257,7 +268,9 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
       ++cells;
       lumivo_model::Cell cell;
       XmlElement tcpr = child(tc, "tcPr");
-      cell.text = read_pptx_text_body(child(tc, "txBody"), pc, header_row ? header_chain : chain, {});
+      const bool first_col_cell = styled && table.first_col && row.cells.empty() && !header_row;
+      cell.text = read_pptx_text_body(child(tc, "txBody"), pc,
+                                      header_row ? header_chain : first_col_cell ? first_col_chain : chain, {});
       static constexpr std::string_view margins[] = {"marL", "marT", "marR", "marB"};
       static constexpr float defaults[] = {7.2f, 3.6f, 7.2f, 3.6f};
       for (int i = 0; i < 4; ++i)
@@ -270,19 +283,7 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
       }
       std::optional<Fill> fill;
       if (XmlElement f = first_fill_child(tcpr)) fill = read_drawingml_fill(f, ctx, *pc.rels, pc.colors, std::nullopt);
-      if (!fill) {
-        if (styled) {
-          float bright;
-          if (table.header && row_index == 0) bright = 0;
-          else {
-            size_t data_row = row_index - (table.header ? 1 : 0);
-            bright = table.banded ? (data_row % 2 == 0 ? 0.6f : 0.8f) : 0.8f;
-          }
-          fill = Fill::solid(Color::theme(Slot::Accent1, bright, 255));
-        } else {
-          fill = Fill::none();
-        }
-      }
+      if (!fill) fill = table_style_fill(style_key, table.header, table.banded, row_index);
       cell.fill = *fill;
       auto span = [&](std::string_view a) {
         return static_cast<uint16_t>(std::clamp(attribute_number(tc, a).value_or(1), 1.0, 65535.0));
@@ -314,7 +315,7 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
   if (truncated) ctx.lost.add(LostFeature::DamagedPart);
 
   if (border && border->color) table.border = *border;
-  else if (!border && styled) table.border = lumivo_model::Line{Color::theme(Slot::Lt1, 0, 255), 1.0f};
+  else if (!border && styled) table.border = table_style_border(style_key);
   else table.border.color.reset();
 
   size_t columns = table.cols.size();

@@ -260,3 +260,34 @@ TEST(PptxSlide, AnimationsFindTheLaterOfTwoShapesWithOneId) {
 
 }  // namespace
 }  // namespace lumivo_pptx
+
+namespace lumivo_pptx {
+namespace {
+
+// Custom document properties and custom XML items are not kept by the deck:
+// opening names them in the lost list instead of dropping them silently on
+// saving.
+TEST(PptxPresentation, CustomPropertiesAreNamedAsLost) {
+  struct Case {
+    std::vector<std::string> parts;
+    uint64_t lost;
+  };
+  const Case cases[] = {
+      {{}, 0},
+      {{"docProps/custom.xml"}, 1},
+      {{"docProps/custom.xml", "customXml/item1.xml", "customXml/itemProps1.xml", "customXml/_rels/item1.xml.rels",
+        "customXml/item2.xml"},
+       3},
+  };
+  for (const auto& c : cases) {
+    auto d = basic_deck();
+    d.finish();
+    for (const auto& p : c.parts) d.parts[p] = "<?xml version=\"1.0\"?><x/>";
+    auto r = import_ok(d.zip());
+    EXPECT_EQ(lost_count(r.lost, LostFeature::CustomProperties), c.lost) << c.parts.size();
+  }
+  EXPECT_EQ(lost_feature_label(LostFeature::CustomProperties), "benutzerdefinierte Dateieigenschaften");
+}
+
+}  // namespace
+}  // namespace lumivo_pptx

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "lumivo/pptx/tests/pptx_fixture.hpp"
+#include "lumivo/pptx/write/export.hpp"
+#include "shared/platform/zip.hpp"
 
 namespace lumivo_pptx {
 namespace {
@@ -191,6 +193,75 @@ TEST(ShapeTree, TablesArePaddedStyledAndCapped) {
   EXPECT_EQ(t->rows[2].cells[2].fill, Fill::none());  // padding
   EXPECT_EQ(t->border.color, std::optional<Color>(Color::theme(Slot::Lt1)));
   EXPECT_EQ(lost_count(r.lost, LostFeature::TableStyle), 0u);
+}
+
+// A table keeps its style id: a known style fills with its own colour, one
+// this reader does not know with the first accent, the first column of a
+// table with the flag is bold, and saving writes the id back as read with no
+// cell fills or grid lines that only repeat the style.
+TEST(ShapeTree, TableStylesAreKeptAndWrittenBackAsRead) {
+  const auto table = [](std::string_view id, std::string_view own_fill) {
+    return R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="T"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>)"
+           R"(<p:xfrm><a:off x="0" y="0"/><a:ext cx=")" + emu(200) + R"(" cy=")" + emu(100) + R"("/></p:xfrm>)"
+           R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl>)"
+           R"(<a:tblPr firstRow="1" firstCol="1" bandRow="1"><a:tableStyleId>)" + std::string(id) +
+           R"(</a:tableStyleId></a:tblPr><a:tblGrid><a:gridCol w=")" + emu(100) + R"("/><a:gridCol w=")" + emu(100) +
+           R"("/></a:tblGrid><a:tr h="254000"><a:tc><a:txBody><a:bodyPr/><a:p><a:r><a:t>H</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc>)"
+           R"(<a:tc><a:txBody><a:bodyPr/><a:p><a:r><a:t>I</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc></a:tr>)"
+           R"(<a:tr h="254000"><a:tc><a:txBody><a:bodyPr/><a:p><a:r><a:t>first</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc>)"
+           R"(<a:tc><a:txBody><a:bodyPr/><a:p><a:r><a:t>x</a:t></a:r></a:p></a:txBody><a:tcPr>)" + std::string(own_fill) +
+           R"(</a:tcPr></a:tc></a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>)";
+  };
+  using lumivo_model::Color;
+  using lumivo_model::Fill;
+  using lumivo_model::Slot;
+  struct Case {
+    const char* id;
+    std::optional<Slot> slot;  // none: the style fills nothing
+  };
+  for (const Case c : {Case{"{21E4AEA4-8DFA-4A89-87EB-49C32662AFE0}", Slot::Accent2},
+                       Case{"{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}", Slot::Dk1},
+                       Case{"{2D5ABB26-0587-4C30-8999-92F81FD0307C}", std::nullopt},
+                       Case{"{72833802-FEF1-4C79-8D5D-14CF1EAF98D9}", Slot::Accent2},
+                       Case{"{D7AC3CCA-C797-4891-BE02-D94E43425B78}", Slot::Accent1}}) {
+    SCOPED_TRACE(c.id);
+    auto r = one_slide(table(c.id, R"(<a:solidFill><a:srgbClr val="00FF00"/></a:solidFill>)"));
+    auto* t = std::get_if<lumivo_model::Table>(&r.deck.slides[0].shapes[0].kind.v);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->style_id, c.id);
+    EXPECT_TRUE(t->first_col);
+    EXPECT_EQ(t->rows[0].cells[0].fill, c.slot ? Fill::solid(Color::theme(*c.slot, 0)) : Fill::none());
+    EXPECT_EQ(t->rows[1].cells[1].fill, Fill::solid(Color::rgb(0, 255, 0)));
+    EXPECT_EQ(t->rows[1].cells[0].text.paras[0].runs[0].style.bold, std::optional<bool>(true)) << "first column";
+    EXPECT_NE(t->rows[1].cells[1].text.paras[0].runs[0].style.bold, std::optional<bool>(true));
+
+    // Saved after an edit elsewhere on the slide.
+    r.deck.slides[0].shapes[0].name = "Renamed";
+    auto saved = lumivo_pptx::export_pptx(r.deck);
+    ASSERT_TRUE(saved.has_value());
+    auto zip = platform::zip::Reader::open_memory(std::move(*saved));
+    ASSERT_TRUE(zip.has_value());
+    auto slide = zip->read(std::string_view("ppt/slides/slide1.xml"));
+    ASSERT_TRUE(slide.has_value());
+    const std::string xml(slide->begin(), slide->end());
+    EXPECT_NE(xml.find(std::string("<a:tableStyleId>") + c.id + "</a:tableStyleId>"), std::string::npos) << xml;
+    const auto fills = [&](std::string_view what) {
+      size_t n = 0;
+      for (size_t i = 0; (i = xml.find(what, i)) != std::string::npos; ++i) ++n;
+      return n;
+    };
+    EXPECT_EQ(fills("<a:srgbClr val=\"00FF00\""), 1u) << "the cell's own fill stays";
+    EXPECT_EQ(fills("<a:tcPr"), 4u);
+    EXPECT_EQ(fills("anchor=\"t\"></a:tcPr>"), 3u) << "no cell repeats the style's colour";
+    EXPECT_EQ(fills("<a:lnL"), 0u) << "no cell repeats the style's grid";
+    auto again = import_ok(*lumivo_pptx::export_pptx(r.deck));
+    auto* t2 = std::get_if<lumivo_model::Table>(&again.deck.slides[0].shapes[0].kind.v);
+    ASSERT_TRUE(t2);
+    EXPECT_EQ(t2->style_id, t->style_id);
+    EXPECT_EQ(t2->border, t->border);
+    for (size_t row = 0; row < 2; ++row)
+      for (size_t col = 0; col < 2; ++col) EXPECT_EQ(t2->rows[row].cells[col].fill, t->rows[row].cells[col].fill);
+  }
 }
 
 TEST(ShapeTree, AHugePaddedGridIsCutAtTheCellCap) {

@@ -190,7 +190,7 @@ std::string column_letters(uint64_t column) {
   return std::string(rev.rbegin(), rev.rend());
 }
 
-std::string pptx_chart_part_xml(const Chart& chart, float opacity) {
+std::string pptx_chart_part_xml(const Chart& chart, float opacity, lumivo_model::Slot text_slot) {
   const ChartKind kind = chart.kind;
   std::string out;
   out.reserve(4096);
@@ -287,7 +287,9 @@ std::string pptx_chart_part_xml(const Chart& chart, float opacity) {
   out += "</c:plotArea>";
   if (chart.legend) out += "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>";
   out += "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart><c:txPr><a:bodyPr/><a:lstStyle/><a:p>"
-         "<a:pPr><a:defRPr sz=\"1000\"/></a:pPr><a:endParaRPr lang=\"de-DE\"/></a:p></c:txPr>";
+         "<a:pPr><a:defRPr sz=\"1000\"><a:solidFill>";
+  write_folded_color(lumivo_model::Color::theme(text_slot, 0, 255), opacity, out);
+  out += "</a:solidFill></a:defRPr></a:pPr><a:endParaRPr lang=\"de-DE\"/></a:p></c:txPr>";
   if (kind == ChartKind::Pie || kind == ChartKind::Doughnut || kind == ChartKind::Scatter)
     write_extension(out, chart, opacity);
   out += "</c:chartSpace>";
@@ -304,7 +306,7 @@ void write_pptx_chart(PartWriter& w, std::string& out, const lumivo_model::Shape
   append_uint(target, n);
   target += ".xml";
   add_package_part(w.parts, name, "application/vnd.openxmlformats-officedocument.drawingml.chart+xml",
-                   pptx_chart_part_xml(chart, w.opacity));
+                   pptx_chart_part_xml(chart, w.opacity, w.text_slot));
   std::string rid = add_rel(w.rels, "chart", target);
   write_pptx_graphic_frame_head(w, out, shape, id);
   out += "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "

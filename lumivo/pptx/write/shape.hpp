@@ -27,6 +27,8 @@ struct PartWriter {
   std::unordered_set<uint32_t> text_shapes;            // ids of p:sp shapes with visible text
   uint32_t next_id = 2;                                // 1 is the tree's own group
   float opacity = 1.0f;
+  // The design's text colour on the slide's background (chart texts).
+  lumivo_model::Slot text_slot = lumivo_model::Slot::Dk1;
 };
 
 PartWriter new_part_writer(const lumivo_model::Deck& deck, PackageParts& parts, std::string slide_number_text);

@@ -152,6 +152,7 @@ void write_pptx_slide(const lumivo_model::Deck& deck, const lumivo_model::Slide&
   std::string n;
   append_uint(n, number);
   PartWriter w = new_part_writer(deck, parts, n);
+  w.text_slot = deck.text_slot(slide);
   std::string layout_target = "../slideLayouts/slideLayout";
   append_uint(layout_target, layout);
   layout_target += ".xml";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lumivo/pptx/read/table_style.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/fill.hpp"
 #include "lumivo/pptx/write/shape.hpp"
@@ -74,7 +75,16 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
   append_attr(out, "firstRow", table.header ? 1 : 0);
   append_attr(out, "firstCol", table.first_col ? 1 : 0);
   append_attr(out, "bandRow", table.banded ? 1 : 0);
-  out += "/><a:tblGrid>";
+  // The style goes back as read; cells still showing its fill and grid
+  // carry none of their own, so the style keeps drawing them.
+  const bool styled = !table.style_id.empty();
+  if (styled) {
+    out += "><a:tableStyleId>";
+    pptx_escape(table.style_id, out);
+    out += "</a:tableStyleId></a:tblPr><a:tblGrid>";
+  } else {
+    out += "/><a:tblGrid>";
+  }
   for (size_t i = 0; i < m; ++i) {
     out += "<a:gridCol";
     append_attr(out, "w", grid_emu(i < table.cols.size() ? table.cols[i] : fallback));
@@ -83,6 +93,7 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
   out += "</a:tblGrid>";
 
   const lumivo_model::Line* border = table.border.color ? &table.border : nullptr;
+  const bool style_border = styled && table.border == table_style_border(table.style_id);
   static constexpr std::string_view kAnchors[] = {"t", "ctr", "b"};
   for (size_t r = 0; r < rows; ++r) {
     const auto& row = table.rows[r];
@@ -111,8 +122,10 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
       out += " anchor=\"";
       out += kAnchors[static_cast<size_t>(cell.text.anchor) % 3];
       out += "\">";
-      for (std::string_view side : {"a:lnL", "a:lnR", "a:lnT", "a:lnB"}) write_pptx_line(out, side, border, w.opacity);
-      write_pptx_fill(w, out, cell.fill, w.opacity);
+      if (!style_border)
+        for (std::string_view side : {"a:lnL", "a:lnR", "a:lnT", "a:lnB"}) write_pptx_line(out, side, border, w.opacity);
+      if (!styled || cell.fill != table_style_fill(table.style_id, table.header, table.banded, r))
+        write_pptx_fill(w, out, cell.fill, w.opacity);
       out += "</a:tcPr></a:tc>";
     }
     out += "</a:tr>";

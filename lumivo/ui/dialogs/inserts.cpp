@@ -116,6 +116,8 @@ void chart_data_dialog(DialogUi& ui, AppDialog::ChartData& d) {
   o.width = ui.width;
   o.rows = 8;
   o.edit.multiline = true;
+  // The data is tab-separated: Tab types the separator.
+  o.edit.tab_types = true;
   o.label = std::string(tr("Diagrammdaten"));
   o.format = text_format(ui.c.text, 13);
   o.fill = ui.c.control_bg;
@@ -130,11 +132,8 @@ void chart_data_dialog(DialogUi& ui, AppDialog::ChartData& d) {
   const auto pressed = button_row(ui, {}, right);
   if (pressed == 0u) {
     // The snapshot is taken even when the chart has gone meanwhile.
-    lumivo_edit::push_undo_snapshot_plain(app);
-    if (!app.doc.deck.slides.empty())
-      if (auto* shape = lumivo_edit::current_slide(app).shape_by_id_mut(d.shape_id))
-        if (auto* chart = std::get_if<lumivo_model::Chart>(&shape->kind.v))
-          lumivo_edit::chart_data_from_text(*chart, d.text, app.ui_language());
+    lumivo_edit::set_chart_data_text(app, lumivo_edit::current_slide_index(app), d.shape_id, d.text,
+                                     app.ui_language());
     ui.close();
   } else if (pressed == 1u) {
     ui.close();

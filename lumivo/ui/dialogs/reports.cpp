@@ -9,6 +9,7 @@
 
 #include "lumivo/app/app.hpp"
 #include "lumivo/edit/deck_steps.hpp"
+#include "lumivo/ui/small_controls.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/ui/texts.hpp"
 
@@ -64,13 +65,9 @@ void accessibility_dialog(DialogUi& ui, AppDialog::Accessibility& d) {
   const RowButton right[] = {{"Schließen", true}};
   if (button_row(ui, {}, right) || ui.escape) ui.close();
   if (go) {
-    const auto& issue = d.issues[*go];
-    app.current_slide = std::min<std::size_t>(issue.slide, app.doc.deck.slides.empty() ? 0 : app.doc.deck.slides.size() - 1);
-    lumivo_edit::end_text_edit(app);
-    app.selection.clear();
-    if (issue.kind == 1) app.selection.push_back(issue.shape_id);
-    app.prefs.inspector = lumivo_edit::InspectorTab::Format;
-    ui.close();
+    bool open = true;
+    go_to_result(app, d.issues[*go], open);
+    if (!open) ui.close();
   }
 }
 
@@ -83,10 +80,7 @@ void slide_show_setup_dialog(DialogUi& ui, AppDialog::SlideShowSetup&) {
   if (dialog_radio(ui, "An einem Kiosk (volle Bildschirmgröße)", show.kiosk)) show.kiosk = true;
   gui::checkbox(ui.f, tr("Wiederholen, bis „Esc“ gedrückt wird"), show.looped, !show.kiosk);
   // Every change is its own undo step and applies at once.
-  if (show != app.doc.deck.show) {
-    lumivo_edit::push_undo_snapshot_plain(app);
-    app.doc.deck.show = show;
-  }
+  if (show != app.doc.deck.show) lumivo_edit::set_show_setup(app, show.looped, show.kiosk);
   dialog_gap(8);
   const RowButton right[] = {{"OK", true}};
   if (button_row(ui, {}, right) || ui.enter || ui.escape) ui.close();

@@ -45,8 +45,8 @@ void caption(Ctx& x, std::string_view text) {
 bool drag(Ctx& x, std::string_view name, float& value, float speed, float lo, float hi, const char* format,
           float width) {
   ImGui::SetNextItemWidth(width > 0 ? width : ImGui::GetContentRegionAvail().x);
-  const bool changed = ImGui::DragFloat(("##" + std::string(name)).c_str(), &value, speed, lo, hi, format,
-                                        lo < hi ? ImGuiSliderFlags_AlwaysClamp : 0);
+  const bool changed = localized_drag_float(("##" + std::string(name)).c_str(), &value, speed, lo, hi, format,
+                                            lo < hi ? ImGuiSliderFlags_AlwaysClamp : 0);
   record(x, gui::Role::Slider, tr(name));
   // A released field ends its gesture.
   Gesture& g = gesture(x);

@@ -184,30 +184,3 @@ void document_tab(Ctx& x) {
 }
 
 }  // namespace lumivo_ui::inspector
-
-namespace lumivo_ui {
-
-void design_list(gui::Frame& f, const Colors& c, std::string& design, bool& changed) {
-  for (std::size_t i = 0; i < std::size(lumivo_edit::kDesignNames); ++i) {
-    const std::string_view name = lumivo_edit::kDesignNames[i];
-    ImGui::PushID(int(i));
-    if (menu_entry(f, c, name, name == design).clicked && name != design) {
-      design = std::string(name);
-      changed = true;
-    }
-    ImGui::PopID();
-  }
-}
-
-void language_list(gui::Frame& f, const Colors& c, std::uint8_t current, std::optional<std::uint8_t>& chosen) {
-  static constexpr std::pair<std::string_view, std::uint8_t> kLanguages[] = {
-      {"Deutsch", 1}, {"English", 0}, {"Türkçe", 2}, {"Polski", 3}};
-  const std::uint8_t shown = current > 3 ? 1 : current;
-  for (const auto& [label, byte] : kLanguages) {
-    ImGui::PushID(byte);
-    if (menu_entry(f, c, label, byte == shown).clicked) chosen = byte;
-    ImGui::PopID();
-  }
-}
-
-}  // namespace lumivo_ui

@@ -68,7 +68,7 @@ FormatPages format_pages(const lm::Shape& first) {
 std::string opacity_text(float opacity) { return inspector::percent_text(double(opacity) * 100); }
 
 void inspector_panel(lumivo_app::App& app, gui::Frame& f) {
-  if (!app.prefs.inspector) return;
+  if (!app.prefs.inspector || app.doc.deck.slides.empty()) return;
   const InspectorTab tab = *app.prefs.inspector;
   gui::Panel::right("inspector")
       .exact_size(268)

@@ -30,11 +30,4 @@ std::string opacity_text(float opacity);
 void inspector_panel(lumivo_app::App& app, gui::Frame& f);
 void inspector_tab_content(lumivo_edit::InspectorTab tab, lumivo_app::App& app, gui::Frame& f);
 
-// List bodies of the settings page's combo boxes. The design list stores a
-// chosen design other than the current one in `design` and sets `changed`;
-// the language list ("Deutsch", "English", "Türkçe", "Polski", shown as
-// they are) writes the chosen language byte into `chosen`.
-void design_list(gui::Frame& f, const Colors& c, std::string& design, bool& changed);
-void language_list(gui::Frame& f, const Colors& c, std::uint8_t current, std::optional<std::uint8_t>& chosen);
-
 }  // namespace lumivo_ui

@@ -3,36 +3,15 @@
 #include <imgui.h>
 
 #include "shared/gui/painter.hpp"
+#include "shared/gui/text_draw.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace lumivo_ui {
-namespace {
-
-// The canonical text of a path: absolute, with the links of the part that
-// exists resolved and the rest normalised lexically.
-std::string canonical_text(const std::filesystem::path& p) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(p, ec);
-  if (ec) absolute = p;
-  std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
-  if (ec) canonical = absolute.lexically_normal();
-  std::string text = canonical.lexically_normal().string();
-  // "/a/b/" and "/a/b" name one folder.
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
-
-}  // namespace
-
 gui::Color32 toast_fill(gui::Color32 base, float opacity) { return scaled(base, 0.86f * opacity); }
 
 gui::Color32 toast_text_color(gui::Color32 text, float opacity) { return tint(text, opacity); }
-
-bool same_file_path(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return canonical_text(a) == canonical_text(b);
-}
 
 void toast_frame(lumivo_app::App& app, gui::Frame& f) {
   if (!app.toast) return;
@@ -55,7 +34,10 @@ void toast_frame(lumivo_app::App& app, gui::Frame& f) {
   const gui::Color32 fill = toast_fill(app.palette.panel(), *opacity);
   dl->AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y),
                     gui::from_premultiplied(fill.r, fill.g, fill.b, fill.a).to_imgui(), 14);
-  draw_text(f, {r.min.x + 16, r.center().y}, gui::Align::Left, gui::VAlign::Center, app.toast->text, fmt);
+  // Over everything like its fill: after the panels no window is current, and
+  // text drawn there would open ImGui's implicit "Debug" window.
+  gui::draw_text(dl, gui::text_engine(f.context()), {r.min.x + 16, r.center().y}, gui::Align::Left,
+                 gui::VAlign::Center, app.toast->text, fmt, f.info().pixels_per_point);
   f.access().record(gui::Role::Label, app.toast->text, true, r);
 }
 

@@ -111,9 +111,21 @@ std::vector<std::string_view> ribbon_tabs(const lumivo_app::App& app) {
   return tabs;
 }
 
+namespace {
+
+// Whether the group row was wider than the window in the last frame: its
+// scroll bar then gets room of its own below the groups.
+bool& row_overflows(gui::Frame& f) {
+  return f.context().store().get_or_default<bool>(gui::Id::from_text("ribbon-overflow").with(f.viewport_id().value));
+}
+
+constexpr float kRowScrollbar = 7;
+
+}  // namespace
+
 void ribbon_panel(lumivo_app::App& app, gui::Frame& f) {
   gui::Panel::top("toolbar")
-      .exact_size(kRibbonPanelHeight)
+      .exact_size(kRibbonPanelHeight + (row_overflows(f) ? kRowScrollbar + 2 : 0))
       .fill(app.palette.panel())
       .inner_margin({10, 10, 3, 0})
       .separator_line(false)
@@ -136,7 +148,7 @@ void ribbon_tab_bar(lumivo_app::App& app, gui::Frame& f) {
 
   // The group row scrolls sideways in a narrow window; it is never squeezed.
   const ImVec2 avail = ImGui::GetContentRegionAvail();
-  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 7);
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, kRowScrollbar);
   ImGui::BeginChild("ribbon", ImVec2(avail.x, std::max(avail.y, 60.0f)), false,
                     ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoBackground);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 2));
@@ -144,6 +156,10 @@ void ribbon_tab_bar(lumivo_app::App& app, gui::Frame& f) {
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
   ribbon_tab_dispatch(tabs, t);
   ImGui::PopStyleVar(3);
+  if (const bool wide = ImGui::GetScrollMaxX() > 0; wide != row_overflows(f)) {
+    row_overflows(f) = wide;
+    f.context().request_repaint();
+  }
   ImGui::EndChild();
   ImGui::PopStyleVar();
 

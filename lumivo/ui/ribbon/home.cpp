@@ -104,7 +104,7 @@ void ribbon_tab_home(TabContext& t) {
       same_row();
       float size = style.size.value_or(18);
       ImGui::SetNextItemWidth(52);
-      if (ImGui::DragFloat("##size", &size, 0.2f, 1, 400, "%.1f", ImGuiSliderFlags_AlwaysClamp))
+      if (localized_drag_float("##size", &size, 0.2f, 1, 400, "%.1f", ImGuiSliderFlags_AlwaysClamp))
         lumivo_edit::set_run_property(app, lumivo_edit::size_change(size));
       t.f.access().record(gui::Role::Slider, "Schriftgrad", true,
                           gui::Rect{{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},

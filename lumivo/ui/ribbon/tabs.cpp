@@ -214,8 +214,8 @@ void preview_group(TabContext& t) {
 bool drag_field(TabContext& t, std::string_view name, float& value, float speed, float lo, float hi,
                 const char* format) {
   ImGui::SetNextItemWidth(64);
-  const bool changed = ImGui::DragFloat(("##" + std::string(name)).c_str(), &value, speed, lo, hi, format,
-                                        ImGuiSliderFlags_AlwaysClamp);
+  const bool changed = localized_drag_float(("##" + std::string(name)).c_str(), &value, speed, lo, hi, format,
+                                            ImGuiSliderFlags_AlwaysClamp);
   const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
   t.f.access().record(gui::Role::Slider, std::string(tr(name)), true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
   return changed;
@@ -379,7 +379,7 @@ void ribbon_tab_shape_format(TabContext& t) {
         same_row();
         ImGui::SetNextItemWidth(84);
         float v = value;
-        const bool changed = ImGui::DragFloat(("##" + std::string(label)).c_str(), &v, 0.5f, 0, 0, "%.1f pt");
+        const bool changed = localized_drag_float(("##" + std::string(label)).c_str(), &v, 0.5f, 0, 0, "%.1f pt");
         const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
         t.f.access().record(gui::Role::Slider, std::string(tr(label)), true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
         // A size of zero or less cannot be undone by scaling back: the

@@ -582,6 +582,21 @@ TEST(LumivoInsertDialogs, ChartDataTakesASnapshotEvenWhenTheChartIsGone) {
   EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
 }
 
+// The data is shown tab-separated: Tab types a tab into it and the focus
+// stays in the field; what was typed becomes the chart's data.
+TEST(LumivoInsertDialogs, ChartDataTakesTabs) {
+  DeckWindow w;
+  w.open(Dialog{Dialog::ChartData{"", 0}});
+  w.frames(2);
+  w.hb->type_text(gui::kRootViewport, "Region");
+  w.key(gui::Key::Tab);
+  w.hb->type_text(gui::kRootViewport, "Q1");
+  w.frames(2);
+  const auto* d = w.dialog<Dialog::ChartData>();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->text, "Region\tQ1");
+}
+
 // ---------------------------------------------------------------------------
 // reports
 

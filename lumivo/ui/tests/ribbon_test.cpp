@@ -396,5 +396,51 @@ TEST(LumivoRibbon, TablePickerHeadingAndCells) {
   for (const auto& c : cases) EXPECT_EQ(table_size_at({0, 0}, c.at), c.size) << c.at.x << "," << c.at.y;
 }
 
+// "Talvo AI" from the shortcut, the ribbon, the palette and the menu: each
+// runs, and without an account the window says so and opens the account
+// page of the settings.
+TEST(LumivoRibbon, TalvoAiFromEveryEntryAsksForTheSignIn) {
+  const auto menu_entry = [](const lumivo_app::App& app) -> std::optional<talvo_menue::MenuItem> {
+    for (const auto& menu : app.menu_model().menus)
+      for (const auto& e : menu.entries)
+        if (const auto* item = std::get_if<talvo_menue::MenuItem>(&e.value); item && item->id == "ki.ask") return *item;
+    return std::nullopt;
+  };
+  const std::string_view entries[] = {"Strg+Alt+J", "Menüband", "Befehlspalette", "Menü"};
+  for (std::string_view entry : entries) {
+    SCOPED_TRACE(entry);
+    UiWindow w({1600, 900});
+    w.app->start_design.reset();
+    w.frames(2);
+    ASSERT_FALSE(w.app->is_signed_in());
+    const auto item = menu_entry(*w.app);
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->enabled) << "the menu entry can be chosen";
+    if (entry == "Strg+Alt+J") {
+      gui::Modifiers m;
+      m.ctrl = m.command = m.alt = true;
+      w.key(gui::Key::J, m);
+    } else if (entry == "Menüband") {
+      ASSERT_TRUE(w.choose_tab("Start"));
+      ASSERT_TRUE(w.click(Role::Button, "Talvo AI"));
+    } else if (entry == "Befehlspalette") {
+      w.app->pending.push_back(plain(code::kPalette));
+      w.frames(2);
+      w.hb->type_text(gui::kRootViewport, "Talvo AI");
+      w.frames(2);
+      w.key(gui::Key::Enter);
+    } else {
+      auto c = lumivo_edit::command_from_menu_id(item->id);
+      ASSERT_TRUE(c);
+      w.app->pending.push_back(*c);
+    }
+    w.frames(4);
+    ASSERT_TRUE(w.app->toast);
+    EXPECT_EQ(w.app->toast->text, "Melden Sie sich bei Talvo an, um Talvo AI zu fragen.");
+    EXPECT_TRUE(w.find(Role::Label, "Melden Sie sich bei Talvo an, um Talvo AI zu fragen.")) << "the notice shows";
+    EXPECT_TRUE(w.app->settings_open && w.app->settings_tab) << "the account page opens";
+  }
+}
+
 }  // namespace
 }  // namespace lumivo_ui

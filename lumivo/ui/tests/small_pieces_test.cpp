@@ -1,4 +1,4 @@
-// The toast's frame and the comparison of file paths.
+// The toast's frame.
 
 #include <gtest/gtest.h>
 
@@ -34,23 +34,6 @@ TEST(LumivoToastFrame, HalfOpaqueAt19GoneAt23) {
   w.frames(1);
   EXPECT_FALSE(w.app->toast);
   EXPECT_FALSE(w.find(gui::Role::Label, "Gesichert"));
-}
-
-TEST(LumivoSameFilePath, FormsOfOnePathAndPathsThatAreGone) {
-  auto folder = platform::make_temp_folder("lumivo-same-path-");
-  ASSERT_TRUE(folder);
-  const auto dir = folder->path();
-  std::filesystem::create_directories(dir / "a");
-  (void)platform::replace_file(dir / "a" / "x.lumivo", "x");
-  EXPECT_TRUE(same_file_path(dir / "a" / "x.lumivo", dir / "a" / "." / ".." / "a" / "x.lumivo"));
-  // Files that do not exist (any more) compare by their normalised text.
-  EXPECT_TRUE(same_file_path(dir / "weg" / "y.pptx", dir / "a" / ".." / "weg" / "y.pptx"));
-  EXPECT_FALSE(same_file_path(dir / "weg" / "y.pptx", dir / "weg" / "z.pptx"));
-  // A link that exists is followed.
-  std::error_code ec;
-  std::filesystem::create_directory_symlink(dir / "a", dir / "link", ec);
-  if (!ec) EXPECT_TRUE(same_file_path(dir / "link" / "x.lumivo", dir / "a" / "x.lumivo"));
-  EXPECT_TRUE(same_file_path(dir / "a", dir / "a" / ""));
 }
 
 }  // namespace

@@ -66,6 +66,12 @@ TEST(LumivoTitle, FileNoticesInTheFourLanguages) {
   EXPECT_NE(lossy.texts[0].find("SmartArt (2)"), std::string::npos);
   EXPECT_TRUE(file_notices(std::nullopt, false, {}, false, 1).texts.empty());
   EXPECT_TRUE(file_notices(std::string("Ana"), true, {}, true, 1).texts.empty());
+  // The lost content is named in the language of the moment it is shown.
+  lumivo_app::set_ui_language(lumivo_app::kEnglish);
+  const auto english = file_notices(std::nullopt, false, {"Diagramme (2)"}, false, 0);
+  ASSERT_EQ(english.texts.size(), 1u);
+  EXPECT_NE(english.texts[0].find("charts (2)"), std::string::npos) << english.texts[0];
+  lumivo_app::set_ui_language(lumivo_app::kGerman);
 }
 
 TEST(LumivoTitleWindow, TheRowShowsTheNameAndItsState) {

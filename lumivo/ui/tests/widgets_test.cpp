@@ -9,6 +9,24 @@
 namespace lumivo_ui {
 namespace {
 
+// Number texts follow the interface language: a decimal comma in German,
+// Turkish and Polish, the point in English.
+TEST(LumivoWidgets, NumberTextsTakeTheLanguagesDecimalMark) {
+  const struct {
+    lumivo_app::Language language;
+    const char* format;
+    double value;
+    std::string shown;
+  } cases[] = {{lumivo_app::kGerman, "%.1f pt", 54.0, "54,0 pt"}, {lumivo_app::kGerman, "%.2f", 0.7, "0,70"},
+               {lumivo_app::kGerman, "%.0f°", 90, "90°"},         {lumivo_app::kTurkish, "%g s", 2.5, "2,5 s"},
+               {lumivo_app::kEnglish, "%.1f pt", 54.0, "54.0 pt"}, {lumivo_app::kPolish, "%.2f x", 1.15, "1,15 x"}};
+  for (const auto& c : cases) {
+    lumivo_app::set_ui_language(c.language);
+    EXPECT_EQ(localized_number_text(c.format, c.value), c.shown) << c.format;
+  }
+  lumivo_app::set_ui_language(lumivo_app::kGerman);
+}
+
 TEST(LumivoWidgets, TintsScaleEveryChannel) {
   EXPECT_EQ(scaled({217, 130, 43, 255}, 0.2f), (gui::Color32{43, 26, 9, 51}));
   EXPECT_EQ(scaled({10, 20, 30, 255}, 0), (gui::Color32{0, 0, 0, 0}));

@@ -42,7 +42,9 @@ std::string lossy_content_notice(const std::vector<std::string>& kinds) {
   std::string joined;
   for (const auto& k : kinds) {
     if (!joined.empty()) joined += ", ";
-    joined += tr(k);
+    // "Label (count)": the label is the German key.
+    const std::size_t count = k.rfind(" (");
+    joined += count == std::string::npos ? std::string(tr(k)) : std::string(tr(k.substr(0, count))) + k.substr(count);
   }
   return tr_fill(
       "Diese PowerPoint-Datei enthält, was Lumivo noch nicht halten kann: {}. Es fehlt hier oder ist vereinfacht. "

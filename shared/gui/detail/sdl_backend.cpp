@@ -18,6 +18,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "shared/gui/detail/backend.hpp"
+#include "shared/gui/detail/x11_errors.hpp"
 #include "shared/gui/detail/x11_selection.hpp"
 #include "shared/platform/log.hpp"
 
@@ -220,6 +221,8 @@ class SdlBackend final : public Backend {
       setenv("SDL_VIDEO_X11_WMCLASS", o.app_id.c_str(), 0);
       setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.app_id.c_str(), 0);
     }
+    // Before SDL starts, whose own handler passes errors on to ours.
+    install_x11_error_handlers();
     if (auto opened = open_display(o); !opened) return opened;
     wake_event_ = SDL_RegisterEvents(1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -459,18 +462,22 @@ class SdlBackend final : public Backend {
     return s;
   }
   void set_clipboard_text(std::string_view text) override {
-    SDL_SetClipboardText(std::string(text).c_str());
+    if (!offer_x11(std::string_view(), text)) SDL_SetClipboardText(std::string(text).c_str());
   }
   void set_clipboard_html(std::string_view html, std::string_view text) override {
+    if (!offer_x11(html, text)) SDL_SetClipboardText(std::string(text).c_str());
+  }
+  // On X11 the clipboard is offered by a connection of our own: SDL's hidden
+  // clipboard window, once destroyed by another client, would never own the
+  // clipboard again, while ours is made anew.
+  bool offer_x11(std::string_view html, std::string_view text) {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::string_view(driver) == "x11") {
-      if (!selection_) selection_ = X11Selection::open();
-      if (selection_) {
-        selection_->offer(html, text);
-        return;
-      }
-    }
-    set_clipboard_text(text);
+    if (!driver || std::string_view(driver) != "x11") return false;
+    if (selection_ && !selection_->alive()) selection_.reset();
+    if (!selection_) selection_ = X11Selection::open();
+    if (!selection_) return false;
+    selection_->offer(html, text);
+    return true;
   }
 
   std::uintptr_t create_texture(int w, int h, const std::uint8_t* rgba, TextureOptions o) override {

@@ -11,6 +11,9 @@
 #include <mutex>
 #include <thread>
 
+#include "shared/gui/detail/x11_errors.hpp"
+#include "shared/platform/log.hpp"
+
 namespace gui::detail {
 
 struct X11Selection::State {
@@ -22,7 +25,22 @@ struct X11Selection::State {
   std::string html_bytes, text_bytes;  // what is offered
   bool pending = false;                // a new offer waits for the thread
   std::atomic<bool> stop{false};
+  std::atomic<bool> broken{false};  // the connection is gone
   std::thread thread;
+
+  Window make_window() { return XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0); }
+
+  // Another program may destroy our window (or the server may refuse it);
+  // a fresh one takes the clipboard then.
+  void take_ownership() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      X11ErrorTrap trap(dpy);
+      XSetSelectionOwner(dpy, clipboard, win, CurrentTime);
+      if (trap.sync() == 0) return;
+      platform::log::get("gui::x11")->info("gui: the clipboard window was gone; making a new one");
+      win = make_window();
+    }
+  }
 
   void answer(const XSelectionRequestEvent& req) {
     XSelectionEvent ev{};
@@ -43,12 +61,18 @@ struct X11Selection::State {
     // Larger answers would need the incremental protocol; they are refused.
     const std::size_t limit = std::size_t(XExtendedMaxRequestSize(dpy) ? XExtendedMaxRequestSize(dpy)
                                                                         : XMaxRequestSize(dpy)) * 4 - 1024;
+    // The requestor may quit (or be killed) before we answer: its window is
+    // then gone and the answer is dropped.
+    X11ErrorTrap trap(dpy);
+    // Plain text is offered without an HTML form.
+    const bool with_html = !html_copy.empty();
     if (req.target == targets) {
-      Atom list[] = {targets, html, utf8, XA_STRING, text};
+      Atom list[] = {targets, utf8, XA_STRING, text, html};
       XChangeProperty(dpy, req.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(list), 5);
+                      reinterpret_cast<unsigned char*>(list), with_html ? 5 : 4);
       ev.property = property;
-    } else if ((req.target == html || req.target == utf8 || req.target == XA_STRING || req.target == text)) {
+    } else if (((req.target == html && with_html) || req.target == utf8 || req.target == XA_STRING ||
+                req.target == text)) {
       const std::string& bytes = req.target == html ? html_copy : text_copy;
       if (bytes.size() <= limit) {
         XChangeProperty(dpy, req.requestor, property, req.target == text ? utf8 : req.target, 8, PropModeReplace,
@@ -56,24 +80,22 @@ struct X11Selection::State {
         ev.property = property;
       }
     }
+    if (trap.sync() != 0) return;
     XSendEvent(dpy, req.requestor, False, 0, reinterpret_cast<XEvent*>(&ev));
     XFlush(dpy);
   }
 
   void run() {
     pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {wake[0], POLLIN, 0}};
-    while (!stop.load()) {
+    while (!stop.load() && !broken.load()) {
       bool take = false;
       {
         std::lock_guard lock(mutex);
         take = pending;
         pending = false;
       }
-      if (take) {
-        XSetSelectionOwner(dpy, clipboard, win, CurrentTime);
-        XFlush(dpy);
-      }
-      while (XPending(dpy) > 0) {
+      if (take) take_ownership();
+      while (!broken.load() && XPending(dpy) > 0) {
         XEvent e;
         XNextEvent(dpy, &e);
         if (e.type == SelectionRequest) answer(e.xselectionrequest);
@@ -93,7 +115,8 @@ std::unique_ptr<X11Selection> X11Selection::open() {
   if (!dpy) return nullptr;
   auto s = std::make_unique<State>();
   s->dpy = dpy;
-  s->win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  mark_expendable(dpy, &s->broken);
+  s->win = s->make_window();
   s->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
   s->targets = XInternAtom(dpy, "TARGETS", False);
   s->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
@@ -101,6 +124,7 @@ std::unique_ptr<X11Selection> X11Selection::open() {
   s->text = XInternAtom(dpy, "TEXT", False);
   if (pipe(s->wake) != 0) {
     XDestroyWindow(dpy, s->win);
+    forget_expendable(dpy);
     XCloseDisplay(dpy);
     return nullptr;
   }
@@ -114,11 +138,18 @@ X11Selection::~X11Selection() {
   state_->stop = true;
   (void)!write(state_->wake[1], "x", 1);
   state_->thread.join();
-  XDestroyWindow(state_->dpy, state_->win);
+  if (!state_->broken.load()) {
+    // The window may have been destroyed from outside.
+    X11ErrorTrap trap(state_->dpy);
+    XDestroyWindow(state_->dpy, state_->win);
+  }
+  forget_expendable(state_->dpy);
   XCloseDisplay(state_->dpy);
   close(state_->wake[0]);
   close(state_->wake[1]);
 }
+
+bool X11Selection::alive() const { return !state_->broken.load(); }
 
 void X11Selection::offer(std::string_view html, std::string_view text) {
   {

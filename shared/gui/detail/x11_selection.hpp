@@ -18,8 +18,11 @@ class X11Selection {
   // None when no X display can be opened.
   static std::unique_ptr<X11Selection> open();
   ~X11Selection();
-  // Takes the clipboard with both forms; returns at once.
+  // Takes the clipboard with both forms (text alone when `html` is empty);
+  // returns at once.
   void offer(std::string_view html, std::string_view text);
+  // False once its connection to the X server broke.
+  bool alive() const;
 
  private:
   struct State;

@@ -149,4 +149,45 @@ TEST_F(Dialogs, MissingProgramIsNotFound) {
   EXPECT_EQ(r.error().kind, platform::ErrorKind::NotFound);
 }
 
+// A helper ended from outside (kill, a session that closes its windows)
+// answered nothing: the dialog counts as cancelled, not as a failure.
+TEST_F(Dialogs, AHelperEndedFromOutsideIsACancel) {
+  write("zenity", "#!/bin/sh\nkill -TERM $$\nsleep 5\n");
+  ::chmod((dir_ / "zenity").c_str(), 0755);
+  ::setenv("QUENLOFT_DIALOGS", (dir_ / "zenity").c_str(), 1);
+  auto saved = dialogs::save_file({});
+  ASSERT_TRUE(saved.has_value()) << saved.error().message;
+  EXPECT_FALSE(saved->has_value());
+  dialogs::MessageBox box;
+  box.buttons = {"Sichern", "Nicht sichern", "Abbrechen"};
+  auto answer = dialogs::message_box(box);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, 2u);
+}
+
+// Titles are UTF-8; a helper left in a locale that is not installed would
+// read them as ASCII and refuse them, so it gets a UTF-8 locale that exists.
+TEST_F(Dialogs, TheHelperRunsInAUtf8LocaleWhenOursIsNotInstalled) {
+  write("zenity", "#!/bin/sh\nprintf '%s' \"$LC_ALL\" > \"$(dirname \"$0\")/locale.txt\"\nexit 1\n");
+  ::chmod((dir_ / "zenity").c_str(), 0755);
+  ::setenv("QUENLOFT_DIALOGS", (dir_ / "zenity").c_str(), 1);
+  const char* had_all = std::getenv("LC_ALL");
+  const std::string lc_all = had_all ? had_all : "";
+  const char* had_lang = std::getenv("LANG");
+  const std::string lang = had_lang ? had_lang : "";
+  ::unsetenv("LC_ALL");
+  ::setenv("LANG", "xx_YY.UTF-8", 1);
+  dialogs::FileDialog d;
+  d.title = "Bild einfügen";
+  auto r = dialogs::open_file(d);
+  if (had_all) ::setenv("LC_ALL", lc_all.c_str(), 1);
+  if (had_lang) ::setenv("LANG", lang.c_str(), 1);
+  else ::unsetenv("LANG");
+  ASSERT_TRUE(r.has_value());
+  std::ifstream in(dir_ / "locale.txt");
+  std::string chosen;
+  std::getline(in, chosen);
+  EXPECT_NE(chosen.find("UTF-8") == std::string::npos ? chosen.find("utf8") : 0, std::string::npos) << chosen;
+}
+
 }  // namespace

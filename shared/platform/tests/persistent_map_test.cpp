@@ -270,6 +270,53 @@ TEST(PersistentMap, EqualityComparesEntriesAndSkipsSharedNodes) {
   EXPECT_FALSE(a == c);
 }
 
+// The differences of an edited copy, against a plain comparison of every
+// key; shared subtrees are skipped, so few entries are looked at.
+TEST(PersistentMap, DifferencesOfACopyAreFoundAndSharedPartsSkipped) {
+  std::mt19937 rng(5);
+  PersistentMap<int, int, std::less<int>, 4, 4> base;
+  for (int i = 0; i < 2000; i += 2) base.insert_or_assign(i, i);
+  for (int round = 0; round < 40; ++round) {
+    auto copy = base;
+    std::map<int, int> want;  // key -> 1 changed, 2 added, 3 removed
+    for (int k = 0; k < 1 + round % 7; ++k) {
+      const int key = int(rng() % 2100);
+      switch (rng() % 3) {
+        case 0:
+          if (copy.get(key)) {
+            copy.insert_or_assign(key, -key - 1);
+          }
+          break;
+        case 1: copy.insert_or_assign(key, key); break;
+        default: copy.erase(key); break;
+      }
+    }
+    for (int key = 0; key < 2100; ++key) {
+      const int* a = base.get(key);
+      const int* b = copy.get(key);
+      if ((a == nullptr) != (b == nullptr) || (a && *a != *b)) want[key] = 1;
+    }
+    std::map<int, int> got;
+    std::size_t calls = 0;
+    EXPECT_TRUE(copy.for_each_difference(base, [&](int key, const auto* mine, const auto* theirs) {
+      ++calls;
+      EXPECT_EQ(mine != nullptr, copy.get(key) != nullptr);
+      EXPECT_EQ(theirs != nullptr, base.get(key) != nullptr);
+      got[key] = 1;
+      return true;
+    }));
+    EXPECT_EQ(got, want) << "round " << round;
+    EXPECT_EQ(calls, want.size());
+  }
+  // Stopping early.
+  auto copy = base;
+  copy.erase(0);
+  copy.erase(10);
+  int seen = 0;
+  EXPECT_FALSE(copy.for_each_difference(base, [&](int, const auto*, const auto*) { return ++seen < 1; }));
+  EXPECT_EQ(seen, 1);
+}
+
 TEST(PersistentMap, PairKeysIterateFromARow) {
   using Pos = std::pair<std::uint32_t, std::uint32_t>;
   PersistentMap<Pos, int> cells;

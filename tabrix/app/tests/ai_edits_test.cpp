@@ -65,10 +65,10 @@ TEST(TabrixAppAiEdits, LimitsOfTheTools) {
   ASSERT_TRUE(run_ai_edit(doc, "formatieren", Json::parse(R"({"bereich":"A1:ZZ1","spaltenbreite":40})")));
   EXPECT_EQ(doc.sheet().col_widths.size(), 201u);
   EXPECT_TRUE(doc.sheet().col_widths.contains(200));  // GS
-  // Fitting is one more step for all columns.
+  // Fitting reaches 61 columns, each its own step after the style's.
   auto fit = [](std::size_t, std::uint32_t) { return std::optional<float>(50.0f); };
   ASSERT_TRUE(run_ai_edit(doc, "formatieren", Json::parse(R"({"bereich":"A1:CZ1","spaltenbreite":0})"), fit));
-  EXPECT_EQ(doc.undo_stack.size(), 3u);
+  EXPECT_EQ(doc.undo_stack.size(), 1u + 1u + 61u);
   EXPECT_EQ(*doc.sheet().col_widths.get(60), 50.0f);
   EXPECT_EQ(*doc.sheet().col_widths.get(61), 40.0f);
   // A whole column on an empty sheet formats its first cell, not a million.

@@ -171,14 +171,12 @@ TEST_F(TabrixAppCommands, TablesSheetsRowsAndColumns) {
   run(w, "table.delete_rows");
   EXPECT_EQ(w.app->doc.selection, SheetSelection::at(2, 0));
 
-  // Autofit on every column fits at most 201, in one step.
-  for (std::uint32_t c = 0; c < 300; ++c)
-    (void)set_cell_input(w.app->doc.workbook, 0, 0, c, "Spaltentext", 2026);
+  // Without the grid's column fit there is nothing to measure with.
+  (void)set_cell_input(w.app->doc.workbook, 0, 0, 0, "Spaltentext", 2026);
   select(w, "A:XFD");
   const std::size_t steps = w.app->doc.undo_stack.size();
   run(w, "cols.autofit");
-  EXPECT_EQ(w.app->doc.undo_stack.size(), steps + 1);
-  EXPECT_EQ(w.app->doc.sheet().col_widths.size(), 201u);
+  EXPECT_EQ(w.app->doc.undo_stack.size(), steps);
 
   run(w, "sheet.add");
   run(w, "sheet.add");
@@ -224,6 +222,38 @@ TEST_F(TabrixAppCommands, CtrlEnterWritesTheSelectionInOneStep) {
   EXPECT_EQ(s.content_at(1, 2).formula()->text.view(), "B1");
   EXPECT_EQ(s.content_at(2, 1).formula()->text.view(), "A2");
   EXPECT_EQ(s.content_at(2, 2).formula()->text.view(), "B2");
+}
+
+// A whole column or the whole sheet selected: clearing, typing over with
+// Ctrl+Enter, formatting and filling store nothing beyond the used cells.
+TEST_F(TabrixAppCommands, WholeSelectionsTouchOnlyTheUsedCells) {
+  test::Window w{SheetDoc(Workbook::new_blank())};
+  for (std::uint32_t r = 0; r < 30; ++r)
+    for (std::uint32_t c = 0; c < 3; ++c)
+      (void)set_cell_input(w.app->doc.workbook, 0, r, c, std::to_string(r * 3 + c), 2026);
+  w.app->doc.recalc();
+  auto stored = [&] { return w.app->doc.sheet().cells.size(); };
+  auto whole_column_b = [&] { w.app->doc.selection = SheetSelection{0, 1, kLastRow, 1}; };
+
+  whole_column_b();
+  run(w, "edit.clear");
+  EXPECT_EQ(stored(), 60u);
+
+  whole_column_b();
+  w.app->begin_cell_edit("7", false);
+  w.app->commit_edit_to_selection();
+  EXPECT_EQ(stored(), 90u);  // rows 1 to 30 of column B, the used rows
+  EXPECT_EQ(w.app->doc.value_at(29, 1).as_number(), 7);
+
+  whole_column_b();
+  run(w, "edit.fill_down");
+  EXPECT_EQ(stored(), 90u);
+
+  w.app->doc.selection = SheetSelection{0, 0, kLastRow, kLastCol};
+  run(w, "format.bold");
+  EXPECT_EQ(stored(), 90u);
+  EXPECT_TRUE(w.app->doc.sheet().style_at(29, 2).bold);
+  EXPECT_EQ(w.app->doc.undo_stack.size(), 4u);
 }
 
 }  // namespace

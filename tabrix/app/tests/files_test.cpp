@@ -61,6 +61,15 @@ TEST(TabrixAppFiles, UploadNames) {
   for (const Case& c : cases) EXPECT_EQ(xlsx_save_name(c.title), c.name) << c.title;
 }
 
+TEST(TabrixAppFiles, WorkbooksAreWrittenUnderAnXlsxName) {
+  EXPECT_EQ(workbook_save_path("/h/Makros.xlsm"), fs::path("/h/Makros.xlsx"));
+  EXPECT_EQ(workbook_save_path("/h/Vorlage.XLTM"), fs::path("/h/Vorlage.xlsx"));
+  EXPECT_EQ(workbook_save_path("/h/alt.xls"), fs::path("/h/alt.xlsx"));
+  EXPECT_EQ(workbook_save_path("/h/Plan.xlsx"), fs::path("/h/Plan.xlsx"));
+  EXPECT_EQ(workbook_save_path("/h/Liste.csv"), fs::path("/h/Liste.csv")) << "the CSV export stays CSV";
+  EXPECT_EQ(workbook_save_path("/h/Plan"), fs::path("/h/Plan"));
+}
+
 TEST(TabrixAppFiles, ProposedNames) {
   const std::uint8_t saved = ui_language_byte();
   set_ui_language(Language::German);

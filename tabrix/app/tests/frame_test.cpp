@@ -110,6 +110,83 @@ TEST_F(TabrixAppFrame, CloseMatrix) {
   }
 }
 
+// An own cloud document with changes that cannot go up (signed out, or the
+// last upload failed): a close asks the user instead of starting one more
+// upload each time.
+TEST_F(TabrixAppFrame, UnsentCloudChangesOfferACopyDiscardOrCancel) {
+  struct Case {
+    std::string_view note;
+    std::vector<std::string> answers;
+    bool closes;
+    bool saved_copy;
+  } cases[] = {
+      {"cancel keeps the window", {"1"}, false, false},
+      {"discard closes", {"1 Verwerfen"}, true, false},
+      {"a local copy, then close", {"0", "0 @target@"}, true, true},
+      {"the copy's dialog cancelled keeps the window", {"0", "1"}, false, false},
+  };
+  for (const Case& c : cases) {
+    test::TempDir here;
+    test::EnvGuard local;
+    test::FakeDialogs dialogs(here.path, local);
+    const fs::path target = here / "Kopie.xlsx";
+    std::vector<std::string> answers;
+    for (std::string a : c.answers) {
+      if (auto at = a.find("@target@"); at != std::string::npos) a.replace(at, 8, target.string());
+      answers.push_back(a);
+    }
+    dialogs.answers(answers);
+
+    SheetDoc doc(tabrix_kern::Workbook::new_blank());
+    type(doc, "42");
+    doc.cloud_file = CloudFileLink{"id", "Budget.xlsx", 3};
+    doc.cloud_pending = true;
+    Window w(std::move(doc));
+    int uploads = 0;
+    SheetPainters painters = standin_painters();
+    painters.save_to_cloud = [&](SheetApp&) { ++uploads; };
+    w.app->painters = std::make_shared<const SheetPainters>(std::move(painters));
+    w.app->cloud.emplace();  // no signed-in account
+    w.frames();
+    w.close();
+    EXPECT_EQ(!w.alive, c.closes) << c.note;
+    EXPECT_EQ(uploads, 0) << c.note;
+    EXPECT_EQ(fs::exists(target), c.saved_copy) << c.note;
+    EXPECT_TRUE(dialogs.call_has(1, "--text=Talvo ist gerade nicht erreichbar. Sichern Sie eine Kopie auf diesem "
+                                    "Computer, oder verwerfen Sie die Änderungen.")) << c.note;
+    EXPECT_TRUE(dialogs.call_has(1, "--extra-button=Verwerfen")) << c.note;
+    EXPECT_TRUE(dialogs.call_has(1, "--ok-label=Kopie sichern …")) << c.note;
+    if (w.alive) {
+      // A second close asks again (and is cancelled) rather than uploading.
+      const int asked = dialogs.calls();
+      w.close();
+      EXPECT_TRUE(w.alive) << c.note;
+      EXPECT_EQ(uploads, 0) << c.note;
+      EXPECT_EQ(dialogs.calls(), asked + 1) << c.note;
+    }
+  }
+
+  // Signed in but the last upload failed: the same question.
+  test::TempDir here;
+  test::EnvGuard local;
+  test::FakeDialogs dialogs(here.path, local);
+  dialogs.answers({"1 Verwerfen"});
+  SheetDoc doc(tabrix_kern::Workbook::new_blank());
+  type(doc, "42");
+  doc.cloud_file = CloudFileLink{"id", "Budget.xlsx", 3};
+  doc.cloud_pending = true;
+  Window w(std::move(doc));
+  SheetPainters painters = standin_painters();
+  painters.save_to_cloud = [](SheetApp&) {};
+  w.app->painters = std::make_shared<const SheetPainters>(std::move(painters));
+  w.app->cloud.emplace();
+  w.app->cloud->upload_failed = true;
+  w.frames();
+  w.close();
+  EXPECT_FALSE(w.alive);
+  EXPECT_EQ(dialogs.calls(), 1);
+}
+
 TEST_F(TabrixAppFrame, TheTitleFollowsTheDocument) {
   Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
   w.frames(2);
@@ -141,7 +218,14 @@ TEST_F(TabrixAppFrame, HeldBackEventsComeFirstOnce) {
   EXPECT_TRUE(again.events.empty());
 }
 
-TEST_F(TabrixAppFrame, WorkbooksWithChartsShowTheSheetView) {
+TEST_F(TabrixAppFrame, WorkbooksWithTablesShowTheSheetViewChartsKeepTheGrid) {
+  tabrix_kern::Workbook charted = tabrix_kern::Workbook::new_blank();
+  charted.sheets[0].charts.push_back(tabrix_kern::Chart{});
+  Window grid{SheetDoc(charted)};
+  EXPECT_EQ(grid.app->view_mode, ViewMode::Grid) << "a chart alone does not switch the view";
+  grid.app->set_document(*grid.ctx, SheetDoc(charted));
+  EXPECT_EQ(grid.app->view_mode, ViewMode::Grid) << "nor does reopening it";
+
   Window w{SheetDoc(tabrix_kern::Workbook::new_blank())};
   EXPECT_EQ(w.app->view_mode, ViewMode::Grid);
   w.app->set_document(*w.ctx, SheetDoc(build_sample_workbook()));

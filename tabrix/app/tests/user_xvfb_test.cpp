@@ -39,9 +39,13 @@ class TabrixUser : public ::testing::Test {
     fs::create_directories(dir / "appdata" / "Tabrix");
     fs::create_directories(dir / "home");
     test::write_text(dir / "appdata" / "Tabrix" / "darstellung.json", R"({"erscheinungsbild":"hell","sprache":"de"})");
-    // Save dialogs name the file "neu.xlsx"; every other dialog answers OK.
-    test::write_text(dir / "zenity", "#!/bin/sh\ncase \"$*\" in *--file-selection*) printf '%s\\n' \"" +
-                                         (dir / "neu.xlsx").string() + "\";; esac\nexit 0\n");
+    // File dialogs answer with the path in "antwort" ("neu.xlsx" unless a
+    // test names another) and note their arguments; every other dialog
+    // answers OK.
+    answer(dir / "neu.xlsx");
+    test::write_text(dir / "zenity", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + (dir / "aufrufe").string() +
+                                         "\"\ncase \"$*\" in *--file-selection*) cat \"" + (dir / "antwort").string() +
+                                         "\";; esac\nexit 0\n");
     ::chmod((dir / "zenity").c_str(), 0755);
     env = gui::testing::display_env(x);
     env.push_back("APPDATA=" + (dir / "appdata").string());
@@ -50,6 +54,8 @@ class TabrixUser : public ::testing::Test {
     env.push_back("QUENLOFT_KEINE_UPDATES=1");
     env.push_back("QUENLOFT_DIALOGS=" + (dir / "zenity").string());
   }
+
+  void answer(const fs::path& file) { test::write_text(dir / "antwort", file.string() + "\n"); }
 
   void TearDown() override {
     if (pid > 0) {
@@ -288,15 +294,77 @@ TEST_F(TabrixUser, EnterAfterTabsReturnsToTheStartColumn) {
 }
 
 // Ctrl+1 and Enter on a cell holding 1,5 in the German interface: the
-// format side panel opens and the value stays 1.5.
+// format side panel opens and the value stays 1.5, for a number from the
+// file and for one the user typed as 2,5.
 TEST_F(TabrixUser, CtrlOneThenEnterKeepsTheValue) {
   const fs::path file = workbook("zahl.xlsx", "ws['A1'] = 1.5\n");
   start({file.string()}, "zahl.xlsx");
   click(wx + ww / 2, wy + wh / 2);
   keys({"ctrl+Home", "ctrl+1", "Return"});
   shot("strg-1-enter.png");
+  keys({"ctrl+Home", "Down"});
+  type("2,5");
+  keys({"Return", "Up", "ctrl+1", "Return"});
   save_and_wait(file);
-  EXPECT_EQ(cells(file, "A1"), "[1.5]\n");
+  EXPECT_EQ(cells(file, "A1 A2"), "[1.5, 2.5]\n");
+}
+
+// A workbook with macros: the notice names the macros, and a save under a
+// name the user gave the .xlsm extension writes an .xlsx copy and leaves
+// the original as it was.
+TEST_F(TabrixUser, AMacroWorkbookNamesItsLossAndSavesAnXlsxCopy) {
+  const fs::path corpus = "/work/shared/corpus/poi/xlsx/spreadsheet_SimpleMacro.xlsm";
+  if (!fs::exists(corpus)) GTEST_SKIP() << "no macro workbook in the corpus";
+  const fs::path file = dir / "Makro.xlsm";
+  fs::copy_file(corpus, file);
+  const std::string original = test::read_text(file);
+  start({file.string()}, "Makro.xlsm");
+  const fs::path opened = shot("makro-hinweis.png");
+  EXPECT_GT(find_colour(opened, 0xD9, 0x8E, 0x04, 10).count, 20) << "no notice dot";
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+End", "Down"});
+  type("neu");
+  keys({"Return"});
+  answer(dir / "Makro (Kopie).xlsm");
+  save_and_wait(dir / "Makro (Kopie).xlsx");
+  EXPECT_FALSE(fs::exists(dir / "Makro (Kopie).xlsm"));
+  EXPECT_EQ(test::read_text(file), original) << "the original stays unchanged";
+  const std::string calls = test::read_text(dir / "aufrufe");
+  EXPECT_NE(calls.find("--filename=Makro (Kopie).xlsx"), std::string::npos) << calls;
+  auto out = test::python(
+      "import sys, zipfile, openpyxl\n"
+      "names = zipfile.ZipFile(sys.argv[1]).namelist()\n"
+      "wb = openpyxl.load_workbook(sys.argv[1])\n"
+      "print(any('vbaProject' in n for n in names), len(wb.sheetnames) > 0)\n",
+      {(dir / "Makro (Kopie).xlsx").string()});
+  EXPECT_EQ(out.value_or(""), "False True\n");
+}
+
+// Closing the window ends the process at once.
+TEST_F(TabrixUser, TheProcessEndsWithItsWindow) {
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  ASSERT_TRUE(run({"xdotool", "key", "ctrl+w"}));
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  std::optional<Clock::time_point> gone;
+  int status = 0;
+  while (Clock::now() < deadline) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      break;
+    }
+    if (!gone) {
+      auto out = run({"xdotool", "search", "--name", "^Ohne Titel$"});
+      if (!out || out->empty()) gone = Clock::now();
+    }
+    pause_ms(10);
+  }
+  ASSERT_EQ(pid, -1) << "the process did not end";
+  ASSERT_TRUE(gone) << "the window never went away";
+  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *gone).count();
+  std::printf("the process ended %lld ms after its window\n", static_cast<long long>(after));
+  EXPECT_LT(after, 1000) << "the process lived on after its window";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

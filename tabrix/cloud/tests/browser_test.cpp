@@ -58,5 +58,23 @@ TEST_F(TabrixCloudBrowserFrame, LoadingEmptyAndPickedFiles) {
   EXPECT_TRUE(cloud().busy);
 }
 
+// A language switch while the share window is open redraws it in the new
+// language at once.
+TEST_F(TabrixCloudBrowserFrame, AnOpenShareWindowFollowsTheLanguage) {
+  talvo_konto_ui::ShareDialog dialog;
+  dialog.file_name = "Budget.xlsx";
+  dialog.loaded = true;
+  cloud().share_dialog = std::move(dialog);
+  h.body = [&](gui::Frame& f) { cloud_windows(*app, f); };
+  h.frames(2);
+  EXPECT_EQ(cloud().share_dialog->language, talvo_konto_ui::Language::German);
+  tabrix_app::set_ui_language(talvo_konto_ui::Language::English);
+  h.frames(2);
+  ASSERT_TRUE(cloud().share_dialog);
+  EXPECT_EQ(cloud().share_dialog->language, talvo_konto_ui::Language::English);
+  EXPECT_TRUE(h.find(Role::Button, "Done"));
+  tabrix_app::set_ui_language(talvo_konto_ui::Language::German);
+}
+
 }  // namespace
 }  // namespace tabrix_cloud

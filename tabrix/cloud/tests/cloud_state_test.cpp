@@ -71,6 +71,23 @@ TEST_F(TabrixCloudState, TwoQuickSavesMakeOneMoreOnlyAfterAChange) {
   EXPECT_EQ(sent_saves().size(), 1u);  // the change goes up
 }
 
+// A document not yet in Talvo goes up under its title with ".xlsx" as the
+// extension: a CSV file's name loses its ".csv".
+TEST_F(TabrixCloudState, UploadNamesEndInXlsxOnce) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/u/Daten.csv", "Daten.xlsx"}, {"/home/u/BUDGET.XLSX", "BUDGET.XLSX"},
+      {"/home/u/a.b.csv", "a.b.xlsx"},     {"/home/u/Plan", "Plan.xlsx"}};
+  for (const auto& [path, name] : cases) {
+    app->doc.path = std::filesystem::path(path);
+    save_to_cloud(*app);
+    auto sent = sent_saves();
+    ASSERT_EQ(sent.size(), 1u) << path;
+    EXPECT_EQ(sent[0].name, name) << path;
+    EXPECT_FALSE(sent[0].file_id);
+    cloud().save_running.reset();
+  }
+}
+
 TEST_F(TabrixCloudState, ALateSaveLeavesTheNextDocumentAlone) {
   link("f1", 3);
   save_to_cloud(*app);

@@ -5,8 +5,12 @@
 #include <limits>
 #include <stdexcept>
 
+#include "shared/talvo-konto-ui/tests/cloud_fakes.hpp"
+#include "tabrix/cloud/assistant.hpp"
+#include "tabrix/grid/panels.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/workbook/sheets.hpp"
 
 namespace tabrix_cloud {
 namespace {
@@ -20,6 +24,46 @@ std::unique_ptr<SheetApp> blank_app() { return std::make_unique<SheetApp>(SheetD
 
 ToolAnswer call(SheetApp& app, std::string_view tool, const char* args) {
   return run_in_german([&] { return ai_execute_tool(app, tool, Json::parse(args)); });
+}
+
+// "spaltenbreite": 0 fits the columns with the window's grid, as the
+// assistant runs it: each column to its widest text, one undo step each,
+// on the sheet the call names.
+TEST(TabrixCloudToolExecutor, AutomaticWidthMeasuresWithTheGrid) {
+  auto ctx = talvo_konto_ui::test::headless_context();
+  auto app = blank_app();
+  tabrix_app::SheetPainters painters;
+  tabrix_grid::fill_painters(painters);
+  app->painters = std::make_shared<const tabrix_app::SheetPainters>(std::move(painters));
+  Workbook& wb = app->doc.workbook;
+  ASSERT_EQ(add_sheet(wb, 1), 1u);
+  ASSERT_TRUE(rename_sheet(wb, 1, "Zwei"));
+  ASSERT_TRUE(set_cell_input(wb, 1, 0, 0, "Ein recht langer Text in der Spalte", 2026));
+  ASSERT_TRUE(set_cell_input(wb, 1, 0, 1, "x", 2026));
+  app->doc.recalc();
+  const std::size_t steps = app->doc.undo_stack.size();
+  const ToolAnswer answer = run_in_german([&] {
+    return ai_execute_tool(*app, "formatieren", Json::parse(R"({"blatt":"Zwei","bereich":"A1:C1","spaltenbreite":0})"),
+                           ai_column_fit(*app, *ctx));
+  });
+  ASSERT_TRUE(answer) << answer.error();
+  EXPECT_EQ(*answer, "A1:C1 formatiert.");
+  EXPECT_EQ(app->doc.undo_stack.size(), steps + 1 + 3) << "the style, then one step per column";
+  const Sheet& two = app->doc.workbook.sheets[1];
+  ASSERT_TRUE(two.col_widths.get(0));
+  EXPECT_GT(*two.col_widths.get(0), 150.0f) << "the long text";
+  EXPECT_EQ(*two.col_widths.get(1), 24.0f) << "a short text gets the narrowest width";
+  EXPECT_EQ(*two.col_widths.get(2), 24.0f) << "an empty column too";
+  EXPECT_TRUE(app->doc.workbook.sheets[0].col_widths.empty()) << "the active sheet stays as it was";
+
+  // Without the grid there is nothing to measure with, and nothing changes.
+  auto bare = blank_app();
+  ASSERT_TRUE(set_cell_input(bare->doc.workbook, 0, 0, 0, "Text", 2026));
+  (void)run_in_german([&] {
+    return ai_execute_tool(*bare, "formatieren", Json::parse(R"({"bereich":"A1","spaltenbreite":0})"),
+                           ai_column_fit(*bare, *ctx));
+  });
+  EXPECT_TRUE(bare->doc.sheet().col_widths.empty());
 }
 
 // Answer, error and undo steps of single calls on a blank workbook.

@@ -1,6 +1,7 @@
 // The real program on an X server of its own, signed in against the fake
 // Talvo service: the account pop-up, the file browser and the assistant's
-// side panel, driven with xdotool. The screenshots stay under
+// side panel, driven with xdotool, and closing with changes that cannot go
+// up. The screenshots stay under
 // build/test/artefacts/tabrix_cloud/ for a person to look at.
 
 #include <gtest/gtest.h>
@@ -163,6 +164,11 @@ class TabrixCloudProgram : public ::testing::Test {
     return g;
   }
 
+  // Ctrl+S puts a new document into Talvo, a change goes up and is
+  // refused, and the window is closed: after the refusal, or once while
+  // the change waits.
+  void close_while_refused(bool after_the_failure);
+
   gui::testing::Xvfb x;
   talvo_konto::test::FakeTalvo fake;
   fs::path dir;
@@ -236,6 +242,60 @@ TEST_F(TabrixCloudProgram, ShareAfterTheFirstSave) {
   ASSERT_TRUE(requested("/api/dateien/n1/freigaben", ""));
   keep(after_change(popup), "teilen-nach-sichern.png");
 }
+
+// A document in Talvo whose changes cannot go up (the service refuses the
+// upload): closing the window asks to keep a copy, discard or cancel, and
+// "Discard" ends the program, instead of each close starting one more upload.
+void TabrixCloudProgram::close_while_refused(bool after_the_failure) {
+  fake.route("POST", "/api/dateien",
+             Json::array({Json{{"status", 200}, {"body", R"({"id":"n1","name":"Ohne Titel.xlsx","version":1})"}}}));
+  fake.route("PUT", "/api/dateien/n1/inhalt", Json::array({Json{{"status", 500}, {"body", R"({"error":"Speicher voll"})"}}}));
+  const fs::path calls = dir / "dialog-calls.txt";
+  const fs::path stub = dir / "zenity";
+  std::ofstream(stub) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" << calls.string() << "\"\necho Verwerfen\nexit 1\n";
+  fs::permissions(stub, fs::perms::owner_all);
+  std::vector<std::string> env = environment();
+  env.push_back("QUENLOFT_DIALOGS=" + stub.string());
+  pid = gui::testing::spawn({TABRIX_PROGRAM}, env);
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  // Signed in (the initials show): Ctrl+S puts the new document into Talvo.
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  fs::path start = grab();
+  while (Clock::now() < deadline && !accent_near(start, g.x + g.w - 161, g.y + 29)) start = grab();
+  ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2));
+  ASSERT_TRUE(xdo({"key", "ctrl+s"}));
+  ASSERT_TRUE(requested("/api/dateien", "app=tabrix&name=Ohne%20Titel.xlsx"));
+  // A change, saved automatically after a few seconds, is refused.
+  ASSERT_TRUE(xdo({"type", "--delay", "1", "42"}));
+  ASSERT_TRUE(xdo({"key", "Return"}));
+  std::optional<int> code;
+  if (after_the_failure) {
+    ASSERT_TRUE(requested("/api/dateien/n1/inhalt", ""));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    for (int attempt = 0; attempt < 4 && !code; ++attempt) {
+      ASSERT_TRUE(xdo({"key", "ctrl+w"}));
+      code = gui::testing::wait_for(pid, 15);
+    }
+  } else {
+    // One close while the change waits: the upload it starts fails, and
+    // the question follows without another close.
+    ASSERT_TRUE(xdo({"key", "ctrl+w"}));
+    code = gui::testing::wait_for(pid, 60);
+  }
+  ASSERT_TRUE(code.has_value()) << "the window could not be closed";
+  pid = -1;
+  EXPECT_EQ(*code, 0);
+  std::ifstream in(calls);
+  const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(asked.find("--extra-button=Verwerfen"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("--ok-label=Kopie sichern …"), std::string::npos) << asked;
+}
+
+TEST_F(TabrixCloudProgram, ClosingAfterARefusedUploadAsksTheUser) { close_while_refused(true); }
+TEST_F(TabrixCloudProgram, ACloseWaitingForARefusedUploadAsksTheUser) { close_while_refused(false); }
 
 // The settings window, reached through the command search, previews each
 // appearance: light, dark, and the system's as half of each.

@@ -80,8 +80,39 @@ TEST_F(GridPaint, NoOverflowForRightAlignedWrappedOrMerged) {
   }
 }
 
-TEST_F(GridPaint, NumbersThatDoNotFitBecomeHashes) {
+// A General number too wide for its column shows fewer decimals, then a
+// shorter scientific form, never hashes while a form fits.
+TEST_F(GridPaint, GeneralNumbersGiveUpDecimalsBeforeHashes) {
+  tabrix_kern::ScopedUiLanguage german(tabrix_kern::UiLanguage::German);
+  EXPECT_EQ(shorter_general_texts(3.14159)[0], "3,1416");
+  EXPECT_EQ(shorter_general_texts(3.14159)[3], "3,1");
+  EXPECT_EQ(shorter_general_texts(3.14159)[4], "3");
+  EXPECT_EQ(shorter_general_texts(0.000123)[0], "0,00012") << "decimals stop before the number becomes 0";
+  Book b({{"A1", "1234.56789012345"}, {"A2", "123456789012345678"}, {"A3", "0.000000123456789"}});
+  auto p = paint(b, {0, 0, 2, 0});
+  auto texts = p.dl.texts();
+  ASSERT_EQ(texts.size(), 3u);
+  for (const auto* t : texts) {
+    EXPECT_NE(t->text().find_first_not_of('#'), std::string_view::npos) << t->text();
+    EXPECT_LE(t->rect().width(), 74 + 1) << t->text();
+  }
+  auto shown = [&](std::string_view head) {
+    return std::any_of(texts.begin(), texts.end(), [&](const auto* t) { return t->text().starts_with(head); });
+  };
+  std::string all;
+  for (const auto* t : texts) all += std::string(t->text()) + " | ";
+  // The painter writes in the language the test painted in (English here).
+  EXPECT_TRUE(shown("1234.5")) << all;
+  EXPECT_TRUE(shown("1.23")) << all;
+  EXPECT_NE(all.find("E+17"), std::string::npos) << all;
+  EXPECT_TRUE(shown("0.000000")) << all << " (rounded, not 0)";
+}
+
+TEST_F(GridPaint, NumbersWithAFormatThatDoNotFitBecomeHashes) {
   Book b({{"A1", "123456789012345678"}});
+  auto st = b.sheet().style_at(0, 0);
+  st.number_format = tabrix_kern::SharedText("0");
+  b.sheet().set_style(0, 0, st);
   auto p = paint(b, {0, 0, 0, 0});
   auto texts = p.dl.texts();
   ASSERT_EQ(texts.size(), 1u);

@@ -99,6 +99,15 @@ struct EvalContext {
   // Raised whenever a result depends on what is in progress (a cycle closed,
   // a cell postponed, a nesting or work limit reached).
   std::uint64_t unstable = 0;
+  // The part of `unstable` that postponed cells raised: a postponed cell is
+  // evaluated again, so its result does not depend on the order.
+  std::uint64_t postponed = 0;
+  // An update of earlier results: formula cells not in `dirty` read their
+  // result from `prior` (and, for arrays, `prior_arrays`) instead of being
+  // evaluated again. All null in a full pass.
+  const RecalcResult* prior = nullptr;
+  const CellHashMap<char>* dirty = nullptr;
+  const CellHashMap<Operand>* prior_arrays = nullptr;
   std::uint64_t work_left = kMaxFormulaWork;  // of the formula being evaluated
   // The offsets by which the shared tree being evaluated is moved
   // (Formula::row_shift, col_shift); 0 for names and trees of their own.

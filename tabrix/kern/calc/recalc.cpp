@@ -88,6 +88,11 @@ Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint3
   if (const SheetCell* cell = workbook.sheets[sheet].cells.get(Pos{row, col})) {
     if (const Formula* f = cell->content.formula()) {
       if (!f->has_tree()) return Value();
+      if (prior && !dirty->find(key)) {
+        if (const Operand* array = prior_arrays->find(key)) return first_element(*this, *array);
+        const Value* v = prior->values.find(key);
+        return v ? *v : Value();
+      }
       return first_element(*this, evaluate_cell(*this, key, *f));
     }
     if (!cell->content.value().is_empty()) return cell->content.value();
@@ -95,6 +100,10 @@ Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint3
   auto it = spill_cover.find(CellKey{sheet, row, col});
   if (it == spill_cover.end()) return Value();
   CellKey anchor{sheet, it->second.row, it->second.col};
+  if (prior && !dirty->find(anchor)) {
+    const Value* v = prior->values.find(key);
+    return v ? *v : Value();
+  }
   const Formula* formula = formula_at(workbook, anchor);
   if (!formula) return Value();
   Operand result = evaluate_cell(*this, anchor, *formula);
@@ -110,6 +119,7 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Formul
   if (ctx.request || ctx.depth >= kMaxCellNesting) {
     if (!ctx.request) ctx.request = key;
     ++ctx.unstable;
+    ++ctx.postponed;
     return Operand::error(ErrorCode::Calc);  // placeholder, never memoised
   }
   ctx.memo.insert_or_assign(key, MemoEntry{Operand(), true});
@@ -297,6 +307,13 @@ std::optional<SpillAnchor> RecalcResult::spill_anchor_of(const CellKey& key) con
 // ---------------------------------------------------------------------------
 
 RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock) {
+  return recalculate(workbook, previous, clock, nullptr);
+}
+
+RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock,
+                         RecalcDetails* details) {
+  CellHashMap<Operand>* array_results = details ? &details->arrays : nullptr;
+  if (details) details->settled = false;
   SpillCover layout = previous.spill_cover;
   RecalcResult result;
   std::size_t formula_count = 0;
@@ -322,19 +339,27 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
     RecalcResult next;
     next.circular = std::move(ctx.circular);
     next.values.reserve(formulas.size());
+    if (array_results) *array_results = CellHashMap<Operand>();
     for (const CellKey& key : formulas) {
       // Every formula cell has its final result in the memo by now.
       const MemoEntry* entry = ctx.memo.find(key);
+      Operand fallback;
+      const Operand* operand = &fallback;
       if (entry && !entry->pending) {
         if (entry->dynamic_use) next.dynamic_marks.insert_or_assign(key, 1);
-        enter_result(next, workbook, ctx, key, entry->operand);
+        operand = &entry->operand;
       } else {
         const Formula* formula = formula_at(workbook, key);
-        enter_result(next, workbook, ctx, key, formula ? evaluate_cell(ctx, key, *formula) : Operand());
+        if (formula) fallback = evaluate_cell(ctx, key, *formula);
       }
+      if (array_results && operand->array()) array_results->insert_or_assign(key, *operand);
+      enter_result(next, workbook, ctx, key, *operand);
     }
     result = std::move(next);
-    if (result.spill_cover == layout) break;
+    if (result.spill_cover == layout) {
+      if (details) details->settled = true;
+      break;
+    }
     layout = result.spill_cover;
   }
   return result;

@@ -15,6 +15,14 @@ namespace tabrix_kern {
 // Runs on the calling thread; deep trees need a large stack, see
 // recalculate_on_large_stack.
 RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock);
+// What a recalculation knows beyond its results, for updating them later.
+struct RecalcDetails {
+  CellHashMap<Operand> arrays;  // every formula that gave an array (spilled or not), by cell
+  bool settled = false;         // the last pass kept the spill layout it started from
+};
+// The same, also filling `details` when it is not null.
+RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock,
+                         RecalcDetails* details);
 
 // The same on a thread of its own with a large stack, in the caller's kernel
 // language; waits for it. Falls back to the calling thread when no thread

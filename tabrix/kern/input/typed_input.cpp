@@ -255,6 +255,18 @@ std::optional<NumberText> parse_number_text(std::string_view text) {
     }
   }
 
+  // The English interface reads dollar amounts as it reads euro amounts.
+  bool dollar = false;
+  if (!currency && ui_language() == UiLanguage::English && rest.size() >= 2) {
+    if (rest.front() == '$') {
+      rest = trim_start(rest.substr(1));
+      currency = dollar = true;
+    } else if (rest.back() == '$') {
+      rest = trim_end(rest.substr(0, rest.size() - 1));
+      currency = dollar = true;
+    }
+  }
+
   bool percent = false;
   if (sep.percent_before && !rest.empty() && rest.front() == '%') {
     percent = true;
@@ -340,7 +352,8 @@ std::optional<NumberText> parse_number_text(std::string_view text) {
 
   bool has_fraction_digits = fraction && !fraction->empty();
   NumberText out{x, std::nullopt};
-  if (currency) out.format = (has_fraction_digits || grouped) ? "#,##0.00 €" : "#,##0 €";
+  if (dollar) out.format = (has_fraction_digits || grouped) ? "$#,##0.00" : "$#,##0";
+  else if (currency) out.format = (has_fraction_digits || grouped) ? "#,##0.00 €" : "#,##0 €";
   else if (percent) out.format = has_fraction_digits ? "0.00%" : "0%";
   else if (has_exponent) out.format = "0.00E+00";
   else if (grouped) out.format = has_fraction_digits ? "#,##0.00" : "#,##0";

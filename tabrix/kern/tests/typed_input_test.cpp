@@ -69,7 +69,10 @@ TEST(TypedInput, GermanNumbers) {
 }
 
 TEST(TypedInput, OtherLanguagesNumbers) {
-  check(UiLanguage::English, {{"1,234.5", "num 1234.5 #,##0.00"}, {"1,5", "text 1,5"}, {"$5", "text $5"}});
+  check(UiLanguage::English, {{"1,234.5", "num 1234.5 #,##0.00"}, {"1,5", "text 1,5"}, {"$5", "num 5 $#,##0"},
+                              {"$1,234.50", "num 1234.5 $#,##0.00"}, {"-$2.5", "num -2.5 $#,##0.00"},
+                              {"12$", "num 12 $#,##0"}, {"$", "text $"}, {"$x", "text $x"}});
+  check(UiLanguage::German, {{"$5", "text $5"}});
   check(UiLanguage::Polish, {{"1 234,5", "num 1234.5 #,##0.00"},
                              {"1\u00A0234,5", "num 1234.5 #,##0.00"},
                              {"12 34", "text 12 34"}});

@@ -211,6 +211,12 @@ void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source
 
 void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, std::uint32_t key_col,
                 bool ascending, bool has_heading, const ComputedValues& computed) {
+  sort_range(workbook, sheet_index, area, std::vector<SortColumn>{{key_col, ascending}}, has_heading, computed);
+}
+
+void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, const std::vector<SortColumn>& keys,
+                bool has_heading, const ComputedValues& computed) {
+  if (keys.empty()) return;
   const std::uint64_t first = std::uint64_t(area.r0) + (has_heading ? 1 : 0);
   if (first > area.r1) return;
   const std::uint32_t first_row = std::uint32_t(first);
@@ -231,37 +237,50 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, s
 
   struct Keyed {
     std::uint32_t row;
-    Value key;
+    std::uint32_t index;  // of the row's first key in `key_values`
   };
+  const std::size_t key_count = keys.size();
   std::vector<Keyed> rows;
   rows.reserve(row_count);
-  const bool key_in_block = key_col >= area.c0 && key_col <= area.c1;
+  std::vector<Value> key_values;
+  key_values.reserve(row_count * key_count);
   for (std::size_t i = 0; i < row_count; ++i) {
     const auto r = std::uint32_t(first_row + i);
-    if (!key_in_block) {
-      rows.push_back({r, cell_value(computed, workbook, sheet_index, r, key_col)});
-      continue;
-    }
-    // The key as cell_value gives it, with the stored cell taken from the block.
-    const Value* result = computed ? computed(CellKey{sheet_index, r, key_col}) : nullptr;
-    Value key;
-    if (result) {
-      key = *result;
-    } else {
-      for (std::size_t k = row_start[i]; k < row_start[i + 1]; ++k) {
-        if (block[k].first.col != key_col) continue;
-        if (!block[k].second->content.is_formula()) key = block[k].second->content.value();
-        break;
+    rows.push_back({r, std::uint32_t(key_values.size())});
+    for (const SortColumn& sort_key : keys) {
+      const std::uint32_t key_col = sort_key.col;
+      if (key_col < area.c0 || key_col > area.c1) {
+        key_values.push_back(cell_value(computed, workbook, sheet_index, r, key_col));
+        continue;
       }
+      // The key as cell_value gives it, with the stored cell taken from the block.
+      const Value* result = computed ? computed(CellKey{sheet_index, r, key_col}) : nullptr;
+      Value key;
+      if (result) {
+        key = *result;
+      } else {
+        for (std::size_t k = row_start[i]; k < row_start[i + 1]; ++k) {
+          if (block[k].first.col != key_col) continue;
+          if (!block[k].second->content.is_formula()) key = block[k].second->content.value();
+          break;
+        }
+      }
+      key_values.push_back(std::move(key));
     }
-    rows.push_back({r, std::move(key)});
   }
   // Each key is computed once above; the comparison never says both a < b and b < a.
-  stable_merge_sort(rows, [ascending](const Keyed& a, const Keyed& b) {
-    if (a.key.is_empty()) return false;
-    if (b.key.is_empty()) return true;
-    auto order = Value::compare(a.key, b.key);
-    return ascending ? order < 0 : order > 0;
+  stable_merge_sort(rows, [&](const Keyed& a, const Keyed& b) {
+    for (std::size_t j = 0; j < key_count; ++j) {
+      const Value& x = key_values[a.index + j];
+      const Value& y = key_values[b.index + j];
+      if (x.is_empty() || y.is_empty()) {
+        if (x.is_empty() && y.is_empty()) continue;
+        return y.is_empty();
+      }
+      const auto order = Value::compare(x, y);
+      if (order != 0) return keys[j].ascending ? order < 0 : order > 0;
+    }
+    return false;
   });
 
   // The new cell at block index k, landing in row new_row.

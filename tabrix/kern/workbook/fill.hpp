@@ -70,4 +70,14 @@ std::optional<std::int64_t> parse_integer_text(std::string_view text);
 void sort_range(Workbook& workbook, std::size_t sheet, const Area& area, std::uint32_t key_col, bool ascending,
                 bool has_heading, const ComputedValues& computed);
 
+// One key of a sort: a column and its direction.
+struct SortColumn {
+  std::uint32_t col = 0;
+  bool ascending = true;
+};
+// The same by several keys at once: by the first, rows it finds equal by the
+// second, and so on; the rows move once.
+void sort_range(Workbook& workbook, std::size_t sheet, const Area& area, const std::vector<SortColumn>& keys,
+                bool has_heading, const ComputedValues& computed);
+
 }  // namespace tabrix_kern

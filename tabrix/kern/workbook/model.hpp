@@ -265,6 +265,8 @@ struct Workbook {
   std::vector<Sheet> sheets;      // tab order; at least one in a workbook the program makes
   std::vector<DefinedName> names; // workbook-wide, in the order read or added
   std::vector<std::uint8_t> import_codes;  // the XLSX reader's; edits keep them unchanged
+  // The first few cells whose formula the reader could not read (Sheet!B3).
+  std::vector<std::string> unread_formula_cells;
 
   // One sheet named by next_sheet_name in the kernel language.
   static Workbook new_blank();

@@ -9,6 +9,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/workbook/layout.hpp"
 #include "tabrix/kern/workbook/sheets.hpp"
 #include "tabrix/kern/xlsx/losses.hpp"
@@ -226,6 +227,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
 
   // 14.-15. Worksheets.
   Workbook workbook;
+  std::vector<std::vector<Pos>> lost_cells;  // per sheet read
   if (const XmlElement* sheets = root->child("sheets")) {
     for (const XmlElement* s : sheets->children_named("sheet")) {
       auto state = s->attr("state");
@@ -238,13 +240,18 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       CachedValues* sheet_cached = nullptr;
       if (cached) sheet_cached = &cached->emplace_back();
       auto sheet = read_worksheet(package, rel->target, std::string(s->attr("name").value_or("")), context, losses,
-                                  sheet_cached);
+                                  sheet_cached, &lost_cells.emplace_back());
       if (!sheet) return std::unexpected(std::move(sheet.error()));
       workbook.sheets.push_back(std::move(*sheet));
     }
   }
   if (workbook.sheets.empty()) return std::unexpected(damaged_message());
   repair_sheet_names(workbook);
+  // Named after the repair, so that each text leads to the cell.
+  for (std::size_t i = 0; i < lost_cells.size(); ++i)
+    for (const Pos& p : lost_cells[i])
+      if (workbook.unread_formula_cells.size() < kNamedLostCells)
+        workbook.unread_formula_cells.push_back(quote_sheet_name(workbook.sheets[i].name) + "!" + pos_text(p.row, p.col));
 
   // 16. Defined names.
   if (const XmlElement* names = root->child("definedNames")) {

@@ -117,6 +117,7 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
     auto it = state.shared_anchors.find(std::string(raw.si));
     if (it == state.shared_anchors.end()) {
       state.formula_lost = true;
+      if (state.lost_cells.size() < kNamedLostCells) state.lost_cells.push_back(Pos{row, col});
       return std::nullopt;
     }
     const SharedAnchor& anchor = it->second;
@@ -148,6 +149,7 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       auto tree = parse_formula_tree(text, false);
       if (!tree) {
         state.formula_lost = true;
+        if (state.lost_cells.size() < kNamedLostCells) state.lost_cells.push_back(Pos{row, col});
         return std::nullopt;
       }
       formula = Formula::from_node(std::move(*tree));
@@ -1170,7 +1172,8 @@ bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const Formul
 // ---------------------------------------------------------------------------
 
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
-                           const SheetReadContext& context, LossList& losses, CachedValues* cached) {
+                           const SheetReadContext& context, LossList& losses, CachedValues* cached,
+                           std::vector<Pos>* lost_cells) {
   auto bytes = read_zip_part(package, part_name);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (!*bytes) return std::unexpected(damaged_message());
@@ -1185,6 +1188,7 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
 
   read_columns(*root, sheet, losses);
   if (formulas.formula_lost) add_loss(losses, ImportLoss::Formulas);
+  if (lost_cells) *lost_cells = formulas.lost_cells;
   check_losses(*root, losses);
   read_sheet_view(*root, sheet);
   read_merges(*root, sheet);

@@ -76,6 +76,7 @@ struct FormulaReadState {
   std::unordered_map<std::string, SharedAnchor> shared_anchors;
   std::vector<std::pair<Pos, Value>> cached;  // file order
   bool formula_lost = false;
+  std::vector<Pos> lost_cells;  // the first few cells whose formula was dropped
   // The last plain formula read in each column: a formula copied down a
   // column is the one above moved by a row, which is cheaper to check than
   // to parse.
@@ -112,9 +113,14 @@ Formula strip_xlpm_prefixes(const Formula& formula);
 // (of a repeated position the last counts).
 using CachedValues = std::vector<std::pair<Pos, Value>>;
 
-// `cached`, when given, receives the sheet's stored formula results.
+// How many dropped formula cells a sheet names.
+inline constexpr std::size_t kNamedLostCells = 4;
+
+// `cached`, when given, receives the sheet's stored formula results;
+// `lost_cells`, the first few cells whose formula could not be read.
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
-                           const SheetReadContext& context, LossList& losses, CachedValues* cached = nullptr);
+                           const SheetReadContext& context, LossList& losses, CachedValues* cached = nullptr,
+                           std::vector<Pos>* lost_cells = nullptr);
 
 // The display text an auto filter compares: the value (cached for formula
 // cells) formatted with the cell's number format.

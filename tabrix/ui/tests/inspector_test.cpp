@@ -114,6 +114,11 @@ TEST(Inspector, NumberFormatsAndTheOwnCode) {
   w.frames(2);
   EXPECT_EQ(w.app->doc.undo_stack.size(), steps + 1);
   EXPECT_EQ(std::string(w.app->doc.sheet().style_at(0, 0).number_format->view()), "0.000%");
+  // Enter on the code as shown, untouched, is no change.
+  w.click(field->rect->center());
+  w.key(gui::Key::Enter);
+  w.frames(2);
+  EXPECT_EQ(w.app->doc.undo_stack.size(), steps + 1);
 }
 
 TEST(Inspector, BorderColourFollowsTheThemeAndMergeLabel) {

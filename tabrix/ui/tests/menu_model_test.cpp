@@ -58,14 +58,19 @@ TEST(MenuModel, KeyLookup) {
   for (const Case& c : cases) EXPECT_EQ(menu_command_for_key(c.key, c.mods), c.id) << c.why;
 }
 
-TEST(MenuModel, ShortcutTextsAreGermanInEveryLanguage) {
-  Language english(1);
-  EXPECT_EQ(shortcut_text({false, false, Key::Z}), "Strg+Z");
+TEST(MenuModel, ShortcutTextsSpeakTheInterfaceLanguage) {
+  {
+    Language english(1);
+    EXPECT_EQ(shortcut_text({false, false, Key::Z}), "Ctrl+Z");
+    EXPECT_EQ(shortcut_text({true, false, Key::S}), "Ctrl+Shift+S");
+    EXPECT_EQ(shortcut_text({true, true, Key::V}), "Ctrl+Shift+Alt+V");
+    EXPECT_EQ(shortcut_text({false, true, Key::Num1}), "Ctrl+Alt+1");
+    EXPECT_EQ(shortcut_text({false, true, Key::ArrowRight}), "Ctrl+Alt+Right");
+    EXPECT_NE(build_sheet_menus()[0].title, "Datei") << "labels are translated";
+  }
+  Language german(0);
+  EXPECT_EQ(shortcut_text({false, false, Key::N}), "Strg+N");
   EXPECT_EQ(shortcut_text({true, false, Key::S}), "Strg+Umschalt+S");
-  EXPECT_EQ(shortcut_text({true, true, Key::V}), "Strg+Umschalt+Alt+V");
-  EXPECT_EQ(shortcut_text({false, true, Key::Num1}), "Strg+Alt+1");
-  EXPECT_EQ(shortcut_text({false, true, Key::ArrowRight}), "Strg+Alt+Right");
-  EXPECT_NE(build_sheet_menus()[0].title, "Datei") << "labels are translated";
 }
 
 TEST(MenuModel, StandardIsLookedUpInTwoContexts) {

@@ -40,6 +40,19 @@ TEST(StatusBar, Statistics) {
   EXPECT_EQ(selection_statistics(*w.app), "");
 }
 
+// Cells filled by a spilled array count like any other, in a small
+// selection and in one large enough to be walked by its stored cells.
+TEST(StatusBar, StatisticsCountSpilledCells) {
+  Language german(0);
+  UiWindow w;
+  w.put("A1", "=SEQUENZ(3)");
+  w.put("A5000", "4");
+  w.app->doc.selection = {0, 0, 2, 0};
+  EXPECT_EQ(selection_statistics(*w.app), "Summe 6     Mittelwert 2     Min 1     Max 3     Anzahl 3");
+  w.app->doc.selection = {0, 0, 4999, 0};
+  EXPECT_EQ(selection_statistics(*w.app), "Summe 10     Mittelwert 2,5     Min 1     Max 4     Anzahl 4");
+}
+
 TEST(StatusBar, StatisticsFollowTheCursorCellsFormat) {
   Language german(0);
   UiWindow w;
@@ -75,6 +88,23 @@ TEST(Notice, OrderAndTexts) {
   w.frames(2);
   ASSERT_TRUE(w.click(gui::Role::Button, "notice-close"));
   EXPECT_FALSE(current_notice(*w.app));
+}
+
+// Dropped formulas are named by their cells, the first three in the text.
+TEST(Notice, UnreadFormulasNameTheirCells) {
+  Language german(0);
+  UiWindow w;
+  w.app->doc.workbook.import_codes = {0};
+  w.app->doc.workbook.unread_formula_cells = {"Tabelle1!B3", "Tabelle1!C7"};
+  auto n = current_notice(*w.app);
+  ASSERT_TRUE(n);
+  EXPECT_NE(n->text.find("Formeln, die Tabrix nicht lesen kann (Tabelle1!B3, Tabelle1!C7)"), std::string::npos) << n->text;
+  w.app->doc.workbook.unread_formula_cells = {"A!A1", "A!A2", "A!A3", "B!B9"};
+  n = current_notice(*w.app);
+  EXPECT_NE(n->text.find("(A!A1, A!A2, A!A3 und mehr)"), std::string::npos) << n->text;
+  Language english(1);
+  n = current_notice(*w.app);
+  EXPECT_NE(n->text.find("formulas Tabrix cannot read (A!A1, A!A2, A!A3 and more)"), std::string::npos) << n->text;
 }
 
 TEST(Notice, SharedFileTextsInFourLanguages) {

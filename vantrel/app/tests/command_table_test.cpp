@@ -32,8 +32,8 @@ TEST(ShellCommandTable, ShapeOfTheTables) {
     for (char c : command_table()[i].keywords) EXPECT_FALSE(c >= 'A' && c <= 'Z') << command_table()[i].id;
   }
   EXPECT_EQ(unique.size(), 116u);
-  // Rows 1 to 17 work in text fields, the rest only on the page.
-  for (std::size_t i = 0; i < shortcut_table().size(); ++i) EXPECT_EQ(shortcut_table()[i].in_text_fields, i < 17);
+  // Rows 1 to 18 work in text fields, the rest only on the page.
+  for (std::size_t i = 0; i < shortcut_table().size(); ++i) EXPECT_EQ(shortcut_table()[i].in_text_fields, i < 18);
 }
 
 TEST(ShellCommandShortcut, Labels) {

@@ -193,13 +193,13 @@ TEST(VantrelRouterSpelling, Codes) {
       {kSpellChange, 5, "teh house", false, false, true},  // no suggestion selected: unchanged
       {kSpellIgnore, 0, "teh house", false, false, true},
       {kSpellIgnoreAll, 0, "teh house", true, false, true},
-      {kSpellLearn, 0, "teh house", true, true, true},
+      {kSpellLearn, 0, "teh house", false, true, true},
       {kSpellClosed, 0, "teh house", false, false, false},
   };
   for (const auto& r : rows) {
     RouterWindow w;
     w.app->replace_document(vd::Document::from_plain_text("teh house"), std::nullopt);
-    w.app->spell_cache["x"] = true;
+    w.app->spell.cache["x"] = {};
     w.run("tools.spelling");
     SpellingDialog& d = w.app->spelling_dialog;
     ASSERT_TRUE(d.open);
@@ -212,8 +212,8 @@ TEST(VantrelRouterSpelling, Codes) {
     w.spelling_answer = r.code;
     w.frames(1);
     EXPECT_EQ(w.app->editor.document.body[0].text(), r.text) << int(r.code);
-    EXPECT_EQ(w.app->ignored_words.count("teh") == 1, r.ignored) << int(r.code);
-    EXPECT_EQ(w.app->spell_cache.empty(), r.cache_emptied) << int(r.code);
+    EXPECT_EQ(w.app->spell.ignored.count("teh") == 1, r.ignored) << int(r.code);
+    EXPECT_EQ(w.app->spell.cache.empty(), r.cache_emptied) << int(r.code);
     EXPECT_EQ(d.open, r.open) << int(r.code);
     if (r.code != kSpellClosed) {
       EXPECT_FALSE(d.word) << "back to the starting state";
@@ -306,6 +306,49 @@ TEST(VantrelRouterUnsaved, SaveDontSaveAndCancel) {
     EXPECT_TRUE(w.app->close_after_upload);
     EXPECT_FALSE(w.app->unsaved_open);
   }
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+// With the system's English dictionary the dialog walks through the
+// misspelled words with suggestions; Change replaces, Ignore goes on, and
+// at the end it says the check is complete.
+TEST(VantrelRouterSpelling, TheDialogWalksThroughTheMisspelledWords) {
+  if (!vantrel_editor::system_spell_engine("en")) GTEST_SKIP() << "no English dictionary";
+  RouterWindow w;
+  w.app->replace_document(vd::Document::from_plain_text("A wrod and a qzxvwrd here."), std::nullopt);
+  w.run("tools.spelling");
+  SpellingDialog& d = w.app->spelling_dialog;
+  ASSERT_TRUE(d.word);
+  EXPECT_EQ(*d.word, "wrod");
+  EXPECT_FALSE(d.unavailable);
+  auto word = std::find(d.suggestions.begin(), d.suggestions.end(), "word");
+  ASSERT_NE(word, d.suggestions.end());
+  d.selected = std::size_t(word - d.suggestions.begin());
+  w.spelling_answer = kSpellChange;
+  w.frames(2);
+  EXPECT_EQ(w.app->editor.document.body[0].text(), "A word and a qzxvwrd here.");
+  ASSERT_TRUE(d.word);
+  EXPECT_EQ(*d.word, "qzxvwrd");
+  w.spelling_answer = kSpellIgnore;
+  w.frames(2);
+  EXPECT_FALSE(d.word) << "the check is complete";
+  EXPECT_TRUE(d.open);
+}
+
+TEST(VantrelRouterSpelling, CheckingAsYouTypeFollowsTheSetting) {
+  if (!vantrel_editor::system_spell_engine("en")) GTEST_SKIP() << "no English dictionary";
+  Window w;
+  w.type("A wrod here. ");
+  EXPECT_FALSE(w.app->spell.cache.empty()) << "the page asked for its underlines";
+  w.app->spell.clear_cache();
+  w.app->settings.spell = false;
+  w.type("More");
+  EXPECT_TRUE(w.app->spell.cache.empty()) << "switched off, nothing is checked";
 }
 
 }  // namespace

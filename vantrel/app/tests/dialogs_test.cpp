@@ -158,3 +158,73 @@ TEST(VantrelShareWindow, HostsTheAccountLibrarysDialogAndEscapeDropsIt) {
 
 }  // namespace
 }  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(VantrelStatusBar, TheProofingLanguageIsTheInterfaceLanguage) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"en", "English (United States)"}, {"de", "Deutsch (Deutschland)"}, {"pl", "polski (Polska)"}};
+  test::Language restore(0);
+  for (const auto& [language, shown] : rows) {
+    test::Window w;
+    w.app->settings.language = language;
+    w.frames(2);
+    EXPECT_TRUE(w.find(gui::Role::Label, shown)) << shown;
+  }
+}
+
+TEST(VantrelFailureBanner, AReaderRefusalSpeaksTheInterfaceLanguage) {
+  test::Language en(0);
+  EXPECT_EQ(open_error_text("x.docx", "Das Dokument ist besch\xC3\xA4" "digt: unexpected end"),
+            "Could not open x.docx. The document is damaged: unexpected end");
+  EXPECT_EQ(open_error_text("x.docx", "Die Datei ist kein Word-Dokument (.docx)."),
+            "Could not open x.docx. The file is not a Word document (.docx).");
+  test::Language de(1);
+  EXPECT_EQ(open_error_text("x.docx", "Das Dokument hat keinen Inhalt."),
+            "Konnte nicht \xC3\xB6" "ffnen: x.docx. Das Dokument hat keinen Inhalt.");
+}
+
+TEST(VantrelRibbonMeasures, GermanShowsADecimalComma) {
+  test::Language restore(0);
+  test::Window w;
+  w.app->settings.language = "de";
+  w.app->ribbon_tab = 4;
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::Label, "0,00 cm"));
+  EXPECT_FALSE(w.find(gui::Role::Label, "0.00 cm"));
+}
+
+TEST(VantrelInsertTable, TheMenuEntryOpensTheTableGrid) {
+  test::Language en(0);
+  test::Window w;
+  w.run("insert.table");
+  w.frames(3);
+  EXPECT_EQ(w.app->ribbon_tab, 2);
+  EXPECT_TRUE(w.find(gui::Role::Button, "Insert Table")) << "the grid is open";
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(VantrelRibbonFont, TheBoxesShowTheParagraphStylesSizeAndFont) {
+  test::Language en(0);
+  test::Window w;
+  w.type("Heading");
+  w.run("style.3");
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::ComboBox, "18")) << "Heading 1 of an 11 pt document";
+  w.run("style.7");
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::ComboBox, "10"));
+  EXPECT_TRUE(w.find(gui::Role::ComboBox, "Courier New"));
+  w.run("style.0");
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::ComboBox, "11"));
+}
+
+}  // namespace
+}  // namespace vantrel_app

@@ -112,10 +112,10 @@ TEST(ShellSaveName, CopiesForWarningsAndViewOnlyShares) {
   w.app->editor.path = "/d/Report.docx";
   EXPECT_EQ(w.app->save_name(), "Report.docx");
   w.app->editor.document.import_notes = {{0, 3}};
-  EXPECT_EQ(w.app->save_name(), "Report (Copy (file)).docx");
+  EXPECT_EQ(w.app->save_name(), "Report (Copy).docx");
   w.app->editor.document.import_notes.clear();
   w.app->shared = ShareInfo{"Ana", false};
-  EXPECT_EQ(w.app->save_name(), "Report (Copy (file)).docx");
+  EXPECT_EQ(w.app->save_name(), "Report (Copy).docx");
   w.app->shared = ShareInfo{"Ana", true};
   EXPECT_EQ(w.app->save_name(), "Report.docx");
   w.app->editor.path.reset();
@@ -197,7 +197,7 @@ TEST(ShellCommands, AssistantRunsEditingCommandsOnly) {
       {"file.save", false},        {"file.open", false},        {"file.close", false},
       {"app.quit", false},         {"link.open", false},        {"help.web", false},
       {"talvo.account", false},    {"talvo.share", false},      {"insert.picture", false},
-      {"view.look.dark", false},   {"file.recent.0", false},    {"ai.new_document {}", false},
+      {"view.look.dark", true},   {"file.recent.0", false},    {"ai.new_document {}", false},
       {"fmt.font_dialog", false},  {"edit.copy", false},        {"spell.learn.x", false},
   };
   for (const Row& r : rows) EXPECT_EQ(assistant_may_run(r.id), r.allowed) << r.id;
@@ -214,11 +214,11 @@ TEST(ShellCommands, ViewLookAndWordLists) {
   w.run("view.look.sepia");
   EXPECT_EQ(w.app->settings.appearance, "sepia");
   w.run("spell.ignore.Quenloft");
-  w.app->spell_cache["teh"] = false;
+  w.app->spell.cache["teh"] = {};
   w.run("spell.learn.Vantrel");
-  EXPECT_TRUE(w.app->spell_cache.empty());
-  EXPECT_TRUE(w.app->ignored_words.count("Quenloft"));
-  EXPECT_TRUE(w.app->ignored_words.count("Vantrel")) << "a learned word is not marked again";
+  EXPECT_TRUE(w.app->spell.cache.empty());
+  EXPECT_TRUE(w.app->spell.ignored.count("Quenloft"));
+  EXPECT_FALSE(w.app->spell.ignored.count("Vantrel")) << "a learned word goes to the dictionary";
 }
 
 TEST(ShellCommands, NonEditCommandStartsANewUndoStep) {
@@ -273,7 +273,7 @@ TEST(ShellSaveFlows, LocalSaveOfAWarnedDocumentIsACopy) {
   EXPECT_TRUE(w.app->editor.dirty);
   w.save_answers = {w.dir / "Report (Copy).docx"};
   w.run("file.save");
-  EXPECT_EQ(w.save_names.back(), "Report (Copy (file)).docx");
+  EXPECT_EQ(w.save_names.back(), "Report (Copy).docx");
   EXPECT_TRUE(fs::exists(w.dir / "Report (Copy).docx"));
   EXPECT_TRUE(w.app->editor.document.import_notes.empty());
   EXPECT_TRUE(w.notices.back().starts_with("Saved as Report (Copy).docx. "));
@@ -384,14 +384,14 @@ TEST(ShellSaveOutcomes, ConflictTextComesFirstThenSavedAs) {
   w.run("talvo.save");
   ASSERT_EQ(cloud->saves.size(), 1u);
   EXPECT_FALSE(cloud->saves[0].link) << "a document with warnings is uploaded as a copy";
-  cloud->answer(w.app->editor.instance, {"f2", "Document1 (Copy (file)).docx", 1}, Conflict::NewerVersion);
+  cloud->answer(w.app->editor.instance, {"f2", "Document1 (Copy).docx", 1}, Conflict::NewerVersion);
   w.frames(1);
   ASSERT_EQ(w.notices.size(), 2u);
-  EXPECT_EQ(w.notices[0], "Someone changed it in Talvo meanwhile: saved as Document1 (Copy (file)).docx");
-  EXPECT_TRUE(w.notices[1].starts_with("Saved as Document1 (Copy (file)).docx. "));
+  EXPECT_EQ(w.notices[0], "Someone changed it in Talvo meanwhile: saved as Document1 (Copy).docx");
+  EXPECT_TRUE(w.notices[1].starts_with("Saved as Document1 (Copy).docx. "));
   EXPECT_EQ(w.app->notice->text, w.notices[1]) << "the last one stays visible";
   EXPECT_TRUE(w.app->editor.document.import_notes.empty());
-  EXPECT_EQ(w.app->editor.document.title, "Document1 (Copy (file))");
+  EXPECT_EQ(w.app->editor.document.title, "Document1 (Copy)");
 }
 
 TEST(ShellAutosave, ThreeSecondsAfterTheLastChangeNeverForShares) {
@@ -460,6 +460,31 @@ TEST(ShellWarningStrip, SharesAndLostFeaturesInOrderOfPrecedence) {
   EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana. Sie können sie ansehen"));
   test::Language other(9);
   EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana.")) << "any byte above 3 reads as German";
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(ShellCommands, PasteFormattingAndThePainterKeepTheTargetsLink) {
+  test::Window w;
+  w.type("plain linked");
+  Editor& ed = w.app->editor;
+  ed.selection = {{0, 6}, {0, 12}};
+  ed.set_link("", "https://x.example");
+  ed.selection = {{0, 0}, {0, 5}};
+  ed.run_command("fmt.bold");
+  w.run("fmt.copy_format");
+  ed.selection = {{0, 6}, {0, 12}};
+  w.run("fmt.paste_format");
+  const auto& runs = ed.document.body[0].runs;
+  ASSERT_FALSE(runs.empty());
+  const auto& last = runs.back();
+  EXPECT_TRUE(last.format.bold);
+  ASSERT_TRUE(last.format.link) << "the link stays";
+  EXPECT_EQ(last.format.link->str(), "https://x.example");
 }
 
 }  // namespace

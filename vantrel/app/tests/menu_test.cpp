@@ -190,5 +190,20 @@ TEST(VantrelTitleRowMenus, AChosenEntryRunsItsCommand) {
   EXPECT_FALSE(w.app->editor.selection.empty());
 }
 
+// A click beside an open menu closes it as the frame starts; an Escape that
+// came with the click in the same frame finds no menu left to close.
+TEST(VantrelTitleRowMenus, EscapeInTheFrameOfAClickThatClosedTheMenu) {
+  test::Window w;
+  w.frames(3);
+  ASSERT_TRUE(w.click_on(gui::Role::Menu, "Insert"));
+  w.frames(2);
+  ASSERT_TRUE(w.find(gui::Role::MenuItem, "Page Break"));
+  w.hb->click(gui::kRootViewport, {660, 600});
+  w.hb->press_key(gui::kRootViewport, gui::Key::Escape);
+  w.frames(2);
+  EXPECT_FALSE(w.find(gui::Role::MenuItem, "Page Break"));
+  EXPECT_TRUE(w.find(gui::Role::Menu, "Insert")) << "the window goes on drawing";
+}
+
 }  // namespace
 }  // namespace vantrel_app

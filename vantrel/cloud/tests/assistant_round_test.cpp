@@ -64,6 +64,7 @@ TEST(AssistantRound, ScriptedToolCallsReachTheDocument) {
   auto results = carry_out_tool_calls(editor, calls, host, [&](std::string_view id) {
     dispatched.emplace_back(id);
     EXPECT_EQ(editor.document.body.size(), 3u) << "dispatched right after its own call";
+    return true;
   });
   EXPECT_EQ(vantrel_doc::check_invariants(editor.document), std::vector<std::string>{});
   ASSERT_EQ(results.size(), 6u);

@@ -396,3 +396,27 @@ TEST(Executor, NewDocument) {
 
 }  // namespace
 }  // namespace vantrel_cloud
+
+namespace vantrel_cloud {
+namespace {
+
+TEST(Executor, ACommandTheWindowRefusesIsReportedAsRefused) {
+  Editor e = editor_of({"Alpha"});
+  FakeHost host;
+  const std::vector<talvo_konto_ui::ToolCall> calls = {{"c1", "befehl", {{"id", "toc.insert"}}},
+                                                       {"c2", "befehl", {{"id", "page.landscape"}}}};
+  std::vector<std::string> asked;
+  auto results = carry_out_tool_calls(e, calls, host, [&](std::string_view id) {
+    asked.emplace_back(id);
+    return id != "toc.insert";  // the window says no to this one
+  });
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0].failed);
+  EXPECT_EQ(results[0].text, "Den Befehl toc.insert kann Talvo AI nicht ausführen.");
+  EXPECT_FALSE(results[1].failed);
+  EXPECT_EQ(results[1].text, "Befehl page.landscape ausgeführt.");
+  EXPECT_EQ(asked, (std::vector<std::string>{"toc.insert", "page.landscape"}));
+}
+
+}  // namespace
+}  // namespace vantrel_cloud

@@ -7,6 +7,7 @@
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/docx/run_props.hpp"
+#include "vantrel/doc/docx/style_chain.hpp"
 
 namespace vantrel_doc::docx {
 
@@ -27,6 +28,7 @@ struct Builder {
   std::vector<Paragraph>& out;
   Paragraph para;
   FieldState field;
+  RunFormat base;  // what the paragraph's style gives its runs
 };
 
 bool has_text(const Paragraph& p) {
@@ -56,6 +58,7 @@ void page_break(Builder& b, const RunFormat& format, std::string& pending) {
   }
   b.para.normalize_runs();
   Paragraph next = Paragraph::empty_like(b.para);
+  reduce_to_style(b.ctx.doc, b.para, b.ctx.story_part);
   next.page_break_before = true;
   next.runs.push_back(TextRun::make("", format));
   b.out.push_back(std::move(b.para));
@@ -153,7 +156,7 @@ bool is_picture_watermark_pict(Node pict) {
 }
 
 void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
-  RunFormat format = read_run_props(b.ctx, r.child("rPr"), {});
+  RunFormat format = read_run_props(b.ctx, r.child("rPr"), b.base);
   format.link = link;
   std::string pending;
   for (Node c = r.first_child(); c; c = c.next_sibling()) {
@@ -208,6 +211,10 @@ void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
       } else {
         pending += '\n';
       }
+    } else if (name == "ruby") {
+      // The base text; the reading above it has no place in the model.
+      push_text_run(format, pending, b.para.runs);
+      for (Node r2 = c.child("rubyBase").child("r"); r2; r2 = r2.next_element("r")) read_runs(b, r2, link);
     } else if (name == "noBreakHyphen") {
       pending += '-';
     } else if (name == "sym") {
@@ -234,6 +241,7 @@ void read_inline_content(Builder& b, Node container, const std::optional<SharedT
       read_runs(b, c, link);
     } else if (is_transparent(name)) {
       read_inline_content(b, c, link);
+
     } else if (name == "hyperlink") {
       std::optional<SharedText> inner = link;
       auto id = c.attr_local("id");
@@ -257,7 +265,7 @@ void read_inline_content(Builder& b, Node container, const std::optional<SharedT
       });
       Node rpr = find_descendant(c, [](Node n) { return n.local_name() == "rPr"; });
       if (text.empty()) text = kFieldPlaceholder;
-      TextRun fr = TextRun::make(std::move(text), read_run_props(b.ctx, rpr, {}));
+      TextRun fr = TextRun::make(std::move(text), read_run_props(b.ctx, rpr, b.base));
       fr.field = kind;
       b.para.runs.push_back(std::move(fr));
     }
@@ -298,47 +306,49 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   Builder b{ctx, out, Paragraph::empty(), {}};
   Paragraph& para = b.para;
   para.cell = cell;
-  if (Node ppr = p.child("pPr")) {
-    if (auto id = child_val(ppr, "pStyle")) {
-      std::string key(*id);
-      if (auto it = ctx.paragraph_styles.find(key); it != ctx.paragraph_styles.end()) {
-        para.style = it->second.style;
-        para.list = it->second.list;
-      }
-      if (ctx.custom_styles.contains(key)) ctx.used_custom_styles.insert(key);
+  Node ppr = p.child("pPr");
+  std::string style_id;
+  if (auto id = child_val(ppr, "pStyle")) style_id = std::string(*id);
+  if (!ctx.paragraph_styles.contains(style_id)) style_id = ctx.default_paragraph_style;
+  if (auto it = ctx.paragraph_styles.find(style_id); it != ctx.paragraph_styles.end()) {
+    para.style = it->second.style;
+    para.list = it->second.list;
+  }
+  if (ctx.custom_styles.contains(style_id)) ctx.used_custom_styles.insert(style_id);
+  ResolvedStyle look = ctx.resolve_styles ? resolved_paragraph_style(ctx, style_id) : ResolvedStyle{};
+  apply_paragraph_props(look, ppr);
+  if (!ctx.resolve_styles) look.before = look.before.value_or(-1), look.after = look.after.value_or(-1);
+  // Spacing no style set comes from the table's style, else the document defaults.
+  for (const ResolvedStyle* under : {ctx.table_style ? &*ctx.table_style : nullptr, &ctx.document_defaults}) {
+    if (!under || !ctx.resolve_styles) continue;
+    if (!look.before && !look.auto_before) look.before = under->before, look.auto_before = under->auto_before;
+    if (!look.after && !look.auto_after) look.after = under->after, look.auto_after = under->auto_after;
+    if (!look.line_factor && !look.line_points) {
+      look.line_factor = under->line_factor;
+      look.line_points = under->line_points;
+      look.line_at_least = under->line_at_least;
     }
-    if (Node jc = ppr.child("jc")) {
-      auto v = jc.attr_local("val").value_or("");
-      para.align = v == "center"                                   ? Alignment::Center
-                   : (v == "right" || v == "end")                  ? Alignment::Right
-                   : (v == "both" || v == "justify" || v == "distribute") ? Alignment::Justify
-                                                                   : Alignment::Left;
-    }
-    if (Node ind = ppr.child("ind")) {
-      auto left = ind.attr_local("left") ? num_attr(ind, "left") : num_attr(ind, "start");
-      para.indent_left = left ? *left / 20 : 0;
-      if (auto first = num_attr(ind, "firstLine")) {
-        para.indent_first = *first / 20;
-      } else if (auto hanging = num_attr(ind, "hanging")) {
-        para.indent_first = -(*hanging / 20);
-      } else {
-        para.indent_first = 0;
-      }
-      // Keep the line inside the page: the text width stays positive.
-      const float width = std::max(text_width(ctx.doc), 1.0f);
-      para.indent_left = clamp_len(para.indent_left, -width, width - 1);
-      para.indent_first = clamp_len(para.indent_first, -width - para.indent_left, width - 1 - para.indent_left);
-    }
-    if (Node sp = ppr.child("spacing")) {
-      auto before = num_attr(sp, "before");
-      auto after = num_attr(sp, "after");
-      para.space_before = before ? std::optional(clamp_len(*before / 20, 0, kMaxLength)) : std::nullopt;
-      para.space_after = after ? std::optional(clamp_len(*after / 20, 0, kMaxLength)) : std::nullopt;
-      auto rule = sp.attr_local("lineRule");
-      auto line = num_attr(sp, "line");
-      para.line_spacing = std::nullopt;
-      if ((!rule || *rule == "auto") && line) para.line_spacing = std::clamp(*line / 240, 0.06f, 132.0f);
-    }
+  }
+  para.align = look.align;
+  para.indent_left = look.indent_left;
+  para.indent_first = look.indent_first;
+  // Keep the line inside the page: the text width stays positive.
+  const float width = std::max(text_width(ctx.doc), 1.0f);
+  para.indent_left = clamp_len(para.indent_left, -width, width - 1);
+  para.indent_first = clamp_len(para.indent_first, -width - para.indent_left, width - 1 - para.indent_left);
+  para.space_before = look.auto_before ? 14.0f : look.before.value_or(0);
+  para.space_after = look.auto_after ? 14.0f : look.after.value_or(0);
+  RunFormat mark = look.run;
+  if (Node rpr = ppr.child("rPr")) mark = read_run_props(ctx, rpr, mark);
+  para.line_spacing = line_factor(look, mark.size.value_or(11));
+  if (!ctx.resolve_styles) {
+    // Only what the paragraph itself says; the program's styles give the rest.
+    if (para.space_before < 0) para.space_before.reset();
+    if (para.space_after < 0) para.space_after.reset();
+    para.line_spacing = look.line_factor;
+  }
+  para.tabs = look.tabs;
+  if (ppr) {
     if (Node num = ppr.child("numPr")) {
       std::uint8_t level = 0;
       if (auto l = child_val(num, "ilvl")) level = parse_u8(*l).value_or(0);
@@ -348,17 +358,18 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
         para.list.reset();
       }
     }
-    if (para.list) {
-      para.indent_left = 0;
-      para.indent_first = 0;
-    }
     para.page_break_before = child_toggle(ppr, "pageBreakBefore").value_or(false);
-    if (Node tabs = ppr.child("tabs")) {
-      for (Node t = tabs.child("tab"); t; t = t.next_element("tab"))
-        if (auto stop = read_tab_stop(t)) para.tabs.push_back(*stop);
-    }
   }
+  if (para.list) {
+    para.indent_left = 0;
+    para.indent_first = 0;
+  }
+  b.base = look.run;
   read_inline_content(b, p, std::nullopt);
+  b.para.normalize_runs();
+  // An empty paragraph takes the size of its mark.
+  if (!has_text(b.para) && !b.para.runs.empty()) b.para.runs.front().format = mark;
+  reduce_to_style(ctx.doc, b.para, ctx.story_part);
   b.para.normalize_runs();
   out.push_back(std::move(b.para));
 }
@@ -382,6 +393,50 @@ void for_each_wrapped(Node parent, std::string_view name, Visit&& visit, int dep
   }
 }
 
+// Whether a border element draws a line; art borders LibreOffice leaves out too.
+bool border_draws_line(Node side) {
+  auto v = side.attr_local("val");
+  if (!v) return false;
+  static constexpr std::string_view kLines[] = {"single", "thick", "double", "dotted", "dashed", "dotDash",
+                                                "dotDotDash", "triple", "wave", "doubleWave", "dashSmallGap",
+                                                "threeDEmboss", "threeDEngrave", "outset", "inset"};
+  return std::find(std::begin(kLines), std::end(kLines), *v) != std::end(kLines) || v->starts_with("thinThick") ||
+         v->starts_with("thickThin");
+}
+
+namespace {
+
+bool any_line(Node borders) {
+  for (Node c = borders.first_child(); c; c = c.next_sibling())
+    if (c.is_element() && border_draws_line(c)) return true;
+  return false;
+}
+
+}  // namespace
+
+// A table's lines come from its own borders, else from its style's; a table
+// with neither has none, as in Word's normal table.
+bool table_has_borders(DocxReadContext& ctx, Node tbl) {
+  if (!ctx.resolve_styles) return true;
+  Node tbl_pr = tbl.child("tblPr");
+  if (Node own = tbl_pr.child("tblBorders")) return any_line(own);
+  std::string id(child_val(tbl_pr, "tblStyle").value_or(""));
+  for (int depth = 0; depth < 16 && !id.empty(); ++depth) {
+    auto it = ctx.style_nodes.find(id);
+    if (it == ctx.style_nodes.end()) break;
+    if (Node b = it->second.child("tblPr").child("tblBorders")) return any_line(b);
+    id = std::string(child_val(it->second, "basedOn").value_or(""));
+  }
+  // Cells may draw lines of their own.
+  bool cells = false;
+  walk_elements(tbl, [&](Node n) {
+    if (cells || n.local_name() == "tbl") return false;
+    if (n.local_name() == "tcBorders") cells = any_line(n);
+    return !cells;
+  });
+  return cells;
+}
+
 void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   const std::uint32_t id = ctx.next_table_id++;
   std::vector<float> grid;
@@ -391,10 +446,19 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   }
   std::size_t columns = 0;
   std::uint32_t row = 0;
+  std::optional<ResolvedStyle> outer = std::move(ctx.table_style);
+  ctx.table_style.reset();
+  if (auto style = child_val(tbl.child("tblPr"), "tblStyle")) ctx.table_style = resolved_table_style(ctx, *style);
+  std::vector<std::vector<std::uint32_t>> spans;
+  std::size_t grid_used = 0;
   for_each_wrapped(tbl, "tr", [&](Node tr) {
     std::uint32_t col = 0;
+    spans.emplace_back();
     for_each_wrapped(tr, "tc", [&](Node tc) {
       CellRef cell{id, row, col};
+      const std::uint32_t span =
+          std::clamp<std::uint32_t>(parse_u32(child_val(tc.child("tcPr"), "gridSpan").value_or("1")).value_or(1), 1, 64);
+      spans.back().push_back(span);
       const std::size_t before = out.size();
       read_blocks(ctx, tc, cell, out);
       if (out.size() == before && room_for_paragraph(ctx, out)) {
@@ -405,15 +469,29 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
       ++col;
     });
     columns = std::max<std::size_t>(columns, col);
+    std::size_t used = 0;
+    for (auto n : spans.back()) used += n;
+    grid_used = std::max(grid_used, used);
     ++row;
   });
+  ctx.table_style = std::move(outer);
   if (columns == 0) return;
   TableDef def;
   def.id = id;
-  const bool grid_fits =
-      grid.size() == columns && std::all_of(grid.begin(), grid.end(), [](float w) { return w > 2.0f; });
+  def.borders = table_has_borders(ctx, tbl);
+  const bool merged = std::any_of(spans.begin(), spans.end(), [](const auto& r) {
+    return std::any_of(r.begin(), r.end(), [](std::uint32_t n) { return n != 1; });
+  });
+  const bool grid_fits = grid.size() == (merged ? grid_used : columns) &&
+                         std::all_of(grid.begin(), grid.end(), [](float w) { return w > 2.0f; });
   if (grid_fits) {
     def.widths = std::move(grid);
+    // Merged cells cover several grid columns; rows of one cell per column need no entry.
+    if (merged)
+      for (auto& r : spans)
+        if (std::any_of(r.begin(), r.end(), [](std::uint32_t n) { return n != 1; })) def.spans.push_back(r);
+        else def.spans.emplace_back();
+    while (!def.spans.empty() && def.spans.back().empty()) def.spans.pop_back();
   } else {
     const float w = text_width(ctx.doc) / static_cast<float>(columns);
     def.widths.assign(columns, w);

@@ -26,6 +26,8 @@ inline constexpr std::string_view kFieldPlaceholder = "1";
 void read_blocks(DocxReadContext& ctx, Node container, const std::optional<CellRef>& cell,
                  std::vector<Paragraph>& out);
 void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out);
+bool table_has_borders(DocxReadContext& ctx, Node tbl);
+bool border_draws_line(Node side);
 void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& cell, std::vector<Paragraph>& out);
 
 // PAGE or NUMPAGES for such an instruction, none for any other.

@@ -25,6 +25,7 @@ std::string_view import_warning_text(ImportWarning kind) {
     case ImportWarning::UnsupportedPictures:
       return "pictures in formats Vantrel can't show (EMF, WMF, TIFF, SVG, BMP)";
     case ImportWarning::CustomStyles: return "custom paragraph styles";
+    case ImportWarning::Signatures: return "digital signatures";
   }
   return {};
 }

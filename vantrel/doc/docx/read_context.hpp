@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "shared/platform/xml.hpp"
 #include "shared/platform/zip.hpp"
@@ -41,6 +43,9 @@ enum class ImportWarning : std::uint8_t {
   Template = 12,
   UnsupportedPictures = 13,
   CustomStyles = 14,
+  // Signing covers the package as it was: any saved change breaks it, and
+  // the model does not keep the signature parts.
+  Signatures = 15,
 };
 
 // The banner text of a warning kind (English; the app translates it).
@@ -60,6 +65,21 @@ struct NumberingLevels {
     numbered = (numbered & ~o.defined) | (o.numbered & o.defined);
     defined |= o.defined;
   }
+};
+
+// Paragraph and run properties as a style chain resolves them, document
+// defaults first. Spacing the chain leaves unset stays none, so that a
+// table's style can still give it.
+struct ResolvedStyle {
+  RunFormat run;
+  std::optional<float> before, after;  // pt
+  bool auto_before = false, auto_after = false;  // "as a web page": 14 pt
+  std::optional<float> line_factor;    // "auto" rule
+  std::optional<float> line_points;    // "exact" or "atLeast" rule
+  bool line_at_least = false;
+  Alignment align = Alignment::Left;
+  float indent_left = 0, indent_first = 0;
+  std::vector<TabStop> tabs;
 };
 
 struct ParagraphStyleInfo {
@@ -108,6 +128,20 @@ struct DocxReadContext {
   std::unordered_map<std::string, std::string> character_styles;  // id → lower-case name
   std::unordered_map<std::string, NumberingLevels> numbering;  // numId → its levels
   std::unordered_set<std::string> custom_styles;
+  // The styles part, kept while reading: styles resolve on first use.
+  std::unique_ptr<platform::xml::Document> styles_tree;
+  std::unordered_map<std::string, Node> style_nodes;  // id → paragraph or character style
+  std::unordered_map<std::string, ResolvedStyle> resolved_styles;
+  ResolvedStyle document_defaults;
+  std::string default_paragraph_style;  // id of the style a paragraph without one takes
+  // Set while reading a header or footer: their paragraphs hold every value
+  // themselves, as pages lay them out without the style table.
+  bool story_part = false;
+  // Off for a file this program wrote: its styles are the program's own, and
+  // paragraphs and runs come back holding exactly what they held.
+  bool resolve_styles = true;
+  // Paragraph properties of the table being read (its table style).
+  std::optional<ResolvedStyle> table_style;
   std::unordered_set<std::string> used_custom_styles;
   std::map<ImportWarning, std::uint64_t> warnings;
   std::uint32_t next_table_id = 1;

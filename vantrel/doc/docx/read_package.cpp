@@ -2,6 +2,7 @@
 // footer and watermark; the blocks themselves are read by read_blocks.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "shared/platform/unicode.hpp"
@@ -9,7 +10,9 @@
 #include "vantrel/doc/docx/read_blocks.hpp"
 #include "vantrel/doc/docx/read_context.hpp"
 #include "vantrel/doc/docx/run_props.hpp"
+#include "vantrel/doc/docx/style_chain.hpp"
 #include "vantrel/doc/docx/warning_scan.hpp"
+#include "vantrel/doc/docx/write_body.hpp"
 #include "vantrel/doc/edit.hpp"
 
 namespace vantrel_doc {
@@ -21,6 +24,9 @@ constexpr std::string_view kNotDocx = "Die Datei ist kein Word-Dokument (.docx).
 constexpr std::string_view kNoDocument = "Die Datei enth\xC3\xA4lt kein Word-Dokument.";
 constexpr std::string_view kDamaged = "Das Dokument ist besch\xC3\xA4" "digt: ";
 constexpr std::string_view kNoContent = "Das Dokument hat keinen Inhalt.";
+constexpr std::string_view kProtected =
+    "Die Datei ist verschl\xC3\xBCsselt oder im alten Word-Format (.doc). Speichern Sie sie in Word ohne Kennwort als "
+    ".docx und \xC3\xB6" "ffnen Sie sie dann erneut.";
 constexpr std::string_view kTooLarge = "Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.";
 
 // Page sides and the smallest text area a page keeps.
@@ -92,14 +98,26 @@ struct StyleEntry {
 };
 
 void read_styles(DocxReadContext& ctx) {
+  // Without a styles part Word's own defaults hold: no spacing, single lines.
+  ctx.doc.file_styles.emplace();
   auto text = part_text(ctx, "word/styles.xml");
-  if (!text) return;
+  // A file without styles: what LibreOffice and Word show then, written as a
+  // styles part so that saving keeps it.
+  if (!text)
+    text = std::string(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:styles "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:docDefaults><w:rPrDefault><w:rPr>"
+        "<w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" w:eastAsia=\"Calibri\" w:cs=\"Calibri\"/><w:sz w:val=\"22\"/>"
+        "<w:szCs w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" "
+        "w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style></w:styles>");
   auto tree = parse_part(*text);
   if (!tree) return;
-  Node root = tree->root();
-  RunFormat defaults;
-  if (Node d = first_named(root, "rPrDefault")) defaults = read_run_props(ctx, d.child("rPr"), {});
+  ctx.styles_tree = std::make_unique<platform::xml::Document>(std::move(*tree));
+  Node root = ctx.styles_tree->root();
+  if (Node d = first_named(root, "rPrDefault")) ctx.document_defaults.run = read_run_props(ctx, d.child("rPr"), {});
+  if (Node d = first_named(root, "pPrDefault")) apply_paragraph_props(ctx.document_defaults, d.child("pPr"));
   std::unordered_map<std::string, StyleEntry> entries;
+  std::array<std::string, 11> own_ids;
   for (Node s = root.child("style"); s; s = s.next_element("style")) {
     auto id = s.attr_local("styleId");
     if (!id) continue;
@@ -107,16 +125,18 @@ void read_styles(DocxReadContext& ctx) {
     // Full case mapping: names such as "AUFZÄHLUNGSZEICHEN" compare too.
     std::string name = platform::to_lower(child_val(s, "name").value_or(*id));
     auto type = s.attr_local("type");
+    ctx.style_nodes.emplace(key, s);
     if (type == std::optional<std::string_view>("character")) {
       ctx.character_styles[key] = name;
       continue;
     }
     if (type != std::optional<std::string_view>("paragraph")) continue;
-    if (s.attr_local("default") == std::optional<std::string_view>("1")) {
-      if (Node rpr = s.child("rPr")) defaults = read_run_props(ctx, rpr, defaults);
-    }
+    if (s.attr_local("default") == std::optional<std::string_view>("1") && ctx.default_paragraph_style.empty())
+      ctx.default_paragraph_style = key;
     StyleEntry entry;
     entry.name = name;
+    if (auto own = style_from_name(name); own && own_ids[static_cast<std::size_t>(*own)].empty())
+      own_ids[static_cast<std::size_t>(*own)] = key;
     auto num_id = child_val(s.child("pPr").child("numPr"), "numId");
     if (num_id) {
       std::uint8_t level = parse_u8(child_val(s.child("pPr").child("numPr"), "ilvl").value_or("")).value_or(0);
@@ -147,8 +167,19 @@ void read_styles(DocxReadContext& ctx) {
     }
     ctx.paragraph_styles[id] = info;
   }
-  if (defaults.font) ctx.doc.font = *defaults.font;
-  if (defaults.size) ctx.doc.font_size = *defaults.size;
+  // A paragraph without a style takes the default one, whatever its name.
+  if (!ctx.default_paragraph_style.empty()) own_ids[0] = ctx.default_paragraph_style;
+  ctx.default_paragraph_style = own_ids[0];
+  FileStyles& fs = *ctx.doc.file_styles;
+  fs.part = SharedText(std::move(*text));
+  for (std::size_t i = 0; i < own_ids.size(); ++i) {
+    if (own_ids[i].empty() && i != 0) continue;
+    fs.styles[i] = file_style_of(ctx, own_ids[i]);
+    fs.styles[i].id = SharedText(own_ids[i]);
+  }
+  const RunFormat& normal = resolved_paragraph_style(ctx, ctx.default_paragraph_style).run;
+  if (normal.font) ctx.doc.font = *normal.font;
+  if (normal.size) ctx.doc.font_size = *normal.size;
 }
 
 void read_page_setup(DocxReadContext& ctx, Node sect) {
@@ -179,7 +210,14 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
   };
   fit(d.page_width, d.margin_left, d.margin_right);
   fit(d.page_height, d.margin_top, d.margin_bottom);
-  d.page_border = static_cast<bool>(sect.child("pgBorders"));
+  d.page_border = false;
+  if (Node borders = sect.child("pgBorders"))
+    for (Node side = borders.first_child(); side; side = side.next_sibling())
+      if (side.is_element() && (!ctx.resolve_styles || border_draws_line(side))) d.page_border = true;
+  d.columns = 1;
+  if (Node cols = sect.child("cols")) {
+    if (auto n = parse_u8(cols.attr_local("num").value_or("1"))) d.columns = std::clamp<std::uint8_t>(*n, 1, 16);
+  }
 }
 
 Node default_reference(Node sect, std::string_view name) {
@@ -245,7 +283,9 @@ ParagraphList read_header_footer(DocxReadContext& ctx, Node sect, std::string_vi
   scan_unsupported(ctx, root, false, fields);
   if (header) read_watermark(ctx, root);
   std::vector<Paragraph> paragraphs;
+  ctx.story_part = true;
   read_blocks(ctx, root, std::nullopt, paragraphs);
+  ctx.story_part = false;
   ctx.rels = std::move(main);
   const bool any_text = std::any_of(paragraphs.begin(), paragraphs.end(), [](const Paragraph& p) {
     return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
@@ -265,6 +305,9 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   limits.max_total_bytes = kMaxPackageBytes;
   auto reader = platform::zip::Reader::open_memory(
       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), limits);
+  // A password-protected Word file is a compound file holding the encrypted package.
+  if (bytes.size() >= 4 && bytes.substr(0, 4) == std::string_view("\xD0\xCF\x11\xE0", 4))
+    return std::unexpected(std::string(kProtected));
   if (!reader) return std::unexpected(std::string(kNotDocx));
 
   DocxReadContext ctx;
@@ -277,6 +320,8 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
     while (name.starts_with('/')) name.remove_prefix(1);
     if (name == "[Content_Types].xml") {
       content_types_entry = i;
+    } else if (name.starts_with("_xmlsignatures/")) {
+      ctx.warnings[ImportWarning::Signatures] = 1;
     } else if (name.starts_with("word/") || name.starts_with("docProps/")) {
       kept.emplace_back(std::string(name), i);
     }
@@ -303,19 +348,30 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   if (ctx.parts.has("word/vbaProject.bin") || content_types.find("macroenabled") != std::string::npos)
     ctx.warnings[ImportWarning::Macros] = 1;
   if (content_types.find("template.main+xml") != std::string::npos) ctx.warnings[ImportWarning::Template] = 1;
+  if (content_types.find("digital-signature") != std::string::npos) ctx.warnings[ImportWarning::Signatures] = 1;
 
   if (!main_text) return std::unexpected(std::string(kNoDocument));
   ctx.doc.body.clear();
   ctx.rels = read_relationships(ctx, "word/_rels/document.xml.rels");
 
-  if (auto theme = part_text(ctx, "word/theme/theme1.xml")) {
+  auto theme = part_text(ctx, "word/theme/theme1.xml");
+  if (theme) {
     if (auto tree = parse_part(*theme)) {
       ctx.theme_minor_font = theme_latin_font(tree->root(), "minorFont");
       ctx.theme_major_font = theme_latin_font(tree->root(), "majorFont");
+    } else {
+      theme.reset();
     }
   }
   read_numbering(ctx);
   read_styles(ctx);
+  // A styles part exactly as this program writes it: its styles are the
+  // program's own, and paragraphs and runs come back holding what they held.
+  if (ctx.doc.file_styles && ctx.doc.file_styles->part.str() == program_styles_part(ctx.doc)) {
+    ctx.resolve_styles = false;
+    ctx.doc.file_styles.reset();
+  }
+  if (theme && ctx.doc.file_styles && !ctx.doc.file_styles->part.str().empty()) ctx.doc.file_styles->theme = SharedText(std::move(*theme));
   if (auto core = part_text(ctx, "docProps/core.xml")) {
     if (auto tree = parse_part(*core)) {
       ctx.doc.title = element_text(tree->root(), "title");

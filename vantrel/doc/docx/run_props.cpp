@@ -1,5 +1,7 @@
 #include "vantrel/doc/docx/run_props.hpp"
 
+#include "vantrel/doc/docx/style_chain.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -36,6 +38,8 @@ constexpr float kMaxCharSpacing = 1584;
 RunFormat read_run_props(const DocxReadContext& ctx, Node rpr, RunFormat f) {
   if (!rpr) return f;
   if (auto id = child_val(rpr, "rStyle")) {
+    // A style's own properties never name a character style to chain into.
+    if (ctx.resolve_styles && rpr.parent().local_name() != "style") f = apply_character_style(ctx, *id, std::move(f));
     if (auto it = ctx.character_styles.find(std::string(*id)); it != ctx.character_styles.end()) {
       const std::string& name = it->second;
       if (name == "fett" || name == "strong") f.bold = true;

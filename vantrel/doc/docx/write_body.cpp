@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "shared/platform/xml.hpp"
 #include "vantrel/doc/docx.hpp"
@@ -103,15 +104,18 @@ std::string picture_part_name(DocxWriteContext& ctx, const PicturePtr& picture) 
   return register_relationship(ctx, "image", name, false);
 }
 
-std::string write_run_props(const RunFormat& f) {
+std::string write_run_props(const RunFormat& f, const FileStyle* look) {
   std::string s;
-  if (f.link) s += R"(<w:rStyle w:val="Hyperlink"/>)";
+  // A file's own link style may look otherwise; its runs carry their look.
+  if (f.link && !look) s += R"(<w:rStyle w:val="Hyperlink"/>)";
   if (f.font) {
     const std::string name = escape_xml_text(f.font->str());
     s += fmt::format(R"(<w:rFonts w:ascii="{0}" w:hAnsi="{0}" w:cs="{0}"/>)", name);
   }
   if (f.bold) s += "<w:b/>";
+  else if (look && look->bold) s += R"(<w:b w:val="0"/>)";
   if (f.italic) s += "<w:i/>";
+  else if (look && look->italic) s += R"(<w:i w:val="0"/>)";
   if (f.caps) s += "<w:caps/>";
   if (f.small_caps) s += "<w:smallCaps/>";
   if (f.strike) s += "<w:strike/>";
@@ -122,6 +126,7 @@ std::string write_run_props(const RunFormat& f) {
     s += fmt::format(R"(<w:sz w:val="{0}"/><w:szCs w:val="{0}"/>)", n);
   }
   if (f.underline) s += R"(<w:u w:val="single"/>)";
+  else if (look && look->underline) s += R"(<w:u w:val="none"/>)";
   if (f.highlight) s += fmt::format(R"(<w:shd w:val="clear" w:color="auto" w:fill="{}"/>)", hex(*f.highlight));
   if (f.vert_align == VertAlign::Superscript) {
     s += R"(<w:vertAlign w:val="superscript"/>)";
@@ -141,7 +146,7 @@ std::string write_text_element(std::string& pending) {
 std::string write_inline(DocxWriteContext& ctx, const TextRun& run) {
   // A page-number field keeps its field even with nothing shown yet.
   if (run.text.empty() && !run.field) return {};
-  const std::string p = write_run_props(run.format);
+  const std::string p = write_run_props(run.format, ctx.look);
   if (run.field) {
     const std::string_view name = *run.field == FieldKind::Page ? "PAGE" : "NUMPAGES";
     const std::string result = run.text.empty() ? std::string() : "<w:t>" + escape_xml_text(run.text) + "</w:t>";
@@ -190,7 +195,17 @@ std::uint32_t allocate_list(DocxWriteContext& ctx) {
 
 std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::uint32_t& list_state) {
   std::string s = "<w:p><w:pPr>";
-  if (para.style != ParagraphStyle::Normal) s += fmt::format(R"(<w:pStyle w:val="{}"/>)", style_id(para.style));
+  // A file's own styles: its ids, and what the paragraph sets against their look.
+  const FileStyle* look = nullptr;
+  if (ctx.document.file_styles && !ctx.document.file_styles->part.str().empty()) {
+    const FileStyle& f = ctx.document.file_styles->styles[static_cast<std::size_t>(para.style)];
+    if (!f.id.str().empty()) look = &f;
+  }
+  if (look && para.style != ParagraphStyle::Normal) {
+    s += fmt::format(R"(<w:pStyle w:val="{}"/>)", escape_xml_text(look->id.str()));
+  } else if (para.style != ParagraphStyle::Normal) {
+    s += fmt::format(R"(<w:pStyle w:val="{}"/>)", style_id(para.style));
+  }
   if (para.page_break_before) s += "<w:pageBreakBefore/>";
   if (!para.list) {
     list_state = 0;
@@ -210,8 +225,14 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     }
     s += fmt::format(R"(<w:numPr><w:ilvl w:val="{}"/><w:numId w:val="{}"/></w:numPr>)", para.list->level, num_id);
   }
-  if (!para.tabs.empty()) {
+  // Tab stops of the style the paragraph lacks are cleared.
+  std::vector<TabStop> cleared;
+  if (look)
+    for (const auto& t : look->tabs)
+      if (std::find(para.tabs.begin(), para.tabs.end(), t) == para.tabs.end()) cleared.push_back(t);
+  if (!para.tabs.empty() || !cleared.empty()) {
     s += "<w:tabs>";
+    for (const auto& t : cleared) s += fmt::format(R"(<w:tab w:val="clear" w:pos="{}"/>)", twips(t.pos));
     for (const auto& t : para.tabs) {
       const std::string_view a = t.align == TabAlign::Center ? "center" : t.align == TabAlign::Right ? "right" : "left";
       s += fmt::format(R"(<w:tab w:val="{}"{} w:pos="{}"/>)", a, t.leader ? R"( w:leader="dot")" : "", twips(t.pos));
@@ -226,7 +247,8 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
       s += fmt::format(R"( w:line="{}" w:lineRule="auto")", round_i64(*para.line_spacing * 240.0f));
     s += "/>";
   }
-  if (!para.list && (!(para.indent_left == 0) || !(para.indent_first == 0))) {
+  const float style_left = look ? look->indent_left : 0, style_first = look ? look->indent_first : 0;
+  if (!para.list && (!(para.indent_left == style_left) || !(para.indent_first == style_first))) {
     s += fmt::format(R"(<w:ind w:left="{}")", twips(para.indent_left));
     if (para.indent_first < 0) {
       s += fmt::format(R"( w:hanging="{}"/>)", twips(-para.indent_first));
@@ -234,16 +256,19 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
       s += fmt::format(R"( w:firstLine="{}"/>)", twips(para.indent_first));
     }
   }
-  switch (para.align) {
-    case Alignment::Center: s += R"(<w:jc w:val="center"/>)"; break;
-    case Alignment::Right: s += R"(<w:jc w:val="right"/>)"; break;
-    case Alignment::Justify: s += R"(<w:jc w:val="both"/>)"; break;
-    default: break;
+  if (para.align != (look ? look->align : Alignment::Left)) {
+    switch (para.align) {
+      case Alignment::Center: s += R"(<w:jc w:val="center"/>)"; break;
+      case Alignment::Right: s += R"(<w:jc w:val="right"/>)"; break;
+      case Alignment::Justify: s += R"(<w:jc w:val="both"/>)"; break;
+      default: s += R"(<w:jc w:val="left"/>)"; break;
+    }
   }
   const bool any_text =
       std::any_of(para.runs.begin(), para.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
-  if (!any_text && !para.runs.empty()) s += write_run_props(para.runs.front().format);
+  if (!any_text && !para.runs.empty()) s += write_run_props(para.runs.front().format, look);
   s += "</w:pPr>";
+  const FileStyle* outer_look = std::exchange(ctx.look, look);
   for (std::size_t i = 0; i < para.runs.size();) {
     const TextRun& run = para.runs[i];
     if (!run.format.link) {
@@ -265,6 +290,7 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     }
     s += "</w:hyperlink>";
   }
+  ctx.look = outer_look;
   return s + "</w:p>";
 }
 
@@ -276,15 +302,18 @@ std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t en
   const ParagraphList& body = ctx.document.body;
   const std::uint32_t id = body[first].cell->table;
   std::vector<float> widths;
+  const TableDef* def = nullptr;
   for (const auto& t : ctx.document.tables) {
     if (t.id == id) {
       widths = t.widths;
+      def = &t;
       break;
     }
   }
   std::string s = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders>)";
   for (auto side : kTableBorders)
-    s += fmt::format(R"(<w:{} w:val="single" w:sz="4" w:space="0" w:color="auto"/>)", side);
+    s += def && !def->borders ? fmt::format(R"(<w:{} w:val="nil"/>)", side)
+                              : fmt::format(R"(<w:{} w:val="single" w:sz="4" w:space="0" w:color="auto"/>)", side);
   s += R"(</w:tblBorders><w:tblLayout w:type="fixed"/><w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/></w:tblPr><w:tblGrid>)";
   for (float w : widths) s += fmt::format(R"(<w:gridCol w:w="{}"/>)", twips(w));
   s += "</w:tblGrid>";
@@ -292,10 +321,23 @@ std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t en
   while (i < end) {
     const std::uint32_t row = body[i].cell->row;
     s += "<w:tr>";
+    const std::vector<std::uint32_t>* spans = def && row < def->spans.size() ? &def->spans[row] : nullptr;
     while (i < end && body[i].cell->row == row) {
       const std::uint32_t col = body[i].cell->col;
-      const std::string w = col < widths.size() ? twips(widths[col]) : std::string("2000");
-      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/></w:tcPr>)", w);
+      // A merged cell starts after the columns its row's earlier cells cover.
+      std::size_t grid = 0, span = 1;
+      if (spans && !spans->empty()) {
+        for (std::uint32_t k = 0; k < col && k < spans->size(); ++k) grid += (*spans)[k];
+        if (col < spans->size()) span = (*spans)[col];
+        if (col >= spans->size()) grid += col - spans->size();
+      } else {
+        grid = col;
+      }
+      float width = 0;
+      for (std::size_t g = grid; g < grid + span && g < widths.size(); ++g) width += widths[g];
+      const std::string w = grid < widths.size() ? twips(width) : std::string("2000");
+      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/>{}</w:tcPr>)", w,
+                       span > 1 ? fmt::format(R"(<w:gridSpan w:val="{}"/>)", span) : std::string());
       std::uint32_t list_state = 0;
       while (i < end && body[i].cell->row == row && body[i].cell->col == col) {
         s += write_paragraph(ctx, body[i], list_state);
@@ -343,6 +385,7 @@ std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool wi
   if (with_footer) s += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";
   s += fmt::format(R"(<w:pgSz w:w="{}" w:h="{}"{}/>)", twips(d.page_width), twips(d.page_height),
                    d.page_width > d.page_height ? R"( w:orient="landscape")" : "");
+  if (d.columns > 1) s += fmt::format(R"(<w:cols w:num="{}" w:space="708"/>)", d.columns);
   s += fmt::format(
       R"(<w:pgMar w:top="{}" w:right="{}" w:bottom="{}" w:left="{}" w:header="709" w:footer="709" w:gutter="0"/>)",
       twips(d.margin_top), twips(d.margin_right), twips(d.margin_bottom), twips(d.margin_left));

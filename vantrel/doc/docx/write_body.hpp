@@ -35,6 +35,8 @@ struct DocxWriteContext {
   PackageWriteState& package;
   const Document& document;
   std::uint32_t heading_list = 0;
+  // The file style of the paragraph being written; its runs say where they differ.
+  const FileStyle* look = nullptr;
 };
 
 // Halves away from zero; NaN gives 0, values past the 64-bit range its ends.
@@ -45,7 +47,10 @@ std::string twips(float points);
 std::string register_relationship(DocxWriteContext& ctx, std::string_view type, std::string target, bool external);
 std::string picture_part_name(DocxWriteContext& ctx, const PicturePtr& picture);
 
-std::string write_run_props(const RunFormat& format);
+// The styles part the program writes for a document of its own (font and size).
+std::string program_styles_part(const Document& d);
+
+std::string write_run_props(const RunFormat& format, const FileStyle* look = nullptr);
 std::string write_text_element(std::string& pending);
 std::string write_inline(DocxWriteContext& ctx, const TextRun& run);
 std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& paragraph, std::uint32_t& list_state);

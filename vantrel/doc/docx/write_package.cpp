@@ -37,7 +37,7 @@ std::string write_rels(const std::vector<Fixed>& fixed, const std::vector<Relati
   return s + "</Relationships>";
 }
 
-std::string content_types(bool header, bool footer) {
+std::string content_types(bool header, bool footer, bool theme) {
   std::string s(kDeclaration);
   s += R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)";
   s += R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)";
@@ -56,6 +56,7 @@ std::string content_types(bool header, bool footer) {
   over("/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml");
   if (header) over("/word/header1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml");
   if (footer) over("/word/footer1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
+  if (theme) over("/word/theme/theme1.xml", "application/vnd.openxmlformats-officedocument.theme+xml");
   return s + "</Types>";
 }
 
@@ -99,7 +100,36 @@ constexpr StyleRow kStyles[] = {
     {ParagraphStyle::TOC3, 0, 40, 276, false, false, "", false, 0},
 };
 
+// The file's styles part as it was read, with the program's definition of
+// every style the document uses that the file lacks.
 std::string styles(const Document& d) {
+  if (!d.file_styles || d.file_styles->part.str().empty()) return program_styles_part(d);
+  std::string part = d.file_styles->part.str();
+  std::vector<bool> used(d.file_styles->styles.size(), false);
+  for (const ParagraphList* list : {&d.body, &d.header, &d.footer})
+    for (const auto& p : *list) used[static_cast<std::size_t>(p.style)] = true;
+  const std::string own = program_styles_part(d);
+  std::string extra;
+  for (const auto& row : kStyles) {
+    const auto i = static_cast<std::size_t>(row.style);
+    if (!used[i] || !d.file_styles->styles[i].id.str().empty()) continue;
+    const std::string start = fmt::format(R"(<w:style w:type="paragraph" w:styleId="{}">)", style_id(row.style));
+    const auto at = own.find(start);
+    if (at == std::string::npos) continue;
+    extra += own.substr(at, own.find("</w:style>", at) + 10 - at);
+  }
+  const auto end = part.rfind("</");
+  if (!extra.empty() && end != std::string::npos) {
+    // The definitions use the w: prefix; the file may bind another one.
+    if (part.find("xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"") != std::string::npos)
+      part.insert(end, extra);
+  }
+  return part;
+}
+
+}  // namespace
+
+std::string program_styles_part(const Document& d) {
   const std::string font = escape_xml_text(d.font.str());
   const float size = d.font_size;
   const auto s_half = round_i64(size * 2.0f);
@@ -130,6 +160,8 @@ std::string styles(const Document& d) {
        R"(<w:u w:val="single"/></w:rPr></w:style></w:styles>)";
   return s;
 }
+
+namespace {
 
 std::string numbering(const std::vector<std::uint32_t>& instances) {
   std::string s(kDeclaration);
@@ -257,6 +289,8 @@ std::expected<std::string, std::string> write_docx(const Document& doc) {
   std::vector<Fixed> fixed = {{"rIdStyles", "styles", "styles.xml"},
                               {"rIdNumbering", "numbering", "numbering.xml"},
                               {"rIdSettings", "settings", "settings.xml"}};
+  const bool theme = doc.file_styles && doc.file_styles->theme;
+  if (theme) fixed.push_back({"rIdTheme", "theme", "theme/theme1.xml"});
   if (header) fixed.push_back({"rId-header", "header", "header1.xml"});
   if (footer) fixed.push_back({"rId-footer", "footer", "footer1.xml"});
 
@@ -274,7 +308,7 @@ std::expected<std::string, std::string> write_docx(const Document& doc) {
     if (error) return;
     if (auto r = zip.add(name, text); !r) error = r.error().message;
   };
-  add("[Content_Types].xml", content_types(header.has_value(), footer.has_value()));
+  add("[Content_Types].xml", content_types(header.has_value(), footer.has_value(), theme));
   add("_rels/.rels",
       fmt::format(R"({}<Relationships xmlns="{}"><Relationship Id="rId1" Type="{}/officeDocument" Target="word/document.xml"/>)"
                   R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/>)"
@@ -290,6 +324,7 @@ std::expected<std::string, std::string> write_docx(const Document& doc) {
   add("word/styles.xml", styles(doc));
   add("word/numbering.xml", numbering(package.list_instances));
   add("word/settings.xml", settings(doc));
+  if (theme) add("word/theme/theme1.xml", doc.file_styles->theme->str());
   if (header) {
     add("word/header1.xml", header->xml);
     add("word/_rels/header1.xml.rels", header->rels);

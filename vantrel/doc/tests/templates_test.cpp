@@ -50,7 +50,9 @@ const std::map<std::string, std::string> kGerman = {
     {"First result", "Erstes Ergebnis"}, {"Second result", "Zweites Ergebnis"}, {"Third result", "Drittes Ergebnis"},
     {"Next Steps", "N\xC3\xA4" "chste Schritte"}, {"Minutes", "Protokoll"}, {"Date", "Datum"}, {"Place", "Ort"},
     {"Participants", "Teilnehmende"}, {"Agenda", "Tagesordnung"}, {"Opening", "Begr\xC3\xBC\xC3\x9F" "ung"},
-    {"Topics", "Themen"}, {"Other business", "Verschiedenes"}, {"Decisions", "Beschl\xC3\xBCsse"}};
+    {"Topics", "Themen"}, {"Other business", "Verschiedenes"}, {"Decisions", "Beschl\xC3\xBCsse"},
+    {"Street 1 \xC2\xB7 12345 Town", "Stra\xC3\x9F" "e 1 \xC2\xB7 12345 Ort"},
+    {"Yours faithfully", "Mit freundlichen Gr\xC3\xBC\xC3\x9F" "en"}};
 
 std::string german(std::string_view key) {
   auto it = kGerman.find(std::string(key));
@@ -98,6 +100,7 @@ TEST(Templates, Letter) {
   EXPECT_EQ(d.body[10].text(), "");
   EXPECT_EQ(d.body[10].space_before, 30.0f);
   EXPECT_EQ(build_template(1, "Arial", 11, "Ada").body[10].text(), "Ada");
+  EXPECT_EQ(build_template(1, "Arial", 11, "Ada").body[7].text(), "Dear Sir or Madam,") << "English without a translation";
   EXPECT_TRUE(check_invariants(d).empty());
 }
 

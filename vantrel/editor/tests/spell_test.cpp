@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vantrel_editor {
 namespace {
 
@@ -22,6 +24,53 @@ TEST(Spell, NoEngineNoUnderlinesAndABoundedCacheByText) {
   EXPECT_TRUE(spelling_underlines(s, "bad").empty()) << "ranges past the text are dropped";
   for (std::size_t i = 0; i < SpellState::kMaxEntries + 5; ++i) spelling_underlines(s, "t" + std::to_string(i));
   EXPECT_LE(s.cache.size(), SpellState::kMaxEntries);
+}
+
+}  // namespace
+}  // namespace vantrel_editor
+
+namespace vantrel_editor {
+namespace {
+
+TEST(SpellEngine, FindsMisspelledWordsInEachLanguage) {
+  struct Case {
+    const char* language;
+    const char* text;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  };
+  const Case cases[] = {
+      {"en", "This sentense has a mistake, doesn't it?", {{5, 13}}},
+      {"en", "Call 0800abc or mail abcxyz@example.org", {}},
+      {"de", "Die Straße ist schön, aber das Wetter ist schlecht.", {}},
+      {"de", "Ein Satz mit einem Fehlerr.", {{19, 26}}},
+      {"pl", "Zażółć gęślą jaźń", {}},
+      {"pl", "Ładny dzieńn", {{6, 12}}},
+      {"tr", "Bugün hava çok güzel", {}},
+  };
+  for (const auto& c : cases) {
+    auto engine = system_spell_engine(c.language);
+    if (!engine) GTEST_SKIP() << "no dictionary for " << c.language;
+    EXPECT_EQ(engine->misspelled(c.text), c.ranges) << c.text;
+  }
+  EXPECT_FALSE(system_spell_engine("xx")) << "no dictionary, no engine";
+}
+
+TEST(SpellEngine, UnderlinesSuggestsIgnoresAndLearns) {
+  SpellState s;
+  s.engine = system_spell_engine("en");
+  if (!s.engine) GTEST_SKIP() << "no English dictionary";
+  EXPECT_EQ(spelling_underlines(s, "A wrod and a qzxvwrd here"), (SpellRanges{{2, 6}, {13, 20}}));
+  auto suggestions = spelling_suggestions(s, "wrod");
+  EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "word"), suggestions.end());
+  s.ignore_word("wrod");
+  EXPECT_EQ(spelling_underlines(s, "A wrod and a qzxvwrd here"), (SpellRanges{{13, 20}}));
+  s.learn_word("qzxvwrd");
+  EXPECT_TRUE(s.cache.empty());
+  EXPECT_TRUE(spelling_underlines(s, "A wrod and a qzxvwrd here").empty());
+  auto found = next_misspelled(s, vantrel_doc::Document::from_plain_text("Fine text.\nA teh b teh").body, {1, 3});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->first, (vantrel_doc::DocPos{1, 8}));
+  EXPECT_EQ(found->second, (vantrel_doc::DocPos{1, 11}));
 }
 
 }  // namespace

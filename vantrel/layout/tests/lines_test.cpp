@@ -105,7 +105,8 @@ TEST(Lines, PicturesTakeTheirWidthAndFitTheColumn) {
   LaidLines l = lines(doc, p, 400);
   ASSERT_EQ(l.galley->rows.size(), 3u) << "each picture on a row of its own";
   EXPECT_FLOAT_EQ(l.galley->rows[1].carets[1] - l.galley->rows[1].carets[0], 400);
-  EXPECT_FLOAT_EQ(l.galley->rows[1].rect.height(), 200 + 2);
+  // A picture row is as tall as the picture, as LibreOffice lays it out.
+  EXPECT_FLOAT_EQ(l.galley->rows[1].rect.height(), 200);
   auto slots = picture_slots(p, 400, 1);
   ASSERT_EQ(slots.size(), 2u);
   EXPECT_EQ(slots[1].offset, 2u);

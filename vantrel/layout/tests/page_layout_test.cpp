@@ -216,5 +216,36 @@ TEST(TableLayout, RowsMoveWholeToTheNextPage) {
   for (const auto& b : l.cell_boxes) EXPECT_LE(b.y1, d.page_height - d.margin_bottom + 0.01f);
 }
 
+// A document read from a Word file whose styles give no spacing at all.
+Document with_file_styles(Document d) {
+  d.file_styles.emplace();
+  d.file_styles->styles[0].id = vantrel_doc::SharedText("Normal");
+  return d;
+}
+
+TEST(FileStyleLayout, SpacingLinesAndTablesComeFromTheFile) {
+  Document own;
+  own.body = ParagraphList{para("one"), para("two")};
+  Document file = with_file_styles(own);
+  PageLayout lo = lay(own), lf = lay(file);
+  const float gap_own = lo.paragraphs[1].pieces[0].y - lo.paragraphs[0].pieces[0].y;
+  const float gap_file = lf.paragraphs[1].pieces[0].y - lf.paragraphs[0].pieces[0].y;
+  EXPECT_NEAR(gap_own - gap_file, 8 + lo.paragraphs[0].galley->size.y * (1 - 1 / 1.15f), 0.5)
+      << "no 8 pt after and single lines where the file gives none";
+
+  // Cells without the program's space above and below; a merged cell spans
+  // its columns; a table without lines draws no boxes.
+  Document t = with_file_styles(table_doc(2, 2));
+  t.body.erase(1);  // the first row holds one merged cell
+  t.tables.push_back({{100, 200}, 7, {{2}}, true});
+  PageLayout lt = lay(t);
+  ASSERT_EQ(lt.cell_boxes.size(), 3u);
+  EXPECT_FLOAT_EQ(lt.cell_boxes[0].x1 - lt.cell_boxes[0].x0, 300);
+  EXPECT_FLOAT_EQ(lt.cell_boxes[2].x1 - lt.cell_boxes[2].x0, 200);
+  EXPECT_NEAR(lt.cell_boxes[0].y1 - lt.cell_boxes[0].y0, lt.paragraphs[0].galley->size.y, 0.01);
+  t.tables[0].borders = false;
+  EXPECT_TRUE(lay(t).cell_boxes.empty());
+}
+
 }  // namespace
 }  // namespace vantrel_layout

@@ -4,8 +4,11 @@
 
 #include <imgui.h>
 
+#include <set>
+
 #include "shared/gui/panels.hpp"
 #include "vantrel/ui/edit_dialogs.hpp"
+#include "vantrel/ui/icons.hpp"
 #include "vantrel/ui/tests/support.hpp"
 
 namespace vantrel_ui {
@@ -315,23 +318,58 @@ TEST(RibbonFields, LeftIndentWritesEverySelectedParagraphAsOneStep) {
   EXPECT_EQ(ed.history.undo_steps.size(), steps + 2);
 }
 
-TEST(RibbonIcons, EveryIconDrawsItsScript) {
-  EXPECT_GE(all_icons().size(), 60u);
+TEST(RibbonIcons, EveryIconDrawsWithItsFixedColoursGlyphsAndStroke) {
+  EXPECT_EQ(all_icons().size(), 64u);
   Window w;
   w.draw = [](gui::Frame& f) {
     f.ui();
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
-    for (const auto& icon : all_icons()) {
+    IconCanvas canvas = icon_canvas(f);
+    canvas.dl = ImGui::GetForegroundDrawList();
+    ImDrawList* dl = canvas.dl;
+    // The colours an icon's vertices carry (alpha 255 ones, fringes left out).
+    auto colours_of = [&](IconPainter paint, const IconCanvas& cv, int* added = nullptr) {
       const int before = dl->VtxBuffer.Size;
-      icon.paint(dl, gui::Rect::from_min_size({10, 10}, {26, 26}), {0, 0, 0, 255});
-      EXPECT_GT(dl->VtxBuffer.Size, before) << icon.name;
+      paint(cv, gui::Rect::from_min_size({10, 10}, {26, 26}), {0, 0, 0, 255});
+      std::set<ImU32> out;
+      for (int i = before; i < dl->VtxBuffer.Size; ++i)
+        if ((dl->VtxBuffer[i].col >> IM_COL32_A_SHIFT) == 255) out.insert(dl->VtxBuffer[i].col);
+      if (added) *added = dl->VtxBuffer.Size - before;
+      return out;
+    };
+    for (const auto& icon : all_icons()) {
+      int added = 0;
+      colours_of(icon.paint, canvas, &added);
+      EXPECT_GT(added, 0) << icon.name;
     }
+    const struct {
+      IconPainter paint;
+      gui::Color32 fixed;
+    } fixed[] = {{icon_table_delete, {0xC0, 0x3A, 0x2B, 255}}, {icon_table_insert, {0x2F, 0x7A, 0x4F, 255}},
+                 {icon_spelling, {0x2F, 0x7A, 0x4F, 255}},     {icon_clear_formatting, {0xD6, 0x50, 0x50, 255}},
+                 {icon_page_colour, {0xE6, 0xEF, 0xFA, 255}}};
+    for (const auto& row : fixed) EXPECT_TRUE(colours_of(row.paint, canvas).contains(row.fixed.to_imgui()));
+    // Glyph icons are text: without a text engine they draw nothing.
+    IconCanvas no_text = canvas;
+    no_text.text = nullptr;
+    for (IconPainter glyph : {icon_font_colour, icon_change_case, icon_symbol, icon_formatting_marks}) {
+      int added = -1;
+      colours_of(glyph, no_text, &added);
+      EXPECT_EQ(added, 0);
+    }
+    // A 26-point line is 1.3 points wide (plus the half-point fringes of
+    // anti-aliasing, when the list draws them).
+    const int before = dl->VtxBuffer.Size;
+    icon_zoom_out(canvas, gui::Rect::from_min_size({10, 10}, {26, 26}), {0, 0, 0, 255});
+    float top = 1e9f, bottom = -1e9f;
+    bool fringe = false;
+    for (int i = before; i < dl->VtxBuffer.Size; ++i) {
+      top = std::min(top, dl->VtxBuffer[i].pos.y);
+      bottom = std::max(bottom, dl->VtxBuffer[i].pos.y);
+      fringe = fringe || (dl->VtxBuffer[i].col >> IM_COL32_A_SHIFT) == 0;
+    }
+    EXPECT_NEAR(bottom - top, kIconStroke + (fringe ? 1.f : 0.f), 0.05f);
   };
   w.frames(1);
-  auto steps = icon_steps("O 0 0 16 0 16 16;C 8 8 4;L 1;", 32);
-  ASSERT_EQ(steps.size(), 2u);  // the one-number polyline is dropped
-  EXPECT_EQ(steps[0].points[1].x, 32);
-  EXPECT_EQ(steps[1].radius, 8);
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST(JsonRecords, ReadErrors) {
       {"missing field `tile`", error_of<Fill>(R"({"Picture":{"media":"a.png"}})")},
       {"invalid type: null, expected struct Shadow", error_of<Shadow>("null")},
       {"invalid type: null, expected string or map", error_of<Shadow>(R"({"color":null,"blur":1,"distance":1,"angle":1})")},
-      {"invalid length 4, expected struct Table with 6 elements", error_of<Table>(R"([[],[],[null,1,"Solid","None","None"],true])")},
+      {"invalid length 4, expected struct Table with 7 elements", error_of<Table>(R"([[],[],[null,1,"Solid","None","None"],true])")},
       {"invalid length 4, expected struct Transition with 5 elements", error_of<Transition>(R"(["None","Left",1,true])")},
       {"missing field `duration`", error_of<Transition>(R"({"kind":"None","dir":"Left"})")},
       {"unknown variant `fade`, expected one of `None`, `Fade`, `Push`, `Wipe`, `Cover`, `Reveal`, `Split`, `Zoom`, `Dissolve`, `Flip`, `Cut`, `Flash`, `RandomBars`, `Blinds`, `Checker`, `Comb`, `Circle`, `Diamond`, `Doors`, `Window`, `Gallery`", error_of<TransitionKind>(R"("fade")")},

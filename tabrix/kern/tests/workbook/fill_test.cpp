@@ -206,6 +206,32 @@ TEST(SortRange, KindsInOrderAndEmptyLast) {
   EXPECT_EQ(column(down.sheets[0], 0, 0, 6), (Texts{"#N/A", "TRUE", "b", "A", "3", "1", ""}));
 }
 
+// Two keys in one sort: the first column ascending, ties by the second
+// descending, rows with an empty first key last, and the same order as two
+// stable sorts one after the other.
+TEST(SortRange, SeveralKeysInOnePass) {
+  auto build = [] {
+    Workbook wb = workbook_with({"S"});
+    Sheet& s = wb.sheets[0];
+    const double a[] = {2, 1, 2, 1, 3};
+    const double b[] = {5, 7, 9, 8, 1};
+    for (std::uint32_t r = 0; r < 5; ++r) {
+      s.set_content(r, 0, number(a[r]));
+      s.set_content(r, 1, number(b[r]));
+    }
+    s.set_content(5, 1, number(4));  // empty first key
+    return wb;
+  };
+  Workbook once = build();
+  sort_range(once, 0, Area{0, 0, 5, 1}, {SortColumn{0, true}, SortColumn{1, false}}, false, {});
+  EXPECT_EQ(column(once.sheets[0], 0, 0, 5), (Texts{"1", "1", "2", "2", "3", ""}));
+  EXPECT_EQ(column(once.sheets[0], 1, 0, 5), (Texts{"8", "7", "9", "5", "1", "4"}));
+  Workbook twice = build();
+  sort_range(twice, 0, Area{0, 0, 5, 1}, 1, false, false, {});
+  sort_range(twice, 0, Area{0, 0, 5, 1}, 0, true, false, {});
+  EXPECT_EQ(column(twice.sheets[0], 1, 0, 5), column(once.sheets[0], 1, 0, 5));
+}
+
 TEST(SortRange, StableWithHeadingFormulasAndFormats) {
   Workbook wb = workbook_with({"S"});
   Sheet& s = wb.sheets[0];

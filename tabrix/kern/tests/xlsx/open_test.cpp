@@ -90,6 +90,23 @@ TEST(XlsxOpen, ChartSheetsAndHiddenSheets) {
   EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{2, 16}));
 }
 
+// Formulas that cannot be read are named by their cells, the first four in
+// sheet and file order, under the sheet names as the workbook shows them.
+TEST(XlsxOpen, UnreadFormulasNameTheirCells) {
+  Book b;
+  b.sheet("Mein Blatt", "<sheetData><row r='3'><c r='B3'><f>SUM(</f><v>1</v></c><c r='C3'><f>1+1</f></c></row>"
+                        "</sheetData>");
+  b.sheet("S", "<sheetData><row r='1'><c r='A1'><f>((</f></c><c r='B1'><f>)(</f></c><c r='C1'><f>1+</f></c>"
+               "</row></sheetData>");
+  auto wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{0}));
+  EXPECT_EQ(wb->unread_formula_cells, (std::vector<std::string>{"'Mein Blatt'!B3", "S!A1", "S!B1", "S!C1"}));
+  Book clean;
+  clean.sheet("S", "<sheetData><row r='1'><c r='A1'><f>1+1</f></c></row></sheetData>");
+  EXPECT_TRUE(open(clean.bytes())->unread_formula_cells.empty());
+}
+
 TEST(XlsxOpen, Protection) {
   struct Case {
     std::string_view xml;

@@ -190,7 +190,9 @@ TEST(DocxRead, ParagraphProperties) {
   EXPECT_EQ(d.body[0].space_before, 12.0f);
   EXPECT_FALSE(d.body[0].space_after);
   EXPECT_FLOAT_EQ(d.body[1].indent_first, 5);
-  EXPECT_FALSE(d.body[1].line_spacing);
+  // An exact line height becomes a factor of the single line of 11 pt text.
+  ASSERT_TRUE(d.body[1].line_spacing);
+  EXPECT_NEAR(*d.body[1].line_spacing, 18 / (11 * 1.15f), 0.01f);
   EXPECT_FALSE(d.body[2].list);
   EXPECT_FLOAT_EQ(d.body[2].indent_left, 36);
   ASSERT_TRUE(d.body[3].list);
@@ -383,7 +385,7 @@ TEST(DocxRead, PageSetupHeaderFooterWatermark) {
   const std::string sect =
       "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdF\"/><w:headerReference w:type=\"default\" r:id=\"rIdH\"/>"
       "<w:footerReference r:id=\"rIdFt\"/><w:pgSz w:w=\"16838\" w:h=\"11906\"/>"
-      "<w:pgMar w:top=\"-1440\" w:right=\"inf\" w:bottom=\"0x10\" w:left=\"1e2\"/><w:pgBorders/></w:sectPr>";
+      "<w:pgMar w:top=\"-1440\" w:right=\"inf\" w:bottom=\"0x10\" w:left=\"1e2\"/><w:pgBorders><w:top w:val=\"single\" w:sz=\"4\"/></w:pgBorders></w:sectPr>";
   const std::string hdr =
       std::string("<w:hdr xmlns:w=\"") + kW +
       "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:v=\"urn:schemas-microsoft-com:vml\">"

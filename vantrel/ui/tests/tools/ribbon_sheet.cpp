@@ -68,7 +68,7 @@ struct Sheet : gui::App {
     }
     gui::CentralPanel().fill(pal.page_area()).inner_margin({}).show(f, [&](const gui::Rect& r) {
       if (panel == "icons") {
-        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const IconCanvas canvas = icon_canvas(f);
         float y = r.min.y + 12;
         for (float side : {16.f, 26.f}) {
           float x = r.min.x + 12;
@@ -77,7 +77,7 @@ struct Sheet : gui::App {
               x = r.min.x + 12;
               y += side + 14;
             }
-            icon.paint(dl, gui::Rect::from_min_size({x, y}, {side, side}), pal.text());
+            icon.paint(canvas, gui::Rect::from_min_size({x, y}, {side, side}), pal.text());
             x += side + 12;
           }
           y += side + 30;

@@ -1,0 +1,118 @@
+// One input cell edited as the window edits it (undo snapshot, the edit, the
+// update of the results on the recalculation thread) in the generated
+// workbook of the open benchmark (A = i, B = A*2+1, C = IF(B>N, B-A, A+B),
+// every 100th row D sums the last 100 C cells) at 100,000 and 300,000 rows,
+// beside the hyperformula npm package editing the same cell of the same
+// workbook in the same run (when node and npm are there).
+// Counters: ms (median of the edits), first_ms (the first edit, which builds
+// the dependency index), full_ms (a whole recalculation for scale), hf_ms
+// (hyperformula's median edit) and ratio (hf_ms / ms).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tabrix/app/sheet_doc.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+
+namespace {
+
+using namespace tabrix_kern;
+using tabrix_app::EditScope;
+using tabrix_app::SheetDoc;
+namespace fs = std::filesystem;
+
+Workbook generate(std::uint32_t rows) {
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  Sheet& s = wb.sheets[0];
+  auto formula = [&](std::uint32_t row, std::uint32_t col, const std::string& text) {
+    if (auto parsed = parse_formula(text, false)) s.set_content(row, col, CellContent(*parsed));
+  };
+  const std::string half = std::to_string(rows);
+  for (std::uint32_t i = 1; i <= rows; ++i) {
+    const std::string r = std::to_string(i);
+    s.set_content(i - 1, 0, CellContent(Value::number(i)));
+    formula(i - 1, 1, "=A" + r + "*2+1");
+    formula(i - 1, 2, "=IF(B" + r + ">" + half + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
+    if (i % 100 == 0) formula(i - 1, 3, "=SUM(C" + std::to_string(i - 99) + ":C" + r + ")");
+  }
+  return wb;
+}
+
+std::string hyperformula_modules() {
+  if (const char* dir = std::getenv("QUENLOFT_HYPERFORMULA_DIR")) return dir;
+  if (std::system("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1") != 0) return "";
+  fs::path root = fs::temp_directory_path() / "quenloft-hyperformula";
+  if (!fs::exists(root / "node_modules" / "hyperformula")) {
+    fs::create_directories(root);
+    std::string install = "npm install --prefix '" + root.string() +
+                          "' --silent --no-audit --no-fund hyperformula >/dev/null 2>&1";
+    if (std::system(install.c_str()) != 0) return "";
+  }
+  return (root / "node_modules").string();
+}
+
+// hyperformula's median edit in milliseconds; 0 when it cannot run.
+double hyperformula_edit_ms(std::uint32_t rows, int edits) {
+  static const std::string modules = hyperformula_modules();
+  if (modules.empty()) return 0;
+  std::string script = std::string(QUENLOFT_SOURCE_DIR) + "/bench/tabrix_edit_recalc_hyperformula.cjs";
+  std::string command = "node --max-old-space-size=8192 '" + script + "' '" + modules + "' " + std::to_string(rows) +
+                        " " + std::to_string(edits);
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return 0;
+  char buffer[256] = {};
+  double ms = 0;
+  if (std::fgets(buffer, sizeof buffer, pipe)) ms = std::atof(buffer);
+  pclose(pipe);
+  return ms;
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_EditOneInput(benchmark::State& state) {
+  const auto rows = std::uint32_t(state.range(0));
+  constexpr int kEdits = 31;
+  SheetDoc doc(generate(rows));
+  auto edit = [&](int n) {
+    const std::string text = std::to_string(n);
+    const auto start = std::chrono::steady_clock::now();
+    doc.edit([&](EditScope s) { (void)set_cell_input(s.workbook, 0, 17, 0, text, 2026); });
+    const double ms = ms_since(start);
+    benchmark::DoNotOptimize(doc.results.values.find(CellKey{0, 99, 3}));
+    return ms;
+  };
+  double first_ms = 0, median_ms = 0;
+  for (auto _ : state) {
+    first_ms = edit(1000);
+    std::vector<double> times;
+    for (int n = 1; n <= kEdits; ++n) times.push_back(edit(n));
+    std::sort(times.begin(), times.end());
+    median_ms = times[times.size() / 2];
+    state.SetIterationTime(median_ms / 1000.0);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  RecalcResult full = recalculate_on_large_stack(doc.workbook, doc.results, RecalcClock{45000, 1});
+  const double full_ms = ms_since(start);
+  benchmark::DoNotOptimize(full);
+  const double hf = hyperformula_edit_ms(rows, kEdits);
+  state.counters["ms"] = median_ms;
+  state.counters["first_ms"] = first_ms;
+  state.counters["full_ms"] = full_ms;
+  state.counters["hf_ms"] = hf;
+  state.counters["ratio"] = hf > 0 && median_ms > 0 ? hf / median_ms : 0;
+}
+BENCHMARK(BM_EditOneInput)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Edits of large selections and structure edits as the window makes them
+// (SheetDoc: undo snapshot, edit, update of the results), on a workbook of
+// 200,000 rows x 10 numbers with 50,000 formulas. Whole-column selections
+// (1,048,576 rows) must cost what the used cells cost; a row insert must keep
+// its undo step about as large as what it changed.
+// Counters: ms of the operation and MB the process holds more after it
+// (resident memory, after returning free memory to the system).
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tabrix/app/sheet_doc.hpp"
+#include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/workbook/clip.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+
+namespace {
+
+using namespace tabrix_kern;
+using tabrix_app::EditScope;
+using tabrix_app::SheetDoc;
+
+constexpr std::uint32_t kRows = 200'000;
+
+Workbook generate() {
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  Sheet& s = wb.sheets[0];
+  for (std::uint32_t r = 0; r < kRows; ++r) {
+    for (std::uint32_t c = 0; c < 10; ++c) s.set_content(r, c, CellContent(Value::number(double(r * 10 + c))));
+    if (r % 4 == 0) {
+      const std::string row = std::to_string(r + 1);
+      if (auto f = parse_formula("=A" + row + "+J" + row, false)) s.set_content(r, 10, CellContent(*f));
+    }
+  }
+  return wb;
+}
+
+double resident_mb() {
+  malloc_trim(0);
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4096.0 / (1024.0 * 1024.0);
+}
+
+const Area kWholeColumnC{0, 2, kLastRow, 2};
+
+void run(benchmark::State& state, const std::function<void(SheetDoc&)>& operation) {
+  double ms = 0, mb = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SheetDoc doc(generate());
+    doc.selection = {0, 2, tabrix_app::kLastRow, 2};
+    const double before = resident_mb();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    operation(doc);
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    mb = resident_mb() - before;
+    state.ResumeTiming();
+  }
+  state.counters["ms"] = ms;
+  state.counters["MB"] = mb;
+}
+
+void BM_ClearWholeColumn(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) { doc.edit_clear_contents(kWholeColumnC); });
+}
+void BM_TypeOverWholeColumn(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) { doc.edit_set_formula(kWholeColumnC, TypedValue{Value::number(5), std::nullopt}); });
+}
+void BM_FormatWholeSheet(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) {
+    doc.selection = {0, 0, tabrix_app::kLastRow, tabrix_app::kLastCol};
+    doc.apply_style(tabrix_app::set_style_flag(tabrix_app::StyleFlag::Bold, true));
+  });
+}
+void BM_CopyWholeColumn(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) {
+    CellClip clip = copy_cells(doc.workbook, 0, kWholeColumnC, doc.computed());
+    benchmark::DoNotOptimize(clip);
+  });
+}
+void BM_FillWholeColumn(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) { doc.edit_fill(Area{0, 2, 0, 2}, kWholeColumnC); });
+}
+void BM_SortWholeColumn(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) { doc.edit_sort(kWholeColumnC, 2, false, false, doc.results); });
+}
+void BM_DeleteWholeColumn(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) { doc.edit_delete_rows_cols(Axis::Columns, kWholeColumnC); });
+}
+// Ten row inserts one after the other; MB is per insert.
+void BM_TenRowInserts(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) {
+    for (int i = 0; i < 10; ++i)
+      doc.edit_insert_rows_cols(Axis::Rows, std::uint32_t(1000 + i * 5000), Area::cell(1000 + i * 5000, 0));
+  });
+  state.counters["ms"] = state.counters["ms"] / 10;
+  state.counters["MB"] = state.counters["MB"] / 10;
+}
+
+BENCHMARK(BM_ClearWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypeOverWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormatWholeSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CopyWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FillWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SortWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeleteWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TenRowInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "lumivo/pptx/read/table_style.hpp"
+
+#include <array>
+
+#include "shared/platform/unicode.hpp"
+
+namespace lumivo_pptx {
+
+using lumivo_model::Color;
+using lumivo_model::Fill;
+using lumivo_model::Slot;
+
+namespace {
+
+// How a family of built-in styles fills and rules a table in its colour.
+enum class Family : uint8_t {
+  Plain,   // no fills, no grid
+  Grid,    // no fills, a thin dark grid
+  Medium,  // filled header, tinted bands, white grid
+  Light1,  // no header fill, dark header text, tinted odd bands, no grid
+  Light2,  // filled header, unfilled body, grid in the colour
+};
+
+struct KnownStyle {
+  std::string_view id;
+  Family family;
+  Slot color;
+};
+
+constexpr std::array<KnownStyle, 22> kKnown{{
+    {"{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}", Family::Medium, Slot::Accent1},
+    {"{21E4AEA4-8DFA-4A89-87EB-49C32662AFE0}", Family::Medium, Slot::Accent2},
+    {"{F5AB1C69-6EDB-4FF4-983F-18BD219EF322}", Family::Medium, Slot::Accent3},
+    {"{00A15C55-8517-42AA-B614-E9B94910E393}", Family::Medium, Slot::Accent4},
+    {"{7DF18680-E054-41AD-8BC1-D1AEF772440D}", Family::Medium, Slot::Accent5},
+    {"{93296810-A885-4BE3-A3E7-6D5BEEA58F35}", Family::Medium, Slot::Accent6},
+    {"{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}", Family::Medium, Slot::Dk1},
+    {"{2D5ABB26-0587-4C30-8999-92F81FD0307C}", Family::Plain, Slot::Dk1},
+    {"{5940675A-B579-460E-94D1-54222C63F5DA}", Family::Grid, Slot::Dk1},
+    {"{9D7B26C5-4107-4FEC-AEDC-1716B250A1EF}", Family::Light1, Slot::Dk1},
+    {"{0E3FDE45-AF77-4B5C-9715-49D594BDF05E}", Family::Light1, Slot::Accent2},
+    {"{C083E6E3-FA7D-4D7B-A595-EF9225AFEA82}", Family::Light1, Slot::Accent3},
+    {"{D27102A9-8310-4765-A935-A1911B00CA55}", Family::Light1, Slot::Accent4},
+    {"{5FD0F851-EC5A-4D38-B0AD-8093EC10F338}", Family::Light1, Slot::Accent5},
+    {"{68D230F3-CF80-4859-8CE7-A43EE81993B5}", Family::Light1, Slot::Accent6},
+    {"{7E9639D4-E3E2-4D34-9284-5A2195B3D0D7}", Family::Light2, Slot::Dk1},
+    {"{69012ECD-51FC-41F1-AA8D-1B2483CD663E}", Family::Light2, Slot::Accent1},
+    {"{72833802-FEF1-4C79-8D5D-14CF1EAF98D9}", Family::Light2, Slot::Accent2},
+    {"{F2DE63D5-997A-4646-A377-4702673A728D}", Family::Light2, Slot::Accent3},
+    {"{17292A2E-F333-43FB-9621-5CBBE7FDCDCB}", Family::Light2, Slot::Accent4},
+    {"{5A111915-BE36-4E01-A7E5-04B1672EAD32}", Family::Light2, Slot::Accent5},
+    {"{912C8C85-51F0-491E-9774-3900AFEF0FD7}", Family::Light2, Slot::Accent6},
+}};
+
+// A style this reader does not know is drawn as the default band style.
+KnownStyle style_of(std::string_view id) {
+  id = platform::trim_white_space(id);
+  for (const KnownStyle& k : kKnown)
+    if (platform::equal_ignoring_ascii_case(k.id, id)) return k;
+  return {id, Family::Medium, Slot::Accent1};
+}
+
+}  // namespace
+
+Fill table_style_fill(std::string_view style_id, bool header, bool banded, size_t row) {
+  if (platform::trim_white_space(style_id).empty()) return Fill::none();
+  const KnownStyle s = style_of(style_id);
+  const bool head = header && row == 0;
+  const size_t data_row = row - (header ? 1 : 0);
+  switch (s.family) {
+    case Family::Plain:
+    case Family::Grid: return Fill::none();
+    case Family::Light1:
+      if (head || !banded || data_row % 2 != 0) return Fill::none();
+      return Fill::solid(Color::theme(s.color, 0.8f, 255));
+    case Family::Light2:
+      return head ? Fill::solid(Color::theme(s.color, 0, 255)) : Fill::none();
+    case Family::Medium: break;
+  }
+  if (head) return Fill::solid(Color::theme(s.color, 0, 255));
+  return Fill::solid(Color::theme(s.color, banded ? (data_row % 2 == 0 ? 0.6f : 0.8f) : 0.8f, 255));
+}
+
+lumivo_model::Line table_style_border(std::string_view style_id) {
+  lumivo_model::Line none;
+  none.color.reset();
+  if (platform::trim_white_space(style_id).empty()) return none;
+  const KnownStyle s = style_of(style_id);
+  switch (s.family) {
+    case Family::Plain:
+    case Family::Light1: return none;
+    case Family::Grid: return lumivo_model::Line{Color::theme(Slot::Dk1, 0, 255), 1.0f};
+    case Family::Light2: return lumivo_model::Line{Color::theme(s.color, 0, 255), 1.0f};
+    case Family::Medium: break;
+  }
+  return lumivo_model::Line{Color::theme(Slot::Lt1, 0, 255), 1.0f};
+}
+
+bool table_style_light_header_text(std::string_view style_id) {
+  const Family f = style_of(style_id).family;
+  return f == Family::Medium || f == Family::Light2;
+}
+
+}  // namespace lumivo_pptx

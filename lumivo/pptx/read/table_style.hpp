@@ -1,0 +1,28 @@
+#pragma once
+// Built-in table styles as far as the import follows them: the fill a cell
+// without its own fill takes from its table's style, by row. The style id
+// itself stays on the table as read, so that saving writes it back and a
+// cell whose fill is still the style's is written without one.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "lumivo/model/deck.hpp"
+
+namespace lumivo_pptx {
+
+// The fill of a cell without a fill of its own in row `row` of a table with
+// the given style id ("" for a table without style): none for the plain
+// styles and unstyled tables, otherwise the header and bands of the style's
+// family in its colour (the first accent's band style for a style this
+// reader does not know).
+lumivo_model::Fill table_style_fill(std::string_view style_id, bool header, bool banded, size_t row);
+
+// The grid line of a styled table whose cells give none (no colour: none).
+lumivo_model::Line table_style_border(std::string_view style_id);
+
+// Whether the header row's text is light (on the style's filled header).
+bool table_style_light_header_text(std::string_view style_id);
+
+}  // namespace lumivo_pptx

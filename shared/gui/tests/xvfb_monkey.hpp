@@ -1,0 +1,474 @@
+#pragma once
+// A monkey for the real programs: random input from a fixed, logged seed
+// through the real event path (xdotool on a test's own Xvfb) for a bounded
+// time: clicks weighted to the menus and ribbons at the top, double and
+// right clicks, drags, wheel turns, keys, shortcuts and typed text. Dialog
+// helpers the program starts are answered (Escape or ended from outside),
+// other helpers (viewers, browsers: a stand-in xdg-open comes first on PATH)
+// are ended. It fails on a crash, a sanitizer report, a frame that keeps the
+// window from answering for longer than the limit, or resident memory past a
+// bound, and then prints the seed and the last events for a replay.
+//
+// QUENLOFT_MONKEY_SECONDS (default 40) and QUENLOFT_MONKEY_SEED change the
+// run; QUENLOFT_MONKEY_FRAME_SECONDS the frame limit (default 2).
+// Header-only, with gtest; the test links dep::x11 and platform.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_outside.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
+
+namespace gui::testing {
+
+struct MonkeyCase {
+  std::string name;                   // for the log and the artefacts
+  std::string program;                // path of the executable
+  std::vector<std::string> args;      // its arguments
+  std::filesystem::path document;     // a real file it opens (copied first); may be empty
+  std::vector<std::string> env;       // NAME=value on top of the display's
+  std::vector<std::string> shortcuts; // the program's own, beside the common ones
+  double rss_limit_mb = 2500;         // sanitizer builds take several times the memory
+  std::uint64_t seed = 1;             // unless QUENLOFT_MONKEY_SEED says otherwise
+};
+
+inline double env_number(const char* name, double fallback) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  char* end = nullptr;
+  const double d = std::strtod(v, &end);
+  return end && *end == 0 ? d : fallback;
+}
+
+// Resident memory of a process in MB, from /proc; -1 when it is gone.
+inline double resident_mb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return -1;
+}
+
+// Asks a window whether its program pumps events: SDL answers the window
+// manager's ping from its event loop, so the answer waits for the frame
+// being drawn.
+class PingProbe {
+ public:
+  explicit PingProbe(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+    if (!dpy_) return;
+    protocols_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    ping_ = XInternAtom(dpy_, "_NET_WM_PING", False);
+    XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  ~PingProbe() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  PingProbe(const PingProbe&) = delete;
+  PingProbe& operator=(const PingProbe&) = delete;
+  bool ok() const { return dpy_ != nullptr; }
+
+  // Seconds until the answer, or none within `limit` seconds.
+  std::optional<double> ping(Window w, double limit) {
+    const long stamp = ++stamp_;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = protocols_;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(ping_);
+    e.xclient.data.l[1] = stamp;
+    e.xclient.data.l[2] = long(w);
+    XSendEvent(dpy_, w, False, NoEventMask, &e);
+    XFlush(dpy_);
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    while (seconds() < limit) {
+      while (XPending(dpy_) > 0) {
+        XEvent r;
+        XNextEvent(dpy_, &r);
+        if (r.type == ClientMessage && r.xclient.message_type == protocols_ && r.xclient.data.l[0] == long(ping_) &&
+            r.xclient.data.l[1] == stamp)
+          return seconds();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  Display* dpy_ = nullptr;
+  Atom protocols_ = None, ping_ = None;
+  long stamp_ = 0;
+};
+
+class Monkey {
+ public:
+  explicit Monkey(MonkeyCase c) : case_(std::move(c)) {
+    seed_ = std::uint64_t(env_number("QUENLOFT_MONKEY_SEED", double(case_.seed)));
+    seconds_ = env_number("QUENLOFT_MONKEY_SECONDS", 40);
+    frame_limit_ = env_number("QUENLOFT_MONKEY_FRAME_SECONDS", 2);
+    rng_.seed(seed_);
+  }
+
+  // Runs the monkey; an empty text when nothing went wrong, else what did,
+  // with the seed and the last events.
+  std::string run() {
+    std::printf("monkey: %s, seed %llu, %.0f s (QUENLOFT_MONKEY_SEED=%llu QUENLOFT_MONKEY_SECONDS=%.0f)\n",
+                case_.name.c_str(), static_cast<unsigned long long>(seed_), seconds_,
+                static_cast<unsigned long long>(seed_), seconds_);
+    std::fflush(stdout);
+    if (!x_.start("1400x900x24")) return "Xvfb did not start";
+    auto made = platform::make_temp_folder("monkey-");
+    if (!made) return "no temporary folder";
+    dir_ = std::move(*made);
+    if (auto prepared = prepare(); !prepared.empty()) return prepared;
+    if (!start_program()) return report("the program did not start");
+    probe_ = std::make_unique<PingProbe>(x_.display);
+    if (!probe_->ok()) return "no connection to the test's X server";
+    if (!wait_for_windows(240)) return report("no window came up");
+
+    const auto begin = std::chrono::steady_clock::now();
+    auto next_check = begin;
+    const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
+    while (elapsed() < seconds_) {
+      if (auto f = check_program(); !f.empty()) return report(f);
+      answer_helpers();
+      if (std::chrono::steady_clock::now() >= next_check) {
+        if (auto f = check_health(); !f.empty()) return report(f);
+        next_check = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      }
+      act();
+    }
+    answer_helpers();
+    if (auto f = check_program(); !f.empty()) return report(f);
+    if (auto f = check_health(); !f.empty()) return report(f);
+    shot(case_.name + "-end.png");
+    std::printf("monkey: %s: %llu events, %d restarts, %d helpers ended, %d launches, peak %.0f MB\n",
+                case_.name.c_str(), static_cast<unsigned long long>(events_), restarts_, helpers_ended_,
+                launches(), peak_mb_);
+    return {};
+  }
+
+  int launches() const {
+    auto text = platform::read_file(dir_.path() / "launches.log", 1u << 20);
+    return text ? int(std::count(text->begin(), text->end(), '\n')) : 0;
+  }
+
+ private:
+  std::string prepare() {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_.path() / "home");
+    fs::create_directories(dir_.path() / "docs");
+    fs::create_directories(dir_.path() / "bin");
+    // Viewers and browsers the program hands files and addresses to: each
+    // start is noted and ends at once.
+    const std::string launcher = "#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> '" + (dir_.path() / "launches.log").string() +
+                                 "'\nexit 0\n";
+    for (const char* name : {"xdg-open", "sensible-browser", "x-www-browser", "evince", "okular"}) {
+      const fs::path p = dir_.path() / "bin" / name;
+      if (!platform::replace_file(p, launcher)) return "the stand-in launcher was not written";
+      fs::permissions(p, fs::perms::owner_all);
+    }
+    if (!case_.document.empty()) {
+      document_ = dir_.path() / "docs" / case_.document.filename();
+      fs::copy_file(case_.document, document_);
+    }
+    env_ = display_env_without(x_, {"HOME=", "XDG_CONFIG_HOME=", "QUENLOFT_DIALOGS=", "PATH=", "ASAN_OPTIONS="});
+    // A failed assertion shows where it failed.
+    env_.push_back("ASAN_OPTIONS=detect_leaks=0:handle_abort=1");
+    const char* path = std::getenv("PATH");
+    env_.push_back("PATH=" + (dir_.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
+    env_.push_back("HOME=" + (dir_.path() / "home").string());
+    env_.push_back("TALVO_KONTO_DIR=" + (dir_.path() / "home" / "talvo").string());
+    env_.push_back("QUENLOFT_KEINE_UPDATES=1");
+    for (const auto& e : case_.env) env_.push_back(e);
+    return {};
+  }
+
+  bool start_program() {
+    std::string line = "exec '" + case_.program + "'";
+    for (const auto& a : case_.args) line += " '" + a + "'";
+    if (!document_.empty()) line += " '" + document_.string() + "'";
+    line += " 2>> '" + (dir_.path() / "stderr.txt").string() + "'";
+    pid_ = spawn({"/bin/sh", "-c", line}, env_);
+    windows_.clear();
+    return pid_ > 0;
+  }
+
+  // ---- what the program shows
+
+  bool refresh_windows() {
+    windows_.clear();
+    auto out = run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)}, env_, 30);
+    if (!out) return false;
+    std::stringstream ids(*out);
+    for (std::string id; std::getline(ids, id);) {
+      if (id.empty()) continue;
+      const WindowGeometry g = window_geometry(id, env_);
+      if (g.w >= 200 && g.h >= 150) windows_.push_back({id, g});
+    }
+    return !windows_.empty();
+  }
+
+  bool wait_for_windows(int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!alive()) return false;
+      if (refresh_windows()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return false;
+  }
+
+  bool alive() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == 0) return true;
+    if (r == pid_) {
+      ended_ = true;
+      status_ = status;
+    }
+    return false;
+  }
+
+  std::string errors() const {
+    auto text = platform::read_file(dir_.path() / "stderr.txt", 64u << 20);
+    return text ? *text : std::string();
+  }
+
+  static bool sanitizer_report(const std::string& text) {
+    for (const char* mark : {"ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer",
+                             "AddressSanitizer:DEADLYSIGNAL", "ThreadSanitizer"})
+      if (text.find(mark) != std::string::npos) return true;
+    return false;
+  }
+
+  // A program that ended by itself without a report (a random click found
+  // "Quit") is started again; any other end is a failure.
+  std::string check_program() {
+    if (alive()) return {};
+    const std::string text = errors();
+    if (sanitizer_report(text)) return "the sanitizer reported an error";
+    if (ended_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0) {
+      ++restarts_;
+      note("(the program ended by itself; started again)");
+      if (!start_program() || !wait_for_windows(240)) return "the program did not start again";
+      return {};
+    }
+    if (ended_ && WIFSIGNALED(status_)) return "the program was ended by signal " + std::to_string(WTERMSIG(status_));
+    return "the program ended with code " + std::to_string(ended_ ? WEXITSTATUS(status_) : -1);
+  }
+
+  std::string check_health() {
+    if (sanitizer_report(errors())) return "the sanitizer reported an error";
+    const double mb = resident_mb(pid_);
+    peak_mb_ = std::max(peak_mb_, mb);
+    if (mb > case_.rss_limit_mb) return "resident memory " + std::to_string(int(mb)) + " MB is past the bound";
+    refresh_windows();
+    if (windows_.empty()) return {};
+    // Helpers (a modal dialog) hold the frame on purpose.
+    if (!descendants(pid_).empty()) return {};
+    const auto answer = probe_->ping(std::stoul(windows_.front().id), frame_limit_ + 0.5);
+    if (!answer && descendants(pid_).empty() && alive())
+      return "the window did not answer for " + std::to_string(frame_limit_) + " s (a frame took too long)";
+    return {};
+  }
+
+  // Dialog helpers get Escape or are ended from outside; other helpers are
+  // ended.
+  void answer_helpers() {
+    for (const auto& [pid, name] : descendants(pid_)) {
+      ++helpers_ended_;
+      if (name == "zenity" && rng_() % 2 == 0) {
+        if (auto ids = run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, env_, 10);
+            ids && !ids->empty()) {
+          note("Escape on the dialog");
+          run_tool({"xdotool", "windowfocus", "--sync", ids->substr(0, ids->find('\n')), "key", "Escape"}, env_, 10);
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          if (!process_entry(pid)) continue;
+        }
+      }
+      note("ended helper " + name);
+      kill(pid, SIGTERM);
+    }
+    // What did not go with TERM goes with KILL.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const auto& [pid, name] : descendants(pid_)) {
+      if (name == "sh") continue;  // the launcher stand-in, ending by itself
+      kill(pid, SIGKILL);
+    }
+  }
+
+  // ---- random input
+
+  std::uint64_t pick(std::uint64_t n) { return n ? rng_() % n : 0; }
+
+  void note(const std::string& event) {
+    last_.push_back(event);
+    while (last_.size() > 60) last_.pop_front();
+  }
+
+  static std::string num(int v) { return std::to_string(v); }
+
+  // One batch of events as one xdotool call: a window is focused first.
+  void act() {
+    if (windows_.empty() && !refresh_windows()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return;
+    }
+    const auto& w = windows_[pick(windows_.size())];
+    std::vector<std::string> argv{"xdotool", "windowfocus", w.id};
+    const int count = 3 + int(pick(6));
+    // xdotool's "type" takes every argument after it as text: it ends a batch.
+    for (int i = 0; i < count && !add_event(w.g, argv); ++i) {
+    }
+    ++batches_;
+    run_tool(argv, env_, 60);
+  }
+
+  // A point in the window: mostly near the top (menus, ribbon), never on
+  // the window's own close button.
+  std::pair<int, int> point(const WindowGeometry& g) {
+    int x = 0, y = 0;
+    do {
+      x = int(pick(std::uint64_t(g.w)));
+      y = pick(10) < 4 ? int(pick(std::uint64_t(std::min(g.h, 170)))) : int(pick(std::uint64_t(g.h)));
+    } while (y < 48 && x > g.w - 160);
+    return {g.x + x, g.y + y};
+  }
+
+  // Adds one event; true when it must be the last of its batch.
+  bool add_event(const WindowGeometry& g, std::vector<std::string>& argv) {
+    static const char* const common_keys[] = {
+        "Escape", "Return", "Tab", "shift+Tab", "BackSpace", "Delete", "Left", "Right", "Up", "Down",
+        "Home", "End", "Prior", "Next", "shift+Right", "shift+Down", "ctrl+Left", "ctrl+shift+End", "F2",
+        "space", "Escape", "Escape"};
+    static const char* const shortcuts[] = {
+        "ctrl+z", "ctrl+y", "ctrl+x", "ctrl+c", "ctrl+v", "ctrl+a", "ctrl+b", "ctrl+i", "ctrl+u", "ctrl+d",
+        "ctrl+f", "ctrl+h", "ctrl+k", "ctrl+s", "ctrl+shift+s", "ctrl+o", "ctrl+p", "ctrl+e", "ctrl+l",
+        "ctrl+r", "ctrl+1", "ctrl+2", "ctrl+plus", "ctrl+minus", "ctrl+0", "ctrl+shift+z", "ctrl+shift+v",
+        "F1", "F5", "F7", "F11", "alt+d", "alt+f", "ctrl+n", "ctrl+shift+n", "ctrl+t", "ctrl+shift+l"};
+    static const char* const words[] = {"Umsatz", "Grüße", "42", "=SUMME(A1:A3)", "Ölpreis", "hello world",
+                                        "ß", "3,5", "Zeile\n", "€ 12", "x", "äöü ÄÖÜ", "2026-12-18", "a\tb"};
+    const std::uint64_t kind = pick(100);
+    std::string e;
+    if (kind < 30) {
+      auto [x, y] = point(g);
+      argv.insert(argv.end(), {"mousemove", num(x), num(y), "click", "1"});
+      e = "click " + num(x) + "," + num(y);
+    } else if (kind < 36) {
+      auto [x, y] = point(g);
+      argv.insert(argv.end(), {"mousemove", num(x), num(y), "click", "--repeat", "2", "--delay", "60", "1"});
+      e = "double click " + num(x) + "," + num(y);
+    } else if (kind < 41) {
+      auto [x, y] = point(g);
+      argv.insert(argv.end(), {"mousemove", num(x), num(y), "click", "3"});
+      e = "right click " + num(x) + "," + num(y);
+    } else if (kind < 48) {
+      auto [x1, y1] = point(g);
+      auto [x2, y2] = point(g);
+      argv.insert(argv.end(), {"mousemove", num(x1), num(y1), "mousedown", "1", "mousemove", num((x1 + x2) / 2),
+                               num((y1 + y2) / 2), "mousemove", num(x2), num(y2), "mouseup", "1"});
+      e = "drag " + num(x1) + "," + num(y1) + " to " + num(x2) + "," + num(y2);
+    } else if (kind < 54) {
+      auto [x, y] = point(g);
+      const char* button = pick(4) == 0 ? (pick(2) ? "6" : "7") : (pick(2) ? "4" : "5");
+      const std::string times = num(1 + int(pick(4)));
+      argv.insert(argv.end(), {"mousemove", num(x), num(y), "click", "--repeat", times, button});
+      e = std::string("wheel ") + button + " x" + times + " at " + num(x) + "," + num(y);
+    } else if (kind < 70) {
+      const std::string k = common_keys[pick(std::size(common_keys))];
+      argv.insert(argv.end(), {"key", "--clearmodifiers", k});
+      e = "key " + k;
+    } else if (kind < 84) {
+      std::string k;
+      const std::uint64_t own = case_.shortcuts.size();
+      if (own && pick(3) == 0)
+        k = case_.shortcuts[pick(own)];
+      else
+        k = shortcuts[pick(std::size(shortcuts))];
+      // New windows are rarer: each one holds a whole program state.
+      if ((k == "ctrl+n" || k == "ctrl+t") && pick(4) != 0) k = "ctrl+z";
+      argv.insert(argv.end(), {"key", "--clearmodifiers", k});
+      e = "key " + k;
+    } else {
+      const std::string t = words[pick(std::size(words))];
+      argv.insert(argv.end(), {"type", "--delay", "2", t});
+      ++events_;
+      note("type \"" + t + "\"");
+      return true;
+    }
+    argv.insert(argv.end(), {"sleep", "0.0" + num(1 + int(pick(8)))});
+    ++events_;
+    note(e);
+    return false;
+  }
+
+  // ---- the failure report
+
+  std::string report(const std::string& what) {
+    std::ostringstream out;
+    out << "monkey: " << case_.name << ": " << what << "\n  replay with QUENLOFT_MONKEY_SEED=" << seed_
+        << " QUENLOFT_MONKEY_SECONDS=" << seconds_ << "\n  after " << events_ << " events; the last ones:\n";
+    for (const auto& e : last_) out << "    " << e << "\n";
+    shot(case_.name + "-failure.png");
+    std::string text = errors();
+    if (text.size() > 6000) text = "..." + text.substr(text.size() - 6000);
+    out << "  its standard error (end):\n" << text;
+    return out.str();
+  }
+
+  // The whole screen, kept under artefacts/monkey/ for a person to look at.
+  void shot(const std::string& name) {
+    const std::filesystem::path shots = std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / "monkey";
+    const auto png = dir_.path() / "shot.png";
+    if (run_tool({"import", "-window", "root", png.string()}, env_, 60)) keep_artefact(png, shots, name);
+  }
+
+  struct Shown {
+    std::string id;
+    WindowGeometry g;
+  };
+
+  MonkeyCase case_;
+  std::uint64_t seed_ = 1;
+  double seconds_ = 40, frame_limit_ = 2;
+  std::mt19937_64 rng_;
+  Xvfb x_;
+  platform::TempFolder dir_;
+  std::filesystem::path document_;
+  std::vector<std::string> env_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+  std::vector<Shown> windows_;
+  std::unique_ptr<PingProbe> probe_;
+  std::deque<std::string> last_;
+  std::uint64_t events_ = 0, batches_ = 0;
+  int restarts_ = 0, helpers_ended_ = 0;
+  double peak_mb_ = 0;
+
+ public:
+  ~Monkey() {
+    if (pid_ > 0 && alive()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+};
+
+}  // namespace gui::testing

@@ -1,0 +1,208 @@
+#pragma once
+// Checks that a program survives what the desktop does behind its back: its
+// file dialog's helper ended from outside, its clipboard window destroyed by
+// another client, clipboard requests whose windows are gone before the
+// answer. Each program's window tests run them with a row of its own (the
+// program, a real document, its keys). Header-only, with gtest; the test
+// links dep::x11 and platform.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_outside.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
+
+namespace gui::testing {
+
+// A file of the shared corpus of real documents, which lies beside the
+// repository (or beside the folder of work trees); empty when it is not there.
+inline std::filesystem::path corpus_file(const std::string& relative) {
+  const std::filesystem::path repo = QUENLOFT_SOURCE_DIR;
+  for (const auto& base : {repo.parent_path(), repo.parent_path().parent_path()})
+    if (auto p = base / "shared" / "corpus" / "poi" / relative; std::filesystem::exists(p)) return p;
+  return {};
+}
+
+struct OutsideCase {
+  std::string program;                        // path of the executable
+  std::filesystem::path document;             // a real file it opens, copied first
+  std::vector<std::string> args;              // before the document
+  std::vector<std::string> env;               // NAME=value on top of the display's
+  std::string save_as = "ctrl+shift+s";       // opens the save dialog
+  std::vector<std::string> copy = {"ctrl+a", "ctrl+c"};
+};
+
+// One program on its own Xvfb with its own home, its errors in a file.
+class OutsideRun {
+ public:
+  explicit OutsideRun(const OutsideCase& c, const std::string& locale = "C.UTF-8") : case_(c) {
+    if (!x_.start("1400x900x24")) return;
+    auto made = platform::make_temp_folder("outside-");
+    if (!made) return;
+    dir_ = std::move(*made);
+    std::filesystem::create_directories(dir_.path() / "home");
+    std::filesystem::create_directories(dir_.path() / "docs");
+    copy_ = dir_.path() / "docs" / c.document.filename();
+    std::filesystem::copy_file(c.document, copy_);
+    env_ = display_env_without(x_, {"HOME=", "XDG_CONFIG_HOME=", "QUENLOFT_DIALOGS=", "LANG=", "LC_", "LANGUAGE="});
+    env_.push_back("HOME=" + (dir_.path() / "home").string());
+    env_.push_back("TALVO_KONTO_DIR=" + (dir_.path() / "home" / "talvo").string());
+    env_.push_back("QUENLOFT_KEINE_UPDATES=1");
+    env_.push_back("LANG=" + locale);
+    for (const auto& e : c.env) env_.push_back(e);
+    std::string line = "exec";
+    for (const auto& a : std::vector<std::string>{c.program}) line += " '" + a + "'";
+    for (const auto& a : c.args) line += " '" + a + "'";
+    line += " '" + copy_.string() + "' 2> '" + (dir_.path() / "stderr.txt").string() + "'";
+    program_ = std::make_unique<Program>(spawn({"/bin/sh", "-c", line}, env_));
+  }
+
+  bool started() const { return program_ && program_->pid > 0; }
+  pid_t pid() const { return program_->pid; }
+  const std::string& display() const { return x_.display; }
+  const std::vector<std::string>& env() const { return env_; }
+  const std::filesystem::path& document() const { return copy_; }
+  const std::filesystem::path& folder() const { return dir_.path(); }
+  bool alive() const { return program_->alive(); }
+
+  std::string errors() const {
+    auto text = platform::read_file(dir_.path() / "stderr.txt", 16u << 20);
+    return text ? *text : std::string();
+  }
+
+  // The program's window, focused, once it shows.
+  std::string window(int seconds = 180) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline && alive()) {
+      if (auto out = run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid())}, env_);
+          out && !out->empty()) {
+        const std::string id = out->substr(0, out->find('\n'));
+        run_tool({"xdotool", "windowfocus", "--sync", id}, env_, 30);
+        return id;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return {};
+  }
+
+  bool keys(const std::vector<std::string>& combos) {
+    const std::string id = window(30);
+    if (id.empty()) return false;
+    for (const auto& k : combos)
+      if (!run_tool({"xdotool", "key", "--clearmodifiers", "--window", id, k}, env_)) return false;
+    return true;
+  }
+
+  // Whether the program is still running after `seconds` more.
+  bool alive_after(int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!alive()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return alive();
+  }
+
+ private:
+  OutsideCase case_;
+  Xvfb x_;
+  platform::TempFolder dir_;
+  std::filesystem::path copy_;
+  std::vector<std::string> env_;
+  std::unique_ptr<Program> program_;
+};
+
+// The save dialog's helper is ended from outside twice (TERM, then KILL):
+// both count as cancelled; the program keeps running, answers the next key,
+// reports nothing and leaves the document as it was.
+inline void check_dialog_helper_ended_from_outside(const OutsideCase& c) {
+  OutsideRun run(c);
+  ASSERT_TRUE(run.started());
+  const auto before = platform::read_file(run.document(), 64u << 20);
+  ASSERT_TRUE(before.has_value());
+  ASSERT_FALSE(run.window().empty()) << "no window; its errors:\n" << run.errors();
+  // The program owns the clipboard, so the dialog's toolkit asks it for the
+  // clipboard's forms while it starts.
+  ASSERT_TRUE(run.keys(c.copy));
+  for (int signal : {SIGTERM, SIGKILL}) {
+    ASSERT_TRUE(run.keys({c.save_as}));
+    const pid_t helper = wait_for_descendant(run.pid(), "zenity", 90);
+    ASSERT_GT(helper, 0) << "the save dialog did not start; errors:\n" << run.errors();
+    // Ended once its window is up, as a user's task manager would.
+    EXPECT_TRUE(wait_for_window_of(run.display(), helper, 90));
+    ASSERT_EQ(kill(helper, signal), 0);
+    ASSERT_TRUE(run.alive_after(3)) << "the program ended; its errors:\n" << run.errors();
+  }
+  const auto after = platform::read_file(run.document(), 64u << 20);
+  EXPECT_TRUE(after && *after == *before) << "the document changed";
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(run.document().parent_path())) ++files;
+  EXPECT_EQ(files, 1u) << "a file was written beside the document";
+  const std::string errors = run.errors();
+  EXPECT_EQ(errors.find("could not be shown"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("X Error"), std::string::npos) << errors;
+}
+
+// The program owns the clipboard; other clients ask for it with windows
+// that are gone before the answer, then destroy the owner's window. The
+// program keeps running and a later copy owns the clipboard again and
+// answers.
+inline void check_clipboard_windows_gone(const OutsideCase& c) {
+  OutsideRun run(c);
+  ASSERT_TRUE(run.started());
+  ASSERT_FALSE(run.window().empty()) << "no window; its errors:\n" << run.errors();
+  XClipboard clip(run.display());
+  ASSERT_TRUE(clip.ok());
+  // Keys sent while the document is still being laid out may be lost.
+  Window owner = None;
+  for (int attempt = 0; attempt < 6 && owner == None; ++attempt) {
+    ASSERT_TRUE(run.keys(c.copy));
+    owner = clip.wait_for_owner(10);
+  }
+  ASSERT_NE(owner, Window(None)) << "the copy did not take the clipboard";
+
+  clip.ask_and_vanish(20);
+  ASSERT_TRUE(run.alive_after(3)) << "the program ended; its errors:\n" << run.errors();
+  EXPECT_TRUE(clip.text(60).has_value()) << "the clipboard no longer answers";
+
+  clip.destroy(owner);
+  ASSERT_TRUE(run.alive_after(2)) << "the program ended; its errors:\n" << run.errors();
+  ASSERT_TRUE(run.keys(c.copy));
+  EXPECT_NE(clip.wait_for_owner(60), Window(None)) << "a copy after the window was destroyed took no clipboard";
+  EXPECT_TRUE(clip.text(60).has_value()) << "the clipboard no longer answers";
+  ASSERT_TRUE(run.alive_after(2)) << "the program ended; its errors:\n" << run.errors();
+  EXPECT_EQ(run.errors().find("X Error"), std::string::npos) << run.errors();
+}
+
+// With LANG naming a locale this system does not have, Save as still shows
+// the dialog, and the path typed into it is where the document is written.
+inline void check_save_in_a_missing_locale(const OutsideCase& c) {
+  OutsideRun run(c, "xx_YY.UTF-8");
+  ASSERT_TRUE(run.started());
+  ASSERT_FALSE(run.window().empty()) << "no window; its errors:\n" << run.errors();
+  ASSERT_TRUE(run.keys({c.save_as}));
+  const pid_t helper = wait_for_descendant(run.pid(), "zenity", 90);
+  ASSERT_GT(helper, 0) << "the save dialog did not start; errors:\n" << run.errors();
+  ASSERT_TRUE(wait_for_window_of(run.display(), helper, 90)) << "the dialog showed no window; errors:\n"
+                                                             << run.errors();
+  auto ids = run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(helper)}, run.env());
+  ASSERT_TRUE(ids && !ids->empty());
+  const std::string dialog = ids->substr(0, ids->find('\n'));
+  const auto target = run.document().parent_path() / ("saved" + c.document.extension().string());
+  // The name field has the focus with the proposed name selected.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(run_tool({"xdotool", "windowfocus", "--sync", dialog, "key", "ctrl+a"}, run.env()));
+  ASSERT_TRUE(type_fast(target.string(), run.env()));
+  ASSERT_TRUE(keys_fast({"Return"}, run.env()));
+  EXPECT_TRUE(wait_for_file(target, 120)) << "nothing was written to " << target << "; errors:\n" << run.errors();
+  EXPECT_TRUE(run.alive());
+}
+
+}  // namespace gui::testing

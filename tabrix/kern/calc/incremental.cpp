@@ -1,0 +1,671 @@
+// Results kept current across edits: the dependency index, the comparison
+// of two workbooks and the update.
+//
+// [SECTION] reading a formula's references
+// [SECTION] the dependency index
+// [SECTION] comparing workbooks
+// [SECTION] update
+
+#include "tabrix/kern/calc/incremental.hpp"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/calc/eval.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/calc/registry.hpp"
+
+namespace tabrix_kern {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] reading a formula's references
+// ---------------------------------------------------------------------------
+
+// Ranges larger than this are cut to the sheet's used extent when read
+// (clip_to_used_extent), so their readers depend on that extent too.
+constexpr std::uint64_t kClippedRangeCells = 4096;
+
+struct SheetRange {
+  std::uint64_t sheet = 0;
+  Area area;
+};
+
+// Everything a formula may read, taken from its tree: a superset of what an
+// evaluation reads, except where a function finds its cells while running
+// (those functions count as volatile).
+struct FormulaReads {
+  std::vector<SheetRange> ranges;  // single cells as areas of one cell
+  bool is_volatile = false;
+  bool random = false;  // draws from the pass's one random sequence
+};
+
+enum class CallKind : std::uint8_t { Plain, Volatile, Random, NotAFunction };
+
+CallKind call_kind(std::string_view name) {
+  const FunctionEntry* entry = function_by_name(name);
+  if (!entry) return CallKind::NotAFunction;
+  const std::string_view n = entry->name;
+  if (n == "RAND" || n == "RANDBETWEEN" || n == "RANDARRAY") return CallKind::Random;
+  if (n == "NOW" || n == "TODAY" || n == "OFFSET" || n == "INDIRECT" || n == "CELL" || n == "INFO")
+    return CallKind::Volatile;
+  return CallKind::Plain;
+}
+
+class ReadCollector {
+ public:
+  explicit ReadCollector(const Workbook& wb) : wb_(wb) {
+    for (std::size_t i = 0; i < wb.sheets.size(); ++i) sheets_.emplace(lower_full(wb.sheets[i].name), i);
+    for (std::size_t i = 0; i < wb.names.size(); ++i) names_.emplace(lower_full(wb.names[i].name), i);
+  }
+
+  void collect(const Formula& formula, std::uint64_t sheet, FormulaReads& out) {
+    out.ranges.clear();
+    out.is_volatile = false;
+    out.random = false;
+    if (!formula.shared_tree) return;
+    sheet_ = sheet;
+    row_shift_ = formula.row_shift;
+    col_shift_ = formula.col_shift;
+    out_ = &out;
+    names_seen_.clear();
+    walk(*formula.shared_tree, 0);
+    // A cell read several times is one dependency.
+    if (out.ranges.size() > 1) {
+      auto key = [](const SheetRange& r) { return std::tuple(r.sheet, r.area.r0, r.area.c0, r.area.r1, r.area.c1); };
+      std::sort(out.ranges.begin(), out.ranges.end(),
+                [&](const SheetRange& a, const SheetRange& b) { return key(a) < key(b); });
+      out.ranges.erase(std::unique(out.ranges.begin(), out.ranges.end(),
+                                   [&](const SheetRange& a, const SheetRange& b) { return key(a) == key(b); }),
+                       out.ranges.end());
+    }
+  }
+
+ private:
+  std::optional<std::uint64_t> ref_sheet(const RefCorner& corner) const {
+    if (!corner.sheet) return sheet_;
+    if (sheets_.empty()) return std::nullopt;
+    auto it = sheets_.find(lower_full(corner.sheet->view()));
+    if (it == sheets_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  std::optional<Pos> moved(std::uint32_t row, std::uint32_t col, bool row_abs, bool col_abs) const {
+    std::int64_t r = std::int64_t(row) + (row_abs ? 0 : row_shift_);
+    std::int64_t c = std::int64_t(col) + (col_abs ? 0 : col_shift_);
+    if (r < 0 || r > std::int64_t(kLastRow) || c < 0 || c > std::int64_t(kLastCol)) return std::nullopt;
+    return Pos{std::uint32_t(r), std::uint32_t(c)};
+  }
+
+  void name(std::string_view text, int depth) {
+    if (names_.empty()) return;
+    auto it = names_.find(lower_full(text));
+    if (it == names_.end()) return;
+    // A name's tree is read once per formula; its own references do not move.
+    if (!names_seen_.insert(it->second).second) return;
+    const auto& tree = wb_.names[it->second].formula.shared_tree;
+    if (!tree) return;
+    const std::int64_t saved_row = std::exchange(row_shift_, 0);
+    const std::int64_t saved_col = std::exchange(col_shift_, 0);
+    walk(*tree, depth + 1);
+    row_shift_ = saved_row;
+    col_shift_ = saved_col;
+  }
+
+  void walk(const Node& node, int depth) {
+    if (depth > 4 * kMaxFormulaDepth) {
+      out_->is_volatile = true;  // not followed further: computed every time
+      return;
+    }
+    switch (node.kind()) {
+      case NodeKind::CellRef: {
+        const auto& at = node.as<node::CellRef>()->at;
+        auto sheet = ref_sheet(at);
+        if (!sheet) return;
+        auto p = moved(at.row, at.col, at.row_abs, at.col_abs);
+        if (p) out_->ranges.push_back({*sheet, Area::cell(p->row, p->col)});
+        return;
+      }
+      case NodeKind::Range: {
+        const auto& range = *node.as<node::Range>();
+        auto sheet = ref_sheet(range.from);
+        if (!sheet) return;
+        const bool whole_column = is_whole_column_range(range);
+        const bool whole_row = !whole_column && is_whole_row_range(range);
+        const bool shifted = row_shift_ != 0 || col_shift_ != 0;
+        auto from = moved(range.from.row, range.from.col, range.from.row_abs || whole_column || !shifted,
+                          range.from.col_abs || whole_row || !shifted);
+        auto to = moved(range.to.row, range.to.col, range.to.row_abs || whole_column || !shifted,
+                        range.to.col_abs || whole_row || !shifted);
+        if (from && to) out_->ranges.push_back({*sheet, Area::make(from->row, from->col, to->row, to->col)});
+        return;
+      }
+      case NodeKind::Name: name(node.as<node::Name>()->text.view(), depth); return;
+      case NodeKind::Call: {
+        const auto& call = *node.as<node::Call>();
+        switch (call_kind(call.name.view())) {
+          case CallKind::Random: out_->random = true; [[fallthrough]];
+          case CallKind::Volatile: out_->is_volatile = true; break;
+          case CallKind::NotAFunction: name(call.name.view(), depth); break;  // a LAMBDA by name
+          case CallKind::Plain: break;
+        }
+        for (const Node& arg : call.args) walk(arg, depth + 1);
+        return;
+      }
+      case NodeKind::Neg: walk(*node.as<node::Neg>()->operand, depth + 1); return;
+      case NodeKind::Percent: walk(*node.as<node::Percent>()->operand, depth + 1); return;
+      case NodeKind::Paren: walk(*node.as<node::Paren>()->inner, depth + 1); return;
+      case NodeKind::Binary: {
+        const auto& b = *node.as<node::Binary>();
+        walk(*b.left, depth + 1);
+        walk(*b.right, depth + 1);
+        return;
+      }
+      case NodeKind::Array:
+        for (const auto& row : node.as<node::Array>()->rows)
+          for (const Node& item : row) walk(item, depth + 1);
+        return;
+      case NodeKind::Number:
+      case NodeKind::Text:
+      case NodeKind::Bool:
+      case NodeKind::Error:
+      case NodeKind::Missing: return;
+    }
+  }
+
+  const Workbook& wb_;
+  std::unordered_map<std::string, std::uint64_t> sheets_;
+  std::unordered_map<std::string, std::size_t> names_;  // first index in list order, as evaluation takes it
+  std::unordered_set<std::size_t> names_seen_;
+  std::uint64_t sheet_ = 0;
+  std::int64_t row_shift_ = 0;
+  std::int64_t col_shift_ = 0;
+  FormulaReads* out_ = nullptr;
+};
+
+const Formula* formula_with_tree(const Sheet& sheet, const Pos& pos) {
+  const SheetCell* cell = sheet.cells.get(pos);
+  if (!cell) return nullptr;
+  const Formula* f = cell->content.formula();
+  return f && f->has_tree() ? f : nullptr;
+}
+
+bool contains(const Area& a, std::uint32_t row, std::uint32_t col) {
+  return row >= a.r0 && row <= a.r1 && col >= a.c0 && col <= a.c1;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] the dependency index
+// ---------------------------------------------------------------------------
+
+// Reverse dependencies: for a cell, the formulas that may read it. Single
+// cells are kept per cell; a range once per column and block of rows it
+// covers, so a column sum costs one entry per 4096 rows; ranges wider than
+// that allows are kept in one list that every look-up scans.
+class DependencyIndex {
+ public:
+  // Room for about this many single-cell reads, so that building the index
+  // does not grow its tables step by step.
+  void reserve(std::size_t reads) {
+    points_.reserve(reads);
+    links_.reserve(reads);
+  }
+
+  void add(const CellKey& reader, const FormulaReads& reads) {
+    for (const SheetRange& r : reads.ranges) {
+      if (r.area.r0 == r.area.r1 && r.area.c0 == r.area.c1) {
+        add_point(CellKey{r.sheet, r.area.r0, r.area.c0}, reader);
+      } else {
+        for_buckets(r, [&](std::uint64_t bucket) { buckets_[bucket].push_back({r.area, reader}); },
+                    [&] { wide_.push_back({r.sheet, r.area, reader}); });
+      }
+      if (cell_count(r.area) > kClippedRangeCells) ++large_readers_[r.sheet][reader];
+    }
+    if (reads.is_volatile) volatile_.insert_or_assign(reader, 1);
+    if (reads.random) random_.insert_or_assign(reader, 1);
+  }
+
+  void remove(const CellKey& reader, const FormulaReads& reads) {
+    for (const SheetRange& r : reads.ranges) {
+      if (r.area.r0 == r.area.r1 && r.area.c0 == r.area.c1) {
+        remove_point(CellKey{r.sheet, r.area.r0, r.area.c0}, reader);
+      } else {
+        for_buckets(
+            r,
+            [&](std::uint64_t bucket) {
+              auto it = buckets_.find(bucket);
+              if (it == buckets_.end()) return;
+              auto& list = it->second;
+              std::erase_if(list, [&](const RangeReader& e) { return e.reader == reader && e.area == r.area; });
+              if (list.empty()) buckets_.erase(it);
+            },
+            [&] {
+              std::erase_if(wide_, [&](const WideReader& e) {
+                return e.reader == reader && e.sheet == r.sheet && e.area == r.area;
+              });
+            });
+      }
+      if (cell_count(r.area) > kClippedRangeCells) {
+        auto it = large_readers_.find(r.sheet);
+        if (it != large_readers_.end()) {
+          auto found = it->second.find(reader);
+          if (found != it->second.end() && --found->second == 0) it->second.erase(found);
+          if (it->second.empty()) large_readers_.erase(it);
+        }
+      }
+    }
+    volatile_.erase(reader);
+    random_.erase(reader);
+  }
+
+  // Calls fn(reader) for every formula that may read the cell (a reader
+  // may come more than once).
+  template <class Fn>
+  void readers_of(const CellKey& cell, Fn&& fn) const {
+    if (const std::uint32_t* head = points_.find(cell))
+      for (std::uint32_t i = *head; i != 0; i = links_[i - 1].next) fn(links_[i - 1].reader);
+    if (!buckets_.empty()) {
+      auto it = buckets_.find(bucket_key(cell.sheet, cell.col, cell.row >> kRowBlockShift));
+      if (it != buckets_.end())
+        for (const RangeReader& e : it->second)
+          if (contains(e.area, cell.row, cell.col)) fn(e.reader);
+    }
+    for (const WideReader& e : wide_)
+      if (e.sheet == cell.sheet && contains(e.area, cell.row, cell.col)) fn(e.reader);
+  }
+
+  template <class Fn>
+  void for_each_volatile(Fn&& fn) const {
+    volatile_.for_each([&](const CellKey& key, char) { fn(key); });
+  }
+  template <class Fn>
+  void for_each_large_reader(std::uint64_t sheet, Fn&& fn) const {
+    auto it = large_readers_.find(sheet);
+    if (it == large_readers_.end()) return;
+    for (const auto& [reader, count] : it->second) fn(reader);
+  }
+  bool has_large_readers(std::uint64_t sheet) const { return large_readers_.contains(sheet); }
+  bool has_random() const { return !random_.empty(); }
+
+ private:
+  static constexpr std::uint32_t kRowBlockShift = 12;
+  static constexpr std::uint64_t kMaxBuckets = 256;
+
+  struct Link {
+    CellKey reader;
+    std::uint32_t next = 0;  // index + 1 of the next link, 0 at the end
+  };
+  struct RangeReader {
+    Area area;
+    CellKey reader;
+  };
+  struct WideReader {
+    std::uint64_t sheet = 0;
+    Area area;
+    CellKey reader;
+  };
+  struct KeyHash {
+    std::size_t operator()(const CellKey& k) const { return std::size_t(hash_cell_key(k)); }
+  };
+
+  static std::uint64_t cell_count(const Area& a) {
+    return (std::uint64_t(a.r1) - a.r0 + 1) * (std::uint64_t(a.c1) - a.c0 + 1);
+  }
+  static std::uint64_t bucket_key(std::uint64_t sheet, std::uint32_t col, std::uint32_t block) {
+    return (sheet << 22) | (std::uint64_t(col) << 8) | block;
+  }
+  template <class Each, class Wide>
+  static void for_buckets(const SheetRange& r, Each&& each, Wide&& wide) {
+    const std::uint32_t b0 = r.area.r0 >> kRowBlockShift, b1 = r.area.r1 >> kRowBlockShift;
+    const std::uint64_t count = (std::uint64_t(b1) - b0 + 1) * (std::uint64_t(r.area.c1) - r.area.c0 + 1);
+    if (count > kMaxBuckets) {
+      wide();
+      return;
+    }
+    for (std::uint32_t c = r.area.c0; c <= r.area.c1; ++c)
+      for (std::uint32_t b = b0; b <= b1; ++b) each(bucket_key(r.sheet, c, b));
+  }
+
+  void add_point(const CellKey& cell, const CellKey& reader) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+      index = free_.back();
+      free_.pop_back();
+    } else {
+      links_.push_back({});
+      index = std::uint32_t(links_.size());
+    }
+    if (std::uint32_t* head = points_.find(cell)) {
+      links_[index - 1] = Link{reader, *head};
+      *head = index;
+    } else {
+      links_[index - 1] = Link{reader, 0};
+      points_.insert_or_assign(cell, index);
+    }
+  }
+
+  void remove_point(const CellKey& cell, const CellKey& reader) {
+    std::uint32_t* head = points_.find(cell);
+    if (!head) return;
+    std::uint32_t* at = head;
+    while (*at != 0) {
+      const std::uint32_t i = *at;
+      if (links_[i - 1].reader == reader) {
+        *at = links_[i - 1].next;
+        free_.push_back(i);
+      } else {
+        at = &links_[i - 1].next;
+      }
+    }
+    if (*head == 0) points_.erase(cell);
+  }
+
+  // Cell -> first link; laid out by position, as formulas mostly read
+  // cells near them.
+  CellTable<std::uint32_t> points_;
+  std::vector<Link> links_;
+  std::vector<std::uint32_t> free_;
+  std::unordered_map<std::uint64_t, std::vector<RangeReader>> buckets_;
+  std::vector<WideReader> wide_;
+  std::unordered_map<std::uint64_t, std::unordered_map<CellKey, std::uint32_t, KeyHash>> large_readers_;
+  CellHashMap<char> volatile_;
+  CellHashMap<char> random_;
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] comparing workbooks
+// ---------------------------------------------------------------------------
+
+bool same_formula(const Formula& a, const Formula& b) {
+  return a.text == b.text && a.legacy == b.legacy;
+}
+
+// Whatever evaluation reads of a workbook besides the cells' contents.
+bool same_structure(const Workbook& a, const Workbook& b) {
+  if (a.sheets.size() != b.sheets.size() || a.names.size() != b.names.size()) return false;
+  for (std::size_t i = 0; i < a.names.size(); ++i)
+    if (a.names[i].name != b.names[i].name || !same_formula(a.names[i].formula, b.names[i].formula)) return false;
+  for (std::size_t s = 0; s < a.sheets.size(); ++s) {
+    const Sheet& x = a.sheets[s];
+    const Sheet& y = b.sheets[s];
+    if (x.name != y.name || x.tables != y.tables) return false;
+    if (!x.hidden_rows.same_tree(y.hidden_rows) && !(x.hidden_rows == y.hidden_rows)) return false;
+    if (!x.hidden_cols.same_tree(y.hidden_cols) && !(x.hidden_cols == y.hidden_cols)) return false;
+  }
+  return true;
+}
+
+// The last row and column of a sheet's stored cells, as used_extent takes
+// them before spills.
+std::pair<std::uint32_t, std::uint32_t> stored_extent(const Sheet& sheet) {
+  if (auto area = sheet.used_area()) return {area->r1, area->c1};
+  return {0, 0};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] update
+// ---------------------------------------------------------------------------
+
+struct IncrementalRecalc::State {
+  Workbook calculated;  // the workbook the results belong to
+  CellHashMap<Operand> arrays;
+  // Arrays that did not spill: a cell entering their area may let them.
+  std::vector<std::pair<CellKey, Area>> blocked;
+  std::optional<DependencyIndex> index;  // built on the first update that needs it
+  // The stored extent of sheets whose large ranges are read, by sheet, as
+  // `calculated` has it.
+  std::vector<std::optional<std::pair<std::uint32_t, std::uint32_t>>> extents;
+};
+
+IncrementalRecalc::IncrementalRecalc() = default;
+IncrementalRecalc::~IncrementalRecalc() = default;
+IncrementalRecalc::IncrementalRecalc(const IncrementalRecalc&) {}
+IncrementalRecalc& IncrementalRecalc::operator=(const IncrementalRecalc& other) {
+  if (this != &other) reset();
+  return *this;
+}
+IncrementalRecalc::IncrementalRecalc(IncrementalRecalc&&) noexcept = default;
+IncrementalRecalc& IncrementalRecalc::operator=(IncrementalRecalc&&) noexcept = default;
+
+void IncrementalRecalc::reset() { state_.reset(); }
+
+void IncrementalRecalc::full(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock) {
+  stats_.full = true;
+  state_.reset();
+  RecalcDetails details;
+  results = recalculate(workbook, results, clock, &details);
+  // A layout that never settled or a cycle depends on the order of the
+  // whole pass: the next edit computes everything again.
+  if (!details.settled || !results.circular.empty()) return;
+  auto state = std::make_unique<State>();
+  state->calculated = workbook;
+  state->arrays = std::move(details.arrays);
+  state->arrays.for_each([&](const CellKey& key, const Operand& operand) {
+    const ValueArray& a = **operand.array();
+    const Area* spilled = results.spill_areas.find(key);
+    if (spilled) return;
+    const std::uint64_t rows = std::max<std::uint64_t>(a.rows, 1), cols = std::max<std::uint64_t>(a.cols, 1);
+    Area area{key.row, key.col, std::uint32_t(std::min<std::uint64_t>(key.row + rows - 1, kLastRow)),
+              std::uint32_t(std::min<std::uint64_t>(key.col + cols - 1, kLastCol))};
+    state->blocked.push_back({key, area});
+  });
+  state_ = std::move(state);
+}
+
+bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock) {
+  stats_ = Stats{};
+  if (!state_ || !same_structure(state_->calculated, workbook)) {
+    full(workbook, results, clock);
+    return false;
+  }
+  State& st = *state_;
+  const Workbook& before = st.calculated;
+
+  FormulaReads reads;
+  if (!st.index) {
+    ReadCollector collector(before);
+    st.index.emplace();
+    st.index->reserve(2 * results.values.size());
+    for (std::size_t s = 0; s < before.sheets.size(); ++s)
+      for (const auto& [pos, cell] : before.sheets[s].cells) {
+        const Formula* f = cell.content.formula();
+        if (!f || !f->has_tree()) continue;
+        collector.collect(*f, s, reads);
+        st.index->add(CellKey{s, pos.row, pos.col}, reads);
+      }
+  }
+  DependencyIndex& index = *st.index;
+  st.extents.resize(workbook.sheets.size());
+
+  // What changed: contents for the dependencies, any stored cell for the
+  // used extent.
+  struct Change {
+    CellKey key;
+    bool was_formula;
+    bool is_formula;
+  };
+  std::vector<Change> changes;
+  std::vector<std::uint64_t> extent_sheets;  // sheets whose used extent may have changed
+  const std::size_t limit = std::max<std::size_t>(4096, results.values.size() / 4);
+  std::size_t seen = 0;
+  bool too_many = false;
+  for (std::size_t s = 0; s < workbook.sheets.size() && !too_many; ++s) {
+    const Sheet& now_sheet = workbook.sheets[s];
+    const Sheet& old_sheet = before.sheets[s];
+    if (now_sheet.cells.same_tree(old_sheet.cells)) continue;
+    // Only readers of large ranges care about the extent; it is measured
+    // (a walk over the sheet) only for sheets that have them.
+    const bool watch_extent = index.has_large_readers(s);
+    if (watch_extent && !st.extents[s]) st.extents[s] = stored_extent(old_sheet);
+    bool extent_moved = false;
+    now_sheet.cells.for_each_difference(old_sheet.cells, [&](const Pos& pos, const auto* now, const auto* old) {
+      if (++seen > limit) {
+        too_many = true;
+        return false;
+      }
+      if (watch_extent && !extent_moved) {
+        // Inside the old extent and nothing removed: the extent stays.
+        if (!now || old_sheet.cells.empty() || pos.row > st.extents[s]->first || pos.col > st.extents[s]->second)
+          extent_moved = true;
+      }
+      const CellContent& a = old ? old->second.content : CellContent::empty_content();
+      const CellContent& b = now ? now->second.content : CellContent::empty_content();
+      if (a == b && a.is_formula() == b.is_formula()) {
+        const Formula* fa = a.formula();
+        const Formula* fb = b.formula();
+        if (!fa || (fa->legacy == fb->legacy && fa->has_tree() == fb->has_tree())) return true;
+      }
+      const Formula* fa = a.formula();
+      const Formula* fb = b.formula();
+      changes.push_back({CellKey{s, pos.row, pos.col}, fa && fa->has_tree(), fb && fb->has_tree()});
+      return true;
+    });
+    if (extent_moved) extent_sheets.push_back(s);
+    if (!watch_extent) st.extents[s].reset();  // may be stale once large ranges are read
+  }
+  if (too_many) {
+    full(workbook, results, clock);
+    return false;
+  }
+  stats_.changed_cells = changes.size();
+
+  // A changed cell inside a spill or where an array could not spill moves
+  // the layout; so does a changed array formula.
+  for (const Change& c : changes) {
+    if (results.spill_cover.contains(c.key) || st.arrays.find(c.key)) {
+      full(workbook, results, clock);
+      return false;
+    }
+    for (const auto& [anchor, area] : st.blocked)
+      if (anchor.sheet == c.key.sheet && contains(area, c.key.row, c.key.col)) {
+        full(workbook, results, clock);
+        return false;
+      }
+  }
+
+  {
+    ReadCollector old_reads(before);
+    ReadCollector new_reads(workbook);
+    for (const Change& c : changes) {
+      if (c.was_formula) {
+        old_reads.collect(*formula_with_tree(before.sheets[c.key.sheet], Pos{c.key.row, c.key.col}), c.key.sheet,
+                          reads);
+        index.remove(c.key, reads);
+      }
+      if (c.is_formula) {
+        new_reads.collect(*formula_with_tree(workbook.sheets[c.key.sheet], Pos{c.key.row, c.key.col}),
+                          c.key.sheet, reads);
+        index.add(c.key, reads);
+      }
+    }
+  }
+  // The index now describes `workbook`; from here on a full recalculation
+  // forgets it with the rest of the state.
+  if (index.has_random()) {
+    full(workbook, results, clock);
+    return false;
+  }
+
+  // Everything that may read a changed cell, transitively.
+  CellHashMap<char> dirty;
+  std::vector<CellKey> dirty_list;
+  std::vector<CellKey> queue;
+  auto mark = [&](const CellKey& key) {
+    if (dirty.find(key)) return;
+    dirty.insert_or_assign(key, 1);
+    dirty_list.push_back(key);
+    queue.push_back(key);
+  };
+  for (const Change& c : changes) {
+    if (c.is_formula)
+      mark(c.key);
+    else
+      queue.push_back(c.key);
+  }
+  index.for_each_volatile(mark);
+  for (std::uint64_t s : extent_sheets) {
+    const auto now_extent = stored_extent(workbook.sheets[s]);
+    if (now_extent != *st.extents[s]) index.for_each_large_reader(s, mark);
+    st.extents[s] = now_extent;
+  }
+  while (!queue.empty()) {
+    const CellKey key = queue.back();
+    queue.pop_back();
+    index.readers_of(key, mark);
+    // An array's other cells change with it.
+    if (const Area* area = results.spill_areas.find(key); area && dirty.find(key))
+      for (std::uint32_t r = area->r0; r <= area->r1; ++r)
+        for (std::uint32_t c = area->c0; c <= area->c1; ++c)
+          if (r != key.row || c != key.col) index.readers_of(CellKey{key.sheet, r, c}, mark);
+  }
+
+  // Evaluate the dirty formulas; the others give their earlier results.
+  EvalContext ctx(workbook, results.spill_cover, clock);
+  ctx.prior = &results;
+  ctx.dirty = &dirty;
+  ctx.prior_arrays = &st.arrays;
+  ctx.memo.reserve(dirty_list.size());
+  std::sort(dirty_list.begin(), dirty_list.end());
+  for (const CellKey& key : dirty_list) {
+    if (ctx.memo.find(key)) continue;
+    if (const Formula* f = formula_with_tree(workbook.sheets[key.sheet], Pos{key.row, key.col}))
+      evaluate_cell(ctx, key, *f);
+  }
+  stats_.evaluated = dirty_list.size();
+  if (!ctx.circular.empty() || ctx.unstable != ctx.postponed) {
+    full(workbook, results, clock);
+    return false;
+  }
+
+  // Arrays must keep their shape: a spill that grows, shrinks or starts
+  // moves the layout.
+  for (const CellKey& key : dirty_list) {
+    const MemoEntry* entry = ctx.memo.find(key);
+    if (!entry) continue;
+    const Operand* old = st.arrays.find(key);
+    const ArrayPtr* now = entry->operand.array();
+    if (!old && !now) continue;
+    const Area* area = results.spill_areas.find(key);
+    if (!old || !now || !area || (*now)->rows != area->r1 - area->r0 + 1 || (*now)->cols != area->c1 - area->c0 + 1) {
+      full(workbook, results, clock);
+      return false;
+    }
+  }
+
+  for (const Change& c : changes)
+    if (c.was_formula && !c.is_formula) {
+      results.values.erase(c.key);
+      results.dynamic_marks.erase(c.key);
+    }
+  for (const CellKey& key : dirty_list) {
+    const MemoEntry* entry = ctx.memo.find(key);
+    if (!entry) continue;
+    if (entry->dynamic_use)
+      results.dynamic_marks.insert_or_assign(key, 1);
+    else
+      results.dynamic_marks.erase(key);
+    if (const ArrayPtr* array = entry->operand.array()) {
+      const ValueArray& a = **array;
+      for (std::uint32_t r = 0; r < a.rows; ++r)
+        for (std::uint32_t c = 0; c < a.cols; ++c)
+          results.values.insert_or_assign(CellKey{key.sheet, key.row + r, key.col + c}, a.at_ref(r, c));
+      st.arrays.insert_or_assign(key, entry->operand);
+    } else {
+      results.values.insert_or_assign(key, to_scalar(ctx, entry->operand));
+    }
+  }
+  st.calculated = workbook;
+  stats_.full = false;
+  return true;
+}
+
+}  // namespace tabrix_kern

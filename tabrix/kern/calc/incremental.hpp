@@ -1,0 +1,57 @@
+#pragma once
+// Keeping a workbook's results current across edits: beside the results it
+// keeps the cells and ranges each formula reads and their reverse, so that
+// after an edit only the changed cells, what depends on them, the volatile
+// functions and the large ranges whose sheet grew or shrank are computed
+// again. Where the dependencies cannot say what changed (sheets or defined
+// names changed, a spill moved, a cycle, random numbers, many changed cells)
+// it runs the full recalculation instead. Either way the results are exactly
+// what recalculate gives for the workbook with the previous results.
+//
+// What changed is found by comparing the workbook with the one the results
+// belong to: the cell maps are persistent, so the comparison skips every part
+// the two share and costs about what the edit changed.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "tabrix/kern/calc/context.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+
+namespace tabrix_kern {
+
+class IncrementalRecalc {
+ public:
+  // What the last update did, for tests and benchmarks.
+  struct Stats {
+    bool full = true;                // the whole workbook was computed
+    std::size_t changed_cells = 0;   // cells whose content differed
+    std::size_t evaluated = 0;       // formula cells computed again (incremental only)
+  };
+
+  IncrementalRecalc();
+  ~IncrementalRecalc();
+  // A copy starts empty: its next update computes everything.
+  IncrementalRecalc(const IncrementalRecalc&);
+  IncrementalRecalc& operator=(const IncrementalRecalc&);
+  IncrementalRecalc(IncrementalRecalc&&) noexcept;
+  IncrementalRecalc& operator=(IncrementalRecalc&&) noexcept;
+
+  // Makes `results` what recalculate(workbook, results, clock) gives, where
+  // `results` are what the previous update left (or anything, the first
+  // time or after reset). Runs on the calling thread; deep chains need a
+  // large stack. Returns false when it computed the whole workbook.
+  bool update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock);
+  // Forgets everything: the next update computes the whole workbook.
+  void reset();
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct State;
+  void full(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock);
+  std::unique_ptr<State> state_;
+  Stats stats_;
+};
+
+}  // namespace tabrix_kern

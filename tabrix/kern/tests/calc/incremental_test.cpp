@@ -1,0 +1,200 @@
+// The incremental update against full recalculations: random edits of
+// generated and real-world workbooks, each followed by both, must give the
+// same results bit for bit; and an edit of one input computes only what
+// reads it.
+
+#include "tabrix/kern/calc/incremental.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "shared/platform/threads.hpp"
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/tests/calc/incremental_edits.hpp"
+#include "tabrix/kern/xlsx/open.hpp"
+
+namespace tabrix_kern {
+namespace {
+
+using incremental_testing::difference;
+using incremental_testing::random_edit;
+
+// Deep chains recurse: the checks run on a thread with a large stack.
+void on_large_stack(const std::function<void()>& body) {
+  auto thread = platform::start_thread({"incr-test", std::size_t(256) << 20}, [&] {
+    ScopedUiLanguage english(UiLanguage::English);
+    body();
+  });
+  ASSERT_TRUE(thread.has_value());
+  thread->join();
+}
+
+void put(Workbook& wb, std::size_t sheet, std::uint32_t row, std::uint32_t col, const std::string& text) {
+  auto parsed = parse_formula(text, false);
+  ASSERT_TRUE(parsed.has_value()) << text;
+  wb.sheets[sheet].set_content(row, col, CellContent(*parsed));
+}
+
+// The benchmark's sheet (A = i, B = A*2+1, C = IF(...), every 10th row D sums
+// the last 10 C cells) and a second sheet reading it through a defined name.
+Workbook generated(std::uint32_t rows) {
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Data"));
+  wb.sheets.push_back(Sheet::named("Summary"));
+  const std::string half = std::to_string(rows / 2);
+  for (std::uint32_t i = 1; i <= rows; ++i) {
+    const std::string r = std::to_string(i);
+    wb.sheets[0].set_content(i - 1, 0, CellContent(Value::number(i)));
+    put(wb, 0, i - 1, 1, "=A" + r + "*2+1");
+    put(wb, 0, i - 1, 2, "=IF(B" + r + ">" + half + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
+    if (i % 10 == 0) put(wb, 0, i - 1, 3, "=SUM(C" + std::to_string(i - 9) + ":C" + r + ")");
+  }
+  auto total = parse_formula("=SUM(Data!$D$1:$D$1000)", false);
+  wb.names.push_back({"Total", *total});
+  put(wb, 1, 0, 0, "=Total");
+  put(wb, 1, 1, 0, "=Data!A1+Data!C2");
+  put(wb, 1, 2, 0, "=SEQUENCE(3)");
+  put(wb, 1, 2, 1, "=A3:A5*2");
+  put(wb, 1, 6, 0, "=TODAY()");
+  put(wb, 1, 7, 0, "=SUM(Data!C:C)");
+  return wb;
+}
+
+// Applies `edits` random edits; after each, the update and a full
+// recalculation of the same workbook must agree.
+// Returns how many of the updates were incremental.
+int check_edits(Workbook wb, std::uint32_t seed, int edits, const std::string& label) {
+  std::mt19937 rng(seed);
+  incremental_testing::Pick pick = [&](std::uint32_t bound) { return std::uint32_t(rng() % bound); };
+  IncrementalRecalc incremental;
+  RecalcResult updated;
+  RecalcClock clock{45000.25, 9};
+  incremental.update(wb, updated, clock);
+  RecalcResult full = updated;
+  int incremental_count = 0;
+  for (int i = 0; i < edits; ++i) {
+    const std::string what = random_edit(wb, updated, pick);
+    clock.now += 0.125;
+    if (incremental.update(wb, updated, clock)) ++incremental_count;
+    full = recalculate(wb, full, clock);
+    const std::string why = difference(updated, full);
+    EXPECT_TRUE(why.empty()) << label << ", edit " << i << " (" << what << "): " << why;
+    if (!why.empty()) break;
+  }
+  return incremental_count;
+}
+
+TEST(IncrementalRecalc, RandomEditsOfAGeneratedWorkbookMatchFullRecalculation) {
+  on_large_stack([] {
+    int incremental = 0;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed)
+      incremental += check_edits(generated(200), seed, 60, "seed " + std::to_string(seed));
+    EXPECT_GT(incremental, 6 * 60 / 2);  // most edits are updated, not recomputed
+  });
+}
+
+std::filesystem::path corpus_dir() {
+  std::filesystem::path root(QUENLOFT_SOURCE_DIR);
+  std::filesystem::path dir = root / ".." / "shared" / "corpus" / "poi" / "xlsx";
+  if (!std::filesystem::is_directory(dir)) dir = root / ".." / ".." / "shared" / "corpus" / "poi" / "xlsx";
+  return dir;
+}
+
+TEST(IncrementalRecalc, RandomEditsOfCorpusWorkbooksMatchFullRecalculation) {
+  const auto dir = corpus_dir();
+  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().extension() == ".xlsx" && entry.file_size() < 200'000) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::size_t checked = 0;
+  int incremental = 0;
+  on_large_stack([&] {
+    std::uint32_t seed = 100;
+    for (const auto& path : files) {
+      std::ifstream in(path, std::ios::binary);
+      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+      auto wb = xlsx::open_xlsx(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+      if (!wb || wb->sheets.empty()) continue;
+      std::size_t formulas = 0, cells = 0;
+      for (const auto& sheet : wb->sheets)
+        for (const auto& [pos, cell] : sheet.cells) {
+          ++cells;
+          formulas += cell.content.is_formula();
+        }
+      // Workbooks with formulas, small enough to recalculate a few times.
+      if (formulas == 0 || cells > 20'000) continue;
+      incremental += check_edits(std::move(*wb), ++seed, 8, path.filename().string());
+      if (::testing::Test::HasFailure()) return;
+      ++checked;
+    }
+  });
+  EXPECT_GT(checked, 20u);
+  EXPECT_GT(std::size_t(incremental), checked * 8 / 2);
+}
+
+TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {
+  on_large_stack([] {
+    Workbook wb = generated(1000);
+    IncrementalRecalc incremental;
+    RecalcResult results;
+    const RecalcClock clock{45000, 1};
+    EXPECT_FALSE(incremental.update(wb, results, clock));
+    wb.sheets[0].set_content(4, 0, CellContent(Value::number(40)));  // A5
+    ASSERT_TRUE(incremental.update(wb, results, clock));
+    // B5, C5, D10, the name's reader, C:C's reader and TODAY.
+    EXPECT_EQ(incremental.stats().changed_cells, 1u);
+    EXPECT_EQ(incremental.stats().evaluated, 6u);
+    EXPECT_EQ(results.values.find(CellKey{0, 4, 1})->as_number(), 81);
+    EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "");
+
+    // A style leaves every result alone and computes only the volatile cell.
+    CellStyle bold;
+    bold.bold = true;
+    wb.sheets[0].set_style(7, 0, bold);
+    ASSERT_TRUE(incremental.update(wb, results, clock));
+    EXPECT_EQ(incremental.stats().changed_cells, 0u);
+    EXPECT_EQ(incremental.stats().evaluated, 1u);
+  });
+}
+
+TEST(IncrementalRecalc, WhatTheDependenciesCannotSayIsComputedInFull) {
+  on_large_stack([] {
+    Workbook wb = generated(50);
+    IncrementalRecalc incremental;
+    RecalcResult results;
+    const RecalcClock clock{45000, 1};
+    incremental.update(wb, results, clock);
+    struct Case {
+      const char* what;
+      std::function<void(Workbook&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"a sheet renamed", [](Workbook& w) { w.sheets[1].name = "Other"; }},
+        {"a name added", [](Workbook& w) { w.names.push_back({"Extra", *parse_formula("=1", false)}); }},
+        {"a row hidden", [](Workbook& w) { w.sheets[0].hidden_rows.insert(2); }},
+        {"a value in a spill", [](Workbook& w) { w.sheets[1].set_content(3, 0, CellContent(Value::number(1))); }},
+        {"a random number", [](Workbook& w) { put(w, 0, 0, 5, "=RAND()"); }},
+        {"a cycle", [](Workbook& w) {
+           w.sheets[0].set_content(0, 5, CellContent());
+           put(w, 0, 0, 0, "=C1");
+         }},
+    };
+    for (const Case& c : cases) {
+      c.edit(wb);
+      EXPECT_FALSE(incremental.update(wb, results, clock)) << c.what;
+      EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "") << c.what;
+    }
+  });
+}
+
+}  // namespace
+}  // namespace tabrix_kern

@@ -1,0 +1,164 @@
+// The caret under the keyboard in the real window: Up and Down step one
+// visual line across headings and spacing, Page Up and Page Down one screen.
+// Markers typed where the caret lands are read back from the saved file.
+// An idle window with the caret in its text does not keep the processor busy.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "vantrel/app/tests/real_window.hpp"
+
+namespace vantrel_app {
+namespace {
+
+namespace fs = std::filesystem;
+using test::docx_paragraphs;
+using test::python;
+
+class CaretWindow : public test::RealWindow {
+ protected:
+  void run_output_click(const std::string& id) {
+    test::run_output({"xdotool", "mousemove", "--window", id, "660", "400", "click", "1"}, xenv());
+    settle();
+  }
+};
+
+std::ptrdiff_t index_of(const std::vector<std::string>& paras, const std::string& marker) {
+  auto it = std::find_if(paras.begin(), paras.end(),
+                         [&](const std::string& p) { return p.find(marker) != std::string::npos; });
+  return it == paras.end() ? -1 : it - paras.begin();
+}
+
+TEST_F(CaretWindow, UpAndDownStepOneLineAcrossHeadings) {
+  const fs::path doc = home / "docs" / "mixed.docx";
+  fs::create_directories(doc.parent_path());
+  // The first paragraph wraps once at any usual font: about 150 characters.
+  python(R"PY(
+import docx, sys
+d = docx.Document()
+d.add_paragraph("Opening words " + "that wrap around " * 8 + "end.")
+d.add_heading("Heading one", level=1)
+d.add_paragraph("Middle paragraph.")
+d.add_heading("Heading two", level=1)
+d.add_paragraph("Last paragraph.")
+d.save(sys.argv[1])
+)PY",
+         {doc.string()});
+  ASSERT_TRUE(fs::exists(doc));
+  start({doc.string()}, "en");
+  ASSERT_FALSE(wait_for_window("mixed.docx - Vantrel").empty()) << "the window did not open";
+
+  // From the start, two lines down is the first heading.
+  keys({"ctrl+Home", "Down", "Down", "Home"});
+  type("A1");
+  // From the last paragraph three lines up: heading two, the middle paragraph, heading one.
+  keys({"ctrl+End", "Up", "Home"});
+  type("B1");
+  keys({"ctrl+End", "Up", "Up", "Home"});
+  type("B2");
+  keys({"ctrl+End", "Up", "Up", "Up", "Home"});
+  type("B3");
+  // Down from heading one reaches the middle paragraph, not the end.
+  keys({"ctrl+Home", "Down", "Down", "Down", "Home"});
+  type("C1");
+  shot("caret_lines.png");
+
+  const fs::path saved = home / "docs" / "mixed_saved.docx";
+  ASSERT_TRUE(save_as(saved));
+  auto paras = docx_paragraphs(saved);
+  ASSERT_EQ(paras.size(), 5u);
+  EXPECT_EQ(paras[1], "B3A1Heading one");
+  EXPECT_EQ(paras[2], "C1B2Middle paragraph.");
+  EXPECT_EQ(paras[3], "B1Heading two");
+  EXPECT_EQ(paras[4], "Last paragraph.");
+}
+
+TEST_F(CaretWindow, PageDownAndPageUpMoveOneScreen) {
+  // 290 pages of ten short lines each.
+  const fs::path doc = home / "docs" / "long.docx";
+  fs::create_directories(doc.parent_path());
+  python(R"PY(
+import docx, sys
+d = docx.Document()
+for page in range(1, 291):
+    for line in range(1, 11):
+        p = d.add_paragraph("Page %d line %d" % (page, line))
+        if line == 1 and page > 1:
+            p.paragraph_format.page_break_before = True
+d.save(sys.argv[1])
+)PY",
+         {doc.string()});
+  ASSERT_TRUE(fs::exists(doc));
+  start({doc.string()}, "en");
+  ASSERT_FALSE(wait_for_window("long.docx - Vantrel", 240).empty()) << "the window did not open";
+
+  keys({"ctrl+Home", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Home"}, 1500);
+  type("P1");
+  keys({"Down", "Home"});
+  type("P2");
+  keys({"Prior", "Prior", "Prior", "Prior", "Home"}, 1500);
+  type("P3");
+  shot("caret_pages.png");
+
+  const fs::path saved = home / "docs" / "long_saved.docx";
+  ASSERT_TRUE(save_as(saved));
+  auto paras = docx_paragraphs(saved);
+  ASSERT_EQ(paras.size(), 2900u);
+  auto p1 = index_of(paras, "P1"), p2 = index_of(paras, "P2"), p3 = index_of(paras, "P3");
+  ASSERT_GE(p1, 0);
+  // Ten screens of a window 1000 pixels high pass at least three pages and
+  // fewer than twenty.
+  EXPECT_GE(p1 / 10, 3) << paras[std::size_t(p1)];
+  EXPECT_LT(p1 / 10, 20) << paras[std::size_t(p1)];
+  EXPECT_EQ(p2, p1 + 1) << "one Down after paging is the next line";
+  // Four screens back lie between the start and the place of the first marker.
+  EXPECT_GT(p3, 0);
+  EXPECT_LT(p3, p1);
+  EXPECT_LT(p1 - p3, p1) << "Page Up does not run to the start";
+}
+
+// User plus system time of a process, in seconds.
+double cpu_seconds(pid_t pid) {
+  std::string stat = test::read_text("/proc/" + std::to_string(pid) + "/stat");
+  auto close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream in(stat.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+TEST_F(CaretWindow, AnIdleWindowWithTheCaretInItsTextStaysQuiet) {
+  const fs::path doc = home / "docs" / "idle.docx";
+  fs::create_directories(doc.parent_path());
+  python(R"PY(
+import docx, sys
+d = docx.Document()
+d.add_heading("Quiet", level=1)
+for i in range(30):
+    d.add_paragraph("A paragraph of ordinary text that fills the page a little. " * 3)
+d.save(sys.argv[1])
+)PY",
+         {doc.string()});
+  start({doc.string()}, "en");
+  std::string id = wait_for_window("idle.docx - Vantrel");
+  ASSERT_FALSE(id.empty());
+  // A click into the text gives the page the focus and a caret.
+  run_output_click(id);
+  settle(8000);
+  const double before = cpu_seconds(pid);
+  settle(10000);
+  const double used = cpu_seconds(pid) - before;
+  ASSERT_GE(before, 0);
+  EXPECT_LT(used / 10.0, 0.02) << "processor share while idle: " << used / 10.0;
+  shot("caret_idle.png");
+}
+
+}  // namespace
+}  // namespace vantrel_app

@@ -1,0 +1,114 @@
+// Documents in the real window: a signed Word file is saved as a copy and
+// its original stays byte for byte; the English letter template is English;
+// Ctrl++ of a US keyboard zooms in rather than formatting.
+
+#include <nlohmann/json.hpp>
+
+#include "vantrel/app/tests/real_window.hpp"
+
+namespace vantrel_app {
+namespace {
+
+namespace fs = std::filesystem;
+using test::docx_paragraphs;
+using test::python;
+using test::read_text;
+
+class DocumentsWindow : public test::RealWindow {};
+
+TEST_F(DocumentsWindow, ASignedDocumentIsSavedAsACopy) {
+  const fs::path doc = home / "docs" / "signed.docx";
+  fs::create_directories(doc.parent_path());
+  // A package with the parts of a digital signature, as Word writes them.
+  python(R"PY(
+import docx, sys, zipfile, shutil
+d = docx.Document()
+d.add_paragraph("Signed text.")
+d.save(sys.argv[1] + ".plain")
+zin = zipfile.ZipFile(sys.argv[1] + ".plain")
+zout = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)
+for item in zin.infolist():
+    data = zin.read(item.filename)
+    if item.filename == "[Content_Types].xml":
+        data = data.replace(b"</Types>",
+            b'<Default Extension="sigs" ContentType="application/vnd.openxmlformats-package.digital-signature-origin"/>'
+            b'<Override PartName="/_xmlsignatures/sig1.xml" '
+            b'ContentType="application/vnd.openxmlformats-package.digital-signature-xmlsignature+xml"/></Types>')
+    zout.writestr(item, data)
+zout.writestr("_xmlsignatures/origin.sigs", b"")
+zout.writestr("_xmlsignatures/sig1.xml", b'<Signature xmlns="http://www.w3.org/2000/09/xmldsig#"/>')
+zout.close()
+)PY",
+         {doc.string()});
+  ASSERT_TRUE(fs::exists(doc));
+  const std::string original = read_text(doc);
+  start({doc.string()}, "en");
+  ASSERT_FALSE(wait_for_window("signed.docx - Vantrel").empty());
+  // The warning banner: one line high, with a close button at its right end.
+  const char* band = R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+w, h = im.size
+px = im.load()
+x = w // 4
+rows = [y for y in range(h) if px[x, y][0] > 240 and px[x, y][1] > 230 and 190 < px[x, y][2] < 230]
+if not rows:
+    print("none"); sys.exit()
+top, bottom = rows[0], rows[-1]
+mid = (top + bottom) // 2
+dark = [xx for xx in range(w // 2, w) if sum(px[xx, mid]) < 300 and px[xx, mid - 3][0] > 240]
+print(top, bottom, dark[-1] if dark else -1)
+)PY";
+  const std::string before = python(band, {shot("signed_banner.png").string()});
+  int top = 0, bottom = 0, close_x = -1;
+  ASSERT_EQ(std::sscanf(before.c_str(), "%d %d %d", &top, &bottom, &close_x), 3) << before;
+  EXPECT_LT(bottom - top, 60) << "a one-line banner: " << before;
+  ASSERT_GT(close_x, 0) << before;
+  test::run_output({"xdotool", "mousemove", std::to_string(close_x), std::to_string((top + bottom) / 2), "click", "1"},
+                   xenv());
+  settle();
+  EXPECT_EQ(python(band, {shot("signed_closed.png").string()}), "none\n") << "the banner is closed";
+  type("Edited ");
+  const fs::path copy = home / "docs" / "signed (Copy).docx";
+  answer(copy);
+  key("ctrl+s");
+  ASSERT_TRUE(wait_for_file(copy)) << read_text(home / "fake" / "args.log");
+  EXPECT_NE(read_text(home / "fake" / "args.log").find("--filename=" + copy.string()), std::string::npos)
+      << "the dialog proposes the copy's name: " << read_text(home / "fake" / "args.log");
+  EXPECT_EQ(read_text(doc), original) << "the signed original is untouched";
+  auto paras = docx_paragraphs(copy);
+  ASSERT_FALSE(paras.empty());
+  EXPECT_EQ(paras[0], "Edited Signed text.");
+}
+
+TEST_F(DocumentsWindow, TheEnglishLetterIsEnglishAndCtrlPlusZoomsIn) {
+  start({"--vorlage", "1"}, "en");
+  ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
+  // On a US keyboard "+" is Shift and "=".
+  key("ctrl+plus", 1500);
+  type("Zoomed ");
+  shot("letter_zoomed.png");
+  const fs::path saved = home / "docs" / "letter.docx";
+  fs::create_directories(saved.parent_path());
+  ASSERT_TRUE(save_as(saved));
+  auto paras = docx_paragraphs(saved);
+  std::string all;
+  for (const auto& p : paras) all += p + "|";
+  EXPECT_NE(all.find("Dear Sir or Madam,"), std::string::npos) << all;
+  EXPECT_NE(all.find("Yours faithfully"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Sehr geehrte"), std::string::npos) << all;
+  const std::string settings = read_text(home / ".config" / "vantrel" / "einstellungen.json");
+  auto json = nlohmann::json::parse(settings, nullptr, false);
+  ASSERT_TRUE(json.is_object()) << settings;
+  EXPECT_NEAR(json.value("zoom", 0.0), 1.1, 0.001) << settings;
+  const std::string xml = python(R"PY(
+import zipfile, sys
+print(zipfile.ZipFile(sys.argv[1]).read("word/document.xml").decode())
+)PY",
+                                 {saved.string()});
+  EXPECT_EQ(xml.find("superscript"), std::string::npos) << "Ctrl++ formats nothing";
+}
+
+}  // namespace
+}  // namespace vantrel_app

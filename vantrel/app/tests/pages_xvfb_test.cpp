@@ -1,0 +1,59 @@
+// Pages of the real program as its own PDF shows them: a header taller than
+// the top margin pushes the body down instead of covering it.
+
+#include "vantrel/app/tests/real_window.hpp"
+
+namespace vantrel_app {
+namespace {
+
+namespace fs = std::filesystem;
+using test::python;
+
+class PagesWindow : public test::RealWindow {};
+
+TEST_F(PagesWindow, ATallHeaderPushesTheBodyDown) {
+  if (!gui::testing::on_path("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const fs::path doc = home / "docs" / "tall.docx";
+  fs::create_directories(doc.parent_path());
+  python(R"PY(
+import docx, sys
+d = docx.Document()
+h = d.sections[0].header
+h.paragraphs[0].text = "HeadOne of the header"
+for i in range(2, 7):
+    h.add_paragraph("HeadLine%d of the header" % i)
+d.add_paragraph("BodyStart of the text.")
+d.save(sys.argv[1])
+)PY",
+         {doc.string()});
+  start({doc.string()}, "en");
+  ASSERT_FALSE(wait_for_window("tall.docx - Vantrel").empty());
+  shot("tall_header.png");
+  const fs::path pdf = home / "docs" / "tall.pdf";
+  answer(pdf);
+  command("Export as PDF");
+  ASSERT_TRUE(wait_for_file(pdf));
+  settle();
+  // Each word's box: "yMin yMax word".
+  const std::string boxes = python(R"PY(
+import re, subprocess, sys
+html = subprocess.run(["pdftotext", "-bbox", sys.argv[1], "-"], capture_output=True, text=True).stdout
+for m in re.finditer(r'yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<', html):
+    print(m.group(1), m.group(2), m.group(3))
+)PY",
+                                   {pdf.string()});
+  double header_bottom = -1, body_top = -1;
+  std::istringstream in(boxes);
+  double y0 = 0, y1 = 0;
+  std::string word;
+  while (in >> y0 >> y1 >> word) {
+    if (word == "HeadLine6") header_bottom = y1;
+    if (word == "BodyStart") body_top = y0;
+  }
+  ASSERT_GT(header_bottom, 0) << boxes;
+  ASSERT_GT(body_top, 0) << boxes;
+  EXPECT_GE(body_top, header_bottom) << boxes;
+}
+
+}  // namespace
+}  // namespace vantrel_app

@@ -1,0 +1,167 @@
+#pragma once
+// The real program under an Xvfb of its own, with a temporary home folder, a
+// fake save dialog that answers queued paths, keys and typing by xdotool,
+// screenshots, and python-docx to make and read documents.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/process.hpp"
+#include "vantrel/app/tests/env.hpp"
+
+namespace vantrel_app::test {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kWindowArtefacts = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_app";
+
+// Runs a program to its end and returns what it wrote.
+inline std::string run_output(const std::vector<std::string>& argv,
+                              const std::vector<std::pair<std::string, std::string>>& env = {}) {
+  platform::RunOptions o;
+  o.extra_env = env;
+  o.time_limit = std::chrono::seconds(120);
+  auto r = platform::run_program(argv, o);
+  return r ? r->out : std::string();
+}
+
+inline std::string python(const std::string& script, std::vector<std::string> args = {}) {
+  args.insert(args.begin(), {"/usr/bin/python3", "-c", script});
+  return run_output(args);
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+    if (python("import docx; print('ok')") != "ok\n") GTEST_SKIP() << "python3-docx is missing";
+    ASSERT_TRUE(x.start("1600x1000x24"));
+    fs::create_directories(kWindowArtefacts);
+    // The save dialog: logs its arguments, answers one queued path per call.
+    write_text(home / "fake" / "zenity",
+               "#!/bin/sh\necho \"$@\" >> \"" + (home / "fake" / "args.log").string() + "\"\na=\"" +
+                   (home / "fake" / "answers").string() +
+                   "\"\nif [ -s \"$a\" ]; then head -n1 \"$a\"; sed -i 1d \"$a\"; exit 0; fi\nexit 1\n");
+    chmod((home / "fake" / "zenity").c_str(), 0755);
+  }
+  void TearDown() override {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      gui::testing::wait_for(pid, 10);
+    }
+  }
+
+  std::vector<std::pair<std::string, std::string>> xenv() const { return {{"DISPLAY", x.display}}; }
+
+  void start(std::vector<std::string> args, const std::string& language, std::vector<std::string> extra_env = {}) {
+    std::vector<std::string> env = gui::testing::display_env(x);
+    std::erase_if(env, [](const std::string& s) {
+      return s.rfind("HOME=", 0) == 0 || s.rfind("APPDATA=", 0) == 0 || s.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+             s.rfind("TALVO_", 0) == 0 || s.rfind("QUENLOFT_", 0) == 0;
+    });
+    env.push_back("HOME=" + home.path().string());
+    env.push_back("TALVO_KONTO_DIR=" + (home / "talvo").string());
+    env.push_back("QUENLOFT_KEINE_UPDATES=1");
+    env.push_back("QUENLOFT_DIALOGS=" + (home / "fake" / "zenity").string());
+    env.push_back("TALVO_SPRACHE=" + language);
+    for (auto& e : extra_env) env.push_back(std::move(e));
+    args.insert(args.begin(), VANTREL_PROGRAM);
+    pid = gui::testing::spawn(args, env);
+    ASSERT_GT(pid, 0);
+  }
+
+  // The id of the window titled `title`, focused, once it is there.
+  std::string wait_for_window(const std::string& title, int seconds = 180) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      std::string id = run_output({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
+      if (!id.empty()) {
+        id = id.substr(0, id.find('\n'));
+        run_output({"xdotool", "windowfocus", "--sync", id}, xenv());
+        settle();
+        return id;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+  }
+  static void settle(int ms = 1500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void key(const std::string& keys, int ms = 700) {
+    run_output({"xdotool", "key", "--clearmodifiers", "--delay", "120", keys}, xenv());
+    settle(ms);
+  }
+  // Several keys, one after another.
+  void keys(const std::vector<std::string>& names, int ms = 700) {
+    std::vector<std::string> argv{"xdotool", "key", "--clearmodifiers", "--delay", "250"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    run_output(argv, xenv());
+    settle(ms);
+  }
+  void type(const std::string& text) {
+    run_output({"xdotool", "type", "--delay", "1", text}, xenv());
+    settle(700);
+  }
+  fs::path shot(const std::string& name) {
+    fs::path p = kWindowArtefacts / name;
+    run_output({"import", "-window", "root", p.string()}, xenv());
+    return p;
+  }
+  bool wait_for_file(const fs::path& p, int seconds = 60) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      if (fs::exists(p) && fs::file_size(p) > 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  void answer(const fs::path& p) { std::ofstream(home / "fake" / "answers", std::ios::app) << p.string() << "\n"; }
+  // Save As through the fake dialog; true once the file is written.
+  bool save_as(const fs::path& p) {
+    answer(p);
+    key("ctrl+shift+s");
+    return wait_for_file(p);
+  }
+
+  // Runs a command through the title row's search field.
+  void command(const std::string& query) {
+    key("ctrl+f");
+    run_output({"xdotool", "type", "--delay", "20", query}, xenv());
+    settle();
+    key("Return");
+  }
+
+  gui::testing::Xvfb x;
+  TempDir home;
+  pid_t pid = -1;
+};
+
+// The texts of a DOCX's body paragraphs, one per line.
+inline std::vector<std::string> docx_paragraphs(const fs::path& p) {
+  std::string out = python(R"PY(
+import docx, sys
+for p in docx.Document(sys.argv[1]).paragraphs:
+    print(p.text)
+)PY",
+                           {p.string()});
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    std::size_t nl = out.find('\n', at);
+    if (nl == std::string::npos) nl = out.size();
+    lines.push_back(out.substr(at, nl - at));
+    at = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace vantrel_app::test

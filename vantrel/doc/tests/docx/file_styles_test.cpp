@@ -1,0 +1,121 @@
+// Word files read with their own styles and saved back as read: the values a
+// paragraph shows come from the file's defaults, styles and table styles, and
+// saving without an edit keeps the file's styles part.
+
+#include <gtest/gtest.h>
+
+#include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/tests/docx/docx_builders.hpp"
+
+namespace vantrel_doc {
+namespace {
+
+using namespace test;
+
+std::string styles_part(const std::string& inner) {
+  return std::string("<w:styles xmlns:w=\"") + kW + "\">" + inner + "</w:styles>";
+}
+
+Document read(const std::string& body, const std::string& styles) {
+  auto d = read_docx(docx_with_body(body, {{"word/styles.xml", styles_part(styles)}}));
+  EXPECT_TRUE(d) << d.error();
+  return d ? std::move(*d) : Document{};
+}
+
+const std::string kJustifiedTimes =
+    "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:lang w:val=\"en-GB\"/>"
+    "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"200\" w:line=\"276\" w:lineRule=\"auto\"/>"
+    "</w:pPr></w:pPrDefault></w:docDefaults>"
+    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+    "<w:pPr><w:jc w:val=\"both\"/></w:pPr><w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\"/>"
+    "<w:sz w:val=\"28\"/></w:rPr></w:style>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"Berschrift1\"><w:name w:val=\"heading 1\"/><w:basedOn w:val=\"Normal\"/>"
+    "<w:pPr><w:spacing w:before=\"480\" w:after=\"0\"/><w:jc w:val=\"left\"/></w:pPr><w:rPr><w:rFonts w:ascii=\"Cambria\" "
+    "w:hAnsi=\"Cambria\"/><w:b/><w:color w:val=\"365F91\"/><w:sz w:val=\"32\"/></w:rPr></w:style>"
+    "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:name w:val=\"Table Grid\"/><w:pPr><w:spacing w:after=\"0\" "
+    "w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\"/>"
+    "</w:tblBorders></w:tblPr></w:style>";
+
+TEST(DocxFileStyles, ParagraphsShowWhatTheFileGivesThem) {
+  // No spacing anywhere in the file: no space after and single lines, not the program's 8 pt and 1.15.
+  Document plain = read("<w:p><w:r><w:t>a</w:t></w:r></w:p>",
+                        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>");
+  ASSERT_TRUE(plain.file_styles);
+  EXPECT_FLOAT_EQ(plain.file_styles->styles[0].space_after, 0);
+  EXPECT_FLOAT_EQ(plain.file_styles->styles[0].line_spacing, 1);
+  EXPECT_FALSE(plain.body[0].space_after);
+
+  Document d = read(
+      "<w:p><w:r><w:t>body</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:pStyle w:val=\"Berschrift1\"/></w:pPr><w:r><w:t>head</w:t></w:r></w:p>"
+      "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/>"
+      "</w:tblGrid><w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/></w:tcPr><w:p><w:r><w:t>wide</w:t></w:r></w:p></w:tc></w:tr>"
+      "<w:tr><w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>y</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+      "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>",
+      kJustifiedTimes);
+  ASSERT_TRUE(d.file_styles);
+  const FileStyle& normal = d.file_styles->styles[0];
+  EXPECT_EQ(normal.font, std::optional<SharedText>("Times New Roman"));
+  EXPECT_EQ(normal.size, 14.0f);
+  EXPECT_EQ(normal.align, Alignment::Justify);
+  EXPECT_FLOAT_EQ(normal.space_after, 10);
+  EXPECT_FLOAT_EQ(normal.line_spacing, 1.15f);
+  EXPECT_EQ(d.body[0].align, Alignment::Justify);
+  EXPECT_FALSE(d.body[0].runs[0].format.font) << "the style gives the font";
+  const FileStyle& h1 = d.file_styles->styles[static_cast<std::size_t>(ParagraphStyle::Heading1)];
+  EXPECT_EQ(h1.id, "Berschrift1");
+  EXPECT_EQ(h1.font, std::optional<SharedText>("Cambria"));
+  EXPECT_EQ(h1.size, 16.0f);
+  EXPECT_EQ(h1.color, (Rgb{0x36, 0x5F, 0x91}));
+  EXPECT_FLOAT_EQ(h1.space_before, 24);
+  EXPECT_EQ(d.body[1].style, ParagraphStyle::Heading1);
+  EXPECT_EQ(d.body[1].align, Alignment::Left);
+  EXPECT_TRUE(d.body[1].runs[0].format.bold);
+  // The table's style gives its cells no space after; the merged cell covers both columns.
+  EXPECT_EQ(d.body[2].space_after.value_or(-1), 0.0f);
+  ASSERT_EQ(d.tables.size(), 2u);
+  EXPECT_EQ(d.tables[0].widths, (std::vector<float>{100, 150}));
+  ASSERT_EQ(d.tables[0].spans.size(), 1u);
+  EXPECT_EQ(d.tables[0].spans[0], (std::vector<std::uint32_t>{2}));
+  EXPECT_TRUE(d.tables[0].borders);
+  EXPECT_FALSE(d.tables[1].borders) << "a table without borders or a style with them has no lines";
+}
+
+TEST(DocxFileStyles, SavingKeepsTheFilesStylesAndLooks) {
+  Document d = read("<w:p><w:r><w:t>body</w:t></w:r></w:p>"
+                    "<w:p><w:pPr><w:pStyle w:val=\"Berschrift1\"/></w:pPr><w:r><w:t>head</w:t></w:r></w:p>"
+                    "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr><w:tc><w:tcPr>"
+                    "<w:gridSpan w:val=\"2\"/></w:tcPr><w:p/></w:tc></w:tr><w:tr><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc>"
+                    "</w:tr></w:tbl>",
+                    kJustifiedTimes);
+  // A word typed into the body.
+  d.body[0].runs[0].text += " more";
+  auto bytes = write_docx(d);
+  ASSERT_TRUE(bytes);
+  auto back = read_docx(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_TRUE(back->file_styles);
+  EXPECT_EQ(back->file_styles->part, d.file_styles->part) << "the styles part is written back as read";
+  EXPECT_NE(back->file_styles->part.str().find("en-GB"), std::string::npos);
+  EXPECT_EQ(back->body[0].align, Alignment::Justify);
+  EXPECT_EQ(back->body[0].text(), "body more");
+  EXPECT_EQ(back->body[1].style, ParagraphStyle::Heading1);
+  EXPECT_EQ(back->body[1].runs, d.body[1].runs);
+  EXPECT_EQ(back->tables[0].widths, d.tables[0].widths);
+  EXPECT_EQ(back->tables[0].spans, d.tables[0].spans);
+  EXPECT_EQ(back->tables[0].borders, d.tables[0].borders);
+  for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back->body[i], d.body[i]) << i;
+}
+
+TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
+  // A password-protected Word file is a compound file holding the encrypted package.
+  std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  ole.resize(512, '\0');
+  for (char c : std::string_view("EncryptedPackage")) ole += std::string{c, '\0'};
+  auto d = read_docx(ole);
+  ASSERT_FALSE(d);
+  EXPECT_NE(d.error().find("Kennwort"), std::string::npos) << d.error();
+}
+
+}  // namespace
+}  // namespace vantrel_doc
