@@ -18,6 +18,7 @@
 #include "lumivo/canvas/tables.hpp"
 #include "lumivo/canvas/text_editing.hpp"
 #include "shared/gui/context.hpp"
+#include "shared/gui/input_queue.hpp"
 #include "shared/gui/painter.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_edit.hpp"
@@ -313,6 +314,20 @@ void paint_canvas(ImDrawList* dl, gui::Context& ctx, EditorHost& host, const Can
 // [SECTION] the frame
 // ============================================================================
 
+namespace {
+
+// Hands the frame's events from `at` on to the next frame, unless a click is
+// among them (ImGui has seen it in this frame already).
+void defer_after_shortcut(gui::Frame& frame, std::size_t at) {
+  const std::vector<gui::Event>& events = frame.input().events;
+  if (at >= events.size()) return;
+  for (std::size_t i = at; i < events.size(); ++i)
+    if (std::holds_alternative<gui::PointerButtonEvent>(events[i])) return;
+  gui::defer_input_from(frame, at);
+}
+
+}  // namespace
+
 void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& state, bool keyboard) {
   if (host.deck().slides.empty() || !area.is_positive()) return;
   gui::Context& ctx = frame.context();
@@ -363,7 +378,11 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
                       ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
   if (keyboard && !others) {
     if (host.text_edit()) {
-      text_edit_events(host, ctx, state.view, input.events, input.modifiers, input.time);
+      // What came after a shortcut waits for the next frame, after its
+      // effect (Ctrl+B, then the letters in bold). ImGui has seen this
+      // frame's clicks already: with one among the rest, all stays here.
+      const std::size_t rest = text_edit_events(host, ctx, state.view, input.events, input.modifiers, input.time);
+      defer_after_shortcut(frame, rest);
     } else {
       const std::size_t from = canvas_keys(host, input.events, input.modifiers, input.time);
       // The keys typed in the same frame after the one that started the
@@ -371,8 +390,9 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
       if (host.text_edit() && from < input.events.size()) {
         std::vector<gui::Event> rest(input.events.begin() + std::ptrdiff_t(from), input.events.end());
         input.events.erase(input.events.begin() + std::ptrdiff_t(from), input.events.end());
-        text_edit_events(host, ctx, state.view, rest, input.modifiers, input.time);
+        const std::size_t left = text_edit_events(host, ctx, state.view, rest, input.modifiers, input.time);
         input.events.insert(input.events.end(), rest.begin(), rest.end());
+        defer_after_shortcut(frame, from + left);
       }
     }
   }

@@ -185,15 +185,19 @@ bool key(EditorHost& host, gui::Context& ctx, const CanvasView& view, const gui:
 
 }  // namespace
 
-void text_edit_events(EditorHost& host, gui::Context& ctx, const CanvasView& view, std::vector<gui::Event>& events,
-                      const gui::Modifiers& modifiers, double now) {
+std::size_t text_edit_events(EditorHost& host, gui::Context& ctx, const CanvasView& view,
+                             std::vector<gui::Event>& events, const gui::Modifiers& modifiers, double now) {
   bool stop = false;
+  bool left = false;  // the last key press was left to the shortcuts
   // Text goes with the modifiers of the key that typed it: the frame's own
   // are those after its last event, and a Ctrl held for Ctrl+End earlier in
   // the frame is no reason to drop the letters typed after it.
   gui::Modifiers held = modifiers;
   for (auto it = events.begin(); it != events.end() && !stop && host.text_edit();) {
     bool used = false;
+    const auto* press = std::get_if<gui::KeyEvent>(&*it);
+    if (press && !press->pressed) press = nullptr;
+    if (press && left) return std::size_t(it - events.begin());
     if (const auto* k = std::get_if<gui::KeyEvent>(&*it)) held = k->modifiers;
     if (const auto* t = std::get_if<gui::TextEvent>(&*it)) {
       const bool altgr = held.ctrl && held.alt && !held.mac_cmd;
@@ -207,8 +211,12 @@ void text_edit_events(EditorHost& host, gui::Context& ctx, const CanvasView& vie
     } else if (const auto* k = std::get_if<gui::KeyEvent>(&*it); k && k->pressed) {
       used = key(host, ctx, view, *k, now, stop);
     }
+    // A press is left when no typed text came of it.
+    if (press && !used) left = true;
+    if (used && std::holds_alternative<gui::TextEvent>(*it)) left = false;
     it = used ? events.erase(it) : it + 1;
   }
+  return events.size();
 }
 
 // ============================================================================

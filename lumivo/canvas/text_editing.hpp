@@ -31,10 +31,14 @@ bool caret_visible(double now, double caret_time);
 void type_text(EditorHost& host, std::string_view text, double now);
 
 // Handles the frame's events in order while text is edited and removes the
-// ones it used. `modifiers` are the keys held when text arrived (Ctrl
-// without AltGr keeps text from being typed).
-void text_edit_events(EditorHost& host, gui::Context& ctx, const CanvasView& view, std::vector<gui::Event>& events,
-                      const gui::Modifiers& modifiers, double now);
+// ones it used. `modifiers` are the keys held when the frame's first text
+// arrived (Ctrl without AltGr keeps text from being typed); later text goes
+// with the modifiers of the key before it. A key press the editor leaves
+// (a shortcut) ends its share: the returned index is the first event after
+// that key and its text, which belongs after the shortcut's effect (the
+// frame's size when nothing is left over).
+std::size_t text_edit_events(EditorHost& host, gui::Context& ctx, const CanvasView& view,
+                             std::vector<gui::Event>& events, const gui::Modifiers& modifiers, double now);
 
 // One step of the edited shape's automatic fit (Shrink: font scale by 6 %
 // toward fitting; Resize: the frame's height follows the text). True when

@@ -824,8 +824,13 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
       }
       if (!r.used) keep.push_back(std::move(e));
       if (r.submitted) {
+        // The field lets go of the focus: what follows is no longer its,
+        // and waits for the next frame, where the keys' new holder (the
+        // list, the window's shortcuts) reads them from the start.
         resp.submitted = true;
+        if (const auto* k = std::get_if<KeyEvent>(&e); k && r.used) drop_release(in.events, i + 1, k->key);
         ++i;
+        defer_at = keep.size();
         break;
       }
     }

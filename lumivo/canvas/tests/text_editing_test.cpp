@@ -100,16 +100,32 @@ TEST_F(TextEditing, CtrlHomeAndCtrlEndReachTheWholeTextsEdges) {
     EXPECT_EQ(host.edit->caret, r.want_caret) << int(r.key) << " from " << r.caret;
     EXPECT_EQ(host.edit->anchor, r.want_anchor) << int(r.key) << " from " << r.caret;
   }
-  // Typing goes where the move put the caret, with Ctrl let go in between
-  // as a typist's hands do (the release carries the modifiers then held).
+  // Typing goes where the move put the caret; each character comes with
+  // its own key press, as from a keyboard.
   at(7, 7);
-  const gui::KeyEvent end_up{gui::Key::End, std::nullopt, false, false, {}};
-  const gui::KeyEvent home_up{gui::Key::Home, std::nullopt, false, false, {}};
-  events({gui::KeyEvent{gui::Key::End, std::nullopt, true, false, ctrl()}, end_up, gui::TextEvent{"!"},
-          gui::KeyEvent{gui::Key::Home, std::nullopt, true, false, ctrl()}, home_up, gui::TextEvent{">"},
-          gui::KeyEvent{gui::Key::ArrowDown, std::nullopt, true, false, {}},
-          gui::KeyEvent{gui::Key::End, std::nullopt, true, false, {}}, gui::TextEvent{"?"}});
+  const auto key_of = [](gui::Key k, gui::Modifiers m = {}) { return gui::KeyEvent{k, std::nullopt, true, false, m}; };
+  const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
+  events({key_of(gui::Key::End, ctrl()), key_of(gui::Key::Num1, shift), gui::TextEvent{"!"},
+          key_of(gui::Key::Home, ctrl()), key_of(gui::Key::Period, shift), gui::TextEvent{">"},
+          key_of(gui::Key::ArrowDown), key_of(gui::Key::End), key_of(gui::Key::Slash, shift), gui::TextEvent{"?"}});
   EXPECT_EQ(text(), ">Eins\nZwei?\nDrei!");
+}
+
+// A key the editor leaves to the shortcuts (Ctrl+B) ends the editor's
+// share of the frame: the letters after it wait for the shortcut's effect.
+TEST_F(TextEditing, AKeyLeftToTheShortcutsEndsTheEditorsShareOfTheFrame) {
+  box("");
+  const auto press = [](gui::Key k, gui::Modifiers m = {}) { return gui::KeyEvent{k, std::nullopt, true, false, m}; };
+  const auto release = [](gui::Key k, gui::Modifiers m = {}) { return gui::KeyEvent{k, std::nullopt, false, false, m}; };
+  std::vector<gui::Event> list{press(gui::Key::A), gui::TextEvent{"a"}, press(gui::Key::B, ctrl()), gui::TextEvent{"b"},
+                               release(gui::Key::B, ctrl()), press(gui::Key::C), gui::TextEvent{"c"}};
+  const std::size_t rest = text_edit_events(host, *ctx, view, list, {}, now);
+  EXPECT_EQ(text(), "a");
+  ASSERT_EQ(list.size(), 6u) << "the key presses, Ctrl+B's text and release, and the next letter are left";
+  EXPECT_EQ(rest, 4u) << "the next key waits for the next frame";
+  const auto* next = std::get_if<gui::KeyEvent>(&list[rest]);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->key, gui::Key::C);
 }
 
 TEST_F(TextEditing, DeletingByCharacterWordAndSelection) {

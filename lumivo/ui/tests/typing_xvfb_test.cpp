@@ -137,8 +137,11 @@ TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) 
     pause(1000);
     ASSERT_TRUE(keys(window, {"Return"}, 100));
     pause(1000);
-    const Typed t = round_typing(round);
+    Typed t = round_typing(round);
     EXPECT_GE(t.characters(), 300u);
+    // Ctrl+B in the middle of the typing: the word after it is bold.
+    t.keys.push_back("ctrl+b");
+    t.text(" fett");
     std::vector<std::string> all{"ctrl+a"};
     all.insert(all.end(), t.keys.begin(), t.keys.end());
     ASSERT_TRUE(keys(window, all));
@@ -151,6 +154,7 @@ TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) 
   ASSERT_TRUE(keys(window, {"Escape", "Escape"}, 100));
   ASSERT_TRUE(keys(window, {"ctrl+s"}, 100));
   std::vector<std::string> saved;
+  std::vector<std::string> bold;  // per box, the text of its bold runs
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (std::chrono::steady_clock::now() < deadline && saved.size() < expected.size()) {
     pause(500);
@@ -159,11 +163,22 @@ TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) 
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!deck) continue;
     saved.clear();
-    for (const auto& s : deck->slides.front().shapes)
-      if (s.name.starts_with("Textfeld") && s.text) saved.push_back(s.text->plain_text());
+    bold.clear();
+    for (const auto& s : deck->slides.front().shapes) {
+      if (!s.name.starts_with("Textfeld") || !s.text) continue;
+      saved.push_back(s.text->plain_text());
+      std::string b;
+      for (const auto& p : s.text->paras)
+        for (const auto& r : p.runs)
+          if (r.style.bold.value_or(false)) b += r.text;
+      bold.push_back(b);
+    }
   }
   ASSERT_EQ(saved.size(), expected.size()) << "the deck was not saved with a text box per round";
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(saved[i], expected[i]) << "round " << i;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(saved[i], expected[i]) << "round " << i;
+    EXPECT_EQ(bold[i], " fett") << "round " << i << ": only what came after Ctrl+B is bold";
+  }
 }
 
 // The pixels of the highlight colour (within a little noise) in a rect of

@@ -212,5 +212,29 @@ TEST(FocusChain, AFieldNoLongerDrawnLosesTheFocus) {
   EXPECT_FALSE(any_text_input_has_focus(*f.h.ctx)) << "the keys are the window's again";
 }
 
+
+TEST(FocusChain, KeysAfterEnterThatEndsAFieldWaitForTheNextFrame) {
+  Form f;
+  focus_text_input(*f.h.ctx, "first");
+  f.run(1);
+  std::vector<std::string> left;  // per frame, the text no field took
+  f.h.whole = [&, inner = f.h.whole](Frame& fr) {
+    inner(fr);
+    std::string t;
+    for (const Event& e : fr.input().events)
+      if (auto* x = std::get_if<TextEvent>(&e)) t += x->text;
+    left.push_back(t);
+  };
+  f.h.hb->type_text(kRootViewport, "ab");
+  f.h.hb->press_key(kRootViewport, Key::Enter);
+  f.h.hb->type_text(kRootViewport, "e");
+  f.h.ctx->run_once(f.h, false);
+  f.h.ctx->run_once(f.h, false);
+  EXPECT_EQ(f.first, "ab");
+  ASSERT_GE(left.size(), 2u);
+  EXPECT_EQ(left[0], "") << "in the frame of the Enter, the field's keys were all its own";
+  EXPECT_EQ(left[1], "e") << "the key after it came to the window in the next frame";
+  EXPECT_FALSE(any_text_input_has_focus(*f.h.ctx));
+}
 }  // namespace
 }  // namespace gui
