@@ -169,7 +169,9 @@ class Monkey {
   // and paste, moving the caret) in the middle of the window: the resident
   // memory in MB after the first `first` edits and after `total`; none when
   // the program did not start or ended.
-  std::optional<std::pair<double, double>> edit_memory(int first, int total) {
+  // `clicks` in the middle of the window start the editing (2 opens the
+  // text of a slide's shape).
+  std::optional<std::pair<double, double>> edit_memory(int first, int total, int clicks = 1) {
     if (!x_.start("1400x900x24")) return std::nullopt;
     auto made = platform::make_temp_folder("monkey-");
     if (!made) return std::nullopt;
@@ -181,7 +183,9 @@ class Monkey {
     static const char* const words[] = {"Umsatz ", "Gruss ", "42 ", "hello world ", "x", "Zeile"};
     std::optional<double> after_first;
     const auto& w = windows_.front();
-    run_tool({"xdotool", "mousemove", num(w.g.x + w.g.w / 2), num(w.g.y + w.g.h / 2), "click", "1"}, env_, 60);
+    run_tool({"xdotool", "mousemove", num(w.g.x + w.g.w / 2), num(w.g.y + w.g.h / 2), "click", "--repeat",
+              num(clicks), "--delay", "80", "1"},
+             env_, 60);
     for (int done = 0; done < total;) {
       std::vector<std::string> argv{"xdotool", "windowfocus", w.id};
       for (int i = 0; i < 10; ++i, ++done) {
