@@ -1,6 +1,9 @@
 #include "shared/talvo-konto/update.hpp"
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "shared/platform/threads.hpp"
 
@@ -65,12 +68,32 @@ std::optional<UpdateInfo> UpdateCheck::poll() {
   return UpdateInfo{*own_version, *latest};
 }
 
+namespace {
+
+std::optional<std::string> fetch_feed_version(const std::string& feed_url, const std::string& user_agent) {
+  HttpResponse response = http_request("GET", feed_url, {}, std::nullopt, user_agent, 20);
+  if (response.status >= 200 && response.status <= 299) return parse_feed_version(lossy_utf8(response.body));
+  return std::nullopt;
+}
+
+// One fetch per feed and process, however many windows ask: a window that
+// asks later gets the first fetch's answer.
+struct Feed {
+  bool done = false;
+  UpdateMessage answer;
+  std::vector<std::pair<UpdateSender, std::function<void()>>> waiting;
+};
+std::mutex feeds_mutex;
+std::map<std::string, Feed>& feeds() {
+  static auto* all = new std::map<std::string, Feed>;  // the worker may outlive main
+  return *all;
+}
+
+}  // namespace
+
 void update_check_thread(UpdateSender sender, const std::string& feed_url, const std::string& user_agent,
                          const std::function<void()>& request_repaint) {
-  HttpResponse response = http_request("GET", feed_url, {}, std::nullopt, user_agent, 20);
-  std::optional<std::string> version;
-  if (response.status >= 200 && response.status <= 299) version = parse_feed_version(lossy_utf8(response.body));
-  sender.send(std::move(version));
+  sender.send(fetch_feed_version(feed_url, user_agent));
   if (request_repaint) request_repaint();
 }
 
@@ -78,12 +101,42 @@ UpdateCheck start_update_check_thread(std::string_view own_version, std::string 
                                       std::function<void()> request_repaint) {
   if (!parse_version(own_version) || std::getenv("QUENLOFT_KEINE_UPDATES") != nullptr) return {};
   auto [sender, receiver] = platform::make_channel<UpdateMessage>();
-  auto thread = platform::start_thread(
-      {.name = "talvo-update", .stack_size = 0},
-      [sender = std::move(sender), url = std::move(feed_url), ua = std::move(user_agent),
-       repaint = std::move(request_repaint)]() mutable { update_check_thread(std::move(sender), url, ua, repaint); });
-  if (thread) thread->detach();
-  else platform::log::get("talvo_konto")->warn("talvo: couldn't start the update check: {}", thread.error().message);
+  bool first = false;
+  {
+    std::lock_guard lock(feeds_mutex);
+    auto [it, fresh] = feeds().try_emplace(feed_url);
+    if (it->second.done) {
+      sender.send(UpdateMessage(it->second.answer));
+    } else {
+      it->second.waiting.emplace_back(std::move(sender), std::move(request_repaint));
+      first = fresh;
+    }
+  }
+  if (first) {
+    auto thread = platform::start_thread({.name = "talvo-update", .stack_size = 0},
+                                         [url = feed_url, ua = std::move(user_agent)] {
+                                           UpdateMessage answer = fetch_feed_version(url, ua);
+                                           std::vector<std::pair<UpdateSender, std::function<void()>>> waiting;
+                                           {
+                                             std::lock_guard lock(feeds_mutex);
+                                             Feed& feed = feeds()[url];
+                                             feed.done = true;
+                                             feed.answer = answer;
+                                             waiting = std::move(feed.waiting);
+                                           }
+                                           for (auto& [to, repaint] : waiting) {
+                                             to.send(UpdateMessage(answer));
+                                             if (repaint) repaint();
+                                           }
+                                         });
+    if (thread) {
+      thread->detach();
+    } else {
+      platform::log::get("talvo_konto")->warn("talvo: couldn't start the update check: {}", thread.error().message);
+      std::lock_guard lock(feeds_mutex);
+      feeds().erase(feed_url);
+    }
+  }
   return UpdateCheck{std::move(receiver), std::string(own_version), std::nullopt};
 }
 

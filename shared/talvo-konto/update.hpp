@@ -44,8 +44,9 @@ struct UpdateCheck {
 };
 
 // Starts nothing (all fields empty) when the own version is no version or
-// QUENLOFT_KEINE_UPDATES is set; else runs update_check_thread on its own
-// thread. `request_repaint` asks the GUI for a new frame.
+// QUENLOFT_KEINE_UPDATES is set; else fetches the feed on a thread of its
+// own, once per feed and process: every window asks, the first one's fetch
+// answers them all. `request_repaint` asks the GUI for a new frame.
 UpdateCheck start_update_check_thread(std::string_view own_version, std::string feed_url, std::string user_agent,
                                       std::function<void()> request_repaint);
 

@@ -8,6 +8,7 @@
 // Main thread only; background threads get copies or channel ends.
 
 #include <any>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -207,6 +208,9 @@ struct SheetApp {
   // "Export as PDF" (a save dialog) or "Print" (a private temporary file
   // opened with the desktop's PDF program).
   void export_pdf(bool print);
+  // Print presses before this time (those made while the last print was
+  // being prepared) print nothing more.
+  std::chrono::steady_clock::time_point print_quiet_until{};
 
   // ---- the frame (frame.cpp)
   void update(gui::Frame& frame);

@@ -9,6 +9,7 @@
 // Main thread only, except `picture_slot`, which the picture picker fills
 // under its own lock.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -167,6 +168,9 @@ struct DocApp {
   bool about_open = false, settings_open = false, word_count_open = false, paragraph_open = false,
        find_open = false, replace_open = false, shortcuts_open = false, cloud_open = false,
        unsaved_open = false, closing = false;
+  // Print presses before this time (those made while the last print was
+  // being prepared) print nothing more.
+  std::chrono::steady_clock::time_point print_quiet_until{};
   bool about_licences = false;       // the About box shows the licences (kept across reopening)
   std::uint8_t settings_page = 0;    // 0 General, 1 Editing (kept across reopening)
   bool search_focus_requested = false;

@@ -10,7 +10,9 @@
 // bound, and then prints the seed and the last events for a replay.
 //
 // QUENLOFT_MONKEY_SECONDS (default 40) and QUENLOFT_MONKEY_SEED change the
-// run; QUENLOFT_MONKEY_FRAME_SECONDS the frame limit (default 2).
+// run; QUENLOFT_MONKEY_FRAME_SECONDS the frame limit (default 2);
+// QUENLOFT_MONKEY_ASAN adds sanitizer options for the program (e.g.
+// quarantine_size_mb=0 to watch its memory).
 // Header-only, with gtest; the test links dep::x11 and platform.
 
 #include <gtest/gtest.h>
@@ -156,10 +158,56 @@ class Monkey {
     if (auto f = check_program(); !f.empty()) return report(f);
     if (auto f = check_health(); !f.empty()) return report(f);
     shot(case_.name + "-end.png");
-    std::printf("monkey: %s: %llu events, %d restarts, %d helpers ended, %d launches, peak %.0f MB\n",
+    std::printf("monkey: %s: %llu events, %d restarts, %d helpers ended, %d launches, %.0f MB at first, %.0f MB "
+                "at the end, peak %.0f MB\n",
                 case_.name.c_str(), static_cast<unsigned long long>(events_), restarts_, helpers_ended_,
-                launches(), peak_mb_);
+                launches(), first_mb_, last_mb_, peak_mb_);
     return {};
+  }
+
+  // Random editing only (typing, deleting, formatting, undo and redo, cut
+  // and paste, moving the caret) in the middle of the window: the resident
+  // memory in MB after the first `first` edits and after `total`; none when
+  // the program did not start or ended.
+  // `clicks` in the middle of the window start the editing (2 opens the
+  // text of a slide's shape).
+  std::optional<std::pair<double, double>> edit_memory(int first, int total, int clicks = 1) {
+    if (!x_.start("1400x900x24")) return std::nullopt;
+    auto made = platform::make_temp_folder("monkey-");
+    if (!made) return std::nullopt;
+    dir_ = std::move(*made);
+    if (!prepare().empty() || !start_program() || !wait_for_windows(240)) return std::nullopt;
+    static const char* const edits[] = {"ctrl+b", "ctrl+i", "ctrl+u", "ctrl+z", "ctrl+y", "Return", "BackSpace",
+                                        "Delete", "shift+Left", "shift+Right", "shift+Up", "Left", "Up", "End",
+                                        "ctrl+x", "ctrl+v", "ctrl+c", "Home"};
+    static const char* const words[] = {"Umsatz ", "Gruss ", "42 ", "hello world ", "x", "Zeile"};
+    std::optional<double> after_first;
+    const auto& w = windows_.front();
+    run_tool({"xdotool", "mousemove", num(w.g.x + w.g.w / 2), num(w.g.y + w.g.h / 2), "click", "--repeat",
+              num(clicks), "--delay", "80", "1"},
+             env_, 60);
+    for (int done = 0; done < total;) {
+      std::vector<std::string> argv{"xdotool", "windowfocus", w.id};
+      for (int i = 0; i < 10; ++i, ++done) {
+        if (pick(3) == 0) {
+          argv.insert(argv.end(), {"key", "--clearmodifiers", edits[pick(std::size(edits))]});
+        } else {
+          // Letters by their key names.
+          for (char c : std::string(words[pick(std::size(words))]))
+            if (c == ' ') argv.insert(argv.end(), {"key", "space"});
+            else argv.insert(argv.end(), {"key", std::string(1, c)});
+        }
+      }
+      if (!run_tool(argv, env_, 120) || !alive()) return std::nullopt;
+      if (!after_first && done >= first) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        after_first = resident_mb(pid_);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    shot(case_.name + "-end.png");
+    if (!alive() || !after_first) return std::nullopt;
+    return std::pair{*after_first, resident_mb(pid_)};
   }
 
   int launches() const {
@@ -188,7 +236,11 @@ class Monkey {
     }
     env_ = display_env_without(x_, {"HOME=", "XDG_CONFIG_HOME=", "QUENLOFT_DIALOGS=", "PATH=", "ASAN_OPTIONS="});
     // A failed assertion shows where it failed.
-    env_.push_back("ASAN_OPTIONS=detect_leaks=0:handle_abort=1");
+    std::string asan = "detect_leaks=0:handle_abort=1";
+    for (const auto& e : case_.env)
+      if (e.rfind("QUENLOFT_MONKEY_ASAN=", 0) == 0) asan += ":" + e.substr(21);
+    if (const char* more = std::getenv("QUENLOFT_MONKEY_ASAN"); more && *more) asan += std::string(":") + more;
+    env_.push_back("ASAN_OPTIONS=" + asan);
     const char* path = std::getenv("PATH");
     env_.push_back("PATH=" + (dir_.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
     env_.push_back("HOME=" + (dir_.path() / "home").string());
@@ -277,6 +329,8 @@ class Monkey {
     if (sanitizer_report(errors())) return "the sanitizer reported an error";
     const double mb = resident_mb(pid_);
     peak_mb_ = std::max(peak_mb_, mb);
+    if (first_mb_ < 0) first_mb_ = mb;
+    last_mb_ = mb;
     if (mb > case_.rss_limit_mb) return "resident memory " + std::to_string(int(mb)) + " MB is past the bound";
     refresh_windows();
     if (windows_.empty()) return {};
@@ -460,7 +514,7 @@ class Monkey {
   std::deque<std::string> last_;
   std::uint64_t events_ = 0, batches_ = 0;
   int restarts_ = 0, helpers_ended_ = 0;
-  double peak_mb_ = 0;
+  double peak_mb_ = 0, first_mb_ = -1, last_mb_ = 0;
 
  public:
   ~Monkey() {

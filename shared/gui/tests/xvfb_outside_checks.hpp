@@ -10,6 +10,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,7 +52,16 @@ class OutsideRun {
     std::filesystem::create_directories(dir_.path() / "docs");
     copy_ = dir_.path() / "docs" / c.document.filename();
     std::filesystem::copy_file(c.document, copy_);
-    env_ = display_env_without(x_, {"HOME=", "XDG_CONFIG_HOME=", "QUENLOFT_DIALOGS=", "LANG=", "LC_", "LANGUAGE="});
+    // Viewers the program hands files to: each start is noted, and it ends.
+    std::filesystem::create_directories(dir_.path() / "bin");
+    const auto opener = dir_.path() / "bin" / "xdg-open";
+    (void)platform::replace_file(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + launches_file().string() +
+                                             "'\nexit 0\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    env_ = display_env_without(x_, {"HOME=", "XDG_CONFIG_HOME=", "QUENLOFT_DIALOGS=", "LANG=", "LC_", "LANGUAGE=",
+                                    "PATH="});
+    const char* path = std::getenv("PATH");
+    env_.push_back("PATH=" + (dir_.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
     env_.push_back("HOME=" + (dir_.path() / "home").string());
     env_.push_back("TALVO_KONTO_DIR=" + (dir_.path() / "home" / "talvo").string());
     env_.push_back("QUENLOFT_KEINE_UPDATES=1");
@@ -71,6 +81,13 @@ class OutsideRun {
   const std::filesystem::path& document() const { return copy_; }
   const std::filesystem::path& folder() const { return dir_.path(); }
   bool alive() const { return program_->alive(); }
+
+  std::filesystem::path launches_file() const { return dir_.path() / "launches.log"; }
+  // How often the program started a viewer.
+  int launches() const {
+    auto text = platform::read_file(launches_file(), 1u << 20);
+    return text ? int(std::count(text->begin(), text->end(), '\n')) : 0;
+  }
 
   std::string errors() const {
     auto text = platform::read_file(dir_.path() / "stderr.txt", 16u << 20);
@@ -202,6 +219,30 @@ inline void check_save_in_a_missing_locale(const OutsideCase& c) {
   ASSERT_TRUE(type_fast(target.string(), run.env()));
   ASSERT_TRUE(keys_fast({"Return"}, run.env()));
   EXPECT_TRUE(wait_for_file(target, 120)) << "nothing was written to " << target << "; errors:\n" << run.errors();
+  EXPECT_TRUE(run.alive());
+}
+
+// Print pressed ten times in a row prints once: the presses made while the
+// print is prepared open no further viewers. A press a while later prints
+// again.
+inline void check_print_presses_open_one_viewer(const OutsideCase& c) {
+  OutsideRun run(c);
+  ASSERT_TRUE(run.started());
+  ASSERT_FALSE(run.window().empty()) << "no window; its errors:\n" << run.errors();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::vector<std::string> presses(10, "ctrl+p");
+  ASSERT_TRUE(run.keys(presses));
+  const auto launched = [&](int n, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (run.launches() < n && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return run.launches() >= n;
+  };
+  ASSERT_TRUE(launched(1, 120)) << "no viewer was started; errors:\n" << run.errors();
+  launched(2, 8);  // time for any further viewer to start
+  EXPECT_EQ(run.launches(), 1);
+  ASSERT_TRUE(run.keys({"ctrl+p"}));
+  EXPECT_TRUE(launched(2, 120)) << "a later print started no viewer";
   EXPECT_TRUE(run.alive());
 }
 

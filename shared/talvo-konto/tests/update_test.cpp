@@ -140,5 +140,30 @@ TEST(UpdateCheckStart, AgainstTheFakeFeed) {
   EXPECT_EQ(seen[0].body, "");
 }
 
+// Every new window asks for the check; the feed is fetched once per process
+// and each window gets its answer, also a window that asks after it came.
+TEST(UpdateCheckStart, OneFetchForEveryWindowOfTheProcess) {
+  test::ScopedEnv on("QUENLOFT_KEINE_UPDATES", std::nullopt);
+  test::FakeTalvo fake;
+  fake.answer("GET", "/windows.xml", 200, R"(<?xml version="1.0"?><quenloft fassung="2026.12.1"/>)");
+  const auto wait = [](UpdateCheck& check) {
+    for (int i = 0; i < 6000 && check.receiver; ++i) {
+      check.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  std::vector<UpdateCheck> windows;
+  for (int i = 0; i < 3; ++i)
+    windows.push_back(start_update_check_thread("2026.11.28", fake.base() + "/windows.xml", "Lumivo/1.0.0", {}));
+  for (auto& w : windows) {
+    wait(w);
+    EXPECT_EQ(w.latest, "2026.12.1");
+  }
+  auto later = start_update_check_thread("2026.11.28", fake.base() + "/windows.xml", "Lumivo/1.0.0", {});
+  wait(later);
+  EXPECT_EQ(later.latest, "2026.12.1");
+  EXPECT_EQ(fake.requests().size(), 1u);
+}
+
 }  // namespace
 }  // namespace talvo_konto

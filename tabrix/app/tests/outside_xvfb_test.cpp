@@ -35,4 +35,8 @@ TEST_F(TabrixOutside, SaveAsWorksInALocaleThatIsNotInstalled) {
   gui::testing::check_save_in_a_missing_locale(tabrix_case());
 }
 
+TEST_F(TabrixOutside, TenPrintPressesOpenOneViewer) {
+  gui::testing::check_print_presses_open_one_viewer(tabrix_case());
+}
+
 }  // namespace

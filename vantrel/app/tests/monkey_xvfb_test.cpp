@@ -36,3 +36,24 @@ INSTANTIATE_TEST_SUITE_P(Windows, VantrelMonkey, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "WithADocument" : "Empty"; });
 
 }  // namespace
+
+namespace {
+
+// A thousand random edits of a small document keep its memory near what the
+// first hundred took: no history, layout, picture or glyph cache grows
+// without bound. The sanitizer keeps freed memory aside unless told not to.
+TEST(VantrelMemory, AThousandEditsStayNearTheFirstHundred) {
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  auto c = vantrel_monkey(true);
+  if (c.document.empty()) GTEST_SKIP() << "the corpus is not here";
+  c.name = "vantrel-memory";
+  c.env.push_back("QUENLOFT_MONKEY_ASAN=quarantine_size_mb=0:detect_leaks=0");
+  gui::testing::Monkey monkey(c);
+  const auto mb = monkey.edit_memory(100, 1000);
+  ASSERT_TRUE(mb.has_value()) << "the program ended or did not start";
+  std::printf("memory: %.0f MB after 100 edits, %.0f MB after 1000\n", mb->first, mb->second);
+  EXPECT_LT(mb->second, mb->first + 50);
+}
+
+}  // namespace

@@ -35,4 +35,8 @@ TEST_F(VantrelOutside, SaveAsWorksInALocaleThatIsNotInstalled) {
   gui::testing::check_save_in_a_missing_locale(vantrel_case());
 }
 
+TEST_F(VantrelOutside, TenPrintPressesOpenOneViewer) {
+  gui::testing::check_print_presses_open_one_viewer(vantrel_case());
+}
+
 }  // namespace
