@@ -171,7 +171,7 @@ float widest_tick_label(PdfDrawContext& ctx, const NiceAxis& axis) {
 
 void draw_value_axis(PdfDrawContext& ctx, cairo_t* cr, const NiceAxis& axis, const PlotRect& plot, bool horizontal) {
   for (double v : axis_ticks(axis)) {
-    const Rgba c = Color::theme(Slot::Dk1, 0, v == 0 ? 255 : 48).resolve(ctx.theme());
+    const Rgba c = Color::theme(ctx.text_slot, 0, v == 0 ? 255 : 48).resolve(ctx.theme());
     const Stroke s{.r = c.r, .g = c.g, .b = c.b, .width = 0.5f, .miter_limit = 10, .cap = CAIRO_LINE_CAP_BUTT,
                    .join = CAIRO_LINE_JOIN_ROUND, .opacity = clamp_opacity(ctx.opacity * c.a / 255.0f), .dash = {}};
     const auto f = static_cast<float>(axis_fraction(axis, v));

@@ -80,6 +80,8 @@ struct PdfDrawContext {
   std::map<std::pair<const void*, uint32_t>, PdfFont> fonts;
   PictureCache pictures;
   uint64_t slide_number = 1;  // 1-based in the whole deck
+  // The design's text colour on the slide's background (chart texts).
+  lumivo_model::Slot text_slot = lumivo_model::Slot::Dk1;
   Affine transform;
   float opacity = 1;
   bool fallback = false;  // text as outlines, every picture decoded

@@ -62,6 +62,7 @@ std::expected<std::vector<uint8_t>, PdfExportFailure> export_pdf(const lumivo_mo
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, page_w, page_h);
     for (size_t index : selected) {
       ctx.slide_number = index + 1;
+      ctx.text_slot = deck->text_slot(deck->slides[index]);
       cairo_pdf_surface_set_size(surface, page_w, page_h);
       cairo_t* cr = cairo_create(surface);
       if (options.with_notes) {

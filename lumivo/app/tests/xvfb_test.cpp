@@ -19,6 +19,7 @@
 #include "lumivo/model/templates.hpp"
 #include "lumivo/pptx/read/import.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/json.hpp"
@@ -542,12 +543,12 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
     return std::pair<int, int>{std::stoi(r->out.substr(r->out.find("WIDTH=") + 6)),
                                std::stoi(r->out.substr(r->out.find("HEIGHT=") + 7))};
   };
-  // Maximised before the show by a double click on the window manager's
-  // title bar, above the window's client area.
+  // Maximised before the show with the window's own middle title button.
   const auto before_max = geometry(w);
   if (const auto at = gui::testing::window_origin(x.display, w)) {
-    ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at->first) + 200), std::to_string(int(at->second) - 8),
-                      "click", "--repeat", "2", "--delay", "80", "1"}));
+    const int button_x = int(at->first) + before_max.first - int(talvo_konto_ui::kWindowButtonsWidth / 2);
+    ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(button_x), std::to_string(int(at->second) + 17), "click",
+                      "1"}));
   }
   std::pair<int, int> maximised = before_max;
   for (int i = 0; i < 40 && maximised == before_max; ++i) {
@@ -555,6 +556,7 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
     maximised = geometry(w);
   }
   const bool was_maximised = maximised != before_max;
+  if (!was_maximised) std::fprintf(stderr, "the window manager did not maximise the window; its size is not checked\n");
 
   keys(w, "F5");
   const std::string presenter = wait_for_window("Moderatoransicht");
@@ -570,7 +572,8 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
   const auto shot = [&](const std::string& name) {
     const fs::path p = artefacts("lumivo_canvas") / name;
     fs::remove(p);
-    EXPECT_TRUE(tool({"import", "-window", presenter, p.string()}));
+    // The corner with "Folie n von m", away from the running clock.
+    EXPECT_TRUE(tool({"import", "-window", presenter, "-crop", "320x50+0+0", "+repage", p.string()}));
     auto bytes = platform::read_file(p, 1 << 26);
     return bytes ? *bytes : std::string();
   };

@@ -210,8 +210,9 @@ TEST_F(LumivoCloudXvfb, ShortcutOpensTheAssistantPanel) {
   const int height = std::stoi(geometry->out.substr(geometry->out.find("HEIGHT=") + 7));
   const auto at = gui::testing::window_origin(x.display, w);
   ASSERT_TRUE(at);
-  // Right of the inspector's edge, inside the assistant's width.
-  const int px = int(at->first) + width - 310, py = int(at->second) + height / 2;
+  // Right of the inspector's edge, inside the assistant's width, below its
+  // question field.
+  const int px = int(at->first) + width - 310, py = int(at->second) + height - 120;
   screenshot("10_before_shortcut.png");
   const std::string before = gui::testing::pixel(artefacts() / "10_before_shortcut.png", px, py);
   std::string after = before;

@@ -396,6 +396,24 @@ TEST(LumivoRibbon, TablePickerHeadingAndCells) {
   for (const auto& c : cases) EXPECT_EQ(table_size_at({0, 0}, c.at), c.size) << c.at.x << "," << c.at.y;
 }
 
+// At 1366 x 768 the group row is wider than the window: its scroll bar gets
+// a strip of its own under the groups instead of covering their captions.
+TEST(LumivoRibbon, TheScrollBarOfANarrowWindowLeavesTheGroupsVisible) {
+  const auto layout = [](gui::Vec2 size) {
+    UiWindow w(size);
+    w.app->start_design.reset();
+    w.frames(4);
+    const auto group = w.find(Role::Panel, "Zwischenablage");
+    const auto thumb = w.find(Role::Button, "Folie 1 von 1");
+    EXPECT_TRUE(group && group->rect && thumb && thumb->rect);
+    return std::pair<float, float>{group && group->rect ? group->rect->max.y : 0, thumb && thumb->rect ? thumb->rect->min.y : 0};
+  };
+  const auto [wide_group, wide_below] = layout({1800, 768});
+  const auto [narrow_group, narrow_below] = layout({1366, 768});
+  EXPECT_EQ(narrow_group, wide_group) << "the groups stay where they are";
+  EXPECT_GE(narrow_below - wide_below, 7) << "the panels below move down by the scroll bar's strip";
+}
+
 // "Talvo AI" from the shortcut, the ribbon, the palette and the menu: each
 // runs, and without an account the window says so and opens the account
 // page of the settings.
