@@ -190,9 +190,16 @@ class RecalcThread {
     std::unique_lock lock(mutex_);
     if (!thread_) return false;
     job_ = &job;
-    done_ = false;
+    done_.store(false);
     wake_.notify_all();
-    wake_.wait(lock, [&] { return done_; });
+    // Most updates take microseconds: watch for the end a little while
+    // before sleeping, which saves a wake-up of this thread.
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    while (!done_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+    }
+    lock.lock();
+    wake_.wait(lock, [&] { return done_.load(); });
     return true;
   }
 
@@ -211,7 +218,7 @@ class RecalcThread {
       lock.unlock();
       (*job)();  // catches what it throws
       lock.lock();
-      done_ = true;
+      done_.store(true, std::memory_order_release);
       wake_.notify_all();
     }
   }
@@ -220,7 +227,7 @@ class RecalcThread {
   std::mutex mutex_;
   std::condition_variable wake_;
   const std::function<void()>* job_ = nullptr;
-  bool done_ = false;
+  std::atomic<bool> done_{false};
   bool stop_ = false;
   std::optional<platform::Thread> thread_;
 };
