@@ -159,7 +159,14 @@ void SheetDoc::edit_insert_rows_cols(Axis axis, std::uint32_t index, const Area&
   const bool rows = axis == Axis::Rows;
   const std::int64_t n = rows ? std::min<std::int64_t>(area.r1 - area.r0 + 1, 1000)
                               : std::min<std::int64_t>(area.c1 - area.c0 + 1, 100);
-  edit([&](EditScope s) { (void)tabrix_kern::shift_cells(s.workbook, s.active_sheet, axis, index, n); });
+  // Deleting the inserted rows or columns again gives the workbook before:
+  // the step keeps that instead of a copy of every shifted cell.
+  const std::uint64_t sheet_index = active_sheet;
+  edit_keeping_rebuild(
+      [&](EditScope s) { (void)tabrix_kern::shift_cells(s.workbook, s.active_sheet, axis, index, n); },
+      [sheet_index, axis, index, n](Workbook& wb) {
+        if (sheet_index < wb.sheets.size()) (void)tabrix_kern::shift_cells(wb, sheet_index, axis, index, -n);
+      });
 }
 
 void SheetDoc::edit_delete_rows_cols(Axis axis, const Area& area) {

@@ -143,7 +143,14 @@ void restore(SheetDoc& doc, std::vector<UndoSnapshot>& from, std::vector<UndoSna
   UndoSnapshot snap = std::move(from.back());
   from.pop_back();
   to.push_back(doc.snapshot());
-  doc.workbook = std::move(snap.workbook);
+  if (snap.rebuild) {
+    // The current workbook is the one that followed the step.
+    Workbook rebuilt = doc.workbook;
+    snap.rebuild(rebuilt);
+    doc.workbook = std::move(rebuilt);
+  } else {
+    doc.workbook = std::move(snap.workbook);
+  }
   doc.selection = snap.selection;
   if (doc.workbook.sheets.empty()) doc.workbook = Workbook::new_blank();
   doc.active_sheet = std::min<std::uint64_t>(snap.active_sheet, doc.workbook.sheets.size() - 1);
@@ -154,6 +161,69 @@ void restore(SheetDoc& doc, std::vector<UndoSnapshot>& from, std::vector<UndoSna
 }
 
 }  // namespace
+
+namespace {
+
+bool same_formula(const tabrix_kern::Formula& a, const tabrix_kern::Formula& b) {
+  return a.text == b.text && a.legacy == b.legacy && a.has_tree() == b.has_tree();
+}
+
+bool same_cells(const tabrix_kern::CellMap& a, const tabrix_kern::CellMap& b) {
+  if (a.same_tree(b)) return true;
+  if (a.size() != b.size()) return false;
+  for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+    if (x->first != y->first || !(x->second.style == y->second.style)) return false;
+    const tabrix_kern::Formula* f = x->second.content.formula();
+    const tabrix_kern::Formula* g = y->second.content.formula();
+    if ((f == nullptr) != (g == nullptr)) return false;
+    if (f ? !same_formula(*f, *g) : !(x->second.content == y->second.content)) return false;
+  }
+  return true;
+}
+
+// Everything a workbook holds, compared.
+bool same_workbook(const Workbook& a, const Workbook& b) {
+  if (a.sheets.size() != b.sheets.size() || a.names.size() != b.names.size() || a.import_codes != b.import_codes)
+    return false;
+  for (std::size_t i = 0; i < a.names.size(); ++i)
+    if (a.names[i].name != b.names[i].name || !same_formula(a.names[i].formula, b.names[i].formula)) return false;
+  for (std::size_t i = 0; i < a.sheets.size(); ++i) {
+    const tabrix_kern::Sheet& x = a.sheets[i];
+    const tabrix_kern::Sheet& y = b.sheets[i];
+    if (!(x.col_widths == y.col_widths && x.row_heights == y.row_heights && x.auto_height_rows == y.auto_height_rows &&
+          x.hidden_rows == y.hidden_rows && x.hidden_cols == y.hidden_cols && x.notes == y.notes &&
+          x.links == y.links && x.name == y.name && x.merges == y.merges && x.tables == y.tables &&
+          x.charts == y.charts && x.text_boxes == y.text_boxes && x.validations == y.validations &&
+          x.conditional_formats == y.conditional_formats && x.filter == y.filter &&
+          x.frozen_rows == y.frozen_rows && x.frozen_cols == y.frozen_cols && x.show_gridlines == y.show_gridlines))
+      return false;
+    if (!same_cells(x.cells, y.cells)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SheetDoc::edit_keeping_rebuild(const std::function<void(EditScope)>& operation,
+                                    std::function<void(Workbook&)> rebuild) {
+  // Checked on this thread while the recalculation runs on its own: both
+  // only read the workbook.
+  bool exact = false;
+  const std::size_t steps = undo_stack.size() + 1;
+  alongside_recalc = [&] {
+    if (undo_stack.size() != steps) return;
+    Workbook check = workbook;
+    rebuild(check);
+    exact = same_workbook(check, undo_stack.back().workbook);
+  };
+  edit(operation);
+  alongside_recalc = nullptr;
+  if (!exact || undo_stack.empty()) return;
+  UndoSnapshot& step = undo_stack.back();
+  step.workbook = Workbook();
+  step.rebuild = std::move(rebuild);
+  step.bytes = sizeof(UndoSnapshot);
+}
 
 void SheetDoc::undo() { restore(*this, undo_stack, redo_stack); }
 void SheetDoc::redo() { restore(*this, redo_stack, undo_stack); }
@@ -184,15 +254,24 @@ class RecalcThread {
     if (thread_) thread_->join();
   }
 
-  // Runs the job there and waits for it; false when there is no thread.
-  bool run(const std::function<void()>& job) {
+  // Runs the job there and waits for it, doing `meanwhile` (when set) on
+  // this thread in the time; false when there is no thread.
+  bool run(const std::function<void()>& job, const std::function<void()>& meanwhile) {
     std::lock_guard one_at_a_time(run_mutex_);
     std::unique_lock lock(mutex_);
     if (!thread_) return false;
     job_ = &job;
-    done_ = false;
+    done_.store(false);
     wake_.notify_all();
-    wake_.wait(lock, [&] { return done_; });
+    lock.unlock();
+    if (meanwhile) meanwhile();
+    // Most updates take microseconds: watch for the end a little while
+    // before sleeping, which saves a wake-up of this thread.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    while (!done_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+    }
+    lock.lock();
+    wake_.wait(lock, [&] { return done_.load(); });
     return true;
   }
 
@@ -211,7 +290,7 @@ class RecalcThread {
       lock.unlock();
       (*job)();  // catches what it throws
       lock.lock();
-      done_ = true;
+      done_.store(true, std::memory_order_release);
       wake_.notify_all();
     }
   }
@@ -220,7 +299,7 @@ class RecalcThread {
   std::mutex mutex_;
   std::condition_variable wake_;
   const std::function<void()>* job_ = nullptr;
-  bool done_ = false;
+  std::atomic<bool> done_{false};
   bool stop_ = false;
   std::optional<platform::Thread> thread_;
 };
@@ -231,12 +310,15 @@ void SheetDoc::recalc() {
   ++recalc_count;
   const tabrix_kern::RecalcClock clock{now_serials().first, recalc_seed(recalc_clock()())};
   const auto language = static_cast<tabrix_kern::UiLanguage>(tabrix_kern::ui_language());
+  std::function<void()> meanwhile = std::exchange(alongside_recalc, nullptr);
   auto on_recalc_thread = [&](const std::function<void()>& job) {
     const std::function<void()> scoped = [&] {
       tabrix_kern::ScopedUiLanguage in_language(language);
       job();
     };
-    return RecalcThread::instance().run(scoped);
+    if (RecalcThread::instance().run(scoped, meanwhile)) return true;
+    if (meanwhile) meanwhile();
+    return false;
   };
 
   if (!recalc_function()) {

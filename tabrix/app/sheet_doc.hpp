@@ -76,6 +76,10 @@ struct UndoSnapshot {
   // What the snapshot holds that the state after it does not share, measured
   // when it entered a stack.
   std::size_t bytes = 0;
+  // When set, `workbook` is empty: this applied to a copy of the workbook
+  // that followed the step gives the step's workbook (an insertion keeps its
+  // reversal instead of a whole copy of the shifted sheet).
+  std::function<void(Workbook&)> rebuild;
 };
 
 // The history is bounded in bytes too: past this, the oldest steps go (the
@@ -231,8 +235,14 @@ struct SheetDoc {
 
   // Measures the newest snapshot of a stack and trims the stack to its bounds.
   void measure_newest(std::vector<UndoSnapshot>& stack);
+  // As edit; the undo step then keeps `rebuild` instead of its copy when
+  // applying it to the edited workbook gives exactly that copy.
+  void edit_keeping_rebuild(const std::function<void(EditScope)>& operation,
+                            std::function<void(Workbook&)> rebuild);
 
  private:
+  // Work the next recalculation does on the calling thread while it waits.
+  std::function<void()> alongside_recalc;
   void finish_edit();
   void clamp_active_sheet();
 };

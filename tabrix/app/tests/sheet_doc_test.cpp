@@ -51,6 +51,57 @@ TEST(TabrixAppSheetDoc, ANewDocumentIsCleanAndComputed) {
   EXPECT_TRUE(SheetDoc(std::move(lossy)).save_as_copy);
 }
 
+// The cell contents, formula texts and sheet lists that matter after undo.
+void expect_same_sheet(const Sheet& a, const Sheet& b) {
+  EXPECT_TRUE(a.cells == b.cells);
+  EXPECT_EQ(a.merges, b.merges);
+  EXPECT_TRUE(a.row_heights == b.row_heights);
+  EXPECT_TRUE(a.hidden_rows == b.hidden_rows);
+  EXPECT_EQ(a.frozen_rows, b.frozen_rows);
+}
+
+// An insertion keeps its reversal instead of a copy of every shifted cell;
+// undo and redo still give exactly the workbooks before and after. Where the
+// reversal would not give the workbook back (a reference pushed off the
+// sheet), the step keeps its copy.
+TEST(TabrixAppSheetDoc, InsertingRowsKeepsAnUndoStepOfItsOwnSize) {
+  English en;
+  Workbook wb = Workbook::new_blank();
+  for (std::uint32_t r = 0; r < 300; ++r) {
+    (void)set_cell_input(wb, 0, r, 0, std::to_string(r), 2026);
+    (void)set_cell_input(wb, 0, r, 1, "=A" + std::to_string(r + 1) + "*2+SUM($A$1:A" + std::to_string(r + 1) + ")", 2026);
+  }
+  wb.sheets[0].merges.push_back(Area{8, 2, 14, 3});
+  wb.sheets[0].row_heights.insert_or_assign(20, 40.0f);
+  wb.sheets[0].hidden_rows.insert(30);
+  wb.sheets[0].frozen_rows = 12;
+  SheetDoc doc(std::move(wb));
+  const Workbook before = doc.workbook;
+
+  doc.edit_insert_rows_cols(Axis::Rows, 10, Area{10, 0, 12, 0});
+  ASSERT_EQ(doc.undo_stack.size(), 1u);
+  EXPECT_TRUE(doc.undo_stack.back().rebuild);
+  EXPECT_TRUE(doc.undo_stack.back().workbook.sheets.empty());
+  EXPECT_LT(doc.undo_stack.back().bytes, std::size_t(1024));
+  const Workbook after = doc.workbook;
+  EXPECT_EQ(number_at(doc, 13, 1), 10 * 2 + 55);
+
+  doc.undo();
+  expect_same_sheet(doc.workbook.sheets[0], before.sheets[0]);
+  EXPECT_EQ(number_at(doc, 10, 1), 10 * 2 + 55);
+  doc.redo();
+  expect_same_sheet(doc.workbook.sheets[0], after.sheets[0]);
+  doc.undo();
+
+  // E1 reads the last row: three more rows would push that reference off.
+  type(doc, 0, 4, "=A1048576");
+  const Workbook with_reference = doc.workbook;
+  doc.edit_insert_rows_cols(Axis::Rows, 10, Area{10, 0, 12, 0});
+  EXPECT_FALSE(doc.undo_stack.back().rebuild);
+  doc.undo();
+  expect_same_sheet(doc.workbook.sheets[0], with_reference.sheets[0]);
+}
+
 TEST(TabrixAppSheetDoc, UndoKeepsTheLast200EditsAndNeverMerges) {
   English en;
   SheetDoc doc(Workbook::new_blank());
