@@ -61,6 +61,15 @@ double span_ratio(double a, double b, double d) {
 
 }  // namespace
 
+NiceAxis with_headroom(NiceAxis axis, double low, double high) {
+  const double tolerance = std::abs(axis.step) * 1e-9;
+  if (high > 0 && std::abs(axis.upper - high) <= tolerance && std::isfinite(axis.upper + axis.step))
+    axis.upper = held(axis.upper + axis.step);
+  if (low < 0 && std::abs(axis.lower - low) <= tolerance && std::isfinite(axis.lower - axis.step))
+    axis.lower = held(axis.lower - axis.step);
+  return axis;
+}
+
 NiceAxis nice_axis(double low, double high) {
   if (std::isnan(low)) low = 0;
   if (std::isnan(high)) high = 0;
@@ -269,7 +278,7 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, f
       high = std::max(high, pos);
     }
   }
-  const NiceAxis axis = nice_axis(low, high);
+  const NiceAxis axis = with_headroom(nice_axis(low, high), low, high);
 
   PlotRect plot;
   float left = 0;

@@ -116,6 +116,16 @@ TEST(PdfChart, AxisEdgeCases) {
     EXPECT_DOUBLE_EQ(a.upper, c.upper);
     EXPECT_DOUBLE_EQ(a.step, c.step);
   }
+  // Data that reaches an end of the rounded axis exactly gets one step more
+  // there, as spreadsheet charts draw it; other data keeps the axis.
+  struct Room {
+    double lo, hi, lower, upper;
+  };
+  for (const Room c : {Room{0, 5, 0, 6}, Room{0, 4.5, 0, 5}, Room{-10, 3, -15, 5}, Room{-3, 0, -4, 0}}) {
+    const auto a = lumivo_pdf::with_headroom(nice_axis(c.lo, c.hi), c.lo, c.hi);
+    EXPECT_DOUBLE_EQ(a.lower, c.lower) << c.lo << " " << c.hi;
+    EXPECT_DOUBLE_EQ(a.upper, c.upper) << c.lo << " " << c.hi;
+  }
   std::vector<std::string> ticks;
   for (double v : lumivo_pdf::axis_ticks(nice_axis(0, 0))) ticks.push_back(format_number_de(v));
   EXPECT_EQ(ticks, (std::vector<std::string>{"0", "0,2", "0,4", "0,6", "0,8", "1"}));
