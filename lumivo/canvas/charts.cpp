@@ -226,8 +226,9 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
   ValueAxis axis = nice_axis(lo, hi);
   // A value that reaches an end exactly gets one step of room beyond it, as
   // in the PDF (data up to 5 gets an axis up to 6).
-  if (hi > 0 && std::abs(axis.top - hi) <= axis.step * 1e-9) axis.top += axis.step;
-  if (lo < 0 && std::abs(axis.bottom - lo) <= axis.step * 1e-9) axis.bottom -= axis.step;
+  // Stacked bars are left alone: a hundred-percent stack ends at its top.
+  if (!stack && hi > 0 && std::abs(axis.top - hi) <= axis.step * 1e-9) axis.top += axis.step;
+  if (!stack && lo < 0 && std::abs(axis.bottom - lo) <= axis.step * 1e-9) axis.bottom -= axis.step;
   c.left += 28 * s;
   c.bottom -= 14 * s;
   const float extent = bar ? c.height() : c.width();

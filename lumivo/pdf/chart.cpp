@@ -278,7 +278,8 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, f
       high = std::max(high, pos);
     }
   }
-  const NiceAxis axis = with_headroom(nice_axis(low, high), low, high);
+  // Stacked bars are left alone: a hundred-percent stack ends at its top.
+  const NiceAxis axis = stacking ? nice_axis(low, high) : with_headroom(nice_axis(low, high), low, high);
 
   PlotRect plot;
   float left = 0;
