@@ -254,8 +254,9 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
   for (std::size_t m = 0; m < std::max<std::size_t>(n, 1); ++m) {
     const std::string_view name = m < chart->categories.size() ? std::string_view(chart->categories[m]) : "";
     const float mid = (static_cast<float>(m) + 0.5f) * band;
+    // Horizontal bars count their categories from the bottom up, as in the PDF.
     if (bar)
-      chart_text(paint, name, {c.left - 4, c.top + mid}, 10, text, 2, 1);
+      chart_text(paint, name, {c.left - 4, c.bottom - mid}, 10, text, 2, 1);
     else
       chart_text(paint, name, {c.left + mid, c.bottom + 3}, 10, text, 1, 0);
   }
@@ -279,7 +280,8 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
           width = 0.7f * band / static_cast<float>(std::max<std::size_t>(count, 1));
           offset = static_cast<float>(j) * width + 0.15f * band;
         }
-        const float start = (bar ? c.top : c.left) + band * static_cast<float>(m) + offset;
+        const float start = bar ? c.bottom - (band * static_cast<float>(m) + offset) - 0.92f * width
+                                : c.left + band * static_cast<float>(m) + offset;
         const float a = std::min(pos(base), pos(top)), b = std::max(pos(base), pos(top));
         const std::uint32_t col = imgui_color(series_color(chart->series[j], j, theme, o));
         const gui::Vec2 min = bar ? gui::Vec2{a, start} : gui::Vec2{start, a};

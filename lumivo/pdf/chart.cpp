@@ -305,7 +305,8 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, f
   for (size_t i = 0; i < chart.categories.size(); ++i) {
     const float mid = (static_cast<float>(i) + 0.5f) * band;
     if (bar) {
-      draw_label(ctx, cr, chart.categories[i], plot.x - 4, plot.y + mid - 6, Align::Right);
+      // Horizontal bars count their categories from the bottom up.
+      draw_label(ctx, cr, chart.categories[i], plot.x - 4, plot.y + plot.h - mid - 6, Align::Right);
     } else {
       draw_label(ctx, cr, chart.categories[i], plot.x + mid, plot.y + plot.h + 2, Align::Center);
     }
@@ -336,7 +337,9 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, f
         const float a = position(from), b = position(to);
         const float lo = std::min(a, b), extent = std::abs(a - b);
         const Rgba color = series_color(ctx, chart, s);
-        const float cross = (bar ? plot.y : plot.x) + static_cast<float>(i) * band + offset;
+        // Horizontal bars: the first category and series at the bottom.
+        const float cross = bar ? plot.y + plot.h - (static_cast<float>(i) * band + offset) - thick
+                                : plot.x + static_cast<float>(i) * band + offset;
         if (bar) {
           fill_rect(ctx.opacity, cr, lo, cross, extent, thick, color);
         } else {

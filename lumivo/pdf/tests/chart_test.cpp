@@ -199,6 +199,21 @@ TEST(PdfChart, LabelsAsPdftotextFindsThem) {
   ASSERT_EQ(p1.size(), p2.size());
   for (size_t i = 0; i < p1.size(); ++i) EXPECT_NEAR(p1[i].y0, p2[i].y0, 0.01) << p1[i].text;
 
+  // Horizontal bars count their categories from the bottom up, and each
+  // category's first series is its lowest bar (its label the lowest).
+  Chart bars = chart(ChartKind::Bar, {"Erste", "Zweite"}, {{"S", {11, 12}, {}}, {"T", {13, 14}, {}}});
+  bars.labels = true;
+  const auto bw = chart_words(bars, "chart-bars.pdf");
+  const auto at = [&](std::string_view t) {
+    for (const auto& w : bw)
+      if (w.text == t) return w.y0;
+    ADD_FAILURE() << t;
+    return 0.0;
+  };
+  EXPECT_GT(at("Erste"), at("Zweite"));
+  EXPECT_GT(at("11"), at("13")) << "series S below series T in the first category";
+  EXPECT_GT(at("13"), at("12")) << "the first category below the second";
+
   // Stacking never applies to lines.
   Chart line = chart(ChartKind::Line, {"a"}, {{"S", {2}, {}}, {"T", {3}, {}}});
   line.labels = true;
