@@ -224,7 +224,12 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
     }
     if (stack) hi = std::max(hi, positive);
   }
-  const ValueAxis axis = nice_axis(lo, hi);
+  ValueAxis axis = nice_axis(lo, hi);
+  // A value that reaches an end exactly gets one step of room beyond it, as
+  // in the PDF (data up to 5 gets an axis up to 6).
+  // Stacked bars are left alone: a hundred-percent stack ends at its top.
+  if (!stack && hi > 0 && std::abs(axis.top - hi) <= axis.step * 1e-9) axis.top += axis.step;
+  if (!stack && lo < 0 && std::abs(axis.bottom - lo) <= axis.step * 1e-9) axis.bottom -= axis.step;
   c.left += 28 * s;
   c.bottom -= 14 * s;
   const float extent = bar ? c.height() : c.width();
@@ -250,8 +255,9 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
   for (std::size_t m = 0; m < std::max<std::size_t>(n, 1); ++m) {
     const std::string_view name = m < chart->categories.size() ? std::string_view(chart->categories[m]) : "";
     const float mid = (static_cast<float>(m) + 0.5f) * band;
+    // Horizontal bars count their categories from the bottom up, as in the PDF.
     if (bar)
-      chart_text(paint, name, {c.left - 4, c.top + mid}, 10, text, 2, 1);
+      chart_text(paint, name, {c.left - 4, c.bottom - mid}, 10, text, 2, 1);
     else
       chart_text(paint, name, {c.left + mid, c.bottom + 3}, 10, text, 1, 0);
   }
@@ -275,7 +281,8 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
           width = 0.7f * band / static_cast<float>(std::max<std::size_t>(count, 1));
           offset = static_cast<float>(j) * width + 0.15f * band;
         }
-        const float start = (bar ? c.top : c.left) + band * static_cast<float>(m) + offset;
+        const float start = bar ? c.bottom - (band * static_cast<float>(m) + offset) - 0.92f * width
+                                : c.left + band * static_cast<float>(m) + offset;
         const float a = std::min(pos(base), pos(top)), b = std::max(pos(base), pos(top));
         const std::uint32_t col = imgui_color(series_color(chart->series[j], j, theme, o));
         const gui::Vec2 min = bar ? gui::Vec2{a, start} : gui::Vec2{start, a};

@@ -168,7 +168,10 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
     const std::uint8_t level = para.level;
     std::erase_if(counters, [&](const auto& c) { return c.first > level; });
     std::optional<std::string> label;
-    if (std::holds_alternative<lm::Bullet::None>(para.bullet.v)) {
+    // A paragraph without text shows no label and counts for no number,
+    // as on the PDF page (the prompt's first paragraph keeps its label).
+    if (!para_has_text(para) && !(prompt_mode && i == 0)) {
+    } else if (std::holds_alternative<lm::Bullet::None>(para.bullet.v)) {
       std::erase_if(counters, [&](const auto& c) { return c.first == level; });
     } else if (const auto* c = std::get_if<lm::Bullet::Char>(&para.bullet.v)) {
       label = platform::encode_utf8(c->ch);

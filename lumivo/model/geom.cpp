@@ -244,6 +244,31 @@ void build_arrow(Builder& o, const Ctx& c) {
   o.polygon(pts);
 }
 
+// A right arrow whose tail is cut into two stripes before the body.
+void build_striped_arrow(Builder& o, const Ctx& c) {
+  const double w = c.w, h = c.h, ss = c.m;
+  const double t = h * std::clamp(c.a(), 0.0, 1.0);
+  const double head = std::min(ss * std::max(c.b(), 0.0), w - ss * 5 / 32);
+  const double y1 = (h - t) / 2, y2 = (h + t) / 2, x5 = w - std::max(head, 0.0), x4 = ss * 5 / 32;
+  const P first[] = {{0, y1}, {ss / 32, y1}, {ss / 32, y2}, {0, y2}};
+  const P second[] = {{ss / 16, y1}, {ss / 8, y1}, {ss / 8, y2}, {ss / 16, y2}};
+  const P body[] = {{x4, y1}, {x5, y1}, {x5, 0}, {w, h / 2}, {x5, h}, {x5, y2}, {x4, y2}};
+  o.polygon(first);
+  o.polygon(second);
+  o.polygon(body);
+}
+
+// A right arrow with a notch cut into its tail.
+void build_notched_arrow(Builder& o, const Ctx& c) {
+  const double w = c.w, h = c.h;
+  const double t = h * std::clamp(c.a(), 0.0, 1.0);
+  const double head = std::min(c.m * std::max(c.b(), 0.0), w);
+  const double y1 = (h - t) / 2, y2 = (h + t) / 2, x2 = w - head;
+  const double notch = h > 0 ? t / 2 * head / (h / 2) : 0;
+  const P pts[] = {{0, y1}, {x2, y1}, {x2, 0}, {w, h / 2}, {x2, h}, {x2, y2}, {0, y2}, {notch, h / 2}};
+  o.polygon(pts);
+}
+
 // param: 0 left-right, 1 up-down.
 void build_double_arrow(Builder& o, const Ctx& c) {
   const bool vertical = c.param == 1;
@@ -478,6 +503,8 @@ constexpr PresetDef kPresets[] = {
     {"leftArrow", build_arrow, 1, 2, {50000, 50000}},
     {"upArrow", build_arrow, 2, 2, {50000, 50000}},
     {"downArrow", build_arrow, 3, 2, {50000, 50000}},
+    {"stripedRightArrow", build_striped_arrow, 0, 2, {50000, 50000}},
+    {"notchedRightArrow", build_notched_arrow, 0, 2, {50000, 50000}},
     {"leftRightArrow", build_double_arrow, 0, 2, {50000, 50000}},
     {"upDownArrow", build_double_arrow, 1, 2, {50000, 50000}},
     {"roundRect", build_round_rect, 0, 1, {16667}},

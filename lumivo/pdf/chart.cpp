@@ -61,6 +61,15 @@ double span_ratio(double a, double b, double d) {
 
 }  // namespace
 
+NiceAxis with_headroom(NiceAxis axis, double low, double high) {
+  const double tolerance = std::abs(axis.step) * 1e-9;
+  if (high > 0 && std::abs(axis.upper - high) <= tolerance && std::isfinite(axis.upper + axis.step))
+    axis.upper = held(axis.upper + axis.step);
+  if (low < 0 && std::abs(axis.lower - low) <= tolerance && std::isfinite(axis.lower - axis.step))
+    axis.lower = held(axis.lower - axis.step);
+  return axis;
+}
+
 NiceAxis nice_axis(double low, double high) {
   if (std::isnan(low)) low = 0;
   if (std::isnan(high)) high = 0;
@@ -269,7 +278,8 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, f
       high = std::max(high, pos);
     }
   }
-  const NiceAxis axis = nice_axis(low, high);
+  // Stacked bars are left alone: a hundred-percent stack ends at its top.
+  const NiceAxis axis = stacking ? nice_axis(low, high) : with_headroom(nice_axis(low, high), low, high);
 
   PlotRect plot;
   float left = 0;
@@ -295,7 +305,8 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, f
   for (size_t i = 0; i < chart.categories.size(); ++i) {
     const float mid = (static_cast<float>(i) + 0.5f) * band;
     if (bar) {
-      draw_label(ctx, cr, chart.categories[i], plot.x - 4, plot.y + mid - 6, Align::Right);
+      // Horizontal bars count their categories from the bottom up.
+      draw_label(ctx, cr, chart.categories[i], plot.x - 4, plot.y + plot.h - mid - 6, Align::Right);
     } else {
       draw_label(ctx, cr, chart.categories[i], plot.x + mid, plot.y + plot.h + 2, Align::Center);
     }
@@ -326,7 +337,9 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, f
         const float a = position(from), b = position(to);
         const float lo = std::min(a, b), extent = std::abs(a - b);
         const Rgba color = series_color(ctx, chart, s);
-        const float cross = (bar ? plot.y : plot.x) + static_cast<float>(i) * band + offset;
+        // Horizontal bars: the first category and series at the bottom.
+        const float cross = bar ? plot.y + plot.h - (static_cast<float>(i) * band + offset) - thick
+                                : plot.x + static_cast<float>(i) * band + offset;
         if (bar) {
           fill_rect(ctx.opacity, cr, lo, cross, extent, thick, color);
         } else {

@@ -25,6 +25,10 @@ struct NiceAxis {
 // values near the ends of the double range: an end that would overflow is
 // held at the largest finite double.
 NiceAxis nice_axis(double low, double high);
+// The axis one step longer at an end that a value of the chart reaches
+// exactly, so that the tallest bar does not touch the top, as spreadsheet
+// charts draw it (data up to 5 gets an axis up to 6).
+NiceAxis with_headroom(NiceAxis axis, double low, double high);
 
 // The tick values of an axis: round((upper - lower) / step) clamped to
 // 1 ... 20, plus one.

@@ -63,9 +63,11 @@ TEST_F(CanvasTextLayout, PromptShowsFadedInTheFirstParagraphWithOnlyItsLabel) {
   EXPECT_TRUE(l.paras[0].bullet);
   EXPECT_FALSE(l.paras[1].bullet) << "only the first paragraph's label in prompt mode";
 
-  // Without a prompt: one empty row per paragraph, as high as its mark.
+  // Without a prompt: one empty row per paragraph, as high as its mark, and
+  // no bullet on an empty paragraph (as on the PDF page).
   TextLayout plain = lay(body);
   for (const ParaLayout& p : plain.paras) {
+    EXPECT_FALSE(p.bullet);
     EXPECT_EQ(p.text->char_count, 0u);
     ASSERT_EQ(p.text->rows.size(), 1u);
     EXPECT_FLOAT_EQ(p.text->size.y, 1.2f * 20);
@@ -93,6 +95,9 @@ TEST_F(CanvasTextLayout, NumberingCounters) {
       {"a paragraph without bullet restarts its level", {{num(), 0}, {num(), 0}, {none, 0}, {num(), 0}},
        {"1.", "2.", "", "1."}},
       {"a character bullet does not", {{num(), 0}, {chr(), 0}, {num(), 0}}, {"1.", "\xE2\x80\xA2", "2."}},
+      {"an empty paragraph shows no label and takes no number",
+       {{num(), 0}, {num(), 0}, {num(), 0}},
+       {"1.", "", "2."}},
       {"a shallower paragraph drops deeper counters",
        {{num(), 0}, {num("alphaLcParenR"), 1}, {num("alphaLcParenR"), 1}, {num(), 0}, {num("alphaLcParenR"), 1}},
        {"1.", "a)", "b)", "2.", "a)"}},
@@ -100,6 +105,7 @@ TEST_F(CanvasTextLayout, NumberingCounters) {
   for (const Case& c : cases) {
     std::vector<lm::Para> paras;
     for (const auto& [bullet, level] : c.paras) paras.push_back(para("Punkt", style(), bullet, level));
+    if (c.labels.size() == 3 && c.labels[1].empty()) paras[1].runs.front().text.clear();
     TextLayout l = lay(body_of(paras));
     ASSERT_EQ(l.paras.size(), c.labels.size()) << c.why;
     for (std::size_t i = 0; i < c.labels.size(); ++i)

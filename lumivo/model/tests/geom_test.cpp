@@ -88,6 +88,13 @@ TEST(PresetOutline, BlockArrows) {
   expect_points(right, {{0, 25}, {150, 25}, {150, 0}, {200, 50}, {150, 100}, {150, 75}, {0, 75}});
   auto up = points_of(preset_outline("upArrow", {}, 100, 200)[0]);
   expect_points({up[3]}, {{50, 0}});
+  // Striped: two stripes, then the body from 5/32 of the shorter side.
+  auto striped = points_of(preset_outline("stripedRightArrow", {}, 320, 160)[0]);
+  ASSERT_EQ(striped.size(), 15u);
+  expect_points({striped[0], striped[1], striped[4], striped[5], striped[8], striped[11]},
+                {{0, 40}, {5, 40}, {10, 40}, {20, 40}, {25, 40}, {320, 80}});
+  auto notched = points_of(preset_outline("notchedRightArrow", {}, 200, 100)[0]);
+  expect_points(notched, {{0, 25}, {150, 25}, {150, 0}, {200, 50}, {150, 100}, {150, 75}, {0, 75}, {25, 50}});
   auto down = points_of(preset_outline("downArrow", {}, 100, 200)[0]);
   expect_points({down[3]}, {{50, 200}});
   auto left = points_of(preset_outline("leftArrow", {}, 200, 100)[0]);
@@ -179,7 +186,7 @@ TEST(PresetOutline, DegenerateFrames) {
   static const char* const kAll[] = {
       "rect", "rtTriangle", "triangle", "diamond", "parallelogram", "flowChartData", "trapezoid", "snip1Rect",
       "hexagon", "octagon", "pentagon", "star5", "star12", "plus", "chevron", "homePlate", "lightningBolt", "frame",
-      "rightArrow", "upDownArrow", "roundRect", "flowChartTerminator", "round2SameRect", "ellipse", "donut", "moon",
+      "rightArrow", "stripedRightArrow", "notchedRightArrow", "upDownArrow", "roundRect", "flowChartTerminator", "round2SameRect", "ellipse", "donut", "moon",
       "can", "cube", "sun", "heart", "cloud", "flowChartDocument", "flowChartPredefinedProcess", "wedgeRectCallout",
       "wedgeRoundRectCallout", "wedgeEllipseCallout", "line", "bentConnector3", "curvedConnector3", "arc"};
   for (const char* name : kAll) {

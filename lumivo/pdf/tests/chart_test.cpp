@@ -116,6 +116,16 @@ TEST(PdfChart, AxisEdgeCases) {
     EXPECT_DOUBLE_EQ(a.upper, c.upper);
     EXPECT_DOUBLE_EQ(a.step, c.step);
   }
+  // Data that reaches an end of the rounded axis exactly gets one step more
+  // there, as spreadsheet charts draw it; other data keeps the axis.
+  struct Room {
+    double lo, hi, lower, upper;
+  };
+  for (const Room c : {Room{0, 5, 0, 6}, Room{0, 4.5, 0, 5}, Room{-10, 3, -15, 5}, Room{-3, 0, -4, 0}}) {
+    const auto a = lumivo_pdf::with_headroom(nice_axis(c.lo, c.hi), c.lo, c.hi);
+    EXPECT_DOUBLE_EQ(a.lower, c.lower) << c.lo << " " << c.hi;
+    EXPECT_DOUBLE_EQ(a.upper, c.upper) << c.lo << " " << c.hi;
+  }
   std::vector<std::string> ticks;
   for (double v : lumivo_pdf::axis_ticks(nice_axis(0, 0))) ticks.push_back(format_number_de(v));
   EXPECT_EQ(ticks, (std::vector<std::string>{"0", "0,2", "0,4", "0,6", "0,8", "1"}));
@@ -188,6 +198,21 @@ TEST(PdfChart, LabelsAsPdftotextFindsThem) {
   const auto p1 = chart_words(plain), p2 = chart_words(blank_title);
   ASSERT_EQ(p1.size(), p2.size());
   for (size_t i = 0; i < p1.size(); ++i) EXPECT_NEAR(p1[i].y0, p2[i].y0, 0.01) << p1[i].text;
+
+  // Horizontal bars count their categories from the bottom up, and each
+  // category's first series is its lowest bar (its label the lowest).
+  Chart bars = chart(ChartKind::Bar, {"Erste", "Zweite"}, {{"S", {11, 12}, {}}, {"T", {13, 14}, {}}});
+  bars.labels = true;
+  const auto bw = chart_words(bars, "chart-bars.pdf");
+  const auto at = [&](std::string_view t) {
+    for (const auto& w : bw)
+      if (w.text == t) return w.y0;
+    ADD_FAILURE() << t;
+    return 0.0;
+  };
+  EXPECT_GT(at("Erste"), at("Zweite"));
+  EXPECT_GT(at("11"), at("13")) << "series S below series T in the first category";
+  EXPECT_GT(at("13"), at("12")) << "the first category below the second";
 
   // Stacking never applies to lines.
   Chart line = chart(ChartKind::Line, {"a"}, {{"S", {2}, {}}, {"T", {3}, {}}});

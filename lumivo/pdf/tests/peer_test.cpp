@@ -321,7 +321,32 @@ void make_references(const std::vector<std::pair<fs::path, std::string>>& files,
 
 // Decks below 0.8 and why; printed beside their score.
 const std::map<std::string, std::string>& known_low_decks() {
-  static const std::map<std::string, std::string> why{};
+  static const std::map<std::string, std::string> why{
+      {"slideshow_pptx2svg",
+       "LibreOffice draws the symbol-font bullets as boxes and lays the autofit text out at full size; ours keeps "
+       "the file's font scale"},
+      {"slideshow_chart-slide-bg", "the chart's plot area and fonts: LibreOffice leaves wide margins round the plot"},
+      {"slideshow_chart-picture-bg", "as chart-slide-bg, over a picture background"},
+      {"slideshow_chart-texture-bg", "as chart-slide-bg, over a texture background"},
+      {"slideshow_smartart-rotated-text", "SmartArt (named in the lost list); LibreOffice draws its stored drawing"},
+      {"slideshow_ae.ac.uaeu.faculty_nafaachbili_GeomLec1",
+       "tiled picture fills with a tile scale and fill overlays, and pictures behind dark masters"},
+      {"slideshow_table_test2",
+       "LibreOffice is wrong here: it sets the row text vertically and cuts the rows below the slide"},
+      {"integration_stress022", "Arabic text (no shaping or right-to-left order here) and SmartArt"},
+      {"slideshow_aascu.org_workarea_downloadasset.aspx_id=5864",
+       "3-D charts with number formats and rotated labels, and bullets that do not push their text"},
+      {"slideshow_60810", "SmartArt on half the slides; LibreOffice refits shrink-on-overflow text on its own"},
+      {"slideshow_au.asn.aes.www_conferences_2011_presentations_Fri_20Room4Level4_20930_20Maloney",
+       "tables in built-in styles drawn only approximately (one grid line for the whole table)"},
+      {"slideshow_scatter-chart", "scatter axes: our rounding and German numbers, LibreOffice's from the file"},
+      {"slideshow_bug54570", "an embedded object whose picture is EMF, which is not decoded (named in the lost list)"},
+      {"slideshow_aascu.org_hbcu_leadershipsummit_cooper_", "charts with number formats and 3-D effects"},
+      {"slideshow_45541_Footer", "an embedded object (named in the lost list) holds the table LibreOffice draws"},
+      {"slideshow_45541_Header", "as 45541_Footer"},
+      {"slideshow_45545_Comment", "as 45541_Footer"},
+      {"slideshow_backgrounds", "gradient backgrounds with several stops at an angle drawn differently"},
+  };
   return why;
 }
 
@@ -410,10 +435,11 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
   }
   const nlohmann::json scores = nlohmann::json::parse(read_file(art / "scores.json"));
   const auto& totals = scores["totals"];
-  // What the corpus reaches now; a change that loses fidelity shows here.
-  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.0);
-  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.0);
-  EXPECT_GE(totals["word_agreement"].get<double>(), 0.0);
+  // What the corpus reaches now (0.811, 0.333, 0.935 with the test's
+  // fonts); a change that loses fidelity shows here.
+  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.80);
+  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.32);
+  EXPECT_GE(totals["word_agreement"].get<double>(), 0.925);
 }
 
 // The deck written by pptxgenjs for the PowerPoint tests: lists, a link, a

@@ -192,6 +192,8 @@ std::optional<Chart> read_pptx_chart(XmlElement root, const ColorContext& colors
     size_t data_series = chart.series.size() - (chart.kind == ChartKind::Scatter && !chart.series.empty() ? 1 : 0);
     if (!trimmed.empty()) chart.title = trimmed;
     else if (data_series == 1 && !chart.series.back().name.empty()) chart.title = chart.series.back().name;
+    // A title without text over several series shows the default title.
+    else if (!attribute_bool(child(chart_el, "autoTitleDeleted"), "val").value_or(false)) chart.title = "Chart Title";
   }
 
   // The program's own extension.

@@ -98,6 +98,13 @@ std::array<uint8_t, 3> preset_color(std::string_view n) {
 
 std::optional<Color> read_drawingml_color(XmlElement parent, const ColorContext& ctx,
                                           const std::optional<Color>& placeholder) {
+  // A tint mixes with white in linear light, as the programs that write it
+  // show it: 75 % of black is #898989, not #404040. The mix toward white
+  // that the model keeps is the one that gives black that grey.
+  const auto tint_brightness = [](double tint) {
+    const double linear = std::clamp(1 - tint, 0.0, 1.0);
+    return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+  };
   XmlElement c;
   for (XmlElement k : children(parent))
     if (is_color_name(k.name())) {
@@ -115,7 +122,7 @@ std::optional<Color> read_drawingml_color(XmlElement parent, const ColorContext&
   if (lum_off) b = (*lum_off > 0 || !lum_mod) ? *lum_off : *lum_mod - 1;
   else if (lum_mod) b = *lum_mod - 1;
   else if (shade) b = *shade - 1;
-  else if (tint) b = 1 - *tint;
+  else if (tint) b = tint_brightness(*tint);
   float bright = b ? static_cast<float>(std::clamp(*b, -1.0, 1.0)) : 0.0f;
   uint8_t a = alpha_mod ? round_byte(*alpha_mod * 255) : 255;
 

@@ -510,6 +510,13 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
     if (ph_text) {
       std::string key = key_of(type);
       lists.push_back(key == "title" ? master->title_style : key == "body" ? master->body_style : master->other_style);
+      // The colour of the shape's style reference wins over the master's
+      // text styles (a title whose white text comes from its style).
+      if (auto fr = font_ref_list_style(child(style, "fontRef"), pc); fr && fr->levels[0].run.color) {
+        auto colour_only = std::make_shared<ListStyle>(*fr);
+        for (auto& l : colour_only->levels) l.run.font.reset();
+        lists.push_back(colour_only);
+      }
       if (master_tpl) lists.push_back(master_tpl->list_style);
       if (layout_tpl) lists.push_back(layout_tpl->list_style);
     } else {

@@ -59,6 +59,13 @@ TEST(ChartPart, CachesWithGapsAndTitles) {
   EXPECT_EQ(c->title, std::optional<std::string>("Um satz"));
   c = chart("<lineChart>" + ser("Only", "", cache("numCache", {{0, "1"}}, 1)) + "</lineChart>", "<title/>");
   EXPECT_EQ(c->title, std::optional<std::string>("Only"));
+  // A title without text over several series is the default title; no title
+  // element, or a deleted automatic title, is no title.
+  const std::string two = "<barChart>" + ser("A", "", cache("numCache", {{0, "1"}}, 1)) +
+                          ser("B", "", cache("numCache", {{0, "2"}}, 1)) + "</barChart>";
+  EXPECT_EQ(chart(two, "<title/>")->title, std::optional<std::string>("Chart Title"));
+  EXPECT_FALSE(chart(two)->title);
+  EXPECT_FALSE(chart(two, R"(<title/><autoTitleDeleted val="1"/>)")->title);
 }
 
 std::string ext(std::string_view inner) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lumivo_pptx {
 namespace {
 
@@ -32,7 +34,10 @@ TEST(DrawingmlColor, FormsAndModifiers) {
       {R"(<schemeClr val="accent1"><lumOff val="-10000"/></schemeClr>)", Color::theme(Slot::Accent1, -0.1f), {}},
       {R"(<schemeClr val="accent1"><lumOff val="0"/><lumMod val="50000"/></schemeClr>)", Color::theme(Slot::Accent1, -0.5f), {}},
       {R"(<schemeClr val="accent1"><shade val="50000"/><lumMod val="75000"/></schemeClr>)", Color::theme(Slot::Accent1, -0.25f), {}},
-      {R"(<schemeClr val="accent1"><tint val="25000"/></schemeClr>)", Color::theme(Slot::Accent1, 0.75f), {}},
+      // A tint mixes in linear light: 75 % white is 0.88 of the way in sRGB.
+      {R"(<schemeClr val="accent1"><tint val="25000"/></schemeClr>)",
+       Color::theme(Slot::Accent1, static_cast<float>(1.055 * std::pow(0.75, 1 / 2.4) - 0.055)), {}},
+      {R"(<srgbClr val="000000"><tint val="75000"/></srgbClr>)", Color::rgb(137, 137, 137), {}},
       {R"(<srgbClr val="000000"><alpha val="50%"/></srgbClr>)", Color::rgb(0, 0, 0, 128), {}},
       {R"(<srgbClr val="000000"><alpha val="50000"/></srgbClr>)", Color::rgb(0, 0, 0, 128), {}},
       {R"(<schemeClr val="bg2"/>)", Color::theme(Slot::Lt2), {}},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "lumivo/pptx/read/line_props.hpp"
 #include "lumivo/pptx/read/small_readers.hpp"
 #include "lumivo/pptx/read/theme.hpp"
@@ -62,7 +64,7 @@ TEST(ShapeProps, StyleReferencesAndPlaceholderColour) {
   auto theme = read_pptx_theme(ctx, "ppt/theme/theme1.xml");
   auto ref = [&](std::string_view xml) { return read_style_fill_ref(f.el(xml), ctx, ColorContext{}, *theme); };
   EXPECT_EQ(ref(R"(<fillRef idx="0"><schemeClr val="accent1"/></fillRef>)"), Fill::none());
-  EXPECT_EQ(ref(R"(<fillRef idx="2"><schemeClr val="accent2"/></fillRef>)"), Fill::solid(Color::theme(Slot::Accent2, 0.5f)));
+  EXPECT_EQ(ref(R"(<fillRef idx="2"><schemeClr val="accent2"/></fillRef>)"), Fill::solid(Color::theme(Slot::Accent2, static_cast<float>(1.055 * std::pow(0.5, 1 / 2.4) - 0.055))));
   EXPECT_TRUE(std::holds_alternative<lumivo_model::Gradient>(ref(R"(<fillRef idx="3"><schemeClr val="accent2"/></fillRef>)")->v));
   EXPECT_EQ(ref(R"(<fillRef idx="4"><srgbClr val="010203"/></fillRef>)"), Fill::solid(Color::rgb(1, 2, 3)));
   EXPECT_EQ(ref(R"(<fillRef idx="4"/>)"), std::nullopt);

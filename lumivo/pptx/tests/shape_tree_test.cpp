@@ -199,6 +199,35 @@ TEST(ShapeTree, TablesArePaddedStyledAndCapped) {
 // this reader does not know with the first accent, the first column of a
 // table with the flag is bold, and saving writes the id back as read with no
 // cell fills or grid lines that only repeat the style.
+// A title placeholder whose fill and text colour come from its style: the
+// fill reference reads the theme's fill style in the reference's colour, and
+// the font reference's colour wins over the master's title style (as
+// LibreOffice shows it); a colour of the run's own still wins over both.
+TEST(ShapeTree, StyleReferencesFillAndColourAPlaceholder) {
+  const std::string style =
+      R"(<p:style><a:lnRef idx="0"><a:schemeClr val="accent1"/></a:lnRef><a:fillRef idx="1"><a:schemeClr val="accent1"/></a:fillRef>)"
+      R"(<a:effectRef idx="0"><a:schemeClr val="accent1"/></a:effectRef><a:fontRef idx="minor"><a:schemeClr val="lt1"/></a:fontRef></p:style>)";
+  const std::string title =
+      sp(2, "Title", R"(<p:ph type="title"/>)", xfrm(0, 0, 400, 80)) ;
+  std::string shape = title;
+  shape.replace(shape.find("</p:spPr>") + 9, 0,
+                style + R"(<p:txBody><a:bodyPr/><a:p><a:r><a:rPr lang="en-US"/><a:t>Styled</a:t></a:r>)"
+                        R"(<a:r><a:rPr lang="en-US"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:rPr><a:t>Own</a:t></a:r></a:p></p:txBody>)");
+  auto r = one_slide(shape);
+  ASSERT_EQ(r.deck.slides[0].shapes.size(), 1u);
+  const Shape& s = r.deck.slides[0].shapes[0];
+  using lumivo_model::Color;
+  using lumivo_model::Fill;
+  using lumivo_model::Slot;
+  EXPECT_EQ(s.fill, Fill::solid(Color::theme(Slot::Accent1, 0)));
+  ASSERT_TRUE(s.text);
+  const auto& runs = s.text->paras[0].runs;
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].style.color, std::optional<Color>(Color::theme(Slot::Lt1, 0)));
+  EXPECT_EQ(runs[0].style.font, std::optional<std::string>("+mj-lt")) << "the font stays the title style's";
+  EXPECT_EQ(runs[1].style.color, std::optional<Color>(Color::rgb(255, 0, 0)));
+}
+
 TEST(ShapeTree, TableStylesAreKeptAndWrittenBackAsRead) {
   const auto table = [](std::string_view id, std::string_view own_fill) {
     return R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="T"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>)"
