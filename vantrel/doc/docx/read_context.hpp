@@ -137,6 +137,11 @@ struct DocxReadContext {
   // Off for a file this program wrote: its styles are the program's own, and
   // paragraphs and runs come back holding exactly what they held.
   bool resolve_styles = true;
+  // For each section that a paragraph ends, in order: whether the next one
+  // starts on a new page; and how many have been passed.
+  std::vector<bool> section_breaks;
+  std::size_t sections_passed = 0;
+  bool break_before_next = false;
   // Paragraph properties of the table being read (its table style).
   std::optional<ResolvedStyle> table_style;
   std::unordered_set<std::string> used_custom_styles;

@@ -394,6 +394,19 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
 
   std::vector<std::string> fields;
   scan_unsupported(ctx, body, false, fields);
+  if (ctx.resolve_styles) {
+    // A section starts on a new page unless its own properties say it runs on.
+    std::vector<Node> ends;
+    walk_elements(body, [&](Node n) {
+      if (n.local_name() == "tbl") return false;
+      if (n.local_name() == "sectPr") ends.push_back(n);
+      return n.local_name() != "sectPr";
+    });
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+      auto type = child_val(ends[k + 1], "type");
+      ctx.section_breaks.push_back(!type || *type != "continuous");
+    }
+  }
   std::vector<Paragraph> paragraphs;
   read_blocks(ctx, body, std::nullopt, paragraphs);
   // A document cut off at the bound would lose its end when saved again.

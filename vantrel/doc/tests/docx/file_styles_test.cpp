@@ -107,6 +107,19 @@ TEST(DocxFileStyles, SavingKeepsTheFilesStylesAndLooks) {
   for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back->body[i], d.body[i]) << i;
 }
 
+TEST(DocxFileStyles, ASectionStartsOnANewPageUnlessItRunsOn) {
+  Document d = read("<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>one</w:t></w:r></w:p>"
+                    "<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/></w:sectPr></w:pPr><w:r><w:t>two</w:t></w:r></w:p>"
+                    "<w:p><w:r><w:t>three</w:t></w:r></w:p><w:sectPr><w:type w:val=\"continuous\"/></w:sectPr>",
+                    "");
+  ASSERT_EQ(d.body.size(), 3u);
+  EXPECT_FALSE(d.body[0].page_break_before);
+  EXPECT_FALSE(d.body[1].page_break_before) << "the second section runs on";
+  EXPECT_FALSE(d.body[2].page_break_before) << "so does the last";
+  Document n = read("<w:p><w:pPr><w:sectPr/></w:pPr></w:p><w:p><w:r><w:t>new page</w:t></w:r></w:p><w:sectPr/>", "");
+  EXPECT_TRUE(n.body[1].page_break_before);
+}
+
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
   // A password-protected Word file is a compound file holding the encrypted package.
   std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
