@@ -74,6 +74,12 @@ constexpr std::pair<const char*, const char*> kStandIns[] = {
     {"Cambria", "Caladea"},
 };
 
+// Families documents name often that are seldom installed on Linux: they
+// take the face fontconfig puts in their place, as LibreOffice does.
+constexpr const char* kSubstituted[] = {"Tahoma", "Verdana", "Segoe UI", "Georgia", "Trebuchet MS", "Consolas",
+                                        "Calibri Light", "Cambria Math", "Arial Black", "Times", "Helvetica",
+                                        "Century Gothic", "Garamond", "Book Antiqua", "Palatino Linotype", "Aptos"};
+
 // Families documents name often besides the Windows table above; taken from
 // the system when installed under that very name.
 constexpr const char* kMoreFamilies[] = {"Cambria", "Candara", "Constantia", "Corbel", "Garamond", "Book Antiqua",
@@ -83,7 +89,8 @@ constexpr const char* kMoreFamilies[] = {"Cambria", "Candara", "Constantia", "Co
 
 // The file fontconfig has for exactly that family and style; none when it
 // would substitute another family.
-std::optional<std::string> fontconfig_file(FcConfig* config, const char* family, bool bold, bool italic) {
+std::optional<std::string> fontconfig_file(FcConfig* config, const char* family, bool bold, bool italic,
+                                           bool exact = true) {
   if (!config) return std::nullopt;
   std::optional<std::string> out;
   FcPattern* pat = FcPatternCreate();
@@ -101,7 +108,7 @@ std::optional<std::string> fontconfig_file(FcConfig* config, const char* family,
         FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
         FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
         FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
-        std::string_view(reinterpret_cast<const char*>(fam)) == family &&
+        (!exact || std::string_view(reinterpret_cast<const char*>(fam)) == family) &&
         (weight >= FC_WEIGHT_BOLD) == bold && (slant != FC_SLANT_ROMAN) == italic)
       out = reinterpret_cast<const char*>(file);
     FcPatternDestroy(match);
@@ -154,16 +161,17 @@ FontSet FontSet::discover(const FontSetOptions& options) {
   } else if (options.system_stand_ins) {
     // A family installed under its own name first; else its metric-compatible stand-in.
     FcConfig* config = FcInitLoadConfigAndFonts();
-    auto from_system = [&](const char* family, const char* lookup) {
+    auto from_system = [&](const char* family, const char* lookup, bool exact) {
       if (set.families.contains(family)) return;
       std::array<FontBytes, 4> faces;
       for (int s = 0; s < 4; ++s)
-        if (auto file = fontconfig_file(config, lookup, s & 1, s & 2)) faces[std::size_t(s)] = read_font(*file);
+        if (auto file = fontconfig_file(config, lookup, s & 1, s & 2, exact)) faces[std::size_t(s)] = read_font(*file);
       if (faces[0]) set.families[family] = faces;
     };
-    for (const WindowsRow& row : kWindowsFonts) from_system(row.family, row.family);
-    for (const char* family : kMoreFamilies) from_system(family, family);
-    for (const auto& [family, stand_in] : kStandIns) from_system(family, stand_in);
+    for (const WindowsRow& row : kWindowsFonts) from_system(row.family, row.family, true);
+    for (const char* family : kMoreFamilies) from_system(family, family, true);
+    for (const auto& [family, stand_in] : kStandIns) from_system(family, stand_in, true);
+    for (const char* family : kSubstituted) from_system(family, family, false);
     if (config) FcConfigDestroy(config);
   }
   return set;

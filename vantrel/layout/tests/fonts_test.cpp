@@ -47,6 +47,8 @@ TEST(FontSet, SystemFamiliesAreFoundByNameFirst) {
   // Installed under its own name: the family itself, not a stand-in.
   EXPECT_EQ(classify_family(set, "DejaVu Sans"), "DejaVu Sans");
   EXPECT_TRUE(set.has("DejaVu Sans"));
+  // Seldom installed on Linux: the face fontconfig puts in its place.
+  EXPECT_EQ(classify_family(set, "Tahoma"), "Tahoma");
   // Not installed: the metric-compatible stand-in LibreOffice also takes.
   if (std::filesystem::exists("/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"))
     EXPECT_EQ(classify_family(set, "Cambria"), "Cambria");
