@@ -118,6 +118,8 @@ PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, fl
 
 // The label of a list paragraph; numbered lists count in `counters`.
 std::string list_label_text(vantrel_doc::ListKind kind, std::uint8_t level, std::array<std::uint32_t, 9>& counters);
+// The same for a list from a Word file, in its own number form and label.
+std::string list_label_text(const vantrel_doc::ListInfo& list, std::array<std::uint32_t, 9>& counters);
 
 // The whole layout. `fonts` must hold register_fonts' definitions. With a
 // cache, paragraphs whose job is unchanged reuse their galleys.

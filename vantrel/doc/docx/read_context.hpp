@@ -5,6 +5,7 @@
 //
 // Element and attribute names are compared by local name only.
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <map>
@@ -53,6 +54,9 @@ std::string_view import_warning_text(ImportWarning kind);
 struct NumberingLevels {
   std::bitset<256> defined;
   std::bitset<256> numbered;
+  // Number form and label of the first nine levels (the ones lists show).
+  std::array<NumberFormat, 9> formats{};
+  std::array<SharedText, 9> patterns{};
   void set(std::uint8_t level, bool is_numbered) {
     defined.set(level);
     numbered.set(level, is_numbered);
@@ -60,6 +64,8 @@ struct NumberingLevels {
   // Later levels replace earlier ones level by level.
   void overlay(const NumberingLevels& o) {
     numbered = (numbered & ~o.defined) | (o.numbered & o.defined);
+    for (std::size_t l = 0; l < formats.size(); ++l)
+      if (o.defined.test(l)) formats[l] = o.formats[l], patterns[l] = o.patterns[l];
     defined |= o.defined;
   }
 };

@@ -77,7 +77,19 @@ void read_numbering(DocxReadContext& ctx) {
       if (!ilvl) continue;
       auto level = parse_u8(*ilvl);
       if (!level) continue;
-      levels.set(*level, child_val(l, "numFmt") != std::optional<std::string_view>("bullet"));
+      const auto fmt = child_val(l, "numFmt");
+      levels.set(*level, fmt != std::optional<std::string_view>("bullet"));
+      if (*level < levels.formats.size() && fmt) {
+        const std::string_view f = *fmt;
+        levels.formats[*level] = f == "decimal" || f == "decimalZero"   ? NumberFormat::Decimal
+                                 : f == "lowerLetter"                   ? NumberFormat::LowerLetter
+                                 : f == "upperLetter"                   ? NumberFormat::UpperLetter
+                                 : f == "lowerRoman"                    ? NumberFormat::LowerRoman
+                                 : f == "upperRoman"                    ? NumberFormat::UpperRoman
+                                 : f == "none"                          ? NumberFormat::None
+                                                                        : NumberFormat::ByLevel;
+        if (auto text = child_val(l, "lvlText"); text && text->size() <= 64) levels.patterns[*level] = SharedText(std::string(*text));
+      }
     }
     if (auto id = a.attr_local("abstractNumId")) abstracts[std::string(*id)] = levels;
   }

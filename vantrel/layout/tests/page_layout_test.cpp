@@ -48,6 +48,24 @@ TEST(ListLabels, FormsByLevelAndCounters) {
   EXPECT_EQ(deep[8], 1u);
 }
 
+TEST(ListLabels, WordFilesShowTheirOwnNumberForms) {
+  using vantrel_doc::ListInfo;
+  using vantrel_doc::NumberFormat;
+  std::array<std::uint32_t, 9> c{};
+  struct Row {
+    ListInfo list;
+    const char* label;
+  } rows[] = {
+      {{ListKind::Numbered, 0, NumberFormat::Decimal, "%1"}, "1"},
+      {{ListKind::Numbered, 0, NumberFormat::UpperLetter, "%1)"}, "B)"},
+      {{ListKind::Numbered, 1, NumberFormat::UpperRoman, "(%2)"}, "(I)"},
+      {{ListKind::Numbered, 1, NumberFormat::LowerLetter, "%1.%2"}, "2.b"},
+      {{ListKind::Numbered, 0, NumberFormat::LowerRoman, {}}, "iii."},
+      {{ListKind::Numbered, 0, NumberFormat::None, {}}, ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(list_label_text(r.list, c), r.label);
+}
+
 TEST(PageLayout, NumberingRestartsAfterPlainParagraphsButNotBullets) {
   Document d;
   d.body.clear();
