@@ -70,13 +70,11 @@ void read_numbering(DocxReadContext& ctx) {
   // Level sets, not one entry per (instance, level): a file naming one
   // abstract numbering in a million instances stays small.
   std::unordered_map<std::string, NumberingLevels> abstracts;
-  for (Node a = root.child("abstractNum"); a; a = a.next_element("abstractNum")) {
-    NumberingLevels levels;
-    for (Node l = a.child("lvl"); l; l = l.next_element("lvl")) {
+  auto read_level = [](NumberingLevels& levels, Node l) {
       auto ilvl = l.attr_local("ilvl");
-      if (!ilvl) continue;
+      if (!ilvl) return;
       auto level = parse_u8(*ilvl);
-      if (!level) continue;
+      if (!level) return;
       const auto fmt = child_val(l, "numFmt");
       levels.set(*level, fmt != std::optional<std::string_view>("bullet"));
       if (*level < levels.formats.size() && fmt) {
@@ -90,7 +88,10 @@ void read_numbering(DocxReadContext& ctx) {
                                                                         : NumberFormat::ByLevel;
         if (auto text = child_val(l, "lvlText"); text && text->size() <= 64) levels.patterns[*level] = SharedText(std::string(*text));
       }
-    }
+  };
+  for (Node a = root.child("abstractNum"); a; a = a.next_element("abstractNum")) {
+    NumberingLevels levels;
+    for (Node l = a.child("lvl"); l; l = l.next_element("lvl")) read_level(levels, l);
     if (auto id = a.attr_local("abstractNumId")) abstracts[std::string(*id)] = levels;
   }
   for (Node n = root.child("num"); n; n = n.next_element("num")) {
@@ -99,7 +100,13 @@ void read_numbering(DocxReadContext& ctx) {
     if (!num_id || !abstract) continue;
     auto it = abstracts.find(std::string(*abstract));
     if (it == abstracts.end()) continue;
-    ctx.numbering[std::string(*num_id)].overlay(it->second);
+    NumberingLevels& levels = ctx.numbering[std::string(*num_id)];
+    levels.overlay(it->second);
+    // An instance may redefine levels of its abstract numbering.
+    NumberingLevels own;
+    for (Node o = n.child("lvlOverride"); o; o = o.next_element("lvlOverride"))
+      if (Node l = o.child("lvl")) read_level(own, l);
+    levels.overlay(own);
   }
 }
 

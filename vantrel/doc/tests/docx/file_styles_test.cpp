@@ -120,6 +120,25 @@ TEST(DocxFileStyles, ASectionStartsOnANewPageUnlessItRunsOn) {
   EXPECT_TRUE(n.body[1].page_break_before);
 }
 
+TEST(DocxFileStyles, NumberFormsSurviveSaving) {
+  const std::string numbering = std::string("<w:numbering xmlns:w=\"") + kW +
+                                "\"><w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"upperLetter\"/>"
+                                "<w:lvlText w:val=\"%1)\"/></w:lvl></w:abstractNum><w:num w:numId=\"9\"><w:abstractNumId "
+                                "w:val=\"3\"/></w:num></w:numbering>";
+  auto d = read_docx(docx_with_body("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"9\"/></w:numPr></w:pPr>"
+                                    "<w:r><w:t>item</w:t></w:r></w:p>",
+                                    {{"word/numbering.xml", numbering}, {"word/styles.xml", styles_part(kJustifiedTimes)}}));
+  ASSERT_TRUE(d) << d.error();
+  ASSERT_TRUE(d->body[0].list);
+  EXPECT_EQ(d->body[0].list->format, NumberFormat::UpperLetter);
+  EXPECT_EQ(d->body[0].list->pattern, "%1)");
+  auto bytes = write_docx(*d);
+  ASSERT_TRUE(bytes);
+  auto back = read_docx(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->body[0].list, d->body[0].list);
+}
+
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
   // A password-protected Word file is a compound file holding the encrypted package.
   std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
