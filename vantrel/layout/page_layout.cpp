@@ -192,6 +192,30 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
 
 }  // namespace
 
+std::vector<PlacedPicture> place_pictures(const Paragraph& p, const LaidParagraph& lp, float x, float y,
+                                          std::size_t first_row, std::size_t end_row, float scale) {
+  std::vector<PlacedPicture> out;
+  if (!lp.galley) return out;
+  const gui::Galley& g = *lp.galley;
+  std::size_t offset = 0;
+  for (const auto& run : p.runs) {
+    std::size_t here = offset;
+    offset += run.char_len();
+    if (!run.picture) continue;
+    std::size_t go = para_to_galley(lp.fields, here);
+    for (std::size_t r = first_row; r < end_row && r < g.rows.size(); ++r) {
+      const gui::GalleyRow& row = g.rows[r];
+      if (go < row.char_start || go >= row.char_end) continue;
+      float col = lp.right - lp.left;
+      float w = run.picture->width * scale, h = run.picture->height * scale;
+      float fit = w > col && w > 0 ? col / w : 1;
+      float left = x + row.carets[go - row.char_start], bottom = y + row.rect.max.y;
+      out.push_back({run.picture, gui::Rect{{left, bottom - h * fit}, {left + w * fit, bottom}}});
+    }
+  }
+  return out;
+}
+
 PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top, float left,
                                float width, vantrel_doc::Alignment align) {
   PlacedRows out;
@@ -420,21 +444,32 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     for (std::size_t pg = 0; pg < out.page_count; ++pg) {
       auto [flow, total] = layout_story_flow(fonts, set, doc, s, scale, {pg + 1, out.page_count}, cache);
       float dy = offset_for(total);
-      for (auto& lp : flow)
-        for (const auto& piece : lp.pieces)
+      for (std::size_t k = 0; k < flow.size(); ++k) {
+        const LaidParagraph& lp = flow[k];
+        for (const auto& piece : lp.pieces) {
           out.placements.push_back({std::nullopt, lp.leaders, lp.galley, pg, piece.x, piece.y + dy, piece.first_row,
                                     piece.end_row});
+          if (k < s.size())
+            out.placements.back().pictures =
+                place_pictures(s[k], lp, piece.x, piece.y + dy, piece.first_row, piece.end_row, scale);
+        }
+      }
     }
   }
   if (story == Story::Body) {
     out.paragraphs = std::move(laid);
   } else {
-    for (auto& lp : laid)
+    for (std::size_t n = 0; n < laid.size(); ++n) {
+      const LaidParagraph& lp = laid[n];
       for (std::size_t k = 0; k < lp.pieces.size(); ++k) {
         const PagePiece& piece = lp.pieces[k];
         out.placements.push_back({k == 0 ? lp.label : std::nullopt, lp.leaders, lp.galley, piece.page, piece.x, piece.y,
                                   piece.first_row, piece.end_row});
+        if (n < body.size())
+          out.placements.back().pictures =
+              place_pictures(body[n], lp, piece.x, piece.y, piece.first_row, piece.end_row, scale);
       }
+    }
   }
   out.page_index.assign(out.page_count, {});
   for (std::size_t i = 0; i < out.paragraphs.size(); ++i)

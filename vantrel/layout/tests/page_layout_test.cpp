@@ -241,6 +241,26 @@ Document with_file_styles(Document d) {
   return d;
 }
 
+TEST(PageLayout, HeaderPicturesArePlacedOnEveryPage) {
+  Document d = many(3);
+  Paragraph h = para("logo ");
+  vantrel_doc::TextRun pic = vantrel_doc::TextRun::make(std::string(vantrel_doc::kObjectReplacement));
+  pic.picture = vantrel_doc::Picture::from_bytes({0x89, 'P', 'N', 'G', 1, 1, 1, 1}, 40, 20);
+  ASSERT_TRUE(pic.picture);
+  h.runs.push_back(pic);
+  d.header = ParagraphList{h};
+  PageLayout l = lay(d);
+  std::size_t placed = 0;
+  for (const auto& pl : l.placements)
+    for (const auto& p : pl.pictures) {
+      ++placed;
+      EXPECT_FLOAT_EQ(p.rect.width(), 40);
+      EXPECT_FLOAT_EQ(p.rect.height(), 20);
+      EXPECT_LT(p.rect.max.y, d.margin_top + 20);
+    }
+  EXPECT_EQ(placed, l.page_count);
+}
+
 TEST(FileStyleLayout, SpacingLinesAndTablesComeFromTheFile) {
   Document own;
   own.body = ParagraphList{para("one"), para("two")};
