@@ -82,9 +82,19 @@ struct CellRef {
   bool operator==(const CellRef&) const = default;
 };
 
+// How a numbered list from a Word file shows its numbers; the program's own
+// lists choose by level.
+enum class NumberFormat : std::uint8_t {
+  ByLevel = 0, Decimal = 1, LowerLetter = 2, UpperLetter = 3, LowerRoman = 4, UpperRoman = 5, None = 6,
+};
+
 struct ListInfo {
   ListKind kind = ListKind::Bullet;
   std::uint8_t level = 0;  // 0 is the outermost level
+  NumberFormat format = NumberFormat::ByLevel;
+  // The label with "%1" to "%9" standing for the levels' numbers ("%1.%2)");
+  // empty: the number and a full stop.
+  SharedText pattern;
   bool operator==(const ListInfo&) const = default;
 };
 

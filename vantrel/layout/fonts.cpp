@@ -71,12 +71,26 @@ constexpr std::pair<const char*, const char*> kStandIns[] = {
     {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
     {"Calibri", "Carlito"},
+    {"Cambria", "Caladea"},
 };
+
+// Families documents name often that are seldom installed on Linux: they
+// take the face fontconfig puts in their place, as LibreOffice does.
+constexpr const char* kSubstituted[] = {"Tahoma", "Verdana", "Segoe UI", "Georgia", "Trebuchet MS", "Consolas",
+                                        "Calibri Light", "Cambria Math", "Arial Black", "Times", "Helvetica",
+                                        "Century Gothic", "Garamond", "Book Antiqua", "Palatino Linotype", "Aptos"};
+
+// Families documents name often besides the Windows table above; taken from
+// the system when installed under that very name.
+constexpr const char* kMoreFamilies[] = {"Cambria", "Candara", "Constantia", "Corbel", "Garamond", "Book Antiqua",
+                                         "Palatino Linotype", "Century Gothic", "Lucida Sans", "Liberation Sans",
+                                         "Liberation Serif", "Liberation Mono", "DejaVu Sans", "DejaVu Serif",
+                                         "DejaVu Sans Mono", "Noto Sans", "Noto Serif", "Carlito", "Caladea"};
 
 // The file fontconfig has for exactly that family and style; none when it
 // would substitute another family.
-std::optional<std::string> fontconfig_file(const char* family, bool bold, bool italic) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
+std::optional<std::string> fontconfig_file(FcConfig* config, const char* family, bool bold, bool italic,
+                                           bool exact = true) {
   if (!config) return std::nullopt;
   std::optional<std::string> out;
   FcPattern* pat = FcPatternCreate();
@@ -94,13 +108,12 @@ std::optional<std::string> fontconfig_file(const char* family, bool bold, bool i
         FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
         FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
         FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
-        std::string_view(reinterpret_cast<const char*>(fam)) == family &&
+        (!exact || std::string_view(reinterpret_cast<const char*>(fam)) == family) &&
         (weight >= FC_WEIGHT_BOLD) == bold && (slant != FC_SLANT_ROMAN) == italic)
       out = reinterpret_cast<const char*>(file);
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pat);
-  FcConfigDestroy(config);
   return out;
 }
 
@@ -146,12 +159,20 @@ FontSet FontSet::discover(const FontSetOptions& options) {
     }
     if (auto it = set.families.find("Segoe UI"); it != set.families.end()) set.segoe_ui = it->second[0];
   } else if (options.system_stand_ins) {
-    for (const auto& [family, stand_in] : kStandIns) {
+    // A family installed under its own name first; else its metric-compatible stand-in.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    auto from_system = [&](const char* family, const char* lookup, bool exact) {
+      if (set.families.contains(family)) return;
       std::array<FontBytes, 4> faces;
       for (int s = 0; s < 4; ++s)
-        if (auto file = fontconfig_file(stand_in, s & 1, s & 2)) faces[std::size_t(s)] = read_font(*file);
+        if (auto file = fontconfig_file(config, lookup, s & 1, s & 2, exact)) faces[std::size_t(s)] = read_font(*file);
       if (faces[0]) set.families[family] = faces;
-    }
+    };
+    for (const WindowsRow& row : kWindowsFonts) from_system(row.family, row.family, true);
+    for (const char* family : kMoreFamilies) from_system(family, family, true);
+    for (const auto& [family, stand_in] : kStandIns) from_system(family, stand_in, true);
+    for (const char* family : kSubstituted) from_system(family, family, false);
+    if (config) FcConfigDestroy(config);
   }
   return set;
 }
@@ -214,7 +235,8 @@ std::string classify_family(const FontSet& set, std::string_view name) {
   };
   if (contains_any(lower, {"mono", "consol", "courier", "menlo", "code"}))
     return first_of({"Consolas", "Courier New", "JetBrains Mono"});
-  if (contains_any(lower, {"times", "cambria", "georgia", "garamond", "palatino", "antiqua", "serif",
+  if (contains_any(lower, {"cambria"})) return first_of({"Cambria", "Times New Roman", "Source Serif 4"});
+  if (contains_any(lower, {"times", "georgia", "garamond", "palatino", "antiqua", "serif",
                            "baskerville", "minion"}))
     return first_of({"Times New Roman", "Source Serif 4"});
   if (contains_any(lower, {"calibri", "aptos", "segoe", "open sans", "lato", "roboto", "carlito", "source sans"}))

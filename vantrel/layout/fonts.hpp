@@ -7,9 +7,10 @@
 // document uses maps onto one family of the set. Layout, PDF export and the
 // font boxes all go through resolve_font, so screen and PDF use the same bytes.
 //
-// On Linux the Windows font folder is a setting; without one, Arial, Times
-// New Roman, Courier New and Calibri come from their metric-compatible
-// stand-ins (Liberation, Carlito) through fontconfig.
+// On Linux the Windows font folder is a setting; without one, the families
+// are looked up by name through fontconfig, and Arial, Times New Roman,
+// Courier New, Calibri and Cambria that are not installed come from their
+// metric-compatible stand-ins (Liberation, Carlito, Caladea).
 
 #include <array>
 #include <cstdint>

@@ -133,7 +133,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       if (!p.list) {
         cell.indent = std::max(finite_or(p.indent_left, 0), 0.f);
       } else {
-        cell.label = list_label_text(p.list->kind, p.list->level, counters.normal);
+        cell.label = list_label_text(*p.list, counters.normal);
         cell.indent = float(std::min<int>(p.list->level, 8) + 1) * kCellListStep;
       }
       cell.avail = cell_span(p.cell->row, c).second * s - 2 * kCellInset * s - cell.indent * s;
@@ -192,6 +192,30 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
 
 }  // namespace
 
+std::vector<PlacedPicture> place_pictures(const Paragraph& p, const LaidParagraph& lp, float x, float y,
+                                          std::size_t first_row, std::size_t end_row, float scale) {
+  std::vector<PlacedPicture> out;
+  if (!lp.galley) return out;
+  const gui::Galley& g = *lp.galley;
+  std::size_t offset = 0;
+  for (const auto& run : p.runs) {
+    std::size_t here = offset;
+    offset += run.char_len();
+    if (!run.picture) continue;
+    std::size_t go = para_to_galley(lp.fields, here);
+    for (std::size_t r = first_row; r < end_row && r < g.rows.size(); ++r) {
+      const gui::GalleyRow& row = g.rows[r];
+      if (go < row.char_start || go >= row.char_end) continue;
+      float col = lp.right - lp.left;
+      float w = run.picture->width * scale, h = run.picture->height * scale;
+      float fit = w > col && w > 0 ? col / w : 1;
+      float left = x + row.carets[go - row.char_start], bottom = y + row.rect.max.y;
+      out.push_back({run.picture, gui::Rect{{left, bottom - h * fit}, {left + w * fit, bottom}}});
+    }
+  }
+  return out;
+}
+
 PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top, float left,
                                float width, vantrel_doc::Alignment align) {
   PlacedRows out;
@@ -212,6 +236,65 @@ PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, fl
   out.pieces.push_back({first, galley.rows.size(), cursor.page, anchor, top + offset});
   cursor.y = offset + galley.size.y;
   for (const auto& row : galley.rows) out.row_starts.push_back(row.char_start);
+  return out;
+}
+
+namespace {
+
+std::string roman(std::uint32_t n, bool upper) {
+  static constexpr std::pair<std::uint32_t, const char*> table[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+  std::string out;
+  for (const auto& [value, letters] : table)
+    while (n >= value && out.size() < 64) {
+      out += letters;
+      n -= value;
+    }
+  if (upper)
+    for (char& c : out) c = char(c - 'a' + 'A');
+  return out;
+}
+
+std::string number_in(std::uint32_t n, vantrel_doc::NumberFormat f) {
+  using vantrel_doc::NumberFormat;
+  switch (f) {
+    case NumberFormat::LowerLetter:
+    case NumberFormat::UpperLetter: {
+      // a..z, then aa..zz, as Word counts on.
+      const char base = f == NumberFormat::LowerLetter ? 'a' : 'A';
+      const std::uint32_t k = n == 0 ? 0 : (n - 1) % 26, times = n == 0 ? 1 : std::min<std::uint32_t>((n - 1) / 26 + 1, 8);
+      return std::string(times, char(base + k));
+    }
+    case NumberFormat::LowerRoman: return roman(n, false);
+    case NumberFormat::UpperRoman: return roman(n, true);
+    case NumberFormat::None: return {};
+    default: return std::to_string(n);
+  }
+}
+
+}  // namespace
+
+std::string list_label_text(const vantrel_doc::ListInfo& list, std::array<std::uint32_t, 9>& counters) {
+  using vantrel_doc::NumberFormat;
+  if (list.kind == ListKind::Bullet || list.format == NumberFormat::ByLevel)
+    return list_label_text(list.kind, list.level, counters);
+  const std::size_t lv = std::min<std::size_t>(list.level, 8);
+  counters[lv] += 1;
+  for (std::size_t d = lv + 1; d < counters.size(); ++d) counters[d] = 0;
+  const std::string& pattern = list.pattern.str();
+  if (pattern.empty()) return list.format == NumberFormat::None ? std::string() : number_in(counters[lv], list.format) + ".";
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+      const std::size_t k = std::size_t(pattern[i + 1] - '1');
+      // Other levels' numbers show in decimal, as Word shows them in legal lists.
+      out += number_in(std::max<std::uint32_t>(counters[k], k == lv ? 0 : 1), k == lv ? list.format : NumberFormat::Decimal);
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
   return out;
 }
 
@@ -316,7 +399,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     if (!p.list) {
       indent = std::max(finite_or(p.indent_left, 0), 0.f);
     } else {
-      label = list_label_text(p.list->kind, p.list->level, heading ? counters.heading : counters.normal);
+      label = list_label_text(*p.list, heading ? counters.heading : counters.normal);
       indent = float(std::min<int>(p.list->level, 8) + 1) * kListStep;
     }
     float width = geo.text_w - indent * scale;
@@ -377,21 +460,32 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     for (std::size_t pg = 0; pg < out.page_count; ++pg) {
       auto [flow, total] = layout_story_flow(fonts, set, doc, s, scale, {pg + 1, out.page_count}, cache);
       float dy = offset_for(total);
-      for (auto& lp : flow)
-        for (const auto& piece : lp.pieces)
+      for (std::size_t k = 0; k < flow.size(); ++k) {
+        const LaidParagraph& lp = flow[k];
+        for (const auto& piece : lp.pieces) {
           out.placements.push_back({std::nullopt, lp.leaders, lp.galley, pg, piece.x, piece.y + dy, piece.first_row,
                                     piece.end_row});
+          if (k < s.size())
+            out.placements.back().pictures =
+                place_pictures(s[k], lp, piece.x, piece.y + dy, piece.first_row, piece.end_row, scale);
+        }
+      }
     }
   }
   if (story == Story::Body) {
     out.paragraphs = std::move(laid);
   } else {
-    for (auto& lp : laid)
+    for (std::size_t n = 0; n < laid.size(); ++n) {
+      const LaidParagraph& lp = laid[n];
       for (std::size_t k = 0; k < lp.pieces.size(); ++k) {
         const PagePiece& piece = lp.pieces[k];
         out.placements.push_back({k == 0 ? lp.label : std::nullopt, lp.leaders, lp.galley, piece.page, piece.x, piece.y,
                                   piece.first_row, piece.end_row});
+        if (n < body.size())
+          out.placements.back().pictures =
+              place_pictures(body[n], lp, piece.x, piece.y, piece.first_row, piece.end_row, scale);
       }
+    }
   }
   out.page_index.assign(out.page_count, {});
   for (std::size_t i = 0; i < out.paragraphs.size(); ++i)

@@ -63,6 +63,12 @@ struct LaidParagraph {
   std::vector<FieldSpan> fields;  // page fields showing another text than they store
 };
 
+// An inline picture of a placed paragraph, in page coordinates.
+struct PlacedPicture {
+  vantrel_doc::PicturePtr picture;
+  gui::Rect rect;
+};
+
 // A paragraph of a story that is not being edited, on one page.
 struct PagePlacement {
   std::optional<ListLabel> label;
@@ -71,7 +77,13 @@ struct PagePlacement {
   std::size_t page = 0;
   float x = 0, y = 0;
   std::size_t first_row = 0, end_row = 0;
+  std::vector<PlacedPicture> pictures;  // header and footer pictures included
 };
+
+// Where the inline pictures of rows [first_row, end_row) of a laid paragraph
+// stand when its galley's origin is at (x, y).
+std::vector<PlacedPicture> place_pictures(const vantrel_doc::Paragraph& p, const LaidParagraph& lp, float x, float y,
+                                          std::size_t first_row, std::size_t end_row, float scale);
 
 struct PageRect {
   std::size_t page = 0;
@@ -125,6 +137,8 @@ PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, fl
 
 // The label of a list paragraph; numbered lists count in `counters`.
 std::string list_label_text(vantrel_doc::ListKind kind, std::uint8_t level, std::array<std::uint32_t, 9>& counters);
+// The same for a list from a Word file, in its own number form and label.
+std::string list_label_text(const vantrel_doc::ListInfo& list, std::array<std::uint32_t, 9>& counters);
 
 // The whole layout. `fonts` must hold register_fonts' definitions. With a
 // cache, paragraphs whose job is unchanged reuse their galleys.

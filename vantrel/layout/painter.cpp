@@ -224,6 +224,10 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
       }
       dots(dl, pl.leaders, {po.x + pl.x, po.y + pl.y}, s, col({140, 140, 140, 255}));
       dl->PopClipRect();
+      for (const auto& pic : pl.pictures)
+        if (auto tex = picture_texture(view.textures, ctx, *pic.picture))
+          dl->AddImage(tex->imgui_id(), iv({po.x + pic.rect.min.x, po.y + pic.rect.min.y}),
+                       iv({po.x + pic.rect.max.x, po.y + pic.rect.max.y}), {0, 0}, {1, 1}, col(faded({255, 255, 255, 255}, 0.45f)));
     }
     // The edited story.
     for (auto [pi, pj] : layout.page_index[i]) {
@@ -281,7 +285,7 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
             float w0 = run.picture->width * s, h0 = run.picture->height * s, colw = lp.right - lp.left;
             float f = w0 > 0 && w0 > colw ? colw / w0 : 1.f;
             float left = go.x + row.carets[gk - row.char_start];
-            float bottom_y = go.y + row.rect.max.y - s;
+            float bottom_y = go.y + row.rect.max.y;
             gui::Rect pr{{left, bottom_y - h0 * f}, {left + w0 * f, bottom_y}};
             dl->AddImage(tex->imgui_id(), iv(pr.min), iv(pr.max));
             auto [a, b] = editor.ordered_selection();

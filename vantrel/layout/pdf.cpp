@@ -265,7 +265,7 @@ void draw_inline_pictures(cairo_t* cr, const vantrel_doc::Paragraph& p, const La
       double col = lp.right - lp.left;
       double w = run.picture->width, h = run.picture->height;
       double fit = w > col && w > 0 ? col / w : 1;
-      draw_picture(cr, *run.picture, left, piece.y + row.rect.max.y - h * fit - 1, w * fit, h * fit, 1);
+      draw_picture(cr, *run.picture, left, piece.y + row.rect.max.y - h * fit, w * fit, h * fit, 1);
     }
   }
 }
@@ -320,6 +320,8 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
         if (pl.page == page && pl.galley) {
           pdf_page_content(cr, pf, *pl.galley, pl.x, pl.y, pl.first_row, pl.end_row);
           draw_leaders(cr, pl.leaders, pl.x, pl.y);
+          for (const auto& pic : pl.pictures)
+            draw_picture(cr, *pic.picture, pic.rect.min.x, pic.rect.min.y, pic.rect.width(), pic.rect.height(), 1);
         }
       for (auto [i, j] : layout.page_index[page]) {
         const LaidParagraph& lp = layout.paragraphs[i];

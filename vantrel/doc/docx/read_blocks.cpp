@@ -364,6 +364,15 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
     para.indent_left = 0;
     para.indent_first = 0;
   }
+  // The paragraph after a section's end starts a page unless the next section runs on.
+  if (!cell && !ctx.story_part && ctx.break_before_next) {
+    para.page_break_before = true;
+    ctx.break_before_next = false;
+  }
+  if (!cell && !ctx.story_part && ppr.child("sectPr")) {
+    const std::size_t k = ctx.sections_passed++;
+    ctx.break_before_next = k < ctx.section_breaks.size() && ctx.section_breaks[k];
+  }
   b.base = look.run;
   read_inline_content(b, p, std::nullopt);
   b.para.normalize_runs();

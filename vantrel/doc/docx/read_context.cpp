@@ -158,6 +158,11 @@ std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_vi
   auto it = ctx.numbering.find(std::string(num_id));
   const bool numbered = it != ctx.numbering.end() && it->second.defined.test(level) && it->second.numbered.test(level);
   info.kind = numbered ? ListKind::Numbered : ListKind::Bullet;
+  // A file's own number forms; files this program wrote keep their lists as they were.
+  if (numbered && ctx.resolve_styles && level < it->second.formats.size()) {
+    info.format = it->second.formats[level];
+    if (info.format != NumberFormat::ByLevel) info.pattern = it->second.patterns[level];
+  }
   return info;
 }
 

@@ -5,6 +5,7 @@
 //
 // Element and attribute names are compared by local name only.
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <map>
@@ -56,6 +57,9 @@ std::string_view import_warning_text(ImportWarning kind);
 struct NumberingLevels {
   std::bitset<256> defined;
   std::bitset<256> numbered;
+  // Number form and label of the first nine levels (the ones lists show).
+  std::array<NumberFormat, 9> formats{};
+  std::array<SharedText, 9> patterns{};
   void set(std::uint8_t level, bool is_numbered) {
     defined.set(level);
     numbered.set(level, is_numbered);
@@ -63,6 +67,8 @@ struct NumberingLevels {
   // Later levels replace earlier ones level by level.
   void overlay(const NumberingLevels& o) {
     numbered = (numbered & ~o.defined) | (o.numbered & o.defined);
+    for (std::size_t l = 0; l < formats.size(); ++l)
+      if (o.defined.test(l)) formats[l] = o.formats[l], patterns[l] = o.patterns[l];
     defined |= o.defined;
   }
 };
@@ -140,6 +146,11 @@ struct DocxReadContext {
   // Off for a file this program wrote: its styles are the program's own, and
   // paragraphs and runs come back holding exactly what they held.
   bool resolve_styles = true;
+  // For each section that a paragraph ends, in order: whether the next one
+  // starts on a new page; and how many have been passed.
+  std::vector<bool> section_breaks;
+  std::size_t sections_passed = 0;
+  bool break_before_next = false;
   // Paragraph properties of the table being read (its table style).
   std::optional<ResolvedStyle> table_style;
   std::unordered_set<std::string> used_custom_styles;

@@ -70,15 +70,28 @@ void read_numbering(DocxReadContext& ctx) {
   // Level sets, not one entry per (instance, level): a file naming one
   // abstract numbering in a million instances stays small.
   std::unordered_map<std::string, NumberingLevels> abstracts;
+  auto read_level = [](NumberingLevels& levels, Node l) {
+      auto ilvl = l.attr_local("ilvl");
+      if (!ilvl) return;
+      auto level = parse_u8(*ilvl);
+      if (!level) return;
+      const auto fmt = child_val(l, "numFmt");
+      levels.set(*level, fmt != std::optional<std::string_view>("bullet"));
+      if (*level < levels.formats.size() && fmt) {
+        const std::string_view f = *fmt;
+        levels.formats[*level] = f == "decimal" || f == "decimalZero"   ? NumberFormat::Decimal
+                                 : f == "lowerLetter"                   ? NumberFormat::LowerLetter
+                                 : f == "upperLetter"                   ? NumberFormat::UpperLetter
+                                 : f == "lowerRoman"                    ? NumberFormat::LowerRoman
+                                 : f == "upperRoman"                    ? NumberFormat::UpperRoman
+                                 : f == "none"                          ? NumberFormat::None
+                                                                        : NumberFormat::ByLevel;
+        if (auto text = child_val(l, "lvlText"); text && text->size() <= 64) levels.patterns[*level] = SharedText(std::string(*text));
+      }
+  };
   for (Node a = root.child("abstractNum"); a; a = a.next_element("abstractNum")) {
     NumberingLevels levels;
-    for (Node l = a.child("lvl"); l; l = l.next_element("lvl")) {
-      auto ilvl = l.attr_local("ilvl");
-      if (!ilvl) continue;
-      auto level = parse_u8(*ilvl);
-      if (!level) continue;
-      levels.set(*level, child_val(l, "numFmt") != std::optional<std::string_view>("bullet"));
-    }
+    for (Node l = a.child("lvl"); l; l = l.next_element("lvl")) read_level(levels, l);
     if (auto id = a.attr_local("abstractNumId")) abstracts[std::string(*id)] = levels;
   }
   for (Node n = root.child("num"); n; n = n.next_element("num")) {
@@ -87,7 +100,13 @@ void read_numbering(DocxReadContext& ctx) {
     if (!num_id || !abstract) continue;
     auto it = abstracts.find(std::string(*abstract));
     if (it == abstracts.end()) continue;
-    ctx.numbering[std::string(*num_id)].overlay(it->second);
+    NumberingLevels& levels = ctx.numbering[std::string(*num_id)];
+    levels.overlay(it->second);
+    // An instance may redefine levels of its abstract numbering.
+    NumberingLevels own;
+    for (Node o = n.child("lvlOverride"); o; o = o.next_element("lvlOverride"))
+      if (Node l = o.child("lvl")) read_level(own, l);
+    levels.overlay(own);
   }
 }
 
@@ -397,6 +416,19 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
 
   std::vector<std::string> fields;
   scan_unsupported(ctx, body, false, fields);
+  if (ctx.resolve_styles) {
+    // A section starts on a new page unless its own properties say it runs on.
+    std::vector<Node> ends;
+    walk_elements(body, [&](Node n) {
+      if (n.local_name() == "tbl") return false;
+      if (n.local_name() == "sectPr") ends.push_back(n);
+      return n.local_name() != "sectPr";
+    });
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+      auto type = child_val(ends[k + 1], "type");
+      ctx.section_breaks.push_back(!type || *type != "continuous");
+    }
+  }
   std::vector<Paragraph> paragraphs;
   read_blocks(ctx, body, std::nullopt, paragraphs);
   // A document cut off at the bound would lose its end when saved again.

@@ -223,6 +223,8 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
         num_id = list_state;
       }
     }
+    if (para.list->kind == ListKind::Numbered && para.list->format != NumberFormat::ByLevel)
+      ctx.package.list_forms[num_id].try_emplace(para.list->level, para.list->format, para.list->pattern);
     s += fmt::format(R"(<w:numPr><w:ilvl w:val="{}"/><w:numId w:val="{}"/></w:numPr>)", para.list->level, num_id);
   }
   // Tab stops of the style the paragraph lacks are cleared.

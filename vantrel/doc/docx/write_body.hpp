@@ -3,6 +3,7 @@
 // lists and hyperlinks, tables, and the main document part.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,9 @@ struct RelationshipEntry {
 struct PackageWriteState {
   std::vector<std::pair<std::string, PicturePtr>> media;  // name relative to "word/"
   std::vector<std::uint32_t> list_instances;
+  // Number forms of Word files' lists, by instance and level: written as
+  // overrides of the program's levels.
+  std::map<std::uint32_t, std::map<std::uint8_t, std::pair<NumberFormat, SharedText>>> list_forms;
   std::uint32_t drawing_count = 0;
 };
 

@@ -163,7 +163,19 @@ std::string program_styles_part(const Document& d) {
 
 namespace {
 
-std::string numbering(const std::vector<std::uint32_t>& instances) {
+std::string_view format_name(NumberFormat f) {
+  switch (f) {
+    case NumberFormat::LowerLetter: return "lowerLetter";
+    case NumberFormat::UpperLetter: return "upperLetter";
+    case NumberFormat::LowerRoman: return "lowerRoman";
+    case NumberFormat::UpperRoman: return "upperRoman";
+    case NumberFormat::None: return "none";
+    default: return "decimal";
+  }
+}
+
+std::string numbering(const std::vector<std::uint32_t>& instances,
+                      const std::map<std::uint32_t, std::map<std::uint8_t, std::pair<NumberFormat, SharedText>>>& forms) {
   std::string s(kDeclaration);
   s += fmt::format(R"(<w:numbering xmlns:w="{}">)", kMainNs);
   static constexpr std::string_view kBullets[] = {"\xE2\x80\xA2", "\xE2\x97\xA6", "\xE2\x96\xAA"};
@@ -183,9 +195,22 @@ std::string numbering(const std::vector<std::uint32_t>& instances) {
   }
   s += R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
   for (auto n : instances) {
-    s += fmt::format(
-        R"(<w:num w:numId="{}"><w:abstractNumId w:val="1"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride></w:num>)",
-        n);
+    s += fmt::format(R"(<w:num w:numId="{}"><w:abstractNumId w:val="1"/>)", n);
+    auto it = forms.find(n);
+    bool first_done = false;
+    if (it != forms.end()) {
+      for (const auto& [level, form] : it->second) {
+        const std::string text = form.second.str().empty() ? fmt::format("%{}.", level + 1) : form.second.str();
+        s += fmt::format(
+            R"(<w:lvlOverride w:ilvl="{0}">{1}<w:lvl w:ilvl="{0}"><w:start w:val="1"/><w:numFmt w:val="{2}"/>)"
+            R"(<w:lvlText w:val="{3}"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="{4}" w:hanging="360"/></w:pPr></w:lvl></w:lvlOverride>)",
+            level, level == 0 ? R"(<w:startOverride w:val="1"/>)" : "", format_name(form.first), escape_xml_text(text),
+            720 * (level + 1));
+        first_done = first_done || level == 0;
+      }
+    }
+    if (!first_done) s += R"(<w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride>)";
+    s += "</w:num>";
   }
   return s + "</w:numbering>";
 }
@@ -322,7 +347,7 @@ std::expected<std::string, std::string> write_docx(const Document& doc) {
   add("word/document.xml", document);
   add("word/_rels/document.xml.rels", write_rels(fixed, main.relationships));
   add("word/styles.xml", styles(doc));
-  add("word/numbering.xml", numbering(package.list_instances));
+  add("word/numbering.xml", numbering(package.list_instances, package.list_forms));
   add("word/settings.xml", settings(doc));
   if (theme) add("word/theme/theme1.xml", doc.file_styles->theme->str());
   if (header) {

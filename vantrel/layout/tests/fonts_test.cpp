@@ -42,6 +42,18 @@ TEST(FontSet, ClassifiesFamilyNames) {
   EXPECT_EQ(classify_family(bare, "Courier"), "JetBrains Mono");
 }
 
+TEST(FontSet, SystemFamiliesAreFoundByNameFirst) {
+  FontSet set = FontSet::discover();
+  // Installed under its own name: the family itself, not a stand-in.
+  EXPECT_EQ(classify_family(set, "DejaVu Sans"), "DejaVu Sans");
+  EXPECT_TRUE(set.has("DejaVu Sans"));
+  // Seldom installed on Linux: the face fontconfig puts in its place.
+  EXPECT_EQ(classify_family(set, "Tahoma"), "Tahoma");
+  // Not installed: the metric-compatible stand-in LibreOffice also takes.
+  if (std::filesystem::exists("/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"))
+    EXPECT_EQ(classify_family(set, "Cambria"), "Cambria");
+}
+
 TEST(FontSet, ResolvesSlotsWithFallbackAndSyntheticItalic) {
   FakeWindowsFolder win({"tahoma.ttf", "tahomabd.ttf"});
   FontSet set = FontSet::discover({win.dir, false});

@@ -48,6 +48,24 @@ TEST(ListLabels, FormsByLevelAndCounters) {
   EXPECT_EQ(deep[8], 1u);
 }
 
+TEST(ListLabels, WordFilesShowTheirOwnNumberForms) {
+  using vantrel_doc::ListInfo;
+  using vantrel_doc::NumberFormat;
+  std::array<std::uint32_t, 9> c{};
+  struct Row {
+    ListInfo list;
+    const char* label;
+  } rows[] = {
+      {{ListKind::Numbered, 0, NumberFormat::Decimal, "%1"}, "1"},
+      {{ListKind::Numbered, 0, NumberFormat::UpperLetter, "%1)"}, "B)"},
+      {{ListKind::Numbered, 1, NumberFormat::UpperRoman, "(%2)"}, "(I)"},
+      {{ListKind::Numbered, 1, NumberFormat::LowerLetter, "%1.%2"}, "2.b"},
+      {{ListKind::Numbered, 0, NumberFormat::LowerRoman, {}}, "iii."},
+      {{ListKind::Numbered, 0, NumberFormat::None, {}}, ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(list_label_text(r.list, c), r.label);
+}
+
 TEST(PageLayout, NumberingRestartsAfterPlainParagraphsButNotBullets) {
   Document d;
   d.body.clear();
@@ -221,6 +239,26 @@ Document with_file_styles(Document d) {
   d.file_styles.emplace();
   d.file_styles->styles[0].id = vantrel_doc::SharedText("Normal");
   return d;
+}
+
+TEST(PageLayout, HeaderPicturesArePlacedOnEveryPage) {
+  Document d = many(3);
+  Paragraph h = para("logo ");
+  vantrel_doc::TextRun pic = vantrel_doc::TextRun::make(std::string(vantrel_doc::kObjectReplacement));
+  pic.picture = vantrel_doc::Picture::from_bytes({0x89, 'P', 'N', 'G', 1, 1, 1, 1}, 40, 20);
+  ASSERT_TRUE(pic.picture);
+  h.runs.push_back(pic);
+  d.header = ParagraphList{h};
+  PageLayout l = lay(d);
+  std::size_t placed = 0;
+  for (const auto& pl : l.placements)
+    for (const auto& p : pl.pictures) {
+      ++placed;
+      EXPECT_FLOAT_EQ(p.rect.width(), 40);
+      EXPECT_FLOAT_EQ(p.rect.height(), 20);
+      EXPECT_LT(p.rect.max.y, d.margin_top + 20);
+    }
+  EXPECT_EQ(placed, l.page_count);
 }
 
 TEST(FileStyleLayout, SpacingLinesAndTablesComeFromTheFile) {

@@ -107,6 +107,38 @@ TEST(DocxFileStyles, SavingKeepsTheFilesStylesAndLooks) {
   for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back->body[i], d.body[i]) << i;
 }
 
+TEST(DocxFileStyles, ASectionStartsOnANewPageUnlessItRunsOn) {
+  Document d = read("<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>one</w:t></w:r></w:p>"
+                    "<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/></w:sectPr></w:pPr><w:r><w:t>two</w:t></w:r></w:p>"
+                    "<w:p><w:r><w:t>three</w:t></w:r></w:p><w:sectPr><w:type w:val=\"continuous\"/></w:sectPr>",
+                    "");
+  ASSERT_EQ(d.body.size(), 3u);
+  EXPECT_FALSE(d.body[0].page_break_before);
+  EXPECT_FALSE(d.body[1].page_break_before) << "the second section runs on";
+  EXPECT_FALSE(d.body[2].page_break_before) << "so does the last";
+  Document n = read("<w:p><w:pPr><w:sectPr/></w:pPr></w:p><w:p><w:r><w:t>new page</w:t></w:r></w:p><w:sectPr/>", "");
+  EXPECT_TRUE(n.body[1].page_break_before);
+}
+
+TEST(DocxFileStyles, NumberFormsSurviveSaving) {
+  const std::string numbering = std::string("<w:numbering xmlns:w=\"") + kW +
+                                "\"><w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"upperLetter\"/>"
+                                "<w:lvlText w:val=\"%1)\"/></w:lvl></w:abstractNum><w:num w:numId=\"9\"><w:abstractNumId "
+                                "w:val=\"3\"/></w:num></w:numbering>";
+  auto d = read_docx(docx_with_body("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"9\"/></w:numPr></w:pPr>"
+                                    "<w:r><w:t>item</w:t></w:r></w:p>",
+                                    {{"word/numbering.xml", numbering}, {"word/styles.xml", styles_part(kJustifiedTimes)}}));
+  ASSERT_TRUE(d) << d.error();
+  ASSERT_TRUE(d->body[0].list);
+  EXPECT_EQ(d->body[0].list->format, NumberFormat::UpperLetter);
+  EXPECT_EQ(d->body[0].list->pattern, "%1)");
+  auto bytes = write_docx(*d);
+  ASSERT_TRUE(bytes);
+  auto back = read_docx(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->body[0].list, d->body[0].list);
+}
+
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
   // A password-protected Word file is a compound file holding the encrypted package.
   std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);

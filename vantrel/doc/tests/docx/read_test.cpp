@@ -332,7 +332,7 @@ TEST(DocxRead, NumberingInstancesOverlayLevelByLevel) {
   Document d = read_body(body, {{"word/numbering.xml", numbering}});
   ASSERT_EQ(d.body.size(), 4u);
   EXPECT_EQ(d.body[0].list, (ListInfo{ListKind::Numbered, 0})) << "kept from the first abstract";
-  EXPECT_EQ(d.body[1].list, (ListInfo{ListKind::Numbered, 1})) << "replaced by the second";
+  EXPECT_EQ(d.body[1].list, (ListInfo{ListKind::Numbered, 1, NumberFormat::Decimal})) << "replaced by the second";
   EXPECT_EQ(d.body[2].list, (ListInfo{ListKind::Numbered, 8}));
   EXPECT_EQ(d.body[3].list, (ListInfo{ListKind::Bullet, 2})) << "a level no abstract defines";
 }
