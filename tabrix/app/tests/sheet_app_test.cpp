@@ -173,6 +173,7 @@ TEST_F(TabrixAppWindow, PrintHandsOneAbsolutePathToTheOpener) {
   auto app = app_with(*open_file(dir / "Bericht.xlsx"));
   app->doc.workbook.sheets[0].name = "Jan/../Feb";  // no way out of the folder
   app->export_pdf(true);
+  app->print_quiet_until = {};  // a later press, not one made while printing
   app->export_pdf(true);  // the same file again
   const std::string opened = test::read_text(dir / "opened.txt");
   std::vector<std::string> lines;
