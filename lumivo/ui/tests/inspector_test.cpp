@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lumivo/edit/state.hpp"
+#include "lumivo/ui/inspector/controls.hpp"
 #include "lumivo/ui/inspector/panel.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
 #include "shared/platform/files.hpp"
@@ -70,7 +71,7 @@ TEST(LumivoInspector, OpacityTextPerLanguage) {
                {lumivo_app::kPolish, "50%"}};
   for (const auto& c : cases) {
     lumivo_app::set_ui_language(c.language);
-    EXPECT_EQ(opacity_text(0.5f), c.text);
+    EXPECT_EQ(inspector::percent_text(0.5 * 100), c.text);
   }
   lumivo_app::set_ui_language(lumivo_app::kGerman);
 }
