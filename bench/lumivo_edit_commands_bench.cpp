@@ -85,6 +85,7 @@ void BM_FindNextThrough300Slides(benchmark::State& state) {
     void request_repaint() override {}
     void forget_pictures() override {}
     bool is_signed_in() const override { return false; }
+    bool open_assistant() override { return false; }
   } host;
   for (auto _ : state) {
     s.current_slide = 0;
