@@ -90,5 +90,48 @@ TEST(LumivoCloudHost, UpdateBannerForANewerFeedVersion) {
   EXPECT_EQ(requests[0].header("User-Agent"), "Lumivo/1.0.0");
 }
 
+// The conflict dialog: its heading and version line, "Als Kopie sichern" at
+// the left, "Später" beside "Meine Fassung sichern" at the right. "Später"
+// puts the automatic save off for 300 s; Escape only closes. For a file
+// shared for viewing, the copy is the only way to save.
+TEST(LumivoCloudConflict, HeadingButtonsLaterAndEscape) {
+  test::Window w({}, std::nullopt, false);
+  w.frames(1);
+  w.app->cloud.docs.conflict = lumivo_cloud::ConflictDialog{9};
+  w.frames(3);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Die Präsentation wurde inzwischen in Talvo geändert."));
+  EXPECT_TRUE(w.find(gui::Role::Label, "In Talvo liegt jetzt Fassung 9."));
+  const auto copy = w.find(gui::Role::Button, "Als Kopie sichern");
+  const auto later = w.find(gui::Role::Button, "Später");
+  const auto mine = w.find(gui::Role::Button, "Meine Fassung sichern");
+  ASSERT_TRUE(copy && later && mine && copy->rect && later->rect && mine->rect);
+  EXPECT_LT(copy->rect->max.x, later->rect->min.x) << "the copy button at the left";
+  EXPECT_LT(later->rect->max.x, mine->rect->min.x) << "the primary button is the last";
+
+  w.key(gui::Key::Enter);
+  w.frames(2);
+  EXPECT_TRUE(w.app->cloud.docs.conflict) << "Enter does nothing here";
+  const double before = w.app->cloud.docs.next_retry;
+  w.key(gui::Key::Escape);
+  w.frames(2);
+  EXPECT_FALSE(w.app->cloud.docs.conflict);
+  EXPECT_EQ(w.app->cloud.docs.next_retry, before) << "Escape does not put the save off";
+
+  w.app->cloud.docs.conflict = lumivo_cloud::ConflictDialog{10};
+  w.frames(3);
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Später"));
+  w.frames(2);
+  EXPECT_FALSE(w.app->cloud.docs.conflict);
+  EXPECT_GT(w.app->cloud.docs.next_retry, lumivo_edit::seconds_since_start() + 250) << "no automatic save for 300 s";
+
+  w.app->doc.cloud_owner = "Ben";
+  w.app->doc.shared_can_edit = false;
+  w.app->cloud.docs.conflict = lumivo_cloud::ConflictDialog{11};
+  w.frames(3);
+  EXPECT_FALSE(w.find(gui::Role::Button, "Meine Fassung sichern"));
+  EXPECT_TRUE(w.find(gui::Role::Button, "Als Kopie sichern"));
+  EXPECT_TRUE(w.find(gui::Role::Button, "Später"));
+}
+
 }  // namespace
 }  // namespace lumivo_app

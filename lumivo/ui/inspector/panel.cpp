@@ -65,8 +65,6 @@ FormatPages format_pages(const lm::Shape& first) {
   return {"shape", {"Stil", "Text", "Anordnen"}};
 }
 
-std::string opacity_text(float opacity) { return inspector::percent_text(double(opacity) * 100); }
-
 void inspector_panel(lumivo_app::App& app, gui::Frame& f) {
   if (!app.prefs.inspector || app.doc.deck.slides.empty()) return;
   const InspectorTab tab = *app.prefs.inspector;

@@ -22,9 +22,6 @@ struct FormatPages {
 };
 FormatPages format_pages(const lumivo_model::Shape& first);
 
-// An opacity (0..1) as the slider shows it: "%50" in Turkish, "50 %" in
-// German, "50%" in English and Polish.
-std::string opacity_text(float opacity);
 
 // The right-hand panel "inspector", 268 points wide.
 void inspector_panel(lumivo_app::App& app, gui::Frame& f);

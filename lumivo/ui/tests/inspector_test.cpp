@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "lumivo/edit/state.hpp"
+#include "lumivo/ui/inspector/controls.hpp"
 #include "lumivo/ui/inspector/panel.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
+#include "shared/platform/files.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -28,6 +30,37 @@ TEST(LumivoInspector, PagesPerSelectionKind) {
   EXPECT_EQ(format_pages(picture).key, "pic");
 }
 
+// The right side belongs to one panel: with the assistant open the
+// inspector is not drawn; the slide sorter hides the selection pane; an
+// empty deck draws no inspector and does not fail.
+TEST(LumivoInspector, ItGivesWayToTheAssistantAndTheSorterHidesTheSelectionPane) {
+  test::UiWindow w;
+  w.app->start_design.reset();
+  w.frames(2);
+  ASSERT_TRUE(w.find(gui::Role::RadioButton, "Format")) << "the inspector shows";
+
+  platform::TempFolder konto = std::move(*platform::make_temp_folder("lumivo-konto-"));
+  ::setenv("TALVO_KONTO_DIR", konto.path().c_str(), 1);
+  w.app->cloud = lumivo_cloud::start_talvo_session(*w.ctx, 1);
+  ::unsetenv("TALVO_KONTO_DIR");
+  auto backend = std::make_shared<talvo_konto_ui::AiBackend>();
+  backend->available = [] { return std::expected<bool, std::string>(true); };
+  backend->request = [](const nlohmann::json&) { return std::expected<nlohmann::json, std::string>(nlohmann::json::object()); };
+  w.app->cloud.ai->set_backend(backend);
+  w.app->cloud.ai->availability = talvo_konto_ui::AiPanel::kAvailable;
+  w.app->cloud.ai->open = true;
+  w.frames(2);
+  EXPECT_FALSE(w.find(gui::Role::RadioButton, "Format")) << "the assistant has the right side";
+  w.app->cloud = {};
+
+  w.app->selection_pane_open = true;
+  w.frames(2);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Auswahl"));
+  w.app->sorter_view = true;
+  w.frames(2);
+  EXPECT_FALSE(w.find(gui::Role::Label, "Auswahl")) << "the sorter shows no selection pane";
+}
+
 TEST(LumivoInspector, OpacityTextPerLanguage) {
   struct Case {
     lumivo_app::Language language;
@@ -38,7 +71,7 @@ TEST(LumivoInspector, OpacityTextPerLanguage) {
                {lumivo_app::kPolish, "50%"}};
   for (const auto& c : cases) {
     lumivo_app::set_ui_language(c.language);
-    EXPECT_EQ(opacity_text(0.5f), c.text);
+    EXPECT_EQ(inspector::percent_text(0.5 * 100), c.text);
   }
   lumivo_app::set_ui_language(lumivo_app::kGerman);
 }
