@@ -25,6 +25,7 @@
 #include "shared/platform/json.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/zip.hpp"
 
 namespace {
 
@@ -350,6 +351,42 @@ TEST_F(LumivoXvfb, PowerPointFilesShowTheirSlides) {
     ASSERT_TRUE(rc);
     EXPECT_EQ(*rc, 0);
   }
+}
+
+// A PowerPoint deck with a table in a built-in style, edited elsewhere and
+// saved: the table keeps its style as read, and no cell gets the fill the
+// program draws for that style written into the file.
+TEST_F(LumivoXvfb, SavingAnEditedDeckKeepsItsTableStyleAsRead) {
+  const fs::path file = dir.path() / "Tabelle.pptx";
+  fs::copy_file(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/golden/table-with-theme.pptx", file);
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Tabelle");
+  ASSERT_FALSE(w.empty());
+  keys(w, "ctrl+a");
+  keys(w, "ctrl+b");
+  ASSERT_FALSE(wait_for_window("Tabelle \\(bearbeitet\\)").empty()) << "bold changed the document";
+  screenshot("10_tabelle_fett.png");
+  const fs::path saved = dir.path() / "Tabelle-Kopie.pptx";
+  answer(saved);
+  keys(w, "ctrl+shift+s");
+  ASSERT_TRUE(wait_for_file(saved));
+  ASSERT_FALSE(wait_for_window("Tabelle-Kopie").empty());
+  auto zip = platform::zip::Reader::open_file(saved);
+  ASSERT_TRUE(zip);
+  auto slide = zip->read(std::string_view("ppt/slides/slide1.xml"));
+  ASSERT_TRUE(slide);
+  const std::string xml(slide->begin(), slide->end());
+  EXPECT_NE(xml.find("<a:tableStyleId>{69012ECD-51FC-41F1-AA8D-1B2483CD663E}</a:tableStyleId>"), std::string::npos)
+      << "the style is written back as read";
+  for (size_t at = 0; (at = xml.find("<a:tcPr", at)) != std::string::npos; ++at) {
+    const std::string cell = xml.substr(at, xml.find("</a:tcPr>", at) - at);
+    EXPECT_EQ(cell.find("Fill>"), std::string::npos) << "a cell got a fill of its own: " << cell;
+  }
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
 }
 
 // The canvas and the show in the real program: a click into an empty

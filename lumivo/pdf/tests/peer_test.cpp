@@ -18,6 +18,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -399,6 +400,15 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
   for (const auto& o : ours)
     if (o.made) readable.emplace_back(o.deck, o.key);
   make_references(readable, cache, 4);
+  // References of files or fonts no longer in use go.
+  std::set<std::string> wanted;
+  for (const auto& o : ours) wanted.insert(o.key);
+  for (const auto& e : fs::directory_iterator(cache)) {
+    std::string stem = e.path().filename().string();
+    stem = stem.substr(0, stem.find('.'));
+    std::error_code ec;
+    if (!wanted.count(stem)) fs::remove(e.path(), ec);
+  }
 
   TempDir work;
   std::ofstream pairs(work / "pairs.tsv");

@@ -76,15 +76,11 @@ void scan_media(XmlElement nv, const PptxPackage& pkg, const RelMap& rels, LostC
   lost.add(LostFeature::Media);
 }
 
-bool equals_default_style(std::string_view id) {
-  return id.size() == 38 && platform::equal_ignoring_ascii_case(id, "{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}");
-}
-
 void scan_table(XmlElement tbl, const RelMap& rels, LostCounts& lost) {
   XmlElement pr = child(tbl, "tblPr");
+  // A style id is kept and written back as read, so it is no loss; an
+  // inline style is not kept.
   bool styled = false;
-  if (XmlElement sid = child(pr, "tableStyleId"); sid && !sid.text().empty() && !equals_default_style(sid.text()))
-    styled = true;
   if (child(pr, "tblStyle")) styled = true;
   for (std::string_view a : {"lastRow", "lastCol", "bandCol"})
     if (attribute_bool(pr, a).value_or(false)) styled = true;

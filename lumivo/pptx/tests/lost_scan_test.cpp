@@ -81,7 +81,9 @@ TEST(LostScan, TablesStylesAndBorders) {
   };
   EXPECT_EQ(table(R"(firstRow="1" bandRow="1"><tableStyleId>{5c22544a-7ee6-4342-b048-85bdc9fd1c3a}</tableStyleId>)", "<tc/><tc/>"), 0u);
   EXPECT_EQ(table(R"(lastRow="1"><tableStyleId>{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}</tableStyleId>)", "<tc/>"), 1u);
-  EXPECT_EQ(table(R"(><tableStyleId>{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}</tableStyleId>)", "<tc/>"), 1u);
+  // Another style's id is kept and saved back: no loss.
+  EXPECT_EQ(table(R"(><tableStyleId>{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}</tableStyleId>)", "<tc/>"), 0u);
+  EXPECT_EQ(table(R"(><tblStyle/>)", "<tc/>"), 1u);
   EXPECT_EQ(table(">", R"(<tc><tcPr><lnT w="12700"><solidFill><srgbClr val="000000"/></solidFill></lnT></tcPr></tc><tc/>)"), 1u);
   EXPECT_EQ(table(">", R"(<tc><tcPr><lnTlToBr w="1"><solidFill><srgbClr val="000000"/></solidFill></lnTlToBr></tcPr></tc>)"), 1u);
 }

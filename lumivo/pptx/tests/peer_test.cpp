@@ -30,7 +30,11 @@ using lumivo_pptx::PptxImportError;
 
 const fs::path kTests = fs::path(QUENLOFT_TEST_DATA).parent_path();  // lumivo/pptx/tests
 const fs::path kRepo = kTests.parent_path().parent_path().parent_path();
-const fs::path kCorpus = kRepo.parent_path() / "shared" / "corpus" / "poi";
+// Beside the repository, or beside the folder of work trees it is checked out in.
+const fs::path kCorpus = fs::exists(kRepo.parent_path() / "shared" / "corpus" / "poi") ||
+                                 !fs::exists(kRepo.parent_path().parent_path() / "shared" / "corpus" / "poi")
+                             ? kRepo.parent_path() / "shared" / "corpus" / "poi"
+                             : kRepo.parent_path().parent_path() / "shared" / "corpus" / "poi";
 
 bool runs(const std::vector<std::string>& argv, int seconds = 60) {
   auto r = platform::run_program(argv, {.time_limit = std::chrono::seconds(seconds)});

@@ -57,8 +57,10 @@ TEST(PptxWriteRoundTrip, EveryDesign) {
 // Real files: import, export, import again; the second import equals the
 // first over what the package keeps, and saving twice gives the same bytes.
 TEST(PptxWriteRoundTrip, CorpusFilesComeBackAsTheyOpened) {
-  const std::filesystem::path dir =
-      std::filesystem::path(QUENLOFT_SOURCE_DIR).parent_path() / "shared" / "corpus" / "poi" / "pptx";
+  // Beside the repository, or beside the folder of work trees it is checked out in.
+  const std::filesystem::path src(QUENLOFT_SOURCE_DIR);
+  std::filesystem::path dir = src.parent_path() / "shared" / "corpus" / "poi" / "pptx";
+  if (!std::filesystem::is_directory(dir)) dir = src.parent_path().parent_path() / "shared" / "corpus" / "poi" / "pptx";
   if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "the shared corpus is not at " << dir;
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(dir))
