@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -117,6 +118,9 @@ TEST(IncrementalRecalc, RandomEditsOfCorpusWorkbooksMatchFullRecalculation) {
   std::sort(files.begin(), files.end());
   std::size_t checked = 0;
   int incremental = 0;
+  // A longer run for a search by hand: TABRIX_INCREMENTAL_EDITS=200.
+  const char* more = std::getenv("TABRIX_INCREMENTAL_EDITS");
+  const int edits_per_file = more ? std::max(1, std::atoi(more)) : 8;
   on_large_stack([&] {
     std::uint32_t seed = 100;
     for (const auto& path : files) {
@@ -132,13 +136,13 @@ TEST(IncrementalRecalc, RandomEditsOfCorpusWorkbooksMatchFullRecalculation) {
         }
       // Workbooks with formulas, small enough to recalculate a few times.
       if (formulas == 0 || cells > 20'000) continue;
-      incremental += check_edits(std::move(*wb), ++seed, 8, path.filename().string());
+      incremental += check_edits(std::move(*wb), ++seed, edits_per_file, path.filename().string());
       if (::testing::Test::HasFailure()) return;
       ++checked;
     }
   });
   EXPECT_GT(checked, 20u);
-  EXPECT_GT(std::size_t(incremental), checked * 8 / 2);
+  EXPECT_GT(std::size_t(incremental), checked * std::size_t(edits_per_file) / 2);
 }
 
 TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {
