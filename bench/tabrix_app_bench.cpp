@@ -1,7 +1,8 @@
 // One cell edit as the window makes it: the undo snapshot, the edit, and the
-// full recalculation on its large-stack thread, on a generated 100k-row
+// update of the results on the recalculation thread, on a generated 100k-row
 // workbook (A = i, B = A*2+1, C = IF(B>N, B-A, A+B), every 100th row D sums
-// the last 100 C cells). Also the snapshot alone and undo after 200 edits.
+// the last 100 C cells). Also the snapshot alone, the whole recalculation and
+// undo after 200 edits.
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,11 @@ BENCHMARK(BM_Snapshot)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_Recalc(benchmark::State& state) {
   SheetDoc doc(generated_workbook(std::uint32_t(state.range(0))));
-  for (auto _ : state) doc.recalc();
+  // Forgetting the kept results each time makes it the whole recalculation.
+  for (auto _ : state) {
+    doc.incremental.reset();
+    doc.recalc();
+  }
 }
 BENCHMARK(BM_Recalc)->Arg(100000)->Unit(benchmark::kMillisecond);
 

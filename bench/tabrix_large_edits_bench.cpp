@@ -3,15 +3,14 @@
 // 200,000 rows x 10 numbers with 50,000 formulas. Whole-column selections
 // (1,048,576 rows) must cost what the used cells cost; a row insert must keep
 // its undo step about as large as what it changed.
-// Counters: ms of the operation and MB the process holds more after it
-// (resident memory, after returning free memory to the system).
+// Counters: ms of the operation and MB of heap the process holds more after
+// it (the document, its results and its undo history).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "tabrix/app/sheet_doc.hpp"
@@ -41,12 +40,10 @@ Workbook generate() {
   return wb;
 }
 
-double resident_mb() {
-  malloc_trim(0);
-  std::ifstream statm("/proc/self/statm");
-  double pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * 4096.0 / (1024.0 * 1024.0);
+// Bytes of the heap in use (not what the allocator keeps for reuse).
+double heap_mb() {
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 const Area kWholeColumnC{0, 2, kLastRow, 2};
@@ -57,13 +54,13 @@ void run(benchmark::State& state, const std::function<void(SheetDoc&)>& operatio
     state.PauseTiming();
     SheetDoc doc(generate());
     doc.selection = {0, 2, tabrix_app::kLastRow, 2};
-    const double before = resident_mb();
+    const double before = heap_mb();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     operation(doc);
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
-    mb = resident_mb() - before;
+    mb = heap_mb() - before;
     state.ResumeTiming();
   }
   state.counters["ms"] = ms;

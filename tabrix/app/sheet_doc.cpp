@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <ctime>
 #include <exception>
@@ -110,11 +111,72 @@ void SheetDoc::finish_edit() {
   measure_newest(undo_stack);
 }
 
+namespace {
+
+// A step whose copy of the cells shares less than this with the workbook
+// after it is checked for a smaller form.
+constexpr std::size_t kLargeStep = std::size_t(4) << 20;
+
+using CellEntry = std::pair<tabrix_kern::Pos, tabrix_kern::SheetCell>;
+
+// What a step keeps instead of its copy of the cells: everything else of its
+// workbook, and per sheet the cells that differ from the workbook after it
+// (none where the step had no cell there).
+struct CellChanges {
+  Workbook rest;
+  std::vector<std::vector<std::pair<tabrix_kern::Pos, std::optional<tabrix_kern::SheetCell>>>> changes;
+};
+
+// An edit of a whole column touches every leaf of the row-ordered cell tree,
+// so the step's copy shares almost nothing with the workbook after it,
+// though few of its cells differ: the step then keeps only those.
+void keep_changed_cells(UndoSnapshot& step, const Workbook& after) {
+  if (step.rebuild || step.workbook.sheets.size() != after.sheets.size()) return;
+  const std::size_t limit = step.bytes / (2 * sizeof(CellEntry));
+  auto kept = std::make_shared<CellChanges>();
+  kept->changes.resize(after.sheets.size());
+  std::size_t count = 0;
+  for (std::size_t s = 0; s < after.sheets.size(); ++s) {
+    auto& list = kept->changes[s];
+    const bool complete = step.workbook.sheets[s].cells.for_each_difference(
+        after.sheets[s].cells, [&](const tabrix_kern::Pos& pos, const CellEntry* mine, const CellEntry*) {
+          if (++count > limit) return false;
+          list.emplace_back(pos, mine ? std::optional<tabrix_kern::SheetCell>(mine->second) : std::nullopt);
+          return true;
+        });
+    if (!complete) return;
+  }
+  kept->rest = std::move(step.workbook);
+  for (tabrix_kern::Sheet& sheet : kept->rest.sheets) sheet.cells.clear();
+  step.workbook = Workbook();
+  step.bytes = unshared_bytes(kept->rest) + count * sizeof(CellEntry);
+  step.rebuild = [kept](Workbook& wb) {
+    Workbook out = kept->rest;
+    for (std::size_t s = 0; s < out.sheets.size() && s < wb.sheets.size(); ++s) {
+      tabrix_kern::CellMap cells = wb.sheets[s].cells;
+      for (const auto& [pos, cell] : kept->changes[s]) {
+        if (cell)
+          cells.insert_or_assign(pos, *cell);
+        else
+          cells.erase(pos);
+      }
+      out.sheets[s].cells = std::move(cells);
+    }
+    wb = std::move(out);
+  };
+}
+
+}  // namespace
+
 void SheetDoc::measure_newest(std::vector<UndoSnapshot>& stack) {
   // After the recalculation, whose own copy of the workbook it replaced:
   // only the history holds the snapshot's changed nodes now. A drag
   // recorded with push_undo may have left one step more.
-  if (!stack.empty()) stack.back().bytes = unshared_bytes(stack.back().workbook);
+  if (!stack.empty() && !stack.back().rebuild) {
+    UndoSnapshot& step = stack.back();
+    step.bytes = unshared_bytes(step.workbook);
+    if (step.bytes > kLargeStep) keep_changed_cells(step, workbook);
+  }
   trim_history(stack);
 }
 

@@ -102,6 +102,37 @@ TEST(TabrixAppSheetDoc, InsertingRowsKeepsAnUndoStepOfItsOwnSize) {
   expect_same_sheet(doc.workbook.sheets[0], with_reference.sheets[0]);
 }
 
+// Clearing a whole column touches every part of the row-ordered cell tree:
+// the undo step keeps only the cleared cells, and undo and redo still give
+// the workbooks before and after exactly.
+TEST(TabrixAppSheetDoc, AWholeColumnEditKeepsOnlyTheChangedCellsForUndo) {
+  English en;
+  Workbook wb = Workbook::new_blank();
+  std::vector<std::pair<Pos, SheetCell>> cells;
+  for (std::uint32_t r = 0; r < 20000; ++r)
+    for (std::uint32_t c = 0; c < 6; ++c) cells.push_back({Pos{r, c}, SheetCell{CellContent(Value::number(r + c)), {}}});
+  wb.sheets[0].cells = CellMap::from_sorted(cells);
+  // Built apart: a copy of the document's workbook would share its nodes.
+  Workbook before = Workbook::new_blank();
+  before.sheets[0].cells = CellMap::from_sorted(cells);
+  SheetDoc doc(std::move(wb));
+  doc.edit_clear_contents(Area{0, 1, kLastRow, 1});
+  ASSERT_EQ(doc.undo_stack.size(), 1u);
+  EXPECT_TRUE(doc.undo_stack.back().rebuild);
+  EXPECT_TRUE(doc.undo_stack.back().workbook.sheets.empty());
+  EXPECT_LT(doc.undo_stack.back().bytes, std::size_t(4) << 20);
+  const Workbook after = doc.workbook;
+  EXPECT_EQ(after.sheets[0].cells.size(), 100000u);
+
+  doc.undo();
+  expect_same_sheet(doc.workbook.sheets[0], before.sheets[0]);
+  EXPECT_EQ(number_at(doc, 19999, 1), 20000);
+  doc.redo();
+  expect_same_sheet(doc.workbook.sheets[0], after.sheets[0]);
+  doc.undo();
+  expect_same_sheet(doc.workbook.sheets[0], before.sheets[0]);
+}
+
 TEST(TabrixAppSheetDoc, UndoKeepsTheLast200EditsAndNeverMerges) {
   English en;
   SheetDoc doc(Workbook::new_blank());

@@ -119,34 +119,90 @@ class ReadCollector {
     col_shift_ = saved_col;
   }
 
+  // The area a reference node names; none when it names no cells.
+  std::optional<SheetRange> reference(const Node& node) const {
+    if (const auto* ref = node.as<node::CellRef>()) {
+      auto sheet = ref_sheet(ref->at);
+      auto p = moved(ref->at.row, ref->at.col, ref->at.row_abs, ref->at.col_abs);
+      if (!sheet || !p) return std::nullopt;
+      return SheetRange{*sheet, Area::cell(p->row, p->col)};
+    }
+    const auto* range = node.as<node::Range>();
+    if (!range) return std::nullopt;
+    auto sheet = ref_sheet(range->from);
+    if (!sheet) return std::nullopt;
+    const bool whole_column = is_whole_column_range(*range);
+    const bool whole_row = !whole_column && is_whole_row_range(*range);
+    const bool shifted = row_shift_ != 0 || col_shift_ != 0;
+    auto from = moved(range->from.row, range->from.col, range->from.row_abs || whole_column || !shifted,
+                      range->from.col_abs || whole_row || !shifted);
+    auto to = moved(range->to.row, range->to.col, range->to.row_abs || whole_column || !shifted,
+                    range->to.col_abs || whole_row || !shifted);
+    if (!from || !to) return std::nullopt;
+    return SheetRange{*sheet, Area::make(from->row, from->col, to->row, to->col)};
+  }
+
+  // The conditional aggregates read every range in the shape of the first
+  // (SUMIF(A1:A9,">2",C1) sums C1:C9): their range arguments are taken at
+  // the largest shape among them. Returns false for other functions.
+  bool shaped_call(const node::Call& call, int depth) {
+    const std::string_view n = call.name.view();
+    // Which arguments are ranges: every argument at or past `from` whose
+    // index has the parity, and the first.
+    std::size_t from = 0;
+    std::size_t parity = 0;
+    if (n == "SUMIF" || n == "AVERAGEIF") {
+      from = 2, parity = 0;
+    } else if (n == "COUNTIF" || n == "COUNTIFS") {
+      from = 0, parity = 0;
+    } else if (n == "SUMIFS" || n == "AVERAGEIFS" || n == "MAXIFS" || n == "MINIFS") {
+      from = 1, parity = 1;
+    } else {
+      return false;
+    }
+    auto is_range_arg = [&](std::size_t i) { return i == 0 || (i >= from && i % 2 == parity); };
+    auto direct = [](const Node* node) {
+      while (const auto* p = node->as<node::Paren>()) node = &*p->inner;
+      return node;
+    };
+    std::vector<SheetRange> ranges;
+    std::uint64_t rows = 1, cols = 1;
+    for (std::size_t i = 0; i < call.args.size(); ++i) {
+      if (!is_range_arg(i)) {
+        walk(call.args[i], depth + 1);
+        continue;
+      }
+      const Node* arg = direct(&call.args[i]);
+      if (arg->kind() != NodeKind::CellRef && arg->kind() != NodeKind::Range) {
+        // A range made while evaluating: its shape is not known here.
+        out_->is_volatile = true;
+        walk(*arg, depth + 1);
+        continue;
+      }
+      if (auto r = reference(*arg)) {
+        rows = std::max<std::uint64_t>(rows, std::uint64_t(r->area.r1) - r->area.r0 + 1);
+        cols = std::max<std::uint64_t>(cols, std::uint64_t(r->area.c1) - r->area.c0 + 1);
+        ranges.push_back(*r);
+      }
+    }
+    for (SheetRange r : ranges) {
+      r.area.r1 = std::uint32_t(std::min<std::uint64_t>(r.area.r0 + rows - 1, kLastRow));
+      r.area.c1 = std::uint32_t(std::min<std::uint64_t>(r.area.c0 + cols - 1, kLastCol));
+      out_->ranges.push_back(r);
+    }
+    return true;
+  }
+
   void walk(const Node& node, int depth) {
     if (depth > 4 * kMaxFormulaDepth) {
       out_->is_volatile = true;  // not followed further: computed every time
       return;
     }
     switch (node.kind()) {
-      case NodeKind::CellRef: {
-        const auto& at = node.as<node::CellRef>()->at;
-        auto sheet = ref_sheet(at);
-        if (!sheet) return;
-        auto p = moved(at.row, at.col, at.row_abs, at.col_abs);
-        if (p) out_->ranges.push_back({*sheet, Area::cell(p->row, p->col)});
+      case NodeKind::CellRef:
+      case NodeKind::Range:
+        if (auto r = reference(node)) out_->ranges.push_back(*r);
         return;
-      }
-      case NodeKind::Range: {
-        const auto& range = *node.as<node::Range>();
-        auto sheet = ref_sheet(range.from);
-        if (!sheet) return;
-        const bool whole_column = is_whole_column_range(range);
-        const bool whole_row = !whole_column && is_whole_row_range(range);
-        const bool shifted = row_shift_ != 0 || col_shift_ != 0;
-        auto from = moved(range.from.row, range.from.col, range.from.row_abs || whole_column || !shifted,
-                          range.from.col_abs || whole_row || !shifted);
-        auto to = moved(range.to.row, range.to.col, range.to.row_abs || whole_column || !shifted,
-                        range.to.col_abs || whole_row || !shifted);
-        if (from && to) out_->ranges.push_back({*sheet, Area::make(from->row, from->col, to->row, to->col)});
-        return;
-      }
       case NodeKind::Name: name(node.as<node::Name>()->text.view(), depth); return;
       case NodeKind::Call: {
         const auto& call = *node.as<node::Call>();
@@ -154,7 +210,9 @@ class ReadCollector {
           case CallKind::Random: out_->random = true; [[fallthrough]];
           case CallKind::Volatile: out_->is_volatile = true; break;
           case CallKind::NotAFunction: name(call.name.view(), depth); break;  // a LAMBDA by name
-          case CallKind::Plain: break;
+          case CallKind::Plain:
+            if (shaped_call(call, depth)) return;
+            break;
         }
         for (const Node& arg : call.args) walk(arg, depth + 1);
         return;
@@ -206,9 +264,10 @@ bool contains(const Area& a, std::uint32_t row, std::uint32_t col) {
 // ---------------------------------------------------------------------------
 
 // Reverse dependencies: for a cell, the formulas that may read it. Single
-// cells are kept per cell; a range once per column and block of rows it
-// covers, so a column sum costs one entry per 4096 rows; ranges wider than
-// that allows are kept in one list that every look-up scans.
+// cells are kept per cell; a range, with every formula that reads it, once
+// per column and block of rows it covers, so a column sum costs one entry
+// per 4096 rows; ranges wider than that allows are kept in one list that
+// every look-up scans.
 class DependencyIndex {
  public:
   // Room for about this many single-cell reads, so that building the index
@@ -223,8 +282,7 @@ class DependencyIndex {
       if (r.area.r0 == r.area.r1 && r.area.c0 == r.area.c1) {
         add_point(CellKey{r.sheet, r.area.r0, r.area.c0}, reader);
       } else {
-        for_buckets(r, [&](std::uint64_t bucket) { buckets_[bucket].push_back({r.area, reader}); },
-                    [&] { wide_.push_back({r.sheet, r.area, reader}); });
+        add_range(r, reader);
       }
       if (cell_count(r.area) > kClippedRangeCells) ++large_readers_[r.sheet][reader];
     }
@@ -237,20 +295,7 @@ class DependencyIndex {
       if (r.area.r0 == r.area.r1 && r.area.c0 == r.area.c1) {
         remove_point(CellKey{r.sheet, r.area.r0, r.area.c0}, reader);
       } else {
-        for_buckets(
-            r,
-            [&](std::uint64_t bucket) {
-              auto it = buckets_.find(bucket);
-              if (it == buckets_.end()) return;
-              auto& list = it->second;
-              std::erase_if(list, [&](const RangeReader& e) { return e.reader == reader && e.area == r.area; });
-              if (list.empty()) buckets_.erase(it);
-            },
-            [&] {
-              std::erase_if(wide_, [&](const WideReader& e) {
-                return e.reader == reader && e.sheet == r.sheet && e.area == r.area;
-              });
-            });
+        remove_range(r, reader);
       }
       if (cell_count(r.area) > kClippedRangeCells) {
         auto it = large_readers_.find(r.sheet);
@@ -271,14 +316,17 @@ class DependencyIndex {
   void readers_of(const CellKey& cell, Fn&& fn) const {
     if (const std::uint32_t* head = points_.find(cell))
       for (std::uint32_t i = *head; i != 0; i = links_[i - 1].next) fn(links_[i - 1].reader);
+    auto group_readers = [&](std::uint32_t id) {
+      const RangeGroup& g = groups_[id];
+      if (g.sheet == cell.sheet && contains(g.area, cell.row, cell.col))
+        for (const CellKey& reader : g.readers) fn(reader);
+    };
     if (!buckets_.empty()) {
       auto it = buckets_.find(bucket_key(cell.sheet, cell.col, cell.row >> kRowBlockShift));
       if (it != buckets_.end())
-        for (const RangeReader& e : it->second)
-          if (contains(e.area, cell.row, cell.col)) fn(e.reader);
+        for (std::uint32_t id : it->second) group_readers(id);
     }
-    for (const WideReader& e : wide_)
-      if (e.sheet == cell.sheet && contains(e.area, cell.row, cell.col)) fn(e.reader);
+    for (std::uint32_t id : wide_) group_readers(id);
   }
 
   template <class Fn>
@@ -297,20 +345,67 @@ class DependencyIndex {
  private:
   static constexpr std::uint32_t kRowBlockShift = 12;
   static constexpr std::uint64_t kMaxBuckets = 256;
+  static constexpr std::size_t kSearchedGroup = 64;
 
   struct Link {
     CellKey reader;
     std::uint32_t next = 0;  // index + 1 of the next link, 0 at the end
   };
-  struct RangeReader {
-    Area area;
-    CellKey reader;
-  };
-  struct WideReader {
+  // The formulas reading one range: a lookup table or a column that many
+  // formulas read is kept once, with all its readers.
+  struct RangeGroup {
     std::uint64_t sheet = 0;
     Area area;
-    CellKey reader;
+    std::vector<CellKey> readers;  // may repeat a reader
   };
+  struct RangeKeyHash {
+    std::size_t operator()(const std::pair<std::uint64_t, Area>& k) const {
+      std::uint64_t h = hash_cell_key(CellKey{k.first, k.second.r0, k.second.c0});
+      return std::size_t(h ^ (hash_cell_key(CellKey{0, k.second.r1, k.second.c1}) * 31));
+    }
+  };
+
+  void add_range(const SheetRange& r, const CellKey& reader) {
+    auto [it, fresh] = group_of_.try_emplace({r.sheet, r.area}, 0);
+    if (fresh) {
+      std::uint32_t id;
+      if (!free_groups_.empty()) {
+        id = free_groups_.back();
+        free_groups_.pop_back();
+      } else {
+        id = std::uint32_t(groups_.size());
+        groups_.emplace_back();
+      }
+      groups_[id].sheet = r.sheet;
+      groups_[id].area = r.area;
+      it->second = id;
+      for_buckets(r, [&](std::uint64_t bucket) { buckets_[bucket].push_back(id); }, [&] { wide_.push_back(id); });
+    }
+    groups_[it->second].readers.push_back(reader);
+  }
+
+  // A reader left behind in a large group only makes its formula computed
+  // once more than needed, so large groups are not searched.
+  void remove_range(const SheetRange& r, const CellKey& reader) {
+    auto it = group_of_.find({r.sheet, r.area});
+    if (it == group_of_.end()) return;
+    const std::uint32_t id = it->second;
+    RangeGroup& g = groups_[id];
+    if (g.readers.size() > kSearchedGroup) return;
+    std::erase(g.readers, reader);
+    if (!g.readers.empty()) return;
+    for_buckets(
+        r,
+        [&](std::uint64_t bucket) {
+          auto b = buckets_.find(bucket);
+          if (b == buckets_.end()) return;
+          std::erase(b->second, id);
+          if (b->second.empty()) buckets_.erase(b);
+        },
+        [&] { std::erase(wide_, id); });
+    group_of_.erase(it);
+    free_groups_.push_back(id);
+  }
   struct KeyHash {
     std::size_t operator()(const CellKey& k) const { return std::size_t(hash_cell_key(k)); }
   };
@@ -372,8 +467,11 @@ class DependencyIndex {
   CellTable<std::uint32_t> points_;
   std::vector<Link> links_;
   std::vector<std::uint32_t> free_;
-  std::unordered_map<std::uint64_t, std::vector<RangeReader>> buckets_;
-  std::vector<WideReader> wide_;
+  std::vector<RangeGroup> groups_;
+  std::vector<std::uint32_t> free_groups_;
+  std::unordered_map<std::pair<std::uint64_t, Area>, std::uint32_t, RangeKeyHash> group_of_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> buckets_;  // group ids by column and block of rows
+  std::vector<std::uint32_t> wide_;                                        // groups too large for buckets
   std::unordered_map<std::uint64_t, std::unordered_map<CellKey, std::uint32_t, KeyHash>> large_readers_;
   CellHashMap<char> volatile_;
   CellHashMap<char> random_;

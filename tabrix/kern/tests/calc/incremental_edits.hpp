@@ -5,6 +5,7 @@
 // recalculation of the same workbook bit for bit.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -38,6 +39,21 @@ inline bool same_value(const Value& a, const Value& b) {
   return false;
 }
 
+inline std::string value_text(const Value& v) {
+  switch (v.kind()) {
+    case ValueKind::Empty: return "(empty)";
+    case ValueKind::Number: {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", v.as_number());
+      return buf;
+    }
+    case ValueKind::Text: return "\"" + std::string(v.as_text()) + "\"";
+    case ValueKind::Bool: return v.as_bool() ? "TRUE" : "FALSE";
+    case ValueKind::Error: return "error " + std::to_string(int(v.as_error()));
+  }
+  return "?";
+}
+
 inline std::string key_text(const CellKey& k) {
   return std::to_string(k.sheet) + "!" + pos_text(k.row, k.col);
 }
@@ -51,7 +67,8 @@ inline std::string difference(const RecalcResult& got, const RecalcResult& want)
     if (!why.empty()) return;
     const Value* mine = got.values.find(key);
     if (!mine) why = "missing value at " + key_text(key);
-    else if (!same_value(*mine, v)) why = "different value at " + key_text(key);
+    else if (!same_value(*mine, v))
+      why = "different value at " + key_text(key) + ": " + value_text(*mine) + " instead of " + value_text(v);
   });
   if (!why.empty()) return why;
   if (got.spill_cover != want.spill_cover) return "different spill layout";
@@ -108,7 +125,8 @@ inline std::string random_edit(Workbook& wb, const RecalcResult& results, const 
                                      "=SEQUENCE(%n)", "=%a*2",          "=NOW()*0+%c",       "=INDIRECT(\"%c\")+1",
                                      "=OFFSET(%c,1,1)", "=SUM(A:A)",    "=ROWS(%a)+COUNTA(B:B)", "=%c/0",
                                      "=IFERROR(VLOOKUP(%c,%a,1,FALSE),0)", "=TRANSPOSE(%a)", "=SUMIF(%a,\">2\")",
-                                     "=ISFORMULA(%c)"};
+                                     "=ISFORMULA(%c)", "=SUMIF(%a,\">2\",%c)", "=COUNTIFS(%a,\">1\",%c,\"<5\")",
+                                     "=AVERAGEIFS(%c,%a,\">0\")"};
       std::string shape = shapes[pick(sizeof shapes / sizeof *shapes)];
       std::string text;
       for (std::size_t i = 0; i < shape.size(); ++i) {

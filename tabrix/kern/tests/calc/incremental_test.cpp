@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -117,6 +118,10 @@ TEST(IncrementalRecalc, RandomEditsOfCorpusWorkbooksMatchFullRecalculation) {
   std::sort(files.begin(), files.end());
   std::size_t checked = 0;
   int incremental = 0;
+  // A longer run for a search by hand: TABRIX_INCREMENTAL_EDITS=200, and
+  // TABRIX_INCREMENTAL_FILE=<name> for one workbook.
+  const char* more = std::getenv("TABRIX_INCREMENTAL_EDITS");
+  const int edits_per_file = more ? std::max(1, std::atoi(more)) : 8;
   on_large_stack([&] {
     std::uint32_t seed = 100;
     for (const auto& path : files) {
@@ -132,13 +137,16 @@ TEST(IncrementalRecalc, RandomEditsOfCorpusWorkbooksMatchFullRecalculation) {
         }
       // Workbooks with formulas, small enough to recalculate a few times.
       if (formulas == 0 || cells > 20'000) continue;
-      incremental += check_edits(std::move(*wb), ++seed, 8, path.filename().string());
+      ++seed;
+      if (const char* only = std::getenv("TABRIX_INCREMENTAL_FILE"); only && path.filename() != only) continue;
+      incremental += check_edits(std::move(*wb), seed, edits_per_file, path.filename().string());
       if (::testing::Test::HasFailure()) return;
       ++checked;
     }
   });
+  if (std::getenv("TABRIX_INCREMENTAL_FILE")) return;
   EXPECT_GT(checked, 20u);
-  EXPECT_GT(std::size_t(incremental), checked * 8 / 2);
+  EXPECT_GT(std::size_t(incremental), checked * std::size_t(edits_per_file) / 2);
 }
 
 TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {
@@ -163,6 +171,31 @@ TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {
     ASSERT_TRUE(incremental.update(wb, results, clock));
     EXPECT_EQ(incremental.stats().changed_cells, 0u);
     EXPECT_EQ(incremental.stats().evaluated, 1u);
+  });
+}
+
+// The conditional aggregates read their ranges in the shape of the first:
+// SUMIF(A1:A5,">2",B1) sums B1:B5, so an edit of B4 reaches it.
+TEST(IncrementalRecalc, RangesReadInTheShapeOfAnotherAreDependencies) {
+  on_large_stack([] {
+    Workbook wb;
+    wb.sheets.push_back(Sheet::named("S"));
+    for (std::uint32_t r = 0; r < 5; ++r) {
+      wb.sheets[0].set_content(r, 0, CellContent(Value::number(r + 1)));
+      wb.sheets[0].set_content(r, 1, CellContent(Value::number(10 * (r + 1))));
+    }
+    put(wb, 0, 0, 2, "=SUMIF(A1:A5,\">2\",B1)");
+    put(wb, 0, 1, 2, "=COUNTIFS(A1:A5,\">0\",B1,\">35\")");
+    put(wb, 0, 2, 2, "=AVERAGEIFS(B1,A1:A5,\">3\")");
+    IncrementalRecalc incremental;
+    RecalcResult results;
+    const RecalcClock clock{45000, 1};
+    incremental.update(wb, results, clock);
+    EXPECT_EQ(results.values.find(CellKey{0, 0, 2})->as_number(), 120);
+    wb.sheets[0].set_content(3, 1, CellContent(Value::number(1000)));  // B4
+    ASSERT_TRUE(incremental.update(wb, results, clock));
+    EXPECT_EQ(results.values.find(CellKey{0, 0, 2})->as_number(), 1080);
+    EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "");
   });
 }
 
