@@ -105,6 +105,9 @@ struct TableDef {
   // here covers one column.
   std::vector<std::vector<std::uint32_t>> spans;
   bool borders = true;  // lines around the cells
+  // Where each cell's text stands in its row, row by row: 0 top, 1 centre,
+  // 2 bottom; a row or cell missing here is at the top.
+  std::vector<std::vector<std::uint8_t>> valigns;
   bool operator==(const TableDef&) const = default;
 };
 

@@ -161,7 +161,14 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       float x = text_left + (p.align == vantrel_doc::Alignment::Right    ? cell.avail
                              : p.align == vantrel_doc::Alignment::Center ? cell.avail / 2
                                                                           : 0.f);
-      float y = geo.top + cursor.y + inset_y * s + running[c];
+      // A cell centred or at the bottom moves its text down by the room its row leaves.
+      float room = 0;
+      const std::uint32_t row_no_k = p.cell->row;
+      if (def && row_no_k < def->valigns.size() && c < def->valigns[row_no_k].size() && def->valigns[row_no_k][c] != 0) {
+        room = std::max(row_h - 2 * inset_y * s - content[c], 0.f);
+        if (def->valigns[row_no_k][c] == 1) room /= 2;
+      }
+      float y = geo.top + cursor.y + inset_y * s + running[c] + room;
       lp.pieces.push_back({0, lp.galley->rows.size(), cursor.page, x, y});
       lp.row_starts = row_starts_of(*lp.galley, lp.fields);
       running[c] += lp.galley->size.y + cell.after * s;

@@ -283,6 +283,17 @@ TEST(FileStyleLayout, SpacingLinesAndTablesComeFromTheFile) {
   EXPECT_NEAR(lt.cell_boxes[0].y1 - lt.cell_boxes[0].y0, lt.paragraphs[0].galley->size.y, 0.01);
   t.tables[0].borders = false;
   EXPECT_TRUE(lay(t).cell_boxes.empty());
+
+  // A cell centred in a row its neighbour makes taller.
+  Document v = with_file_styles(table_doc(1, 2));
+  Paragraph more = para("more");
+  more.cell = vantrel_doc::CellRef{7, 0, 0};
+  v.body.insert(1, more);
+  v.body.insert(1, more);
+  v.tables.push_back({{100, 200}, 7, {}, true, {{0, 1}}});
+  PageLayout lv = lay(v);
+  const float line = lv.paragraphs[0].galley->size.y;
+  EXPECT_NEAR(lv.paragraphs[3].pieces[0].y - lv.paragraphs[0].pieces[0].y, line, 0.5) << "two lines of room, half above";
 }
 
 }  // namespace
