@@ -95,6 +95,9 @@ struct ListInfo {
   // The label with "%1" to "%9" standing for the levels' numbers ("%1.%2)");
   // empty: the number and a full stop.
   SharedText pattern;
+  // The Word file's list this paragraph belongs to (0: none): such a list
+  // counts on across other paragraphs, apart from the file's other lists.
+  std::uint32_t instance = 0;
   bool operator==(const ListInfo&) const = default;
 };
 

@@ -214,7 +214,11 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     if (para.list->kind == ListKind::Numbered) {
       const bool heading = para.style == ParagraphStyle::Heading1 || para.style == ParagraphStyle::Heading2 ||
                            para.style == ParagraphStyle::Heading3;
-      if (heading) {
+      if (para.list->instance != 0) {
+        auto [it, fresh] = ctx.file_lists.try_emplace(para.list->instance, 0);
+        if (fresh) it->second = allocate_list(ctx);
+        num_id = it->second;
+      } else if (heading) {
         list_state = 0;
         if (ctx.heading_list == 0) ctx.heading_list = allocate_list(ctx);
         num_id = ctx.heading_list;

@@ -241,6 +241,21 @@ Document with_file_styles(Document d) {
   return d;
 }
 
+TEST(PageLayout, AWordFilesListCountsOnAcrossOtherParagraphs) {
+  Document d;
+  vantrel_doc::ListInfo a{ListKind::Numbered, 0, vantrel_doc::NumberFormat::Decimal, {}, 1};
+  vantrel_doc::ListInfo b{ListKind::Numbered, 0, vantrel_doc::NumberFormat::Decimal, {}, 2};
+  Paragraph p1 = para("one"), p2 = para("two"), p3 = para("other");
+  p1.list = a;
+  p2.list = a;
+  p3.list = b;
+  d.body = ParagraphList{p1, para("between"), p2, p3};
+  PageLayout l = lay(d);
+  ASSERT_TRUE(l.paragraphs[2].label && l.paragraphs[3].label);
+  EXPECT_EQ(l.paragraphs[2].label->text, "2.");
+  EXPECT_EQ(l.paragraphs[3].label->text, "1.") << "another list of the file counts by itself";
+}
+
 TEST(PageLayout, HeaderPicturesArePlacedOnEveryPage) {
   Document d = many(3);
   Paragraph h = para("logo ");
