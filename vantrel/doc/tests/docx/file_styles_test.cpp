@@ -142,6 +142,18 @@ TEST(DocxFileStyles, NumberFormsSurviveSaving) {
   EXPECT_EQ(back->body[0].list, d->body[0].list);
 }
 
+TEST(DocxFileStyles, EveryBodyOfADamagedFileIsRead) {
+  std::string doc = document_xml("<w:p><w:r><w:t>one</w:t></w:r></w:p>");
+  const auto end = doc.rfind("</w:document>");
+  ASSERT_NE(end, std::string::npos);
+  doc.insert(end, "<w:body><w:p><w:r><w:t>two</w:t></w:r></w:p></w:body>");
+  auto d = read_docx(zip_of({{"[Content_Types].xml", ""}, {"word/document.xml", doc}}));
+  ASSERT_TRUE(d) << d.error();
+  ASSERT_GE(d->body.size(), 2u);
+  EXPECT_EQ(d->body[1].text(), "two");
+  EXPECT_TRUE(d->body[1].page_break_before);
+}
+
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
   // A password-protected Word file is a compound file holding the encrypted package.
   std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
