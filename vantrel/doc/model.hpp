@@ -95,6 +95,9 @@ struct ListInfo {
   // The label with "%1" to "%9" standing for the levels' numbers ("%1.%2)");
   // empty: the number and a full stop.
   SharedText pattern;
+  // The Word file's list this paragraph belongs to (0: none): such a list
+  // counts on across other paragraphs, apart from the file's other lists.
+  std::uint32_t instance = 0;
   bool operator==(const ListInfo&) const = default;
 };
 
@@ -105,6 +108,9 @@ struct TableDef {
   // here covers one column.
   std::vector<std::vector<std::uint32_t>> spans;
   bool borders = true;  // lines around the cells
+  // Where each cell's text stands in its row, row by row: 0 top, 1 centre,
+  // 2 bottom; a row or cell missing here is at the top.
+  std::vector<std::vector<std::uint8_t>> valigns;
   bool operator==(const TableDef&) const = default;
 };
 

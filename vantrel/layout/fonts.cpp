@@ -172,6 +172,24 @@ FontSet FontSet::discover(const FontSetOptions& options) {
     for (const char* family : kMoreFamilies) from_system(family, family, true);
     for (const auto& [family, stand_in] : kStandIns) from_system(family, stand_in, true);
     for (const char* family : kSubstituted) from_system(family, family, false);
+    // What fontconfig shows for a family it has never heard of.
+    if (config) {
+      FcPattern* pat = FcPatternCreate();
+      FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+      FcConfigSubstitute(config, pat, FcMatchPattern);
+      FcDefaultSubstitute(pat);
+      FcResult result;
+      if (FcPattern* match = FcFontMatch(config, pat, &result)) {
+        FcChar8* fam = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch) {
+          std::string name(reinterpret_cast<const char*>(fam));
+          from_system(name.c_str(), name.c_str(), true);
+          if (set.families.contains(name)) set.default_sans = name;
+        }
+        FcPatternDestroy(match);
+      }
+      FcPatternDestroy(pat);
+    }
     if (config) FcConfigDestroy(config);
   }
   return set;
@@ -241,6 +259,7 @@ std::string classify_family(const FontSet& set, std::string_view name) {
     return first_of({"Times New Roman", "Source Serif 4"});
   if (contains_any(lower, {"calibri", "aptos", "segoe", "open sans", "lato", "roboto", "carlito", "source sans"}))
     return first_of({"Calibri", "Aptos"});
+  if (!set.default_sans.empty() && set.has(set.default_sans)) return set.default_sans;
   return first_of({"Arial"});
 }
 

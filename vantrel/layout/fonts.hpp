@@ -43,6 +43,9 @@ struct FontSet {
   FontBytes inter_regular;   // the interface font
   FontBytes inter_semibold;  // its bold
   FontBytes segoe_ui;        // the Windows interface font, when the folder has it
+  // The family fontconfig gives a name it does not know (as LibreOffice
+  // takes it); empty: Arial stands in.
+  std::string default_sans;
 
   static FontSet discover(const FontSetOptions& options = {});
   bool has(std::string_view family) const { return families.find(family) != families.end(); }

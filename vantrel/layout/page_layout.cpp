@@ -1,6 +1,7 @@
 #include "vantrel/layout/page_layout.hpp"
 
 #include <algorithm>
+#include <map>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -69,6 +70,12 @@ std::vector<std::size_t> row_starts_of(const gui::Galley& g, const std::vector<F
 struct Counters {
   std::array<std::uint32_t, 9> normal{};
   std::array<std::uint32_t, 9> heading{};
+  // Lists of a Word file count on by themselves.
+  std::map<std::uint32_t, std::array<std::uint32_t, 9>> files;
+  std::array<std::uint32_t, 9>& of(const vantrel_doc::ListInfo& l, bool in_heading) {
+    if (l.instance != 0) return files[l.instance];
+    return in_heading ? heading : normal;
+  }
 };
 
 // The stretch of a table starting at `first`, laid out row by row.
@@ -133,7 +140,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       if (!p.list) {
         cell.indent = std::max(finite_or(p.indent_left, 0), 0.f);
       } else {
-        cell.label = list_label_text(*p.list, counters.normal);
+        cell.label = list_label_text(*p.list, counters.of(*p.list, false));
         cell.indent = float(std::min<int>(p.list->level, 8) + 1) * kCellListStep;
       }
       cell.avail = cell_span(p.cell->row, c).second * s - 2 * kCellInset * s - cell.indent * s;
@@ -161,7 +168,14 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       float x = text_left + (p.align == vantrel_doc::Alignment::Right    ? cell.avail
                              : p.align == vantrel_doc::Alignment::Center ? cell.avail / 2
                                                                           : 0.f);
-      float y = geo.top + cursor.y + inset_y * s + running[c];
+      // A cell centred or at the bottom moves its text down by the room its row leaves.
+      float room = 0;
+      const std::uint32_t row_no_k = p.cell->row;
+      if (def && row_no_k < def->valigns.size() && c < def->valigns[row_no_k].size() && def->valigns[row_no_k][c] != 0) {
+        room = std::max(row_h - 2 * inset_y * s - content[c], 0.f);
+        if (def->valigns[row_no_k][c] == 1) room /= 2;
+      }
+      float y = geo.top + cursor.y + inset_y * s + running[c] + room;
       lp.pieces.push_back({0, lp.galley->rows.size(), cursor.page, x, y});
       lp.row_starts = row_starts_of(*lp.galley, lp.fields);
       running[c] += lp.galley->size.y + cell.after * s;
@@ -399,7 +413,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     if (!p.list) {
       indent = std::max(finite_or(p.indent_left, 0), 0.f);
     } else {
-      label = list_label_text(*p.list, heading ? counters.heading : counters.normal);
+      label = list_label_text(*p.list, counters.of(*p.list, heading));
       indent = float(std::min<int>(p.list->level, 8) + 1) * kListStep;
     }
     float width = geo.text_w - indent * scale;

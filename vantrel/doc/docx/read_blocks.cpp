@@ -459,11 +459,15 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   ctx.table_style.reset();
   if (auto style = child_val(tbl.child("tblPr"), "tblStyle")) ctx.table_style = resolved_table_style(ctx, *style);
   std::vector<std::vector<std::uint32_t>> spans;
+  std::vector<std::vector<std::uint8_t>> valigns;
   std::size_t grid_used = 0;
   for_each_wrapped(tbl, "tr", [&](Node tr) {
     std::uint32_t col = 0;
     spans.emplace_back();
+    valigns.emplace_back();
     for_each_wrapped(tr, "tc", [&](Node tc) {
+      const auto v = child_val(tc.child("tcPr"), "vAlign").value_or("top");
+      valigns.back().push_back(v == "center" ? 1 : v == "bottom" ? 2 : 0);
       CellRef cell{id, row, col};
       const std::uint32_t span =
           std::clamp<std::uint32_t>(parse_u32(child_val(tc.child("tcPr"), "gridSpan").value_or("1")).value_or(1), 1, 64);
@@ -488,6 +492,11 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   TableDef def;
   def.id = id;
   def.borders = table_has_borders(ctx, tbl);
+  for (auto& r : valigns) {
+    while (!r.empty() && r.back() == 0) r.pop_back();
+  }
+  while (!valigns.empty() && valigns.back().empty()) valigns.pop_back();
+  def.valigns = std::move(valigns);
   const bool merged = std::any_of(spans.begin(), spans.end(), [](const auto& r) {
     return std::any_of(r.begin(), r.end(), [](std::uint32_t n) { return n != 1; });
   });

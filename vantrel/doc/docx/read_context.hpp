@@ -133,6 +133,8 @@ struct DocxReadContext {
   std::unordered_map<std::string, ParagraphStyleInfo> paragraph_styles;
   std::unordered_map<std::string, std::string> character_styles;  // id → lower-case name
   std::unordered_map<std::string, NumberingLevels> numbering;  // numId → its levels
+  // numId → its list's number in order of first use (saving renumbers the ids).
+  mutable std::unordered_map<std::string, std::uint32_t> list_order;
   std::unordered_set<std::string> custom_styles;
   // The styles part, kept while reading: styles resolve on first use.
   std::unique_ptr<platform::xml::Document> styles_tree;

@@ -431,6 +431,13 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   }
   std::vector<Paragraph> paragraphs;
   read_blocks(ctx, body, std::nullopt, paragraphs);
+  // A damaged file may hold more bodies; LibreOffice shows each on pages of its own.
+  for (Node more = body.next_element("body"); more && !ctx.too_many_paragraphs; more = more.next_element("body")) {
+    const std::size_t first = paragraphs.size();
+    scan_unsupported(ctx, more, false, fields);
+    read_blocks(ctx, more, std::nullopt, paragraphs);
+    if (first < paragraphs.size() && first > 0) paragraphs[first].page_break_before = true;
+  }
   // A document cut off at the bound would lose its end when saved again.
   if (ctx.too_many_paragraphs) return std::unexpected(std::string(kTooLarge));
   ctx.doc.body = ParagraphList(std::move(paragraphs));

@@ -214,7 +214,11 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     if (para.list->kind == ListKind::Numbered) {
       const bool heading = para.style == ParagraphStyle::Heading1 || para.style == ParagraphStyle::Heading2 ||
                            para.style == ParagraphStyle::Heading3;
-      if (heading) {
+      if (para.list->instance != 0) {
+        auto [it, fresh] = ctx.file_lists.try_emplace(para.list->instance, 0);
+        if (fresh) it->second = allocate_list(ctx);
+        num_id = it->second;
+      } else if (heading) {
         list_state = 0;
         if (ctx.heading_list == 0) ctx.heading_list = allocate_list(ctx);
         num_id = ctx.heading_list;
@@ -338,8 +342,11 @@ std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t en
       float width = 0;
       for (std::size_t g = grid; g < grid + span && g < widths.size(); ++g) width += widths[g];
       const std::string w = grid < widths.size() ? twips(width) : std::string("2000");
-      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/>{}</w:tcPr>)", w,
-                       span > 1 ? fmt::format(R"(<w:gridSpan w:val="{}"/>)", span) : std::string());
+      const std::uint8_t valign =
+          def && row < def->valigns.size() && col < def->valigns[row].size() ? def->valigns[row][col] : 0;
+      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/>{}{}</w:tcPr>)", w,
+                       span > 1 ? fmt::format(R"(<w:gridSpan w:val="{}"/>)", span) : std::string(),
+                       valign == 1 ? R"(<w:vAlign w:val="center"/>)" : valign == 2 ? R"(<w:vAlign w:val="bottom"/>)" : "");
       std::uint32_t list_state = 0;
       while (i < end && body[i].cell->row == row && body[i].cell->col == col) {
         s += write_paragraph(ctx, body[i], list_state);

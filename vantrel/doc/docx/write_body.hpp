@@ -39,6 +39,8 @@ struct DocxWriteContext {
   PackageWriteState& package;
   const Document& document;
   std::uint32_t heading_list = 0;
+  // A Word file's list keeps one instance however its paragraphs are spread.
+  std::map<std::uint32_t, std::uint32_t> file_lists;
   // The file style of the paragraph being written; its runs say where they differ.
   const FileStyle* look = nullptr;
 };

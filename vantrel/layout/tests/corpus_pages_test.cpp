@@ -18,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the layout reaches now; a change that loses ground fails here.
-constexpr double kFloorMean = 0.0;
-constexpr double kFloorShare = 0.0;
-constexpr double kFloorWords = 0.0;
+constexpr double kFloorMean = 0.44;
+constexpr double kFloorShare = 0.13;
+constexpr double kFloorWords = 0.90;
 
 TEST(CorpusPages, LookAsLibreOfficeShowsThem) {
   // Beside the repository; a worktree sits one folder deeper.

@@ -47,6 +47,8 @@ TEST(FontSet, SystemFamiliesAreFoundByNameFirst) {
   // Installed under its own name: the family itself, not a stand-in.
   EXPECT_EQ(classify_family(set, "DejaVu Sans"), "DejaVu Sans");
   EXPECT_TRUE(set.has("DejaVu Sans"));
+  // A family nobody has: the one fontconfig gives unknown names, as LibreOffice shows it.
+  if (!set.default_sans.empty()) EXPECT_EQ(classify_family(set, "Franklin Gothic Book"), set.default_sans);
   // Seldom installed on Linux: the face fontconfig puts in its place.
   EXPECT_EQ(classify_family(set, "Tahoma"), "Tahoma");
   // Not installed: the metric-compatible stand-in LibreOffice also takes.

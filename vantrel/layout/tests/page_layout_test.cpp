@@ -241,6 +241,21 @@ Document with_file_styles(Document d) {
   return d;
 }
 
+TEST(PageLayout, AWordFilesListCountsOnAcrossOtherParagraphs) {
+  Document d;
+  vantrel_doc::ListInfo a{ListKind::Numbered, 0, vantrel_doc::NumberFormat::Decimal, {}, 1};
+  vantrel_doc::ListInfo b{ListKind::Numbered, 0, vantrel_doc::NumberFormat::Decimal, {}, 2};
+  Paragraph p1 = para("one"), p2 = para("two"), p3 = para("other");
+  p1.list = a;
+  p2.list = a;
+  p3.list = b;
+  d.body = ParagraphList{p1, para("between"), p2, p3};
+  PageLayout l = lay(d);
+  ASSERT_TRUE(l.paragraphs[2].label && l.paragraphs[3].label);
+  EXPECT_EQ(l.paragraphs[2].label->text, "2.");
+  EXPECT_EQ(l.paragraphs[3].label->text, "1.") << "another list of the file counts by itself";
+}
+
 TEST(PageLayout, HeaderPicturesArePlacedOnEveryPage) {
   Document d = many(3);
   Paragraph h = para("logo ");
@@ -283,6 +298,17 @@ TEST(FileStyleLayout, SpacingLinesAndTablesComeFromTheFile) {
   EXPECT_NEAR(lt.cell_boxes[0].y1 - lt.cell_boxes[0].y0, lt.paragraphs[0].galley->size.y, 0.01);
   t.tables[0].borders = false;
   EXPECT_TRUE(lay(t).cell_boxes.empty());
+
+  // A cell centred in a row its neighbour makes taller.
+  Document v = with_file_styles(table_doc(1, 2));
+  Paragraph more = para("more");
+  more.cell = vantrel_doc::CellRef{7, 0, 0};
+  v.body.insert(1, more);
+  v.body.insert(1, more);
+  v.tables.push_back({{100, 200}, 7, {}, true, {{0, 1}}});
+  PageLayout lv = lay(v);
+  const float line = lv.paragraphs[0].galley->size.y;
+  EXPECT_NEAR(lv.paragraphs[3].pieces[0].y - lv.paragraphs[0].pieces[0].y, line, 0.5) << "two lines of room, half above";
 }
 
 }  // namespace

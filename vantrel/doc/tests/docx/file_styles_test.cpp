@@ -85,7 +85,8 @@ TEST(DocxFileStyles, SavingKeepsTheFilesStylesAndLooks) {
   Document d = read("<w:p><w:r><w:t>body</w:t></w:r></w:p>"
                     "<w:p><w:pPr><w:pStyle w:val=\"Berschrift1\"/></w:pPr><w:r><w:t>head</w:t></w:r></w:p>"
                     "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr><w:tc><w:tcPr>"
-                    "<w:gridSpan w:val=\"2\"/></w:tcPr><w:p/></w:tc></w:tr><w:tr><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc>"
+                    "<w:gridSpan w:val=\"2\"/></w:tcPr><w:p/></w:tc></w:tr><w:tr><w:tc><w:p/></w:tc><w:tc><w:tcPr>"
+                    "<w:vAlign w:val=\"center\"/></w:tcPr><w:p/></w:tc>"
                     "</w:tr></w:tbl>",
                     kJustifiedTimes);
   // A word typed into the body.
@@ -104,6 +105,8 @@ TEST(DocxFileStyles, SavingKeepsTheFilesStylesAndLooks) {
   EXPECT_EQ(back->tables[0].widths, d.tables[0].widths);
   EXPECT_EQ(back->tables[0].spans, d.tables[0].spans);
   EXPECT_EQ(back->tables[0].borders, d.tables[0].borders);
+  EXPECT_EQ(d.tables[0].valigns, (std::vector<std::vector<std::uint8_t>>{{}, {0, 1}}));
+  EXPECT_EQ(back->tables[0].valigns, d.tables[0].valigns);
   for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back->body[i], d.body[i]) << i;
 }
 
@@ -137,6 +140,18 @@ TEST(DocxFileStyles, NumberFormsSurviveSaving) {
   auto back = read_docx(*bytes);
   ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(back->body[0].list, d->body[0].list);
+}
+
+TEST(DocxFileStyles, EveryBodyOfADamagedFileIsRead) {
+  std::string doc = document_xml("<w:p><w:r><w:t>one</w:t></w:r></w:p>");
+  const auto end = doc.rfind("</w:document>");
+  ASSERT_NE(end, std::string::npos);
+  doc.insert(end, "<w:body><w:p><w:r><w:t>two</w:t></w:r></w:p></w:body>");
+  auto d = read_docx(zip_of({{"[Content_Types].xml", ""}, {"word/document.xml", doc}}));
+  ASSERT_TRUE(d) << d.error();
+  ASSERT_GE(d->body.size(), 2u);
+  EXPECT_EQ(d->body[1].text(), "two");
+  EXPECT_TRUE(d->body[1].page_break_before);
 }
 
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {

@@ -331,8 +331,9 @@ TEST(DocxRead, NumberingInstancesOverlayLevelByLevel) {
   for (int level : {0, 1, 200, 2}) body += numbered_paragraph("7", level);
   Document d = read_body(body, {{"word/numbering.xml", numbering}});
   ASSERT_EQ(d.body.size(), 4u);
-  EXPECT_EQ(d.body[0].list, (ListInfo{ListKind::Numbered, 0})) << "kept from the first abstract";
-  EXPECT_EQ(d.body[1].list, (ListInfo{ListKind::Numbered, 1, NumberFormat::Decimal})) << "replaced by the second";
+  // One list of the file: its paragraphs share one instance.
+  EXPECT_EQ(d.body[0].list, (ListInfo{ListKind::Numbered, 0, NumberFormat::ByLevel, {}, 1})) << "kept from the first abstract";
+  EXPECT_EQ(d.body[1].list, (ListInfo{ListKind::Numbered, 1, NumberFormat::Decimal, {}, 1})) << "replaced by the second";
   EXPECT_EQ(d.body[2].list, (ListInfo{ListKind::Numbered, 8}));
   EXPECT_EQ(d.body[3].list, (ListInfo{ListKind::Bullet, 2})) << "a level no abstract defines";
 }

@@ -161,7 +161,7 @@ TEST(DocxHelpers, RelationshipsAndLists) {
   EXPECT_EQ(rels, (RelMap{{"a", "word/media/x.png"}, {"b", "word/y.png"}, {"c", "word/../z.png"}, {"d", "http://x/?a&b"}}));
   EXPECT_TRUE(read_relationships(ctx, "word/_rels/missing.rels").empty());
   ctx.numbering["3"].set(0, true);
-  EXPECT_EQ(list_kind_for(ctx, "3", 0), (ListInfo{ListKind::Numbered, 0}));
+  EXPECT_EQ(list_kind_for(ctx, "3", 0), (ListInfo{ListKind::Numbered, 0, NumberFormat::ByLevel, {}, 1}));
   EXPECT_EQ(list_kind_for(ctx, "9", 12), (ListInfo{ListKind::Bullet, 8}));
   EXPECT_FALSE(list_kind_for(ctx, "0", 0));
 }

@@ -207,6 +207,8 @@ def compare(name, a_path, b_path):
 # Files whose difference is no loss, and why.
 REVIEWED = {
     "document_unicode-path.docx": "the archive holds the main part twice; python-docx reads one, the program the other",
+    "document_MultipleBodyBug.docx": "the main part holds three bodies; python-docx reads the first, the program all, "
+                                     "as LibreOffice shows them",
 }
 
 
