@@ -1,5 +1,7 @@
 #include "vantrel/app/cloud.hpp"
 
+#include <atomic>
+
 #include <cstdlib>
 
 #include "shared/platform/log.hpp"
@@ -84,12 +86,24 @@ std::optional<talvo_konto::UpdateCheck> start_update_check(gui::Context& ctx) {
   return check;
 }
 
+namespace {
+std::atomic<DialogFailure> last_dialog_failure{DialogFailure::None};
+
+void note_dialog_failure(const platform::Error& error) {
+  last_dialog_failure = error.kind == platform::ErrorKind::NotFound ? DialogFailure::NotInstalled
+                                                                     : DialogFailure::Failed;
+}
+}  // namespace
+
+DialogFailure take_dialog_failure() { return last_dialog_failure.exchange(DialogFailure::None); }
+
 std::optional<std::filesystem::path> ask_open_path(const std::vector<platform::dialogs::FileFilter>& filters) {
   platform::dialogs::FileDialog d;
   d.filters = filters;
   auto chosen = platform::dialogs::open_file(d);
   if (!chosen) {
     platform::log::get("vantrel_app")->warn("vantrel: the open dialog failed: {}", chosen.error().message);
+    note_dialog_failure(chosen.error());
     return std::nullopt;
   }
   return *chosen;
@@ -105,6 +119,7 @@ std::optional<std::filesystem::path> ask_save_path(const std::string& name,
   auto chosen = platform::dialogs::save_file(d);
   if (!chosen) {
     platform::log::get("vantrel_app")->warn("vantrel: the save dialog failed: {}", chosen.error().message);
+    note_dialog_failure(chosen.error());
     return std::nullopt;
   }
   return *chosen;

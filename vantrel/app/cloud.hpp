@@ -89,6 +89,10 @@ std::optional<std::filesystem::path> ask_open_path(const std::vector<platform::d
 std::optional<std::filesystem::path> ask_save_path(const std::string& name,
                                                    const std::optional<std::filesystem::path>& folder,
                                                    const std::vector<platform::dialogs::FileFilter>& filters);
+// Why the last of those dialogs could not be shown, taken once; None when it
+// was shown (and answered or cancelled).
+enum class DialogFailure : std::uint8_t { None, NotInstalled, Failed };
+DialogFailure take_dialog_failure();
 
 // ---------------------------------------------------------------------------
 // The window's cloud state as the shell uses it.

@@ -196,6 +196,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
     app.gallery_open = true;
   } else if (id == "file.open") {
     if (auto path = app.services.ask_open(document_filters())) app.open_path(ctx, *path);
+    else tell_dialog_failure(app, ctx);
   } else if (id == "file.save") {
     if (app.cloud_link) save_flow(app, ctx);
     else if (!ed.path && app.signed_in()) save_flow(app, ctx);

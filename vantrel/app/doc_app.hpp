@@ -244,6 +244,8 @@ MenuState menu_state_of(const DocApp& app);
 // The file flows (flows.cpp).
 bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always);
 void export_pdf_flow(DocApp& app, gui::Context& ctx);
+// After a file dialog gave no path: says so when it could not be shown.
+void tell_dialog_failure(DocApp& app, gui::Context& ctx);
 void save_flow(DocApp& app, gui::Context& ctx);
 void share_flow(DocApp& app, gui::Context& ctx);
 void open_share_dialog(DocApp& app, gui::Context& ctx, const std::string& id, const std::string& name);

@@ -42,12 +42,25 @@ std::string shared_text(std::string_view key) {
 
 }  // namespace
 
+void tell_dialog_failure(DocApp& app, gui::Context& ctx) {
+  switch (take_dialog_failure()) {
+    case DialogFailure::None: return;
+    case DialogFailure::NotInstalled:
+      app.show_notice(ctx, std::string(tr("No program for file dialogs is installed. Please install zenity.")));
+      return;
+    case DialogFailure::Failed: app.show_notice(ctx, std::string(tr("The file dialog cannot be opened."))); return;
+  }
+}
+
 bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always) {
   const bool must_ask = app.must_save_as_copy();
   fs::path target;
   if (ask_always || !app.editor.path || must_ask) {
     auto chosen = app.services.ask_save(app.save_name(), start_folder(app), save_filters());
-    if (!chosen) return false;
+    if (!chosen) {
+      tell_dialog_failure(app, ctx);
+      return false;
+    }
     std::error_code ec;
     target = fs::absolute(*chosen, ec);
     if (ec) target = *chosen;
@@ -85,7 +98,7 @@ void export_pdf_flow(DocApp& app, gui::Context& ctx) {
   std::string name = app.display_name();
   if (auto dot = name.rfind('.'); dot != std::string::npos && dot != 0) name = name.substr(0, dot);
   auto chosen = app.services.ask_save(name + ".pdf", start_folder(app), {{"PDF", {"pdf"}}});
-  if (!chosen) return;
+  if (!chosen) return tell_dialog_failure(app, ctx);
   const vd::Document doc = app.editor.story_document();
   auto pdf = app.services.export_pdf(ctx, *app.fonts, doc);
   auto fail = [&](const std::string& error) {

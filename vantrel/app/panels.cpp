@@ -115,6 +115,7 @@ void apply_gallery_choice(DocApp& app, gui::Context& ctx, GalleryChoice choice) 
     FileFilters filters = {{std::string(tr("Documents")), {"docx", "docm", "dotx", "dotm", "txt", "md", "html", "htm"}},
                            {std::string(tr("Word Document")), {"docx"}}};
     if (auto chosen = app.services.ask_open(filters)) app.open_path(ctx, *chosen);
+    else tell_dialog_failure(app, ctx);
   } else if (std::holds_alternative<GalleryClose>(choice)) {
     app.gallery_open = false;
   } else if (auto* number = std::get_if<std::uint64_t>(&choice)) {

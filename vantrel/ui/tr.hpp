@@ -5,7 +5,7 @@
 // key itself (the same address) in English or when no table holds it. A miss
 // never falls back to another language.
 //
-// The tables come from texts.tsv at build time: 397 keys, the same in each
+// The tables come from texts.tsv at build time: 399 keys, the same in each
 // table. Lookups allocate nothing, take no lock and need no set-up; any
 // thread may call them.
 

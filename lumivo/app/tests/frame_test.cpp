@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "lumivo/app/tests/fake_dialogs.hpp"
+
+#include <sys/stat.h>
 #include "lumivo/app/tests/harness.hpp"
 #include "lumivo/model/fonts.hpp"
 #include "shared/platform/process.hpp"
@@ -122,6 +124,36 @@ TEST(LumivoFrame, AblageThenSichernQueuesCode5) {
     for (const auto& c : w.app->pending) queued = queued || c.same_as(Command::plain(code::kSave));
   }
   EXPECT_TRUE(queued);
+}
+
+// A dialog program that fails (or is missing) leaves the user a toast in
+// the interface language that says so; one ended from outside (a cancel)
+// leaves none.
+TEST(LumivoFrame, AFileDialogThatCannotBeShownSaysSo) {
+  test::FakeDialogs dialogs;
+  EditingWindow w;
+  const auto helper = dialogs.folder.path() / "zenity";
+  struct Row {
+    std::string script;
+    std::optional<std::string> toast;
+  };
+  const Row rows[] = {
+      {"#!/bin/sh\nexit 255\n", "Das Dateifenster lässt sich nicht öffnen."},
+      {"#!/bin/sh\nkill -KILL $$\n", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    ASSERT_TRUE(platform::replace_file(helper, row.script));
+    ::chmod(helper.c_str(), 0755);
+    w.app->toast.reset();
+    w.app->pending.push_back(Command::plain(code::kExportPptx));
+    w.frames(1);
+    EXPECT_EQ(w.app->toast ? std::optional(w.app->toast->text) : std::nullopt, row.toast) << row.script;
+  }
+  ::setenv("QUENLOFT_DIALOGS", (dialogs.folder.path() / "missing").c_str(), 1);
+  w.app->pending.push_back(Command::plain(code::kExportPptx));
+  w.frames(1);
+  ASSERT_TRUE(w.app->toast);
+  EXPECT_EQ(w.app->toast->text, "Es ist kein Programm für Dateifenster installiert. Bitte installieren Sie zenity.");
 }
 
 TEST(LumivoFrame, PowerPointExportWritesAPackageTheImportReads) {

@@ -1,6 +1,8 @@
 // The toast's frame.
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "lumivo/ui/pickers/small_pieces.hpp"
 #include "lumivo/ui/windows/navigator_rows.hpp"
@@ -34,6 +36,25 @@ TEST(LumivoToastFrame, HalfOpaqueAt19GoneAt23) {
   w.frames(1);
   EXPECT_FALSE(w.app->toast);
   EXPECT_FALSE(w.find(gui::Role::Label, "Gesichert"));
+}
+
+// The toast is drawn after every panel has ended; its text must not land in
+// ImGui's implicit "Debug" window, which would then show with the text while
+// the toast stayed empty.
+TEST(LumivoToastFrame, TheTextOpensNoDebugWindow) {
+  test::UiWindow w;
+  w.frames(1);
+  w.app->show_toast("Das Dateifenster lässt sich nicht öffnen.");
+  w.frames(2);
+  ASSERT_TRUE(w.app->toast);
+  ImGuiContext* imgui = w.ctx->imgui_context(gui::kRootViewport);
+  ASSERT_NE(imgui, nullptr);
+  ImGuiContext* before = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(imgui);
+  ImGuiWindow* fallback = ImGui::FindWindowByName("Debug##Default");
+  const bool shown = fallback && fallback->Active;
+  ImGui::SetCurrentContext(before);
+  EXPECT_FALSE(shown) << "the implicit Debug window was drawn into";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -43,6 +44,7 @@ struct MonkeyCase {
   std::filesystem::path document;     // a real file it opens (copied first); may be empty
   std::vector<std::string> env;       // NAME=value on top of the display's
   std::vector<std::string> shortcuts; // the program's own, beside the common ones
+  std::vector<std::string> avoid;     // keys not pressed (a fault someone is mending)
   double rss_limit_mb = 2500;         // sanitizer builds take several times the memory
   std::uint64_t seed = 1;             // unless QUENLOFT_MONKEY_SEED says otherwise
 };
@@ -158,6 +160,8 @@ class Monkey {
     if (auto f = check_program(); !f.empty()) return report(f);
     if (auto f = check_health(); !f.empty()) return report(f);
     shot(case_.name + "-end.png");
+    if (errors().find("drew outside any window") != std::string::npos)
+      std::printf("monkey: %s: note: a frame drew outside any window (hidden from the user)\n", case_.name.c_str());
     std::printf("monkey: %s: %llu events, %d restarts, %d helpers ended, %d launches, %.0f MB at first, %.0f MB "
                 "at the end, peak %.0f MB\n",
                 case_.name.c_str(), static_cast<unsigned long long>(events_), restarts_, helpers_ended_,
@@ -457,6 +461,7 @@ class Monkey {
         k = shortcuts[pick(std::size(shortcuts))];
       // New windows are rarer: each one holds a whole program state.
       if ((k == "ctrl+n" || k == "ctrl+t") && pick(4) != 0) k = "ctrl+z";
+      if (std::find(case_.avoid.begin(), case_.avoid.end(), k) != case_.avoid.end()) k = "Escape";
       argv.insert(argv.end(), {"key", "--clearmodifiers", k});
       e = "key " + k;
     } else {

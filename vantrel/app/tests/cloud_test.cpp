@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -185,6 +186,31 @@ TEST(ShellUpdateCheck, AnEmptySwitchStillTurnsItOff) {
   auto ctx = gui::Context::create(o);
   ASSERT_TRUE(ctx.has_value());
   EXPECT_FALSE(start_update_check(**ctx).has_value());
+}
+
+// A dialog program that cannot show its window is told apart from a cancel
+// (also one ended from outside), once, so the window can say so.
+TEST(ShellFileDialogs, AFailureIsToldOnceAndACancelNever) {
+  test::TempDir dir;
+  test::EnvGuard env;
+  const auto helper = dir / "zenity";
+  env.set("QUENLOFT_DIALOGS", helper.string());
+  struct Row {
+    std::string script;
+    DialogFailure failure;
+  };
+  for (const Row& row : {Row{"#!/bin/sh\nexit 255\n", DialogFailure::Failed},
+                         Row{"#!/bin/sh\nexit 1\n", DialogFailure::None},
+                         Row{"#!/bin/sh\nkill -TERM $$\n", DialogFailure::None}}) {
+    test::write_text(helper, row.script);
+    ::chmod(helper.c_str(), 0755);
+    EXPECT_FALSE(ask_save_path("a.docx", std::nullopt, {}));
+    EXPECT_EQ(take_dialog_failure(), row.failure) << row.script;
+    EXPECT_EQ(take_dialog_failure(), DialogFailure::None);
+  }
+  env.set("QUENLOFT_DIALOGS", (dir / "missing").string());
+  EXPECT_FALSE(ask_open_path({}));
+  EXPECT_EQ(take_dialog_failure(), DialogFailure::NotInstalled);
 }
 
 }  // namespace
