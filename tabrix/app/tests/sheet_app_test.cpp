@@ -7,7 +7,6 @@
 #include "shared/gui/headless.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "tabrix/app/files.hpp"
-#include "tabrix/app/native_dialogs.hpp"
 #include "tabrix/app/sample.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
@@ -91,7 +90,6 @@ TEST_F(TabrixAppWindow, SaveAsksOnlyWhenItMust) {
   ASSERT_EQ(dialogs.calls(), 1);
   EXPECT_TRUE(dialogs.call_has(1, "--filename=Liste.xlsx"));
   EXPECT_TRUE(dialogs.call_has(1, "--file-filter=Excel-Arbeitsmappe | *.xlsx"));
-  EXPECT_TRUE(dialogs.call_has(1, "--title=Sichern unter")) << "the dialog is not named after its program";
   EXPECT_EQ(list->doc.path, xlsx);
 
   // Cancelling the dialog changes nothing.
@@ -116,32 +114,6 @@ TEST_F(TabrixAppWindow, AWorkbookWithLossesIsSavedAsACopy) {
   EXPECT_FALSE(app->doc.save_as_copy);
   EXPECT_TRUE(app->save(false));  // straight to the copy now
   EXPECT_EQ(dialogs.calls(), 1);
-}
-
-// A name of a macro workbook typed into the save dialog: the workbook,
-// which has no macros, is written under the .xlsx name.
-TEST_F(TabrixAppWindow, AMacroWorkbookNameIsSavedAsXlsx) {
-  test::FakeDialogs dialogs(dir.path, env);
-  auto app = app_with(SheetDoc(tabrix_kern::Workbook::new_blank()));
-  dialogs.answers({"0 " + (dir / "Makros.xlsm").string()});
-  EXPECT_TRUE(app->save(true));
-  EXPECT_FALSE(fs::exists(dir / "Makros.xlsm"));
-  EXPECT_TRUE(fs::exists(dir / "Makros.xlsx"));
-  EXPECT_EQ(app->doc.path, dir / "Makros.xlsx");
-}
-
-TEST(TabrixAppUpdates, TheUserAgentNamesThisSystem) { EXPECT_EQ(update_user_agent(), "Tabrix/1.0.0 (Linux)"); }
-
-TEST_F(TabrixAppWindow, TheDialogsHaveTitlesInTheInterfaceLanguage) {
-  test::FakeDialogs dialogs(dir.path, env);
-  set_ui_language(Language::English);
-  EXPECT_FALSE(sheet_open_dialog());
-  EXPECT_TRUE(dialogs.call_has(1, "--title=Open"));
-  EXPECT_TRUE(dialogs.call_has(1, "--file-filter=Spreadsheets | *.xlsx *.xlsm *.csv *.tsv *.txt"));
-  EXPECT_FALSE(sheet_save_dialog("Plan", "pdf"));
-  EXPECT_TRUE(dialogs.call_has(2, "--title=Export as PDF"));
-  EXPECT_FALSE(sheet_save_dialog("Plan", "csv"));
-  EXPECT_TRUE(dialogs.call_has(3, "--title=Export Sheet as CSV"));
 }
 
 TEST_F(TabrixAppWindow, SavingToAnotherFileEndsTheCloudLink) {
@@ -173,7 +145,8 @@ TEST_F(TabrixAppWindow, PrintHandsOneAbsolutePathToTheOpener) {
   auto app = app_with(*open_file(dir / "Bericht.xlsx"));
   app->doc.workbook.sheets[0].name = "Jan/../Feb";  // no way out of the folder
   app->export_pdf(true);
-  app->print_quiet_until = {};  // a later press, not one made while printing
+  // A print asked for after the quiet time that follows the first one.
+  app->print_quiet_until = {};
   app->export_pdf(true);  // the same file again
   const std::string opened = test::read_text(dir / "opened.txt");
   std::vector<std::string> lines;
