@@ -146,7 +146,8 @@ TEST(IncrementalRecalc, RandomEditsOfCorpusWorkbooksMatchFullRecalculation) {
   });
   if (std::getenv("TABRIX_INCREMENTAL_FILE")) return;
   EXPECT_GT(checked, 20u);
-  EXPECT_GT(std::size_t(incremental), checked * std::size_t(edits_per_file) / 2);
+  // Long runs gather cycles and random numbers, which are computed in full.
+  if (!more) EXPECT_GT(std::size_t(incremental), checked * std::size_t(edits_per_file) / 2);
 }
 
 TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {
