@@ -227,6 +227,12 @@ TEST(IncrementalRecalc, WhatTheDependenciesCannotSayIsComputedInFull) {
       EXPECT_FALSE(incremental.update(wb, results, clock)) << c.what;
       EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "") << c.what;
     }
+    // Texts of results follow the kernel language: another one computes all.
+    Workbook plain = generated(20);
+    incremental.update(plain, results, clock);
+    EXPECT_TRUE(incremental.update(plain, results, clock));
+    ScopedUiLanguage german(UiLanguage::German);
+    EXPECT_FALSE(incremental.update(plain, results, clock));
   });
 }
 
