@@ -360,8 +360,12 @@ bool run_structure_command(SheetApp& app, gui::Context& ctx, std::string_view id
     app.dialog = std::move(d);
   } else if (id == "formula.names") {
     app.dialog = dialog::DefineName{"", tabrix_kern::absolute_reference_formula(sheet.name, app.effective_selection())};
-  } else if (id == "formula.recalc") doc.recalc();
-  else return false;
+  } else if (id == "formula.recalc") {
+    doc.incremental.reset();  // asked for by hand: every formula, not only what edits touched
+    doc.recalc();
+  } else {
+    return false;
+  }
   return true;
 }
 

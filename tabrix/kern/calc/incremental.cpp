@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/calc/eval.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
@@ -515,6 +516,7 @@ std::pair<std::uint32_t, std::uint32_t> stored_extent(const Sheet& sheet) {
 
 struct IncrementalRecalc::State {
   Workbook calculated;  // the workbook the results belong to
+  std::uint8_t language = 0;  // the kernel language they were computed in
   CellHashMap<Operand> arrays;
   // Arrays that did not spill: a cell entering their area may let them.
   std::vector<std::pair<CellKey, Area>> blocked;
@@ -546,6 +548,7 @@ void IncrementalRecalc::full(const Workbook& workbook, RecalcResult& results, co
   if (!details.settled || !results.circular.empty()) return;
   auto state = std::make_unique<State>();
   state->calculated = workbook;
+  state->language = std::uint8_t(ui_language());
   state->arrays = std::move(details.arrays);
   state->arrays.for_each([&](const CellKey& key, const Operand& operand) {
     const ValueArray& a = **operand.array();
@@ -561,7 +564,8 @@ void IncrementalRecalc::full(const Workbook& workbook, RecalcResult& results, co
 
 bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock) {
   stats_ = Stats{};
-  if (!state_ || !same_structure(state_->calculated, workbook)) {
+  // Texts and formats of results follow the kernel language.
+  if (!state_ || state_->language != std::uint8_t(ui_language()) || !same_structure(state_->calculated, workbook)) {
     full(workbook, results, clock);
     return false;
   }

@@ -4,7 +4,8 @@
 // after an edit only the changed cells, what depends on them, the volatile
 // functions and the large ranges whose sheet grew or shrank are computed
 // again. Where the dependencies cannot say what changed (sheets or defined
-// names changed, a spill moved, a cycle, random numbers, many changed cells)
+// names or the kernel language changed, a spill moved, a cycle, random
+// numbers, many changed cells)
 // it runs the full recalculation instead. Either way the results are exactly
 // what recalculate gives for the workbook with the previous results.
 //

@@ -146,7 +146,8 @@ TEST(IncrementalRecalc, RandomEditsOfCorpusWorkbooksMatchFullRecalculation) {
   });
   if (std::getenv("TABRIX_INCREMENTAL_FILE")) return;
   EXPECT_GT(checked, 20u);
-  EXPECT_GT(std::size_t(incremental), checked * std::size_t(edits_per_file) / 2);
+  // Long runs gather cycles and random numbers, which are computed in full.
+  if (!more) EXPECT_GT(std::size_t(incremental), checked * std::size_t(edits_per_file) / 2);
 }
 
 TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {
@@ -226,6 +227,12 @@ TEST(IncrementalRecalc, WhatTheDependenciesCannotSayIsComputedInFull) {
       EXPECT_FALSE(incremental.update(wb, results, clock)) << c.what;
       EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "") << c.what;
     }
+    // Texts of results follow the kernel language: another one computes all.
+    Workbook plain = generated(20);
+    incremental.update(plain, results, clock);
+    EXPECT_TRUE(incremental.update(plain, results, clock));
+    ScopedUiLanguage german(UiLanguage::German);
+    EXPECT_FALSE(incremental.update(plain, results, clock));
   });
 }
 
