@@ -316,6 +316,38 @@ TEST(SortRange, OrderMatchesValueComparison) {
   }
 }
 
+// A block long enough to be copied on several threads and in more than one
+// batch, with a heading, a formula and a cell beside it: every row lands
+// where a stable sort puts it and moves its formula along.
+TEST(SortRange, LongBlockKeepsRowsTogether) {
+  const std::uint32_t n = 70000;
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  std::vector<std::pair<Pos, SheetCell>> cells;
+  cells.emplace_back(Pos{0, 0}, SheetCell{text("Key"), {}});
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    cells.emplace_back(Pos{r, 0}, SheetCell{number((r * 7919u) % 101), {}});
+    cells.emplace_back(Pos{r, 1}, SheetCell{number(r), {}});
+    if (r % 1000 == 0) cells.emplace_back(Pos{r, 2}, SheetCell{formula("=B" + std::to_string(r + 1)), {}});
+    if (r % 5000 == 0) cells.emplace_back(Pos{r, 3}, SheetCell{text("beside"), {}});
+  }
+  s.cells = CellMap::from_sorted(cells);
+  sort_range(wb, 0, Area{0, 0, n, 2}, 0, false, true, {});
+  std::vector<std::uint32_t> expected(n);
+  for (std::uint32_t r = 0; r < n; ++r) expected[r] = r + 1;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](std::uint32_t a, std::uint32_t b) { return (a * 7919u) % 101 > (b * 7919u) % 101; });
+  EXPECT_EQ(shown(s, 0, 0), "Key");
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    const std::uint32_t old = expected[r - 1];
+    ASSERT_EQ(s.content_at(r, 1).value().as_number(), double(old)) << r;
+    ASSERT_EQ(s.content_at(r, 0).value().as_number(), double((old * 7919u) % 101)) << r;
+    if (old % 1000 == 0) ASSERT_EQ(shown(s, r, 2), "=B" + std::to_string(r + 1)) << r;
+    ASSERT_EQ(shown(s, r, 3), r % 5000 == 0 ? "beside" : "") << r;
+  }
+  EXPECT_EQ(s.cells.size(), cells.size());
+}
+
 // Many equal and mixed keys: the merge sort path keeps ties in order.
 TEST(SortRange, LongListStaysStable) {
   Workbook wb = workbook_with({"S"});
