@@ -450,11 +450,25 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
     std::size_t i = 0;           // data row being emitted
     std::size_t k = 0, k_end = 0;  // of the current row's cells in `batch`
     int stage = 0;               // 0 above, 1 left, 2 block, 3 right, 4 below
-    std::vector<std::pair<Pos, SheetCell>> batch;  // the block's cells of rows [batch_lo, batch_hi)
-    std::size_t batch_lo = 0, batch_hi = 0, batch_at = 0;
+    std::vector<std::pair<Pos, SheetCell>> batch;  // the block's cells of rows up to batch_hi
+    std::size_t batch_hi = 0, batch_at = 0;
   } m{sheet.cells.begin(), sheet.cells.end()};
-  // A bounded batch of rows at a time keeps the extra memory small.
+  // A bounded batch of rows at a time keeps the extra memory small; the next
+  // batch is gathered while this one goes into the map.
   constexpr std::size_t kBatchRows = 65536;
+  struct Ahead {
+    std::vector<std::pair<Pos, SheetCell>> cells;
+    std::size_t hi = 0;
+    std::thread worker;
+    ~Ahead() {
+      if (worker.joinable()) worker.join();
+    }
+  } ahead;
+  auto start_ahead = [&](std::size_t lo) {
+    if (lo >= rows.size()) return;
+    ahead.hi = std::min(rows.size(), lo + kBatchRows);
+    ahead.worker = std::thread(gather, lo, ahead.hi, std::ref(ahead.cells));
+  };
   // Produces the next entry of the new map, or none at the end.
   auto next = [&]() -> std::optional<std::pair<Pos, SheetCell>> {
     while (true) {
@@ -467,10 +481,12 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
           const std::uint32_t r = first_row + std::uint32_t(m.i);
           if (m.it != m.end && m.it->first.row == r && m.it->first.col < area.c0) return *m.it++;
           if (m.i >= m.batch_hi) {
-            m.batch_lo = m.i;
-            m.batch_hi = std::min(rows.size(), m.i + kBatchRows);
-            gather(m.batch_lo, m.batch_hi, m.batch);
+            if (!ahead.worker.joinable()) start_ahead(m.i);
+            ahead.worker.join();
+            m.batch.swap(ahead.cells);
+            m.batch_hi = ahead.hi;
             m.batch_at = 0;
+            start_ahead(m.batch_hi);
           }
           m.k = m.batch_at;
           m.k_end = m.batch_at + (ranges[m.i].second - ranges[m.i].first);
