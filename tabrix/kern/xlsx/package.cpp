@@ -11,9 +11,10 @@
 
 namespace tabrix_kern::xlsx {
 
-Read<Package> Package::open(std::span<const std::uint8_t> bytes) {
+Read<Package> Package::open(std::span<const std::uint8_t> bytes, std::uint64_t max_total_bytes) {
   platform::zip::Limits limits;
   limits.max_entry_bytes = kMaxPartBytes;
+  limits.max_total_bytes = max_total_bytes;
   auto reader = platform::zip::Reader::open_memory(bytes, limits);
   if (!reader) {
     platform::log::get("tabrix_kern::xlsx")->debug("xlsx: package refused: {}", reader.error().message);

@@ -26,7 +26,9 @@ inline constexpr std::string_view kLayoutRelType = "urn:quenloft:tabrix:layout";
 struct Package {
   platform::zip::Reader zip;
   // Over the caller's bytes, which must outlive the package.
-  static Read<Package> open(std::span<const std::uint8_t> bytes);
+  // `max_total_bytes` bounds the inflated bytes of all its reads together.
+  static Read<Package> open(std::span<const std::uint8_t> bytes,
+                            std::uint64_t max_total_bytes = platform::zip::Limits{}.max_total_bytes);
   std::span<const platform::zip::Entry> entries() const { return zip.entries(); }
   // The exact name first, then the first entry equal ignoring ASCII case.
   std::optional<std::size_t> find_part(std::string_view name);
