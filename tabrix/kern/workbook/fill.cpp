@@ -9,6 +9,7 @@
 #include <tuple>
 #include <iterator>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -427,7 +428,12 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
     const std::size_t step = (hi - lo + threads - 1) / threads;
     for (std::size_t t = 1; t < threads; ++t) {
       const std::size_t a = std::min(hi, lo + t * step), b = std::min(hi, a + step);
-      if (a < b) workers.emplace_back(run, a, b);
+      if (a >= b) continue;
+      try {
+        workers.emplace_back(run, a, b);
+      } catch (const std::system_error&) {
+        run(a, b);  // no thread to be had: this one does the work
+      }
     }
     run(lo, std::min(hi, lo + step));
     for (auto& w : workers) w.join();
@@ -460,6 +466,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
     std::vector<std::pair<Pos, SheetCell>> cells;
     std::size_t hi = 0;
     std::thread worker;
+    bool pending = false;  // cells gathered or being gathered
     ~Ahead() {
       if (worker.joinable()) worker.join();
     }
@@ -467,7 +474,12 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   auto start_ahead = [&](std::size_t lo) {
     if (lo >= rows.size()) return;
     ahead.hi = std::min(rows.size(), lo + kBatchRows);
-    ahead.worker = std::thread(gather, lo, ahead.hi, std::ref(ahead.cells));
+    ahead.pending = true;
+    try {
+      ahead.worker = std::thread(gather, lo, ahead.hi, std::ref(ahead.cells));
+    } catch (const std::system_error&) {
+      gather(lo, ahead.hi, ahead.cells);
+    }
   };
   // Produces the next entry of the new map, or none at the end.
   auto next = [&]() -> std::optional<std::pair<Pos, SheetCell>> {
@@ -481,8 +493,9 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
           const std::uint32_t r = first_row + std::uint32_t(m.i);
           if (m.it != m.end && m.it->first.row == r && m.it->first.col < area.c0) return *m.it++;
           if (m.i >= m.batch_hi) {
-            if (!ahead.worker.joinable()) start_ahead(m.i);
-            ahead.worker.join();
+            if (!ahead.pending) start_ahead(m.i);
+            if (ahead.worker.joinable()) ahead.worker.join();
+            ahead.pending = false;
             m.batch.swap(ahead.cells);
             m.batch_hi = ahead.hi;
             m.batch_at = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <cstring>
 #include <unordered_map>
@@ -271,15 +272,20 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       std::vector<std::thread> workers;
       const UiLanguage language = ui_language();  // messages in the caller's language
       for (std::size_t t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
-          ScopedUiLanguage scoped(language);
-          auto own = Package::open(bytes, budget);
-          for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-            if (own) read_job(jobs[i], *own);
-            else jobs[i].sheet = Read<Sheet>(std::unexpected(own.error()));
-          }
-        });
+        try {
+          workers.emplace_back([&] {
+            ScopedUiLanguage scoped(language);
+            auto own = Package::open(bytes, budget);
+            for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+              if (own) read_job(jobs[i], *own);
+              else jobs[i].sheet = Read<Sheet>(std::unexpected(own.error()));
+            }
+          });
+        } catch (const std::system_error&) {
+          break;  // fewer threads; this one takes what is left below
+        }
       }
+      for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) read_job(jobs[i], package);
       for (auto& w : workers) w.join();
     }
     std::uint64_t inflated = 0;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "shared/platform/log.hpp"
@@ -76,7 +77,7 @@ Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHand
     bool done = false, stop = false;
     std::optional<platform::Error> error;
   } pipe;
-  std::thread inflater([&] {
+  auto inflate = [&] {
     auto r = package.zip.read_pieces(*index, [&](std::span<const std::uint8_t> piece) {
       std::unique_lock lock(pipe.m);
       pipe.cv.wait(lock, [&] { return pipe.stop || pipe.ready.size() < kWaitingPieces; });
@@ -95,7 +96,18 @@ Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHand
     if (!r) pipe.error = r.error();
     pipe.done = true;
     pipe.cv.notify_all();
-  });
+  };
+  std::thread inflater;
+  try {
+    inflater = std::thread(inflate);
+  } catch (const std::system_error&) {
+    // No thread to be had: the whole part, then its events.
+    auto bytes = read_zip_part(package, name);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!*bytes) return false;
+    if (auto r = run_event_loop(as_text(**bytes), handler); !r) return std::unexpected(std::move(r.error()));
+    return true;
+  }
   // Stops and joins the inflater however this function is left.
   struct Join {
     Pipe& pipe;
