@@ -118,8 +118,8 @@ Error damaged(XML_Parser p, std::string_view why) {
 
 }  // namespace
 
-Result<void> parse(std::string_view input, Handler& handler, const Options& options) {
-  if (input.size() > kMaxInput) return fail(ErrorKind::TooLarge, "The XML text is too large.");
+Result<void> parse_pieces(const std::function<std::string_view()>& next, Handler& handler,
+                          const Options& options) {
   XML_Parser p = XML_ParserCreate("UTF-8");
   if (!p) return fail(ErrorKind::TooLarge, "The XML text is too large.");
   Reading r;
@@ -136,11 +136,27 @@ Result<void> parse(std::string_view input, Handler& handler, const Options& opti
   XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
 
   Result<void> result;
-  std::size_t at = 0;
-  do {
-    std::size_t n = std::min(kChunk, input.size() - at);
-    bool last = at + n == input.size();
-    if (XML_Parse(p, input.data() + at, static_cast<int>(n), last) != XML_STATUS_OK) {
+  std::size_t total = 0;
+  std::string_view piece = next();
+  while (true) {
+    total += piece.size();
+    if (total > kMaxInput) {
+      result = fail(ErrorKind::TooLarge, "The XML text is too large.");
+      break;
+    }
+    // Expat takes at most an int at a time.
+    std::string_view rest = piece;
+    bool failed = false;
+    while (rest.size() > kChunk) {
+      if (XML_Parse(p, rest.data(), static_cast<int>(kChunk), false) != XML_STATUS_OK) {
+        failed = true;
+        break;
+      }
+      rest.remove_prefix(kChunk);
+    }
+    const bool last = piece.empty();
+    if (!failed && XML_Parse(p, rest.data(), static_cast<int>(rest.size()), last) != XML_STATUS_OK) failed = true;
+    if (failed) {
       if (r.stopped_by_handler && !r.failure)
         result = fail(ErrorKind::Invalid, "Reading the XML text was stopped.");
       else if (r.failure)
@@ -149,10 +165,23 @@ Result<void> parse(std::string_view input, Handler& handler, const Options& opti
         result = std::unexpected(damaged(p, XML_ErrorString(XML_GetErrorCode(p))));
       break;
     }
-    at += n;
-  } while (at < input.size());
+    if (last) break;
+    piece = next();
+  }
   XML_ParserFree(p);
   return result;
+}
+
+Result<void> parse(std::string_view input, Handler& handler, const Options& options) {
+  if (input.size() > kMaxInput) return fail(ErrorKind::TooLarge, "The XML text is too large.");
+  bool given = false;
+  return parse_pieces(
+      [&]() -> std::string_view {
+        if (given) return {};
+        given = true;
+        return input;
+      },
+      handler, options);
 }
 
 std::string_view prefix_of(std::string_view name) {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ class Handler {
 // Reads a whole document. Damaged (with line and column in the message) for
 // malformed XML, forbidden entities or declarations, and too deep nesting.
 Result<void> parse(std::string_view input, Handler& handler, const Options& options = {});
+// The same over a document that arrives in pieces: `next` gives the next
+// piece, empty at the end; the views need to live only until the next call.
+Result<void> parse_pieces(const std::function<std::string_view()>& next, Handler& handler,
+                          const Options& options = {});
 
 // The text after the first ':' of a name ("x:sheet" gives "sheet", "a:b:c"
 // gives "b:c"); a name without ':' whole.

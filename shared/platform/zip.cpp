@@ -271,6 +271,54 @@ Result<Bytes> Reader::read(std::size_t index) {
   return out;
 }
 
+Result<void> Reader::read_pieces(std::size_t index,
+                                 const std::function<bool(std::span<const std::uint8_t>)>& sink) {
+  if (index >= entries_.size()) return fail(ErrorKind::Invalid, "The archive has no such entry.");
+  const Entry& e = entries_[index];
+  const Limits& limits = impl_->limits;
+  if (e.encrypted) return fail(ErrorKind::Unsupported, kEncrypted);
+  if (e.method != ZIP_CM_STORE && e.method != ZIP_CM_DEFLATE) return fail(ErrorKind::Unsupported, kMethod);
+  std::uint64_t remaining = limits.max_total_bytes > total_read_ ? limits.max_total_bytes - total_read_ : 0;
+  if (e.declared_size > limits.max_entry_bytes) return fail(ErrorKind::TooLarge, kEntryTooLarge);
+  if (e.declared_size > remaining) return fail(ErrorKind::TooLarge, kArchiveTooLarge);
+
+  zip_file_t* f = zip_fopen_index(impl_->archive, zip_index_[index], 0);
+  if (!f) {
+    zip_error_t* err = zip_get_error(impl_->archive);
+    logger()->debug("opening an entry failed: {}", zip_error_strerror(err));
+    Error e2 = read_error(zip_error_code_zip(err));
+    zip_error_clear(impl_->archive);
+    return std::unexpected(e2);
+  }
+  const std::uint64_t cap = std::min<std::uint64_t>(limits.max_entry_bytes, remaining);
+  std::vector<std::uint8_t> piece(4 * kChunk);
+  std::uint64_t used = 0;
+  std::optional<Error> failure;
+  while (true) {
+    zip_int64_t n = zip_fread(f, piece.data(), piece.size());
+    if (n < 0) {
+      zip_error_t* err = zip_file_get_error(f);
+      logger()->debug("reading an entry failed: {}", zip_error_strerror(err));
+      failure = read_error(zip_error_code_zip(err));
+      break;
+    }
+    if (n == 0) break;
+    used += std::uint64_t(n);
+    if (used > cap) {
+      failure = Error{ErrorKind::TooLarge, used > limits.max_entry_bytes ? kEntryTooLarge : kArchiveTooLarge};
+      break;
+    }
+    if (!sink(std::span<const std::uint8_t>(piece.data(), std::size_t(n)))) {
+      failure = Error{ErrorKind::Invalid, "Reading the entry was stopped."};
+      break;
+    }
+  }
+  zip_fclose(f);
+  total_read_ += std::min<std::uint64_t>(used, cap);
+  if (failure) return std::unexpected(*failure);
+  return {};
+}
+
 // ---------------------------------------------------------------------------
 // Writer
 // ---------------------------------------------------------------------------

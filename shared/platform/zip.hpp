@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -82,6 +83,10 @@ class Reader {
   Result<Bytes> read(std::size_t index);
   // By exact name; NotFound when there is no such entry.
   Result<Bytes> read(std::string_view name);
+  // Inflates one entry a piece at a time into `sink`, with the same checks
+  // and limits as read; the checksum is tested after the last piece. A sink
+  // returning false stops the read (Invalid).
+  Result<void> read_pieces(std::size_t index, const std::function<bool(std::span<const std::uint8_t>)>& sink);
 
   // Inflated bytes read so far (what counts against max_total_bytes).
   std::uint64_t total_read() const { return total_read_; }

@@ -94,6 +94,29 @@ TEST(Xml, EventsCoalesceTextAndReportEmptyElementsAsStartAndEnd) {
   } rec;
   ASSERT_TRUE(xml::parse("<a k='1&amp;2'>x&amp;y<![CDATA[z]]><b/></a>", rec));
   EXPECT_EQ(rec.log, "<a k=1&2>[x&yz]<b></b></a>");
+  // In pieces of every size, cut anywhere (inside names, references and
+  // characters of several bytes), the same events arrive.
+  const std::string doc = "<a k='1&amp;2'>x&amp;y<![CDATA[z]]><b v=\"äé\"/>ü€</a>";
+  Recorder whole;
+  ASSERT_TRUE(xml::parse(doc, whole));
+  for (std::size_t size = 1; size <= doc.size(); ++size) {
+    Recorder pieces;
+    std::size_t at = 0;
+    ASSERT_TRUE(xml::parse_pieces(
+        [&] {
+          std::string_view piece = std::string_view(doc).substr(at, size);
+          at += piece.size();
+          return piece;
+        },
+        pieces))
+        << size;
+    // Text may arrive split at a piece's end; joined it is the same.
+    auto joined = [](std::string log) {
+      for (std::size_t i; (i = log.find("][")) != std::string::npos;) log.erase(i, 2);
+      return log;
+    };
+    EXPECT_EQ(joined(pieces.log), joined(whole.log)) << size;
+  }
 }
 
 TEST(Xml, HandlerCanStopReading) {
@@ -147,11 +170,27 @@ TEST(Xml, HostileAndMalformedInputIsRefused) {
       {"<a/><b/>", "second root"},
       {"</a>", "unmatched end tag"},
   };
+  struct Ignore : xml::Handler {
+    bool start(std::string_view, std::span<const xml::Attribute>) override { return true; }
+    bool end(std::string_view) override { return true; }
+    bool text(std::string_view) override { return true; }
+  } ignore;
   for (const auto& c : cases) {
     auto doc = xml::parse_tree(c.xml);
     ASSERT_FALSE(doc) << c.why;
     EXPECT_EQ(doc.error().kind, ErrorKind::Damaged) << c.why;
     EXPECT_NE(doc.error().message.find("line"), std::string::npos) << c.why;
+    // Arriving in pieces of three bytes changes nothing.
+    std::size_t at = 0;
+    auto pieces = xml::parse_pieces(
+        [&] {
+          std::string_view piece = std::string_view(c.xml).substr(at, 3);
+          at += piece.size();
+          return piece;
+        },
+        ignore);
+    ASSERT_FALSE(pieces) << c.why;
+    EXPECT_EQ(pieces.error().kind, ErrorKind::Damaged) << c.why;
   }
 }
 

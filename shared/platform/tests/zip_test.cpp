@@ -60,6 +60,17 @@ std::uint32_t get32(const zip::Bytes& b, std::size_t at) {
          (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
+// An entry read piece by piece, the pieces joined.
+platform::Result<zip::Bytes> read_in_pieces(zip::Reader& r, std::size_t index) {
+  zip::Bytes joined;
+  auto got = r.read_pieces(index, [&](std::span<const std::uint8_t> piece) {
+    joined.insert(joined.end(), piece.begin(), piece.end());
+    return true;
+  });
+  if (!got) return std::unexpected(got.error());
+  return joined;
+}
+
 zip::Bytes sample_archive() {
   zip::Writer w;
   EXPECT_TRUE(w.add("mimetype", std::string_view("application/x-test"), zip::Method::Stored));
@@ -85,6 +96,7 @@ TEST(Zip, WrittenArchiveReadsBackInOrder) {
   EXPECT_EQ(text_of(*r->read("mimetype")), "application/x-test");
   EXPECT_EQ(r->read("deck.json")->size(), 5000u);
   EXPECT_EQ(r->read("Deck.json").error().kind, ErrorKind::NotFound);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(*read_in_pieces(*r, i), *r->read(i)) << i;
   // The first entry is stored, so its text sits right after its local header.
   EXPECT_EQ(std::string(bytes.begin() + 30 + 8, bytes.begin() + 30 + 8 + 18), "application/x-test");
 }
@@ -206,6 +218,17 @@ TEST(Zip, BombWithForgedSizeStopsAtTheCap) {
   EXPECT_TRUE(got.error().kind == ErrorKind::TooLarge || got.error().kind == ErrorKind::Damaged)
       << got.error().message;
   EXPECT_LE(r->total_read(), limits.max_entry_bytes);
+  // Piece by piece the reader stops at the same cap.
+  auto fresh = zip::Reader::open_memory(std::span<const std::uint8_t>(bomb), limits);
+  std::uint64_t passed = 0;
+  auto pieces = fresh->read_pieces(0, [&](std::span<const std::uint8_t> piece) {
+    passed += piece.size();
+    return true;
+  });
+  ASSERT_FALSE(pieces);
+  EXPECT_TRUE(pieces.error().kind == ErrorKind::TooLarge || pieces.error().kind == ErrorKind::Damaged);
+  EXPECT_LE(passed, limits.max_entry_bytes);
+  EXPECT_LE(fresh->total_read(), limits.max_entry_bytes);
 }
 
 TEST(Zip, TotalLimitCountsEveryRead) {
@@ -276,6 +299,9 @@ TEST(Zip, DamagedEncryptedAndUnknownEntriesAreRefused) {
     auto got = r->read("part.xml");
     ASSERT_FALSE(got) << c.why;
     EXPECT_EQ(got.error().kind, c.kind) << c.why << ": " << got.error().message;
+    auto pieces = read_in_pieces(*r, 0);
+    ASSERT_FALSE(pieces) << c.why;
+    EXPECT_EQ(pieces.error().kind, c.kind) << c.why << ": " << pieces.error().message;
   }
 }
 

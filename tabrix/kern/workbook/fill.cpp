@@ -1,11 +1,17 @@
 #include "tabrix/kern/workbook/fill.hpp"
 
 #include "shared/platform/unicode.hpp"
+#include "tabrix/kern/base/unicode.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <tuple>
 #include <iterator>
 #include <span>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/numfmt/number_format.hpp"
@@ -209,6 +215,107 @@ void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source
 // [SECTION] sort_range
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A sort key as two integers that order like Value::compare: the kind class
+// first (empty always last, whatever the direction), then a number's total
+// order bits, a text's rank among the block's lowered texts, a boolean.
+struct KeyOrdinal {
+  std::uint64_t ord;
+  std::uint32_t at;  // offset of the row within the block
+  std::uint8_t cls;
+};
+
+std::uint64_t number_ordinal(double x) {
+  if (x == 0) x = 0;  // -0 and +0 compare equal
+  auto bits = std::bit_cast<std::int64_t>(x);
+  if (bits < 0) bits ^= 0x7FFFFFFFFFFFFFFFLL;
+  return std::uint64_t(bits) ^ 0x8000000000000000ULL;
+}
+
+// A stable sort by (cls, ord): one counting pass per byte from the lowest,
+// skipping the bytes every item shares (most of them for small whole numbers).
+void radix_sort(std::vector<KeyOrdinal>& items, std::vector<KeyOrdinal>& scratch) {
+  constexpr int kPasses = 9;  // eight bytes of ord, then cls
+  auto digit = [](const KeyOrdinal& item, int pass) -> std::size_t {
+    return pass < 8 ? std::size_t((item.ord >> (8 * pass)) & 0xFF) : item.cls;
+  };
+  std::vector<std::array<std::size_t, 256>> counts(kPasses);
+  for (auto& c : counts) c.fill(0);
+  for (const KeyOrdinal& item : items) {
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][digit(item, pass)];
+  }
+  for (int pass = 0; pass < kPasses; ++pass) {
+    auto& c = counts[pass];
+    if (std::find(c.begin(), c.end(), items.size()) != c.end()) continue;  // one digit for all
+    std::size_t at = 0;
+    for (std::size_t& n : c) at += std::exchange(n, at);
+    for (const KeyOrdinal& item : items) scratch[c[digit(item, pass)]++] = item;
+    items.swap(scratch);
+  }
+}
+
+// The stable order of the rows (offsets into the block) for `keys`, with
+// `key_values` holding each row's keys one after another. One stable pass
+// per key from the last to the first gives the same order as comparing the
+// keys in turn, with integer comparisons instead of value comparisons.
+std::vector<std::uint32_t> sorted_row_order(const std::vector<Value>& key_values,
+                                            const std::vector<SortColumn>& keys) {
+  const std::size_t key_count = keys.size();
+  const std::size_t row_count = key_values.size() / key_count;
+  std::vector<std::uint32_t> order(row_count);
+  for (std::size_t i = 0; i < row_count; ++i) order[i] = std::uint32_t(i);
+  std::vector<KeyOrdinal> items(row_count);
+  std::vector<KeyOrdinal> scratch(row_count);
+  std::vector<std::uint64_t> ordinals(row_count);
+  std::vector<std::uint8_t> classes(row_count);
+  for (std::size_t j = key_count; j-- > 0;) {
+    // Texts rank by their lowered form, lowered once each.
+    std::vector<std::pair<std::string, std::uint32_t>> texts;
+    for (std::size_t r = 0; r < row_count; ++r) {
+      const Value& v = key_values[r * key_count + j];
+      std::uint64_t ord = 0;
+      std::uint8_t cls = 0;
+      switch (v.kind()) {
+        case ValueKind::Empty: cls = 4; break;
+        case ValueKind::Number: ord = number_ordinal(v.as_number()); break;
+        case ValueKind::Text:
+          cls = 1;
+          texts.emplace_back(lower_full(v.as_text()), std::uint32_t(r));
+          break;
+        case ValueKind::Bool: cls = 2; ord = v.as_bool() ? 1 : 0; break;
+        case ValueKind::Error: cls = 3; break;
+      }
+      ordinals[r] = ord;
+      classes[r] = cls;
+    }
+    if (!texts.empty()) {
+      std::sort(texts.begin(), texts.end());
+      std::uint64_t rank = 0;
+      for (std::size_t t = 0; t < texts.size(); ++t) {
+        if (t > 0 && texts[t].first != texts[t - 1].first) ++rank;
+        ordinals[texts[t].second] = rank;
+      }
+    }
+    const bool ascending = keys[j].ascending;
+    for (std::size_t i = 0; i < row_count; ++i) {
+      const std::uint32_t r = order[i];
+      std::uint8_t cls = classes[r];
+      std::uint64_t ord = ordinals[r];
+      if (!ascending && cls != 4) {
+        cls = std::uint8_t(3 - cls);
+        ord = ~ord;
+      }
+      items[i] = KeyOrdinal{ord, r, cls};
+    }
+    radix_sort(items, scratch);
+    for (std::size_t i = 0; i < row_count; ++i) order[i] = items[i].at;
+  }
+  return order;
+}
+
+}  // namespace
+
 void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, std::uint32_t key_col,
                 bool ascending, bool has_heading, const ComputedValues& computed) {
   sort_range(workbook, sheet_index, area, std::vector<SortColumn>{{key_col, ascending}}, has_heading, computed);
@@ -235,18 +342,11 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   });
   for (std::size_t i = 1; i < row_start.size(); ++i) row_start[i] += row_start[i - 1];
 
-  struct Keyed {
-    std::uint32_t row;
-    std::uint32_t index;  // of the row's first key in `key_values`
-  };
   const std::size_t key_count = keys.size();
-  std::vector<Keyed> rows;
-  rows.reserve(row_count);
   std::vector<Value> key_values;
   key_values.reserve(row_count * key_count);
   for (std::size_t i = 0; i < row_count; ++i) {
     const auto r = std::uint32_t(first_row + i);
-    rows.push_back({r, std::uint32_t(key_values.size())});
     for (const SortColumn& sort_key : keys) {
       const std::uint32_t key_col = sort_key.col;
       if (key_col < area.c0 || key_col > area.c1) {
@@ -268,20 +368,8 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
       key_values.push_back(std::move(key));
     }
   }
-  // Each key is computed once above; the comparison never says both a < b and b < a.
-  stable_merge_sort(rows, [&](const Keyed& a, const Keyed& b) {
-    for (std::size_t j = 0; j < key_count; ++j) {
-      const Value& x = key_values[a.index + j];
-      const Value& y = key_values[b.index + j];
-      if (x.is_empty() || y.is_empty()) {
-        if (x.is_empty() && y.is_empty()) continue;
-        return y.is_empty();
-      }
-      const auto order = Value::compare(x, y);
-      if (order != 0) return keys[j].ascending ? order < 0 : order > 0;
-    }
-    return false;
-  });
+  // The old row (offset in the block) landing at each position.
+  const std::vector<std::uint32_t> rows = sorted_row_order(key_values, keys);
 
   // The new cell at block index k, landing in row new_row.
   auto moved_cell = [&](std::size_t k, std::uint32_t new_row) {
@@ -296,10 +384,9 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   // in one simple loop, whose independent lookups the processor overlaps.
   std::vector<std::pair<std::size_t, std::size_t>> ranges(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::uint32_t at = rows[i].row - first_row;
+    const std::uint32_t at = rows[i];
     ranges[i] = {row_start[at], row_start[at + 1]};
   }
-  auto old_range = [&](std::size_t i) { return ranges[i]; };
   // The gather below reads the cells in sorted order, that is at random:
   // ask for them a few rows ahead so the reads overlap.
   auto prefetch_ahead = [&](std::size_t i) {
@@ -313,15 +400,49 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
     }
   };
 
+  // The moved cells of sorted rows [lo, hi) in order into `out`, on several
+  // threads when there are many: the reads are at random, so the waits of
+  // the threads overlap. Copying a cell only reads the block.
+  auto gather = [&](std::size_t lo, std::size_t hi, std::vector<std::pair<Pos, SheetCell>>& out) {
+    std::vector<std::size_t> offset(hi - lo + 1, 0);
+    for (std::size_t i = lo; i < hi; ++i) offset[i - lo + 1] = offset[i - lo] + (ranges[i].second - ranges[i].first);
+    out.clear();
+    out.resize(offset.back());
+    auto run = [&](std::size_t from_row, std::size_t to_row) {
+      for (std::size_t i = from_row; i < to_row; ++i) {
+        prefetch_ahead(i);
+        std::size_t at = offset[i - lo];
+        for (std::size_t k = ranges[i].first; k < ranges[i].second; ++k) {
+          out[at++] = moved_cell(k, first_row + std::uint32_t(i));
+        }
+      }
+    };
+    constexpr std::size_t kRowsPerThread = 8192;
+    const std::size_t threads =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, (hi - lo) / kRowsPerThread + 1});
+    if (threads < 2) {
+      run(lo, hi);
+      return;
+    }
+    std::vector<std::thread> workers;
+    const std::size_t step = (hi - lo + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t) {
+      const std::size_t a = std::min(hi, lo + t * step), b = std::min(hi, a + step);
+      if (a >= b) continue;
+      try {
+        workers.emplace_back(run, a, b);
+      } catch (const std::system_error&) {
+        run(a, b);  // no thread to be had: this one does the work
+      }
+    }
+    run(lo, std::min(hi, lo + step));
+    for (auto& w : workers) w.join();
+  };
+
   if (block.size() * 4 < sheet.cells.size()) {
     // A small block of a large sheet: change the cells in place.
     std::vector<std::pair<Pos, SheetCell>> sorted;
-    sorted.reserve(block.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      prefetch_ahead(i);
-      auto [from, to] = old_range(i);
-      for (std::size_t k = from; k < to; ++k) sorted.push_back(moved_cell(k, first_row + std::uint32_t(i)));
-    }
+    gather(0, rows.size(), sorted);
     clear_range(workbook, sheet_index, data, true, true);
     for (auto& [pos, cell] : sorted) sheet.put_cell(pos.row, pos.col, std::move(cell));
     return;
@@ -333,9 +454,33 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   struct Merge {
     CellMap::const_iterator it, end;
     std::size_t i = 0;           // data row being emitted
-    std::size_t k = 0, k_end = 0;
+    std::size_t k = 0, k_end = 0;  // of the current row's cells in `batch`
     int stage = 0;               // 0 above, 1 left, 2 block, 3 right, 4 below
+    std::vector<std::pair<Pos, SheetCell>> batch;  // the block's cells of rows up to batch_hi
+    std::size_t batch_hi = 0, batch_at = 0;
   } m{sheet.cells.begin(), sheet.cells.end()};
+  // A bounded batch of rows at a time keeps the extra memory small; the next
+  // batch is gathered while this one goes into the map.
+  constexpr std::size_t kBatchRows = 65536;
+  struct Ahead {
+    std::vector<std::pair<Pos, SheetCell>> cells;
+    std::size_t hi = 0;
+    std::thread worker;
+    bool pending = false;  // cells gathered or being gathered
+    ~Ahead() {
+      if (worker.joinable()) worker.join();
+    }
+  } ahead;
+  auto start_ahead = [&](std::size_t lo) {
+    if (lo >= rows.size()) return;
+    ahead.hi = std::min(rows.size(), lo + kBatchRows);
+    ahead.pending = true;
+    try {
+      ahead.worker = std::thread(gather, lo, ahead.hi, std::ref(ahead.cells));
+    } catch (const std::system_error&) {
+      gather(lo, ahead.hi, ahead.cells);
+    }
+  };
   // Produces the next entry of the new map, or none at the end.
   auto next = [&]() -> std::optional<std::pair<Pos, SheetCell>> {
     while (true) {
@@ -345,15 +490,25 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
           m.stage = rows.empty() ? 4 : 1;
           break;
         case 1: {
-          prefetch_ahead(m.i);
           const std::uint32_t r = first_row + std::uint32_t(m.i);
           if (m.it != m.end && m.it->first.row == r && m.it->first.col < area.c0) return *m.it++;
-          std::tie(m.k, m.k_end) = old_range(m.i);
+          if (m.i >= m.batch_hi) {
+            if (!ahead.pending) start_ahead(m.i);
+            if (ahead.worker.joinable()) ahead.worker.join();
+            ahead.pending = false;
+            m.batch.swap(ahead.cells);
+            m.batch_hi = ahead.hi;
+            m.batch_at = 0;
+            start_ahead(m.batch_hi);
+          }
+          m.k = m.batch_at;
+          m.k_end = m.batch_at + (ranges[m.i].second - ranges[m.i].first);
+          m.batch_at = m.k_end;
           m.stage = 2;
           break;
         }
         case 2:
-          if (m.k < m.k_end) return moved_cell(m.k++, first_row + std::uint32_t(m.i));
+          if (m.k < m.k_end) return std::move(m.batch[m.k++]);
           while (m.it != m.end && m.it->first.row == first_row + m.i && m.it->first.col <= area.c1) ++m.it;
           m.stage = 3;
           break;

@@ -1,6 +1,10 @@
 #include "tabrix/kern/xlsx/open.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -229,6 +233,16 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
   Workbook workbook;
   std::vector<std::vector<Pos>> lost_cells;  // per sheet read
   if (const XmlElement* sheets = root->child("sheets")) {
+    struct Job {
+      const Relationship* rel;
+      std::string name;
+      std::optional<Read<Sheet>> sheet;
+      LossList losses;
+      CachedValues cached;
+      std::vector<Pos> lost_cells;
+      std::uint64_t inflated = 0;
+    };
+    std::vector<Job> jobs;
     for (const XmlElement* s : sheets->children_named("sheet")) {
       auto state = s->attr("state");
       if (state && (*state == "hidden" || *state == "veryHidden")) add_loss(losses, ImportLoss::HiddenSheets);
@@ -237,12 +251,52 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
         add_loss(losses, ImportLoss::Charts);
         continue;
       }
-      CachedValues* sheet_cached = nullptr;
-      if (cached) sheet_cached = &cached->emplace_back();
-      auto sheet = read_worksheet(package, rel->target, std::string(s->attr("name").value_or("")), context, losses,
-                                  sheet_cached, &lost_cells.emplace_back());
-      if (!sheet) return std::unexpected(std::move(sheet.error()));
-      workbook.sheets.push_back(std::move(*sheet));
+      jobs.push_back(Job{rel, std::string(s->attr("name").value_or("")), std::nullopt, {}, {}, {}, 0});
+    }
+    // Several worksheets are read at once, each thread with a reader of its
+    // own over the same bytes; together they keep within the package's limit
+    // of inflated bytes.
+    const std::uint64_t total_limit = platform::zip::Limits{}.max_total_bytes;
+    const std::uint64_t budget = total_limit - std::min(total_limit, package.zip.total_read());
+    auto read_job = [&](Job& job, Package& reader_package) {
+      const std::uint64_t before = reader_package.zip.total_read();
+      job.sheet = read_worksheet(reader_package, job.rel->target, job.name, context, job.losses,
+                                 cached ? &job.cached : nullptr, &job.lost_cells);
+      job.inflated = reader_package.zip.total_read() - before;
+    };
+    const std::size_t threads = std::min<std::size_t>({jobs.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
+    if (threads < 2) {
+      for (Job& job : jobs) read_job(job, package);
+    } else {
+      std::atomic<std::size_t> next{0};
+      std::vector<std::thread> workers;
+      const UiLanguage language = ui_language();  // messages in the caller's language
+      for (std::size_t t = 0; t < threads; ++t) {
+        try {
+          workers.emplace_back([&] {
+            ScopedUiLanguage scoped(language);
+            auto own = Package::open(bytes, budget);
+            for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+              if (own) read_job(jobs[i], *own);
+              else jobs[i].sheet = Read<Sheet>(std::unexpected(own.error()));
+            }
+          });
+        } catch (const std::system_error&) {
+          break;  // fewer threads; this one takes what is left below
+        }
+      }
+      for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) read_job(jobs[i], package);
+      for (auto& w : workers) w.join();
+    }
+    std::uint64_t inflated = 0;
+    for (Job& job : jobs) {
+      if (!*job.sheet) return std::unexpected(std::move(job.sheet->error()));
+      inflated += job.inflated;
+      if (inflated > budget) return std::unexpected(too_large_message());
+      losses.insert(losses.end(), job.losses.begin(), job.losses.end());
+      if (cached) cached->push_back(std::move(job.cached));
+      lost_cells.push_back(std::move(job.lost_cells));
+      workbook.sheets.push_back(std::move(**job.sheet));
     }
   }
   if (workbook.sheets.empty()) return std::unexpected(damaged_message());

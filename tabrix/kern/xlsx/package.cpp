@@ -1,13 +1,21 @@
 #include "tabrix/kern/xlsx/package.hpp"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 #include "shared/platform/log.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
 
 namespace tabrix_kern::xlsx {
 
-Read<Package> Package::open(std::span<const std::uint8_t> bytes) {
+Read<Package> Package::open(std::span<const std::uint8_t> bytes, std::uint64_t max_total_bytes) {
   platform::zip::Limits limits;
   limits.max_entry_bytes = kMaxPartBytes;
+  limits.max_total_bytes = max_total_bytes;
   auto reader = platform::zip::Reader::open_memory(bytes, limits);
   if (!reader) {
     platform::log::get("tabrix_kern::xlsx")->debug("xlsx: package refused: {}", reader.error().message);
@@ -49,6 +57,99 @@ Read<std::optional<PartBytes>> read_zip_part(Package& package, std::string_view 
   }
   if (bytes->size() > cap) return std::unexpected(too_large_message());
   return std::optional<PartBytes>(std::move(*bytes));
+}
+
+std::uint64_t part_size_hint(const Package& package, std::size_t index) {
+  const platform::zip::Entry& e = package.entries()[index];
+  return std::min({e.declared_size, e.compressed_size * 1100 + 4096, kMaxPartBytes});
+}
+
+Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHandler& handler) {
+  auto index = package.find_part(name);
+  if (!index) return false;
+  // Pieces handed from the inflating thread to this one; a few at most wait.
+  constexpr std::size_t kWaitingPieces = 4;
+  struct Pipe {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<PartBytes> ready;
+    std::vector<PartBytes> spare;
+    bool done = false, stop = false;
+    std::optional<platform::Error> error;
+  } pipe;
+  auto inflate = [&] {
+    auto r = package.zip.read_pieces(*index, [&](std::span<const std::uint8_t> piece) {
+      std::unique_lock lock(pipe.m);
+      pipe.cv.wait(lock, [&] { return pipe.stop || pipe.ready.size() < kWaitingPieces; });
+      if (pipe.stop) return false;
+      PartBytes bytes;
+      if (!pipe.spare.empty()) {
+        bytes = std::move(pipe.spare.back());
+        pipe.spare.pop_back();
+      }
+      bytes.assign(piece.begin(), piece.end());
+      pipe.ready.push_back(std::move(bytes));
+      pipe.cv.notify_all();
+      return true;
+    });
+    std::lock_guard lock(pipe.m);
+    if (!r) pipe.error = r.error();
+    pipe.done = true;
+    pipe.cv.notify_all();
+  };
+  std::thread inflater;
+  try {
+    inflater = std::thread(inflate);
+  } catch (const std::system_error&) {
+    // No thread to be had: the whole part, then its events.
+    auto bytes = read_zip_part(package, name);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!*bytes) return false;
+    if (auto r = run_event_loop(as_text(**bytes), handler); !r) return std::unexpected(std::move(r.error()));
+    return true;
+  }
+  // Stops and joins the inflater however this function is left.
+  struct Join {
+    Pipe& pipe;
+    std::thread& thread;
+    ~Join() {
+      {
+        std::lock_guard lock(pipe.m);
+        pipe.stop = true;
+        pipe.cv.notify_all();
+      }
+      thread.join();
+    }
+  } join{pipe, inflater};
+  PartBytes current;
+  auto next = [&]() -> std::string_view {
+    std::unique_lock lock(pipe.m);
+    if (!current.empty()) pipe.spare.push_back(std::move(current));
+    current.clear();
+    pipe.cv.wait(lock, [&] { return pipe.done || !pipe.ready.empty(); });
+    if (pipe.ready.empty()) return {};
+    current = std::move(pipe.ready.front());
+    pipe.ready.pop_front();
+    pipe.cv.notify_all();
+    return as_text(current);
+  };
+  auto parsed = run_event_loop_pieces(next, handler);
+  {
+    std::unique_lock lock(pipe.m);
+    pipe.stop = !parsed.has_value();
+    pipe.cv.notify_all();
+    pipe.cv.wait(lock, [&] { return pipe.done; });
+    // A part that could not be inflated counts before what its parse made of it.
+    if (pipe.error) {
+      if (pipe.error->kind == platform::ErrorKind::TooLarge) return std::unexpected(too_large_message());
+      if (parsed) {
+        platform::log::get("tabrix_kern::xlsx")->debug("xlsx: part {} unreadable: {}", name, pipe.error->message);
+        return std::unexpected(damaged_message());
+      }
+    }
+  }
+  if (!parsed) return std::unexpected(std::move(parsed.error()));
+  return true;
 }
 
 std::string_view part_folder(std::string_view part_name) {

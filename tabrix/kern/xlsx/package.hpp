@@ -26,7 +26,9 @@ inline constexpr std::string_view kLayoutRelType = "urn:quenloft:tabrix:layout";
 struct Package {
   platform::zip::Reader zip;
   // Over the caller's bytes, which must outlive the package.
-  static Read<Package> open(std::span<const std::uint8_t> bytes);
+  // `max_total_bytes` bounds the inflated bytes of all its reads together.
+  static Read<Package> open(std::span<const std::uint8_t> bytes,
+                            std::uint64_t max_total_bytes = platform::zip::Limits{}.max_total_bytes);
   std::span<const platform::zip::Entry> entries() const { return zip.entries(); }
   // The exact name first, then the first entry equal ignoring ASCII case.
   std::optional<std::size_t> find_part(std::string_view name);
@@ -44,6 +46,16 @@ using PartBytes = std::vector<std::uint8_t>;
 // damaged-file message; a part larger than `cap` the too-large message.
 Read<std::optional<PartBytes>> read_zip_part(Package& package, std::string_view name,
                                              std::uint64_t cap = kMaxPartBytes);
+
+// Runs the event loop over a part while another thread inflates it, piece
+// by piece: the whole part is never held. False when the part is missing;
+// messages as read_zip_part and run_event_loop give them.
+Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHandler& handler);
+
+// An upper bound of the part's inflated size for sizing buffers: its
+// declared size, which a deflated entry cannot exceed by more than about a
+// thousand times its compressed size.
+std::uint64_t part_size_hint(const Package& package, std::size_t index);
 
 inline std::string_view as_text(const PartBytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

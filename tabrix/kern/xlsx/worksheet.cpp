@@ -1174,14 +1174,15 @@ bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const Formul
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
                            const SheetReadContext& context, LossList& losses, CachedValues* cached,
                            std::vector<Pos>* lost_cells) {
-  auto bytes = read_zip_part(package, part_name);
-  if (!bytes) return std::unexpected(std::move(bytes.error()));
-  if (!*bytes) return std::unexpected(damaged_message());
+  auto index = package.find_part(part_name);
+  if (!index) return std::unexpected(damaged_message());
   Sheet sheet = Sheet::named(std::move(sheet_name));
   FormulaReadState formulas;
-  SheetDataReader reader(sheet, context, formulas, losses, (*bytes)->size());
-  if (auto r = run_event_loop(as_text(**bytes), reader); !r) return std::unexpected(std::move(r.error()));
-  bytes->reset();  // the part's bytes are no longer needed
+  SheetDataReader reader(sheet, context, formulas, losses, part_size_hint(package, *index));
+  // Read while it is inflated: the whole part is never held in memory.
+  auto streamed = stream_zip_part(package, part_name, reader);
+  if (!streamed) return std::unexpected(std::move(streamed.error()));
+  if (!*streamed) return std::unexpected(damaged_message());
   reader.finish_cells();
   auto root = reader.tree.finish();
   if (!root) return std::unexpected(std::move(root.error()));

@@ -154,15 +154,30 @@ class TreeHandler final : public XmlEventHandler {
 
 }  // namespace
 
-Read<void> run_event_loop(std::string_view bytes, XmlEventHandler& handler) {
-  Adapter adapter(handler);
-  platform::xml::Options options;
-  options.max_depth = kXmlMaxDepth;
-  auto r = platform::xml::parse(bytes, adapter, options);
+namespace {
+Read<void> event_loop_result(const platform::Result<void>& r, Adapter& adapter) {
   if (r) return {};
   if (adapter.message) return std::unexpected(std::move(*adapter.message));
   if (r.error().kind == platform::ErrorKind::TooLarge) return std::unexpected(too_large_message());
   return std::unexpected(damaged_message());
+}
+platform::xml::Options event_loop_options() {
+  platform::xml::Options options;
+  options.max_depth = kXmlMaxDepth;
+  return options;
+}
+}  // namespace
+
+Read<void> run_event_loop(std::string_view bytes, XmlEventHandler& handler) {
+  Adapter adapter(handler);
+  auto r = platform::xml::parse(bytes, adapter, event_loop_options());
+  return event_loop_result(r, adapter);
+}
+
+Read<void> run_event_loop_pieces(const std::function<std::string_view()>& next, XmlEventHandler& handler) {
+  Adapter adapter(handler);
+  auto r = platform::xml::parse_pieces(next, adapter, event_loop_options());
+  return event_loop_result(r, adapter);
 }
 
 Read<XmlElement> parse_xml(std::string_view bytes, std::size_t budget) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -94,6 +95,8 @@ class XmlEventHandler {
 // Runs the event loop over one part. Malformed XML, undeclared entities and
 // too deep nesting give the damaged-file message; a handler's message passes.
 Read<void> run_event_loop(std::string_view bytes, XmlEventHandler& handler);
+// The same over a part arriving in pieces (see platform::xml::parse_pieces).
+Read<void> run_event_loop_pieces(const std::function<std::string_view()>& next, XmlEventHandler& handler);
 
 // The part's root element, or the damaged-file (too-large) message.
 Read<XmlElement> parse_xml(std::string_view bytes, std::size_t budget = kTreeElementBudget);

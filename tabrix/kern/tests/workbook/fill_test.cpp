@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <random>
+
 #include "test_util.hpp"
 
 namespace tabrix_kern {
@@ -260,6 +265,87 @@ TEST(SortRange, StableWithHeadingFormulasAndFormats) {
   EXPECT_EQ(shown(s, 4, 1), "=A5*2");
   EXPECT_EQ(shown(s, 4, 2), "=$A$2");
   EXPECT_TRUE(s.notes.contains(Pos{1, 0}));
+}
+
+// Mixed keys (numbers with -0 and NaN, texts differing in case, booleans,
+// errors, empties) over two keys in each direction: the rows land in the
+// order of a stable sort comparing the values with Value::compare.
+TEST(SortRange, OrderMatchesValueComparison) {
+  std::mt19937 rng(7);
+  const std::vector<Value> pool = {
+      Value::number(0.0), Value::number(-0.0), Value::number(1.5), Value::number(-3),
+      Value::number(std::numeric_limits<double>::quiet_NaN()), Value::number(1e300),
+      Value::text(SharedText("apple")), Value::text(SharedText("Apple")), Value::text(SharedText("ÄPFEL")),
+      Value::text(SharedText("äpfel")), Value::text(SharedText("")), Value::text(SharedText("b")),
+      Value::boolean(true), Value::boolean(false), Value::error(ErrorCode::NA), Value::error(ErrorCode::Div0),
+      Value()};
+  const std::uint32_t n = 300;
+  std::vector<std::array<Value, 2>> keys(n);
+  for (auto& k : keys) k = {pool[rng() % pool.size()], pool[rng() % pool.size()]};
+  for (bool first_up : {true, false}) {
+    for (bool second_up : {true, false}) {
+      Workbook wb = workbook_with({"S"});
+      Sheet& s = wb.sheets[0];
+      for (std::uint32_t r = 0; r < n; ++r) {
+        for (std::uint32_t c = 0; c < 2; ++c) {
+          if (!keys[r][c].is_empty()) s.set_content(r, c, CellContent(keys[r][c]));
+        }
+        s.set_content(r, 2, number(r));
+      }
+      sort_range(wb, 0, Area{0, 0, n - 1, 2}, {SortColumn{0, first_up}, SortColumn{1, second_up}}, false, {});
+      std::vector<std::uint32_t> expected(n);
+      for (std::uint32_t r = 0; r < n; ++r) expected[r] = r;
+      const bool up[2] = {first_up, second_up};
+      std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (int j = 0; j < 2; ++j) {
+          const Value& x = keys[a][j];
+          const Value& y = keys[b][j];
+          if (x.is_empty() || y.is_empty()) {
+            if (x.is_empty() && y.is_empty()) continue;
+            return y.is_empty();
+          }
+          const auto order = Value::compare(x, y);
+          if (order != 0) return up[j] ? order < 0 : order > 0;
+        }
+        return false;
+      });
+      for (std::uint32_t r = 0; r < n; ++r) {
+        ASSERT_EQ(s.content_at(r, 2).value().as_number(), double(expected[r])) << r << first_up << second_up;
+      }
+    }
+  }
+}
+
+// A block long enough to be copied on several threads and in more than one
+// batch, with a heading, a formula and a cell beside it: every row lands
+// where a stable sort puts it and moves its formula along.
+TEST(SortRange, LongBlockKeepsRowsTogether) {
+  const std::uint32_t n = 70000;
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  std::vector<std::pair<Pos, SheetCell>> cells;
+  cells.emplace_back(Pos{0, 0}, SheetCell{text("Key"), {}});
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    cells.emplace_back(Pos{r, 0}, SheetCell{number((r * 7919u) % 101), {}});
+    cells.emplace_back(Pos{r, 1}, SheetCell{number(r), {}});
+    if (r % 1000 == 0) cells.emplace_back(Pos{r, 2}, SheetCell{formula("=B" + std::to_string(r + 1)), {}});
+    if (r % 5000 == 0) cells.emplace_back(Pos{r, 3}, SheetCell{text("beside"), {}});
+  }
+  s.cells = CellMap::from_sorted(cells);
+  sort_range(wb, 0, Area{0, 0, n, 2}, 0, false, true, {});
+  std::vector<std::uint32_t> expected(n);
+  for (std::uint32_t r = 0; r < n; ++r) expected[r] = r + 1;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](std::uint32_t a, std::uint32_t b) { return (a * 7919u) % 101 > (b * 7919u) % 101; });
+  EXPECT_EQ(shown(s, 0, 0), "Key");
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    const std::uint32_t old = expected[r - 1];
+    ASSERT_EQ(s.content_at(r, 1).value().as_number(), double(old)) << r;
+    ASSERT_EQ(s.content_at(r, 0).value().as_number(), double((old * 7919u) % 101)) << r;
+    if (old % 1000 == 0) ASSERT_EQ(shown(s, r, 2), "=B" + std::to_string(r + 1)) << r;
+    ASSERT_EQ(shown(s, r, 3), r % 5000 == 0 ? "beside" : "") << r;
+  }
+  EXPECT_EQ(s.cells.size(), cells.size());
 }
 
 // Many equal and mixed keys: the merge sort path keeps ties in order.

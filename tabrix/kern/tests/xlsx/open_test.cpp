@@ -107,6 +107,44 @@ TEST(XlsxOpen, UnreadFormulasNameTheirCells) {
   EXPECT_TRUE(open(clean.bytes())->unread_formula_cells.empty());
 }
 
+// Worksheets read at the same time land in file order with their own cells,
+// losses and unread formulas; a damaged one in the middle refuses the file.
+TEST(XlsxOpen, ManySheetsReadTogetherKeepTheirOrder) {
+  auto build = [](bool damaged_middle) {
+    Book b;
+    for (int i = 0; i < 9; ++i) {
+      std::string body = "<sheetData>";
+      for (int r = 1; r <= 200; ++r)
+        body += "<row r='" + std::to_string(r) + "'><c r='A" + std::to_string(r) + "'><v>" +
+                std::to_string(i * 1000 + r) + "</v></c></row>";
+      if (i == 7) body += "<row r='201'><c r='B201'><f>SUM(</f></c></row>";
+      body += "</sheetData>";
+      if (i == 3) body += "<sheetProtection sheet='1'/>";
+      if (damaged_middle && i == 4) body = "<sheetData><row>";
+      b.sheet("T" + std::to_string(i), body);
+    }
+    return b.bytes();
+  };
+  auto wb = open(build(false));
+  ASSERT_TRUE(wb) << wb.error();
+  ASSERT_EQ(wb->sheets.size(), 9u);
+  for (std::uint32_t i = 0; i < 9; ++i) {
+    const Sheet& s = wb->sheets[i];
+    EXPECT_EQ(s.name, "T" + std::to_string(i));
+    EXPECT_EQ(s.cells.size(), 200u) << i;
+    EXPECT_EQ(s.content_at(0, 0).value().as_number(), double(i * 1000 + 1)) << i;
+    EXPECT_EQ(s.content_at(199, 0).value().as_number(), double(i * 1000 + 200)) << i;
+  }
+  EXPECT_EQ(wb->unread_formula_cells, (std::vector<std::string>{"'T7'!B201"}));
+  Book one;
+  one.sheet("T", "<sheetData/><sheetProtection sheet='1'/>");
+  auto protection = open(one.bytes());
+  ASSERT_TRUE(protection);
+  EXPECT_EQ(wb->import_codes.size(), protection->import_codes.size() + 1);  // formulas and protection
+  EXPECT_EQ(message(build(true)), kDamaged);
+  EXPECT_EQ(message(build(true), UiLanguage::German), "Die Datei ist beschädigt oder keine Excel-Datei (.xlsx).");
+}
+
 TEST(XlsxOpen, Protection) {
   struct Case {
     std::string_view xml;
