@@ -263,6 +263,64 @@ print("|".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))
   ASSERT_TRUE(code.has_value());
 }
 
+// A Word file with styles of its own, opened, typed into and saved: the
+// saved file keeps the styles, their language and the justified body.
+TEST_F(ShellRealWindow, SavingAWordFileKeepsItsStyles) {
+  const fs::path letter = home / "docs" / "letter.docx";
+  fs::create_directories(letter.parent_path());
+  const char* make = R"PY(
+import docx, sys
+from docx.enum.text import WD_ALIGN_PARAGRAPH
+from docx.shared import Pt, RGBColor
+from docx.oxml.ns import qn
+d = docx.Document()
+n = d.styles["Normal"]
+n.font.name = "Times New Roman"
+n.font.size = Pt(14)
+n.paragraph_format.alignment = WD_ALIGN_PARAGRAPH.JUSTIFY
+h = d.styles["Heading 1"]
+h.font.name = "Georgia"
+h.font.size = Pt(20)
+h.font.color.rgb = RGBColor(0x80, 0x20, 0x10)
+d.styles.element.find(qn("w:docDefaults")).find(qn("w:rPrDefault")).find(qn("w:rPr")).find(qn("w:lang")).set(qn("w:val"), "en-US")
+d.add_heading("Dear reader", level=1)
+d.add_paragraph("This letter is justified from edge to edge and set in a serif face of fourteen points.")
+d.save(sys.argv[1])
+)PY";
+  output_of({"/usr/bin/python3", "-c", make, letter.string()});
+  ASSERT_TRUE(fs::exists(letter));
+
+  start({letter.string()}, "en");
+  ASSERT_FALSE(wait_for_window("letter.docx - Vantrel").empty()) << "the window did not open";
+  output_of({"xdotool", "type", "--delay", "40", "Hello "}, xenv());
+  settle();
+  shot("styles_typed.png");
+  const fs::path saved = home / "docs" / "letter-saved.docx";
+  answer(saved);
+  key("ctrl+shift+s");
+  ASSERT_TRUE(wait_for_file(saved)) << test::read_text(home / "fake" / "args.log");
+  ASSERT_FALSE(wait_for_window("letter-saved.docx - Vantrel").empty());
+
+  const char* check = R"PY(
+import docx, sys
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+n, h = d.styles["Normal"], d.styles["Heading 1"]
+lang = d.styles.element.find(qn("w:docDefaults")).find(qn("w:rPrDefault")).find(qn("w:rPr")).find(qn("w:lang")).get(qn("w:val"))
+p = d.paragraphs
+print(n.paragraph_format.alignment, n.font.name, n.font.size.pt, h.font.name, h.font.size.pt, h.font.color.rgb, lang,
+      p[0].style.name, p[0].text, p[1].paragraph_format.alignment, p[1].style.name, sep="|")
+)PY";
+  const std::string got = output_of({"/usr/bin/python3", "-c", check, saved.string()});
+  EXPECT_NE(got.find("JUSTIFY (3)|Times New Roman|14.0|Georgia|20.0|802010|en-US|Heading 1|Hello Dear reader|None|Normal"),
+            std::string::npos)
+      << got;
+  key("ctrl+w");
+  auto code = gui::testing::wait_for(pid, 60);
+  pid = -1;
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+}
+
 TEST_F(ShellRealWindow, DarkMenusAndTheUnsavedQuestion) {
   test::write_text(home / ".config" / "vantrel" / "einstellungen.json", R"({"appearance": "dark", "gallery": false})");
   start({"--vorlage", "2"}, "de");

@@ -156,6 +156,8 @@ def main():
             "mean_similarity": sum(all_pages) / len(all_pages) if all_pages else 0.0,
             "share_at_0_9": sum(1 for s in all_pages if s >= 0.9) / len(all_pages) if all_pages else 0.0,
             "word_agreement": sum(d["words"] for d in docs) / len(docs) if docs else 0.0,
+            "mean_of_documents": (sum(sum(d["pages"]) / len(d["pages"]) for d in docs if d["pages"]) / len(docs)
+                                  if docs else 0.0),
         }
         for line in lines:
             print(line)
@@ -164,6 +166,7 @@ def main():
         print(f"total: {totals['documents']} documents, {totals['pages']} pages, mean similarity "
               f"{totals['mean_similarity']:.3f}, share at 0.9 or better {totals['share_at_0_9']:.3f}, "
               f"word agreement {totals['word_agreement']:.3f}")
+        print(f"mean of the documents' similarities {totals['mean_of_documents']:.3f}")
         worst.sort(key=lambda w: w[0])
         from PIL import Image
         import re
