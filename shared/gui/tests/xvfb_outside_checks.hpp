@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,19 @@ inline std::filesystem::path corpus_file(const std::string& relative) {
   return {};
 }
 
+class OutsideRun;
+
 struct OutsideCase {
   std::string program;                        // path of the executable
-  std::filesystem::path document;             // a real file it opens, copied first
+  std::filesystem::path document;             // a real file it opens, copied first; may be empty
   std::vector<std::string> args;              // before the document
   std::vector<std::string> env;               // NAME=value on top of the display's
   std::string save_as = "ctrl+shift+s";       // opens the save dialog
   std::vector<std::string> copy = {"ctrl+a", "ctrl+c"};
+  // For programs whose dialogs and copies need clicks: they replace the
+  // keys above when set.
+  std::function<bool(OutsideRun&)> open_dialog;
+  std::function<bool(OutsideRun&)> copy_text;
 };
 
 // One program on its own Xvfb with its own home, its errors in a file.
@@ -50,8 +57,10 @@ class OutsideRun {
     dir_ = std::move(*made);
     std::filesystem::create_directories(dir_.path() / "home");
     std::filesystem::create_directories(dir_.path() / "docs");
-    copy_ = dir_.path() / "docs" / c.document.filename();
-    std::filesystem::copy_file(c.document, copy_);
+    if (!c.document.empty()) {
+      copy_ = dir_.path() / "docs" / c.document.filename();
+      std::filesystem::copy_file(c.document, copy_);
+    }
     // Viewers the program hands files to: each start is noted, and it ends.
     std::filesystem::create_directories(dir_.path() / "bin");
     const auto opener = dir_.path() / "bin" / "xdg-open";
@@ -70,7 +79,8 @@ class OutsideRun {
     std::string line = "exec";
     for (const auto& a : std::vector<std::string>{c.program}) line += " '" + a + "'";
     for (const auto& a : c.args) line += " '" + a + "'";
-    line += " '" + copy_.string() + "' 2> '" + (dir_.path() / "stderr.txt").string() + "'";
+    if (!copy_.empty()) line += " '" + copy_.string() + "'";
+    line += " 2> '" + (dir_.path() / "stderr.txt").string() + "'";
     program_ = std::make_unique<Program>(spawn({"/bin/sh", "-c", line}, env_));
   }
 
@@ -109,6 +119,24 @@ class OutsideRun {
     return {};
   }
 
+  bool open_dialog() { return case_.open_dialog ? case_.open_dialog(*this) : keys({case_.save_as}); }
+  bool copy_text() { return case_.copy_text ? case_.copy_text(*this) : keys(case_.copy); }
+
+  // A click at a point of the program's window, as a hand would: move, press, release.
+  bool click(int x, int y) {
+    const std::string id = window(30);
+    if (id.empty()) return false;
+    return run_tool({"xdotool", "mousemove", "--window", id, std::to_string(x), std::to_string(y)}, env_) &&
+           run_tool({"xdotool", "mousedown", "1"}, env_) && run_tool({"xdotool", "mouseup", "1"}, env_);
+  }
+
+  // The colour ("srgb(r,g,b)") of a point of the screen, from a screenshot.
+  std::string screen_pixel(int x, int y) {
+    const auto png = dir_.path() / "screen.png";
+    if (!run_tool({"import", "-window", "root", png.string()}, env_)) return {};
+    return pixel(png, x, y);
+  }
+
   bool keys(const std::vector<std::string>& combos) {
     const std::string id = window(30);
     if (id.empty()) return false;
@@ -137,19 +165,25 @@ class OutsideRun {
 };
 
 // The save dialog's helper is ended from outside twice (TERM, then KILL):
-// both count as cancelled; the program keeps running, answers the next key,
-// reports nothing and leaves the document as it was.
+// both count as cancelled; the program keeps running, brings the dialog up
+// again on the next request, reports nothing and leaves the document as it
+// was.
 inline void check_dialog_helper_ended_from_outside(const OutsideCase& c) {
   OutsideRun run(c);
   ASSERT_TRUE(run.started());
-  const auto before = platform::read_file(run.document(), 64u << 20);
-  ASSERT_TRUE(before.has_value());
+  const bool has_document = !run.document().empty();
+  std::string before;
+  if (has_document) {
+    auto read = platform::read_file(run.document(), 64u << 20);
+    ASSERT_TRUE(read.has_value());
+    before = std::move(*read);
+  }
   ASSERT_FALSE(run.window().empty()) << "no window; its errors:\n" << run.errors();
   // The program owns the clipboard, so the dialog's toolkit asks it for the
   // clipboard's forms while it starts.
-  ASSERT_TRUE(run.keys(c.copy));
+  ASSERT_TRUE(run.copy_text());
   for (int signal : {SIGTERM, SIGKILL}) {
-    ASSERT_TRUE(run.keys({c.save_as}));
+    ASSERT_TRUE(run.open_dialog());
     const pid_t helper = wait_for_descendant(run.pid(), "zenity", 90);
     ASSERT_GT(helper, 0) << "the save dialog did not start; errors:\n" << run.errors();
     // Ended once its window is up, as a user's task manager would.
@@ -157,11 +191,22 @@ inline void check_dialog_helper_ended_from_outside(const OutsideCase& c) {
     ASSERT_EQ(kill(helper, signal), 0);
     ASSERT_TRUE(run.alive_after(3)) << "the program ended; its errors:\n" << run.errors();
   }
-  const auto after = platform::read_file(run.document(), 64u << 20);
-  EXPECT_TRUE(after && *after == *before) << "the document changed";
+  // Still answering: the same keys bring the dialog up once more.
+  ASSERT_TRUE(run.open_dialog());
+  const pid_t again = wait_for_descendant(run.pid(), "zenity", 90);
+  EXPECT_GT(again, 0) << "the program no longer answers; errors:\n" << run.errors();
+  if (again > 0) {
+    EXPECT_TRUE(wait_for_window_of(run.display(), again, 90));
+    kill(again, SIGTERM);
+    ASSERT_TRUE(run.alive_after(2)) << "the program ended; its errors:\n" << run.errors();
+  }
+  if (has_document) {
+    const auto after = platform::read_file(run.document(), 64u << 20);
+    EXPECT_TRUE(after && *after == before) << "the document changed";
+  }
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(run.document().parent_path())) ++files;
-  EXPECT_EQ(files, 1u) << "a file was written beside the document";
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(run.folder() / "docs")) ++files;
+  EXPECT_EQ(files, has_document ? 1u : 0u) << "a file was written beside the document";
   const std::string errors = run.errors();
   EXPECT_EQ(errors.find("could not be shown"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("X Error"), std::string::npos) << errors;
@@ -180,7 +225,7 @@ inline void check_clipboard_windows_gone(const OutsideCase& c) {
   // Keys sent while the document is still being laid out may be lost.
   Window owner = None;
   for (int attempt = 0; attempt < 6 && owner == None; ++attempt) {
-    ASSERT_TRUE(run.keys(c.copy));
+    ASSERT_TRUE(run.copy_text());
     owner = clip.wait_for_owner(10);
   }
   ASSERT_NE(owner, Window(None)) << "the copy did not take the clipboard";
@@ -191,7 +236,7 @@ inline void check_clipboard_windows_gone(const OutsideCase& c) {
 
   clip.destroy(owner);
   ASSERT_TRUE(run.alive_after(2)) << "the program ended; its errors:\n" << run.errors();
-  ASSERT_TRUE(run.keys(c.copy));
+  ASSERT_TRUE(run.copy_text());
   EXPECT_NE(clip.wait_for_owner(60), Window(None)) << "a copy after the window was destroyed took no clipboard";
   EXPECT_TRUE(clip.text(60).has_value()) << "the clipboard no longer answers";
   ASSERT_TRUE(run.alive_after(2)) << "the program ended; its errors:\n" << run.errors();
