@@ -3,6 +3,8 @@
 // 200,000 rows x 10 numbers with 50,000 formulas. Whole-column selections
 // (1,048,576 rows) must cost what the used cells cost; a row insert must keep
 // its undo step about as large as what it changed.
+// The same selections on a small workbook whose used area reaches far down
+// (one cell typed near the last row) must cost no more than its few cells.
 // Counters: ms of the operation and MB of heap the process holds more after
 // it (the document, its results and its undo history).
 
@@ -40,6 +42,17 @@ Workbook generate() {
   return wb;
 }
 
+// 40 rows x 10 numbers and one text near the last row.
+Workbook generate_small_far() {
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  Sheet& s = wb.sheets[0];
+  for (std::uint32_t r = 0; r < 40; ++r)
+    for (std::uint32_t c = 0; c < 10; ++c) s.set_content(r, c, CellContent(Value::number(double(r * 10 + c))));
+  s.set_content(kLastRow - 5, 0, CellContent(Value::number(1)));
+  return wb;
+}
+
 // Bytes of the heap in use (not what the allocator keeps for reuse).
 double heap_mb() {
   const struct mallinfo2 info = mallinfo2();
@@ -48,11 +61,12 @@ double heap_mb() {
 
 const Area kWholeColumnC{0, 2, kLastRow, 2};
 
-void run(benchmark::State& state, const std::function<void(SheetDoc&)>& operation) {
+void run(benchmark::State& state, const std::function<void(SheetDoc&)>& operation,
+         Workbook (*make)() = generate) {
   double ms = 0, mb = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    SheetDoc doc(generate());
+    SheetDoc doc(make());
     doc.selection = {0, 2, tabrix_app::kLastRow, 2};
     const double before = heap_mb();
     state.ResumeTiming();
@@ -104,6 +118,30 @@ void BM_TenRowInserts(benchmark::State& state) {
   state.counters["MB"] = state.counters["MB"] / 10;
 }
 
+void BM_SmallFar_ClearWholeColumn(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) { doc.edit_clear_contents(kWholeColumnC); }, generate_small_far);
+}
+void BM_SmallFar_TypeOverWholeColumn(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) { doc.edit_set_formula(kWholeColumnC, TypedValue{Value::number(5), std::nullopt}); },
+      generate_small_far);
+}
+void BM_SmallFar_FormatWholeSheet(benchmark::State& state) {
+  run(
+      state,
+      [](SheetDoc& doc) {
+        doc.selection = {0, 0, tabrix_app::kLastRow, tabrix_app::kLastCol};
+        doc.apply_style(tabrix_app::set_style_flag(tabrix_app::StyleFlag::Bold, true));
+      },
+      generate_small_far);
+}
+void BM_SmallFar_FillWholeColumn(benchmark::State& state) {
+  run(state, [](SheetDoc& doc) { doc.edit_fill(Area{0, 2, 0, 2}, kWholeColumnC); }, generate_small_far);
+}
+
+BENCHMARK(BM_SmallFar_ClearWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SmallFar_TypeOverWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SmallFar_FormatWholeSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SmallFar_FillWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ClearWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypeOverWholeColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FormatWholeSheet)->Unit(benchmark::kMillisecond)->Iterations(1);

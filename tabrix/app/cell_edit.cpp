@@ -277,15 +277,7 @@ void SheetApp::insert_aggregate(std::string_view name) {
 // ---------------------------------------------------------------------------
 // Areas
 
-Area SheetApp::effective_selection() const {
-  Area a = doc.selection.area();
-  const std::uint64_t cells = std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1);
-  if (cells <= 199'999) return a;
-  const auto used = doc.sheet().used_area();
-  const std::uint32_t r1 = std::min(a.r1, used ? used->r1 : 0u), c1 = std::min(a.c1, used ? used->c1 : 0u);
-  if (r1 < a.r0 || c1 < a.c0) return Area::cell(a.r0, a.c0);
-  return Area{a.r0, a.c0, r1, c1};
-}
+Area SheetApp::effective_selection() const { return tabrix_kern::edit_reach(doc.sheet(), doc.selection.area()).bounds; }
 
 int SheetApp::entry_step(std::uint32_t row, std::uint32_t col, int dr, int dc) {
   const auto run = std::exchange(tab_run, std::nullopt);

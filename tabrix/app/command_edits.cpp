@@ -22,18 +22,10 @@ using tabrix_kern::Border;
 using tabrix_kern::Pos;
 using tabrix_kern::Sheet;
 
-constexpr std::uint64_t kMaxEffectiveCells = 199'999;
-
 std::uint64_t cell_count(const Area& a) { return std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1); }
 
-// Areas of more than 199,999 cells end at the sheet's used area.
-Area clamp_to_used(const Sheet& sheet, const Area& a) {
-  if (cell_count(a) <= kMaxEffectiveCells) return a;
-  const auto used = sheet.used_area();
-  const std::uint32_t r1 = std::min(a.r1, used ? used->r1 : 0), c1 = std::min(a.c1, used ? used->c1 : 0);
-  if (r1 < a.r0 || c1 < a.c0) return Area::cell(a.r0, a.c0);
-  return Area{a.r0, a.c0, r1, c1};
-}
+// Large areas end at the sheet's used cells.
+Area clamp_to_used(const Sheet& sheet, const Area& a) { return tabrix_kern::edit_reach(sheet, a).bounds; }
 
 bool overlaps(const Area& a, const Area& b) {
   return std::max(a.r0, b.r0) <= std::min(a.r1, b.r1) && std::max(a.c0, b.c0) <= std::min(a.c1, b.c1);
@@ -89,12 +81,23 @@ void SheetDoc::edit_clear_all(const Area& area) {
 
 void SheetDoc::edit_fill(const Area& source, const Area& target) {
   edit([&](EditScope s) {
-    // The fill writes every target position: bound it like the other commands.
-    const Area bounded = clamp_to_used(s.workbook.sheets[s.active_sheet], target);
+    // The fill writes every target position it reaches: bounded like the
+    // other commands, and on a mostly empty sheet only the rows or columns
+    // that hold cells.
+    const tabrix_kern::EditReach reach = tabrix_kern::edit_reach(s.workbook.sheets[s.active_sheet], target);
+    const Area& bounded = reach.bounds;
     Area src = source;
     src.r1 = std::min(src.r1, bounded.r1);
     src.c1 = std::min(src.c1, bounded.c1);
-    tabrix_kern::fill_series(s.workbook, s.active_sheet, src, bounded);
+    std::optional<std::vector<std::uint32_t>> along;
+    if (reach.kind != tabrix_kern::EditReach::Kind::Whole) {
+      const bool vertical = (src.c1 - src.c0) == (bounded.c1 - bounded.c0);
+      along.emplace();
+      reach.for_each([&](std::uint32_t r, std::uint32_t c) { along->push_back(vertical ? r : c); });
+      std::sort(along->begin(), along->end());
+      along->erase(std::unique(along->begin(), along->end()), along->end());
+    }
+    tabrix_kern::fill_series(s.workbook, s.active_sheet, src, bounded, along ? &*along : nullptr);
   });
 }
 
@@ -104,26 +107,23 @@ void SheetDoc::edit_set_formula(const Area& area, const tabrix_kern::TypedInput&
     const auto* formula = std::get_if<tabrix_kern::Formula>(&input);
     const auto* typed = std::get_if<tabrix_kern::TypedValue>(&input);
     if (!formula && !typed) return;
-    const Area a = clamp_to_used(sheet, area);
-    for (std::uint32_t r = a.r0;; ++r) {
-      for (std::uint32_t c = a.c0;; ++c) {
-        tabrix_kern::SheetCell cell;
-        if (const tabrix_kern::SheetCell* old = sheet.cell_at(r, c)) cell.style = old->style;
-        if (formula) {
-          if (r == a.r0 && c == a.c0)
-            cell.content = *formula;
-          else
-            cell.content = tabrix_kern::Formula::from_node(
-                tabrix_kern::shift_relative_refs(*formula->tree(), std::int64_t(r - a.r0), std::int64_t(c - a.c0)));
-        } else {
-          cell.content = typed->value;
-          if (typed->format && !cell.style.number_format) cell.style.number_format = typed->format;
-        }
-        sheet.put_cell(r, c, std::move(cell));
-        if (c == a.c1) break;
+    const tabrix_kern::EditReach reach = tabrix_kern::edit_reach(sheet, area);
+    const Area& a = reach.bounds;
+    reach.for_each([&](std::uint32_t r, std::uint32_t c) {
+      tabrix_kern::SheetCell cell;
+      if (const tabrix_kern::SheetCell* old = sheet.cell_at(r, c)) cell.style = old->style;
+      if (formula) {
+        if (r == a.r0 && c == a.c0)
+          cell.content = *formula;
+        else
+          cell.content = tabrix_kern::Formula::from_node(
+              tabrix_kern::shift_relative_refs(*formula->tree(), std::int64_t(r - a.r0), std::int64_t(c - a.c0)));
+      } else {
+        cell.content = typed->value;
+        if (typed->format && !cell.style.number_format) cell.style.number_format = typed->format;
       }
-      if (r == a.r1) break;
-    }
+      sheet.put_cell(r, c, std::move(cell));
+    });
   });
 }
 

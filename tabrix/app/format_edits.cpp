@@ -7,6 +7,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/input/typed_input.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -71,22 +72,21 @@ void apply_to_range(tabrix_kern::Workbook& workbook, std::size_t sheet_index, Ar
     a.r1 = std::min(std::max(used->r1, a.r0), a.r1);
     a.c1 = std::min(std::max(used->c1, a.c0), a.c1);
   }
-  const std::uint64_t cells = cell_count(a);
-  if (cells * 8 >= sheet.cells.size() && cells > 64) {
-    apply_by_rebuild(sheet, a, op);
-    return;
-  }
-  for (std::uint32_t r = a.r0;; ++r) {
-    for (std::uint32_t c = a.c0;; ++c) {
-      const SheetCell* stored = sheet.cell_at(r, c);
-      if (auto cell = formatted(stored, op))
-        sheet.cells.insert_or_assign(Pos{r, c}, std::move(*cell));
-      else if (stored)
-        sheet.cells.erase(Pos{r, c});
-      if (c == a.c1) break;
+  const tabrix_kern::EditReach reach = tabrix_kern::reach_within(sheet, a);
+  if (reach.kind == tabrix_kern::EditReach::Kind::Whole) {
+    const std::uint64_t cells = cell_count(reach.bounds);
+    if (cells * 8 >= sheet.cells.size() && cells > 64) {
+      apply_by_rebuild(sheet, reach.bounds, op);
+      return;
     }
-    if (r == a.r1) break;
   }
+  reach.for_each([&](std::uint32_t r, std::uint32_t c) {
+    const SheetCell* stored = sheet.cell_at(r, c);
+    if (auto cell = formatted(stored, op))
+      sheet.cells.insert_or_assign(Pos{r, c}, std::move(*cell));
+    else if (stored)
+      sheet.cells.erase(Pos{r, c});
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -34,7 +34,9 @@ inline constexpr std::uint64_t kRangeClampCells = 100'000;
 // the stored style or the default is changed and written back with the
 // cell's content; a cell left empty and default disappears. Areas of more
 // than 100,000 cells on a sheet with stored cells are cut at the used area's
-// last row and column, never before their own start.
+// last row and column, never before their own start; what is still large
+// and mostly empty then reaches only the used rows and columns
+// (tabrix_kern::reach_within).
 void apply_to_range(tabrix_kern::Workbook& workbook, std::size_t sheet, Area area, const StyleOp& op);
 
 // The five toggled flags.

@@ -12,6 +12,7 @@
 #include "shared/platform/threads.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -530,16 +531,7 @@ std::int32_t today_local() {
 // ---------------------------------------------------------------------------
 // Format edits
 
-Area SheetDoc::style_area() const {
-  Area a = selection.area();
-  const std::uint64_t cells = std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1);
-  if (cells < 200'000) return a;
-  const auto used = sheet().used_area();
-  if (!used) return Area::cell(a.r0, a.c0);
-  const std::uint32_t r1 = std::min(a.r1, used->r1), c1 = std::min(a.c1, used->c1);
-  if (r1 < a.r0 || c1 < a.c0) return Area::cell(a.r0, a.c0);
-  return Area{a.r0, a.c0, r1, c1};
-}
+Area SheetDoc::style_area() const { return tabrix_kern::edit_reach(sheet(), selection.area()).bounds; }
 
 void SheetDoc::apply_style(const StyleOp& op) {
   const Area area = style_area();

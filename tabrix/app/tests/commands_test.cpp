@@ -254,6 +254,23 @@ TEST_F(TabrixAppCommands, WholeSelectionsTouchOnlyTheUsedCells) {
   EXPECT_EQ(stored(), 90u);
   EXPECT_TRUE(w.app->doc.sheet().style_at(29, 2).bold);
   EXPECT_EQ(w.app->doc.undo_stack.size(), 4u);
+
+  // One more cell far below (the monkey typed there after Ctrl+Down): the
+  // same commands reach only the rows holding cells, not a million rows.
+  (void)set_cell_input(w.app->doc.workbook, 0, 1'048'000, 0, "far", 2026);
+  w.app->doc.recalc();
+  whole_column_b();
+  w.app->begin_cell_edit("8", false);
+  w.app->commit_edit_to_selection();
+  EXPECT_EQ(stored(), 92u);
+  EXPECT_EQ(w.app->doc.value_at(1'048'000, 1).as_number(), 8);
+  whole_column_b();
+  run(w, "edit.fill_down");
+  EXPECT_EQ(stored(), 92u);
+  w.app->doc.selection = SheetSelection{0, 0, kLastRow, kLastCol};
+  run(w, "format.italic");
+  EXPECT_EQ(stored(), 93u);  // C1048001 is the one position more
+  EXPECT_TRUE(w.app->doc.sheet().style_at(1'048'000, 2).italic);
 }
 
 }  // namespace

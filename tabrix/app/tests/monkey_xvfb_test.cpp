@@ -14,9 +14,6 @@ gui::testing::MonkeyCase tabrix_monkey(bool with_document) {
   if (with_document) c.document = gui::testing::corpus_file("xlsx/spreadsheet_commentTest.xlsx");
   c.env = {"TALVO_SPRACHE=de"};
   c.seed = with_document ? 2 : 4;
-  // Work on whole columns and the whole sheet selected at once is being
-  // made fast elsewhere (seed 1 cuts and pastes a whole column).
-  c.avoid = {"ctrl+a"};
   return c;
 }
 

@@ -58,6 +58,71 @@ void clear_range(Workbook& workbook, std::size_t sheet_index, const Area& area, 
 }
 
 // ---------------------------------------------------------------------------
+// edit_reach
+// ---------------------------------------------------------------------------
+
+namespace {
+std::uint64_t positions(const Area& a) { return (std::uint64_t(a.r1) - a.r0 + 1) * (std::uint64_t(a.c1) - a.c0 + 1); }
+}  // namespace
+
+EditReach edit_reach(const Sheet& sheet, const Area& area) {
+  EditReach reach;
+  reach.bounds = area;
+  if (positions(area) <= kWholeReachCells) return reach;
+  const auto used = sheet.used_area();
+  const std::uint32_t r1 = std::min(area.r1, used ? used->r1 : 0u), c1 = std::min(area.c1, used ? used->c1 : 0u);
+  if (!used || r1 < area.r0 || c1 < area.c0) {
+    reach.bounds = Area::cell(area.r0, area.c0);
+    return reach;
+  }
+  return reach_within(sheet, Area{area.r0, area.c0, r1, c1});
+}
+
+EditReach reach_within(const Sheet& sheet, const Area& b) {
+  EditReach reach;
+  reach.bounds = b;
+  if (b.r1 < b.r0 || b.c1 < b.c0 || positions(b) <= kWholeReachCells || sheet.cells.empty()) return reach;
+  std::vector<Pos> stored;
+  for_each_cell_in(sheet, b, [&](const Pos& p, const SheetCell&) { stored.push_back(p); });
+  // A rectangle that the stored cells fill a good part of is reached whole.
+  std::uint64_t limit = std::max<std::uint64_t>(kWholeReachCells, 4 * std::uint64_t(stored.size()));
+  if (positions(b) <= limit) return reach;
+
+  // Rows holding a cell in any column, columns holding one in any row.
+  std::vector<std::uint32_t> rows, cols;
+  for_each_cell_in(sheet, Area{b.r0, 0, b.r1, kLastCol}, [&](const Pos& p, const SheetCell&) {
+    if (rows.empty() || rows.back() != p.row) rows.push_back(p.row);
+  });
+  for_each_cell_in(sheet, Area{0, b.c0, kLastRow, b.c1}, [&](const Pos& p, const SheetCell&) { cols.push_back(p.col); });
+  std::sort(cols.begin(), cols.end());
+  cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+  auto span = [](std::uint32_t from, std::uint32_t to) {
+    std::vector<std::uint32_t> all(std::size_t(to - from) + 1);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = from + std::uint32_t(i);
+    return all;
+  };
+  limit = std::max<std::uint64_t>(limit, 4 * std::uint64_t(rows.size() + cols.size()));
+  const std::uint64_t height = std::uint64_t(b.r1) - b.r0 + 1, width = std::uint64_t(b.c1) - b.c0 + 1;
+  reach.kind = EditReach::Kind::Grid;
+  // Every selected column of the used rows, every selected row of the used
+  // columns, or only the used rows of the used columns, the first that is small.
+  if (rows.size() * width <= limit) {
+    reach.rows = std::move(rows);
+    reach.cols = span(b.c0, b.c1);
+  } else if (height * cols.size() <= limit) {
+    reach.rows = span(b.r0, b.r1);
+    reach.cols = std::move(cols);
+  } else if (std::uint64_t(rows.size()) * cols.size() <= limit) {
+    reach.rows = std::move(rows);
+    reach.cols = std::move(cols);
+  } else {
+    reach.kind = EditReach::Kind::Stored;
+    reach.cells = std::move(stored);
+  }
+  return reach;
+}
+
+// ---------------------------------------------------------------------------
 // shift_cells
 // ---------------------------------------------------------------------------
 

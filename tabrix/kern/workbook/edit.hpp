@@ -11,6 +11,7 @@
 #include <utility>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/workbook/model.hpp"
@@ -37,6 +38,52 @@ void for_each_cell_in(const Sheet& sheet, const Area& area, F&& f) {
     ++it;
   }
 }
+
+// The positions an edit of every position of a selection reaches (typing
+// over, filling, formatting). An area of up to kWholeReachCells positions is
+// reached whole. A larger one (whole rows or columns, the whole sheet) ends
+// at the sheet's used cells; and where even that rectangle is mostly empty,
+// as when one cell lies far below the rest, only the rows and columns that
+// hold cells are reached, or, where those still make too many, only the
+// stored cells. So such an edit costs what the used cells cost, never the
+// sheet's size.
+inline constexpr std::uint64_t kWholeReachCells = 199'999;
+struct EditReach {
+  enum class Kind { Whole, Grid, Stored };
+  Kind kind = Kind::Whole;
+  Area bounds;                      // holds every reached position; starts where the area does
+  std::vector<std::uint32_t> rows;  // Grid: the reached rows of bounds, ascending
+  std::vector<std::uint32_t> cols;  // Grid: the reached columns, ascending
+  std::vector<Pos> cells;           // Stored: the reached positions in map order
+
+  // Visits the reached positions row by row.
+  template <class F>
+  void for_each(F&& f) const {
+    switch (kind) {
+      case Kind::Whole:
+        for (std::uint32_t r = bounds.r0;; ++r) {
+          for (std::uint32_t c = bounds.c0;; ++c) {
+            f(r, c);
+            if (c == bounds.c1) break;
+          }
+          if (r == bounds.r1) break;
+        }
+        break;
+      case Kind::Grid:
+        for (std::uint32_t r : rows)
+          for (std::uint32_t c : cols) f(r, c);
+        break;
+      case Kind::Stored:
+        for (const Pos& p : cells) f(p.row, p.col);
+        break;
+    }
+  }
+};
+EditReach edit_reach(const Sheet& sheet, const Area& area);
+// The same for an area already cut where its caller wants it: whole when it
+// holds up to kWholeReachCells positions or the stored cells fill a good
+// part of it, else the used rows and columns or the stored cells.
+EditReach reach_within(const Sheet& sheet, const Area& bounds);
 
 // Reads the text as typed input and stores it, keeping the cell's style. An
 // implied number format replaces the cell's code when the cell has none or

@@ -134,7 +134,8 @@ std::optional<Value> fill_series_value(const FillSeries& series, std::int64_t k,
 // [SECTION] fill_series
 // ---------------------------------------------------------------------------
 
-void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source, const Area& target) {
+void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source, const Area& target,
+                 const std::vector<std::uint32_t>* along_only) {
   Sheet& sheet = workbook.sheets[sheet_index];
   const bool vertical = (source.c1 - source.c0) == (target.c1 - target.c0);
   const bool backward = vertical ? target.r0 < source.r0 : target.c0 < source.c0;
@@ -185,7 +186,16 @@ void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source
       empty_run.reset();
     }
     const auto series = detect_fill_series(cells);
-    for (std::int64_t k = 0; k < k_count; ++k) {
+    // The steps of the wanted positions alone, or every step.
+    std::vector<std::int64_t> wanted;
+    if (along_only)
+      for (std::uint32_t at : *along_only) {
+        const std::int64_t k = backward ? std::int64_t(along_first) - 1 - at : std::int64_t(at) - along_last - 1;
+        if (k >= 0 && k < k_count) wanted.push_back(k);
+      }
+    const std::int64_t steps = along_only ? std::int64_t(wanted.size()) : k_count;
+    for (std::int64_t step = 0; step < steps; ++step) {
+      const std::int64_t k = along_only ? wanted[std::size_t(step)] : step;
       std::size_t index = std::size_t(k % std::int64_t(count));
       if (backward) index = count - 1 - index;
       const SheetCell& from = cells[index];

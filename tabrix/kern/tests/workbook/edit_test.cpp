@@ -75,6 +75,49 @@ TEST(ClearRange, ContentsFormatsOrBoth) {
   EXPECT_TRUE(s.notes.contains(Pos{1, 1}));
 }
 
+// Which positions an edit of every position reaches, by the shape of the
+// sheet's used cells.
+TEST(EditReach, LargeAreasCostWhatTheUsedCellsCost) {
+  Workbook dense = workbook_with({"S"});
+  for (std::uint32_t r = 0; r < 30; ++r)
+    for (std::uint32_t c = 0; c < 3; ++c) dense.sheets[0].put_cell(r, c, SheetCell{number(1), {}});
+  Workbook far = dense;  // and one cell far below, in another column
+  far.sheets[0].put_cell(1'048'000, 4, SheetCell{number(2), {}});
+  Workbook diagonal = workbook_with({"S"});  // used rows and columns make no small grid
+  for (std::uint32_t i = 0; i < 2'000; ++i) diagonal.sheets[0].put_cell(i * 500, i * 8, SheetCell{number(3), {}});
+  const Area column_b{0, 1, kLastRow, 1}, whole{0, 0, kLastRow, kLastCol};
+  using K = EditReach::Kind;
+  struct Row {
+    const char* why;
+    const Workbook& wb;
+    Area area;
+    K kind;
+    Area bounds;
+    std::uint64_t reached;
+  } rows[] = {
+      {"a small area stays whole", far, Area{0, 0, 99, 99}, K::Whole, Area{0, 0, 99, 99}, 10'000},
+      {"a whole column ends at the used rows", dense, column_b, K::Whole, Area{0, 1, 29, 1}, 30},
+      {"the whole sheet ends at the used columns", dense, whole, K::Whole, Area{0, 0, 29, 2}, 90},
+      {"a lone far cell: only the rows holding cells", far, column_b, K::Grid, Area{0, 1, 1'048'000, 1}, 31},
+      {"the whole sheet: every used column of the used rows", far, whole, K::Grid, Area{0, 0, 1'048'000, 4}, 31 * 5},
+      {"no small grid: the stored cells alone", diagonal, whole, K::Stored, Area{0, 0, 999'500, 15'992}, 2'000},
+      {"an empty sheet: the first cell", workbook_with({"S"}), column_b, K::Whole, Area::cell(0, 1), 1},
+  };
+  for (const Row& row : rows) {
+    const EditReach reach = edit_reach(row.wb.sheets[0], row.area);
+    EXPECT_EQ(reach.kind, row.kind) << row.why;
+    EXPECT_EQ(reach.bounds, row.bounds) << row.why;
+    std::uint64_t reached = 0;
+    bool inside = true;
+    reach.for_each([&](std::uint32_t r, std::uint32_t c) {
+      ++reached;
+      inside = inside && r >= reach.bounds.r0 && r <= reach.bounds.r1 && c >= reach.bounds.c0 && c <= reach.bounds.c1;
+    });
+    EXPECT_EQ(reached, row.reached) << row.why;
+    EXPECT_TRUE(inside) << row.why;
+  }
+}
+
 TEST(ShiftCells, InsertRowsMovesEverythingTiedToRows) {
   Workbook wb = workbook_with({"Data", "Other"});
   Sheet& s = wb.sheets[0];
