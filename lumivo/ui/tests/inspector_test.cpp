@@ -222,6 +222,21 @@ struct Inspector : test::UiWindow {
     frames(3);
     return true;
   }
+  // A double click types into a field, its text selected.
+  bool double_click_in_panel(gui::Role role, std::string_view name) {
+    auto field = in_panel(role, name);
+    if (!field || !field->rect) return false;
+    const gui::Vec2 p = field->rect->center();
+    hb->move_pointer(gui::kRootViewport, p);
+    frames(1);
+    for (int i = 1; i <= 2; ++i) {
+      hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, true, i, {}});
+      frames(1);
+      hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, false, i, {}});
+      frames(1);
+    }
+    return true;
+  }
   bool type_into(gui::Role role, std::string_view name, std::string text) {
     if (!click(role, name)) return false;
     hb->type_text(gui::kRootViewport, std::move(text));
@@ -266,18 +281,7 @@ TEST(LumivoInspector, FiveHundredTypedIntoTheSizeStoresFourHundred) {
   w.frames(2);
   ASSERT_TRUE(w.click(gui::Role::RadioButton, "Text"));
   w.frames(2);
-  auto field = w.in_panel(gui::Role::Slider, "Schriftgrad");
-  ASSERT_TRUE(field && field->rect);
-  // A double click types into the field, its text selected.
-  const gui::Vec2 p = field->rect->center();
-  w.hb->move_pointer(gui::kRootViewport, p);
-  w.frames(1);
-  for (int i = 1; i <= 2; ++i) {
-    w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, true, i, {}});
-    w.frames(1);
-    w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, false, i, {}});
-    w.frames(1);
-  }
+  ASSERT_TRUE(w.double_click_in_panel(gui::Role::Slider, "Schriftgrad"));
   w.hb->type_text(gui::kRootViewport, "500");
   w.frames(2);
   w.key(gui::Key::Enter);
@@ -310,17 +314,7 @@ TEST(LumivoInspector, NumbersAreWrittenAndReadInTheInterfaceLanguage) {
     if (german) EXPECT_EQ(decimal_points(w.access()), std::vector<std::string>{}) << "no decimal point";
     else EXPECT_FALSE(decimal_points(w.access()).empty());
 
-    auto field = w.in_panel(gui::Role::Slider, tr("Schriftgrad"));
-    ASSERT_TRUE(field && field->rect);
-    const gui::Vec2 p = field->rect->center();
-    w.hb->move_pointer(gui::kRootViewport, p);
-    w.frames(1);
-    for (int i = 1; i <= 2; ++i) {
-      w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, true, i, {}});
-      w.frames(1);
-      w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, false, i, {}});
-      w.frames(1);
-    }
+    ASSERT_TRUE(w.double_click_in_panel(gui::Role::Slider, tr("Schriftgrad")));
     w.hb->type_text(gui::kRootViewport, german ? "40,5" : "40.5");
     w.frames(2);
     w.key(gui::Key::Enter);
