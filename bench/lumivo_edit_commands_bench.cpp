@@ -40,7 +40,9 @@ void BM_ReplaceAllPerOccurrence(benchmark::State& state) {
   for (auto _ : state) {
     TextBody b = body;
     std::size_t pos = 0;
-    while (auto hit = b.find("ziel", pos)) pos = b.replace_range(hit->first, hit->second, "Treffer", b.style_at(hit->first + 1));
+    const std::u32string needle = lumivo_edit::lowered_needle("ziel");
+    while (auto hit = lumivo_edit::BodySearch(b).find(needle, pos))
+      pos = b.replace_range(hit->first, hit->second, "Treffer", b.style_at(hit->first + 1));
     benchmark::DoNotOptimize(b);
   }
   state.SetComplexityN(state.range(0));

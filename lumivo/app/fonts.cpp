@@ -45,12 +45,6 @@ std::vector<std::string> proportional_list(const gui::FontDefinitions& defs) {
   return it == defs.families.end() ? std::vector<std::string>{} : it->second;
 }
 
-// Built once, from the first catalogue asked.
-const std::vector<std::string>& process_family_names(const lumivo_model::FontCatalog& catalog) {
-  static const std::vector<std::string> names = catalog.family_names();
-  return names;
-}
-
 }  // namespace
 
 bool CatalogSlot::set(std::shared_ptr<const lumivo_model::FontCatalog> catalog) {
@@ -97,12 +91,6 @@ void install_fonts(gui::Context& ctx, const gui::FontDefinitions& defs) {
     platform::log::get("lumivo_app")->warn("lumivo: {}", r.error().message);
 }
 
-gui::FontDefinitions merged_font_definitions() {
-  Merged& m = merged();
-  std::lock_guard guard(m.lock);
-  return m.defs ? *m.defs : gui::FontDefinitions{};
-}
-
 std::string document_family_key(std::string_view font, bool bold, bool italic) {
   std::string key = "doc:";
   key += font;
@@ -132,12 +120,6 @@ bool FontCache::spawn(Loader load) {
 std::shared_ptr<const lumivo_model::FontCatalog> FontCache::catalog() const {
   const auto* c = slot_->get();
   return c ? *c : nullptr;
-}
-
-std::vector<std::string> FontCache::family_names() const {
-  const auto c = catalog();
-  if (!c) return {};
-  return process_family_names(*c);
 }
 
 FamilyChoice FontCache::family_for(std::uint64_t pass, std::string_view font, bool bold, bool italic) {

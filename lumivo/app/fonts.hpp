@@ -51,8 +51,6 @@ void interface_fonts(gui::FontDefinitions& defs);
 // already there keeps its first data) and installs the merged set into the
 // context's text engine.
 void install_fonts(gui::Context& ctx, const gui::FontDefinitions& defs);
-// A copy of the merged set (for tests).
-gui::FontDefinitions merged_font_definitions();
 
 // "doc:", the font name, ":", then '1' or '0' for bold and for italic.
 std::string document_family_key(std::string_view font, bool bold, bool italic);
@@ -88,8 +86,6 @@ class FontCache {
   bool changed() const { return changed_; }
 
   std::shared_ptr<const lumivo_model::FontCatalog> catalog() const;
-  // Empty while the catalogue loads; afterwards the process-wide sorted list.
-  std::vector<std::string> family_names() const;
   const gui::FontDefinitions& definitions() const { return defs_; }
 
  private:

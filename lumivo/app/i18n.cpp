@@ -38,18 +38,6 @@ const Map& polish() {
   return m;
 }
 
-std::string_view trim(std::string_view s) {
-  const auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && white(s.front())) s.remove_prefix(1);
-  while (!s.empty() && white(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-void replace_all(std::string& s, std::string_view from, std::string_view to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-}
-
 }  // namespace
 
 std::uint8_t current_language_byte() { return g_language.load(std::memory_order_relaxed); }
@@ -114,40 +102,6 @@ std::string format_decimal(double value, unsigned decimals) {
   return format_decimal(current_language(), value, decimals);
 }
 
-std::optional<double> parse_localized_number(Language language, std::string_view text) {
-  if (language > 3) language = kGerman;
-  text = trim(text);
-  std::string grouping;
-  switch (language) {
-    case kEnglish: grouping = ","; break;
-    case kPolish: grouping = "\u00A0"; break;
-    default: grouping = "."; break;
-  }
-  const char decimal = language == kEnglish ? '.' : ',';
-  std::string s(text);
-  replace_all(s, grouping, "");
-  replace_all(s, "\u00A0", "");
-  replace_all(s, "\u202F", "");
-  replace_all(s, " ", "");
-  for (char& c : s)
-    if (c == decimal) c = '.';
-  // Only a plain decimal number: sign, digits, fraction, exponent.
-  if (s.empty()) return std::nullopt;
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
-  std::string_view v = s;
-  bool negative = false;
-  if (v.front() == '+' || v.front() == '-') {
-    negative = v.front() == '-';
-    v.remove_prefix(1);
-  }
-  if (v.empty() || v.front() == '+' || v.front() == '-') return std::nullopt;
-  double out = 0;
-  auto r = std::from_chars(v.data(), v.data() + v.size(), out, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return std::nullopt;
-  return negative ? -out : out;
-}
-
 std::string format_grouped_integer(Language language, std::int64_t value) {
   if (language > 3) language = kGerman;
   const std::uint64_t magnitude = value < 0 ? ~std::uint64_t(value) + 1 : std::uint64_t(value);
@@ -192,16 +146,6 @@ std::pair<std::string_view, std::string_view> percent_text() {
 std::pair<std::string_view, std::string_view> modifier_names() {
   if (german_interface()) return {"Strg+", "Umschalt+"};
   return {"Ctrl+", "Shift+"};
-}
-
-std::string date_text(std::string_view year, std::string_view month, std::string_view day) {
-  const char sep = current_language_byte() == kEnglish ? '/' : '.';
-  std::string out(day);
-  out += sep;
-  out += month;
-  out += sep;
-  out += year;
-  return out;
 }
 
 Language ui_language_for_code(std::optional<std::string_view> code) {

@@ -2,7 +2,7 @@
 // Lumivo's interface texts: every visible text is a German literal that is
 // also the key of its English, Turkish and Polish forms. `translate` looks a
 // key up in the interface language; templates get their values through
-// `fill_placeholders`. Also the language-dependent number, percent, date and
+// `fill_placeholders`. Also the language-dependent number, percent and
 // shortcut texts.
 //
 // The language is one process-wide byte (`CurrentLanguage`): 0 English,
@@ -51,9 +51,6 @@ std::string translate_fill(std::string_view key, std::initializer_list<std::stri
 // language but English.
 std::string format_decimal(Language language, double value, unsigned decimals);
 std::string format_decimal(double value, unsigned decimals);
-// The number in a text written the language's way ("1.234,5" in German);
-// none when the whole trimmed text is not a number.
-std::optional<double> parse_localized_number(Language language, std::string_view text);
 // Digits with the language's thousands separator from five digits on.
 std::string format_grouped_integer(Language language, std::int64_t value);
 std::string format_grouped_integer(std::int64_t value);
@@ -63,8 +60,6 @@ std::string translate_numbered(std::string_view text);
 std::pair<std::string_view, std::string_view> percent_text();
 // ("Strg+", "Umschalt+") in German, ("Ctrl+", "Shift+") otherwise.
 std::pair<std::string_view, std::string_view> modifier_names();
-// "day/month/year" in English, "day.month.year" otherwise.
-std::string date_text(std::string_view year, std::string_view month, std::string_view day);
 // The language a settings code names; else the environment's.
 Language ui_language_for_code(std::optional<std::string_view> code);
 

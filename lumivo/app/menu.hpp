@@ -18,6 +18,7 @@
 #include "lumivo/edit/command.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/talvo-menue/menu_bar.hpp"
+#include "shared/talvo-menue/menu_view.hpp"
 
 namespace lumivo_app {
 
@@ -34,8 +35,9 @@ std::uint64_t menu_model_hash(const talvo_menue::MenuModel& model);
 // "Ctrl+Alt+M" in the other languages; Enter is "↵".
 std::string shortcut_label(const talvo_menue::Shortcut& shortcut);
 
-// The text of an entry: its label, with four spaces and the shortcut after it.
-std::string menu_entry_text(const talvo_menue::MenuItem& item);
+// How the window's menus write their entries (label, four spaces, the
+// shortcut) and the hover text `hint` of "file.share".
+talvo_menue::MenuViewStyle menu_view_style(std::string_view hint);
 
 // Draws the items into the current menu bar or menu; a clicked entry's
 // command (or none, for an id without one) goes into `result`. `hint` is the

@@ -48,21 +48,20 @@ std::string shortcut_label(const talvo_menue::Shortcut& s) {
   return out;
 }
 
-std::string menu_entry_text(const MenuItem& item) {
+talvo_menue::MenuViewStyle menu_view_style(std::string_view hint) {
   talvo_menue::MenuViewStyle style;
   style.shortcut_label = [](const talvo_menue::Shortcut& s) { return shortcut_label(s); };
-  return talvo_menue::menu_entry_text(item, style);
+  style.on_hover = [hint = std::string(hint)](const MenuItem& item) {
+    if (item.id == "file.share") ImGui::SetTooltip("%s", hint.c_str());
+  };
+  return style;
 }
 
 void show_menu_items(gui::Frame& frame, const std::vector<MenuEntry>& items, std::optional<lumivo_edit::Command>& result,
                      std::string_view hint) {
-  talvo_menue::MenuViewStyle style;
-  style.shortcut_label = [](const talvo_menue::Shortcut& s) { return shortcut_label(s); };
-  style.on_hover = [hint](const MenuItem& item) {
-    if (item.id == "file.share") ImGui::SetTooltip("%s", std::string(hint).c_str());
-  };
   // A click closes the menu (the toolkit does so for every menu entry).
-  if (auto id = talvo_menue::show_menu_items(frame, items, style)) result = lumivo_edit::command_from_menu_id(*id);
+  if (auto id = talvo_menue::show_menu_items(frame, items, menu_view_style(hint)))
+    result = lumivo_edit::command_from_menu_id(*id);
 }
 
 void App::title_row_menu(gui::Frame& frame) {

@@ -30,8 +30,6 @@ constexpr TranslationRow kRows[] = {
     {"Version {} ({})", "Version {} ({})", "Sürüm {} ({})", "Wersja {} ({})"},
     {"Präsentationen für Kelid Talvo", "Presentations for Kelid Talvo", "Kelid Talvo için sunular",
      "Prezentacje dla Kelid Talvo"},
-    {"Mitwirkende anzeigen", "Show Credits", "Katkıda Bulunanları Göster", "Pokaż twórców"},
-    {"Mitwirkende ausblenden", "Hide Credits", "Katkıda Bulunanları Gizle", "Ukryj twórców"},
     {"Allgemein", "General", "Genel", "Ogólne"},
     {"Konto|Einstellungen", "Account", "Hesap", "Konto"},
     {"Darstellung|Einstellungen", "Appearance", "Görünüm", "Wygląd"},

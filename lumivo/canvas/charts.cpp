@@ -45,33 +45,6 @@ std::string chart_number(const CanvasHost& host, double v) {
   return host.format_decimal(host.language(), v, 1);
 }
 
-std::vector<std::string> format_chart_value(const CanvasHost& host, std::span<const double> values) {
-  std::vector<std::string> out;
-  out.reserve(values.size());
-  for (double v : values) out.push_back(chart_number(host, v));
-  return out;
-}
-
-std::string chart_data_as_text(const CanvasHost& host, const lm::Chart& chart) {
-  std::string out = "\t";
-  for (std::size_t i = 0; i < chart.categories.size(); ++i) {
-    if (i > 0) out += '\t';
-    out += chart.categories[i];
-  }
-  out += '\n';
-  for (const lm::Series& s : chart.series) {
-    out += s.name;
-    out += '\t';
-    const std::vector<std::string> values = format_chart_value(host, s.values);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) out += '\t';
-      out += values[i];
-    }
-    out += '\n';
-  }
-  return out;
-}
-
 void chart_text(const SlidePaint& paint, std::string_view text, gui::Vec2 at, float size, Premul color, int h, int v) {
   if (text.empty() || !paint.painter) return;
   const float px = size * paint.scale;

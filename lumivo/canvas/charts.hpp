@@ -27,11 +27,6 @@ void chart_text(const SlidePaint& paint, std::string_view text, gui::Vec2 at, fl
 // A value as charts write it: whole numbers (within 1e-9) in decimal,
 // anything else with one decimal in the interface language.
 std::string chart_number(const CanvasHost& host, double value);
-std::vector<std::string> format_chart_value(const CanvasHost& host, std::span<const double> values);
-
-// The chart's data as tab-separated lines: categories first, then one line
-// per series with its name.
-std::string chart_data_as_text(const CanvasHost& host, const lumivo_model::Chart& chart);
 
 // The value axis: step, top and bottom of the rounded range.
 struct ValueAxis {

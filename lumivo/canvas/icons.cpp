@@ -351,12 +351,6 @@ void draw_sketch(ImDrawList* dl, gui::Rect r, gui::Color32 c, SketchFn fn) {
 
 }  // namespace
 
-void paint_text_lines(ImDrawList* dl, gui::Rect r, gui::Color32 c, const std::pair<float, float> (&extents)[4]) {
-  Sketch s(r, c);
-  text_lines(s, extents);
-  draw(dl, s.out);
-}
-
 // clang-format off
 void paint_align_left_icon(ImDrawList* d, gui::Rect r, gui::Color32 c) { draw_sketch(d, r, c, align_left); }
 void paint_align_center_icon(ImDrawList* d, gui::Rect r, gui::Color32 c) { draw_sketch(d, r, c, align_center); }

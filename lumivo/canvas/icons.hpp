@@ -32,11 +32,6 @@ struct IconPrimitive {
   gui::Color32 color;
 };
 
-// The four horizontal lines of the alignment icons at y = 4.5, 8.2, 11.9 and
-// 15.6, line i from x = extents[i].first to extents[i].second.
-void paint_text_lines(ImDrawList* painter, gui::Rect rect, gui::Color32 color,
-                      const std::pair<float, float> (&extents)[4]);
-
 void paint_align_left_icon(ImDrawList* painter, gui::Rect rect, gui::Color32 color);
 void paint_align_center_icon(ImDrawList* painter, gui::Rect rect, gui::Color32 color);
 void paint_align_right_icon(ImDrawList* painter, gui::Rect rect, gui::Color32 color);

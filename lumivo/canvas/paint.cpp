@@ -366,18 +366,6 @@ std::array<gui::Vec2, 4> text_edit_quad(const TextEditLayout& l, gui::Rect r) {
   return {corner(r.min.x, r.min.y), corner(r.max.x, r.min.y), corner(r.max.x, r.max.y), corner(r.min.x, r.max.y)};
 }
 
-bool is_insertable_picture_path(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name == "..") return false;
-  const std::size_t dot = name.find_last_of('.');
-  if (dot == std::string_view::npos || dot == 0) return false;
-  std::string ext(name.substr(dot + 1));
-  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  for (std::string_view ok : {"png", "jpg", "jpeg", "gif", "bmp", "webp", "tif", "tiff"})
-    if (ext == ok) return true;
-  return false;
-}
 
 // ============================================================================
 // [SECTION] thumbnails

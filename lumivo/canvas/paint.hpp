@@ -92,9 +92,6 @@ std::optional<TextEditLayout> text_edit_layout(const SlidePaint& paint, const lu
 // Corners (x0,y0), (x1,y0), (x1,y1), (x0,y1) of a layout rectangle on screen.
 std::array<gui::Vec2, 4> text_edit_quad(const TextEditLayout& layout, gui::Rect rect);
 
-// A file the picture commands take: png, jpg, jpeg, gif, bmp, webp, tif,
-// tiff in any case.
-bool is_insertable_picture_path(std::string_view path);
 
 // ============================================================================
 // [SECTION] thumbnails

@@ -92,10 +92,6 @@ std::optional<std::size_t> next_visible_slide(const std::vector<lm::Slide>& slid
   return std::nullopt;
 }
 
-void paint_presenter(const SlidePaint& paint, const ShowState& show, gui::Rect area, double now) {
-  if (paint.painter) layout_presenter(paint, show, area, now);
-}
-
 ShowInput presenter_view(gui::Frame& frame, EditorHost& host, const ShowState& show, double now) {
   gui::ViewportBuilder builder;
   builder.title = tr(host, "Moderatoransicht");

@@ -18,9 +18,6 @@ inline constexpr float kPresenterWidth = 1000, kPresenterHeight = 640;
 // with one screen it is not hidden behind the full-screen show.
 ShowInput presenter_view(gui::Frame& frame, EditorHost& host, const ShowState& show, double now);
 
-// The window's content inside `area` (the panel's inner rectangle).
-void paint_presenter(const SlidePaint& paint, const ShowState& show, gui::Rect area, double now);
-
 // The first visible slide after `current`, if any.
 std::optional<std::size_t> next_visible_slide(const std::vector<lumivo_model::Slide>& slides, std::uint64_t current);
 

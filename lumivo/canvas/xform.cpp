@@ -39,11 +39,4 @@ ShapeXform rect_xform(const SlidePaint& paint, lumivo_model::Rect frame) {
   return x;
 }
 
-std::vector<gui::Vec2> map_points_to_screen(const std::vector<gui::Vec2>& points, const ShapeXform& xf) {
-  std::vector<gui::Vec2> out;
-  out.reserve(points.size());
-  for (gui::Vec2 p : points) out.push_back(xf.map(p));
-  return out;
-}
-
 }  // namespace lumivo_canvas

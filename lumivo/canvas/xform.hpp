@@ -70,7 +70,4 @@ ShapeXform make_xform(const SlidePaint& paint, const lumivo_model::Shape& shape,
 // A placement of a plain rectangle: no rotation, flips or animation.
 ShapeXform rect_xform(const SlidePaint& paint, lumivo_model::Rect frame);
 
-// Frame-local points mapped through the placement, flips included.
-std::vector<gui::Vec2> map_points_to_screen(const std::vector<gui::Vec2>& points, const ShapeXform& xf);
-
 }  // namespace lumivo_canvas

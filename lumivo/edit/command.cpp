@@ -131,13 +131,6 @@ constexpr FixedId kFixed[] = {
     {"arr.ungroup", code::kUngroup},
 };
 
-constexpr std::array<std::string_view, std::size(kFixed)> fixed_ids() {
-  std::array<std::string_view, std::size(kFixed)> out{};
-  for (std::size_t i = 0; i < std::size(kFixed); ++i) out[i] = kFixed[i].id;
-  return out;
-}
-constexpr auto kFixedIds = fixed_ids();
-
 Command command_of(const FixedId& f) {
   switch (f.kind) {
     case Kind::None: return Command::plain(f.code);
@@ -159,8 +152,6 @@ const std::unordered_map<std::string_view, const FixedId*>& fixed_map() {
 }
 
 }  // namespace
-
-std::span<const std::string_view> fixed_menu_ids() { return kFixedIds; }
 
 std::optional<Command> command_from_menu_id(std::string_view id) {
   const auto& fixed = fixed_map();

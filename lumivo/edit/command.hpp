@@ -211,10 +211,6 @@ struct Command {
 // Builds `shape_menu_table` on first need.
 std::optional<Command> command_from_menu_id(std::string_view id);
 
-// The fixed menu ids (the 112 of the code table, recent files and pens
-// included), in table order.
-std::span<const std::string_view> fixed_menu_ids();
-
 // The shape menu shows the model's insert catalogue: a preset's geometry name
 // and German label, in six categories.
 using ShapePreset = lumivo_model::CatalogueEntry;

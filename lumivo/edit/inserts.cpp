@@ -68,8 +68,6 @@ bool is_unsupported_picture_path(const fs::path& path) {
   return std::ranges::find(kUnsupported, ext) != std::end(kUnsupported);
 }
 
-bool is_insertable_picture_path(const fs::path& path) { return is_picture_path(path); }
-
 void insert_shape_centered(EditState& s, EditHost& host, Shape shape, bool start_editing) {
   if (s.doc.deck.slides.empty()) return;
   const auto& deck = s.doc.deck;
@@ -169,7 +167,7 @@ bool open_picture_path(EditState& s, EditHost& host, const fs::path& path) {
     report_picture_refused(s, host, path, true);
     return true;
   }
-  if (!is_insertable_picture_path(path)) return false;
+  if (!is_picture_path(path)) return false;
   if (auto bytes = read_picture(s, host, path)) insert_picture_file(s, host, path, as_bytes(*bytes));
   return true;
 }
@@ -181,8 +179,8 @@ void choose_picture_for_selection(EditState& s, EditHost& host, std::uint8_t tar
   if (!bytes) return;
   const auto format = platform::picture::detect(as_bytes(*bytes));
   const auto size = platform::picture::read_size(as_bytes(*bytes));
-  if (!is_insertable_picture_path(*path) || !format || !size) {
-    report_picture_refused(s, host, *path, !is_insertable_picture_path(*path));
+  if (!is_picture_path(*path) || !format || !size) {
+    report_picture_refused(s, host, *path, !is_picture_path(*path));
     return;
   }
   const std::string media =

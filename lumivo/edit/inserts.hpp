@@ -46,8 +46,6 @@ void report_picture_refused(EditState& s, EditHost& host, const std::filesystem:
 
 // svg, svgz, emf, wmf, eps, psd, ico, jxl, heic, heif, avif.
 bool is_unsupported_picture_path(const std::filesystem::path& path);
-// png, jpg, jpeg, gif, bmp, webp, tif, tiff.
-bool is_insertable_picture_path(const std::filesystem::path& path);
 
 // The dispatcher's inserts.
 void insert_text_box(EditState& s, EditHost& host);                          // 76

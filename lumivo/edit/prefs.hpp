@@ -15,8 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivo/model/file/json_core.hpp"
-
 namespace lumivo_edit {
 
 enum class Appearance : std::uint8_t { System = 0, Light = 1, Dark = 2 };
@@ -51,20 +49,8 @@ struct Prefs {
   // rule is broken.
   static std::expected<Prefs, std::string> deserialize(std::string_view bytes);
 
-  // One inspector tab at the text reader's position, after white space: the
-  // string "Format", "Animate" or "Document", or an object whose one key is
-  // such a name with the value null. Errors carry the line and column.
-  static lumivo_model::JsonTextResult<InspectorTab> read_enum_field(lumivo_model::JsonTextReader& reader);
-
   friend bool operator==(const Prefs&, const Prefs&) = default;
 };
-
-// The optional members read straight from the settings text: null (none) or
-// an inspector tab, and null or a string (the language code).
-lumivo_model::JsonTextResult<std::optional<InspectorTab>> read_pref_optional_enum(
-    lumivo_model::JsonTextReader& reader);
-lumivo_model::JsonTextResult<std::optional<std::string>> read_pref_optional_text(
-    lumivo_model::JsonTextReader& reader);
 
 // The file's text for `prefs`.
 std::string serialize_prefs(const Prefs& prefs);

@@ -98,12 +98,6 @@ bool has_altgr_text(const gui::Input& input) {
   return false;
 }
 
-namespace {
-
-}  // namespace
-
-std::span<const ShortcutEntry> shortcut_table() { return table(); }
-
 std::vector<ShortcutEntry> sorted_shortcuts() {
   std::vector<ShortcutEntry> out = table();
   std::stable_sort(out.begin(), out.end(), [](const ShortcutEntry& a, const ShortcutEntry& b) {

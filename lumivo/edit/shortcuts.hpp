@@ -20,8 +20,6 @@ struct ShortcutEntry {
   Command command;
 };
 
-// The table in its written order.
-std::span<const ShortcutEntry> shortcut_table();
 // The table sorted (stably) by the number of Alt, Ctrl and Shift flags an
 // entry needs, most first, so Ctrl+Shift+S is tried before Ctrl+S.
 std::vector<ShortcutEntry> sorted_shortcuts();

@@ -135,7 +135,6 @@ void reorder_selected_shapes(EditState& s, std::size_t slide, std::uint8_t code,
 std::optional<std::uint64_t> group_selected(EditState& s, std::size_t slide, const std::vector<std::uint64_t>& ids) {
   push_undo_snapshot_plain(s);
   auto& deck = s.doc.deck;
-  const std::uint64_t id = deck.new_id();
   auto& shapes = deck.slides[slide].shapes;
   std::size_t first = 0;
   for (std::size_t i = 0; i < shapes.size(); ++i)
@@ -154,20 +153,9 @@ std::optional<std::uint64_t> group_selected(EditState& s, std::size_t slide, con
   if (found == 0 || depth + 1 > lumivo_model::kMaxGroupDepth) return std::nullopt;
   std::vector<Shape> members, rest;
   for (Shape& sh : shapes) (contains(ids, sh.id) ? members : rest).push_back(std::move(sh));
-  // NaN never replaces a number in the minima and maxima.
-  const auto min_of = [](float a, float b) { return std::isnan(a) ? b : (std::isnan(b) ? a : std::min(a, b)); };
-  const auto max_of = [](float a, float b) { return std::isnan(a) ? b : (std::isnan(b) ? a : std::max(a, b)); };
-  float x0 = NAN, y0 = NAN, x1 = NAN, y1 = NAN;
-  for (const Shape& m : members) {
-    x0 = min_of(x0, m.frame.x);
-    y0 = min_of(y0, m.frame.y);
-    x1 = max_of(x1, m.frame.x + m.frame.w);
-    y1 = max_of(y1, m.frame.y + m.frame.h);
-  }
-  Shape group = new_shape("Gruppe " + std::to_string(id), id, {x0, y0, x1 - x0, y1 - y0},
-                          lumivo_model::Kind{lumivo_model::Kind::Group{std::move(members)}});
-  group.opacity = 1;
-  rest.insert(rest.begin() + std::ptrdiff_t(std::min(first, rest.size())), std::move(group));
+  std::optional<Shape> group = deck.group_shapes(std::move(members));
+  const std::uint64_t id = group->id;
+  rest.insert(rest.begin() + std::ptrdiff_t(std::min(first, rest.size())), std::move(*group));
   shapes = std::move(rest);
   return id;
 }

@@ -46,8 +46,6 @@ double seconds_since_start(std::chrono::steady_clock::time_point now) {
   return std::chrono::duration<double>(now - start).count();
 }
 
-double seconds_since_start() { return seconds_since_start(std::chrono::steady_clock::now()); }
-
 const Shape* find_on_current_slide(const EditState& s, std::uint64_t id) {
   if (s.doc.deck.slides.empty()) return nullptr;
   return current_slide(s).find_shape(id);

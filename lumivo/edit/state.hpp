@@ -68,7 +68,7 @@ struct Document {
   // None: the next keyed edit takes its own undo step.
   std::optional<std::chrono::steady_clock::time_point> coalescing_time;
   std::uint64_t revision = 0;       // every edit, undo and redo adds one
-  double last_edit_seconds = 0;     // seconds_since_start() of the last edit
+  double last_edit_seconds = 0;     // seconds_since_start of the last edit
   bool is_pptx = false;             // file_path is a PowerPoint file
   bool dirty = false;
 };
@@ -251,7 +251,6 @@ void end_text_edit(EditState& s);
 
 // Seconds since the program's time origin, taken by the first caller; 0
 // when the clock reads earlier.
-double seconds_since_start();
 double seconds_since_start(std::chrono::steady_clock::time_point now);
 std::chrono::steady_clock::time_point program_start();
 

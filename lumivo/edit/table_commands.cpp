@@ -327,10 +327,14 @@ std::optional<double> parse_localized_number(std::uint8_t language, std::string_
     }
     cleaned += ch;
   }
+  // A plain decimal number only: from_chars would also take "inf" and "nan".
   if (cleaned.empty()) return std::nullopt;
+  for (char c : cleaned)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
   double v = 0;
   const char* begin = cleaned.data();
-  if (*begin == '+') ++begin;
+  // One sign at most: "+-3" is no number.
+  if (*begin == '+' && *++begin == '-') return std::nullopt;
   const auto [end, ec] = std::from_chars(begin, cleaned.data() + cleaned.size(), v);
   if (ec != std::errc() || end != cleaned.data() + cleaned.size()) return std::nullopt;
   return v;

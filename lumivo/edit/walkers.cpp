@@ -32,18 +32,6 @@ void visit_leaves(Shape& tree, const std::function<void(Shape&)>& visit) {
   visit(tree);
 }
 
-void first_shadow_in_tree(const Shape& tree, std::optional<std::optional<lumivo_model::Shadow>>& slot) {
-  if (slot) return;
-  if (const auto* children = tree.children()) {
-    for (const Shape& c : *children) {
-      first_shadow_in_tree(c, slot);
-      if (slot) return;
-    }
-    return;
-  }
-  slot = tree.shadow;
-}
-
 void shape_text_places(const Shape& tree, std::uint64_t slide, std::vector<TextPlace>& places) {
   if (const auto* table = std::get_if<lumivo_model::Table>(&tree.kind.v)) {
     for (std::size_t r = 0; r < table->rows.size(); ++r)

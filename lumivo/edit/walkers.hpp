@@ -38,11 +38,6 @@ void renumber_ids(lumivo_model::Shape& tree, std::uint64_t& counter);
 // passed.
 void visit_leaves(lumivo_model::Shape& tree, const std::function<void(lumivo_model::Shape&)>& visit);
 
-// The shadow setting of the first leaf (which may be none); the slot stays
-// unset for a tree without leaves.
-void first_shadow_in_tree(const lumivo_model::Shape& tree,
-                          std::optional<std::optional<lumivo_model::Shadow>>& slot);
-
 // A table's cells, row by row (covered cells too); any other shape's own
 // text (also an empty one); then a group's members.
 void shape_text_places(const lumivo_model::Shape& tree, std::uint64_t slide, std::vector<TextPlace>& places);

@@ -58,7 +58,6 @@ void Shape::translate_visit(Shape& shape, float dx, float dy) {
   }
 }
 
-void Shape::translate(float dx, float dy) { translate_visit(*this, dx, dy); }
 
 namespace {
 

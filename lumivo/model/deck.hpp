@@ -244,8 +244,6 @@ struct Para {
   RunStyle end;  // style of the paragraph mark; kept equal to the last run's
 
   size_t char_len() const;    // Unicode scalar values in its runs
-  std::string text() const;   // run texts joined
-  bool is_empty() const;      // no run has any text
   Para props() const;         // a copy without runs
 
   bool operator==(const Para&) const = default;
@@ -277,14 +275,12 @@ struct TextBody {
   // Positions count Unicode scalar values, with one separator position
   // between paragraphs. Every operation clamps positions; none fails.
   size_t char_len() const;
-  bool is_empty() const;
   std::pair<size_t, size_t> locate(size_t pos) const;          // (paragraph, offset)
   size_t para_start(size_t index) const;                        // index clamped to the count
   std::pair<size_t, size_t> para_range(std::pair<size_t, size_t> sel) const;
 
   std::string plain_text() const;
   std::string text_range(size_t a, size_t b) const;
-  std::optional<std::pair<size_t, size_t>> find(std::string_view needle, size_t from) const;
   std::pair<size_t, size_t> word_at(size_t pos) const;
   size_t next_word_boundary(size_t pos, bool forward) const;
 
@@ -454,7 +450,6 @@ struct Shape {
   const std::vector<Shape>* children() const;
   std::vector<Shape>* children();
 
-  void translate(float dx, float dy);
   static void translate_visit(Shape& shape, float dx, float dy);
   void set_frame(Rect frame);
   std::vector<Shape> group_children_transformed() const;
@@ -623,7 +618,8 @@ struct Deck {
   Shape new_text_box(Rect frame, std::string_view text);
   Shape new_preset_shape(Rect frame, std::string_view preset);
   // A group of `members` (in their order) with a new id and the members'
-  // bounding frame; none for no members or when the group would nest deeper
+  // bounding frame (a coordinate that is not a number yields to
+  // the others); none for no members or when the group would nest deeper
   // than kMaxGroupDepth.
   std::optional<Shape> group_shapes(std::vector<Shape> members);
   void apply_theme(std::string_view design);

@@ -191,14 +191,8 @@ FontData FontCatalog::face_data(FaceId id) const {
     data = std::get<FontData>(faces_[id].source);
   }
   if (!data) return nullptr;
-  ++loads_;
   cache_.emplace(id, data);
   return data;
-}
-
-size_t FontCatalog::loads() const {
-  std::lock_guard lock(cache_mutex_);
-  return loads_;
 }
 
 // ============================================================================
@@ -350,31 +344,5 @@ std::optional<ResolvedFont> resolve_font_for_character(const FontCatalog& catalo
   }
   return std::nullopt;
 }
-
-// ============================================================================
-// [SECTION] background scan
-// ============================================================================
-
-FontScan::FontScan() {
-  auto promise = std::make_shared<std::promise<std::shared_ptr<const FontCatalog>>>();
-  result_ = promise->get_future().share();
-  auto started = platform::start_thread({.name = "lumivo-fonts"}, [promise] { promise->set_value(FontCatalog::load()); });
-  if (started) {
-    thread_ = std::move(*started);
-  } else {
-    promise->set_value(FontCatalog::load());
-  }
-}
-
-FontScan::~FontScan() {
-  if (thread_.joinable()) thread_.join();
-}
-
-std::shared_ptr<const FontCatalog> FontScan::ready() {
-  if (result_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
-  return result_.get();
-}
-
-std::shared_ptr<const FontCatalog> FontScan::wait() { return result_.get(); }
 
 }  // namespace lumivo_model

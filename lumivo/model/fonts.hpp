@@ -7,7 +7,6 @@
 // which is held while a face is loaded so that no face is loaded twice.
 
 #include <cstdint>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,7 +17,6 @@
 #include <variant>
 #include <vector>
 
-#include "shared/platform/threads.hpp"
 
 namespace lumivo_model {
 
@@ -58,8 +56,6 @@ class FontCatalog {
   FontData face_data(FaceId id) const;
   // First family names, sorted by bytes, without duplicates.
   std::vector<std::string> family_names() const;
-  // How many faces have been loaded so far (for tests and diagnostics).
-  size_t loads() const;
 
  private:
   explicit FontCatalog(std::vector<FontFace> faces) : faces_(std::move(faces)) {}
@@ -67,7 +63,6 @@ class FontCatalog {
   std::vector<FontFace> faces_;
   mutable std::mutex cache_mutex_;
   mutable std::map<FaceId, FontData> cache_;
-  mutable size_t loads_ = 0;
 };
 
 struct ResolvedFont {
@@ -91,25 +86,5 @@ std::optional<ResolvedFont> resolve_font_family(const FontCatalog& catalog, std:
 // has it (or the catalogue was not loaded from the installed fonts).
 std::optional<ResolvedFont> resolve_font_for_character(const FontCatalog& catalog, char32_t c, bool bold,
                                                        bool italic);
-
-// The scan of the installed fonts on a thread of its own ("lumivo-fonts"),
-// started at program start; the frame polls `ready()`. When no thread can be
-// started the scan runs at once on the caller's. The destructor waits for the
-// scan.
-class FontScan {
- public:
-  FontScan();
-  ~FontScan();
-  FontScan(const FontScan&) = delete;
-  FontScan& operator=(const FontScan&) = delete;
-
-  // Null until the scan has finished.
-  std::shared_ptr<const FontCatalog> ready();
-  std::shared_ptr<const FontCatalog> wait();
-
- private:
-  std::shared_future<std::shared_ptr<const FontCatalog>> result_;
-  platform::Thread thread_;
-};
 
 }  // namespace lumivo_model

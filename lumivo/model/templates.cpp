@@ -9,6 +9,7 @@
 #include "lumivo/model/templates.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumivo_model {
 
@@ -558,13 +559,15 @@ std::optional<Shape> Deck::group_shapes(std::vector<Shape> members) {
   size_t deepest = 0;
   for (const Shape& m : members) deepest = std::max(deepest, group_depth(m));
   if (deepest + 1 > kMaxGroupDepth) return std::nullopt;
-  float x0 = members[0].frame.x, y0 = members[0].frame.y;
-  float x1 = x0 + members[0].frame.w, y1 = y0 + members[0].frame.h;
+  // NaN never replaces a number in the minima and maxima.
+  const auto min_of = [](float a, float b) { return std::isnan(a) ? b : (std::isnan(b) ? a : std::min(a, b)); };
+  const auto max_of = [](float a, float b) { return std::isnan(a) ? b : (std::isnan(b) ? a : std::max(a, b)); };
+  float x0 = NAN, y0 = NAN, x1 = NAN, y1 = NAN;
   for (const Shape& m : members) {
-    x0 = std::min(x0, m.frame.x);
-    y0 = std::min(y0, m.frame.y);
-    x1 = std::max(x1, m.frame.x + m.frame.w);
-    y1 = std::max(y1, m.frame.y + m.frame.h);
+    x0 = min_of(x0, m.frame.x);
+    y0 = min_of(y0, m.frame.y);
+    x1 = max_of(x1, m.frame.x + m.frame.w);
+    y1 = max_of(y1, m.frame.y + m.frame.h);
   }
   Shape g;
   g.id = new_id();

@@ -47,16 +47,6 @@ size_t Para::char_len() const {
   return n;
 }
 
-std::string Para::text() const {
-  std::string out;
-  for (const Run& r : runs) out += r.text;
-  return out;
-}
-
-bool Para::is_empty() const {
-  return std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.text.empty(); });
-}
-
 Para Para::props() const {
   Para p;
   p.align = align;
@@ -76,10 +66,6 @@ size_t TextBody::char_len() const {
   size_t n = paras.size() - 1;
   for (const Para& p : paras) n += p.char_len();
   return n;
-}
-
-bool TextBody::is_empty() const {
-  return std::all_of(paras.begin(), paras.end(), [](const Para& p) { return p.is_empty(); });
 }
 
 std::pair<size_t, size_t> TextBody::locate(size_t pos) const {
@@ -129,19 +115,6 @@ std::string TextBody::text_range(size_t a, size_t b) const {
   const std::u32string all = utf8_decode(plain_text());
   if (a >= all.size()) return {};
   return utf8_encode(std::u32string_view(all).substr(a, b - a));
-}
-
-std::optional<std::pair<size_t, size_t>> TextBody::find(std::string_view needle, size_t from) const {
-  if (needle.empty()) return std::nullopt;
-  const std::u32string hay = utf8_decode(platform::to_lower(plain_text()));
-  const std::u32string pin = utf8_decode(platform::to_lower(needle));
-  const size_t len = hay.size();
-  const size_t m = pin.size();
-  if (m == 0 || m > len || from > len - m) return std::nullopt;
-  for (size_t i = from; i <= len - m; ++i) {
-    if (std::u32string_view(hay).substr(i, m) == pin) return std::pair{i, i + m};
-  }
-  return std::nullopt;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "lumivo/ui/small_controls.hpp"
 
 #include <imgui.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "lumivo/edit/open_save.hpp"
@@ -13,13 +15,12 @@ namespace {
 
 namespace code = lumivo_edit::code;
 
-bool text_button(gui::Frame& f, std::string_view german, gui::Vec2 min_size = {0, 0}) {
-  const std::string label(tr(german));
-  ImGui::PushID(std::string(german).c_str());
-  const bool clicked = ImGui::Button(label.c_str(), ImVec2(min_size.x, min_size.y));
-  ImGui::PopID();
+// A button at least `min_size` large and wide enough for its label.
+bool sized_button(gui::Frame& f, const std::string& label, gui::Vec2 min_size, gui::Role role) {
+  const float fits = ImGui::CalcTextSize(label.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
+  const bool clicked = ImGui::Button(label.c_str(), ImVec2(std::max(min_size.x, fits), min_size.y));
   const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-  f.access().record(gui::Role::Button, label, true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
+  f.access().record(role, label, true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
   return clicked;
 }
 
@@ -68,12 +69,13 @@ std::string credit_line(const Credit& credit) {
 void credits_toggle(gui::Frame& f, bool& shown) {
   ImGui::Dummy(ImVec2(8, 1));
   ImGui::SameLine(0, 0);
-  if (text_button(f, shown ? "Danksagungen ausblenden" : "Danksagungen", {130, 24})) shown = !shown;
+  const std::string_view german = shown ? "Danksagungen ausblenden" : "Danksagungen";
+  ImGui::PushID("danksagungen");
+  if (sized_button(f, std::string(tr(german)), {130, 24}, gui::Role::Button)) shown = !shown;
+  ImGui::PopID();
   ImGui::SameLine();
   const std::string address(kMakerAddress);
-  if (ImGui::Button(address.c_str(), ImVec2(100, 24))) (void)platform::open_web_address(address);
-  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-  f.access().record(gui::Role::Link, address, true, gui::Rect{{a.x, a.y}, {b.x, b.y}});
+  if (sized_button(f, address, {100, 24}, gui::Role::Link)) (void)platform::open_web_address(address);
 }
 
 void credits_frame(gui::Frame& f, gui::Color32 fill, gui::Color32 stroke, gui::Color32 name, gui::Color32 secondary) {
@@ -91,7 +93,9 @@ void credits_frame(gui::Frame& f, gui::Color32 fill, gui::Color32 stroke, gui::C
 
 void credits_rows(gui::Frame& f, gui::Color32 name, gui::Color32 secondary) {
   for (const Credit& c : credits_table()) {
-    text_label(f, c.name, text_format(name, 12, true));
+    gui::TextFormat name_format = text_format(name, 12);
+    name_format.family = "ui-semibold";
+    text_label(f, c.name, name_format);
     text_label(f, credit_line(c), text_format(secondary, 11));
     ImGui::Dummy(ImVec2(1, 3));
   }

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "lumivo/app/i18n.hpp"
+#include "lumivo/edit/table_commands.hpp"
 #include "lumivo/ui/texts.hpp"
 #include "shared/gui/focus.hpp"
 #include "shared/gui/painter.hpp"
@@ -382,21 +384,95 @@ std::string localized_number_text(const char* format, double value) {
   return out;
 }
 
+namespace {
+
+// The text typed into a field so far.
+std::string typed_text(const ImGuiInputTextState& state) {
+  std::string out(std::size_t(state.CurLenA) * 3 + 4, '\0');
+  const int n = ImTextStrToUtf8(out.data(), int(out.size()), state.TextW.Data, state.TextW.Data + state.CurLenW);
+  out.resize(std::size_t(n));
+  return out;
+}
+
+// Replaces the text of a field that has just started taking typing, all of
+// it selected, as ImGui selects its own.
+void set_typed_text(ImGuiInputTextState& state, const std::string& text) {
+  const char* end = nullptr;
+  const int n = ImTextStrFromUtf8(state.TextW.Data, state.TextW.Size, text.c_str(), nullptr, &end);
+  state.CurLenW = n;
+  state.CurLenA = int(end - text.c_str());
+  state.TextAIsValid = false;
+  state.InitialTextA.resize(int(text.size()) + 1);
+  std::memcpy(state.InitialTextA.Data, text.c_str(), text.size() + 1);
+  state.Stb.select_start = 0;
+  state.Stb.cursor = state.Stb.select_end = n;
+  state.CursorClamp();
+}
+
+// The number of decimals of a "%.Nf" format; none for any other.
+std::optional<unsigned> fixed_decimals(const char* format) {
+  const char* p = std::strstr(format, "%.");
+  if (p && p[2] >= '0' && p[2] <= '9' && p[3] == 'f') return unsigned(p[2] - '0');
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool localized_drag_float(const char* id, float* value, float speed, float lo, float hi, const char* format,
                           int flags) {
-  if (ImGui::TempInputIsActive(ImGui::GetID(id))) return ImGui::DragFloat(id, value, speed, lo, hi, format, flags);
+  const ImGuiID gid = ImGui::GetID(id);
+  const float before = *value;
+  const lumivo_app::Language language = lumivo_app::current_language();
+  // While a value is typed in, the field shows the number alone.
+  if (ImGui::TempInputIsActive(gid)) {
+    if (language == lumivo_app::kEnglish) {
+      ImGui::DragFloat(id, value, speed, lo, hi, format, flags);
+      return *value != before;
+    }
+    // The field's character filter takes the decimal comma (and no point).
+    char& point = ImGui::GetCurrentContext()->PlatformLocaleDecimalPoint;
+    const char ours = std::exchange(point, ',');
+    ImGui::DragFloat(id, value, speed, lo, hi, format, flags);
+    point = ours;
+    // ImGui reads only a decimal point ("54,5" would be 54): the typed text
+    // is read the language's way. Escape gives back the value typing began
+    // with.
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+      *value = ImGui::GetStateStorage()->GetFloat(ImHashStr("typing-began", 0, gid), before);
+    } else if (const ImGuiInputTextState* state = ImGui::GetInputTextState(gid)) {
+      // Nothing typed yet: the value stays as it was, not as its text rounds it.
+      const std::string text = typed_text(*state);
+      const bool typed_over = state->InitialTextA.Size == 0 || text != state->InitialTextA.Data;
+      const auto typed = typed_over ? lumivo_edit::parse_localized_number(language, text) : std::nullopt;
+      *value = typed && std::isfinite(*typed) ? float(*typed) : before;
+      if ((flags & ImGuiSliderFlags_AlwaysClamp) && lo < hi) *value = std::clamp(*value, lo, hi);
+    }
+    return *value != before;
+  }
   std::string shown;
   for (char ch : localized_number_text(format, double(*value))) {
     shown += ch;
     if (ch == '%') shown += '%';
   }
   const bool changed = ImGui::DragFloat(id, value, speed, lo, hi, shown.c_str(), flags);
+  if (ImGui::TempInputIsActive(gid)) {
+    // Typing begins: ImGui took the shown text with its unit; the field gets
+    // the bare number.
+    if (ImGuiInputTextState* state = ImGui::GetInputTextState(gid)) {
+      const auto decimals = fixed_decimals(format);
+      std::string number = decimals ? lumivo_app::format_decimal(language, double(*value), *decimals)
+                                    : localized_number_text("%g", double(*value));
+      set_typed_text(*state, number);
+    }
+    ImGui::GetStateStorage()->SetFloat(ImHashStr("typing-began", 0, gid), before);
+    *value = before;
+    return false;
+  }
   // A shown text without a conversion keeps ImGui from rounding: round as
   // the format's "%.Nf" would.
   if (changed && !(flags & ImGuiSliderFlags_NoRoundToFormat)) {
-    const char* p = std::strstr(format, "%.");
-    if (p && p[2] >= '0' && p[2] <= '9' && p[3] == 'f') {
-      const double scale = std::pow(10.0, p[2] - '0');
+    if (const auto decimals = fixed_decimals(format)) {
+      const double scale = std::pow(10.0, double(*decimals));
       *value = float(std::round(double(*value) * scale) / scale);
     }
   }

@@ -111,8 +111,9 @@ gui::Color32 resolve_color(const lumivo_model::Color& color, const lumivo_model:
 // German.
 std::string localized_number_text(const char* format, double value);
 // ImGui's drag field showing its number as localized_number_text does and
-// rounding to the format's decimals like ImGui; while a value is typed in,
-// the field keeps ImGui's own form. `flags` are ImGuiSliderFlags.
+// rounding to the format's decimals like ImGui; a value typed in (double
+// click, Ctrl+click) shows as the bare number and is read the same way
+// ("54,5" in German). `flags` are ImGuiSliderFlags.
 bool localized_drag_float(const char* id, float* value, float speed, float lo, float hi, const char* format,
                           int flags = 0);
 

@@ -122,7 +122,7 @@ TEST(LumivoCloudConflict, HeadingButtonsLaterAndEscape) {
   ASSERT_TRUE(w.click_on(gui::Role::Button, "Später"));
   w.frames(2);
   EXPECT_FALSE(w.app->cloud.docs.conflict);
-  EXPECT_GT(w.app->cloud.docs.next_retry, lumivo_edit::seconds_since_start() + 250) << "no automatic save for 300 s";
+  EXPECT_GT(w.app->cloud.docs.next_retry, lumivo_edit::seconds_since_start(w.app->now()) + 250) << "no automatic save for 300 s";
 
   w.app->doc.cloud_owner = "Ben";
   w.app->doc.shared_can_edit = false;

@@ -42,7 +42,7 @@ TEST_F(LumivoFontCache, ProportionalWhileLoadingThenTheNamedFamilyOnePassLater) 
   EXPECT_EQ(waiting.family, gui::FontDefinitions::kProportional);
   EXPECT_TRUE(waiting.synthetic_italic) << "italic asked for: the caller slants";
   EXPECT_EQ(r.asked, std::vector<double>{0.1}) << "a repaint in 100 ms while the catalogue loads";
-  EXPECT_TRUE(cache.family_names().empty());
+  EXPECT_FALSE(cache.catalog());
 
   cache.deliver(fake_catalog());
   const FamilyChoice first = cache.family_for(2, "Testschrift", false, false);
@@ -52,7 +52,7 @@ TEST_F(LumivoFontCache, ProportionalWhileLoadingThenTheNamedFamilyOnePassLater) 
   const FamilyChoice next = cache.family_for(3, "Testschrift", false, false);
   EXPECT_EQ(next.family, "doc:Testschrift:00");
   EXPECT_FALSE(next.synthetic_italic);
-  EXPECT_EQ(cache.family_names(), std::vector<std::string>{"Testschrift"});
+  EXPECT_EQ(cache.catalog()->family_names(), std::vector<std::string>{"Testschrift"});
 }
 
 TEST_F(LumivoFontCache, ABoldWishOnARegularFaceSetsTheWeightAxis) {
@@ -90,7 +90,7 @@ TEST_F(LumivoFontCache, TwoWindowsShareTheFirstFontData) {
   one.install_if_changed(*ctx);
   two.install_if_changed(*ctx);
   EXPECT_FALSE(one.changed());
-  const auto merged = merged_font_definitions();
+  const auto& merged = gui::text_engine(*ctx).fonts.definitions();
   ASSERT_TRUE(merged.font_data.contains("doc:Testschrift:00"));
   EXPECT_EQ(merged.font_data.at("doc:Testschrift:00").bytes, one.definitions().font_data.at("doc:Testschrift:00").bytes);
   EXPECT_NE(merged.font_data.at("doc:Testschrift:00").bytes, two.definitions().font_data.at("doc:Testschrift:00").bytes);

@@ -65,7 +65,6 @@ TEST(LumivoTranslate, ByteAboveThreeReadsAsGerman) {
   EXPECT_EQ(current_language(), kGerman);
   EXPECT_TRUE(german_interface());
   EXPECT_EQ(translate("F|Fett"), "F");
-  EXPECT_EQ(date_text("2024", "05", "03"), "03.05.2024");
   EXPECT_EQ(format_decimal(2.5, 1), "2,5");
   EXPECT_EQ(modifier_names().first, "Strg+");
 }
@@ -207,20 +206,6 @@ TEST(LumivoFormatDecimal, AgreesWithPythonDecimal) {
   }
 }
 
-TEST(LumivoParseLocalizedNumber, Cases) {
-  EXPECT_EQ(parse_localized_number(kGerman, "1.234,5"), 1234.5);
-  EXPECT_EQ(parse_localized_number(kGerman, "1.5"), 15.0);
-  EXPECT_EQ(parse_localized_number(kEnglish, "1,234.5"), 1234.5);
-  EXPECT_EQ(parse_localized_number(kPolish, "1\u00A0234,5"), 1234.5);
-  EXPECT_EQ(parse_localized_number(kGerman, "  -2,5e3 "), -2500.0);
-  EXPECT_EQ(parse_localized_number(kEnglish, "+3"), 3.0);
-  EXPECT_FALSE(parse_localized_number(kGerman, ""));
-  EXPECT_FALSE(parse_localized_number(kGerman, "abc"));
-  EXPECT_FALSE(parse_localized_number(kEnglish, "inf"));
-  EXPECT_FALSE(parse_localized_number(kEnglish, "1.2.3"));
-  EXPECT_FALSE(parse_localized_number(kEnglish, "--1"));
-}
-
 TEST(LumivoFormatGroupedInteger, Separators) {
   EXPECT_EQ(format_grouped_integer(kGerman, 1234), "1234");
   EXPECT_EQ(format_grouped_integer(kGerman, 12345), "12.345");
@@ -246,12 +231,10 @@ TEST(LumivoSmallTexts, PercentModifiersDates) {
     LanguageScope scope(kTurkish);
     EXPECT_EQ(percent_text(), std::make_pair(std::string_view("%"), std::string_view("")));
     EXPECT_EQ(modifier_names(), std::make_pair(std::string_view("Ctrl+"), std::string_view("Shift+")));
-    EXPECT_EQ(date_text("2024", "05", "03"), "03.05.2024");
   }
   {
     LanguageScope scope(kEnglish);
     EXPECT_EQ(percent_text().second, "%");
-    EXPECT_EQ(date_text("2024", "05", "03"), "03/05/2024");
   }
 }
 

@@ -43,9 +43,9 @@ TEST(LumivoMenuEntryText, LabelFourSpacesShortcut) {
   talvo_menue::MenuItem i;
   i.label = "Sichern unter …";
   i.shortcut = Shortcut{Key::S, true};
-  EXPECT_EQ(menu_entry_text(i), "Sichern unter …    Strg+Umschalt+S");
+  EXPECT_EQ(talvo_menue::menu_entry_text(i, menu_view_style("")), "Sichern unter …    Strg+Umschalt+S");
   i.shortcut.reset();
-  EXPECT_EQ(menu_entry_text(i), "Sichern unter …");
+  EXPECT_EQ(talvo_menue::menu_entry_text(i, menu_view_style("")), "Sichern unter …");
 }
 
 TEST(LumivoTitleRowMenu, DisabledEntries) {

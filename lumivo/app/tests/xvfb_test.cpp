@@ -574,27 +574,6 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
   ASSERT_GT(program.pid, 0);
   std::string w = wait_for_window("Vortrag");
   ASSERT_FALSE(w.empty());
-  const auto geometry = [&](const std::string& window) {
-    auto r = tool({"xdotool", "getwindowgeometry", "--shell", window});
-    if (!r) return std::pair<int, int>{0, 0};
-    return std::pair<int, int>{std::stoi(r->out.substr(r->out.find("WIDTH=") + 6)),
-                               std::stoi(r->out.substr(r->out.find("HEIGHT=") + 7))};
-  };
-  // Maximised before the show with the window's own middle title button.
-  const auto before_max = geometry(w);
-  if (const auto at = gui::testing::window_origin(x.display, w)) {
-    const int button_x = int(at->first) + before_max.first - int(talvo_konto_ui::kWindowButtonsWidth / 2);
-    ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(button_x), std::to_string(int(at->second) + 17), "click",
-                      "1"}));
-  }
-  std::pair<int, int> maximised = before_max;
-  for (int i = 0; i < 40 && maximised == before_max; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    maximised = geometry(w);
-  }
-  const bool was_maximised = maximised != before_max;
-  if (!was_maximised) std::fprintf(stderr, "the window manager did not maximise the window; its size is not checked\n");
-
   keys(w, "F5");
   const std::string presenter = wait_for_window("Moderatoransicht");
   ASSERT_FALSE(presenter.empty()) << "the presenter window opened";
@@ -649,16 +628,79 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_TRUE(gone) << "Escape in the presenter window ended the show";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  screenshot("presenter_04_nach_der_praesentation.png", "lumivo_canvas");
-  if (was_maximised) {
-    std::pair<int, int> now = geometry(w);
-    for (int i = 0; i < 40 && now != maximised; ++i) {
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+}
+
+// A maximised window goes full screen for the show and is maximised again
+// when the show ends, not back at the size it had before it was maximised.
+TEST_F(LumivoXvfb, LeavingTheShowKeepsTheWindowMaximised) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
+  const fs::path file = dir.path() / "Vortrag.lumivo";
+  write_deck(deck, file);
+  if (!on_path("openbox") || !on_path("xprop")) GTEST_SKIP() << "openbox or xprop is not installed";
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, env());
+  ASSERT_GT(wm, 0);
+  spawned.push_back(wm);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  const std::string w = wait_for_window("Vortrag");
+  ASSERT_FALSE(w.empty());
+  const auto geometry = [&] {
+    auto r = tool({"xdotool", "getwindowgeometry", "--shell", w});
+    if (!r || r->out.find("WIDTH=") == std::string::npos) return std::pair<int, int>{0, 0};
+    return std::pair<int, int>{std::stoi(r->out.substr(r->out.find("WIDTH=") + 6)),
+                               std::stoi(r->out.substr(r->out.find("HEIGHT=") + 7))};
+  };
+  // The window manager's state of the window: maximised, full screen.
+  const auto state = [&] {
+    auto r = tool({"xprop", "-id", w, "_NET_WM_STATE"});
+    return r ? r->out : std::string();
+  };
+  const auto wait_for_state = [&](std::string_view part, bool present) {
+    for (int i = 0; i < 120; ++i) {
+      if ((state().find(part) != std::string::npos) == present) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      now = geometry(w);
     }
-    EXPECT_EQ(now, maximised) << "the window is as large as before the show";
+    return false;
+  };
+  // Maximised with the window's own middle title button.
+  const auto plain = geometry();
+  const auto at = gui::testing::window_origin(x.display, w);
+  ASSERT_TRUE(at);
+  const int button_x = int(at->first) + plain.first - int(talvo_konto_ui::kWindowButtonsWidth / 2);
+  ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(button_x), std::to_string(int(at->second) + 17), "click",
+                    "1"}));
+  ASSERT_TRUE(wait_for_state("_NET_WM_STATE_MAXIMIZED_HORZ", true)) << "the title button maximised the window";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto maximised = geometry();
+  ASSERT_NE(maximised, plain);
+
+  keys(w, "F5");
+  ASSERT_TRUE(wait_for_state("_NET_WM_STATE_FULLSCREEN", true)) << "the show is full screen";
+  keys(w, "Escape");
+  ASSERT_TRUE(wait_for_state("_NET_WM_STATE_FULLSCREEN", false)) << "the show ended";
+  EXPECT_TRUE(wait_for_state("_NET_WM_STATE_MAXIMIZED_HORZ", true)) << "maximised again: " << state();
+  std::pair<int, int> after = geometry();
+  for (int i = 0; i < 40 && after != maximised; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    after = geometry();
   }
+  EXPECT_EQ(after, maximised) << "not back at " << after.first << "x" << after.second;
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const fs::path shot = artefacts("lumivo_canvas") / "show_05_wieder_maximiert.png";
+  fs::remove(shot);
+  ASSERT_TRUE(tool({"import", "-window", w, shot.string()}));
+  const auto bytes = platform::read_file(shot, 1 << 26);
+  ASSERT_TRUE(bytes);
+  const auto image = platform::picture::decode(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  ASSERT_TRUE(image);
+  EXPECT_EQ((std::pair<int, int>{int(image->width), int(image->height)}), maximised);
+  EXPECT_NE(pixel(shot, 3, maximised.second / 2), "srgb(0,0,0)") << "the editor is back, not the black show";
   keys(w, "ctrl+w");
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);

@@ -47,17 +47,10 @@ TEST_F(CanvasCharts, NiceStepsAndGermanLabels) {
 
 TEST_F(CanvasCharts, NumberTexts) {
   const double values[] = {3.0000000001, 1.5, std::nan(""), -7, 1e300, std::numeric_limits<double>::infinity()};
-  EXPECT_EQ(format_chart_value(host, values),
-            (std::vector<std::string>{"3", "1,5", "0", "-7", "9223372036854775807", "9223372036854775807"}));
+  const std::string_view texts[] = {"3", "1,5", "0", "-7", "9223372036854775807", "9223372036854775807"};
+  for (std::size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(chart_number(host, values[i]), texts[i]) << values[i];
   host.language_ = kLanguageEnglish;
   EXPECT_EQ(chart_number(host, 2.25), "2.2");
-}
-
-TEST_F(CanvasCharts, DataAsText) {
-  lm::Chart c;
-  c.categories = {"Q1", "Q2"};
-  c.series = {{"Sales", {1.5, 2}, {}}};
-  EXPECT_EQ(chart_data_as_text(host, c), "\tQ1\tQ2\nSales\t1,5\t2\n");
 }
 
 TEST_F(CanvasCharts, PieSlicesStartAtTwelveAndGoClockwise) {

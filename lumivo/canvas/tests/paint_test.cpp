@@ -27,16 +27,6 @@ bool has_colour(ImDrawList* dl, ImU32 col) {
 
 class CanvasPaint : public CanvasTest {};
 
-TEST(CanvasPicturePaths, InsertableByExtension) {
-  struct Case {
-    const char* path;
-    bool ok;
-  };
-  const Case cases[] = {{"photo.JPG", true},     {"/a/b/c.TiFf", true},  {"x.webp", true},   {"a.b.png", true},
-                        {".png", false},         {"png", false},         {"file.svg", false}, {"dir/..", false},
-                        {"/home/user/", false},  {"", false},            {"bild.", false},    {"a.jpeg", true}};
-  for (const Case& c : cases) EXPECT_EQ(is_insertable_picture_path(c.path), c.ok) << c.path;
-}
 
 TEST_F(CanvasPaint, NothingAtZeroOpacity) {
   lm::Shape s = rect({10, 10, 50, 50}, lm::Color::rgb(200, 0, 0));

@@ -9,6 +9,13 @@
 namespace lumivo_canvas::testing {
 namespace {
 
+// The texts of a paragraph's runs, joined.
+std::string runs_text(const lumivo_model::Para& para) {
+  std::string out;
+  for (const auto& run : para.runs) out += run.text;
+  return out;
+}
+
 namespace lm = lumivo_model;
 
 gui::Modifiers ctrl() { return gui::Modifiers::from_keys(false, true, false); }
@@ -178,18 +185,18 @@ TEST_F(TextEditing, EnterSplitsShiftEnterBreaksTheLineCtrlEnterIsLeft) {
   at(5, 5);
   key(gui::Key::Enter);
   ASSERT_EQ(body().paras.size(), 2u);
-  EXPECT_EQ(body().paras[1].text(), "Welt");
+  EXPECT_EQ(runs_text(body().paras[1]), "Welt");
   EXPECT_EQ(host.edit->caret, 6u);
 
   host.deck_.slides[0].shapes.back().text = lm::TextBody::from_plain_text("HalloWelt", lm::RunStyle{});
   at(5, 5);
   key(gui::Key::Enter, shift());
   ASSERT_EQ(body().paras.size(), 1u);
-  EXPECT_EQ(body().paras[0].text(), "Hallo\u2028Welt");
+  EXPECT_EQ(runs_text(body().paras[0]), "Hallo\u2028Welt");
 
   const auto left = events({gui::KeyEvent{gui::Key::Enter, std::nullopt, true, false, ctrl()}});
   EXPECT_EQ(left.size(), 1u) << "Ctrl+Enter stays for the shortcuts";
-  EXPECT_EQ(body().paras[0].text(), "Hallo\u2028Welt");
+  EXPECT_EQ(runs_text(body().paras[0]), "Hallo\u2028Welt");
 }
 
 TEST_F(TextEditing, TextWithCtrlIsNotTypedButAltGrAndInputMethodsAre) {

@@ -31,6 +31,10 @@ TEST(LumivoBodySearch, RangesStayExact) {
       {"\u0130x", "i", 0, std::nullopt, "no match inside one character's lower case"},
       {"eins\nzwei", "s\nz", 0, std::pair<std::size_t, std::size_t>{3, 6}, "across a paragraph break"},
       {"abc", "", 0, std::nullopt, "an empty needle never matches"},
+      {"ab\ncd", "CD", 0, std::pair<std::size_t, std::size_t>{3, 5}, "a capital needle"},
+      {"ab\ncd", "cd", 4, std::nullopt, "nothing after the position"},
+      {"ab", "abcdefg", 0, std::nullopt, "a needle longer than the text"},
+      {"STRASSE \u00C4pfel", "\u00E4pfel", 0, std::pair<std::size_t, std::size_t>{8, 13}, "umlauts fold too"},
   };
   for (const auto& r : rows)
     EXPECT_EQ(BodySearch(TextBody::from_plain_text(r.text, {})).find(lowered_needle(r.needle), r.from), r.hit) << r.why;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lumivo/edit/open_save.hpp"
 #include "lumivo/edit/state.hpp"
 #include "lumivo/edit/tests/fake_host.hpp"
 #include "lumivo/edit/walkers.hpp"
@@ -117,7 +118,14 @@ TEST(LumivoInsertPicture, FilesByContentAndRefusals) {
 TEST(LumivoInsertPicture, FileTypes) {
   for (const char* p : {"a.svg", "b.SVGZ", "c.heic", "d.avif", "e.emf"}) EXPECT_TRUE(is_unsupported_picture_path(p)) << p;
   for (const char* p : {"a.png", "b.pptx", "svg", ".svg", "c"}) EXPECT_FALSE(is_unsupported_picture_path(p)) << p;
-  for (const char* p : {"a.PNG", "b.jpeg", "c.tif", "d.webp"}) EXPECT_TRUE(is_insertable_picture_path(p)) << p;
+  const struct {
+    const char* path;
+    bool ok;
+  } pictures[] = {{"photo.JPG", true},    {"/a/b/c.TiFf", true}, {"x.webp", true},    {"a.b.png", true},
+                  {"b.jpeg", true},       {"c.gif", true},       {"d.BMP", true},     {".png", false},
+                  {"png", false},         {"file.svg", false},   {"dir/..", false},   {"/home/user/", false},
+                  {"", false},            {"bild.", false},      {"a.pptx", false}};
+  for (const auto& c : pictures) EXPECT_EQ(is_picture_path(c.path), c.ok) << c.path;
 }
 
 TEST(LumivoInsertPicture, ChooserTargets) {

@@ -131,49 +131,37 @@ TEST(LumivoPrefsReader, ValuesAndDefaults) {
 namespace lumivo_edit {
 namespace {
 
-std::string optional_enum(std::string_view text) {
-  lumivo_model::JsonTextReader r(text);
-  auto v = read_pref_optional_enum(r);
-  if (!v) return v.error().text();
-  return *v ? std::string(inspector_tab_name(**v)) : "none";
-}
-
-std::string optional_text(std::string_view text) {
-  lumivo_model::JsonTextReader r(text);
-  auto v = read_pref_optional_text(r);
-  if (!v) return v.error().text();
-  return *v ? "text " + **v : "none";
-}
-
+// The two members that may be null: the inspector tab (a name, or an
+// object whose one key is the name with null) and the language code.
 TEST(LumivoPrefsMembers, OptionalTabAndLanguage) {
-  struct Row {
-    std::string got;
-    std::string expect;
+  const auto read = [](std::string_view member) -> std::string {
+    auto p = Prefs::deserialize("{" + std::string(member) + "}");
+    if (!p) return "error";
+    return (p->inspector ? std::string(inspector_tab_name(*p->inspector)) : "none") + "/" +
+           (p->lang ? "text " + *p->lang : "none");
   };
-  const Row rows[] = {
-      {optional_enum(" null"), "none"},
-      {optional_enum("\n\t\"Animate\""), "Animate"},
-      {optional_enum(R"({"Document": null})"), "Document"},
-      {optional_enum(R"({ "Format" : null })"), "Format"},
-      {optional_enum(R"("Layout")"), "unknown variant `Layout`, expected one of `Format`, `Animate`, `Document` at line 1 column 8"},
-      {optional_enum(R"({"format": null})"), "unknown variant `format`, expected one of `Format`, `Animate`, `Document` at line 1 column 9"},
-      {optional_enum(R"({"Format": 1})"), "invalid type: integer `1`, expected unit at line 1 column 12"},
-      {optional_enum("5"), "expected value at line 1 column 1"},
-      {optional_enum("[\"Format\"]"), "expected value at line 1 column 1"},
-      {optional_enum(""), "EOF while parsing a value at line 1 column 0"},
-      {optional_enum("  "), "EOF while parsing a value at line 1 column 2"},
-      {optional_enum("nu"), "EOF while parsing a value at line 1 column 2"},
-      {optional_enum("nix"), "expected ident at line 1 column 2"},
-      {optional_enum("\n\n  \"X\""), "unknown variant `X`, expected one of `Format`, `Animate`, `Document` at line 3 column 5"},
-      {optional_text("null"), "none"},
-      {optional_text(" \"de\""), "text de"},
-      {optional_text("\"t\\u00fcr\""), "text t\u00fcr"},
-      {optional_text("5"), "invalid type: integer `5`, expected a string at line 1 column 1"},
-      {optional_text("true"), "invalid type: boolean `true`, expected a string at line 1 column 4"},
-      {optional_text(""), "EOF while parsing a value at line 1 column 0"},
-      {optional_text("nul"), "EOF while parsing a value at line 1 column 3"},
+  const struct {
+    std::string_view member;
+    std::string_view expect;
+  } rows[] = {
+      {R"("inspector": null)", "none/none"},
+      {"\"inspector\":\n\t\"Animate\"", "Animate/none"},
+      {R"("inspector": {"Document": null})", "Document/none"},
+      {R"("inspector": { "Format" : null })", "Format/none"},
+      {R"("inspector": "Layout")", "error"},
+      {R"("inspector": {"format": null})", "error"},
+      {R"("inspector": {"Format": 1})", "error"},
+      {R"("inspector": {"Format": null, "Animate": null})", "error"},
+      {R"("inspector": 5)", "error"},
+      {R"("inspector": ["Format"])", "error"},
+      {R"("inspector": nu)", "error"},
+      {R"("lang": null)", "Format/none"},
+      {R"("lang": "de")", "Format/text de"},
+      {R"("lang": "t\u00fcr")", "Format/text t\u00fcr"},
+      {R"("lang": 5)", "error"},
+      {R"("lang": true)", "error"},
   };
-  for (const auto& r : rows) EXPECT_EQ(r.got, r.expect);
+  for (const auto& r : rows) EXPECT_EQ(read(r.member), r.expect) << r.member;
 }
 
 // python3's json.dumps(d, indent=2, ensure_ascii=False) of the same members in

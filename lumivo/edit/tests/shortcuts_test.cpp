@@ -22,8 +22,8 @@ std::vector<Command> take(std::vector<gui::Event> events, ShortcutContext c = {}
 }
 
 TEST(LumivoShortcuts, TableOrderAndFlagSort) {
-  EXPECT_EQ(shortcut_table().size(), 53u);
   auto sorted = sorted_shortcuts();
+  EXPECT_EQ(sorted.size(), 53u);
   EXPECT_EQ(sorted.front().command.code, code::kUngroup) << "Ctrl+Alt+Shift+G goes first";
   EXPECT_TRUE(sorted.front().modifiers.alt && sorted.front().modifiers.shift);
 }

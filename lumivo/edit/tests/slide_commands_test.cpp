@@ -77,6 +77,15 @@ TEST(LumivoGroup, GroupAndUngroup) {
   w.s.selection = {1};
   group_command(w.s);
   EXPECT_EQ(w.s.doc.undo_stack.size(), 2u) << "fewer than two ids: nothing at all";
+
+  // A group as deep as files keep takes no further group around it.
+  Shape deep = rect(7);
+  for (std::size_t i = 0; i < lumivo_model::kMaxGroupDepth; ++i)
+    deep = new_shape("G", 200 + i, {0, 0, 10, 10}, Kind{Kind::Group{{deep}}});
+  w.shapes() = {deep, rect(8)};
+  w.s.selection = {deep.id, 8};
+  group_command(w.s);
+  EXPECT_EQ(w.ids(), (std::vector<std::uint64_t>{deep.id, 8})) << "the slide stays as it was";
 }
 
 TEST(LumivoDuplicateAndDelete, GroupsLockedShapesAndSlides) {

@@ -192,9 +192,44 @@ TEST(LumivoChartData, FromText) {
   EXPECT_EQ(chart.series[0].values, (std::vector<double>{1.2345}));
   chart_data_from_text(chart, " \n\t\n", 1);
   EXPECT_EQ(chart.series.size(), 1u) << "a blank text changes nothing";
-  EXPECT_EQ(parse_localized_number(1, " -1.000.000,25 "), -1000000.25);
-  EXPECT_EQ(parse_localized_number(3, "1 234,5"), 1234.5);
-  EXPECT_FALSE(parse_localized_number(1, "12a"));
+}
+
+// The data editor shows the chart tab-separated in the interface language,
+// and what it shows reads back as the same chart.
+TEST(LumivoChartData, AsTextAndBack) {
+  lumivo_model::Chart chart;
+  chart.categories = {"Q1", "Q2"};
+  chart.series = {{"Sales", {1.5, 2}, {}}, {"Kosten", {-0.25, 1234567.125}, {}}};
+  EXPECT_EQ(chart_data_as_text(chart, 1), "\tQ1\tQ2\nSales\t1,5\t2\nKosten\t-0,25\t1234567,125");
+  EXPECT_EQ(chart_data_as_text(chart, 0), "\tQ1\tQ2\nSales\t1.5\t2\nKosten\t-0.25\t1234567.125");
+  for (std::uint8_t language : {0, 1, 2, 3}) {
+    lumivo_model::Chart back;
+    chart_data_from_text(back, chart_data_as_text(chart, language), language);
+    EXPECT_EQ(back.categories, chart.categories) << int(language);
+    ASSERT_EQ(back.series.size(), 2u);
+    EXPECT_EQ(back.series[1].values, chart.series[1].values) << int(language);
+  }
+}
+
+// Numbers of the chart data as the interface language writes them; what is
+// no plain number (also "inf" and "nan", which from_chars would take) is
+// none, and the cell becomes 0.
+TEST(LumivoChartData, NumbersInTheInterfaceLanguage) {
+  const struct {
+    std::uint8_t language;
+    std::string_view text;
+    std::optional<double> value;
+  } cases[] = {
+      {1, " -1.000.000,25 ", -1000000.25}, {1, "1.234,5", 1234.5},    {1, "1.5", 15.0},
+      {1, "  -2,5e3 ", -2500.0},           {2, "3,25", 3.25},         {3, "1 234,5", 1234.5},
+      {3, "1\u00A0234,5", 1234.5},         {3, "1\u202F234,5", 1234.5}, {0, "1,234.5", 1234.5},
+      {0, "+3", 3.0},                      {7, "2,5", 2.5},           {1, "", std::nullopt},
+      {1, "12a", std::nullopt},            {1, "abc", std::nullopt},  {0, "inf", std::nullopt},
+      {0, "nan", std::nullopt},            {0, "1.2.3", std::nullopt}, {0, "--1", std::nullopt},
+      {0, "+-3", std::nullopt},            {0, "+", std::nullopt},    {0, "0x1A", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(parse_localized_number(c.language, c.text), c.value) << int(c.language) << " " << c.text;
 }
 
 }  // namespace

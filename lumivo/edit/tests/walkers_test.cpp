@@ -59,24 +59,15 @@ TEST(LumivoRenumberIds, DepthFirstFromTheCounter) {
   EXPECT_EQ(counter, 45u);
 }
 
-TEST(LumivoLeavesAndShadows, FirstLeafDecides) {
-  Shape first = text_box(2, "a");
-  Shape second = text_box(3, "b");
-  second.shadow = lumivo_model::Shadow{};
-  Shape g = group_of(1, {first, group_of(4, {second})});
-  std::optional<std::optional<lumivo_model::Shadow>> slot;
-  first_shadow_in_tree(g, slot);
-  ASSERT_TRUE(slot);
-  EXPECT_FALSE(*slot) << "the first leaf has none";
-
+TEST(LumivoLeaves, VisitedDepthFirst) {
+  Shape g = group_of(1, {text_box(2, "a"), group_of(4, {text_box(3, "b")})});
   std::vector<std::uint64_t> visited;
   visit_leaves(g, [&](Shape& s) { visited.push_back(s.id); });
   EXPECT_EQ(visited, (std::vector<std::uint64_t>{2, 3}));
-
   Shape empty = group_of(9, {});
-  std::optional<std::optional<lumivo_model::Shadow>> none;
-  first_shadow_in_tree(empty, none);
-  EXPECT_FALSE(none) << "no leaf: the slot stays unset";
+  visited.clear();
+  visit_leaves(empty, [&](Shape& s) { visited.push_back(s.id); });
+  EXPECT_TRUE(visited.empty());
 }
 
 TEST(LumivoTextPlaces, TablesCellsThenGroupMembers) {

@@ -133,12 +133,6 @@ void append_f64(std::string& out, double v) {
   }
 }
 
-std::string format_f32(float v) {
-  std::string s;
-  append_f32(s, v);
-  return s;
-}
-
 std::string format_f64(double v) {
   std::string s;
   append_f64(s, v);
@@ -252,9 +246,6 @@ std::string msg_unknown_variant(std::string_view name, const std::string_view* n
   return out;
 }
 
-std::string msg_unknown_variant(std::string_view name, std::initializer_list<std::string_view> names) {
-  return msg_unknown_variant(name, names.begin(), names.size());
-}
 
 // ============================================================================
 // [SECTION] text reader

@@ -40,7 +40,6 @@ void append_f32(std::string& out, float v);
 // The same for 64-bit values with plain notation for exponents -5..15; the
 // infinities become the largest finite value, NaN 0.0.
 void append_f64(std::string& out, double v);
-std::string format_f32(float v);
 std::string format_f64(double v);
 
 void append_u64(std::string& out, uint64_t v);
@@ -71,7 +70,6 @@ std::string msg_invalid_length(size_t n, std::string_view expected);
 std::string msg_missing_field(std::string_view key);
 std::string msg_duplicate_field(std::string_view key);
 // `names` are the enum's variant names in declaration order.
-std::string msg_unknown_variant(std::string_view name, std::initializer_list<std::string_view> names);
 std::string msg_unknown_variant(std::string_view name, const std::string_view* names, size_t count);
 
 // ============================================================================

@@ -55,24 +55,6 @@ JsonValue list_to_json_array(std::span<const T> list) {
 
 JsonValue shapes_to_json_value(std::span<const Shape> shapes) { return list_to_json_array(shapes); }
 
-JsonValue strings_to_json_array(std::span<const std::string> texts) { return list_to_json_array(texts); }
-
-JsonValue string_pairs_to_json_array(std::span<const MediaPair> pairs) { return list_to_json_array(pairs); }
-
-JsonValue string_pairs_to_json_array(std::vector<MediaPair>&& pairs) {
-  JsonValue arr = reserved_array(pairs.size());
-  auto& items = arr.get_ref<JsonValue::array_t&>();
-  for (MediaPair& p : pairs) {
-    JsonValue pair = reserved_array(2);
-    auto& two = pair.get_ref<JsonValue::array_t&>();
-    two.emplace_back(std::move(p.first));
-    two.emplace_back(std::move(p.second));
-    items.push_back(std::move(pair));
-  }
-  pairs.clear();
-  return arr;
-}
-
 template <class T>
 JsonRead<std::vector<T>> json_array_to_vec(JsonValue&& array) {
   if (!array.is_array()) return std::unexpected(msg_invalid_type(describe_value(array), "a sequence"));

@@ -32,12 +32,6 @@ JsonValue list_to_json_array(std::span<const T> list);
 
 // The payload's "shapes", and a group's children.
 JsonValue shapes_to_json_value(std::span<const Shape> shapes);
-// "layouts" of the assistant's document description; a chart's categories.
-JsonValue strings_to_json_array(std::span<const std::string> texts);
-// The payload's "media". The second form moves the texts into the tree,
-// which matters for pictures of many megabytes.
-JsonValue string_pairs_to_json_array(std::span<const MediaPair> pairs);
-JsonValue string_pairs_to_json_array(std::vector<MediaPair>&& pairs);
 
 // The elements of `array`, which is consumed (its texts are moved into the
 // result). A value that is not an array fails expecting "a sequence". Room

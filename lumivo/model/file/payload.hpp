@@ -27,7 +27,7 @@ struct ClipboardPayload {
 };
 
 // The payload's compact text: the bytes the platform's compact writer makes
-// of the tree {"media": string_pairs_to_json_array(media), "shapes":
+// of the tree {"media": [[name, data], ...], "shapes":
 // shapes_to_json_value(shapes)}. The media texts, many megabytes of Base64,
 // are copied once into an output reserved at its final size instead of
 // passing through a tree. Ill-formed UTF-8 becomes U+FFFD.

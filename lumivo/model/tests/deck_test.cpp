@@ -50,14 +50,6 @@ TEST(DeckLookup, PreOrderFirstHitAtEveryDepth) {
   EXPECT_EQ(find_shape({}, 1), nullptr);
 }
 
-TEST(DeckGeometry, TranslateMovesEveryDescendant) {
-  Shape g = group_shape(1, {0, 0, 10, 10}, {group_shape(2, {1, 1, 2, 2}, {rect_shape(3, {2, 2, 1, 1})})});
-  g.translate(5, -1);
-  expect_rect(g.frame, 5, -1, 10, 10);
-  const Shape& deep = (*(*g.children())[0].children())[0];
-  expect_rect(deep.frame, 7, 1, 1, 1);
-}
-
 TEST(DeckGeometry, SetFrameScalesLinesGroupsAndTables) {
   Shape line = rect_shape(1, {10, 20, 100, 0});
   line.set_frame({0, 0, 200, 50});
@@ -301,23 +293,10 @@ TEST(DeckIds, CounterIncrementsFirst) {
   EXPECT_EQ(d.new_id(), 42u);
 }
 
-TEST(DeckGroups, GroupTakesNewIdAndBoundingFrameUpToTheDepthCap) {
-  Deck d;
-  d.next_id = 10;
-  auto g = d.group_shapes({rect_shape(1, {10, 20, 30, 40}), rect_shape(2, {0, 50, 5, 5})});
-  ASSERT_TRUE(g);
-  EXPECT_EQ(g->id, 11u);
-  EXPECT_EQ(d.next_id, 11u);
-  expect_rect(g->frame, 0, 20, 40, 40);
-  EXPECT_EQ(group_depth(*g), 1u);
-  EXPECT_FALSE(d.group_shapes({}));
-
+TEST(DeckGroups, DepthIsCapped) {
   Shape deep = rect_shape(3, {});
   for (size_t i = 1; i < kMaxGroupDepth; ++i) deep = group_shape(100 + i, {}, {deep});
   EXPECT_EQ(group_depth(deep), kMaxGroupDepth - 1);
-  auto top = d.group_shapes({deep});
-  ASSERT_TRUE(top);
-  EXPECT_FALSE(d.group_shapes({*top}));
 
   // Capping lifts the members of groups past the limit, turned as shown.
   Shape over = group_shape(200, {0, 0, 10, 10}, {group_shape(201, {0, 0, 10, 10}, {rect_shape(5, {0, 0, 2, 2})})});

@@ -132,14 +132,12 @@ TEST(FontCatalogData, FileMappedOnceAcrossThreads) {
   t2.join();
   ASSERT_TRUE(a);
   EXPECT_EQ(a, b);
-  EXPECT_EQ(cat->loads(), 1u);
   EXPECT_EQ(text_of(a), "font bytes");
   std::remove(path.c_str());
 }
 
 TEST(FontCatalogSystem, CalibriBoldIsCarlitoBold) {
-  FontScan scan;
-  auto cat = scan.wait();
+  auto cat = FontCatalog::load();
   ASSERT_TRUE(cat);
   if (!cat->has_family("Carlito")) GTEST_SKIP() << "fonts-crosextra-carlito is not installed";
   if (cat->has_family("Calibri") || cat->has_family("Helvetica Neue")) GTEST_SKIP() << "Calibri look-alike present";
@@ -155,7 +153,6 @@ TEST(FontCatalogSystem, CalibriBoldIsCarlitoBold) {
   const auto names = cat->family_names();
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   EXPECT_NE(std::find(names.begin(), names.end(), "Carlito"), names.end());
-  EXPECT_EQ(scan.ready(), cat);
 }
 
 TEST(FontCatalogSystem, OfficeFamiliesFindTheirLookAlikes) {

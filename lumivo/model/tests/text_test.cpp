@@ -71,16 +71,6 @@ TEST(TextPlain, TextAndRanges) {
   EXPECT_EQ(b.text_range(40, 41), "");
 }
 
-TEST(TextFind, CaseFoldedSearch) {
-  const TextBody b = ab_cd();
-  EXPECT_EQ(b.find("CD", 0), (std::pair<size_t, size_t>{3, 5}));
-  EXPECT_FALSE(b.find("CD", 4));
-  EXPECT_FALSE(b.find("", 0));
-  EXPECT_FALSE(b.find("abcdefg", 0));
-  TextBody g = TextBody::from_plain_text("STRASSE \xC3\x84pfel", {});
-  EXPECT_EQ(g.find("\xC3\xA4pfel", 0), (std::pair<size_t, size_t>{8, 13}));
-}
-
 TEST(TextWords, WordAtAndBoundaries) {
   const TextBody b = TextBody::from_plain_text("foo-bar baz", {});
   EXPECT_EQ(b.word_at(5), (std::pair<size_t, size_t>{0, 7}));

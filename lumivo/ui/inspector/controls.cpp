@@ -48,6 +48,8 @@ bool drag(Ctx& x, std::string_view name, float& value, float speed, float lo, fl
   const bool changed = localized_drag_float(("##" + std::string(name)).c_str(), &value, speed, lo, hi, format,
                                             lo < hi ? ImGuiSliderFlags_AlwaysClamp : 0);
   record(x, gui::Role::Slider, tr(name));
+  // The value as the field writes it, for whoever reads the window out.
+  record(x, gui::Role::Label, localized_number_text(format, double(value)));
   // A released field ends its gesture.
   Gesture& g = gesture(x);
   g.last = std::hash<std::string_view>{}(name) | 1;

@@ -222,6 +222,21 @@ struct Inspector : test::UiWindow {
     frames(3);
     return true;
   }
+  // A double click types into a field, its text selected.
+  bool double_click_in_panel(gui::Role role, std::string_view name) {
+    auto field = in_panel(role, name);
+    if (!field || !field->rect) return false;
+    const gui::Vec2 p = field->rect->center();
+    hb->move_pointer(gui::kRootViewport, p);
+    frames(1);
+    for (int i = 1; i <= 2; ++i) {
+      hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, true, i, {}});
+      frames(1);
+      hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, false, i, {}});
+      frames(1);
+    }
+    return true;
+  }
   bool type_into(gui::Role role, std::string_view name, std::string text) {
     if (!click(role, name)) return false;
     hb->type_text(gui::kRootViewport, std::move(text));
@@ -266,23 +281,48 @@ TEST(LumivoInspector, FiveHundredTypedIntoTheSizeStoresFourHundred) {
   w.frames(2);
   ASSERT_TRUE(w.click(gui::Role::RadioButton, "Text"));
   w.frames(2);
-  auto field = w.in_panel(gui::Role::Slider, "Schriftgrad");
-  ASSERT_TRUE(field && field->rect);
-  // A double click types into the field, its text selected.
-  const gui::Vec2 p = field->rect->center();
-  w.hb->move_pointer(gui::kRootViewport, p);
-  w.frames(1);
-  for (int i = 1; i <= 2; ++i) {
-    w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, true, i, {}});
-    w.frames(1);
-    w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, false, i, {}});
-    w.frames(1);
-  }
+  ASSERT_TRUE(w.double_click_in_panel(gui::Role::Slider, "Schriftgrad"));
   w.hb->type_text(gui::kRootViewport, "500");
   w.frames(2);
   w.key(gui::Key::Enter);
   w.frames(2);
   EXPECT_EQ(lumivo_edit::current_slide(*w.app).shapes.front().text->paras[0].end.size, 400.0f);
+}
+
+// Number texts follow the interface language: the fields write "54,0 pt"
+// in German and read a typed "40,5" as 40.5; in English "54.0 pt".
+TEST(LumivoInspector, NumbersAreWrittenAndReadInTheInterfaceLanguage) {
+  const auto decimal_points = [](const gui::AccessRecorder& access) {
+    std::vector<std::string> found;
+    for (const auto& n : access.nodes())
+      for (std::size_t i = 1; i + 1 < n.name.size(); ++i)
+        if (n.role == gui::Role::Label && n.name[i] == '.' && std::isdigit((unsigned char)n.name[i - 1]) &&
+            std::isdigit((unsigned char)n.name[i + 1]))
+          found.push_back(n.name);
+    return found;
+  };
+  for (const lumivo_app::Language language : {lumivo_app::kGerman, lumivo_app::kEnglish}) {
+    SCOPED_TRACE(int(language));
+    Inspector w;
+    lumivo_app::set_ui_language(language);
+    w.app->selection = {lumivo_edit::current_slide(*w.app).shapes.front().id};
+    w.frames(2);
+    ASSERT_TRUE(w.click(gui::Role::RadioButton, tr("Text")));
+    w.frames(2);
+    const bool german = language == lumivo_app::kGerman;
+    EXPECT_TRUE(w.find(gui::Role::Label, german ? "54,0 pt" : "54.0 pt"));
+    if (german) EXPECT_EQ(decimal_points(w.access()), std::vector<std::string>{}) << "no decimal point";
+    else EXPECT_FALSE(decimal_points(w.access()).empty());
+
+    ASSERT_TRUE(w.double_click_in_panel(gui::Role::Slider, tr("Schriftgrad")));
+    w.hb->type_text(gui::kRootViewport, german ? "40,5" : "40.5");
+    w.frames(2);
+    w.key(gui::Key::Enter);
+    w.frames(2);
+    EXPECT_EQ(lumivo_edit::current_slide(*w.app).shapes.front().text->paras[0].end.size, 40.5f);
+    EXPECT_TRUE(w.find(gui::Role::Label, german ? "40,5 pt" : "40.5 pt"));
+  }
+  lumivo_app::set_ui_language(lumivo_app::kGerman);
 }
 
 TEST(LumivoInspector, TypingAWordIsOneStepNotesOfTwoSlidesAreTwo) {
@@ -415,6 +455,39 @@ TEST(LumivoInspector, ChartTitleAndDocumentReplies) {
 
 // Three shapes: "Links" puts them at the leftmost edge, distribution is one
 // step; with one shape the size, position and name rows show instead.
+// The shadow shown for a group is the first one among its members, depth
+// first: a second member's shadow ticks "Schattenwurf" and shows its values.
+TEST(LumivoInspector, AGroupShowsTheFirstShadowAmongItsMembers) {
+  Inspector w;
+  auto& slide = lumivo_edit::current_slide(*w.app);
+  slide.shapes.clear();
+  const auto member = [&](float x, std::optional<lm::Shadow> shadow) {
+    lm::Shape s;
+    s.id = w.app->doc.deck.new_id();
+    s.frame = {x, 40, 80, 40};
+    s.kind.v = lm::KindGeom{};
+    s.shadow = shadow;
+    return s;
+  };
+  lm::Shadow soft;
+  soft.blur = 12;
+  lm::Shape group;
+  group.id = w.app->doc.deck.new_id();
+  group.frame = {40, 40, 300, 40};
+  group.kind.v = lm::KindGroup{{member(40, std::nullopt), member(200, soft)}};
+  slide.shapes.push_back(group);
+  w.app->selection = {group.id};
+  w.frames(2);
+  ASSERT_TRUE(w.click(gui::Role::RadioButton, "Stil"));
+  EXPECT_TRUE(w.in_panel(gui::Role::CheckBox, "Schattenwurf"));
+  EXPECT_TRUE(w.in_panel(gui::Role::Slider, "Weichheit")) << "the second member's shadow is shown";
+
+  lumivo_edit::current_slide(*w.app).shapes.front().kind = lm::Kind{lm::KindGroup{{member(40, std::nullopt)}}};
+  w.frames(2);
+  EXPECT_TRUE(w.in_panel(gui::Role::CheckBox, "Schattenwurf"));
+  EXPECT_FALSE(w.in_panel(gui::Role::Slider, "Weichheit")) << "no member has a shadow";
+}
+
 TEST(LumivoInspector, ArrangeAlignsAndDistributesAMultiSelection) {
   Inspector w;
   auto& slide = lumivo_edit::current_slide(*w.app);

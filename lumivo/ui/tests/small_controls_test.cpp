@@ -93,5 +93,29 @@ TEST(LumivoAboutCredits, TheAboutWindowShowsAndHidesThem) {
   EXPECT_FALSE(find(gui::Role::Label, "Dear ImGui"));
 }
 
+// In English the names stay, authors and licences are translated where the
+// table has them (not "Niels Lohmann"); the buttons fit their labels.
+TEST(LumivoAboutCredits, EnglishAuthorsAndLicencesAndButtonsThatFitTheirLabels) {
+  test::UiWindow w;
+  lumivo_app::set_ui_language(lumivo_app::kEnglish);
+  w.app->start_design.reset();
+  w.app->about_open = true;
+  w.app->credits_open = true;
+  w.frames(4);
+  const gui::ViewportId about = gui::Id::from_text("lumivo-about");
+  const auto* access = w.ctx->last_access(about);
+  ASSERT_TRUE(access);
+  for (std::string_view label : {"Dear ImGui", "Omar Cornut and contributors, MIT License", "JSON for Modern C++",
+                                 "Niels Lohmann, MIT License", "The Quenloft team"})
+    EXPECT_TRUE(access->find(gui::Role::Label, label)) << label;
+  const auto hide = access->find(gui::Role::Button, "Hide Acknowledgements");
+  const auto page = access->find(gui::Role::Link, kMakerAddress);
+  ASSERT_TRUE(hide && hide->rect && page && page->rect);
+  EXPECT_GE(hide->rect->width(), 130);
+  EXPECT_GT(page->rect->width(), 100) << "the address is longer than the least width";
+  EXPECT_GE(page->rect->min.x, hide->rect->max.x) << "beside the toggle";
+  lumivo_app::set_ui_language(lumivo_app::kGerman);
+}
+
 }  // namespace
 }  // namespace lumivo_ui

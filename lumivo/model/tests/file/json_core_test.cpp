@@ -12,7 +12,11 @@ using namespace lumivo_model;
 
 namespace {
 
-std::string f32(float v) { return format_f32(v); }
+std::string f32(float v) {
+  std::string s;
+  append_f32(s, v);
+  return s;
+}
 std::string f64(double v) { return format_f64(v); }
 
 std::string escaped(std::string_view s) {
@@ -221,10 +225,16 @@ TEST(JsonTextReader, SkippedValuesAreCheckedWithoutDepthLimit) {
   EXPECT_EQ(skip_error("-"), "invalid number at line 1 column 1");
 }
 
+namespace {
+std::string unknown_variant(std::string_view name, std::initializer_list<std::string_view> names) {
+  return msg_unknown_variant(name, names.begin(), names.size());
+}
+}  // namespace
+
 TEST(JsonMessages, UnknownVariantLists) {
-  EXPECT_EQ(msg_unknown_variant("X", {"A"}), "unknown variant `X`, expected `A`");
-  EXPECT_EQ(msg_unknown_variant("Hsl", {"Rgb", "Theme"}), "unknown variant `Hsl`, expected `Rgb` or `Theme`");
-  EXPECT_EQ(msg_unknown_variant("Centre", {"Top", "Middle", "Bottom"}),
+  EXPECT_EQ(unknown_variant("X", {"A"}), "unknown variant `X`, expected `A`");
+  EXPECT_EQ(unknown_variant("Hsl", {"Rgb", "Theme"}), "unknown variant `Hsl`, expected `Rgb` or `Theme`");
+  EXPECT_EQ(unknown_variant("Centre", {"Top", "Middle", "Bottom"}),
             "unknown variant `Centre`, expected one of `Top`, `Middle`, `Bottom`");
 }
 
@@ -304,7 +314,7 @@ TEST(JsonNumbers, Float32DigitsMatchNumpy) {
       float v;
       std::memcpy(&v, &bits, sizeof v);
       if (!std::isfinite(v)) continue;
-      out << bits << ' ' << format_f32(v) << '\n';
+      out << bits << ' ' << f32(v) << '\n';
       ++count;
     }
   }

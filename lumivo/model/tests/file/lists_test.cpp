@@ -41,12 +41,6 @@ TEST(JsonLists, Writers) {
   ASSERT_EQ(arr.size(), 3u);
   EXPECT_EQ(arr[0]["id"], 10u);
   EXPECT_EQ(arr[2]["id"], 8u);
-  const std::vector<std::string> layouts = {"Titelfolie", "Leer"};
-  EXPECT_EQ(text_of(strings_to_json_array(layouts)), R"(["Titelfolie","Leer"])");
-  const std::vector<MediaPair> media = {{"a.png", "iVBO"}, {"b.jpg", ""}};
-  EXPECT_EQ(text_of(string_pairs_to_json_array(media)), R"([["a.png","iVBO"],["b.jpg",""]])");
-  std::vector<MediaPair> moved = media;
-  EXPECT_EQ(text_of(string_pairs_to_json_array(std::move(moved))), R"([["a.png","iVBO"],["b.jpg",""]])");
   const std::vector<double> values = {1.5, std::nan(""), -2};
   EXPECT_EQ(text_of(list_to_json_array<double>(values)), "[1.5,null,-2.0]");
   const std::vector<float> cols = {0.1f, 960.0f};

@@ -34,7 +34,8 @@ TEST(ClipboardPayload, TextIsTheTreesText) {
   const std::vector<MediaPair> media = {{"a\x01\xff", "QUJD"}, {"\"\\", "\n"}, {"", ""}};
   JsonValue root = JsonValue::object();
   root["shapes"] = shapes_to_json_value(shapes);
-  root["media"] = string_pairs_to_json_array(media);
+  root["media"] = JsonValue::array();
+  for (const auto& [name, data] : media) root["media"].push_back(JsonValue::array({name, data}));
   EXPECT_EQ(write_clipboard_payload(shapes, media), platform::json::write(root).value());
   EXPECT_EQ(write_clipboard_payload({}, {}), R"({"media":[],"shapes":[]})");
 }
