@@ -297,6 +297,78 @@ void TabrixCloudProgram::close_while_refused(bool after_the_failure) {
 TEST_F(TabrixCloudProgram, ClosingAfterARefusedUploadAsksTheUser) { close_while_refused(true); }
 TEST_F(TabrixCloudProgram, ACloseWaitingForARefusedUploadAsksTheUser) { close_while_refused(false); }
 
+// The assistant asks for automatic column widths ("spaltenbreite": 0) on a
+// workbook of another program: the program fits each column to its text,
+// tells the assistant so, and the saved file has the widths.
+TEST_F(TabrixCloudProgram, TheAssistantsAutomaticWidthFitsTheColumns) {
+  const fs::path file = dir / "spalten.xlsx";
+  auto made = platform::run_program(
+      {"/usr/bin/python3", "-c",
+       "import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
+       "ws['A1'] = 'Ein recht langer Text, der nicht in die Spalte passt'\nws['B1'] = 'x'\nwb.save(sys.argv[1])\n",
+       file.string()});
+  if (!made || made->exit_code != 0) GTEST_SKIP() << "python3-openpyxl is missing";
+  const Json call = {{"aufrufe", Json::array({Json{{"id", "c1"},
+                                                   {"name", "formatieren"},
+                                                   {"args", {{"bereich", "A1:B1"}, {"spaltenbreite", 0}}}}})}};
+  fake.route("POST", "/api/quenloft/ki",
+             Json::array({Json{{"status", 200}, {"body", call.dump()}},
+                          Json{{"status", 200}, {"body", R"({"text":"Die Spalten passen jetzt."})"}}}));
+  pid = gui::testing::spawn({TABRIX_PROGRAM, file.string()}, environment());
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "spalten.xlsx", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  const int row_y = g.y + 29, account_x = g.x + g.w - 161, ai_x = g.x + g.w - 217;
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  fs::path start = grab();
+  while (Clock::now() < deadline && !accent_near(start, account_x, row_y)) start = grab();
+  ASSERT_TRUE(accent_near(start, account_x, row_y)) << "no initials on the account button";
+  ASSERT_TRUE(requested("/api/quenloft/ki", ""));
+  start = after_change(start);
+
+  // The toggle opens the panel with its question field focused.
+  ASSERT_TRUE(click(ai_x, row_y));
+  const fs::path panel = after_change(start);
+  ASSERT_FALSE(same(start, panel)) << "the assistant's panel did not open";
+  ASSERT_TRUE(xdo({"type", "--delay", "1", "Spalten anpassen"}));
+  ASSERT_TRUE(xdo({"key", "Return"}));
+
+  // The second round carries the tool's answer.
+  std::string reply;
+  for (auto until = Clock::now() + std::chrono::seconds(90); Clock::now() < until && reply.empty();) {
+    int rounds = 0;
+    for (const auto& r : fake.requests())
+      if (r.method == "POST" && r.path == "/api/quenloft/ki" && ++rounds == 2) reply = r.body;
+    if (reply.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_FALSE(reply.empty()) << "the program never answered the tool call";
+  EXPECT_NE(reply.find("A1:B1 formatiert."), std::string::npos) << reply;
+  const fs::path fitted = after_change(panel);
+  keep(fitted, "ki-spaltenbreite.png");
+  // Column A grew: the grid's column letters moved.
+  ASSERT_FALSE(same(panel, fitted));
+
+  const auto before = fs::last_write_time(file);
+  ASSERT_TRUE(click(g.x + g.w / 3, g.y + g.h / 2));
+  ASSERT_TRUE(xdo({"key", "ctrl+s"}));
+  for (auto until = Clock::now() + std::chrono::seconds(60); Clock::now() < until && fs::last_write_time(file) == before;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_NE(fs::last_write_time(file), before) << "not saved";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto widths = platform::run_program(
+      {"/usr/bin/python3", "-c",
+       "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+       "d = ws.column_dimensions\nprint(d['A'].width if 'A' in d else 0, d['B'].width if 'B' in d else 0)\n",
+       file.string()});
+  ASSERT_TRUE(widths && widths->exit_code == 0);
+  double a = 0, b = 0;
+  std::stringstream(widths->out) >> a >> b;
+  EXPECT_GT(a, 30) << "column A is not as wide as its text: " << widths->out;
+  EXPECT_GT(b, 0) << "column B has no fitted width";
+  EXPECT_LT(b, 8) << "column B holds one letter";
+}
+
 // The settings window, reached through the command search, previews each
 // appearance: light, dark, and the system's as half of each.
 TEST_F(TabrixCloudProgram, SettingsPreviewTheAppearances) {
