@@ -116,6 +116,25 @@ TEST_F(TabrixAppWindow, AWorkbookWithLossesIsSavedAsACopy) {
   EXPECT_EQ(dialogs.calls(), 1);
 }
 
+// A macro workbook's name typed into the save dialog: the workbook, which
+// has no macros, is written under the .xlsx name; the dialog confirmed only
+// the .xlsm name, so an .xlsx file of that name stays and the workbook goes
+// beside it.
+TEST_F(TabrixAppWindow, AMacroWorkbookNameIsSavedAsAnXlsxThatOverwritesNothing) {
+  test::FakeDialogs dialogs(dir.path, env);
+  auto app = app_with(SheetDoc(tabrix_kern::Workbook::new_blank()));
+  test::write_text(dir / "Plan.xlsx", "anderes");
+  dialogs.answers({"0 " + (dir / "Makros.xlsm").string(), "0 " + (dir / "Plan.xlsm").string()});
+  EXPECT_TRUE(app->save(true));
+  EXPECT_FALSE(fs::exists(dir / "Makros.xlsm"));
+  EXPECT_EQ(app->doc.path, dir / "Makros.xlsx");
+  EXPECT_TRUE(fs::exists(dir / "Makros.xlsx"));
+  EXPECT_TRUE(app->save(true));
+  EXPECT_EQ(test::read_text(dir / "Plan.xlsx"), "anderes");
+  EXPECT_EQ(app->doc.path, dir / "Plan (2).xlsx");
+  EXPECT_TRUE(fs::exists(dir / "Plan (2).xlsx"));
+}
+
 TEST_F(TabrixAppWindow, SavingToAnotherFileEndsTheCloudLink) {
   test::FakeDialogs dialogs(dir.path, env);
   auto app = app_with(SheetDoc(tabrix_kern::Workbook::new_blank()));
