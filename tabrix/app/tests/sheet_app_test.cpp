@@ -7,6 +7,7 @@
 #include "shared/gui/headless.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "tabrix/app/files.hpp"
+#include "tabrix/app/native_dialogs.hpp"
 #include "tabrix/app/sample.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
@@ -90,6 +91,7 @@ TEST_F(TabrixAppWindow, SaveAsksOnlyWhenItMust) {
   ASSERT_EQ(dialogs.calls(), 1);
   EXPECT_TRUE(dialogs.call_has(1, "--filename=Liste.xlsx"));
   EXPECT_TRUE(dialogs.call_has(1, "--file-filter=Excel-Arbeitsmappe | *.xlsx"));
+  EXPECT_TRUE(dialogs.call_has(1, "--title=Sichern unter")) << "the dialog is not named after its program";
   EXPECT_EQ(list->doc.path, xlsx);
 
   // Cancelling the dialog changes nothing.
@@ -133,6 +135,20 @@ TEST_F(TabrixAppWindow, AMacroWorkbookNameIsSavedAsAnXlsxThatOverwritesNothing) 
   EXPECT_EQ(test::read_text(dir / "Plan.xlsx"), "anderes");
   EXPECT_EQ(app->doc.path, dir / "Plan (2).xlsx");
   EXPECT_TRUE(fs::exists(dir / "Plan (2).xlsx"));
+}
+
+TEST(TabrixAppUpdates, TheUserAgentNamesThisSystem) { EXPECT_EQ(update_user_agent(), "Tabrix/1.0.0 (Linux)"); }
+
+TEST_F(TabrixAppWindow, TheDialogsHaveTitlesInTheInterfaceLanguage) {
+  test::FakeDialogs dialogs(dir.path, env);
+  set_ui_language(Language::English);
+  EXPECT_FALSE(sheet_open_dialog());
+  EXPECT_TRUE(dialogs.call_has(1, "--title=Open"));
+  EXPECT_TRUE(dialogs.call_has(1, "--file-filter=Spreadsheets | *.xlsx *.xlsm *.csv *.tsv *.txt"));
+  EXPECT_FALSE(sheet_save_dialog("Plan", "pdf"));
+  EXPECT_TRUE(dialogs.call_has(2, "--title=Export as PDF"));
+  EXPECT_FALSE(sheet_save_dialog("Plan", "csv"));
+  EXPECT_TRUE(dialogs.call_has(3, "--title=Export Sheet as CSV"));
 }
 
 TEST_F(TabrixAppWindow, SavingToAnotherFileEndsTheCloudLink) {
