@@ -5,14 +5,17 @@
 // its undo step about as large as what it changed.
 // The same selections on a small workbook whose used area reaches far down
 // (one cell typed near the last row) must cost no more than its few cells.
-// Counters: ms of the operation and MB of heap the process holds more after
-// it (the document, its results and its undo history).
+// Counters: ms of the operation, MB of heap the process holds more after it
+// (the document, its results and its undo history) and RSS_MB, the resident
+// memory it holds more once the allocator gave back what it could.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "tabrix/app/sheet_doc.hpp"
@@ -59,26 +62,38 @@ double heap_mb() {
   return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+// What the system counts against the process once the allocator returned
+// what it can: memory an edit takes and never gives back shows here.
+double resident_mb() {
+  malloc_trim(0);
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 const Area kWholeColumnC{0, 2, kLastRow, 2};
 
 void run(benchmark::State& state, const std::function<void(SheetDoc&)>& operation,
          Workbook (*make)() = generate) {
-  double ms = 0, mb = 0;
+  double ms = 0, mb = 0, rss = 0;
   for (auto _ : state) {
     state.PauseTiming();
     SheetDoc doc(make());
     doc.selection = {0, 2, tabrix_app::kLastRow, 2};
-    const double before = heap_mb();
+    const double before = heap_mb(), resident_before = resident_mb();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     operation(doc);
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     mb = heap_mb() - before;
+    rss = resident_mb() - resident_before;
     state.ResumeTiming();
   }
   state.counters["ms"] = ms;
   state.counters["MB"] = mb;
+  state.counters["RSS_MB"] = rss;
 }
 
 void BM_ClearWholeColumn(benchmark::State& state) {
@@ -116,6 +131,7 @@ void BM_TenRowInserts(benchmark::State& state) {
   });
   state.counters["ms"] = state.counters["ms"] / 10;
   state.counters["MB"] = state.counters["MB"] / 10;
+  state.counters["RSS_MB"] = state.counters["RSS_MB"] / 10;
 }
 
 void BM_SmallFar_ClearWholeColumn(benchmark::State& state) {

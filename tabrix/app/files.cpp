@@ -131,8 +131,18 @@ fs::path workbook_save_path(const fs::path& chosen) {
   const std::string ext = lower_ascii(file_extension(chosen).value_or(""));
   for (std::string_view other : {"xlsm", "xltm", "xltx", "xlam", "xlsb", "xls", "xlt", "xla"})
     if (ext == other) {
+      // The dialog asked about overwriting the chosen name, not this one:
+      // a file already there keeps its place and the workbook takes the
+      // first free numbered name beside it.
       fs::path renamed = chosen;
       renamed.replace_extension(".xlsx");
+      const std::string stem = chosen.stem().string();
+      auto taken = [](const fs::path& p) {
+        std::error_code ec;
+        return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+      };
+      for (unsigned n = 2; taken(renamed) && n < 100000; ++n)
+        renamed = chosen.parent_path() / (stem + " (" + std::to_string(n) + ").xlsx");
       return renamed;
     }
   return chosen;

@@ -51,7 +51,8 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The path a workbook is written to: a name the user gave an Excel type
 // Tabrix does not write (macros, templates, add-ins, binary) gets ".xlsx"
-// instead, so no file claims content it lacks.
+// instead, so no file claims content it lacks; when a file of that name is
+// there already, the first free name "stem (2).xlsx", "stem (3).xlsx", ...
 std::filesystem::path workbook_save_path(const std::filesystem::path& chosen);
 
 // The name a document is uploaded under: the path itself when its file name

@@ -68,6 +68,12 @@ TEST(TabrixAppFiles, WorkbooksAreWrittenUnderAnXlsxName) {
   EXPECT_EQ(workbook_save_path("/h/Plan.xlsx"), fs::path("/h/Plan.xlsx"));
   EXPECT_EQ(workbook_save_path("/h/Liste.csv"), fs::path("/h/Liste.csv")) << "the CSV export stays CSV";
   EXPECT_EQ(workbook_save_path("/h/Plan"), fs::path("/h/Plan"));
+
+  test::TempDir dir;
+  test::write_text(dir / "Plan.xlsx", "");
+  test::write_text(dir / "Plan (2).xlsx", "");
+  EXPECT_EQ(workbook_save_path(dir / "Plan.xlsm"), dir / "Plan (3).xlsx") << "names already taken";
+  EXPECT_EQ(workbook_save_path(dir / "Plan.xlsx"), dir / "Plan.xlsx") << "an own choice of .xlsx stays";
 }
 
 TEST(TabrixAppFiles, ProposedNames) {

@@ -7,6 +7,7 @@
 #include "shared/gui/headless.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "tabrix/app/files.hpp"
+#include "tabrix/app/native_dialogs.hpp"
 #include "tabrix/app/sample.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
@@ -90,6 +91,7 @@ TEST_F(TabrixAppWindow, SaveAsksOnlyWhenItMust) {
   ASSERT_EQ(dialogs.calls(), 1);
   EXPECT_TRUE(dialogs.call_has(1, "--filename=Liste.xlsx"));
   EXPECT_TRUE(dialogs.call_has(1, "--file-filter=Excel-Arbeitsmappe | *.xlsx"));
+  EXPECT_TRUE(dialogs.call_has(1, "--title=Sichern unter")) << "the dialog is not named after its program";
   EXPECT_EQ(list->doc.path, xlsx);
 
   // Cancelling the dialog changes nothing.
@@ -114,6 +116,39 @@ TEST_F(TabrixAppWindow, AWorkbookWithLossesIsSavedAsACopy) {
   EXPECT_FALSE(app->doc.save_as_copy);
   EXPECT_TRUE(app->save(false));  // straight to the copy now
   EXPECT_EQ(dialogs.calls(), 1);
+}
+
+// A macro workbook's name typed into the save dialog: the workbook, which
+// has no macros, is written under the .xlsx name; the dialog confirmed only
+// the .xlsm name, so an .xlsx file of that name stays and the workbook goes
+// beside it.
+TEST_F(TabrixAppWindow, AMacroWorkbookNameIsSavedAsAnXlsxThatOverwritesNothing) {
+  test::FakeDialogs dialogs(dir.path, env);
+  auto app = app_with(SheetDoc(tabrix_kern::Workbook::new_blank()));
+  test::write_text(dir / "Plan.xlsx", "anderes");
+  dialogs.answers({"0 " + (dir / "Makros.xlsm").string(), "0 " + (dir / "Plan.xlsm").string()});
+  EXPECT_TRUE(app->save(true));
+  EXPECT_FALSE(fs::exists(dir / "Makros.xlsm"));
+  EXPECT_EQ(app->doc.path, dir / "Makros.xlsx");
+  EXPECT_TRUE(fs::exists(dir / "Makros.xlsx"));
+  EXPECT_TRUE(app->save(true));
+  EXPECT_EQ(test::read_text(dir / "Plan.xlsx"), "anderes");
+  EXPECT_EQ(app->doc.path, dir / "Plan (2).xlsx");
+  EXPECT_TRUE(fs::exists(dir / "Plan (2).xlsx"));
+}
+
+TEST(TabrixAppUpdates, TheUserAgentNamesThisSystem) { EXPECT_EQ(update_user_agent(), "Tabrix/1.0.0 (Linux)"); }
+
+TEST_F(TabrixAppWindow, TheDialogsHaveTitlesInTheInterfaceLanguage) {
+  test::FakeDialogs dialogs(dir.path, env);
+  set_ui_language(Language::English);
+  EXPECT_FALSE(sheet_open_dialog());
+  EXPECT_TRUE(dialogs.call_has(1, "--title=Open"));
+  EXPECT_TRUE(dialogs.call_has(1, "--file-filter=Spreadsheets | *.xlsx *.xlsm *.csv *.tsv *.txt"));
+  EXPECT_FALSE(sheet_save_dialog("Plan", "pdf"));
+  EXPECT_TRUE(dialogs.call_has(2, "--title=Export as PDF"));
+  EXPECT_FALSE(sheet_save_dialog("Plan", "csv"));
+  EXPECT_TRUE(dialogs.call_has(3, "--title=Export Sheet as CSV"));
 }
 
 TEST_F(TabrixAppWindow, SavingToAnotherFileEndsTheCloudLink) {

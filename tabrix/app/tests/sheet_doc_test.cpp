@@ -160,6 +160,37 @@ TEST(TabrixAppSheetDoc, UndoKeepsTheLast200EditsAndNeverMerges) {
   EXPECT_TRUE(doc.redo_stack.empty());
 }
 
+// The history holds at most kUndoBytes: past it the oldest steps go, and
+// the newest stays however large it is.
+TEST(TabrixAppSheetDoc, TheHistoryIsBoundedInBytes) {
+  English en;
+  SheetDoc doc(Workbook::new_blank());
+  type(doc, 0, 0, "1");
+  for (std::size_t weight : {kUndoBytes / 2, kUndoBytes / 2, kUndoBytes / 4}) {
+    UndoSnapshot heavy = doc.snapshot();
+    heavy.bytes = weight;
+    doc.undo_stack.push_back(std::move(heavy));
+  }
+  type(doc, 0, 0, "2");
+  std::size_t total = 0;
+  for (const UndoSnapshot& step : doc.undo_stack) total += step.bytes;
+  EXPECT_LE(total, kUndoBytes);
+  ASSERT_EQ(doc.undo_stack.size(), 3u) << "the first typing and the first heavy step go";
+  EXPECT_EQ(doc.undo_stack[0].bytes, kUndoBytes / 2);
+  EXPECT_EQ(doc.undo_stack[1].bytes, kUndoBytes / 4);
+  doc.undo();
+  EXPECT_EQ(number_at(doc, 0, 0), 1) << "the newest step still undoes";
+
+  // A step larger than the whole bound goes as soon as a newer one comes.
+  doc.undo_stack.clear();
+  type(doc, 0, 0, "3");
+  doc.undo_stack.back().bytes = 2 * kUndoBytes;
+  type(doc, 0, 0, "4");
+  ASSERT_EQ(doc.undo_stack.size(), 1u);
+  doc.undo();
+  EXPECT_EQ(number_at(doc, 0, 0), 3);
+}
+
 TEST(TabrixAppSheetDoc, UndoAndRedoMarkTheDocumentAndClampTheSheet) {
   English en;
   Workbook wb = Workbook::new_blank();

@@ -151,8 +151,10 @@ class TabrixUser : public ::testing::Test {
   }
 
   // The bounding box of the pixels of one colour (within `tolerance` per
-  // channel) inside the window; count 0 when there is none.
-  Box find_colour(const fs::path& png, int r, int g, int b, int tolerance = 6) {
+  // channel) inside the window, or inside `within` when given; count 0 when
+  // there is none.
+  Box find_colour(const fs::path& png, int r, int g, int b, int tolerance = 6, std::optional<Box> within = {}) {
+    const Box area = within.value_or(Box{wx, wy, wx + ww, wy + wh});
     auto out = test::python(
         "import sys\nfrom PIL import Image\n"
         "im = Image.open(sys.argv[1]).convert('RGB')\n"
@@ -163,11 +165,29 @@ class TabrixUser : public ::testing::Test {
         "        p = px[x, y]\n"
         "        if abs(p[0]-r) <= t and abs(p[1]-g) <= t and abs(p[2]-b) <= t: xs.append(x); ys.append(y)\n"
         "print(min(xs, default=0), min(ys, default=0), max(xs, default=0), max(ys, default=0), len(xs))\n",
-        {png.string(), std::to_string(wx), std::to_string(wy), std::to_string(wx + ww), std::to_string(wy + wh),
+        {png.string(), std::to_string(area.x0), std::to_string(area.y0), std::to_string(area.x1), std::to_string(area.y1),
          std::to_string(r), std::to_string(g), std::to_string(b), std::to_string(tolerance)});
     Box box;
     if (out) std::stringstream(*out) >> box.x0 >> box.y0 >> box.x1 >> box.y1 >> box.count;
     return box;
+  }
+
+  // Screenshots until one shows at least `least` pixels of the colour (the
+  // first frames of a loaded machine may still be blank); the last one.
+  fs::path shot_showing(const std::string& name, int r, int g, int b, int least) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    fs::path file = shot(name);
+    while (Clock::now() < deadline && find_colour(file, r, g, b).count < least) {
+      pause_ms(300);
+      file = shot(name);
+    }
+    return file;
+  }
+
+  // The cell cursor's frame within the grid (right of the row numbers, whose
+  // current one has the same green, left of the side panel, below the ribbon).
+  Box cell_cursor(const fs::path& png) {
+    return find_colour(png, 47, 122, 79, 6, Box{wx + 40, wy + wh / 4, wx + ww * 7 / 10, wy + wh - 30});
   }
 
   // Pixels darker than grey (text) inside a box of the picture.
@@ -211,6 +231,8 @@ class TabrixUser : public ::testing::Test {
     return out ? *out : std::string();
   }
 
+  void filter_and_sort(const std::string& name, bool table);
+
   gui::testing::Xvfb x;
   test::TempDir dir;
   std::vector<std::string> env;
@@ -229,7 +251,7 @@ TEST_F(TabrixUser, FrozenRowStaysVisibleWhenScrolled) {
                                  "for r in range(2, 400): ws.cell(r, 1, r)\n"
                                  "ws.freeze_panes = 'A2'\n");
   start({file.string()}, "fixiert.xlsx");
-  const fs::path before = shot("fixiert-oben.png");
+  const fs::path before = shot_showing("fixiert-oben.png", 255, 255, 0, 200);
   const Box head = find_colour(before, 255, 255, 0);
   ASSERT_GT(head.count, 200) << "the yellow cell A1 is not on the screen";
   ASSERT_GT(dark_pixels(before, head.x0, head.y0, head.x1, head.y1), 10);
@@ -251,22 +273,26 @@ TEST_F(TabrixUser, FrozenRowStaysVisibleWhenScrolled) {
 
 // Ctrl+Shift+L on a list, then a click on the arrow of its header: the value
 // list opens below the header (the picture changes there), and its "sort
-// descending" button sorts the list, as the saved file shows.
-TEST_F(TabrixUser, FilterArrowOpensTheValueList) {
-  const fs::path file = workbook("filter.xlsx",
+// descending" button sorts the list, as the saved file shows. A plain list
+// opens in the grid; one made a table opens in the sheet view.
+void TabrixUser::filter_and_sort(const std::string& name, bool table) {
+  const fs::path file = workbook(name,
+                                 "from openpyxl.worksheet.table import Table\n"
                                  "ws['A1'] = 'Stadt'\n"
                                  "ws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
-                                 "for i, v in enumerate(['Bonn', 'Essen', 'Aachen', 'Kiel']): ws.cell(i + 2, 1, v)\n");
-  start({file.string()}, "filter.xlsx");
-  const fs::path plain = shot("filter-ohne.png");
+                                 "for i, v in enumerate(['Bonn', 'Essen', 'Aachen', 'Kiel']): ws.cell(i + 2, 1, v)\n" +
+                                     std::string(table ? "ws.add_table(Table(displayName='Orte', ref='A1:A5'))\n" : ""));
+  start({file.string()}, name);
+  const std::string stem = name.substr(0, name.find('.'));
+  const fs::path plain = shot_showing(stem + "-ohne.png", 255, 255, 0, 200);
   const Box head = find_colour(plain, 255, 255, 0);
   ASSERT_GT(head.count, 200);
   click((head.x0 + head.x1) / 2 - 20, (head.y0 + head.y1) / 2);
   keys({"ctrl+shift+l"});
-  const fs::path on = shot("filter-an.png");
+  const fs::path on = shot(stem + "-an.png");
   click(head.x1 - 9, (head.y0 + head.y1) / 2);
   pause_ms(600);
-  const fs::path open = shot("filter-liste.png");
+  const fs::path open = shot(stem + "-liste.png");
   const int changed = changed_pixels(on, open, head.x0, head.y1 + 2, head.x0 + 170, head.y1 + 160);
   ASSERT_GT(changed, 1500) << "the value list did not open";
   // The list's second button sorts from Z to A.
@@ -275,12 +301,17 @@ TEST_F(TabrixUser, FilterArrowOpensTheValueList) {
   EXPECT_EQ(cells(file, "A1 A2 A3 A4 A5"), "['Stadt', 'Kiel', 'Essen', 'Bonn', 'Aachen']\n");
 }
 
+TEST_F(TabrixUser, FilterArrowOpensTheValueList) { filter_and_sort("filter.xlsx", false); }
+TEST_F(TabrixUser, FilterArrowOpensTheValueListInTheSheetView) { filter_and_sort("tabelle.xlsx", true); }
+
 // A row typed with Tab between its entries and Enter at its end: the next
 // entry lands in the column where the row started.
 TEST_F(TabrixUser, EnterAfterTabsReturnsToTheStartColumn) {
   start({}, "Ohne Titel");
   click(wx + ww / 2, wy + wh / 2);
   keys({"ctrl+Home", "Right"});
+  const Box first = cell_cursor(shot("tab-anfang.png"));
+  ASSERT_GT(first.count, 100) << "no cell cursor on B1";
   for (const char* word : {"Name", "Ort", "PLZ"}) {
     type(word);
     keys({"Tab"});
@@ -288,7 +319,12 @@ TEST_F(TabrixUser, EnterAfterTabsReturnsToTheStartColumn) {
   keys({"Return"});
   type("Anna");
   keys({"Return"});
-  shot("tab-zeile.png");
+  // On the screen the cursor stands in column B again, two rows lower.
+  const Box last = cell_cursor(shot("tab-zeile.png"));
+  ASSERT_GT(last.count, 100) << "no cell cursor";
+  EXPECT_NEAR(last.x0, first.x0, 2);
+  EXPECT_NEAR(last.x1, first.x1, 2);
+  EXPECT_NEAR(last.y0 - first.y0, 2 * (first.y1 - first.y0), 6) << "not on the third row";
   save_and_wait(dir / "neu.xlsx");
   EXPECT_EQ(cells(dir / "neu.xlsx", "B1 C1 D1 B2 E1"), "['Name', 'Ort', 'PLZ', 'Anna', None]\n");
 }
@@ -300,8 +336,19 @@ TEST_F(TabrixUser, CtrlOneThenEnterKeepsTheValue) {
   const fs::path file = workbook("zahl.xlsx", "ws['A1'] = 1.5\n");
   start({file.string()}, "zahl.xlsx");
   click(wx + ww / 2, wy + wh / 2);
-  keys({"ctrl+Home", "ctrl+1", "Return"});
-  shot("strg-1-enter.png");
+  keys({"ctrl+Home"});
+  const fs::path before = shot("strg-1-vorher.png");
+  const Box a1 = cell_cursor(before);
+  ASSERT_GT(a1.count, 100) << "no cell cursor on A1";
+  ASSERT_GT(dark_pixels(before, a1.x0 + 4, a1.y0 + 4, a1.x1 - 4, a1.y1 - 4), 10) << "no 1,5 in A1";
+  keys({"ctrl+1", "Return"});
+  const fs::path after = shot("strg-1-enter.png");
+  // The side panel shows the cell's format now; A1 still shows 1,5.
+  EXPECT_GT(changed_pixels(before, after, wx + ww * 3 / 4, wy + wh / 4, wx + ww, wy + wh - 30), 300)
+      << "the format panel did not open";
+  // (The corner of the cursor's fill handle may leave a few pixels; "1"
+  // instead of "1,5" changes far more.)
+  EXPECT_LT(changed_pixels(before, after, a1.x0 + 4, a1.y0 + 4, a1.x1 - 4, a1.y1 - 4), 15) << "A1 shows another text";
   keys({"ctrl+Home", "Down"});
   type("2,5");
   keys({"Return", "Up", "ctrl+1", "Return"});

@@ -192,6 +192,17 @@ class TabrixAppProgram : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(800));
     }
     shot(r.shot, env);
+    // The window is drawn in its appearance: mostly light, or mostly dark.
+    auto mean = run({"convert", (dir / r.shot).string(), "-crop",
+                     std::to_string(g.w) + "x" + std::to_string(g.h) + "+" + std::to_string(g.x) + "+" + std::to_string(g.y),
+                     "+repage", "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"},
+                    env);
+    ASSERT_TRUE(mean.has_value());
+    const double brightness = std::atof(mean->c_str());
+    if (r.dark)
+      EXPECT_LT(brightness, 0.4) << "not the dark appearance";
+    else
+      EXPECT_GT(brightness, 0.6) << "not the light appearance";
 
     // Idle: no input, no work, so hardly any CPU.
     const long before = cpu_ticks(pid);

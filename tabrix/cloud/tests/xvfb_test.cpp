@@ -102,16 +102,24 @@ class TabrixCloudProgram : public ::testing::Test {
   }
   // After an action: waits (up to 90 s on a loaded machine) until the screen
   // differs from `before`, then until two pictures in a row agree, and
-  // answers the last one.
-  fs::path after_change(const fs::path& before) {
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
+  // answers the last one. Where a change may already have happened (a
+  // toggle that appears once the service answered), a shorter wait.
+  fs::path after_change(const fs::path& before, int seconds = 90) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     fs::path now = grab();
     while (Clock::now() < deadline && (now.empty() || same(before, now))) now = grab();
-    for (int i = 0; i < 40 && Clock::now() < deadline; ++i) {
+    const auto settled = Clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 40 && Clock::now() < settled; ++i) {
       fs::path next = grab();
       if (same(now, next)) return next;
       now = next;
     }
+    return now;
+  }
+  // after_change for an action that must show something new.
+  fs::path changed(const fs::path& before) {
+    fs::path now = after_change(before);
+    EXPECT_FALSE(same(before, now)) << "the screen did not change";
     return now;
   }
   void keep(const fs::path& picture, const std::string& name) {
@@ -195,21 +203,21 @@ TEST_F(TabrixCloudProgram, PopupBrowserAndSidePanel) {
   fs::path start = grab();
   while (Clock::now() < deadline && !accent_near(start, account_x, row_y)) start = grab();
   ASSERT_TRUE(accent_near(start, account_x, row_y)) << "no initials on the account button";
-  start = after_change(start);
+  start = after_change(start, 10);
   keep(start, "titelzeile.png");
 
   ASSERT_TRUE(click(ai_x, row_y));
-  const fs::path panel = after_change(start);
+  const fs::path panel = changed(start);
   keep(panel, "ki-seitenleiste.png");
 
   ASSERT_TRUE(click(account_x, row_y));
-  const fs::path popup = after_change(panel);
+  const fs::path popup = changed(panel);
   keep(popup, "konto-popup.png");
 
   // "Aus Talvo öffnen …", the pop-up's first command.
   ASSERT_TRUE(click(g.x + g.w - 354, g.y + 136));
   ASSERT_TRUE(requested("/api/dateien", "app=tabrix"));
-  const fs::path browser = after_change(popup);
+  const fs::path browser = changed(popup);
   keep(browser, "talvo-browser.png");
 }
 
@@ -232,15 +240,15 @@ TEST_F(TabrixCloudProgram, ShareAfterTheFirstSave) {
   fs::path start = grab();
   while (Clock::now() < deadline && !accent_near(start, account_x, row_y)) start = grab();
   ASSERT_TRUE(accent_near(start, account_x, row_y)) << "no initials on the account button";
-  start = after_change(start);
+  start = after_change(start, 10);
 
   ASSERT_TRUE(click(account_x, row_y));
-  const fs::path popup = after_change(start);
+  const fs::path popup = changed(start);
   // "Teilen …", the pop-up's third row.
   ASSERT_TRUE(click(g.x + g.w - 354, g.y + 190));
   ASSERT_TRUE(requested("/api/dateien", "app=tabrix&name=Ohne%20Titel.xlsx"));
   ASSERT_TRUE(requested("/api/dateien/n1/freigaben", ""));
-  keep(after_change(popup), "teilen-nach-sichern.png");
+  keep(changed(popup), "teilen-nach-sichern.png");
 }
 
 // A document in Talvo whose changes cannot go up (the service refuses the
@@ -297,6 +305,75 @@ void TabrixCloudProgram::close_while_refused(bool after_the_failure) {
 TEST_F(TabrixCloudProgram, ClosingAfterARefusedUploadAsksTheUser) { close_while_refused(true); }
 TEST_F(TabrixCloudProgram, ACloseWaitingForARefusedUploadAsksTheUser) { close_while_refused(false); }
 
+// The assistant asks for automatic column widths ("spaltenbreite": 0) on a
+// workbook of another program: the program fits each column to its text,
+// tells the assistant so, and the saved file has the widths.
+TEST_F(TabrixCloudProgram, TheAssistantsAutomaticWidthFitsTheColumns) {
+  const fs::path file = dir / "spalten.xlsx";
+  auto made = platform::run_program(
+      {"/usr/bin/python3", "-c",
+       "import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
+       "ws['A1'] = 'Ein recht langer Text, der nicht in die Spalte passt'\nws['B1'] = 'x'\nwb.save(sys.argv[1])\n",
+       file.string()});
+  if (!made || made->exit_code != 0) GTEST_SKIP() << "python3-openpyxl is missing";
+  const Json call = {{"aufrufe", Json::array({Json{{"id", "c1"},
+                                                   {"name", "formatieren"},
+                                                   {"args", {{"bereich", "A1:B1"}, {"spaltenbreite", 0}}}}})}};
+  fake.route("POST", "/api/quenloft/ki",
+             Json::array({Json{{"status", 200}, {"body", call.dump()}},
+                          Json{{"status", 200}, {"body", R"({"text":"Die Spalten passen jetzt."})"}}}));
+  pid = gui::testing::spawn({TABRIX_PROGRAM, file.string()}, environment());
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "spalten.xlsx", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  const int row_y = g.y + 29, account_x = g.x + g.w - 161, ai_x = g.x + g.w - 217;
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  fs::path start = grab();
+  while (Clock::now() < deadline && !accent_near(start, account_x, row_y)) start = grab();
+  ASSERT_TRUE(accent_near(start, account_x, row_y)) << "no initials on the account button";
+  ASSERT_TRUE(requested("/api/quenloft/ki", ""));
+  start = after_change(start, 10);
+
+  // The toggle opens the panel with its question field focused.
+  ASSERT_TRUE(click(ai_x, row_y));
+  const fs::path panel = changed(start);
+  ASSERT_TRUE(xdo({"type", "--delay", "1", "Spalten anpassen"}));
+  ASSERT_TRUE(xdo({"key", "Return"}));
+
+  // The second round carries the tool's answer.
+  std::string reply;
+  for (auto until = Clock::now() + std::chrono::seconds(90); Clock::now() < until && reply.empty();) {
+    int rounds = 0;
+    for (const auto& r : fake.requests())
+      if (r.method == "POST" && r.path == "/api/quenloft/ki" && ++rounds == 2) reply = r.body;
+    if (reply.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_FALSE(reply.empty()) << "the program never answered the tool call";
+  EXPECT_NE(reply.find("A1:B1 formatiert."), std::string::npos) << reply;
+  // Column A grew: the grid's column letters moved.
+  keep(changed(panel), "ki-spaltenbreite.png");
+
+  const auto before = fs::last_write_time(file);
+  ASSERT_TRUE(click(g.x + g.w / 3, g.y + g.h / 2));
+  ASSERT_TRUE(xdo({"key", "ctrl+s"}));
+  for (auto until = Clock::now() + std::chrono::seconds(60); Clock::now() < until && fs::last_write_time(file) == before;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_NE(fs::last_write_time(file), before) << "not saved";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto widths = platform::run_program(
+      {"/usr/bin/python3", "-c",
+       "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+       "d = ws.column_dimensions\nprint(d['A'].width if 'A' in d else 0, d['B'].width if 'B' in d else 0)\n",
+       file.string()});
+  ASSERT_TRUE(widths && widths->exit_code == 0);
+  double a = 0, b = 0;
+  std::stringstream(widths->out) >> a >> b;
+  EXPECT_GT(a, 30) << "column A is not as wide as its text: " << widths->out;
+  EXPECT_GT(b, 0) << "column B has no fitted width";
+  EXPECT_LT(b, 8) << "column B holds one letter";
+}
+
 // The settings window, reached through the command search, previews each
 // appearance: light, dark, and the system's as half of each.
 TEST_F(TabrixCloudProgram, SettingsPreviewTheAppearances) {
@@ -307,11 +384,11 @@ TEST_F(TabrixCloudProgram, SettingsPreviewTheAppearances) {
   const Geometry g = geometry();
   const fs::path start = after_change(fs::path{});
   ASSERT_TRUE(click(g.x + 580, g.y + 19));  // the command search
-  const fs::path focused = after_change(start);
+  const fs::path focused = changed(start);
   ASSERT_TRUE(xdo({"type", "--delay", "60", "einstellungen"}));
-  const fs::path typed = after_change(focused);
+  const fs::path typed = changed(focused);
   ASSERT_TRUE(xdo({"key", "Return"}));
-  keep(after_change(typed), "einstellungen.png");
+  keep(changed(typed), "einstellungen.png");
 }
 
 TEST_F(TabrixCloudProgram, TheNameKeepsWholeLettersInANarrowTitleRow) {
@@ -324,15 +401,15 @@ TEST_F(TabrixCloudProgram, TheNameKeepsWholeLettersInANarrowTitleRow) {
   const fs::path before = grab();
   ASSERT_TRUE(xdo({"type", "--delay", "60", "7"}));
   ASSERT_TRUE(xdo({"key", "Return"}));
-  const fs::path edited = after_change(before);
+  const fs::path edited = changed(before);
   keep(edited, "titel-bearbeitet.png");
 
   // Narrow: the marker goes, then the name ends in "…" between the controls.
   ASSERT_TRUE(xdo({"windowsize", window, "1020", "640"}));
-  const fs::path narrow = after_change(edited);
+  const fs::path narrow = changed(edited);
   keep(narrow, "titel-schmal.png");
   ASSERT_TRUE(xdo({"windowsize", window, "900", "640"}));
-  keep(after_change(narrow), "titel-sehr-schmal.png");
+  keep(changed(narrow), "titel-sehr-schmal.png");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,10 +134,11 @@ class GridProgram : public ::testing::Test {
   }
   void move(int px, int py) { xdo({"mousemove", std::to_string(px), std::to_string(py)}); }
 
-  void shot(const std::string& name) {
+  fs::path shot(const std::string& name) {
     const fs::path file = dir / name;
-    ASSERT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
+    EXPECT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
     gui::testing::keep_artefact(file, artefacts(), name);
+    return file;
   }
 
   gui::testing::Xvfb x;
@@ -157,14 +159,30 @@ TEST_F(GridProgram, FrozenPanesSelectionAndAFormulaWithColouredReferences) {
     auto g = start({TABRIX_PROGRAM, file.string()}, "frozen_header.xlsx");
     ASSERT_TRUE(g) << "no window";
     auto cx = [&](std::uint32_t c) { return g->x + 44 + int(sheet.column_offset(c) + sheet.column_width(c) / 2); };
-    auto cy = [&](std::uint32_t r) { return g->y + kViewTop + 22 + int(sheet.row_offset(r) + sheet.row_height(r) / 2); };
+    // The file holds a chart Tabrix does not know: a one-line notice sits
+    // above the grid.
+    constexpr int kNotice = 30;
+    auto cy = [&](std::uint32_t r) {
+      return g->y + kViewTop + kNotice + 22 + int(sheet.row_offset(r) + sheet.row_height(r) / 2);
+    };
     // A selection dragged from D4 to E8.
     move(cx(3), cy(3));
     xdo({"mousedown", "1"});
     move(cx(4), cy(5));
     move(cx(4), cy(7));
     xdo({"mouseup", "1"}, 600);
-    shot(std::string("grid_selection_") + (dark ? "dark" : "light") + ".png");
+    const fs::path selected = shot(std::string("grid_selection_") + (dark ? "dark" : "light") + ".png");
+    // The selection's tint covers D4:E8 and nothing next to it.
+    auto tinted = [&](int px, int py) {
+      int r = 0, gr = 0, b = 0;
+      std::sscanf(gui::testing::pixel(selected, px, py).c_str(), "srgb(%d,%d,%d)", &r, &gr, &b);
+      return gr - r > 6 && gr - b > 2;
+    };
+    EXPECT_TRUE(tinted(cx(3), cy(5))) << "D6";
+    EXPECT_TRUE(tinted(cx(3), cy(7))) << "D8";
+    EXPECT_FALSE(tinted(cx(3), cy(2))) << "D3";
+    EXPECT_FALSE(tinted(cx(3), cy(8))) << "D9";
+    EXPECT_FALSE(tinted(cx(5), cy(5))) << "F6";
     // G12 edited: a formula whose references are framed in their colours.
     move(cx(6), cy(11));
     xdo({"click", "--repeat", "2", "--delay", "80", "1"}, 800);

@@ -76,6 +76,28 @@ TEST(MenuBar, EveryEntryHandsItsIdToTheDispatcher) {
   EXPECT_TRUE(w.app->about_open);
 }
 
+// A language switch (as the settings window makes it) redraws the window at
+// once: the next pass of an idle window draws the menus in English, while
+// a language changed without asking for a frame shows nothing new.
+TEST(MenuBar, ALanguageSwitchRedrawsWithoutInput) {
+  Language german(0);
+  UiWindow w;
+  w.frames(5);
+  ASSERT_TRUE(w.node(gui::Role::Menu, "Datei"));
+  auto idle_pass = [&] {
+    w.hb->advance(0.02);
+    w.ctx->run_once(w, false);
+  };
+  idle_pass();
+  tabrix_app::set_ui_language(tabrix_app::Language::English);
+  idle_pass();
+  ASSERT_TRUE(w.node(gui::Role::Menu, "Datei")) << "an idle window draws no frame of its own";
+  w.app->set_language(tabrix_app::Language::English);
+  idle_pass();
+  EXPECT_TRUE(w.node(gui::Role::Menu, "File"));
+  EXPECT_FALSE(w.node(gui::Role::Menu, "Datei"));
+}
+
 TEST(MenuBar, ShortcutTextsAndToggleLooks) {
   Language german(0);
   UiWindow w;

@@ -207,10 +207,20 @@ class UiProgram : public ::testing::Test {
     xdo({"mouseup", std::to_string(button)}, rest);
   }
   void key(const std::string& k, int rest = 500) { xdo({"key", k}, rest); }
-  void shot(const std::string& name) {
+  // A screenshot, kept. Unless `same_as_start` is allowed, it must differ
+  // from the tour's first picture: what the step opened is on the screen.
+  void shot(const std::string& name, bool same_as_start = false) {
     const fs::path file = dir / name;
     ASSERT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
     EXPECT_TRUE(gui::testing::keep_artefact(file, artefacts(), name)) << name;
+    if (first_shot.empty()) {
+      first_shot = file;
+      return;
+    }
+    if (same_as_start) return;
+    auto r = platform::run_program({"compare", "-metric", "AE", "-fuzz", "10%", first_shot.string(), file.string(), "null:"});
+    ASSERT_TRUE(r && (r->exit_code == 0 || r->exit_code == 1)) << name;
+    EXPECT_GT(std::strtod(r->err.c_str(), nullptr), 400) << name << " shows nothing new";
   }
 
   gui::testing::Xvfb x;
@@ -219,6 +229,7 @@ class UiProgram : public ::testing::Test {
   pid_t pid = -1;
   std::string window;
   std::string seen;  // what the display held when no window came
+  fs::path first_shot;
   Geometry g;
 };
 
@@ -245,7 +256,7 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
   for (std::size_t k = 0; k < tabs.size(); ++k) {
     t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in(tabs[k].name, "tab"), 42, 146), 600);
     at.click(place(gui::Role::Tab, tabrix_app::translate_ui_in(tabs[k].name, "tab"), 42, 146));
-    t.shot("ribbon_" + std::to_string(k) + "_" + suffix + ".png");
+    t.shot("ribbon_" + std::to_string(k) + "_" + suffix + ".png", k == 0);  // the first tab shows at the start
   }
   t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146), 500);
   at.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146));
