@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "vantrel/app/tests/real_window.hpp"
 
@@ -151,13 +154,40 @@ d.save(sys.argv[1])
   ASSERT_FALSE(id.empty());
   // A click into the text gives the page the focus and a caret.
   run_output_click(id);
-  settle(8000);
+  // The caret blinks for a few seconds after the click: screenshots of
+  // the place clicked change while it does.
+  int mx = 0, my = 0;
+  const std::string where = test::run_output({"xdotool", "getmouselocation"}, xenv());
+  ASSERT_EQ(std::sscanf(where.c_str(), "x:%d y:%d", &mx, &my), 2) << where;
+  auto caret_area = [&](const std::string& name) {
+    return python(R"PY(
+import hashlib, sys
+from PIL import Image
+x, y = int(sys.argv[2]), int(sys.argv[3])
+im = Image.open(sys.argv[1]).convert("L").crop((x - 60, y - 30, x + 60, y + 30))
+print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdigest())
+)PY",
+                  {shot(name).string(), std::to_string(mx), std::to_string(my)});
+  };
+  const std::string first = caret_area("caret_blink.png");
+  bool blinked = false;
+  for (int i = 0; i < 8 && !blinked; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    blinked = caret_area("caret_blink.png") != first;
+  }
+  EXPECT_TRUE(blinked) << "the caret blinks after the click";
+  // Then it rests, and so does the window: ten seconds of it.
+  settle(6000);
   const double before = cpu_seconds(pid);
   settle(10000);
   const double used = cpu_seconds(pid) - before;
   ASSERT_GE(before, 0);
+  std::printf("processor share over 10 s at rest: %.4f\n", used / 10.0);
   EXPECT_LT(used / 10.0, 0.02) << "processor share while idle: " << used / 10.0;
-  shot("caret_idle.png");
+  const std::string resting = caret_area("caret_idle.png");
+  settle(1200);
+  EXPECT_EQ(caret_area("caret_idle.png"), resting) << "the resting caret stays as it is";
+  EXPECT_NE(resting.substr(0, resting.find(' ')), "0") << "the page shows its text and caret";
 }
 
 }  // namespace
