@@ -142,8 +142,9 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
       for (auto [pi, _] : layout.page_index[i]) {
         if (!seen.insert(pi).second || pi >= doc.body.size()) continue;
         for (auto [a, b] : vantrel_editor::spelling_underlines(*hooks.spell, doc.body[pi].text())) {
+          // The word being typed (the caret at its end) is not marked yet.
           const auto& h = editor.selection.head;
-          if (editor.selection.empty() && h.para == pi && h.offset >= a && h.offset <= b) continue;
+          if (editor.selection.empty() && h.para == pi && h.offset == b) continue;
           for (const auto& r : layout.range_rects(doc.body, {pi, a}, {pi, b})) spelling.push_back(r);
         }
       }
