@@ -66,7 +66,9 @@ d.save(sys.argv[1])
   // Down from heading one reaches the middle paragraph, not the end.
   keys({"ctrl+Home", "Down", "Down", "Down", "Home"});
   type("C1");
-  shot("caret_lines.png");
+  // Six lines on screen, the markers inside them: two of the wrapping
+  // paragraph, two headings and two paragraphs.
+  EXPECT_EQ(test::text_rows(shot("caret_lines.png")).size(), 6u);
 
   const fs::path saved = home / "docs" / "mixed_saved.docx";
   ASSERT_TRUE(save_as(saved));
@@ -96,6 +98,7 @@ d.save(sys.argv[1])
   ASSERT_TRUE(fs::exists(doc));
   start({doc.string()}, "en");
   ASSERT_FALSE(wait_for_window("long.docx - Vantrel", 240).empty()) << "the window did not open";
+  const auto first_screen = test::text_rows(shot("caret_pages_start.png"));
 
   keys({"ctrl+Home", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Home"}, 1500);
   type("P1");
@@ -103,7 +106,10 @@ d.save(sys.argv[1])
   type("P2");
   keys({"Prior", "Prior", "Prior", "Prior", "Home"}, 1500);
   type("P3");
-  shot("caret_pages.png");
+  // The view follows the caret: lines of text, not where the first screen had them.
+  const auto paged = test::text_rows(shot("caret_pages.png"));
+  EXPECT_FALSE(paged.empty()) << "the view shows the caret's text";
+  EXPECT_NE(paged, first_screen);
 
   const fs::path saved = home / "docs" / "long_saved.docx";
   ASSERT_TRUE(save_as(saved));
