@@ -33,18 +33,26 @@ d.save(sys.argv[1])
   const std::string rows = python(R"PY(
 import sys
 from PIL import Image
-im = Image.open(sys.argv[1]).convert("L")
+im = Image.open(sys.argv[1]).convert("RGB")
 w, h = im.size
 px = im.load()
-dark, grey = [], []
-# The page, below the ribbon and above the status bar.
+# Bands of rows with ink on the page (below the ribbon, above the status
+# bar): dark ones are body text, neutral grey ones the dimmed header; a red
+# spelling line is neither.
+bands = []
 for y in range(h // 5, h - 80):
     vs = [px[x, y] for x in range(w // 4, 3 * w // 4)]
-    if min(vs) < 60:
-        dark.append(y)
-    elif any(110 <= v <= 170 for v in vs):
-        grey.append(y)
-print(grey[-1] if grey else -1, dark[0] if dark else -1)
+    ink = [v for v in vs if sum(v) < 700]
+    if not ink:
+        continue
+    if bands and bands[-1][1] == y - 1:
+        bands[-1][1] = y
+        bands[-1][2] += ink
+    else:
+        bands.append([y, y, ink])
+dark = [b for b in bands if min(sum(v) for v in b[2]) < 180]
+grey = [b for b in bands if b not in dark and any(110 <= v[0] <= 170 and max(v) - min(v) < 12 for v in b[2])]
+print(grey[-1][1] if grey else -1, dark[0][0] if dark else -1)
 )PY",
                                   {shot("tall_header.png").string()});
   int grey_bottom = -1, dark_top = -1;
