@@ -47,8 +47,8 @@ std::uint8_t settings_language(const Settings& s) {
   return detected_language();
 }
 
-const FontSet& document_fonts() {
-  static const FontSet set = FontSet::discover();
+FontSet& document_fonts() {
+  static FontSet set = FontSet::discover();
   return set;
 }
 

@@ -48,7 +48,7 @@ using vantrel_layout::FontSet;
 using vantrel_layout::PageLayout;
 
 // The document font families, found once per process.
-const FontSet& document_fonts();
+FontSet& document_fonts();
 
 // The layout a window makes of its document: the toolkit's fonts, the font
 // set, the editor (document and story), the scale and the galley cache.
@@ -109,7 +109,7 @@ struct DocApp {
   bool show_marks = false;
   LaidPages layout_cache;
   std::optional<std::uint64_t> font_probe;  // the GUI fonts' generation at the last layout
-  const FontSet* fonts = nullptr;
+  FontSet* fonts = nullptr;  // the process's, shared by its windows
   std::size_t page_in_view = 0;
   std::vector<std::string> pending_commands;
   std::vector<std::string> menu_commands;

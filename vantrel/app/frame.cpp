@@ -142,6 +142,9 @@ const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
                      c.pixels_per_point == ppp && font_probe == generation && c.story == editor.story &&
                      c.story_page == editor.story_page;
   if (!fresh) {
+    // Installed families the document names join the fonts before it is laid out.
+    if (vantrel_layout::take_document_families(*fonts, editor.document))
+      vantrel_layout::install_document_fonts(ctx, *fonts);
     layout_cache.pages = services.layout(ctx, *fonts, editor, scale, &layout_cache.galleys);
     ++layouts_made;
     layout_cache.revision = editor.revision;

@@ -26,6 +26,26 @@ const char* dictionary_of(std::string_view language) {
 
 bool is_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2019'; }
 
+// The characters of web and mail addresses ("https://...", "www.",
+// "name@host"): their pieces are not words to check.
+std::vector<bool> in_addresses(const std::u32string& chars) {
+  std::vector<bool> out(chars.size(), false);
+  std::size_t i = 0;
+  while (i < chars.size()) {
+    if (platform::is_white_space(chars[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < chars.size() && !platform::is_white_space(chars[end])) ++end;
+    std::u32string_view token(chars.data() + i, end - i);
+    if (token.find(U"://") != token.npos || token.starts_with(U"www.") || token.find(U'@') != token.npos)
+      std::fill(out.begin() + std::ptrdiff_t(i), out.begin() + std::ptrdiff_t(end), true);
+    i = end;
+  }
+  return out;
+}
+
 // Letters joined to digits, underscores, "@" or "/" belong to codes, mail
 // and web addresses and are not words to check.
 bool is_code_neighbour(char32_t c) {
@@ -40,9 +60,10 @@ class HunspellEngine final : public SpellEngine {
   SpellRanges misspelled(std::string_view text) override {
     SpellRanges out;
     std::u32string chars = platform::decode_utf8_lossy(text);
+    const std::vector<bool> address = in_addresses(chars);
     std::size_t i = 0;
     while (i < chars.size()) {
-      if (!platform::is_alphabetic(chars[i])) {
+      if (!platform::is_alphabetic(chars[i]) || address[i]) {
         ++i;
         continue;
       }

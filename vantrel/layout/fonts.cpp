@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <set>
 
 #include "shared/gui/fonts.hpp"
 #include "shared/platform/files.hpp"
@@ -134,6 +136,43 @@ bool contains_any(std::string_view hay, std::initializer_list<std::string_view> 
                      [&](std::string_view n) { return hay.find(n) != std::string_view::npos; });
 }
 
+// The families fontconfig lists that the set does not hold, with the file
+// of each face: outline fonts the text engine reads (TrueType, CFF), first
+// faces of their files, the weight nearest to regular or bold.
+void list_system_families(FcConfig* config, FontSet& set) {
+  if (!config) return;
+  FcPattern* all = FcPatternCreate();
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SLANT, FC_FONTFORMAT, FC_INDEX, nullptr);
+  FcFontSet* fonts = FcFontList(config, all, os);
+  std::map<std::string, std::array<int, 4>, std::less<>> distance;
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    FcPattern* f = fonts->fonts[i];
+    FcChar8 *family = nullptr, *file = nullptr, *format = nullptr;
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, index = 0;
+    if (FcPatternGetString(f, FC_FAMILY, 0, &family) != FcResultMatch ||
+        FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch)
+      continue;
+    FcPatternGetInteger(f, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(f, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(f, FC_INDEX, 0, &index);
+    const std::string_view kind = FcPatternGetString(f, FC_FONTFORMAT, 0, &format) == FcResultMatch
+                                      ? std::string_view(reinterpret_cast<const char*>(format))
+                                      : std::string_view();
+    const std::string name(reinterpret_cast<const char*>(family));
+    if (index != 0 || (kind != "TrueType" && kind != "CFF") || set.has(name)) continue;
+    const bool bold = weight >= FC_WEIGHT_DEMIBOLD;
+    const std::size_t slot = (slant != FC_SLANT_ROMAN ? 2 : 0) + (bold ? 1 : 0);
+    const int off = std::abs(weight - (bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR));
+    auto [d, fresh] = distance.try_emplace(name, std::array<int, 4>{1000, 1000, 1000, 1000});
+    if (off >= d->second[slot]) continue;
+    d->second[slot] = off;
+    set.system_files[name][slot] = reinterpret_cast<const char*>(file);
+  }
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(all);
+}
+
 }  // namespace
 
 FontSet FontSet::discover(const FontSetOptions& options) {
@@ -190,9 +229,45 @@ FontSet FontSet::discover(const FontSetOptions& options) {
       }
       FcPatternDestroy(pat);
     }
+    list_system_families(config, set);
     if (config) FcConfigDestroy(config);
   }
   return set;
+}
+
+bool FontSet::load_system_family(std::string_view family) {
+  if (family.empty() || has(family)) return false;
+  auto it = system_files.find(family);
+  if (it == system_files.end()) {
+    const std::string lower = lower_ascii(family);
+    it = std::find_if(system_files.begin(), system_files.end(),
+                      [&](const auto& kv) { return lower_ascii(kv.first) == lower; });
+  }
+  if (it == system_files.end() || it->second[0].empty()) return false;
+  std::array<FontBytes, 4> faces;
+  for (std::size_t s = 0; s < 4; ++s)
+    if (!it->second[s].empty()) faces[s] = read_font(it->second[s]);
+  if (!faces[0]) return false;
+  families[std::string(family)] = faces;
+  return true;
+}
+
+bool take_document_families(FontSet& set, const vantrel_doc::Document& doc) {
+  if (set.system_files.empty()) return false;
+  bool added = false;
+  std::set<std::string_view> seen;
+  auto take = [&](std::string_view name) {
+    if (!name.empty() && !set.has(name) && seen.insert(name).second) added = set.load_system_family(name) || added;
+  };
+  take(doc.font);
+  if (doc.file_styles)
+    for (const auto& style : doc.file_styles->styles)
+      if (style.font) take(*style.font);
+  for (const vantrel_doc::ParagraphList* story : {&doc.body, &doc.header, &doc.footer})
+    for (const auto& p : *story)
+      for (const auto& run : p.runs)
+        if (run.format.font) take(*run.format.font);
+  return added;
 }
 
 gui::FontDefinitions register_fonts(const FontSet& set, const gui::FontDefinitions& base) {

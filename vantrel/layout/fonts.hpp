@@ -10,7 +10,8 @@
 // On Linux the Windows font folder is a setting; without one, the families
 // are looked up by name through fontconfig, and Arial, Times New Roman,
 // Courier New, Calibri and Cambria that are not installed come from their
-// metric-compatible stand-ins (Liberation, Carlito, Caladea).
+// metric-compatible stand-ins (Liberation, Carlito, Caladea). Any other
+// installed family joins the set when a document names it.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "shared/gui/fonts.hpp"
+#include "vantrel/doc/model.hpp"
 
 namespace vantrel_layout {
 
@@ -47,9 +49,22 @@ struct FontSet {
   // takes it); empty: Arial stands in.
   std::string default_sans;
 
+  // Every other family fontconfig lists, by name: the files of its four
+  // faces (empty where it has none), read only once a document names it.
+  std::map<std::string, std::array<std::string, 4>, std::less<>> system_files;
+
   static FontSet discover(const FontSetOptions& options = {});
   bool has(std::string_view family) const { return families.find(family) != families.end(); }
+  // Reads an installed family the set does not hold yet into `families`
+  // under the name asked for (fontconfig's names match without regard to
+  // case); false when there is no such family or nothing was added.
+  bool load_system_family(std::string_view family);
 };
+
+// Takes the installed families a document names (its runs, styles and
+// default font) into the set; true when one was added and the fonts need
+// registering again.
+bool take_document_families(FontSet& set, const vantrel_doc::Document& doc);
 
 // Font names and families for the text engine, on top of `base` (the
 // engine's current definitions): "Inter", "Inter-SemiBold", "ui" (Segoe UI

@@ -23,6 +23,7 @@ namespace {
 
 constexpr float kGap = 24;
 constexpr double kBlinkFor = 5.0;  // seconds after the last input
+constexpr double kCaretOn = 0.55;  // of each second of blinking
 constexpr std::uint64_t kTextureKeep = 600;  // paints a texture may go unused
 
 ImU32 col(gui::Color32 c) { return c.to_imgui(); }
@@ -141,8 +142,9 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
       for (auto [pi, _] : layout.page_index[i]) {
         if (!seen.insert(pi).second || pi >= doc.body.size()) continue;
         for (auto [a, b] : vantrel_editor::spelling_underlines(*hooks.spell, doc.body[pi].text())) {
+          // The word being typed (the caret at its end) is not marked yet.
           const auto& h = editor.selection.head;
-          if (editor.selection.empty() && h.para == pi && h.offset >= a && h.offset <= b) continue;
+          if (editor.selection.empty() && h.para == pi && h.offset == b) continue;
           for (const auto& r : layout.range_rects(doc.body, {pi, a}, {pi, b})) spelling.push_back(r);
         }
       }
@@ -339,9 +341,12 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
       // must not keep doing.
       const double idle = frame.time() - view.last_activity;
       const bool blinking = idle < kBlinkFor;
-      if (editor.selection.empty() && (!blinking || std::fmod(idle, 1.0) < 0.55))
+      const double phase = std::fmod(idle, 1.0);
+      if (editor.selection.empty() && (!blinking || phase < kCaretOn))
         dl->AddLine({r.min.x, r.min.y}, {r.min.x, r.max.y}, col({10, 10, 10, 255}), 1.5f);
-      if (blinking) ctx.request_repaint_after(std::min(0.5, kBlinkFor - idle + 0.01));
+      // The next repaint falls on the next change of the caret, no sooner.
+      const double next = phase < kCaretOn ? kCaretOn - phase : 1.0 - phase;
+      if (blinking) ctx.request_repaint_after(std::min(next, kBlinkFor - idle) + 0.005);
     }
   }
   // Textures no paint has used for a while are freed.

@@ -392,7 +392,11 @@ void link_window(gui::Frame& frame, const ChromePalette& pal, std::optional<Link
   }
   LinkState s = std::move(*state);
   state.reset();
-  editor.set_link(s.first, complete_address(s.second));
+  const std::string address = complete_address(platform::trim_white_space(s.second));
+  // A link typed without a text to display shows its address, as a link
+  // with no text would be there and not seen.
+  if (editor.selection.empty() && platform::trim_white_space(s.first).empty()) s.first = address;
+  editor.set_link(s.first, address);
 }
 
 // ---------------------------------------------------------------------------

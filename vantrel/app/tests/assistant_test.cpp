@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "vantrel/app/assistant.hpp"
 #include "vantrel/app/cloud_host.hpp"
+#include "vantrel/app/command_table.hpp"
 #include "vantrel/app/tests/harness.hpp"
 
 namespace vantrel_app {
@@ -112,6 +115,70 @@ TEST_F(AssistantWindow, AnAnswerEditsTheDocumentAndRefusedCommandsNeverRun) {
   EXPECT_EQ(results[4], "Fehler: Den Befehl view.ruler kann Talvo AI nicht ausführen.")
       << "a command the window does not run for the assistant is not reported as done";
   EXPECT_NE(second["kontext"].get<std::string>().find("] Quartalsbericht"), std::string::npos) << second["kontext"];
+}
+
+// Every command of the window asked for at once: those the command list
+// of "dokument_lesen" offers run and are reported done, every other one is
+// reported refused.
+TEST_F(AssistantWindow, TheCommandsOfferedAreTheCommandsThatRun) {
+  json calls = json::array({call("read", "dokument_lesen", json::object())});
+  std::vector<std::string> ids;
+  for (const auto& row : command_table()) {
+    ids.emplace_back(row.id);
+    calls.push_back(call("c" + std::to_string(ids.size()), "befehl", {{"id", row.id}}));
+  }
+  ai->answers = {{{"aufrufe", calls}}, {{"text", "Fertig."}}};
+  ASSERT_TRUE(frames_until([&] { return w.app->ai->availability == tk::AiPanel::kAvailable; }));
+  w.type("Some text.");
+  w.run("talvo.ai");
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Summarize this document"));
+  ASSERT_TRUE(frames_until([&] { return ai->count() >= 2 && !w.app->ai->busy(); }));
+
+  std::lock_guard l(ai->lock);
+  std::vector<std::string> results;
+  for (const auto& m : ai->rounds.at(1)["messages"])
+    if (m["role"] == "tool") results.push_back(m["content"]);
+  ASSERT_EQ(results.size(), ids.size() + 1);
+  const std::string& read = results[0];
+  const auto list = read.find("befehle: ");
+  ASSERT_NE(list, std::string::npos) << read;
+  std::set<std::string> offered;
+  for (std::size_t at = list + 9; at < read.size();) {
+    std::size_t end = std::min(read.find(", ", at), read.size());
+    offered.insert(read.substr(at, end - at));
+    at = end + 2;
+  }
+  EXPECT_TRUE(offered.contains("fmt.bold"));
+  EXPECT_FALSE(offered.contains("file.open"));
+  std::size_t refused = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (offered.contains(ids[i])) {
+      EXPECT_EQ(results[i + 1], "Befehl " + ids[i] + " ausgeführt.");
+    } else {
+      ++refused;
+      EXPECT_EQ(results[i + 1], "Fehler: Den Befehl " + ids[i] + " kann Talvo AI nicht ausführen.");
+    }
+  }
+  EXPECT_GT(refused, 0u);
+  EXPECT_EQ(offered.size() + refused, ids.size()) << "the list names only the window's commands";
+  // The commands the tool names as examples are among them.
+  std::string examples;
+  for (const auto& tool : ai->rounds.at(0)["tools"])
+    if (tool.dump().find("\"befehl\"") != std::string::npos) examples = tool.dump();
+  const auto from = examples.find("Beispiele: "), to = examples.find(". Alle");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << examples;
+  std::size_t named = 0;
+  for (std::size_t at = from + 11; at < to;) {
+    std::size_t end = std::min(examples.find(", ", at), to);
+    std::string id = examples.substr(at, end - at);
+    id = id.substr(0, id.find(' '));
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
+      ++named;
+      EXPECT_TRUE(offered.contains(id)) << id << " is an example the window refuses";
+    }
+    at = end + 2;
+  }
+  EXPECT_GT(named, 10u);
 }
 
 TEST_F(AssistantWindow, OneUndoStepPerEditingCall) {

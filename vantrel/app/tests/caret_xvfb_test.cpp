@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "vantrel/app/tests/real_window.hpp"
 
@@ -63,7 +66,9 @@ d.save(sys.argv[1])
   // Down from heading one reaches the middle paragraph, not the end.
   keys({"ctrl+Home", "Down", "Down", "Down", "Home"});
   type("C1");
-  shot("caret_lines.png");
+  // Six lines on screen, the markers inside them: two of the wrapping
+  // paragraph, two headings and two paragraphs.
+  EXPECT_EQ(test::text_rows(shot("caret_lines.png")).size(), 6u);
 
   const fs::path saved = home / "docs" / "mixed_saved.docx";
   ASSERT_TRUE(save_as(saved));
@@ -93,6 +98,7 @@ d.save(sys.argv[1])
   ASSERT_TRUE(fs::exists(doc));
   start({doc.string()}, "en");
   ASSERT_FALSE(wait_for_window("long.docx - Vantrel", 240).empty()) << "the window did not open";
+  const auto first_screen = test::text_rows(shot("caret_pages_start.png"));
 
   keys({"ctrl+Home", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Home"}, 1500);
   type("P1");
@@ -100,7 +106,10 @@ d.save(sys.argv[1])
   type("P2");
   keys({"Prior", "Prior", "Prior", "Prior", "Home"}, 1500);
   type("P3");
-  shot("caret_pages.png");
+  // The view follows the caret: lines of text, not where the first screen had them.
+  const auto paged = test::text_rows(shot("caret_pages.png"));
+  EXPECT_FALSE(paged.empty()) << "the view shows the caret's text";
+  EXPECT_NE(paged, first_screen);
 
   const fs::path saved = home / "docs" / "long_saved.docx";
   ASSERT_TRUE(save_as(saved));
@@ -151,13 +160,40 @@ d.save(sys.argv[1])
   ASSERT_FALSE(id.empty());
   // A click into the text gives the page the focus and a caret.
   run_output_click(id);
-  settle(8000);
+  // The caret blinks for a few seconds after the click: screenshots of
+  // the place clicked change while it does.
+  int mx = 0, my = 0;
+  const std::string where = test::run_output({"xdotool", "getmouselocation"}, xenv());
+  ASSERT_EQ(std::sscanf(where.c_str(), "x:%d y:%d", &mx, &my), 2) << where;
+  auto caret_area = [&](const std::string& name) {
+    return python(R"PY(
+import hashlib, sys
+from PIL import Image
+x, y = int(sys.argv[2]), int(sys.argv[3])
+im = Image.open(sys.argv[1]).convert("L").crop((x - 60, y - 30, x + 60, y + 30))
+print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdigest())
+)PY",
+                  {shot(name).string(), std::to_string(mx), std::to_string(my)});
+  };
+  const std::string first = caret_area("caret_blink.png");
+  bool blinked = false;
+  for (int i = 0; i < 8 && !blinked; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    blinked = caret_area("caret_blink.png") != first;
+  }
+  EXPECT_TRUE(blinked) << "the caret blinks after the click";
+  // Then it rests, and so does the window: ten seconds of it.
+  settle(6000);
   const double before = cpu_seconds(pid);
   settle(10000);
   const double used = cpu_seconds(pid) - before;
   ASSERT_GE(before, 0);
+  std::printf("processor share over 10 s at rest: %.4f\n", used / 10.0);
   EXPECT_LT(used / 10.0, 0.02) << "processor share while idle: " << used / 10.0;
-  shot("caret_idle.png");
+  const std::string resting = caret_area("caret_idle.png");
+  settle(1200);
+  EXPECT_EQ(caret_area("caret_idle.png"), resting) << "the resting caret stays as it is";
+  EXPECT_NE(resting.substr(0, resting.find(' ')), "0") << "the page shows its text and caret";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/gui/text_edit.hpp"
 #include "shared/platform/process.hpp"
@@ -485,6 +487,33 @@ TEST(ShellCommands, PasteFormattingAndThePainterKeepTheTargetsLink) {
   EXPECT_TRUE(last.format.bold);
   ASSERT_TRUE(last.format.link) << "the link stays";
   EXPECT_EQ(last.format.link->str(), "https://x.example");
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+// A family installed on the system but not among the well-known ones: text
+// set in it is laid out and exported in it, not in a stand-in.
+TEST(ShellFonts, AnInstalledFamilyTheDocumentNamesIsItsOwn) {
+  auto listed = platform::run_program({"fc-list", "C059:", "family"});
+  auto tool = platform::run_program({"pdffonts", "-v"});
+  if (!listed || listed->out.empty() || !tool) GTEST_SKIP() << "C059 or pdffonts is missing";
+  test::Window w;
+  w.type("Serif words");
+  w.app->editor.run_command("edit.select_all");
+  w.app->editor.set_font_family("C059");
+  w.frames(2);
+  EXPECT_TRUE(w.app->fonts->has("C059"));
+  auto pdf = pdf_of(*w.ctx, *w.app->fonts, w.app->editor.document);
+  ASSERT_TRUE(pdf) << pdf.error();
+  const auto path = w.dir / "c059.pdf";
+  std::ofstream(path, std::ios::binary) << *pdf;
+  auto fonts = platform::run_program({"pdffonts", path.string()});
+  ASSERT_TRUE(fonts);
+  EXPECT_NE(fonts->out.find("+C059"), std::string::npos) << fonts->out;
 }
 
 }  // namespace

@@ -85,10 +85,27 @@ print(top, bottom, dark[-1] if dark else -1)
 TEST_F(DocumentsWindow, TheEnglishLetterIsEnglishAndCtrlPlusZoomsIn) {
   start({"--vorlage", "1"}, "en");
   ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
+  // The width of the white page, across the middle of the window.
+  auto page_width = [&](const std::string& name) {
+    return std::atoi(python(R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+w, h = im.size
+px = im.load()
+white = [x for x in range(w) if px[x, h // 2] == (255, 255, 255)]
+print(white[-1] - white[0] + 1 if white else 0)
+)PY",
+                                {shot(name).string()})
+                             .c_str());
+  };
+  const int before = page_width("letter.png");
   // On a US keyboard "+" is Shift and "=".
   key("ctrl+plus", 1500);
   type("Zoomed ");
-  shot("letter_zoomed.png");
+  const int after = page_width("letter_zoomed.png");
+  ASSERT_GT(before, 300);
+  EXPECT_NEAR(double(after) / before, 1.1, 0.02) << before << " to " << after << " pixels";
   const fs::path saved = home / "docs" / "letter.docx";
   fs::create_directories(saved.parent_path());
   ASSERT_TRUE(save_as(saved));

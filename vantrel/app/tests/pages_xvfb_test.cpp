@@ -28,7 +28,37 @@ d.save(sys.argv[1])
          {doc.string()});
   start({doc.string()}, "en");
   ASSERT_FALSE(wait_for_window("tall.docx - Vantrel").empty());
-  shot("tall_header.png");
+  // On screen the header is drawn dimmed and the body dark: the lowest row
+  // of header grey lies above the first row of dark body text.
+  const std::string rows = python(R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+w, h = im.size
+px = im.load()
+# Bands of rows with ink on the page (below the ribbon, above the status
+# bar): dark ones are body text, neutral grey ones the dimmed header; a red
+# spelling line is neither.
+bands = []
+for y in range(h // 5, h - 80):
+    vs = [px[x, y] for x in range(w // 4, 3 * w // 4)]
+    ink = [v for v in vs if sum(v) < 700]
+    if not ink:
+        continue
+    if bands and bands[-1][1] == y - 1:
+        bands[-1][1] = y
+        bands[-1][2] += ink
+    else:
+        bands.append([y, y, ink])
+dark = [b for b in bands if min(sum(v) for v in b[2]) < 180]
+grey = [b for b in bands if b not in dark and any(110 <= v[0] <= 170 and max(v) - min(v) < 12 for v in b[2])]
+print(grey[-1][1] if grey else -1, dark[0][0] if dark else -1)
+)PY",
+                                  {shot("tall_header.png").string()});
+  int grey_bottom = -1, dark_top = -1;
+  ASSERT_EQ(std::sscanf(rows.c_str(), "%d %d", &grey_bottom, &dark_top), 2) << rows;
+  ASSERT_GT(grey_bottom, 0) << "the header shows: " << rows;
+  EXPECT_GT(dark_top, grey_bottom) << "the body starts below the header on screen: " << rows;
   const fs::path pdf = home / "docs" / "tall.pdf";
   answer(pdf);
   command("Export as PDF");

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -144,6 +145,34 @@ class RealWindow : public ::testing::Test {
   TempDir home;
   pid_t pid = -1;
 };
+
+// The lines of text a screenshot shows in the middle half of the window,
+// below the ribbon and its ruler and above the status bar: the first and last row of each
+// band of rows with dark pixels, top to bottom.
+inline std::vector<std::pair<int, int>> text_rows(const fs::path& png) {
+  std::string out = python(R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("L")
+w, h = im.size
+px = im.load()
+rows = [y for y in range(h * 22 // 100, h - 80) if min(px[x, y] for x in range(w // 4, 3 * w // 4)) < 140]
+bands = []
+for y in rows:
+    if bands and y - bands[-1][1] <= 1:
+        bands[-1][1] = y
+    else:
+        bands.append([y, y])
+for a, b in bands:
+    print(a, b)
+)PY",
+                           {png.string()});
+  std::vector<std::pair<int, int>> bands;
+  std::istringstream in(out);
+  int a = 0, b = 0;
+  while (in >> a >> b) bands.emplace_back(a, b);
+  return bands;
+}
 
 // The texts of a DOCX's body paragraphs, one per line.
 inline std::vector<std::string> docx_paragraphs(const fs::path& p) {

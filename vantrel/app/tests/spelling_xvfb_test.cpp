@@ -1,5 +1,9 @@
 // Spelling as you type in the real window: misspelled words of the interface
-// language get red wavy underlines, found in a screenshot.
+// language get red wavy underlines, found in screenshots; a word typed wrong
+// gets one once the caret leaves it; the page's menu replaces a word by a
+// suggestion and ignores another everywhere. The saved file has the text.
+
+#include <sstream>
 
 #include "vantrel/app/tests/real_window.hpp"
 
@@ -7,34 +11,72 @@ namespace vantrel_app {
 namespace {
 
 namespace fs = std::filesystem;
+using test::docx_paragraphs;
 using test::python;
 
 struct SpellCase {
   const char* language;
-  const char* text;  // two misspelled words
+  const char* text;   // two misspelled words
+  const char* typed;  // one more, typed at the end
+  const char* saved;  // the paragraph as saved: the first word mended, the second ignored
 };
 
-class SpellingWindow : public test::RealWindow, public ::testing::WithParamInterface<SpellCase> {};
+// A red wavy line of a screenshot: from x0 to x1, around row y.
+struct Underline {
+  int x0, x1, y;
+};
 
-// The horizontal groups of strong red pixels of a screenshot: "x0-x1 ...".
-const char* kRedGroups = R"PY(
+class SpellingWindow : public test::RealWindow, public ::testing::WithParamInterface<SpellCase> {
+ protected:
+  // The red wavy lines of a screenshot: runs of strong red columns at least
+  // 12 pixels wide, each with the middle row of its red pixels.
+  std::vector<Underline> underlines(const std::string& name) {
+    const fs::path png = shot(name);
+    std::string out = python(R"PY(
 import sys
 from PIL import Image
 im = Image.open(sys.argv[1]).convert("RGB")
 w, h = im.size
 px = im.load()
-cols = sorted({x for y in range(h) for x in range(w)
-               for r, g, b in [px[x, y]] if r > 170 and g < 100 and b < 100})
+rows = {}
+for y in range(h):
+    for x in range(w):
+        r, g, b = px[x, y]
+        if r > 170 and g < 100 and b < 100:
+            rows.setdefault(x, []).append(y)
 groups = []
-for x in cols:
+for x in sorted(rows):
     if groups and x - groups[-1][1] <= 6:
         groups[-1][1] = x
+        groups[-1][2] += rows[x]
     else:
-        groups.append([x, x])
-print(" ".join("%d-%d" % (a, b) for a, b in groups if b - a >= 12))
-)PY";
+        groups.append([x, x, list(rows[x])])
+for a, b, ys in groups:
+    if b - a >= 12:
+        ys.sort()
+        print(a, b, ys[len(ys) // 2])
+)PY",
+                             {png.string()});
+    std::vector<Underline> found;
+    std::istringstream in(out);
+    Underline u{};
+    while (in >> u.x0 >> u.x1 >> u.y) found.push_back(u);
+    return found;
+  }
+  void click_at(int x, int y, int button) {
+    test::run_output({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)},
+                     xenv());
+    settle();
+  }
+};
 
-TEST_P(SpellingWindow, MisspelledWordsAreUnderlined) {
+std::string describe(const std::vector<Underline>& us) {
+  std::string s;
+  for (const auto& u : us) s += std::to_string(u.x0) + "-" + std::to_string(u.x1) + "@" + std::to_string(u.y) + " ";
+  return s;
+}
+
+TEST_P(SpellingWindow, MisspelledWordsAreUnderlinedAsTypedAndTheMenuMendsThem) {
   const SpellCase c = GetParam();
   const fs::path doc = home / "docs" / (std::string("spelling_") + c.language + ".docx");
   fs::create_directories(doc.parent_path());
@@ -48,16 +90,65 @@ d.save(sys.argv[1])
   start({doc.string()}, c.language);
   ASSERT_FALSE(wait_for_window(doc.filename().string() + " - Vantrel").empty());
   settle(2000);
-  const fs::path png = shot(std::string("spelling_") + c.language + ".png");
-  std::string groups = python(kRedGroups, {png.string()});
-  while (!groups.empty() && groups.back() == '\n') groups.pop_back();
-  std::size_t count = groups.empty() ? 0 : std::size_t(std::count(groups.begin(), groups.end(), ' ') + 1);
-  EXPECT_EQ(count, 2u) << "red underline groups: " << groups;
+  const std::string lang = c.language;
+  auto found = underlines("spelling_" + lang + ".png");
+  ASSERT_EQ(found.size(), 2u) << describe(found);
+  EXPECT_EQ(found[0].y, found[1].y) << "both under the one line of text: " << describe(found);
+
+  // Typed at the end: underlined once the caret has left the word.
+  key("ctrl+End");
+  type(std::string(" ") + c.typed);
+  EXPECT_EQ(underlines("spelling_" + lang + "_typing.png").size(), 2u) << "not while the word is typed";
+  type(" ");
+  auto typed = underlines("spelling_" + lang + "_typed.png");
+  ASSERT_EQ(typed.size(), 3u) << describe(typed);
+  EXPECT_GT(typed[2].x0, found[1].x1) << describe(typed);
+
+  // The page's menu on the first word: its first suggestion replaces it.
+  const int word_y = found[0].y - 7;
+  click_at((found[0].x0 + found[0].x1) / 2, word_y, 3);
+  shot("spelling_" + lang + "_menu.png");
+  click_at((found[0].x0 + found[0].x1) / 2 + 30, word_y + 16, 1);
+  auto mended = underlines("spelling_" + lang + "_mended.png");
+  ASSERT_EQ(mended.size(), 2u) << describe(mended);
+
+  // Ignore All on the second: the row after the suggestions. The menu is
+  // found by its rows; "Ignore All" is the last row above the first
+  // separator.
+  click_at((mended[0].x0 + mended[0].x1) / 2, word_y, 3);
+  const fs::path menu = shot("spelling_" + lang + "_menu2.png");
+  const std::string rows = python(R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+px = im.load()
+x0, y0 = int(sys.argv[2]), int(sys.argv[3])
+# The separators of the menu: thin rows of one grey across its width.
+seps = [y for y in range(y0, min(y0 + 400, im.size[1]))
+        if all(abs(px[x, y][0] - px[x0 + 20, y][0]) < 4 and 150 < px[x, y][0] < 235 and px[x, y][0] == px[x, y][2]
+               for x in range(x0 + 20, x0 + 120, 5))]
+print(seps[0] if seps else -1)
+)PY",
+                                  {menu.string(), std::to_string((mended[0].x0 + mended[0].x1) / 2), std::to_string(word_y)});
+  const int separator = std::atoi(rows.c_str());
+  ASSERT_GT(separator, word_y) << "no separator in the menu";
+  click_at((mended[0].x0 + mended[0].x1) / 2 + 30, separator - 14, 1);
+  key("ctrl+End");
+  auto ignored = underlines("spelling_" + lang + "_ignored.png");
+  ASSERT_EQ(ignored.size(), 1u) << describe(ignored);
+
+  const fs::path saved = home / "docs" / (std::string("spelling_") + c.language + "_saved.docx");
+  ASSERT_TRUE(save_as(saved));
+  auto paras = docx_paragraphs(saved);
+  ASSERT_FALSE(paras.empty());
+  EXPECT_EQ(paras[0], c.saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(, SpellingWindow,
-                         ::testing::Values(SpellCase{"en", "Correct words and a sentense with a mistaek in it."},
-                                           SpellCase{"de", "Richtige Wörter und ein Fehlerr im Satzz hier."}),
+                         ::testing::Values(SpellCase{"en", "Correct words and a sentense with a mistaek in it.", "anothr",
+                                                     "Correct words and a sentence with a mistaek in it. anothr "},
+                                           SpellCase{"de", "Richtige Wörter und ein Fehlerr im Satzz hier.", "Wortt",
+                                                     "Richtige Wörter und ein Fehler im Satzz hier. Wortt "}),
                          [](const auto& info) { return std::string(info.param.language); });
 
 }  // namespace

@@ -182,5 +182,36 @@ TEST(VantrelSearchField, AClickOnACommandRowRunsIt) {
   EXPECT_TRUE(w.app->editor.find_query.empty());
 }
 
+// A second document window of the same program beside the first, as the
+// window host shows it: its own viewport, drawn in every pass as it is while
+// its caret blinks.
+struct TwoDocumentWindows : SearchWindow {
+  static constexpr gui::ViewportId kSecond = gui::Id::from_text("second-document-window");
+  std::unique_ptr<DocApp> second = DocApp::create(*ctx, StartMode{StartMode::Blank{}}, services());
+
+  void update(gui::Frame& f) override {
+    app->update(f);
+    gui::ViewportBuilder b;
+    b.title = "Second";
+    b.inner_size = gui::Vec2{1000, 700};
+    f.context().show_viewport_deferred(kSecond, b, [this](gui::Frame& g) { second->update(g); });
+    f.context().request_repaint_of(kSecond);
+  }
+  void raw_input_hook(gui::Context&, gui::RawInput& raw) override {
+    (raw.viewport == kSecond ? *second : *app).raw_input_hook(raw);
+  }
+};
+
+TEST(VantrelSearchField, AnotherWindowLeavesThePopupOfThisOneAlone) {
+  TwoDocumentWindows w;
+  w.frames(3);
+  ASSERT_TRUE(w.ctx->viewport_info(TwoDocumentWindows::kSecond)) << "the second window is there";
+  w.type("ital");
+  ASSERT_TRUE(w.click_on(gui::Role::MenuItem, "Italic"));
+  w.frames(2);
+  EXPECT_TRUE(w.app->editor.current_format().italic) << "the click on the popup's row ran its command";
+  EXPECT_FALSE(w.second->editor.current_format().italic);
+}
+
 }  // namespace
 }  // namespace vantrel_app

@@ -36,7 +36,15 @@ d.save(sys.argv[1])
   key("ctrl+k", 1500);
   type("https://second.example");
   key("Return", 1500);
-  shot("two_windows_link.png");
+  // The second window shows the link in the link blue, where its page is.
+  const std::string blue = python(R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+print(sum(1 for r, g, b in im.getdata() if r < 40 and 70 < g < 130 and b > 160))
+)PY",
+                                  {shot("two_windows_link.png").string()});
+  EXPECT_GT(std::atoi(blue.c_str()), 30) << "link-blue pixels: " << blue;
   const fs::path saved = home / "docs" / "second.docx";
   ASSERT_TRUE(save_as(saved));
   const std::string xml = python(R"PY(
@@ -48,6 +56,8 @@ print(z.read("word/_rels/document.xml.rels").decode())
                                  {saved.string()});
   EXPECT_NE(xml.find("https://second.example"), std::string::npos) << xml;
   EXPECT_NE(xml.find("hyperlink"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(">https://second.example</w:t>"), std::string::npos)
+      << "a link with no text to display shows its address: " << xml;
 }
 
 }  // namespace

@@ -72,6 +72,34 @@ TEST(CharFormat, SizesAreClampedAndLinksTrimmed) {
   EXPECT_TRUE(l.document.body[0].runs[0].format.link) << "clearing keeps links";
 }
 
+// Over highlighted, linked text: the Font dialog keeps both, a pasted
+// format keeps the link and brings its own highlight, one undo step each.
+TEST(CharFormat, WholeFormatsKeepTheTargetsLink) {
+  vantrel_doc::RunFormat copied;
+  copied.bold = true;
+  copied.highlight = vantrel_doc::Rgb{0, 255, 0};
+  struct Row {
+    bool dialog;
+    std::uint8_t highlight_red;  // the target's yellow or the copied green
+  } rows[] = {{true, 255}, {false, 0}};
+  for (const auto& r : rows) {
+    Editor e = editor_of({"text"});
+    e.run_command("edit.select_all");
+    e.set_link("", "https://example.org");
+    e.set_highlight(vantrel_doc::Rgb{255, 255, 0});
+    const std::size_t steps = e.history.undo_steps.size();
+    if (r.dialog) e.set_run_attribute_dialog(copied);
+    else e.apply_format(copied);
+    const auto& f = e.document.body[0].runs[0].format;
+    EXPECT_TRUE(f.bold);
+    ASSERT_TRUE(f.link) << r.dialog;
+    EXPECT_EQ(f.link->str(), "https://example.org");
+    ASSERT_TRUE(f.highlight);
+    EXPECT_EQ(f.highlight->r, r.highlight_red) << r.dialog;
+    EXPECT_EQ(e.history.undo_steps.size(), steps + 1);
+  }
+}
+
 TEST(CharFormat, AiChangeRefusesNumbersThatAreNot) {
   RunFormat f;
   f.bold = true;

@@ -41,6 +41,7 @@ TEST(SpellEngine, FindsMisspelledWordsInEachLanguage) {
   const Case cases[] = {
       {"en", "This sentense has a mistake, doesn't it?", {{5, 13}}},
       {"en", "Call 0800abc or mail abcxyz@example.org", {}},
+      {"en", "See https://qzxv.example/wrod and www.qzxv.example, or wrod.", {{55, 59}}},
       {"de", "Die Straße ist schön, aber das Wetter ist schlecht.", {}},
       {"de", "Ein Satz mit einem Fehlerr.", {{19, 26}}},
       {"pl", "Zażółć gęślą jaźń", {}},

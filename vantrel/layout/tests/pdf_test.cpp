@@ -125,6 +125,38 @@ TEST(Pdf, PagesFontsAndWordsMatchTheLayout) {
   EXPECT_NE(text.find("1."), std::string::npos) << "the list label";
 }
 
+// Installed families a document names are used, not stand-ins, whether
+// or not they are among the well-known ones: the PDF embeds each one's face.
+TEST(Pdf, InstalledFamiliesAreEmbeddedUnderTheirOwnNames) {
+  for (const char* tool : {"pdffonts", "fc-list"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  const std::pair<const char*, const char*> rows[] = {
+      {"DejaVu Serif", "DejaVuSerif"}, {"C059", "C059"}, {"nimbus mono ps", "NimbusMonoPS"},
+      {"Liberation Sans Narrow", "LiberationSansNarrow"}, {"Noto Sans Mono", "NotoSansMono"}};
+  auto& f = testing::fonts();
+  Document d;
+  d.body.clear();
+  std::vector<const char*> expected;
+  for (const auto& [family, face] : rows) {
+    if (run({"fc-list", std::string(family) + ":", "family"}).empty()) continue;
+    Paragraph p = para(std::string("Text in ") + family);
+    p.runs[0].format.font = vantrel_doc::SharedText(family);
+    d.body.push_back(p);
+    expected.push_back(face);
+  }
+  if (expected.empty()) GTEST_SKIP() << "none of the families is installed";
+  EXPECT_TRUE(take_document_families(f.set, d));
+  EXPECT_FALSE(take_document_families(f.set, d)) << "taken once";
+  (void)f.system.set_definitions(register_fonts(f.set, f.system.definitions()));
+  auto pdf = export_document_pdf(f.system, f.set, d);
+  ASSERT_TRUE(pdf) << pdf.error();
+  TempDir dir;
+  const auto path = dir.dir / "families.pdf";
+  std::ofstream(path, std::ios::binary) << *pdf;
+  const std::string fonts = run({"pdffonts", path.string()});
+  for (const char* face : expected) EXPECT_NE(fonts.find(std::string("+") + face), std::string::npos) << face << "\n" << fonts;
+}
+
 }  // namespace
 }  // namespace vantrel_layout
 

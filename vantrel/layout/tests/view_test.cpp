@@ -85,6 +85,31 @@ TEST(PageView, CaretBlinksWithAOneSecondPeriod) {
   EXPECT_EQ(h.vertices(caret), 0u) << "no caret without the focus";
 }
 
+// Waiting for the next repaint jumps the fake clock to it: each moment the
+// caret asks to be repainted shows it changed, and after five seconds it stays on and
+// asks for none.
+TEST(PageView, TheCaretRepaintsOnlyToBlinkAndThenRests) {
+  Headless h;
+  h.app.editor = vantrel_editor::Editor::create(one("text"));
+  h.app.view.focused = true;
+  h.hb().set_time(10);
+  h.frame();
+  const gui::Color32 caret{10, 10, 10, 255};
+  std::vector<bool> shown;
+  double last = 10;
+  for (int pass = 0; pass < 60 && h.hb().now() < 15; ++pass) {
+    h.ctx->run_once(h.app, true);
+    // A repaint request also wakes the loop once at the same moment.
+    if (h.hb().now() == last) continue;
+    last = h.hb().now();
+    shown.push_back(h.vertices(caret) > 0);
+  }
+  ASSERT_GE(shown.size(), 8u);
+  EXPECT_LE(shown.size(), 11u) << "two repaints a second";
+  for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << "repaint " << i;
+  EXPECT_TRUE(shown.back()) << "on once it rests";
+}
+
 TEST(PageView, CtrlLettersStayWithTheProgram) {
   Headless h;
   h.app.editor = vantrel_editor::Editor::create(one("one two"));

@@ -149,6 +149,22 @@ TEST(LinkDialog, EnterAppliesWithTheSelectedText) {
   EXPECT_EQ(ed.document.body[0].runs[1].format.link->str(), "https://example.org");
 }
 
+TEST(LinkDialog, AnAddressWithoutATextShowsTheAddress) {
+  test::Language en(0);
+  Window w;
+  Editor ed = editor_with({vd::Paragraph::from_text("", {})});
+  std::optional<LinkState> state = LinkState{};
+  w.draw = [&](gui::Frame& f) { link_window(f, kPal, state, ed); };
+  w.frames(3);
+  w.type("example.org");
+  w.key(gui::Key::Enter);
+  EXPECT_FALSE(state);
+  EXPECT_EQ(ed.document.body[0].text(), "https://example.org");
+  ASSERT_FALSE(ed.document.body[0].runs.empty());
+  ASSERT_TRUE(ed.document.body[0].runs[0].format.link);
+  EXPECT_EQ(ed.document.body[0].runs[0].format.link->str(), "https://example.org");
+}
+
 TEST(WordCount, TwoLettersAndASpace) {
   struct Row {
     std::vector<std::string> paragraphs;
