@@ -2,14 +2,15 @@
 // carries out maximising), driven with xdotool as a person would: the demo
 // inbox shows its unread dots, a click selects and opens a conversation
 // (the selected-row fill), a drag on the top bar moves the window and a
-// double click there maximises it. The screenshots are kept under
-// build/test/artefacts/orbisk_ui.
+// double click there maximises it; and the sign-in card's language over
+// three starts. The screenshots are kept under build/test/artefacts/orbisk_ui.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -266,6 +267,114 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   EXPECT_EQ(wait_for(program, 60), 0);
   kill(wm, SIGTERM);
   wait_for(wm, 10);
+}
+
+// The language of the real program as a user meets it on the sign-in card:
+// the system's at the first start, the system's again at the next start
+// (though the first one wrote its language down), and the one picked on
+// the card's switch from then on, whatever the system says. The switch
+// shows the language: its chosen segment has the card's paper colour.
+TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilOneIsPickedOnTheSignInCard) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-language");
+  const std::vector<std::string> base = s.env;
+  struct Box {
+    int w = 0, h = 0, x = 0, y = 0;
+  };
+  // The box around the pixels near `colour` in a rectangle of a screenshot.
+  const auto box_of = [&](const fs::path& p, int x0, int y0, int w, int h, const char* colour,
+                          const char* fuzz) -> std::optional<Box> {
+    auto out = s.run({"convert", p.string(), "-crop",
+                      std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x0) + "+" + std::to_string(y0),
+                      "+repage", "-fuzz", fuzz, "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque",
+                      colour, "-format", "%@", "info:"});
+    Box b;
+    if (!out || std::sscanf(out->c_str(), "%dx%d+%d+%d", &b.w, &b.h, &b.x, &b.y) != 4 || b.w <= 1) return std::nullopt;
+    b.x += x0, b.y += y0;
+    return b;
+  };
+  // The language switch: its four names, of which the chosen one is in ink
+  // and the others grey, in the order Deutsch, English, Türkçe, Polski.
+  struct Seen {
+    Box names;
+    int chosen = 0;  // the middle of the inked name
+    fs::path shot;
+    int segment() const { return std::clamp((chosen - names.x) * 4 / names.w, 0, 3); }
+  };
+  const auto read_switch = [&](const fs::path& p) -> std::optional<Seen> {
+    auto track = box_of(p, 300, 200, 1000, 700, "#EEEAE0", "0%");
+    if (!track || track->w < 100) return std::nullopt;
+    // The chosen segment hides the track where it lies: look past both ends.
+    const int left = std::max(0, track->x - 300), top = track->y + 2, height = std::max(1, track->h - 4);
+    const int width = track->x + track->w + 300 - left;
+    auto ink = box_of(p, left, top, width, height, "#152641", "12%");
+    auto grey = box_of(p, left, top, width, height, "#7B8697", "6%");
+    if (!ink || !grey) return std::nullopt;
+    Box names;
+    names.x = std::min(ink->x, grey->x);
+    names.w = std::max(ink->x + ink->w, grey->x + grey->w) - names.x;
+    names.y = track->y, names.h = track->h;
+    return Seen{names, ink->x + ink->w / 2, p};
+  };
+  const auto run = [&](const std::string& name, const std::vector<std::string>& vars,
+                       const std::function<void(const Seen&)>& then = {}) -> std::optional<Seen> {
+    s.env = base;
+    std::erase_if(s.env, [](const std::string& v) {
+      for (const char* d : {"LANG=", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "TALVO_SPRACHE="})
+        if (v.starts_with(d)) return true;
+      return false;
+    });
+    s.env.insert(s.env.end(), vars.begin(), vars.end());
+    const pid_t program = spawn({kProgram}, s.env);
+    EXPECT_GT(program, 0);
+    std::optional<Seen> seen;
+    if (auto window = s.wait_for_window("Orbisk")) {
+      s.run({"xdotool", "windowmove", *window, "0", "0"});
+      s.shot_until(name, [&](const fs::path& p) {
+        seen = read_switch(p);
+        if (!seen) s.run({"xdotool", "windowmove", *window, "0", "0"});
+        return seen.has_value();
+      });
+      if (seen && then) then(*seen);
+    }
+    kill(program, SIGTERM);
+    EXPECT_EQ(wait_for(program, 60), 0) << name;
+    return seen;
+  };
+
+  auto first = run("language_first_start.png", {"LANG=de_DE.UTF-8"});
+  ASSERT_TRUE(first) << "no sign-in card";
+  EXPECT_EQ(first->segment(), 0) << "German from the system";
+  const fs::path prefs = s.home / "config" / "Orbisk" / "ui.json";
+  std::ifstream written(prefs);
+  std::stringstream file;
+  file << written.rdbuf();
+  EXPECT_NE(file.str().find("\"lang\": \"De\""), std::string::npos) << "the first start writes it down";
+
+  std::optional<Seen> picked;
+  auto second = run("language_system_english.png", {"LANG=en_US.UTF-8"}, [&](const Seen& v) {
+    // Polski, the last name, picked on the card.
+    s.click(v.names.x + v.names.w * 15 / 16, v.names.y + v.names.h / 2);
+    s.run({"xdotool", "mousemove", "5", "5"});
+    s.shot_until("language_picked_polish.png", [&](const fs::path& p) {
+      picked = read_switch(p);
+      return picked && picked->segment() == 3;
+    }, 60);
+  });
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->segment(), 1) << "English from the system at the next start";
+  ASSERT_TRUE(picked && picked->segment() == 3) << "the switch did not move to Polski";
+
+  auto third = run("language_kept_polish.png", {"LANG=en_US.UTF-8", "TALVO_SPRACHE=de"});
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->segment(), 3) << "the picked language stays";
+  // And the card speaks it: its texts are those of the picked card.
+  const int text_top = 220, text_height = third->names.y - 10 - text_top;
+  EXPECT_LT(changed(s, picked->shot, third->shot, third->names.x, text_top, 380, text_height), 200);
+  EXPECT_GT(changed(s, second->shot, third->shot, third->names.x, text_top, 380, text_height), 500);
 }
 
 }  // namespace
