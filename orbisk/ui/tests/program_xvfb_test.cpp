@@ -2,8 +2,9 @@
 // carries out maximising), driven with xdotool as a person would: the demo
 // inbox shows its unread dots, a click selects and opens a conversation
 // (the selected-row fill), a drag on the top bar moves the window and a
-// double click there maximises it; and the sign-in card's language over
-// three starts. The screenshots are kept under build/test/artefacts/orbisk_ui.
+// double click there maximises it; and the language over five starts, on
+// the sign-in card and in the demo's settings. The screenshots are kept
+// under build/test/artefacts/orbisk_ui.
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,16 @@ using namespace gui::testing;
 
 using namespace orbisk_ui::test;
 
-// Pixels that differ between two screenshots in a rectangle.
-long changed(Session& s, const fs::path& a, const fs::path& b, int x, int y, int w, int h) {
-  const std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+// Pixels that differ between two screenshots in a rectangle (in the second
+// one moved by `dx`, `dy`).
+long changed(Session& s, const fs::path& a, const fs::path& b, int x, int y, int w, int h, int dx = 0, int dy = 0) {
+  const auto crop = [&](int cx, int cy) {
+    return std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(cx) + "+" + std::to_string(cy);
+  };
   auto out = s.run({"sh", "-c",
-                    "convert '" + a.string() + "' -crop " + crop + " +repage /tmp/.a$$.png && convert '" + b.string() +
-                        "' -crop " + crop + " +repage /tmp/.b$$.png && compare -metric AE /tmp/.a$$.png /tmp/.b$$.png "
+                    "convert '" + a.string() + "' -crop " + crop(x, y) + " +repage /tmp/.a$$.png && convert '" +
+                        b.string() + "' -crop " + crop(x + dx, y + dy) +
+                        " +repage /tmp/.b$$.png && compare -metric AE /tmp/.a$$.png /tmp/.b$$.png "
                         "null: 2>&1; rm -f /tmp/.a$$.png /tmp/.b$$.png"});
   return out ? std::atol(out->c_str()) : -1;
 }
@@ -272,9 +277,10 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
 // The language of the real program as a user meets it on the sign-in card:
 // the system's at the first start, the system's again at the next start
 // (though the first one wrote its language down), and the one picked on
-// the card's switch from then on, whatever the system says. The switch
-// shows the language: its chosen segment has the card's paper colour.
-TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilOneIsPickedOnTheSignInCard) {
+// the card's switch from then on, whatever the system says; the demo
+// speaks it too and keeps the one picked in its settings. The switch shows
+// the language: the chosen name is in ink, the others grey.
+TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilTheUserPicksOne) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
     if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
   Xvfb x;
@@ -304,12 +310,14 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilOneIsPickedOnTheSignIn
     fs::path shot;
     int segment() const { return std::clamp((chosen - names.x) * 4 / names.w, 0, 3); }
   };
-  const auto read_switch = [&](const fs::path& p) -> std::optional<Seen> {
-    auto track = box_of(p, 300, 200, 1000, 700, "#EEEAE0", "0%");
+  // `area`: where the switch's track lies, alone of its colour.
+  const auto read_switch = [&](const fs::path& p, Box area = {1000, 700, 300, 200}) -> std::optional<Seen> {
+    auto track = box_of(p, area.x, area.y, area.w, area.h, "#EEEAE0", "0%");
     if (!track || track->w < 100) return std::nullopt;
-    // The chosen segment hides the track where it lies: look past both ends.
-    const int left = std::max(0, track->x - 300), top = track->y + 2, height = std::max(1, track->h - 4);
-    const int width = track->x + track->w + 300 - left;
+    // The chosen segment hides the track where it lies: look a segment's
+    // width past both ends.
+    const int left = std::max(0, track->x - 90), top = track->y + 2, height = std::max(1, track->h - 4);
+    const int width = track->x + track->w + 90 - left;
     auto ink = box_of(p, left, top, width, height, "#152641", "12%");
     auto grey = box_of(p, left, top, width, height, "#7B8697", "6%");
     if (!ink || !grey) return std::nullopt;
@@ -319,8 +327,10 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilOneIsPickedOnTheSignIn
     names.y = track->y, names.h = track->h;
     return Seen{names, ink->x + ink->w / 2, p};
   };
+  // A start under these language variables. With `demo`, the switch read is
+  // the one of the settings page, opened from the sidebar's button.
   const auto run = [&](const std::string& name, const std::vector<std::string>& vars,
-                       const std::function<void(const Seen&)>& then = {}) -> std::optional<Seen> {
+                       const std::function<void(const Seen&)>& then = {}, bool demo = false) -> std::optional<Seen> {
     s.env = base;
     std::erase_if(s.env, [](const std::string& v) {
       for (const char* d : {"LANG=", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "TALVO_SPRACHE="})
@@ -328,14 +338,23 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilOneIsPickedOnTheSignIn
       return false;
     });
     s.env.insert(s.env.end(), vars.begin(), vars.end());
-    const pid_t program = spawn({kProgram}, s.env);
+    const pid_t program = demo ? spawn({kProgram, "--demo"}, s.env) : spawn({kProgram}, s.env);
     EXPECT_GT(program, 0);
     std::optional<Seen> seen;
     if (auto window = s.wait_for_window("Orbisk")) {
       s.run({"xdotool", "windowmove", *window, "0", "0"});
+      if (demo) {
+        const bool inbox = s.shot_until(name, [&](const fs::path& p) {
+          if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+          s.run({"xdotool", "windowmove", *window, "0", "0"});
+          return false;
+        }).has_value();
+        EXPECT_TRUE(inbox) << name << ": no inbox";
+        if (inbox) s.click(206, 871);  // the settings button
+      }
       s.shot_until(name, [&](const fs::path& p) {
-        seen = read_switch(p);
-        if (!seen) s.run({"xdotool", "windowmove", *window, "0", "0"});
+        seen = demo ? read_switch(p, {420, 55, 480, 195}) : read_switch(p);
+        if (!seen && !demo) s.run({"xdotool", "windowmove", *window, "0", "0"});
         return seen.has_value();
       });
       if (seen && then) then(*seen);
@@ -343,6 +362,11 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilOneIsPickedOnTheSignIn
     kill(program, SIGTERM);
     EXPECT_EQ(wait_for(program, 60), 0) << name;
     return seen;
+  };
+  // A click on a name of the switch, then the pointer out of the way.
+  const auto pick = [&](const Seen& v, int index) {
+    s.click(v.names.x + v.names.w * (2 * index + 1) / 8, v.names.y + v.names.h / 2);
+    s.run({"xdotool", "mousemove", "5", "5"});
   };
 
   auto first = run("language_first_start.png", {"LANG=de_DE.UTF-8"});
@@ -357,8 +381,7 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilOneIsPickedOnTheSignIn
   std::optional<Seen> picked;
   auto second = run("language_system_english.png", {"LANG=en_US.UTF-8"}, [&](const Seen& v) {
     // Polski, the last name, picked on the card.
-    s.click(v.names.x + v.names.w * 15 / 16, v.names.y + v.names.h / 2);
-    s.run({"xdotool", "mousemove", "5", "5"});
+    pick(v, 3);
     s.shot_until("language_picked_polish.png", [&](const fs::path& p) {
       picked = read_switch(p);
       return picked && picked->segment() == 3;
@@ -371,10 +394,31 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilOneIsPickedOnTheSignIn
   auto third = run("language_kept_polish.png", {"LANG=en_US.UTF-8", "TALVO_SPRACHE=de"});
   ASSERT_TRUE(third);
   EXPECT_EQ(third->segment(), 3) << "the picked language stays";
-  // And the card speaks it: its texts are those of the picked card.
-  const int text_top = 220, text_height = third->names.y - 10 - text_top;
-  EXPECT_LT(changed(s, picked->shot, third->shot, third->names.x, text_top, 380, text_height), 200);
-  EXPECT_GT(changed(s, second->shot, third->shot, third->names.x, text_top, 380, text_height), 500);
+  // And the card speaks it: its texts, above the switch, are those of the
+  // picked card (the window may stand elsewhere on the screen).
+  const auto texts_changed = [&](const Seen& a, const Seen& b) {
+    return changed(s, a.shot, b.shot, a.names.x, a.names.y - 200, 300, 190, b.names.x - a.names.x,
+                   b.names.y - a.names.y);
+  };
+  EXPECT_LT(texts_changed(*picked, *third), 200);
+  EXPECT_GT(texts_changed(*second, *third), 500);
+
+  // The demo keeps no preferences but speaks the picked language, and keeps
+  // a language picked in its settings.
+  std::optional<Seen> english;
+  auto demo = run("language_demo_polish.png", {"LANG=de_DE.UTF-8"}, [&](const Seen& v) {
+    pick(v, 1);
+    s.shot_until("language_demo_picked_english.png", [&](const fs::path& p) {
+      english = read_switch(p, {420, 55, 480, 195});
+      return english && english->segment() == 1;
+    }, 60);
+  }, true);
+  ASSERT_TRUE(demo) << "no settings page in the demo";
+  EXPECT_EQ(demo->segment(), 3) << "the demo speaks the picked language";
+  ASSERT_TRUE(english && english->segment() == 1) << "the settings' switch did not move to English";
+  auto again = run("language_demo_kept_english.png", {"LANG=de_DE.UTF-8"}, {}, true);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->segment(), 1) << "the demo remembers the language picked in its settings";
 }
 
 }  // namespace
