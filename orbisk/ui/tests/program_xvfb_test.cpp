@@ -33,16 +33,12 @@ using namespace gui::testing;
 
 using namespace orbisk_ui::test;
 
-// Pixels that differ between two screenshots in a rectangle (in the second
-// one moved by `dx`, `dy`).
-long changed(Session& s, const fs::path& a, const fs::path& b, int x, int y, int w, int h, int dx = 0, int dy = 0) {
-  const auto crop = [&](int cx, int cy) {
-    return std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(cx) + "+" + std::to_string(cy);
-  };
+// Pixels that differ between two screenshots in a rectangle.
+long changed(Session& s, const fs::path& a, const fs::path& b, int x, int y, int w, int h) {
+  const std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
   auto out = s.run({"sh", "-c",
-                    "convert '" + a.string() + "' -crop " + crop(x, y) + " +repage /tmp/.a$$.png && convert '" +
-                        b.string() + "' -crop " + crop(x + dx, y + dy) +
-                        " +repage /tmp/.b$$.png && compare -metric AE /tmp/.a$$.png /tmp/.b$$.png "
+                    "convert '" + a.string() + "' -crop " + crop + " +repage /tmp/.a$$.png && convert '" + b.string() +
+                        "' -crop " + crop + " +repage /tmp/.b$$.png && compare -metric AE /tmp/.a$$.png /tmp/.b$$.png "
                         "null: 2>&1; rm -f /tmp/.a$$.png /tmp/.b$$.png"});
   return out ? std::atol(out->c_str()) : -1;
 }
@@ -327,6 +323,25 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilTheUserPicksOne) {
     names.y = track->y, names.h = track->h;
     return Seen{names, ink->x + ink->w / 2, p};
   };
+  // The switch once the screen has settled (the card fades in and rises):
+  // two screenshots in a row that read alike and show the same texts.
+  const auto settled = [&](const std::string& name, const std::function<bool()>& ready,
+                           const std::function<std::optional<Seen>(const fs::path&)>& read,
+                           int seconds = 120) -> std::optional<Seen> {
+    std::optional<Seen> last, seen;
+    const fs::path before = s.home / ("before-" + name);
+    s.shot_until(name, [&](const fs::path& p) {
+      auto now = ready() ? read(p) : std::nullopt;
+      const bool same = now && last && now->segment() == last->segment() && now->names.x == last->names.x &&
+                        changed(s, before, p, now->names.x - 60, now->names.y - 200, 360, 230) < 30;
+      std::error_code ec;
+      fs::copy_file(p, before, fs::copy_options::overwrite_existing, ec);
+      last = now;
+      if (same) seen = now;
+      return same;
+    }, seconds);
+    return seen;
+  };
   // A start under these language variables. With `demo`, the switch read is
   // the one of the settings page, opened from the sidebar's button.
   const auto run = [&](const std::string& name, const std::vector<std::string>& vars,
@@ -352,11 +367,16 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilTheUserPicksOne) {
         EXPECT_TRUE(inbox) << name << ": no inbox";
         if (inbox) s.click(206, 871);  // the settings button
       }
-      s.shot_until(name, [&](const fs::path& p) {
-        seen = demo ? read_switch(p, {420, 55, 480, 195}) : read_switch(p);
-        if (!seen && !demo) s.run({"xdotool", "windowmove", *window, "0", "0"});
-        return seen.has_value();
-      });
+      seen = settled(
+          name,
+          [&] {
+            // Only once the window stands in the screen's corner.
+            auto at = s.geometry(*window);
+            if (at["X"] == 0 && at["Y"] == 0) return true;
+            s.run({"xdotool", "windowmove", *window, "0", "0"});
+            return false;
+          },
+          [&](const fs::path& p) { return demo ? read_switch(p, {420, 55, 480, 195}) : read_switch(p); });
       if (seen && then) then(*seen);
     }
     kill(program, SIGTERM);
@@ -382,9 +402,9 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilTheUserPicksOne) {
   auto second = run("language_system_english.png", {"LANG=en_US.UTF-8"}, [&](const Seen& v) {
     // Polski, the last name, picked on the card.
     pick(v, 3);
-    s.shot_until("language_picked_polish.png", [&](const fs::path& p) {
-      picked = read_switch(p);
-      return picked && picked->segment() == 3;
+    picked = settled("language_picked_polish.png", [] { return true; }, [&](const fs::path& p) {
+      auto now = read_switch(p);
+      return now && now->segment() == 3 ? now : std::nullopt;
     }, 60);
   });
   ASSERT_TRUE(second);
@@ -395,10 +415,9 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilTheUserPicksOne) {
   ASSERT_TRUE(third);
   EXPECT_EQ(third->segment(), 3) << "the picked language stays";
   // And the card speaks it: its texts, above the switch, are those of the
-  // picked card (the window may stand elsewhere on the screen).
+  // picked card.
   const auto texts_changed = [&](const Seen& a, const Seen& b) {
-    return changed(s, a.shot, b.shot, a.names.x, a.names.y - 200, 300, 190, b.names.x - a.names.x,
-                   b.names.y - a.names.y);
+    return changed(s, a.shot, b.shot, a.names.x, a.names.y - 200, 300, 190);
   };
   EXPECT_LT(texts_changed(*picked, *third), 200);
   EXPECT_GT(texts_changed(*second, *third), 500);
@@ -408,9 +427,9 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilTheUserPicksOne) {
   std::optional<Seen> english;
   auto demo = run("language_demo_polish.png", {"LANG=de_DE.UTF-8"}, [&](const Seen& v) {
     pick(v, 1);
-    s.shot_until("language_demo_picked_english.png", [&](const fs::path& p) {
-      english = read_switch(p, {420, 55, 480, 195});
-      return english && english->segment() == 1;
+    english = settled("language_demo_picked_english.png", [] { return true; }, [&](const fs::path& p) {
+      auto now = read_switch(p, {420, 55, 480, 195});
+      return now && now->segment() == 1 ? now : std::nullopt;
     }, 60);
   }, true);
   ASSERT_TRUE(demo) << "no settings page in the demo";
