@@ -149,4 +149,48 @@ void BM_PaneFrame20000Blocks(benchmark::State& state) {
 }
 BENCHMARK(BM_PaneFrame20000Blocks)->Unit(benchmark::kMillisecond);
 
+// A frame of the reading pane showing a message with an embedded picture of
+// about 10 MiB: its cache key comes from a digest taken when the body was
+// converted, so the frame does not grow with the picture's size.
+void BM_PaneFrameWithA10MiBPicture(benchmark::State& state) {
+  gui::Options o;
+  o.headless = true;
+  o.root.inner_size = gui::Vec2{1000, 800};
+  auto ctx = std::move(*gui::Context::create(o));
+  orbisk_ui::install_fonts(*ctx);
+  PaneApp app;
+  auto backend = std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create());
+  auto pool = std::make_unique<orbisk_app::InlinePool>(std::move(backend));
+  app.pool = pool.get();
+  app.client = std::make_unique<orbisk_app::ClientState>(std::move(pool), orbisk_app::PlatformHooks{},
+                                                         orbisk_app::Prefs{}, orbisk_html::convert_body);
+  auto frame = [&] {
+    ctx->request_repaint_of(gui::kRootViewport);
+    ctx->run_once(app, false);
+  };
+  for (int i = 0; i < 4; ++i) {
+    app.pool->run_all();
+    frame();
+  }
+  app.client->open_thread(app.client->mailbox_id, "t-steuer", "eingang");
+  for (int i = 0; i < 4; ++i) {
+    app.pool->run_all();
+    frame();
+  }
+  // Base64 of 10 MiB less a little, the largest picture a body may embed.
+  const std::string payload((10'485'760 - 30) / 3 * 4, 'Q');
+  auto& view = app.client->open_conversation->messages.back();
+  view.body->html = "<p>Plan:</p><img src=\"data:image/png;base64," + payload + "\" alt=\"Plan\">";
+  view.display = orbisk_html::convert_body(*view.body);
+  for (int i = 0; i < 3; ++i) {
+    app.pool->run_all();
+    frame();
+  }
+  ctx->headless_backend()->advance(1.0);  // past the fade-in
+  for (int i = 0; i < 3; ++i) frame();
+  for (auto _ : state) frame();
+  state.counters["picture_mib"] = double(payload.size() / 4 * 3) / (1 << 20);
+}
+BENCHMARK(BM_PaneFrameWithA10MiBPicture)->Unit(benchmark::kMillisecond);
+
 }  // namespace

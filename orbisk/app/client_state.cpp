@@ -412,7 +412,7 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
           },
           [&](ev::DraftLoaded& e) {
             if (!e.result) return show_error(e.result.error());
-            compose = ComposeState::create(std::move(*e.result), ++compose_counter);
+            open_loaded_draft(std::move(*e.result));
             refresh_start();
             reload_threads(false);
           },
@@ -450,7 +450,7 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
           },
           [&](ev::SendUndone& e) {
             if (!e.result) return show_error(e.result.error());
-            compose = ComposeState::create(std::move(*e.result), ++compose_counter);
+            open_loaded_draft(std::move(*e.result));
             refresh_start();
             reload_threads(false);
           },

@@ -361,6 +361,11 @@ struct ClientState {
   // GUI input time `time`: marks changes, picks files, then sends (after the
   // checks), asks before discarding, or closes keeping the draft.
   void apply_compose_requests(const ComposeRequests& requests, double time);
+  // A draft loaded from the service (opened from the drafts folder, or a
+  // send taken back there) takes the compose window; the mail written there
+  // before is saved first when it has unsaved changes, and stays as it is
+  // when it is that same draft.
+  void open_loaded_draft(orbisk_engine::Draft draft);
   // Takes a held send back into a compose state that keeps its client id,
   // changed at GUI time `time` (it may never have been saved).
   void take_back_held_send(std::size_t index, double time);

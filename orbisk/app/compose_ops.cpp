@@ -324,6 +324,13 @@ void ClientState::apply_compose_requests(const ComposeRequests& r, double time) 
   }
 }
 
+void ClientState::open_loaded_draft(oe::Draft draft) {
+  // The copy on screen is at least as new as the one loaded.
+  if (compose && compose->draft.id == draft.id) return;
+  autosave_draft();
+  compose = ComposeState::create(std::move(draft), ++compose_counter);
+}
+
 void ClientState::take_back_held_send(std::size_t index, double time) {
   if (index >= held_sends.size()) return;
   HeldSend held = std::move(held_sends[index]);

@@ -156,8 +156,8 @@ void apply_sidebar_requests(ClientState& c, SidebarRequests q, const ShellPages&
   if (q.toggle_favourite) {
     std::pair ref{q.toggle_favourite->mailbox_id, q.toggle_favourite->folder_id};
     auto& favs = c.prefs.favorites;
-    if (auto it = std::find(favs.begin(), favs.end(), ref); it != favs.end())
-      favs.erase(it);
+    if (std::find(favs.begin(), favs.end(), ref) != favs.end())
+      orbisk_app::remove_favorite_folder(favs, ref);
     else
       favs.push_back(std::move(ref));
   }

@@ -245,6 +245,13 @@ TEST_F(CalendarOps, NewEventsPickACalendarAndTheirTimes) {
     t.state->new_event(NewEventRange{local_to_ms({2026, 6, 12, 0, 0}).value(), local_to_ms({2026, 6, 13, 0, 0}).value(), true});
     EXPECT_FALSE(t.c().editor->event.reminder);
     EXPECT_EQ(t.c().editor->end_date_text, "12.06.2026") << "an all-day event shows its last day";
+    // The English interface writes its date fields year first, and saves them.
+    t.state->prefs.lang = Lang::En;
+    t.state->new_event();
+    ASSERT_TRUE(t.c().editor);
+    EXPECT_EQ(t.c().editor->start_date_text, "2026-06-10");
+    EXPECT_EQ(t.c().editor->end_date_text, "2026-06-10");
+    EXPECT_FALSE(check_event_times(*t.c().editor)) << "the shown dates read back";
   }
   {
     Cal t({calendar("other", false, false, false)});

@@ -591,8 +591,8 @@ struct Demo {
   FakeFrame frame;
   std::unique_ptr<ClientState> state;
 
-  Demo() {
-    state = ClientState::create(std::make_unique<CountingDemo>(service, bodies, lock), PlatformHooks{}, Prefs{},
+  explicit Demo(PlatformHooks hooks = {}) {
+    state = ClientState::create(std::make_unique<CountingDemo>(service, bodies, lock), std::move(hooks), Prefs{},
                                 gui::Waker());
   }
   // Pumps until `done` holds; a generous limit, for slow sanitizer runs.
@@ -670,6 +670,54 @@ TEST(OrbiskClient, ShutdownWithNothingPendingReturnsAtOnce) {
   EXPECT_EQ(d.state->pool->pending(), 0u);
   std::lock_guard g(d.service->lock);
   EXPECT_EQ(d.service->data.messages.size(), messages_before) << "nothing saved or sent";
+}
+
+// What the user saves from the demo is a real file: an attachment a PDF of
+// the size its label states, a message a complete RFC 5322 message with its
+// date and its HTML part, as python's strict parser reads it.
+TEST(OrbiskClientDemo, SavedAttachmentsAndMessagesAreWholeFiles) {
+  TempDir dir;
+  PlatformHooks hooks;
+  std::vector<std::filesystem::path> chosen;
+  hooks.pick_save_path = [&](const std::string& suggested) -> std::optional<std::filesystem::path> {
+    return chosen.emplace_back(dir.path / suggested);
+  };
+  Demo d(std::move(hooks));
+  ASSERT_TRUE(d.until([&] { return d.state->start_data && !d.state->threads.empty() && d.idle(); }));
+  d.state->open_thread(d.state->mailbox_id, "t-wendt", d.state->folder);
+  ASSERT_TRUE(d.until([&] { return d.state->open_conversation && !d.state->open_conversation->messages.empty(); }));
+  const Message* with_file = nullptr;
+  const Message* with_html = nullptr;
+  for (const auto& v : d.state->open_conversation->messages) {
+    if (!v.message.attachments.empty() && !with_file) with_file = &v.message;
+    if (v.message.id == "m3") with_html = &v.message;
+  }
+  ASSERT_TRUE(with_file && with_html);
+  const Attachment file = with_file->attachments.front();
+  d.state->open_attachment(with_file->id, file, false);
+  d.state->save_original(*with_html);
+  ASSERT_EQ(chosen.size(), 2u);
+  ASSERT_TRUE(d.until([&] {
+    return d.idle() && std::filesystem::exists(chosen[0]) && std::filesystem::exists(chosen[1]);
+  }));
+
+  const std::string pdf = read_all(chosen[0]);
+  EXPECT_EQ(pdf.size(), file.size) << "as large as its label says";
+  EXPECT_TRUE(pdf.starts_with("%PDF-1.4\n"));
+  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+
+  auto read = run_python(R"(
+import email.parser, email.policy, sys
+m = email.parser.BytesParser(policy=email.policy.strict).parsebytes(sys.stdin.buffer.read())
+kinds = [p.get_content_type() for p in m.walk() if not p.is_multipart()]
+defects = sum(len(p.defects) for p in m.walk())
+print(m["Date"].datetime.isoformat(), m["From"].addresses[0].addr_spec, m["Subject"], "|".join(kinds), defects)
+)",
+                         read_all(chosen[1]));
+  if (!read) GTEST_SKIP() << "python3 is not available";
+  EXPECT_NE(read->find("+00:00 sabine.wendt@wendt-immobilien.example " + with_html->subject + " text/plain|text/html 0"),
+            std::string::npos)
+      << *read;
 }
 
 TEST(OrbiskClientDemo, AHeldSendLeavesAtExit) {

@@ -45,6 +45,15 @@ TEST(Dictionaries, PlaceholdersSurviveTranslation) {
     }
 }
 
+// The English texts are the English interface's own: English quotation
+// marks and year-first dates, never the German „…“ or DD.MM.YYYY.
+TEST(Dictionaries, EnglishTextsWriteEnglishQuotesAndDates) {
+  for (const DictionaryEntry& e : turkish_dictionary().entries()) {
+    EXPECT_EQ(e.english.find("„"), std::string_view::npos) << e.english;
+    EXPECT_EQ(e.english.find("DD.MM"), std::string_view::npos) << e.english;
+  }
+}
+
 TEST(Dictionaries, FixedRows) {
   struct Row {
     std::string_view english, turkish, polish;

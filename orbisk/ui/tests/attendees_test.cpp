@@ -66,7 +66,14 @@ TEST(Attendees, TypingInTheInviteField) {
   w.settle();
   ASSERT_FALSE(w.cal().editor->suggestions.empty());
   w.h.frames(2);
-  EXPECT_TRUE(w.h.find(gui::Role::MenuItem, "Jonas Keller <jonas.keller@bau-vogt.example>"));
+  const auto item = w.h.find(gui::Role::MenuItem, "Jonas Keller <jonas.keller@bau-vogt.example>");
+  ASSERT_TRUE(item && item->rect);
+  // On the suggestions' card with its border, as under the address fields.
+  bool on_card = false;
+  for (const auto& n : w.h.access().nodes())
+    if (n.role == gui::Role::Menu && n.rect && n.rect->contains(item->rect->min) && n.rect->contains(item->rect->max))
+      on_card = true;
+  EXPECT_TRUE(on_card) << "the suggestions lie on a card";
   w.h.key(gui::Key::Enter);
   ASSERT_EQ(w.cal().editor->event.attendees.size(), 1u);
   EXPECT_EQ(w.cal().editor->event.attendees[0].person.name, "Jonas Keller");

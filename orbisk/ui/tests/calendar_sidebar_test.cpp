@@ -41,6 +41,11 @@ TEST(CalendarSidebar, Decisions) {
   team.name = "Team";
   const auto d = std::get<orbisk_app::FolderDialog::Confirm>(delete_calendar_dialog(team, Lang::De).value);
   EXPECT_EQ(d.title, "Kalender löschen „Team“?");
+  EXPECT_EQ(std::get<orbisk_app::FolderDialog::Confirm>(delete_calendar_dialog(team, Lang::En).value).title,
+            "Delete calendar “Team”?")
+      << "English quotation marks in English";
+  EXPECT_EQ(std::get<orbisk_app::FolderDialog::Confirm>(delete_calendar_dialog(team, Lang::Pl).value).title,
+            "Usunąć kalendarz „Team“?");
   EXPECT_EQ(d.target, "k9");
   EXPECT_EQ(d.kind, std::uint8_t(orbisk_app::ConfirmKind::DeleteCalendar));
   EXPECT_EQ(std::get<orbisk_app::FolderDialog::Confirm>(delete_calendar_dialog(team, Lang::En).value).body,

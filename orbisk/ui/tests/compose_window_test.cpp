@@ -171,9 +171,10 @@ TEST(ComposeWindow, CtrlEnterSendsFromTheSubjectButNotUnderADialog) {
 
 // Sent within the autosave pause and taken back with "Rückgängig": the mail
 // exists nowhere but on screen. However the user leaves it — a click on a
-// conversation, "Neue E-Mail" or closing the window — it ends in the drafts.
+// conversation (a draft among them), "Neue E-Mail" or closing the window —
+// it ends in the drafts.
 TEST(ComposeWindow, ATakenBackMailReachesTheDraftsHoweverItIsLeft) {
-  for (const std::string way : {"conversation", "new mail", "close"}) {
+  for (const std::string way : {"conversation", "draft", "new mail", "close"}) {
     SCOPED_TRACE(way);
     Window w;
     w.open_new();
@@ -199,6 +200,21 @@ TEST(ComposeWindow, ATakenBackMailReachesTheDraftsHoweverItIsLeft) {
       w.h.frames(2);
       ASSERT_TRUE(w.client->open_conversation);
       EXPECT_EQ(w.client->open_conversation->thread_id, t.id);
+    } else if (way == "draft") {
+      // Another draft, opened from the drafts folder, takes the window.
+      w.client->open_folder(w.client->mailbox_id, "entwuerfe");
+      w.settle();
+      const auto other = std::find_if(w.client->threads.begin(), w.client->threads.end(),
+                                      [&](const oe::ThreadSummary& t) { return t.draft_id && *t.draft_id != id; });
+      ASSERT_NE(other, w.client->threads.end());
+      const std::string other_id = *other->draft_id;
+      const auto row = w.h.find(Role::Button, row_sender_text(*other, w.client->folder, w.client->lang()) + ": " +
+                                                  other->subject);
+      ASSERT_TRUE(row);
+      w.h.click(row->rect->center());
+      w.settle();
+      ASSERT_TRUE(w.client->compose);
+      EXPECT_EQ(w.cs().draft.id, other_id);
     } else if (way == "new mail") {
       ASSERT_TRUE(w.h.click_on(Role::Button, "Neue E-Mail"));
       ASSERT_TRUE(w.client->compose);

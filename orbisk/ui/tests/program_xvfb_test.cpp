@@ -2,14 +2,16 @@
 // carries out maximising), driven with xdotool as a person would: the demo
 // inbox shows its unread dots, a click selects and opens a conversation
 // (the selected-row fill), a drag on the top bar moves the window and a
-// double click there maximises it. The screenshots are kept under
-// build/test/artefacts/orbisk_ui.
+// double click there maximises it; and the language over five starts, on
+// the sign-in card and in the demo's settings. The screenshots are kept
+// under build/test/artefacts/orbisk_ui.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -266,6 +268,176 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   EXPECT_EQ(wait_for(program, 60), 0);
   kill(wm, SIGTERM);
   wait_for(wm, 10);
+}
+
+// The language of the real program as a user meets it on the sign-in card:
+// the system's at the first start, the system's again at the next start
+// (though the first one wrote its language down), and the one picked on
+// the card's switch from then on, whatever the system says; the demo
+// speaks it too and keeps the one picked in its settings. The switch shows
+// the language: the chosen name is in ink, the others grey.
+TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilTheUserPicksOne) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-language");
+  const std::vector<std::string> base = s.env;
+  struct Box {
+    int w = 0, h = 0, x = 0, y = 0;
+  };
+  // The box around the pixels near `colour` in a rectangle of a screenshot.
+  const auto box_of = [&](const fs::path& p, int x0, int y0, int w, int h, const char* colour,
+                          const char* fuzz) -> std::optional<Box> {
+    auto out = s.run({"convert", p.string(), "-crop",
+                      std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x0) + "+" + std::to_string(y0),
+                      "+repage", "-fuzz", fuzz, "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque",
+                      colour, "-format", "%@", "info:"});
+    Box b;
+    if (!out || std::sscanf(out->c_str(), "%dx%d+%d+%d", &b.w, &b.h, &b.x, &b.y) != 4 || b.w <= 1) return std::nullopt;
+    b.x += x0, b.y += y0;
+    return b;
+  };
+  // The language switch: its four names, of which the chosen one is in ink
+  // and the others grey, in the order Deutsch, English, Türkçe, Polski.
+  struct Seen {
+    Box names;
+    int chosen = 0;  // the middle of the inked name
+    fs::path shot;
+    int segment() const { return std::clamp((chosen - names.x) * 4 / names.w, 0, 3); }
+  };
+  // `area`: where the switch's track lies, alone of its colour.
+  const auto read_switch = [&](const fs::path& p, Box area = {1000, 700, 300, 200}) -> std::optional<Seen> {
+    auto track = box_of(p, area.x, area.y, area.w, area.h, "#EEEAE0", "0%");
+    if (!track || track->w < 100) return std::nullopt;
+    // The chosen segment hides the track where it lies: look a segment's
+    // width past both ends.
+    const int left = std::max(0, track->x - 90), top = track->y + 2, height = std::max(1, track->h - 4);
+    const int width = track->x + track->w + 90 - left;
+    auto ink = box_of(p, left, top, width, height, "#152641", "12%");
+    auto grey = box_of(p, left, top, width, height, "#7B8697", "6%");
+    if (!ink || !grey) return std::nullopt;
+    Box names;
+    names.x = std::min(ink->x, grey->x);
+    names.w = std::max(ink->x + ink->w, grey->x + grey->w) - names.x;
+    names.y = track->y, names.h = track->h;
+    return Seen{names, ink->x + ink->w / 2, p};
+  };
+  // The switch once the screen has settled (the card fades in and rises):
+  // two screenshots in a row that read alike and show the same texts.
+  const auto settled = [&](const std::string& name, const std::function<bool()>& ready,
+                           const std::function<std::optional<Seen>(const fs::path&)>& read,
+                           int seconds = 120) -> std::optional<Seen> {
+    std::optional<Seen> last, seen;
+    const fs::path before = s.home / ("before-" + name);
+    s.shot_until(name, [&](const fs::path& p) {
+      auto now = ready() ? read(p) : std::nullopt;
+      const bool same = now && last && now->segment() == last->segment() && now->names.x == last->names.x &&
+                        changed(s, before, p, now->names.x - 60, now->names.y - 200, 360, 230) < 30;
+      std::error_code ec;
+      fs::copy_file(p, before, fs::copy_options::overwrite_existing, ec);
+      last = now;
+      if (same) seen = now;
+      return same;
+    }, seconds);
+    return seen;
+  };
+  // A start under these language variables. With `demo`, the switch read is
+  // the one of the settings page, opened from the sidebar's button.
+  const auto run = [&](const std::string& name, const std::vector<std::string>& vars,
+                       const std::function<void(const Seen&)>& then = {}, bool demo = false) -> std::optional<Seen> {
+    s.env = base;
+    std::erase_if(s.env, [](const std::string& v) {
+      for (const char* d : {"LANG=", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "TALVO_SPRACHE="})
+        if (v.starts_with(d)) return true;
+      return false;
+    });
+    s.env.insert(s.env.end(), vars.begin(), vars.end());
+    const pid_t program = demo ? spawn({kProgram, "--demo"}, s.env) : spawn({kProgram}, s.env);
+    EXPECT_GT(program, 0);
+    std::optional<Seen> seen;
+    if (auto window = s.wait_for_window("Orbisk")) {
+      s.run({"xdotool", "windowmove", *window, "0", "0"});
+      if (demo) {
+        const bool inbox = s.shot_until(name, [&](const fs::path& p) {
+          if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+          s.run({"xdotool", "windowmove", *window, "0", "0"});
+          return false;
+        }).has_value();
+        EXPECT_TRUE(inbox) << name << ": no inbox";
+        if (inbox) s.click(206, 871);  // the settings button
+      }
+      seen = settled(
+          name,
+          [&] {
+            // Only once the window stands in the screen's corner.
+            auto at = s.geometry(*window);
+            if (at["X"] == 0 && at["Y"] == 0) return true;
+            s.run({"xdotool", "windowmove", *window, "0", "0"});
+            return false;
+          },
+          [&](const fs::path& p) { return demo ? read_switch(p, {420, 55, 480, 195}) : read_switch(p); });
+      if (seen && then) then(*seen);
+    }
+    kill(program, SIGTERM);
+    EXPECT_EQ(wait_for(program, 60), 0) << name;
+    return seen;
+  };
+  // A click on a name of the switch, then the pointer out of the way.
+  const auto pick = [&](const Seen& v, int index) {
+    s.click(v.names.x + v.names.w * (2 * index + 1) / 8, v.names.y + v.names.h / 2);
+    s.run({"xdotool", "mousemove", "5", "5"});
+  };
+
+  auto first = run("language_first_start.png", {"LANG=de_DE.UTF-8"});
+  ASSERT_TRUE(first) << "no sign-in card";
+  EXPECT_EQ(first->segment(), 0) << "German from the system";
+  const fs::path prefs = s.home / "config" / "Orbisk" / "ui.json";
+  std::ifstream written(prefs);
+  std::stringstream file;
+  file << written.rdbuf();
+  EXPECT_NE(file.str().find("\"lang\": \"De\""), std::string::npos) << "the first start writes it down";
+
+  std::optional<Seen> picked;
+  auto second = run("language_system_english.png", {"LANG=en_US.UTF-8"}, [&](const Seen& v) {
+    // Polski, the last name, picked on the card.
+    pick(v, 3);
+    picked = settled("language_picked_polish.png", [] { return true; }, [&](const fs::path& p) {
+      auto now = read_switch(p);
+      return now && now->segment() == 3 ? now : std::nullopt;
+    }, 60);
+  });
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->segment(), 1) << "English from the system at the next start";
+  ASSERT_TRUE(picked && picked->segment() == 3) << "the switch did not move to Polski";
+
+  auto third = run("language_kept_polish.png", {"LANG=en_US.UTF-8", "TALVO_SPRACHE=de"});
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->segment(), 3) << "the picked language stays";
+  // And the card speaks it: its texts, above the switch, are those of the
+  // picked card.
+  const auto texts_changed = [&](const Seen& a, const Seen& b) {
+    return changed(s, a.shot, b.shot, a.names.x, a.names.y - 200, 300, 190);
+  };
+  EXPECT_LT(texts_changed(*picked, *third), 200);
+  EXPECT_GT(texts_changed(*second, *third), 500);
+
+  // The demo keeps no preferences but speaks the picked language, and keeps
+  // a language picked in its settings.
+  std::optional<Seen> english;
+  auto demo = run("language_demo_polish.png", {"LANG=de_DE.UTF-8"}, [&](const Seen& v) {
+    pick(v, 1);
+    english = settled("language_demo_picked_english.png", [] { return true; }, [&](const fs::path& p) {
+      auto now = read_switch(p, {420, 55, 480, 195});
+      return now && now->segment() == 1 ? now : std::nullopt;
+    }, 60);
+  }, true);
+  ASSERT_TRUE(demo) << "no settings page in the demo";
+  EXPECT_EQ(demo->segment(), 3) << "the demo speaks the picked language";
+  ASSERT_TRUE(english && english->segment() == 1) << "the settings' switch did not move to English";
+  auto again = run("language_demo_kept_english.png", {"LANG=de_DE.UTF-8"}, {}, true);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->segment(), 1) << "the demo remembers the language picked in its settings";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "orbisk/ui/shell.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
 
 #include "client_fixture.hpp"
 #include "shared/gui/panels.hpp"
@@ -182,6 +185,26 @@ TEST(Toasts, OrderButtonsAndTakeBack) {
   EXPECT_EQ(order[0], "E-Mail wird gesendet (10 s)");
   EXPECT_EQ(order[1], "Fehler") << "newest first";
   EXPECT_EQ(order[3], "Gespeichert");
+  // Each card's fill, as the frame drew it: the error red, the others navy.
+  ImDrawData* data = fx.h.ctx->last_draw_data(gui::kRootViewport);
+  ASSERT_TRUE(data);
+  const auto fill_inside = [&](const gui::Rect& card, gui::Color32 colour) {
+    int n = 0;
+    for (int l = 0; l < data->CmdListsCount; ++l)
+      for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+        n += v.col == colour.to_imgui() && card.contains({v.pos.x, v.pos.y});
+    return n;
+  };
+  for (const auto& n : fx.h.access().nodes()) {
+    if (n.role != gui::Role::Label || !n.rect ||
+        std::find(order.begin(), order.end(), n.name) == order.end())
+      continue;
+    const bool error_card = n.name == "Fehler";
+    EXPECT_GT(fill_inside(*n.rect, error_card ? gui::Color32{0xA2, 0x44, 0x2C, 255} : gui::Color32{0x15, 0x26, 0x41, 255}), 0)
+        << n.name;
+    EXPECT_EQ(fill_inside(*n.rect, error_card ? gui::Color32{0x15, 0x26, 0x41, 255} : gui::Color32{0xA2, 0x44, 0x2C, 255}), 0)
+        << n.name;
+  }
   int undo_buttons = 0;
   for (const auto& n : fx.h.access().nodes()) undo_buttons += n.role == gui::Role::Button && n.name == "Rückgängig";
   EXPECT_EQ(undo_buttons, 2) << "the held send and the toast with an undo step";

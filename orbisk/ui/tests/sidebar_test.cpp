@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client_fixture.hpp"
 #include "orbisk/ui/fonts.hpp"
 #include "orbisk/ui/theme.hpp"
@@ -141,9 +143,27 @@ TEST(Sidebar, ContextMenusByRole) {
   ASSERT_NE(confirm, nullptr);
   EXPECT_EQ(confirm->title, "Ordner löschen „Projekte“?");
   fx.h.key(gui::Key::Escape);
+  // The English interface quotes the English way.
+  fx.client->prefs.lang = orbisk_app::Lang::En;
+  fx.h.frames(2);
+  open_menu("Projekte");
+  ASSERT_TRUE(fx.h.click_on(gui::Role::MenuItem, "Delete folder"));
+  confirm = std::get_if<orbisk_app::FolderDialog::Confirm>(&fx.client->folder_dialog->value);
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->title, "Delete folder “Projekte”?");
+  fx.h.key(gui::Key::Escape);
+  fx.client->prefs.lang = orbisk_app::Lang::De;
+  fx.h.frames(2);
   open_menu("Projekte");
   ASSERT_TRUE(fx.h.click_on(gui::Role::MenuItem, "Zu Favoriten hinzufügen"));
   EXPECT_EQ(fx.client->prefs.favorites.back(), (std::pair<std::string, std::string>{"p1", "o-projekte"}));
+  // A favourite the file names twice leaves the favourites whole.
+  const std::pair<std::string, std::string> projects{"p1", "o-projekte"};
+  fx.client->prefs.favorites.push_back(projects);
+  fx.h.frames(2);
+  open_menu("Projekte");
+  ASSERT_TRUE(fx.h.click_on(gui::Role::MenuItem, "Aus Favoriten entfernen"));
+  EXPECT_EQ(std::count(fx.client->prefs.favorites.begin(), fx.client->prefs.favorites.end(), projects), 0);
 }
 
 // Every entry of the German folder menu fits whole: the menu is as wide as

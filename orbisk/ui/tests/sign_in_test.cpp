@@ -57,6 +57,12 @@ TEST(SignInCard, NoticesInTheCardsLanguageAndALanguageSwitch) {
   ASSERT_TRUE(fx.h.click_on(gui::Role::RadioButton, "Polski"));
   fx.h.frames(2);
   EXPECT_TRUE(fx.h.find(gui::Role::Label, "Brak połączenia. Sprawdź połączenie z internetem."));
+
+  // A sign-in that could not open its page, on a German card.
+  ShellFixture page(std::make_shared<test::FakeLink>(test::signed_out(), "Couldn't open the Talvo sign-in page."));
+  page.h.frames(3);
+  EXPECT_TRUE(page.h.find(gui::Role::Label, "Die Anmeldeseite von Talvo konnte nicht geöffnet werden."));
+  EXPECT_FALSE(page.h.find(gui::Role::Label, "Couldn't open the Talvo sign-in page."));
 }
 
 TEST(SignInCard, ContinueButtonPostsTheRequest) {

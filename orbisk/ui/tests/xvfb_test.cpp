@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -161,6 +163,16 @@ TEST(OrbiskShellOnXvfb, StartCardStates) {
     else
       EXPECT_LT(button, 200);
   }
+  // The Polish card says it in Polish: the notice's and the buttons' lines
+  // differ from the German card's.
+  auto de = read_picture(artefacts() / "start-error_de.png");
+  auto pl = read_picture(artefacts() / "start-error_pl.png");
+  ASSERT_TRUE(de && pl);
+  ASSERT_EQ(de->width, pl->width);
+  int differing = 0;
+  for (int y = 290; y < 380; ++y)
+    for (int x = 440; x < 840; ++x) differing += std::memcmp(de->at(x, y), pl->at(x, y), 3) != 0;
+  EXPECT_GT(differing, 500) << "the texts are the language's own";
 }
 
 TEST(OrbiskShellOnXvfb, WorkingWindowLayoutsWithToastsInGermanAndPolish) {
@@ -200,6 +212,19 @@ TEST(OrbiskShellOnXvfb, IconsAtSixteenAndThirtyTwoPixels) {
     // Nothing spills between the two sizes.
     EXPECT_EQ(pic->count(x - 4, y + 44, 40, 8, inked), 0) << "icon " << i;
   }
+  // Forty-seven different pictures, not one drawn again and again.
+  std::set<std::string> shapes;
+  for (int i = 0; i < 47; ++i) {
+    const int x = 30 + (i % 12) * 100, y = 30 + (i / 12) * 150;
+    std::string mask;
+    for (int dy = 0; dy < 32; ++dy)
+      for (int dx = 0; dx < 32; ++dx) {
+        const unsigned char* p = pic->at(x + dx, y + 56 + dy);
+        mask.push_back(inked(p[0], p[1], p[2]) ? '#' : '.');
+      }
+    shapes.insert(mask);
+  }
+  EXPECT_EQ(shapes.size(), 47u);
 }
 
 TEST(OrbiskShellOnXvfb, AnEmojiTypedIntoTheSearchBoxSurvives) {
