@@ -135,6 +135,8 @@ void ClientState::open_attachment(const std::string& message_id, const orbisk_en
   // The suggestion reaches a dialog and a file system: only a safe name.
   if (auto path = hooks.pick_save_path(sanitize_file_name(attachment.name)))
     Worker::submit_save_attachment(*pool, message_id, attachment.id, std::move(*path));
+  else
+    tell_dialog_failure();
 }
 
 void ClientState::save_original(const Message& message) {
@@ -143,6 +145,8 @@ void ClientState::save_original(const Message& message) {
   if (!hooks.pick_save_path) return;
   if (auto path = hooks.pick_save_path(sanitize_file_name(subject + ".eml")))
     Worker::submit_save_original(*pool, message.id, std::move(*path));
+  else
+    tell_dialog_failure();
 }
 
 const ImageEntry& ClientState::request_image(const std::string& key, const std::function<void()>& submit) {
@@ -168,6 +172,16 @@ const ImageEntry& ClientState::remote_image(const std::string& key, const std::s
 // ---- toasts ----------------------------------------------------------------------------------
 
 void ClientState::show_toast(std::string_view text) { show_toast_owned(std::string(text)); }
+
+void ClientState::tell_dialog_failure() {
+  const auto failure = hooks.take_dialog_failure ? hooks.take_dialog_failure() : std::nullopt;
+  if (!failure) return;
+  if (*failure == platform::ErrorKind::NotFound)
+    show_toast(lang().text("Es ist kein Programm für Dateifenster installiert. Bitte installieren Sie zenity.",
+                           "No program for file dialogs is installed. Please install zenity."));
+  else
+    show_toast(lang().text("Das Dateifenster lässt sich nicht öffnen.", "The file dialog cannot be opened."));
+}
 
 void ClientState::show_toast_owned(std::string text) {
   toasts.push_back(MailToast{std::move(text), std::nullopt, false, -1});

@@ -39,6 +39,7 @@
 #include "orbisk/engine/worker.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/gui/texture.hpp"
+#include "shared/platform/error.hpp"
 
 namespace orbisk_app {
 
@@ -55,6 +56,9 @@ struct PlatformHooks {
   std::function<std::vector<std::filesystem::path>()> pick_files;
   // Native save dialog pre-filled with a name; none when cancelled.
   std::function<std::optional<std::filesystem::path>(const std::string& suggested)> pick_save_path;
+  // Why the last of those dialogs gave no file, taken once: none after a
+  // cancel, else its failure (NotFound: no dialog program). May be empty.
+  std::function<std::optional<platform::ErrorKind>()> take_dialog_failure;
   // Opens a file the program wrote with its associated program.
   std::function<void(const std::string& path)> show_in_explorer;
   // Opens web and mail links only.
@@ -311,6 +315,8 @@ struct ClientState {
 
   // ---- toasts and errors
   void show_toast(std::string_view text);
+  // After a file dialog gave no file: a toast when none could be shown.
+  void tell_dialog_failure();
   void show_toast_owned(std::string text);
   void show_error(const BackendError& error);
   std::string user_text(const BackendError& error) const { return orbisk_app::user_text(error, prefs.lang); }

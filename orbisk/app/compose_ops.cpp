@@ -263,7 +263,11 @@ void ClientState::apply_compose_requests(const ComposeRequests& r, double time) 
     compose->changed_at = time;
     compose->subject_warned = compose->subject_warned && oe::text::trim(compose->draft.subject).empty();
   }
-  if (r.attach) attach_files(hooks.pick_files ? hooks.pick_files() : std::vector<std::filesystem::path>{});
+  if (r.attach) {
+    auto files = hooks.pick_files ? hooks.pick_files() : std::vector<std::filesystem::path>{};
+    if (files.empty()) tell_dialog_failure();
+    attach_files(std::move(files));
+  }
   if (!compose) return;
 
   if (r.send) {

@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "orbisk/app/attachments.hpp"
 #include "orbisk/app/draft_file.hpp"
@@ -63,17 +65,28 @@ bool open_with_system(const std::string& link, const std::function<void(const st
 
 PlatformHooks system_hooks() {
   PlatformHooks h;
-  h.pick_files = [] {
+  // The dialogs block the main thread, which also takes their failure.
+  auto failure = std::make_shared<std::optional<platform::ErrorKind>>();
+  const auto note = [failure](const platform::Error& error) {
+    logger()->warn("the file dialog did not open: {}", error.message);
+    *failure = error.kind;
+  };
+  h.pick_files = [note] {
     auto chosen = platform::dialogs::open_files({});
+    if (!chosen) note(chosen.error());
     return chosen ? std::move(*chosen) : std::vector<std::filesystem::path>{};
   };
-  h.pick_save_path = [](const std::string& suggested) -> std::optional<std::filesystem::path> {
+  h.pick_save_path = [note](const std::string& suggested) -> std::optional<std::filesystem::path> {
     platform::dialogs::FileDialog dialog;
     dialog.suggested_name = suggested;
     auto chosen = platform::dialogs::save_file(dialog);
-    if (!chosen) return std::nullopt;
+    if (!chosen) {
+      note(chosen.error());
+      return std::nullopt;
+    }
     return *chosen;
   };
+  h.take_dialog_failure = [failure] { return std::exchange(*failure, std::nullopt); };
   // Only files the program wrote itself reach this hook.
   h.show_in_explorer = [](const std::string& path) {
     if (auto r = platform::open_local_file(path); !r) logger()->warn("{}: {}", "xdg-open", r.error().message);

@@ -382,14 +382,19 @@ bool run_shell_command(SheetApp& app, gui::Context& ctx, std::string_view id) {
   else if (id == "app.settings") app.settings_open = true;
   else if (id == "file.new") talvo_fenster::push_window_request(talvo_fenster::WindowRequest::open({}));
   else if (id == "file.open") {
-    if (auto path = sheet_open_dialog()) app.open_path(ctx, *path);
+    std::string failure;
+    if (auto path = sheet_open_dialog(&failure)) app.open_path(ctx, *path);
+    else if (!failure.empty()) app.notice = std::move(failure);
   } else if (id == "file.save") app.save(false);
   else if (id == "file.save_as") app.save(true);
   else if (id == "file.export_csv") {
-    if (auto path = sheet_save_dialog(app.document_title(), "csv")) {
+    std::string failure;
+    if (auto path = sheet_save_dialog(app.document_title(), "csv", &failure)) {
       const std::string csv = export_csv(doc.workbook, doc.results, doc.active_sheet);
       if (auto written = write_file_atomic(*path, csv); !written)
         show_message_box(written.error().message, translate_ui("Die Datei lässt sich nicht sichern."));
+    } else if (!failure.empty()) {
+      app.notice = std::move(failure);
     }
   } else if (id == "file.pdf") app.export_pdf(false);
   else if (id == "file.print") app.export_pdf(true);

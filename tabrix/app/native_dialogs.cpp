@@ -11,9 +11,15 @@ namespace {
 
 auto logger() { return platform::log::get("tabrix_app::dialogs"); }
 
-std::optional<std::filesystem::path> chosen(const platform::Result<std::optional<std::filesystem::path>>& r) {
+std::optional<std::filesystem::path> chosen(const platform::Result<std::optional<std::filesystem::path>>& r,
+                                           std::string* failure) {
   if (!r) {
     logger()->warn("tabrix: the file dialog did not open: {}", r.error().message);
+    // The message box is the same missing program: the window says it.
+    if (failure)
+      *failure = r.error().kind == platform::ErrorKind::NotFound
+                     ? translate_ui("Es ist kein Programm für Dateifenster installiert. Bitte installieren Sie zenity.")
+                     : translate_ui("Das Dateifenster lässt sich nicht öffnen.");
     return std::nullopt;
   }
   return *r;
@@ -64,11 +70,11 @@ int save_prompt(std::string_view title, std::string_view text, const std::vector
   return int(*r);
 }
 
-std::optional<std::filesystem::path> sheet_open_dialog() {
+std::optional<std::filesystem::path> sheet_open_dialog(std::string* failure) {
   dialogs::FileDialog d;
   d.title = window_title("Öffnen");
   d.filters = {{std::string(translate_ui_in("Tabellen", "files")), {"xlsx", "xlsm", "csv", "tsv", "txt"}}};
-  return chosen(dialogs::open_file(d));
+  return chosen(dialogs::open_file(d), failure);
 }
 
 std::string proposed_file_name(std::string_view proposed_name, std::string_view extension) {
@@ -76,7 +82,8 @@ std::string proposed_file_name(std::string_view proposed_name, std::string_view 
   return stem + "." + std::string(extension);
 }
 
-std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed_name, std::string_view extension) {
+std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed_name, std::string_view extension,
+                                                       std::string* failure) {
   dialogs::FileDialog d;
   const std::string ext(extension);
   // Without a title of ours the desktop's dialog program names the window after itself.
@@ -91,7 +98,7 @@ std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed
     d.filters = {{std::string(translate_ui("Excel-Arbeitsmappe")), {ext}}};
   }
   d.suggested_name = proposed_file_name(proposed_name, extension);
-  return chosen(dialogs::save_file(d));
+  return chosen(dialogs::save_file(d), failure);
 }
 
 }  // namespace tabrix_app

@@ -3,8 +3,8 @@
 // confirmation box, and the open and save dialogs with Tabrix's file types.
 // They are the desktop's own (shared/platform's dialogs) and block the
 // frame loop until the user answers. When no dialog program can be started
-// the failure is logged: a message box then shows nothing, the others
-// count as cancelled.
+// the failure is logged: a message box then shows nothing, the file dialogs
+// count as cancelled and hand the window a sentence saying why.
 
 #include <filesystem>
 #include <optional>
@@ -24,10 +24,14 @@ bool confirm_dialog(std::string_view question, std::string_view confirm);
 int save_prompt(std::string_view title, std::string_view text, const std::vector<std::string>& buttons);
 
 // The open dialog, titled "Öffnen", with the spreadsheet types (xlsx, xlsm, csv, tsv, txt).
-std::optional<std::filesystem::path> sheet_open_dialog();
+// When it cannot be shown, `failure` gets the translated sentence that says
+// so (a missing dialog program asks for zenity); a cancel leaves it alone.
+std::optional<std::filesystem::path> sheet_open_dialog(std::string* failure = nullptr);
 // The save dialog proposing the stem of `proposed_name` (or "Ohne Titel")
-// with `extension`, under the filter and title that extension belongs to.
-std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed_name, std::string_view extension);
+// with `extension`, under the filter and title that extension belongs to;
+// `failure` as above.
+std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed_name, std::string_view extension,
+                                                       std::string* failure = nullptr);
 // The file name sheet_save_dialog proposes.
 std::string proposed_file_name(std::string_view proposed_name, std::string_view extension);
 

@@ -182,7 +182,8 @@ bool SheetApp::save(bool save_as) {
   }
 
   std::optional<fs::path> target;
-  auto ask = [&](const std::string& name) { target = sheet_save_dialog(name, "xlsx"); };
+  std::string failure;
+  auto ask = [&](const std::string& name) { target = sheet_save_dialog(name, "xlsx", &failure); };
   if (!save_as && doc.path) {
     const std::string ext = file_extension(*doc.path).value_or("");
     const bool xlsx = ext.size() == 4 && (ext[0] | 0x20) == 'x' && (ext[1] | 0x20) == 'l' &&
@@ -196,7 +197,10 @@ bool SheetApp::save(bool save_as) {
   } else {
     ask(doc.save_as_copy ? copy_file_name() : document_title());
   }
-  if (!target) return false;
+  if (!target) {
+    if (!failure.empty()) notice = std::move(failure);
+    return false;
+  }
   target = workbook_save_path(*target);
 
   const bool same = doc.path && same_file(*doc.path, *target);
@@ -243,8 +247,12 @@ void SheetApp::export_pdf(bool print) {
     }
     target = *folder / safe_name_part(stem + " (" + doc.sheet().name + ").pdf");
   } else {
-    target = sheet_save_dialog(stem, "pdf");
-    if (!target) return;
+    std::string failure;
+    target = sheet_save_dialog(stem, "pdf", &failure);
+    if (!target) {
+      if (!failure.empty()) notice = std::move(failure);
+      return;
+    }
   }
   if (auto written = write_file_atomic(*target, pdf); !written) {
     show_message_box(written.error().message, translate_ui("Die PDF-Datei lässt sich nicht sichern."));

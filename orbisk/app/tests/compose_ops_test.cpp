@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <fstream>
 
 #include "orbisk/app/client_state.hpp"
+#include "orbisk/app/mail_app.hpp"
 #include "orbisk/app/recipients.hpp"
 #include "orbisk/app/tests/harness.hpp"
 #include "orbisk/engine/demo.hpp"
@@ -390,6 +394,57 @@ std::filesystem::path file_of(const TempDir& dir, const std::string& name, std::
   const auto p = dir.path / name;
   std::ofstream(p, std::ios::binary) << std::string(size, 'x');
   return p;
+}
+
+// With the program's own dialog hooks: a file dialog that cannot be shown
+// leaves a toast in the interface language that says so, once; a cancel
+// (also one ended from outside) leaves none.
+TEST(OrbiskCompose, AFileDialogThatCannotBeShownSaysSo) {
+  TempDir dir;
+  const char* had = std::getenv("QUENLOFT_DIALOGS");
+  const std::string before = had ? had : "";
+  const auto helper = dir.path / "zenity";
+  struct Row {
+    std::string script;  // empty: no dialog program
+    Lang lang;
+    std::optional<std::string> toast;
+  };
+  const Row rows[] = {
+      {"#!/bin/sh\nexit 255\n", Lang::De, "Das Dateifenster lässt sich nicht öffnen."},
+      {"", Lang::De, "Es ist kein Programm für Dateifenster installiert. Bitte installieren Sie zenity."},
+      {"", Lang::Pl, "Nie zainstalowano programu do okien plików. Zainstaluj program zenity."},
+      {"#!/bin/sh\nexit 1\n", Lang::De, std::nullopt},
+      {"#!/bin/sh\nkill -TERM $$\n", Lang::En, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    if (row.script.empty()) {
+      ::setenv("QUENLOFT_DIALOGS", (dir.path / "missing").c_str(), 1);
+    } else {
+      write_all(helper, row.script);
+      ::chmod(helper.c_str(), 0755);
+      ::setenv("QUENLOFT_DIALOGS", helper.c_str(), 1);
+    }
+    Prefs prefs;
+    prefs.lang = row.lang;
+    Compose f(prefs);
+    const PlatformHooks system = system_hooks();
+    f.c().hooks.pick_files = system.pick_files;
+    f.c().hooks.pick_save_path = system.pick_save_path;
+    f.c().hooks.take_dialog_failure = system.take_dialog_failure;
+    f.c().open_new_compose();
+    f.c().toasts.clear();
+    f.requests(1, {.attach = true});
+    orbisk_engine::Message message;
+    message.subject = "Angebot";
+    f.c().save_original(message);
+    std::vector<std::string> toasts;
+    for (const auto& t : f.c().toasts) toasts.push_back(t.text);
+    const auto want = row.toast ? std::vector<std::string>{*row.toast, *row.toast} : std::vector<std::string>{};
+    EXPECT_EQ(toasts, want) << row.script;
+    EXPECT_TRUE(f.c().compose->draft.attachments.empty());
+  }
+  if (had) ::setenv("QUENLOFT_DIALOGS", before.c_str(), 1);
+  else ::unsetenv("QUENLOFT_DIALOGS");
 }
 
 TEST(OrbiskCompose, UploadsByLimitAndByTheirOwnNumber) {

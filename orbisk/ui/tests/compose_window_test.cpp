@@ -403,35 +403,47 @@ TEST(ComposeWindow, TabMovesFromToThroughTheSubjectToTheBody) {
 
 // A mail sent with Ctrl+Enter from its body leaves no field holding the
 // keys: once the window is idle the list's keys act at once, the first one
-// included, without a click anywhere.
+// included, without a click anywhere; letters are shortcuts, not text.
 TEST(ComposeWindow, AfterCtrlEnterTheListKeysActAtOnce) {
-  Window w;
-  ASSERT_GE(w.client->threads.size(), 3u);
-  w.open_new();
-  gui::HeadlessBackend& hb = *w.h.hb;
-  hb.type_text(gui::kRootViewport, "anna@beispiel.de");
-  hb.press_key(gui::kRootViewport, gui::Key::Tab);
-  hb.type_text(gui::kRootViewport, "Angebot");
-  hb.press_key(gui::kRootViewport, gui::Key::Tab);
-  hb.type_text(gui::kRootViewport, "Guten Tag");
-  w.h.frames(8);
-  ASSERT_TRUE(gui::text_input_has_focus(*w.h.ctx, "compose-body"));
-  hb.press_key(gui::kRootViewport, gui::Key::Enter, gui::Modifiers::cmd());
-  // Only the frames the window asks for, as the real program runs them.
-  const auto idle = [&] {
-    for (int i = 0; i < 12; ++i) {
-      w.pool->run_all();
-      w.h.ctx->run_once(w.h, false);
+  for (gui::Key key : {gui::Key::ArrowDown, gui::Key::E, gui::Key::Delete}) {
+    SCOPED_TRACE(gui::key_name(key));
+    Window w;
+    ASSERT_GE(w.client->threads.size(), 3u);
+    gui::HeadlessBackend& hb = *w.h.hb;
+    // Only the frames the window asks for, as the real program runs them.
+    const auto idle = [&] {
+      for (int i = 0; i < 12; ++i) {
+        w.pool->run_all();
+        w.h.ctx->run_once(w.h, false);
+      }
+    };
+    hb.press_key(gui::kRootViewport, gui::Key::ArrowDown);
+    idle();
+    const auto selected = w.client->selected_thread;
+    ASSERT_TRUE(selected);
+    w.open_new();
+    hb.type_text(gui::kRootViewport, "anna@beispiel.de");
+    hb.press_key(gui::kRootViewport, gui::Key::Tab);
+    hb.type_text(gui::kRootViewport, "Angebot");
+    hb.press_key(gui::kRootViewport, gui::Key::Tab);
+    hb.type_text(gui::kRootViewport, "Guten Tag");
+    w.h.frames(8);
+    ASSERT_TRUE(gui::text_input_has_focus(*w.h.ctx, "compose-body"));
+    hb.press_key(gui::kRootViewport, gui::Key::Enter, gui::Modifiers::cmd());
+    idle();
+    ASSERT_FALSE(w.client->compose) << "Ctrl+Enter sent the mail";
+    EXPECT_FALSE(gui::any_text_input_has_focus(*w.h.ctx));
+    hb.press_key(gui::kRootViewport, key);
+    idle();
+    if (key == gui::Key::ArrowDown) {
+      EXPECT_TRUE(w.client->selected_thread.has_value()) << "the first key after sending moved the cursor";
+      EXPECT_NE(w.client->selected_thread, selected);
+    } else {
+      EXPECT_TRUE(std::none_of(w.client->threads.begin(), w.client->threads.end(),
+                               [&](const auto& t) { return t.id == *selected; }))
+          << "the first key after sending took the selected conversation out of the inbox";
     }
-  };
-  idle();
-  ASSERT_FALSE(w.client->compose) << "Ctrl+Enter sent the mail";
-  EXPECT_FALSE(gui::any_text_input_has_focus(*w.h.ctx));
-  const auto before = w.client->selected_thread;
-  hb.press_key(gui::kRootViewport, gui::Key::ArrowDown);
-  idle();
-  EXPECT_TRUE(w.client->selected_thread.has_value()) << "the first key after sending moved the cursor";
-  EXPECT_NE(w.client->selected_thread, before);
+  }
 }
 }  // namespace
 }  // namespace orbisk_ui

@@ -318,31 +318,43 @@ TEST_F(EventEditor, TheDoubleClickThatOpensTheEditorFocusesNoFieldBelowIt) {
   EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, kTitleFieldId));
 }
 
-// An entry picked in a drop-down takes its click: the field the list lay
-// over gets neither the focus nor the click's keys.
-TEST_F(EventEditor, AnEntryPickedInADropDownLeavesTheFieldBelowAlone) {
-  CalendarWindow w;
-  w.show({2031, 6, 4}, CalendarView::Week);
-  w.c().new_event();
-  w.h.frames(3);
-  auto& ed = *w.cal().editor;
-  ASSERT_EQ(ed.event.reminder, 15u);
-  ASSERT_TRUE(w.h.click_on(gui::Role::ComboBox, "15 Minuten vorher"));
-  w.h.frames(2);
-  const auto entry = w.rect_of(gui::Role::MenuItem, "1 Tag vorher");
-  ASSERT_TRUE(entry) << "the list is open";
-  w.h.move(entry->center());
-  w.h.hb->advance(1.0);
-  w.h.hb->push(gui::kRootViewport, gui::PointerButtonEvent{entry->center(), gui::PointerButton::Primary, true, 1, {}});
-  w.h.hb->push(gui::kRootViewport, gui::PointerButtonEvent{entry->center(), gui::PointerButton::Primary, false, 1, {}});
-  w.h.frames(6);
-  EXPECT_EQ(ed.event.reminder, 1440u) << "the entry was picked";
-  EXPECT_FALSE(w.rect_of(gui::Role::MenuItem, "1 Tag vorher")) << "and the list closed";
-  for (std::string_view id : {kStartDateFieldId, kStartTimeFieldId, kEndTimeFieldId, kEndDateFieldId})
-    EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, id)) << id;
-  EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, "event-location"));
-  EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, kInviteFieldId));
-  EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, "event-notes"));
+// An entry picked in a drop-down takes its click: what the list lay over
+// (the notes field, the cancel button) gets neither the focus nor the click.
+TEST_F(EventEditor, AnEntryPickedInADropDownLeavesWhatLiesBelowAlone) {
+  struct Row {
+    const char* entry;
+    std::uint32_t minutes;
+    gui::Role beneath;
+    const char* below;  // what the entry's middle lies over
+  };
+  for (const Row& row : {Row{"5 Minuten vorher", 5, gui::Role::TextInput, "Notizen"},
+                         Row{"1 Stunde vorher", 60, gui::Role::Button, "Abbrechen"}}) {
+    SCOPED_TRACE(row.entry);
+    CalendarWindow w;
+    w.show({2031, 6, 4}, CalendarView::Week);
+    w.c().new_event();
+    w.h.frames(3);
+    ASSERT_EQ(w.cal().editor->event.reminder, 15u);
+    const auto below = w.rect_of(row.beneath, row.below);
+    ASSERT_TRUE(below);
+    ASSERT_TRUE(w.h.click_on(gui::Role::ComboBox, "15 Minuten vorher"));
+    w.h.frames(2);
+    const auto entry = w.rect_of(gui::Role::MenuItem, row.entry);
+    ASSERT_TRUE(entry) << "the list is open";
+    const gui::Vec2 p = entry->center();
+    ASSERT_TRUE(below->contains(p)) << "the entry lies over " << row.below;
+    w.h.move(p);
+    w.h.hb->advance(1.0);
+    w.h.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, true, 1, {}});
+    w.h.hb->push(gui::kRootViewport, gui::PointerButtonEvent{p, gui::PointerButton::Primary, false, 1, {}});
+    w.h.frames(6);
+    ASSERT_TRUE(w.cal().editor) << "the click under the entry cancelled the editor";
+    EXPECT_EQ(w.cal().editor->event.reminder, row.minutes) << "the entry was picked";
+    EXPECT_FALSE(w.rect_of(gui::Role::MenuItem, row.entry)) << "and the list closed";
+    for (std::string_view id : {kStartDateFieldId, kStartTimeFieldId, kEndTimeFieldId, kEndDateFieldId,
+                                std::string_view("event-location"), kInviteFieldId, std::string_view("event-notes")})
+      EXPECT_FALSE(gui::text_input_has_focus(*w.h.ctx, id)) << id;
+  }
 }
 }  // namespace
 }  // namespace orbisk_ui

@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shared/gui/tests/xvfb_drive.hpp"
@@ -41,6 +45,9 @@ struct OutsideCase {
   std::vector<std::string> env;               // NAME=value on top of the display's
   std::string save_as = "ctrl+shift+s";       // opens the save dialog
   std::vector<std::string> copy = {"ctrl+a", "ctrl+c"};
+  // LANG naming a locale this system lacks, in a language whose save
+  // dialog has a title or file type beyond ASCII.
+  std::string missing_locale = "xx_YY.UTF-8";
   // For programs whose dialogs and copies need clicks: they replace the
   // keys above when set.
   std::function<bool(OutsideRun&)> open_dialog;
@@ -245,13 +252,33 @@ inline void check_clipboard_windows_gone(const OutsideCase& c) {
 
 // With LANG naming a locale this system does not have, Save as still shows
 // the dialog, and the path typed into it is where the document is written.
+// The dialog's texts go beyond ASCII, which the helper refuses in a locale
+// it cannot load.
 inline void check_save_in_a_missing_locale(const OutsideCase& c) {
-  OutsideRun run(c, "xx_YY.UTF-8");
+  if (locale_t l = newlocale(LC_ALL_MASK, c.missing_locale.c_str(), locale_t(0))) {
+    freelocale(l);
+    GTEST_SKIP() << c.missing_locale << " is installed here";
+  }
+  OutsideRun run(c, c.missing_locale);
   ASSERT_TRUE(run.started());
   ASSERT_FALSE(run.window().empty()) << "no window; its errors:\n" << run.errors();
   ASSERT_TRUE(run.keys({c.save_as}));
   const pid_t helper = wait_for_descendant(run.pid(), "zenity", 90);
   ASSERT_GT(helper, 0) << "the save dialog did not start; errors:\n" << run.errors();
+  {
+    std::ifstream in("/proc/" + std::to_string(helper) + "/cmdline", std::ios::binary);
+    const std::string args{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(args.empty()) << "the dialog's arguments cannot be read";
+    bool beyond_ascii = false;
+    for (std::size_t at = 0; at < args.size();) {
+      const std::size_t end = std::min(args.find('\0', at), args.size());
+      const std::string_view arg(args.data() + at, end - at);
+      if (arg.starts_with("--title=") || arg.starts_with("--file-filter="))
+        beyond_ascii = beyond_ascii || std::any_of(arg.begin(), arg.end(), [](char ch) { return ch & 0x80; });
+      at = end + 1;
+    }
+    EXPECT_TRUE(beyond_ascii) << "the dialog's title and file types are plain ASCII, which any locale takes";
+  }
   ASSERT_TRUE(wait_for_window_of(run.display(), helper, 90)) << "the dialog showed no window; errors:\n"
                                                              << run.errors();
   auto ids = run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(helper)}, run.env());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "tabrix/app/cell_edit.hpp"
 #include "tabrix/app/tests/headless_window.hpp"
 #include "tabrix/app/tests/test_support.hpp"
@@ -208,6 +210,42 @@ TEST_F(TabrixAppCommands, DedupeTakesATextRowAsHeader) {
     run(w, "data.dedupe");
     EXPECT_EQ(fake.calls(), 1);
     EXPECT_EQ(w.app->doc.sheet().used_area(), parse_area(texts ? "A1:B2" : "A1:B1"));
+  }
+}
+
+// A file dialog that cannot be shown says so in the status bar, in the
+// interface language, for every command that asks for a file; a cancel
+// says nothing.
+TEST_F(TabrixAppCommands, AFileDialogThatCannotBeShownSaysSo) {
+  test::TempDir dir;
+  test::EnvGuard env;
+  const std::filesystem::path helper = dir / "zenity";
+  struct Row {
+    std::string helper;  // empty: no dialog program at all
+    Language language;
+    std::optional<std::string> notice;
+  };
+  const Row rows[] = {
+      {"#!/bin/sh\nexit 255\n", Language::German, "Das Dateifenster lässt sich nicht öffnen."},
+      {"", Language::German, "Es ist kein Programm für Dateifenster installiert. Bitte installieren Sie zenity."},
+      {"", Language::English, "No program for file dialogs is installed. Please install zenity."},
+      {"#!/bin/sh\nexit 1\n", Language::German, std::nullopt},
+      {"#!/bin/sh\nkill -TERM $$\n", Language::German, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    if (row.helper.empty()) {
+      env.set("QUENLOFT_DIALOGS", (dir / "missing").string());
+    } else {
+      test::write_text(helper, row.helper);
+      ::chmod(helper.c_str(), 0755);
+      env.set("QUENLOFT_DIALOGS", helper.string());
+    }
+    set_ui_language(row.language);
+    for (const char* id : {"file.open", "file.save", "file.save_as", "file.export_csv", "file.pdf"}) {
+      test::Window w{SheetDoc(Workbook::new_blank())};
+      run(w, id);
+      EXPECT_EQ(w.app->notice, row.notice) << id << " with " << row.helper;
+    }
   }
 }
 

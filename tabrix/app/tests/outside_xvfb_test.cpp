@@ -11,6 +11,7 @@ gui::testing::OutsideCase tabrix_case() {
   c.program = TABRIX_PROGRAM;
   c.document = gui::testing::corpus_file("xlsx/spreadsheet_commentTest.xlsx");
   c.copy = {"ctrl+c"};
+  c.missing_locale = "tr_TR.UTF-8";  // German titles and file types are ASCII here
   return c;
 }
 

@@ -73,10 +73,13 @@ TEST(TabrixTyping, EveryKeyTypedAtFullSpeedReachesItsCell) {
   }
   EXPECT_GE(typed, 5 * 300u);
   ASSERT_TRUE(gt::keys_fast({"ctrl+s"}, env));
+  // The program works through the typed keys after xdotool has sent them;
+  // Ctrl+S comes last, so the saved file holds all of them.
+  const bool saved = gt::wait_for_file(target, 120);
   const fs::path shot = dir / "getippt.png";
   if (gt::run_tool({"import", "-window", "root", shot.string()}, env))
     gt::keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_app", "getippt.png");
-  ASSERT_TRUE(gt::wait_for_file(target, 120)) << "no workbook was saved";
+  ASSERT_TRUE(saved) << "no workbook was saved";
   ASSERT_TRUE(program.alive());
 
   auto out = test::python(

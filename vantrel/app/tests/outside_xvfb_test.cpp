@@ -11,6 +11,7 @@ gui::testing::OutsideCase vantrel_case() {
   c.program = VANTREL_PROGRAM;
   c.document = gui::testing::corpus_file("docx/document_endnotes.docx");
   c.copy = {"ctrl+a", "ctrl+c"};
+  c.missing_locale = "tr_TR.UTF-8";  // German titles and file types are ASCII here
   return c;
 }
 

@@ -37,6 +37,7 @@ struct ComposeApp : gui::App {
   orbisk_ui::Shell shell;
   std::string written;
   bool opened = false;
+  bool ready = false;
   bool done = false;
   int after = 0;
 
@@ -70,13 +71,17 @@ struct ComposeApp : gui::App {
         std::ofstream(tmp, std::ios::binary) << written;
         std::rename(tmp.c_str(), state_file.c_str());
       }
-      if (gui::text_input_has_focus(f.context(), tab_mode ? "recipient-0" : "compose-subject"))
+      if (!ready && gui::text_input_has_focus(f.context(), tab_mode ? "recipient-0" : "compose-subject")) {
         std::ofstream(state_file + ".ready") << "ready";
+        ready = true;
+      }
       const bool finished =
           tab_mode ? d.text.ends_with("Ende.") : d.subject.ends_with(kEmoji) && d.text.ends_with(kEmoji);
       if (finished && ++after > 8) done = true;
     }
-    f.context().request_repaint_after(0.05);
+    // While the test types, frames come from its input alone (the deadline
+    // is looked at once a second).
+    f.context().request_repaint_after(ready && after == 0 ? 1.0 : 0.05);
   }
 };
 
