@@ -159,8 +159,6 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
         job.append(shown_text(run, params.slide_number), format(run.style));
       }
     }
-    ParaLayout pl;
-    pl.text = lay_out(ctx, job);
     if (i > 0) y += finite_or(para.space_before, 0.0f) * s;
 
     // Labels: a paragraph without bullet restarts its level's numbering; a
@@ -182,7 +180,12 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
         counters.emplace_back(level, 1);
       label = lm::auto_number_label(n->scheme, counters.back().second);
     }
-    if (label && (!prompt_mode || i == 0)) {
+    ParaLayout pl;
+    // The first row starts at the indent, unless a label hangs there.
+    const bool labelled = label && (!prompt_mode || i == 0);
+    if (!labelled && !job.sections.empty()) job.sections.front().leading_space = finite_or(para.indent, 0.0f) * s;
+    pl.text = lay_out(ctx, job);
+    if (labelled) {
       lm::RunStyle st = para.runs.empty() ? para.end : para.runs.front().style;
       st.link.reset();
       st.highlight.reset();
