@@ -194,6 +194,28 @@ TEST(PdfTextLayout, WithoutBulletTheFirstLineStartsAtTheIndent) {
   }
 }
 
+// A bullet wider than its hanging indent (margin and indent 0, as decks made
+// by other programs have them) moves the first line's text to its end; it
+// never covers the first letter.
+TEST(PdfTextLayout, ABulletWiderThanItsHangingIndentMovesTheTextToItsEnd) {
+  TextMeasureCache cache(pdf_test::fonts());
+  for (const float indent : {0.0f, -2.0f, -30.0f}) {
+    SCOPED_TRACE(indent);
+    TextBody b = body("Text Text Text Text", 20);
+    b.paras[0].runs[0].style.font = "Liberation Sans";
+    b.paras[0].margin = 30;
+    b.paras[0].indent = indent;
+    b.paras[0].bullet = Bullet{Bullet::Char{U'\u2022'}};
+    const TextLayout l = layout_text(b, 200, theme(), 1, cache);
+    ASSERT_GE(l.lines.size(), 2u);
+    const GlyphRun& bullet = l.lines[0].runs[0];
+    EXPECT_FLOAT_EQ(bullet.x, 30 + indent);
+    EXPECT_GT(bullet.width, 5);
+    EXPECT_FLOAT_EQ(l.lines[0].runs[1].x, std::max(30.0f, bullet.x + bullet.width));
+    EXPECT_FLOAT_EQ(l.lines[1].runs[0].x, 30);
+  }
+}
+
 TEST(PdfTextLayout, SlideNumberFieldAndCapitals) {
   auto cache = no_faces();
   TextBody b = body("Folie \u2039#\u203A von 9");
