@@ -253,16 +253,19 @@ TEST(PdfText, ShrinkOnOverflowTextFitsItsBox) {
       EXPECT_GT(last->y1, 230);
     }
   }
-  // Text that fits at the file's scale keeps it.
-  lumivo_model::Deck deck = blank_deck(1);
-  Shape s = no_inset(text_box(deck, {100, 100, 300, 100}, "Eins", 24));
-  s.text->autofit = lumivo_model::Autofit::Shrink;
-  s.text->scale = 0.5f;
-  deck.slides[0].shapes.push_back(s);
-  const auto ws = words_of(deck);
-  const Word* w = find(ws, "Eins");
-  ASSERT_TRUE(w);
-  EXPECT_NEAR(w->y1 - w->y0, 12 * 1.15, 3);
+  // Text that fits at the file's scale keeps it, also when empty paragraphs
+  // after it run past the box: they show nothing.
+  for (const char* text : {"Eins", "Eins\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"}) {
+    lumivo_model::Deck deck = blank_deck(1);
+    Shape s = no_inset(text_box(deck, {100, 100, 300, 100}, text, 24));
+    s.text->autofit = lumivo_model::Autofit::Shrink;
+    s.text->scale = 0.5f;
+    deck.slides[0].shapes.push_back(s);
+    const auto ws = words_of(deck);
+    const Word* w = find(ws, "Eins");
+    ASSERT_TRUE(w);
+    EXPECT_NEAR(w->y1 - w->y0, 12 * 1.15, 3);
+  }
 }
 
 }  // namespace
