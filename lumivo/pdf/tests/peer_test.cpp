@@ -331,7 +331,8 @@ const std::map<std::string, std::string>& known_low_decks() {
       {"slideshow_chart-texture-bg", "as chart-slide-bg, over a texture background"},
       {"slideshow_smartart-rotated-text", "SmartArt (named in the lost list); LibreOffice draws its stored drawing"},
       {"slideshow_ae.ac.uaeu.faculty_nafaachbili_GeomLec1",
-       "tiled picture fills with a tile scale and fill overlays, and pictures behind dark masters"},
+       "the dark layouts name the theme's second background style, a gradient, where LibreOffice draws the third, a "
+       "picture; LibreOffice leaves the Wingdings 3 bullets blank; tiled picture fills with a tile scale"},
       {"slideshow_table_test2",
        "LibreOffice is wrong here: it sets the row text vertically and cuts the rows below the slide"},
       {"integration_stress022", "Arabic text (no shaping or right-to-left order here) and SmartArt"},
@@ -445,11 +446,20 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
   }
   const nlohmann::json scores = nlohmann::json::parse(read_file(art / "scores.json"));
   const auto& totals = scores["totals"];
-  // What the corpus reaches now (0.811, 0.333, 0.935 with the test's
+  // Every deck below 0.8 is named with its reason.
+  for (const auto& doc : scores["documents"]) {
+    const auto& pages = doc["pages"];
+    double sum = 0;
+    for (const auto& p : pages) sum += p.get<double>();
+    const std::string name = doc["name"].get<std::string>();
+    if (!pages.empty() && sum / pages.size() < 0.8)
+      EXPECT_TRUE(known_low_decks().count(name)) << name << " is below 0.8 and its reason is not known";
+  }
+  // What the corpus reaches now (0.842, 0.443, 0.937 with the test's
   // fonts); a change that loses fidelity shows here.
-  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.80);
-  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.32);
-  EXPECT_GE(totals["word_agreement"].get<double>(), 0.925);
+  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.835);
+  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.435);
+  EXPECT_GE(totals["word_agreement"].get<double>(), 0.93);
 }
 
 // The deck written by pptxgenjs for the PowerPoint tests: lists, a link, a
