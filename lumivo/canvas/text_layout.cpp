@@ -159,8 +159,6 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
         job.append(shown_text(run, params.slide_number), format(run.style));
       }
     }
-    ParaLayout pl;
-    pl.text = lay_out(ctx, job);
     if (i > 0) y += finite_or(para.space_before, 0.0f) * s;
 
     // Labels: a paragraph without bullet restarts its level's numbering; a
@@ -182,7 +180,9 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
         counters.emplace_back(level, 1);
       label = lm::auto_number_label(n->scheme, counters.back().second);
     }
-    if (label && (!prompt_mode || i == 0)) {
+    ParaLayout pl;
+    const bool labelled = label && (!prompt_mode || i == 0);
+    if (labelled) {
       lm::RunStyle st = para.runs.empty() ? para.end : para.runs.front().style;
       st.link.reset();
       st.highlight.reset();
@@ -196,6 +196,14 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
       pl.bullet = lay_out(ctx, lj);
       pl.bullet_x = (margin + finite_or(para.indent, 0.0f)) * s;
     }
+    // The first row starts at the indent, unless a label hangs there; a label
+    // wider than the hanging indent moves the text to its end, so that it
+    // never covers the first letter.
+    if (!job.sections.empty()) {
+      const float indent = finite_or(para.indent, 0.0f) * s;
+      job.sections.front().leading_space = labelled ? std::max(0.0f, indent + pl.bullet->size.x) : indent;
+    }
+    pl.text = lay_out(ctx, job);
 
     pl.x = margin * s + (para.align == lm::Align::Center ? w / 2 : para.align == lm::Align::Right ? w : 0.0f);
     pl.y = y;

@@ -197,7 +197,9 @@ void draw_shape_node(PdfDrawContext& ctx, cairo_t* cr, const Shape& shape) {
       lumivo_model::Rect r{0, 0, w, h};
       if (const auto* g = shape.geom()) r = lumivo_model::preset_text_rect(g->preset, w, h);
       const float l = fin(body.inset[0]), t = fin(body.inset[1]), rr = fin(body.inset[2]), b = fin(body.inset[3]);
-      draw_text_in_rect(ctx, cr, body, r.x + l, r.y + t, std::max(r.w - l - rr, 0.0f), std::max(r.h - t - b, 0.0f));
+      // Insets taller than the shape leave a negative height: the text still
+      // sits about the middle of the shape, as on screen.
+      draw_text_in_rect(ctx, cr, body, r.x + l, r.y + t, std::max(r.w - l - rr, 0.0f), r.h - t - b);
     }
   }
   ctx.opacity = saved;

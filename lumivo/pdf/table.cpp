@@ -70,7 +70,7 @@ void draw_table(PdfDrawContext& ctx, cairo_t* cr, const Table& table) {
     }
     if (has_text(cell.text)) {
       const float l = inset(cell.text, 0), t = inset(cell.text, 1), r = inset(cell.text, 2), btm = inset(cell.text, 3);
-      draw_text_in_rect(ctx, cr, cell.text, b.x + l, b.y + t, std::max(b.w - l - r, 0.0f), std::max(b.h - t - btm, 0.0f));
+      draw_text_in_rect(ctx, cr, cell.text, b.x + l, b.y + t, std::max(b.w - l - r, 0.0f), b.h - t - btm);
     }
   }
   if (const auto stroke = pdf_stroke(ctx.theme(), ctx.opacity, &table.border, true)) {

@@ -16,25 +16,37 @@ bool has_text(const lumivo_model::TextBody& body) {
   return false;
 }
 
+namespace {
+
+// How far down the text shows: empty paragraphs after the last text take
+// room but show nothing, so running past the box with them is no overflow.
+float shown_height(const TextLayout& layout) {
+  for (auto it = layout.lines.rbegin(); it != layout.lines.rend(); ++it)
+    if (!it->runs.empty()) return it->top + it->height;
+  return 0;
+}
+
+}  // namespace
+
 TextLayout fit_text_layout(PdfDrawContext& ctx, const lumivo_model::TextBody& body, float w, float h) {
   TextLayout layout = layout_text(body, w, ctx.theme(), ctx.slide_number, ctx.measure);
   // Text that shrinks on overflow and still overflows at its stored scale
   // (a file written by a program that never measured it, or fonts wider
   // than the writer's) is made smaller until it fits, as far as a quarter.
   const float start = std::isfinite(body.scale) && body.scale > 0 ? std::min(body.scale, 1.0f) : 1.0f;
-  if (body.autofit != lumivo_model::Autofit::Shrink || !(h > 0) || !std::isfinite(h) || layout.height <= h + 0.5f ||
-      start <= kMinFitScale)
+  if (body.autofit != lumivo_model::Autofit::Shrink || !(h > 0) || !std::isfinite(h) ||
+      shown_height(layout) <= h + 0.5f || start <= kMinFitScale)
     return layout;
   lumivo_model::TextBody trial = body;
   float lo = kMinFitScale, hi = start;
   trial.scale = lo;
   TextLayout best = layout_text(trial, w, ctx.theme(), ctx.slide_number, ctx.measure);
-  if (best.height > h + 0.5f) return best;
+  if (shown_height(best) > h + 0.5f) return best;
   for (int i = 0; i < 7; ++i) {
     const float mid = (lo + hi) * 0.5f;
     trial.scale = mid;
     TextLayout l = layout_text(trial, w, ctx.theme(), ctx.slide_number, ctx.measure);
-    if (l.height <= h + 0.5f) {
+    if (shown_height(l) <= h + 0.5f) {
       lo = mid;
       best = std::move(l);
     } else {

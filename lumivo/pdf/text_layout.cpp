@@ -219,10 +219,11 @@ void add_glyph(GlyphRun& run, char32_t c, uint32_t glyph, float advance) {
 }
 
 // Line ranges [start, end) over the items; hard breaks belong to no line.
-std::vector<std::pair<size_t, size_t>> break_lines(std::vector<Item>& items, float available) {
+// `first` is where the first line starts, from the left of the others.
+std::vector<std::pair<size_t, size_t>> break_lines(std::vector<Item>& items, float available, float first) {
   std::vector<std::pair<size_t, size_t>> lines;
   size_t start = 0;
-  float w = 0;
+  float w = first;
   size_t i = 0;
   while (i < items.size()) {
     Item& it = items[i];
@@ -343,8 +344,19 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
       continue;
     }
 
+    // The first line starts at the indent, unless a bullet hangs there; a
+    // bullet wider than the hanging indent moves the text to its end, so
+    // that it never covers the first letter.
+    float first = indent;
+    if (!bullet.empty()) {
+      const TextStyle& st = styles[items.front().style];
+      float bullet_width = 0;
+      if (st.font)
+        for (char32_t c : bullet) bullet_width += find_glyph(st, c, cache).first.advance * st.draw_size;
+      first = std::max(0.0f, indent + bullet_width);
+    }
     const float available = body.wrap ? width - margin : std::numeric_limits<float>::infinity();
-    const auto ranges = break_lines(items, available);
+    const auto ranges = break_lines(items, available, first);
     for (size_t li = 0; li < ranges.size(); ++li) {
       const auto [s, e] = ranges[li];
       size_t te = e;
@@ -360,9 +372,10 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
       cursor += line.height;
       for (size_t k = s; k < te; ++k) line.width += items[k].advance;
 
-      float a = 0;
+      const float offset = li == 0 ? first : 0;
+      float a = offset;
       if (p.align == Align::Right) a = (width - margin) - line.width;
-      if (p.align == Align::Center) a = ((width - margin) - line.width) * 0.5f;
+      if (p.align == Align::Center) a = offset + ((width - margin - offset) - line.width) * 0.5f;
 
       if (li == 0 && !bullet.empty()) {
         const TextStyle& st = styles[items.front().style];

@@ -177,6 +177,32 @@ TEST_F(CanvasTextLayout, ParagraphPlacement) {
   EXPECT_FLOAT_EQ(l.height, l.paras[2].y + l.paras[2].text->size.y);
 }
 
+// As in the PDF: without a label the first row starts at margin + indent
+// and the rows after it at the margin; a label hangs at the indent instead.
+TEST_F(CanvasTextLayout, WithoutALabelTheFirstRowStartsAtTheIndent) {
+  lm::Para plain = para("erste Zeile zweite Zeile"), bulleted = para("Punkt", style(), chr());
+  for (lm::Para* p : {&plain, &bulleted}) {
+    p->margin = 30;
+    p->indent = -30;
+  }
+  TextLayout l = lay(body_of({plain, bulleted}), 150, std::nullopt, 2);
+  const auto& rows = l.paras[0].text->rows;
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_FLOAT_EQ(l.paras[0].x, 60);
+  EXPECT_NEAR(rows[0].glyphs.front().pos.x, -60, 0.01) << "the hanging first row";
+  EXPECT_NEAR(rows[1].glyphs.front().pos.x, 0, 0.01);
+  EXPECT_NEAR(l.paras[1].text->rows[0].glyphs.front().pos.x, 0, 0.01) << "the text after a label stays at the margin";
+  EXPECT_FLOAT_EQ(l.paras[1].bullet_x, 0);
+
+  // A label wider than the hanging indent moves the first row to its end.
+  bulleted.indent = 0;
+  l = lay(body_of({bulleted}), 150, std::nullopt, 2);
+  ASSERT_TRUE(l.paras[0].bullet);
+  EXPECT_FLOAT_EQ(l.paras[0].bullet_x, 60);
+  EXPECT_GT(l.paras[0].bullet->size.x, 5);
+  EXPECT_NEAR(l.paras[0].text->rows[0].glyphs.front().pos.x, l.paras[0].bullet->size.x, 0.01);
+}
+
 TEST_F(CanvasTextLayout, SelectionShowsASelectedBreakAsFivePixels) {
   TextLayout l = lay(body_of({para("Hallo"), para(""), para("Welt")}));
   const float end0 = caret_rect_at(l, 5).min.x;

@@ -60,7 +60,7 @@ const std::vector<PeerDeck>& peer_decks() {
        {"0%", "10%", "100%", "15", "20%", "25", "30%", "35", "40%", "5", "50%", "60%", "70%", "80%", "90%"},
        "charts: the value axis is rounded by our own rule and carries no number format"},
       {"slideshow_ececapstonespring2012", {}, {},
-       "margin and indent 0: the bullet sits on the first letter, as on screen (a bullet never pushes its text)"},
+       "margin and indent 0: the text starts where the bullet ends, as on screen"},
       {"slideshow_themes", {}, {}, "theme colours and fonts"},
       {"slideshow_backgrounds", {}, {}, "picture, gradient and pattern backgrounds"},
       {"slideshow_shapes", {}, {}, "preset shapes with text"},
@@ -331,12 +331,13 @@ const std::map<std::string, std::string>& known_low_decks() {
       {"slideshow_chart-texture-bg", "as chart-slide-bg, over a texture background"},
       {"slideshow_smartart-rotated-text", "SmartArt (named in the lost list); LibreOffice draws its stored drawing"},
       {"slideshow_ae.ac.uaeu.faculty_nafaachbili_GeomLec1",
-       "tiled picture fills with a tile scale and fill overlays, and pictures behind dark masters"},
+       "the dark layouts name the theme's second background style, a gradient, where LibreOffice draws the third, a "
+       "picture; LibreOffice leaves the Wingdings 3 bullets blank; tiled picture fills with a tile scale"},
       {"slideshow_table_test2",
        "LibreOffice is wrong here: it sets the row text vertically and cuts the rows below the slide"},
       {"integration_stress022", "Arabic text (no shaping or right-to-left order here) and SmartArt"},
       {"slideshow_aascu.org_workarea_downloadasset.aspx_id=5864",
-       "3-D charts with number formats and rotated labels, and bullets that do not push their text"},
+       "3-D charts with number formats and rotated labels"},
       {"slideshow_60810", "SmartArt on half the slides; LibreOffice refits shrink-on-overflow text on its own"},
       {"slideshow_au.asn.aes.www_conferences_2011_presentations_Fri_20Room4Level4_20930_20Maloney",
        "tables in built-in styles drawn only approximately (one grid line for the whole table)"},
@@ -445,11 +446,20 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
   }
   const nlohmann::json scores = nlohmann::json::parse(read_file(art / "scores.json"));
   const auto& totals = scores["totals"];
-  // What the corpus reaches now (0.811, 0.333, 0.935 with the test's
+  // Every deck below 0.8 is named with its reason.
+  for (const auto& doc : scores["documents"]) {
+    const auto& pages = doc["pages"];
+    double sum = 0;
+    for (const auto& p : pages) sum += p.get<double>();
+    const std::string name = doc["name"].get<std::string>();
+    if (!pages.empty() && sum / pages.size() < 0.8)
+      EXPECT_TRUE(known_low_decks().count(name)) << name << " is below 0.8 and its reason is not known";
+  }
+  // What the corpus reaches now (0.842, 0.443, 0.937 with the test's
   // fonts); a change that loses fidelity shows here.
-  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.80);
-  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.32);
-  EXPECT_GE(totals["word_agreement"].get<double>(), 0.925);
+  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.835);
+  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.435);
+  EXPECT_GE(totals["word_agreement"].get<double>(), 0.93);
 }
 
 // The deck written by pptxgenjs for the PowerPoint tests: lists, a link, a

@@ -85,6 +85,22 @@ TEST(PdfText, BottomAnchoredTextTallerThanItsBoxGrowsUpwards) {
   EXPECT_GT(last->y1, 310);
 }
 
+// Insets larger than a flat shape (a line with a text of its own) leave no
+// room: centred text still sits about the shape's middle, as on screen, not
+// below the top inset.
+TEST(PdfText, CentredTextOfAShapeFlatterThanItsInsetsSitsAboutItsMiddle) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  lumivo_model::Deck deck = blank_deck(1);
+  Shape s = text_box(deck, {100, 200, 300, 0}, "Mitte", 18);
+  s.text->inset = {72, 72, 72, 72};
+  s.text->anchor = Anchor::Middle;
+  deck.slides[0].shapes.push_back(s);
+  const auto ws = words_of(deck);
+  const Word* w = find(ws, "Mitte");
+  ASSERT_TRUE(w);
+  EXPECT_NEAR((w->y0 + w->y1) / 2, 200, 4);
+}
+
 TEST(PdfText, LinkRunsGetAnAreaOverTheirBox) {
   PDF_REQUIRE_TOOL("qpdf");
   lumivo_model::Deck deck = blank_deck(1);
@@ -237,16 +253,19 @@ TEST(PdfText, ShrinkOnOverflowTextFitsItsBox) {
       EXPECT_GT(last->y1, 230);
     }
   }
-  // Text that fits at the file's scale keeps it.
-  lumivo_model::Deck deck = blank_deck(1);
-  Shape s = no_inset(text_box(deck, {100, 100, 300, 100}, "Eins", 24));
-  s.text->autofit = lumivo_model::Autofit::Shrink;
-  s.text->scale = 0.5f;
-  deck.slides[0].shapes.push_back(s);
-  const auto ws = words_of(deck);
-  const Word* w = find(ws, "Eins");
-  ASSERT_TRUE(w);
-  EXPECT_NEAR(w->y1 - w->y0, 12 * 1.15, 3);
+  // Text that fits at the file's scale keeps it, also when empty paragraphs
+  // after it run past the box: they show nothing.
+  for (const char* text : {"Eins", "Eins\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"}) {
+    lumivo_model::Deck deck = blank_deck(1);
+    Shape s = no_inset(text_box(deck, {100, 100, 300, 100}, text, 24));
+    s.text->autofit = lumivo_model::Autofit::Shrink;
+    s.text->scale = 0.5f;
+    deck.slides[0].shapes.push_back(s);
+    const auto ws = words_of(deck);
+    const Word* w = find(ws, "Eins");
+    ASSERT_TRUE(w);
+    EXPECT_NEAR(w->y1 - w->y0, 12 * 1.15, 3);
+  }
 }
 
 }  // namespace

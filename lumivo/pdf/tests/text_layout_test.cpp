@@ -168,6 +168,54 @@ TEST(PdfTextLayout, BulletSitsAtMarginPlusIndentAndDoesNotPushTheText) {
   }
 }
 
+// A paragraph without bullet starts its first line at margin + indent, the
+// others at the margin: a hanging first line reaches left of the margin (a
+// "buNone" line in a bulleted body), a positive indent moves it right; the
+// first line's room changes with it.
+TEST(PdfTextLayout, WithoutBulletTheFirstLineStartsAtTheIndent) {
+  auto cache = no_faces();
+  struct Case {
+    float indent;
+    std::vector<std::string> lines;
+    float first_x, second_x;
+  };
+  // 10 pt text, 5 pt a character; 60 pt of room right of the margin of 20.
+  for (const Case c : {Case{-20, {"aaaa bbbb cccc ", "dddd"}, 0, 20}, Case{20, {"aaaa ", "bbbb cccc ", "dddd"}, 40, 20},
+                       Case{0, {"aaaa bbbb ", "cccc dddd"}, 20, 20}}) {
+    SCOPED_TRACE(c.indent);
+    TextBody b = body("aaaa bbbb cccc dddd");
+    b.paras[0].margin = 20;
+    b.paras[0].indent = c.indent;
+    const TextLayout l = layout_text(b, 80, theme(), 1, cache);
+    EXPECT_EQ(lines_of(l), c.lines);
+    ASSERT_GE(l.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(l.lines[0].runs[0].x, c.first_x);
+    EXPECT_FLOAT_EQ(l.lines[1].runs[0].x, c.second_x);
+  }
+}
+
+// A bullet wider than its hanging indent (margin and indent 0, as decks made
+// by other programs have them) moves the first line's text to its end; it
+// never covers the first letter.
+TEST(PdfTextLayout, ABulletWiderThanItsHangingIndentMovesTheTextToItsEnd) {
+  TextMeasureCache cache(pdf_test::fonts());
+  for (const float indent : {0.0f, -2.0f, -30.0f}) {
+    SCOPED_TRACE(indent);
+    TextBody b = body("Text Text Text Text", 20);
+    b.paras[0].runs[0].style.font = "Liberation Sans";
+    b.paras[0].margin = 30;
+    b.paras[0].indent = indent;
+    b.paras[0].bullet = Bullet{Bullet::Char{U'\u2022'}};
+    const TextLayout l = layout_text(b, 200, theme(), 1, cache);
+    ASSERT_GE(l.lines.size(), 2u);
+    const GlyphRun& bullet = l.lines[0].runs[0];
+    EXPECT_FLOAT_EQ(bullet.x, 30 + indent);
+    EXPECT_GT(bullet.width, 5);
+    EXPECT_FLOAT_EQ(l.lines[0].runs[1].x, std::max(30.0f, bullet.x + bullet.width));
+    EXPECT_FLOAT_EQ(l.lines[1].runs[0].x, 30);
+  }
+}
+
 TEST(PdfTextLayout, SlideNumberFieldAndCapitals) {
   auto cache = no_faces();
   TextBody b = body("Folie \u2039#\u203A von 9");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +97,7 @@ struct PlaceholderTemplate {
   std::optional<uint32_t> idx;
   HeldElement element;
   ListStylePtr list_style;
+  ColorContext colors;  // what `list_style` was read with
 };
 
 struct MasterInfo {
@@ -125,6 +127,10 @@ struct ImportContext {
   std::string theme_part;
   const PptxPackage& package;
   ListStylePtr default_text_style;
+  HeldElement default_text_style_element;  // what it was read from, with `colors`
+  // List styles read again under another colour map than their part's, by
+  // source element and map.
+  std::map<std::tuple<const void*, uint32_t, uint32_t>, ListStylePtr> restyled;
   ColorContext colors;
   std::shared_ptr<const ThemeInfo> theme;
   std::unordered_map<std::string, std::shared_ptr<const LayoutInfo>> layout_cache;

@@ -62,7 +62,8 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
 
   {
     PartContext pc{nullptr, ctx.colors, ctx.theme};
-    ctx.default_text_style = std::make_shared<ListStyle>(read_list_style(child(root, "defaultTextStyle"), pc));
+    ctx.default_text_style_element = HeldElement{tree->doc, child(root, "defaultTextStyle")};
+    ctx.default_text_style = std::make_shared<ListStyle>(read_list_style(ctx.default_text_style_element.element, pc));
   }
 
   // Document properties.

@@ -188,6 +188,21 @@ std::vector<float> preset_adjust(XmlElement prst) {
 }
 
 // The list style of a style's fontRef: theme font and colour on every level.
+// A list style read with its own part's colour map, read again with the
+// shape's when the two differ: a master's tx1 is the light colour on a layout
+// or slide that swaps dark and light, as its background is.
+ListStylePtr in_shape_colors(ImportContext& ctx, const ListStylePtr& read, const ColorContext& read_with,
+                             XmlElement source, const RelMap* rels, const PartContext& pc) {
+  if (!source || (read_with.map == pc.colors.map && read_with.keep_theme == pc.colors.keep_theme)) return read;
+  uint32_t map = pc.colors.keep_theme;
+  for (Slot s : pc.colors.map) map = map * 16 + static_cast<uint32_t>(s);
+  const auto key = std::make_tuple(static_cast<const void*>(source.document()), source.index(), map);
+  if (auto it = ctx.restyled.find(key); it != ctx.restyled.end()) return it->second;
+  auto again = std::make_shared<const ListStyle>(read_list_style(source, PartContext{rels, pc.colors, pc.theme}));
+  ctx.restyled.emplace(key, again);
+  return again;
+}
+
 ListStylePtr font_ref_list_style(XmlElement font_ref, const PartContext& pc) {
   if (!font_ref) return nullptr;
   auto ls = std::make_shared<ListStyle>();
@@ -232,7 +247,8 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
     table.cols.push_back(static_cast<float>(attribute_number(gc, "w").value_or(0) / 12700));
   }
 
-  std::vector<ListStylePtr> chain{ctx.default_text_style};
+  std::vector<ListStylePtr> chain{in_shape_colors(ctx, ctx.default_text_style, ctx.colors,
+                                                  ctx.default_text_style_element.element, nullptr, pc)};
   std::vector<ListStylePtr> header_chain = chain;
   {
     auto hs = std::make_shared<ListStyle>();
@@ -242,11 +258,15 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
     }
     header_chain.push_back(hs);
   }
-  // The first column of a styled table with the flag is bold, as the header row.
+  // The first column of a styled table with the flag is bold, as the header
+  // row, and light where the style fills it.
   std::vector<ListStylePtr> first_col_chain = chain;
   {
     auto fs = std::make_shared<ListStyle>();
-    for (auto& l : fs->levels) l.run.bold = true;
+    for (auto& l : fs->levels) {
+      l.run.bold = true;
+      if (table_style_light_first_column_text(style_key)) l.run.color = Color::theme(Slot::Lt1, 0, 255);
+    }
     first_col_chain.push_back(fs);
   }
 
@@ -283,7 +303,7 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
       }
       std::optional<Fill> fill;
       if (XmlElement f = first_fill_child(tcpr)) fill = read_drawingml_fill(f, ctx, *pc.rels, pc.colors, std::nullopt);
-      if (!fill) fill = table_style_fill(style_key, table.header, table.banded, row_index);
+      if (!fill) fill = table_style_fill(style_key, table.header, table.banded, row_index, first_col_cell);
       cell.fill = *fill;
       auto span = [&](std::string_view a) {
         return static_cast<uint16_t>(std::clamp(attribute_number(tc, a).value_or(1), 1.0, 65535.0));
@@ -390,6 +410,7 @@ std::vector<PlaceholderTemplate> collect_placeholder_templates(const std::shared
     t.idx = ph->idx;
     t.element = HeldElement{doc, c};
     t.list_style = std::make_shared<ListStyle>(read_list_style(child_path(c, {"txBody", "lstStyle"}), pc));
+    t.colors = pc.colors;
     out.push_back(std::move(t));
   };
   for (XmlElement c : children(sptree)) {
@@ -509,7 +530,13 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
     bool ph_text = ph && level != ReadLevel::Master && master;
     if (ph_text) {
       std::string key = key_of(type);
-      lists.push_back(key == "title" ? master->title_style : key == "body" ? master->body_style : master->other_style);
+      XmlElement styles = child(master->tree.root(), "txStyles");
+      lists.push_back(key == "title"  ? in_shape_colors(ctx, master->title_style, master->colors,
+                                                        child(styles, "titleStyle"), &master->rels, pc)
+                      : key == "body" ? in_shape_colors(ctx, master->body_style, master->colors,
+                                                        child(styles, "bodyStyle"), &master->rels, pc)
+                                      : in_shape_colors(ctx, master->other_style, master->colors,
+                                                        child(styles, "otherStyle"), &master->rels, pc));
       // The colour of the shape's style reference wins over the master's
       // text styles (a title whose white text comes from its style).
       if (auto fr = font_ref_list_style(child(style, "fontRef"), pc); fr && fr->levels[0].run.color) {
@@ -517,10 +544,13 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
         for (auto& l : colour_only->levels) l.run.font.reset();
         lists.push_back(colour_only);
       }
-      if (master_tpl) lists.push_back(master_tpl->list_style);
-      if (layout_tpl) lists.push_back(layout_tpl->list_style);
+      for (const PlaceholderTemplate* tpl : {master_tpl, layout_tpl})
+        if (tpl)
+          lists.push_back(in_shape_colors(ctx, tpl->list_style, tpl->colors,
+                                          child_path(tpl->element.element, {"txBody", "lstStyle"}), nullptr, pc));
     } else {
-      lists.push_back(ctx.default_text_style);
+      lists.push_back(in_shape_colors(ctx, ctx.default_text_style, ctx.colors, ctx.default_text_style_element.element,
+                                      nullptr, pc));
       if (auto fr = font_ref_list_style(child(style, "fontRef"), pc)) lists.push_back(fr);
     }
     if (master_tpl) bodies.push_back(child_path(master_tpl->element.element, {"txBody", "bodyPr"}));

@@ -1,6 +1,7 @@
 #include "lumivo/pptx/read/table_style.hpp"
 
 #include <array>
+#include <cmath>
 
 #include "shared/platform/unicode.hpp"
 
@@ -60,9 +61,16 @@ KnownStyle style_of(std::string_view id) {
   return {id, Family::Medium, Slot::Accent1};
 }
 
+// The mix with white that shows a tint of the colour, which the styles'
+// bands are: a tint mixes in linear light (a 40 % tint of black is #CBCBCB).
+float tint_brightness(double tint) {
+  const double linear = 1 - tint;
+  return static_cast<float>(1.055 * std::pow(linear, 1 / 2.4) - 0.055);
+}
+
 }  // namespace
 
-Fill table_style_fill(std::string_view style_id, bool header, bool banded, size_t row) {
+Fill table_style_fill(std::string_view style_id, bool header, bool banded, size_t row, bool first_col) {
   if (platform::trim_white_space(style_id).empty()) return Fill::none();
   const KnownStyle s = style_of(style_id);
   const bool head = header && row == 0;
@@ -77,8 +85,10 @@ Fill table_style_fill(std::string_view style_id, bool header, bool banded, size_
       return head ? Fill::solid(Color::theme(s.color, 0, 255)) : Fill::none();
     case Family::Medium: break;
   }
-  if (head) return Fill::solid(Color::theme(s.color, 0, 255));
-  return Fill::solid(Color::theme(s.color, banded ? (data_row % 2 == 0 ? 0.6f : 0.8f) : 0.8f, 255));
+  // The header and the first column in the full colour, the first band in a
+  // 40 % tint, the rest of the table in a 20 % tint.
+  if (head || first_col) return Fill::solid(Color::theme(s.color, 0, 255));
+  return Fill::solid(Color::theme(s.color, tint_brightness(banded && data_row % 2 == 0 ? 0.4 : 0.2), 255));
 }
 
 lumivo_model::Line table_style_border(std::string_view style_id) {
@@ -99,6 +109,10 @@ lumivo_model::Line table_style_border(std::string_view style_id) {
 bool table_style_light_header_text(std::string_view style_id) {
   const Family f = style_of(style_id).family;
   return f == Family::Medium || f == Family::Light2;
+}
+
+bool table_style_light_first_column_text(std::string_view style_id) {
+  return style_of(style_id).family == Family::Medium;
 }
 
 }  // namespace lumivo_pptx

@@ -14,15 +14,19 @@ namespace lumivo_pptx {
 
 // The fill of a cell without a fill of its own in row `row` of a table with
 // the given style id ("" for a table without style): none for the plain
-// styles and unstyled tables, otherwise the header and bands of the style's
-// family in its colour (the first accent's band style for a style this
-// reader does not know).
-lumivo_model::Fill table_style_fill(std::string_view style_id, bool header, bool banded, size_t row);
+// styles and unstyled tables, otherwise the header, first column and bands of
+// the style's family in its colour (the first accent's band style for a style
+// this reader does not know). `first_col` is set for the first cell of a row
+// of a table with the first-column flag.
+lumivo_model::Fill table_style_fill(std::string_view style_id, bool header, bool banded, size_t row,
+                                    bool first_col = false);
 
 // The grid line of a styled table whose cells give none (no colour: none).
 lumivo_model::Line table_style_border(std::string_view style_id);
 
 // Whether the header row's text is light (on the style's filled header).
 bool table_style_light_header_text(std::string_view style_id);
+// Whether the first column's text is light (on the style's filled column).
+bool table_style_light_first_column_text(std::string_view style_id);
 
 }  // namespace lumivo_pptx

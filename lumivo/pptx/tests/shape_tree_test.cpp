@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "lumivo/pptx/tests/pptx_fixture.hpp"
 #include "lumivo/pptx/write/export.hpp"
 #include "shared/platform/zip.hpp"
@@ -188,8 +190,11 @@ TEST(ShapeTree, TablesArePaddedStyledAndCapped) {
   using lumivo_model::Slot;
   EXPECT_EQ(head.fill, Fill::solid(Color::theme(Slot::Accent1, 0)));
   EXPECT_EQ(t->rows[1].cells[0].fill, Fill::solid(Color::rgb(255, 0, 0)));
-  EXPECT_EQ(t->rows[1].cells[1].fill, Fill::solid(Color::theme(Slot::Accent1, 0.6f)));
-  EXPECT_EQ(t->rows[2].cells[0].fill, Fill::solid(Color::theme(Slot::Accent1, 0.8f)));
+  // The bands are tints of the colour, which mix with white in linear light:
+  // the first band a 40 % tint, the others a 20 % tint.
+  const auto tint = [](double t) { return static_cast<float>(1.055 * std::pow(1 - t, 1 / 2.4) - 0.055); };
+  EXPECT_EQ(t->rows[1].cells[1].fill, Fill::solid(Color::theme(Slot::Accent1, tint(0.4))));
+  EXPECT_EQ(t->rows[2].cells[0].fill, Fill::solid(Color::theme(Slot::Accent1, tint(0.2))));
   EXPECT_EQ(t->rows[2].cells[2].fill, Fill::none());  // padding
   EXPECT_EQ(t->border.color, std::optional<Color>(Color::theme(Slot::Lt1)));
   EXPECT_EQ(lost_count(r.lost, LostFeature::TableStyle), 0u);
@@ -228,6 +233,39 @@ TEST(ShapeTree, StyleReferencesFillAndColourAPlaceholder) {
   EXPECT_EQ(runs[1].style.color, std::optional<Color>(Color::rgb(255, 0, 0)));
 }
 
+// A layout that swaps dark and light (its background is dark) gives the
+// master's and the deck's text styles their light colour: tx1 is read with
+// the slide's colour map, not with the master's, in placeholders, text boxes
+// and table cells alike. A slide of the plain layout keeps the dark colour.
+TEST(ShapeTree, TextStylesTakeTheColourMapOfTheSlide) {
+  using lumivo_model::Color;
+  using lumivo_model::Slot;
+  const std::string title = sp(2, "Title", R"(<p:ph type="title"/>)", "",
+                               R"(<p:txBody><a:bodyPr/><a:p><a:r><a:t>T</a:t></a:r></a:p></p:txBody>)");
+  const std::string box = pptx_test::text_box(3, "Box", R"(<a:p><a:r><a:t>B</a:t></a:r></a:p>)");
+  const std::string default_style =
+      R"(<p:defaultTextStyle><a:lvl1pPr><a:defRPr sz="1800"><a:solidFill><a:schemeClr val="tx1"/></a:solidFill></a:defRPr></a:lvl1pPr></p:defaultTextStyle>)";
+  for (const bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "swapped" : "plain");
+    auto d = basic_deck();
+    d.add_slide(slide_xml(title + box));
+    d.finish(default_style);
+    if (swapped) {
+      std::string& l = d.parts["ppt/slideLayouts/slideLayout1.xml"];
+      l.replace(l.find("<a:masterClrMapping/>"), 21,
+                R"(<a:overrideClrMapping bg1="dk1" tx1="lt1" bg2="dk2" tx2="lt2" accent1="accent1" accent2="accent2" )"
+                R"(accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/>)");
+    }
+    auto r = import_ok(d.zip());
+    const auto& shapes = r.deck.slides[0].shapes;
+    ASSERT_EQ(shapes.size(), 2u);
+    const auto want = std::optional<Color>(Color::theme(swapped ? Slot::Lt1 : Slot::Dk1, 0));
+    ASSERT_TRUE(shapes[0].text && shapes[1].text);
+    EXPECT_EQ(shapes[0].text->paras[0].runs[0].style.color, want) << "title";
+    EXPECT_EQ(shapes[1].text->paras[0].runs[0].style.color, want) << "text box";
+  }
+}
+
 TEST(ShapeTree, TableStylesAreKeptAndWrittenBackAsRead) {
   const auto table = [](std::string_view id, std::string_view own_fill) {
     return R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="T"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>)"
@@ -247,12 +285,13 @@ TEST(ShapeTree, TableStylesAreKeptAndWrittenBackAsRead) {
   struct Case {
     const char* id;
     std::optional<Slot> slot;  // none: the style fills nothing
+    bool first_col_filled;     // the first column in the colour, its text light
   };
-  for (const Case c : {Case{"{21E4AEA4-8DFA-4A89-87EB-49C32662AFE0}", Slot::Accent2},
-                       Case{"{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}", Slot::Dk1},
-                       Case{"{2D5ABB26-0587-4C30-8999-92F81FD0307C}", std::nullopt},
-                       Case{"{72833802-FEF1-4C79-8D5D-14CF1EAF98D9}", Slot::Accent2},
-                       Case{"{D7AC3CCA-C797-4891-BE02-D94E43425B78}", Slot::Accent1}}) {
+  for (const Case c : {Case{"{21E4AEA4-8DFA-4A89-87EB-49C32662AFE0}", Slot::Accent2, true},
+                       Case{"{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}", Slot::Dk1, true},
+                       Case{"{2D5ABB26-0587-4C30-8999-92F81FD0307C}", std::nullopt, false},
+                       Case{"{72833802-FEF1-4C79-8D5D-14CF1EAF98D9}", Slot::Accent2, false},
+                       Case{"{D7AC3CCA-C797-4891-BE02-D94E43425B78}", Slot::Accent1, true}}) {
     SCOPED_TRACE(c.id);
     auto r = one_slide(table(c.id, R"(<a:solidFill><a:srgbClr val="00FF00"/></a:solidFill>)"));
     auto* t = std::get_if<lumivo_model::Table>(&r.deck.slides[0].shapes[0].kind.v);
@@ -262,6 +301,12 @@ TEST(ShapeTree, TableStylesAreKeptAndWrittenBackAsRead) {
     EXPECT_EQ(t->rows[0].cells[0].fill, c.slot ? Fill::solid(Color::theme(*c.slot, 0)) : Fill::none());
     EXPECT_EQ(t->rows[1].cells[1].fill, Fill::solid(Color::rgb(0, 255, 0)));
     EXPECT_EQ(t->rows[1].cells[0].text.paras[0].runs[0].style.bold, std::optional<bool>(true)) << "first column";
+    if (c.first_col_filled) {
+      EXPECT_EQ(t->rows[1].cells[0].fill, Fill::solid(Color::theme(*c.slot, 0)));
+      EXPECT_EQ(t->rows[1].cells[0].text.paras[0].runs[0].style.color, std::optional<Color>(Color::theme(Slot::Lt1)));
+    } else {
+      EXPECT_EQ(t->rows[1].cells[0].fill, Fill::none());
+    }
     EXPECT_NE(t->rows[1].cells[1].text.paras[0].runs[0].style.bold, std::optional<bool>(true));
 
     // Saved after an edit elsewhere on the slide.

@@ -124,7 +124,8 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
       out += "\">";
       if (!style_border)
         for (std::string_view side : {"a:lnL", "a:lnR", "a:lnT", "a:lnB"}) write_pptx_line(out, side, border, w.opacity);
-      if (!styled || cell.fill != table_style_fill(table.style_id, table.header, table.banded, r))
+      const bool first_col = table.first_col && c == 0 && !(table.header && r == 0);
+      if (!styled || cell.fill != table_style_fill(table.style_id, table.header, table.banded, r, first_col))
         write_pptx_fill(w, out, cell.fill, w.opacity);
       out += "</a:tcPr></a:tc>";
     }

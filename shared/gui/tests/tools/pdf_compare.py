@@ -3,6 +3,9 @@
 
 Pages are rendered grey at 40 dpi, the reference page's size wins, and each
 pair gets a structural similarity (7 x 7 uniform window, the usual constants).
+A page is rasterised at three times that and averaged down, so that how the
+rasteriser rounds a picture's or a glyph's edge to the coarse grid (a picture
+drawn flipped lands a pixel off at 40 dpi) does not count as a difference.
 A page only one side has scores 0, so pages that multiply or vanish count.
 The words of both texts are compared as multisets (Dice: 2|A n B| / (|A|+|B|)).
 
@@ -25,17 +28,24 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 DPI = 40
+SUPERSAMPLE = 3
 
 
 def render(pdf, folder, stem):
     try:
-        subprocess.run(["pdftoppm", "-gray", "-r", str(DPI), "-png", pdf, os.path.join(folder, stem)],
+        subprocess.run(["pdftoppm", "-gray", "-r", str(DPI * SUPERSAMPLE), "-png", pdf, os.path.join(folder, stem)],
                        check=True, capture_output=True, timeout=300)
     except (subprocess.SubprocessError, OSError):
         return []
     pages = sorted((f for f in os.listdir(folder) if f.startswith(stem + "-") and f.endswith(".png")),
                    key=lambda f: int(re.search(r"-(\d+)\.png$", f).group(1)))
-    return [os.path.join(folder, f) for f in pages]
+    paths = [os.path.join(folder, f) for f in pages]
+    for path in paths:
+        # Each 40 dpi pixel is the mean of the fine pixels it covers.
+        page = Image.open(path).convert("L")
+        size = (max(1, round(page.width / SUPERSAMPLE)), max(1, round(page.height / SUPERSAMPLE)))
+        page.resize(size, Image.BOX).save(path)
+    return paths
 
 
 def box_mean(a, k=7):
