@@ -390,6 +390,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
   }
   FlowCursor cursor{0, 0, geo.text_h};
   Counters counters;
+  const bool word_file = doc.file_styles.has_value();
+  float pending_after = 0;  // the space after the paragraph above, already in the cursor
 
   std::vector<LaidParagraph> laid;
   laid.reserve(body.size());
@@ -397,6 +399,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     const Paragraph& p = body[i];
     if (p.cell) {
       i = layout_table(fonts, set, doc, body, i, geo, cursor, counters, laid, out.cell_boxes, cache);
+      pending_after = 0;
       continue;
     }
     bool heading = is_heading(p);
@@ -407,7 +410,18 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       ++cursor.page;
       cursor.y = 0;
     }
-    float before = cursor.y > 0 ? finite_or(p.space_before.value_or(style_before), 0) * scale : 0.f;
+    float before = std::max(finite_or(p.space_before.value_or(style_before), 0), 0.f) * scale;
+    if (!word_file) {
+      if (cursor.y <= 0) before = 0;
+    } else if (cursor.y > 0) {
+      // Word files keep the larger of the space after the paragraph above and
+      // the space before this one, not both.
+      before = std::max(before - pending_after, 0.f);
+    } else if (!(p.page_break_before || i == 0)) {
+      // Only a page the text flowed onto drops the space before; the
+      // document's start and a page break keep it.
+      before = 0;
+    }
     float indent = 0;
     std::optional<std::string> label;
     if (!p.list) {
@@ -433,6 +447,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     lp.pieces = std::move(placed.pieces);
     lp.row_starts = row_starts_of(*lp.galley, lp.fields);
     cursor.y += after * scale;
+    pending_after = after * scale;
     if (label) lp.label = make_label(fonts, set, doc, p, *label, geo.left + indent * scale - kLabelOffset * scale, scale);
     lp.left = geo.left + indent * scale;
     lp.right = lp.left + width;

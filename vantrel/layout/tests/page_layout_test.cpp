@@ -311,5 +311,42 @@ TEST(FileStyleLayout, SpacingLinesAndTablesComeFromTheFile) {
   EXPECT_NEAR(lv.paragraphs[3].pieces[0].y - lv.paragraphs[0].pieces[0].y, line, 0.5) << "two lines of room, half above";
 }
 
+TEST(FileStyleLayout, SpaceBetweenParagraphsIsTheLargerOfAfterAndBefore) {
+  // As LibreOffice shows Word files: 20 after and 10 before give 20; the
+  // document's first paragraph and one after a page break keep their space
+  // before, one the text flowed onto drops it.
+  Document d = with_file_styles(Document{});
+  Paragraph a = para("a"), b = para("b"), c = para("c"), e = para("e");
+  a.space_before = 12, a.space_after = 20;
+  b.space_before = 10, b.space_after = 0;
+  c.space_before = 30, c.space_after = 0;
+  e.space_before = 15, e.page_break_before = true;
+  d.body = ParagraphList{a, b, c, e};
+  PageLayout l = lay(d);
+  const float line = l.paragraphs[0].galley->size.y;
+  EXPECT_NEAR(l.paragraphs[0].pieces[0].y, d.margin_top + 12, 0.01);
+  EXPECT_NEAR(l.paragraphs[1].pieces[0].y - l.paragraphs[0].pieces[0].y, line + 20, 0.01);
+  EXPECT_NEAR(l.paragraphs[2].pieces[0].y - l.paragraphs[1].pieces[0].y, line + 30, 0.01);
+  EXPECT_EQ(l.paragraphs[3].pieces[0].page, 1u);
+  EXPECT_NEAR(l.paragraphs[3].pieces[0].y, d.margin_top + 15, 0.01);
+
+  Document flow = with_file_styles(many(80, 1));
+  for (std::size_t k = 0; k < flow.body.size(); ++k) flow.body[k].space_before = 6;
+  PageLayout lf = lay(flow);
+  ASSERT_GT(lf.page_count, 1u);
+  for (const auto& lp : lf.paragraphs)
+    if (lp.pieces[0].page == 1) {
+      EXPECT_NEAR(lp.pieces[0].y, flow.margin_top, 0.01) << "the first paragraph the text flowed onto";
+      break;
+    }
+
+  // The program's own documents add both and start every page at its top.
+  Document own;
+  own.body = ParagraphList{a, b};
+  PageLayout lo = lay(own);
+  EXPECT_NEAR(lo.paragraphs[0].pieces[0].y, own.margin_top, 0.01);
+  EXPECT_NEAR(lo.paragraphs[1].pieces[0].y - lo.paragraphs[0].pieces[0].y, lo.paragraphs[0].galley->size.y + 30, 0.01);
+}
+
 }  // namespace
 }  // namespace vantrel_layout
