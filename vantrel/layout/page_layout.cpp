@@ -19,7 +19,6 @@ namespace {
 constexpr float kListStep = 36, kCellListStep = 18;
 constexpr float kLabelOffset = 18, kCellLabelOffset = 12;
 constexpr float kCellInset = 5.4f;
-constexpr float kHeaderDistance = 35.43307f;  // 1.25 cm from the paper's edge
 constexpr float kKeepWithNext = 1.4f;
 constexpr float kBreakTolerance = 0.5f;
 
@@ -28,6 +27,12 @@ float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallbac
 bool is_heading(const Paragraph& p) {
   return p.style == ParagraphStyle::Heading1 || p.style == ParagraphStyle::Heading2 ||
          p.style == ParagraphStyle::Heading3;
+}
+
+// From the paper's edge to the header or footer, pt.
+float story_distance(const Document& doc, Story kind) {
+  const float d = kind == Story::Header ? doc.header_distance : doc.footer_distance;
+  return std::isfinite(d) ? std::clamp(d, 0.f, 10000.f) : 35.43307f;
 }
 
 // Page geometry in device units.
@@ -381,7 +386,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     if (s.empty()) continue;
     float total = layout_story_flow(fonts, set, doc, s, scale, {1, 1}, cache).second;
     float& margin = kind == Story::Header ? geo.top : geo.bottom;
-    float needed = kHeaderDistance * scale + total;
+    float needed = story_distance(doc, kind) * scale + total;
     if (!(needed > margin)) continue;
     float room = std::max(geo.text_h - base * scale, 0.f);  // keep a line of body text
     float extra = std::min(needed - margin, room);
@@ -468,7 +473,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     const ParagraphList& s = kind == Story::Header ? header : footer;
     if (s.empty()) continue;
     auto offset_for = [&](float total) {
-      return kind == Story::Header ? kHeaderDistance * scale : geo.paper_h - kHeaderDistance * scale - total;
+      return kind == Story::Header ? story_distance(doc, kind) * scale
+                                   : geo.paper_h - story_distance(doc, kind) * scale - total;
     };
     if (kind == story) {
       auto [flow, total] = layout_story_flow(fonts, set, doc, s, scale, {1, out.page_count}, cache);

@@ -348,5 +348,18 @@ TEST(FileStyleLayout, SpaceBetweenParagraphsIsTheLargerOfAfterAndBefore) {
   EXPECT_NEAR(lo.paragraphs[1].pieces[0].y - lo.paragraphs[0].pieces[0].y, lo.paragraphs[0].galley->size.y + 30, 0.01);
 }
 
+TEST(PageLayout, HeaderAndFooterStandWhereTheFilePutsThem) {
+  Document d;
+  d.header = ParagraphList{para("head")};
+  d.footer = ParagraphList{para("foot")};
+  d.header_distance = 20;
+  d.footer_distance = 30;
+  PageLayout l = lay(d);
+  ASSERT_EQ(l.placements.size(), 2u);
+  EXPECT_NEAR(l.placements[0].y, 20, 0.01);
+  const auto& foot = l.placements[1];
+  EXPECT_NEAR(foot.y + foot.galley->size.y, d.page_height - 30, 0.01);
+}
+
 }  // namespace
 }  // namespace vantrel_layout

@@ -173,6 +173,25 @@ TEST(DocxFileStyles, SpacingAsAWebPageGivesWayAtTheTopAndBetweenListItems) {
   EXPECT_EQ(d.body[3].space_before.value_or(0), 14.0f);
 }
 
+TEST(DocxFileStyles, HeaderDistancesAndColumnsSurviveSaving) {
+  Document d = read("<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr><w:pgMar w:top=\"1400\" w:right=\"900\" "
+                    "w:bottom=\"800\" w:left=\"900\" w:header=\"500\" w:footer=\"300\"/>"
+                    "<w:cols w:num=\"2\" w:space=\"360\"/></w:sectPr>",
+                    "");
+  EXPECT_FLOAT_EQ(d.header_distance, 25);
+  EXPECT_FLOAT_EQ(d.footer_distance, 15);
+  EXPECT_EQ(d.columns, 2);
+  EXPECT_FLOAT_EQ(d.column_space, 18);
+  auto bytes = write_docx(d);
+  ASSERT_TRUE(bytes);
+  auto back = read_docx(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_FLOAT_EQ(back->header_distance, 25);
+  EXPECT_FLOAT_EQ(back->footer_distance, 15);
+  EXPECT_EQ(back->columns, 2);
+  EXPECT_FLOAT_EQ(back->column_space, 18);
+}
+
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
   // A password-protected Word file is a compound file holding the encrypted package.
   std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
