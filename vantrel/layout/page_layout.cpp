@@ -151,7 +151,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       cell.avail = cell_span(p.cell->row, c).second * s - 2 * kCellInset * s - cell.indent * s;
       cell.lines = layout_lines(fonts, set, doc, p, cell.avail, 0, s, std::nullopt, cache);
       cell.after = finite_or(p.space_after.value_or(style_spacing(doc, p.style).second), 0);
-      content[c] += cell.lines.galley->size.y + cell.after * s;
+      content[c] += cell.lines.galley->size.y + cell.lines.room_below + cell.after * s;
       cells.push_back(std::move(cell));
     }
     float row_h = (columns ? *std::max_element(content.begin(), content.end()) : 0) + 2 * inset_y * s;
@@ -183,7 +183,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       float y = geo.top + cursor.y + inset_y * s + running[c] + room;
       lp.pieces.push_back({0, lp.galley->rows.size(), cursor.page, x, y});
       lp.row_starts = row_starts_of(*lp.galley, lp.fields);
-      running[c] += lp.galley->size.y + cell.after * s;
+      running[c] += lp.galley->size.y + cell.lines.room_below + cell.after * s;
       if (cell.label) lp.label = make_label(fonts, set, doc, p, *cell.label, text_left - kCellLabelOffset * s, s);
       lp.left = text_left;
       lp.right = text_left + cell.avail;
@@ -451,7 +451,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
                                             width, p.align);
     lp.pieces = std::move(placed.pieces);
     lp.row_starts = row_starts_of(*lp.galley, lp.fields);
-    cursor.y += after * scale;
+    cursor.y += after * scale + lines.room_below;
     pending_after = after * scale;
     if (label) lp.label = make_label(fonts, set, doc, p, *label, geo.left + indent * scale - kLabelOffset * scale, scale);
     lp.left = geo.left + indent * scale;
