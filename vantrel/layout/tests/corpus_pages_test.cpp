@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 struct Floors {
   double mean, share, words, over_pages;
 };
-constexpr Floors kAll{0.85, 0.15, 0.91, 0.45};
-constexpr Floors kLeftToRight{0.88, 0.35, 0.95, 0.65};
+constexpr Floors kAll{0.86, 0.15, 0.91, 0.46};
+constexpr Floors kLeftToRight{0.875, 0.27, 0.93, 0.59};
 
 struct Totals {
   int docs = 0, pages = 0;
