@@ -85,6 +85,10 @@ std::string reader_error_text(std::string_view reason) {
   static constexpr std::pair<std::string_view, std::string_view> kReasons[] = {
       {"Die Datei ist kein Word-Dokument (.docx).", "The file is not a Word document (.docx)."},
       {"Die Datei enth\xC3\xA4lt kein Word-Dokument.", "The file contains no Word document."},
+      {"Die Datei ist verschl\xC3\xBCsselt oder im alten Word-Format (.doc). Speichern Sie sie in Word ohne Kennwort als "
+       ".docx und \xC3\xB6" "ffnen Sie sie dann erneut.",
+       "The file is encrypted or in the old Word format (.doc). Save it in Word without a password as .docx, then open it "
+       "again."},
       {"Das Dokument hat keinen Inhalt.", "The document has no content."},
       {"Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.", "The document has too many paragraphs to open."},
       {"Die Datei hat zu viele Zeilen, um sie zu \xC3\xB6" "ffnen.", "The file has too many lines to open."},

@@ -349,6 +349,11 @@ struct Document {
   float font_size = 11;
   bool page_border = false;
   std::uint8_t columns = 1;              // text columns of the pages
+  float column_space = 35.4f;            // pt between text columns
+  // From the paper's top edge to the header and from its bottom edge to the
+  // footer, pt.
+  float header_distance = 35.43307f;
+  float footer_distance = 35.43307f;
   std::optional<FileStyles> file_styles;  // none: the program's own styles
 
   // The last paragraph at its end.

@@ -127,6 +127,7 @@ RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
   RunLook out;
   out.full_size = full;
   out.line_height = std::max(factor, 0.5f) * (m.ascent + m.descent + m.line_gap);
+  out.line_gap = std::isfinite(m.line_gap) ? std::max(m.line_gap, 0.f) : 0.f;
   gui::TextFormat& tf = out.format;
   tf.family = rf.family;
   tf.italic = rf.synthesize_italic;
@@ -159,13 +160,17 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   };
   std::vector<Tab> tabs;
   std::size_t galley_chars = 0, para_chars = 0;
+  std::vector<float> drops;  // the line gap of each section's font
+  float drop = 0;
   auto push = [&](std::string_view text, const gui::TextFormat& f) {
     job.append(text, f);
+    drops.resize(job.sections.size(), drop);
     galley_chars += platform::char_count(text);
   };
 
   for (const auto& run : p.runs) {
     RunLook look = run_font(fonts, set, doc, p, run.format, scale);
+    drop = look.line_gap;
     if (run.picture) {
       float w = run.picture->width * scale;
       if (!std::isfinite(w) || w < 0) w = 0;
@@ -218,6 +223,26 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   if (job.sections.empty()) {
     RunLook look = run_font(fonts, set, doc, p, p.runs.empty() ? vantrel_doc::RunFormat{} : p.runs[0].format, scale);
     job.sections.push_back({0, 0, look.format});
+  }
+  // Word files' lines spaced wider than single keep the extra room below the
+  // text and the font's line gap above it, as LibreOffice shows them; rows
+  // with a picture keep their text on the picture's bottom.
+  const bool pictures = std::any_of(p.runs.begin(), p.runs.end(), [](const auto& r) { return r.picture; });
+  const float factor = p.line_spacing && std::isfinite(*p.line_spacing)
+                           ? *p.line_spacing
+                           : style_look(doc, p.style, std::isfinite(doc.font_size) ? doc.font_size : 11.f).line_factor;
+  if (doc.file_styles && pictures && factor > 1 && std::isfinite(factor)) {
+    const RunLook look = run_font(fonts, set, doc, p, p.runs.back().format, scale);
+    out.room_below = std::max(look.line_height - look.line_height / factor, 0.f);
+  }
+  if (doc.file_styles && !pictures) {
+    if (factor >= 1) {
+      drops.resize(job.sections.size(), 0);
+      for (std::size_t k = 0; k < job.sections.size(); ++k) {
+        job.sections[k].format.valign = gui::VAlign::Top;
+        job.sections[k].format.baseline_offset -= drops[k];
+      }
+    }
   }
   if (!p.list && p.indent_first > 0 && std::isfinite(p.indent_first))
     job.sections[0].leading_space = p.indent_first * scale;

@@ -56,6 +56,7 @@ struct RunLook {
   gui::TextFormat format;
   float full_size = 0;  // device units, before the super/subscript reduction
   float line_height = 0;
+  float line_gap = 0;  // the font's, device units
 };
 RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
                  const vantrel_doc::Paragraph& p, const vantrel_doc::RunFormat& f, float scale);
@@ -84,6 +85,9 @@ struct LaidLines {
   std::shared_ptr<const gui::Galley> galley;
   std::vector<TabLeader> leaders;
   std::vector<FieldSpan> fields;
+  // Room a Word file's line spacing adds below a paragraph with pictures,
+  // whose rows keep their pictures at the row's bottom (device units).
+  float room_below = 0;
 };
 
 // `width` and `indent` in device units: the wrap width, and the distance of

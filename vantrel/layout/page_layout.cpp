@@ -19,7 +19,6 @@ namespace {
 constexpr float kListStep = 36, kCellListStep = 18;
 constexpr float kLabelOffset = 18, kCellLabelOffset = 12;
 constexpr float kCellInset = 5.4f;
-constexpr float kHeaderDistance = 35.43307f;  // 1.25 cm from the paper's edge
 constexpr float kKeepWithNext = 1.4f;
 constexpr float kBreakTolerance = 0.5f;
 
@@ -28,6 +27,12 @@ float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallbac
 bool is_heading(const Paragraph& p) {
   return p.style == ParagraphStyle::Heading1 || p.style == ParagraphStyle::Heading2 ||
          p.style == ParagraphStyle::Heading3;
+}
+
+// From the paper's edge to the header or footer, pt.
+float story_distance(const Document& doc, Story kind) {
+  const float d = kind == Story::Header ? doc.header_distance : doc.footer_distance;
+  return std::isfinite(d) ? std::clamp(d, 0.f, 10000.f) : 35.43307f;
 }
 
 // Page geometry in device units.
@@ -146,7 +151,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       cell.avail = cell_span(p.cell->row, c).second * s - 2 * kCellInset * s - cell.indent * s;
       cell.lines = layout_lines(fonts, set, doc, p, cell.avail, 0, s, std::nullopt, cache);
       cell.after = finite_or(p.space_after.value_or(style_spacing(doc, p.style).second), 0);
-      content[c] += cell.lines.galley->size.y + cell.after * s;
+      content[c] += cell.lines.galley->size.y + cell.lines.room_below + cell.after * s;
       cells.push_back(std::move(cell));
     }
     float row_h = (columns ? *std::max_element(content.begin(), content.end()) : 0) + 2 * inset_y * s;
@@ -178,7 +183,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       float y = geo.top + cursor.y + inset_y * s + running[c] + room;
       lp.pieces.push_back({0, lp.galley->rows.size(), cursor.page, x, y});
       lp.row_starts = row_starts_of(*lp.galley, lp.fields);
-      running[c] += lp.galley->size.y + cell.after * s;
+      running[c] += lp.galley->size.y + cell.lines.room_below + cell.after * s;
       if (cell.label) lp.label = make_label(fonts, set, doc, p, *cell.label, text_left - kCellLabelOffset * s, s);
       lp.left = text_left;
       lp.right = text_left + cell.avail;
@@ -381,7 +386,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     if (s.empty()) continue;
     float total = layout_story_flow(fonts, set, doc, s, scale, {1, 1}, cache).second;
     float& margin = kind == Story::Header ? geo.top : geo.bottom;
-    float needed = kHeaderDistance * scale + total;
+    float needed = story_distance(doc, kind) * scale + total;
     if (!(needed > margin)) continue;
     float room = std::max(geo.text_h - base * scale, 0.f);  // keep a line of body text
     float extra = std::min(needed - margin, room);
@@ -390,6 +395,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
   }
   FlowCursor cursor{0, 0, geo.text_h};
   Counters counters;
+  const bool word_file = doc.file_styles.has_value();
+  float pending_after = 0;  // the space after the paragraph above, already in the cursor
 
   std::vector<LaidParagraph> laid;
   laid.reserve(body.size());
@@ -397,6 +404,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     const Paragraph& p = body[i];
     if (p.cell) {
       i = layout_table(fonts, set, doc, body, i, geo, cursor, counters, laid, out.cell_boxes, cache);
+      pending_after = 0;
       continue;
     }
     bool heading = is_heading(p);
@@ -407,7 +415,18 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       ++cursor.page;
       cursor.y = 0;
     }
-    float before = cursor.y > 0 ? finite_or(p.space_before.value_or(style_before), 0) * scale : 0.f;
+    float before = std::max(finite_or(p.space_before.value_or(style_before), 0), 0.f) * scale;
+    if (!word_file) {
+      if (cursor.y <= 0) before = 0;
+    } else if (cursor.y > 0) {
+      // Word files keep the larger of the space after the paragraph above and
+      // the space before this one, not both.
+      before = std::max(before - pending_after, 0.f);
+    } else if (!(p.page_break_before || i == 0)) {
+      // Only a page the text flowed onto drops the space before; the
+      // document's start and a page break keep it.
+      before = 0;
+    }
     float indent = 0;
     std::optional<std::string> label;
     if (!p.list) {
@@ -432,7 +451,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
                                             width, p.align);
     lp.pieces = std::move(placed.pieces);
     lp.row_starts = row_starts_of(*lp.galley, lp.fields);
-    cursor.y += after * scale;
+    cursor.y += after * scale + lines.room_below;
+    pending_after = after * scale;
     if (label) lp.label = make_label(fonts, set, doc, p, *label, geo.left + indent * scale - kLabelOffset * scale, scale);
     lp.left = geo.left + indent * scale;
     lp.right = lp.left + width;
@@ -453,7 +473,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     const ParagraphList& s = kind == Story::Header ? header : footer;
     if (s.empty()) continue;
     auto offset_for = [&](float total) {
-      return kind == Story::Header ? kHeaderDistance * scale : geo.paper_h - kHeaderDistance * scale - total;
+      return kind == Story::Header ? story_distance(doc, kind) * scale
+                                   : geo.paper_h - story_distance(doc, kind) * scale - total;
     };
     if (kind == story) {
       auto [flow, total] = layout_story_flow(fonts, set, doc, s, scale, {1, out.page_count}, cache);

@@ -11,6 +11,7 @@
 
 #include "shared/gui/text_edit.hpp"
 #include "vantrel/app/command_table.hpp"
+#include "vantrel/doc/docx.hpp"
 #include "vantrel/app/tests/harness.hpp"
 #include "vantrel/ui/shortcuts_dialog.hpp"
 
@@ -180,6 +181,14 @@ TEST(VantrelFailureBanner, AReaderRefusalSpeaksTheInterfaceLanguage) {
             "Could not open x.docx. The document is damaged: unexpected end");
   EXPECT_EQ(open_error_text("x.docx", "Die Datei ist kein Word-Dokument (.docx)."),
             "Could not open x.docx. The file is not a Word document (.docx).");
+  // What the reader says of a password-protected file (a compound file), word for word.
+  std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  ole.resize(512, '\0');
+  auto refused = vantrel_doc::read_docx(ole);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(open_error_text("x.docx", refused.error()),
+            "Could not open x.docx. The file is encrypted or in the old Word format (.doc). Save it in Word without a "
+            "password as .docx, then open it again.");
   test::Language de(1);
   EXPECT_EQ(open_error_text("x.docx", "Das Dokument hat keinen Inhalt."),
             "Konnte nicht \xC3\xB6" "ffnen: x.docx. Das Dokument hat keinen Inhalt.");

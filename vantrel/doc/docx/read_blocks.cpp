@@ -373,6 +373,16 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
     const std::size_t k = ctx.sections_passed++;
     ctx.break_before_next = k < ctx.section_breaks.size() && ctx.section_breaks[k];
   }
+  // Spacing "as a web page", as Word and LibreOffice show it: none at the
+  // top of the document, and none between two list items that both have it.
+  if (look.auto_before && ctx.resolve_styles) {
+    if (out.empty() && !cell && !ctx.story_part) para.space_before = 0;
+    if (para.list && ctx.auto_after_list && ctx.auto_after_at + 1 == out.size() && out.back().cell == cell) {
+      para.space_before = 0;
+      out.back().space_after = 0;
+      reduce_to_style(ctx.doc, out.back(), ctx.story_part);
+    }
+  }
   b.base = look.run;
   read_inline_content(b, p, std::nullopt);
   b.para.normalize_runs();
@@ -380,6 +390,8 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   if (!has_text(b.para) && !b.para.runs.empty()) b.para.runs.front().format = mark;
   reduce_to_style(ctx.doc, b.para, ctx.story_part);
   b.para.normalize_runs();
+  ctx.auto_after_list = look.auto_after && b.para.list.has_value();
+  ctx.auto_after_at = out.size();
   out.push_back(std::move(b.para));
 }
 

@@ -153,6 +153,11 @@ struct DocxReadContext {
   std::vector<bool> section_breaks;
   std::size_t sections_passed = 0;
   bool break_before_next = false;
+  // The last paragraph read, where its spacing "as a web page" (auto) may
+  // still give way to the next one: its place in the output list, and
+  // whether it was a list item with auto space after.
+  std::size_t auto_after_at = SIZE_MAX;
+  bool auto_after_list = false;
   // Paragraph properties of the table being read (its table style).
   std::optional<ResolvedStyle> table_style;
   std::unordered_set<std::string> used_custom_styles;

@@ -215,6 +215,8 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
     read("right", d.margin_right);
     read("bottom", d.margin_bottom);
     read("left", d.margin_left);
+    read("header", d.header_distance);
+    read("footer", d.footer_distance);
   }
   // Margins that leave no room for text shrink in proportion.
   auto fit = [](float page, float& a, float& b) {
@@ -229,6 +231,8 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
   };
   fit(d.page_width, d.margin_left, d.margin_right);
   fit(d.page_height, d.margin_top, d.margin_bottom);
+  d.header_distance = std::min(d.header_distance, d.page_height / 2);
+  d.footer_distance = std::min(d.footer_distance, d.page_height / 2);
   d.page_border = false;
   if (Node borders = sect.child("pgBorders"))
     for (Node side = borders.first_child(); side; side = side.next_sibling())
@@ -236,6 +240,8 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
   d.columns = 1;
   if (Node cols = sect.child("cols")) {
     if (auto n = parse_u8(cols.attr_local("num").value_or("1"))) d.columns = std::clamp<std::uint8_t>(*n, 1, 16);
+    if (auto space = parse_decimal(cols.attr_local("space").value_or("")))
+      d.column_space = std::clamp(*space / 20, 0.f, d.page_width / 2);
   }
 }
 

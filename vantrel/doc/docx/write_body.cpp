@@ -394,16 +394,18 @@ std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool wi
   if (with_footer) s += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";
   s += fmt::format(R"(<w:pgSz w:w="{}" w:h="{}"{}/>)", twips(d.page_width), twips(d.page_height),
                    d.page_width > d.page_height ? R"( w:orient="landscape")" : "");
-  if (d.columns > 1) s += fmt::format(R"(<w:cols w:num="{}" w:space="708"/>)", d.columns);
   s += fmt::format(
-      R"(<w:pgMar w:top="{}" w:right="{}" w:bottom="{}" w:left="{}" w:header="709" w:footer="709" w:gutter="0"/>)",
-      twips(d.margin_top), twips(d.margin_right), twips(d.margin_bottom), twips(d.margin_left));
+      R"(<w:pgMar w:top="{}" w:right="{}" w:bottom="{}" w:left="{}" w:header="{}" w:footer="{}" w:gutter="0"/>)",
+      twips(d.margin_top), twips(d.margin_right), twips(d.margin_bottom), twips(d.margin_left),
+      twips(d.header_distance), twips(d.footer_distance));
   if (d.page_border) {
     s += R"(<w:pgBorders w:offsetFrom="page">)";
     for (std::string_view side : {"top", "left", "bottom", "right"})
       s += fmt::format(R"(<w:{} w:val="single" w:sz="6" w:space="24" w:color="auto"/>)", side);
     s += "</w:pgBorders>";
   }
+  // Columns come after the margins and borders, as the schema orders them.
+  if (d.columns > 1) s += fmt::format(R"(<w:cols w:num="{}" w:space="{}"/>)", d.columns, twips(d.column_space));
   s += "</w:sectPr></w:body></w:document>";
   return s;
 }

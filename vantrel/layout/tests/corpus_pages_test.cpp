@@ -9,7 +9,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "shared/platform/process.hpp"
 
@@ -18,9 +21,33 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the layout reaches now; a change that loses ground fails here.
-constexpr double kFloorMean = 0.44;
-constexpr double kFloorShare = 0.13;
-constexpr double kFloorWords = 0.90;
+// Similarity is the mean of the documents' means (a page only one side has
+// counts 0); the share at 0.9 counts pages. Documents mostly in right-to-left
+// scripts, which the program does not lay out right to left, are held apart.
+struct Floors {
+  double mean, share, words, over_pages;
+};
+constexpr Floors kAll{0.86, 0.15, 0.91, 0.46};
+constexpr Floors kLeftToRight{0.875, 0.27, 0.93, 0.59};
+
+struct Totals {
+  int docs = 0, pages = 0;
+  double mean = 0, share = 0, words = 0, over_pages = 0;
+};
+
+// The totals line that starts with `label`.
+std::optional<Totals> totals_of(const std::string& out, const std::string& label) {
+  const auto at = out.rfind("\n" + label + ": ");
+  if (at == std::string::npos) return std::nullopt;
+  Totals t;
+  const std::string format = label +
+                             ": %d documents, %d pages, mean similarity %lf, share at 0.9 or better %lf, "
+                             "word agreement %lf, mean over pages %lf";
+  if (std::sscanf(out.c_str() + at + 1, format.c_str(), &t.docs, &t.pages, &t.mean, &t.share, &t.words,
+                  &t.over_pages) != 6)
+    return std::nullopt;
+  return t;
+}
 
 TEST(CorpusPages, LookAsLibreOfficeShowsThem) {
   // Beside the repository; a worktree sits one folder deeper.
@@ -37,19 +64,15 @@ TEST(CorpusPages, LookAsLibreOfficeShowsThem) {
   if (run->exit_code == 77) GTEST_SKIP() << run->out;
   std::printf("%s", run->out.c_str());
   EXPECT_EQ(run->exit_code, 0) << run->out << run->err;
-  const auto at = run->out.rfind("total: ");
-  ASSERT_NE(at, std::string::npos) << run->err;
-  int docs = 0, pages = 0;
-  double mean = 0, share = 0, words = 0;
-  ASSERT_EQ(std::sscanf(run->out.c_str() + at,
-                        "total: %d documents, %d pages, mean similarity %lf, share at 0.9 or better %lf, "
-                        "word agreement %lf",
-                        &docs, &pages, &mean, &share, &words),
-            5);
-  EXPECT_GE(docs, 100);
-  EXPECT_GE(mean, kFloorMean);
-  EXPECT_GE(share, kFloorShare);
-  EXPECT_GE(words, kFloorWords);
+  for (const auto& [label, floors] : {std::pair{"total", kAll}, std::pair{"left to right", kLeftToRight}}) {
+    auto t = totals_of(run->out, label);
+    ASSERT_TRUE(t.has_value()) << label << "\n" << run->err;
+    EXPECT_GE(t->docs, std::string_view(label) == "total" ? 100 : 90) << label;
+    EXPECT_GE(t->mean, floors.mean) << label;
+    EXPECT_GE(t->share, floors.share) << label;
+    EXPECT_GE(t->words, floors.words) << label;
+    EXPECT_GE(t->over_pages, floors.over_pages) << label;
+  }
 }
 
 }  // namespace

@@ -311,5 +311,99 @@ TEST(FileStyleLayout, SpacingLinesAndTablesComeFromTheFile) {
   EXPECT_NEAR(lv.paragraphs[3].pieces[0].y - lv.paragraphs[0].pieces[0].y, line, 0.5) << "two lines of room, half above";
 }
 
+TEST(FileStyleLayout, SpaceBetweenParagraphsIsTheLargerOfAfterAndBefore) {
+  // As LibreOffice shows Word files: 20 after and 10 before give 20; the
+  // document's first paragraph and one after a page break keep their space
+  // before, one the text flowed onto drops it.
+  Document d = with_file_styles(Document{});
+  Paragraph a = para("a"), b = para("b"), c = para("c"), e = para("e");
+  a.space_before = 12, a.space_after = 20;
+  b.space_before = 10, b.space_after = 0;
+  c.space_before = 30, c.space_after = 0;
+  e.space_before = 15, e.page_break_before = true;
+  d.body = ParagraphList{a, b, c, e};
+  PageLayout l = lay(d);
+  const float line = l.paragraphs[0].galley->size.y;
+  EXPECT_NEAR(l.paragraphs[0].pieces[0].y, d.margin_top + 12, 0.01);
+  EXPECT_NEAR(l.paragraphs[1].pieces[0].y - l.paragraphs[0].pieces[0].y, line + 20, 0.01);
+  EXPECT_NEAR(l.paragraphs[2].pieces[0].y - l.paragraphs[1].pieces[0].y, line + 30, 0.01);
+  EXPECT_EQ(l.paragraphs[3].pieces[0].page, 1u);
+  EXPECT_NEAR(l.paragraphs[3].pieces[0].y, d.margin_top + 15, 0.01);
+
+  Document flow = with_file_styles(many(80, 1));
+  for (std::size_t k = 0; k < flow.body.size(); ++k) flow.body[k].space_before = 6;
+  PageLayout lf = lay(flow);
+  ASSERT_GT(lf.page_count, 1u);
+  for (const auto& lp : lf.paragraphs)
+    if (lp.pieces[0].page == 1) {
+      EXPECT_NEAR(lp.pieces[0].y, flow.margin_top, 0.01) << "the first paragraph the text flowed onto";
+      break;
+    }
+
+  // The program's own documents add both and start every page at its top.
+  Document own;
+  own.body = ParagraphList{a, b};
+  PageLayout lo = lay(own);
+  EXPECT_NEAR(lo.paragraphs[0].pieces[0].y, own.margin_top, 0.01);
+  EXPECT_NEAR(lo.paragraphs[1].pieces[0].y - lo.paragraphs[0].pieces[0].y, lo.paragraphs[0].galley->size.y + 30, 0.01);
+}
+
+TEST(PageLayout, HeaderAndFooterStandWhereTheFilePutsThem) {
+  Document d;
+  d.header = ParagraphList{para("head")};
+  d.footer = ParagraphList{para("foot")};
+  d.header_distance = 20;
+  d.footer_distance = 30;
+  PageLayout l = lay(d);
+  ASSERT_EQ(l.placements.size(), 2u);
+  EXPECT_NEAR(l.placements[0].y, 20, 0.01);
+  const auto& foot = l.placements[1];
+  EXPECT_NEAR(foot.y + foot.galley->size.y, d.page_height - 30, 0.01);
+}
+
+TEST(FileStyleLayout, WiderLineSpacingLeavesItsRoomBelowTheText) {
+  // As LibreOffice shows Word files: the text of a double-spaced line sits
+  // where a single-spaced one does, the font's line gap above it; the
+  // program's own documents keep the room above.
+  auto baseline = [](const Document& d) {
+    PageLayout l = lay(d);
+    const auto& row = l.paragraphs[0].galley->rows[0];
+    return std::pair{row.glyphs.at(0).pos.y - row.rect.min.y, row.rect.height()};
+  };
+  Paragraph single = para("Alpha"), twice = para("Alpha");
+  single.runs[0].format.font = vantrel_doc::SharedText("Carlito");
+  twice.runs[0].format.font = single.runs[0].format.font;
+  single.line_spacing = 1, twice.line_spacing = 2;
+  Document ws = with_file_styles(Document{}), wd = ws;
+  ws.body = ParagraphList{single};
+  wd.body = ParagraphList{twice};
+  auto [base_single, height_single] = baseline(ws);
+  auto [base_double, height_double] = baseline(wd);
+  EXPECT_NEAR(height_double, 2 * height_single, 0.05);
+  EXPECT_NEAR(base_double, base_single, 0.05);
+  Document own;
+  own.body = ParagraphList{twice};
+  EXPECT_NEAR(baseline(own).first, base_single + height_single, 0.05);
+
+  // A picture keeps the row's bottom; the room comes below its paragraph.
+  Paragraph pic = para("");
+  pic.runs[0] = vantrel_doc::TextRun::make(std::string(vantrel_doc::kObjectReplacement));
+  pic.runs[0].picture = vantrel_doc::Picture::from_bytes({0x89, 'P', 'N', 'G', 1, 1, 1, 1}, 40, 40);
+  ASSERT_TRUE(pic.runs[0].picture);
+  pic.space_after = 0;
+  Paragraph after = para("after");
+  after.space_before = 0;
+  Document p1 = with_file_styles(Document{});
+  pic.line_spacing = 1;
+  p1.body = ParagraphList{pic, after};
+  Document p2 = p1;
+  p2.body[0].line_spacing = 1.5f;
+  PageLayout l1 = lay(p1), l2 = lay(p2);
+  const float gap1 = l1.paragraphs[1].pieces[0].y - l1.paragraphs[0].pieces[0].y;
+  const float gap2 = l2.paragraphs[1].pieces[0].y - l2.paragraphs[0].pieces[0].y;
+  EXPECT_GT(gap2 - gap1, 3) << "half a line of the paragraph's font";
+  EXPECT_NEAR(l2.paragraphs[0].galley->size.y, l1.paragraphs[0].galley->size.y, 0.05);
+}
+
 }  // namespace
 }  // namespace vantrel_layout

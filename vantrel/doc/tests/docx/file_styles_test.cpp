@@ -154,6 +154,44 @@ TEST(DocxFileStyles, EveryBodyOfADamagedFileIsRead) {
   EXPECT_TRUE(d->body[1].page_break_before);
 }
 
+TEST(DocxFileStyles, SpacingAsAWebPageGivesWayAtTheTopAndBetweenListItems) {
+  const std::string web = "<w:spacing w:before=\"100\" w:beforeAutospacing=\"1\" w:after=\"100\" w:afterAutospacing=\"1\"/>";
+  const std::string item = "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>";
+  auto p = [](const std::string& ppr, const char* text) {
+    return "<w:p><w:pPr>" + ppr + "</w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+  };
+  Document d = read(p(web, "top") + p(item + web, "one") + p(item + web, "two") + p(web, "after"),
+                    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>");
+  ASSERT_EQ(d.body.size(), 4u);
+  // Unset is the style's: none.
+  EXPECT_EQ(d.body[0].space_before.value_or(0), 0.0f) << "nothing above the document's first paragraph";
+  EXPECT_EQ(d.body[0].space_after.value_or(0), 14.0f);
+  EXPECT_EQ(d.body[1].space_before.value_or(0), 14.0f) << "the first item keeps its space above";
+  EXPECT_EQ(d.body[1].space_after.value_or(0), 0.0f) << "items of a list stand together";
+  EXPECT_EQ(d.body[2].space_before.value_or(0), 0.0f);
+  EXPECT_EQ(d.body[2].space_after.value_or(0), 14.0f) << "the last item keeps its space below";
+  EXPECT_EQ(d.body[3].space_before.value_or(0), 14.0f);
+}
+
+TEST(DocxFileStyles, HeaderDistancesAndColumnsSurviveSaving) {
+  Document d = read("<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr><w:pgMar w:top=\"1400\" w:right=\"900\" "
+                    "w:bottom=\"800\" w:left=\"900\" w:header=\"500\" w:footer=\"300\"/>"
+                    "<w:cols w:num=\"2\" w:space=\"360\"/></w:sectPr>",
+                    "");
+  EXPECT_FLOAT_EQ(d.header_distance, 25);
+  EXPECT_FLOAT_EQ(d.footer_distance, 15);
+  EXPECT_EQ(d.columns, 2);
+  EXPECT_FLOAT_EQ(d.column_space, 18);
+  auto bytes = write_docx(d);
+  ASSERT_TRUE(bytes);
+  auto back = read_docx(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_FLOAT_EQ(back->header_distance, 25);
+  EXPECT_FLOAT_EQ(back->footer_distance, 15);
+  EXPECT_EQ(back->columns, 2);
+  EXPECT_FLOAT_EQ(back->column_space, 18);
+}
+
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
   // A password-protected Word file is a compound file holding the encrypted package.
   std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);

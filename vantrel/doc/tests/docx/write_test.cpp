@@ -293,6 +293,8 @@ TEST(DocxWrite, RoundTrip) {
   d.margin_right = 54.05f;
   d.margin_top = 72;
   d.margin_bottom = 36.5f;
+  d.header_distance = 30;
+  d.footer_distance = 28.5f;
   d.page_color = Rgb{0xEE, 0xEE, 0xFF};
   d.page_border = true;
   RunFormat rich;

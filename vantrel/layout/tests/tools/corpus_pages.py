@@ -8,7 +8,9 @@ program's own export path and exits 2 for a file Vantrel refuses (such files
 are left out). LibreOffice's PDF of every file is kept in the cache, named by
 the file's SHA-256, so only new or changed files are converted. Pages are
 compared by shared/gui/tests/tools/pdf_compare.py; the totals, a line per file
-and side-by-side pictures of the worst pages (ours left) go to DIR.
+and side-by-side pictures of the worst pages (ours left) go to DIR. The totals
+are given for all documents and for those without right-to-left text, which
+the program does not lay out right to left.
 
 Exits 77 (skipped) without soffice, pdftoppm or pdftotext.
 """
@@ -52,6 +54,39 @@ def convert_batch(files, cache, work):
             shutil.move(made, os.path.join(cache, digest + ".pdf"))
         else:
             open(os.path.join(cache, digest + ".none"), "w").close()
+
+
+def right_to_left(path):
+    """Whether the main text is mostly right to left (paragraphs or runs marked
+    so in at least a tenth of the paragraphs), which the program does not lay
+    out right to left (the README says so)."""
+    import re
+    import zipfile
+    try:
+        with zipfile.ZipFile(path) as z:
+            text = z.read("word/document.xml").decode("utf-8", "replace")
+    except Exception:
+        return False
+    paragraphs = len(re.findall(r"<w:p[ >]", text))
+    marks = len(re.findall(r"<w:(?:bidi|rtl)(?:\s+w:val=\"(?:1|true|on)\")?\s*/>", text))
+    return paragraphs > 0 and marks >= paragraphs / 10
+
+
+def summary(docs):
+    """The totals as the issue counts them: the mean of the documents' page
+    similarities (a page only one side has counts 0), the share of all pages at
+    0.9 or better and the mean word agreement; the mean over all pages, which
+    long documents dominate, beside them."""
+    pages = [s for d in docs for s in d["pages"]]
+    means = [sum(d["pages"]) / len(d["pages"]) if d["pages"] else 0.0 for d in docs]
+    return {
+        "documents": len(docs),
+        "pages": len(pages),
+        "mean_similarity": sum(means) / len(means) if means else 0.0,
+        "share_at_0_9": sum(1 for s in pages if s >= 0.9) / len(pages) if pages else 0.0,
+        "word_agreement": sum(d["words"] for d in docs) / len(docs) if docs else 0.0,
+        "mean_over_pages": sum(pages) / len(pages) if pages else 0.0,
+    }
 
 
 def ours(tool, path, out):
@@ -141,39 +176,38 @@ def main():
         worst = []
         lines = []
         for doc, o_pages, t_pages in results:
+            doc["right_to_left"] = right_to_left(os.path.join(args.corpus, doc["name"]))
             docs.append(doc)
             for i, s in enumerate(doc["pages"]):
-                worst.append((s, doc["name"], i, o_pages[i] if i < len(o_pages) else None,
-                              t_pages[i] if i < len(t_pages) else None))
+                # A page only one side has says no more than the page counts do.
+                if i < len(o_pages) and i < len(t_pages):
+                    worst.append((s, doc["name"], i, o_pages[i], t_pages[i]))
             mean = sum(doc["pages"]) / len(doc["pages"]) if doc["pages"] else 0.0
             high = sum(1 for s in doc["pages"] if s >= 0.9) / len(doc["pages"]) if doc["pages"] else 0.0
             lines.append(f"{doc['name']}: pages {doc['pages_ours']}/{doc['pages_reference']} "
-                         f"similarity {mean:.3f} at 0.9 {high:.2f} words {doc['words']:.3f}")
-        all_pages = [s for d in docs for s in d["pages"]]
-        totals = {
-            "documents": len(docs),
-            "pages": len(all_pages),
-            "mean_similarity": sum(all_pages) / len(all_pages) if all_pages else 0.0,
-            "share_at_0_9": sum(1 for s in all_pages if s >= 0.9) / len(all_pages) if all_pages else 0.0,
-            "word_agreement": sum(d["words"] for d in docs) / len(docs) if docs else 0.0,
-            "mean_of_documents": (sum(sum(d["pages"]) / len(d["pages"]) for d in docs if d["pages"]) / len(docs)
-                                  if docs else 0.0),
-        }
+                         f"similarity {mean:.3f} at 0.9 {high:.2f} words {doc['words']:.3f}"
+                         + (" (right to left)" if doc["right_to_left"] else ""))
+        totals = summary(docs)
+        shown = summary([d for d in docs if not d["right_to_left"]])
         for line in lines:
             print(line)
         for p in problems:
             print("export problem: " + p)
-        print(f"total: {totals['documents']} documents, {totals['pages']} pages, mean similarity "
-              f"{totals['mean_similarity']:.3f}, share at 0.9 or better {totals['share_at_0_9']:.3f}, "
-              f"word agreement {totals['word_agreement']:.3f}")
-        print(f"mean of the documents' similarities {totals['mean_of_documents']:.3f}")
+        for label, t in (("total", totals), ("left to right", shown)):
+            print(f"{label}: {t['documents']} documents, {t['pages']} pages, mean similarity "
+                  f"{t['mean_similarity']:.3f}, share at 0.9 or better {t['share_at_0_9']:.3f}, "
+                  f"word agreement {t['word_agreement']:.3f}, mean over pages {t['mean_over_pages']:.3f}")
+        totals["left_to_right"] = shown
+        # The worst pages, at most two of a document, so one long document
+        # does not hide the others.
         worst.sort(key=lambda w: w[0])
+        per_doc = {}
+        worst = [w for w in worst if per_doc.setdefault(w[1], []).append(w) or len(per_doc[w[1]]) <= 2]
         from PIL import Image
         import re
         for rank, (s, name, page, o, t) in enumerate(worst[: args.worst]):
             safe = re.sub(r"[^A-Za-z0-9._-]", "_", name)
-            pdf_compare.side_by_side(Image.open(o).convert("L") if o else None,
-                                     Image.open(t).convert("L") if t else None,
+            pdf_compare.side_by_side(Image.open(o).convert("L"), Image.open(t).convert("L"),
                                      f"{name} page {page + 1}: {s:.3f} (ours left)",
                                      os.path.join(args.out, f"worst-{rank + 1:02d}-{safe}-p{page + 1}.png"))
         with open(os.path.join(args.out, "pages.json"), "w", encoding="utf-8") as f:
