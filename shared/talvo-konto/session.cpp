@@ -366,7 +366,9 @@ void Session::start_sign_in(bool use_app, bool silent) {
     bool changed = false;
     {
       std::lock_guard g(s->main_lock_);
-      if (s->pending_ && s->pending_->attempt == attempt && s->state_.kind == SignInState::Kind::SigningIn) {
+      // An app that answers after the user took the browser changes nothing.
+      if (s->pending_ && s->pending_->attempt == attempt && !s->pending_->browser_chosen &&
+          s->state_.kind == SignInState::Kind::SigningIn) {
         s->state_.via_app = via;
         changed = true;
       }
@@ -526,6 +528,7 @@ void Session::use_browser_instead() {
       return;
     }
     page = pending_->page_address;
+    pending_->browser_chosen = true;
     state_ = {SignInState::Kind::SigningIn, false, {}};
   }
   notify_changed();

@@ -210,6 +210,7 @@ class Session : public std::enable_shared_from_this<Session> {
     PendingSignIn sign_in;
     std::uint64_t attempt = 0;
     std::string page_address;
+    bool browser_chosen = false;  // the user took the browser instead of the app
   };
 
   Session(AppDescriptor app, std::optional<std::string> fixed_server, SessionOptions options);
