@@ -3,7 +3,7 @@
 // workbook of the open benchmark (A = i, B = A*2+1, C = IF(B>N, B-A, A+B),
 // every 100th row D sums the last 100 C cells) at 100,000 and 300,000 rows,
 // beside the hyperformula npm package editing the same cell of the same
-// workbook in the same run (when node and npm are there).
+// workbook in the same run (when ./dev installed it).
 // Counters: ms (median of the edits), first_ms (the first edit, which builds
 // the dependency index), full_ms (a whole recalculation for scale), hf_ms
 // (hyperformula's median edit) and ratio (hf_ms / ms).
@@ -14,10 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/hyperformula_peer.hpp"
 #include "tabrix/app/sheet_doc.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/formula/parser.hpp"
@@ -28,7 +28,6 @@ namespace {
 using namespace tabrix_kern;
 using tabrix_app::EditScope;
 using tabrix_app::SheetDoc;
-namespace fs = std::filesystem;
 
 Workbook generate(std::uint32_t rows) {
   Workbook wb;
@@ -48,22 +47,9 @@ Workbook generate(std::uint32_t rows) {
   return wb;
 }
 
-std::string hyperformula_modules() {
-  if (const char* dir = std::getenv("QUENLOFT_HYPERFORMULA_DIR")) return dir;
-  if (std::system("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1") != 0) return "";
-  fs::path root = fs::temp_directory_path() / "quenloft-hyperformula";
-  if (!fs::exists(root / "node_modules" / "hyperformula")) {
-    fs::create_directories(root);
-    std::string install = "npm install --prefix '" + root.string() +
-                          "' --silent --no-audit --no-fund hyperformula >/dev/null 2>&1";
-    if (std::system(install.c_str()) != 0) return "";
-  }
-  return (root / "node_modules").string();
-}
-
 // hyperformula's median edit in milliseconds; 0 when it cannot run.
 double hyperformula_edit_ms(std::uint32_t rows, int edits) {
-  static const std::string modules = hyperformula_modules();
+  static const std::string modules = bench_peer::hyperformula_modules();
   if (modules.empty()) return 0;
   std::string script = std::string(QUENLOFT_SOURCE_DIR) + "/bench/tabrix_edit_recalc_hyperformula.cjs";
   std::string command = "node --max-old-space-size=8192 '" + script + "' '" + modules + "' " + std::to_string(rows) +
