@@ -37,6 +37,10 @@ struct SheetReadContext {
   // The cell metadata indexes that mark dynamic-array formulas; formulas
   // without one keep the meaning they had before dynamic arrays.
   std::unordered_set<std::uint64_t> dynamic_array_metadata;
+  // The cell formats as the cells share them (filled by prepare()).
+  std::vector<StyleRef> style_refs;
+  // Rows read by the cell scanner (cell_scanner.hpp) instead of expat.
+  bool scan_cells = true;
   void prepare();
 };
 
