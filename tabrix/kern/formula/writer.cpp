@@ -180,7 +180,7 @@ std::string write_formula(const Node& tree, bool german_names, bool german_separ
 std::string formula_text(const Formula& formula, bool german_names, bool german_separators) {
   std::string out = "=";
   if (!german_names && !german_separators) {
-    out += formula.text.view();
+    out += formula.text().view();
   } else if (auto tree = formula.tree()) {
     write_formula(*tree, out, german_names, german_separators);
   }
@@ -209,6 +209,10 @@ std::string number_literal_text(double x, bool decimal_comma) {
     while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
     out.push_back(sign);
     out += exponent;
+  } else if (x == std::trunc(x)) {
+    // Whole numbers below 1e15 are exact: their digits are the shortest form.
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(x));
+    return std::string(buffer, end);
   } else {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
     out.assign(buffer, end);

@@ -47,7 +47,7 @@ const CellContent& CellContent::empty_content() {
 
 bool operator==(const CellContent& a, const CellContent& b) {
   if (a.is_formula() != b.is_formula()) return false;
-  if (a.is_formula()) return a.formula()->text == b.formula()->text;
+  if (a.is_formula()) return a.formula()->same_text(*b.formula());
   const Value& x = a.value();
   const Value& y = b.value();
   if (x.kind() != y.kind()) return false;

@@ -1,5 +1,6 @@
 #include "tabrix/kern/xlsx/cell_scanner.hpp"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -113,6 +114,14 @@ struct Attr {
 };
 
 enum class RowScan { Complete, NeedMore, Refused };
+
+// The bytes of a text or attribute value that need a closer look: controls,
+// references, markup and everything beyond ASCII.
+constexpr auto kSpecial = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>';
+  return t;
+}();
 
 class Scanner {
  public:
@@ -288,6 +297,10 @@ class Scanner {
   // value) and resolves its references; the span to read it from.
   std::optional<Span> segment(std::size_t from, std::size_t to, bool attribute) {
     const std::string_view s(buf_.data(), to);
+    // Most texts are plain: skip what needs no look.
+    std::size_t plain = from;
+    while (plain < to && !kSpecial[static_cast<unsigned char>(s[plain])]) ++plain;
+    if (plain == to) return Span{std::uint32_t(from), std::uint32_t(to - from), false};
     bool decoding = false;
     std::size_t start = 0;
     auto begin_decoding = [&](std::size_t i) {
@@ -296,7 +309,7 @@ class Scanner {
       start = arena_.size();
       arena_.append(buf_, from, i - from);
     };
-    for (std::size_t i = from; i < to;) {
+    for (std::size_t i = plain; i < to;) {
       const char c = s[i];
       const auto u = static_cast<unsigned char>(c);
       if (u >= 0x80) {

@@ -87,7 +87,7 @@ Value FormulaReadState::cached_at(Pos pos) const {
 
 Formula strip_xlpm_prefixes(const Formula& formula) {
   auto tree = formula.tree();
-  if (formula.text.view().find("_xlpm.") == std::string_view::npos || !tree) return formula;
+  if (formula.text().view().find("_xlpm.") == std::string_view::npos || !tree) return formula;
   Formula stripped = Formula::from_node(strip_parameter_prefixes(*tree));
   stripped.legacy = formula.legacy;
   return stripped;
@@ -95,15 +95,15 @@ Formula strip_xlpm_prefixes(const Formula& formula) {
 
 namespace {
 
-// A formula of a run: the shared tree moved by the offsets, with its text.
-// Offsets past the sheet (a damaged file) make a tree of its own.
-Formula shared_formula(std::string_view text, const std::shared_ptr<const Node>& tree, std::int64_t drow,
-                       std::int64_t dcol) {
+// A formula of a run: the shared tree moved by the offsets (its text is
+// printed when asked for). Offsets past the sheet (a damaged file) make a
+// tree of its own.
+Formula shared_formula(const std::shared_ptr<const Node>& tree, std::int64_t drow, std::int64_t dcol) {
   if (drow < -std::int64_t(kMaxRows) || drow > std::int64_t(kMaxRows) || dcol < -std::int64_t(kMaxCols) ||
       dcol > std::int64_t(kMaxCols))
     return Formula::from_node(shift_relative_refs(*tree, drow, dcol));
+  if (drow == 0 && dcol == 0) return Formula::from_node(Node(*tree));
   Formula f;
-  f.text = SharedText(text);
   f.shared_tree = tree;
   f.row_shift = std::int32_t(drow);
   f.col_shift = std::int16_t(dcol);
@@ -126,9 +126,7 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
     // The anchor's tree is shared, moved by the distance to it.
     const std::int64_t drow = std::int64_t(row) - std::int64_t(anchor.row) + anchor.row_shift;
     const std::int64_t dcol = std::int64_t(col) - std::int64_t(anchor.col) + anchor.col_shift;
-    state.print_buffer.clear();
-    write_moved_formula(*anchor.tree, drow, dcol, state.print_buffer);
-    formula = shared_formula(state.print_buffer, anchor.tree, drow, dcol);
+    formula = shared_formula(anchor.tree, drow, dcol);
   } else {
     std::string_view text = raw.text;
     if (!text.empty() && text.front() == '=') text.remove_prefix(1);
@@ -144,7 +142,7 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
         memo.last_try_hit = state.print_buffer == text;
         // The moved formula shares the tree of the first one of the run.
         if (memo.last_try_hit)
-          formula = shared_formula(state.print_buffer, memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift);
+          formula = shared_formula(memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift);
       }
     }
     if (!formula) {
@@ -167,7 +165,7 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       // A moved tree that left the sheet somewhere holds #REF! there for
       // good: moving it further is not moving the shared tree further.
       SharedAnchor anchor{row, col, formula->shared_tree, formula->row_shift, formula->col_shift};
-      if (formula->shifted() && formula->text.view().find("#REF!") != std::string_view::npos)
+      if (formula->shifted() && formula->text().view().find("#REF!") != std::string_view::npos)
         anchor = SharedAnchor{row, col, formula->tree(), 0, 0};
       state.shared_anchors.insert_or_assign(std::string(raw.si), std::move(anchor));
     } else if (raw.type == "array") {
@@ -182,7 +180,9 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
   // as arrays and fill that area.
   formula->legacy = !raw.dynamic && raw.type != "array";
   // Moved, not copied, when there is nothing to strip (the usual case).
-  if (formula->text.view().find("_xlpm.") == std::string_view::npos || !formula->has_tree()) return formula;
+  // A moved formula's text is its tree's: the tree was checked when read.
+  if (formula->shifted() || formula->text().view().find("_xlpm.") == std::string_view::npos || !formula->has_tree())
+    return formula;
   return strip_xlpm_prefixes(*formula);
 }
 

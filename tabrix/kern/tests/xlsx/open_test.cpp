@@ -177,8 +177,8 @@ TEST(XlsxOpen, DefinedNames) {
   ASSERT_TRUE(wb);
   ASSERT_EQ(wb->names.size(), 2u);
   EXPECT_EQ(wb->names[0].name, "Total");
-  EXPECT_EQ(wb->names[0].formula.text.view(), "S!$A$1");
-  EXPECT_EQ(wb->names[1].formula.text.view(), "LET(a,1,a*2)");
+  EXPECT_EQ(wb->names[0].formula.text().view(), "S!$A$1");
+  EXPECT_EQ(wb->names[1].formula.text().view(), "LET(a,1,a*2)");
   EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{17}));
 
   // Many names: each kept once, a case variant of any earlier one dropped.

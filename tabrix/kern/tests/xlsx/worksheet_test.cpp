@@ -239,9 +239,9 @@ TEST(XlsxFormulas, RunsShareOneTree) {
   EXPECT_EQ(b1->shared_tree, b40->shared_tree);
   EXPECT_EQ(c1->shared_tree, c40->shared_tree);
   EXPECT_EQ(b40->row_shift, 39);
-  EXPECT_EQ(b40->text.view(), "A40*$A$1+SUM(A$1:A40)");
-  EXPECT_EQ(write_formula(*b40->tree(), false, false), b40->text.view());
-  EXPECT_EQ(c40->text.view(), "B40-A40+LET(f,LAMBDA(x,x+A40),F(1))");
+  EXPECT_EQ(b40->text().view(), "A40*$A$1+SUM(A$1:A40)");
+  EXPECT_EQ(write_formula(*b40->tree(), false, false), b40->text().view());
+  EXPECT_EQ(c40->text().view(), "B40-A40+LET(f,LAMBDA(x,x+A40),F(1))");
 
   // The same cells with trees of their own compute the same.
   Workbook own = *wb;
@@ -281,7 +281,7 @@ TEST(XlsxFormulas, SharedTextReplacesTheAnchor) {
   ASSERT_TRUE(read_cell_formula(state, {"C1", "shared", "", "0"}, 1, 1));
   auto f = read_cell_formula(state, {"  ", "shared", "", "0"}, 2, 1);
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->text.view(), "C2");
+  EXPECT_EQ(f->text().view(), "C2");
   auto up = read_cell_formula(state, {"A1", "shared", "", "1"}, 0, 0);
   auto moved = read_cell_formula(state, {"", "shared", "", "1"}, 0, 0);
   ASSERT_TRUE(moved);
@@ -290,7 +290,7 @@ TEST(XlsxFormulas, SharedTextReplacesTheAnchor) {
   ASSERT_TRUE(read_cell_formula(state, {"B2", "shared", "", "2"}, 5, 5));
   auto off = read_cell_formula(state, {"", "shared", "", "2"}, 0, 0);
   ASSERT_TRUE(off);
-  EXPECT_EQ(off->text.view(), "#REF!");
+  EXPECT_EQ(off->text().view(), "#REF!");
 }
 
 Sheet body(std::string_view xml, std::vector<std::uint8_t>* losses = nullptr, std::string styles = {}) {
