@@ -1,6 +1,7 @@
 #include "tabrix/kern/xlsx/worksheet.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -112,6 +113,32 @@ Formula shared_formula(const std::shared_ptr<const Node>& tree, std::int64_t dro
 
 }  // namespace
 
+namespace {
+
+// Whether `text` is the memo's formula moved one row further down: its text
+// with every relative row number one higher. Moves the memo along when so.
+bool follows_by_one_row(FormulaReadState::ColumnMemo& memo, std::string_view text) {
+  const std::string_view before = memo.text;
+  if (text.size() != before.size()) return false;
+  std::size_t at = 0;
+  char digits[16];
+  for (const RowSpot& spot : memo.spots) {
+    // The row below must exist and print as a plain reference.
+    if (spot.row >= kLastRow) return false;
+    if (text.substr(at, spot.at - at) != before.substr(at, spot.at - at)) return false;
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, spot.row + 1);
+    const std::string_view next(digits, std::size_t(end - digits));
+    if (next.size() != spot.len || text.substr(spot.at, spot.len) != next) return false;
+    at = spot.at + spot.len;
+  }
+  if (text.substr(at) != before.substr(at)) return false;
+  memo.text.assign(text);
+  for (RowSpot& spot : memo.spots) ++spot.row;
+  return true;
+}
+
+}  // namespace
+
 std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormula& raw, std::uint32_t row,
                                          std::uint32_t col) {
   std::optional<Formula> formula;
@@ -137,12 +164,18 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       // The printer is canonical and reads back to the same tree, so a text
       // equal to the print of the moved formula above is that formula.
       if (memo.tree && memo.row + 1 == row && (memo.last_try_hit || row % 32 == 0)) {
-        state.print_buffer.clear();
-        write_moved_formula(*memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift, state.print_buffer);
-        memo.last_try_hit = state.print_buffer == text;
+        bool hit = memo.spots_ok && follows_by_one_row(memo, text);
+        if (!hit) {
+          state.print_buffer.clear();
+          memo.spots_ok = write_moved_formula_spots(*memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift,
+                                                    state.print_buffer, memo.spots);
+          hit = state.print_buffer == text;
+          if (hit) memo.text = state.print_buffer;
+        }
+        memo.last_try_hit = hit;
         // The moved formula shares the tree of the first one of the run.
-        if (memo.last_try_hit)
-          formula = shared_formula(memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift);
+        if (hit) formula = shared_formula(memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift);
+        else memo.spots_ok = false;
       }
     }
     if (!formula) {
@@ -156,6 +189,7 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
     }
     if (plain && col < state.column_memo.size()) {
       auto& memo = state.column_memo[col];
+      if (memo.tree != formula->shared_tree) memo.spots_ok = false;
       memo.row = row;
       memo.tree = formula->shared_tree;
       memo.row_shift = formula->row_shift;
