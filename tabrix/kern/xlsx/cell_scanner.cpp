@@ -295,12 +295,19 @@ class Scanner {
 
   // Checks the characters of buf_[from, to) as text (or an attribute
   // value) and resolves its references; the span to read it from.
+  // Most texts are plain: what needs no closer look is passed over here,
+  // the rest goes to the careful loop.
   std::optional<Span> segment(std::size_t from, std::size_t to, bool attribute) {
-    const std::string_view s(buf_.data(), to);
-    // Most texts are plain: skip what needs no look.
+    const char* d = buf_.data();
     std::size_t plain = from;
-    while (plain < to && !kSpecial[static_cast<unsigned char>(s[plain])]) ++plain;
+    while (plain < to && !kSpecial[static_cast<unsigned char>(d[plain])]) ++plain;
     if (plain == to) return Span{std::uint32_t(from), std::uint32_t(to - from), false};
+    return careful_segment(from, plain, to, attribute);
+  }
+
+  [[gnu::noinline]] std::optional<Span> careful_segment(std::size_t from, std::size_t plain, std::size_t to,
+                                                        bool attribute) {
+    const std::string_view s(buf_.data(), to);
     bool decoding = false;
     std::size_t start = 0;
     auto begin_decoding = [&](std::size_t i) {
