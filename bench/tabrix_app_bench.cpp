@@ -117,7 +117,11 @@ void BM_FitRowHeights(benchmark::State& state) {
   for (std::uint32_t i = 0; i < 200000; ++i) {
     SheetCell cell;
     cell.content = CellContent(Value::text(SharedText(i % 10 == 0 ? "eins zwei\ndrei" : "Text")));
-    cell.style.wrap = i % 10 == 0;
+    if (i % 10 == 0) {
+      CellStyle wrapped;
+      wrapped.wrap = true;
+      cell.style = wrapped;
+    }
     s.put_cell(i / 10, i % 10, cell);
   }
   const ComputedValues none = [](const CellKey&) -> const Value* { return nullptr; };

@@ -3,9 +3,9 @@
 // workbook of the open benchmark (A = i, B = A*2+1, C = IF(B>N, B-A, A+B),
 // every 100th row D sums the last 100 C cells) at 100,000 and 300,000 rows,
 // beside the hyperformula npm package editing the same cell of the same
-// workbook in the same run (when node and npm are there).
-// Counters: ms (median of the edits), first_ms (the first edit, which builds
-// the dependency index), full_ms (a whole recalculation for scale), hf_ms
+// workbook in the same run (when ./dev installed it).
+// Counters: ms (median of the edits), first_ms (the first edit after the
+// workbook was computed, whose dependency index was built beside), full_ms (a whole recalculation for scale), hf_ms
 // (hyperformula's median edit) and ratio (hf_ms / ms).
 
 #include <benchmark/benchmark.h>
@@ -14,10 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/hyperformula_peer.hpp"
 #include "tabrix/app/sheet_doc.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/formula/parser.hpp"
@@ -28,7 +28,6 @@ namespace {
 using namespace tabrix_kern;
 using tabrix_app::EditScope;
 using tabrix_app::SheetDoc;
-namespace fs = std::filesystem;
 
 Workbook generate(std::uint32_t rows) {
   Workbook wb;
@@ -48,22 +47,9 @@ Workbook generate(std::uint32_t rows) {
   return wb;
 }
 
-std::string hyperformula_modules() {
-  if (const char* dir = std::getenv("QUENLOFT_HYPERFORMULA_DIR")) return dir;
-  if (std::system("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1") != 0) return "";
-  fs::path root = fs::temp_directory_path() / "quenloft-hyperformula";
-  if (!fs::exists(root / "node_modules" / "hyperformula")) {
-    fs::create_directories(root);
-    std::string install = "npm install --prefix '" + root.string() +
-                          "' --silent --no-audit --no-fund hyperformula >/dev/null 2>&1";
-    if (std::system(install.c_str()) != 0) return "";
-  }
-  return (root / "node_modules").string();
-}
-
 // hyperformula's median edit in milliseconds; 0 when it cannot run.
 double hyperformula_edit_ms(std::uint32_t rows, int edits) {
-  static const std::string modules = hyperformula_modules();
+  static const std::string modules = bench_peer::hyperformula_modules();
   if (modules.empty()) return 0;
   std::string script = std::string(QUENLOFT_SOURCE_DIR) + "/bench/tabrix_edit_recalc_hyperformula.cjs";
   std::string command = "node --max-old-space-size=8192 '" + script + "' '" + modules + "' " + std::to_string(rows) +
@@ -114,5 +100,44 @@ void BM_EditOneInput(benchmark::State& state) {
   state.counters["ratio"] = hf > 0 && median_ms > 0 ? hf / median_ms : 0;
 }
 BENCHMARK(BM_EditOneInput)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The program's Enter in a workbook of 200,000 rows of 10 numbers where
+// every fourth row sums its numbers (50,000 formulas): the time from the
+// typed number to the updated results, which one frame (16.7 ms) must hold.
+void BM_EnterInWideSheet(benchmark::State& state) {
+  constexpr std::uint32_t kRows = 200000;
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  std::vector<std::pair<Pos, SheetCell>> cells;
+  for (std::uint32_t r = 0; r < kRows; ++r) {
+    for (std::uint32_t c = 0; c < 10; ++c) cells.emplace_back(Pos{r, c}, SheetCell{CellContent(Value::number(r + c)), {}});
+    if (r % 4 == 0) {
+      const std::string row = std::to_string(r + 1);
+      if (auto f = parse_formula("=SUM(A" + row + ":J" + row + ")", false))
+        cells.emplace_back(Pos{r, 10}, SheetCell{CellContent(*f), {}});
+    }
+  }
+  wb.sheets[0].cells = CellMap::from_sorted(cells);
+  SheetDoc doc(std::move(wb));
+  auto enter = [&](int n) {
+    const auto start = std::chrono::steady_clock::now();
+    doc.edit([&](EditScope s) { (void)set_cell_input(s.workbook, 0, 1000, 3, std::to_string(n), 2026); });
+    const double ms = ms_since(start);
+    benchmark::DoNotOptimize(doc.results.values.find(CellKey{0, 1000, 10}));
+    return ms;
+  };
+  double first_ms = 0, median_ms = 0;
+  for (auto _ : state) {
+    first_ms = enter(7);
+    std::vector<double> times;
+    for (int n = 1; n <= 31; ++n) times.push_back(enter(n));
+    std::sort(times.begin(), times.end());
+    median_ms = times[times.size() / 2];
+    state.SetIterationTime(median_ms / 1000.0);
+  }
+  state.counters["ms"] = median_ms;
+  state.counters["first_ms"] = first_ms;
+}
+BENCHMARK(BM_EnterInWideSheet)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The function library over generated workbooks, each computed in the same
-// run by the hyperformula npm package (when node and npm are there) for a
+// run by the hyperformula npm package (when ./dev installed it) for a
 // ratio: rows of LEFT, LEN, DATE, EDATE and POWER; exact VLOOKUPs and
 // XLOOKUPs into a table; COUNTIF filled down; SORT and UNIQUE over a column.
 // The counter hf_ms is hyperformula's time for building and computing the
@@ -10,10 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/hyperformula_peer.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/workbook/model.hpp"
@@ -21,7 +21,6 @@
 namespace {
 
 using namespace tabrix_kern;
-namespace fs = std::filesystem;
 
 void put_formula(Sheet& sheet, std::uint32_t row, std::uint32_t col, const std::string& text) {
   auto parsed = parse_formula(text, false);
@@ -68,23 +67,9 @@ Workbook generate(const std::string& which, std::uint32_t rows) {
   return wb;
 }
 
-// hyperformula in a folder of its own under the temp folder, installed once.
-std::string hyperformula_modules() {
-  if (const char* dir = std::getenv("QUENLOFT_HYPERFORMULA_DIR")) return dir;
-  if (std::system("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1") != 0) return "";
-  fs::path root = fs::temp_directory_path() / "quenloft-hyperformula";
-  if (!fs::exists(root / "node_modules" / "hyperformula")) {
-    fs::create_directories(root);
-    std::string install = "npm install --prefix '" + root.string() +
-                          "' --silent --no-audit --no-fund hyperformula >/dev/null 2>&1";
-    if (std::system(install.c_str()) != 0) return "";
-  }
-  return (root / "node_modules").string();
-}
-
 // Milliseconds of hyperformula for the same sheet; 0 when it cannot run.
 double hyperformula_ms(const std::string& which, std::uint32_t rows) {
-  static const std::string modules = hyperformula_modules();
+  static const std::string modules = bench_peer::hyperformula_modules();
   if (modules.empty()) return 0;
   std::string script = std::string(QUENLOFT_SOURCE_DIR) + "/bench/tabrix_functions_hyperformula.cjs";
   std::string command = "node '" + script + "' '" + modules + "' " + which + " " + std::to_string(rows);

@@ -3,6 +3,7 @@
 // every row, fill and sort over a million rows.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <random>
 
@@ -111,12 +112,23 @@ void BM_SortMillionRowsTwoKeys(benchmark::State& state) {
     cells.emplace_back(Pos{r, 1}, SheetCell{CellContent(Value::number(double(rng() % 1000))), {}});
   }
   base.sheets[0].cells = CellMap::from_sorted(cells);
+  // The processor time of every thread of the sort: on a loaded machine the
+  // wall time also holds the waits for a free core.
+  auto cpu_ms = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  };
+  double cpu = 0;
   for (auto _ : state) {
     Workbook wb = base;
+    const double before = cpu_ms();
     // Two keys in one pass: the first column, then the second.
     sort_range(wb, 0, Area{0, 0, 999'999, 1}, {SortColumn{0, true}, SortColumn{1, true}}, false, {});
+    cpu += cpu_ms() - before;
     benchmark::DoNotOptimize(wb);
   }
+  state.counters["all_threads_cpu_ms"] = cpu / double(state.iterations());
 }
 BENCHMARK(BM_SortMillionRowsTwoKeys)->Unit(benchmark::kMillisecond);
 

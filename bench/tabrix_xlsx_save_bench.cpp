@@ -41,8 +41,10 @@ Generated generated() {
         g.values.emplace(std::uint64_t(r) * 16 + c, Value::number(r * 3.0));
       } else {
         cell.content = CellContent(Value::number(r));
-        cell.style.font_size = float(8 + r % 300);
-        cell.style.bold = r % 2;
+        CellStyle style;
+        style.font_size = float(8 + r % 300);
+        style.bold = r % 2;
+        cell.style = style;
       }
       cells.emplace_back(Pos{r, c}, std::move(cell));
     }

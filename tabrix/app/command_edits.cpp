@@ -120,7 +120,11 @@ void SheetDoc::edit_set_formula(const Area& area, const tabrix_kern::TypedInput&
               tabrix_kern::shift_relative_refs(*formula->tree(), std::int64_t(r - a.r0), std::int64_t(c - a.c0)));
       } else {
         cell.content = typed->value;
-        if (typed->format && !cell.style.number_format) cell.style.number_format = typed->format;
+        if (typed->format && !cell.style->number_format) {
+          tabrix_kern::CellStyle style = cell.style;
+          style.number_format = typed->format;
+          cell.style = style;
+        }
       }
       sheet.put_cell(r, c, std::move(cell));
     });

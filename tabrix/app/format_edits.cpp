@@ -20,11 +20,24 @@ std::uint64_t cell_count(const Area& a) {
   return std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1);
 }
 
+// The last style changed and its result: cells that shared a style share
+// the changed one.
+struct StyleMemo {
+  std::optional<tabrix_kern::StyleRef> from;
+  tabrix_kern::StyleRef to;
+};
+
 // A formatted position: the stored cell's content with the changed style,
 // or nothing when the result is an empty default cell.
-std::optional<SheetCell> formatted(const SheetCell* stored, const StyleOp& op) {
+std::optional<SheetCell> formatted(const SheetCell* stored, const StyleOp& op, StyleMemo& memo) {
   SheetCell cell = stored ? *stored : SheetCell{};
-  op(cell.style);
+  if (!memo.from || !(*memo.from == cell.style)) {
+    CellStyle style = cell.style;
+    op(style);
+    memo.from = cell.style;
+    memo.to = style;
+  }
+  cell.style = memo.to;
   if (cell.content.is_empty() && cell.style.is_default()) return std::nullopt;
   return cell;
 }
@@ -33,6 +46,7 @@ std::optional<SheetCell> formatted(const SheetCell* stored, const StyleOp& op) {
 // against the sheet, cheaper than a lookup and a path copy per position.
 void apply_by_rebuild(tabrix_kern::Sheet& sheet, const Area& a, const StyleOp& op) {
   std::vector<std::pair<Pos, SheetCell>> out;
+  StyleMemo memo;
   out.reserve(sheet.cells.size() + std::size_t(std::min<std::uint64_t>(cell_count(a), 1u << 24)));
   auto it = sheet.cells.begin();
   const auto end = sheet.cells.end();
@@ -50,7 +64,7 @@ void apply_by_rebuild(tabrix_kern::Sheet& sheet, const Area& a, const StyleOp& o
       if (it != end && it->first == p) {
         stored = &it->second;
       }
-      if (auto cell = formatted(stored, op)) out.emplace_back(p, std::move(*cell));
+      if (auto cell = formatted(stored, op, memo)) out.emplace_back(p, std::move(*cell));
       if (stored) ++it;
       if (c == a.c1) break;
     }
@@ -80,9 +94,10 @@ void apply_to_range(tabrix_kern::Workbook& workbook, std::size_t sheet_index, Ar
       return;
     }
   }
+  StyleMemo memo;
   reach.for_each([&](std::uint32_t r, std::uint32_t c) {
     const SheetCell* stored = sheet.cell_at(r, c);
-    if (auto cell = formatted(stored, op))
+    if (auto cell = formatted(stored, op, memo))
       sheet.cells.insert_or_assign(Pos{r, c}, std::move(*cell));
     else if (stored)
       sheet.cells.erase(Pos{r, c});

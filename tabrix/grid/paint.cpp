@@ -124,7 +124,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
       } else {
         stored = sheet.cell_at(cr, cc);
       }
-      const CellStyle& style = stored ? stored->style : CellStyle::default_style();
+      const CellStyle& style = stored ? stored->style.get() : CellStyle::default_style();
 
       Band band = Band::None;
       std::size_t table = 0;

@@ -256,10 +256,10 @@ TEST_F(TabrixAppCommands, CtrlEnterWritesTheSelectionInOneStep) {
   w.app->commit_edit_to_selection();
   EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
   const Sheet& s = w.app->doc.sheet();
-  EXPECT_EQ(s.content_at(1, 1).formula()->text.view(), "A1");
-  EXPECT_EQ(s.content_at(1, 2).formula()->text.view(), "B1");
-  EXPECT_EQ(s.content_at(2, 1).formula()->text.view(), "A2");
-  EXPECT_EQ(s.content_at(2, 2).formula()->text.view(), "B2");
+  EXPECT_EQ(s.content_at(1, 1).formula()->text().view(), "A1");
+  EXPECT_EQ(s.content_at(1, 2).formula()->text().view(), "B1");
+  EXPECT_EQ(s.content_at(2, 1).formula()->text().view(), "A2");
+  EXPECT_EQ(s.content_at(2, 2).formula()->text().view(), "B2");
 }
 
 // A whole column or the whole sheet selected: clearing, typing over with

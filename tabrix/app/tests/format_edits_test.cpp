@@ -22,7 +22,7 @@ void fill_used(Workbook& wb, const Area& a) {
 
 std::size_t bold_cells(const Sheet& s) {
   std::size_t n = 0;
-  for (const auto& [pos, cell] : s.cells) n += cell.style.bold;
+  for (const auto& [pos, cell] : s.cells) n += cell.style->bold;
   return n;
 }
 

@@ -108,8 +108,10 @@ TEST(TabrixAppSheetDoc, InsertingRowsKeepsAnUndoStepOfItsOwnSize) {
 TEST(TabrixAppSheetDoc, AWholeColumnEditKeepsOnlyTheChangedCellsForUndo) {
   English en;
   Workbook wb = Workbook::new_blank();
+  // Rows enough that a copy of the cells is a large step (cells take about
+  // 34 bytes each).
   std::vector<std::pair<Pos, SheetCell>> cells;
-  for (std::uint32_t r = 0; r < 20000; ++r)
+  for (std::uint32_t r = 0; r < 40000; ++r)
     for (std::uint32_t c = 0; c < 6; ++c) cells.push_back({Pos{r, c}, SheetCell{CellContent(Value::number(r + c)), {}}});
   wb.sheets[0].cells = CellMap::from_sorted(cells);
   // Built apart: a copy of the document's workbook would share its nodes.
@@ -122,11 +124,11 @@ TEST(TabrixAppSheetDoc, AWholeColumnEditKeepsOnlyTheChangedCellsForUndo) {
   EXPECT_TRUE(doc.undo_stack.back().workbook.sheets.empty());
   EXPECT_LT(doc.undo_stack.back().bytes, std::size_t(4) << 20);
   const Workbook after = doc.workbook;
-  EXPECT_EQ(after.sheets[0].cells.size(), 100000u);
+  EXPECT_EQ(after.sheets[0].cells.size(), 200000u);
 
   doc.undo();
   expect_same_sheet(doc.workbook.sheets[0], before.sheets[0]);
-  EXPECT_EQ(number_at(doc, 19999, 1), 20000);
+  EXPECT_EQ(number_at(doc, 39999, 1), 40000);
   doc.redo();
   expect_same_sheet(doc.workbook.sheets[0], after.sheets[0]);
   doc.undo();

@@ -135,7 +135,7 @@ TEST_F(TabrixAppShortcuts, CtrlEnterWithAFormulaIsOneStep) {
   w.key(Key::Enter, test::ctrl());
   w.frames(2);
   EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
-  EXPECT_EQ(w.app->doc.sheet().content_at(2, 2).formula()->text.view(), "B2");
+  EXPECT_EQ(w.app->doc.sheet().content_at(2, 2).formula()->text().view(), "B2");
   // Ctrl+Z undoes it through the fixed shortcuts.
   w.key(Key::Z, test::ctrl());
   w.frames();

@@ -49,7 +49,7 @@ TEST(GridFormulaCheck, DisplayTextInFourLanguages) {
   ScopedUiLanguage en(UiLanguage::English);
   auto f = check_formula_text("=SUM(A1,2.5)", false);
   ASSERT_TRUE(f.has_value());
-  ASSERT_EQ(f->text.view(), "SUM(A1,2.5)");
+  ASSERT_EQ(f->text().view(), "SUM(A1,2.5)");
   struct Case {
     UiLanguage lang;
     const char* shown;

@@ -32,6 +32,8 @@ std::string_view error_name(ErrorCode code, bool german);
 
 enum class ValueKind : std::uint8_t { Empty = 0, Number = 1, Text = 2, Bool = 3, Error = 4 };
 
+class CellContent;
+
 class Value {
  public:
   Value() : kind_(ValueKind::Empty) { payload_.number = 0; }
@@ -83,12 +85,17 @@ class Value {
   static std::strong_ordering compare(const Value& a, const Value& b);
 
  private:
+  // A cell's content is a Value or a formula in the same 16 bytes: it uses a
+  // kind of its own for the formula, which never leaves it as a Value.
+  friend class CellContent;
+
   ValueKind kind_;
   union Payload {
     double number;
     detail::TextRep* text;
     bool boolean;
     ErrorCode error;
+    void* other;
   } payload_;
 };
 static_assert(sizeof(Value) == 16, "a Value is a kind and one word");

@@ -183,7 +183,8 @@ class CellTable {
 
   struct Entry {
     CellKey key;
-    T value{};
+    // The flag may sit in the value's tail padding (a memo entry's).
+    [[no_unique_address]] T value{};
     bool live = false;
   };
   struct PageRef {
@@ -222,19 +223,23 @@ class CellTable {
     }
     if (page == UINT32_MAX) {
       if (!create) return nullptr;
-      page = std::uint32_t(pages_.size() / kPageSize);
-      pages_.resize(pages_.size() + kPageSize, 0);
+      page = page_count_++;
+      if (page % kChunkPages == 0) chunks_.emplace_back(std::size_t(kChunkPages) * kPageSize, 0u);
       if (block.first.col_block == UINT32_MAX)
         block.first = {cb, page};
       else
         block.more.push_back({cb, page});
     }
     std::uint32_t offset = ((key.row & ((1u << kRowShift) - 1)) << kColShift) | (key.col & ((1u << kColShift) - 1));
-    return &pages_[std::size_t(page) * kPageSize + offset];
+    return &chunks_[page / kChunkPages][std::size_t(page % kChunkPages) * kPageSize + offset];
   }
 
+  // Pages come in chunks: a large table grows without copying its pages or
+  // holding twice their room while it does.
+  static constexpr std::uint32_t kChunkPages = 16;
   std::vector<std::vector<RowBlock>> sheets_;
-  std::vector<std::uint32_t> pages_;  // entry index + 1, 0 when absent
+  std::vector<std::vector<std::uint32_t>> chunks_;  // entry index + 1, 0 when absent
+  std::uint32_t page_count_ = 0;
   std::vector<Entry> entries_;
   std::size_t live_ = 0;
 };

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/platform/threads.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/calc/eval.hpp"
@@ -483,7 +484,7 @@ class DependencyIndex {
 // ---------------------------------------------------------------------------
 
 bool same_formula(const Formula& a, const Formula& b) {
-  return a.text == b.text && a.legacy == b.legacy;
+  return a.legacy == b.legacy && a.same_text(b);
 }
 
 // Whatever evaluation reads of a workbook besides the cells' contents.
@@ -520,7 +521,7 @@ struct IncrementalRecalc::State {
   CellHashMap<Operand> arrays;
   // Arrays that did not spill: a cell entering their area may let them.
   std::vector<std::pair<CellKey, Area>> blocked;
-  std::optional<DependencyIndex> index;  // built on the first update that needs it
+  std::optional<DependencyIndex> index;  // built beside the full computation
   // The stored extent of sheets whose large ranges are read, by sheet, as
   // `calculated` has it.
   std::vector<std::optional<std::pair<std::uint32_t, std::uint32_t>>> extents;
@@ -538,15 +539,53 @@ IncrementalRecalc& IncrementalRecalc::operator=(IncrementalRecalc&&) noexcept = 
 
 void IncrementalRecalc::reset() { state_.reset(); }
 
+namespace {
+
+// Which formulas read which cells, for every formula of the workbook.
+DependencyIndex build_index(const Workbook& workbook, std::size_t formulas) {
+  DependencyIndex index;
+  FormulaReads reads;
+  ReadCollector collector(workbook);
+  index.reserve(2 * formulas);
+  for (std::size_t s = 0; s < workbook.sheets.size(); ++s)
+    for (const auto& [pos, cell] : workbook.sheets[s].cells) {
+      const Formula* f = cell.content.formula();
+      if (!f || !f->has_tree()) continue;
+      collector.collect(*f, s, reads);
+      index.add(CellKey{s, pos.row, pos.col}, reads);
+    }
+  return index;
+}
+
+}  // namespace
+
 void IncrementalRecalc::full(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock) {
   stats_.full = true;
+  const std::size_t formulas = std::max<std::size_t>(results.values.size(), 1024);
   state_.reset();
+  // The dependency index is built beside the computation, on a thread of its
+  // own (deep trees need its large stack): the first edit after opening a
+  // large workbook then finds it ready instead of building it first.
+  std::optional<DependencyIndex> index;
+  const auto language = ui_language();
+  auto build = [&] {
+    ScopedUiLanguage scoped(language);
+    try {
+      index = build_index(workbook, formulas);
+    } catch (...) {
+      index.reset();  // the first edit builds it then
+    }
+  };
+  auto builder = platform::start_thread({"tabrix-index", std::size_t(256) << 20}, build);
   RecalcDetails details;
   results = recalculate(workbook, results, clock, &details);
+  if (builder) builder->join();
   // A layout that never settled or a cycle depends on the order of the
   // whole pass: the next edit computes everything again.
   if (!details.settled || !results.circular.empty()) return;
+  if (!builder) build();  // no thread to be had: built here
   auto state = std::make_unique<State>();
+  state->index = std::move(index);
   state->calculated = workbook;
   state->language = std::uint8_t(ui_language());
   state->arrays = std::move(details.arrays);
@@ -573,18 +612,7 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
   const Workbook& before = st.calculated;
 
   FormulaReads reads;
-  if (!st.index) {
-    ReadCollector collector(before);
-    st.index.emplace();
-    st.index->reserve(2 * results.values.size());
-    for (std::size_t s = 0; s < before.sheets.size(); ++s)
-      for (const auto& [pos, cell] : before.sheets[s].cells) {
-        const Formula* f = cell.content.formula();
-        if (!f || !f->has_tree()) continue;
-        collector.collect(*f, s, reads);
-        st.index->add(CellKey{s, pos.row, pos.col}, reads);
-      }
-  }
+  if (!st.index) st.index = build_index(before, results.values.size());
   DependencyIndex& index = *st.index;
   st.extents.resize(workbook.sheets.size());
 

@@ -324,23 +324,26 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   for (int pass = 0; pass < 3; ++pass) {
     EvalContext ctx(workbook, layout, clock);
     ctx.memo.reserve(formula_count);
-    std::vector<CellKey> formulas;  // in cell order; the operands stay in the memo only
-    formulas.reserve(formula_count);
-    for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
-      for (const auto& [pos, cell] : workbook.sheets[s].cells) {
-        const Formula* f = cell.content.formula();
-        if (!f || !f->has_tree()) continue;
-        CellKey key{s, pos.row, pos.col};
-        formulas.push_back(key);
-        if (!ctx.memo.find(key)) evaluate_cell(ctx, key, *f);
+    // The formula cells in cell order, walked twice instead of listed: the
+    // results of a large workbook are the memory at its peak.
+    auto for_each_formula = [&](auto&& fn) {
+      for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
+        for (const auto& [pos, cell] : workbook.sheets[s].cells) {
+          const Formula* f = cell.content.formula();
+          if (f && f->has_tree()) fn(CellKey{s, pos.row, pos.col}, *f);
+        }
       }
-    }
-    formula_count = formulas.size();
+    };
+    formula_count = 0;
+    for_each_formula([&](const CellKey& key, const Formula& f) {
+      ++formula_count;
+      if (!ctx.memo.find(key)) evaluate_cell(ctx, key, f);
+    });
     RecalcResult next;
     next.circular = std::move(ctx.circular);
-    next.values.reserve(formulas.size());
+    next.values.reserve(formula_count);
     if (array_results) *array_results = CellHashMap<Operand>();
-    for (const CellKey& key : formulas) {
+    for_each_formula([&](const CellKey& key, const Formula&) {
       // Every formula cell has its final result in the memo by now.
       const MemoEntry* entry = ctx.memo.find(key);
       Operand fallback;
@@ -354,7 +357,7 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
       }
       if (array_results && operand->array()) array_results->insert_or_assign(key, *operand);
       enter_result(next, workbook, ctx, key, *operand);
-    }
+    });
     result = std::move(next);
     if (result.spill_cover == layout) {
       if (details) details->settled = true;

@@ -162,15 +162,23 @@ constexpr Localized4 kDroppedFields{
 };
 
 // The cell a field typed into an empty, unstyled position becomes, as
-// set_cell_input would store it; a refused formula is kept as text.
-SheetCell typed_cell(const std::string& field, std::int32_t year) {
+// set_cell_input would store it; a refused formula is kept as text. The
+// style of the last implied format is reused: a column of dates shares one.
+SheetCell typed_cell(const std::string& field, std::int32_t year, StyleRef& last_format_style) {
   TypedInput input = parse_input(field, year);
   SheetCell cell;
   if (auto* formula = std::get_if<Formula>(&input)) {
     cell.content = CellContent(std::move(*formula));
   } else if (auto* typed = std::get_if<TypedValue>(&input)) {
     cell.content = CellContent(std::move(typed->value));
-    if (typed->format) cell.style.number_format = *typed->format;
+    if (typed->format) {
+      if (last_format_style->number_format != typed->format) {
+        CellStyle style;
+        style.number_format = *typed->format;
+        last_format_style = style;
+      }
+      cell.style = last_format_style;
+    }
   } else {
     cell.content = CellContent(Value::text(SharedText(field)));
   }
@@ -189,6 +197,7 @@ CsvImport import_csv_counted(std::string_view text, std::string_view sheet_name,
   // Rows come in order and fields left to right: the cells are gathered
   // sorted and the map is built once.
   std::vector<std::pair<Pos, SheetCell>> cells;
+  StyleRef last_format_style;
   std::uint64_t row = 0;
   split_csv(text, csv_delimiter(text), [&](CsvRow& fields) {
     for (std::size_t col = 0; col < fields.size(); ++col) {
@@ -197,7 +206,7 @@ CsvImport import_csv_counted(std::string_view text, std::string_view sheet_name,
         ++out.dropped_fields;
         continue;
       }
-      SheetCell cell = typed_cell(fields[col], year);
+      SheetCell cell = typed_cell(fields[col], year, last_format_style);
       if (cell.content.is_empty() && cell.style.is_default()) continue;  // blanks only
       cells.emplace_back(Pos{std::uint32_t(row), std::uint32_t(col)}, std::move(cell));
     }

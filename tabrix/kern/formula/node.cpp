@@ -84,9 +84,23 @@ bool equal_nodes(const Node& a, const Node& b, int depth) {
 
 bool operator==(const Node& a, const Node& b) { return equal_nodes(a, b, 1); }
 
+SharedText Formula::text() const {
+  if (stored_text.size() > 0 || !shared_tree || !shifted()) return stored_text;
+  std::string printed;
+  write_moved_formula(*shared_tree, row_shift, col_shift, printed);
+  return SharedText(printed);
+}
+
+bool Formula::same_text(const Formula& other) const {
+  if (shared_tree && shared_tree == other.shared_tree && row_shift == other.row_shift && col_shift == other.col_shift)
+    return true;
+  if (stored_text.size() > 0 && other.stored_text.size() > 0) return stored_text == other.stored_text;
+  return text() == other.text();
+}
+
 Formula Formula::from_node(Node tree) {
   Formula f;
-  f.text = SharedText(write_formula(tree, false, false));
+  f.stored_text = SharedText(write_formula(tree, false, false));
   f.shared_tree = std::make_shared<const Node>(std::move(tree));
   return f;
 }
@@ -96,13 +110,12 @@ Formula Formula::moved(std::int64_t drow, std::int64_t dcol) const {
   const std::int64_t row = row_shift + drow, col = col_shift + dcol;
   // A reference that left the sheet holds #REF! in this formula for good:
   // moving it further is not moving the shared tree further.
-  const bool composable = !shifted() || text.view().find("#REF!") == std::string_view::npos;
+  const bool composable = !shifted() || text().view().find("#REF!") == std::string_view::npos;
   Formula out;
   if (composable && row >= -std::int64_t(kMaxRows) && row <= std::int64_t(kMaxRows) &&
       col >= -std::int64_t(kMaxCols) && col <= std::int64_t(kMaxCols)) {
-    std::string printed;
-    write_moved_formula(*shared_tree, row, col, printed);
-    out.text = SharedText(printed);
+    // The text is printed when asked for; unmoved, it is the shared tree's.
+    if (row == 0 && col == 0) out.stored_text = SharedText(write_formula(*shared_tree, false, false));
     out.shared_tree = shared_tree;
     out.row_shift = std::int32_t(row);
     out.col_shift = std::int16_t(col);

@@ -123,7 +123,15 @@ bool is_whole_row_range(const node::Range& range);
 
 // The record stored in a formula cell: canonical text (without "=") and tree.
 struct Formula {
-  SharedText text;
+  // The canonical text as stored; null for a formula moved from a shared
+  // tree (a run copied down, a file's shared formula), whose text is printed
+  // when asked for: a column of them keeps one text instead of one each.
+  SharedText stored_text;
+  // The canonical text.
+  SharedText text() const;
+  // Whether both texts are the same, printing neither where the trees and
+  // offsets already say so.
+  bool same_text(const Formula& other) const;
   // The tree, possibly shared by the formulas of a run (a column copied down,
   // a file's shared formula) that differ only by relative offsets: this
   // formula's own tree is it with every relative reference moved by

@@ -19,6 +19,25 @@ struct Writer {
   // moves them (a reference leaving the sheet prints as #REF!).
   std::int64_t drow = 0;
   std::int64_t dcol = 0;
+  // Filled when given: the relative row numbers printed (see RowSpot).
+  std::vector<RowSpot>* spots = nullptr;
+  bool spots_safe = true;
+
+  void row_digits(const RefCorner& c) {
+    const std::size_t at = out.size();
+    out += std::to_string(std::uint64_t(c.row) + 1);
+    if (!spots || c.row_abs) return;
+    // The next row must print the same way: not the first or last row.
+    if (c.row == 0 || c.row + 1 >= kLastRow) spots_safe = false;
+    spots->push_back(RowSpot{std::uint32_t(at), std::uint32_t(out.size() - at), c.row + 1});
+  }
+
+  void cell_ref(const RefCorner& c) {
+    if (c.col_abs) out.push_back('$');
+    append_column_letters(out, c.col);
+    if (c.row_abs) out.push_back('$');
+    row_digits(c);
+  }
 
   bool move(RefCorner& c) const {
     std::int64_t r = std::int64_t(c.row) + (c.row_abs ? 0 : drow);
@@ -54,15 +73,16 @@ struct Writer {
         if (drow != 0 || dcol != 0) {
           RefCorner moved = at;
           if (!move(moved)) {
+            spots_safe = false;
             out += error_name(ErrorCode::Ref, german_names);
             break;
           }
           write_sheet_prefix(moved, out);
-          write_cell_ref(moved, out);
+          cell_ref(moved);
           break;
         }
         write_sheet_prefix(at, out);
-        write_cell_ref(at, out);
+        cell_ref(at);
         break;
       }
       case NodeKind::Range: {
@@ -75,6 +95,7 @@ struct Writer {
             moved.from.col_abs = moved.to.col_abs = true;
           }
           if (!move(moved.from) || !move(moved.to)) {
+            spots_safe = false;
             out += error_name(ErrorCode::Ref, german_names);
             break;
           }
@@ -141,22 +162,26 @@ struct Writer {
 
   void write_range(const node::Range& r) {
     write_sheet_prefix(r.from, out);
-    if (r.from.row == 0 && r.to.row == kLastRow) {
+    const bool whole_columns = r.from.row == 0 && r.to.row == kLastRow;
+    const bool whole_rows = !whole_columns && r.from.col == 0 && r.to.col == kLastCol;
+    // Printed whole from relative corners: a move may change the form.
+    if ((whole_columns && !(r.from.row_abs && r.to.row_abs)) || whole_rows) spots_safe = false;
+    if (whole_columns) {
       if (r.from.col_abs) out.push_back('$');
       append_column_letters(out, r.from.col);
       out.push_back(':');
       if (r.to.col_abs) out.push_back('$');
       append_column_letters(out, r.to.col);
-    } else if (r.from.col == 0 && r.to.col == kLastCol) {
+    } else if (whole_rows) {
       if (r.from.row_abs) out.push_back('$');
       out += std::to_string(std::uint64_t(r.from.row) + 1);
       out.push_back(':');
       if (r.to.row_abs) out.push_back('$');
       out += std::to_string(std::uint64_t(r.to.row) + 1);
     } else {
-      write_cell_ref(r.from, out);
+      cell_ref(r.from);
       out.push_back(':');
-      write_cell_ref(r.to, out);
+      cell_ref(r.to);
     }
   }
 };
@@ -171,6 +196,16 @@ void write_moved_formula(const Node& tree, std::int64_t drow, std::int64_t dcol,
   Writer{out, false, false, drow, dcol}.write(tree, 1);
 }
 
+bool write_moved_formula_spots(const Node& tree, std::int64_t drow, std::int64_t dcol, std::string& out,
+                               std::vector<RowSpot>& spots) {
+  spots.clear();
+  const std::size_t start = out.size();
+  Writer w{out, false, false, drow, dcol, &spots};
+  w.write(tree, 1);
+  for (RowSpot& s : spots) s.at -= std::uint32_t(start);
+  return w.spots_safe;
+}
+
 std::string write_formula(const Node& tree, bool german_names, bool german_separators) {
   std::string out;
   write_formula(tree, out, german_names, german_separators);
@@ -180,7 +215,7 @@ std::string write_formula(const Node& tree, bool german_names, bool german_separ
 std::string formula_text(const Formula& formula, bool german_names, bool german_separators) {
   std::string out = "=";
   if (!german_names && !german_separators) {
-    out += formula.text.view();
+    out += formula.text().view();
   } else if (auto tree = formula.tree()) {
     write_formula(*tree, out, german_names, german_separators);
   }
@@ -209,6 +244,10 @@ std::string number_literal_text(double x, bool decimal_comma) {
     while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
     out.push_back(sign);
     out += exponent;
+  } else if (x == std::trunc(x)) {
+    // Whole numbers below 1e15 are exact: their digits are the shortest form.
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(x));
+    return std::string(buffer, end);
   } else {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
     out.assign(buffer, end);

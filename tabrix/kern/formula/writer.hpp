@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tabrix/kern/formula/node.hpp"
 
@@ -18,6 +19,19 @@ std::string write_formula(const Node& tree, bool german_names, bool german_separ
 // The canonical text of shift_relative_refs(tree, drow, dcol), without
 // building that tree.
 void write_moved_formula(const Node& tree, std::int64_t drow, std::int64_t dcol, std::string& out);
+
+// Where a moved formula's text shows a relative row number: the text one
+// row further down is the same with each of these one higher.
+struct RowSpot {
+  std::uint32_t at = 0;   // offset of the digits in the text
+  std::uint32_t len = 0;  // number of digits
+  std::uint32_t row = 0;  // the number shown (from 1)
+};
+// write_moved_formula, also listing the spots. False when moving by one more
+// row could change the text elsewhere too (a reference at the sheet's edge,
+// a range printed as whole rows or columns from relative corners).
+bool write_moved_formula_spots(const Node& tree, std::int64_t drow, std::int64_t dcol, std::string& out,
+                               std::vector<RowSpot>& spots);
 
 // "=" and the formula: the stored canonical text when both switches are off.
 std::string formula_text(const Formula& formula, bool german_names, bool german_separators);

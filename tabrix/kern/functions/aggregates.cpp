@@ -152,7 +152,8 @@ Operand fn_sumproduct(EvalContext& ctx, std::span<const Node> args) {
 bool holds_subtotal(const CellContent& content) {
   const Formula* f = content.formula();
   if (!f) return false;
-  std::string_view text = f->text.view();
+  const SharedText shown = f->text();
+  const std::string_view text = shown.view();
   return text.find("SUBTOTAL(") != std::string_view::npos || text.find("AGGREGATE(") != std::string_view::npos;
 }
 

@@ -147,13 +147,13 @@ TEST_F(ParserTest, Ranges) {
 TEST_F(ParserTest, StoredFormulaKeepsCanonicalText) {
   auto f = parse_formula("=SUMME(A1;B1)", true);
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->text, "SUM(A1,B1)");
+  EXPECT_EQ(f->text(), "SUM(A1,B1)");
   EXPECT_EQ(formula_text(*f, true, true), "=SUMME(A1;B1)");
   EXPECT_EQ(formula_text(*f, false, true), "=SUM(A1;B1)");
   EXPECT_EQ(formula_text(*f, false, false), "=SUM(A1,B1)");
   auto stored = parse_stored_formula("=_xlfn.CONCAT(\"a\",\"b\")", false);
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->text, "CONCAT(\"a\",\"b\")");
+  EXPECT_EQ(stored->text(), "CONCAT(\"a\",\"b\")");
 }
 
 // Deep input ends with its own message instead of exhausting the stack.
@@ -189,7 +189,7 @@ TEST_F(ParserTest, TreesAtTheDepthLimitWalkSafely) {
   for (const auto& text : {nested, chain}) {
     auto f = parse_formula(text, false);
     ASSERT_TRUE(f) << f.error();
-    EXPECT_EQ(f->text.view(), text);
+    EXPECT_EQ(f->text().view(), text);
     Node copy = *f->shared_tree;
     EXPECT_EQ(copy, *f->shared_tree);
   }

@@ -75,9 +75,9 @@ TEST(RoundTrip, CanonicalTextIsAFixedPoint) {
   for (const char* text : kCorpus) {
     auto f = parse_formula(text, false);
     ASSERT_TRUE(f) << text;
-    auto again = parse_formula(f->text.view(), false);
-    ASSERT_TRUE(again) << f->text.view();
-    EXPECT_EQ(again->text, f->text);
+    auto again = parse_formula(f->text().view(), false);
+    ASSERT_TRUE(again) << f->text().view();
+    EXPECT_EQ(again->text(), f->text());
   }
 }
 

@@ -29,7 +29,7 @@ std::string typed(std::string_view text, std::int32_t year = 2024) {
     if (v->format) out += " " + v->format->str();
     return out;
   }
-  if (auto* f = std::get_if<Formula>(&in)) return "formula " + f->text.str();
+  if (auto* f = std::get_if<Formula>(&in)) return "formula " + f->text().str();
   return "formula-error " + std::get<FormulaError>(in).message;
 }
 

@@ -22,16 +22,19 @@ std::expected<void, std::string> set_cell_input(Workbook& workbook, std::size_t 
   TypedInput input = parse_input(text, default_year);
   if (auto* error = std::get_if<FormulaError>(&input)) return std::unexpected(std::move(error->message));
   Sheet& sheet = workbook.sheets[sheet_index];
-  SheetCell cell{CellContent(), sheet.style_at(row, col)};
+  const SheetCell* old = sheet.cell_at(row, col);
+  SheetCell cell{CellContent(), old ? old->style : StyleRef()};
   if (auto* formula = std::get_if<Formula>(&input)) {
     cell.content = CellContent(std::move(*formula));
   } else {
     auto& typed = std::get<TypedValue>(input);
     cell.content = CellContent(std::move(typed.value));
     if (typed.format) {
-      const auto& own = cell.style.number_format;
+      const auto& own = cell.style->number_format;
       if (!own || number_format_kind(own->view()) != number_format_kind(typed.format->view())) {
-        cell.style.number_format = *typed.format;
+        CellStyle style = cell.style;
+        style.number_format = *typed.format;
+        cell.style = style;
       }
     }
   }
@@ -52,7 +55,7 @@ void clear_range(Workbook& workbook, std::size_t sheet_index, const Area& area, 
   for (const Pos& pos : positions) {
     SheetCell cell = *sheet.cell_at(pos.row, pos.col);
     if (clear_contents) cell.content = CellContent();
-    if (clear_formats) cell.style = CellStyle();
+    if (clear_formats) cell.style = StyleRef();
     sheet.put_cell(pos.row, pos.col, std::move(cell));
   }
 }

@@ -88,7 +88,7 @@ std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells
     double first = cells.front().content.value().as_number();
     double last = cells.back().content.value().as_number();
     if (count >= 2) return series::Linear{last, (last - first) / double(count - 1)};
-    const auto& code = cells.front().style.number_format;
+    const auto& code = cells.front().style->number_format;
     if (code && number_format_kind(code->view()) == NumberFormatKind::Date) return series::Linear{first, 1.0};
     return std::nullopt;
   }
@@ -341,13 +341,15 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   Sheet& sheet = workbook.sheets[sheet_index];
   const Area data{first_row, area.c0, area.r1, area.c1};
   const std::size_t row_count = std::size_t(area.r1 - first_row) + 1;
-  // The stored cells of the block in map order, with where each old row
-  // starts. They point into the sheet's map, which stays unchanged until
-  // every cell has been copied out of it below.
-  std::vector<std::pair<Pos, const SheetCell*>> block;
+  // Copies of the stored cells of the block in map order (read in one
+  // sequential pass, 24 bytes a cell), with where each old row starts. The
+  // sorted gather below then takes each row with one read at random instead
+  // of a read of a pointer and another of the cell it points to.
+  std::vector<std::pair<Pos, SheetCell>> block;
+  block.reserve(std::min<std::uint64_t>(sheet.cells.size(), std::uint64_t(row_count) * (area.c1 - area.c0 + 1)));
   std::vector<std::size_t> row_start(row_count + 1, 0);
   for_each_cell_in(sheet, data, [&](const Pos& pos, const SheetCell& cell) {
-    block.emplace_back(pos, &cell);
+    block.emplace_back(pos, cell);
     ++row_start[pos.row - first_row + 1];
   });
   for (std::size_t i = 1; i < row_start.size(); ++i) row_start[i] += row_start[i - 1];
@@ -371,7 +373,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
       } else {
         for (std::size_t k = row_start[i]; k < row_start[i + 1]; ++k) {
           if (block[k].first.col != key_col) continue;
-          if (!block[k].second->content.is_formula()) key = block[k].second->content.value();
+          if (!block[k].second.content.is_formula()) key = block[k].second.content.value();
           break;
         }
       }
@@ -381,10 +383,10 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   // The old row (offset in the block) landing at each position.
   const std::vector<std::uint32_t> rows = sorted_row_order(key_values, keys);
 
-  // The new cell at block index k, landing in row new_row.
+  // The new cell at block index k, landing in row new_row; each is taken once.
   auto moved_cell = [&](std::size_t k, std::uint32_t new_row) {
     const std::uint32_t old_row = block[k].first.row;
-    SheetCell cell = *block[k].second;
+    SheetCell cell = std::move(block[k].second);
     if (const Formula* formula = cell.content.formula(); formula && formula->has_tree() && new_row != old_row) {
       cell.content = CellContent(formula->moved(std::int64_t(new_row) - std::int64_t(old_row), 0));
     }
@@ -400,19 +402,16 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   // The gather below reads the cells in sorted order, that is at random:
   // ask for them a few rows ahead so the reads overlap.
   auto prefetch_ahead = [&](std::size_t i) {
-    if (i + 64 < ranges.size() && ranges[i + 64].first < ranges[i + 64].second) {
-      __builtin_prefetch(&block[ranges[i + 64].first]);
-    }
     if (i + 32 < ranges.size() && ranges[i + 32].first < ranges[i + 32].second) {
-      const char* cell = reinterpret_cast<const char*>(block[ranges[i + 32].first].second);
-      __builtin_prefetch(cell);
-      __builtin_prefetch(cell + 64);
+      const char* row = reinterpret_cast<const char*>(&block[ranges[i + 32].first]);
+      __builtin_prefetch(row, 1);
+      __builtin_prefetch(row + 64, 1);
     }
   };
 
   // The moved cells of sorted rows [lo, hi) in order into `out`, on several
   // threads when there are many: the reads are at random, so the waits of
-  // the threads overlap. Copying a cell only reads the block.
+  // the threads overlap. Each thread takes cells of its own rows only.
   auto gather = [&](std::size_t lo, std::size_t hi, std::vector<std::pair<Pos, SheetCell>>& out) {
     std::vector<std::size_t> offset(hi - lo + 1, 0);
     for (std::size_t i = lo; i < hi; ++i) offset[i - lo + 1] = offset[i - lo] + (ranges[i].second - ranges[i].first);

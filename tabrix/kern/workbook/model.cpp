@@ -19,9 +19,24 @@ const CellStyle& CellStyle::default_style() {
   return style;
 }
 
-const Value& CellContent::value() const {
+StyleRef::StyleRef(const CellStyle& style) {
+  if (!style.is_default()) rep_ = new Rep{{1}, style};
+}
+
+CellContent::CellContent(Formula formula) {
+  v_.kind_ = kFormulaKind;
+  v_.payload_.other = new FormulaBox{{1}, std::move(formula)};
+}
+
+void CellContent::release() noexcept {
+  if (!is_formula()) return;
+  if (box()->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete box();
+  v_.kind_ = ValueKind::Empty;
+  v_.payload_.number = 0;
+}
+
+const Value& CellContent::empty_value() {
   static const Value empty;
-  if (const auto* value = std::get_if<Value>(&v)) return *value;
   return empty;
 }
 
@@ -31,8 +46,8 @@ const CellContent& CellContent::empty_content() {
 }
 
 bool operator==(const CellContent& a, const CellContent& b) {
-  if (a.v.index() != b.v.index()) return false;
-  if (a.is_formula()) return a.formula()->text == b.formula()->text;
+  if (a.is_formula() != b.is_formula()) return false;
+  if (a.is_formula()) return a.formula()->same_text(*b.formula());
   const Value& x = a.value();
   const Value& y = b.value();
   if (x.kind() != y.kind()) return false;
@@ -60,10 +75,11 @@ void Sheet::put_cell(std::uint32_t row, std::uint32_t col, SheetCell cell) {
 }
 
 void Sheet::set_content(std::uint32_t row, std::uint32_t col, CellContent content) {
-  put_cell(row, col, SheetCell{std::move(content), style_at(row, col)});
+  const SheetCell* old = cell_at(row, col);
+  put_cell(row, col, SheetCell{std::move(content), old ? old->style : StyleRef()});
 }
 
-void Sheet::set_style(std::uint32_t row, std::uint32_t col, CellStyle style) {
+void Sheet::set_style(std::uint32_t row, std::uint32_t col, StyleRef style) {
   put_cell(row, col, SheetCell{content_at(row, col), std::move(style)});
 }
 
@@ -76,7 +92,7 @@ const CellContent& Sheet::content_at(std::uint32_t row, std::uint32_t col) const
 
 const CellStyle& Sheet::style_at(std::uint32_t row, std::uint32_t col) const {
   const auto* cell = cell_at(row, col);
-  return cell ? cell->style : CellStyle::default_style();
+  return cell ? cell->style.get() : CellStyle::default_style();
 }
 
 std::optional<Area> Sheet::used_area() const {

@@ -69,31 +69,88 @@ struct CellStyle {
   static const CellStyle& default_style();
 };
 
+// A cell's style, shared by the cells that have the same one: copying it
+// costs a reference count, and the default style takes no storage. Read it
+// as a CellStyle; change it by assigning a new one.
+class StyleRef {
+ public:
+  StyleRef() = default;
+  StyleRef(const CellStyle& style);  // NOLINT: cells are built from styles
+  StyleRef(const StyleRef& other) noexcept : rep_(other.rep_) {
+    if (rep_) rep_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  StyleRef(StyleRef&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
+  StyleRef& operator=(StyleRef other) noexcept {
+    std::swap(rep_, other.rep_);
+    return *this;
+  }
+  ~StyleRef() {
+    if (rep_ && rep_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete rep_;
+  }
+
+  const CellStyle& get() const { return rep_ ? rep_->style : CellStyle::default_style(); }
+  operator const CellStyle&() const { return get(); }  // NOLINT
+  const CellStyle& operator*() const { return get(); }
+  const CellStyle* operator->() const { return &get(); }
+  bool is_default() const { return rep_ == nullptr; }
+  friend bool operator==(const StyleRef& a, const StyleRef& b) { return a.rep_ == b.rep_ || a.get() == b.get(); }
+
+ private:
+  struct Rep {
+    std::atomic<std::uint32_t> refs{1};
+    CellStyle style;
+  };
+  Rep* rep_ = nullptr;  // null: the default style
+};
+
 // A constant Value (the empty value is an empty cell) or a Formula, which
-// holds no result of its own.
-struct CellContent {
-  std::variant<Value, Formula> v;
+// holds no result of its own. 16 bytes: a formula is kept apart, shared by
+// the copies of the content.
+class CellContent {
+ public:
+  CellContent() = default;
+  CellContent(Value value) : v_(std::move(value)) {}  // NOLINT
+  CellContent(Formula formula);                       // NOLINT
+  CellContent(const CellContent& other) noexcept : v_(other.v_) {
+    if (is_formula()) box()->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  CellContent(CellContent&& other) noexcept : v_(std::move(other.v_)) {}
+  CellContent& operator=(CellContent other) noexcept {
+    std::swap(v_.kind_, other.v_.kind_);
+    std::swap(v_.payload_, other.v_.payload_);
+    return *this;
+  }
+  ~CellContent() { release(); }
 
-  CellContent() : v(Value()) {}
-  CellContent(Value value) : v(std::move(value)) {}
-  CellContent(Formula formula) : v(std::move(formula)) {}
-
-  bool is_formula() const { return v.index() == 1; }
-  bool is_empty() const { return v.index() == 0 && std::get<0>(v).is_empty(); }
+  bool is_formula() const { return v_.kind_ == kFormulaKind; }
+  bool is_empty() const { return v_.kind_ == ValueKind::Empty; }
   // The constant; the empty value for a formula.
-  const Value& value() const;
-  const Formula* formula() const { return std::get_if<Formula>(&v); }
+  const Value& value() const { return is_formula() ? empty_value() : v_; }
+  const Formula* formula() const { return is_formula() ? &box()->formula : nullptr; }
   // Constants by value kind and payload, formulas by canonical text.
   friend bool operator==(const CellContent& a, const CellContent& b);
 
   static const CellContent& empty_content();
+
+ private:
+  struct FormulaBox {
+    std::atomic<std::uint32_t> refs{1};
+    Formula formula;
+  };
+  static constexpr ValueKind kFormulaKind = ValueKind(0x7f);
+  static const Value& empty_value();
+  FormulaBox* box() const { return static_cast<FormulaBox*>(v_.payload_.other); }
+  void release() noexcept;
+
+  Value v_;
 };
 
 struct SheetCell {
   CellContent content;
-  CellStyle style;
+  StyleRef style;
   friend bool operator==(const SheetCell&, const SheetCell&) = default;
 };
+static_assert(sizeof(SheetCell) == 24, "a cell is its content and a style reference");
 
 // ---------------------------------------------------------------------------
 // [SECTION] validations, conditional formats, filter
@@ -230,7 +287,7 @@ struct Sheet {
   // Replaces the content; the style stays.
   void set_content(std::uint32_t row, std::uint32_t col, CellContent content);
   // Replaces the style; the content stays.
-  void set_style(std::uint32_t row, std::uint32_t col, CellStyle style);
+  void set_style(std::uint32_t row, std::uint32_t col, StyleRef style);
   const SheetCell* cell_at(std::uint32_t row, std::uint32_t col) const;
   const CellContent& content_at(std::uint32_t row, std::uint32_t col) const;
   const CellStyle& style_at(std::uint32_t row, std::uint32_t col) const;

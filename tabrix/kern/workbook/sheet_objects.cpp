@@ -105,7 +105,7 @@ std::string xml_escape(std::string_view text) {
 }
 
 std::string cell_formula_for_save(const Formula& formula) {
-  if (!formula.has_tree()) return formula.text.str();
+  if (!formula.has_tree()) return formula.text().str();
   const Node& tree = *formula.shared_tree;
   // The prefixes touch names only, the offsets references only: the shared
   // tree is prefixed and printed moved, never copied per cell.

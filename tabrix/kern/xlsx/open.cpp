@@ -96,7 +96,8 @@ std::unordered_set<std::uint64_t> dynamic_array_metadata(std::optional<std::stri
   return marked;
 }
 
-Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<CachedValues>* cached);
+Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<CachedValues>* cached,
+                            const OpenOptions& options = {});
 
 }  // namespace
 
@@ -149,6 +150,10 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes) {
   return open_package(bytes, none);
 }
 
+Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, const OpenOptions& options) {
+  return open_package(bytes, nullptr, options);
+}
+
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, std::vector<CachedValues>& cached) {
   cached.clear();
   return open_package(bytes, &cached);
@@ -156,7 +161,8 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, std::vector<Cached
 
 namespace {
 
-Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<CachedValues>* cached) {
+Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<CachedValues>* cached,
+                            const OpenOptions& options) {
   // 1. Legacy compound files, and encrypted packages inside them.
   if (is_ole(bytes)) return std::unexpected(holds_encrypted_package(bytes) ? password_message() : legacy_message());
 
@@ -185,6 +191,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
 
   // 9.-11. Theme, styles, shared strings.
   SheetReadContext context;
+  context.scan_cells = options.scan_cells;
   {
     std::optional<PartBytes> theme_bytes;
     if (const Relationship* r = rel_by_type_suffix(*rels, "/theme")) {

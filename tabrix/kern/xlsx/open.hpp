@@ -19,6 +19,11 @@
 namespace tabrix_kern::xlsx {
 
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes);
+
+struct OpenOptions {
+  bool scan_cells = true;  // false: every row through expat (the scanner's check)
+};
+Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, const OpenOptions& options);
 // The same, also giving the file's stored formula results, one list per
 // sheet of the workbook.
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, std::vector<CachedValues>& cached);

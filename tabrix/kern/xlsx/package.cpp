@@ -59,12 +59,7 @@ Read<std::optional<PartBytes>> read_zip_part(Package& package, std::string_view 
   return std::optional<PartBytes>(std::move(*bytes));
 }
 
-std::uint64_t part_size_hint(const Package& package, std::size_t index) {
-  const platform::zip::Entry& e = package.entries()[index];
-  return std::min({e.declared_size, e.compressed_size * 1100 + 4096, kMaxPartBytes});
-}
-
-Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHandler& handler) {
+Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHandler& handler, PieceLoop loop) {
   auto index = package.find_part(name);
   if (!index) return false;
   // Pieces handed from the inflating thread to this one; a few at most wait.
@@ -105,7 +100,13 @@ Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHand
     auto bytes = read_zip_part(package, name);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     if (!*bytes) return false;
-    if (auto r = run_event_loop(as_text(**bytes), handler); !r) return std::unexpected(std::move(r.error()));
+    bool given = false;
+    auto whole = [&]() -> std::string_view {
+      if (given) return {};
+      given = true;
+      return as_text(**bytes);
+    };
+    if (auto r = loop(whole, handler); !r) return std::unexpected(std::move(r.error()));
     return true;
   }
   // Stops and joins the inflater however this function is left.
@@ -133,7 +134,7 @@ Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHand
     pipe.cv.notify_all();
     return as_text(current);
   };
-  auto parsed = run_event_loop_pieces(next, handler);
+  auto parsed = loop(next, handler);
   {
     std::unique_lock lock(pipe.m);
     pipe.stop = !parsed.has_value();

@@ -49,13 +49,12 @@ Read<std::optional<PartBytes>> read_zip_part(Package& package, std::string_view 
 
 // Runs the event loop over a part while another thread inflates it, piece
 // by piece: the whole part is never held. False when the part is missing;
-// messages as read_zip_part and run_event_loop give them.
-Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHandler& handler);
+// messages as read_zip_part and run_event_loop give them. `loop` reads the
+// pieces (run_event_loop_pieces, or a reader of its own for the part).
+using PieceLoop = Read<void> (*)(const std::function<std::string_view()>& next, XmlEventHandler& handler);
+Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHandler& handler,
+                           PieceLoop loop = run_event_loop_pieces);
 
-// An upper bound of the part's inflated size for sizing buffers: its
-// declared size, which a deflated entry cannot exceed by more than about a
-// thousand times its compressed size.
-std::uint64_t part_size_hint(const Package& package, std::size_t index);
 
 inline std::string_view as_text(const PartBytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

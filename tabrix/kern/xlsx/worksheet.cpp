@@ -1,6 +1,7 @@
 #include "tabrix/kern/xlsx/worksheet.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -14,6 +15,7 @@
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/xlsx/cell_scanner.hpp"
 #include "tabrix/kern/xlsx/drawing.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
 
@@ -33,6 +35,7 @@ namespace tabrix_kern::xlsx {
 // ---------------------------------------------------------------------------
 
 void SheetReadContext::prepare() {
+  style_refs.assign(styles.cell_formats.begin(), styles.cell_formats.end());
   date_formats.assign(styles.cell_formats.size(), false);
   if (!date1904) return;
   for (std::size_t i = 0; i < styles.cell_formats.size(); ++i) {
@@ -85,7 +88,7 @@ Value FormulaReadState::cached_at(Pos pos) const {
 
 Formula strip_xlpm_prefixes(const Formula& formula) {
   auto tree = formula.tree();
-  if (formula.text.view().find("_xlpm.") == std::string_view::npos || !tree) return formula;
+  if (formula.text().view().find("_xlpm.") == std::string_view::npos || !tree) return formula;
   Formula stripped = Formula::from_node(strip_parameter_prefixes(*tree));
   stripped.legacy = formula.legacy;
   return stripped;
@@ -93,19 +96,45 @@ Formula strip_xlpm_prefixes(const Formula& formula) {
 
 namespace {
 
-// A formula of a run: the shared tree moved by the offsets, with its text.
-// Offsets past the sheet (a damaged file) make a tree of its own.
-Formula shared_formula(std::string_view text, const std::shared_ptr<const Node>& tree, std::int64_t drow,
-                       std::int64_t dcol) {
+// A formula of a run: the shared tree moved by the offsets (its text is
+// printed when asked for). Offsets past the sheet (a damaged file) make a
+// tree of its own.
+Formula shared_formula(const std::shared_ptr<const Node>& tree, std::int64_t drow, std::int64_t dcol) {
   if (drow < -std::int64_t(kMaxRows) || drow > std::int64_t(kMaxRows) || dcol < -std::int64_t(kMaxCols) ||
       dcol > std::int64_t(kMaxCols))
     return Formula::from_node(shift_relative_refs(*tree, drow, dcol));
+  if (drow == 0 && dcol == 0) return Formula::from_node(Node(*tree));
   Formula f;
-  f.text = SharedText(text);
   f.shared_tree = tree;
   f.row_shift = std::int32_t(drow);
   f.col_shift = std::int16_t(dcol);
   return f;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `text` is the memo's formula moved one row further down: its text
+// with every relative row number one higher. Moves the memo along when so.
+bool follows_by_one_row(FormulaReadState::ColumnMemo& memo, std::string_view text) {
+  const std::string_view before = memo.text;
+  if (text.size() != before.size()) return false;
+  std::size_t at = 0;
+  char digits[16];
+  for (const RowSpot& spot : memo.spots) {
+    // The row below must exist and print as a plain reference.
+    if (spot.row >= kLastRow) return false;
+    if (text.substr(at, spot.at - at) != before.substr(at, spot.at - at)) return false;
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, spot.row + 1);
+    const std::string_view next(digits, std::size_t(end - digits));
+    if (next.size() != spot.len || text.substr(spot.at, spot.len) != next) return false;
+    at = spot.at + spot.len;
+  }
+  if (text.substr(at) != before.substr(at)) return false;
+  memo.text.assign(text);
+  for (RowSpot& spot : memo.spots) ++spot.row;
+  return true;
 }
 
 }  // namespace
@@ -124,9 +153,7 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
     // The anchor's tree is shared, moved by the distance to it.
     const std::int64_t drow = std::int64_t(row) - std::int64_t(anchor.row) + anchor.row_shift;
     const std::int64_t dcol = std::int64_t(col) - std::int64_t(anchor.col) + anchor.col_shift;
-    state.print_buffer.clear();
-    write_moved_formula(*anchor.tree, drow, dcol, state.print_buffer);
-    formula = shared_formula(state.print_buffer, anchor.tree, drow, dcol);
+    formula = shared_formula(anchor.tree, drow, dcol);
   } else {
     std::string_view text = raw.text;
     if (!text.empty() && text.front() == '=') text.remove_prefix(1);
@@ -137,12 +164,18 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       // The printer is canonical and reads back to the same tree, so a text
       // equal to the print of the moved formula above is that formula.
       if (memo.tree && memo.row + 1 == row && (memo.last_try_hit || row % 32 == 0)) {
-        state.print_buffer.clear();
-        write_moved_formula(*memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift, state.print_buffer);
-        memo.last_try_hit = state.print_buffer == text;
+        bool hit = memo.spots_ok && follows_by_one_row(memo, text);
+        if (!hit) {
+          state.print_buffer.clear();
+          memo.spots_ok = write_moved_formula_spots(*memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift,
+                                                    state.print_buffer, memo.spots);
+          hit = state.print_buffer == text;
+          if (hit) memo.text = state.print_buffer;
+        }
+        memo.last_try_hit = hit;
         // The moved formula shares the tree of the first one of the run.
-        if (memo.last_try_hit)
-          formula = shared_formula(state.print_buffer, memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift);
+        if (hit) formula = shared_formula(memo.tree, std::int64_t(memo.row_shift) + 1, memo.col_shift);
+        else memo.spots_ok = false;
       }
     }
     if (!formula) {
@@ -156,6 +189,7 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
     }
     if (plain && col < state.column_memo.size()) {
       auto& memo = state.column_memo[col];
+      if (memo.tree != formula->shared_tree) memo.spots_ok = false;
       memo.row = row;
       memo.tree = formula->shared_tree;
       memo.row_shift = formula->row_shift;
@@ -165,7 +199,7 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       // A moved tree that left the sheet somewhere holds #REF! there for
       // good: moving it further is not moving the shared tree further.
       SharedAnchor anchor{row, col, formula->shared_tree, formula->row_shift, formula->col_shift};
-      if (formula->shifted() && formula->text.view().find("#REF!") != std::string_view::npos)
+      if (formula->shifted() && formula->text().view().find("#REF!") != std::string_view::npos)
         anchor = SharedAnchor{row, col, formula->tree(), 0, 0};
       state.shared_anchors.insert_or_assign(std::string(raw.si), std::move(anchor));
     } else if (raw.type == "array") {
@@ -180,7 +214,9 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
   // as arrays and fill that area.
   formula->legacy = !raw.dynamic && raw.type != "array";
   // Moved, not copied, when there is nothing to strip (the usual case).
-  if (formula->text.view().find("_xlpm.") == std::string_view::npos || !formula->has_tree()) return formula;
+  // A moved formula's text is its tree's: the tree was checked when read.
+  if (formula->shifted() || formula->text().view().find("_xlpm.") == std::string_view::npos || !formula->has_tree())
+    return formula;
   return strip_xlpm_prefixes(*formula);
 }
 
@@ -271,42 +307,18 @@ std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
 
 float points_to_pixels(float points) { return round_hundredths(points * 4.0f / 3.0f); }
 
-// A cell between reading and the ordered build: its format by index, so the
-// list stays small; the shared CellStyle is copied in only while building.
-constexpr std::uint32_t kNoStyle = 0xffffffffu;
-struct PendingCell {
-  Pos pos;
-  std::uint32_t style = kNoStyle;
-  CellContent content;
-};
-
-// Feeds pending cells to the map's ordered build as (position, cell) pairs.
-struct CellFeed {
-  using iterator_category = std::input_iterator_tag;
-  using value_type = std::pair<Pos, SheetCell>;
-  using difference_type = std::ptrdiff_t;
-  using pointer = void;
-  using reference = value_type;
-  PendingCell* at;
-  const std::vector<CellStyle>* formats;
-  value_type operator*() const {
-    SheetCell cell;
-    cell.content = std::move(at->content);
-    if (at->style != kNoStyle) cell.style = (*formats)[at->style];
-    return {at->pos, std::move(cell)};
-  }
-  CellFeed& operator++() {
-    ++at;
-    return *this;
-  }
-  friend bool operator==(const CellFeed& a, const CellFeed& b) { return a.at == b.at; }
-};
-
 class SheetDataReader final : public XmlEventHandler {
  public:
-  SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses,
-                  std::size_t part_bytes)
-      : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses), part_bytes_(part_bytes) {}
+  SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses)
+      : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses) {
+    // One shared style per format: the cells of a format refer to it.
+    if (context.style_refs.size() == context.styles.cell_formats.size()) {
+      style_refs_ = &context.style_refs;
+    } else {
+      own_style_refs_.assign(context.styles.cell_formats.begin(), context.styles.cell_formats.end());
+      style_refs_ = &own_style_refs_;
+    }
+  }
 
   XmlTreeBuilder tree;
 
@@ -316,7 +328,6 @@ class SheetDataReader final : public XmlEventHandler {
         in_sheet_data_ = true;
         return {};
       }
-      if (e.kind == XmlEvent::Kind::Start && e.name == "dimension") reserve_for(find_attr(e.attrs, "ref"));
       return tree.push_event(e);
     }
     switch (e.kind) {
@@ -330,27 +341,8 @@ class SheetDataReader final : public XmlEventHandler {
     return {};
   }
 
-  // Puts the collected cells into the sheet in one ordered build.
+  // Orders the cached results for lookups.
   void finish_cells() {
-    if (!sorted_) {
-      std::stable_sort(cells_.begin(), cells_.end(),
-                       [](const PendingCell& a, const PendingCell& b) { return a.pos < b.pos; });
-    }
-    // Of repeated positions the last one counts; an entirely default last
-    // cell empties the position. Compacted in place: no second copy.
-    const auto& formats = context_.styles.cell_formats;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-      if (i + 1 < cells_.size() && cells_[i + 1].pos == cells_[i].pos) continue;
-      const PendingCell& c = cells_[i];
-      if (c.content.is_empty() && (c.style == kNoStyle || formats[c.style].is_default())) continue;
-      if (kept != i) cells_[kept] = std::move(cells_[i]);
-      ++kept;
-    }
-    cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(kept), cells_.end());
-    sheet_.cells = CellMap::from_sorted(CellFeed{cells_.data(), &formats}, CellFeed{cells_.data() + kept, &formats});
-    cells_.clear();
-    cells_.shrink_to_fit();
     if (!std::is_sorted(formulas_.cached.begin(), formulas_.cached.end(),
                         [](const auto& a, const auto& b) { return a.first < b.first; })) {
       std::stable_sort(formulas_.cached.begin(), formulas_.cached.end(),
@@ -446,17 +438,6 @@ class SheetDataReader final : public XmlEventHandler {
     }
   }
 
-  // The declared used range sizes the cell list up front; the part's size
-  // bounds it (a stored cell takes at least a dozen bytes of markup), so a
-  // false declaration cannot make us reserve much.
-  void reserve_for(std::optional<std::string_view> ref) {
-    if (!ref) return;
-    auto area = parse_area(*ref);
-    if (!area) return;
-    std::uint64_t declared = std::uint64_t(area->r1 - area->r0 + 1) * (area->c1 - area->c0 + 1);
-    cells_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared, part_bytes_ / 12)));
-  }
-
   struct RowAttrs {
     std::optional<std::string_view> r, ht, custom_height, hidden, outline_level;
   };
@@ -506,9 +487,8 @@ class SheetDataReader final : public XmlEventHandler {
     if (raw_.row > kLastRow || raw_.col > kLastCol) return;
     auto row = static_cast<std::uint32_t>(raw_.row);
     auto col = static_cast<std::uint32_t>(raw_.col);
-    PendingCell cell;
-    cell.pos = Pos{row, col};
-    if (raw_.style_index < context_.styles.cell_formats.size()) cell.style = static_cast<std::uint32_t>(raw_.style_index);
+    SheetCell cell;
+    if (raw_.style_index < style_refs_->size()) cell.style = (*style_refs_)[raw_.style_index];
     Value value = decode_value();
     if (value.is_number() && context_.date1904 && raw_.style_index < context_.date_formats.size() &&
         context_.date_formats[raw_.style_index])
@@ -526,8 +506,18 @@ class SheetDataReader final : public XmlEventHandler {
       bool in_array = formulas_.array_cover.covers(row, col);
       cell.content = in_array ? CellContent() : CellContent(std::move(value));
     }
-    if (!cells_.empty() && !(cells_.back().pos < cell.pos)) sorted_ = false;
-    cells_.push_back(std::move(cell));
+    // Into the map as they come: in file order that is ascending, where
+    // appending fills the leaves, and no second list of the cells is held.
+    // Of repeated positions the last counts; an entirely default last cell
+    // empties the position.
+    const Pos pos{row, col};
+    const bool after_last = !last_pos_ || *last_pos_ < pos;
+    if (cell.content.is_empty() && cell.style.is_default()) {
+      if (!after_last) sheet_.cells.erase(pos);
+    } else {
+      sheet_.cells.insert_or_assign(pos, std::move(cell));
+    }
+    if (after_last) last_pos_ = pos;
   }
 
   Sheet& sheet_;
@@ -541,9 +531,9 @@ class SheetDataReader final : public XmlEventHandler {
   std::uint32_t phonetic_depth_ = 0;
   Target target_ = Target::None;
   RawCell raw_;
-  std::size_t part_bytes_;
-  std::vector<PendingCell> cells_;
-  bool sorted_ = true;
+  const std::vector<StyleRef>* style_refs_ = nullptr;
+  std::vector<StyleRef> own_style_refs_;
+  std::optional<Pos> last_pos_;
 };
 
 // ---------------------------------------------------------------------------
@@ -1152,7 +1142,7 @@ std::string filter_display_text(const Sheet& sheet, const FormulaReadState& stat
   const SheetCell* cell = sheet.cell_at(row, col);
   if (!cell) return format_value(Value(), std::nullopt).text;
   Value v = cell->content.is_formula() ? state.cached_at(Pos{row, col}) : cell->content.value();
-  const auto& code = cell->style.number_format;
+  const auto& code = cell->style->number_format;
   return format_value(v, code ? std::optional<std::string_view>(code->view()) : std::nullopt).text;
 }
 
@@ -1171,6 +1161,12 @@ bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const Formul
 // [SECTION] read_worksheet
 // ---------------------------------------------------------------------------
 
+namespace {
+Read<void> scanned_event_loop(const std::function<std::string_view()>& next, XmlEventHandler& handler) {
+  return run_worksheet_event_loop(next, handler);
+}
+}  // namespace
+
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
                            const SheetReadContext& context, LossList& losses, CachedValues* cached,
                            std::vector<Pos>* lost_cells) {
@@ -1178,9 +1174,10 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   if (!index) return std::unexpected(damaged_message());
   Sheet sheet = Sheet::named(std::move(sheet_name));
   FormulaReadState formulas;
-  SheetDataReader reader(sheet, context, formulas, losses, part_size_hint(package, *index));
+  SheetDataReader reader(sheet, context, formulas, losses);
   // Read while it is inflated: the whole part is never held in memory.
-  auto streamed = stream_zip_part(package, part_name, reader);
+  auto streamed = stream_zip_part(package, part_name, reader,
+                                  context.scan_cells ? scanned_event_loop : run_event_loop_pieces);
   if (!streamed) return std::unexpected(std::move(streamed.error()));
   if (!*streamed) return std::unexpected(damaged_message());
   reader.finish_cells();

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 #include "tabrix/kern/xlsx/losses.hpp"
 #include "tabrix/kern/xlsx/package.hpp"
@@ -37,6 +38,10 @@ struct SheetReadContext {
   // The cell metadata indexes that mark dynamic-array formulas; formulas
   // without one keep the meaning they had before dynamic arrays.
   std::unordered_set<std::uint64_t> dynamic_array_metadata;
+  // The cell formats as the cells share them (filled by prepare()).
+  std::vector<StyleRef> style_refs;
+  // Rows read by the cell scanner (cell_scanner.hpp) instead of expat.
+  bool scan_cells = true;
   void prepare();
 };
 
@@ -86,6 +91,12 @@ struct FormulaReadState {
     std::int32_t row_shift = 0;
     std::int16_t col_shift = 0;
     bool last_try_hit = true;
+    // The text of the last formula matched by a print, and where it shows
+    // relative row numbers: the next row's text is checked against it
+    // without printing (see RowSpot).
+    bool spots_ok = false;
+    std::string text;
+    std::vector<RowSpot> spots;
   };
   std::string print_buffer;  // reused for the texts of moved formulas
   std::vector<ColumnMemo> column_memo;

@@ -215,7 +215,7 @@ TEST(FindReplace, FormulasFoundByTheirValueAreNotRewritten) {
   find_again(*w.app, d);
   ASSERT_EQ(d.hits.size(), 2u) << "the formula's result 5 and the constant";
   replace_all_hits(*w.app, d);
-  EXPECT_EQ(std::string(w.app->doc.sheet().content_at(0, 1).formula()->text.view()), "SUM(A1:A5)");
+  EXPECT_EQ(std::string(w.app->doc.sheet().content_at(0, 1).formula()->text().view()), "SUM(A1:A5)");
   EXPECT_EQ(w.app->doc.value_at(0, 2).as_number(), 6);
   EXPECT_EQ(d.status, "1 Zellen ersetzt.");
   // With "In Formeln" the formula text is what is searched and replaced.
@@ -223,7 +223,7 @@ TEST(FindReplace, FormulasFoundByTheirValueAreNotRewritten) {
   find_again(*w.app, d);
   ASSERT_EQ(d.hits.size(), 1u);
   replace_all_hits(*w.app, d);
-  EXPECT_EQ(std::string(w.app->doc.sheet().content_at(0, 1).formula()->text.view()), "SUM(A1:A6)");
+  EXPECT_EQ(std::string(w.app->doc.sheet().content_at(0, 1).formula()->text().view()), "SUM(A1:A6)");
 }
 
 TEST(FunctionBrowser, Filter) {

@@ -237,7 +237,7 @@ TEST(CorpusRecalc, StoredResultsAgree) {
         const std::string address = pos_text(pos.row, pos.col);
         const std::string file = path.filename().string();
         Reason reason = Reason::Unexplained;
-        if (std::regex_search(std::string(f->text.view()), external)) {
+        if (std::regex_search(f->text().str(), external)) {
           reason = Reason::External;
         } else if ((ours.is_error() && ours.as_error() == ErrorCode::Circ) ||
                    std::binary_search(circular.begin(), circular.end(), key)) {
@@ -251,7 +251,7 @@ TEST(CorpusRecalc, StoredResultsAgree) {
         }
         ++counts[reason];
         if (reason == Reason::Unexplained)
-          unexplained.push_back(file + " " + sheet.name + "!" + address + " =" + std::string(f->text.view()) +
+          unexplained.push_back(file + " " + sheet.name + "!" + address + " =" + f->text().str() +
                                 (f->legacy ? "" : " (dynamic)") + ": ours " + shown(ours) + ", stored " +
                                 shown(value));
       }

@@ -102,6 +102,31 @@ TEST(IncrementalRecalc, RandomEditsOfAGeneratedWorkbookMatchFullRecalculation) {
   });
 }
 
+// The open and edit benchmarks' workbook (A = i, B = A*2+1, C = IF(B>N,
+// B-A, A+B), every 100th row D sums the last 100 C cells), smaller.
+Workbook benchmark_workbook(std::uint32_t rows) {
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  const std::string half = std::to_string(rows);
+  for (std::uint32_t i = 1; i <= rows; ++i) {
+    const std::string r = std::to_string(i);
+    wb.sheets[0].set_content(i - 1, 0, CellContent(Value::number(i)));
+    put(wb, 0, i - 1, 1, "=A" + r + "*2+1");
+    put(wb, 0, i - 1, 2, "=IF(B" + r + ">" + half + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
+    if (i % 100 == 0) put(wb, 0, i - 1, 3, "=SUM(C" + std::to_string(i - 99) + ":C" + r + ")");
+  }
+  return wb;
+}
+
+TEST(IncrementalRecalc, RandomEditsOfTheBenchmarkWorkbookMatchFullRecalculation) {
+  on_large_stack([] {
+    int incremental = 0;
+    for (std::uint32_t seed = 21; seed <= 22; ++seed)
+      incremental += check_edits(benchmark_workbook(2000), seed, 30, "seed " + std::to_string(seed));
+    EXPECT_GT(incremental, 2 * 30 / 2);
+  });
+}
+
 std::filesystem::path corpus_dir() {
   std::filesystem::path root(QUENLOFT_SOURCE_DIR);
   std::filesystem::path dir = root / ".." / "shared" / "corpus" / "poi" / "xlsx";
@@ -113,10 +138,9 @@ TEST(IncrementalRecalc, RandomEditsOfCorpusWorkbooksMatchFullRecalculation) {
   const auto dir = corpus_dir();
   if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.path().extension() == ".xlsx" && entry.file_size() < 200'000) files.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  std::size_t checked = 0;
+  std::size_t checked = 0, counted_edits = 0;
   int incremental = 0;
   // A longer run for a search by hand: TABRIX_INCREMENTAL_EDITS=200, and
   // TABRIX_INCREMENTAL_FILE=<name> for one workbook.
@@ -127,27 +151,25 @@ TEST(IncrementalRecalc, RandomEditsOfCorpusWorkbooksMatchFullRecalculation) {
     for (const auto& path : files) {
       std::ifstream in(path, std::ios::binary);
       std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+      // Every workbook that opens; the edits bring formulas to those without.
       auto wb = xlsx::open_xlsx(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
       if (!wb || wb->sheets.empty()) continue;
-      std::size_t formulas = 0, cells = 0;
-      for (const auto& sheet : wb->sheets)
-        for (const auto& [pos, cell] : sheet.cells) {
-          ++cells;
-          formulas += cell.content.is_formula();
-        }
-      // Workbooks with formulas, small enough to recalculate a few times.
-      if (formulas == 0 || cells > 20'000) continue;
+      std::size_t cells = 0;
+      for (const auto& sheet : wb->sheets) cells += sheet.cells.size();
       ++seed;
       if (const char* only = std::getenv("TABRIX_INCREMENTAL_FILE"); only && path.filename() != only) continue;
-      incremental += check_edits(std::move(*wb), seed, edits_per_file, path.filename().string());
+      // Large workbooks get fewer edits: each is followed by a whole recalculation.
+      const int edits = cells > 20'000 ? std::max(1, edits_per_file / 4) : edits_per_file;
+      incremental += check_edits(std::move(*wb), seed, edits, path.filename().string());
       if (::testing::Test::HasFailure()) return;
       ++checked;
+      counted_edits += std::size_t(edits);
     }
   });
   if (std::getenv("TABRIX_INCREMENTAL_FILE")) return;
-  EXPECT_GT(checked, 20u);
+  EXPECT_GT(checked, 250u);
   // Long runs gather cycles and random numbers, which are computed in full.
-  if (!more) EXPECT_GT(std::size_t(incremental), checked * std::size_t(edits_per_file) / 2);
+  if (!more) EXPECT_GT(std::size_t(incremental), counted_edits / 2);
 }
 
 TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {

@@ -122,7 +122,7 @@ TEST(XlsxInterop, XlsxWriterFeatures) {
   EXPECT_EQ(s.charts[0].size, (FloatPair{620.0f, 316.0f}));
   // Names.
   ASSERT_EQ(wb->names.size(), 1u);
-  EXPECT_EQ(wb->names[0].formula.text.view(), "Daten!$B$2");
+  EXPECT_EQ(wb->names[0].formula.text().view(), "Daten!$B$2");
   EXPECT_EQ(shown(wb->sheets[1], 1, 0), "2");
 }
 

@@ -4,6 +4,8 @@
 
 #include "tabrix/kern/workbook/layout.hpp"
 #include "tabrix/kern/xlsx/package.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/xlsx/save/package.hpp"
 #include "xlsx_test_util.hpp"
 
 namespace tabrix_kern::xlsx {
@@ -175,8 +177,8 @@ TEST(XlsxOpen, DefinedNames) {
   ASSERT_TRUE(wb);
   ASSERT_EQ(wb->names.size(), 2u);
   EXPECT_EQ(wb->names[0].name, "Total");
-  EXPECT_EQ(wb->names[0].formula.text.view(), "S!$A$1");
-  EXPECT_EQ(wb->names[1].formula.text.view(), "LET(a,1,a*2)");
+  EXPECT_EQ(wb->names[0].formula.text().view(), "S!$A$1");
+  EXPECT_EQ(wb->names[1].formula.text().view(), "LET(a,1,a*2)");
   EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{17}));
 
   // Many names: each kept once, a case variant of any earlier one dropped.
@@ -283,6 +285,36 @@ TEST(XlsxOpen, LayoutPartReplacesObjectsWhenItFits) {
   auto unusable = open(with_layout(1, "{\"sheets\":[{\"charts\":[{\"kind\":\"Doughnut\"}]}]}"));
   ASSERT_TRUE(unusable);
   EXPECT_EQ(unusable->sheets[0].tables[0].name, "FromFile");
+}
+
+// A column of plain constants, each cell with the same full style, costs at
+// most 40 bytes a cell once read: the cells share the style.
+TEST(XlsxOpen, AConstantColumnTakesAtMostFortyBytesACell) {
+  constexpr std::uint32_t kRows = 100'000;
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("S"));
+  CellStyle style;
+  style.bold = true;
+  style.number_format = SharedText("0.00");
+  style.fill_color = Rgb{0xEE, 0xEE, 0xEE};
+  std::vector<std::pair<Pos, SheetCell>> cells;
+  for (std::uint32_t r = 0; r < kRows; ++r) cells.emplace_back(Pos{r, 0}, SheetCell{CellContent(Value::number(r * 0.5)), style});
+  wb.sheets[0].cells = CellMap::from_sorted(cells);
+  auto saved = save_xlsx(wb, RecalcResult());
+  ASSERT_TRUE(saved.has_value());
+  auto opened = open(saved->bytes);
+  ASSERT_TRUE(opened);
+  const CellMap& read = opened->sheets[0].cells;
+  ASSERT_EQ(read.size(), kRows);
+  const CellStyle* shared = &read.begin()->second.style.get();
+  for (const auto& [pos, cell] : read) {
+    ASSERT_EQ(&cell.style.get(), shared) << pos.row;
+    ASSERT_EQ(cell.content.value().as_number(), pos.row * 0.5);
+  }
+  EXPECT_TRUE(*shared == style);
+  const double bytes = double(read.stats().node_bytes + sizeof(CellStyle)) / kRows;
+  EXPECT_LE(bytes, 40.0);
+  RecordProperty("bytes_per_cell", std::to_string(bytes));
 }
 
 }  // namespace

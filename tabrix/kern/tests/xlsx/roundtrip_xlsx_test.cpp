@@ -80,7 +80,7 @@ TEST(XlsxRoundTrip, WriterOutputOpens) {
   EXPECT_EQ(r.tables, s.tables);  // from the layout part
   EXPECT_EQ(r.charts, s.charts);
   ASSERT_EQ(back->names.size(), 1u);
-  EXPECT_EQ(back->names[0].formula.text.view(), "Zweites!$A$1");
+  EXPECT_EQ(back->names[0].formula.text().view(), "Zweites!$A$1");
 }
 
 }  // namespace

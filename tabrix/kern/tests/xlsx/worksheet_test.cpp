@@ -6,6 +6,7 @@
 
 #include "../workbook/test_util.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
 #include "xlsx_test_util.hpp"
@@ -211,6 +212,61 @@ TEST(XlsxFormulas, FormulasCopiedDownAColumn) {
   EXPECT_EQ(shown(s, kLastRow, 0), "=B1048576");
 }
 
+// Formulas written out cell by cell down a column are recognised as moved
+// copies of the one above only where they are: row numbers growing a digit,
+// constants that look like row numbers, whole rows and columns, references
+// leaving the sheet and breaks in the run all read back as written.
+TEST(XlsxFormulas, CopiesDownAColumnAreTakenExactlyAsWritten) {
+  struct Column {
+    const char* letter;
+    std::string (*text)(std::uint32_t row);
+  };
+  const std::vector<Column> columns = {
+      {"B", [](std::uint32_t r) { return "A" + std::to_string(r) + "*2+" + std::to_string(r % 7 == 0 ? r : 1); }},
+      {"C", [](std::uint32_t r) { return "SUM(A" + std::to_string(r) + ":A" + std::to_string(r + 9) + ")-$A$1"; }},
+      {"D", [](std::uint32_t r) { return "SUM($A$1:A" + std::to_string(r) + ")+A$3"; }},
+      {"E", [](std::uint32_t r) { return "SUM(A:A)+SUM(" + std::to_string(r) + ":" + std::to_string(r) + ")"; }},
+      {"F", [](std::uint32_t r) { return "A" + std::to_string(r + 1) + "+" + std::to_string(r + 1); }},
+      {"G", [](std::uint32_t r) { return r % 10 == 3 ? std::string("A1") : "A" + std::to_string(r) + "&\"x\""; }},
+      {"H", [](std::uint32_t r) { return "B" + std::to_string(r % 5 == 0 ? r + 1 : r) + "/2"; }},
+  };
+  std::vector<std::uint32_t> rows;
+  for (std::uint32_t r = 1; r <= 120; ++r) rows.push_back(r);
+  for (std::uint32_t r = kMaxRows - 3; r <= kMaxRows; ++r) rows.push_back(r);
+  std::string xml;
+  for (std::uint32_t r : rows) {
+    const std::string n = std::to_string(r);
+    xml += "<row r='" + n + "'><c r='A" + n + "'><v>" + n + "</v></c>";
+    for (const Column& c : columns) {
+      std::string escaped;
+      for (char ch : c.text(r)) escaped += ch == '&' ? std::string("&amp;") : std::string(1, ch);
+      xml += "<c r='" + std::string(c.letter) + n + "'><f>" + escaped + "</f></c>";
+    }
+    xml += "</row>";
+  }
+  auto wb = open([&] {
+    Book b;
+    b.sheet("S", "<sheetData>" + xml + "</sheetData>");
+    return b.bytes();
+  }());
+  ASSERT_TRUE(wb) << wb.error();
+  const Sheet& s = wb->sheets[0];
+  for (std::uint32_t r : rows) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const Formula* f = s.content_at(r - 1, std::uint32_t(i + 1)).formula();
+      const std::string written = columns[i].text(r);
+      auto parsed = parse_formula(written, false);
+      if (!parsed) {
+        EXPECT_EQ(f, nullptr) << columns[i].letter << r;
+        continue;
+      }
+      ASSERT_NE(f, nullptr) << columns[i].letter << r;
+      EXPECT_EQ(f->text().view(), parsed->text().view()) << columns[i].letter << r;
+      EXPECT_EQ(write_formula(*f->tree(), false, false), parsed->text().view()) << columns[i].letter << r;
+    }
+  }
+}
+
 // A column copied down and a file's shared formula keep one tree, moved by
 // each cell's offsets; what each cell means is the moved tree, and it
 // computes what that tree computes.
@@ -239,9 +295,11 @@ TEST(XlsxFormulas, RunsShareOneTree) {
   EXPECT_EQ(b1->shared_tree, b40->shared_tree);
   EXPECT_EQ(c1->shared_tree, c40->shared_tree);
   EXPECT_EQ(b40->row_shift, 39);
-  EXPECT_EQ(b40->text.view(), "A40*$A$1+SUM(A$1:A40)");
-  EXPECT_EQ(write_formula(*b40->tree(), false, false), b40->text.view());
-  EXPECT_EQ(c40->text.view(), "B40-A40+LET(f,LAMBDA(x,x+A40),F(1))");
+  // The run keeps one text: a moved formula prints its own when asked.
+  EXPECT_EQ(b40->stored_text.size(), 0u);
+  EXPECT_EQ(b40->text().view(), "A40*$A$1+SUM(A$1:A40)");
+  EXPECT_EQ(write_formula(*b40->tree(), false, false), b40->text().view());
+  EXPECT_EQ(c40->text().view(), "B40-A40+LET(f,LAMBDA(x,x+A40),F(1))");
 
   // The same cells with trees of their own compute the same.
   Workbook own = *wb;
@@ -281,7 +339,7 @@ TEST(XlsxFormulas, SharedTextReplacesTheAnchor) {
   ASSERT_TRUE(read_cell_formula(state, {"C1", "shared", "", "0"}, 1, 1));
   auto f = read_cell_formula(state, {"  ", "shared", "", "0"}, 2, 1);
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->text.view(), "C2");
+  EXPECT_EQ(f->text().view(), "C2");
   auto up = read_cell_formula(state, {"A1", "shared", "", "1"}, 0, 0);
   auto moved = read_cell_formula(state, {"", "shared", "", "1"}, 0, 0);
   ASSERT_TRUE(moved);
@@ -290,7 +348,7 @@ TEST(XlsxFormulas, SharedTextReplacesTheAnchor) {
   ASSERT_TRUE(read_cell_formula(state, {"B2", "shared", "", "2"}, 5, 5));
   auto off = read_cell_formula(state, {"", "shared", "", "2"}, 0, 0);
   ASSERT_TRUE(off);
-  EXPECT_EQ(off->text.view(), "#REF!");
+  EXPECT_EQ(off->text().view(), "#REF!");
 }
 
 Sheet body(std::string_view xml, std::vector<std::uint8_t>* losses = nullptr, std::string styles = {}) {

@@ -60,7 +60,7 @@ void expect_same(const Workbook& a, const Workbook& b, const std::string& label)
   ASSERT_EQ(a.names.size(), b.names.size()) << label;
   for (std::size_t i = 0; i < a.names.size(); ++i) {
     EXPECT_EQ(a.names[i].name, b.names[i].name) << label;
-    EXPECT_EQ(a.names[i].formula.text, b.names[i].formula.text) << label;
+    EXPECT_EQ(a.names[i].formula.text(), b.names[i].formula.text()) << label;
   }
 }
 

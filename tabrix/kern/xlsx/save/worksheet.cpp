@@ -231,7 +231,7 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
       const Pos pos{row, col};
       while (cell_it != cell_end && cell_it->first < pos) ++cell_it;
       const SheetCell* cell = (cell_it != cell_end && cell_it->first == pos) ? &cell_it->second : nullptr;
-      std::uint32_t s = ctx.style_id(cell ? cell->style : CellStyle::default_style());
+      std::uint32_t s = ctx.style_id(cell ? cell->style.get() : CellStyle::default_style());
       out += "<c r=\"";
       append_column_letters(out, col);
       out += std::to_string(std::uint64_t(row) + 1);

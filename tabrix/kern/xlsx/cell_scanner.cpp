@@ -1,0 +1,494 @@
+#include "tabrix/kern/xlsx/cell_scanner.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shared/platform/xml.hpp"
+
+namespace tabrix_kern::xlsx {
+
+namespace {
+
+// '\r' is not among them: expat rewrites it, so a row holding one is left
+// to expat.
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
+bool name_char(char c) { return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+bool xml_char(std::uint32_t cp) {
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+         (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+// The length of the UTF-8 sequence of an XML character starting at s[at]
+// (a byte from 0x80), 0 when there is none.
+std::size_t utf8_char(std::string_view s, std::size_t at) {
+  const auto c = static_cast<unsigned char>(s[at]);
+  std::size_t len = 0;
+  std::uint32_t cp = 0;
+  if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
+  else return 0;
+  if (at + len > s.size()) return 0;
+  for (std::size_t i = 1; i < len; ++i) {
+    const auto b = static_cast<unsigned char>(s[at + i]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (b & 0x3F);
+  }
+  if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return 0;
+  return xml_char(cp) ? len : 0;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(char(cp));
+  } else if (cp < 0x800) {
+    out.push_back(char(0xC0 | cp >> 6));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(char(0xE0 | cp >> 12));
+    out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(char(0xF0 | cp >> 18));
+    out.push_back(char(0x80 | (cp >> 12 & 0x3F)));
+    out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Resolves the reference at s[at] ('&') into `out`: the predefined entities
+// and character references. The length taken; 0 for anything else.
+std::size_t reference(std::string_view s, std::size_t at, std::string& out) {
+  const std::size_t semi = s.find(';', at);
+  if (semi == std::string_view::npos || semi - at > 12) return 0;
+  const std::string_view body = s.substr(at + 1, semi - at - 1);
+  if (body == "lt") out.push_back('<');
+  else if (body == "gt") out.push_back('>');
+  else if (body == "amp") out.push_back('&');
+  else if (body == "quot") out.push_back('"');
+  else if (body == "apos") out.push_back('\'');
+  else if (body.size() >= 2 && body[0] == '#') {
+    const bool hex = body[1] == 'x';
+    const std::string_view digits = body.substr(hex ? 2 : 1);
+    if (digits.empty()) return 0;
+    std::uint64_t cp = 0;
+    for (char d : digits) {
+      int v = -1;
+      if (d >= '0' && d <= '9') v = d - '0';
+      else if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
+      else if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
+      if (v < 0) return 0;
+      cp = cp * (hex ? 16 : 10) + std::uint64_t(v);
+    }
+    if (cp > 0x10FFFF || !xml_char(std::uint32_t(cp))) return 0;
+    append_utf8(out, std::uint32_t(cp));
+  } else {
+    return 0;
+  }
+  return semi - at + 1;
+}
+
+// Where a view of a row's text lives: the part's bytes or the row's arena of
+// resolved texts.
+struct Span {
+  std::uint32_t off = 0, len = 0;
+  bool arena = false;
+};
+
+struct Event {
+  XmlEvent::Kind kind;
+  Span name;  // raw, in the part's bytes
+  Span text;
+  std::uint32_t attr_begin = 0, attr_end = 0;
+};
+
+struct Attr {
+  Span name;
+  Span value;
+};
+
+enum class RowScan { Complete, NeedMore, Refused };
+
+// The bytes of a text or attribute value that need a closer look: controls,
+// references, markup and everything beyond ASCII.
+constexpr auto kSpecial = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>';
+  return t;
+}();
+
+class Scanner {
+ public:
+  Scanner(const std::function<std::string_view()>& source, XmlEventHandler& handler, CellScanStats& stats)
+      : source_(source), handler_(handler), stats_(stats) {}
+
+  std::optional<Message> error;
+
+  // The next bytes for expat; empty at the end.
+  std::string_view next() {
+    while (true) {
+      switch (phase_) {
+        case Phase::Prefix:
+          if (auto out = prefix()) return *out;
+          break;
+        case Phase::Rows:
+          rows();
+          break;
+        case Phase::Pass:
+          if (!buf_.empty()) {
+            out_.swap(buf_);
+            buf_.clear();
+            return out_;
+          }
+          if (source_done_) return {};
+          return source_();
+        case Phase::Stopped: return {};
+      }
+    }
+  }
+
+ private:
+  enum class Phase { Prefix, Rows, Pass, Stopped };
+
+  bool read_more() {
+    if (source_done_) return false;
+    const std::string_view piece = source_();
+    if (piece.empty()) {
+      source_done_ = true;
+      return false;
+    }
+    buf_.append(piece);
+    return true;
+  }
+
+  void pass_on() {
+    phase_ = Phase::Pass;
+    if (consumed_any_) stats_.handed_to_expat = true;
+  }
+
+  // Finds <sheetData> and hands the part up to it to expat. Outside
+  // sheetData, a "<sheetData" could sit in a comment, CDATA or a processing
+  // instruction: a prefix with any of them is expat's whole.
+  std::optional<std::string_view> prefix() {
+    static constexpr std::string_view kTag = "<sheetData";
+    constexpr std::size_t kMaxPrefix = 1u << 20;
+    std::size_t from = 0;
+    while (true) {
+      const std::size_t at = buf_.find(kTag, from);
+      if (at == std::string::npos) {
+        from = buf_.size() >= kTag.size() ? buf_.size() - kTag.size() + 1 : 0;
+        if (buf_.size() > kMaxPrefix || !read_more()) break;
+        continue;
+      }
+      const std::size_t after = at + kTag.size();
+      std::size_t p = after;
+      while (p < buf_.size() && is_space(buf_[p])) ++p;
+      if (p >= buf_.size()) {
+        from = at;
+        if (!read_more()) break;
+        continue;
+      }
+      if (p == after && name_char(buf_[p])) {  // a longer name
+        from = at + 1;
+        continue;
+      }
+      // Only a start tag without attributes: a quoted value could hide markup.
+      if (buf_[p] != '>' || !plain_prolog(std::string_view(buf_.data(), at))) break;
+      out_.assign(buf_, 0, p + 1);
+      buf_.erase(0, p + 1);
+      phase_ = Phase::Rows;
+      return std::string_view(out_);
+    }
+    pass_on();
+    return std::nullopt;
+  }
+
+  // No comment, CDATA, declaration or processing instruction, but for the
+  // XML declaration at the start (after a byte order mark).
+  static bool plain_prolog(std::string_view before) {
+    if (before.find("<!") != std::string_view::npos) return false;
+    const std::size_t pi = before.find("<?");
+    if (pi == std::string_view::npos) return true;
+    return pi <= 3 && before.find("<?", pi + 2) == std::string_view::npos;
+  }
+
+  // Scans the rows held, hands them to the handler and drops them; reads
+  // more when a row is incomplete.
+  void rows() {
+    std::size_t p = 0;
+    while (true) {
+      std::size_t q = p;
+      while (q < buf_.size() && is_space(buf_[q])) ++q;
+      if (q + 5 > buf_.size()) break;  // too little to tell
+      if (buf_.compare(q, 4, "<row") != 0 ||
+          !(is_space(buf_[q + 4]) || buf_[q + 4] == '>' || buf_[q + 4] == '/')) {
+        finish_rows(p);
+        return;
+      }
+      std::size_t end = 0;
+      const RowScan scan = scan_row(q, end);
+      if (scan == RowScan::NeedMore) break;
+      if (scan == RowScan::Refused) {
+        finish_rows(p);
+        return;
+      }
+      // The white space before the row is a text event to expat too.
+      if (q > p && !emit_text(std::string_view(buf_.data() + p, q - p))) return;
+      if (!dispatch()) return;
+      consumed_any_ = true;
+      ++stats_.rows;
+      p = end;
+    }
+    buf_.erase(0, p);
+    // A row is scanned again as more arrives: a longer one goes to expat.
+    constexpr std::size_t kMaxRowBytes = 1u << 20;
+    if (buf_.size() > kMaxRowBytes || !read_more()) pass_on();
+  }
+
+  void finish_rows(std::size_t p) {
+    buf_.erase(0, p);
+    pass_on();
+  }
+
+  bool emit_text(std::string_view text) {
+    XmlEvent e;
+    e.kind = XmlEvent::Kind::Text;
+    e.text = text;
+    return pass(e);
+  }
+
+  bool pass(const XmlEvent& e) {
+    auto r = handler_.handle_event(e);
+    if (r) return true;
+    error = std::move(r.error());
+    phase_ = Phase::Stopped;
+    return false;
+  }
+
+  std::string_view view(const Span& s) const {
+    return std::string_view((s.arena ? arena_.data() : buf_.data()) + s.off, s.len);
+  }
+
+  bool dispatch() {
+    views_.clear();
+    for (const Attr& a : attrs_) views_.push_back(platform::xml::Attribute{view(a.name), view(a.value)});
+    for (const Event& ev : events_) {
+      XmlEvent e;
+      e.kind = ev.kind;
+      if (ev.kind == XmlEvent::Kind::Text) {
+        e.text = view(ev.text);
+      } else {
+        e.name = platform::xml::local_name(view(ev.name));
+        if (ev.kind == XmlEvent::Kind::Start)
+          e.attrs = std::span<const platform::xml::Attribute>(views_.data() + ev.attr_begin, ev.attr_end - ev.attr_begin);
+      }
+      if (!pass(e)) return false;
+    }
+    return true;
+  }
+
+  // Checks the characters of buf_[from, to) as text (or an attribute
+  // value) and resolves its references; the span to read it from.
+  // Most texts are plain: what needs no closer look is passed over here,
+  // the rest goes to the careful loop.
+  std::optional<Span> segment(std::size_t from, std::size_t to, bool attribute) {
+    const char* d = buf_.data();
+    std::size_t plain = from;
+    while (plain < to && !kSpecial[static_cast<unsigned char>(d[plain])]) ++plain;
+    if (plain == to) return Span{std::uint32_t(from), std::uint32_t(to - from), false};
+    return careful_segment(from, plain, to, attribute);
+  }
+
+  [[gnu::noinline]] std::optional<Span> careful_segment(std::size_t from, std::size_t plain, std::size_t to,
+                                                        bool attribute) {
+    const std::string_view s(buf_.data(), to);
+    bool decoding = false;
+    std::size_t start = 0;
+    auto begin_decoding = [&](std::size_t i) {
+      if (decoding) return;
+      decoding = true;
+      start = arena_.size();
+      arena_.append(buf_, from, i - from);
+    };
+    for (std::size_t i = plain; i < to;) {
+      const char c = s[i];
+      const auto u = static_cast<unsigned char>(c);
+      if (u >= 0x80) {
+        const std::size_t len = utf8_char(s, i);
+        if (len == 0) return std::nullopt;
+        if (decoding) arena_.append(s.substr(i, len));
+        i += len;
+        continue;
+      }
+      if (c == '&') {
+        begin_decoding(i);
+        const std::size_t len = reference(s, i, arena_);
+        if (len == 0) return std::nullopt;
+        i += len;
+        continue;
+      }
+      if (u < 0x20) {
+        if (c == '\r' || (c != '\t' && c != '\n')) return std::nullopt;
+        if (attribute) {
+          begin_decoding(i);
+          arena_.push_back(' ');
+          ++i;
+          continue;
+        }
+      } else if (c == '<') {
+        return std::nullopt;
+      } else if (c == '>' && !attribute && i >= from + 2 && s[i - 1] == ']' && s[i - 2] == ']') {
+        return std::nullopt;
+      }
+      if (decoding) arena_.push_back(c);
+      ++i;
+    }
+    if (!decoding) return Span{std::uint32_t(from), std::uint32_t(to - from), false};
+    return Span{std::uint32_t(start), std::uint32_t(arena_.size() - start), true};
+  }
+
+  // Reads one name at buf_[p]; its end, or 0 when there is none.
+  std::size_t name_end(std::size_t p) const {
+    if (p >= buf_.size() || !name_start(buf_[p])) return 0;
+    ++p;
+    while (p < buf_.size() && name_char(buf_[p])) ++p;
+    return p;
+  }
+
+  // Tokenises the row starting at buf_[at] ('<row') into events_.
+  RowScan scan_row(std::size_t at, std::size_t& end) {
+    constexpr std::size_t kMaxDepth = 64;
+    events_.clear();
+    attrs_.clear();
+    arena_.clear();
+    stack_.clear();
+    const std::size_t size = buf_.size();
+    std::size_t p = at;
+    while (true) {
+      if (p >= size) return RowScan::NeedMore;
+      if (buf_[p] != '<') {
+        const void* lt = std::memchr(buf_.data() + p, '<', size - p);
+        if (!lt) return RowScan::NeedMore;
+        const std::size_t q = std::size_t(static_cast<const char*>(lt) - buf_.data());
+        auto text = segment(p, q, false);
+        if (!text) return RowScan::Refused;
+        events_.push_back(Event{XmlEvent::Kind::Text, {}, *text, 0, 0});
+        p = q;
+        continue;
+      }
+      if (p + 1 >= size) return RowScan::NeedMore;
+      const char c = buf_[p + 1];
+      if (c == '/') {
+        const std::size_t n = name_end(p + 2);
+        if (n == 0) return p + 2 >= size ? RowScan::NeedMore : RowScan::Refused;
+        if (n >= size) return RowScan::NeedMore;
+        std::size_t q = n;
+        while (q < size && is_space(buf_[q])) ++q;
+        if (q >= size) return RowScan::NeedMore;
+        if (buf_[q] != '>') return RowScan::Refused;
+        const Span name{std::uint32_t(p + 2), std::uint32_t(n - p - 2), false};
+        if (stack_.empty() || view(stack_.back()) != view(name)) return RowScan::Refused;
+        stack_.pop_back();
+        events_.push_back(Event{XmlEvent::Kind::End, name, {}, 0, 0});
+        p = q + 1;
+        if (stack_.empty()) {
+          end = p;
+          return RowScan::Complete;
+        }
+        continue;
+      }
+      if (!name_start(c)) return RowScan::Refused;  // comments, CDATA, instructions
+      const std::size_t n = name_end(p + 1);
+      if (n >= size) return RowScan::NeedMore;
+      const Span name{std::uint32_t(p + 1), std::uint32_t(n - p - 1), false};
+      const std::uint32_t attr_begin = std::uint32_t(attrs_.size());
+      std::size_t q = n;
+      bool empty = false;
+      while (true) {
+        const std::size_t before = q;
+        while (q < size && is_space(buf_[q])) ++q;
+        if (q >= size) return RowScan::NeedMore;
+        if (buf_[q] == '>') break;
+        if (buf_[q] == '/') {
+          if (q + 1 >= size) return RowScan::NeedMore;
+          if (buf_[q + 1] != '>') return RowScan::Refused;
+          empty = true;
+          ++q;
+          break;
+        }
+        if (q == before) return RowScan::Refused;  // attributes are apart
+        const std::size_t an = name_end(q);
+        if (an == 0) return RowScan::Refused;
+        if (an >= size) return RowScan::NeedMore;
+        const Span attr_name{std::uint32_t(q), std::uint32_t(an - q), false};
+        q = an;
+        while (q < size && is_space(buf_[q])) ++q;
+        if (q >= size) return RowScan::NeedMore;
+        if (buf_[q] != '=') return RowScan::Refused;
+        ++q;
+        while (q < size && is_space(buf_[q])) ++q;
+        if (q >= size) return RowScan::NeedMore;
+        const char quote = buf_[q];
+        if (quote != '"' && quote != '\'') return RowScan::Refused;
+        const void* close = std::memchr(buf_.data() + q + 1, quote, size - q - 1);
+        if (!close) return RowScan::NeedMore;
+        const std::size_t vend = std::size_t(static_cast<const char*>(close) - buf_.data());
+        auto value = segment(q + 1, vend, true);
+        if (!value) return RowScan::Refused;
+        for (std::size_t i = attr_begin; i < attrs_.size(); ++i)
+          if (view(attrs_[i].name) == view(attr_name)) return RowScan::Refused;  // expat refuses a repeat
+        attrs_.push_back(Attr{attr_name, *value});
+        q = vend + 1;
+      }
+      events_.push_back(Event{XmlEvent::Kind::Start, name, {}, attr_begin, std::uint32_t(attrs_.size())});
+      p = q + 1;
+      if (empty) {
+        events_.push_back(Event{XmlEvent::Kind::End, name, {}, 0, 0});
+        if (stack_.empty()) {
+          end = p;
+          return RowScan::Complete;
+        }
+      } else {
+        if (stack_.size() >= kMaxDepth) return RowScan::Refused;
+        stack_.push_back(name);
+      }
+    }
+  }
+
+  const std::function<std::string_view()>& source_;
+  XmlEventHandler& handler_;
+  CellScanStats& stats_;
+  Phase phase_ = Phase::Prefix;
+  bool source_done_ = false;
+  bool consumed_any_ = false;
+  std::string buf_;    // bytes not yet handed on
+  std::string out_;    // the bytes expat reads now
+  std::string arena_;  // resolved texts of the row
+  std::vector<Event> events_;
+  std::vector<Attr> attrs_;
+  std::vector<Span> stack_;
+  std::vector<platform::xml::Attribute> views_;
+};
+
+}  // namespace
+
+Read<void> run_worksheet_event_loop(const std::function<std::string_view()>& next, XmlEventHandler& handler,
+                                    CellScanStats& stats) {
+  Scanner scanner(next, handler, stats);
+  auto r = run_event_loop_pieces([&] { return scanner.next(); }, handler);
+  if (scanner.error) return std::unexpected(std::move(*scanner.error));
+  return r;
+}
+
+Read<void> run_worksheet_event_loop(const std::function<std::string_view()>& next, XmlEventHandler& handler) {
+  CellScanStats stats;
+  return run_worksheet_event_loop(next, handler, stats);
+}
+
+}  // namespace tabrix_kern::xlsx
