@@ -45,12 +45,14 @@ std::string chart_number(const CanvasHost& host, double v) {
   return host.format_decimal(host.language(), v, 1);
 }
 
-void chart_text(const SlidePaint& paint, std::string_view text, gui::Vec2 at, float size, Premul color, int h, int v) {
+void chart_text(const SlidePaint& paint, std::string_view text, gui::Vec2 at, float size, Premul color, int h, int v,
+                bool bold, const std::optional<std::string>& face) {
   if (text.empty() || !paint.painter) return;
   const float px = size * paint.scale;
   if (!(px > 0.05f) || !std::isfinite(px)) return;
   gui::TextFormat f;
-  const FontChoice font = paint.host.family_for(paint.ctx, paint.deck.theme.body_font, false, false);
+  const std::string family = paint.deck.theme.font_for(face.value_or(""));
+  const FontChoice font = paint.host.family_for(paint.ctx, family, bold, false);
   f.family = font.family;
   f.italic = font.slant;
   f.size = px;
@@ -65,10 +67,17 @@ void chart_text(const SlidePaint& paint, std::string_view text, gui::Vec2 at, fl
 // ============================================================================
 
 ValueAxis nice_axis(double min, double max) {
-  double step = std::max(max - min, 1e-9) / 5;
+  const double span = max - min;
+  // A twentieth of the range beyond the data at each end that has data, so
+  // that the tallest bar never touches the top (data up to 5 gets 6).
+  if (span >= 1e-12) {
+    if (max > 0) max += span / 20;
+    if (min < 0) min -= span / 20;
+  }
+  double step = std::max(max - min, 1e-9) / 10;
   const double p = std::pow(10.0, std::floor(std::log10(step)));
   const double f = step / p;
-  const double factor = f <= 1 ? 1 : f <= 2 ? 2 : f <= 2.5 ? 2.5 : f <= 5 ? 5 : 10;
+  const double factor = f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10;
   step = p * factor;
   return {step, std::floor(min / step) * step, std::ceil(max / step) * step};
 }
@@ -156,27 +165,67 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
   if (!chart->series.empty())
     for (const lm::Series& se : chart->series) n = std::max(n, se.values.size());
 
+  // A text as the file gives it (size, weight, colour, face), else the
+  // painter's own size in the design's text colour.
+  const lm::ChartLook& look = chart->look;
+  struct Say {
+    float size;
+    Premul color;
+    bool bold;
+    const std::optional<std::string>* face;
+  };
+  const auto say = [&](const lm::ChartText& t, float own) {
+    return Say{t.size > 0 && std::isfinite(t.size) ? std::min(t.size, 400.0f) : own,
+               t.color ? vertex_color(*t.color, theme, o) : text, t.bold, &t.font};
+  };
+  const auto write = [&](const Say& w, std::string_view str, gui::Vec2 at, int h, int v) {
+    chart_text(paint, str, at, w.size, w.color, h, v, w.bold, *w.face);
+  };
+  const Say title = say(look.title, 14), legend = say(look.legend, 10), ticks = say(look.axis, 10),
+            names = say(look.categories, 10), values_say = say(look.labels, 10);
+
   if (chart->title) {
-    chart_text(paint, *chart->title, {(f.left + f.right) / 2, c.top}, 14, text, 1, 0);
-    c.top += 22 * s;
+    write(title, *chart->title, {(f.left + f.right) / 2, c.top}, 1, 0);
+    c.top += (title.size + 8) * s;
   }
   const bool round = chart->kind == lm::ChartKind::Pie || chart->kind == lm::ChartKind::Doughnut;
   if (chart->legend) {
     const std::vector<LegendEntry> entries = round ? legend_entries_for_categories(chart->categories, theme, o)
                                                    : legend_entries_for_series(chart->series, theme, o);
-    const float slot = c.width() / static_cast<float>(std::max<std::size_t>(entries.size(), 1));
-    const float y = c.bottom - 6 * s;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const float x = c.left + (static_cast<float>(i) + 0.5f) * slot;
-      // The name is centred on x; the swatch sits left of it by half the
-      // name's length, counted in characters.
-      const auto chars = static_cast<float>(platform::char_count(entries[i].text));
-      const gui::Vec2 sw{x - (chars * 2.6f * s + 4 * s), y};
-      dl->AddRectFilled({sw.x - 3.5f * s, sw.y - 3.5f * s}, {sw.x + 3.5f * s, sw.y + 3.5f * s},
-                        imgui_color(entries[i].color), 1.0f);
-      chart_text(paint, entries[i].text, {x, y}, 10, text, 1, 1);
+    const float z = legend.size / 10 * s;  // the swatch, gaps and rows follow the text
+    if (look.legend_pos == lm::LegendPos::Right || look.legend_pos == lm::LegendPos::Left) {
+      // One entry a row, centred beside the plot; names are measured in
+      // characters as below.
+      float widest = 0;
+      for (const LegendEntry& e : entries)
+        widest = std::max(widest, static_cast<float>(platform::char_count(e.text)) * 5.2f * z);
+      const float block = widest + 12 * z, row = 15 * z;
+      const float left = look.legend_pos == lm::LegendPos::Right ? std::max(c.right - block, c.left) : c.left;
+      float y = std::max((c.top + c.bottom) / 2 - row * static_cast<float>(entries.size()) / 2, c.top) + row / 2;
+      for (const LegendEntry& e : entries) {
+        dl->AddRectFilled({left, y - 3.5f * z}, {left + 7 * z, y + 3.5f * z}, imgui_color(e.color), 1.0f);
+        write(legend, e.text, {left + 11 * z, y}, 0, 1);
+        y += row;
+      }
+      if (look.legend_pos == lm::LegendPos::Right) c.right = left - 8 * z;
+      else c.left = left + block + 8 * z;
+    } else {
+      const bool top = look.legend_pos == lm::LegendPos::Top;
+      const float slot = c.width() / static_cast<float>(std::max<std::size_t>(entries.size(), 1));
+      const float y = top ? c.top + 6 * z : c.bottom - 6 * z;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const float x = c.left + (static_cast<float>(i) + 0.5f) * slot;
+        // The name is centred on x; the swatch sits left of it by half the
+        // name's length, counted in characters.
+        const auto chars = static_cast<float>(platform::char_count(entries[i].text));
+        const gui::Vec2 sw{x - (chars * 2.6f * z + 4 * z), y};
+        dl->AddRectFilled({sw.x - 3.5f * z, sw.y - 3.5f * z}, {sw.x + 3.5f * z, sw.y + 3.5f * z},
+                          imgui_color(entries[i].color), 1.0f);
+        write(legend, entries[i].text, {x, y}, 1, 1);
+      }
+      if (top) c.top += 18 * z;
+      else c.bottom -= 18 * z;
     }
-    c.bottom -= 18 * s;
   }
   if (round) {
     paint_pie(paint, *chart, c, o);
@@ -187,24 +236,38 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
   const bool bar = kind == lm::ChartKind::Bar;
   const bool stack = chart->stacked &&
                      (kind == lm::ChartKind::Column || kind == lm::ChartKind::Bar || kind == lm::ChartKind::Area);
+  // A hundred-per-cent stack divides each position by its total.
+  const bool percent = stack && look.percent;
+  std::vector<double> share(n, 1.0);
+  if (percent)
+    for (std::size_t m = 0; m < n; ++m) {
+      double total = 0;
+      for (const lm::Series& se : chart->series) total += std::abs(value_at(se, m));
+      share[m] = total > 0 && std::isfinite(total) ? 1 / total : 0;
+    }
+  const auto at = [&](const lm::Series& se, std::size_t m) { return value_at(se, m) * share[m]; };
   double hi = 0, lo = 0;
   for (std::size_t m = 0; m < n; ++m) {
     double positive = 0;
     for (const lm::Series& se : chart->series) {
-      const double v = value_at(se, m);
+      const double v = at(se, m);
       positive += std::max(v, 0.0);
       if (!stack) hi = std::max(hi, v), lo = std::min(lo, v);
     }
     if (stack) hi = std::max(hi, positive);
   }
-  ValueAxis axis = nice_axis(lo, hi);
-  // A value that reaches an end exactly gets one step of room beyond it, as
-  // in the PDF (data up to 5 gets an axis up to 6).
-  // Stacked bars are left alone: a hundred-percent stack ends at its top.
-  if (!stack && hi > 0 && std::abs(axis.top - hi) <= axis.step * 1e-9) axis.top += axis.step;
-  if (!stack && lo < 0 && std::abs(axis.bottom - lo) <= axis.step * 1e-9) axis.bottom -= axis.step;
-  c.left += 28 * s;
-  c.bottom -= 14 * s;
+  // The file's fixed ends and step where it has them.
+  ValueAxis axis = nice_axis(look.min.value_or(lo), look.max.value_or(hi));
+  if (percent) axis = {0.1, 0, 1};
+  if (look.step) {
+    axis.step = *look.step;
+    axis.bottom = std::floor(axis.bottom / axis.step) * axis.step;
+    axis.top = std::ceil(axis.top / axis.step) * axis.step;
+  }
+  if (look.min) axis.bottom = *look.min;
+  if (look.max) axis.top = *look.max;
+  c.left += look.hide_value_axis ? 0.0f : 2.8f * ticks.size * s;
+  c.bottom -= 1.4f * names.size * s;
   const float extent = bar ? c.height() : c.width();
   const float band = extent / static_cast<float>(std::max<std::size_t>(n, 1));
   const double span = std::max(axis.top - axis.bottom, 1e-9);
@@ -213,16 +276,17 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
     return bar ? c.left + t * c.width() : c.bottom - t * c.height();
   };
 
-  const Premul grid = scaled(text, 0.18f);
+  const Premul grid = look.grid_color ? vertex_color(*look.grid_color, theme, o) : scaled(text, 0.18f);
   for (double v : gridline_values(axis)) {
     const float p = pos(v);
-    const std::string label = chart_number(paint.host, v);
+    const std::string label =
+        look.hide_value_axis ? std::string() : percent ? chart_number(paint.host, v * 100) + " %" : chart_number(paint.host, v);
     if (bar) {
-      dl->AddLine({p, c.top}, {p, c.bottom}, imgui_color(grid), 0.7f);
-      chart_text(paint, label, {p, c.bottom + 2}, 10, text, 1, 0);
+      if (!look.hide_gridlines) dl->AddLine({p, c.top}, {p, c.bottom}, imgui_color(grid), 0.7f);
+      write(ticks, label, {p, c.bottom + 2}, 1, 0);
     } else {
-      dl->AddLine({c.left, p}, {c.right, p}, imgui_color(grid), 0.7f);
-      chart_text(paint, label, {c.left - 4, p}, 10, text, 2, 1);
+      if (!look.hide_gridlines) dl->AddLine({c.left, p}, {c.right, p}, imgui_color(grid), 0.7f);
+      write(ticks, label, {c.left - 4, p}, 2, 1);
     }
   }
   for (std::size_t m = 0; m < std::max<std::size_t>(n, 1); ++m) {
@@ -230,9 +294,9 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
     const float mid = (static_cast<float>(m) + 0.5f) * band;
     // Horizontal bars count their categories from the bottom up, as in the PDF.
     if (bar)
-      chart_text(paint, name, {c.left - 4, c.bottom - mid}, 10, text, 2, 1);
+      write(names, name, {c.left - 4, c.bottom - mid}, 2, 1);
     else
-      chart_text(paint, name, {c.left + mid, c.bottom + 3}, 10, text, 1, 0);
+      write(names, name, {c.left + mid, c.bottom + 3}, 1, 0);
   }
 
   const std::size_t count = chart->series.size();
@@ -240,19 +304,32 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
     for (std::size_t m = 0; m < n; ++m) {
       double running = 0;
       for (std::size_t j = 0; j < count; ++j) {
-        const double v = value_at(chart->series[j], m);
+        const double v = at(chart->series[j], m);
         double base = 0, top = v;
         float offset = 0, width = 0;
+        if (look.gap) {
+          // The file's gap between groups and overlap within one, per cent of
+          // a bar; the drawn bar is 0.92 of its slot.
+          const float gap = std::clamp(*look.gap, 0.0f, 500.0f) / 100;
+          const float overlap = stack ? 1.0f : std::clamp(look.overlap, -100.0f, 100.0f) / 100;
+          const float bars = stack ? 1.0f : static_cast<float>(std::max<std::size_t>(count, 1));
+          width = band / (gap + bars - (bars - 1) * overlap) / 0.92f;
+          offset = 0.46f * width * gap + (stack ? 0.0f : static_cast<float>(j) * 0.92f * width * (1 - overlap));
+        }
         if (stack) {
           base = running;
           top = base + v;
           running = top;
-          offset = 0.2f * band;
-          width = 0.6f * band;
+          if (!look.gap) {
+            offset = 0.2f * band;
+            width = 0.6f * band;
+          }
         } else {
           base = std::max(axis.bottom, 0.0);
-          width = 0.7f * band / static_cast<float>(std::max<std::size_t>(count, 1));
-          offset = static_cast<float>(j) * width + 0.15f * band;
+          if (!look.gap) {
+            width = 0.7f * band / static_cast<float>(std::max<std::size_t>(count, 1));
+            offset = static_cast<float>(j) * width + 0.15f * band;
+          }
         }
         const float start = bar ? c.bottom - (band * static_cast<float>(m) + offset) - 0.92f * width
                                 : c.left + band * static_cast<float>(m) + offset;
@@ -262,10 +339,11 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
         const gui::Vec2 max = bar ? gui::Vec2{b, start + 0.92f * width} : gui::Vec2{start + 0.92f * width, b};
         dl->AddRectFilled(im(min), im(max), col);
         if (chart->labels) {
+          const std::string number = chart_number(paint.host, value_at(chart->series[j], m));
           if (bar)
-            chart_text(paint, chart_number(paint.host, v), {max.x + 2, (min.y + max.y) / 2}, 10, text, 0, 1);
+            write(values_say, number, {max.x + 2, (min.y + max.y) / 2}, 0, 1);
           else
-            chart_text(paint, chart_number(paint.host, v), {(min.x + max.x) / 2, min.y - 1}, 10, text, 1, 2);
+            write(values_say, number, {(min.x + max.x) / 2, min.y - 1}, 1, 2);
         }
       }
     }
@@ -277,7 +355,7 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
     for (std::size_t j = 0; j < count; ++j) {
       const lm::Series& se = chart->series[j];
       std::vector<double> values(n);
-      for (std::size_t m = 0; m < n; ++m) values[m] = value_at(se, m);
+      for (std::size_t m = 0; m < n; ++m) values[m] = at(se, m);
       const std::vector<gui::Vec2> pts = line_series_points(values, stack, base, sa, 0, n);
       const Premul col = series_color(se, j, theme, o);
       if (kind == lm::ChartKind::Area && !pts.empty()) {
@@ -303,7 +381,7 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
         for (gui::Vec2 p : pts) dl->AddCircleFilled(im(p), marker, imgui_color(col));
       if (chart->labels)
         for (std::size_t m = 0; m < pts.size(); ++m)
-          chart_text(paint, chart_number(paint.host, values[m]), {pts[m].x, pts[m].y - 5}, 10, text, 1, 2);
+          write(values_say, chart_number(paint.host, value_at(se, m)), {pts[m].x, pts[m].y - 5}, 1, 2);
       if (stack)
         for (std::size_t m = 0; m < n; ++m) base[m] += values[m];
     }

@@ -6,6 +6,7 @@
 // do not apply; opacity and the reveal clip do).
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,10 +20,11 @@ namespace lumivo_canvas {
 
 void paint_chart(const SlidePaint& paint, const lumivo_model::Shape& shape, float opacity);
 
-// One line of text in the theme's body font, `size` points, anchored at
-// `at` (pixels): h 0 left, 1 centre, 2 right; v 0 top, 1 centre, 2 bottom.
+// One line of text in the theme's body font (or `face`), `size` points,
+// anchored at `at` (pixels): h 0 left, 1 centre, 2 right; v 0 top, 1 centre,
+// 2 bottom.
 void chart_text(const SlidePaint& paint, std::string_view text, gui::Vec2 at, float size, Premul color, int h,
-                int v);
+                int v, bool bold = false, const std::optional<std::string>& face = std::nullopt);
 
 // A value as charts write it: whole numbers (within 1e-9) in decimal,
 // anything else with one decimal in the interface language.

@@ -377,6 +377,37 @@ struct Series {
   bool operator==(const Series&) const = default;
 };
 
+enum class LegendPos : uint8_t { Bottom, Right, Top, Left };
+
+// A chart text as the file gives it; size 0 and no colour or font leave the
+// painter's own.
+struct ChartText {
+  float size = 0;  // points
+  bool bold = false;
+  std::optional<Color> color;
+  std::optional<std::string> font;  // a family or a theme token, as in RunStyle
+  bool operator==(const ChartText&) const = default;
+};
+
+// What a chart read from a file says beyond its data. The default look is the
+// painters' own; a saved chart writes it back.
+struct ChartLook {
+  ChartText title, legend;
+  ChartText axis, categories, labels;     // value axis, category (or x) axis, data labels
+  float category_angle = 0;               // degrees the category labels turn, clockwise
+  LegendPos legend_pos = LegendPos::Bottom;
+  std::optional<double> min, max, step;   // the value axis where the file fixes it
+  std::string format;                     // number format of the value axis and labels; "" general
+  bool hide_value_axis = false;           // the file deletes the value axis
+  bool hide_gridlines = false;
+  std::optional<Color> grid_color;
+  std::optional<Color> axis_color;        // the category axis line
+  std::optional<float> gap;               // room between bar groups, per cent of a bar
+  float overlap = 0;                      // bars of a group overlapping, per cent (negative: apart)
+  bool percent = false;                   // stacked to a hundred per cent
+  bool operator==(const ChartLook&) const = default;
+};
+
 struct Chart {
   ChartKind kind = ChartKind::Column;
   std::vector<std::string> categories;
@@ -385,6 +416,7 @@ struct Chart {
   bool legend = false;
   bool labels = false;
   bool stacked = false;
+  ChartLook look;
   bool operator==(const Chart&) const = default;
 };
 

@@ -3,11 +3,13 @@
 // gridlines, category or x labels, the series of the seven chart kinds and
 // value labels. In the shape's frame space (the caller has painted the frame
 // rectangle and set the transform). Labels are 10 pt in the theme's body font
-// and Dk1, numbers in the German form ("1234,5").
+// and Dk1 unless the chart's look (as read from its file) says otherwise,
+// numbers in the German form ("1234,5").
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lumivo/model/deck.hpp"
@@ -20,15 +22,12 @@ struct NiceAxis {
   double lower = 0, upper = 1, step = 0.2;
 };
 
-// A rounded value range that includes 0 and both ends, in steps of 1, 2,
-// 2.5 or 5 times a power of ten (about five of them). Never hangs, also for
-// values near the ends of the double range: an end that would overflow is
-// held at the largest finite double.
+// A rounded value range that includes 0 and both ends, as spreadsheet charts
+// round it: the data's range grows by a twentieth at each end that has data,
+// then at most ten steps of 1, 2 or 5 times a power of ten cover it. Never
+// hangs, also for values near the ends of the double range: an end that
+// would overflow is held at the largest finite double.
 NiceAxis nice_axis(double low, double high);
-// The axis one step longer at an end that a value of the chart reaches
-// exactly, so that the tallest bar does not touch the top, as spreadsheet
-// charts draw it (data up to 5 gets an axis up to 6).
-NiceAxis with_headroom(NiceAxis axis, double low, double high);
 
 // The tick values of an axis: round((upper - lower) / step) clamped to
 // 1 ... 20, plus one.
@@ -42,7 +41,9 @@ struct PlotRect {
 };
 
 // Gridlines and value labels; `horizontal` for bar charts (values along x).
-void draw_value_axis(PdfDrawContext& ctx, cairo_t* cr, const NiceAxis& axis, const PlotRect& plot, bool horizontal);
+// The look gives the labels' text, format and the line colours.
+void draw_value_axis(PdfDrawContext& ctx, cairo_t* cr, const NiceAxis& axis, const PlotRect& plot, bool horizontal,
+                     const lumivo_model::ChartLook& look = {});
 
 // A filled circle of radius 3.
 void draw_marker(float opacity, cairo_t* cr, lumivo_model::Point centre, lumivo_model::Rgba color);
@@ -56,6 +57,11 @@ void arc_path(PdfPath& path, float cx, float cy, float r, float start, float swe
 // Two decimals, trailing zeros and point dropped, decimal comma, no
 // thousands separator; empty for NaN and infinities.
 std::string format_number_de(double x);
+// A value in a spreadsheet number format's first section, German style:
+// decimals as its zeros give them, "." between thousands where the format
+// groups them, per cent; General, empty and formats with conditions, texts or
+// colours give format_number_de.
+std::string format_chart_number(double x, std::string_view format);
 
 void draw_chart(PdfDrawContext& ctx, cairo_t* cr, const lumivo_model::Chart& chart, float w, float h);
 

@@ -67,7 +67,12 @@ void draw_text_in_rect(PdfDrawContext& ctx, cairo_t* cr, const lumivo_model::Tex
 }
 
 void draw_label(PdfDrawContext& ctx, cairo_t* cr, std::string_view text, float x, float y, lumivo_model::Align align) {
-  const TextLayout layout = layout_label(ctx, text, 10, align);
+  draw_label(ctx, cr, text, x, y, align, {});
+}
+
+void draw_label(PdfDrawContext& ctx, cairo_t* cr, std::string_view text, float x, float y, lumivo_model::Align align,
+                const lumivo_model::RunStyle& style) {
+  const TextLayout layout = layout_label(ctx, text, style, align);
   draw_text_box(ctx, cr, layout.lines, x, y);
 }
 

@@ -36,6 +36,9 @@ void draw_text_in_rect(PdfDrawContext& ctx, cairo_t* cr, const lumivo_model::Tex
 // A 10 pt label whose first line's top lies at y; x is the left end, the
 // centre or the right end of each line by the alignment.
 void draw_label(PdfDrawContext& ctx, cairo_t* cr, std::string_view text, float x, float y, lumivo_model::Align align);
+// The same in `style` (see layout_label).
+void draw_label(PdfDrawContext& ctx, cairo_t* cr, std::string_view text, float x, float y, lumivo_model::Align align,
+                const lumivo_model::RunStyle& style);
 
 // Every run of every line, moved by (dx, dy). Runs without a face are skipped.
 void draw_text_box(PdfDrawContext& ctx, cairo_t* cr, std::span<const LayoutLine> lines, float dx, float dy);

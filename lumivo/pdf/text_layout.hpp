@@ -167,6 +167,9 @@ TextLayout layout_text(const lumivo_model::TextBody& body, float width, const lu
 // A plain label in the theme's body font and Dk1, `size` points, unwrapped at
 // width 0: Center centres each line on x = 0 and Right ends it there.
 TextLayout layout_label(PdfDrawContext& ctx, std::string_view text, float size, lumivo_model::Align align);
+// The same in `style` (an unset size is 10 pt, an unset colour Dk1).
+TextLayout layout_label(PdfDrawContext& ctx, std::string_view text, lumivo_model::RunStyle style,
+                        lumivo_model::Align align);
 
 // The largest line width; 0 without lines; NaN widths are skipped.
 float widest_line(const TextLayout& layout);

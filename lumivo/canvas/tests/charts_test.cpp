@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -29,14 +30,19 @@ class CanvasCharts : public CanvasTest {
   }
 };
 
+// As spreadsheet charts round them (and the PDF): a twentieth of room at
+// each end with data, at most ten steps of 1, 2 or 5.
 TEST_F(CanvasCharts, NiceStepsAndGermanLabels) {
   const ValueAxis a = nice_axis(0, 12);  // values 3, 7, 12
-  EXPECT_DOUBLE_EQ(a.step, 2.5);
-  EXPECT_DOUBLE_EQ(a.top, 12.5);
+  EXPECT_DOUBLE_EQ(a.step, 2);
+  EXPECT_DOUBLE_EQ(a.top, 14);
   EXPECT_DOUBLE_EQ(a.bottom, 0);
   std::vector<std::string> labels;
-  for (double v : gridline_values(a)) labels.push_back(chart_number(host, v));
-  EXPECT_EQ(labels, (std::vector<std::string>{"0", "2,5", "5", "7,5", "10", "12,5"}));
+  for (double v : gridline_values(nice_axis(0, 0.9))) labels.push_back(chart_number(host, v));
+  EXPECT_EQ(labels, (std::vector<std::string>{"0", "0,1", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,8", "0,9",
+                                              "1"}));
+  EXPECT_DOUBLE_EQ(nice_axis(0, 5).top, 6) << "data up to 5 gets an axis up to 6";
+  EXPECT_DOUBLE_EQ(nice_axis(0, 8.2).top, 9);
   const ValueAxis neg = nice_axis(-3, 7);
   EXPECT_DOUBLE_EQ(neg.step, 2);
   EXPECT_DOUBLE_EQ(neg.bottom, -4);
@@ -104,6 +110,39 @@ TEST_F(CanvasCharts, LegendSwatchSitsHalfTheNameLeftCountingCharacters) {
   // Entry centre 100; three characters (four bytes) of name: 100 - (3 * 2.6 + 4).
   EXPECT_NEAR((lo + hi) / 2, 100 - (3 * 2.6f + 4), 0.05);
   EXPECT_NEAR(hi - lo, 7, 1.1);
+}
+
+// The file's look on screen: a hundred-per-cent stack reaches the same top
+// at every position, and the legend stands right of the plot, a row each.
+TEST_F(CanvasCharts, LookOfTheFile) {
+  lm::Shape s = chart(lm::ChartKind::Column,
+                      {{"A", {1, 3}, lm::Color::rgb(10, 200, 10)}, {"B", {3, 9}, lm::Color::rgb(200, 10, 10)}}, {"a", "b"});
+  auto& c = std::get<lm::Chart>(s.kind.v);
+  c.stacked = true;
+  c.legend = true;
+  c.look.percent = true;
+  c.look.gap = 100;
+  c.look.legend_pos = lm::LegendPos::Right;
+  ImDrawList* dl = draw(s);
+  ASSERT_NE(dl, nullptr);
+  const auto box = [&](ImU32 col, float min_x, float max_x) {
+    float top = 1e9f, left = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const ImDrawVert& v : dl->VtxBuffer)
+      if (v.col == col && v.pos.x >= min_x && v.pos.x < max_x) {
+        top = std::min(top, v.pos.y), bottom = std::max(bottom, v.pos.y);
+        left = std::min(left, v.pos.x), right = std::max(right, v.pos.x);
+      }
+    return std::array<float, 4>{left, top, right, bottom};
+  };
+  const ImU32 red = IM_COL32(200, 10, 10, 255), green = IM_COL32(10, 200, 10, 255);
+  const auto legend_red = box(red, 172, 200), legend_green = box(green, 172, 200);
+  ASSERT_LT(legend_red[0], legend_red[2]) << "the legend swatches lie at the right edge";
+  EXPECT_GT(legend_red[1], legend_green[3] - 0.5f) << "B's entry below A's";
+  const auto first = box(red, 0, 100), second = box(red, 100, 172);
+  ASSERT_LT(first[0], first[2]);
+  ASSERT_LT(second[0], second[2]);
+  EXPECT_NEAR(first[1], second[1], 0.01) << "both stacks end at a hundred per cent";
+  EXPECT_NEAR(first[2] - first[0], second[2] - second[0], 0.01);
 }
 
 }  // namespace

@@ -90,9 +90,21 @@ RECORD(Table, "Table", req("cols", &Table::cols), req("rows", &Table::rows), req
        def("style_id", &Table::style_id))
 RECORD(Series, "Series", req("name", &Series::name), req("values", &Series::values),
        opt("color", &Series::color))
+RECORD(ChartText, "ChartText", def("size", &ChartText::size), def("bold", &ChartText::bold),
+       opt("color", &ChartText::color), opt("font", &ChartText::font))
+RECORD(ChartLook, "ChartLook", def("title", &ChartLook::title), def("legend", &ChartLook::legend),
+       def("axis", &ChartLook::axis), def("categories", &ChartLook::categories), def("labels", &ChartLook::labels),
+       def("category_angle", &ChartLook::category_angle), def("legend_pos", &ChartLook::legend_pos),
+       opt("min", &ChartLook::min), opt("max", &ChartLook::max), opt("step", &ChartLook::step),
+       def("format", &ChartLook::format), def("hide_value_axis", &ChartLook::hide_value_axis),
+       def("hide_gridlines", &ChartLook::hide_gridlines), opt("grid_color", &ChartLook::grid_color),
+       opt("axis_color", &ChartLook::axis_color), opt("gap", &ChartLook::gap), def("overlap", &ChartLook::overlap),
+       def("percent", &ChartLook::percent))
+bool chart_look_default(const Chart& c) { return c.look == ChartLook{}; }
 RECORD(Chart, "Chart", req("kind", &Chart::kind), req("categories", &Chart::categories),
        req("series", &Chart::series), opt("title", &Chart::title), req("legend", &Chart::legend),
-       req("labels", &Chart::labels), req("stacked", &Chart::stacked))
+       req("labels", &Chart::labels), req("stacked", &Chart::stacked),
+       def("look", &Chart::look, &chart_look_default))
 RECORD(KindGeom, "Geom", req("preset", &KindGeom::preset), req("adj", &KindGeom::adj))
 RECORD(KindPath, "Path", req("paths", &KindPath::paths))
 RECORD(KindPicture, "Picture", req("media", &KindPicture::media), req("crop", &KindPicture::crop))
@@ -175,6 +187,7 @@ ENUM(Dash, "Solid", "Dot", "Dash", "DashDot", "LongDash")
 ENUM(Arrow, "None", "Triangle", "Open", "Stealth", "Diamond", "Oval")
 ENUM(PhKind, "Title", "CenterTitle", "Subtitle", "Body", "Picture", "Date", "Footer", "Number", "Other")
 ENUM(ChartKind, "Column", "Bar", "Line", "Area", "Pie", "Doughnut", "Scatter")
+ENUM(LegendPos, "Bottom", "Right", "Top", "Left")
 ENUM(Align, "Left", "Center", "Right", "Justify")
 ENUM(Anchor, "Top", "Middle", "Bottom")
 ENUM(Autofit, "None", "Shrink", "Resize")
@@ -960,6 +973,8 @@ INSTANTIATE(Row)
 INSTANTIATE(Cell)
 INSTANTIATE(Chart)
 INSTANTIATE(Series)
+INSTANTIATE(ChartLook)
+INSTANTIATE(ChartText)
 INSTANTIATE(Color)
 INSTANTIATE(Fill)
 INSTANTIATE(Gradient)
@@ -978,6 +993,7 @@ INSTANTIATE(Dash)
 INSTANTIATE(Arrow)
 INSTANTIATE(PhKind)
 INSTANTIATE(ChartKind)
+INSTANTIATE(LegendPos)
 INSTANTIATE(Align)
 INSTANTIATE(Anchor)
 INSTANTIATE(Autofit)

@@ -82,11 +82,15 @@ TEST(PdfChart, AxisRoundingAgreesWithPython) {
                        "    lo, hi = (float.fromhex(t) for t in line.split())\n"
                        "    hi = max(hi, 0.0); lo = min(lo, 0.0)\n"
                        "    if hi - lo < 1e-12: hi = lo + 1\n"
-                       "    raw = (hi - lo) / 5\n"
+                       "    else:\n"
+                       "        m = (hi - lo) / 20\n"
+                       "        if hi > 0: hi += m\n"
+                       "        if lo < 0: lo -= m\n"
+                       "    raw = (hi - lo) / 10\n"
                        "    step = math.pow(10.0, math.floor(math.log10(raw)))\n"
                        "    t = raw * 0.999\n"
                        "    if step < t:\n"
-                       "        for f in (2, 2.5, 5):\n"
+                       "        for f in (2, 5):\n"
                        "            if f * step >= t:\n"
                        "                step = f * step\n"
                        "                break\n"
@@ -107,28 +111,22 @@ TEST(PdfChart, AxisRoundingAgreesWithPython) {
 }
 
 TEST(PdfChart, AxisEdgeCases) {
+  // As spreadsheet charts round them: data that reaches a step gets one more
+  // (5 gets 6), at most ten steps of 1, 2 or 5.
   struct Case {
     double lo, hi, lower, upper, step;
   };
-  for (const Case c : {Case{3, 7, 0, 8, 2}, Case{-3, 12, -5, 15, 5}, Case{0, 0, 0, 1, 0.2}}) {
+  for (const Case c : {Case{3, 7, 0, 8, 1}, Case{-3, 12, -4, 14, 2}, Case{0, 0, 0, 1, 0.1}, Case{0, 5, 0, 6, 1},
+                       Case{0, 8.2, 0, 9, 1}, Case{0, 4.5, 0, 5, 0.5}, Case{0, 553, 0, 600, 100},
+                       Case{-3, 0, -3.5, 0, 0.5}}) {
     const auto a = nice_axis(c.lo, c.hi);
-    EXPECT_DOUBLE_EQ(a.lower, c.lower);
-    EXPECT_DOUBLE_EQ(a.upper, c.upper);
-    EXPECT_DOUBLE_EQ(a.step, c.step);
-  }
-  // Data that reaches an end of the rounded axis exactly gets one step more
-  // there, as spreadsheet charts draw it; other data keeps the axis.
-  struct Room {
-    double lo, hi, lower, upper;
-  };
-  for (const Room c : {Room{0, 5, 0, 6}, Room{0, 4.5, 0, 5}, Room{-10, 3, -15, 5}, Room{-3, 0, -4, 0}}) {
-    const auto a = lumivo_pdf::with_headroom(nice_axis(c.lo, c.hi), c.lo, c.hi);
     EXPECT_DOUBLE_EQ(a.lower, c.lower) << c.lo << " " << c.hi;
     EXPECT_DOUBLE_EQ(a.upper, c.upper) << c.lo << " " << c.hi;
+    EXPECT_DOUBLE_EQ(a.step, c.step) << c.lo << " " << c.hi;
   }
   std::vector<std::string> ticks;
   for (double v : lumivo_pdf::axis_ticks(nice_axis(0, 0))) ticks.push_back(format_number_de(v));
-  EXPECT_EQ(ticks, (std::vector<std::string>{"0", "0,2", "0,4", "0,6", "0,8", "1"}));
+  EXPECT_EQ(ticks, (std::vector<std::string>{"0", "0,1", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,8", "0,9", "1"}));
   // The ends of the double range: finite ends, at most 21 ticks, fractions
   // that are numbers.
   for (auto [lo, hi] : {std::pair{-1.7e308, 1.7e308}, {0.0, 1.79e308}, {-1e308, 0.0}, {NAN, INFINITY}}) {
@@ -181,7 +179,8 @@ TEST(PdfChart, LabelsAsPdftotextFindsThem) {
   PDF_REQUIRE_TOOL("pdftotext");
   // No series: the axis 0 ... 1 and the three categories.
   const auto empty = texts(chart_words(chart(ChartKind::Column, {"Nord", "Süd", "Ost"}, {})));
-  EXPECT_EQ(empty, (std::vector<std::string>{"1", "0,8", "0,6", "0,4", "0,2", "0", "Nord", "Süd", "Ost"}));
+  EXPECT_EQ(empty, (std::vector<std::string>{"1", "0,9", "0,8", "0,7", "0,6", "0,5", "0,4", "0,3", "0,2", "0,1",
+                                             "0", "Nord", "Süd", "Ost"}));
 
   // Stacked columns: labels are each series' own value.
   Chart stacked = chart(ChartKind::Column, {"Q1"}, {{"A", {2, -1}, {}}, {"B", {3, -2}, {}}});
@@ -260,7 +259,7 @@ TEST(PdfChart, PieDoughnutAndGridlineColours) {
   lumivo_model::Deck deck = blank_deck(1);
   auto ctx = lumivo_pdf::pdf_draw_context(deck, fonts(), false);
   Canvas canvas(800, 800, 4);
-  lumivo_pdf::draw_value_axis(ctx, canvas.cr(), nice_axis(-5, 15), {40, 10, 150, 180}, false);
+  lumivo_pdf::draw_value_axis(ctx, canvas.cr(), {-5, 15, 5}, {40, 10, 150, 180}, false);
   const Pixels px = canvas.pixels();
   // Ticks -5 ... 15 in steps of 5 over 180 pt: 0 lies at y = 10 + 180 * 3/4.
   const auto zero = px.at(100 * 4, static_cast<uint32_t>(145 * 4));
@@ -285,6 +284,56 @@ TEST(PdfChart, ValuesAtTheEndsOfTheDoubleRangeStillExport) {
       EXPECT_TRUE(qpdf_check(dir / "huge.pdf", &report)) << int(kind) << report;
     }
   }
+}
+
+TEST(PdfChart, NumberFormatsOfTheFile) {
+  struct Case {
+    double v;
+    const char* format;
+    const char* want;
+  };
+  for (const Case c : {Case{0.25, "0%", "25%"}, Case{0.125, "0.0%", "12,5%"}, Case{1234567.4, "#,##0", "1.234.567"},
+                       Case{-1234.5, "#,##0.00", "-1.234,50"}, Case{2.5, "0", "2"}, Case{3.14159, "0.00", "3,14"},
+                       Case{-0.001, "0.0", "0,0"}, Case{1.5, "General", "1,5"}, Case{1.5, "", "1,5"},
+                       Case{7, "[=0]0;0", "7"}, Case{7, "0\\ \"n.\"", "7"}}) {
+    EXPECT_EQ(lumivo_pdf::format_chart_number(c.v, c.format), c.want) << c.v << " " << c.format;
+  }
+  EXPECT_EQ(lumivo_pdf::format_chart_number(NAN, "0%"), "");
+  EXPECT_EQ(lumivo_pdf::format_chart_number(1e300, "0%"), format_number_de(1e300)) << "too large for the format";
+}
+
+// The file's look: text sizes, the legend at the right, a hundred-per-cent
+// stack on a percent axis, and a deleted value axis.
+TEST(PdfChart, LookOfTheFile) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  Chart c = chart(ChartKind::Column, {"Nord", "Süd"}, {{"Alpha", {1, 3}, {}}, {"Beta", {3, 1}, {}}});
+  c.title = "Umsatz";
+  c.legend = true;
+  c.stacked = true;
+  c.look.percent = true;
+  c.look.format = "0%";
+  c.look.title.size = 24;
+  c.look.axis.size = 14;
+  c.look.legend_pos = lumivo_model::LegendPos::Right;
+  const auto ws = chart_words(c, "chart-look.pdf");
+  const auto find = [&](std::string_view t) {
+    for (const auto& w : ws)
+      if (w.text == t) return w;
+    ADD_FAILURE() << t;
+    return Word{};
+  };
+  for (const char* t : {"0%", "10%", "50%", "100%"}) EXPECT_NE(find(t).text, "") << t;
+  EXPECT_EQ(std::count_if(ws.begin(), ws.end(), [](const Word& w) { return w.text.ends_with('%'); }), 11)
+      << "a hundred per cent in steps of ten";
+  const Word title = find("Umsatz"), tick = find("100%"), nord = find("Nord"), alpha = find("Alpha"), beta = find("Beta");
+  EXPECT_NEAR((title.y1 - title.y0) / (nord.y1 - nord.y0), 2.4, 0.15) << "24 pt over the 10 pt categories";
+  EXPECT_NEAR((tick.y1 - tick.y0) / (nord.y1 - nord.y0), 1.4, 0.1);
+  EXPECT_GT(alpha.x0, find("Süd").x1) << "the legend right of the plot";
+  EXPECT_GT(beta.y0, alpha.y1 - 1) << "one entry a row";
+
+  c.look.hide_value_axis = true;
+  const auto hidden = chart_words(c);
+  EXPECT_EQ(std::count_if(hidden.begin(), hidden.end(), [](const Word& w) { return w.text.ends_with('%'); }), 0);
 }
 
 }  // namespace

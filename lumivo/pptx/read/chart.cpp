@@ -10,6 +10,9 @@ namespace lumivo_pptx {
 
 using lumivo_model::Chart;
 using lumivo_model::ChartKind;
+using lumivo_model::ChartLook;
+using lumivo_model::ChartText;
+using lumivo_model::LegendPos;
 using lumivo_model::Series;
 
 namespace {
@@ -45,6 +48,124 @@ std::string series_name(XmlElement ser) {
 
 bool shows_values(XmlElement owner) {
   return xml_bool(attribute(child_path(owner, {"dLbls", "showVal"}), "val").value_or(""));
+}
+
+// What a run property element (defRPr, rPr) sets over `base`.
+ChartText text_over(XmlElement rpr, const ColorContext& colors, ChartText base) {
+  if (!rpr) return base;
+  if (auto sz = attribute_number(rpr, "sz"); sz && *sz >= 100 && *sz <= 400000) base.size = float(*sz / 100);
+  if (auto b = attribute(rpr, "b")) base.bold = xml_bool(*b);
+  if (XmlElement fill = child(rpr, "solidFill"))
+    if (auto c = read_drawingml_color(fill, colors)) base.color = c;
+  if (auto face = attribute(child(rpr, "latin"), "typeface"); face && !face->empty() && !face->starts_with("+mn"))
+    base.font = std::string(*face);
+  return base;
+}
+
+// A text properties element (txPr, rich): its first paragraph's defaults.
+ChartText text_of(XmlElement tx_pr, const ColorContext& colors, const ChartText& base) {
+  return text_over(child_path(tx_pr, {"p", "pPr", "defRPr"}), colors, base);
+}
+
+// The DrawingML line of `sp_pr`: its colour, fully transparent for a hidden
+// line, none when the file leaves it to the program.
+std::optional<lumivo_model::Color> line_color(XmlElement sp_pr, const ColorContext& colors) {
+  XmlElement ln = child(sp_pr, "ln");
+  if (child(ln, "noFill")) return lumivo_model::Color::rgb(0, 0, 0, 0);
+  if (XmlElement fill = child(ln, "solidFill")) return read_drawingml_color(fill, colors);
+  return std::nullopt;
+}
+
+// The value axis of the plot (for scatter charts the one beside the plot).
+XmlElement value_axis_of(XmlElement plot_area, bool scatter) {
+  XmlElement first;
+  for (XmlElement ax : children(plot_area)) {
+    if (ax.name() != "valAx") continue;
+    if (!first) first = ax;
+    std::string_view pos = attribute(child(ax, "axPos"), "val").value_or("");
+    if (!scatter || pos == "l" || pos == "r") return ax;
+  }
+  return first;
+}
+
+// Sizes, legend place, axis scaling and bar spacing as the file gives them,
+// with the defaults the format gives where it is silent (10 pt texts, a
+// bold title 1.2 times the chart's text, the legend at the right).
+ChartLook read_look(XmlElement root, XmlElement chart_el, XmlElement plot_area, XmlElement plot, bool scatter,
+                    const ColorContext& colors) {
+  ChartLook look;
+  ChartText base;
+  base.size = 10;
+  base = text_of(child(root, "txPr"), colors, base);
+  ChartText title = base;
+  title.size = base.size * 1.2f;
+  title.bold = true;
+  XmlElement t = child(chart_el, "title");
+  title = text_of(child(t, "txPr"), colors, title);
+  XmlElement rich = child_path(t, {"tx", "rich"});
+  title = text_of(rich, colors, title);
+  std::vector<XmlElement> runs;
+  descendants_named(rich, "rPr", runs);
+  if (!runs.empty()) title = text_over(runs.front(), colors, title);
+  look.title = title;
+
+  XmlElement legend = child(chart_el, "legend");
+  look.legend = text_of(child(legend, "txPr"), colors, base);
+  std::string_view pos = attribute(child(legend, "legendPos"), "val").value_or("r");
+  look.legend_pos = pos == "b" ? LegendPos::Bottom : pos == "t" ? LegendPos::Top : pos == "l" ? LegendPos::Left
+                                                                                              : LegendPos::Right;
+
+  XmlElement cat_ax;
+  if (!scatter) cat_ax = child(plot_area, "catAx");
+  if (!scatter && !cat_ax) cat_ax = child(plot_area, "dateAx");
+  XmlElement val_ax = value_axis_of(plot_area, scatter);
+  look.axis = text_of(child(val_ax, "txPr"), colors, base);
+  look.categories = text_of(child(cat_ax, "txPr"), colors, base);
+  if (scatter)
+    for (XmlElement ax : children(plot_area))
+      if (ax.name() == "valAx" && ax != val_ax) look.categories = text_of(child(ax, "txPr"), colors, base);
+  // Turned labels (in 60000ths of a degree); the format's "automatic" value is no turn.
+  if (auto rot = attribute_number(child(child(cat_ax, "txPr"), "bodyPr"), "rot");
+      rot && *rot > -5400000.5 && *rot < 5400000.5)
+    look.category_angle = float(*rot / 60000);
+
+  XmlElement labels = child(plot, "dLbls");
+  if (!child(labels, "txPr"))
+    for (XmlElement ser : children(plot))
+      if (ser.name() == "ser" && child_path(ser, {"dLbls", "txPr"})) {
+        labels = child(ser, "dLbls");
+        break;
+      }
+  look.labels = text_of(child(labels, "txPr"), colors, base);
+
+  XmlElement scaling = child(val_ax, "scaling");
+  const auto finite = [](std::optional<double> v) { return v && std::isfinite(*v) ? v : std::nullopt; };
+  look.min = finite(attribute_number(child(scaling, "min"), "val"));
+  look.max = finite(attribute_number(child(scaling, "max"), "val"));
+  if (auto step = finite(attribute_number(child(val_ax, "majorUnit"), "val")); step && *step > 0) look.step = step;
+  if (look.min && look.max && !(*look.min < *look.max)) look.min = look.max = std::nullopt;
+  look.hide_value_axis = attribute_bool(child(val_ax, "delete"), "val").value_or(false) ||
+                         attribute(child(val_ax, "tickLblPos"), "val") == std::optional<std::string_view>("none");
+  look.hide_gridlines = val_ax && !child(val_ax, "majorGridlines");
+  look.grid_color = line_color(child_path(val_ax, {"majorGridlines", "spPr"}), colors);
+  look.axis_color = line_color(child(cat_ax, "spPr"), colors);
+  // The axis' own format, or with a linked one the format of the first values.
+  XmlElement fmt = child(val_ax, "numFmt");
+  std::string code(attribute(fmt, "formatCode").value_or(""));
+  if (code.empty() || (code == "General" && attribute_bool(fmt, "sourceLinked").value_or(false)))
+    for (XmlElement ser : children(plot))
+      if (ser.name() == "ser") {
+        code = std::string(child(first_descendant(child(ser, scatter ? "yVal" : "val"), "numCache"), "formatCode").text());
+        break;
+      }
+  look.format = code == "General" ? std::string() : code;
+  look.percent = attribute(child(plot, "grouping"), "val") == std::optional<std::string_view>("percentStacked");
+  if (plot.name() == "barChart" || plot.name() == "bar3DChart") {
+    const auto gap = attribute_number(child(plot, "gapWidth"), "val");
+    look.gap = gap && *gap >= 0 && *gap <= 500 ? float(*gap) : 150.0f;
+    if (auto o = attribute_number(child(plot, "overlap"), "val"); o && *o >= -100 && *o <= 100) look.overlap = float(*o);
+  }
+  return look;
 }
 
 }  // namespace
@@ -168,6 +289,13 @@ std::optional<Chart> read_pptx_chart(XmlElement root, const ColorContext& colors
         Series x;
         x.name = "X";
         x.values = numbers_of(xs);
+        // X values that are texts place the points at 1, 2, 3, ... as
+        // spreadsheet charts do.
+        for (const auto& text : xs)
+          if (!platform::trim_white_space(text).empty() && !xml_number(text)) {
+            for (size_t i = 0; i < x.values.size(); ++i) x.values[i] = double(i + 1);
+            break;
+          }
         chart.categories = std::move(xs);
         chart.series.push_back(std::move(x));
       }
@@ -195,6 +323,8 @@ std::optional<Chart> read_pptx_chart(XmlElement root, const ColorContext& colors
     // A title without text over several series shows the default title.
     else if (!attribute_bool(child(chart_el, "autoTitleDeleted"), "val").value_or(false)) chart.title = "Chart Title";
   }
+
+  chart.look = read_look(root, chart_el, plot_area, plot, chart.kind == ChartKind::Scatter, colors);
 
   // The program's own extension.
   XmlElement talvo;

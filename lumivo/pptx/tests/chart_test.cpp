@@ -103,5 +103,71 @@ TEST(ChartPart, OwnExtensionIsTakenOnlyWhileTheCachesAgree) {
   EXPECT_EQ(c->series[1].name, "Y1");
 }
 
+// Sizes, the legend's place, the value axis and the bar spacing as the file
+// gives them, and the format's defaults where it is silent.
+TEST(ChartPart, LookAsTheFileGivesIt) {
+  const std::string vals = cache("numCache", {{0, "1"}, {1, "2"}}, 2);
+  const std::string cats = cache("strCache", {{0, "A"}, {1, "B"}}, 2);
+  auto c = chart("<barChart><barDir val=\"col\"/>" + ser("S", cats, vals) + "</barChart><valAx/>", "<title/><legend/>");
+  ASSERT_TRUE(c);
+  const lumivo_model::ChartLook& plain = c->look;
+  EXPECT_EQ(plain.axis.size, 10);
+  EXPECT_FALSE(plain.axis.bold);
+  EXPECT_FLOAT_EQ(plain.title.size, 12) << "the title is 1.2 times the chart's text";
+  EXPECT_TRUE(plain.title.bold);
+  EXPECT_EQ(plain.legend_pos, lumivo_model::LegendPos::Right);
+  EXPECT_EQ(plain.gap, std::optional<float>(150));
+  EXPECT_TRUE(plain.hide_gridlines) << "no majorGridlines element";
+  EXPECT_FALSE(plain.min || plain.max || plain.step);
+  EXPECT_EQ(plain.format, "");
+
+  const std::string rich = R"(<title><tx><rich><p><pPr><defRPr sz="1862" b="0"/></pPr><r><t>T</t></r></p></rich></tx></title>)"
+                           R"(<legend><legendPos val="b"/><txPr><p><pPr><defRPr sz="1197"/></pPr></p></txPr></legend>)";
+  const std::string axes =
+      R"(<catAx><spPr><ln><noFill/></ln></spPr><txPr><bodyPr rot="-2700000"/><p><pPr><defRPr sz="799" b="1">)"
+      R"(<latin typeface="Arial"/></defRPr></pPr></p></txPr></catAx>)"
+      R"(<valAx><scaling><max val="70"/><min val="0"/></scaling><delete val="1"/><majorGridlines><spPr><ln>)"
+      R"(<solidFill><srgbClr val="D9D9D9"/></solidFill></ln></spPr></majorGridlines>)"
+      R"(<numFmt formatCode="0%" sourceLinked="1"/><majorUnit val="10"/></valAx>)";
+  c = chart(R"(<barChart><grouping val="percentStacked"/>)" + ser("S", cats, vals) +
+                R"(<gapWidth val="219"/><overlap val="-27"/></barChart>)" + axes,
+            rich, R"(<txPr><p><pPr><defRPr sz="1800"/></pPr></p></txPr>)");
+  ASSERT_TRUE(c);
+  const lumivo_model::ChartLook& l = c->look;
+  EXPECT_FLOAT_EQ(l.title.size, 18.62f);
+  EXPECT_FALSE(l.title.bold) << "the title's own b=\"0\"";
+  EXPECT_FLOAT_EQ(l.legend.size, 11.97f);
+  EXPECT_EQ(l.legend_pos, lumivo_model::LegendPos::Bottom);
+  EXPECT_EQ(l.axis.size, 18) << "the chart's own text size";
+  EXPECT_FLOAT_EQ(l.categories.size, 7.99f);
+  EXPECT_TRUE(l.categories.bold);
+  EXPECT_EQ(l.categories.font, std::optional<std::string>("Arial"));
+  EXPECT_EQ(l.category_angle, -45);
+  EXPECT_EQ(l.max, std::optional<double>(70));
+  EXPECT_EQ(l.min, std::optional<double>(0));
+  EXPECT_EQ(l.step, std::optional<double>(10));
+  EXPECT_TRUE(l.hide_value_axis);
+  EXPECT_FALSE(l.hide_gridlines);
+  EXPECT_EQ(l.grid_color, lumivo_model::Color::rgb(0xD9, 0xD9, 0xD9));
+  EXPECT_EQ(l.axis_color, lumivo_model::Color::rgb(0, 0, 0, 0)) << "a hidden axis line";
+  EXPECT_EQ(l.format, "0%");
+  EXPECT_TRUE(l.percent);
+  EXPECT_TRUE(c->stacked);
+  EXPECT_EQ(l.gap, std::optional<float>(219));
+  EXPECT_EQ(l.overlap, -27);
+}
+
+// X values that are texts place the points at 1, 2, 3, ... as spreadsheet
+// charts do, instead of all at 0.
+TEST(ChartPart, ScatterWithTextXValuesCountsThePoints) {
+  auto c = chart("<scatterChart><ser><tx><v>Sales</v></tx><xVal><strRef>" +
+                 cache("strCache", {{0, "1st Qtr"}, {1, "2nd Qtr"}, {2, "3rd Qtr"}}, 3) + "</strRef></xVal><yVal><numRef>" +
+                 cache("numCache", {{0, "8.2"}, {1, "3.2"}, {2, "1.4"}}, 3) + "</numRef></yVal></ser></scatterChart>");
+  ASSERT_TRUE(c);
+  ASSERT_EQ(c->series.size(), 2u);
+  EXPECT_EQ(c->series[0].values, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(c->categories, (std::vector<std::string>{"1st Qtr", "2nd Qtr", "3rd Qtr"}));
+}
+
 }  // namespace
 }  // namespace lumivo_pptx

@@ -32,18 +32,82 @@ std::string_view plot_name(ChartKind k) {
   return "barChart";
 }
 
-void value_axis(std::string& out, std::string_view id, std::string_view pos, std::string_view gridlines,
-                std::string_view cross) {
+// The run properties of a chart text; empty for the painter's own look.
+std::string text_properties(const lumivo_model::ChartText& t, float angle, float opacity) {
+  if (t == lumivo_model::ChartText{} && angle == 0) return {};
+  std::string out = "<c:txPr><a:bodyPr";
+  if (angle != 0) append_attr(out, "rot", static_cast<int64_t>(std::lround(angle * 60000)));
+  out += "/><a:lstStyle/><a:p><a:pPr><a:defRPr";
+  if (t.size > 0) append_attr(out, "sz", static_cast<int64_t>(std::lround(t.size * 100)));
+  if (t.bold) out += " b=\"1\"";
+  out += '>';
+  if (t.color) {
+    out += "<a:solidFill>";
+    write_folded_color(*t.color, opacity, out);
+    out += "</a:solidFill>";
+  }
+  if (t.font) {
+    out += "<a:latin typeface=\"";
+    pptx_escape_attr(*t.font, out);
+    out += "\"/>";
+  }
+  out += "</a:defRPr></a:pPr><a:endParaRPr lang=\"de-DE\"/></a:p></c:txPr>";
+  return out;
+}
+
+// A line of `color`; a fully transparent colour is no line.
+std::string line_properties(const std::optional<Color>& color, float opacity) {
+  if (!color) return {};
+  if (const auto* rgb = std::get_if<lumivo_model::ColorRgb>(&color->v); rgb && rgb->a == 0)
+    return "<c:spPr><a:ln><a:noFill/></a:ln></c:spPr>";
+  std::string out = "<c:spPr><a:ln w=\"9525\"><a:solidFill>";
+  write_folded_color(*color, opacity, out);
+  out += "</a:solidFill></a:ln></c:spPr>";
+  return out;
+}
+
+// `values`: the axis that carries the chart's values (it gets the look's
+// scaling, format, gridlines and texts).
+void value_axis(std::string& out, std::string_view id, std::string_view pos, bool values, std::string_view cross,
+                const lumivo_model::ChartLook& look, float opacity) {
   out += "<c:valAx><c:axId val=\"";
   out += id;
-  out += "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"";
+  out += "\"/><c:scaling><c:orientation val=\"minMax\"/>";
+  if (values && look.max) {
+    out += "<c:max val=\"";
+    append_double(out, *look.max);
+    out += "\"/>";
+  }
+  if (values && look.min) {
+    out += "<c:min val=\"";
+    append_double(out, *look.min);
+    out += "\"/>";
+  }
+  out += "</c:scaling><c:delete val=\"";
+  out += values && look.hide_value_axis ? '1' : '0';
+  out += "\"/><c:axPos val=\"";
   out += pos;
   out += "\"/>";
-  out += gridlines;
-  out += "<c:numFmt formatCode=\"General\" sourceLinked=\"1\"/><c:majorTickMark val=\"none\"/><c:minorTickMark "
-         "val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"";
+  if (values && !look.hide_gridlines) {
+    const std::string line = line_properties(look.grid_color, opacity);
+    out += line.empty() ? "<c:majorGridlines/>" : "<c:majorGridlines>" + line + "</c:majorGridlines>";
+  }
+  out += "<c:numFmt formatCode=\"";
+  if (values && !look.format.empty()) pptx_escape_attr(look.format, out);
+  else out += "General";
+  out += values && !look.format.empty() ? "\" sourceLinked=\"0\"/>" : "\" sourceLinked=\"1\"/>";
+  out += "<c:majorTickMark val=\"none\"/><c:minorTickMark val=\"none\"/><c:tickLblPos val=\"nextTo\"/>";
+  if (!values) out += line_properties(look.axis_color, opacity);
+  out += text_properties(values ? look.axis : look.categories, values ? 0.0f : look.category_angle, opacity);
+  out += "<c:crossAx val=\"";
   out += cross;
-  out += "\"/><c:crosses val=\"autoZero\"/><c:crossBetween val=\"between\"/></c:valAx>";
+  out += "\"/><c:crosses val=\"autoZero\"/><c:crossBetween val=\"between\"/>";
+  if (values && look.step) {
+    out += "<c:majorUnit val=\"";
+    append_double(out, *look.step);
+    out += "\"/>";
+  }
+  out += "</c:valAx>";
 }
 
 void numbers(std::string& out, std::string_view tag, std::string_view column, const std::vector<double>& values) {
@@ -199,16 +263,31 @@ std::string pptx_chart_part_xml(const Chart& chart, float opacity, lumivo_model:
          "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><c:date1904 val=\"0\"/>"
          "<c:lang val=\"de-DE\"/><c:roundedCorners val=\"0\"/><c:chart>";
+  const lumivo_model::ChartLook& look = chart.look;
   if (chart.title) {
-    out += "<c:title><c:tx><c:rich><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:defRPr sz=\"1400\" b=\"0\"/></a:pPr><a:r>"
-           "<a:rPr lang=\"de-DE\"/><a:t>";
+    // The title's own size and weight, else the 14 pt regular title of the
+    // slide's chart.
+    out += "<c:title><c:tx><c:rich><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:defRPr";
+    append_attr(out, "sz", look.title.size > 0 ? static_cast<int64_t>(std::lround(look.title.size * 100)) : 1400);
+    out += look.title.bold ? " b=\"1\">" : " b=\"0\">";
+    if (look.title.color) {
+      out += "<a:solidFill>";
+      write_folded_color(*look.title.color, opacity, out);
+      out += "</a:solidFill>";
+    }
+    if (look.title.font) {
+      out += "<a:latin typeface=\"";
+      pptx_escape_attr(*look.title.font, out);
+      out += "\"/>";
+    }
+    out += "</a:defRPr></a:pPr><a:r><a:rPr lang=\"de-DE\"/><a:t>";
     pptx_escape(*chart.title, out);
     out += "</a:t></a:r></a:p></c:rich></c:tx><c:overlay val=\"0\"/></c:title><c:autoTitleDeleted val=\"0\"/>";
   } else {
     out += "<c:autoTitleDeleted val=\"1\"/>";
   }
   std::string_view plot = plot_name(kind);
-  std::string_view grouping = chart.stacked ? "stacked"
+  std::string_view grouping = chart.stacked ? (look.percent ? "percentStacked" : "stacked")
                               : (kind == ChartKind::Line || kind == ChartKind::Area) ? "standard"
                                                                                       : "clustered";
   out += "<c:plotArea><c:layout/><c:";
@@ -247,15 +326,23 @@ std::string pptx_chart_part_xml(const Chart& chart, float opacity, lumivo_model:
     for (size_t i = 0; i < chart.series.size(); ++i) write_series(out, chart, chart.series[i], i, points, nullptr, opacity);
   }
 
-  out += "<c:dLbls><c:showLegendKey val=\"0\"/><c:showVal val=\"";
+  out += "<c:dLbls>";
+  out += text_properties(look.labels, 0, opacity);
+  out += "<c:showLegendKey val=\"0\"/><c:showVal val=\"";
   out += chart.labels ? '1' : '0';
   out += "\"/><c:showCatName val=\"0\"/><c:showSerName val=\"0\"/><c:showPercent val=\"0\"/><c:showBubbleSize "
          "val=\"0\"/></c:dLbls>";
   switch (kind) {
     case ChartKind::Column:
     case ChartKind::Bar:
-      out += "<c:gapWidth val=\"150\"/>";
-      if (chart.stacked) out += "<c:overlap val=\"100\"/>";
+      append_attr(out.append("<c:gapWidth"), "val", static_cast<int64_t>(std::lround(look.gap.value_or(150))));
+      out += "/>";
+      if (chart.stacked) {
+        out += "<c:overlap val=\"100\"/>";
+      } else if (look.overlap != 0) {
+        append_attr(out.append("<c:overlap"), "val", static_cast<int64_t>(std::lround(look.overlap)));
+        out += "/>";
+      }
       out += kAxes;
       break;
     case ChartKind::Line:
@@ -271,21 +358,31 @@ std::string pptx_chart_part_xml(const Chart& chart, float opacity, lumivo_model:
   out += plot;
   out += '>';
   if (kind == ChartKind::Scatter) {
-    value_axis(out, "111111111", "b", "", "222222222");
-    value_axis(out, "222222222", "l", "<c:majorGridlines/>", "111111111");
+    value_axis(out, "111111111", "b", false, "222222222", look, opacity);
+    value_axis(out, "222222222", "l", true, "111111111", look, opacity);
   } else if (kind != ChartKind::Pie && kind != ChartKind::Doughnut) {
     bool bar = kind == ChartKind::Bar;
     out += "<c:catAx><c:axId val=\"111111111\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete "
            "val=\"0\"/><c:axPos val=\"";
     out += bar ? 'l' : 'b';
     out += "\"/><c:numFmt formatCode=\"General\" sourceLinked=\"1\"/><c:majorTickMark val=\"none\"/><c:minorTickMark "
-           "val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"222222222\"/><c:crosses val=\"autoZero\"/>"
+           "val=\"none\"/><c:tickLblPos val=\"nextTo\"/>";
+    out += line_properties(look.axis_color, opacity);
+    out += text_properties(look.categories, look.category_angle, opacity);
+    out += "<c:crossAx val=\"222222222\"/><c:crosses val=\"autoZero\"/>"
            "<c:auto val=\"1\"/><c:lblAlgn val=\"ctr\"/><c:lblOffset val=\"100\"/><c:noMultiLvlLbl val=\"0\"/>"
            "</c:catAx>";
-    value_axis(out, "222222222", bar ? "b" : "l", "<c:majorGridlines/>", "111111111");
+    value_axis(out, "222222222", bar ? "b" : "l", true, "111111111", look, opacity);
   }
   out += "</c:plotArea>";
-  if (chart.legend) out += "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>";
+  if (chart.legend) {
+    constexpr std::string_view kPos[] = {"b", "r", "t", "l"};
+    out += "<c:legend><c:legendPos val=\"";
+    out += kPos[static_cast<size_t>(look.legend_pos) % 4];
+    out += "\"/><c:overlay val=\"0\"/>";
+    out += text_properties(look.legend, 0, opacity);
+    out += "</c:legend>";
+  }
   out += "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart><c:txPr><a:bodyPr/><a:lstStyle/><a:p>"
          "<a:pPr><a:defRPr sz=\"1000\"><a:solidFill>";
   write_folded_color(lumivo_model::Color::theme(text_slot, 0, 255), opacity, out);

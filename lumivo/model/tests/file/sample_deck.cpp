@@ -153,6 +153,17 @@ Deck every_record_deck() {
   chart.title = "Titel";
   chart.legend = true;
   chart.stacked = true;
+  chart.look.title = ChartText{18.5f, true, Color::theme(Slot::Dk1, 0.35f, 255), "Arial"};
+  chart.look.categories.size = 8;
+  chart.look.category_angle = -45;
+  chart.look.legend_pos = LegendPos::Right;
+  chart.look.min = 0;
+  chart.look.step = 10;
+  chart.look.format = "0%";
+  chart.look.hide_gridlines = true;
+  chart.look.axis_color = Color::rgb(0, 0, 0, 0);
+  chart.look.gap = 219;
+  chart.look.percent = true;
   Shape chart_shape = base_shape(deck, "Diagramm", Kind{chart});
 
   Shape media = base_shape(deck, "Film", Kind{KindMedia{"clip.mp4", "video/mp4", "poster.png"}});

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "lumivo/pptx/read/chart.hpp"
 #include "lumivo/pptx/tests/write/write_fixture.hpp"
 #include "lumivo/pptx/write/chart.hpp"
 #include "lumivo/pptx/write/emit.hpp"
@@ -160,6 +161,47 @@ TEST(PptxWriteChart, ChartPartsAreNumberedInWritingOrder) {
                      "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId2\"/>"
                      "</a:graphicData></a:graphic></p:graphicFrame>"),
             std::string::npos);
+}
+
+// What the file said of a chart's look is written back and reads the same.
+TEST(PptxWriteChart, LookIsWrittenBackAsRead) {
+  for (lm::ChartKind kind : {lm::ChartKind::Column, lm::ChartKind::Scatter}) {
+    auto c = chart(kind, {{"A", {1, 2, 3}}, {"B", {4, 5, 6}}});
+    c.title = "T";
+    c.legend = true;
+    c.stacked = kind == lm::ChartKind::Column;
+    lm::ChartLook& l = c.look;
+    l.title = {18.5f, false, lm::Color::rgb(1, 2, 3), "Arial"};
+    l.legend = {12, false, {}, {}};
+    l.axis = {11, true, lm::Color::theme(lm::Slot::Dk1, 0.35f, 255), {}};
+    l.categories = {8, true, {}, "Arial"};
+    l.labels = {9, false, {}, {}};
+    l.category_angle = -45;
+    l.legend_pos = lm::LegendPos::Right;
+    l.min = 0;
+    l.max = 70;
+    l.step = 10;
+    l.format = "0%";
+    l.hide_value_axis = true;
+    l.grid_color = lm::Color::rgb(0xD9, 0xD9, 0xD9);
+    l.axis_color = lm::Color::rgb(0, 0, 0, 0);
+    l.gap = kind == lm::ChartKind::Column ? std::optional<float>(219) : std::nullopt;
+    l.percent = kind == lm::ChartKind::Column;
+    l.overlap = c.stacked ? 100 : 0;  // stacked bars overlap wholly
+    const std::string xml = pptx_chart_part_xml(c, 1);
+    auto tree = parse_xml_tree(xml);
+    ASSERT_TRUE(tree);
+    auto back = read_pptx_chart(tree->root(), ColorContext{});
+    ASSERT_TRUE(back);
+    // Texts without a colour of their own take the chart's text colour; a
+    // scatter chart's x axis is no category axis (no angle, no axis line).
+    for (lm::ChartText* t : {&l.legend, &l.categories, &l.labels}) t->color = lm::Color::theme(lm::Slot::Dk1, 0, 255);
+    if (kind == lm::ChartKind::Scatter) {
+      l.category_angle = 0;
+      l.axis_color.reset();
+    }
+    EXPECT_EQ(back->look, l) << xml;
+  }
 }
 
 }  // namespace
