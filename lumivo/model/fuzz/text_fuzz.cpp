@@ -51,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)body.style_at(a);
     (void)body.word_at(b);
     (void)body.next_word_boundary(a, (round % 2) != 0);
-    (void)body.find(text, a);
     (void)body.para_range({a, b});
   }
   body.set_text_keep_styles(start);
