@@ -231,13 +231,29 @@ inline long count_colour(const Picture& p, Area area, std::array<int, 3> colour,
   });
 }
 
+// The grey level of a colour, as the eye weighs its channels.
+inline int grey_level(int r, int g, int b) { return (r * 30 + g * 59 + b * 11) / 100; }
+
 // Pixels of ink: darker than `grey` on a light ground, or lighter than
 // 255 - `grey` on a dark one.
 inline long count_ink(const Picture& p, Area area, bool dark_ground = false, int grey = 120) {
   return count_pixels(p, area, [&](int r, int g, int b) {
-    const int level = (r * 30 + g * 59 + b * 11) / 100;
+    const int level = grey_level(r, g, b);
     return dark_ground ? level > 255 - grey : level < grey;
   });
+}
+
+// Pixels inside `area` that stand out from its ground: whose grey level is
+// more than `contrast` from the area's most common one. Text, an icon or a
+// line drawn there, in any look and on any fill.
+inline long count_marks(const Picture& p, Area area, int contrast = 60) {
+  std::array<long, 256> levels{};
+  count_pixels(p, area, [&](int r, int g, int b) {
+    ++levels[std::size_t(grey_level(r, g, b))];
+    return false;
+  });
+  const int ground = int(std::max_element(levels.begin(), levels.end()) - levels.begin());
+  return count_pixels(p, area, [&](int r, int g, int b) { return std::abs(grey_level(r, g, b) - ground) > contrast; });
 }
 
 // Pixels inside `area` where two pictures of one size differ by more than
@@ -252,6 +268,21 @@ inline long count_changed(const Picture& a, const Picture& b, Area area, int thr
         ++n;
     }
   return n;
+}
+
+// Whether a picture shows a modal dialog (gui::modal) over the window at
+// `window`: a card of the `fill` colour, at least `card` pixels of it, over
+// a backdrop that dims the rest, so that the window's corners are darker
+// than the card.
+inline bool shows_modal(const Picture& p, Area window, std::array<int, 3> fill, long card = 15000) {
+  long sum = 0, n = 0;
+  for (int x : {window.x0, window.x1 - 80})
+    for (int y : {window.y0, window.y1 - 40})
+      n += count_pixels(p, {x, y, x + 80, y + 40}, [&](int r, int g, int b) {
+        sum += grey_level(r, g, b);
+        return true;
+      });
+  return n > 0 && sum / n + 12 < grey_level(fill[0], fill[1], fill[2]) && count_colour(p, window, fill, 3) > card;
 }
 
 // Takes screenshots with `take` (which answers the file it wrote, empty on
