@@ -130,12 +130,31 @@ class LumivoXvfb : public ::testing::Test {
     return false;
   }
 
-  void screenshot(const std::string& name, std::string_view library = "lumivo_app") {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the next frame is on screen
-    const fs::path shot = artefacts(library) / name;
-    fs::remove(shot);
-    EXPECT_TRUE(tool({"import", "-window", "root", shot.string()})) << name;
+  // Screenshots of the whole screen, kept as `name`, until one `shows` what
+  // the step claims (a loaded machine may draw it late); the last one.
+  template <class Shows>
+  Picture screenshot_until(const std::string& name, const Shows& shows, std::string_view library = "lumivo_app") {
+    const fs::path shot = dir.path() / "shot.png";
+    return picture_until(
+        [&] {
+          if (!tool({"import", "-window", "root", shot.string()})) return fs::path{};
+          keep_artefact(shot, artefacts(library), name);
+          return shot;
+        },
+        shows);
   }
+
+  // A rectangle of the window `w`, in its own coordinates, on the screen.
+  Area in_window(const std::string& w, int x0, int y0, int x1, int y1) const {
+    const auto at = gui::testing::window_origin(x.display, w);
+    const int ox = at ? int(at->first) : 0, oy = at ? int(at->second) : 0;
+    return {ox + x0, oy + y0, ox + x1, oy + y1};
+  }
+  // Where the editor of a 1360 x 860 window shows the slide, the window's
+  // title and the notice below the slide.
+  Area slide_area(const std::string& w) const { return in_window(w, 240, 280, 1050, 730); }
+  Area title_area(const std::string& w) const { return in_window(w, 500, 2, 900, 30); }
+  Area notice_area(const std::string& w) const { return in_window(w, 560, 770, 800, 810); }
 
   pid_t start(std::vector<std::string> args) {
     args.insert(args.begin(), LUMIVO_PROGRAM);
@@ -198,15 +217,27 @@ TEST_F(LumivoXvfb, OpensSavesAsAndReopensAnEqualDeck) {
   ASSERT_GT(pid, 0);
   std::string w = wait_for_window("Quartal");
   ASSERT_FALSE(w.empty()) << "the window shows the opened file";
-  screenshot("01_geoeffnet.png");
+  // The slide in the Wald design (its green band) with its title.
+  const Area slide = slide_area(w), menu = in_window(w, 80, 25, 400, 300);
+  auto wald = [&](const Picture& p) {
+    return count_colour(p, slide, {47, 125, 79}, 8) > 2000 && count_ink(p, slide) > 2000;
+  };
+  const Picture opened = screenshot_until("01_geoeffnet.png", wald);
+  EXPECT_TRUE(wald(opened)) << "not the opened Wald deck";
   click(w, 102, 16);
-  screenshot("02_menue_ablage.png");
+  auto menu_open = [&](const Picture& p) { return count_changed(opened, p, menu) > 3000; };
+  EXPECT_TRUE(menu_open(screenshot_until("02_menue_ablage.png", menu_open))) << "the Ablage menu did not open";
   click(w, 800, 500);  // closes the menu
   answer(copy);
   keys(w, "ctrl+shift+s");
   ASSERT_TRUE(wait_for_file(copy)) << "Ctrl+Shift+S saved through the dialog";
   ASSERT_FALSE(wait_for_window("Bericht").empty()) << "the title follows the new file";
-  screenshot("03_gesichert_unter.png");
+  // The title names the new file, the menu has closed, a notice says so.
+  auto saved_as = [&](const Picture& p) {
+    return count_changed(opened, p, title_area(w)) > 30 && count_changed(opened, p, menu) < 200 &&
+           count_marks(p, notice_area(w)) > 40;
+  };
+  EXPECT_TRUE(saved_as(screenshot_until("03_gesichert_unter.png", saved_as))) << "title, menu or notice";
   keys(w, "ctrl+w");
   auto rc = wait_for(pid, 60);
   ASSERT_TRUE(rc) << "the window closed";
@@ -243,7 +274,9 @@ TEST_F(LumivoXvfb, NewInDesignNachtSavesANachtDeck) {
   keys(w, "ctrl+s");
   ASSERT_TRUE(wait_for_file(target));
   ASSERT_FALSE(wait_for_window("Nacht").empty());
-  screenshot("04_neu_nacht.png");
+  // The slide in the Nacht design's dark fill.
+  auto nacht = [&](const Picture& p) { return count_colour(p, slide_area(w), {22, 27, 38}, 4) > 100000; };
+  EXPECT_TRUE(nacht(screenshot_until("04_neu_nacht.png", nacht))) << "no slide in the Nacht design";
   keys(w, "ctrl+w");
   auto rc = wait_for(pid, 60);
   ASSERT_TRUE(rc);
@@ -259,7 +292,12 @@ TEST_F(LumivoXvfb, WithoutFilesTheDesignChooserShows) {
   ASSERT_GT(pid, 0);
   std::string w = wait_for_window("Ohne Titel");
   ASSERT_FALSE(w.empty());
-  screenshot("05_designauswahl.png");
+  // The chooser's card over the dimmed window, with the Nacht design's tile.
+  const Area window = in_window(w, 0, 0, 1360, 860);
+  auto chooser = [&](const Picture& p) {
+    return shows_modal(p, window, {255, 255, 255}, 60000) && count_colour(p, window, {22, 27, 38}, 4) > 1000;
+  };
+  EXPECT_TRUE(chooser(screenshot_until("05_designauswahl.png", chooser))) << "no design chooser";
   keys(w, "Escape");
   keys(w, "ctrl+w");
   auto rc = wait_for(pid, 60);
@@ -288,14 +326,25 @@ TEST_F(LumivoXvfb, BoldZoomAndUndoInTheRealWindow) {
   ASSERT_GT(program.pid, 0);
   std::string w = wait_for_window("Bericht");
   ASSERT_FALSE(w.empty());
-  screenshot("01_geoeffnet.png", "lumivo_edit");
+  // The texts' strokes change with bold: their ink on the slide.
+  const Area slide = slide_area(w);
+  const Picture opened = screenshot_until("01_geoeffnet.png", [&](const Picture& p) { return count_ink(p, slide) > 2000; },
+                                          "lumivo_edit");
+  const long plain = count_ink(opened, slide);
+  EXPECT_GT(plain, 2000) << "no texts on the slide";
   keys(w, "ctrl+a");
   keys(w, "ctrl+b");
   ASSERT_FALSE(wait_for_window("Bericht \\(bearbeitet\\)").empty()) << "bold changed the document";
-  screenshot("02_fett.png", "lumivo_edit");
+  auto toggled = [&](const Picture& p) { return std::abs(count_ink(p, slide) - plain) * 10 > plain; };
+  const Picture bold = screenshot_until("02_fett.png", toggled, "lumivo_edit");
+  EXPECT_TRUE(toggled(bold)) << "the texts look as before: " << count_ink(bold, slide) << " vs " << plain;
   keys(w, "ctrl+plus");
   keys(w, "ctrl+plus");
-  screenshot("03_vergroessert.png", "lumivo_edit");
+  // Zoomed in, the white slide covers more of the canvas.
+  const Area canvas = in_window(w, 236, 210, 1052, 780);
+  auto paper = [&](const Picture& p) { return count_colour(p, canvas, {255, 255, 255}, 2); };
+  auto bigger = [&](const Picture& p) { return paper(p) * 10 > paper(bold) * 12; };
+  EXPECT_TRUE(bigger(screenshot_until("03_vergroessert.png", bigger, "lumivo_edit"))) << "not zoomed in";
   keys(w, "ctrl+s");
   ASSERT_FALSE(wait_for_window("Bericht").empty());
   EXPECT_EQ(bold_in_file(0), !bold_before);
@@ -304,7 +353,10 @@ TEST_F(LumivoXvfb, BoldZoomAndUndoInTheRealWindow) {
   keys(w, "ctrl+z");
   ASSERT_FALSE(wait_for_window("Bericht \\(bearbeitet\\)").empty());
   keys(w, "ctrl+0");
-  screenshot("04_rueckgaengig.png", "lumivo_edit");
+  // Undone and at the fitting zoom: the texts as they opened.
+  auto as_opened = [&](const Picture& p) { return std::abs(count_ink(p, slide) - plain) * 20 < plain; };
+  const Picture undone = screenshot_until("04_rueckgaengig.png", as_opened, "lumivo_edit");
+  EXPECT_TRUE(as_opened(undone)) << count_ink(undone, slide) << " vs " << plain;
   keys(w, "ctrl+s");
   ASSERT_FALSE(wait_for_window("Bericht").empty());
   EXPECT_EQ(bold_in_file(0), bold_before) << "undo took the bold back";
@@ -345,7 +397,10 @@ TEST_F(LumivoXvfb, PowerPointFilesShowTheirSlides) {
     ASSERT_GT(program.pid, 0);
     std::string w = wait_for_window(std::string(name));
     ASSERT_FALSE(w.empty()) << name << " opened";
-    screenshot("0" + std::to_string(n++) + "_powerpoint_" + std::string(name) + ".png");
+    // The slide is drawn: its shapes and texts stand out from its ground.
+    auto drawn = [&](const Picture& p) { return count_marks(p, slide_area(w)) > 1500; };
+    EXPECT_TRUE(drawn(screenshot_until("0" + std::to_string(n++) + "_powerpoint_" + std::string(name) + ".png", drawn)))
+        << name << ": the slide is blank";
     keys(w, "ctrl+w");
     auto rc = program.wait(60);
     ASSERT_TRUE(rc);
@@ -366,7 +421,11 @@ TEST_F(LumivoXvfb, SavingAnEditedDeckKeepsItsTableStyleAsRead) {
   keys(w, "ctrl+a");
   keys(w, "ctrl+b");
   ASSERT_FALSE(wait_for_window("Tabelle \\(bearbeitet\\)").empty()) << "bold changed the document";
-  screenshot("10_tabelle_fett.png");
+  // The table is selected (its handles in the highlight colour) and drawn.
+  auto selected = [&](const Picture& p) {
+    return count_colour(p, slide_area(w), {0xD9, 0x82, 0x2B}, 20) > 30 && count_marks(p, slide_area(w)) > 1500;
+  };
+  EXPECT_TRUE(selected(screenshot_until("10_tabelle_fett.png", selected))) << "the table is not selected";
   const fs::path saved = dir.path() / "Tabelle-Kopie.pptx";
   answer(saved);
   keys(w, "ctrl+shift+s");
@@ -423,7 +482,11 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
 
   // Where the slide lies: the green marker's widest run of pixels gives scale
   // and origin (its thumbnail in the slide list is green too, and smaller).
-  screenshot("real_01_geoeffnet.png", "lumivo_canvas");
+  const auto marker_green = [](int r, int g, int b) { return r < 20 && g > 180 && b < 20; };
+  const Area screen_area{0, 0, 1600, 1000};
+  const Picture opened = screenshot_until(
+      "real_01_geoeffnet.png", [&](const Picture& p) { return count_pixels(p, screen_area, marker_green) > 5000; },
+      "lumivo_canvas");
   auto bytes = platform::read_file(artefacts("lumivo_canvas") / "real_01_geoeffnet.png", 1 << 26);
   ASSERT_TRUE(bytes);
   auto shot = platform::picture::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
@@ -478,7 +541,15 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   mouse({"mousemove", t[0], t[1], "click", "1"});
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "40", "Quartalsbericht"}));
-  screenshot("real_02_getippt.png", "lumivo_canvas");
+  // The frame of a shape of the slide on the screen, `grow` points larger.
+  const auto on_screen = [&](const lumivo_model::Rect& f, float grow = 0) {
+    return Area{int(ox + (f.x - grow) * scale), int(oy + (f.y - grow) * scale), int(ox + (f.x + f.w + grow) * scale),
+                int(oy + (f.y + f.h + grow) * scale)};
+  };
+  // The typed title's strokes, darker than the empty title's hint.
+  const Area title_box = on_screen(title.frame);
+  auto typed = [&](const Picture& p) { return count_ink(p, title_box) > count_ink(opened, title_box) + 800; };
+  EXPECT_TRUE(typed(screenshot_until("real_02_getippt.png", typed, "lumivo_canvas"))) << "no typed title";
   keys(w, "Escape");
 
   // A move, a resize from the bottom-right handle and a rotation, each
@@ -503,12 +574,29 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   const lumivo_model::Shape m2 = save_and_read();
   EXPECT_NEAR(m2.frame.w, f1.w + 60, 4) << "resized from the corner";
   EXPECT_NEAR(m2.frame.h, f1.h + 40, 4);
-  screenshot("real_03_gezogen.png", "lumivo_canvas");
+  // The marker fills its new frame on the screen, and is green nowhere
+  // else on the slide (the list's thumbnail lies left of it).
+  const Area slide_on_screen = on_screen({0, 0, deck.width, deck.height});
+  auto fills = [&](const Picture& p, const lumivo_model::Rect& f) {
+    const Area inner = on_screen(f, -4), outer = on_screen(f, 6);
+    const long area = long(inner.x1 - inner.x0) * (inner.y1 - inner.y0);
+    return count_pixels(p, inner, marker_green) * 10 > area * 9 &&
+           count_pixels(p, slide_on_screen, marker_green) - count_pixels(p, outer, marker_green) < 50;
+  };
+  EXPECT_TRUE(fills(screenshot_until("real_03_gezogen.png", [&](const Picture& p) { return fills(p, m2.frame); },
+                                     "lumivo_canvas"),
+                    m2.frame))
+      << "the marker is not where it was dragged";
 
   const lumivo_model::Rect f2 = m2.frame;
   const float cx = f2.x + f2.w / 2, cy = f2.y + f2.h / 2;
   drag(cx, f2.y - 22 / scale, cx + 150, cy);
-  screenshot("real_04_gedreht.png", "lumivo_canvas");
+  // A quarter turn about its centre: the frame stands on end.
+  const lumivo_model::Rect turned{cx - f2.h / 2, cy - f2.w / 2, f2.h, f2.w};
+  EXPECT_TRUE(fills(screenshot_until("real_04_gedreht.png", [&](const Picture& p) { return fills(p, turned); },
+                                     "lumivo_canvas"),
+                    turned))
+      << "the marker is not turned";
   const lumivo_model::Shape m3 = save_and_read();
   EXPECT_NEAR(m3.rot, 90, 0.01) << "a quarter turn, snapped to 90";
 
@@ -522,15 +610,42 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   std::string presenter = wait_for_window("Moderatoransicht");
   ASSERT_FALSE(presenter.empty()) << "the presenter window opened";
   ASSERT_TRUE(tool({"xdotool", "windowmove", presenter, "560", "330"}));
-  screenshot("real_05_praesentation_beide_fenster.png", "lumivo_canvas");
+  // The show fills the screen with the first slide, its title large at
+  // the left; the presenter window stands over it where it was moved to,
+  // in its dark look.
+  const Area show_title{60, 380, 540, 560}, presenter_area{580, 360, 1200, 900};
+  auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
+  // Above the moved presenter window the show's white slide is drawn
+  // again, not what the window left there.
+  const Area above{320, 200, 550, 320};
+  auto both = [&](const Picture& p) {
+    return count_ink(p, show_title) > 3000 && count_pixels(p, presenter_area, dark) > 100000 &&
+           count_colour(p, above, {255, 255, 255}, 3) > 230 * 120 * 9 / 10;
+  };
+  const Picture first_slide = screenshot_until("real_05_praesentation_beide_fenster.png", both, "lumivo_canvas");
+  EXPECT_TRUE(both(first_slide)) << "not the show with the presenter window";
   keys(w, "Right");
-  screenshot("real_06_folie_2.png", "lumivo_canvas");
-  const fs::path alone = artefacts("lumivo_canvas") / "real_07_moderatoransicht.png";
-  fs::remove(alone);
-  EXPECT_TRUE(tool({"import", "-window", presenter, alone.string()}));
+  // The second slide has no such title.
+  auto second = [&](const Picture& p) { return count_ink(p, show_title) < 200 && count_changed(first_slide, p, show_title) > 1000; };
+  EXPECT_TRUE(second(screenshot_until("real_06_folie_2.png", second, "lumivo_canvas"))) << "not the second slide";
+  // Brought to the front, the presenter window shows its slides and notes.
+  ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", presenter}));
+  const fs::path alone = dir.path() / "presenter.png";
+  const Picture presenting = picture_until(
+      [&] {
+        if (!tool({"import", "-window", presenter, alone.string()})) return fs::path{};
+        keep_artefact(alone, artefacts("lumivo_canvas"), "real_07_moderatoransicht.png");
+        return alone;
+      },
+      [&](const Picture& p) { return count_marks(p, {0, 0, p.width, p.height}) > 5000; });
+  EXPECT_GT(count_marks(presenting, {0, 0, presenting.width, presenting.height}), 5000) << "the presenter window is blank";
   keys(w, "Right");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  screenshot("real_08_ende.png", "lumivo_canvas");
+  // The end screen: black, with its line of text in the middle.
+  const Area middle{400, 450, 1200, 550};
+  auto end = [&](const Picture& p) {
+    return count_colour(p, {0, 0, 540, 1000}, {0, 0, 0}, 2) > 500000 && count_ink(p, middle, true) > 200;
+  };
+  EXPECT_TRUE(end(screenshot_until("real_08_ende.png", end, "lumivo_canvas"))) << "no end screen";
   // A forward key at the end screen ends the show and closes the presenter.
   keys(w, "Right");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -541,8 +656,10 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   }
   auto gone = tool({"xdotool", "search", "--name", "^Moderatoransicht$"});
   EXPECT_TRUE(gone && gone->exit_code != 0) << "the presenter window closed with the show";
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  screenshot("real_09_nach_der_praesentation.png", "lumivo_canvas");
+  // The editor is back: hardly any black in its window.
+  auto editing = [&](const Picture& p) { return count_colour(p, in_window(w, 0, 0, 1360, 860), {0, 0, 0}, 2) < 20000; };
+  EXPECT_TRUE(editing(screenshot_until("real_09_nach_der_praesentation.png", editing, "lumivo_canvas")))
+      << "the editor did not come back";
   keys(w, "ctrl+w");
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);
@@ -726,7 +843,11 @@ TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
   answer(pdf);
   click(w, 102, 16);   // "Ablage"
   click(w, 118, 279);  // "Exportieren"
-  screenshot("10_menue_exportieren.png");
+  // The "Exportieren" submenu's entries stand right of the menu, over the
+  // empty canvas.
+  const Area submenu = in_window(w, 300, 250, 500, 320);
+  auto open = [&](const Picture& p) { return count_marks(p, submenu) > 300; };
+  EXPECT_TRUE(open(screenshot_until("10_menue_exportieren.png", open))) << "the export submenu did not open";
   // A menu entry acts on the release: move, press and release each reach a
   // frame of their own.
   auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
@@ -736,7 +857,9 @@ TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
   pause();
   ASSERT_TRUE(tool({"xdotool", "mouseup", "1"}));
   const bool written = wait_for_file(pdf);
-  screenshot("11_als_pdf_exportiert.png");
+  // The menus have closed and a notice says the export is done.
+  auto exported = [&](const Picture& p) { return count_marks(p, submenu) < 100 && count_marks(p, notice_area(w)) > 40; };
+  EXPECT_TRUE(exported(screenshot_until("11_als_pdf_exportiert.png", exported))) << "menus or notice";
   ASSERT_TRUE(written) << "the export wrote the chosen file; dialogs: "
                        << platform::read_file(dir.path() / "dialogs.log", 1 << 16).value_or("none");
   keys(w, "ctrl+w");
@@ -786,7 +909,17 @@ TEST_F(LumivoXvfb, ShellScreensInBothLanguagesAndLooks) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the about window's fade-in
       const std::string name = std::string("shell_") + scene + "_" + l.lang + "_" + l.look + ".png";
-      screenshot(name);
+      // The scene's window is drawn: the start's card over the dimmed
+      // window, the editor, the About window beside it with its texts.
+      const Area window = in_window(main_window, 0, 0, 1360, 860);
+      const bool dark = std::string_view(l.look) == "dark";
+      auto drawn = [&](const Picture& p) {
+        if (std::string_view(scene) == "start")
+          return shows_modal(p, window, dark ? std::array<int, 3>{0x2A, 0x2A, 0x2D} : std::array<int, 3>{255, 255, 255}, 60000);
+        if (std::string_view(scene) == "about") return count_marks(p, in_window(extra, 0, 0, 300, 300)) > 500;
+        return count_marks(p, window) > 20000;
+      };
+      EXPECT_TRUE(drawn(screenshot_until(name, drawn))) << name;
       if (std::string_view(scene) == "editor") {
         // Where the window is: "Position: X,Y (screen: 0)".
         auto geometry = tool({"xdotool", "getwindowgeometry", main_window});

@@ -99,11 +99,29 @@ TEST(CanvasXvfb, EveryLayoutOfTheEightDesigns) {
   auto rc = run_tool(x, "--designs", artefacts());
   ASSERT_TRUE(rc) << "the window program did not finish";
   ASSERT_EQ(*rc, 0);
+  const auto colour = [](std::string_view hex) {
+    const unsigned long v = std::stoul(std::string(hex), nullptr, 16);
+    return std::array<int, 3>{int(v >> 16) & 255, int(v >> 8) & 255, int(v) & 255};
+  };
   for (const auto& t : lumivo_model::theme_templates()) {
     auto shot = read_png(artefacts() / ("design_" + std::string(t.name) + ".png"));
     ASSERT_TRUE(shot) << t.name;
     if (std::string(t.name) == "Nacht") EXPECT_EQ(rgb(*shot, 300, 200), "22,27,38") << "the dark design's Dk2";
     if (std::string(t.name) == "Talvo") EXPECT_EQ(rgb(*shot, 300, 200), "255,255,255");
+    // Every design's layouts stand on its own ground (Dk2, or between Lt1
+    // and Lt2 where it runs a gradient) with its accent's bars and lines.
+    const gui::testing::Picture p = gui::testing::read_picture(artefacts() / ("design_" + std::string(t.name) + ".png"));
+    ASSERT_FALSE(p.empty()) << t.name;
+    const auto ground = p.at(300, 200), dk2 = colour(t.colors[2]), lt1 = colour(t.colors[1]), lt2 = colour(t.colors[3]);
+    bool on_dk2 = true, on_light = true;
+    for (int c = 0; c < 3; ++c) {
+      on_dk2 = on_dk2 && std::abs(ground[std::size_t(c)] - dk2[std::size_t(c)]) <= 3;
+      on_light = on_light && ground[std::size_t(c)] >= std::min(lt1[std::size_t(c)], lt2[std::size_t(c)]) - 3 &&
+                 ground[std::size_t(c)] <= std::max(lt1[std::size_t(c)], lt2[std::size_t(c)]) + 3;
+    }
+    EXPECT_TRUE(on_dk2 || on_light) << t.name << ": ground " << rgb(*shot, 300, 200);
+    EXPECT_GT(gui::testing::count_colour(p, {0, 0, p.width, p.height}, colour(t.colors[4]), 12), 50)
+        << t.name << ": no accent";
   }
 }
 
@@ -113,12 +131,23 @@ TEST(CanvasXvfb, ShowcaseDeckSlideBySlide) {
   auto rc = run_tool(x, "--showcase", artefacts());
   ASSERT_TRUE(rc) << "the window program did not finish";
   ASSERT_EQ(*rc, 0);
-  for (std::size_t i = 1; i <= slides; ++i)
-    EXPECT_TRUE(fs::exists(artefacts() / ("showcase_" + std::to_string(i) + ".png"))) << i;
+  // Each slide is drawn (its texts, shapes or hints stand out from its
+  // ground), and each is another than the one before.
+  gui::testing::Picture before;
+  for (std::size_t i = 1; i <= slides; ++i) {
+    const auto p = gui::testing::read_picture(artefacts() / ("showcase_" + std::to_string(i) + ".png"));
+    ASSERT_FALSE(p.empty()) << i;
+    const gui::testing::Area all{0, 0, p.width, p.height};
+    EXPECT_GT(gui::testing::count_marks(p, all), 2000) << "slide " << i << " is blank";
+    if (!before.empty()) EXPECT_GT(gui::testing::count_changed(before, p, all), 5000) << "slide " << i << " repeats";
+    before = p;
+  }
   auto table = read_png(artefacts() / "showcase_2.png");
   ASSERT_TRUE(table);
   EXPECT_EQ(rgb(*table, 20 + int(400 * 1.25f), 20 + int(150 * 1.25f)), "217,130,43") << "the merged header cell";
-  EXPECT_TRUE(fs::exists(artefacts() / "showcase_thumbnails.png"));
+  const auto thumbnails = gui::testing::read_picture(artefacts() / "showcase_thumbnails.png");
+  EXPECT_GT(gui::testing::count_marks(thumbnails, {0, 0, thumbnails.width, thumbnails.height}), 20000)
+      << "the thumbnails are blank";
 }
 
 TEST(CanvasXvfb, TheIconGallery) {
@@ -207,9 +236,15 @@ TEST(CanvasXvfb, CanvasOverlaysAndACaretInARotatedTextBox) {
   // The vertical guide at x = 230 runs past the slide's top edge (zoom 1.1
   // from (60, 50)).
   EXPECT_EQ(rgb(*overlays, 60 + 253, 30), "217,130,43") << "the guide line";
-  auto caret = read_png(artefacts() / "canvas_caret_rotated.png");
-  ASSERT_TRUE(caret);
-  EXPECT_TRUE(fs::exists(artefacts() / "canvas_text_selection.png"));
+  // The rotated box's selection is drawn in the selection's tint; with the
+  // caret alone there is none.
+  const auto caret = gui::testing::read_picture(artefacts() / "canvas_caret_rotated.png");
+  const auto selection = gui::testing::read_picture(artefacts() / "canvas_text_selection.png");
+  ASSERT_FALSE(caret.empty() || selection.empty());
+  const std::array<int, 3> tint{0xF3, 0xD9, 0xBF};
+  const gui::testing::Area box{500, 200, 840, 400};
+  EXPECT_GT(gui::testing::count_colour(selection, box, tint, 4), 1500) << "no selected text";
+  EXPECT_LT(gui::testing::count_colour(caret, box, tint, 4), 20) << "a selection with the caret alone";
 }
 
 TEST(CanvasXvfb, TheTwentyOneTransitionsAtThreeProgresses) {

@@ -75,6 +75,28 @@ class LumivoCloudXvfb : public ::testing::Test {
     fs::remove(shot);
     EXPECT_TRUE(tool({"import", "-window", "root", shot.string()})) << name;
   }
+  // Screenshots of the screen, kept as `name`, until one `shows` what the
+  // step claims; the last one.
+  template <class Shows>
+  Picture screenshot_until(const std::string& name, const Shows& shows) {
+    const fs::path shot = dir.path() / "shot.png";
+    return picture_until(
+        [&] {
+          if (!tool({"import", "-window", "root", shot.string()})) return fs::path{};
+          keep_artefact(shot, artefacts(), name);
+          return shot;
+        },
+        shows);
+  }
+  // The window's place on the screen.
+  Area window_area(const std::string& window) {
+    auto r = tool({"xdotool", "getwindowgeometry", "--shell", window});
+    const auto at = gui::testing::window_origin(x.display, window);
+    if (!r || !at || r->out.find("WIDTH=") == std::string::npos) return {};
+    const int x0 = int(at->first), y0 = int(at->second);
+    return {x0, y0, x0 + std::stoi(r->out.substr(r->out.find("WIDTH=") + 6)),
+            y0 + std::stoi(r->out.substr(r->out.find("HEIGHT=") + 7))};
+  }
   // Starts the program and waits for its first window. Under a whole
   // suite's load a program now and then sits in its event loop with no
   // window on the test's server; it then gets one fresh start.
@@ -169,7 +191,14 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
   for (int i = 0; i < 100 && requests_to("GET", "/api/quenloft/ki") == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_GE(requests_to("GET", "/api/quenloft/ki"), 1) << "the signed-in window asks whether the assistant is there";
-  screenshot("01_signed_in.png");
+  // Signed in: the account button at the title row's right end shows the
+  // initials on the blue circle.
+  const Area win = window_area(w);
+  const Area title_end{win.x1 - (win.x1 - win.x0) / 4, win.y0, win.x1, win.y0 + 34};
+  auto blue = [](int r, int, int b) { return b - r > 80; };
+  auto signed_in = [&](const Picture& p) { return count_pixels(p, title_end, blue) > 20; };
+  const Picture start = screenshot_until("01_signed_in.png", signed_in);
+  EXPECT_TRUE(signed_in(start)) << "no initials on the account button";
 
   auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
   ASSERT_TRUE(geometry);
@@ -179,7 +208,11 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
   // window buttons.
   const int button_x = width - int(talvo_konto_ui::kWindowButtonsWidth) - 8 - 22 - 96 + 24;
   click(w, button_x, 17);
-  screenshot("02_panel_open.png");
+  // The assistant's panel takes the inspector's place.
+  const Area side{win.x1 - 340, win.y0 + 60, win.x1, win.y1 - 30};
+  auto panel = [&](const Picture& p) { return count_changed(start, p, side) > 5000; };
+  const Picture open = screenshot_until("02_panel_open.png", panel);
+  EXPECT_TRUE(panel(open)) << "the assistant's panel did not open";
   // The first suggestion sends its text as the question.
   for (int i = 0; i < 3 && requests_to("POST", "/api/quenloft/ki") == 0; ++i) {
     click(w, width - 340 / 2, 200 + 40 * i);
@@ -187,7 +220,14 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
   }
   for (int i = 0; i < 100 && requests_to("POST", "/api/quenloft/ki") < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  screenshot("03_after_answers.png");
+  // The new slide shows the pie in the design's first two accents (the
+  // Talvo design's orange and blue) left of the panel, which took the answer.
+  const Area canvas{win.x0 + 200, win.y0 + 80, win.x1 - 340, win.y1 - 40};
+  auto pie = [&](const Picture& p) {
+    return count_colour(p, canvas, {0xD9, 0x82, 0x2B}, 12) > 3000 && count_colour(p, canvas, {0x3B, 0x6E, 0x9C}, 12) > 2000 &&
+           count_changed(open, p, side) > 500;
+  };
+  EXPECT_TRUE(pie(screenshot_until("03_after_answers.png", pie))) << "no pie chart or no answer";
   EXPECT_EQ(requests_to("POST", "/api/quenloft/ki"), 2) << "one round with the question, one with the three results";
 }
 
@@ -276,7 +316,14 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser lists the files";
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/geteilt"));
   new_slide_keys_do_nothing(w, "the open-from-Talvo dialog");
-  screenshot("04_browser.png");
+  // The browser's card (the account windows' panel grey) over the dimmed
+  // window; later the downloaded deck in the Nacht design, the share card,
+  // and the saved deck again.
+  const Area win = window_area(w);
+  const std::array<int, 3> card{247, 247, 248};
+  auto modal = [&](const Picture& p) { return shows_modal(p, win, card); };
+  auto nacht = [&](const Picture& p) { return !modal(p) && count_colour(p, win, {22, 27, 38}, 4) > 100000; };
+  EXPECT_TRUE(modal(screenshot_until("04_browser.png", modal))) << "no browser";
 
   // The first own file, a little below the dialog's list heading.
   auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
@@ -290,7 +337,7 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/f1/inhalt")) << "a click downloads the file";
   const std::string opened = wait_for_window("Quartalsbericht");
   ASSERT_FALSE(opened.empty()) << "the downloaded deck opens in the window";
-  screenshot("05_opened.png");
+  EXPECT_TRUE(nacht(screenshot_until("05_opened.png", nacht))) << "the downloaded deck is not shown";
 
   keys(w, "ctrl+shift+p");
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -300,7 +347,7 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/empfaenger")) << "the share dialog loads";
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   new_slide_keys_do_nothing(w, "the share dialog");
-  screenshot("06_share.png");
+  EXPECT_TRUE(modal(screenshot_until("06_share.png", modal))) << "no share dialog";
   keys(w, "Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
 
@@ -308,7 +355,7 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   keys(w, "ctrl+s");
   ASSERT_TRUE(wait_for_request("PUT", "/api/dateien/f1/inhalt"));
   EXPECT_EQ(requests_to("POST", "/api/dateien"), 0) << "the file is updated, not copied";
-  screenshot("07_saved.png");
+  EXPECT_TRUE(nacht(screenshot_until("07_saved.png", nacht))) << "the deck is not shown after the save";
 
   // Someone saved version 9 meanwhile: the next save meets the conflict.
   keys(w, "ctrl+s");
@@ -317,8 +364,11 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   for (const auto& r : fake.requests())
     if (r.method == "PUT") versions.push_back(r.header("If-Match"));
   EXPECT_EQ(versions, (std::vector<std::string>{"\"v3\"", "\"v4\""}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  screenshot("08_conflict.png");
+  // The question about the newer version: a card over the dark slide.
+  const Area middle{win.x0 + (win.x1 - win.x0) / 4, win.y0 + (win.y1 - win.y0) * 3 / 10,
+                    win.x0 + (win.x1 - win.x0) * 7 / 10, win.y0 + (win.y1 - win.y0) * 8 / 10};
+  auto asked = [&](const Picture& p) { return count_colour(p, middle, card, 3) > 15000; };
+  EXPECT_TRUE(asked(screenshot_until("08_conflict.png", asked))) << "no question about the conflict";
 }
 
 // A presentation without slides, downloaded from Talvo, opens with one

@@ -82,12 +82,31 @@ class LumivoEditXvfb : public ::testing::Test {
     return false;
   }
 
-  void screenshot(const std::string& name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const fs::path out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_edit";
-    fs::create_directories(out);
-    fs::remove(out / name);
-    EXPECT_TRUE(tool({"import", "-window", "root", (out / name).string()})) << name;
+  // Screenshots of the screen, kept as `name`, until one `shows` what the
+  // step claims; the last one.
+  template <class Shows>
+  Picture screenshot_until(const std::string& name, const Shows& shows) {
+    const fs::path shot = dir.path() / "shot.png";
+    return picture_until(
+        [&] {
+          if (!tool({"import", "-window", "root", shot.string()})) return fs::path{};
+          keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_edit", name);
+          return shot;
+        },
+        shows);
+  }
+  // A rectangle of the 1360 x 860 window `w`, in its own coordinates, on
+  // the screen; the whole window, and where it shows the slide.
+  Area in_window(const std::string& w, int x0, int y0, int x1, int y1) const {
+    const auto at = gui::testing::window_origin(x.display, w);
+    const int ox = at ? int(at->first) : 0, oy = at ? int(at->second) : 0;
+    return {ox + x0, oy + y0, ox + x1, oy + y1};
+  }
+  Area window_area(const std::string& w) const { return in_window(w, 0, 0, 1360, 860); }
+  Area slide_area(const std::string& w) const { return in_window(w, 240, 280, 1050, 730); }
+  // The light look's dialog card: white, over the dimmed window.
+  bool dialog_shown(const Picture& p, const std::string& w) const {
+    return shows_modal(p, window_area(w), {255, 255, 255});
   }
 
   pid_t start(std::vector<std::string> args) {
@@ -154,7 +173,14 @@ TEST_F(LumivoEditXvfb, PastesAPictureAndSavesAsOnce) {
   keys(w, "ctrl+shift+s");
   ASSERT_TRUE(wait_for_file(target));
   ASSERT_FALSE(wait_for_window("Bild").empty());
-  screenshot("01_bild_eingefuegt.png");
+  // The pasted picture's colours on the slide: red rising and blue falling
+  // from left to right over a constant green.
+  auto pasted = [&](const Picture& p) {
+    return count_pixels(p, slide_area(w), [](int r, int g, int b) {
+             return std::abs(g - 120) <= 6 && std::abs(r + b - 255) <= 8;
+           }) > 5000;
+  };
+  EXPECT_TRUE(pasted(screenshot_until("01_bild_eingefuegt.png", pasted))) << "the picture is not on the slide";
   EXPECT_EQ(dialog_count(), 1u) << "only save-as ran";
 
   const auto deck = read_deck(target);
@@ -177,13 +203,23 @@ TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
   ASSERT_FALSE(w.empty());
   keys(w, "ctrl+shift+p");
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "textfeld"}));
-  screenshot("02_palette.png");
+  auto dialog = [&](const Picture& p) { return dialog_shown(p, w); };
+  EXPECT_TRUE(dialog(screenshot_until("02_palette.png", dialog))) << "no palette";
   keys(w, "Return");
-  screenshot("03_textfeld.png");
+  // The palette has closed and the new box is being edited: its frame in
+  // the highlight's tint on the slide.
+  auto editing = [&](const Picture& p) {
+    const auto tint = [](int r, int g, int b) { return r > 200 && r > g && g > b && r - b > 40; };
+    return !dialog_shown(p, w) && count_pixels(p, slide_area(w), tint) > 150;
+  };
+  const Picture inserted = screenshot_until("03_textfeld.png", editing);
+  EXPECT_TRUE(editing(inserted)) << "no text box being edited";
 
   ASSERT_TRUE(tool({"setxkbmap", "de"}));
   keys(w, "ISO_Level3_Shift+q");
-  screenshot("04_altgr_q.png");
+  // An "@" in the box: a few strokes more on the slide.
+  auto at_sign = [&](const Picture& p) { return count_changed(inserted, p, slide_area(w)) > 30; };
+  EXPECT_TRUE(at_sign(screenshot_until("04_altgr_q.png", at_sign))) << "nothing typed into the box";
   const fs::path target = dir.path() / "Text.lumivo";
   answer(target);
   keys(w, "ctrl+s");
@@ -210,7 +246,7 @@ TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
   settle();
   ASSERT_TRUE(tool({"xdotool", "mousemove", "821", "568", "click", "1"}));  // "Alle ersetzen"
   settle();
-  screenshot("05_ersetzen.png");
+  EXPECT_TRUE(dialog(screenshot_until("05_ersetzen.png", dialog))) << "no replace dialog";
   keys(w, "Escape");
   fs::remove(target);
   keys(w, "ctrl+s");
@@ -226,14 +262,19 @@ TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
   keys(w, "ctrl+shift+p");
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "kopf"}));
   keys(w, "Return");
-  screenshot("06_kopf_und_fusszeile.png");
+  EXPECT_TRUE(dialog(screenshot_until("06_kopf_und_fusszeile.png", dialog))) << "no header and footer dialog";
   keys(w, "Escape");
   keys(w, "ctrl+shift+p");
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "tabelle"}));
   keys(w, "Return");
-  screenshot("07_tabelle_einfuegen.png");
+  const Picture asked = screenshot_until("07_tabelle_einfuegen.png", dialog);
+  EXPECT_TRUE(dialog(asked)) << "no insert table dialog";
   keys(w, "Return");
-  screenshot("08_tabelle.png");
+  // The dialog has gone and the table's lines and fills stand on the slide.
+  auto with_table = [&](const Picture& p) {
+    return !dialog_shown(p, w) && count_marks(p, slide_area(w)) > count_marks(inserted, slide_area(w)) + 2000;
+  };
+  EXPECT_TRUE(with_table(screenshot_until("08_tabelle.png", with_table))) << "no table on the slide";
   keys(w, "ctrl+s");
   std::this_thread::sleep_for(std::chrono::seconds(1));
   bool table = false;

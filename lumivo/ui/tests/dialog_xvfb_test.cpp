@@ -10,6 +10,7 @@
 
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
+#include "lumivo/ui/widgets.hpp"
 
 namespace {
 
@@ -52,15 +53,32 @@ class DialogXvfb : public lumivo_ui::test::ProgramOnXvfb {
     return to_window(window, {"key", "--clearmodifiers", combo});
   }
 
-  // Every dialog of the demo in one language and look.
+  static gui::Color32 card_fill(bool dark) {
+    return lumivo_ui::colors_of(dark ? lumivo_app::kDarkPalette : lumivo_app::kLightPalette).window_bg;
+  }
+
+  // Every dialog of the demo in one language and look: each picture shows
+  // a card over the dimmed window, and another one than the dialog before.
   void every_dialog(const std::string& lang, const std::string& look) {
     ASSERT_GT(start({LUMIVO_DIALOG_DEMO, lang, look}), 0);
+    const gui::Color32 fill = card_fill(look == "dark");
+    gui::testing::Picture before;
     for (std::size_t i = 0; i < std::size(kDialogs); ++i) {
       char title[64];
       std::snprintf(title, sizeof title, "dlg-%02zu-%s", i, kDialogs[i]);
       const std::string window = wait_for_window_titled(x.display, title);
       ASSERT_FALSE(window.empty()) << "no window titled " << title;
-      screenshot("dialog_" + lang + "_" + look + "_" + kDialogs[i] + ".png");
+      const auto at = origin(window);
+      ASSERT_TRUE(at) << title;
+      auto shown = [&](const gui::testing::Picture& p) {
+        return shows_dialog(p, *at, fill) &&
+               (before.empty() || gui::testing::count_changed(before, p, window_area(*at)) > 300);
+      };
+      const auto picture = screenshot_until("dialog_" + lang + "_" + look + "_" + kDialogs[i] + ".png", shown);
+      EXPECT_TRUE(shows_dialog(picture, *at, fill)) << title << ": no card over the dimmed window";
+      if (!before.empty())
+        EXPECT_GT(gui::testing::count_changed(before, picture, window_area(*at)), 300) << title << " shows the dialog before";
+      before = picture;
       if (i + 1 < std::size(kDialogs)) {
         ASSERT_TRUE(key(window, "F9"));
       }
@@ -90,7 +108,12 @@ TEST_F(DialogXvfb, ClosingWithUnsavedChangesAsksAndSavesFirst) {
   ASSERT_FALSE(window.empty()) << "the new slide did not mark the document";
 
   ASSERT_TRUE(key(window, "ctrl+w"));
-  screenshot("save_prompt_on_close.png");
+  const auto at = origin(window);
+  ASSERT_TRUE(at);
+  const gui::Color32 fill = card_fill(false);
+  const auto prompt =
+      screenshot_until("save_prompt_on_close.png", [&](const auto& p) { return shows_dialog(p, *at, fill); });
+  EXPECT_TRUE(shows_dialog(prompt, *at, fill)) << "no question over the dimmed window";
   ASSERT_TRUE(key(window, "Escape"));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "Abbrechen keeps the window";

@@ -119,6 +119,15 @@ TEST_F(LumivoInspectorXvfb, EveryPageLightAndDarkInFourLanguages) {
         for (const auto& n : layout.access().nodes())
           EXPECT_EQ(n.name.find('|'), std::string::npos) << run << " " << step.shot << ": " << n.name;
         keep(before, run + "-" + step.shot + ".png");
+        // Every step but the first waited for its change; the first page is
+        // the slide's, its controls labelled where the twin puts them.
+        if (&step == &steps[0]) {
+          const gui::testing::Picture first = window_picture(before);
+          const gui::Rect panel{{kWindow.x - 320, 0}, {kWindow.x, kWindow.y - 40}};
+          EXPECT_EQ(unmarked(first, {0, 0}, layout.access(), {gui::Role::RadioButton}, panel),
+                    std::vector<std::string>{})
+              << what << ": drawn without these";
+        }
       }
       stop_program();
       lumivo_app::set_ui_language(lumivo_app::kGerman);

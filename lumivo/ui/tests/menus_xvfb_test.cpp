@@ -91,8 +91,25 @@ TEST_F(LumivoMenusXvfb, MenusPickersAndWindowsLightAndDarkGermanAndEnglish) {
       r.at = *at;
       const auto shot = [&](const std::string& what, const fs::path& p) { keep(p, run_name + "-" + what + ".png"); };
 
-      // The window as it opened, once it has drawn and holds still.
-      shot("titelzeile", settled_after({}, false));
+      // The window as it opened, once it has drawn and holds still: every
+      // control of its title row and ribbon or toolbar labelled where the
+      // twin lays it out.
+      const gui::Rect top{{0, 0}, {kWindow.x, 200}};
+      auto labelled = [&](const gui::testing::Picture& p) {
+        auto missing = unmarked(p, r.at, r.layout->access(), {gui::Role::Button, gui::Role::Tab, gui::Role::Menu}, top);
+        // Buttons named by their ids ("rb-color") show an icon or a swatch
+        // in the look's own colours, which may stand out little.
+        std::erase_if(missing, [](const std::string& n) { return n.starts_with("rb-"); });
+        return missing;
+      };
+      const auto opened = gui::testing::picture_until(
+          [&] {
+            const fs::path p = settled_after({}, false);
+            shot("titelzeile", p);
+            return p;
+          },
+          [&](const auto& p) { return labelled(p).empty(); });
+      EXPECT_EQ(labelled(opened), std::vector<std::string>{}) << run_name << ": drawn without these";
 
       if (ribbon) {
         shot("datei", step([&] { ASSERT_TRUE(r.press(gui::Role::Button, tr("Datei"))); }));
@@ -174,12 +191,32 @@ TEST_F(LumivoMenusXvfb, TheStartWindowLightAndDark) {
       lumivo_edit::Prefs prefs = test::look_prefs(code, dark);
       prefs.asked_layout = false;
       prefs.recent = {deck_file().string()};
-      write_prefs(run_name, prefs);
       lumivo_app::set_ui_language(code == "de" ? lumivo_app::kGerman : lumivo_app::kEnglish);
+      const std::string settings = write_prefs(run_name, prefs);
       const std::string window =
           start_program({LUMIVO_PROGRAM}, run_name, std::string(lumivo_app::translate("Ohne Titel")));
       ASSERT_FALSE(window.empty()) << run_name;
-      keep(settled_after({}, false), run_name + ".png");
+      const auto at = origin(window);
+      ASSERT_TRUE(at) << run_name;
+      // The start window's buttons are labelled where its twin (a window
+      // that keeps its start window) lays them out.
+      install_panel_hooks();
+      lumivo_app::test::Window twin({}, settings, true, kWindow);
+      twin.frames(4);
+      ASSERT_TRUE(twin.find(gui::Role::Dialog, "start")) << "the twin shows the start window";
+      // Its card is centred in the window, over the dimmed editor.
+      const gui::Rect card{{kWindow.x / 2 - 420, kWindow.y / 2 - 220}, {kWindow.x / 2 + 420, kWindow.y / 2 + 220}};
+      auto labelled = [&](const gui::testing::Picture& p) {
+        return unmarked(p, *at, twin.access(), {gui::Role::Button}, card);
+      };
+      const auto opened = gui::testing::picture_until(
+          [&] {
+            const fs::path p = settled_after({}, false);
+            keep(p, run_name + ".png");
+            return p;
+          },
+          [&](const auto& p) { return labelled(p).empty(); });
+      EXPECT_EQ(labelled(opened), std::vector<std::string>{}) << run_name << ": drawn without these";
       stop_program();
       lumivo_app::set_ui_language(lumivo_app::kGerman);
     }

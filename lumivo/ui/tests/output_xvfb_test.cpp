@@ -8,6 +8,7 @@
 
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
+#include "lumivo/ui/widgets.hpp"
 
 namespace {
 
@@ -58,14 +59,28 @@ TEST_F(LumivoOutputXvfb, ExportsEverySlideAsPng) {
   keys(window, {"key", "--clearmodifiers", "ctrl+shift+p"});
   keys(window, {"type", "--delay", "40", "Als Bilder"});
   keys(window, {"key", "Return"});
-  screenshot("export_pictures_dialog.png");
+  const auto at = origin(window);
+  ASSERT_TRUE(at);
+  const gui::Color32 fill = lumivo_ui::colors_of(lumivo_app::kLightPalette).window_bg;
+  const auto dialog = screenshot_until("export_pictures_dialog.png",
+                                       [&](const auto& p) { return shows_dialog(p, *at, fill); });
+  EXPECT_TRUE(shows_dialog(dialog, *at, fill)) << "no export dialog";
   keys(window, {"key", "Return"});
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   const fs::path last = out() / "Bericht Folie 5.png";
   while (!fs::exists(last) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  screenshot("export_pictures_done.png");
+  // The dialog has gone, the window is lit again and a notice below the
+  // slide says how many pictures were written.
+  const gui::testing::Area notice{int(at->x) + 560, int(at->y) + 770, int(at->x) + 800, int(at->y) + 810};
+  auto exported = [&](const gui::testing::Picture& p) {
+    return !shows_dialog(p, *at, fill) && gui::testing::count_changed(dialog, p, window_area(*at)) > 5000 &&
+           gui::testing::count_marks(p, notice) > 40;
+  };
+  const auto done = screenshot_until("export_pictures_done.png", exported);
+  EXPECT_TRUE(exported(done)) << "dialog gone: " << !shows_dialog(done, *at, fill)
+                              << ", notice marks: " << gui::testing::count_marks(done, notice);
   for (int i = 1; i <= 5; ++i) {
     const fs::path file = out() / ("Bericht Folie " + std::to_string(i) + ".png");
     ASSERT_TRUE(fs::exists(file)) << file;
@@ -78,7 +93,8 @@ TEST_F(LumivoOutputXvfb, ExportsEverySlideAsPng) {
 
   // Ctrl+P opens the print dialog; Escape closes it without printing.
   keys(window, {"key", "--clearmodifiers", "ctrl+p"});
-  screenshot("print_dialog.png");
+  const auto print = screenshot_until("print_dialog.png", [&](const auto& p) { return shows_dialog(p, *at, fill); });
+  EXPECT_TRUE(shows_dialog(print, *at, fill)) << "no print dialog";
   keys(window, {"key", "Escape"});
 }
 

@@ -10,6 +10,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,7 @@
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
+#include "shared/gui/accessibility.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/gui/types.hpp"
@@ -269,6 +272,16 @@ class ProgramOnXvfb : public ::testing::Test {
     return last;
   }
 
+  // The window's raw pixels (from grab) as a picture.
+  gui::testing::Picture window_picture(const std::string& pixels) const {
+    gui::testing::Picture p;
+    p.width = int(window_.x);
+    p.height = int(window_.y);
+    p.rgb.assign(pixels.begin(), pixels.end());
+    if (p.rgb.size() != std::size_t(p.width) * std::size_t(p.height) * 3) p.rgb.clear();
+    return p;
+  }
+
   // Keeps the window's raw pixels as the PNG `name`.
   void keep(const std::string& pixels, const std::string& name) {
     const auto raw = dir.path() / "keep.rgb";
@@ -380,18 +393,59 @@ class ProgramOnXvfb : public ::testing::Test {
     EXPECT_TRUE(gui::testing::keep_artefact(shot, artefacts(), name)) << name;
   }
 
-  // The screen (or the `size` of it at `at`) once the next frames are drawn,
-  // kept as `name`.
-  void screenshot(const std::string& name, std::optional<gui::Vec2> at = std::nullopt,
-                  std::optional<gui::Vec2> size = std::nullopt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // Screenshots of the screen (or the `size` of it at `at`), each kept as
+  // `name`, until one `shows` what the step claims (the machine may be
+  // slow to draw it); the last one.
+  template <class Shows>
+  gui::testing::Picture screenshot_until(const std::string& name, const Shows& shows,
+                                         std::optional<gui::Vec2> at = std::nullopt,
+                                         std::optional<gui::Vec2> size = std::nullopt) {
     const auto shot = dir.path() / "shot.png";
-    std::vector<std::string> argv = {"import", "-window", "root"};
-    if (at) argv.insert(argv.end(), {"-crop", crop(size.value_or(window_), *at), "+repage"});
-    argv.push_back(shot.string());
-    auto r = tool(argv);
-    ASSERT_TRUE(r && r->exit_code == 0) << name;
-    keep(shot, name);
+    return gui::testing::picture_until(
+        [&] {
+          std::vector<std::string> argv = {"import", "-window", "root"};
+          if (at) argv.insert(argv.end(), {"-crop", crop(size.value_or(window_), *at), "+repage"});
+          argv.push_back(shot.string());
+          auto r = tool(argv);
+          EXPECT_TRUE(r && r->exit_code == 0) << name;
+          if (!r || r->exit_code != 0) return std::filesystem::path{};
+          keep(shot, name);
+          return shot;
+        },
+        shows);
+  }
+
+  // The window's place on a picture of the whole screen.
+  gui::testing::Area window_area(gui::Vec2 at) const {
+    return {int(at.x), int(at.y), int(at.x + window_.x), int(at.y + window_.y)};
+  }
+
+  // The names of the controls of `roles` that the headless twin `layout`
+  // lays out inside `within` whose places on a picture of the window at
+  // `at` hold no mark (text or icon, see count_marks): what the real window
+  // does not draw where the same layout puts it. "(no control)" when the
+  // twin has none there, which would check nothing.
+  static std::vector<std::string> unmarked(const gui::testing::Picture& p, gui::Vec2 at,
+                                           const gui::AccessRecorder& layout, std::initializer_list<gui::Role> roles,
+                                           gui::Rect within, int least = 8) {
+    std::vector<std::string> out;
+    int checked = 0;
+    for (const auto& n : layout.nodes()) {
+      if (!n.rect || !within.contains(n.rect->center()) || n.rect->width() < 6 || n.rect->height() < 6) continue;
+      if (std::find(roles.begin(), roles.end(), n.role) == roles.end()) continue;
+      ++checked;
+      const gui::testing::Area a{int(at.x + n.rect->min.x), int(at.y + n.rect->min.y), int(at.x + n.rect->max.x),
+                                 int(at.y + n.rect->max.y)};
+      if (gui::testing::count_marks(p, a) < least) out.push_back(n.name);
+    }
+    if (checked == 0) out.push_back("(no control)");
+    return out;
+  }
+
+  // Whether a picture of the whole screen shows a dialog's card, of
+  // `fill` (the look's window colour), over the dimmed window at `at`.
+  bool shows_dialog(const gui::testing::Picture& p, gui::Vec2 at, gui::Color32 fill) const {
+    return gui::testing::shows_modal(p, window_area(at), {fill.r, fill.g, fill.b});
   }
 
   gui::testing::Xvfb x;

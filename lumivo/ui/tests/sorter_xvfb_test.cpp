@@ -96,8 +96,23 @@ TEST_F(LumivoSorterXvfb, SorterAndBackByDoubleClickLightAndDarkGermanAndEnglish)
       return n && n->rect ? n->rect->center() : rest;
     };
 
-    const fs::path opened = settled_after({});
-    keep(opened, run + "-normal.png");
+    // The normal view as it opened: the ribbon's tabs and the navigator's
+    // four tiles drawn where the twin lays them out.
+    auto labelled = [&](const gui::testing::Picture& p) {
+      auto missing = unmarked(p, *at, twin.access(), {gui::Role::Tab}, {{0, 0}, kWindow});
+      for (auto& n : unmarked(p, *at, twin.access(), {gui::Role::Button}, {{0, 200}, {280, kWindow.y - 30}}))
+        missing.push_back(std::move(n));
+      return missing;
+    };
+    fs::path opened;
+    const auto normal = gui::testing::picture_until(
+        [&] {
+          opened = settled_after({});
+          keep(opened, run + "-normal.png");
+          return opened;
+        },
+        [&](const auto& p) { return labelled(p).empty(); });
+    EXPECT_EQ(labelled(normal), std::vector<std::string>{}) << "drawn without these";
     // Slide 3 made current in the navigator: the normal view to come back to.
     const gui::Vec2 in_navigator = tile(2);
     const fs::path on_third =

@@ -148,7 +148,14 @@ TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) 
     expected.push_back(t.result());
     pause(500);
   }
-  screenshot("getippt.png");
+  // The boxes' lines stand on the slide below its title, in the text
+  // colour (the hint there before is a light grey).
+  const auto at = origin(window);
+  ASSERT_TRUE(at);
+  const gui::testing::Area below_title{int(at->x) + 300, int(at->y) + 560, int(at->x) + 1000, int(at->y) + 860};
+  auto typed = [&](const gui::testing::Picture& p) { return gui::testing::count_ink(p, below_title) > 4000; };
+  const auto boxes = screenshot_until("getippt.png", typed);
+  EXPECT_GT(gui::testing::count_ink(boxes, below_title), 4000) << "no typed lines on the slide";
 
   // Saved in place; the title loses its mark once the file is written.
   ASSERT_TRUE(keys(window, {"Escape", "Escape"}, 100));

@@ -10,6 +10,7 @@
 #include "lumivo/ui/ribbon/frame.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
+#include "lumivo/ui/widgets.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -64,6 +65,16 @@ TEST_F(LumivoUiXvfb, EveryTabLightAndDarkInFourLanguages) {
       const auto at = origin(window);
       ASSERT_TRUE(at) << run;
       const auto screen = [&](gui::Vec2 p) { return gui::Vec2{at->x + p.x, at->y + p.y}; };
+      // The chosen tab's label and underline are in the highlight colour;
+      // Start's are not once another tab is chosen.
+      const gui::Color32 h = colors_of(dark ? lumivo_app::kDarkPalette : lumivo_app::kLightPalette).highlight;
+      const auto highlighted = [&](const gui::testing::Picture& p, std::string_view tab) {
+        auto n = layout.find(gui::Role::Tab, tr(tab));
+        if (!n || !n->rect) return -1L;
+        const gui::Rect& r = *n->rect;
+        return gui::testing::count_colour(p, {int(r.min.x), int(r.min.y), int(r.max.x), int(r.max.y)}, {h.r, h.g, h.b}, 20);
+      };
+      gui::testing::Picture last;
 
       for (const Shot& shot : shots) {
         if (shot.slide) {
@@ -94,15 +105,25 @@ TEST_F(LumivoUiXvfb, EveryTabLightAndDarkInFourLanguages) {
         std::string file = shot.name;
         for (char& ch : file)
           if (ch == '|') ch = '-';
-        screenshot(run + "-" + file + ".png", *at);
+        const auto chosen = [&](const gui::testing::Picture& p) {
+          return highlighted(p, shot.tab) > 40 && (shot.tab == "Start" || highlighted(p, "Start") < 10);
+        };
+        last = screenshot_until(run + "-" + file + ".png", chosen, *at);
+        EXPECT_GT(highlighted(last, shot.tab), 40) << run << ": " << shot.name << " is not drawn chosen";
+        if (shot.tab != "Start") EXPECT_LT(highlighted(last, "Start"), 10) << run << ": Start is still chosen";
       }
       // The status bar's tooltip, hovered.
       auto fit = layout.find(gui::Role::Button, tooltip_text("Folie an aktuelles Fenster anpassen"));
       ASSERT_TRUE(fit && fit->rect);
       const gui::Vec2 p = screen(fit->rect->center());
       ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(p.x)), std::to_string(int(p.y))}));
-      std::this_thread::sleep_for(std::chrono::milliseconds(900));
-      screenshot(run + "-Statusleiste.png", *at);
+      // The tooltip shows beside the button, above the status bar.
+      const gui::Rect& b = *fit->rect;
+      const gui::testing::Area around{int(b.min.x) - 250, int(b.min.y) - 60, int(b.max.x) + 20, int(b.min.y) - 2};
+      const auto tip = screenshot_until(run + "-Statusleiste.png", [&](const auto& pic) {
+        return gui::testing::count_changed(last, pic, around) > 300;
+      }, *at);
+      EXPECT_GT(gui::testing::count_changed(last, tip, around), 300) << run << ": no tooltip";
 
       stop_program();
       lumivo_app::set_ui_language(lumivo_app::kGerman);
@@ -145,7 +166,22 @@ TEST_F(LumivoUiXvfb, NarrowWindowScrollsTheGroupRow) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const auto at = origin(window);
   ASSERT_TRUE(at);
-  screenshot("de-hell-schmal.png", *at, gui::Vec2{900, 560});
+  // Each tab's label within the window stands where a twin of that size
+  // (not scrolled) puts it, on one line, and so does each group's caption
+  // below its row.
+  test::UiWindow fresh({900, 560});
+  const auto labelled = [&](const gui::testing::Picture& p) {
+    auto missing = unmarked(p, {0, 0}, fresh.access(), {gui::Role::Tab}, {{0, 0}, {900, 560}});
+    for (const auto& n : fresh.access().nodes())
+      if (n.role == gui::Role::Panel && n.rect && n.rect->max.x <= 900 && n.rect->max.y < 200 && n.rect->width() < 600 &&
+          gui::testing::count_marks(p, {int(n.rect->min.x), int(n.rect->max.y) + 4, int(n.rect->max.x), int(n.rect->max.y) + 22}) < 8)
+        missing.push_back(n.name);
+    return missing;
+  };
+  EXPECT_EQ(labelled(screenshot_until("de-hell-schmal.png", [&](const auto& p) { return labelled(p).empty(); }, *at,
+                                      gui::Vec2{900, 560})),
+            std::vector<std::string>{})
+      << "tab labels not where the narrow layout puts them";
   stop_program();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What tests need to run a program on a real X server: an Xvfb of their own
 // on a free display, spawning and waiting with a time limit, and reading a
-// pixel of a screenshot with ImageMagick. Header-only, for test programs of
-// any folder.
+// screenshot's pixels with ImageMagick: one pixel, or counts of the pixels
+// in a rectangle that show a colour, ink or a change against another
+// picture. Header-only, for test programs of any folder.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,10 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -167,6 +172,132 @@ inline std::string pixel(const std::filesystem::path& png, int px, int py) {
   }
   std::filesystem::remove(txt);
   return buf;
+}
+
+// A picture file's pixels, 8-bit RGB rows from the top, read through
+// ImageMagick; empty when it could not be read.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  bool empty() const { return rgb.empty(); }
+  std::array<int, 3> at(int px, int py) const {
+    const std::size_t i = (std::size_t(py) * std::size_t(width) + std::size_t(px)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+inline Picture read_picture(const std::filesystem::path& file) {
+  const std::filesystem::path ppm = file.string() + ".pixels.ppm";
+  const std::string cmd = "convert '" + file.string() + "' -alpha off -depth 8 'ppm:" + ppm.string() + "'";
+  Picture p;
+  if (std::system(cmd.c_str()) != 0) return p;
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int max = 0;
+  if (in >> magic >> p.width >> p.height >> max && magic == "P6" && max == 255 && p.width > 0 && p.height > 0) {
+    in.get();
+    p.rgb.resize(std::size_t(p.width) * std::size_t(p.height) * 3);
+    if (!in.read(reinterpret_cast<char*>(p.rgb.data()), std::streamsize(p.rgb.size()))) p.rgb.clear();
+  }
+  in.close();
+  std::error_code ec;
+  std::filesystem::remove(ppm, ec);
+  return p;
+}
+
+// A rectangle of screen pixels, [x0, x1) by [y0, y1).
+struct Area {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The pixels inside `area` (clipped to the picture) for which `test(r, g, b)`
+// holds.
+template <class Test>
+long count_pixels(const Picture& p, Area area, const Test& test) {
+  long n = 0;
+  for (int py = std::max(area.y0, 0); py < std::min(area.y1, p.height); ++py)
+    for (int px = std::max(area.x0, 0); px < std::min(area.x1, p.width); ++px) {
+      const auto c = p.at(px, py);
+      if (test(c[0], c[1], c[2])) ++n;
+    }
+  return n;
+}
+
+// Pixels within `tolerance` per channel of `colour`.
+inline long count_colour(const Picture& p, Area area, std::array<int, 3> colour, int tolerance = 6) {
+  return count_pixels(p, area, [&](int r, int g, int b) {
+    return std::abs(r - colour[0]) <= tolerance && std::abs(g - colour[1]) <= tolerance &&
+           std::abs(b - colour[2]) <= tolerance;
+  });
+}
+
+// The grey level of a colour, as the eye weighs its channels.
+inline int grey_level(int r, int g, int b) { return (r * 30 + g * 59 + b * 11) / 100; }
+
+// Pixels of ink: darker than `grey` on a light ground, or lighter than
+// 255 - `grey` on a dark one.
+inline long count_ink(const Picture& p, Area area, bool dark_ground = false, int grey = 120) {
+  return count_pixels(p, area, [&](int r, int g, int b) {
+    const int level = grey_level(r, g, b);
+    return dark_ground ? level > 255 - grey : level < grey;
+  });
+}
+
+// Pixels inside `area` that stand out from its ground: whose grey level is
+// more than `contrast` from the area's most common one. Text, an icon or a
+// line drawn there, in any look and on any fill.
+inline long count_marks(const Picture& p, Area area, int contrast = 60) {
+  std::array<long, 256> levels{};
+  count_pixels(p, area, [&](int r, int g, int b) {
+    ++levels[std::size_t(grey_level(r, g, b))];
+    return false;
+  });
+  const int ground = int(std::max_element(levels.begin(), levels.end()) - levels.begin());
+  return count_pixels(p, area, [&](int r, int g, int b) { return std::abs(grey_level(r, g, b) - ground) > contrast; });
+}
+
+// Pixels inside `area` where two pictures of one size differ by more than
+// `threshold` in a channel; -1 when their sizes differ.
+inline long count_changed(const Picture& a, const Picture& b, Area area, int threshold = 40) {
+  if (a.width != b.width || a.height != b.height || a.empty()) return -1;
+  long n = 0;
+  for (int py = std::max(area.y0, 0); py < std::min(area.y1, a.height); ++py)
+    for (int px = std::max(area.x0, 0); px < std::min(area.x1, a.width); ++px) {
+      const auto c = a.at(px, py), d = b.at(px, py);
+      if (std::abs(c[0] - d[0]) > threshold || std::abs(c[1] - d[1]) > threshold || std::abs(c[2] - d[2]) > threshold)
+        ++n;
+    }
+  return n;
+}
+
+// Whether a picture shows a modal dialog (gui::modal) over the window at
+// `window`: a card of the `fill` colour, at least `card` pixels of it, over
+// a backdrop that dims the rest, so that the window's corners are darker
+// than the card.
+inline bool shows_modal(const Picture& p, Area window, std::array<int, 3> fill, long card = 15000) {
+  long sum = 0, n = 0;
+  for (int x : {window.x0, window.x1 - 80})
+    for (int y : {window.y0, window.y1 - 40})
+      n += count_pixels(p, {x, y, x + 80, y + 40}, [&](int r, int g, int b) {
+        sum += grey_level(r, g, b);
+        return true;
+      });
+  return n > 0 && sum / n + 12 < grey_level(fill[0], fill[1], fill[2]) && count_colour(p, window, fill, 3) > card;
+}
+
+// Takes screenshots with `take` (which answers the file it wrote, empty on
+// failure) until `shows` holds for one, or `seconds` have passed: the
+// screen of a loaded machine may lag behind the input. The last picture.
+template <class Take, class Shows>
+Picture picture_until(const Take& take, const Shows& shows, int seconds = 90) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  Picture p;
+  for (bool first = true;; first = false) {
+    if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::filesystem::path file = take();
+    p = file.empty() ? Picture{} : read_picture(file);
+    if ((!p.empty() && shows(p)) || std::chrono::steady_clock::now() >= deadline) return p;
+  }
 }
 
 // A picture of the whole screen of this process's display (ImageMagick).

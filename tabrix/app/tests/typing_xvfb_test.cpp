@@ -12,6 +12,7 @@
 
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "tabrix/app/tests/test_support.hpp"
+#include "tabrix/kern/workbook/model.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -75,12 +76,32 @@ TEST(TabrixTyping, EveryKeyTypedAtFullSpeedReachesItsCell) {
   ASSERT_TRUE(gt::keys_fast({"ctrl+s"}, env));
   // The program works through the typed keys after xdotool has sent them;
   // Ctrl+S comes last, so the saved file holds all of them.
-  const bool saved = gt::wait_for_file(target, 120);
-  const fs::path shot = dir / "getippt.png";
-  if (gt::run_tool({"import", "-window", "root", shot.string()}, env))
-    gt::keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_app", "getippt.png");
-  ASSERT_TRUE(saved) << "no workbook was saved";
+  ASSERT_TRUE(gt::wait_for_file(target, 120)) << "no workbook was saved";
   ASSERT_TRUE(program.alive());
+  // The screen shows the five columns filled down to where the last round
+  // ended, and the sixth empty: the cells below the column letters (the
+  // title, ribbon, tabs and formula bar take 212, the letters 22) and above
+  // the status bar, right of the row numbers (44).
+  const tabrix_kern::Sheet blank;
+  auto column = [&](std::uint32_t c) {
+    const int x = g.x + 44 + int(blank.column_offset(c));
+    return gt::Area{x + 3, g.y + 212 + 22 + 3, x + int(blank.column_width(c)) - 3, g.y + g.h - 24 - 3};
+  };
+  auto filled = [&](const gt::Picture& p) {
+    for (std::uint32_t c = 0; c < 5; ++c)
+      if (gt::count_ink(p, column(c)) < 300) return false;
+    return gt::count_ink(p, column(5)) < 5;
+  };
+  const gt::Picture screen = gt::picture_until(
+      [&] {
+        const fs::path shot = dir / "getippt.png";
+        if (!gt::run_tool({"import", "-window", "root", shot.string()}, env)) return fs::path{};
+        gt::keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_app", "getippt.png");
+        return shot;
+      },
+      filled);
+  for (std::uint32_t c = 0; c < 5; ++c) EXPECT_GE(gt::count_ink(screen, column(c)), 300) << "column " << c;
+  EXPECT_LT(gt::count_ink(screen, column(5)), 5) << "the sixth column";
 
   auto out = test::python(
       "import sys, openpyxl\n"

@@ -34,7 +34,7 @@ class TabrixUser : public ::testing::Test {
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
-    if (!test::python_has("openpyxl") || !test::python_has("PIL")) GTEST_SKIP() << "python3-openpyxl or PIL is missing";
+    if (!test::python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
     ASSERT_TRUE(x.start());
     fs::create_directories(dir / "appdata" / "Tabrix");
     fs::create_directories(dir / "home");
@@ -155,29 +155,29 @@ class TabrixUser : public ::testing::Test {
   // there is none.
   Box find_colour(const fs::path& png, int r, int g, int b, int tolerance = 6, std::optional<Box> within = {}) {
     const Box area = within.value_or(Box{wx, wy, wx + ww, wy + wh});
-    auto out = test::python(
-        "import sys\nfrom PIL import Image\n"
-        "im = Image.open(sys.argv[1]).convert('RGB')\n"
-        "x0, y0, x1, y1, r, g, b, t = map(int, sys.argv[2:10])\n"
-        "px = im.load(); xs = []; ys = []\n"
-        "for y in range(max(y0, 0), min(y1, im.height)):\n"
-        "    for x in range(max(x0, 0), min(x1, im.width)):\n"
-        "        p = px[x, y]\n"
-        "        if abs(p[0]-r) <= t and abs(p[1]-g) <= t and abs(p[2]-b) <= t: xs.append(x); ys.append(y)\n"
-        "print(min(xs, default=0), min(ys, default=0), max(xs, default=0), max(ys, default=0), len(xs))\n",
-        {png.string(), std::to_string(area.x0), std::to_string(area.y0), std::to_string(area.x1), std::to_string(area.y1),
-         std::to_string(r), std::to_string(g), std::to_string(b), std::to_string(tolerance)});
-    Box box;
-    if (out) std::stringstream(*out) >> box.x0 >> box.y0 >> box.x1 >> box.y1 >> box.count;
-    return box;
+    const gui::testing::Picture p = gui::testing::read_picture(png);
+    Box box{1 << 30, 1 << 30, 0, 0, 0};
+    for (int y = std::max(area.y0, 0); y < std::min(area.y1, p.height); ++y)
+      for (int x = std::max(area.x0, 0); x < std::min(area.x1, p.width); ++x) {
+        const auto c = p.at(x, y);
+        if (std::abs(c[0] - r) > tolerance || std::abs(c[1] - g) > tolerance || std::abs(c[2] - b) > tolerance) continue;
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y), box.count + 1};
+      }
+    return box.count ? box : Box{};
   }
 
   // Screenshots until one shows at least `least` pixels of the colour (the
   // first frames of a loaded machine may still be blank); the last one.
   fs::path shot_showing(const std::string& name, int r, int g, int b, int least) {
+    return shot_until(name, [&](const fs::path& file) { return find_colour(file, r, g, b).count >= least; });
+  }
+
+  // Screenshots until one `shows` what the step claims; the last one.
+  template <class Shows>
+  fs::path shot_until(const std::string& name, const Shows& shows) {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     fs::path file = shot(name);
-    while (Clock::now() < deadline && find_colour(file, r, g, b).count < least) {
+    while (Clock::now() < deadline && !shows(file)) {
       pause_ms(300);
       file = shot(name);
     }
@@ -191,26 +191,13 @@ class TabrixUser : public ::testing::Test {
   }
 
   // Pixels darker than grey (text) inside a box of the picture.
-  int dark_pixels(const fs::path& png, int x0, int y0, int x1, int y1) {
-    auto out = test::python(
-        "import sys\nfrom PIL import Image\n"
-        "im = Image.open(sys.argv[1]).convert('L')\n"
-        "x0, y0, x1, y1 = map(int, sys.argv[2:6])\n"
-        "print(sum(1 for y in range(y0, y1) for x in range(x0, x1) if im.getpixel((x, y)) < 120))\n",
-        {png.string(), std::to_string(x0), std::to_string(y0), std::to_string(x1), std::to_string(y1)});
-    return out ? std::atoi(out->c_str()) : -1;
+  long dark_pixels(const fs::path& png, int x0, int y0, int x1, int y1) {
+    return gui::testing::count_ink(gui::testing::read_picture(png), {x0, y0, x1, y1});
   }
 
   // Pixels that differ between two pictures inside a box.
-  int changed_pixels(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1) {
-    auto out = test::python(
-        "import sys\nfrom PIL import Image, ImageChops\n"
-        "a = Image.open(sys.argv[1]).convert('RGB'); b = Image.open(sys.argv[2]).convert('RGB')\n"
-        "box = tuple(map(int, sys.argv[3:7]))\n"
-        "d = ImageChops.difference(a.crop(box), b.crop(box)).convert('L')\n"
-        "print(sum(1 for v in d.getdata() if v > 40))\n",
-        {a.string(), b.string(), std::to_string(x0), std::to_string(y0), std::to_string(x1), std::to_string(y1)});
-    return out ? std::atoi(out->c_str()) : -1;
+  long changed_pixels(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1) {
+    return gui::testing::count_changed(gui::testing::read_picture(a), gui::testing::read_picture(b), {x0, y0, x1, y1});
   }
 
   // Ctrl+S, then waits until the file changed.
@@ -289,7 +276,10 @@ void TabrixUser::filter_and_sort(const std::string& name, bool table) {
   ASSERT_GT(head.count, 200);
   click((head.x0 + head.x1) / 2 - 20, (head.y0 + head.y1) / 2);
   keys({"ctrl+shift+l"});
-  const fs::path on = shot(stem + "-an.png");
+  // The header gets its arrow button at its right end.
+  auto arrow = [&](const fs::path& p) { return changed_pixels(plain, p, head.x1 - 18, head.y0, head.x1 + 1, head.y1 + 1); };
+  const fs::path on = shot_until(stem + "-an.png", [&](const fs::path& p) { return arrow(p) > 20; });
+  ASSERT_GT(arrow(on), 20) << "no filter arrow on the header";
   click(head.x1 - 9, (head.y0 + head.y1) / 2);
   pause_ms(600);
   const fs::path open = shot(stem + "-liste.png");

@@ -15,6 +15,7 @@
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/sample.hpp"
+#include "tabrix/app/style.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 
 namespace tabrix_app {
@@ -55,6 +56,22 @@ std::optional<std::string> run(const std::vector<std::string>& argv, const std::
 
 struct Geometry {
   int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where the grid of an empty workbook draws its cells: below the title
+// (42), the ribbon (104), the sheet tabs (32), the formula bar (34) and the
+// column letters (22), right of the row numbers (44).
+struct Cells {
+  const Geometry& g;
+  tabrix_kern::Sheet sheet;
+  explicit Cells(const Geometry& window) : g(window) {}
+  // Thirds `from` to `to` of the width of cell (col, row), 3 pixels in from
+  // its lines; `rows` rows down.
+  gui::testing::Area part(std::uint32_t col, std::uint32_t row, int from, int to, std::uint32_t rows = 0) const {
+    const int x = g.x + 44 + int(sheet.column_offset(col)), y = g.y + 212 + 22 + int(sheet.row_offset(row));
+    const int w = int(sheet.column_width(col)), h = int(sheet.row_offset(row + rows + 1) - sheet.row_offset(row));
+    return {x + 3 + (w - 6) * from / 3, y + 3, x + 3 + (w - 6) * to / 3, y + h - 3};
+  }
 };
 
 class TabrixAppProgram : public ::testing::Test {
@@ -126,10 +143,16 @@ class TabrixAppProgram : public ::testing::Test {
     return run({"xdotool", "mouseup", "1"}, env).has_value();
   }
 
-  void shot(const std::string& name, const std::vector<std::string>& env) {
+  fs::path shot(const std::string& name, const std::vector<std::string>& env) {
     const fs::path file = dir / name;
-    ASSERT_TRUE(run({"import", "-window", "root", file.string()}, env).has_value());
+    EXPECT_TRUE(run({"import", "-window", "root", file.string()}, env).has_value());
     keep(file);
+    return file;
+  }
+  // Screenshots kept as `name` until one `shows` what the step claims.
+  template <class Shows>
+  gui::testing::Picture shot_until(const std::string& name, const std::vector<std::string>& env, const Shows& shows) {
+    return gui::testing::picture_until([&] { return shot(name, env); }, shows);
   }
 
   // Ticks the process spent on a CPU (user and system), from /proc.
@@ -157,6 +180,7 @@ class TabrixAppProgram : public ::testing::Test {
     bool dark = false;
     bool open_costs = false;  // click the second sheet's tab
     int dialog_calls = 0;
+    std::uint8_t table = 0;  // the style of the table on the screen; 0: no table
   };
 
   void scenario(const Run& r) {
@@ -191,7 +215,20 @@ class TabrixAppProgram : public ::testing::Test {
       ASSERT_TRUE(click(g.x + 150, g.y + 42 + 104 + 16, env));
       std::this_thread::sleep_for(std::chrono::milliseconds(800));
     }
-    shot(r.shot, env);
+    // The sample's tables stand at the same place on both sheets: the sales
+    // table with the green header of style 1, the costs table with the blue
+    // of style 2. An empty workbook shows neither.
+    const gui::testing::Area header_band{g.x + 52, g.y + 298, g.x + 310, g.y + 314};
+    auto header = [&](const gui::testing::Picture& p, std::uint8_t style) {
+      const gui::Color32 c = table_style(style, r.dark).header_fill;
+      return gui::testing::count_colour(p, header_band, {c.r, c.g, c.b}, 12);
+    };
+    auto shows_its_table = [&](const gui::testing::Picture& p) {
+      if (!r.table) return header(p, 1) < 100 && header(p, 2) < 100;
+      return header(p, r.table) > 2500;
+    };
+    const auto shown = shot_until(r.shot, env, shows_its_table);
+    EXPECT_TRUE(shows_its_table(shown)) << "style 1: " << header(shown, 1) << ", style 2: " << header(shown, 2);
     // The window is drawn in its appearance: mostly light, or mostly dark.
     auto mean = run({"convert", (dir / r.shot).string(), "-crop",
                      std::to_string(g.w) + "x" + std::to_string(g.h) + "+" + std::to_string(g.x) + "+" + std::to_string(g.y),
@@ -242,10 +279,10 @@ TEST_F(TabrixAppProgram, StartsEmptyWithAFileADamagedFileAndTheSample) {
   const std::string report = (dir / "Bericht.xlsx").string();
   const std::string damaged = (dir / "kaputt.xlsx").string();
   scenario({"Ohne Titel", {}, "leer-hell.png"});
-  scenario({"Bericht.xlsx", {report}, "datei-hell.png"});
+  scenario({"Bericht.xlsx", {report}, "datei-hell.png", false, false, 0, 1});
   scenario({"Ohne Titel", {damaged}, "kaputt-hell.png", false, false, 1});
-  scenario({"Ohne Titel", {"--beispiel"}, "beispiel-hell.png"});
-  scenario({"Ohne Titel", {"--beispiel"}, "beispiel-kosten-hell.png", false, true});
+  scenario({"Ohne Titel", {"--beispiel"}, "beispiel-hell.png", false, false, 0, 1});
+  scenario({"Ohne Titel", {"--beispiel"}, "beispiel-kosten-hell.png", false, true, 0, 2});
 }
 
 // Typing a formula into A1, Enter, Ctrl+S: the save dialog (a fake that
@@ -279,17 +316,35 @@ TEST_F(TabrixAppProgram, TypesAFormulaAndSavesIt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(run({"xdotool", "key", "--delay", "200", "ctrl+Home"}, env));
   ASSERT_TRUE(run({"xdotool", "type", "--delay", "200", "=1+2"}, env));
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  shot("formel-tippen.png", env);
+  // While typing, A1 and the formula bar show the formula from their left
+  // ends; once entered, A1 shows the 3 at its right end and the title the
+  // file's name once saved.
+  const Cells cells(g);
+  const gui::testing::Area a1_left = cells.part(0, 0, 0, 2), a1_right = cells.part(0, 0, 2, 3);
+  const gui::testing::Area bar{g.x + 146, g.y + 184, g.x + 300, g.y + 204};
+  const gui::testing::Area title{g.x + g.w / 2 + 90, g.y + 8, g.x + g.w - 390, g.y + 36};
+  using gui::testing::count_ink;
+  const auto typing = shot_until("formel-tippen.png", env, [&](const auto& p) {
+    return count_ink(p, a1_left) > 15 && count_ink(p, bar) > 15;
+  });
+  EXPECT_GT(count_ink(typing, a1_left), 15) << "=1+2 in A1";
+  EXPECT_GT(count_ink(typing, bar), 15) << "=1+2 in the formula bar";
   ASSERT_TRUE(run({"xdotool", "key", "Return"}, env));
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  shot("formel-eingegeben.png", env);
+  const auto entered = shot_until("formel-eingegeben.png", env, [&](const auto& p) {
+    return count_ink(p, a1_left) < 3 && count_ink(p, a1_right) > 5;
+  });
+  EXPECT_LT(count_ink(entered, a1_left), 3) << "the formula left A1";
+  EXPECT_GT(count_ink(entered, a1_right), 5) << "A1 shows its value";
   ASSERT_TRUE(run({"xdotool", "key", "ctrl+s"}, env));
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   while (!fs::exists(target) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(target)) << test::read_text(dir / "dialog-calls.txt");
   ASSERT_TRUE(window_with_title("formel.xlsx", 90, env).has_value());
-  shot("formel-gesichert.png", env);
+  const auto saved = shot_until("formel-gesichert.png", env, [&](const auto& p) {
+    return gui::testing::count_changed(entered, p, title) > 50;
+  });
+  EXPECT_GT(gui::testing::count_changed(entered, saved, title), 50) << "the title names the file";
+  EXPECT_LT(gui::testing::count_changed(entered, saved, cells.part(0, 0, 0, 3)), 5) << "A1 kept its value";
 
   auto out = test::python(
       "import sys, openpyxl\n"
@@ -338,11 +393,27 @@ TEST_F(TabrixAppProgram, BoldColumnAndUndo) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   ASSERT_TRUE(run({"xdotool", "key", "--delay", "300", "Up", "ctrl+space", "ctrl+b"}, env));
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  shot("fett-spalte.png", env);
+  // Column A is selected (its empty cells tinted, B's not) and its three
+  // entries bold: their strokes hold far more ink than the regular ones
+  // after the undo.
+  const Cells cells(g);
+  const gui::testing::Area entries = cells.part(0, 0, 0, 3, 2);
+  auto tinted = [](const gui::testing::Picture& p, gui::testing::Area a) {
+    return gui::testing::count_pixels(p, a, [](int r, int gr, int b) { return gr - r > 6 && gr - b > 2; });
+  };
+  long bold = 0;
+  const auto column = shot_until("fett-spalte.png", env, [&](const auto& p) {
+    bold = gui::testing::count_ink(p, entries);
+    return tinted(p, cells.part(0, 9, 0, 3)) > 500 && bold > 150;
+  });
+  EXPECT_GT(tinted(column, cells.part(0, 9, 0, 3)), 500) << "A10 is not selected";
+  EXPECT_LT(tinted(column, cells.part(1, 9, 0, 3)), 10) << "B10 is selected";
   ASSERT_TRUE(run({"xdotool", "key", "ctrl+z"}, env));
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  shot("fett-rueckgaengig.png", env);
+  const auto undone = shot_until("fett-rueckgaengig.png", env, [&](const auto& p) {
+    return gui::testing::count_ink(p, entries) * 4 < bold * 3;
+  });
+  EXPECT_LT(gui::testing::count_ink(undone, entries) * 4, bold * 3) << "still bold after the undo";
+  EXPECT_GT(gui::testing::count_ink(undone, entries), 40) << "the entries are gone";
   ASSERT_TRUE(run({"xdotool", "key", "ctrl+s"}, env));
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   while (!fs::exists(target) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -359,8 +430,8 @@ TEST_F(TabrixAppProgram, BoldColumnAndUndo) {
 TEST_F(TabrixAppProgram, DarkAppearance) {
   const std::string report = (dir / "Bericht.xlsx").string();
   scenario({"Ohne Titel", {}, "leer-dunkel.png", true});
-  scenario({"Bericht.xlsx", {report}, "datei-dunkel.png", true});
-  scenario({"Ohne Titel", {"--beispiel"}, "beispiel-dunkel.png", true, true});
+  scenario({"Bericht.xlsx", {report}, "datei-dunkel.png", true, false, 0, 1});
+  scenario({"Ohne Titel", {"--beispiel"}, "beispiel-dunkel.png", true, true, 0, 2});
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +24,8 @@
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/sample.hpp"
 #include "tabrix/grid/canvas/model.hpp"
+#include "tabrix/grid/grid_view.hpp"
+#include "tabrix/grid/theme.hpp"
 
 namespace tabrix_grid {
 namespace {
@@ -140,6 +144,11 @@ class GridProgram : public ::testing::Test {
     gui::testing::keep_artefact(file, artefacts(), name);
     return file;
   }
+  // Screenshots kept as `name` until one `shows` what the step claims.
+  template <class Shows>
+  gui::testing::Picture shot_until(const std::string& name, const Shows& shows) {
+    return gui::testing::picture_until([&] { return shot(name); }, shows);
+  }
 
   gui::testing::Xvfb x;
   fs::path dir;
@@ -171,23 +180,46 @@ TEST_F(GridProgram, FrozenPanesSelectionAndAFormulaWithColouredReferences) {
     move(cx(4), cy(5));
     move(cx(4), cy(7));
     xdo({"mouseup", "1"}, 600);
-    const fs::path selected = shot(std::string("grid_selection_") + (dark ? "dark" : "light") + ".png");
     // The selection's tint covers D4:E8 and nothing next to it.
-    auto tinted = [&](int px, int py) {
-      int r = 0, gr = 0, b = 0;
-      std::sscanf(gui::testing::pixel(selected, px, py).c_str(), "srgb(%d,%d,%d)", &r, &gr, &b);
+    auto tinted = [&](const gui::testing::Picture& p, int px, int py) {
+      const auto [r, gr, b] = p.at(px, py);
       return gr - r > 6 && gr - b > 2;
     };
-    EXPECT_TRUE(tinted(cx(3), cy(5))) << "D6";
-    EXPECT_TRUE(tinted(cx(3), cy(7))) << "D8";
-    EXPECT_FALSE(tinted(cx(3), cy(2))) << "D3";
-    EXPECT_FALSE(tinted(cx(3), cy(8))) << "D9";
-    EXPECT_FALSE(tinted(cx(5), cy(5))) << "F6";
-    // G12 edited: a formula whose references are framed in their colours.
+    const auto selected = shot_until(std::string("grid_selection_") + (dark ? "dark" : "light") + ".png",
+                                     [&](const auto& p) { return tinted(p, cx(3), cy(5)) && tinted(p, cx(3), cy(7)); });
+    ASSERT_FALSE(selected.empty());
+    EXPECT_TRUE(tinted(selected, cx(3), cy(5))) << "D6";
+    EXPECT_TRUE(tinted(selected, cx(3), cy(7))) << "D8";
+    EXPECT_FALSE(tinted(selected, cx(3), cy(2))) << "D3";
+    EXPECT_FALSE(tinted(selected, cx(3), cy(8))) << "D9";
+    EXPECT_FALSE(tinted(selected, cx(5), cy(5))) << "F6";
+    // G12 edited: a formula whose references are framed in their colours,
+    // A2:A6 in the first and D4:E8 in the second, and nothing else in them.
     move(cx(6), cy(11));
     xdo({"click", "--repeat", "2", "--delay", "80", "1"}, 800);
     xdo({"type", "--delay", "60", "=SUMME(A2:A6;D4:E8;A"}, 800);
-    shot(std::string("grid_formula_") + (dark ? "dark" : "light") + ".png");
+    auto around = [&](std::uint32_t c0, std::uint32_t r0, std::uint32_t c1, std::uint32_t r1) {
+      const int x0 = g->x + 44 + int(sheet.column_offset(c0)), x1 = g->x + 44 + int(sheet.column_offset(c1 + 1));
+      const int y0 = cy(r0) - int(sheet.row_height(r0) / 2), y1 = cy(r1) + int(sheet.row_height(r1) / 2);
+      return gui::testing::Area{x0 - 3, y0 - 3, x1 + 3, y1 + 3};
+    };
+    const auto colour = [](std::size_t i) {
+      const Color c = reference_colour(i);
+      return std::array<int, 3>{c.r, c.g, c.b};
+    };
+    const gui::testing::Area first = around(0, 1, 0, 5), second = around(3, 3, 4, 7);
+    // A frame's pixels in its full colour: at least half its sides (one
+    // that falls on a pixel's edge is drawn blended).
+    const long first_frame = first.x1 - first.x0 + first.y1 - first.y0;
+    const long second_frame = second.x1 - second.x0 + second.y1 - second.y0;
+    const auto framed = shot_until(std::string("grid_formula_") + (dark ? "dark" : "light") + ".png", [&](const auto& p) {
+      return gui::testing::count_colour(p, first, colour(0), 30) > first_frame &&
+             gui::testing::count_colour(p, second, colour(1), 30) > second_frame;
+    });
+    EXPECT_GT(gui::testing::count_colour(framed, first, colour(0), 30), first_frame) << "A2:A6 framed";
+    EXPECT_GT(gui::testing::count_colour(framed, second, colour(1), 30), second_frame) << "D4:E8 framed";
+    EXPECT_LT(gui::testing::count_colour(framed, first, colour(1), 30), 10);
+    EXPECT_LT(gui::testing::count_colour(framed, second, colour(0), 30), 10);
     stop();
   }
 }
@@ -200,20 +232,42 @@ TEST_F(GridProgram, SampleOnTheCanvasWithItsChartAndAPresentationPage) {
     auto g = start({TABRIX_PROGRAM, "--beispiel"}, "Ohne Titel");
     ASSERT_TRUE(g) << "no window";
     const auto& sheet = sample.sheets[0];
-    const auto items = canvas_layout(sheet, sheet_tables(sheet), float(g->w));
-    for (const auto& item : items) {
-      if (item.kind != CanvasItem::Kind::Chart) continue;
-      move(g->x + int(item.frame.center().x), g->y + kViewTop + int(item.frame.center().y));
-      xdo({"click", "1"}, 600);
-      break;
-    }
-    shot(std::string("canvas_") + (dark ? "dark" : "light") + ".png");
+    // The canvas lies left of the inspector, which is 276 wide, and wraps
+    // its objects at its own width.
+    const auto items = canvas_layout(sheet, sheet_tables(sheet), float(g->w - 276));
+    const auto chart = std::find_if(items.begin(), items.end(),
+                                    [](const CanvasItem& i) { return i.kind == CanvasItem::Kind::Chart; });
+    ASSERT_NE(chart, items.end());
+    const int left = g->x + int(chart->frame.min.x), top = g->y + kViewTop + int(chart->frame.min.y);
+    const int right = g->x + int(chart->frame.max.x);
+    move((left + right) / 2, top + 60);
+    xdo({"click", "1"}, 600);
+    // The chart is selected: its frame, four pixels out, and the handles on
+    // its top corners are drawn in the accent colour.
+    const gui::Color32 a = (dark ? tabrix_app::dark_palette() : tabrix_app::light_palette()).color(kAccent);
+    const std::array<int, 3> accent{a.r, a.g, a.b};
+    auto handle = [&](int px) { return gui::testing::Area{px - 4 - 8, top - 4 - 8, px - 4 + 9, top - 4 + 9}; };
+    const gui::testing::Area edge{left, top - 6, right, top - 2};
+    const auto selected = shot_until(std::string("canvas_") + (dark ? "dark" : "light") + ".png", [&](const auto& p) {
+      return gui::testing::count_colour(p, handle(left), accent, 40) > 10 &&
+             gui::testing::count_colour(p, handle(right + 8), accent, 40) > 10;
+    });
+    EXPECT_GT(gui::testing::count_colour(selected, handle(left), accent, 40), 10) << "the top left handle";
+    EXPECT_GT(gui::testing::count_colour(selected, handle(right + 8), accent, 40), 10) << "the top right handle";
+    EXPECT_GT(gui::testing::count_colour(selected, edge, accent, 40), (right - left) / 2) << "the frame's top edge";
     stop();
 
     auto p = start({TABRIX_PRESENTING, "--beispiel"}, "Ohne Titel");
     ASSERT_TRUE(p) << "no window";
     xdo({"key", "Right"}, 800);
-    shot(std::string("presentation_") + (dark ? "dark" : "light") + ".png");
+    // The second page: the costs table with its blue header on the left
+    // half (the first page's table has a green one).
+    const auto h = table_colours(sample.sheets[1].tables[0].style, dark).header_fill.value_or(Color{});
+    const std::array<int, 3> header{h.r, h.g, h.b};
+    const gui::testing::Area left_half{p->x, p->y, p->x + p->w / 2, p->y + p->h};
+    const auto page = shot_until(std::string("presentation_") + (dark ? "dark" : "light") + ".png",
+                                 [&](const auto& pic) { return gui::testing::count_colour(pic, left_half, header, 12) > 5000; });
+    EXPECT_GT(gui::testing::count_colour(page, left_half, header, 12), 5000) << "not the costs page";
     stop();
   }
 }

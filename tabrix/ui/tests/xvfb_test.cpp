@@ -209,18 +209,30 @@ class UiProgram : public ::testing::Test {
   void key(const std::string& k, int rest = 500) { xdo({"key", k}, rest); }
   // A screenshot, kept. Unless `same_as_start` is allowed, it must differ
   // from the tour's first picture: what the step opened is on the screen.
-  void shot(const std::string& name, bool same_as_start = false) {
+  fs::path shot(const std::string& name, bool same_as_start = false) {
     const fs::path file = dir / name;
-    ASSERT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
+    EXPECT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
     EXPECT_TRUE(gui::testing::keep_artefact(file, artefacts(), name)) << name;
     if (first_shot.empty()) {
       first_shot = file;
-      return;
+      return file;
     }
-    if (same_as_start) return;
+    if (same_as_start) return file;
     auto r = platform::run_program({"compare", "-metric", "AE", "-fuzz", "10%", first_shot.string(), file.string(), "null:"});
-    ASSERT_TRUE(r && (r->exit_code == 0 || r->exit_code == 1)) << name;
+    EXPECT_TRUE(r && (r->exit_code == 0 || r->exit_code == 1)) << name;
+    if (!r) return file;
     EXPECT_GT(std::strtod(r->err.c_str(), nullptr), 400) << name << " shows nothing new";
+    return file;
+  }
+  // The first screenshot, taken until it `shows` the window drawn.
+  template <class Shows>
+  gui::testing::Picture first_shot_until(const std::string& name, const Shows& shows) {
+    return gui::testing::picture_until(
+        [&] {
+          first_shot.clear();
+          return shot(name);
+        },
+        shows);
   }
 
   gui::testing::Xvfb x;
@@ -240,7 +252,22 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
     EXPECT_TRUE(p) << "not found: " << name;
     return p.value_or(gui::Vec2{-100, -100});
   };
-  t.shot("main_" + suffix + ".png");
+  // The start: the sample on the canvas, its sales table's green header
+  // where the sheet view puts it (below the title, ribbon, tabs, formula
+  // bar and the table's name), on the look's empty canvas.
+  const bool dark = tabrix_app::ui_palette(*at.ctx).dark();
+  const gui::Color32 green = tabrix_app::table_style(1, dark).header_fill;
+  const gui::testing::Area header{t.g.x + 52, t.g.y + 300, t.g.x + 310, t.g.y + 312};
+  const gui::testing::Area canvas{t.g.x + 700, t.g.y + 300, t.g.x + 800, t.g.y + 400};
+  const gui::testing::Area ribbon{t.g.x, t.g.y + 42, t.g.x + t.g.w, t.g.y + 146};
+  auto started = [&](const gui::testing::Picture& p) {
+    const long ground = gui::testing::count_pixels(p, canvas, [&](int r, int g, int b) {
+      return dark ? r + g + b < 3 * 60 : r + g + b > 3 * 230;
+    });
+    return gui::testing::count_colour(p, header, {green.r, green.g, green.b}, 12) > 2000 && ground == 100 * 100;
+  };
+  const auto main = t.first_shot_until("main_" + suffix + ".png", started);
+  EXPECT_TRUE(started(main)) << "the sample's table on the " << (dark ? "dark" : "light") << " canvas";
 
   // Every menu of the menu bar.
   int i = 0;
@@ -256,7 +283,10 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
   for (std::size_t k = 0; k < tabs.size(); ++k) {
     t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in(tabs[k].name, "tab"), 42, 146), 600);
     at.click(place(gui::Role::Tab, tabrix_app::translate_ui_in(tabs[k].name, "tab"), 42, 146));
-    t.shot("ribbon_" + std::to_string(k) + "_" + suffix + ".png", k == 0);  // the first tab shows at the start
+    const fs::path tab = t.shot("ribbon_" + std::to_string(k) + "_" + suffix + ".png", k == 0);
+    // The first tab is the one the start showed.
+    if (k == 0)
+      EXPECT_LT(gui::testing::count_changed(main, gui::testing::read_picture(tab), ribbon), 50) << "not the first tab";
   }
   t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146), 500);
   at.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146));
@@ -411,11 +441,30 @@ TEST_F(UiProgram, NarrowRibbonWithACollapsedGroupOpenAndANotice) {
   auto p = at.find(gui::Role::Button, caption, 70, 146);
   ASSERT_TRUE(p) << "the last group collapses";
   click(*p, 800);
-  shot("ribbon_narrow_light_de.png");
+  // The group's drop-down opens below its button, the notice dot stands
+  // at the start of the strip, and the status bar holds only the cell's
+  // name.
+  const gui::testing::Area below{g.x + int(p->x) - 80, g.y + int(p->y) + 30, g.x + g.w, g.y + int(p->y) + 100};
+  const gui::testing::Area notice{g.x, g.y + 42 + 104 + 32 + 34, g.x + 30, g.y + 42 + 104 + 32 + 34 + 40};
+  const gui::testing::Area statistics{g.x + g.w / 3, g.y + g.h - 24, g.x + g.w, g.y + g.h};
+  auto dot = [&](const gui::testing::Picture& pic) { return gui::testing::count_colour(pic, notice, {0xD9, 0x8E, 0x04}, 16); };
+  const auto open = gui::testing::read_picture(shot("ribbon_narrow_light_de.png"));
+  EXPECT_GT(dot(open), 20) << "no notice dot";
+  EXPECT_EQ(gui::testing::count_ink(open, statistics, false, 180), 0) << "statistics without a selection";
   key("Escape", 400);
-  // The selected column's statistics in the status bar.
+  // A click into the grid closes the drop-down (Escape leaves it open);
+  // Ctrl+Space selects the column, whose statistics the status bar shows.
   click({100, float(g.h) - 200}, 400);
-  shot("narrow_notice_light_de.png");
+  key("ctrl+space", 400);
+  const auto closed = gui::testing::picture_until(
+      [&] {
+        first_shot.clear();
+        return shot("narrow_notice_light_de.png");
+      },
+      [&](const auto& pic) { return gui::testing::count_ink(pic, statistics, false, 180) > 100; });
+  EXPECT_GT(gui::testing::count_ink(closed, statistics, false, 180), 100) << "no statistics of column A";
+  EXPECT_GT(gui::testing::count_changed(open, closed, below), 400) << "the drop-down did not close";
+  EXPECT_GT(dot(closed), 20) << "no notice dot";
   stop();
 }
 
