@@ -304,8 +304,7 @@ namespace {
 
 constexpr std::string_view kTableBorders[] = {"top", "left", "bottom", "right", "insideH", "insideV"};
 
-std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t end) {
-  const ParagraphList& body = ctx.document.body;
+std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::size_t first, std::size_t end) {
   const std::uint32_t id = body[first].cell->table;
   std::vector<float> widths;
   const TableDef* def = nullptr;
@@ -361,8 +360,7 @@ std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t en
 
 }  // namespace
 
-std::string write_body(DocxWriteContext& ctx) {
-  const ParagraphList& body = ctx.document.body;
+std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& body) {
   std::string s;
   std::uint32_t list_state = 0;
   std::size_t i = 0;
@@ -375,7 +373,7 @@ std::string write_body(DocxWriteContext& ctx) {
     const std::uint32_t table = body[i].cell->table;
     std::size_t end = i;
     while (end < body.size() && body[end].cell && body[end].cell->table == table) ++end;
-    s += write_table(ctx, i, end);
+    s += write_table(ctx, body, i, end);
     list_state = 0;
     i = end;
   }
@@ -388,7 +386,7 @@ std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool wi
   s += fmt::format("<w:document {}>", kNamespaces);
   if (d.page_color) s += fmt::format(R"(<w:background w:color="{}"/>)", hex(*d.page_color));
   s += "<w:body>";
-  s += write_body(ctx);
+  s += write_blocks(ctx, d.body);
   s += "<w:sectPr>";
   if (with_header) s += R"(<w:headerReference w:type="default" r:id="rId-header"/>)";
   if (with_footer) s += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";

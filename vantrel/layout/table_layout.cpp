@@ -1,0 +1,149 @@
+#include "vantrel/layout/table_layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel_layout {
+
+using vantrel_doc::Document;
+using vantrel_doc::Paragraph;
+using vantrel_doc::ParagraphList;
+
+namespace {
+
+constexpr float kCellListStep = 18;
+constexpr float kCellLabelOffset = 12;
+constexpr float kCellInset = 5.4f;
+
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+}  // namespace
+
+std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const ParagraphList& body,
+                         std::size_t first, const TableFrame& frame, FlowCursor& cursor, const CellListLabel& label_of,
+                         std::optional<PageNumbers> numbers, std::vector<LaidParagraph>& out,
+                         std::vector<CellBox>& boxes, LayoutCache* cache) {
+  const float s = frame.scale;
+  std::uint32_t id = body[first].cell->table;
+  std::size_t end = first;
+  std::uint32_t columns = 0;
+  while (end < body.size() && body[end].cell && body[end].cell->table == id) {
+    columns = std::max(columns, body[end].cell->col + 1);
+    ++end;
+  }
+  // Columns are counted from the paragraphs; cap them so a damaged index
+  // cannot ask for billions of boxes.
+  columns = std::min<std::uint32_t>(columns, 4096);
+  const vantrel_doc::TableDef* def = nullptr;
+  for (const auto& t : doc.tables)
+    if (t.id == id) def = &t;
+  float default_w = frame.width / s / float(std::max<std::uint32_t>(columns, 1));
+  auto width_of = [&](std::uint32_t c) {
+    if (def && c < def->widths.size() && std::isfinite(def->widths[c])) return std::max(def->widths[c], 0.f);
+    return std::isfinite(default_w) ? default_w : 0.f;
+  };
+  // Merged cells: the grid has its own column count, and a cell covers the
+  // grid columns its row gives it.
+  const std::uint32_t grid_cols =
+      def && !def->spans.empty() ? std::max<std::uint32_t>(columns, std::uint32_t(std::min<std::size_t>(def->widths.size(), 4096)))
+                                 : columns;
+  std::vector<float> col_x(grid_cols + 1, 0);
+  for (std::uint32_t c = 0; c < grid_cols; ++c) col_x[c + 1] = col_x[c] + width_of(c);
+  auto cell_span = [&](std::uint32_t row, std::uint32_t c) -> std::pair<float, float> {  // x and width in pt
+    if (!def || row >= def->spans.size() || def->spans[row].empty()) return {col_x[c], width_of(c)};
+    const auto& spans = def->spans[row];
+    std::size_t g = 0;
+    for (std::uint32_t k = 0; k < c; ++k) g += k < spans.size() ? spans[k] : 1;
+    const std::size_t n = c < spans.size() ? spans[c] : 1;
+    g = std::min<std::size_t>(g, grid_cols);
+    const std::size_t e = std::min<std::size_t>(g + n, grid_cols);
+    return {col_x[g], col_x[e] - col_x[g]};
+  };
+  // Word's cells have no space above and below their text.
+  const float inset_y = doc.file_styles ? 0.f : kCellInset;
+  const bool lines = !def || def->borders;
+
+  std::size_t i = first;
+  while (i < end) {
+    std::size_t row_end = i;
+    while (row_end < end && body[row_end].cell->row == body[i].cell->row) ++row_end;
+    struct Cell {
+      LaidLines lines;
+      std::optional<std::string> label;
+      float indent = 0, avail = 0, after = 0;
+    };
+    std::vector<Cell> cells;
+    std::vector<float> content(columns, 0);
+    for (std::size_t k = i; k < row_end; ++k) {
+      const Paragraph& p = body[k];
+      std::uint32_t c = std::min(p.cell->col, columns - 1);
+      Cell cell;
+      if (!p.list) {
+        cell.indent = std::max(finite_or(p.indent_left, 0), 0.f);
+      } else {
+        cell.label = label_of(*p.list);
+        cell.indent = float(std::min<int>(p.list->level, 8) + 1) * kCellListStep;
+      }
+      cell.avail = cell_span(p.cell->row, c).second * s - 2 * kCellInset * s - cell.indent * s;
+      cell.lines = layout_lines(fonts, set, doc, p, cell.avail, 0, s, numbers, cache);
+      cell.after = finite_or(p.space_after.value_or(style_spacing(doc, p.style).second), 0);
+      content[c] += cell.lines.galley->size.y + cell.lines.room_below + cell.after * s;
+      cells.push_back(std::move(cell));
+    }
+    float row_h = (columns ? *std::max_element(content.begin(), content.end()) : 0) + 2 * inset_y * s;
+    if (cursor.y > 0 && cursor.y + row_h > cursor.text_height) {
+      ++cursor.page;
+      cursor.y = 0;
+    }
+    std::vector<float> running(columns, 0);
+    for (std::size_t k = i; k < row_end; ++k) {
+      const Paragraph& p = body[k];
+      Cell& cell = cells[k - i];
+      std::uint32_t c = std::min(p.cell->col, columns - 1);
+      float cell_x = frame.left + cell_span(p.cell->row, c).first * s;
+      float text_left = cell_x + kCellInset * s + cell.indent * s;
+      LaidParagraph lp;
+      lp.galley = cell.lines.galley;
+      lp.leaders = std::move(cell.lines.leaders);
+      lp.fields = std::move(cell.lines.fields);
+      float x = text_left + (p.align == vantrel_doc::Alignment::Right    ? cell.avail
+                             : p.align == vantrel_doc::Alignment::Center ? cell.avail / 2
+                                                                          : 0.f);
+      // A cell centred or at the bottom moves its text down by the room its row leaves.
+      float room = 0;
+      const std::uint32_t row_no_k = p.cell->row;
+      if (def && row_no_k < def->valigns.size() && c < def->valigns[row_no_k].size() && def->valigns[row_no_k][c] != 0) {
+        room = std::max(row_h - 2 * inset_y * s - content[c], 0.f);
+        if (def->valigns[row_no_k][c] == 1) room /= 2;
+      }
+      float y = frame.top + cursor.y + inset_y * s + running[c] + room;
+      lp.pieces.push_back({0, lp.galley->rows.size(), cursor.page, x, y});
+      lp.row_starts = row_starts_in(*lp.galley, lp.fields);
+      running[c] += lp.galley->size.y + cell.lines.room_below + cell.after * s;
+      if (cell.label) lp.label = list_label(fonts, set, doc, p, *cell.label, text_left - kCellLabelOffset * s, s);
+      lp.left = text_left;
+      lp.right = text_left + cell.avail;
+      lp.pictures = picture_slots(p, cell.avail, s);
+      out.push_back(std::move(lp));
+    }
+    const std::uint32_t row_no = body[i].cell->row;
+    const bool spanned = def && row_no < def->spans.size() && !def->spans[row_no].empty();
+    std::uint32_t row_cells = columns;
+    if (spanned) {
+      row_cells = 0;
+      for (std::size_t k = i; k < row_end; ++k) row_cells = std::max(row_cells, std::min(body[k].cell->col, columns - 1) + 1);
+    }
+    for (std::uint32_t c = 0; lines && c < row_cells; ++c) {
+      auto [x, w] = cell_span(row_no, c);
+      float x0 = frame.left + x * s;
+      float y0 = frame.top + cursor.y;
+      boxes.push_back({cursor.page, x0, y0, x0 + w * s, y0 + row_h});
+    }
+    cursor.y += row_h;
+    i = row_end;
+  }
+  return end;
+}
+
+
+}  // namespace vantrel_layout
