@@ -59,24 +59,49 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
     const std::size_t e = std::min<std::size_t>(g + n, grid_cols);
     return {col_x[g], col_x[e] - col_x[g]};
   };
-  // Word's cells have no space above and below their text.
-  const float inset_y = doc.file_styles ? 0.f : kCellInset;
+  // The program's cells have room on every side; Word's cells have what the
+  // file gives them, by default none above and below their text.
+  const vantrel_doc::CellMargins fallback =
+      doc.file_styles ? vantrel_doc::CellMargins{} : vantrel_doc::CellMargins{kCellInset, kCellInset, kCellInset, kCellInset};
+  auto margins_of = [&](std::uint32_t row, std::uint32_t c) {
+    vantrel_doc::CellMargins m = def && def->margins ? *def->margins : fallback;
+    if (def && row < def->cell_margins.size() && c < def->cell_margins[row].size() && def->cell_margins[row][c])
+      m = *def->cell_margins[row][c];
+    for (float* v : {&m.top, &m.left, &m.bottom, &m.right}) *v = std::clamp(finite_or(*v, 0), 0.f, 1000.f);
+    return m;
+  };
+  // The table's left edge: centred or right in the text area, else at its indent.
+  const float table_w = col_x[grid_cols] * s;
+  const float indent = def ? std::clamp(finite_or(def->indent, 0), -10000.f, 10000.f) : 0.f;
+  const vantrel_doc::Alignment table_align = def ? def->align : vantrel_doc::Alignment::Left;
+  const float table_x = table_align == vantrel_doc::Alignment::Center  ? frame.left + (frame.width - table_w) / 2
+                        : table_align == vantrel_doc::Alignment::Right ? frame.left + frame.width - table_w
+                                                                       : frame.left + indent * s;
   const bool lines = !def || def->borders;
+  const bool word_file = doc.file_styles.has_value();
 
   std::size_t i = first;
   while (i < end) {
     std::size_t row_end = i;
     while (row_end < end && body[row_end].cell->row == body[i].cell->row) ++row_end;
+    const std::uint32_t row_no = body[i].cell->row;
     struct Cell {
       LaidLines lines;
       std::optional<std::string> label;
       float indent = 0, avail = 0, after = 0;
+      float above = 0;  // space before, device units
     };
     std::vector<Cell> cells;
     std::vector<float> content(columns, 0);
+    std::vector<float> last_after(columns, -1);  // -1: no paragraph yet in the cell
+    // Word keeps the largest top and bottom margin of a row's cells for all of them.
+    float top = 0, bottom = 0;
     for (std::size_t k = i; k < row_end; ++k) {
       const Paragraph& p = body[k];
       std::uint32_t c = std::min(p.cell->col, columns - 1);
+      const vantrel_doc::CellMargins m = margins_of(row_no, c);
+      top = std::max(top, m.top);
+      bottom = std::max(bottom, m.bottom);
       Cell cell;
       if (!p.list) {
         cell.indent = std::max(finite_or(p.indent_left, 0), 0.f);
@@ -84,13 +109,26 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
         cell.label = label_of(*p.list);
         cell.indent = float(std::min<int>(p.list->level, 8) + 1) * kCellListStep;
       }
-      cell.avail = cell_span(p.cell->row, c).second * s - 2 * kCellInset * s - cell.indent * s;
+      cell.avail = cell_span(row_no, c).second * s - (m.left + m.right) * s - cell.indent * s;
       cell.lines = layout_lines(fonts, set, doc, p, cell.avail, 0, s, numbers, cache);
-      cell.after = finite_or(p.space_after.value_or(style_spacing(doc, p.style).second), 0);
-      content[c] += cell.lines.galley->size.y + cell.lines.room_below + cell.after * s;
+      auto [style_before, style_after] = style_spacing(doc, p.style);
+      cell.after = finite_or(p.space_after.value_or(style_after), 0);
+      if (word_file) {
+        // As between paragraphs of the body: the larger of the space after
+        // the paragraph above and the space before this one.
+        float before = std::max(finite_or(p.space_before.value_or(style_before), 0), 0.f);
+        cell.above = std::max(before - std::max(last_after[c], 0.f), 0.f) * s;
+        last_after[c] = cell.after;
+      }
+      content[c] += cell.above + cell.lines.galley->size.y + cell.lines.room_below + cell.after * s;
       cells.push_back(std::move(cell));
     }
-    float row_h = (columns ? *std::max_element(content.begin(), content.end()) : 0) + 2 * inset_y * s;
+    const float text_h = columns ? *std::max_element(content.begin(), content.end()) : 0;
+    float row_h = text_h + (top + bottom) * s;
+    if (def && row_no < def->heights.size() && def->heights[row_no]) {
+      const float h = std::clamp(finite_or(def->heights[row_no]->height, 0), 0.f, 10000.f) * s;
+      row_h = def->heights[row_no]->rule == vantrel_doc::RowRule::Exact ? h : std::max(row_h, h);
+    }
     if (cursor.y > 0 && cursor.y + row_h > cursor.text_height) {
       ++cursor.page;
       cursor.y = 0;
@@ -100,8 +138,8 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       const Paragraph& p = body[k];
       Cell& cell = cells[k - i];
       std::uint32_t c = std::min(p.cell->col, columns - 1);
-      float cell_x = frame.left + cell_span(p.cell->row, c).first * s;
-      float text_left = cell_x + kCellInset * s + cell.indent * s;
+      float cell_x = table_x + cell_span(row_no, c).first * s;
+      float text_left = cell_x + margins_of(row_no, c).left * s + cell.indent * s;
       LaidParagraph lp;
       lp.galley = cell.lines.galley;
       lp.leaders = std::move(cell.lines.leaders);
@@ -111,12 +149,12 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
                                                                           : 0.f);
       // A cell centred or at the bottom moves its text down by the room its row leaves.
       float room = 0;
-      const std::uint32_t row_no_k = p.cell->row;
-      if (def && row_no_k < def->valigns.size() && c < def->valigns[row_no_k].size() && def->valigns[row_no_k][c] != 0) {
-        room = std::max(row_h - 2 * inset_y * s - content[c], 0.f);
-        if (def->valigns[row_no_k][c] == 1) room /= 2;
+      if (def && row_no < def->valigns.size() && c < def->valigns[row_no].size() && def->valigns[row_no][c] != 0) {
+        room = std::max(row_h - (top + bottom) * s - content[c], 0.f);
+        if (def->valigns[row_no][c] == 1) room /= 2;
       }
-      float y = frame.top + cursor.y + inset_y * s + running[c] + room;
+      running[c] += cell.above;
+      float y = frame.top + cursor.y + top * s + running[c] + room;
       lp.pieces.push_back({0, lp.galley->rows.size(), cursor.page, x, y});
       lp.row_starts = row_starts_in(*lp.galley, lp.fields);
       running[c] += lp.galley->size.y + cell.lines.room_below + cell.after * s;
@@ -126,7 +164,6 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       lp.pictures = picture_slots(p, cell.avail, s);
       out.push_back(std::move(lp));
     }
-    const std::uint32_t row_no = body[i].cell->row;
     const bool spanned = def && row_no < def->spans.size() && !def->spans[row_no].empty();
     std::uint32_t row_cells = columns;
     if (spanned) {
@@ -135,7 +172,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
     }
     for (std::uint32_t c = 0; lines && c < row_cells; ++c) {
       auto [x, w] = cell_span(row_no, c);
-      float x0 = frame.left + x * s;
+      float x0 = table_x + x * s;
       float y0 = frame.top + cursor.y;
       boxes.push_back({cursor.page, x0, y0, x0 + w * s, y0 + row_h});
     }

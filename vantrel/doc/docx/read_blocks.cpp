@@ -458,6 +458,71 @@ bool table_has_borders(DocxReadContext& ctx, Node tbl) {
   return cells;
 }
 
+namespace {
+
+// A table's style and the styles it is based on, base first, ending with
+// the table's own properties; the file's default table style lies under all.
+std::vector<Node> table_props_chain(DocxReadContext& ctx, Node tbl_pr) {
+  std::vector<Node> chain{tbl_pr};
+  if (!ctx.resolve_styles) return chain;
+  std::string id(child_val(tbl_pr, "tblStyle").value_or(""));
+  bool reached_default = false;
+  for (int depth = 0; depth < 16 && !id.empty(); ++depth) {
+    auto it = ctx.style_nodes.find(id);
+    if (it == ctx.style_nodes.end()) break;
+    reached_default = reached_default || id == ctx.default_table_style;
+    chain.push_back(it->second.child("tblPr"));
+    std::string based(child_val(it->second, "basedOn").value_or(""));
+    if (based == id) break;
+    id = std::move(based);
+  }
+  if (!reached_default)
+    if (auto it = ctx.style_nodes.find(ctx.default_table_style); it != ctx.style_nodes.end())
+      chain.push_back(it->second.child("tblPr"));
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+// A length in twentieths of a point ("dxa", the default), pt; none for
+// percentages, automatic or unparsable values.
+std::optional<float> twips_attr(Node n) {
+  if (!n) return std::nullopt;
+  auto type = n.attr_local("type");
+  if (type && *type != "dxa" && *type != "nil") return std::nullopt;
+  if (type == std::optional<std::string_view>("nil")) return 0.f;
+  auto w = num_attr(n, "w");
+  if (!w) return std::nullopt;
+  return clamp_len(*w / 20, 0, kMaxLength);
+}
+
+// Lays the sides a "tblCellMar" or "tcMar" gives over `m`; whether it gave any.
+bool apply_margins(Node mar, CellMargins& m) {
+  if (!mar) return false;
+  bool any = false;
+  auto side = [&](std::string_view a, std::string_view b, float& into) {
+    Node n = mar.child(a);
+    if (!n) n = mar.child(b);
+    if (auto v = twips_attr(n)) into = *v, any = true;
+  };
+  side("top", "top", m.top);
+  side("left", "start", m.left);
+  side("bottom", "bottom", m.bottom);
+  side("right", "end", m.right);
+  return any;
+}
+
+std::optional<RowHeight> row_height(Node tr) {
+  Node h = tr.child("trPr").child("trHeight");
+  auto v = num_attr(h, "val");
+  if (!v || !(*v > 0)) return std::nullopt;
+  auto rule = h.attr_local("hRule");
+  if (rule == std::optional<std::string_view>("auto")) return std::nullopt;
+  return RowHeight{clamp_len(*v / 20, 0, kMaxLength),
+                   rule == std::optional<std::string_view>("exact") ? RowRule::Exact : RowRule::AtLeast};
+}
+
+}  // namespace
+
 void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   const std::uint32_t id = ctx.next_table_id++;
   std::vector<float> grid;
@@ -472,12 +537,34 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   if (auto style = child_val(tbl.child("tblPr"), "tblStyle")) ctx.table_style = resolved_table_style(ctx, *style);
   std::vector<std::vector<std::uint32_t>> spans;
   std::vector<std::vector<std::uint8_t>> valigns;
+  // Margins, indent and alignment: the default table style, the table's
+  // style chain, then the table's own properties.
+  CellMargins margins;
+  bool own_margins = false;
+  float indent = 0;
+  Alignment align = Alignment::Left;
+  for (Node pr : table_props_chain(ctx, tbl.child("tblPr"))) {
+    own_margins = apply_margins(pr.child("tblCellMar"), margins) || own_margins;
+    if (auto v = num_attr(pr.child("tblInd"), "w"); v && pr.child("tblInd").attr_local("type").value_or("dxa") == "dxa")
+      indent = clamp_len(*v / 20);
+    if (auto jc = child_val(pr, "jc"))
+      align = *jc == "center" ? Alignment::Center : (*jc == "right" || *jc == "end") ? Alignment::Right : Alignment::Left;
+  }
+  // Before Word 2013 the indent measured to the first cell's text.
+  if (ctx.resolve_styles && ctx.compat_mode < 15) indent -= margins.left;
+  std::vector<std::vector<std::optional<CellMargins>>> cell_margins;
+  std::vector<std::optional<RowHeight>> heights;
   std::size_t grid_used = 0;
   for_each_wrapped(tbl, "tr", [&](Node tr) {
     std::uint32_t col = 0;
     spans.emplace_back();
     valigns.emplace_back();
+    cell_margins.emplace_back();
+    heights.push_back(row_height(tr));
     for_each_wrapped(tr, "tc", [&](Node tc) {
+      CellMargins own = margins;
+      const bool differs = apply_margins(tc.child("tcPr").child("tcMar"), own) && !(own == margins);
+      cell_margins.back().push_back(differs ? std::optional<CellMargins>(own) : std::nullopt);
       const auto v = child_val(tc.child("tcPr"), "vAlign").value_or("top");
       valigns.back().push_back(v == "center" ? 1 : v == "bottom" ? 2 : 0);
       CellRef cell{id, row, col};
@@ -509,6 +596,16 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   }
   while (!valigns.empty() && valigns.back().empty()) valigns.pop_back();
   def.valigns = std::move(valigns);
+  // A Word file's cells have Word's margins even where it names none.
+  if (own_margins || ctx.resolve_styles) def.margins = margins;
+  for (auto& r : cell_margins)
+    while (!r.empty() && !r.back()) r.pop_back();
+  while (!cell_margins.empty() && cell_margins.back().empty()) cell_margins.pop_back();
+  def.cell_margins = std::move(cell_margins);
+  while (!heights.empty() && !heights.back()) heights.pop_back();
+  def.heights = std::move(heights);
+  def.indent = indent;
+  def.align = align;
   const bool merged = std::any_of(spans.begin(), spans.end(), [](const auto& r) {
     return std::any_of(r.begin(), r.end(), [](std::uint32_t n) { return n != 1; });
   });

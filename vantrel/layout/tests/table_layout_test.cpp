@@ -75,5 +75,81 @@ TEST(TableLayout, AnEditedHeadersTableKeepsItsColumns) {
   EXPECT_EQ(l.cell_boxes.size(), 2u * l.page_count);
 }
 
+// A Word file's body of `rows` x `cols` cells, then a paragraph.
+Document word_table(std::uint32_t rows, std::uint32_t cols, TableDef def) {
+  Document d = word_file();
+  std::vector<Paragraph> body = cells(rows, cols);
+  body.push_back(para("after"));
+  d.body = ParagraphList(body);
+  def.id = 7;
+  d.tables.push_back(def);
+  return d;
+}
+
+TEST(TableLayout, CellMarginsPlaceTheText) {
+  using vantrel_doc::CellMargins;
+  TableDef def{{100, 200}};
+  def.margins = CellMargins{5, 15, 10, 0};
+  def.cell_margins = {{std::nullopt, CellMargins{20, 30, 0, 0}}};
+  Document d = word_table(2, 2, def);
+  PageLayout l = lay(d);
+  const float left = d.margin_left, top = d.margin_top;
+  const float line = l.paragraphs[0].galley->size.y;
+  EXPECT_NEAR(l.paragraphs[0].pieces[0].x, left + 15, 0.01);
+  EXPECT_NEAR(l.paragraphs[1].pieces[0].x, left + 100 + 30, 0.01) << "the cell's own left margin";
+  EXPECT_NEAR(l.paragraphs[0].pieces[0].y, top + 20, 0.01) << "a row's cells share its largest top margin";
+  EXPECT_NEAR(l.paragraphs[1].pieces[0].y, top + 20, 0.01);
+  EXPECT_NEAR(l.cell_boxes[0].y1 - l.cell_boxes[0].y0, 20 + line + 10, 0.01);
+  EXPECT_NEAR(l.paragraphs[2].pieces[0].y, l.cell_boxes[2].y0 + 5, 0.01) << "the second row has the table's";
+  EXPECT_NEAR(l.paragraphs[2].right - l.paragraphs[2].left, 100 - 15, 0.01);
+}
+
+TEST(TableLayout, RowHeightsBindRowsExactlyOrAtLeast) {
+  using vantrel_doc::RowHeight;
+  using vantrel_doc::RowRule;
+  TableDef def{{100, 200}};
+  def.heights = {RowHeight{40, RowRule::Exact}, RowHeight{30, RowRule::AtLeast}, RowHeight{2, RowRule::Exact},
+                 RowHeight{2, RowRule::AtLeast}};
+  Document d = word_table(5, 2, def);
+  PageLayout l = lay(d);
+  const float line = l.paragraphs[0].galley->size.y;
+  ASSERT_EQ(l.cell_boxes.size(), 10u);
+  auto height = [&](std::size_t row) { return l.cell_boxes[row * 2].y1 - l.cell_boxes[row * 2].y0; };
+  EXPECT_NEAR(height(0), 40, 0.01);
+  EXPECT_NEAR(height(1), 30, 0.01);
+  EXPECT_NEAR(height(2), 2, 0.01) << "exact even below the text";
+  EXPECT_NEAR(height(3), line, 0.01) << "at least grows with the text";
+  EXPECT_NEAR(height(4), line, 0.01) << "a row without a height is its text's";
+}
+
+TEST(TableLayout, TablesStandAtTheirIndentOrAlignment) {
+  TableDef def{{100, 200}};
+  def.indent = -5.4f;
+  const Document d = word_table(1, 2, def);
+  EXPECT_NEAR(lay(d).cell_boxes[0].x0, d.margin_left - 5.4f, 0.01);
+  const float text_w = d.page_width - d.margin_left - d.margin_right;
+  def.align = vantrel_doc::Alignment::Center;
+  EXPECT_NEAR(lay(word_table(1, 2, def)).cell_boxes[0].x0, d.margin_left + (text_w - 300) / 2, 0.01)
+      << "a centred table ignores its indent";
+  def.align = vantrel_doc::Alignment::Right;
+  EXPECT_NEAR(lay(word_table(1, 2, def)).cell_boxes[1].x1, d.margin_left + text_w, 0.01);
+}
+
+TEST(TableLayout, AWordFilesCellKeepsTheSpaceBeforeItsParagraphs) {
+  // As between the body's paragraphs: the first keeps its space before, the
+  // next gets the larger of the space after above and its own before.
+  Document d = word_table(1, 1, TableDef{{200}});
+  Paragraph second = para("second");
+  second.cell = CellRef{7, 0, 0};
+  second.space_before = 15;
+  d.body.insert(1, second);
+  d.body[0].space_before = 10;
+  d.body[0].space_after = 5;
+  PageLayout l = lay(d);
+  const float line = l.paragraphs[0].galley->size.y;
+  EXPECT_NEAR(l.paragraphs[0].pieces[0].y, d.margin_top + 10, 0.01);
+  EXPECT_NEAR(l.paragraphs[1].pieces[0].y, d.margin_top + 10 + line + 15, 0.01);
+}
+
 }  // namespace
 }  // namespace vantrel_layout
