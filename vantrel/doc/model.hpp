@@ -116,6 +116,18 @@ struct RowHeight {
   bool operator==(const RowHeight&) const = default;
 };
 
+// One side's line of a cell.
+struct BorderLine {
+  float width = 0;  // pt; 0: no line
+  Rgb color;
+  bool operator==(const BorderLine&) const = default;
+};
+
+struct CellBorders {
+  BorderLine top, left, bottom, right;
+  bool operator==(const CellBorders&) const = default;
+};
+
 struct TableDef {
   std::vector<float> widths;  // one column width in pt per column
   std::uint32_t id = 0;       // unique within the document, from 1
@@ -135,6 +147,11 @@ struct TableDef {
   std::vector<std::optional<RowHeight>> heights;
   float indent = 0;  // from the text area's left edge to the table's, pt
   Alignment align = Alignment::Left;  // left, centred or right in the text area
+  // Each cell's lines, row by row, as a Word file gives them; a cell missing
+  // here has none. Empty: every cell is boxed when `borders` is set.
+  std::vector<std::vector<CellBorders>> cell_borders;
+  // Each cell's background, row by row; a cell missing here or empty has none.
+  std::vector<std::vector<std::optional<Rgb>>> fills;
   bool operator==(const TableDef&) const = default;
 };
 

@@ -71,6 +71,14 @@ struct Counters {
   }
 };
 
+// A header's or footer's cell box on page `page`, `dy` lower.
+CellBox moved(CellBox b, std::size_t page, float dy) {
+  b.page = page;
+  b.y0 += dy;
+  b.y1 += dy;
+  return b;
+}
+
 }  // namespace
 
 ListLabel list_label(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const Paragraph& p,
@@ -370,7 +378,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       StoryFlow edited = layout_story_flow(fonts, set, doc, s, scale, {1, out.page_count}, cache);
       float dy = offset_for(edited.height);
       for (std::size_t pg = 0; pg < out.page_count; ++pg)
-        for (const CellBox& b : edited.boxes) out.cell_boxes.push_back({pg, b.x0, b.y0 + dy, b.x1, b.y1 + dy});
+        for (const CellBox& b : edited.boxes) out.cell_boxes.push_back(moved(b, pg, dy));
       for (auto& lp : edited.paragraphs) {
         PagePiece piece = lp.pieces.front();
         piece.end_row = lp.pieces.back().end_row;
@@ -387,7 +395,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     for (std::size_t pg = 0; pg < out.page_count; ++pg) {
       StoryFlow page = layout_story_flow(fonts, set, doc, s, scale, {pg + 1, out.page_count}, cache);
       float dy = offset_for(page.height);
-      for (const CellBox& b : page.boxes) out.cell_boxes.push_back({pg, b.x0, b.y0 + dy, b.x1, b.y1 + dy});
+      for (const CellBox& b : page.boxes) out.cell_boxes.push_back(moved(b, pg, dy));
       for (std::size_t k = 0; k < page.paragraphs.size(); ++k) {
         const LaidParagraph& lp = page.paragraphs[k];
         for (const auto& piece : lp.pieces) {

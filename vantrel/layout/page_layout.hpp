@@ -11,6 +11,7 @@
 // The position queries (caret_rect, hit_test, range_rects, line_move) are
 // implemented in positions.cpp.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,9 +48,19 @@ struct PagePiece {
   float x = 0, y = 0;
 };
 
+// One side's line of a cell, device units.
+struct CellLine {
+  float width = 0;  // 0: no line
+  gui::Color32 colour{0, 0, 0, 255};
+};
+
 struct CellBox {
   std::size_t page = 0;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  // A Word file's cell: the lines of its sides (top, left, bottom, right);
+  // none: the box is stroked whole in the program's line.
+  std::optional<std::array<CellLine, 4>> lines = std::nullopt;
+  std::optional<gui::Color32> fill = std::nullopt;  // drawn below the text
 };
 
 struct LaidParagraph {

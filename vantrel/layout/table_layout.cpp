@@ -1,6 +1,7 @@
 #include "vantrel/layout/table_layout.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vantrel_layout {
@@ -78,6 +79,12 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
                         : table_align == vantrel_doc::Alignment::Right ? frame.left + frame.width - table_w
                                                                        : frame.left + indent * s;
   const bool lines = !def || def->borders;
+  const bool own_lines = def && !def->cell_borders.empty();
+  auto borders_of = [&](std::uint32_t row, std::uint32_t c) -> const vantrel_doc::CellBorders* {
+    if (!own_lines || row >= def->cell_borders.size() || c >= def->cell_borders[row].size()) return nullptr;
+    return &def->cell_borders[row][c];
+  };
+  auto line_width = [&](const vantrel_doc::BorderLine& l) { return std::clamp(finite_or(l.width, 0), 0.f, 100.f); };
   const bool word_file = doc.file_styles.has_value();
 
   std::size_t i = first;
@@ -123,6 +130,15 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       content[c] += cell.above + cell.lines.galley->size.y + cell.lines.room_below + cell.after * s;
       cells.push_back(std::move(cell));
     }
+    // A row's lines take room of their own: the line above it, and below the table's last row.
+    float line_above = 0, line_below = 0;
+    for (std::size_t k = i; k < row_end; ++k)
+      if (const auto* b = borders_of(row_no, std::min(body[k].cell->col, columns - 1))) {
+        line_above = std::max(line_above, line_width(b->top));
+        if (row_end == end) line_below = std::max(line_below, line_width(b->bottom));
+      }
+    top += line_above;
+    bottom += line_below;
     const float text_h = columns ? *std::max_element(content.begin(), content.end()) : 0;
     float row_h = text_h + (top + bottom) * s;
     if (def && row_no < def->heights.size() && def->heights[row_no]) {
@@ -170,11 +186,31 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       row_cells = 0;
       for (std::size_t k = i; k < row_end; ++k) row_cells = std::max(row_cells, std::min(body[k].cell->col, columns - 1) + 1);
     }
-    for (std::uint32_t c = 0; lines && c < row_cells; ++c) {
+    for (std::uint32_t c = 0; c < row_cells; ++c) {
       auto [x, w] = cell_span(row_no, c);
       float x0 = table_x + x * s;
       float y0 = frame.top + cursor.y;
-      boxes.push_back({cursor.page, x0, y0, x0 + w * s, y0 + row_h});
+      CellBox box{cursor.page, x0, y0, x0 + w * s, y0 + row_h};
+      if (def && row_no < def->fills.size() && c < def->fills[row_no].size() && def->fills[row_no][c]) {
+        const vantrel_doc::Rgb f = *def->fills[row_no][c];
+        box.fill = gui::Color32{f.r, f.g, f.b, 255};
+      }
+      if (own_lines) {
+        std::array<CellLine, 4> sides{};
+        bool any = false;
+        if (const auto* b = borders_of(row_no, c)) {
+          const vantrel_doc::BorderLine* from[] = {&b->top, &b->left, &b->bottom, &b->right};
+          for (std::size_t k = 0; k < 4; ++k) {
+            sides[k] = {line_width(*from[k]) * s, {from[k]->color.r, from[k]->color.g, from[k]->color.b, 255}};
+            any = any || sides[k].width > 0;
+          }
+        }
+        box.lines = sides;
+        if (any || box.fill) boxes.push_back(box);
+      } else if (lines || box.fill) {
+        if (!lines) box.lines = std::array<CellLine, 4>{};
+        boxes.push_back(box);
+      }
     }
     cursor.y += row_h;
     i = row_end;

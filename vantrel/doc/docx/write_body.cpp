@@ -304,6 +304,15 @@ namespace {
 
 constexpr std::string_view kTableBorders[] = {"top", "left", "bottom", "right", "insideH", "insideV"};
 
+std::string cell_borders_xml(const CellBorders& b) {
+  std::string s = "<w:tcBorders>";
+  for (auto [side, line] : {std::pair{"top", &b.top}, {"left", &b.left}, {"bottom", &b.bottom}, {"right", &b.right}})
+    s += line->width > 0 ? fmt::format(R"(<w:{} w:val="single" w:sz="{}" w:space="0" w:color="{}"/>)", side,
+                                       round_i64(line->width * 8), line->color.to_hex())
+                         : fmt::format(R"(<w:{} w:val="nil"/>)", side);
+  return s + "</w:tcBorders>";
+}
+
 std::string cell_margins_xml(std::string_view element, const CellMargins& m) {
   return fmt::format(R"(<w:{0}><w:top w:w="{1}" w:type="dxa"/><w:left w:w="{2}" w:type="dxa"/>)"
                      R"(<w:bottom w:w="{3}" w:type="dxa"/><w:right w:w="{4}" w:type="dxa"/></w:{0}>)",
@@ -327,8 +336,10 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
   // The files written are Word 2013 files: the indent measures to the table's edge.
   if (def && def->indent != 0) s += fmt::format(R"(<w:tblInd w:w="{}" w:type="dxa"/>)", twips(def->indent));
   s += "<w:tblBorders>";
+  // Cells with lines of their own say so themselves.
+  const bool own_lines = def && !def->cell_borders.empty();
   for (auto side : kTableBorders)
-    s += def && !def->borders ? fmt::format(R"(<w:{} w:val="nil"/>)", side)
+    s += def && (!def->borders || own_lines) ? fmt::format(R"(<w:{} w:val="nil"/>)", side)
                               : fmt::format(R"(<w:{} w:val="single" w:sz="4" w:space="0" w:color="auto"/>)", side);
   s += R"(</w:tblBorders><w:tblLayout w:type="fixed"/>)";
   if (def && def->margins) s += cell_margins_xml("tblCellMar", *def->margins);
@@ -361,8 +372,13 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
           def && row < def->valigns.size() && col < def->valigns[row].size() ? def->valigns[row][col] : 0;
       const bool own_margins = def && row < def->cell_margins.size() && col < def->cell_margins[row].size() &&
                                def->cell_margins[row][col];
-      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/>{}{}{}</w:tcPr>)", w,
-                       span > 1 ? fmt::format(R"(<w:gridSpan w:val="{}"/>)", span) : std::string(),
+      std::string look;
+      if (own_lines && row < def->cell_borders.size() && col < def->cell_borders[row].size())
+        look += cell_borders_xml(def->cell_borders[row][col]);
+      if (def && row < def->fills.size() && col < def->fills[row].size() && def->fills[row][col])
+        look += fmt::format(R"(<w:shd w:val="clear" w:color="auto" w:fill="{}"/>)", def->fills[row][col]->to_hex());
+      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/>{}{}{}{}</w:tcPr>)", w,
+                       span > 1 ? fmt::format(R"(<w:gridSpan w:val="{}"/>)", span) : std::string(), look,
                        own_margins ? cell_margins_xml("tcMar", *def->cell_margins[row][col]) : std::string(),
                        valign == 1 ? R"(<w:vAlign w:val="center"/>)" : valign == 2 ? R"(<w:vAlign w:val="bottom"/>)" : "");
       std::uint32_t list_state = 0;

@@ -151,5 +151,31 @@ TEST(TableLayout, AWordFilesCellKeepsTheSpaceBeforeItsParagraphs) {
   EXPECT_NEAR(l.paragraphs[1].pieces[0].y, d.margin_top + 10 + line + 15, 0.01);
 }
 
+TEST(TableLayout, AWordFilesCellsDrawTheirOwnLinesAndBackground) {
+  using vantrel_doc::BorderLine;
+  using vantrel_doc::CellBorders;
+  TableDef def{{100, 200}};
+  const BorderLine thick{2, {0, 0, 0x80}};
+  def.cell_borders = {{CellBorders{thick, {}, {}, {}}}, {CellBorders{{}, {}, thick, {}}}};
+  def.fills = {{std::nullopt, vantrel_doc::Rgb{0x94, 0x36, 0x34}}};
+  Document d = word_table(2, 2, def);
+  PageLayout l = lay(d);
+  // Three cells have a line or a background; the fourth draws nothing.
+  ASSERT_EQ(l.cell_boxes.size(), 3u);
+  const CellBox& a = l.cell_boxes[0];
+  ASSERT_TRUE(a.lines);
+  EXPECT_FLOAT_EQ((*a.lines)[0].width, 2);
+  EXPECT_EQ((*a.lines)[0].colour, (gui::Color32{0, 0, 0x80, 255}));
+  EXPECT_FLOAT_EQ((*a.lines)[1].width, 0);
+  const CellBox& b = l.cell_boxes[1];
+  ASSERT_TRUE(b.fill);
+  EXPECT_EQ(*b.fill, (gui::Color32{0x94, 0x36, 0x34, 255}));
+  // The line above the first row and the one below the last take room of their own.
+  const float line = l.paragraphs[0].galley->size.y;
+  EXPECT_NEAR(l.paragraphs[0].pieces[0].y, d.margin_top + 2, 0.01);
+  EXPECT_NEAR(l.cell_boxes[0].y1 - l.cell_boxes[0].y0, line + 2, 0.01);
+  EXPECT_NEAR(l.cell_boxes[2].y1 - l.cell_boxes[2].y0, line + 2, 0.01);
+}
+
 }  // namespace
 }  // namespace vantrel_layout

@@ -118,5 +118,37 @@ TEST(DocxTables, SavingKeepsMarginsHeightsIndentAndAlignment) {
   EXPECT_EQ(b.align, Alignment::Right);
 }
 
+TEST(DocxTables, CellsKeepTheirLinesSideBySideAndTheirBackground) {
+  // Lines above, below and between rows only, as in the table; the second
+  // cell takes its line below away and has a background of its own.
+  const Document d = read_table_file(
+      "<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"8\" w:color=\"FF0000\"/><w:bottom w:val=\"single\" "
+      "w:sz=\"4\"/><w:insideH w:val=\"dashed\" w:sz=\"12\" w:color=\"auto\"/><w:left w:val=\"nil\"/></w:tblBorders></w:tblPr>"
+      "<w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+      "<w:tr><w:tc><w:p/></w:tc><w:tc><w:tcPr><w:tcBorders><w:bottom w:val=\"nil\"/><w:right w:val=\"single\" w:sz=\"4\"/>"
+      "</w:tcBorders><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"000066\"/></w:tcPr><w:p/></w:tc></w:tr>"
+      "<w:tr><w:tc><w:tcPr><w:shd w:val=\"clear\" w:fill=\"auto\"/></w:tcPr><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>",
+      15);
+  const TableDef& t = d.tables[0];
+  EXPECT_TRUE(t.borders);
+  const BorderLine red{1, {0xFF, 0, 0}}, thin{0.5f, {}}, dashed{1.5f, {}}, none{};
+  ASSERT_EQ(t.cell_borders.size(), 2u);
+  EXPECT_EQ(t.cell_borders[0], (std::vector<CellBorders>{{red, none, dashed, none}, {red, none, none, thin}}));
+  EXPECT_EQ(t.cell_borders[1], (std::vector<CellBorders>{{dashed, none, thin, none}, {dashed, none, thin, none}}));
+  EXPECT_EQ(t.fills, (std::vector<std::vector<std::optional<Rgb>>>{{std::nullopt, Rgb{0, 0, 0x66}}}));
+
+  auto bytes = write_docx(d);
+  ASSERT_TRUE(bytes);
+  auto back = read_docx(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->tables[0].cell_borders, t.cell_borders);
+  EXPECT_EQ(back->tables[0].fills, t.fills);
+
+  const Document plain =
+      read_table_file("<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>", 15);
+  EXPECT_FALSE(plain.tables[0].borders) << "Word's normal table has no lines";
+  EXPECT_TRUE(plain.tables[0].cell_borders.empty());
+}
+
 }  // namespace
 }  // namespace vantrel_doc
