@@ -586,6 +586,12 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
     if (auto jc = child_val(pr, "jc"))
       align = *jc == "center" ? Alignment::Center : (*jc == "right" || *jc == "end") ? Alignment::Right : Alignment::Left;
   }
+  // A floating table set centred or at the right of the text stands there;
+  // the model keeps it in the flow.
+  if (auto spec = tbl.child("tblPr").child("tblpPr").attr_local("tblpXSpec")) {
+    if (*spec == "center") align = Alignment::Center;
+    if (*spec == "right" || *spec == "outside") align = Alignment::Right;
+  }
   // Before Word 2013 the indent measured to the first cell's text.
   if (ctx.resolve_styles && ctx.compat_mode < 15) indent -= margins.left;
   std::vector<std::vector<std::optional<CellMargins>>> cell_margins;

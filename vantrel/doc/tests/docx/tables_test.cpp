@@ -98,6 +98,11 @@ TEST(DocxTables, CellMarginsRowHeightsAndIndentComeFromTheTableItsStyleAndTheDef
   const Document c = read_table_file(
       "<w:tbl><w:tblPr><w:jc w:val=\"center\"/></w:tblPr><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>", 12);
   EXPECT_EQ(c.tables[0].align, Alignment::Center);
+  const Document f = read_table_file(
+      "<w:tbl><w:tblPr><w:tblpPr w:horzAnchor=\"margin\" w:tblpXSpec=\"right\" w:tblpY=\"1475\"/></w:tblPr>"
+      "<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>",
+      12);
+  EXPECT_EQ(f.tables[0].align, Alignment::Right) << "a floating table at the right";
   EXPECT_EQ(c.tables[0].margins, (CellMargins{0, 5.4f, 0, 5.4f}));
 }
 
