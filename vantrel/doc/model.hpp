@@ -101,6 +101,33 @@ struct ListInfo {
   bool operator==(const ListInfo&) const = default;
 };
 
+// Room between a cell's edges and its text, pt.
+struct CellMargins {
+  float top = 0, left = 5.4f, bottom = 0, right = 5.4f;
+  bool operator==(const CellMargins&) const = default;
+};
+
+// How a row's height in a Word file binds it.
+enum class RowRule : std::uint8_t { AtLeast = 0, Exact = 1 };
+
+struct RowHeight {
+  float height = 0;  // pt
+  RowRule rule = RowRule::AtLeast;
+  bool operator==(const RowHeight&) const = default;
+};
+
+// One side's line of a cell.
+struct BorderLine {
+  float width = 0;  // pt; 0: no line
+  Rgb color;
+  bool operator==(const BorderLine&) const = default;
+};
+
+struct CellBorders {
+  BorderLine top, left, bottom, right;
+  bool operator==(const CellBorders&) const = default;
+};
+
 struct TableDef {
   std::vector<float> widths;  // one column width in pt per column
   std::uint32_t id = 0;       // unique within the document, from 1
@@ -111,6 +138,20 @@ struct TableDef {
   // Where each cell's text stands in its row, row by row: 0 top, 1 centre,
   // 2 bottom; a row or cell missing here is at the top.
   std::vector<std::vector<std::uint8_t>> valigns;
+  // The cells' margins; none: the program's own room around the text.
+  std::optional<CellMargins> margins;
+  // Cells with margins of their own, row by row; a row or cell missing here
+  // or empty takes the table's.
+  std::vector<std::vector<std::optional<CellMargins>>> cell_margins;
+  // Each row's height, row by row; a row missing here is as tall as its text.
+  std::vector<std::optional<RowHeight>> heights;
+  float indent = 0;  // from the text area's left edge to the table's, pt
+  Alignment align = Alignment::Left;  // left, centred or right in the text area
+  // Each cell's lines, row by row, as a Word file gives them; a cell missing
+  // here has none. Empty: every cell is boxed when `borders` is set.
+  std::vector<std::vector<CellBorders>> cell_borders;
+  // Each cell's background, row by row; a cell missing here or empty has none.
+  std::vector<std::vector<std::optional<Rgb>>> fills;
   bool operator==(const TableDef&) const = default;
 };
 

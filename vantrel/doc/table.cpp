@@ -72,6 +72,7 @@ DocPos table_edit(Document& doc, std::size_t para, std::size_t offset, TableOp o
 
   std::size_t target_row = r, target_col = c;
   std::optional<std::size_t> insert_col;  // set for the column inserts
+  std::optional<std::size_t> insert_row;  // set for the row inserts
   bool delete_col = false;
   switch (op) {
     case TableOp::RowAbove:
@@ -81,6 +82,7 @@ DocPos table_edit(Document& doc, std::size_t para, std::size_t offset, TableOp o
       for (const Cell& k : g[r]) fresh.push_back(new_cell_like(k));
       std::size_t at = op == TableOp::RowAbove ? r : r + 1;
       g.insert(g.begin() + static_cast<std::ptrdiff_t>(at), std::move(fresh));
+      insert_row = at;
       target_row = at;
       break;
     }
@@ -134,6 +136,25 @@ DocPos table_edit(Document& doc, std::size_t para, std::size_t offset, TableOp o
       float share = removed / static_cast<float>(widths.size());
       for (float& w : widths) w += share;
     }
+    // A Word file's row heights and cell margins and alignments follow their
+    // rows and columns; a new row or column takes those of the one it was made from.
+    auto rows_follow = [&](auto& per_row) {
+      if (insert_row && r < per_row.size())
+        per_row.insert(per_row.begin() + static_cast<std::ptrdiff_t>(*insert_row), per_row[r]);
+      if (op == TableOp::DeleteRow && r < per_row.size()) per_row.erase(per_row.begin() + static_cast<std::ptrdiff_t>(r));
+    };
+    auto columns_follow = [&](auto& per_cell) {
+      for (auto& row : per_cell) {
+        if (insert_col && *insert_col <= row.size() && !row.empty())
+          row.insert(row.begin() + static_cast<std::ptrdiff_t>(*insert_col), row[std::min(c, row.size() - 1)]);
+        if (delete_col && c < row.size()) row.erase(row.begin() + static_cast<std::ptrdiff_t>(c));
+      }
+    };
+    rows_follow(def->heights);
+    rows_follow(def->cell_margins);
+    rows_follow(def->valigns);
+    columns_follow(def->cell_margins);
+    columns_follow(def->valigns);
   }
 
   std::vector<Paragraph> flat;

@@ -1,5 +1,7 @@
 #include "vantrel/layout/page_layout.hpp"
 
+#include "vantrel/layout/table_layout.hpp"
+
 #include <algorithm>
 #include <map>
 #include <array>
@@ -16,9 +18,8 @@ using vantrel_doc::ParagraphStyle;
 
 namespace {
 
-constexpr float kListStep = 36, kCellListStep = 18;
-constexpr float kLabelOffset = 18, kCellLabelOffset = 12;
-constexpr float kCellInset = 5.4f;
+constexpr float kListStep = 36;
+constexpr float kLabelOffset = 18;
 constexpr float kKeepWithNext = 1.4f;
 constexpr float kBreakTolerance = 0.5f;
 
@@ -59,19 +60,6 @@ Geometry geometry(const Document& doc, float scale) {
   return g;
 }
 
-std::optional<ListLabel> make_label(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const Paragraph& p,
-                                    std::string text, float x, float scale) {
-  RunLook look = run_font(fonts, set, doc, p, p.format_at(0), scale);
-  return ListLabel{std::move(text), look.format.family, look.full_size, look.format.color, x};
-}
-
-std::vector<std::size_t> row_starts_of(const gui::Galley& g, const std::vector<FieldSpan>& fields) {
-  std::vector<std::size_t> out;
-  out.reserve(g.rows.size());
-  for (const auto& row : g.rows) out.push_back(galley_to_para(fields, row.char_start));
-  return out;
-}
-
 struct Counters {
   std::array<std::uint32_t, 9> normal{};
   std::array<std::uint32_t, 9> heading{};
@@ -83,133 +71,28 @@ struct Counters {
   }
 };
 
-// The stretch of a table starting at `first`, laid out row by row.
-std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const ParagraphList& body,
-                         std::size_t first, const Geometry& geo, FlowCursor& cursor, Counters& counters,
-                         std::vector<LaidParagraph>& out, std::vector<CellBox>& boxes, LayoutCache* cache) {
-  const float s = geo.scale;
-  std::uint32_t id = body[first].cell->table;
-  std::size_t end = first;
-  std::uint32_t columns = 0;
-  while (end < body.size() && body[end].cell && body[end].cell->table == id) {
-    columns = std::max(columns, body[end].cell->col + 1);
-    ++end;
-  }
-  // Columns are counted from the paragraphs; cap them so a damaged index
-  // cannot ask for billions of boxes.
-  columns = std::min<std::uint32_t>(columns, 4096);
-  const vantrel_doc::TableDef* def = nullptr;
-  for (const auto& t : doc.tables)
-    if (t.id == id) def = &t;
-  float default_w = geo.text_w / s / float(std::max<std::uint32_t>(columns, 1));
-  auto width_of = [&](std::uint32_t c) {
-    if (def && c < def->widths.size() && std::isfinite(def->widths[c])) return std::max(def->widths[c], 0.f);
-    return std::isfinite(default_w) ? default_w : 0.f;
-  };
-  // Merged cells: the grid has its own column count, and a cell covers the
-  // grid columns its row gives it.
-  const std::uint32_t grid_cols =
-      def && !def->spans.empty() ? std::max<std::uint32_t>(columns, std::uint32_t(std::min<std::size_t>(def->widths.size(), 4096)))
-                                 : columns;
-  std::vector<float> col_x(grid_cols + 1, 0);
-  for (std::uint32_t c = 0; c < grid_cols; ++c) col_x[c + 1] = col_x[c] + width_of(c);
-  auto cell_span = [&](std::uint32_t row, std::uint32_t c) -> std::pair<float, float> {  // x and width in pt
-    if (!def || row >= def->spans.size() || def->spans[row].empty()) return {col_x[c], width_of(c)};
-    const auto& spans = def->spans[row];
-    std::size_t g = 0;
-    for (std::uint32_t k = 0; k < c; ++k) g += k < spans.size() ? spans[k] : 1;
-    const std::size_t n = c < spans.size() ? spans[c] : 1;
-    g = std::min<std::size_t>(g, grid_cols);
-    const std::size_t e = std::min<std::size_t>(g + n, grid_cols);
-    return {col_x[g], col_x[e] - col_x[g]};
-  };
-  // Word's cells have no space above and below their text.
-  const float inset_y = doc.file_styles ? 0.f : kCellInset;
-  const bool lines = !def || def->borders;
-
-  std::size_t i = first;
-  while (i < end) {
-    std::size_t row_end = i;
-    while (row_end < end && body[row_end].cell->row == body[i].cell->row) ++row_end;
-    struct Cell {
-      LaidLines lines;
-      std::optional<std::string> label;
-      float indent = 0, avail = 0, after = 0;
-    };
-    std::vector<Cell> cells;
-    std::vector<float> content(columns, 0);
-    for (std::size_t k = i; k < row_end; ++k) {
-      const Paragraph& p = body[k];
-      std::uint32_t c = std::min(p.cell->col, columns - 1);
-      Cell cell;
-      if (!p.list) {
-        cell.indent = std::max(finite_or(p.indent_left, 0), 0.f);
-      } else {
-        cell.label = list_label_text(*p.list, counters.of(*p.list, false));
-        cell.indent = float(std::min<int>(p.list->level, 8) + 1) * kCellListStep;
-      }
-      cell.avail = cell_span(p.cell->row, c).second * s - 2 * kCellInset * s - cell.indent * s;
-      cell.lines = layout_lines(fonts, set, doc, p, cell.avail, 0, s, std::nullopt, cache);
-      cell.after = finite_or(p.space_after.value_or(style_spacing(doc, p.style).second), 0);
-      content[c] += cell.lines.galley->size.y + cell.lines.room_below + cell.after * s;
-      cells.push_back(std::move(cell));
-    }
-    float row_h = (columns ? *std::max_element(content.begin(), content.end()) : 0) + 2 * inset_y * s;
-    if (cursor.y > 0 && cursor.y + row_h > cursor.text_height) {
-      ++cursor.page;
-      cursor.y = 0;
-    }
-    std::vector<float> running(columns, 0);
-    for (std::size_t k = i; k < row_end; ++k) {
-      const Paragraph& p = body[k];
-      Cell& cell = cells[k - i];
-      std::uint32_t c = std::min(p.cell->col, columns - 1);
-      float cell_x = geo.left + cell_span(p.cell->row, c).first * s;
-      float text_left = cell_x + kCellInset * s + cell.indent * s;
-      LaidParagraph lp;
-      lp.galley = cell.lines.galley;
-      lp.leaders = std::move(cell.lines.leaders);
-      lp.fields = std::move(cell.lines.fields);
-      float x = text_left + (p.align == vantrel_doc::Alignment::Right    ? cell.avail
-                             : p.align == vantrel_doc::Alignment::Center ? cell.avail / 2
-                                                                          : 0.f);
-      // A cell centred or at the bottom moves its text down by the room its row leaves.
-      float room = 0;
-      const std::uint32_t row_no_k = p.cell->row;
-      if (def && row_no_k < def->valigns.size() && c < def->valigns[row_no_k].size() && def->valigns[row_no_k][c] != 0) {
-        room = std::max(row_h - 2 * inset_y * s - content[c], 0.f);
-        if (def->valigns[row_no_k][c] == 1) room /= 2;
-      }
-      float y = geo.top + cursor.y + inset_y * s + running[c] + room;
-      lp.pieces.push_back({0, lp.galley->rows.size(), cursor.page, x, y});
-      lp.row_starts = row_starts_of(*lp.galley, lp.fields);
-      running[c] += lp.galley->size.y + cell.lines.room_below + cell.after * s;
-      if (cell.label) lp.label = make_label(fonts, set, doc, p, *cell.label, text_left - kCellLabelOffset * s, s);
-      lp.left = text_left;
-      lp.right = text_left + cell.avail;
-      lp.pictures = picture_slots(p, cell.avail, s);
-      out.push_back(std::move(lp));
-    }
-    const std::uint32_t row_no = body[i].cell->row;
-    const bool spanned = def && row_no < def->spans.size() && !def->spans[row_no].empty();
-    std::uint32_t row_cells = columns;
-    if (spanned) {
-      row_cells = 0;
-      for (std::size_t k = i; k < row_end; ++k) row_cells = std::max(row_cells, std::min(body[k].cell->col, columns - 1) + 1);
-    }
-    for (std::uint32_t c = 0; lines && c < row_cells; ++c) {
-      auto [x, w] = cell_span(row_no, c);
-      float x0 = geo.left + x * s;
-      float y0 = geo.top + cursor.y;
-      boxes.push_back({cursor.page, x0, y0, x0 + w * s, y0 + row_h});
-    }
-    cursor.y += row_h;
-    i = row_end;
-  }
-  return end;
+// A header's or footer's cell box on page `page`, `dy` lower.
+CellBox moved(CellBox b, std::size_t page, float dy) {
+  b.page = page;
+  b.y0 += dy;
+  b.y1 += dy;
+  return b;
 }
 
 }  // namespace
+
+ListLabel list_label(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const Paragraph& p,
+                     std::string text, float x, float scale) {
+  RunLook look = run_font(fonts, set, doc, p, p.format_at(0), scale);
+  return ListLabel{std::move(text), look.format.family, look.full_size, look.format.color, x};
+}
+
+std::vector<std::size_t> row_starts_in(const gui::Galley& g, const std::vector<FieldSpan>& fields) {
+  std::vector<std::size_t> out;
+  out.reserve(g.rows.size());
+  for (const auto& row : g.rows) out.push_back(galley_to_para(fields, row.char_start));
+  return out;
+}
 
 std::vector<PlacedPicture> place_pictures(const Paragraph& p, const LaidParagraph& lp, float x, float y,
                                           std::size_t first_row, std::size_t end_row, float scale) {
@@ -340,14 +223,25 @@ std::string list_label_text(ListKind kind, std::uint8_t level, std::array<std::u
   return out + ".";
 }
 
-std::pair<std::vector<LaidParagraph>, float> layout_story_flow(gui::FontSystem& fonts, const FontSet& set,
-                                                               const Document& doc, const ParagraphList& story,
-                                                               float scale, PageNumbers numbers, LayoutCache* cache) {
+StoryFlow layout_story_flow(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const ParagraphList& story,
+                            float scale, PageNumbers numbers, LayoutCache* cache) {
   Geometry geo = geometry(doc, scale);
-  std::vector<LaidParagraph> out;
+  StoryFlow out;
   FlowCursor cursor{0, 0, std::numeric_limits<float>::infinity()};
+  Counters counters;
+  const TableFrame frame{geo.left, 0, geo.text_w, scale};
   float y = 0;
-  for (const Paragraph& p : story) {
+  for (std::size_t i = 0; i < story.size();) {
+    const Paragraph& p = story[i];
+    if (p.cell) {
+      // Tables stand in headers and footers as they do in the body.
+      cursor.y = y;
+      i = layout_table(fonts, set, doc, story, i, frame, cursor,
+                       [&](const vantrel_doc::ListInfo& l) { return list_label_text(l, counters.of(l, false)); },
+                       numbers, out.paragraphs, out.boxes, cache);
+      y = cursor.y;
+      continue;
+    }
     float indent = std::max(finite_or(p.indent_left, 0), 0.f) * scale;
     float width = geo.text_w - indent;
     LaidLines lines = layout_lines(fonts, set, doc, p, width, indent, scale, numbers, cache);
@@ -357,14 +251,16 @@ std::pair<std::vector<LaidParagraph>, float> layout_story_flow(gui::FontSystem& 
     lp.fields = std::move(lines.fields);
     PlacedRows placed = place_rows_on_pages(*lp.galley, cursor, y, 0, geo.left + indent, width, p.align);
     lp.pieces = std::move(placed.pieces);
-    lp.row_starts = row_starts_of(*lp.galley, lp.fields);
+    lp.row_starts = row_starts_in(*lp.galley, lp.fields);
     y = cursor.y + (p.space_after && std::isfinite(*p.space_after) ? *p.space_after : 0.f) * scale;
     lp.left = geo.left + indent;
     lp.right = lp.left + width;
     lp.pictures = picture_slots(p, width, scale);
-    out.push_back(std::move(lp));
+    out.paragraphs.push_back(std::move(lp));
+    ++i;
   }
-  return {std::move(out), y};
+  out.height = y;
+  return out;
 }
 
 PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
@@ -384,7 +280,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
   for (Story kind : {Story::Header, Story::Footer}) {
     const ParagraphList& s = kind == Story::Header ? header : footer;
     if (s.empty()) continue;
-    float total = layout_story_flow(fonts, set, doc, s, scale, {1, 1}, cache).second;
+    float total = layout_story_flow(fonts, set, doc, s, scale, {1, 1}, cache).height;
     float& margin = kind == Story::Header ? geo.top : geo.bottom;
     float needed = story_distance(doc, kind) * scale + total;
     if (!(needed > margin)) continue;
@@ -403,7 +299,9 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
   for (std::size_t i = 0; i < body.size();) {
     const Paragraph& p = body[i];
     if (p.cell) {
-      i = layout_table(fonts, set, doc, body, i, geo, cursor, counters, laid, out.cell_boxes, cache);
+      i = layout_table(fonts, set, doc, body, i, TableFrame{geo.left, geo.top, geo.text_w, scale}, cursor,
+                       [&](const vantrel_doc::ListInfo& l) { return list_label_text(l, counters.of(l, false)); },
+                       std::nullopt, laid, out.cell_boxes, cache);
       pending_after = 0;
       continue;
     }
@@ -450,10 +348,10 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     PlacedRows placed = place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, geo.left + indent * scale,
                                             width, p.align);
     lp.pieces = std::move(placed.pieces);
-    lp.row_starts = row_starts_of(*lp.galley, lp.fields);
+    lp.row_starts = row_starts_in(*lp.galley, lp.fields);
     cursor.y += after * scale + lines.room_below;
     pending_after = after * scale;
-    if (label) lp.label = make_label(fonts, set, doc, p, *label, geo.left + indent * scale - kLabelOffset * scale, scale);
+    if (label) lp.label = list_label(fonts, set, doc, p, *label, geo.left + indent * scale - kLabelOffset * scale, scale);
     lp.left = geo.left + indent * scale;
     lp.right = lp.left + width;
     lp.pictures = picture_slots(p, width, scale);
@@ -477,9 +375,11 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
                                    : geo.paper_h - story_distance(doc, kind) * scale - total;
     };
     if (kind == story) {
-      auto [flow, total] = layout_story_flow(fonts, set, doc, s, scale, {1, out.page_count}, cache);
-      float dy = offset_for(total);
-      for (auto& lp : flow) {
+      StoryFlow edited = layout_story_flow(fonts, set, doc, s, scale, {1, out.page_count}, cache);
+      float dy = offset_for(edited.height);
+      for (std::size_t pg = 0; pg < out.page_count; ++pg)
+        for (const CellBox& b : edited.boxes) out.cell_boxes.push_back(moved(b, pg, dy));
+      for (auto& lp : edited.paragraphs) {
         PagePiece piece = lp.pieces.front();
         piece.end_row = lp.pieces.back().end_row;
         piece.y += dy;
@@ -489,14 +389,15 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
           lp.pieces.push_back(piece);
         }
       }
-      out.paragraphs = std::move(flow);
+      out.paragraphs = std::move(edited.paragraphs);
       continue;
     }
     for (std::size_t pg = 0; pg < out.page_count; ++pg) {
-      auto [flow, total] = layout_story_flow(fonts, set, doc, s, scale, {pg + 1, out.page_count}, cache);
-      float dy = offset_for(total);
-      for (std::size_t k = 0; k < flow.size(); ++k) {
-        const LaidParagraph& lp = flow[k];
+      StoryFlow page = layout_story_flow(fonts, set, doc, s, scale, {pg + 1, out.page_count}, cache);
+      float dy = offset_for(page.height);
+      for (const CellBox& b : page.boxes) out.cell_boxes.push_back(moved(b, pg, dy));
+      for (std::size_t k = 0; k < page.paragraphs.size(); ++k) {
+        const LaidParagraph& lp = page.paragraphs[k];
         for (const auto& piece : lp.pieces) {
           out.placements.push_back({std::nullopt, lp.leaders, lp.galley, pg, piece.x, piece.y + dy, piece.first_row,
                                     piece.end_row});

@@ -11,6 +11,7 @@
 // The position queries (caret_rect, hit_test, range_rects, line_move) are
 // implemented in positions.cpp.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,9 +48,19 @@ struct PagePiece {
   float x = 0, y = 0;
 };
 
+// One side's line of a cell, device units.
+struct CellLine {
+  float width = 0;  // 0: no line
+  gui::Color32 colour{0, 0, 0, 255};
+};
+
 struct CellBox {
   std::size_t page = 0;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  // A Word file's cell: the lines of its sides (top, left, bottom, right);
+  // none: the box is stroked whole in the program's line.
+  std::optional<std::array<CellLine, 4>> lines = std::nullopt;
+  std::optional<gui::Color32> fill = std::nullopt;  // drawn below the text
 };
 
 struct LaidParagraph {
@@ -145,11 +156,22 @@ std::string list_label_text(const vantrel_doc::ListInfo& list, std::array<std::u
 PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc, float scale,
                            Story story, std::size_t requested_page, LayoutCache* cache = nullptr);
 
-// A header or footer story as one flow without page breaks; its total height.
-std::pair<std::vector<LaidParagraph>, float> layout_story_flow(gui::FontSystem& fonts, const FontSet& set,
-                                                               const vantrel_doc::Document& doc,
-                                                               const vantrel_doc::ParagraphList& story, float scale,
-                                                               PageNumbers numbers, LayoutCache* cache = nullptr);
+// A header or footer story as one flow without page breaks, from y 0.
+struct StoryFlow {
+  std::vector<LaidParagraph> paragraphs;  // entry i = paragraph i of the story
+  float height = 0;
+  std::vector<CellBox> boxes;  // of its tables, page 0
+};
+StoryFlow layout_story_flow(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                            const vantrel_doc::ParagraphList& story, float scale, PageNumbers numbers,
+                            LayoutCache* cache = nullptr);
+
+// The label of a list paragraph in the look of its first character; `x` is
+// its left edge.
+ListLabel list_label(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                     const vantrel_doc::Paragraph& p, std::string text, float x, float scale);
+// The paragraph offset at which each row of a galley starts.
+std::vector<std::size_t> row_starts_in(const gui::Galley& g, const std::vector<FieldSpan>& fields);
 
 // The editor's view of a layout.
 class EditorLayout final : public vantrel_editor::LayoutQueries {

@@ -203,11 +203,27 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
       dl->AddRectFilled(at(8, by), at(8 + bw, by + bh), blue, 3);
       gui::draw_galley(dl, te, *g, {po.x + 8 + 5, po.y + by + 2}, plain);
     }
+    for (const auto& b : layout.cell_boxes)
+      if (b.page == i && b.fill) dl->AddRectFilled(at(b.x0, b.y0), at(b.x1, b.y1), col(*b.fill));
     for (const auto& h : highlights)
       if (h.r.page == i) dl->AddRectFilled(at(h.r.rect.min.x, h.r.rect.min.y), at(h.r.rect.max.x, h.r.rect.max.y), h.colour);
     ImU32 cell_colour = layout.story == Story::Body ? col({90, 90, 90, 255}) : col({180, 180, 180, 255});
-    for (const auto& b : layout.cell_boxes)
-      if (b.page == i) dl->AddRect(at(b.x0, b.y0), at(b.x1, b.y1), cell_colour, 0, 0, 1);
+    for (const auto& b : layout.cell_boxes) {
+      if (b.page != i) continue;
+      if (!b.lines) {
+        dl->AddRect(at(b.x0, b.y0), at(b.x1, b.y1), cell_colour, 0, 0, 1);
+        continue;
+      }
+      // A Word file's lines by side, at least a pixel wide.
+      const ImVec2 ends[4][2] = {{at(b.x0, b.y0), at(b.x1, b.y0)}, {at(b.x0, b.y0), at(b.x0, b.y1)},
+                                 {at(b.x0, b.y1), at(b.x1, b.y1)}, {at(b.x1, b.y0), at(b.x1, b.y1)}};
+      for (std::size_t k = 0; k < 4; ++k) {
+        const CellLine& l = (*b.lines)[k];
+        if (l.width <= 0) continue;
+        const gui::Color32 c = layout.story == Story::Body ? l.colour : faded(l.colour, 0.45f);
+        dl->AddLine(ends[k][0], ends[k][1], col(c), std::max(l.width, 1.f));
+      }
+    }
     // Stories that are not edited, faded.
     for (const auto& pl : layout.placements) {
       if (pl.page != i || !pl.galley || pl.galley->rows.empty() || pl.end_row <= pl.first_row) continue;

@@ -100,6 +100,29 @@ void stroke_rect(cairo_t* cr, double x, double y, double w, double h, double wid
   cairo_stroke(cr);
 }
 
+// A cell's background, then its lines: a Word file's by side, else the whole box.
+void draw_cell_box(cairo_t* cr, const CellBox& b) {
+  if (b.fill) {
+    cairo_set_source_rgb(cr, b.fill->r / 255.0, b.fill->g / 255.0, b.fill->b / 255.0);
+    cairo_rectangle(cr, b.x0, b.y0, std::max(b.x1 - b.x0, 0.f), std::max(b.y1 - b.y0, 0.f));
+    cairo_fill(cr);
+  }
+  if (!b.lines) return stroke_rect(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0.5);
+  const double ends[4][4] = {{b.x0, b.y0, b.x1, b.y0}, {b.x0, b.y0, b.x0, b.y1}, {b.x0, b.y1, b.x1, b.y1},
+                             {b.x1, b.y0, b.x1, b.y1}};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const CellLine& l = (*b.lines)[k];
+    if (l.width <= 0) continue;
+    cairo_set_source_rgb(cr, l.colour.r / 255.0, l.colour.g / 255.0, l.colour.b / 255.0);
+    cairo_set_line_width(cr, l.width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_move_to(cr, ends[k][0], ends[k][1]);
+    cairo_line_to(cr, ends[k][2], ends[k][3]);
+    cairo_stroke(cr);
+  }
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
 // The glyphs of rows [first, end) at (x, y), one text run per stretch of
 // glyphs of one face, size and colour that follow each other without a gap.
 void pdf_page_content(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double x, double y, std::size_t first,
@@ -315,7 +338,7 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
       }
       if (doc.page_border) stroke_rect(cr, 24, 24, W - 48, H - 48, 0.75);
       for (const auto& b : layout.cell_boxes)
-        if (b.page == page) stroke_rect(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0.5);
+        if (b.page == page) draw_cell_box(cr, b);
       for (const auto& pl : layout.placements)
         if (pl.page == page && pl.galley) {
           pdf_page_content(cr, pf, *pl.galley, pl.x, pl.y, pl.first_row, pl.end_row);

@@ -458,6 +458,104 @@ bool table_has_borders(DocxReadContext& ctx, Node tbl) {
   return cells;
 }
 
+namespace {
+
+// A table's style and the styles it is based on, base first, ending with
+// the table's own properties; the file's default table style lies under all.
+std::vector<Node> table_props_chain(DocxReadContext& ctx, Node tbl_pr) {
+  std::vector<Node> chain{tbl_pr};
+  if (!ctx.resolve_styles) return chain;
+  std::string id(child_val(tbl_pr, "tblStyle").value_or(""));
+  bool reached_default = false;
+  for (int depth = 0; depth < 16 && !id.empty(); ++depth) {
+    auto it = ctx.style_nodes.find(id);
+    if (it == ctx.style_nodes.end()) break;
+    reached_default = reached_default || id == ctx.default_table_style;
+    chain.push_back(it->second.child("tblPr"));
+    std::string based(child_val(it->second, "basedOn").value_or(""));
+    if (based == id) break;
+    id = std::move(based);
+  }
+  if (!reached_default)
+    if (auto it = ctx.style_nodes.find(ctx.default_table_style); it != ctx.style_nodes.end())
+      chain.push_back(it->second.child("tblPr"));
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+// A length in twentieths of a point ("dxa", the default), pt; none for
+// percentages, automatic or unparsable values.
+std::optional<float> twips_attr(Node n) {
+  if (!n) return std::nullopt;
+  auto type = n.attr_local("type");
+  if (type && *type != "dxa" && *type != "nil") return std::nullopt;
+  if (type == std::optional<std::string_view>("nil")) return 0.f;
+  auto w = num_attr(n, "w");
+  if (!w) return std::nullopt;
+  return clamp_len(*w / 20, 0, kMaxLength);
+}
+
+// Lays the sides a "tblCellMar" or "tcMar" gives over `m`; whether it gave any.
+bool apply_margins(Node mar, CellMargins& m) {
+  if (!mar) return false;
+  bool any = false;
+  auto side = [&](std::string_view a, std::string_view b, float& into) {
+    Node n = mar.child(a);
+    if (!n) n = mar.child(b);
+    if (auto v = twips_attr(n)) into = *v, any = true;
+  };
+  side("top", "top", m.top);
+  side("left", "start", m.left);
+  side("bottom", "bottom", m.bottom);
+  side("right", "end", m.right);
+  return any;
+}
+
+// A border element's line; none for one that draws none (nil, none, art).
+BorderLine border_line(Node side) {
+  if (!border_draws_line(side)) return {};
+  // Eighths of a point; Word draws the thinnest lines at a quarter point.
+  const float w = std::clamp(num_attr(side, "sz").value_or(4) / 8, 0.25f, 12.f);
+  return {w, parse_hex_rgb(side.attr_local("color").value_or("")).value_or(Rgb{})};
+}
+
+struct TableLines {
+  BorderLine top, left, bottom, right, inside_h, inside_v;
+};
+
+// Lays the sides a "tblBorders" or "tcBorders" names over the lines given;
+// a side named without a line takes its line away.
+void apply_borders(Node borders, std::initializer_list<std::pair<std::string_view, BorderLine*>> sides) {
+  if (!borders) return;
+  for (auto [name, line] : sides) {
+    Node n = borders.child(name);
+    if (!n && name == "left") n = borders.child("start");
+    if (!n && name == "right") n = borders.child("end");
+    if (n) *line = border_line(n);
+  }
+}
+
+// A cell's background colour; none for none, automatic or white on white.
+std::optional<Rgb> cell_fill(Node tc_pr) {
+  Node shd = tc_pr.child("shd");
+  if (!shd) return std::nullopt;
+  auto fill = shd.attr_local("fill");
+  if (!fill || *fill == "auto") return std::nullopt;
+  return parse_hex_rgb(*fill);
+}
+
+std::optional<RowHeight> row_height(Node tr) {
+  Node h = tr.child("trPr").child("trHeight");
+  auto v = num_attr(h, "val");
+  if (!v || !(*v > 0)) return std::nullopt;
+  auto rule = h.attr_local("hRule");
+  if (rule == std::optional<std::string_view>("auto")) return std::nullopt;
+  return RowHeight{clamp_len(*v / 20, 0, kMaxLength),
+                   rule == std::optional<std::string_view>("exact") ? RowRule::Exact : RowRule::AtLeast};
+}
+
+}  // namespace
+
 void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   const std::uint32_t id = ctx.next_table_id++;
   std::vector<float> grid;
@@ -472,12 +570,53 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   if (auto style = child_val(tbl.child("tblPr"), "tblStyle")) ctx.table_style = resolved_table_style(ctx, *style);
   std::vector<std::vector<std::uint32_t>> spans;
   std::vector<std::vector<std::uint8_t>> valigns;
+  // Margins, indent and alignment: the default table style, the table's
+  // style chain, then the table's own properties.
+  CellMargins margins;
+  bool own_margins = false;
+  float indent = 0;
+  Alignment align = Alignment::Left;
+  TableLines lines;
+  for (Node pr : table_props_chain(ctx, tbl.child("tblPr"))) {
+    own_margins = apply_margins(pr.child("tblCellMar"), margins) || own_margins;
+    apply_borders(pr.child("tblBorders"), {{"top", &lines.top}, {"left", &lines.left}, {"bottom", &lines.bottom},
+                                          {"right", &lines.right}, {"insideH", &lines.inside_h}, {"insideV", &lines.inside_v}});
+    if (auto v = num_attr(pr.child("tblInd"), "w"); v && pr.child("tblInd").attr_local("type").value_or("dxa") == "dxa")
+      indent = clamp_len(*v / 20);
+    if (auto jc = child_val(pr, "jc"))
+      align = *jc == "center" ? Alignment::Center : (*jc == "right" || *jc == "end") ? Alignment::Right : Alignment::Left;
+  }
+  // A floating table set centred or at the right of the text stands there;
+  // the model keeps it in the flow.
+  if (auto spec = tbl.child("tblPr").child("tblpPr").attr_local("tblpXSpec")) {
+    if (*spec == "center") align = Alignment::Center;
+    if (*spec == "right" || *spec == "outside") align = Alignment::Right;
+  }
+  // Before Word 2013 the indent measured to the first cell's text.
+  if (ctx.resolve_styles && ctx.compat_mode < 15) indent -= margins.left;
+  std::vector<std::vector<std::optional<CellMargins>>> cell_margins;
+  std::vector<std::optional<RowHeight>> heights;
+  // Each cell's lines: the table's outer lines at its edges, its inner ones
+  // between cells, then the cell's own. The last row is known only at the end.
+  std::vector<std::vector<CellBorders>> cell_borders;
+  std::vector<std::vector<Node>> own_borders;
+  std::vector<std::vector<std::optional<Rgb>>> fills;
   std::size_t grid_used = 0;
   for_each_wrapped(tbl, "tr", [&](Node tr) {
     std::uint32_t col = 0;
+    cell_borders.emplace_back();
+    own_borders.emplace_back();
+    fills.emplace_back();
     spans.emplace_back();
     valigns.emplace_back();
+    cell_margins.emplace_back();
+    heights.push_back(row_height(tr));
     for_each_wrapped(tr, "tc", [&](Node tc) {
+      own_borders.back().push_back(tc.child("tcPr").child("tcBorders"));
+      fills.back().push_back(cell_fill(tc.child("tcPr")));
+      CellMargins own = margins;
+      const bool differs = apply_margins(tc.child("tcPr").child("tcMar"), own) && !(own == margins);
+      cell_margins.back().push_back(differs ? std::optional<CellMargins>(own) : std::nullopt);
       const auto v = child_val(tc.child("tcPr"), "vAlign").value_or("top");
       valigns.back().push_back(v == "center" ? 1 : v == "bottom" ? 2 : 0);
       CellRef cell{id, row, col};
@@ -503,12 +642,46 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   if (columns == 0) return;
   TableDef def;
   def.id = id;
-  def.borders = table_has_borders(ctx, tbl);
+  def.borders = table_has_borders(ctx, tbl);  // a Word file's cells say below
   for (auto& r : valigns) {
     while (!r.empty() && r.back() == 0) r.pop_back();
   }
   while (!valigns.empty() && valigns.back().empty()) valigns.pop_back();
   def.valigns = std::move(valigns);
+  // A Word file's cells have Word's margins even where it names none.
+  if (own_margins || ctx.resolve_styles) def.margins = margins;
+  for (auto& r : cell_margins)
+    while (!r.empty() && !r.back()) r.pop_back();
+  while (!cell_margins.empty() && cell_margins.back().empty()) cell_margins.pop_back();
+  def.cell_margins = std::move(cell_margins);
+  while (!heights.empty() && !heights.back()) heights.pop_back();
+  def.heights = std::move(heights);
+  def.indent = indent;
+  def.align = align;
+  if (ctx.resolve_styles) {
+    bool any = false;
+    for (std::size_t r = 0; r < own_borders.size(); ++r) {
+      const std::size_t n = own_borders[r].size();
+      for (std::size_t k = 0; k < n; ++k) {
+        CellBorders b{r == 0 ? lines.top : lines.inside_h, k == 0 ? lines.left : lines.inside_v,
+                      r + 1 == own_borders.size() ? lines.bottom : lines.inside_h, k + 1 == n ? lines.right : lines.inside_v};
+        apply_borders(own_borders[r][k], {{"top", &b.top}, {"left", &b.left}, {"bottom", &b.bottom}, {"right", &b.right}});
+        any = any || b.top.width > 0 || b.left.width > 0 || b.bottom.width > 0 || b.right.width > 0;
+        cell_borders[r].push_back(b);
+      }
+    }
+    def.borders = any;
+    if (any) {
+      for (auto& r : cell_borders)
+        while (!r.empty() && r.back() == CellBorders{}) r.pop_back();
+      while (!cell_borders.empty() && cell_borders.back().empty()) cell_borders.pop_back();
+      def.cell_borders = std::move(cell_borders);
+    }
+  }
+  for (auto& r : fills)
+    while (!r.empty() && !r.back()) r.pop_back();
+  while (!fills.empty() && fills.back().empty()) fills.pop_back();
+  def.fills = std::move(fills);
   const bool merged = std::any_of(spans.begin(), spans.end(), [](const auto& r) {
     return std::any_of(r.begin(), r.end(), [](std::uint32_t n) { return n != 1; });
   });

@@ -142,6 +142,11 @@ struct DocxReadContext {
   std::unordered_map<std::string, ResolvedStyle> resolved_styles;
   ResolvedStyle document_defaults;
   std::string default_paragraph_style;  // id of the style a paragraph without one takes
+  std::string default_table_style;      // id of the style a table without one takes
+  // Word's compatibility mode from the settings; 0: none given, as older
+  // Word files have. From 15 on a table's indent measures to its edge, before
+  // to the text of its first cell.
+  int compat_mode = 0;
   // Set while reading a header or footer: their paragraphs hold every value
   // themselves, as pages lay them out without the style table.
   bool story_part = false;

@@ -149,6 +149,9 @@ void read_styles(DocxReadContext& ctx) {
       ctx.character_styles[key] = name;
       continue;
     }
+    if (type == std::optional<std::string_view>("table") &&
+        s.attr_local("default") == std::optional<std::string_view>("1") && ctx.default_table_style.empty())
+      ctx.default_table_style = key;
     if (type != std::optional<std::string_view>("paragraph")) continue;
     if (s.attr_local("default") == std::optional<std::string_view>("1") && ctx.default_paragraph_style.empty())
       ctx.default_paragraph_style = key;
@@ -199,6 +202,16 @@ void read_styles(DocxReadContext& ctx) {
   const RunFormat& normal = resolved_paragraph_style(ctx, ctx.default_paragraph_style).run;
   if (normal.font) ctx.doc.font = *normal.font;
   if (normal.size) ctx.doc.font_size = *normal.size;
+}
+
+void read_compat_mode(DocxReadContext& ctx) {
+  auto text = part_text(ctx, "word/settings.xml");
+  if (!text) return;
+  auto tree = parse_part(*text);
+  if (!tree) return;
+  for (Node c = tree->root().child("compat").child("compatSetting"); c; c = c.next_element("compatSetting"))
+    if (c.attr_local("name") == std::optional<std::string_view>("compatibilityMode"))
+      ctx.compat_mode = static_cast<int>(std::min<std::uint32_t>(parse_u32(c.attr_local("val").value_or("")).value_or(0), 1000));
 }
 
 void read_page_setup(DocxReadContext& ctx, Node sect) {
@@ -390,6 +403,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   }
   read_numbering(ctx);
   read_styles(ctx);
+  read_compat_mode(ctx);
   // A styles part exactly as this program writes it: its styles are the
   // program's own, and paragraphs and runs come back holding what they held.
   if (ctx.doc.file_styles && ctx.doc.file_styles->part.str() == program_styles_part(ctx.doc)) {

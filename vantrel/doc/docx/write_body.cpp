@@ -304,8 +304,22 @@ namespace {
 
 constexpr std::string_view kTableBorders[] = {"top", "left", "bottom", "right", "insideH", "insideV"};
 
-std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t end) {
-  const ParagraphList& body = ctx.document.body;
+std::string cell_borders_xml(const CellBorders& b) {
+  std::string s = "<w:tcBorders>";
+  for (auto [side, line] : {std::pair{"top", &b.top}, {"left", &b.left}, {"bottom", &b.bottom}, {"right", &b.right}})
+    s += line->width > 0 ? fmt::format(R"(<w:{} w:val="single" w:sz="{}" w:space="0" w:color="{}"/>)", side,
+                                       round_i64(line->width * 8), line->color.to_hex())
+                         : fmt::format(R"(<w:{} w:val="nil"/>)", side);
+  return s + "</w:tcBorders>";
+}
+
+std::string cell_margins_xml(std::string_view element, const CellMargins& m) {
+  return fmt::format(R"(<w:{0}><w:top w:w="{1}" w:type="dxa"/><w:left w:w="{2}" w:type="dxa"/>)"
+                     R"(<w:bottom w:w="{3}" w:type="dxa"/><w:right w:w="{4}" w:type="dxa"/></w:{0}>)",
+                     element, twips(m.top), twips(m.left), twips(m.bottom), twips(m.right));
+}
+
+std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::size_t first, std::size_t end) {
   const std::uint32_t id = body[first].cell->table;
   std::vector<float> widths;
   const TableDef* def = nullptr;
@@ -316,17 +330,29 @@ std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t en
       break;
     }
   }
-  std::string s = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders>)";
+  std::string s = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/>)";
+  if (def && def->align != Alignment::Left)
+    s += def->align == Alignment::Center ? R"(<w:jc w:val="center"/>)" : R"(<w:jc w:val="right"/>)";
+  // The files written are Word 2013 files: the indent measures to the table's edge.
+  if (def && def->indent != 0) s += fmt::format(R"(<w:tblInd w:w="{}" w:type="dxa"/>)", twips(def->indent));
+  s += "<w:tblBorders>";
+  // Cells with lines of their own say so themselves.
+  const bool own_lines = def && !def->cell_borders.empty();
   for (auto side : kTableBorders)
-    s += def && !def->borders ? fmt::format(R"(<w:{} w:val="nil"/>)", side)
+    s += def && (!def->borders || own_lines) ? fmt::format(R"(<w:{} w:val="nil"/>)", side)
                               : fmt::format(R"(<w:{} w:val="single" w:sz="4" w:space="0" w:color="auto"/>)", side);
-  s += R"(</w:tblBorders><w:tblLayout w:type="fixed"/><w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/></w:tblPr><w:tblGrid>)";
+  s += R"(</w:tblBorders><w:tblLayout w:type="fixed"/>)";
+  if (def && def->margins) s += cell_margins_xml("tblCellMar", *def->margins);
+  s += R"(<w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/></w:tblPr><w:tblGrid>)";
   for (float w : widths) s += fmt::format(R"(<w:gridCol w:w="{}"/>)", twips(w));
   s += "</w:tblGrid>";
   std::size_t i = first;
   while (i < end) {
     const std::uint32_t row = body[i].cell->row;
     s += "<w:tr>";
+    if (def && row < def->heights.size() && def->heights[row])
+      s += fmt::format(R"(<w:trPr><w:trHeight w:val="{}" w:hRule="{}"/></w:trPr>)", twips(def->heights[row]->height),
+                       def->heights[row]->rule == RowRule::Exact ? "exact" : "atLeast");
     const std::vector<std::uint32_t>* spans = def && row < def->spans.size() ? &def->spans[row] : nullptr;
     while (i < end && body[i].cell->row == row) {
       const std::uint32_t col = body[i].cell->col;
@@ -344,8 +370,16 @@ std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t en
       const std::string w = grid < widths.size() ? twips(width) : std::string("2000");
       const std::uint8_t valign =
           def && row < def->valigns.size() && col < def->valigns[row].size() ? def->valigns[row][col] : 0;
-      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/>{}{}</w:tcPr>)", w,
-                       span > 1 ? fmt::format(R"(<w:gridSpan w:val="{}"/>)", span) : std::string(),
+      const bool own_margins = def && row < def->cell_margins.size() && col < def->cell_margins[row].size() &&
+                               def->cell_margins[row][col];
+      std::string look;
+      if (own_lines && row < def->cell_borders.size() && col < def->cell_borders[row].size())
+        look += cell_borders_xml(def->cell_borders[row][col]);
+      if (def && row < def->fills.size() && col < def->fills[row].size() && def->fills[row][col])
+        look += fmt::format(R"(<w:shd w:val="clear" w:color="auto" w:fill="{}"/>)", def->fills[row][col]->to_hex());
+      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/>{}{}{}{}</w:tcPr>)", w,
+                       span > 1 ? fmt::format(R"(<w:gridSpan w:val="{}"/>)", span) : std::string(), look,
+                       own_margins ? cell_margins_xml("tcMar", *def->cell_margins[row][col]) : std::string(),
                        valign == 1 ? R"(<w:vAlign w:val="center"/>)" : valign == 2 ? R"(<w:vAlign w:val="bottom"/>)" : "");
       std::uint32_t list_state = 0;
       while (i < end && body[i].cell->row == row && body[i].cell->col == col) {
@@ -361,8 +395,7 @@ std::string write_table(DocxWriteContext& ctx, std::size_t first, std::size_t en
 
 }  // namespace
 
-std::string write_body(DocxWriteContext& ctx) {
-  const ParagraphList& body = ctx.document.body;
+std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& body) {
   std::string s;
   std::uint32_t list_state = 0;
   std::size_t i = 0;
@@ -375,7 +408,7 @@ std::string write_body(DocxWriteContext& ctx) {
     const std::uint32_t table = body[i].cell->table;
     std::size_t end = i;
     while (end < body.size() && body[end].cell && body[end].cell->table == table) ++end;
-    s += write_table(ctx, i, end);
+    s += write_table(ctx, body, i, end);
     list_state = 0;
     i = end;
   }
@@ -388,7 +421,7 @@ std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool wi
   s += fmt::format("<w:document {}>", kNamespaces);
   if (d.page_color) s += fmt::format(R"(<w:background w:color="{}"/>)", hex(*d.page_color));
   s += "<w:body>";
-  s += write_body(ctx);
+  s += write_blocks(ctx, d.body);
   s += "<w:sectPr>";
   if (with_header) s += R"(<w:headerReference w:type="default" r:id="rId-header"/>)";
   if (with_footer) s += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";

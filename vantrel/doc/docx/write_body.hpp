@@ -60,8 +60,8 @@ std::string write_run_props(const RunFormat& format, const FileStyle* look = nul
 std::string write_text_element(std::string& pending);
 std::string write_inline(DocxWriteContext& ctx, const TextRun& run);
 std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& paragraph, std::uint32_t& list_state);
-// The body's paragraphs and tables.
-std::string write_body(DocxWriteContext& ctx);
+// The paragraphs and tables of a story (the body, a header or a footer).
+std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& story);
 // "word/document.xml".
 std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool with_footer);
 

@@ -256,23 +256,19 @@ std::optional<HeaderFooterPart> write_header_footer(PackageWriteState& package, 
   const ParagraphList& list = header ? d.header : d.footer;
   if (header ? !writes_header(d) : list.empty()) return std::nullopt;
   DocxWriteContext ctx(package, d);
-  ParagraphList paragraphs = list.empty() ? ParagraphList{Paragraph::empty()} : list;
-  std::string body;
-  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-    std::uint32_t list_state = 0;
-    std::string p = write_paragraph(ctx, paragraphs[i], list_state);
-    if (i == 0 && header) {
-      std::string extra;
-      if (d.watermark_text) extra += fmt::format(kTextWatermark, escape_xml_text(*d.watermark_text));
-      if (d.watermark_picture && d.watermark_picture->picture) {
-        const auto& wm = *d.watermark_picture;
-        const std::string rel = picture_part_name(ctx, wm.picture);
-        extra += fmt::format(kPictureWatermark, one_decimal(wm.picture->width), one_decimal(wm.picture->height), rel,
-                             wm.washout ? R"( gain="19661f" blacklevel="22938f")" : "");
-      }
-      p.insert(p.size() - std::string_view("</w:p>").size(), extra);
+  const ParagraphList paragraphs = list.empty() ? ParagraphList{Paragraph::empty()} : list;
+  std::string body = write_blocks(ctx, paragraphs);
+  if (header) {
+    // The watermark rides in the header's first paragraph.
+    std::string extra;
+    if (d.watermark_text) extra += fmt::format(kTextWatermark, escape_xml_text(*d.watermark_text));
+    if (d.watermark_picture && d.watermark_picture->picture) {
+      const auto& wm = *d.watermark_picture;
+      const std::string rel = picture_part_name(ctx, wm.picture);
+      extra += fmt::format(kPictureWatermark, one_decimal(wm.picture->width), one_decimal(wm.picture->height), rel,
+                           wm.washout ? R"( gain="19661f" blacklevel="22938f")" : "");
     }
-    body += p;
+    if (const auto end = body.find("</w:p>"); end != std::string::npos) body.insert(end, extra);
   }
   const std::string_view root = header ? "hdr" : "ftr";
   HeaderFooterPart part;

@@ -117,6 +117,22 @@ TEST(Table, ColumnInsertKeepsTotalWidth) {
   EXPECT_FLOAT_EQ(d.tables[0].widths[2], 100);
 }
 
+TEST(Table, RowHeightsAndCellMarginsFollowTheirRowsAndColumns) {
+  Document d = doc_with_table();  // 2 x 2: a b / c d
+  const CellMargins wide{0, 20, 0, 20};
+  d.tables[0].heights = {std::nullopt, RowHeight{30, RowRule::Exact}};
+  d.tables[0].cell_margins = {{}, {wide}};
+  table_edit(d, 4, 0, TableOp::RowAbove);  // above c
+  EXPECT_EQ(d.tables[0].heights, (std::vector<std::optional<RowHeight>>{std::nullopt, RowHeight{30, RowRule::Exact},
+                                                                        RowHeight{30, RowRule::Exact}}));
+  table_edit(d, 1, 0, TableOp::DeleteRow);  // a b
+  EXPECT_EQ(d.tables[0].heights.size(), 2u);
+  ASSERT_EQ(d.tables[0].cell_margins.size(), 2u);
+  EXPECT_EQ(d.tables[0].cell_margins[1], (std::vector<std::optional<CellMargins>>{wide}));
+  table_edit(d, 3, 0, TableOp::ColLeft);  // left of c
+  EXPECT_EQ(d.tables[0].cell_margins[1], (std::vector<std::optional<CellMargins>>{wide, wide}));
+}
+
 TEST(Table, DeleteColumnMovesCaretLeft) {
   Document d = doc_of({para("x"), cell_para("a", 1, 0, 0), cell_para("b", 1, 0, 1), cell_para("c", 1, 0, 2),
                        para("")});

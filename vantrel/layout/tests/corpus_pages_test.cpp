@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 struct Floors {
   double mean, share, words, over_pages;
 };
-constexpr Floors kAll{0.86, 0.15, 0.91, 0.46};
-constexpr Floors kLeftToRight{0.875, 0.27, 0.93, 0.59};
+constexpr Floors kAll{0.87, 0.155, 0.915, 0.47};
+constexpr Floors kLeftToRight{0.885, 0.28, 0.935, 0.61};
 
 struct Totals {
   int docs = 0, pages = 0;

@@ -125,6 +125,49 @@ TEST(Pdf, PagesFontsAndWordsMatchTheLayout) {
   EXPECT_NE(text.find("1."), std::string::npos) << "the list label";
 }
 
+// A Word file's cell backgrounds and lines are drawn, below the cell's
+// text: a dark cell with white text reads as LibreOffice shows it.
+TEST(Pdf, CellBackgroundsAndLinesAreDrawn) {
+  if (!on_path("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  auto& f = testing::fonts();
+  Document d;
+  d.file_styles.emplace();
+  Paragraph cell = para("white on blue");
+  cell.runs[0].format.color = vantrel_doc::Rgb{0xFF, 0xFF, 0xFF};
+  cell.cell = vantrel_doc::CellRef{1, 0, 0};
+  d.header = ParagraphList{cell, para("")};
+  vantrel_doc::TableDef def{{200}, 1};
+  def.fills = {{vantrel_doc::Rgb{0, 0, 0x66}}};
+  def.cell_borders = {{vantrel_doc::CellBorders{{}, {}, {3, {0xFF, 0, 0}}, {}}}};
+  d.tables.push_back(def);
+  auto pdf = export_document_pdf(f.system, f.set, d);
+  ASSERT_TRUE(pdf) << pdf.error();
+  TempDir tmp;
+  std::ofstream(tmp.dir / "cell.pdf", std::ios::binary) << *pdf;
+  // 72 dpi: a pixel per point.
+  run({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", (tmp.dir / "cell.pdf").string(),
+       (tmp.dir / "cell").string()});
+  std::ifstream in(tmp.dir / "cell.ppm", std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  ASSERT_EQ(magic, "P6");
+  std::vector<unsigned char> px(std::size_t(w) * h * 3);
+  in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+  PageLayout l = testing::lay(d);
+  ASSERT_FALSE(l.cell_boxes.empty());
+  const CellBox& b = l.cell_boxes[0];
+  auto at = [&](float x, float y) {
+    const std::size_t k = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
+    return std::array<int, 3>{px[k], px[k + 1], px[k + 2]};
+  };
+  EXPECT_EQ(at(b.x1 - 3, b.y0 + 2), (std::array<int, 3>{0, 0, 0x66})) << "the background";
+  auto line = at((b.x0 + b.x1) / 2, b.y1);
+  EXPECT_GT(line[0], 200) << "the red line below";
+  EXPECT_LT(line[2], 60);
+}
+
 // Installed families a document names are used, not stand-ins, whether
 // or not they are among the well-known ones: the PDF embeds each one's face.
 TEST(Pdf, InstalledFamiliesAreEmbeddedUnderTheirOwnNames) {
