@@ -75,6 +75,13 @@ struct TabStop {
   bool operator==(const TabStop&) const = default;
 };
 
+// A line height that Word files give in points instead of a factor.
+struct LineHeight {
+  float points = 0;
+  bool exact = false;  // false: at least this high
+  bool operator==(const LineHeight&) const = default;
+};
+
 struct CellRef {
   std::uint32_t table = 0;  // TableDef::id
   std::uint32_t row = 0;
@@ -185,6 +192,7 @@ struct Paragraph {
   std::optional<float> space_before;  // pt
   std::optional<float> space_after;   // pt
   std::optional<float> line_spacing;  // factor of single spacing
+  std::optional<LineHeight> line_height;  // set: used instead of line_spacing
   std::optional<CellRef> cell;        // set: a paragraph of that table cell
   float indent_left = 0;              // pt
   float indent_first = 0;             // pt, relative to indent_left; negative hangs
@@ -306,6 +314,7 @@ struct FileStyle {
   std::vector<TabStop> tabs;
   float space_before = 0, space_after = 0;  // pt
   float line_spacing = 1;                   // factor of single spacing
+  std::optional<LineHeight> line_height;    // set: used instead of line_spacing
   float indent_left = 0, indent_first = 0;  // pt
   Alignment align = Alignment::Left;
   bool operator==(const FileStyle&) const = default;

@@ -341,6 +341,8 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   RunFormat mark = look.run;
   if (Node rpr = ppr.child("rPr")) mark = read_run_props(ctx, rpr, mark);
   para.line_spacing = line_factor(look, mark.size.value_or(11));
+  para.line_height = line_height_of(look);
+  if (para.line_height) para.line_spacing.reset();
   if (!ctx.resolve_styles) {
     // Only what the paragraph itself says; the program's styles give the rest.
     if (para.space_before < 0) para.space_before.reset();

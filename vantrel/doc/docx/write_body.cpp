@@ -245,11 +245,14 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     }
     s += "</w:tabs>";
   }
-  if (para.space_before || para.space_after || para.line_spacing) {
+  if (para.space_before || para.space_after || para.line_spacing || para.line_height) {
     s += "<w:spacing";
     if (para.space_before) s += fmt::format(R"( w:before="{}")", twips(*para.space_before));
     if (para.space_after) s += fmt::format(R"( w:after="{}")", twips(*para.space_after));
-    if (para.line_spacing)
+    if (para.line_height)
+      s += fmt::format(R"( w:line="{}" w:lineRule="{}")", twips(para.line_height->points),
+                       para.line_height->exact ? "exact" : "atLeast");
+    else if (para.line_spacing)
       s += fmt::format(R"( w:line="{}" w:lineRule="auto")", round_i64(*para.line_spacing * 240.0f));
     s += "/>";
   }

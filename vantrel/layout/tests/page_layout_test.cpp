@@ -405,5 +405,60 @@ TEST(FileStyleLayout, WiderLineSpacingLeavesItsRoomBelowTheText) {
   EXPECT_NEAR(l2.paragraphs[0].galley->size.y, l1.paragraphs[0].galley->size.y, 0.05);
 }
 
+TEST(FileStyleLayout, LineHeightsInPointsAndTighterLinesAsLibreOfficeShowsThem) {
+  // Rows of a Word file's paragraph: exactly as high as it says with the
+  // baseline at 80 %, at least as high with the room above the text, or
+  // shrunk by a factor below single, each row keeping its text on its bottom.
+  Paragraph base = para("Alpha\nBeta\nGamma");
+  base.runs[0].format.font = vantrel_doc::SharedText("Carlito");
+  base.runs[0].format.size = 20;
+  base.space_after = 0;
+  auto rows = [&](std::optional<vantrel_doc::LineHeight> height, std::optional<float> factor, bool in_style = false) {
+    Document d = with_file_styles(Document{});
+    Paragraph p = base;
+    p.line_spacing = factor;
+    if (in_style)
+      d.file_styles->styles[0].line_height = height;
+    else
+      p.line_height = height;
+    d.body = ParagraphList{p, para("next")};
+    return lay(d);
+  };
+  const PageLayout single = rows(std::nullopt, 1.f);
+  const auto& r0 = single.paragraphs[0].galley->rows[0];
+  const float h = r0.rect.height(), above = r0.glyphs.at(0).pos.y - r0.rect.min.y;
+  struct Case {
+    std::optional<vantrel_doc::LineHeight> height;
+    std::optional<float> factor;
+    bool in_style;
+    float row, first_above, later_above;
+    const char* why;
+  };
+  const Case cases[] = {
+      {vantrel_doc::LineHeight{12, true}, std::nullopt, false, 12, 9.6f, 9.6f, "exact below the text's height"},
+      {vantrel_doc::LineHeight{40, true}, std::nullopt, false, 40, 32, 32, "exact above it"},
+      {vantrel_doc::LineHeight{40, false}, std::nullopt, false, 40, above + 40 - h, above + 40 - h, "at least: room above"},
+      {vantrel_doc::LineHeight{5, false}, std::nullopt, false, h, above, above, "at least less than the text"},
+      {vantrel_doc::LineHeight{12, true}, std::nullopt, true, 12, 9.6f, 9.6f, "the style's exact height"},
+      {vantrel_doc::LineHeight{12, true}, 1.f, true, h, above, above, "the paragraph's own factor wins over its style"},
+      {std::nullopt, 0.6f, false, 0.6f * h, -1, above - 0.4f * h, "tighter than single shrinks every row"},
+  };
+  for (const Case& c : cases) {
+    const PageLayout l = rows(c.height, c.factor, c.in_style);
+    const auto& g = *l.paragraphs[0].galley;
+    ASSERT_EQ(g.rows.size(), 3u) << c.why;
+    for (std::size_t r = 0; r < 3; ++r) {
+      EXPECT_NEAR(g.rows[r].rect.height(), c.row, 0.05) << c.why << " row " << r;
+      const float at = g.rows[r].glyphs.at(0).pos.y - g.rows[r].rect.min.y;
+      if (r == 0 && c.first_above < 0)
+        EXPECT_LT(at, above) << c.why << ": the first row's text moves up";
+      else
+        EXPECT_NEAR(at, r == 0 ? c.first_above : c.later_above, 0.05) << c.why << " row " << r;
+    }
+    EXPECT_NEAR(l.paragraphs[1].pieces[0].y - l.paragraphs[0].pieces[0].y, 3 * c.row, 0.1)
+        << c.why << ": the next paragraph follows the rows";
+  }
+}
+
 }  // namespace
 }  // namespace vantrel_layout
