@@ -208,6 +208,8 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
     ImU32 cell_colour = layout.story == Story::Body ? col({90, 90, 90, 255}) : col({180, 180, 180, 255});
     for (const auto& b : layout.cell_boxes)
       if (b.page == i) dl->AddRect(at(b.x0, b.y0), at(b.x1, b.y1), cell_colour, 0, 0, 1);
+    for (const auto& c : layout.column_lines)
+      if (c.page == i) dl->AddLine(at(c.x, c.y0), at(c.x, c.y1), cell_colour, 1);
     // Stories that are not edited, faded.
     for (const auto& pl : layout.placements) {
       if (pl.page != i || !pl.galley || pl.galley->rows.empty() || pl.end_row <= pl.first_row) continue;

@@ -98,6 +98,7 @@ void apply_paragraph_props(ResolvedStyle& r, Node ppr) {
       }
     }
   }
+  if (auto widows = child_toggle(ppr, "widowControl")) r.widow_control = widows;
   if (Node tabs = ppr.child("tabs")) {
     for (Node t = tabs.child("tab"); t; t = t.next_element("tab")) {
       auto pos = twips_attr(t, "pos");
@@ -188,6 +189,7 @@ FileStyle file_style_of(DocxReadContext& ctx, std::string_view id) {
   f.indent_left = r.indent_left;
   f.indent_first = r.indent_first;
   f.align = r.align;
+  f.widow_control = r.widow_control.value_or(true);
   return f;
 }
 

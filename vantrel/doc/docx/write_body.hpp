@@ -43,6 +43,10 @@ struct DocxWriteContext {
   std::map<std::uint32_t, std::uint32_t> file_lists;
   // The file style of the paragraph being written; its runs say where they differ.
   const FileStyle* look = nullptr;
+  // Every section names the header and footer, so that each shows them.
+  bool with_header = false, with_footer = false;
+  // The section that the paragraph being written ends starts on a new page.
+  bool section_on_new_page = true;
 };
 
 // Halves away from zero; NaN gives 0, values past the 64-bit range its ends.
@@ -60,6 +64,9 @@ std::string write_run_props(const RunFormat& format, const FileStyle* look = nul
 std::string write_text_element(std::string& pending);
 std::string write_inline(DocxWriteContext& ctx, const TextRun& run);
 std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& paragraph, std::uint32_t& list_state);
+// A section's properties: the document's page setup, header and footer, and
+// the section's columns; a section that runs on says so.
+std::string write_section_properties(const DocxWriteContext& ctx, const TextColumns& columns, bool new_page);
 // The body's paragraphs and tables.
 std::string write_body(DocxWriteContext& ctx);
 // "word/document.xml".
