@@ -121,6 +121,8 @@ std::uint64_t LayoutJob::hash() const {
   h.value(elide);
   h.value(align_about_origin);
   h.value(first_row_min_height);
+  h.value(row_rule);
+  h.value(row_spacing);
   h.value(tab_advance.value_or(-1.f));
   return h.h;
 }
@@ -459,6 +461,22 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     row.rect.max.y = y + height;
     float spare = height - asc - desc;
     row.baseline = y + asc + (valign == VAlign::Top ? 0.f : valign == VAlign::Bottom ? spare : spare * 0.5f);
+    if (job.row_rule != RowSpacing::Natural && std::isfinite(job.row_spacing) && job.row_spacing > 0) {
+      const float above = row.baseline - y;  // baseline below the row's top
+      float h = height;
+      if (job.row_rule == RowSpacing::Exact) {
+        h = job.row_spacing;
+        row.baseline = y + 0.8f * h;
+      } else if (job.row_rule == RowSpacing::AtLeast) {
+        h = std::max(height, job.row_spacing);
+        row.baseline = y + above + (h - height);
+      } else {
+        h = height * job.row_spacing;
+        row.baseline = r == 0 ? y + above * job.row_spacing : y + h - (height - above);
+      }
+      height = h;
+      row.rect.max.y = y + height;
+    }
 
     // Width without trailing spaces decides alignment.
     float full = 0;

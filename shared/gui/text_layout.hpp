@@ -48,6 +48,17 @@ struct TextFormat {
 };
 
 
+// Line spacing of word processors laid over the rows' own heights.
+enum class RowSpacing : std::uint8_t {
+  Natural,  // each row as high as its text asks
+  Exact,    // every row `row_spacing` pixels high, its baseline at 80 % of that
+  AtLeast,  // a row lower than `row_spacing` pixels grows to it, the room above its text
+  // Every row `row_spacing` times its own height (a factor below 1 shrinks):
+  // the first row's baseline moves up in proportion, later rows keep their
+  // text on the row's bottom and lose the room at its top.
+  Scaled,
+};
+
 struct LayoutSection {
   std::size_t byte_start = 0;  // into LayoutJob::text
   std::size_t byte_end = 0;
@@ -76,6 +87,8 @@ struct LayoutJob {
   // The first row is at least this high (an empty paragraph keeps the height
   // its format asks for).
   float first_row_min_height = 0;
+  RowSpacing row_rule = RowSpacing::Natural;
+  float row_spacing = 0;  // pixels, or the factor of Scaled
   // Advance of a tab character in pixels; none: four spaces of its font.
   std::optional<float> tab_advance{};
 

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vantrel_doc {
@@ -73,6 +74,24 @@ struct TabStop {
   TabAlign align = TabAlign::Left;
   bool leader = false;  // dot leader
   bool operator==(const TabStop&) const = default;
+};
+
+// A line height that Word files give in points instead of a factor.
+struct LineHeight {
+  float points = 0;
+  bool exact = false;  // false: at least this high
+  bool operator==(const LineHeight&) const = default;
+};
+
+// Text columns of the pages or of a Word section.
+struct TextColumns {
+  std::uint8_t count = 1;
+  float space = 35.4f;  // pt between equal columns
+  // Columns of their own widths, left to right: each one's width and the
+  // space after it, pt; empty: `count` equal columns.
+  std::vector<std::pair<float, float>> widths;
+  bool line = false;  // a line between the columns
+  bool operator==(const TextColumns&) const = default;
 };
 
 struct CellRef {
@@ -226,11 +245,17 @@ struct Paragraph {
   std::optional<float> space_before;  // pt
   std::optional<float> space_after;   // pt
   std::optional<float> line_spacing;  // factor of single spacing
+  std::optional<LineHeight> line_height;  // set: used instead of line_spacing
   std::optional<CellRef> cell;        // set: a paragraph of that table cell
   float indent_left = 0;              // pt
   float indent_first = 0;             // pt, relative to indent_left; negative hangs
   std::optional<ListInfo> list;
+  // Set: the last paragraph of a Word section before the document's last,
+  // with that section's text columns.
+  std::optional<TextColumns> section_end;
   bool page_break_before = false;
+  // No single first or last line of the paragraph alone in a column (Word files).
+  bool widow_control = false;
   Alignment align = Alignment::Left;
   ParagraphStyle style = ParagraphStyle::Normal;
 
@@ -347,8 +372,10 @@ struct FileStyle {
   std::vector<TabStop> tabs;
   float space_before = 0, space_after = 0;  // pt
   float line_spacing = 1;                   // factor of single spacing
+  std::optional<LineHeight> line_height;    // set: used instead of line_spacing
   float indent_left = 0, indent_first = 0;  // pt
   Alignment align = Alignment::Left;
+  bool widow_control = true;
   bool operator==(const FileStyle&) const = default;
 };
 
@@ -389,8 +416,7 @@ struct Document {
   std::optional<Rgb> page_color;
   float font_size = 11;
   bool page_border = false;
-  std::uint8_t columns = 1;              // text columns of the pages
-  float column_space = 35.4f;            // pt between text columns
+  TextColumns columns;  // of the pages, or of the last section of a Word file
   // From the paper's top edge to the header and from its bottom edge to the
   // footer, pt.
   float header_distance = 35.43307f;

@@ -239,7 +239,10 @@ bool Editor::run_command(std::string_view id) {
     if (auto v = parse_float(id.substr(10))) {
       if (!std::isfinite(*v) || *v <= 0 || *v > 100) return false;
       float f = *v;
-      set_paragraph_attr([f](Paragraph& p) { p.line_spacing = f; });
+      set_paragraph_attr([f](Paragraph& p) {
+        p.line_spacing = f;
+        p.line_height.reset();
+      });
       return true;
     }
   }

@@ -80,6 +80,7 @@ void Editor::clear_paragraph_format() {
     p.space_before.reset();
     p.space_after.reset();
     p.line_spacing.reset();
+    p.line_height.reset();
   });
 }
 void Editor::set_paragraph_attrs(const ParagraphAttrs& v) {
@@ -89,6 +90,8 @@ void Editor::set_paragraph_attrs(const ParagraphAttrs& v) {
     p.indent_first = v.indent_first;
     p.space_before = v.space_before;
     p.space_after = v.space_after;
+    // A factor chosen here replaces a Word file's line height in points.
+    if (p.line_spacing != v.line_spacing) p.line_height.reset();
     p.line_spacing = v.line_spacing;
     p.page_break_before = v.page_break_before;
   });

@@ -86,6 +86,25 @@ const vantrel_doc::FileStyle* file_look(const vantrel_doc::Document& doc, Paragr
   return &f;
 }
 float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+// A paragraph's line spacing: its own factor or height in points, else its style's.
+struct LineRule {
+  enum class Kind : std::uint8_t { Factor, Exact, AtLeast } kind = Kind::Factor;
+  float value = 1;  // the factor, or points
+};
+
+LineRule line_rule(const vantrel_doc::Document& doc, const vantrel_doc::Paragraph& p, float style_factor) {
+  auto height = [](const vantrel_doc::LineHeight& h) -> std::optional<LineRule> {
+    if (!std::isfinite(h.points) || !(h.points > 0)) return std::nullopt;
+    return LineRule{h.exact ? LineRule::Kind::Exact : LineRule::Kind::AtLeast, std::min(h.points, kMaxSize)};
+  };
+  if (p.line_height)
+    if (auto r = height(*p.line_height)) return *r;
+  if (p.line_spacing && std::isfinite(*p.line_spacing)) return {LineRule::Kind::Factor, std::min(*p.line_spacing, 100.f)};
+  if (const vantrel_doc::FileStyle* f = file_look(doc, p.style); f && f->line_height)
+    if (auto r = height(*f->line_height)) return *r;
+  return {LineRule::Kind::Factor, style_factor};
+}
 }  // namespace
 
 StyleLook style_look(const vantrel_doc::Document& doc, ParagraphStyle style, float base) {
@@ -118,7 +137,10 @@ RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
   ResolvedFont rf = resolve_font(set, family, look.bold || f.bold, look.italic || f.italic);
   if (!std::isfinite(scale) || scale < 0) scale = 0;
   float full = size * scale;
-  float factor = p.line_spacing && std::isfinite(*p.line_spacing) ? std::min(*p.line_spacing, 100.f) : look.line_factor;
+  // Rows closer than single and heights in points are the rows' spacing
+  // rule (layout_lines); the sections keep single spacing then.
+  const LineRule rule = line_rule(doc, p, look.line_factor);
+  float factor = rule.kind == LineRule::Kind::Factor ? std::max(rule.value, 1.f) : 1.f;
   gui::FontMetrics m;
   if (const gui::FontFace* face = fonts.primary(rf.family, false, rf.synthesize_italic).face)
     m = gui::font_metrics(*face, full);
@@ -126,7 +148,7 @@ RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
     m = {full * 0.9f, full * 0.25f, 0};
   RunLook out;
   out.full_size = full;
-  out.line_height = std::max(factor, 0.5f) * (m.ascent + m.descent + m.line_gap);
+  out.line_height = factor * (m.ascent + m.descent + m.line_gap);
   out.line_gap = std::isfinite(m.line_gap) ? std::max(m.line_gap, 0.f) : 0.f;
   gui::TextFormat& tf = out.format;
   tf.family = rf.family;
@@ -228,21 +250,34 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   // text and the font's line gap above it, as LibreOffice shows them; rows
   // with a picture keep their text on the picture's bottom.
   const bool pictures = std::any_of(p.runs.begin(), p.runs.end(), [](const auto& r) { return r.picture; });
-  const float factor = p.line_spacing && std::isfinite(*p.line_spacing)
-                           ? *p.line_spacing
-                           : style_look(doc, p.style, std::isfinite(doc.font_size) ? doc.font_size : 11.f).line_factor;
+  const LineRule rule =
+      line_rule(doc, p, style_look(doc, p.style, std::isfinite(doc.font_size) ? doc.font_size : 11.f).line_factor);
+  const float factor = rule.kind == LineRule::Kind::Factor ? rule.value : 1.f;
   if (doc.file_styles && pictures && factor > 1 && std::isfinite(factor)) {
     const RunLook look = run_font(fonts, set, doc, p, p.runs.back().format, scale);
     out.room_below = std::max(look.line_height - look.line_height / factor, 0.f);
   }
-  if (doc.file_styles && !pictures) {
-    if (factor >= 1) {
-      drops.resize(job.sections.size(), 0);
-      for (std::size_t k = 0; k < job.sections.size(); ++k) {
-        job.sections[k].format.valign = gui::VAlign::Top;
-        job.sections[k].format.baseline_offset -= drops[k];
-      }
+  const bool exact = rule.kind == LineRule::Kind::Exact && !pictures;
+  if (doc.file_styles && !pictures && !exact) {
+    drops.resize(job.sections.size(), 0);
+    for (std::size_t k = 0; k < job.sections.size(); ++k) {
+      job.sections[k].format.valign = gui::VAlign::Top;
+      job.sections[k].format.baseline_offset -= drops[k];
     }
+  }
+  // Line spacing as LibreOffice lays out Word files: an exact height puts
+  // the baseline at 80 % of it, an at-least height adds its room above the
+  // text, and a factor below single shrinks every row (pictures keep their
+  // rows at least as high as they are).
+  if (exact) {
+    job.row_rule = gui::RowSpacing::Exact;
+    job.row_spacing = rule.value * scale;
+  } else if (rule.kind != LineRule::Kind::Factor) {
+    job.row_rule = gui::RowSpacing::AtLeast;
+    job.row_spacing = rule.value * scale;
+  } else if (factor < 1) {
+    job.row_rule = gui::RowSpacing::Scaled;
+    job.row_spacing = std::max(factor, 0.5f);
   }
   if (!p.list && p.indent_first > 0 && std::isfinite(p.indent_first))
     job.sections[0].leading_space = p.indent_first * scale;

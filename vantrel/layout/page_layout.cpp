@@ -79,6 +79,62 @@ CellBox moved(CellBox b, std::size_t page, float dy) {
   return b;
 }
 
+// What rows of a paragraph align against: the left edge, the middle or the right end.
+float anchor_x(vantrel_doc::Alignment align, float left, float width) {
+  return align == vantrel_doc::Alignment::Right    ? left + width
+         : align == vantrel_doc::Alignment::Center ? left + width / 2
+                                                   : left;
+}
+
+// The columns of a section in device units: x from the text area's left
+// edge and width; none for a single column.
+std::vector<std::pair<float, float>> column_boxes(const vantrel_doc::TextColumns& c, float text_w, float scale) {
+  std::vector<std::pair<float, float>> out;
+  if (!std::isfinite(text_w) || text_w <= 0) return out;
+  if (!c.widths.empty()) {
+    float x = 0;
+    for (const auto& [w, space] : c.widths) {
+      const float width = std::max(finite_or(w, 0), 0.f) * scale;
+      out.push_back({x, width});
+      x += width + std::max(finite_or(space, 0), 0.f) * scale;
+    }
+    // Columns wider than the text area together shrink to it.
+    const float used = out.back().first + out.back().second;
+    if (used > text_w && used > 0)
+      for (auto& [x0, w] : out) x0 *= text_w / used, w *= text_w / used;
+  } else if (c.count > 1) {
+    const float n = float(c.count);
+    const float space = std::clamp(finite_or(c.space, 0) * scale, 0.f, text_w / n);
+    const float w = (text_w - space * (n - 1)) / n;
+    for (std::uint8_t k = 0; k < c.count; ++k) out.push_back({float(k) * (w + space), w});
+  }
+  if (out.size() < 2) out.clear();
+  return out;
+}
+
+// Lines between the columns of a section, on each page it reaches: from the
+// top of its text there to the bottom of its longest column.
+void add_column_lines(std::vector<ColumnLine>& lines, const std::vector<LaidParagraph>& laid, std::size_t first,
+                      const std::vector<std::pair<float, float>>& columns, const Geometry& geo) {
+  std::map<std::size_t, std::pair<float, float>> extent;
+  for (std::size_t i = first; i < laid.size(); ++i) {
+    const LaidParagraph& lp = laid[i];
+    if (!lp.galley) continue;
+    for (const PagePiece& piece : lp.pieces) {
+      if (piece.end_row <= piece.first_row || piece.end_row > lp.galley->rows.size()) continue;
+      const float y0 = piece.y + lp.galley->rows[piece.first_row].rect.min.y;
+      const float y1 = piece.y + lp.galley->rows[piece.end_row - 1].rect.max.y;
+      auto [it, fresh] = extent.try_emplace(piece.page, y0, y1);
+      if (!fresh) it->second = {std::min(it->second.first, y0), std::max(it->second.second, y1)};
+    }
+  }
+  for (const auto& [page, span] : extent)
+    for (std::size_t k = 0; k + 1 < columns.size(); ++k) {
+      const float x = geo.left + (columns[k].first + columns[k].second + columns[k + 1].first) / 2;
+      lines.push_back({page, x, span.first, span.second});
+    }
+}
+
 }  // namespace
 
 ListLabel list_label(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const Paragraph& p,
@@ -118,24 +174,60 @@ std::vector<PlacedPicture> place_pictures(const Paragraph& p, const LaidParagrap
   return out;
 }
 
+float FlowCursor::bottom() const {
+  if (balance && balance->first == page) return std::min(balance->second, text_height);
+  return text_height;
+}
+
+float FlowCursor::column_x() const { return column < columns.size() ? columns[column].first : 0.f; }
+
+float FlowCursor::column_width(float text_width) const {
+  return column < columns.size() ? columns[column].second : text_width;
+}
+
+void FlowCursor::next_column() {
+  deepest = std::max(deepest, y);
+  if (column + 1 < columns.size()) {
+    ++column;
+    y = top;
+    return;
+  }
+  next_page();
+}
+
+void FlowCursor::next_page() {
+  ++page;
+  column = 0;
+  y = top = deepest = 0;
+}
+
 PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top, float left,
-                               float width, vantrel_doc::Alignment align) {
+                               float width, vantrel_doc::Alignment align, bool widow_control) {
   PlacedRows out;
-  float anchor = align == vantrel_doc::Alignment::Right    ? left + width
-                 : align == vantrel_doc::Alignment::Center ? left + width / 2
-                                                           : left;
+  const float anchor = anchor_x(align, left, width);
+  // Rows that go on in another column move by its distance from this one.
+  const float x0 = cursor.column_x();
   float offset = start_y;
   std::size_t first = 0;
-  for (std::size_t r = 0; r < galley.rows.size(); ++r) {
+  const std::size_t n = galley.rows.size();
+  for (std::size_t r = 0; r < n; ++r) {
     float yr = galley.rows[r].rect.min.y, hr = galley.rows[r].rect.height();
-    if (offset + yr > kBreakTolerance && offset + yr + hr > cursor.text_height + kBreakTolerance) {
-      if (r > first) out.pieces.push_back({first, r, cursor.page, anchor, top + offset});
-      ++cursor.page;
-      offset = -yr;
-      first = r;
+    if (offset + yr > cursor.top + kBreakTolerance && offset + yr + hr > cursor.bottom() + kBreakTolerance) {
+      // The last row alone takes one more with it; the first row alone goes along.
+      std::size_t at = r;
+      if (widow_control && n - at == 1 && at - first >= 2) --at;
+      if (widow_control && first == 0 && at == 1 && n >= 2 && offset + galley.rows[0].rect.min.y > cursor.top + kBreakTolerance)
+        at = 0;
+      if (at > first) out.pieces.push_back({first, at, cursor.page, anchor + cursor.column_x() - x0, top + offset});
+      yr = galley.rows[at].rect.min.y;
+      cursor.y = offset + yr;
+      cursor.next_column();
+      offset = cursor.top - yr;
+      first = at;
+      r = at;  // the rows from `at` on are checked again in the new column
     }
   }
-  out.pieces.push_back({first, galley.rows.size(), cursor.page, anchor, top + offset});
+  out.pieces.push_back({first, galley.rows.size(), cursor.page, anchor + cursor.column_x() - x0, top + offset});
   cursor.y = offset + galley.size.y;
   for (const auto& row : galley.rows) out.row_starts.push_back(row.char_start);
   return out;
@@ -293,70 +385,158 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
   Counters counters;
   const bool word_file = doc.file_styles.has_value();
   float pending_after = 0;  // the space after the paragraph above, already in the cursor
+  // Balancing lays a section out more than once; its galleys come from a cache then.
+  LayoutCache local_cache;
+  LayoutCache* galleys = cache ? cache : &local_cache;
 
   std::vector<LaidParagraph> laid;
   laid.reserve(body.size());
-  for (std::size_t i = 0; i < body.size();) {
-    const Paragraph& p = body[i];
-    if (p.cell) {
-      i = layout_table(fonts, set, doc, body, i, TableFrame{geo.left, geo.top, geo.text_w, scale}, cursor,
-                       [&](const vantrel_doc::ListInfo& l) { return list_label_text(l, counters.of(l, false)); },
-                       std::nullopt, laid, out.cell_boxes, cache);
-      pending_after = 0;
-      continue;
+  auto lay_range = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to;) {
+      const Paragraph& p = body[i];
+      const float column_w = cursor.column_width(geo.text_w);
+      if (p.cell) {
+        i = layout_table(fonts, set, doc, body, i, TableFrame{geo.left + cursor.column_x(), geo.top, column_w, scale},
+                         cursor, [&](const vantrel_doc::ListInfo& l) { return list_label_text(l, counters.of(l, false)); },
+                         std::nullopt, laid, out.cell_boxes, galleys);
+        pending_after = 0;
+        continue;
+      }
+      bool heading = is_heading(p);
+      if (!p.list || heading) counters.normal.fill(0);
+      auto [style_before, style_after] = style_spacing(doc, p.style);
+      float after = finite_or(p.space_after.value_or(style_after), 0);
+      if (p.page_break_before && (cursor.y > 0 || cursor.column > 0)) cursor.next_page();
+      float before = std::max(finite_or(p.space_before.value_or(style_before), 0), 0.f) * scale;
+      if (!word_file) {
+        if (cursor.at_top()) before = 0;
+      } else if (!cursor.at_top()) {
+        // Word files keep the larger of the space after the paragraph above and
+        // the space before this one, not both.
+        before = std::max(before - pending_after, 0.f);
+      } else if (!(p.page_break_before || i == 0)) {
+        // Only a page the text flowed onto drops the space before; the
+        // document's start and a page break keep it.
+        before = 0;
+      }
+      float indent = 0;
+      std::optional<std::string> label;
+      if (!p.list) {
+        indent = std::max(finite_or(p.indent_left, 0), 0.f);
+      } else {
+        label = list_label_text(*p.list, counters.of(*p.list, heading));
+        indent = float(std::min<int>(p.list->level, 8) + 1) * kListStep;
+      }
+      float width = column_w - indent * scale;
+      LaidLines lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
+      const bool first_row_fits =
+          lines.galley->rows.empty() ||
+          cursor.y + before + lines.galley->rows[0].rect.max.y <= cursor.bottom() + kBreakTolerance;
+      if (!cursor.at_top() &&
+          (!first_row_fits || (heading && lines.galley->size.y + before + cursor.y + after * scale +
+                                                  kKeepWithNext * base * scale >
+                                              cursor.bottom()))) {
+        cursor.next_column();
+        before = 0;
+        // Columns of their own widths lay the paragraph out again.
+        if (const float w = cursor.column_width(geo.text_w) - indent * scale; w != width) {
+          width = w;
+          lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
+        }
+      }
+      LaidParagraph lp;
+      lp.galley = lines.galley;
+      lp.leaders = std::move(lines.leaders);
+      lp.fields = std::move(lines.fields);
+      float left = geo.left + cursor.column_x() + indent * scale;
+      const FlowCursor unplaced = cursor;
+      PlacedRows placed =
+          place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, left, width, p.align, p.widow_control);
+      if (!placed.pieces.empty() && placed.pieces.front().first_row == 0 &&
+          (placed.pieces.front().page != unplaced.page || placed.pieces.front().x != anchor_x(p.align, left, width))) {
+        // Moved whole to a column of another width: laid out again at that width.
+        FlowCursor moved = unplaced;
+        moved.next_column();
+        if (const float w = moved.column_width(geo.text_w) - indent * scale; w != width) {
+          cursor = moved;
+          width = w;
+          left = geo.left + cursor.column_x() + indent * scale;
+          lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
+          lp.galley = lines.galley;
+          lp.leaders = std::move(lines.leaders);
+          lp.fields = std::move(lines.fields);
+          placed = place_rows_on_pages(*lp.galley, cursor, cursor.y, geo.top, left, width, p.align, p.widow_control);
+        }
+      }
+      lp.pieces = std::move(placed.pieces);
+      lp.row_starts = row_starts_in(*lp.galley, lp.fields);
+      cursor.y += after * scale + lines.room_below;
+      pending_after = after * scale;
+      // A paragraph whose first row went on in another column takes its edges there.
+      const float moved = lp.pieces.empty() ? 0.f : lp.pieces.front().x - anchor_x(p.align, left, width);
+      if (label) lp.label = list_label(fonts, set, doc, p, *label, left + moved - kLabelOffset * scale, scale);
+      lp.left = left + moved;
+      lp.right = lp.left + width;
+      lp.pictures = picture_slots(p, width, scale);
+      laid.push_back(std::move(lp));
+      ++i;
     }
-    bool heading = is_heading(p);
-    if (!p.list || heading) counters.normal.fill(0);
-    auto [style_before, style_after] = style_spacing(doc, p.style);
-    float after = finite_or(p.space_after.value_or(style_after), 0);
-    if (cursor.y > 0 && p.page_break_before) {
-      ++cursor.page;
-      cursor.y = 0;
+  };
+
+  // Word sections, each with its text columns. A section followed by one
+  // that runs on has its columns balanced on its last page, and the next
+  // starts below the longest of them, as LibreOffice shows them.
+  struct Snapshot {
+    FlowCursor cursor;
+    Counters counters;
+    float pending_after;
+    std::size_t laid, boxes;
+  };
+  auto snapshot = [&] { return Snapshot{cursor, counters, pending_after, laid.size(), out.cell_boxes.size()}; };
+  auto restore = [&](const Snapshot& k) {
+    cursor = k.cursor;
+    counters = k.counters;
+    pending_after = k.pending_after;
+    laid.erase(laid.begin() + std::ptrdiff_t(k.laid), laid.end());
+    out.cell_boxes.erase(out.cell_boxes.begin() + std::ptrdiff_t(k.boxes), out.cell_boxes.end());
+  };
+  for (std::size_t first = 0; first < body.size();) {
+    std::size_t end = first;
+    while (end < body.size() && !(body[end].section_end && !body[end].cell)) ++end;
+    const bool last = end >= body.size();
+    if (!last) ++end;
+    const vantrel_doc::TextColumns& columns = last ? doc.columns : *body[end - 1].section_end;
+    cursor.columns = column_boxes(columns, geo.text_w, scale);
+    cursor.column = 0;
+    cursor.top = cursor.y;
+    cursor.deepest = cursor.y;
+    const std::size_t first_laid = laid.size();
+    const Snapshot start = snapshot();
+    lay_range(first, end);
+    const bool balanced = cursor.columns.size() > 1 && !last && !body[end].page_break_before;
+    if (balanced) {
+      const std::size_t page = cursor.page;
+      float fits = cursor.bottom();
+      float lower = page == start.cursor.page ? start.cursor.top : 0.f;
+      for (int step = 0; step < 14 && fits - lower > 0.25f * scale; ++step) {
+        const float mid = (lower + fits) / 2;
+        restore(start);
+        cursor.balance = {page, mid};
+        lay_range(first, end);
+        (cursor.page == page ? fits : lower) = mid;
+      }
+      restore(start);
+      cursor.balance = {page, fits};
+      lay_range(first, end);
+      cursor.balance.reset();
     }
-    float before = std::max(finite_or(p.space_before.value_or(style_before), 0), 0.f) * scale;
-    if (!word_file) {
-      if (cursor.y <= 0) before = 0;
-    } else if (cursor.y > 0) {
-      // Word files keep the larger of the space after the paragraph above and
-      // the space before this one, not both.
-      before = std::max(before - pending_after, 0.f);
-    } else if (!(p.page_break_before || i == 0)) {
-      // Only a page the text flowed onto drops the space before; the
-      // document's start and a page break keep it.
-      before = 0;
+    if (columns.line && cursor.columns.size() > 1) add_column_lines(out.column_lines, laid, first_laid, cursor.columns, geo);
+    if (!last) {
+      cursor.y = std::max(cursor.deepest, cursor.y);
+      cursor.columns.clear();
+      cursor.column = 0;
     }
-    float indent = 0;
-    std::optional<std::string> label;
-    if (!p.list) {
-      indent = std::max(finite_or(p.indent_left, 0), 0.f);
-    } else {
-      label = list_label_text(*p.list, counters.of(*p.list, heading));
-      indent = float(std::min<int>(p.list->level, 8) + 1) * kListStep;
-    }
-    float width = geo.text_w - indent * scale;
-    LaidLines lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, cache);
-    if (heading && cursor.y > 0 &&
-        lines.galley->size.y + before + cursor.y + after * scale + kKeepWithNext * base * scale > geo.text_h) {
-      ++cursor.page;
-      cursor.y = 0;
-      before = 0;
-    }
-    LaidParagraph lp;
-    lp.galley = lines.galley;
-    lp.leaders = std::move(lines.leaders);
-    lp.fields = std::move(lines.fields);
-    PlacedRows placed = place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, geo.left + indent * scale,
-                                            width, p.align);
-    lp.pieces = std::move(placed.pieces);
-    lp.row_starts = row_starts_in(*lp.galley, lp.fields);
-    cursor.y += after * scale + lines.room_below;
-    pending_after = after * scale;
-    if (label) lp.label = list_label(fonts, set, doc, p, *label, geo.left + indent * scale - kLabelOffset * scale, scale);
-    lp.left = geo.left + indent * scale;
-    lp.right = lp.left + width;
-    lp.pictures = picture_slots(p, width, scale);
-    laid.push_back(std::move(lp));
-    ++i;
+    first = end;
   }
   out.page_count = cursor.page + 1;
   out.page_width = geo.paper_w;

@@ -63,6 +63,12 @@ struct CellBox {
   std::optional<gui::Color32> fill = std::nullopt;  // drawn below the text
 };
 
+// A line between two text columns of a page.
+struct ColumnLine {
+  std::size_t page = 0;
+  float x = 0, y0 = 0, y1 = 0;
+};
+
 struct LaidParagraph {
   std::shared_ptr<const gui::Galley> galley;
   std::vector<PagePiece> pieces;
@@ -104,6 +110,7 @@ struct PageRect {
 struct PageLayout {
   std::vector<LaidParagraph> paragraphs;  // the edited story, entry i = paragraph i
   std::vector<CellBox> cell_boxes;
+  std::vector<ColumnLine> column_lines;
   std::vector<std::vector<std::pair<std::size_t, std::size_t>>> page_index;  // (paragraph, piece) per page
   std::vector<PagePlacement> placements;
   float page_width = 0, page_height = 0;
@@ -135,16 +142,34 @@ struct FlowCursor {
   std::size_t page = 0;
   float y = 0;            // from the top of the text area
   float text_height = 0;  // of the text area
+  // Text columns of the running section: x from the text area's left edge
+  // and width, device units; empty: one column as wide as the text area.
+  std::vector<std::pair<float, float>> columns;
+  std::size_t column = 0;
+  float top = 0;      // where the columns start on this page: below a section that ran on
+  float deepest = 0;  // the lowest y a column left on this page reached
+  // A balanced section's last page (page, y): its columns end there.
+  std::optional<std::pair<std::size_t, float>> balance;
+
+  float bottom() const;  // where the running column ends
+  float column_x() const;
+  float column_width(float text_width) const;
+  // At the top of a column or page the text flowed onto.
+  bool at_top() const { return y <= top && (top <= 0 || column > 0); }
+  void next_column();  // the next column, or the first one of the next page
+  void next_page();
 };
+
 
 struct PlacedRows {
   std::vector<PagePiece> pieces;
   std::vector<std::size_t> row_starts;
 };
 
-// Distributes one galley's rows over pages from `start_y`, advancing the cursor.
+// Distributes one galley's rows over pages from `start_y`, advancing the
+// cursor. With widow control no first or last row stands alone in a column.
 PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top,
-                               float left, float width, vantrel_doc::Alignment align);
+                               float left, float width, vantrel_doc::Alignment align, bool widow_control = false);
 
 // The label of a list paragraph; numbered lists count in `counters`.
 std::string list_label_text(vantrel_doc::ListKind kind, std::uint8_t level, std::array<std::uint32_t, 9>& counters);

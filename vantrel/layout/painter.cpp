@@ -224,6 +224,8 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
         dl->AddLine(ends[k][0], ends[k][1], col(c), std::max(l.width, 1.f));
       }
     }
+    for (const auto& c : layout.column_lines)
+      if (c.page == i) dl->AddLine(at(c.x, c.y0), at(c.x, c.y1), cell_colour, 1);
     // Stories that are not edited, faded.
     for (const auto& pl : layout.placements) {
       if (pl.page != i || !pl.galley || pl.galley->rows.empty() || pl.end_row <= pl.first_row) continue;

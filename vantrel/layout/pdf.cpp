@@ -339,6 +339,14 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
       if (doc.page_border) stroke_rect(cr, 24, 24, W - 48, H - 48, 0.75);
       for (const auto& b : layout.cell_boxes)
         if (b.page == page) draw_cell_box(cr, b);
+      for (const auto& c : layout.column_lines)
+        if (c.page == page) {
+          cairo_set_source_rgb(cr, 0, 0, 0);
+          cairo_move_to(cr, c.x, c.y0);
+          cairo_line_to(cr, c.x, c.y1);
+          cairo_set_line_width(cr, 0.5);
+          cairo_stroke(cr);
+        }
       for (const auto& pl : layout.placements)
         if (pl.page == page && pl.galley) {
           pdf_page_content(cr, pf, *pl.galley, pl.x, pl.y, pl.first_row, pl.end_row);

@@ -145,10 +145,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       const float h = std::clamp(finite_or(def->heights[row_no]->height, 0), 0.f, 10000.f) * s;
       row_h = def->heights[row_no]->rule == vantrel_doc::RowRule::Exact ? h : std::max(row_h, h);
     }
-    if (cursor.y > 0 && cursor.y + row_h > cursor.text_height) {
-      ++cursor.page;
-      cursor.y = 0;
-    }
+    if (!cursor.at_top() && cursor.y + row_h > cursor.bottom()) cursor.next_column();
     std::vector<float> running(columns, 0);
     for (std::size_t k = i; k < row_end; ++k) {
       const Paragraph& p = body[k];

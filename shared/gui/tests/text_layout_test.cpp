@@ -521,3 +521,51 @@ TEST_F(TextLayoutBoxes, FirstRowMinimumHeightAndTabAdvance) {
 
 }  // namespace
 }  // namespace gui
+
+namespace gui {
+namespace {
+
+// Word processors' line spacing: rows exactly as high as asked, at least as
+// high (the room above the text) or shrunk by a factor, rows stacked without gaps.
+TEST_F(TextLayout, RowSpacingRules) {
+  LayoutJob natural = job("a\nb\nc");
+  const Galley n = layout(fonts, natural);
+  ASSERT_EQ(n.rows.size(), 3u);
+  const float h = n.rows[0].rect.height(), above = n.rows[0].baseline - n.rows[0].rect.min.y;
+  struct Case {
+    RowSpacing rule;
+    float value;
+    float height;                    // of every row
+    float first_above, later_above;  // baseline below the row's top
+    const char* why;
+  };
+  const Case cases[] = {
+      {RowSpacing::Exact, 10, 10, 8, 8, "exact rows shrink below the text, baseline at 80 %"},
+      {RowSpacing::Exact, 40, 40, 32, 32, "exact rows grow, baseline at 80 %"},
+      {RowSpacing::AtLeast, 5, h, above, above, "at least less than the text keeps the text's height"},
+      {RowSpacing::AtLeast, 40, 40, above + 40 - h, above + 40 - h, "the extra room lies above the text"},
+      {RowSpacing::Scaled, 0.5f, h * 0.5f, above * 0.5f, h * 0.5f - (h - above), "later rows keep the text on the bottom"},
+  };
+  for (const Case& c : cases) {
+    LayoutJob j = natural;
+    j.row_rule = c.rule;
+    j.row_spacing = c.value;
+    EXPECT_NE(j.hash(), natural.hash()) << c.why;
+    const Galley g = layout(fonts, j);
+    ASSERT_EQ(g.rows.size(), 3u) << c.why;
+    float y = 0;
+    for (std::size_t r = 0; r < g.rows.size(); ++r) {
+      const GalleyRow& row = g.rows[r];
+      EXPECT_NEAR(row.rect.min.y, y, 1e-3) << c.why;
+      EXPECT_NEAR(row.rect.height(), c.height, 1e-3) << c.why;
+      EXPECT_NEAR(row.baseline - row.rect.min.y, r == 0 ? c.first_above : c.later_above, 1e-3) << c.why;
+      ASSERT_FALSE(row.glyphs.empty());
+      EXPECT_NEAR(row.glyphs[0].pos.y, row.baseline, 1e-3) << c.why;
+      y = row.rect.max.y;
+    }
+    EXPECT_NEAR(g.size.y, y, 1e-3) << c.why;
+  }
+}
+
+}  // namespace
+}  // namespace gui

@@ -61,6 +61,7 @@ void page_break(Builder& b, const RunFormat& format, std::string& pending) {
   reduce_to_style(b.ctx.doc, b.para, b.ctx.story_part);
   next.page_break_before = true;
   next.runs.push_back(TextRun::make("", format));
+  b.para.section_end.reset();  // the section ends with the paragraph's last part
   b.out.push_back(std::move(b.para));
   b.para = std::move(next);
 }
@@ -341,6 +342,8 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   RunFormat mark = look.run;
   if (Node rpr = ppr.child("rPr")) mark = read_run_props(ctx, rpr, mark);
   para.line_spacing = line_factor(look, mark.size.value_or(11));
+  para.line_height = line_height_of(look);
+  if (para.line_height) para.line_spacing.reset();
   if (!ctx.resolve_styles) {
     // Only what the paragraph itself says; the program's styles give the rest.
     if (para.space_before < 0) para.space_before.reset();
@@ -348,6 +351,7 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
     para.line_spacing = look.line_factor;
   }
   para.tabs = look.tabs;
+  para.widow_control = look.widow_control.value_or(ctx.resolve_styles);
   if (ppr) {
     if (Node num = ppr.child("numPr")) {
       std::uint8_t level = 0;
@@ -369,7 +373,8 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
     para.page_break_before = true;
     ctx.break_before_next = false;
   }
-  if (!cell && !ctx.story_part && ppr.child("sectPr")) {
+  if (Node sect = ppr.child("sectPr"); !cell && !ctx.story_part && sect) {
+    para.section_end = read_columns(sect, ctx.doc.page_width);
     const std::size_t k = ctx.sections_passed++;
     ctx.break_before_next = k < ctx.section_breaks.size() && ctx.section_breaks[k];
   }

@@ -271,4 +271,30 @@ std::optional<float> css_length(std::string_view style, std::string_view propert
   }
 }
 
+TextColumns read_columns(Node sect, float page_width) {
+  TextColumns c;
+  Node cols = sect.child("cols");
+  if (!cols) return c;
+  const float most = std::isfinite(page_width) ? std::max(page_width, 0.f) : 0.f;
+  auto length = [&](Node n, std::string_view name) -> std::optional<float> {
+    auto v = parse_decimal(n.attr_local(name).value_or(""));
+    if (!v) return std::nullopt;
+    return std::clamp(*v / 20, 0.f, most);
+  };
+  if (auto n = parse_u8(cols.attr_local("num").value_or("1"))) c.count = std::clamp<std::uint8_t>(*n, 1, 16);
+  if (auto space = length(cols, "space")) c.space = std::min(*space, most / 2);
+  auto sep = cols.attr_local("sep");
+  c.line = sep && (*sep == "1" || *sep == "true" || *sep == "on");
+  auto equal = cols.attr_local("equalWidth");
+  if (equal && (*equal == "0" || *equal == "false" || *equal == "off")) {
+    for (Node col = cols.child("col"); col && c.widths.size() < 16; col = col.next_element("col"))
+      c.widths.emplace_back(length(col, "w").value_or(0), length(col, "space").value_or(0));
+    if (c.widths.size() > 1)
+      c.count = static_cast<std::uint8_t>(c.widths.size());
+    else
+      c.widths.clear();
+  }
+  return c;
+}
+
 }  // namespace vantrel_doc::docx

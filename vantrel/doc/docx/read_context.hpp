@@ -86,6 +86,7 @@ struct ResolvedStyle {
   Alignment align = Alignment::Left;
   float indent_left = 0, indent_first = 0;
   std::vector<TabStop> tabs;
+  std::optional<bool> widow_control;  // none: on, as LibreOffice shows Word files
 };
 
 struct ParagraphStyleInfo {
@@ -188,6 +189,10 @@ std::optional<float> parse_decimal(std::string_view text);
 // Unsigned decimal with an optional leading "+".
 std::optional<std::uint8_t> parse_u8(std::string_view text);
 std::optional<std::uint32_t> parse_u32(std::string_view text);
+
+// The text columns of a section's properties ("cols"), at most 16; spaces
+// and widths bounded by the page width.
+TextColumns read_columns(Node sect, float page_width);
 
 // Parses a part: no document type declaration, depth bounded.
 platform::Result<platform::xml::Document> parse_part(std::string_view text);

@@ -250,12 +250,7 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
   if (Node borders = sect.child("pgBorders"))
     for (Node side = borders.first_child(); side; side = side.next_sibling())
       if (side.is_element() && (!ctx.resolve_styles || border_draws_line(side))) d.page_border = true;
-  d.columns = 1;
-  if (Node cols = sect.child("cols")) {
-    if (auto n = parse_u8(cols.attr_local("num").value_or("1"))) d.columns = std::clamp<std::uint8_t>(*n, 1, 16);
-    if (auto space = parse_decimal(cols.attr_local("space").value_or("")))
-      d.column_space = std::clamp(*space / 20, 0.f, d.page_width / 2);
-  }
+  d.columns = read_columns(sect, d.page_width);
 }
 
 Node default_reference(Node sect, std::string_view name) {

@@ -98,6 +98,7 @@ void apply_paragraph_props(ResolvedStyle& r, Node ppr) {
       }
     }
   }
+  if (auto widows = child_toggle(ppr, "widowControl")) r.widow_control = widows;
   if (Node tabs = ppr.child("tabs")) {
     for (Node t = tabs.child("tab"); t; t = t.next_element("tab")) {
       auto pos = twips_attr(t, "pos");
@@ -159,6 +160,11 @@ float line_factor(const ResolvedStyle& style, float size) {
   return 1;
 }
 
+std::optional<LineHeight> line_height_of(const ResolvedStyle& style) {
+  if (style.line_factor || !style.line_points || !(*style.line_points > 0)) return std::nullopt;
+  return LineHeight{*style.line_points, !style.line_at_least};
+}
+
 FileStyle file_style_of(DocxReadContext& ctx, std::string_view id) {
   const ResolvedStyle& r = resolved_paragraph_style(ctx, id);
   const ResolvedStyle& d = ctx.document_defaults;
@@ -179,9 +185,11 @@ FileStyle file_style_of(DocxReadContext& ctx, std::string_view id) {
     line.line_at_least = d.line_at_least;
   }
   f.line_spacing = line_factor(line, r.run.size.value_or(11));
+  f.line_height = line_height_of(line);
   f.indent_left = r.indent_left;
   f.indent_first = r.indent_first;
   f.align = r.align;
+  f.widow_control = r.widow_control.value_or(true);
   return f;
 }
 
@@ -193,7 +201,10 @@ void reduce_to_style(const Document& doc, Paragraph& para, bool keep_spacing) {
   if (!keep_spacing) {
     if (same(para.space_before, look.space_before)) para.space_before.reset();
     if (same(para.space_after, look.space_after)) para.space_after.reset();
-    if (same(para.line_spacing, look.line_spacing)) para.line_spacing.reset();
+    if (!look.line_height && same(para.line_spacing, look.line_spacing)) para.line_spacing.reset();
+    if (para.line_height && look.line_height && para.line_height->exact == look.line_height->exact &&
+        same(para.line_height->points, look.line_height->points))
+      para.line_height.reset();
   }
   const SharedText& font = look.font ? *look.font : doc.font;
   const float size = look.size.value_or(doc.font_size);

@@ -24,6 +24,8 @@ ResolvedStyle resolved_table_style(DocxReadContext& ctx, std::string_view id);
 
 // The line spacing as a factor of single spacing for text of `size` pt.
 float line_factor(const ResolvedStyle& style, float size);
+// An exact or at-least line height of a style or paragraph; none for a factor.
+std::optional<LineHeight> line_height_of(const ResolvedStyle& style);
 
 // The file's look of each of the model's styles, from the resolved chain.
 FileStyle file_style_of(DocxReadContext& ctx, std::string_view id);

@@ -50,9 +50,6 @@ std::optional<ImportWarning> classify(Node n, bool in_cell, const std::vector<st
   if (name == "gridSpan") {
     if (auto v = attr_u32(n, "val"); v && *v > 1) return ImportWarning::MergedCells;
   }
-  if (name == "cols") {
-    if (auto v = attr_u32(n, "num"); v && *v > 1) return ImportWarning::Sections;
-  }
   if (name == "sectPr" && is_ppr(n.parent())) return ImportWarning::Sections;
   if (name == "titlePg") {
     auto v = n.attr_local("val");

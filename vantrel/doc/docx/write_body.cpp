@@ -207,6 +207,10 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     s += fmt::format(R"(<w:pStyle w:val="{}"/>)", style_id(para.style));
   }
   if (para.page_break_before) s += "<w:pageBreakBefore/>";
+  // Paragraphs of a file's own styles have widow control unless it says otherwise.
+  const bool file_part = ctx.document.file_styles && !ctx.document.file_styles->part.str().empty();
+  if (para.widow_control != (look ? look->widow_control : file_part))
+    s += para.widow_control ? "<w:widowControl/>" : R"(<w:widowControl w:val="0"/>)";
   if (!para.list) {
     list_state = 0;
   } else {
@@ -245,11 +249,14 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     }
     s += "</w:tabs>";
   }
-  if (para.space_before || para.space_after || para.line_spacing) {
+  if (para.space_before || para.space_after || para.line_spacing || para.line_height) {
     s += "<w:spacing";
     if (para.space_before) s += fmt::format(R"( w:before="{}")", twips(*para.space_before));
     if (para.space_after) s += fmt::format(R"( w:after="{}")", twips(*para.space_after));
-    if (para.line_spacing)
+    if (para.line_height)
+      s += fmt::format(R"( w:line="{}" w:lineRule="{}")", twips(para.line_height->points),
+                       para.line_height->exact ? "exact" : "atLeast");
+    else if (para.line_spacing)
       s += fmt::format(R"( w:line="{}" w:lineRule="auto")", round_i64(*para.line_spacing * 240.0f));
     s += "/>";
   }
@@ -273,6 +280,7 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
   const bool any_text =
       std::any_of(para.runs.begin(), para.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
   if (!any_text && !para.runs.empty()) s += write_run_props(para.runs.front().format, look);
+  if (para.section_end && !para.cell) s += write_section_properties(ctx, *para.section_end, ctx.section_on_new_page);
   s += "</w:pPr>";
   const FileStyle* outer_look = std::exchange(ctx.look, look);
   for (std::size_t i = 0; i < para.runs.size();) {
@@ -398,10 +406,12 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
 std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& body) {
   std::string s;
   std::uint32_t list_state = 0;
-  std::size_t i = 0;
+  std::size_t i = 0, section_start = 0;
   while (i < body.size()) {
     if (!body[i].cell) {
+      ctx.section_on_new_page = section_start == 0 || body[section_start].page_break_before;
       s += write_paragraph(ctx, body[i], list_state);
+      if (body[i].section_end) section_start = i + 1;
       ++i;
       continue;
     }
@@ -421,10 +431,25 @@ std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool wi
   s += fmt::format("<w:document {}>", kNamespaces);
   if (d.page_color) s += fmt::format(R"(<w:background w:color="{}"/>)", hex(*d.page_color));
   s += "<w:body>";
+  ctx.with_header = with_header;
+  ctx.with_footer = with_footer;
   s += write_blocks(ctx, d.body);
-  s += "<w:sectPr>";
-  if (with_header) s += R"(<w:headerReference w:type="default" r:id="rId-header"/>)";
-  if (with_footer) s += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";
+  // The last section runs on after an earlier one unless its first paragraph starts a page.
+  std::size_t last_start = 0;
+  for (std::size_t i = 0; i < d.body.size(); ++i)
+    if (d.body[i].section_end && !d.body[i].cell) last_start = i + 1;
+  const bool new_page = last_start == 0 || last_start >= d.body.size() || d.body[last_start].page_break_before;
+  s += write_section_properties(ctx, d.columns, new_page);
+  s += "</w:body></w:document>";
+  return s;
+}
+
+std::string write_section_properties(const DocxWriteContext& ctx, const TextColumns& columns, bool new_page) {
+  const Document& d = ctx.document;
+  std::string s = "<w:sectPr>";
+  if (ctx.with_header) s += R"(<w:headerReference w:type="default" r:id="rId-header"/>)";
+  if (ctx.with_footer) s += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";
+  if (!new_page) s += R"(<w:type w:val="continuous"/>)";
   s += fmt::format(R"(<w:pgSz w:w="{}" w:h="{}"{}/>)", twips(d.page_width), twips(d.page_height),
                    d.page_width > d.page_height ? R"( w:orient="landscape")" : "");
   s += fmt::format(
@@ -438,8 +463,18 @@ std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool wi
     s += "</w:pgBorders>";
   }
   // Columns come after the margins and borders, as the schema orders them.
-  if (d.columns > 1) s += fmt::format(R"(<w:cols w:num="{}" w:space="{}"/>)", d.columns, twips(d.column_space));
-  s += "</w:sectPr></w:body></w:document>";
+  if (columns.count > 1 || !columns.widths.empty()) {
+    const std::string_view line = columns.line ? R"( w:sep="1")" : "";
+    if (columns.widths.empty()) {
+      s += fmt::format(R"(<w:cols w:num="{}" w:space="{}"{}/>)", columns.count, twips(columns.space), line);
+    } else {
+      s += fmt::format(R"(<w:cols w:num="{}" w:space="{}"{} w:equalWidth="0">)", columns.widths.size(),
+                       twips(columns.space), line);
+      for (const auto& [w, space] : columns.widths) s += fmt::format(R"(<w:col w:w="{}" w:space="{}"/>)", twips(w), twips(space));
+      s += "</w:cols>";
+    }
+  }
+  s += "</w:sectPr>";
   return s;
 }
 

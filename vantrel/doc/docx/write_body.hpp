@@ -43,6 +43,10 @@ struct DocxWriteContext {
   std::map<std::uint32_t, std::uint32_t> file_lists;
   // The file style of the paragraph being written; its runs say where they differ.
   const FileStyle* look = nullptr;
+  // Every section names the header and footer, so that each shows them.
+  bool with_header = false, with_footer = false;
+  // The section that the paragraph being written ends starts on a new page.
+  bool section_on_new_page = true;
 };
 
 // Halves away from zero; NaN gives 0, values past the 64-bit range its ends.
@@ -62,6 +66,9 @@ std::string write_inline(DocxWriteContext& ctx, const TextRun& run);
 std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& paragraph, std::uint32_t& list_state);
 // The paragraphs and tables of a story (the body, a header or a footer).
 std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& story);
+// A section's properties: the document's page setup, header and footer, and
+// the section's columns; a section that runs on says so.
+std::string write_section_properties(const DocxWriteContext& ctx, const TextColumns& columns, bool new_page);
 // "word/document.xml".
 std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool with_footer);
 

@@ -405,5 +405,156 @@ TEST(FileStyleLayout, WiderLineSpacingLeavesItsRoomBelowTheText) {
   EXPECT_NEAR(l2.paragraphs[0].galley->size.y, l1.paragraphs[0].galley->size.y, 0.05);
 }
 
+TEST(FileStyleLayout, LineHeightsInPointsAndTighterLinesAsLibreOfficeShowsThem) {
+  // Rows of a Word file's paragraph: exactly as high as it says with the
+  // baseline at 80 %, at least as high with the room above the text, or
+  // shrunk by a factor below single, each row keeping its text on its bottom.
+  Paragraph base = para("Alpha\nBeta\nGamma");
+  base.runs[0].format.font = vantrel_doc::SharedText("Carlito");
+  base.runs[0].format.size = 20;
+  base.space_after = 0;
+  auto rows = [&](std::optional<vantrel_doc::LineHeight> height, std::optional<float> factor, bool in_style = false) {
+    Document d = with_file_styles(Document{});
+    Paragraph p = base;
+    p.line_spacing = factor;
+    if (in_style)
+      d.file_styles->styles[0].line_height = height;
+    else
+      p.line_height = height;
+    d.body = ParagraphList{p, para("next")};
+    return lay(d);
+  };
+  const PageLayout single = rows(std::nullopt, 1.f);
+  const auto& r0 = single.paragraphs[0].galley->rows[0];
+  const float h = r0.rect.height(), above = r0.glyphs.at(0).pos.y - r0.rect.min.y;
+  struct Case {
+    std::optional<vantrel_doc::LineHeight> height;
+    std::optional<float> factor;
+    bool in_style;
+    float row, first_above, later_above;
+    const char* why;
+  };
+  const Case cases[] = {
+      {vantrel_doc::LineHeight{12, true}, std::nullopt, false, 12, 9.6f, 9.6f, "exact below the text's height"},
+      {vantrel_doc::LineHeight{40, true}, std::nullopt, false, 40, 32, 32, "exact above it"},
+      {vantrel_doc::LineHeight{40, false}, std::nullopt, false, 40, above + 40 - h, above + 40 - h, "at least: room above"},
+      {vantrel_doc::LineHeight{5, false}, std::nullopt, false, h, above, above, "at least less than the text"},
+      {vantrel_doc::LineHeight{12, true}, std::nullopt, true, 12, 9.6f, 9.6f, "the style's exact height"},
+      {vantrel_doc::LineHeight{12, true}, 1.f, true, h, above, above, "the paragraph's own factor wins over its style"},
+      {std::nullopt, 0.6f, false, 0.6f * h, -1, above - 0.4f * h, "tighter than single shrinks every row"},
+  };
+  for (const Case& c : cases) {
+    const PageLayout l = rows(c.height, c.factor, c.in_style);
+    const auto& g = *l.paragraphs[0].galley;
+    ASSERT_EQ(g.rows.size(), 3u) << c.why;
+    for (std::size_t r = 0; r < 3; ++r) {
+      EXPECT_NEAR(g.rows[r].rect.height(), c.row, 0.05) << c.why << " row " << r;
+      const float at = g.rows[r].glyphs.at(0).pos.y - g.rows[r].rect.min.y;
+      if (r == 0 && c.first_above < 0)
+        EXPECT_LT(at, above) << c.why << ": the first row's text moves up";
+      else
+        EXPECT_NEAR(at, r == 0 ? c.first_above : c.later_above, 0.05) << c.why << " row " << r;
+    }
+    EXPECT_NEAR(l.paragraphs[1].pieces[0].y - l.paragraphs[0].pieces[0].y, 3 * c.row, 0.1)
+        << c.why << ": the next paragraph follows the rows";
+  }
+}
+
+TEST(FileStyleLayout, SectionsLayTheirTextInColumnsAsLibreOfficeShowsThem) {
+  // A one-column title, a section of two columns that a one-column section
+  // follows on the same page, and that section; all in one-line paragraphs.
+  Document d = with_file_styles(Document{});
+  vantrel_doc::TextColumns two;
+  two.count = 2;
+  two.space = 20;
+  two.line = true;
+  Paragraph title = para("Title");
+  title.section_end = vantrel_doc::TextColumns{};
+  d.body = ParagraphList{title};
+  for (int i = 0; i < 9; ++i) d.body.push_back(para("line " + std::to_string(i)));
+  d.body.back().section_end = two;
+  d.body.push_back(para("after"));
+  const float text_w = d.page_width - d.margin_left - d.margin_right, col_w = (text_w - 20) / 2;
+  PageLayout l = lay(d);
+  ASSERT_EQ(l.page_count, 1u);
+  auto x_of = [&](std::size_t i) { return l.paragraphs[i].pieces.at(0).x; };
+  auto y_of = [&](std::size_t i) { return l.paragraphs[i].pieces.at(0).y; };
+  const float row = l.paragraphs[1].galley->size.y;
+  EXPECT_NEAR(x_of(1), d.margin_left, 0.01);
+  EXPECT_NEAR(y_of(1), y_of(0) + l.paragraphs[0].galley->size.y, 0.01) << "the columns start below the title";
+  // Balanced: five lines in the first column, four in the second.
+  for (std::size_t i = 1; i <= 5; ++i) EXPECT_NEAR(x_of(i), d.margin_left, 0.01) << i;
+  for (std::size_t i = 6; i <= 9; ++i) {
+    EXPECT_NEAR(x_of(i), d.margin_left + col_w + 20, 0.01) << i;
+    EXPECT_NEAR(y_of(i), y_of(i - 5), 0.01) << i;
+  }
+  EXPECT_NEAR(l.paragraphs[1].right - l.paragraphs[1].left, col_w, 0.01);
+  EXPECT_NEAR(x_of(10), d.margin_left, 0.01);
+  EXPECT_NEAR(y_of(10), y_of(5) + row, 0.01) << "the next section starts below the longest column";
+  EXPECT_NEAR(l.paragraphs[10].right - l.paragraphs[10].left, text_w, 0.01);
+  ASSERT_EQ(l.column_lines.size(), 1u);
+  EXPECT_NEAR(l.column_lines[0].x, d.margin_left + col_w + 10, 0.01);
+  EXPECT_NEAR(l.column_lines[0].y0, y_of(1), 0.01);
+  EXPECT_NEAR(l.column_lines[0].y1, y_of(5) + row, 0.01);
+
+  // The document's last section flows: its second column starts only when
+  // the first is full. Columns of their own widths stand where the file puts them.
+  Document flow = with_file_styles(Document{});
+  flow.columns.widths = {{100, 15}, {200, 0}};
+  flow.columns.count = 2;
+  flow.body = ParagraphList{};
+  for (int i = 0; i < 80; ++i) flow.body.push_back(para("line " + std::to_string(i)));
+  PageLayout lf = lay(flow);
+  ASSERT_EQ(lf.page_count, 1u);
+  std::size_t first_right = 0;
+  while (first_right < 80 && lf.paragraphs[first_right].pieces[0].x < flow.margin_left + 50) ++first_right;
+  ASSERT_LT(first_right, 80u);
+  EXPECT_GT(first_right, 40u) << "the first column is filled first";
+  EXPECT_NEAR(lf.paragraphs[first_right].pieces[0].x, flow.margin_left + 115, 0.01);
+  EXPECT_NEAR(lf.paragraphs[first_right].pieces[0].y, flow.margin_top, 0.01);
+  EXPECT_NEAR(lf.paragraphs[first_right].right - lf.paragraphs[first_right].left, 200, 0.01);
+  EXPECT_TRUE(lf.column_lines.empty());
+}
+
+TEST(FileStyleLayout, WidowControlKeepsTwoRowsTogether) {
+  // A text area ten and a half rows high: single-row paragraphs, then one of
+  // several rows that does not fit. No first or last row stands alone.
+  const float h = lay(with_file_styles(Document{})).paragraphs[0].galley->size.y;
+  struct Case {
+    int singles, rows;
+    bool control;
+    std::size_t rows_on_first_page;
+    const char* why;
+  };
+  const Case cases[] = {
+      {9, 3, true, 0, "one first row alone goes along"},
+      {8, 3, true, 0, "the last row takes one more, which leaves the first alone"},
+      {7, 4, true, 2, "the last row takes one more"},
+      {9, 3, false, 1, "without widow control the rows split where the page ends"},
+      {8, 3, false, 2, "nor does the last row take one with it"},
+  };
+  for (const Case& c : cases) {
+    Document d = with_file_styles(Document{});
+    d.page_height = d.margin_top + d.margin_bottom + 10.5f * h;
+    d.body = ParagraphList{};
+    for (int i = 0; i < c.singles; ++i) d.body.push_back(para("single"));
+    std::string text = "row";
+    for (int r = 1; r < c.rows; ++r) text += "\nrow";
+    Paragraph p = para(text);
+    p.widow_control = c.control;
+    d.body.push_back(p);
+    PageLayout l = lay(d);
+    const LaidParagraph& lp = l.paragraphs.back();
+    ASSERT_EQ(lp.galley->rows.size(), std::size_t(c.rows)) << c.why;
+    std::size_t on_first = 0;
+    for (const auto& piece : lp.pieces)
+      if (piece.page == 0) on_first += piece.end_row - piece.first_row;
+    EXPECT_EQ(on_first, c.rows_on_first_page) << c.why;
+    EXPECT_EQ(l.page_count, 2u) << c.why;
+    EXPECT_NEAR(lp.pieces.back().y + lp.galley->rows[lp.pieces.back().first_row].rect.min.y, d.margin_top, 0.01)
+        << c.why << ": the rest starts at the top of the next page";
+  }
+}
+
 }  // namespace
 }  // namespace vantrel_layout

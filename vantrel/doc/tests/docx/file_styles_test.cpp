@@ -180,16 +180,77 @@ TEST(DocxFileStyles, HeaderDistancesAndColumnsSurviveSaving) {
                     "");
   EXPECT_FLOAT_EQ(d.header_distance, 25);
   EXPECT_FLOAT_EQ(d.footer_distance, 15);
-  EXPECT_EQ(d.columns, 2);
-  EXPECT_FLOAT_EQ(d.column_space, 18);
+  EXPECT_EQ(d.columns.count, 2);
+  EXPECT_FLOAT_EQ(d.columns.space, 18);
   auto bytes = write_docx(d);
   ASSERT_TRUE(bytes);
   auto back = read_docx(*bytes);
   ASSERT_TRUE(back) << back.error();
   EXPECT_FLOAT_EQ(back->header_distance, 25);
   EXPECT_FLOAT_EQ(back->footer_distance, 15);
-  EXPECT_EQ(back->columns, 2);
-  EXPECT_FLOAT_EQ(back->column_space, 18);
+  EXPECT_EQ(back->columns, d.columns);
+}
+
+TEST(DocxFileStyles, SectionsKeepTheirColumns) {
+  // A one-column title, a section of three columns of their own widths with
+  // a line between them, and a last section of two columns, each running on.
+  Document d = read(
+      "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr></w:pPr><w:r><w:t>title</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/><w:cols w:num=\"3\" w:space=\"200\" w:sep=\"1\" "
+      "w:equalWidth=\"0\"><w:col w:w=\"2000\" w:space=\"300\"/><w:col w:w=\"3000\" w:space=\"300\"/>"
+      "<w:col w:w=\"2400\"/></w:cols></w:sectPr></w:pPr><w:r><w:t>three</w:t></w:r></w:p>"
+      "<w:p><w:r><w:t>two</w:t></w:r></w:p>"
+      "<w:sectPr><w:type w:val=\"continuous\"/><w:cols w:num=\"2\" w:space=\"360\"/></w:sectPr>",
+      "");
+  ASSERT_EQ(d.body.size(), 3u);
+  ASSERT_TRUE(d.body[0].section_end);
+  EXPECT_EQ(d.body[0].section_end->count, 1);
+  ASSERT_TRUE(d.body[1].section_end);
+  const vantrel_doc::TextColumns three = *d.body[1].section_end;
+  EXPECT_EQ(three.count, 3);
+  EXPECT_TRUE(three.line);
+  EXPECT_EQ(three.widths, (std::vector<std::pair<float, float>>{{100, 15}, {150, 15}, {120, 0}}));
+  EXPECT_FALSE(d.body[2].section_end);
+  EXPECT_FALSE(d.body[1].page_break_before || d.body[2].page_break_before) << "the sections run on";
+  EXPECT_EQ(d.columns.count, 2);
+
+  auto bytes = write_docx(d);
+  ASSERT_TRUE(bytes);
+  auto back = read_docx(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->body, d.body);
+  EXPECT_EQ(back->columns, d.columns);
+  // A section after a page break starts on a new page when read again.
+  d.body[2].page_break_before = true;
+  auto broken = read_docx(*write_docx(d));
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->body, d.body);
+}
+
+TEST(DocxFileStyles, WidowControlIsOnUnlessTheFileTurnsItOff) {
+  // LibreOffice keeps two rows of a Word file's paragraph together unless the
+  // document defaults, a style or the paragraph say otherwise.
+  const std::string styles =
+      "<w:docDefaults><w:pPrDefault><w:pPr><w:widowControl w:val=\"0\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+      "<w:pPr><w:widowControl/></w:pPr></w:style>";
+  Document off = read("<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr></w:p>"
+                      "<w:p><w:pPr><w:widowControl/></w:pPr></w:p>",
+                      styles);
+  ASSERT_EQ(off.body.size(), 3u);
+  EXPECT_FALSE(off.body[0].widow_control) << "the document defaults turn it off";
+  EXPECT_TRUE(off.body[1].widow_control) << "the style turns it on again";
+  EXPECT_TRUE(off.body[2].widow_control) << "so does the paragraph";
+  Document on = read("<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p><w:pPr><w:widowControl w:val=\"false\"/></w:pPr></w:p>", "");
+  EXPECT_TRUE(on.body[0].widow_control);
+  EXPECT_FALSE(on.body[1].widow_control);
+  for (const Document* d : {&off, &on}) {
+    auto back = read_docx(*write_docx(*d));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->body, d->body) << "saving keeps what each paragraph had";
+  }
+  EXPECT_FALSE(Document{}.body[0].widow_control) << "the program's own documents have none";
 }
 
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {

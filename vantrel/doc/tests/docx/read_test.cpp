@@ -190,9 +190,9 @@ TEST(DocxRead, ParagraphProperties) {
   EXPECT_EQ(d.body[0].space_before, 12.0f);
   EXPECT_FALSE(d.body[0].space_after);
   EXPECT_FLOAT_EQ(d.body[1].indent_first, 5);
-  // An exact line height becomes a factor of the single line of 11 pt text.
-  ASSERT_TRUE(d.body[1].line_spacing);
-  EXPECT_NEAR(*d.body[1].line_spacing, 18 / (11 * 1.15f), 0.01f);
+  // An exact line height is kept in points, in place of a factor.
+  EXPECT_EQ(d.body[1].line_height, (vantrel_doc::LineHeight{18, true}));
+  EXPECT_FALSE(d.body[1].line_spacing);
   EXPECT_FALSE(d.body[2].list);
   EXPECT_FLOAT_EQ(d.body[2].indent_left, 36);
   ASSERT_TRUE(d.body[3].list);

@@ -51,7 +51,7 @@ TEST(DocxScan, CountsByKind) {
       {"<w:gridSpan w:val=\"2\"/><w:gridSpan w:val=\"1\"/><w:vMerge w:val=\"restart\"/><w:vMerge/>", {{W::MergedCells, 2}}},
       {"<w:sectPr><w:cols w:num=\"2\"/><w:titlePg w:val=\"false\"/></w:sectPr><w:p><w:pPr><w:sectPr/></w:pPr></w:p>"
        "<w:titlePg w:val=\"off\"/>",
-       {{W::Sections, 3}}},
+       {{W::Sections, 2}}},  // text columns are laid out and kept
       {"<mc:AlternateContent><mc:Choice><w:commentReference/></mc:Choice><mc:Fallback><w:commentReference/><v:rect/>"
        "</mc:Fallback></mc:AlternateContent>",
        {{W::Comments, 1}}},

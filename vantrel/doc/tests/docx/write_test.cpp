@@ -102,6 +102,11 @@ TEST(DocxWrite, ParagraphProperties) {
   EXPECT_TRUE(contains(xml, R"(<w:spacing w:val="-10"/>)"));
   EXPECT_TRUE(contains(xml, R"(<w:ind w:left="720" w:hanging="360"/>)"));
   EXPECT_TRUE(contains(xml, R"(<w:spacing w:before="240" w:line="276" w:lineRule="auto"/>)"));
+  p.line_height = LineHeight{12.5f, true};
+  EXPECT_TRUE(contains(para_xml(p), R"(<w:spacing w:before="240" w:line="250" w:lineRule="exact"/>)"));
+  p.line_height->exact = false;
+  EXPECT_TRUE(contains(para_xml(p), R"(<w:spacing w:before="240" w:line="250" w:lineRule="atLeast"/>)"));
+  p.line_height.reset();
   EXPECT_TRUE(contains(xml, R"(w:ascii="A&quot;B" w:hAnsi="A&quot;B" w:cs="A&quot;B")"));
   p.indent_first = 0;
   EXPECT_TRUE(contains(para_xml(p), R"(<w:ind w:left="720" w:firstLine="0"/>)"));
@@ -308,6 +313,9 @@ TEST(DocxWrite, RoundTrip) {
   Paragraph h = Paragraph::with_style(ParagraphStyle::Heading1, "Titel");
   Paragraph l = para("Punkt");
   l.list = ListInfo{ListKind::Numbered, 2};
+  l.line_height = LineHeight{14.5f, false};  // heights in points, at least and exact
+  Paragraph end = para("Ende");
+  end.line_height = LineHeight{9, true};
   Paragraph tabs = para({run("a\tb\nc", rich), run(" Link", linked("https://example.org/")), run(" Anker", linked("#Intro"))});
   tabs.tabs = {{100, TabAlign::Right, true}};
   tabs.space_after = 6;
@@ -322,7 +330,7 @@ TEST(DocxWrite, RoundTrip) {
   TextRun page = run("1");
   page.field = FieldKind::Page;
   d.body = ParagraphList{h, l, tabs, para({run("Bild "), picture}), cell_para("x", 1, 0, 0), cell_para("y", 1, 0, 1),
-                         cell_para("z", 1, 1, 0), cell_para("", 1, 1, 1), para("Ende")};
+                         cell_para("z", 1, 1, 0), cell_para("", 1, 1, 1), end};
   d.tables = {TableDef{{100, 200}, 1}};
   d.footer = ParagraphList{para({run("Seite "), page})};
   d.header = ParagraphList{para("Kopf")};
