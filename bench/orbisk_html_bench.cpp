@@ -110,31 +110,42 @@ struct PaneApp : gui::App {
   }
 };
 
-void BM_PaneFrame20000Blocks(benchmark::State& state) {
-  gui::Options o;
-  o.headless = true;
-  o.root.inner_size = gui::Vec2{1000, 800};
-  auto ctx = std::move(*gui::Context::create(o));
-  orbisk_ui::install_fonts(*ctx);
+// A headless 1000 x 800 window with the demo mailbox's tax thread open.
+struct PaneBench {
+  std::unique_ptr<gui::Context> ctx;
   PaneApp app;
-  auto backend = std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create());
-  auto pool = std::make_unique<orbisk_app::InlinePool>(std::move(backend));
-  app.pool = pool.get();
-  app.client = std::make_unique<orbisk_app::ClientState>(std::move(pool), orbisk_app::PlatformHooks{},
-                                                         orbisk_app::Prefs{}, orbisk_html::convert_body);
-  auto frame = [&] {
+
+  PaneBench() {
+    gui::Options o;
+    o.headless = true;
+    o.root.inner_size = gui::Vec2{1000, 800};
+    ctx = std::move(*gui::Context::create(o));
+    orbisk_ui::install_fonts(*ctx);
+    auto backend = std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create());
+    auto pool = std::make_unique<orbisk_app::InlinePool>(std::move(backend));
+    app.pool = pool.get();
+    app.client = std::make_unique<orbisk_app::ClientState>(std::move(pool), orbisk_app::PlatformHooks{},
+                                                           orbisk_app::Prefs{}, orbisk_html::convert_body);
+    settle();
+    app.client->open_thread(app.client->mailbox_id, "t-steuer", "eingang");
+    settle();
+  }
+  void frame() {
     ctx->request_repaint_of(gui::kRootViewport);
     ctx->run_once(app, false);
-  };
-  for (int i = 0; i < 4; ++i) {
-    app.pool->run_all();
-    frame();
   }
-  app.client->open_thread(app.client->mailbox_id, "t-steuer", "eingang");
-  for (int i = 0; i < 4; ++i) {
-    app.pool->run_all();
-    frame();
+  void settle() {
+    for (int i = 0; i < 4; ++i) {
+      app.pool->run_all();
+      frame();
+    }
   }
+};
+
+void BM_PaneFrame20000Blocks(benchmark::State& state) {
+  PaneBench bench;
+  PaneApp& app = bench.app;
+  auto frame = [&] { bench.frame(); };
   std::string html;
   for (int i = 0; i < 20000; ++i)
     html += "<p>Absatz " + std::to_string(i) + " mit <b>etwas</b> Text und einem <a href='https://x.example'>Link</a>.</p>";
@@ -142,7 +153,7 @@ void BM_PaneFrame20000Blocks(benchmark::State& state) {
   view.body->html = html;
   view.display = orbisk_html::convert_body(*view.body);
   for (int i = 0; i < 3; ++i) frame();
-  ctx->headless_backend()->advance(1.0);  // past the fade-in
+  bench.ctx->headless_backend()->advance(1.0);  // past the fade-in
   for (int i = 0; i < 3; ++i) frame();
   for (auto _ : state) frame();
   state.counters["blocks"] = double(orbisk_html::body_model_of(view.display)->blocks.size());
@@ -153,30 +164,9 @@ BENCHMARK(BM_PaneFrame20000Blocks)->Unit(benchmark::kMillisecond);
 // about 10 MiB: its cache key comes from a digest taken when the body was
 // converted, so the frame does not grow with the picture's size.
 void BM_PaneFrameWithA10MiBPicture(benchmark::State& state) {
-  gui::Options o;
-  o.headless = true;
-  o.root.inner_size = gui::Vec2{1000, 800};
-  auto ctx = std::move(*gui::Context::create(o));
-  orbisk_ui::install_fonts(*ctx);
-  PaneApp app;
-  auto backend = std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create());
-  auto pool = std::make_unique<orbisk_app::InlinePool>(std::move(backend));
-  app.pool = pool.get();
-  app.client = std::make_unique<orbisk_app::ClientState>(std::move(pool), orbisk_app::PlatformHooks{},
-                                                         orbisk_app::Prefs{}, orbisk_html::convert_body);
-  auto frame = [&] {
-    ctx->request_repaint_of(gui::kRootViewport);
-    ctx->run_once(app, false);
-  };
-  for (int i = 0; i < 4; ++i) {
-    app.pool->run_all();
-    frame();
-  }
-  app.client->open_thread(app.client->mailbox_id, "t-steuer", "eingang");
-  for (int i = 0; i < 4; ++i) {
-    app.pool->run_all();
-    frame();
-  }
+  PaneBench bench;
+  PaneApp& app = bench.app;
+  auto frame = [&] { bench.frame(); };
   // Base64 of 10 MiB less a little, the largest picture a body may embed.
   const std::string payload((10'485'760 - 30) / 3 * 4, 'Q');
   auto& view = app.client->open_conversation->messages.back();
@@ -186,7 +176,7 @@ void BM_PaneFrameWithA10MiBPicture(benchmark::State& state) {
     app.pool->run_all();
     frame();
   }
-  ctx->headless_backend()->advance(1.0);  // past the fade-in
+  bench.ctx->headless_backend()->advance(1.0);  // past the fade-in
   for (int i = 0; i < 3; ++i) frame();
   for (auto _ : state) frame();
   state.counters["picture_mib"] = double(payload.size() / 4 * 3) / (1 << 20);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "bench/tabrix_formula_rows.hpp"
 #include "tabrix/app/row_fit.hpp"
 #include "tabrix/app/sheet_doc.hpp"
 #include "tabrix/kern/formula/parser.hpp"
@@ -21,26 +22,9 @@ using namespace tabrix_kern;
 using tabrix_app::EditScope;
 using tabrix_app::SheetDoc;
 
-Workbook generated_workbook(std::uint32_t rows) {
-  Workbook wb;
-  wb.sheets.push_back(Sheet::named("Blatt 1"));
-  Sheet& s = wb.sheets[0];
-  auto formula = [&](std::uint32_t row, std::uint32_t col, const std::string& text) {
-    if (auto parsed = parse_formula(text, false)) s.set_content(row, col, CellContent(*parsed));
-  };
-  const std::string half = std::to_string(rows);
-  for (std::uint32_t i = 1; i <= rows; ++i) {
-    const std::string r = std::to_string(i);
-    s.set_content(i - 1, 0, CellContent(Value::number(i)));
-    formula(i - 1, 1, "=A" + r + "*2+1");
-    formula(i - 1, 2, "=IF(B" + r + ">" + half + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
-    if (i % 100 == 0) formula(i - 1, 3, "=SUM(C" + std::to_string(i - 99) + ":C" + r + ")");
-  }
-  return wb;
-}
 
 void BM_CellEdit(benchmark::State& state) {
-  SheetDoc doc(generated_workbook(std::uint32_t(state.range(0))));
+  SheetDoc doc(bench_data::formula_rows(std::uint32_t(state.range(0))));
   std::uint32_t n = 0;
   for (auto _ : state) {
     const std::string text = std::to_string(++n);
@@ -51,13 +35,13 @@ void BM_CellEdit(benchmark::State& state) {
 BENCHMARK(BM_CellEdit)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Snapshot(benchmark::State& state) {
-  SheetDoc doc(generated_workbook(std::uint32_t(state.range(0))));
+  SheetDoc doc(bench_data::formula_rows(std::uint32_t(state.range(0))));
   for (auto _ : state) benchmark::DoNotOptimize(doc.snapshot());
 }
 BENCHMARK(BM_Snapshot)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_Recalc(benchmark::State& state) {
-  SheetDoc doc(generated_workbook(std::uint32_t(state.range(0))));
+  SheetDoc doc(bench_data::formula_rows(std::uint32_t(state.range(0))));
   // Forgetting the kept results each time makes it the whole recalculation.
   for (auto _ : state) {
     doc.incremental.reset();
@@ -73,7 +57,7 @@ BENCHMARK(BM_Recalc)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Bold on the whole column A of the 100k-row workbook: the selection clamp
 // cuts it to the used rows, then one edit and one recalculation.
 void BM_BoldWholeColumn(benchmark::State& state) {
-  SheetDoc doc(generated_workbook(std::uint32_t(state.range(0))));
+  SheetDoc doc(bench_data::formula_rows(std::uint32_t(state.range(0))));
   doc.selection = tabrix_app::SheetSelection{0, 0, tabrix_app::kLastRow, 0};
   bool on = true;
   for (auto _ : state) {
@@ -85,7 +69,7 @@ BENCHMARK(BM_BoldWholeColumn)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The formatting alone, without the recalculation.
 void BM_BoldWholeColumnFormatOnly(benchmark::State& state) {
-  const Workbook wb = generated_workbook(std::uint32_t(state.range(0)));
+  const Workbook wb = bench_data::formula_rows(std::uint32_t(state.range(0)));
   for (auto _ : state) {
     Workbook copy = wb;
     tabrix_app::apply_to_range(copy, 0, Area{0, 0, std::uint32_t(state.range(0)) - 1, 0},
@@ -97,7 +81,7 @@ BENCHMARK(BM_BoldWholeColumnFormatOnly)->Arg(100000)->Unit(benchmark::kMilliseco
 
 // "edit.clear" on the whole columns A:C, to compare with BM_CellEdit.
 void BM_ClearWholeColumns(benchmark::State& state) {
-  const Workbook wb = generated_workbook(std::uint32_t(state.range(0)));
+  const Workbook wb = bench_data::formula_rows(std::uint32_t(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     SheetDoc doc{Workbook(wb)};

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/hyperformula_peer.hpp"
+#include "bench/tabrix_formula_rows.hpp"
 #include "tabrix/app/sheet_doc.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/formula/parser.hpp"
@@ -29,39 +30,6 @@ using namespace tabrix_kern;
 using tabrix_app::EditScope;
 using tabrix_app::SheetDoc;
 
-Workbook generate(std::uint32_t rows) {
-  Workbook wb;
-  wb.sheets.push_back(Sheet::named("Blatt 1"));
-  Sheet& s = wb.sheets[0];
-  auto formula = [&](std::uint32_t row, std::uint32_t col, const std::string& text) {
-    if (auto parsed = parse_formula(text, false)) s.set_content(row, col, CellContent(*parsed));
-  };
-  const std::string half = std::to_string(rows);
-  for (std::uint32_t i = 1; i <= rows; ++i) {
-    const std::string r = std::to_string(i);
-    s.set_content(i - 1, 0, CellContent(Value::number(i)));
-    formula(i - 1, 1, "=A" + r + "*2+1");
-    formula(i - 1, 2, "=IF(B" + r + ">" + half + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
-    if (i % 100 == 0) formula(i - 1, 3, "=SUM(C" + std::to_string(i - 99) + ":C" + r + ")");
-  }
-  return wb;
-}
-
-// hyperformula's median edit in milliseconds; 0 when it cannot run.
-double hyperformula_edit_ms(std::uint32_t rows, int edits) {
-  static const std::string modules = bench_peer::hyperformula_modules();
-  if (modules.empty()) return 0;
-  std::string script = std::string(QUENLOFT_SOURCE_DIR) + "/bench/tabrix_edit_recalc_hyperformula.cjs";
-  std::string command = "node --max-old-space-size=8192 '" + script + "' '" + modules + "' " + std::to_string(rows) +
-                        " " + std::to_string(edits);
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return 0;
-  char buffer[256] = {};
-  double ms = 0;
-  if (std::fgets(buffer, sizeof buffer, pipe)) ms = std::atof(buffer);
-  pclose(pipe);
-  return ms;
-}
 
 double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -70,7 +38,7 @@ double ms_since(std::chrono::steady_clock::time_point start) {
 void BM_EditOneInput(benchmark::State& state) {
   const auto rows = std::uint32_t(state.range(0));
   constexpr int kEdits = 31;
-  SheetDoc doc(generate(rows));
+  SheetDoc doc(bench_data::formula_rows(rows));
   auto edit = [&](int n) {
     const std::string text = std::to_string(n);
     const auto start = std::chrono::steady_clock::now();
@@ -92,7 +60,9 @@ void BM_EditOneInput(benchmark::State& state) {
   RecalcResult full = recalculate_on_large_stack(doc.workbook, doc.results, RecalcClock{45000, 1});
   const double full_ms = ms_since(start);
   benchmark::DoNotOptimize(full);
-  const double hf = hyperformula_edit_ms(rows, kEdits);
+  const double hf = bench_peer::hyperformula_ms("tabrix_edit_recalc_hyperformula.cjs",
+                                                {std::to_string(rows), std::to_string(kEdits)},
+                                                {"--max-old-space-size=8192"});
   state.counters["ms"] = median_ms;
   state.counters["first_ms"] = first_ms;
   state.counters["full_ms"] = full_ms;

@@ -67,21 +67,6 @@ Workbook generate(const std::string& which, std::uint32_t rows) {
   return wb;
 }
 
-// Milliseconds of hyperformula for the same sheet; 0 when it cannot run.
-double hyperformula_ms(const std::string& which, std::uint32_t rows) {
-  static const std::string modules = bench_peer::hyperformula_modules();
-  if (modules.empty()) return 0;
-  std::string script = std::string(QUENLOFT_SOURCE_DIR) + "/bench/tabrix_functions_hyperformula.cjs";
-  std::string command = "node '" + script + "' '" + modules + "' " + which + " " + std::to_string(rows);
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return 0;
-  char buffer[256] = {};
-  double ms = 0;
-  if (std::fgets(buffer, sizeof buffer, pipe)) ms = std::atof(buffer);
-  pclose(pipe);
-  return ms;
-}
-
 void run_case(benchmark::State& state, const std::string& which, std::uint32_t compare_up_to = 1u << 30) {
   const auto rows = std::uint32_t(state.range(0));
   Workbook wb = generate(which, rows);
@@ -92,7 +77,9 @@ void run_case(benchmark::State& state, const std::string& which, std::uint32_t c
     ours_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(result);
   }
-  double hf = rows <= compare_up_to ? hyperformula_ms(which, rows) : 0;
+  double hf = rows <= compare_up_to
+                  ? bench_peer::hyperformula_ms("tabrix_functions_hyperformula.cjs", {which, std::to_string(rows)})
+                  : 0;
   state.counters["hf_ms"] = hf;
   state.counters["ratio"] = hf > 0 && ours_ms > 0 ? hf / ours_ms : 0;
 }

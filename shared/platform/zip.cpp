@@ -202,18 +202,18 @@ Result<Bytes> Reader::read(std::string_view name) {
   return read(*i);
 }
 
-Result<Bytes> Reader::read(std::size_t index) {
+// The checks both ways of reading an entry make, then the entry opened.
+// A declared size over the limits is refused at once; a smaller one is
+// only a hint, checked against what really comes out.
+Result<zip_file*> Reader::open_entry(std::size_t index, std::uint64_t& remaining) {
   if (index >= entries_.size()) return fail(ErrorKind::Invalid, "The archive has no such entry.");
   const Entry& e = entries_[index];
   const Limits& limits = impl_->limits;
   if (e.encrypted) return fail(ErrorKind::Unsupported, kEncrypted);
   if (e.method != ZIP_CM_STORE && e.method != ZIP_CM_DEFLATE) return fail(ErrorKind::Unsupported, kMethod);
-  std::uint64_t remaining = limits.max_total_bytes > total_read_ ? limits.max_total_bytes - total_read_ : 0;
-  // A declared size over the limits is refused at once; a smaller one is
-  // only a hint, checked below against what really comes out.
+  remaining = limits.max_total_bytes > total_read_ ? limits.max_total_bytes - total_read_ : 0;
   if (e.declared_size > limits.max_entry_bytes) return fail(ErrorKind::TooLarge, kEntryTooLarge);
   if (e.declared_size > remaining) return fail(ErrorKind::TooLarge, kArchiveTooLarge);
-
   zip_file_t* f = zip_fopen_index(impl_->archive, zip_index_[index], 0);
   if (!f) {
     zip_error_t* err = zip_get_error(impl_->archive);
@@ -222,6 +222,16 @@ Result<Bytes> Reader::read(std::size_t index) {
     zip_error_clear(impl_->archive);
     return std::unexpected(e2);
   }
+  return f;
+}
+
+Result<Bytes> Reader::read(std::size_t index) {
+  std::uint64_t remaining = 0;
+  auto opened = open_entry(index, remaining);
+  if (!opened) return std::unexpected(opened.error());
+  zip_file_t* f = *opened;
+  const Entry& e = entries_[index];
+  const Limits& limits = impl_->limits;
   // Inflated straight into the result, no copy through a chunk. The
   // declared size is the first guess (one byte more, so that a truthful
   // entry ends in one call), bounded so that a false claim costs little;
@@ -273,23 +283,11 @@ Result<Bytes> Reader::read(std::size_t index) {
 
 Result<void> Reader::read_pieces(std::size_t index,
                                  const std::function<bool(std::span<const std::uint8_t>)>& sink) {
-  if (index >= entries_.size()) return fail(ErrorKind::Invalid, "The archive has no such entry.");
-  const Entry& e = entries_[index];
+  std::uint64_t remaining = 0;
+  auto opened = open_entry(index, remaining);
+  if (!opened) return std::unexpected(opened.error());
+  zip_file_t* f = *opened;
   const Limits& limits = impl_->limits;
-  if (e.encrypted) return fail(ErrorKind::Unsupported, kEncrypted);
-  if (e.method != ZIP_CM_STORE && e.method != ZIP_CM_DEFLATE) return fail(ErrorKind::Unsupported, kMethod);
-  std::uint64_t remaining = limits.max_total_bytes > total_read_ ? limits.max_total_bytes - total_read_ : 0;
-  if (e.declared_size > limits.max_entry_bytes) return fail(ErrorKind::TooLarge, kEntryTooLarge);
-  if (e.declared_size > remaining) return fail(ErrorKind::TooLarge, kArchiveTooLarge);
-
-  zip_file_t* f = zip_fopen_index(impl_->archive, zip_index_[index], 0);
-  if (!f) {
-    zip_error_t* err = zip_get_error(impl_->archive);
-    logger()->debug("opening an entry failed: {}", zip_error_strerror(err));
-    Error e2 = read_error(zip_error_code_zip(err));
-    zip_error_clear(impl_->archive);
-    return std::unexpected(e2);
-  }
   const std::uint64_t cap = std::min<std::uint64_t>(limits.max_entry_bytes, remaining);
   std::vector<std::uint8_t> piece(4 * kChunk);
   std::uint64_t used = 0;

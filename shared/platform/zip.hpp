@@ -26,6 +26,8 @@
 
 #include "shared/platform/error.hpp"
 
+struct zip_file;  // libzip
+
 namespace platform::zip {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -95,6 +97,7 @@ class Reader {
   struct Impl;
   explicit Reader(std::unique_ptr<Impl> impl);
   static Result<Reader> index(std::unique_ptr<Impl> impl);
+  Result<zip_file*> open_entry(std::size_t index, std::uint64_t& remaining);
 
   std::unique_ptr<Impl> impl_;
   std::vector<Entry> entries_;

@@ -134,14 +134,7 @@ class LumivoXvfb : public ::testing::Test {
   // the step claims (a loaded machine may draw it late); the last one.
   template <class Shows>
   Picture screenshot_until(const std::string& name, const Shows& shows, std::string_view library = "lumivo_app") {
-    const fs::path shot = dir.path() / "shot.png";
-    return picture_until(
-        [&] {
-          if (!tool({"import", "-window", "root", shot.string()})) return fs::path{};
-          keep_artefact(shot, artefacts(library), name);
-          return shot;
-        },
-        shows);
+    return gui::testing::screen_until(x.display, dir.path() / "shot.png", artefacts(library), name, shows);
   }
 
   // A rectangle of the window `w`, in its own coordinates, on the screen.
@@ -161,6 +154,15 @@ class LumivoXvfb : public ::testing::Test {
     pid_t pid = spawn(args, env());
     if (pid > 0) spawned.push_back(pid);
     return pid;
+  }
+
+  // Full screen and a second window need a window manager to carry them out.
+  bool window_manager() {
+    const pid_t wm = spawn({"openbox", "--sm-disable"}, env());
+    if (wm <= 0) return false;
+    spawned.push_back(wm);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    return true;
   }
 
   static void write_deck(const lumivo_model::Deck& deck, const fs::path& p) {
@@ -468,12 +470,8 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   fs::create_directories(settings().parent_path());
   ASSERT_TRUE(platform::replace_file(settings(), lumivo_edit::serialize_prefs(prefs)));
 
-  // Full screen and a second window need a window manager to carry them out.
   if (!on_path("openbox")) GTEST_SKIP() << "openbox is not installed";
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, env());
-  ASSERT_GT(wm, 0);
-  spawned.push_back(wm);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(window_manager());
 
   Running program(start({file.string()}));
   ASSERT_GT(program.pid, 0);
@@ -682,10 +680,7 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
   fs::create_directories(settings().parent_path());
   ASSERT_TRUE(platform::replace_file(settings(), lumivo_edit::serialize_prefs(prefs)));
   if (!on_path("openbox")) GTEST_SKIP() << "openbox is not installed";
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, env());
-  ASSERT_GT(wm, 0);
-  spawned.push_back(wm);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(window_manager());
 
   Running program(start({file.string()}));
   ASSERT_GT(program.pid, 0);
@@ -757,10 +752,7 @@ TEST_F(LumivoXvfb, LeavingTheShowKeepsTheWindowMaximised) {
   const fs::path file = dir.path() / "Vortrag.lumivo";
   write_deck(deck, file);
   if (!on_path("openbox") || !on_path("xprop")) GTEST_SKIP() << "openbox or xprop is not installed";
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, env());
-  ASSERT_GT(wm, 0);
-  spawned.push_back(wm);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(window_manager());
 
   Running program(start({file.string()}));
   ASSERT_GT(program.pid, 0);

@@ -79,14 +79,7 @@ class LumivoCloudXvfb : public ::testing::Test {
   // step claims; the last one.
   template <class Shows>
   Picture screenshot_until(const std::string& name, const Shows& shows) {
-    const fs::path shot = dir.path() / "shot.png";
-    return picture_until(
-        [&] {
-          if (!tool({"import", "-window", "root", shot.string()})) return fs::path{};
-          keep_artefact(shot, artefacts(), name);
-          return shot;
-        },
-        shows);
+    return gui::testing::screen_until(x.display, dir.path() / "shot.png", artefacts(), name, shows);
   }
   // The window's place on the screen.
   Area window_area(const std::string& window) {

@@ -86,14 +86,8 @@ class LumivoEditXvfb : public ::testing::Test {
   // step claims; the last one.
   template <class Shows>
   Picture screenshot_until(const std::string& name, const Shows& shows) {
-    const fs::path shot = dir.path() / "shot.png";
-    return picture_until(
-        [&] {
-          if (!tool({"import", "-window", "root", shot.string()})) return fs::path{};
-          keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_edit", name);
-          return shot;
-        },
-        shows);
+    return gui::testing::screen_until(x.display, dir.path() / "shot.png",
+                                      fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_edit", name, shows);
   }
   // A rectangle of the 1360 x 860 window `w`, in its own coordinates, on
   // the screen; the whole window, and where it shows the slide.

@@ -1,15 +1,18 @@
 #pragma once
 // Talking to the windows on a test's own X server: running a tool such as
-// xdotool against the display, and waiting for a window by its exact title.
+// xdotool against the display, waiting for a window by its exact title, and
+// screenshots until they show a step's effect.
 // Header-only, for test programs of any folder.
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/process.hpp"
 
 namespace gui::testing {
@@ -46,6 +49,20 @@ inline std::optional<std::pair<float, float>> window_origin(const std::string& d
     at[i] = std::stof(r->out.substr(p + 2));
   }
   return std::pair{at[0], at[1]};
+}
+
+// Screenshots of `display`'s whole screen into `shot`, each kept as
+// `folder`/`name`, until one `shows` what the step claims; the last one.
+template <class Shows>
+Picture screen_until(const std::string& display, const std::filesystem::path& shot,
+                     const std::filesystem::path& folder, const std::string& name, const Shows& shows) {
+  return picture_until(
+      [&] {
+        if (!on_display(display, {"import", "-window", "root", shot.string()})) return std::filesystem::path{};
+        keep_artefact(shot, folder, name);
+        return shot;
+      },
+      shows);
 }
 
 }  // namespace gui::testing

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 
@@ -64,19 +65,7 @@ class TabrixUser : public ::testing::Test {
     }
   }
 
-  std::optional<std::string> run(const std::vector<std::string>& argv) {
-    std::vector<std::pair<std::string, std::string>> extra;
-    for (const auto& e : env) {
-      auto eq = e.find('=');
-      extra.emplace_back(e.substr(0, eq), e.substr(eq + 1));
-    }
-    platform::RunOptions o;
-    o.time_limit = std::chrono::seconds(60);
-    o.extra_env = extra;
-    auto r = platform::run_program(argv, o);
-    if (!r || r->exit_code != 0) return std::nullopt;
-    return r->out;
-  }
+  std::optional<std::string> run(const std::vector<std::string>& argv) { return gui::testing::run_tool(argv, env); }
 
   // A workbook written by openpyxl from the body of a script that fills `ws`.
   fs::path workbook(const std::string& name, const std::string& body) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/sample.hpp"
@@ -41,22 +42,10 @@ void keep(const fs::path& shot) {
 }
 
 std::optional<std::string> run(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  std::vector<std::pair<std::string, std::string>> extra;
-  for (const auto& e : env) {
-    auto eq = e.find('=');
-    extra.emplace_back(e.substr(0, eq), e.substr(eq + 1));
-  }
-  platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(60);
-  o.extra_env = extra;
-  auto r = platform::run_program(argv, o);
-  if (!r || r->exit_code != 0) return std::nullopt;
-  return r->out;
+  return gui::testing::run_tool(argv, env);
 }
 
-struct Geometry {
-  int x = 0, y = 0, w = 0, h = 0;
-};
+using Geometry = gui::testing::WindowGeometry;
 
 // Where the grid of an empty workbook draws its cells: below the title
 // (42), the ribbon (104), the sheet tabs (32), the formula bar (34) and the
@@ -115,21 +104,7 @@ class TabrixAppProgram : public ::testing::Test {
   }
 
   Geometry geometry(const std::string& window, const std::vector<std::string>& env) {
-    Geometry g;
-    if (auto out = run({"xdotool", "getwindowgeometry", "--shell", window}, env)) {
-      std::stringstream in(*out);
-      for (std::string line; std::getline(in, line);) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string k = line.substr(0, eq);
-        const int v = std::atoi(line.c_str() + eq + 1);
-        if (k == "X") g.x = v;
-        if (k == "Y") g.y = v;
-        if (k == "WIDTH") g.w = v;
-        if (k == "HEIGHT") g.h = v;
-      }
-    }
-    return g;
+    return gui::testing::window_geometry(window, env);
   }
 
   // A click as a hand makes it: move, rest, press, rest, release, so each

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/process.hpp"
 #include "tabrix/app/files.hpp"
@@ -41,9 +42,7 @@ fs::path artefacts() {
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-struct Geometry {
-  int x = 0, y = 0, w = 0, h = 0;
-};
+using Geometry = gui::testing::WindowGeometry;
 
 // The same window laid out headless, to find where a control is.
 struct Locator : gui::App {
@@ -112,19 +111,7 @@ class UiProgram : public ::testing::Test {
     if (!dir.empty()) fs::remove_all(dir);
   }
 
-  std::optional<std::string> run(const std::vector<std::string>& argv) {
-    std::vector<std::pair<std::string, std::string>> extra;
-    for (const auto& e : env) {
-      auto eq = e.find('=');
-      extra.emplace_back(e.substr(0, eq), e.substr(eq + 1));
-    }
-    platform::RunOptions o;
-    o.time_limit = std::chrono::seconds(60);
-    o.extra_env = extra;
-    auto r = platform::run_program(argv, o);
-    if (!r || r->exit_code != 0) return std::nullopt;
-    return r->out;
-  }
+  std::optional<std::string> run(const std::vector<std::string>& argv) { return gui::testing::run_tool(argv, env); }
 
   void environment(bool dark, const char* language) {
     fs::create_directories(dir / "appdata" / "Tabrix");
@@ -166,21 +153,7 @@ class UiProgram : public ::testing::Test {
     return geometry();
   }
   Geometry geometry() {
-    Geometry g;
-    if (auto out = run({"xdotool", "getwindowgeometry", "--shell", window})) {
-      std::stringstream in(*out);
-      for (std::string line; std::getline(in, line);) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string k = line.substr(0, eq);
-        const int v = std::atoi(line.c_str() + eq + 1);
-        if (k == "X") g.x = v;
-        if (k == "Y") g.y = v;
-        if (k == "WIDTH") g.w = v;
-        if (k == "HEIGHT") g.h = v;
-      }
-    }
-    return g;
+    return gui::testing::window_geometry(window, env);
   }
   Geometry geometry_after_resize() { return geometry(); }
   void stop() {

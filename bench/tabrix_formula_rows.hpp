@@ -1,0 +1,33 @@
+#pragma once
+// The workbook the edit benchmarks share: row i holds i, =A*2+1, an IF on
+// the row's half and, every hundredth row, the sum of the hundred above;
+// bench/tabrix_edit_recalc_hyperformula.cjs builds the same one.
+
+#include <cstdint>
+#include <string>
+
+#include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+
+namespace bench_data {
+
+inline tabrix_kern::Workbook formula_rows(std::uint32_t rows) {
+  using namespace tabrix_kern;
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  Sheet& s = wb.sheets[0];
+  auto formula = [&](std::uint32_t row, std::uint32_t col, const std::string& text) {
+    if (auto parsed = parse_formula(text, false)) s.set_content(row, col, CellContent(*parsed));
+  };
+  const std::string half = std::to_string(rows);
+  for (std::uint32_t i = 1; i <= rows; ++i) {
+    const std::string r = std::to_string(i);
+    s.set_content(i - 1, 0, CellContent(Value::number(i)));
+    formula(i - 1, 1, "=A" + r + "*2+1");
+    formula(i - 1, 2, "=IF(B" + r + ">" + half + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
+    if (i % 100 == 0) formula(i - 1, 3, "=SUM(C" + std::to_string(i - 99) + ":C" + r + ")");
+  }
+  return wb;
+}
+
+}  // namespace bench_data
