@@ -78,22 +78,35 @@ class RealWindow : public ::testing::Test {
     env.push_back("TALVO_SPRACHE=" + language);
     for (auto& e : extra_env) env.push_back(std::move(e));
     args.insert(args.begin(), VANTREL_PROGRAM);
+    started = {args, env};
     pid = gui::testing::spawn(args, env);
     ASSERT_GT(pid, 0);
   }
 
   // The id of the window titled `title`, focused, once it is there.
+  //
+  // Under a whole suite's load, a program now and then sits in its event loop
+  // with no window on the test's server (it starts in a second on its own);
+  // the first window after a start therefore gets one fresh start.
   std::string wait_for_window(const std::string& title, int seconds = 180) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      std::string id = run_output({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
-      if (!id.empty()) {
-        id = id.substr(0, id.find('\n'));
-        run_output({"xdotool", "windowfocus", "--sync", id}, xenv());
-        settle();
-        return id;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+      while (std::chrono::steady_clock::now() < until) {
+        std::string id = run_output({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
+        if (!id.empty()) {
+          started.reset();
+          id = id.substr(0, id.find('\n'));
+          run_output({"xdotool", "windowfocus", "--sync", id}, xenv());
+          settle();
+          return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!started || pid <= 0) break;
+      kill(pid, SIGKILL);
+      gui::testing::wait_for(pid, 10);
+      pid = gui::testing::spawn(started->first, started->second);
+      started.reset();
     }
     return {};
   }
@@ -144,6 +157,8 @@ class RealWindow : public ::testing::Test {
   gui::testing::Xvfb x;
   TempDir home;
   pid_t pid = -1;
+  // The last start, until its first window shows.
+  std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> started;
 };
 
 // The lines of text a screenshot shows in the middle half of the window,

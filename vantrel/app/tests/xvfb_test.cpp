@@ -19,6 +19,7 @@
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/app/tests/env.hpp"
+#include "vantrel/app/tests/real_window.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -86,97 +87,10 @@ print(len(items), sorted(keys))
             "116 [('id', 'kuerzel', 'name', 'stichworte', 'wo')]\n");
 }
 
-class ShellRealWindow : public ::testing::Test {
+// Gives each key a longer while to take effect.
+class ShellRealWindow : public test::RealWindow {
  protected:
-  void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-      if (!on_path(tool)) GTEST_SKIP() << tool << " is missing";
-    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is missing";
-    if (output_of({"/usr/bin/python3", "-c", "import docx; print('ok')"}) != "ok\n") GTEST_SKIP() << "python3-docx is missing";
-    ASSERT_TRUE(x.start("1600x1000x24"));  // the window is 1320 x 900
-    fs::create_directories(kArtefacts);
-    // The save dialog: answers one queued path per call, logs its arguments.
-    test::write_text(home / "fake" / "zenity",
-                     "#!/bin/sh\necho \"$@\" >> \"" + (home / "fake" / "args.log").string() + "\"\n"
-                     "a=\"" + (home / "fake" / "answers").string() + "\"\n"
-                     "if [ -s \"$a\" ]; then head -n1 \"$a\"; sed -i 1d \"$a\"; exit 0; fi\nexit 1\n");
-    chmod((home / "fake" / "zenity").c_str(), 0755);
-  }
-  void TearDown() override {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      gui::testing::wait_for(pid, 10);
-    }
-  }
-
-  std::vector<std::pair<std::string, std::string>> xenv() const { return {{"DISPLAY", x.display}}; }
-
-  void start(std::vector<std::string> args, const std::string& language) {
-    std::vector<std::string> env = gui::testing::display_env(x);
-    std::erase_if(env, [](const std::string& s) { return s.rfind("HOME=", 0) == 0 || s.rfind("APPDATA=", 0) == 0 ||
-                                                         s.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-                                                         s.rfind("TALVO_", 0) == 0 || s.rfind("QUENLOFT_", 0) == 0; });
-    env.push_back("HOME=" + home.path().string());
-    env.push_back("TALVO_KONTO_DIR=" + (home / "talvo").string());
-    env.push_back("QUENLOFT_KEINE_UPDATES=1");
-    env.push_back("QUENLOFT_DIALOGS=" + (home / "fake" / "zenity").string());
-    env.push_back("TALVO_SPRACHE=" + language);
-    args.insert(args.begin(), VANTREL_PROGRAM);
-    started = {args, env};
-    pid = gui::testing::spawn(args, env);
-    ASSERT_GT(pid, 0);
-  }
-
-  // The id of the window whose title is `title`, once it is there.
-  // Generous: a dozen programs under the sanitizers may start at once.
-  //
-  // Under a whole suite's load, a program now and then sits in its event loop
-  // with no window on the test's server (it starts in a second on its own);
-  // the first window after a start therefore gets one fresh start.
-  std::string wait_for_window(const std::string& title) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(started ? 120 : 240);
-      while (std::chrono::steady_clock::now() < until) {
-        std::string id = output_of({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
-        if (!id.empty()) {
-          started.reset();
-          id = id.substr(0, id.find('\n'));
-          output_of({"xdotool", "windowfocus", "--sync", id}, xenv());
-          settle();
-          return id;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      if (!started || pid <= 0) break;
-      kill(pid, SIGKILL);
-      gui::testing::wait_for(pid, 10);
-      pid = gui::testing::spawn(started->first, started->second);
-      started.reset();
-    }
-    return {};
-  }
-  static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }
-  void key(const std::string& keys) {
-    output_of({"xdotool", "key", "--clearmodifiers", keys}, xenv());
-    settle();
-  }
-  void shot(const std::string& name) { output_of({"import", "-window", "root", (kArtefacts / name).string()}, xenv()); }
-  bool wait_for_file(const fs::path& p) {
-    for (int i = 0; i < 300; ++i) {
-      if (fs::exists(p) && fs::file_size(p) > 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  void answer(const fs::path& p) {
-    std::ofstream(home / "fake" / "answers", std::ios::app) << p.string() << "\n";
-  }
-
-  gui::testing::Xvfb x;
-  test::TempDir home;
-  pid_t pid = -1;
-  // The last start, until its first window shows.
-  std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> started;
+  void key(const std::string& keys) { RealWindow::key(keys, 1500); }
 };
 
 TEST_F(ShellRealWindow, OpensDocxSavesDocxAndMarkdownAndKeepsTheRecentList) {
