@@ -196,7 +196,9 @@ ListStylePtr in_shape_colors(ImportContext& ctx, const ListStylePtr& read, const
   if (!source || (read_with.map == pc.colors.map && read_with.keep_theme == pc.colors.keep_theme)) return read;
   uint32_t map = pc.colors.keep_theme;
   for (Slot s : pc.colors.map) map = map * 16 + static_cast<uint32_t>(s);
-  const auto key = std::make_tuple(static_cast<const void*>(source.document()), source.index(), map);
+  // Per theme too: theme fonts and colours resolve against the part's own theme.
+  const auto key = std::make_tuple(static_cast<const void*>(source.document()), source.index(), map,
+                                   static_cast<const void*>(pc.theme.get()));
   if (auto it = ctx.restyled.find(key); it != ctx.restyled.end()) return it->second;
   auto again = std::make_shared<const ListStyle>(read_list_style(source, PartContext{rels, pc.colors, pc.theme}));
   ctx.restyled.emplace(key, again);
