@@ -648,6 +648,18 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
     auto chart = read_pptx_chart(tree->root(), pc.colors);
     if (!chart) return std::nullopt;
     shape.kind = Kind{std::move(*chart)};
+    // The chart area's fill and outline are the frame's; its pictures are
+    // the chart part's relationships.
+    if (XmlElement sp = child(tree->root(), "spPr")) {
+      if (XmlElement f = first_fill_child(sp)) {
+        const RelMap chart_rels = read_rels(ctx.package, it->second.target);
+        if (auto fill = read_drawingml_fill(f, ctx, chart_rels, pc.colors, std::nullopt)) shape.fill = *fill;
+      }
+      if (XmlElement ln = child(sp, "ln")) {
+        const LineSource src{ln, std::nullopt};
+        if (auto line = read_line_props(std::span<const LineSource>(&src, 1), pc.colors)) shape.line = *line;
+      }
+    }
     return shape;
   }
   if (XmlElement pic = first_descendant(data, "pic")) {
