@@ -224,13 +224,20 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
     m.texture = gradient_texture(paint, *g);
     if (!m.texture) return;
     color = white();
-    uv = GradientFillUv(W, H, g->angle, g->radial);
+    uv = GradientFillUv(W, H, g->angle, g->radial, lm::gradient_centre(*g));
   } else if (const auto* pic = std::get_if<lm::Fill::Picture>(&fill.v)) {
     auto tex = paint.pictures.texture_for(paint.ctx, paint.deck.media, pic->media, lm::Adjust{});
     if (!tex) return;
     m.texture = tex->texture;
     color = white();
-    uv = PictureFillUv(float(tex->width), float(tex->height), W, H, pic->tile);
+    if (!pic->tile) {
+      uv = PictureFillUv::stretched(W, H);
+    } else {
+      // Only a picture whose bytes the decoder took but whose size cannot be
+      // read has no grid: its texture's pixels at 96 per inch then.
+      const auto grid = lm::tile_grid(*pic, paint.deck.media, W, H);
+      uv = PictureFillUv::tiled(grid.value_or(lm::TileGrid{0, 0, float(tex->width) * 0.75f, float(tex->height) * 0.75f}));
+    }
   }
   m.vertices.reserve(tess->vertices.size());
   for (gui::Vec2 p : tess->vertices) {

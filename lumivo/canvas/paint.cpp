@@ -125,6 +125,9 @@ void paint_shape_at(const SlidePaint& paint, const lm::Shape& shape, const AnimS
         } else if constexpr (std::is_same_v<K, lm::Table>) {
           paint_table(paint, shape, kind, o);
         } else if constexpr (std::is_same_v<K, lm::Chart>) {
+          // The chart area's fill and outline, as the PDF draws them.
+          fill_paths(paint, rect_outline(shape.frame), xf, shape.fill, o);
+          stroke_paths(paint, rect_outline(shape.frame), xf, shape.line, o, false);
           paint_chart(paint, shape, o);
         } else if constexpr (std::is_same_v<K, lm::Kind::Group>) {
           // Groups nested deeper than the model allows are not followed.

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/platform/picture.hpp"
+
 namespace lumivo_model {
 
 // ============================================================================
@@ -236,6 +238,45 @@ Slot readable_text_slot(const Theme& theme, const Fill& fill) {
 }
 
 Slot Deck::text_slot(const Slide& slide) const { return readable_text_slot(theme, effective_background(slide)); }
+
+std::pair<float, float> gradient_centre(const Gradient& g) {
+  if (!g.focus) return {0.5f, 0.5f};
+  const auto centre = [](float a, float span) {
+    const float c = a + span / 2;
+    return std::isfinite(c) ? std::clamp(c, -10.0f, 10.0f) : 0.5f;
+  };
+  return {centre(g.focus->x, g.focus->w), centre(g.focus->y, g.focus->h)};
+}
+
+std::optional<TileGrid> tile_grid(const FillPicture& pic, const MediaMap& media, float box_w, float box_h) {
+  const auto found = media.find(pic.media);
+  if (found == media.end() || !found->second) return std::nullopt;
+  const std::span<const uint8_t> bytes(found->second->data(), found->second->size());
+  const auto size = platform::picture::read_size(bytes);
+  if (!size) return std::nullopt;
+  const auto density = platform::picture::read_density(bytes).value_or(platform::picture::Density{96, 96});
+  const TilePlace place = pic.place.value_or(TilePlace{});
+  TileGrid g;
+  g.w = static_cast<float>(size->width * 72.0 / density.x * std::abs(place.sx));
+  g.h = static_cast<float>(size->height * 72.0 / density.y * std::abs(place.sy));
+  if (!(g.w >= 0.01f) || !(g.h >= 0.01f) || !std::isfinite(g.w) || !std::isfinite(g.h)) return std::nullopt;
+  // The alignment names a corner, an edge's middle or the centre of both.
+  const std::string_view a = place.align;
+  const float across = a == "tr" || a == "r" || a == "br" ? 1.0f : a == "t" || a == "ctr" || a == "b" ? 0.5f : 0.0f;
+  const float down = a == "bl" || a == "b" || a == "br" ? 1.0f : a == "l" || a == "ctr" || a == "r" ? 0.5f : 0.0f;
+  const auto first = [](double at, double tile) {
+    // The tile nearest the box's corner from above or left, so that drawing
+    // from there covers the box.
+    double r = std::fmod(at, tile);
+    if (r > 0) r -= tile;
+    return static_cast<float>(r);
+  };
+  const double x = (double(box_w) - g.w) * across + place.tx, y = (double(box_h) - g.h) * down + place.ty;
+  if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+  g.x = first(x, g.w);
+  g.y = first(y, g.h);
+  return g;
+}
 
 Fill Deck::effective_background(const Slide& slide) const {
   if (slide.background) return *slide.background;

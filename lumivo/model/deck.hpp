@@ -102,8 +102,15 @@ struct Gradient {
   std::vector<std::pair<float, Color>> stops;  // position 0..1, colour
   float angle = 0;
   bool radial = false;
+  // Radial: the rectangle the gradient grows from, in fractions of the box
+  // (it may reach outside); none: the box's centre.
+  std::optional<Rect> focus;
   bool operator==(const Gradient&) const = default;
 };
+
+// The centre of a radial gradient in fractions of its box: the focus
+// rectangle's centre, held to -10..10, else 0.5, 0.5.
+std::pair<float, float> gradient_centre(const Gradient& g);
 
 struct FillNone {
   bool operator==(const FillNone&) const = default;
@@ -112,9 +119,23 @@ struct FillSolid {
   Color color;
   bool operator==(const FillSolid&) const = default;
 };
+// Where the tiles of a tiled picture lie, as a file places them: the
+// picture's natural size (its pixels at the resolution it states, else 96
+// per inch) scaled by sx, sy, lined up with the box's corner, edge or centre
+// that `align` names ("tl", "t", "tr", "l", "ctr", "r", "bl", "b", "br") and
+// moved by tx, ty points. `flip` ("none", "x", "y", "xy") is kept as read.
+struct TilePlace {
+  float sx = 1, sy = 1;
+  float tx = 0, ty = 0;
+  std::string align = "tl";
+  std::string flip = "none";
+  bool operator==(const TilePlace&) const = default;
+};
+
 struct FillPicture {
   std::string media;  // media map name
   bool tile = false;
+  std::optional<TilePlace> place;  // none: the default place
   bool operator==(const FillPicture&) const = default;
 };
 
@@ -127,7 +148,7 @@ struct Fill {
   static Fill none() { return {None{}}; }
   static Fill solid(Color c) { return {Solid{c}}; }
   static Fill gradient(Gradient g) { return {std::move(g)}; }
-  static Fill picture(std::string media, bool tile = false) { return {Picture{std::move(media), tile}}; }
+  static Fill picture(std::string media, bool tile = false) { return {Picture{std::move(media), tile, {}}}; }
   bool is_none() const { return std::holds_alternative<None>(v); }
 
   bool operator==(const Fill&) const = default;
@@ -604,6 +625,16 @@ using MediaBytes = std::shared_ptr<const std::vector<uint8_t>>;
 // Iterated in ascending byte order of the names. Putting under an existing
 // name replaces (the native reader relies on that); add_media never does.
 using MediaMap = std::map<std::string, MediaBytes, std::less<>>;
+
+// The tiles of a tiled picture fill in a box of box_w x box_h points: the
+// top-left corner of one tile and the size of every tile, in the box's
+// points. None when the picture's size cannot be read or a tile would be
+// smaller than a hundredth of a point.
+struct TileGrid {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const TileGrid&) const = default;
+};
+std::optional<TileGrid> tile_grid(const FillPicture& pic, const MediaMap& media, float box_w, float box_h);
 
 // The 64-bit FNV-1a hash of the bytes.
 uint64_t fnv1a64(const uint8_t* data, size_t len);

@@ -57,9 +57,13 @@ void paint_gradient(PdfDrawContext& ctx, cairo_t* cr, const PdfPath& path, const
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
     pattern.reset(cairo_pattern_create_linear(x0, y0, x1, y1));
   } else {
-    const double r = std::sqrt(double(w) * w + double(h) * h) / 2;
-    if (!std::isfinite(r) || !std::isfinite(w) || !std::isfinite(h)) return;
-    pattern.reset(cairo_pattern_create_radial(w / 2.0, h / 2.0, 0, w / 2.0, h / 2.0, r));
+    // From the centre out to the box's corner furthest from it.
+    const auto [fx, fy] = lumivo_model::gradient_centre(g);
+    const double cx = double(fx) * w, cy = double(fy) * h;
+    const double dx = std::max(cx, w - cx), dy = std::max(cy, h - cy);
+    const double r = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(r) || !std::isfinite(cx) || !std::isfinite(cy) || !(r > 0)) return;
+    pattern.reset(cairo_pattern_create_radial(cx, cy, 0, cx, cy, r));
   }
   if (cairo_pattern_status(pattern.get()) != CAIRO_STATUS_SUCCESS) return;
   for (const auto& [pos, c] : stops)
@@ -72,21 +76,27 @@ void paint_gradient(PdfDrawContext& ctx, cairo_t* cr, const PdfPath& path, const
 void paint_picture_fill(PdfDrawContext& ctx, cairo_t* cr, const PdfPath& path, const Fill::Picture& pic, float w,
                         float h) {
   const auto image = pdf_picture(ctx, pic.media, Adjust{});
-  if (!image) return;
-  ClipScope clip(cr, path);
-  if (!clip.active()) return;
-  const double per_pixel = pic.tile ? 0.75 : 1.0;
-  const double tw = image->width * per_pixel, th = image->height * per_pixel;
-  const double nx = std::ceil(w / tw), ny = std::ceil(h / th);
-  if (pic.tile && nx * ny <= 4096) {
-    if (!(nx > 0) || !(ny > 0)) return;
-    for (int i = 0; i < static_cast<int>(nx); ++i)
-      for (int j = 0; j < static_cast<int>(ny); ++j)
-        draw_image_rect(ctx.opacity, cr, *image, static_cast<float>(i * tw), static_cast<float>(j * th),
-                        static_cast<float>(tw), static_cast<float>(th));
+  if (!image || !image->surface) return;
+  const auto grid = lumivo_model::tile_grid(pic, ctx.deck->media, w, h)
+                        .value_or(lumivo_model::TileGrid{0, 0, image->width * 0.75f, image->height * 0.75f});
+  // More than 4096 tiles are taken for a picture meant to be stretched.
+  const double nx = std::ceil((w - grid.x) / grid.w), ny = std::ceil((h - grid.y) / grid.h);
+  if (!pic.tile || !(nx * ny <= 4096)) {
+    ClipScope clip(cr, path);
+    if (clip.active()) draw_image_rect(ctx.opacity, cr, *image, 0, 0, w, h);
     return;
   }
-  draw_image_rect(ctx.opacity, cr, *image, 0, 0, w, h);
+  // One repeating pattern, which the PDF keeps as a tiling of one picture.
+  Pattern pattern(cairo_pattern_create_for_surface(image->surface.get()));
+  if (cairo_pattern_status(pattern.get()) != CAIRO_STATUS_SUCCESS) return;
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
+  // The pattern's matrix takes the box's points to the picture's pixels.
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, image->width / double(grid.w), image->height / double(grid.h));
+  cairo_matrix_translate(&m, -double(grid.x), -double(grid.y));
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  fill_path_with(cr, path, pattern.get(), clamp_opacity(ctx.opacity));
 }
 
 }  // namespace

@@ -808,6 +808,42 @@ Result<Size> read_size(std::span<const std::uint8_t> bytes) {
   return fail(ErrorKind::Unsupported, kUnsupported);
 }
 
+std::optional<Density> read_density(std::span<const std::uint8_t> b) {
+  const auto be16 = [&](size_t at) { return static_cast<uint32_t>(b[at] << 8 | b[at + 1]); };
+  const auto be32 = [&](size_t at) { return be16(at) << 16 | be16(at + 2); };
+  const auto density = [](double x, double y) -> std::optional<Density> {
+    if (!(x > 0) || !(y > 0)) return std::nullopt;
+    return Density{x, y};
+  };
+  const auto format = detect(b);
+  if (format == Format::Png) {
+    // Chunks until the pixels start; pHYs must come before them.
+    for (size_t at = 8; at + 12 <= b.size();) {
+      const uint32_t len = be32(at);
+      if (len > b.size() - at - 12) return std::nullopt;
+      const std::string_view type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+      if (type == "IDAT" || type == "IEND") return std::nullopt;
+      if (type == "pHYs" && len >= 9) {
+        if (b[at + 16] != 1) return std::nullopt;  // per metre, else only an aspect ratio
+        return density(be32(at + 8) * 0.0254, be32(at + 12) * 0.0254);
+      }
+      at += 12 + size_t{len};
+    }
+    return std::nullopt;
+  }
+  if (format == Format::Jpeg) {
+    // The JFIF segment, when there is one, is the first after the start.
+    if (b.size() < 20 || b[2] != 0xFF || b[3] != 0xE0 || be16(4) < 16) return std::nullopt;
+    if (std::string_view(reinterpret_cast<const char*>(&b[6]), 5) != std::string_view("JFIF\0", 5)) return std::nullopt;
+    const uint8_t units = b[13];
+    const double x = be16(14), y = be16(16);
+    if (units == 1) return density(x, y);
+    if (units == 2) return density(x * 2.54, y * 2.54);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 Result<Image> decode(std::span<const std::uint8_t> bytes, const Limits& limits) {
   auto format = detect(bytes);
   if (!format) return fail(ErrorKind::Unsupported, kUnsupported);

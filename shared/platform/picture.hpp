@@ -44,6 +44,14 @@ std::optional<Format> detect(std::span<const std::uint8_t> bytes);
 // Damaged when the header cannot be read.
 Result<Size> read_size(std::span<const std::uint8_t> bytes);
 
+// Pixels per inch a PNG (pHYs) or JPEG (JFIF) states, across and down;
+// none when it states none, only an aspect ratio, or a zero.
+struct Density {
+  double x = 0;
+  double y = 0;
+};
+std::optional<Density> read_density(std::span<const std::uint8_t> bytes);
+
 // TooLarge when width x height passes the limit (checked before any pixel
 // is allocated), Unsupported for unknown formats and features, Damaged for
 // truncated or corrupt data.

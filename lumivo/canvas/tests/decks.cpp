@@ -650,6 +650,28 @@ lm::Deck gradient_dash_deck() {
   return deck;
 }
 
+lm::Deck placed_fills_deck() {
+  lm::Deck deck;
+  deck.theme = lm::theme_from_template(lm::theme_templates()[0]);
+  platform::picture::Image halves{32, 32, std::vector<std::uint8_t>(32 * 32 * 4)};
+  for (std::uint32_t i = 0; i < 32 * 32; ++i) {
+    const bool left = i % 32 < 16;
+    std::uint8_t* p = &halves.rgba[i * 4];
+    p[0] = left ? 220 : 20, p[1] = 20, p[2] = left ? 20 : 220, p[3] = 255;
+  }
+  lm::Slide slide;
+  slide.id = deck.new_id();
+  slide.background = lm::Fill::picture(deck.add_media(*platform::picture::encode_png(halves), "png"), true);
+  std::get<lm::Fill::Picture>(slide.background->v).place = lm::TilePlace{0.5f, 0.5f, 0, 0, "ctr", "none"};
+  lm::Shape s = geom(deck, {600, 300, 300, 200}, "rect");
+  lm::Gradient g = gradient(0, true, {{0.0f, lm::Color::rgb(255, 0, 0)}, {1.0f, lm::Color::rgb(0, 0, 255)}});
+  g.focus = lm::Rect{1, 0, 0, 0};
+  s.fill = lm::Fill::gradient(std::move(g));
+  slide.shapes.push_back(std::move(s));
+  deck.slides.push_back(std::move(slide));
+  return deck;
+}
+
 std::string gradient_dash_svg() {
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"540\">\n"

@@ -35,6 +35,10 @@ inline constexpr float kSheetLineOnly = 4;  // of the open-line presets, which h
 // dash patterns, on a white slide of 960 x 540; and the same as SVG.
 lumivo_model::Deck gradient_dash_deck();
 std::string gradient_dash_svg();
+// A slide whose ground is a picture of a red and a blue half tiled at half
+// size from the slide's centre (12 points a tile, a red half from 474), and a
+// radial gradient from red at the top right to blue (600, 300, 300 x 200).
+lumivo_model::Deck placed_fills_deck();
 
 // One slide with `shapes` shapes of every common kind (presets with text,
 // text boxes, lines with arrows, a picture, gradients) for benchmarks.

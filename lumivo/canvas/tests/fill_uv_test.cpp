@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lumivo_canvas {
 namespace {
 
@@ -48,13 +50,30 @@ TEST(LumivoFillUv, GradientTable) {
   }
 }
 
+// A radial gradient off centre ends (0.71 from the texture's centre, its
+// corner) on the box's corner furthest from the centre; nearer ones lie inside.
+TEST(LumivoFillUv, RadialGradientAroundItsCentre) {
+  const GradientFillUv top_right(200, 100, 0, true, {1.0f, 0.0f});
+  const auto distance = [&](float x, float y) {
+    const gui::Vec2 uv = top_right(x, y);
+    return std::hypot(uv.x - 0.5f, uv.y - 0.5f);
+  };
+  EXPECT_NEAR(distance(200, 0), 0, kEps) << "the centre";
+  EXPECT_NEAR(distance(0, 100), 0.70710677f, kEps) << "the furthest corner at the end";
+  EXPECT_NEAR(distance(0, 0), 0.5f, kEps) << "a nearer corner inside";
+  const GradientFillUv broken(200, 100, 0, true, {NAN, 0.2f});
+  EXPECT_NEAR(broken(100, 50).x, 0.5f, kEps) << "a centre that is no number is the box's";
+}
+
 TEST(LumivoFillUv, PictureStretchedOrTiled) {
-  EXPECT_NEAR(PictureFillUv(400, 200, 300, 150, false)(150, 75).x, 0.5f, kEps);
-  const PictureFillUv tiled(400, 200, 300, 150, true);
+  EXPECT_NEAR(PictureFillUv::stretched(300, 150)(150, 75).x, 0.5f, kEps);
+  const PictureFillUv tiled = PictureFillUv::tiled({0, 0, 300, 150});
   EXPECT_NEAR(tiled(450, 75).x, 1.5f, kEps);
   EXPECT_NEAR(tiled(450, 75).y, 0.5f, kEps);
-  const PictureFillUv big(400, 200, 600, 300, true);
-  EXPECT_NEAR(big(150, 75).x, 0.5f, kEps) << "the picture keeps its size in a larger box";
+  const PictureFillUv shifted = PictureFillUv::tiled({-100, -50, 200, 100});
+  EXPECT_NEAR(shifted(0, 0).x, 0.5f, kEps) << "a tile starting left of the box";
+  EXPECT_NEAR(shifted(0, 0).y, 0.5f, kEps);
+  EXPECT_NEAR(PictureFillUv::tiled({0, 0, 0, 0})(1, 1).x, 100, 0.01) << "an empty tile is 0.01 wide";
 }
 
 }  // namespace

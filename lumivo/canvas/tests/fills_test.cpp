@@ -122,6 +122,25 @@ TEST_F(CanvasFills, TiledPictureRepeatsAtThreeQuartersOfAPointPerPixel) {
   ASSERT_TRUE(uv_at(stretched, {600, 450}));
   EXPECT_EQ(*uv_at(stretched, {600, 450}), (gui::Vec2{1, 1}));
   EXPECT_TRUE(rect_mesh(lm::Fill::picture("fehlt.png")).vertices.empty());
+  // Half size and centred, as the file places them: a tile's middle at the corner.
+  lm::Fill placed = lm::Fill::picture("p.png", true);
+  std::get<lm::Fill::Picture>(placed.v).place = lm::TilePlace{0.5f, 0.5f, 0, 0, "ctr", "none"};
+  const gui::Mesh centred = rect_mesh(placed, {0, 0, 600, 450});
+  ASSERT_TRUE(uv_at(centred, {0, 0}) && uv_at(centred, {600, 450}));
+  EXPECT_NEAR(uv_at(centred, {0, 0})->x, 0.5f, 1e-4f);
+  EXPECT_NEAR(uv_at(centred, {0, 0})->y, 0.5f, 1e-4f);
+  EXPECT_NEAR(uv_at(centred, {600, 450})->x, 4.5f, 1e-4f) << "150 points per repeat";
+}
+
+TEST_F(CanvasFills, RadialGradientFromItsFocus) {
+  lm::Gradient g = grad(0, true);
+  g.focus = lm::Rect{1, 0, 0, 0};
+  const gui::Mesh m = rect_mesh(lm::Fill::gradient(g));
+  ASSERT_TRUE(uv_at(m, {200, 0}) && uv_at(m, {0, 100}));
+  EXPECT_NEAR(uv_at(m, {200, 0})->x, 0.5f, 1e-4f) << "the texture's centre on the top right corner";
+  EXPECT_NEAR(uv_at(m, {200, 0})->y, 0.5f, 1e-4f);
+  EXPECT_NEAR(uv_at(m, {0, 100})->x, 0.0f, 1e-4f) << "its corner on the bottom left";
+  EXPECT_NEAR(uv_at(m, {0, 100})->y, 1.0f, 1e-4f);
 }
 
 TEST_F(CanvasFills, SolidColourRuleAndSoftEdge) {

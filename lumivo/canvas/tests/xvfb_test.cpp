@@ -224,6 +224,29 @@ TEST(CanvasXvfb, GradientsAndDashesMatchRsvg) {
   for (const auto& b : bands) EXPECT_GE(iou(*shot, *reference, b.x, b.y, b.w, b.h, 0), 0.97) << b.what;
 }
 
+// Tiles and a radial gradient where the file places them, in the window.
+TEST(CanvasXvfb, TilesAndARadialGradientWhereTheFilePlacesThem) {
+  NEED_XVFB();
+  const fs::path png = artefacts() / "placed_fills.png";
+  fs::remove(png);
+  auto rc = run_tool(x, "--fills", png);
+  ASSERT_TRUE(rc);
+  ASSERT_EQ(*rc, 0);
+  auto shot = read_png(png);
+  ASSERT_TRUE(shot);
+  const auto near = [&](int px, int py, int r, int g, int b) {
+    const auto c = shot->at(px, py);
+    return std::abs(int(c[0]) - r) < 50 && std::abs(int(c[1]) - g) < 50 && std::abs(int(c[2]) - b) < 50;
+  };
+  // Red halves from 474 every 12 points, so also at -6, 6 and 18.
+  for (int px : {477, 489, 9, 21, 453})
+    EXPECT_TRUE(near(px, 100, 220, 20, 20)) << "red at " << px << ": " << rgb(*shot, px, 100);
+  for (int px : {483, 495, 3, 15, 459})
+    EXPECT_TRUE(near(px, 100, 20, 20, 220)) << "blue at " << px << ": " << rgb(*shot, px, 100);
+  EXPECT_TRUE(near(896, 304, 255, 0, 0)) << "the gradient starts at the top right: " << rgb(*shot, 896, 304);
+  EXPECT_TRUE(near(604, 496, 0, 0, 255)) << "and ends at the bottom left: " << rgb(*shot, 604, 496);
+}
+
 TEST(CanvasXvfb, CanvasOverlaysAndACaretInARotatedTextBox) {
   NEED_XVFB();
   for (const char* f : {"canvas_overlays.png", "canvas_caret_rotated.png", "canvas_text_selection.png"})

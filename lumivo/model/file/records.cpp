@@ -71,9 +71,14 @@ struct RecordMap;  // name and fields of each record
 RECORD(Rect, "Rect", req("x", &Rect::x), req("y", &Rect::y), req("w", &Rect::w), req("h", &Rect::h))
 RECORD(ColorTheme, "Theme", req("slot", &ColorTheme::slot), req("bright", &ColorTheme::bright),
        req("alpha", &ColorTheme::alpha))
-RECORD(FillPicture, "Picture", req("media", &FillPicture::media), req("tile", &FillPicture::tile))
+RECORD(TilePlace, "TilePlace", req("sx", &TilePlace::sx), req("sy", &TilePlace::sy), req("tx", &TilePlace::tx),
+       req("ty", &TilePlace::ty), req("align", &TilePlace::align), req("flip", &TilePlace::flip))
+bool tile_place_default(const FillPicture& p) { return !p.place; }
+RECORD(FillPicture, "Picture", req("media", &FillPicture::media), req("tile", &FillPicture::tile),
+       def("place", &FillPicture::place, tile_place_default))
+bool gradient_focus_default(const Gradient& g) { return !g.focus; }
 RECORD(Gradient, "Gradient", req("stops", &Gradient::stops), req("angle", &Gradient::angle),
-       req("radial", &Gradient::radial))
+       req("radial", &Gradient::radial), def("focus", &Gradient::focus, gradient_focus_default))
 RECORD(Line, "Line", opt("color", &Line::color), req("width", &Line::width), req("dash", &Line::dash),
        req("head", &Line::head), req("tail", &Line::tail))
 RECORD(Shadow, "Shadow", req("color", &Shadow::color), req("blur", &Shadow::blur),
@@ -975,6 +980,7 @@ INSTANTIATE(Chart)
 INSTANTIATE(Series)
 INSTANTIATE(ChartLook)
 INSTANTIATE(ChartText)
+INSTANTIATE(TilePlace)
 INSTANTIATE(Color)
 INSTANTIATE(Fill)
 INSTANTIATE(Gradient)

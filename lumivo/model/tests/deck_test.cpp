@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "shared/platform/picture.hpp"
+
 using namespace lumivo_model;
 
 namespace {
@@ -155,6 +157,60 @@ TEST(DeckSlides, EffectiveBackgroundFallsBack) {
   s.background.reset();
   s.layout = 999;
   EXPECT_EQ(d.effective_background(s), Fill::solid(Color::theme(Slot::Lt1, 0, 255)));
+}
+
+// Tiles lie where the file places them: the picture's size at the density
+// it states (else 96 per inch), scaled, aligned and moved; the tile given is
+// the one that starts at or just before the box's top-left corner.
+TEST(DeckFills, TileGridFollowsThePlace) {
+  namespace pic = platform::picture;
+  MediaMap media;
+  const pic::Image pixels{40, 20, std::vector<uint8_t>(40 * 20 * 4, 200)};
+  media["a.png"] = std::make_shared<const std::vector<uint8_t>>(*pic::encode_png(pixels));
+  std::vector<uint8_t> jpeg = *pic::encode_jpeg(pixels);
+  jpeg[13] = 1, jpeg[14] = 0, jpeg[15] = 72, jpeg[16] = 0, jpeg[17] = 72;  // JFIF: 72 per inch
+  media["b.jpg"] = std::make_shared<const std::vector<uint8_t>>(std::move(jpeg));
+  media["broken"] = std::make_shared<const std::vector<uint8_t>>(10, 7);
+  struct Case {
+    const char* what;
+    std::string media;
+    std::optional<TilePlace> place;
+    float box_w, box_h;
+    std::optional<TileGrid> grid;
+  };
+  const Case cases[] = {
+      {"default place, 96 per inch", "a.png", std::nullopt, 100, 50, TileGrid{0, 0, 30, 15}},
+      {"the density the file states", "b.jpg", std::nullopt, 100, 50, TileGrid{0, 0, 40, 20}},
+      {"half size along the top's middle", "a.png", TilePlace{0.5f, 0.5f, 0, 0, "t", "none"}, 100, 50,
+       TileGrid{-2.5f, 0, 15, 7.5f}},
+      {"bottom right, moved", "a.png", TilePlace{1, 1, 3, -2, "br", "none"}, 100, 50, TileGrid{-17, -12, 30, 15}},
+      {"the centre", "a.png", TilePlace{1, 1, 0, 0, "ctr", "none"}, 100, 50, TileGrid{-25, -12.5f, 30, 15}},
+      {"a mirrored scale is a size", "a.png", TilePlace{-1, 1, 0, 0, "tl", "none"}, 100, 50, TileGrid{0, 0, 30, 15}},
+      {"a scale of nothing", "a.png", TilePlace{0, 1, 0, 0, "tl", "none"}, 100, 50, std::nullopt},
+      {"no such media", "c.png", std::nullopt, 100, 50, std::nullopt},
+      {"unreadable bytes", "broken", std::nullopt, 100, 50, std::nullopt},
+      {"a box that is no number", "a.png", TilePlace{1, 1, 0, 0, "ctr", "none"}, NAN, 50, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    FillPicture p{c.media, true, c.place};
+    const auto got = tile_grid(p, media, c.box_w, c.box_h);
+    ASSERT_EQ(got.has_value(), c.grid.has_value()) << c.what;
+    if (!got) continue;
+    EXPECT_NEAR(got->x, c.grid->x, 1e-3) << c.what;
+    EXPECT_NEAR(got->y, c.grid->y, 1e-3) << c.what;
+    EXPECT_NEAR(got->w, c.grid->w, 1e-3) << c.what;
+    EXPECT_NEAR(got->h, c.grid->h, 1e-3) << c.what;
+  }
+}
+
+TEST(DeckFills, RadialGradientCentre) {
+  Gradient g{{}, 0, true};
+  EXPECT_EQ(gradient_centre(g), std::make_pair(0.5f, 0.5f));
+  g.focus = Rect{0.65f, 0, 0.35f, 0.02f};
+  EXPECT_NEAR(gradient_centre(g).first, 0.825f, 1e-6);
+  EXPECT_NEAR(gradient_centre(g).second, 0.01f, 1e-6);
+  g.focus = Rect{NAN, 1e30f, 0, 0};
+  EXPECT_EQ(gradient_centre(g), std::make_pair(0.5f, 10.0f)) << "held to the box's neighbourhood";
 }
 
 TEST(DeckSlides, DuplicateSlideRenumbersAndRetargetsAnimations) {

@@ -270,9 +270,39 @@ TEST(PdfFills, GradientStopsAreSortedFilteredAndRunAlongTheAngle) {
     EXPECT_TRUE(near(p.at(0, 0), b, 20)) << "the last at the corners";
   }
   {
+    Gradient g = gradient({{0.0f, red}, {1.0f, blue}}, 0, true);
+    g.focus = lumivo_model::Rect{1, 0, 0, 0};
+    const Pixels p = paint(g);
+    EXPECT_TRUE(near(p.at(198, 1), r, 10)) << "radial from the focus at the top right";
+    EXPECT_TRUE(near(p.at(1, 98), b, 10)) << "to the corner furthest from it";
+    EXPECT_FALSE(near(p.at(100, 50), r, 60));
+  }
+  {
     const Pixels p = paint(gradient({}, 0));
     EXPECT_TRUE(near(p.at(100, 50), {255, 255, 255, 255}, 0)) << "no stops: nothing painted";
   }
+}
+
+// Tiles placed by the file, in the exported PDF: half size (12 points: red
+// 6, blue 6) centred across the box, so a red half starts at 44.
+TEST(PdfFills, PlacedTilesInThePdfAsMutoolRendersThem) {
+  PDF_REQUIRE_TOOL("mutool");
+  lumivo_model::Deck deck = blank_deck(1, 400, 200);
+  const std::string name = deck.add_media(png(halves(32, 32)), "png");
+  auto s = deck.new_preset_shape({0, 0, 100, 50}, "rect");
+  s.line.color.reset();
+  s.fill = Fill::picture(name, true);
+  std::get<Fill::Picture>(s.fill.v).place = lumivo_model::TilePlace{0.5f, 0.5f, 0, 0, "ctr", "none"};
+  deck.slides[0].shapes.push_back(s);
+  TempDir dir;
+  write_file(dir / "t.pdf", export_ok(deck));
+  const auto p = mutool_render(dir / "t.pdf", 1, 144, dir / "t.png");
+  ASSERT_TRUE(p);
+  const std::array<uint8_t, 4> red{220, 20, 20, 255}, blue{20, 20, 220, 255};
+  for (const auto& [x, want] : {std::pair{45.5f, red}, {48.5f, red}, {51.5f, blue}, {54.5f, blue}, {57.5f, red},
+                                {1.5f, red}, {3.5f, blue}, {96.5f, red}})
+    EXPECT_TRUE(near(p->at(static_cast<uint32_t>(x * 2), 50), want, 40)) << x;
+  EXPECT_TRUE(near(p->at(210, 50), {255, 255, 255, 255}, 0)) << "nothing outside the box";
 }
 
 TEST(PdfFills, GradientDirectionInThePdfAsMutoolRendersIt) {

@@ -321,13 +321,11 @@ const std::map<std::string, std::string>& known_low_decks() {
       {"slideshow_pptx2svg",
        "LibreOffice draws the symbol-font bullets as boxes and lays the autofit text out at full size; ours keeps "
        "the file's font scale"},
-      {"slideshow_chart-slide-bg", "the chart's plot area and fonts: LibreOffice leaves wide margins round the plot"},
-      {"slideshow_chart-picture-bg", "as chart-slide-bg, over a picture background"},
-      {"slideshow_chart-texture-bg", "as chart-slide-bg, over a texture background"},
       {"slideshow_smartart-rotated-text", "SmartArt (named in the lost list); LibreOffice draws its stored drawing"},
       {"slideshow_ae.ac.uaeu.faculty_nafaachbili_GeomLec1",
-       "the dark layouts name the theme's second background style, a gradient, where LibreOffice draws the third, a "
-       "picture; LibreOffice leaves the Wingdings 3 bullets blank; tiled picture fills with a tile scale"},
+       "the dark layouts name the theme's second background style, a radial gradient from the top right, where "
+       "LibreOffice draws the third, a duotone picture; LibreOffice leaves the Wingdings 3 bullets blank; the title "
+       "slide's picture, stretched past the slide's sides by the file, is drawn within them"},
       {"slideshow_table_test2",
        "LibreOffice is wrong here: it sets the row text vertically and cuts the rows below the slide"},
       {"integration_stress022", "Arabic text (no shaping or right-to-left order here) and SmartArt"},
@@ -342,7 +340,6 @@ const std::map<std::string, std::string>& known_low_decks() {
       {"slideshow_45541_Footer", "an embedded object (named in the lost list) holds the table LibreOffice draws"},
       {"slideshow_45541_Header", "as 45541_Footer"},
       {"slideshow_45545_Comment", "as 45541_Footer"},
-      {"slideshow_backgrounds", "gradient backgrounds with several stops at an angle drawn differently"},
   };
   return why;
 }
@@ -450,11 +447,11 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
     if (!pages.empty() && sum / pages.size() < 0.8)
       EXPECT_TRUE(known_low_decks().count(name)) << name << " is below 0.8 and its reason is not known";
   }
-  // What the corpus reaches now (0.842, 0.443, 0.937 with the test's
+  // What the corpus reaches now (0.847, 0.455, 0.942 with the test's
   // fonts); a change that loses fidelity shows here.
-  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.835);
-  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.435);
-  EXPECT_GE(totals["word_agreement"].get<double>(), 0.93);
+  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.845);
+  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.45);
+  EXPECT_GE(totals["word_agreement"].get<double>(), 0.94);
 }
 
 // The deck written by pptxgenjs for the PowerPoint tests: lists, a link, a

@@ -129,8 +129,8 @@ struct ImportContext {
   ListStylePtr default_text_style;
   HeldElement default_text_style_element;  // what it was read from, with `colors`
   // List styles read again under another colour map than their part's, by
-  // source element and map.
-  std::map<std::tuple<const void*, uint32_t, uint32_t>, ListStylePtr> restyled;
+  // source element, map and theme.
+  std::map<std::tuple<const void*, uint32_t, uint32_t, const void*>, ListStylePtr> restyled;
   ColorContext colors;
   std::shared_ptr<const ThemeInfo> theme;
   std::unordered_map<std::string, std::shared_ptr<const LayoutInfo>> layout_cache;

@@ -1,6 +1,7 @@
 #include "lumivo/pptx/read/shape_props.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "lumivo/pptx/read/line_props.hpp"
@@ -73,6 +74,28 @@ std::optional<std::string> read_blip(XmlElement parent, ImportContext& ctx, cons
   return import_media_part(ctx, it->second.target);
 }
 
+namespace {
+
+std::optional<lumivo_model::TilePlace> read_tile_place(XmlElement tile) {
+  lumivo_model::TilePlace p;
+  const auto number = [&](std::string_view name, double unit, float fallback) {
+    const auto v = attribute_number(tile, name);
+    return v && std::isfinite(*v / unit) ? static_cast<float>(*v / unit) : fallback;
+  };
+  p.sx = number("sx", 100000, 1);
+  p.sy = number("sy", 100000, 1);
+  p.tx = number("tx", 12700, 0);
+  p.ty = number("ty", 12700, 0);
+  static constexpr std::string_view kAligns[] = {"tl", "t", "tr", "l", "ctr", "r", "bl", "b", "br"};
+  static constexpr std::string_view kFlips[] = {"none", "x", "y", "xy"};
+  if (auto a = attribute(tile, "algn"); a && std::ranges::find(kAligns, *a) != std::end(kAligns)) p.align = *a;
+  if (auto f = attribute(tile, "flip"); f && std::ranges::find(kFlips, *f) != std::end(kFlips)) p.flip = *f;
+  if (p == lumivo_model::TilePlace{}) return std::nullopt;
+  return p;
+}
+
+}  // namespace
+
 std::optional<Fill> read_drawingml_fill(XmlElement e, ImportContext& ctx, const RelMap& rels,
                                         const ColorContext& colors,
                                         const std::optional<lumivo_model::Color>& placeholder) {
@@ -104,6 +127,15 @@ std::optional<Fill> read_drawingml_fill(XmlElement e, ImportContext& ctx, const 
     std::stable_sort(g.stops.begin(), g.stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     XmlElement path = child(e, "path");
     g.radial = bool(path);
+    if (XmlElement to = child(path, "fillToRect")) {
+      const auto inset = [&](std::string_view name) {
+        const auto v = attribute_number(to, name).value_or(0) / 100000;
+        return std::isfinite(v) ? static_cast<float>(std::clamp(v, -100.0, 100.0)) : 0.0f;
+      };
+      const float l = inset("l"), t = inset("t"), r = inset("r"), b = inset("b");
+      // The whole box is where a gradient grows from when no rectangle is given.
+      if (l != 0.5f || t != 0.5f || r != 0.5f || b != 0.5f) g.focus = lumivo_model::Rect{l, t, 1 - l - r, 1 - t - b};
+    }
     auto ang = attribute_number(child(e, "lin"), "ang");
     if (ang) g.angle = static_cast<float>(*ang / 60000);
     else g.angle = path ? 0.0f : 90.0f;
@@ -112,7 +144,9 @@ std::optional<Fill> read_drawingml_fill(XmlElement e, ImportContext& ctx, const 
   if (n == "blipFill") {
     auto media = read_blip(e, ctx, rels);
     if (!media) return std::nullopt;
-    return Fill::picture(*media, bool(child(e, "tile")));
+    Fill fill = Fill::picture(*media, bool(child(e, "tile")));
+    if (XmlElement tile = child(e, "tile")) std::get<Fill::Picture>(fill.v).place = read_tile_place(tile);
+    return fill;
   }
   return std::nullopt;
 }

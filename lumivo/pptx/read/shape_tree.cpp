@@ -196,7 +196,9 @@ ListStylePtr in_shape_colors(ImportContext& ctx, const ListStylePtr& read, const
   if (!source || (read_with.map == pc.colors.map && read_with.keep_theme == pc.colors.keep_theme)) return read;
   uint32_t map = pc.colors.keep_theme;
   for (Slot s : pc.colors.map) map = map * 16 + static_cast<uint32_t>(s);
-  const auto key = std::make_tuple(static_cast<const void*>(source.document()), source.index(), map);
+  // Per theme too: theme fonts and colours resolve against the part's own theme.
+  const auto key = std::make_tuple(static_cast<const void*>(source.document()), source.index(), map,
+                                   static_cast<const void*>(pc.theme.get()));
   if (auto it = ctx.restyled.find(key); it != ctx.restyled.end()) return it->second;
   auto again = std::make_shared<const ListStyle>(read_list_style(source, PartContext{rels, pc.colors, pc.theme}));
   ctx.restyled.emplace(key, again);
@@ -646,6 +648,18 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
     auto chart = read_pptx_chart(tree->root(), pc.colors);
     if (!chart) return std::nullopt;
     shape.kind = Kind{std::move(*chart)};
+    // The chart area's fill and outline are the frame's; its pictures are
+    // the chart part's relationships.
+    if (XmlElement sp = child(tree->root(), "spPr")) {
+      if (XmlElement f = first_fill_child(sp)) {
+        const RelMap chart_rels = read_rels(ctx.package, it->second.target);
+        if (auto fill = read_drawingml_fill(f, ctx, chart_rels, pc.colors, std::nullopt)) shape.fill = *fill;
+      }
+      if (XmlElement ln = child(sp, "ln")) {
+        const LineSource src{ln, std::nullopt};
+        if (auto line = read_line_props(std::span<const LineSource>(&src, 1), pc.colors)) shape.line = *line;
+      }
+    }
     return shape;
   }
   if (XmlElement pic = first_descendant(data, "pic")) {

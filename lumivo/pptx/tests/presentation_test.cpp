@@ -289,5 +289,46 @@ TEST(PptxPresentation, CustomPropertiesAreNamedAsLost) {
   EXPECT_EQ(lost_feature_label(LostFeature::CustomProperties), "benutzerdefinierte Dateieigenschaften");
 }
 
+// Text boxes take the presentation's default text style, whose theme fonts
+// and colours belong to the theme of the slide's own master, also when two
+// further masters have themes of their own.
+TEST(PptxPresentation, DefaultTextStyleFollowsEachMastersTheme) {
+  auto d = basic_deck();
+  const std::pair<std::string, std::string> themes[] = {{"Arial", "112233"}, {"Georgia", "445566"}};
+  for (int m = 2; m <= 3; ++m) {
+    const std::string n = std::to_string(m);
+    std::string theme = d.parts["ppt/theme/theme1.xml"];
+    theme.replace(theme.find("Calibri\"/></a:minorFont>"), 7, themes[m - 2].first);
+    theme.replace(theme.find("000000"), 6, themes[m - 2].second);
+    d.parts["ppt/theme/theme" + n + ".xml"] = theme;
+    std::string master = d.parts["ppt/slideMasters/slideMaster1.xml"];
+    d.parts["ppt/slideMasters/slideMaster" + n + ".xml"] = master;
+    d.parts["ppt/slideMasters/_rels/slideMaster" + n + ".xml.rels"] = pptx_test::rels_xml(
+        {{"rId1", "slideLayout", "../slideLayouts/slideLayout" + n + ".xml"}, {"rId2", "theme", "../theme/theme" + n + ".xml"}});
+    d.parts["ppt/slideLayouts/slideLayout" + n + ".xml"] = d.parts["ppt/slideLayouts/slideLayout1.xml"];
+    d.parts["ppt/slideLayouts/_rels/slideLayout" + n + ".xml.rels"] =
+        pptx_test::rels_xml({{"rId1", "slideMaster", "../slideMasters/slideMaster" + n + ".xml"}});
+  }
+  for (int m = 2; m <= 3; ++m) {
+    d.add_slide(slide_xml(text_box(2, "Box", para("Text"))));
+    d.parts["ppt/slides/_rels/slide" + std::to_string(m - 1) + ".xml.rels"] =
+        pptx_test::rels_xml({{"rId1", "slideLayout", "../slideLayouts/slideLayout" + std::to_string(m) + ".xml"}});
+  }
+  d.finish(R"(<p:defaultTextStyle><a:lvl1pPr><a:defRPr sz="1800"><a:solidFill><a:schemeClr val="tx1"/></a:solidFill>)"
+           R"(<a:latin typeface="+mn-lt"/></a:defRPr></a:lvl1pPr></p:defaultTextStyle>)");
+  auto r = import_ok(d.zip());
+  ASSERT_EQ(r.deck.slides.size(), 2u);
+  const lumivo_model::Color colours[] = {lumivo_model::Color::rgb(0x11, 0x22, 0x33),
+                                         lumivo_model::Color::rgb(0x44, 0x55, 0x66)};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& shapes = r.deck.slides[i].shapes;
+    ASSERT_EQ(shapes.size(), 1u);
+    ASSERT_TRUE(shapes[0].text && !shapes[0].text->paras.empty() && !shapes[0].text->paras[0].runs.empty());
+    const auto& style = shapes[0].text->paras[0].runs[0].style;
+    EXPECT_EQ(style.font, std::optional<std::string>(themes[i].first)) << "slide " << i + 1;
+    EXPECT_EQ(style.color, std::optional<lumivo_model::Color>(colours[i])) << "slide " << i + 1;
+  }
+}
+
 }  // namespace
 }  // namespace lumivo_pptx

@@ -52,6 +52,29 @@ TEST(ShapeProps, FillForms) {
   EXPECT_EQ(std::get<lumivo_model::Gradient>(g->v).angle, 0);
   EXPECT_TRUE(std::get<lumivo_model::Gradient>(g->v).radial);
   EXPECT_EQ(f.fill(R"(<gradFill><gsLst><gs pos="0"/></gsLst></gradFill>)"), std::nullopt);
+  // A radial gradient grows from the rectangle the file gives.
+  struct Focus {
+    const char* path;
+    std::optional<lumivo_model::Rect> focus;
+  };
+  for (const auto& c : {Focus{R"(<path path="circle"><fillToRect l="65000" b="98000"/></path>)",
+                              lumivo_model::Rect{0.65f, 0, 0.35f, 0.02f}},
+                        Focus{R"(<path path="circle"><fillToRect l="50000" t="-80000" r="50000" b="180000"/></path>)",
+                              lumivo_model::Rect{0.5f, -0.8f, 0, 0}},
+                        Focus{R"(<path path="circle"><fillToRect l="50000" t="50000" r="50000" b="50000"/></path>)",
+                              std::nullopt},
+                        Focus{R"(<path path="rect"/>)", std::nullopt}}) {
+    g = f.fill(std::string(R"(<gradFill><gsLst><gs pos="0"><srgbClr val="000000"/></gs></gsLst>)") + c.path +
+               "</gradFill>");
+    ASSERT_TRUE(g) << c.path;
+    const auto& focus = std::get<lumivo_model::Gradient>(g->v).focus;
+    ASSERT_EQ(focus.has_value(), c.focus.has_value()) << c.path;
+    if (!focus) continue;
+    EXPECT_NEAR(focus->x, c.focus->x, 1e-6) << c.path;
+    EXPECT_NEAR(focus->y, c.focus->y, 1e-6) << c.path;
+    EXPECT_NEAR(focus->w, c.focus->w, 1e-6) << c.path;
+    EXPECT_NEAR(focus->h, c.focus->h, 1e-6) << c.path;
+  }
 }
 
 TEST(ShapeProps, StyleReferencesAndPlaceholderColour) {
@@ -150,6 +173,45 @@ TEST(ShapeProps, MediaPartsAreStoredOnceAndSniffed) {
   EXPECT_FALSE(import_media_part(ctx, "ppt/media/pic.svg"));
   EXPECT_FALSE(import_media_part(ctx, "ppt/media/none.png"));
   EXPECT_EQ(ctx.deck.media.size(), 2u);
+}
+
+// A tiled picture keeps the tile's scale, offset, alignment and mirroring of
+// the file; the default tile and a stretched picture keep no place.
+TEST(ShapeProps, TiledPicturesKeepTheirPlace) {
+  auto d = pptx_test::basic_deck();
+  d.parts["ppt/media/image1.png"] = "png bytes";
+  d.finish();
+  auto pkg = open_package(d.zip());
+  ImportContext ctx(*pkg);
+  RelMap rels{{"rId1", Relationship{"image", "ppt/media/image1.png", false}}};
+  std::vector<XmlTree> keep;
+  const auto picture = [&](std::string_view inner) -> std::optional<Fill::Picture> {
+    keep.push_back(*parse_xml_tree(std::string(R"(<blipFill><blip r:embed="rId1"/>)") + std::string(inner) +
+                                   "</blipFill>"));
+    auto fill = read_drawingml_fill(keep.back().root(), ctx, rels, ColorContext{}, std::nullopt);
+    if (!fill || !std::holds_alternative<Fill::Picture>(fill->v)) return std::nullopt;
+    return std::get<Fill::Picture>(fill->v);
+  };
+  struct Case {
+    const char* tile;
+    bool tiled;
+    std::optional<lumivo_model::TilePlace> place;
+  };
+  const Case cases[] = {
+      {R"(<stretch><fillRect/></stretch>)", false, std::nullopt},
+      {R"(<tile tx="0" ty="0" sx="100000" sy="100000" flip="none" algn="tl"/>)", true, std::nullopt},
+      {"<tile/>", true, std::nullopt},
+      {R"(<tile tx="12700" ty="-25400" sx="50000" sy="40000" flip="y" algn="t"/>)", true,
+       lumivo_model::TilePlace{0.5f, 0.4f, 1, -2, "t", "y"}},
+      {R"(<tile sx="95000" sy="95000" algn="middle" flip="both"/>)", true,
+       lumivo_model::TilePlace{0.95f, 0.95f, 0, 0, "tl", "none"}},
+  };
+  for (const auto& c : cases) {
+    const auto p = picture(c.tile);
+    ASSERT_TRUE(p) << c.tile;
+    EXPECT_EQ(p->tile, c.tiled) << c.tile;
+    EXPECT_EQ(p->place, c.place) << c.tile;
+  }
 }
 
 }  // namespace

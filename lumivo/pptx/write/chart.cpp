@@ -254,7 +254,8 @@ std::string column_letters(uint64_t column) {
   return std::string(rev.rbegin(), rev.rend());
 }
 
-std::string pptx_chart_part_xml(const Chart& chart, float opacity, lumivo_model::Slot text_slot) {
+std::string pptx_chart_part_xml(const Chart& chart, float opacity, lumivo_model::Slot text_slot,
+                                std::string_view area_props) {
   const ChartKind kind = chart.kind;
   std::string out;
   out.reserve(4096);
@@ -383,8 +384,9 @@ std::string pptx_chart_part_xml(const Chart& chart, float opacity, lumivo_model:
     out += text_properties(look.legend, 0, opacity);
     out += "</c:legend>";
   }
-  out += "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart><c:txPr><a:bodyPr/><a:lstStyle/><a:p>"
-         "<a:pPr><a:defRPr sz=\"1000\"><a:solidFill>";
+  out += "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart>";
+  out += area_props;
+  out += "<c:txPr><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:defRPr sz=\"1000\"><a:solidFill>";
   write_folded_color(lumivo_model::Color::theme(text_slot, 0, 255), opacity, out);
   out += "</a:solidFill></a:defRPr></a:pPr><a:endParaRPr lang=\"de-DE\"/></a:p></c:txPr>";
   if (kind == ChartKind::Pie || kind == ChartKind::Doughnut || kind == ChartKind::Scatter)
@@ -402,8 +404,19 @@ void write_pptx_chart(PartWriter& w, std::string& out, const lumivo_model::Shape
   std::string target = "../charts/chart";
   append_uint(target, n);
   target += ".xml";
+  // The frame's fill and outline are the chart area's, with the part's own
+  // relationships for a picture.
+  std::string area;
+  PartWriter part = new_part_writer(w.deck, w.parts, {});
+  if (!shape.fill.is_none() || (shape.line.color && shape.line.width > 0)) {
+    area += "<c:spPr>";
+    write_pptx_fill(part, area, shape.fill, w.opacity);
+    write_pptx_line(area, "a:ln", &shape.line, w.opacity);
+    area += "</c:spPr>";
+  }
   add_package_part(w.parts, name, "application/vnd.openxmlformats-officedocument.drawingml.chart+xml",
-                   pptx_chart_part_xml(chart, w.opacity, w.text_slot));
+                   pptx_chart_part_xml(chart, w.opacity, w.text_slot, area));
+  if (!part.rels.empty()) w.parts.add_file(rels_name_of(name), pptx_rels_xml(part.rels));
   std::string rid = add_rel(w.rels, "chart", target);
   write_pptx_graphic_frame_head(w, out, shape, id);
   out += "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "

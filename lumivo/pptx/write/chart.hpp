@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "lumivo/model/deck.hpp"
 
@@ -18,9 +19,11 @@ inline constexpr std::string_view kChartExtensionUri = "{9C7E1F2A-41B6-4D0E-8A35
 inline constexpr std::string_view kChartExtensionNs = "urn:morvane:lumivo";
 
 // The chart part's text (declaration included) at the writer's opacity.
-// Its texts take the theme colour `text_slot`.
+// Its texts take the theme colour `text_slot`; `area_props` is the chart
+// area's c:spPr, if any.
 std::string pptx_chart_part_xml(const lumivo_model::Chart& chart, float opacity,
-                                lumivo_model::Slot text_slot = lumivo_model::Slot::Dk1);
+                                lumivo_model::Slot text_slot = lumivo_model::Slot::Dk1,
+                                std::string_view area_props = {});
 // Registers chart part n = ++chart_count and appends the graphic frame.
 void write_pptx_chart(PartWriter& w, std::string& out, const lumivo_model::Shape& shape,
                       const lumivo_model::Chart& chart, uint32_t id);

@@ -54,6 +54,12 @@ std::string_view arrow_name(lumivo_model::Arrow a) {
 
 int64_t fraction_100k(float v) { return round_i64(static_cast<double>(std::clamp(v, -1.0f, 1.0f)) * 100000); }
 
+// Scales and insets in thousandths of a per cent, held to a hundredfold.
+int64_t per_cent_mille(float v, int64_t otherwise) {
+  const double d = double(v) * 100000;
+  return std::isfinite(d) ? round_i64(std::clamp(d, -1.0e7, 1.0e7)) : otherwise;
+}
+
 }  // namespace
 
 Color fold_alpha(const Color& color, float opacity) {
@@ -114,7 +120,13 @@ void write_pptx_fill(PartWriter& w, std::string& out, const Fill& fill, float op
     }
     out += "</a:gsLst>";
     if (g->radial) {
-      out += "<a:path path=\"circle\"><a:fillToRect l=\"50000\" t=\"50000\" r=\"50000\" b=\"50000\"/></a:path>";
+      const lumivo_model::Rect focus = g->focus.value_or(lumivo_model::Rect{0.5f, 0.5f, 0, 0});
+      out += "<a:path path=\"circle\"><a:fillToRect";
+      append_attr(out, "l", per_cent_mille(focus.x, 50000));
+      append_attr(out, "t", per_cent_mille(focus.y, 50000));
+      append_attr(out, "r", per_cent_mille(1 - focus.x - focus.w, 50000));
+      append_attr(out, "b", per_cent_mille(1 - focus.y - focus.h, 50000));
+      out += "/></a:path>";
     } else {
       int64_t a = angle_60k(g->angle);
       if (a > 21599999 || a < 0) a = 0;
@@ -133,8 +145,26 @@ void write_pptx_fill(PartWriter& w, std::string& out, const Fill& fill, float op
     out += "<a:blipFill dpi=\"0\" rotWithShape=\"1\">";
     out += blip_xml(*rid, {}, opacity);
     out += "<a:srcRect/>";
-    if (pic.tile) out += "<a:tile tx=\"0\" ty=\"0\" sx=\"100000\" sy=\"100000\" flip=\"none\" algn=\"tl\"/>";
-    else out += "<a:stretch><a:fillRect/></a:stretch>";
+    if (pic.tile) {
+      const lumivo_model::TilePlace place = pic.place.value_or(lumivo_model::TilePlace{});
+      // A place from a hand-edited native file may name what no reader knows.
+      static constexpr std::string_view kAligns[] = {"tl", "t", "tr", "l", "ctr", "r", "bl", "b", "br"};
+      static constexpr std::string_view kFlips[] = {"none", "x", "y", "xy"};
+      const bool known_align = std::ranges::find(kAligns, place.align) != std::end(kAligns);
+      const bool known_flip = std::ranges::find(kFlips, place.flip) != std::end(kFlips);
+      out += "<a:tile";
+      append_attr(out, "tx", to_emu(place.tx));
+      append_attr(out, "ty", to_emu(place.ty));
+      append_attr(out, "sx", per_cent_mille(place.sx, 100000));
+      append_attr(out, "sy", per_cent_mille(place.sy, 100000));
+      out += " flip=\"";
+      out += known_flip ? place.flip : "none";
+      out += "\" algn=\"";
+      out += known_align ? place.align : "tl";
+      out += "\"/>";
+    } else {
+      out += "<a:stretch><a:fillRect/></a:stretch>";
+    }
     out += "</a:blipFill>";
   }
 }

@@ -311,3 +311,65 @@ TEST(Picture, FitWithinKeepsAspectAndAverages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Our own PNG with a pHYs chunk put before its pixels (the reader does not
+// check the chunk's CRC), and a JPEG with its JFIF density set.
+Bytes png_with_phys(std::uint32_t per_unit_x, std::uint32_t per_unit_y, std::uint8_t unit) {
+  Bytes png = *pic::encode_png(pic::Image{2, 2, Bytes(16, 200)});
+  const auto be32 = [](Bytes& out, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
+  };
+  Bytes chunk;
+  be32(chunk, 9);
+  for (char c : std::string_view("pHYs")) chunk.push_back(static_cast<std::uint8_t>(c));
+  be32(chunk, per_unit_x);
+  be32(chunk, per_unit_y);
+  chunk.push_back(unit);
+  be32(chunk, 0);
+  png.insert(png.begin() + 8 + 25, chunk.begin(), chunk.end());  // after IHDR
+  return png;
+}
+
+Bytes jpeg_with_density(std::uint8_t units, std::uint16_t x, std::uint16_t y) {
+  Bytes jpg = *pic::encode_jpeg(pic::Image{2, 2, Bytes(16, 200)});
+  jpg[13] = units;
+  jpg[14] = static_cast<std::uint8_t>(x >> 8), jpg[15] = static_cast<std::uint8_t>(x);
+  jpg[16] = static_cast<std::uint8_t>(y >> 8), jpg[17] = static_cast<std::uint8_t>(y);
+  return jpg;
+}
+
+}  // namespace
+
+TEST(Picture, DensityAsTheFileStatesIt) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    double x, y;  // 0: none
+  };
+  const Case cases[] = {
+      {"PNG per metre", png_with_phys(2835, 5669, 1), 72.009, 143.99},
+      {"PNG aspect only", png_with_phys(1, 2, 0), 0, 0},
+      {"PNG without pHYs", *pic::encode_png(pic::Image{2, 2, Bytes(16, 200)}), 0, 0},
+      {"JPEG per inch", jpeg_with_density(1, 75, 75), 75, 75},
+      {"JPEG per centimetre", jpeg_with_density(2, 40, 40), 101.6, 101.6},
+      {"JPEG aspect only", jpeg_with_density(0, 1, 1), 0, 0},
+      {"JPEG with a zero", jpeg_with_density(1, 0, 72), 0, 0},
+      {"not a picture", Bytes(40, 7), 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto d = pic::read_density(c.bytes);
+    if (c.x == 0) {
+      EXPECT_FALSE(d) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(d) << c.what;
+    EXPECT_NEAR(d->x, c.x, 0.01) << c.what;
+    EXPECT_NEAR(d->y, c.y, 0.01) << c.what;
+  }
+  // A chunk length past the end is no density, and nothing is read past it.
+  Bytes cut = png_with_phys(2835, 2835, 1);
+  cut[8 + 25 + 3] = 0xFF;
+  EXPECT_FALSE(pic::read_density(cut));
+}

@@ -202,6 +202,11 @@ int gradients(const std::string& png) {
   return run_pages({960, 540}, {{png, slide_painter(shown, 0, {0, 0}, 1.0f, false)}});
 }
 
+int placed_fills(const std::string& png) {
+  Shown shown{lc::testing::placed_fills_deck(), {}};
+  return run_pages({960, 540}, {{png, slide_painter(shown, 0, {0, 0}, 1.0f, false)}});
+}
+
 // ---- the canvas, transitions and the show
 
 int canvas_pages(const std::filesystem::path& dir) {
@@ -314,7 +319,7 @@ int show_pages(const std::filesystem::path& dir) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: lumivo_canvas_xvfb --designs|--showcase|--icons|--presets|--gradients <out>\n");
+    std::fprintf(stderr, "usage: lumivo_canvas_xvfb --designs|--showcase|--icons|--presets|--gradients|--fills <out>\n");
     return 2;
   }
   const std::string mode = argv[1], out = argv[2];
@@ -323,6 +328,7 @@ int main(int argc, char** argv) {
   if (mode == "--icons") return icons(out);
   if (mode == "--presets") return presets(out);
   if (mode == "--gradients") return gradients(out);
+  if (mode == "--fills") return placed_fills(out);
   if (mode == "--canvas") return canvas_pages(out);
   if (mode == "--transitions") return transition_pages(out);
   if (mode == "--show") return show_pages(out);

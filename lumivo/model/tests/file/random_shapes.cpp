@@ -74,6 +74,7 @@ class Gen {
         for (size_t i = below(4); i > 0; --i) g.stops.emplace_back(f32(), color());
         g.angle = f32();
         g.radial = coin();
+        if (coin()) g.focus = Rect{f32(), f32(), f32(), f32()};
         return Fill::gradient(std::move(g));
       }
       default: return Fill::picture(text(), coin());

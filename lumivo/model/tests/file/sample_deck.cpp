@@ -78,6 +78,7 @@ Table sample_table() {
   a.col_span = 1;
   Cell b;
   b.fill = Fill::picture("cell.png", true);
+  std::get<Fill::Picture>(b.fill.v).place = TilePlace{0.5f, 0.4f, 3, -2, "ctr", "xy"};
   r.cells = {a, b};
   t.rows = {r, Row{12, {}}};
   return t;
@@ -107,7 +108,7 @@ Deck every_record_deck() {
   deck.props.title = "Alles";
   deck.props.modified = "2025-03-08T00:00:00Z";
   deck.show = ShowSetup{true, true};
-  deck.layouts[0].background = Fill::gradient(Gradient{{}, 45, true});
+  deck.layouts[0].background = Fill::gradient(Gradient{{}, 45, true, Rect{0.65f, 0, 0.35f, 0.02f}});
   deck.layouts[1].background = Fill::picture("back.jpg", false);
 
   Slide& s0 = deck.slides[0];

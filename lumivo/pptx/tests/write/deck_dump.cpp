@@ -254,9 +254,12 @@ std::optional<Shape> normalize_shape(Shape s, const lm::Deck& deck, float parent
   if (frame_kind) {
     s.rot = 0;
     s.flip_h = s.flip_v = false;
-    s.fill = Fill::none();
-    s.line = lm::Line{};
-    s.line.color.reset();
+    // A chart's area keeps its fill and outline; a table's frame has none.
+    if (std::holds_alternative<lm::Table>(s.kind.v)) {
+      s.fill = Fill::none();
+      s.line = lm::Line{};
+      s.line.color.reset();
+    }
     s.shadow.reset();
     s.text.reset();
   }

@@ -78,6 +78,10 @@ TEST(PptxWriteFill, Gradients) {
                 .find("<a:path path=\"circle\"><a:fillToRect l=\"50000\" t=\"50000\" r=\"50000\" b=\"50000\"/>"
                       "</a:path></a:gradFill>"),
             std::string::npos);
+  lm::Gradient focused{{{0, red}, {1, red}}, 0, true, lm::Rect{0.65f, 0, 0.35f, 0.02f}};
+  EXPECT_NE(fill_xml(box, lm::Fill::gradient(focused)).find("<a:fillToRect l=\"65000\" t=\"0\" r=\"0\" b=\"98000\"/>"),
+            std::string::npos)
+      << "the focus as read";
 }
 
 TEST(PptxWriteFill, OpacityFoldsIntoTheAlpha) {
@@ -106,6 +110,15 @@ TEST(PptxWriteFill, PictureFills) {
             std::string::npos)
       << "one relationship for one picture";
   EXPECT_EQ(box.writer.rels.size(), 1u);
+  // A tile placed by the file is written back as read.
+  lm::Fill placed = lm::Fill::picture(name, true);
+  std::get<lm::Fill::Picture>(placed.v).place = lm::TilePlace{0.5f, 0.4f, 1, -2, "t", "y"};
+  EXPECT_NE(fill_xml(box, placed).find("<a:tile tx=\"12700\" ty=\"-25400\" sx=\"50000\" sy=\"40000\" flip=\"y\" "
+                                       "algn=\"t\"/>"),
+            std::string::npos);
+  std::get<lm::Fill::Picture>(placed.v).place = lm::TilePlace{1, 1, 0, 0, "middle", "both"};
+  EXPECT_NE(fill_xml(box, placed).find("flip=\"none\" algn=\"tl\"/>"), std::string::npos)
+      << "names no reader knows are not written";
 }
 
 TEST(PptxWriteFill, BlipAdjustments) {

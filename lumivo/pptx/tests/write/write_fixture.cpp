@@ -314,7 +314,11 @@ lm::Deck features_deck() {
     return c;
   };
   s1.shapes.push_back(chart_shape(lm::ChartKind::Pie, {40, 380, 150, 120}));
-  s1.shapes.push_back(chart_shape(lm::ChartKind::Doughnut, {200, 380, 150, 120}));
+  lm::Shape ring = chart_shape(lm::ChartKind::Doughnut, {200, 380, 150, 120});
+  ring.fill = lm::Fill::picture(png, true);  // the chart area's own texture and outline
+  std::get<lm::Fill::Picture>(ring.fill.v).place = lm::TilePlace{0.5f, 0.5f, 0, 0, "t", "none"};
+  ring.line = line(rgb(0, 0, 128), 2.25f);
+  s1.shapes.push_back(ring);
   s1.shapes.push_back(chart_shape(lm::ChartKind::Scatter, {360, 380, 150, 120}));
   lm::Shape faded = chart_shape(lm::ChartKind::Line, {520, 380, 150, 120});
   faded.opacity = 0.5f;
