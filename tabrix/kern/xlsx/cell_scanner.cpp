@@ -106,10 +106,9 @@ struct Span {
 };
 
 struct Event {
-  XmlEvent::Kind kind;
-  Span name;  // raw, in the part's bytes
-  Span text;
+  Span span;  // the raw name of a start or end, the text of a text
   std::uint32_t attr_begin = 0, attr_end = 0;
+  XmlEvent::Kind kind;
 };
 
 struct Attr {
@@ -150,9 +149,9 @@ bool dispatch(const RowBatch& batch, XmlEventHandler& handler, std::vector<platf
     XmlEvent e;
     e.kind = ev.kind;
     if (ev.kind == XmlEvent::Kind::Text) {
-      e.text = batch.view(ev.text);
+      e.text = batch.view(ev.span);
     } else {
-      e.name = platform::xml::local_name(batch.view(ev.name));
+      e.name = platform::xml::local_name(batch.view(ev.span));
       if (ev.kind == XmlEvent::Kind::Start)
         e.attrs = std::span<const platform::xml::Attribute>(views.data() + ev.attr_begin, ev.attr_end - ev.attr_begin);
     }
@@ -280,9 +279,15 @@ class Scanner {
   // Scans the rows held, hands them on and drops them; reads more when a
   // row is incomplete.
   void rows() {
-    std::size_t p = 0;
+    std::size_t p = 0, from = 0;
     bool go_on = true;  // the rows may continue after what is held
     while (true) {
+      // Batches small enough to stay in the caches of both threads.
+      constexpr std::size_t kBatchEvents = 2048;
+      if (events_.size() >= kBatchEvents) {
+        if (!deliver(from, p)) return;
+        from = p;
+      }
       std::size_t q = p;
       while (q < buf_.size() && is_space(buf_[q])) ++q;
       if (q + 5 > buf_.size()) break;  // too little to tell
@@ -294,7 +299,7 @@ class Scanner {
       const std::size_t events = events_.size(), attrs = attrs_.size(), arena = arena_.size();
       // The white space before the row is a text event to expat too.
       if (q > p)
-        events_.push_back(Event{XmlEvent::Kind::Text, {}, Span{std::uint32_t(p), std::uint32_t(q - p), false}, 0, 0});
+        events_.push_back(Event{Span{std::uint32_t(p), std::uint32_t(q - p), false}, 0, 0, XmlEvent::Kind::Text});
       std::size_t end = 0;
       const RowScan scan = scan_row(q, end);
       if (scan != RowScan::Complete) {
@@ -308,7 +313,8 @@ class Scanner {
       ++stats_.rows;
       p = end;
     }
-    if (!deliver(p)) return;
+    if (!deliver(from, p)) return;
+    buf_.erase(0, p);
     if (!go_on) {
       pass_on();
       return;
@@ -318,15 +324,19 @@ class Scanner {
     if (buf_.size() > kMaxRowBytes || !read_more()) pass_on();
   }
 
-  // Hands on the rows in buf_[0, p) with their events; buf_ keeps the rest.
-  bool deliver(std::size_t p) {
-    if (events_.empty()) {
-      buf_.erase(0, p);
-      return true;
-    }
+  // Hands on the rows in buf_[from, to) with their events.
+  bool deliver(std::size_t from, std::size_t to) {
+    if (events_.empty()) return true;
     RowBatch batch = sink_.spare();
-    batch.bytes.assign(buf_, p);
-    batch.bytes.swap(buf_);
+    batch.bytes.assign(buf_, from, to - from);
+    const auto rebase = [&](Span& span) {
+      if (!span.arena) span.off -= std::uint32_t(from);
+    };
+    for (Event& e : events_) rebase(e.span);
+    for (Attr& a : attrs_) {
+      rebase(a.name);
+      rebase(a.value);
+    }
     batch.arena.swap(arena_);
     batch.events.swap(events_);
     batch.attrs.swap(attrs_);
@@ -365,6 +375,13 @@ class Scanner {
     for (std::size_t i = plain; i < to;) {
       const char c = s[i];
       const auto u = static_cast<unsigned char>(c);
+      if (!kSpecial[u]) {  // a run of plain characters, taken at once
+        std::size_t j = i + 1;
+        while (j < to && !kSpecial[static_cast<unsigned char>(s[j])]) ++j;
+        if (decoding) arena_.append(s.data() + i, j - i);
+        i = j;
+        continue;
+      }
       if (u >= 0x80) {
         const std::size_t len = utf8_char(s, i);
         if (len == 0) return std::nullopt;
@@ -421,7 +438,7 @@ class Scanner {
         const std::size_t q = std::size_t(static_cast<const char*>(lt) - buf_.data());
         auto text = segment(p, q, false);
         if (!text) return RowScan::Refused;
-        events_.push_back(Event{XmlEvent::Kind::Text, {}, *text, 0, 0});
+        events_.push_back(Event{*text, 0, 0, XmlEvent::Kind::Text});
         p = q;
         continue;
       }
@@ -438,7 +455,7 @@ class Scanner {
         const Span name{std::uint32_t(p + 2), std::uint32_t(n - p - 2), false};
         if (stack_.empty() || view(stack_.back()) != view(name)) return RowScan::Refused;
         stack_.pop_back();
-        events_.push_back(Event{XmlEvent::Kind::End, name, {}, 0, 0});
+        events_.push_back(Event{name, 0, 0, XmlEvent::Kind::End});
         p = q + 1;
         if (stack_.empty()) {
           end = p;
@@ -489,10 +506,10 @@ class Scanner {
         attrs_.push_back(Attr{attr_name, *value});
         q = vend + 1;
       }
-      events_.push_back(Event{XmlEvent::Kind::Start, name, {}, attr_begin, std::uint32_t(attrs_.size())});
+      events_.push_back(Event{name, attr_begin, std::uint32_t(attrs_.size()), XmlEvent::Kind::Start});
       p = q + 1;
       if (empty) {
-        events_.push_back(Event{XmlEvent::Kind::End, name, {}, 0, 0});
+        events_.push_back(Event{name, 0, 0, XmlEvent::Kind::End});
         if (stack_.empty()) {
           end = p;
           return RowScan::Complete;
@@ -617,7 +634,7 @@ class ScanThread final : public BatchSink {
   }
 
  private:
-  static constexpr std::size_t kWaiting = 4;
+  static constexpr std::size_t kWaiting = 8;
 
   void produce() {
     while (true) {
