@@ -26,13 +26,14 @@
 #include <vector>
 
 #include "shared/gui/tests/xvfb_drive.hpp"
-#include "shared/gui/tests/xvfb_ping.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
+// Last: Xlib's macros (Bool, None, Status) would break the headers above.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
