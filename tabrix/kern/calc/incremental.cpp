@@ -487,8 +487,32 @@ bool same_formula(const Formula& a, const Formula& b) {
   return a.legacy == b.legacy && a.same_text(b);
 }
 
-// Whatever evaluation reads of a workbook besides the cells' contents.
-bool same_structure(const Workbook& a, const Workbook& b) {
+// Where a shift puts a row or column index; none when it deleted it.
+std::optional<std::uint32_t> shifted_index(std::uint32_t x, const StructureShift& shift) {
+  const std::int64_t p = shift.position, n = shift.count;
+  const std::int64_t limit = shift.axis == Axis::Rows ? kMaxRows : kMaxCols;
+  if (x < p) return x;
+  if (n < 0 && x < p - n) return std::nullopt;
+  if (x + n >= limit) return std::nullopt;
+  return std::uint32_t(x + n);
+}
+
+// Whether `now` is `was` moved by the shift (none: unchanged).
+bool shifted_set_is(const IndexSet& was, const IndexSet& now, const StructureShift* shift) {
+  if (!shift) return was.same_tree(now) || was == now;
+  std::size_t count = 0;
+  for (std::uint32_t x : was) {
+    auto moved = shifted_index(x, *shift);
+    if (!moved) continue;
+    if (!now.contains(*moved)) return false;
+    ++count;
+  }
+  return count == now.size();
+}
+
+// Whatever evaluation reads of a workbook besides the cells' contents; the
+// hidden rows and columns of a shifted sheet (b's) as the shift moved a's.
+bool same_structure(const Workbook& a, const Workbook& b, const StructureShift* shift) {
   if (a.sheets.size() != b.sheets.size() || a.names.size() != b.names.size()) return false;
   for (std::size_t i = 0; i < a.names.size(); ++i)
     if (a.names[i].name != b.names[i].name || !same_formula(a.names[i].formula, b.names[i].formula)) return false;
@@ -496,6 +520,12 @@ bool same_structure(const Workbook& a, const Workbook& b) {
     const Sheet& x = a.sheets[s];
     const Sheet& y = b.sheets[s];
     if (x.name != y.name || x.tables != y.tables) return false;
+    if (shift && shift->sheet == s) {
+      if (!shifted_set_is(x.hidden_rows, y.hidden_rows, shift->axis == Axis::Rows ? shift : nullptr) ||
+          !shifted_set_is(x.hidden_cols, y.hidden_cols, shift->axis == Axis::Columns ? shift : nullptr))
+        return false;
+      continue;
+    }
     if (!x.hidden_rows.same_tree(y.hidden_rows) && !(x.hidden_rows == y.hidden_rows)) return false;
     if (!x.hidden_cols.same_tree(y.hidden_cols) && !(x.hidden_cols == y.hidden_cols)) return false;
   }
@@ -601,10 +631,38 @@ void IncrementalRecalc::full(const Workbook& workbook, RecalcResult& results, co
   state_ = std::move(state);
 }
 
+namespace {
+
+template <class Table>
+Table shift_keys(const Table& table, const StructureShift& shift) {
+  Table out;
+  out.reserve(table.size());
+  table.for_each([&](const CellKey& key, const auto& value) {
+    if (key.sheet != shift.sheet) {
+      out.insert_or_assign(key, value);
+      return;
+    }
+    auto x = shifted_index(shift.axis == Axis::Rows ? key.row : key.col, shift);
+    if (!x) return;
+    CellKey moved = key;
+    (shift.axis == Axis::Rows ? moved.row : moved.col) = *x;
+    out.insert_or_assign(moved, value);
+  });
+  return out;
+}
+
+}  // namespace
+
 bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock) {
+  return update(workbook, results, clock, nullptr);
+}
+
+bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock,
+                               const StructureShift* shift) {
   stats_ = Stats{};
   // Texts and formats of results follow the kernel language.
-  if (!state_ || state_->language != std::uint8_t(ui_language()) || !same_structure(state_->calculated, workbook)) {
+  if (!state_ || state_->language != std::uint8_t(ui_language()) || !same_structure(state_->calculated, workbook, shift) ||
+      (shift && shift->sheet >= workbook.sheets.size())) {
     full(workbook, results, clock);
     return false;
   }
@@ -612,6 +670,31 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
   const Workbook& before = st.calculated;
 
   FormulaReads reads;
+  // After a shift the results move with the cells and the index is built
+  // again for the shifted workbook; arrays and spills on the sheet would
+  // move with their areas, which is left to the full recalculation.
+  std::vector<CellKey> shift_seeds;
+  if (shift) {
+    const std::uint64_t s = shift->sheet;
+    bool arrays = false;
+    results.spill_areas.for_each([&](const CellKey& key, const Area&) { arrays = arrays || key.sheet == s; });
+    st.arrays.for_each([&](const CellKey& key, const Operand&) { arrays = arrays || key.sheet == s; });
+    for (const auto& [anchor, area] : st.blocked) arrays = arrays || anchor.sheet == s;
+    auto cover = results.spill_cover.lower_bound(CellKey{s, 0, 0});
+    arrays = arrays || (cover != results.spill_cover.end() && cover->first.sheet == s);
+    if (arrays) {
+      full(workbook, results, clock);
+      return false;
+    }
+    results.values = shift_keys(results.values, *shift);
+    results.dynamic_marks = shift_keys(results.dynamic_marks, *shift);
+    st.index = build_index(workbook, results.values.size());
+    st.extents.assign(workbook.sheets.size(), std::nullopt);
+    for (const Pos& pos : shift->rewritten) shift_seeds.push_back(CellKey{s, pos.row, pos.col});
+    // The sheet's extent moved: readers of large ranges see it.
+    st.index->for_each_large_reader(s, [&](const CellKey& key) { shift_seeds.push_back(key); });
+  }
+  const bool index_fresh = shift != nullptr;
   if (!st.index) st.index = build_index(before, results.values.size());
   DependencyIndex& index = *st.index;
   st.extents.resize(workbook.sheets.size());
@@ -631,6 +714,10 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
   for (std::size_t s = 0; s < workbook.sheets.size() && !too_many; ++s) {
     const Sheet& now_sheet = workbook.sheets[s];
     const Sheet& old_sheet = before.sheets[s];
+    if (shift && s == shift->sheet) {
+      for (const CellKey& key : shift_seeds) changes.push_back({key, true, true});
+      continue;
+    }
     if (now_sheet.cells.same_tree(old_sheet.cells)) continue;
     // Only readers of large ranges care about the extent; it is measured
     // (a walk over the sheet) only for sheets that have them.
@@ -682,7 +769,7 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
       }
   }
 
-  {
+  if (!index_fresh) {
     ReadCollector old_reads(before);
     ReadCollector new_reads(workbook);
     for (const Change& c : changes) {
