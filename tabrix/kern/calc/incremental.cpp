@@ -555,6 +555,19 @@ struct IncrementalRecalc::State {
   // The stored extent of sheets whose large ranges are read, by sheet, as
   // `calculated` has it.
   std::vector<std::optional<std::pair<std::uint32_t, std::uint32_t>>> extents;
+  // After a shift the index of `calculated` is built on a thread of its
+  // own, to be taken by the next update; until then `index` is none.
+  std::optional<platform::Thread> index_builder;
+  std::optional<DependencyIndex> built_index;
+
+  ~State() { take_built_index(); }
+  void take_built_index() {
+    if (!index_builder) return;
+    index_builder->join();
+    index_builder.reset();
+    index = std::move(built_index);
+    built_index.reset();
+  }
 };
 
 IncrementalRecalc::IncrementalRecalc() = default;
@@ -667,6 +680,7 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     return false;
   }
   State& st = *state_;
+  st.take_built_index();
   const Workbook& before = st.calculated;
 
   FormulaReads reads;
@@ -688,15 +702,46 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     }
     results.values = shift_keys(results.values, *shift);
     results.dynamic_marks = shift_keys(results.dynamic_marks, *shift);
-    st.index = build_index(workbook, results.values.size());
     st.extents.assign(workbook.sheets.size(), std::nullopt);
     for (const Pos& pos : shift->rewritten) shift_seeds.push_back(CellKey{s, pos.row, pos.col});
-    // The sheet's extent moved: readers of large ranges see it.
-    st.index->for_each_large_reader(s, [&](const CellKey& key) { shift_seeds.push_back(key); });
   }
-  const bool index_fresh = shift != nullptr;
   if (!st.index) st.index = build_index(before, results.values.size());
   DependencyIndex& index = *st.index;
+  // After a shift the index still describes the workbook before it: every
+  // formula not rewritten reads there what it reads now, moved with the
+  // cells, and the rewritten ones are computed again anyway. Looks-ups go
+  // through the shift both ways; the index of the new workbook is built
+  // after the update.
+  auto to_new = [&](const CellKey& key) -> std::optional<CellKey> {
+    if (!shift || key.sheet != shift->sheet) return key;
+    auto x = shifted_index(shift->axis == Axis::Rows ? key.row : key.col, *shift);
+    if (!x) return std::nullopt;
+    CellKey moved = key;
+    (shift->axis == Axis::Rows ? moved.row : moved.col) = *x;
+    return moved;
+  };
+  auto to_old = [&](const CellKey& key) -> std::optional<CellKey> {
+    if (!shift || key.sheet != shift->sheet) return key;
+    const std::int64_t p = shift->position, n = shift->count;
+    std::int64_t x = shift->axis == Axis::Rows ? key.row : key.col;
+    if (x >= p) {
+      if (n > 0 && x < p + n) return std::nullopt;  // an inserted row or column: nothing read it
+      x -= n;
+    }
+    CellKey back = key;
+    (shift->axis == Axis::Rows ? back.row : back.col) = std::uint32_t(x);
+    return back;
+  };
+  auto through_shift = [&](auto&& fn) {
+    return [&, fn](const CellKey& old_key) {
+      if (auto key = to_new(old_key)) fn(*key);
+    };
+  };
+  if (shift) {
+    // The sheet's extent moved: readers of large ranges see it.
+    index.for_each_large_reader(shift->sheet, through_shift([&](const CellKey& key) { shift_seeds.push_back(key); }));
+  }
+  const bool index_replaced = shift != nullptr;
   st.extents.resize(workbook.sheets.size());
 
   // What changed: contents for the dependencies, any stored cell for the
@@ -769,7 +814,7 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
       }
   }
 
-  if (!index_fresh) {
+  if (!index_replaced) {
     ReadCollector old_reads(before);
     ReadCollector new_reads(workbook);
     for (const Change& c : changes) {
@@ -785,8 +830,9 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
       }
     }
   }
-  // The index now describes `workbook`; from here on a full recalculation
-  // forgets it with the rest of the state.
+  // The index now describes `workbook` (or, after a shift, the workbook
+  // before it); from here on a full recalculation forgets it with the rest
+  // of the state.
   if (index.has_random()) {
     full(workbook, results, clock);
     return false;
@@ -808,21 +854,25 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     else
       queue.push_back(c.key);
   }
-  index.for_each_volatile(mark);
+  const auto mark_moved = through_shift(mark);
+  auto readers_of = [&](const CellKey& key) {
+    if (auto old_key = to_old(key)) index.readers_of(*old_key, mark_moved);
+  };
+  index.for_each_volatile(mark_moved);
   for (std::uint64_t s : extent_sheets) {
     const auto now_extent = stored_extent(workbook.sheets[s]);
-    if (now_extent != *st.extents[s]) index.for_each_large_reader(s, mark);
+    if (now_extent != *st.extents[s]) index.for_each_large_reader(s, mark_moved);
     st.extents[s] = now_extent;
   }
   while (!queue.empty()) {
     const CellKey key = queue.back();
     queue.pop_back();
-    index.readers_of(key, mark);
+    readers_of(key);
     // An array's other cells change with it.
     if (const Area* area = results.spill_areas.find(key); area && dirty.find(key))
       for (std::uint32_t r = area->r0; r <= area->r1; ++r)
         for (std::uint32_t c = area->c0; c <= area->c1; ++c)
-          if (r != key.row || c != key.col) index.readers_of(CellKey{key.sheet, r, c}, mark);
+          if (r != key.row || c != key.col) readers_of(CellKey{key.sheet, r, c});
   }
 
   // Evaluate the dirty formulas; the others give their earlier results.
@@ -881,6 +931,22 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     }
   }
   st.calculated = workbook;
+  if (shift) {
+    // The index of the shifted workbook, for the next update.
+    st.index.reset();
+    State* state = &st;
+    const std::size_t formulas = results.values.size();
+    const auto language = ui_language();
+    auto started = platform::start_thread({"tabrix-index", std::size_t(256) << 20}, [state, formulas, language] {
+      ScopedUiLanguage scoped(language);
+      try {
+        state->built_index = build_index(state->calculated, formulas);
+      } catch (...) {
+        state->built_index.reset();  // the next update builds it then
+      }
+    });
+    if (started) st.index_builder.emplace(std::move(*started));
+  }
   stats_.full = false;
   return true;
 }
