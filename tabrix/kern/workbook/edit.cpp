@@ -324,6 +324,8 @@ class QuickShift {
     if (std::int64_t(at) < p) return !span->relative || hi < p ? Outcome::Kept : Outcome::Rewrite;
     const std::int64_t first_moved = n >= 0 ? p : p - n;
     if (span->relative && (lo < first_moved || hi + n > limit - 1)) return Outcome::Rewrite;
+    // Offsets stay within what Formula::moved composes (and col_shift holds).
+    if (offset + n > limit || offset + n < -limit) return Outcome::Rewrite;
     Formula out;
     out.shared_tree = formula.shared_tree;
     out.row_shift = formula.row_shift;
