@@ -8,7 +8,8 @@
 // (K1's place is where the picture changed on the right between before the
 // entry and after it settled).
 // Counters (over the rounds): ping_ms, the median time from sending Enter
-// to the ping's answer, ping_max_ms, and shown_ms, the median time from
+// to the ping's answer, ping_max_ms, typing_ping_ms, the same for typing the
+// number (what starting xdotool and one frame cost, to compare with), and shown_ms, the median time from
 // sending Enter to the first screenshot showing K1's new value (screenshots
 // take tens of ms each, so this is coarse); screenshot_ms, what one costs.
 // Prints nothing and skips without Xvfb, xdotool or ImageMagick's import.
@@ -118,7 +119,7 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
   std::filesystem::create_directories(dir / "home");
   std::ofstream(dir / "appdata" / "Tabrix" / "darstellung.json") << R"({"erscheinungsbild":"hell","sprache":"de"})";
 
-  std::vector<double> pings, shown, shots;
+  std::vector<double> pings, typed, shown, shots;
   for (auto _ : state) {
     gt::Xvfb x;
     if (!x.start()) {
@@ -152,8 +153,9 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
       probe.ping(id, 30);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       auto before = screenshot(shot_file, env);
+      const auto typing = Clock::now();
       gt::type_fast(std::to_string(70001 + round * 1111), env);
-      probe.ping(id, 30);
+      if (probe.ping(id, 30)) typed.push_back(ms_since(typing));
       const auto sent = Clock::now();
       gt::keys_fast({"Return"}, env);
       if (auto answer = probe.ping(id, 30)) pings.push_back(ms_since(sent));
@@ -190,6 +192,7 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
   }
   state.counters["ping_ms"] = median(pings);
   state.counters["ping_max_ms"] = pings.empty() ? -1 : *std::max_element(pings.begin(), pings.end());
+  state.counters["typing_ping_ms"] = median(typed);
   state.counters["shown_ms"] = median(shown);
   state.counters["shown_rounds"] = double(shown.size());
   state.counters["screenshot_ms"] = median(shots);
