@@ -465,6 +465,49 @@ class Tree {
       ++n_;
     }
 
+    // Adds the entries of `later`, whose keys all come after these, as a
+    // whole: builders of consecutive parts can fill their leaves on threads
+    // of their own. `later` is empty after.
+    void append_all(Builder&& later) {
+      if (later.level_.empty()) return;
+      if (level_.empty()) {
+        std::swap(level_, later.level_);
+        leaf_ = std::exchange(later.leaf_, nullptr);
+        n_ = std::exchange(later.n_, 0);
+        return;
+      }
+      auto* next = static_cast<Leaf*>(later.level_.front());
+      assert(less_(last_key(), KeyOf{}(next->entries[0])) && "parts must be in key order");
+      std::size_t adopted_from = 0;
+      // Only a builder's last leaf may be less than half full: at the seam
+      // the two leaves are evened out, or joined when one holds them.
+      if (leaf_->count < kLeafMin) {
+        std::vector<Entry> both;
+        both.reserve(leaf_->count + next->count);
+        for (std::size_t i = 0; i < leaf_->count; ++i) both.push_back(std::move(leaf_->entries[i]));
+        for (std::size_t i = 0; i < next->count; ++i) both.push_back(std::move(next->entries[i]));
+        leaf_->entries.destroy(leaf_->count);
+        next->entries.destroy(next->count);
+        leaf_->count = 0;
+        next->count = 0;
+        const std::size_t keep = both.size() <= LeafCap ? both.size() : (both.size() + 1) / 2;
+        for (std::size_t i = 0; i < keep; ++i) leaf_->entries.emplace_back(i, std::move(both[i]));
+        for (std::size_t i = keep; i < both.size(); ++i) next->entries.emplace_back(i - keep, std::move(both[i]));
+        leaf_->count = static_cast<std::uint16_t>(keep);
+        next->count = static_cast<std::uint16_t>(both.size() - keep);
+        if (next->count == 0) {
+          release(next);
+          adopted_from = 1;
+        }
+      }
+      level_.insert(level_.end(), later.level_.begin() + std::ptrdiff_t(adopted_from), later.level_.end());
+      if (later.level_.size() > adopted_from) leaf_ = later.leaf_;
+      n_ += later.n_;
+      later.level_.clear();
+      later.leaf_ = nullptr;
+      later.n_ = 0;
+    }
+
     // Makes `out` the tree of the entries given; the builder is empty after.
     void finish(Tree& out) {
       out.clear();
@@ -1001,6 +1044,9 @@ class PersistentMap {
     void append(const K& k, VV&& v) {
       builder_.append(value_type(k, std::forward<VV>(v)));
     }
+    // Adds a builder's entries, whose keys all come after these; it is
+    // empty after.
+    void append_all(Builder&& later) { builder_.append_all(std::move(later.builder_)); }
     // The map of the entries given; the builder is empty after.
     PersistentMap finish() {
       PersistentMap m;

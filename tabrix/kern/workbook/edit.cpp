@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "shared/platform/threads.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/input/typed_input.hpp"
 #include "tabrix/kern/formula/rewrite.hpp"
@@ -351,6 +354,77 @@ class QuickShift {
   std::unordered_map<const Node*, std::optional<AxisRefSpan>> spans_;
 };
 
+// Moves a sheet's cells, rewriting the formulas that do not move whole. A
+// large sheet is done in a few runs of rows on threads of their own, each
+// filling leaves of its own that are joined in order at the end.
+CellMap shift_cell_map(const CellMap& cells, Axis axis, const Shift& shift, const std::string& edited,
+                       const TreeRewrite& rewrite, ShiftReport* report) {
+  struct Part {
+    std::uint32_t first_row = 0;
+    std::optional<std::uint32_t> end_row;  // none: to the end
+    CellMap::Builder built;
+    std::vector<Pos> rewritten;
+    std::exception_ptr failure;
+  };
+  constexpr std::size_t kCellsPerPart = std::size_t(1) << 17;
+  constexpr std::size_t kMaxParts = 4;
+  std::size_t parts = 1;
+  if (cells.size() >= 2 * kCellsPerPart)
+    parts = std::min({kMaxParts, cells.size() / kCellsPerPart, std::size_t(std::max(1u, std::thread::hardware_concurrency()))});
+  std::vector<Part> runs(parts);
+  if (parts > 1) {
+    const std::uint64_t first = cells.begin()->first.row, last = std::prev(cells.end())->first.row;
+    for (std::size_t i = 0; i < parts; ++i) {
+      runs[i].first_row = std::uint32_t(first + (last - first + 1) * i / parts);
+      if (i + 1 < parts) runs[i].end_row = std::uint32_t(first + (last - first + 1) * (i + 1) / parts);
+    }
+  }
+  auto run = [&](Part& part) {
+    try {
+      QuickShift quick(axis, shift);
+      std::optional<Formula> moved;
+      for (auto it = cells.lower_bound(Pos{part.first_row, 0}); it != cells.end(); ++it) {
+        const Pos& from = it->first;
+        if (part.end_row && from.row >= *part.end_row) break;
+        auto x = shift.map(coord(from, axis));
+        if (!x) continue;
+        const Pos to = axis == Axis::Rows ? Pos{*x, from.col} : Pos{from.row, *x};
+        SheetCell cell = it->second;
+        if (const Formula* formula = cell.content.formula()) {
+          switch (quick.apply(*formula, coord(from, axis), moved)) {
+            case QuickShift::Outcome::Kept: break;
+            case QuickShift::Outcome::Moved: cell.content = CellContent(std::move(*moved)); break;
+            case QuickShift::Outcome::Rewrite:
+              if (report) part.rewritten.push_back(to);
+              if (auto rewritten = rewrite_formula(*formula, edited, rewrite))
+                cell.content = CellContent(std::move(*rewritten));
+              break;
+          }
+        }
+        part.built.append(to, std::move(cell));
+      }
+    } catch (...) {
+      part.failure = std::current_exception();
+    }
+  };
+  std::vector<platform::Thread> workers;
+  std::vector<std::size_t> left_over;  // parts no thread could be started for
+  for (std::size_t i = 1; i < parts; ++i) {
+    auto started = platform::start_thread({"tabrix-shift", std::size_t(64) << 20}, [&run, &runs, i] { run(runs[i]); });
+    if (started) workers.push_back(std::move(*started));
+    else left_over.push_back(i);
+  }
+  run(runs[0]);
+  for (std::size_t i : left_over) run(runs[i]);
+  for (auto& w : workers) w.join();
+  for (Part& part : runs)
+    if (part.failure) std::rethrow_exception(part.failure);
+  for (std::size_t i = 1; i < parts; ++i) runs[0].built.append_all(std::move(runs[i].built));
+  if (report)
+    for (Part& part : runs) report->rewritten.insert(report->rewritten.end(), part.rewritten.begin(), part.rewritten.end());
+  return runs[0].built.finish();
+}
+
 }  // namespace
 
 std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet_index, Axis axis,
@@ -383,22 +457,7 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   };
 
   // The edited sheet's formulas are rewritten in the same pass that moves its cells.
-  QuickShift quick(axis, shift);
-  std::optional<Formula> moved;
-  sheet.cells = shift_pos_map(sheet.cells, axis, shift, [&](const Pos& from, SheetCell& cell) {
-    const Formula* formula = cell.content.formula();
-    if (!formula) return;
-    switch (quick.apply(*formula, coord(from, axis), moved)) {
-      case QuickShift::Outcome::Kept: return;
-      case QuickShift::Outcome::Moved: cell.content = CellContent(std::move(*moved)); return;
-      case QuickShift::Outcome::Rewrite: break;
-    }
-    if (report) {
-      const std::uint32_t x = *shift.map(coord(from, axis));
-      report->rewritten.push_back(axis == Axis::Rows ? Pos{x, from.col} : Pos{from.row, x});
-    }
-    if (auto rewritten = rewrite_formula(*formula, edited, rewrite)) cell.content = CellContent(std::move(*rewritten));
-  });
+  sheet.cells = shift_cell_map(sheet.cells, axis, shift, edited, rewrite, report);
   if (axis == Axis::Rows) {
     sheet.row_heights = shift_size_map(sheet.row_heights, shift);
     sheet.auto_height_rows = shift_index_set(sheet.auto_height_rows, shift);

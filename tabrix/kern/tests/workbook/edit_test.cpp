@@ -334,6 +334,40 @@ TEST(ShiftCells, FormulasMovedWholeReadAsTheirRewrite) {
   }
 }
 
+// A large sheet is moved in runs of rows on threads of their own: the result
+// must be the one map of every cell moved, and the report in cell order.
+TEST(ShiftCells, ALargeSheetIsMovedInPartsAsOne) {
+  constexpr std::uint32_t kRows = 27000;  // eleven cells a row: several runs
+  Workbook wb = workbook_with({"Data"});
+  Sheet& s = wb.sheets[0];
+  std::vector<std::pair<Pos, SheetCell>> cells;
+  for (std::uint32_t r = 0; r < kRows; ++r) {
+    const std::string row = std::to_string(r + 1);
+    for (std::uint32_t c = 0; c < 10; ++c) cells.push_back({Pos{r, c}, SheetCell{number(r * 10 + c), {}}});
+    cells.push_back({Pos{r, 10}, SheetCell{formula(r % 100 == 99 ? "=SUM(K1:K" + row + ")" : "=A" + row + "+J" + row), {}}});
+  }
+  s.cells = CellMap::from_sorted(cells);
+  ShiftReport report;
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 13000, 2, &report));
+  ASSERT_EQ(s.cells.size(), cells.size());
+  std::vector<Pos> sums;
+  for (const auto& [pos, cell] : cells) {
+    const std::uint32_t row = pos.row < 13000 ? pos.row : pos.row + 2;
+    const std::string moved = std::to_string(row + 1);
+    if (pos.col < 10) {
+      EXPECT_EQ(shown(s, row, pos.col), std::to_string(pos.row * 10 + pos.col));
+    } else if (pos.row % 100 == 99) {
+      EXPECT_EQ(shown(s, row, 10), "=SUM(K1:K" + moved + ")");
+      if (pos.row >= 13000) sums.push_back(Pos{row, 10});
+    } else {
+      EXPECT_EQ(shown(s, row, 10), "=A" + moved + "+J" + moved);
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_EQ(report.rewritten, sums);
+  EXPECT_TRUE(s.cells == CellMap::from_sorted(std::vector<std::pair<Pos, SheetCell>>(s.cells.begin(), s.cells.end())));
+}
+
 TEST(ShiftCells, DefinedNamesUseTheFirstSheet) {
   Workbook wb = workbook_with({"First", "Second"});
   wb.names.push_back(DefinedName{"OnFirst", *parse_formula("=$B$3", false)});
