@@ -428,79 +428,153 @@ class Tree {
     return doomed;
   }
 
+  // Builds a tree from entries given one at a time in ascending key order;
+  // of equal keys the last one is kept. Entries go straight into leaves,
+  // filled one after the other: a bulk build of a million cells holds no
+  // second copy of them and needs no length beforehand. The last two leaves
+  // are evened out at the end so that no leaf is less than half full.
+  class Builder {
+   public:
+    explicit Builder(Compare c = Compare()) : less_(std::move(c)) {}
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+    ~Builder() {
+      for (NodeHeader* node : level_) release(node);
+    }
+
+    bool empty() const { return level_.empty(); }
+    // The key of the last entry given; the builder must not be empty.
+    const K& last_key() const { return KeyOf{}(leaf_->entries[leaf_->count - 1u]); }
+
+    template <class E>
+    void append(E&& entry) {
+      if (leaf_) {
+        Entry& prev = leaf_->entries[leaf_->count - 1u];
+        assert(!less_(KeyOf{}(entry), KeyOf{}(prev)) && "input must be sorted by key");
+        if (!less_(KeyOf{}(prev), KeyOf{}(entry))) {
+          prev = Entry(std::forward<E>(entry));
+          return;
+        }
+      }
+      if (!leaf_ || leaf_->count == LeafCap) {
+        leaf_ = new Leaf;
+        level_.push_back(leaf_);
+      }
+      leaf_->entries.emplace_back(leaf_->count, std::forward<E>(entry));
+      ++leaf_->count;
+      ++n_;
+    }
+
+    // Adds the entries of `later`, whose keys all come after these, as a
+    // whole: builders of consecutive parts can fill their leaves on threads
+    // of their own. `later` is empty after.
+    void append_all(Builder&& later) {
+      if (later.level_.empty()) return;
+      if (level_.empty()) {
+        std::swap(level_, later.level_);
+        leaf_ = std::exchange(later.leaf_, nullptr);
+        n_ = std::exchange(later.n_, 0);
+        return;
+      }
+      auto* next = static_cast<Leaf*>(later.level_.front());
+      assert(less_(last_key(), KeyOf{}(next->entries[0])) && "parts must be in key order");
+      std::size_t adopted_from = 0;
+      // Only a builder's last leaf may be less than half full: at the seam
+      // the two leaves are evened out, or joined when one holds them.
+      if (leaf_->count < kLeafMin) {
+        std::vector<Entry> both;
+        both.reserve(leaf_->count + next->count);
+        for (std::size_t i = 0; i < leaf_->count; ++i) both.push_back(std::move(leaf_->entries[i]));
+        for (std::size_t i = 0; i < next->count; ++i) both.push_back(std::move(next->entries[i]));
+        leaf_->entries.destroy(leaf_->count);
+        next->entries.destroy(next->count);
+        leaf_->count = 0;
+        next->count = 0;
+        const std::size_t keep = both.size() <= LeafCap ? both.size() : (both.size() + 1) / 2;
+        for (std::size_t i = 0; i < keep; ++i) leaf_->entries.emplace_back(i, std::move(both[i]));
+        for (std::size_t i = keep; i < both.size(); ++i) next->entries.emplace_back(i - keep, std::move(both[i]));
+        leaf_->count = static_cast<std::uint16_t>(keep);
+        next->count = static_cast<std::uint16_t>(both.size() - keep);
+        if (next->count == 0) {
+          release(next);
+          adopted_from = 1;
+        }
+      }
+      level_.insert(level_.end(), later.level_.begin() + std::ptrdiff_t(adopted_from), later.level_.end());
+      if (later.level_.size() > adopted_from) leaf_ = later.leaf_;
+      n_ += later.n_;
+      later.level_.clear();
+      later.leaf_ = nullptr;
+      later.n_ = 0;
+    }
+
+    // Makes `out` the tree of the entries given; the builder is empty after.
+    void finish(Tree& out) {
+      out.clear();
+      std::vector<NodeHeader*> level = std::move(level_);
+      level_.clear();
+      Leaf* leaf = std::exchange(leaf_, nullptr);
+      const std::size_t n = std::exchange(n_, 0);
+      if (level.empty()) return;
+      if (level.size() > 1 && leaf->count < kLeafMin) {
+        auto* before = static_cast<Leaf*>(level[level.size() - 2]);
+        std::vector<Entry> both;
+        both.reserve(before->count + leaf->count);
+        for (std::size_t i = 0; i < before->count; ++i) both.push_back(std::move(before->entries[i]));
+        for (std::size_t i = 0; i < leaf->count; ++i) both.push_back(std::move(leaf->entries[i]));
+        before->entries.destroy(before->count);
+        leaf->entries.destroy(leaf->count);
+        std::size_t keep = (both.size() + 1) / 2;
+        for (std::size_t i = 0; i < keep; ++i) before->entries.emplace_back(i, std::move(both[i]));
+        for (std::size_t i = keep; i < both.size(); ++i) leaf->entries.emplace_back(i - keep, std::move(both[i]));
+        before->count = static_cast<std::uint16_t>(keep);
+        leaf->count = static_cast<std::uint16_t>(both.size() - keep);
+      }
+      std::vector<K> mins;
+      mins.reserve(level.size());
+      for (auto* node : level) mins.push_back(KeyOf{}(static_cast<Leaf*>(node)->entries[0]));
+      std::size_t height = 1;
+      while (level.size() > 1) {
+        std::size_t m = level.size();
+        std::size_t parents = (m + InnerCap - 1) / InnerCap;
+        std::vector<NodeHeader*> up;
+        std::vector<K> up_mins;
+        std::size_t at = 0;
+        for (std::size_t g = 0; g < parents; ++g) {
+          std::size_t take = m / parents + (g < m % parents ? 1 : 0);
+          auto* inner = new Inner;
+          for (std::size_t i = 0; i < take; ++i) {
+            inner->kids[i] = level[at + i];
+            if (i > 0) inner->seps.emplace_back(i - 1, std::move(mins[at + i]));
+          }
+          inner->count = static_cast<std::uint16_t>(take);
+          up_mins.push_back(std::move(mins[at]));
+          up.push_back(inner);
+          at += take;
+        }
+        level = std::move(up);
+        mins = std::move(up_mins);
+        ++height;
+      }
+      out.root_ = level[0];
+      out.size_ = n;
+      out.height_ = height;
+    }
+
+   private:
+    std::vector<NodeHeader*> level_;  // the leaves so far
+    Leaf* leaf_ = nullptr;            // the last of them
+    std::size_t n_ = 0;
+    Compare less_;
+  };
+
   // Replaces the content with entries from a range sorted by key ascending;
   // of equal keys the last one is kept.
   template <class It>
   void build_sorted(It first, It last) {
-    clear();
-    std::vector<NodeHeader*> level;
-    std::vector<K> mins;
-    // Entries go straight into leaves, filled one after the other: a bulk
-    // build of a million cells holds no second copy of them and works for
-    // single-pass ranges of unknown length. The last two leaves are evened
-    // out at the end so that no leaf is less than half full.
-    Leaf* leaf = nullptr;
-    std::size_t n = 0;
-    for (; first != last; ++first) {
-      Entry e(*first);
-      if (leaf) {
-        Entry& prev = leaf->entries[leaf->count - 1u];
-        assert(!less_(KeyOf{}(e), KeyOf{}(prev)) && "input must be sorted by key");
-        if (!less_(KeyOf{}(prev), KeyOf{}(e))) {
-          prev = std::move(e);
-          continue;
-        }
-      }
-      if (!leaf || leaf->count == LeafCap) {
-        leaf = new Leaf;
-        level.push_back(leaf);
-      }
-      leaf->entries.emplace_back(leaf->count, std::move(e));
-      ++leaf->count;
-      ++n;
-    }
-    if (level.empty()) return;
-    if (level.size() > 1 && leaf->count < kLeafMin) {
-      auto* before = static_cast<Leaf*>(level[level.size() - 2]);
-      std::vector<Entry> both;
-      both.reserve(before->count + leaf->count);
-      for (std::size_t i = 0; i < before->count; ++i) both.push_back(std::move(before->entries[i]));
-      for (std::size_t i = 0; i < leaf->count; ++i) both.push_back(std::move(leaf->entries[i]));
-      before->entries.destroy(before->count);
-      leaf->entries.destroy(leaf->count);
-      std::size_t keep = (both.size() + 1) / 2;
-      for (std::size_t i = 0; i < keep; ++i) before->entries.emplace_back(i, std::move(both[i]));
-      for (std::size_t i = keep; i < both.size(); ++i) leaf->entries.emplace_back(i - keep, std::move(both[i]));
-      before->count = static_cast<std::uint16_t>(keep);
-      leaf->count = static_cast<std::uint16_t>(both.size() - keep);
-    }
-    mins.reserve(level.size());
-    for (auto* node : level) mins.push_back(KeyOf{}(static_cast<Leaf*>(node)->entries[0]));
-    height_ = 1;
-    while (level.size() > 1) {
-      std::size_t m = level.size();
-      std::size_t parents = (m + InnerCap - 1) / InnerCap;
-      std::vector<NodeHeader*> up;
-      std::vector<K> up_mins;
-      std::size_t at = 0;
-      for (std::size_t g = 0; g < parents; ++g) {
-        std::size_t take = m / parents + (g < m % parents ? 1 : 0);
-        auto* inner = new Inner;
-        for (std::size_t i = 0; i < take; ++i) {
-          inner->kids[i] = level[at + i];
-          if (i > 0) inner->seps.emplace_back(i - 1, std::move(mins[at + i]));
-        }
-        inner->count = static_cast<std::uint16_t>(take);
-        up_mins.push_back(std::move(mins[at]));
-        up.push_back(inner);
-        at += take;
-      }
-      level = std::move(up);
-      mins = std::move(up_mins);
-      ++height_;
-    }
-    root_ = level[0];
-    size_ = n;
+    Builder builder(less_);
+    for (; first != last; ++first) builder.append(Entry(*first));
+    builder.finish(*this);
   }
 
   // Bytes of the nodes no other map reaches (reference count 1 on the whole
@@ -959,6 +1033,30 @@ class PersistentMap {
   static PersistentMap from_sorted(const Range& r) {
     return from_sorted(std::begin(r), std::end(r));
   }
+
+  // Builds a map from entries given one at a time in ascending key order (of
+  // equal keys the last is kept), in O(1) each: no search, no second copy.
+  class Builder {
+   public:
+    bool empty() const { return builder_.empty(); }
+    const K& last_key() const { return builder_.last_key(); }
+    template <class VV>
+    void append(const K& k, VV&& v) {
+      builder_.append(value_type(k, std::forward<VV>(v)));
+    }
+    // Adds a builder's entries, whose keys all come after these; it is
+    // empty after.
+    void append_all(Builder&& later) { builder_.append_all(std::move(later.builder_)); }
+    // The map of the entries given; the builder is empty after.
+    PersistentMap finish() {
+      PersistentMap m;
+      builder_.finish(m.tree_);
+      return m;
+    }
+
+   private:
+    typename Tree::Builder builder_;
+  };
 
   std::size_t size() const { return tree_.size(); }
   bool empty() const { return tree_.empty(); }

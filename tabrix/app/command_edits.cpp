@@ -159,6 +159,17 @@ Area SheetDoc::edit_paste(const PasteOrder& order) {
 // ---------------------------------------------------------------------------
 // Rows and columns
 
+void SheetDoc::shift_and_note(EditScope s, Axis axis, std::uint32_t position, std::int64_t count, bool& shifted,
+                              tabrix_kern::ShiftReport* report) {
+  tabrix_kern::ShiftReport own;
+  if (!report) report = &own;
+  shifted = tabrix_kern::shift_cells(s.workbook, s.active_sheet, axis, position, count, report).has_value();
+  // The results follow only a shift that happened, and only in the next
+  // update, which sees this workbook.
+  pending_shift.reset();
+  if (shifted) pending_shift = tabrix_kern::StructureShift{s.active_sheet, axis, position, count, report->rewritten};
+}
+
 void SheetDoc::edit_insert_rows_cols(Axis axis, std::uint32_t index, const Area& area) {
   const bool rows = axis == Axis::Rows;
   const std::int64_t n = rows ? std::min<std::int64_t>(area.r1 - area.r0 + 1, 1000)
@@ -166,18 +177,47 @@ void SheetDoc::edit_insert_rows_cols(Axis axis, std::uint32_t index, const Area&
   // Deleting the inserted rows or columns again gives the workbook before:
   // the step keeps that instead of a copy of every shifted cell.
   const std::uint64_t sheet_index = active_sheet;
+  tabrix_kern::ShiftReport report;
+  bool inserted = false;
+  auto rebuild = [sheet_index, axis, index, n](Workbook& wb) {
+    if (sheet_index < wb.sheets.size()) (void)tabrix_kern::shift_cells(wb, sheet_index, axis, index, -n);
+  };
+  // The deletion gives back every cell the insertion moved whole (see
+  // ShiftReport): whether it gives back the rest is seen by applying it to
+  // the workbook without those cells.
+  auto undone_exactly = [&](const Workbook& before, const Workbook& after) {
+    if (!inserted || sheet_index >= after.sheets.size() || sheet_index >= before.sheets.size()) return false;
+    const tabrix_kern::CellMap& now = after.sheets[sheet_index].cells;
+    const tabrix_kern::CellMap& was = before.sheets[sheet_index].cells;
+    if (now.size() != was.size()) return false;
+    tabrix_kern::CellMap::Builder now_rest, was_rest;
+    for (const tabrix_kern::Pos& pos : report.rewritten) {
+      tabrix_kern::Pos back = pos;
+      std::uint32_t& x = rows ? back.row : back.col;
+      if (x >= index + n) x -= std::uint32_t(n);
+      auto a = now.find(pos);
+      auto b = was.find(back);
+      if (a == now.end() || b == was.end()) return false;
+      now_rest.append(pos, a->second);
+      was_rest.append(back, b->second);
+    }
+    Workbook check = after, expected = before;
+    check.sheets[sheet_index].cells = now_rest.finish();
+    expected.sheets[sheet_index].cells = was_rest.finish();
+    rebuild(check);
+    return same_workbook(check, expected);
+  };
   edit_keeping_rebuild(
-      [&](EditScope s) { (void)tabrix_kern::shift_cells(s.workbook, s.active_sheet, axis, index, n); },
-      [sheet_index, axis, index, n](Workbook& wb) {
-        if (sheet_index < wb.sheets.size()) (void)tabrix_kern::shift_cells(wb, sheet_index, axis, index, -n);
-      });
+      [&](EditScope s) { shift_and_note(s, axis, index, n, inserted, &report); },
+      rebuild, undone_exactly);
 }
 
 void SheetDoc::edit_delete_rows_cols(Axis axis, const Area& area) {
   edit([&](EditScope s) {
     const bool rows = axis == Axis::Rows;
     const std::int64_t n = rows ? std::int64_t(area.r1 - area.r0 + 1) : std::int64_t(area.c1 - area.c0 + 1);
-    (void)tabrix_kern::shift_cells(s.workbook, s.active_sheet, axis, rows ? area.r0 : area.c0, -n);
+    bool deleted = false;
+    shift_and_note(s, axis, rows ? area.r0 : area.c0, -n, deleted);
     if (rows) {
       const bool whole = area.c0 == 0 && area.c1 == kLastCol;
       s.selection = SheetSelection::at(area.r0, whole ? 0 : s.selection.cursor_col);

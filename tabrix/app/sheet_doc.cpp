@@ -244,7 +244,8 @@ bool same_cells(const tabrix_kern::CellMap& a, const tabrix_kern::CellMap& b) {
   return true;
 }
 
-// Everything a workbook holds, compared.
+}  // namespace
+
 bool same_workbook(const Workbook& a, const Workbook& b) {
   if (a.sheets.size() != b.sheets.size() || a.names.size() != b.names.size() || a.import_codes != b.import_codes)
     return false;
@@ -265,27 +266,39 @@ bool same_workbook(const Workbook& a, const Workbook& b) {
   return true;
 }
 
-}  // namespace
-
 void SheetDoc::edit_keeping_rebuild(const std::function<void(EditScope)>& operation,
-                                    std::function<void(Workbook&)> rebuild) {
+                                    std::function<void(Workbook&)> rebuild, const UndoneExactly& exact_check) {
   // Checked on this thread while the recalculation runs on its own: both
   // only read the workbook.
   bool exact = false;
   const std::size_t steps = undo_stack.size() + 1;
   alongside_recalc = [&] {
     if (undo_stack.size() != steps) return;
+    if (exact_check) {
+      exact = exact_check(undo_stack.back().workbook, workbook);
+      return;
+    }
     Workbook check = workbook;
     rebuild(check);
     exact = same_workbook(check, undo_stack.back().workbook);
   };
-  edit(operation);
+  // As edit, but the step is measured only once it is known what it keeps:
+  // a large step would otherwise list its changed cells for nothing.
+  undo_stack.push_back(snapshot());
+  operation(EditScope{workbook, active_sheet, selection});
+  redo_stack.clear();
+  modified = true;
+  cloud_pending = true;
+  clamp_active_sheet();
+  recalc();
   alongside_recalc = nullptr;
-  if (!exact || undo_stack.empty()) return;
-  UndoSnapshot& step = undo_stack.back();
-  step.workbook = Workbook();
-  step.rebuild = std::move(rebuild);
-  step.bytes = sizeof(UndoSnapshot);
+  if (exact && undo_stack.size() == steps) {
+    UndoSnapshot& step = undo_stack.back();
+    step.workbook = Workbook();
+    step.rebuild = std::move(rebuild);
+    step.bytes = sizeof(UndoSnapshot);
+  }
+  measure_newest(undo_stack);
 }
 
 void SheetDoc::undo() { restore(*this, undo_stack, redo_stack); }
@@ -374,6 +387,7 @@ void SheetDoc::recalc() {
   const tabrix_kern::RecalcClock clock{now_serials().first, recalc_seed(recalc_clock()())};
   const auto language = static_cast<tabrix_kern::UiLanguage>(tabrix_kern::ui_language());
   std::function<void()> meanwhile = std::exchange(alongside_recalc, nullptr);
+  const std::optional<tabrix_kern::StructureShift> shift = std::exchange(pending_shift, std::nullopt);
   auto on_recalc_thread = [&](const std::function<void()>& job) {
     const std::function<void()> scoped = [&] {
       tabrix_kern::ScopedUiLanguage in_language(language);
@@ -390,7 +404,7 @@ void SheetDoc::recalc() {
     bool done = false;
     const std::function<void()> update = [&] {
       try {
-        incremental.update(workbook, results, clock);
+        incremental.update(workbook, results, clock, shift ? &*shift : nullptr);
         done = true;
       } catch (const std::exception& e) {
         incremental.reset();

@@ -30,6 +30,7 @@
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/input/typed_input.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 
 namespace tabrix_app {
@@ -236,13 +237,21 @@ struct SheetDoc {
   // Measures the newest snapshot of a stack and trims the stack to its bounds.
   void measure_newest(std::vector<UndoSnapshot>& stack);
   // As edit; the undo step then keeps `rebuild` instead of its copy when
-  // applying it to the edited workbook gives exactly that copy.
-  void edit_keeping_rebuild(const std::function<void(EditScope)>& operation,
-                            std::function<void(Workbook&)> rebuild);
+  // applying it to the edited workbook gives exactly that copy. `exact`,
+  // when set, tells that from (before, after) in place of applying it.
+  using UndoneExactly = std::function<bool(const Workbook& before, const Workbook& after)>;
+  void edit_keeping_rebuild(const std::function<void(EditScope)>& operation, std::function<void(Workbook&)> rebuild,
+                            const UndoneExactly& exact = {});
 
  private:
   // Work the next recalculation does on the calling thread while it waits.
   std::function<void()> alongside_recalc;
+  // The rows or columns the edit being finished inserted or deleted: the
+  // next update moves the results with them.
+  std::optional<tabrix_kern::StructureShift> pending_shift;
+  // shift_cells on the active sheet, noted for the next update.
+  void shift_and_note(EditScope s, tabrix_kern::Axis axis, std::uint32_t position, std::int64_t count,
+                      bool& shifted, tabrix_kern::ShiftReport* report = nullptr);
   void finish_edit();
   void clamp_active_sheet();
 };
@@ -275,6 +284,9 @@ void set_recalc_function(RecalcFunction function);
 // The work of the recalculation thread that SheetDoc::recalc starts with a
 // 512 MiB stack and waits for: the engine's recalculation of the captured
 // workbook (or the test's replacement).
+// Everything a workbook holds, compared; formulas by their texts.
+bool same_workbook(const Workbook& a, const Workbook& b);
+
 RecalcResult recalc_thread_body(const Workbook& workbook, const RecalcResult& previous,
                                 const tabrix_kern::RecalcClock& clock);
 

@@ -32,6 +32,7 @@
 
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_outside.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 
@@ -64,59 +65,6 @@ inline double resident_mb(pid_t pid) {
     if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return -1;
 }
-
-// Asks a window whether its program pumps events: SDL answers the window
-// manager's ping from its event loop, so the answer waits for the frame
-// being drawn.
-class PingProbe {
- public:
-  explicit PingProbe(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
-    if (!dpy_) return;
-    protocols_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-    ping_ = XInternAtom(dpy_, "_NET_WM_PING", False);
-    XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  }
-  ~PingProbe() {
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-  PingProbe(const PingProbe&) = delete;
-  PingProbe& operator=(const PingProbe&) = delete;
-  bool ok() const { return dpy_ != nullptr; }
-
-  // Seconds until the answer, or none within `limit` seconds.
-  std::optional<double> ping(Window w, double limit) {
-    const long stamp = ++stamp_;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = protocols_;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(ping_);
-    e.xclient.data.l[1] = stamp;
-    e.xclient.data.l[2] = long(w);
-    XSendEvent(dpy_, w, False, NoEventMask, &e);
-    XFlush(dpy_);
-    const auto start = std::chrono::steady_clock::now();
-    const auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    while (seconds() < limit) {
-      while (XPending(dpy_) > 0) {
-        XEvent r;
-        XNextEvent(dpy_, &r);
-        if (r.type == ClientMessage && r.xclient.message_type == protocols_ && r.xclient.data.l[0] == long(ping_) &&
-            r.xclient.data.l[1] == stamp)
-          return seconds();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return std::nullopt;
-  }
-
- private:
-  Display* dpy_ = nullptr;
-  Atom protocols_ = None, ping_ = None;
-  long stamp_ = 0;
-};
 
 class Monkey {
  public:

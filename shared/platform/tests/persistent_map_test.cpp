@@ -189,6 +189,36 @@ TEST(PersistentMap, FromSortedBuildsBalancedTreeAndKeepsLastOfEqualKeys) {
   }
 }
 
+// Builders of consecutive parts joined in order give the map of all their
+// entries, every leaf at least half full, whatever the parts' sizes.
+TEST(PersistentMap, BuildersOfConsecutivePartsJoinIntoOneMap) {
+  using M = PersistentMap<int, int, std::less<int>, 4, 4>;
+  const std::vector<std::vector<int>> part_sizes = {
+      {0, 5}, {5, 0}, {1, 1}, {1, 7}, {3, 1, 2}, {9, 1, 1, 9}, {2, 2, 2, 2, 2}, {17, 0, 3, 64}, {1000, 1, 4099}};
+  for (const auto& sizes : part_sizes) {
+    std::vector<M::Builder> parts(sizes.size());
+    std::map<int, int> ref;
+    int key = 0;
+    for (std::size_t p = 0; p < sizes.size(); ++p)
+      for (int i = 0; i < sizes[p]; ++i, key += 2) {
+        parts[p].append(key, key * 3);
+        ref[key] = key * 3;
+      }
+    for (std::size_t p = 1; p < parts.size(); ++p) parts[0].append_all(std::move(parts[p]));
+    M m = parts[0].finish();
+    expect_same(m, ref);
+    EXPECT_LE(m.stats().leaves, ref.size() / 2 + 1);  // none less than half full
+    // The joined tree takes further changes like any other.
+    for (int k = 0; k < key; k += 3) {
+      m.erase(k);
+      ref.erase(k);
+      m.insert_or_assign(k + 1, k);
+      ref[k + 1] = k;
+    }
+    expect_same(m, ref);
+  }
+}
+
 // Ascending inserts (a file read row by row, a column filled down) must
 // leave every leaf but the last full; so must a bulk build from sorted input.
 template <std::size_t LeafCap, std::size_t InnerCap>

@@ -71,6 +71,8 @@ TEST(TabrixAppSheetDoc, InsertingRowsKeepsAnUndoStepOfItsOwnSize) {
     (void)set_cell_input(wb, 0, r, 0, std::to_string(r), 2026);
     (void)set_cell_input(wb, 0, r, 1, "=A" + std::to_string(r + 1) + "*2+SUM($A$1:A" + std::to_string(r + 1) + ")", 2026);
   }
+  // A range across the inserted rows is rewritten; the rest move whole.
+  (void)set_cell_input(wb, 0, 0, 5, "=SUM(A5:A20)", 2026);
   wb.sheets[0].merges.push_back(Area{8, 2, 14, 3});
   wb.sheets[0].row_heights.insert_or_assign(20, 40.0f);
   wb.sheets[0].hidden_rows.insert(30);
@@ -85,6 +87,9 @@ TEST(TabrixAppSheetDoc, InsertingRowsKeepsAnUndoStepOfItsOwnSize) {
   EXPECT_LT(doc.undo_stack.back().bytes, std::size_t(1024));
   const Workbook after = doc.workbook;
   EXPECT_EQ(number_at(doc, 13, 1), 10 * 2 + 55);
+  // The results moved with the cells instead of being computed again.
+  EXPECT_FALSE(doc.incremental.stats().full);
+  EXPECT_EQ(number_at(doc, 0, 5), 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 + 14 + 15 + 16 + 17 + 18 + 19);
 
   doc.undo();
   expect_same_sheet(doc.workbook.sheets[0], before.sheets[0]);

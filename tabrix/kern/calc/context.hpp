@@ -2,6 +2,7 @@
 // The state of one recalculation pass (EvalContext) and what a recalculation
 // hands back to the application (RecalcResult).
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -134,6 +135,11 @@ struct EvalContext {
   // The function library's caches for this pass (materialised lookup ranges
   // and their indexes); opaque here, dropped with the context.
   std::shared_ptr<void> function_cache;
+  // Set by a pass that splits the work among threads: once this context's
+  // memo holds more than `memo_limit` cells, or another thread gave up, no
+  // further cell is evaluated and the pass is done again on one thread.
+  std::atomic<bool>* give_up = nullptr;
+  std::size_t memo_limit = 0;
 
   EvalContext(const Workbook& workbook, const SpillCover& spill_cover, const RecalcClock& clock);
   EvalContext(const EvalContext&) = delete;

@@ -487,8 +487,32 @@ bool same_formula(const Formula& a, const Formula& b) {
   return a.legacy == b.legacy && a.same_text(b);
 }
 
-// Whatever evaluation reads of a workbook besides the cells' contents.
-bool same_structure(const Workbook& a, const Workbook& b) {
+// Where a shift puts a row or column index; none when it deleted it.
+std::optional<std::uint32_t> shifted_index(std::uint32_t x, const StructureShift& shift) {
+  const std::int64_t p = shift.position, n = shift.count;
+  const std::int64_t limit = shift.axis == Axis::Rows ? kMaxRows : kMaxCols;
+  if (x < p) return x;
+  if (n < 0 && x < p - n) return std::nullopt;
+  if (x + n >= limit) return std::nullopt;
+  return std::uint32_t(x + n);
+}
+
+// Whether `now` is `was` moved by the shift (none: unchanged).
+bool shifted_set_is(const IndexSet& was, const IndexSet& now, const StructureShift* shift) {
+  if (!shift) return was.same_tree(now) || was == now;
+  std::size_t count = 0;
+  for (std::uint32_t x : was) {
+    auto moved = shifted_index(x, *shift);
+    if (!moved) continue;
+    if (!now.contains(*moved)) return false;
+    ++count;
+  }
+  return count == now.size();
+}
+
+// Whatever evaluation reads of a workbook besides the cells' contents; the
+// hidden rows and columns of a shifted sheet (b's) as the shift moved a's.
+bool same_structure(const Workbook& a, const Workbook& b, const StructureShift* shift) {
   if (a.sheets.size() != b.sheets.size() || a.names.size() != b.names.size()) return false;
   for (std::size_t i = 0; i < a.names.size(); ++i)
     if (a.names[i].name != b.names[i].name || !same_formula(a.names[i].formula, b.names[i].formula)) return false;
@@ -496,6 +520,12 @@ bool same_structure(const Workbook& a, const Workbook& b) {
     const Sheet& x = a.sheets[s];
     const Sheet& y = b.sheets[s];
     if (x.name != y.name || x.tables != y.tables) return false;
+    if (shift && shift->sheet == s) {
+      if (!shifted_set_is(x.hidden_rows, y.hidden_rows, shift->axis == Axis::Rows ? shift : nullptr) ||
+          !shifted_set_is(x.hidden_cols, y.hidden_cols, shift->axis == Axis::Columns ? shift : nullptr))
+        return false;
+      continue;
+    }
     if (!x.hidden_rows.same_tree(y.hidden_rows) && !(x.hidden_rows == y.hidden_rows)) return false;
     if (!x.hidden_cols.same_tree(y.hidden_cols) && !(x.hidden_cols == y.hidden_cols)) return false;
   }
@@ -525,6 +555,19 @@ struct IncrementalRecalc::State {
   // The stored extent of sheets whose large ranges are read, by sheet, as
   // `calculated` has it.
   std::vector<std::optional<std::pair<std::uint32_t, std::uint32_t>>> extents;
+  // After a shift the index of `calculated` is built on a thread of its
+  // own, to be taken by the next update; until then `index` is none.
+  std::optional<platform::Thread> index_builder;
+  std::optional<DependencyIndex> built_index;
+
+  ~State() { take_built_index(); }
+  void take_built_index() {
+    if (!index_builder) return;
+    index_builder->join();
+    index_builder.reset();
+    index = std::move(built_index);
+    built_index.reset();
+  }
 };
 
 IncrementalRecalc::IncrementalRecalc() = default;
@@ -601,19 +644,104 @@ void IncrementalRecalc::full(const Workbook& workbook, RecalcResult& results, co
   state_ = std::move(state);
 }
 
+namespace {
+
+template <class Table>
+Table shift_keys(const Table& table, const StructureShift& shift) {
+  Table out;
+  out.reserve(table.size());
+  table.for_each([&](const CellKey& key, const auto& value) {
+    if (key.sheet != shift.sheet) {
+      out.insert_or_assign(key, value);
+      return;
+    }
+    auto x = shifted_index(shift.axis == Axis::Rows ? key.row : key.col, shift);
+    if (!x) return;
+    CellKey moved = key;
+    (shift.axis == Axis::Rows ? moved.row : moved.col) = *x;
+    out.insert_or_assign(moved, value);
+  });
+  return out;
+}
+
+}  // namespace
+
 bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock) {
+  return update(workbook, results, clock, nullptr);
+}
+
+bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock,
+                               const StructureShift* shift) {
   stats_ = Stats{};
   // Texts and formats of results follow the kernel language.
-  if (!state_ || state_->language != std::uint8_t(ui_language()) || !same_structure(state_->calculated, workbook)) {
+  if (!state_ || state_->language != std::uint8_t(ui_language()) || !same_structure(state_->calculated, workbook, shift) ||
+      (shift && shift->sheet >= workbook.sheets.size())) {
     full(workbook, results, clock);
     return false;
   }
   State& st = *state_;
+  st.take_built_index();
   const Workbook& before = st.calculated;
 
   FormulaReads reads;
+  // After a shift the results move with the cells and the index is built
+  // again for the shifted workbook; arrays and spills on the sheet would
+  // move with their areas, which is left to the full recalculation.
+  std::vector<CellKey> shift_seeds;
+  if (shift) {
+    const std::uint64_t s = shift->sheet;
+    bool arrays = false;
+    results.spill_areas.for_each([&](const CellKey& key, const Area&) { arrays = arrays || key.sheet == s; });
+    st.arrays.for_each([&](const CellKey& key, const Operand&) { arrays = arrays || key.sheet == s; });
+    for (const auto& [anchor, area] : st.blocked) arrays = arrays || anchor.sheet == s;
+    auto cover = results.spill_cover.lower_bound(CellKey{s, 0, 0});
+    arrays = arrays || (cover != results.spill_cover.end() && cover->first.sheet == s);
+    if (arrays) {
+      full(workbook, results, clock);
+      return false;
+    }
+    results.values = shift_keys(results.values, *shift);
+    results.dynamic_marks = shift_keys(results.dynamic_marks, *shift);
+    st.extents.assign(workbook.sheets.size(), std::nullopt);
+    for (const Pos& pos : shift->rewritten) shift_seeds.push_back(CellKey{s, pos.row, pos.col});
+  }
   if (!st.index) st.index = build_index(before, results.values.size());
   DependencyIndex& index = *st.index;
+  // After a shift the index still describes the workbook before it: every
+  // formula not rewritten reads there what it reads now, moved with the
+  // cells, and the rewritten ones are computed again anyway. Looks-ups go
+  // through the shift both ways; the index of the new workbook is built
+  // after the update.
+  auto to_new = [&](const CellKey& key) -> std::optional<CellKey> {
+    if (!shift || key.sheet != shift->sheet) return key;
+    auto x = shifted_index(shift->axis == Axis::Rows ? key.row : key.col, *shift);
+    if (!x) return std::nullopt;
+    CellKey moved = key;
+    (shift->axis == Axis::Rows ? moved.row : moved.col) = *x;
+    return moved;
+  };
+  auto to_old = [&](const CellKey& key) -> std::optional<CellKey> {
+    if (!shift || key.sheet != shift->sheet) return key;
+    const std::int64_t p = shift->position, n = shift->count;
+    std::int64_t x = shift->axis == Axis::Rows ? key.row : key.col;
+    if (x >= p) {
+      if (n > 0 && x < p + n) return std::nullopt;  // an inserted row or column: nothing read it
+      x -= n;
+    }
+    CellKey back = key;
+    (shift->axis == Axis::Rows ? back.row : back.col) = std::uint32_t(x);
+    return back;
+  };
+  auto through_shift = [&](auto&& fn) {
+    return [&, fn](const CellKey& old_key) {
+      if (auto key = to_new(old_key)) fn(*key);
+    };
+  };
+  if (shift) {
+    // The sheet's extent moved: readers of large ranges see it.
+    index.for_each_large_reader(shift->sheet, through_shift([&](const CellKey& key) { shift_seeds.push_back(key); }));
+  }
+  const bool index_replaced = shift != nullptr;
   st.extents.resize(workbook.sheets.size());
 
   // What changed: contents for the dependencies, any stored cell for the
@@ -631,6 +759,10 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
   for (std::size_t s = 0; s < workbook.sheets.size() && !too_many; ++s) {
     const Sheet& now_sheet = workbook.sheets[s];
     const Sheet& old_sheet = before.sheets[s];
+    if (shift && s == shift->sheet) {
+      for (const CellKey& key : shift_seeds) changes.push_back({key, true, true});
+      continue;
+    }
     if (now_sheet.cells.same_tree(old_sheet.cells)) continue;
     // Only readers of large ranges care about the extent; it is measured
     // (a walk over the sheet) only for sheets that have them.
@@ -682,7 +814,7 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
       }
   }
 
-  {
+  if (!index_replaced) {
     ReadCollector old_reads(before);
     ReadCollector new_reads(workbook);
     for (const Change& c : changes) {
@@ -698,8 +830,9 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
       }
     }
   }
-  // The index now describes `workbook`; from here on a full recalculation
-  // forgets it with the rest of the state.
+  // The index now describes `workbook` (or, after a shift, the workbook
+  // before it); from here on a full recalculation forgets it with the rest
+  // of the state.
   if (index.has_random()) {
     full(workbook, results, clock);
     return false;
@@ -721,21 +854,25 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     else
       queue.push_back(c.key);
   }
-  index.for_each_volatile(mark);
+  const auto mark_moved = through_shift(mark);
+  auto readers_of = [&](const CellKey& key) {
+    if (auto old_key = to_old(key)) index.readers_of(*old_key, mark_moved);
+  };
+  index.for_each_volatile(mark_moved);
   for (std::uint64_t s : extent_sheets) {
     const auto now_extent = stored_extent(workbook.sheets[s]);
-    if (now_extent != *st.extents[s]) index.for_each_large_reader(s, mark);
+    if (now_extent != *st.extents[s]) index.for_each_large_reader(s, mark_moved);
     st.extents[s] = now_extent;
   }
   while (!queue.empty()) {
     const CellKey key = queue.back();
     queue.pop_back();
-    index.readers_of(key, mark);
+    readers_of(key);
     // An array's other cells change with it.
     if (const Area* area = results.spill_areas.find(key); area && dirty.find(key))
       for (std::uint32_t r = area->r0; r <= area->r1; ++r)
         for (std::uint32_t c = area->c0; c <= area->c1; ++c)
-          if (r != key.row || c != key.col) index.readers_of(CellKey{key.sheet, r, c}, mark);
+          if (r != key.row || c != key.col) readers_of(CellKey{key.sheet, r, c});
   }
 
   // Evaluate the dirty formulas; the others give their earlier results.
@@ -794,6 +931,22 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     }
   }
   st.calculated = workbook;
+  if (shift) {
+    // The index of the shifted workbook, for the next update.
+    st.index.reset();
+    State* state = &st;
+    const std::size_t formulas = results.values.size();
+    const auto language = ui_language();
+    auto started = platform::start_thread({"tabrix-index", std::size_t(256) << 20}, [state, formulas, language] {
+      ScopedUiLanguage scoped(language);
+      try {
+        state->built_index = build_index(state->calculated, formulas);
+      } catch (...) {
+        state->built_index.reset();  // the next update builds it then
+      }
+    });
+    if (started) st.index_builder.emplace(std::move(*started));
+  }
   stats_.full = false;
   return true;
 }

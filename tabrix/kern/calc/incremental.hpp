@@ -17,10 +17,23 @@
 #include <cstdint>
 #include <memory>
 
+#include <vector>
+
 #include "tabrix/kern/calc/context.hpp"
+#include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 
 namespace tabrix_kern {
+
+// Rows or columns inserted (count > 0) or deleted (count < 0) on one sheet
+// by shift_cells, with what its ShiftReport listed.
+struct StructureShift {
+  std::size_t sheet = 0;
+  Axis axis = Axis::Rows;
+  std::uint32_t position = 0;
+  std::int64_t count = 0;
+  std::vector<Pos> rewritten;
+};
 
 class IncrementalRecalc {
  public:
@@ -44,6 +57,12 @@ class IncrementalRecalc {
   // time or after reset). Runs on the calling thread; deep chains need a
   // large stack. Returns false when it computed the whole workbook.
   bool update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock);
+  // The same where `workbook` is the previous one with `shift` applied and
+  // nothing else changed on the shifted sheet: the results and dependencies
+  // move with the cells, and only the formulas the shift rewrote, what reads
+  // them and what reads the sheet's extent are computed again.
+  bool update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock,
+              const StructureShift* shift);
   // Forgets everything: the next update computes the whole workbook.
   void reset();
   const Stats& stats() const { return stats_; }

@@ -8,6 +8,9 @@
 #include "tabrix/kern/calc/recalc.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include "shared/platform/log.hpp"
 #include "shared/platform/threads.hpp"
@@ -116,6 +119,10 @@ Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint3
 // ---------------------------------------------------------------------------
 
 Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Formula& formula) {
+  if (ctx.give_up) {
+    if (ctx.memo.size() > ctx.memo_limit) ctx.give_up->store(true, std::memory_order_relaxed);
+    if (ctx.give_up->load(std::memory_order_relaxed)) return Operand::error(ErrorCode::Calc);  // never used
+  }
   if (ctx.request || ctx.depth >= kMaxCellNesting) {
     if (!ctx.request) ctx.request = key;
     ++ctx.unstable;
@@ -310,8 +317,102 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   return recalculate(workbook, previous, clock, nullptr);
 }
 
+namespace {
+
+// Below this many formulas one thread computes the pass.
+constexpr std::size_t kParallelFormulas = std::size_t(1) << 15;
+constexpr std::size_t kMaxPassThreads = 4;
+
+// The formula cells in cell order from `first` on, until `until` (none: to
+// the end); fn returns false to stop.
+template <class Fn>
+void for_each_formula_from(const Workbook& workbook, const CellKey& first, const std::optional<CellKey>& until,
+                           Fn&& fn) {
+  for (std::size_t s = first.sheet; s < workbook.sheets.size(); ++s) {
+    const CellMap& cells = workbook.sheets[s].cells;
+    auto it = s == first.sheet ? cells.lower_bound(Pos{first.row, first.col}) : cells.begin();
+    for (; it != cells.end(); ++it) {
+      const CellKey key{s, it->first.row, it->first.col};
+      if (until && !(key < *until)) return;
+      const Formula* f = it->second.content.formula();
+      if (f && f->has_tree() && !fn(key, *f)) return;
+    }
+  }
+}
+
+// One pass split among threads, each computing a run of formula cells in
+// cell order with a context of its own (a cell another run reads is
+// computed again there). A cell's result depends only on the workbook, the
+// layout and the clock as long as no cycle closes, nothing draws random
+// numbers and no limit is met: then every context holds what one pass on
+// one thread gives. The contexts (run i from starts[i]), or none when that
+// cannot be promised or the runs read too much of each other.
+std::vector<std::unique_ptr<EvalContext>> parallel_pass(const Workbook& workbook, const SpillCover& layout,
+                                                        const RecalcClock& clock, std::size_t formula_count,
+                                                        std::vector<CellKey>& starts) {
+  std::vector<std::unique_ptr<EvalContext>> contexts;
+  const std::size_t threads = std::min<std::size_t>(kMaxPassThreads, std::thread::hardware_concurrency());
+  if (threads < 2 || formula_count < kParallelFormulas) return contexts;
+  const std::size_t run = (formula_count + threads - 1) / threads;
+  starts.clear();
+  std::size_t ordinal = 0;
+  for_each_formula_from(workbook, CellKey{}, std::nullopt, [&](const CellKey& key, const Formula&) {
+    if (ordinal++ % run == 0) starts.push_back(key);
+    return true;
+  });
+  if (starts.size() < 2) return contexts;
+  std::atomic<bool> give_up{false};
+  for (std::size_t t = 0; t < starts.size(); ++t) {
+    contexts.push_back(std::make_unique<EvalContext>(workbook, layout, clock));
+    EvalContext& ctx = *contexts.back();
+    ctx.memo.reserve(run + run / 8);
+    // A run that must compute much of the others' cells first (a chain
+    // through the whole sheet) is better left to one thread.
+    ctx.give_up = &give_up;
+    ctx.memo_limit = run + run / 2 + 4096;
+  }
+  const auto language = ui_language();
+  auto compute = [&](std::size_t t) {
+    ScopedUiLanguage scoped(language);
+    EvalContext& ctx = *contexts[t];
+    const std::optional<CellKey> until = t + 1 < starts.size() ? std::optional<CellKey>(starts[t + 1]) : std::nullopt;
+    try {
+      for_each_formula_from(workbook, starts[t], until, [&](const CellKey& key, const Formula& f) {
+        if (give_up.load(std::memory_order_relaxed)) return false;
+        if (!ctx.memo.find(key)) evaluate_cell(ctx, key, f);
+        return true;
+      });
+    } catch (...) {
+      give_up.store(true);
+    }
+  };
+  std::vector<platform::Thread> workers;
+  std::vector<std::size_t> left_over;  // runs no thread could be started for
+  for (std::size_t t = 1; t < starts.size(); ++t) {
+    auto started = platform::start_thread({"tabrix-calc", std::size_t(256) << 20}, [&compute, t] { compute(t); });
+    if (started) workers.push_back(std::move(*started));
+    else left_over.push_back(t);
+  }
+  compute(0);
+  for (std::size_t t : left_over) compute(t);
+  for (auto& w : workers) w.join();
+  bool exact = !give_up.load();
+  for (const auto& ctx : contexts)
+    exact = exact && ctx->circular.empty() && ctx->unstable == ctx->postponed && ctx->rand_state == (clock.seed | 1);
+  if (!exact) contexts.clear();
+  for (auto& ctx : contexts) ctx->give_up = nullptr;  // the flag ends here
+  return contexts;
+}
+
+}  // namespace
+
 RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock,
                          RecalcDetails* details) {
+  return recalculate(workbook, previous, clock, details, RecalcThreads::Several);
+}
+
+RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock,
+                         RecalcDetails* details, RecalcThreads threads) {
   CellHashMap<Operand>* array_results = details ? &details->arrays : nullptr;
   if (details) details->settled = false;
   SpillCover layout = previous.spill_cover;
@@ -322,28 +423,36 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   for (const auto& sheet : workbook.sheets)
     for (const auto& entry : sheet.cells) formula_count += entry.second.content.is_formula() ? 1 : 0;
   for (int pass = 0; pass < 3; ++pass) {
-    EvalContext ctx(workbook, layout, clock);
-    ctx.memo.reserve(formula_count);
     // The formula cells in cell order, walked twice instead of listed: the
     // results of a large workbook are the memory at its peak.
     auto for_each_formula = [&](auto&& fn) {
-      for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
-        for (const auto& [pos, cell] : workbook.sheets[s].cells) {
-          const Formula* f = cell.content.formula();
-          if (f && f->has_tree()) fn(CellKey{s, pos.row, pos.col}, *f);
-        }
-      }
+      for_each_formula_from(workbook, CellKey{}, std::nullopt, [&](const CellKey& key, const Formula& f) {
+        fn(key, f);
+        return true;
+      });
     };
-    formula_count = 0;
-    for_each_formula([&](const CellKey& key, const Formula& f) {
-      ++formula_count;
-      if (!ctx.memo.find(key)) evaluate_cell(ctx, key, f);
-    });
+    std::vector<CellKey> starts;
+    std::vector<std::unique_ptr<EvalContext>> contexts;
+    if (threads == RecalcThreads::Several) contexts = parallel_pass(workbook, layout, clock, formula_count, starts);
+    if (contexts.empty()) {
+      starts.assign(1, CellKey{});
+      contexts.push_back(std::make_unique<EvalContext>(workbook, layout, clock));
+      EvalContext& ctx = *contexts.back();
+      ctx.memo.reserve(formula_count);
+      for_each_formula([&](const CellKey& key, const Formula& f) {
+        if (!ctx.memo.find(key)) evaluate_cell(ctx, key, f);
+      });
+    }
     RecalcResult next;
-    next.circular = std::move(ctx.circular);
+    for (auto& ctx : contexts) next.circular.insert(next.circular.end(), ctx->circular.begin(), ctx->circular.end());
     next.values.reserve(formula_count);
     if (array_results) *array_results = CellHashMap<Operand>();
+    std::size_t owner = 0;  // the context whose run the cell is in
+    formula_count = 0;
     for_each_formula([&](const CellKey& key, const Formula&) {
+      ++formula_count;
+      while (owner + 1 < starts.size() && !(key < starts[owner + 1])) ++owner;
+      EvalContext& ctx = *contexts[owner];
       // Every formula cell has its final result in the memo by now.
       const MemoEntry* entry = ctx.memo.find(key);
       Operand fallback;
@@ -358,6 +467,7 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
       if (array_results && operand->array()) array_results->insert_or_assign(key, *operand);
       enter_result(next, workbook, ctx, key, *operand);
     });
+    contexts.clear();
     result = std::move(next);
     if (result.spill_cover == layout) {
       if (details) details->settled = true;

@@ -23,6 +23,12 @@ struct RecalcDetails {
 // The same, also filling `details` when it is not null.
 RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock,
                          RecalcDetails* details);
+// A pass over many formulas is split among a few threads when its results
+// cannot depend on the order (no cycle, no random numbers, no limit met),
+// else done on the calling thread; One keeps it there always.
+enum class RecalcThreads { Several, One };
+RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock,
+                         RecalcDetails* details, RecalcThreads threads);
 
 // The same on a thread of its own with a large stack, in the caller's kernel
 // language; waits for it. Falls back to the calling thread when no thread

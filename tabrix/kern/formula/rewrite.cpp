@@ -132,6 +132,39 @@ std::vector<CollectedRef> collect_references(const Node& tree) {
 }
 
 // ---------------------------------------------------------------------------
+std::optional<AxisRefSpan> own_sheet_ref_span(const Node& tree, Axis axis) {
+  AxisRefSpan span;
+  bool plain = true;
+  auto add = [&](const RefCorner& c) {
+    const bool abs = axis == Axis::Rows ? c.row_abs : c.col_abs;
+    const std::int64_t x = axis == Axis::Rows ? c.row : c.col;
+    bool& any = abs ? span.absolute : span.relative;
+    std::int64_t& lo = abs ? span.abs_min : span.rel_min;
+    std::int64_t& hi = abs ? span.abs_max : span.rel_max;
+    lo = any ? std::min(lo, x) : x;
+    hi = any ? std::max(hi, x) : x;
+    any = true;
+  };
+  auto f = [&](const Node& n) {
+    if (const auto* c = n.as<node::CellRef>()) {
+      if (c->at.sheet) plain = false;
+      add(c->at);
+    } else if (const auto* r = n.as<node::Range>()) {
+      if (r->from.sheet || r->to.sheet || is_whole_column_range(*r) || is_whole_row_range(*r)) plain = false;
+      add(r->from);
+      add(r->to);
+    } else if (const auto* call = n.as<node::Call>()) {
+      const std::string name = upper_full(call->name.view());
+      if (name == "ROW" || name == "COLUMN" || name == "FORMULATEXT" || name == "CELL" || name == "_XLFN.FORMULATEXT")
+        span.calls_position = true;
+    }
+  };
+  visit(tree, f, 1);
+  if (!plain) return std::nullopt;
+  return span;
+}
+
+// ---------------------------------------------------------------------------
 Node shift_relative_refs(const Node& tree, std::int64_t drow, std::int64_t dcol) {
   struct Rule : RuleBase {
     std::int64_t drow, dcol;

@@ -31,6 +31,19 @@ Node retarget_sheet_refs(const Node& tree, std::string_view old_name, std::optio
 Node shift_refs_for_insert_delete(const Node& tree, std::string_view own_sheet, std::string_view edited_sheet,
                                   Axis axis, std::uint32_t position, std::int64_t count, std::int64_t limit);
 Node qualify_refs_with_sheet(const Node& tree, std::string_view sheet);
+
+// How far a tree's references reach on one axis, relative corners (as
+// stored, before a formula's offset) apart from absolute ones: what decides
+// whether an inserted or deleted row or column moves them all alike.
+struct AxisRefSpan {
+  bool relative = false, absolute = false;  // whether there are any
+  std::int64_t rel_min = 0, rel_max = 0, abs_min = 0, abs_max = 0;
+  // ROW, COLUMN, FORMULATEXT or CELL is called: results that follow where
+  // references stand, not only what the cells hold.
+  bool calls_position = false;
+};
+// None when a reference names a sheet or spans whole rows or columns.
+std::optional<AxisRefSpan> own_sheet_ref_span(const Node& tree, Axis axis);
 Node move_refs_into_area(const Node& tree, std::string_view own_sheet, std::string_view source_sheet,
                          const Area& source, std::string_view dest_sheet, std::int64_t drow, std::int64_t dcol);
 std::vector<SharedText> collect_lambda_params(const Node& tree);

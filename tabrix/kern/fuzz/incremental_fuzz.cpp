@@ -37,9 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   incremental.update(wb, updated, clock);
   RecalcResult full = updated;
   for (int edit = 0; edit < 24 && at < size; ++edit) {
-    incremental_testing::random_edit(wb, updated, pick);
+    std::optional<StructureShift> shift;
+    incremental_testing::random_edit(wb, updated, pick, &shift);
     clock.now += 1;
-    incremental.update(wb, updated, clock);
+    incremental.update(wb, updated, clock, shift ? &*shift : nullptr);
     full = recalculate(wb, full, clock);
     if (!incremental_testing::difference(updated, full).empty()) std::abort();
   }

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <iterator>
+#include <exception>
 #include <optional>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "shared/platform/threads.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/input/typed_input.hpp"
+#include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/numfmt/number_format.hpp"
 #include "tabrix/kern/workbook/sweep.hpp"
 
@@ -245,24 +251,24 @@ class MappedEntries {
 };
 
 // Moves the entries on the axis; `each` may change a moved value in place.
+// The map is monotonic on the axis and leaves the other coordinate alone, so
+// order is kept and the entries go straight into the new map's leaves.
 template <class Map, class Each>
 Map shift_pos_map(const Map& map, Axis axis, const Shift& shift, Each each) {
-  auto fn = [&](const typename Map::value_type& entry) -> std::optional<typename Map::value_type> {
-    auto x = shift.map(coord(entry.first, axis));
-    if (!x) return std::nullopt;
-    Pos to = axis == Axis::Rows ? Pos{*x, entry.first.col} : Pos{entry.first.row, *x};
-    std::optional<typename Map::value_type> out(std::in_place, to, entry.second);
-    each(out->second);
-    return out;
-  };
-  using Entries = MappedEntries<Map, decltype(fn)>;
-  // The map is monotonic on the axis and leaves the other coordinate alone, so order is kept.
-  return Map::from_sorted(Entries(map.begin(), map.end(), &fn), Entries(map.end(), map.end(), &fn));
+  typename Map::Builder built;
+  for (const auto& [pos, value] : map) {
+    auto x = shift.map(coord(pos, axis));
+    if (!x) continue;
+    typename Map::mapped_type moved = value;
+    each(pos, moved);
+    built.append(axis == Axis::Rows ? Pos{*x, pos.col} : Pos{pos.row, *x}, std::move(moved));
+  }
+  return built.finish();
 }
 
 template <class Map>
 Map shift_pos_map(const Map& map, Axis axis, const Shift& shift) {
-  return shift_pos_map(map, axis, shift, [](auto&) {});
+  return shift_pos_map(map, axis, shift, [](const Pos&, auto&) {});
 }
 
 SizeMap shift_size_map(const SizeMap& map, const Shift& shift) {
@@ -294,10 +300,141 @@ bool holds_at_or_past(const Map& map, Axis axis, std::int64_t first_lost) {
   return false;
 }
 
+// A formula whose references to its sheet all lie on its side of the edit
+// keeps its tree: one that stays keeps everything, one that moves keeps its
+// shared tree with its offset moved, which is what the rewrite would give
+// without building a tree for every formula below an inserted row. The
+// spans are those of the shared trees, measured once each.
+class QuickShift {
+ public:
+  QuickShift(Axis axis, const Shift& shift) : axis_(axis), shift_(shift) {}
+
+  // Kept and Moved formulas read what they read before; Moved and
+  // Rewrite ones get a new formula in `moved` (none when a rewrite changes
+  // nothing).
+  enum class Outcome { Kept, Moved, Rewrite };
+
+  Outcome apply(const Formula& formula, std::uint32_t at, std::optional<Formula>& moved) {
+    if (!formula.has_tree()) return Outcome::Rewrite;
+    const std::optional<AxisRefSpan>& span = span_of(*formula.shared_tree);
+    if (!span || span->calls_position) return Outcome::Rewrite;
+    const std::int64_t p = shift_.p, n = shift_.n, limit = shift_.limit;
+    const std::int64_t offset = axis_ == Axis::Rows ? formula.row_shift : formula.col_shift;
+    const std::int64_t lo = span->rel_min + offset, hi = span->rel_max + offset;
+    // A reference that left the sheet stays #REF!: moving the offset could bring it back.
+    if (span->relative && (lo < 0 || hi > limit - 1)) return Outcome::Rewrite;
+    if (span->absolute && span->abs_max >= p) return Outcome::Rewrite;
+    if (std::int64_t(at) < p) return !span->relative || hi < p ? Outcome::Kept : Outcome::Rewrite;
+    const std::int64_t first_moved = n >= 0 ? p : p - n;
+    if (span->relative && (lo < first_moved || hi + n > limit - 1)) return Outcome::Rewrite;
+    // Offsets stay within what Formula::moved composes (and col_shift holds).
+    if (offset + n > limit || offset + n < -limit) return Outcome::Rewrite;
+    Formula out;
+    out.shared_tree = formula.shared_tree;
+    out.row_shift = formula.row_shift;
+    out.col_shift = formula.col_shift;
+    if (axis_ == Axis::Rows) out.row_shift = std::int32_t(offset + n);
+    else out.col_shift = std::int16_t(offset + n);
+    // An unmoved tree carries its text (the print of the tree, as always).
+    if (!out.shifted()) out.stored_text = SharedText(write_formula(*out.shared_tree, false, false));
+    out.legacy = formula.legacy;
+    moved = std::move(out);
+    return Outcome::Moved;
+  }
+
+ private:
+  const std::optional<AxisRefSpan>& span_of(const Node& tree) {
+    auto it = spans_.find(&tree);
+    if (it == spans_.end()) it = spans_.emplace(&tree, own_sheet_ref_span(tree, axis_)).first;
+    return it->second;
+  }
+
+  Axis axis_;
+  Shift shift_;
+  std::unordered_map<const Node*, std::optional<AxisRefSpan>> spans_;
+};
+
+// Moves a sheet's cells, rewriting the formulas that do not move whole. A
+// large sheet is done in a few runs of rows on threads of their own, each
+// filling leaves of its own that are joined in order at the end.
+CellMap shift_cell_map(const CellMap& cells, Axis axis, const Shift& shift, const std::string& edited,
+                       const TreeRewrite& rewrite, ShiftReport* report) {
+  struct Part {
+    std::uint32_t first_row = 0;
+    std::optional<std::uint32_t> end_row;  // none: to the end
+    CellMap::Builder built;
+    std::vector<Pos> rewritten;
+    std::exception_ptr failure;
+  };
+  constexpr std::size_t kCellsPerPart = std::size_t(1) << 17;
+  constexpr std::size_t kMaxParts = 4;
+  std::size_t parts = 1;
+  if (cells.size() >= 2 * kCellsPerPart)
+    parts = std::min({kMaxParts, cells.size() / kCellsPerPart, std::size_t(std::max(1u, std::thread::hardware_concurrency()))});
+  std::vector<Part> runs(parts);
+  if (parts > 1) {
+    const std::uint64_t first = cells.begin()->first.row, last = std::prev(cells.end())->first.row;
+    for (std::size_t i = 0; i < parts; ++i) {
+      runs[i].first_row = std::uint32_t(first + (last - first + 1) * i / parts);
+      if (i + 1 < parts) runs[i].end_row = std::uint32_t(first + (last - first + 1) * (i + 1) / parts);
+    }
+  }
+  auto run = [&](Part& part) {
+    try {
+      QuickShift quick(axis, shift);
+      std::optional<Formula> moved;
+      for (auto it = cells.lower_bound(Pos{part.first_row, 0}); it != cells.end(); ++it) {
+        const Pos& from = it->first;
+        if (part.end_row && from.row >= *part.end_row) break;
+        auto x = shift.map(coord(from, axis));
+        if (!x) continue;
+        const Pos to = axis == Axis::Rows ? Pos{*x, from.col} : Pos{from.row, *x};
+        SheetCell cell = it->second;
+        if (const Formula* formula = cell.content.formula()) {
+          switch (quick.apply(*formula, coord(from, axis), moved)) {
+            case QuickShift::Outcome::Kept: break;
+            case QuickShift::Outcome::Moved: cell.content = CellContent(std::move(*moved)); break;
+            case QuickShift::Outcome::Rewrite:
+              if (report) part.rewritten.push_back(to);
+              if (auto rewritten = rewrite_formula(*formula, edited, rewrite))
+                cell.content = CellContent(std::move(*rewritten));
+              break;
+          }
+        }
+        part.built.append(to, std::move(cell));
+      }
+    } catch (...) {
+      part.failure = std::current_exception();
+    }
+  };
+  std::vector<platform::Thread> workers;
+  std::vector<std::size_t> left_over;  // parts no thread could be started for
+  for (std::size_t i = 1; i < parts; ++i) {
+    auto started = platform::start_thread({"tabrix-shift", std::size_t(64) << 20}, [&run, &runs, i] { run(runs[i]); });
+    if (started) workers.push_back(std::move(*started));
+    else left_over.push_back(i);
+  }
+  run(runs[0]);
+  for (std::size_t i : left_over) run(runs[i]);
+  for (auto& w : workers) w.join();
+  for (Part& part : runs)
+    if (part.failure) std::rethrow_exception(part.failure);
+  for (std::size_t i = 1; i < parts; ++i) runs[0].built.append_all(std::move(runs[i].built));
+  if (report)
+    for (Part& part : runs) report->rewritten.insert(report->rewritten.end(), part.rewritten.begin(), part.rewritten.end());
+  return runs[0].built.finish();
+}
+
 }  // namespace
 
 std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet_index, Axis axis,
                                              std::uint32_t position, std::int64_t count) {
+  return shift_cells(workbook, sheet_index, axis, position, count, nullptr);
+}
+
+std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet_index, Axis axis,
+                                             std::uint32_t position, std::int64_t count, ShiftReport* report) {
+  if (report) report->rewritten.clear();
   if (count == 0) return {};
   const std::int64_t limit = axis == Axis::Rows ? kMaxRows : kMaxCols;
   // Beyond the sheet's length more rows change nothing, and the index
@@ -320,11 +457,7 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   };
 
   // The edited sheet's formulas are rewritten in the same pass that moves its cells.
-  sheet.cells = shift_pos_map(sheet.cells, axis, shift, [&](SheetCell& cell) {
-    if (const Formula* formula = cell.content.formula()) {
-      if (auto moved = rewrite_formula(*formula, edited, rewrite)) cell.content = CellContent(std::move(*moved));
-    }
-  });
+  sheet.cells = shift_cell_map(sheet.cells, axis, shift, edited, rewrite, report);
   if (axis == Axis::Rows) {
     sheet.row_heights = shift_size_map(sheet.row_heights, shift);
     sheet.auto_height_rows = shift_index_set(sheet.auto_height_rows, shift);

@@ -132,6 +132,17 @@ bool is_multi_cell(const Area& area);
 // message in the kernel language, and nothing changes: that would lose data.
 std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet, Axis axis,
                                              std::uint32_t position, std::int64_t count);
+
+// What a shift did to the formulas of the edited sheet. Every formula of it
+// not listed reads the same cells as before, moved with it where it moved,
+// and gives the same formula again when the shift is undone by its inverse.
+struct ShiftReport {
+  // The new places of the formulas that were rewritten or whose results
+  // follow where they stand (ROW, COLUMN, FORMULATEXT, CELL).
+  std::vector<Pos> rewritten;
+};
+std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet, Axis axis,
+                                             std::uint32_t position, std::int64_t count, ShiftReport* report);
 std::expected<void, std::string> insert_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis,
                                                   std::uint32_t position, std::uint32_t count);
 void delete_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis, std::uint32_t position,

@@ -1,12 +1,16 @@
 #include "tabrix/kern/xlsx/cell_scanner.hpp"
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "shared/platform/threads.hpp"
 #include "shared/platform/xml.hpp"
 
 namespace tabrix_kern::xlsx {
@@ -102,10 +106,9 @@ struct Span {
 };
 
 struct Event {
-  XmlEvent::Kind kind;
-  Span name;  // raw, in the part's bytes
-  Span text;
+  Span span;  // the raw name of a start or end, the text of a text
   std::uint32_t attr_begin = 0, attr_end = 0;
+  XmlEvent::Kind kind;
 };
 
 struct Attr {
@@ -114,6 +117,63 @@ struct Attr {
 };
 
 enum class RowScan { Complete, NeedMore, Refused };
+
+// Rows scanned together (about one inflated piece of them), or bytes for
+// expat: what the scanning thread hands to the reading one.
+struct RowBatch {
+  std::string bytes;  // the rows' bytes as they arrived, or bytes for expat
+  std::string arena;  // the rows' texts with references resolved
+  std::vector<Event> events;
+  std::vector<Attr> attrs;
+  bool for_expat = false;
+
+  void clear() {
+    bytes.clear();
+    arena.clear();
+    events.clear();
+    attrs.clear();
+    for_expat = false;
+  }
+  std::string_view view(const Span& s) const {
+    return std::string_view((s.arena ? arena.data() : bytes.data()) + s.off, s.len);
+  }
+};
+
+// Hands a batch's events to the handler; false (and the message) when it
+// refused one.
+bool dispatch(const RowBatch& batch, XmlEventHandler& handler, std::vector<platform::xml::Attribute>& views,
+              std::optional<Message>& error) {
+  views.clear();
+  for (const Attr& a : batch.attrs) views.push_back(platform::xml::Attribute{batch.view(a.name), batch.view(a.value)});
+  for (const Event& ev : batch.events) {
+    XmlEvent e;
+    e.kind = ev.kind;
+    if (ev.kind == XmlEvent::Kind::Text) {
+      e.text = batch.view(ev.span);
+    } else {
+      e.name = platform::xml::local_name(batch.view(ev.span));
+      if (ev.kind == XmlEvent::Kind::Start)
+        e.attrs = std::span<const platform::xml::Attribute>(views.data() + ev.attr_begin, ev.attr_end - ev.attr_begin);
+    }
+    auto r = handler.handle_event(e);
+    if (!r) {
+      error = std::move(r.error());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Where the scanner's batches go: straight to the handler, or to the thread
+// that reads them.
+class BatchSink {
+ public:
+  virtual ~BatchSink() = default;
+  // An emptied batch whose buffers may be reused.
+  virtual RowBatch spare() = 0;
+  // False: stop scanning.
+  virtual bool deliver(RowBatch&& batch) = 0;
+};
 
 // The bytes of a text or attribute value that need a closer look: controls,
 // references, markup and everything beyond ASCII.
@@ -125,10 +185,8 @@ constexpr auto kSpecial = [] {
 
 class Scanner {
  public:
-  Scanner(const std::function<std::string_view()>& source, XmlEventHandler& handler, CellScanStats& stats)
-      : source_(source), handler_(handler), stats_(stats) {}
-
-  std::optional<Message> error;
+  Scanner(const std::function<std::string_view()>& source, BatchSink& sink, CellScanStats& stats)
+      : source_(source), sink_(sink), stats_(stats) {}
 
   // The next bytes for expat; empty at the end.
   std::string_view next() {
@@ -218,79 +276,77 @@ class Scanner {
     return pi <= 3 && before.find("<?", pi + 2) == std::string_view::npos;
   }
 
-  // Scans the rows held, hands them to the handler and drops them; reads
-  // more when a row is incomplete.
+  // Scans the rows held, hands them on and drops them; reads more when a
+  // row is incomplete.
   void rows() {
-    std::size_t p = 0;
+    std::size_t p = 0, from = 0;
+    bool go_on = true;  // the rows may continue after what is held
     while (true) {
+      // Batches small enough to stay in the caches of both threads.
+      constexpr std::size_t kBatchEvents = 2048;
+      if (events_.size() >= kBatchEvents) {
+        if (!deliver(from, p)) return;
+        from = p;
+      }
       std::size_t q = p;
       while (q < buf_.size() && is_space(buf_[q])) ++q;
       if (q + 5 > buf_.size()) break;  // too little to tell
       if (buf_.compare(q, 4, "<row") != 0 ||
           !(is_space(buf_[q + 4]) || buf_[q + 4] == '>' || buf_[q + 4] == '/')) {
-        finish_rows(p);
-        return;
+        go_on = false;
+        break;
       }
+      const std::size_t events = events_.size(), attrs = attrs_.size(), arena = arena_.size();
+      // The white space before the row is a text event to expat too.
+      if (q > p)
+        events_.push_back(Event{Span{std::uint32_t(p), std::uint32_t(q - p), false}, 0, 0, XmlEvent::Kind::Text});
       std::size_t end = 0;
       const RowScan scan = scan_row(q, end);
-      if (scan == RowScan::NeedMore) break;
-      if (scan == RowScan::Refused) {
-        finish_rows(p);
-        return;
+      if (scan != RowScan::Complete) {
+        events_.resize(events);
+        attrs_.resize(attrs);
+        arena_.resize(arena);
+        if (scan == RowScan::Refused) go_on = false;
+        break;
       }
-      // The white space before the row is a text event to expat too.
-      if (q > p && !emit_text(std::string_view(buf_.data() + p, q - p))) return;
-      if (!dispatch()) return;
       consumed_any_ = true;
       ++stats_.rows;
       p = end;
     }
+    if (!deliver(from, p)) return;
     buf_.erase(0, p);
+    if (!go_on) {
+      pass_on();
+      return;
+    }
     // A row is scanned again as more arrives: a longer one goes to expat.
     constexpr std::size_t kMaxRowBytes = 1u << 20;
     if (buf_.size() > kMaxRowBytes || !read_more()) pass_on();
   }
 
-  void finish_rows(std::size_t p) {
-    buf_.erase(0, p);
-    pass_on();
-  }
-
-  bool emit_text(std::string_view text) {
-    XmlEvent e;
-    e.kind = XmlEvent::Kind::Text;
-    e.text = text;
-    return pass(e);
-  }
-
-  bool pass(const XmlEvent& e) {
-    auto r = handler_.handle_event(e);
-    if (r) return true;
-    error = std::move(r.error());
+  // Hands on the rows in buf_[from, to) with their events.
+  bool deliver(std::size_t from, std::size_t to) {
+    if (events_.empty()) return true;
+    RowBatch batch = sink_.spare();
+    batch.bytes.assign(buf_, from, to - from);
+    const auto rebase = [&](Span& span) {
+      if (!span.arena) span.off -= std::uint32_t(from);
+    };
+    for (Event& e : events_) rebase(e.span);
+    for (Attr& a : attrs_) {
+      rebase(a.name);
+      rebase(a.value);
+    }
+    batch.arena.swap(arena_);
+    batch.events.swap(events_);
+    batch.attrs.swap(attrs_);
+    if (sink_.deliver(std::move(batch))) return true;
     phase_ = Phase::Stopped;
     return false;
   }
 
   std::string_view view(const Span& s) const {
     return std::string_view((s.arena ? arena_.data() : buf_.data()) + s.off, s.len);
-  }
-
-  bool dispatch() {
-    views_.clear();
-    for (const Attr& a : attrs_) views_.push_back(platform::xml::Attribute{view(a.name), view(a.value)});
-    for (const Event& ev : events_) {
-      XmlEvent e;
-      e.kind = ev.kind;
-      if (ev.kind == XmlEvent::Kind::Text) {
-        e.text = view(ev.text);
-      } else {
-        e.name = platform::xml::local_name(view(ev.name));
-        if (ev.kind == XmlEvent::Kind::Start)
-          e.attrs = std::span<const platform::xml::Attribute>(views_.data() + ev.attr_begin, ev.attr_end - ev.attr_begin);
-      }
-      if (!pass(e)) return false;
-    }
-    return true;
   }
 
   // Checks the characters of buf_[from, to) as text (or an attribute
@@ -319,6 +375,13 @@ class Scanner {
     for (std::size_t i = plain; i < to;) {
       const char c = s[i];
       const auto u = static_cast<unsigned char>(c);
+      if (!kSpecial[u]) {  // a run of plain characters, taken at once
+        std::size_t j = i + 1;
+        while (j < to && !kSpecial[static_cast<unsigned char>(s[j])]) ++j;
+        if (decoding) arena_.append(s.data() + i, j - i);
+        i = j;
+        continue;
+      }
       if (u >= 0x80) {
         const std::size_t len = utf8_char(s, i);
         if (len == 0) return std::nullopt;
@@ -364,9 +427,6 @@ class Scanner {
   // Tokenises the row starting at buf_[at] ('<row') into events_.
   RowScan scan_row(std::size_t at, std::size_t& end) {
     constexpr std::size_t kMaxDepth = 64;
-    events_.clear();
-    attrs_.clear();
-    arena_.clear();
     stack_.clear();
     const std::size_t size = buf_.size();
     std::size_t p = at;
@@ -378,7 +438,7 @@ class Scanner {
         const std::size_t q = std::size_t(static_cast<const char*>(lt) - buf_.data());
         auto text = segment(p, q, false);
         if (!text) return RowScan::Refused;
-        events_.push_back(Event{XmlEvent::Kind::Text, {}, *text, 0, 0});
+        events_.push_back(Event{*text, 0, 0, XmlEvent::Kind::Text});
         p = q;
         continue;
       }
@@ -395,7 +455,7 @@ class Scanner {
         const Span name{std::uint32_t(p + 2), std::uint32_t(n - p - 2), false};
         if (stack_.empty() || view(stack_.back()) != view(name)) return RowScan::Refused;
         stack_.pop_back();
-        events_.push_back(Event{XmlEvent::Kind::End, name, {}, 0, 0});
+        events_.push_back(Event{name, 0, 0, XmlEvent::Kind::End});
         p = q + 1;
         if (stack_.empty()) {
           end = p;
@@ -446,10 +506,10 @@ class Scanner {
         attrs_.push_back(Attr{attr_name, *value});
         q = vend + 1;
       }
-      events_.push_back(Event{XmlEvent::Kind::Start, name, {}, attr_begin, std::uint32_t(attrs_.size())});
+      events_.push_back(Event{name, attr_begin, std::uint32_t(attrs_.size()), XmlEvent::Kind::Start});
       p = q + 1;
       if (empty) {
-        events_.push_back(Event{XmlEvent::Kind::End, name, {}, 0, 0});
+        events_.push_back(Event{name, 0, 0, XmlEvent::Kind::End});
         if (stack_.empty()) {
           end = p;
           return RowScan::Complete;
@@ -462,30 +522,174 @@ class Scanner {
   }
 
   const std::function<std::string_view()>& source_;
-  XmlEventHandler& handler_;
+  BatchSink& sink_;
   CellScanStats& stats_;
   Phase phase_ = Phase::Prefix;
   bool source_done_ = false;
   bool consumed_any_ = false;
   std::string buf_;    // bytes not yet handed on
   std::string out_;    // the bytes expat reads now
-  std::string arena_;  // resolved texts of the row
+  std::string arena_;  // resolved texts of the rows held
   std::vector<Event> events_;
   std::vector<Attr> attrs_;
   std::vector<Span> stack_;
+};
+
+// The batches handed to the handler at once, on the scanning thread.
+class DirectSink final : public BatchSink {
+ public:
+  explicit DirectSink(XmlEventHandler& handler) : handler_(handler) {}
+  std::optional<Message> error;
+  RowBatch spare() override { return std::move(spare_); }
+  bool deliver(RowBatch&& batch) override {
+    const bool ok = dispatch(batch, handler_, views_, error);
+    spare_ = std::move(batch);
+    spare_.clear();
+    return ok;
+  }
+
+ private:
+  XmlEventHandler& handler_;
+  RowBatch spare_;
+  std::vector<platform::xml::Attribute> views_;
+};
+
+// The scanner on a thread of its own, ahead of the handler: batches of rows
+// and bytes for expat go over in order, a few at most waiting.
+class ScanThread final : public BatchSink {
+ public:
+  ScanThread(const std::function<std::string_view()>& source, XmlEventHandler& handler, CellScanStats& stats)
+      : scanner_(source, *this, stats), handler_(handler) {}
+  ~ScanThread() { stop(); }
+
+  std::optional<Message> error;
+
+  bool start() {
+    auto started = platform::start_thread({"tabrix-scan", 0}, [this] { produce(); });
+    if (!started) return false;
+    thread_.emplace(std::move(*started));
+    return true;
+  }
+
+  // The next bytes for expat, on the reading thread; the rows before them
+  // are handed to the handler first.
+  std::string_view next() {
+    while (true) {
+      RowBatch item;
+      {
+        std::unique_lock lock(m_);
+        if (!current_.bytes.empty() || current_.for_expat) recycle(std::move(current_));
+        current_ = RowBatch();
+        cv_.wait(lock, [&] { return done_ || !ready_.empty(); });
+        if (ready_.empty()) return {};
+        item = std::move(ready_.front());
+        ready_.pop_front();
+        cv_.notify_all();
+      }
+      if (item.for_expat) {
+        current_ = std::move(item);
+        return current_.bytes;
+      }
+      const bool ok = dispatch(item, handler_, views_, error);
+      {
+        std::lock_guard lock(m_);
+        recycle(std::move(item));
+        if (!ok) {
+          stop_ = true;
+          cv_.notify_all();
+        }
+      }
+      if (!ok) return {};
+    }
+  }
+
+  // Stops the scanner and waits for its thread.
+  void stop() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+      cv_.notify_all();
+    }
+    if (thread_) {
+      thread_->join();
+      thread_.reset();
+    }
+  }
+
+  RowBatch spare() override {
+    std::lock_guard lock(m_);
+    if (spare_.empty()) return RowBatch();
+    RowBatch batch = std::move(spare_.back());
+    spare_.pop_back();
+    return batch;
+  }
+
+  bool deliver(RowBatch&& batch) override {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return stop_ || ready_.size() < kWaiting; });
+    if (stop_) return false;
+    ready_.push_back(std::move(batch));
+    cv_.notify_all();
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kWaiting = 8;
+
+  void produce() {
+    while (true) {
+      const std::string_view out = scanner_.next();
+      RowBatch batch = spare();
+      batch.for_expat = true;
+      batch.bytes.assign(out);
+      if (!deliver(std::move(batch)) || out.empty()) break;
+    }
+    std::lock_guard lock(m_);
+    done_ = true;
+    cv_.notify_all();
+  }
+
+  void recycle(RowBatch&& batch) {
+    batch.clear();
+    if (spare_.size() < kWaiting + 2) spare_.push_back(std::move(batch));
+  }
+
+  Scanner scanner_;
+  XmlEventHandler& handler_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<RowBatch> ready_;
+  std::vector<RowBatch> spare_;
+  RowBatch current_;  // the bytes expat reads now
+  bool stop_ = false, done_ = false;
+  std::optional<platform::Thread> thread_;
   std::vector<platform::xml::Attribute> views_;
 };
 
 }  // namespace
 
 Read<void> run_worksheet_event_loop(const std::function<std::string_view()>& next, XmlEventHandler& handler,
-                                    CellScanStats& stats) {
-  Scanner scanner(next, handler, stats);
+                                    CellScanStats& stats, ScanThreading threading) {
+  if (threading == ScanThreading::OwnThread) {
+    ScanThread thread(next, handler, stats);
+    if (thread.start()) {
+      auto r = run_event_loop_pieces([&] { return thread.next(); }, handler);
+      thread.stop();
+      if (thread.error) return std::unexpected(std::move(*thread.error));
+      return r;
+    }
+  }
+  DirectSink sink(handler);
+  Scanner scanner(next, sink, stats);
   auto r = run_event_loop_pieces([&] { return scanner.next(); }, handler);
-  if (scanner.error) return std::unexpected(std::move(*scanner.error));
+  if (sink.error) return std::unexpected(std::move(*sink.error));
   return r;
 }
 
+Read<void> run_worksheet_event_loop(const std::function<std::string_view()>& next, XmlEventHandler& handler,
+                                    CellScanStats& stats) {
+  return run_worksheet_event_loop(next, handler, stats, ScanThreading::OwnThread);
+}
 Read<void> run_worksheet_event_loop(const std::function<std::string_view()>& next, XmlEventHandler& handler) {
   CellScanStats stats;
   return run_worksheet_event_loop(next, handler, stats);

@@ -12,6 +12,9 @@
 // or reference it does not check, or nesting deeper than it follows, hands
 // that row and everything after it to expat as it is. So both paths give the
 // same events, and a damaged part the same message.
+//
+// The scanner runs on a thread of its own, a few batches of rows ahead of
+// the handler, which sees every event on the calling thread as before.
 
 #include <cstddef>
 #include <functional>
@@ -32,5 +35,10 @@ struct CellScanStats {
 };
 Read<void> run_worksheet_event_loop(const std::function<std::string_view()>& next, XmlEventHandler& handler,
                                     CellScanStats& stats);
+// Where the scanner runs: on its own thread (falling back to the calling
+// one when no thread can be started), or on the calling thread.
+enum class ScanThreading { OwnThread, CallingThread };
+Read<void> run_worksheet_event_loop(const std::function<std::string_view()>& next, XmlEventHandler& handler,
+                                    CellScanStats& stats, ScanThreading threading);
 
 }  // namespace tabrix_kern::xlsx

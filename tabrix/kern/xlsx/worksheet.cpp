@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <unordered_set>
 
+#include "shared/platform/threads.hpp"
 #include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
@@ -264,30 +269,6 @@ CellType cell_type_of(std::string_view t) {
   return CellType::Number;
 }
 
-struct RawCell {
-  CellType type = CellType::Number;
-  std::string value_text;
-  bool has_formula = false;
-  std::string formula;
-  std::string formula_type, formula_ref, formula_si;
-  std::uint64_t row = 0, col = 0;
-  std::uint64_t style_index = 0;
-  bool dynamic = false;
-
-  // Keeps the buffers' capacity: no allocation per cell once warm.
-  void reset() {
-    type = CellType::Number;
-    value_text.clear();
-    has_formula = false;
-    formula.clear();
-    formula_type.clear();
-    formula_ref.clear();
-    formula_si.clear();
-    style_index = 0;
-    dynamic = false;
-  }
-};
-
 using Attrs = std::span<const platform::xml::Attribute>;
 
 // The first attribute whose local name matches. Cell data is almost always
@@ -307,10 +288,36 @@ std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
 
 float points_to_pixels(float points) { return round_hundredths(points * 4.0f / 3.0f); }
 
-class SheetDataReader final : public XmlEventHandler {
+// A piece of a batch's text.
+struct TextRef {
+  std::uint32_t at = 0, len = 0;
+};
+
+// A cell as read from the file, its texts in the batch's text.
+struct CellRecord {
+  std::uint64_t row = 0, col = 0;
+  std::uint64_t style_index = 0;
+  TextRef value, formula, formula_type, formula_ref, formula_si;
+  CellType type = CellType::Number;
+  bool has_formula = false;
+  bool dynamic = false;
+};
+
+struct CellBatch {
+  std::vector<CellRecord> cells;
+  std::string text;
+  void clear() {
+    cells.clear();
+    text.clear();
+  }
+};
+
+// Turns cells into the sheet's content: values decoded, formulas read, the
+// cells added to the map in file order.
+class CellStore {
  public:
-  SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses)
-      : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses) {
+  CellStore(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas)
+      : sheet_(sheet), context_(context), formulas_(formulas) {
     // One shared style per format: the cells of a format refer to it.
     if (context.style_refs.size() == context.styles.cell_formats.size()) {
       style_refs_ = &context.style_refs;
@@ -319,6 +326,189 @@ class SheetDataReader final : public XmlEventHandler {
       style_refs_ = &own_style_refs_;
     }
   }
+
+  void store(const CellBatch& batch) {
+    for (const CellRecord& c : batch.cells) store(c, batch.text);
+  }
+
+  void finish() { take_built_cells(); }
+
+ private:
+  Value decode_value(CellType type, std::string_view text) const {
+    if (type == CellType::Text) {
+      if (text.find("_x") == std::string_view::npos) return Value::text(SharedText(text));
+      return Value::text(SharedText(decode_x_escapes(text)));
+    }
+    std::string_view t = trim_unicode(text);
+    if (type == CellType::Bool) return Value::boolean(is_true_text(t));
+    if (type == CellType::Error) return Value::error(parse_error_literal(t).value_or(ErrorCode::NA));
+    if (type == CellType::Shared) {
+      auto index = parse_u64(t);
+      if (!index || *index >= context_.shared_strings.size()) return Value();
+      return Value::text(context_.shared_strings[*index]);
+    }
+    if (t.empty()) return Value();
+    if (auto x = parse_f64(t)) {
+      if (std::isfinite(*x)) return Value::number(*x);
+      return Value::error(ErrorCode::Num);
+    }
+    return Value::text(SharedText(t));
+  }
+
+  void store(const CellRecord& raw, std::string_view text) {
+    // Positions past the sheet's last row or column are not kept.
+    if (raw.row > kLastRow || raw.col > kLastCol) return;
+    auto row = static_cast<std::uint32_t>(raw.row);
+    auto col = static_cast<std::uint32_t>(raw.col);
+    auto piece = [&](const TextRef& ref) { return text.substr(ref.at, ref.len); };
+    const std::string_view value_text = piece(raw.value);
+    SheetCell cell;
+    if (raw.style_index < style_refs_->size()) cell.style = (*style_refs_)[raw.style_index];
+    Value value = decode_value(raw.type, value_text);
+    if (value.is_number() && context_.date1904 && raw.style_index < context_.date_formats.size() &&
+        context_.date_formats[raw.style_index])
+      value = Value::number(value.as_number() + 1462);
+    bool is_formula = false;
+    if (raw.has_formula) {
+      RawFormula f{piece(raw.formula), piece(raw.formula_type), piece(raw.formula_ref), piece(raw.formula_si),
+                   raw.dynamic};
+      if (auto read = read_cell_formula(formulas_, f, row, col)) {
+        cell.content = CellContent(std::move(*read));
+        formulas_.cached.emplace_back(Pos{row, col}, std::move(value));
+        is_formula = true;
+      }
+    }
+    if (!is_formula) {
+      bool in_array = formulas_.array_cover.covers(row, col);
+      cell.content = in_array ? CellContent() : CellContent(std::move(value));
+    }
+    // Into the map as they come: in file order that is ascending, where
+    // they are appended to the leaves without a search, and no second list
+    // of the cells is held. Of repeated positions the last counts; an
+    // entirely default last cell empties the position.
+    const Pos pos{row, col};
+    const bool after_last = !last_pos_ || *last_pos_ < pos;
+    if (after_last && building_) {
+      if (!cell.content.is_empty() || !cell.style.is_default()) built_.append(pos, std::move(cell));
+      last_pos_ = pos;
+      return;
+    }
+    take_built_cells();  // out of order: the map takes the rest
+    if (cell.content.is_empty() && cell.style.is_default()) {
+      if (!after_last) sheet_.cells.erase(pos);
+    } else {
+      sheet_.cells.insert_or_assign(pos, std::move(cell));
+    }
+    if (after_last) last_pos_ = pos;
+  }
+
+  void take_built_cells() {
+    if (!building_) return;
+    building_ = false;
+    sheet_.cells = built_.finish();
+  }
+
+  Sheet& sheet_;
+  const SheetReadContext& context_;
+  FormulaReadState& formulas_;
+  const std::vector<StyleRef>* style_refs_ = nullptr;
+  std::vector<StyleRef> own_style_refs_;
+  CellMap::Builder built_;  // the cells while they come in ascending order
+  bool building_ = sheet_.cells.empty();
+  std::optional<Pos> last_pos_;
+};
+
+// The store on a thread of its own, a few batches behind the reader. Only it
+// touches the sheet's cells and the formula state until it is finished; what
+// it throws is thrown again on the reader's thread.
+class StoreThread {
+ public:
+  explicit StoreThread(CellStore& store) : store_(store) {}
+  ~StoreThread() { finish(); }
+
+  bool start() {
+    const UiLanguage language = ui_language();
+    auto started = platform::start_thread({"tabrix-cells", 0}, [this, language] {
+      ScopedUiLanguage scoped(language);
+      run();
+    });
+    if (!started) return false;
+    thread_.emplace(std::move(*started));
+    return true;
+  }
+
+  // Takes the batch's cells; gives back an emptied batch to fill.
+  CellBatch hand_over(CellBatch&& batch) {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return failed_ || ready_.size() < kWaiting; });
+    if (!failed_) ready_.push_back(std::move(batch));
+    cv_.notify_all();
+    CellBatch spare;
+    if (!spare_.empty()) {
+      spare = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    spare.clear();
+    return spare;
+  }
+
+  // Waits until every batch is stored.
+  void finish() {
+    if (!thread_) return;
+    {
+      std::lock_guard lock(m_);
+      done_ = true;
+      cv_.notify_all();
+    }
+    thread_->join();
+    thread_.reset();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+ private:
+  static constexpr std::size_t kWaiting = 4;
+
+  void run() {
+    while (true) {
+      CellBatch batch;
+      {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return done_ || !ready_.empty(); });
+        if (ready_.empty()) return;
+        batch = std::move(ready_.front());
+        ready_.pop_front();
+        cv_.notify_all();
+      }
+      try {
+        store_.store(batch);
+      } catch (...) {
+        std::lock_guard lock(m_);
+        failure_ = std::current_exception();
+        failed_ = true;
+        ready_.clear();
+        cv_.notify_all();
+        return;
+      }
+      std::lock_guard lock(m_);
+      if (spare_.size() < kWaiting) spare_.push_back(std::move(batch));
+    }
+  }
+
+  CellStore& store_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<CellBatch> ready_;
+  std::vector<CellBatch> spare_;
+  bool done_ = false, failed_ = false;
+  std::exception_ptr failure_;
+  std::optional<platform::Thread> thread_;
+};
+
+class SheetDataReader final : public XmlEventHandler {
+ public:
+  SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses)
+      : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses), store_(sheet, context, formulas),
+        store_thread_(store_) {}
 
   XmlTreeBuilder tree;
 
@@ -334,15 +524,23 @@ class SheetDataReader final : public XmlEventHandler {
       case XmlEvent::Kind::Start: start(e); break;
       case XmlEvent::Kind::End: end(e.name); break;
       case XmlEvent::Kind::Text:
-        if (target_ == Target::Value) raw_.value_text.append(e.text);
-        else if (target_ == Target::Formula) raw_.formula.append(e.text);
+        if (target_ == Target::Value) append_to(raw_.value, e.text);
+        else if (target_ == Target::Formula) append_to(raw_.formula, e.text);
         break;
     }
     return {};
   }
 
-  // Orders the cached results for lookups.
+  // Stores the last cells and orders the cached results for lookups.
   void finish_cells() {
+    if (threaded_) {
+      store_thread_.hand_over(std::move(batch_));
+      store_thread_.finish();
+    } else {
+      store_.store(batch_);
+    }
+    batch_.clear();
+    store_.finish();
     if (!std::is_sorted(formulas_.cached.begin(), formulas_.cached.end(),
                         [](const auto& a, const auto& b) { return a.first < b.first; })) {
       std::stable_sort(formulas_.cached.begin(), formulas_.cached.end(),
@@ -375,7 +573,7 @@ class SheetDataReader final : public XmlEventHandler {
       if (index <= kLastRow) read_row_attributes(attrs, static_cast<std::uint32_t>(index));
     } else if (tag == Tag::C) {
       in_cell_ = true;
-      raw_.reset();
+      raw_ = CellRecord();
       // One pass over the cell's attributes (the first of each name counts).
       std::optional<std::string_view> r_attr, t_attr, s_attr, cm_attr;
       for (const auto& a : e.attrs) {
@@ -403,10 +601,10 @@ class SheetDataReader final : public XmlEventHandler {
       return;
     } else if (tag == Tag::F) {
       raw_.has_formula = true;
-      raw_.formula.clear();
-      raw_.formula_type.assign(find_attr(e.attrs, "t").value_or(""));
-      raw_.formula_ref.assign(find_attr(e.attrs, "ref").value_or(""));
-      raw_.formula_si.assign(find_attr(e.attrs, "si").value_or(""));
+      raw_.formula = TextRef();
+      raw_.formula_type = put_text(find_attr(e.attrs, "t").value_or(""));
+      raw_.formula_ref = put_text(find_attr(e.attrs, "ref").value_or(""));
+      raw_.formula_si = put_text(find_attr(e.attrs, "si").value_or(""));
       target_ = Target::Formula;
     } else if (tag == Tag::T) {
       if (phonetic_depth_ == 0) target_ = Target::Value;
@@ -460,80 +658,59 @@ class SheetDataReader final : public XmlEventHandler {
     }
   }
 
-  Value decode_value() {
-    const CellType type = raw_.type;
-    if (type == CellType::Text) {
-      if (raw_.value_text.find("_x") == std::string::npos) return Value::text(SharedText(raw_.value_text));
-      return Value::text(SharedText(decode_x_escapes(raw_.value_text)));
+  // Cells go to the store in batches: on a thread of its own once a sheet
+  // has more than one batch of them.
+  // The cell's texts go straight into the batch's text; a text that comes
+  // in pieces with another between them is moved to the end first.
+  void append_to(TextRef& ref, std::string_view text) {
+    std::string& buf = batch_.text;
+    buf.reserve(buf.size() + ref.len + text.size());
+    if (ref.len > 0 && ref.at + ref.len != buf.size()) {
+      const std::size_t at = buf.size();
+      buf.append(buf.data() + ref.at, ref.len);
+      ref.at = std::uint32_t(at);
     }
-    std::string_view t = trim_unicode(raw_.value_text);
-    if (type == CellType::Bool) return Value::boolean(is_true_text(t));
-    if (type == CellType::Error) return Value::error(parse_error_literal(t).value_or(ErrorCode::NA));
-    if (type == CellType::Shared) {
-      auto index = parse_u64(t);
-      if (!index || *index >= context_.shared_strings.size()) return Value();
-      return Value::text(context_.shared_strings[*index]);
-    }
-    if (t.empty()) return Value();
-    if (auto x = parse_f64(t)) {
-      if (std::isfinite(*x)) return Value::number(*x);
-      return Value::error(ErrorCode::Num);
-    }
-    return Value::text(SharedText(t));
+    if (ref.len == 0) ref.at = std::uint32_t(buf.size());
+    buf.append(text);
+    ref.len += std::uint32_t(text.size());
+  }
+  TextRef put_text(std::string_view text) {
+    TextRef ref;
+    append_to(ref, text);
+    return ref;
   }
 
   void store_cell() {
-    // Positions past the sheet's last row or column are not kept.
-    if (raw_.row > kLastRow || raw_.col > kLastCol) return;
-    auto row = static_cast<std::uint32_t>(raw_.row);
-    auto col = static_cast<std::uint32_t>(raw_.col);
-    SheetCell cell;
-    if (raw_.style_index < style_refs_->size()) cell.style = (*style_refs_)[raw_.style_index];
-    Value value = decode_value();
-    if (value.is_number() && context_.date1904 && raw_.style_index < context_.date_formats.size() &&
-        context_.date_formats[raw_.style_index])
-      value = Value::number(value.as_number() + 1462);
-    bool is_formula = false;
-    if (raw_.has_formula) {
-      RawFormula f{raw_.formula, raw_.formula_type, raw_.formula_ref, raw_.formula_si, raw_.dynamic};
-      if (auto formula = read_cell_formula(formulas_, f, row, col)) {
-        cell.content = CellContent(std::move(*formula));
-        formulas_.cached.emplace_back(Pos{row, col}, std::move(value));
-        is_formula = true;
-      }
+    batch_.cells.push_back(raw_);
+    constexpr std::size_t kBatchCells = 2048;
+    if (batch_.cells.size() < kBatchCells && batch_.text.size() < (std::size_t(1) << 20)) return;
+    if (!threaded_ && !store_thread_failed_) {
+      threaded_ = store_thread_.start();
+      store_thread_failed_ = !threaded_;
     }
-    if (!is_formula) {
-      bool in_array = formulas_.array_cover.covers(row, col);
-      cell.content = in_array ? CellContent() : CellContent(std::move(value));
-    }
-    // Into the map as they come: in file order that is ascending, where
-    // appending fills the leaves, and no second list of the cells is held.
-    // Of repeated positions the last counts; an entirely default last cell
-    // empties the position.
-    const Pos pos{row, col};
-    const bool after_last = !last_pos_ || *last_pos_ < pos;
-    if (cell.content.is_empty() && cell.style.is_default()) {
-      if (!after_last) sheet_.cells.erase(pos);
+    if (threaded_) {
+      batch_ = store_thread_.hand_over(std::move(batch_));
     } else {
-      sheet_.cells.insert_or_assign(pos, std::move(cell));
+      store_.store(batch_);
+      batch_.clear();
     }
-    if (after_last) last_pos_ = pos;
   }
 
   Sheet& sheet_;
   const SheetReadContext& context_;
   FormulaReadState& formulas_;
   LossList& losses_;
+  CellStore store_;
+  CellBatch batch_;  // the cells read since the last went to the store
+  StoreThread store_thread_;
+  bool threaded_ = false, store_thread_failed_ = false;
   bool in_sheet_data_ = false;
   bool in_cell_ = false;
   bool rich_text_noted_ = false;
   std::uint64_t current_row_ = 0, next_row_ = 0, next_col_ = 0;
   std::uint32_t phonetic_depth_ = 0;
   Target target_ = Target::None;
-  RawCell raw_;
-  const std::vector<StyleRef>* style_refs_ = nullptr;
-  std::vector<StyleRef> own_style_refs_;
-  std::optional<Pos> last_pos_;
+  CellRecord raw_;  // the cell being read
 };
 
 // ---------------------------------------------------------------------------

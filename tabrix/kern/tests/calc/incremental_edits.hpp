@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tabrix/kern/base/address.hpp"
 #include "tabrix/kern/calc/context.hpp"
+#include "tabrix/kern/calc/incremental.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
@@ -89,7 +91,11 @@ inline std::string difference(const RecalcResult& got, const RecalcResult& want)
 
 // One random edit of the kinds users make, near the sheet's used cells.
 // Returns what it did, for messages.
-inline std::string random_edit(Workbook& wb, const RecalcResult& results, const Pick& pick) {
+// An insert or delete of rows or columns sets `shift` (when given) as the
+// window hands it to the update.
+inline std::string random_edit(Workbook& wb, const RecalcResult& results, const Pick& pick,
+                               std::optional<StructureShift>* shift = nullptr) {
+  if (shift) shift->reset();
   const std::size_t sheet = pick(std::uint32_t(wb.sheets.size()));
   Sheet& s = wb.sheets[sheet];
   const auto used = s.used_area();
@@ -126,7 +132,8 @@ inline std::string random_edit(Workbook& wb, const RecalcResult& results, const 
                                      "=OFFSET(%c,1,1)", "=SUM(A:A)",    "=ROWS(%a)+COUNTA(B:B)", "=%c/0",
                                      "=IFERROR(VLOOKUP(%c,%a,1,FALSE),0)", "=TRANSPOSE(%a)", "=SUMIF(%a,\">2\")",
                                      "=ISFORMULA(%c)", "=SUMIF(%a,\">2\",%c)", "=COUNTIFS(%a,\">1\",%c,\"<5\")",
-                                     "=AVERAGEIFS(%c,%a,\">0\")"};
+                                     "=AVERAGEIFS(%c,%a,\">0\")", "=ROW()+%c", "=COLUMN(%c)*2",
+                                     "=FORMULATEXT(%c)", "=$A$1+%c", "=SUM($B$2:%c)"};
       std::string shape = shapes[pick(sizeof shapes / sizeof *shapes)];
       std::string text;
       for (std::size_t i = 0; i < shape.size(); ++i) {
@@ -144,8 +151,16 @@ inline std::string random_edit(Workbook& wb, const RecalcResult& results, const 
     }
     case 7: clear_range(wb, sheet, area(), true, false); return "clear contents";
     case 8: clear_range(wb, sheet, area(), false, true); return "clear formats";
-    case 9: (void)insert_rows_cols(wb, sheet, pick(2) ? Axis::Rows : Axis::Columns, pick(rows), 1 + pick(2)); return "insert";
-    case 10: delete_rows_cols(wb, sheet, pick(2) ? Axis::Rows : Axis::Columns, pick(rows), 1 + pick(2)); return "delete";
+    case 9:
+    case 10: {
+      const Axis axis = pick(2) ? Axis::Rows : Axis::Columns;
+      const std::uint32_t at = pick(rows);
+      const std::int64_t count = std::int64_t(1 + pick(2)) * (pick(2) ? 1 : -1);
+      ShiftReport report;
+      if (shift_cells(wb, sheet, axis, at, count, &report) && shift)
+        *shift = StructureShift{sheet, axis, at, count, std::move(report.rewritten)};
+      return count > 0 ? "insert" : "delete";
+    }
     case 11: {
       const Area source = Area::cell(r, c);
       fill_series(wb, sheet, source, Area{r, c, r + 1 + pick(5), c});

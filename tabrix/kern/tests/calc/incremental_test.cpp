@@ -82,9 +82,10 @@ int check_edits(Workbook wb, std::uint32_t seed, int edits, const std::string& l
   RecalcResult full = updated;
   int incremental_count = 0;
   for (int i = 0; i < edits; ++i) {
-    const std::string what = random_edit(wb, updated, pick);
+    std::optional<StructureShift> shift;
+    const std::string what = random_edit(wb, updated, pick, &shift);
     clock.now += 0.125;
-    if (incremental.update(wb, updated, clock)) ++incremental_count;
+    if (incremental.update(wb, updated, clock, shift ? &*shift : nullptr)) ++incremental_count;
     full = recalculate(wb, full, clock);
     const std::string why = difference(updated, full);
     EXPECT_TRUE(why.empty()) << label << ", edit " << i << " (" << what << "): " << why;
@@ -194,6 +195,27 @@ TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {
     ASSERT_TRUE(incremental.update(wb, results, clock));
     EXPECT_EQ(incremental.stats().changed_cells, 0u);
     EXPECT_EQ(incremental.stats().evaluated, 1u);
+  });
+}
+
+// An inserted or deleted row moves the results with the cells: only the
+// formulas the shift rewrote (the sums over the edited rows) and what reads
+// them are computed again.
+TEST(IncrementalRecalc, InsertedAndDeletedRowsMoveTheResults) {
+  on_large_stack([] {
+    Workbook wb = benchmark_workbook(2000);
+    IncrementalRecalc incremental;
+    RecalcResult results;
+    const RecalcClock clock{45000, 1};
+    incremental.update(wb, results, clock);
+    for (const std::int64_t count : {std::int64_t(2), std::int64_t(-1)}) {
+      ShiftReport report;
+      ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 1049, count, &report));
+      const StructureShift shift{0, Axis::Rows, 1049, count, report.rewritten};
+      ASSERT_TRUE(incremental.update(wb, results, clock, &shift)) << count;
+      EXPECT_LT(incremental.stats().evaluated, 10u) << count;  // D1100 and whatever reads the sheet's extent
+      EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "") << count;
+    }
   });
 }
 

@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "shared/platform/threads.hpp"
+#include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/tests/calc/calc_test_util.hpp"
+#include "tabrix/kern/tests/calc/incremental_edits.hpp"
 
 namespace tabrix_kern {
 namespace {
@@ -245,6 +249,77 @@ TEST(Recalc, DeepFormulaTreesInLongChains) {
   book.put(0, length - 1, 0, "0");
   book.calc();
   EXPECT_EQ(book.shown("A1"), std::to_string(length - 1));
+}
+
+// Large passes are split among threads where the order cannot matter; the
+// results must be those of one thread, bit for bit, and where the order can
+// matter (a cycle, random numbers, a chain through the whole sheet) the pass
+// must fall back to one thread.
+TEST(Recalc, PassOnSeveralThreadsGivesWhatOneGives) {
+  constexpr std::uint32_t kRows = 20000;  // two formulas a row: past the split's threshold
+  auto put = [](Workbook& wb, std::uint32_t row, std::uint32_t col, const std::string& text) {
+    auto parsed = parse_formula(text, false);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    wb.sheets[0].set_content(row, col, CellContent(*parsed));
+  };
+  auto base = [&] {
+    Workbook wb;
+    wb.sheets.push_back(Sheet::named("Data"));
+    for (std::uint32_t i = 1; i <= kRows; ++i) {
+      const std::string r = std::to_string(i);
+      wb.sheets[0].set_content(i - 1, 0, CellContent(Value::number(i)));
+      put(wb, i - 1, 1, "=A" + r + "*2+1");
+      put(wb, i - 1, 2, "=IF(B" + r + ">" + std::to_string(kRows) + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
+      if (i % 100 == 0) put(wb, i - 1, 3, "=SUM(C" + std::to_string(i - 99) + ":C" + r + ")+ROW()");
+    }
+    return wb;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Workbook&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"cells reading across the runs, spills, names and lookups",
+       [&](Workbook& wb) {
+         auto total = parse_formula("=SUM($C$1:$C$50)", false);
+         wb.names.push_back({"Total", *total});
+         put(wb, 0, 5, "=SEQUENCE(4)");
+         put(wb, 15000, 5, "=F1:F4*2");
+         put(wb, 2, 5, "=7");  // blocks the first spill
+         put(wb, 19000, 6, "=VLOOKUP(17,A1:C" + std::to_string(kRows) + ",3,FALSE)+Total");
+         put(wb, 100, 6, "=G19001+C19999+TODAY()");
+         put(wb, 200, 6, "=SUM(C:C)");
+       }},
+      {"a chain through the whole sheet",
+       [&](Workbook& wb) {
+         for (std::uint32_t i = 2; i <= kRows; ++i)
+           put(wb, i - 1, 4, "=E" + std::to_string(i - 1) + "+B" + std::to_string(i));
+       }},
+      {"a cycle in the middle",
+       [&](Workbook& wb) {
+         put(wb, 12000, 4, "=E12002+1");
+         put(wb, 12001, 4, "=E12001+1");
+         put(wb, 0, 4, "=E12001");
+       }},
+      {"random numbers", [&](Workbook& wb) { put(wb, 9000, 4, "=RAND()+B9000"); }},
+  };
+  for (const Case& c : cases) {
+    Workbook wb = base();
+    c.change(wb);
+    std::string why;
+    auto thread = platform::start_thread({"recalc-test", std::size_t(256) << 20}, [&] {
+      ScopedUiLanguage english(UiLanguage::English);
+      const RecalcClock clock{45000.5, 11};
+      RecalcDetails several_details, one_details;
+      const RecalcResult several = recalculate(wb, RecalcResult(), clock, &several_details, RecalcThreads::Several);
+      const RecalcResult one = recalculate(wb, RecalcResult(), clock, &one_details, RecalcThreads::One);
+      why = incremental_testing::difference(several, one);
+      if (why.empty() && several_details.settled != one_details.settled) why = "different settling";
+    });
+    ASSERT_TRUE(thread.has_value());
+    thread->join();
+    EXPECT_EQ(why, "") << c.what;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/numfmt/number_format.hpp"
 #include "test_util.hpp"
 
@@ -266,6 +268,104 @@ TEST(ShiftCells, HugeCountsAreHarmless) {
   ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 3, INT64_MIN));
   EXPECT_EQ(wb.sheets[0].cells.size(), 1u);
   EXPECT_EQ(shown(wb.sheets[0], 0, 1), "=#REF!+A2");
+}
+
+// Formulas whose references all move with them keep their tree with a new
+// offset instead of a rewrite: every formula must read as the rewrite of its
+// tree gives it, the report must name those that did not just move whole,
+// and the inverse shift must give every formula back.
+TEST(ShiftCells, FormulasMovedWholeReadAsTheirRewrite) {
+  const char* texts[] = {"=A3+1",        "=SUM(A2:B4)",   "=$A$1+A5",       "=A$2*B7",      "=ROW()+A4",
+                         "=COLUMN(B3)",  "=SUM(A:A)",     "=Other!A4+A4",   "=SUM($A$2:A6)", "=7",
+                         "=FORMULATEXT(A4)", "=A1048570",  "=SUM(B9:C12)"};
+  struct Case {
+    Axis axis;
+    std::uint32_t position;
+    std::int64_t count;
+  };
+  const Case cases[] = {{Axis::Rows, 3, 2}, {Axis::Rows, 0, 1}, {Axis::Rows, 6, -2}, {Axis::Rows, 2, 10},
+                        {Axis::Columns, 1, 1}, {Axis::Columns, 0, -1}, {Axis::Rows, 1048560, 3}};
+  for (const Case& c : cases) {
+    Workbook wb = workbook_with({"Data", "Other"});
+    Sheet& s = wb.sheets[0];
+    // Each text in a column of its own, copied down a few rows: the copies
+    // share the first one's tree with their offsets.
+    for (std::uint32_t t = 0; t < std::size(texts); ++t) {
+      const CellContent first = formula(texts[t]);
+      for (std::uint32_t r = 0; r < 12; ++r)
+        s.set_content(r, 2 + t, CellContent(first.formula()->moved(r, 0)));
+    }
+    const Workbook before = wb;
+    ShiftReport report;
+    ASSERT_TRUE(shift_cells(wb, 0, c.axis, c.position, c.count, &report));
+    const std::int64_t limit = c.axis == Axis::Rows ? kMaxRows : kMaxCols;
+    std::size_t moved_whole = 0;
+    for (const auto& [pos, cell] : before.sheets[0].cells) {
+      std::uint32_t x = c.axis == Axis::Rows ? pos.row : pos.col;
+      if (x >= c.position && c.count < 0 && x < c.position - c.count) continue;  // deleted
+      if (x >= c.position) x = std::uint32_t(x + c.count);
+      const Pos to = c.axis == Axis::Rows ? Pos{x, pos.col} : Pos{pos.row, x};
+      const Formula& was = *cell.content.formula();
+      const std::string want =
+          "=" + write_formula(shift_refs_for_insert_delete(*was.tree(), "Data", "Data", c.axis, c.position, c.count,
+                                                           limit),
+                              false, false);
+      EXPECT_EQ(shown(s, to.row, to.col), want) << "from " << formula_text(was, false, false);
+      const bool listed = std::binary_search(report.rewritten.begin(), report.rewritten.end(), to);
+      moved_whole += listed ? 0 : 1;
+      const std::string text = formula_text(was, false, false);
+      if (text.find("ROW(") != std::string::npos || text.find("COLUMN(") != std::string::npos ||
+          text.find("FORMULATEXT(") != std::string::npos)
+        EXPECT_TRUE(listed) << text;
+    }
+    EXPECT_GT(moved_whole, 0u);
+    if (c.count > 0) {
+      // Those not listed come back as they were (a rewrite may clamp at the sheet's end).
+      const Workbook after = wb;
+      ASSERT_TRUE(shift_cells(wb, 0, c.axis, c.position, -c.count));
+      for (const auto& [pos, cell] : after.sheets[0].cells) {
+        if (std::binary_search(report.rewritten.begin(), report.rewritten.end(), pos)) continue;
+        std::uint32_t x = c.axis == Axis::Rows ? pos.row : pos.col;
+        if (x >= c.position) x = std::uint32_t(x - c.count);
+        const Pos back = c.axis == Axis::Rows ? Pos{x, pos.col} : Pos{pos.row, x};
+        EXPECT_EQ(shown(s, back.row, back.col), shown(before.sheets[0], back.row, back.col));
+      }
+    }
+  }
+}
+
+// A large sheet is moved in runs of rows on threads of their own: the result
+// must be the one map of every cell moved, and the report in cell order.
+TEST(ShiftCells, ALargeSheetIsMovedInPartsAsOne) {
+  constexpr std::uint32_t kRows = 27000;  // eleven cells a row: several runs
+  Workbook wb = workbook_with({"Data"});
+  Sheet& s = wb.sheets[0];
+  std::vector<std::pair<Pos, SheetCell>> cells;
+  for (std::uint32_t r = 0; r < kRows; ++r) {
+    const std::string row = std::to_string(r + 1);
+    for (std::uint32_t c = 0; c < 10; ++c) cells.push_back({Pos{r, c}, SheetCell{number(r * 10 + c), {}}});
+    cells.push_back({Pos{r, 10}, SheetCell{formula(r % 100 == 99 ? "=SUM(K1:K" + row + ")" : "=A" + row + "+J" + row), {}}});
+  }
+  s.cells = CellMap::from_sorted(cells);
+  ShiftReport report;
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 13000, 2, &report));
+  ASSERT_EQ(s.cells.size(), cells.size());
+  std::vector<Pos> sums;
+  for (const auto& [pos, cell] : cells) {
+    const std::uint32_t row = pos.row < 13000 ? pos.row : pos.row + 2;
+    const std::string moved = std::to_string(row + 1);
+    if (pos.col < 10) {
+      EXPECT_EQ(shown(s, row, pos.col), std::to_string(pos.row * 10 + pos.col));
+    } else if (pos.row % 100 == 99) {
+      EXPECT_EQ(shown(s, row, 10), "=SUM(K1:K" + moved + ")");
+      if (pos.row >= 13000) sums.push_back(Pos{row, 10});
+    } else {
+      EXPECT_EQ(shown(s, row, 10), "=A" + moved + "+J" + moved);
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_EQ(report.rewritten, sums);
+  EXPECT_TRUE(s.cells == CellMap::from_sorted(std::vector<std::pair<Pos, SheetCell>>(s.cells.begin(), s.cells.end())));
 }
 
 TEST(ShiftCells, DefinedNamesUseTheFirstSheet) {

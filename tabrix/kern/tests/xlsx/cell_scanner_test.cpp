@@ -73,11 +73,12 @@ TEST(CellScanner, GivesTheEventsExpatGives) {
   };
   for (const Case& c : cases) {
     const std::string expat = read_events(c.part, 1 << 20, false);
-    for (std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(17), std::size_t(1) << 20}) {
-      CellScanStats stats;
-      EXPECT_EQ(read_events(c.part, piece, true, &stats), expat) << c.what << ", pieces of " << piece;
-      if (piece == std::size_t(1) << 20) EXPECT_EQ(stats.rows > 0, c.scanned) << c.what;
-    }
+    for (ScanThreading threading : {ScanThreading::OwnThread, ScanThreading::CallingThread})
+      for (std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(17), std::size_t(1) << 20}) {
+        CellScanStats stats;
+        EXPECT_EQ(read_events(c.part, piece, true, &stats, threading), expat) << c.what << ", pieces of " << piece;
+        if (piece == std::size_t(1) << 20) EXPECT_EQ(stats.rows > 0, c.scanned) << c.what;
+      }
   }
 }
 
@@ -89,18 +90,25 @@ TEST(CellScanner, StopsAtWhatTheHandlerRefuses) {
       return {};
     }
   };
-  const std::string part = sheet("<row r=\"1\"><c r=\"A1\"/><c r=\"B1\"/></row><row r=\"2\"><c r=\"A2\"/></row>");
-  Refuser refuser;
-  bool given = false;
-  auto next = [&]() -> std::string_view {
-    if (given) return {};
-    given = true;
-    return part;
-  };
-  auto r = run_worksheet_event_loop(next, refuser);
-  ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error(), "enough");
-  EXPECT_EQ(refuser.seen, 2);
+  // Many rows, so that the scanning thread is still ahead when the handler stops.
+  std::string rows;
+  for (int i = 1; i <= 5000; ++i) rows += "<row r=\"" + std::to_string(i) + "\"><c r=\"A" + std::to_string(i) + "\"/></row>";
+  const std::string part = sheet(rows);
+  for (ScanThreading threading : {ScanThreading::OwnThread, ScanThreading::CallingThread})
+    for (std::size_t piece : {std::size_t(64), part.size()}) {
+      Refuser refuser;
+      std::size_t at = 0;
+      auto next = [&]() -> std::string_view {
+        const std::string_view out = std::string_view(part).substr(at, piece);
+        at += out.size();
+        return out;
+      };
+      CellScanStats stats;
+      auto r = run_worksheet_event_loop(next, refuser, stats, threading);
+      ASSERT_FALSE(r.has_value());
+      EXPECT_EQ(r.error(), "enough");
+      EXPECT_EQ(refuser.seen, 2);
+    }
 }
 
 std::filesystem::path corpus_dir() {

@@ -32,7 +32,8 @@ class Recorder final : public XmlEventHandler {
 
 // The events (and, at the end, the message of a failure) of reading `part`
 // in pieces of `piece` bytes.
-inline std::string read_events(std::string_view part, std::size_t piece, bool scanned, CellScanStats* stats = nullptr) {
+inline std::string read_events(std::string_view part, std::size_t piece, bool scanned, CellScanStats* stats = nullptr,
+                               ScanThreading threading = ScanThreading::OwnThread) {
   Recorder recorder;
   std::size_t at = 0;
   auto next = [&]() -> std::string_view {
@@ -42,7 +43,7 @@ inline std::string read_events(std::string_view part, std::size_t piece, bool sc
     return out;
   };
   CellScanStats own;
-  auto r = scanned ? run_worksheet_event_loop(next, recorder, stats ? *stats : own)
+  auto r = scanned ? run_worksheet_event_loop(next, recorder, stats ? *stats : own, threading)
                    : run_event_loop_pieces(next, recorder);
   // Events before a failure differ in how far each path got; the outcome
   // is what counts then.

@@ -1,0 +1,202 @@
+// Enter in the real program on a large workbook: the benchmark workbook of
+// 200,000 rows x 10 numbers with 50,000 formulas (K = A + J every 4th row)
+// opened by the program (this build's, or TABRIX_ENTER_PROGRAM) on its own
+// Xvfb. A number is typed into A1, which K1 reads, and Enter pressed with
+// xdotool; then the window manager's ping goes to the window at once. SDL
+// answers it from its event loop, so the answer comes after the frame that
+// handled the Enter. Screenshots are then taken until K1 shows its new value
+// (K1's place is where the picture changed on the right between before the
+// entry and after it settled).
+// Counters (over the rounds): ping_ms, the median time from sending Enter
+// to the ping's answer, ping_max_ms, typing_ping_ms, the same for typing the
+// number (what starting xdotool and one frame cost, to compare with), and shown_ms, the median time from
+// sending Enter to the first screenshot showing K1's new value (screenshots
+// take tens of ms each, so this is coarse); screenshot_ms, what one costs.
+// Prints nothing and skips without Xvfb, xdotool or ImageMagick's import.
+
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/workbook/model.hpp"
+#include "tabrix/kern/xlsx/save/package.hpp"
+// Last: Xlib's macros (Bool, None, Status) would break the headers above.
+#include "shared/gui/tests/xvfb_ping.hpp"
+
+namespace {
+
+using namespace tabrix_kern;
+namespace gt = gui::testing;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kRows = 200'000;
+constexpr int kRounds = 5;
+
+Workbook generate() {
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  Sheet& s = wb.sheets[0];
+  for (std::uint32_t r = 0; r < kRows; ++r) {
+    for (std::uint32_t c = 0; c < 10; ++c) s.set_content(r, c, CellContent(Value::number(double(r * 10 + c))));
+    if (r % 4 == 0) {
+      const std::string row = std::to_string(r + 1);
+      if (auto f = parse_formula("=A" + row + "+J" + row, false)) s.set_content(r, 10, CellContent(*f));
+    }
+  }
+  return wb;
+}
+
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// The screen as rows of RGB bytes.
+struct Picture {
+  int w = 0, h = 0;
+  std::string rgb;
+  bool same_in(const Picture& o, int x0, int y0, int x1, int y1) const {
+    if (o.w != w || o.h != h) return false;
+    for (int y = y0; y <= y1; ++y)
+      if (rgb.compare(std::size_t(y * w + x0) * 3, std::size_t(x1 - x0 + 1) * 3, o.rgb, std::size_t(y * w + x0) * 3,
+                      std::size_t(x1 - x0 + 1) * 3) != 0)
+        return false;
+    return true;
+  }
+};
+
+std::optional<Picture> screenshot(const std::filesystem::path& file, const std::vector<std::string>& env) {
+  if (!gt::run_tool({"import", "-window", "root", "-depth", "8", "rgb:" + file.string()}, env)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  Picture p;
+  p.rgb.assign(std::istreambuf_iterator<char>(in), {});
+  p.w = 1280;
+  p.h = int(p.rgb.size() / (3 * 1280));
+  if (p.h == 0) return std::nullopt;
+  return p;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_EnterInLargeWorkbook(benchmark::State& state) {
+  for (const char* tool : {"Xvfb", "xdotool", "import"})
+    if (!gt::on_path(tool)) {
+      state.SkipWithError((std::string(tool) + " is missing").c_str());
+      return;
+    }
+  const char* chosen = std::getenv("TABRIX_ENTER_PROGRAM");
+  const std::string program_path = chosen && *chosen ? chosen : TABRIX_PROGRAM;
+  auto folder = platform::make_temp_folder("tabrix-enter-bench-");
+  if (!folder) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const auto dir = folder->path();
+  const auto file = dir / "Eingabe.xlsx";
+  {
+    Workbook wb = generate();
+    RecalcResult result = recalculate_on_large_stack(wb, RecalcResult(), RecalcClock{45000, 1});
+    if (!save_xlsx_file(file, wb, result)) {
+      state.SkipWithError("the workbook cannot be saved");
+      return;
+    }
+  }
+  std::filesystem::create_directories(dir / "appdata" / "Tabrix");
+  std::filesystem::create_directories(dir / "home");
+  std::ofstream(dir / "appdata" / "Tabrix" / "darstellung.json") << R"({"erscheinungsbild":"hell","sprache":"de"})";
+
+  std::vector<double> pings, typed, shown, shots;
+  for (auto _ : state) {
+    gt::Xvfb x;
+    if (!x.start()) {
+      state.SkipWithError("Xvfb did not start");
+      return;
+    }
+    std::vector<std::string> env = gt::display_env(x);
+    env.push_back("APPDATA=" + (dir / "appdata").string());
+    env.push_back("HOME=" + (dir / "home").string());
+    env.push_back("TALVO_KONTO_DIR=" + (dir / "konto").string());
+    env.push_back("QUENLOFT_KEINE_UPDATES=1");
+    gt::Program program(gt::spawn({program_path, file.string()}, env));
+    auto window = gt::find_window(".*Eingabe.*", 300, env);
+    if (!window) {
+      state.SkipWithError("no window showed the workbook");
+      return;
+    }
+    gt::PingProbe probe(x.display);
+    const auto id = std::stoul(*window);
+    // Opened and idle: the window answers at once a few times in a row.
+    for (int quick = 0; quick < 3;) {
+      auto answer = probe.ping(id, 120);
+      quick = answer && *answer < 0.05 ? quick + 1 : 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const gt::WindowGeometry g = gt::window_geometry(*window, env);
+    gt::hand_click(g.x + g.w / 2, g.y + g.h / 2, env);
+    const auto shot_file = dir / "shot.rgb";
+    for (int round = 0; round < kRounds; ++round) {
+      gt::keys_fast({"ctrl+Home"}, env);
+      probe.ping(id, 30);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      auto before = screenshot(shot_file, env);
+      const auto typing = Clock::now();
+      gt::type_fast(std::to_string(70001 + round * 1111), env);
+      if (probe.ping(id, 30)) typed.push_back(ms_since(typing));
+      const auto sent = Clock::now();
+      gt::keys_fast({"Return"}, env);
+      if (auto answer = probe.ping(id, 30)) pings.push_back(ms_since(sent));
+      // Screenshots until the picture settles; K1 is where it changed on the
+      // right half of the grid's upper part.
+      std::vector<std::pair<double, Picture>> taken;
+      for (int i = 0; i < 12; ++i) {
+        const auto shot_started = Clock::now();
+        if (auto p = screenshot(shot_file, env)) {
+          shots.push_back(ms_since(shot_started));
+          taken.emplace_back(ms_since(sent), std::move(*p));
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      auto settled = screenshot(shot_file, env);
+      if (!before || !settled) continue;
+      int x0 = settled->w, y0 = settled->h, x1 = -1, y1 = -1;
+      const int left = g.x + g.w * 55 / 100, right = std::min(settled->w, g.x + g.w) - 1;
+      const int top = std::max(0, g.y), bottom = std::min(settled->h, g.y + g.h / 2) - 1;
+      for (int y = top; y <= bottom; ++y)
+        for (int xx = left; xx <= right; ++xx)
+          if (!before->same_in(*settled, xx, y, xx, y)) {
+            x0 = std::min(x0, xx), x1 = std::max(x1, xx);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+          }
+      if (x1 < 0) continue;  // K1 did not change where it was looked for
+      for (const auto& [at, picture] : taken)
+        if (picture.same_in(*settled, x0, y0, x1, y1)) {
+          shown.push_back(at);
+          break;
+        }
+    }
+    state.SetIterationTime(median(pings) / 1000.0);
+  }
+  state.counters["ping_ms"] = median(pings);
+  state.counters["ping_max_ms"] = pings.empty() ? -1 : *std::max_element(pings.begin(), pings.end());
+  state.counters["typing_ping_ms"] = median(typed);
+  state.counters["shown_ms"] = median(shown);
+  state.counters["shown_rounds"] = double(shown.size());
+  state.counters["screenshot_ms"] = median(shots);
+}
+BENCHMARK(BM_EnterInLargeWorkbook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
