@@ -104,12 +104,16 @@ void SheetDoc::commit_workbook(Workbook replacement) {
 }
 
 void SheetDoc::finish_edit() {
+  settle_edit();
+  measure_newest(undo_stack);
+}
+
+void SheetDoc::settle_edit() {
   redo_stack.clear();
   modified = true;
   cloud_pending = true;
   clamp_active_sheet();
   recalc();
-  measure_newest(undo_stack);
 }
 
 namespace {
@@ -286,11 +290,7 @@ void SheetDoc::edit_keeping_rebuild(const std::function<void(EditScope)>& operat
   // a large step would otherwise list its changed cells for nothing.
   undo_stack.push_back(snapshot());
   operation(EditScope{workbook, active_sheet, selection});
-  redo_stack.clear();
-  modified = true;
-  cloud_pending = true;
-  clamp_active_sheet();
-  recalc();
+  settle_edit();
   alongside_recalc = nullptr;
   if (exact && undo_stack.size() == steps) {
     UndoSnapshot& step = undo_stack.back();

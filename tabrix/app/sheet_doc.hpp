@@ -253,6 +253,7 @@ struct SheetDoc {
   void shift_and_note(EditScope s, tabrix_kern::Axis axis, std::uint32_t position, std::int64_t count,
                       bool& shifted, tabrix_kern::ShiftReport* report = nullptr);
   void finish_edit();
+  void settle_edit();  // finish_edit before the newest step is measured
   void clamp_active_sheet();
 };
 
@@ -281,12 +282,12 @@ using RecalcFunction =
     std::function<RecalcResult(const Workbook&, const RecalcResult&, const tabrix_kern::RecalcClock&)>;
 void set_recalc_function(RecalcFunction function);
 
-// The work of the recalculation thread that SheetDoc::recalc starts with a
-// 512 MiB stack and waits for: the engine's recalculation of the captured
-// workbook (or the test's replacement).
 // Everything a workbook holds, compared; formulas by their texts.
 bool same_workbook(const Workbook& a, const Workbook& b);
 
+// The work of the recalculation thread that SheetDoc::recalc starts with a
+// 512 MiB stack and waits for: the engine's recalculation of the captured
+// workbook (or the test's replacement).
 RecalcResult recalc_thread_body(const Workbook& workbook, const RecalcResult& previous,
                                 const tabrix_kern::RecalcClock& clock);
 
