@@ -4,14 +4,17 @@
 // Xvfb. A number is typed into A1, which K1 reads, and Enter pressed with
 // xdotool; then the window manager's ping goes to the window at once. SDL
 // answers it from its event loop, so the answer comes after the frame that
-// handled the Enter. Screenshots are then taken until K1 shows its new value
-// (K1's place is where the picture changed on the right between before the
-// entry and after it settled).
+// handled the Enter. The first round finds K1's place on the screen (where
+// the picture changed on the right between before the entry and after it
+// settled); later rounds read that place straight from the X server every
+// millisecond after the Enter until it changes.
 // Counters (over the rounds): ping_ms, the median time from sending Enter
 // to the ping's answer, ping_max_ms, typing_ping_ms, the same for typing the
-// number (what starting xdotool and one frame cost, to compare with), and shown_ms, the median time from
-// sending Enter to the first screenshot showing K1's new value (screenshots
-// take tens of ms each, so this is coarse); screenshot_ms, what one costs.
+// number (what starting xdotool and one frame cost, to compare with),
+// shown_ms, the median time from sending Enter to K1 showing its new value,
+// shown_max_ms, and shown_by_answer, the share of rounds whose new value was
+// on the screen when the ping came back: the frame that handled the Enter
+// drew it.
 // Prints nothing and skips without Xvfb, xdotool or ImageMagick's import.
 
 #include <benchmark/benchmark.h>
@@ -119,7 +122,8 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
   std::filesystem::create_directories(dir / "home");
   std::ofstream(dir / "appdata" / "Tabrix" / "darstellung.json") << R"({"erscheinungsbild":"hell","sprache":"de"})";
 
-  std::vector<double> pings, typed, shown, shots;
+  std::vector<double> pings, typed, shown;
+  int answered_shown = 0;
   for (auto _ : state) {
     gt::Xvfb x;
     if (!x.start()) {
@@ -148,31 +152,29 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
     const gt::WindowGeometry g = gt::window_geometry(*window, env);
     gt::hand_click(g.x + g.w / 2, g.y + g.h / 2, env);
     const auto shot_file = dir / "shot.rgb";
-    for (int round = 0; round < kRounds; ++round) {
+    // K1's place: where the first entry changed the right half of the
+    // grid's upper part.
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    const auto enter = [&](int round) {
       gt::keys_fast({"ctrl+Home"}, env);
       probe.ping(id, 30);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      auto before = screenshot(shot_file, env);
       const auto typing = Clock::now();
       gt::type_fast(std::to_string(70001 + round * 1111), env);
       if (probe.ping(id, 30)) typed.push_back(ms_since(typing));
-      const auto sent = Clock::now();
+    };
+    {
+      enter(0);
+      auto before = screenshot(shot_file, env);
       gt::keys_fast({"Return"}, env);
-      if (auto answer = probe.ping(id, 30)) pings.push_back(ms_since(sent));
-      // Screenshots until the picture settles; K1 is where it changed on the
-      // right half of the grid's upper part.
-      std::vector<std::pair<double, Picture>> taken;
-      for (int i = 0; i < 12; ++i) {
-        const auto shot_started = Clock::now();
-        if (auto p = screenshot(shot_file, env)) {
-          shots.push_back(ms_since(shot_started));
-          taken.emplace_back(ms_since(sent), std::move(*p));
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      probe.ping(id, 30);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       auto settled = screenshot(shot_file, env);
-      if (!before || !settled) continue;
-      int x0 = settled->w, y0 = settled->h, x1 = -1, y1 = -1;
+      if (!before || !settled) {
+        state.SkipWithError("no screenshot");
+        return;
+      }
+      x0 = settled->w, y0 = settled->h;
       const int left = g.x + g.w * 55 / 100, right = std::min(settled->w, g.x + g.w) - 1;
       const int top = std::max(0, g.y), bottom = std::min(settled->h, g.y + g.h / 2) - 1;
       for (int y = top; y <= bottom; ++y)
@@ -181,12 +183,27 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
             x0 = std::min(x0, xx), x1 = std::max(x1, xx);
             y0 = std::min(y0, y), y1 = std::max(y1, y);
           }
-      if (x1 < 0) continue;  // K1 did not change where it was looked for
-      for (const auto& [at, picture] : taken)
-        if (picture.same_in(*settled, x0, y0, x1, y1)) {
-          shown.push_back(at);
+    }
+    if (x1 < 0) {
+      state.SkipWithError("K1 did not change where it was looked for");
+      return;
+    }
+    for (int round = 1; round <= kRounds; ++round) {
+      enter(round);
+      const std::string before = probe.grab(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+      const auto sent = Clock::now();
+      gt::keys_fast({"Return"}, env);
+      if (probe.ping(id, 30)) {
+        pings.push_back(ms_since(sent));
+        answered_shown += probe.grab(x0, y0, x1 - x0 + 1, y1 - y0 + 1) != before;
+      }
+      while (ms_since(sent) < 5000) {
+        if (probe.grab(x0, y0, x1 - x0 + 1, y1 - y0 + 1) != before) {
+          shown.push_back(ms_since(sent));
           break;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
     state.SetIterationTime(median(pings) / 1000.0);
   }
@@ -194,8 +211,8 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
   state.counters["ping_max_ms"] = pings.empty() ? -1 : *std::max_element(pings.begin(), pings.end());
   state.counters["typing_ping_ms"] = median(typed);
   state.counters["shown_ms"] = median(shown);
-  state.counters["shown_rounds"] = double(shown.size());
-  state.counters["screenshot_ms"] = median(shots);
+  state.counters["shown_max_ms"] = shown.empty() ? -1 : *std::max_element(shown.begin(), shown.end());
+  state.counters["shown_by_answer"] = pings.empty() ? -1 : double(answered_shown) / double(pings.size());
 }
 BENCHMARK(BM_EnterInLargeWorkbook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

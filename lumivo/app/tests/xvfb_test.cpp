@@ -482,32 +482,55 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   // and origin (its thumbnail in the slide list is green too, and smaller).
   const auto marker_green = [](int r, int g, int b) { return r < 20 && g > 180 && b < 20; };
   const Area screen_area{0, 0, 1600, 1000};
-  const Picture opened = screenshot_until(
-      "real_01_geoeffnet.png", [&](const Picture& p) { return count_pixels(p, screen_area, marker_green) > 5000; },
-      "lumivo_canvas");
-  auto bytes = platform::read_file(artefacts("lumivo_canvas") / "real_01_geoeffnet.png", 1 << 26);
-  ASSERT_TRUE(bytes);
-  auto shot = platform::picture::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-  ASSERT_TRUE(shot);
-  const auto green = [&](std::size_t x, std::size_t y) {
-    const std::uint8_t* p = &shot->rgba[(y * shot->width + x) * 4];
-    return p[0] < 20 && p[1] > 180 && p[2] < 20;
+  // The marker's widest green run (x0 to x1) and its top, in a screenshot
+  // kept as real_01_geoeffnet.png.
+  struct Run {
+    int x0 = 0, x1 = -1, y0 = -1;
+    bool operator==(const Run&) const = default;
   };
-  int x0 = 0, x1 = -1, row = -1;
-  for (std::size_t y = 0; y < shot->height; ++y)
-    for (std::size_t x = 0; x < shot->width;) {
-      if (!green(x, y)) {
-        ++x;
-        continue;
+  Picture opened;
+  const auto marker_run = [&]() -> Run {
+    opened = screenshot_until(
+        "real_01_geoeffnet.png", [&](const Picture& p) { return count_pixels(p, screen_area, marker_green) > 5000; },
+        "lumivo_canvas");
+    auto bytes = platform::read_file(artefacts("lumivo_canvas") / "real_01_geoeffnet.png", 1 << 26);
+    if (!bytes) return {};
+    auto shot =
+        platform::picture::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    if (!shot) return {};
+    const auto green = [&](std::size_t x, std::size_t y) {
+      const std::uint8_t* p = &shot->rgba[(y * shot->width + x) * 4];
+      return p[0] < 20 && p[1] > 180 && p[2] < 20;
+    };
+    Run r;
+    int row = -1;
+    for (std::size_t y = 0; y < shot->height; ++y)
+      for (std::size_t x = 0; x < shot->width;) {
+        if (!green(x, y)) {
+          ++x;
+          continue;
+        }
+        std::size_t end = x;
+        while (end < shot->width && green(end, y)) ++end;
+        if (int(end - x) > r.x1 - r.x0 + 1) r.x0 = int(x), r.x1 = int(end) - 1, row = int(y);
+        x = end;
       }
-      std::size_t end = x;
-      while (end < shot->width && green(end, y)) ++end;
-      if (int(end - x) > x1 - x0 + 1) x0 = int(x), x1 = int(end) - 1, row = int(y);
-      x = end;
-    }
+    if (r.x1 < r.x0) return r;
+    r.y0 = row;
+    while (r.y0 > 0 && green(std::size_t(r.x0 + r.x1) / 2, std::size_t(r.y0 - 1))) --r.y0;
+    return r;
+  };
+  // A loaded machine may show the window before its layout has settled:
+  // the marker is measured once two screenshots agree on where it is.
+  Run run = marker_run();
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Run again = marker_run();
+    if (again == run) break;
+    run = again;
+  }
+  const int x0 = run.x0, x1 = run.x1, y0 = run.y0;
   ASSERT_GT(x1, x0) << "the green marker is on screen";
-  int y0 = row;
-  while (y0 > 0 && green(std::size_t(x0 + x1) / 2, std::size_t(y0 - 1))) --y0;
   const float scale = float(x1 - x0 + 1) / 200;
   const float ox = float(x0) - 600 * scale, oy = float(y0) - 330 * scale;
   const auto screen = [&](float sx, float sy) {

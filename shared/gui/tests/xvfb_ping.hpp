@@ -1,9 +1,11 @@
 #pragma once
 // The window manager's ping, sent to a program's window from a connection of
-// our own: how long its event loop takes to answer. Header-only; the user
-// links dep::x11.
+// our own: how long its event loop takes to answer; and a small part of the
+// screen read straight from the server, far quicker than a screenshot tool.
+// Header-only; the user links dep::x11.
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <optional>
@@ -57,6 +59,17 @@ class PingProbe {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return std::nullopt;
+  }
+
+  // The pixels of the screen's rectangle (x, y, w, h), as the server holds
+  // them; empty when it cannot be read.
+  std::string grab(int x, int y, int w, int h) {
+    if (!dpy_ || w <= 0 || h <= 0) return {};
+    XImage* image = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::string out(image->data, std::size_t(image->bytes_per_line) * std::size_t(h));
+    XDestroyImage(image);
+    return out;
   }
 
  private:
