@@ -20,22 +20,23 @@ namespace {
 
 bool filled(const tabrix_kern::SheetCell& cell) { return cell.content.is_formula() || !cell.content.is_empty(); }
 
+// Blocks of filled cells: each run of rows without an empty row between
+// them splits into blocks at the columns none of its rows fills.
 std::vector<Area> compute_blocks(const Sheet& sheet) {
   std::vector<Area> out;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> run;  // (col, row) of one row run
+  struct Column {
+    std::uint32_t col, r0, r1;
+  };
+  std::vector<Column> run;  // the columns the run fills, left to right
   std::uint32_t run_last_row = 0;
   auto flush = [&] {
-    if (run.empty()) return;
-    std::sort(run.begin(), run.end());
-    std::size_t i = 0;
-    while (i < run.size()) {
-      Area a{run[i].second, run[i].first, run[i].second, run[i].first};
-      std::size_t j = i;
-      while (j < run.size() && (j == i || run[j].first <= run[j - 1].first + 1)) {
-        a.r0 = std::min(a.r0, run[j].second);
-        a.r1 = std::max(a.r1, run[j].second);
-        a.c1 = run[j].first;
-        ++j;
+    for (std::size_t i = 0; i < run.size();) {
+      Area a{run[i].r0, run[i].col, run[i].r1, run[i].col};
+      std::size_t j = i + 1;
+      for (; j < run.size() && run[j].col == run[j - 1].col + 1; ++j) {
+        a.r0 = std::min(a.r0, run[j].r0);
+        a.r1 = std::max(a.r1, run[j].r1);
+        a.c1 = run[j].col;
       }
       out.push_back(a);
       i = j;
@@ -45,8 +46,10 @@ std::vector<Area> compute_blocks(const Sheet& sheet) {
   for (const auto& [pos, cell] : sheet.cells) {
     if (!filled(cell)) continue;
     if (!run.empty() && pos.row > run_last_row + 1) flush();
-    run.emplace_back(pos.col, pos.row);
     run_last_row = pos.row;
+    auto at = std::lower_bound(run.begin(), run.end(), pos.col, [](const Column& c, std::uint32_t col) { return c.col < col; });
+    if (at != run.end() && at->col == pos.col) at->r1 = pos.row;
+    else run.insert(at, Column{pos.col, pos.row, pos.row});
   }
   flush();
   // Blocks of one row run come out left to right already; runs top to bottom.
@@ -62,14 +65,21 @@ struct BlockMemo {
 };
 thread_local BlockMemo t_memo;
 
+// Whether `after` fills the same places as `before`: an edit that only
+// changed values leaves the blocks as they were. Costs what the edit changed.
+bool same_filled_places(const tabrix_kern::CellMap& before, const tabrix_kern::CellMap& after) {
+  using Entry = std::pair<tabrix_kern::Pos, tabrix_kern::SheetCell>;
+  return after.for_each_difference(before, [](const tabrix_kern::Pos&, const Entry* now, const Entry* was) {
+    return (now && filled(now->second)) == (was && filled(was->second));
+  });
+}
+
 }  // namespace
 
 std::vector<Area> table_layouts(const Sheet& sheet) {
-  if (!t_memo.valid || !t_memo.cells.same_tree(sheet.cells) || t_memo.cells.size() != sheet.cells.size()) {
-    t_memo.blocks = compute_blocks(sheet);
-    t_memo.cells = sheet.cells;
-    t_memo.valid = true;
-  }
+  if (!t_memo.valid || !same_filled_places(t_memo.cells, sheet.cells)) t_memo.blocks = compute_blocks(sheet);
+  t_memo.cells = sheet.cells;
+  t_memo.valid = true;
   return t_memo.blocks;
 }
 

@@ -38,6 +38,18 @@ TEST(CanvasModel, BlocksSplitAtEmptyRowsAndColumns) {
   EXPECT_TRUE(table_layouts(styled.sheet()).empty()) << "a style alone is no content";
 }
 
+TEST(CanvasModel, BlocksFollowEditsOfTheSameSheet) {
+  Book b({{"A1", "1"}, {"B1", "2"}, {"C1", "3"}});
+  EXPECT_EQ(table_layouts(b.sheet()), (std::vector<Area>{{0, 0, 0, 2}}));
+  b.put({{"B1", "20"}});
+  EXPECT_EQ(table_layouts(b.sheet()), (std::vector<Area>{{0, 0, 0, 2}})) << "a changed value";
+  b.put({{"B1", ""}});
+  EXPECT_EQ(table_layouts(b.sheet()), (std::vector<Area>{{0, 0, 0, 0}, {0, 2, 0, 2}})) << "an emptied cell splits";
+  b.put({{"A2", "x"}, {"A4", "y"}});
+  EXPECT_EQ(table_layouts(b.sheet()), (std::vector<Area>{{0, 0, 1, 0}, {0, 2, 0, 2}, {3, 0, 3, 0}}))
+      << "filled cells join and start blocks";
+}
+
 TEST(CanvasModel, DerivedTablesAreNamedAndGetHeaders) {
   tabrix_app::set_ui_language_byte(0);
   Book one({{"A1", "Name"}, {"B1", "Wert"}, {"A2", "a"}, {"B2", "1"}});
