@@ -202,7 +202,7 @@ void FlowCursor::next_page() {
 }
 
 PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top, float left,
-                               float width, vantrel_doc::Alignment align, bool widow_control) {
+                               float width, vantrel_doc::Alignment align, bool widow_control, float row_spacing) {
   PlacedRows out;
   const float anchor = anchor_x(align, left, width);
   // Rows that go on in another column move by its distance from this one.
@@ -211,7 +211,7 @@ PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, fl
   std::size_t first = 0;
   const std::size_t n = galley.rows.size();
   for (std::size_t r = 0; r < n; ++r) {
-    float yr = galley.rows[r].rect.min.y, hr = galley.rows[r].rect.height();
+    float yr = galley.rows[r].rect.min.y, hr = std::max(galley.rows[r].rect.height() - row_spacing, 0.f);
     if (offset + yr > cursor.top + kBreakTolerance && offset + yr + hr > cursor.bottom() + kBreakTolerance) {
       // The last row alone takes one more with it; the first row alone goes along.
       std::size_t at = r;
@@ -431,7 +431,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       LaidLines lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
       const bool first_row_fits =
           lines.galley->rows.empty() ||
-          cursor.y + before + lines.galley->rows[0].rect.max.y <= cursor.bottom() + kBreakTolerance;
+          cursor.y + before + lines.galley->rows[0].rect.max.y - lines.row_spacing <=
+              cursor.bottom() + kBreakTolerance;
       if (!cursor.at_top() &&
           (!first_row_fits || (heading && lines.galley->size.y + before + cursor.y + after * scale +
                                                   kKeepWithNext * base * scale >
@@ -451,7 +452,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       float left = geo.left + cursor.column_x() + indent * scale;
       const FlowCursor unplaced = cursor;
       PlacedRows placed =
-          place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, left, width, p.align, p.widow_control);
+          place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, left, width, p.align, p.widow_control,
+                              lines.row_spacing);
       if (!placed.pieces.empty() && placed.pieces.front().first_row == 0 &&
           (placed.pieces.front().page != unplaced.page || placed.pieces.front().x != anchor_x(p.align, left, width))) {
         // Moved whole to a column of another width: laid out again at that width.
@@ -465,7 +467,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
           lp.galley = lines.galley;
           lp.leaders = std::move(lines.leaders);
           lp.fields = std::move(lines.fields);
-          placed = place_rows_on_pages(*lp.galley, cursor, cursor.y, geo.top, left, width, p.align, p.widow_control);
+          placed = place_rows_on_pages(*lp.galley, cursor, cursor.y, geo.top, left, width, p.align,
+                                       p.widow_control, lines.row_spacing);
         }
       }
       lp.pieces = std::move(placed.pieces);

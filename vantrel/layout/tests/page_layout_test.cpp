@@ -516,6 +516,33 @@ TEST(FileStyleLayout, SectionsLayTheirTextInColumnsAsLibreOfficeShowsThem) {
   EXPECT_TRUE(lf.column_lines.empty());
 }
 
+TEST(FileStyleLayout, RowsAreWholeTwipsAndTheirSpacingMayPassThePageFoot) {
+  // Liberation Serif at 11 pt is 253 twips high; spaced 1.15 that is 290.95,
+  // of which LibreOffice keeps 290: rows of 14.5 pt.
+  Paragraph line = para("row");
+  line.runs[0].format.font = vantrel_doc::SharedText("Liberation Serif");
+  line.runs[0].format.size = 11;
+  line.line_spacing = 1.15f;
+  line.space_after = 0;
+  Document d = with_file_styles(Document{});
+  d.body = ParagraphList{};
+  for (int i = 0; i < 10; ++i) d.body.push_back(line);
+  PageLayout l = lay(d);
+  EXPECT_NEAR(l.paragraphs[0].galley->size.y, 14.5f, 0.001);
+  EXPECT_NEAR(l.paragraphs[9].pieces[0].y - l.paragraphs[0].pieces[0].y, 9 * 14.5f, 0.01);
+
+  // The tenth row's text fits above the page's foot, the room its spacing
+  // adds below the text does not: it stays, as LibreOffice keeps it.
+  d.page_height = d.margin_top + d.margin_bottom + 10 * 14.5f - 1.2f;
+  l = lay(d);
+  EXPECT_EQ(l.page_count, 1u);
+  d.page_height -= 1.5f;
+  EXPECT_EQ(lay(d).page_count, 2u) << "its text does not fit";
+  for (std::size_t i = 0; i < d.body.size(); ++i) d.body[i].line_spacing = 1.f;
+  d.page_height = d.margin_top + d.margin_bottom + 10 * l.paragraphs[0].galley->size.y / 1.15f - 1.2f;
+  EXPECT_EQ(lay(d).page_count, 2u) << "single spacing has no room below its text";
+}
+
 TEST(FileStyleLayout, WidowControlKeepsTwoRowsTogether) {
   // A text area ten and a half rows high: single-row paragraphs, then one of
   // several rows that does not fit. No first or last row stands alone.
