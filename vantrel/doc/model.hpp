@@ -249,6 +249,7 @@ struct Paragraph {
   std::optional<CellRef> cell;        // set: a paragraph of that table cell
   float indent_left = 0;              // pt
   float indent_first = 0;             // pt, relative to indent_left; negative hangs
+  float indent_right = 0;             // pt, from the text area's right edge
   std::optional<ListInfo> list;
   // Set: the last paragraph of a Word section before the document's last,
   // with that section's text columns.
@@ -374,6 +375,7 @@ struct FileStyle {
   float line_spacing = 1;                   // factor of single spacing
   std::optional<LineHeight> line_height;    // set: used instead of line_spacing
   float indent_left = 0, indent_first = 0;  // pt
+  float indent_right = 0;                   // pt
   Alignment align = Alignment::Left;
   bool widow_control = true;
   bool operator==(const FileStyle&) const = default;

@@ -25,6 +25,9 @@ constexpr float kBreakTolerance = 0.5f;
 
 float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
+// A paragraph's right indent, pt; a negative one reaches into the margin.
+float right_indent(const Paragraph& p) { return std::clamp(finite_or(p.indent_right, 0), -10000.f, 10000.f); }
+
 bool is_heading(const Paragraph& p) {
   return p.style == ParagraphStyle::Heading1 || p.style == ParagraphStyle::Heading2 ||
          p.style == ParagraphStyle::Heading3;
@@ -335,7 +338,7 @@ StoryFlow layout_story_flow(gui::FontSystem& fonts, const FontSet& set, const Do
       continue;
     }
     float indent = std::max(finite_or(p.indent_left, 0), 0.f) * scale;
-    float width = geo.text_w - indent;
+    float width = geo.text_w - indent - right_indent(p) * scale;
     LaidLines lines = layout_lines(fonts, set, doc, p, width, indent, scale, numbers, cache);
     LaidParagraph lp;
     lp.galley = lines.galley;
@@ -427,7 +430,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
         label = list_label_text(*p.list, counters.of(*p.list, heading));
         indent = float(std::min<int>(p.list->level, 8) + 1) * kListStep;
       }
-      float width = column_w - indent * scale;
+      const float right = right_indent(p) * scale;
+      float width = column_w - indent * scale - right;
       LaidLines lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
       const bool first_row_fits =
           lines.galley->rows.empty() ||
@@ -440,7 +444,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
         cursor.next_column();
         before = 0;
         // Columns of their own widths lay the paragraph out again.
-        if (const float w = cursor.column_width(geo.text_w) - indent * scale; w != width) {
+        if (const float w = cursor.column_width(geo.text_w) - indent * scale - right; w != width) {
           width = w;
           lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
         }
@@ -459,7 +463,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
         // Moved whole to a column of another width: laid out again at that width.
         FlowCursor moved = unplaced;
         moved.next_column();
-        if (const float w = moved.column_width(geo.text_w) - indent * scale; w != width) {
+        if (const float w = moved.column_width(geo.text_w) - indent * scale - right; w != width) {
           cursor = moved;
           width = w;
           left = geo.left + cursor.column_x() + indent * scale;

@@ -116,7 +116,8 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
         cell.label = label_of(*p.list);
         cell.indent = float(std::min<int>(p.list->level, 8) + 1) * kCellListStep;
       }
-      cell.avail = cell_span(row_no, c).second * s - (m.left + m.right) * s - cell.indent * s;
+      cell.avail = cell_span(row_no, c).second * s - (m.left + m.right) * s - cell.indent * s -
+                   std::clamp(finite_or(p.indent_right, 0), -1000.f, 1000.f) * s;
       cell.lines = layout_lines(fonts, set, doc, p, cell.avail, 0, s, numbers, cache);
       auto [style_before, style_after] = style_spacing(doc, p.style);
       cell.after = finite_or(p.space_after.value_or(style_after), 0);

@@ -333,9 +333,11 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   para.align = look.align;
   para.indent_left = look.indent_left;
   para.indent_first = look.indent_first;
+  para.indent_right = look.indent_right;
   // Keep the line inside the page: the text width stays positive.
   const float width = std::max(text_width(ctx.doc), 1.0f);
   para.indent_left = clamp_len(para.indent_left, -width, width - 1);
+  para.indent_right = clamp_len(para.indent_right, -width, width - 1 - std::max(para.indent_left, 0.f));
   para.indent_first = clamp_len(para.indent_first, -width - para.indent_left, width - 1 - para.indent_left);
   para.space_before = look.auto_before ? 14.0f : look.before.value_or(0);
   para.space_after = look.auto_after ? 14.0f : look.after.value_or(0);

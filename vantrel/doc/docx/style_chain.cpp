@@ -69,6 +69,7 @@ void apply_paragraph_props(ResolvedStyle& r, Node ppr) {
   }
   if (Node ind = ppr.child("ind")) {
     if (auto left = ind.attr_local("left") ? twips_attr(ind, "left") : twips_attr(ind, "start")) r.indent_left = *left;
+    if (auto right = ind.attr_local("right") ? twips_attr(ind, "right") : twips_attr(ind, "end")) r.indent_right = *right;
     if (auto first = twips_attr(ind, "firstLine")) {
       r.indent_first = *first;
     } else if (auto hanging = twips_attr(ind, "hanging")) {
@@ -188,6 +189,7 @@ FileStyle file_style_of(DocxReadContext& ctx, std::string_view id) {
   f.line_height = line_height_of(line);
   f.indent_left = r.indent_left;
   f.indent_first = r.indent_first;
+  f.indent_right = r.indent_right;
   f.align = r.align;
   f.widow_control = r.widow_control.value_or(true);
   return f;

@@ -261,13 +261,21 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     s += "/>";
   }
   const float style_left = look ? look->indent_left : 0, style_first = look ? look->indent_first : 0;
-  if (!para.list && (!(para.indent_left == style_left) || !(para.indent_first == style_first))) {
-    s += fmt::format(R"(<w:ind w:left="{}")", twips(para.indent_left));
-    if (para.indent_first < 0) {
-      s += fmt::format(R"( w:hanging="{}"/>)", twips(-para.indent_first));
-    } else {
-      s += fmt::format(R"( w:firstLine="{}"/>)", twips(para.indent_first));
+  const float style_right = look ? look->indent_right : 0;
+  // A list takes its left indents from its numbering; the right one is the paragraph's.
+  const bool left = !para.list && (!(para.indent_left == style_left) || !(para.indent_first == style_first));
+  const bool right = !(para.indent_right == style_right);
+  if (left || right) {
+    s += "<w:ind";
+    if (left) {
+      s += fmt::format(R"( w:left="{}")", twips(para.indent_left));
+      if (para.indent_first < 0)
+        s += fmt::format(R"( w:hanging="{}")", twips(-para.indent_first));
+      else
+        s += fmt::format(R"( w:firstLine="{}")", twips(para.indent_first));
     }
+    if (right) s += fmt::format(R"( w:right="{}")", twips(para.indent_right));
+    s += "/>";
   }
   if (para.align != (look ? look->align : Alignment::Left)) {
     switch (para.align) {

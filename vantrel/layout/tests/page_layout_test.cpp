@@ -543,6 +543,39 @@ TEST(FileStyleLayout, RowsAreWholeTwipsAndTheirSpacingMayPassThePageFoot) {
   EXPECT_EQ(lay(d).page_count, 2u) << "single spacing has no room below its text";
 }
 
+TEST(FileStyleLayout, RightIndentsNarrowTheParagraph) {
+  // The same text with a right indent wraps earlier and ends before it, in
+  // the body and in a cell; centred text centres between the indents.
+  Paragraph plain = para(words(60));
+  plain.space_after = 0;
+  Paragraph in = plain;
+  in.indent_right = 120;
+  Paragraph centred = para("centred");
+  centred.indent_right = 100;
+  centred.align = vantrel_doc::Alignment::Center;
+  Document d = with_file_styles(Document{});
+  d.body = ParagraphList{plain, in, centred};
+  const PageLayout l = lay(d);
+  const float text_right = d.page_width - d.margin_right;
+  EXPECT_NEAR(l.paragraphs[0].right, text_right, 0.01);
+  EXPECT_NEAR(l.paragraphs[1].right, text_right - 120, 0.01);
+  EXPECT_GT(l.paragraphs[1].galley->rows.size(), l.paragraphs[0].galley->rows.size());
+  for (const auto& row : l.paragraphs[1].galley->rows)
+    EXPECT_LE(l.paragraphs[1].pieces[0].x + row.rect.max.x, text_right - 120 + 0.5f);
+  EXPECT_NEAR(l.paragraphs[2].pieces[0].x, (d.margin_left + text_right - 100) / 2, 0.01);
+
+  Document t = with_file_styles(Document{});
+  Paragraph a = plain, b = in;
+  a.cell = vantrel_doc::CellRef{1, 0, 0};
+  b.cell = vantrel_doc::CellRef{1, 1, 0};
+  t.body = ParagraphList{a, b, para("after")};
+  t.tables = {vantrel_doc::TableDef{}};
+  t.tables[0].id = 1;
+  t.tables[0].widths = {300};
+  const PageLayout lt = lay(t);
+  EXPECT_NEAR(lt.paragraphs[0].right - lt.paragraphs[1].right, 120, 0.01);
+}
+
 TEST(FileStyleLayout, WidowControlKeepsTwoRowsTogether) {
   // A text area ten and a half rows high: single-row paragraphs, then one of
   // several rows that does not fit. No first or last row stands alone.

@@ -4,7 +4,8 @@ edit kept what the text model holds:
 
 - every style of the original: alignment, font, size, colour, bold, italic,
   spacing before and after, line spacing and language; the document defaults;
-- the body paragraphs' texts and their numbering (list or not, and level);
+- the body paragraphs' texts, their numbering (list or not, and level) and
+  their right indent;
 - the last section's page size, orientation and columns.
 
   docx_round_trip.py PAIRS   (one "name<TAB>original<TAB>saved" per line)
@@ -108,6 +109,35 @@ def numbering(d, p):
     return (True, int(lvl.get(qn("w:val"))) if lvl is not None else 0)
 
 
+def right_indent(d, p):
+    """The right indent of a paragraph in twips, its own or its styles'."""
+    def of(ppr):
+        ind = ppr.find(qn("w:ind")) if ppr is not None else None
+        if ind is None:
+            return None
+        v = ind.get(qn("w:right"))
+        return v if v is not None else ind.get(qn("w:end"))
+    ppr = p.find(qn("w:pPr"))
+    own = of(ppr)
+    if own is not None:
+        return int(float(own))
+    sid = ppr.find(qn("w:pStyle")).get(qn("w:val")) if ppr is not None and ppr.find(qn("w:pStyle")) is not None else None
+    if sid is None:
+        default = d.styles.element.find(f"{qn('w:style')}[@{qn('w:default')}='1'][@{qn('w:type')}='paragraph']")
+        sid = default.get(qn("w:styleId")) if default is not None else None
+    for _ in range(9):
+        st = d.styles.element.find(f"{qn('w:style')}[@{qn('w:styleId')}='{sid}']") if sid else None
+        if st is None:
+            break
+        v = of(st.find(qn("w:pPr")))
+        if v is not None:
+            return int(float(v))
+        based = st.find(qn("w:basedOn"))
+        sid = based.get(qn("w:val")) if based is not None else None
+    v = of(d.styles.element.find(qn("w:docDefaults") + "/" + qn("w:pPrDefault") + "/" + qn("w:pPr")))
+    return int(float(v)) if v is not None else 0
+
+
 def norm(text):
     # Symbols and non-breaking hyphens are characters in the model and
     # elements in the file: only letters, digits and spaces are compared.
@@ -184,9 +214,9 @@ def compare(name, a_path, b_path):
         for k in ATTRS:
             if pa[k] != pb[k]:
                 out.append(f"{name}: style {s.name!r} {k}: {pa[k]} became {pb[k]}")
-    pa = [(norm(t), numbering(a, p)) for p, t in body_paragraphs(a) if norm(t)]
-    pb = [(norm(t), numbering(b, p)) for p, t in body_paragraphs(b) if norm(t)]
-    ta, tb = [t for t, _ in pa], [t for t, _ in pb]
+    pa = [(norm(t), numbering(a, p), right_indent(a, p)) for p, t in body_paragraphs(a) if norm(t)]
+    pb = [(norm(t), numbering(b, p), right_indent(b, p)) for p, t in body_paragraphs(b) if norm(t)]
+    ta, tb = [t for t, _, _ in pa], [t for t, _, _ in pb]
     if ta != tb:
         i = next((i for i, (x, y) in enumerate(zip(ta, tb)) if x != y), min(len(ta), len(tb)))
         x, y = (ta[i] if i < len(ta) else ""), (tb[i] if i < len(tb) else "")
@@ -194,9 +224,11 @@ def compare(name, a_path, b_path):
         out.append(f"{name}: paragraph {i + 1} text {x[max(0, c - 20):c + 40]!r} "
                    f"became {y[max(0, c - 20):c + 40]!r} ({len(ta)} / {len(tb)} paragraphs)")
     else:
-        for i, ((t, na), (_, nb)) in enumerate(zip(pa, pb)):
+        for i, ((t, na, ra), (_, nb, rb)) in enumerate(zip(pa, pb)):
             if na != nb:
                 out.append(f"{name}: paragraph {i + 1} {t!r:.40} numbering {na} became {nb}")
+            if ra != rb:
+                out.append(f"{name}: paragraph {i + 1} {t!r:.40} right indent {ra} became {rb}")
     sa, sb = section(a), section(b)
     for k, v in sa.items():
         if v is not None and sb.get(k) != v:
