@@ -164,6 +164,8 @@ struct TableDef {
   std::vector<std::vector<std::optional<CellMargins>>> cell_margins;
   // Each row's height, row by row; a row missing here is as tall as its text.
   std::vector<std::optional<RowHeight>> heights;
+  // Rows a page break must not split, row by row; a row missing here may split.
+  std::vector<bool> whole_rows;
   float indent = 0;  // from the text area's left edge to the table's, pt
   Alignment align = Alignment::Left;  // left, centred or right in the text area
   // Each cell's lines, row by row, as a Word file gives them; a cell missing

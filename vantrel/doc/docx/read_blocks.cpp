@@ -603,6 +603,7 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   if (ctx.resolve_styles && ctx.compat_mode < 15) indent -= margins.left;
   std::vector<std::vector<std::optional<CellMargins>>> cell_margins;
   std::vector<std::optional<RowHeight>> heights;
+  std::vector<bool> whole_rows;
   // Each cell's lines: the table's outer lines at its edges, its inner ones
   // between cells, then the cell's own. The last row is known only at the end.
   std::vector<std::vector<CellBorders>> cell_borders;
@@ -618,6 +619,7 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
     valigns.emplace_back();
     cell_margins.emplace_back();
     heights.push_back(row_height(tr));
+    whole_rows.push_back(child_toggle(tr.child("trPr"), "cantSplit").value_or(false));
     for_each_wrapped(tr, "tc", [&](Node tc) {
       own_borders.back().push_back(tc.child("tcPr").child("tcBorders"));
       fills.back().push_back(cell_fill(tc.child("tcPr")));
@@ -663,6 +665,8 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   def.cell_margins = std::move(cell_margins);
   while (!heights.empty() && !heights.back()) heights.pop_back();
   def.heights = std::move(heights);
+  while (!whole_rows.empty() && !whole_rows.back()) whole_rows.pop_back();
+  def.whole_rows = std::move(whole_rows);
   def.indent = indent;
   def.align = align;
   if (ctx.resolve_styles) {

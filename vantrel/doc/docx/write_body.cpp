@@ -366,9 +366,16 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
   while (i < end) {
     const std::uint32_t row = body[i].cell->row;
     s += "<w:tr>";
-    if (def && row < def->heights.size() && def->heights[row])
-      s += fmt::format(R"(<w:trPr><w:trHeight w:val="{}" w:hRule="{}"/></w:trPr>)", twips(def->heights[row]->height),
-                       def->heights[row]->rule == RowRule::Exact ? "exact" : "atLeast");
+    const bool whole = def && row < def->whole_rows.size() && def->whole_rows[row];
+    const bool height = def && row < def->heights.size() && def->heights[row];
+    if (whole || height) {
+      s += "<w:trPr>";
+      if (whole) s += "<w:cantSplit/>";
+      if (height)
+        s += fmt::format(R"(<w:trHeight w:val="{}" w:hRule="{}"/>)", twips(def->heights[row]->height),
+                         def->heights[row]->rule == RowRule::Exact ? "exact" : "atLeast");
+      s += "</w:trPr>";
+    }
     const std::vector<std::uint32_t>* spans = def && row < def->spans.size() ? &def->spans[row] : nullptr;
     while (i < end && body[i].cell->row == row) {
       const std::uint32_t col = body[i].cell->col;
