@@ -259,6 +259,8 @@ struct Paragraph {
   bool page_break_before = false;
   // No single first or last line of the paragraph alone in a column (Word files).
   bool widow_control = false;
+  // On the same page as the next paragraph (Word files).
+  bool keep_with_next = false;
   Alignment align = Alignment::Left;
   ParagraphStyle style = ParagraphStyle::Normal;
 
@@ -380,6 +382,7 @@ struct FileStyle {
   float indent_right = 0;                   // pt
   Alignment align = Alignment::Left;
   bool widow_control = true;
+  bool keep_with_next = false;
   bool operator==(const FileStyle&) const = default;
 };
 

@@ -437,10 +437,13 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
           lines.galley->rows.empty() ||
           cursor.y + before + lines.galley->rows[0].rect.max.y - lines.row_spacing <=
               cursor.bottom() + kBreakTolerance;
+      // Word files keep the paragraphs they mark with the next one, the
+      // program's own documents their headings.
+      const bool keep = word_file ? p.keep_with_next : heading;
       if (!cursor.at_top() &&
-          (!first_row_fits || (heading && lines.galley->size.y + before + cursor.y + after * scale +
-                                                  kKeepWithNext * base * scale >
-                                              cursor.bottom()))) {
+          (!first_row_fits || (keep && lines.galley->size.y + before + cursor.y + after * scale +
+                                               kKeepWithNext * base * scale >
+                                           cursor.bottom()))) {
         cursor.next_column();
         before = 0;
         // Columns of their own widths lay the paragraph out again.

@@ -354,6 +354,7 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   }
   para.tabs = look.tabs;
   para.widow_control = look.widow_control.value_or(ctx.resolve_styles);
+  para.keep_with_next = ctx.resolve_styles && look.keep_with_next.value_or(false);
   if (ppr) {
     if (Node num = ppr.child("numPr")) {
       std::uint8_t level = 0;

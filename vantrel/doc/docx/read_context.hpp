@@ -87,6 +87,7 @@ struct ResolvedStyle {
   float indent_left = 0, indent_first = 0, indent_right = 0;
   std::vector<TabStop> tabs;
   std::optional<bool> widow_control;  // none: on, as LibreOffice shows Word files
+  std::optional<bool> keep_with_next;
 };
 
 struct ParagraphStyleInfo {

@@ -100,6 +100,7 @@ void apply_paragraph_props(ResolvedStyle& r, Node ppr) {
     }
   }
   if (auto widows = child_toggle(ppr, "widowControl")) r.widow_control = widows;
+  if (auto keep = child_toggle(ppr, "keepNext")) r.keep_with_next = keep;
   if (Node tabs = ppr.child("tabs")) {
     for (Node t = tabs.child("tab"); t; t = t.next_element("tab")) {
       auto pos = twips_attr(t, "pos");
@@ -192,6 +193,7 @@ FileStyle file_style_of(DocxReadContext& ctx, std::string_view id) {
   f.indent_right = r.indent_right;
   f.align = r.align;
   f.widow_control = r.widow_control.value_or(true);
+  f.keep_with_next = r.keep_with_next.value_or(false);
   return f;
 }
 

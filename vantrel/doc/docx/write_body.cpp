@@ -206,6 +206,8 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
   } else if (para.style != ParagraphStyle::Normal) {
     s += fmt::format(R"(<w:pStyle w:val="{}"/>)", style_id(para.style));
   }
+  if (para.keep_with_next != (look && look->keep_with_next))
+    s += para.keep_with_next ? "<w:keepNext/>" : R"(<w:keepNext w:val="0"/>)";
   if (para.page_break_before) s += "<w:pageBreakBefore/>";
   // Paragraphs of a file's own styles have widow control unless it says otherwise.
   const bool file_part = ctx.document.file_styles && !ctx.document.file_styles->part.str().empty();

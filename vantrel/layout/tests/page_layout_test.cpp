@@ -576,6 +576,33 @@ TEST(FileStyleLayout, RightIndentsNarrowTheParagraph) {
   EXPECT_NEAR(lt.paragraphs[0].right - lt.paragraphs[1].right, 120, 0.01);
 }
 
+TEST(FileStyleLayout, AParagraphKeptWithTheNextMovesWithItToTheNextPage) {
+  // Little room is left at the first page's foot for a line and a paragraph
+  // after it: a Word file keeps the line with the next one when it says so,
+  // whatever its style; its headings do not keep by themselves.
+  struct Case {
+    bool keep;
+    ParagraphStyle style;
+    std::size_t page;
+  };
+  for (const Case& c : {Case{true, ParagraphStyle::Normal, 1}, Case{false, ParagraphStyle::Normal, 0},
+                        Case{false, ParagraphStyle::Heading1, 0}}) {
+    Document d = with_file_styles(Document{});
+    const float row = lay(d).paragraphs[0].galley->size.y;
+    d.body = ParagraphList{};
+    const int n = int((d.page_height - d.margin_top - d.margin_bottom) / row) - 1;
+    for (int i = 0; i < n; ++i) d.body.push_back(para("x"));
+    Paragraph kept = para("kept", c.style);
+    kept.keep_with_next = c.keep;
+    kept.space_before = kept.space_after = 0;
+    kept.runs[0].format.size = 11;
+    d.body.push_back(kept);
+    d.body.push_back(para(words(200)));
+    const PageLayout l = lay(d);
+    EXPECT_EQ(l.paragraphs[std::size_t(n)].pieces.front().page, c.page) << c.keep;
+  }
+}
+
 TEST(FileStyleLayout, WidowControlKeepsTwoRowsTogether) {
   // A text area ten and a half rows high: single-row paragraphs, then one of
   // several rows that does not fit. No first or last row stands alone.

@@ -282,6 +282,26 @@ TEST(DocxFileStyles, RightIndentsComeFromTheStyleOrTheParagraphAndSurviveSaving)
   }
 }
 
+TEST(DocxFileStyles, KeepWithNextComesFromTheStyleOrTheParagraphAndSurvivesSaving) {
+  const std::string styles =
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+      "<w:pPr><w:keepNext/></w:pPr></w:style>";
+  Document d = read("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>h</w:t></w:r></w:p>"
+                    "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:keepNext w:val=\"0\"/></w:pPr></w:p>"
+                    "<w:p><w:pPr><w:keepNext/></w:pPr><w:r><w:t>kept</w:t></w:r></w:p>"
+                    "<w:p><w:r><w:t>plain</w:t></w:r></w:p>",
+                    styles);
+  ASSERT_EQ(d.body.size(), 4u);
+  EXPECT_TRUE(d.body[0].keep_with_next) << "from the style";
+  EXPECT_FALSE(d.body[1].keep_with_next) << "the paragraph turns it off";
+  EXPECT_TRUE(d.body[2].keep_with_next);
+  EXPECT_FALSE(d.body[3].keep_with_next);
+  auto back = read_docx(*write_docx(d));
+  ASSERT_TRUE(back) << back.error();
+  for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back->body[i].keep_with_next, d.body[i].keep_with_next) << i;
+}
+
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
   // A password-protected Word file is a compound file holding the encrypted package.
   std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);

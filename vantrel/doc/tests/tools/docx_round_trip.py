@@ -4,8 +4,8 @@ edit kept what the text model holds:
 
 - every style of the original: alignment, font, size, colour, bold, italic,
   spacing before and after, line spacing and language; the document defaults;
-- the body paragraphs' texts, their numbering (list or not, and level) and
-  their right indent;
+- the body paragraphs' texts, their numbering (list or not, and level), their
+  right indent and whether they keep with the next;
 - the last section's page size, orientation and columns.
 
   docx_round_trip.py PAIRS   (one "name<TAB>original<TAB>saved" per line)
@@ -109,18 +109,28 @@ def numbering(d, p):
     return (True, int(lvl.get(qn("w:val"))) if lvl is not None else 0)
 
 
-def right_indent(d, p):
-    """The right indent of a paragraph in twips, its own or its styles'."""
-    def of(ppr):
-        ind = ppr.find(qn("w:ind")) if ppr is not None else None
-        if ind is None:
-            return None
-        v = ind.get(qn("w:right"))
-        return v if v is not None else ind.get(qn("w:end"))
+def right_of(ppr):
+    ind = ppr.find(qn("w:ind")) if ppr is not None else None
+    if ind is None:
+        return None
+    v = ind.get(qn("w:right"))
+    v = v if v is not None else ind.get(qn("w:end"))
+    return None if v is None else int(float(v))
+
+
+def keep_of(ppr):
+    k = ppr.find(qn("w:keepNext")) if ppr is not None else None
+    if k is None:
+        return None
+    return k.get(qn("w:val")) not in ("0", "false", "off")
+
+
+def effective(d, p, read, fallback):
+    """A paragraph property, its own or its styles' or the document defaults'."""
     ppr = p.find(qn("w:pPr"))
-    own = of(ppr)
+    own = read(ppr)
     if own is not None:
-        return int(float(own))
+        return own
     sid = ppr.find(qn("w:pStyle")).get(qn("w:val")) if ppr is not None and ppr.find(qn("w:pStyle")) is not None else None
     if sid is None:
         default = d.styles.element.find(f"{qn('w:style')}[@{qn('w:default')}='1'][@{qn('w:type')}='paragraph']")
@@ -129,13 +139,17 @@ def right_indent(d, p):
         st = d.styles.element.find(f"{qn('w:style')}[@{qn('w:styleId')}='{sid}']") if sid else None
         if st is None:
             break
-        v = of(st.find(qn("w:pPr")))
+        v = read(st.find(qn("w:pPr")))
         if v is not None:
-            return int(float(v))
+            return v
         based = st.find(qn("w:basedOn"))
         sid = based.get(qn("w:val")) if based is not None else None
-    v = of(d.styles.element.find(qn("w:docDefaults") + "/" + qn("w:pPrDefault") + "/" + qn("w:pPr")))
-    return int(float(v)) if v is not None else 0
+    v = read(d.styles.element.find(qn("w:docDefaults") + "/" + qn("w:pPrDefault") + "/" + qn("w:pPr")))
+    return v if v is not None else fallback
+
+
+def layout_props(d, p):
+    return {"right indent": effective(d, p, right_of, 0), "keep with next": effective(d, p, keep_of, False)}
 
 
 def norm(text):
@@ -214,8 +228,8 @@ def compare(name, a_path, b_path):
         for k in ATTRS:
             if pa[k] != pb[k]:
                 out.append(f"{name}: style {s.name!r} {k}: {pa[k]} became {pb[k]}")
-    pa = [(norm(t), numbering(a, p), right_indent(a, p)) for p, t in body_paragraphs(a) if norm(t)]
-    pb = [(norm(t), numbering(b, p), right_indent(b, p)) for p, t in body_paragraphs(b) if norm(t)]
+    pa = [(norm(t), numbering(a, p), layout_props(a, p)) for p, t in body_paragraphs(a) if norm(t)]
+    pb = [(norm(t), numbering(b, p), layout_props(b, p)) for p, t in body_paragraphs(b) if norm(t)]
     ta, tb = [t for t, _, _ in pa], [t for t, _, _ in pb]
     if ta != tb:
         i = next((i for i, (x, y) in enumerate(zip(ta, tb)) if x != y), min(len(ta), len(tb)))
@@ -227,8 +241,9 @@ def compare(name, a_path, b_path):
         for i, ((t, na, ra), (_, nb, rb)) in enumerate(zip(pa, pb)):
             if na != nb:
                 out.append(f"{name}: paragraph {i + 1} {t!r:.40} numbering {na} became {nb}")
-            if ra != rb:
-                out.append(f"{name}: paragraph {i + 1} {t!r:.40} right indent {ra} became {rb}")
+            for k, v in ra.items():
+                if rb[k] != v:
+                    out.append(f"{name}: paragraph {i + 1} {t!r:.40} {k} {v} became {rb[k]}")
     sa, sb = section(a), section(b)
     for k, v in sa.items():
         if v is not None and sb.get(k) != v:
