@@ -302,7 +302,11 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   switch (p.align) {
     case Alignment::Center: job.align = gui::Align::Center; job.align_about_origin = true; break;
     case Alignment::Right: job.align = gui::Align::Right; job.align_about_origin = true; break;
-    case Alignment::Justify: job.align = gui::Align::Justify; break;
+    case Alignment::Justify:
+      job.align = gui::Align::Justify;
+      // Word files spread a row that a line break ends, as LibreOffice shows them.
+      job.justify_broken_rows = doc.file_styles.has_value();
+      break;
     default: job.align = gui::Align::Left; break;
   }
   auto lay = [&](const gui::LayoutJob& j) {
