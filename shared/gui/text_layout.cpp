@@ -120,6 +120,7 @@ std::uint64_t LayoutJob::hash() const {
   h.value(align);
   h.value(elide);
   h.value(align_about_origin);
+  h.value(justify_broken_rows);
   h.value(first_row_min_height);
   h.value(row_rule);
   h.value(row_spacing);
@@ -490,7 +491,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     float box = wrap ? job.wrap_width : 0;
     widths.push_back(trimmed);
     float extra_per_space = 0;
-    if (job.align == Align::Justify && wrap && !sp.newline && r + 1 < spans.size()) {
+    if (job.align == Align::Justify && wrap && (!sp.newline || job.justify_broken_rows) && r + 1 < spans.size()) {
       std::size_t spaces = 0;
       for (std::size_t i = sp.start; i < last; ++i)
         if (cps[i] == ' ') ++spaces;

@@ -84,6 +84,9 @@ struct LayoutJob {
   // Centred rows are centred on x = 0 and right-aligned rows end there,
   // instead of both lying inside 0..wrap width.
   bool align_about_origin = false;
+  // Justified rows that end in a line break are spread too, as word
+  // processors do; otherwise only rows the wrapping ended are.
+  bool justify_broken_rows = false;
   // The first row is at least this high (an empty paragraph keeps the height
   // its format asks for).
   float first_row_min_height = 0;

@@ -164,6 +164,8 @@ struct TableDef {
   std::vector<std::vector<std::optional<CellMargins>>> cell_margins;
   // Each row's height, row by row; a row missing here is as tall as its text.
   std::vector<std::optional<RowHeight>> heights;
+  // Rows a page break must not split, row by row; a row missing here may split.
+  std::vector<bool> whole_rows;
   float indent = 0;  // from the text area's left edge to the table's, pt
   Alignment align = Alignment::Left;  // left, centred or right in the text area
   // Each cell's lines, row by row, as a Word file gives them; a cell missing
@@ -249,6 +251,7 @@ struct Paragraph {
   std::optional<CellRef> cell;        // set: a paragraph of that table cell
   float indent_left = 0;              // pt
   float indent_first = 0;             // pt, relative to indent_left; negative hangs
+  float indent_right = 0;             // pt, from the text area's right edge
   std::optional<ListInfo> list;
   // Set: the last paragraph of a Word section before the document's last,
   // with that section's text columns.
@@ -256,6 +259,8 @@ struct Paragraph {
   bool page_break_before = false;
   // No single first or last line of the paragraph alone in a column (Word files).
   bool widow_control = false;
+  // On the same page as the next paragraph (Word files).
+  bool keep_with_next = false;
   Alignment align = Alignment::Left;
   ParagraphStyle style = ParagraphStyle::Normal;
 
@@ -374,8 +379,10 @@ struct FileStyle {
   float line_spacing = 1;                   // factor of single spacing
   std::optional<LineHeight> line_height;    // set: used instead of line_spacing
   float indent_left = 0, indent_first = 0;  // pt
+  float indent_right = 0;                   // pt
   Alignment align = Alignment::Left;
   bool widow_control = true;
+  bool keep_with_next = false;
   bool operator==(const FileStyle&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "shared/platform/unicode.hpp"
 
@@ -149,6 +150,15 @@ RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
   RunLook out;
   out.full_size = full;
   out.line_height = factor * (m.ascent + m.descent + m.line_gap);
+  if (doc.file_styles && scale > 0 && std::isfinite(out.line_height)) {
+    // LibreOffice measures Word files' rows in whole twips: the font's height
+    // rounded, times the spacing in whole percent, the rest dropped. Over a
+    // page of rows that decides where the page breaks.
+    const float twips = std::round((m.ascent + m.descent + m.line_gap) / scale * 20.f);
+    const float percent = std::round(factor * 100.f);
+    out.line_height = std::floor(twips * percent / 100.f) / 20.f * scale;
+    out.spacing = std::max(out.line_height - twips / 20.f * scale, 0.f);
+  }
   out.line_gap = std::isfinite(m.line_gap) ? std::max(m.line_gap, 0.f) : 0.f;
   gui::TextFormat& tf = out.format;
   tf.family = rf.family;
@@ -184,6 +194,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   std::size_t galley_chars = 0, para_chars = 0;
   std::vector<float> drops;  // the line gap of each section's font
   float drop = 0;
+  float spacing = std::numeric_limits<float>::infinity();
   auto push = [&](std::string_view text, const gui::TextFormat& f) {
     job.append(text, f);
     drops.resize(job.sections.size(), drop);
@@ -193,6 +204,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   for (const auto& run : p.runs) {
     RunLook look = run_font(fonts, set, doc, p, run.format, scale);
     drop = look.line_gap;
+    spacing = std::min(spacing, look.spacing);
     if (run.picture) {
       float w = run.picture->width * scale;
       if (!std::isfinite(w) || w < 0) w = 0;
@@ -258,6 +270,8 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     out.room_below = std::max(look.line_height - look.line_height / factor, 0.f);
   }
   const bool exact = rule.kind == LineRule::Kind::Exact && !pictures;
+  if (doc.file_styles && !pictures && rule.kind == LineRule::Kind::Factor && std::isfinite(spacing))
+    out.row_spacing = spacing;
   if (doc.file_styles && !pictures && !exact) {
     drops.resize(job.sections.size(), 0);
     for (std::size_t k = 0; k < job.sections.size(); ++k) {
@@ -288,7 +302,11 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   switch (p.align) {
     case Alignment::Center: job.align = gui::Align::Center; job.align_about_origin = true; break;
     case Alignment::Right: job.align = gui::Align::Right; job.align_about_origin = true; break;
-    case Alignment::Justify: job.align = gui::Align::Justify; break;
+    case Alignment::Justify:
+      job.align = gui::Align::Justify;
+      // Word files spread a row that a line break ends, as LibreOffice shows them.
+      job.justify_broken_rows = doc.file_styles.has_value();
+      break;
     default: job.align = gui::Align::Left; break;
   }
   auto lay = [&](const gui::LayoutJob& j) {

@@ -57,6 +57,7 @@ struct RunLook {
   float full_size = 0;  // device units, before the super/subscript reduction
   float line_height = 0;
   float line_gap = 0;  // the font's, device units
+  float spacing = 0;   // what line spacing wider than single adds to the row, device units
 };
 RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
                  const vantrel_doc::Paragraph& p, const vantrel_doc::RunFormat& f, float scale);
@@ -88,6 +89,9 @@ struct LaidLines {
   // Room a Word file's line spacing adds below a paragraph with pictures,
   // whose rows keep their pictures at the row's bottom (device units).
   float room_below = 0;
+  // What wider line spacing adds below the text of every row, device units:
+  // a row at a page's foot fits when its text does.
+  float row_spacing = 0;
 };
 
 // `width` and `indent` in device units: the wrap width, and the distance of

@@ -25,6 +25,9 @@ constexpr float kBreakTolerance = 0.5f;
 
 float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
+// A paragraph's right indent, pt; a negative one reaches into the margin.
+float right_indent(const Paragraph& p) { return std::clamp(finite_or(p.indent_right, 0), -10000.f, 10000.f); }
+
 bool is_heading(const Paragraph& p) {
   return p.style == ParagraphStyle::Heading1 || p.style == ParagraphStyle::Heading2 ||
          p.style == ParagraphStyle::Heading3;
@@ -202,7 +205,7 @@ void FlowCursor::next_page() {
 }
 
 PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top, float left,
-                               float width, vantrel_doc::Alignment align, bool widow_control) {
+                               float width, vantrel_doc::Alignment align, bool widow_control, float row_spacing) {
   PlacedRows out;
   const float anchor = anchor_x(align, left, width);
   // Rows that go on in another column move by its distance from this one.
@@ -211,7 +214,7 @@ PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, fl
   std::size_t first = 0;
   const std::size_t n = galley.rows.size();
   for (std::size_t r = 0; r < n; ++r) {
-    float yr = galley.rows[r].rect.min.y, hr = galley.rows[r].rect.height();
+    float yr = galley.rows[r].rect.min.y, hr = std::max(galley.rows[r].rect.height() - row_spacing, 0.f);
     if (offset + yr > cursor.top + kBreakTolerance && offset + yr + hr > cursor.bottom() + kBreakTolerance) {
       // The last row alone takes one more with it; the first row alone goes along.
       std::size_t at = r;
@@ -335,7 +338,7 @@ StoryFlow layout_story_flow(gui::FontSystem& fonts, const FontSet& set, const Do
       continue;
     }
     float indent = std::max(finite_or(p.indent_left, 0), 0.f) * scale;
-    float width = geo.text_w - indent;
+    float width = geo.text_w - indent - right_indent(p) * scale;
     LaidLines lines = layout_lines(fonts, set, doc, p, width, indent, scale, numbers, cache);
     LaidParagraph lp;
     lp.galley = lines.galley;
@@ -427,19 +430,24 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
         label = list_label_text(*p.list, counters.of(*p.list, heading));
         indent = float(std::min<int>(p.list->level, 8) + 1) * kListStep;
       }
-      float width = column_w - indent * scale;
+      const float right = right_indent(p) * scale;
+      float width = column_w - indent * scale - right;
       LaidLines lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
       const bool first_row_fits =
           lines.galley->rows.empty() ||
-          cursor.y + before + lines.galley->rows[0].rect.max.y <= cursor.bottom() + kBreakTolerance;
+          cursor.y + before + lines.galley->rows[0].rect.max.y - lines.row_spacing <=
+              cursor.bottom() + kBreakTolerance;
+      // Word files keep the paragraphs they mark with the next one, the
+      // program's own documents their headings.
+      const bool keep = word_file ? p.keep_with_next : heading;
       if (!cursor.at_top() &&
-          (!first_row_fits || (heading && lines.galley->size.y + before + cursor.y + after * scale +
-                                                  kKeepWithNext * base * scale >
-                                              cursor.bottom()))) {
+          (!first_row_fits || (keep && lines.galley->size.y + before + cursor.y + after * scale +
+                                               kKeepWithNext * base * scale >
+                                           cursor.bottom()))) {
         cursor.next_column();
         before = 0;
         // Columns of their own widths lay the paragraph out again.
-        if (const float w = cursor.column_width(geo.text_w) - indent * scale; w != width) {
+        if (const float w = cursor.column_width(geo.text_w) - indent * scale - right; w != width) {
           width = w;
           lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
         }
@@ -451,13 +459,14 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       float left = geo.left + cursor.column_x() + indent * scale;
       const FlowCursor unplaced = cursor;
       PlacedRows placed =
-          place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, left, width, p.align, p.widow_control);
+          place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, left, width, p.align, p.widow_control,
+                              lines.row_spacing);
       if (!placed.pieces.empty() && placed.pieces.front().first_row == 0 &&
           (placed.pieces.front().page != unplaced.page || placed.pieces.front().x != anchor_x(p.align, left, width))) {
         // Moved whole to a column of another width: laid out again at that width.
         FlowCursor moved = unplaced;
         moved.next_column();
-        if (const float w = moved.column_width(geo.text_w) - indent * scale; w != width) {
+        if (const float w = moved.column_width(geo.text_w) - indent * scale - right; w != width) {
           cursor = moved;
           width = w;
           left = geo.left + cursor.column_x() + indent * scale;
@@ -465,7 +474,8 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
           lp.galley = lines.galley;
           lp.leaders = std::move(lines.leaders);
           lp.fields = std::move(lines.fields);
-          placed = place_rows_on_pages(*lp.galley, cursor, cursor.y, geo.top, left, width, p.align, p.widow_control);
+          placed = place_rows_on_pages(*lp.galley, cursor, cursor.y, geo.top, left, width, p.align,
+                                       p.widow_control, lines.row_spacing);
         }
       }
       lp.pieces = std::move(placed.pieces);

@@ -168,8 +168,10 @@ struct PlacedRows {
 
 // Distributes one galley's rows over pages from `start_y`, advancing the
 // cursor. With widow control no first or last row stands alone in a column.
+// A row fits when all but `row_spacing` of it, the room below its text, does.
 PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top,
-                               float left, float width, vantrel_doc::Alignment align, bool widow_control = false);
+                               float left, float width, vantrel_doc::Alignment align, bool widow_control = false,
+                               float row_spacing = 0);
 
 // The label of a list paragraph; numbered lists count in `counters`.
 std::string list_label_text(vantrel_doc::ListKind kind, std::uint8_t level, std::array<std::uint32_t, 9>& counters);

@@ -87,6 +87,41 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
   auto line_width = [&](const vantrel_doc::BorderLine& l) { return std::clamp(finite_or(l.width, 0), 0.f, 100.f); };
   const bool word_file = doc.file_styles.has_value();
 
+  // The boxes of a row's cells on one page: from y0, h high.
+  auto add_boxes = [&](std::size_t from, std::size_t to, std::uint32_t row_no, std::size_t page, float y0, float h) {
+    const bool spanned = def && row_no < def->spans.size() && !def->spans[row_no].empty();
+    std::uint32_t row_cells = columns;
+    if (spanned) {
+      row_cells = 0;
+      for (std::size_t k = from; k < to; ++k) row_cells = std::max(row_cells, std::min(body[k].cell->col, columns - 1) + 1);
+    }
+    for (std::uint32_t c = 0; c < row_cells; ++c) {
+      auto [x, w] = cell_span(row_no, c);
+      float x0 = table_x + x * s;
+      CellBox box{page, x0, y0, x0 + w * s, y0 + h};
+      if (def && row_no < def->fills.size() && c < def->fills[row_no].size() && def->fills[row_no][c]) {
+        const vantrel_doc::Rgb f = *def->fills[row_no][c];
+        box.fill = gui::Color32{f.r, f.g, f.b, 255};
+      }
+      if (own_lines) {
+        std::array<CellLine, 4> sides{};
+        bool any = false;
+        if (const auto* b = borders_of(row_no, c)) {
+          const vantrel_doc::BorderLine* from[] = {&b->top, &b->left, &b->bottom, &b->right};
+          for (std::size_t k = 0; k < 4; ++k) {
+            sides[k] = {line_width(*from[k]) * s, {from[k]->color.r, from[k]->color.g, from[k]->color.b, 255}};
+            any = any || sides[k].width > 0;
+          }
+        }
+        box.lines = sides;
+        if (any || box.fill) boxes.push_back(box);
+      } else if (lines || box.fill) {
+        if (!lines) box.lines = std::array<CellLine, 4>{};
+        boxes.push_back(box);
+      }
+    }
+  };
+
   std::size_t i = first;
   while (i < end) {
     std::size_t row_end = i;
@@ -116,7 +151,8 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
         cell.label = label_of(*p.list);
         cell.indent = float(std::min<int>(p.list->level, 8) + 1) * kCellListStep;
       }
-      cell.avail = cell_span(row_no, c).second * s - (m.left + m.right) * s - cell.indent * s;
+      cell.avail = cell_span(row_no, c).second * s - (m.left + m.right) * s - cell.indent * s -
+                   std::clamp(finite_or(p.indent_right, 0), -1000.f, 1000.f) * s;
       cell.lines = layout_lines(fonts, set, doc, p, cell.avail, 0, s, numbers, cache);
       auto [style_before, style_after] = style_spacing(doc, p.style);
       cell.after = finite_or(p.space_after.value_or(style_after), 0);
@@ -144,6 +180,68 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
     if (def && row_no < def->heights.size() && def->heights[row_no]) {
       const float h = std::clamp(finite_or(def->heights[row_no]->height, 0), 0.f, 10000.f) * s;
       row_h = def->heights[row_no]->rule == vantrel_doc::RowRule::Exact ? h : std::max(row_h, h);
+    }
+    // A Word file's row that does not fit goes on on the next page, as
+    // LibreOffice breaks it, unless the file keeps it whole or its height is exact.
+    const bool exact = def && row_no < def->heights.size() && def->heights[row_no] &&
+                       def->heights[row_no]->rule == vantrel_doc::RowRule::Exact;
+    const bool whole = def && row_no < def->whole_rows.size() && def->whole_rows[row_no];
+    if (word_file && !exact && !whole && cursor.columns.empty() && cursor.y + row_h > cursor.bottom() + 0.5f * s) {
+      // Not even a first line of it fits: it starts on the next page.
+      float first_line = 0;
+      std::vector<bool> seen(columns, false);
+      for (std::size_t k = i; k < row_end; ++k) {
+        const std::uint32_t c = std::min(body[k].cell->col, columns - 1);
+        if (seen[c]) continue;
+        seen[c] = true;
+        const Cell& cell = cells[k - i];
+        const float h = cell.lines.galley->rows.empty() ? 0.f : cell.lines.galley->rows[0].rect.max.y;
+        first_line = std::max(first_line, top * s + cell.above + h);
+      }
+      if (!cursor.at_top() && cursor.y + first_line > cursor.bottom() + 0.5f * s) cursor.next_column();
+      if (cursor.y + row_h > cursor.bottom() + 0.5f * s) {
+        // Each cell's paragraphs flow down from the row's top onto the pages
+        // after it; the row ends below the cell that reaches furthest.
+        const std::size_t first_page = cursor.page;
+        const float first_y = cursor.y;
+        std::vector<std::pair<std::size_t, float>> ends(columns, {first_page, first_y});
+        std::vector<FlowCursor> flows(columns, FlowCursor{first_page, first_y + top * s, cursor.text_height});
+        for (std::size_t k = i; k < row_end; ++k) {
+          const Paragraph& p = body[k];
+          Cell& cell = cells[k - i];
+          const std::uint32_t c = std::min(p.cell->col, columns - 1);
+          FlowCursor& flow = flows[c];
+          const float text_left =
+              table_x + cell_span(row_no, c).first * s + margins_of(row_no, c).left * s + cell.indent * s;
+          LaidParagraph lp;
+          lp.galley = cell.lines.galley;
+          lp.leaders = std::move(cell.lines.leaders);
+          lp.fields = std::move(cell.lines.fields);
+          PlacedRows placed =
+              place_rows_on_pages(*lp.galley, flow, flow.y + cell.above, frame.top, text_left, cell.avail, p.align);
+          lp.pieces = std::move(placed.pieces);
+          lp.row_starts = row_starts_in(*lp.galley, lp.fields);
+          flow.y += cell.lines.room_below + cell.after * s;
+          ends[c] = std::max(ends[c], {flow.page, flow.y});
+          if (cell.label)
+            lp.label = list_label(fonts, set, doc, p, *cell.label, text_left - kCellLabelOffset * s, s);
+          lp.left = text_left;
+          lp.right = text_left + cell.avail;
+          lp.pictures = picture_slots(p, cell.avail, s);
+          out.push_back(std::move(lp));
+        }
+        auto [last_page, last_y] = *std::max_element(ends.begin(), ends.end());
+        last_y += bottom * s;
+        for (std::size_t pg = first_page; pg <= last_page; ++pg) {
+          const float y0 = pg == first_page ? first_y : 0.f;
+          const float y1 = pg == last_page ? last_y : cursor.text_height;
+          add_boxes(i, row_end, row_no, pg, frame.top + y0, std::max(y1 - y0, 0.f));
+        }
+        while (cursor.page < last_page) cursor.next_page();
+        cursor.y = last_y;
+        i = row_end;
+        continue;
+      }
     }
     if (!cursor.at_top() && cursor.y + row_h > cursor.bottom()) cursor.next_column();
     std::vector<float> running(columns, 0);
@@ -177,38 +275,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       lp.pictures = picture_slots(p, cell.avail, s);
       out.push_back(std::move(lp));
     }
-    const bool spanned = def && row_no < def->spans.size() && !def->spans[row_no].empty();
-    std::uint32_t row_cells = columns;
-    if (spanned) {
-      row_cells = 0;
-      for (std::size_t k = i; k < row_end; ++k) row_cells = std::max(row_cells, std::min(body[k].cell->col, columns - 1) + 1);
-    }
-    for (std::uint32_t c = 0; c < row_cells; ++c) {
-      auto [x, w] = cell_span(row_no, c);
-      float x0 = table_x + x * s;
-      float y0 = frame.top + cursor.y;
-      CellBox box{cursor.page, x0, y0, x0 + w * s, y0 + row_h};
-      if (def && row_no < def->fills.size() && c < def->fills[row_no].size() && def->fills[row_no][c]) {
-        const vantrel_doc::Rgb f = *def->fills[row_no][c];
-        box.fill = gui::Color32{f.r, f.g, f.b, 255};
-      }
-      if (own_lines) {
-        std::array<CellLine, 4> sides{};
-        bool any = false;
-        if (const auto* b = borders_of(row_no, c)) {
-          const vantrel_doc::BorderLine* from[] = {&b->top, &b->left, &b->bottom, &b->right};
-          for (std::size_t k = 0; k < 4; ++k) {
-            sides[k] = {line_width(*from[k]) * s, {from[k]->color.r, from[k]->color.g, from[k]->color.b, 255}};
-            any = any || sides[k].width > 0;
-          }
-        }
-        box.lines = sides;
-        if (any || box.fill) boxes.push_back(box);
-      } else if (lines || box.fill) {
-        if (!lines) box.lines = std::array<CellLine, 4>{};
-        boxes.push_back(box);
-      }
-    }
+    add_boxes(i, row_end, row_no, cursor.page, frame.top + cursor.y, row_h);
     cursor.y += row_h;
     i = row_end;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // Tables of a story laid out cell by cell: a stretch of consecutive
-// paragraphs that are cells of one table, placed row by row with each row
-// kept on one page, and the cell rectangles the painter and the PDF export
-// stroke. The body, headers and footers use the same routine; a header's
+// paragraphs that are cells of one table, placed row by row, and the cell
+// rectangles the painter and the PDF export stroke. A row stays on one page;
+// a Word file's row that does not fit goes on on the next page unless the
+// file keeps it whole. The body, headers and footers use the same routine; a header's
 // flow simply never breaks a page.
 
 #include <cstddef>

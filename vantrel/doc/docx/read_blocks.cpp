@@ -333,9 +333,11 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   para.align = look.align;
   para.indent_left = look.indent_left;
   para.indent_first = look.indent_first;
+  para.indent_right = look.indent_right;
   // Keep the line inside the page: the text width stays positive.
   const float width = std::max(text_width(ctx.doc), 1.0f);
   para.indent_left = clamp_len(para.indent_left, -width, width - 1);
+  para.indent_right = clamp_len(para.indent_right, -width, width - 1 - std::max(para.indent_left, 0.f));
   para.indent_first = clamp_len(para.indent_first, -width - para.indent_left, width - 1 - para.indent_left);
   para.space_before = look.auto_before ? 14.0f : look.before.value_or(0);
   para.space_after = look.auto_after ? 14.0f : look.after.value_or(0);
@@ -352,6 +354,7 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   }
   para.tabs = look.tabs;
   para.widow_control = look.widow_control.value_or(ctx.resolve_styles);
+  para.keep_with_next = ctx.resolve_styles && look.keep_with_next.value_or(false);
   if (ppr) {
     if (Node num = ppr.child("numPr")) {
       std::uint8_t level = 0;
@@ -601,6 +604,7 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   if (ctx.resolve_styles && ctx.compat_mode < 15) indent -= margins.left;
   std::vector<std::vector<std::optional<CellMargins>>> cell_margins;
   std::vector<std::optional<RowHeight>> heights;
+  std::vector<bool> whole_rows;
   // Each cell's lines: the table's outer lines at its edges, its inner ones
   // between cells, then the cell's own. The last row is known only at the end.
   std::vector<std::vector<CellBorders>> cell_borders;
@@ -616,6 +620,7 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
     valigns.emplace_back();
     cell_margins.emplace_back();
     heights.push_back(row_height(tr));
+    whole_rows.push_back(child_toggle(tr.child("trPr"), "cantSplit").value_or(false));
     for_each_wrapped(tr, "tc", [&](Node tc) {
       own_borders.back().push_back(tc.child("tcPr").child("tcBorders"));
       fills.back().push_back(cell_fill(tc.child("tcPr")));
@@ -661,6 +666,8 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   def.cell_margins = std::move(cell_margins);
   while (!heights.empty() && !heights.back()) heights.pop_back();
   def.heights = std::move(heights);
+  while (!whole_rows.empty() && !whole_rows.back()) whole_rows.pop_back();
+  def.whole_rows = std::move(whole_rows);
   def.indent = indent;
   def.align = align;
   if (ctx.resolve_styles) {

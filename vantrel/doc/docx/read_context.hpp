@@ -84,9 +84,10 @@ struct ResolvedStyle {
   std::optional<float> line_points;    // "exact" or "atLeast" rule
   bool line_at_least = false;
   Alignment align = Alignment::Left;
-  float indent_left = 0, indent_first = 0;
+  float indent_left = 0, indent_first = 0, indent_right = 0;
   std::vector<TabStop> tabs;
   std::optional<bool> widow_control;  // none: on, as LibreOffice shows Word files
+  std::optional<bool> keep_with_next;
 };
 
 struct ParagraphStyleInfo {

@@ -69,6 +69,7 @@ void apply_paragraph_props(ResolvedStyle& r, Node ppr) {
   }
   if (Node ind = ppr.child("ind")) {
     if (auto left = ind.attr_local("left") ? twips_attr(ind, "left") : twips_attr(ind, "start")) r.indent_left = *left;
+    if (auto right = ind.attr_local("right") ? twips_attr(ind, "right") : twips_attr(ind, "end")) r.indent_right = *right;
     if (auto first = twips_attr(ind, "firstLine")) {
       r.indent_first = *first;
     } else if (auto hanging = twips_attr(ind, "hanging")) {
@@ -99,6 +100,7 @@ void apply_paragraph_props(ResolvedStyle& r, Node ppr) {
     }
   }
   if (auto widows = child_toggle(ppr, "widowControl")) r.widow_control = widows;
+  if (auto keep = child_toggle(ppr, "keepNext")) r.keep_with_next = keep;
   if (Node tabs = ppr.child("tabs")) {
     for (Node t = tabs.child("tab"); t; t = t.next_element("tab")) {
       auto pos = twips_attr(t, "pos");
@@ -188,8 +190,10 @@ FileStyle file_style_of(DocxReadContext& ctx, std::string_view id) {
   f.line_height = line_height_of(line);
   f.indent_left = r.indent_left;
   f.indent_first = r.indent_first;
+  f.indent_right = r.indent_right;
   f.align = r.align;
   f.widow_control = r.widow_control.value_or(true);
+  f.keep_with_next = r.keep_with_next.value_or(false);
   return f;
 }
 

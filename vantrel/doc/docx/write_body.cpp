@@ -206,6 +206,8 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
   } else if (para.style != ParagraphStyle::Normal) {
     s += fmt::format(R"(<w:pStyle w:val="{}"/>)", style_id(para.style));
   }
+  if (para.keep_with_next != (look && look->keep_with_next))
+    s += para.keep_with_next ? "<w:keepNext/>" : R"(<w:keepNext w:val="0"/>)";
   if (para.page_break_before) s += "<w:pageBreakBefore/>";
   // Paragraphs of a file's own styles have widow control unless it says otherwise.
   const bool file_part = ctx.document.file_styles && !ctx.document.file_styles->part.str().empty();
@@ -261,13 +263,21 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     s += "/>";
   }
   const float style_left = look ? look->indent_left : 0, style_first = look ? look->indent_first : 0;
-  if (!para.list && (!(para.indent_left == style_left) || !(para.indent_first == style_first))) {
-    s += fmt::format(R"(<w:ind w:left="{}")", twips(para.indent_left));
-    if (para.indent_first < 0) {
-      s += fmt::format(R"( w:hanging="{}"/>)", twips(-para.indent_first));
-    } else {
-      s += fmt::format(R"( w:firstLine="{}"/>)", twips(para.indent_first));
+  const float style_right = look ? look->indent_right : 0;
+  // A list takes its left indents from its numbering; the right one is the paragraph's.
+  const bool left = !para.list && (!(para.indent_left == style_left) || !(para.indent_first == style_first));
+  const bool right = !(para.indent_right == style_right);
+  if (left || right) {
+    s += "<w:ind";
+    if (left) {
+      s += fmt::format(R"( w:left="{}")", twips(para.indent_left));
+      if (para.indent_first < 0)
+        s += fmt::format(R"( w:hanging="{}")", twips(-para.indent_first));
+      else
+        s += fmt::format(R"( w:firstLine="{}")", twips(para.indent_first));
     }
+    if (right) s += fmt::format(R"( w:right="{}")", twips(para.indent_right));
+    s += "/>";
   }
   if (para.align != (look ? look->align : Alignment::Left)) {
     switch (para.align) {
@@ -358,9 +368,16 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
   while (i < end) {
     const std::uint32_t row = body[i].cell->row;
     s += "<w:tr>";
-    if (def && row < def->heights.size() && def->heights[row])
-      s += fmt::format(R"(<w:trPr><w:trHeight w:val="{}" w:hRule="{}"/></w:trPr>)", twips(def->heights[row]->height),
-                       def->heights[row]->rule == RowRule::Exact ? "exact" : "atLeast");
+    const bool whole = def && row < def->whole_rows.size() && def->whole_rows[row];
+    const bool height = def && row < def->heights.size() && def->heights[row];
+    if (whole || height) {
+      s += "<w:trPr>";
+      if (whole) s += "<w:cantSplit/>";
+      if (height)
+        s += fmt::format(R"(<w:trHeight w:val="{}" w:hRule="{}"/>)", twips(def->heights[row]->height),
+                         def->heights[row]->rule == RowRule::Exact ? "exact" : "atLeast");
+      s += "</w:trPr>";
+    }
     const std::vector<std::uint32_t>* spans = def && row < def->spans.size() ? &def->spans[row] : nullptr;
     while (i < end && body[i].cell->row == row) {
       const std::uint32_t col = body[i].cell->col;

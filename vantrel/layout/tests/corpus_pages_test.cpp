@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 struct Floors {
   double mean, share, words, over_pages;
 };
-constexpr Floors kAll{0.87, 0.155, 0.915, 0.47};
-constexpr Floors kLeftToRight{0.885, 0.28, 0.935, 0.61};
+constexpr Floors kAll{0.88, 0.17, 0.915, 0.505};
+constexpr Floors kLeftToRight{0.895, 0.31, 0.935, 0.635};
 
 struct Totals {
   int docs = 0, pages = 0;

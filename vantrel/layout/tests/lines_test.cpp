@@ -92,6 +92,22 @@ TEST(Lines, RightStopWithLeaderAndCentredParagraphs) {
   EXPECT_LT(c.galley->rows[0].carets[5] - c.galley->rows[0].carets[0], 100) << "no stops in centred text";
 }
 
+TEST(Lines, AWordFilesJustifiedRowEndingInALineBreakIsSpread) {
+  // "a b c" ended by a line break, then a last row: a Word file spreads the
+  // first row over the width, as LibreOffice does; the program's own
+  // documents leave it; neither spreads the paragraph's last row.
+  Paragraph p = testing::para("a b c\nd e");
+  p.align = vantrel_doc::Alignment::Justify;
+  Document own, word;
+  word.file_styles.emplace();
+  word.file_styles->styles[0].id = vantrel_doc::SharedText("Normal");
+  const LaidLines o = lines(own, p), w = lines(word, p);
+  ASSERT_EQ(w.galley->rows.size(), 2u);
+  EXPECT_NEAR(w.galley->rows[0].carets.at(5), 400, 0.5) << "c ends at the right edge";
+  EXPECT_LT(o.galley->rows[0].carets.at(5), 100);
+  EXPECT_LT(w.galley->rows[1].carets.back(), 100);
+}
+
 TEST(Lines, PicturesTakeTheirWidthAndFitTheColumn) {
   Document doc;
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};

@@ -516,6 +516,93 @@ TEST(FileStyleLayout, SectionsLayTheirTextInColumnsAsLibreOfficeShowsThem) {
   EXPECT_TRUE(lf.column_lines.empty());
 }
 
+TEST(FileStyleLayout, RowsAreWholeTwipsAndTheirSpacingMayPassThePageFoot) {
+  // Liberation Serif at 11 pt is 253 twips high; spaced 1.15 that is 290.95,
+  // of which LibreOffice keeps 290: rows of 14.5 pt.
+  Paragraph line = para("row");
+  line.runs[0].format.font = vantrel_doc::SharedText("Liberation Serif");
+  line.runs[0].format.size = 11;
+  line.line_spacing = 1.15f;
+  line.space_after = 0;
+  Document d = with_file_styles(Document{});
+  d.body = ParagraphList{};
+  for (int i = 0; i < 10; ++i) d.body.push_back(line);
+  PageLayout l = lay(d);
+  EXPECT_NEAR(l.paragraphs[0].galley->size.y, 14.5f, 0.001);
+  EXPECT_NEAR(l.paragraphs[9].pieces[0].y - l.paragraphs[0].pieces[0].y, 9 * 14.5f, 0.01);
+
+  // The tenth row's text fits above the page's foot, the room its spacing
+  // adds below the text does not: it stays, as LibreOffice keeps it.
+  d.page_height = d.margin_top + d.margin_bottom + 10 * 14.5f - 1.2f;
+  l = lay(d);
+  EXPECT_EQ(l.page_count, 1u);
+  d.page_height -= 1.5f;
+  EXPECT_EQ(lay(d).page_count, 2u) << "its text does not fit";
+  for (std::size_t i = 0; i < d.body.size(); ++i) d.body[i].line_spacing = 1.f;
+  d.page_height = d.margin_top + d.margin_bottom + 10 * l.paragraphs[0].galley->size.y / 1.15f - 1.2f;
+  EXPECT_EQ(lay(d).page_count, 2u) << "single spacing has no room below its text";
+}
+
+TEST(FileStyleLayout, RightIndentsNarrowTheParagraph) {
+  // The same text with a right indent wraps earlier and ends before it, in
+  // the body and in a cell; centred text centres between the indents.
+  Paragraph plain = para(words(60));
+  plain.space_after = 0;
+  Paragraph in = plain;
+  in.indent_right = 120;
+  Paragraph centred = para("centred");
+  centred.indent_right = 100;
+  centred.align = vantrel_doc::Alignment::Center;
+  Document d = with_file_styles(Document{});
+  d.body = ParagraphList{plain, in, centred};
+  const PageLayout l = lay(d);
+  const float text_right = d.page_width - d.margin_right;
+  EXPECT_NEAR(l.paragraphs[0].right, text_right, 0.01);
+  EXPECT_NEAR(l.paragraphs[1].right, text_right - 120, 0.01);
+  EXPECT_GT(l.paragraphs[1].galley->rows.size(), l.paragraphs[0].galley->rows.size());
+  for (const auto& row : l.paragraphs[1].galley->rows)
+    EXPECT_LE(l.paragraphs[1].pieces[0].x + row.rect.max.x, text_right - 120 + 0.5f);
+  EXPECT_NEAR(l.paragraphs[2].pieces[0].x, (d.margin_left + text_right - 100) / 2, 0.01);
+
+  Document t = with_file_styles(Document{});
+  Paragraph a = plain, b = in;
+  a.cell = vantrel_doc::CellRef{1, 0, 0};
+  b.cell = vantrel_doc::CellRef{1, 1, 0};
+  t.body = ParagraphList{a, b, para("after")};
+  t.tables = {vantrel_doc::TableDef{}};
+  t.tables[0].id = 1;
+  t.tables[0].widths = {300};
+  const PageLayout lt = lay(t);
+  EXPECT_NEAR(lt.paragraphs[0].right - lt.paragraphs[1].right, 120, 0.01);
+}
+
+TEST(FileStyleLayout, AParagraphKeptWithTheNextMovesWithItToTheNextPage) {
+  // Little room is left at the first page's foot for a line and a paragraph
+  // after it: a Word file keeps the line with the next one when it says so,
+  // whatever its style; its headings do not keep by themselves.
+  struct Case {
+    bool keep;
+    ParagraphStyle style;
+    std::size_t page;
+  };
+  for (const Case& c : {Case{true, ParagraphStyle::Normal, 1}, Case{false, ParagraphStyle::Normal, 0},
+                        Case{false, ParagraphStyle::Heading1, 0}}) {
+    Document d = with_file_styles(Document{});
+    const float row = lay(d).paragraphs[0].galley->size.y;
+    d.body = ParagraphList{};
+    const int n = int((d.page_height - d.margin_top - d.margin_bottom) / row) - 1;
+    for (int i = 0; i < n; ++i) d.body.push_back(para("x"));
+    Paragraph kept = para("kept", c.style);
+    kept.keep_with_next = c.keep;
+    kept.space_before = kept.space_after = 0;
+    kept.runs[0].format.size = 11;
+    d.body.push_back(kept);
+    d.body.push_back(para(words(200)));
+    const PageLayout l = lay(d);
+    EXPECT_EQ(l.paragraphs[std::size_t(n)].pieces.front().page, c.page) << c.keep;
+  }
+}
+
 TEST(FileStyleLayout, WidowControlKeepsTwoRowsTogether) {
   // A text area ten and a half rows high: single-row paragraphs, then one of
   // several rows that does not fit. No first or last row stands alone.

@@ -151,6 +151,53 @@ TEST(TableLayout, AWordFilesCellKeepsTheSpaceBeforeItsParagraphs) {
   EXPECT_NEAR(l.paragraphs[1].pieces[0].y, d.margin_top + 10 + line + 15, 0.01);
 }
 
+TEST(TableLayout, AWordFilesRowGoesOnOnTheNextPageUnlessKeptWhole) {
+  // A text area 20 rows high: a line, then a row whose first cell holds 30
+  // lines and whose second one line.
+  const float h = lay(word_file()).paragraphs[0].galley->size.y;
+  auto laid = [&](bool whole, bool exact) {
+    Document d = word_file();
+    d.page_height = d.margin_top + d.margin_bottom + 20 * h;
+    std::string text = "line";
+    for (int k = 1; k < 30; ++k) text += "\nline";
+    std::vector<Paragraph> row = cells(1, 2);
+    row[0].runs[0].text = text;
+    d.body = ParagraphList{para("before")};
+    for (const auto& p : row) d.body.push_back(p);
+    d.body.push_back(para("after"));
+    TableDef t{{200, 200}, 7};
+    if (whole) t.whole_rows = {true};
+    if (exact) t.heights = {vantrel_doc::RowHeight{40, vantrel_doc::RowRule::Exact}};
+    d.tables = {t};
+    return std::pair{d, lay(d)};
+  };
+  {
+    auto [d, l] = laid(false, false);
+    const auto& pieces = l.paragraphs[1].pieces;
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].page, 0u);
+    EXPECT_EQ(pieces[0].end_row, 19u) << "the first page takes what fits below the line";
+    EXPECT_EQ(pieces[1].page, 1u);
+    EXPECT_NEAR(pieces[1].y + l.paragraphs[1].galley->rows[19].rect.min.y, d.margin_top, 0.01);
+    EXPECT_EQ(l.paragraphs[2].pieces[0].page, 0u) << "the short cell stays at the row's top";
+    // Both cells have a box on each page; the first page's reach its foot.
+    ASSERT_EQ(l.cell_boxes.size(), 4u);
+    EXPECT_EQ(l.cell_boxes[0].page, 0u);
+    EXPECT_NEAR(l.cell_boxes[0].y1, d.page_height - d.margin_bottom, 0.01);
+    EXPECT_EQ(l.cell_boxes[2].page, 1u);
+    EXPECT_NEAR(l.cell_boxes[2].y0, d.margin_top, 0.01);
+    EXPECT_NEAR(l.cell_boxes[2].y1, d.margin_top + 11 * h, 0.01);
+    EXPECT_EQ(l.paragraphs[3].pieces[0].page, 1u);
+    EXPECT_NEAR(l.paragraphs[3].pieces[0].y, l.cell_boxes[2].y1, 0.01) << "the next paragraph follows the row";
+  }
+  for (auto [whole, exact] : {std::pair{true, false}, std::pair{false, true}}) {
+    auto [d, l] = laid(whole, exact);
+    const auto& pieces = l.paragraphs[1].pieces;
+    ASSERT_EQ(pieces.size(), 1u) << whole;
+    EXPECT_EQ(pieces[0].page, whole ? 1u : 0u) << "a row kept whole moves to the next page, an exact one stays";
+  }
+}
+
 TEST(TableLayout, AWordFilesCellsDrawTheirOwnLinesAndBackground) {
   using vantrel_doc::BorderLine;
   using vantrel_doc::CellBorders;

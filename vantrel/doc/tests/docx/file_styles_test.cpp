@@ -253,6 +253,55 @@ TEST(DocxFileStyles, WidowControlIsOnUnlessTheFileTurnsItOff) {
   EXPECT_FALSE(Document{}.body[0].widow_control) << "the program's own documents have none";
 }
 
+TEST(DocxFileStyles, RightIndentsComeFromTheStyleOrTheParagraphAndSurviveSaving) {
+  const std::string styles =
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Quote\"><w:name w:val=\"Quote\"/>"
+      "<w:pPr><w:ind w:left=\"720\" w:right=\"1440\"/></w:pPr></w:style>";
+  Document d = read("<w:p><w:pPr><w:ind w:right=\"1134\"/></w:pPr><w:r><w:t>own</w:t></w:r></w:p>"
+                    "<w:p><w:pPr><w:pStyle w:val=\"Quote\"/></w:pPr><w:r><w:t>style</w:t></w:r></w:p>"
+                    "<w:p><w:pPr><w:pStyle w:val=\"Quote\"/><w:ind w:end=\"200\"/></w:pPr><w:r><w:t>end</w:t></w:r></w:p>"
+                    "<w:p><w:pPr><w:ind w:right=\"99999999\"/></w:pPr><w:r><w:t>huge</w:t></w:r></w:p>"
+                    "<w:p><w:r><w:t>none</w:t></w:r></w:p>",
+                    styles);
+  ASSERT_EQ(d.body.size(), 5u);
+  EXPECT_FLOAT_EQ(d.body[0].indent_right, 56.7f);
+  EXPECT_FLOAT_EQ(d.body[1].indent_right, 72);
+  EXPECT_FLOAT_EQ(d.body[1].indent_left, 36);
+  EXPECT_FLOAT_EQ(d.body[2].indent_right, 10) << "\"end\" is the right side in left-to-right text";
+  EXPECT_LT(d.body[3].indent_right, d.page_width - d.margin_left - d.margin_right) << "the text keeps room";
+  EXPECT_FLOAT_EQ(d.body[4].indent_right, 0);
+  auto bytes = write_docx(d);
+  ASSERT_TRUE(bytes);
+  auto back = read_docx(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->body.size(), d.body.size());
+  for (std::size_t i = 0; i < d.body.size(); ++i) {
+    EXPECT_NEAR(back->body[i].indent_right, d.body[i].indent_right, 0.05) << i;
+    EXPECT_FLOAT_EQ(back->body[i].indent_left, d.body[i].indent_left) << i;
+  }
+}
+
+TEST(DocxFileStyles, KeepWithNextComesFromTheStyleOrTheParagraphAndSurvivesSaving) {
+  const std::string styles =
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+      "<w:pPr><w:keepNext/></w:pPr></w:style>";
+  Document d = read("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>h</w:t></w:r></w:p>"
+                    "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:keepNext w:val=\"0\"/></w:pPr></w:p>"
+                    "<w:p><w:pPr><w:keepNext/></w:pPr><w:r><w:t>kept</w:t></w:r></w:p>"
+                    "<w:p><w:r><w:t>plain</w:t></w:r></w:p>",
+                    styles);
+  ASSERT_EQ(d.body.size(), 4u);
+  EXPECT_TRUE(d.body[0].keep_with_next) << "from the style";
+  EXPECT_FALSE(d.body[1].keep_with_next) << "the paragraph turns it off";
+  EXPECT_TRUE(d.body[2].keep_with_next);
+  EXPECT_FALSE(d.body[3].keep_with_next);
+  auto back = read_docx(*write_docx(d));
+  ASSERT_TRUE(back) << back.error();
+  for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back->body[i].keep_with_next, d.body[i].keep_with_next) << i;
+}
+
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
   // A password-protected Word file is a compound file holding the encrypted package.
   std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);

@@ -123,6 +123,20 @@ TEST(DocxTables, SavingKeepsMarginsHeightsIndentAndAlignment) {
   EXPECT_EQ(b.align, Alignment::Right);
 }
 
+TEST(DocxTables, RowsKeptWholeStayKeptWhenSaved) {
+  Document d = read_table_file(
+      "<w:tbl><w:tr><w:trPr><w:cantSplit/><w:trHeight w:val=\"400\"/></w:trPr><w:tc><w:p/></w:tc></w:tr>"
+      "<w:tr><w:tc><w:p/></w:tc></w:tr><w:tr><w:trPr><w:cantSplit w:val=\"0\"/></w:trPr><w:tc><w:p/></w:tc></w:tr>"
+      "<w:tr><w:trPr><w:cantSplit/></w:trPr><w:tc><w:p/></w:tc></w:tr></w:tbl>",
+      15);
+  ASSERT_EQ(d.tables.size(), 1u);
+  EXPECT_EQ(d.tables[0].whole_rows, (std::vector<bool>{true, false, false, true}));
+  auto back = read_docx(*write_docx(d));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->tables[0].whole_rows, d.tables[0].whole_rows);
+  EXPECT_EQ(back->tables[0].heights, d.tables[0].heights);
+}
+
 TEST(DocxTables, CellsKeepTheirLinesSideBySideAndTheirBackground) {
   // Lines above, below and between rows only, as in the table; the second
   // cell takes its line below away and has a background of its own.

@@ -4,7 +4,8 @@ edit kept what the text model holds:
 
 - every style of the original: alignment, font, size, colour, bold, italic,
   spacing before and after, line spacing and language; the document defaults;
-- the body paragraphs' texts and their numbering (list or not, and level);
+- the body paragraphs' texts, their numbering (list or not, and level), their
+  right indent and whether they keep with the next;
 - the last section's page size, orientation and columns.
 
   docx_round_trip.py PAIRS   (one "name<TAB>original<TAB>saved" per line)
@@ -108,6 +109,49 @@ def numbering(d, p):
     return (True, int(lvl.get(qn("w:val"))) if lvl is not None else 0)
 
 
+def right_of(ppr):
+    ind = ppr.find(qn("w:ind")) if ppr is not None else None
+    if ind is None:
+        return None
+    v = ind.get(qn("w:right"))
+    v = v if v is not None else ind.get(qn("w:end"))
+    return None if v is None else int(float(v))
+
+
+def keep_of(ppr):
+    k = ppr.find(qn("w:keepNext")) if ppr is not None else None
+    if k is None:
+        return None
+    return k.get(qn("w:val")) not in ("0", "false", "off")
+
+
+def effective(d, p, read, fallback):
+    """A paragraph property, its own or its styles' or the document defaults'."""
+    ppr = p.find(qn("w:pPr"))
+    own = read(ppr)
+    if own is not None:
+        return own
+    sid = ppr.find(qn("w:pStyle")).get(qn("w:val")) if ppr is not None and ppr.find(qn("w:pStyle")) is not None else None
+    if sid is None:
+        default = d.styles.element.find(f"{qn('w:style')}[@{qn('w:default')}='1'][@{qn('w:type')}='paragraph']")
+        sid = default.get(qn("w:styleId")) if default is not None else None
+    for _ in range(9):
+        st = d.styles.element.find(f"{qn('w:style')}[@{qn('w:styleId')}='{sid}']") if sid else None
+        if st is None:
+            break
+        v = read(st.find(qn("w:pPr")))
+        if v is not None:
+            return v
+        based = st.find(qn("w:basedOn"))
+        sid = based.get(qn("w:val")) if based is not None else None
+    v = read(d.styles.element.find(qn("w:docDefaults") + "/" + qn("w:pPrDefault") + "/" + qn("w:pPr")))
+    return v if v is not None else fallback
+
+
+def layout_props(d, p):
+    return {"right indent": effective(d, p, right_of, 0), "keep with next": effective(d, p, keep_of, False)}
+
+
 def norm(text):
     # Symbols and non-breaking hyphens are characters in the model and
     # elements in the file: only letters, digits and spaces are compared.
@@ -184,9 +228,9 @@ def compare(name, a_path, b_path):
         for k in ATTRS:
             if pa[k] != pb[k]:
                 out.append(f"{name}: style {s.name!r} {k}: {pa[k]} became {pb[k]}")
-    pa = [(norm(t), numbering(a, p)) for p, t in body_paragraphs(a) if norm(t)]
-    pb = [(norm(t), numbering(b, p)) for p, t in body_paragraphs(b) if norm(t)]
-    ta, tb = [t for t, _ in pa], [t for t, _ in pb]
+    pa = [(norm(t), numbering(a, p), layout_props(a, p)) for p, t in body_paragraphs(a) if norm(t)]
+    pb = [(norm(t), numbering(b, p), layout_props(b, p)) for p, t in body_paragraphs(b) if norm(t)]
+    ta, tb = [t for t, _, _ in pa], [t for t, _, _ in pb]
     if ta != tb:
         i = next((i for i, (x, y) in enumerate(zip(ta, tb)) if x != y), min(len(ta), len(tb)))
         x, y = (ta[i] if i < len(ta) else ""), (tb[i] if i < len(tb) else "")
@@ -194,9 +238,12 @@ def compare(name, a_path, b_path):
         out.append(f"{name}: paragraph {i + 1} text {x[max(0, c - 20):c + 40]!r} "
                    f"became {y[max(0, c - 20):c + 40]!r} ({len(ta)} / {len(tb)} paragraphs)")
     else:
-        for i, ((t, na), (_, nb)) in enumerate(zip(pa, pb)):
+        for i, ((t, na, ra), (_, nb, rb)) in enumerate(zip(pa, pb)):
             if na != nb:
                 out.append(f"{name}: paragraph {i + 1} {t!r:.40} numbering {na} became {nb}")
+            for k, v in ra.items():
+                if rb[k] != v:
+                    out.append(f"{name}: paragraph {i + 1} {t!r:.40} {k} {v} became {rb[k]}")
     sa, sb = section(a), section(b)
     for k, v in sa.items():
         if v is not None and sb.get(k) != v:
