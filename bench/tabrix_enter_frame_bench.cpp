@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/tabrix_formula_rows.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
@@ -48,19 +49,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kRows = 200'000;
 constexpr int kRounds = 5;
 
-Workbook generate() {
-  Workbook wb;
-  wb.sheets.push_back(Sheet::named("Blatt 1"));
-  Sheet& s = wb.sheets[0];
-  for (std::uint32_t r = 0; r < kRows; ++r) {
-    for (std::uint32_t c = 0; c < 10; ++c) s.set_content(r, c, CellContent(Value::number(double(r * 10 + c))));
-    if (r % 4 == 0) {
-      const std::string row = std::to_string(r + 1);
-      if (auto f = parse_formula("=A" + row + "+J" + row, false)) s.set_content(r, 10, CellContent(*f));
-    }
-  }
-  return wb;
-}
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
@@ -111,7 +99,7 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
   const auto dir = folder->path();
   const auto file = dir / "Eingabe.xlsx";
   {
-    Workbook wb = generate();
+    Workbook wb = bench_data::wide_rows(kRows);
     RecalcResult result = recalculate_on_large_stack(wb, RecalcResult(), RecalcClock{45000, 1});
     if (!save_xlsx_file(file, wb, result)) {
       state.SkipWithError("the workbook cannot be saved");

@@ -1,7 +1,5 @@
 #pragma once
-// The workbook the edit benchmarks share: row i holds i, =A*2+1, an IF on
-// the row's half and, every hundredth row, the sum of the hundred above;
-// bench/tabrix_edit_recalc_hyperformula.cjs builds the same one.
+// Workbooks the Tabrix benchmarks share.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +9,9 @@
 
 namespace bench_data {
 
+// Row i holds i, =A*2+1, an IF on the row's half and, every hundredth row,
+// the sum of the hundred above; bench/tabrix_edit_recalc_hyperformula.cjs
+// builds the same one.
 inline tabrix_kern::Workbook formula_rows(std::uint32_t rows) {
   using namespace tabrix_kern;
   Workbook wb;
@@ -26,6 +27,23 @@ inline tabrix_kern::Workbook formula_rows(std::uint32_t rows) {
     formula(i - 1, 1, "=A" + r + "*2+1");
     formula(i - 1, 2, "=IF(B" + r + ">" + half + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
     if (i % 100 == 0) formula(i - 1, 3, "=SUM(C" + std::to_string(i - 99) + ":C" + r + ")");
+  }
+  return wb;
+}
+
+// `rows` rows of 10 numbers where every fourth row adds its first and
+// last number in column K.
+inline tabrix_kern::Workbook wide_rows(std::uint32_t rows) {
+  using namespace tabrix_kern;
+  Workbook wb;
+  wb.sheets.push_back(Sheet::named("Blatt 1"));
+  Sheet& s = wb.sheets[0];
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    for (std::uint32_t c = 0; c < 10; ++c) s.set_content(r, c, CellContent(Value::number(double(r * 10 + c))));
+    if (r % 4 == 0) {
+      const std::string row = std::to_string(r + 1);
+      if (auto f = parse_formula("=A" + row + "+J" + row, false)) s.set_content(r, 10, CellContent(*f));
+    }
   }
   return wb;
 }

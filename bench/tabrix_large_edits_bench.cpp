@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/tabrix_formula_rows.hpp"
 #include "tabrix/app/sheet_doc.hpp"
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
@@ -31,19 +32,6 @@ using tabrix_app::SheetDoc;
 
 constexpr std::uint32_t kRows = 200'000;
 
-Workbook generate() {
-  Workbook wb;
-  wb.sheets.push_back(Sheet::named("Blatt 1"));
-  Sheet& s = wb.sheets[0];
-  for (std::uint32_t r = 0; r < kRows; ++r) {
-    for (std::uint32_t c = 0; c < 10; ++c) s.set_content(r, c, CellContent(Value::number(double(r * 10 + c))));
-    if (r % 4 == 0) {
-      const std::string row = std::to_string(r + 1);
-      if (auto f = parse_formula("=A" + row + "+J" + row, false)) s.set_content(r, 10, CellContent(*f));
-    }
-  }
-  return wb;
-}
 
 // 40 rows x 10 numbers and one text near the last row.
 Workbook generate_small_far() {
@@ -74,8 +62,10 @@ double resident_mb() {
 
 const Area kWholeColumnC{0, 2, kLastRow, 2};
 
+Workbook wide() { return bench_data::wide_rows(kRows); }
+
 void run(benchmark::State& state, const std::function<void(SheetDoc&)>& operation,
-         Workbook (*make)() = generate) {
+         Workbook (*make)() = wide) {
   double ms = 0, mb = 0, rss = 0;
   for (auto _ : state) {
     state.PauseTiming();
