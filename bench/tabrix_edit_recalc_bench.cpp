@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/hyperformula_peer.hpp"
@@ -35,6 +36,17 @@ double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The first of `edit`'s timings (the one after the open), then the median
+// of `count` more, in milliseconds.
+template <class Edit>
+std::pair<double, double> first_and_median(Edit&& edit, int first, int count) {
+  const double first_ms = edit(first);
+  std::vector<double> times;
+  for (int n = 1; n <= count; ++n) times.push_back(edit(n));
+  std::sort(times.begin(), times.end());
+  return {first_ms, times[times.size() / 2]};
+}
+
 void BM_EditOneInput(benchmark::State& state) {
   const auto rows = std::uint32_t(state.range(0));
   constexpr int kEdits = 31;
@@ -49,11 +61,7 @@ void BM_EditOneInput(benchmark::State& state) {
   };
   double first_ms = 0, median_ms = 0;
   for (auto _ : state) {
-    first_ms = edit(1000);
-    std::vector<double> times;
-    for (int n = 1; n <= kEdits; ++n) times.push_back(edit(n));
-    std::sort(times.begin(), times.end());
-    median_ms = times[times.size() / 2];
+    std::tie(first_ms, median_ms) = first_and_median(edit, 1000, kEdits);
     state.SetIterationTime(median_ms / 1000.0);
   }
   const auto start = std::chrono::steady_clock::now();
@@ -98,11 +106,7 @@ void BM_EnterInWideSheet(benchmark::State& state) {
   };
   double first_ms = 0, median_ms = 0;
   for (auto _ : state) {
-    first_ms = enter(7);
-    std::vector<double> times;
-    for (int n = 1; n <= 31; ++n) times.push_back(enter(n));
-    std::sort(times.begin(), times.end());
-    median_ms = times[times.size() / 2];
+    std::tie(first_ms, median_ms) = first_and_median(enter, 7, 31);
     state.SetIterationTime(median_ms / 1000.0);
   }
   state.counters["ms"] = median_ms;

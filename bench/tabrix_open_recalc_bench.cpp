@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/tabrix_formula_rows.hpp"
 #include "shared/platform/files.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
-#include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 #include "tabrix/kern/xlsx/open.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
@@ -53,24 +53,6 @@ constexpr const char* kChildVariable = "TABRIX_OPEN_RECALC_FILE";
   RecalcResult result = recalculate_on_large_stack(*wb, RecalcResult(), RecalcClock{45000, 1});
   std::_Exit(result.values.size() > 0 ? 0 : 4);
 }();
-
-Workbook generate(std::uint32_t rows) {
-  Workbook wb;
-  wb.sheets.push_back(Sheet::named("Blatt 1"));
-  Sheet& s = wb.sheets[0];
-  const std::string half = std::to_string(rows);
-  auto put = [&](std::uint32_t row, std::uint32_t col, const std::string& text) {
-    if (auto parsed = parse_formula(text, false)) s.set_content(row, col, CellContent(*parsed));
-  };
-  for (std::uint32_t i = 1; i <= rows; ++i) {
-    const std::string r = std::to_string(i);
-    s.set_content(i - 1, 0, CellContent(Value::number(i)));
-    put(i - 1, 1, "=A" + r + "*2+1");
-    put(i - 1, 2, "=IF(B" + r + ">" + half + ",B" + r + "-A" + r + ",A" + r + "+B" + r + ")");
-    if (i % 100 == 0) put(i - 1, 3, "=SUM(C" + std::to_string(i - 99) + ":C" + r + ")");
-  }
-  return wb;
-}
 
 struct Measured {
   double ms = 0;
@@ -129,7 +111,7 @@ Files& files() {
       return out;
     }
     for (std::uint32_t rows : {100000u, 300000u}) {
-      Workbook wb = generate(rows);
+      Workbook wb = bench_data::formula_rows(rows);
       RecalcResult result = recalculate_on_large_stack(wb, RecalcResult(), RecalcClock{45000, 1});
       auto path = folder->path() / ("rows" + std::to_string(rows) + ".xlsx");
       if (!save_xlsx_file(path, wb, result)) {
