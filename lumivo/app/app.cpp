@@ -161,8 +161,14 @@ double App::input_time() const { return ctx->input_time(); }
 
 void App::show_toast_owned(std::string text) {
   // A text without a row (built from a translated template) stays as it is.
-  toast = Toast{std::string(lumivo_app::translate(text)), ctx->input_time()};
+  toast = Toast{std::string(lumivo_app::translate(text)), std::nullopt};
   request_repaint();
+}
+
+double App::toast_elapsed() {
+  if (!toast) return 0;
+  if (!toast->shown) toast->shown = ctx->now();
+  return std::max(0.0, ctx->input_time() - *toast->shown);
 }
 
 std::optional<std::string> App::read_clipboard_text() {

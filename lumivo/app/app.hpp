@@ -49,8 +49,9 @@ using lumivo_edit::Command;
 
 // The short notice at the bottom of the window.
 struct Toast {
-  std::string text;   // in the interface language
-  double time = 0;    // the toolkit's input time when it was set
+  std::string text;             // in the interface language
+  std::optional<double> shown;  // the clock when first drawn, not when asked for:
+                                // a long save in the same frame does not eat its time
 };
 // Fully opaque up to 1.6 s, fading to transparent at 2.2 s; none past that.
 inline constexpr double kToastFadeStart = 1.6;
@@ -106,6 +107,8 @@ class App : public lumivo_edit::EditState,
   std::string_view translate(std::string_view german) const override;
   void show_toast(std::string_view german) override;
   void show_toast_owned(std::string text) override;
+  // Seconds the notice has been on screen; its first call starts the count.
+  double toast_elapsed();
   std::string translate_numbered(std::string_view text) const override;
   std::string format_decimal(double value, int decimals) const override;
   double input_time() const override;

@@ -15,7 +15,9 @@ void App::poll_fonts() {
       // while it opens the display, which a thread reading the environment
       // must not overlap.
       font_thread_started = true;
-      fonts->spawn();
+      // The first frame waits a moment for it, so a deck opens in its own
+      // fonts rather than changing face a second later.
+      if (fonts->spawn()) fonts->wait(std::chrono::seconds(3));
     }
   }
   if (!font_catalog) font_catalog = fonts->catalog();

@@ -51,8 +51,17 @@ bool CatalogSlot::set(std::shared_ptr<const lumivo_model::FontCatalog> catalog) 
   int empty = 0;
   if (!state_.compare_exchange_strong(empty, 1, std::memory_order_acq_rel)) return false;
   value_ = std::move(catalog);
-  state_.store(2, std::memory_order_release);
+  {
+    std::lock_guard guard(wake_lock_);
+    state_.store(2, std::memory_order_release);
+  }
+  wake_.notify_all();
   return true;
+}
+
+bool CatalogSlot::wait(std::chrono::milliseconds limit) {
+  std::unique_lock guard(wake_lock_);
+  return wake_.wait_for(guard, limit, [&] { return state_.load(std::memory_order_acquire) == 2; });
 }
 
 const std::shared_ptr<const lumivo_model::FontCatalog>* CatalogSlot::get() const {

@@ -10,9 +10,12 @@
 // while merging and copying. Everything else belongs to the interface thread.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,10 +38,14 @@ class CatalogSlot {
   bool set(std::shared_ptr<const lumivo_model::FontCatalog> catalog);
   // Null until set.
   const std::shared_ptr<const lumivo_model::FontCatalog>* get() const;
+  // Waits up to `limit` for the value; false when it has not come.
+  bool wait(std::chrono::milliseconds limit);
 
  private:
   std::atomic<int> state_{0};  // 0 empty, 1 being written, 2 set
   std::shared_ptr<const lumivo_model::FontCatalog> value_;
+  std::mutex wake_lock_;  // only for waking a waiter
+  std::condition_variable wake_;
 };
 
 // Adds the interface fonts to the definitions: "ui" first in the
@@ -76,6 +83,8 @@ class FontCache {
   // once on the calling thread.
   bool spawn(Loader load = [] { return lumivo_model::FontCatalog::load(); });
   void deliver(std::shared_ptr<const lumivo_model::FontCatalog> catalog) { slot_->set(std::move(catalog)); }
+  // Waits up to `limit` for the catalogue; false when it is still loading.
+  bool wait(std::chrono::milliseconds limit) { return slot_->wait(limit); }
 
   // The family that draws the document font in `pass` (the window's frame
   // number). While the catalogue loads, the proportional family and a

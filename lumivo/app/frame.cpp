@@ -237,7 +237,7 @@ void App::dialog_frame(gui::Frame& f) {
 void App::toast_widget(gui::Frame& f) {
   if (menu_hooks().toast) {
     menu_hooks().toast(*this, f);
-  } else if (toast && !toast_opacity(ctx->input_time() - toast->time)) {
+  } else if (toast && !toast_opacity(toast_elapsed())) {
     toast.reset();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "shared/gui/context.hpp"
@@ -99,8 +100,14 @@ TEST_F(LumivoFontCache, TwoWindowsShareTheFirstFontData) {
 
 TEST_F(LumivoFontCache, TheThreadDeliversOnceAndInterfaceFontsLeadTheProportionalFamily) {
   FontCache cache({}, {});
-  ASSERT_TRUE(cache.spawn([] { return fake_catalog(); }));
-  for (int i = 0; i < 2000 && !cache.catalog(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::atomic<bool> go = false;
+  ASSERT_TRUE(cache.spawn([&] {
+    while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return fake_catalog();
+  }));
+  EXPECT_FALSE(cache.wait(std::chrono::milliseconds(20))) << "still loading";
+  go = true;
+  ASSERT_TRUE(cache.wait(std::chrono::seconds(60))) << "a waiter wakes when it comes";
   ASSERT_TRUE(cache.catalog());
   cache.deliver(lumivo_model::FontCatalog::from_faces({}));
   EXPECT_EQ(cache.catalog()->faces().size(), 1u) << "the slot is set once";

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -36,6 +37,16 @@ fs::path artefacts(std::string_view library = "lumivo_app") {
   fs::path out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / library;
   fs::create_directories(out);
   return out;
+}
+
+// True from the second picture whose `area` is as on the one before: the
+// window has finished its first frames (fonts, the ribbon's row) and holds.
+auto holds_still(Area area) {
+  return [area, before = std::make_shared<Picture>()](const Picture& p) {
+    const bool same = !before->empty() && count_changed(*before, p, area) == 0;
+    *before = p;
+    return same;
+  };
 }
 
 // Ends a program the test started when the test stops early, so no window
@@ -224,7 +235,8 @@ TEST_F(LumivoXvfb, OpensSavesAsAndReopensAnEqualDeck) {
   auto wald = [&](const Picture& p) {
     return count_colour(p, slide, {47, 125, 79}, 8) > 2000 && count_ink(p, slide) > 2000;
   };
-  const Picture opened = screenshot_until("01_geoeffnet.png", wald);
+  auto still = holds_still(in_window(w, 0, 0, 1360, 860));
+  const Picture opened = screenshot_until("01_geoeffnet.png", [&](const Picture& p) { return still(p) && wald(p); });
   EXPECT_TRUE(wald(opened)) << "not the opened Wald deck";
   click(w, 102, 16);
   auto menu_open = [&](const Picture& p) { return count_changed(opened, p, menu) > 3000; };
@@ -239,7 +251,10 @@ TEST_F(LumivoXvfb, OpensSavesAsAndReopensAnEqualDeck) {
     return count_changed(opened, p, title_area(w)) > 30 && count_changed(opened, p, menu) < 200 &&
            count_marks(p, notice_area(w)) > 40;
   };
-  EXPECT_TRUE(saved_as(screenshot_until("03_gesichert_unter.png", saved_as))) << "title, menu or notice";
+  const Picture saved = screenshot_until("03_gesichert_unter.png", saved_as);
+  EXPECT_TRUE(saved_as(saved)) << "title " << count_changed(opened, saved, title_area(w)) << ", menu "
+                               << count_changed(opened, saved, menu) << ", notice "
+                               << count_marks(saved, notice_area(w));
   keys(w, "ctrl+w");
   auto rc = wait_for(pid, 60);
   ASSERT_TRUE(rc) << "the window closed";
@@ -330,8 +345,9 @@ TEST_F(LumivoXvfb, BoldZoomAndUndoInTheRealWindow) {
   ASSERT_FALSE(w.empty());
   // The texts' strokes change with bold: their ink on the slide.
   const Area slide = slide_area(w);
-  const Picture opened = screenshot_until("01_geoeffnet.png", [&](const Picture& p) { return count_ink(p, slide) > 2000; },
-                                          "lumivo_edit");
+  auto still = holds_still(in_window(w, 0, 0, 1360, 860));
+  const Picture opened = screenshot_until(
+      "01_geoeffnet.png", [&](const Picture& p) { return still(p) && count_ink(p, slide) > 2000; }, "lumivo_edit");
   const long plain = count_ink(opened, slide);
   EXPECT_GT(plain, 2000) << "no texts on the slide";
   keys(w, "ctrl+a");

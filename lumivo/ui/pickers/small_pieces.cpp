@@ -15,7 +15,7 @@ gui::Color32 toast_text_color(gui::Color32 text, float opacity) { return tint(te
 
 void toast_frame(lumivo_app::App& app, gui::Frame& f) {
   if (!app.toast) return;
-  const double elapsed = app.ctx->input_time() - app.toast->time;
+  const double elapsed = app.toast_elapsed();
   const auto opacity = lumivo_app::toast_opacity(elapsed);
   if (!opacity) {
     app.toast.reset();

@@ -27,15 +27,33 @@ TEST(LumivoToastFrame, HalfOpaqueAt19GoneAt23) {
   w.hb->set_time(100);
   w.frames(1);
   w.app->show_toast("Gesichert");
+  w.frames(1);
   w.hb->set_time(101.9);
   w.frames(1);
   ASSERT_TRUE(w.app->toast);
-  EXPECT_NEAR(*lumivo_app::toast_opacity(w.ctx->input_time() - w.app->toast->time), 0.5f, 0.01f);
+  EXPECT_NEAR(*lumivo_app::toast_opacity(w.app->toast_elapsed()), 0.5f, 0.01f);
   EXPECT_TRUE(w.find(gui::Role::Label, "Gesichert"));
   w.hb->set_time(102.3);
   w.frames(1);
   EXPECT_FALSE(w.app->toast);
   EXPECT_FALSE(w.find(gui::Role::Label, "Gesichert"));
+}
+
+TEST(LumivoToastFrame, CountsFromItsFirstFrameNotFromTheRequest) {
+  // A save that blocks for three seconds asks for its notice at the end;
+  // the next frame must still show it fully.
+  test::UiWindow w;
+  w.hb->set_time(100);
+  w.frames(1);
+  w.app->show_toast("Gesichert");
+  w.hb->set_time(103);
+  w.frames(1);
+  ASSERT_TRUE(w.app->toast);
+  EXPECT_EQ(lumivo_app::toast_opacity(w.app->toast_elapsed()), 1.0f);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Gesichert"));
+  w.hb->set_time(105.3);
+  w.frames(1);
+  EXPECT_FALSE(w.app->toast);
 }
 
 // The toast is drawn after every panel has ended; its text must not land in
