@@ -366,8 +366,18 @@ class ProgramOnXvfb : public ::testing::Test {
       act(attempt);
       if (auto p = settle(before, true, attempt == 2 ? 90 : 20, last)) return *p;
     }
-    ADD_FAILURE() << "the screen did not change";
+    ADD_FAILURE() << "the screen did not change; " << screen_state();
+    if (!last.empty()) keep(last, "unchanged-" + std::to_string(::getpid()) + ".png");
     return last;
+  }
+
+  // Where the pointer is and which windows are mapped, for a failure
+  // message: what a lost click may have hit instead.
+  std::string screen_state() const {
+    std::string out;
+    if (auto r = tool({"xdotool", "getmouselocation"})) out += r->out;
+    if (auto r = tool({"xwininfo", "-root", "-children"})) out += r->out;
+    return out;
   }
 
   // A step: the action, then the screen once it has shown its effect.

@@ -290,8 +290,17 @@ class Monkey {
     if (!descendants(pid_).empty()) return {};
     const auto answer = probe_->ping(std::stoul(windows_.front().id), frame_limit_ + 0.5);
     if (!answer && descendants(pid_).empty() && alive())
-      return "the window did not answer for " + std::to_string(frame_limit_) + " s (a frame took too long)";
+      return "the window did not answer for " + std::to_string(frame_limit_) + " s (a frame took too long)" +
+             where_it_is();
     return {};
+  }
+
+  // The interface thread's stack, when a debugger is installed: what the
+  // frame that took too long was doing.
+  std::string where_it_is() {
+    if (!on_path("gdb")) return {};
+    auto out = run_tool({"gdb", "-p", std::to_string(pid_), "-batch", "-nx", "-ex", "bt 30"}, env_, 120);
+    return out ? "\n  the interface thread:\n" + *out : std::string{};
   }
 
   // Dialog helpers get Escape or are ended from outside; other helpers are

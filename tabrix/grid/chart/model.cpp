@@ -7,6 +7,7 @@
 
 #include "tabrix/kern/input/coerce.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
 
 #include "tabrix/grid/geometry.hpp"
 
@@ -21,6 +22,9 @@ namespace {
 // area: the lines past it hold nothing, and a million of them per frame
 // would stall the view.
 constexpr std::uint32_t kUnclippedLines = 10000;
+// And it shows at most this many points of a series, as drawing more would
+// put several on every pixel of the plot.
+constexpr std::uint32_t kMaxPointLines = 32000;
 
 std::optional<double> finite(double v) {
   if (std::isfinite(v)) return v;
@@ -45,9 +49,24 @@ ChartData read_chart_data(const tabrix_kern::Chart& chart, const SheetCells& cel
     if (a.r1 - a.r0 >= kUnclippedLines) a.r1 = std::max(a.r0 + 1, std::min(a.r1, used->r1));
     if (a.c1 - a.c0 >= kUnclippedLines) a.c1 = std::max(a.c0 + 1, std::min(a.c1, used->c1));
   }
+  // Still long (a cell typed far below elsewhere on the sheet): it ends
+  // where its own cells and their spilled arrays end.
+  if (a.r1 - a.r0 >= kUnclippedLines || a.c1 - a.c0 >= kUnclippedLines) {
+    std::uint32_t last_row = a.r0 + 1, last_col = a.c0 + 1;
+    tabrix_kern::for_each_cell_in(cells.sheet_ref(), a, [&](const tabrix_kern::Pos& pos, const auto&) {
+      last_row = std::max(last_row, pos.row);
+      last_col = std::max(last_col, pos.col);
+      if (auto spill = cells.results.spill_area_at({cells.sheet, pos.row, pos.col})) {
+        last_row = std::max(last_row, spill->r1);
+        last_col = std::max(last_col, spill->c1);
+      }
+    });
+    if (a.r1 - a.r0 >= kUnclippedLines) a.r1 = std::min(a.r1, last_row);
+    if (a.c1 - a.c0 >= kUnclippedLines) a.c1 = std::min(a.c1, last_col);
+  }
   const bool by_rows = chart.by_rows;
   const std::uint32_t n_series_lines = by_rows ? a.r1 - a.r0 + 1 : a.c1 - a.c0 + 1;
-  const std::uint32_t n_point_lines = by_rows ? a.c1 - a.c0 + 1 : a.r1 - a.r0 + 1;
+  const std::uint32_t n_point_lines = std::min(by_rows ? a.c1 - a.c0 + 1 : a.r1 - a.r0 + 1, kMaxPointLines);
   auto at = [&](std::uint32_t pl, std::uint32_t sl) {
     return by_rows ? std::pair{a.r0 + sl, a.c0 + pl} : std::pair{a.r0 + pl, a.c0 + sl};
   };

@@ -23,6 +23,8 @@ std::string tick_text(double v, const std::optional<std::string>& code) {
   return f.text;
 }
 
+constexpr std::size_t kMeasuredLabels = 500;
+
 float width_of(gui::TextEngine& engine, std::string_view text, const Font& font) {
   return layout_text(engine, text, font)->size.x;
 }
@@ -123,8 +125,12 @@ void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui
     tick_labels.push_back(tick_text(t, code));
     widest_tick = std::max(widest_tick, width_of(engine, tick_labels.back(), small));
   }
+  // The widest of an even sample: measuring every label of a long series
+  // would cost a layout per point and frame.
   float widest_cat = 0;
-  for (const auto& c : data.categories) widest_cat = std::max(widest_cat, width_of(engine, c, small));
+  const std::size_t measure_step = std::max<std::size_t>(1, data.categories.size() / kMeasuredLabels);
+  for (std::size_t i = 0; i < data.categories.size(); i += measure_step)
+    widest_cat = std::max(widest_cat, width_of(engine, data.categories[i], small));
   const bool bar = kind == ChartKind::Bar;
   gui::Rect plot;
   if (bar) {

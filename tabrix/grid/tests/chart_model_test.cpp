@@ -64,6 +64,27 @@ TEST(GridChartModel, TextsAndErrorsHaveNoValue) {
   EXPECT_EQ(d.series[0].values, (std::vector<std::optional<double>>{1.0, std::nullopt, std::nullopt}));
 }
 
+TEST(GridChartModel, AWholeColumnEndsWhereItsOwnCellsAndArraysEnd) {
+  // A cell typed near the sheet's last row in another column makes the used
+  // area a million rows long; the chart still reads its own few.
+  Book b({{"B1", "1"}, {"B2", "2"}, {"B3", "=SEQUENCE(3)"}, {"A1048000", "x"}});
+  auto d = read_chart_data(chart_over({0, 1, tabrix_kern::kLastRow, 1}), b.cells(), reihe);
+  ASSERT_EQ(d.series.size(), 1u);
+  EXPECT_EQ(d.series[0].values, (std::vector<std::optional<double>>{1.0, 2.0, 1.0, 2.0, 3.0}))
+      << "the spilled array counts as the column's cells";
+}
+
+TEST(GridChartModel, ALongSeriesShowsItsFirst32000Points) {
+  Book b;
+  for (std::uint32_t r = 0; r < 40000; ++r)
+    ASSERT_TRUE(tabrix_kern::set_cell_input(b.wb, 0, r, 0, std::to_string(r), 2024));
+  b.recalc();
+  auto d = read_chart_data(chart_over({0, 0, tabrix_kern::kLastRow, 0}), b.cells(), reihe);
+  ASSERT_EQ(d.series.size(), 1u);
+  EXPECT_EQ(d.series[0].values.size(), 32000u);
+  EXPECT_EQ(d.categories.size(), 32000u);
+}
+
 TEST(GridChartModel, NiceTicks) {
   struct Case {
     double lo, hi;
