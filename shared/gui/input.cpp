@@ -121,11 +121,17 @@ bool Input::consume_key(const Modifiers& mods, Key key) {
 
 std::size_t frame_batch_size(const std::vector<Event>& queue) {
   bool changed[kPointerButtonCount] = {};
+  bool released = false;
   for (std::size_t i = 0; i < queue.size(); ++i) {
     if (auto* b = std::get_if<PointerButtonEvent>(&queue[i])) {
       bool& c = changed[int(b->button)];
       if (c) return i;
       c = true;
+      released = released || !b->pressed;
+    } else if (released && std::holds_alternative<PointerMovedEvent>(queue[i])) {
+      // ImGui takes a release where the pointer is at the frame's end: a
+      // move away in the same frame would make the click miss its button.
+      return i;
     }
   }
   return queue.size();

@@ -13,11 +13,13 @@
 namespace gui {
 
 // How many events from the front of a window's queue its next frame takes:
-// all, up to the second change of one pointer button. ImGui reads the
-// buttons once per frame, so a press and its release in one frame would be
-// no click to it; split, both the program and ImGui see the press in one
-// frame and the release in the next. Keys do not split: the programs read
-// them in order from the list, and a key's text stays with its press.
+// all, up to the second change of one pointer button or a pointer move
+// after a release. ImGui reads the buttons and the pointer once per frame,
+// so a press and its release in one frame would be no click to it, and a
+// release followed by a move would be a release somewhere else; split, both
+// the program and ImGui see the press in one frame and the release, where
+// it happened, in the next. Keys do not split: the programs read them in
+// order from the list, and a key's text stays with its press.
 std::size_t frame_batch_size(const std::vector<Event>& queue);
 
 // Hands the frame's events from `index` on back to the window's queue: the

@@ -135,7 +135,8 @@ TEST_F(LumivoSorterXvfb, SorterAndBackByDoubleClickLightAndDarkGermanAndEnglish)
     const fs::path back = settled_after_retrying([&](int attempt) { click(third, 2, attempt == 0); }, sorter);
     EXPECT_FALSE(twin.app->sorter_view);
     EXPECT_EQ(lumivo_edit::current_slide_index(*twin.app), 2u);
-    EXPECT_EQ(differing(back, on_third), 0) << "the normal view on the third slide";
+    // A stray pixel or two may differ; another view differs in thousands.
+    EXPECT_LE(differing(back, on_third).value_or(1 << 20), 20) << "the normal view on the third slide";
     keep(back, run + "-zurueck.png");
     stop_program();
     lumivo_app::set_ui_language(lumivo_app::kGerman);

@@ -34,6 +34,9 @@ TEST(InputQueue, AFrameTakesAllUpToAButtonsSecondChange) {
       {{PointerMovedEvent{{1, 1}}, press(), PointerMovedEvent{{2, 2}}, release(), press()}, 3},
       {{press(), press(PointerButton::Secondary), release(PointerButton::Secondary)}, 2},
       {{key(Key::Home), text("x"), press(), key(Key::End), release()}, 4},
+      {{release(), PointerMovedEvent{{2, 2}}}, 1},
+      {{PointerMovedEvent{{1, 1}}, release(), key(Key::A), PointerMovedEvent{{2, 2}}}, 3},
+      {{press(), PointerMovedEvent{{2, 2}}, PointerMovedEvent{{3, 3}}}, 3},
   };
   for (const auto& c : cases) EXPECT_EQ(frame_batch_size(c.queue), c.taken) << c.queue.size() << " events";
 }
@@ -89,6 +92,26 @@ TEST(InputQueue, AQuickClickReachesTheProgramAndImGuiInTheSameFrames) {
   ASSERT_GE(program.size(), 2u);
   EXPECT_EQ(program[0], std::pair(true, false));
   EXPECT_EQ(program[1], std::pair(false, true));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(InputQueue, AClickWhosePointerMovesOnAtOnceStillClicks) {
+  // A busy frame reads the release and the move away after it together.
+  gui::testing::Harness h;
+  int clicks = 0;
+  h.whole = [&](Frame& f) {
+    f.ui();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({400, 400});
+    ImGui::Begin("w");
+    if (ImGui::Button("b", {100, 100})) ++clicks;
+    ImGui::End();
+  };
+  h.frames(2);
+  h.hb->move_pointer(kRootViewport, {50, 50});
+  h.hb->click(kRootViewport, {50, 50});
+  h.hb->move_pointer(kRootViewport, {300, 300});
+  for (int i = 0; i < 5; ++i) h.ctx->run_once(h, false);
   EXPECT_EQ(clicks, 1);
 }
 
