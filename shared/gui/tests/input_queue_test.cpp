@@ -23,6 +23,15 @@ Event release(PointerButton b = PointerButton::Primary) { return PointerButtonEv
 Event key(Key k, bool down = true) { return KeyEvent{k, std::nullopt, down, false, {}}; }
 Event text(std::string t) { return TextEvent{std::move(t)}; }
 
+// A window at the origin with a 100 x 100 button counting its clicks.
+void button_window(int& clicks) {
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize({400, 400});
+  ImGui::Begin("w");
+  if (ImGui::Button("b", {100, 100})) ++clicks;
+  ImGui::End();
+}
+
 TEST(InputQueue, AFrameTakesAllUpToAButtonsSecondChange) {
   const struct {
     std::vector<Event> queue;
@@ -77,11 +86,7 @@ TEST(InputQueue, AQuickClickReachesTheProgramAndImGuiInTheSameFrames) {
     program.emplace_back(f.input().pointer_pressed(), f.input().pointer_released());
     f.ui();
     imgui.emplace_back(ImGui::IsMouseClicked(0), ImGui::IsMouseReleased(0));
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({200, 200});
-    ImGui::Begin("w");
-    if (ImGui::Button("b", {100, 100})) ++clicks;
-    ImGui::End();
+    button_window(clicks);
   };
   h.frames(2);
   program.clear();
@@ -101,11 +106,7 @@ TEST(InputQueue, AClickWhosePointerMovesOnAtOnceStillClicks) {
   int clicks = 0;
   h.whole = [&](Frame& f) {
     f.ui();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({400, 400});
-    ImGui::Begin("w");
-    if (ImGui::Button("b", {100, 100})) ++clicks;
-    ImGui::End();
+    button_window(clicks);
   };
   h.frames(2);
   h.hb->move_pointer(kRootViewport, {50, 50});

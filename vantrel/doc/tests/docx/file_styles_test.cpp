@@ -22,6 +22,16 @@ Document read(const std::string& body, const std::string& styles) {
   return d ? std::move(*d) : Document{};
 }
 
+// The document written and read again; an empty one when either fails.
+Document saved_and_read(const Document& d) {
+  auto bytes = write_docx(d);
+  EXPECT_TRUE(bytes);
+  if (!bytes) return {};
+  auto back = read_docx(*bytes);
+  EXPECT_TRUE(back) << back.error();
+  return back ? std::move(*back) : Document{};
+}
+
 const std::string kJustifiedTimes =
     "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:lang w:val=\"en-GB\"/>"
     "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"200\" w:line=\"276\" w:lineRule=\"auto\"/>"
@@ -91,23 +101,20 @@ TEST(DocxFileStyles, SavingKeepsTheFilesStylesAndLooks) {
                     kJustifiedTimes);
   // A word typed into the body.
   d.body[0].runs[0].text += " more";
-  auto bytes = write_docx(d);
-  ASSERT_TRUE(bytes);
-  auto back = read_docx(*bytes);
-  ASSERT_TRUE(back) << back.error();
-  ASSERT_TRUE(back->file_styles);
-  EXPECT_EQ(back->file_styles->part, d.file_styles->part) << "the styles part is written back as read";
-  EXPECT_NE(back->file_styles->part.str().find("en-GB"), std::string::npos);
-  EXPECT_EQ(back->body[0].align, Alignment::Justify);
-  EXPECT_EQ(back->body[0].text(), "body more");
-  EXPECT_EQ(back->body[1].style, ParagraphStyle::Heading1);
-  EXPECT_EQ(back->body[1].runs, d.body[1].runs);
-  EXPECT_EQ(back->tables[0].widths, d.tables[0].widths);
-  EXPECT_EQ(back->tables[0].spans, d.tables[0].spans);
-  EXPECT_EQ(back->tables[0].borders, d.tables[0].borders);
+  const Document back = saved_and_read(d);
+  ASSERT_TRUE(back.file_styles);
+  EXPECT_EQ(back.file_styles->part, d.file_styles->part) << "the styles part is written back as read";
+  EXPECT_NE(back.file_styles->part.str().find("en-GB"), std::string::npos);
+  EXPECT_EQ(back.body[0].align, Alignment::Justify);
+  EXPECT_EQ(back.body[0].text(), "body more");
+  EXPECT_EQ(back.body[1].style, ParagraphStyle::Heading1);
+  EXPECT_EQ(back.body[1].runs, d.body[1].runs);
+  EXPECT_EQ(back.tables[0].widths, d.tables[0].widths);
+  EXPECT_EQ(back.tables[0].spans, d.tables[0].spans);
+  EXPECT_EQ(back.tables[0].borders, d.tables[0].borders);
   EXPECT_EQ(d.tables[0].valigns, (std::vector<std::vector<std::uint8_t>>{{}, {0, 1}}));
-  EXPECT_EQ(back->tables[0].valigns, d.tables[0].valigns);
-  for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back->body[i], d.body[i]) << i;
+  EXPECT_EQ(back.tables[0].valigns, d.tables[0].valigns);
+  for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back.body[i], d.body[i]) << i;
 }
 
 TEST(DocxFileStyles, ASectionStartsOnANewPageUnlessItRunsOn) {
@@ -135,11 +142,8 @@ TEST(DocxFileStyles, NumberFormsSurviveSaving) {
   ASSERT_TRUE(d->body[0].list);
   EXPECT_EQ(d->body[0].list->format, NumberFormat::UpperLetter);
   EXPECT_EQ(d->body[0].list->pattern, "%1)");
-  auto bytes = write_docx(*d);
-  ASSERT_TRUE(bytes);
-  auto back = read_docx(*bytes);
-  ASSERT_TRUE(back) << back.error();
-  EXPECT_EQ(back->body[0].list, d->body[0].list);
+  const Document back = saved_and_read(*d);
+  EXPECT_EQ(back.body[0].list, d->body[0].list);
 }
 
 TEST(DocxFileStyles, EveryBodyOfADamagedFileIsRead) {
@@ -182,13 +186,10 @@ TEST(DocxFileStyles, HeaderDistancesAndColumnsSurviveSaving) {
   EXPECT_FLOAT_EQ(d.footer_distance, 15);
   EXPECT_EQ(d.columns.count, 2);
   EXPECT_FLOAT_EQ(d.columns.space, 18);
-  auto bytes = write_docx(d);
-  ASSERT_TRUE(bytes);
-  auto back = read_docx(*bytes);
-  ASSERT_TRUE(back) << back.error();
-  EXPECT_FLOAT_EQ(back->header_distance, 25);
-  EXPECT_FLOAT_EQ(back->footer_distance, 15);
-  EXPECT_EQ(back->columns, d.columns);
+  const Document back = saved_and_read(d);
+  EXPECT_FLOAT_EQ(back.header_distance, 25);
+  EXPECT_FLOAT_EQ(back.footer_distance, 15);
+  EXPECT_EQ(back.columns, d.columns);
 }
 
 TEST(DocxFileStyles, SectionsKeepTheirColumns) {
@@ -214,17 +215,13 @@ TEST(DocxFileStyles, SectionsKeepTheirColumns) {
   EXPECT_FALSE(d.body[1].page_break_before || d.body[2].page_break_before) << "the sections run on";
   EXPECT_EQ(d.columns.count, 2);
 
-  auto bytes = write_docx(d);
-  ASSERT_TRUE(bytes);
-  auto back = read_docx(*bytes);
-  ASSERT_TRUE(back) << back.error();
-  EXPECT_EQ(back->body, d.body);
-  EXPECT_EQ(back->columns, d.columns);
+  const Document back = saved_and_read(d);
+  EXPECT_EQ(back.body, d.body);
+  EXPECT_EQ(back.columns, d.columns);
   // A section after a page break starts on a new page when read again.
   d.body[2].page_break_before = true;
-  auto broken = read_docx(*write_docx(d));
-  ASSERT_TRUE(broken);
-  EXPECT_EQ(broken->body, d.body);
+  const Document broken = saved_and_read(d);
+  EXPECT_EQ(broken.body, d.body);
 }
 
 TEST(DocxFileStyles, WidowControlIsOnUnlessTheFileTurnsItOff) {
@@ -246,9 +243,7 @@ TEST(DocxFileStyles, WidowControlIsOnUnlessTheFileTurnsItOff) {
   EXPECT_TRUE(on.body[0].widow_control);
   EXPECT_FALSE(on.body[1].widow_control);
   for (const Document* d : {&off, &on}) {
-    auto back = read_docx(*write_docx(*d));
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->body, d->body) << "saving keeps what each paragraph had";
+    EXPECT_EQ(saved_and_read(*d).body, d->body) << "saving keeps what each paragraph had";
   }
   EXPECT_FALSE(Document{}.body[0].widow_control) << "the program's own documents have none";
 }
@@ -271,14 +266,11 @@ TEST(DocxFileStyles, RightIndentsComeFromTheStyleOrTheParagraphAndSurviveSaving)
   EXPECT_FLOAT_EQ(d.body[2].indent_right, 10) << "\"end\" is the right side in left-to-right text";
   EXPECT_LT(d.body[3].indent_right, d.page_width - d.margin_left - d.margin_right) << "the text keeps room";
   EXPECT_FLOAT_EQ(d.body[4].indent_right, 0);
-  auto bytes = write_docx(d);
-  ASSERT_TRUE(bytes);
-  auto back = read_docx(*bytes);
-  ASSERT_TRUE(back) << back.error();
-  ASSERT_EQ(back->body.size(), d.body.size());
+  const Document back = saved_and_read(d);
+  ASSERT_EQ(back.body.size(), d.body.size());
   for (std::size_t i = 0; i < d.body.size(); ++i) {
-    EXPECT_NEAR(back->body[i].indent_right, d.body[i].indent_right, 0.05) << i;
-    EXPECT_FLOAT_EQ(back->body[i].indent_left, d.body[i].indent_left) << i;
+    EXPECT_NEAR(back.body[i].indent_right, d.body[i].indent_right, 0.05) << i;
+    EXPECT_FLOAT_EQ(back.body[i].indent_left, d.body[i].indent_left) << i;
   }
 }
 
@@ -297,9 +289,9 @@ TEST(DocxFileStyles, KeepWithNextComesFromTheStyleOrTheParagraphAndSurvivesSavin
   EXPECT_FALSE(d.body[1].keep_with_next) << "the paragraph turns it off";
   EXPECT_TRUE(d.body[2].keep_with_next);
   EXPECT_FALSE(d.body[3].keep_with_next);
-  auto back = read_docx(*write_docx(d));
-  ASSERT_TRUE(back) << back.error();
-  for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back->body[i].keep_with_next, d.body[i].keep_with_next) << i;
+  const Document back = saved_and_read(d);
+  ASSERT_EQ(back.body.size(), d.body.size());
+  for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back.body[i].keep_with_next, d.body[i].keep_with_next) << i;
 }
 
 TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
