@@ -1,21 +1,22 @@
 // Enter in the real program on a large workbook: the benchmark workbook of
 // 200,000 rows x 10 numbers with 50,000 formulas (K = A + J every 4th row)
 // opened by the program (this build's, or TABRIX_ENTER_PROGRAM) on its own
-// Xvfb. A number is typed into A1, which K1 reads, and Enter pressed with
-// xdotool; then the window manager's ping goes to the window at once. SDL
-// answers it from its event loop, so the answer comes after the frame that
-// handled the Enter. The first round finds K1's place on the screen (where
-// the picture changed on the right between before the entry and after it
-// settled); later rounds read that place straight from the X server every
-// millisecond after the Enter until it changes.
-// Counters (over the rounds): ping_ms, the median time from sending Enter
-// to the ping's answer, ping_max_ms, typing_ping_ms, the same for typing the
-// number (what starting xdotool and one frame cost, to compare with),
-// shown_ms, the median time from sending Enter to K1 showing its new value,
-// shown_max_ms, and shown_by_answer, the share of rounds whose new value was
-// on the screen when the ping came back: the frame that handled the Enter
-// drew it.
-// Prints nothing and skips without Xvfb, xdotool or ImageMagick's import.
+// Xvfb. Each round types a number into A1, which K1 reads, waits until the
+// window has drawn nothing for a while, and presses Enter with xdotool. The
+// frames the window presents are counted from their damage on the screen
+// (each buffer swap under Xvfb is one damage of the window), and K1's place
+// is read from the X server every millisecond until it changes. The first
+// round finds that place (where the picture changed on the right between
+// before the entry and after it settled).
+// Counters (over the rounds): frames_to_show, the most frames the window
+// presented after the Enter up to the one showing K1's new value (1: the
+// first frame after the Enter shows it); shown_ms and shown_max_ms, the
+// median and longest time from sending Enter to the new value on the
+// screen; frame_ms, the median time from that frame to the next one the
+// window draws, what one frame of this window costs here; xdotool_ms, what
+// sending the key with xdotool takes of shown_ms.
+// Prints nothing and skips without Xvfb, xdotool, ImageMagick's import or
+// the damage extension.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -38,6 +39,7 @@
 #include "tabrix/kern/workbook/model.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
 // Last: Xlib's macros (Bool, None, Status) would break the headers above.
+#include "shared/gui/tests/xvfb_frames.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
@@ -110,8 +112,8 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
   std::filesystem::create_directories(dir / "home");
   std::ofstream(dir / "appdata" / "Tabrix" / "darstellung.json") << R"({"erscheinungsbild":"hell","sprache":"de"})";
 
-  std::vector<double> pings, typed, shown;
-  int answered_shown = 0;
+  std::vector<double> shown, frame_lengths, sending;
+  int most_frames = 0;
   for (auto _ : state) {
     gt::Xvfb x;
     if (!x.start()) {
@@ -131,6 +133,11 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
     }
     gt::PingProbe probe(x.display);
     const auto id = std::stoul(*window);
+    gt::FrameWatch frames(x.display, id);
+    if (!frames.ok()) {
+      state.SkipWithError("the X server has no damage extension");
+      return;
+    }
     // Opened and idle: the window answers at once a few times in a row.
     for (int quick = 0; quick < 3;) {
       auto answer = probe.ping(id, 120);
@@ -145,18 +152,15 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     const auto enter = [&](int round) {
       gt::keys_fast({"ctrl+Home"}, env);
-      probe.ping(id, 30);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      const auto typing = Clock::now();
+      frames.wait_for_rest(300, 3000);
       gt::type_fast(std::to_string(70001 + round * 1111), env);
-      if (probe.ping(id, 30)) typed.push_back(ms_since(typing));
+      frames.wait_for_rest(300, 3000);
     };
     {
       enter(0);
       auto before = screenshot(shot_file, env);
       gt::keys_fast({"Return"}, env);
-      probe.ping(id, 30);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      frames.wait_for_rest(300, 5000);
       auto settled = screenshot(shot_file, env);
       if (!before || !settled) {
         state.SkipWithError("no screenshot");
@@ -176,31 +180,48 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
       state.SkipWithError("K1 did not change where it was looked for");
       return;
     }
+    const auto k1 = [&] { return probe.grab(x0, y0, x1 - x0 + 1, y1 - y0 + 1); };
     for (int round = 1; round <= kRounds; ++round) {
       enter(round);
-      const std::string before = probe.grab(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+      const std::string before = k1();
       const auto sent = Clock::now();
       gt::keys_fast({"Return"}, env);
-      if (probe.ping(id, 30)) {
-        pings.push_back(ms_since(sent));
-        answered_shown += probe.grab(x0, y0, x1 - x0 + 1, y1 - y0 + 1) != before;
+      sending.push_back(ms_since(sent));
+      std::optional<Clock::time_point> seen;
+      while (ms_since(sent) < 5000 && !seen) {
+        frames.poll();
+        if (k1() != before) seen = Clock::now();
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      while (ms_since(sent) < 5000) {
-        if (probe.grab(x0, y0, x1 - x0 + 1, y1 - y0 + 1) != before) {
-          shown.push_back(ms_since(sent));
-          break;
-        }
+      if (!seen) continue;
+      shown.push_back(std::chrono::duration<double, std::milli>(*seen - sent).count());
+      // The frame that showed it is read a moment later at most; the one
+      // after it is the frame drawn once more after any input.
+      const auto showing_read_by = *seen + std::chrono::milliseconds(5);
+      while (Clock::now() < showing_read_by) {
+        frames.poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      std::vector<Clock::time_point> after = frames.frames_since(sent);
+      int count = 0;
+      for (auto t : after) count += t <= showing_read_by;
+      most_frames = std::max(most_frames, count);
+      if (count == 0) continue;
+      const Clock::time_point showing = after[std::size_t(count - 1)];
+      while (ms_since(showing) < 1000 && frames.frames_since(showing_read_by).empty()) {
+        frames.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (auto next = frames.frames_since(showing_read_by); !next.empty())
+        frame_lengths.push_back(std::chrono::duration<double, std::milli>(next.front() - showing).count());
     }
-    state.SetIterationTime(median(pings) / 1000.0);
+    state.SetIterationTime(median(shown) / 1000.0);
   }
-  state.counters["ping_ms"] = median(pings);
-  state.counters["ping_max_ms"] = pings.empty() ? -1 : *std::max_element(pings.begin(), pings.end());
-  state.counters["typing_ping_ms"] = median(typed);
+  state.counters["frames_to_show"] = most_frames;
   state.counters["shown_ms"] = median(shown);
   state.counters["shown_max_ms"] = shown.empty() ? -1 : *std::max_element(shown.begin(), shown.end());
-  state.counters["shown_by_answer"] = pings.empty() ? -1 : double(answered_shown) / double(pings.size());
+  state.counters["frame_ms"] = median(frame_lengths);
+  state.counters["xdotool_ms"] = median(sending);
 }
 BENCHMARK(BM_EnterInLargeWorkbook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -12,14 +12,43 @@ struct UsedAreaMemo {
   bool valid = false;
 };
 thread_local UsedAreaMemo t_used;
+
+// The used area of `after` from `area`, the used area of `before`, at the
+// cost of what differs between them: cells added or changed can only widen
+// it; a cell gone from one of its edges needs a new scan.
+std::optional<tabrix_kern::Area> used_area_after(const tabrix_kern::CellMap& before, std::optional<tabrix_kern::Area> area,
+                                                 const tabrix_kern::Sheet& after) {
+  using Entry = std::pair<tabrix_kern::Pos, tabrix_kern::SheetCell>;
+  if (after.cells.empty()) return std::nullopt;
+  const bool complete =
+      after.cells.for_each_difference(before, [&](const tabrix_kern::Pos& pos, const Entry* now, const Entry*) {
+        if (!now)
+          return !area || (pos.row != area->r0 && pos.row != area->r1 && pos.col != area->c0 && pos.col != area->c1);
+        if (!area) {
+          area = tabrix_kern::Area::cell(pos.row, pos.col);
+          return true;
+        }
+        area->r0 = std::min(area->r0, pos.row);
+        area->r1 = std::max(area->r1, pos.row);
+        area->c0 = std::min(area->c0, pos.col);
+        area->c1 = std::max(area->c1, pos.col);
+        return true;
+      });
+  return complete ? area : after.used_area();
+}
+
 }  // namespace
 
 std::optional<tabrix_kern::Area> used_area_of(const tabrix_kern::Sheet& sheet) {
-  if (!t_used.valid || !t_used.cells.same_tree(sheet.cells) || t_used.cells.size() != sheet.cells.size()) {
+  if (!t_used.valid) {
     t_used.area = sheet.used_area();
-    t_used.cells = sheet.cells;
-    t_used.valid = true;
+  } else if (!t_used.cells.same_tree(sheet.cells) || t_used.cells.size() != sheet.cells.size()) {
+    t_used.area = used_area_after(t_used.cells, t_used.area, sheet);
+  } else {
+    return t_used.area;
   }
+  t_used.cells = sheet.cells;
+  t_used.valid = true;
   return t_used.area;
 }
 

@@ -58,7 +58,9 @@ struct CellRectFn {
 };
 
 // Sheet::used_area, kept for the last cell map asked about: the views ask
-// every frame, and the kernel's answer scans every stored cell.
+// every frame, and the kernel's answer scans every stored cell. The answer
+// for an edited map costs what the edit changed, unless a cell left the
+// area's edge.
 std::optional<tabrix_kern::Area> used_area_of(const tabrix_kern::Sheet& sheet);
 
 struct GridGeometry {

@@ -26,6 +26,34 @@ double brute_offset(const Sheet& s, std::uint32_t i, bool rows) {
   return sum;
 }
 
+// Edits that grow, keep and shrink the area, its edges and corners
+// included, each asked about in turn as the views do after every edit.
+TEST(UsedArea, EachEditedSheetAgreesWithAFullScan) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<std::uint32_t> place(0, 12), action(0, 9);
+  Sheet s = Sheet::named("S");
+  tabrix_kern::SheetCell cell;
+  for (int step = 0; step < 3000; ++step) {
+    const std::uint32_t row = place(rng) * 3, col = place(rng);
+    const std::uint32_t a = action(rng);
+    if (a < 5) {
+      s.cells.insert_or_assign(tabrix_kern::Pos{row, col}, cell);
+    } else if (a < 9) {
+      s.cells.erase(tabrix_kern::Pos{row, col});
+    } else if (auto used = s.used_area()) {
+      // A cell on one of the area's edges goes.
+      for (const auto& [pos, stored] : s.cells)
+        if (pos.row == (step % 2 ? used->r0 : used->r1) || pos.col == (step % 3 ? used->c0 : used->c1)) {
+          const tabrix_kern::Pos gone = pos;
+          s.cells.erase(gone);
+          break;
+        }
+    }
+    if (step % 500 == 499) s.cells.clear();
+    ASSERT_EQ(used_area_of(s), s.used_area()) << "step " << step;
+  }
+}
+
 TEST(GridAxisLookup, RandomSizeMapsAgreeWithBruteForce) {
   std::mt19937 rng(7);
   for (int round = 0; round < 20; ++round) {
