@@ -97,7 +97,7 @@ struct Hasher {
     value(f.strike_color ? f.strike_color->to_imgui() : 0u);
     value(bool(f.strike_color));
     std::uint8_t flags =
-        std::uint8_t(f.bold | f.italic << 1 | f.underline << 2 | f.strikethrough << 3 | f.own_valign << 4);
+        std::uint8_t(f.bold | f.italic << 1 | f.underline << 2 | f.strikethrough << 3 | f.own_valign << 4 | f.kerning << 5);
     value(flags);
     value(f.baseline_offset);
   }
@@ -302,7 +302,8 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(cps.data()), int(n), unsigned(i), int(j - i));
     hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
     hb_buffer_guess_segment_properties(buf);
-    hb_shape(face->hb, buf, nullptr, 0);
+    static const hb_feature_t no_kerning{HB_TAG('k', 'e', 'r', 'n'), 0, 0, unsigned(-1)};
+    hb_shape(face->hb, buf, f.kerning ? nullptr : &no_kerning, f.kerning ? 0 : 1);
     unsigned count = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);

@@ -27,6 +27,7 @@ struct TextFormat {
   Color32 color{0, 0, 0, 255};
   std::optional<Color32> background{};
   float letter_spacing = 0;  // pixels added after each character
+  bool kerning = true;       // the font's own kerning of letter pairs
   float line_height = 1;     // multiple of the font's own line height
   float line_height_px = 0;  // when > 0: the row height in pixels instead
   VAlign valign = VAlign::Center;

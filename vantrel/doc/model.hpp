@@ -220,6 +220,9 @@ struct RunFormat {
   std::optional<Rgb> color;
   std::optional<Rgb> highlight;
   float spacing = 0;  // extra character spacing, pt
+  // Word files: letter pairs kern from this size on (pt); 0 never. None: as
+  // the paragraph's style says.
+  std::optional<float> kern;
   bool bold = false, italic = false, underline = false, strike = false, caps = false,
        small_caps = false;
   VertAlign vert_align = VertAlign::Baseline;
@@ -374,6 +377,7 @@ struct FileStyle {
   std::optional<float> size;  // pt
   std::optional<Rgb> color;
   bool bold = false, italic = false, underline = false;  // runs hold their own; saving needs these
+  std::optional<float> kern;  // pt: letter pairs kern from this size on; none or 0: never
   std::vector<TabStop> tabs;
   float space_before = 0, space_after = 0;  // pt
   float line_spacing = 1;                   // factor of single spacing

@@ -167,6 +167,13 @@ RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
   tf.color = f.color ? gui::Color32{f.color->r, f.color->g, f.color->b, 255} : f.link ? kLinkColour : look.colour;
   if (f.highlight) tf.background = gui::Color32{f.highlight->r, f.highlight->g, f.highlight->b, 255};
   tf.letter_spacing = std::isfinite(f.spacing) ? std::clamp(f.spacing, -kMaxSize, kMaxSize) * scale : 0.f;
+  if (doc.file_styles) {
+    // Word kerns letter pairs only where the file asks, from a font size on;
+    // unkerned rows are wider, which decides where lines and pages break.
+    const vantrel_doc::FileStyle* style = file_look(doc, p.style);
+    const std::optional<float> kern = f.kern ? f.kern : style ? style->kern : std::nullopt;
+    tf.kerning = kern && *kern > 0 && size >= *kern;
+  }
   tf.line_height_px = out.line_height;
   tf.valign = gui::VAlign::Bottom;
   float stroke = std::max(full / 14.f, 1.f);

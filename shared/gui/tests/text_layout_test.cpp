@@ -39,7 +39,7 @@ class TextLayout : public ::testing::Test {
 };
 
 // HarfBuzz on its own, at 26.6 fixed point as a program using it directly would.
-float hb_width(const char* path, const std::string& text, float size) {
+float hb_width(const char* path, const std::string& text, float size, bool kerning = true) {
   hb_blob_t* blob = hb_blob_create_from_file(path);
   hb_face_t* face = hb_face_create(blob, 0);
   hb_font_t* font = hb_font_create(face);
@@ -48,7 +48,8 @@ float hb_width(const char* path, const std::string& text, float size) {
   hb_buffer_t* buf = hb_buffer_create();
   hb_buffer_add_utf8(buf, text.c_str(), int(text.size()), 0, int(text.size()));
   hb_buffer_guess_segment_properties(buf);
-  hb_shape(font, buf, nullptr, 0);
+  const hb_feature_t no_kerning{HB_TAG('k', 'e', 'r', 'n'), 0, 0, unsigned(-1)};
+  hb_shape(font, buf, kerning ? nullptr : &no_kerning, kerning ? 0 : 1);
   unsigned n = 0;
   hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
   double w = 0;
@@ -71,6 +72,20 @@ TEST_F(TextLayout, WidthsMatchHarfBuzzAdvances) {
         EXPECT_NEAR(g.rows[0].carets.back(), expected, 0.02f * float(t.size())) << t << " at " << size << " in " << family;
         EXPECT_NEAR(g.size.x, expected, 0.02f * float(t.size()));
       }
+}
+
+// Pairs such as "AV" and "To" sit closer only while the format kerns;
+// without it every letter takes its own advance.
+TEST_F(TextLayout, KerningCanBeSwitchedOff) {
+  const std::string text = "AVATAR Wave To";
+  LayoutJob kerned = job(text, "liberation", 40);
+  LayoutJob plain = kerned;
+  plain.default_format.kerning = false;
+  const float with = layout(fonts, kerned).rows[0].carets.back();
+  const float without = layout(fonts, plain).rows[0].carets.back();
+  EXPECT_NEAR(without, hb_width(kLiberation, text, 40, false), 0.3f);
+  EXPECT_GT(without, with + 5) << "the kerned pairs take less room";
+  EXPECT_NE(kerned.hash(), plain.hash());
 }
 
 // Line-break opportunities as ICU's C interface reports them, in scalar values.

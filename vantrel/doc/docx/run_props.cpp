@@ -54,6 +54,9 @@ RunFormat read_run_props(const DocxReadContext& ctx, Node rpr, RunFormat f) {
   if (auto v = child_val(rpr, "spacing")) {
     if (auto n = parse_decimal(*v)) f.spacing = std::clamp(*n / 20, -kMaxCharSpacing, kMaxCharSpacing);
   }
+  if (auto v = child_val(rpr, "kern")) {
+    if (auto n = parse_decimal(*v); n && std::isfinite(*n)) f.kern = std::clamp(*n / 2, 0.0f, 1638.0f);
+  }
   if (auto s = child_toggle(rpr, "strike")) {
     f.strike = *s;
   } else if (auto d = child_toggle(rpr, "dstrike")) {

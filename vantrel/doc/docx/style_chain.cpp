@@ -177,6 +177,7 @@ FileStyle file_style_of(DocxReadContext& ctx, std::string_view id) {
   f.bold = r.run.bold;
   f.italic = r.run.italic;
   f.underline = r.run.underline;
+  f.kern = r.run.kern;
   f.tabs = r.tabs;
   f.space_before = r.auto_before ? kAutoSpacing : r.before.value_or(d.auto_before ? kAutoSpacing : d.before.value_or(0));
   f.space_after = r.auto_after ? kAutoSpacing : r.after.value_or(d.auto_after ? kAutoSpacing : d.after.value_or(0));
@@ -217,6 +218,7 @@ void reduce_to_style(const Document& doc, Paragraph& para, bool keep_spacing) {
     if (f.font && *f.font == font) f.font.reset();
     if (f.size && std::fabs(*f.size - size) < 0.01f) f.size.reset();
     if (f.color && look.color && *f.color == *look.color) f.color.reset();
+    if (f.kern == look.kern) f.kern.reset();
   }
 }
 

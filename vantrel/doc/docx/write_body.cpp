@@ -121,6 +121,7 @@ std::string write_run_props(const RunFormat& f, const FileStyle* look) {
   if (f.strike) s += "<w:strike/>";
   if (f.color) s += fmt::format(R"(<w:color w:val="{}"/>)", hex(*f.color));
   if (!(f.spacing == 0)) s += fmt::format(R"(<w:spacing w:val="{}"/>)", twips(f.spacing));
+  if (f.kern && std::isfinite(*f.kern)) s += fmt::format(R"(<w:kern w:val="{}"/>)", round_i64(*f.kern * 2.0f));
   if (f.size) {
     const auto n = round_i64(*f.size * 2.0f);
     s += fmt::format(R"(<w:sz w:val="{0}"/><w:szCs w:val="{0}"/>)", n);

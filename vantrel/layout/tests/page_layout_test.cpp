@@ -543,6 +543,27 @@ TEST(FileStyleLayout, RowsAreWholeTwipsAndTheirSpacingMayPassThePageFoot) {
   EXPECT_EQ(lay(d).page_count, 2u) << "single spacing has no room below its text";
 }
 
+TEST(FileStyleLayout, LetterPairsKernOnlyWhereTheFileAsks) {
+  // Word kerns pairs such as "AV" and "To" only from the size the style or
+  // run names on; the program's own documents always kern.
+  Document own;
+  own.body = ParagraphList{para("AVATAR Wave To AVATAR Wave To")};
+  auto width = [](const Document& d, std::size_t i = 0) { return lay(d).paragraphs[i].galley->rows[0].carets.back(); };
+  Document file = with_file_styles(own);
+  EXPECT_GT(width(file), width(own) + 3) << "no kerning where the file names none";
+  file.file_styles->styles[0].kern = 14;
+  EXPECT_FLOAT_EQ(width(file), width(with_file_styles(own))) << "11 pt is below the style's 14";
+  Paragraph large = own.body[0];
+  large.runs[0].format.size = 16;
+  Paragraph large_own = large;
+  Paragraph unkerned = large;
+  unkerned.runs[0].format.kern = 0;
+  file.body = ParagraphList{large, unkerned};
+  own.body = ParagraphList{large_own};
+  EXPECT_FLOAT_EQ(width(file), width(own)) << "16 pt kerns as the style says";
+  EXPECT_GT(width(file, 1), width(file) + 4) << "a run's own 0 never kerns";
+}
+
 TEST(FileStyleLayout, RightIndentsNarrowTheParagraph) {
   // The same text with a right indent wraps earlier and ends before it, in
   // the body and in a cell; centred text centres between the indents.

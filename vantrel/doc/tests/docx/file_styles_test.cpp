@@ -248,6 +248,28 @@ TEST(DocxFileStyles, WidowControlIsOnUnlessTheFileTurnsItOff) {
   EXPECT_FALSE(Document{}.body[0].widow_control) << "the program's own documents have none";
 }
 
+TEST(DocxFileStyles, KerningComesFromTheDefaultsTheStyleOrTheRunAndSurvivesSaving) {
+  const std::string styles =
+      "<w:docDefaults><w:rPrDefault><w:rPr><w:kern w:val=\"2\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+      "<w:rPr><w:kern w:val=\"32\"/></w:rPr></w:style>";
+  Document d = read("<w:p><w:r><w:t>a</w:t></w:r><w:r><w:rPr><w:kern w:val=\"0\"/></w:rPr><w:t>b</w:t></w:r></w:p>"
+                    "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>h</w:t></w:r>"
+                    "<w:r><w:rPr><w:kern w:val=\"-4\"/></w:rPr><w:t>i</w:t></w:r></w:p>",
+                    styles);
+  ASSERT_TRUE(d.file_styles);
+  EXPECT_EQ(d.file_styles->styles[0].kern, 1.f) << "half points, from the document defaults";
+  EXPECT_EQ(d.file_styles->styles[std::size_t(ParagraphStyle::Heading1)].kern, 16.f);
+  ASSERT_EQ(d.body.size(), 2u);
+  ASSERT_EQ(d.body[0].runs.size(), 2u);
+  EXPECT_FALSE(d.body[0].runs[0].format.kern) << "the style's value is the style's";
+  EXPECT_EQ(d.body[0].runs[1].format.kern, 0.f);
+  ASSERT_EQ(d.body[1].runs.size(), 2u);
+  EXPECT_EQ(d.body[1].runs[1].format.kern, 0.f) << "no size below 0";
+  EXPECT_EQ(saved_and_read(d).body, d.body);
+}
+
 TEST(DocxFileStyles, RightIndentsComeFromTheStyleOrTheParagraphAndSurviveSaving) {
   const std::string styles =
       "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
