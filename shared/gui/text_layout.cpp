@@ -256,6 +256,18 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     ch[i].face = is_box(i) ? fonts.primary(f.family, f.bold, f.italic)
                            : fonts.resolve(f.family, f.bold, f.italic, cps[i]);
   }
+  // A no-break space the font lacks is that font's own space (shaped as one,
+  // still unbreakable): another face would change the row's width and height.
+  std::u32string shaped_cps;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (cps[i] != 0xA0 && cps[i] != 0x202F) continue;
+    const ResolvedFace own = fonts.primary(ch[i].fmt->family, ch[i].fmt->bold, ch[i].fmt->italic);
+    if (!own.face || face_has_char(*own.face, cps[i]) || !face_has_char(*own.face, U' ')) continue;
+    if (shaped_cps.empty()) shaped_cps = cps;
+    shaped_cps[i] = U' ';
+    ch[i].face = own;
+  }
+  const std::u32string& shape_cps = shaped_cps.empty() ? cps : shaped_cps;
 
   std::vector<std::uint32_t> u16map;
   icu::UnicodeString us = to_icu(cps, u16map);
@@ -299,7 +311,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     const TextFormat& f = *ch[i].fmt;
     float scale = f.size / float(face->upem);
     hb_buffer_clear_contents(buf);
-    hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(cps.data()), int(n), unsigned(i), int(j - i));
+    hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(shape_cps.data()), int(n), unsigned(i), int(j - i));
     hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
     hb_buffer_guess_segment_properties(buf);
     static const hb_feature_t no_kerning{HB_TAG('k', 'e', 'r', 'n'), 0, 0, unsigned(-1)};

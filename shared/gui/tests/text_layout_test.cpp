@@ -88,6 +88,31 @@ TEST_F(TextLayout, KerningCanBeSwitchedOff) {
   EXPECT_NE(kerned.hash(), plain.hash());
 }
 
+// Carlito has no no-break space: it takes the font's own space instead of
+// another face's, so the row keeps its width and height, and still does not break.
+TEST_F(TextLayout, ANoBreakSpaceTheFontLacksIsItsOwnSpace) {
+  const char* carlito = "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf";
+  ASSERT_TRUE(fonts.add_font_file("carlito", carlito));
+  fonts.set_fallbacks("carlito", {"dejavu"});
+  for (const char* nbsp : {"\xC2\xA0", "\xE2\x80\xAF"}) {
+    const Galley plain = layout(fonts, job("word word", "carlito", 20));
+    const Galley kept = layout(fonts, job(std::string("word") + nbsp + "word", "carlito", 20));
+    ASSERT_EQ(plain.rows.size(), 1u);
+    ASSERT_EQ(kept.rows.size(), 1u);
+    EXPECT_FLOAT_EQ(kept.rows[0].carets.back(), plain.rows[0].carets.back()) << "as wide as a space";
+    EXPECT_FLOAT_EQ(kept.rows[0].rect.height(), plain.rows[0].rect.height()) << "no taller face in the row";
+    LayoutJob broken = job("aaaa bb cc", "carlito", 20);
+    broken.wrap_width = layout(fonts, broken).rows[0].carets[7] + 1;
+    LayoutJob narrow = job(std::string("aaaa bb") + nbsp + "cc", "carlito", 20);
+    narrow.wrap_width = broken.wrap_width;
+    const Galley b = layout(fonts, broken), n = layout(fonts, narrow);
+    ASSERT_EQ(b.rows.size(), 2u);
+    ASSERT_EQ(n.rows.size(), 2u);
+    EXPECT_EQ(b.rows[1].char_start, 8u);
+    EXPECT_EQ(n.rows[1].char_start, 5u) << "it still does not break";
+  }
+}
+
 // Line-break opportunities as ICU's C interface reports them, in scalar values.
 std::set<std::size_t> icu_breaks(const std::string& text) {
   std::u16string u16;
