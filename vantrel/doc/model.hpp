@@ -117,6 +117,11 @@ struct ListInfo {
   // The Word file's list this paragraph belongs to (0: none): such a list
   // counts on across other paragraphs, apart from the file's other lists.
   std::uint32_t instance = 0;
+  // Word files: the left indent of the item's text and the label's place
+  // from it (negative hangs), pt, as the numbering or the paragraph gives
+  // them. None: the program's own steps.
+  std::optional<float> indent_left;
+  float indent_first = 0;
   bool operator==(const ListInfo&) const = default;
 };
 

@@ -191,7 +191,7 @@ RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
 
 LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
                        const vantrel_doc::Paragraph& p, float width, float indent, float scale,
-                       std::optional<PageNumbers> numbers, LayoutCache* cache) {
+                       std::optional<PageNumbers> numbers, LayoutCache* cache, float first_row_lead) {
   LaidLines out;
   gui::LayoutJob job;
   struct Tab {
@@ -302,6 +302,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   }
   if (!p.list && p.indent_first > 0 && std::isfinite(p.indent_first))
     job.sections[0].leading_space = p.indent_first * scale;
+  if (p.list && first_row_lead > 0 && std::isfinite(first_row_lead)) job.sections[0].leading_space = first_row_lead;
   job.default_format = job.sections[0].format;
   job.first_row_min_height = job.sections[0].format.line_height_px;
   job.wrap_width = std::isfinite(width) ? std::max(width, 10.f) : 10.f;

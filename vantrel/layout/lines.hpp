@@ -96,9 +96,10 @@ struct LaidLines {
 
 // `width` and `indent` in device units: the wrap width, and the distance of
 // the text start from the text area's left edge (tab stops count from there).
+// `first_row_lead`: room before a list item's first row, after its label.
 LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
                        const vantrel_doc::Paragraph& p, float width, float indent, float scale,
-                       std::optional<PageNumbers> numbers, LayoutCache* cache = nullptr);
+                       std::optional<PageNumbers> numbers, LayoutCache* cache = nullptr, float first_row_lead = 0);
 
 std::vector<PictureSlot> picture_slots(const vantrel_doc::Paragraph& p, float width, float scale);
 

@@ -20,6 +20,9 @@ namespace {
 
 constexpr float kListStep = 36;
 constexpr float kLabelOffset = 18;
+// Word's default tab stops, pt, where a list label wider than its room ends.
+constexpr float kDefaultTab = 36;
+constexpr float kMaxIndent = 14400;
 constexpr float kKeepWithNext = 1.4f;
 constexpr float kBreakTolerance = 0.5f;
 
@@ -144,6 +147,14 @@ ListLabel list_label(gui::FontSystem& fonts, const FontSet& set, const Document&
                      std::string text, float x, float scale) {
   RunLook look = run_font(fonts, set, doc, p, p.format_at(0), scale);
   return ListLabel{std::move(text), look.format.family, look.full_size, look.format.color, x};
+}
+
+float label_width(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const Paragraph& p,
+                  const std::string& text, float scale) {
+  gui::LayoutJob job;
+  job.append(text, run_font(fonts, set, doc, p, p.format_at(0), scale).format);
+  const gui::Galley g = gui::layout(fonts, job);
+  return g.rows.empty() || g.rows[0].carets.empty() ? 0.f : g.rows[0].carets.back();
 }
 
 std::vector<std::size_t> row_starts_in(const gui::Galley& g, const std::vector<FieldSpan>& fields) {
@@ -424,15 +435,29 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       }
       float indent = 0;
       std::optional<std::string> label;
+      float label_at = -kLabelOffset, lead = 0;  // the label from the text's left edge; the first row's start after it, pt
       if (!p.list) {
         indent = std::max(finite_or(p.indent_left, 0), 0.f);
       } else {
         label = list_label_text(*p.list, counters.of(*p.list, heading));
         indent = float(std::min<int>(p.list->level, 8) + 1) * kListStep;
+        if (p.list->indent_left && std::isfinite(*p.list->indent_left)) {
+          // A Word file's item: its text at the numbering's indent and the
+          // label where the first line starts; the first row's text follows
+          // at the indent when the label fits before it, else at the next
+          // default tab stop.
+          indent = std::max(*p.list->indent_left, 0.f);
+          label_at = std::clamp(finite_or(p.list->indent_first, 0), -indent, kMaxIndent);
+          if (scale > 0) {
+            const float label_end = indent + label_at + label_width(fonts, set, doc, p, *label, scale) / scale;
+            if (label_at >= 0 || label_end > indent + 0.01f)
+              lead = std::floor(label_end / kDefaultTab + 1) * kDefaultTab - indent;
+          }
+        }
       }
       const float right = right_indent(p) * scale;
       float width = column_w - indent * scale - right;
-      LaidLines lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
+      LaidLines lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys, lead * scale);
       const bool first_row_fits =
           lines.galley->rows.empty() ||
           cursor.y + before + lines.galley->rows[0].rect.max.y - lines.row_spacing <=
@@ -449,7 +474,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
         // Columns of their own widths lay the paragraph out again.
         if (const float w = cursor.column_width(geo.text_w) - indent * scale - right; w != width) {
           width = w;
-          lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
+          lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys, lead * scale);
         }
       }
       LaidParagraph lp;
@@ -470,7 +495,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
           cursor = moved;
           width = w;
           left = geo.left + cursor.column_x() + indent * scale;
-          lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys);
+          lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys, lead * scale);
           lp.galley = lines.galley;
           lp.leaders = std::move(lines.leaders);
           lp.fields = std::move(lines.fields);
@@ -484,7 +509,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       pending_after = after * scale;
       // A paragraph whose first row went on in another column takes its edges there.
       const float moved = lp.pieces.empty() ? 0.f : lp.pieces.front().x - anchor_x(p.align, left, width);
-      if (label) lp.label = list_label(fonts, set, doc, p, *label, left + moved - kLabelOffset * scale, scale);
+      if (label) lp.label = list_label(fonts, set, doc, p, *label, left + moved + label_at * scale, scale);
       lp.left = left + moved;
       lp.right = lp.left + width;
       lp.pictures = picture_slots(p, width, scale);

@@ -370,6 +370,17 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   if (para.list) {
     para.indent_left = 0;
     para.indent_first = 0;
+    // The paragraph's own indents win over its numbering's (or the program's steps).
+    if (ctx.resolve_styles && ppr && ppr.child("ind")) {
+      const float step = 36.0f * float(para.list->level + 1);
+      const auto base = std::pair{para.list->indent_left.value_or(step),
+                                  para.list->indent_left ? para.list->indent_first : -18.0f};
+      if (auto ind = list_indent(ppr.child("ind"), base)) {
+        const float width = std::max(text_width(ctx.doc), 1.0f);
+        para.list->indent_left = clamp_len(ind->first, 0, width - 1);
+        para.list->indent_first = clamp_len(ind->second, -*para.list->indent_left, width - 1 - *para.list->indent_left);
+      }
+    }
   }
   // The paragraph after a section's end starts a page unless the next section runs on.
   if (!cell && !ctx.story_part && ctx.break_before_next) {

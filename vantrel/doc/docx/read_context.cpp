@@ -1,5 +1,7 @@
 #include "vantrel/doc/docx/read_context.hpp"
+#include "vantrel/doc/docx/read_blocks.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -166,7 +168,36 @@ std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_vi
     if (fresh) slot->second = static_cast<std::uint32_t>(ctx.list_order.size());
     info.instance = slot->second;
   }
+  if (ctx.resolve_styles && it != ctx.numbering.end() && level < it->second.indents.size()) {
+    // Indents that are the program's own steps (as it writes its lists) are left to them.
+    const auto& ind = it->second.indents[level];
+    const float step = 36.0f * float(level + 1);
+    if (ind && !(std::fabs(ind->first - step) < 0.01f && std::fabs(ind->second + 18) < 0.01f)) {
+      info.indent_left = ind->first;
+      info.indent_first = ind->second;
+    }
+  }
   return info;
+}
+
+std::optional<std::pair<float, float>> list_indent(Node ind, std::optional<std::pair<float, float>> base) {
+  if (!ind) return base;
+  auto twips = [&](std::string_view name) -> std::optional<float> {
+    auto v = ind.attr_local(name);
+    if (!v) return std::nullopt;
+    auto f = parse_decimal(*v);
+    if (!f || !std::isfinite(*f)) return std::nullopt;
+    return std::clamp(*f / 20, -kMaxLength, kMaxLength);
+  };
+  auto left = twips("left");
+  if (!left) left = twips("start");
+  auto first = twips("firstLine");
+  if (auto hanging = twips("hanging")) first = -*hanging;
+  if (!left && !first) return base;
+  std::pair<float, float> out = base.value_or(std::pair{0.f, 0.f});
+  if (left) out.first = *left;
+  if (first) out.second = *first;
+  return out;
 }
 
 std::optional<std::string> picture_rel_id(Node node) {

@@ -60,6 +60,7 @@ struct NumberingLevels {
   // Number form and label of the first nine levels (the ones lists show).
   std::array<NumberFormat, 9> formats{};
   std::array<SharedText, 9> patterns{};
+  std::array<std::optional<std::pair<float, float>>, 9> indents{};  // left and first-line, pt
   void set(std::uint8_t level, bool is_numbered) {
     defined.set(level);
     numbered.set(level, is_numbered);
@@ -68,7 +69,7 @@ struct NumberingLevels {
   void overlay(const NumberingLevels& o) {
     numbered = (numbered & ~o.defined) | (o.numbered & o.defined);
     for (std::size_t l = 0; l < formats.size(); ++l)
-      if (o.defined.test(l)) formats[l] = o.formats[l], patterns[l] = o.patterns[l];
+      if (o.defined.test(l)) formats[l] = o.formats[l], patterns[l] = o.patterns[l], indents[l] = o.indents[l];
     defined |= o.defined;
   }
 };
@@ -209,6 +210,9 @@ RelMap read_relationships(DocxReadContext& ctx, std::string_view part);
 // Kind and level of a numbering reference; none for numId "0".
 std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_view num_id,
                                       std::uint8_t level);
+// A list item's left and first-line indents (pt) with what an "ind" element
+// sets laid over `base`; `base` when it sets neither.
+std::optional<std::pair<float, float>> list_indent(Node ind, std::optional<std::pair<float, float>> base);
 
 std::optional<std::string> picture_rel_id(Node node);
 bool is_picture_watermark(Node node);

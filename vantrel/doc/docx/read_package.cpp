@@ -88,6 +88,9 @@ void read_numbering(DocxReadContext& ctx) {
                                                                         : NumberFormat::ByLevel;
         if (auto text = child_val(l, "lvlText"); text && text->size() <= 64) levels.patterns[*level] = SharedText(std::string(*text));
       }
+      if (*level < levels.indents.size()) {
+        if (auto ind = list_indent(l.child("pPr").child("ind"), {})) levels.indents[*level] = *ind;
+      }
   };
   for (Node a = root.child("abstractNum"); a; a = a.next_element("abstractNum")) {
     NumberingLevels levels;

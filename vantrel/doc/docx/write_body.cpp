@@ -265,17 +265,22 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
   }
   const float style_left = look ? look->indent_left : 0, style_first = look ? look->indent_first : 0;
   const float style_right = look ? look->indent_right : 0;
-  // A list takes its left indents from its numbering; the right one is the paragraph's.
-  const bool left = !para.list && (!(para.indent_left == style_left) || !(para.indent_first == style_first));
+  // A list takes its left indents from its numbering, unless it keeps the
+  // ones its file gave it; the right one is the paragraph's.
+  const bool file_list = para.list && para.list->indent_left && std::isfinite(*para.list->indent_left);
+  const bool left =
+      file_list || (!para.list && (!(para.indent_left == style_left) || !(para.indent_first == style_first)));
   const bool right = !(para.indent_right == style_right);
   if (left || right) {
     s += "<w:ind";
     if (left) {
-      s += fmt::format(R"( w:left="{}")", twips(para.indent_left));
-      if (para.indent_first < 0)
-        s += fmt::format(R"( w:hanging="{}")", twips(-para.indent_first));
+      const float l = file_list ? *para.list->indent_left : para.indent_left;
+      const float first = file_list ? para.list->indent_first : para.indent_first;
+      s += fmt::format(R"( w:left="{}")", twips(l));
+      if (first < 0)
+        s += fmt::format(R"( w:hanging="{}")", twips(-first));
       else
-        s += fmt::format(R"( w:firstLine="{}")", twips(para.indent_first));
+        s += fmt::format(R"( w:firstLine="{}")", twips(first));
     }
     if (right) s += fmt::format(R"( w:right="{}")", twips(para.indent_right));
     s += "/>";

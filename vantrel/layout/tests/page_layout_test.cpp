@@ -543,6 +543,42 @@ TEST(FileStyleLayout, RowsAreWholeTwipsAndTheirSpacingMayPassThePageFoot) {
   EXPECT_EQ(lay(d).page_count, 2u) << "single spacing has no room below its text";
 }
 
+TEST(ListLabels, WordFileItemsStandWhereTheirNumberingPutsThem) {
+  // The text at the numbering's left indent, the label where the first line
+  // starts; a label with no room before the text pushes the first row to
+  // the next default tab stop (every 36 pt).
+  struct Case {
+    float left, first;
+    float label_x, first_row;  // from the left margin, pt
+    const char* why;
+  } cases[] = {
+      {54, -18, 36, 54, "hanging: the label in the room before the text"},
+      {54, 0, 54, 72, "no hanging: the first row starts at the next tab stop"},
+      {54, -4, 50, 72, "a label wider than its room"},
+      {0, 0, 0, 36, "at the margin"},
+  };
+  for (const auto& c : cases) {
+    Document d = with_file_styles(Document{});
+    Paragraph p = para(words(60));
+    p.list = vantrel_doc::ListInfo{ListKind::Numbered, 0, vantrel_doc::NumberFormat::Decimal, {}, 1, c.left, c.first};
+    d.body = ParagraphList{p};
+    const PageLayout l = lay(d);
+    const auto& lp = l.paragraphs[0];
+    ASSERT_TRUE(lp.label) << c.why;
+    ASSERT_GT(lp.galley->rows.size(), 1u) << c.why;
+    EXPECT_NEAR(lp.label->x, d.margin_left + c.label_x, 0.01) << c.why;
+    EXPECT_NEAR(lp.pieces[0].x + lp.galley->rows[0].carets[0], d.margin_left + c.first_row, 0.01) << c.why;
+    EXPECT_NEAR(lp.pieces[0].x + lp.galley->rows[1].carets[0], d.margin_left + c.left, 0.01) << c.why;
+  }
+  // The program's own lists keep their steps.
+  Document own;
+  own.body = ParagraphList{para("item")};
+  own.body[0].list = vantrel_doc::ListInfo{ListKind::Numbered, 1};
+  const PageLayout lo = lay(own);
+  EXPECT_NEAR(lo.paragraphs[0].pieces[0].x, own.margin_left + 72, 0.01);
+  EXPECT_NEAR(lo.paragraphs[0].label->x, own.margin_left + 54, 0.01);
+}
+
 TEST(FileStyleLayout, LetterPairsKernOnlyWhereTheFileAsks) {
   // Word kerns pairs such as "AV" and "To" only from the size the style or
   // run names on; the program's own documents always kern.

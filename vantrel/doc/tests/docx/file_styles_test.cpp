@@ -146,6 +146,41 @@ TEST(DocxFileStyles, NumberFormsSurviveSaving) {
   EXPECT_EQ(back.body[0].list, d->body[0].list);
 }
 
+TEST(DocxFileStyles, ListIndentsComeFromTheNumberingOrTheParagraphAndSurviveSaving) {
+  const std::string numbering = std::string("<w:numbering xmlns:w=\"") + kW +
+                                "\"><w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/>"
+                                "<w:lvlText w:val=\"%1.\"/><w:pPr><w:ind w:left=\"1080\" w:hanging=\"360\"/></w:pPr></w:lvl>"
+                                "<w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.%2\"/></w:lvl>"
+                                "</w:abstractNum><w:num w:numId=\"4\"><w:abstractNumId w:val=\"1\"/></w:num></w:numbering>";
+  auto item = [](int level, const std::string& ind) {
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(level) +
+           "\"/><w:numId w:val=\"4\"/></w:numPr>" + ind + "</w:pPr><w:r><w:t>item</w:t></w:r></w:p>";
+  };
+  auto d = read_docx(docx_with_body(item(0, "") + item(0, "<w:ind w:firstLine=\"0\"/>") +
+                                        item(0, "<w:ind w:left=\"99999999\"/>") + item(1, ""),
+                                    {{"word/numbering.xml", numbering}, {"word/styles.xml", styles_part(kJustifiedTimes)}}));
+  ASSERT_TRUE(d) << d.error();
+  ASSERT_EQ(d->body.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(d->body[i].list && d->body[i].list->indent_left) << i;
+  EXPECT_FLOAT_EQ(*d->body[0].list->indent_left, 54);
+  EXPECT_FLOAT_EQ(d->body[0].list->indent_first, -18) << "hanging";
+  EXPECT_FLOAT_EQ(*d->body[1].list->indent_left, 54) << "the paragraph changes only what it names";
+  EXPECT_FLOAT_EQ(d->body[1].list->indent_first, 0);
+  EXPECT_LT(*d->body[2].list->indent_left, d->page_width - d->margin_left - d->margin_right) << "the text keeps room";
+  ASSERT_TRUE(d->body[3].list);
+  EXPECT_FALSE(d->body[3].list->indent_left) << "a level without indents takes the program's steps";
+  const Document back = saved_and_read(*d);
+  ASSERT_EQ(back.body.size(), d->body.size());
+  for (std::size_t i = 0; i < d->body.size(); ++i) {
+    ASSERT_TRUE(back.body[i].list) << i;
+    ASSERT_EQ(back.body[i].list->indent_left.has_value(), d->body[i].list->indent_left.has_value()) << i;
+    if (d->body[i].list->indent_left) {
+      EXPECT_NEAR(*back.body[i].list->indent_left, *d->body[i].list->indent_left, 0.05) << i;
+      EXPECT_NEAR(back.body[i].list->indent_first, d->body[i].list->indent_first, 0.05) << i;
+    }
+  }
+}
+
 TEST(DocxFileStyles, EveryBodyOfADamagedFileIsRead) {
   std::string doc = document_xml("<w:p><w:r><w:t>one</w:t></w:r></w:p>");
   const auto end = doc.rfind("</w:document>");
