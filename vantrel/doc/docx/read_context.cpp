@@ -211,7 +211,20 @@ std::optional<std::string> picture_rel_id(Node node) {
     return found.has_value();
   };
   if (node.is_element() && test(node)) return found;
-  find_descendant(node, test);
+  auto is_picture = [](Node n) {
+    return (n.local_name() == "imagedata" && n.attr_local("id")) || (n.local_name() == "blip" && n.attr_local("embed"));
+  };
+  walk_elements(node, [&](Node n) {
+    if (found) return false;
+    // Of alternative markup, a reader without the choices' extensions shows
+    // the fallback (a Mac file's PDF logo has a PNG there); a choice counts
+    // only where the fallback has no picture.
+    if (n.local_name() == "Choice" && n.parent().local_name() == "AlternateContent") {
+      const Node fallback = n.parent().child("Fallback");
+      if (fallback && find_descendant(fallback, is_picture)) return false;
+    }
+    return !test(n);
+  });
   return found;
 }
 

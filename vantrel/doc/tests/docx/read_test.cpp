@@ -285,6 +285,31 @@ std::string drawing(std::string_view rel, long cx) {
          "\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
 }
 
+// Alternative markup: the fallback's picture, which a reader without the
+// choice's extension shows; the choice's only where the fallback has none.
+TEST(DocxRead, PicturesOfAlternativeMarkupComeFromTheFallback) {
+  auto alternative = [](std::string_view choice, std::string_view fallback) {
+    auto fill = [](std::string_view rel) {
+      return rel.empty() ? std::string("<pic:spPr/>") : "<pic:blipFill><a:blip r:embed=\"" + std::string(rel) + "\"/></pic:blipFill>";
+    };
+    return "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"914400\" cy=\"457200\"/><a:graphic><a:graphicData><pic:pic>"
+           "<mc:AlternateContent><mc:Choice Requires=\"ma\">" + fill(choice) + "</mc:Choice><mc:Fallback>" +
+           fill(fallback) + "</mc:Fallback></mc:AlternateContent></pic:pic></a:graphicData></a:graphic></wp:inline>"
+           "</w:drawing></w:r></w:p>";
+  };
+  Document d = read_body(alternative("rIdF", "rIdP") + alternative("rIdP", ""),
+                         {{"word/_rels/document.xml.rels",
+                           rels_xml(R"(<Relationship Id="rIdP" Target="media/a.png"/><Relationship Id="rIdF" Target="media/logo.pdf"/>)")},
+                          {"word/media/a.png", tiny_png()},
+                          {"word/media/logo.pdf", "%PDF-1.4"}});
+  ASSERT_EQ(d.body.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(d.body[i].runs.size(), 1u) << i;
+    EXPECT_TRUE(d.body[i].runs[0].picture) << i;
+  }
+  EXPECT_EQ(warning(d, ImportWarning::UnsupportedPictures), 0u) << "the PDF of the choice is never read";
+}
+
 // A large part named by many drawings must not be copied once per drawing.
 TEST(DocxRead, PictureUsedManyTimesIsHeldOnce) {
   std::string body;
