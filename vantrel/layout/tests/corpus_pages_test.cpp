@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 struct Floors {
   double mean, share, words, over_pages;
 };
-constexpr Floors kAll{0.88, 0.17, 0.915, 0.505};
-constexpr Floors kLeftToRight{0.895, 0.31, 0.935, 0.635};
+constexpr Floors kAll{0.89, 0.205, 0.915, 0.52};
+constexpr Floors kLeftToRight{0.905, 0.38, 0.935, 0.66};
 
 struct Totals {
   int docs = 0, pages = 0;
