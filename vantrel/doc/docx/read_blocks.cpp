@@ -402,6 +402,17 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
       reduce_to_style(ctx.doc, out.back(), ctx.story_part);
     }
   }
+  // Paragraphs of one style that ask for it keep no spacing between them
+  // (list items of Word's list style): baked into the spacing they hold.
+  const bool contextual = ctx.resolve_styles && look.contextual_spacing.value_or(false);
+  if (ctx.resolve_styles && !out.empty() && ctx.auto_after_at + 1 == out.size() && out.back().cell == cell &&
+      ctx.context_style == style_id) {
+    if (ctx.context_spacing) {
+      out.back().space_after = 0;
+      reduce_to_style(ctx.doc, out.back(), ctx.story_part);
+    }
+    if (contextual) para.space_before = 0;
+  }
   b.base = look.run;
   read_inline_content(b, p, std::nullopt);
   b.para.normalize_runs();
@@ -411,6 +422,8 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   b.para.normalize_runs();
   ctx.auto_after_list = look.auto_after && b.para.list.has_value();
   ctx.auto_after_at = out.size();
+  ctx.context_style = style_id;
+  ctx.context_spacing = contextual;
   out.push_back(std::move(b.para));
 }
 

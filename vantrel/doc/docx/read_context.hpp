@@ -89,6 +89,7 @@ struct ResolvedStyle {
   std::vector<TabStop> tabs;
   std::optional<bool> widow_control;  // none: on, as LibreOffice shows Word files
   std::optional<bool> keep_with_next;
+  std::optional<bool> contextual_spacing;  // no spacing between paragraphs of the same style
 };
 
 struct ParagraphStyleInfo {
@@ -166,6 +167,10 @@ struct DocxReadContext {
   // whether it was a list item with auto space after.
   std::size_t auto_after_at = SIZE_MAX;
   bool auto_after_list = false;
+  // The paragraph read last (at auto_after_at): its style and whether it
+  // drops its spacing next to paragraphs of that style.
+  std::string context_style;
+  bool context_spacing = false;
   // Paragraph properties of the table being read (its table style).
   std::optional<ResolvedStyle> table_style;
   std::unordered_set<std::string> used_custom_styles;

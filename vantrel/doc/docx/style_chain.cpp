@@ -101,6 +101,7 @@ void apply_paragraph_props(ResolvedStyle& r, Node ppr) {
   }
   if (auto widows = child_toggle(ppr, "widowControl")) r.widow_control = widows;
   if (auto keep = child_toggle(ppr, "keepNext")) r.keep_with_next = keep;
+  if (auto contextual = child_toggle(ppr, "contextualSpacing")) r.contextual_spacing = contextual;
   if (Node tabs = ppr.child("tabs")) {
     for (Node t = tabs.child("tab"); t; t = t.next_element("tab")) {
       auto pos = twips_attr(t, "pos");

@@ -181,6 +181,37 @@ TEST(DocxFileStyles, ListIndentsComeFromTheNumberingOrTheParagraphAndSurviveSavi
   }
 }
 
+TEST(DocxFileStyles, ParagraphsOfOneStyleThatAskKeepNoSpacingBetweenThem) {
+  // Word's list style drops the space between its own paragraphs, not next
+  // to another style's; a paragraph may turn it off for itself.
+  const std::string styles =
+      "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:before=\"60\" w:after=\"200\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"ListParagraph\"><w:name w:val=\"List Paragraph\"/>"
+      "<w:basedOn w:val=\"Normal\"/><w:pPr><w:contextualSpacing/></w:pPr></w:style>";
+  auto p = [](const std::string& style, const std::string& more = "") {
+    return "<w:p><w:pPr><w:pStyle w:val=\"" + style + "\"/>" + more + "</w:pPr><w:r><w:t>" + style + "</w:t></w:r></w:p>";
+  };
+  Document d = read(p("Normal") + p("ListParagraph") + p("ListParagraph") +
+                        p("ListParagraph", "<w:contextualSpacing w:val=\"0\"/>") + p("Normal"),
+                    styles);
+  ASSERT_EQ(d.body.size(), 5u);
+  struct Expect {
+    float before, after;
+  } expect[] = {{3, 10}, {3, 0}, {0, 0}, {3, 10}, {3, 10}};
+  const FileStyle& look = d.file_styles->styles[0];
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(d.body[i].space_before.value_or(look.space_before), expect[i].before) << i;
+    EXPECT_FLOAT_EQ(d.body[i].space_after.value_or(look.space_after), expect[i].after) << i;
+  }
+  const Document back = saved_and_read(d);
+  ASSERT_EQ(back.body.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(back.body[i].space_before.value_or(look.space_before), expect[i].before) << i;
+    EXPECT_FLOAT_EQ(back.body[i].space_after.value_or(look.space_after), expect[i].after) << i;
+  }
+}
+
 TEST(DocxFileStyles, EveryBodyOfADamagedFileIsRead) {
   std::string doc = document_xml("<w:p><w:r><w:t>one</w:t></w:r></w:p>");
   const auto end = doc.rfind("</w:document>");
