@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 struct Floors {
   double mean, share, words, over_pages;
 };
-constexpr Floors kAll{0.89, 0.205, 0.915, 0.52};
-constexpr Floors kLeftToRight{0.905, 0.38, 0.935, 0.66};
+constexpr Floors kAll{0.892, 0.21, 0.915, 0.52};
+constexpr Floors kLeftToRight{0.906, 0.383, 0.935, 0.66};
 
 struct Totals {
   int docs = 0, pages = 0;
