@@ -150,11 +150,11 @@ ListLabel list_label(gui::FontSystem& fonts, const FontSet& set, const Document&
 }
 
 float label_width(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const Paragraph& p,
-                  const std::string& text, float scale) {
+                  const std::string& text, float scale, LayoutCache* cache) {
   gui::LayoutJob job;
   job.append(text, run_font(fonts, set, doc, p, p.format_at(0), scale).format);
-  const gui::Galley g = gui::layout(fonts, job);
-  return g.rows.empty() || g.rows[0].carets.empty() ? 0.f : g.rows[0].carets.back();
+  const auto g = cache ? cache->get(fonts, job) : std::make_shared<const gui::Galley>(gui::layout(fonts, job));
+  return g->rows.empty() || g->rows[0].carets.empty() ? 0.f : g->rows[0].carets.back();
 }
 
 std::vector<std::size_t> row_starts_in(const gui::Galley& g, const std::vector<FieldSpan>& fields) {
@@ -449,7 +449,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
           indent = std::max(*p.list->indent_left, 0.f);
           label_at = std::clamp(finite_or(p.list->indent_first, 0), -indent, kMaxIndent);
           if (scale > 0) {
-            const float label_end = indent + label_at + label_width(fonts, set, doc, p, *label, scale) / scale;
+            const float label_end = indent + label_at + label_width(fonts, set, doc, p, *label, scale, galleys) / scale;
             if (label_at >= 0 || label_end > indent + 0.01f)
               lead = std::floor(label_end / kDefaultTab + 1) * kDefaultTab - indent;
           }
