@@ -181,6 +181,7 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
       label = lm::auto_number_label(n->scheme, counters.back().second);
     }
     ParaLayout pl;
+    float blank = 0;
     const bool labelled = label && (!prompt_mode || i == 0);
     if (labelled) {
       lm::RunStyle st = para.runs.empty() ? para.end : para.runs.front().style;
@@ -195,13 +196,20 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
       lj.append(*label, fmt);
       pl.bullet = lay_out(ctx, lj);
       pl.bullet_x = (margin + finite_or(para.indent, 0.0f)) * s;
+      gui::LayoutJob bj;
+      bj.default_format = fmt;
+      bj.append(" ", fmt);
+      const auto blank_galley = lay_out(ctx, bj);
+      if (!blank_galley->rows.empty() && blank_galley->rows[0].carets.size() >= 2)
+        blank = blank_galley->rows[0].carets[1] - blank_galley->rows[0].carets[0];
     }
     // The first row starts at the indent, unless a label hangs there; a label
-    // wider than the hanging indent moves the text to its end, so that it
-    // never covers the first letter.
+    // wider than the hanging indent moves the text past its end and one blank
+    // further, so that it never touches the first letter.
     if (!job.sections.empty()) {
       const float indent = finite_or(para.indent, 0.0f) * s;
-      job.sections.front().leading_space = labelled ? std::max(0.0f, indent + pl.bullet->size.x) : indent;
+      job.sections.front().leading_space =
+          labelled ? std::max(0.0f, indent + pl.bullet->size.x + blank) : indent;
     }
     pl.text = lay_out(ctx, job);
 

@@ -345,15 +345,18 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
     }
 
     // The first line starts at the indent, unless a bullet hangs there; a
-    // bullet wider than the hanging indent moves the text to its end, so
-    // that it never covers the first letter.
+    // bullet wider than the hanging indent moves the text past its end and
+    // one blank of the text's face further, so that it never touches the
+    // first letter.
     float first = indent;
     if (!bullet.empty()) {
       const TextStyle& st = styles[items.front().style];
-      float bullet_width = 0;
-      if (st.font)
+      float bullet_width = 0, blank = 0;
+      if (st.font) {
         for (char32_t c : bullet) bullet_width += find_glyph(st, c, cache).first.advance * st.draw_size;
-      first = std::max(0.0f, indent + bullet_width);
+        blank = find_glyph(st, U' ', cache).first.advance * st.draw_size;
+      }
+      first = std::max(0.0f, indent + bullet_width + blank);
     }
     const float available = body.wrap ? width - margin : std::numeric_limits<float>::infinity();
     const auto ranges = break_lines(items, available, first);

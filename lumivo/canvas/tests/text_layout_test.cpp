@@ -194,13 +194,15 @@ TEST_F(CanvasTextLayout, WithoutALabelTheFirstRowStartsAtTheIndent) {
   EXPECT_NEAR(l.paras[1].text->rows[0].glyphs.front().pos.x, 0, 0.01) << "the text after a label stays at the margin";
   EXPECT_FLOAT_EQ(l.paras[1].bullet_x, 0);
 
-  // A label wider than the hanging indent moves the first row to its end.
+  // A label wider than the hanging indent moves the first row past its end
+  // and one blank of the text's face further.
   bulleted.indent = 0;
   l = lay(body_of({bulleted}), 150, std::nullopt, 2);
   ASSERT_TRUE(l.paras[0].bullet);
   EXPECT_FLOAT_EQ(l.paras[0].bullet_x, 60);
   EXPECT_GT(l.paras[0].bullet->size.x, 5);
-  EXPECT_NEAR(l.paras[0].text->rows[0].glyphs.front().pos.x, l.paras[0].bullet->size.x, 0.01);
+  const float blank = 2 * 18 * 651.0f / 2048;  // DejaVu Sans' space at 18 pt, twice the size
+  EXPECT_NEAR(l.paras[0].text->rows[0].glyphs.front().pos.x, l.paras[0].bullet->size.x + blank, 0.1);
 }
 
 TEST_F(CanvasTextLayout, SelectionShowsASelectedBreakAsFivePixels) {

@@ -195,9 +195,11 @@ TEST(PdfTextLayout, WithoutBulletTheFirstLineStartsAtTheIndent) {
 }
 
 // A bullet wider than its hanging indent (margin and indent 0, as decks made
-// by other programs have them) moves the first line's text to its end; it
-// never covers the first letter.
+// by other programs have them) moves the first line's text past its end and
+// one blank further (as LibreOffice sets such lists); it never touches the
+// first letter.
 TEST(PdfTextLayout, ABulletWiderThanItsHangingIndentMovesTheTextToItsEnd) {
+  const float blank = 20 * 569.0f / 2048;  // Liberation Sans' space at 20 pt
   TextMeasureCache cache(pdf_test::fonts());
   for (const float indent : {0.0f, -2.0f, -30.0f}) {
     SCOPED_TRACE(indent);
@@ -211,7 +213,7 @@ TEST(PdfTextLayout, ABulletWiderThanItsHangingIndentMovesTheTextToItsEnd) {
     const GlyphRun& bullet = l.lines[0].runs[0];
     EXPECT_FLOAT_EQ(bullet.x, 30 + indent);
     EXPECT_GT(bullet.width, 5);
-    EXPECT_FLOAT_EQ(l.lines[0].runs[1].x, std::max(30.0f, bullet.x + bullet.width));
+    EXPECT_NEAR(l.lines[0].runs[1].x, std::max(30.0f, bullet.x + bullet.width + blank), 0.01);
     EXPECT_FLOAT_EQ(l.lines[1].runs[0].x, 30);
   }
 }
