@@ -372,9 +372,8 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
     para.indent_first = 0;
     // The paragraph's own indents win over its numbering's (or the program's steps).
     if (ctx.resolve_styles && ppr && ppr.child("ind")) {
-      const float step = 36.0f * float(para.list->level + 1);
-      const auto base = std::pair{para.list->indent_left.value_or(step),
-                                  para.list->indent_left ? para.list->indent_first : -18.0f};
+      const auto base = para.list->indent_left ? std::pair{*para.list->indent_left, para.list->indent_first}
+                                               : own_list_indent(para.list->level);
       if (auto ind = list_indent(ppr.child("ind"), base)) {
         const float width = std::max(text_width(ctx.doc), 1.0f);
         para.list->indent_left = clamp_len(ind->first, 0, width - 1);

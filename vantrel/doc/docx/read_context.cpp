@@ -171,14 +171,16 @@ std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_vi
   if (ctx.resolve_styles && it != ctx.numbering.end() && level < it->second.indents.size()) {
     // Indents that are the program's own steps (as it writes its lists) are left to them.
     const auto& ind = it->second.indents[level];
-    const float step = 36.0f * float(level + 1);
-    if (ind && !(std::fabs(ind->first - step) < 0.01f && std::fabs(ind->second + 18) < 0.01f)) {
+    const auto own = own_list_indent(level);
+    if (ind && !(std::fabs(ind->first - own.first) < 0.01f && std::fabs(ind->second - own.second) < 0.01f)) {
       info.indent_left = ind->first;
       info.indent_first = ind->second;
     }
   }
   return info;
 }
+
+std::pair<float, float> own_list_indent(std::uint8_t level) { return {36.0f * float(level + 1), -18.0f}; }
 
 std::optional<std::pair<float, float>> list_indent(Node ind, std::optional<std::pair<float, float>> base) {
   if (!ind) return base;

@@ -215,6 +215,9 @@ RelMap read_relationships(DocxReadContext& ctx, std::string_view part);
 // Kind and level of a numbering reference; none for numId "0".
 std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_view num_id,
                                       std::uint8_t level);
+// The left and first-line indents (pt) the program writes for its own list
+// items of `level`.
+std::pair<float, float> own_list_indent(std::uint8_t level);
 // A list item's left and first-line indents (pt) with what an "ind" element
 // sets laid over `base`; `base` when it sets neither.
 std::optional<std::pair<float, float>> list_indent(Node ind, std::optional<std::pair<float, float>> base);
