@@ -122,6 +122,7 @@ std::uint64_t LayoutJob::hash() const {
   h.value(align_about_origin);
   h.value(justify_broken_rows);
   h.value(first_row_min_height);
+  h.value(blanks_raise_rows);
   h.value(row_rule);
   h.value(row_spacing);
   h.value(tab_advance.value_or(-1.f));
@@ -464,7 +465,14 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
                                      : (m.ascent + m.descent + m.line_gap) * (f.line_height > 0 ? f.line_height : 1);
       height = std::max(height, h);
     };
-    for (std::size_t i = sp.start; i < sp.end; ++i) account(*ch[i].fmt, ch[i].face.face);
+    bool any = false;
+    for (std::size_t i = sp.start; i < sp.end; ++i)
+      if (job.blanks_raise_rows || (cps[i] != ' ' && cps[i] != '\t')) {
+        account(*ch[i].fmt, ch[i].face.face);
+        any = true;
+      }
+    if (!any)
+      for (std::size_t i = sp.start; i < sp.end; ++i) account(*ch[i].fmt, ch[i].face.face);
     if (sp.start == sp.end) {
       const TextFormat& f = sp.start < n ? *ch[sp.start].fmt : (n ? *ch[n - 1].fmt : job.default_format);
       account(f, fonts.primary(f.family, f.bold, f.italic).face);

@@ -91,6 +91,9 @@ struct LayoutJob {
   // The first row is at least this high (an empty paragraph keeps the height
   // its format asks for).
   float first_row_min_height = 0;
+  // False: spaces and tabs leave a row's height to its other characters, as
+  // word processors lay out Word files; a row of nothing else keeps theirs.
+  bool blanks_raise_rows = true;
   RowSpacing row_rule = RowSpacing::Natural;
   float row_spacing = 0;  // pixels, or the factor of Scaled
   // Advance of a tab character in pixels; none: four spaces of its font.

@@ -305,6 +305,18 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   if (p.list && first_row_lead > 0 && std::isfinite(first_row_lead)) job.sections[0].leading_space = first_row_lead;
   job.default_format = job.sections[0].format;
   job.first_row_min_height = job.sections[0].format.line_height_px;
+  if (doc.file_styles) {
+    // Word files' spaces and tabs do not make their rows taller, as
+    // LibreOffice shows them.
+    job.blanks_raise_rows = false;
+    for (const gui::LayoutSection& s : job.sections) {
+      const std::string_view t = std::string_view(job.text).substr(s.byte_start, s.byte_end - s.byte_start);
+      if (t.find_first_not_of(" \t") != std::string_view::npos) {
+        job.first_row_min_height = s.format.line_height_px;
+        break;
+      }
+    }
+  }
   job.wrap_width = std::isfinite(width) ? std::max(width, 10.f) : 10.f;
   job.tab_advance = 0;
   switch (p.align) {

@@ -108,6 +108,43 @@ TEST(Lines, AWordFilesJustifiedRowEndingInALineBreakIsSpread) {
   EXPECT_LT(w.galley->rows[1].carets.back(), 100);
 }
 
+TEST(Lines, AWordFilesSpacesAndTabsDoNotMakeTheirRowTaller) {
+  // 9 pt text with a 24 pt blank after, between or before it, or a 24 pt tab:
+  // in a Word file the row is as high as the text alone, as LibreOffice lays
+  // it out; the program's own documents count the blank. A row of nothing
+  // but the blank keeps its height.
+  Document own, word;
+  word.file_styles.emplace();
+  word.file_styles->styles[0].id = vantrel_doc::SharedText("Normal");
+  auto run = [](const char* text, float size) {
+    vantrel_doc::TextRun r;
+    r.text = text;
+    r.format.size = size;
+    return r;
+  };
+  auto of = [](std::vector<vantrel_doc::TextRun> runs) {
+    Paragraph p;
+    p.runs = std::move(runs);
+    return p;
+  };
+  const float small = lines(word, of({run("small", 9)})).galley->rows.at(0).rect.height();
+  const float big = lines(word, of({run("small", 24)})).galley->rows.at(0).rect.height();
+  ASSERT_GT(big, small + 10);
+  const std::vector<std::vector<vantrel_doc::TextRun>> cases = {
+      {run("small", 9), run(" ", 24)},
+      {run("small", 9), run(" ", 24), run("small", 9)},
+      {run(" ", 24), run("small", 9)},
+      {run("small", 9), run("\t", 24), run("small", 9)},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const LaidLines w = lines(word, of(cases[k])), o = lines(own, of(cases[k]));
+    ASSERT_EQ(w.galley->rows.size(), 1u) << k;
+    EXPECT_NEAR(w.galley->rows[0].rect.height(), small, 0.01) << k;
+    EXPECT_GT(o.galley->rows.at(0).rect.height(), small + 10) << k;
+  }
+  EXPECT_NEAR(lines(word, of({run(" ", 24)})).galley->rows.at(0).rect.height(), big, 0.01);
+}
+
 TEST(Lines, PicturesTakeTheirWidthAndFitTheColumn) {
   Document doc;
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
