@@ -25,6 +25,8 @@ constexpr float kDefaultTab = 36;
 constexpr float kMaxIndent = 14400;
 constexpr float kKeepWithNext = 1.4f;
 constexpr float kBreakTolerance = 0.5f;
+// Paragraphs that keep with the next one looked at after one that does.
+constexpr std::size_t kMaxKeptChain = 8;
 
 float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -405,6 +407,22 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
 
   std::vector<LaidParagraph> laid;
   laid.reserve(body.size());
+  // The height of the paragraphs after `at` that keep with their next one,
+  // with their spacing; 0 when they fill half a page or more.
+  auto kept_chain_height = [&](std::size_t at, float column_w) {
+    float h = 0;
+    for (std::size_t j = at + 1; j < body.size() && j <= at + kMaxKeptChain; ++j) {
+      const Paragraph& q = body[j];
+      if (q.cell || q.page_break_before || !q.keep_with_next) break;
+      auto [q_before, q_after] = style_spacing(doc, q.style);
+      const float indent = q.list ? 0.f : std::max(finite_or(q.indent_left, 0), 0.f);
+      const float w = column_w - indent * scale - right_indent(q) * scale;
+      const LaidLines ql = layout_lines(fonts, set, doc, q, w, indent * scale, scale, std::nullopt, galleys);
+      h += ql.galley->size.y + std::max(finite_or(q.space_before.value_or(q_before), 0), 0.f) * scale +
+           std::max(finite_or(q.space_after.value_or(q_after), 0), 0.f) * scale;
+    }
+    return h < geo.text_h / 2 ? h : 0.f;
+  };
   auto lay_range = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to;) {
       const Paragraph& p = body[i];
@@ -465,8 +483,12 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       // Word files keep the paragraphs they mark with the next one, the
       // program's own documents their headings.
       const bool keep = word_file ? p.keep_with_next : heading;
+      // A Word file's paragraphs that each keep with the next go on to the
+      // next page together while they take less than half a page.
+      float chain = 0;
+      if (keep && word_file && !cursor.at_top()) chain = kept_chain_height(i, column_w);
       if (!cursor.at_top() &&
-          (!first_row_fits || (keep && lines.galley->size.y + before + cursor.y + after * scale +
+          (!first_row_fits || (keep && lines.galley->size.y + before + cursor.y + after * scale + chain +
                                                kKeepWithNext * base * scale >
                                            cursor.bottom()))) {
         cursor.next_column();

@@ -660,6 +660,34 @@ TEST(FileStyleLayout, AParagraphKeptWithTheNextMovesWithItToTheNextPage) {
   }
 }
 
+TEST(FileStyleLayout, ParagraphsKeptOneWithTheNextMoveOnTogether) {
+  // Room at the first page's foot for two rows but not for those and the
+  // start of the paragraph after them: the first of two paragraphs that keep
+  // with the next goes on with the second; when the second does not keep,
+  // both stay.
+  for (const bool second_keeps : {true, false}) {
+    Document d = with_file_styles(Document{});
+    const float row = lay(d).paragraphs[0].galley->size.y;
+    const int n = 10;
+    d.page_height = d.margin_top + d.margin_bottom + float(n) * row + 1.7f * row + 1.4f * d.font_size;
+    d.body = ParagraphList{};
+    auto unspaced = [](Paragraph p) {
+      p.space_before = p.space_after = 0;
+      return p;
+    };
+    for (int i = 0; i < n; ++i) d.body.push_back(unspaced(para("x")));
+    for (const bool keep : {true, second_keeps}) {
+      Paragraph kept = unspaced(para("kept"));
+      kept.keep_with_next = keep;
+      d.body.push_back(kept);
+    }
+    d.body.push_back(unspaced(para(words(200))));
+    const PageLayout l = lay(d);
+    EXPECT_EQ(l.paragraphs[n].pieces.front().page, second_keeps ? 1u : 0u) << second_keeps;
+    EXPECT_EQ(l.paragraphs[n + 1].pieces.front().page, second_keeps ? 1u : 0u) << second_keeps;
+  }
+}
+
 TEST(FileStyleLayout, WidowControlKeepsTwoRowsTogether) {
   // A text area ten and a half rows high: single-row paragraphs, then one of
   // several rows that does not fit. No first or last row stands alone.
