@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 struct Floors {
   double mean, share, words, over_pages;
 };
-constexpr Floors kAll{0.892, 0.21, 0.915, 0.52};
-constexpr Floors kLeftToRight{0.906, 0.383, 0.935, 0.66};
+constexpr Floors kAll{0.895, 0.22, 0.916, 0.527};
+constexpr Floors kLeftToRight{0.909, 0.399, 0.936, 0.67};
 
 struct Totals {
   int docs = 0, pages = 0;
