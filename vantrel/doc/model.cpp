@@ -67,7 +67,7 @@ bool TextRun::operator==(const TextRun& o) const {
   bool same_picture = picture == o.picture ||
                       (picture && o.picture && picture->hash == o.picture->hash &&
                        picture->data == o.picture->data && picture->width == o.picture->width &&
-                       picture->height == o.picture->height);
+                       picture->height == o.picture->height && picture->floating == o.picture->floating);
   return same_picture && text == o.text && format == o.format && field == o.field;
 }
 

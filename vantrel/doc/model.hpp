@@ -188,12 +188,26 @@ struct ImportNote {
   bool operator==(const ImportNote&) const = default;
 };
 
+// The edges a floating picture's offsets are measured from.
+enum class FloatFrom : std::uint8_t { Column = 0, Page = 1, Margin = 2, Paragraph = 3, Line = 4, Character = 5 };
+
+// Word files: a picture floated over or under the text without wrapping it.
+// It takes no room in its row and stands at (x, y) pt from the frames' left
+// and top edges.
+struct PictureFloat {
+  float x = 0, y = 0;
+  FloatFrom from_x = FloatFrom::Column, from_y = FloatFrom::Paragraph;
+  bool behind = false;  // under the text
+  bool operator==(const PictureFloat&) const = default;
+};
+
 // An encoded picture; never changes once made, always held shared.
 struct Picture {
   std::vector<std::uint8_t> data;
   std::string_view format;  // "png", "jpeg" or "gif"
   std::uint64_t hash = 0;   // SipHash-1-3 (zero key) over the byte count and the bytes
   float width = 0, height = 0;  // display size in pt
+  std::optional<PictureFloat> floating;  // none: in its row
 
   // Recognises PNG, JPEG and GIF by their signature; null for anything else.
   static std::shared_ptr<const Picture> from_bytes(std::vector<std::uint8_t> bytes, float width,

@@ -212,6 +212,19 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     RunLook look = run_font(fonts, set, doc, p, run.format, scale);
     drop = look.line_gap;
     spacing = std::min(spacing, look.spacing);
+    if (run.picture && run.picture->floating) {
+      // A floating picture takes no room in its row; its placeholder is an
+      // empty box of the run's text height.
+      gui::TextFormat tf = look.format;
+      tf.color = {0, 0, 0, 0};
+      tf.background.reset();
+      tf.underline = tf.strikethrough = false;
+      tf.letter_spacing = 0;
+      push(vantrel_doc::kObjectReplacement, tf);
+      job.sections.back().box_width = 0.f;
+      para_chars += run.char_len();
+      continue;
+    }
     if (run.picture) {
       float w = run.picture->width * scale;
       if (!std::isfinite(w) || w < 0) w = 0;
@@ -268,7 +281,8 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   // Word files' lines spaced wider than single keep the extra room below the
   // text and the font's line gap above it, as LibreOffice shows them; rows
   // with a picture keep their text on the picture's bottom.
-  const bool pictures = std::any_of(p.runs.begin(), p.runs.end(), [](const auto& r) { return r.picture; });
+  const bool pictures =
+      std::any_of(p.runs.begin(), p.runs.end(), [](const auto& r) { return r.picture && !r.picture->floating; });
   const LineRule rule =
       line_rule(doc, p, style_look(doc, p.style, std::isfinite(doc.font_size) ? doc.font_size : 11.f).line_factor);
   const float factor = rule.kind == LineRule::Kind::Factor ? rule.value : 1.f;
@@ -386,7 +400,7 @@ std::vector<PictureSlot> picture_slots(const vantrel_doc::Paragraph& p, float wi
   std::vector<PictureSlot> out;
   std::size_t offset = 0;
   for (const auto& run : p.runs) {
-    if (run.picture) out.push_back({offset, std::min(run.picture->width * scale, width)});
+    if (run.picture && !run.picture->floating) out.push_back({offset, std::min(run.picture->width * scale, width)});
     offset += run.char_len();
   }
   return out;

@@ -166,8 +166,8 @@ std::vector<std::size_t> row_starts_in(const gui::Galley& g, const std::vector<F
   return out;
 }
 
-std::vector<PlacedPicture> place_pictures(const Paragraph& p, const LaidParagraph& lp, float x, float y,
-                                          std::size_t first_row, std::size_t end_row, float scale) {
+std::vector<PlacedPicture> place_pictures(const Document& doc, const Paragraph& p, const LaidParagraph& lp, float x,
+                                          float y, std::size_t first_row, std::size_t end_row, float scale) {
   std::vector<PlacedPicture> out;
   if (!lp.galley) return out;
   const gui::Galley& g = *lp.galley;
@@ -180,11 +180,29 @@ std::vector<PlacedPicture> place_pictures(const Paragraph& p, const LaidParagrap
     for (std::size_t r = first_row; r < end_row && r < g.rows.size(); ++r) {
       const gui::GalleyRow& row = g.rows[r];
       if (go < row.char_start || go >= row.char_end) continue;
-      float col = lp.right - lp.left;
+      const float at = x + row.carets[go - row.char_start];
       float w = run.picture->width * scale, h = run.picture->height * scale;
+      if (const auto& f = run.picture->floating) {
+        // Beside the lines, at its offsets from the frames the file names.
+        using vantrel_doc::FloatFrom;
+        const float indent = p.list && p.list->indent_left ? *p.list->indent_left : std::max(finite_or(p.indent_left, 0), 0.f);
+        const float column = lp.left - indent * scale;
+        const float fx = f->from_x == FloatFrom::Page       ? 0.f
+                         : f->from_x == FloatFrom::Margin    ? finite_or(doc.margin_left, 0) * scale
+                         : f->from_x == FloatFrom::Character ? at
+                                                             : column;
+        const float fy = f->from_y == FloatFrom::Page     ? 0.f
+                         : f->from_y == FloatFrom::Margin  ? finite_or(doc.margin_top, 0) * scale
+                         : f->from_y == FloatFrom::Line    ? y + row.rect.min.y
+                                                           : y + g.rows[first_row].rect.min.y;
+        const float left = fx + finite_or(f->x, 0) * scale, top = fy + finite_or(f->y, 0) * scale;
+        out.push_back({run.picture, gui::Rect{{left, top}, {left + w, top + h}}, here});
+        continue;
+      }
+      float col = lp.right - lp.left;
       float fit = w > col && w > 0 ? col / w : 1;
-      float left = x + row.carets[go - row.char_start], bottom = y + row.rect.max.y;
-      out.push_back({run.picture, gui::Rect{{left, bottom - h * fit}, {left + w * fit, bottom}}});
+      float bottom = y + row.rect.max.y;
+      out.push_back({run.picture, gui::Rect{{at, bottom - h * fit}, {at + w * fit, bottom}}, here});
     }
   }
   return out;
@@ -640,7 +658,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
                                     piece.end_row});
           if (k < s.size())
             out.placements.back().pictures =
-                place_pictures(s[k], lp, piece.x, piece.y + dy, piece.first_row, piece.end_row, scale);
+                place_pictures(doc, s[k], lp, piece.x, piece.y + dy, piece.first_row, piece.end_row, scale);
         }
       }
     }
@@ -656,7 +674,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
                                   piece.first_row, piece.end_row});
         if (n < body.size())
           out.placements.back().pictures =
-              place_pictures(body[n], lp, piece.x, piece.y, piece.first_row, piece.end_row, scale);
+              place_pictures(doc, body[n], lp, piece.x, piece.y, piece.first_row, piece.end_row, scale);
       }
     }
   }

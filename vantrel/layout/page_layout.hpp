@@ -84,6 +84,7 @@ struct LaidParagraph {
 struct PlacedPicture {
   vantrel_doc::PicturePtr picture;
   gui::Rect rect;
+  std::size_t offset = 0;  // the picture's char in its paragraph
 };
 
 // A paragraph of a story that is not being edited, on one page.
@@ -97,10 +98,12 @@ struct PagePlacement {
   std::vector<PlacedPicture> pictures;  // header and footer pictures included
 };
 
-// Where the inline pictures of rows [first_row, end_row) of a laid paragraph
-// stand when its galley's origin is at (x, y).
-std::vector<PlacedPicture> place_pictures(const vantrel_doc::Paragraph& p, const LaidParagraph& lp, float x, float y,
-                                          std::size_t first_row, std::size_t end_row, float scale);
+// Where the pictures of rows [first_row, end_row) of a laid paragraph stand
+// when its galley's origin is at (x, y): inline ones in their rows, floating
+// ones at their offsets.
+std::vector<PlacedPicture> place_pictures(const vantrel_doc::Document& doc, const vantrel_doc::Paragraph& p,
+                                          const LaidParagraph& lp, float x, float y, std::size_t first_row,
+                                          std::size_t end_row, float scale);
 
 struct PageRect {
   std::size_t page = 0;

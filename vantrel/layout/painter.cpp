@@ -289,30 +289,18 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
                            gui::VAlign::Center, "\u00B6", mf, ppp);
         }
       }
-      // Inline pictures of this piece.
+      // Pictures of this piece.
       if (pi < doc.body.size()) {
-        std::size_t offset = 0;
-        for (const auto& run : doc.body[pi].runs) {
-          std::size_t here = offset;
-          offset += run.char_len();
-          if (!run.picture) continue;
-          std::size_t gk = para_to_galley(lp.fields, here);
-          for (std::size_t r = pc.first_row; r < pc.end_row && r < g.rows.size(); ++r) {
-            const auto& row = g.rows[r];
-            if (gk < row.char_start || gk >= row.char_end) continue;
-            auto tex = picture_texture(view.textures, ctx, *run.picture);
-            if (!tex) break;
-            float w0 = run.picture->width * s, h0 = run.picture->height * s, colw = lp.right - lp.left;
-            float f = w0 > 0 && w0 > colw ? colw / w0 : 1.f;
-            float left = go.x + row.carets[gk - row.char_start];
-            float bottom_y = go.y + row.rect.max.y;
-            gui::Rect pr{{left, bottom_y - h0 * f}, {left + w0 * f, bottom_y}};
-            dl->AddImage(tex->imgui_id(), iv(pr.min), iv(pr.max));
-            auto [a, b] = editor.ordered_selection();
-            if (a == DocPos{pi, here} && b == DocPos{pi, here + 1}) {
-              dl->AddRect(iv(pr.min), iv(pr.max), col({66, 133, 244, 255}), 0, 0, 2);
-              view.selected_picture = std::pair{pr, colw};
-            }
+        const float colw = lp.right - lp.left;
+        for (const auto& pic : place_pictures(doc, doc.body[pi], lp, pc.x, pc.y, pc.first_row, pc.end_row, s)) {
+          auto tex = picture_texture(view.textures, ctx, *pic.picture);
+          if (!tex) continue;
+          gui::Rect pr{{po.x + pic.rect.min.x, po.y + pic.rect.min.y}, {po.x + pic.rect.max.x, po.y + pic.rect.max.y}};
+          dl->AddImage(tex->imgui_id(), iv(pr.min), iv(pr.max));
+          auto [a, b] = editor.ordered_selection();
+          if (a == DocPos{pi, pic.offset} && b == DocPos{pi, pic.offset + 1}) {
+            dl->AddRect(iv(pr.min), iv(pr.max), col({66, 133, 244, 255}), 0, 0, 2);
+            view.selected_picture = std::pair{pr, colw};
           }
         }
       }

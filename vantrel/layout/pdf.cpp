@@ -272,25 +272,11 @@ void draw_label(cairo_t* cr, PdfFonts& pf, gui::FontSystem& fonts, const LaidPar
   pdf_page_content(cr, pf, *label, lp.label->x, baseline - label->rows[0].baseline, 0, 1);
 }
 
-void draw_inline_pictures(cairo_t* cr, const vantrel_doc::Paragraph& p, const LaidParagraph& lp,
-                          const PagePiece& piece) {
-  const gui::Galley& g = *lp.galley;
-  std::size_t offset = 0;
-  for (const auto& run : p.runs) {
-    std::size_t here = offset;
-    offset += run.char_len();
-    if (!run.picture) continue;
-    std::size_t go = para_to_galley(lp.fields, here);
-    for (std::size_t r = piece.first_row; r < piece.end_row && r < g.rows.size(); ++r) {
-      const gui::GalleyRow& row = g.rows[r];
-      if (go < row.char_start || go >= row.char_end) continue;
-      double left = piece.x + row.carets[go - row.char_start];
-      double col = lp.right - lp.left;
-      double w = run.picture->width, h = run.picture->height;
-      double fit = w > col && w > 0 ? col / w : 1;
-      draw_picture(cr, *run.picture, left, piece.y + row.rect.max.y - h * fit, w * fit, h * fit, 1);
-    }
-  }
+// Pictures under the text go first, the rest after it.
+void draw_pictures(cairo_t* cr, const std::vector<PlacedPicture>& pictures, bool behind) {
+  for (const auto& pic : pictures)
+    if ((pic.picture->floating && pic.picture->floating->behind) == behind)
+      draw_picture(cr, *pic.picture, pic.rect.min.x, pic.rect.min.y, pic.rect.width(), pic.rect.height(), 1);
 }
 
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
@@ -348,19 +334,30 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
           cairo_stroke(cr);
         }
       for (const auto& pl : layout.placements)
+        if (pl.page == page && pl.galley) draw_pictures(cr, pl.pictures, true);
+      std::vector<std::vector<PlacedPicture>> body_pictures;
+      for (auto [i, j] : layout.page_index[page]) {
+        const LaidParagraph& lp = layout.paragraphs[i];
+        const PagePiece& piece = lp.pieces[j];
+        body_pictures.push_back(i < doc.body.size() ? place_pictures(doc, doc.body[i], lp, piece.x, piece.y,
+                                                                     piece.first_row, piece.end_row, 1)
+                                                    : std::vector<PlacedPicture>{});
+        draw_pictures(cr, body_pictures.back(), true);
+      }
+      for (const auto& pl : layout.placements)
         if (pl.page == page && pl.galley) {
           pdf_page_content(cr, pf, *pl.galley, pl.x, pl.y, pl.first_row, pl.end_row);
           draw_leaders(cr, pl.leaders, pl.x, pl.y);
-          for (const auto& pic : pl.pictures)
-            draw_picture(cr, *pic.picture, pic.rect.min.x, pic.rect.min.y, pic.rect.width(), pic.rect.height(), 1);
+          draw_pictures(cr, pl.pictures, false);
         }
+      std::size_t n = 0;
       for (auto [i, j] : layout.page_index[page]) {
         const LaidParagraph& lp = layout.paragraphs[i];
         const PagePiece& piece = lp.pieces[j];
         pdf_page_content(cr, pf, *lp.galley, piece.x, piece.y, piece.first_row, piece.end_row);
         draw_leaders(cr, lp.leaders, piece.x, piece.y);
         if (piece.first_row == 0) draw_label(cr, pf, fonts, lp, piece);
-        if (i < doc.body.size()) draw_inline_pictures(cr, doc.body[i], lp, piece);
+        draw_pictures(cr, body_pictures[n++], false);
       }
       cairo_show_page(cr);
     }

@@ -97,6 +97,33 @@ void append_sym(Node sym, std::string& pending) {
   platform::append_utf8(pending, static_cast<char32_t>(code));
 }
 
+// A drawing anchored without text wrapping floats apart from the lines. Only
+// offsets given as numbers are kept; any other anchor stays in its row.
+std::optional<PictureFloat> floating_of(Node holder) {
+  if (holder.local_name() != "drawing") return std::nullopt;
+  const Node anchor = holder.child("anchor");
+  if (!anchor || !anchor.child("wrapNone")) return std::nullopt;
+  auto axis = [](Node pos, bool across, float& offset, FloatFrom& from) {
+    if (!pos) return false;
+    const Node off = pos.child("posOffset");
+    auto v = off ? parse_decimal(off.text()) : std::nullopt;
+    if (!v || !std::isfinite(*v)) return false;
+    offset = clamp_len(*v / 12700);
+    const std::string_view rel = pos.attr_local("relativeFrom").value_or("");
+    if (rel == "page") from = FloatFrom::Page;
+    else if (rel == "margin") from = FloatFrom::Margin;
+    else if (across) from = rel == "character" ? FloatFrom::Character : FloatFrom::Column;
+    else from = rel == "line" ? FloatFrom::Line : FloatFrom::Paragraph;
+    return true;
+  };
+  PictureFloat f;
+  if (!axis(anchor.child("positionH"), true, f.x, f.from_x) || !axis(anchor.child("positionV"), false, f.y, f.from_y))
+    return std::nullopt;
+  const std::string_view behind = anchor.attr_local("behindDoc").value_or("");
+  f.behind = behind == "1" || behind == "true" || behind == "on";
+  return f;
+}
+
 // Appends the picture run of a drawing, object or pict; counts one that
 // cannot be shown.
 void read_picture(Builder& b, Node holder, const RunFormat& format) {
@@ -146,6 +173,14 @@ void read_picture(Builder& b, Node holder, const RunFormat& format) {
     }
     b.ctx.picture_bytes += bytes->size();
     b.ctx.pictures.emplace(std::move(key), pic);
+  }
+  if (auto floating = floating_of(holder)) {
+    // A floating copy holds its own bytes, within the same budget.
+    if (bytes->size() > b.ctx.picture_budget - std::min(b.ctx.picture_bytes, b.ctx.picture_budget)) return fail();
+    auto copy = std::make_shared<Picture>(*pic);
+    copy->floating = floating;
+    b.ctx.picture_bytes += bytes->size();
+    pic = std::move(copy);
   }
   TextRun r = TextRun::make(std::string(kObjectReplacement), format);
   r.picture = std::move(pic);

@@ -161,14 +161,41 @@ std::string write_inline(DocxWriteContext& ctx, const TextRun& run) {
     const std::string rel = picture_part_name(ctx, run.picture);
     const auto cx = trunc_i64(run.picture->width * 12700.0f);
     const auto cy = trunc_i64(run.picture->height * 12700.0f);
+    std::string open, close;
+    if (const auto& f = run.picture->floating) {
+      // A floating picture goes back as the file had it: anchored, unwrapped.
+      auto from = [](FloatFrom k) -> std::string_view {
+        switch (k) {
+          case FloatFrom::Page: return "page";
+          case FloatFrom::Margin: return "margin";
+          case FloatFrom::Paragraph: return "paragraph";
+          case FloatFrom::Line: return "line";
+          case FloatFrom::Character: return "character";
+          case FloatFrom::Column: break;
+        }
+        return "column";
+      };
+      open = fmt::format(
+          R"(<wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0" relativeHeight="{0}" behindDoc="{1}" )"
+          R"(locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
+          R"(<wp:positionH relativeFrom="{2}"><wp:posOffset>{3}</wp:posOffset></wp:positionH>)"
+          R"(<wp:positionV relativeFrom="{4}"><wp:posOffset>{5}</wp:posOffset></wp:positionV>)",
+          251658240u + id, f->behind ? 1 : 0, from(f->from_x), trunc_i64(f->x * 12700.0f), from(f->from_y),
+          trunc_i64(f->y * 12700.0f));
+      close = "</wp:anchor>";
+    } else {
+      open = R"(<wp:inline distT="0" distB="0" distL="0" distR="0">)";
+      close = "</wp:inline>";
+    }
+    const std::string wrap = run.picture->floating ? "<wp:wrapNone/>" : "";
     return fmt::format(
-        R"(<w:r>{0}<w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="{1}" cy="{2}"/>)"
+        R"(<w:r>{0}<w:drawing>{5}<wp:extent cx="{1}" cy="{2}"/>{6})"
         R"(<wp:docPr id="{3}" name="Bild {3}"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
         R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="{3}" name="Bild {3}"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>)"
         R"(<a:blip r:embed="{4}"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/>)"
         R"(<a:ext cx="{1}" cy="{2}"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>)"
-        R"(</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>)",
-        p, cx, cy, id, rel);
+        R"(</a:graphicData></a:graphic>{7}</w:drawing></w:r>)",
+        p, cx, cy, id, rel, open, wrap, close);
   }
   std::string s = "<w:r>" + p;
   std::string pending;

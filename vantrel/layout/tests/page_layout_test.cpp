@@ -276,6 +276,42 @@ TEST(PageLayout, HeaderPicturesArePlacedOnEveryPage) {
   EXPECT_EQ(placed, l.page_count);
 }
 
+// A logo floated in a tall header takes no room there: the body keeps its
+// margin, and the logo stands at its offsets from the column and paragraph.
+TEST(PageLayout, FloatingHeaderPicturesTakeNoRoomAndStandAtTheirOffsets) {
+  auto header_with = [](bool floating) {
+    Document d = many(2);
+    d.margin_top = 60;
+    d.header_distance = 30;
+    auto png = vantrel_doc::Picture::from_bytes({0x89, 'P', 'N', 'G', 1, 1, 1, 1}, 60, 60);
+    auto pic = std::make_shared<vantrel_doc::Picture>(*png);
+    if (floating) pic->floating = vantrel_doc::PictureFloat{5, -10, vantrel_doc::FloatFrom::Column,
+                                                            vantrel_doc::FloatFrom::Paragraph, true};
+    Paragraph h = para("");
+    h.runs[0] = vantrel_doc::TextRun::make(std::string(vantrel_doc::kObjectReplacement));
+    h.runs[0].picture = pic;
+    h.runs.push_back(vantrel_doc::TextRun::make(" head"));
+    d.header = ParagraphList{h};
+    return d;
+  };
+  const Document inline_doc = header_with(false);
+  const PageLayout pushed = lay(inline_doc);
+  EXPECT_GT(pushed.paragraphs[0].pieces[0].y, inline_doc.margin_top + 20) << "an inline logo pushes the body";
+  const Document d = header_with(true);
+  const PageLayout l = lay(d);
+  EXPECT_NEAR(l.paragraphs[0].pieces[0].y, d.margin_top, 0.01);
+  std::size_t placed = 0;
+  for (const auto& pl : l.placements)
+    for (const auto& p : pl.pictures) {
+      ++placed;
+      EXPECT_NEAR(p.rect.min.x, d.margin_left + 5, 0.01);
+      EXPECT_NEAR(p.rect.min.y, 30 - 10, 0.01);
+      EXPECT_FLOAT_EQ(p.rect.width(), 60);
+      EXPECT_LT(pl.galley->size.y, 30) << "the header's row is a text row";
+    }
+  EXPECT_EQ(placed, l.page_count);
+}
+
 TEST(FileStyleLayout, SpacingLinesAndTablesComeFromTheFile) {
   Document own;
   own.body = ParagraphList{para("one"), para("two")};

@@ -392,5 +392,51 @@ TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
   EXPECT_NE(d.error().find("Kennwort"), std::string::npos) << d.error();
 }
 
+// A picture anchored without text wrapping floats apart from the lines; one
+// that wraps the text, or is placed by alignment, stays in its row.
+TEST(DocxFileStyles, PicturesAnchoredWithoutWrappingFloatAndSurviveSaving) {
+  auto anchored = [](const std::string& wrap, const std::string& h, const std::string& v) {
+    return "<w:p><w:r><w:drawing><wp:anchor behindDoc=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>" + h + v +
+           "<wp:extent cx=\"914400\" cy=\"457200\"/>" + wrap +
+           "<a:graphic><a:graphicData><a:blip r:embed=\"rIdP\"/></a:graphicData></a:graphic></wp:anchor></w:drawing>"
+           "</w:r></w:p>";
+  };
+  const std::string h = "<wp:positionH relativeFrom=\"column\"><wp:posOffset>12700</wp:posOffset></wp:positionH>";
+  const std::string v = "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>-254000</wp:posOffset></wp:positionV>";
+  const std::string page_h = "<wp:positionH relativeFrom=\"page\"><wp:posOffset>635000</wp:posOffset></wp:positionH>";
+  const std::string page_v = "<wp:positionV relativeFrom=\"margin\"><wp:posOffset>0</wp:posOffset></wp:positionV>";
+  const std::string aligned = "<wp:positionH relativeFrom=\"margin\"><wp:align>center</wp:align></wp:positionH>";
+  auto d = read_docx(docx_with_body(
+      anchored("<wp:wrapNone/>", h, v) + anchored("<wp:wrapNone/>", page_h, page_v) +
+          anchored("<wp:wrapSquare wrapText=\"bothSides\"/>", h, v) + anchored("<wp:wrapNone/>", aligned, v),
+      {{"word/_rels/document.xml.rels", rels_xml(R"(<Relationship Id="rIdP" Target="media/a.png"/>)")},
+       {"word/media/a.png", tiny_png()}}));
+  ASSERT_TRUE(d) << d.error();
+  ASSERT_EQ(d->body.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(d->body[i].runs[0].picture) << i;
+  const auto& f = d->body[0].runs[0].picture->floating;
+  ASSERT_TRUE(f);
+  EXPECT_FLOAT_EQ(f->x, 1);
+  EXPECT_FLOAT_EQ(f->y, -20);
+  EXPECT_EQ(f->from_x, FloatFrom::Column);
+  EXPECT_EQ(f->from_y, FloatFrom::Paragraph);
+  EXPECT_TRUE(f->behind);
+  EXPECT_FLOAT_EQ(d->body[0].runs[0].picture->width, 72);
+  const auto& g = d->body[1].runs[0].picture->floating;
+  ASSERT_TRUE(g);
+  EXPECT_FLOAT_EQ(g->x, 50);
+  EXPECT_EQ(g->from_x, FloatFrom::Page);
+  EXPECT_EQ(g->from_y, FloatFrom::Margin);
+  EXPECT_FALSE(d->body[2].runs[0].picture->floating) << "wrapped text stays beside an inline picture";
+  EXPECT_FALSE(d->body[3].runs[0].picture->floating) << "an aligned anchor stays inline";
+  EXPECT_EQ(d->body[2].runs[0].picture->data, d->body[0].runs[0].picture->data);
+  const Document back = saved_and_read(*d);
+  ASSERT_EQ(back.body.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_TRUE(back.body[i].runs[0].picture) << i;
+    EXPECT_EQ(back.body[i].runs[0].picture->floating, d->body[i].runs[0].picture->floating) << i;
+  }
+}
+
 }  // namespace
 }  // namespace vantrel_doc
