@@ -122,6 +122,9 @@ struct ListInfo {
   // them. None: the program's own steps.
   std::optional<float> indent_left;
   float indent_first = 0;
+  // Word files: the number each level counts from, the item's own level and
+  // the ones its label names.
+  std::array<std::uint32_t, 9> starts{1, 1, 1, 1, 1, 1, 1, 1, 1};
   bool operator==(const ListInfo&) const = default;
 };
 

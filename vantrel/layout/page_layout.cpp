@@ -310,14 +310,17 @@ std::string list_label_text(const vantrel_doc::ListInfo& list, std::array<std::u
   const std::size_t lv = std::min<std::size_t>(list.level, 8);
   counters[lv] += 1;
   for (std::size_t d = lv + 1; d < counters.size(); ++d) counters[d] = 0;
+  // The n-th item of a level shows its start value plus n - 1; a level not
+  // counted yet shows its start.
+  auto shown = [&](std::size_t k) { return std::max<std::uint32_t>(counters[k], 1) - 1 + list.starts[k]; };
   const std::string& pattern = list.pattern.str();
-  if (pattern.empty()) return list.format == NumberFormat::None ? std::string() : number_in(counters[lv], list.format) + ".";
+  if (pattern.empty()) return list.format == NumberFormat::None ? std::string() : number_in(shown(lv), list.format) + ".";
   std::string out;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
       const std::size_t k = std::size_t(pattern[i + 1] - '1');
       // Other levels' numbers show in decimal, as Word shows them in legal lists.
-      out += number_in(std::max<std::uint32_t>(counters[k], k == lv ? 0 : 1), k == lv ? list.format : NumberFormat::Decimal);
+      out += number_in(shown(k), k == lv ? list.format : NumberFormat::Decimal);
       ++i;
     } else {
       out += pattern[i];

@@ -164,6 +164,7 @@ std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_vi
   if (numbered && ctx.resolve_styles && level < it->second.formats.size()) {
     info.format = it->second.formats[level];
     if (info.format != NumberFormat::ByLevel) info.pattern = it->second.patterns[level];
+    info.starts = it->second.starts;
     auto [slot, fresh] = ctx.list_order.try_emplace(std::string(num_id), 0);
     if (fresh) slot->second = static_cast<std::uint32_t>(ctx.list_order.size());
     info.instance = slot->second;

@@ -61,6 +61,7 @@ struct NumberingLevels {
   std::array<NumberFormat, 9> formats{};
   std::array<SharedText, 9> patterns{};
   std::array<std::optional<std::pair<float, float>>, 9> indents{};  // left and first-line, pt
+  std::array<std::uint32_t, 9> starts{1, 1, 1, 1, 1, 1, 1, 1, 1};
   void set(std::uint8_t level, bool is_numbered) {
     defined.set(level);
     numbered.set(level, is_numbered);
@@ -69,7 +70,8 @@ struct NumberingLevels {
   void overlay(const NumberingLevels& o) {
     numbered = (numbered & ~o.defined) | (o.numbered & o.defined);
     for (std::size_t l = 0; l < formats.size(); ++l)
-      if (o.defined.test(l)) formats[l] = o.formats[l], patterns[l] = o.patterns[l], indents[l] = o.indents[l];
+      if (o.defined.test(l))
+        formats[l] = o.formats[l], patterns[l] = o.patterns[l], indents[l] = o.indents[l], starts[l] = o.starts[l];
     defined |= o.defined;
   }
 };

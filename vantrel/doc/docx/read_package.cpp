@@ -61,6 +61,13 @@ std::string element_text(Node root, std::string_view name) {
   return std::string(t);
 }
 
+// A level's start value; Word counts from 0 to 32767.
+std::optional<std::uint32_t> start_value(std::optional<std::string_view> v) {
+  auto n = v ? parse_u32(*v) : std::nullopt;
+  if (!n || *n > 32767) return std::nullopt;
+  return n;
+}
+
 void read_numbering(DocxReadContext& ctx) {
   auto text = part_text(ctx, "word/numbering.xml");
   if (!text) return;
@@ -91,6 +98,8 @@ void read_numbering(DocxReadContext& ctx) {
       if (*level < levels.indents.size()) {
         if (auto ind = list_indent(l.child("pPr").child("ind"), {})) levels.indents[*level] = *ind;
       }
+      if (*level < levels.starts.size())
+        if (auto start = start_value(child_val(l, "start"))) levels.starts[*level] = *start;
   };
   for (Node a = root.child("abstractNum"); a; a = a.next_element("abstractNum")) {
     NumberingLevels levels;
@@ -110,6 +119,12 @@ void read_numbering(DocxReadContext& ctx) {
     for (Node o = n.child("lvlOverride"); o; o = o.next_element("lvlOverride"))
       if (Node l = o.child("lvl")) read_level(own, l);
     levels.overlay(own);
+    // A restart of the instance wins over the levels' own start values.
+    for (Node o = n.child("lvlOverride"); o; o = o.next_element("lvlOverride")) {
+      auto level = parse_u8(o.attr_local("ilvl").value_or(""));
+      auto start = start_value(child_val(o, "startOverride"));
+      if (level && start && *level < levels.starts.size()) levels.starts[*level] = *start;
+    }
   }
 }
 

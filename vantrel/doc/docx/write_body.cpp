@@ -262,7 +262,8 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
       }
     }
     if (para.list->kind == ListKind::Numbered && para.list->format != NumberFormat::ByLevel)
-      ctx.package.list_forms[num_id].try_emplace(para.list->level, para.list->format, para.list->pattern);
+      ctx.package.list_forms[num_id].try_emplace(
+          para.list->level, ListForm{para.list->format, para.list->pattern, para.list->starts[std::min<std::size_t>(para.list->level, 8)]});
     s += fmt::format(R"(<w:numPr><w:ilvl w:val="{}"/><w:numId w:val="{}"/></w:numPr>)", para.list->level, num_id);
   }
   // Tab stops of the style the paragraph lacks are cleared.

@@ -24,12 +24,19 @@ struct RelationshipEntry {
 // What the parts of one package share: the media entries, the numbering
 // instances (all declared in the numbering part) and the drawing ids (unique
 // across body, header and footer).
+// A level of a Word file's list as saving writes it back.
+struct ListForm {
+  NumberFormat format = NumberFormat::ByLevel;
+  SharedText pattern;
+  std::uint32_t start = 1;
+};
+
 struct PackageWriteState {
   std::vector<std::pair<std::string, PicturePtr>> media;  // name relative to "word/"
   std::vector<std::uint32_t> list_instances;
   // Number forms of Word files' lists, by instance and level: written as
   // overrides of the program's levels.
-  std::map<std::uint32_t, std::map<std::uint8_t, std::pair<NumberFormat, SharedText>>> list_forms;
+  std::map<std::uint32_t, std::map<std::uint8_t, ListForm>> list_forms;
   std::uint32_t drawing_count = 0;
 };
 

@@ -175,7 +175,7 @@ std::string_view format_name(NumberFormat f) {
 }
 
 std::string numbering(const std::vector<std::uint32_t>& instances,
-                      const std::map<std::uint32_t, std::map<std::uint8_t, std::pair<NumberFormat, SharedText>>>& forms) {
+                      const std::map<std::uint32_t, std::map<std::uint8_t, ListForm>>& forms) {
   std::string s(kDeclaration);
   s += fmt::format(R"(<w:numbering xmlns:w="{}">)", kMainNs);
   static constexpr std::string_view kBullets[] = {"\xE2\x80\xA2", "\xE2\x97\xA6", "\xE2\x96\xAA"};
@@ -200,12 +200,12 @@ std::string numbering(const std::vector<std::uint32_t>& instances,
     bool first_done = false;
     if (it != forms.end()) {
       for (const auto& [level, form] : it->second) {
-        const std::string text = form.second.str().empty() ? fmt::format("%{}.", level + 1) : form.second.str();
+        const std::string text = form.pattern.str().empty() ? fmt::format("%{}.", level + 1) : form.pattern.str();
         s += fmt::format(
-            R"(<w:lvlOverride w:ilvl="{0}">{1}<w:lvl w:ilvl="{0}"><w:start w:val="1"/><w:numFmt w:val="{2}"/>)"
+            R"(<w:lvlOverride w:ilvl="{0}">{1}<w:lvl w:ilvl="{0}"><w:start w:val="{5}"/><w:numFmt w:val="{2}"/>)"
             R"(<w:lvlText w:val="{3}"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="{4}" w:hanging="360"/></w:pPr></w:lvl></w:lvlOverride>)",
-            level, level == 0 ? R"(<w:startOverride w:val="1"/>)" : "", format_name(form.first), escape_xml_text(text),
-            720 * (level + 1));
+            level, level == 0 ? fmt::format(R"(<w:startOverride w:val="{}"/>)", form.start) : std::string(),
+            format_name(form.format), escape_xml_text(text), 720 * (level + 1), form.start);
         first_done = first_done || level == 0;
       }
     }

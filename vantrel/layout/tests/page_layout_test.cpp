@@ -66,6 +66,33 @@ TEST(ListLabels, WordFilesShowTheirOwnNumberForms) {
   for (const auto& r : rows) EXPECT_EQ(list_label_text(r.list, c), r.label);
 }
 
+TEST(ListLabels, WordFileLevelsCountFromTheirStartValues) {
+  using vantrel_doc::ListInfo;
+  using vantrel_doc::NumberFormat;
+  auto item = [](std::uint8_t level, const char* pattern, std::uint32_t start0, std::uint32_t start1,
+                 NumberFormat f = NumberFormat::Decimal) {
+    ListInfo l{ListKind::Numbered, level, f, pattern};
+    l.starts[0] = start0;
+    l.starts[1] = start1;
+    return l;
+  };
+  struct Row {
+    ListInfo list;
+    const char* label;
+  };
+  const std::vector<std::vector<Row>> lists = {
+      {{item(0, "%1.", 5, 1), "5."}, {item(0, "%1.", 5, 1), "6."}, {item(1, "%1.%2", 5, 0), "6.0"},
+       {item(1, "%1.%2", 5, 0), "6.1"}, {item(0, "%1.", 5, 1), "7."}, {item(1, "%1.%2", 5, 0), "7.0"}},
+      // A level not counted yet shows its start value.
+      {{item(1, "%1.%2", 3, 1), "3.1"}, {item(1, "%1.%2", 3, 1), "3.2"}},
+      {{item(0, "", 4, 1, NumberFormat::UpperLetter), "D."}, {item(0, "", 4, 1, NumberFormat::LowerRoman), "v."}},
+  };
+  for (std::size_t n = 0; n < lists.size(); ++n) {
+    std::array<std::uint32_t, 9> c{};
+    for (const auto& r : lists[n]) EXPECT_EQ(list_label_text(r.list, c), r.label) << "list " << n;
+  }
+}
+
 TEST(PageLayout, NumberingRestartsAfterPlainParagraphsButNotBullets) {
   Document d;
   d.body.clear();

@@ -146,6 +146,40 @@ TEST(DocxFileStyles, NumberFormsSurviveSaving) {
   EXPECT_EQ(back.body[0].list, d->body[0].list);
 }
 
+// Levels count from their start values; an instance's restart wins over them.
+TEST(DocxFileStyles, StartValuesComeFromTheLevelsOrTheInstanceAndSurviveSaving) {
+  const std::string numbering =
+      std::string("<w:numbering xmlns:w=\"") + kW +
+      "\"><w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"4\"/><w:numFmt w:val=\"decimal\"/>"
+      "<w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:start w:val=\"0\"/><w:numFmt w:val=\"decimal\"/>"
+      "<w:lvlText w:val=\"%1.%2\"/></w:lvl><w:lvl w:ilvl=\"2\"><w:start w:val=\"99999\"/><w:numFmt w:val=\"decimal\"/>"
+      "</w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"9\"><w:abstractNumId w:val=\"3\"/></w:num>"
+      "<w:num w:numId=\"10\"><w:abstractNumId w:val=\"3\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"7\"/>"
+      "</w:lvlOverride></w:num></w:numbering>";
+  auto item = [](int level, int num) {
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(level) + "\"/><w:numId w:val=\"" +
+           std::to_string(num) + "\"/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>";
+  };
+  auto d = read_docx(docx_with_body(item(0, 9) + item(1, 9) + item(2, 9) + item(0, 10),
+                                    {{"word/numbering.xml", numbering}, {"word/styles.xml", styles_part(kJustifiedTimes)}}));
+  ASSERT_TRUE(d) << d.error();
+  ASSERT_EQ(d->body.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(d->body[i].list) << i;
+  EXPECT_EQ(d->body[0].list->starts[0], 4u);
+  EXPECT_EQ(d->body[1].list->starts[1], 0u);
+  EXPECT_EQ(d->body[2].list->starts[2], 1u) << "past Word's range: counts from 1";
+  EXPECT_EQ(d->body[3].list->starts[0], 7u) << "the instance restarts at its own value";
+  EXPECT_EQ(d->body[3].list->starts[1], 0u);
+  const Document back = saved_and_read(*d);
+  ASSERT_EQ(back.body.size(), 4u);
+  for (std::size_t i : {0u, 1u, 3u}) {
+    ASSERT_TRUE(back.body[i].list) << i;
+    const std::size_t level = back.body[i].list->level;
+    EXPECT_EQ(back.body[i].list->starts[level], d->body[i].list->starts[level]) << i;
+  }
+}
+
 TEST(DocxFileStyles, ListIndentsComeFromTheNumberingOrTheParagraphAndSurviveSaving) {
   const std::string numbering = std::string("<w:numbering xmlns:w=\"") + kW +
                                 "\"><w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/>"
