@@ -201,6 +201,9 @@ struct PictureFloat {
   float x = 0, y = 0;
   FloatFrom from_x = FloatFrom::Column, from_y = FloatFrom::Paragraph;
   bool behind = false;  // under the text
+  // A header's or footer's picture the file wraps their text around; saving
+  // keeps the wrapping.
+  bool wraps = false;
   bool operator==(const PictureFloat&) const = default;
 };
 

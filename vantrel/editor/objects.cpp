@@ -57,8 +57,10 @@ bool Editor::resize_picture(float width) {
   float w = std::clamp(width, 8.f, text_w);
   if (std::abs(w - pic.width) < 0.05f) return false;
   float h = w * pic.height / pic.width;
-  auto resized = vantrel_doc::Picture::from_bytes(pic.data, w, h);
-  if (!resized) return false;
+  // The same picture at another size; a floating one stays where it floats.
+  auto resized = std::make_shared<vantrel_doc::Picture>(pic);
+  resized->width = w;
+  resized->height = h;
   push_edit_step();
   Paragraph& p = document.body[sel->first.para];
   std::size_t r = p.split_at(sel->first.offset);

@@ -97,12 +97,16 @@ void append_sym(Node sym, std::string& pending) {
   platform::append_utf8(pending, static_cast<char32_t>(code));
 }
 
-// A drawing anchored without text wrapping floats apart from the lines. Only
-// offsets given as numbers are kept; any other anchor stays in its row.
-std::optional<PictureFloat> floating_of(Node holder) {
+// A drawing anchored without text wrapping floats apart from the lines, and
+// in a header or footer also one their text wraps around (a logo beside a
+// line or two). Only offsets given as numbers are kept; any other anchor
+// stays in its row.
+std::optional<PictureFloat> floating_of(Node holder, bool story_part) {
   if (holder.local_name() != "drawing") return std::nullopt;
   const Node anchor = holder.child("anchor");
-  if (!anchor || !anchor.child("wrapNone")) return std::nullopt;
+  if (!anchor) return std::nullopt;
+  const bool wraps = anchor.child("wrapSquare") || anchor.child("wrapTight") || anchor.child("wrapThrough");
+  if (!anchor.child("wrapNone") && !(story_part && wraps)) return std::nullopt;
   auto axis = [](Node pos, bool across, float& offset, FloatFrom& from) {
     if (!pos) return false;
     const Node off = pos.child("posOffset");
@@ -121,6 +125,7 @@ std::optional<PictureFloat> floating_of(Node holder) {
     return std::nullopt;
   const std::string_view behind = anchor.attr_local("behindDoc").value_or("");
   f.behind = behind == "1" || behind == "true" || behind == "on";
+  f.wraps = wraps;
   return f;
 }
 
@@ -174,7 +179,7 @@ void read_picture(Builder& b, Node holder, const RunFormat& format) {
     b.ctx.picture_bytes += bytes->size();
     b.ctx.pictures.emplace(std::move(key), pic);
   }
-  if (auto floating = floating_of(holder)) {
+  if (auto floating = floating_of(holder, b.ctx.story_part)) {
     // A floating copy holds its own bytes, within the same budget.
     if (bytes->size() > b.ctx.picture_budget - std::min(b.ctx.picture_bytes, b.ctx.picture_budget)) return fail();
     auto copy = std::make_shared<Picture>(*pic);

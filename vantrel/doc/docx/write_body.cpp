@@ -187,7 +187,9 @@ std::string write_inline(DocxWriteContext& ctx, const TextRun& run) {
       open = R"(<wp:inline distT="0" distB="0" distL="0" distR="0">)";
       close = "</wp:inline>";
     }
-    const std::string wrap = run.picture->floating ? "<wp:wrapNone/>" : "";
+    const std::string wrap = !run.picture->floating      ? ""
+                             : run.picture->floating->wraps ? R"(<wp:wrapSquare wrapText="bothSides"/>)"
+                                                            : "<wp:wrapNone/>";
     return fmt::format(
         R"(<w:r>{0}<w:drawing>{5}<wp:extent cx="{1}" cy="{2}"/>{6})"
         R"(<wp:docPr id="{3}" name="Bild {3}"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"

@@ -31,6 +31,21 @@ TEST(Objects, PictureSelectionAndResize) {
   EXPECT_EQ(e.history.undo_steps.size(), steps);
 }
 
+TEST(Objects, AResizedFloatingPictureStaysWhereItFloats) {
+  Editor e = editor_of({"ab"});
+  e.set_caret(0, 1);
+  auto pic = std::make_shared<vantrel_doc::Picture>(*png(100, 50));
+  pic->floating = vantrel_doc::PictureFloat{12, -8, vantrel_doc::FloatFrom::Page, vantrel_doc::FloatFrom::Margin, true};
+  e.insert_picture(pic);
+  e.selection = {{0, 2}, {0, 1}};
+  ASSERT_TRUE(e.resize_picture(60));
+  const auto& resized = *e.selected_picture()->second;
+  EXPECT_FLOAT_EQ(resized.width, 60);
+  EXPECT_FLOAT_EQ(resized.height, 30);
+  EXPECT_EQ(resized.floating, pic->floating);
+  EXPECT_EQ(resized.data, pic->data);
+}
+
 TEST(Objects, TablesAtTheCaret) {
   Editor e = editor_of({"before after"});
   e.set_caret(0, 7);

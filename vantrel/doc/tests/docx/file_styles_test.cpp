@@ -427,8 +427,8 @@ TEST(DocxFileStyles, ProtectedFilesAreNamedAsSuch) {
 }
 
 // A picture anchored without text wrapping floats apart from the lines; one
-// that wraps the text, or is placed by alignment, stays in its row.
-TEST(DocxFileStyles, PicturesAnchoredWithoutWrappingFloatAndSurviveSaving) {
+// that body text wraps around, or one placed by alignment, stays in its row.
+TEST(DocxFileStyles, FloatingPicturesComeFromTheirAnchorsAndSurviveSaving) {
   auto anchored = [](const std::string& wrap, const std::string& h, const std::string& v) {
     return "<w:p><w:r><w:drawing><wp:anchor behindDoc=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>" + h + v +
            "<wp:extent cx=\"914400\" cy=\"457200\"/>" + wrap +
@@ -470,6 +470,30 @@ TEST(DocxFileStyles, PicturesAnchoredWithoutWrappingFloatAndSurviveSaving) {
     ASSERT_TRUE(back.body[i].runs[0].picture) << i;
     EXPECT_EQ(back.body[i].runs[0].picture->floating, d->body[i].runs[0].picture->floating) << i;
   }
+  // A header's logo that its text wraps around floats too, and keeps its wrapping.
+  std::string logo = anchored("<wp:wrapSquare wrapText=\"bothSides\"/>", h, v);
+  logo.insert(logo.rfind("</w:p>"), "<w:r><w:t>head</w:t></w:r>");
+  auto with_logo = read_docx(zip_of(
+      {{"word/document.xml", document_xml("<w:p><w:r><w:t>body</w:t></w:r></w:p><w:sectPr><w:headerReference "
+                                          "w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>")},
+       {"word/_rels/document.xml.rels", rels_xml(R"(<Relationship Id="rIdH" Target="header1.xml"/>)")},
+       {"word/_rels/header1.xml.rels", rels_xml(R"(<Relationship Id="rIdP" Target="media/a.png"/>)")},
+       {"word/media/a.png", tiny_png()},
+       {"word/header1.xml", std::string("<w:hdr xmlns:w=\"") + kW +
+                                "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                                "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+                                "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">" +
+                                logo + "</w:hdr>"}}));
+  ASSERT_TRUE(with_logo) << with_logo.error();
+  ASSERT_FALSE(with_logo->header.empty());
+  ASSERT_TRUE(with_logo->header[0].runs[0].picture);
+  const auto& w = with_logo->header[0].runs[0].picture->floating;
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->wraps);
+  const Document logo_back = saved_and_read(*with_logo);
+  ASSERT_FALSE(logo_back.header.empty());
+  ASSERT_TRUE(logo_back.header[0].runs[0].picture);
+  EXPECT_EQ(logo_back.header[0].runs[0].picture->floating, w);
 }
 
 }  // namespace
