@@ -185,7 +185,9 @@ std::vector<PlacedPicture> place_pictures(const Document& doc, const Paragraph& 
       if (const auto& f = run.picture->floating) {
         // Beside the lines, at its offsets from the frames the file names.
         using vantrel_doc::FloatFrom;
-        const float indent = p.list && p.list->indent_left ? *p.list->indent_left : std::max(finite_or(p.indent_left, 0), 0.f);
+        const float indent = !p.list                 ? std::max(finite_or(p.indent_left, 0), 0.f)
+                             : p.list->indent_left ? std::max(finite_or(*p.list->indent_left, 0), 0.f)
+                                                   : float(std::min<int>(p.list->level, 8) + 1) * kListStep;
         const float column = lp.left - indent * scale;
         const float fx = f->from_x == FloatFrom::Page       ? 0.f
                          : f->from_x == FloatFrom::Margin    ? finite_or(doc.margin_left, 0) * scale
