@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 struct Floors {
   double mean, share, words, over_pages;
 };
-constexpr Floors kAll{0.895, 0.22, 0.916, 0.527};
-constexpr Floors kLeftToRight{0.909, 0.399, 0.936, 0.67};
+constexpr Floors kAll{0.897, 0.222, 0.916, 0.531};
+constexpr Floors kLeftToRight{0.911, 0.405, 0.936, 0.679};
 
 struct Totals {
   int docs = 0, pages = 0;
