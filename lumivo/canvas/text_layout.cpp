@@ -131,6 +131,9 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
   for (std::size_t i = 0; i < body.paras.size(); ++i) {
     const lm::Para& para = body.paras[i];
     const float margin = finite_or(para.margin, 0.0f);
+    // A hanging indent deeper than the margin stops at the text rectangle's
+    // left edge, as on the PDF page.
+    const float indent = std::max(finite_or(para.indent, 0.0f), -std::max(margin, 0.0f));
     const float w = std::max(wrap_width - margin * s, 1.0f);
     const float k = para.line_spacing >= 0.1f ? finite_or(para.line_spacing, 1.0f) : 0.1f;
 
@@ -195,7 +198,7 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
       lj.default_format = fmt;
       lj.append(*label, fmt);
       pl.bullet = lay_out(ctx, lj);
-      pl.bullet_x = (margin + finite_or(para.indent, 0.0f)) * s;
+      pl.bullet_x = (margin + indent) * s;
       gui::LayoutJob bj;
       bj.default_format = fmt;
       bj.append(" ", fmt);
@@ -207,9 +210,9 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
     // wider than the hanging indent moves the text past its end and one blank
     // further, so that it never touches the first letter.
     if (!job.sections.empty()) {
-      const float indent = finite_or(para.indent, 0.0f) * s;
+      const float first = indent * s;
       job.sections.front().leading_space =
-          labelled ? std::max(0.0f, indent + pl.bullet->size.x + blank) : indent;
+          labelled ? std::max(0.0f, first + pl.bullet->size.x + blank) : first;
     }
     pl.text = lay_out(ctx, job);
 

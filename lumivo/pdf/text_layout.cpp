@@ -284,7 +284,10 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
     if (pi > 0) cursor += finite_or(p.space_before, 0);
     const float lsf = std::isfinite(p.line_spacing) && p.line_spacing > 0 ? p.line_spacing : 1.0f;
     const float margin = finite_or(p.margin, 0);
-    const float indent = finite_or(p.indent, 0);
+    // A hanging indent deeper than the margin stops at the text rectangle's
+    // left edge, as LibreOffice sets it: neither bullet nor text starts
+    // outside the box.
+    const float indent = std::max(finite_or(p.indent, 0), -std::max(margin, 0.0f));
     const float space_after = finite_or(p.space_after, 0);
 
     // Characters.

@@ -205,6 +205,24 @@ TEST_F(CanvasTextLayout, WithoutALabelTheFirstRowStartsAtTheIndent) {
   EXPECT_NEAR(l.paras[0].text->rows[0].glyphs.front().pos.x, l.paras[0].bullet->size.x + blank, 0.1);
 }
 
+// A hanging indent deeper than the margin stops at the box's left edge, for
+// the first row and for a label, as on the PDF page.
+TEST_F(CanvasTextLayout, AHangingIndentDeeperThanTheMarginStopsAtTheBoxEdge) {
+  lm::Para plain = para("erste Zeile zweite Zeile"), bulleted = para("Punkt", style(), chr());
+  for (lm::Para* p : {&plain, &bulleted}) {
+    p->margin = 10;
+    p->indent = -27;
+  }
+  TextLayout l = lay(body_of({plain, bulleted}), 150, std::nullopt, 2);
+  const auto& rows = l.paras[0].text->rows;
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_FLOAT_EQ(l.paras[0].x, 20);
+  EXPECT_NEAR(rows[0].glyphs.front().pos.x, -20, 0.01) << "the first row starts at the box's edge";
+  EXPECT_NEAR(rows[1].glyphs.front().pos.x, 0, 0.01);
+  ASSERT_TRUE(l.paras[1].bullet);
+  EXPECT_FLOAT_EQ(l.paras[1].bullet_x, 0);
+}
+
 TEST_F(CanvasTextLayout, SelectionShowsASelectedBreakAsFivePixels) {
   TextLayout l = lay(body_of({para("Hallo"), para(""), para("Welt")}));
   const float end0 = caret_rect_at(l, 5).min.x;

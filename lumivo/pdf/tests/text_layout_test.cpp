@@ -194,6 +194,35 @@ TEST(PdfTextLayout, WithoutBulletTheFirstLineStartsAtTheIndent) {
   }
 }
 
+// A hanging indent deeper than the margin (margin 0, indent -27 left from a
+// master's list) stops at the box's left edge: the text wraps inside the box
+// instead of running out of it on the left, and a bullet sits at 0.
+TEST(PdfTextLayout, AHangingIndentDeeperThanTheMarginStopsAtTheBoxEdge) {
+  auto cache = no_faces();
+  struct Case {
+    float margin, indent;
+    bool bulleted;
+    std::vector<std::string> lines;
+    float first_x;
+  };
+  // 10 pt text, 5 pt a character, a box 60 pt wide.
+  for (const Case c : {Case{0, -27, false, {"aaaa bbbb ", "cccc dddd"}, 0},
+                       Case{10, -30, false, {"aaaa bbbb ", "cccc"}, 0}, Case{0, -27, true, {"\u2022aaaa bbbb ", "cccc dddd"}, 0},
+                       Case{20, -20, false, {"aaaa bbbb ", "cccc"}, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.margin << " " << c.indent << " " << c.bulleted);
+    TextBody b = body(c.margin == 0 ? "aaaa bbbb cccc dddd" : "aaaa bbbb cccc");
+    b.paras[0].margin = c.margin;
+    b.paras[0].indent = c.indent;
+    if (c.bulleted) b.paras[0].bullet = Bullet{Bullet::Char{U'\u2022'}};
+    const TextLayout l = layout_text(b, 60, theme(), 1, cache);
+    EXPECT_EQ(lines_of(l), c.lines);
+    ASSERT_FALSE(l.lines.empty());
+    EXPECT_FLOAT_EQ(l.lines[0].runs[0].x, c.first_x);
+    for (const auto& line : l.lines)
+      for (const GlyphRun& r : line.runs) EXPECT_GE(r.x, 0);
+  }
+}
+
 // A bullet wider than its hanging indent (margin and indent 0, as decks made
 // by other programs have them) moves the first line's text past its end and
 // one blank further (as LibreOffice sets such lists); it never touches the
