@@ -377,6 +377,20 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
       line.baseline = line.top + line.height - 0.25f * m;
       cursor += line.height;
       for (size_t k = s; k < te; ++k) line.width += items[k].advance;
+      // A justified line spreads the rest of its room over its spaces, as on
+      // screen; the paragraph's last line and one a hard break ends do not.
+      if (p.align == Align::Justify && body.wrap && li + 1 < ranges.size() &&
+          !(e < items.size() && is_hard_break(items[e].ch))) {
+        size_t spaces = 0;
+        for (size_t k = s; k < te; ++k) spaces += items[k].ch == U' ';
+        const float room = (width - margin) - (li == 0 ? first : 0);
+        if (spaces > 0 && room > line.width) {
+          const float extra = (room - line.width) / static_cast<float>(spaces);
+          for (size_t k = s; k < te; ++k)
+            if (items[k].ch == U' ') items[k].advance += extra;
+          line.width = room;
+        }
+      }
 
       const float offset = li == 0 ? first : 0;
       float a = offset;

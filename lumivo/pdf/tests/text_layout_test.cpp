@@ -123,6 +123,35 @@ TEST(PdfTextLayout, TrailingBlanksDoNotCountForAlignment) {
   }
 }
 
+// A justified paragraph spreads each line's rest of room over the line's
+// spaces, as the screen does; its last line, a line a hard break ends and
+// text that does not wrap stay as set.
+TEST(PdfTextLayout, JustifiedLinesSpreadTheirRoomOverTheirSpaces) {
+  auto cache = no_faces();
+  struct Case {
+    const char* text;
+    bool wrap;
+    float margin;
+    std::vector<std::vector<float>> xs;  // the glyphs' x, line by line
+  };
+  // 10 pt text, 5 pt a character, a box 80 pt wide.
+  for (const Case& c :
+       {Case{"aaaa bbbb cccc dddd", true, 0,
+             {{0, 5, 10, 15, 20, 30, 35, 40, 45, 50, 60, 65, 70, 75, 80}, {0, 5, 10, 15}}},
+        Case{"aa bb\u2028cc", true, 0, {{0, 5, 10, 15, 20}, {0, 5}}},
+        Case{"aaaa bbbb cccc dddd", false, 0, {{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90}}},
+        Case{"aaa bbb ccc dd", true, 20, {{20, 25, 30, 35, 42.5f, 47.5f, 52.5f, 57.5f, 65, 70, 75, 80}, {20, 25}}}}) {
+    SCOPED_TRACE(c.text);
+    TextBody b = body(c.text);
+    b.wrap = c.wrap;
+    b.paras[0].margin = c.margin;
+    b.paras[0].align = Align::Justify;
+    const TextLayout l = layout_text(b, 80, theme(), 1, cache);
+    ASSERT_EQ(l.lines.size(), c.xs.size());
+    for (size_t i = 0; i < c.xs.size(); ++i) EXPECT_EQ(glyph_xs(l.lines[i]), c.xs[i]) << "line " << i;
+  }
+}
+
 TEST(PdfTextLayout, NumbersCountPerLevelAndRestart) {
   auto cache = no_faces();
   TextBody b;
