@@ -576,6 +576,12 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
 
   if (tag == "pic") {
     XmlElement blip_fill = child(el, "blipFill");
+    // Office for Mac puts the picture into alternate content (its own PDF
+    // picture with a PNG fallback); the branch that is read holds it.
+    for (XmlElement c : children(el)) {
+      if (blip_fill) break;
+      if (c.name() == "AlternateContent") blip_fill = child(choose_alternate_content(c), "blipFill");
+    }
     XmlElement blip = child(blip_fill, "blip");
     auto picture = read_blip(blip_fill, ctx, *pc.rels);
     read_shape_appearance(parts, ctx, shape);

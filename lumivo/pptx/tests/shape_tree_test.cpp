@@ -159,6 +159,37 @@ TEST(ShapeTree, PresetsAndPictures) {
   EXPECT_EQ(p->media, std::get<lumivo_model::Fill::Picture>(s[2].fill.v).media);
 }
 
+// A picture whose fill sits in alternate content (Office for Mac writes its
+// PDF picture in a branch it alone reads, with a PNG fallback) shows the
+// picture of the branch that is read.
+TEST(ShapeTree, APictureInAlternateContentTakesTheChosenBranch) {
+  struct Case {
+    const char* requires_;
+    const char* media_ends;
+  };
+  for (const Case c : {Case{"ma", ".png"}, Case{"a16", ".jpeg"}}) {
+    SCOPED_TRACE(c.requires_);
+    const std::string pic =
+        R"(<p:pic><p:nvPicPr><p:cNvPr id="4" name="P"/><p:cNvPicPr/><p:nvPr><p:ph/></p:nvPr></p:nvPicPr>)"
+        R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"><mc:Choice Requires=")" +
+        std::string(c.requires_) +
+        R"("><p:blipFill><a:blip r:embed="rId8"/><a:stretch/></p:blipFill></mc:Choice>)"
+        R"(<mc:Fallback><p:blipFill><a:blip r:embed="rId7"/><a:srcRect l="10%"/><a:stretch/></p:blipFill></mc:Fallback></mc:AlternateContent>)"
+        R"(<p:spPr>)" + xfrm(10, 20, 30, 40) + R"(</p:spPr></p:pic>)";
+    auto d = basic_deck();
+    d.add_slide(slide_xml(pic), {{"rId7", "image", "../media/image1.png"}, {"rId8", "image", "../media/image2.jpeg"}});
+    d.parts["ppt/media/image1.png"] = std::string("\x89PNG\r\n\x1a\n", 8) + "data";
+    d.parts["ppt/media/image2.jpeg"] = std::string("\xFF\xD8\xFF\xE0", 4) + "data";
+    d.finish();
+    auto r = import_ok(d.zip());
+    ASSERT_EQ(r.deck.slides[0].shapes.size(), 1u);
+    auto* p = std::get_if<Kind::Picture>(&r.deck.slides[0].shapes[0].kind.v);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->media.ends_with(c.media_ends)) << p->media;
+    EXPECT_EQ(r.deck.slides[0].shapes[0].frame, (lumivo_model::Rect{10, 20, 30, 40}));
+  }
+}
+
 TEST(ShapeTree, TablesArePaddedStyledAndCapped) {
   std::string tbl =
       R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="T"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>)"
