@@ -182,20 +182,29 @@ class UiProgram : public ::testing::Test {
   void key(const std::string& k, int rest = 500) { xdo({"key", k}, rest); }
   // A screenshot, kept. Unless `same_as_start` is allowed, it must differ
   // from the tour's first picture: what the step opened is on the screen.
+  // A loaded machine may draw the step's frame late, so the picture is
+  // taken again for a while before it counts as showing nothing new.
   fs::path shot(const std::string& name, bool same_as_start = false) {
     const fs::path file = dir / name;
-    EXPECT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
-    EXPECT_TRUE(gui::testing::keep_artefact(file, artefacts(), name)) << name;
-    if (first_shot.empty()) {
-      first_shot = file;
-      return file;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      EXPECT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
+      EXPECT_TRUE(gui::testing::keep_artefact(file, artefacts(), name)) << name;
+      if (first_shot.empty()) {
+        first_shot = file;
+        return file;
+      }
+      if (same_as_start) return file;
+      auto r = platform::run_program({"compare", "-metric", "AE", "-fuzz", "10%", first_shot.string(), file.string(), "null:"});
+      EXPECT_TRUE(r && (r->exit_code == 0 || r->exit_code == 1)) << name;
+      if (!r) return file;
+      const double changed = std::strtod(r->err.c_str(), nullptr);
+      if (changed > 400 || std::chrono::steady_clock::now() >= deadline) {
+        EXPECT_GT(changed, 400) << name << " shows nothing new";
+        return file;
+      }
+      pause(300);
     }
-    if (same_as_start) return file;
-    auto r = platform::run_program({"compare", "-metric", "AE", "-fuzz", "10%", first_shot.string(), file.string(), "null:"});
-    EXPECT_TRUE(r && (r->exit_code == 0 || r->exit_code == 1)) << name;
-    if (!r) return file;
-    EXPECT_GT(std::strtod(r->err.c_str(), nullptr), 400) << name << " shows nothing new";
-    return file;
   }
   // The first screenshot, taken until it `shows` the window drawn.
   template <class Shows>
