@@ -141,6 +141,10 @@ bool joins_previous(char32_t cp) {
   return cat == U_NON_SPACING_MARK || cat == U_ENCLOSING_MARK || cat == U_COMBINING_SPACING_MARK;
 }
 
+// A soft hyphen is an invisible break opportunity; only a row that breaks
+// at it shows a hyphen there.
+constexpr char32_t kSoftHyphen = 0xAD;
+
 // Characters no font should draw: controls (a tab gets its own width).
 bool unshaped(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
@@ -253,9 +257,10 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       ch[i].face = ch[i - 1].face;
       continue;
     }
-    // A box draws nothing; its face only gives the row its metrics.
+    // A box draws nothing; its face only gives the row its metrics. A soft
+    // hyphen takes the face that draws the run's hyphen.
     ch[i].face = is_box(i) ? fonts.primary(f.family, f.bold, f.italic)
-                           : fonts.resolve(f.family, f.bold, f.italic, cps[i]);
+                           : fonts.resolve(f.family, f.bold, f.italic, cps[i] == kSoftHyphen ? U'-' : cps[i]);
   }
   // A no-break space the font lacks is that font's own space (shaped as one,
   // still unbreakable): another face would change the row's width and height.
@@ -281,6 +286,19 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   // One buffer per thread, reused: creating one per layout shows in profiles.
   thread_local std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), &hb_buffer_destroy);
   hb_buffer_t* buf = buffer.get();
+  // The hyphen a soft hyphen shows where a row breaks at it: glyph and advance.
+  std::vector<std::pair<std::uint32_t, float>> hyphen;
+  auto soft_hyphen = [&](std::size_t i) { return cps[i] == kSoftHyphen && !is_box(i); };
+  if (std::find(cps.begin(), cps.end(), kSoftHyphen) != cps.end()) hyphen.resize(n, {0u, 0.f});
+  for (std::size_t i = 0; i < n && !hyphen.empty(); ++i) {
+    const FontFace* face = ch[i].face.face;
+    hb_codepoint_t gid = 0;
+    if (!soft_hyphen(i) || !face || face->upem == 0 || !hb_font_get_nominal_glyph(face->hb, '-', &gid)) continue;
+    const TextFormat& f = *ch[i].fmt;
+    float a = float(hb_font_get_glyph_h_advance(face->hb, gid)) * f.size / float(face->upem);
+    if (ch[i].face.synthetic_bold && a > 0) a += f.size * 0.04f;
+    hyphen[i] = {gid, a + f.letter_spacing};
+  }
   for (std::size_t i = 0; i < n;) {
     if (is_box(i)) {
       ch[i].advance = std::max(0.f, *ch[i].section->box_width);
@@ -328,6 +346,9 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         cur = cl;
         pen_in_cluster = 0;
       }
+      // A soft hyphen stays in the run, so that its neighbours kern as
+      // without it, but leaves no glyph of its own.
+      if (soft_hyphen(cl)) continue;
       float adv = float(pos[k].x_advance) * scale;
       if (ch[i].face.synthetic_bold && adv > 0) adv += f.size * 0.04f;
       glyphs.push_back({face, info[k].codepoint, cl, pen_in_cluster + float(pos[k].x_offset) * scale,
@@ -346,7 +367,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   cluster_start[n] = true;
   for (const ShapedGlyph& sg : glyphs) cluster_start[sg.cluster] = true;
   for (std::size_t i = 0; i < n; ++i)
-    if (unshaped(cps[i]) || is_box(i) || !ch[i].face.face || (i > 0 && ch[i].fmt != ch[i - 1].fmt))
+    if (unshaped(cps[i]) || soft_hyphen(i) || is_box(i) || !ch[i].face.face || (i > 0 && ch[i].fmt != ch[i - 1].fmt))
       cluster_start[i] = true;
   for (std::size_t i = 0; i < n;) {
     std::size_t end = i + 1;
@@ -360,6 +381,8 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         adv[k] = share + (cps[k] != '\n' && !is_box(k) ? ch[k].fmt->letter_spacing : 0.f);
     i = end;
   }
+  for (std::size_t i = 0; i < n; ++i)
+    if (soft_hyphen(i)) adv[i] = 0;
 
   // Break into rows.
   const bool wrap = job.wrap_width > 0 && std::isfinite(job.wrap_width) && !job.elide;
@@ -380,7 +403,10 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         last_break = start;
         continue;
       }
-      if (i > start && line_ok[i]) last_break = i;
+      // After a soft hyphen only when its hyphen still fits.
+      if (i > start && line_ok[i] &&
+          (!soft_hyphen(i - 1) || !wrap || x + hyphen[i - 1].second <= job.wrap_width + 1e-3f))
+        last_break = i;
       if (wrap && !is_space(cps[i]) && x + lead[i] + adv[i] > job.wrap_width + 1e-3f && i > start) {
         std::size_t cut = last_break > start ? last_break : i;
         if (cut == i && !g.caret_stop[i]) {
@@ -395,6 +421,19 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       x += lead[i] + adv[i];
     }
     spans.push_back({start, n, false});
+  }
+  // A row that breaks at a soft hyphen ends with the hyphen.
+  for (std::size_t r = 0; r + 1 < spans.size(); ++r) {
+    const RowSpan& sp = spans[r];
+    if (sp.newline || sp.end == sp.start || !soft_hyphen(sp.end - 1)) continue;
+    const std::size_t i = sp.end - 1;
+    if (!ch[i].face.face || hyphen[i].first == 0) continue;
+    adv[i] = hyphen[i].second;
+    ShapedGlyph sg{ch[i].face.face, hyphen[i].first, std::uint32_t(i), 0, 0, ch[i].face.synthetic_bold,
+                   ch[i].face.synthetic_italic};
+    glyphs.insert(std::upper_bound(glyphs.begin(), glyphs.end(), sg,
+                                   [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.cluster < b.cluster; }),
+                  sg);
   }
 
   // Elision: keep what fits before "…".

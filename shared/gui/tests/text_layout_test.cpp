@@ -357,6 +357,62 @@ TEST_F(TextLayout, TabsAreFourSpacesAndControlsAreNotDrawn) {
   EXPECT_EQ(ctrl.rows[0].glyphs.size(), 2u);
 }
 
+// A soft hyphen stays a character of the text (a caret stop of its own)
+// but takes no room and draws nothing, except where a row breaks at it:
+// there the row ends with the run's hyphen.
+TEST_F(TextLayout, ASoftHyphenShowsOnlyWhereTheRowBreaksAtIt) {
+  const std::string shy = "perfor\xC2\xADmance";
+  const Galley whole = layout(fonts, job("performance", "dejavu", 20));
+  const Galley dash = layout(fonts, job("-", "dejavu", 20));
+  const Galley head = layout(fonts, job("perfor", "dejavu", 20));
+  ASSERT_EQ(dash.rows[0].glyphs.size(), 1u);
+  const float hyphen = dash.rows[0].carets.back(), perfor = head.rows[0].carets.back();
+
+  const Galley mid = layout(fonts, job(shy, "dejavu", 20));
+  ASSERT_EQ(mid.rows.size(), 1u);
+  EXPECT_EQ(mid.char_count, 12u) << "the soft hyphen is kept";
+  EXPECT_NEAR(mid.rows[0].carets.back(), whole.rows[0].carets.back(), 0.01f) << "no width mid-row";
+  EXPECT_FLOAT_EQ(mid.rows[0].carets[6], mid.rows[0].carets[7]);
+  EXPECT_TRUE(mid.caret_stop[6] && mid.caret_stop[7]);
+  EXPECT_EQ(mid.rows[0].glyphs.size(), 11u);
+  for (const PlacedGlyph& pg : mid.rows[0].glyphs) EXPECT_NE(pg.char_index, 6u) << "no glyph mid-row";
+
+  struct Case {
+    std::string text;
+    float wrap;
+    std::size_t second_row;  // where the second row starts
+    bool ends_with_hyphen;
+  };
+  const Case cases[] = {
+      {shy, perfor + hyphen + 0.5f, 7, true},  // the hyphen fits: the row breaks at it
+      // The hyphen does not fit: the space before is taken (the next row
+      // then breaks at the soft hyphen).
+      {"go " + shy, layout(fonts, job("go perfor", "dejavu", 20)).rows[0].carets.back() + 0.3f * hyphen, 3, false},
+  };
+  for (const Case& c : cases) {
+    LayoutJob j = job(c.text, "dejavu", 20);
+    j.wrap_width = c.wrap;
+    const Galley g = layout(fonts, j);
+    ASSERT_GE(g.rows.size(), 2u) << c.text;
+    EXPECT_EQ(g.rows[1].char_start, c.second_row) << c.text;
+    const GalleyRow& row = g.rows[0];
+    ASSERT_FALSE(row.glyphs.empty());
+    EXPECT_EQ(row.glyphs.back().char_index == row.char_end - 1 && row.glyphs.back().glyph_id == dash.rows[0].glyphs[0].glyph_id,
+              c.ends_with_hyphen) << c.text;
+    EXPECT_LE(row.carets.back(), c.wrap + 0.01f) << c.text;
+    if (c.ends_with_hyphen) {
+      const float before = row.carets[row.carets.size() - 2];
+      EXPECT_NEAR(before, perfor, 0.5f);
+      EXPECT_NEAR(row.carets.back(), before + hyphen, 0.01f) << "the hyphen's width";
+      EXPECT_NEAR(row.glyphs.back().pos.x, before, 0.01f);
+    }
+    for (std::size_t r = 0; r < g.rows.size(); ++r)
+      for (const PlacedGlyph& pg : g.rows[r].glyphs)
+        if (pg.glyph_id == dash.rows[0].glyphs[0].glyph_id)
+          EXPECT_TRUE(pg.char_index + 1 == g.rows[r].char_end && r + 1 < g.rows.size()) << "a hyphen only at a break";
+  }
+}
+
 TEST_F(TextLayout, CharactersAboveAndBelowKeepTheColumn) {
   Galley g = layout(fonts, job("abcdef\nabcdef\nab", "dejavu", 14));
   EXPECT_EQ(g.char_below(3), 10u);
