@@ -155,11 +155,15 @@ struct Item {
   float advance = 0;
   char32_t ch = 0;
   const ResolvedFont* face = nullptr;  // a fallback face instead of the style's
+  float shown = 0;                     // a soft hyphen's width where a line breaks at it
 };
+
+// An invisible place to break: a line that breaks there ends with a hyphen.
+constexpr char32_t kSoftHyphen = U'\u00AD';
 
 bool is_hard_break(char32_t c) { return c == U'\n' || c == U'\v' || c == U'\u2028'; }
 bool is_blank(char32_t c) { return c == U'\t' || c == U' ' || c == U'\u00A0'; }
-bool is_break_after(char32_t c) { return is_blank(c) || c == U'-'; }
+bool is_break_after(char32_t c) { return is_blank(c) || c == U'-' || c == kSoftHyphen; }
 
 // "‹#›" stands for the slide number.
 std::string with_slide_number(std::string_view text, std::string_view number) {
@@ -243,8 +247,16 @@ std::vector<std::pair<size_t, size_t>> break_lines(std::vector<Item>& items, flo
       w += it.advance;
       ++i;
     } else if (w + it.advance > available && i != start) {
+      // The last place to break before it; after a soft hyphen only when
+      // its hyphen still fits.
       size_t k = i;
-      while (k > start && !is_break_after(items[k - 1].ch)) --k;
+      float wk = w;  // the width of [start, k)
+      while (k > start) {
+        const Item& prev = items[k - 1];
+        if (is_break_after(prev.ch) && (prev.ch != kSoftHyphen || wk + prev.shown <= available)) break;
+        wk -= prev.advance;
+        --k;
+      }
       if (k > start) {
         lines.emplace_back(start, k);
         start = k;
@@ -302,6 +314,13 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
       for (char32_t c : platform::decode_utf8_lossy(text)) {
         Item it{index, 0, 0, c};
         float em = 0.5f;
+        if (c == kSoftHyphen) {
+          // No room and no glyph unless a line breaks at it.
+          if (st.font) em = find_glyph(st, U'-', cache).first.advance;
+          it.shown = em * st.draw_size + st.spacing;
+          items.push_back(it);
+          continue;
+        }
         if (st.font) {
           const auto [g, face] = find_glyph(st, c == U'\t' ? U' ' : c, cache);
           it.glyph = g.glyph;
@@ -365,6 +384,18 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
     const auto ranges = break_lines(items, available, first);
     for (size_t li = 0; li < ranges.size(); ++li) {
       const auto [s, e] = ranges[li];
+      // A line that breaks at a soft hyphen ends with the run's hyphen.
+      if (e > s && items[e - 1].ch == kSoftHyphen && li + 1 < ranges.size() && ranges[li + 1].first == e) {
+        Item& it = items[e - 1];
+        const TextStyle& st = styles[it.style];
+        it.ch = U'-';
+        it.advance = it.shown;
+        if (st.font) {
+          const auto [g, face] = find_glyph(st, U'-', cache);
+          it.glyph = g.glyph;
+          it.face = face;
+        }
+      }
       size_t te = e;
       while (te > s && is_blank(items[te - 1].ch)) --te;
       float m = 0;
@@ -419,6 +450,10 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
       float x = a + margin;
       size_t k = s;
       while (k < e) {
+        if (items[k].ch == kSoftHyphen) {
+          ++k;
+          continue;
+        }
         const uint32_t si = items[k].style;
         const ResolvedFont* face = items[k].face;
         const TextStyle& st = styles[si];
@@ -433,8 +468,8 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
         if (st.strike)
           run.strike = Decoration{st.metrics.strikeout_offset * st.draw_size,
                                   std::max(st.metrics.strikeout_thickness * st.draw_size, 0.5f)};
-        for (; k < e && items[k].style == si && items[k].face == face; ++k)
-          add_glyph(run, items[k].ch, items[k].glyph, items[k].advance);
+        for (; k < e && (items[k].ch == kSoftHyphen || (items[k].style == si && items[k].face == face)); ++k)
+          if (items[k].ch != kSoftHyphen) add_glyph(run, items[k].ch, items[k].glyph, items[k].advance);
         x += run.width;
         line.runs.push_back(std::move(run));
       }

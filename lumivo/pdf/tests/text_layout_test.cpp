@@ -432,3 +432,56 @@ TEST(PdfTextLayout, MissingCharactersComeFromFallbackFaces) {
     if (!c.fallback) EXPECT_EQ(l.lines[0].runs.back().font->family, "Carlito");
   }
 }
+
+// A soft hyphen is an invisible place to break: mid-line it takes no room
+// and leaves no glyph; a line that breaks at it ends with a hyphen, which
+// must fit (else an earlier place is taken); before a hard break it stays
+// unseen. The written file holds the same words.
+TEST(PdfTextLayout, ASoftHyphenShowsOnlyWhereTheLineBreaksAtIt) {
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+    std::vector<float> widths;
+  };
+  const Case cases[] = {
+      {"perfor\u00ADmance", 1000, {"performance"}, {55}},
+      {"perfor\u00ADmance", 36, {"perfor-", "mance"}, {35, 25}},
+      {"go perfor\u00ADmance", 47, {"go ", "perfor-", "mance"}, {10, 35, 25}},
+      {"ab\u00AD\vcd", 1000, {"ab", "cd"}, {10, 10}},
+  };
+  for (const auto& c : cases) {
+    auto cache = no_faces();
+    const TextLayout l = layout_text(body(c.text), c.width, theme(), 1, cache);
+    EXPECT_EQ(lines_of(l), c.lines) << c.text << " in " << c.width;
+    std::vector<float> widths;
+    for (const auto& line : l.lines) widths.push_back(line.width);
+    EXPECT_EQ(widths, c.widths) << c.text << " in " << c.width;
+  }
+
+  // In a real face the broken line ends with the face's own hyphen.
+  TextMeasureCache cache(pdf_test::fonts());
+  auto b = body("perfor\u00ADmance", 20);
+  b.paras[0].runs[0].style.font = "Liberation Sans";
+  const auto font = cache.font("Liberation Sans", false, false);
+  ASSERT_TRUE(font);
+  const auto hyphen = cache.glyph(*font, U'-');
+  const float whole = lumivo_pdf::widest_line(layout_text(b, 1000, theme(), 1, cache));
+  const TextLayout broken = layout_text(b, whole - 1, theme(), 1, cache);
+  ASSERT_EQ(lines_of(broken), (std::vector<std::string>{"perfor-", "mance"}));
+  const auto& last = broken.lines[0].runs.back().glyphs.back();
+  EXPECT_EQ(last.glyph, hyphen.glyph);
+  EXPECT_FLOAT_EQ(last.advance, hyphen.advance * 20);
+
+  PDF_REQUIRE_TOOL("pdftotext");
+  lumivo_model::Deck deck = pdf_test::blank_deck(1);
+  deck.slides[0].shapes.push_back(pdf_test::text_box(deck, {40, 40, 800, 60}, "The perfor\u00ADmance counts", 28));
+  deck.slides[0].shapes.push_back(pdf_test::text_box(deck, {40, 200, 130, 120}, "perfor\u00ADmance", 28));
+  pdf_test::TempDir dir;
+  const auto out = dir / "soft-hyphen.pdf";
+  pdf_test::write_file(out, pdf_test::export_ok(deck));
+  // Words as pdftotext finds them (its plain text joins a hyphenated line end).
+  std::vector<std::string> found;
+  for (const auto& w : pdf_test::words(out)) found.push_back(w.text);
+  EXPECT_EQ(found, (std::vector<std::string>{"The", "performance", "counts", "perfor-", "mance"}));
+}
