@@ -211,15 +211,23 @@ std::pair<GlyphAdvance, const ResolvedFont*> find_glyph(const TextStyle& st, cha
   return {g, nullptr};
 }
 
+// A glyph stands for its character and for any unseen text before it.
 void add_glyph(GlyphRun& run, char32_t c, uint32_t glyph, float advance) {
   PlacedGlyph g;
-  g.start = static_cast<uint32_t>(run.text.size());
+  g.start = run.glyphs.empty() ? 0 : run.glyphs.back().end;
   platform::append_utf8(run.text, c);
   g.end = static_cast<uint32_t>(run.text.size());
   g.glyph = glyph;
   g.advance = advance;
   run.glyphs.push_back(g);
   run.width += advance;
+}
+
+// A character that draws nothing stays in the run's text, with the glyph
+// before it (or else the one after), so the page's text is still the text.
+void add_unseen(GlyphRun& run, char32_t c) {
+  platform::append_utf8(run.text, c);
+  if (!run.glyphs.empty()) run.glyphs.back().end = static_cast<uint32_t>(run.text.size());
 }
 
 // Line ranges [start, end) over the items; hard breaks belong to no line.
@@ -450,10 +458,6 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
       float x = a + margin;
       size_t k = s;
       while (k < e) {
-        if (items[k].ch == kSoftHyphen) {
-          ++k;
-          continue;
-        }
         const uint32_t si = items[k].style;
         const ResolvedFont* face = items[k].face;
         const TextStyle& st = styles[si];
@@ -469,9 +473,12 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
           run.strike = Decoration{st.metrics.strikeout_offset * st.draw_size,
                                   std::max(st.metrics.strikeout_thickness * st.draw_size, 0.5f)};
         for (; k < e && (items[k].ch == kSoftHyphen || (items[k].style == si && items[k].face == face)); ++k)
-          if (items[k].ch != kSoftHyphen) add_glyph(run, items[k].ch, items[k].glyph, items[k].advance);
+          if (items[k].ch == kSoftHyphen)
+            add_unseen(run, kSoftHyphen);
+          else
+            add_glyph(run, items[k].ch, items[k].glyph, items[k].advance);
         x += run.width;
-        line.runs.push_back(std::move(run));
+        if (!run.glyphs.empty()) line.runs.push_back(std::move(run));
       }
       out.lines.push_back(std::move(line));
     }

@@ -434,21 +434,23 @@ TEST(PdfTextLayout, MissingCharactersComeFromFallbackFaces) {
 }
 
 // A soft hyphen is an invisible place to break: mid-line it takes no room
-// and leaves no glyph; a line that breaks at it ends with a hyphen, which
-// must fit (else an earlier place is taken); before a hard break it stays
-// unseen. The written file holds the same words.
+// and leaves no glyph (it stays in the text, as in LibreOffice's PDF); a
+// line that breaks at it ends with a hyphen, which must fit (else an
+// earlier place is taken); before a hard break it stays unseen. The
+// written file holds the same words.
 TEST(PdfTextLayout, ASoftHyphenShowsOnlyWhereTheLineBreaksAtIt) {
   struct Case {
     const char* text;
     float width;
     std::vector<std::string> lines;
     std::vector<float> widths;
+    size_t glyphs;
   };
   const Case cases[] = {
-      {"perfor\u00ADmance", 1000, {"performance"}, {55}},
-      {"perfor\u00ADmance", 36, {"perfor-", "mance"}, {35, 25}},
-      {"go perfor\u00ADmance", 47, {"go ", "perfor-", "mance"}, {10, 35, 25}},
-      {"ab\u00AD\vcd", 1000, {"ab", "cd"}, {10, 10}},
+      {"perfor\u00ADmance", 1000, {"perfor\u00ADmance"}, {55}, 11},
+      {"perfor\u00ADmance", 36, {"perfor-", "mance"}, {35, 25}, 12},
+      {"go perfor\u00ADmance", 47, {"go ", "perfor-", "mance"}, {10, 35, 25}, 15},
+      {"ab\u00AD\vcd", 1000, {"ab\u00AD", "cd"}, {10, 10}, 4},
   };
   for (const auto& c : cases) {
     auto cache = no_faces();
@@ -457,6 +459,15 @@ TEST(PdfTextLayout, ASoftHyphenShowsOnlyWhereTheLineBreaksAtIt) {
     std::vector<float> widths;
     for (const auto& line : l.lines) widths.push_back(line.width);
     EXPECT_EQ(widths, c.widths) << c.text << " in " << c.width;
+    size_t glyphs = 0;
+    for (const auto& line : l.lines)
+      for (const GlyphRun& r : line.runs) {
+        glyphs += r.glyphs.size();
+        ASSERT_FALSE(r.glyphs.empty());
+        EXPECT_EQ(r.glyphs.front().start, 0u);
+        EXPECT_EQ(r.glyphs.back().end, r.text.size()) << "the glyphs stand for all the text";
+      }
+    EXPECT_EQ(glyphs, c.glyphs) << c.text << " in " << c.width;
   }
 
   // In a real face the broken line ends with the face's own hyphen.
@@ -483,5 +494,5 @@ TEST(PdfTextLayout, ASoftHyphenShowsOnlyWhereTheLineBreaksAtIt) {
   // Words as pdftotext finds them (its plain text joins a hyphenated line end).
   std::vector<std::string> found;
   for (const auto& w : pdf_test::words(out)) found.push_back(w.text);
-  EXPECT_EQ(found, (std::vector<std::string>{"The", "performance", "counts", "perfor-", "mance"}));
+  EXPECT_EQ(found, (std::vector<std::string>{"The", "perfor\u00ADmance", "counts", "perfor-", "mance"}));
 }
