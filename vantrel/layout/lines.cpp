@@ -16,6 +16,7 @@ namespace {
 constexpr float kDefaultTabStop = 35.43307f;  // 1.25 cm
 constexpr float kMaxSize = 1638;
 constexpr gui::Color32 kLinkColour{0x05, 0x63, 0xC1, 255};
+constexpr float kPictureFontSize = 0.01f;  // a placeholder that adds no height of its own
 
 gui::Color32 hex(std::uint32_t rgb) {
   return {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255};
@@ -238,6 +239,14 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
       tf.letter_spacing = 0;
       tf.baseline_offset = 0;
       tf.line_height_px = h;
+      if (doc.file_styles) {
+        // A Word file's inline picture stands on the baseline, as LibreOffice
+        // shows it: text beside it hangs its descent below the picture, and
+        // a row of pictures alone is as tall as they are. The placeholder's
+        // font shrinks to nothing so that only the picture counts.
+        tf.size = kPictureFontSize;
+        tf.baseline_offset = h;
+      }
       push(vantrel_doc::kObjectReplacement, tf);
       job.sections.back().box_width = w * fit;
       para_chars += run.char_len();

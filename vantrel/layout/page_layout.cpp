@@ -203,7 +203,8 @@ std::vector<PlacedPicture> place_pictures(const Document& doc, const Paragraph& 
       }
       float col = lp.right - lp.left;
       float fit = w > col && w > 0 ? col / w : 1;
-      float bottom = y + row.rect.max.y;
+      // Word files' pictures stand on the baseline (see layout_lines).
+      float bottom = y + (doc.file_styles ? row.baseline : row.rect.max.y);
       out.push_back({run.picture, gui::Rect{{at, bottom - h * fit}, {at + w * fit, bottom}}, here});
     }
   }

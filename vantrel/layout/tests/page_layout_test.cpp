@@ -303,6 +303,49 @@ TEST(PageLayout, HeaderPicturesArePlacedOnEveryPage) {
   EXPECT_EQ(placed, l.page_count);
 }
 
+// A Word file's inline picture stands on the baseline, as LibreOffice shows
+// it: a header logo with a title beside it is the picture and the title's
+// descent tall, a row of the logo alone just the picture.
+TEST(FileStyleLayout, InlinePicturesStandOnTheBaseline) {
+  auto header_with = [](bool title, bool word) {
+    Document d = many(1);
+    if (word) d = with_file_styles(d);
+    d.margin_top = 40;
+    d.header_distance = 20;
+    Paragraph h = para("");
+    h.runs[0] = vantrel_doc::TextRun::make(std::string(vantrel_doc::kObjectReplacement));
+    h.runs[0].picture = vantrel_doc::Picture::from_bytes({0x89, 'P', 'N', 'G', 1, 1, 1, 1}, 60, 60);
+    h.space_after = 0;
+    if (title) {
+      h.runs.push_back(vantrel_doc::TextRun::make(" Title"));
+      h.runs.back().format.size = 24;
+    }
+    d.header = ParagraphList{h};
+    return d;
+  };
+  for (const bool title : {false, true}) {
+    const PageLayout l = lay(header_with(title, true));
+    ASSERT_FALSE(l.placements.empty());
+    const PagePlacement& pl = l.placements[0];
+    ASSERT_TRUE(pl.galley && pl.galley->rows.size() == 1 && pl.pictures.size() == 1) << title;
+    const gui::GalleyRow& row = pl.galley->rows[0];
+    const float descent = row.rect.max.y - row.baseline;
+    EXPECT_NEAR(pl.pictures[0].rect.max.y, pl.y + row.baseline, 0.01) << title;
+    EXPECT_NEAR(pl.pictures[0].rect.min.y, 20, 0.05) << title;
+    if (title) {
+      EXPECT_GT(descent, 24 * 0.15f) << "the title's descent hangs below the logo";
+    } else {
+      EXPECT_NEAR(row.rect.height(), 60, 0.05) << "a logo alone";
+    }
+    EXPECT_NEAR(l.paragraphs[0].pieces[0].y, 20 + 60 + descent, 0.05) << title;
+  }
+  // The program's own documents keep the picture on the row's bottom.
+  const PageLayout own = lay(header_with(true, false));
+  ASSERT_FALSE(own.placements.empty() || own.placements[0].pictures.empty());
+  const PagePlacement& pl = own.placements[0];
+  EXPECT_NEAR(pl.pictures[0].rect.max.y, pl.y + pl.galley->rows[0].rect.max.y, 0.01);
+}
+
 // A logo floated in a tall header takes no room there: the body keeps its
 // margin, and the logo stands at its offsets from the column and paragraph.
 TEST(PageLayout, FloatingHeaderPicturesTakeNoRoomAndStandAtTheirOffsets) {
