@@ -209,8 +209,24 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     galley_chars += platform::char_count(text);
   };
 
+  // A Word file's paragraph of nothing but spaces and tabs is as tall as the
+  // paragraph's own font, as LibreOffice shows it: its blanks take that font.
+  bool blanks_only = doc.file_styles.has_value();
+  std::size_t blank_chars = 0;
   for (const auto& run : p.runs) {
-    RunLook look = run_font(fonts, set, doc, p, run.format, scale);
+    if (!blanks_only) break;
+    blanks_only = !run.picture && !run.field && run.text.find_first_not_of(" \t") == std::string::npos;
+    blank_chars += run.text.size();
+  }
+  blanks_only = blanks_only && blank_chars > 0;
+
+  for (const auto& run : p.runs) {
+    vantrel_doc::RunFormat own = run.format;
+    if (blanks_only) {
+      own.size.reset();
+      own.font.reset();
+    }
+    RunLook look = run_font(fonts, set, doc, p, own, scale);
     drop = look.line_gap;
     spacing = std::min(spacing, look.spacing);
     if (run.picture && run.picture->floating) {

@@ -111,8 +111,7 @@ TEST(Lines, AWordFilesJustifiedRowEndingInALineBreakIsSpread) {
 TEST(Lines, AWordFilesSpacesAndTabsDoNotMakeTheirRowTaller) {
   // 9 pt text with a 24 pt blank after, between or before it, or a 24 pt tab:
   // in a Word file the row is as high as the text alone, as LibreOffice lays
-  // it out; the program's own documents count the blank. A row of nothing
-  // but the blank keeps its height.
+  // it out; the program's own documents count the blank.
   Document own, word;
   word.file_styles.emplace();
   word.file_styles->styles[0].id = vantrel_doc::SharedText("Normal");
@@ -142,7 +141,15 @@ TEST(Lines, AWordFilesSpacesAndTabsDoNotMakeTheirRowTaller) {
     EXPECT_NEAR(w.galley->rows[0].rect.height(), small, 0.01) << k;
     EXPECT_GT(o.galley->rows.at(0).rect.height(), small + 10) << k;
   }
-  EXPECT_NEAR(lines(word, of({run(" ", 24)})).galley->rows.at(0).rect.height(), big, 0.01);
+  // A paragraph of nothing but blanks is as tall as its own font, whatever
+  // size its blanks have; an empty one keeps its run's height.
+  const float own_font = lines(word, of({vantrel_doc::TextRun::make("small")})).galley->rows.at(0).rect.height();
+  ASSERT_LT(own_font, big - 10);
+  for (const auto& blanks : std::vector<std::vector<vantrel_doc::TextRun>>{
+           {run(" ", 24)}, {run("  ", 24), run("", 9)}, {run("\t", 24)}, {run(" ", 9), run(" ", 24)}})
+    EXPECT_NEAR(lines(word, of(blanks)).galley->rows.at(0).rect.height(), own_font, 0.01) << blanks.size();
+  EXPECT_NEAR(lines(word, of({run("", 24)})).galley->rows.at(0).rect.height(), big, 0.01);
+  EXPECT_GE(lines(own, of({run(" ", 24)})).galley->rows.at(0).rect.height(), big);
 }
 
 TEST(Lines, PicturesTakeTheirWidthAndFitTheColumn) {
