@@ -123,6 +123,7 @@ std::uint64_t LayoutJob::hash() const {
   h.value(justify_broken_rows);
   h.value(first_row_min_height);
   h.value(blanks_raise_rows);
+  h.value(tabs_at_edge_wrap);
   h.value(row_rule);
   h.value(row_spacing);
   h.value(tab_advance.value_or(-1.f));
@@ -407,6 +408,12 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       if (i > start && line_ok[i] &&
           (!soft_hyphen(i - 1) || !wrap || x + hyphen[i - 1].second <= job.wrap_width + 1e-3f))
         last_break = i;
+      if (wrap && job.tabs_at_edge_wrap && cps[i] == '\t' && i > start && x + lead[i] >= job.wrap_width - 0.01f) {
+        spans.push_back({start, i, false});
+        start = i;
+        last_break = start;
+        x = 0;
+      }
       if (wrap && !is_space(cps[i]) && x + lead[i] + adv[i] > job.wrap_width + 1e-3f && i > start) {
         std::size_t cut = last_break > start ? last_break : i;
         if (cut == i && !g.caret_stop[i]) {

@@ -94,6 +94,9 @@ struct LayoutJob {
   // False: spaces and tabs leave a row's height to its other characters, as
   // word processors lay out Word files; a row of nothing else keeps theirs.
   bool blanks_raise_rows = true;
+  // True: a tab that starts where the wrap width ends begins the next row,
+  // as word processors lay out Word files; otherwise it hangs past the edge.
+  bool tabs_at_edge_wrap = false;
   RowSpacing row_rule = RowSpacing::Natural;
   float row_spacing = 0;  // pixels, or the factor of Scaled
   // Advance of a tab character in pixels; none: four spaces of its font.

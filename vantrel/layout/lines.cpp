@@ -348,6 +348,8 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     // Word files' spaces and tabs do not make their rows taller, as
     // LibreOffice shows them.
     job.blanks_raise_rows = false;
+    // A tab with no room left in its row starts the next one.
+    job.tabs_at_edge_wrap = true;
     for (const gui::LayoutSection& s : job.sections) {
       const std::string_view t = std::string_view(job.text).substr(s.byte_start, s.byte_end - s.byte_start);
       if (t.find_first_not_of(" \t") != std::string_view::npos) {

@@ -92,6 +92,28 @@ TEST(Lines, RightStopWithLeaderAndCentredParagraphs) {
   EXPECT_LT(c.galley->rows[0].carets[5] - c.galley->rows[0].carets[0], 100) << "no stops in centred text";
 }
 
+TEST(Lines, AWordFilesTabWithNoRoomLeftStartsTheNextRow) {
+  // "12" ends at the right edge at a right stop there: a tab after it moves
+  // to the next row in a Word file, as LibreOffice lays it out, with the text
+  // after it; the program's own documents let it hang. A tab with room left
+  // stays in its row.
+  Document own, word;
+  word.file_styles.emplace();
+  word.file_styles->styles[0].id = vantrel_doc::SharedText("Normal");
+  struct Case {
+    const char* text;
+    std::size_t word_rows, own_rows;
+  } cases[] = {{"ab\t12\t", 2, 1}, {"ab\t12\tcd", 2, 2}, {"ab\t12", 1, 1}, {"ab\t", 1, 1}};
+  for (const auto& c : cases) {
+    Paragraph p = testing::para(c.text);
+    p.tabs.push_back({400, vantrel_doc::TabAlign::Right, false});
+    const LaidLines w = lines(word, p), o = lines(own, p);
+    EXPECT_EQ(w.galley->rows.size(), c.word_rows) << c.text;
+    EXPECT_EQ(o.galley->rows.size(), c.own_rows) << c.text;
+    if (w.galley->rows[0].carets.size() > 5) EXPECT_NEAR(w.galley->rows[0].carets[5], 400, 0.05) << c.text;
+  }
+}
+
 TEST(Lines, AWordFilesJustifiedRowEndingInALineBreakIsSpread) {
   // "a b c" ended by a line break, then a last row: a Word file spreads the
   // first row over the width, as LibreOffice does; the program's own
