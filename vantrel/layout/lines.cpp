@@ -258,10 +258,13 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
       if (doc.file_styles) {
         // A Word file's inline picture stands on the baseline, as LibreOffice
         // shows it: text beside it hangs its descent below the picture, and
-        // a row of pictures alone is as tall as they are. The placeholder's
-        // font shrinks to nothing so that only the picture counts.
+        // a row of pictures alone is as tall as they are with the room the
+        // line spacing adds to the run's font below. The placeholder's font
+        // shrinks to nothing so that only the picture counts.
         tf.size = kPictureFontSize;
         tf.baseline_offset = h;
+        tf.line_height_px = h + look.spacing;
+        drop = 0;
       }
       push(vantrel_doc::kObjectReplacement, tf);
       job.sections.back().box_width = w * fit;
@@ -304,21 +307,15 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     job.sections.push_back({0, 0, look.format});
   }
   // Word files' lines spaced wider than single keep the extra room below the
-  // text and the font's line gap above it, as LibreOffice shows them; rows
-  // with a picture keep their text on the picture's bottom.
+  // text and the font's line gap above it, as LibreOffice shows them.
   const bool pictures =
       std::any_of(p.runs.begin(), p.runs.end(), [](const auto& r) { return r.picture && !r.picture->floating; });
   const LineRule rule =
       line_rule(doc, p, style_look(doc, p.style, std::isfinite(doc.font_size) ? doc.font_size : 11.f).line_factor);
   const float factor = rule.kind == LineRule::Kind::Factor ? rule.value : 1.f;
-  if (doc.file_styles && pictures && factor > 1 && std::isfinite(factor)) {
-    const RunLook look = run_font(fonts, set, doc, p, p.runs.back().format, scale);
-    out.room_below = std::max(look.line_height - look.line_height / factor, 0.f);
-  }
   const bool exact = rule.kind == LineRule::Kind::Exact && !pictures;
-  if (doc.file_styles && !pictures && rule.kind == LineRule::Kind::Factor && std::isfinite(spacing))
-    out.row_spacing = spacing;
-  if (doc.file_styles && !pictures && !exact) {
+  if (doc.file_styles && rule.kind == LineRule::Kind::Factor && std::isfinite(spacing)) out.row_spacing = spacing;
+  if (doc.file_styles && !exact) {
     drops.resize(job.sections.size(), 0);
     for (std::size_t k = 0; k < job.sections.size(); ++k) {
       job.sections[k].format.valign = gui::VAlign::Top;

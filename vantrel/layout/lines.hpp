@@ -86,9 +86,6 @@ struct LaidLines {
   std::shared_ptr<const gui::Galley> galley;
   std::vector<TabLeader> leaders;
   std::vector<FieldSpan> fields;
-  // Room a Word file's line spacing adds below a paragraph with pictures,
-  // whose rows keep their pictures at the row's bottom (device units).
-  float room_below = 0;
   // What wider line spacing adds below the text of every row, device units:
   // a row at a page's foot fits when its text does.
   float row_spacing = 0;

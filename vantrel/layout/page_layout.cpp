@@ -551,7 +551,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       }
       lp.pieces = std::move(placed.pieces);
       lp.row_starts = row_starts_in(*lp.galley, lp.fields);
-      cursor.y += after * scale + lines.room_below;
+      cursor.y += after * scale;
       pending_after = after * scale;
       // A paragraph whose first row went on in another column takes its edges there.
       const float moved = lp.pieces.empty() ? 0.f : lp.pieces.front().x - anchor_x(p.align, left, width);

@@ -163,7 +163,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
         cell.above = std::max(before - std::max(last_after[c], 0.f), 0.f) * s;
         last_after[c] = cell.after;
       }
-      content[c] += cell.above + cell.lines.galley->size.y + cell.lines.room_below + cell.after * s;
+      content[c] += cell.above + cell.lines.galley->size.y + cell.after * s;
       cells.push_back(std::move(cell));
     }
     // A row's lines take room of their own: the line above it, and below the table's last row.
@@ -221,7 +221,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
               place_rows_on_pages(*lp.galley, flow, flow.y + cell.above, frame.top, text_left, cell.avail, p.align);
           lp.pieces = std::move(placed.pieces);
           lp.row_starts = row_starts_in(*lp.galley, lp.fields);
-          flow.y += cell.lines.room_below + cell.after * s;
+          flow.y += cell.after * s;
           ends[c] = std::max(ends[c], {flow.page, flow.y});
           if (cell.label)
             lp.label = list_label(fonts, set, doc, p, *cell.label, text_left - kCellLabelOffset * s, s);
@@ -268,7 +268,7 @@ std::size_t layout_table(gui::FontSystem& fonts, const FontSet& set, const Docum
       float y = frame.top + cursor.y + top * s + running[c] + room;
       lp.pieces.push_back({0, lp.galley->rows.size(), cursor.page, x, y});
       lp.row_starts = row_starts_in(*lp.galley, lp.fields);
-      running[c] += lp.galley->size.y + cell.lines.room_below + cell.after * s;
+      running[c] += lp.galley->size.y + cell.after * s;
       if (cell.label) lp.label = list_label(fonts, set, doc, p, *cell.label, text_left - kCellLabelOffset * s, s);
       lp.left = text_left;
       lp.right = text_left + cell.avail;

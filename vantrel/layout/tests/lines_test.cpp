@@ -195,6 +195,33 @@ TEST(Lines, PicturesTakeTheirWidthAndFitTheColumn) {
   EXPECT_FLOAT_EQ(slots[1].width, 400);
 }
 
+TEST(Lines, AWordFilesPictureRowsKeepTheirLineSpacingBelowThePicture) {
+  // Two pictures of a Word file's paragraph, each filling its row: under
+  // 1.5 line spacing every row is the picture and half the font's height
+  // below it, as LibreOffice lays such rows out; under single spacing just
+  // the picture.
+  Document word;
+  word.file_styles.emplace();
+  word.file_styles->styles[0].id = vantrel_doc::SharedText("Normal");
+  Paragraph p;
+  vantrel_doc::TextRun run = vantrel_doc::TextRun::make(std::string(vantrel_doc::kObjectReplacement));
+  run.picture = vantrel_doc::Picture::from_bytes({0x89, 'P', 'N', 'G', 0, 0, 0, 0}, 400, 100);
+  p.runs = {run, run};
+  p.line_spacing = 1;
+  const LaidLines single = lines(word, p, 400);
+  p.line_spacing = 1.5f;
+  const LaidLines wide = lines(word, p, 400);
+  ASSERT_EQ(single.galley->rows.size(), 2u);
+  ASSERT_EQ(wide.galley->rows.size(), 2u);
+  for (std::size_t r = 0; r < 2; ++r) {
+    const gui::GalleyRow &s = single.galley->rows[r], &w = wide.galley->rows[r];
+    EXPECT_NEAR(s.rect.height(), 100, 0.05) << r;
+    EXPECT_NEAR(w.baseline - w.rect.min.y, 100, 0.05) << r << ": the picture at the row's top";
+    EXPECT_GT(w.rect.height(), 100 + 4) << r;
+    EXPECT_LT(w.rect.height(), 100 + 10) << r;
+  }
+}
+
 TEST(Lines, EmptyParagraphHasItsFirstRunsHeight) {
   Document doc;
   Paragraph p = testing::para("");

@@ -491,7 +491,7 @@ TEST(FileStyleLayout, WiderLineSpacingLeavesItsRoomBelowTheText) {
   own.body = ParagraphList{twice};
   EXPECT_NEAR(baseline(own).first, base_single + height_single, 0.05);
 
-  // A picture keeps the row's bottom; the room comes below its paragraph.
+  // A picture keeps its place on the baseline; the room comes below it.
   Paragraph pic = para("");
   pic.runs[0] = vantrel_doc::TextRun::make(std::string(vantrel_doc::kObjectReplacement));
   pic.runs[0].picture = vantrel_doc::Picture::from_bytes({0x89, 'P', 'N', 'G', 1, 1, 1, 1}, 40, 40);
@@ -508,7 +508,9 @@ TEST(FileStyleLayout, WiderLineSpacingLeavesItsRoomBelowTheText) {
   const float gap1 = l1.paragraphs[1].pieces[0].y - l1.paragraphs[0].pieces[0].y;
   const float gap2 = l2.paragraphs[1].pieces[0].y - l2.paragraphs[0].pieces[0].y;
   EXPECT_GT(gap2 - gap1, 3) << "half a line of the paragraph's font";
-  EXPECT_NEAR(l2.paragraphs[0].galley->size.y, l1.paragraphs[0].galley->size.y, 0.05);
+  EXPECT_NEAR(l2.paragraphs[0].galley->rows.at(0).baseline, l1.paragraphs[0].galley->rows.at(0).baseline, 0.05);
+  EXPECT_NEAR(l2.paragraphs[0].galley->size.y - l1.paragraphs[0].galley->size.y, gap2 - gap1, 0.05)
+      << "in the picture's row";
 }
 
 TEST(FileStyleLayout, LineHeightsInPointsAndTighterLinesAsLibreOfficeShowsThem) {
