@@ -33,6 +33,15 @@ float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallbac
 // A paragraph's right indent, pt; a negative one reaches into the margin.
 float right_indent(const Paragraph& p) { return std::clamp(finite_or(p.indent_right, 0), -10000.f, 10000.f); }
 
+// Where a paragraph's text starts from the column's left edge, pt: a list
+// item of a Word file at its numbering's indent, one of the program's own a
+// step per level.
+float text_indent(const Paragraph& p) {
+  if (!p.list) return std::max(finite_or(p.indent_left, 0), 0.f);
+  if (p.list->indent_left && std::isfinite(*p.list->indent_left)) return std::max(*p.list->indent_left, 0.f);
+  return float(std::min<int>(p.list->level, 8) + 1) * kListStep;
+}
+
 bool is_heading(const Paragraph& p) {
   return p.style == ParagraphStyle::Heading1 || p.style == ParagraphStyle::Heading2 ||
          p.style == ParagraphStyle::Heading3;
@@ -185,10 +194,7 @@ std::vector<PlacedPicture> place_pictures(const Document& doc, const Paragraph& 
       if (const auto& f = run.picture->floating) {
         // Beside the lines, at its offsets from the frames the file names.
         using vantrel_doc::FloatFrom;
-        const float indent = !p.list                 ? std::max(finite_or(p.indent_left, 0), 0.f)
-                             : p.list->indent_left ? std::max(finite_or(*p.list->indent_left, 0), 0.f)
-                                                   : float(std::min<int>(p.list->level, 8) + 1) * kListStep;
-        const float column = lp.left - indent * scale;
+        const float column = lp.left - text_indent(p) * scale;
         const float fx = f->from_x == FloatFrom::Page       ? 0.f
                          : f->from_x == FloatFrom::Margin    ? finite_or(doc.margin_left, 0) * scale
                          : f->from_x == FloatFrom::Character ? at
@@ -439,7 +445,7 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       const Paragraph& q = body[j];
       if (q.cell || q.page_break_before || !q.keep_with_next) break;
       auto [q_before, q_after] = style_spacing(doc, q.style);
-      const float indent = q.list ? 0.f : std::max(finite_or(q.indent_left, 0), 0.f);
+      const float indent = text_indent(q);
       const float w = column_w - indent * scale - right_indent(q) * scale;
       const LaidLines ql = layout_lines(fonts, set, doc, q, w, indent * scale, scale, std::nullopt, galleys);
       h += ql.galley->size.y + std::max(finite_or(q.space_before.value_or(q_before), 0), 0.f) * scale +
@@ -475,20 +481,16 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
         // document's start and a page break keep it.
         before = 0;
       }
-      float indent = 0;
+      const float indent = text_indent(p);
       std::optional<std::string> label;
       float label_at = -kLabelOffset, lead = 0;  // the label from the text's left edge; the first row's start after it, pt
-      if (!p.list) {
-        indent = std::max(finite_or(p.indent_left, 0), 0.f);
-      } else {
+      if (p.list) {
         label = list_label_text(*p.list, counters.of(*p.list, heading));
-        indent = float(std::min<int>(p.list->level, 8) + 1) * kListStep;
         if (p.list->indent_left && std::isfinite(*p.list->indent_left)) {
           // A Word file's item: its text at the numbering's indent and the
           // label where the first line starts; the first row's text follows
           // at the indent when the label fits before it, else at the next
           // default tab stop.
-          indent = std::max(*p.list->indent_left, 0.f);
           label_at = std::clamp(finite_or(p.list->indent_first, 0), -indent, kMaxIndent);
           if (scale > 0) {
             const float label_end = indent + label_at + label_width(fonts, set, doc, p, *label, scale, galleys) / scale;
