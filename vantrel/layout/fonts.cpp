@@ -252,12 +252,41 @@ bool FontSet::load_system_family(std::string_view family) {
   return true;
 }
 
+bool FontSet::load_stand_in(std::string_view family) {
+  if (family.empty() || has(family) || default_sans.empty()) return false;
+  FcConfig* config = FcConfigReference(nullptr);
+  if (!config) return false;
+  std::string stand_in;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
+  FcConfigSubstitute(config, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  if (FcPattern* match = FcFontMatch(config, pat, &result)) {
+    FcChar8* fam = nullptr;
+    FcCharSet* chars = nullptr;
+    // A symbol face fontconfig may offer has no letters to show the text with.
+    if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, 'a'))
+      stand_in = reinterpret_cast<const char*>(fam);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  FcConfigDestroy(config);
+  // The face fontconfig shows for any unknown name leaves the name to the
+  // classification by kind.
+  if (stand_in.empty() || stand_in == default_sans || stand_in == family) return false;
+  if (!has(stand_in) && !load_system_family(stand_in)) return false;
+  families[std::string(family)] = families.find(stand_in)->second;
+  return true;
+}
+
 bool take_document_families(FontSet& set, const vantrel_doc::Document& doc) {
   if (set.system_files.empty()) return false;
   bool added = false;
   std::set<std::string_view> seen;
   auto take = [&](std::string_view name) {
-    if (!name.empty() && !set.has(name) && seen.insert(name).second) added = set.load_system_family(name) || added;
+    if (!name.empty() && !set.has(name) && seen.insert(name).second) added = set.load_system_family(name) || set.load_stand_in(name) || added;
   };
   take(doc.font);
   if (doc.file_styles)

@@ -11,7 +11,8 @@
 // are looked up by name through fontconfig, and Arial, Times New Roman,
 // Courier New, Calibri and Cambria that are not installed come from their
 // metric-compatible stand-ins (Liberation, Carlito, Caladea). Any other
-// installed family joins the set when a document names it.
+// installed family joins the set when a document names it, and so does the
+// one fontconfig substitutes for a family that is not installed.
 
 #include <array>
 #include <cstdint>
@@ -59,6 +60,11 @@ struct FontSet {
   // under the name asked for (fontconfig's names match without regard to
   // case); false when there is no such family or nothing was added.
   bool load_system_family(std::string_view family);
+  // For a family that is not installed, the installed one fontconfig puts
+  // in its place (as LibreOffice takes it: URW Bookman for Bookman Old
+  // Style), held under the name asked for; false when fontconfig has no
+  // stand-in of its own for it.
+  bool load_stand_in(std::string_view family);
 };
 
 // Takes the installed families a document names (its runs, styles and

@@ -200,6 +200,35 @@ TEST(Pdf, InstalledFamiliesAreEmbeddedUnderTheirOwnNames) {
   for (const char* face : expected) EXPECT_NE(fonts.find(std::string("+") + face), std::string::npos) << face << "\n" << fonts;
 }
 
+// A family that is not installed takes the face fontconfig substitutes for
+// it, as LibreOffice shows such a document: a serif stands in for Bookman
+// Old Style. A name fontconfig knows nothing of still goes by its kind.
+TEST(Pdf, MissingFamiliesTakeTheFaceFontconfigPutsInTheirPlace) {
+  for (const char* tool : {"pdffonts", "fc-match"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (run({"fc-match", "Bookman Old Style", "family"}).rfind("URW Bookman", 0) != 0) GTEST_SKIP() << "URW Bookman is not installed";
+  auto& f = testing::fonts();
+  Document d;
+  d.body.clear();
+  for (const char* family : {"Bookman Old Style", "Qzxv Nowhere Grotesk"}) {
+    Paragraph p = para(std::string("Text in ") + family);
+    p.runs[0].format.font = vantrel_doc::SharedText(family);
+    p.runs[0].format.bold = true;
+    d.body.push_back(p);
+  }
+  take_document_families(f.set, d);
+  EXPECT_FALSE(f.set.has("Qzxv Nowhere Grotesk"));
+  EXPECT_EQ(classify_family(f.set, "Qzxv Nowhere Grotesk"), f.set.default_sans.empty() ? "Arial" : f.set.default_sans);
+  (void)f.system.set_definitions(register_fonts(f.set, f.system.definitions()));
+  auto pdf = export_document_pdf(f.system, f.set, d);
+  ASSERT_TRUE(pdf) << pdf.error();
+  TempDir dir;
+  const auto path = dir.dir / "stand-ins.pdf";
+  std::ofstream(path, std::ios::binary) << *pdf;
+  const std::string fonts = run({"pdffonts", path.string()});
+  EXPECT_NE(fonts.find("+URWBookman-Demi"), std::string::npos) << "the bold face of the stand-in\n" << fonts;
+}
+
 }  // namespace
 }  // namespace vantrel_layout
 

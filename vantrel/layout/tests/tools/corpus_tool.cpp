@@ -10,6 +10,7 @@
 
 #include "shared/platform/files.hpp"
 #include "vantrel/doc/load_save.hpp"
+#include "vantrel/layout/fonts.hpp"
 #include "vantrel/layout/pdf.hpp"
 
 int main(int argc, char** argv) {
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode != "--pdf") return 1;
-  static const vantrel_layout::FontSet set = vantrel_layout::FontSet::discover();
+  // As the program does: the installed families the document names join the set.
+  vantrel_layout::FontSet set = vantrel_layout::FontSet::discover();
+  vantrel_layout::take_document_families(set, *doc);
   auto pdf = vantrel_layout::export_document_pdf(set, *doc);
   if (!pdf) {
     std::fprintf(stderr, "%s\n", pdf.error().c_str());
