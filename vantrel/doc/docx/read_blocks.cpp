@@ -29,6 +29,7 @@ struct Builder {
   Paragraph para;
   FieldState field;
   RunFormat base;  // what the paragraph's style gives its runs
+  bool break_while_empty = false;  // a page break came before any text
 };
 
 bool has_text(const Paragraph& p) {
@@ -54,6 +55,7 @@ void page_break(Builder& b, const RunFormat& format, std::string& pending) {
   if (!room_for_paragraph(b.ctx, b.out, 2)) return;
   if (!has_text(b.para)) {
     b.para.page_break_before = true;
+    b.break_while_empty = true;
     return;
   }
   b.para.normalize_runs();
@@ -453,8 +455,16 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
     if (contextual) para.space_before = 0;
   }
   b.base = look.run;
+  const bool own_break = b.para.page_break_before;
   read_inline_content(b, p, std::nullopt);
   b.para.normalize_runs();
+  // A paragraph of nothing but a page break ends its page, as Word shows it:
+  // its mark stays on the page before, not as an empty line atop the next.
+  if (b.break_while_empty && !has_text(b.para) && !cell && !ctx.story_part && ctx.resolve_styles &&
+      !b.para.section_end) {
+    b.para.page_break_before = own_break;
+    ctx.breaks_after.push_back(out.size());
+  }
   // An empty paragraph takes the size of its mark.
   if (!has_text(b.para) && !b.para.runs.empty()) b.para.runs.front().format = mark;
   reduce_to_style(ctx.doc, b.para, ctx.story_part);

@@ -164,6 +164,10 @@ struct DocxReadContext {
   std::vector<bool> section_breaks;
   std::size_t sections_passed = 0;
   bool break_before_next = false;
+  // Body paragraphs that hold nothing but a page break, by place in the
+  // output list: Word ends the page after them, so the break goes to the
+  // paragraph that follows once the body is read.
+  std::vector<std::size_t> breaks_after;
   // The last paragraph read, where its spacing "as a web page" (auto) may
   // still give way to the next one: its place in the output list, and
   // whether it was a list item with auto space after.

@@ -471,6 +471,11 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
     read_blocks(ctx, more, std::nullopt, paragraphs);
     if (first < paragraphs.size() && first > 0) paragraphs[first].page_break_before = true;
   }
+  for (std::size_t at : ctx.breaks_after) {
+    // Before a table, or at the end, the break stays where it was read.
+    if (at + 1 < paragraphs.size() && !paragraphs[at + 1].cell) paragraphs[at + 1].page_break_before = true;
+    else if (at < paragraphs.size()) paragraphs[at].page_break_before = true;
+  }
   // A document cut off at the bound would lose its end when saved again.
   if (ctx.too_many_paragraphs) return std::unexpected(std::string(kTooLarge));
   ctx.doc.body = ParagraphList(std::move(paragraphs));

@@ -115,6 +115,24 @@ TEST(DocxRead, RunsBreaksAndSymbols) {
   EXPECT_EQ(d.body[4].text(), "\xE2\x80\xA2" "AA ");
 }
 
+// A paragraph holding only a page break (what Word writes for a break put
+// in on a line of its own) ends its page: the paragraph after it starts the
+// next one, with no empty line above it. Before a table, and at the end of
+// the body, the break stays where it is.
+TEST(DocxRead, AParagraphOfOnlyAPageBreakEndsItsPage) {
+  const std::string brk = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+  Document d = read_body("<w:p><w:r><w:t>a</w:t></w:r></w:p>" + brk + "<w:p><w:r><w:t>b</w:t></w:r></w:p>" + brk +
+                         "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc></w:tr></w:tbl>" + brk);
+  ASSERT_GE(d.body.size(), 6u);
+  EXPECT_EQ(d.body[1].text(), "");
+  EXPECT_FALSE(d.body[1].page_break_before);
+  EXPECT_EQ(d.body[2].text(), "b");
+  EXPECT_TRUE(d.body[2].page_break_before);
+  EXPECT_TRUE(d.body[3].page_break_before) << "before a table";
+  EXPECT_EQ(d.body[4].text(), "c");
+  EXPECT_TRUE(d.body[5].page_break_before) << "at the end";
+}
+
 TEST(DocxRead, FieldsAndHyperlinks) {
   const std::string page =
       "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
