@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "shared/gui/tests/xvfb_outside.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 
 namespace {
@@ -68,6 +69,9 @@ TEST(XvfbPages, TypingGivesGermanQuotesAndCopyOffersHtml) {
   for (int i = 0; i < 600 && !std::filesystem::exists(ready); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(std::filesystem::exists(ready)) << "the window did not come up";
+  // On a loaded machine the window may be drawn before the server maps it;
+  // keys sent before then go to the root window.
+  ASSERT_TRUE(wait_for_window_of(x.display, demo, 60)) << "the window was never mapped";
   // No window manager runs: the keyboard follows the pointer, so the pointer
   // goes onto the page before typing.
   run_tool(x.display, {"xdotool", "mousemove", "550", "380"});
