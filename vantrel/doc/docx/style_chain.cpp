@@ -87,7 +87,12 @@ void apply_paragraph_props(ResolvedStyle& r, Node ppr) {
     }
     if (sp.attr_local("beforeAutospacing")) r.auto_before = on(sp, "beforeAutospacing");
     if (sp.attr_local("afterAutospacing")) r.auto_after = on(sp, "afterAutospacing");
-    if (auto line = twips_attr(sp, "line")) {
+    // A line rule without a line reads as a single line under that rule, as
+    // LibreOffice takes it: "auto" alone makes the paragraph single-spaced
+    // rather than leaving the style's spacing in force.
+    auto line = twips_attr(sp, "line");
+    if (!line && sp.attr_local("lineRule")) line = 240.0f / 20.0f;
+    if (line) {
       auto rule = sp.attr_local("lineRule").value_or("auto");
       if (rule == "auto") {
         r.line_factor = std::clamp(*line / 12, 0.06f, 132.0f);  // 240ths of a line, read as twips

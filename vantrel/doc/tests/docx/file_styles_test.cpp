@@ -348,6 +348,40 @@ TEST(DocxFileStyles, WidowControlIsOnUnlessTheFileTurnsItOff) {
   EXPECT_FALSE(Document{}.body[0].widow_control) << "the program's own documents have none";
 }
 
+TEST(DocxFileStyles, ALineRuleWithoutALineIsASingleLineUnderThatRule) {
+  // Defaults of 1.15; a paragraph or a style naming only the rule gets one
+  // line's worth under it, as LibreOffice shows such files.
+  const std::string styles =
+      "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"276\" w:lineRule=\"auto\"/>"
+      "</w:pPr></w:pPrDefault></w:docDefaults>"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Heading4\"><w:name w:val=\"heading 4\"/>"
+      "<w:pPr><w:spacing w:before=\"280\" w:lineRule=\"auto\"/></w:pPr></w:style>";
+  struct Case {
+    const char* ppr;
+    std::optional<float> spacing;
+    std::optional<LineHeight> height;
+  } const cases[] = {
+      {"", 1.15f, std::nullopt},
+      {"<w:spacing w:before=\"0\" w:after=\"0\"/>", 1.15f, std::nullopt},
+      {"<w:spacing w:before=\"0\" w:after=\"0\" w:lineRule=\"auto\"/>", 1.0f, std::nullopt},
+      {"<w:spacing w:line=\"360\" w:lineRule=\"auto\"/>", 1.5f, std::nullopt},
+      {"<w:spacing w:lineRule=\"exact\"/>", std::nullopt, LineHeight{12, true}},
+      {"<w:pStyle w:val=\"Heading4\"/>", 1.0f, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Document d = read(std::string("<w:p><w:pPr>") + c.ppr + "</w:pPr><w:r><w:t>a</w:t></w:r></w:p>", styles);
+    ASSERT_EQ(d.body.size(), 1u) << c.ppr;
+    ASSERT_TRUE(d.file_styles);
+    const Paragraph& p = d.body[0];
+    // What the paragraph does not say itself, its style in the file gives.
+    const float style_spacing = d.file_styles->styles[static_cast<std::size_t>(p.style)].line_spacing;
+    if (c.spacing) EXPECT_FLOAT_EQ(p.line_spacing.value_or(style_spacing), *c.spacing) << c.ppr;
+    EXPECT_EQ(p.line_height, c.height) << c.ppr;
+    EXPECT_EQ(saved_and_read(d).body, d.body) << c.ppr;
+  }
+}
+
 TEST(DocxFileStyles, KerningComesFromTheDefaultsTheStyleOrTheRunAndSurvivesSaving) {
   const std::string styles =
       "<w:docDefaults><w:rPrDefault><w:rPr><w:kern w:val=\"2\"/></w:rPr></w:rPrDefault></w:docDefaults>"
