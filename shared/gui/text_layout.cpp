@@ -124,6 +124,7 @@ std::uint64_t LayoutJob::hash() const {
   h.value(first_row_min_height);
   h.value(blanks_raise_rows);
   h.value(tabs_at_edge_wrap);
+  h.value(italics_keep_room);
   h.value(row_rule);
   h.value(row_spacing);
   h.value(tab_advance.value_or(-1.f));
@@ -145,6 +146,16 @@ bool joins_previous(char32_t cp) {
 // A soft hyphen is an invisible break opportunity; only a row that breaks
 // at it shows a hyphen there.
 constexpr char32_t kSoftHyphen = 0xAD;
+
+// Characters that draw nothing and join nothing: direction marks and
+// embeddings, zero-width spaces and the like (not the soft hyphen, joiners,
+// variation selectors or tags, which have rules of their own).
+bool invisible_format(char32_t cp) {
+  if (cp == kSoftHyphen || cp == 0x200D || cp == 0x115F || cp == 0x1160 || (cp >= 0x180B && cp <= 0x180F) ||
+      (cp >= 0xFE00 && cp <= 0xFE0F) || cp >= 0xE0000)
+    return false;
+  return u_hasBinaryProperty(UChar32(cp), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
 
 // Characters no font should draw: controls (a tab gets its own width).
 bool unshaped(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
@@ -257,6 +268,15 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         (cps[i] == 0x200D || (cps[i] >= 0xFE00 && cps[i] <= 0xFE0F) || face_has_char(*ch[i - 1].face.face, cps[i]))) {
       ch[i].face = ch[i - 1].face;
       continue;
+    }
+    // Such a character the run's font lacks stays in that font: another
+    // face would only bring its own height into the row.
+    if (invisible_format(cps[i]) && !is_box(i)) {
+      const ResolvedFace own = fonts.primary(f.family, f.bold, f.italic);
+      if (own.face) {
+        ch[i].face = own;
+        continue;
+      }
     }
     // A box draws nothing; its face only gives the row its metrics. A soft
     // hyphen takes the face that draws the run's hyphen.
@@ -392,6 +412,26 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     bool newline;
   };
   std::vector<RowSpan> spans;
+  // The last visible character before a line feed or the text's end: the
+  // row that ends there is the one that keeps the italic room.
+  std::vector<bool> ends_text;
+  if (job.italics_keep_room) {
+    ends_text.assign(n, false);
+    bool seen = false;
+    for (std::size_t k = n; k-- > 0;) {
+      if (cps[k] == '\n') seen = false;
+      else if (!seen && !is_space(cps[k])) ends_text[k] = seen = true;
+    }
+  }
+  auto italic_room = [&](std::size_t i) {
+    const FontFace* face = ch[i].face.face;
+    if (!job.italics_keep_room || !face || !ends_text[i]) return 0.f;
+    // Slanted by the toolkit, or a face that is italic itself.
+    if (!ch[i].fmt->italic && !face->italic && !(face->ft && (face->ft->style_flags & FT_STYLE_FLAG_ITALIC)))
+      return 0.f;
+    const FontMetrics m = font_metrics(*face, ch[i].fmt->size);
+    return (m.ascent + m.descent) / 12;
+  };
   {
     std::size_t start = 0;
     float x = 0;
@@ -414,7 +454,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         last_break = start;
         x = 0;
       }
-      if (wrap && !is_space(cps[i]) && x + lead[i] + adv[i] > job.wrap_width + 1e-3f && i > start) {
+      if (wrap && !is_space(cps[i]) && x + lead[i] + adv[i] > job.wrap_width - italic_room(i) + 1e-3f && i > start) {
         std::size_t cut = last_break > start ? last_break : i;
         if (cut == i && !g.caret_stop[i]) {
           while (cut > start + 1 && !g.caret_stop[cut]) --cut;

@@ -97,6 +97,10 @@ struct LayoutJob {
   // True: a tab that starts where the wrap width ends begins the next row,
   // as word processors lay out Word files; otherwise it hangs past the edge.
   bool tabs_at_edge_wrap = false;
+  // True: italic text that ends the paragraph or comes before a line break
+  // fits its row only with a twelfth of its font's height to spare before
+  // the wrap width, room LibreOffice keeps for the slant in Word files.
+  bool italics_keep_room = false;
   RowSpacing row_rule = RowSpacing::Natural;
   float row_spacing = 0;  // pixels, or the factor of Scaled
   // Advance of a tab character in pixels; none: four spaces of its font.

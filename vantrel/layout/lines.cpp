@@ -347,6 +347,8 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     job.blanks_raise_rows = false;
     // A tab with no room left in its row starts the next one.
     job.tabs_at_edge_wrap = true;
+    // Italics that end a paragraph keep room for their slant.
+    job.italics_keep_room = true;
     for (const gui::LayoutSection& s : job.sections) {
       const std::string_view t = std::string_view(job.text).substr(s.byte_start, s.byte_end - s.byte_start);
       if (t.find_first_not_of(" \t") != std::string_view::npos) {

@@ -113,6 +113,22 @@ TEST_F(TextLayout, ANoBreakSpaceTheFontLacksIsItsOwnSpace) {
   }
 }
 
+// Direction marks and zero-width spaces draw nothing: one the font lacks
+// stays in that font, so the row is no taller and no wider than without it.
+TEST_F(TextLayout, InvisibleFormatCharactersTheFontLacksKeepTheRowAsItIs) {
+  // Liberation Sans lacks the word joiner and the invisible separator; the
+  // taller DejaVu Sans, its fallback, has them.
+  const Galley plain = layout(fonts, job("wordword", "liberation", 20));
+  ASSERT_EQ(plain.rows.size(), 1u);
+  for (const char* mark : {"\xE2\x81\xA0", "\xE2\x81\xA3", "\xE2\x80\x8E"}) {
+    const Galley marked = layout(fonts, job(std::string("word") + mark + "word" + mark, "liberation", 20));
+    ASSERT_EQ(marked.rows.size(), 1u);
+    EXPECT_NEAR(marked.rows[0].carets.back(), plain.rows[0].carets.back(), 0.01f) << "no width of its own";
+    EXPECT_FLOAT_EQ(marked.rows[0].rect.height(), plain.rows[0].rect.height()) << "no taller face in the row";
+    EXPECT_EQ(marked.char_count, 10u);
+  }
+}
+
 // Line-break opportunities as ICU's C interface reports them, in scalar values.
 std::set<std::size_t> icu_breaks(const std::string& text) {
   std::u16string u16;
@@ -411,6 +427,39 @@ TEST_F(TextLayout, ASoftHyphenShowsOnlyWhereTheRowBreaksAtIt) {
         if (pg.glyph_id == dash.rows[0].glyphs[0].glyph_id)
           EXPECT_TRUE(pg.char_index + 1 == g.rows[r].char_end && r + 1 < g.rows.size()) << "a hyphen only at a break";
   }
+}
+
+// Asked to, italic text that ends the paragraph or a line keeps a twelfth
+// of its font's height free before the wrap width; upright text, italics
+// not asked to and rows that the wrapping ends use all of it.
+TEST_F(TextLayout, ItalicsCanKeepRoomAtTheEndOfTheirText) {
+  const float full = layout(fonts, job("aaaa bbbb", "dejavu", 24)).rows[0].carets.back();
+  const FontMetrics m = font_metrics(*fonts.primary("dejavu", false, false).face, 24);
+  const float room = (m.ascent + m.descent) / 12;
+  struct Case {
+    std::string text;
+    bool italic, keep;
+    float spare;  // past the width of "aaaa bbbb"
+    std::size_t second_row;  // where the second row starts, 0 for none
+  } const cases[] = {
+      {"aaaa bbbb", true, true, room * 0.5f, 5},  {"aaaa bbbb", true, true, room * 1.5f, 0},
+      {"aaaa bbbb", true, false, room * 0.5f, 0}, {"aaaa bbbb", false, true, room * 0.5f, 0},
+      {"aaaa bbbb\ncc", true, true, room * 0.5f, 5},
+      // The wrapping ends the row: no room kept.
+      {"aaaa bbbb cccc", true, true, room * 0.5f, 10},
+  };
+  for (const Case& c : cases) {
+    LayoutJob j = job(c.text, "dejavu", 24);
+    j.default_format.italic = c.italic;
+    j.italics_keep_room = c.keep;
+    j.wrap_width = full + c.spare;
+    const Galley g = layout(fonts, j);
+    ASSERT_GE(g.rows.size(), 1u);
+    EXPECT_EQ(g.rows.size() > 1 ? g.rows[1].char_start : 0u, c.second_row) << c.text << c.italic << c.keep << c.spare;
+  }
+  LayoutJob a = job("x"), b = a;
+  b.italics_keep_room = true;
+  EXPECT_NE(a.hash(), b.hash());
 }
 
 TEST_F(TextLayout, CharactersAboveAndBelowKeepTheColumn) {
