@@ -269,9 +269,14 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       ch[i].face = ch[i - 1].face;
       continue;
     }
-    // Such a character the run's font lacks stays in that font: another
-    // face would only bring its own height into the row.
+    // Such a character takes the face of the one before it in the same
+    // format, else the run's own font: another face would only bring its
+    // own height into the row.
     if (invisible_format(cps[i]) && !is_box(i)) {
+      if (i > 0 && ch[i - 1].fmt == ch[i].fmt && ch[i - 1].face.face && !is_box(i - 1)) {
+        ch[i].face = ch[i - 1].face;
+        continue;
+      }
       const ResolvedFace own = fonts.primary(f.family, f.bold, f.italic);
       if (own.face) {
         ch[i].face = own;

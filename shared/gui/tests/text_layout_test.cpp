@@ -127,6 +127,14 @@ TEST_F(TextLayout, InvisibleFormatCharactersTheFontLacksKeepTheRowAsItIs) {
     EXPECT_FLOAT_EQ(marked.rows[0].rect.height(), plain.rows[0].rect.height()) << "no taller face in the row";
     EXPECT_EQ(marked.char_count, 10u);
   }
+  // Between characters another face draws, it keeps to their face: Carlito,
+  // taller than DejaVu Sans, lacks the snowman and the word joiner.
+  ASSERT_TRUE(fonts.add_font_file("carlito", "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf"));
+  fonts.set_fallbacks("carlito", {"dejavu"});
+  const Galley snow = layout(fonts, job("\xE2\x98\x83\xE2\x98\x83", "carlito", 20));
+  const Galley joined = layout(fonts, job("\xE2\x98\x83\xE2\x81\xA0\xE2\x98\x83", "carlito", 20));
+  ASSERT_EQ(joined.rows.size(), 1u);
+  EXPECT_FLOAT_EQ(joined.rows[0].rect.height(), snow.rows[0].rect.height());
 }
 
 // Line-break opportunities as ICU's C interface reports them, in scalar values.
