@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 struct Floors {
   double mean, share, words, over_pages;
 };
-constexpr Floors kAll{0.904, 0.236, 0.916, 0.538};
-constexpr Floors kLeftToRight{0.918, 0.43, 0.936, 0.692};
+constexpr Floors kAll{0.905, 0.239, 0.916, 0.539};
+constexpr Floors kLeftToRight{0.919, 0.435, 0.936, 0.693};
 
 struct Totals {
   int docs = 0, pages = 0;
