@@ -91,11 +91,38 @@ Result<Size> png_size(std::span<const std::uint8_t> bytes) {
   return s;
 }
 
+// The file's bytes without its gAMA chunk, or nothing when it has none before
+// its pixels. Other programs show a PNG's stored colours as they are, where
+// libpng's simplified reader converts them to sRGB from the file's gamma: a
+// Mac gamma of 1.8 would come out lighter.
+std::optional<Bytes> without_gamma(std::span<const std::uint8_t> b) {
+  const auto be32 = [&](size_t at) {
+    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+           static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+  };
+  for (size_t at = 8; at + 12 <= b.size();) {
+    const uint32_t len = be32(at);
+    if (len > b.size() - at - 12) return std::nullopt;
+    const std::string_view type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+    if (type == "IDAT" || type == "IEND") return std::nullopt;
+    const size_t end = at + 12 + size_t{len};
+    if (type == "gAMA") {
+      Bytes out(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(at));
+      out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
+      return out;
+    }
+    at = end;
+  }
+  return std::nullopt;
+}
+
 Result<Image> png_decode(std::span<const std::uint8_t> bytes, const Limits& limits) {
   // libpng stops after the pixel data; a file cut off after it would pass.
   static constexpr std::uint8_t kEnd[] = {'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
   if (std::search(bytes.begin(), bytes.end(), std::begin(kEnd), std::end(kEnd)) == bytes.end())
     return damaged("PNG without its end chunk");
+  const std::optional<Bytes> plain = without_gamma(bytes);
+  if (plain) bytes = *plain;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -106,6 +133,8 @@ Result<Image> png_decode(std::span<const std::uint8_t> bytes, const Limits& limi
     return img;
   }
   image.format = PNG_FORMAT_RGBA;
+  // 16-bit samples are stored as sRGB too, not linear as libpng would take them.
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   if (!png_image_finish_read(&image, nullptr, img->rgba.data(), 0, nullptr)) {
     std::string why = image.message;
     png_image_free(&image);

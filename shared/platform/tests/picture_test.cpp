@@ -373,3 +373,86 @@ TEST(Picture, DensityAsTheFileStatesIt) {
   cut[8 + 25 + 3] = 0xFF;
   EXPECT_FALSE(pic::read_density(cut));
 }
+
+namespace {
+
+void put_be32(Bytes& out, std::uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
+}
+
+// A PNG chunk with its right CRC, which libpng checks.
+Bytes png_chunk(std::string_view type, const Bytes& data) {
+  Bytes c;
+  put_be32(c, static_cast<std::uint32_t>(data.size()));
+  c.insert(c.end(), type.begin(), type.end());
+  c.insert(c.end(), data.begin(), data.end());
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 4; i < c.size(); ++i) {
+    crc ^= c[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  put_be32(c, crc ^ 0xFFFFFFFFu);
+  return c;
+}
+
+Bytes gamma_chunk(std::uint32_t gamma) {
+  Bytes g;
+  put_be32(g, gamma);
+  return png_chunk("gAMA", g);
+}
+
+// A one-row RGB PNG of 8- or 16-bit samples, its pixels in a stored
+// (uncompressed) zlib stream, with an optional gAMA chunk.
+Bytes raw_png(int depth, const std::vector<std::uint16_t>& rgb, std::optional<std::uint32_t> gamma) {
+  Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes ihdr;
+  put_be32(ihdr, static_cast<std::uint32_t>(rgb.size() / 3));
+  put_be32(ihdr, 1);
+  ihdr.insert(ihdr.end(), {static_cast<std::uint8_t>(depth), 2, 0, 0, 0});
+  const auto add = [&](const Bytes& c) { png.insert(png.end(), c.begin(), c.end()); };
+  add(png_chunk("IHDR", ihdr));
+  if (gamma) {
+    Bytes g;
+    put_be32(g, *gamma);
+    add(png_chunk("gAMA", g));
+  }
+  Bytes row{0};  // filter: none
+  for (std::uint16_t v : rgb) {
+    if (depth == 16) row.push_back(static_cast<std::uint8_t>(v >> 8));
+    row.push_back(static_cast<std::uint8_t>(v));
+  }
+  const auto n = static_cast<std::uint16_t>(row.size());
+  Bytes z{0x78, 0x01, 0x01, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+          static_cast<std::uint8_t>(~n), static_cast<std::uint8_t>(~n >> 8)};
+  z.insert(z.end(), row.begin(), row.end());
+  std::uint32_t s1 = 1, s2 = 0;
+  for (std::uint8_t v : row) s1 = (s1 + v) % 65521, s2 = (s2 + s1) % 65521;
+  put_be32(z, s2 << 16 | s1);
+  add(png_chunk("IDAT", z));
+  add(png_chunk("IEND", {}));
+  return png;
+}
+
+}  // namespace
+
+TEST(Picture, PngColoursAsStoredWhateverTheGamma) {
+  // A Mac-made picture (gamma 1/1.8) or a 16-bit one is shown with the
+  // colours it stores, as other programs show it, not lightened to sRGB.
+  const std::vector<std::uint16_t> stored{203, 18, 54, 128, 0, 255};
+  const Bytes want{203, 18, 54, 255, 128, 0, 255, 255};
+  std::vector<std::uint16_t> deep;
+  for (std::uint16_t v : stored) deep.push_back(static_cast<std::uint16_t>(v * 257));
+  for (int depth : {8, 16})
+    for (std::optional<std::uint32_t> gamma : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{55555},
+                                               std::optional<std::uint32_t>{45455},
+                                               std::optional<std::uint32_t>{100000}}) {
+      const Bytes png = raw_png(depth, depth == 16 ? deep : stored, gamma);
+      const auto back = pic::decode(png);
+      ASSERT_TRUE(back) << depth << " bit, gamma " << gamma.value_or(0);
+      EXPECT_EQ(back->rgba, want) << depth << " bit, gamma " << gamma.value_or(0);
+    }
+  // A gAMA chunk whose length runs past the end is refused, not read past.
+  Bytes cut = raw_png(8, stored, 55555);
+  cut[8 + 25 + 3] = 0xFF;
+  EXPECT_FALSE(pic::decode(cut));
+}
