@@ -299,14 +299,18 @@ Area draw_title_and_legend(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart,
   for (const auto& e : entries) widths.push_back(label_width(ctx, e.first, t));
   const lumivo_model::LegendPos pos = chart.look.legend_pos;
   if (pos == lumivo_model::LegendPos::Left || pos == lumivo_model::LegendPos::Right) {
-    // One entry a row, the block centred beside the plot.
-    const float widest = *std::max_element(widths.begin(), widths.end()) + 0.9f * z;
-    const float row = 1.5f * z, height = row * static_cast<float>(entries.size());
-    const float x = pos == lumivo_model::LegendPos::Right ? std::max(a.right - widest, a.left) : a.left;
-    float y = std::max((a.top + a.bottom - height) * 0.5f, a.top);
+    // One entry a line of text, the block centred on the chart's height and
+    // kept off the frame's side by two thirds of the text size, as
+    // LibreOffice sets a side legend; the square stands in the middle of its
+    // line.
+    const float widest = *std::max_element(widths.begin(), widths.end()) + 0.82f * z;
+    const float row = 1.2f * z, height = row * static_cast<float>(entries.size());
+    const float margin = std::max(0.65f * z, 6.0f);
+    const float x = pos == lumivo_model::LegendPos::Right ? std::max(w - margin - widest, a.left) : margin;
+    float y = std::max((h - height) * 0.5f, a.top);
     for (const auto& e : entries) {
-      fill_rect(ctx.opacity, cr, x, y + 0.5f * z, 0.6f * z, 0.6f * z, e.second);
-      label(ctx, cr, e.first, x + 0.9f * z, y + 0.15f * z, Align::Left, t);
+      fill_rect(ctx.opacity, cr, x, y + 0.3f * z, 0.6f * z, 0.6f * z, e.second);
+      label(ctx, cr, e.first, x + 0.82f * z, y, Align::Left, t);
       y += row;
     }
     if (pos == lumivo_model::LegendPos::Right) a.right = x - 1.2f * z;

@@ -336,4 +336,35 @@ TEST(PdfChart, LookOfTheFile) {
   EXPECT_EQ(std::count_if(hidden.begin(), hidden.end(), [](const Word& w) { return w.text.ends_with('%'); }), 0);
 }
 
+// A legend beside the plot as LibreOffice sets it: one entry a line of text
+// (1.2 times its size), the block centred on the chart's height whatever the
+// title above, and its widest text ending two thirds of the size before the
+// frame's side.
+TEST(PdfChart, SideLegendSitsAsLibreOfficeSetsIt) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  for (const auto pos : {lumivo_model::LegendPos::Right, lumivo_model::LegendPos::Left}) {
+    Chart c = chart(ChartKind::Pie, {"Erstes", "Zweites Quartal", "Drittes"}, {{"Umsatz", {3, 2, 1}, {}}});
+    c.title = "Umsatz";
+    c.legend = true;
+    c.look.legend.size = 18;
+    c.look.legend_pos = pos;
+    const auto ws = chart_words(c, pos == lumivo_model::LegendPos::Right ? "chart-legend-right.pdf" : nullptr);
+    const auto find = [&](std::string_view t) {
+      for (const auto& w : ws)
+        if (w.text == t) return w;
+      ADD_FAILURE() << t;
+      return Word{};
+    };
+    const Word first = find("Erstes"), wide = find("Quartal"), middle = find("Zweites"), last = find("Drittes");
+    EXPECT_NEAR(middle.y0 - first.y0, 21.6, 0.05);
+    EXPECT_NEAR(last.y0 - middle.y0, 21.6, 0.05);
+    // The frame spans 40 .. 440 points; the middle line's box sits on 240.
+    EXPECT_NEAR((middle.y0 + middle.y1) * 0.5, 240, 2.5);
+    if (pos == lumivo_model::LegendPos::Right)
+      EXPECT_NEAR(wide.x1, 640 - 0.65 * 18, 0.5) << "the frame ends at 640";
+    else
+      EXPECT_NEAR(first.x0, 40 + 0.65 * 18 + 0.82 * 18, 0.5) << "the frame starts at 40";
+  }
+}
+
 }  // namespace
