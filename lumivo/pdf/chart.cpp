@@ -275,7 +275,10 @@ struct Area {
 
 Area draw_title_and_legend(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, float w, float h) {
   Area a;
-  a.right = w - 6;
+  // Wide charts keep a fiftieth of their width free on either side, as
+  // LibreOffice lays out a chart's diagram.
+  a.left = std::max(6.0f, 0.02f * w);
+  a.right = w - a.left;
   a.bottom = h - 6;
   if (chart.title && !platform::trim_white_space(*chart.title).empty()) {
     const TextLook t = text_look(chart.look.title);

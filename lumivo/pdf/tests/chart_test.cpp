@@ -336,6 +336,34 @@ TEST(PdfChart, LookOfTheFile) {
   EXPECT_EQ(std::count_if(hidden.begin(), hidden.end(), [](const Word& w) { return w.text.ends_with('%'); }), 0);
 }
 
+// A wide chart keeps a fiftieth of its width free left and right of its
+// axis labels and plot, as LibreOffice lays a diagram out; a narrow one keeps
+// at least 6 points.
+TEST(PdfChart, WideChartsKeepAFiftiethOfTheirWidthFree) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  struct Case {
+    float width;
+    double margin;
+  };
+  for (const Case k : {Case{600, 12}, Case{200, 6}}) {
+    Chart c = chart(ChartKind::Column, {"Nord", "Süd"}, {{"Alpha", {100, 300}, {}}});
+    TempDir dir;
+    write_file(dir / "c.pdf", export_ok(chart_deck(c, {40, 40, k.width, 400})));
+    const auto ws = words(dir / "c.pdf");
+    const auto find = [&](std::string_view t) {
+      for (const auto& w : ws)
+        if (w.text == t) return w;
+      ADD_FAILURE() << t;
+      return Word{};
+    };
+    // The widest tick label starts at the margin; the plot ends at the other.
+    EXPECT_NEAR(find("300").x0, 40 + k.margin, 0.3) << k.width;
+    const Word sued = find("Süd"), three = find("300");
+    const double plot_x = three.x1 + 4, plot_right = 40 + k.width - k.margin;
+    EXPECT_NEAR((sued.x0 + sued.x1) * 0.5, plot_x + (plot_right - plot_x) * 0.75, 0.3) << k.width;
+  }
+}
+
 // A legend beside the plot as LibreOffice sets it: one entry a line of text
 // (1.2 times its size), the block centred on the chart's height whatever the
 // title above, and its widest text ending two thirds of the size before the
