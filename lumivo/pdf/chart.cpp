@@ -686,7 +686,12 @@ void draw_pie(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, const Area& 
 }  // namespace
 
 void draw_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, float w, float h) {
-  const Area area = draw_title_and_legend(ctx, cr, chart, w, h);
+  Area area = draw_title_and_legend(ctx, cr, chart, w, h);
+  // A tall chart's plot keeps a fiftieth of the height free above and below,
+  // past the title and the legend, as LibreOffice lays a diagram out.
+  const float extra = std::max(0.0f, 0.02f * h - 6);
+  area.top += extra;
+  area.bottom -= extra;
   switch (chart.kind) {
     case ChartKind::Column:
     case ChartKind::Bar:

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -362,6 +363,28 @@ TEST(PdfChart, WideChartsKeepAFiftiethOfTheirWidthFree) {
     const double plot_x = three.x1 + 4, plot_right = 40 + k.width - k.margin;
     EXPECT_NEAR((sued.x0 + sued.x1) * 0.5, plot_x + (plot_right - plot_x) * 0.75, 0.3) << k.width;
   }
+}
+
+// A tall chart keeps a fiftieth of its height free above and below its plot
+// (beyond the 6 points every chart keeps): 450 points tall, 3 points more
+// than 300 points tall (which keeps only the 6), at the top and the bottom.
+TEST(PdfChart, TallChartsKeepAFiftiethOfTheirHeightFree) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  std::map<float, std::pair<double, double>> at;  // height: top tick from the top, zero tick from the bottom
+  for (float height : {300.0f, 450.0f}) {
+    Chart c = chart(ChartKind::Column, {"Nord", "Süd"}, {{"Alpha", {100, 300}, {}}});
+    TempDir dir;
+    write_file(dir / "c.pdf", export_ok(chart_deck(c, {40, 40, 600, height})));
+    double top = 1e9, bottom = 0;
+    for (const auto& w : words(dir / "c.pdf")) {
+      if (w.text.find_first_not_of("0123456789") != std::string::npos) continue;
+      top = std::min(top, w.y0 - 40);
+      if (w.text == "0") bottom = 40 + height - w.y1;
+    }
+    at[height] = {top, bottom};
+  }
+  EXPECT_NEAR(at[450].first - at[300].first, 3, 0.05);
+  EXPECT_NEAR(at[450].second - at[300].second, 3, 0.05);
 }
 
 // A legend beside the plot as LibreOffice sets it: one entry a line of text
