@@ -447,11 +447,11 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
     if (!pages.empty() && sum / pages.size() < 0.8)
       EXPECT_TRUE(known_low_decks().count(name)) << name << " is below 0.8 and its reason is not known";
   }
-  // What the corpus reaches now (0.849, 0.486, 0.942 with the test's
+  // What the corpus reaches now (0.850, 0.492, 0.942 with the test's
   // fonts); a change that loses fidelity shows here.
-  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.848);
-  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.484);
-  EXPECT_GE(totals["word_agreement"].get<double>(), 0.94);
+  EXPECT_GE(totals["mean_similarity"].get<double>(), 0.849);
+  EXPECT_GE(totals["share_at_0_9"].get<double>(), 0.491);
+  EXPECT_GE(totals["word_agreement"].get<double>(), 0.941);
 }
 
 // The deck written by pptxgenjs for the PowerPoint tests: lists, a link, a
