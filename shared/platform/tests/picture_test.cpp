@@ -395,12 +395,6 @@ Bytes png_chunk(std::string_view type, const Bytes& data) {
   return c;
 }
 
-Bytes gamma_chunk(std::uint32_t gamma) {
-  Bytes g;
-  put_be32(g, gamma);
-  return png_chunk("gAMA", g);
-}
-
 // A one-row RGB PNG of 8- or 16-bit samples, its pixels in a stored
 // (uncompressed) zlib stream, with an optional gAMA chunk.
 Bytes raw_png(int depth, const std::vector<std::uint16_t>& rgb, std::optional<std::uint32_t> gamma) {
