@@ -89,33 +89,57 @@ constexpr const char* kMoreFamilies[] = {"Cambria", "Candara", "Constantia", "Co
                                          "Liberation Serif", "Liberation Mono", "DejaVu Sans", "DejaVu Serif",
                                          "DejaVu Sans Mono", "Noto Sans", "Noto Serif", "Carlito", "Caladea"};
 
+// The face fontconfig puts in place of a family (of a style, when given);
+// the caller destroys it.
+FcPattern* fontconfig_match(FcConfig* config, const char* family, std::optional<std::pair<bool, bool>> style) {
+  if (!config) return nullptr;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  if (style) {
+    FcPatternAddInteger(pat, FC_WEIGHT, style->first ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, style->second ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  }
+  FcConfigSubstitute(config, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcPattern* match = FcFontMatch(config, pat, &result);
+  FcPatternDestroy(pat);
+  return match;
+}
+
 // The file fontconfig has for exactly that family and style; none when it
 // would substitute another family.
 std::optional<std::string> fontconfig_file(FcConfig* config, const char* family, bool bold, bool italic,
                                            bool exact = true) {
-  if (!config) return std::nullopt;
+  FcPattern* match = fontconfig_match(config, family, std::pair{bold, italic});
+  if (!match) return std::nullopt;
   std::optional<std::string> out;
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result;
-  if (FcPattern* match = FcFontMatch(config, pat, &result)) {
-    FcChar8* fam = nullptr;
-    FcChar8* file = nullptr;
-    int weight = 0, slant = 0;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
-        (!exact || std::string_view(reinterpret_cast<const char*>(fam)) == family) &&
-        (weight >= FC_WEIGHT_BOLD) == bold && (slant != FC_SLANT_ROMAN) == italic)
-      out = reinterpret_cast<const char*>(file);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pat);
+  FcChar8* fam = nullptr;
+  FcChar8* file = nullptr;
+  int weight = 0, slant = 0;
+  if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
+      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+      FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
+      (!exact || std::string_view(reinterpret_cast<const char*>(fam)) == family) &&
+      (weight >= FC_WEIGHT_BOLD) == bold && (slant != FC_SLANT_ROMAN) == italic)
+    out = reinterpret_cast<const char*>(file);
+  FcPatternDestroy(match);
+  return out;
+}
+
+// The family fontconfig matches a name with, when that face has letters
+// (a symbol face it may offer has none to show text with).
+std::optional<std::string> matched_family(FcConfig* config, const char* family) {
+  FcPattern* match = fontconfig_match(config, family, std::nullopt);
+  if (!match) return std::nullopt;
+  std::optional<std::string> out;
+  FcChar8* fam = nullptr;
+  FcCharSet* chars = nullptr;
+  if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
+      FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, 'a'))
+    out = reinterpret_cast<const char*>(fam);
+  FcPatternDestroy(match);
   return out;
 }
 
@@ -212,22 +236,9 @@ FontSet FontSet::discover(const FontSetOptions& options) {
     for (const auto& [family, stand_in] : kStandIns) from_system(family, stand_in, true);
     for (const char* family : kSubstituted) from_system(family, family, false);
     // What fontconfig shows for a family it has never heard of.
-    if (config) {
-      FcPattern* pat = FcPatternCreate();
-      FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-      FcConfigSubstitute(config, pat, FcMatchPattern);
-      FcDefaultSubstitute(pat);
-      FcResult result;
-      if (FcPattern* match = FcFontMatch(config, pat, &result)) {
-        FcChar8* fam = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch) {
-          std::string name(reinterpret_cast<const char*>(fam));
-          from_system(name.c_str(), name.c_str(), true);
-          if (set.families.contains(name)) set.default_sans = name;
-        }
-        FcPatternDestroy(match);
-      }
-      FcPatternDestroy(pat);
+    if (auto name = matched_family(config, "sans-serif")) {
+      from_system(name->c_str(), name->c_str(), true);
+      if (set.families.contains(*name)) set.default_sans = *name;
     }
     list_system_families(config, set);
     if (config) FcConfigDestroy(config);
@@ -255,29 +266,13 @@ bool FontSet::load_system_family(std::string_view family) {
 bool FontSet::load_stand_in(std::string_view family) {
   if (family.empty() || has(family) || default_sans.empty()) return false;
   FcConfig* config = FcConfigReference(nullptr);
-  if (!config) return false;
-  std::string stand_in;
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result;
-  if (FcPattern* match = FcFontMatch(config, pat, &result)) {
-    FcChar8* fam = nullptr;
-    FcCharSet* chars = nullptr;
-    // A symbol face fontconfig may offer has no letters to show the text with.
-    if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
-        FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, 'a'))
-      stand_in = reinterpret_cast<const char*>(fam);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pat);
-  FcConfigDestroy(config);
+  const auto stand_in = matched_family(config, std::string(family).c_str());
+  if (config) FcConfigDestroy(config);
   // The face fontconfig shows for any unknown name leaves the name to the
   // classification by kind.
-  if (stand_in.empty() || stand_in == default_sans || stand_in == family) return false;
-  if (!has(stand_in) && !load_system_family(stand_in)) return false;
-  families[std::string(family)] = families.find(stand_in)->second;
+  if (!stand_in || *stand_in == default_sans || *stand_in == family) return false;
+  if (!has(*stand_in) && !load_system_family(*stand_in)) return false;
+  families[std::string(family)] = families.find(*stand_in)->second;
   return true;
 }
 
