@@ -168,6 +168,19 @@ TEST(Pdf, CellBackgroundsAndLinesAreDrawn) {
   EXPECT_LT(line[2], 60);
 }
 
+// What pdffonts lists for the PDF of `d`, once the families it took are
+// registered; empty when the export fails.
+std::string embedded_fonts(const Document& d) {
+  auto& f = testing::fonts();
+  (void)f.system.set_definitions(register_fonts(f.set, f.system.definitions()));
+  auto pdf = export_document_pdf(f.system, f.set, d);
+  if (!pdf) return {};
+  TempDir dir;
+  const auto path = dir.dir / "fonts.pdf";
+  std::ofstream(path, std::ios::binary) << *pdf;
+  return run({"pdffonts", path.string()});
+}
+
 // Installed families a document names are used, not stand-ins, whether
 // or not they are among the well-known ones: the PDF embeds each one's face.
 TEST(Pdf, InstalledFamiliesAreEmbeddedUnderTheirOwnNames) {
@@ -190,13 +203,8 @@ TEST(Pdf, InstalledFamiliesAreEmbeddedUnderTheirOwnNames) {
   if (expected.empty()) GTEST_SKIP() << "none of the families is installed";
   EXPECT_TRUE(take_document_families(f.set, d));
   EXPECT_FALSE(take_document_families(f.set, d)) << "taken once";
-  (void)f.system.set_definitions(register_fonts(f.set, f.system.definitions()));
-  auto pdf = export_document_pdf(f.system, f.set, d);
-  ASSERT_TRUE(pdf) << pdf.error();
-  TempDir dir;
-  const auto path = dir.dir / "families.pdf";
-  std::ofstream(path, std::ios::binary) << *pdf;
-  const std::string fonts = run({"pdffonts", path.string()});
+  const std::string fonts = embedded_fonts(d);
+  ASSERT_FALSE(fonts.empty());
   for (const char* face : expected) EXPECT_NE(fonts.find(std::string("+") + face), std::string::npos) << face << "\n" << fonts;
 }
 
@@ -219,13 +227,8 @@ TEST(Pdf, MissingFamiliesTakeTheFaceFontconfigPutsInTheirPlace) {
   take_document_families(f.set, d);
   EXPECT_FALSE(f.set.has("Qzxv Nowhere Grotesk"));
   EXPECT_EQ(classify_family(f.set, "Qzxv Nowhere Grotesk"), f.set.default_sans.empty() ? "Arial" : f.set.default_sans);
-  (void)f.system.set_definitions(register_fonts(f.set, f.system.definitions()));
-  auto pdf = export_document_pdf(f.system, f.set, d);
-  ASSERT_TRUE(pdf) << pdf.error();
-  TempDir dir;
-  const auto path = dir.dir / "stand-ins.pdf";
-  std::ofstream(path, std::ios::binary) << *pdf;
-  const std::string fonts = run({"pdffonts", path.string()});
+  const std::string fonts = embedded_fonts(d);
+  ASSERT_FALSE(fonts.empty());
   EXPECT_NE(fonts.find("+URWBookman-Demi"), std::string::npos) << "the bold face of the stand-in\n" << fonts;
 }
 
