@@ -172,7 +172,7 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   auto work_week = s.shot_until("calendar_work_week.png", [&](const fs::path& p) {
     // The hour lines of the grid, and the mini month's amber today.
     return s.count(p, page_left + 60, hours_top + 20, 600, 500, "#E5DFD2") > 3000 &&
-           s.count(p, 20, 120, 180, 200, "#C8861A") > 100;
+           s.count(p, 20, 120, 200, 200, "#C8861A") > 100;  // Sunday sits at the right edge
   });
   ASSERT_TRUE(work_week) << "no calendar page";
 
@@ -206,6 +206,7 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   pause(1500);
 
   // An invitation: tomorrow's meeting at 14:00.
+  std::string today_x, today_y;  // today's circle in the mini month, found on Sundays
   if (weekday == 6) {
     // Sunday: tomorrow is Monday of the next week, picked in the mini month
     // below today's amber circle, six columns to the left.
@@ -216,6 +217,7 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
     int bw = 0, bh = 0, bx = 0, by = 0;
     ASSERT_EQ(std::sscanf(box->c_str(), "%d %d %d %d", &bw, &bh, &bx, &by), 4);
     const float cell = (232.f - 28) / 7;
+    today_x = std::to_string(bx + bw / 2), today_y = std::to_string(150 + by + bh / 2);
     click(std::to_string(int(float(bx) + float(bw) / 2 - 6 * cell)), std::to_string(150 + by + bh / 2 + 26));
   }
   click(column_x((weekday + 1) % 7), hour_y(14.75));
@@ -226,7 +228,9 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   s.run({"xdotool", "key", "Escape"});
   pause(1500);
 
-  // The now line, scrolled into sight when it is outside the working day.
+  // The now line, scrolled into sight when it is outside the working day;
+  // on a Sunday the week shown is the next one until today is picked again.
+  if (!today_x.empty()) click(today_x, today_y);
   s.run({"xdotool", "mousemove", column_x(3), hour_y(12)});
   const auto line_seen = [&](const fs::path& p) {
     // The 1.5 px line is blended into two pixel rows at most heights; its
