@@ -17,6 +17,7 @@
 
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/write/export.hpp"
 #include "lumivo/pptx/tests/pptx_fixture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
@@ -101,6 +102,45 @@ TEST(PptxCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
     }
   }
   EXPECT_GT(opened, files.size() / 2);
+}
+
+// A deck saved without an edit reads back as the deck that was opened
+// (tests/tools/deck_round_trip.py says what a save may change unseen).
+TEST(PptxCorpus, SavingWithoutAnEditKeepsWhatWasRead) {
+  auto files = corpus_files("pptx", ".pptx");
+  if (files.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  REQUIRE_TOOL(fs::exists("/usr/bin/python3"), "/usr/bin/python3");
+  const fs::path dir = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_pptx" / "round_trip";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream pairs(dir / "pairs.tsv");
+  size_t saved = 0;
+  for (const auto& f : files) {
+    auto opened = import_pptx(read_bytes(f));
+    if (!opened) continue;
+    auto bytes = lumivo_pptx::export_pptx(opened->deck);
+    ASSERT_TRUE(bytes) << f << ": " << bytes.error().detail;
+    auto again = import_pptx(*bytes);
+    ASSERT_TRUE(again) << f << ": " << again.error().text();
+    // Every picture keeps its bytes.
+    for (const auto& name : opened->deck.referenced_media()) {
+      auto was = opened->deck.media.find(name), is = again->deck.media.find(name);
+      if (was == opened->deck.media.end()) continue;
+      EXPECT_TRUE(is != again->deck.media.end() && *is->second == *was->second) << f.filename() << ": " << name;
+    }
+    const fs::path before = dir / (f.stem().string() + "-opened.json"), after = dir / (f.stem().string() + "-saved.json");
+    std::ofstream(before) << lumivo_model::write_deck_document(opened->deck);
+    std::ofstream(after) << lumivo_model::write_deck_document(again->deck);
+    pairs << f.filename().string() << '\t' << before.string() << '\t' << after.string() << '\n';
+    ++saved;
+  }
+  pairs.close();
+  EXPECT_GT(saved, files.size() / 2);
+  auto run = platform::run_program(
+      {"/usr/bin/python3", QUENLOFT_SOURCE_DIR "/lumivo/pptx/tests/tools/deck_round_trip.py", (dir / "pairs.tsv").string()},
+      {.time_limit = std::chrono::minutes(5)});
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->exit_code, 0) << run->out << run->err;
 }
 
 TEST(PptxCorpus, OldFormatFilesGetTheOldFormatMessage) {
