@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 
 #include <imgui.h>
 
@@ -161,9 +162,12 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
   // The design's text colour, so the texts read on dark slides too.
   const Premul text = vertex_color(lm::Color::theme(paint.text_slot, 0, 255), theme, o);
 
+  // A scatter chart's first series holds the x values of the others; it is
+  // no series of its own.
+  std::span<const lm::Series> shown = chart->series;
+  if (chart->kind == lm::ChartKind::Scatter && shown.size() >= 2) shown = shown.subspan(1);
   std::size_t n = chart->categories.size();
-  if (!chart->series.empty())
-    for (const lm::Series& se : chart->series) n = std::max(n, se.values.size());
+  for (const lm::Series& se : shown) n = std::max(n, se.values.size());
 
   // A text as the file gives it (size, weight, colour, face), else the
   // painter's own size in the design's text colour.
@@ -191,7 +195,7 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
   const bool round = chart->kind == lm::ChartKind::Pie || chart->kind == lm::ChartKind::Doughnut;
   if (chart->legend) {
     const std::vector<LegendEntry> entries = round ? legend_entries_for_categories(chart->categories, theme, o)
-                                                   : legend_entries_for_series(chart->series, theme, o);
+                                                   : legend_entries_for_series(shown, theme, o);
     const float z = legend.size / 10 * s;  // the swatch, gaps and rows follow the text
     if (look.legend_pos == lm::LegendPos::Right || look.legend_pos == lm::LegendPos::Left) {
       // One entry a row, centred beside the plot; names are measured in
@@ -242,14 +246,14 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
   if (percent)
     for (std::size_t m = 0; m < n; ++m) {
       double total = 0;
-      for (const lm::Series& se : chart->series) total += std::abs(value_at(se, m));
+      for (const lm::Series& se : shown) total += std::abs(value_at(se, m));
       share[m] = total > 0 && std::isfinite(total) ? 1 / total : 0;
     }
   const auto at = [&](const lm::Series& se, std::size_t m) { return value_at(se, m) * share[m]; };
   double hi = 0, lo = 0;
   for (std::size_t m = 0; m < n; ++m) {
     double positive = 0;
-    for (const lm::Series& se : chart->series) {
+    for (const lm::Series& se : shown) {
       const double v = at(se, m);
       positive += std::max(v, 0.0);
       if (!stack) hi = std::max(hi, v), lo = std::min(lo, v);
@@ -299,12 +303,12 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
       write(names, name, {c.left + mid, c.bottom + 3}, 1, 0);
   }
 
-  const std::size_t count = chart->series.size();
+  const std::size_t count = shown.size();
   if (kind == lm::ChartKind::Column || bar) {
     for (std::size_t m = 0; m < n; ++m) {
       double running = 0;
       for (std::size_t j = 0; j < count; ++j) {
-        const double v = at(chart->series[j], m);
+        const double v = at(shown[j], m);
         double base = 0, top = v;
         float offset = 0, width = 0;
         if (look.gap) {
@@ -334,12 +338,12 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
         const float start = bar ? c.bottom - (band * static_cast<float>(m) + offset) - 0.92f * width
                                 : c.left + band * static_cast<float>(m) + offset;
         const float a = std::min(pos(base), pos(top)), b = std::max(pos(base), pos(top));
-        const std::uint32_t col = imgui_color(series_color(chart->series[j], j, theme, o));
+        const std::uint32_t col = imgui_color(series_color(shown[j], j, theme, o));
         const gui::Vec2 min = bar ? gui::Vec2{a, start} : gui::Vec2{start, a};
         const gui::Vec2 max = bar ? gui::Vec2{b, start + 0.92f * width} : gui::Vec2{start + 0.92f * width, b};
         dl->AddRectFilled(im(min), im(max), col);
         if (chart->labels) {
-          const std::string number = chart_number(paint.host, value_at(chart->series[j], m));
+          const std::string number = chart_number(paint.host, value_at(shown[j], m));
           if (bar)
             write(values_say, number, {max.x + 2, (min.y + max.y) / 2}, 0, 1);
           else
@@ -353,7 +357,7 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
     const float marker = 3.2f * std::max(s, 0.4f);
     const SeriesAxis sa{axis.bottom, axis.top, false, {{c.left, c.top}, {c.right, c.bottom}}, c.left, band};
     for (std::size_t j = 0; j < count; ++j) {
-      const lm::Series& se = chart->series[j];
+      const lm::Series& se = shown[j];
       std::vector<double> values(n);
       for (std::size_t m = 0; m < n; ++m) values[m] = at(se, m);
       const std::vector<gui::Vec2> pts = line_series_points(values, stack, base, sa, 0, n);

@@ -29,7 +29,7 @@ Premul category_color(std::size_t i, const lm::Theme& theme, float opacity) {
   return {channel(rgb[0]), channel(rgb[1]), channel(rgb[2]), alpha};
 }
 
-std::vector<LegendEntry> legend_entries_for_series(const std::vector<lm::Series>& series, const lm::Theme& theme,
+std::vector<LegendEntry> legend_entries_for_series(std::span<const lm::Series> series, const lm::Theme& theme,
                                                    float opacity) {
   std::vector<LegendEntry> out;
   for (std::size_t i = 0; i < series.size(); ++i)

@@ -2,6 +2,7 @@
 // The legend entries of charts: the automatic chart colours are fixed here.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct LegendEntry {
 };
 // Series colours: own colour, else Accent1..6 by index, darkened by 30 %
 // from the seventh series on; faded by `opacity`.
-std::vector<LegendEntry> legend_entries_for_series(const std::vector<lumivo_model::Series>& series,
+std::vector<LegendEntry> legend_entries_for_series(std::span<const lumivo_model::Series> series,
                                                    const lumivo_model::Theme& theme, float opacity);
 // Pie and doughnut slices: Accent1..6 by index, channels times 0.7 from the
 // seventh on; faded by `opacity`.

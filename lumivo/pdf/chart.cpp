@@ -152,9 +152,12 @@ Rgba accent_color(const PdfDrawContext& ctx, size_t i) {
   return Color::theme(static_cast<Slot>(static_cast<size_t>(Slot::Accent1) + i % 6), 0, 255).resolve(ctx.theme());
 }
 
+// A scatter chart's first series holds the x values; the first drawn series
+// takes the first accent.
 Rgba series_color(const PdfDrawContext& ctx, const Chart& chart, size_t s) {
   if (s < chart.series.size() && chart.series[s].color) return chart.series[s].color->resolve(ctx.theme());
-  return accent_color(ctx, s);
+  const bool x_values = chart.kind == ChartKind::Scatter && chart.series.size() >= 2;
+  return accent_color(ctx, x_values && s > 0 ? s - 1 : s);
 }
 
 double value(const Chart& chart, size_t s, size_t i) {

@@ -27,6 +27,7 @@
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/zip.hpp"
+#include "shared/gui/tests/xvfb_outside_checks.hpp"
 
 namespace {
 
@@ -424,6 +425,29 @@ TEST_F(LumivoXvfb, PowerPointFilesShowTheirSlides) {
     ASSERT_TRUE(rc);
     EXPECT_EQ(*rc, 0);
   }
+}
+
+// A scatter chart from PowerPoint: its one series shows in the first accent
+// (blue), and the x values, which the file keeps as a series of their own,
+// are not drawn as one (that would be the second accent, red).
+TEST_F(LumivoXvfb, AScatterChartShowsItsSeriesInTheFirstAccent) {
+  const fs::path src = gui::testing::corpus_file("pptx/slideshow_scatter-chart.pptx");
+  if (src.empty()) GTEST_SKIP() << "the corpus is not here";
+  const fs::path file = dir.path() / "streuung.pptx";
+  fs::copy_file(src, file);
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("streuung");
+  ASSERT_FALSE(w.empty());
+  const Area slide = slide_area(w);
+  auto drawn = [&](const Picture& p) { return count_colour(p, slide, {0x4F, 0x81, 0xBD}, 12) > 20; };
+  const Picture shown = screenshot_until("11_streudiagramm.png", drawn, "lumivo_canvas");
+  EXPECT_TRUE(drawn(shown)) << "no points in the first accent";
+  EXPECT_EQ(count_colour(shown, slide, {0xC0, 0x50, 0x4D}, 12), 0) << "points in the second accent";
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
 }
 
 // A PowerPoint deck with a table in a built-in style, edited elsewhere and

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "lumivo/canvas/data_builders.hpp"
 #include "lumivo/canvas/tests/canvas_fixture.hpp"
 
 namespace lumivo_canvas::testing {
@@ -110,6 +111,28 @@ TEST_F(CanvasCharts, LegendSwatchSitsHalfTheNameLeftCountingCharacters) {
   // Entry centre 100; three characters (four bytes) of name: 100 - (3 * 2.6 + 4).
   EXPECT_NEAR((lo + hi) / 2, 100 - (3 * 2.6f + 4), 0.05);
   EXPECT_NEAR(hi - lo, 7, 1.1);
+}
+
+// A scatter chart's first series holds the x values of the others: it is not
+// drawn or listed, and the first drawn series takes the first accent.
+TEST_F(CanvasCharts, AScattersXValuesAreNoSeries) {
+  lm::Shape s = chart(lm::ChartKind::Scatter, {{"X", {40, 50, 60}, {}}, {"Y", {1, 2, 3}, {}}}, {"40", "50", "60"});
+  std::get<lm::Chart>(s.kind.v).legend = true;
+  ImDrawList* dl = draw(s);
+  ASSERT_NE(dl, nullptr);
+  const ImU32 first = imgui_color(series_color({}, 0, deck.theme, 1)), second = imgui_color(series_color({}, 1, deck.theme, 1));
+  ASSERT_NE(first, second);
+  size_t firsts = 0, seconds = 0;
+  float top = 1e9f;
+  for (const ImDrawVert& v : dl->VtxBuffer) {
+    if (v.col == first) ++firsts, top = std::min(top, v.pos.y);
+    seconds += v.col == second;
+  }
+  EXPECT_GT(firsts, 0u);
+  EXPECT_EQ(seconds, 0u);
+  // Y's axis runs to about 3, not to the x values' 60: its highest point is
+  // near the top of the plot, below the title row.
+  EXPECT_LT(top, 60.0f);
 }
 
 // The file's look on screen: a hundred-per-cent stack reaches the same top

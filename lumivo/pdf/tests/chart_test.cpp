@@ -269,6 +269,26 @@ TEST(PdfChart, PieDoughnutAndGridlineColours) {
   EXPECT_TRUE(near(five, {210, 210, 210, 255}, 25)) << int(five[0]);
 }
 
+// A scatter chart's first series holds the x values: its points and legend
+// entry take the first accent (red here), as in the file's own program.
+TEST(PdfChart, TheFirstDrawnSeriesOfAScatterTakesTheFirstAccent) {
+  PDF_REQUIRE_TOOL("mutool");
+  TempDir dir;
+  auto c = chart(ChartKind::Scatter, {"1", "2", "3"}, {{"X", {1, 2, 3}, {}}, {"Y", {4, 5, 6}, {}}});
+  c.legend = true;
+  write_file(dir / "scatter.pdf", export_ok(chart_deck(c)));
+  const auto p = mutool_render(dir / "scatter.pdf", 1, 72, dir / "scatter.png");
+  ASSERT_TRUE(p);
+  size_t accent1 = 0, accent2 = 0;
+  for (uint32_t y = 0; y < p->height; ++y)
+    for (uint32_t x = 0; x < p->width; ++x) {
+      accent1 += near(p->at(x, y), {0xE0, 0x20, 0x20, 255}, 8);
+      accent2 += near(p->at(x, y), {0x20, 0xA0, 0x20, 255}, 8);
+    }
+  EXPECT_GT(accent1, 30u) << "three markers and a swatch";
+  EXPECT_EQ(accent2, 0u);
+}
+
 TEST(PdfChart, ValuesAtTheEndsOfTheDoubleRangeStillExport) {
   PDF_REQUIRE_TOOL("qpdf");
   const std::vector<double> huge{1e308, -1e308, 1.7e308, 5, NAN, INFINITY};
