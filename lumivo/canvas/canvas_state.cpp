@@ -52,13 +52,13 @@ std::optional<CellIndex> table_cell_at(EditorHost& host, gui::Context& ctx, cons
 }
 
 std::optional<TextEditLayout> edited_text_layout(EditorHost& host, gui::Context& ctx, const CanvasView& view,
-                                                 std::uint64_t shape_id, std::optional<CellIndex> cell) {
+                                                 std::uint64_t shape_id, std::optional<CellIndex> cell, bool fit) {
   const lm::Deck& deck = host.deck();
   const std::size_t index = host.current_slide();
   if (index >= deck.slides.size()) return std::nullopt;
   const lm::Shape* shape = deck.slides[index].find_shape(shape_id);
   if (!shape) return std::nullopt;
-  return text_edit_layout(canvas_paint(host, ctx, view), *shape, cell);
+  return text_edit_layout(canvas_paint(host, ctx, view), *shape, cell, fit);
 }
 
 const lm::Shape* top_shape_at(const lm::Slide& slide, gui::Vec2 point, float tolerance) {

@@ -106,9 +106,11 @@ SlidePaint canvas_paint(EditorHost& host, gui::Context& ctx, const CanvasView& v
 // missing, no table, or no cell holds the point.
 std::optional<CellIndex> table_cell_at(EditorHost& host, gui::Context& ctx, const CanvasView& view,
                                        std::uint64_t shape_id, gui::Vec2 point);
-// The laid-out text of the shape (or its cell) on the current slide.
+// The laid-out text of the shape (or its cell) on the current slide, as it
+// is painted; without `fit`, at the body's stored scale.
 std::optional<TextEditLayout> edited_text_layout(EditorHost& host, gui::Context& ctx, const CanvasView& view,
-                                                 std::uint64_t shape_id, std::optional<CellIndex> cell);
+                                                 std::uint64_t shape_id, std::optional<CellIndex> cell,
+                                                 bool fit = true);
 
 // The topmost visible top-level shape of the slide within `tolerance`
 // points of the point; none on empty canvas.

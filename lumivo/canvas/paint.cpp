@@ -10,6 +10,7 @@
 #include "lumivo/canvas/outline.hpp"
 #include "lumivo/canvas/tables.hpp"
 #include "lumivo/model/geom.hpp"
+#include "lumivo/model/text.hpp"
 #include "shared/gui/painter.hpp"
 #include "shared/gui/text_draw.hpp"
 
@@ -267,6 +268,36 @@ TextLayout layout_at(const SlidePaint& paint, const lm::TextBody& body, float wi
   return layout_text_body(paint.ctx, paint.host, body, inner * scale, params);
 }
 
+// How far down the text shows: empty paragraphs after the last text take
+// room but show nothing.
+float shown_height(const TextLayout& layout) {
+  for (auto it = layout.paras.rbegin(); it != layout.paras.rend(); ++it)
+    if (it->len > 0 && it->text) return it->y + it->text->size.y;
+  return 0;
+}
+
+// As layout_at; a body that shrinks on overflow and runs past the rectangle's
+// `height` at its stored scale gets the largest smaller scale at which it
+// fits, as on the PDF page.
+TextLayout fitted_layout_at(const SlidePaint& paint, const lm::TextBody& body, float width, float height,
+                            const std::optional<std::string>& prompt, float scale) {
+  TextLayout best = layout_at(paint, body, width, prompt, scale);
+  const float room = (height - body.inset[1] - body.inset[3]) * scale;
+  if (body.autofit != lm::Autofit::Shrink || !(room > 0) || !std::isfinite(room) ||
+      shown_height(best) <= room + 0.5f * scale)
+    return best;
+  lm::TextBody trial = body;
+  lm::shrink_until_fits(std::isfinite(body.scale) && body.scale > 0 ? std::min(body.scale, 1.0f) : 1.0f,
+                        [&](float f) {
+                          trial.scale = f;
+                          TextLayout l = layout_at(paint, trial, width, prompt, scale);
+                          const bool fits = shown_height(l) <= room + 0.5f * scale;
+                          if (fits || f <= lm::kMinShrinkScale) best = std::move(l);
+                          return fits;
+                        });
+  return best;
+}
+
 float anchor_offset(const lm::TextBody& body, float rect_h, float scale, float height) {
   const float room = (rect_h - body.inset[1] - body.inset[3]) * scale - height;
   switch (body.anchor) {
@@ -279,16 +310,17 @@ float anchor_offset(const lm::TextBody& body, float rect_h, float scale, float h
 
 }  // namespace
 
-TextLayout layout_text_in_rect(const SlidePaint& paint, const lm::TextBody& body, float width,
-                               const std::optional<std::string>& prompt) {
-  return layout_at(paint, body, width, prompt, paint.scale);
+TextLayout layout_text_in_rect(const SlidePaint& paint, const lm::TextBody& body, float width, float height,
+                               const std::optional<std::string>& prompt, bool fit) {
+  return fit ? fitted_layout_at(paint, body, width, height, prompt, paint.scale)
+             : layout_at(paint, body, width, prompt, paint.scale);
 }
 
 void paint_text_in_rect(const SlidePaint& paint, const lm::TextBody& body, const ShapeXform& xf, lm::Rect rect,
                         float o, const std::optional<std::string>& prompt) {
   const float s = paint.scale * xf.state.scale;
   if (!(s > 0) || !std::isfinite(s)) return;
-  const TextLayout layout = layout_at(paint, body, rect.w, prompt, s);
+  const TextLayout layout = fitted_layout_at(paint, body, rect.w, rect.h, prompt, s);
   if (!paint.painter) return;
   const float a = anchor_offset(body, rect.h, s, layout.height);
   const gui::Vec2 b{(rect.x + body.inset[0]) * s, (rect.y + body.inset[1]) * s + a};
@@ -317,7 +349,7 @@ gui::Vec2 TextEditLayout::point_from_screen(gui::Vec2 screen) const {
 }
 
 std::optional<TextEditLayout> text_edit_layout(const SlidePaint& paint, const lm::Shape& shape,
-                                               std::optional<CellIndex> cell) {
+                                               std::optional<CellIndex> cell, bool fit) {
   const lm::TextBody* body = nullptr;
   lm::Rect frame = shape.frame, text_rect;
   float rotation = shape.rot;
@@ -344,7 +376,7 @@ std::optional<TextEditLayout> text_edit_layout(const SlidePaint& paint, const lm
     prompt = prompt_for(paint.host, shape);
   }
   TextEditLayout out;
-  out.text = layout_text_in_rect(paint, *body, text_rect.w, prompt);
+  out.text = layout_text_in_rect(paint, *body, text_rect.w, text_rect.h, prompt, fit);
   out.frame_pos = {frame.x, frame.y};
   out.frame_size = {frame.w, frame.h};
   out.text_rect_pos = {text_rect.x, text_rect.y};

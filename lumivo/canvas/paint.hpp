@@ -56,9 +56,11 @@ std::string placeholder_prompt(const CanvasHost& host, lumivo_model::PhKind kind
 // [SECTION] text
 // ============================================================================
 
-// The body laid out for a text rectangle `width` points wide.
-TextLayout layout_text_in_rect(const SlidePaint& paint, const lumivo_model::TextBody& body, float width,
-                               const std::optional<std::string>& prompt);
+// The body laid out for a text rectangle `width` by `height` points; with
+// `fit`, text that shrinks on overflow and runs past the rectangle at its
+// stored scale is laid out smaller until it fits, as it is painted.
+TextLayout layout_text_in_rect(const SlidePaint& paint, const lumivo_model::TextBody& body, float width, float height,
+                               const std::optional<std::string>& prompt, bool fit = true);
 // The body in the text rectangle (relative to the frame, points), anchored
 // and turned with the shape; text is never mirrored.
 void paint_text_in_rect(const SlidePaint& paint, const lumivo_model::TextBody& body, const ShapeXform& xf,
@@ -88,7 +90,7 @@ struct TextEditLayout {
 // None for a shape without text and for a cell that does not exist or is
 // covered by a merge; a cell on a shape that is no table means its own text.
 std::optional<TextEditLayout> text_edit_layout(const SlidePaint& paint, const lumivo_model::Shape& shape,
-                                               std::optional<CellIndex> cell);
+                                               std::optional<CellIndex> cell, bool fit = true);
 // Corners (x0,y0), (x1,y0), (x1,y1), (x0,y1) of a layout rectangle on screen.
 std::array<gui::Vec2, 4> text_edit_quad(const TextEditLayout& layout, gui::Rect rect);
 

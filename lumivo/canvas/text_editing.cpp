@@ -228,7 +228,8 @@ bool autofit_edited_text(EditorHost& host, gui::Context& ctx, const CanvasView& 
   if (!edit || edit->target) return false;
   lm::Shape* shape = slide_of(host).shape_by_id_mut(edit->shape);
   if (!shape || !shape->text || shape->text->autofit == lm::Autofit::None) return false;
-  const auto layout = edited_text_layout(host, ctx, view, edit->shape, std::nullopt);
+  // The text at its stored scale: the scale follows the text as it is typed.
+  const auto layout = edited_text_layout(host, ctx, view, edit->shape, std::nullopt, false);
   if (!layout) return false;
   shape = slide_of(host).shape_by_id_mut(edit->shape);
   lm::TextBody& body = *shape->text;

@@ -1,6 +1,6 @@
 #pragma once
 // Text body operations live on TextBody (deck.hpp); this header adds the
-// bullet numbering labels.
+// bullet numbering labels and the search for a shrinking body's font scale.
 
 #include <cstdint>
 #include <string>
@@ -24,5 +24,26 @@ std::string auto_number_label(std::string_view scheme, uint64_t n);
 // kMaxRomanThousands are cut so that a huge number cannot write without end.
 inline constexpr uint64_t kMaxRomanThousands = 64;
 std::string roman_numeral(uint64_t n);
+
+// Text that shrinks on overflow and still runs past its box at its stored
+// scale (a file from a program that never measured it, or faces wider than
+// the writer's) is drawn smaller, as far as this.
+inline constexpr float kMinShrinkScale = 0.25f;
+
+// The largest font scale between kMinShrinkScale and `start` at which
+// `fits(scale)` holds, found by halving the range seven times; `fits(start)`
+// is known to fail. kMinShrinkScale when nothing fits, `start` itself when it
+// is not above kMinShrinkScale (then `fits` is never asked).
+template <class Fits>
+float shrink_until_fits(float start, Fits&& fits) {
+  float lo = kMinShrinkScale, hi = start;
+  if (!(hi > lo) || !fits(lo)) return hi > lo ? lo : start;
+  for (int i = 0; i < 7; ++i) {
+    const float mid = (lo + hi) * 0.5f;
+    if (fits(mid)) lo = mid;
+    else hi = mid;
+  }
+  return lo;
+}
 
 }  // namespace lumivo_model

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lumivo/model/text.hpp"
 #include "lumivo/pdf/fills.hpp"
 
 namespace lumivo_pdf {
@@ -29,30 +30,19 @@ float shown_height(const TextLayout& layout) {
 }  // namespace
 
 TextLayout fit_text_layout(PdfDrawContext& ctx, const lumivo_model::TextBody& body, float w, float h) {
-  TextLayout layout = layout_text(body, w, ctx.theme(), ctx.slide_number, ctx.measure);
-  // Text that shrinks on overflow and still overflows at its stored scale
-  // (a file written by a program that never measured it, or fonts wider
-  // than the writer's) is made smaller until it fits, as far as a quarter.
-  const float start = std::isfinite(body.scale) && body.scale > 0 ? std::min(body.scale, 1.0f) : 1.0f;
-  if (body.autofit != lumivo_model::Autofit::Shrink || !(h > 0) || !std::isfinite(h) ||
-      shown_height(layout) <= h + 0.5f || start <= kMinFitScale)
-    return layout;
+  TextLayout best = layout_text(body, w, ctx.theme(), ctx.slide_number, ctx.measure);
+  if (body.autofit != lumivo_model::Autofit::Shrink || !(h > 0) || !std::isfinite(h) || shown_height(best) <= h + 0.5f)
+    return best;
   lumivo_model::TextBody trial = body;
-  float lo = kMinFitScale, hi = start;
-  trial.scale = lo;
-  TextLayout best = layout_text(trial, w, ctx.theme(), ctx.slide_number, ctx.measure);
-  if (shown_height(best) > h + 0.5f) return best;
-  for (int i = 0; i < 7; ++i) {
-    const float mid = (lo + hi) * 0.5f;
-    trial.scale = mid;
-    TextLayout l = layout_text(trial, w, ctx.theme(), ctx.slide_number, ctx.measure);
-    if (shown_height(l) <= h + 0.5f) {
-      lo = mid;
-      best = std::move(l);
-    } else {
-      hi = mid;
-    }
-  }
+  lumivo_model::shrink_until_fits(
+      std::isfinite(body.scale) && body.scale > 0 ? std::min(body.scale, 1.0f) : 1.0f, [&](float f) {
+        trial.scale = f;
+        TextLayout l = layout_text(trial, w, ctx.theme(), ctx.slide_number, ctx.measure);
+        const bool fits = shown_height(l) <= h + 0.5f;
+        // The smallest scale is kept even when the text still overflows.
+        if (fits || f <= lumivo_model::kMinShrinkScale) best = std::move(l);
+        return fits;
+      });
   return best;
 }
 

@@ -18,12 +18,9 @@ namespace lumivo_pdf {
 // Whether any run of any paragraph has text: only such bodies are drawn.
 bool has_text(const lumivo_model::TextBody& body);
 
-// The smallest font scale shrink-on-overflow text is made to fit with.
-inline constexpr float kMinFitScale = 0.25f;
-
 // The body laid out at width `w`; a body that shrinks on overflow and is
 // taller than `h` at its stored scale gets the largest smaller scale (down to
-// kMinFitScale) at which it fits.
+// lumivo_model::kMinShrinkScale) at which it fits.
 TextLayout fit_text_layout(PdfDrawContext& ctx, const lumivo_model::TextBody& body, float w, float h);
 
 // Lays the body out at the rectangle's width (fitted as above) and draws it

@@ -427,6 +427,58 @@ TEST_F(LumivoXvfb, PowerPointFilesShowTheirSlides) {
   }
 }
 
+// Text that shrinks on overflow but runs past its box at its stored scale
+// (as files from programs that never measured it do) is drawn smaller until
+// it fits: none of its red reaches the blue box below it.
+TEST_F(LumivoXvfb, ShrinkingTextThatOverflowsIsDrawnInsideItsBox) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z");
+  auto& shapes = deck.slides[0].shapes;
+  shapes.clear();
+  lumivo_model::RunStyle red;
+  red.color = lumivo_model::Color::rgb(230, 0, 0);
+  red.size = 24;
+  std::string lines;
+  for (int i = 1; i <= 12; ++i) lines += (i > 1 ? "\n" : "") + std::string("Zeile ") + std::to_string(i);
+  lumivo_model::Shape text;
+  text.id = deck.new_id();
+  text.frame = {100, 60, 500, 200};
+  text.text = lumivo_model::TextBody::from_plain_text(lines, red);
+  text.text->autofit = lumivo_model::Autofit::Shrink;
+  lumivo_model::Shape below;
+  below.id = deck.new_id();
+  below.frame = {100, 270, 500, 240};
+  below.fill = lumivo_model::Fill::solid(lumivo_model::Color::rgb(0, 0, 230));
+  // The box lies under the text, so that text running into it shows.
+  shapes.push_back(std::move(below));
+  shapes.push_back(std::move(text));
+  const fs::path file = dir.path() / "Zeilen.lumivo";
+  write_deck(deck, file);
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Zeilen");
+  ASSERT_FALSE(w.empty());
+  const Area slide = slide_area(w);
+  auto drawn = [&](const Picture& p) {
+    return count_colour(p, slide, {230, 0, 0}, 60) > 150 && count_colour(p, slide, {0, 0, 230}, 10) > 20000;
+  };
+  const Picture shown = screenshot_until("12_schrumpfen.png", drawn, "lumivo_canvas");
+  ASSERT_TRUE(drawn(shown)) << "no red lines over a blue box";
+  // The blue box's rows, found from its colour.
+  long top = -1, bottom = -1;
+  for (long y = slide.y0; y < slide.y1; ++y)
+    if (count_colour(shown, {slide.x0, int(y), slide.x1, int(y) + 1}, {0, 0, 230}, 10) > 100) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  ASSERT_GT(bottom, top);
+  EXPECT_EQ(count_colour(shown, {slide.x0, int(top) + 2, slide.x1, int(bottom)}, {230, 0, 0}, 60), 0)
+      << "the text runs into the box below it";
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+}
+
 // A scatter chart from PowerPoint: its one series shows in the first accent
 // (blue), and the x values, which the file keeps as a series of their own,
 // are not drawn as one (that would be the second accent, red).
