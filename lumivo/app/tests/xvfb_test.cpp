@@ -427,56 +427,68 @@ TEST_F(LumivoXvfb, PowerPointFilesShowTheirSlides) {
   }
 }
 
-// Text that shrinks on overflow but runs past its box at its stored scale
+// Text drawn inside its box, none of its red reaching the blue box below:
+// text that shrinks on overflow but runs past its box at its stored scale
 // (as files from programs that never measured it do) is drawn smaller until
-// it fits: none of its red reaches the blue box below it.
-TEST_F(LumivoXvfb, ShrinkingTextThatOverflowsIsDrawnInsideItsBox) {
-  lumivo_model::Deck deck = lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z");
-  auto& shapes = deck.slides[0].shapes;
-  shapes.clear();
-  lumivo_model::RunStyle red;
-  red.color = lumivo_model::Color::rgb(230, 0, 0);
-  red.size = 24;
-  std::string lines;
-  for (int i = 1; i <= 12; ++i) lines += (i > 1 ? "\n" : "") + std::string("Zeile ") + std::to_string(i);
-  lumivo_model::Shape text;
-  text.id = deck.new_id();
-  text.frame = {100, 60, 500, 200};
-  text.text = lumivo_model::TextBody::from_plain_text(lines, red);
-  text.text->autofit = lumivo_model::Autofit::Shrink;
-  lumivo_model::Shape below;
-  below.id = deck.new_id();
-  below.frame = {100, 270, 500, 240};
-  below.fill = lumivo_model::Fill::solid(lumivo_model::Color::rgb(0, 0, 230));
-  // The box lies under the text, so that text running into it shows.
-  shapes.push_back(std::move(below));
-  shapes.push_back(std::move(text));
-  const fs::path file = dir.path() / "Zeilen.lumivo";
-  write_deck(deck, file);
-  Running program(start({file.string()}));
-  ASSERT_GT(program.pid, 0);
-  std::string w = wait_for_window("Zeilen");
-  ASSERT_FALSE(w.empty());
-  const Area slide = slide_area(w);
-  auto drawn = [&](const Picture& p) {
-    return count_colour(p, slide, {230, 0, 0}, 60) > 150 && count_colour(p, slide, {0, 0, 230}, 10) > 20000;
-  };
-  const Picture shown = screenshot_until("12_schrumpfen.png", drawn, "lumivo_canvas");
-  ASSERT_TRUE(drawn(shown)) << "no red lines over a blue box";
-  // The blue box's rows, found from its colour.
-  long top = -1, bottom = -1;
-  for (long y = slide.y0; y < slide.y1; ++y)
-    if (count_colour(shown, {slide.x0, int(y), slide.x1, int(y) + 1}, {0, 0, 230}, 10) > 100) {
-      if (top < 0) top = y;
-      bottom = y;
-    }
-  ASSERT_GT(bottom, top);
-  EXPECT_EQ(count_colour(shown, {slide.x0, int(top) + 2, slide.x1, int(bottom)}, {230, 0, 0}, 60), 0)
-      << "the text runs into the box below it";
-  keys(w, "ctrl+w");
-  auto rc = program.wait(60);
-  ASSERT_TRUE(rc);
-  EXPECT_EQ(*rc, 0);
+// it fits, and lines set at 80 % stand that close, though their glyphs are
+// taller.
+TEST_F(LumivoXvfb, TextStaysInsideItsBox) {
+  struct Case {
+    const char* name;
+    int lines;
+    bool shrink;
+    float line_spacing;
+  } cases[] = {{"Schrumpfen", 12, true, 1.0f}, {"Enger", 12, false, 0.8f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lumivo_model::Deck deck = lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z");
+    auto& shapes = deck.slides[0].shapes;
+    shapes.clear();
+    lumivo_model::RunStyle red;
+    red.color = lumivo_model::Color::rgb(230, 0, 0);
+    red.size = 24;
+    std::string lines;
+    for (int i = 1; i <= c.lines; ++i) lines += (i > 1 ? "\n" : "") + std::string("Zeile ") + std::to_string(i);
+    lumivo_model::Shape text;
+    text.id = deck.new_id();
+    text.frame = {100, 40, 500, 300};
+    text.text = lumivo_model::TextBody::from_plain_text(lines, red);
+    if (c.shrink) text.text->autofit = lumivo_model::Autofit::Shrink;
+    for (auto& para : text.text->paras) para.line_spacing = c.line_spacing;
+    lumivo_model::Shape below;
+    below.id = deck.new_id();
+    below.frame = {100, 340, 500, 170};
+    below.fill = lumivo_model::Fill::solid(lumivo_model::Color::rgb(0, 0, 230));
+    // The box lies under the text, so that text running into it shows.
+    shapes.push_back(std::move(below));
+    shapes.push_back(std::move(text));
+    const fs::path file = dir.path() / (std::string(c.name) + ".lumivo");
+    write_deck(deck, file);
+    Running program(start({file.string()}));
+    ASSERT_GT(program.pid, 0);
+    std::string w = wait_for_window(c.name);
+    ASSERT_FALSE(w.empty());
+    const Area slide = slide_area(w);
+    auto drawn = [&](const Picture& p) {
+      return count_colour(p, slide, {230, 0, 0}, 60) > 150 && count_colour(p, slide, {0, 0, 230}, 10) > 20000;
+    };
+    const Picture shown = screenshot_until(std::string("12_") + c.name + ".png", drawn, "lumivo_canvas");
+    ASSERT_TRUE(drawn(shown)) << "no red lines over a blue box";
+    // The blue box's rows, found from its colour.
+    long top = -1, bottom = -1;
+    for (long y = slide.y0; y < slide.y1; ++y)
+      if (count_colour(shown, {slide.x0, int(y), slide.x1, int(y) + 1}, {0, 0, 230}, 10) > 100) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    ASSERT_GT(bottom, top);
+    EXPECT_EQ(count_colour(shown, {slide.x0, int(top) + 2, slide.x1, int(bottom)}, {230, 0, 0}, 60), 0)
+        << "the text runs into the box below it";
+    keys(w, "ctrl+w");
+    auto rc = program.wait(60);
+    ASSERT_TRUE(rc);
+    EXPECT_EQ(*rc, 0);
+  }
 }
 
 // A scatter chart from PowerPoint: its one series shows in the first accent
@@ -1022,7 +1034,7 @@ TEST_F(LumivoXvfb, ShellScreensInBothLanguagesAndLooks) {
       const bool dark = std::string_view(l.look) == "dark";
       auto drawn = [&](const Picture& p) {
         if (std::string_view(scene) == "start")
-          return shows_modal(p, window, dark ? std::array<int, 3>{0x2A, 0x2A, 0x2D} : std::array<int, 3>{255, 255, 255}, 60000);
+          return dark ? shows_modal(p, window, {0x2A, 0x2A, 0x2D}, 60000, 6) : shows_modal(p, window, {255, 255, 255}, 60000);
         if (std::string_view(scene) == "about") return count_marks(p, in_window(extra, 0, 0, 300, 300)) > 500;
         return count_marks(p, window) > 20000;
       };

@@ -273,10 +273,10 @@ inline long count_changed(const Picture& a, const Picture& b, Area area, int thr
 // Whether a picture shows a modal dialog (gui::modal) over the window at
 // `window`: a card of the `fill` colour, at least `card` pixels of it, over
 // a backdrop that dims the rest, so that the window's corners are darker
-// than the card. A dark card is barely lighter than the dimmed corners of a
-// dark window, which come out a few levels apart from one start to the
-// next: half a dozen grey levels tell them apart.
-inline bool shows_modal(const Picture& p, Area window, std::array<int, 3> fill, long card = 15000) {
+// than the card by `margin` grey levels. A dark card is barely lighter than
+// the dimmed corners of a dark window, which come out a few levels apart
+// from one start to the next: half a dozen levels tell them apart there.
+inline bool shows_modal(const Picture& p, Area window, std::array<int, 3> fill, long card = 15000, int margin = 12) {
   long sum = 0, n = 0;
   for (int x : {window.x0, window.x1 - 80})
     for (int y : {window.y0, window.y1 - 40})
@@ -284,7 +284,7 @@ inline bool shows_modal(const Picture& p, Area window, std::array<int, 3> fill, 
         sum += grey_level(r, g, b);
         return true;
       });
-  return n > 0 && sum / n + 6 < grey_level(fill[0], fill[1], fill[2]) && count_colour(p, window, fill, 3) > card;
+  return n > 0 && sum / n + margin < grey_level(fill[0], fill[1], fill[2]) && count_colour(p, window, fill, 3) > card;
 }
 
 // Takes screenshots with `take` (which answers the file it wrote, empty on
