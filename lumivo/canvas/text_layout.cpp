@@ -140,6 +140,8 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
     gui::LayoutJob job;
     job.wrap_width = body.wrap ? w : std::numeric_limits<float>::infinity();
     job.align_about_origin = true;
+    // Lines closer than single spacing overlap their glyphs, as on the PDF page.
+    job.rows_below_glyphs = true;
     switch (para.align) {
       case lm::Align::Left: job.align = gui::Align::Left; break;
       case lm::Align::Center: job.align = gui::Align::Center; break;

@@ -125,6 +125,7 @@ std::uint64_t LayoutJob::hash() const {
   h.value(blanks_raise_rows);
   h.value(tabs_at_edge_wrap);
   h.value(italics_keep_room);
+  h.value(rows_below_glyphs);
   h.value(row_rule);
   h.value(row_spacing);
   h.value(tab_advance.value_or(-1.f));
@@ -535,6 +536,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     row.char_end = sp.end;
     row.ends_with_newline = sp.newline;
     float asc = 0, desc = 0, height = 0;
+    bool set_heights = job.rows_below_glyphs;  // every format of the row gives its height in pixels
     VAlign valign = VAlign::Center;
     bool first = true;
     const TextFormat* last_fmt = nullptr;
@@ -552,6 +554,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       float d = m.descent + std::max(0.f, -f.baseline_offset);
       asc = std::max(asc, a);
       desc = std::max(desc, d);
+      set_heights = set_heights && f.line_height_px > 0;
       float h = f.line_height_px > 0 ? f.line_height_px
                                      : (m.ascent + m.descent + m.line_gap) * (f.line_height > 0 ? f.line_height : 1);
       height = std::max(height, h);
@@ -568,7 +571,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       const TextFormat& f = sp.start < n ? *ch[sp.start].fmt : (n ? *ch[n - 1].fmt : job.default_format);
       account(f, fonts.primary(f.family, f.bold, f.italic).face);
     }
-    height = std::max(height, asc + desc);
+    if (!set_heights) height = std::max(height, asc + desc);
     if (r == 0) height = std::max(height, job.first_row_min_height);
     row.rect.min.y = y;
     row.rect.max.y = y + height;

@@ -101,6 +101,10 @@ struct LayoutJob {
   // fits its row only with a twelfth of its font's height to spare before
   // the wrap width, room LibreOffice keeps for the slant in Word files.
   bool italics_keep_room = false;
+  // True: a row whose formats give a line height in pixels is that high even
+  // where its glyphs are taller (slide text set at 80 % line spacing);
+  // otherwise a row is never lower than its glyphs.
+  bool rows_below_glyphs = false;
   RowSpacing row_rule = RowSpacing::Natural;
   float row_spacing = 0;  // pixels, or the factor of Scaled
   // Advance of a tab character in pixels; none: four spaces of its font.

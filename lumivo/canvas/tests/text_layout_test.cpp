@@ -132,6 +132,18 @@ TEST_F(CanvasTextLayout, ShrinkScalesFontsButNotSpacingOrIndents) {
       << "letter spacing follows the zoom, not the autofit";
 }
 
+// Lines set closer than single spacing are that close, though their glyphs
+// then overlap: 80 % of 1.2 times 24 pt, as on the PDF page.
+TEST_F(CanvasTextLayout, TightLineSpacingSetsRowsLowerThanTheirGlyphs) {
+  lm::Para p = para("eins\u2028zwei\u2028drei", style(24));
+  p.line_spacing = 0.8f;
+  TextLayout l = lay(body_of({p}));
+  const gui::Galley& g = *l.paras[0].text;
+  ASSERT_EQ(g.rows.size(), 3u);
+  for (const auto& row : g.rows) EXPECT_FLOAT_EQ(row.rect.height(), 0.8f * 1.2f * 24);
+  EXPECT_FLOAT_EQ(g.rows[2].baseline - g.rows[1].baseline, 0.8f * 1.2f * 24);
+}
+
 TEST_F(CanvasTextLayout, RaisedAndLoweredTextKeepsTheRowAndUnderline) {
   for (int shift : {30, -25}) {
     lm::RunStyle st = style(18);

@@ -282,6 +282,19 @@ TEST_F(TextLayout, RowsCentredAboutTheOriginWhenAsked) {
   EXPECT_NEAR(g.rows[0].carets.back(), 0, 0.01);
 }
 
+// A line height below the glyphs' holds only where the job allows it.
+TEST_F(TextLayout, RowsBelowTheirGlyphsOnlyWhenTheJobSaysSo) {
+  for (bool below : {false, true}) {
+    LayoutJob j = job("Row\nRow", "dejavu", 20);
+    j.default_format.line_height_px = 12;
+    j.rows_below_glyphs = below;
+    Galley g = layout(fonts, j);
+    ASSERT_EQ(g.rows.size(), 2u);
+    if (below) EXPECT_FLOAT_EQ(g.rows[0].rect.height(), 12);
+    else EXPECT_GT(g.rows[0].rect.height(), 20);
+  }
+}
+
 TEST_F(TextLayout, LineHeightInPixelsAndVerticalAlignment) {
   for (VAlign v : {VAlign::Top, VAlign::Center, VAlign::Bottom}) {
     LayoutJob j = job("Row", "dejavu", 10);
