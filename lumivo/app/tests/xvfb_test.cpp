@@ -27,6 +27,7 @@
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/zip.hpp"
+// Last: its X11 names would clash with the interface headers above.
 #include "shared/gui/tests/xvfb_outside_checks.hpp"
 
 namespace {
