@@ -162,10 +162,8 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
   // The design's text colour, so the texts read on dark slides too.
   const Premul text = vertex_color(lm::Color::theme(paint.text_slot, 0, 255), theme, o);
 
-  // A scatter chart's first series holds the x values of the others; it is
-  // no series of its own.
   std::span<const lm::Series> shown = chart->series;
-  if (chart->kind == lm::ChartKind::Scatter && shown.size() >= 2) shown = shown.subspan(1);
+  if (chart->first_series_holds_x()) shown = shown.subspan(1);
   std::size_t n = chart->categories.size();
   for (const lm::Series& se : shown) n = std::max(n, se.values.size());
 

@@ -287,14 +287,13 @@ TextLayout fitted_layout_at(const SlidePaint& paint, const lm::TextBody& body, f
       shown_height(best) <= room + 0.5f * scale)
     return best;
   lm::TextBody trial = body;
-  lm::shrink_until_fits(std::isfinite(body.scale) && body.scale > 0 ? std::min(body.scale, 1.0f) : 1.0f,
-                        [&](float f) {
-                          trial.scale = f;
-                          TextLayout l = layout_at(paint, trial, width, prompt, scale);
-                          const bool fits = shown_height(l) <= room + 0.5f * scale;
-                          if (fits || f <= lm::kMinShrinkScale) best = std::move(l);
-                          return fits;
-                        });
+  lm::shrink_until_fits(lm::stored_shrink_scale(body), [&](float f) {
+    trial.scale = f;
+    TextLayout l = layout_at(paint, trial, width, prompt, scale);
+    const bool fits = shown_height(l) <= room + 0.5f * scale;
+    if (fits || f <= lm::kMinShrinkScale) best = std::move(l);
+    return fits;
+  });
   return best;
 }
 

@@ -438,6 +438,9 @@ struct Chart {
   bool labels = false;
   bool stacked = false;
   ChartLook look;
+  // A scatter chart of two or more series keeps the x values of the others
+  // in its first, which is no series of its own.
+  bool first_series_holds_x() const { return kind == ChartKind::Scatter && series.size() >= 2; }
   bool operator==(const Chart&) const = default;
 };
 

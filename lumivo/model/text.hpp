@@ -2,6 +2,8 @@
 // Text body operations live on TextBody (deck.hpp); this header adds the
 // bullet numbering labels and the search for a shrinking body's font scale.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +31,13 @@ std::string roman_numeral(uint64_t n);
 // scale (a file from a program that never measured it, or faces wider than
 // the writer's) is drawn smaller, as far as this.
 inline constexpr float kMinShrinkScale = 0.25f;
+
+// The font scale a body is set at before any fitting: a body that shrinks on
+// overflow takes its stored scale where that is usable, never above 1.
+inline float stored_shrink_scale(const TextBody& body) {
+  return body.autofit == Autofit::Shrink && std::isfinite(body.scale) && body.scale > 0 ? std::min(body.scale, 1.0f)
+                                                                                       : 1.0f;
+}
 
 // The largest font scale between kMinShrinkScale and `start` at which
 // `fits(scale)` holds, found by halving the range seven times; `fits(start)`

@@ -152,12 +152,10 @@ Rgba accent_color(const PdfDrawContext& ctx, size_t i) {
   return Color::theme(static_cast<Slot>(static_cast<size_t>(Slot::Accent1) + i % 6), 0, 255).resolve(ctx.theme());
 }
 
-// A scatter chart's first series holds the x values; the first drawn series
-// takes the first accent.
+// The first drawn series takes the first accent.
 Rgba series_color(const PdfDrawContext& ctx, const Chart& chart, size_t s) {
   if (s < chart.series.size() && chart.series[s].color) return chart.series[s].color->resolve(ctx.theme());
-  const bool x_values = chart.kind == ChartKind::Scatter && chart.series.size() >= 2;
-  return accent_color(ctx, x_values && s > 0 ? s - 1 : s);
+  return accent_color(ctx, chart.first_series_holds_x() && s > 0 ? s - 1 : s);
 }
 
 double value(const Chart& chart, size_t s, size_t i) {
@@ -294,7 +292,7 @@ Area draw_title_and_legend(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart,
     for (size_t i = 0; i < chart.categories.size(); ++i) entries.emplace_back(chart.categories[i], accent_color(ctx, i));
   } else {
     for (size_t s = 0; s < chart.series.size(); ++s) {
-      if (chart.kind == ChartKind::Scatter && chart.series.size() >= 2 && s == 0) continue;
+      if (chart.first_series_holds_x() && s == 0) continue;
       entries.emplace_back(chart.series[s].name, series_color(ctx, chart, s));
     }
   }
@@ -574,12 +572,12 @@ void draw_scatter(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, const Ar
                  data_text = text_look(chart.look.labels);
   std::vector<double> xs;
   std::vector<size_t> ys;
-  if (chart.series.size() == 1) {
-    for (size_t i = 0; i < chart.series[0].values.size(); ++i) xs.push_back(static_cast<double>(i + 1));
-    ys.push_back(0);
-  } else {
+  if (chart.first_series_holds_x()) {
     xs = chart.series[0].values;
     for (size_t s = 1; s < chart.series.size(); ++s) ys.push_back(s);
+  } else {
+    for (size_t i = 0; i < chart.series[0].values.size(); ++i) xs.push_back(static_cast<double>(i + 1));
+    ys.push_back(0);
   }
   double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
   for (double x : xs) {

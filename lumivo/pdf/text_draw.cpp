@@ -34,15 +34,14 @@ TextLayout fit_text_layout(PdfDrawContext& ctx, const lumivo_model::TextBody& bo
   if (body.autofit != lumivo_model::Autofit::Shrink || !(h > 0) || !std::isfinite(h) || shown_height(best) <= h + 0.5f)
     return best;
   lumivo_model::TextBody trial = body;
-  lumivo_model::shrink_until_fits(
-      std::isfinite(body.scale) && body.scale > 0 ? std::min(body.scale, 1.0f) : 1.0f, [&](float f) {
-        trial.scale = f;
-        TextLayout l = layout_text(trial, w, ctx.theme(), ctx.slide_number, ctx.measure);
-        const bool fits = shown_height(l) <= h + 0.5f;
-        // The smallest scale is kept even when the text still overflows.
-        if (fits || f <= lumivo_model::kMinShrinkScale) best = std::move(l);
-        return fits;
-      });
+  lumivo_model::shrink_until_fits(lumivo_model::stored_shrink_scale(body), [&](float f) {
+    trial.scale = f;
+    TextLayout l = layout_text(trial, w, ctx.theme(), ctx.slide_number, ctx.measure);
+    const bool fits = shown_height(l) <= h + 0.5f;
+    // The smallest scale is kept even when the text still overflows.
+    if (fits || f <= lumivo_model::kMinShrinkScale) best = std::move(l);
+    return fits;
+  });
   return best;
 }
 

@@ -291,8 +291,7 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
                        TextMeasureCache& cache) {
   TextLayout out;
   if (!std::isfinite(width)) width = 0;
-  const float scale =
-      body.autofit == Autofit::Shrink && std::isfinite(body.scale) && body.scale > 0 ? std::min(body.scale, 1.0f) : 1.0f;
+  const float scale = lumivo_model::stored_shrink_scale(body);
   const std::string number = std::to_string(slide_number);
   std::array<uint64_t, 10> counters{};
   float cursor = 0;

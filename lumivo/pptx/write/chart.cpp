@@ -315,13 +315,13 @@ std::string pptx_chart_part_xml(const Chart& chart, float opacity, lumivo_model:
   if (kind == ChartKind::Pie || kind == ChartKind::Doughnut) {
     if (!chart.series.empty()) write_series(out, chart, chart.series[0], 0, points, nullptr, opacity);
   } else if (kind == ChartKind::Scatter) {
-    if (chart.series.size() == 1) {
+    if (chart.first_series_holds_x()) {
+      for (size_t i = 1; i < chart.series.size(); ++i)
+        write_series(out, chart, chart.series[i], i - 1, points, &chart.series[0].values, opacity);
+    } else if (!chart.series.empty()) {
       std::vector<double> xs(chart.series[0].values.size());
       for (size_t i = 0; i < xs.size(); ++i) xs[i] = static_cast<double>(i + 1);
       write_series(out, chart, chart.series[0], 0, points, &xs, opacity);
-    } else {
-      for (size_t i = 1; i < chart.series.size(); ++i)
-        write_series(out, chart, chart.series[i], i - 1, points, &chart.series[0].values, opacity);
     }
   } else {
     for (size_t i = 0; i < chart.series.size(); ++i) write_series(out, chart, chart.series[i], i, points, nullptr, opacity);
