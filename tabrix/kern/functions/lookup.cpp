@@ -232,13 +232,22 @@ std::optional<std::size_t> scan_sorted(const ValueVector& list, const Value& loo
 
 std::int64_t whole(double x) { return to_int64(x); }
 
+// An error given where a list or table belongs (a deleted range's #REF!) is
+// the result, not a one-element list that finds nothing.
+const Value* error_argument(const Operand& operand) {
+  const Value* v = operand.scalar();
+  return v && v->is_error() ? v : nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] lookups
 // ---------------------------------------------------------------------------
 
 Operand fn_match(EvalContext& ctx, std::span<const Node> args) {
   Value lookup = eval_scalar(ctx, args[0]);
-  ArrayPtr array = lookup_array(ctx, evaluate(ctx, args[1]));
+  Operand searched = evaluate(ctx, args[1]);
+  if (const Value* e = error_argument(searched)) return *e;
+  ArrayPtr array = lookup_array(ctx, searched);
   double type = 1;
   if (args.size() > 2 && args[2].kind() != NodeKind::Missing) {
     auto t = eval_number(ctx, args[2]);
@@ -257,7 +266,9 @@ template <bool Horizontal>
 Operand fn_vlookup(EvalContext& ctx, std::span<const Node> args) {
   Value lookup = eval_scalar(ctx, args[0]);
   if (lookup.is_error()) return lookup;
-  ArrayPtr table = lookup_array(ctx, evaluate(ctx, args[1]));
+  Operand searched = evaluate(ctx, args[1]);
+  if (const Value* e = error_argument(searched)) return *e;
+  ArrayPtr table = lookup_array(ctx, searched);
   if (Horizontal) table = ValueArray::transpose(*table);
   auto index = eval_number(ctx, args[2]);
   if (!index) return error_operand(index.error());
@@ -278,12 +289,16 @@ Operand fn_vlookup(EvalContext& ctx, std::span<const Node> args) {
 
 Operand fn_lookup(EvalContext& ctx, std::span<const Node> args) {
   Value lookup = eval_scalar(ctx, args[0]);
-  ArrayPtr a = lookup_array(ctx, evaluate(ctx, args[1]));
+  Operand searched = evaluate(ctx, args[1]);
+  if (const Value* e = error_argument(searched)) return *e;
+  ArrayPtr a = lookup_array(ctx, searched);
   bool along_row = a->rows < a->cols;
   auto found = scan_sorted(ValueVector{a.get(), along_row}, lookup, false);
   if (!found) return error_operand(ErrorCode::NA);
   if (args.size() > 2) {
-    ArrayPtr result = lookup_array(ctx, evaluate(ctx, args[2]));
+    Operand returned = evaluate(ctx, args[2]);
+    if (const Value* e = error_argument(returned)) return *e;
+    ArrayPtr result = lookup_array(ctx, returned);
     if (*found >= result->values.size()) return error_operand(ErrorCode::NA);
     return result->values[*found];
   }
@@ -322,31 +337,38 @@ XSearch read_x_modes(EvalContext& ctx, std::span<const Node> args, std::size_t m
 struct XFound {
   std::optional<std::size_t> at;
   bool vertical = true;
+  std::optional<Value> error;  // the searched list was an error
 };
 
 XFound x_find(EvalContext& ctx, std::span<const Node> args, std::size_t match_at) {
   Value lookup = eval_scalar(ctx, args[0]);
-  ArrayPtr array = lookup_array(ctx, evaluate(ctx, args[1]));
+  Operand searched = evaluate(ctx, args[1]);
+  if (const Value* e = error_argument(searched)) return {std::nullopt, true, *e};
+  ArrayPtr array = lookup_array(ctx, searched);
   XSearch s = read_x_modes(ctx, args, match_at);
   bool vertical = array->cols == 1;
   ValueVector list{array.get(), false, !vertical};
-  return {find_in_values(list, lookup, s.type, s.wildcards, s.backwards, &ctx), vertical};
+  return {find_in_values(list, lookup, s.type, s.wildcards, s.backwards, &ctx), vertical, std::nullopt};
 }
 
 Operand fn_xmatch(EvalContext& ctx, std::span<const Node> args) {
   XFound found = x_find(ctx, args, 2);
+  if (found.error) return *found.error;
   if (!found.at) return error_operand(ErrorCode::NA);
   return Value::number(double(*found.at + 1));
 }
 
 Operand fn_xlookup(EvalContext& ctx, std::span<const Node> args) {
   XFound found = x_find(ctx, args, 4);
+  if (found.error) return *found.error;
   if (!found.at) {
     if (args.size() > 3 && args[3].kind() != NodeKind::Missing) return evaluate(ctx, args[3]);
     return error_operand(ErrorCode::NA);
   }
   std::size_t k = *found.at;
-  ArrayPtr r = lookup_array(ctx, evaluate(ctx, args[2]));
+  Operand returned = evaluate(ctx, args[2]);
+  if (const Value* e = error_argument(returned)) return *e;
+  ArrayPtr r = lookup_array(ctx, returned);
   if (found.vertical) {
     if (r->cols == 1) return k < r->rows ? r->at_ref(k, 0) : Value::error(ErrorCode::NA);
     std::span<const Value> row = r->row(std::min<std::size_t>(k, r->rows - 1));

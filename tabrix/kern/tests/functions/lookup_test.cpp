@@ -51,6 +51,15 @@ TEST(LookupFunctions, Searches) {
       {"=XMATCH(4, {1,3,5}, 1/0)", "#N/A", "an error mode is exact"},
       {"=LOOKUP(2.5, {1,2,3}, {\"a\",\"b\",\"c\"})", "b", ""},
       {"=LOOKUP(2, {1,2,3;\"x\",\"y\",\"z\"})", "y", "the first row, the last row's value"},
+      // An error where a list belongs (a deleted range) passes on.
+      {"=XLOOKUP(5, F1:F3, #REF!)", "#REF!", "an error as the return array"},
+      {"=XLOOKUP(5, #REF!, G1:G3)", "#REF!", "an error as the searched list"},
+      {"=XLOOKUP(9, F1:F3, #REF!, \"none\")", "none", "the return array is not read without a match"},
+      {"=XMATCH(5, #DIV/0!)", "#DIV/0!", ""},
+      {"=MATCH(5, #REF!, 0)", "#REF!", ""},
+      {"=VLOOKUP(5, #REF!, 1, FALSE)", "#REF!", ""},
+      {"=LOOKUP(5, F1:F3, #REF!)", "#REF!", ""},
+      {"=XLOOKUP(#REF!, {1,#N/A}, {10,20})", "20", "an error as the lookup value is searched for"},
   };
   check_rows(rows, kCells);
   EXPECT_EQ(spilled("=XLOOKUP(5, {1;2;3;4;5}, {1,2,3;4,5,6})"), "4,5,6") << "beyond the return array: its last row";
