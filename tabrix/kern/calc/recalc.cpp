@@ -166,6 +166,10 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Formul
         result = Operand(to_scalar(ctx, result));  // meets the cell's row or column
       else
         result = Operand(collect_range_materialise(ctx, ref.sheet, ref.area));
+      // A formula whose result is an empty cell shows and keeps 0, as other
+      // spreadsheets cache it; the empty value stays where a function reads
+      // the cell itself (ISBLANK(B1), B1&"") and in spilled ranges.
+      if (const Value* v = result.scalar(); v && v->is_empty()) result = Operand(Value::number(0));
       break;
     }
     case OperandKind::Lambda: result = Operand::error(ErrorCode::Calc); break;

@@ -224,6 +224,40 @@ TEST(Recalc, XorshiftDraw) {
   EXPECT_EQ(book.value("A1").as_number(), double(x >> 11) * 0x1.0p-53);
 }
 
+// A formula that gives an empty cell shows and keeps 0, as other
+// spreadsheets cache it; functions that read the empty cell itself still
+// see it empty, and so do spilled ranges.
+TEST(Recalc, AFormulaGivingAnEmptyCellShowsZero) {
+  Book book;
+  book.set("C1", "x").set("C3", "y");
+  const std::pair<const char*, const char*> rows[] = {
+      {"=B1", "0"},
+      {"=$B$1", "0"},
+      {"=INDEX(B1:B3,2)", "0"},
+      {"=IF(TRUE,B1)", "0"},
+      {"=A1", "0"},             // the formula above: 0, not empty
+      {"=A1&\"\"", "0"},         // as LibreOffice gives it
+      {"=ISBLANK(A1)", "FALSE"},  // a formula cell is not blank
+      {"=ISBLANK(B1)", "TRUE"},
+      {"=B1&\"\"", ""},
+      {"=ISNUMBER(B1)", "FALSE"},
+      {"=COUNTBLANK(B1:B2)", "2"},
+  };
+  std::uint32_t row = 0;
+  for (const auto& r : rows) book.put(0, row++, 0, r.first);
+  book.set("E1", "=C1:C3");  // spills x, empty, y
+  book.calc();
+  row = 0;
+  for (const auto& r : rows) {
+    EXPECT_EQ(Book::text_of(cell_value(book.result, book.wb, 0, row, 0)), r.second) << r.first;
+    ++row;
+  }
+  EXPECT_TRUE(book.value("A1").is_number());
+  EXPECT_EQ(book.shown("E1"), "x");
+  EXPECT_TRUE(book.value("E2").is_empty()) << "a spilled empty cell stays empty";
+  EXPECT_EQ(book.shown("E3"), "y");
+}
+
 TEST(Recalc, CellValueForTheApplication) {
   Book book;
   book.set("A1", "5").set("B1", "=A1*2");
