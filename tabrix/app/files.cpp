@@ -12,6 +12,7 @@
 #include "shared/platform/log.hpp"
 #include "tabrix/app/exports.hpp"
 #include "tabrix/app/translate.hpp"
+#include "tabrix/kern/xlsx/messages.hpp"
 #include "tabrix/kern/xlsx/open.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
 
@@ -47,6 +48,21 @@ platform::Result<void> write_in_place(const fs::path& target, std::string_view b
   return {};
 }
 
+// What a file named as text holds, told from its first bytes as LibreOffice
+// tells it: a workbook renamed to .csv opens as the workbook, other binary
+// content is no text to import.
+enum class TextFileContent { Text, Workbook, Binary };
+
+TextFileContent sniff_text_file(std::string_view bytes) {
+  // A ZIP package (an XLSX) or an OLE container (an old or encrypted
+  // workbook): the workbook reader opens or refuses it with its own words.
+  if (bytes.starts_with("PK\x03\x04") || bytes.starts_with("\xD0\xCF\x11\xE0")) return TextFileContent::Workbook;
+  // Text of any single-byte or UTF-8 encoding holds no NUL byte.
+  constexpr std::size_t kLooked = 64 * 1024;
+  if (bytes.substr(0, kLooked).find('\0') != std::string_view::npos) return TextFileContent::Binary;
+  return TextFileContent::Text;
+}
+
 }  // namespace
 
 std::optional<std::string> name_extension(std::string_view name) {
@@ -71,7 +87,10 @@ std::expected<SheetDoc, std::string> open_file(const fs::path& path) {
   auto bytes = platform::read_file(path, kMaxWorkbookFileBytes);
   if (!bytes) return std::unexpected(translate_ui_fmt("Die Datei lässt sich nicht lesen: {}", bytes.error().message));
   const std::string ext = lower_ascii(file_extension(path).value_or(""));
-  if (ext == "csv" || ext == "tsv" || ext == "txt") {
+  const bool text_name = ext == "csv" || ext == "tsv" || ext == "txt";
+  const TextFileContent content = text_name ? sniff_text_file(*bytes) : TextFileContent::Workbook;
+  if (content == TextFileContent::Binary) return std::unexpected(tabrix_kern::xlsx::damaged_message());
+  if (content == TextFileContent::Text) {
     const std::string text = decode_csv_bytes(*bytes);
     const std::string sheet = file_stem(path).value_or("Blatt 1");
     tabrix_kern::CsvImport imported = import_csv_counted(text, sheet, today_local());

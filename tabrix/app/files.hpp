@@ -30,8 +30,10 @@ std::optional<std::string> name_extension(std::string_view name);
 std::optional<std::string> name_stem(std::string_view name);
 
 // Reads the file and builds a document whose origin is that path: CSV for
-// "csv", "tsv" and "txt" (any case), else the workbook reader. The error is
-// the text for the message box.
+// "csv", "tsv" and "txt" (any case), else the workbook reader. A text name
+// on a ZIP or OLE file goes to the workbook reader too, and on other binary
+// content (a NUL byte) it is refused as damaged. The error is the text for
+// the message box.
 std::expected<SheetDoc, std::string> open_file(const std::filesystem::path& path);
 
 // Writes the document as CSV (its active sheet) for "csv", else as a

@@ -12,6 +12,7 @@
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/xlsx/messages.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -116,6 +117,46 @@ TEST(TabrixAppFiles, RefusedFilesGiveTheirMessage) {
     auto damaged = open_file(dir / name);
     ASSERT_FALSE(damaged.has_value()) << name;
     EXPECT_FALSE(damaged.error().empty());
+  }
+  set_ui_language_byte(saved);
+}
+
+// A workbook renamed to .csv opens as the workbook; other binary content
+// under a text name is refused instead of shown as garbage text.
+TEST(TabrixAppFiles, TextNamesOpenByTheirContent) {
+  test::TempDir dir;
+  tabrix_kern::ScopedUiLanguage german(tabrix_kern::UiLanguage::German);
+  const std::uint8_t saved = ui_language_byte();
+  set_ui_language(Language::German);
+  SheetDoc source(tabrix_kern::Workbook::new_blank());
+  source.edit([](EditScope s) {
+    (void)tabrix_kern::set_cell_input(s.workbook, 0, 0, 0, "Menge", 2026);
+    (void)tabrix_kern::set_cell_input(s.workbook, 0, 1, 0, "=6*7", 2026);
+  });
+  ASSERT_TRUE(save_file(source, dir / "mappe.xlsx"));
+  fs::rename(dir / "mappe.xlsx", dir / "mappe.csv");
+  auto renamed = open_file(dir / "mappe.csv");
+  ASSERT_TRUE(renamed.has_value()) << renamed.error();
+  EXPECT_EQ(shown(*renamed, 0, 0, 0), "Menge");
+  EXPECT_EQ(shown(*renamed, 0, 1, 0), "42");
+  EXPECT_TRUE(renamed->workbook.sheets[0].cells.get(tabrix_kern::Pos{1, 0})->content.is_formula());
+
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  } refused[] = {
+      {"bild.csv", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), tabrix_kern::xlsx::damaged_message()},
+      {"daten.txt", std::string("a;b\n1;\0\x02\x03", 9), tabrix_kern::xlsx::damaged_message()},
+      {"alt.tsv", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'),
+       tabrix_kern::xlsx::legacy_message()},
+      {"kaputt.csv", "PK\x03\x04 nicht wirklich ein Paket", tabrix_kern::xlsx::damaged_message()},
+  };
+  for (const auto& r : refused) {
+    write_text(dir / r.name, r.bytes);
+    auto opened = open_file(dir / r.name);
+    ASSERT_FALSE(opened.has_value()) << r.name;
+    EXPECT_EQ(opened.error(), r.message) << r.name;
   }
   set_ui_language_byte(saved);
 }
@@ -231,6 +272,27 @@ TEST(TabrixAppFiles, WorkbooksFromLibreOfficeOpen) {
   ASSERT_TRUE(doc.has_value()) << doc.error();
   EXPECT_EQ(shown(*doc, 0, 1, 0), "Januar");
   EXPECT_EQ(tabrix_kern::cell_value(doc->results, doc->workbook, 0, 2, 1).as_number(), 30);
+}
+
+// A formula that gives an empty cell is saved with its 0, as Excel and
+// LibreOffice cache it, so other programs read 0 before they recalculate.
+TEST(TabrixAppFiles, AFormulaOfAnEmptyCellIsSavedAsZero) {
+  if (!test::python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
+  test::TempDir dir;
+  tabrix_kern::ScopedUiLanguage german(tabrix_kern::UiLanguage::German);
+  SheetDoc doc(tabrix_kern::Workbook::new_blank());
+  doc.edit([](EditScope s) {
+    (void)tabrix_kern::set_cell_input(s.workbook, 0, 0, 0, "=B1", 2026);
+    (void)tabrix_kern::set_cell_input(s.workbook, 0, 1, 0, "=ISTLEER(B1)", 2026);
+  });
+  EXPECT_EQ(shown(doc, 0, 0, 0), "0");
+  ASSERT_TRUE(save_file(doc, dir / "leer.xlsx"));
+  auto cached = test::python("import openpyxl,sys\n"
+                             "ws=openpyxl.load_workbook(sys.argv[1],data_only=True).active\n"
+                             "print(repr(ws['A1'].value), repr(ws['A2'].value))",
+                             {(dir / "leer.xlsx").string()});
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(*cached, "0 True\n");
 }
 
 TEST(TabrixAppFiles, OurWorkbooksOpenInOpenpyxl) {
