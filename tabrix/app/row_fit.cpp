@@ -8,6 +8,7 @@
 #include "tabrix/app/sheet_app.hpp"
 #include "tabrix/app/style.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/workbook/result_format.hpp"
 
 namespace tabrix_app {
 
@@ -35,9 +36,9 @@ void fit_sheet_row_heights(tabrix_kern::Sheet& sheet, const tabrix_kern::Workboo
     }
     const tabrix_kern::Value value = tabrix_kern::cell_value(computed, workbook, sheet_index, pos.row, pos.col);
     if (!style.wrap && !(value.is_text() && value.as_text().find('\n') != std::string_view::npos)) continue;
-    const std::optional<std::string_view> code =
-        style.number_format ? std::optional<std::string_view>(style.number_format->view()) : std::nullopt;
-    const std::string text = tabrix_kern::format_value(value, code).text;
+    const auto code = tabrix_kern::shown_number_format(workbook, sheet_index, pos.row, pos.col, value);
+    const std::string text =
+        tabrix_kern::format_value(value, code ? std::optional<std::string_view>(*code) : std::nullopt).text;
     if (!style.wrap && text.find('\n') == std::string::npos) continue;
     float width = 0;
     for (std::uint32_t c = c0;; ++c) {

@@ -6,6 +6,7 @@
 
 #include "tabrix/grid/shell.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/workbook/result_format.hpp"
 
 #include "tabrix/grid/geometry.hpp"
 
@@ -14,8 +15,10 @@ namespace tabrix_grid {
 float cell_text_width(const SheetCells& cells, const MeasureText& measure, float running, std::uint32_t row,
                       std::uint32_t col) {
   const auto& style = cells.style(row, col);
-  auto code = style.number_format ? std::optional<std::string_view>(style.number_format->view()) : std::nullopt;
-  std::string text = tabrix_kern::format_value(cells.value(row, col), code).text;
+  const tabrix_kern::Value value = cells.value(row, col);
+  const auto code = tabrix_kern::shown_number_format(cells.workbook, cells.sheet, row, col, value);
+  std::string text =
+      tabrix_kern::format_value(value, code ? std::optional<std::string_view>(*code) : std::nullopt).text;
   float size = style.font_size.value_or(12.f);
   Font font = cell_font(size, style.bold, style.italic);
   float w = measure(text, font);

@@ -6,6 +6,7 @@
 #include "tabrix/app/style.hpp"
 #include "tabrix/grid/formula_check.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/workbook/result_format.hpp"
 
 namespace tabrix_grid {
 
@@ -215,10 +216,13 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
     }
     if (dark && darkable && is_darkish(*darkable) && !job.own_fill) colour = pal(palette, kText);
 
+    // A date function's result in a General cell shows as a date.
+    const std::optional<std::string> shown_code =
+        shows_formula ? std::nullopt
+                      : tabrix_kern::shown_number_format(ctx.workbook, ctx.sheet, job.row, job.col, job.value);
     std::string text = shows_formula ? std::string(job.value.as_text())
-                                     : tabrix_kern::format_value(job.value, style.number_format
-                                                                                ? std::optional<std::string_view>(
-                                                                                      style.number_format->view())
+                                     : tabrix_kern::format_value(job.value, shown_code
+                                                                                ? std::optional<std::string_view>(*shown_code)
                                                                                 : std::nullopt)
                                            .text;
     gui::Rect box{{job.rect.min.x + 5 * z, job.rect.min.y + 2 * z}, {job.rect.max.x - 5 * z, job.rect.max.y - 2 * z}};
@@ -228,7 +232,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
       // A number in the General format gives up decimals before it gives
       // up its digits; a fixed format shows hashes at once.
       bool fitted = false;
-      if (!style.number_format && !shows_formula)
+      if (!shown_code && !shows_formula)
         for (const std::string& shorter : shorter_general_texts(job.value.as_number())) {
           auto candidate = layout_text(engine, shorter, font);
           if (candidate->size.x <= box_w + 1) {

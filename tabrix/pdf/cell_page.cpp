@@ -14,6 +14,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/workbook/result_format.hpp"
 #include "tabrix/pdf/render.hpp"
 #include "tabrix/pdf/unicode_font.hpp"
 
@@ -141,9 +142,9 @@ void layout_cell_text(const CellPageContext& ctx, CellTextItem& item) {
   const float bx = item.rect[0] + 5 * s, by = item.rect[1] + 2 * s;
   const float bw = std::max(item.rect[2] - 10 * s, 0.0f), bh = std::max(item.rect[3] - 4 * s, 0.0f);
 
-  const auto& code = style.number_format;
-  tabrix_kern::FormattedValue formatted = tabrix_kern::format_value(
-      item.value, code ? std::optional<std::string_view>(code->view()) : std::nullopt);
+  const auto code = tabrix_kern::shown_number_format(ctx.workbook, ctx.sheet_index, item.row, item.col, item.value);
+  tabrix_kern::FormattedValue formatted =
+      tabrix_kern::format_value(item.value, code ? std::optional<std::string_view>(*code) : std::nullopt);
   std::vector<std::string> texts;
   {
     std::string_view all = formatted.text;

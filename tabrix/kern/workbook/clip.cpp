@@ -6,6 +6,7 @@
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/workbook/result_format.hpp"
 #include "tabrix/kern/workbook/sweep.hpp"
 
 namespace tabrix_kern {
@@ -40,8 +41,8 @@ std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::
                               const ComputedValues& computed) {
   Value value = cell_value(computed, workbook, sheet, row, col);
   if (value.is_empty()) return {};
-  const auto& code = workbook.sheets[sheet].style_at(row, col).number_format;
-  return format_value(value, code ? std::optional<std::string_view>(code->view()) : std::nullopt).text;
+  const auto code = shown_number_format(workbook, sheet, row, col, value);
+  return format_value(value, code ? std::optional<std::string_view>(*code) : std::nullopt).text;
 }
 
 std::string quote_field(std::string_view text, char delimiter) {
