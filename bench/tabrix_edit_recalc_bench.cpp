@@ -79,6 +79,71 @@ void BM_EditOneInput(benchmark::State& state) {
 }
 BENCHMARK(BM_EditOneInput)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// An edit of one cell that `feeding` formulas depend on (10, 10,000 and
+// 200,000) in a workbook as above of `rows` rows (3 formulas each), and
+// its undo, beside a whole recalculation of that workbook and hyperformula
+// doing the same edit and undo. An edit never costs more than the whole
+// recalculation (and a frame): ms and undo_ms against full_ms.
+void BM_EditFeedingFormulas(benchmark::State& state) {
+  const auto feeding = std::uint32_t(state.range(0));
+  const auto kRows = std::uint32_t(state.range(1));
+  constexpr int kEdits = 15;
+  SheetDoc doc(bench_data::fed_rows(kRows, feeding));
+  const CellKey last{0, feeding - 1, 5};
+  std::vector<double> edits, undos;
+  auto edit = [&](int n) {
+    const std::string text = std::to_string(n + 1);
+    auto start = std::chrono::steady_clock::now();
+    doc.edit([&](EditScope s) { (void)set_cell_input(s.workbook, 0, 0, 6, text, 2026); });
+    edits.push_back(ms_since(start));
+    benchmark::DoNotOptimize(doc.results.values.find(last));
+    start = std::chrono::steady_clock::now();
+    doc.undo();
+    undos.push_back(ms_since(start));
+    benchmark::DoNotOptimize(doc.results.values.find(last));
+  };
+  for (auto _ : state) {
+    edit(0);  // the first, whose index was built beside the opening's recalculation
+    edits.clear();
+    undos.clear();
+    for (int n = 1; n <= kEdits; ++n) edit(n);
+    std::sort(edits.begin(), edits.end());
+    state.SetIterationTime(edits[edits.size() / 2] / 1000.0);
+  }
+  std::sort(undos.begin(), undos.end());
+  std::vector<double> fulls;
+  for (int n = 0; n < 5; ++n) {
+    const auto start = std::chrono::steady_clock::now();
+    RecalcResult full = recalculate_on_large_stack(doc.workbook, doc.results, RecalcClock{45000, 1});
+    fulls.push_back(ms_since(start));
+    benchmark::DoNotOptimize(full);
+  }
+  std::sort(fulls.begin(), fulls.end());
+  const std::vector<std::string> args{std::to_string(kRows), std::to_string(kEdits), std::to_string(feeding)};
+  auto with_undo = args;
+  with_undo.push_back("undo");
+  const double hf = bench_peer::hyperformula_ms("tabrix_edit_recalc_hyperformula.cjs", args, {"--max-old-space-size=8192"});
+  const double hf_undo =
+      bench_peer::hyperformula_ms("tabrix_edit_recalc_hyperformula.cjs", with_undo, {"--max-old-space-size=8192"});
+  const double ms = edits[edits.size() / 2], undo_ms = undos[undos.size() / 2], full_ms = fulls[fulls.size() / 2];
+  state.counters["ms"] = ms;
+  state.counters["undo_ms"] = undo_ms;
+  state.counters["full_ms"] = full_ms;
+  state.counters["over_full_ms"] = std::max(ms, undo_ms) - full_ms;
+  state.counters["hf_ms"] = hf;
+  state.counters["hf_undo_ms"] = hf_undo;
+  state.counters["ratio"] = hf > 0 && ms > 0 ? hf / ms : 0;
+}
+// The 200,000 most of the workbook: the case where the update once cost
+// several times the whole recalculation.
+BENCHMARK(BM_EditFeedingFormulas)
+    ->Args({10, 100000})
+    ->Args({10000, 100000})
+    ->Args({200000, 10000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
 // The program's Enter in a workbook of 200,000 rows of 10 numbers where
 // every fourth row sums its numbers (50,000 formulas): the time from the
 // typed number to the updated results, which one frame (16.7 ms) must hold.

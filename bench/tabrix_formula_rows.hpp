@@ -31,6 +31,20 @@ inline tabrix_kern::Workbook formula_rows(std::uint32_t rows) {
   return wb;
 }
 
+// formula_rows(rows) with `feeding` more formulas F = $G$1+B in its first
+// rows (past `rows` they add an empty cell), so that typing into G1
+// changes exactly that many formulas;
+// bench/tabrix_edit_recalc_hyperformula.cjs builds the same one.
+inline tabrix_kern::Workbook fed_rows(std::uint32_t rows, std::uint32_t feeding) {
+  using namespace tabrix_kern;
+  Workbook wb = formula_rows(rows);
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 6, CellContent(Value::number(1)));
+  for (std::uint32_t i = 1; i <= feeding; ++i)
+    if (auto f = parse_formula("=$G$1+B" + std::to_string(i), false)) s.set_content(i - 1, 5, CellContent(*f));
+  return wb;
+}
+
 // `rows` rows of 10 numbers where every fourth row adds its first and
 // last number in column K.
 inline tabrix_kern::Workbook wide_rows(std::uint32_t rows) {

@@ -34,6 +34,10 @@ namespace {
 // Ranges larger than this are cut to the sheet's used extent when read
 // (clip_to_used_extent), so their readers depend on that extent too.
 constexpr std::uint64_t kClippedRangeCells = 4096;
+// An update that would compute more than a kDirtyShare-th of the formulas
+// (and more than kMinDirtyLimit) computes them all instead.
+constexpr std::size_t kDirtyShare = 16;
+constexpr std::size_t kMinDirtyLimit = 4096;
 
 struct SheetRange {
   std::uint64_t sheet = 0;
@@ -629,19 +633,40 @@ void IncrementalRecalc::full(const Workbook& workbook, RecalcResult& results, co
   if (!builder) build();  // no thread to be had: built here
   auto state = std::make_unique<State>();
   state->index = std::move(index);
-  state->calculated = workbook;
   state->language = std::uint8_t(ui_language());
-  state->arrays = std::move(details.arrays);
-  state->arrays.for_each([&](const CellKey& key, const Operand& operand) {
+  state_ = std::move(state);
+  keep_arrays(workbook, results, std::move(details.arrays));
+}
+
+void IncrementalRecalc::keep_arrays(const Workbook& workbook, const RecalcResult& results,
+                                    CellHashMap<Operand> arrays) {
+  State& st = *state_;
+  st.calculated = workbook;
+  st.arrays = std::move(arrays);
+  st.blocked.clear();
+  st.arrays.for_each([&](const CellKey& key, const Operand& operand) {
     const ValueArray& a = **operand.array();
     const Area* spilled = results.spill_areas.find(key);
     if (spilled) return;
     const std::uint64_t rows = std::max<std::uint64_t>(a.rows, 1), cols = std::max<std::uint64_t>(a.cols, 1);
     Area area{key.row, key.col, std::uint32_t(std::min<std::uint64_t>(key.row + rows - 1, kLastRow)),
               std::uint32_t(std::min<std::uint64_t>(key.col + cols - 1, kLastCol))};
-    state->blocked.push_back({key, area});
+    st.blocked.push_back({key, area});
   });
-  state_ = std::move(state);
+}
+
+void IncrementalRecalc::full_keeping_index(const Workbook& workbook, RecalcResult& results,
+                                           const RecalcClock& clock) {
+  stats_.full = true;
+  RecalcDetails details;
+  results = recalculate(workbook, results, clock, &details);
+  if (!details.settled || !results.circular.empty()) {
+    state_.reset();  // as after any full computation that did not settle
+    return;
+  }
+  // The index already describes `workbook`; the extents are measured anew.
+  state_->extents.assign(workbook.sheets.size(), std::nullopt);
+  keep_arrays(workbook, results, std::move(details.arrays));
 }
 
 namespace {
@@ -842,8 +867,18 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
   CellHashMap<char> dirty;
   std::vector<CellKey> dirty_list;
   std::vector<CellKey> queue;
+  // Past this share of the workbook's formulas the whole pass is cheaper:
+  // it runs on several threads and looks nothing up, where the update
+  // marks and computes cell by cell on one. Marking stops there, so an edit
+  // costs at most a little more than the whole recalculation.
+  const std::size_t dirty_limit = std::max<std::size_t>(kMinDirtyLimit, results.values.size() / kDirtyShare);
+  bool too_dirty = false;
   auto mark = [&](const CellKey& key) {
-    if (dirty.find(key)) return;
+    if (too_dirty || dirty.find(key)) return;
+    if (dirty_list.size() >= dirty_limit) {
+      too_dirty = true;
+      return;
+    }
     dirty.insert_or_assign(key, 1);
     dirty_list.push_back(key);
     queue.push_back(key);
@@ -864,7 +899,14 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     if (now_extent != *st.extents[s]) index.for_each_large_reader(s, mark_moved);
     st.extents[s] = now_extent;
   }
-  while (!queue.empty()) {
+  while (!queue.empty() || too_dirty) {
+    if (too_dirty) {
+      if (index_replaced)
+        full(workbook, results, clock);
+      else
+        full_keeping_index(workbook, results, clock);
+      return false;
+    }
     const CellKey key = queue.back();
     queue.pop_back();
     readers_of(key);

@@ -5,7 +5,7 @@
 // functions and the large ranges whose sheet grew or shrank are computed
 // again. Where the dependencies cannot say what changed (sheets or defined
 // names or the kernel language changed, a spill moved, a cycle, random
-// numbers, many changed cells)
+// numbers, many changed cells, many formulas to compute again)
 // it runs the full recalculation instead. Either way the results are exactly
 // what recalculate gives for the workbook with the previous results.
 //
@@ -70,6 +70,10 @@ class IncrementalRecalc {
  private:
   struct State;
   void full(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock);
+  // The whole workbook computed where the index already describes it.
+  void full_keeping_index(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock);
+  // After a full computation: the workbook and its array results kept.
+  void keep_arrays(const Workbook& workbook, const RecalcResult& results, CellHashMap<Operand> arrays);
   std::unique_ptr<State> state_;
   Stats stats_;
 };

@@ -198,6 +198,45 @@ TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {
   });
 }
 
+// An edit that most formulas read is computed as a whole pass, which runs
+// on several threads and looks up no dependencies: computed cell by cell it
+// once cost several times the whole recalculation. The index stays, so the
+// next small edit is an update again.
+TEST(IncrementalRecalc, AnEditMostFormulasReadComputesEverything) {
+  on_large_stack([] {
+    Workbook wb;
+    wb.sheets.push_back(Sheet::named("Data"));
+    const std::uint32_t rows = 20000;
+    wb.sheets[0].set_content(0, 6, CellContent(Value::number(1)));  // G1
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      wb.sheets[0].set_content(r, 0, CellContent(Value::number(r)));
+      put(wb, 0, r, 1, "=A" + std::to_string(r + 1) + "*2");
+      if (r < rows / 2) put(wb, 0, r, 5, "=$G$1+B" + std::to_string(r + 1));  // half the formulas read G1
+    }
+    IncrementalRecalc incremental;
+    RecalcResult results;
+    const RecalcClock clock{45000, 1};
+    EXPECT_FALSE(incremental.update(wb, results, clock));
+    wb.sheets[0].set_content(0, 6, CellContent(Value::number(5)));
+    EXPECT_FALSE(incremental.update(wb, results, clock)) << "10,000 of 30,000 formulas to compute";
+    EXPECT_TRUE(incremental.stats().full);
+    EXPECT_EQ(results.values.find(CellKey{0, 9999, 5})->as_number(), 5 + 2 * 9999);
+    EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "");
+    // A tenth of the share: computed cell by cell.
+    for (std::uint32_t r = rows / 2; r < rows / 2 + 500; ++r) put(wb, 0, r, 5, "=$H$1+B" + std::to_string(r + 1));
+    EXPECT_TRUE(incremental.update(wb, results, clock));
+    wb.sheets[0].set_content(0, 7, CellContent(Value::number(3)));  // H1
+    EXPECT_TRUE(incremental.update(wb, results, clock));
+    EXPECT_EQ(incremental.stats().evaluated, 500u);
+    EXPECT_EQ(results.values.find(CellKey{0, rows / 2, 5})->as_number(), 3 + 2 * 10000);
+    EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "");
+    // And back to most: the whole pass again, with the same results.
+    wb.sheets[0].set_content(0, 6, CellContent(Value::number(-1)));
+    EXPECT_FALSE(incremental.update(wb, results, clock));
+    EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "");
+  });
+}
+
 // An inserted or deleted row moves the results with the cells: only the
 // formulas the shift rewrote (the sums over the edited rows) and what reads
 // them are computed again.
