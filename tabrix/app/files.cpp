@@ -83,7 +83,7 @@ std::optional<std::string> name_stem(std::string_view name) {
 std::optional<std::string> file_extension(const fs::path& path) { return name_extension(path.filename().native()); }
 std::optional<std::string> file_stem(const fs::path& path) { return name_stem(path.filename().native()); }
 
-std::expected<SheetDoc, std::string> open_file(const fs::path& path) {
+std::expected<SheetDoc, std::string> open_file(const fs::path& path, tabrix_kern::xlsx::OpenProgress* progress) {
   auto bytes = platform::read_file(path, kMaxWorkbookFileBytes);
   if (!bytes) return std::unexpected(translate_ui_fmt("Die Datei lässt sich nicht lesen: {}", bytes.error().message));
   const std::string ext = lower_ascii(file_extension(path).value_or(""));
@@ -99,7 +99,9 @@ std::expected<SheetDoc, std::string> open_file(const fs::path& path) {
     return doc;
   }
   auto span = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-  auto workbook = tabrix_kern::xlsx::open_xlsx(span);
+  tabrix_kern::xlsx::OpenOptions options;
+  options.progress = progress;
+  auto workbook = tabrix_kern::xlsx::open_xlsx(span, options);
   if (!workbook) return std::unexpected(workbook.error());
   return SheetDoc(std::move(*workbook), path);
 }

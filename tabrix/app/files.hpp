@@ -13,6 +13,7 @@
 
 #include "shared/platform/error.hpp"
 #include "tabrix/app/sheet_doc.hpp"
+#include "tabrix/kern/xlsx/open.hpp"
 
 namespace tabrix_app {
 
@@ -34,7 +35,9 @@ std::optional<std::string> name_stem(std::string_view name);
 // on a ZIP or OLE file goes to the workbook reader too, and on other binary
 // content (a NUL byte) it is refused as damaged. The error is the text for
 // the message box.
-std::expected<SheetDoc, std::string> open_file(const std::filesystem::path& path);
+// `progress`, when given, counts what the workbook reader has read.
+std::expected<SheetDoc, std::string> open_file(const std::filesystem::path& path,
+                                               tabrix_kern::xlsx::OpenProgress* progress = nullptr);
 
 // Writes the document as CSV (its active sheet) for "csv", else as a
 // workbook; adopts the path (clearing `modified` and `save_as_copy`) unless

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "shared/gui/panels.hpp"
+#include "shared/platform/json.hpp"
 #include "shared/talvo-konto-ui/hosting.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "tabrix/app/native_dialogs.hpp"
@@ -107,6 +108,30 @@ void apply_format_painter(SheetApp& app, gui::Frame& frame) {
   app.doc.apply_style(replace_style(std::move(style)));
 }
 
+// While a file is read: what is opened and how much of it is read, a bar
+// in the accent colour on the card where the grid will stand.
+void opening_progress(SheetApp& app, gui::Frame& frame, const gui::Rect& r, const SheetPalette& palette) {
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  auto col = [&](std::size_t i) {
+    const gui::Color32 c = palette.color(i);
+    return IM_COL32(c.r, c.g, c.b, 255);
+  };
+  const std::string name = app.opening->path().filename().string();
+  const std::string text = translate_ui_fmt("{} wird geöffnet …", platform::json::is_valid_utf8(name) ? name : "");
+  const double share = app.opening->share();
+  const float w = std::min(420.f, std::max(r.width() - 48.f, 60.f));
+  const float x = r.min.x + (r.width() - w) / 2, y = r.min.y + std::max(40.f, r.height() / 2 - 40);
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+  draw->AddText(ImVec2(x + (w - size.x) / 2, y), col(7), text.c_str());
+  const float bar_y = y + size.y + 14;
+  draw->AddRectFilled(ImVec2(x, bar_y), ImVec2(x + w, bar_y + 8), col(10), 4);
+  draw->AddRectFilled(ImVec2(x, bar_y), ImVec2(x + std::max(8.f, float(w * share)), bar_y + 8), col(11), 4);
+  frame.access().record(gui::Role::ProgressBar, text + " " + std::to_string(int(share * 100)) + " %", true,
+                        gui::Rect{{x, bar_y}, {x + w, bar_y + 8}});
+  // The share grows on the worker: shown anew a few times a second.
+  frame.context().request_repaint_after(0.1);
+}
+
 }  // namespace
 
 std::string frame_title(const std::string& document_title, bool modified) {
@@ -123,6 +148,7 @@ void SheetApp::update(gui::Frame& frame) {
   if (!painters) painters = default_painters();
   const SheetPainters& p = *painters;
 
+  finish_opening(ctx);
   for (const std::string& file : std::exchange(queued_paths, {})) open_path(ctx, file);
 
   // 1. Results of the cloud worker.
@@ -206,7 +232,10 @@ void SheetApp::update(gui::Frame& frame) {
           p.ai_panel);
   const PanelPainter& central = view_mode == ViewMode::Sheet && p.canvas_view ? p.canvas_view : p.grid_view;
   gui::CentralPanel().fill(content).inner_margin({}).show(frame, [&](const gui::Rect& r) {
-    if (central) with_popup_padding(r, central);
+    if (opening)
+      opening_progress(*this, frame, r, palette);
+    else if (central)
+      with_popup_padding(r, central);
   });
 
   // 9-12. Secondary windows and the open dialog.

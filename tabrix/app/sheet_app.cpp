@@ -148,7 +148,13 @@ std::string document_title(const SheetDoc& doc) {
   return std::string(translate_ui("Ohne Titel"));
 }
 
-std::string SheetApp::document_title() const { return tabrix_app::document_title(doc); }
+std::string SheetApp::document_title() const {
+  // The file being opened names the window from the start.
+  if (opening && !doc.path && !doc.cloud_file)
+    if (auto name = opening->path().filename().string(); platform::json::is_valid_utf8(name) && !name.empty())
+      return name;
+  return tabrix_app::document_title(doc);
+}
 
 std::string SheetApp::copy_file_name() const {
   const std::string title = document_title();
@@ -161,7 +167,35 @@ std::string SheetApp::title_text() const { return frame_title(document_title(), 
 // ---------------------------------------------------------------------------
 // Files
 
+void SheetApp::start_opening(gui::Context& ctx, const fs::path& file) {
+  opening = FileOpening::start(file, [waker = ctx.waker()] { waker.request_repaint(); });
+  ctx.request_repaint();
+}
+
+void SheetApp::finish_opening(gui::Context& ctx) {
+  if (!opening) return;
+  auto outcome = opening->take();
+  if (!outcome) return;
+  const fs::path file = opening->path();
+  opening.reset();
+  if (!*outcome) {
+    show_message_box(outcome->error(), translate_ui("Die Datei lässt sich nicht öffnen."));
+    return;
+  }
+  // Whatever was typed meanwhile stays: the file then gets a window of its own.
+  if (doc.path || doc.cloud_file || doc.modified) {
+    talvo_fenster::push_window_request(talvo_fenster::WindowRequest::open({file.string()}));
+    return;
+  }
+  set_document(ctx, std::move(**outcome));
+}
+
 void SheetApp::open_path(gui::Context& ctx, const fs::path& file) {
+  if (opening) {
+    if (!same_file(opening->path(), file))
+      talvo_fenster::push_window_request(talvo_fenster::WindowRequest::open({file.string()}));
+    return;
+  }
   if (!doc.path && !doc.cloud_file && !doc.modified) {
     auto opened = open_file(file);
     if (opened)
@@ -270,7 +304,10 @@ void SheetApp::export_pdf(bool print) {
 std::unique_ptr<SheetWindow> SheetWindow::make(gui::Context& ctx, std::vector<std::string> args,
                                                std::shared_ptr<const SheetPainters> painters) {
   auto window = std::make_unique<SheetWindow>();
-  window->app = SheetApp::create(ctx, initial_document(args), args, std::move(painters));
+  const auto file = file_to_open(args);
+  window->app = SheetApp::create(ctx, file ? SheetDoc(Workbook::new_blank()) : initial_document(args), args,
+                                 std::move(painters));
+  if (file) window->app->start_opening(ctx, *file);
   return window;
 }
 

@@ -25,6 +25,7 @@
 #include "shared/talvo-konto/update.hpp"
 #include "tabrix/app/cloud_link.hpp"
 #include "tabrix/app/format_edits.hpp"
+#include "tabrix/app/opening.hpp"
 #include "tabrix/app/sheet_doc.hpp"
 #include "tabrix/app/sheet_tools.hpp"
 #include "tabrix/app/translate.hpp"
@@ -170,6 +171,9 @@ struct SheetApp {
   std::optional<gui::TextureHandle> icon_texture;
 
   // ---- background work
+  // The file being read for this window; its document replaces `doc` when
+  // read (or opens in a new window when `doc` was changed meanwhile).
+  std::unique_ptr<FileOpening> opening;
   std::optional<CloudLink> cloud;
   talvo_konto::UpdateCheck update_check;
 
@@ -190,6 +194,11 @@ struct SheetApp {
   // the cell editor, clears the notices and switches to the sheet view when
   // the new workbook has tables or charts.
   void set_document(gui::Context& ctx, SheetDoc replacement);
+  // Starts reading the file on a worker; the window shows the share read
+  // until the document is there.
+  void start_opening(gui::Context& ctx, const std::filesystem::path& file);
+  // Takes the opened document in, once the worker is done.
+  void finish_opening(gui::Context& ctx);
   // Puts the events held back in the previous frame in front of this frame's.
   void raw_input_hook(gui::RawInput& raw);
   // Switches the interface language at once (session, share dialog, repaint).

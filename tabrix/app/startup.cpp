@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include "shared/platform/folders.hpp"
+#include "shared/platform/json.hpp"
 #include "shared/talvo-fenster/host.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/icon.hpp"
 #include "tabrix/app/native_dialogs.hpp"
+#include "tabrix/app/opening.hpp"
 #include "tabrix/app/sample.hpp"
 #include "tabrix/app/settings.hpp"
 #include "tabrix/app/sheet_app.hpp"
@@ -53,11 +55,16 @@ platform::Result<void> spreadsheet_main(std::vector<std::string> args,
   set_settings_persistence(true);
   set_ui_language(start_language());
   if (!painters) painters = default_painters();
-  SheetDoc first = initial_document(args);
-  const gui::Options options = main_window_options(frame_title(document_title(first), first.modified));
+  // A file is read once the window is up, which shows how far it got.
+  const auto file = file_to_open(args);
+  SheetDoc first = file ? SheetDoc(Workbook::new_blank()) : initial_document(args);
+  std::string title = frame_title(document_title(first), first.modified);
+  if (file && platform::json::is_valid_utf8(file->filename().string())) title = file->filename().string();
+  const gui::Options options = main_window_options(title);
   return gui::run_native(options, [&](gui::Context& ctx) -> std::unique_ptr<gui::App> {
     auto window = std::make_unique<SheetWindow>();
     window->app = SheetApp::create(ctx, std::move(first), args, painters);
+    if (file) window->app->start_opening(ctx, *file);
     auto host = std::make_unique<talvo_fenster::Host<SheetWindow>>(ctx, std::move(window), options.root);
     host->set_factory([painters](gui::Context& c, std::vector<std::string> a) {
       return SheetWindow::make(c, std::move(a), painters);

@@ -409,5 +409,117 @@ TEST_F(TabrixAppProgram, DarkAppearance) {
   scenario({"Ohne Titel", {"--beispiel"}, "beispiel-dunkel.png", true, true, 0, 2});
 }
 
+// A large workbook: the window comes up at once, named after the file, and
+// shows how much of the file is read (a bar in the accent colour on the
+// track) before the grid shows the workbook's first value.
+TEST_F(TabrixAppProgram, ShowsTheWindowAndTheOpeningsProgressBeforeALargeWorkbook) {
+  const fs::path big = dir / "gross.xlsx";
+  {
+    tabrix_kern::Workbook wb;
+    wb.sheets.push_back(tabrix_kern::Sheet::named("Daten"));
+    tabrix_kern::Sheet& s = wb.sheets[0];
+    for (std::uint32_t r = 0; r < 300000; ++r) {
+      s.set_content(r, 0, tabrix_kern::CellContent(tabrix_kern::Value::number(r + 1)));
+      s.set_content(r, 1, tabrix_kern::CellContent(tabrix_kern::Value::number((r * 7) % 1000)));
+      s.set_content(r, 2, tabrix_kern::CellContent(tabrix_kern::Value::text(tabrix_kern::SharedText("Zeile"))));
+    }
+    ASSERT_TRUE(save_file(*std::make_unique<SheetDoc>(std::move(wb)), big));
+  }
+  auto env = environment(false);
+  const auto started = Clock::now();
+  const pid_t pid = gui::testing::spawn({TABRIX_PROGRAM, big.string()}, env);
+  ASSERT_GT(pid, 0);
+  struct Reaper {
+    pid_t pid;
+    bool done = false;
+    ~Reaper() {
+      if (done) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{pid};
+  auto window = window_with_title("gross.xlsx", 90, env);
+  ASSERT_TRUE(window.has_value()) << "no window named after the file";
+  const auto mapped = Clock::now();
+  const auto window_ms = std::chrono::duration_cast<std::chrono::milliseconds>(mapped - started).count();
+  RecordProperty("window_ms", int(window_ms));
+  std::printf("large workbook: window after %lld ms\n", static_cast<long long>(window_ms));
+  const Geometry g = geometry(*window, env);
+  // A band across the middle of the grid's area (left of the inspector),
+  // where the bar stands while the file is read.
+  const int middle = g.y + 212 + (g.h - 212 - 24) / 2;
+  const gui::testing::Area central{g.x + 50, middle - 90, g.x + g.w - 300, middle + 60};
+  const gui::Color32 track = light_palette().color(10), accent = light_palette().color(11);
+  auto bar_pixels = [&](const gui::testing::Picture& p) {
+    return gui::testing::count_colour(p, central, {track.r, track.g, track.b}, 3) +
+           gui::testing::count_colour(p, central, {accent.r, accent.g, accent.b}, 3);
+  };
+  const Cells cells(g);
+  const gui::testing::Area a1 = cells.part(0, 0, 0, 3);
+  const auto progress = shot_until("gross-oeffnen.png", env, [&](const auto& p) { return bar_pixels(p) > 2000; });
+  EXPECT_GT(bar_pixels(progress), 2000) << "no progress bar while the file is read";
+  EXPECT_LT(gui::testing::count_ink(progress, a1), 3) << "the grid before the workbook is read";
+  const auto shown = shot_until("gross-geoeffnet.png", env, [&](const auto& p) {
+    return bar_pixels(p) < 200 && gui::testing::count_ink(p, a1) > 5;
+  });
+  EXPECT_LT(bar_pixels(shown), 200) << "the progress bar stays";
+  EXPECT_GT(gui::testing::count_ink(shown, a1), 5) << "A1 shows the workbook's 1";
+  ASSERT_TRUE(window_with_title("gross.xlsx", 30, env).has_value());
+
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 6 && !code; ++attempt) {
+    ASSERT_TRUE(click(g.x + g.w - 23, g.y + 20, env));
+    code = gui::testing::wait_for(pid, 15);
+  }
+  reaper.done = true;
+  ASSERT_TRUE(code.has_value()) << "the program did not end after its close button";
+  EXPECT_EQ(*code, 0);
+}
+
+// A date formula typed into a cell without a format shows the date: A1's
+// =DATUM(2024;2;29)+1 shows 01.03.2024, twice as wide as the serial 45352
+// typed as a number into A2.
+TEST_F(TabrixAppProgram, ADateFormulaShowsADate) {
+  auto env = environment(false);
+  const pid_t pid = gui::testing::spawn({TABRIX_PROGRAM}, env);
+  ASSERT_GT(pid, 0);
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{pid};
+  auto window = window_with_title("Ohne Titel", 90, env);
+  ASSERT_TRUE(window.has_value());
+  const Geometry g = geometry(*window, env);
+  const Cells cells(g);
+  // Wait until the empty grid is drawn before it gets the keyboard.
+  shot_until("datum-leer.png", env, [&](const auto& p) { return gui::testing::count_marks(p, cells.part(0, 0, 0, 3, 3)) >= 0; });
+  ASSERT_TRUE(click(cells.part(0, 0, 0, 3).x0 + 10, cells.part(0, 0, 0, 3).y0 + 5, env));
+  ASSERT_TRUE(run({"xdotool", "key", "ctrl+Home"}, env));
+  for (const char* text : {"=DATUM(2024;2;29)+1", "45352"}) {
+    ASSERT_TRUE(run({"xdotool", "type", "--delay", "1", text}, env));
+    ASSERT_TRUE(run({"xdotool", "key", "Return"}, env));
+  }
+  // The horizontal extent of the ink in a cell.
+  auto ink_width = [](const gui::testing::Picture& p, const gui::testing::Area& a) {
+    int left = a.x1, right = a.x0 - 1;
+    for (int y = a.y0; y < a.y1; ++y)
+      for (int x = a.x0; x < a.x1; ++x) {
+        const auto c = p.at(x, y);
+        if (gui::testing::grey_level(c[0], c[1], c[2]) < 120) left = std::min(left, x), right = std::max(right, x);
+      }
+    return right < left ? 0 : right - left + 1;
+  };
+  const gui::testing::Area a1 = cells.part(0, 0, 0, 3), a2 = cells.part(0, 1, 0, 3);
+  const auto typed = shot_until("datum-formel.png", env, [&](const auto& p) {
+    return ink_width(p, a2) > 10 && ink_width(p, a1) > 0;
+  });
+  const int date = ink_width(typed, a1), serial = ink_width(typed, a2);
+  EXPECT_GT(serial, 10) << "A2 shows 45352";
+  EXPECT_GT(date, serial * 3 / 2) << "A1 shows a date, not the serial (" << date << " against " << serial << ")";
+}
+
 }  // namespace
 }  // namespace tabrix_app

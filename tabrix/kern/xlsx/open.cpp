@@ -154,6 +154,12 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, const OpenOptions&
   return open_package(bytes, nullptr, options);
 }
 
+double OpenProgress::share() const {
+  const std::uint64_t all = total.load(std::memory_order_relaxed);
+  if (all == 0) return 0;
+  return std::min(1.0, double(read.load(std::memory_order_relaxed)) / double(all));
+}
+
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, std::vector<CachedValues>& cached) {
   cached.clear();
   return open_package(bytes, &cached);
@@ -192,6 +198,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
   // 9.-11. Theme, styles, shared strings.
   SheetReadContext context;
   context.scan_cells = options.scan_cells;
+  if (options.progress) context.read_bytes = &options.progress->read;
   {
     std::optional<PartBytes> theme_bytes;
     if (const Relationship* r = rel_by_type_suffix(*rels, "/theme")) {
@@ -259,6 +266,12 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
         continue;
       }
       jobs.push_back(Job{rel, std::string(s->attr("name").value_or("")), std::nullopt, {}, {}, {}, 0});
+    }
+    if (options.progress) {
+      std::uint64_t total = 0;
+      for (const Job& job : jobs)
+        if (auto index = package.find_part(job.rel->target)) total += package.entries()[*index].declared_size;
+      options.progress->total.store(total);
     }
     // Several worksheets are read at once, each thread with a reader of its
     // own over the same bytes; together they keep within the package's limit

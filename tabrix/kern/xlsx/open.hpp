@@ -8,6 +8,7 @@
 // Formula cells come back without values: the caller recalculates the
 // workbook after opening (the evaluator is not part of reading).
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,8 +21,19 @@ namespace tabrix_kern::xlsx {
 
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes);
 
+// How far an opening has read, for a progress bar on another thread: the
+// bytes of worksheet data inflated so far, of `total` (known once the
+// workbook part is read; 0 before).
+struct OpenProgress {
+  std::atomic<std::uint64_t> read{0};
+  std::atomic<std::uint64_t> total{0};
+  // The share read, 0 to 1.
+  double share() const;
+};
+
 struct OpenOptions {
   bool scan_cells = true;  // false: every row through expat (the scanner's check)
+  OpenProgress* progress = nullptr;  // counted while the worksheets are read
 };
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, const OpenOptions& options);
 // The same, also giving the file's stored formula results, one list per

@@ -1339,6 +1339,22 @@ bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const Formul
 // ---------------------------------------------------------------------------
 
 namespace {
+// The counter of the worksheet this thread reads (SheetReadContext::read_bytes):
+// the loops below are plain functions, handed to the streaming reader.
+thread_local std::atomic<std::uint64_t>* t_read_bytes = nullptr;
+
+template <Read<void> (*Loop)(const std::function<std::string_view()>&, XmlEventHandler&)>
+Read<void> counted_loop(const std::function<std::string_view()>& next, XmlEventHandler& handler) {
+  std::atomic<std::uint64_t>* counter = t_read_bytes;
+  if (!counter) return Loop(next, handler);
+  const std::function<std::string_view()> counted = [&]() {
+    std::string_view piece = next();
+    counter->fetch_add(piece.size(), std::memory_order_relaxed);
+    return piece;
+  };
+  return Loop(counted, handler);
+}
+
 Read<void> scanned_event_loop(const std::function<std::string_view()>& next, XmlEventHandler& handler) {
   return run_worksheet_event_loop(next, handler);
 }
@@ -1353,8 +1369,11 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   FormulaReadState formulas;
   SheetDataReader reader(sheet, context, formulas, losses);
   // Read while it is inflated: the whole part is never held in memory.
+  t_read_bytes = context.read_bytes;
   auto streamed = stream_zip_part(package, part_name, reader,
-                                  context.scan_cells ? scanned_event_loop : run_event_loop_pieces);
+                                  context.scan_cells ? counted_loop<scanned_event_loop>
+                                                     : counted_loop<run_event_loop_pieces>);
+  t_read_bytes = nullptr;
   if (!streamed) return std::unexpected(std::move(streamed.error()));
   if (!*streamed) return std::unexpected(damaged_message());
   reader.finish_cells();

@@ -9,6 +9,7 @@
 // reader itself never evaluates anything, so functions that reach outside the
 // workbook (WEBSERVICE, FILTERXML, IMAGE) cannot run on open.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ struct SheetReadContext {
   std::vector<StyleRef> style_refs;
   // Rows read by the cell scanner (cell_scanner.hpp) instead of expat.
   bool scan_cells = true;
+  // Bytes of worksheet data read so far, counted for a progress bar; may
+  // be null. Several sheets are read at once: added atomically.
+  std::atomic<std::uint64_t>* read_bytes = nullptr;
   void prepare();
 };
 
