@@ -5,7 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
+
+#include "shared/platform/process.hpp"
 
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
@@ -102,12 +109,18 @@ void BM_FillDownMillionRows(benchmark::State& state) {
 }
 BENCHMARK(BM_FillDownMillionRows)->Unit(benchmark::kMillisecond);
 
-void BM_SortMillionRowsTwoKeys(benchmark::State& state) {
+// Sorting rows by two keys (a number of 100 values, then one of 1,000) at
+// 100,000, 300,000 and 1,000,000 rows, beside LibreOffice sorting the same
+// rows in the same run (bench/tabrix_sort_libreoffice.py over python UNO).
+// Counters: ms and all_threads_cpu_ms, lo_ms and the ratio ms / lo_ms; the
+// growth from one size to the next is read off the rows.
+void BM_SortRowsTwoKeys(benchmark::State& state) {
+  const auto rows = std::uint32_t(state.range(0));
   Workbook base;
   base.sheets.push_back(Sheet::named("S"));
   std::mt19937 rng(4);
   std::vector<std::pair<Pos, SheetCell>> cells;
-  for (std::uint32_t r = 0; r < 1'000'000; ++r) {
+  for (std::uint32_t r = 0; r < rows; ++r) {
     cells.emplace_back(Pos{r, 0}, SheetCell{CellContent(Value::number(double(rng() % 100))), {}});
     cells.emplace_back(Pos{r, 1}, SheetCell{CellContent(Value::number(double(rng() % 1000))), {}});
   }
@@ -120,16 +133,31 @@ void BM_SortMillionRowsTwoKeys(benchmark::State& state) {
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
   };
   double cpu = 0;
+  std::vector<double> walls;
   for (auto _ : state) {
     Workbook wb = base;
     const double before = cpu_ms();
+    const auto start = std::chrono::steady_clock::now();
     // Two keys in one pass: the first column, then the second.
-    sort_range(wb, 0, Area{0, 0, 999'999, 1}, {SortColumn{0, true}, SortColumn{1, true}}, false, {});
+    sort_range(wb, 0, Area{0, 0, rows - 1, 1}, {SortColumn{0, true}, SortColumn{1, true}}, false, {});
+    walls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     cpu += cpu_ms() - before;
     benchmark::DoNotOptimize(wb);
   }
+  std::sort(walls.begin(), walls.end());
+  const double ms = walls[walls.size() / 2];
+  state.counters["ms"] = ms;
   state.counters["all_threads_cpu_ms"] = cpu / double(state.iterations());
+  double lo = 0;
+  auto r = platform::run_program({"/usr/bin/python3", std::string(QUENLOFT_SOURCE_DIR) + "/bench/tabrix_sort_libreoffice.py",
+                                  std::to_string(rows)},
+                                 {.time_limit = std::chrono::minutes(10), .extra_env = {}});
+  if (r && r->exit_code == 0) lo = std::atof(r->out.c_str());
+  if (lo > 0) {
+    state.counters["lo_ms"] = lo;
+    state.counters["ratio"] = ms / lo;
+  }
 }
-BENCHMARK(BM_SortMillionRowsTwoKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortRowsTwoKeys)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
