@@ -1,7 +1,7 @@
 // Opening and recalculating a workbook file against LibreOffice, in one run
 // on the same files: the recalculation benchmark's sheet (A = i, B = A*2+1,
 // C = IF(B>N, B-A, A+B), every 100th row D sums the last 100 C cells) saved
-// at 100,000 and 300,000 rows. Each side runs in a fresh process so that its
+// at 100,000, 300,000 and 1,000,000 rows. Each side runs in a fresh process so that its
 // peak resident memory is its own: ours is this program started again with
 // the file to open, LibreOffice converts the file to CSV headless with a
 // profile that recalculates every formula on load (start-up included).
@@ -110,7 +110,7 @@ Files& files() {
       out.error = "no temporary folder";
       return out;
     }
-    for (std::uint32_t rows : {100000u, 300000u}) {
+    for (std::uint32_t rows : {100000u, 300000u, 1000000u}) {
       Workbook wb = bench_data::formula_rows(rows);
       RecalcResult result = recalculate_on_large_stack(wb, RecalcResult(), RecalcClock{45000, 1});
       auto path = folder->path() / ("rows" + std::to_string(rows) + ".xlsx");
@@ -184,6 +184,6 @@ void BM_OpenAndRecalculate(benchmark::State& state) {
     state.counters["memory_ratio"] = ours.peak_mb / lo->peak_mb;
   }
 }
-BENCHMARK(BM_OpenAndRecalculate)->Arg(100000)->Arg(300000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenAndRecalculate)->Arg(100000)->Arg(300000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
