@@ -494,8 +494,11 @@ TEST_F(TabrixAppProgram, ADateFormulaShowsADate) {
   ASSERT_TRUE(window.has_value());
   const Geometry g = geometry(*window, env);
   const Cells cells(g);
-  // Wait until the empty grid is drawn before it gets the keyboard.
-  shot_until("datum-leer.png", env, [&](const auto& p) { return gui::testing::count_marks(p, cells.part(0, 0, 0, 3, 3)) >= 0; });
+  // Wait until the grid is drawn (the letter of column A in its header)
+  // before it gets the keyboard.
+  const gui::testing::Area column_a{g.x + 44, g.y + 212 + 3, g.x + 44 + int(cells.sheet.column_width(0)), g.y + 212 + 19};
+  const auto empty = shot_until("datum-leer.png", env, [&](const auto& p) { return gui::testing::count_ink(p, column_a) > 5; });
+  ASSERT_GT(gui::testing::count_ink(empty, column_a), 5) << "no grid";
   ASSERT_TRUE(click(cells.part(0, 0, 0, 3).x0 + 10, cells.part(0, 0, 0, 3).y0 + 5, env));
   ASSERT_TRUE(run({"xdotool", "key", "ctrl+Home"}, env));
   for (const char* text : {"=DATUM(2024;2;29)+1", "45352"}) {
