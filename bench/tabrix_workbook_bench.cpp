@@ -112,8 +112,9 @@ BENCHMARK(BM_FillDownMillionRows)->Unit(benchmark::kMillisecond);
 // Sorting rows by two keys (a number of 100 values, then one of 1,000) at
 // 100,000, 300,000 and 1,000,000 rows, beside LibreOffice sorting the same
 // rows in the same run (bench/tabrix_sort_libreoffice.py over python UNO).
-// Counters: ms and all_threads_cpu_ms, lo_ms and the ratio ms / lo_ms; the
-// growth from one size to the next is read off the rows.
+// Counters: ms and all_threads_cpu_ms, new_pages (pages touched for the
+// first time), lo_ms and the ratio ms / lo_ms; the growth from one size to
+// the next is read off the rows.
 void BM_SortRowsTwoKeys(benchmark::State& state) {
   const auto rows = std::uint32_t(state.range(0));
   Workbook base;
@@ -132,18 +133,28 @@ void BM_SortRowsTwoKeys(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
   };
-  double cpu = 0;
+  // Pages the sort touches for the first time (minor faults): new memory
+  // costs the system a page at a time, more than the copying into it.
+  auto faults = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_minflt);
+  };
+  double cpu = 0, touched = 0;
   std::vector<double> walls;
   for (auto _ : state) {
     Workbook wb = base;
+    const double faults_before = faults();
     const double before = cpu_ms();
     const auto start = std::chrono::steady_clock::now();
     // Two keys in one pass: the first column, then the second.
     sort_range(wb, 0, Area{0, 0, rows - 1, 1}, {SortColumn{0, true}, SortColumn{1, true}}, false, {});
     walls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     cpu += cpu_ms() - before;
+    touched += faults() - faults_before;
     benchmark::DoNotOptimize(wb);
   }
+  state.counters["new_pages"] = touched / double(state.iterations());
   std::sort(walls.begin(), walls.end());
   const double ms = walls[walls.size() / 2];
   state.counters["ms"] = ms;
