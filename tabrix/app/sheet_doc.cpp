@@ -232,7 +232,7 @@ void restore(SheetDoc& doc, std::vector<UndoSnapshot>& from, std::vector<UndoSna
 namespace {
 
 bool same_formula(const tabrix_kern::Formula& a, const tabrix_kern::Formula& b) {
-  return a.legacy == b.legacy && a.has_tree() == b.has_tree() && a.same_text(b);
+  return a.legacy == b.legacy && a.array == b.array && a.has_tree() == b.has_tree() && a.same_text(b);
 }
 
 bool same_cells(const tabrix_kern::CellMap& a, const tabrix_kern::CellMap& b) {

@@ -338,6 +338,7 @@ class QuickShift {
     // An unmoved tree carries its text (the print of the tree, as always).
     if (!out.shifted()) out.stored_text = SharedText(write_formula(*out.shared_tree, false, false));
     out.legacy = formula.legacy;
+    out.array = formula.array;
     moved = std::move(out);
     return Outcome::Moved;
   }

@@ -96,6 +96,7 @@ Formula strip_xlpm_prefixes(const Formula& formula) {
   if (formula.text().view().find("_xlpm.") == std::string_view::npos || !tree) return formula;
   Formula stripped = Formula::from_node(strip_parameter_prefixes(*tree));
   stripped.legacy = formula.legacy;
+  stripped.array = formula.array;
   return stripped;
 }
 
@@ -208,16 +209,25 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
         anchor = SharedAnchor{row, col, formula->tree(), 0, 0};
       state.shared_anchors.insert_or_assign(std::string(raw.si), std::move(anchor));
     } else if (raw.type == "array") {
-      if (auto area = parse_area(raw.ref); area && (area->r0 != area->r1 || area->c0 != area->c1))
-      {
+      auto area = parse_area(raw.ref);
+      if (area && (area->r0 != area->r1 || area->c0 != area->c1)) {
         state.array_areas.push_back(*area);
         state.array_cover.add(*area);
+      }
+      // A legacy array formula fills the area it was entered over, from its
+      // own cell; an area that does not start there (a damaged file) is the
+      // cell alone.
+      if (!raw.dynamic) {
+        const bool anchored = area && area->r0 == row && area->c0 == col;
+        formula->array.rows = anchored ? area->r1 - area->r0 + 1 : 1;
+        formula->array.cols = anchored ? area->c1 - area->c0 + 1 : 1;
       }
     }
   }
   // Old array formulas (no marking, an area of their own) already compute
   // as arrays and fill that area.
   formula->legacy = !raw.dynamic && raw.type != "array";
+  formula->array.dynamic = raw.dynamic;
   // Moved, not copied, when there is nothing to strip (the usual case).
   // A moved formula's text is its tree's: the tree was checked when read.
   if (formula->shifted() || formula->text().view().find("_xlpm.") == std::string_view::npos || !formula->has_tree())

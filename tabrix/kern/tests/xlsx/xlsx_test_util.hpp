@@ -50,6 +50,7 @@ struct Book {
   std::string workbook_extra; // inside <workbook>, after <sheets>
   std::string workbook_pre;   // inside <workbook>, before <sheets>
   Parts extra;                // more parts (e.g. sheet rels, drawings)
+  std::vector<std::pair<std::string, std::string>> workbook_rels;  // more (id, "type|target") of the workbook
 
   Book& sheet(std::string name, std::string body) {
     sheets.emplace_back(std::move(name), std::move(body));
@@ -79,6 +80,7 @@ struct Book {
       wb_rels.emplace_back("rIdSS", std::string(kRelNs) + "/sharedStrings|sharedStrings.xml");
       parts.emplace_back("xl/sharedStrings.xml", shared_strings);
     }
+    for (const auto& r : workbook_rels) wb_rels.push_back(r);
     parts.emplace_back("xl/workbook.xml", wb);
     parts.emplace_back("xl/_rels/workbook.xml.rels", rels(wb_rels));
     for (const auto& p : extra) parts.push_back(p);

@@ -260,10 +260,22 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
       }
       if (formula) {
         auto spill = formula->legacy ? std::nullopt : ctx.spill_area_at(index, row, col);
+        if (formula->array.fills_area()) {
+          // A legacy array formula keeps its area (the cell alone when its
+          // result could not fill it) and no dynamic-array mark.
+          out += "><f t=\"array\" ref=\"" + range_ref_text(spill ? *spill : Area::cell(row, col)) + "\">";
+          out += xml_text(cell_formula_for_save(*formula));
+          out += "</f>";
+          if (!e.v.empty() || (e.type && std::string_view(e.type) == "str")) out += "<v>" + e.v + "</v>";
+          out += "</c>";
+          continue;
+        }
         // Unmarked formulas keep the older meaning in every program; one of
-        // ours that needs whole ranges is marked as a one-cell dynamic array.
-        if (!spill && !formula->legacy && ctx.results.dynamic_mark &&
-            ctx.results.dynamic_mark(CellKey{index, row, col}))
+        // ours that needs whole ranges, and one its file marked, are marked
+        // as a one-cell dynamic array.
+        if (!spill && !formula->legacy &&
+            (formula->array.dynamic ||
+             (ctx.results.dynamic_mark && ctx.results.dynamic_mark(CellKey{index, row, col}))))
           spill = Area::cell(row, col);
         if (spill) {
           ctx.dynamic_arrays = true;
