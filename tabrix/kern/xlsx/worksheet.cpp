@@ -1387,7 +1387,13 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   if (auto r = read_tables(package, *root, *rels, sheet); !r) return std::unexpected(std::move(r.error()));
   if (const XmlElement* drawing = root->child("drawing")) {
     if (const Relationship* rel = rel_by_id(*rels, *drawing)) {
-      if (auto r = read_sheet_drawing(package, rel->target, sheet, losses); !r)
+      // The cells as the file stores them: formula cells by their stored results.
+      auto value = [&](std::uint32_t row, std::uint32_t col) {
+        const SheetCell* cell = sheet.cell_at(row, col);
+        if (!cell) return Value();
+        return cell->content.is_formula() ? formulas.cached_at(Pos{row, col}) : cell->content.value();
+      };
+      if (auto r = read_sheet_drawing(package, rel->target, sheet, losses, value); !r)
         return std::unexpected(std::move(r.error()));
     }
   }
