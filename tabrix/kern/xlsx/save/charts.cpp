@@ -156,6 +156,14 @@ std::string write_chart_part(const SaveContext& ctx, std::size_t sheet, const Ch
     out += "<c:ser><c:idx val=\"" + std::to_string(s) + "\"/><c:order val=\"" + std::to_string(s) + "\"/>";
     if (shape.header) out += "<c:tx>" + str_ref(ctx, sheet, chart, shape, line, 0, 0) + "</c:tx>";
     out += k.series_piece;
+    if (scatter) {
+      // Points without lines: other programs give automatic markers of every
+      // series one colour, so each series names the theme colour of its place.
+      static constexpr const char* kAccents[] = {"4472C4", "ED7D31", "A5A5A5", "FFC000", "5B9BD5", "70AD47"};
+      out += "<c:marker><c:symbol val=\"circle\"/><c:size val=\"7\"/><c:spPr><a:solidFill><a:srgbClr val=\"";
+      out += kAccents[s % std::size(kAccents)];
+      out += "\"/></a:solidFill><a:ln><a:noFill/></a:ln></c:spPr></c:marker>";
+    }
     if (shape.category) {
       if (scatter) {
         out += "<c:xVal>" + num_ref(ctx, sheet, chart, shape, 0) + "</c:xVal>";
