@@ -342,6 +342,8 @@ class CellStore {
   }
 
   void finish() { take_built_cells(); }
+  // Whether a cell uses a format with parts the model cannot hold.
+  bool formats_lost() const { return formats_lost_; }
 
  private:
   Value decode_value(CellType type, std::string_view text) const {
@@ -374,6 +376,8 @@ class CellStore {
     const std::string_view value_text = piece(raw.value);
     SheetCell cell;
     if (raw.style_index < style_refs_->size()) cell.style = (*style_refs_)[raw.style_index];
+    const auto& unheld = context_.styles.unheld_cell_formats;
+    if (raw.style_index < unheld.size() && unheld[raw.style_index]) formats_lost_ = true;
     Value value = decode_value(raw.type, value_text);
     if (value.is_number() && context_.date1904 && raw.style_index < context_.date_formats.size() &&
         context_.date_formats[raw.style_index])
@@ -425,6 +429,7 @@ class CellStore {
   std::vector<StyleRef> own_style_refs_;
   CellMap::Builder built_;  // the cells while they come in ascending order
   bool building_ = sheet_.cells.empty();
+  bool formats_lost_ = false;
   std::optional<Pos> last_pos_;
 };
 
@@ -558,6 +563,7 @@ class SheetDataReader final : public XmlEventHandler {
     }
     formulas_.cached_sorted = true;
   }
+  bool formats_lost() const { return store_.formats_lost(); }
 
  private:
   void start(const XmlEvent& e) {
@@ -1033,13 +1039,18 @@ void read_conditional_formats(const XmlElement& root, const SheetReadContext& co
     std::vector<Area> areas = areas_of(cf->attr("sqref").value_or(""));
     for (const XmlElement* rule : cf->children_named("cfRule")) {
       DiffFormat style;
-      if (auto dxf = attr_usize(rule->attr("dxfId")); dxf && *dxf < context.styles.diff_formats.size())
+      bool unheld_style = false;
+      if (auto dxf = attr_usize(rule->attr("dxfId")); dxf && *dxf < context.styles.diff_formats.size()) {
         style = context.styles.diff_formats[*dxf];
+        unheld_style = *dxf < context.styles.unheld_diff_formats.size() && context.styles.unheld_diff_formats[*dxf];
+      }
       auto kind = read_rule_kind(*rule, context.theme);
       if (!kind) {
         dropped = true;
         continue;
       }
+      // Kept with the parts of its format the model holds; the rest is named.
+      if (unheld_style) dropped = true;
       std::uint32_t priority = attr_u32(rule->attr("priority")).value_or(4294967295u);
       // Rules times areas could multiply past any use; the list is capped.
       for (const Area& area : areas) {
@@ -1368,6 +1379,8 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   if (!streamed) return std::unexpected(std::move(streamed.error()));
   if (!*streamed) return std::unexpected(damaged_message());
   reader.finish_cells();
+  // Cell formats are kept as far as the model holds them and named beyond.
+  if (reader.formats_lost()) add_loss(losses, ImportLoss::RichText);
   auto root = reader.tree.finish();
   if (!root) return std::unexpected(std::move(root.error()));
 

@@ -139,6 +139,59 @@ TEST(XlsxCells, StylesComeFromTheIndex) {
   EXPECT_EQ(s.cell_at(0, 2), nullptr);
 }
 
+// A cell format with parts a cell style cannot hold keeps what it can, and
+// the sheet names the rest as formatting lost; a format no cell uses costs
+// nothing.
+TEST(XlsxCells, FormatsTheModelCannotHoldAreNamed) {
+  struct Case {
+    std::string fill, border, alignment;
+    bool named;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"<fill><patternFill patternType='solid'><fgColor rgb='FFFF0000'/></patternFill></fill>", "", "", false,
+       "a solid fill"},
+      {"<fill><patternFill patternType='darkVertical'><fgColor rgb='FFFF0000'/></patternFill></fill>", "", "", true,
+       "a pattern fill"},
+      {"<fill><patternFill patternType='lightGrid'/></fill>", "", "", true, "a pattern fill without colours"},
+      {"<fill><gradientFill degree='90'><stop position='0'><color rgb='FF000000'/></stop></gradientFill></fill>", "",
+       "", true, "a gradient"},
+      {"", "<border><left style='thin'/><right style='medium'/><top style='dashed'/><bottom style='double'/></border>",
+       "", false, "line styles the model draws"},
+      {"", "<border><left style='hair'/></border>", "", true, "a hair line"},
+      {"", "<border><bottom style='mediumDashed'/></border>", "", true, "a medium dashed line"},
+      {"", "<border><top style='dashDot'/></border>", "", true, "a dash-dot line"},
+      {"", "<border diagonalUp='1'><diagonal style='thin'/></border>", "", true, "a diagonal"},
+      {"", "<border><diagonal style='thin'/></border>", "", false, "a diagonal side that is not drawn"},
+      {"", "", "<alignment horizontal='center' vertical='top' wrapText='1'/>", false, "alignments the model has"},
+      {"", "", "<alignment horizontal='centerContinuous'/>", true, "centred across the selection"},
+      {"", "", "<alignment horizontal='justify'/>", true, "justified"},
+      {"", "", "<alignment horizontal='left' indent='2'/>", true, "an indent"},
+      {"", "", "<alignment textRotation='45'/>", true, "a rotation"},
+      {"", "", "<alignment vertical='distributed'/>", true, "distributed vertically"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string styles =
+        "<styleSheet><fonts><font><sz val='11'/></font></fonts><fills><fill><patternFill patternType='none'/></fill>"
+        "<fill><patternFill patternType='gray125'/></fill>" + c.fill + "</fills><borders><border/>" + c.border +
+        "</borders><cellXfs><xf/><xf fillId='" + (c.fill.empty() ? "0" : "2") + "' borderId='" +
+        (c.border.empty() ? "0" : "1") + "'>" + c.alignment + "</xf></cellXfs></styleSheet>";
+    std::vector<std::uint8_t> losses;
+    cells("<row r='1'><c r='A1' s='1'><v>1</v></c></row>", styles, {}, &losses);
+    EXPECT_EQ(has(losses, ImportLoss::RichText), c.named);
+    cells("<row r='1'><c r='A1'><v>1</v></c></row>", styles, {}, &losses);
+    EXPECT_FALSE(has(losses, ImportLoss::RichText)) << "no cell uses the format";
+  }
+  // What the model holds of a pattern-filled cell stays: its borders.
+  auto kept = cells("<row r='1'><c r='A1' s='1'><v>1</v></c></row>",
+                    "<styleSheet><fills><fill/><fill/><fill><patternFill patternType='lightGrid'/></fill></fills>"
+                    "<borders><border/><border><left style='thick'/></border></borders><cellXfs><xf/>"
+                    "<xf fillId='2' borderId='1'/></cellXfs></styleSheet>");
+  EXPECT_EQ(kept.style_at(0, 0).border_left.style, 2);
+  EXPECT_FALSE(kept.style_at(0, 0).fill_color);
+}
+
 TEST(XlsxFormulas, PlainSharedAndArray) {
   std::vector<std::uint8_t> losses;
   auto s = cells(
@@ -540,6 +593,38 @@ TEST(XlsxCondFormats, KindsOrderAndLosses) {
     auto t = body("<conditionalFormatting sqref='A1'>" + std::string(dropped) + "</conditionalFormatting>", &losses);
     EXPECT_TRUE(t.conditional_formats.empty()) << dropped;
     EXPECT_TRUE(has(losses, ImportLoss::ConditionalFormats)) << dropped;
+  }
+}
+
+// A rule whose format has parts the rule style cannot hold (italic,
+// underline, strike, a number format, borders, a pattern) is kept with its
+// fill, colour and weight, and the sheet names conditional formats lost.
+TEST(XlsxCondFormats, FormatsBeyondTheRuleStyleAreNamed) {
+  struct Case {
+    const char* dxf;
+    bool named;
+  };
+  const Case cases[] = {
+      {"<dxf><font><b/><color rgb='FF9C0006'/></font><fill><patternFill><bgColor rgb='FFFFC7CE'/></patternFill></fill>"
+       "</dxf>",
+       false},
+      {"<dxf><fill><patternFill patternType='solid'><bgColor rgb='FFFFC7CE'/></patternFill></fill></dxf>", false},
+      {"<dxf><font><i val='0'/><u val='none'/></font></dxf>", false},
+      {"<dxf><font><i/></font></dxf>", true},
+      {"<dxf><font><u/></font></dxf>", true},
+      {"<dxf><font><strike/></font></dxf>", true},
+      {"<dxf><numFmt numFmtId='164' formatCode='0.0%'/></dxf>", true},
+      {"<dxf><border><left style='thin'/></border></dxf>", true},
+      {"<dxf><fill><patternFill patternType='darkGray'><bgColor rgb='FF00FF00'/></patternFill></fill></dxf>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dxf);
+    std::vector<std::uint8_t> losses;
+    auto s = body("<conditionalFormatting sqref='A1'><cfRule type='cellIs' operator='greaterThan' dxfId='0'>"
+                  "<formula>1</formula></cfRule></conditionalFormatting>",
+                  &losses, std::string("<styleSheet><dxfs>") + c.dxf + "</dxfs></styleSheet>");
+    EXPECT_EQ(s.conditional_formats.size(), 1u);
+    EXPECT_EQ(has(losses, ImportLoss::ConditionalFormats), c.named);
   }
 }
 
