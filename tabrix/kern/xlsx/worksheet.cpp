@@ -668,7 +668,9 @@ class SheetDataReader final : public XmlEventHandler {
         sheet_.auto_height_rows.insert(row);
       }
     }
-    if (attr_is_true(attrs.hidden)) sheet_.hidden_rows.insert(row);
+    // A row of no height shows as hidden does.
+    auto h = attr_f32(attrs.ht);
+    if (attr_is_true(attrs.hidden) || (h && *h == 0.0f)) sheet_.hidden_rows.insert(row);
     if (auto level = attrs.outline_level) {
       if (auto l = parse_u8(*level); l && *l != 0) add_loss(losses_, ImportLoss::Outlines);
     }
@@ -810,16 +812,56 @@ std::uint32_t split_count(std::optional<std::string_view> v) {
   return static_cast<std::uint32_t>(*x);
 }
 
-void read_sheet_view(const XmlElement& root, Sheet& sheet) {
+std::optional<Pos> cell_attr(std::optional<std::string_view> text) {
+  auto ref = text ? parse_cell_ref(*text) : std::nullopt;
+  if (!ref) return std::nullopt;
+  return Pos{ref->row, ref->col};
+}
+
+void read_sheet_view(const XmlElement& root, const SheetReadContext& context, Sheet& sheet) {
+  // What the program does not show of the sheet's look is kept to be written
+  // back: the tab colour, the first cell shown, a split window, the default
+  // sizes (none of them when the file has none).
+  SheetFileSettings& kept = sheet.file_settings;
+  if (const XmlElement* pr = root.child("sheetPr"))
+    if (const XmlElement* tab = pr->child("tabColor")) kept.tab_color = read_color(*tab, context.theme);
+  SheetDefaults defaults;
+  if (const XmlElement* format = root.child("sheetFormatPr")) {
+    defaults.base_col_width = attr_f64(format->attr("baseColWidth"));
+    defaults.col_width = attr_f64(format->attr("defaultColWidth"));
+    defaults.row_height = attr_f64(format->attr("defaultRowHeight"));
+    defaults.custom_height = attr_is_true(format->attr("customHeight"));
+    auto usable = [](std::optional<double>& v) {
+      if (v && !(std::isfinite(*v) && *v >= 0 && *v < 1e6)) v.reset();
+    };
+    usable(defaults.base_col_width);
+    usable(defaults.col_width);
+    usable(defaults.row_height);
+  }
+  kept.defaults = defaults;
+
   const XmlElement* views = root.child("sheetViews");
   const XmlElement* view = views ? views->child("sheetView") : nullptr;
   if (!view) return;
   auto grid = view->attr("showGridLines");
   sheet.show_gridlines = !(grid && (*grid == "false" || *grid == "0"));
+  kept.top_left = cell_attr(view->attr("topLeftCell"));
   const XmlElement* pane = view->child("pane");
   if (!pane) return;
   auto state = pane->attr("state");
-  if (!state || (*state != "frozen" && *state != "frozenSplit")) return;
+  if (!state || (*state != "frozen" && *state != "frozenSplit")) {
+    SplitPane split;
+    split.x_split = attr_f64(pane->attr("xSplit")).value_or(0);
+    split.y_split = attr_f64(pane->attr("ySplit")).value_or(0);
+    split.top_left = cell_attr(pane->attr("topLeftCell"));
+    auto active = pane->attr("activePane").value_or("");
+    for (std::string_view known : {"bottomRight", "topRight", "bottomLeft", "topLeft"})
+      if (active == known) split.active_pane = std::string(known);
+    const bool usable = std::isfinite(split.x_split) && std::isfinite(split.y_split) && split.x_split >= 0 &&
+                        split.y_split >= 0 && split.x_split < 1e9 && split.y_split < 1e9;
+    if (usable && (split.x_split > 0 || split.y_split > 0)) kept.split = split;
+    return;
+  }
   // The model limits frozen panes to the sheet.
   sheet.frozen_rows = std::min(split_count(pane->attr("ySplit")), kMaxRows);
   sheet.frozen_cols = std::min(split_count(pane->attr("xSplit")), kMaxCols);
@@ -945,9 +987,12 @@ std::vector<Area> areas_of(std::string_view text) {
   return out;
 }
 
-void read_validations(const XmlElement& root, Sheet& sheet) {
+void read_validations(const XmlElement& root, Sheet& sheet, LossList& losses) {
   for (const XmlElement* v : collect_named(root, "dataValidation")) {
     if (v->attr("type") != std::optional<std::string_view>("list")) continue;
+    // A list keeps its choices; its input prompt and error message it does not.
+    for (std::string_view text : {"prompt", "promptTitle", "error", "errorTitle"})
+      if (!v->attr(text).value_or("").empty()) add_loss(losses, ImportLoss::Validations);
     const XmlElement* f1 = v->child("formula1");
     if (!f1) continue;
     const XmlElement* f = f1->child("f");
@@ -1277,7 +1322,8 @@ void append_run_text(const XmlElement& e, std::string& out) {
   for (const auto& c : e.children) append_run_text(c, out);
 }
 
-Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, Sheet& sheet) {
+Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, const SheetReadContext& context,
+                      Sheet& sheet, LossList& losses) {
   for (std::string_view suffix : {std::string_view("/comments"), std::string_view("/threadedComment")}) {
     bool threaded = suffix == "/threadedComment";
     for (const Relationship& rel : rels) {
@@ -1288,7 +1334,9 @@ Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, S
       auto root = parse_xml(as_text(**bytes));
       if (!root) return std::unexpected(std::move(root.error()));
       if (threaded) {
-        std::map<Pos, std::string> texts;
+        // A thread becomes one note, by its first comment's author: the
+        // thread as such is named as lost.
+        std::map<Pos, std::pair<std::string, std::string>> texts;  // text, author
         for (const XmlElement* tc : collect_named(*root, "threadedComment")) {
           auto ref = tc->attr("ref");
           auto pos = ref ? parse_cell_ref(*ref) : std::nullopt;
@@ -1296,10 +1344,19 @@ Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, S
           const XmlElement* text = tc->child("text");
           if (!text) continue;
           auto [it, fresh] = texts.try_emplace(Pos{pos->row, pos->col});
-          if (!fresh) it->second.push_back('\n');
-          it->second.append(text->text);
+          if (!fresh) it->second.first.push_back('\n');
+          it->second.first.append(text->text);
+          if (fresh)
+            if (auto person = context.persons.find(std::string(tc->attr("personId").value_or("")));
+                person != context.persons.end())
+              it->second.second = person->second;
         }
-        for (auto& [pos, text] : texts) sheet.notes.insert_or_assign(pos, SharedText(text));
+        if (!texts.empty()) add_loss(losses, ImportLoss::Objects);
+        for (auto& [pos, note] : texts) {
+          sheet.notes.insert_or_assign(pos, SharedText(note.first));
+          if (note.second.empty()) sheet.note_authors.erase(pos);
+          else sheet.note_authors.insert_or_assign(pos, SharedText(note.second));
+        }
         continue;
       }
       std::vector<std::string_view> authors;
@@ -1315,18 +1372,44 @@ Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, S
         if (!text) continue;
         std::string note;
         for (const auto& c : text->children) append_run_text(c, note);
+        const Pos at{pos->row, pos->col};
+        sheet.note_authors.erase(at);
         if (auto id = attr_usize(comment->attr("authorId")); id && *id < authors.size() && !authors[*id].empty()) {
           std::string prefix = std::string(authors[*id]) + ":";
           if (note.starts_with(prefix)) {
             note.erase(0, prefix.size());
             if (!note.empty() && note.front() == '\n') note.erase(0, 1);
           }
+          // Kept to be saved under its author again.
+          sheet.note_authors.insert_or_assign(at, SharedText(decode_x_escapes(authors[*id])));
         }
-        sheet.notes.insert_or_assign(Pos{pos->row, pos->col}, SharedText(decode_x_escapes(note)));
+        sheet.notes.insert_or_assign(at, SharedText(decode_x_escapes(note)));
       }
     }
   }
   return {};
+}
+
+// Whether the sheet's VML drawings hold anything but notes: form controls
+// (buttons, check boxes, drop-downs) and shapes older files keep there. VML
+// is often not well-formed XML, so its object types are looked up as text;
+// a drawing that cannot be read holds nothing.
+bool holds_controls(Package& package, const std::vector<Relationship>& rels) {
+  for (const Relationship& rel : rels) {
+    if (!rel.rel_type.ends_with("/vmlDrawing")) continue;
+    auto bytes = read_zip_part(package, rel.target, kTreePartBytes);
+    if (!bytes || !*bytes) continue;
+    const std::string_view text = as_text(**bytes);
+    constexpr std::string_view kKey = "ObjectType=";
+    for (std::size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
+      std::string_view rest = text.substr(at + kKey.size());
+      if (rest.empty() || (rest.front() != '"' && rest.front() != '\'')) continue;
+      const char quote = rest.front();
+      rest.remove_prefix(1);
+      if (rest.substr(0, rest.find(quote)) != "Note") return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -1388,9 +1471,9 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   if (formulas.formula_lost) add_loss(losses, ImportLoss::Formulas);
   if (lost_cells) *lost_cells = formulas.lost_cells;
   check_losses(*root, losses);
-  read_sheet_view(*root, sheet);
+  read_sheet_view(*root, context, sheet);
   read_merges(*root, sheet);
-  read_validations(*root, sheet);
+  read_validations(*root, sheet, losses);
   read_conditional_formats(*root, context, sheet, losses);
   read_auto_filter(*root, sheet, formulas);
 
@@ -1410,7 +1493,8 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
         return std::unexpected(std::move(r.error()));
     }
   }
-  if (auto r = read_notes(package, *rels, sheet); !r) return std::unexpected(std::move(r.error()));
+  if (auto r = read_notes(package, *rels, context, sheet, losses); !r) return std::unexpected(std::move(r.error()));
+  if (holds_controls(package, *rels)) add_loss(losses, ImportLoss::Objects);
   if (cached) *cached = std::move(formulas.cached);
   return sheet;
 }

@@ -42,6 +42,8 @@ struct SheetReadContext {
   std::vector<StyleRef> style_refs;
   // Rows read by the cell scanner (cell_scanner.hpp) instead of expat.
   bool scan_cells = true;
+  // The people of the workbook's comment threads: display name by id.
+  std::unordered_map<std::string, std::string> persons;
   void prepare();
 };
 

@@ -756,6 +756,19 @@ TEST(XlsxSheetLosses, Checks) {
            Case{"<extLst><ext><x14:sparklineGroups xmlns:x14='x'><x14:sparklineGroup/></x14:sparklineGroups></ext>"
                 "</extLst>",
                 ImportLoss::Sparklines},
+           // A list keeps its choices, not its input prompt or error message.
+           Case{"<dataValidations><dataValidation type='list' sqref='A1'><formula1>\"a,b\"</formula1>"
+                "</dataValidation></dataValidations>",
+                std::nullopt},
+           Case{"<dataValidations><dataValidation type='list' sqref='A1' showInputMessage='1' promptTitle='Farbe' "
+                "prompt='Bitte wählen'><formula1>\"a,b\"</formula1></dataValidation></dataValidations>",
+                ImportLoss::Validations},
+           Case{"<dataValidations><dataValidation type='list' sqref='A1' error='Nur a oder b'><formula1>\"a,b\""
+                "</formula1></dataValidation></dataValidations>",
+                ImportLoss::Validations},
+           Case{"<dataValidations><dataValidation type='list' sqref='A1' prompt=''><formula1>\"a,b\"</formula1>"
+                "</dataValidation></dataValidations>",
+                std::nullopt},
        }) {
     std::vector<std::uint8_t> losses;
     body(c.xml, &losses);
@@ -828,11 +841,51 @@ TEST(XlsxNotes, LegacyAndThreaded) {
             "<threadedComment ref='B2'><text>two</text></threadedComment>"
             "<threadedComment ref='B2'><text>three</text></threadedComment></ThreadedComments>"}},
       rels({{"rId2", "x/threadedComment|../threadedComments/t1.xml"}, {"rId1", "x/comments|../comments1.xml"}}));
-  auto s = open_sheet(b);
+  std::vector<std::uint8_t> losses;
+  auto s = open_sheet(b, &losses);
   EXPECT_EQ(s.notes.get(Pos{0, 0})->view(), "Bitte prüfen");
   EXPECT_EQ(s.notes.get(Pos{1, 0})->view(), "Keine\nAnna");
   EXPECT_EQ(s.notes.get(Pos{1, 1})->view(), "one_x000A_\ntwo\nthree");
   EXPECT_EQ(s.notes.size(), 3u);
+  // The authors are kept; a thread as such is named as lost.
+  EXPECT_EQ(s.note_authors.get(Pos{0, 0})->view(), "Anna");
+  EXPECT_EQ(s.note_authors.get(Pos{1, 0})->view(), "Anna");
+  EXPECT_EQ(s.note_authors.get(Pos{1, 1}), nullptr);  // the thread's (nobody known)
+  EXPECT_EQ(losses, (std::vector<std::uint8_t>{std::uint8_t(ImportLoss::Objects)}));
+}
+
+// A thread's note takes its first comment's author from the workbook's
+// people; a drawing of legacy shapes that holds more than notes (a form
+// button, a check box) is named like other controls.
+TEST(XlsxNotes, ThreadAuthorsAndControls) {
+  Book b = linked_book(
+      "", {{"xl/threadedComments/t1.xml",
+            "<ThreadedComments><threadedComment ref='A1' personId='{P2}'><text>Warum?</text></threadedComment>"
+            "<threadedComment ref='A1' personId='{P1}'><text>Darum.</text></threadedComment></ThreadedComments>"},
+           {"xl/persons/person.xml",
+            "<personList><person displayName='Cem Demir' id='{P1}'/><person displayName='Dana' id='{P2}'/></personList>"}},
+      rels({{"rId1", "x/threadedComment|../threadedComments/t1.xml"}}));
+  b.workbook_rels.emplace_back("rIdP", "http://schemas.microsoft.com/office/2017/10/relationships/person|persons/person.xml");
+  auto s = open_sheet(b);
+  EXPECT_EQ(s.notes.get(Pos{0, 0})->view(), "Warum?\nDarum.");
+  EXPECT_EQ(s.note_authors.get(Pos{0, 0})->view(), "Dana");
+
+  struct Vml {
+    std::string shapes;
+    bool named;
+  };
+  const Vml cases[] = {
+      {"<x:ClientData ObjectType=\"Note\"><x:Row>0</x:Row></x:ClientData>", false},
+      {"<x:ClientData ObjectType=\"Note\"></x:ClientData><x:ClientData ObjectType=\"Button\"><br></x:ClientData>", true},
+      {"<x:ClientData ObjectType='Checkbox'/>", true},
+  };
+  for (const Vml& c : cases) {
+    Book v = linked_book("", {{"xl/drawings/vmlDrawing1.vml", "<xml>" + c.shapes + "</xml>"}},
+                         rels({{"rId1", "x/vmlDrawing|../drawings/vmlDrawing1.vml"}}));
+    std::vector<std::uint8_t> losses;
+    open_sheet(v, &losses);
+    EXPECT_EQ(has(losses, ImportLoss::Objects), c.named) << c.shapes;
+  }
 }
 
 }  // namespace

@@ -1,18 +1,30 @@
 #include "tabrix/kern/xlsx/save/notes.hpp"
 
+#include <algorithm>
+
 #include "tabrix/kern/workbook/sheet_objects.hpp"
 
 namespace tabrix_kern {
 
 std::string write_comments_part(const Sheet& sheet) {
+  // Each note under the author its file gave it, the others under the
+  // program's name; authors in the order of their first note.
+  std::vector<std::string_view> authors;
+  std::string list;
+  for (const auto& [pos, text] : sheet.notes) {
+    const SharedText* read = sheet.note_authors.get(pos);
+    const std::string_view author = read ? read->view() : std::string_view("Tabrix");
+    auto found = std::find(authors.begin(), authors.end(), author);
+    if (found == authors.end()) found = authors.insert(authors.end(), author);
+    list += "<comment ref=\"" + pos_text(pos.row, pos.col) + "\" authorId=\"" +
+            std::to_string(found - authors.begin()) + "\"><text><t xml:space=\"preserve\">" +
+            escape_shared_string(text.view()) + "</t></text></comment>";
+  }
   std::string out = "<comments xmlns=\"";
   out += kNsMain;
-  out += "\"><authors><author>Tabrix</author></authors><commentList>";
-  for (const auto& [pos, text] : sheet.notes) {
-    out += "<comment ref=\"" + pos_text(pos.row, pos.col) + "\" authorId=\"0\"><text><t xml:space=\"preserve\">" +
-           escape_shared_string(text.view()) + "</t></text></comment>";
-  }
-  out += "</commentList></comments>";
+  out += "\"><authors>";
+  for (std::string_view author : authors) out += "<author>" + xml_text(author) + "</author>";
+  out += "</authors><commentList>" + list + "</commentList></comments>";
   return out;
 }
 

@@ -60,11 +60,17 @@ std::string write_workbook_part(const Workbook& workbook) {
   out += kNsMain;
   out += "\" xmlns:r=\"";
   out += kNsOfficeRels;
-  out += "\"><workbookPr/><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
+  // Sheets a file kept hidden are saved hidden again; one sheet at least is
+  // shown, and the workbook opens on it.
+  const std::size_t shown = first_shown_sheet(workbook);
+  out += "\"><workbookPr/><bookViews><workbookView activeTab=\"" + std::to_string(shown) + "\"/></bookViews><sheets>";
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
     const std::string n = std::to_string(i + 1);
-    out += "<sheet name=\"" + xml_text(workbook.sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n +
-           "\"/>";
+    out += "<sheet name=\"" + xml_text(workbook.sheets[i].name) + "\" sheetId=\"" + n + "\"";
+    const std::uint8_t state = i == shown ? 0 : workbook.sheets[i].file_settings.state;
+    if (state == 1) out += " state=\"hidden\"";
+    if (state == 2) out += " state=\"veryHidden\"";
+    out += " r:id=\"rId" + n + "\"/>";
   }
   out += "</sheets>";
   if (!workbook.names.empty()) {
