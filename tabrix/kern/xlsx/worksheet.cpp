@@ -210,15 +210,23 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
       state.shared_anchors.insert_or_assign(std::string(raw.si), std::move(anchor));
     } else if (raw.type == "array") {
       auto area = parse_area(raw.ref);
+      if (area && state.array_cover.covers(row, col)) area.reset();
       if (area && (area->r0 != area->r1 || area->c0 != area->c1)) {
         state.array_areas.push_back(*area);
         state.array_cover.add(*area);
       }
       // A legacy array formula fills the area it was entered over, from its
-      // own cell; an area that does not start there (a damaged file) is the
-      // cell alone.
+      // own cell. An area that does not start there, that starts inside an
+      // earlier one, or that would take the sheet's areas past their bound
+      // (a damaged file) is the cell alone.
       if (!raw.dynamic) {
-        const bool anchored = area && area->r0 == row && area->c0 == col;
+        bool anchored = area && area->r0 == row && area->c0 == col;
+        std::uint64_t cells = 1;
+        if (anchored) {
+          cells = std::uint64_t(area->r1 - area->r0 + 1) * (area->c1 - area->c0 + 1);
+          anchored = cells <= kMaxArrayAreaCells - state.array_area_cells;
+        }
+        if (anchored) state.array_area_cells += cells;
         formula->array.rows = anchored ? area->r1 - area->r0 + 1 : 1;
         formula->array.cols = anchored ? area->c1 - area->c0 + 1 : 1;
       }

@@ -249,6 +249,39 @@ TEST(XlsxFormulas, ArrayAreasCoverTheirCellsButTheAnchor) {
   }
 }
 
+// The area a legacy array formula fills is its file's, within bounds: an
+// area that does not start at its cell, one that starts inside an earlier
+// one and those past the sheet's bound of filled cells are the cell alone.
+TEST(XlsxFormulas, LegacyArrayAreasAreBounded) {
+  struct Case {
+    std::string cells;
+    const char* at;
+    ArrayMark mark;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"<c r='A1'><f t='array' ref='A1:B3'>1</f></c>", "A1", {3, 2, false}, "its area"},
+      {"<c r='A1'><f t='array'>1</f></c>", "A1", {1, 1, false}, "no area"},
+      {"<c r='A1'><f t='array' ref='B2:C3'>1</f></c>", "A1", {1, 1, false}, "an area elsewhere"},
+      {"<c r='A1'><f t='array' ref='A1:C3'>1</f></c><c r='B1'><f t='array' ref='B1:D9'>2</f></c>", "B1",
+       {1, 1, false}, "inside an earlier area"},
+      {"<c r='A1'><f t='array' ref='A1:XFD1048576'>1</f></c>", "A1", {1, 1, false}, "the whole sheet"},
+      {"<c r='A1'><f t='array' ref='A1:XFD256'>1</f></c><c r='A1000'><f t='array' ref='A1000:B1000'>1</f></c>",
+       "A1000", {1, 1, false}, "past the bound with the areas before it"},
+      {"<c r='A1' cm='1'><f t='array' ref='A1:A9'>1</f></c>", "A1", {9, 1, false},
+       "a mark the file's metadata does not name: a legacy array formula"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto s = cells("<row r='1'>" + c.cells + "</row>");
+    auto pos = parse_cell_ref(c.at);
+    ASSERT_TRUE(pos);
+    const Formula* f = s.content_at(pos->row, pos->col).formula();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->array, c.mark);
+  }
+}
+
 TEST(XlsxFormulas, FormulasCopiedDownAColumn) {
   auto s = cells("<row r='1'><c r='A1'><f>$B$1*B1</f></c></row><row r='2'><c r='A2'><f>$B$1*B2</f></c></row>"
                  "<row r='3'><c r='A3'><f>$B$1*B9</f></c></row><row r='4'><c r='A4'><f>b4 * 2</f></c></row>"
