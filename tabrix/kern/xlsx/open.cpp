@@ -253,6 +253,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
   // 14.-15. Worksheets.
   Workbook workbook;
   std::vector<std::vector<Pos>> lost_cells;  // per sheet read
+  bool skipped_sheets = false;               // chart sheets and the like, named as charts
   if (const XmlElement* sheets = root->child("sheets")) {
     struct Job {
       const Relationship* rel;
@@ -272,6 +273,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       const Relationship* rel = rel_by_id(*rels, *s);
       if (!rel || !rel->rel_type.ends_with("/worksheet")) {
         add_loss(losses, ImportLoss::Charts);
+        skipped_sheets = true;
         continue;
       }
       // Shown all the same; kept to be saved hidden again.
@@ -371,7 +373,13 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
     auto layout_bytes = read_zip_part(package, r.target);
     if (!layout_bytes) return std::unexpected(std::move(layout_bytes.error()));
     if (*layout_bytes) {
-      if (auto layout = read_layout(as_text(**layout_bytes))) apply_layout(workbook, *layout);
+      // The program's own charts come back from its layout part as they
+      // were: the drawings' charts it read, and those it did not, go.
+      auto layout = read_layout(as_text(**layout_bytes));
+      if (layout && apply_layout(workbook, *layout)) {
+        std::erase(losses, std::uint8_t(ImportLoss::Charts));
+        if (skipped_sheets) add_loss(losses, ImportLoss::Charts);
+      }
     }
     break;
   }

@@ -266,7 +266,62 @@ TEST(XlsxSaveRoundTrip, OpenOfSaveGivesTheWorkbookBack) {
     Workbook wb = c.build();
     Workbook back = reopened(wb);
     expect_same(wb, back, c.label);
+    EXPECT_TRUE(back.import_codes.empty()) << c.label;
   }
+}
+
+// The charts the program saves come back from its layout part without a
+// loss, whatever their shape; read as another program's file (without the
+// layout part) they are held as they are, except where a chart of lines of
+// one point each runs along rows: read from the file alone it would run
+// along columns, so those are named.
+TEST(XlsxSaveRoundTrip, SavedChartsAreHeldWhenReadAgain) {
+  Workbook wb = book({"Daten 1"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 1, text("Nord"));
+  s.set_content(0, 2, text("Süd"));
+  for (std::uint32_t r = 1; r <= 4; ++r) {
+    s.set_content(r, 0, text("Q" + std::to_string(r)));
+    s.set_content(r, 1, number(r * 2.0));
+    s.set_content(r, 2, number(r * 3.0));
+    s.set_content(r, 4, number(2020.0 + r));
+    s.set_content(r, 5, number(r));
+  }
+  const Area areas[] = {Area{0, 0, 4, 2}, Area{1, 1, 4, 2}, Area{0, 1, 4, 1}, Area{1, 4, 4, 5},
+                        Area{0, 0, 0, 2}, Area{1, 1, 1, 1}, Area{0, 0, 4, 0}, Area{0, 1, kLastRow, 2}};
+  for (std::uint8_t kind = 0; kind < kChartKindCount; ++kind)
+    for (bool by_rows : {false, true})
+      for (const Area& area : areas) {
+        Chart c = chart_at(area);
+        c.kind = ChartKind(kind);
+        c.by_rows = by_rows;
+        s.charts.push_back(c);
+      }
+  auto saved = save_xlsx(wb, RecalcView{});
+  ASSERT_TRUE(saved);
+  auto own = xlsx::open_xlsx(saved->bytes);
+  ASSERT_TRUE(own) << own.error();
+  EXPECT_TRUE(own->import_codes.empty());
+  EXPECT_EQ(own->sheets[0].charts, s.charts);
+  // The same package without the layout part and its relationship.
+  Unpacked p = unpack(saved->bytes);
+  platform::zip::Writer w;
+  for (const std::string& name : p.names) {
+    if (name == "tabrix/layout.json") continue;
+    std::string text = p[name];
+    if (name == "_rels/.rels") {
+      const auto at = text.find("<Relationship Id=\"rId3\"");
+      text.erase(at, text.find("/>", at) + 2 - at);
+    }
+    ASSERT_TRUE(w.add(name, std::string_view(text)));
+  }
+  auto bytes = w.finish();
+  ASSERT_TRUE(bytes);
+  auto back = xlsx::open_xlsx(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  const std::size_t single_point_rows = 2 * kChartKindCount;  // B1:B5 and A1:A5 along rows
+  EXPECT_EQ(back->sheets[0].charts.size(), s.charts.size() - single_point_rows);
+  EXPECT_EQ(back->import_codes, (std::vector<std::uint8_t>{std::uint8_t(xlsx::ImportLoss::Charts)}));
 }
 
 }  // namespace
