@@ -1,6 +1,6 @@
 #include "tabrix/kern/xlsx/save/notes.hpp"
 
-#include <algorithm>
+#include <unordered_map>
 
 #include "tabrix/kern/workbook/sheet_objects.hpp"
 
@@ -10,15 +10,15 @@ std::string write_comments_part(const Sheet& sheet) {
   // Each note under the author its file gave it, the others under the
   // program's name; authors in the order of their first note.
   std::vector<std::string_view> authors;
+  std::unordered_map<std::string_view, std::size_t> author_ids;
   std::string list;
   for (const auto& [pos, text] : sheet.notes) {
     const SharedText* read = sheet.note_authors.get(pos);
     const std::string_view author = read ? read->view() : std::string_view("Tabrix");
-    auto found = std::find(authors.begin(), authors.end(), author);
-    if (found == authors.end()) found = authors.insert(authors.end(), author);
-    list += "<comment ref=\"" + pos_text(pos.row, pos.col) + "\" authorId=\"" +
-            std::to_string(found - authors.begin()) + "\"><text><t xml:space=\"preserve\">" +
-            escape_shared_string(text.view()) + "</t></text></comment>";
+    auto [found, fresh] = author_ids.try_emplace(author, authors.size());
+    if (fresh) authors.push_back(author);
+    list += "<comment ref=\"" + pos_text(pos.row, pos.col) + "\" authorId=\"" + std::to_string(found->second) +
+            "\"><text><t xml:space=\"preserve\">" + escape_shared_string(text.view()) + "</t></text></comment>";
   }
   std::string out = "<comments xmlns=\"";
   out += kNsMain;
