@@ -304,10 +304,20 @@ TEST(LegacyFormulas, LibreOfficeComputesWhatWeDo) {
   mark_legacy(b, "H2");
   b.set("H3", "=ISNUMBER(A1:A3)");
   mark_legacy(b, "H3");
+  // An older program's array formula over I1:I3 and one over J1:J3.
+  for (const char* cell : {"I1", "J1"}) {
+    b.set(cell, cell[0] == 'I' ? "=SUM(A1:A3*B1:B3)" : "=A1:A3*2");
+    auto pos = parse_pos(cell);
+    Formula area = *b.wb.sheets[0].content_at(pos->row, pos->col).formula();
+    area.array = ArrayMark{3, 1, false};
+    b.wb.sheets[0].set_content(pos->row, pos->col, CellContent(std::move(area)));
+  }
   b.calc();
+  ASSERT_EQ(b.shown("I3"), "140");
+  ASSERT_EQ(b.shown("J3"), "6");
   // Wrong stored results: LibreOffice shows what it computes itself.
   RecalcResult stale = b.result;
-  for (const char* cell : {"G1", "G2", "G3", "H2", "H3"}) {
+  for (const char* cell : {"G1", "G2", "G3", "H2", "H3", "I1", "I2", "I3", "J1", "J2", "J3"}) {
     auto pos = parse_pos(cell);
     stale.values.insert_or_assign(CellKey{0, pos->row, pos->col}, Value::number(-1));
   }
@@ -335,7 +345,7 @@ TEST(LegacyFormulas, LibreOfficeComputesWhatWeDo) {
   std::string expected;
   for (int row = 1; row <= 3; ++row) {
     std::string line;
-    for (const char* col : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+    for (const char* col : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) {
       if (!line.empty() || col[0] != 'A') line += ",";
       line += b.shown(std::string(col) + std::to_string(row));
     }
