@@ -232,7 +232,7 @@ void restore(SheetDoc& doc, std::vector<UndoSnapshot>& from, std::vector<UndoSna
 namespace {
 
 bool same_formula(const tabrix_kern::Formula& a, const tabrix_kern::Formula& b) {
-  return a.legacy == b.legacy && a.has_tree() == b.has_tree() && a.same_text(b);
+  return a.legacy == b.legacy && a.array == b.array && a.has_tree() == b.has_tree() && a.same_text(b);
 }
 
 bool same_cells(const tabrix_kern::CellMap& a, const tabrix_kern::CellMap& b) {
@@ -260,6 +260,7 @@ bool same_workbook(const Workbook& a, const Workbook& b) {
     const tabrix_kern::Sheet& y = b.sheets[i];
     if (!(x.col_widths == y.col_widths && x.row_heights == y.row_heights && x.auto_height_rows == y.auto_height_rows &&
           x.hidden_rows == y.hidden_rows && x.hidden_cols == y.hidden_cols && x.notes == y.notes &&
+          x.note_authors == y.note_authors && x.file_settings == y.file_settings &&
           x.links == y.links && x.name == y.name && x.merges == y.merges && x.tables == y.tables &&
           x.charts == y.charts && x.text_boxes == y.text_boxes && x.validations == y.validations &&
           x.conditional_formats == y.conditional_formats && x.filter == y.filter &&

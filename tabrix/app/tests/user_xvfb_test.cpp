@@ -280,6 +280,50 @@ void TabrixUser::filter_and_sort(const std::string& name, bool table) {
   EXPECT_EQ(cells(file, "A1 A2 A3 A4 A5"), "['Stadt', 'Kiel', 'Essen', 'Bonn', 'Aachen']\n");
 }
 
+// An array formula from an older program, entered over C1:C3 with one
+// total: every cell of its area shows the total, and the saved file keeps
+// the formula over that area with the total in each cell.
+TEST_F(TabrixUser, AnOlderArrayFormulaFillsItsArea) {
+  // Yellow D1 and cyan E2 give the grid's pitch (the cell cursor on A1
+  // covers that cell's edges).
+  const fs::path file = workbook("feld.xlsx",
+                                 "ws['D1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                 "ws['E2'].fill = PatternFill('solid', fgColor='00FFFF')\n"
+                                 "for r in range(1, 4): ws.cell(r, 2, r)\n"
+                                 "ws['C1'] = '=SUM(B1:B3)'\n"
+                                 "ws.formula_attributes['C1'] = {'t': 'array', 'ref': 'C1:C3'}\n");
+  start({file.string()}, "feld.xlsx");
+  const fs::path opened = shot_showing("feld.png", 255, 255, 0, 200);
+  const Box d1 = find_colour(opened, 255, 255, 0);
+  const Box e2 = find_colour(opened, 0, 255, 255);
+  ASSERT_GT(d1.count, 200) << "the yellow cell D1 is not on the screen";
+  ASSERT_GT(e2.count, 200) << "the cyan cell E2 is not on the screen";
+  const int w = e2.x0 - d1.x0, h = e2.y0 - d1.y0;
+  ASSERT_GT(w, 20);
+  ASSERT_GT(h, 10);
+  // The cell (row, col), zero-based, without its borders.
+  auto ink = [&](int row, int col) {
+    const int x = d1.x0 + (col - 3) * w, y = d1.y0 + row * h;
+    return dark_pixels(opened, x + 2, y + 2, x + w - 3, y + h - 3);
+  };
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_GT(ink(row, 1), 5) << "no number in B" << row + 1;
+    EXPECT_GT(ink(row, 2), 5) << "no total in C" << row + 1;
+  }
+  EXPECT_LT(ink(3, 2), 3) << "C4 is outside the area";
+  click(d1.x0 + w / 2, d1.y0 + 5 * h + h / 2);
+  type("x");
+  keys({"Return"});
+  save_and_wait(file);
+  auto out = test::python(
+      "import sys, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "values = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+      "print(ws.formula_attributes.get('C1'), [values[c].value for c in ('C1', 'C2', 'C3')])\n",
+      {file.string()});
+  EXPECT_EQ(out.value_or(""), "{'t': 'array', 'ref': 'C1:C3'} [6, 6, 6]\n");
+}
+
 TEST_F(TabrixUser, FilterArrowOpensTheValueList) { filter_and_sort("filter.xlsx", false); }
 TEST_F(TabrixUser, FilterArrowOpensTheValueListInTheSheetView) { filter_and_sort("tabelle.xlsx", true); }
 

@@ -488,7 +488,7 @@ class DependencyIndex {
 // ---------------------------------------------------------------------------
 
 bool same_formula(const Formula& a, const Formula& b) {
-  return a.legacy == b.legacy && a.same_text(b);
+  return a.legacy == b.legacy && a.array == b.array && a.same_text(b);
 }
 
 // Where a shift puts a row or column index; none when it deleted it.
@@ -809,7 +809,8 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
       if (a == b && a.is_formula() == b.is_formula()) {
         const Formula* fa = a.formula();
         const Formula* fb = b.formula();
-        if (!fa || (fa->legacy == fb->legacy && fa->has_tree() == fb->has_tree())) return true;
+        if (!fa || (fa->legacy == fb->legacy && fa->array == fb->array && fa->has_tree() == fb->has_tree()))
+          return true;
       }
       const Formula* fa = a.formula();
       const Formula* fb = b.formula();

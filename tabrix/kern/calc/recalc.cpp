@@ -118,6 +118,41 @@ Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint3
 // [SECTION] cell evaluation
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A legacy array formula's result as its area shows it: one value fills every
+// cell, a single row or column repeats along the other direction, and cells
+// the result has no element for show #N/A. A one-cell area shows the first
+// element.
+Operand fill_array_area(EvalContext& ctx, const Operand& result, std::uint32_t rows, std::uint32_t cols) {
+  ArrayPtr array;
+  switch (result.kind()) {
+    case OperandKind::Array: array = *result.array(); break;
+    case OperandKind::Ref: {
+      const RefOperand& ref = *result.ref();
+      array = ref.single_cell() ? ValueArray::single(ctx.cell_value(ref.sheet, ref.area.r0, ref.area.c0))
+                                : collect_range_materialise(ctx, ref.sheet, ref.area);
+      break;
+    }
+    case OperandKind::Lambda: array = ValueArray::single(Value::error(ErrorCode::Calc)); break;
+    case OperandKind::Scalar: array = ValueArray::single(*result.scalar()); break;
+  }
+  const ValueArray& a = *array;
+  auto element = [&](std::uint32_t r, std::uint32_t c) {
+    const std::uint32_t ar = a.rows == 1 ? 0 : r, ac = a.cols == 1 ? 0 : c;
+    return ar < a.rows && ac < a.cols ? a.at_ref(ar, ac) : Value::error(ErrorCode::NA);
+  };
+  if (rows == 1 && cols == 1) return Operand(element(0, 0));
+  if (!array_size_allowed(rows, cols)) return Operand::error(ErrorCode::Num);
+  std::vector<Value> values;
+  values.reserve(std::size_t(rows) * cols);
+  for (std::uint32_t r = 0; r < rows; ++r)
+    for (std::uint32_t c = 0; c < cols; ++c) values.push_back(element(r, c));
+  return Operand(ValueArray::make(rows, cols, std::move(values)));
+}
+
+}  // namespace
+
 Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Formula& formula) {
   if (ctx.give_up) {
     if (ctx.memo.size() > ctx.memo_limit) ctx.give_up->store(true, std::memory_order_relaxed);
@@ -150,6 +185,7 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Formul
   const std::int64_t saved_col_shift = std::exchange(ctx.col_shift, formula.col_shift);
 
   Operand result = evaluate(ctx, *formula.shared_tree);
+  if (formula.array.fills_area()) result = fill_array_area(ctx, result, formula.array.rows, formula.array.cols);
   switch (result.kind()) {
     case OperandKind::Array: {
       const ValueArray& a = **result.array();

@@ -123,6 +123,7 @@ Formula Formula::moved(std::int64_t drow, std::int64_t dcol) const {
     out = from_node(shift_relative_refs(*tree(), drow, dcol));
   }
   out.legacy = legacy;
+  out.array = array;
   return out;
 }
 

@@ -121,6 +121,19 @@ struct Node {
 bool is_whole_column_range(const node::Range& range);
 bool is_whole_row_range(const node::Range& range);
 
+// How a file marked a formula as an array formula, kept so that a save marks
+// it the same way.
+struct ArrayMark {
+  // A legacy array formula fills rows × cols cells from its own with its
+  // result, over the area its file gave it (0: it is none).
+  std::uint32_t rows = 0;
+  std::uint32_t cols = 0;
+  // Marked as a dynamic array, whatever the size of its result.
+  bool dynamic = false;
+  bool fills_area() const { return rows != 0 && cols != 0; }
+  friend bool operator==(const ArrayMark&, const ArrayMark&) = default;
+};
+
 // The record stored in a formula cell: canonical text (without "=") and tree.
 struct Formula {
   // The canonical text as stored; null for a formula moved from a shared
@@ -145,6 +158,7 @@ struct Formula {
   // value is taken meets the formula's row or column, and an array result
   // shows its first element instead of spilling.
   bool legacy = false;
+  ArrayMark array;
 
   bool has_tree() const { return shared_tree != nullptr; }
   bool shifted() const { return row_shift != 0 || col_shift != 0; }
@@ -152,7 +166,8 @@ struct Formula {
   // when there is none.
   std::shared_ptr<const Node> tree() const;
   // This formula with its tree moved as shift_relative_refs moves it,
-  // sharing the tree where that gives the same formula; keeps `legacy`.
+  // sharing the tree where that gives the same formula; keeps `legacy` and
+  // `array`.
   Formula moved(std::int64_t drow, std::int64_t dcol) const;
   // The text is the canonical print of the tree.
   static Formula from_node(Node tree);

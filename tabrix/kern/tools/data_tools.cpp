@@ -190,6 +190,7 @@ std::size_t remove_duplicate_rows(Workbook& workbook, const RecalcResult& result
   Sheet& edited = workbook.sheets[sheet_index];
   compact_map(edited.cells, block);
   compact_map(edited.notes, block);
+  compact_map(edited.note_authors, block);
   compact_map(edited.links, block);
   const std::string name = edited.name;
   const CompactionRewrite rewrite{block, name};

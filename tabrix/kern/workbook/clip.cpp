@@ -180,6 +180,7 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
             if (moved) {
               Formula pasted = Formula::from_node(std::move(*moved));
               pasted.legacy = formula->legacy;  // a copy means what its source meant
+              pasted.array = formula->array;
               out.content = CellContent(std::move(pasted));
             }
             break;

@@ -338,6 +338,7 @@ class QuickShift {
     // An unmoved tree carries its text (the print of the tree, as always).
     if (!out.shifted()) out.stored_text = SharedText(write_formula(*out.shared_tree, false, false));
     out.legacy = formula.legacy;
+    out.array = formula.array;
     moved = std::move(out);
     return Outcome::Moved;
   }
@@ -475,6 +476,7 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   std::uint32_t& frozen = axis == Axis::Rows ? sheet.frozen_rows : sheet.frozen_cols;
   if (position < frozen) frozen = shift.map(frozen).value_or(position);
   sheet.notes = shift_pos_map(sheet.notes, axis, shift);
+  sheet.note_authors = shift_pos_map(sheet.note_authors, axis, shift);
   sheet.links = shift_pos_map(sheet.links, axis, shift);
   shift_list(sheet.validations, axis, shift, [](ListValidation& v) -> Area& { return v.area; });
   shift_list(sheet.conditional_formats, axis, shift, [](CondFormat& c) -> Area& { return c.area; });

@@ -258,6 +258,38 @@ class AxisIndexSlot {
 inline constexpr float kDefaultColumnWidth = 84.0f;
 inline constexpr float kDefaultRowHeight = 22.0f;
 
+// A window split into panes that scroll on their own, not frozen: the split
+// positions in twentieths of a point, as a file gives them.
+struct SplitPane {
+  double x_split = 0;
+  double y_split = 0;
+  std::optional<Pos> top_left;  // the first cell of the lower right pane
+  std::string active_pane;      // empty for none
+  friend bool operator==(const SplitPane&, const SplitPane&) = default;
+};
+
+// A sheet's default sizes as a file gives them: column widths in characters,
+// the row height in points. Any of them may be missing.
+struct SheetDefaults {
+  std::optional<double> base_col_width;
+  std::optional<double> col_width;
+  std::optional<double> row_height;
+  bool custom_height = false;
+  friend bool operator==(const SheetDefaults&, const SheetDefaults&) = default;
+};
+
+// What a file gave a sheet that the program neither shows nor edits but
+// keeps, so that a save writes it back as it was read. A sheet made in the
+// program has none of it.
+struct SheetFileSettings {
+  std::uint8_t state = 0;                 // 0 visible, 1 hidden, 2 very hidden; the program shows them all
+  std::optional<Rgb> tab_color;
+  std::optional<Pos> top_left;            // the first cell the view showed
+  std::optional<SplitPane> split;
+  std::optional<SheetDefaults> defaults;  // none: the program's own
+  friend bool operator==(const SheetFileSettings&, const SheetFileSettings&) = default;
+};
+
 struct Sheet {
   CellMap cells;               // by row, then column; entirely default cells are never stored
   SizeMap col_widths;
@@ -266,6 +298,7 @@ struct Sheet {
   IndexSet hidden_rows;
   IndexSet hidden_cols;
   TextMap notes;
+  TextMap note_authors;        // the author a file gave a note, by its cell
   TextMap links;
   std::string name;
   std::vector<Area> merges;
@@ -278,6 +311,7 @@ struct Sheet {
   std::uint32_t frozen_rows = 0;
   std::uint32_t frozen_cols = 0;
   bool show_gridlines = true;
+  SheetFileSettings file_settings;
 
   detail::AxisIndexSlot row_index_cache;
   detail::AxisIndexSlot col_index_cache;

@@ -87,6 +87,7 @@ bool delete_sheet(Workbook& workbook, std::size_t index) {
 
 std::size_t duplicate_sheet(Workbook& workbook, std::size_t index) {
   Sheet copy = workbook.sheets[index];
+  copy.file_settings.state = 0;  // the copy is the user's own, shown as they see it
   const std::string& base = workbook.sheets[index].name;
   for (std::uint64_t n = 2;; ++n) {
     std::string suffix = " (" + std::to_string(n) + ")";

@@ -16,6 +16,7 @@ std::optional<Formula> rewrite_formula(const Formula& formula, std::string_view 
   if (tree == *own) return std::nullopt;
   Formula rewritten = Formula::from_node(std::move(tree));
   rewritten.legacy = formula.legacy;  // a moved reference changes no meaning
+  rewritten.array = formula.array;
   return rewritten;
 }
 

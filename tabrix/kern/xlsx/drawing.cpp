@@ -5,6 +5,7 @@
 
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/workbook/chart_lines.hpp"
 #include "tabrix/kern/workbook/geometry.hpp"
 
 namespace tabrix_kern::xlsx {
@@ -60,6 +61,56 @@ ChartKind kind_of(const XmlElement& type) {
   return ChartKind::Column;
 }
 
+// The cells a series part (its name, categories or values) refers to.
+struct SeriesRef {
+  std::optional<Area> area;              // a cell or a range
+  std::optional<std::string> sheet;      // the sheet it names
+};
+
+SeriesRef series_ref(const XmlElement& part) {
+  SeriesRef out;
+  const XmlElement* f = part.find("f");
+  if (!f) return out;
+  auto tree = parse_formula_tree(f->text, false);
+  if (!tree) return out;
+  const RefCorner* corner = nullptr;
+  if (const auto* cell = tree->as<node::CellRef>()) {
+    out.area = Area::cell(cell->at.row, cell->at.col);
+    corner = &cell->at;
+  } else if (const auto* range = tree->as<node::Range>()) {
+    out.area = Area::make(range->from.row, range->from.col, range->to.row, range->to.col);
+    corner = &range->from;
+  }
+  if (corner && corner->sheet) out.sheet = std::string(corner->sheet->view());
+  return out;
+}
+
+// The kind a chart type element is when the model holds its stacking as it
+// is; none for the types and groupings it has no kind for.
+std::optional<ChartKind> held_kind(const XmlElement& type) {
+  auto val = [&](std::string_view child) {
+    const XmlElement* c = type.child(child);
+    return c ? c->attr("val") : std::nullopt;
+  };
+  const std::string_view n = type.name;
+  if (n == "barChart") {
+    const std::string_view grouping = val("grouping").value_or("clustered");
+    const bool clustered = grouping == "clustered" || grouping == "standard";
+    if (val("barDir") == std::optional<std::string_view>("bar")) return clustered ? std::optional(ChartKind::Bar) : std::nullopt;
+    if (clustered) return ChartKind::Column;
+    if (grouping == "stacked") return ChartKind::StackedColumn;
+    return std::nullopt;
+  }
+  if (n == "lineChart" || n == "areaChart") {
+    if (val("grouping").value_or("standard") != "standard") return std::nullopt;
+    return n == "lineChart" ? ChartKind::Line : ChartKind::Area;
+  }
+  if (n == "pieChart") return ChartKind::Pie;
+  if (n == "doughnutChart") return ChartKind::Donut;
+  if (n == "scatterChart") return ChartKind::Scatter;
+  return std::nullopt;
+}
+
 void paragraph_text(const XmlElement& e, std::string& out) {
   for (const auto& c : e.children) {
     if (c.name == "rPh") continue;
@@ -110,24 +161,11 @@ std::optional<Chart> read_chart_part(const XmlElement& root, std::string_view sh
     for (std::string_view part : {"tx", "cat", "val", "xVal", "yVal"}) {
       const XmlElement* p = ser->child(part);
       if (!p) continue;
-      const XmlElement* f = p->find("f");
-      if (!f) continue;
-      auto tree = parse_formula_tree(f->text, false);
-      if (!tree) continue;
-      std::optional<Area> area;
-      const RefCorner* corner = nullptr;
-      if (const auto* cell = tree->as<node::CellRef>()) {
-        area = Area::cell(cell->at.row, cell->at.col);
-        corner = &cell->at;
-      } else if (const auto* range = tree->as<node::Range>()) {
-        area = Area::make(range->from.row, range->from.col, range->to.row, range->to.col);
-        corner = &range->from;
-      }
-      if (!area) continue;
-      if (corner->sheet) {
-        std::string_view named = corner->sheet->view();
-        if (named.size() != sheet_name.size() || !ascii_iequal(named, sheet_name)) return std::nullopt;
-      }
+      const SeriesRef ref = series_ref(*p);
+      if (!ref.area) continue;
+      if (ref.sheet && (ref.sheet->size() != sheet_name.size() || !ascii_iequal(*ref.sheet, sheet_name)))
+        return std::nullopt;
+      const std::optional<Area>& area = ref.area;
       data = data ? Area::unite(*data, *area) : *area;
       if (series == 0 && (part == "val" || part == "yVal")) out.by_rows = area->r0 == area->r1 && area->c1 > area->c0;
     }
@@ -138,6 +176,43 @@ std::optional<Chart> read_chart_part(const XmlElement& root, std::string_view sh
   out.title = title_of(*chart);
   out.legend = chart->child("legend") != nullptr;
   return out;
+}
+
+bool chart_is_held(const XmlElement& root, const Chart& chart, const Sheet& sheet, const ChartCellValue& value) {
+  const XmlElement* c = root.child("chart");
+  const XmlElement* plot = c ? c->child("plotArea") : nullptr;
+  if (!plot) return false;
+  const XmlElement* type = nullptr;
+  for (const auto& child : plot->children) {
+    if (!child.name.ends_with("Chart")) continue;
+    if (type) return false;  // a combined chart: the model draws one kind
+    type = &child;
+  }
+  if (!type || held_kind(*type) != chart.kind) return false;
+  const bool scatter = chart.kind == ChartKind::Scatter;
+  const ChartShape shape = chart_shape(chart, sheet, value);
+  const std::vector<const XmlElement*> series = type->children_named("ser");
+  if (series.size() != shape.series()) return false;
+  const std::uint32_t last = shape.points - 1;
+  // A part the model would give the series: present with exactly these cells,
+  // or absent where the model has none.
+  auto same = [](const XmlElement* part, const std::optional<Area>& expected) {
+    if (!part) return !expected;
+    return expected && series_ref(*part).area == expected;
+  };
+  for (std::uint32_t s = 0; s < series.size(); ++s) {
+    const XmlElement& ser = *series[s];
+    const std::uint32_t line = s + (shape.category ? 1 : 0);
+    std::optional<Area> values = chart_line_area(chart, shape.data, line, shape.first, last);
+    std::optional<Area> categories;
+    if (shape.category) categories = chart_line_area(chart, shape.data, 0, shape.first, last);
+    std::optional<Area> name;
+    if (shape.header) name = chart_line_area(chart, shape.data, line, 0, 0);
+    if (!same(ser.child(scatter ? "yVal" : "val"), values) || !same(ser.child(scatter ? "xVal" : "cat"), categories) ||
+        !same(ser.child("tx"), name))
+      return false;
+  }
+  return true;
 }
 
 FloatPair anchor_point(const XmlElement& marker, const Sheet& sheet) {
@@ -151,7 +226,8 @@ FloatPair anchor_point(const XmlElement& marker, const Sheet& sheet) {
   return {x, y};
 }
 
-Read<void> read_sheet_drawing(Package& package, std::string_view part_name, Sheet& sheet, LossList& losses) {
+Read<void> read_sheet_drawing(Package& package, std::string_view part_name, Sheet& sheet, LossList& losses,
+                              const ChartCellValue& value) {
   auto bytes = read_zip_part(package, part_name, kTreePartBytes);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (!*bytes) return {};
@@ -181,7 +257,9 @@ Read<void> read_sheet_drawing(Package& package, std::string_view part_name, Shee
     auto chart_root = parse_xml(as_text(**chart_bytes));
     if (!chart_root) return std::unexpected(std::move(chart_root.error()));
     auto chart = read_chart_part(*chart_root, sheet.name);
-    if (!chart) {
+    // A chart the model would draw otherwise (another kind or stacking,
+    // other series) is not kept as it is: it is named instead.
+    if (!chart || !chart_is_held(*chart_root, *chart, sheet, value)) {
       add_loss(losses, ImportLoss::Charts);
       continue;
     }

@@ -233,6 +233,20 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
     if (metadata_bytes) context.dynamic_array_metadata = dynamic_array_metadata(text_of(*metadata_bytes));
   }
 
+  // The people of comment threads, for the notes' authors; a part that
+  // cannot be read names nobody.
+  if (const Relationship* r = rel_by_type_suffix(*rels, "/person")) {
+    if (auto bytes = read_zip_part(package, r->target, kTreePartBytes); bytes && *bytes) {
+      if (auto people = parse_xml(as_text(**bytes))) {
+        for (const XmlElement* p : collect_named(*people, "person")) {
+          auto id = p->attr("id");
+          auto shown = p->attr("displayName");
+          if (id && shown) context.persons.try_emplace(std::string(*id), std::string(*shown));
+        }
+      }
+    }
+  }
+
   // 12. The 1904 date system.
   if (const XmlElement* pr = root->child("workbookPr")) context.date1904 = attr_is_true(pr->attr("date1904"));
   context.prepare();
@@ -246,10 +260,12 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
   // 14.-15. Worksheets.
   Workbook workbook;
   std::vector<std::vector<Pos>> lost_cells;  // per sheet read
+  bool skipped_sheets = false;               // chart sheets and the like, named as charts
   if (const XmlElement* sheets = root->child("sheets")) {
     struct Job {
       const Relationship* rel;
       std::string name;
+      std::uint8_t state = 0;
       std::optional<Read<Sheet>> sheet;
       LossList losses;
       CachedValues cached;
@@ -259,13 +275,17 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
     std::vector<Job> jobs;
     for (const XmlElement* s : sheets->children_named("sheet")) {
       auto state = s->attr("state");
-      if (state && (*state == "hidden" || *state == "veryHidden")) add_loss(losses, ImportLoss::HiddenSheets);
+      const bool hidden = state && (*state == "hidden" || *state == "veryHidden");
+      if (hidden) add_loss(losses, ImportLoss::HiddenSheets);
       const Relationship* rel = rel_by_id(*rels, *s);
       if (!rel || !rel->rel_type.ends_with("/worksheet")) {
         add_loss(losses, ImportLoss::Charts);
+        skipped_sheets = true;
         continue;
       }
-      jobs.push_back(Job{rel, std::string(s->attr("name").value_or("")), std::nullopt, {}, {}, {}, 0});
+      // Shown all the same; kept to be saved hidden again.
+      const std::uint8_t kept_state = hidden ? (*state == "hidden" ? 1 : 2) : 0;
+      jobs.push_back(Job{rel, std::string(s->attr("name").value_or("")), kept_state, std::nullopt, {}, {}, {}, 0});
     }
     if (options.progress) {
       std::uint64_t total = 0;
@@ -316,6 +336,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       losses.insert(losses.end(), job.losses.begin(), job.losses.end());
       if (cached) cached->push_back(std::move(job.cached));
       lost_cells.push_back(std::move(job.lost_cells));
+      (**job.sheet).file_settings.state = job.state;
       workbook.sheets.push_back(std::move(**job.sheet));
     }
   }
@@ -343,6 +364,9 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       if (!name || name->empty()) continue;
       if (*name == "_xlnm.Print_Area" || *name == "_xlnm.Print_Titles") add_loss(losses, ImportLoss::PageSetup);
       if (name->starts_with("_xlnm.")) continue;
+      // Names are workbook-wide here: one that belongs to a sheet changes
+      // its meaning (and several sheets' names of one spelling cannot all be kept).
+      if (d->attr("localSheetId")) add_loss(losses, ImportLoss::Names);
       auto formula = parse_stored_formula(d->text, false);
       if (!formula) {
         add_loss(losses, ImportLoss::Names);
@@ -362,7 +386,13 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
     auto layout_bytes = read_zip_part(package, r.target);
     if (!layout_bytes) return std::unexpected(std::move(layout_bytes.error()));
     if (*layout_bytes) {
-      if (auto layout = read_layout(as_text(**layout_bytes))) apply_layout(workbook, *layout);
+      // The program's own charts come back from its layout part as they
+      // were: the drawings' charts it read, and those it did not, go.
+      auto layout = read_layout(as_text(**layout_bytes));
+      if (layout && apply_layout(workbook, *layout)) {
+        std::erase(losses, std::uint8_t(ImportLoss::Charts));
+        if (skipped_sheets) add_loss(losses, ImportLoss::Charts);
+      }
     }
     break;
   }

@@ -197,11 +197,33 @@ Font read_font(const XmlElement& e, const ThemeColors& theme) {
   return f;
 }
 
-std::optional<Rgb> read_fill(const XmlElement& e, const ThemeColors& theme) {
+struct Fill {
+  std::optional<Rgb> color;
+  bool unheld = false;  // a pattern other than solid, or a gradient
+};
+
+Fill read_fill(const XmlElement& e, const ThemeColors& theme) {
+  Fill f;
   const XmlElement* pattern = e.child("patternFill");
-  if (!pattern || pattern->attr("patternType") != std::optional<std::string_view>("solid")) return std::nullopt;
-  const XmlElement* fg = pattern->child("fgColor");
-  return fg ? read_color(*fg, theme) : std::nullopt;
+  if (!pattern) {
+    f.unheld = e.child("gradientFill") != nullptr;
+    return f;
+  }
+  auto type = pattern->attr("patternType");
+  if (type != std::optional<std::string_view>("solid")) {
+    f.unheld = type && *type != "none";
+    return f;
+  }
+  if (const XmlElement* fg = pattern->child("fgColor")) f.color = read_color(*fg, theme);
+  return f;
+}
+
+// The line styles the model draws as they are; the others read as the
+// nearest (hair as thin, the dash-dot and slanted ones as dashed).
+bool held_line_style(std::string_view style) {
+  for (std::string_view held : {"thin", "medium", "thick", "double", "dashed", "dotted", "none"})
+    if (style == held) return true;
+  return false;
 }
 
 Border read_border_side(const XmlElement* side, const ThemeColors& theme) {
@@ -224,17 +246,63 @@ Border read_border_side(const XmlElement* side, const ThemeColors& theme) {
 
 struct Sides {
   Border top, bottom, left, right;
+  bool unheld = false;  // a line style the model has not, or a diagonal
 };
 
 Sides read_border(const XmlElement& e, const ThemeColors& theme) {
   Sides s;
+  const XmlElement* left = e.child("left");
+  if (!left) left = e.child("start");
+  const XmlElement* right = e.child("right");
+  if (!right) right = e.child("end");
   s.top = read_border_side(e.child("top"), theme);
   s.bottom = read_border_side(e.child("bottom"), theme);
-  const XmlElement* left = e.child("left");
-  s.left = read_border_side(left ? left : e.child("start"), theme);
-  const XmlElement* right = e.child("right");
-  s.right = read_border_side(right ? right : e.child("end"), theme);
+  s.left = read_border_side(left, theme);
+  s.right = read_border_side(right, theme);
+  for (const XmlElement* side : {e.child("top"), e.child("bottom"), left, right}) {
+    auto style = side ? side->attr("style") : std::nullopt;
+    if (style && !held_line_style(*style)) s.unheld = true;
+  }
+  if (const XmlElement* d = e.child("diagonal")) {
+    auto style = d->attr("style");
+    if (style && *style != "none" && (attr_is_true(e.attr("diagonalUp")) || attr_is_true(e.attr("diagonalDown"))))
+      s.unheld = true;
+  }
   return s;
+}
+
+// An alignment the model has not: a horizontal or vertical kind beyond its
+// own, an indent or a rotation.
+bool unheld_alignment(const XmlElement& align) {
+  if (auto h = align.attr("horizontal"))
+    if (*h == "centerContinuous" || *h == "fill" || *h == "justify" || *h == "distributed") return true;
+  if (auto v = align.attr("vertical"))
+    if (*v == "justify" || *v == "distributed") return true;
+  if (auto indent = attr_u32(align.attr("indent")); indent && *indent > 0) return true;
+  if (auto rotation = attr_u32(align.attr("textRotation")); rotation && *rotation > 0) return true;
+  return false;
+}
+
+// A differential format's parts that a DiffFormat has no field for.
+bool unheld_diff_format(const XmlElement& dxf) {
+  if (const XmlElement* font = dxf.child("font")) {
+    if (flag_child(*font, "i") || flag_child(*font, "strike")) return true;
+    if (const XmlElement* u = font->child("u"); u && u->attr("val") != std::optional<std::string_view>("none"))
+      return true;
+  }
+  if (dxf.child("numFmt")) return true;
+  if (const XmlElement* border = dxf.child("border")) {
+    for (const auto& side : border->children)
+      if (auto style = side.attr("style"); style && *style != "none") return true;
+  }
+  if (const XmlElement* fill = dxf.child("fill")) {
+    if (fill->child("gradientFill")) return true;
+    if (const XmlElement* pattern = fill->child("patternFill")) {
+      auto type = pattern->attr("patternType");
+      if (type && *type != "solid" && *type != "none") return true;
+    }
+  }
+  return false;
 }
 
 bool sizes_differ(const std::optional<float>& a, const std::optional<float>& b) {
@@ -269,6 +337,7 @@ Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const The
         if (c) d.fill_color = read_color(*c, theme);
       }
     styles.diff_formats.push_back(d);
+    styles.unheld_diff_formats.push_back(unheld_diff_format(*dxf));
   }
 
   std::map<std::uint32_t, SharedText> num_fmts;
@@ -280,7 +349,7 @@ Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const The
   }
   std::vector<Font> fonts;
   for (const XmlElement* f : section("fonts", "font")) fonts.push_back(read_font(*f, theme));
-  std::vector<std::optional<Rgb>> fills;
+  std::vector<Fill> fills;
   for (const XmlElement* f : section("fills", "fill")) fills.push_back(read_fill(*f, theme));
   std::vector<Sides> borders;
   for (const XmlElement* b : section("borders", "border")) borders.push_back(read_border(*b, theme));
@@ -313,7 +382,9 @@ Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const The
     style.italic = font.italic;
     style.underline = font.underline;
     style.strike = font.strike;
+    bool unheld = false;
     if (const XmlElement* align = xf->child("alignment")) {
+      unheld = unheld_alignment(*align);
       auto h = align->attr("horizontal");
       if (h == std::optional<std::string_view>("left")) style.h_align = 1;
       else if (h && (*h == "center" || *h == "centerContinuous")) style.h_align = 2;
@@ -323,14 +394,19 @@ Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const The
       else if (v == std::optional<std::string_view>("top")) style.v_align = 2;
       style.wrap = attr_is_true(align->attr("wrapText"));
     }
-    if (fill_id < fills.size()) style.fill_color = fills[fill_id];
+    if (fill_id < fills.size()) {
+      style.fill_color = fills[fill_id].color;
+      unheld = unheld || fills[fill_id].unheld;
+    }
     if (border_id < borders.size()) {
       style.border_top = borders[border_id].top;
       style.border_bottom = borders[border_id].bottom;
       style.border_left = borders[border_id].left;
       style.border_right = borders[border_id].right;
+      unheld = unheld || borders[border_id].unheld;
     }
     styles.cell_formats.push_back(std::move(style));
+    styles.unheld_cell_formats.push_back(unheld);
   }
   return styles;
 }

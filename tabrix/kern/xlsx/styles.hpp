@@ -35,6 +35,13 @@ Read<ThemeColors> read_theme(const std::optional<std::string_view>& bytes);
 struct Styles {
   std::vector<CellStyle> cell_formats;
   std::vector<DiffFormat> diff_formats;
+  // Per cell format: it shows something a CellStyle cannot hold (a pattern
+  // or gradient fill, a border line or diagonal, an alignment, indent or
+  // rotation the model has not), which a cell using it loses.
+  std::vector<bool> unheld_cell_formats;
+  // Per differential format: it has italic, underline, strike, a number
+  // format, borders or a pattern fill, which a DiffFormat cannot hold.
+  std::vector<bool> unheld_diff_formats;
 };
 
 Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const ThemeColors& theme);

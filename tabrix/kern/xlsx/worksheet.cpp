@@ -96,6 +96,7 @@ Formula strip_xlpm_prefixes(const Formula& formula) {
   if (formula.text().view().find("_xlpm.") == std::string_view::npos || !tree) return formula;
   Formula stripped = Formula::from_node(strip_parameter_prefixes(*tree));
   stripped.legacy = formula.legacy;
+  stripped.array = formula.array;
   return stripped;
 }
 
@@ -208,16 +209,33 @@ std::optional<Formula> read_cell_formula(FormulaReadState& state, const RawFormu
         anchor = SharedAnchor{row, col, formula->tree(), 0, 0};
       state.shared_anchors.insert_or_assign(std::string(raw.si), std::move(anchor));
     } else if (raw.type == "array") {
-      if (auto area = parse_area(raw.ref); area && (area->r0 != area->r1 || area->c0 != area->c1))
-      {
+      auto area = parse_area(raw.ref);
+      if (area && state.array_cover.covers(row, col)) area.reset();
+      if (area && (area->r0 != area->r1 || area->c0 != area->c1)) {
         state.array_areas.push_back(*area);
         state.array_cover.add(*area);
+      }
+      // A legacy array formula fills the area it was entered over, from its
+      // own cell. An area that does not start there, that starts inside an
+      // earlier one, or that would take the sheet's areas past their bound
+      // (a damaged file) is the cell alone.
+      if (!raw.dynamic) {
+        bool anchored = area && area->r0 == row && area->c0 == col;
+        std::uint64_t cells = 1;
+        if (anchored) {
+          cells = std::uint64_t(area->r1 - area->r0 + 1) * (area->c1 - area->c0 + 1);
+          anchored = cells <= kMaxArrayAreaCells - state.array_area_cells;
+        }
+        if (anchored) state.array_area_cells += cells;
+        formula->array.rows = anchored ? area->r1 - area->r0 + 1 : 1;
+        formula->array.cols = anchored ? area->c1 - area->c0 + 1 : 1;
       }
     }
   }
   // Old array formulas (no marking, an area of their own) already compute
   // as arrays and fill that area.
   formula->legacy = !raw.dynamic && raw.type != "array";
+  formula->array.dynamic = raw.dynamic;
   // Moved, not copied, when there is nothing to strip (the usual case).
   // A moved formula's text is its tree's: the tree was checked when read.
   if (formula->shifted() || formula->text().view().find("_xlpm.") == std::string_view::npos || !formula->has_tree())
@@ -332,6 +350,8 @@ class CellStore {
   }
 
   void finish() { take_built_cells(); }
+  // Whether a cell uses a format with parts the model cannot hold.
+  bool formats_lost() const { return formats_lost_; }
 
  private:
   Value decode_value(CellType type, std::string_view text) const {
@@ -364,6 +384,8 @@ class CellStore {
     const std::string_view value_text = piece(raw.value);
     SheetCell cell;
     if (raw.style_index < style_refs_->size()) cell.style = (*style_refs_)[raw.style_index];
+    const auto& unheld = context_.styles.unheld_cell_formats;
+    if (raw.style_index < unheld.size() && unheld[raw.style_index]) formats_lost_ = true;
     Value value = decode_value(raw.type, value_text);
     if (value.is_number() && context_.date1904 && raw.style_index < context_.date_formats.size() &&
         context_.date_formats[raw.style_index])
@@ -415,6 +437,7 @@ class CellStore {
   std::vector<StyleRef> own_style_refs_;
   CellMap::Builder built_;  // the cells while they come in ascending order
   bool building_ = sheet_.cells.empty();
+  bool formats_lost_ = false;
   std::optional<Pos> last_pos_;
 };
 
@@ -548,6 +571,7 @@ class SheetDataReader final : public XmlEventHandler {
     }
     formulas_.cached_sorted = true;
   }
+  bool formats_lost() const { return store_.formats_lost(); }
 
  private:
   void start(const XmlEvent& e) {
@@ -652,7 +676,9 @@ class SheetDataReader final : public XmlEventHandler {
         sheet_.auto_height_rows.insert(row);
       }
     }
-    if (attr_is_true(attrs.hidden)) sheet_.hidden_rows.insert(row);
+    // A row of no height shows as hidden does.
+    auto h = attr_f32(attrs.ht);
+    if (attr_is_true(attrs.hidden) || (h && *h == 0.0f)) sheet_.hidden_rows.insert(row);
     if (auto level = attrs.outline_level) {
       if (auto l = parse_u8(*level); l && *l != 0) add_loss(losses_, ImportLoss::Outlines);
     }
@@ -794,16 +820,56 @@ std::uint32_t split_count(std::optional<std::string_view> v) {
   return static_cast<std::uint32_t>(*x);
 }
 
-void read_sheet_view(const XmlElement& root, Sheet& sheet) {
+std::optional<Pos> cell_attr(std::optional<std::string_view> text) {
+  auto ref = text ? parse_cell_ref(*text) : std::nullopt;
+  if (!ref) return std::nullopt;
+  return Pos{ref->row, ref->col};
+}
+
+void read_sheet_view(const XmlElement& root, const SheetReadContext& context, Sheet& sheet) {
+  // What the program does not show of the sheet's look is kept to be written
+  // back: the tab colour, the first cell shown, a split window, the default
+  // sizes (none of them when the file has none).
+  SheetFileSettings& kept = sheet.file_settings;
+  if (const XmlElement* pr = root.child("sheetPr"))
+    if (const XmlElement* tab = pr->child("tabColor")) kept.tab_color = read_color(*tab, context.theme);
+  SheetDefaults defaults;
+  if (const XmlElement* format = root.child("sheetFormatPr")) {
+    defaults.base_col_width = attr_f64(format->attr("baseColWidth"));
+    defaults.col_width = attr_f64(format->attr("defaultColWidth"));
+    defaults.row_height = attr_f64(format->attr("defaultRowHeight"));
+    defaults.custom_height = attr_is_true(format->attr("customHeight"));
+    auto usable = [](std::optional<double>& v) {
+      if (v && !(std::isfinite(*v) && *v >= 0 && *v < 1e6)) v.reset();
+    };
+    usable(defaults.base_col_width);
+    usable(defaults.col_width);
+    usable(defaults.row_height);
+  }
+  kept.defaults = defaults;
+
   const XmlElement* views = root.child("sheetViews");
   const XmlElement* view = views ? views->child("sheetView") : nullptr;
   if (!view) return;
   auto grid = view->attr("showGridLines");
   sheet.show_gridlines = !(grid && (*grid == "false" || *grid == "0"));
+  kept.top_left = cell_attr(view->attr("topLeftCell"));
   const XmlElement* pane = view->child("pane");
   if (!pane) return;
   auto state = pane->attr("state");
-  if (!state || (*state != "frozen" && *state != "frozenSplit")) return;
+  if (!state || (*state != "frozen" && *state != "frozenSplit")) {
+    SplitPane split;
+    split.x_split = attr_f64(pane->attr("xSplit")).value_or(0);
+    split.y_split = attr_f64(pane->attr("ySplit")).value_or(0);
+    split.top_left = cell_attr(pane->attr("topLeftCell"));
+    auto active = pane->attr("activePane").value_or("");
+    for (std::string_view known : {"bottomRight", "topRight", "bottomLeft", "topLeft"})
+      if (active == known) split.active_pane = std::string(known);
+    const bool usable = std::isfinite(split.x_split) && std::isfinite(split.y_split) && split.x_split >= 0 &&
+                        split.y_split >= 0 && split.x_split < 1e9 && split.y_split < 1e9;
+    if (usable && (split.x_split > 0 || split.y_split > 0)) kept.split = split;
+    return;
+  }
   // The model limits frozen panes to the sheet.
   sheet.frozen_rows = std::min(split_count(pane->attr("ySplit")), kMaxRows);
   sheet.frozen_cols = std::min(split_count(pane->attr("xSplit")), kMaxCols);
@@ -929,9 +995,12 @@ std::vector<Area> areas_of(std::string_view text) {
   return out;
 }
 
-void read_validations(const XmlElement& root, Sheet& sheet) {
+void read_validations(const XmlElement& root, Sheet& sheet, LossList& losses) {
   for (const XmlElement* v : collect_named(root, "dataValidation")) {
     if (v->attr("type") != std::optional<std::string_view>("list")) continue;
+    // A list keeps its choices; its input prompt and error message it does not.
+    for (std::string_view text : {"prompt", "promptTitle", "error", "errorTitle"})
+      if (!v->attr(text).value_or("").empty()) add_loss(losses, ImportLoss::Validations);
     const XmlElement* f1 = v->child("formula1");
     if (!f1) continue;
     const XmlElement* f = f1->child("f");
@@ -1023,13 +1092,18 @@ void read_conditional_formats(const XmlElement& root, const SheetReadContext& co
     std::vector<Area> areas = areas_of(cf->attr("sqref").value_or(""));
     for (const XmlElement* rule : cf->children_named("cfRule")) {
       DiffFormat style;
-      if (auto dxf = attr_usize(rule->attr("dxfId")); dxf && *dxf < context.styles.diff_formats.size())
+      bool unheld_style = false;
+      if (auto dxf = attr_usize(rule->attr("dxfId")); dxf && *dxf < context.styles.diff_formats.size()) {
         style = context.styles.diff_formats[*dxf];
+        unheld_style = *dxf < context.styles.unheld_diff_formats.size() && context.styles.unheld_diff_formats[*dxf];
+      }
       auto kind = read_rule_kind(*rule, context.theme);
       if (!kind) {
         dropped = true;
         continue;
       }
+      // Kept with the parts of its format the model holds; the rest is named.
+      if (unheld_style) dropped = true;
       std::uint32_t priority = attr_u32(rule->attr("priority")).value_or(4294967295u);
       // Rules times areas could multiply past any use; the list is capped.
       for (const Area& area : areas) {
@@ -1256,7 +1330,8 @@ void append_run_text(const XmlElement& e, std::string& out) {
   for (const auto& c : e.children) append_run_text(c, out);
 }
 
-Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, Sheet& sheet) {
+Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, const SheetReadContext& context,
+                      Sheet& sheet, LossList& losses) {
   for (std::string_view suffix : {std::string_view("/comments"), std::string_view("/threadedComment")}) {
     bool threaded = suffix == "/threadedComment";
     for (const Relationship& rel : rels) {
@@ -1267,7 +1342,9 @@ Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, S
       auto root = parse_xml(as_text(**bytes));
       if (!root) return std::unexpected(std::move(root.error()));
       if (threaded) {
-        std::map<Pos, std::string> texts;
+        // A thread becomes one note, by its first comment's author: the
+        // thread as such is named as lost.
+        std::map<Pos, std::pair<std::string, std::string>> texts;  // text, author
         for (const XmlElement* tc : collect_named(*root, "threadedComment")) {
           auto ref = tc->attr("ref");
           auto pos = ref ? parse_cell_ref(*ref) : std::nullopt;
@@ -1275,10 +1352,19 @@ Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, S
           const XmlElement* text = tc->child("text");
           if (!text) continue;
           auto [it, fresh] = texts.try_emplace(Pos{pos->row, pos->col});
-          if (!fresh) it->second.push_back('\n');
-          it->second.append(text->text);
+          if (!fresh) it->second.first.push_back('\n');
+          it->second.first.append(text->text);
+          if (fresh)
+            if (auto person = context.persons.find(std::string(tc->attr("personId").value_or("")));
+                person != context.persons.end())
+              it->second.second = person->second;
         }
-        for (auto& [pos, text] : texts) sheet.notes.insert_or_assign(pos, SharedText(text));
+        if (!texts.empty()) add_loss(losses, ImportLoss::Objects);
+        for (auto& [pos, note] : texts) {
+          sheet.notes.insert_or_assign(pos, SharedText(note.first));
+          if (note.second.empty()) sheet.note_authors.erase(pos);
+          else sheet.note_authors.insert_or_assign(pos, SharedText(note.second));
+        }
         continue;
       }
       std::vector<std::string_view> authors;
@@ -1294,18 +1380,44 @@ Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, S
         if (!text) continue;
         std::string note;
         for (const auto& c : text->children) append_run_text(c, note);
+        const Pos at{pos->row, pos->col};
+        sheet.note_authors.erase(at);
         if (auto id = attr_usize(comment->attr("authorId")); id && *id < authors.size() && !authors[*id].empty()) {
           std::string prefix = std::string(authors[*id]) + ":";
           if (note.starts_with(prefix)) {
             note.erase(0, prefix.size());
             if (!note.empty() && note.front() == '\n') note.erase(0, 1);
           }
+          // Kept to be saved under its author again.
+          sheet.note_authors.insert_or_assign(at, SharedText(decode_x_escapes(authors[*id])));
         }
-        sheet.notes.insert_or_assign(Pos{pos->row, pos->col}, SharedText(decode_x_escapes(note)));
+        sheet.notes.insert_or_assign(at, SharedText(decode_x_escapes(note)));
       }
     }
   }
   return {};
+}
+
+// Whether the sheet's VML drawings hold anything but notes: form controls
+// (buttons, check boxes, drop-downs) and shapes older files keep there. VML
+// is often not well-formed XML, so its object types are looked up as text;
+// a drawing that cannot be read holds nothing.
+bool holds_controls(Package& package, const std::vector<Relationship>& rels) {
+  for (const Relationship& rel : rels) {
+    if (!rel.rel_type.ends_with("/vmlDrawing")) continue;
+    auto bytes = read_zip_part(package, rel.target, kTreePartBytes);
+    if (!bytes || !*bytes) continue;
+    const std::string_view text = as_text(**bytes);
+    constexpr std::string_view kKey = "ObjectType=";
+    for (std::size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
+      std::string_view rest = text.substr(at + kKey.size());
+      if (rest.empty() || (rest.front() != '"' && rest.front() != '\'')) continue;
+      const char quote = rest.front();
+      rest.remove_prefix(1);
+      if (rest.substr(0, rest.find(quote)) != "Note") return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -1377,6 +1489,8 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   if (!streamed) return std::unexpected(std::move(streamed.error()));
   if (!*streamed) return std::unexpected(damaged_message());
   reader.finish_cells();
+  // Cell formats are kept as far as the model holds them and named beyond.
+  if (reader.formats_lost()) add_loss(losses, ImportLoss::RichText);
   auto root = reader.tree.finish();
   if (!root) return std::unexpected(std::move(root.error()));
 
@@ -1384,9 +1498,9 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   if (formulas.formula_lost) add_loss(losses, ImportLoss::Formulas);
   if (lost_cells) *lost_cells = formulas.lost_cells;
   check_losses(*root, losses);
-  read_sheet_view(*root, sheet);
+  read_sheet_view(*root, context, sheet);
   read_merges(*root, sheet);
-  read_validations(*root, sheet);
+  read_validations(*root, sheet, losses);
   read_conditional_formats(*root, context, sheet, losses);
   read_auto_filter(*root, sheet, formulas);
 
@@ -1396,11 +1510,18 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   if (auto r = read_tables(package, *root, *rels, sheet); !r) return std::unexpected(std::move(r.error()));
   if (const XmlElement* drawing = root->child("drawing")) {
     if (const Relationship* rel = rel_by_id(*rels, *drawing)) {
-      if (auto r = read_sheet_drawing(package, rel->target, sheet, losses); !r)
+      // The cells as the file stores them: formula cells by their stored results.
+      auto value = [&](std::uint32_t row, std::uint32_t col) {
+        const SheetCell* cell = sheet.cell_at(row, col);
+        if (!cell) return Value();
+        return cell->content.is_formula() ? formulas.cached_at(Pos{row, col}) : cell->content.value();
+      };
+      if (auto r = read_sheet_drawing(package, rel->target, sheet, losses, value); !r)
         return std::unexpected(std::move(r.error()));
     }
   }
-  if (auto r = read_notes(package, *rels, sheet); !r) return std::unexpected(std::move(r.error()));
+  if (auto r = read_notes(package, *rels, context, sheet, losses); !r) return std::unexpected(std::move(r.error()));
+  if (holds_controls(package, *rels)) add_loss(losses, ImportLoss::Objects);
   if (cached) *cached = std::move(formulas.cached);
   return sheet;
 }

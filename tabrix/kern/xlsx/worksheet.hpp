@@ -46,6 +46,8 @@ struct SheetReadContext {
   // Bytes of worksheet data read so far, counted for a progress bar; may
   // be null. Several sheets are read at once: added atomically.
   std::atomic<std::uint64_t>* read_bytes = nullptr;
+  // The people of the workbook's comment threads: display name by id.
+  std::unordered_map<std::string, std::string> persons;
   void prepare();
 };
 
@@ -78,10 +80,16 @@ class ArrayCover {
   mutable std::uint64_t checks_ = 0;
 };
 
+// The cells a sheet's legacy array formulas fill together at most: their
+// results are computed for every cell, so a damaged file's huge or repeated
+// areas must not take the memory.
+inline constexpr std::uint64_t kMaxArrayAreaCells = std::uint64_t(1) << 22;
+
 // What the cell reader remembers about formulas while one sheet streams.
 struct FormulaReadState {
   std::vector<Area> array_areas;  // only areas of more than one cell
   ArrayCover array_cover;         // the same areas, indexed
+  std::uint64_t array_area_cells = 0;  // cells the legacy array formulas fill so far
   std::unordered_map<std::string, SharedAnchor> shared_anchors;
   std::vector<std::pair<Pos, Value>> cached;  // file order
   bool formula_lost = false;

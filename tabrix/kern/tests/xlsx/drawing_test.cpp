@@ -165,6 +165,118 @@ TEST(XlsxDrawing, LossesAndMissingParts) {
   EXPECT_EQ(two->sheets[0].charts[1].anchor, (Pos{3, 3}));
 }
 
+// A1 empty, B1:D1 series names, A2:A5 categories, B2:D5 numbers; F1:F4
+// years as numbers beside G1:G4 numbers.
+std::string chart_sheet_data() {
+  std::string rows = "<sheetData><row r='1'><c r='B1' t='inlineStr'><is><t>Nord</t></is></c>"
+                     "<c r='C1' t='inlineStr'><is><t>Süd</t></is></c><c r='D1' t='inlineStr'><is><t>West</t></is></c>"
+                     "<c r='F1'><v>2020</v></c><c r='G1'><v>5</v></c></row>";
+  for (int r = 2; r <= 5; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r='" + n + "'><c r='A" + n + "' t='inlineStr'><is><t>Q" + std::to_string(r - 1) + "</t></is></c>";
+    for (char c : std::string("BCD")) rows += std::string("<c r='") + c + n + "'><v>" + std::to_string(r * 10) + "</v></c>";
+    if (r <= 4) rows += "<c r='F" + n + "'><v>" + std::to_string(2019 + r) + "</v></c><c r='G" + n + "'><v>7</v></c>";
+    rows += "</row>";
+  }
+  return rows + "</sheetData>";
+}
+
+// The sheet's charts after opening a sheet with one chart part.
+Read<Workbook> with_chart(const std::string& plot) {
+  Book b;
+  b.sheet("Data", chart_sheet_data() + "<drawing r:id='rId1'/>");
+  b.extra.emplace_back("xl/worksheets/_rels/sheet1.xml.rels", rels({{"rId1", "t/drawing|../drawings/drawing1.xml"}}));
+  b.extra.emplace_back("xl/drawings/drawing1.xml",
+                       "<xdr:wsDr xmlns:xdr='x' xmlns:a='a' xmlns:c='c' xmlns:r='r'>" +
+                           anchor_xml(marker("from", 8, 1) + marker("to", 14, 16)) + "</xdr:wsDr>");
+  b.extra.emplace_back("xl/drawings/_rels/drawing1.xml.rels", rels({{"rId1", "t/chart|../charts/chart1.xml"}}));
+  b.extra.emplace_back("xl/charts/chart1.xml", chart_part(plot));
+  return open(b.bytes());
+}
+
+std::string named_series(char col) {
+  const std::string c(1, col);
+  return series("Data!$" + c + "$2:$" + c + "$5", "Data!$A$2:$A$5", "Data!$" + c + "$1");
+}
+
+// A chart is kept only as the model holds it: the kind and stacking it
+// has, and the series, names and categories the model reads from its data
+// area. Any other chart is named as a loss instead of being changed.
+TEST(XlsxDrawing, ChartsAreKeptAsTheyAreOrNamed) {
+  auto bar = [](std::string_view dir, std::string_view grouping, std::string body) {
+    return "<c:barChart><c:barDir val='" + std::string(dir) + "'/><c:grouping val='" + std::string(grouping) + "'/>" +
+           body + "</c:barChart>";
+  };
+  auto plot = [](std::string_view type, std::string body, std::string_view grouping = "") {
+    std::string g = grouping.empty() ? "" : "<c:grouping val='" + std::string(grouping) + "'/>";
+    return "<c:" + std::string(type) + ">" + g + body + "</c:" + std::string(type) + ">";
+  };
+  const std::string two = named_series('B') + named_series('C');
+  struct Case {
+    std::string plot;
+    std::optional<ChartKind> kept;  // none: named
+    const char* why;
+  };
+  const Case cases[] = {
+      {bar("col", "clustered", two), ChartKind::Column, "clustered columns"},
+      {bar("col", "stacked", two), ChartKind::StackedColumn, "stacked columns"},
+      {bar("bar", "clustered", two), ChartKind::Bar, "clustered bars"},
+      {plot("lineChart", two, "standard"), ChartKind::Line, "lines"},
+      {plot("areaChart", two), ChartKind::Area, "areas, standard by default"},
+      {plot("pieChart", named_series('B')), ChartKind::Pie, "a pie of one series"},
+      {plot("doughnutChart", named_series('B')), ChartKind::Donut, "a doughnut"},
+      {plot("scatterChart", "<c:ser><c:tx><c:strRef><c:f>Data!$B$1</c:f></c:strRef></c:tx><c:xVal><c:strRef><c:f>"
+                            "Data!$A$2:$A$5</c:f></c:strRef></c:xVal><c:yVal><c:numRef><c:f>Data!$B$2:$B$5</c:f>"
+                            "</c:numRef></c:yVal></c:ser>"),
+       ChartKind::Scatter, "a scatter chart over the first column"},
+      {bar("col", "clustered", series("Data!$B$2:$B$5")), ChartKind::Column, "one series of values alone"},
+      {bar("col", "percentStacked", two), std::nullopt, "percent-stacked columns"},
+      {bar("bar", "stacked", two), std::nullopt, "stacked bars"},
+      {bar("bar", "percentStacked", two), std::nullopt, "percent-stacked bars"},
+      {plot("lineChart", two, "stacked"), std::nullopt, "stacked lines"},
+      {plot("areaChart", two, "percentStacked"), std::nullopt, "percent-stacked areas"},
+      {plot("stockChart", two), std::nullopt, "a stock chart"},
+      {plot("radarChart", two), std::nullopt, "a radar chart"},
+      {plot("bubbleChart", two), std::nullopt, "a bubble chart"},
+      {plot("surfaceChart", two), std::nullopt, "a surface chart"},
+      {plot("bar3DChart", two), std::nullopt, "columns in 3-D"},
+      {plot("pie3DChart", named_series('B')), std::nullopt, "a pie in 3-D"},
+      {bar("col", "clustered", named_series('B')) + plot("lineChart", named_series('C'), "standard"), std::nullopt,
+       "columns combined with a line"},
+      {bar("col", "clustered", named_series('B') + named_series('D')), std::nullopt,
+       "series B and D: the model's area would show C too"},
+      {bar("col", "clustered", named_series('C') + named_series('B')), std::nullopt, "series in another order"},
+      {bar("col", "clustered", series("Data!$G$1:$G$4", "Data!$F$1:$F$4")), std::nullopt,
+       "years as numbers: the model would take them for a series"},
+      {bar("col", "clustered", series("Data!$B$1:$B$5", "Data!$A$1:$A$5")), std::nullopt,
+       "a name among the values: the model would take it for the series name"},
+      {bar("col", "clustered",
+           "<c:ser><c:tx><c:v>Fixed</c:v></c:tx><c:cat><c:strRef><c:f>Data!$A$2:$A$5</c:f></c:strRef></c:cat>"
+           "<c:val><c:numRef><c:f>Data!$B$2:$B$5</c:f></c:numRef></c:val></c:ser>"),
+       std::nullopt, "a series name written in the chart"},
+      {bar("col", "clustered",
+           "<c:ser><c:cat><c:strLit><c:ptCount val='4'/></c:strLit></c:cat><c:val><c:numRef><c:f>Data!$B$2:$B$5"
+           "</c:f></c:numRef></c:val></c:ser>"),
+       std::nullopt, "categories written in the chart"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto wb = with_chart(c.plot);
+    ASSERT_TRUE(wb) << wb.error();
+    const auto& charts = wb->sheets[0].charts;
+    const bool named = std::find(wb->import_codes.begin(), wb->import_codes.end(),
+                                 std::uint8_t(ImportLoss::Charts)) != wb->import_codes.end();
+    if (c.kept) {
+      ASSERT_EQ(charts.size(), 1u);
+      EXPECT_EQ(charts[0].kind, *c.kept);
+      EXPECT_FALSE(named);
+    } else {
+      EXPECT_TRUE(charts.empty());
+      EXPECT_TRUE(named);
+    }
+  }
+}
+
 TEST(XlsxDrawing, MalformedChartPartIsDamaged) {
   auto wb = with_drawing(anchor_xml(marker("from", 0, 0)), {{"xl/charts/bad.xml", "<c:chartSpace>"}},
                          rels({{"rId1", "t/chart|../charts/bad.xml"}}));

@@ -107,13 +107,14 @@ TEST(XlsxInterop, XlsxWriterFeatures) {
   ASSERT_EQ(s.tables.size(), 1u);
   EXPECT_EQ(s.tables[0].name, "Umsatz");
   EXPECT_EQ(s.tables[0].area, (Area{0, 14, 2, 15}));
-  // Charts: nine kinds from this sheet, the one with data elsewhere dropped.
-  ASSERT_EQ(s.charts.size(), 9u);
+  // Charts: the eight kinds the model has; the radar chart, which it has
+  // not, and the one with data elsewhere are named as losses.
+  ASSERT_EQ(s.charts.size(), 8u);
   std::vector<ChartKind> kinds;
   for (const auto& c : s.charts) kinds.push_back(c.kind);
   EXPECT_EQ(kinds, (std::vector<ChartKind>{ChartKind::Column, ChartKind::StackedColumn, ChartKind::Bar,
                                            ChartKind::Line, ChartKind::Area, ChartKind::Pie, ChartKind::Donut,
-                                           ChartKind::Scatter, ChartKind::Line}));
+                                           ChartKind::Scatter}));
   EXPECT_EQ(s.charts[0].title, "Umsatz je Stadt");
   EXPECT_EQ(s.charts[0].data, (Area{0, 0, 4, 1}));
   EXPECT_TRUE(s.charts[0].legend);

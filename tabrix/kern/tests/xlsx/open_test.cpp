@@ -199,6 +199,30 @@ TEST(XlsxOpen, DefinedNames) {
   EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{14}));
 }
 
+// Names are workbook-wide in the program: one that belongs to a sheet is
+// kept workbook-wide and named as a name not read as it was; several
+// sheets' names of one spelling keep the first.
+TEST(XlsxOpen, SheetNamesOfDefinedNamesAreNamed) {
+  Book b;
+  b.sheet("Eins", "<sheetData/>").sheet("Zwei", "<sheetData/>");
+  b.workbook_extra = "<definedNames><definedName name='Gesamt'>Eins!$A$1</definedName></definedNames>";
+  auto wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  EXPECT_TRUE(wb->import_codes.empty());
+  b.workbook_extra = "<definedNames><definedName name='Bar' localSheetId='1'>Zwei!$A$1</definedName></definedNames>";
+  wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  ASSERT_EQ(wb->names.size(), 1u);
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{17}));
+  b.workbook_extra = "<definedNames><definedName name='Bar' localSheetId='0'>Eins!$A$1</definedName>"
+                     "<definedName name='Bar' localSheetId='1'>Zwei!$A$1</definedName></definedNames>";
+  wb = open(b.bytes());
+  ASSERT_TRUE(wb);
+  ASSERT_EQ(wb->names.size(), 1u);
+  EXPECT_EQ(wb->names[0].formula.text().view(), "Eins!$A$1");
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{17}));
+}
+
 TEST(XlsxOpen, LossesFromPartNamesAreSortedOnce) {
   Book b;
   b.sheet("S", "<sheetData/>");

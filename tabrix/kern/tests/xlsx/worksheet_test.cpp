@@ -139,6 +139,59 @@ TEST(XlsxCells, StylesComeFromTheIndex) {
   EXPECT_EQ(s.cell_at(0, 2), nullptr);
 }
 
+// A cell format with parts a cell style cannot hold keeps what it can, and
+// the sheet names the rest as formatting lost; a format no cell uses costs
+// nothing.
+TEST(XlsxCells, FormatsTheModelCannotHoldAreNamed) {
+  struct Case {
+    std::string fill, border, alignment;
+    bool named;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"<fill><patternFill patternType='solid'><fgColor rgb='FFFF0000'/></patternFill></fill>", "", "", false,
+       "a solid fill"},
+      {"<fill><patternFill patternType='darkVertical'><fgColor rgb='FFFF0000'/></patternFill></fill>", "", "", true,
+       "a pattern fill"},
+      {"<fill><patternFill patternType='lightGrid'/></fill>", "", "", true, "a pattern fill without colours"},
+      {"<fill><gradientFill degree='90'><stop position='0'><color rgb='FF000000'/></stop></gradientFill></fill>", "",
+       "", true, "a gradient"},
+      {"", "<border><left style='thin'/><right style='medium'/><top style='dashed'/><bottom style='double'/></border>",
+       "", false, "line styles the model draws"},
+      {"", "<border><left style='hair'/></border>", "", true, "a hair line"},
+      {"", "<border><bottom style='mediumDashed'/></border>", "", true, "a medium dashed line"},
+      {"", "<border><top style='dashDot'/></border>", "", true, "a dash-dot line"},
+      {"", "<border diagonalUp='1'><diagonal style='thin'/></border>", "", true, "a diagonal"},
+      {"", "<border><diagonal style='thin'/></border>", "", false, "a diagonal side that is not drawn"},
+      {"", "", "<alignment horizontal='center' vertical='top' wrapText='1'/>", false, "alignments the model has"},
+      {"", "", "<alignment horizontal='centerContinuous'/>", true, "centred across the selection"},
+      {"", "", "<alignment horizontal='justify'/>", true, "justified"},
+      {"", "", "<alignment horizontal='left' indent='2'/>", true, "an indent"},
+      {"", "", "<alignment textRotation='45'/>", true, "a rotation"},
+      {"", "", "<alignment vertical='distributed'/>", true, "distributed vertically"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string styles =
+        "<styleSheet><fonts><font><sz val='11'/></font></fonts><fills><fill><patternFill patternType='none'/></fill>"
+        "<fill><patternFill patternType='gray125'/></fill>" + c.fill + "</fills><borders><border/>" + c.border +
+        "</borders><cellXfs><xf/><xf fillId='" + (c.fill.empty() ? "0" : "2") + "' borderId='" +
+        (c.border.empty() ? "0" : "1") + "'>" + c.alignment + "</xf></cellXfs></styleSheet>";
+    std::vector<std::uint8_t> losses;
+    cells("<row r='1'><c r='A1' s='1'><v>1</v></c></row>", styles, {}, &losses);
+    EXPECT_EQ(has(losses, ImportLoss::RichText), c.named);
+    cells("<row r='1'><c r='A1'><v>1</v></c></row>", styles, {}, &losses);
+    EXPECT_FALSE(has(losses, ImportLoss::RichText)) << "no cell uses the format";
+  }
+  // What the model holds of a pattern-filled cell stays: its borders.
+  auto kept = cells("<row r='1'><c r='A1' s='1'><v>1</v></c></row>",
+                    "<styleSheet><fills><fill/><fill/><fill><patternFill patternType='lightGrid'/></fill></fills>"
+                    "<borders><border/><border><left style='thick'/></border></borders><cellXfs><xf/>"
+                    "<xf fillId='2' borderId='1'/></cellXfs></styleSheet>");
+  EXPECT_EQ(kept.style_at(0, 0).border_left.style, 2);
+  EXPECT_FALSE(kept.style_at(0, 0).fill_color);
+}
+
 TEST(XlsxFormulas, PlainSharedAndArray) {
   std::vector<std::uint8_t> losses;
   auto s = cells(
@@ -193,6 +246,39 @@ TEST(XlsxFormulas, ArrayAreasCoverTheirCellsButTheAnchor) {
     EXPECT_EQ(shown(s, r, 0), "=D" + std::to_string(r + 1));
     EXPECT_EQ(shown(s, r, 1), "");
     EXPECT_EQ(shown(s, r, 2), "3");
+  }
+}
+
+// The area a legacy array formula fills is its file's, within bounds: an
+// area that does not start at its cell, one that starts inside an earlier
+// one and those past the sheet's bound of filled cells are the cell alone.
+TEST(XlsxFormulas, LegacyArrayAreasAreBounded) {
+  struct Case {
+    std::string cells;
+    const char* at;
+    ArrayMark mark;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"<c r='A1'><f t='array' ref='A1:B3'>1</f></c>", "A1", {3, 2, false}, "its area"},
+      {"<c r='A1'><f t='array'>1</f></c>", "A1", {1, 1, false}, "no area"},
+      {"<c r='A1'><f t='array' ref='B2:C3'>1</f></c>", "A1", {1, 1, false}, "an area elsewhere"},
+      {"<c r='A1'><f t='array' ref='A1:C3'>1</f></c><c r='B1'><f t='array' ref='B1:D9'>2</f></c>", "B1",
+       {1, 1, false}, "inside an earlier area"},
+      {"<c r='A1'><f t='array' ref='A1:XFD1048576'>1</f></c>", "A1", {1, 1, false}, "the whole sheet"},
+      {"<c r='A1'><f t='array' ref='A1:XFD256'>1</f></c><c r='A1000'><f t='array' ref='A1000:B1000'>1</f></c>",
+       "A1000", {1, 1, false}, "past the bound with the areas before it"},
+      {"<c r='A1' cm='1'><f t='array' ref='A1:A9'>1</f></c>", "A1", {9, 1, false},
+       "a mark the file's metadata does not name: a legacy array formula"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto s = cells("<row r='1'>" + c.cells + "</row>");
+    auto pos = parse_cell_ref(c.at);
+    ASSERT_TRUE(pos);
+    const Formula* f = s.content_at(pos->row, pos->col).formula();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->array, c.mark);
   }
 }
 
@@ -543,6 +629,38 @@ TEST(XlsxCondFormats, KindsOrderAndLosses) {
   }
 }
 
+// A rule whose format has parts the rule style cannot hold (italic,
+// underline, strike, a number format, borders, a pattern) is kept with its
+// fill, colour and weight, and the sheet names conditional formats lost.
+TEST(XlsxCondFormats, FormatsBeyondTheRuleStyleAreNamed) {
+  struct Case {
+    const char* dxf;
+    bool named;
+  };
+  const Case cases[] = {
+      {"<dxf><font><b/><color rgb='FF9C0006'/></font><fill><patternFill><bgColor rgb='FFFFC7CE'/></patternFill></fill>"
+       "</dxf>",
+       false},
+      {"<dxf><fill><patternFill patternType='solid'><bgColor rgb='FFFFC7CE'/></patternFill></fill></dxf>", false},
+      {"<dxf><font><i val='0'/><u val='none'/></font></dxf>", false},
+      {"<dxf><font><i/></font></dxf>", true},
+      {"<dxf><font><u/></font></dxf>", true},
+      {"<dxf><font><strike/></font></dxf>", true},
+      {"<dxf><numFmt numFmtId='164' formatCode='0.0%'/></dxf>", true},
+      {"<dxf><border><left style='thin'/></border></dxf>", true},
+      {"<dxf><fill><patternFill patternType='darkGray'><bgColor rgb='FF00FF00'/></patternFill></fill></dxf>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dxf);
+    std::vector<std::uint8_t> losses;
+    auto s = body("<conditionalFormatting sqref='A1'><cfRule type='cellIs' operator='greaterThan' dxfId='0'>"
+                  "<formula>1</formula></cfRule></conditionalFormatting>",
+                  &losses, std::string("<styleSheet><dxfs>") + c.dxf + "</dxfs></styleSheet>");
+    EXPECT_EQ(s.conditional_formats.size(), 1u);
+    EXPECT_EQ(has(losses, ImportLoss::ConditionalFormats), c.named);
+  }
+}
+
 TEST(XlsxFilter, HiddenTextsAndRows) {
   const std::string data =
       "<sheetData><row r='1'><c r='B1' t='inlineStr'><is><t>City</t></is></c></row>"
@@ -671,6 +789,19 @@ TEST(XlsxSheetLosses, Checks) {
            Case{"<extLst><ext><x14:sparklineGroups xmlns:x14='x'><x14:sparklineGroup/></x14:sparklineGroups></ext>"
                 "</extLst>",
                 ImportLoss::Sparklines},
+           // A list keeps its choices, not its input prompt or error message.
+           Case{"<dataValidations><dataValidation type='list' sqref='A1'><formula1>\"a,b\"</formula1>"
+                "</dataValidation></dataValidations>",
+                std::nullopt},
+           Case{"<dataValidations><dataValidation type='list' sqref='A1' showInputMessage='1' promptTitle='Farbe' "
+                "prompt='Bitte wählen'><formula1>\"a,b\"</formula1></dataValidation></dataValidations>",
+                ImportLoss::Validations},
+           Case{"<dataValidations><dataValidation type='list' sqref='A1' error='Nur a oder b'><formula1>\"a,b\""
+                "</formula1></dataValidation></dataValidations>",
+                ImportLoss::Validations},
+           Case{"<dataValidations><dataValidation type='list' sqref='A1' prompt=''><formula1>\"a,b\"</formula1>"
+                "</dataValidation></dataValidations>",
+                std::nullopt},
        }) {
     std::vector<std::uint8_t> losses;
     body(c.xml, &losses);
@@ -743,11 +874,51 @@ TEST(XlsxNotes, LegacyAndThreaded) {
             "<threadedComment ref='B2'><text>two</text></threadedComment>"
             "<threadedComment ref='B2'><text>three</text></threadedComment></ThreadedComments>"}},
       rels({{"rId2", "x/threadedComment|../threadedComments/t1.xml"}, {"rId1", "x/comments|../comments1.xml"}}));
-  auto s = open_sheet(b);
+  std::vector<std::uint8_t> losses;
+  auto s = open_sheet(b, &losses);
   EXPECT_EQ(s.notes.get(Pos{0, 0})->view(), "Bitte prüfen");
   EXPECT_EQ(s.notes.get(Pos{1, 0})->view(), "Keine\nAnna");
   EXPECT_EQ(s.notes.get(Pos{1, 1})->view(), "one_x000A_\ntwo\nthree");
   EXPECT_EQ(s.notes.size(), 3u);
+  // The authors are kept; a thread as such is named as lost.
+  EXPECT_EQ(s.note_authors.get(Pos{0, 0})->view(), "Anna");
+  EXPECT_EQ(s.note_authors.get(Pos{1, 0})->view(), "Anna");
+  EXPECT_EQ(s.note_authors.get(Pos{1, 1}), nullptr);  // the thread's (nobody known)
+  EXPECT_EQ(losses, (std::vector<std::uint8_t>{std::uint8_t(ImportLoss::Objects)}));
+}
+
+// A thread's note takes its first comment's author from the workbook's
+// people; a drawing of legacy shapes that holds more than notes (a form
+// button, a check box) is named like other controls.
+TEST(XlsxNotes, ThreadAuthorsAndControls) {
+  Book b = linked_book(
+      "", {{"xl/threadedComments/t1.xml",
+            "<ThreadedComments><threadedComment ref='A1' personId='{P2}'><text>Warum?</text></threadedComment>"
+            "<threadedComment ref='A1' personId='{P1}'><text>Darum.</text></threadedComment></ThreadedComments>"},
+           {"xl/persons/person.xml",
+            "<personList><person displayName='Cem Demir' id='{P1}'/><person displayName='Dana' id='{P2}'/></personList>"}},
+      rels({{"rId1", "x/threadedComment|../threadedComments/t1.xml"}}));
+  b.workbook_rels.emplace_back("rIdP", "http://schemas.microsoft.com/office/2017/10/relationships/person|persons/person.xml");
+  auto s = open_sheet(b);
+  EXPECT_EQ(s.notes.get(Pos{0, 0})->view(), "Warum?\nDarum.");
+  EXPECT_EQ(s.note_authors.get(Pos{0, 0})->view(), "Dana");
+
+  struct Vml {
+    std::string shapes;
+    bool named;
+  };
+  const Vml cases[] = {
+      {"<x:ClientData ObjectType=\"Note\"><x:Row>0</x:Row></x:ClientData>", false},
+      {"<x:ClientData ObjectType=\"Note\"></x:ClientData><x:ClientData ObjectType=\"Button\"><br></x:ClientData>", true},
+      {"<x:ClientData ObjectType='Checkbox'/>", true},
+  };
+  for (const Vml& c : cases) {
+    Book v = linked_book("", {{"xl/drawings/vmlDrawing1.vml", "<xml>" + c.shapes + "</xml>"}},
+                         rels({{"rId1", "x/vmlDrawing|../drawings/vmlDrawing1.vml"}}));
+    std::vector<std::uint8_t> losses;
+    open_sheet(v, &losses);
+    EXPECT_EQ(has(losses, ImportLoss::Objects), c.named) << c.shapes;
+  }
 }
 
 }  // namespace

@@ -50,9 +50,13 @@ struct Book {
   std::string workbook_extra; // inside <workbook>, after <sheets>
   std::string workbook_pre;   // inside <workbook>, before <sheets>
   Parts extra;                // more parts (e.g. sheet rels, drawings)
+  std::vector<std::pair<std::string, std::string>> workbook_rels;  // more (id, "type|target") of the workbook
 
-  Book& sheet(std::string name, std::string body) {
+  std::vector<std::string> sheet_attrs;  // more attributes of each sheet's <sheet> element
+
+  Book& sheet(std::string name, std::string body, std::string attrs = {}) {
     sheets.emplace_back(std::move(name), std::move(body));
+    sheet_attrs.push_back(std::move(attrs));
     return *this;
   }
 
@@ -64,7 +68,8 @@ struct Book {
     std::vector<std::pair<std::string, std::string>> wb_rels;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
       std::string id = "rId" + std::to_string(i + 1);
-      wb += "<sheet name='" + sheets[i].first + "' sheetId='" + std::to_string(i + 1) + "' r:id='" + id + "'/>";
+      wb += "<sheet name='" + sheets[i].first + "' sheetId='" + std::to_string(i + 1) + "' r:id='" + id + "'" +
+            (i < sheet_attrs.size() ? " " + sheet_attrs[i] : std::string()) + "/>";
       wb_rels.emplace_back(id, std::string(kRelNs) + "/worksheet|worksheets/sheet" + std::to_string(i + 1) + ".xml");
       parts.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
                          "<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main' xmlns:r='" +
@@ -79,6 +84,7 @@ struct Book {
       wb_rels.emplace_back("rIdSS", std::string(kRelNs) + "/sharedStrings|sharedStrings.xml");
       parts.emplace_back("xl/sharedStrings.xml", shared_strings);
     }
+    for (const auto& r : workbook_rels) wb_rels.push_back(r);
     parts.emplace_back("xl/workbook.xml", wb);
     parts.emplace_back("xl/_rels/workbook.xml.rels", rels(wb_rels));
     for (const auto& p : extra) parts.push_back(p);

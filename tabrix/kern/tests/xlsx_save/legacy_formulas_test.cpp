@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tabrix/kern/tests/calc/calc_test_util.hpp"
+#include "tabrix/kern/tests/xlsx/xlsx_test_util.hpp"
 #include "tabrix/kern/tests/xlsx_save/save_util.hpp"
 #include "tabrix/kern/xlsx/open.hpp"
 
@@ -157,6 +158,122 @@ TEST(LegacyFormulas, UnmarkedFormulasOfOtherProgramsAreOlder) {
   EXPECT_FALSE(f->legacy);
 }
 
+// B1:B3 = 1, 2, 3 and the given cells, in a file that marks dynamic arrays
+// with cm="1" as the program that wrote it did.
+std::vector<std::uint8_t> file_with(const std::string& cells) {
+  xlsx::testing::Book book;
+  book.sheet("Sheet1", "<sheetData><row r='1'><c r='B1'><v>1</v></c></row><row r='2'><c r='B2'><v>2</v></c></row>"
+                       "<row r='3'><c r='B3'><v>3</v></c></row><row r='9'>" + cells + "</row></sheetData>");
+  book.extra.emplace_back(
+      "xl/metadata.xml",
+      "<metadata xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'><metadataTypes count='1'>"
+      "<metadataType name='XLDAPR' minSupportedVersion='120000'/></metadataTypes><cellMetadata count='1'><bk>"
+      "<rc t='1' v='0'/></bk></cellMetadata></metadata>");
+  book.workbook_rels.emplace_back(
+      "rIdM", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sheetMetadata|metadata.xml");
+  return book.bytes();
+}
+
+Book opened_and_calculated(const std::vector<std::uint8_t>& bytes) {
+  Book b;
+  auto wb = xlsx::open_xlsx(bytes);
+  EXPECT_TRUE(wb) << (wb ? "" : wb.error());
+  if (wb) b.wb = std::move(*wb);
+  b.calc();
+  return b;
+}
+
+// Array formulas of files from before dynamic arrays (t="array" without a
+// dynamic-array mark) fill the area they were entered over, as they did in
+// the program that wrote the file; saving keeps that area and no mark.
+TEST(LegacyFormulas, ArrayFormulasFillTheirArea) {
+  struct AreaCase {
+    const char* area;
+    const char* formula;
+    std::vector<const char*> shown;  // the area's cells row by row
+    const char* why;
+  };
+  const AreaCase cases[] = {
+      {"D9:D11", "B1:B3*2", {"2", "4", "6"}, "one element a cell"},
+      {"E9:E11", "SUM(B1:B3)", {"6", "6", "6"}, "one value fills the area"},
+      {"F9:G10", "B1:B2*10", {"10", "10", "20", "20"}, "a column repeats across"},
+      {"H9:H12", "B1:B3", {"1", "2", "3", "#N/A"}, "past the result's end"},
+      {"I9", "SUM(B1:B3*B1:B3)", {"14"}, "one cell: ranges are arrays, not met by the row"},
+      {"J9", "B1:B3*2", {"2"}, "one cell shows the first element and does not spill"},
+  };
+  for (const AreaCase& c : cases) {
+    SCOPED_TRACE(std::string(c.area) + " {=" + c.formula + "}: " + c.why);
+    auto area = parse_area(c.area);
+    ASSERT_TRUE(area);
+    const std::string anchor = pos_text(area->r0, area->c0);
+    // The file stores the formula's area and zeros for its other cells.
+    std::string cells = "<c r='" + anchor + "'><f t='array' ref='" + c.area + "'>" + c.formula + "</f><v>0</v></c>";
+    for (std::uint32_t col = area->c0 + 1; col <= area->c1; ++col) cells += "<c r='" + pos_text(8, col) + "'><v>0</v></c>";
+    std::string below;
+    for (std::uint32_t row = 9; row <= area->r1; ++row) {
+      below += "<row r='" + std::to_string(row + 1) + "'>";
+      for (std::uint32_t col = area->c0; col <= area->c1; ++col) below += "<c r='" + pos_text(row, col) + "'><v>0</v></c>";
+      below += "</row>";
+    }
+    Book b = opened_and_calculated(file_with(cells + "</row>" + below + "<row r='99'>"));
+    std::vector<std::string> shown;
+    for (std::uint32_t row = area->r0; row <= area->r1; ++row)
+      for (std::uint32_t col = area->c0; col <= area->c1; ++col) shown.push_back(b.shown(pos_text(row, col)));
+    EXPECT_EQ(shown, std::vector<std::string>(c.shown.begin(), c.shown.end()));
+
+    auto parts = save_testing::unpack(saved(b));
+    const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+    EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"" + anchor + "\"><f t=\"array\" ref=\"" + c.area + "\">"))
+        << sheet;
+    // The other cells of the area hold the results other programs show.
+    const std::string last = pos_text(area->r1, area->c1);
+    if (last != anchor)
+      EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"" + last + "\"")) << sheet;
+    EXPECT_FALSE(parts.has("xl/metadata.xml"));
+
+    // Opened again, the formula fills the same area.
+    Book again = opened_and_calculated(saved(b));
+    std::vector<std::string> reshown;
+    for (std::uint32_t row = area->r0; row <= area->r1; ++row)
+      for (std::uint32_t col = area->c0; col <= area->c1; ++col) reshown.push_back(again.shown(pos_text(row, col)));
+    EXPECT_EQ(reshown, shown);
+  }
+}
+
+// A formula its file marks as a dynamic array keeps the mark, also when its
+// result is one cell: without it other programs would meet its ranges with
+// the formula's row.
+TEST(LegacyFormulas, DynamicArrayMarksAreKept) {
+  struct MarkCase {
+    const char* cell;
+    const char* formula;
+    const char* ref;  // as saved
+  };
+  const MarkCase cases[] = {
+      {"D9", "SUM(B1:B3*2)", "D9"},
+      {"E9", "MAX(B1:B3-1)", "E9"},
+      {"F9", "B1:B3*3", "F9:F11"},
+  };
+  std::string cells;
+  for (const MarkCase& c : cases)
+    cells += std::string("<c r='") + c.cell + "' cm='1'><f t='array' ref='" + c.ref + "'>" + c.formula + "</f></c>";
+  Book b = opened_and_calculated(file_with(cells));
+  EXPECT_EQ(b.shown("D9"), "12");
+  EXPECT_EQ(b.shown("E9"), "2");
+  EXPECT_EQ(b.shown("F11"), "9");
+  std::vector<std::uint8_t> bytes = saved(b);
+  auto parts = save_testing::unpack(bytes);
+  const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+  for (const MarkCase& c : cases)
+    EXPECT_TRUE(save_testing::contains(sheet, std::string("<c r=\"") + c.cell + "\" cm=\"1\"><f t=\"array\" ref=\"" +
+                                                  c.ref + "\">" + c.formula + "</f>"))
+        << c.cell << ": " << sheet;
+  EXPECT_TRUE(parts.has("xl/metadata.xml"));
+  // And again after a second opening.
+  auto twice = save_testing::unpack(saved(opened_and_calculated(bytes)));
+  EXPECT_EQ(twice["xl/worksheets/sheet1.xml"], sheet);
+}
+
 struct Ran {
   int status = -1;
   std::string output;
@@ -187,10 +304,20 @@ TEST(LegacyFormulas, LibreOfficeComputesWhatWeDo) {
   mark_legacy(b, "H2");
   b.set("H3", "=ISNUMBER(A1:A3)");
   mark_legacy(b, "H3");
+  // An older program's array formula over I1:I3 and one over J1:J3.
+  for (const char* cell : {"I1", "J1"}) {
+    b.set(cell, cell[0] == 'I' ? "=SUM(A1:A3*B1:B3)" : "=A1:A3*2");
+    auto pos = parse_pos(cell);
+    Formula area = *b.wb.sheets[0].content_at(pos->row, pos->col).formula();
+    area.array = ArrayMark{3, 1, false};
+    b.wb.sheets[0].set_content(pos->row, pos->col, CellContent(std::move(area)));
+  }
   b.calc();
+  ASSERT_EQ(b.shown("I3"), "140");
+  ASSERT_EQ(b.shown("J3"), "6");
   // Wrong stored results: LibreOffice shows what it computes itself.
   RecalcResult stale = b.result;
-  for (const char* cell : {"G1", "G2", "G3", "H2", "H3"}) {
+  for (const char* cell : {"G1", "G2", "G3", "H2", "H3", "I1", "I2", "I3", "J1", "J2", "J3"}) {
     auto pos = parse_pos(cell);
     stale.values.insert_or_assign(CellKey{0, pos->row, pos->col}, Value::number(-1));
   }
@@ -218,7 +345,7 @@ TEST(LegacyFormulas, LibreOfficeComputesWhatWeDo) {
   std::string expected;
   for (int row = 1; row <= 3; ++row) {
     std::string line;
-    for (const char* col : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+    for (const char* col : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) {
       if (!line.empty() || col[0] != 'A') line += ",";
       line += b.shown(std::string(col) + std::to_string(row));
     }

@@ -206,8 +206,7 @@ TEST(XlsxSaveTables, PlainTable) {
 }
 
 TEST(XlsxSaveTables, UnusableHeadersLeaveTheTableOut) {
-  for (auto headers : std::vector<std::vector<std::string>>{
-           {"Name", "name"}, {"Name ", "B"}, {"A", ""}, {"A", "x\ny"}}) {
+  for (auto headers : std::vector<std::vector<std::string>>{{"Name", "name"}, {"A", ""}}) {
     Workbook wb = table_book(headers);
     Unpacked p = save_and_unpack(wb);
     EXPECT_FALSE(p.has("xl/tables/table1.xml")) << headers[1];
@@ -217,6 +216,23 @@ TEST(XlsxSaveTables, UnusableHeadersLeaveTheTableOut) {
   Workbook number_header = table_book({"A", "B"});
   number_header.sheets[0].set_content(0, 1, number(5));
   EXPECT_FALSE(save_and_unpack(number_header).has("xl/tables/table1.xml"));
+}
+
+// Headers as other programs write them: blanks around the name and line
+// breaks inside it belong to the column's name.
+TEST(XlsxSaveTables, HeadersKeepBlanksAndLineBreaks) {
+  const std::pair<std::vector<std::string>, std::string> rows[] = {
+      {{"Name ", "B"}, "name=\"Name \"/>"},
+      {{" Anteil ", "B"}, "name=\" Anteil \"/>"},
+      {{"A", "Summe\nnetto"}, "name=\"Summe&#10;netto\"/>"},
+      {{"A", "x\r\ny"}, "name=\"x&#13;&#10;y\"/>"},
+  };
+  for (const auto& [headers, column] : rows) {
+    Unpacked p = save_and_unpack(table_book(headers));
+    ASSERT_TRUE(p.has("xl/tables/table1.xml")) << column;
+    EXPECT_TRUE(contains(p["xl/tables/table1.xml"], column)) << p["xl/tables/table1.xml"];
+    EXPECT_TRUE(contains(p["xl/worksheets/sheet1.xml"], "<tableParts count=\"1\">"));
+  }
 }
 
 TEST(XlsxSaveTables, TotalsRow) {
@@ -287,6 +303,7 @@ TEST(XlsxSaveTables, Names) {
   const std::pair<std::string_view, std::string_view> rows[] = {
       {"Umsätze 2024", "Umsätze_2024"}, {"2024", "_2024"}, {"A1", "_A1"}, {"R2C3", "_R2C3"},
       {"r1c1", "_r1c1"},                {"", "_"},         {"a-b.c", "a_b.c"}, {"²x", "_²x"},
+      {"\\Liste", "\\Liste"},            {"a\\b", "a_b"},   {"\\", "_"},
   };
   for (const auto& [in, out] : rows) EXPECT_EQ(sanitize_table_name(in), out) << in;
 

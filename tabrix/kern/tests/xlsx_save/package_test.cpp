@@ -21,16 +21,21 @@ constexpr std::string_view kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" sta
 TEST(XlsxSavePackage, EmptySheetPartsInOrder) {
   Workbook wb = book({"Blatt 1"});
   Unpacked p = save_and_unpack(wb);
-  std::vector<std::string> expected{"[Content_Types].xml", "xl/worksheets/sheet1.xml", "xl/styles.xml",
-                                    "xl/workbook.xml",     "xl/_rels/workbook.xml.rels", "tabrix/layout.json",
-                                    "docProps/app.xml",    "_rels/.rels"};
+  std::vector<std::string> expected{"[Content_Types].xml", "xl/worksheets/sheet1.xml",   "xl/styles.xml",
+                                    "xl/theme/theme1.xml", "xl/workbook.xml",            "xl/_rels/workbook.xml.rels",
+                                    "tabrix/layout.json",  "docProps/app.xml",           "_rels/.rels"};
   EXPECT_EQ(p.names, expected);
   const std::string& rels = p["xl/_rels/workbook.xml.rels"];
   EXPECT_TRUE(contains(rels, "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                              "relationships/worksheet\" Target=\"worksheets/sheet1.xml\""));
   EXPECT_TRUE(contains(rels, "Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                              "relationships/styles\" Target=\"styles.xml\""));
-  EXPECT_FALSE(contains(rels, "rId3"));
+  // The theme other programs draw charts with comes last.
+  EXPECT_TRUE(contains(rels, "Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                             "relationships/theme\" Target=\"theme/theme1.xml\""));
+  EXPECT_FALSE(contains(rels, "rId4"));
+  EXPECT_TRUE(contains(p["[Content_Types].xml"], "<Override PartName=\"/xl/theme/theme1.xml\" ContentType=\"application/"
+                                                 "vnd.openxmlformats-officedocument.theme+xml\"/>"));
   EXPECT_EQ(p["tabrix/layout.json"], "{\"sheets\":[{\"tables\":[],\"charts\":[],\"texts\":[]}]}");
   for (const auto& name : p.names) {
     if (name == "tabrix/layout.json") continue;

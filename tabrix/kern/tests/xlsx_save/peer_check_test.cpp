@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "shared/platform/picture.hpp"
 #include "tabrix/kern/tests/xlsx_save/save_util.hpp"
 
 namespace tabrix_kern {
@@ -318,6 +319,71 @@ TEST(XlsxSavePeers, LibreOfficeShowsOurValues) {
                             "\"Kirschen \"\"s\u00fc\u00df\"\"\",30,3.75\n,60,xy\n"
                             "TRUE,#N/A, leading and _x0041_ literal\n,,\nZusammengef\u00fchrt,,"))
       << csv;
+}
+
+// LibreOffice draws a saved chart as the program does: bars, lines and
+// slices in colour. One sheet per kind, each printed on a page of its own;
+// every page must show the first two series' colours of the theme the
+// package carries (blue 4472C4 and orange ED7D31), which other programs
+// take where a chart leaves its colours automatic.
+TEST(XlsxSavePeers, LibreOfficeDrawsOurCharts) {
+  if (!have("soffice") || !have("pdftoppm")) GTEST_SKIP() << "LibreOffice and pdftoppm (poppler-utils) are needed";
+  const ChartKind kinds[] = {ChartKind::Column, ChartKind::StackedColumn, ChartKind::Bar,
+                             ChartKind::Line,   ChartKind::Area,          ChartKind::Pie,
+                             ChartKind::Donut,  ChartKind::Scatter};
+  Workbook wb;
+  for (ChartKind kind : kinds) {
+    Sheet s = Sheet::named("Kind " + std::to_string(int(kind)));
+    s.set_content(0, 1, text("Nord"));
+    s.set_content(0, 2, text("Süd"));
+    for (std::uint32_t r = 1; r <= 3; ++r) {
+      s.set_content(r, 0, text("Q" + std::to_string(r)));
+      s.set_content(r, 1, number(r * 10.0));
+      s.set_content(r, 2, number(r * 7.0));
+    }
+    Chart c = chart_at(Area{0, 0, 3, 2}, {400, 260});
+    c.kind = kind;
+    c.legend = true;
+    c.anchor = Pos{5, 0};
+    // A pie draws one series, each point in a colour of its own.
+    if (kind == ChartKind::Pie || kind == ChartKind::Donut) c.data = Area{0, 0, 3, 1};
+    s.charts.push_back(c);
+    wb.sheets.push_back(std::move(s));
+  }
+  Sample sample{wb, {}};
+  fs::path path = write_sample("charts", sample);
+  fs::path profile = path.parent_path() / "lo_chart_profile";
+  Ran r = run("soffice -env:UserInstallation=file://" + profile.string() + " --headless --convert-to pdf --outdir '" +
+              path.parent_path().string() + "' '" + path.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const fs::path shots = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_kern";
+  fs::create_directories(shots);
+  for (const auto& old : fs::directory_iterator(shots))
+    if (old.path().filename().string().starts_with("lo_chart")) fs::remove(old.path());
+  r = run("pdftoppm -r 48 -png '" + (path.parent_path() / "charts.pdf").string() + "' '" + (shots / "lo_chart").string() +
+          "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<fs::path> pages;
+  for (const auto& entry : fs::directory_iterator(shots))
+    if (entry.path().filename().string().starts_with("lo_chart")) pages.push_back(entry.path());
+  std::sort(pages.begin(), pages.end());
+  ASSERT_EQ(pages.size(), std::size(kinds));
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE("kind " + std::to_string(int(kinds[i])) + ", " + pages[i].filename().string());
+    std::string bytes = read_text(pages[i]);
+    auto image = platform::picture::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(image);
+    auto count = [&](int red, int green, int blue) {
+      std::size_t n = 0;
+      for (std::size_t p = 0; p + 3 < image->rgba.size(); p += 4)
+        if (std::abs(image->rgba[p] - red) < 24 && std::abs(image->rgba[p + 1] - green) < 24 &&
+            std::abs(image->rgba[p + 2] - blue) < 24)
+          ++n;
+      return n;
+    };
+    EXPECT_GT(count(0x44, 0x72, 0xC4), 10u);
+    EXPECT_GT(count(0xED, 0x7D, 0x31), 10u);
+  }
 }
 
 TEST(XlsxSavePeers, GnumericShowsOurValues) {

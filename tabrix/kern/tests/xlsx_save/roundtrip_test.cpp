@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "tabrix/kern/tests/xlsx/xlsx_test_util.hpp"
 #include "tabrix/kern/tests/xlsx_save/save_util.hpp"
 #include "tabrix/kern/xlsx/open.hpp"
 
@@ -265,7 +266,62 @@ TEST(XlsxSaveRoundTrip, OpenOfSaveGivesTheWorkbookBack) {
     Workbook wb = c.build();
     Workbook back = reopened(wb);
     expect_same(wb, back, c.label);
+    EXPECT_TRUE(back.import_codes.empty()) << c.label;
   }
+}
+
+// The charts the program saves come back from its layout part without a
+// loss, whatever their shape; read as another program's file (without the
+// layout part) they are held as they are, except where a chart of lines of
+// one point each runs along rows: read from the file alone it would run
+// along columns, so those are named.
+TEST(XlsxSaveRoundTrip, SavedChartsAreHeldWhenReadAgain) {
+  Workbook wb = book({"Daten 1"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 1, text("Nord"));
+  s.set_content(0, 2, text("Süd"));
+  for (std::uint32_t r = 1; r <= 4; ++r) {
+    s.set_content(r, 0, text("Q" + std::to_string(r)));
+    s.set_content(r, 1, number(r * 2.0));
+    s.set_content(r, 2, number(r * 3.0));
+    s.set_content(r, 4, number(2020.0 + r));
+    s.set_content(r, 5, number(r));
+  }
+  const Area areas[] = {Area{0, 0, 4, 2}, Area{1, 1, 4, 2}, Area{0, 1, 4, 1}, Area{1, 4, 4, 5},
+                        Area{0, 0, 0, 2}, Area{1, 1, 1, 1}, Area{0, 0, 4, 0}, Area{0, 1, kLastRow, 2}};
+  for (std::uint8_t kind = 0; kind < kChartKindCount; ++kind)
+    for (bool by_rows : {false, true})
+      for (const Area& area : areas) {
+        Chart c = chart_at(area);
+        c.kind = ChartKind(kind);
+        c.by_rows = by_rows;
+        s.charts.push_back(c);
+      }
+  auto saved = save_xlsx(wb, RecalcView{});
+  ASSERT_TRUE(saved);
+  auto own = xlsx::open_xlsx(saved->bytes);
+  ASSERT_TRUE(own) << own.error();
+  EXPECT_TRUE(own->import_codes.empty());
+  EXPECT_EQ(own->sheets[0].charts, s.charts);
+  // The same package without the layout part and its relationship.
+  Unpacked p = unpack(saved->bytes);
+  platform::zip::Writer w;
+  for (const std::string& name : p.names) {
+    if (name == "tabrix/layout.json") continue;
+    std::string text = p[name];
+    if (name == "_rels/.rels") {
+      const auto at = text.find("<Relationship Id=\"rId3\"");
+      text.erase(at, text.find("/>", at) + 2 - at);
+    }
+    ASSERT_TRUE(w.add(name, std::string_view(text)));
+  }
+  auto bytes = w.finish();
+  ASSERT_TRUE(bytes);
+  auto back = xlsx::open_xlsx(*bytes);
+  ASSERT_TRUE(back) << back.error();
+  const std::size_t single_point_rows = 2 * kChartKindCount;  // B1:B5 and A1:A5 along rows
+  EXPECT_EQ(back->sheets[0].charts.size(), s.charts.size() - single_point_rows);
+  EXPECT_EQ(back->import_codes, (std::vector<std::uint8_t>{std::uint8_t(xlsx::ImportLoss::Charts)}));
 }
 
 }  // namespace
@@ -307,6 +363,118 @@ TEST(XlsxSaveRoundTrip, ReportedLossesAreWhatComesBack) {
   EXPECT_EQ(opened->sheets[0].content_at(0, 0).value().as_text(), std::string(32767, 'x'));
   ASSERT_EQ(opened->sheets[0].validations.size(), 1u);
   EXPECT_EQ(opened->sheets[0].validations[0].items, (std::vector<std::string>{"a", "b"}));
+}
+
+// What a file gives a sheet that the program does not show is written back
+// as it was read by a save without an edit: other programs show the sheet
+// as before. A sheet made in the program gets the writer's own defaults.
+TEST(XlsxSaveRoundTrip, WhatTheFileGaveIsWrittenBack) {
+  struct Kept {
+    std::string body;                // inside <worksheet>
+    std::vector<std::string> saved;  // in the saved worksheet part
+    std::vector<std::string> not_saved;
+    const char* why;
+  };
+  const std::string data = "<sheetData><row r='1'><c r='A1'><v>1</v></c></row></sheetData>";
+  const Kept cases[] = {
+      {"<sheetPr><tabColor rgb='FFFF9900'/></sheetPr>" + data, {"<sheetPr><tabColor rgb=\"FFFF9900\"/></sheetPr><dimension"},
+       {}, "a tab colour"},
+      {"<sheetPr><tabColor theme='4'/></sheetPr>" + data, {"<tabColor rgb=\"FF4472C4\"/>"}, {}, "a theme tab colour"},
+      {"<sheetViews><sheetView workbookViewId='0'><pane xSplit='2000' ySplit='900' topLeftCell='C5' "
+       "activePane='bottomRight'/></sheetView></sheetViews>" + data,
+       {"<pane xSplit=\"2000\" ySplit=\"900\" topLeftCell=\"C5\" activePane=\"bottomRight\"/>"}, {"frozen"},
+       "a split window that is not frozen"},
+      {"<sheetViews><sheetView topLeftCell='D21' workbookViewId='0'/></sheetViews>" + data,
+       {"<sheetView tabSelected=\"1\" topLeftCell=\"D21\" workbookViewId=\"0\"/>"}, {}, "the first cell shown"},
+      {"<sheetViews><sheetView workbookViewId='0'><pane ySplit='1' topLeftCell='A2' state='frozen'/></sheetView>"
+       "</sheetViews>" + data,
+       {"<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"}, {}, "frozen rows"},
+      {"<sheetFormatPr baseColWidth='8' defaultRowHeight='12.75'/>" + data,
+       {"<sheetFormatPr baseColWidth=\"8\" defaultRowHeight=\"12.75\"/>"}, {"11.2857"}, "the file's default sizes"},
+      {"<sheetFormatPr defaultColWidth='9.140625' defaultRowHeight='15' customHeight='1'/>" + data,
+       {"<sheetFormatPr defaultColWidth=\"9.140625\" defaultRowHeight=\"15\" customHeight=\"1\"/>"}, {},
+       "a default width and a custom height"},
+      {data, {"<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews><sheetData>"},
+       {"sheetFormatPr", "sheetPr"}, "no default sizes: none written"},
+      {"<sheetData><row r='3' ht='0' customHeight='1'><c r='A3'><v>1</v></c></row><row r='4' ht='0'/></sheetData>",
+       {"<row r=\"3\" hidden=\"1\">", "<row r=\"4\" hidden=\"1\">"}, {}, "rows of no height are hidden rows"},
+  };
+  for (const Kept& c : cases) {
+    SCOPED_TRACE(c.why);
+    xlsx::testing::Book b;
+    b.sheet("S", c.body);
+    auto wb = xlsx::testing::open(b.bytes());
+    ASSERT_TRUE(wb) << wb.error();
+    Unpacked p = save_and_unpack(*wb);
+    const std::string& sheet = p["xl/worksheets/sheet1.xml"];
+    for (const auto& piece : c.saved) EXPECT_TRUE(contains(sheet, piece)) << piece << "\n" << sheet;
+    for (const auto& piece : c.not_saved) EXPECT_FALSE(contains(sheet, piece)) << piece << "\n" << sheet;
+    // And the same again from the saved file.
+    auto again = xlsx::open_xlsx(save_xlsx(*wb, RecalcView{})->bytes);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(save_and_unpack(*again)["xl/worksheets/sheet1.xml"], sheet);
+  }
+  // A sheet made in the program.
+  const std::string made = save_and_unpack(book({"Neu"}))["xl/worksheets/sheet1.xml"];
+  EXPECT_TRUE(contains(made, "<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"11.2857\" defaultRowHeight=\"16.5\" "
+                             "customHeight=\"1\"/>"));
+  EXPECT_FALSE(contains(made, "sheetPr>"));
+}
+
+// Sheets a file keeps hidden are shown in the program (and named as such a
+// loss) and saved hidden again; the saved workbook opens on a shown sheet,
+// and one sheet at least is saved shown.
+TEST(XlsxSaveRoundTrip, HiddenSheetsAreSavedHidden) {
+  const std::string data = "<sheetData/>";
+  xlsx::testing::Book b;
+  b.sheet("A", data, "state='hidden'").sheet("B", data).sheet("C", data, "state='veryHidden'");
+  auto wb = xlsx::testing::open(b.bytes());
+  ASSERT_TRUE(wb) << wb.error();
+  ASSERT_EQ(wb->sheets.size(), 3u);
+  EXPECT_TRUE(std::find(wb->import_codes.begin(), wb->import_codes.end(),
+                        std::uint8_t(xlsx::ImportLoss::HiddenSheets)) != wb->import_codes.end());
+  Unpacked p = save_and_unpack(*wb);
+  const std::string& book_xml = p["xl/workbook.xml"];
+  EXPECT_TRUE(contains(book_xml, "<workbookView activeTab=\"1\"/>")) << book_xml;
+  EXPECT_TRUE(contains(book_xml, "<sheet name=\"A\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>")) << book_xml;
+  EXPECT_TRUE(contains(book_xml, "<sheet name=\"B\" sheetId=\"2\" r:id=\"rId2\"/>")) << book_xml;
+  EXPECT_TRUE(contains(book_xml, "<sheet name=\"C\" sheetId=\"3\" state=\"veryHidden\" r:id=\"rId3\"/>"));
+  EXPECT_FALSE(contains(p["xl/worksheets/sheet1.xml"], "tabSelected"));
+  EXPECT_TRUE(contains(p["xl/worksheets/sheet2.xml"], "tabSelected=\"1\""));
+
+  // With the shown sheet deleted, the first of the others is shown.
+  Workbook only_hidden = *wb;
+  only_hidden.sheets.erase(only_hidden.sheets.begin() + 1);
+  const std::string two = save_and_unpack(only_hidden)["xl/workbook.xml"];
+  EXPECT_TRUE(contains(two, "<workbookView activeTab=\"0\"/>"));
+  EXPECT_TRUE(contains(two, "<sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/>")) << two;
+  EXPECT_TRUE(contains(two, "<sheet name=\"C\" sheetId=\"2\" state=\"veryHidden\" r:id=\"rId2\"/>")) << two;
+}
+
+// Notes keep the authors their file gave them; notes without one (made in
+// the program) are the program's.
+TEST(XlsxSaveRoundTrip, NotesKeepTheirAuthors) {
+  xlsx::testing::Book b;
+  b.sheet("S", "<sheetData/>");
+  b.extra.emplace_back("xl/worksheets/_rels/sheet1.xml.rels",
+                       xlsx::testing::rels({{"rId1", "t/comments|../comments1.xml"}}));
+  b.extra.emplace_back(
+      "xl/comments1.xml",
+      "<comments><authors><author>Anna &amp; Ben</author><author>Cem</author></authors><commentList>"
+      "<comment ref='A1' authorId='0'><text><r><rPr><b/></rPr><t>Anna &amp; Ben:</t></r><r><t>\nBitte prüfen</t></r>"
+      "</text></comment><comment ref='B2' authorId='1'><text><t>Zweite</t></text></comment>"
+      "<comment ref='C3' authorId='0'><text><t>Dritte</t></text></comment></commentList></comments>");
+  auto wb = xlsx::testing::open(b.bytes());
+  ASSERT_TRUE(wb) << wb.error();
+  wb->sheets[0].notes.insert_or_assign(Pos{3, 3}, SharedText("Neu"));
+  const std::string comments = save_and_unpack(*wb)["xl/comments1.xml"];
+  EXPECT_TRUE(contains(comments, "<authors><author>Anna &amp; Ben</author><author>Cem</author><author>Tabrix</author>"
+                                 "</authors>"))
+      << comments;
+  EXPECT_TRUE(contains(comments, "<comment ref=\"A1\" authorId=\"0\"><text><t xml:space=\"preserve\">Bitte prüfen"));
+  EXPECT_TRUE(contains(comments, "<comment ref=\"B2\" authorId=\"1\">"));
+  EXPECT_TRUE(contains(comments, "<comment ref=\"C3\" authorId=\"0\">"));
+  EXPECT_TRUE(contains(comments, "<comment ref=\"D4\" authorId=\"2\">"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/workbook/chart_lines.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/workbook/geometry.hpp"
 #include "tabrix/kern/workbook/sheet_objects.hpp"
@@ -55,10 +56,6 @@ KindInfo kind_info(ChartKind kind) {
   return kind_info(ChartKind::Column);
 }
 
-Pos cell_of(const Chart& chart, const Area& data, std::uint32_t line, std::uint32_t point) {
-  return chart.by_rows ? Pos{data.r0 + line, data.c0 + point} : Pos{data.r0 + point, data.c0 + line};
-}
-
 std::int64_t emu_offset(float units) {
   float emu = units * 9525.0f;
   if (std::isnan(emu)) return 0;
@@ -82,44 +79,14 @@ std::string marker(const char* tag, std::uint32_t col, std::int64_t col_off, std
 }  // namespace
 
 ChartShape chart_shape(const SaveContext& ctx, std::size_t sheet_index, const Chart& chart) {
-  const Sheet& sheet = ctx.workbook.sheets[sheet_index];
-  ChartShape s;
-  Area a = Area::make(chart.data.r0, chart.data.c0, chart.data.r1, chart.data.c1);
-  a.r1 = std::min(a.r1, kLastRow);
-  a.c1 = std::min(a.c1, kLastCol);
-  // A whole column or row would mean a million cached points: keep what holds cells.
-  if (a.r1 == kLastRow || a.c1 == kLastCol) {
-    auto used = sheet.used_area();
-    if (a.r1 == kLastRow) a.r1 = std::max(a.r0, used ? used->r1 : a.r0);
-    if (a.c1 == kLastCol) a.c1 = std::max(a.c0, used ? used->c1 : a.c0);
-  }
-  s.data = a;
-  const std::uint32_t rows = a.r1 - a.r0 + 1;
-  const std::uint32_t cols = a.c1 - a.c0 + 1;
-  s.lines = chart.by_rows ? rows : cols;
-  s.points = chart.by_rows ? cols : rows;
-  auto value = [&](std::uint32_t line, std::uint32_t point) {
-    Pos p = cell_of(chart, a, line, point);
-    return ctx.value_at(sheet_index, p.row, p.col);
-  };
-  if (s.lines >= 2 && s.points >= 2) {
-    for (std::uint32_t l = 1; l < s.lines && !s.header; ++l) s.header = value(l, 0).is_text();
-  }
-  s.first = s.header ? 1 : 0;
-  if (s.lines >= 2) {
-    for (std::uint32_t p = s.first; p < s.points && !s.category; ++p) s.category = value(0, p).is_text();
-    if (!s.category) {
-      Value corner = value(0, 0);
-      s.category = corner.is_empty() || (s.header && corner.is_text());
-    }
-  }
-  return s;
+  return tabrix_kern::chart_shape(chart, ctx.workbook.sheets[sheet_index],
+                                  [&](std::uint32_t row, std::uint32_t col) { return ctx.value_at(sheet_index, row, col); });
 }
 
 std::string chart_range_ref(const SaveContext& ctx, std::size_t sheet, const Chart& chart, const ChartShape& shape,
                             std::uint32_t line, std::uint32_t first, std::uint32_t last) {
-  Pos a = cell_of(chart, shape.data, line, first);
-  Pos b = cell_of(chart, shape.data, line, last);
+  Pos a = chart_cell(chart, shape.data, line, first);
+  Pos b = chart_cell(chart, shape.data, line, last);
   auto cell = [](std::uint32_t row, std::uint32_t col) {
     return "$" + column_letters(col) + "$" + std::to_string(std::uint64_t(row) + 1);
   };
@@ -139,7 +106,7 @@ std::string num_ref(const SaveContext& ctx, std::size_t sheet, const Chart& char
                     "</c:f><c:numCache><c:formatCode>General</c:formatCode><c:ptCount val=\"" +
                     std::to_string(last - first + 1) + "\"/>";
   for (std::uint32_t p = first; p <= last; ++p) {
-    Pos at = cell_of(chart, shape.data, line, p);
+    Pos at = chart_cell(chart, shape.data, line, p);
     Value v = ctx.value_at(sheet, at.row, at.col);
     if (!v.is_number() || !std::isfinite(v.as_number())) continue;
     out += "<c:pt idx=\"" + std::to_string(p - first) + "\"><c:v>" + number_text(v.as_number()) + "</c:v></c:pt>";
@@ -153,7 +120,7 @@ std::string str_ref(const SaveContext& ctx, std::size_t sheet, const Chart& char
   std::string out = "<c:strRef><c:f>" + chart_range_ref(ctx, sheet, chart, shape, line, first, last) +
                     "</c:f><c:strCache><c:ptCount val=\"" + std::to_string(last - first + 1) + "\"/>";
   for (std::uint32_t p = first; p <= last; ++p) {
-    Pos at = cell_of(chart, shape.data, line, p);
+    Pos at = chart_cell(chart, shape.data, line, p);
     std::string text = cell_display_text(ctx.workbook, sheet, at.row, at.col, ctx.results.computed);
     out += "<c:pt idx=\"" + std::to_string(p - first) + "\"><c:v>" + xml_text(text) + "</c:v></c:pt>";
   }
@@ -189,6 +156,14 @@ std::string write_chart_part(const SaveContext& ctx, std::size_t sheet, const Ch
     out += "<c:ser><c:idx val=\"" + std::to_string(s) + "\"/><c:order val=\"" + std::to_string(s) + "\"/>";
     if (shape.header) out += "<c:tx>" + str_ref(ctx, sheet, chart, shape, line, 0, 0) + "</c:tx>";
     out += k.series_piece;
+    if (scatter) {
+      // Points without lines: other programs give automatic markers of every
+      // series one colour, so each series names the theme colour of its place.
+      static constexpr const char* kAccents[] = {"4472C4", "ED7D31", "A5A5A5", "FFC000", "5B9BD5", "70AD47"};
+      out += "<c:marker><c:symbol val=\"circle\"/><c:size val=\"7\"/><c:spPr><a:solidFill><a:srgbClr val=\"";
+      out += kAccents[s % std::size(kAccents)];
+      out += "\"/></a:solidFill><a:ln><a:noFill/></a:ln></c:spPr></c:marker>";
+    }
     if (shape.category) {
       if (scatter) {
         out += "<c:xVal>" + num_ref(ctx, sheet, chart, shape, 0) + "</c:xVal>";

@@ -6,21 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "tabrix/kern/workbook/chart_lines.hpp"
 #include "tabrix/kern/workbook/objects.hpp"
 #include "tabrix/kern/xlsx/save/context.hpp"
 
 namespace tabrix_kern {
 
-// How a chart's data area splits into series lines and points.
-struct ChartShape {
-  Area data;               // clamped to the used cells when it runs to the sheet's end
-  std::uint32_t lines = 0;
-  std::uint32_t points = 0;
-  bool header = false;     // point 0 of every line names the series
-  bool category = false;   // line 0 holds the categories
-  std::uint32_t first = 0; // first data point
-};
-
+// The shape of the chart over the values the save writes.
 ChartShape chart_shape(const SaveContext& ctx, std::size_t sheet, const Chart& chart);
 // "'Umsatz 2024'!$B$2:$B$6", escaped.
 std::string chart_range_ref(const SaveContext& ctx, std::size_t sheet, const Chart& chart, const ChartShape& shape,

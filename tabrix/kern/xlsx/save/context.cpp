@@ -259,4 +259,10 @@ std::string write_shared_strings_part(const SaveContext& ctx) {
   return out;
 }
 
+std::size_t first_shown_sheet(const Workbook& workbook) {
+  for (std::size_t i = 0; i < workbook.sheets.size(); ++i)
+    if (workbook.sheets[i].file_settings.state == 0) return i;
+  return 0;
+}
+
 }  // namespace tabrix_kern

@@ -160,6 +160,10 @@ struct SaveContext {
   std::optional<Area> spill_area_at(std::size_t sheet, std::uint32_t row, std::uint32_t col) const;
 };
 
+// The sheet a saved workbook opens on: the first that a file did not keep
+// hidden (0 when all are). It is saved shown, whatever it was read as.
+std::size_t first_shown_sheet(const Workbook& workbook);
+
 // The shared-strings part; call only when the table is not empty.
 std::string write_shared_strings_part(const SaveContext& ctx);
 

@@ -1,18 +1,30 @@
 #include "tabrix/kern/xlsx/save/notes.hpp"
 
+#include <unordered_map>
+
 #include "tabrix/kern/workbook/sheet_objects.hpp"
 
 namespace tabrix_kern {
 
 std::string write_comments_part(const Sheet& sheet) {
+  // Each note under the author its file gave it, the others under the
+  // program's name; authors in the order of their first note.
+  std::vector<std::string_view> authors;
+  std::unordered_map<std::string_view, std::size_t> author_ids;
+  std::string list;
+  for (const auto& [pos, text] : sheet.notes) {
+    const SharedText* read = sheet.note_authors.get(pos);
+    const std::string_view author = read ? read->view() : std::string_view("Tabrix");
+    auto [found, fresh] = author_ids.try_emplace(author, authors.size());
+    if (fresh) authors.push_back(author);
+    list += "<comment ref=\"" + pos_text(pos.row, pos.col) + "\" authorId=\"" + std::to_string(found->second) +
+            "\"><text><t xml:space=\"preserve\">" + escape_shared_string(text.view()) + "</t></text></comment>";
+  }
   std::string out = "<comments xmlns=\"";
   out += kNsMain;
-  out += "\"><authors><author>Tabrix</author></authors><commentList>";
-  for (const auto& [pos, text] : sheet.notes) {
-    out += "<comment ref=\"" + pos_text(pos.row, pos.col) + "\" authorId=\"0\"><text><t xml:space=\"preserve\">" +
-           escape_shared_string(text.view()) + "</t></text></comment>";
-  }
-  out += "</commentList></comments>";
+  out += "\"><authors>";
+  for (std::string_view author : authors) out += "<author>" + xml_text(author) + "</author>";
+  out += "</authors><commentList>" + list + "</commentList></comments>";
   return out;
 }
 

@@ -27,16 +27,50 @@ std::string write_failed() {
 
 }  // namespace
 
+std::string write_theme_part() {
+  // The standard theme: other programs take the colours, lines and fonts of
+  // everything the parts leave automatic from it (chart series, gridlines
+  // and legend keys are not drawn at all without one).
+  std::string out = "<a:theme xmlns:a=\"";
+  out += kNsDrawingMain;
+  out +=
+      "\" name=\"Office Theme\"><a:themeElements><a:clrScheme name=\"Office\"><a:dk1><a:sysClr val=\"windowText\" "
+      "lastClr=\"000000\"/></a:dk1><a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1><a:dk2><a:srgbClr "
+      "val=\"44546A\"/></a:dk2><a:lt2><a:srgbClr val=\"E7E6E6\"/></a:lt2><a:accent1><a:srgbClr val=\"4472C4\"/>"
+      "</a:accent1><a:accent2><a:srgbClr val=\"ED7D31\"/></a:accent2><a:accent3><a:srgbClr val=\"A5A5A5\"/>"
+      "</a:accent3><a:accent4><a:srgbClr val=\"FFC000\"/></a:accent4><a:accent5><a:srgbClr val=\"5B9BD5\"/>"
+      "</a:accent5><a:accent6><a:srgbClr val=\"70AD47\"/></a:accent6><a:hlink><a:srgbClr val=\"0563C1\"/></a:hlink>"
+      "<a:folHlink><a:srgbClr val=\"954F72\"/></a:folHlink></a:clrScheme><a:fontScheme name=\"Office\"><a:majorFont>"
+      "<a:latin typeface=\"Calibri Light\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/></a:majorFont><a:minorFont>"
+      "<a:latin typeface=\"Calibri\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/></a:minorFont></a:fontScheme>"
+      "<a:fmtScheme name=\"Office\"><a:fillStyleLst>";
+  const std::string fill = "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>";
+  out += fill + fill + fill + "</a:fillStyleLst><a:lnStyleLst>";
+  for (const char* width : {"6350", "12700", "19050"})
+    out += std::string("<a:ln w=\"") + width + "\">" + fill + "</a:ln>";
+  out += "</a:lnStyleLst><a:effectStyleLst>";
+  for (int i = 0; i < 3; ++i) out += "<a:effectStyle><a:effectLst/></a:effectStyle>";
+  out += "</a:effectStyleLst><a:bgFillStyleLst>" + fill + fill + fill +
+         "</a:bgFillStyleLst></a:fmtScheme></a:themeElements><a:objectDefaults/><a:extraClrSchemeLst/></a:theme>";
+  return out;
+}
+
 std::string write_workbook_part(const Workbook& workbook) {
   std::string out = "<workbook xmlns=\"";
   out += kNsMain;
   out += "\" xmlns:r=\"";
   out += kNsOfficeRels;
-  out += "\"><workbookPr/><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
+  // Sheets a file kept hidden are saved hidden again; one sheet at least is
+  // shown, and the workbook opens on it.
+  const std::size_t shown = first_shown_sheet(workbook);
+  out += "\"><workbookPr/><bookViews><workbookView activeTab=\"" + std::to_string(shown) + "\"/></bookViews><sheets>";
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
     const std::string n = std::to_string(i + 1);
-    out += "<sheet name=\"" + xml_text(workbook.sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n +
-           "\"/>";
+    out += "<sheet name=\"" + xml_text(workbook.sheets[i].name) + "\" sheetId=\"" + n + "\"";
+    const std::uint8_t state = i == shown ? 0 : workbook.sheets[i].file_settings.state;
+    if (state == 1) out += " state=\"hidden\"";
+    if (state == 2) out += " state=\"veryHidden\"";
+    out += " r:id=\"rId" + n + "\"/>";
   }
   out += "</sheets>";
   if (!workbook.names.empty()) {
@@ -101,6 +135,8 @@ std::expected<std::vector<PackagePart>, std::string> build_xlsx_parts(const Work
     add_relationship(workbook_rels, "sheetMetadata", "metadata.xml");
     ctx.add_part("xl/metadata.xml", "spreadsheetml.sheetMetadata+xml", write_metadata_part());
   }
+  add_relationship(workbook_rels, "theme", "theme/theme1.xml");
+  ctx.add_part("xl/theme/theme1.xml", "theme+xml", write_theme_part());
   ctx.add_part("xl/workbook.xml", "spreadsheetml.sheet.main+xml", write_workbook_part(workbook));
   ctx.add_part("xl/_rels/workbook.xml.rels", "", write_relationships_part(workbook_rels));
   // The layout writer turns non-finite lengths into 0, so the part is always valid JSON.

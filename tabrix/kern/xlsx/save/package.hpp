@@ -24,6 +24,8 @@ std::expected<std::vector<PackagePart>, std::string> build_xlsx_parts(const Work
                                                                      const RecalcView& results,
                                                                      std::vector<SaveLoss>* losses = nullptr);
 std::string write_workbook_part(const Workbook& workbook);
+// The standard theme, which other programs need to draw charts.
+std::string write_theme_part();
 std::string write_content_types(const std::vector<PackagePart>& parts);
 
 // The package bytes, or the message for the user in the interface language.

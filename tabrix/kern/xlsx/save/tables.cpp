@@ -29,18 +29,6 @@ bool only_c_r_digits(std::string_view name) {
   return true;
 }
 
-bool trimmed(std::string_view text) {
-  if (text.empty()) return false;
-  std::size_t len = 0;
-  char32_t first = decode_utf8(text, 0, len);
-  if (platform::is_white_space(first)) return false;
-  // Find the start of the last character.
-  std::size_t at = text.size() - 1;
-  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-  char32_t last = decode_utf8(text, at, len);
-  return !platform::is_white_space(last);
-}
-
 }  // namespace
 
 std::vector<Area> collect_spill_areas(const SaveContext& ctx, std::size_t sheet) {
@@ -61,7 +49,9 @@ std::string sanitize_table_name(std::string_view name) {
     char32_t c = decode_utf8(name, at, len);
     bool keep;
     if (c < 0xAA) {
-      keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.';
+      // A name may begin with a backslash, as other programs write them.
+      keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+             (c == '\\' && at == 0);
     } else {
       keep = platform::is_alphabetic(c) || (c >= 0xB2 && is_numeric(c));
     }
@@ -72,11 +62,13 @@ std::string sanitize_table_name(std::string_view name) {
     }
     at += len;
   }
+  if (out == "\\") out = "_";  // a backslash alone is no name
   bool prefix = out.empty() || parse_cell_ref(out).has_value() || only_c_r_digits(out);
   if (!prefix) {
     std::size_t len = 1;
     char32_t c = decode_utf8(out, 0, len);
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 0xAA && platform::is_alphabetic(c));
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '\\' ||
+              (c >= 0xAA && platform::is_alphabetic(c));
     prefix = !ok;
   }
   if (prefix) out.insert(out.begin(), '_');
@@ -137,9 +129,11 @@ void add_table_parts(SaveContext& ctx, std::size_t sheet_index, const std::vecto
     if (header) {
       std::vector<std::string> lowered;
       for (std::uint32_t c = a.c0; c <= a.c1; ++c) {
+        // Outer blanks and line breaks are part of a column's name, as other
+        // programs write them; only an empty or repeated name is none.
         Value v = ctx.value_at(sheet_index, a.r0, c);
         std::string_view text = v.as_text();
-        bool ok = v.is_text() && trimmed(text) && text.find_first_of("\r\n") == std::string_view::npos;
+        bool ok = v.is_text() && !text.empty();
         std::string low = ok ? lower_full(text) : std::string();
         if (ok && std::find(lowered.begin(), lowered.end(), low) != lowered.end()) ok = false;
         if (!ok) {

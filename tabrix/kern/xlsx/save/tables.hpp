@@ -14,7 +14,8 @@
 namespace tabrix_kern {
 
 std::vector<Area> collect_spill_areas(const SaveContext& ctx, std::size_t sheet);
-// Letters, digits, "." and "_" kept; everything else becomes "_".
+// Letters, digits, "." and "_" kept, and a backslash that begins the name;
+// everything else becomes "_".
 std::string sanitize_table_name(std::string_view name);
 // One tableColumn tail per column, or none when the last row holds a constant
 // a totals row cannot show.

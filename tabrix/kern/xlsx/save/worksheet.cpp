@@ -12,13 +12,26 @@ namespace tabrix_kern {
 
 namespace {
 
-void write_sheet_view(std::string& out, const Sheet& sheet, std::size_t index) {
+void write_sheet_view(std::string& out, const Sheet& sheet, bool selected) {
+  const SheetFileSettings& kept = sheet.file_settings;
   out += "<sheetViews><sheetView";
-  if (index == 0) out += " tabSelected=\"1\"";
+  if (selected) out += " tabSelected=\"1\"";
   if (!sheet.show_gridlines) out += " showGridLines=\"0\"";
+  if (kept.top_left) out += " topLeftCell=\"" + pos_text(kept.top_left->row, kept.top_left->col) + "\"";
   out += " workbookViewId=\"0\"";
   const std::uint32_t rows = sheet.frozen_rows;
   const std::uint32_t cols = sheet.frozen_cols;
+  if (rows == 0 && cols == 0 && kept.split) {
+    // A split window as it was read; frozen panes set in the program win.
+    const SplitPane& split = *kept.split;
+    out += "><pane";
+    if (split.x_split > 0) out += " xSplit=\"" + number_text(split.x_split) + "\"";
+    if (split.y_split > 0) out += " ySplit=\"" + number_text(split.y_split) + "\"";
+    if (split.top_left) out += " topLeftCell=\"" + pos_text(split.top_left->row, split.top_left->col) + "\"";
+    if (!split.active_pane.empty()) out += " activePane=\"" + split.active_pane + "\"";
+    out += "/></sheetView></sheetViews>";
+    return;
+  }
   if (rows == 0 && cols == 0) {
     out += "/></sheetViews>";
     return;
@@ -41,6 +54,25 @@ struct ColEntry {
   float width = 0;
   bool hidden = false;
 };
+
+// The sheet's default sizes: as its file gave them (no element when it gave
+// none), else the program's own.
+void write_sheet_format(std::string& out, const Sheet& sheet) {
+  const std::optional<SheetDefaults>& kept = sheet.file_settings.defaults;
+  if (!kept) {
+    out += "<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"" + number_text(11.2857) + "\" defaultRowHeight=\"" +
+           number_text(16.5) + "\" customHeight=\"1\"/>";
+    return;
+  }
+  if (!kept->base_col_width && !kept->col_width && !kept->row_height && !kept->custom_height) return;
+  out += "<sheetFormatPr";
+  if (kept->base_col_width) out += " baseColWidth=\"" + number_text(*kept->base_col_width) + "\"";
+  if (kept->col_width) out += " defaultColWidth=\"" + number_text(*kept->col_width) + "\"";
+  // The height is required; other programs take 15 points for a missing one.
+  out += " defaultRowHeight=\"" + number_text(kept->row_height.value_or(15.0)) + "\"";
+  if (kept->custom_height) out += " customHeight=\"1\"";
+  out += "/>";
+}
 
 std::string width_chars(float pixels) {
   // Narrower than the cell margin is no width at all; a negative width is not one peers read.
@@ -69,7 +101,10 @@ void write_cols(std::string& out, const Sheet& sheet) {
   auto flush = [&](const ColEntry& first, std::uint32_t last) {
     out += "<col min=\"" + std::to_string(std::uint64_t(first.col) + 1) + "\" max=\"" +
            std::to_string(std::uint64_t(last) + 1) + "\" width=\"";
-    out += first.custom ? width_chars(first.width) : std::string("11.2857");
+    const auto& defaults = sheet.file_settings.defaults;
+    out += first.custom                          ? width_chars(first.width)
+           : defaults && defaults->col_width ? number_text(*defaults->col_width)
+                                             : std::string("11.2857");
     out += '"';
     if (first.hidden) out += " hidden=\"1\"";
     if (first.custom) out += " customWidth=\"1\"";
@@ -180,13 +215,15 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
   out += kNsMain;
   out += "\" xmlns:r=\"";
   out += kNsOfficeRels;
-  out += "\"><dimension ref=\"";
+  out += "\">";
+  if (const auto& tab = sheet.file_settings.tab_color)
+    out += "<sheetPr><tabColor rgb=\"" + color_argb_text(*tab) + "\"/></sheetPr>";
+  out += "<dimension ref=\"";
   auto used = sheet.used_area();
   out += used ? range_ref_text(*used) : std::string("A1");
   out += "\"/>";
-  write_sheet_view(out, sheet, index);
-  out += "<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"" + number_text(11.2857) + "\" defaultRowHeight=\"" +
-         number_text(16.5) + "\" customHeight=\"1\"/>";
+  write_sheet_view(out, sheet, index == first_shown_sheet(ctx.workbook));
+  write_sheet_format(out, sheet);
   write_cols(out, sheet);
 
   // Rows and their columns: stored cells come sorted; the extras are few.
@@ -260,10 +297,22 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
       }
       if (formula) {
         auto spill = formula->legacy ? std::nullopt : ctx.spill_area_at(index, row, col);
+        if (formula->array.fills_area()) {
+          // A legacy array formula keeps its area (the cell alone when its
+          // result could not fill it) and no dynamic-array mark.
+          out += "><f t=\"array\" ref=\"" + range_ref_text(spill ? *spill : Area::cell(row, col)) + "\">";
+          out += xml_text(cell_formula_for_save(*formula));
+          out += "</f>";
+          if (!e.v.empty() || (e.type && std::string_view(e.type) == "str")) out += "<v>" + e.v + "</v>";
+          out += "</c>";
+          continue;
+        }
         // Unmarked formulas keep the older meaning in every program; one of
-        // ours that needs whole ranges is marked as a one-cell dynamic array.
-        if (!spill && !formula->legacy && ctx.results.dynamic_mark &&
-            ctx.results.dynamic_mark(CellKey{index, row, col}))
+        // ours that needs whole ranges, and one its file marked, are marked
+        // as a one-cell dynamic array.
+        if (!spill && !formula->legacy &&
+            (formula->array.dynamic ||
+             (ctx.results.dynamic_mark && ctx.results.dynamic_mark(CellKey{index, row, col}))))
           spill = Area::cell(row, col);
         if (spill) {
           ctx.dynamic_arrays = true;
