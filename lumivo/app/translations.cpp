@@ -359,6 +359,8 @@ constexpr TranslationRow kRows[] = {
      "No program for file dialogs is installed. Please install zenity.",
      "Dosya pencereleri için bir program yüklü değil. Lütfen zenity'yi yükleyin.",
      "Nie zainstalowano programu do okien plików. Zainstaluj program zenity."},
+    {"Die Präsentation ist zu groß, um sie zu öffnen.", "The presentation is too large to open.",
+     "Sunu açılamayacak kadar büyük.", "Prezentacja jest zbyt duża, aby ją otworzyć."},
 };
 
 }  // namespace

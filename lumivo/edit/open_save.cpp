@@ -49,6 +49,7 @@ std::string native_error_text(const EditHost& host, const lumivo_model::NativeLo
       return fill(host, "Die Datei wurde mit einer neueren Lumivo-Version gesichert (Format {}).",
                   {std::to_string(e.version)});
     case Kind::Damaged: return fill(host, "Die Datei ist beschädigt: {}", {e.detail});
+    case Kind::TooLarge: return std::string(host.translate("Die Präsentation ist zu groß, um sie zu öffnen."));
   }
   return {};
 }
