@@ -232,6 +232,32 @@ TEST_F(LumivoFileCommands, ALossyOriginalIsKnownUnderEveryName) {
   EXPECT_TRUE(same_file_path(dir() / "a", dir() / "a" / ""));
 }
 
+// Another program replaced the file after it was opened: a save asks
+// before it replaces that version; after the user chose to overwrite, or
+// after a save of the version now on disk, it asks nothing.
+TEST_F(LumivoFileCommands, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
+  const fs::path a = native_file("a.lumivo");
+  run(Command::path(code::kOpenPath, a));
+  ASSERT_TRUE(s.doc.disk_stamp);
+  s.doc.dirty = true;
+  ASSERT_TRUE(platform::replace_file(a, "von außen"));
+
+  EXPECT_FALSE(save_document(s, host, false));
+  ASSERT_TRUE(s.dialog);
+  EXPECT_TRUE(std::holds_alternative<AppDialog::ChangedOnDisk>(s.dialog->v));
+  EXPECT_EQ(*platform::read_file(a, 100), "von außen");
+  EXPECT_TRUE(s.doc.dirty);
+  EXPECT_TRUE(host.save_asked.empty()) << "no save dialog before the answer";
+
+  s.dialog.reset();
+  EXPECT_TRUE(save_document(s, host, false, true));
+  EXPECT_NE(*platform::read_file(a, 1 << 20), "von außen");
+  EXPECT_FALSE(s.doc.dirty);
+  s.doc.dirty = true;
+  EXPECT_TRUE(save_document(s, host, false)) << "the version written here is the document's own";
+  EXPECT_FALSE(s.dialog);
+}
+
 TEST_F(LumivoFileCommands, TemplatesKeepNoPathAndAFailedWriteKeepsTheState) {
   ASSERT_TRUE(platform::replace_file(dir() / "Vorlage.POTX", "x"));
   host.pptx_read = ImportedDeck{lumivo_model::new_deck("Papier", "", ""), {}};
