@@ -43,6 +43,7 @@ std::uint8_t changed_on_disk_window(gui::Frame& frame, const ChromePalette& pal,
 bool save_failure_window(gui::Frame& frame, const ChromePalette& pal, std::string_view reason) {
   bool ok = false;
   const DialogEvents ev = modal_dialog(frame, pal, "save-failed", tr("Could not save"), 360, [&] {
+    gap(8);
     text_item(frame, reason, ui_format(13, pal.text()), 360);
     gap(18);
     const RowButton right[] = {{tr("OK"), true}};
