@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "lumivo/edit/dispatcher.hpp"
+#include "lumivo/edit/tests/big_deck.hpp"
 #include "lumivo/edit/tests/fake_host.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
@@ -256,6 +257,17 @@ TEST_F(LumivoFileCommands, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
   s.doc.dirty = true;
   EXPECT_TRUE(save_document(s, host, false)) << "the version written here is the document's own";
   EXPECT_FALSE(s.dialog);
+}
+
+// A deck.json past the reader's cap is a presentation too large to open,
+// not a file that is no presentation.
+TEST_F(LumivoFileCommands, ADeckTooLargeToReadIsCalledTooLarge) {
+  const fs::path big = dir() / "Riesig.lumivo";
+  if (!test::write_oversized_deck(big)) GTEST_SKIP() << "python3 is not available";
+  run(Command::path(code::kOpenPath, big));
+  EXPECT_EQ(dialog_title(), "„Riesig.lumivo“ lässt sich nicht öffnen.");
+  EXPECT_EQ(dialog_text(), "Die Präsentation ist zu groß, um sie zu öffnen.");
+  EXPECT_FALSE(s.doc.file_path);
 }
 
 TEST_F(LumivoFileCommands, TemplatesKeepNoPathAndAFailedWriteKeepsTheState) {
