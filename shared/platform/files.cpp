@@ -287,6 +287,9 @@ Result<void> replace_file_with(const fs::path& target,
       logger()->debug("platform: couldn't lock {}: {}", temp.string(), detail::errno_text(errno));
   }
   Fd fd(raw);
+  // The lock belongs to the open file, not to this descriptor: a copy keeps
+  // it after `fd` is closed (to see the close's error) until the rename.
+  const Fd lock_holder(::fcntl(raw, F_DUPFD_CLOEXEC, 0));
 
   auto abandon = [&](Error error) -> Result<void> {
     ::close(fd.take());

@@ -209,13 +209,21 @@ TEST_F(FilesTest, ConcurrentReplacesNeverShowAPartialFile) {
       if (got != a && got != b) ++bad;
     }
   });
-  std::thread w1([&] { for (int i = 0; i < 20; ++i) (void)platform::replace_file(at("doc"), a, {.sync = false}); });
-  std::thread w2([&] { for (int i = 0; i < 20; ++i) (void)platform::replace_file(at("doc"), b, {.sync = false}); });
+  // Each writer's save succeeds: another's clean-up never takes its
+  // temporary file for a leftover.
+  std::atomic<int> failed{0};
+  std::thread w1([&] {
+    for (int i = 0; i < 20; ++i) failed += !platform::replace_file(at("doc"), a, {.sync = false}).has_value();
+  });
+  std::thread w2([&] {
+    for (int i = 0; i < 20; ++i) failed += !platform::replace_file(at("doc"), b, {.sync = false}).has_value();
+  });
   w1.join();
   w2.join();
   stop = true;
   reader.join();
   EXPECT_EQ(bad, 0);
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(entries(), Names{"doc"});
 }
 
