@@ -1,5 +1,12 @@
-// The persistent map next to std::map; ZIP and XML read throughput.
+// The persistent map next to std::map; ZIP and XML read throughput; a save
+// through a temporary sibling next to a write in place, and a helper run
+// bound to the program next to a plain posix_spawn.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -7,8 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "shared/platform/files.hpp"
 #include "shared/platform/json.hpp"
 #include "shared/platform/persistent_map.hpp"
+#include "shared/platform/process.hpp"
 #include "shared/platform/xml.hpp"
 #include "shared/platform/zip.hpp"
 
@@ -209,5 +218,57 @@ void BM_JsonOrderedManyKeys(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_JsonOrderedManyKeys)->Name("json/ordered_many_keys")->Arg(1000)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// A 1 MB save into a folder with `n` other files beside it: the save first
+// reads the folder for the leftovers of killed saves. Without fsync, so the
+// folder's cost shows; the peer writes the same bytes over the file in
+// place, as the old fallback did.
+const std::string kMegabyte(1 << 20, 'x');
+
+platform::TempFolder folder_with(std::int64_t n) {
+  auto made = platform::make_temp_folder("bench-save-");
+  for (std::int64_t i = 0; i < n; ++i) std::ofstream(made->path() / ("other-" + std::to_string(i) + ".xlsx")) << 'x';
+  return std::move(*made);
+}
+
+void BM_ReplaceFile(benchmark::State& state) {
+  auto folder = folder_with(state.range(0));
+  const auto target = folder.path() / "Bericht.xlsx";
+  for (auto _ : state) {
+    auto r = platform::replace_file(target, kMegabyte, {.sync = false});
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_ReplaceFile)->Name("files/replace_file")->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteInPlacePeer(benchmark::State& state) {
+  auto folder = folder_with(state.range(0));
+  const auto target = folder.path() / "Bericht.xlsx";
+  for (auto _ : state) {
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << kMegabyte;
+  }
+}
+BENCHMARK(BM_WriteInPlacePeer)->Name("files/write_in_place_peer")->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A helper run and waited for: fork and exec, bound to this process's life.
+// Peer: posix_spawn and waitpid of the same program, unbound.
+void BM_RunProgram(benchmark::State& state) {
+  for (auto _ : state) {
+    auto r = platform::run_program({"/bin/true"});
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_RunProgram)->Name("process/run_program_true")->Unit(benchmark::kMicrosecond);
+
+void BM_PosixSpawnPeer(benchmark::State& state) {
+  char program[] = "/bin/true";
+  char* argv[] = {program, nullptr};
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0) ::waitpid(pid, nullptr, 0);
+  }
+}
+BENCHMARK(BM_PosixSpawnPeer)->Name("process/posix_spawn_true_peer")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

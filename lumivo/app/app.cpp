@@ -217,8 +217,8 @@ std::optional<std::filesystem::path> App::save_file_dialog(std::string_view name
 }
 
 platform::Result<void> App::write_file_bytes(const std::filesystem::path& target,
-                                             std::span<const std::uint8_t> bytes) {
-  return lumivo_app::write_file_bytes(target, bytes);
+                                             std::span<const std::uint8_t> bytes, platform::FileStamp* stamp) {
+  return lumivo_app::write_file_bytes(target, bytes, stamp);
 }
 
 std::expected<lumivo_edit::ImportedDeck, std::string> App::open_pptx_file(std::span<const std::uint8_t> bytes) {

@@ -116,8 +116,8 @@ class App : public lumivo_edit::EditState,
   std::optional<std::filesystem::path> save_file_dialog(std::string_view name,
                                                         const std::optional<std::filesystem::path>& folder,
                                                         bool powerpoint) override;
-  platform::Result<void> write_file_bytes(const std::filesystem::path& target,
-                                          std::span<const std::uint8_t> bytes) override;
+  platform::Result<void> write_file_bytes(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                                          platform::FileStamp* stamp = nullptr) override;
   std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) override;
   std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) override;
   void export_pdf(bool notes) override { export_pdf_file(notes); }

@@ -101,9 +101,10 @@ std::optional<fs::path> export_file_dialog(std::string_view name, std::string_vi
 }
 
 
-platform::Result<void> write_file_bytes(const fs::path& target, std::span<const std::uint8_t> bytes) {
-  return platform::replace_file(target,
-                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+platform::Result<void> write_file_bytes(const fs::path& target, std::span<const std::uint8_t> bytes,
+                                        platform::FileStamp* stamp) {
+  return platform::replace_file(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                {.stamp = stamp});
 }
 
 std::string pptx_error_text(PptxErrorKind kind, std::string_view detail) {

@@ -44,8 +44,9 @@ std::optional<std::filesystem::path> export_file_dialog(std::string_view name, s
                                                         std::string* failure = nullptr);
 
 // Replaces the target through a temporary sibling and a rename, so a reader
-// sees the old or the complete new file.
-platform::Result<void> write_file_bytes(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+// sees the old or the complete new file; `stamp` receives the new file's.
+platform::Result<void> write_file_bytes(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                                        platform::FileStamp* stamp = nullptr);
 
 // The PowerPoint reader's three kinds of failure.
 enum class PptxErrorKind : std::uint8_t { NotPowerPoint, Ole, Other };

@@ -15,7 +15,7 @@ StartRequest parse_start_arguments(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--neu") {
       if (i + 1 < args.size()) {
-        r.design = args[++i];
+        r.design = platform::valid_utf8(args[++i]);
       } else {
         r.design.reset();
       }
@@ -29,8 +29,10 @@ StartRequest parse_start_arguments(const std::vector<std::string>& args) {
 }
 
 std::vector<std::string> process_arguments(int argc, char** argv) {
+  // A file's name is bytes: made into text it would name another file,
+  // which does not exist.
   std::vector<std::string> out;
-  for (int i = 1; i < argc; ++i) out.push_back(platform::valid_utf8(argv[i]));
+  for (int i = 1; i < argc; ++i) out.emplace_back(argv[i]);
   return out;
 }
 

@@ -24,13 +24,14 @@ struct StartRequest {
   friend bool operator==(const StartRequest&, const StartRequest&) = default;
 };
 
-// "--neu" takes the next argument (whatever it is) as the design, replacing
-// an earlier one, and leaves none when it is last; an argument starting with
-// "-psn_" is skipped; every other argument, an empty one too, is a file.
+// "--neu" takes the next argument (whatever it is, invalid UTF-8 made
+// U+FFFD) as the design, replacing an earlier one, and leaves none when it
+// is last; an argument starting with "-psn_" is skipped; every other
+// argument, an empty one too, is a file, its bytes kept as they are.
 StartRequest parse_start_arguments(const std::vector<std::string>& args);
 
-// The process arguments without the program path; invalid UTF-8 becomes
-// U+FFFD.
+// The process arguments without the program path, byte for byte (a file
+// name need not be valid UTF-8).
 std::vector<std::string> process_arguments(int argc, char** argv);
 
 // The compiled-in icon (PNG) and its pixels; none when it does not decode.

@@ -359,6 +359,20 @@ constexpr TranslationRow kRows[] = {
      "No program for file dialogs is installed. Please install zenity.",
      "Dosya pencereleri için bir program yüklü değil. Lütfen zenity'yi yükleyin.",
      "Nie zainstalowano programu do okien plików. Zainstaluj program zenity."},
+    // A save over a file another program changed.
+    {"„{}“ wurde von einem anderen Programm geändert.", "“{}” was changed by another program.",
+     "“{}” başka bir program tarafından değiştirildi.", "Plik „{}” został zmieniony przez inny program."},
+    {"Seit Lumivo die Datei geöffnet hat, hat ein anderes Programm sie geändert. Überschreiben ersetzt dessen "
+     "Fassung; eine Kopie lässt beide bestehen.",
+     "Another program changed the file after Lumivo opened it. Overwriting replaces that version; a copy keeps both.",
+     "Lumivo dosyayı açtıktan sonra başka bir program onu değiştirdi. Üzerine yazmak o sürümün yerini alır; bir "
+     "kopya ikisini de korur.",
+     "Inny program zmienił plik po otwarciu go w programie Lumivo. Zastąpienie usuwa tamtą wersję; kopia zachowuje "
+     "obie."},
+    {"Überschreiben", "Overwrite", "Üzerine Yaz", "Zastąp"},
+    {"Die Präsentation ist zu groß, um sie zu öffnen.", "The presentation is too large to open.",
+     "Sunu açılamayacak kadar büyük.", "Prezentacja jest zbyt duża, aby ją otworzyć."},
+    {"Kopie sichern …", "Save a Copy …", "Kopya Kaydet …", "Zapisz kopię …"},
 };
 
 }  // namespace

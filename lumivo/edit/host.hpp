@@ -15,6 +15,7 @@
 
 #include "lumivo/model/deck.hpp"
 #include "shared/platform/error.hpp"
+#include "shared/platform/files.hpp"
 
 namespace lumivo_edit {
 
@@ -54,9 +55,11 @@ class EditHost {
   virtual std::optional<std::filesystem::path> save_file_dialog(
       std::string_view name, const std::optional<std::filesystem::path>& folder, bool powerpoint) = 0;
 
-  // Replaces the file whole (a reader sees the old or the new file).
+  // Replaces the file whole (a reader sees the old or the new file);
+  // `stamp` receives the new file's stamp.
   virtual platform::Result<void> write_file_bytes(const std::filesystem::path& target,
-                                                  std::span<const std::uint8_t> bytes) = 0;
+                                                  std::span<const std::uint8_t> bytes,
+                                                  platform::FileStamp* stamp = nullptr) = 0;
   // A PowerPoint file's deck, or the user text why it does not open.
   virtual std::expected<ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) = 0;
   // A PowerPoint package of the deck, or the user text why none could be

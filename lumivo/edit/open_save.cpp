@@ -49,6 +49,7 @@ std::string native_error_text(const EditHost& host, const lumivo_model::NativeLo
       return fill(host, "Die Datei wurde mit einer neueren Lumivo-Version gesichert (Format {}).",
                   {std::to_string(e.version)});
     case Kind::Damaged: return fill(host, "Die Datei ist beschädigt: {}", {e.detail});
+    case Kind::TooLarge: return std::string(host.translate("Die Präsentation ist zu groß, um sie zu öffnen."));
   }
   return {};
 }
@@ -187,7 +188,7 @@ void report_saved_as_copy(EditState& s, EditHost& host, std::string_view file_na
   host.show_toast_owned(fill_placeholders(templ, {std::string(file_name)}));
 }
 
-bool save_document(EditState& s, EditHost& host, bool save_as) {
+bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed) {
   const bool was_protected = source_protected(s.doc);
   fs::path chosen;
   if (!save_as && s.doc.file_path && !was_protected) {
@@ -214,6 +215,14 @@ bool save_document(EditState& s, EditHost& host, bool save_as) {
     }
   }
   if (guard_lossy_pptx_overwrite(s, host, target)) return false;
+  // Another program wrote the file since it was read here: its version is
+  // not replaced without asking.
+  if (!overwrite_changed && s.doc.file_path && s.doc.disk_stamp && same_file_path(*s.doc.file_path, target) &&
+      platform::changed_since(target, *s.doc.disk_stamp)) {
+    logger()->info("lumivo: {} changed on disk since it was read", path_text(target));
+    s.dialog = AppDialog{AppDialog::ChangedOnDisk{}};
+    return false;
+  }
 
   s.doc.deck.props.modified = utc_timestamp_now();
   std::vector<std::uint8_t> bytes;
@@ -232,12 +241,14 @@ bool save_document(EditState& s, EditHost& host, bool save_as) {
     }
     bytes = std::move(*native);
   }
-  if (auto written = host.write_file_bytes(target, bytes); !written) {
+  platform::FileStamp stamp;
+  if (auto written = host.write_file_bytes(target, bytes, &stamp); !written) {
     message(s, heading, written.error().message);
     return false;
   }
 
   s.doc.file_path = target;
+  s.doc.disk_stamp = stamp;
   s.doc.is_pptx = as_pptx;
   s.doc.dirty = false;
   clear_cloud_link(s.doc);
@@ -308,14 +319,16 @@ bool open_path(EditState& s, EditHost& host, const fs::path& given) {
     open_document(s, host, path, *head);
     return true;
   }
-  auto bytes = platform::read_file(path, kMaxDocumentBytes);
+  platform::FileStamp stamp;
+  auto bytes = platform::read_file(path, kMaxDocumentBytes, &stamp);
   if (!bytes) {
     message(s, std::string(host.translate("Die Datei lässt sich nicht lesen.")), bytes.error().message);
     return true;
   }
   s.start_design.reset();
-  open_document(s, host, path,
-                std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  if (open_document(s, host, path, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())) &&
+      s.doc.file_path)
+    s.doc.disk_stamp = stamp;
   return true;
 }
 

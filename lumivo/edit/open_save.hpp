@@ -42,8 +42,11 @@ bool open_document(EditState& s, EditHost& host, const std::filesystem::path& pa
                    std::span<const std::uint8_t> bytes);
 
 // Save (to the document's file when it has one it may overwrite) or save as
-// (always asks). True when the file was written.
-bool save_document(EditState& s, EditHost& host, bool save_as);
+// (always asks). True when the file was written. A save over the
+// document's file after another program changed it opens the question
+// whether to overwrite that version (ChangedOnDisk) instead, unless
+// `overwrite_changed` says the user chose to.
+bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed = false);
 
 // True, with a message, when `target` is the document's own source file and
 // that file must not be overwritten (it lost content when read, or it is a

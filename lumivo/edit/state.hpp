@@ -27,6 +27,7 @@
 #include "lumivo/edit/text_edit.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/model/deck.hpp"
+#include "shared/platform/files.hpp"
 
 namespace lumivo_edit {
 
@@ -64,6 +65,9 @@ struct Document {
   bool upload_running = false;
   bool upload_again = false;
   std::optional<std::filesystem::path> file_path;  // absolute
+  // The version of `file_path` last read or written here: a save over a
+  // file another program changed since then asks first.
+  std::optional<platform::FileStamp> disk_stamp;
   UndoKey coalescing_key = 0;  // of the last keyed edit
   // None: the next keyed edit takes its own undo step.
   std::optional<std::chrono::steady_clock::time_point> coalescing_time;
@@ -180,6 +184,13 @@ struct AppDialog {
   };
   // "Wo möchten Sie „{}“ sichern?": the first save of a signed-in user.
   struct SaveLocation {};
+  // "„{}“ wurde von einem anderen Programm geändert.": a save over the
+  // document's file, which another program wrote after it was read;
+  // overwrite, save a copy or cancel. `then` runs after a save it allows
+  // (the command the unsaved-changes question was asked for).
+  struct ChangedOnDisk {
+    std::optional<Command> then;
+  };
   // "Bildschirmpräsentation einrichten": edits Deck.show directly.
   struct SlideShowSetup {};
   // "Probelauf beendet": the measured seconds per slide.
@@ -187,7 +198,8 @@ struct AppDialog {
     std::vector<RehearsalTiming> timings;
   };
   std::variant<Message, UnsavedChanges, Accessibility, Link, InsertTable, Symbol, RenameSection, HeaderFooter,
-               ChartData, Find, Palette, Print, ExportPictures, SaveLocation, SlideShowSetup, RehearsalResult>
+               ChartData, Find, Palette, Print, ExportPictures, SaveLocation, SlideShowSetup, RehearsalResult,
+               ChangedOnDisk>
       v;
 
   static AppDialog message(std::string title, std::string text) {

@@ -1,7 +1,9 @@
 #include "shared/platform/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +11,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -58,6 +62,31 @@ std::unexpected<Error> os_failure(int err, std::string_view what, const fs::path
   return fail(detail::kind_of_errno(err), std::move(sentence));
 }
 
+FileStamp stamp_of(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size,
+          std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + std::int64_t(st.st_mtim.tv_nsec)};
+}
+
+// The sentence of a failed save: the file, what stood in the way where we
+// can tell it in plain words, and the system's own text. `creating`: the
+// temporary file beside the target could not be made, so the folder refused.
+std::string save_failure_sentence(const fs::path& target, int err, bool creating) {
+  const std::string name = display_name(target);
+  const std::string system = detail::errno_text(err);
+  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string folder = parent.filename().string();
+  if (folder.empty() || folder == ".") folder = parent.string();
+  if (creating && (err == EACCES || err == EPERM))
+    return fmt::format("Couldn't save “{}”: the folder “{}” doesn't allow new files ({}). The file was left as it "
+                       "was; save it in another folder.",
+                       name, folder, system);
+  if (creating && (err == ENOENT || err == ENOTDIR))
+    return fmt::format("Couldn't save “{}”: the folder “{}” doesn't exist ({}).", name, folder, system);
+  if (err == EROFS) return fmt::format("Couldn't save “{}”: the disk is read-only ({}).", name, system);
+  if (err == ENOSPC || err == EDQUOT) return fmt::format("Couldn't save “{}”: the disk is full ({}).", name, system);
+  return fmt::format("Couldn't save “{}” ({}).", name, system);
+}
+
 // Follows symbolic links from `target` to the path of the file they lead to,
 // which need not exist yet (a dangling link names the file to create).
 Result<fs::path> resolve_links(fs::path target) {
@@ -68,11 +97,10 @@ Result<fs::path> resolve_links(fs::path target) {
     fs::path next = fs::read_symlink(target, ec);
     if (ec)
       return os_failure(ec.value(), "couldn't follow the link", target,
-                        fmt::format("Couldn't save “{}”.", display_name(target)));
+                        save_failure_sentence(target, ec.value(), false));
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  return os_failure(ELOOP, "too many links at", target,
-                    fmt::format("Couldn't save “{}”.", display_name(target)));
+  return os_failure(ELOOP, "too many links at", target, save_failure_sentence(target, ELOOP, false));
 }
 
 // A name for the temporary sibling of `name` that no other writer picks: the
@@ -83,6 +111,56 @@ std::string temp_name(const std::string& name, unsigned long long serial) {
   const std::size_t limit = NAME_MAX - 1 - suffix.size();
   if (stem.size() > limit) stem.resize(limit);
   return "." + stem + suffix;
+}
+
+// The process id in a name temp_name made for `name`, when `entry` is one.
+std::optional<pid_t> temp_owner(std::string_view entry, std::string_view name) {
+  const std::size_t at = entry.rfind(".tmp-");
+  if (entry.size() < 2 || entry[0] != '.' || at == std::string_view::npos || at < 1) return std::nullopt;
+  const std::string_view suffix = entry.substr(at);
+  long long pid = 0;
+  unsigned long long serial = 0;
+  const char* end = suffix.data() + suffix.size();
+  auto [after_pid, e1] = std::from_chars(suffix.data() + 5, end, pid);
+  if (e1 != std::errc() || pid <= 0 || after_pid == end || *after_pid != '-') return std::nullopt;
+  auto [after_serial, e2] = std::from_chars(after_pid + 1, end, serial);
+  if (e2 != std::errc() || after_serial != end) return std::nullopt;
+  const std::size_t limit = NAME_MAX - 1 - suffix.size();
+  if (entry.substr(1, at - 1) != name.substr(0, std::min(name.size(), limit))) return std::nullopt;
+  return pid_t(pid);
+}
+
+// Held while this process creates and locks a temporary file, and while it
+// clears stale ones, so that no save of ours takes another's new file for
+// a leftover.
+std::mutex temp_mutex;
+
+// Removes the temporary siblings of `name` that a killed save left behind:
+// regular files of this user, made by a process that is gone or by this one,
+// that no writer holds locked. A live process elsewhere may still be writing
+// its own, so those stay.
+void remove_stale_siblings(const fs::path& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int dfd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    const auto owner = temp_owner(e->d_name, name);
+    if (!owner) continue;
+    if (*owner != ::getpid() && !(::kill(*owner, 0) != 0 && errno == ESRCH)) continue;
+    Fd fd(::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0) continue;
+    // Still the file we locked under that name.
+    struct stat now;
+    if (::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
+        now.st_ino != st.st_ino)
+      continue;
+    if (::unlinkat(dfd, e->d_name, 0) == 0)
+      logger()->info("platform: removed {} left by an earlier save", (folder / e->d_name).string());
+  }
+  ::closedir(dir);
 }
 
 std::atomic<unsigned long long> temp_serial{0};
@@ -98,7 +176,19 @@ struct WriteUnderWay {
 // ---------------------------------------------------------------------------
 // Reading
 
-Result<std::string> read_file(const fs::path& path, std::size_t max_bytes) {
+std::optional<FileStamp> file_stamp(const fs::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return stamp_of(st);
+}
+
+bool changed_since(const fs::path& path, const FileStamp& seen) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return stamp_of(st) != seen;
+}
+
+Result<std::string> read_file(const fs::path& path, std::size_t max_bytes, FileStamp* stamp) {
   auto sentence = [&] { return fmt::format("Couldn't read “{}”.", display_name(path)); };
   // O_NONBLOCK so that opening a FIFO does not hang; cleared below.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -130,6 +220,7 @@ Result<std::string> read_file(const fs::path& path, std::size_t max_bytes) {
     if (out.size() + static_cast<std::size_t>(n) > max_bytes) return too_large();
     out.append(buf, static_cast<std::size_t>(n));
   }
+  if (stamp) *stamp = stamp_of(st);
   return out;
 }
 
@@ -143,8 +234,10 @@ Result<void> FileSink::write(std::string_view bytes) {
       if (errno == EINTR) continue;
       int err = errno;
       logger()->warn("platform: couldn't write a file: {}", detail::errno_text(err));
-      return fail(detail::kind_of_errno(err), err == ENOSPC ? "The disk is full."
-                                                            : "Couldn't write the file.");
+      return fail(detail::kind_of_errno(err),
+                  err == ENOSPC || err == EDQUOT
+                      ? std::string("The disk is full.")
+                      : fmt::format("Couldn't write the file ({}).", detail::errno_text(err)));
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -174,15 +267,29 @@ Result<void> replace_file_with(const fs::path& target,
 
   fs::path temp;
   int raw = -1;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = folder / temp_name(name, temp_serial.fetch_add(1));
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                 options.mode);
-    // A leftover of an earlier process with our id: take the next name.
-    if (raw < 0 && errno != EEXIST) break;
+  {
+    const std::lock_guard lock(temp_mutex);
+    remove_stale_siblings(folder, name);
+    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+      temp = folder / temp_name(name, temp_serial.fetch_add(1));
+      raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                   options.mode);
+      // A leftover of an earlier process with our id: take the next name.
+      if (raw < 0 && errno != EEXIST) break;
+    }
+    if (raw < 0) {
+      const int err = errno;
+      return os_failure(err, "couldn't create", temp, save_failure_sentence(real, err, true));
+    }
+    // Held until the file is renamed or removed: a later save's clean-up
+    // leaves a file alone while someone holds it.
+    if (::flock(raw, LOCK_EX | LOCK_NB) != 0)
+      logger()->debug("platform: couldn't lock {}: {}", temp.string(), detail::errno_text(errno));
   }
-  if (raw < 0) return os_failure(errno, "couldn't create", temp, sentence());
   Fd fd(raw);
+  // The lock belongs to the open file, not to this descriptor: a copy keeps
+  // it after `fd` is closed (to see the close's error) until the rename.
+  const Fd lock_holder(::fcntl(raw, F_DUPFD_CLOEXEC, 0));
 
   auto abandon = [&](Error error) -> Result<void> {
     ::close(fd.take());
@@ -206,18 +313,24 @@ Result<void> replace_file_with(const fs::path& target,
     filled = fail(ErrorKind::Io, sentence());
   }
   if (!filled) return abandon(filled.error());
-  if (options.sync && ::fsync(fd.fd) != 0)
-    return abandon(os_failure(errno, "couldn't flush", temp, sentence()).error());
+  if (options.sync && ::fsync(fd.fd) != 0) {
+    const int err = errno;
+    return abandon(os_failure(err, "couldn't flush", temp, save_failure_sentence(real, err, false)).error());
+  }
+  struct stat written;
+  const bool stamped = ::fstat(fd.fd, &written) == 0;
   if (::close(fd.take()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    return os_failure(err, "couldn't close", temp, sentence());
+    return os_failure(err, "couldn't close", temp, save_failure_sentence(real, err, false));
   }
   if (::rename(temp.c_str(), real.c_str()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    return os_failure(err, "couldn't move the new file over", real, sentence());
+    return os_failure(err, "couldn't move the new file over", real, save_failure_sentence(real, err, false));
   }
+  // A rename keeps the inode and the modification time.
+  if (options.stamp) *options.stamp = stamped ? stamp_of(written) : file_stamp(real).value_or(FileStamp{});
   if (options.sync) {
     // The rename is only durable once the folder's entry is on disk. The new
     // content is in place already, so a failure here is logged, not reported.

@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,13 +22,38 @@
 namespace platform {
 
 // ---------------------------------------------------------------------------
+// Versions of a file
+
+// What tells one version of a file from the next without reading it: which
+// file it is (device and inode; a replacement through a rename is another
+// file), its size and its modification time to the nanosecond.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified_ns = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of the file at `path`, links followed; none when it cannot be
+// examined (it is gone, or the folder may not be entered).
+std::optional<FileStamp> file_stamp(const std::filesystem::path& path);
+
+// Whether the file at `path` is no longer the version `seen`: another
+// program wrote or replaced it. A file that is gone counts as unchanged, as
+// saving it again loses nothing.
+bool changed_since(const std::filesystem::path& path, const FileStamp& seen);
+
+// ---------------------------------------------------------------------------
 // Reading
 
 // The whole content of the regular file at `path`. A file larger than
 // `max_bytes` is refused with TooLarge before it is read; so is one that grows
 // past the cap while being read. Directories, pipes and devices are refused
-// with Invalid (a pipe would block the caller).
-Result<std::string> read_file(const std::filesystem::path& path, std::size_t max_bytes);
+// with Invalid (a pipe would block the caller). `stamp`, when given, receives
+// the stamp of the version that was read.
+Result<std::string> read_file(const std::filesystem::path& path, std::size_t max_bytes,
+                              FileStamp* stamp = nullptr);
 
 // ---------------------------------------------------------------------------
 // Atomic replace
@@ -34,6 +61,7 @@ Result<std::string> read_file(const std::filesystem::path& path, std::size_t max
 struct ReplaceOptions {
   mode_t mode = 0644;  // of the new file, before the umask; 0600 for secrets
   bool sync = true;    // fsync the file before the rename and the folder after it
+  FileStamp* stamp = nullptr;  // receives the new file's stamp once it is in place
 };
 
 // Where the replacement's bytes go; handed to the fill function of
@@ -50,11 +78,18 @@ class FileSink {
 };
 
 // Replaces the file at `target` with `bytes` so that a reader sees either
-// the old or the new complete file: a unique sibling temporary file is
-// created with O_EXCL, written, synced and renamed over the target. On any
-// failure the temporary file is removed and the old file is left as it was.
-// When `target` is a symbolic link, the file it points to is replaced and the
-// link is kept. The parent folder must exist.
+// the old or the new complete file: a unique sibling temporary file
+// (".<name>.tmp-<pid>-<n>") is created with O_EXCL, written, synced and
+// renamed over the target. On any failure the temporary file is removed and
+// the old file is left as it was; the target is never written in place, so a
+// folder that refuses new files refuses the save. When `target` is a
+// symbolic link, the file it points to is replaced and the link is kept. The
+// parent folder must exist. The error's sentence names the file and the
+// reason the system gave.
+//
+// Siblings of this name left by a save that was killed are removed first:
+// those of this user whose process is gone (or is this one) and that no
+// writer holds (a writer keeps its temporary file locked).
 Result<void> replace_file(const std::filesystem::path& target, std::string_view bytes,
                           const ReplaceOptions& options = {});
 

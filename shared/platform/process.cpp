@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -119,6 +122,88 @@ std::unexpected<Error> start_failure(int err, const std::vector<std::string>& ar
   return fail(kind, fmt::format("Couldn't start “{}”.", program_name(argv)));
 }
 
+// The file run_program starts for argv[0]: itself when it holds a "/", else
+// the first executable regular file of that name along this process's PATH,
+// as posix_spawnp looks. ENOENT when there is none.
+std::expected<std::string, int> find_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* env = std::getenv("PATH");
+  std::string_view rest = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
+  int err = ENOENT;
+  while (true) {
+    const auto colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + name;
+    struct stat st;
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+      err = EACCES;
+    }
+    if (colon == std::string_view::npos) break;
+    rest = rest.substr(colon + 1);
+  }
+  return std::unexpected(err);
+}
+
+// Starts the child of run_program: a process group of its own, standard
+// input from /dev/null, its outputs on `out_fd` and `err_fd`, no other
+// descriptor, default signal handling, and bound to the life of this
+// thread: the kernel kills it when we end, even by SIGKILL, so no dialog or
+// download outlives the program that waits for it. posix_spawn cannot ask
+// for that, so it is a fork whose child makes nothing but system calls
+// until exec. The pid, or the errno of a start that failed.
+std::expected<pid_t, int> spawn_bound(const std::string& path, CArgs& c, int out_fd, int err_fd) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return std::unexpected(errno);
+  const pid_t parent = ::getpid();
+  // No handler of ours may run in the child between fork and exec.
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    auto fail = [&](int err) {
+      (void)!::write(report[1], &err, sizeof err);
+      ::_exit(127);
+    };
+    ::setpgid(0, 0);
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(errno);
+    if (::getppid() != parent) ::_exit(127);  // we ended before the binding took hold
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) fail(errno);
+    // Everything from 3 up closes at exec, the report pipe with it.
+    ::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(path.c_str(), c.argv.data(), c.envp.data());
+    fail(errno);
+  }
+  const int fork_err = errno;
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return std::unexpected(fork_err);
+  }
+  ::setpgid(pid, pid);  // also here, so a time-out can stop the group at once
+  int err = 0;
+  ssize_t n;
+  while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (n == sizeof err) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return std::unexpected(err);
+  }
+  return pid;
+}
+
 // Kills the child and everything it started in its group, then reaps it.
 void kill_and_reap(pid_t pid) {
   ::kill(-pid, SIGKILL);
@@ -198,18 +283,12 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
   Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
 
   // Own process group, so that a time-out also stops what the child started.
-  SpawnSetup setup(POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&setup.attr, 0);
-  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, out_write.fd, 1);
-  posix_spawn_file_actions_adddup2(&setup.actions, err_write.fd, 2);
-  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
-
+  const auto path = find_program(argv[0]);
+  if (!path) return start_failure(path.error(), argv);
   CArgs c = make_c_args(argv, options.extra_env);
-  pid_t pid = -1;
-  int rc = ::posix_spawnp(&pid, c.argv[0], &setup.actions, &setup.attr, c.argv.data(),
-                          c.envp.data());
-  if (rc != 0) return start_failure(rc, argv);
+  const auto spawned = spawn_bound(*path, c, out_write.fd, err_write.fd);
+  if (!spawned) return start_failure(spawned.error(), argv);
+  const pid_t pid = *spawned;
   out_write.reset();
   err_write.reset();
   ::fcntl(out_read.fd, F_SETFL, O_NONBLOCK);

@@ -1,7 +1,8 @@
 #pragma once
-// Running other programs: always by argument list through posix_spawn, never
-// through a shell, so no argument is ever parsed as a command. Also opening
-// web addresses and local files in the user's programs through xdg-open.
+// Running other programs: always by argument list (fork and exec, or
+// posix_spawn), never through a shell, so no argument is ever parsed as a
+// command. Also opening web addresses and local files in the user's programs
+// through xdg-open.
 //
 // Errors are logged under "platform::process".
 
@@ -36,7 +37,10 @@ struct RunResult {
 
 // Runs `argv` (argv[0] is looked up in PATH unless it holds a "/") with
 // standard input from /dev/null and both outputs captured, and waits for it.
-// No other descriptor of this process reaches the child. Fails when the
+// No other descriptor of this process reaches the child, and the child does
+// not outlive its caller: when this process ends, even killed with SIGKILL,
+// the kernel kills the child too (a dialog helper must not stay on screen for
+// a program that is gone). Fails when the
 // program cannot be started (NotFound when it is missing), when the time limit
 // passes (TimedOut; the child is killed) and when the output is too large.
 // A program that ends with a non-zero code is not a failure: see exit_code.

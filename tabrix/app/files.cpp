@@ -1,15 +1,11 @@
 #include "tabrix/app/files.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "shared/platform/files.hpp"
 #include "shared/platform/json.hpp"
-#include "shared/platform/log.hpp"
 #include "tabrix/app/exports.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
@@ -20,32 +16,10 @@ namespace tabrix_app {
 namespace fs = std::filesystem;
 namespace {
 
-auto logger() { return platform::log::get("tabrix_app::files"); }
-
 std::string lower_ascii(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return s;
-}
-
-// The last resort of a save into a folder that lets us write the file but
-// not create one beside it: the file is overwritten in place and flushed.
-platform::Result<void> write_in_place(const fs::path& target, std::string_view bytes) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return platform::fail(platform::ErrorKind::PermissionDenied, "Couldn't write the file.");
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return platform::fail(platform::ErrorKind::Io, "Couldn't write the file.");
-    }
-    done += std::size_t(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !synced) return platform::fail(platform::ErrorKind::Io, "Couldn't write the file.");
-  return {};
 }
 
 // What a file named as text holds, told from its first bytes as LibreOffice
@@ -84,7 +58,8 @@ std::optional<std::string> file_extension(const fs::path& path) { return name_ex
 std::optional<std::string> file_stem(const fs::path& path) { return name_stem(path.filename().native()); }
 
 std::expected<SheetDoc, std::string> open_file(const fs::path& path, tabrix_kern::xlsx::OpenProgress* progress) {
-  auto bytes = platform::read_file(path, kMaxWorkbookFileBytes);
+  platform::FileStamp stamp;
+  auto bytes = platform::read_file(path, kMaxWorkbookFileBytes, &stamp);
   if (!bytes) return std::unexpected(translate_ui_fmt("Die Datei lässt sich nicht lesen: {}", bytes.error().message));
   const std::string ext = lower_ascii(file_extension(path).value_or(""));
   const bool text_name = ext == "csv" || ext == "tsv" || ext == "txt";
@@ -96,6 +71,7 @@ std::expected<SheetDoc, std::string> open_file(const fs::path& path, tabrix_kern
     tabrix_kern::CsvImport imported = import_csv_counted(text, sheet, today_local());
     SheetDoc doc(std::move(imported.workbook), path);
     if (imported.dropped_fields) doc.load_notice = tabrix_kern::csv_dropped_message(imported.dropped_fields);
+    doc.disk_stamp = stamp;
     return doc;
   }
   auto span = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
@@ -103,7 +79,9 @@ std::expected<SheetDoc, std::string> open_file(const fs::path& path, tabrix_kern
   options.progress = progress;
   auto workbook = tabrix_kern::xlsx::open_xlsx(span, options);
   if (!workbook) return std::unexpected(workbook.error());
-  return SheetDoc(std::move(*workbook), path);
+  SheetDoc doc(std::move(*workbook), path);
+  doc.disk_stamp = stamp;
+  return doc;
 }
 
 std::expected<void, std::string> save_file(SheetDoc& doc, const fs::path& path) {
@@ -116,34 +94,26 @@ std::expected<void, std::string> save_file(SheetDoc& doc, const fs::path& path) 
     if (!saved) return std::unexpected(saved.error());
     bytes.assign(saved->bytes.begin(), saved->bytes.end());
   }
-  if (auto written = write_file_atomic(path, bytes); !written)
+  platform::FileStamp stamp;
+  if (auto written = write_file_atomic(path, bytes, &stamp); !written)
     return std::unexpected(translate_ui_fmt("Die Datei lässt sich nicht sichern: {}", written.error().message));
+  if (doc.path && same_file(*doc.path, path)) doc.disk_stamp = stamp;
   if (!csv) {
     doc.path = path;
+    doc.disk_stamp = stamp;
     doc.modified = false;
     doc.save_as_copy = false;
   }
   return {};
 }
 
-platform::Result<void> write_file_atomic(const fs::path& path, std::string_view bytes) {
+platform::Result<void> write_file_atomic(const fs::path& path, std::string_view bytes, platform::FileStamp* stamp) {
   // The new file keeps the permissions of the one it replaces.
   platform::ReplaceOptions options;
+  options.stamp = stamp;
   struct stat st{};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists) options.mode = st.st_mode & 07777;
-  auto replaced = platform::replace_file(path, bytes, options);
-  if (replaced || replaced.error().kind != platform::ErrorKind::PermissionDenied) return replaced;
-
-  std::error_code ec;
-  const fs::path real = fs::is_symlink(path, ec) ? fs::canonical(path, ec) : path;
-  if (ec) return replaced;
-  const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
-  struct stat target{};
-  const bool regular = ::lstat(real.c_str(), &target) == 0 && S_ISREG(target.st_mode);
-  if (!regular || ::access(folder.c_str(), W_OK | X_OK) == 0 || ::access(real.c_str(), W_OK) != 0) return replaced;
-  logger()->info("tabrix: no temporary file possible beside {}, writing it in place", real.string());
-  return write_in_place(real, bytes);
+  if (::stat(path.c_str(), &st) == 0) options.mode = st.st_mode & 07777;
+  return platform::replace_file(path, bytes, options);
 }
 
 bool same_file(const fs::path& a, const fs::path& b) { return a.native() == b.native() || a == b; }

@@ -34,21 +34,24 @@ std::optional<std::string> name_stem(std::string_view name);
 // "csv", "tsv" and "txt" (any case), else the workbook reader. A text name
 // on a ZIP or OLE file goes to the workbook reader too, and on other binary
 // content (a NUL byte) it is refused as damaged. The error is the text for
-// the message box.
+// the message box. The document keeps the stamp of the version it read.
 // `progress`, when given, counts what the workbook reader has read.
 std::expected<SheetDoc, std::string> open_file(const std::filesystem::path& path,
                                                tabrix_kern::xlsx::OpenProgress* progress = nullptr);
 
 // Writes the document as CSV (its active sheet) for "csv", else as a
 // workbook; adopts the path (clearing `modified` and `save_as_copy`) unless
-// CSV was written.
+// CSV was written. A write to the document's own file keeps its new stamp.
 std::expected<void, std::string> save_file(SheetDoc& doc, const std::filesystem::path& path);
 
 // Replaces the file with the bytes through a sibling temporary file, a flush
-// and a rename; a link is followed and kept. Only when the folder does not
-// let us create the temporary file but the target is a regular file we may
-// write, the target is overwritten in place (and flushed).
-platform::Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+// and a rename; a link is followed and kept, and the new file keeps the
+// permissions of the old one. A folder that refuses new files refuses the
+// save, whatever the file allows: writing over the only copy in place would
+// leave a cut-off file when the program is stopped halfway. `stamp` receives
+// the new file's stamp.
+platform::Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                                         platform::FileStamp* stamp = nullptr);
 
 // True when both paths name the same file: equal bytes, or equal component
 // by component.

@@ -70,6 +70,19 @@ int save_prompt(std::string_view title, std::string_view text, const std::vector
   return int(*r);
 }
 
+OutsideChangeAnswer outside_change_prompt(std::string_view name) {
+  // A copy keeps both versions, so it is the answer Enter gives; a box that
+  // cannot be shown overwrites nothing.
+  const int choice = save_prompt(
+      translate_ui_fmt("„{}“ wurde von einem anderen Programm geändert.", name),
+      translate_ui("Seit Tabrix die Datei geöffnet hat, hat ein anderes Programm sie geändert. Überschreiben ersetzt dessen Fassung; eine Kopie lässt beide bestehen."),
+      {std::string(translate_ui("Kopie sichern …")), std::string(translate_ui("Überschreiben")),
+       std::string(translate_ui("Abbrechen"))});
+  if (choice == 0) return OutsideChangeAnswer::SaveCopy;
+  if (choice == 1) return OutsideChangeAnswer::Overwrite;
+  return OutsideChangeAnswer::Cancel;
+}
+
 std::optional<std::filesystem::path> sheet_open_dialog(std::string* failure) {
   dialogs::FileDialog d;
   d.title = window_title("Öffnen");

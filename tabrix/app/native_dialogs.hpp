@@ -23,6 +23,11 @@ bool confirm_dialog(std::string_view question, std::string_view confirm);
 // (also when the box is closed without a choice).
 int save_prompt(std::string_view title, std::string_view text, const std::vector<std::string>& buttons);
 
+// The question before a save over the file `name` that another program
+// changed since Tabrix read or wrote it.
+enum class OutsideChangeAnswer { SaveCopy, Overwrite, Cancel };
+OutsideChangeAnswer outside_change_prompt(std::string_view name);
+
 // The open dialog, titled "Öffnen", with the spreadsheet types (xlsx, xlsm, csv, tsv, txt).
 // When it cannot be shown, `failure` gets the translated sentence that says
 // so (a missing dialog program asks for zenity); a cancel leaves it alone.

@@ -237,7 +237,24 @@ bool SheetApp::save(bool save_as) {
   }
   target = workbook_save_path(*target);
 
-  const bool same = doc.path && same_file(*doc.path, *target);
+  bool same = doc.path && same_file(*doc.path, *target);
+  // Another program wrote the file since we read it: its version is not
+  // replaced without asking.
+  if (same && doc.disk_stamp && platform::changed_since(*target, *doc.disk_stamp)) {
+    switch (outside_change_prompt(document_title())) {
+      case OutsideChangeAnswer::Overwrite: break;
+      case OutsideChangeAnswer::Cancel: return false;
+      case OutsideChangeAnswer::SaveCopy:
+        target = sheet_save_dialog(copy_file_name(), "xlsx", &failure);
+        if (!target) {
+          if (!failure.empty()) notice = std::move(failure);
+          return false;
+        }
+        target = workbook_save_path(*target);
+        same = same_file(*doc.path, *target);
+        break;
+    }
+  }
   if (auto saved = save_file(doc, *target); !saved) {
     show_message_box(saved.error(), translate_ui("Die Datei lässt sich nicht sichern."));
     return false;

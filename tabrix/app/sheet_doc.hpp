@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/platform/files.hpp"
 #include "tabrix/app/format_edits.hpp"
 #include "tabrix/kern/calc/context.hpp"
 #include "tabrix/kern/calc/incremental.hpp"
@@ -136,6 +137,9 @@ struct SheetDoc {
   std::optional<CloudFileLink> cloud_file;
   std::optional<SharedOwner> shared_owner;
   std::optional<std::filesystem::path> path;
+  // The version of `path` last read or written here: a save over a file
+  // another program changed since then asks first.
+  std::optional<platform::FileStamp> disk_stamp;
   std::uint64_t doc_id = 0;
   std::uint64_t recalc_count = 0;
   std::uint64_t active_sheet = 0;

@@ -2007,6 +2007,18 @@ constexpr std::array<TranslationRow, kTranslationRows> kRows = {{
      "Discard",
      "At",
      "Odrzuć"},
+    {"„{}“ wurde von einem anderen Programm geändert.",
+     "“{}” was changed by another program.",
+     "“{}” başka bir program tarafından değiştirildi.",
+     "Plik „{}” został zmieniony przez inny program."},
+    {"Seit Tabrix die Datei geöffnet hat, hat ein anderes Programm sie geändert. Überschreiben ersetzt dessen Fassung; eine Kopie lässt beide bestehen.",
+     "Another program changed the file after Tabrix opened it. Overwriting replaces that version; a copy keeps both.",
+     "Tabrix dosyayı açtıktan sonra başka bir program onu değiştirdi. Üzerine yazmak o sürümün yerini alır; bir kopya ikisini de korur.",
+     "Inny program zmienił plik po otwarciu go w programie Tabrix. Zastąpienie usuwa tamtą wersję; kopia zachowuje obie."},
+    {"Überschreiben",
+     "Overwrite",
+     "Üzerine Yaz",
+     "Zastąp"},
 }};
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "vantrel/app/doc_app.hpp"
 #include "vantrel/app/frame.hpp"
 #include "vantrel/app/texts.hpp"
+#include "vantrel/ui/save_prompts.hpp"
 
 namespace vantrel_app {
 
@@ -118,11 +119,32 @@ void unsaved(DocApp& app, gui::Frame& frame) {
         app.close_after_upload = true;
       } else if (save_as_flow(app, ctx, false)) {
         close();
+      } else if (app.changed_on_disk) {
+        // That question takes over, and closes the window after its save.
+        app.unsaved_open = false;
+        app.changed_on_disk->close_after = true;
       }
       break;
     case kUnsavedDontSave: close(); break;
     case kUnsavedCancel: app.unsaved_open = false; break;
     default: break;
+  }
+}
+
+void changed_on_disk(DocApp& app, gui::Frame& frame) {
+  const std::uint8_t answer = app.services.dialogs.changed_on_disk(frame, app.display_name());
+  if (answer != vantrel_ui::kChangedOverwrite && answer != vantrel_ui::kChangedSaveCopy &&
+      answer != vantrel_ui::kChangedCancel)
+    return;
+  const bool close_after = app.changed_on_disk->close_after;
+  app.changed_on_disk.reset();
+  gui::Context& ctx = frame.context();
+  bool saved = false;
+  if (answer == vantrel_ui::kChangedOverwrite) saved = save_as_flow(app, ctx, false, true);
+  if (answer == vantrel_ui::kChangedSaveCopy) saved = save_as_flow(app, ctx, true);
+  if (saved && close_after) {
+    app.closing = true;
+    frame.send(gui::cmd::Close{});
   }
 }
 
@@ -196,6 +218,8 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal) {
   }
   if (app.properties) properties(app, frame);
   if (app.unsaved_open) unsaved(app, frame);
+  if (app.changed_on_disk) changed_on_disk(app, frame);
+  if (app.save_failure && d.save_failure(frame, *app.save_failure)) app.save_failure.reset();
 }
 
 }  // namespace vantrel_app

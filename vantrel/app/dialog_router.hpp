@@ -96,6 +96,11 @@ struct DialogWindows {
   std::function<bool(gui::Frame&, PropertiesState&)> properties_body;
   // One of the unsaved-changes answers, or any other value for none yet.
   std::function<std::uint8_t(gui::Frame&, const std::string& name)> unsaved;
+  // One of the answers whether to overwrite a file another program
+  // changed (vantrel_ui::kChanged...), or any other value for none yet.
+  std::function<std::uint8_t(gui::Frame&, const std::string& name)> changed_on_disk;
+  // True once the message of a failed save was closed.
+  std::function<bool(gui::Frame&, const std::string& reason)> save_failure;
 };
 // The dialog windows of the dialogs library (dialogs.cpp).
 DialogWindows dialog_windows();

@@ -20,6 +20,7 @@
 #include "vantrel/ui/controls.hpp"
 #include "vantrel/ui/settings_window.hpp"
 #include "vantrel/ui/shortcuts_dialog.hpp"
+#include "vantrel/ui/save_prompts.hpp"
 #include "vantrel/ui/unsaved_prompt.hpp"
 
 namespace vantrel_app {
@@ -100,6 +101,12 @@ DialogWindows dialog_windows() {
   };
   d.unsaved = [](gui::Frame& f, const std::string& name) {
     return vantrel_ui::unsaved_window(f, frame_chrome(f), name);
+  };
+  d.changed_on_disk = [](gui::Frame& f, const std::string& name) {
+    return vantrel_ui::changed_on_disk_window(f, frame_chrome(f), name);
+  };
+  d.save_failure = [](gui::Frame& f, const std::string& reason) {
+    return vantrel_ui::save_failure_window(f, frame_chrome(f), reason);
   };
   d.word_count = [](gui::Frame& f, DocApp& app) {
     vantrel_ui::word_count_window(f, palette_of(app), app.word_count_open, app.editor, page_count(app));

@@ -132,6 +132,7 @@ Editor DocApp::make_editor(vd::Document doc, std::optional<fs::path> path) const
 
 void DocApp::replace_document(vd::Document doc, std::optional<fs::path> path) {
   editor = make_editor(std::move(doc), std::move(path));
+  disk_stamp.reset();
   layout_cache = {};
   view = {};
   warning_closed = false;
@@ -159,10 +160,12 @@ std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppSer
     doc = vd::build_template(t->number, s.font, s.size, s.author, translator());
   } else if (auto* p = std::get_if<StartMode::Path>(&mode.value)) {
     fs::path target = p->path.empty() ? p->path : absolute_path(p->path);
-    auto loaded = vd::load_document(target);
+    platform::FileStamp stamp;
+    auto loaded = vd::load_document(target, &stamp);
     if (loaded) {
       doc = std::move(*loaded);
       path = target;
+      app->disk_stamp = stamp;
       loaded_path = true;
     } else {
       app->open_error = open_error_text(target, loaded.error());
@@ -203,13 +206,15 @@ std::unique_ptr<DocApp> DocApp::from_args(gui::Context& ctx, std::vector<std::st
 void DocApp::open_path(gui::Context& ctx, fs::path path) {
   path = absolute_path(path);
   if (untouched(editor)) {
-    auto loaded = vd::load_document(path);
+    platform::FileStamp stamp;
+    auto loaded = vd::load_document(path, &stamp);
     if (!loaded) {
       open_error = open_error_text(path, loaded.error());
       ctx.request_repaint();
       return;
     }
     replace_document(std::move(*loaded), path);
+    disk_stamp = stamp;
     // The window now shows a local file: a link to the cloud file or share
     // it showed before would send later uploads of this file there.
     cloud_link.reset();

@@ -24,6 +24,7 @@
 #include "shared/gui/context.hpp"
 #include "shared/gui/texture.hpp"
 #include "shared/platform/dialogs.hpp"
+#include "shared/platform/files.hpp"
 #include "shared/talvo-fenster/host.hpp"
 #include "shared/talvo-konto/update.hpp"
 #include "shared/talvo-konto-ui/ai_panel.hpp"
@@ -131,6 +132,18 @@ struct DocApp {
   std::shared_ptr<talvo_konto_ui::AiPanel> ai;
   std::shared_ptr<vantrel_cloud::Host> ai_host;
   std::optional<std::string> open_error;
+  // The version of `editor.path` last read or written here: a save over a
+  // file another program changed since then asks first.
+  std::optional<platform::FileStamp> disk_stamp;
+  // The question whether to overwrite such a file, while it is open;
+  // `close_after`: it came from the unsaved-changes question of a closing
+  // window, which closes once a save it allows is done.
+  struct ChangedOnDisk {
+    bool close_after = false;
+  };
+  std::optional<ChangedOnDisk> changed_on_disk;
+  // The reason of a failed save, while its message is open.
+  std::optional<std::string> save_failure;
   std::optional<Notice> notice;
   std::uint64_t saving_revision = 0;
   std::uint64_t seen_revision = 0;
@@ -241,8 +254,11 @@ bool assistant_may_run(std::string_view id);
 struct MenuState;
 MenuState menu_state_of(const DocApp& app);
 
-// The file flows (flows.cpp).
-bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always);
+// The file flows (flows.cpp). A save over the document's own file after
+// another program changed it opens the question (`changed_on_disk`) and
+// gives false, unless `overwrite_changed` says the user chose to; a failed
+// save opens its message (`save_failure`).
+bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrite_changed = false);
 void export_pdf_flow(DocApp& app, gui::Context& ctx);
 // After a file dialog gave no path: says so when it could not be shown.
 void tell_dialog_failure(DocApp& app, gui::Context& ctx);

@@ -52,7 +52,7 @@ void tell_dialog_failure(DocApp& app, gui::Context& ctx) {
   }
 }
 
-bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always) {
+bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrite_changed) {
   const bool must_ask = app.must_save_as_copy();
   fs::path target;
   if (ask_always || !app.editor.path || must_ask) {
@@ -74,14 +74,28 @@ bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always) {
   } else {
     target = *app.editor.path;
   }
+  // Another program wrote the file since it was read here: its version is
+  // not replaced without asking.
+  if (!overwrite_changed && app.editor.path && app.disk_stamp &&
+      same_path(vd::target_path_with_extension(target), *app.editor.path) &&
+      platform::changed_since(*app.editor.path, *app.disk_stamp)) {
+    app.changed_on_disk = DocApp::ChangedOnDisk{};
+    ctx.request_repaint();
+    return false;
+  }
   vd::Document doc = stored_document(app);
-  auto written = vd::save_document(doc, target);
+  platform::FileStamp stamp;
+  auto written = vd::save_document(doc, target, &stamp);
   if (!written) {
-    app.show_notice(ctx, std::string(tr("Could not save")) + ": " + written.error());
+    // A message that stays until it is read: the notice would be gone with
+    // the next one.
+    app.save_failure = written.error();
+    ctx.request_repaint();
     return false;
   }
   app.editor.dirty = false;
   app.editor.path = *written;
+  app.disk_stamp = stamp;
   (void)app.settings.add_recent(*written);
   app.editor.document.import_notes.clear();
   app.shared.reset();

@@ -78,8 +78,8 @@ void add_extension_notes(Document& doc, const std::filesystem::path& path) {
   });
 }
 
-std::expected<Document, std::string> load_document(const std::filesystem::path& path) {
-  auto bytes = platform::read_file(path, kMaxDocumentBytes);
+std::expected<Document, std::string> load_document(const std::filesystem::path& path, platform::FileStamp* stamp) {
+  auto bytes = platform::read_file(path, kMaxDocumentBytes, stamp);
   if (!bytes) return std::unexpected(bytes.error().message);
 
   FileFormat format = format_of_path(path);
@@ -139,7 +139,8 @@ std::filesystem::path target_path_with_extension(const std::filesystem::path& pa
 }
 
 std::expected<std::filesystem::path, std::string> save_document(const Document& doc,
-                                                                const std::filesystem::path& path) {
+                                                                const std::filesystem::path& path,
+                                                                platform::FileStamp* stamp) {
   const std::filesystem::path target = target_path_with_extension(path);
   std::string bytes;
   switch (format_of_path(target)) {
@@ -155,7 +156,7 @@ std::expected<std::filesystem::path, std::string> save_document(const Document& 
   }
   // A unique temporary sibling, synced, then renamed over the target; on
   // failure it is removed and the target stays as it was.
-  auto replaced = platform::replace_file(target, bytes);
+  auto replaced = platform::replace_file(target, bytes, {.stamp = stamp});
   if (!replaced) return std::unexpected(replaced.error().message);
   return target;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "shared/platform/files.hpp"
 #include "vantrel/doc/model.hpp"
 
 namespace vantrel_doc {
@@ -30,13 +31,17 @@ inline constexpr std::size_t kMaxLoadedLines = 1'000'000;
 FileFormat format_of_path(const std::filesystem::path& path);
 
 // The document in the file, or a sentence for the user saying why not.
-std::expected<Document, std::string> load_document(const std::filesystem::path& path);
+// `stamp`, when given, receives the stamp of the version read.
+std::expected<Document, std::string> load_document(const std::filesystem::path& path,
+                                                   platform::FileStamp* stamp = nullptr);
 
 // Writes the document and returns the path actually written (templates and
 // macro files are saved as a new .docx beside them), or a sentence for the
-// user. A failed save leaves the target as it was.
+// user that names the reason. A failed save leaves the target as it was.
+// `stamp`, when given, receives the stamp of the file written.
 std::expected<std::filesystem::path, std::string> save_document(const Document& doc,
-                                                                const std::filesystem::path& path);
+                                                                const std::filesystem::path& path,
+                                                                platform::FileStamp* stamp = nullptr);
 
 // The path save_document writes for a requested path.
 std::filesystem::path target_path_with_extension(const std::filesystem::path& path);

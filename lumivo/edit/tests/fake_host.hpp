@@ -68,10 +68,11 @@ struct FakeHost : EditHost {
     save_answers.pop_front();
     return a;
   }
-  platform::Result<void> write_file_bytes(const std::filesystem::path& target,
-                                          std::span<const std::uint8_t> bytes) override {
+  platform::Result<void> write_file_bytes(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                                          platform::FileStamp* stamp = nullptr) override {
     if (fail_writes) return platform::fail(platform::ErrorKind::Io, "The disk is full.");
-    return platform::replace_file(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return platform::replace_file(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                  {.stamp = stamp});
   }
   std::expected<ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t>) override {
     if (pptx_read) return *pptx_read;

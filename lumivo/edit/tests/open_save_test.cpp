@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "lumivo/edit/dispatcher.hpp"
+#include "lumivo/edit/tests/big_deck.hpp"
 #include "lumivo/edit/tests/fake_host.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
@@ -230,6 +231,43 @@ TEST_F(LumivoFileCommands, ALossyOriginalIsKnownUnderEveryName) {
   EXPECT_FALSE(same_file_path(dir() / "weg" / "y.pptx", dir() / "weg" / "z.pptx"));
   EXPECT_FALSE(same_file_path(dir() / "a" / "Quartal.pptx", dir() / "anders.pptx"));
   EXPECT_TRUE(same_file_path(dir() / "a", dir() / "a" / ""));
+}
+
+// Another program replaced the file after it was opened: a save asks
+// before it replaces that version; after the user chose to overwrite, or
+// after a save of the version now on disk, it asks nothing.
+TEST_F(LumivoFileCommands, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
+  const fs::path a = native_file("a.lumivo");
+  run(Command::path(code::kOpenPath, a));
+  ASSERT_TRUE(s.doc.disk_stamp);
+  s.doc.dirty = true;
+  ASSERT_TRUE(platform::replace_file(a, "von außen"));
+
+  EXPECT_FALSE(save_document(s, host, false));
+  ASSERT_TRUE(s.dialog);
+  EXPECT_TRUE(std::holds_alternative<AppDialog::ChangedOnDisk>(s.dialog->v));
+  EXPECT_EQ(*platform::read_file(a, 100), "von außen");
+  EXPECT_TRUE(s.doc.dirty);
+  EXPECT_TRUE(host.save_asked.empty()) << "no save dialog before the answer";
+
+  s.dialog.reset();
+  EXPECT_TRUE(save_document(s, host, false, true));
+  EXPECT_NE(*platform::read_file(a, 1 << 20), "von außen");
+  EXPECT_FALSE(s.doc.dirty);
+  s.doc.dirty = true;
+  EXPECT_TRUE(save_document(s, host, false)) << "the version written here is the document's own";
+  EXPECT_FALSE(s.dialog);
+}
+
+// A deck.json past the reader's cap is a presentation too large to open,
+// not a file that is no presentation.
+TEST_F(LumivoFileCommands, ADeckTooLargeToReadIsCalledTooLarge) {
+  const fs::path big = dir() / "Riesig.lumivo";
+  if (!test::write_oversized_deck(big)) GTEST_SKIP() << "python3 is not available";
+  run(Command::path(code::kOpenPath, big));
+  EXPECT_EQ(dialog_title(), "„Riesig.lumivo“ lässt sich nicht öffnen.");
+  EXPECT_EQ(dialog_text(), "Die Präsentation ist zu groß, um sie zu öffnen.");
+  EXPECT_FALSE(s.doc.file_path);
 }
 
 TEST_F(LumivoFileCommands, TemplatesKeepNoPathAndAFailedWriteKeepsTheState) {

@@ -68,6 +68,7 @@ std::string NativeLoadError::text() const {
     case Kind::NewerVersion:
       return "Die Datei wurde mit einer neueren Lumivo-Version gesichert (Format " + std::to_string(version) + ").";
     case Kind::Damaged: return "Die Datei ist beschädigt: " + detail;
+    case Kind::TooLarge: return "Die Präsentation ist zu groß, um sie zu öffnen.";
   }
   return {};
 }
@@ -224,9 +225,8 @@ std::expected<Deck, NativeLoadError> load_native(std::span<const uint8_t> bytes,
   if (auto read = json_zip->read(kDeckEntry)) {
     json = std::move(*read);
   } else if (read.error().kind == platform::ErrorKind::TooLarge) {
-    // Inflates past the caps: a ZIP bomb, not a presentation.
     logger()->warn("lumivo: deck.json inflates past the reader's caps");
-    return std::unexpected(error_of(NativeLoadError::Kind::NotNative));
+    return std::unexpected(error_of(NativeLoadError::Kind::TooLarge));
   }
   if (!json) {
     if (json_zip->read(kPreviousEntry)) return std::unexpected(error_of(NativeLoadError::Kind::PreviousVersion));
@@ -251,7 +251,7 @@ std::expected<Deck, NativeLoadError> load_native(std::span<const uint8_t> bytes,
       deck->media[name] = std::make_shared<const std::vector<uint8_t>>(std::move(*data));
     } else if (data.error().kind == platform::ErrorKind::TooLarge) {
       logger()->warn("lumivo: a media entry inflates past the reader's caps");
-      return std::unexpected(error_of(NativeLoadError::Kind::NotNative));
+      return std::unexpected(error_of(NativeLoadError::Kind::TooLarge));
     }
   }
 

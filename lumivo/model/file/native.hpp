@@ -22,7 +22,8 @@ inline constexpr std::string_view kNativeMimeType = "application/vnd.kelid.lumiv
 inline constexpr uint32_t kNativeFormatVersion = 2;
 
 // Caps of the reader, counted on the bytes actually inflated: a package
-// that passes them (a ZIP bomb) is refused as not being a presentation.
+// that passes them (a ZIP bomb, or a deck too big for memory) is refused as
+// too large.
 struct NativeLimits {
   uint64_t deck_json_bytes = 512ull << 20;
   uint64_t media_entry_bytes = (1ull << 30) - 1;
@@ -35,6 +36,7 @@ struct NativeLoadError {
     PreviousVersion,  // only presentation.json: a file of the previous program version
     NewerVersion,     // the header's version is above 2
     Damaged,          // deck.json does not read as a deck
+    TooLarge,         // deck.json or a media entry inflates past the caps
   };
   Kind kind = Kind::NotNative;
   uint32_t version = 0;  // NewerVersion: the file's format version

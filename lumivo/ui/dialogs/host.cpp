@@ -106,6 +106,7 @@ void dialog_host(AppDialog& dialog, bool& keep_open, std::optional<Command>& emi
         if constexpr (std::is_same_v<T, AppDialog::Message>) message_dialog(ui, d);
         else if constexpr (std::is_same_v<T, AppDialog::UnsavedChanges>) save_changes_dialog(ui, d);
         else if constexpr (std::is_same_v<T, AppDialog::SaveLocation>) save_location_dialog(ui, d);
+        else if constexpr (std::is_same_v<T, AppDialog::ChangedOnDisk>) changed_on_disk_dialog(ui, d);
         else if constexpr (std::is_same_v<T, AppDialog::Find>) find_replace_dialog(ui, d);
         else if constexpr (std::is_same_v<T, AppDialog::InsertTable>) insert_table_dialog(ui, d);
         else if constexpr (std::is_same_v<T, AppDialog::Symbol>) symbol_dialog(ui, d);

@@ -51,12 +51,40 @@ void save_changes_dialog(DialogUi& ui, AppDialog::UnsavedChanges& d) {
     } else if (lumivo_edit::save_document(app, app, false)) {
       ui.emit(then);
       ui.close();
+    } else if (app.dialog) {
+      // The file changed on disk: that question goes on with the command.
+      if (auto* changed = std::get_if<AppDialog::ChangedOnDisk>(&app.dialog->v)) changed->then = then;
     }
     // A cancelled or failed save keeps the question open (a failure's own
     // message, when the save showed one, comes first).
   } else if (pressed == 2u || ui.escape) {
     ui.close();
   }
+}
+
+void changed_on_disk_dialog(DialogUi& ui, AppDialog::ChangedOnDisk& d) {
+  lumivo_app::App& app = ui.app;
+  dialog_heading(ui, tr_fill("„{}“ wurde von einem anderen Programm geändert.", {lumivo_edit::document_title(app, app)}));
+  dialog_gap(4);
+  dialog_note(ui, tr("Seit Lumivo die Datei geöffnet hat, hat ein anderes Programm sie geändert. Überschreiben ersetzt dessen Fassung; eine Kopie lässt beide bestehen."));
+  dialog_gap(10);
+  const RowButton left[] = {{"Überschreiben"}};
+  const RowButton right[] = {{"Kopie sichern …", true}, {"Abbrechen"}};
+  const auto pressed = button_row(ui, left, right);
+  const std::optional<Command> then = d.then;
+  // A copy keeps both versions, so it is what Enter does. The question
+  // closes with any answer; a failed save shows its own message.
+  bool saved = false;
+  if (pressed == 0u) {
+    ui.close();
+    saved = lumivo_edit::save_document(app, app, false, true);
+  } else if (pressed == 1u || (!pressed && ui.enter)) {
+    ui.close();
+    saved = lumivo_edit::save_document(app, app, true);
+  } else if (pressed == 2u || ui.escape) {
+    ui.close();
+  }
+  if (saved && then) ui.emit(*then);
 }
 
 void save_location_dialog(DialogUi& ui, AppDialog::SaveLocation&) {

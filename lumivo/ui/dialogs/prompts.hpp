@@ -23,6 +23,9 @@ struct CloudPrompts {
 CloudPrompts& cloud_prompts();
 
 void save_changes_dialog(DialogUi& ui, AppDialog::UnsavedChanges& d);
+// Overwrite another program's version of the file, save a copy (the save
+// dialog; Enter), or cancel (Escape).
+void changed_on_disk_dialog(DialogUi& ui, AppDialog::ChangedOnDisk& d);
 void save_location_dialog(DialogUi& ui, AppDialog::SaveLocation& d);
 
 }  // namespace lumivo_ui

@@ -294,6 +294,53 @@ TEST(LumivoSavePrompt, AFailedSaveSaysWhyAndKeepsTheWindow) {
   EXPECT_TRUE(w.dialog<Dialog::Message>() || w.dialog<Dialog::UnsavedChanges>());
 }
 
+// Saving before the window closes, after another program replaced the file:
+// the question names the file, and each answer does what it says; those
+// that save then close the window.
+TEST(LumivoSavePrompt, AFileChangedOnDiskIsOverwrittenCopiedOrLeftAsTheAnswerSays) {
+  struct Case {
+    const char* button;
+    bool closes;
+    bool overwritten;
+    bool copied;
+  } cases[] = {
+      {"Abbrechen", false, false, false},
+      {"Überschreiben", true, true, false},
+      {"Kopie sichern …", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    lumivo_app::test::FakeDialogs dialogs;
+    DeckWindow w;
+    const auto file = w.settings_dir() / "Bericht.lumivo";
+    const auto copy = w.settings_dir() / "Bericht-Kopie.lumivo";
+    dialogs.answer(copy.string());
+    auto bytes = lumivo_model::save_native(w.app->doc.deck);
+    ASSERT_TRUE(platform::replace_file(file, std::string(bytes->begin(), bytes->end())));
+    w.app->doc.file_path = file;
+    w.app->doc.disk_stamp = platform::file_stamp(file);
+    ASSERT_TRUE(platform::replace_file(file, "von außen"));
+    w.app->doc.dirty = true;
+    w.app->pending.push_back(Command::plain(code::kQuit));
+    w.frames(3);
+    ASSERT_TRUE(w.press_button("Sichern"));
+    w.frames(2);
+    auto* changed = w.dialog<Dialog::ChangedOnDisk>();
+    ASSERT_TRUE(changed) << "the question replaced the save prompt";
+    ASSERT_TRUE(changed->then);
+    EXPECT_EQ(changed->then->code, code::kQuit);
+    EXPECT_TRUE(w.find(gui::Role::Label, "„Bericht“ wurde von einem anderen Programm geändert."));
+    EXPECT_EQ(*platform::read_file(file, 1 << 20), "von außen") << "nothing written before the answer";
+
+    ASSERT_TRUE(w.press_button(c.button));
+    bool alive = true;
+    for (int i = 0; i < 6 && alive; ++i) alive = w.frames(1);
+    EXPECT_EQ(alive, !c.closes);
+    EXPECT_EQ(*platform::read_file(file, 1 << 20) != "von außen", c.overwritten);
+    EXPECT_EQ(std::filesystem::exists(copy), c.copied);
+  }
+}
+
 TEST(LumivoSavePrompt, ACloudDocumentWaitsForItsUploadBeforeQuitting) {
   DeckWindow w;
   CloudPrompts saved = cloud_prompts();

@@ -11,9 +11,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include "shared/platform/process.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -206,14 +209,142 @@ TEST_F(FilesTest, ConcurrentReplacesNeverShowAPartialFile) {
       if (got != a && got != b) ++bad;
     }
   });
-  std::thread w1([&] { for (int i = 0; i < 20; ++i) (void)platform::replace_file(at("doc"), a, {.sync = false}); });
-  std::thread w2([&] { for (int i = 0; i < 20; ++i) (void)platform::replace_file(at("doc"), b, {.sync = false}); });
+  // Each writer's save succeeds: another's clean-up never takes its
+  // temporary file for a leftover.
+  std::atomic<int> failed{0};
+  std::thread w1([&] {
+    for (int i = 0; i < 20; ++i) failed += !platform::replace_file(at("doc"), a, {.sync = false}).has_value();
+  });
+  std::thread w2([&] {
+    for (int i = 0; i < 20; ++i) failed += !platform::replace_file(at("doc"), b, {.sync = false}).has_value();
+  });
   w1.join();
   w2.join();
   stop = true;
   reader.join();
   EXPECT_EQ(bad, 0);
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(entries(), Names{"doc"});
+}
+
+// A process whose save was killed halfway: the old file is whole, its
+// temporary sibling is left. The next save removes the siblings that are
+// clearly stale (their process is gone, or it is this one) and keeps those a
+// live process or a writer holding them may still need.
+TEST_F(FilesTest, SiblingsOfAKilledSaveAreRemovedByTheNextSave) {
+  put(at("doc"), "old content");
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    (void)platform::replace_file_with(at("doc"), [](platform::FileSink& sink) -> platform::Result<void> {
+      (void)sink.write("half of the new");
+      ::kill(::getpid(), SIGKILL);
+      return {};
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(get(at("doc")), "old content");
+  const Names after_kill = entries();
+  ASSERT_EQ(after_kill.size(), 2u);
+  EXPECT_TRUE(after_kill[0].starts_with(".doc.tmp-" + std::to_string(killed) + "-")) << after_kill[0];
+
+  const std::string dead = std::to_string(killed);
+  const std::string ours = ".doc.tmp-" + std::to_string(::getpid()) + "-999999";
+  const std::string held = ".doc.tmp-" + dead + "-7";
+  const std::string live = ".doc.tmp-1-0";           // pid 1 is always there
+  const std::string other = ".other.tmp-" + dead + "-0";
+  const std::string malformed = ".doc.tmp-" + dead + "-";
+  for (const auto& name : {ours, held, live, other, malformed}) put(at(name.c_str()), "x");
+  const int hold = ::open(at(held.c_str()).c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(hold, LOCK_EX), 0);
+
+  ASSERT_TRUE(platform::replace_file(at("doc"), "new").has_value());
+  ::close(hold);
+  EXPECT_EQ(get(at("doc")), "new");
+  Names kept{held, live, malformed, other, "doc"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(entries(), kept);
+}
+
+// ---------------------------------------------------------------------------
+// Versions of a file
+
+TEST_F(FilesTest, StampsTellAnotherProgramsVersionFromTheOneReadOrWritten) {
+  put(at("doc"), "mine");
+  platform::FileStamp read{};
+  ASSERT_TRUE(platform::read_file(at("doc"), 100, &read).has_value());
+  EXPECT_EQ(platform::file_stamp(at("doc")), read);
+  EXPECT_FALSE(platform::changed_since(at("doc"), read));
+
+  platform::FileStamp written{};
+  ASSERT_TRUE(platform::replace_file(at("doc"), "saved", {.stamp = &written}).has_value());
+  EXPECT_NE(written, read) << "a save is another file";
+  EXPECT_EQ(platform::file_stamp(at("doc")), written);
+  EXPECT_FALSE(platform::changed_since(at("doc"), written));
+
+  struct Row {
+    const char* why;
+    std::function<void()> change;
+    bool changed;
+  } rows[] = {
+      {"replaced through a rename, same size", [&] { ASSERT_TRUE(platform::replace_file(at("doc"), "SAVED")); }, true},
+      {"written in place, same size and inode",
+       [&] {
+         const int fd = ::open(at("doc").c_str(), O_WRONLY);
+         (void)!::pwrite(fd, "s", 1, 0);
+         struct timespec later[2] = {{0, UTIME_OMIT}, {written.modified_ns / 1'000'000'000 + 5, 0}};
+         ::futimens(fd, later);
+         ::close(fd);
+       },
+       true},
+      {"appended to", [&] { std::ofstream(at("doc"), std::ios::app) << "+"; }, true},
+      {"removed: saving it again loses nothing", [&] { fs::remove(at("doc")); }, false},
+  };
+  for (const Row& row : rows) {
+    ASSERT_TRUE(platform::replace_file(at("doc"), "saved", {.stamp = &written}).has_value());
+    row.change();
+    EXPECT_EQ(platform::changed_since(at("doc"), written), row.changed) << row.why;
+  }
+}
+
+// A failed save names the file and the reason the system gave.
+TEST_F(FilesTest, FailedSavesSayWhy) {
+  fs::create_directories(at("folder") / "inside");
+  struct Row {
+    fs::path target;
+    std::string message;
+  } rows[] = {
+      {at("nowhere") / "doc",
+       "Couldn't save “doc”: the folder “nowhere” doesn't exist (No such file or directory)."},
+      {at("folder"), "Couldn't save “folder” (Is a directory)."},
+  };
+  for (const Row& row : rows) {
+    auto r = platform::replace_file(row.target, "new");
+    ASSERT_FALSE(r.has_value()) << row.target;
+    EXPECT_EQ(r.error().message, row.message);
+  }
+
+  // A folder that refuses new files: read-only for a user, immutable for root.
+  fs::create_directory(at("locked"));
+  put(at("locked") / "doc", "old");
+  const bool root = ::geteuid() == 0;
+  const auto lock = [&](bool on) {
+    if (!root) return ::chmod(at("locked").c_str(), on ? 0555 : 0755) == 0;
+    auto r = platform::run_program({"chattr", on ? "+i" : "-i", at("locked").string()});
+    return r && r->exit_code == 0;
+  };
+  if (!lock(true)) GTEST_SKIP() << "the folder cannot be made to refuse new files here";
+  auto r = platform::replace_file(at("locked") / "doc", "new");
+  lock(false);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().kind, platform::ErrorKind::PermissionDenied);
+  EXPECT_EQ(r.error().message, std::string("Couldn't save “doc”: the folder “locked” doesn't allow new files (") +
+                                   (root ? "Operation not permitted" : "Permission denied") +
+                                   "). The file was left as it was; save it in another folder.");
+  EXPECT_EQ(get(at("locked") / "doc"), "old");
 }
 
 // ---------------------------------------------------------------------------

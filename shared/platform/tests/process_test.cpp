@@ -132,6 +132,39 @@ TEST(Process, TimeLimitKillsTheChildAndWhatItStarted) {
   EXPECT_FALSE(fs::exists(marker)) << "the background job outlived the time-out";
 }
 
+// A helper (a dialog, a download) must not outlive the program waiting for
+// it, even one killed with SIGKILL, which runs no code of its own.
+TEST(Process, ChildEndsWhenItsCallerIsKilled) {
+  auto tmp = platform::make_temp_folder("process-test-");
+  ASSERT_TRUE(tmp.has_value());
+  const fs::path pid_file = tmp->path() / "helper.pid";
+  const pid_t caller = ::fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
+    (void)platform::run_program({"sh", "-c", "echo $$ > '" + pid_file.string() + "'; exec sleep 120"});
+    ::_exit(0);
+  }
+  pid_t helper = 0;
+  for (int i = 0; i < 3000 && helper <= 0; ++i) {
+    std::ifstream in(pid_file);
+    if (!(in >> helper)) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_GT(helper, 0) << "the helper did not start";
+  ASSERT_EQ(::kill(caller, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(caller, nullptr, 0), caller);
+  // Gone, or a zombie waiting for whoever inherited it.
+  const auto running = [&] {
+    std::ifstream stat("/proc/" + std::to_string(helper) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+  };
+  for (int i = 0; i < 1000 && running(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(running()) << "the helper outlived its caller";
+  if (running()) ::kill(helper, SIGKILL);
+}
+
 TEST(Process, GrandchildKeepingTheOutputOpenDoesNotHoldTheCaller) {
   auto r = platform::run_program({"sh", "-c", "sleep 3 & echo hi"}, limited(2s));
   ASSERT_TRUE(r.has_value()) << "waited for the background sleep";

@@ -201,14 +201,19 @@ TEST(TabrixAppFiles, AtomicWriteFollowsLinksAndLeavesNothingBehind) {
 
 // The child half of the permission test: runs as a user that may write the
 // target but not create files in its folder.
-TEST(TabrixAppFiles, InPlaceChild) {
-  const char* target = std::getenv("TABRIX_IN_PLACE_TARGET");
-  if (!target) GTEST_SKIP() << "runs only as the child of InPlaceFallbackOnlyAsLastResort";
+TEST(TabrixAppFiles, LockedFolderChild) {
+  const char* target = std::getenv("TABRIX_LOCKED_TARGET");
+  if (!target) GTEST_SKIP() << "runs only as the child of AFolderThatRefusesNewFilesRefusesTheSave";
   auto r = write_file_atomic(target, "neu im Ort");
-  std::exit(r ? 0 : 3);
+  if (r) std::exit(0);
+  std::exit(r.error().message.find("doesn't allow new files") != std::string::npos ? 3 : 4);
 }
 
-TEST(TabrixAppFiles, InPlaceFallbackOnlyAsLastResort) {
+// A folder that lets the file be written but no file be made beside it: the
+// save is refused with the reason, and the file is never cut down to be
+// written over in place, where a program stopped halfway would leave it
+// empty or cut off.
+TEST(TabrixAppFiles, AFolderThatRefusesNewFilesRefusesTheSave) {
   test::TempDir dir;
   const bool root = ::geteuid() == 0;
   if (root && !test::have("setpriv")) GTEST_SKIP() << "setpriv is missing";
@@ -224,17 +229,17 @@ TEST(TabrixAppFiles, InPlaceFallbackOnlyAsLastResort) {
     std::vector<std::string> argv;
     if (root) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     argv.push_back(fs::read_symlink("/proc/self/exe").string());
-    argv.push_back("--gtest_filter=TabrixAppFiles.InPlaceChild");
+    argv.push_back("--gtest_filter=TabrixAppFiles.LockedFolderChild");
     platform::RunOptions o;
     o.time_limit = std::chrono::seconds(60);
-    o.extra_env = {{"TABRIX_IN_PLACE_TARGET", target.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    o.extra_env = {{"TABRIX_LOCKED_TARGET", target.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     auto r = platform::run_program(argv, o);
     return r ? r->exit_code : -1;
   };
-  EXPECT_EQ(run_child(locked / "da.xlsx"), 0);
-  EXPECT_EQ(read_text(locked / "da.xlsx"), "neu im Ort");
+  EXPECT_EQ(run_child(locked / "da.xlsx"), 3);
+  EXPECT_EQ(read_text(locked / "da.xlsx"), "alt");
   EXPECT_EQ(entries(locked), 1u);
-  EXPECT_EQ(run_child(locked / "neu.xlsx"), 3);  // nothing to write in place
+  EXPECT_EQ(run_child(locked / "neu.xlsx"), 3);
   EXPECT_FALSE(fs::exists(locked / "neu.xlsx"));
   ::chmod(locked.c_str(), 0755);
 }

@@ -102,6 +102,53 @@ TEST_F(TabrixAppWindow, SaveAsksOnlyWhenItMust) {
   EXPECT_TRUE(untitled->doc.modified);
 }
 
+// Another program replaced the workbook after it was opened: a save asks
+// before it replaces that version, and each answer does what it says.
+TEST_F(TabrixAppWindow, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
+  const fs::path file = dir / "Bericht.xlsx";
+  const fs::path copy = dir / "Bericht (Kopie).xlsx";
+  const std::string theirs = test::read_text(file) + "von außen";
+  struct Case {
+    std::vector<std::string> answers;  // the question's, then the save dialog's
+    bool saved;
+    std::string original;  // "ours" or "theirs" afterwards
+    bool copied;
+  } cases[] = {
+      {{"1"}, false, "theirs", false},                       // Abbrechen
+      {{"1 Überschreiben"}, true, "ours", false},            // the extra button
+      {{"0", "0 " + copy.string()}, true, "theirs", true},   // Kopie sichern …
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers.front());
+    test::FakeDialogs dialogs(dir.path, env);
+    fs::remove(dir / "dialogs" / "count");
+    fs::remove(copy);
+    SheetDoc sample(build_sample_workbook());
+    ASSERT_TRUE(save_file(sample, file));
+    auto app = app_with(*open_file(file));
+    app->doc.edit([](EditScope s) { (void)tabrix_kern::set_cell_input(s.workbook, 0, 20, 0, "neu", 2026); });
+    ASSERT_TRUE(platform::replace_file(file, theirs));  // another program's save
+    dialogs.answers(c.answers);
+
+    EXPECT_EQ(app->save(false), c.saved);
+    ASSERT_GE(dialogs.calls(), 1);
+    EXPECT_TRUE(dialogs.call_has(1, "--title=„Bericht.xlsx“ wurde von einem anderen Programm geändert."));
+    EXPECT_TRUE(dialogs.call_has(1, "--ok-label=Kopie sichern …"));
+    EXPECT_TRUE(dialogs.call_has(1, "--extra-button=Überschreiben"));
+    EXPECT_TRUE(dialogs.call_has(1, "--cancel-label=Abbrechen"));
+    const bool theirs_kept = test::read_text(file) == theirs;
+    EXPECT_EQ(theirs_kept, c.original == "theirs");
+    EXPECT_EQ(fs::exists(copy), c.copied);
+    EXPECT_EQ(app->doc.modified, !c.saved);
+    if (c.copied) EXPECT_EQ(app->doc.path, copy);
+    if (!c.saved) continue;
+    // The version just written is the document's own: the next save asks nothing.
+    const int asked = dialogs.calls();
+    EXPECT_TRUE(app->save(false));
+    EXPECT_EQ(dialogs.calls(), asked);
+  }
+}
+
 TEST_F(TabrixAppWindow, AWorkbookWithLossesIsSavedAsACopy) {
   test::FakeDialogs dialogs(dir.path, env);
   tabrix_kern::Workbook lossy = open_file(dir / "Bericht.xlsx")->workbook;

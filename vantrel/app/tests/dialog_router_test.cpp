@@ -308,6 +308,74 @@ TEST(VantrelRouterUnsaved, SaveDontSaveAndCancel) {
   }
 }
 
+// A document whose file another program replaced after it was opened: a
+// save asks first, with the real question window, and each answer does what
+// it says; the question that came from closing the window closes it after
+// its save.
+TEST(VantrelRouterChangedOnDisk, OverwriteSaveACopyOrCancel) {
+  struct Case {
+    const char* button;
+    bool from_close;
+    bool overwritten;
+    bool copied;
+  } cases[] = {
+      {"Cancel", false, false, false},
+      {"Overwrite", false, true, false},
+      {"Save a Copy…", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    test::TempDir files;
+    const fs::path file = files / "letter.txt";
+    test::write_text(file, "mine\n");
+    Window w(StartMode{StartMode::Path{file.string()}});
+    w.frames(2);
+    ASSERT_TRUE(w.app->disk_stamp);
+    w.type("x");
+    ASSERT_TRUE(platform::replace_file(file, "theirs\n"));
+    const fs::path copy = files / "letter (copy).txt";
+    w.save_answers.push_back(copy);
+    if (c.from_close) {
+      std::uint8_t answer = kUnsavedSave;
+      w.app->services.dialogs.unsaved = [&](gui::Frame&, const std::string&) { return std::exchange(answer, 255); };
+      w.run("file.close");
+      EXPECT_FALSE(w.app->unsaved_open) << "the question took over";
+    } else {
+      w.key(gui::Key::S, Window::ctrl());
+    }
+    w.frames(2);
+    ASSERT_TRUE(w.app->changed_on_disk) << "no question";
+    EXPECT_TRUE(w.find(gui::Role::Label, "“letter.txt” was changed by another program."));
+    EXPECT_EQ(test::read_text(file), "theirs\n") << "nothing written before the answer";
+    ASSERT_TRUE(w.click_on(gui::Role::Button, c.button));
+    w.frames(2);
+    EXPECT_FALSE(w.app->changed_on_disk);
+    EXPECT_EQ(test::read_text(file) != "theirs\n", c.overwritten);
+    EXPECT_EQ(fs::exists(copy), c.copied);
+    EXPECT_EQ(w.app->closing, c.from_close);
+    EXPECT_EQ(w.app->editor.dirty, !c.overwritten && !c.copied);
+  }
+}
+
+// A save into a folder that is gone: the message stays in a dialog of its
+// own, with the reason, until it is closed.
+TEST(VantrelRouterSaveFailure, TheReasonStaysInADialog) {
+  Window w;
+  w.type("x");
+  w.save_answers.push_back(w.dir / "gone" / "letter.docx");
+  w.run("file.save");
+  w.frames(2);
+  ASSERT_TRUE(w.app->save_failure);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Could not save"));
+  EXPECT_TRUE(w.find(gui::Role::Label,
+                     "Couldn't save “letter.docx”: the folder “gone” doesn't exist (No such file or directory)."));
+  w.frames(30);
+  EXPECT_TRUE(w.app->save_failure) << "it does not go by itself";
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "OK"));
+  EXPECT_FALSE(w.app->save_failure);
+  EXPECT_TRUE(w.app->editor.dirty);
+}
+
 }  // namespace
 }  // namespace vantrel_app
 

@@ -143,7 +143,7 @@ TEST(NativeFile, DamagedDeckJsonCountsAsAbsent) {
   EXPECT_EQ(load_native(both).error().kind, Kind_::PreviousVersion);
 }
 
-TEST(NativeFile, ZipBombIsRefused) {
+TEST(NativeFile, ZipBombIsRefusedAsTooLarge) {
   NativeLimits small;
   small.deck_json_bytes = 64 << 10;
   small.media_entry_bytes = 64 << 10;
@@ -152,7 +152,7 @@ TEST(NativeFile, ZipBombIsRefused) {
   const std::string padded = doc + std::string(1 << 20, ' ');
   auto bomb = zip_of({{"deck.json", padded}});
   EXPECT_LT(bomb.size(), 8u << 10);
-  EXPECT_EQ(load_native(bomb, small).error().kind, Kind_::NotNative);
+  EXPECT_EQ(load_native(bomb, small).error().kind, Kind_::TooLarge);
   EXPECT_TRUE(load_native(bomb));  // the same text is fine under the normal caps
 
   // A media entry past its cap, or media past the package's cap.
@@ -163,10 +163,10 @@ TEST(NativeFile, ZipBombIsRefused) {
   deck.slides[0].shapes.push_back(pic);
   deck.media["big.png"] = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>(80 << 10, 0));
   const auto with_media = saved(deck);
-  EXPECT_EQ(load_native(with_media, small).error().kind, Kind_::NotNative);
+  EXPECT_EQ(load_native(with_media, small).error().kind, Kind_::TooLarge);
   small.media_entry_bytes = 1 << 20;
   small.package_bytes = 60 << 10;
-  EXPECT_EQ(load_native(with_media, small).error().kind, Kind_::NotNative);
+  EXPECT_EQ(load_native(with_media, small).error().kind, Kind_::TooLarge);
   small.package_bytes = 1 << 20;
   EXPECT_TRUE(load_native(with_media, small));
 }

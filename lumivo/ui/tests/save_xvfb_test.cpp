@@ -1,0 +1,164 @@
+// Lumivo's files on a real X server under openbox, driven with xdotool: a
+// presentation another program replaced after it was opened (each answer of
+// the question, and the leftover of a killed save removed), a file named on
+// the command line whose name is not UTF-8, and a deck too large to read.
+// Screenshots are kept under build/test/artefacts/lumivo_ui/.
+
+#include <gtest/gtest.h>
+
+#include "shared/gui/tests/xvfb_saves.hpp"
+#include "lumivo/app/palette.hpp"
+#include "lumivo/edit/prefs.hpp"
+#include "lumivo/edit/tests/big_deck.hpp"
+#include "lumivo/model/file/native.hpp"
+#include "lumivo/model/templates.hpp"
+#include "lumivo/ui/widgets.hpp"
+
+namespace lumivo_ui {
+namespace {
+
+namespace fs = std::filesystem;
+using gui::testing::Picture;
+using gui::testing::SaveSession;
+
+class LumivoSaves : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
+      if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+    if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
+    lumivo_edit::Prefs prefs;
+    prefs.lang = "de";
+    prefs.asked_layout = true;
+    fs::create_directories(s.home() / ".config" / "Lumivo");
+    ASSERT_TRUE(platform::replace_file(s.home() / ".config" / "Lumivo" / "einstellungen.json",
+                                       lumivo_edit::serialize_prefs(prefs)));
+  }
+
+  static void write_deck(const fs::path& f) {
+    auto bytes = lumivo_model::save_native(lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z"));
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(platform::replace_file(f, std::string(bytes->begin(), bytes->end())));
+  }
+  static std::size_t slides_in(const fs::path& f) {
+    const std::string bytes = gui::testing::read_all(f);
+    auto deck = lumivo_model::load_native(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return deck ? deck->slides.size() : 0;
+  }
+  bool start(const fs::path& f, const std::string& title) {
+    if (!s.start({LUMIVO_PROGRAM, f.string()}, {"TALVO_SPRACHE=de"})) return false;
+    return !s.window().empty() && s.title_has(title);
+  }
+  // Ctrl+Shift+M: a new slide, one change.
+  void add_slide(const std::string& title) {
+    ASSERT_TRUE(s.keys({"ctrl+shift+m"}));
+    ASSERT_TRUE(s.title_has(title + " (bearbeitet)")) << s.title();
+  }
+  static gui::Color32 card() { return colors_of(lumivo_app::kLightPalette).window_bg; }
+  bool dialog_shown(const Picture& before, const Picture& p) {
+    const gui::Color32 c = card();
+    return gui::testing::dimmed_since(before, p) &&
+           gui::testing::count_colour(p, {0, 0, p.width, p.height}, {c.r, c.g, c.b}, 3) > 15000;
+  }
+  Picture save_and_wait_for_dialog(const std::string& shot) {
+    undimmed = s.shot(shot);
+    EXPECT_TRUE(s.keys({"ctrl+s"}));
+    const auto p = s.shot_until(shot, [&](const auto& pic) { return dialog_shown(undimmed, pic); });
+    EXPECT_TRUE(dialog_shown(undimmed, p)) << "no dialog over the window; errors:\n" << s.errors();
+    return p;
+  }
+  bool dialog_gone(const std::string& shot) {
+    return !dialog_shown(undimmed, s.shot_until(shot, [&](const auto& pic) { return !dialog_shown(undimmed, pic); }));
+  }
+
+  SaveSession s{"lumivo_ui"};
+  Picture undimmed;  // the screen before the last dialog
+};
+
+TEST_F(LumivoSaves, APresentationAnotherProgramChangedIsOverwrittenCopiedOrKeptAsTheAnswerSays) {
+  const fs::path file = s.docs() / "Bericht.lumivo";
+  write_deck(file);
+  ASSERT_TRUE(start(file, "Bericht")) << "no window; errors:\n" << s.errors();
+  add_slide("Bericht");
+  const std::string theirs = gui::testing::read_all(file) + "von außen";
+  ASSERT_TRUE(gui::testing::replace_from_outside(file, theirs));
+
+  // Abbrechen (Escape): their version stays.
+  save_and_wait_for_dialog("save_changed_question.png");
+  ASSERT_TRUE(s.keys({"Escape"}));
+  EXPECT_TRUE(dialog_gone("save_changed_cancelled.png"));
+  EXPECT_EQ(gui::testing::read_all(file), theirs) << "a cancelled question wrote the file";
+  EXPECT_TRUE(s.title_has("Bericht (bearbeitet)", 10));
+
+  // Überschreiben (the lone button at the left): ours replaces theirs, and
+  // the leftover of an earlier killed save goes with it.
+  const fs::path leftover = gui::testing::plant_killed_save(file);
+  const Picture asked = save_and_wait_for_dialog("save_changed_question_again.png");
+  const gui::Color32 c = card();
+  const auto box = gui::testing::colour_box(asked, {0, 0, asked.width, asked.height}, {c.r, c.g, c.b});
+  ASSERT_TRUE(s.click(box.x0 + 20 + 30, box.y1 - 20 - 12));
+  ASSERT_TRUE(s.title_has("Bericht", 60));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (slides_in(file) != 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(slides_in(file), 2u) << "Überschreiben did not write the new slide";
+  EXPECT_FALSE(fs::exists(leftover)) << "the killed save's leftover stays";
+  EXPECT_EQ(gui::testing::folder_names(s.docs()), std::vector<std::string>{"Bericht.lumivo"});
+
+  // Kopie sichern … (Enter): the copy is written, their new version stays.
+  add_slide("Bericht");
+  const std::string theirs_again = gui::testing::read_all(file) + "noch einmal von außen";
+  ASSERT_TRUE(gui::testing::replace_from_outside(file, theirs_again));
+  const fs::path copy = s.docs() / "Bericht-Kopie.lumivo";
+  s.answer_file_dialog(copy);
+  save_and_wait_for_dialog("save_changed_question_copy.png");
+  ASSERT_TRUE(s.keys({"Return"}));
+  ASSERT_TRUE(gui::testing::wait_for_file(copy, 90)) << "no copy; dialogs:\n" << s.dialogs_asked();
+  EXPECT_EQ(slides_in(copy), 3u);
+  EXPECT_EQ(gui::testing::read_all(file), theirs_again) << "the copy overwrote the original";
+  EXPECT_TRUE(s.title_has("Bericht-Kopie"));
+  EXPECT_TRUE(s.alive());
+}
+
+// A file whose name is Latin-1, not UTF-8, given on the command line: the
+// window shows it (the odd byte as U+FFFD), and Ctrl+S writes it back to that
+// very file instead of asking for "Ohne Titel".
+TEST_F(LumivoSaves, AFileNamedInLatin1OpensFromTheCommandLineAndSavesBack) {
+  const fs::path file = s.docs() / "Pr\xE4sentation.lumivo";
+  write_deck(file);
+  ASSERT_TRUE(start(file, "Pr\uFFFDsentation")) << "the window shows " << s.title() << "; errors:\n" << s.errors();
+  s.shot("latin1_name_opened.png");
+  add_slide("Pr\uFFFDsentation");
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (slides_in(file) != 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(slides_in(file), 2u) << "the file was not saved back";
+  EXPECT_EQ(s.dialogs_asked().find("--file-selection"), std::string::npos) << s.dialogs_asked();
+  EXPECT_FALSE(s.title_has("(bearbeitet)", 5));
+}
+
+// A deck whose deck.json is past the reader's cap shows a message (its text
+// is checked where the open command is tested) over the window, which stays
+// untitled; Escape takes the message away.
+TEST_F(LumivoSaves, ADeckTooLargeToReadIsRefusedWithAMessage) {
+  const fs::path file = s.docs() / "Riesig.lumivo";
+  if (!lumivo_edit::test::write_oversized_deck(file)) GTEST_SKIP() << "python3 is not available";
+  ASSERT_TRUE(start(file, "Ohne Titel")) << "the window shows " << s.title() << "; errors:\n" << s.errors();
+  const gui::Color32 c = card();
+  const auto with_card = [&](const Picture& p) {
+    return gui::testing::count_colour(p, {0, 0, p.width, p.height}, {c.r, c.g, c.b}, 3) > 15000;
+  };
+  const Picture message = s.shot_until("too_large_message.png", with_card);
+  ASSERT_TRUE(with_card(message));
+  ASSERT_TRUE(s.keys({"Escape"}));
+  const Picture after =
+      s.shot_until("too_large_message_closed.png", [&](const auto& p) { return gui::testing::dimmed_since(p, message); });
+  EXPECT_TRUE(gui::testing::dimmed_since(after, message)) << "the message was not over a dimmed window";
+  EXPECT_TRUE(s.title_has("Ohne Titel", 5));
+  EXPECT_TRUE(s.alive());
+}
+
+}  // namespace
+}  // namespace lumivo_ui

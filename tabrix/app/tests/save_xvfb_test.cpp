@@ -1,0 +1,175 @@
+// Tabrix's saves on a real X server under openbox, driven with xdotool: a
+// workbook another program replaced after it was opened (each answer of the
+// question, and the leftover of a killed save removed), a folder that
+// refuses new files, and the save prompt's helper when Tabrix is killed.
+// Screenshots are kept under build/test/artefacts/tabrix_app/.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "shared/gui/tests/xvfb_saves.hpp"
+#include "tabrix/app/files.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
+
+namespace tabrix_app {
+namespace {
+
+namespace fs = std::filesystem;
+using gui::testing::SaveSession;
+
+// Much of the helper's window is light: the question is on the screen,
+// over the black root window.
+bool shows_helper(const gui::testing::Picture& p, gui::testing::Area a) {
+  const long area = long(a.x1 - a.x0) * long(a.y1 - a.y0);
+  const long light = gui::testing::count_pixels(
+      p, a, [](int r, int g, int b) { return gui::testing::grey_level(r, g, b) > 200; });
+  return area > 20000 && light * 2 > area;
+}
+
+class TabrixSaves : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
+      if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+    if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
+    fs::create_directories(s.home() / "appdata" / "Tabrix");
+    ASSERT_TRUE(platform::replace_file(s.home() / "appdata" / "Tabrix" / "darstellung.json",
+                                       R"({"erscheinungsbild":"hell","sprache":"de"})"));
+    SheetDoc workbook(tabrix_kern::Workbook::new_blank());
+    workbook.edit([](EditScope e) { (void)tabrix_kern::set_cell_input(e.workbook, 0, 0, 1, "alt", 2026); });
+    ASSERT_TRUE(save_file(workbook, file));
+  }
+
+  // Starts Tabrix on the workbook and types a number into a cell.
+  void start_and_edit(const std::string& number) {
+    ASSERT_TRUE(s.start({TABRIX_PROGRAM, file.string()}, {"APPDATA=" + (s.home() / "appdata").string()}));
+    ASSERT_FALSE(s.window().empty()) << "no window; its errors:\n" << s.errors();
+    ASSERT_TRUE(s.title_has("Bericht.xlsx")) << s.title();
+    edit(number);
+  }
+  void edit(const std::string& number) {
+    const auto w = s.window_area();
+    ASSERT_TRUE(s.click((w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2));
+    ASSERT_TRUE(s.keys({"ctrl+Home"}));
+    ASSERT_TRUE(s.type(number + "\n"));
+    ASSERT_TRUE(s.title_has("(bearbeitet)")) << "the typing changed nothing: " << s.title();
+  }
+  // Ctrl+S, then the question's helper once it shows.
+  pid_t save_and_wait_for_question(const std::string& shot) {
+    EXPECT_TRUE(s.keys({"ctrl+s"}));
+    const pid_t helper = s.helper_with("wurde von einem anderen Programm geändert.");
+    if (helper <= 0) return helper;
+    const auto args = SaveSession::helper_arguments(helper);
+    EXPECT_NE(args.find("--title=„Bericht.xlsx“ wurde von einem anderen Programm geändert."), std::string::npos)
+        << args;
+    EXPECT_NE(args.find("--extra-button=Überschreiben"), std::string::npos) << args;
+    const auto area = s.helper_area(helper);
+    const auto p = s.shot_until(shot, [&](const auto& pic) { return shows_helper(pic, area); });
+    EXPECT_TRUE(shows_helper(p, area)) << "the question is not on the screen";
+    return helper;
+  }
+  bool file_is(const std::string& bytes, int seconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (gui::testing::read_all(file) != bytes && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return gui::testing::read_all(file) == bytes;
+  }
+
+  SaveSession s{"tabrix_app"};
+  fs::path file = s.docs() / "Bericht.xlsx";
+};
+
+TEST_F(TabrixSaves, AWorkbookAnotherProgramChangedIsOverwrittenCopiedOrKeptAsTheAnswerSays) {
+  start_and_edit("42");
+  const std::string theirs = gui::testing::read_all(file) + "von außen";
+  ASSERT_TRUE(gui::testing::replace_from_outside(file, theirs));
+
+  // Abbrechen (Escape): their version stays, the edit too.
+  pid_t helper = save_and_wait_for_question("save_changed_question.png");
+  ASSERT_GT(helper, 0) << "no question; errors:\n" << s.errors();
+  ASSERT_TRUE(s.helper_keys(helper, {"Escape"}));
+  ASSERT_TRUE(SaveSession::ended(helper, 60));
+  EXPECT_TRUE(file_is(theirs, 2)) << "a cancelled question wrote the file";
+  EXPECT_TRUE(s.title_has("(bearbeitet)", 10));
+
+  // Überschreiben (the extra button, two to the left of the default one):
+  // ours replaces theirs, and the leftover of an earlier killed save goes
+  // with it.
+  const fs::path leftover = gui::testing::plant_killed_save(file);
+  helper = save_and_wait_for_question("save_changed_question_again.png");
+  ASSERT_GT(helper, 0) << "no question the second time";
+  ASSERT_TRUE(s.helper_keys(helper, {"shift+Tab", "shift+Tab", "Return"}));
+  ASSERT_TRUE(SaveSession::ended(helper, 60));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (gui::testing::read_all(file) == theirs && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto reread = open_file(file);
+  ASSERT_TRUE(reread.has_value()) << "the workbook was not overwritten: " << reread.error();
+  EXPECT_EQ(tabrix_kern::cell_value(reread->results, reread->workbook, reread->active_sheet, 0, 0).as_number(), 42);
+  EXPECT_FALSE(fs::exists(leftover)) << "the killed save's leftover stays";
+  EXPECT_EQ(gui::testing::folder_names(s.docs()), std::vector<std::string>{"Bericht.xlsx"});
+  EXPECT_FALSE(s.title_has("(bearbeitet)", 5));
+
+  // Kopie sichern … (Enter): the copy is written, their new version stays.
+  edit("7");
+  const std::string theirs_again = gui::testing::read_all(file) + "noch einmal von außen";
+  ASSERT_TRUE(gui::testing::replace_from_outside(file, theirs_again));
+  const fs::path copy = s.docs() / "Bericht (Kopie).xlsx";
+  s.answer_file_dialog(copy);
+  helper = save_and_wait_for_question("save_changed_question_copy.png");
+  ASSERT_GT(helper, 0) << "no question the third time";
+  ASSERT_TRUE(s.helper_keys(helper, {"Return"}));
+  EXPECT_TRUE(gui::testing::wait_for_file(copy, 90)) << "no copy; dialogs:\n" << s.dialogs_asked();
+  EXPECT_NE(s.dialogs_asked().find("--filename=Bericht (Kopie).xlsx"), std::string::npos) << s.dialogs_asked();
+  EXPECT_TRUE(file_is(theirs_again, 2)) << "the copy overwrote the original";
+  EXPECT_TRUE(s.title_has("Bericht (Kopie).xlsx"));
+  EXPECT_TRUE(s.alive());
+}
+
+TEST_F(TabrixSaves, AFolderThatRefusesNewFilesKeepsTheWorkbookAndSaysWhy) {
+  start_and_edit("42");
+  const std::string before = gui::testing::read_all(file);
+  gui::testing::RefusingFolder locked(s.docs());
+  if (!locked.ok()) GTEST_SKIP() << "the folder cannot be made to refuse new files here";
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  const pid_t helper = s.helper_with("doesn't allow new files");
+  ASSERT_GT(helper, 0) << "no message; dialogs:\n" << s.dialogs_asked() << "errors:\n" << s.errors();
+  const auto args = SaveSession::helper_arguments(helper);
+  EXPECT_NE(args.find("--title=Die Datei lässt sich nicht sichern."), std::string::npos) << args;
+  EXPECT_NE(args.find("--text=Die Datei lässt sich nicht sichern: Couldn't save “Bericht.xlsx”: the folder “docs” "
+                      "doesn't allow new files"),
+            std::string::npos)
+      << args;
+  const auto area = s.helper_area(helper);
+  const auto p = s.shot_until("save_refused_folder.png", [&](const auto& pic) { return shows_helper(pic, area); });
+  EXPECT_TRUE(shows_helper(p, area)) << "the message is not on the screen";
+  EXPECT_EQ(gui::testing::read_all(file), before) << "the workbook was touched";
+  EXPECT_EQ(gui::testing::folder_names(s.docs()), std::vector<std::string>{"Bericht.xlsx"});
+  ASSERT_TRUE(s.helper_keys(helper, {"Return"}));
+  ASSERT_TRUE(SaveSession::ended(helper, 60));
+  EXPECT_TRUE(s.title_has("(bearbeitet)", 10)) << "the changes are still unsaved";
+  EXPECT_TRUE(s.alive());
+}
+
+// Killed with its save prompt open, Tabrix takes the prompt with it.
+TEST_F(TabrixSaves, TheSavePromptEndsWithAKilledTabrix) {
+  start_and_edit("42");
+  ASSERT_TRUE(s.keys({"ctrl+w"}));
+  const pid_t helper = s.helper_with("Möchten Sie die Änderungen an „Bericht.xlsx“ sichern?");
+  ASSERT_GT(helper, 0) << "no save prompt; dialogs:\n" << s.dialogs_asked();
+  s.shot("save_prompt_before_kill.png");
+  ASSERT_EQ(::kill(s.pid(), SIGKILL), 0);
+  EXPECT_TRUE(SaveSession::ended(helper, 30)) << "the prompt outlived Tabrix";
+  const auto light = [](const gui::testing::Picture& p) {
+    return gui::testing::count_pixels(p, {0, 0, p.width, p.height},
+                                      [](int r, int g, int b) { return gui::testing::grey_level(r, g, b) > 200; });
+  };
+  const auto p = s.shot_until("save_prompt_after_kill.png", [&](const auto& pic) { return light(pic) == 0; }, 30);
+  EXPECT_EQ(light(p), 0) << "a window is still on the screen";
+  if (!SaveSession::ended(helper, 0)) ::kill(helper, SIGKILL);
+}
+
+}  // namespace
+}  // namespace tabrix_app
