@@ -76,7 +76,7 @@ std::expected<SheetDoc, std::string> open_file(const fs::path& path) {
     const std::string sheet = file_stem(path).value_or("Blatt 1");
     tabrix_kern::CsvImport imported = import_csv_counted(text, sheet, today_local());
     SheetDoc doc(std::move(imported.workbook), path);
-    if (imported.dropped_fields) doc.load_notice = tabrix_kern::csv_dropped_message(imported.dropped_fields);
+    doc.load_notice = tabrix_kern::csv_import_notice(imported);
     return doc;
   }
   auto span = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
