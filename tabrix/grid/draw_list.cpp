@@ -105,7 +105,7 @@ void DrawList::replay(ImDrawList* dl, gui::TextEngine& engine) const {
 }
 
 std::shared_ptr<const gui::Galley> layout_text(gui::TextEngine& engine, std::string_view text, const Font& font,
-                                               float wrap) {
+                                               float wrap, gui::Align align) {
   gui::LayoutJob job;
   gui::TextFormat f;
   f.family = font.family;
@@ -117,6 +117,7 @@ std::shared_ptr<const gui::Galley> layout_text(gui::TextEngine& engine, std::str
   f.color = {0, 0, 0, 255};
   job.append(text, f);
   job.wrap_width = wrap > 0 ? wrap : std::numeric_limits<float>::infinity();
+  job.align = align;
   return engine.layout(job);
 }
 
