@@ -874,6 +874,37 @@ void draw_stroke(ImDrawList* dl, const std::vector<Polyline>& lines, const Strok
   draw_mesh(dl, stroke_mesh(lines, style, paint, Rect{{lo.x, lo.y}, {hi.x, hi.y}}));
 }
 
+void draw_polyline(ImDrawList* dl, const std::vector<Vec2>& points, Color32 color, bool closed, float width) {
+  if (!dl || points.size() < 2) return;
+  const ImVec2 lo = dl->GetClipRectMin(), hi = dl->GetClipRectMax();
+  const float reach = width + 2;
+  const Rect visible{{lo.x - reach, lo.y - reach}, {hi.x + reach, hi.y + reach}};
+  std::vector<ImVec2> piece;
+  auto draw = [&](const Polyline& line) {
+    const std::size_t n = line.points.size();
+    if (n <= kMaxPolylinePoints) {
+      piece.assign(n, {});
+      for (std::size_t i = 0; i < n; ++i) piece[i] = {line.points[i].x, line.points[i].y};
+      dl->AddPolyline(piece.data(), int(n), color.to_imgui(), line.closed ? ImDrawFlags_Closed : ImDrawFlags_None, width);
+      return;
+    }
+    // Pieces from one shared point to the next; a closed line's last piece
+    // comes back to its first point.
+    const std::size_t total = line.closed ? n + 1 : n;
+    for (std::size_t from = 0; from + 1 < total; from += kMaxPolylinePoints - 1) {
+      const std::size_t to = std::min(total, from + kMaxPolylinePoints);
+      piece.clear();
+      for (std::size_t i = from; i < to; ++i) piece.push_back({line.points[i % n].x, line.points[i % n].y});
+      dl->AddPolyline(piece.data(), int(piece.size()), color.to_imgui(), ImDrawFlags_None, width);
+    }
+  };
+  if (inside(points, visible)) {
+    draw({points, closed});
+    return;
+  }
+  for (const Polyline& part : clip_lines({Polyline{points, closed}}, visible)) draw(part);
+}
+
 Polyline arrow_head(Vec2 tip, Vec2 direction, float lw, const ArrowHead& h) {
   Vec2 d = normalized(direction);
   Vec2 n{-d.y, d.x};

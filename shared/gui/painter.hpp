@@ -145,6 +145,13 @@ Mesh stroke_mesh(const std::vector<Polyline>& lines, const StrokeStyle& style, c
 // The stroke drawn into `dl`, cut to the draw list's clip rectangle first.
 void draw_stroke(ImDrawList* dl, const std::vector<Polyline>& lines, const StrokeStyle& style, const Paint& paint);
 
+// ImGui's own anti-aliased polyline for any number of points: cut to the
+// draw list's clip rectangle, and drawn in pieces of at most
+// kMaxPolylinePoints that share their end points, since ImGui keeps a
+// polyline's normals on the stack (a million points would overflow it).
+void draw_polyline(ImDrawList* dl, const std::vector<Vec2>& points, Color32 color, bool closed, float width);
+inline constexpr std::size_t kMaxPolylinePoints = 4096;
+
 enum class ArrowKind : std::uint8_t { None, Triangle, Stealth, Diamond, Oval, Open };
 
 struct ArrowHead {
