@@ -206,6 +206,32 @@ TEST(Painter, AFrameAroundAMillionRowsCostsWhatShows) {
   EXPECT_LT(app.vertices, int(m.vertices.size()) + 8);
 }
 
+// ImGui keeps a polyline's normals on the stack; a million points are drawn
+// in pieces, cut to the clip, not in one call that overflows it.
+TEST(Painter, APolylineOfAMillionPointsIsDrawnInPieces) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  struct A : App {
+    std::vector<Vec2> points;
+    int vertices = -1;
+    void update(Frame& f) override {
+      f.ui();
+      ImDrawList* dl = ImGui::GetBackgroundDrawList();
+      const int before = dl->VtxBuffer.Size;
+      dl->PushClipRect({0, 0}, {400, 300});
+      draw_polyline(dl, points, {20, 40, 90, 255}, true, 1);
+      dl->PopClipRect();
+      vertices = dl->VtxBuffer.Size - before;
+    }
+  } app;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(-200, 600);  // much of it outside the clip
+  for (int i = 0; i < 1'000'000; ++i) app.points.push_back({u(rng), u(rng) * 0.75f});
+  ctx->run_once(app, false);
+  EXPECT_GT(app.vertices, 1000);
+}
+
 // A closed scribble: a random walk, crossing itself everywhere.
 std::vector<Polyline> scribble(std::size_t n, float size, unsigned seed) {
   std::mt19937 rng(seed);
