@@ -3,6 +3,11 @@
 // the grid view (zoom 1 and 0.25, and after jumping to row 1,000,000 from
 // the name box) and of the canvas with a 100,000-row derived table. The
 // grid's frame budget is 8 ms.
+//
+// A frame costs what is visible: with a selection, a copied range's dashed
+// frame or a spilled array's frame of 10, 10,000 or 1,000,000 rows the frame
+// costs the same, and the cost per visible filled cell is counted by how
+// many columns of the window are filled.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +21,8 @@
 #include "tabrix/grid/geometry.hpp"
 #include "tabrix/grid/paint.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/workbook/clip.hpp"
 
 namespace {
 
@@ -152,6 +159,63 @@ void BM_GridFrameAfterJumpToRowOneMillion(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GridFrameAfterJumpToRowOneMillion)->Unit(benchmark::kMillisecond);
+
+// Column A filled down a million rows; the view at its top.
+const tabrix_kern::Workbook& column_of_a_million() {
+  static const tabrix_kern::Workbook wb = Big(1'000'000, false, 1).wb;
+  return wb;
+}
+
+// What frames a range of state.range(1) rows from A1: 0 the selection, 1 the
+// copied range's dashed frame, 2 a spilled array's dashed frame.
+void BM_GridFrameWithAFramedRange(benchmark::State& state) {
+  const auto rows = std::uint32_t(state.range(1));
+  tabrix_kern::Workbook wb = column_of_a_million();
+  if (state.range(0) == 2) {
+    auto formula = tabrix_kern::parse_formula("=ROW(A1:A" + std::to_string(rows) + ")", false);
+    if (!formula) {
+      state.SkipWithError("the formula does not parse");
+      return;
+    }
+    wb.sheets[0].set_content(0, 1, tabrix_kern::CellContent(*formula));
+  }
+  ViewFrame f(std::move(wb), tabrix_grid::grid_view);
+  const tabrix_kern::Area area{0, 0, rows - 1, 0};
+  if (state.range(0) == 0) {
+    f.app.doc.selection = tabrix_app::SheetSelection{0, 0, rows - 1, 0};
+  } else if (state.range(0) == 1) {
+    f.app.clipboard = tabrix_kern::copy_cells(f.app.doc.workbook, 0, area, f.app.doc.computed());
+    f.app.clipboard_shown = true;
+  } else {
+    f.app.doc.results = tabrix_kern::recalculate(f.app.doc.workbook, tabrix_kern::RecalcResult{}, {45000.0, 1});
+    f.app.doc.selection = tabrix_app::SheetSelection::at(1, 1);  // in the spill
+  }
+  f.frame();
+  f.frame();
+  for (auto _ : state) f.frame();
+  state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_GridFrameWithAFramedRange)
+    ->ArgNames({"frame", "rows"})
+    ->ArgsProduct({{0, 1, 2}, {10, 10'000, 1'000'000}})
+    ->Unit(benchmark::kMillisecond);
+
+// Frames of a sheet whose first state.range(0) columns are filled down 40,000
+// rows: the counter is the frame's time per visible filled cell.
+void BM_GridFramePerVisibleCell(benchmark::State& state) {
+  const auto columns = std::uint32_t(state.range(0));
+  ViewFrame f(Big(40000, false, columns).wb, tabrix_grid::grid_view);
+  f.frame();
+  f.frame();
+  const GridGeometry g = grid_geometry(f.app, {{0, 0}, {1600, 1000}});
+  const VisibleBands vb = g.visible_bands();
+  const double cells = double(vb.rows.last - vb.rows.first + 1) * double(std::min(vb.cols.last + 1, columns));
+  for (auto _ : state) f.frame();
+  state.counters["cells"] = cells;
+  state.counters["per_cell"] = benchmark::Counter(cells * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GridFramePerVisibleCell)->ArgName("columns")->Arg(1)->Arg(3)->Arg(11)->Arg(25)->Unit(benchmark::kMillisecond);
 
 void BM_CanvasFrameWithALongDerivedTable(benchmark::State& state) {
   Big big(100000, false, 6);

@@ -203,8 +203,9 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
   if (paths.empty() || fill.is_none()) return;
   if (const auto* g = std::get_if<lm::Gradient>(&fill.v); g && g->stops.empty()) return;
   const float tolerance = std::clamp(0.3f / paint.scale, 0.01f, 2.0f);
+  const gui::Waker wake = paint.ctx.waker();
   const auto tess = paint.pictures.shapes.tessellation(paths, std::isnan(tolerance) ? 2.0f : tolerance,
-                                                      paint.ctx.pass_nr());
+                                                      paint.ctx.pass_nr(), &wake);
   if (tess->vertices.empty() || tess->indices.empty()) return;
 
   const float W = std::max(xf.frame.w, 0.01f), H = std::max(xf.frame.h, 0.01f);
@@ -328,16 +329,9 @@ StrokePlan stroke_plan(const SlidePaint& paint, const std::vector<lm::Path>& pat
 void stroke_paths(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
                   const lm::Line& line, float o, bool arrows) {
   StrokePlan plan = stroke_plan(paint, paths, xf, line, o, arrows);
-  if (paint.painter) {
-    std::vector<ImVec2> pts;
-    for (const StrokePiece& piece : plan.pieces) {
-      if (piece.points.size() < 2) continue;
-      pts.clear();
-      for (gui::Vec2 p : piece.points) pts.push_back({p.x, p.y});
-      paint.painter->AddPolyline(pts.data(), static_cast<int>(pts.size()), piece.color.to_imgui(),
-                                 piece.closed ? ImDrawFlags_Closed : ImDrawFlags_None, piece.width);
-    }
-  }
+  if (paint.painter)
+    for (const StrokePiece& piece : plan.pieces)
+      gui::draw_polyline(paint.painter, piece.points, piece.color, piece.closed, piece.width);
   if (!plan.filled_heads.empty()) fill_paths(paint, plan.filled_heads, xf, lm::Fill::solid(*line.color), o);
   if (!plan.open_heads.empty()) {
     lm::Line plain{line.color, line.width, lm::Dash::Solid, lm::Arrow::None, lm::Arrow::None};

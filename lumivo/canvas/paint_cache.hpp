@@ -3,6 +3,11 @@
 // triangles of filled outlines, kept per outline and flattening tolerance.
 // An entry lives while frames use it: at the first use in a new pass of the
 // toolkit, whatever the previous frame did not use goes.
+//
+// An outline of very many segments (a free-form scribble of a million
+// points) is tessellated on a worker, so no frame waits for it: until it is
+// done, the same outline's triangles at another tolerance stand in, or
+// nothing is filled, and the worker asks for the frame that shows it.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +15,7 @@
 #include <vector>
 
 #include "lumivo/model/deck.hpp"
+#include "shared/gui/context.hpp"
 #include "shared/gui/types.hpp"
 
 namespace lumivo_canvas {
@@ -19,16 +25,20 @@ namespace lumivo_canvas {
 struct Tessellation {
   std::vector<gui::Vec2> vertices;
   std::vector<std::uint32_t> indices;
-  // The flattened outlines the triangles cover, for the soft edge.
+  // The flattened outlines the triangles cover, for the soft edge; none when
+  // rows of pixel spans cover them (an outline too tangled to sweep).
   std::vector<std::vector<gui::Vec2>> contours;
 };
 
 class PaintCache {
  public:
   // The tessellation of `paths` (every path, whatever its fill flag) with
-  // curves flattened no coarser than `tolerance`.
+  // curves flattened no coarser than `tolerance`. With `wake`, outlines of
+  // more than kBackgroundSegments segments are made on a worker (above);
+  // without, always here and now.
   std::shared_ptr<const Tessellation> tessellation(const std::vector<lumivo_model::Path>& paths, float tolerance,
-                                                   std::uint64_t pass);
+                                                   std::uint64_t pass, const gui::Waker* wake = nullptr);
+  static constexpr std::size_t kBackgroundSegments = 20000;
   std::size_t size() const { return entries_.size(); }
   void clear() { entries_.clear(); }
 
@@ -37,15 +47,21 @@ class PaintCache {
   static float tolerance_step(float tolerance);
 
  private:
+  struct Job;      // a tessellation a worker makes
+  struct Workers;  // the threads making them, shared by copies of the cache
   struct Entry {
     std::vector<lumivo_model::Path> paths;
     float tolerance = 0;
-    std::shared_ptr<const Tessellation> mesh;
+    std::shared_ptr<const Tessellation> mesh;  // none while its job runs
+    std::shared_ptr<Job> job;
     std::uint64_t used = 0;
   };
   void begin_pass(std::uint64_t pass);
+  // The finished tessellation of the same outline at any tolerance, or an empty one.
+  std::shared_ptr<const Tessellation> stand_in(const std::vector<lumivo_model::Path>& paths) const;
   std::unordered_multimap<std::uint64_t, Entry> entries_;
   std::uint64_t pass_ = 0;
+  std::shared_ptr<Workers> workers_;
 };
 
 }  // namespace lumivo_canvas

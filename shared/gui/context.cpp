@@ -1,10 +1,13 @@
 #include "shared/gui/context.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include <imgui.h>
@@ -764,8 +767,24 @@ void defer_input_from(Frame& frame, std::size_t index) {
   events.erase(events.begin() + std::ptrdiff_t(index), events.end());
 }
 
+namespace {
+
+// A frame builds and frees the same tens of megabytes of draw lists, text
+// and vertex copies every time. glibc hands a large block back to the
+// system when it is freed (or trims the heap's top after it), so the next
+// frame faults every page in afresh: a third of a full grid's frame went
+// there. The frame's memory is kept instead, up to these sizes. A value the
+// user set in the environment wins.
+void keep_frame_memory() {
+  if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest
+  if (!std::getenv("MALLOC_TRIM_THRESHOLD_")) mallopt(M_TRIM_THRESHOLD, 128 << 20);
+}
+
+}  // namespace
+
 platform::Result<void> run_native(const Options& options,
                                   const std::function<std::unique_ptr<App>(Context&)>& create) {
+  keep_frame_memory();
   auto ctx = Context::create(options);
   if (!ctx) return std::unexpected(ctx.error());
   std::unique_ptr<App> app = create(**ctx);

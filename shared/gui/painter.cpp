@@ -7,6 +7,8 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -288,9 +290,138 @@ void tess_error(GLenum, void* data) { static_cast<Tess*>(data)->error = true; }
 
 using GluCallback = void (*)();
 
-}  // namespace
+// The sweep of GLU costs far more than the number of points once the
+// outline crosses itself a lot (a scribble of 50,000 points takes most of a
+// minute); these bound what it is given.
+constexpr std::size_t kSweptAlways = 128;      // points: quick whatever they do
+constexpr std::size_t kMaxSweptPoints = 40000;  // a plain outline this long sweeps in tens of ms
+constexpr std::size_t kMaxSweptCrossings = 2048;
+constexpr std::size_t kMaxCrossingTests = 2'000'000;
+constexpr std::size_t kMaxSpanCrossings = 8'000'000;  // edge-by-row visits of a span fill
+constexpr float kMaxSpanRows = 4096;
 
-Mesh fill_mesh(const std::vector<Polyline>& contours, const Paint& paint, FillRule rule) {
+bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+std::size_t point_count(const std::vector<Polyline>& contours) {
+  std::size_t n = 0;
+  for (const auto& c : contours) n += c.points.size();
+  return n;
+}
+
+// The contours without points closer than `gap` to the one kept before them
+// (nor non-finite ones); contours left with fewer than three points go.
+std::vector<Polyline> thinned(const std::vector<Polyline>& contours, float gap) {
+  std::vector<Polyline> out;
+  out.reserve(contours.size());
+  const float gap2 = gap * gap;
+  for (const auto& c : contours) {
+    Polyline t;
+    t.closed = true;
+    for (Vec2 p : c.points) {
+      if (!finite(p)) continue;
+      if (!t.points.empty()) {
+        const Vec2 d = p - t.points.back();
+        if (d.x * d.x + d.y * d.y < gap2) continue;
+      }
+      t.points.push_back(p);
+    }
+    if (t.points.size() >= 3) out.push_back(std::move(t));
+  }
+  return out;
+}
+
+struct Segment {
+  Vec2 a, b;
+  std::uint32_t next = 0;  // the segment that follows in its contour
+};
+
+std::vector<Segment> segments_of(const std::vector<Polyline>& contours) {
+  std::vector<Segment> out;
+  for (const auto& c : contours) {
+    const std::size_t n = c.points.size();
+    if (n < 3) continue;
+    const auto first = std::uint32_t(out.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t next = i + 1 < n ? std::uint32_t(out.size() + 1) : first;
+      out.push_back({c.points[i], c.points[(i + 1) % n], next});
+    }
+  }
+  return out;
+}
+
+double orient(Vec2 a, Vec2 b, Vec2 c) {
+  return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+}
+
+bool segments_meet(const Segment& s, const Segment& t) {
+  const double d1 = orient(s.a, s.b, t.a), d2 = orient(s.a, s.b, t.b);
+  const double d3 = orient(t.a, t.b, s.a), d4 = orient(t.a, t.b, s.b);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  // Touching or overlapping in a line: as much work for the sweep.
+  auto on = [](Vec2 a, Vec2 b, Vec2 p) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+  };
+  return (d1 == 0 && on(s.a, s.b, t.a)) || (d2 == 0 && on(s.a, s.b, t.b)) || (d3 == 0 && on(t.a, t.b, s.a)) ||
+         (d4 == 0 && on(t.a, t.b, s.b));
+}
+
+// Whether the contours cross themselves and each other seldom enough for the
+// sweep. Segments are sorted into a grid; pairs sharing a cell are tested
+// once, in the first cell they share. Running out of work counts as "no".
+bool few_crossings(const std::vector<Polyline>& contours) {
+  const std::vector<Segment> segs = segments_of(contours);
+  if (segs.empty()) return true;
+  Vec2 lo = segs[0].a, hi = segs[0].a;
+  for (const Segment& s : segs) {
+    lo = {std::min(lo.x, s.a.x), std::min(lo.y, s.a.y)};
+    hi = {std::max(hi.x, s.a.x), std::max(hi.y, s.a.y)};
+  }
+  const int grid = std::clamp(int(std::sqrt(double(segs.size()))), 1, 1024);
+  const double cw = std::max(double(hi.x) - lo.x, 1e-9) / grid, ch = std::max(double(hi.y) - lo.y, 1e-9) / grid;
+  auto cell_x = [&](float x) { return std::clamp(int((double(x) - lo.x) / cw), 0, grid - 1); };
+  auto cell_y = [&](float y) { return std::clamp(int((double(y) - lo.y) / ch), 0, grid - 1); };
+  struct Cells {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Cells> span(segs.size());
+  const std::size_t max_entries = 8 * segs.size() + 1024;
+  std::size_t entries = 0;
+  std::vector<std::uint32_t> start(std::size_t(grid) * std::size_t(grid) + 1, 0);
+  for (std::size_t i = 0; i < segs.size(); ++i) {
+    const Segment& s = segs[i];
+    Cells c{cell_x(std::min(s.a.x, s.b.x)), cell_y(std::min(s.a.y, s.b.y)), cell_x(std::max(s.a.x, s.b.x)),
+            cell_y(std::max(s.a.y, s.b.y))};
+    span[i] = c;
+    entries += std::size_t(c.x1 - c.x0 + 1) * std::size_t(c.y1 - c.y0 + 1);
+    if (entries > max_entries) return false;  // long segments across the shape: a scribble
+    for (int y = c.y0; y <= c.y1; ++y)
+      for (int x = c.x0; x <= c.x1; ++x) ++start[std::size_t(y) * std::size_t(grid) + std::size_t(x) + 1];
+  }
+  for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  std::vector<std::uint32_t> in_cell(entries);
+  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+  for (std::size_t i = 0; i < segs.size(); ++i)
+    for (int y = span[i].y0; y <= span[i].y1; ++y)
+      for (int x = span[i].x0; x <= span[i].x1; ++x)
+        in_cell[fill[std::size_t(y) * std::size_t(grid) + std::size_t(x)]++] = std::uint32_t(i);
+  std::size_t tests = 0, crossings = 0;
+  for (int y = 0; y < grid; ++y)
+    for (int x = 0; x < grid; ++x) {
+      const std::size_t cell = std::size_t(y) * std::size_t(grid) + std::size_t(x);
+      for (std::uint32_t a = start[cell]; a < start[cell + 1]; ++a)
+        for (std::uint32_t b = a + 1; b < start[cell + 1]; ++b) {
+          if (++tests > kMaxCrossingTests) return false;
+          const std::uint32_t i = in_cell[a], j = in_cell[b];
+          if (segs[i].next == j || segs[j].next == i) continue;  // neighbours share their end point
+          if (std::max(span[i].x0, span[j].x0) != x || std::max(span[i].y0, span[j].y0) != y) continue;
+          if (segments_meet(segs[i], segs[j]) && ++crossings > kMaxSweptCrossings) return false;
+        }
+    }
+  return true;
+}
+
+Mesh swept_mesh(const std::vector<Polyline>& contours, FillRule rule) {
   Mesh m;
   GLUtesselator* tess = gluNewTess();
   if (!tess) return m;
@@ -308,7 +439,7 @@ Mesh fill_mesh(const std::vector<Polyline>& contours, const Paint& paint, FillRu
     if (c.points.size() < 3) continue;
     gluTessBeginContour(tess);
     for (Vec2 p : c.points) {
-      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      if (!finite(p)) continue;
       t.verts.push_back(p);
       t.coords.push_back({GLdouble(p.x), GLdouble(p.y), 0});
       gluTessVertex(tess, t.coords.back().data(), reinterpret_cast<void*>(std::uintptr_t(t.verts.size())));
@@ -322,58 +453,290 @@ Mesh fill_mesh(const std::vector<Polyline>& contours, const Paint& paint, FillRu
   m.vertices.reserve(t.verts.size());
   for (Vec2 p : t.verts) m.vertices.push_back({p, {}, 0xFFFFFFFF});
   m.indices = std::move(t.idx);
+  return m;
+}
+
+// Rows of spans covering the contours: each row is sampled along its middle,
+// where every edge crossing it adds its direction at the first pixel whose
+// centre lies past it, and the running sum is the winding number. Equal
+// spans of consecutive rows become one rectangle. The work is the edges'
+// crossings of rows, held under kMaxSpanCrossings by taller rows.
+Mesh span_mesh(const std::vector<Polyline>& contours, FillRule rule, float pixel) {
+  Mesh m;
+  m.spans = true;
+  struct Edge {
+    float u, du;  // where it crosses the middle of its next row, less half a pixel, in pixels; per row
+    int row1, dir;
+  };
+  const std::vector<Segment> segs = segments_of(contours);
+  if (segs.empty()) return m;
+  Vec2 lo = segs[0].a, hi = segs[0].a;
+  double rise = 0;
+  for (const Segment& s : segs) {
+    lo = {std::min(lo.x, s.a.x), std::min(lo.y, s.a.y)};
+    hi = {std::max(hi.x, s.a.x), std::max(hi.y, s.a.y)};
+    rise += std::abs(double(s.b.y) - s.a.y);
+  }
+  const double w = double(hi.x) - lo.x, h = double(hi.y) - lo.y;
+  if (!(w > 0) || !(h > 0)) return m;
+  double cell = std::max({double(pixel > 0 && std::isfinite(pixel) ? pixel : 1.f), w / kMaxSpanRows, h / kMaxSpanRows,
+                          std::sqrt(w * h) / 2048});
+  const double budget = double(kMaxSpanCrossings) - double(segs.size());
+  if (budget <= 0) return m;  // more edges than any frame could visit
+  cell = std::max(cell, rise / budget);
+  // On the pixel grid, so the rows' middles are the pixels' centres.
+  lo = {float(std::floor(lo.x / cell) * cell), float(std::floor(lo.y / cell) * cell)};
+  const int rows = std::max(1, int(std::ceil((double(hi.y) - lo.y) / cell)));
+  const int cols = std::max(1, int(std::ceil((double(hi.x) - lo.x) / cell)));
+  std::vector<Edge> edges;
+  std::vector<int> first_rows;
+  edges.reserve(segs.size());
+  first_rows.reserve(segs.size());
+  std::vector<std::uint32_t> starts(std::size_t(rows) + 1, 0);
+  for (const Segment& s : segs) {
+    if (s.a.y == s.b.y) continue;
+    const bool down = s.b.y > s.a.y;
+    const Vec2 top = down ? s.a : s.b, bottom = down ? s.b : s.a;
+    // Rows whose middle y lies in [top, bottom).
+    const int r0 = std::max(0, int(std::ceil((double(top.y) - lo.y) / cell - 0.5)));
+    const int r1 = std::min(rows - 1, int(std::ceil((double(bottom.y) - lo.y) / cell - 0.5)) - 1);
+    if (r1 < r0) continue;
+    const double slope = (double(bottom.x) - top.x) / (double(bottom.y) - top.y);
+    const double y_mid = lo.y + (r0 + 0.5) * cell;
+    const double x = top.x + (y_mid - top.y) * slope;
+    edges.push_back({float((x - lo.x) / cell - 0.5), float(slope), r1, down ? 1 : -1});
+    first_rows.push_back(r0);
+    ++starts[std::size_t(r0) + 1];
+  }
+  for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+  {
+    std::vector<Edge> sorted(edges.size());
+    std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < edges.size(); ++i) sorted[fill[std::size_t(first_rows[i])]++] = edges[i];
+    edges = std::move(sorted);
+  }
+  struct Open {
+    int c0, c1, row;
+  };
+  std::vector<Open> open, next;
+  std::vector<std::pair<int, int>> spans;
+  std::vector<int> winding(std::size_t(cols) + 1, 0);
+  std::vector<Edge> active;  // by value: a million edges are visited in order
+  auto emit = [&](const Open& o, int last_row) {
+    const auto base = std::uint32_t(m.vertices.size());
+    const float x0 = float(lo.x + o.c0 * cell), x1 = float(lo.x + o.c1 * cell);
+    const float y0 = float(lo.y + o.row * cell), y1 = float(lo.y + (last_row + 1) * cell);
+    m.vertices.push_back({{x0, y0}, {}, 0xFFFFFFFF});
+    m.vertices.push_back({{x1, y0}, {}, 0xFFFFFFFF});
+    m.vertices.push_back({{x1, y1}, {}, 0xFFFFFFFF});
+    m.vertices.push_back({{x0, y1}, {}, 0xFFFFFFFF});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  for (int row = 0; row < rows; ++row) {
+    active.insert(active.end(), edges.begin() + starts[std::size_t(row)], edges.begin() + starts[std::size_t(row) + 1]);
+    for (std::size_t k = 0, n = active.size(); k < n;) {
+      Edge& e = active[k];
+      if (e.row1 < row) {
+        e = active[--n];
+        active.pop_back();
+        continue;
+      }
+      // The first pixel whose centre lies past the crossing.
+      int at = int(e.u);
+      if (float(at) < e.u) ++at;
+      winding[std::size_t(std::clamp(at, 0, cols))] += e.dir;
+      e.u += e.du;
+      ++k;
+    }
+    spans.clear();
+    int sum = 0, from = -1;
+    for (int c = 0; c < cols; ++c) {
+      sum += winding[std::size_t(c)];
+      winding[std::size_t(c)] = 0;
+      const bool inside = rule == FillRule::NonZero ? sum != 0 : (sum & 1) != 0;
+      if (inside && from < 0) from = c;
+      if (!inside && from >= 0) {
+        spans.emplace_back(from, c);
+        from = -1;
+      }
+    }
+    winding[std::size_t(cols)] = 0;
+    if (from >= 0) spans.emplace_back(from, cols);
+    // Spans equal to one of the row above go on; the others end or begin.
+    next.clear();
+    std::size_t a = 0;
+    for (const auto& [c0, c1] : spans) {
+      while (a < open.size() && (open[a].c0 < c0 || (open[a].c0 == c0 && open[a].c1 < c1))) emit(open[a++], row - 1);
+      if (a < open.size() && open[a].c0 == c0 && open[a].c1 == c1) next.push_back(open[a++]);
+      else next.push_back({c0, c1, row});
+    }
+    while (a < open.size()) emit(open[a++], row - 1);
+    std::swap(open, next);
+  }
+  for (const Open& o : open) emit(o, rows - 1);
+  return m;
+}
+
+}  // namespace
+
+Mesh fill_mesh(const std::vector<Polyline>& contours, const Paint& paint, FillRule rule, float pixel) {
+  Mesh m;
+  if (point_count(contours) <= kSweptAlways) {
+    m = swept_mesh(contours, rule);
+  } else {
+    const float unit = pixel > 0 && std::isfinite(pixel) ? pixel : 1.f;
+    const std::vector<Polyline> thin = thinned(contours, unit * 0.25f);
+    const std::size_t n = point_count(thin);
+    if (n <= kSweptAlways || (n <= kMaxSweptPoints && few_crossings(thin))) m = swept_mesh(thin, rule);
+    else m = span_mesh(thin, rule, unit);
+  }
   apply_paint(m, paint);
   return m;
 }
 
 // ============================================================ [SECTION] strokes
 
+namespace {
+
+// The part [t0, t1] of the segment a-b inside `r` (Liang and Barsky's
+// clipping); none when it misses `r`.
+std::optional<std::pair<double, double>> inside_part(Vec2 a, Vec2 b, const Rect& r) {
+  if (!finite(a) || !finite(b)) return std::nullopt;
+  double t0 = 0, t1 = 1;
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  auto edge = [&](double p, double q) {  // keeps the t with p * t <= q
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  if (!edge(-dx, double(a.x) - r.min.x) || !edge(dx, double(r.max.x) - a.x) || !edge(-dy, double(a.y) - r.min.y) ||
+      !edge(dy, double(r.max.y) - a.y))
+    return std::nullopt;
+  return std::pair{t0, t1};
+}
+
+Vec2 lerp(Vec2 a, Vec2 b, double t) {
+  return {float(a.x + (double(b.x) - a.x) * t), float(a.y + (double(b.y) - a.y) * t)};
+}
+
+double distance(Vec2 a, Vec2 b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
+
+// A stretch of a line: its points and how far along the line it begins.
+struct Stretch {
+  std::vector<Vec2> points;
+  double start = 0;
+};
+
+// The stretches of the polyline inside `visible` (all of it without one).
+std::vector<Stretch> stretches(const std::vector<Vec2>& pts, const std::optional<Rect>& visible) {
+  std::vector<Stretch> out;
+  if (!visible) {
+    out.push_back({pts, 0});
+    return out;
+  }
+  double along = 0;
+  Stretch cur;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const Vec2 a = pts[i - 1], b = pts[i];
+    const double len = finite(a) && finite(b) ? distance(a, b) : 0;
+    if (const auto part = inside_part(a, b, *visible)) {
+      if (cur.points.empty()) {
+        cur.start = along + part->first * len;
+        cur.points.push_back(part->first > 0 ? lerp(a, b, part->first) : a);
+      }
+      cur.points.push_back(part->second < 1 ? lerp(a, b, part->second) : b);
+      if (part->second < 1) out.push_back(std::exchange(cur, {}));
+    } else if (!cur.points.empty()) {
+      out.push_back(std::exchange(cur, {}));
+    }
+    along += len;
+  }
+  if (!cur.points.empty()) out.push_back(std::move(cur));
+  return out;
+}
+
+bool inside(const std::vector<Vec2>& pts, const Rect& r) {
+  return std::all_of(pts.begin(), pts.end(), [&](Vec2 p) { return finite(p) && r.contains(p); });
+}
+
+}  // namespace
+
 std::vector<Polyline> dash_lines(const std::vector<Polyline>& lines, const std::vector<float>& pattern,
-                                 float offset) {
+                                 float offset, std::optional<Rect> visible) {
   float total = 0;
   for (float d : pattern) total += std::max(d, 0.f);
-  if (pattern.empty() || total < 1e-3f) return lines;
+  if (pattern.empty() || total < 1e-3f) return visible ? clip_lines(lines, *visible) : lines;
   std::vector<Polyline> out;
   constexpr std::size_t kMaxDashes = 200000;  // a tiny pattern on a long line stays bounded
   for (const auto& line : lines) {
     std::vector<Vec2> pts = line.points;
     if (line.closed && !pts.empty()) pts.push_back(pts.front());
     if (pts.size() < 2) continue;
-    // Where in the pattern the line starts.
-    float pos = std::fmod(offset, total);
-    if (pos < 0) pos += total;
-    std::size_t k = 0;
-    while (pos >= std::max(pattern[k], 0.f)) {
-      pos -= std::max(pattern[k], 0.f);
-      k = (k + 1) % pattern.size();
-    }
-    float left = std::max(pattern[k], 0.f) - pos;  // of the current pattern entry
-    bool on = k % 2 == 0;
-    Polyline cur;
-    if (on) cur.points.push_back(pts[0]);
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-      Vec2 a = pts[i - 1], b = pts[i];
-      float seg = length(b - a);
-      float done = 0;
-      while (seg - done > left) {
-        done += left;
-        Vec2 p = a + (b - a) * (done / seg);
-        if (on) {
-          cur.points.push_back(p);
-          out.push_back(std::move(cur));
-          cur = {};
-          if (out.size() >= kMaxDashes) return out;
-        } else {
-          cur.points.push_back(p);
-        }
-        on = !on;
+    for (const Stretch& st : stretches(pts, visible)) {
+      // Where in the pattern the stretch starts, from the line's start.
+      double pos = std::fmod(double(offset) + st.start, double(total));
+      if (pos < 0) pos += total;
+      std::size_t k = 0;
+      while (pos >= std::max(pattern[k], 0.f)) {
+        pos -= std::max(pattern[k], 0.f);
         k = (k + 1) % pattern.size();
-        left = std::max(pattern[k], 0.f);
       }
-      left -= seg - done;
-      if (on) cur.points.push_back(b);
+      float left = float(std::max(pattern[k], 0.f) - pos);  // of the current pattern entry
+      bool on = k % 2 == 0;
+      Polyline cur;
+      if (on) cur.points.push_back(st.points[0]);
+      for (std::size_t i = 1; i < st.points.size(); ++i) {
+        Vec2 a = st.points[i - 1], b = st.points[i];
+        float seg = length(b - a);
+        float done = 0;
+        while (seg - done > left) {
+          done += left;
+          Vec2 p = a + (b - a) * (done / seg);
+          if (on) {
+            cur.points.push_back(p);
+            out.push_back(std::move(cur));
+            cur = {};
+            if (out.size() >= kMaxDashes) return out;
+          } else {
+            cur.points.push_back(p);
+          }
+          on = !on;
+          k = (k + 1) % pattern.size();
+          left = std::max(pattern[k], 0.f);
+        }
+        left -= seg - done;
+        if (on) cur.points.push_back(b);
+      }
+      if (on && cur.points.size() >= 2) out.push_back(std::move(cur));
     }
-    if (on && cur.points.size() >= 2) out.push_back(std::move(cur));
+  }
+  return out;
+}
+
+std::vector<Polyline> clip_lines(const std::vector<Polyline>& lines, Rect visible) {
+  std::vector<Polyline> out;
+  for (const auto& line : lines) {
+    if (line.points.size() < 2 || inside(line.points, visible)) {
+      out.push_back(line);
+      continue;
+    }
+    std::vector<Vec2> pts = line.points;
+    if (line.closed) pts.push_back(pts.front());
+    std::vector<Stretch> parts = stretches(pts, visible);
+    // A closed line's stretch through its first point keeps its join there.
+    if (line.closed && parts.size() >= 2 && parts.front().start == 0 && parts.back().points.back() == pts.back()) {
+      parts.back().points.insert(parts.back().points.end(), parts.front().points.begin() + 1,
+                                 parts.front().points.end());
+      parts.erase(parts.begin());
+    }
+    for (Stretch& p : parts) out.push_back({std::move(p.points), false});
   }
   return out;
 }
@@ -462,8 +825,84 @@ std::vector<Polyline> stroke_outline(const std::vector<Polyline>& lines, const S
   return out;
 }
 
-Mesh stroke_mesh(const std::vector<Polyline>& lines, const StrokeStyle& style, const Paint& paint) {
-  return fill_mesh(stroke_outline(lines, style), paint, FillRule::NonZero);
+namespace {
+
+// More pieces than this are not swept into one outline in a frame.
+constexpr std::size_t kMaxSweptStrokePieces = 4096;
+
+bool opaque_solid(const Paint& paint) {
+  const auto* s = std::get_if<SolidPaint>(&paint);
+  return s && s->color.a == 255;
+}
+
+// Each contour (every piece of a stroke outline is convex) as a fan.
+Mesh fan_mesh(const std::vector<Polyline>& contours) {
+  Mesh m;
+  for (const auto& c : contours) {
+    if (c.points.size() < 3 || !std::all_of(c.points.begin(), c.points.end(), finite)) continue;
+    const auto base = std::uint32_t(m.vertices.size());
+    for (Vec2 p : c.points) m.vertices.push_back({p, {}, 0xFFFFFFFF});
+    for (std::uint32_t i = 1; i + 1 < c.points.size(); ++i) m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
+  }
+  return m;
+}
+
+}  // namespace
+
+Mesh stroke_mesh(const std::vector<Polyline>& lines, const StrokeStyle& style, const Paint& paint,
+                 std::optional<Rect> visible) {
+  // Cut ends lie this far outside, where no cap or mitre of theirs shows.
+  const float reach = style.width * 0.5f * std::max(1.f, style.miter_limit) + style.width + 2;
+  if (visible) *visible = {{visible->min.x - reach, visible->min.y - reach}, {visible->max.x + reach, visible->max.y + reach}};
+  StrokeStyle solid = style;
+  solid.dashes.clear();
+  const std::vector<Polyline> outline = stroke_outline(
+      style.dashes.empty() ? (visible ? clip_lines(lines, *visible) : lines)
+                           : dash_lines(lines, style.dashes, style.dash_offset, visible),
+      solid);
+  if (opaque_solid(paint) || outline.size() > kMaxSweptStrokePieces) {
+    Mesh m = fan_mesh(outline);
+    apply_paint(m, paint);
+    return m;
+  }
+  return fill_mesh(outline, paint, FillRule::NonZero);
+}
+
+void draw_stroke(ImDrawList* dl, const std::vector<Polyline>& lines, const StrokeStyle& style, const Paint& paint) {
+  if (!dl) return;
+  const ImVec2 lo = dl->GetClipRectMin(), hi = dl->GetClipRectMax();
+  draw_mesh(dl, stroke_mesh(lines, style, paint, Rect{{lo.x, lo.y}, {hi.x, hi.y}}));
+}
+
+void draw_polyline(ImDrawList* dl, const std::vector<Vec2>& points, Color32 color, bool closed, float width) {
+  if (!dl || points.size() < 2) return;
+  const ImVec2 lo = dl->GetClipRectMin(), hi = dl->GetClipRectMax();
+  const float reach = width + 2;
+  const Rect visible{{lo.x - reach, lo.y - reach}, {hi.x + reach, hi.y + reach}};
+  std::vector<ImVec2> piece;
+  auto draw = [&](const Polyline& line) {
+    const std::size_t n = line.points.size();
+    if (n <= kMaxPolylinePoints) {
+      piece.assign(n, {});
+      for (std::size_t i = 0; i < n; ++i) piece[i] = {line.points[i].x, line.points[i].y};
+      dl->AddPolyline(piece.data(), int(n), color.to_imgui(), line.closed ? ImDrawFlags_Closed : ImDrawFlags_None, width);
+      return;
+    }
+    // Pieces from one shared point to the next; a closed line's last piece
+    // comes back to its first point.
+    const std::size_t total = line.closed ? n + 1 : n;
+    for (std::size_t from = 0; from + 1 < total; from += kMaxPolylinePoints - 1) {
+      const std::size_t to = std::min(total, from + kMaxPolylinePoints);
+      piece.clear();
+      for (std::size_t i = from; i < to; ++i) piece.push_back({line.points[i % n].x, line.points[i % n].y});
+      dl->AddPolyline(piece.data(), int(piece.size()), color.to_imgui(), ImDrawFlags_None, width);
+    }
+  };
+  if (inside(points, visible)) {
+    draw({points, closed});
+    return;
+  }
+  for (const Polyline& part : clip_lines({Polyline{points, closed}}, visible)) draw(part);
 }
 
 Polyline arrow_head(Vec2 tip, Vec2 direction, float lw, const ArrowHead& h) {

@@ -4,6 +4,11 @@
 // with joins, caps, dashes and arrow heads; solid, gradient and picture
 // paints; soft shadows. Everything becomes a Mesh, drawn through ImDrawList
 // in pieces of at most 65,535 vertices.
+//
+// Costs follow what is drawn, not what is asked for: strokes drawn into a
+// draw list are cut to its clip first, so a frame around a million rows
+// costs its visible part; a fill whose outline has more points or crossings
+// than a frame can sweep is covered row by row at the size it is drawn at.
 
 #include <cstdint>
 #include <optional>
@@ -87,6 +92,9 @@ struct Mesh {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;  // triangles
   void* texture = nullptr;             // nullptr: the draw list's own (solid colours)
+  // Covered by rows of spans at the drawn size, not by exact triangles: the
+  // outline had too many points or crossings to sweep in a frame.
+  bool spans = false;
   void append(const Mesh& other);
   // True when `p` lies in one of the triangles.
   bool contains(Vec2 p) const;
@@ -95,8 +103,13 @@ struct Mesh {
 enum class FillRule : std::uint8_t { NonZero, EvenOdd };
 
 // Triangles covering the contours (open ones are closed) under the rule.
+// `pixel` is the size of one drawn pixel in the contours' units. Contours of
+// many points lose those closer than a quarter pixel to the one before; when
+// they still have too many points or cross themselves too often for the
+// sweep, rows of spans one pixel high cover them (a few pixels high when even
+// that would be too much work), and the mesh says so.
 Mesh fill_mesh(const std::vector<Polyline>& contours, const Paint& paint,
-               FillRule rule = FillRule::NonZero);
+               FillRule rule = FillRule::NonZero, float pixel = 1);
 
 enum class LineJoin : std::uint8_t { Miter, Round, Bevel };
 enum class LineCap : std::uint8_t { Butt, Round, Square };
@@ -110,14 +123,34 @@ struct StrokeStyle {
   float dash_offset = 0;
 };
 
-// The dashes of the lines, as open pieces.
+// The dashes of the lines, as open pieces. With `visible`, only the dashes
+// that reach into it are made, each where the pattern puts it on the whole
+// line, so a line far longer than the screen costs what shows of it.
 std::vector<Polyline> dash_lines(const std::vector<Polyline>& lines, const std::vector<float>& pattern,
-                                 float offset);
+                                 float offset, std::optional<Rect> visible = std::nullopt);
+
+// The parts of the lines inside `visible`, as open pieces; a closed line
+// wholly inside stays as it is.
+std::vector<Polyline> clip_lines(const std::vector<Polyline>& lines, Rect visible);
 
 // The outline of the strokes as contours that fill_mesh covers with the
 // non-zero rule (overlaps are not painted twice).
 std::vector<Polyline> stroke_outline(const std::vector<Polyline>& lines, const StrokeStyle& style);
-Mesh stroke_mesh(const std::vector<Polyline>& lines, const StrokeStyle& style, const Paint& paint);
+// The stroke's triangles; with `visible`, only where the stroke reaches into
+// it. An opaque solid stroke, or one of more pieces than a frame can sweep,
+// is covered piece by piece (overlaps painted twice, which opaque paint
+// does not show).
+Mesh stroke_mesh(const std::vector<Polyline>& lines, const StrokeStyle& style, const Paint& paint,
+                 std::optional<Rect> visible = std::nullopt);
+// The stroke drawn into `dl`, cut to the draw list's clip rectangle first.
+void draw_stroke(ImDrawList* dl, const std::vector<Polyline>& lines, const StrokeStyle& style, const Paint& paint);
+
+// ImGui's own anti-aliased polyline for any number of points: cut to the
+// draw list's clip rectangle, and drawn in pieces of at most
+// kMaxPolylinePoints that share their end points, since ImGui keeps a
+// polyline's normals on the stack (a million points would overflow it).
+void draw_polyline(ImDrawList* dl, const std::vector<Vec2>& points, Color32 color, bool closed, float width);
+inline constexpr std::size_t kMaxPolylinePoints = 4096;
 
 enum class ArrowKind : std::uint8_t { None, Triangle, Stealth, Diamond, Oval, Open };
 

@@ -82,6 +82,7 @@ void SheetApp::copy_selection(gui::Context& ctx, bool cut) {
   ctx.copy_text(clip.text);
   clipboard = std::move(clip);
   clipboard_sheet = doc.active_sheet;
+  clipboard_shown = true;
 }
 
 void SheetApp::request_paste(gui::Context& ctx, PasteMode mode) {

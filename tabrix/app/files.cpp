@@ -70,7 +70,7 @@ std::expected<SheetDoc, std::string> open_file(const fs::path& path, tabrix_kern
     const std::string sheet = file_stem(path).value_or("Blatt 1");
     tabrix_kern::CsvImport imported = import_csv_counted(text, sheet, today_local());
     SheetDoc doc(std::move(imported.workbook), path);
-    if (imported.dropped_fields) doc.load_notice = tabrix_kern::csv_dropped_message(imported.dropped_fields);
+    doc.load_notice = tabrix_kern::csv_import_notice(imported);
     doc.disk_stamp = stamp;
     return doc;
   }

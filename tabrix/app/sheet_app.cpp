@@ -84,6 +84,8 @@ std::unique_ptr<SheetApp> SheetApp::init(gui::Context& ctx, SheetDoc doc) {
   install_styles(ctx);
   auto app = std::make_unique<SheetApp>(std::move(doc));
   app->view_mode = opens_in_sheet_view(app->doc.workbook) ? ViewMode::Sheet : ViewMode::Grid;
+  // A file named on the command line tells what it could not keep, as one opened later does.
+  if (!app->doc.load_notice.empty()) app->notice = app->doc.load_notice;
   app->waker = ctx.waker();
   app->ribbon_visible = ribbon_expanded_setting();
   app->painters = default_painters();

@@ -126,6 +126,7 @@ struct SheetApp {
   CellEditorState cell_edit;
   std::optional<InternalClipboard> clipboard;
   std::uint64_t clipboard_sheet = 0;
+  bool clipboard_shown = false;  // its range framed by the marquee; Escape takes the frame away
   std::optional<std::pair<PasteMode, double>> pending_paste;  // mode and input time
   std::optional<SheetDialog> dialog;
   bool dialog_confirmed = false;

@@ -147,7 +147,7 @@ struct SheetDoc {
   bool cloud_pending = false;  // changes not yet uploaded to the cloud file
   bool save_as_copy = false;   // a plain save must not overwrite the origin
   bool modified = false;       // changes not yet saved
-  std::string load_notice;     // what the window tells about the opened file (CSV fields beyond the sheet)
+  std::string load_notice;     // what the window tells about the opened file (CSV fields beyond the sheet or cut)
   // Keeps `results` current across edits, computing only what an edit
   // touches where it can.
   tabrix_kern::IncrementalRecalc incremental;

@@ -327,8 +327,10 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
     case Key::Escape:
       if (doc.selected_object.kind != SelectedObject::Kind::None)
         doc.selected_object = SelectedObject::none();
-      else if (app.clipboard)
+      else if (app.clipboard) {
         app.clipboard->cut = 0;
+        app.clipboard_shown = false;
+      }
       return false;
     case Key::A: if (ctrl) { app.run_command(ctx, "edit.select_all"); return false; } break;
     case Key::Z: if (ctrl) { app.run_command(ctx, shift ? "edit.redo" : "edit.undo"); return false; } break;

@@ -38,12 +38,12 @@ ImDrawFlags corner_flags(std::uint8_t c) {
   return f;
 }
 
-void stroke(ImDrawList* dl, std::vector<gui::Polyline> lines, const std::vector<float>& dashes, float width,
+void stroke(ImDrawList* dl, const std::vector<gui::Polyline>& lines, const std::vector<float>& dashes, float width,
             Color c) {
-  if (!dashes.empty()) lines = gui::dash_lines(lines, dashes, 0);
   gui::StrokeStyle style;
   style.width = width;
-  gui::draw_mesh(dl, gui::stroke_mesh(lines, style, gui::SolidPaint{c.straight()}));
+  style.dashes = dashes;
+  gui::draw_stroke(dl, lines, style, gui::SolidPaint{c.straight()});
 }
 
 struct Replay {
@@ -74,7 +74,7 @@ struct Replay {
     gui::StrokeStyle style;
     style.width = o.width;
     style.join = gui::LineJoin::Round;
-    gui::draw_mesh(dl, gui::stroke_mesh({gui::Polyline{o.points, o.closed}}, style, gui::SolidPaint{o.color.straight()}));
+    gui::draw_stroke(dl, {gui::Polyline{o.points, o.closed}}, style, gui::SolidPaint{o.color.straight()});
   }
   void operator()(const op::FillPolygon& o) const {
     if (o.points.size() < 3) return;
@@ -105,7 +105,7 @@ void DrawList::replay(ImDrawList* dl, gui::TextEngine& engine) const {
 }
 
 std::shared_ptr<const gui::Galley> layout_text(gui::TextEngine& engine, std::string_view text, const Font& font,
-                                               float wrap) {
+                                               float wrap, gui::Align align) {
   gui::LayoutJob job;
   gui::TextFormat f;
   f.family = font.family;
@@ -117,6 +117,7 @@ std::shared_ptr<const gui::Galley> layout_text(gui::TextEngine& engine, std::str
   f.color = {0, 0, 0, 255};
   job.append(text, f);
   job.wrap_width = wrap > 0 ? wrap : std::numeric_limits<float>::infinity();
+  job.align = align;
   return engine.layout(job);
 }
 

@@ -130,9 +130,10 @@ struct DrawList {
   void replay(ImDrawList* dl, gui::TextEngine& engine) const;
 };
 
-// One row of text (wrapped at `wrap` when finite), laid out once.
+// One row of text (wrapped at `wrap` when finite, each row placed by `align`
+// within that width), laid out once.
 std::shared_ptr<const gui::Galley> layout_text(gui::TextEngine& engine, std::string_view text, const Font& font,
-                                               float wrap = 0);
+                                               float wrap = 0, gui::Align align = gui::Align::Left);
 // A text placed by an anchor: h 0 left, 1 centre, 2 right; v 0 top, 1 centre, 2 bottom.
 void anchored_text(DrawList& dl, gui::TextEngine& engine, std::string_view text, const Font& font, Color color,
                    gui::Vec2 at, int h, int v);

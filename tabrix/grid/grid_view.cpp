@@ -295,7 +295,8 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
     if (spill) over.stroke_rect(geo.area_rect(*spill), kSpillColour, 1.2f, 0, {4, 3});
   }
   // 11. The copied range.
-  if (app.clipboard && app.clipboard_sheet == shown && app.clipboard->size.rows > 0 && app.clipboard->size.cols > 0) {
+  if (app.clipboard && app.clipboard_shown && app.clipboard_sheet == shown && app.clipboard->size.rows > 0 &&
+      app.clipboard->size.cols > 0) {
     const auto& c = *app.clipboard;
     const Area a{c.origin.row, c.origin.col, std::min(c.origin.row + c.size.rows - 1, tabrix_app::kLastRow),
                  std::min(c.origin.col + c.size.cols - 1, tabrix_app::kLastCol)};

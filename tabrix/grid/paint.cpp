@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/app/style.hpp"
 #include "tabrix/grid/formula_check.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
@@ -70,6 +71,25 @@ std::vector<std::string> shorter_general_texts(double x) {
   for (std::string_view code : {"0.0000E+00", "0.000E+00", "0.00E+00", "0.0E+00", "0E+00"})
     out.push_back(tabrix_kern::format_value(Value::number(x), code).text);
   return out;
+}
+
+std::string_view visible_text(std::string_view text, int align, float width, float height, float size) {
+  const float s = std::max(size, 1.f);
+  const double rows = std::ceil(std::max(height, 0.f) / (0.8 * s)) + 1;
+  const double per_row = std::ceil(std::max(width, 0.f) / (0.1 * s)) + 1;
+  const double most = std::min(rows * per_row, 1e7);
+  if (double(text.size()) <= most) return text;  // never more characters than bytes
+  const std::size_t n = std::size_t(most);
+  // The start of the character `k` characters before byte `at`.
+  const auto back = [&](std::size_t at, std::size_t k) {
+    for (; k > 0 && at > 0; --k) at = platform::char_boundary_at_or_before(text, at - 1);
+    return at;
+  };
+  std::size_t from = 0;
+  if (align == 3) from = back(text.size(), n);
+  else if (align == 2) from = back(platform::char_boundary_at_or_before(text, text.size() / 2), n / 2);
+  const std::string_view rest = text.substr(from);
+  return rest.substr(0, platform::byte_offset_of_char(rest, n));
 }
 
 void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList& out, const Area& area,
@@ -227,7 +247,18 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
                                            .text;
     gui::Rect box{{job.rect.min.x + 5 * z, job.rect.min.y + 2 * z}, {job.rect.max.x - 5 * z, job.rect.max.y - 2 * z}};
     float box_w = box.width();
-    auto galley = layout_text(engine, text, font, style.wrap ? std::max(box_w, 1.f) : 0);
+    int align = style.h_align;
+    if (align == 0 && !shows_formula) align = job.value.is_number() ? 3 : job.value.is_text() ? 1 : 2;
+    if (align == 0) align = 1;
+    gui::Rect text_clip{{job.rect.min.x, job.rect.min.y}, {clip_right, job.rect.max.y}};
+    text_clip = text_clip.intersect(clip);
+    text_clip.min.x += 1;
+    text_clip.max.x -= 1;
+    // Drawing a cell costs what fits in it, however long its text.
+    const std::string_view shown = visible_text(text, style.wrap ? 1 : align, text_clip.width(), text_clip.height(), font.size);
+    // Wrapped rows keep the cell's alignment inside the box's width.
+    const gui::Align rows = !style.wrap || align == 1 ? gui::Align::Left : align == 2 ? gui::Align::Center : gui::Align::Right;
+    auto galley = layout_text(engine, shown, font, style.wrap ? std::max(box_w, 1.f) : 0, rows);
     if (job.value.is_number() && !style.wrap && galley->size.x > box_w + 1) {
       // A number in the General format gives up decimals before it gives
       // up its digits; a fixed format shows hashes at once.
@@ -248,10 +279,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
     }
     float w = galley->size.x, h = galley->size.y;
     float x;
-    int align = style.h_align;
-    if (align == 0 && !shows_formula) align = job.value.is_number() ? 3 : job.value.is_text() ? 1 : 2;
-    if (align == 0) align = 1;
-    if (align == 1) x = box.min.x;
+    if (style.wrap || align == 1) x = box.min.x;
     else if (align == 2) x = box.center().x - w / 2;
     else x = box.max.x - w;
     float y;
@@ -259,10 +287,6 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
     else if (style.v_align == 1) y = box.center().y - h / 2;
     else y = std::max(box.max.y - h, box.min.y - 1);
     gui::Vec2 pos{std::round(x), std::round(y)};
-    gui::Rect text_clip{{job.rect.min.x, job.rect.min.y}, {clip_right, job.rect.max.y}};
-    text_clip = text_clip.intersect(clip);
-    text_clip.min.x += 1;
-    text_clip.max.x -= 1;
     out.text(galley, pos, colour, text_clip);
     if (style.underline || has_link) {
       float ly = pos.y + h - 0.18f * font.size + 1.5f;

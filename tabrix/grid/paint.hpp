@@ -38,6 +38,13 @@ inline constexpr Color kNoteMarker{208, 69, 62, 255};
 // left), then scientific forms with four down to no decimals.
 std::vector<std::string> shorter_general_texts(double x);
 
+// Of a long text, no more than a cell's clip of `width` x `height` can show
+// at font size `size`: a character is never narrower than a tenth of the
+// size nor a row lower than 0.8 of it. The start of the text, its end when
+// `align` is 3 (right) or its middle when 2 (centre); the text itself when
+// it is short enough.
+std::string_view visible_text(std::string_view text, int align, float width, float height, float size);
+
 // Paints the area's cells. `rect_of` gives a cell's own rectangle (the
 // painter joins merged areas itself); `clip` is the pane.
 void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList& out, const tabrix_kern::Area& area,

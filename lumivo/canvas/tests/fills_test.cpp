@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "lumivo/canvas/tests/canvas_fixture.hpp"
 #include "lumivo/canvas/tests/decks.hpp"
@@ -213,6 +215,39 @@ TEST_F(CanvasFills, TessellationsAreReusedAcrossFrames) {
     EXPECT_LE(PaintCache::tolerance_step(t), t);
     EXPECT_GT(PaintCache::tolerance_step(t), t * 0.84f);
   }
+}
+
+// An outline of more segments than a frame should wait for is tessellated on
+// a worker: its first look gives the same outline's triangles at another
+// tolerance, or none, and the worker asks for a frame when it is done.
+TEST_F(CanvasFills, AHugeOutlineIsTessellatedWhileFramesGoOn) {
+  lm::Path scribble;
+  for (std::size_t i = 0; i <= PaintCache::kBackgroundSegments; ++i) {
+    const float a = float(i) * 2.399963f;  // round and round, crossing itself
+    const lm::Point p{50 + 45 * std::cos(a), 50 + 45 * std::sin(a * 1.7f)};
+    if (i == 0) scribble.segs.push_back({lm::Seg::Move{p.x, p.y}});
+    else scribble.segs.push_back({lm::Seg::Line{p.x, p.y}});
+  }
+  scribble.segs.push_back({lm::Seg::Close{}});
+  const std::vector<lm::Path> paths{scribble};
+  const gui::Waker wake = ctx->waker();
+  auto first = pictures.shapes.tessellation(paths, 0.3f, 1, &wake);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->indices.empty()) << "nothing to stand in yet";
+  std::shared_ptr<const Tessellation> done;
+  for (std::uint64_t pass = 2; pass < 2000 && (!done || done->indices.empty()); ++pass) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    done = pictures.shapes.tessellation(paths, 0.3f, pass, &wake);
+  }
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(done->indices.empty()) << "the worker's triangles arrive";
+  EXPECT_TRUE(done->contours.empty()) << "spans of pixels need no soft edge";
+  // Another tolerance: the finished one stands in while its own is made.
+  auto finer = pictures.shapes.tessellation(paths, 0.05f, 3000, &wake);
+  EXPECT_EQ(finer, done);
+  // Without a waker, here and now.
+  PaintCache here;
+  EXPECT_FALSE(here.tessellation(paths, 0.3f, 1)->indices.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include <imgui.h>
 
@@ -108,6 +109,216 @@ TEST(Painter, DashesTurnCornersWithTheLine) {
   EXPECT_TRUE(m.contains({5, 0.5f}));
   EXPECT_FALSE(m.contains({15, 0}));
   EXPECT_TRUE(m.contains({25, -0.5f}));
+}
+
+TEST(Painter, DashesOfAVisiblePartKeepTheirPlaceInThePattern) {
+  struct Row {
+    Polyline line;
+    std::vector<float> pattern;
+    float offset;
+    Rect visible;
+    const char* why;
+  };
+  const Row rows[] = {
+      {{{{0, 5}, {1000, 5}}, false}, {5, 4}, 0, {{300, 0}, {340, 10}}, "a stretch of a long line"},
+      {{{{0, 5}, {1000, 5}}, false}, {4, 2, 1, 2}, 3, {{501.5f, 0}, {530, 10}}, "four entries and an offset"},
+      {{{{10, 10}, {500, 10}, {500, 9000}, {10, 9000}}, true}, {5, 4}, 0, {{400, 6000}, {600, 6100}}, "far down a frame"},
+      {{{{10, 10}, {500, 10}, {500, 9000}, {10, 9000}}, true}, {5, 4}, 0, {{0, 8990}, {600, 9100}}, "round the frame's corners"},
+      {{{{0, 0}, {100, 100}, {200, 0}}, false}, {7, 3}, 0, {{90, 80}, {110, 120}}, "a corner inside"},
+  };
+  for (const Row& r : rows) {
+    // What the whole line's dashes show inside the rectangle, cut at its edges.
+    std::vector<Polyline> expected = clip_lines(dash_lines({r.line}, r.pattern, r.offset), r.visible);
+    std::vector<Polyline> got = dash_lines({r.line}, r.pattern, r.offset, r.visible);
+    ASSERT_EQ(got.size(), expected.size()) << r.why;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].points.size(), expected[i].points.size()) << r.why << " dash " << i;
+      for (std::size_t k = 0; k < got[i].points.size(); ++k) {
+        EXPECT_NEAR(got[i].points[k].x, expected[i].points[k].x, 1e-2) << r.why << " dash " << i;
+        EXPECT_NEAR(got[i].points[k].y, expected[i].points[k].y, 1e-2) << r.why << " dash " << i;
+      }
+    }
+  }
+}
+
+TEST(Painter, AClosedLineCutByItsClipKeepsItsJoins) {
+  Polyline frame{{{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true};
+  auto inside = clip_lines({frame}, {{-10, -10}, {110, 110}});
+  ASSERT_EQ(inside.size(), 1u);
+  EXPECT_TRUE(inside[0].closed) << "wholly inside: as it was";
+  // Cut at the bottom: one open piece from the left side round the top to
+  // the right side, joined at the first corner.
+  auto cut = clip_lines({frame}, {{-10, -10}, {110, 50}});
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_FALSE(cut[0].closed);
+  ASSERT_EQ(cut[0].points.size(), 4u);
+  EXPECT_NEAR(cut[0].points.front().y, 50, 1e-4);
+  EXPECT_NEAR(cut[0].points.back().y, 50, 1e-4);
+  EXPECT_TRUE(clip_lines({frame}, {{200, 200}, {300, 300}}).empty());
+}
+
+// A copied column of a million rows: a dashed frame 22 million pixels tall
+// of which 800 show. Its stroke has what shows and nothing else, with the
+// dashes where the whole frame's pattern puts them.
+TEST(Painter, AFrameAroundAMillionRowsCostsWhatShows) {
+  const Polyline frame{{{100, -11e6f}, {184, -11e6f}, {184, 11e6f}, {100, 11e6f}}, true};
+  StrokeStyle st;
+  st.width = 1.5f;
+  st.dashes = {5, 4};
+  const Rect screen{{0, 0}, {1000, 800}};
+  Mesh m = stroke_mesh({frame}, st, kRed, screen);
+  ASSERT_FALSE(m.indices.empty());
+  EXPECT_LT(m.vertices.size(), 4u * 2 * (800 / 9 + 8)) << "two sides of dashes, four corners each";
+  long on = 0, shown = 0;
+  for (float y = 0; y < 800; y += 1) {
+    const double along = 84 + (double(y) + 11e6) ;  // past the top side
+    const bool dash = std::fmod(along, 9.0) < 5.0 - 0.05;
+    const bool gap = std::fmod(along, 9.0) > 5.0 + 0.05 && std::fmod(along, 9.0) < 9.0 - 0.05;
+    if (!dash && !gap) continue;
+    ++shown;
+    if (m.contains({184, y}) == dash) ++on;
+  }
+  EXPECT_GT(on, shown * 9 / 10) << "the right side's dashes follow the frame's pattern";
+  EXPECT_TRUE(m.contains({100, 400}) || m.contains({100, 402}) || m.contains({100, 404}));
+
+  // Drawn into a draw list, the list's clip decides what shows.
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  struct A : App {
+    Polyline frame;
+    StrokeStyle st;
+    int vertices = -1;
+    void update(Frame& f) override {
+      f.ui();
+      ImDrawList* dl = ImGui::GetBackgroundDrawList();
+      const int before = dl->VtxBuffer.Size;
+      dl->PushClipRect({0, 0}, {1000, 800});
+      draw_stroke(dl, {frame}, st, kRed);
+      dl->PopClipRect();
+      vertices = dl->VtxBuffer.Size - before;
+    }
+  } app;
+  app.frame = frame;
+  app.st = st;
+  ctx->run_once(app, false);
+  EXPECT_GT(app.vertices, 100);
+  EXPECT_LT(app.vertices, int(m.vertices.size()) + 8);
+}
+
+// ImGui keeps a polyline's normals on the stack; a million points are drawn
+// in pieces, cut to the clip, not in one call that overflows it.
+TEST(Painter, APolylineOfAMillionPointsIsDrawnInPieces) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  struct A : App {
+    std::vector<Vec2> points;
+    int vertices = -1;
+    void update(Frame& f) override {
+      f.ui();
+      ImDrawList* dl = ImGui::GetBackgroundDrawList();
+      const int before = dl->VtxBuffer.Size;
+      dl->PushClipRect({0, 0}, {400, 300});
+      draw_polyline(dl, points, {20, 40, 90, 255}, true, 1);
+      dl->PopClipRect();
+      vertices = dl->VtxBuffer.Size - before;
+    }
+  } app;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(-200, 600);  // much of it outside the clip
+  for (int i = 0; i < 1'000'000; ++i) app.points.push_back({u(rng), u(rng) * 0.75f});
+  ctx->run_once(app, false);
+  EXPECT_GT(app.vertices, 1000);
+}
+
+// A closed scribble: a random walk, crossing itself everywhere.
+std::vector<Polyline> scribble(std::size_t n, float size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::normal_distribution<float> step(0, 2);
+  Polyline p;
+  p.closed = true;
+  Vec2 at{size / 2, size / 2};
+  for (std::size_t i = 0; i < n; ++i) {
+    at = {std::clamp(at.x + step(rng), 0.f, size), std::clamp(at.y + step(rng), 0.f, size)};
+    p.points.push_back(at);
+  }
+  return {p};
+}
+
+std::vector<Polyline> random_polygon(std::size_t n, float size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(0, size);
+  Polyline p;
+  p.closed = true;
+  for (std::size_t i = 0; i < n; ++i) p.points.push_back({u(rng), u(rng)});
+  return {p};
+}
+
+std::vector<Polyline> round_outline(std::size_t n, float r) {
+  Polyline p;
+  p.closed = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float a = 2 * kPi * float(i) / float(n);
+    p.points.push_back({200 + r * std::cos(a) * (1 + 0.05f * std::sin(40 * a)), 200 + r * std::sin(a)});
+  }
+  return {p};
+}
+
+// The winding number of the contours around `p`, counted edge by edge.
+int winding_at(const std::vector<Polyline>& contours, Vec2 p) {
+  int w = 0;
+  for (const auto& c : contours)
+    for (std::size_t i = 0, n = c.points.size(); i < n; ++i) {
+      const Vec2 a = c.points[i], b = c.points[(i + 1) % n];
+      if ((a.y <= p.y) != (b.y <= p.y)) {
+        const float x = a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
+        if (x < p.x) w += b.y > a.y ? 1 : -1;
+      }
+    }
+  return w;
+}
+
+// Outlines too tangled to sweep in a frame are filled row by row; what is
+// covered is what the rule covers, pixel for pixel apart from the edges.
+// Outlines the sweep handles quickly keep their exact triangles.
+TEST(Painter, OutlinesTooTangledToSweepAreFilledAtTheirPixelSize) {
+  struct Row {
+    std::vector<Polyline> contours;
+    bool spans;
+    const char* why;
+  };
+  const Row rows[] = {
+      {scribble(50000, 400, 7), true, "a scribble of 50,000 points"},
+      {random_polygon(3000, 400, 3), true, "3,000 points joined at random"},
+      {round_outline(20000, 150), false, "a plain outline of 20,000 points"},
+      {Path::polygon(star({200, 200}, 150, 60, 50)).flatten(), false, "a star of a hundred points"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    std::vector<std::pair<Vec2, int>> samples;  // pixel centres and their winding numbers
+    for (float y = 3.5f; y < 400; y += 27)
+      for (float x = 3.5f; x < 400; x += 27) samples.push_back({{x, y}, winding_at(r.contours, {x, y})});
+    for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+      Mesh m = fill_mesh(r.contours, kRed, rule, 1);
+      EXPECT_EQ(m.spans, r.spans);
+      ASSERT_FALSE(m.indices.empty());
+      std::size_t agree = 0;
+      for (const auto& [p, w] : samples) agree += m.contains(p) == (rule == FillRule::NonZero ? w != 0 : (w & 1) != 0);
+      EXPECT_GT(agree, samples.size() * 97 / 100) << agree << " of " << samples.size();
+    }
+  }
+}
+
+// However many points, the rows cost a bounded amount: a million points
+// joined at random are covered in coarser rows, not in a million sweeps.
+TEST(Painter, AMillionRandomPointsAreFilledInBoundedRows) {
+  auto contours = random_polygon(1000000, 400, 11);
+  Mesh m = fill_mesh(contours, kRed, FillRule::NonZero, 1);
+  EXPECT_TRUE(m.spans);
+  ASSERT_FALSE(m.vertices.empty());
+  EXPECT_LT(m.vertices.size(), 4u * 4096 * 64);
+  EXPECT_TRUE(m.contains({200, 200})) << "the middle of a million crossing edges is covered";
 }
 
 TEST(Painter, StrokeJoinsAndCaps) {

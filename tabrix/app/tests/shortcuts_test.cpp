@@ -111,10 +111,12 @@ TEST_F(TabrixAppShortcuts, ACutPastesOnceAndEscapeMakesItACopy) {
     w.hb->push(gui::kRootViewport, gui::CutEvent{});
     w.frames();
     ASSERT_TRUE(w.app->clipboard.has_value());
+    EXPECT_TRUE(w.app->clipboard_shown) << "the copied range is framed";
     if (escape) {
       w.key(Key::Escape);
       w.frames();
     }
+    EXPECT_EQ(w.app->clipboard_shown, !escape) << "Escape takes the frame away";
     const std::string text = w.app->clipboard->text;
     for (std::uint32_t row : {2u, 4u}) {
       w.app->doc.selection = SheetSelection::at(row, 0);

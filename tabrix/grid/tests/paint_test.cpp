@@ -138,6 +138,82 @@ TEST_F(GridPaint, GeneralAlignmentByValueKind) {
   EXPECT_EQ(n->pos.x, std::round(n->pos.x)) << "whole pixels";
 }
 
+// Wrapped text keeps the cell's alignment, row by row, numbers included: a
+// centred row has as much room left of it as right of it, a right-aligned
+// one ends at the box's right edge.
+TEST_F(GridPaint, WrappedTextKeepsItsAlignment) {
+  struct Row {
+    const char* input;
+    std::uint8_t h_align;
+    const char* why;
+  };
+  const Row rows[] = {
+      {"Umsatz im Jahr", 2, "a centred header"},
+      {"Umsatz im Jahr", 3, "a right-aligned header"},
+      {"1234", 2, "a centred number"},
+      {"1234", 0, "a number in general alignment goes right"},
+      {"Umsatz im Jahr", 1, "left stays left"},
+  };
+  for (const Row& r : rows) {
+    Book b({{"B2", r.input}});
+    auto st = b.sheet().style_at(1, 1);
+    st.wrap = true;
+    st.h_align = r.h_align;
+    b.sheet().set_style(1, 1, st);
+    b.sheet().col_widths.insert_or_assign(1, 160.f);
+    b.sheet().row_heights.insert_or_assign(1, 60.f);
+    auto p = paint(b, {0, 0, 3, 3});
+    const auto* t = p.dl.texts().front();
+    ASSERT_NE(t, nullptr) << r.why;
+    ASSERT_FALSE(t->galley->rows.empty()) << r.why;
+    const float box_left = float(p.geo.column_x(1)) + 5, box_right = float(p.geo.column_x(2)) - 5;
+    for (const auto& row : t->galley->rows) {
+      const float left = t->pos.x + row.rect.min.x, right = t->pos.x + row.rect.max.x;
+      if (r.h_align == 2) EXPECT_NEAR(left - box_left, box_right - right, 1.5) << r.why;
+      else if (r.h_align == 1) EXPECT_NEAR(left, box_left, 1) << r.why;
+      else EXPECT_NEAR(right, box_right, 1.5) << r.why;
+    }
+  }
+}
+
+// A cell lays out no more of its text than its clip can show: the start of
+// a long text, the end of a right-aligned one, the middle of a centred one.
+TEST_F(GridPaint, ALongTextCostsWhatFitsInItsCell) {
+  std::string text;
+  for (int i = 0; text.size() < 2'000'000; ++i) text += "Wort" + std::to_string(i) + " ";
+  struct Row {
+    std::uint8_t h_align;
+    bool wrap;
+    const char* why;
+  };
+  for (const Row& r : {Row{0, false, "general"}, Row{3, false, "right"}, Row{2, false, "centre"}, Row{0, true, "wrapped"}}) {
+    Book b;
+    b.sheet().set_content(0, 0, tabrix_kern::CellContent(tabrix_kern::Value::text(tabrix_kern::SharedText(text))));
+    auto st = b.sheet().style_at(0, 0);
+    st.h_align = r.h_align;
+    st.wrap = r.wrap;
+    b.sheet().set_style(0, 0, st);
+    b.recalc();
+    auto p = paint(b, {0, 0, 3, 14});
+    ASSERT_EQ(p.dl.texts().size(), 1u) << r.why;
+    const std::string_view laid = p.dl.texts().front()->text();
+    EXPECT_LT(laid.size(), 20000u) << r.why << ": a pane 1,400 wide shows far less";
+    EXPECT_GT(laid.size(), 100u) << r.why;
+    const std::string_view all = text;
+    if (r.h_align == 3) EXPECT_TRUE(all.ends_with(laid)) << r.why;
+    else if (r.h_align != 2) EXPECT_TRUE(all.starts_with(laid)) << r.why;
+    if (r.h_align == 2) {
+      const std::size_t at = all.find(laid);
+      ASSERT_NE(at, std::string_view::npos);
+      EXPECT_LT(at, all.size() / 2);
+      EXPECT_GT(at + laid.size(), all.size() / 2) << "the text's middle is laid out";
+    }
+  }
+  EXPECT_EQ(visible_text("kurz", 1, 100, 20, 12), "kurz");
+  EXPECT_EQ(visible_text("\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4", 3, 100, 0, 1000), "\u00E4\u00E4") << "whole characters";
+  EXPECT_EQ(visible_text("\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4", 1, 100, 0, 1000), "\u00E4\u00E4");
+}
+
 TEST_F(GridPaint, ColoursInDarkMode) {
   Book b({{"A1", "black"}, {"A2", "on yellow"}, {"A3", "on navy"}});
   auto black = b.sheet().style_at(0, 0);

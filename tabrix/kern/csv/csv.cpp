@@ -161,6 +161,37 @@ constexpr Localized4 kDroppedFields{
     "{} pól pliku leżało poza arkuszem (za wierszem 1 048 576 lub kolumną XFD) i nie zostały wczytane.",
 };
 
+constexpr Localized4 kCutField{
+    "Ein Feld der Datei war länger als die 32.767 Zeichen, die eine Zelle fasst, und wurde gekürzt.",
+    "A field of the file was longer than the 32,767 characters a cell holds and was cut.",
+    "Dosyanın bir alanı bir hücrenin alabileceği 32.767 karakterden uzundu ve kısaltıldı.",
+    "Jedno pole pliku było dłuższe niż 32 767 znaków, które mieści komórka, i zostało skrócone.",
+};
+constexpr Localized4 kCutFields{
+    "{} Felder der Datei waren länger als die 32.767 Zeichen, die eine Zelle fasst, und wurden gekürzt.",
+    "{} fields of the file were longer than the 32,767 characters a cell holds and were cut.",
+    "Dosyanın {} alanı bir hücrenin alabileceği 32.767 karakterden uzundu ve kısaltıldı.",
+    "{} pól pliku było dłuższych niż 32 767 znaków, które mieści komórka, i zostały skrócone.",
+};
+
+// Cuts the field to what a cell holds, at a character's start; whether it
+// had to. The text is valid UTF-8 (decode_csv_bytes made it so).
+bool cut_to_cell(std::string& field) {
+  if (field.size() <= kMaxCsvFieldUnits) return false;  // never more units than bytes
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < field.size();) {
+    const std::size_t length = platform::utf8_sequence_length(field, at);
+    const std::size_t need = length == 4 ? 2 : 1;  // beyond U+FFFF: a surrogate pair
+    if (units + need > kMaxCsvFieldUnits) {
+      field.resize(at);
+      return true;
+    }
+    units += need;
+    at += std::max<std::size_t>(length, 1);
+  }
+  return false;
+}
+
 // The cell a field typed into an empty, unstyled position becomes, as
 // set_cell_input would store it; a refused formula is kept as text. The
 // style of the last implied format is reused: a column of dates shares one.
@@ -191,8 +222,19 @@ std::string csv_dropped_message(std::uint64_t dropped_fields) {
   return pick_localized(kDroppedFields, std::to_string(dropped_fields));
 }
 
+std::string csv_cut_message(std::uint64_t cut_fields) {
+  return cut_fields == 1 ? pick_localized(kCutField) : pick_localized(kCutFields, std::to_string(cut_fields));
+}
+
+std::string csv_import_notice(const CsvImport& imported) {
+  std::string out;
+  if (imported.dropped_fields) out = csv_dropped_message(imported.dropped_fields);
+  if (imported.cut_fields) out += (out.empty() ? "" : " ") + csv_cut_message(imported.cut_fields);
+  return out;
+}
+
 CsvImport import_csv_counted(std::string_view text, std::string_view sheet_name, std::int32_t year) {
-  CsvImport out{Workbook::new_blank(), 0};
+  CsvImport out{Workbook::new_blank(), 0, 0};
   if (std::string name = csv_sheet_name(sheet_name); !name.empty()) out.workbook.sheets[0].name = std::move(name);
   // Rows come in order and fields left to right: the cells are gathered
   // sorted and the map is built once.
@@ -206,6 +248,7 @@ CsvImport import_csv_counted(std::string_view text, std::string_view sheet_name,
         ++out.dropped_fields;
         continue;
       }
+      if (cut_to_cell(fields[col])) ++out.cut_fields;
       SheetCell cell = typed_cell(fields[col], year, last_format_style);
       if (cell.content.is_empty() && cell.style.is_default()) continue;  // blanks only
       cells.emplace_back(Pos{std::uint32_t(row), std::uint32_t(col)}, std::move(cell));

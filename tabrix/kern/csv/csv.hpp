@@ -34,16 +34,22 @@ char csv_delimiter(std::string_view text);
 // The rows of the text; an empty text gives none, a final line feed adds none.
 std::vector<CsvRow> parse_csv(std::string_view text);
 
+// The longest text a cell holds, in UTF-16 units, as in Excel.
+inline constexpr std::size_t kMaxCsvFieldUnits = 32767;
+
 struct CsvImport {
   Workbook workbook;
   // Fields beyond the sheet's last row or column, which the sheet cannot hold.
   std::uint64_t dropped_fields = 0;
+  // Fields longer than a cell holds, kept cut to their first kMaxCsvFieldUnits.
+  std::uint64_t cut_fields = 0;
 };
 
 // A workbook of one sheet whose cell (i, j) holds every non-empty field j of
 // row i typed as input (`year` completes dates typed without one); a field
-// the typed-input rules refuse is stored as text. The sheet name is made fit
-// for workbook files (csv_sheet_name).
+// the typed-input rules refuse is stored as text. A field longer than a cell
+// holds is cut first. The sheet name is made fit for workbook files
+// (csv_sheet_name).
 CsvImport import_csv_counted(std::string_view text, std::string_view sheet_name, std::int32_t year);
 Workbook import_csv(std::string_view text, std::string_view sheet_name, std::int32_t year);
 
@@ -55,6 +61,11 @@ std::string csv_sheet_name(std::string_view name);
 
 // The message for a file some of whose fields did not fit the sheet.
 std::string csv_dropped_message(std::uint64_t dropped_fields);
+// The message for a file some of whose fields were longer than a cell holds.
+std::string csv_cut_message(std::uint64_t cut_fields);
+// What the window tells about the import: the two messages above, for what
+// happened; empty when every field was kept whole.
+std::string csv_import_notice(const CsvImport& imported);
 
 // The sheet's display texts from row of the first used cell to the last used
 // row and from column A to the last used column; empty output for a missing

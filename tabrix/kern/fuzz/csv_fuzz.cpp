@@ -1,6 +1,7 @@
 // CSV files come from any program: decoding, splitting and importing must
 // never crash; the decoded text is always valid UTF-8; every non-empty field
-// of a row the sheet can hold lands in its cell or is counted as dropped; and
+// of a row the sheet can hold lands in its cell or is counted as dropped; no
+// cell holds more than a cell's length; and
 // the export of the imported sheet reads back to the same display texts.
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tabrix_kern;
-  if (size > 16384) return 0;
+  if (size > 65536) return 0;  // room for a field longer than a cell holds
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string text = decode_csv_bytes(bytes);
   if (!platform::is_valid_utf8(text)) std::abort();
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CsvImport imported = import_csv_counted(text, "Blatt", 2026);
   if (imported.workbook.sheets.size() != 1) std::abort();
   if (imported.workbook.sheets[0].cells.size() + imported.dropped_fields > fields) std::abort();
+  for (const auto& [pos, cell] : imported.workbook.sheets[0].cells)
+    if (cell.content.value().is_text() && cell.content.value().as_text().size() > 4 * kMaxCsvFieldUnits) std::abort();
   const RecalcResult results = recalculate(imported.workbook, RecalcResult{}, RecalcClock{});
   const std::string out = export_csv(imported.workbook, results, 0);
   if (!out.empty() && !out.starts_with("\xEF\xBB\xBF")) std::abort();

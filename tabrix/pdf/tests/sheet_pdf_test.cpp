@@ -182,6 +182,42 @@ TEST(SheetPdfRender, CellTextLayout) {
   EXPECT_TRUE(overflow.clip);
 }
 
+// Wrapped text keeps its alignment in the PDF as on screen: every line of a
+// centred cell is centred in its box, of a right-aligned one ends at its
+// right edge, numbers included.
+TEST(SheetPdfRender, WrappedTextKeepsItsAlignment) {
+  Workbook wb = one_sheet();
+  auto& s = wb.sheets[0];
+  const std::uint8_t aligns[] = {2, 3, 2, 0};
+  for (std::uint32_t row = 0; row < 4; ++row) {
+    tabrix_kern::CellStyle st;
+    st.wrap = true;
+    st.h_align = aligns[row];
+    s.put_cell(row, 0, tabrix_kern::SheetCell{row < 2 ? txt("Umsatz im ganzen Jahr") : num(1234), st});
+  }
+  const RecalcResult results = recalc(wb);
+  CellPage page;
+  page.rows = {0, 1, 2, 3};
+  page.cols = {0};
+  CellPageContext ctx{wb, results, s, 0, page, {}, {}, {}, {}};
+  for (int i = 0; i < 4; ++i) ctx.rows.push_back(Span{58.52f + 44 * i, 44});
+  ctx.cols.push_back(Span{42.52f, 84});
+  for (std::uint32_t row = 0; row < 4; ++row) {
+    CellTextItem item;
+    item.value = tabrix_kern::cell_value(results, wb, 0, row, 0);
+    item.row = row;
+    item.rect = {42.52f, 58.52f + 44 * row, 84, 44};
+    layout_cell_text(ctx, item);
+    ASSERT_FALSE(item.lines.empty());
+    if (row == 0) EXPECT_GE(item.lines.size(), 2u) << "the header wraps";
+    const float left = 42.52f + 5, right = 42.52f + 84 - 5;
+    for (const TextLine& line : item.lines) {
+      if (aligns[row] == 2) EXPECT_NEAR(line.x - left, right - (line.x + line.width), 0.01f) << row;
+      else EXPECT_NEAR(line.x + line.width, right, 0.01f) << row;
+    }
+  }
+}
+
 TEST(SheetPdfRender, ContrastColours) {
   EXPECT_EQ(contrast_text(Rgb{0, 0, 128}), (Rgb{255, 255, 255}));
   EXPECT_EQ(contrast_text(Rgb{255, 255, 0}), (Rgb{0, 0, 0}));

@@ -93,6 +93,42 @@ TEST(CsvImport, FieldsBeyondTheSheetAreDroppedAndCounted) {
   EXPECT_NE(csv_dropped_message(1).find('1'), std::string::npos);
 }
 
+// A cell holds 32,767 UTF-16 units, as in Excel; a longer field is cut
+// there, at a character's start, and counted for the window's notice.
+TEST(CsvImport, FieldsLongerThanACellHoldsAreCutAndCounted) {
+  const std::string smile = "\U0001F600";  // two units
+  struct Row {
+    std::string field;
+    std::size_t kept_bytes;
+    bool cut;
+    const char* why;
+  };
+  const std::vector<Row> rows = {
+      {std::string(32767, 'a'), 32767, false, "exactly what a cell holds"},
+      {std::string(32768, 'a'), 32767, true, "one more"},
+      {std::string(10'000'000, 'b'), 32767, true, "ten megabytes in one field"},
+      {[&] { std::string s; for (int i = 0; i < 20000; ++i) s += smile; return s; }(), 16383 * 4, true,
+       "characters beyond U+FFFF take two units each"},
+      {std::string(32766, 'a') + smile, 32766, true, "a pair that would pass the limit goes whole"},
+      {[] { std::string s; for (int i = 0; i < 20000; ++i) s += "\u00E4"; return s; }(), 40000, false,
+       "more bytes than units: 20,000 umlauts fit"},
+  };
+  for (const auto& row : rows) {
+    const CsvImport got = import_csv_counted("x;" + row.field + ";y", "Blatt", kYear);
+    EXPECT_EQ(got.cut_fields, row.cut ? 1u : 0u) << row.why;
+    const Sheet& s = got.workbook.sheets[0];
+    ASSERT_NE(s.cell_at(0, 1), nullptr) << row.why;
+    EXPECT_EQ(s.content_at(0, 1).value().as_text().size(), row.kept_bytes) << row.why;
+    EXPECT_EQ(cell(got.workbook, 0, 2), "y") << row.why;
+  }
+  ScopedUiLanguage german(UiLanguage::German);
+  const CsvImport both = import_csv_counted(std::string(40000, 'a') + std::string(kMaxCols, ';') + "z", "x", kYear);
+  EXPECT_EQ(csv_import_notice(both), csv_dropped_message(1) + " " + csv_cut_message(1));
+  EXPECT_NE(csv_cut_message(3).find("3 Felder"), std::string::npos);
+  EXPECT_NE(csv_cut_message(1).find("Ein Feld"), std::string::npos);
+  EXPECT_EQ(csv_import_notice(import_csv_counted("a;b", "x", kYear)), "");
+}
+
 TEST(CsvImport, SheetNameFitsWorkbookFiles) {
   struct Row {
     std::string in;
