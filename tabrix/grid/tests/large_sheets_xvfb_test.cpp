@@ -106,6 +106,11 @@ class LargeSheets : public ::testing::Test {
     }
     g = gt::window_geometry(*found, env);
     ASSERT_GT(g.w, 600);
+    // The window comes while the file is still read: the grid, with the
+    // letter of column A in its header, only once the workbook is in.
+    const gt::Area header_a{column_left(0) + 30, g.y + kViewTop + 3, column_left(0) + 54, g.y + kViewTop + 19};
+    const auto grid = shot_until("large_start.png", [&](const gt::Picture& p) { return gt::count_ink(p, header_a) > 5; }, 180);
+    ASSERT_GT(gt::count_ink(grid, header_a), 5) << "the grid never showed";
   }
 
   // Screen positions of the grid: column c's left edge, row r's top edge.
