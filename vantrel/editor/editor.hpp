@@ -135,7 +135,11 @@ struct Editor {
                        const EditorSettings& settings = {}, Translate tr = {});
 
   // --- protocol (editor.cpp) ---
+  void record_step(std::uint8_t kind);  // an undo step of `kind` in the current story
   void push_edit_step();  // a kind-2 undo step, merge timer reset
+  // "edit.undo" / "edit.redo": restores the newest step, in the story it
+  // was recorded in; false when there is none.
+  bool undo_step(bool redo);
   void mark_edited();     // dirty, revision + 1, scroll to caret
   std::string translate(std::string_view english) const;
   // The document as it will be saved: the body back in its slot.
