@@ -318,6 +318,8 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
     app.about_open = true;
   } else if (id == "app.settings") {
     app.settings_open = true;
+  } else if (id == "edit.paste") {
+    if (!ed.paste_from_clipboard()) app.show_notice(ctx, tr("The clipboard holds nothing that can be pasted here."));
   } else {
     ed.run_command(id);
   }

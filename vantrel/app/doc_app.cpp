@@ -299,6 +299,27 @@ void DocApp::queue_open_file(gui::Context& ctx, const std::string& path) {
 
 void DocApp::raw_input_hook(gui::RawInput& raw) {
   for (auto& id : menu_state.handle_commands(raw)) menu_commands.push_back(std::move(id));
+  // Ctrl+V with no text on the clipboard gives no paste event and no key
+  // press, only the key's release, whose modifiers may be gone by then: a
+  // release of V that follows neither its press nor a paste event is that
+  // paste, of what else the clipboard may hold (a page without text, say).
+  for (std::size_t i = 0; i < raw.events.size(); ++i) {
+    const gui::Event& e = raw.events[i];
+    if (std::holds_alternative<gui::PasteEvent>(e)) {
+      paste_key_pending = true;
+      continue;
+    }
+    const auto* k = std::get_if<gui::KeyEvent>(&e);
+    if (!k) continue;
+    if (k->key != gui::Key::V) {
+      if (k->pressed) paste_key_pending = false;
+      continue;
+    }
+    const bool unpaired = !k->pressed && !v_key_down && !paste_key_pending;
+    v_key_down = k->pressed;
+    paste_key_pending = false;
+    if (unpaired) raw.events.insert(raw.events.begin() + std::ptrdiff_t(++i), gui::PasteEvent{});
+  }
 }
 
 }  // namespace vantrel_app

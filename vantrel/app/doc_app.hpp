@@ -223,6 +223,8 @@ struct DocApp {
   talvo_fenster::Rgb background_colour() const;
 
   std::vector<std::filesystem::path> queued_files;
+  bool v_key_down = false;         // V went down as a key, not as the paste shortcut
+  bool paste_key_pending = false;  // a paste event came, its key not yet released
 };
 static_assert(talvo_fenster::WindowApp<DocApp>);
 

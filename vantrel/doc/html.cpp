@@ -39,13 +39,6 @@ std::string css_font_name(std::string_view name) {
   return std::string(detail::trim_white(out));
 }
 
-// Link targets keep only web and mail addresses and anchors in the document.
-bool safe_link(std::string_view target) {
-  if (target.starts_with('#')) return true;
-  std::string lower = detail::lower_text(detail::trim_white(target));
-  return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
-}
-
 std::string_view element_of(const Paragraph& p) {
   if (p.list) return "li";
   switch (p.style) {
@@ -92,12 +85,12 @@ void line_feed(std::string& out) {
   if (!out.ends_with('\n')) out.push_back('\n');
 }
 
-// Nesting deeper than this is flattened: its text is still read, by the
-// scanner below, and no recursion or tree ever grows with the input's depth.
-constexpr std::size_t kMaxHtmlDepth = 512;
+}  // namespace
 
-// An upper bound of the element nesting, from start and end tags alone.
-std::size_t estimated_depth(std::string_view s) {
+// Nesting deeper than kMaxHtmlDepth is flattened: its text is still read,
+// by the scanner below, and no recursion or tree ever grows with the
+// input's depth.
+std::size_t html_nesting_bound(std::string_view s) {
   std::size_t depth = 0, max = 0;
   for (std::size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i] != '<') continue;
@@ -110,6 +103,8 @@ std::size_t estimated_depth(std::string_view s) {
   }
   return max;
 }
+
+namespace {
 
 // The character scanner for pages too deep for a tree: tags are cut out,
 // line elements give line feeds, head, style, title and script are skipped,
@@ -208,6 +203,12 @@ std::optional<std::string> walk_tree(const GumboNode* root) {
 
 }  // namespace
 
+bool safe_link_target(std::string_view target) {
+  if (target.starts_with('#')) return true;
+  std::string lower = detail::lower_text(detail::trim_white(target));
+  return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
+}
+
 std::string text_base64_encode(std::span<const std::uint8_t> bytes) {
   static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -259,7 +260,7 @@ std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
     if (f.strike) t = fmt::format("<s>{}</s>", t);
     if (f.vert_align == VertAlign::Superscript) t = fmt::format("<sup>{}</sup>", t);
     if (f.vert_align == VertAlign::Subscript) t = fmt::format("<sub>{}</sub>", t);
-    if (f.link && safe_link(f.link->str())) t = fmt::format("<a href=\"{}\">{}</a>", escape_xml_text(f.link->str()), t);
+    if (f.link && safe_link_target(f.link->str())) t = fmt::format("<a href=\"{}\">{}</a>", escape_xml_text(f.link->str()), t);
     out += t;
   }
   if (std::all_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return r.text.empty(); })) out += "<br>";
@@ -323,7 +324,7 @@ std::string import_html(std::string_view html, std::size_t max_bytes) {
   std::string valid = platform::valid_utf8(html);
   std::string text;
   std::optional<std::string> walked;
-  if (estimated_depth(valid) <= kMaxHtmlDepth) {
+  if (html_nesting_bound(valid) <= kMaxHtmlDepth) {
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, valid.data(), valid.size());
     walked = walk_tree(output->document);
     gumbo_destroy_output(&kGumboDefaultOptions, output);

@@ -86,10 +86,7 @@ bool Editor::run_command(std::string_view id) {
       {"edit.redo", [](Editor& e) { e.undo_step(true); }},
       {"edit.cut", [](Editor& e) { e.cut(); }},
       {"edit.copy", [](Editor& e) { e.copy_selection(); }},
-      {"edit.paste", [](Editor& e) {
-         if (!e.clipboard) return;
-         if (auto t = e.clipboard->text(); t && !t->empty()) e.paste(*t);
-       }},
+      {"edit.paste", [](Editor& e) { e.paste_from_clipboard(); }},
       {"edit.delete", [](Editor& e) {
          if (!e.selection.empty()) e.delete_forward(false);
        }},

@@ -63,12 +63,14 @@ struct KeyMods {
 };
 
 // The system clipboard as the editor uses it: HTML with its plain-text
-// alternative in one ownership, and plain text back.
+// alternative in one ownership, and plain text and HTML back.
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
   virtual void set_html(std::string_view html, std::string_view text) = 0;
   virtual std::optional<std::string> text() = 0;
+  // The HTML another program offers; none when it offers none.
+  virtual std::optional<std::string> html() { return std::nullopt; }
 };
 
 // An English interface text to the interface language.
@@ -209,7 +211,14 @@ struct Editor {
   // --- clipboard (clipboard.cpp) ---
   void copy_selection();
   void cut();
-  void paste(std::string_view text);
+  // The clipboard's text; with `html`, another program's formatted copy of
+  // it, pasted with its paragraphs and formats unless the text is this
+  // editor's own last copy. False, changing nothing, when there is neither
+  // text nor HTML with text to paste.
+  bool paste(std::string_view text, std::optional<std::string_view> html = std::nullopt);
+  // Pastes what the system clipboard holds; false when it holds neither
+  // text nor HTML with text, and nothing changed.
+  bool paste_from_clipboard();
 
   // --- pictures and tables (objects.cpp) ---
   void insert_picture(PicturePtr picture);

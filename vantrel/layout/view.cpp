@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/gui/clipboard.hpp"
 #include "shared/gui/painter.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
+#include "vantrel/doc/html.hpp"
 
 namespace vantrel_layout {
 
@@ -30,6 +32,12 @@ class ToolkitClipboard final : public vantrel_editor::Clipboard {
   explicit ToolkitClipboard(gui::Context& ctx) : ctx_(ctx) {}
   void set_html(std::string_view html, std::string_view text) override { ctx_.copy_html(html, text); }
   std::optional<std::string> text() override { return ctx_.clipboard_text(); }
+  std::optional<std::string> html() override {
+    static constexpr std::string_view kTypes[] = {"text/html"};
+    auto data = gui::read_clipboard_data(kTypes, vantrel_doc::kMaxHtmlImportBytes);
+    if (!data) return std::nullopt;
+    return std::move(data->bytes);
+  }
 
  private:
   gui::Context& ctx_;
@@ -118,7 +126,10 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
           } else if constexpr (std::is_same_v<T, gui::CutEvent>) {
             editor.cut();
           } else if constexpr (std::is_same_v<T, gui::PasteEvent>) {
-            if (!e.text.empty()) editor.paste(e.text);
+            // Without text the clipboard may still hold a page; the shell
+            // pastes that or says that there is nothing to paste.
+            if (e.text.empty()) view.commands.emplace_back("edit.paste");
+            else editor.paste(e.text, editor.clipboard->html());
           } else if constexpr (std::is_same_v<T, gui::TextEvent>) {
             if (!e.text.empty()) editor.type_text(e.text);
           } else if constexpr (std::is_same_v<T, gui::KeyEvent>) {

@@ -248,6 +248,22 @@ TEST(ShellShortcuts, CtrlSActsInATextFieldCtrlBDoesNot) {
   EXPECT_TRUE(w.app->editor.document.body[0].runs[0].format.bold) << "on the page Ctrl+B makes bold";
 }
 
+// Ctrl+V pastes once; with nothing on the clipboard it says so; Ctrl+Shift+V
+// (paste formatting) never pastes the clipboard's text.
+TEST(ShellShortcuts, PasteOnceOrSayThatThereIsNothing) {
+  Window w;
+  w.key(gui::Key::V, Window::ctrl());
+  EXPECT_EQ(w.notices, std::vector<std::string>{"The clipboard holds nothing that can be pasted here."});
+  EXPECT_FALSE(w.app->editor.history.can_undo());
+  w.hb->set_clipboard_text("pasted");
+  w.key(gui::Key::V, Window::ctrl());
+  EXPECT_EQ(w.app->editor.document.plain_text(), "pasted");
+  w.key(gui::Key::V, Window::ctrl(true));
+  w.type("v");
+  EXPECT_EQ(w.app->editor.document.plain_text(), "pastedv");
+  EXPECT_EQ(w.notices.size(), 1u);
+}
+
 TEST(ShellShortcuts, ExactModifiers) {
   Window w;
   w.key(gui::Key::S, Window::ctrl(true));
