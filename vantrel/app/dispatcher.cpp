@@ -114,9 +114,9 @@ void ai_new_document(DocApp& app, gui::Context& ctx, std::string_view json_text)
     doc.font = vd::SharedText(s.font);
     doc.font_size = s.size;
     doc.author = s.author;
+    doc.language = app.new_document(0).language;
   } else {
-    doc = vd::build_template(number, s.font, s.size, s.author,
-                             [](std::string_view t) { return std::string(tr(t)); });
+    doc = app.new_document(number);
     if (!markdown.empty()) {
       vd::DocPos at = doc.end_pos();
       if (!doc.body.back().is_empty()) at = vd::split_paragraph(doc, at.para, at.offset);

@@ -116,10 +116,10 @@ struct DocApp {
   std::optional<vantrel_doc::RunFormat> painter_format;
   std::optional<vantrel_doc::RunFormat> copied_format;
   // Spelling of this window: checked texts, ignored words and the engine of
-  // the interface language (see spelling()).
+  // the document's language (see spelling()).
   vantrel_editor::SpellState spell;
   bool warning_closed = false;  // the user closed the banner of what the file loses
-  std::optional<std::uint8_t> spell_language;
+  std::optional<std::string> spell_language;  // the dictionary's language code
 
   // --- files, cloud and messages
   Settings settings;
@@ -199,6 +199,9 @@ struct DocApp {
   vantrel_editor::EditorSettings editor_options() const;
   // A fresh editor over `doc` with this window's options.
   Editor make_editor(vantrel_doc::Document doc, std::optional<std::filesystem::path> path) const;
+  // A new document from a built-in template (0 blank), with the settings'
+  // font and author, written in the interface language.
+  vantrel_doc::Document new_document(std::uint64_t template_number) const;
   // The editor replaced by a fresh one over `doc`.
   void replace_document(vantrel_doc::Document doc, std::optional<std::filesystem::path> path);
   bool signed_in() const { return cloud && cloud->signed_in(); }
@@ -259,6 +262,10 @@ bool caret_in_table(const Editor& e);
 
 // The language byte the settings name, else the one found in the environment.
 std::uint8_t settings_language(const Settings& s);
+// The spelling dictionary's language for the window's document ("en", "de",
+// "tr", "pl"): the document's own, else the interface language; empty for
+// a language with no dictionary here.
+std::string proofing_language(const DocApp& app);
 
 // "Could not open <name>. <reason>".
 std::string open_error_text(const std::filesystem::path& path, std::string_view reason);

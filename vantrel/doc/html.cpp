@@ -12,6 +12,7 @@
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/language.hpp"
 
 namespace vantrel_doc {
 
@@ -270,19 +271,45 @@ std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
 
 std::string export_html(const Document& doc) {
   std::string body;
-  std::vector<std::string_view> open;
+  // The open lists, outermost first, each with whether an item of it is open:
+  // a deeper list stands inside its item, as HTML nests lists.
+  struct OpenList {
+    std::string_view element;
+    bool item = false;
+  };
+  std::vector<OpenList> open;
+  auto close_item = [&] {
+    if (!open.empty() && open.back().item) {
+      body += "</li>";
+      open.back().item = false;
+    }
+  };
   const ParagraphList& paras = doc.body;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const Paragraph& p = paras[i];
     std::size_t depth = p.list ? std::size_t{p.list->level} + 1 : 0;
     while (open.size() > depth) {
-      body += fmt::format("</{}>", open.back());
+      close_item();
+      body += fmt::format("</{}>", open.back().element);
       open.pop_back();
     }
-    while (open.size() < depth) {
-      std::string_view e = p.list->kind == ListKind::Bullet ? "ul" : "ol";
-      open.push_back(e);
-      body += fmt::format("<{}>", e);
+    if (p.list) {
+      if (open.size() == depth) close_item();
+      while (open.size() < depth) {
+        // A level without an item of its own to stand in holds one without a marker.
+        if (!open.empty() && !open.back().item) {
+          body += "<li style=\"list-style:none\">";
+          open.back().item = true;
+        }
+        std::string_view e = p.list->kind == ListKind::Bullet ? "ul" : "ol";
+        open.push_back({e});
+        body += fmt::format("<{}>", e);
+      }
+      std::string item = html_paragraph_body(p, "li");
+      item.resize(item.size() - std::string_view("</li>").size());
+      body += item;
+      open.back().item = true;
+      continue;
     }
     if (p.cell) {
       const std::uint32_t t = p.cell->table;
@@ -306,17 +333,20 @@ std::string export_html(const Document& doc) {
     body += html_paragraph_body(p, element_of(p));
   }
   while (!open.empty()) {
-    body += fmt::format("</{}>", open.back());
+    close_item();
+    body += fmt::format("</{}>", open.back().element);
     open.pop_back();
   }
   std::string font = css_font_name(doc.font.str());
   std::string family = font.empty() ? std::string("sans-serif") : escape_xml_text(font) + ",sans-serif";
   float size = std::isfinite(doc.font_size) ? doc.font_size : 11.0f;
+  // The document's own language; a page of no known language names none.
+  const std::string lang = valid_language_tag(doc.language) ? fmt::format(" lang=\"{}\"", doc.language) : std::string();
   return fmt::format(
-      "<!doctype html>\n<html lang=\"de\"><head><meta charset=\"utf-8\"><title>{}</title><style>body{{font-family:{};"
+      "<!doctype html>\n<html{}><head><meta charset=\"utf-8\"><title>{}</title><style>body{{font-family:{};"
       "font-size:{}pt;max-width:42em;margin:2em auto;line-height:1.4}}table{{border-collapse:collapse}}td{{border:1px "
       "solid #999;padding:4px 6px;vertical-align:top}}td p{{margin:0}}</style></head><body>{}</body></html>\n",
-      escape_xml_text(doc.title), family, number_text(size), body);
+      lang, escape_xml_text(doc.title), family, number_text(size), body);
 }
 
 std::string import_html(std::string_view html, std::size_t max_bytes) {

@@ -163,15 +163,29 @@ TEST(VantrelShareWindow, HostsTheAccountLibrarysDialogAndEscapeDropsIt) {
 namespace vantrel_app {
 namespace {
 
-TEST(VantrelStatusBar, TheProofingLanguageIsTheInterfaceLanguage) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"en", "English (United States)"}, {"de", "Deutsch (Deutschland)"}, {"pl", "polski (Polska)"}};
+// The proofing language is the document's own: a new document is in the
+// interface language, a German file stays German in an English window, a
+// file without a language is checked in the interface language.
+TEST(VantrelStatusBar, TheProofingLanguageIsTheDocuments) {
+  struct Row {
+    const char* interface;
+    std::optional<std::string> document;  // none: as the new document has it
+    const char* shown;
+  };
+  const Row rows[] = {{"en", std::nullopt, "English (United States)"},
+                      {"de", std::nullopt, "Deutsch (Deutschland)"},
+                      {"en", "de-DE", "German (Germany)"},
+                      {"pl", "en-GB", "angielski (Stany Zjednoczone)"},
+                      {"de", "", "Deutsch (Deutschland)"},
+                      {"en", "fr-FR", "fr-FR"}};
   test::Language restore(0);
-  for (const auto& [language, shown] : rows) {
+  for (const auto& r : rows) {
     test::Window w;
-    w.app->settings.language = language;
+    w.app->settings.language = r.interface;
+    w.app->replace_document(w.app->new_document(0), std::nullopt);
+    if (r.document) w.app->editor.document.language = *r.document;
     w.frames(2);
-    EXPECT_TRUE(w.find(gui::Role::Label, shown)) << shown;
+    EXPECT_TRUE(w.find(gui::Role::Label, r.shown)) << r.shown;
   }
 }
 

@@ -1,7 +1,9 @@
-// Spelling as you type in the real window: misspelled words of the interface
-// language get red wavy underlines, found in screenshots; a word typed wrong
-// gets one once the caret leaves it; the page's menu replaces a word by a
-// suggestion and ignores another everywhere. The saved file has the text.
+// Spelling as you type in the real window: misspelled words of the
+// document's language get red wavy underlines, found in screenshots; a word
+// typed wrong gets one once the caret leaves it; the page's menu replaces a
+// word by a suggestion and ignores another everywhere. The saved file has
+// the text. A document is checked in its own language, whatever the
+// interface's, and a new one is written in the interface's.
 
 #include <sstream>
 
@@ -25,6 +27,33 @@ struct SpellCase {
 struct Underline {
   int x0, x1, y;
 };
+
+// A Word file of one paragraph in a language ("de" is saved as de-DE).
+void write_letter(const fs::path& doc, const std::string& text, const std::string& language) {
+  python(R"PY(
+import docx, sys
+from docx.oxml.ns import qn
+d = docx.Document()
+tags = {"en": "en-US", "de": "de-DE"}
+d.styles.element.find(qn("w:docDefaults")).find(qn("w:rPrDefault")).find(qn("w:rPr")).find(qn("w:lang")).set(
+    qn("w:val"), tags[sys.argv[3]])
+d.add_paragraph(sys.argv[2])
+d.save(sys.argv[1])
+)PY",
+         {doc.string(), text, language});
+}
+
+// The language the file's document defaults name.
+std::string saved_language(const fs::path& docx) {
+  return python(R"PY(
+import docx, sys
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+print(d.styles.element.find(qn("w:docDefaults")).find(qn("w:rPrDefault")).find(qn("w:rPr")).find(qn("w:lang")).get(
+    qn("w:val")))
+)PY",
+                {docx.string()});
+}
 
 class SpellingWindow : public test::RealWindow, public ::testing::WithParamInterface<SpellCase> {
  protected:
@@ -80,13 +109,7 @@ TEST_P(SpellingWindow, MisspelledWordsAreUnderlinedAsTypedAndTheMenuMendsThem) {
   const SpellCase c = GetParam();
   const fs::path doc = home / "docs" / (std::string("spelling_") + c.language + ".docx");
   fs::create_directories(doc.parent_path());
-  python(R"PY(
-import docx, sys
-d = docx.Document()
-d.add_paragraph(sys.argv[2])
-d.save(sys.argv[1])
-)PY",
-         {doc.string(), c.text});
+  write_letter(doc, c.text, c.language);
   start({doc.string()}, c.language);
   ASSERT_FALSE(wait_for_window(doc.filename().string() + " - Vantrel").empty());
   settle(2000);
@@ -142,6 +165,37 @@ print(seps[0] if seps else -1)
   auto paras = docx_paragraphs(saved);
   ASSERT_FALSE(paras.empty());
   EXPECT_EQ(paras[0], c.saved);
+}
+
+// A German letter opened in an English window is checked in German: only
+// its one wrong word is underlined, and it is saved German still.
+TEST_F(SpellingWindow, ALetterIsCheckedInItsOwnLanguage) {
+  window_manager();
+  const fs::path doc = home / "docs" / "brief.docx";
+  fs::create_directories(doc.parent_path());
+  write_letter(doc, "Sehr geehrte Damen und Herren, vielen Dank für Ihren Brief vom Montag. Ein Fehlerr.", "de");
+  start({doc.string()}, "en");
+  ASSERT_FALSE(wait_for_window("brief.docx - Vantrel").empty());
+  settle(2000);
+  const auto found = underlines("spelling_letter_de_in_en.png");
+  EXPECT_EQ(found.size(), 1u) << describe(found);
+  const fs::path saved = home / "docs" / "brief_saved.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(saved_language(saved), "de-DE\n");
+}
+
+// A new document of an English window is English, in the file too.
+TEST_F(SpellingWindow, ANewDocumentIsInTheInterfaceLanguage) {
+  window_manager();
+  start({"--leer"}, "en");
+  ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
+  type_keys("Thank you for your letter. A mistaek.");
+  type_keys(" ");
+  const auto found = underlines("spelling_new_en.png");
+  EXPECT_EQ(found.size(), 1u) << describe(found);
+  const fs::path saved = home / "new_en.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(saved_language(saved), "en-US\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(, SpellingWindow,
