@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "shared/gui/text_edit.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/unicode.hpp"
 #include "vantrel/app/doc_app.hpp"
@@ -118,11 +119,35 @@ void unsaved(DocApp& app, gui::Frame& frame) {
         app.close_after_upload = true;
       } else if (save_as_flow(app, ctx, false)) {
         close();
+      } else if (app.keep_format) {
+        // The save waits for the question of what its format drops.
+        app.unsaved_open = false;
+        app.keep_format->close_after = true;
       }
       break;
     case kUnsavedDontSave: close(); break;
     case kUnsavedCancel: app.unsaved_open = false; break;
     default: break;
+  }
+}
+
+void keep_format(DocApp& app, gui::Frame& frame) {
+  gui::Context& ctx = frame.context();
+  const std::uint8_t answer = app.services.dialogs.keep_format(frame, *app.keep_format);
+  if (answer != kKeepFormat && answer != kKeepUseWord && answer != kKeepCancel) return;
+  const KeepFormatPrompt p = std::move(*app.keep_format);
+  app.keep_format.reset();
+  // The keys go back to the page at once: the question's buttons are gone,
+  // and so is the focus one of them held.
+  gui::focus_text_input(ctx, std::nullopt);
+  ctx.request_repaint();
+  bool saved = false;
+  if (answer == kKeepFormat) saved = save_to(app, ctx, p.target, p.must_ask);
+  // The save dialog proposes the document's name as a Word file.
+  if (answer == kKeepUseWord) saved = save_as_flow(app, ctx, true);
+  if (saved && p.close_after) {
+    app.closing = true;
+    frame.send(gui::cmd::Close{});
   }
 }
 
@@ -196,6 +221,7 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal) {
   }
   if (app.properties) properties(app, frame);
   if (app.unsaved_open) unsaved(app, frame);
+  if (app.keep_format) keep_format(app, frame);
 }
 
 }  // namespace vantrel_app

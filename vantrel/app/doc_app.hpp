@@ -155,6 +155,7 @@ struct DocApp {
   std::optional<WatermarkDialog> watermark_dialog;
   SpellingDialog spelling_dialog;
   std::optional<ShareDialog> share_dialog;
+  std::optional<KeepFormatPrompt> keep_format;  // a save waits for the user to accept what its format drops
   std::string shortcut_filter;
   std::string replace_text;  // the Find and Replace dialog's second field
   std::shared_ptr<PictureSlot> picture_slot = std::make_shared<PictureSlot>();
@@ -248,6 +249,9 @@ MenuState menu_state_of(const DocApp& app);
 
 // The file flows (flows.cpp).
 bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always);
+// Writes the document to `target` as save_as_flow does once the target is
+// chosen (and a lossy format accepted); true when it was written.
+bool save_to(DocApp& app, gui::Context& ctx, const std::filesystem::path& target, bool must_ask);
 void export_pdf_flow(DocApp& app, gui::Context& ctx);
 // After a file dialog gave no path: says so when it could not be shown.
 void tell_dialog_failure(DocApp& app, gui::Context& ctx);

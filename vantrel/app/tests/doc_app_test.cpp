@@ -431,6 +431,43 @@ TEST(ShellAutosave, ThreeSecondsAfterTheLastChangeNeverForShares) {
   }
 }
 
+// A save into a format that drops parts of the document asks first; "Save
+// as Word Document…" saves a Word file instead, a save before closing
+// closes once the question is answered.
+TEST(ShellSaveFlows, AFormatThatDropsPartsAsksFirst) {
+  Window w;
+  w.type("text");
+  w.app->editor.document.header = vantrel_doc::ParagraphList{vantrel_doc::Paragraph::from_text("Head", {})};
+  const fs::path md = w.dir / "notes.md";
+  w.save_answers = {md};
+  w.run("file.save");
+  ASSERT_TRUE(w.app->keep_format);
+  EXPECT_EQ(w.app->keep_format->losses, std::vector<vantrel_doc::FormatLoss>{vantrel_doc::FormatLoss::Header});
+  EXPECT_FALSE(fs::exists(md));
+  w.save_answers = {w.dir / "notes.docx"};
+  w.frames(3);  // the question takes its place once it is measured
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Save as Word Document…"));
+  EXPECT_FALSE(w.app->keep_format);
+  EXPECT_FALSE(fs::exists(md));
+  EXPECT_TRUE(fs::exists(w.dir / "notes.docx"));
+  EXPECT_EQ(w.save_names.back(), "Document1.docx") << "the dialog proposes a Word file";
+
+  // Closing a changed Markdown file: Save, then the question, then Enter.
+  w.frames(2);  // the window as it is drawn once the question is gone
+  w.app->editor.path = md;
+  w.type("more");
+  w.hb->push_close_request(gui::kRootViewport);
+  w.frames(4);
+  ASSERT_TRUE(w.app->unsaved_open);
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Save"));
+  ASSERT_TRUE(w.app->keep_format);
+  EXPECT_FALSE(w.app->closing);
+  w.frames(3);
+  w.key(gui::Key::Enter);
+  EXPECT_TRUE(fs::exists(md));
+  EXPECT_TRUE(w.app->closing);
+}
+
 TEST(ShellLayout, RunsOncePerChangeAndNeverWhenIdle) {
   Window w;
   w.frames(4);  // fonts the interface needs first arrive in these
