@@ -135,4 +135,23 @@ std::string_view rights_key() { return kRights; }
 std::string web_link_key() { return "Vantrel on " + std::string(kDomain); }
 std::string copyright_line() { return "© 2026 " + std::string(kCompany); }
 
+std::string with_key_words(std::string_view text) {
+  const bool german = language_is_german();
+  const std::string ctrl = german ? "Strg+" : "Ctrl+";
+  const std::string shift = german ? "Umschalt+" : "Shift+";
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.substr(i).starts_with("\u21E7\u2318")) {
+      out += ctrl + shift;
+      i += 6;
+    } else if (text.substr(i).starts_with("\u2318")) {
+      out += ctrl;
+      i += 3;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 }  // namespace vantrel_ui

@@ -1,6 +1,8 @@
 // The ribbon in the real window, under a window manager: the font size box
 // takes the keys typed while its list is open (they pick a size of the list,
 // Enter takes it and closes the list), and none of them reaches the page.
+// A button's tooltip names its shortcut in keys of this platform (drawn
+// glyph by glyph in ribbon_frame_test; the screenshot shows it).
 
 #include <sstream>
 
@@ -70,6 +72,25 @@ TEST_F(RibbonWindow, ASizeTypedIntoTheSizeBoxIsTakenAndNeverReachesThePage) {
   const fs::path saved = home / "size.docx";
   ASSERT_TRUE(save_as(saved));
   EXPECT_EQ(runs_of(saved), "Hello world|16.0\n") << "one paragraph, its text kept, in 16 pt";
+}
+
+TEST_F(RibbonWindow, ThePageBreakTooltipShowsItsShortcut) {
+  window_manager();
+  start({"--leer"}, "en");
+  const std::string window = wait_for_window("Document1 - Vantrel");
+  ASSERT_FALSE(window.empty());
+  click_in_window(window, 145, 49);  // the Insert tab
+  const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
+  const fs::path before = shot("tooltip_before.png");
+  test::run_output({"xdotool", "mousemove", std::to_string(g.x + 45), std::to_string(g.y + 97)}, xenv());
+  fs::path shown;
+  int changed = 0;
+  for (int i = 0; i < 20 && changed < 300; ++i) {
+    settle(300);
+    shown = shot("tooltip_page_break.png");
+    changed = changed_pixels(before, shown, g.x + 40, g.y + 105, g.x + 240, g.y + 150);
+  }
+  EXPECT_GE(changed, 300) << "the tooltip shows below the pointer";
 }
 
 }  // namespace
