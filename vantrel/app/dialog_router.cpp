@@ -42,7 +42,7 @@ void insert_picked(DocApp& app, gui::Context& ctx, PickedPicture picked) {
 
 // A fresh check looks for the next misspelled word of the body from where
 // the last one stopped, selects it and asks for suggestions.
-void find_misspelled(DocApp& app) {
+void find_misspelled(DocApp& app, gui::Context& ctx) {
   SpellingDialog& d = app.spelling_dialog;
   if (!d.fresh) return;
   vantrel_editor::SpellState& spell = app.spelling();
@@ -62,6 +62,9 @@ void find_misspelled(DocApp& app) {
   app.editor.selection = {d.start, d.end};
   app.editor.clamp_selection();
   app.editor.scroll_to_caret = true;
+  // The page was drawn before this: it shows the word asked about in the
+  // next frame, which comes now, not with the next input.
+  ctx.request_repaint();
 }
 
 void apply_spelling(DocApp& app, std::uint8_t code) {
@@ -216,8 +219,11 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal) {
     if (!app.watermark_dialog->open) app.watermark_dialog.reset();
   }
   if (app.spelling_dialog.open) {
-    find_misspelled(app);
-    apply_spelling(app, d.spelling(frame, app.spelling_dialog));
+    find_misspelled(app, ctx);
+    const std::uint8_t answer = d.spelling(frame, app.spelling_dialog);
+    apply_spelling(app, answer);
+    // An answer starts the look for the next word, in the next frame.
+    if (answer != kSpellNothing) ctx.request_repaint();
   }
   if (app.properties) properties(app, frame);
   if (app.unsaved_open) unsaved(app, frame);

@@ -163,6 +163,42 @@ TEST(VantrelShareWindow, HostsTheAccountLibrarysDialogAndEscapeDropsIt) {
 namespace vantrel_app {
 namespace {
 
+// The spelling window's word is highlighted on the page in the frames the
+// window runs on its own: a frame the page drew before the next word was
+// chosen is followed by one that shows it.
+TEST(VantrelSpellingWindow, TheWordAskedAboutIsHighlightedWithoutFurtherInput) {
+  struct Recording : test::Window {
+    using test::Window::Window;
+    std::vector<vantrel_doc::Selection> painted;  // as each frame's page drew it
+    void update(gui::Frame& f) override {
+      painted.push_back(app->editor.selection);
+      test::Window::update(f);
+    }
+    // Runs the frames the window asks for, and no more.
+    void settle() {
+      for (int i = 0; i < 50; ++i) ctx->run_once(*this, false);
+    }
+  } w;
+  vantrel_doc::Document doc;
+  doc.language = "en-US";
+  doc.body = vantrel_doc::ParagraphList{vantrel_doc::Paragraph::from_text("One mistaek here.", {}),
+                                        vantrel_doc::Paragraph::from_text("Another wrongg word.", {})};
+  w.app->replace_document(std::move(doc), std::nullopt);
+  if (!w.app->spelling().engine) GTEST_SKIP() << "no English dictionary";
+  w.run("tools.spelling");
+  w.frames(3);
+  auto ignore = w.find(gui::Role::Button, "Ignore");
+  ASSERT_TRUE(ignore && ignore->rect);
+  const vantrel_doc::Selection second{{1, 8}, {1, 14}};
+  w.hb->move_pointer(gui::kRootViewport, ignore->rect->center());
+  w.settle();
+  w.hb->click(gui::kRootViewport, ignore->rect->center());
+  w.settle();
+  ASSERT_EQ(w.app->spelling_dialog.word, std::optional<std::string>("wrongg"));
+  EXPECT_EQ(w.app->editor.selection, second);
+  EXPECT_EQ(w.painted.back(), second) << "the last frame drawn shows the word asked about";
+}
+
 // The proofing language is the document's own: a new document is in the
 // interface language, a German file stays German in an English window, a
 // file without a language is checked in the interface language.
