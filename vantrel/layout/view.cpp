@@ -179,6 +179,15 @@ bool menu_entry(std::vector<std::string>& commands, const char* label, std::stri
   return true;
 }
 
+gui::Vec2 menu_position(gui::Vec2 at, gui::Vec2 size, const gui::Rect& room) {
+  auto place = [](float at, float size, float lo, float hi) {
+    if (at + size <= hi) return std::max(at, lo);
+    if (at - size >= lo) return at - size;
+    return std::max(lo, hi - size);
+  };
+  return {place(at.x, size.x, room.min.x, room.max.x), place(at.y, size.y, room.min.y, room.max.y)};
+}
+
 std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLayout& layout, PageViewState& view,
                        const ViewHooks& hooks) {
   frame.ui();
@@ -338,6 +347,18 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
             break;
           }
       }
+      // The menu keeps to the part of the window the screen shows: a window
+      // may reach past the screen's bottom, and the menu must not.
+      view.menu_at = p;
+      view.menu_size = {};
+      view.menu_room = gui::Rect{{0, 0}, {ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y}};
+      const auto info = frame.context().viewport_info(frame.viewport_id());
+      if (auto work = frame.context().screen_work_area(frame.viewport_id()); work && info && info->inner_rect) {
+        const gui::Vec2 o = info->inner_rect->min;
+        const gui::Rect shown{{std::max(view.menu_room->min.x, work->min.x - o.x), std::max(view.menu_room->min.y, work->min.y - o.y)},
+                              {std::min(view.menu_room->max.x, work->max.x - o.x), std::min(view.menu_room->max.y, work->max.y - o.y)}};
+        if (shown.max.x > shown.min.x && shown.max.y > shown.min.y) view.menu_room = shown;
+      }
       ImGui::OpenPopup("vantrel-page-menu");
     }
   }
@@ -350,8 +371,14 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
     if (!area.contains(p)) editor.selection.head = position_at(p).second;
   }
   if (input.pointer_released(gui::PointerButton::Primary)) view.selecting = false;
+  // Its first frame measures the menu, unseen; then it stands where it fits.
+  if (view.menu_room && view.menu_size.x > 0) {
+    const gui::Vec2 at = menu_position(view.menu_at, view.menu_size, *view.menu_room);
+    ImGui::SetNextWindowPos(ImVec2(at.x, at.y));
+  }
   if (ImGui::BeginPopup("vantrel-page-menu")) {
     if (hooks.context_menu) hooks.context_menu(view.commands, view.spell_target, editor, layout);
+    view.menu_size = {ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
     ImGui::EndPopup();
   }
   ImGui::EndChild();

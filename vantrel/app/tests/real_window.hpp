@@ -48,7 +48,7 @@ class RealWindow : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
     if (python("import docx; print('ok')") != "ok\n") GTEST_SKIP() << "python3-docx is missing";
-    ASSERT_TRUE(x.start("1600x1000x24"));
+    ASSERT_TRUE(x.start(screen()));
     fs::create_directories(kWindowArtefacts);
     // The save dialog: logs its arguments, answers one queued path per call.
     write_text(home / "fake" / "zenity",
@@ -81,6 +81,9 @@ class RealWindow : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
+
+  // The test server's one screen: width x height x depth.
+  virtual std::string screen() const { return "1600x1000x24"; }
 
   std::vector<std::pair<std::string, std::string>> xenv() const { return {{"DISPLAY", x.display}}; }
 
