@@ -199,6 +199,28 @@ TEST(VantrelSpellingWindow, TheWordAskedAboutIsHighlightedWithoutFurtherInput) {
   EXPECT_EQ(w.painted.back(), second) << "the last frame drawn shows the word asked about";
 }
 
+// Replace All tells how many it replaced, until the search or the text changes.
+TEST(VantrelFindReplace, ReplaceAllTellsHowManyItReplaced) {
+  test::Language english(0);
+  Window w;
+  w.type("one two one two one");
+  w.run("edit.replace");
+  w.app->editor.find_query = "one";
+  w.app->editor.replace_text = "1";
+  w.app->editor.refresh_find_matches();
+  w.frames(3);
+  EXPECT_TRUE(w.find(gui::Role::Label, "3 matches"));
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Replace All"));
+  w.frames(1);
+  EXPECT_EQ(w.app->editor.document.plain_text(), "1 two 1 two 1");
+  EXPECT_TRUE(w.find(gui::Role::Label, "3 replaced"));
+  w.app->editor.find_query = "two";
+  w.app->editor.refresh_find_matches();
+  w.frames(2);
+  EXPECT_FALSE(w.find(gui::Role::Label, "3 replaced"));
+  EXPECT_TRUE(w.find(gui::Role::Label, "2 matches"));
+}
+
 // The proofing language is the document's own: a new document is in the
 // interface language, a German file stays German in an English window, a
 // file without a language is checked in the interface language.
