@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "vantrel/ui/controls.hpp"
 #include "vantrel/ui/text.hpp"
 #include "vantrel/ui/tr.hpp"
@@ -50,23 +52,28 @@ std::string loss_label(vantrel_doc::FormatLoss loss) {
 std::uint8_t keep_format_window(gui::Frame& frame, const ChromePalette& pal, vantrel_doc::FileFormat format,
                                 std::span<const vantrel_doc::FormatLoss> losses) {
   const std::string name = format_label(format);
+  const std::string keep = filled(tr("Use {}"), name);
+  const RowButton buttons[] = {{keep, true}, {tr("Save as Word Document…")}, {tr("Cancel")}};
+  // As wide as the three buttons in a row need, in every language.
+  float width = kWidth;
+  {
+    float row = 0;
+    for (const auto& b : buttons) row += dialog_button_width(frame.context(), b.label) + 8;
+    width = std::max(width, row);
+  }
   std::uint8_t answer = kKeepNoAnswer;
-  const DialogEvents ev = modal_dialog(frame, pal, "keep-format", {}, kWidth, [&] {
-    text_item(frame, filled(tr("Keep the {} format?"), name), ui_format(14, pal.text(), true), kWidth);
+  const DialogEvents ev = modal_dialog(frame, pal, "keep-format", {}, width, [&] {
+    text_item(frame, filled(tr("Keep the {} format?"), name), ui_format(14, pal.text(), true), width);
     gap(12);
     text_item(frame, tr("This format cannot keep everything in the document. It leaves out:"),
-              ui_format(13, pal.text()), kWidth);
+              ui_format(13, pal.text()), width);
     gap(6);
-    for (const auto loss : losses) text_item(frame, "\u2022 " + loss_label(loss), ui_format(13, pal.text()), kWidth);
+    for (const auto loss : losses) text_item(frame, "\u2022 " + loss_label(loss), ui_format(13, pal.text()), width);
     gap(10);
-    text_item(frame, tr("A Word document keeps all of it."), ui_format(13, pal.secondary()), kWidth);
+    text_item(frame, tr("A Word document keeps all of it."), ui_format(13, pal.secondary()), width);
     gap(18);
-    const ImVec2 row = ImGui::GetCursorScreenPos();
-    if (dialog_button(frame, pal, tr("Cancel"), false).clicked) answer = kKeepCancelled;
-    ImGui::SetCursorScreenPos(row);
-    const std::string keep = filled(tr("Use {}"), name);
-    const RowButton right[] = {{keep, true}, {tr("Save as Word Document…")}};
-    if (auto b = button_row_right_to_left(frame, pal, kWidth, right)) answer = *b == 0 ? kKeepTheFormat : kSaveAsWord;
+    if (auto b = button_row_right_to_left(frame, pal, width, buttons))
+      answer = *b == 0 ? kKeepTheFormat : *b == 1 ? kSaveAsWord : kKeepCancelled;
   });
   if (ev.enter) answer = kKeepTheFormat;
   if (ev.escape) answer = kKeepCancelled;
