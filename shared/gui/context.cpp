@@ -685,6 +685,11 @@ std::optional<ViewportInfo> Context::viewport_info(ViewportId id) const {
   return std::nullopt;
 }
 
+std::optional<Rect> Context::screen_work_area(ViewportId id) const {
+  if (!find(id)) return std::nullopt;
+  return backend_->screen_work_area(id);
+}
+
 std::vector<ViewportId> Context::viewport_ids() const {
   std::vector<ViewportId> out;
   for (const auto& vp : viewports_) out.push_back(vp->id);

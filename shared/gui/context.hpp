@@ -185,6 +185,10 @@ class Context {
   std::vector<ViewportCommand> pending_commands(ViewportId id) const;
   bool cancel_close_sent(ViewportId id) const;
   std::optional<ViewportInfo> viewport_info(ViewportId id) const;
+  // The usable part of the screen the window is on (without panels and
+  // docks), screen coordinates like ViewportInfo::inner_rect; a window may
+  // reach past it. Asks the window system; none where it cannot tell.
+  std::optional<Rect> screen_work_area(ViewportId id) const;
   std::vector<ViewportId> viewport_ids() const;  // root first, then opening order
   // The window whose frame runs now; none (0) between frames.
   ViewportId current_viewport() const;

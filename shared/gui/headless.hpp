@@ -63,6 +63,8 @@ class HeadlessBackend final : public detail::Backend {
   void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) override;
   void refresh_info(ViewportId id, ViewportInfo& info) override;
   void set_hit_zones(ViewportId id, std::vector<HitZone> zones) override;
+  // The whole screen of the constructor.
+  std::optional<Rect> screen_work_area(ViewportId) override { return Rect{{0, 0}, screen_}; }
   void set_cursor(CursorIcon icon) override { cursor_ = icon; }
   void set_ime_rect(ViewportId, std::optional<Rect> r) override { ime_rect_ = r; }
   std::optional<Rect> ime_rect() const { return ime_rect_; }

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "shared/gui/text_edit.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/unicode.hpp"
 #include "vantrel/app/doc_app.hpp"
@@ -42,7 +43,7 @@ void insert_picked(DocApp& app, gui::Context& ctx, PickedPicture picked) {
 
 // A fresh check looks for the next misspelled word of the body from where
 // the last one stopped, selects it and asks for suggestions.
-void find_misspelled(DocApp& app) {
+void find_misspelled(DocApp& app, gui::Context& ctx) {
   SpellingDialog& d = app.spelling_dialog;
   if (!d.fresh) return;
   vantrel_editor::SpellState& spell = app.spelling();
@@ -62,6 +63,9 @@ void find_misspelled(DocApp& app) {
   app.editor.selection = {d.start, d.end};
   app.editor.clamp_selection();
   app.editor.scroll_to_caret = true;
+  // The page was drawn before this: it shows the word asked about in the
+  // next frame, which comes now, not with the next input.
+  ctx.request_repaint();
 }
 
 void apply_spelling(DocApp& app, std::uint8_t code) {
@@ -123,6 +127,10 @@ void unsaved(DocApp& app, gui::Frame& frame) {
         // That question takes over, and closes the window after its save.
         app.unsaved_open = false;
         app.changed_on_disk->close_after = true;
+      } else if (app.keep_format) {
+        // The save waits for the question of what its format drops.
+        app.unsaved_open = false;
+        app.keep_format->close_after = true;
       }
       break;
     case kUnsavedDontSave: close(); break;
@@ -142,7 +150,29 @@ void changed_on_disk(DocApp& app, gui::Frame& frame) {
   bool saved = false;
   if (answer == vantrel_ui::kChangedOverwrite) saved = save_as_flow(app, ctx, false, true);
   if (answer == vantrel_ui::kChangedSaveCopy) saved = save_as_flow(app, ctx, true);
+  // A format that drops parts of the document asks next, and closes after.
+  if (!saved && app.keep_format) app.keep_format->close_after = close_after;
   if (saved && close_after) {
+    app.closing = true;
+    frame.send(gui::cmd::Close{});
+  }
+}
+
+void keep_format(DocApp& app, gui::Frame& frame) {
+  gui::Context& ctx = frame.context();
+  const std::uint8_t answer = app.services.dialogs.keep_format(frame, *app.keep_format);
+  if (answer != kKeepFormat && answer != kKeepUseWord && answer != kKeepCancel) return;
+  const KeepFormatPrompt p = std::move(*app.keep_format);
+  app.keep_format.reset();
+  // The keys go back to the page at once: the question's buttons are gone,
+  // and so is the focus one of them held.
+  gui::focus_text_input(ctx, std::nullopt);
+  ctx.request_repaint();
+  bool saved = false;
+  if (answer == kKeepFormat) saved = save_to(app, ctx, p.target, p.must_ask);
+  // The save dialog proposes the document's name as a Word file.
+  if (answer == kKeepUseWord) saved = save_as_flow(app, ctx, true);
+  if (saved && p.close_after) {
     app.closing = true;
     frame.send(gui::cmd::Close{});
   }
@@ -213,13 +243,17 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal) {
     if (!app.watermark_dialog->open) app.watermark_dialog.reset();
   }
   if (app.spelling_dialog.open) {
-    find_misspelled(app);
-    apply_spelling(app, d.spelling(frame, app.spelling_dialog));
+    find_misspelled(app, ctx);
+    const std::uint8_t answer = d.spelling(frame, app.spelling_dialog);
+    apply_spelling(app, answer);
+    // An answer starts the look for the next word, in the next frame.
+    if (answer != kSpellNothing) ctx.request_repaint();
   }
   if (app.properties) properties(app, frame);
   if (app.unsaved_open) unsaved(app, frame);
   if (app.changed_on_disk) changed_on_disk(app, frame);
   if (app.save_failure && d.save_failure(frame, *app.save_failure)) app.save_failure.reset();
+  if (app.keep_format) keep_format(app, frame);
 }
 
 }  // namespace vantrel_app

@@ -16,9 +16,12 @@
 #include <variant>
 #include <vector>
 
+#include <filesystem>
+
 #include "shared/gui/context.hpp"
 #include "shared/talvo-konto-ui/share_dialog.hpp"
 #include "vantrel/app/cloud.hpp"
+#include "vantrel/doc/load_save.hpp"
 #include "vantrel/doc/model.hpp"
 #include "vantrel/ui/chrome.hpp"
 #include "vantrel/ui/edit_dialogs.hpp"
@@ -54,6 +57,16 @@ struct SpellingDialog {
   }
 };
 
+// A save into a format that cannot keep all of the document, waiting for
+// the user's answer: keep the format, save as a Word file instead, or not.
+struct KeepFormatPrompt {
+  std::filesystem::path target;
+  vantrel_doc::FileFormat format = vantrel_doc::FileFormat::Docx;
+  std::vector<vantrel_doc::FormatLoss> losses;
+  bool must_ask = false;     // the save was of a copy (see DocApp::must_save_as_copy)
+  bool close_after = false;  // the window closes once it is saved
+};
+
 // Where a window keeps the palette its dialogs are drawn with: every
 // document window has its own.
 inline gui::Id frame_palette_key(const gui::Frame& frame) {
@@ -65,6 +78,8 @@ inline constexpr std::uint8_t kSpellChange = 0, kSpellIgnore = 1, kSpellIgnoreAl
                               kSpellClosed = 4, kSpellNothing = 255;
 // Answers of the unsaved-changes question.
 inline constexpr std::uint8_t kUnsavedSave = 0, kUnsavedDontSave = 1, kUnsavedCancel = 2;
+// Answers of the question before a save that drops parts of the document.
+inline constexpr std::uint8_t kKeepFormat = 0, kKeepUseWord = 1, kKeepCancel = 2;
 
 // The account library's share dialog of a cloud file, while it is open.
 using ShareDialog = talvo_konto_ui::ShareDialog;
@@ -101,6 +116,8 @@ struct DialogWindows {
   std::function<std::uint8_t(gui::Frame&, const std::string& name)> changed_on_disk;
   // True once the message of a failed save was closed.
   std::function<bool(gui::Frame&, const std::string& reason)> save_failure;
+  // One of the keep-format answers, or any other value for none yet.
+  std::function<std::uint8_t(gui::Frame&, const KeepFormatPrompt&)> keep_format;
 };
 // The dialog windows of the dialogs library (dialogs.cpp).
 DialogWindows dialog_windows();

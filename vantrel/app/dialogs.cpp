@@ -20,6 +20,7 @@
 #include "vantrel/ui/controls.hpp"
 #include "vantrel/ui/settings_window.hpp"
 #include "vantrel/ui/shortcuts_dialog.hpp"
+#include "vantrel/ui/keep_format_prompt.hpp"
 #include "vantrel/ui/save_prompts.hpp"
 #include "vantrel/ui/unsaved_prompt.hpp"
 
@@ -107,6 +108,11 @@ DialogWindows dialog_windows() {
   };
   d.save_failure = [](gui::Frame& f, const std::string& reason) {
     return vantrel_ui::save_failure_window(f, frame_chrome(f), reason);
+  };
+  d.keep_format = [](gui::Frame& f, const KeepFormatPrompt& p) {
+    static_assert(kKeepFormat == vantrel_ui::kKeepTheFormat && kKeepUseWord == vantrel_ui::kSaveAsWord &&
+                  kKeepCancel == vantrel_ui::kKeepCancelled);
+    return vantrel_ui::keep_format_window(f, frame_chrome(f), p.format, p.losses);
   };
   d.word_count = [](gui::Frame& f, DocApp& app) {
     vantrel_ui::word_count_window(f, palette_of(app), app.word_count_open, app.editor, page_count(app));

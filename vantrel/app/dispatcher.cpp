@@ -114,9 +114,9 @@ void ai_new_document(DocApp& app, gui::Context& ctx, std::string_view json_text)
     doc.font = vd::SharedText(s.font);
     doc.font_size = s.size;
     doc.author = s.author;
+    doc.language = app.new_document(0).language;
   } else {
-    doc = vd::build_template(number, s.font, s.size, s.author,
-                             [](std::string_view t) { return std::string(tr(t)); });
+    doc = app.new_document(number);
     if (!markdown.empty()) {
       vd::DocPos at = doc.end_pos();
       if (!doc.body.back().is_empty()) at = vd::split_paragraph(doc, at.para, at.offset);
@@ -318,6 +318,8 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
     app.about_open = true;
   } else if (id == "app.settings") {
     app.settings_open = true;
+  } else if (id == "edit.paste") {
+    if (!ed.paste_from_clipboard()) app.show_notice(ctx, tr("The clipboard holds nothing that can be pasted here."));
   } else {
     ed.run_command(id);
   }

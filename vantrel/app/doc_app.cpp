@@ -13,6 +13,7 @@
 #include "vantrel/app/assistant.hpp"
 #include "vantrel/app/cloud_host.hpp"
 #include "vantrel/app/texts.hpp"
+#include "vantrel/doc/language.hpp"
 #include "vantrel/doc/load_save.hpp"
 #include "vantrel/doc/templates.hpp"
 #include "vantrel/layout/pdf.hpp"
@@ -130,6 +131,13 @@ Editor DocApp::make_editor(vd::Document doc, std::optional<fs::path> path) const
   return Editor::create(std::move(doc), std::move(path), editor_options(), translator());
 }
 
+vd::Document DocApp::new_document(std::uint64_t template_number) const {
+  const Settings& s = settings;
+  vd::Document doc = vd::build_template(template_number, s.font, s.size, s.author, translator());
+  doc.language = std::string(vd::language_tag_for(settings_language(s)));
+  return doc;
+}
+
 void DocApp::replace_document(vd::Document doc, std::optional<fs::path> path) {
   editor = make_editor(std::move(doc), std::move(path));
   disk_stamp.reset();
@@ -147,7 +155,7 @@ std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppSer
   set_ui_language(settings_language(app->settings));
 
   const Settings& s = app->settings;
-  auto blank = [&] { return vd::build_template(0, s.font, s.size, s.author, translator()); };
+  auto blank = [&] { return app->new_document(0); };
   vd::Document doc;
   std::optional<fs::path> path;
   bool loaded_path = false;
@@ -157,7 +165,7 @@ std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppSer
   } else if (std::holds_alternative<StartMode::Blank>(mode.value)) {
     doc = blank();
   } else if (auto* t = std::get_if<StartMode::Template>(&mode.value)) {
-    doc = vd::build_template(t->number, s.font, s.size, s.author, translator());
+    doc = app->new_document(t->number);
   } else if (auto* p = std::get_if<StartMode::Path>(&mode.value)) {
     fs::path target = p->path.empty() ? p->path : absolute_path(p->path);
     platform::FileStamp stamp;
@@ -227,11 +235,23 @@ void DocApp::open_path(gui::Context& ctx, fs::path path) {
   talvo_fenster::push_window_request(talvo_fenster::WindowRequest::open({path.string()}));
 }
 
+std::string proofing_language(const DocApp& app) {
+  static constexpr const char* codes[] = {"en", "de", "tr", "pl"};
+  const std::string& tag = app.editor.document.language;
+  // The text's own language; a language without a dictionary here is
+  // checked by none rather than by another language's.
+  if (!tag.empty()) {
+    const auto l = vd::interface_language_of(tag);
+    return l ? codes[*l] : std::string();
+  }
+  const std::uint8_t language = settings_language(app.settings);
+  return language < 4 ? codes[language] : "";
+}
+
 vantrel_editor::SpellState& DocApp::spelling() {
-  const std::uint8_t language = settings_language(settings);
+  const std::string language = proofing_language(*this);
   if (spell_language != language) {
-    static constexpr const char* codes[] = {"en", "de", "tr", "pl"};
-    spell.engine = vantrel_editor::system_spell_engine(language < 4 ? codes[language] : "");
+    spell.engine = vantrel_editor::system_spell_engine(language);
     spell.clear_cache();
     spell_language = language;
   }
@@ -304,6 +324,27 @@ void DocApp::queue_open_file(gui::Context& ctx, const std::string& path) {
 
 void DocApp::raw_input_hook(gui::RawInput& raw) {
   for (auto& id : menu_state.handle_commands(raw)) menu_commands.push_back(std::move(id));
+  // Ctrl+V with no text on the clipboard gives no paste event and no key
+  // press, only the key's release, whose modifiers may be gone by then: a
+  // release of V that follows neither its press nor a paste event is that
+  // paste, of what else the clipboard may hold (a page without text, say).
+  for (std::size_t i = 0; i < raw.events.size(); ++i) {
+    const gui::Event& e = raw.events[i];
+    if (std::holds_alternative<gui::PasteEvent>(e)) {
+      paste_key_pending = true;
+      continue;
+    }
+    const auto* k = std::get_if<gui::KeyEvent>(&e);
+    if (!k) continue;
+    if (k->key != gui::Key::V) {
+      if (k->pressed) paste_key_pending = false;
+      continue;
+    }
+    const bool unpaired = !k->pressed && !v_key_down && !paste_key_pending;
+    v_key_down = k->pressed;
+    paste_key_pending = false;
+    if (unpaired) raw.events.insert(raw.events.begin() + std::ptrdiff_t(++i), gui::PasteEvent{});
+  }
 }
 
 }  // namespace vantrel_app

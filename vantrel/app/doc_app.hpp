@@ -117,10 +117,10 @@ struct DocApp {
   std::optional<vantrel_doc::RunFormat> painter_format;
   std::optional<vantrel_doc::RunFormat> copied_format;
   // Spelling of this window: checked texts, ignored words and the engine of
-  // the interface language (see spelling()).
+  // the document's language (see spelling()).
   vantrel_editor::SpellState spell;
   bool warning_closed = false;  // the user closed the banner of what the file loses
-  std::optional<std::uint8_t> spell_language;
+  std::optional<std::string> spell_language;  // the dictionary's language code
 
   // --- files, cloud and messages
   Settings settings;
@@ -168,6 +168,7 @@ struct DocApp {
   std::optional<WatermarkDialog> watermark_dialog;
   SpellingDialog spelling_dialog;
   std::optional<ShareDialog> share_dialog;
+  std::optional<KeepFormatPrompt> keep_format;  // a save waits for the user to accept what its format drops
   std::string shortcut_filter;
   std::string replace_text;  // the Find and Replace dialog's second field
   std::shared_ptr<PictureSlot> picture_slot = std::make_shared<PictureSlot>();
@@ -212,6 +213,9 @@ struct DocApp {
   vantrel_editor::EditorSettings editor_options() const;
   // A fresh editor over `doc` with this window's options.
   Editor make_editor(vantrel_doc::Document doc, std::optional<std::filesystem::path> path) const;
+  // A new document from a built-in template (0 blank), with the settings'
+  // font and author, written in the interface language.
+  vantrel_doc::Document new_document(std::uint64_t template_number) const;
   // The editor replaced by a fresh one over `doc`.
   void replace_document(vantrel_doc::Document doc, std::optional<std::filesystem::path> path);
   bool signed_in() const { return cloud && cloud->signed_in(); }
@@ -236,6 +240,8 @@ struct DocApp {
   talvo_fenster::Rgb background_colour() const;
 
   std::vector<std::filesystem::path> queued_files;
+  bool v_key_down = false;         // V went down as a key, not as the paste shortcut
+  bool paste_key_pending = false;  // a paste event came, its key not yet released
 };
 static_assert(talvo_fenster::WindowApp<DocApp>);
 
@@ -259,6 +265,9 @@ MenuState menu_state_of(const DocApp& app);
 // gives false, unless `overwrite_changed` says the user chose to; a failed
 // save opens its message (`save_failure`).
 bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrite_changed = false);
+// Writes the document to `target` as save_as_flow does once the target is
+// chosen (and a lossy format accepted); true when it was written.
+bool save_to(DocApp& app, gui::Context& ctx, const std::filesystem::path& target, bool must_ask);
 void export_pdf_flow(DocApp& app, gui::Context& ctx);
 // After a file dialog gave no path: says so when it could not be shown.
 void tell_dialog_failure(DocApp& app, gui::Context& ctx);
@@ -273,6 +282,10 @@ bool caret_in_table(const Editor& e);
 
 // The language byte the settings name, else the one found in the environment.
 std::uint8_t settings_language(const Settings& s);
+// The spelling dictionary's language for the window's document ("en", "de",
+// "tr", "pl"): the document's own, else the interface language; empty for
+// a language with no dictionary here.
+std::string proofing_language(const DocApp& app);
 
 // "Could not open <name>. <reason>".
 std::string open_error_text(const std::filesystem::path& path, std::string_view reason);

@@ -83,6 +83,17 @@ bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrit
     ctx.request_repaint();
     return false;
   }
+  // A format that cannot keep all of the document asks first, every time,
+  // so a later Ctrl+S never drops the rest without a word.
+  const vd::FileFormat format = vd::format_of_path(vd::target_path_with_extension(target));
+  if (auto losses = vd::format_losses(app.editor.story_document(), format); !losses.empty()) {
+    app.keep_format = KeepFormatPrompt{target, format, std::move(losses), must_ask, false};
+    return false;
+  }
+  return save_to(app, ctx, target, must_ask);
+}
+
+bool save_to(DocApp& app, gui::Context& ctx, const fs::path& target, bool must_ask) {
   vd::Document doc = stored_document(app);
   platform::FileStamp stamp;
   auto written = vd::save_document(doc, target, &stamp);

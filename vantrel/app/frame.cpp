@@ -278,8 +278,10 @@ void DocApp::main_ui(gui::Frame& frame) {
       ruler(frame, gui::Rect{area.min, {area.max.x, area.min.y + kRulerHeight}}, *this, pal);
       pages.min.y += kRulerHeight;
     }
-    // The page takes the keys unless a field or a dialog has them.
-    view.focused = !modal && !field_focus_here(frame);
+    // The page takes the keys unless a field, a dialog or an open list
+    // (the ribbon's size box, say) has them.
+    const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    view.focused = !modal && !field_focus_here(frame) && !list_open;
     view.show_marks = show_marks;
     const std::uint64_t before = editor.revision;
     vantrel_layout::page_widget(frame, editor, ensure_layout(ctx), view);

@@ -83,6 +83,12 @@ talvo_menue::MenuModel menu_bar(const MenuState& s) {
                               b.p("file.properties", "Properties…"), b.m("file.print", "Print…", ctrl(K::P))}});
 
   std::vector<MenuEntry> edit = talvo_menue::edit_menu_items(s.german);
+  // Undo and Redo that would do nothing are shown so.
+  for (MenuEntry& e : edit)
+    if (auto* i = std::get_if<MenuItem>(&e.value)) {
+      if (i->id == "edit.undo") i->enabled = s.can_undo;
+      if (i->id == "edit.redo") i->enabled = s.can_redo;
+    }
   edit.push_back(Builder::entry("edit.delete", b.menu_label("Delete"), std::nullopt, s.has_selection));
   edit.push_back(b.sep());
   edit.push_back(b.m("edit.find", "Find…", ctrl(K::F)));

@@ -21,6 +21,7 @@ struct MenuState {
   bool german = false;
   bool in_table = false;
   bool has_selection = false;
+  bool can_undo = true, can_redo = true;  // the history holds a step to take back, to do again
   bool ruler = true;
   bool nav = false;
   bool smart_quotes = true;

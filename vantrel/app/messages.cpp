@@ -119,6 +119,8 @@ MenuState menu_state_of(const DocApp& app) {
   ms.german = ui_is_german();
   ms.in_table = caret_in_table(app.editor);
   ms.has_selection = !app.editor.selection.empty();
+  ms.can_undo = app.editor.history.can_undo();
+  ms.can_redo = app.editor.history.can_redo();
   ms.ruler = app.settings.ruler;
   ms.nav = app.settings.nav;
   ms.smart_quotes = app.settings.smart_quotes;

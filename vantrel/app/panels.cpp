@@ -43,6 +43,7 @@ void status_row(gui::Frame& frame, gui::Rect row, DocApp& app, const FramePalett
   s.page = app.page_in_view;
   s.pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->page_count) : 1;
   s.words = app.editor.statistics().first;
+  s.language = app.editor.document.language;
   if (app.notice) {
     s.notice = &app.notice->text;
     s.notice_time = app.notice->time;
@@ -120,10 +121,7 @@ void apply_gallery_choice(DocApp& app, gui::Context& ctx, GalleryChoice choice) 
     app.gallery_open = false;
   } else if (auto* number = std::get_if<std::uint64_t>(&choice)) {
     if (untouched(app.editor)) {
-      const Settings& s = app.settings;
-      app.replace_document(vd::build_template(*number, s.font, s.size, s.author,
-                                              [](std::string_view t) { return std::string(tr(t)); }),
-                           std::nullopt);
+      app.replace_document(app.new_document(*number), std::nullopt);
       // The new document is no cloud file, nor somebody else's.
       app.cloud_link.reset();
       app.shared.reset();

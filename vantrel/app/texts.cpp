@@ -23,24 +23,7 @@ std::string_view language_code(std::uint8_t language) {
   }
 }
 
-std::string with_key_words(std::string_view text) {
-  const bool german = ui_is_german();
-  const std::string ctrl = german ? "Strg+" : "Ctrl+";
-  const std::string shift = german ? "Umschalt+" : "Shift+";
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    if (text.substr(i).starts_with("\u21E7\u2318")) {
-      out += ctrl + shift;
-      i += 6;
-    } else if (text.substr(i).starts_with("\u2318")) {
-      out += ctrl;
-      i += 3;
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
+std::string with_key_words(std::string_view text) { return vantrel_ui::with_key_words(text); }
 
 std::string fill(std::string_view pattern, std::string_view value) {
   std::string out(pattern);

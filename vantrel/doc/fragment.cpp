@@ -109,6 +109,14 @@ DocPos insert_document(Document& doc, DocPos pos, const Document& fragment) {
   std::size_t first = 0, last = frag.size();
   if (frag.front().cell == c) {
     Paragraph& head = doc.body[p];
+    // With no text of the head before it, the first pasted paragraph is a
+    // whole one and keeps its own kind: a list item its bullet, a heading
+    // its style.
+    if (head.char_len() == 0) {
+      Paragraph whole = Paragraph::empty_like(frag.front());
+      whole.cell = c;
+      head = std::move(whole);
+    }
     head.runs.insert(head.runs.end(), frag.front().runs.begin(), frag.front().runs.end());
     head.normalize_runs();
     first = 1;

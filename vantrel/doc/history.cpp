@@ -8,10 +8,11 @@ namespace {
 constexpr auto kMergeWindow = std::chrono::milliseconds(1500);
 }
 
-void History::push(const Document& doc, const Selection& selection, std::uint8_t kind) {
+void History::push(const Document& doc, const Selection& selection, std::uint8_t kind, std::uint8_t story) {
   const Clock::time_point now = clock();
   bool merges = false;
-  if (kind < kStepOther && last_time && kind == last_kind) {
+  if (kind < kStepOther && last_time && kind == last_kind && !undo_steps.empty() &&
+      undo_steps.back().story == story) {
     // A clock reading before the last push counts as no time passed.
     auto elapsed = now > *last_time ? now - *last_time : Clock::duration::zero();
     merges = elapsed < kMergeWindow;
@@ -20,7 +21,7 @@ void History::push(const Document& doc, const Selection& selection, std::uint8_t
   last_time = now;
   redo_steps.clear();
   if (merges) return;
-  undo_steps.push_back(Snapshot{doc, selection});
+  undo_steps.push_back(Snapshot{doc, selection, story});
   while (undo_steps.size() > kMaxSteps) undo_steps.pop_front();
 }
 
@@ -28,26 +29,28 @@ namespace {
 
 // Takes the newest snapshot of `from` as the current state and keeps the
 // current one on `to`; false when `from` is empty.
-bool swap_in(std::deque<Snapshot>& from, std::deque<Snapshot>& to, Document& doc, Selection& selection) {
+bool swap_in(std::deque<Snapshot>& from, std::deque<Snapshot>& to, Document& doc, Selection& selection,
+             std::uint8_t& story) {
   if (from.empty()) return false;
   Snapshot taken = std::move(from.back());
   from.pop_back();
-  to.push_back(Snapshot{std::move(doc), selection});
+  to.push_back(Snapshot{std::move(doc), selection, story});
   doc = std::move(taken.doc);
   selection = taken.selection;
+  story = taken.story;
   return true;
 }
 
 }  // namespace
 
-bool History::undo(Document& doc, Selection& selection) {
-  if (!swap_in(undo_steps, redo_steps, doc, selection)) return false;
+bool History::undo(Document& doc, Selection& selection, std::uint8_t& story) {
+  if (!swap_in(undo_steps, redo_steps, doc, selection, story)) return false;
   last_time.reset();
   return true;
 }
 
-bool History::redo(Document& doc, Selection& selection) {
-  if (!swap_in(redo_steps, undo_steps, doc, selection)) return false;
+bool History::redo(Document& doc, Selection& selection, std::uint8_t& story) {
+  if (!swap_in(redo_steps, undo_steps, doc, selection, story)) return false;
   last_time.reset();
   return true;
 }

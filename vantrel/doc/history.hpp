@@ -5,6 +5,10 @@
 // paragraph lists share unchanged paragraphs with the document (copy on
 // write), so 300 steps of a long document cost little more than the
 // paragraphs that actually changed.
+//
+// One history serves every story of a document: each snapshot keeps the
+// caller's story byte, and undo and redo hand back the story of the state
+// they restore, so the caller can put that story back in place.
 
 #include <chrono>
 #include <cstdint>
@@ -26,6 +30,7 @@ enum StepKind : std::uint8_t {
 struct Snapshot {
   Document doc;
   Selection selection;
+  std::uint8_t story = 0;  // the caller's story when the snapshot was taken
 };
 
 struct History {
@@ -40,11 +45,24 @@ struct History {
   // The monotonic clock; tests put their own here.
   std::function<Clock::time_point()> clock = [] { return Clock::now(); };
 
-  // Records the state before an edit of `kind`; clears the redo steps.
-  void push(const Document& doc, const Selection& selection, std::uint8_t kind);
-  // Swaps the current state with the newest undo step; false when there is none.
-  bool undo(Document& doc, Selection& selection);
-  bool redo(Document& doc, Selection& selection);
+  // Records the state before an edit of `kind` in `story`; clears the redo
+  // steps. A push merges only into a step of the same story.
+  void push(const Document& doc, const Selection& selection, std::uint8_t kind, std::uint8_t story = 0);
+  // Swaps the current state (in `story`) with the newest undo step; false
+  // when there is none. `story` becomes the restored state's story.
+  bool undo(Document& doc, Selection& selection, std::uint8_t& story);
+  bool redo(Document& doc, Selection& selection, std::uint8_t& story);
+  // The same for callers with one story.
+  bool undo(Document& doc, Selection& selection) {
+    std::uint8_t story = 0;
+    return undo(doc, selection, story);
+  }
+  bool redo(Document& doc, Selection& selection) {
+    std::uint8_t story = 0;
+    return redo(doc, selection, story);
+  }
+  bool can_undo() const { return !undo_steps.empty(); }
+  bool can_redo() const { return !redo_steps.empty(); }
   // The next push starts a new step (after a caret move with the keyboard).
   void reset_merge() { last_time.reset(); }
 };

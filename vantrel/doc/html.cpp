@@ -12,6 +12,7 @@
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/language.hpp"
 
 namespace vantrel_doc {
 
@@ -37,13 +38,6 @@ std::string css_font_name(std::string_view name) {
     if (detail::is_alphanumeric(c) || c == U' ' || c == U'-' || c == U'_' || c == U'.') detail::append_utf8(out, c);
   }
   return std::string(detail::trim_white(out));
-}
-
-// Link targets keep only web and mail addresses and anchors in the document.
-bool safe_link(std::string_view target) {
-  if (target.starts_with('#')) return true;
-  std::string lower = detail::lower_text(detail::trim_white(target));
-  return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
 }
 
 std::string_view element_of(const Paragraph& p) {
@@ -92,12 +86,12 @@ void line_feed(std::string& out) {
   if (!out.ends_with('\n')) out.push_back('\n');
 }
 
-// Nesting deeper than this is flattened: its text is still read, by the
-// scanner below, and no recursion or tree ever grows with the input's depth.
-constexpr std::size_t kMaxHtmlDepth = 512;
+}  // namespace
 
-// An upper bound of the element nesting, from start and end tags alone.
-std::size_t estimated_depth(std::string_view s) {
+// Nesting deeper than kMaxHtmlDepth is flattened: its text is still read,
+// by the scanner below, and no recursion or tree ever grows with the
+// input's depth.
+std::size_t html_nesting_bound(std::string_view s) {
   std::size_t depth = 0, max = 0;
   for (std::size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i] != '<') continue;
@@ -110,6 +104,8 @@ std::size_t estimated_depth(std::string_view s) {
   }
   return max;
 }
+
+namespace {
 
 // The character scanner for pages too deep for a tree: tags are cut out,
 // line elements give line feeds, head, style, title and script are skipped,
@@ -208,6 +204,12 @@ std::optional<std::string> walk_tree(const GumboNode* root) {
 
 }  // namespace
 
+bool safe_link_target(std::string_view target) {
+  if (target.starts_with('#')) return true;
+  std::string lower = detail::lower_text(detail::trim_white(target));
+  return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
+}
+
 std::string text_base64_encode(std::span<const std::uint8_t> bytes) {
   static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -259,7 +261,7 @@ std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
     if (f.strike) t = fmt::format("<s>{}</s>", t);
     if (f.vert_align == VertAlign::Superscript) t = fmt::format("<sup>{}</sup>", t);
     if (f.vert_align == VertAlign::Subscript) t = fmt::format("<sub>{}</sub>", t);
-    if (f.link && safe_link(f.link->str())) t = fmt::format("<a href=\"{}\">{}</a>", escape_xml_text(f.link->str()), t);
+    if (f.link && safe_link_target(f.link->str())) t = fmt::format("<a href=\"{}\">{}</a>", escape_xml_text(f.link->str()), t);
     out += t;
   }
   if (std::all_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return r.text.empty(); })) out += "<br>";
@@ -269,19 +271,45 @@ std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
 
 std::string export_html(const Document& doc) {
   std::string body;
-  std::vector<std::string_view> open;
+  // The open lists, outermost first, each with whether an item of it is open:
+  // a deeper list stands inside its item, as HTML nests lists.
+  struct OpenList {
+    std::string_view element;
+    bool item = false;
+  };
+  std::vector<OpenList> open;
+  auto close_item = [&] {
+    if (!open.empty() && open.back().item) {
+      body += "</li>";
+      open.back().item = false;
+    }
+  };
   const ParagraphList& paras = doc.body;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const Paragraph& p = paras[i];
     std::size_t depth = p.list ? std::size_t{p.list->level} + 1 : 0;
     while (open.size() > depth) {
-      body += fmt::format("</{}>", open.back());
+      close_item();
+      body += fmt::format("</{}>", open.back().element);
       open.pop_back();
     }
-    while (open.size() < depth) {
-      std::string_view e = p.list->kind == ListKind::Bullet ? "ul" : "ol";
-      open.push_back(e);
-      body += fmt::format("<{}>", e);
+    if (p.list) {
+      if (open.size() == depth) close_item();
+      while (open.size() < depth) {
+        // A level without an item of its own to stand in holds one without a marker.
+        if (!open.empty() && !open.back().item) {
+          body += "<li style=\"list-style:none\">";
+          open.back().item = true;
+        }
+        std::string_view e = p.list->kind == ListKind::Bullet ? "ul" : "ol";
+        open.push_back({e});
+        body += fmt::format("<{}>", e);
+      }
+      std::string item = html_paragraph_body(p, "li");
+      item.resize(item.size() - std::string_view("</li>").size());
+      body += item;
+      open.back().item = true;
+      continue;
     }
     if (p.cell) {
       const std::uint32_t t = p.cell->table;
@@ -305,17 +333,20 @@ std::string export_html(const Document& doc) {
     body += html_paragraph_body(p, element_of(p));
   }
   while (!open.empty()) {
-    body += fmt::format("</{}>", open.back());
+    close_item();
+    body += fmt::format("</{}>", open.back().element);
     open.pop_back();
   }
   std::string font = css_font_name(doc.font.str());
   std::string family = font.empty() ? std::string("sans-serif") : escape_xml_text(font) + ",sans-serif";
   float size = std::isfinite(doc.font_size) ? doc.font_size : 11.0f;
+  // The document's own language; a page of no known language names none.
+  const std::string lang = valid_language_tag(doc.language) ? fmt::format(" lang=\"{}\"", doc.language) : std::string();
   return fmt::format(
-      "<!doctype html>\n<html lang=\"de\"><head><meta charset=\"utf-8\"><title>{}</title><style>body{{font-family:{};"
+      "<!doctype html>\n<html{}><head><meta charset=\"utf-8\"><title>{}</title><style>body{{font-family:{};"
       "font-size:{}pt;max-width:42em;margin:2em auto;line-height:1.4}}table{{border-collapse:collapse}}td{{border:1px "
       "solid #999;padding:4px 6px;vertical-align:top}}td p{{margin:0}}</style></head><body>{}</body></html>\n",
-      escape_xml_text(doc.title), family, number_text(size), body);
+      lang, escape_xml_text(doc.title), family, number_text(size), body);
 }
 
 std::string import_html(std::string_view html, std::size_t max_bytes) {
@@ -323,7 +354,7 @@ std::string import_html(std::string_view html, std::size_t max_bytes) {
   std::string valid = platform::valid_utf8(html);
   std::string text;
   std::optional<std::string> walked;
-  if (estimated_depth(valid) <= kMaxHtmlDepth) {
+  if (html_nesting_bound(valid) <= kMaxHtmlDepth) {
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, valid.data(), valid.size());
     walked = walk_tree(output->document);
     gumbo_destroy_output(&kGumboDefaultOptions, output);

@@ -18,10 +18,18 @@ inline constexpr std::size_t kMaxHtmlImportBytes = 16u << 20;
 
 // The complete page.
 std::string export_html(const Document& doc);
+// Link targets HTML keeps, written and read: web and mail addresses and
+// anchors in the document.
+bool safe_link_target(std::string_view target);
 // One paragraph as a complete element `element`.
 std::string html_paragraph_body(const Paragraph& p, std::string_view element);
 // Standard padded Base64.
 std::string text_base64_encode(std::span<const std::uint8_t> bytes);
+// An upper bound of the element nesting of an HTML text, from its start
+// and end tags alone: the parser's tree is only built for texts within
+// kMaxHtmlDepth, as deeper ones take it long to build.
+std::size_t html_nesting_bound(std::string_view html);
+inline constexpr std::size_t kMaxHtmlDepth = 512;
 // The plain text of an HTML text, lines separated by LINE FEED. Only the
 // first `max_bytes` are read.
 std::string import_html(std::string_view html, std::size_t max_bytes = kMaxHtmlImportBytes);

@@ -162,3 +162,77 @@ std::expected<std::filesystem::path, std::string> save_document(const Document& 
 }
 
 }  // namespace vantrel_doc
+
+namespace vantrel_doc {
+
+namespace {
+
+bool holds_content(const ParagraphList& story) {
+  return std::any_of(story.begin(), story.end(), [](const Paragraph& p) {
+    return std::any_of(p.runs.begin(), p.runs.end(),
+                       [](const TextRun& r) { return !r.text.empty() || r.picture || r.field; });
+  });
+}
+
+// A number Markdown and HTML cannot write as their lists count: 1, 2, 3 at
+// every level from 1.
+bool number_of_its_own(const ListInfo& l) {
+  if (l.kind != ListKind::Numbered) return false;
+  const std::size_t level = std::min<std::size_t>(l.level, 8);
+  if (l.starts[level] != 1) return true;
+  if (l.format == NumberFormat::ByLevel) return level % 3 != 0;  // a., i. below the first level
+  return l.format != NumberFormat::Decimal || !l.pattern.str().empty();
+}
+
+bool has_any_format(const RunFormat& f) { return !(f == RunFormat{}); }
+
+// What Markdown keeps of a run: bold, italic, the code font and links.
+bool has_markdown_losses(const RunFormat& f) {
+  RunFormat rest = f;
+  rest.bold = rest.italic = false;
+  rest.link.reset();
+  if (rest.font && std::string_view(*rest.font) == "Courier New") rest.font.reset();
+  return has_any_format(rest);
+}
+
+}  // namespace
+
+std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
+  std::vector<FormatLoss> out;
+  if (format != FileFormat::Text && format != FileFormat::Markdown && format != FileFormat::Html) return out;
+  const bool text = format == FileFormat::Text, markdown = format == FileFormat::Markdown;
+  bool pictures = false, tables = false, lists = false, numbers = false, formats = false, looks = false;
+  for (const Paragraph& p : doc.body) {
+    tables |= p.cell.has_value();
+    lists |= p.list.has_value();
+    numbers |= p.list && number_of_its_own(*p.list);
+    formats |= p.style != ParagraphStyle::Normal || p.align != Alignment::Left;
+    looks |= p.align != Alignment::Left;
+    for (const TextRun& r : p.runs) {
+      pictures |= r.picture != nullptr;
+      formats |= has_any_format(r.format);
+      looks |= has_markdown_losses(r.format);
+    }
+  }
+  const Document blank;
+  const bool page = doc.page_width != blank.page_width || doc.page_height != blank.page_height ||
+                    doc.margin_top != blank.margin_top || doc.margin_right != blank.margin_right ||
+                    doc.margin_bottom != blank.margin_bottom || doc.margin_left != blank.margin_left ||
+                    doc.page_color || doc.page_border || !(doc.columns == blank.columns);
+  auto add = [&](bool lost, FormatLoss loss) {
+    if (lost) out.push_back(loss);
+  };
+  add(pictures && (text || markdown), FormatLoss::Pictures);
+  add(holds_content(doc.header), FormatLoss::Header);
+  add(holds_content(doc.footer), FormatLoss::Footer);
+  add(page, FormatLoss::PageSetup);
+  add(doc.watermark_text || doc.watermark_picture, FormatLoss::Watermark);
+  add(tables && (text || markdown), FormatLoss::Tables);
+  add(lists && text, FormatLoss::Lists);
+  add(numbers && !text, FormatLoss::ListNumbers);
+  add(formats && text, FormatLoss::Formatting);
+  add(looks && markdown, FormatLoss::CharacterLooks);
+  return out;
+}
+
+}  // namespace vantrel_doc

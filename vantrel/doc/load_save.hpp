@@ -7,6 +7,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shared/platform/files.hpp"
 #include "vantrel/doc/model.hpp"
@@ -45,6 +46,23 @@ std::expected<std::filesystem::path, std::string> save_document(const Document& 
 
 // The path save_document writes for a requested path.
 std::filesystem::path target_path_with_extension(const std::filesystem::path& path);
+
+// What a document holds that a file format cannot keep, in this order. Word
+// files keep all of it; plain text keeps only the text, Markdown headings,
+// lists, bold, italic and links, HTML all but the page's parts.
+enum class FormatLoss : std::uint8_t {
+  Pictures,      // text, Markdown
+  Header,
+  Footer,
+  PageSetup,     // a paper size, margins, page colour, border or columns of its own
+  Watermark,
+  Tables,        // text, Markdown
+  Lists,         // text: bullets and numbers
+  ListNumbers,   // Markdown, HTML: numbers in letters or Roman numerals, patterns, starts
+  Formatting,    // text: every format
+  CharacterLooks,  // Markdown: underline, strike, colours, sizes, fonts, raised text, alignment
+};
+std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format);
 
 // Adds the notes that a macro or template extension implies, then sorts the notes.
 void add_extension_notes(Document& doc, const std::filesystem::path& path);

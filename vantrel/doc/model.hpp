@@ -458,6 +458,9 @@ struct Document {
   float header_distance = 35.43307f;
   float footer_distance = 35.43307f;
   std::optional<FileStyles> file_styles;  // none: the program's own styles
+  // The language of the text, a tag as Word files store it ("de-DE");
+  // empty: not known (see language.hpp).
+  std::string language;
 
   // The last paragraph at its end.
   DocPos end_pos() const;

@@ -53,7 +53,7 @@ void Editor::enter() {
 }
 
 void Editor::insert_line_break() {
-  history.push(document, selection, vantrel_doc::kStepTyping);
+  record_step(vantrel_doc::kStepTyping);
   delete_selection();
   const DocPos h = selection.head;
   DocPos at = vantrel_doc::insert_text(document, h.para, h.offset, "\n", document.body[h.para].format_at(h.offset));
@@ -73,7 +73,7 @@ void Editor::insert_page_break() {
 }
 
 void Editor::backspace(bool word) {
-  history.push(document, selection, vantrel_doc::kStepDeleting);
+  record_step(vantrel_doc::kStepDeleting);
   clamp_selection();
   if (!selection.empty()) {
     delete_selection();
@@ -94,7 +94,7 @@ void Editor::backspace(bool word) {
 }
 
 void Editor::delete_forward(bool word) {
-  history.push(document, selection, vantrel_doc::kStepDeleting);
+  record_step(vantrel_doc::kStepDeleting);
   clamp_selection();
   if (!selection.empty()) {
     delete_selection();

@@ -4,6 +4,7 @@
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/fragment.hpp"
 #include "vantrel/doc/html.hpp"
+#include "vantrel/doc/html_fragment.hpp"
 #include "vantrel/doc/range_edit.hpp"
 #include "vantrel/editor/editor.hpp"
 
@@ -38,18 +39,33 @@ void Editor::cut() {
   mark_edited();
 }
 
-void Editor::paste(std::string_view text) {
+bool Editor::paste(std::string_view text, std::optional<std::string_view> html) {
+  const bool own = clipboard_copy && without_cr(clipboard_copy->first) == without_cr(text);
+  std::optional<Document> formatted;
+  if (!own && html) formatted = vantrel_doc::read_html_fragment(*html);
+  if (!own && !formatted && text.empty()) return false;
   push_edit_step();
   delete_selection();
   DocPos h = selection.head;
   DocPos at;
-  if (clipboard_copy && without_cr(clipboard_copy->first) == without_cr(text)) {
+  if (own) {
     at = vantrel_doc::insert_document(document, h, clipboard_copy->second);
+  } else if (formatted) {
+    at = vantrel_doc::insert_document(document, h, *formatted);
   } else {
     at = vantrel_doc::insert_plain_text(document, h.para, h.offset, text, document.body[h.para].format_at(h.offset));
   }
   set_caret(at.para, at.offset);
   mark_edited();
+  return true;
+}
+
+bool Editor::paste_from_clipboard() {
+  if (!clipboard) return false;
+  const std::optional<std::string> text = clipboard->text();
+  const std::optional<std::string> html = clipboard->html();
+  return paste(text ? std::string_view(*text) : std::string_view(),
+               html ? std::optional<std::string_view>(*html) : std::nullopt);
 }
 
 }  // namespace vantrel_editor

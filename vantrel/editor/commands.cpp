@@ -82,26 +82,11 @@ bool Editor::run_command(std::string_view id) {
   clamp_selection();
   using Action = void (*)(Editor&);
   static const std::map<std::string_view, Action, std::less<>> fixed = {
-      {"edit.undo", [](Editor& e) {
-         if (e.history.undo(e.document, e.selection)) {
-           e.history.reset_merge();
-           e.clamp_selection();
-           e.mark_edited();
-         }
-       }},
-      {"edit.redo", [](Editor& e) {
-         if (e.history.redo(e.document, e.selection)) {
-           e.history.reset_merge();
-           e.clamp_selection();
-           e.mark_edited();
-         }
-       }},
+      {"edit.undo", [](Editor& e) { e.undo_step(false); }},
+      {"edit.redo", [](Editor& e) { e.undo_step(true); }},
       {"edit.cut", [](Editor& e) { e.cut(); }},
       {"edit.copy", [](Editor& e) { e.copy_selection(); }},
-      {"edit.paste", [](Editor& e) {
-         if (!e.clipboard) return;
-         if (auto t = e.clipboard->text(); t && !t->empty()) e.paste(*t);
-       }},
+      {"edit.paste", [](Editor& e) { e.paste_from_clipboard(); }},
       {"edit.delete", [](Editor& e) {
          if (!e.selection.empty()) e.delete_forward(false);
        }},

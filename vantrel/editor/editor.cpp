@@ -41,9 +41,23 @@ Editor Editor::create(Document doc, std::optional<std::filesystem::path> path, c
   return e;
 }
 
+void Editor::record_step(std::uint8_t kind) { history.push(document, selection, kind, std::uint8_t(story)); }
+
 void Editor::push_edit_step() {
-  history.push(document, selection, vantrel_doc::kStepOther);
+  record_step(vantrel_doc::kStepOther);
   history.reset_merge();
+}
+
+bool Editor::undo_step(bool redo) {
+  std::uint8_t s = std::uint8_t(story);
+  if (!(redo ? history.redo(document, selection, s) : history.undo(document, selection, s))) return false;
+  // The restored state may belong to another story: its paragraphs sit in
+  // the body slot as they did when it was recorded.
+  story = s <= std::uint8_t(Story::Footer) ? Story(s) : Story::Body;
+  history.reset_merge();
+  clamp_selection();
+  mark_edited();
+  return true;
 }
 
 void Editor::mark_edited() {
@@ -105,8 +119,8 @@ void Editor::set_story(Story to, std::size_t page) {
     }
   }
   selection = {};
-  history.undo_steps.clear();
-  history.redo_steps.clear();
+  // The history stays: its snapshots know their story, so an undo after the
+  // switch goes back into the story where the edit was made.
   history.reset_merge();
   ++revision;
   scroll_to_caret = true;

@@ -63,12 +63,14 @@ struct KeyMods {
 };
 
 // The system clipboard as the editor uses it: HTML with its plain-text
-// alternative in one ownership, and plain text back.
+// alternative in one ownership, and plain text and HTML back.
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
   virtual void set_html(std::string_view html, std::string_view text) = 0;
   virtual std::optional<std::string> text() = 0;
+  // The HTML another program offers; none when it offers none.
+  virtual std::optional<std::string> html() { return std::nullopt; }
 };
 
 // An English interface text to the interface language.
@@ -135,7 +137,11 @@ struct Editor {
                        const EditorSettings& settings = {}, Translate tr = {});
 
   // --- protocol (editor.cpp) ---
+  void record_step(std::uint8_t kind);  // an undo step of `kind` in the current story
   void push_edit_step();  // a kind-2 undo step, merge timer reset
+  // "edit.undo" / "edit.redo": restores the newest step, in the story it
+  // was recorded in; false when there is none.
+  bool undo_step(bool redo);
   void mark_edited();     // dirty, revision + 1, scroll to caret
   std::string translate(std::string_view english) const;
   // The document as it will be saved: the body back in its slot.
@@ -205,7 +211,14 @@ struct Editor {
   // --- clipboard (clipboard.cpp) ---
   void copy_selection();
   void cut();
-  void paste(std::string_view text);
+  // The clipboard's text; with `html`, another program's formatted copy of
+  // it, pasted with its paragraphs and formats unless the text is this
+  // editor's own last copy. False, changing nothing, when there is neither
+  // text nor HTML with text to paste.
+  bool paste(std::string_view text, std::optional<std::string_view> html = std::nullopt);
+  // Pastes what the system clipboard holds; false when it holds neither
+  // text nor HTML with text, and nothing changed.
+  bool paste_from_clipboard();
 
   // --- pictures and tables (objects.cpp) ---
   void insert_picture(PicturePtr picture);

@@ -159,7 +159,7 @@ bool Editor::handle_keys(EditKey key, KeyMods mods, const LayoutQueries* layout)
 
 void Editor::type_text(std::string_view text) {
   if (text.empty()) return;
-  history.push(document, selection, vantrel_doc::kStepTyping);
+  record_step(vantrel_doc::kStepTyping);
   delete_selection();
   DocPos h = selection.head;
   std::u32string before = platform::decode_utf8_lossy(document.body[h.para].text());

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/gui/clipboard.hpp"
 #include "shared/gui/painter.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
+#include "vantrel/doc/html.hpp"
 
 namespace vantrel_layout {
 
@@ -30,6 +32,12 @@ class ToolkitClipboard final : public vantrel_editor::Clipboard {
   explicit ToolkitClipboard(gui::Context& ctx) : ctx_(ctx) {}
   void set_html(std::string_view html, std::string_view text) override { ctx_.copy_html(html, text); }
   std::optional<std::string> text() override { return ctx_.clipboard_text(); }
+  std::optional<std::string> html() override {
+    static constexpr std::string_view kTypes[] = {"text/html"};
+    auto data = gui::read_clipboard_data(kTypes, vantrel_doc::kMaxHtmlImportBytes);
+    if (!data) return std::nullopt;
+    return std::move(data->bytes);
+  }
 
  private:
   gui::Context& ctx_;
@@ -118,7 +126,10 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
           } else if constexpr (std::is_same_v<T, gui::CutEvent>) {
             editor.cut();
           } else if constexpr (std::is_same_v<T, gui::PasteEvent>) {
-            if (!e.text.empty()) editor.paste(e.text);
+            // Without text the clipboard may still hold a page; the shell
+            // pastes that or says that there is nothing to paste.
+            if (e.text.empty()) view.commands.emplace_back("edit.paste");
+            else editor.paste(e.text, editor.clipboard->html());
           } else if constexpr (std::is_same_v<T, gui::TextEvent>) {
             if (!e.text.empty()) editor.type_text(e.text);
           } else if constexpr (std::is_same_v<T, gui::KeyEvent>) {
@@ -166,6 +177,15 @@ bool menu_entry(std::vector<std::string>& commands, const char* label, std::stri
   commands.emplace_back(command);
   ImGui::CloseCurrentPopup();
   return true;
+}
+
+gui::Vec2 menu_position(gui::Vec2 at, gui::Vec2 size, const gui::Rect& room) {
+  auto place = [](float at, float size, float lo, float hi) {
+    if (at + size <= hi) return std::max(at, lo);
+    if (at - size >= lo) return at - size;
+    return std::max(lo, hi - size);
+  };
+  return {place(at.x, size.x, room.min.x, room.max.x), place(at.y, size.y, room.min.y, room.max.y)};
 }
 
 std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLayout& layout, PageViewState& view,
@@ -327,6 +347,18 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
             break;
           }
       }
+      // The menu keeps to the part of the window the screen shows: a window
+      // may reach past the screen's bottom, and the menu must not.
+      view.menu_at = p;
+      view.menu_size = {};
+      view.menu_room = gui::Rect{{0, 0}, {ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y}};
+      const auto info = frame.context().viewport_info(frame.viewport_id());
+      if (auto work = frame.context().screen_work_area(frame.viewport_id()); work && info && info->inner_rect) {
+        const gui::Vec2 o = info->inner_rect->min;
+        const gui::Rect shown{{std::max(view.menu_room->min.x, work->min.x - o.x), std::max(view.menu_room->min.y, work->min.y - o.y)},
+                              {std::min(view.menu_room->max.x, work->max.x - o.x), std::min(view.menu_room->max.y, work->max.y - o.y)}};
+        if (shown.max.x > shown.min.x && shown.max.y > shown.min.y) view.menu_room = shown;
+      }
       ImGui::OpenPopup("vantrel-page-menu");
     }
   }
@@ -339,8 +371,14 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
     if (!area.contains(p)) editor.selection.head = position_at(p).second;
   }
   if (input.pointer_released(gui::PointerButton::Primary)) view.selecting = false;
+  // Its first frame measures the menu, unseen; then it stands where it fits.
+  if (view.menu_room && view.menu_size.x > 0) {
+    const gui::Vec2 at = menu_position(view.menu_at, view.menu_size, *view.menu_room);
+    ImGui::SetNextWindowPos(ImVec2(at.x, at.y));
+  }
   if (ImGui::BeginPopup("vantrel-page-menu")) {
     if (hooks.context_menu) hooks.context_menu(view.commands, view.spell_target, editor, layout);
+    view.menu_size = {ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
     ImGui::EndPopup();
   }
   ImGui::EndChild();

@@ -63,6 +63,11 @@ struct PageViewState {
   bool selecting = false;
   bool show_marks = false;
   bool focused = false;  // the pages area has the keyboard focus
+  // The page's menu: where it was asked for, the part of the window the
+  // screen shows (window points) and the menu's size once drawn.
+  gui::Vec2 menu_at;
+  std::optional<gui::Rect> menu_room;
+  gui::Vec2 menu_size;
   gui::Rect area;        // the pages area as last painted, screen units
   float visible_height = 0;  // of the scrolled part showing the pages
 };
@@ -102,6 +107,11 @@ const PageLayout& current_layout(gui::Context& ctx, const FontSet& set, const va
 void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLayout& layout, PageViewState& view);
 
 // The scrolling pages; the page index of the caret (0 without a caret).
+// Where a menu of `size` asked for at `at` stands within `room`: below and
+// right of the point where it fits, else above or left of it, else as far
+// in as `room` lets it.
+gui::Vec2 menu_position(gui::Vec2 at, gui::Vec2 size, const gui::Rect& room);
+
 std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLayout& layout, PageViewState& view,
                        const ViewHooks& hooks);
 

@@ -4,8 +4,9 @@
 
 #include <imgui.h>
 
-#include "vantrel/ui/tr.hpp"
+#include "shared/platform/unicode.hpp"
 #include "vantrel/ui/text.hpp"
+#include "vantrel/ui/tr.hpp"
 
 namespace vantrel_ui {
 
@@ -27,6 +28,20 @@ constexpr ValueChoice kLanguages[] = {{"system", "Like the System", true},
                                       {"pl", "Polski", false}};
 constexpr std::string_view kAlignments[] = {"Left", "Centered", "Right", "Justified"};
 constexpr float kScales[] = {0.5f, 1.0f, 1.5f, 2.0f, 5.0f};
+
+// What typing into an open list compares: lower case, "," as ".".
+std::string typed_key(std::string_view text) {
+  std::string out = platform::to_lower(text);
+  for (char& c : out)
+    if (c == ',') c = '.';
+  return out;
+}
+
+// The text typed into one open list so far.
+struct ListTyping {
+  std::string typed;
+  std::optional<std::size_t> shown;  // the row last scrolled to
+};
 
 std::vector<ChoiceRow> value_rows(std::span<const ValueChoice> choices, std::string_view bound) {
   std::vector<ChoiceRow> rows;
@@ -60,13 +75,53 @@ std::optional<std::size_t> draw_choice_rows(gui::Frame& frame, const std::vector
       if (ImGui::Selectable("##face", r.selected, 0, ImVec2(0, g->size.y + 2))) clicked = i;
       draw_text(frame, *g, {at.x, at.y + 1});
     }
-    if (r.selected && ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
+    if (r.selected && (ImGui::IsWindowAppearing() || r.scroll_to)) ImGui::SetScrollHereY();
     frame.access().record(gui::Role::MenuItem, r.label, true,
                           gui::Rect{{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
                                     {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}});
     ImGui::PopID();
   }
   return clicked;
+}
+
+std::optional<std::size_t> row_starting_with(const std::vector<ChoiceRow>& rows, std::string_view typed) {
+  const std::string key = typed_key(typed);
+  if (key.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (typed_key(rows[i].label).starts_with(key)) return i;
+  return std::nullopt;
+}
+
+TypedPick typed_pick(gui::Frame& frame, std::string_view list, std::vector<ChoiceRow>& rows) {
+  ListTyping& t = frame.context().store().get_or_default<ListTyping>(
+      gui::Id::from_text("vantrel-list-typing").with(list).with(frame.viewport_id().value));
+  if (ImGui::IsWindowAppearing()) t = {};
+  TypedPick pick;
+  frame.input().consume_if([&](const gui::Event& e) {
+    if (const auto* text = std::get_if<gui::TextEvent>(&e)) {
+      // A character that leads nowhere starts the typing anew, as lists do.
+      std::string longer = t.typed + text->text;
+      t.typed = row_starting_with(rows, longer) || !row_starting_with(rows, text->text) ? longer : text->text;
+      return true;
+    }
+    if (const auto* k = std::get_if<gui::KeyEvent>(&e)) {
+      if (k->modifiers.ctrl || k->modifiers.alt) return false;
+      if (k->pressed && k->key == gui::Key::Backspace && !t.typed.empty())
+        t.typed.resize(platform::char_boundary_at_or_before(t.typed, t.typed.size() - 1));
+      if (k->pressed && k->key == gui::Key::Enter) pick.take = true;
+      if (k->pressed && k->key == gui::Key::Escape) pick.close = true;
+      // Every other key of the list's frame stays out of the page as well.
+      return true;
+    }
+    return false;
+  });
+  pick.row = row_starting_with(rows, t.typed);
+  if (pick.row) {
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].selected = i == *pick.row;
+    rows[*pick.row].scroll_to = t.shown != pick.row;
+    t.shown = pick.row;
+  }
+  return pick;
 }
 
 std::vector<std::string_view> listed_families(const vantrel_layout::FontSet& fonts) {
@@ -126,14 +181,28 @@ std::vector<ChoiceRow> font_style_rows(std::span<const FontStyleEntry> entries, 
   return rows;
 }
 
+namespace {
+
+// A clicked row, or the typed one on Enter; the list closes on Enter and Escape.
+std::optional<std::size_t> chosen_row(gui::Frame& frame, std::string_view list, std::vector<ChoiceRow> rows) {
+  const TypedPick pick = typed_pick(frame, list, rows);
+  std::optional<std::size_t> chosen = draw_choice_rows(frame, rows);
+  if (!chosen && pick.take) chosen = pick.row;
+  if (pick.take || pick.close) ImGui::CloseCurrentPopup();
+  return chosen;
+}
+
+}  // namespace
+
 void font_family_list(gui::Frame& frame, vantrel_editor::Editor& editor, std::string_view current,
                       const vantrel_layout::FontSet& fonts) {
-  if (auto i = draw_choice_rows(frame, family_rows(fonts, current, true)))
+  if (auto i = chosen_row(frame, "family", family_rows(fonts, current, true)))
     editor.set_font_family(std::string(listed_families(fonts)[*i]));
 }
 
 void font_size_list(gui::Frame& frame, vantrel_editor::Editor& editor, float current) {
-  if (auto i = draw_choice_rows(frame, size_rows(current, std::uint8_t(current_language())))) editor.set_font_size(FONT_SIZES[*i]);
+  if (auto i = chosen_row(frame, "size", size_rows(current, std::uint8_t(current_language()))))
+    editor.set_font_size(FONT_SIZES[*i]);
 }
 
 void default_font_list(gui::Frame& frame, std::string& font, const vantrel_layout::FontSet& fonts) {

@@ -30,6 +30,7 @@ struct ChoiceRow {
   std::string label;
   bool selected = false;
   std::string family;  // drawn in this document family at 14 px; empty: the interface font
+  bool scroll_to = false;  // brought into view in this frame (when selected)
 };
 
 // Every family of the set in ascending order, without the interface family "Inter".
@@ -55,6 +56,19 @@ std::vector<ChoiceRow> font_style_rows(std::span<const FontStyleEntry> entries, 
 
 // Draws the rows inside an open list; the index of the clicked one.
 std::optional<std::size_t> draw_choice_rows(gui::Frame& frame, const std::vector<ChoiceRow>& rows);
+
+// The keys of the frame while a list is open are the list's, never the
+// page's: typed text picks the first row whose label starts with it (case
+// and the decimal mark aside), Backspace takes a character back, Enter
+// takes the picked row, Escape closes. `rows` show the picked row selected.
+struct TypedPick {
+  std::optional<std::size_t> row;
+  bool take = false;   // Enter
+  bool close = false;  // Escape
+};
+TypedPick typed_pick(gui::Frame& frame, std::string_view list, std::vector<ChoiceRow>& rows);
+// The first row whose label starts with `typed` as typed_pick compares.
+std::optional<std::size_t> row_starting_with(const std::vector<ChoiceRow>& rows, std::string_view typed);
 
 // The lists (inside an open combo box).
 void font_family_list(gui::Frame& frame, vantrel_editor::Editor& editor, std::string_view current,

@@ -28,6 +28,7 @@ std::string count_label(std::uint64_t n, std::string_view noun) {
   } else if (l == Language::Polish) {
     if (noun == "Words") return "Liczba wyrazów: " + digits;
     if (noun == "matches") return "Liczba wyników: " + digits;
+    if (noun == "replaced") return "Zastąpiono: " + digits;
   }
   return digits + " " + std::string(tr(noun));
 }

@@ -316,17 +316,27 @@ void find_replace_window(gui::Frame& frame, const ChromePalette& pal, bool& open
     if (check_box(frame, tr("Match case"), editor.match_case)) editor.refresh_find_matches();
     g.end_row();
     gap(6);
+    // After Replace All the line tells how many were replaced, until the
+    // search or the document changes.
+    struct Replaced {
+      std::size_t count = 0;
+      std::string query;
+      std::uint64_t revision = 0;
+    };
+    auto& replaced = frame.context().store().get_or_default<std::optional<Replaced>>(
+        gui::Id::from_text("vantrel-replace-all").with(frame.viewport_id().value));
+    if (replaced && (replaced->query != editor.find_query || replaced->revision != editor.revision)) replaced.reset();
     std::string count;
-    if (!editor.find_query.empty()) {
-      count = count_label(editor.find_matches.size(), "matches");
-    }
+    if (replaced) count = count_label(replaced->count, "replaced");
+    else if (!editor.find_query.empty()) count = count_label(editor.find_matches.size(), "matches");
     text_item(frame, count, ui_format(11.5f, pal.secondary()));
     gap(6);
     const ImVec2 row = ImGui::GetCursorScreenPos();
     const bool nothing = editor.find_query.empty();
     if (dialog_button(frame, pal, tr("Replace All"), false).clicked && !nothing) {
-      editor.replace_all();
+      const std::size_t n = editor.replace_all();
       editor.refresh_find_matches();
+      replaced = Replaced{n, editor.find_query, editor.revision};
     }
     ImGui::SameLine(0, 8);
     if (dialog_button(frame, pal, tr("Replace"), false).clicked && !nothing) {

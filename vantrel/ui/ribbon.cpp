@@ -42,8 +42,9 @@ std::string with_separator(std::string s, std::uint8_t language) {
   return s;
 }
 
+// The interface font has no ⌘: shortcuts show as this platform names keys.
 void tooltip(std::string_view text) {
-  if (!text.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(text).c_str());
+  if (!text.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", with_key_words(text).c_str());
 }
 
 struct Area {

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "vantrel/doc/language.hpp"
 #include "vantrel/ui/counts.hpp"
 #include "vantrel/ui/text.hpp"
 #include "vantrel/ui/icons.hpp"
@@ -61,6 +62,14 @@ std::string link_hint_text(std::string_view address) {
   return std::string(address) + "  (" + std::string(tr("⌘-click to open")) + ")";
 }
 
+std::string proofing_label(std::string_view language) {
+  static constexpr std::string_view kProofing[] = {"English (United States)", "German (Germany)", "Turkish (Türkiye)",
+                                                   "Polish (Poland)"};
+  if (language.empty()) return std::string(tr(kProofing[std::size_t(current_language())]));
+  if (auto l = vantrel_doc::interface_language_of(language)) return std::string(tr(kProofing[*l]));
+  return std::string(language);
+}
+
 bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, StatusBar& s) {
   frame.ui();
   gui::Context& ctx = frame.context();
@@ -83,10 +92,7 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
       s.word_count_request)
     *s.word_count_request = true;
   x += 14;
-  // The proofing language: spelling checks in the interface language.
-  static constexpr std::string_view kProofing[] = {"English (United States)", "German (Germany)", "Turkish (Türkiye)",
-                                                   "Polish (Poland)"};
-  put(tr(kProofing[std::size_t(current_language())]), secondary);
+  put(proofing_label(s.language), secondary);
   if (s.notice && notice_visible(frame.time(), s.notice_time)) {
     x += 14;
     put(*s.notice, ui_format(kLabel, pal.accent()));

@@ -18,6 +18,7 @@ struct StatusBar {
   std::size_t page = 0;   // 0 for the first page
   std::size_t pages = 1;
   std::size_t words = 0;
+  std::string_view language;  // the document's tag ("de-DE"); empty: the interface language
   const std::string* notice = nullptr;  // with the time it was set
   double notice_time = 0;
   const std::string* hover_link = nullptr;
@@ -35,6 +36,9 @@ std::string zoom_percent_text(float zoom);
 float zoom_from_slider(float value);
 // A notice shows for the first 4 seconds after it was set.
 bool notice_visible(double now, double set_at);
+// The proofing language the bar shows: the document's (its tag where it is
+// none of the four interface languages), else the interface language.
+std::string proofing_label(std::string_view language);
 // The link hint: the address, two spaces and the key in parentheses.
 std::string link_hint_text(std::string_view address);
 

@@ -20,7 +20,7 @@ constexpr Row kRows[] = {
 #include "texts_tsv.inc"
 };
 constexpr std::size_t kCount = std::size(kRows);
-static_assert(kCount == 423, "every table holds the same 423 keys");
+static_assert(kCount == 442, "every table holds the same 442 keys");
 
 constexpr std::size_t kMaxKey = [] {
   std::size_t m = 0;
@@ -134,5 +134,24 @@ std::string_view maker_domain() { return kDomain; }
 std::string_view rights_key() { return kRights; }
 std::string web_link_key() { return "Vantrel on " + std::string(kDomain); }
 std::string copyright_line() { return "© 2026 " + std::string(kCompany); }
+
+std::string with_key_words(std::string_view text) {
+  const bool german = language_is_german();
+  const std::string ctrl = german ? "Strg+" : "Ctrl+";
+  const std::string shift = german ? "Umschalt+" : "Shift+";
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.substr(i).starts_with("\u21E7\u2318")) {
+      out += ctrl + shift;
+      i += 6;
+    } else if (text.substr(i).starts_with("\u2318")) {
+      out += ctrl;
+      i += 3;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
 
 }  // namespace vantrel_ui

@@ -33,6 +33,11 @@ bool language_is_german();
 std::string_view tr(std::string_view key);
 std::string_view tr_in(std::uint8_t language, std::string_view key);
 
+// A text's shortcut symbols as this platform names its keys: "⇧⌘" becomes
+// "Ctrl+Shift+" ("Strg+Umschalt+" in German), "⌘" "Ctrl+" ("Strg+"); the
+// interface font has no glyph for ⌘.
+std::string with_key_words(std::string_view text);
+
 // One table each; none when the key is not in it.
 std::optional<std::string_view> tr_german(std::string_view key);
 std::optional<std::string_view> tr_turkish(std::string_view key);

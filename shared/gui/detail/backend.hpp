@@ -45,6 +45,8 @@ class Backend {
   virtual void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) = 0;
   virtual void refresh_info(ViewportId id, ViewportInfo& info) = 0;
   virtual void set_hit_zones(ViewportId id, std::vector<HitZone> zones) = 0;
+  // The usable part of the screen the window is on, screen coordinates.
+  virtual std::optional<Rect> screen_work_area(ViewportId) { return std::nullopt; }
   virtual void set_cursor(CursorIcon icon) = 0;
   // Where an input method should show its window (the caret), or none.
   virtual void set_ime_rect(ViewportId, std::optional<Rect>) {}

@@ -391,6 +391,16 @@ class SdlBackend final : public Backend {
     info.pixels_per_point = ww > 0 ? float(dw) / float(ww) : 1.f;
   }
 
+  std::optional<Rect> screen_work_area(ViewportId id) override {
+    Win* w = win(id);
+    if (!w) return std::nullopt;
+    SDL_Rect usable{};
+    const int display = SDL_GetWindowDisplayIndex(w->window);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+      return std::nullopt;
+    return Rect::from_min_size({float(usable.x), float(usable.y)}, {float(usable.w), float(usable.h)});
+  }
+
   void set_hit_zones(ViewportId id, std::vector<HitZone> zones) override {
     if (Win* w = win(id)) {
       std::lock_guard lock(w->mutex);

@@ -163,15 +163,87 @@ TEST(VantrelShareWindow, HostsTheAccountLibrarysDialogAndEscapeDropsIt) {
 namespace vantrel_app {
 namespace {
 
-TEST(VantrelStatusBar, TheProofingLanguageIsTheInterfaceLanguage) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"en", "English (United States)"}, {"de", "Deutsch (Deutschland)"}, {"pl", "polski (Polska)"}};
+// The spelling window's word is highlighted on the page in the frames the
+// window runs on its own: a frame the page drew before the next word was
+// chosen is followed by one that shows it.
+TEST(VantrelSpellingWindow, TheWordAskedAboutIsHighlightedWithoutFurtherInput) {
+  struct Recording : test::Window {
+    using test::Window::Window;
+    std::vector<vantrel_doc::Selection> painted;  // as each frame's page drew it
+    void update(gui::Frame& f) override {
+      painted.push_back(app->editor.selection);
+      test::Window::update(f);
+    }
+    // Runs the frames the window asks for, and no more.
+    void settle() {
+      for (int i = 0; i < 50; ++i) ctx->run_once(*this, false);
+    }
+  } w;
+  vantrel_doc::Document doc;
+  doc.language = "en-US";
+  doc.body = vantrel_doc::ParagraphList{vantrel_doc::Paragraph::from_text("One mistaek here.", {}),
+                                        vantrel_doc::Paragraph::from_text("Another wrongg word.", {})};
+  w.app->replace_document(std::move(doc), std::nullopt);
+  if (!w.app->spelling().engine) GTEST_SKIP() << "no English dictionary";
+  w.run("tools.spelling");
+  w.frames(3);
+  auto ignore = w.find(gui::Role::Button, "Ignore");
+  ASSERT_TRUE(ignore && ignore->rect);
+  const vantrel_doc::Selection second{{1, 8}, {1, 14}};
+  w.hb->move_pointer(gui::kRootViewport, ignore->rect->center());
+  w.settle();
+  w.hb->click(gui::kRootViewport, ignore->rect->center());
+  w.settle();
+  ASSERT_EQ(w.app->spelling_dialog.word, std::optional<std::string>("wrongg"));
+  EXPECT_EQ(w.app->editor.selection, second);
+  EXPECT_EQ(w.painted.back(), second) << "the last frame drawn shows the word asked about";
+}
+
+// Replace All tells how many it replaced, until the search or the text changes.
+TEST(VantrelFindReplace, ReplaceAllTellsHowManyItReplaced) {
+  test::Language english(0);
+  Window w;
+  w.type("one two one two one");
+  w.run("edit.replace");
+  w.app->editor.find_query = "one";
+  w.app->editor.replace_text = "1";
+  w.app->editor.refresh_find_matches();
+  w.frames(3);
+  EXPECT_TRUE(w.find(gui::Role::Label, "3 matches"));
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Replace All"));
+  w.frames(1);
+  EXPECT_EQ(w.app->editor.document.plain_text(), "1 two 1 two 1");
+  EXPECT_TRUE(w.find(gui::Role::Label, "3 replaced"));
+  w.app->editor.find_query = "two";
+  w.app->editor.refresh_find_matches();
+  w.frames(2);
+  EXPECT_FALSE(w.find(gui::Role::Label, "3 replaced"));
+  EXPECT_TRUE(w.find(gui::Role::Label, "2 matches"));
+}
+
+// The proofing language is the document's own: a new document is in the
+// interface language, a German file stays German in an English window, a
+// file without a language is checked in the interface language.
+TEST(VantrelStatusBar, TheProofingLanguageIsTheDocuments) {
+  struct Row {
+    const char* interface;
+    std::optional<std::string> document;  // none: as the new document has it
+    const char* shown;
+  };
+  const Row rows[] = {{"en", std::nullopt, "English (United States)"},
+                      {"de", std::nullopt, "Deutsch (Deutschland)"},
+                      {"en", "de-DE", "German (Germany)"},
+                      {"pl", "en-GB", "angielski (Stany Zjednoczone)"},
+                      {"de", "", "Deutsch (Deutschland)"},
+                      {"en", "fr-FR", "fr-FR"}};
   test::Language restore(0);
-  for (const auto& [language, shown] : rows) {
+  for (const auto& r : rows) {
     test::Window w;
-    w.app->settings.language = language;
+    w.app->settings.language = r.interface;
+    w.app->replace_document(w.app->new_document(0), std::nullopt);
+    if (r.document) w.app->editor.document.language = *r.document;
     w.frames(2);
-    EXPECT_TRUE(w.find(gui::Role::Label, shown)) << shown;
+    EXPECT_TRUE(w.find(gui::Role::Label, r.shown)) << r.shown;
   }
 }
 

@@ -248,6 +248,22 @@ TEST(ShellShortcuts, CtrlSActsInATextFieldCtrlBDoesNot) {
   EXPECT_TRUE(w.app->editor.document.body[0].runs[0].format.bold) << "on the page Ctrl+B makes bold";
 }
 
+// Ctrl+V pastes once; with nothing on the clipboard it says so; Ctrl+Shift+V
+// (paste formatting) never pastes the clipboard's text.
+TEST(ShellShortcuts, PasteOnceOrSayThatThereIsNothing) {
+  Window w;
+  w.key(gui::Key::V, Window::ctrl());
+  EXPECT_EQ(w.notices, std::vector<std::string>{"The clipboard holds nothing that can be pasted here."});
+  EXPECT_FALSE(w.app->editor.history.can_undo());
+  w.hb->set_clipboard_text("pasted");
+  w.key(gui::Key::V, Window::ctrl());
+  EXPECT_EQ(w.app->editor.document.plain_text(), "pasted");
+  w.key(gui::Key::V, Window::ctrl(true));
+  w.type("v");
+  EXPECT_EQ(w.app->editor.document.plain_text(), "pastedv");
+  EXPECT_EQ(w.notices.size(), 1u);
+}
+
 TEST(ShellShortcuts, ExactModifiers) {
   Window w;
   w.key(gui::Key::S, Window::ctrl(true));
@@ -413,6 +429,43 @@ TEST(ShellAutosave, ThreeSecondsAfterTheLastChangeNeverForShares) {
     w.frames(2);
     EXPECT_LE(cloud->saves.size(), 1u) << "no second upload while one is outstanding";
   }
+}
+
+// A save into a format that drops parts of the document asks first; "Save
+// as Word Document…" saves a Word file instead, a save before closing
+// closes once the question is answered.
+TEST(ShellSaveFlows, AFormatThatDropsPartsAsksFirst) {
+  Window w;
+  w.type("text");
+  w.app->editor.document.header = vantrel_doc::ParagraphList{vantrel_doc::Paragraph::from_text("Head", {})};
+  const fs::path md = w.dir / "notes.md";
+  w.save_answers = {md};
+  w.run("file.save");
+  ASSERT_TRUE(w.app->keep_format);
+  EXPECT_EQ(w.app->keep_format->losses, std::vector<vantrel_doc::FormatLoss>{vantrel_doc::FormatLoss::Header});
+  EXPECT_FALSE(fs::exists(md));
+  w.save_answers = {w.dir / "notes.docx"};
+  w.frames(3);  // the question takes its place once it is measured
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Save as Word Document…"));
+  EXPECT_FALSE(w.app->keep_format);
+  EXPECT_FALSE(fs::exists(md));
+  EXPECT_TRUE(fs::exists(w.dir / "notes.docx"));
+  EXPECT_EQ(w.save_names.back(), "Document1.docx") << "the dialog proposes a Word file";
+
+  // Closing a changed Markdown file: Save, then the question, then Enter.
+  w.frames(2);  // the window as it is drawn once the question is gone
+  w.app->editor.path = md;
+  w.type("more");
+  w.hb->push_close_request(gui::kRootViewport);
+  w.frames(4);
+  ASSERT_TRUE(w.app->unsaved_open);
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Save"));
+  ASSERT_TRUE(w.app->keep_format);
+  EXPECT_FALSE(w.app->closing);
+  w.frames(3);
+  w.key(gui::Key::Enter);
+  EXPECT_TRUE(fs::exists(md));
+  EXPECT_TRUE(w.app->closing);
 }
 
 TEST(ShellLayout, RunsOncePerChangeAndNeverWhenIdle) {

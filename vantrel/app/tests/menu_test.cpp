@@ -135,6 +135,20 @@ TEST(VantrelMenuModel, ChecksAndShortcutFlags) {
   EXPECT_EQ(*find(m, "edit.replace")->shortcut, (tm::Shortcut{gui::Key::F, false, true, false}));
 }
 
+TEST(VantrelMenuModel, UndoAndRedoAreEnabledOnlyWithAStep) {
+  MenuState s;
+  s.can_undo = false;
+  s.can_redo = true;
+  tm::MenuModel m = menu_bar(s);
+  EXPECT_FALSE(find(m, "edit.undo")->enabled);
+  EXPECT_TRUE(find(m, "edit.redo")->enabled);
+  s.can_undo = true;
+  s.can_redo = false;
+  m = menu_bar(s);
+  EXPECT_TRUE(find(m, "edit.undo")->enabled);
+  EXPECT_FALSE(find(m, "edit.redo")->enabled);
+}
+
 TEST(VantrelMenuModel, LanguagesOfTheLabels) {
   {
     test::Language de(1);

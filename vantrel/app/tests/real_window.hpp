@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/app/tests/env.hpp"
@@ -47,7 +48,7 @@ class RealWindow : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
     if (python("import docx; print('ok')") != "ok\n") GTEST_SKIP() << "python3-docx is missing";
-    ASSERT_TRUE(x.start("1600x1000x24"));
+    ASSERT_TRUE(x.start(screen()));
     fs::create_directories(kWindowArtefacts);
     // The save dialog: logs its arguments, answers one queued path per call.
     write_text(home / "fake" / "zenity",
@@ -61,7 +62,28 @@ class RealWindow : public ::testing::Test {
       kill(pid, SIGKILL);
       gui::testing::wait_for(pid, 10);
     }
+    if (wm > 0) {
+      kill(wm, SIGKILL);
+      gui::testing::wait_for(wm, 10);
+    }
   }
+
+  // A window manager on the test's server (openbox), as a desktop has one:
+  // pop-ups, focus and the screen's edges behave as users meet them.
+  void window_manager() {
+    if (!gui::testing::on_path("openbox")) GTEST_SKIP() << "openbox is missing";
+    wm = gui::testing::spawn({"openbox", "--sm-disable"}, gui::testing::display_env(x));
+    ASSERT_GT(wm, 0);
+    // It has taken the screen once it names itself on the root window.
+    for (int i = 0; i < 100; ++i) {
+      if (run_output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, xenv()).find("window id") != std::string::npos)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+
+  // The test server's one screen: width x height x depth.
+  virtual std::string screen() const { return "1600x1000x24"; }
 
   std::vector<std::pair<std::string, std::string>> xenv() const { return {{"DISPLAY", x.display}}; }
 
@@ -126,6 +148,11 @@ class RealWindow : public ::testing::Test {
     run_output({"xdotool", "type", "--delay", "1", text}, xenv());
     settle(700);
   }
+  // Types ASCII text by key names at 1 ms a key, a line feed as Return.
+  void type_keys(const std::string& text) {
+    ASSERT_TRUE(gui::testing::type_fast(text, gui::testing::display_env(x)));
+    settle(700);
+  }
   fs::path shot(const std::string& name) {
     fs::path p = kWindowArtefacts / name;
     run_output({"import", "-window", "root", p.string()}, xenv());
@@ -157,6 +184,7 @@ class RealWindow : public ::testing::Test {
   gui::testing::Xvfb x;
   TempDir home;
   pid_t pid = -1;
+  pid_t wm = -1;
   // The last start, until its first window shows.
   std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> started;
 };

@@ -3,6 +3,8 @@
 // edited story.
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "vantrel/app/tests/harness.hpp"
 
@@ -14,6 +16,44 @@ using test::Window;
 bool tab_selected(const Window& w, std::string_view label) {
   auto n = w.find(gui::Role::Tab, label);
   return n && n->selected;
+}
+
+// The glyphs a hovered button's tooltip draws: how many, and how many of
+// them are the interface font's stand-in for a character it lacks.
+std::pair<int, int> tooltip_glyphs(Window& w, gui::Role role, std::string_view name) {
+  auto n = w.find(role, name);
+  if (!n || !n->rect) return {0, 0};
+  w.hb->move_pointer(gui::kRootViewport, n->rect->center());
+  w.frames(3);
+  ImGuiContext* before = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(w.ctx->imgui_context(gui::kRootViewport));
+  const ImFontGlyph* stand_in = ImGui::GetIO().Fonts->Fonts[0]->FallbackGlyph;
+  const ImDrawData* data = w.ctx->last_draw_data(gui::kRootViewport);
+  int glyphs = 0, missing = 0;
+  for (int l = 0; data && l < data->CmdListsCount; ++l) {
+    const ImDrawList* list = data->CmdLists[l];
+    if (!list->_OwnerName || !std::string_view(list->_OwnerName).starts_with("##Tooltip")) continue;
+    // Every glyph is a quad of four vertices; its first one holds U0, V0.
+    for (int v = 0; v + 3 < list->VtxBuffer.Size; v += 4) {
+      const ImVec2 uv = list->VtxBuffer[v].uv;
+      if (uv.x == list->VtxBuffer[v + 2].uv.x) continue;  // a plain fill, not a glyph
+      ++glyphs;
+      if (stand_in && uv.x == stand_in->U0 && uv.y == stand_in->V0) ++missing;
+    }
+  }
+  ImGui::SetCurrentContext(before);
+  return {glyphs, missing};
+}
+
+// Shortcuts in the ribbon's tooltips are drawn with glyphs the interface
+// font has: the key names of this platform, not ⌘.
+TEST(RibbonFrame, TooltipsDrawEveryCharacterOfTheirShortcut) {
+  Window w;
+  w.frames(2);
+  ASSERT_TRUE(w.click_on(gui::Role::Tab, "Insert"));
+  const auto [glyphs, missing] = tooltip_glyphs(w, gui::Role::Button, "Page Break");
+  EXPECT_GT(glyphs, 10) << "the tooltip shows";
+  EXPECT_EQ(missing, 0);
 }
 
 TEST(RibbonFrame, TablePickerInsertsAndTheTableTabFollowsTheCaret) {

@@ -1,8 +1,11 @@
-// Spelling as you type in the real window: misspelled words of the interface
-// language get red wavy underlines, found in screenshots; a word typed wrong
-// gets one once the caret leaves it; the page's menu replaces a word by a
-// suggestion and ignores another everywhere. The saved file has the text.
+// Spelling as you type in the real window: misspelled words of the
+// document's language get red wavy underlines, found in screenshots; a word
+// typed wrong gets one once the caret leaves it; the page's menu replaces a
+// word by a suggestion and ignores another everywhere. The saved file has
+// the text. A document is checked in its own language, whatever the
+// interface's, and a new one is written in the interface's.
 
+#include <algorithm>
 #include <sstream>
 
 #include "vantrel/app/tests/real_window.hpp"
@@ -25,6 +28,33 @@ struct SpellCase {
 struct Underline {
   int x0, x1, y;
 };
+
+// A Word file of one paragraph in a language ("de" is saved as de-DE).
+void write_letter(const fs::path& doc, const std::string& text, const std::string& language) {
+  python(R"PY(
+import docx, sys
+from docx.oxml.ns import qn
+d = docx.Document()
+tags = {"en": "en-US", "de": "de-DE"}
+d.styles.element.find(qn("w:docDefaults")).find(qn("w:rPrDefault")).find(qn("w:rPr")).find(qn("w:lang")).set(
+    qn("w:val"), tags[sys.argv[3]])
+d.add_paragraph(sys.argv[2])
+d.save(sys.argv[1])
+)PY",
+         {doc.string(), text, language});
+}
+
+// The language the file's document defaults name.
+std::string saved_language(const fs::path& docx) {
+  return python(R"PY(
+import docx, sys
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+print(d.styles.element.find(qn("w:docDefaults")).find(qn("w:rPrDefault")).find(qn("w:rPr")).find(qn("w:lang")).get(
+    qn("w:val")))
+)PY",
+                {docx.string()});
+}
 
 class SpellingWindow : public test::RealWindow, public ::testing::WithParamInterface<SpellCase> {
  protected:
@@ -80,13 +110,7 @@ TEST_P(SpellingWindow, MisspelledWordsAreUnderlinedAsTypedAndTheMenuMendsThem) {
   const SpellCase c = GetParam();
   const fs::path doc = home / "docs" / (std::string("spelling_") + c.language + ".docx");
   fs::create_directories(doc.parent_path());
-  python(R"PY(
-import docx, sys
-d = docx.Document()
-d.add_paragraph(sys.argv[2])
-d.save(sys.argv[1])
-)PY",
-         {doc.string(), c.text});
+  write_letter(doc, c.text, c.language);
   start({doc.string()}, c.language);
   ASSERT_FALSE(wait_for_window(doc.filename().string() + " - Vantrel").empty());
   settle(2000);
@@ -142,6 +166,104 @@ print(seps[0] if seps else -1)
   auto paras = docx_paragraphs(saved);
   ASSERT_FALSE(paras.empty());
   EXPECT_EQ(paras[0], c.saved);
+}
+
+// A German letter opened in an English window is checked in German: only
+// its one wrong word is underlined, and it is saved German still.
+TEST_F(SpellingWindow, ALetterIsCheckedInItsOwnLanguage) {
+  window_manager();
+  const fs::path doc = home / "docs" / "brief.docx";
+  fs::create_directories(doc.parent_path());
+  write_letter(doc, "Sehr geehrte Damen und Herren, vielen Dank für Ihren Brief vom Montag. Ein Fehlerr.", "de");
+  start({doc.string()}, "en");
+  ASSERT_FALSE(wait_for_window("brief.docx - Vantrel").empty());
+  settle(2000);
+  const auto found = underlines("spelling_letter_de_in_en.png");
+  EXPECT_EQ(found.size(), 1u) << describe(found);
+  const fs::path saved = home / "docs" / "brief_saved.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(saved_language(saved), "de-DE\n");
+}
+
+// The middle row of each band of the selection's colour on the page, left
+// of the spelling window.
+std::vector<int> highlighted_rows(const fs::path& png, int x0, int x1) {
+  const std::string out = python(R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+px = im.load()
+x0, x1 = int(sys.argv[2]), int(sys.argv[3])
+rows = [y for y in range(im.size[1])
+        if sum(1 for x in range(x0, x1) if abs(px[x, y][0] - 203) < 8 and abs(px[x, y][1] - 222) < 8
+               and abs(px[x, y][2] - 252) < 8) > 5]
+bands = []
+for y in rows:
+    if bands and y - bands[-1][1] <= 1:
+        bands[-1][1] = y
+    else:
+        bands.append([y, y])
+for a, b in bands:
+    print((a + b) // 2)
+)PY",
+                                 {png.string(), std::to_string(x0), std::to_string(x1)});
+  std::vector<int> ys;
+  std::istringstream in(out);
+  for (int y = 0; in >> y;) ys.push_back(y);
+  return ys;
+}
+
+// The spelling window's word is the one highlighted on the page, at once:
+// after Ignore the next word is, not the one before it.
+TEST_F(SpellingWindow, TheWordAskedAboutIsTheOneHighlighted) {
+  window_manager();
+  const fs::path doc = home / "docs" / "two_mistakes.docx";
+  fs::create_directories(doc.parent_path());
+  write_letter(doc, "First paragraph with a mistaek here.", "en");
+  python(R"PY(
+import docx, sys
+d = docx.Document(sys.argv[1])
+d.add_paragraph("Fine text in between.")
+d.add_paragraph("Another wrongg word.")
+d.save(sys.argv[1])
+)PY",
+         {doc.string()});
+  start({doc.string()}, "en");
+  const std::string window = wait_for_window("two_mistakes.docx - Vantrel");
+  ASSERT_FALSE(window.empty());
+  settle(2000);
+  auto words = underlines("spelling_dialog_words.png");
+  ASSERT_EQ(words.size(), 2u) << describe(words);
+  std::sort(words.begin(), words.end(), [](const Underline& a, const Underline& b) { return a.y < b.y; });
+  ASSERT_GT(words[1].y, words[0].y + 20) << "two lines apart";
+  const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
+  key("F7");
+  auto near = [](const std::vector<int>& rows, int y) {
+    return std::any_of(rows.begin(), rows.end(), [&](int r) { return std::abs(r - y) < 14; });
+  };
+  auto first = highlighted_rows(shot("spelling_dialog_first.png"), g.x + 250, g.x + 960);
+  EXPECT_TRUE(near(first, words[0].y)) << "the first word";
+  // The spelling window's Ignore, 183 points left of the window's right edge.
+  test::run_output({"xdotool", "mousemove", std::to_string(g.x + g.w - 183), std::to_string(g.y + 360), "click", "1"},
+                   xenv());
+  settle();
+  auto second = highlighted_rows(shot("spelling_dialog_second.png"), g.x + 250, g.x + 960);
+  EXPECT_TRUE(near(second, words[1].y)) << "the second word";
+  EXPECT_FALSE(near(second, words[0].y)) << "the first word is no longer highlighted";
+}
+
+// A new document of an English window is English, in the file too.
+TEST_F(SpellingWindow, ANewDocumentIsInTheInterfaceLanguage) {
+  window_manager();
+  start({"--leer"}, "en");
+  ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
+  type_keys("Thank you for your letter. A mistaek.");
+  type_keys(" ");
+  const auto found = underlines("spelling_new_en.png");
+  EXPECT_EQ(found.size(), 1u) << describe(found);
+  const fs::path saved = home / "new_en.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(saved_language(saved), "en-US\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(, SpellingWindow,

@@ -129,6 +129,8 @@ d.save(sys.argv[1])
   ASSERT_FALSE(wait_for_window("saved.docx - Vantrel").empty());
   answer(md_copy);
   key("ctrl+shift+s");
+  // Markdown cannot keep the Word file's page setup: Enter keeps the format.
+  key("Return");
   ASSERT_TRUE(wait_for_file(md_copy));
   ASSERT_FALSE(wait_for_window("saved.md - Vantrel").empty());
   shot("saved.png");

@@ -14,6 +14,7 @@
 #include "vantrel/doc/docx/warning_scan.hpp"
 #include "vantrel/doc/docx/write_body.hpp"
 #include "vantrel/doc/edit.hpp"
+#include "vantrel/doc/language.hpp"
 
 namespace vantrel_doc {
 
@@ -210,6 +211,13 @@ void read_styles(DocxReadContext& ctx) {
   // A paragraph without a style takes the default one, whatever its name.
   if (!ctx.default_paragraph_style.empty()) own_ids[0] = ctx.default_paragraph_style;
   ctx.default_paragraph_style = own_ids[0];
+  // The text's language: the document defaults', or the default paragraph
+  // style's where that names one, as Word takes it.
+  std::optional<std::string_view> lang;
+  if (Node d = first_named(root, "rPrDefault")) lang = d.child("rPr").child("lang").attr_local("val");
+  if (auto it = ctx.style_nodes.find(ctx.default_paragraph_style); it != ctx.style_nodes.end())
+    if (auto own = it->second.child("rPr").child("lang").attr_local("val")) lang = own;
+  if (lang && valid_language_tag(*lang)) ctx.doc.language = std::string(*lang);
   FileStyles& fs = *ctx.doc.file_styles;
   fs.part = SharedText(std::move(*text));
   for (std::size_t i = 0; i < own_ids.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "shared/platform/zip.hpp"
 #include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/docx/write_body.hpp"
+#include "vantrel/doc/language.hpp"
 
 namespace vantrel_doc {
 
@@ -135,10 +136,12 @@ std::string program_styles_part(const Document& d) {
   const auto s_half = round_i64(size * 2.0f);
   std::string s = fmt::format(
       R"({0}<w:styles xmlns:w="{1}"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="{2}" w:hAnsi="{2}" w:eastAsia="{2}" w:cs="{2}"/>)"
-      R"(<w:sz w:val="{3}"/><w:szCs w:val="{3}"/><w:lang w:val="de-DE"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
+      R"(<w:sz w:val="{3}"/><w:szCs w:val="{3}"/>{4}</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
       R"(<w:spacing w:after="160" w:line="276" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
       R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/><w:qFormat/></w:style>)",
-      kDeclaration, kMainNs, font, s_half);
+      kDeclaration, kMainNs, font, s_half,
+      // The text's own language; without one the reading program's holds.
+      valid_language_tag(d.language) ? fmt::format(R"(<w:lang w:val="{}"/>)", d.language) : std::string());
   for (const auto& row : kStyles) {
     const bool heading = row.style == ParagraphStyle::Heading1 || row.style == ParagraphStyle::Heading2 ||
                          row.style == ParagraphStyle::Heading3;

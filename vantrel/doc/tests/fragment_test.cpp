@@ -69,6 +69,33 @@ TEST(Fragment, InsertTwoParagraphs) {
   EXPECT_EQ(d.body[1].style, ParagraphStyle::Heading1);
 }
 
+// Where no text of the paragraph stands before them, the pasted paragraphs
+// are whole ones: the first keeps its list and style too.
+TEST(Fragment, InsertAtAParagraphStartKeepsTheFirstParagraphsKind) {
+  Document frag = doc_of({Paragraph::with_style(ParagraphStyle::Heading2, "A"), para("B")});
+  frag.body[1].list = ListInfo{};
+  const struct {
+    Document target;
+    DocPos at;
+    V texts;
+  } rows[] = {{doc_of({para("")}), {0, 0}, V{"A", "B"}}, {doc_of({para("xyz")}), {0, 0}, V{"A", "Bxyz"}}};
+  for (const auto& r : rows) {
+    Document d = r.target;
+    insert_document(d, r.at, frag);
+    EXPECT_EQ(texts(d), r.texts);
+    EXPECT_EQ(d.body[0].style, ParagraphStyle::Heading2);
+    EXPECT_TRUE(d.body[1].list);
+    EXPECT_TRUE(check_invariants(d).empty());
+  }
+  Document list = doc_of({para("one"), para("two")});
+  for (std::size_t i = 0; i < 2; ++i) list.body[i].list = ListInfo{ListKind::Numbered, 1};
+  Document d = doc_of({para("")});
+  insert_document(d, {0, 0}, list);
+  ASSERT_TRUE(d.body[0].list);
+  EXPECT_EQ(d.body[0].list->kind, ListKind::Numbered);
+  EXPECT_EQ(d.body[0].list->level, 1);
+}
+
 TEST(Fragment, InsertEndingWithTable) {
   Document d = doc_of({para("xyz")});
   d.tables.push_back(TableDef{{50}, 4});

@@ -105,6 +105,23 @@ TEST(History, UndoRedoRoundTrip) {
   EXPECT_EQ(f.sel, after_split);
 }
 
+TEST(History, StepsKeepTheirStoryAndMergeOnlyWithinIt) {
+  Fixture f;
+  f.h.push(f.doc, f.sel, kStepTyping, 0);
+  f.h.push(f.doc, f.sel, kStepTyping, 1);
+  EXPECT_EQ(f.h.undo_steps.size(), 2u) << "typing in another story is a step of its own";
+  f.doc.title = "in the header";
+  std::uint8_t story = 1;
+  ASSERT_TRUE(f.h.undo(f.doc, f.sel, story));
+  EXPECT_EQ(story, 1);
+  ASSERT_TRUE(f.h.undo(f.doc, f.sel, story));
+  EXPECT_EQ(story, 0);
+  ASSERT_TRUE(f.h.redo(f.doc, f.sel, story));
+  ASSERT_TRUE(f.h.redo(f.doc, f.sel, story));
+  EXPECT_EQ(story, 1) << "redo hands back the story the state was left in";
+  EXPECT_EQ(f.doc.title, "in the header");
+}
+
 TEST(History, EmptyListsChangeNothing) {
   Fixture f;
   Document before = f.doc;

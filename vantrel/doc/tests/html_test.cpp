@@ -30,19 +30,30 @@ TEST(Html, ExportEmptyDocumentExactly) {
   Document d;
   d.title = "A & B";
   EXPECT_EQ(export_html(d),
-            "<!doctype html>\n<html lang=\"de\"><head><meta charset=\"utf-8\"><title>A &amp; B</title><style>"
+            "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>A &amp; B</title><style>"
             "body{font-family:Arial,sans-serif;font-size:11pt;max-width:42em;margin:2em auto;line-height:1.4}"
             "table{border-collapse:collapse}td{border:1px solid #999;padding:4px 6px;vertical-align:top}"
             "td p{margin:0}</style></head><body><p><br></p></body></html>\n");
   d.font_size = 10.5f;
   EXPECT_NE(export_html(d).find("font-size:10.5pt;"), std::string::npos);
+  // The page names the document's own language, and none that is no tag.
+  const std::pair<std::string_view, std::string_view> languages[] = {
+      {"en-US", "<html lang=\"en-US\">"}, {"de-DE", "<html lang=\"de-DE\">"}, {"\"><script>", "<html>"}};
+  for (auto [tag, start] : languages) {
+    d.language = tag;
+    EXPECT_NE(export_html(d).find(start), std::string::npos) << tag;
+  }
 }
 
 TEST(Html, ExportParagraphs) {
   EXPECT_EQ(body_of(export_html(doc_of({para("a\nb")}))), "<p>a<br>b</p>");
   EXPECT_EQ(body_of(export_html(doc_of({listed("a", ListKind::Bullet, 0), listed("b", ListKind::Bullet, 1),
                                         listed("c", ListKind::Bullet, 0), listed("d", ListKind::Numbered, 0)}))),
-            "<ul><li>a</li><ul><li>b</li></ul><li>c</li><li>d</li></ul>");
+            "<ul><li>a<ul><li>b</li></ul></li><li>c</li><li>d</li></ul>")
+      << "a deeper list stands inside its item";
+  EXPECT_EQ(body_of(export_html(doc_of({listed("deep", ListKind::Numbered, 1), para("p")}))),
+            "<ol><li style=\"list-style:none\"><ol><li>deep</li></ol></li></ol><p>p</p>")
+      << "a level without an item holds one without a marker";
   Document styles = doc_of({Paragraph::with_style(ParagraphStyle::Title, "t"),
                             Paragraph::with_style(ParagraphStyle::Subtitle, "s"),
                             Paragraph::with_style(ParagraphStyle::Heading3, "h"),

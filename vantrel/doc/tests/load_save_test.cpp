@@ -37,6 +37,58 @@ TEST(FileFormats, ByExtension) {
   for (auto [path, format] : rows) EXPECT_EQ(format_of_path(path), format) << path;
 }
 
+// What each lossy format leaves out, and that a plain document loses
+// nothing anywhere.
+TEST(FileFormats, WhatAFormatCannotKeep) {
+  using L = FormatLoss;
+  using F = FileFormat;
+  const auto plain = [] { return doc_of({para("words")}); };
+  struct Row {
+    Document doc;
+    F format;
+    std::vector<L> losses;
+    const char* why;
+  };
+  Document picture = doc_of({para({run("a"), picture_run()})});
+  Document header = plain();
+  header.header = ParagraphList{para("Head")};
+  header.footer = ParagraphList{para("")};
+  Document letter = plain();
+  letter.page_width = 612;
+  letter.page_height = 792;
+  Document numbered = doc_of({para("one"), para("one a")});
+  numbered.body[0].list = ListInfo{ListKind::Numbered, 0};
+  numbered.body[1].list = ListInfo{ListKind::Numbered, 1};
+  Document bullets = doc_of({para("one"), para("two")});
+  for (std::size_t i = 0; i < 2; ++i) bullets.body[i].list = ListInfo{ListKind::Bullet, std::uint8_t(i)};
+  Document looks = doc_of({para({run("b", bold()), run("u")})});
+  looks.body[0].runs[1].format.underline = true;
+  Document marked = plain();
+  marked.watermark_text = "ENTWURF";
+  const Row rows[] = {
+      {plain(), F::Text, {}, "plain text loses nothing"},
+      {plain(), F::Markdown, {}, "nor in Markdown"},
+      {plain(), F::Html, {}, "nor in HTML"},
+      {picture, F::Text, {L::Pictures}, "pictures"},
+      {picture, F::Html, {}, "HTML keeps pictures"},
+      {header, F::Markdown, {L::Header}, "a header with text; an empty footer is none"},
+      {letter, F::Html, {L::PageSetup}, "a paper size of its own"},
+      {numbered, F::Markdown, {L::ListNumbers}, "letters below the first level"},
+      {numbered, F::Text, {L::Lists}, "text has no lists"},
+      {bullets, F::Html, {}, "bullets at any level"},
+      {looks, F::Markdown, {L::CharacterLooks}, "underline, not bold"},
+      {looks, F::Text, {L::Formatting}, "every format"},
+      {doc_with_table(), F::Markdown, {L::Tables}, "tables"},
+      {marked, F::Html, {L::Watermark}, "the watermark"},
+      {picture, F::Docx, {}, "Word files keep everything"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(format_losses(r.doc, r.format), r.losses) << r.why;
+  Document all = picture;
+  all.header = header.header;
+  all.page_border = true;
+  EXPECT_EQ(format_losses(all, F::Text), (std::vector<L>{L::Pictures, L::Header, L::PageSetup}));
+}
+
 TEST(FileFormats, ExtensionNotes) {
   Document d;
   d.import_notes = {ImportNote{12, 1}, ImportNote{3, 4}};

@@ -19,7 +19,7 @@ TEST(Clipboard, CopyPastesRichBackAndForeignTextPlain) {
   e.run_command("edit.select_all");
   e.run_command("edit.copy");
   EXPECT_EQ(clip->plain, "bold one\ntwo");
-  EXPECT_NE(clip->html.find("<html"), std::string::npos);
+  EXPECT_NE(clip->page.find("<html"), std::string::npos);
   e.set_caret(1, 3);
   e.paste("bold one\r\ntwo");
   EXPECT_EQ(e.document.body.size(), 3u);
@@ -37,6 +37,64 @@ TEST(Clipboard, CopyPastesRichBackAndForeignTextPlain) {
   EXPECT_EQ(text(c), "me");
   c.run_command("edit.undo");
   EXPECT_EQ(text(c), "cut me");
+}
+
+// Another program's copy, offered as HTML with its text (a browser) or as
+// HTML alone: the HTML is pasted with its paragraphs and formats.
+TEST(Clipboard, PastesAnotherProgramsHtmlWithItsFormats) {
+  const std::string page = "<h2>Heading</h2><p>a <b>bold</b> word</p><ul><li>one</li><li>two</li></ul>";
+  for (const bool with_text : {true, false}) {
+    SCOPED_TRACE(with_text ? "HTML and text" : "HTML alone");
+    Editor e = editor_of({""});
+    auto clip = std::make_shared<MemoryClipboard>();
+    e.clipboard = clip;
+    clip->plain = with_text ? "Heading\na bold word\none\ntwo" : "";
+    clip->foreign_html = page;
+    EXPECT_TRUE(e.run_command("edit.paste"));
+    ASSERT_EQ(e.document.body.size(), 4u);
+    EXPECT_EQ(text(e, 0), "Heading");
+    EXPECT_EQ(e.document.body[0].style, vantrel_doc::ParagraphStyle::Heading2);
+    EXPECT_TRUE(e.document.body[1].runs[1].format.bold);
+    EXPECT_TRUE(e.document.body[2].list) << "the first item keeps its bullet";
+    EXPECT_TRUE(e.document.body[3].list);
+    EXPECT_EQ(e.history.undo_steps.size(), 1u);
+    e.run_command("edit.undo");
+    EXPECT_EQ(e.document.body.size(), 1u);
+  }
+  // The editor's own copy wins over the HTML of it on the clipboard.
+  Editor own = editor_of({"x"});
+  auto clip = std::make_shared<MemoryClipboard>();
+  own.clipboard = clip;
+  own.document.body[0].runs[0].format.italic = true;
+  own.run_command("edit.select_all");
+  own.run_command("edit.copy");
+  clip->foreign_html = "<p><b>x</b></p>";
+  own.set_caret(0, 1);
+  own.run_command("edit.paste");
+  EXPECT_EQ(text(own), "xx");
+  EXPECT_FALSE(own.document.body[0].runs[0].format.bold);
+  // Nothing to paste: nothing changes.
+  Editor none = editor_of({"y"});
+  auto empty = std::make_shared<MemoryClipboard>();
+  none.clipboard = empty;
+  empty->foreign_html = "<img src=x>";
+  EXPECT_FALSE(none.paste_from_clipboard());
+  EXPECT_FALSE(none.history.can_undo());
+  EXPECT_FALSE(none.dirty);
+}
+
+// A copied list pasted into an empty paragraph keeps every item's bullet.
+TEST(Clipboard, ACopiedListKeepsItsFirstBullet) {
+  Editor e = editor_of({"one", "two", "three", ""});
+  for (std::size_t i = 0; i < 3; ++i) e.document.body[i].list = vantrel_doc::ListInfo{};
+  e.clipboard = std::make_shared<MemoryClipboard>();
+  e.selection = {{0, 0}, {2, 5}};
+  e.run_command("edit.copy");
+  e.set_caret(3, 0);
+  e.run_command("edit.paste");
+  ASSERT_EQ(e.document.body.size(), 6u);
+  for (std::size_t i = 3; i < 6; ++i) EXPECT_TRUE(e.document.body[i].list) << text(e, i);
+  EXPECT_EQ(text(e, 3), "one");
 }
 
 }  // namespace

@@ -78,7 +78,48 @@ TEST(Editor, StoriesSwapAndEmptyStoriesDisappear) {
   e.insert_picture(vantrel_doc::Picture::from_bytes(png, 10, 10));
   e.set_story(Story::Body, 0);
   EXPECT_EQ(e.document.header.size(), 1u);
-  EXPECT_TRUE(e.history.undo_steps.empty()) << "undo never crosses a story switch";
+  // Undo goes back into the header, where the picture was inserted.
+  EXPECT_TRUE(e.run_command("edit.undo"));
+  EXPECT_EQ(e.story, Story::Header);
+  ASSERT_EQ(e.document.body.size(), 1u);
+  EXPECT_TRUE(e.document.body[0].is_empty()) << "the header without its picture";
+}
+
+TEST(Editor, OneHistoryCoversBodyHeaderAndFooter) {
+  Editor e = editor_of({"First."});
+  e.set_caret(0, 6);
+  e.type_text(" Fourth.");
+  // Opening and closing the header without an edit keeps every step.
+  e.set_story(Story::Header, 0);
+  e.set_story(Story::Body, 0);
+  ASSERT_TRUE(e.history.can_undo());
+  EXPECT_TRUE(e.run_command("edit.undo"));
+  EXPECT_EQ(text(e), "First.");
+  EXPECT_FALSE(e.history.can_undo());
+  EXPECT_TRUE(e.run_command("edit.redo"));
+  EXPECT_EQ(text(e), "First. Fourth.");
+
+  // Typed in the footer, then back in the body: the undo steps lead back
+  // into the footer and then to the body as it was.
+  e.set_story(Story::Footer, 0);
+  e.type_text("Fuss");
+  e.set_story(Story::Body, 0);
+  ASSERT_EQ(e.document.footer.size(), 1u);
+  EXPECT_TRUE(e.run_command("edit.undo"));
+  EXPECT_EQ(e.story, Story::Footer);
+  EXPECT_EQ(text(e), "") << "the footer before the typing";
+  EXPECT_EQ(e.story_document().body[0].text(), "First. Fourth.");
+  EXPECT_TRUE(e.run_command("edit.undo"));
+  EXPECT_EQ(e.story, Story::Body);
+  EXPECT_EQ(text(e), "First.");
+  EXPECT_FALSE(e.history.can_undo());
+  EXPECT_TRUE(e.run_command("edit.redo"));
+  EXPECT_TRUE(e.run_command("edit.redo"));
+  EXPECT_EQ(e.story, Story::Body);
+  EXPECT_EQ(text(e), "First. Fourth.");
+  ASSERT_EQ(e.document.footer.size(), 1u);
+  EXPECT_EQ(e.document.footer[0].text(), "Fuss");
+  EXPECT_FALSE(e.history.can_redo());
 }
 
 TEST(Editor, TableOfContentsReplacesItselfAndItsEmptyNote) {

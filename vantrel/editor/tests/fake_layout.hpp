@@ -60,12 +60,14 @@ class FakeLayout final : public LayoutQueries {
 
 // A clipboard that keeps what it was given.
 struct MemoryClipboard final : Clipboard {
-  std::string html, plain;
+  std::string page, plain;  // what the editor put there
+  std::optional<std::string> foreign_html;  // what another program offers as HTML
   void set_html(std::string_view h, std::string_view t) override {
-    html = h;
+    page = h;
     plain = t;
   }
   std::optional<std::string> text() override { return plain; }
+  std::optional<std::string> html() override { return foreign_html; }
 };
 
 }  // namespace vantrel_editor::testing

@@ -64,6 +64,28 @@ Document one(std::string text) {
   return d;
 }
 
+// The page's menu keeps to the room the screen shows of the window.
+TEST(PageView, TheMenuStandsWhereItFits) {
+  const gui::Rect room{{0, 0}, {800, 600}};
+  const struct {
+    gui::Vec2 at, size, want;
+    const char* why;
+  } rows[] = {
+      {{100, 100}, {220, 300}, {100, 100}, "below and right of the point"},
+      {{100, 500}, {220, 300}, {100, 200}, "above it where it does not fit below"},
+      {{700, 100}, {220, 300}, {480, 100}, "left of it where it does not fit right"},
+      {{100, 300}, {220, 300}, {100, 300}, "exactly down to the edge"},
+      {{100, 300}, {220, 400}, {100, 200}, "neither below nor above: as far in as it goes"},
+  };
+  for (const auto& r : rows) {
+    const gui::Vec2 got = menu_position(r.at, r.size, room);
+    EXPECT_EQ(got.x, r.want.x) << r.why;
+    EXPECT_EQ(got.y, r.want.y) << r.why;
+  }
+  const gui::Vec2 tall = menu_position({10, 10}, {100, 900}, room);
+  EXPECT_EQ(tall.y, 0) << "a menu taller than the room starts at its top";
+}
+
 TEST(PageView, CaretBlinksWithAOneSecondPeriod) {
   Headless h;
   h.app.editor = vantrel_editor::Editor::create(one("text"));

@@ -60,6 +60,33 @@ TEST(VantrelSizeList, LabelsAndSelectionByLanguage) {
   EXPECT_EQ(font_size_label(10.5f, 0), "10.5");
 }
 
+TEST(VantrelSizeList, TypedTextPicksTheFirstRowItStarts) {
+  struct Row {
+    const char* typed;
+    std::uint8_t language;
+    std::optional<std::string> picked;
+    const char* why;
+  };
+  const Row rows[] = {
+      {"1", 0, "10", "the first size with that start"},
+      {"16", 0, "16", "a size of the list"},
+      {"10.", 1, "10,5", "a point for the comma"},
+      {"10,5", 0, "10.5", "a comma for the point"},
+      {"13", 0, std::nullopt, "not in the list"},
+      {"", 0, std::nullopt, "nothing typed"},
+      {"7", 0, "72", "a start, not a number"},
+  };
+  for (const auto& r : rows) {
+    const auto list = size_rows(11, r.language);
+    auto i = row_starting_with(list, r.typed);
+    EXPECT_EQ(i ? std::optional(list[*i].label) : std::nullopt, r.picked) << r.typed << ": " << r.why;
+  }
+  const auto families = family_rows(fake_fonts({"Arial", "Carlito", "Courier New", "Inter"}), "Arial", false);
+  auto c = row_starting_with(families, "cou");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(families[*c].label, "Courier New") << "case aside";
+}
+
 TEST(VantrelValueLists, ChoicesLabelsAndSelection) {
   test::Language en(0);
   EXPECT_EQ(labels(appearance_rows("white")), (std::vector<std::string>{"Like the System", "Light", "White", "Dark"}));

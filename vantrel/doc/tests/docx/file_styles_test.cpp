@@ -117,6 +117,32 @@ TEST(DocxFileStyles, SavingKeepsTheFilesStylesAndLooks) {
   for (std::size_t i = 0; i < d.body.size(); ++i) EXPECT_EQ(back.body[i], d.body[i]) << i;
 }
 
+// The text's language comes from the file as it stands there: the document
+// defaults, or the default paragraph style where that names one.
+TEST(DocxFileStyles, TheLanguageIsReadAsTheFileHasIt) {
+  const std::string normal = "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>";
+  const struct {
+    std::string styles;
+    std::string language;
+    const char* why;
+  } rows[] = {
+      {kJustifiedTimes, "en-GB", "the defaults"},
+      {"<w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"de-DE\" w:eastAsia=\"en-US\"/></w:rPr></w:rPrDefault>"
+       "</w:docDefaults>" + normal + "<w:rPr><w:lang w:val=\"de-AT\"/></w:rPr></w:style>",
+       "de-AT", "the default style's own"},
+      {"<w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"fr-FR\"/></w:rPr></w:rPrDefault></w:docDefaults>", "fr-FR",
+       "a language without a dictionary here"},
+      {"<w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"x\\\"/>\"/></w:rPr></w:rPrDefault></w:docDefaults>", "",
+       "no tag"},
+      {normal + "</w:style>", "", "none named"},
+  };
+  for (const auto& r : rows) {
+    const Document d = read("<w:p><w:r><w:t>x</w:t></w:r></w:p>", r.styles);
+    EXPECT_EQ(d.language, r.language) << r.why;
+    EXPECT_EQ(saved_and_read(d).language, r.language) << r.why << ", saved";
+  }
+}
+
 TEST(DocxFileStyles, ASectionStartsOnANewPageUnlessItRunsOn) {
   Document d = read("<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>one</w:t></w:r></w:p>"
                     "<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/></w:sectPr></w:pPr><w:r><w:t>two</w:t></w:r></w:p>"

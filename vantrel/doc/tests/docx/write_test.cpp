@@ -222,6 +222,22 @@ TEST(DocxWrite, StylesFollowTheDefaultSize) {
   EXPECT_TRUE(contains(p.parts["docProps/core.xml"], "<dc:title>A &amp; B</dc:title>"));
 }
 
+// A document of the program's own styles is saved in its own language.
+TEST(DocxWrite, TheDocumentsLanguage) {
+  for (const auto& [language, lang] : {std::pair{"en-US", R"(<w:lang w:val="en-US"/>)"},
+                                      std::pair{"pl-PL", R"(<w:lang w:val="pl-PL"/>)"}, std::pair{"", ""}}) {
+    Document d;
+    d.language = language;
+    Package p = write(d);
+    const std::string& styles = p.parts["word/styles.xml"];
+    EXPECT_EQ(contains(styles, "<w:lang"), *language != 0) << language;
+    if (*lang) EXPECT_TRUE(contains(styles, lang)) << styles;
+    auto back = read_docx(*write_docx(d));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->language, language);
+  }
+}
+
 TEST(DocxWrite, PicturesAndMedia) {
   auto pic = Picture::from_bytes(png_bytes(), 100, 50);
   TextRun r = run(std::string(kObjectReplacement));
