@@ -1,0 +1,182 @@
+#pragma once
+// The mixed line of the right-to-left tests, and what a correct layout makes
+// of it without any of our code: its directional runs, split by hand, each
+// shaped by HarfBuzz on its own in its direction and set side by side from
+// the left. Tests of every program hold their glyphs (screen galleys, the
+// glyphs of a PDF) or their screenshots against it; `as_it_was` is the same
+// line shaped left to right throughout, the reversed letters users saw.
+// Header-only (HarfBuzz and FreeType), for test programs of any folder.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mixed_line {
+
+inline constexpr std::string_view kText = "Mixed: the word שלום and the word مرحبا in English text.";
+inline constexpr std::string_view kHebrew = "שלום";
+inline constexpr std::string_view kArabic = "مرحبا";
+// A face that has all of it (Latin, Hebrew and Arabic).
+inline constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Run {
+  std::string_view text;
+  bool rtl;
+};
+inline constexpr Run kRuns[] = {{"Mixed: the word ", false},
+                                {kHebrew, true},
+                                {" and the word ", false},
+                                {kArabic, true},
+                                {" in English text.", false}};
+
+struct Glyph {
+  std::uint32_t id = 0;  // in the face
+  float advance = 0;     // em: the glyph's own advance, unkerned
+  float pen = 0;         // em from the line's start, as HarfBuzz places it
+  char32_t ch = 0;       // the first character of its cluster
+  bool rtl = false;
+};
+
+inline char32_t first_char(std::string_view s, std::size_t byte) {
+  const auto b = [&](std::size_t k) { return std::uint32_t(static_cast<unsigned char>(s[byte + k])); };
+  const std::uint32_t c = b(0);
+  if (c < 0x80) return c;
+  if (c < 0xE0) return ((c & 0x1F) << 6) | (b(1) & 0x3F);
+  if (c < 0xF0) return ((c & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+  return ((c & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+}
+
+// The line's glyphs from the left. `right_to_left` false shapes every run
+// left to right, as the layout did before it knew directions.
+inline std::vector<Glyph> shape(const char* face_path = kFace, bool right_to_left = true, bool kerning = true) {
+  std::vector<Glyph> out;
+  hb_blob_t* blob = hb_blob_create_from_file(face_path);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  const float upem = float(hb_face_get_upem(face));
+  float pen = 0;
+  const hb_feature_t no_kerning{HB_TAG('k', 'e', 'r', 'n'), 0, 0, unsigned(-1)};
+  for (const Run& run : kRuns) {
+    hb_buffer_t* buf = hb_buffer_create();
+    hb_buffer_add_utf8(buf, run.text.data(), int(run.text.size()), 0, int(run.text.size()));
+    hb_buffer_set_direction(buf, run.rtl && right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(font, buf, kerning ? nullptr : &no_kerning, kerning ? 0 : 1);
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+    for (unsigned k = 0; k < n; ++k) {
+      Glyph g;
+      g.id = info[k].codepoint;
+      g.advance = float(hb_font_get_glyph_h_advance(font, info[k].codepoint)) / upem;
+      g.pen = pen + float(pos[k].x_offset) / upem;
+      g.ch = first_char(run.text, info[k].cluster);
+      g.rtl = run.rtl;
+      out.push_back(g);
+      pen += float(pos[k].x_advance) / upem;
+    }
+    hb_buffer_destroy(buf);
+  }
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return out;
+}
+
+inline std::vector<Glyph> as_it_was(const char* face_path = kFace) { return shape(face_path, false); }
+
+// ---------------------------------------------------------------------------
+// Pictures: the line as FreeType draws the glyphs at `size` pixels, as ink
+// per column, to hold a screenshot's line against.
+
+// Ink per column (0 .. 1 summed over the rows) of the glyphs at `size` px.
+inline std::vector<float> ink_columns(const std::vector<Glyph>& glyphs, float size, const char* face_path = kFace) {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  std::vector<float> cols;
+  if (FT_Init_FreeType(&lib) != 0) return cols;
+  if (FT_New_Face(lib, face_path, 0, &face) == 0 && FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::lround(size))) == 0) {
+    const int width = int(std::ceil((glyphs.empty() ? 0 : glyphs.back().pen + 2) * size)) + 4;
+    cols.assign(std::size_t(std::max(width, 1)), 0.f);
+    for (const Glyph& g : glyphs) {
+      if (FT_Load_Glyph(face, g.id, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) continue;
+      const FT_Bitmap& bm = face->glyph->bitmap;
+      const int x0 = int(std::lround(g.pen * size)) + face->glyph->bitmap_left;
+      for (unsigned r = 0; r < bm.rows; ++r)
+        for (unsigned c = 0; c < bm.width; ++c) {
+          const int x = x0 + int(c);
+          if (x >= 0 && x < int(cols.size())) cols[std::size_t(x)] += bm.buffer[r * unsigned(bm.pitch) + c] / 255.f;
+        }
+    }
+  }
+  if (face) FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  return cols;
+}
+
+// The columns from the first to the last one with ink.
+inline std::vector<float> trimmed(std::vector<float> cols, float floor = 0.05f) {
+  auto first = std::find_if(cols.begin(), cols.end(), [&](float v) { return v > floor; });
+  auto last = std::find_if(cols.rbegin(), cols.rend(), [&](float v) { return v > floor; });
+  if (first == cols.end()) return {};
+  return std::vector<float>(first, last.base());
+}
+
+// Pearson correlation of two equally long profiles.
+inline double correlation(const std::vector<float>& a, const std::vector<float>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  if (n < 2) return 0;
+  double ma = 0, mb = 0;
+  for (std::size_t i = 0; i < n; ++i) ma += a[i], mb += b[i];
+  ma /= double(n);
+  mb /= double(n);
+  double ab = 0, aa = 0, bb = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    ab += (a[i] - ma) * (b[i] - mb);
+    aa += (a[i] - ma) * (a[i] - ma);
+    bb += (b[i] - mb) * (b[i] - mb);
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// How well a line's ink per column (`seen`, trimmed to its ink) matches the
+// glyphs drawn at the size that makes them as wide, over the columns of the
+// right-to-left words only (the rest is the same either way): the best
+// correlation within a few pixels of shift.
+inline double right_to_left_match(const std::vector<float>& seen, const std::vector<Glyph>& glyphs,
+                                  const char* face_path = kFace) {
+  if (seen.size() < 20 || glyphs.empty()) return 0;
+  // The size at which the reference is as wide as what was seen.
+  const std::vector<float> unit = trimmed(ink_columns(glyphs, 100, face_path));
+  if (unit.empty()) return 0;
+  const float size = 100.f * float(seen.size()) / float(unit.size());
+  const std::vector<float> all = ink_columns(glyphs, size, face_path);
+  const auto lead = std::find_if(all.begin(), all.end(), [](float v) { return v > 0.05f; }) - all.begin();
+  // Right-to-left spans of the reference, in its columns.
+  double best = -1;
+  for (int shift = -3; shift <= 3; ++shift) {
+    std::vector<float> a, b;
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+      if (!glyphs[k].rtl) continue;
+      const int x0 = int(glyphs[k].pen * size) - int(lead), x1 = int((glyphs[k].pen + glyphs[k].advance) * size) - int(lead);
+      for (int x = x0; x < x1; ++x) {
+        const int xs = x + shift;
+        if (x < 0 || xs < 0 || std::size_t(xs) >= seen.size() || std::size_t(x + lead) >= all.size()) continue;
+        a.push_back(seen[std::size_t(xs)]);
+        b.push_back(all[std::size_t(x + lead)]);
+      }
+    }
+    best = std::max(best, correlation(a, b));
+  }
+  return best;
+}
+
+}  // namespace mixed_line
