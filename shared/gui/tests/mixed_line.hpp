@@ -179,4 +179,88 @@ inline double right_to_left_match(const std::vector<float>& seen, const std::vec
   return best;
 }
 
+// ---------------------------------------------------------------------------
+// PDFs: the glyphs mupdf's `mutool trace` reports, and pdftotext's words.
+
+struct TracedGlyph {
+  char32_t ch = 0;  // the glyph's character by the PDF's Unicode map (its first)
+  float x = 0, y = 0;
+  float advance = 0;  // em, the embedded font's width
+};
+
+inline std::string attribute(const std::string& line, const char* name) {
+  const std::string key = std::string(" ") + name + "=\"";
+  const std::size_t at = line.find(key);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + key.size(), to = line.find('"', from);
+  return to == std::string::npos ? std::string() : line.substr(from, to - from);
+}
+
+// Every <g> of a trace, in the order drawn. XML character references in the
+// unicode attribute ("&#x5e9;", "&lt;") are read too.
+inline std::vector<TracedGlyph> traced_glyphs(const std::string& trace) {
+  std::vector<TracedGlyph> out;
+  std::size_t at = 0;
+  while ((at = trace.find("<g ", at)) != std::string::npos) {
+    const std::size_t end = trace.find('>', at);
+    const std::string line = trace.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? trace.size() : end;
+    TracedGlyph g;
+    const std::string u = attribute(line, "unicode");
+    if (u.rfind("&#x", 0) == 0) g.ch = char32_t(std::stoul(u.substr(3), nullptr, 16));
+    else if (u.rfind("&#", 0) == 0) g.ch = char32_t(std::stoul(u.substr(2)));
+    else if (u == "&lt;") g.ch = '<';
+    else if (u == "&gt;") g.ch = '>';
+    else if (u == "&amp;") g.ch = '&';
+    else if (u == "&quot;") g.ch = '"';
+    else if (!u.empty()) g.ch = first_char(u, 0);
+    const std::string x = attribute(line, "x"), y = attribute(line, "y"), adv = attribute(line, "adv");
+    g.x = x.empty() ? 0 : std::stof(x);
+    g.y = y.empty() ? 0 : std::stof(y);
+    g.advance = adv.empty() ? 0 : std::stof(adv);
+    out.push_back(g);
+  }
+  return out;
+}
+
+// Where the traced glyphs of one line, from the left, first differ from the
+// reference (its character or its advance, 0.002 em); -1 when they agree
+// glyph for glyph.
+inline int first_difference(std::vector<TracedGlyph> traced, const std::vector<Glyph>& want) {
+  std::stable_sort(traced.begin(), traced.end(), [](const TracedGlyph& a, const TracedGlyph& b) { return a.x < b.x; });
+  const std::size_t n = std::min(traced.size(), want.size());
+  for (std::size_t k = 0; k < n; ++k)
+    if (traced[k].ch != want[k].ch || std::abs(traced[k].advance - want[k].advance) > 0.002f) return int(k);
+  return traced.size() == want.size() ? -1 : int(n);
+}
+
+// The words of a pdftotext output, the direction marks it adds around
+// right-to-left words (U+202A to U+202E) taken out.
+inline std::vector<std::string> words(const std::string& text) {
+  std::string clean;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i + 2 < text.size() && text.compare(i, 2, "\xE2\x80") == 0 &&
+        static_cast<unsigned char>(text[i + 2]) >= 0xAA && static_cast<unsigned char>(text[i + 2]) <= 0xAE) {
+      clean += ' ';
+      i += 2;
+      continue;
+    }
+    clean += text[i];
+  }
+  std::vector<std::string> out;
+  std::string w;
+  for (char c : clean) {
+    if (c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r') {
+      if (!w.empty()) out.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  if (!w.empty()) out.push_back(w);
+  return out;
+}
+
+inline std::vector<std::string> words_as_written() { return words(std::string(kText)); }
+
 }  // namespace mixed_line
