@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -142,27 +143,55 @@ void pdf_page_content(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double
     std::vector<bool> has_glyph(row.char_end - row.char_start + 1, false);
     for (const auto& q : gl)
       if (q.char_index >= row.char_start && q.char_index < row.char_end) has_glyph[q.char_index - row.char_start] = true;
+    auto advance = [&](std::size_t k) {
+      return gl[k].face ? gui::glyph_advance(*gl[k].face, gl[k].glyph_id, gl[k].size) : 0.0;
+    };
+    // The end of the cluster that starts at glyph k (the glyphs of one
+    // character come together), and its left and right edge.
+    auto cluster_end = [&](std::size_t k) {
+      std::size_t e = k + 1;
+      while (e < gl.size() && gl[e].char_index == gl[k].char_index) ++e;
+      return e;
+    };
+    auto edges = [&](std::size_t k, std::size_t e) {
+      double width = 0;
+      for (std::size_t m = k; m < e; ++m) width += advance(m);
+      const double right = gl[e - 1].pos.x + advance(e - 1);
+      return std::pair{right - width, right};
+    };
     while (i < gl.size()) {
-      std::size_t j = i + 1;
-      double pen = gl[i].pos.x + (gl[i].face ? gui::glyph_advance(*gl[i].face, gl[i].glyph_id, gl[i].size) : 0);
-      while (j < gl.size() && gl[j].face == gl[i].face && gl[j].size == gl[i].size && gl[j].color == gl[i].color &&
-             (gl[j].char_index == gl[j - 1].char_index || std::abs(gl[j].pos.x - pen) <= 0.3)) {
-        pen = gl[j].pos.x + (gl[j].face ? gui::glyph_advance(*gl[j].face, gl[j].glyph_id, gl[j].size) : 0);
-        ++j;
+      // Clusters that follow each other without a gap, left to right, or
+      // right to left as a right-to-left stretch lies (its glyphs come in
+      // character order).
+      std::size_t j = cluster_end(i);
+      bool backward = false;
+      double left = edges(i, j).first;
+      for (bool second = true;
+           j < gl.size() && gl[j].face == gl[i].face && gl[j].size == gl[i].size && gl[j].color == gl[i].color;
+           second = false) {
+        const std::size_t e = cluster_end(j);
+        const auto [l, r] = edges(j, e);
+        const bool forward_next = !backward && std::abs(gl[j].pos.x - (gl[j - 1].pos.x + advance(j - 1))) <= 0.3;
+        const bool backward_next = !forward_next && (backward || second) && std::abs(r - left) <= 0.3;
+        if (!forward_next && !backward_next) break;
+        backward = backward_next;
+        left = l;
+        j = e;
       }
       const gui::PlacedGlyph& head = gl[i];
       cairo_font_face_t* font = head.color.a ? fonts.pdf_font(head.face) : nullptr;
-      // The run's text, one cluster per character stretch its glyphs stand for.
-      std::string utf8;
-      std::vector<cairo_glyph_t> glyphs;
-      std::vector<cairo_text_cluster_t> clusters;
-      bool blank = true;
+      // The run's text, one cluster per character stretch its glyphs stand
+      // for. A backward stretch is written from the left too, its text
+      // following the glyphs, as readers take right-to-left glyphs
+      // backwards: a letter's glyphs and characters one to one, a
+      // ligature's characters backwards.
+      struct Piece {
+        std::size_t k, m, c0, c1;  // glyphs [k, m), characters [c0, c1)
+      };
+      std::vector<Piece> pieces;
       for (std::size_t k = i; k < j;) {
         std::size_t m = k;
-        while (m < j && gl[m].char_index == gl[k].char_index) {
-          glyphs.push_back({gl[m].glyph_id, x + gl[m].pos.x, y + gl[m].pos.y});
-          ++m;
-        }
+        while (m < j && gl[m].char_index == gl[k].char_index) ++m;
         std::size_t c0 = gl[k].char_index;
         std::size_t c1 = m < j ? gl[m].char_index : c0 + 1;
         if (m == j) {
@@ -173,13 +202,30 @@ void pdf_page_content(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double
             ++c1;
           }
         }
-        std::size_t before = utf8.size();
-        for (std::size_t c = c0; c < c1 && c < chars.size(); ++c) {
-          if (!platform::is_white_space(chars[c])) blank = false;
-          platform::append_utf8(utf8, chars[c]);
-        }
-        clusters.push_back({int(utf8.size() - before), int(m - k)});
+        pieces.push_back({k, m, c0, std::max(c0, std::min(c1, chars.size()))});
         k = m;
+      }
+      if (backward) std::reverse(pieces.begin(), pieces.end());
+      std::string utf8;
+      std::vector<cairo_glyph_t> glyphs;
+      std::vector<cairo_text_cluster_t> clusters;
+      bool blank = true;
+      for (const Piece& p : pieces) {
+        for (std::size_t g = p.k; g < p.m; ++g) glyphs.push_back({gl[g].glyph_id, x + gl[g].pos.x, y + gl[g].pos.y});
+        for (std::size_t c = p.c0; c < p.c1; ++c)
+          if (!platform::is_white_space(chars[c])) blank = false;
+        const std::size_t count = p.m - p.k, n = p.c1 - p.c0;
+        if (backward && n > 1 && n == count) {
+          for (std::size_t g = 0; g < count; ++g) {
+            const std::size_t before = utf8.size();
+            platform::append_utf8(utf8, chars[p.c1 - 1 - g]);
+            clusters.push_back({int(utf8.size() - before), 1});
+          }
+          continue;
+        }
+        const std::size_t before = utf8.size();
+        for (std::size_t c = 0; c < n; ++c) platform::append_utf8(utf8, chars[backward ? p.c1 - 1 - c : p.c0 + c]);
+        clusters.push_back({int(utf8.size() - before), int(count)});
       }
       if (font && !blank) {
         cairo_set_font_face(cr, font);
