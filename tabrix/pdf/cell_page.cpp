@@ -47,7 +47,7 @@ void TextPainter::draw(ContentStream& out, int font, float size, Rgb color, floa
                        std::string_view text) const {
   const bool bold = font == 2 || font == 4;
   if (unicode && !fits_win_ansi(text) && unicode->available(bold)) {
-    out.text(UnicodeFonts::font_number(bold), size, color, x, baseline, unicode->text_op(text, bold));
+    out.text(UnicodeFonts::font_number(bold), size, color, x, baseline, unicode->text_op(text, bold, size));
   } else {
     out.text(font, size, color, x, baseline, pdf_text_op(text));
   }

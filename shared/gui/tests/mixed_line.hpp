@@ -223,6 +223,17 @@ inline std::vector<TracedGlyph> traced_glyphs(const std::string& trace) {
   return out;
 }
 
+// The traced glyphs on the baseline of the first one showing `ch` (a page
+// holds more lines than the mixed one).
+inline std::vector<TracedGlyph> line_of(const std::vector<TracedGlyph>& glyphs, char32_t ch = U'\u05E9') {
+  std::vector<TracedGlyph> out;
+  const auto at = std::find_if(glyphs.begin(), glyphs.end(), [&](const TracedGlyph& g) { return g.ch == ch; });
+  if (at == glyphs.end()) return out;
+  for (const TracedGlyph& g : glyphs)
+    if (std::abs(g.y - at->y) < 0.5f) out.push_back(g);
+  return out;
+}
+
 // Where the traced glyphs of one line, from the left, first differ from the
 // reference (its character or its advance, 0.002 em); -1 when they agree
 // glyph for glyph.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shared/gui/tests/mixed_line.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
 #include "tabrix/kern/base/language.hpp"
@@ -330,6 +331,38 @@ TEST(SheetPdfPeers, PixelProbes) {
   const float t = box_top + 10 + 20, ih = 300 - 20 - 20, cy = t + ih / 2, r = std::min(276.f, ih) / 2;
   EXPECT_TRUE(near(pie.at(cx + r * 0.5f * std::sin(0.3f), cy - r * 0.5f * std::cos(0.3f)), Rgb{47, 122, 79}));
   EXPECT_TRUE(near(pie.at(cx - r * 0.5f, cy + 2), Rgb{196, 114, 26})) << "the half slice ends at nine o'clock";
+}
+
+// Hebrew and Arabic words inside a cell's text: their glyphs lie from the
+// left as HarfBuzz shapes each run in its own direction (the Arabic letters
+// joined), and pdftotext gives the words as written. Chinese and Japanese
+// characters, which the sheet's face lacks, come from the face fontconfig
+// has for them.
+TEST(SheetPdfPeers, RightToLeftAndFallbackTextReadAsWritten) {
+  if (!have("mutool") || !have("pdftotext")) GTEST_SKIP() << "mupdf-tools or poppler-utils is not installed";
+  Workbook wb = one_sheet("Texte");
+  auto& s = wb.sheets[0];
+  s.col_widths.insert_or_assign(0u, 480.0f);
+  s.set_content(0, 0, txt(mixed_line::kText));
+  const std::string cjk = "\u4E2D\u6587\u6587\u5B57 \u30C6\u30B9\u30C8";
+  s.set_content(1, 0, txt(cjk));
+  auto bytes = export_sheets_pdf(wb, recalc(wb), 0, std::nullopt, {});
+  ASSERT_TRUE(bytes);
+  const std::string artefacts = std::string(QUENLOFT_BINARY_DIR) + "/artefacts/tabrix_pdf";
+  std::filesystem::create_directories(artefacts);
+  std::ofstream(artefacts + "/right-to-left.pdf", std::ios::binary) << *bytes;
+  PdfOnDisk file(*bytes);
+  const std::string trace = run({"mutool", "trace", file.path});
+  const auto line = mixed_line::line_of(mixed_line::traced_glyphs(trace));
+  EXPECT_EQ(mixed_line::first_difference(line, mixed_line::shape()), -1) << trace;
+  EXPECT_NE(mixed_line::first_difference(line, mixed_line::as_it_was()), -1);
+  const std::string text = run({"pdftotext", file.path, "-"});
+  const auto words = mixed_line::words(text);
+  const auto want = mixed_line::words_as_written();
+  EXPECT_NE(std::search(words.begin(), words.end(), want.begin(), want.end()), words.end()) << text;
+  EXPECT_NE(text.find(cjk), std::string::npos) << text;
+  const std::string fonts = run({"pdffonts", file.path});
+  EXPECT_NE(fonts.find("DroidSansFallback"), std::string::npos) << fonts;
 }
 
 TEST(SheetPdfPeers, OnePageGolden) {
