@@ -365,6 +365,43 @@ TEST(SheetPdfPeers, RightToLeftAndFallbackTextReadAsWritten) {
   EXPECT_NE(fonts.find("DroidSansFallback"), std::string::npos) << fonts;
 }
 
+// A text that runs past its narrow cell into the empty columns to its right
+// shows there, as on screen, also past the last column of the used area.
+TEST(SheetPdfPeers, OverflowingTextShowsOverItsEmptyNeighbours) {
+  if (!have("pdftoppm") || !have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  Workbook wb = one_sheet("Lauf");
+  auto& s = wb.sheets[0];
+  s.col_widths.insert_or_assign(0u, 40.0f);
+  s.col_widths.insert_or_assign(1u, 40.0f);
+  const std::string long_text = "This text runs far past its own narrow cell";
+  s.set_content(0, 0, txt(long_text));  // past the used area's last column
+  s.set_content(1, 0, txt(long_text));  // over B, then past the used area
+  s.set_content(2, 1, txt("b"));
+  s.set_content(3, 0, txt(long_text));  // stopped by B
+  s.set_content(3, 1, txt("stop"));
+  auto bytes = export_sheets_pdf(wb, recalc(wb), 0, std::nullopt, {});
+  ASSERT_TRUE(bytes);
+  PdfOnDisk file(*bytes);
+  const std::string artefacts = std::string(QUENLOFT_BINARY_DIR) + "/artefacts/tabrix_pdf";
+  std::filesystem::create_directories(artefacts);
+  run({"pdftoppm", "-r", "72", "-png", "-singlefile", file.path, artefacts + "/overflow"});
+  const Pixels page = render_page(file.path, 1, file.dir.path().string());
+  ASSERT_GT(page.width, 500);
+  const float left = 42.52f, top = 58.52f;
+  auto ink = [&](float x0, float x1, int row) {
+    int n = 0;
+    for (float y = top + 22 * row + 3; y < top + 22 * row + 19; y += 1)
+      for (float x = x0; x < x1; x += 1) n += page.at(x, y).r < 128;
+    return n;
+  };
+  EXPECT_GT(ink(left + 80, left + 200, 0), 40) << "row 1 runs on past column B";
+  EXPECT_GT(ink(left + 80, left + 200, 1), 40) << "row 2 too";
+  EXPECT_GT(ink(left + 45, left + 75, 3), 10) << "row 4 shows its neighbour's text";
+  EXPECT_EQ(ink(left + 100, left + 200, 3), 0) << "and no more of its own past it";
+  const std::string text = run({"pdftotext", "-layout", file.path, "-"});
+  EXPECT_NE(text.find(long_text), std::string::npos) << text;
+}
+
 TEST(SheetPdfPeers, OnePageGolden) {
   ScopedUiLanguage german(UiLanguage::German);
   Workbook wb = one_sheet("Golden");
