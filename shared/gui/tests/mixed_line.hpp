@@ -12,8 +12,10 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +40,8 @@ inline constexpr Run kRuns[] = {{"Mixed: the word ", false},
                                 {" in English text.", false}};
 
 struct Glyph {
-  std::uint32_t id = 0;  // in the face
+  const char* face = kFace;  // the face's file
+  std::uint32_t id = 0;      // in the face
   float advance = 0;     // em: the glyph's own advance, unkerned
   float pen = 0;         // em from the line's start, as HarfBuzz places it
   char32_t ch = 0;       // the first character of its cluster
@@ -54,17 +57,21 @@ inline char32_t first_char(std::string_view s, std::size_t byte) {
   return ((c & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
 }
 
-// The line's glyphs from the left. `right_to_left` false shapes every run
-// left to right, as the layout did before it knew directions.
-inline std::vector<Glyph> shape(const char* face_path = kFace, bool right_to_left = true, bool kerning = true) {
+// The line's glyphs from the left, the left-to-right runs in the face at
+// `face_path`, the right-to-left ones in `rtl_face` (the same when null).
+// `right_to_left` false shapes every run left to right, as the layout did
+// before it knew directions.
+inline std::vector<Glyph> shape(const char* face_path = kFace, bool right_to_left = true, bool kerning = true,
+                                const char* rtl_face = nullptr) {
   std::vector<Glyph> out;
-  hb_blob_t* blob = hb_blob_create_from_file(face_path);
-  hb_face_t* face = hb_face_create(blob, 0);
-  hb_font_t* font = hb_font_create(face);
-  const float upem = float(hb_face_get_upem(face));
   float pen = 0;
   const hb_feature_t no_kerning{HB_TAG('k', 'e', 'r', 'n'), 0, 0, unsigned(-1)};
   for (const Run& run : kRuns) {
+    const char* path = run.rtl && rtl_face ? rtl_face : face_path;
+    hb_blob_t* blob = hb_blob_create_from_file(path);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    const float upem = float(hb_face_get_upem(face));
     hb_buffer_t* buf = hb_buffer_create();
     hb_buffer_add_utf8(buf, run.text.data(), int(run.text.size()), 0, int(run.text.size()));
     hb_buffer_set_direction(buf, run.rtl && right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -75,6 +82,7 @@ inline std::vector<Glyph> shape(const char* face_path = kFace, bool right_to_lef
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
     for (unsigned k = 0; k < n; ++k) {
       Glyph g;
+      g.face = path;
       g.id = info[k].codepoint;
       g.advance = float(hb_font_get_glyph_h_advance(font, info[k].codepoint)) / upem;
       g.pen = pen + float(pos[k].x_offset) / upem;
@@ -84,30 +92,43 @@ inline std::vector<Glyph> shape(const char* face_path = kFace, bool right_to_lef
       pen += float(pos[k].x_advance) / upem;
     }
     hb_buffer_destroy(buf);
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
   }
-  hb_font_destroy(font);
-  hb_face_destroy(face);
-  hb_blob_destroy(blob);
   return out;
 }
 
-inline std::vector<Glyph> as_it_was(const char* face_path = kFace) { return shape(face_path, false); }
+inline std::vector<Glyph> as_it_was(const char* face_path = kFace, const char* rtl_face = nullptr) {
+  return shape(face_path, false, true, rtl_face);
+}
 
 // ---------------------------------------------------------------------------
 // Pictures: the line as FreeType draws the glyphs at `size` pixels, as ink
 // per column, to hold a screenshot's line against.
 
 // Ink per column (0 .. 1 summed over the rows) of the glyphs at `size` px.
-inline std::vector<float> ink_columns(const std::vector<Glyph>& glyphs, float size, const char* face_path = kFace) {
+inline std::vector<float> ink_columns(const std::vector<Glyph>& glyphs, float size) {
   FT_Library lib = nullptr;
-  FT_Face face = nullptr;
   std::vector<float> cols;
   if (FT_Init_FreeType(&lib) != 0) return cols;
-  if (FT_New_Face(lib, face_path, 0, &face) == 0 && FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::lround(size))) == 0) {
+  std::map<std::string, FT_Face> faces;
+  auto face_of = [&](const char* path) -> FT_Face {
+    auto it = faces.find(path);
+    if (it != faces.end()) return it->second;
+    FT_Face f = nullptr;
+    if (FT_New_Face(lib, path, 0, &f) != 0 || FT_Set_Char_Size(f, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72) != 0) {
+      if (f) FT_Done_Face(f);
+      f = nullptr;
+    }
+    return faces[path] = f;
+  };
+  {
     const int width = int(std::ceil((glyphs.empty() ? 0 : glyphs.back().pen + 2) * size)) + 4;
     cols.assign(std::size_t(std::max(width, 1)), 0.f);
     for (const Glyph& g : glyphs) {
-      if (FT_Load_Glyph(face, g.id, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) continue;
+      FT_Face face = face_of(g.face);
+      if (!face || FT_Load_Glyph(face, g.id, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) continue;
       const FT_Bitmap& bm = face->glyph->bitmap;
       const int x0 = int(std::lround(g.pen * size)) + face->glyph->bitmap_left;
       for (unsigned r = 0; r < bm.rows; ++r)
@@ -117,7 +138,8 @@ inline std::vector<float> ink_columns(const std::vector<Glyph>& glyphs, float si
         }
     }
   }
-  if (face) FT_Done_Face(face);
+  for (auto& [path, f] : faces)
+    if (f) FT_Done_Face(f);
   FT_Done_FreeType(lib);
   return cols;
 }
@@ -147,18 +169,27 @@ inline double correlation(const std::vector<float>& a, const std::vector<float>&
   return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }
 
+// A profile smoothed over three columns: renderers place and grey a glyph's
+// edges each their own way, by a pixel.
+inline std::vector<float> smoothed(const std::vector<float>& v) {
+  std::vector<float> out(v.size(), 0.f);
+  for (std::size_t i = 0; i < v.size(); ++i)
+    out[i] = (2 * v[i] + (i > 0 ? v[i - 1] : 0.f) + (i + 1 < v.size() ? v[i + 1] : 0.f)) / 4;
+  return out;
+}
+
 // How well a line's ink per column (`seen`, trimmed to its ink) matches the
 // glyphs drawn at the size that makes them as wide, over the columns of the
 // right-to-left words only (the rest is the same either way): the best
-// correlation within a few pixels of shift.
-inline double right_to_left_match(const std::vector<float>& seen, const std::vector<Glyph>& glyphs,
-                                  const char* face_path = kFace) {
-  if (seen.size() < 20 || glyphs.empty()) return 0;
+// correlation within a few pixels of shift, both profiles smoothed.
+inline double right_to_left_match(const std::vector<float>& seen_raw, const std::vector<Glyph>& glyphs) {
+  if (seen_raw.size() < 20 || glyphs.empty()) return 0;
+  const std::vector<float> seen = smoothed(seen_raw);
   // The size at which the reference is as wide as what was seen.
-  const std::vector<float> unit = trimmed(ink_columns(glyphs, 100, face_path));
+  const std::vector<float> unit = trimmed(ink_columns(glyphs, 100));
   if (unit.empty()) return 0;
   const float size = 100.f * float(seen.size()) / float(unit.size());
-  const std::vector<float> all = ink_columns(glyphs, size, face_path);
+  const std::vector<float> all = smoothed(ink_columns(glyphs, size));
   const auto lead = std::find_if(all.begin(), all.end(), [](float v) { return v > 0.05f; }) - all.begin();
   // Right-to-left spans of the reference, in its columns.
   double best = -1;
@@ -177,6 +208,65 @@ inline double right_to_left_match(const std::vector<float>& seen, const std::vec
     best = std::max(best, correlation(a, b));
   }
   return best;
+}
+
+// Ink per column of a screenshot's rectangle [x0, x1) x [y0, y1) drawn in the
+// `text` colour over the rectangle's most common colour: how far each pixel
+// lies from that ground towards the text colour (0 .. 1), only for pixels
+// close to the line between the two (text in other colours does not count).
+// `pixel(x, y)` gives a pixel's red, green and blue.
+template <class Pixel>
+std::vector<float> ink_in(const Pixel& pixel, int x0, int y0, int x1, int y1, std::array<int, 3> text) {
+  std::vector<float> cols;
+  if (x1 <= x0 || y1 <= y0) return cols;
+  std::map<std::array<int, 3>, long> seen;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) ++seen[pixel(x, y)];
+  std::array<int, 3> ground{255, 255, 255};
+  long most = -1;
+  for (const auto& [c, n] : seen)
+    if (n > most) most = n, ground = c;
+  float d[3], len = 0;
+  for (int c = 0; c < 3; ++c) {
+    d[c] = float(text[c] - ground[c]);
+    len += d[c] * d[c];
+  }
+  cols.assign(std::size_t(x1 - x0), 0.f);
+  if (len <= 0) return cols;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::array<int, 3> p = pixel(x, y);
+      float t = 0;
+      for (int c = 0; c < 3; ++c) t += float(p[c] - ground[c]) * d[c];
+      t = std::clamp(t / len, 0.f, 1.f);
+      float off = 0;
+      for (int c = 0; c < 3; ++c) {
+        const float e = float(p[c]) - (float(ground[c]) + t * d[c]);
+        off += e * e;
+      }
+      if (off < 60.f * 60.f) cols[std::size_t(x - x0)] += t;
+    }
+  return cols;
+}
+
+// The ink per column of the one line drawn in `text` colour inside the
+// rectangle, trimmed to it: the rows and columns that hold pixels of that
+// colour (within 60 a channel), two pixels more around them.
+template <class Pixel>
+std::vector<float> line_ink(const Pixel& pixel, int x0, int y0, int x1, int y1, std::array<int, 3> text) {
+  int top = -1, bottom = -1, left = -1, right = -1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::array<int, 3> p = pixel(x, y);
+      if (std::abs(p[0] - text[0]) > 60 || std::abs(p[1] - text[1]) > 60 || std::abs(p[2] - text[2]) > 60) continue;
+      if (top < 0) top = y;
+      bottom = y + 1;
+      left = left < 0 ? x : std::min(left, x);
+      right = std::max(right, x + 1);
+    }
+  if (top < 0) return {};
+  return trimmed(ink_in(pixel, std::max(x0, left - 2), std::max(y0, top - 2), std::min(x1, right + 2),
+                        std::min(y1, bottom + 2), text));
 }
 
 // ---------------------------------------------------------------------------
