@@ -17,7 +17,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <span>
 
 #include "lumivo/model/text.hpp"
@@ -501,7 +500,7 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
     // Directions: right-to-left stretches are shaped in theirs and lines
     // are set in visual order; text without such characters skips this.
     std::vector<uint8_t> levels;
-    {
+    if (std::any_of(items.begin(), items.end(), [](const Item& it) { return it.ch >= 0x0590; })) {
       std::u32string chars;
       chars.reserve(items.size());
       for (const Item& it : items) chars.push_back(it.ch);
@@ -626,19 +625,18 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
 
       // The line's items from the left: in reading order, or in visual
       // order where the paragraph has right-to-left text.
-      std::vector<uint32_t> seq(e - s);
-      std::iota(seq.begin(), seq.end(), static_cast<uint32_t>(s));
+      std::vector<uint32_t> order;  // empty: reading order
       if (!levels.empty() && e > s) {
         std::u32string chars;
         for (size_t k = s; k < e; ++k) chars.push_back(items[k].ch);
-        const std::vector<uint32_t> order =
-            platform::visual_order(chars, std::span(levels).subspan(s, e - s));
-        for (size_t v = 0; v < order.size(); ++v) seq[v] = static_cast<uint32_t>(s + order[v]);
+        order = platform::visual_order(chars, std::span(levels).subspan(s, e - s));
       }
+      const size_t count = e - s;
+      auto at = [&](size_t v) { return order.empty() ? s + v : s + order[v]; };
       float x = a + margin;
       size_t v = 0;
-      while (v < seq.size()) {
-        const size_t k = seq[v];
+      while (v < count) {
+        const size_t k = at(v);
         const uint32_t si = items[k].style;
         const ResolvedFont* face = items[k].face;
         const TextStyle& st = styles[si];
@@ -657,19 +655,21 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
           // A right-to-left stretch: its characters lie from the left in
           // falling reading order.
           size_t w = v + 1;
-          while (w < seq.size() && seq[w] + 1 == seq[w - 1] && items[seq[w]].shaped && items[seq[w]].style == si &&
-                 same_face(items[seq[w]].face, face) && levels[seq[w]] == levels[k])
+          while (w < count && at(w) + 1 == at(w - 1) && items[at(w)].shaped && items[at(w)].style == si &&
+                 same_face(items[at(w)].face, face) && levels[at(w)] == levels[k])
             ++w;
-          add_right_to_left(run, items, seq[w - 1], k + 1, shaped);
+          add_right_to_left(run, items, at(w - 1), k + 1, shaped);
           v = w;
         } else {
-          for (; v < seq.size() && !items[seq[v]].shaped &&
-                 (items[seq[v]].ch == kSoftHyphen || (items[seq[v]].style == si && items[seq[v]].face == face));
-               ++v)
-            if (items[seq[v]].ch == kSoftHyphen)
+          for (; v < count && !items[at(v)].shaped &&
+                 (items[at(v)].ch == kSoftHyphen || (items[at(v)].style == si && items[at(v)].face == face));
+               ++v) {
+            const Item& it = items[at(v)];
+            if (it.ch == kSoftHyphen)
               add_unseen(run, kSoftHyphen);
             else
-              add_glyph(run, items[seq[v]].ch, items[seq[v]].glyph, items[seq[v]].advance);
+              add_glyph(run, it.ch, it.glyph, it.advance);
+          }
         }
         x += run.width;
         if (!run.glyphs.empty()) line.runs.push_back(std::move(run));

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numeric>
 #include <span>
 #include <tuple>
 
@@ -662,7 +661,15 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   // A row with right-to-left text shows its characters in visual order: the
   // same cells as the carets count them, laid from the row's left edge in
   // that order. The carets keep the logical order.
-  std::vector<std::vector<float>> cell_left(g.rows.size());  // per character of the row; empty: as the carets
+  // Per row, when it has right-to-left text (none at all for text without
+  // it): each character's cell from the left, and the characters from the left.
+  std::vector<std::vector<float>> cell_left;
+  std::vector<std::vector<std::uint32_t>> visual;
+  if (!levels.empty()) {
+    cell_left.resize(g.rows.size());
+    visual.resize(g.rows.size());
+  }
+  auto reordered = [&](std::size_t r) { return !cell_left.empty() && !cell_left[r].empty(); };
   auto cell_of = [&](const GalleyRow& row, std::size_t k) {  // width of the row's k-th character's cell
     const std::size_t i = row.char_start + k;
     const float next = k + 1 < row.carets.size() - 1 ? row.carets[k + 1] - lead[i + 1] : row.carets.back();
@@ -674,12 +681,12 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     for (std::size_t i = row.char_start; i < row.char_end && !mixed; ++i) mixed = rtl(i);
     if (!mixed) continue;
     const std::size_t len = row.char_end - row.char_start;
-    const std::vector<std::uint32_t> order = platform::visual_order(
-        std::u32string_view(cps).substr(row.char_start, len), std::span(levels).subspan(row.char_start, len));
+    visual[r] = platform::visual_order(std::u32string_view(cps).substr(row.char_start, len),
+                                       std::span(levels).subspan(row.char_start, len));
     std::vector<float>& left = cell_left[r];
     left.assign(len, 0.f);
     float x = row.rect.min.x;
-    for (std::uint32_t k : order) {
+    for (std::uint32_t k : visual[r]) {
       left[k] = x;
       x += cell_of(row, k);
     }
@@ -690,7 +697,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   auto glyph_x = [&](std::size_t r, std::size_t i) {
     const GalleyRow& row = g.rows[r];
     const std::size_t k = i - row.char_start;
-    if (cell_left[r].empty()) return row.carets[k];
+    if (!reordered(r)) return row.carets[k];
     if (!rtl(i) || soft_hyphen(i)) return cell_left[r][k] + lead[i];
     return cell_left[r][k] + cell_of(row, k) - lead[i] - ch[i].advance;
   };
@@ -716,12 +723,8 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   for (std::size_t rr = 0; rr < g.rows.size(); ++rr) {
     GalleyRow& row = g.rows[rr];
     const std::size_t len = row.char_end - row.char_start;
-    std::vector<std::uint32_t> order;
-    if (!cell_left[rr].empty()) {
-      order.resize(len);
-      std::iota(order.begin(), order.end(), 0u);
-      std::sort(order.begin(), order.end(), [&](auto a, auto b) { return cell_left[rr][a] < cell_left[rr][b]; });
-    }
+    static const std::vector<std::uint32_t> none;
+    const std::vector<std::uint32_t>& order = reordered(rr) ? visual[rr] : none;
     // A character's cell without its leading space.
     auto span_of = [&](std::size_t k) {
       const std::size_t c = row.char_start + k;

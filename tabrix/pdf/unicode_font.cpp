@@ -238,16 +238,56 @@ std::vector<UnicodeFonts::Glyph> UnicodeFonts::lay_out(std::string_view utf8, bo
   return out;
 }
 
+namespace {
+
+// Whether the face draws every character of the text one glyph each, left
+// to right (no fallback face, no right-to-left stretch): the text then takes
+// the plain path, character by character.
+bool plain_in(const UnicodeFonts::Face& f, std::string_view utf8) {
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::size_t length = 1;
+    const char32_t c = tabrix_kern::decode_utf8(utf8, at, length);
+    at += length;
+    if ((c >= 0x20 && !f.glyph(c)) || (c >= 0x0590 && platform::has_right_to_left(std::u32string_view(&c, 1))))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 float UnicodeFonts::width(std::string_view utf8, bool bold, float size) {
-  if (!face(bold)) return pdf_text_width(utf8, bold, size);
+  Face* f = face(bold);
+  if (!f) return pdf_text_width(utf8, bold, size);
   float units = 0;
-  for (const Glyph& g : lay_out(utf8, bold)) units += g.advance;
+  if (plain_in(*f, utf8)) {
+    for (std::size_t at = 0; at < utf8.size();) {
+      std::size_t length = 1;
+      const char32_t c = tabrix_kern::decode_utf8(utf8, at, length);
+      at += length;
+      units += f->advance(f->glyph(c));
+    }
+  } else {
+    for (const Glyph& g : lay_out(utf8, bold)) units += g.advance;
+  }
   return size * units / 1000.0f;
 }
 
 std::string UnicodeFonts::text_op(std::string_view utf8, bool bold, float size) {
   Face* primary = face(bold);
   if (!primary) return pdf_text_op(utf8);
+  if (plain_in(*primary, utf8)) {
+    std::string out = "<";
+    for (std::size_t at = 0; at < utf8.size();) {
+      std::size_t length = 1;
+      const char32_t c = tabrix_kern::decode_utf8(utf8, at, length);
+      at += length;
+      const std::uint32_t gid = primary->glyph(c);
+      if (gid) primary->used.try_emplace(gid, 1, c);
+      out += hex4(gid);
+    }
+    return out + "> Tj";
+  }
   const std::vector<Glyph> glyphs = lay_out(utf8, bold);
   if (glyphs.empty()) return "<> Tj";
   std::string out;
@@ -265,7 +305,7 @@ std::string UnicodeFonts::text_op(std::string_view utf8, bool bold, float size) 
       current = f;
     }
     for (std::size_t g = i; g < j; ++g)
-      if (glyphs[g].id && !glyphs[g].text.empty()) f->used.emplace(glyphs[g].id, glyphs[g].text);
+      if (glyphs[g].id && !glyphs[g].text.empty()) f->used.try_emplace(glyphs[g].id, glyphs[g].text);
     if (!moves) {
       out += "<";
       for (std::size_t g = i; g < j; ++g) out += hex4(glyphs[g].id);
