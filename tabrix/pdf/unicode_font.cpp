@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -142,6 +143,13 @@ UnicodeFonts::Face* UnicodeFonts::fallback(char32_t c, bool bold) {
   const auto key = std::make_pair(c, bold);
   if (auto it = fallback_of_.find(key); it != fallback_of_.end()) return it->second;
   Face* found = nullptr;
+  // A face already in use that has it spares asking fontconfig (a sheet of
+  // Chinese text holds thousands of characters).
+  for (const auto& [file, f] : fallback_file_)
+    if (file.second == bold && f && f->glyph(c)) {
+      fallback_of_.emplace(key, f);
+      return f;
+    }
   for (const auto& [path, index] : files_with(c, bold)) {
     const auto file = std::make_pair(path + "#" + std::to_string(index), bold);
     if (auto it = fallback_file_.find(file); it != fallback_file_.end()) {
@@ -185,7 +193,7 @@ std::vector<UnicodeFonts::Glyph> UnicodeFonts::lay_out(std::string_view utf8, bo
   std::vector<std::uint32_t> order(chars.size());
   std::iota(order.begin(), order.end(), 0u);
   if (!levels.empty()) order = platform::visual_order(chars, levels);
-  hb_buffer_t* buf = nullptr;
+  std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(nullptr, &hb_buffer_destroy);
   for (std::size_t v = 0; v < order.size();) {
     const std::size_t k = order[v];
     if (levels.empty() || (levels[k] & 1) == 0) {
@@ -201,7 +209,8 @@ std::vector<UnicodeFonts::Glyph> UnicodeFonts::lay_out(std::string_view utf8, bo
            !platform::script_changes(script, chars[order[w]]))
       ++w;
     const std::size_t a = order[w - 1], b = k + 1;
-    if (!buf) buf = hb_buffer_create();
+    if (!buffer) buffer.reset(hb_buffer_create());
+    hb_buffer_t* buf = buffer.get();
     hb_buffer_clear_contents(buf);
     hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(chars.data() + a), int(b - a), 0, int(b - a));
     hb_buffer_set_direction(buf, HB_DIRECTION_RTL);
@@ -234,7 +243,6 @@ std::vector<UnicodeFonts::Glyph> UnicodeFonts::lay_out(std::string_view utf8, bo
     }
     v = w;
   }
-  if (buf) hb_buffer_destroy(buf);
   return out;
 }
 
