@@ -21,6 +21,7 @@
 
 #include "lumivo/model/text.hpp"
 #include "lumivo/pdf/context.hpp"
+#include "shared/platform/bidi.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace lumivo_pdf {
@@ -199,10 +200,6 @@ struct Item {
   char32_t ch = 0;
   const ResolvedFont* face = nullptr;  // a fallback face instead of the style's
   float shown = 0;                     // a soft hyphen's width where a line breaks at it
-  // Shaped right to left: the glyphs of the cluster this character starts
-  // (none for the others of its cluster), in the paragraph's shaped list.
-  bool shaped = false;
-  uint32_t first_glyph = 0, glyph_count = 0;
 };
 
 // A glyph of a right-to-left stretch at its run's size.
@@ -210,6 +207,19 @@ struct RtlGlyph {
   uint32_t glyph = 0;
   float advance = 0;  // points
   float dx = 0, dy = 0;
+};
+
+// A paragraph's right-to-left shaping, beside its items (none for text
+// without right-to-left characters): per item, whether it was shaped and
+// the glyphs of the cluster it starts (none for the cluster's others).
+struct Shaping {
+  struct Of {
+    bool shaped = false;
+    uint32_t first_glyph = 0, glyph_count = 0;
+  };
+  std::vector<Of> of;
+  std::vector<RtlGlyph> glyphs;
+  bool shaped(size_t k) const { return !of.empty() && of[k].shaped; }
 };
 
 // An invisible place to break: a line that breaks there ends with a hyphen.
@@ -298,8 +308,10 @@ bool breaks_shaping(char32_t c) { return c < U' ' || c == kSoftHyphen || is_hard
 // direction: its characters get the shaped advances (the cluster's first
 // one all of them, plus every character's spacing) and their glyphs.
 void shape_right_to_left(std::vector<Item>& items, const std::vector<uint8_t>& levels,
-                         const std::vector<TextStyle>& styles, TextMeasureCache& cache, std::vector<RtlGlyph>& out) {
+                         const std::vector<TextStyle>& styles, TextMeasureCache& cache, Shaping& shaping) {
+  std::vector<RtlGlyph>& out = shaping.glyphs;
   out.clear();
+  shaping.of.assign(items.size(), {});
   std::u32string text;
   for (size_t a = 0; a < items.size();) {
     const TextStyle& st = styles[items[a].style];
@@ -320,21 +332,20 @@ void shape_right_to_left(std::vector<Item>& items, const std::vector<uint8_t>& l
     const std::vector<ShapedGlyph> glyphs = cache.shape_right_to_left(face, text);
     if (!glyphs.empty()) {
       for (size_t k = a; k < b; ++k) {
-        items[k].shaped = true;
-        items[k].glyph_count = 0;
+        shaping.of[k].shaped = true;
         items[k].advance = st.spacing;
       }
       // HarfBuzz gives a cluster's glyphs together, clusters falling.
       for (size_t g = 0; g < glyphs.size();) {
         size_t h = g;
-        Item& head = items[a + std::min<size_t>(glyphs[g].cluster, b - a - 1)];
-        head.first_glyph = static_cast<uint32_t>(out.size());
+        const size_t head = a + std::min<size_t>(glyphs[g].cluster, b - a - 1);
+        shaping.of[head].first_glyph = static_cast<uint32_t>(out.size());
         for (; h < glyphs.size() && glyphs[h].cluster == glyphs[g].cluster; ++h) {
           out.push_back({glyphs[h].glyph, glyphs[h].advance * st.draw_size, glyphs[h].x_offset * st.draw_size,
                          -glyphs[h].y_offset * st.draw_size});
-          head.advance += glyphs[h].advance * st.draw_size;
+          items[head].advance += glyphs[h].advance * st.draw_size;
         }
-        head.glyph_count = static_cast<uint32_t>(h - g);
+        shaping.of[head].glyph_count = static_cast<uint32_t>(h - g);
         g = h;
       }
     }
@@ -349,37 +360,35 @@ void shape_right_to_left(std::vector<Item>& items, const std::vector<uint8_t>& l
 // characters in their order from the left (a letter's marks one to one with
 // their glyphs, a ligature's characters backwards), so that reading the
 // right-to-left glyphs backwards gives the text as written.
-void add_right_to_left(GlyphRun& run, const std::vector<Item>& items, size_t a, size_t b,
-                       const std::vector<RtlGlyph>& shaped) {
+void add_right_to_left(GlyphRun& run, const std::vector<Item>& items, size_t a, size_t b, const Shaping& shaping) {
   struct Cluster {
     size_t from, to, head;
   };
   std::vector<Cluster> clusters;
   for (size_t k = a; k < b; ++k)
-    if (items[k].glyph_count > 0) {
+    if (shaping.of[k].glyph_count > 0) {
       if (!clusters.empty()) clusters.back().to = k;
       clusters.push_back({clusters.empty() ? a : k, b, k});  // a line may start inside a cluster
     }
   for (size_t c = clusters.size(); c-- > 0;) {
     const Cluster& cl = clusters[c];
-    const size_t chars = cl.to - cl.from, count = items[cl.head].glyph_count;
+    const size_t chars = cl.to - cl.from, count = shaping.of[cl.head].glyph_count;
     float total = 0;
     for (size_t k = cl.from; k < cl.to; ++k) total += items[k].advance;
     const auto at = static_cast<uint32_t>(run.text.size());
     if (chars != count)
       for (size_t k = cl.to; k-- > cl.from;) platform::append_utf8(run.text, items[k].ch);
     for (uint32_t g = 0; g < count; ++g) {
-      const RtlGlyph& sg = shaped[items[cl.head].first_glyph + g];
+      const RtlGlyph& sg = shaping.glyphs[shaping.of[cl.head].first_glyph + g];
       PlacedGlyph pg;
       pg.start = chars == count ? static_cast<uint32_t>(run.text.size()) : at;
       if (chars == count) platform::append_utf8(run.text, items[cl.to - 1 - g].ch);
       pg.end = static_cast<uint32_t>(run.text.size());
       pg.glyph = sg.glyph;
       pg.advance = sg.advance;
-      pg.dx = sg.dx;
-      pg.dy = sg.dy;
       total -= sg.advance;
       run.glyphs.push_back(pg);
+      run.offsets.push_back({sg.dx, sg.dy});
     }
     run.glyphs.back().advance += total;
   }
@@ -455,7 +464,7 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
 
   std::vector<TextStyle> styles;
   std::vector<Item> items;
-  std::vector<RtlGlyph> shaped;
+  Shaping shaping;
   for (size_t pi = 0; pi < body.paras.size(); ++pi) {
     const Para& p = body.paras[pi];
     if (pi > 0) cursor += finite_or(p.space_before, 0);
@@ -506,7 +515,8 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
       for (const Item& it : items) chars.push_back(it.ch);
       levels = platform::bidi_levels(chars);
     }
-    if (!levels.empty()) shape_right_to_left(items, levels, styles, cache, shaped);
+    shaping.of.clear();
+    if (!levels.empty()) shape_right_to_left(items, levels, styles, cache, shaping);
 
     // Numbering.
     const size_t level = std::min<size_t>(p.level, 8);
@@ -651,17 +661,17 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
         if (st.strike)
           run.strike = Decoration{st.metrics.strikeout_offset * st.draw_size,
                                   std::max(st.metrics.strikeout_thickness * st.draw_size, 0.5f)};
-        if (items[k].shaped) {
+        if (shaping.shaped(k)) {
           // A right-to-left stretch: its characters lie from the left in
           // falling reading order.
           size_t w = v + 1;
-          while (w < count && at(w) + 1 == at(w - 1) && items[at(w)].shaped && items[at(w)].style == si &&
+          while (w < count && at(w) + 1 == at(w - 1) && shaping.shaped(at(w)) && items[at(w)].style == si &&
                  same_face(items[at(w)].face, face) && levels[at(w)] == levels[k])
             ++w;
-          add_right_to_left(run, items, at(w - 1), k + 1, shaped);
+          add_right_to_left(run, items, at(w - 1), k + 1, shaping);
           v = w;
         } else {
-          for (; v < count && !items[at(v)].shaped &&
+          for (; v < count && !shaping.shaped(at(v)) &&
                  (items[at(v)].ch == kSoftHyphen || (items[at(v)].style == si && items[at(v)].face == face));
                ++v) {
             const Item& it = items[at(v)];

@@ -142,7 +142,11 @@ struct PlacedGlyph {
   uint32_t start = 0, end = 0;  // byte range of its character (or cluster) in the run text
   uint32_t glyph = 0;
   float advance = 0;  // points, character spacing included
-  float dx = 0, dy = 0;  // points from the pen position (y down): marks of shaped text
+};
+
+// Where a shaped glyph lies from its pen position, points, y down (marks).
+struct GlyphOffset {
+  float dx = 0, dy = 0;
 };
 
 struct Decoration {
@@ -154,6 +158,8 @@ struct Decoration {
 struct GlyphRun {
   std::string text;
   std::vector<PlacedGlyph> glyphs;
+  // Shaped (right-to-left) runs: one per glyph; none for other runs.
+  std::vector<GlyphOffset> offsets;
   std::optional<ResolvedFont> font;
   std::optional<std::string> link;
   float size = 0;      // the style's draw size

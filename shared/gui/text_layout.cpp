@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "shared/gui/detail/font_face.hpp"
+#include "shared/platform/bidi.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace gui {

@@ -13,7 +13,7 @@
 #include <numeric>
 #include <vector>
 
-#include "shared/platform/unicode.hpp"
+#include "shared/platform/bidi.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 
 namespace tabrix_pdf {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/platform/bidi.hpp"
 #include "shared/platform/unicode.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
