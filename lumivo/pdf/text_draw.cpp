@@ -77,6 +77,10 @@ bool place_glyphs(const GlyphRun& run, float x0, float y0, std::vector<cairo_gly
     out.push_back({g.glyph, pen, static_cast<double>(y0)});
     pen += g.advance;
   }
+  for (size_t k = 0; k < run.offsets.size() && k < out.size(); ++k) {
+    out[k].x += run.offsets[k].dx;
+    out[k].y += run.offsets[k].dy;
+  }
   return std::isfinite(y0);
 }
 
@@ -122,10 +126,21 @@ void draw_glyph_run(cairo_t* cr, const GlyphRun& run, cairo_font_face_t* font, f
   }
   std::vector<cairo_glyph_t> glyphs;
   if (!place_glyphs(run, x0, y0, glyphs) || glyphs.empty()) return;
-  // One cluster per character, so the page's text extracts as the run's.
+  // One cluster per character, so the page's text extracts as the run's;
+  // glyphs that share a character (shaped right-to-left text) share one.
   std::vector<cairo_text_cluster_t> clusters;
   clusters.reserve(run.glyphs.size());
-  for (const PlacedGlyph& g : run.glyphs) clusters.push_back({static_cast<int>(g.end - g.start), 1});
+  if (run.offsets.empty()) {
+    for (const PlacedGlyph& g : run.glyphs) clusters.push_back({static_cast<int>(g.end - g.start), 1});
+  } else {
+    for (size_t k = 0; k < run.glyphs.size(); ++k) {
+      const PlacedGlyph& g = run.glyphs[k];
+      if (k > 0 && run.glyphs[k - 1].start == g.start)
+        ++clusters.back().num_glyphs;
+      else
+        clusters.push_back({static_cast<int>(g.end - g.start), 1});
+    }
+  }
   cairo_save(cr);
   set_font(cr, font, run.size);
   cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()), glyphs.data(),

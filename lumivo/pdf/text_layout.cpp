@@ -10,14 +10,18 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "lumivo/model/text.hpp"
 #include "lumivo/pdf/context.hpp"
+#include "shared/platform/bidi.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace lumivo_pdf {
@@ -116,6 +120,46 @@ GlyphAdvance TextMeasureCache::glyph(const ResolvedFont& font, char32_t c) {
   return g;
 }
 
+std::vector<ShapedGlyph> TextMeasureCache::shape_right_to_left(const ResolvedFont& font, std::u32string_view text) {
+  std::vector<ShapedGlyph> out;
+  if (text.empty() || text.size() > INT_MAX / 2 || !font.data) return out;
+  const FaceKey key{font.data.get(), font.index};
+  auto it = shapers_.find(key);
+  if (it == shapers_.end()) {
+    std::shared_ptr<hb_font_t> made;
+    const auto bytes = font.data->bytes;
+    if (!bytes.empty() && bytes.size() <= UINT_MAX) {
+      // The blob keeps the font bytes alive as long as HarfBuzz reads them.
+      auto* keep = new lumivo_model::FontData(font.data);
+      hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                                       HB_MEMORY_MODE_READONLY, keep,
+                                       [](void* p) { delete static_cast<lumivo_model::FontData*>(p); });
+      hb_face_t* face = hb_face_create(blob, font.index);
+      hb_blob_destroy(blob);
+      if (hb_face_get_glyph_count(face) > 0 && hb_face_get_upem(face) > 0) made.reset(hb_font_create(face), &hb_font_destroy);
+      hb_face_destroy(face);
+    }
+    it = shapers_.emplace(key, std::move(made)).first;
+  }
+  hb_font_t* hb = it->second.get();
+  if (hb == nullptr) return out;
+  const float upem = static_cast<float>(hb_face_get_upem(hb_font_get_face(hb)));
+  std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), &hb_buffer_destroy);
+  hb_buffer_add_utf32(buffer.get(), reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
+                      static_cast<int>(text.size()));
+  hb_buffer_set_direction(buffer.get(), HB_DIRECTION_RTL);
+  hb_buffer_guess_segment_properties(buffer.get());
+  hb_shape(hb, buffer.get(), nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
+  out.reserve(count);
+  for (unsigned k = 0; k < count; ++k)
+    out.push_back({info[k].codepoint, info[k].cluster, static_cast<float>(pos[k].x_advance) / upem,
+                   static_cast<float>(pos[k].x_offset) / upem, static_cast<float>(pos[k].y_offset) / upem});
+  return out;
+}
+
 // ============================================================================
 // [SECTION] run styles
 // ============================================================================
@@ -156,6 +200,26 @@ struct Item {
   char32_t ch = 0;
   const ResolvedFont* face = nullptr;  // a fallback face instead of the style's
   float shown = 0;                     // a soft hyphen's width where a line breaks at it
+};
+
+// A glyph of a right-to-left stretch at its run's size.
+struct RtlGlyph {
+  uint32_t glyph = 0;
+  float advance = 0;  // points
+  float dx = 0, dy = 0;
+};
+
+// A paragraph's right-to-left shaping, beside its items (none for text
+// without right-to-left characters): per item, whether it was shaped and
+// the glyphs of the cluster it starts (none for the cluster's others).
+struct Shaping {
+  struct Of {
+    bool shaped = false;
+    uint32_t first_glyph = 0, glyph_count = 0;
+  };
+  std::vector<Of> of;
+  std::vector<RtlGlyph> glyphs;
+  bool shaped(size_t k) const { return !of.empty() && of[k].shaped; }
 };
 
 // An invisible place to break: a line that breaks there ends with a hyphen.
@@ -230,6 +294,108 @@ void add_unseen(GlyphRun& run, char32_t c) {
   if (!run.glyphs.empty()) run.glyphs.back().end = static_cast<uint32_t>(run.text.size());
 }
 
+// Fallback faces are looked up per character: two characters share a face
+// when they point at the same one, or at two lookups of the same font bytes.
+bool same_face(const ResolvedFont* a, const ResolvedFont* b) {
+  if (a == b) return true;
+  return a && b && a->data == b->data && a->index == b->index && a->synthetic_bold == b->synthetic_bold &&
+         a->synthetic_italic == b->synthetic_italic;
+}
+
+bool breaks_shaping(char32_t c) { return c < U' ' || c == kSoftHyphen || is_hard_break(c) || (c >= 0x7F && c < 0xA0); }
+
+// Every right-to-left stretch of one style, face and script is shaped in its
+// direction: its characters get the shaped advances (the cluster's first
+// one all of them, plus every character's spacing) and their glyphs.
+void shape_right_to_left(std::vector<Item>& items, const std::vector<uint8_t>& levels,
+                         const std::vector<TextStyle>& styles, TextMeasureCache& cache, Shaping& shaping) {
+  std::vector<RtlGlyph>& out = shaping.glyphs;
+  out.clear();
+  shaping.of.assign(items.size(), {});
+  std::u32string text;
+  for (size_t a = 0; a < items.size();) {
+    const TextStyle& st = styles[items[a].style];
+    if ((levels[a] & 1) == 0 || !st.font || breaks_shaping(items[a].ch)) {
+      ++a;
+      continue;
+    }
+    int script = 0;
+    platform::script_changes(script, items[a].ch);
+    size_t b = a + 1;
+    while (b < items.size() && levels[b] == levels[a] && items[b].style == items[a].style &&
+           same_face(items[b].face, items[a].face) && !breaks_shaping(items[b].ch) &&
+           !platform::script_changes(script, items[b].ch))
+      ++b;
+    text.clear();
+    for (size_t k = a; k < b; ++k) text.push_back(items[k].ch);
+    const ResolvedFont& face = items[a].face ? *items[a].face : *st.font;
+    const std::vector<ShapedGlyph> glyphs = cache.shape_right_to_left(face, text);
+    if (!glyphs.empty()) {
+      for (size_t k = a; k < b; ++k) {
+        shaping.of[k].shaped = true;
+        items[k].advance = st.spacing;
+      }
+      // HarfBuzz gives a cluster's glyphs together, clusters falling.
+      for (size_t g = 0; g < glyphs.size();) {
+        size_t h = g;
+        const size_t head = a + std::min<size_t>(glyphs[g].cluster, b - a - 1);
+        shaping.of[head].first_glyph = static_cast<uint32_t>(out.size());
+        for (; h < glyphs.size() && glyphs[h].cluster == glyphs[g].cluster; ++h) {
+          out.push_back({glyphs[h].glyph, glyphs[h].advance * st.draw_size, glyphs[h].x_offset * st.draw_size,
+                         -glyphs[h].y_offset * st.draw_size});
+          items[head].advance += glyphs[h].advance * st.draw_size;
+        }
+        shaping.of[head].glyph_count = static_cast<uint32_t>(h - g);
+        g = h;
+      }
+    }
+    a = b;
+  }
+}
+
+// The run of logical items [a, b), shaped right to left, into `run`: the
+// glyphs from the left, each cluster's last glyph taking what its
+// characters' advances add to the shaped ones (spacing, justified spaces).
+// The text follows the glyphs, as the page's readers take it: each cluster's
+// characters in their order from the left (a letter's marks one to one with
+// their glyphs, a ligature's characters backwards), so that reading the
+// right-to-left glyphs backwards gives the text as written.
+void add_right_to_left(GlyphRun& run, const std::vector<Item>& items, size_t a, size_t b, const Shaping& shaping) {
+  struct Cluster {
+    size_t from, to, head;
+  };
+  std::vector<Cluster> clusters;
+  for (size_t k = a; k < b; ++k)
+    if (shaping.of[k].glyph_count > 0) {
+      if (!clusters.empty()) clusters.back().to = k;
+      clusters.push_back({clusters.empty() ? a : k, b, k});  // a line may start inside a cluster
+    }
+  for (size_t c = clusters.size(); c-- > 0;) {
+    const Cluster& cl = clusters[c];
+    const size_t chars = cl.to - cl.from, count = shaping.of[cl.head].glyph_count;
+    float total = 0;
+    for (size_t k = cl.from; k < cl.to; ++k) total += items[k].advance;
+    const auto at = static_cast<uint32_t>(run.text.size());
+    if (chars != count)
+      for (size_t k = cl.to; k-- > cl.from;) platform::append_utf8(run.text, items[k].ch);
+    for (uint32_t g = 0; g < count; ++g) {
+      const RtlGlyph& sg = shaping.glyphs[shaping.of[cl.head].first_glyph + g];
+      PlacedGlyph pg;
+      pg.start = chars == count ? static_cast<uint32_t>(run.text.size()) : at;
+      if (chars == count) platform::append_utf8(run.text, items[cl.to - 1 - g].ch);
+      pg.end = static_cast<uint32_t>(run.text.size());
+      pg.glyph = sg.glyph;
+      pg.advance = sg.advance;
+      total -= sg.advance;
+      run.glyphs.push_back(pg);
+      run.offsets.push_back({sg.dx, sg.dy});
+    }
+    run.glyphs.back().advance += total;
+  }
+  run.width = 0;
+  for (const PlacedGlyph& g : run.glyphs) run.width += g.advance;
+}
+
 // Line ranges [start, end) over the items; hard breaks belong to no line.
 // `first` is where the first line starts, from the left of the others.
 std::vector<std::pair<size_t, size_t>> break_lines(std::vector<Item>& items, float available, float first) {
@@ -298,6 +464,7 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
 
   std::vector<TextStyle> styles;
   std::vector<Item> items;
+  Shaping shaping;
   for (size_t pi = 0; pi < body.paras.size(); ++pi) {
     const Para& p = body.paras[pi];
     if (pi > 0) cursor += finite_or(p.space_before, 0);
@@ -338,6 +505,18 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
         items.push_back(it);
       }
     }
+
+    // Directions: right-to-left stretches are shaped in theirs and lines
+    // are set in visual order; text without such characters skips this.
+    std::vector<uint8_t> levels;
+    if (std::any_of(items.begin(), items.end(), [](const Item& it) { return it.ch >= 0x0590; })) {
+      std::u32string chars;
+      chars.reserve(items.size());
+      for (const Item& it : items) chars.push_back(it.ch);
+      levels = platform::bidi_levels(chars);
+    }
+    shaping.of.clear();
+    if (!levels.empty()) shape_right_to_left(items, levels, styles, cache, shaping);
 
     // Numbering.
     const size_t level = std::min<size_t>(p.level, 8);
@@ -454,9 +633,20 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
         }
       }
 
+      // The line's items from the left: in reading order, or in visual
+      // order where the paragraph has right-to-left text.
+      std::vector<uint32_t> order;  // empty: reading order
+      if (!levels.empty() && e > s) {
+        std::u32string chars;
+        for (size_t k = s; k < e; ++k) chars.push_back(items[k].ch);
+        order = platform::visual_order(chars, std::span(levels).subspan(s, e - s));
+      }
+      const size_t count = e - s;
+      auto at = [&](size_t v) { return order.empty() ? s + v : s + order[v]; };
       float x = a + margin;
-      size_t k = s;
-      while (k < e) {
+      size_t v = 0;
+      while (v < count) {
+        const size_t k = at(v);
         const uint32_t si = items[k].style;
         const ResolvedFont* face = items[k].face;
         const TextStyle& st = styles[si];
@@ -471,11 +661,26 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
         if (st.strike)
           run.strike = Decoration{st.metrics.strikeout_offset * st.draw_size,
                                   std::max(st.metrics.strikeout_thickness * st.draw_size, 0.5f)};
-        for (; k < e && (items[k].ch == kSoftHyphen || (items[k].style == si && items[k].face == face)); ++k)
-          if (items[k].ch == kSoftHyphen)
-            add_unseen(run, kSoftHyphen);
-          else
-            add_glyph(run, items[k].ch, items[k].glyph, items[k].advance);
+        if (shaping.shaped(k)) {
+          // A right-to-left stretch: its characters lie from the left in
+          // falling reading order.
+          size_t w = v + 1;
+          while (w < count && at(w) + 1 == at(w - 1) && shaping.shaped(at(w)) && items[at(w)].style == si &&
+                 same_face(items[at(w)].face, face) && levels[at(w)] == levels[k])
+            ++w;
+          add_right_to_left(run, items, at(w - 1), k + 1, shaping);
+          v = w;
+        } else {
+          for (; v < count && !shaping.shaped(at(v)) &&
+                 (items[at(v)].ch == kSoftHyphen || (items[at(v)].style == si && items[at(v)].face == face));
+               ++v) {
+            const Item& it = items[at(v)];
+            if (it.ch == kSoftHyphen)
+              add_unseen(run, kSoftHyphen);
+            else
+              add_glyph(run, it.ch, it.glyph, it.advance);
+          }
+        }
         x += run.width;
         if (!run.glyphs.empty()) line.runs.push_back(std::move(run));
       }

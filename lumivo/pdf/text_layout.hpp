@@ -1,9 +1,11 @@
 #pragma once
 // Text bodies laid out for the PDF: a face for every run (theme tokens,
 // installed families, look-alikes), every character measured in its face
-// (character map and advance; no shaping), bullet and numbering labels, line
-// breaking, alignment and line stacking. Nothing is drawn here
-// (text_draw.hpp puts the result on the page).
+// (character map and advance), bullet and numbering labels, line breaking,
+// alignment and line stacking. Right-to-left stretches (Hebrew, Arabic) are
+// shaped by HarfBuzz in their direction and set in visual order; other text
+// is not shaped. Nothing is drawn here (text_draw.hpp puts the result on
+// the page).
 //
 // Lengths in points, y down; a layout starts at (0, 0) with the first line's
 // top at y = 0. One cache serves one export on one thread.
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +25,8 @@
 #include "lumivo/model/deck.hpp"
 #include "lumivo/model/fonts.hpp"
 #include "lumivo/pdf/font_faces.hpp"
+
+struct hb_font_t;
 
 namespace lumivo_pdf {
 
@@ -45,6 +50,16 @@ struct GlyphAdvance {
   float advance = 0.5f;
 };
 
+// One glyph of text shaped right to left, at 1 em: `cluster` is the index
+// of the first character it stands for, the offsets move it from its pen
+// position (y up).
+struct ShapedGlyph {
+  uint32_t glyph = 0;
+  uint32_t cluster = 0;
+  float advance = 0;
+  float x_offset = 0, y_offset = 0;
+};
+
 // Fonts, face metrics and glyph advances, each looked up once per export.
 class TextMeasureCache {
  public:
@@ -64,6 +79,9 @@ class TextMeasureCache {
   const ResolvedFont* fallback(char32_t c, bool bold, bool italic);
   FontMetrics metrics(const ResolvedFont& font);
   GlyphAdvance glyph(const ResolvedFont& font, char32_t c);
+  // `text` shaped right to left in the face, glyphs in visual order (left
+  // to right); empty when the face cannot be read.
+  std::vector<ShapedGlyph> shape_right_to_left(const ResolvedFont& font, std::u32string_view text);
 
  private:
   struct FaceKey {
@@ -98,6 +116,7 @@ class TextMeasureCache {
   std::unordered_map<FaceKey, FontMetrics, FaceKeyHash> metrics_;
   std::unordered_map<GlyphKey, GlyphAdvance, GlyphKeyHash> glyphs_;
   std::unordered_map<FaceKey, FtFace, FaceKeyHash> faces_;
+  std::unordered_map<FaceKey, std::shared_ptr<hb_font_t>, FaceKeyHash> shapers_;  // null: unreadable
 };
 
 using lumivo_model::Rgba;
@@ -117,10 +136,17 @@ struct TextStyle {
   bool strike = false;
 };
 
+// Glyphs lie from the left; a right-to-left run's text follows its glyphs
+// (backwards from reading order), and glyphs of one cluster share its range.
 struct PlacedGlyph {
-  uint32_t start = 0, end = 0;  // byte range of its character in the run text
+  uint32_t start = 0, end = 0;  // byte range of its character (or cluster) in the run text
   uint32_t glyph = 0;
   float advance = 0;  // points, character spacing included
+};
+
+// Where a shaped glyph lies from its pen position, points, y down (marks).
+struct GlyphOffset {
+  float dx = 0, dy = 0;
 };
 
 struct Decoration {
@@ -132,6 +158,8 @@ struct Decoration {
 struct GlyphRun {
   std::string text;
   std::vector<PlacedGlyph> glyphs;
+  // Shaped (right-to-left) runs: one per glyph; none for other runs.
+  std::vector<GlyphOffset> offsets;
   std::optional<ResolvedFont> font;
   std::optional<std::string> link;
   float size = 0;      // the style's draw size

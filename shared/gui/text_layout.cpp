@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
+#include <tuple>
 
 #include "shared/gui/detail/font_face.hpp"
+#include "shared/platform/bidi.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace gui {
@@ -301,6 +304,10 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     ch[i].face = own;
   }
   const std::u32string& shape_cps = shaped_cps.empty() ? cps : shaped_cps;
+  // Directional levels; none for text without right-to-left characters,
+  // which keeps the left-to-right path it always had.
+  const std::vector<std::uint8_t> levels = platform::bidi_levels(cps);
+  auto rtl = [&](std::size_t i) { return !levels.empty() && (levels[i] & 1) != 0; };
 
   std::vector<std::uint32_t> u16map;
   icu::UnicodeString us = to_icu(cps, u16map);
@@ -349,16 +356,23 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       continue;
     }
     std::size_t j = i + 1;
+    // A right-to-left stretch is shaped one level and one script at a time
+    // (an Arabic word beside a Hebrew one in the same face).
+    int script = 0;
+    if (rtl(i)) platform::script_changes(script, cps[i]);
     while (j < n && !unshaped(cps[j]) && !is_box(j) && lead[j] == 0 && ch[j].fmt == ch[i].fmt && ch[j].face.face == ch[i].face.face &&
            ch[j].face.synthetic_bold == ch[i].face.synthetic_bold &&
-           ch[j].face.synthetic_italic == ch[i].face.synthetic_italic)
+           ch[j].face.synthetic_italic == ch[i].face.synthetic_italic &&
+           (levels.empty() || (levels[j] == levels[i] && !(rtl(i) && platform::script_changes(script, cps[j])))))
       ++j;
     const FontFace* face = ch[i].face.face;
     const TextFormat& f = *ch[i].fmt;
     float scale = f.size / float(face->upem);
     hb_buffer_clear_contents(buf);
     hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(shape_cps.data()), int(n), unsigned(i), int(j - i));
-    hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+    // Right to left, HarfBuzz gives the glyphs in visual order (clusters
+    // falling), each cluster's glyphs from its left edge.
+    hb_buffer_set_direction(buf, rtl(i) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_guess_segment_properties(buf);
     static const hb_feature_t no_kerning{HB_TAG('k', 'e', 'r', 'n'), 0, 0, unsigned(-1)};
     hb_shape(face->hb, buf, f.kerning ? nullptr : &no_kerning, f.kerning ? 0 : 1);
@@ -385,6 +399,10 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     }
     i = j;
   }
+  // Everything below takes the glyphs in character order.
+  if (!levels.empty())
+    std::stable_sort(glyphs.begin(), glyphs.end(),
+                     [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.cluster < b.cluster; });
 
   // A cluster's advance is shared by the grapheme clusters inside it (so a
   // ligature still has a caret stop per letter); letter spacing follows
@@ -641,6 +659,49 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       row.rect.max.x += shift;
     }
   }
+  // A row with right-to-left text shows its characters in visual order: the
+  // same cells as the carets count them, laid from the row's left edge in
+  // that order. The carets keep the logical order.
+  // Per row, when it has right-to-left text (none at all for text without
+  // it): each character's cell from the left, and the characters from the left.
+  std::vector<std::vector<float>> cell_left;
+  std::vector<std::vector<std::uint32_t>> visual;
+  if (!levels.empty()) {
+    cell_left.resize(g.rows.size());
+    visual.resize(g.rows.size());
+  }
+  auto reordered = [&](std::size_t r) { return !cell_left.empty() && !cell_left[r].empty(); };
+  auto cell_of = [&](const GalleyRow& row, std::size_t k) {  // width of the row's k-th character's cell
+    const std::size_t i = row.char_start + k;
+    const float next = k + 1 < row.carets.size() - 1 ? row.carets[k + 1] - lead[i + 1] : row.carets.back();
+    return next - (row.carets[k] - lead[i]);
+  };
+  for (std::size_t r = 0; r < g.rows.size() && !levels.empty(); ++r) {
+    const GalleyRow& row = g.rows[r];
+    bool mixed = false;
+    for (std::size_t i = row.char_start; i < row.char_end && !mixed; ++i) mixed = rtl(i);
+    if (!mixed) continue;
+    const std::size_t len = row.char_end - row.char_start;
+    visual[r] = platform::visual_order(std::u32string_view(cps).substr(row.char_start, len),
+                                       std::span(levels).subspan(row.char_start, len));
+    std::vector<float>& left = cell_left[r];
+    left.assign(len, 0.f);
+    float x = row.rect.min.x;
+    for (std::uint32_t k : visual[r]) {
+      left[k] = x;
+      x += cell_of(row, k);
+    }
+  }
+  // Where a cluster's glyphs start: right to left, its ink ends at its
+  // cells' right edge, the space before it (a leading space, letter
+  // spacing) on its left.
+  auto glyph_x = [&](std::size_t r, std::size_t i) {
+    const GalleyRow& row = g.rows[r];
+    const std::size_t k = i - row.char_start;
+    if (!reordered(r)) return row.carets[k];
+    if (!rtl(i) || soft_hyphen(i)) return cell_left[r][k] + lead[i];
+    return cell_left[r][k] + cell_of(row, k) - lead[i] - ch[i].advance;
+  };
   std::size_t r = 0;  // glyphs come in character order
   for (const ShapedGlyph& sg : glyphs) {
     while (r + 1 < g.rows.size() && sg.cluster >= g.rows[r].char_end) ++r;
@@ -650,7 +711,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     PlacedGlyph pg;
     pg.face = sg.face;
     pg.glyph_id = sg.gid;
-    pg.pos = {row.carets[sg.cluster - row.char_start] + sg.dx, own_baseline(row, f, sg.face) - f.baseline_offset - sg.dy};
+    pg.pos = {glyph_x(r, sg.cluster) + sg.dx, own_baseline(row, f, sg.face) - f.baseline_offset - sg.dy};
     pg.size = f.size;
     pg.color = f.color;
     pg.char_index = sg.cluster;
@@ -658,14 +719,36 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     pg.synthetic_italic = sg.si;
     row.glyphs.push_back(pg);
   }
-  // Decorations, one rectangle per run of equal format in a row.
-  for (GalleyRow& row : g.rows) {
-    std::size_t i = row.char_start;
-    while (i < row.char_end) {
-      std::size_t j = i + 1;
-      while (j < row.char_end && ch[j].fmt == ch[i].fmt) ++j;
+  // Decorations, one rectangle per run of equal format in a row (in visual
+  // order where the row has right-to-left text).
+  for (std::size_t rr = 0; rr < g.rows.size(); ++rr) {
+    GalleyRow& row = g.rows[rr];
+    const std::size_t len = row.char_end - row.char_start;
+    static const std::vector<std::uint32_t> none;
+    const std::vector<std::uint32_t>& order = reordered(rr) ? visual[rr] : none;
+    // A character's cell without its leading space.
+    auto span_of = [&](std::size_t k) {
+      const std::size_t c = row.char_start + k;
+      const float l = cell_left[rr][k], w = cell_of(row, k);
+      return rtl(c) ? std::pair{l, l + w - lead[c]} : std::pair{l + lead[c], l + w};
+    };
+    std::size_t v = 0;  // place in visual order
+    while (v < len) {
+      std::size_t i;
+      float x0, x1;
+      if (order.empty()) {
+        i = row.char_start + v;
+        std::size_t j = i + 1;
+        while (j < row.char_end && ch[j].fmt == ch[i].fmt) ++j;
+        x0 = row.carets[i - row.char_start];
+        x1 = row.carets[j - row.char_start];
+        v = j - row.char_start;
+      } else {
+        i = row.char_start + order[v];
+        std::tie(x0, x1) = span_of(order[v]);
+        for (++v; v < len && ch[row.char_start + order[v]].fmt == ch[i].fmt; ++v) x1 = span_of(order[v]).second;
+      }
       const TextFormat& f = *ch[i].fmt;
-      float x0 = row.carets[i - row.char_start], x1 = row.carets[j - row.char_start];
       if (f.background)
         g.decorations.push_back({{{x0, row.rect.min.y}, {x1, row.rect.max.y}}, *f.background, TextDecoration::Kind::Background});
       if ((f.underline || f.strikethrough) && ch[i].face.face) {
@@ -682,7 +765,6 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
                                    f.strike_color.value_or(f.color), TextDecoration::Kind::Strikethrough});
         }
       }
-      i = j;
     }
   }
   g.size = {wrap ? std::max(job.wrap_width, widest) : widest, y};

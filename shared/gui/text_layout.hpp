@@ -4,7 +4,10 @@
 // width, and aligned. The result (a Galley) answers where rows, glyphs and
 // carets are and which character lies nearest a point. Positions count
 // Unicode scalar values of the job's text; carets stop at grapheme clusters.
-// Text runs left to right (no bidirectional reordering).
+// Paragraphs run left to right; right-to-left stretches inside them (Hebrew,
+// Arabic) are shaped in their direction and their glyphs set in visual
+// order by the Unicode bidirectional algorithm, while carets, selections and
+// hit tests keep the text's logical order, left to right.
 
 #include <cstdint>
 #include <limits>
@@ -138,7 +141,7 @@ struct GalleyRow {
   std::size_t char_start = 0;
   std::size_t char_end = 0;  // exclusive; a closing line feed is not part of the row
   bool ends_with_newline = false;
-  std::vector<float> carets;  // x of each position char_start..char_end
+  std::vector<float> carets;  // x of each position char_start..char_end, in logical order
   std::vector<PlacedGlyph> glyphs;
 };
 

@@ -48,7 +48,7 @@ void TextPainter::draw(ContentStream& out, int font, float size, Rgb color, floa
                        std::string_view text) const {
   const bool bold = font == 2 || font == 4;
   if (unicode && !fits_win_ansi(text) && unicode->available(bold)) {
-    out.text(UnicodeFonts::font_number(bold), size, color, x, baseline, unicode->text_op(text, bold));
+    out.text(UnicodeFonts::font_number(bold), size, color, x, baseline, unicode->text_op(text, bold, size));
   } else {
     out.text(font, size, color, x, baseline, pdf_text_op(text));
   }
@@ -191,13 +191,31 @@ void layout_cell_text(const CellPageContext& ctx, CellTextItem& item) {
     for (const auto& line : item.lines) right = std::max(right, line.x + line.width);
     auto col = index_of(ctx.page.cols, item.col);
     const auto row = item.row;
+    bool stopped = false;  // by a neighbour that is not empty
     while (col && right > item.rect[0] + item.rect[2] && *col + 1 < ctx.page.cols.size()) {
       const std::size_t next = *col + 1;
       const std::uint32_t c = ctx.page.cols[next];
-      if (!tabrix_kern::cell_value(ctx.results, ctx.workbook, ctx.sheet_index, row, c).is_empty()) break;
-      if (merge_on_page(ctx, row, c) || ctx.sheet.merge_at(row, c)) break;
+      stopped = !tabrix_kern::cell_value(ctx.results, ctx.workbook, ctx.sheet_index, row, c).is_empty() ||
+                merge_on_page(ctx, row, c) || ctx.sheet.merge_at(row, c);
+      if (stopped) break;
       item.rect[2] = ctx.cols[next].pos + ctx.cols[next].size - item.rect[0];
       col = next;
+    }
+    // Past the used area's last column the sheet's columns are empty, as on
+    // screen: the text runs on over them to the content area's edge.
+    if (col && !stopped && ctx.page.open_right && *col + 1 == ctx.page.cols.size()) {
+      for (std::uint32_t c = ctx.page.cols.back() + 1;
+           c <= tabrix_kern::kLastCol && right > item.rect[0] + item.rect[2] &&
+           item.rect[0] + item.rect[2] < ctx.content_right;
+           ++c) {
+        if (ctx.sheet.hidden_cols.contains(c)) continue;
+        if (!tabrix_kern::cell_value(ctx.results, ctx.workbook, ctx.sheet_index, row, c).is_empty() ||
+            ctx.sheet.merge_at(row, c))
+          break;
+        const float* w = ctx.sheet.col_widths.get(c);
+        item.rect[2] = std::min(item.rect[2] + s * (w ? *w : tabrix_kern::kDefaultColumnWidth),
+                                ctx.content_right - item.rect[0]);
+      }
     }
   }
 
@@ -254,7 +272,7 @@ void render_cells(const Workbook& workbook, const RecalcResult& results, bool gr
   const Sheet& sheet = workbook.sheets[pdf_page.sheet];
   const Flip flip{g.height};
   const float s = page.scale, m = g.margin;
-  CellPageContext ctx{workbook, results, sheet, pdf_page.sheet, page, {}, {}, {}, painter};
+  CellPageContext ctx{workbook, results, sheet, pdf_page.sheet, page, {}, {}, {}, painter, g.width - m};
   {
     float x = m + s * page.heading_width;
     for (std::uint32_t c : page.cols) {
@@ -383,8 +401,13 @@ void render_cells(const Workbook& workbook, const RecalcResult& results, bool gr
           for (const CellTextItem* t : it->second) {
             if (t->col > col || t->merged) continue;
             if (t->rect[0] + t->rect[2] > rect[0] + 0.01f) {
-              if (t->col == col) rect = t->rect;
-              else keep = false;
+              if (t->col == col) {
+                // Gridlines end with the page's columns, however far the text runs.
+                rect = t->rect;
+                rect[2] = std::min(rect[2], ctx.cols.back().pos + ctx.cols.back().size - rect[0]);
+              } else {
+                keep = false;
+              }
               break;
             }
           }

@@ -73,6 +73,7 @@ struct CellPageContext {
   std::vector<Span> cols;  // parallel to page.cols
   std::vector<Area> merges_on_page;
   TextPainter painter;
+  float content_right = 0;  // where the page's content area ends, x
 };
 
 void layout_cell_text(const CellPageContext& ctx, CellTextItem& item);

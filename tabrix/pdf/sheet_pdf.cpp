@@ -145,6 +145,7 @@ std::expected<std::vector<PdfPage>, std::string> layout_pdf_pages(const Workbook
         page.heading_width = hw;
         page.heading_height = hh;
         page.scale = s;
+        page.open_right = !print_area && &strip == &strips.back();
         pages.push_back(PdfPage{index, std::move(page)});
       }
     }

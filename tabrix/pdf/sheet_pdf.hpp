@@ -53,6 +53,9 @@ struct CellPage {
   float heading_width = 0;
   float heading_height = 0;
   float scale = 1;
+  // No page shows the sheet's columns right of these (the last strip of the
+  // used area): text may run on into the sheet's empty columns there.
+  bool open_right = false;
 };
 struct ChartPage {
   std::vector<std::uint32_t> charts;  // indices into the sheet's charts, top to bottom

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -142,27 +143,59 @@ void pdf_page_content(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double
     std::vector<bool> has_glyph(row.char_end - row.char_start + 1, false);
     for (const auto& q : gl)
       if (q.char_index >= row.char_start && q.char_index < row.char_end) has_glyph[q.char_index - row.char_start] = true;
+    auto advance = [&](std::size_t k) {
+      return gl[k].face ? gui::glyph_advance(*gl[k].face, gl[k].glyph_id, gl[k].size) : 0.0;
+    };
+    auto same_look = [&](std::size_t a, std::size_t b) {
+      return gl[a].face == gl[b].face && gl[a].size == gl[b].size && gl[a].color == gl[b].color;
+    };
+    // The end of the cluster that starts at glyph k (the glyphs of one
+    // character come together).
+    auto cluster_end = [&](std::size_t k) {
+      std::size_t e = k + 1;
+      while (e < gl.size() && gl[e].char_index == gl[k].char_index) ++e;
+      return e;
+    };
+    // The left edge of the cluster [k, e): its right edge less its advances.
+    auto left_of = [&](std::size_t k, std::size_t e) {
+      double x = gl[e - 1].pos.x + advance(e - 1);
+      for (std::size_t m = k; m < e; ++m) x -= advance(m);
+      return x;
+    };
     while (i < gl.size()) {
       std::size_t j = i + 1;
-      double pen = gl[i].pos.x + (gl[i].face ? gui::glyph_advance(*gl[i].face, gl[i].glyph_id, gl[i].size) : 0);
-      while (j < gl.size() && gl[j].face == gl[i].face && gl[j].size == gl[i].size && gl[j].color == gl[i].color &&
+      double pen = gl[i].pos.x + advance(i);
+      while (j < gl.size() && same_look(j, i) &&
              (gl[j].char_index == gl[j - 1].char_index || std::abs(gl[j].pos.x - pen) <= 0.3)) {
-        pen = gl[j].pos.x + (gl[j].face ? gui::glyph_advance(*gl[j].face, gl[j].glyph_id, gl[j].size) : 0);
+        pen = gl[j].pos.x + advance(j);
         ++j;
+      }
+      // A right-to-left stretch lies backwards: glyphs in character order,
+      // each cluster ending where the one before it starts.
+      bool backward = false;
+      if (j < gl.size() && j == cluster_end(i) && same_look(j, i)) {
+        double left = left_of(i, j);
+        while (j < gl.size() && same_look(j, i)) {
+          const std::size_t e = cluster_end(j);
+          if (std::abs(gl[e - 1].pos.x + advance(e - 1) - left) > 0.3) break;
+          backward = true;
+          left = left_of(j, e);
+          j = e;
+        }
       }
       const gui::PlacedGlyph& head = gl[i];
       cairo_font_face_t* font = head.color.a ? fonts.pdf_font(head.face) : nullptr;
-      // The run's text, one cluster per character stretch its glyphs stand for.
+      // The run's text, one cluster per character stretch its glyphs stand
+      // for. A backward stretch is written from the left too, its text
+      // following the glyphs, as readers take right-to-left glyphs
+      // backwards: a letter's glyphs and characters one to one, a
+      // ligature's characters backwards.
       std::string utf8;
       std::vector<cairo_glyph_t> glyphs;
       std::vector<cairo_text_cluster_t> clusters;
       bool blank = true;
-      for (std::size_t k = i; k < j;) {
-        std::size_t m = k;
-        while (m < j && gl[m].char_index == gl[k].char_index) {
-          glyphs.push_back({gl[m].glyph_id, x + gl[m].pos.x, y + gl[m].pos.y});
-          ++m;
-        }
+      auto add_cluster = [&](std::size_t k, std::size_t m) {
+        for (std::size_t g = k; g < m; ++g) glyphs.push_back({gl[g].glyph_id, x + gl[g].pos.x, y + gl[g].pos.y});
         std::size_t c0 = gl[k].char_index;
         std::size_t c1 = m < j ? gl[m].char_index : c0 + 1;
         if (m == j) {
@@ -173,13 +206,33 @@ void pdf_page_content(cairo_t* cr, PdfFonts& fonts, const gui::Galley& g, double
             ++c1;
           }
         }
-        std::size_t before = utf8.size();
-        for (std::size_t c = c0; c < c1 && c < chars.size(); ++c) {
+        c1 = std::max(c0, std::min(c1, chars.size()));
+        for (std::size_t c = c0; c < c1; ++c)
           if (!platform::is_white_space(chars[c])) blank = false;
-          platform::append_utf8(utf8, chars[c]);
+        const std::size_t count = m - k, n = c1 - c0;
+        if (backward && n > 1 && n == count) {
+          for (std::size_t g = 0; g < count; ++g) {
+            const std::size_t before = utf8.size();
+            platform::append_utf8(utf8, chars[c1 - 1 - g]);
+            clusters.push_back({int(utf8.size() - before), 1});
+          }
+          return;
         }
-        clusters.push_back({int(utf8.size() - before), int(m - k)});
-        k = m;
+        const std::size_t before = utf8.size();
+        for (std::size_t c = 0; c < n; ++c) platform::append_utf8(utf8, chars[backward ? c1 - 1 - c : c0 + c]);
+        clusters.push_back({int(utf8.size() - before), int(count)});
+      };
+      if (!backward) {
+        for (std::size_t k = i; k < j;) {
+          const std::size_t m = cluster_end(k) < j ? cluster_end(k) : j;
+          add_cluster(k, m);
+          k = m;
+        }
+      } else {
+        // From the left: the clusters from the last back to the first.
+        std::vector<std::pair<std::size_t, std::size_t>> parts;
+        for (std::size_t k = i; k < j; k = cluster_end(k)) parts.emplace_back(k, std::min(cluster_end(k), j));
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) add_cluster(it->first, it->second);
       }
       if (font && !blank) {
         cairo_set_font_face(cr, font);

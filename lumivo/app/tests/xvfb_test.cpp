@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/pptx/read/import.hpp"
+#include "shared/gui/tests/mixed_line.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/gui/tests/xvfb_windows.hpp"
@@ -490,6 +493,45 @@ TEST_F(LumivoXvfb, TextStaysInsideItsBox) {
     ASSERT_TRUE(rc);
     EXPECT_EQ(*rc, 0);
   }
+}
+
+// A slide's line with a Hebrew and an Arabic word shows each in its reading
+// order, the Arabic letters joined: its ink, column by column, matches the
+// line as HarfBuzz shapes its runs, and not as the letters lay reversed.
+TEST_F(LumivoXvfb, RightToLeftWordsShowInTheirOwnOrder) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z");
+  auto& shapes = deck.slides[0].shapes;
+  shapes.clear();
+  lumivo_model::RunStyle red;
+  red.color = lumivo_model::Color::rgb(230, 0, 0);
+  red.size = 28;
+  red.font = "DejaVu Sans";
+  lumivo_model::Shape text;
+  text.id = deck.new_id();
+  text.frame = {40, 200, 880, 60};
+  text.text = lumivo_model::TextBody::from_plain_text(mixed_line::kText, red);
+  shapes.push_back(std::move(text));
+  const fs::path file = dir.path() / "Gemischt.lumivo";
+  write_deck(deck, file);
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Gemischt");
+  ASSERT_FALSE(w.empty());
+  const Area slide = slide_area(w);
+  auto drawn = [&](const Picture& p) { return count_colour(p, slide, {230, 0, 0}, 60) > 300; };
+  const Picture shown = screenshot_until("13_rechts_nach_links.png", drawn, "lumivo_canvas");
+  ASSERT_TRUE(drawn(shown)) << "no red line on the slide";
+  const auto seen = mixed_line::line_ink([&](int px, int py) { return shown.at(px, py); }, slide.x0, slide.y0, slide.x1,
+                                         slide.y1, {230, 0, 0});
+  const double right = mixed_line::right_to_left_match(seen, mixed_line::shape());
+  const double reversed = mixed_line::right_to_left_match(seen, mixed_line::as_it_was());
+  std::printf("the line's right-to-left words against HarfBuzz: %.3f as shaped, %.3f reversed\n", right, reversed);
+  EXPECT_GT(right, 0.7) << "as shaped: " << right << ", reversed: " << reversed;
+  EXPECT_GT(right, reversed + 0.3) << "as shaped: " << right << ", reversed: " << reversed;
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
 }
 
 // A scatter chart from PowerPoint: its one series shows in the first accent

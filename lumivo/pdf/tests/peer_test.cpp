@@ -28,6 +28,7 @@
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
+#include "shared/platform/zip.hpp"
 
 namespace {
 
@@ -328,7 +329,8 @@ const std::map<std::string, std::string>& known_low_decks() {
        "slide's picture, stretched past the slide's sides by the file, is drawn within them"},
       {"slideshow_table_test2",
        "LibreOffice is wrong here: it sets the row text vertically and cuts the rows below the slide"},
-      {"integration_stress022", "Arabic text (no shaping or right-to-left order here) and SmartArt"},
+      {"integration_stress022",
+       "SmartArt, and Arabic paragraphs that LibreOffice sets from the right and aligns right by their direction"},
       {"slideshow_aascu.org_workarea_downloadasset.aspx_id=5864",
        "3-D charts with number formats and rotated labels"},
       {"slideshow_60810", "SmartArt on half the slides; LibreOffice refits shrink-on-overflow text on its own"},
@@ -503,6 +505,117 @@ TEST(PdfPeers, PptxgenjsDeckAgreesWithLibreOffice) {
       EXPECT_NE(std::find(reviewed.begin(), reviewed.end(), w), reviewed.end())
           << "page " << p + 1 << " only in LibreOffice's: " << w;
   }
+}
+
+// Every Hebrew and Arabic word the corpus's slides hold (their XML's text,
+// read here without the import), as pdftotext finds it in our PDF of the
+// deck: at least 95 % of them as written. Words are compared by their
+// Hebrew and Arabic letters, marks and digits only, so that punctuation and
+// the direction marks pdftotext adds do not count.
+std::string right_to_left_letters(std::string_view word) {
+  using C = platform::GeneralCategory;
+  std::string out;
+  for (char32_t c : platform::decode_utf8_lossy(word)) {
+    const C k = platform::general_category(c);
+    if (c >= 0x0590 && c <= 0x06FF && ((k >= C::Lu && k <= C::Lo) || (k >= C::Mn && k <= C::No)))
+      platform::append_utf8(out, c);
+  }
+  return out;
+}
+
+std::string xml_text(std::string_view raw) {
+  std::string out;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '&') {
+      out += raw[i];
+      continue;
+    }
+    const size_t semi = raw.find(';', i);
+    if (semi == std::string_view::npos) break;
+    const std::string_view ent = raw.substr(i + 1, semi - i - 1);
+    if (ent == "amp") out += '&';
+    else if (ent == "lt") out += '<';
+    else if (ent == "gt") out += '>';
+    else if (ent == "quot") out += '"';
+    else if (ent == "apos") out += '\'';
+    else if (ent.starts_with("#x")) platform::append_utf8(out, char32_t(std::stoul(std::string(ent.substr(2)), nullptr, 16)));
+    else if (ent.starts_with("#")) platform::append_utf8(out, char32_t(std::stoul(std::string(ent.substr(1)))));
+    i = semi;
+  }
+  return out;
+}
+
+// The right-to-left words of the deck's shown slides, paragraph by paragraph
+// as the XML has them.
+std::vector<std::string> right_to_left_words(const fs::path& deck) {
+  std::vector<std::string> out;
+  auto zip = platform::zip::Reader::open_file(deck);
+  if (!zip) return out;
+  std::vector<std::string> names;
+  for (const auto& e : zip->entries())
+    if (e.name.starts_with("ppt/slides/slide") && e.name.ends_with(".xml")) names.push_back(e.name);
+  for (const std::string& name : names) {
+    const auto bytes = zip->read(std::string_view(name));
+    if (!bytes) continue;
+    const std::string xml(bytes->begin(), bytes->end());
+    const size_t root = xml.find("<p:sld");
+    if (root != std::string::npos && xml.substr(root, xml.find('>', root) - root).find("show=\"0\"") != std::string::npos)
+      continue;
+    for (size_t p = xml.find("<a:p>"); p != std::string::npos; p = xml.find("<a:p>", p + 1)) {
+      const size_t end = std::min(xml.find("</a:p>", p), xml.size());
+      std::string para;
+      for (size_t t = xml.find("<a:t>", p); t < end; t = xml.find("<a:t>", t + 1)) {
+        const size_t close = xml.find("</a:t>", t);
+        if (close == std::string::npos || close > end) break;
+        para += xml_text(std::string_view(xml).substr(t + 5, close - t - 5));
+      }
+      std::istringstream in(para);
+      for (std::string w; in >> w;)
+        if (auto letters = right_to_left_letters(w); !letters.empty()) out.push_back(letters);
+    }
+  }
+  return out;
+}
+
+TEST(PdfPeers, RightToLeftWordsOfTheCorpusReadAsWritten) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  if (!fs::exists(kCorpus)) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  TempDir dir;
+  size_t decks = 0;
+  for (const auto& e : fs::directory_iterator(kCorpus)) {
+    if (e.path().extension() != ".pptx") continue;
+    const std::vector<std::string> wanted = right_to_left_words(e.path());
+    if (wanted.empty()) continue;
+    SCOPED_TRACE(e.path().filename().string());
+    ++decks;
+    auto imported = lumivo_pptx::import_pptx(read_file(e.path()));
+    ASSERT_TRUE(imported.has_value());
+    const fs::path pdf = dir / "deck.pdf";
+    write_file(pdf, export_ok(imported->deck));
+    write_file(artefacts() / ("right-to-left-" + e.path().stem().string() + ".pdf"), read_file(pdf));
+    Bag found;
+    std::istringstream text(run({"pdftotext", pdf.string(), "-"}).out);
+    for (std::string w; text >> w;)
+      if (auto letters = right_to_left_letters(w); !letters.empty()) ++found[letters];
+    size_t hits = 0;
+    Bag missing;
+    for (const std::string& w : wanted) {
+      if (found[w] > 0) {
+        --found[w];
+        ++hits;
+      } else {
+        ++missing[w];
+      }
+    }
+    const double share = double(hits) / double(wanted.size());
+    std::string some;
+    for (const auto& [w, n] : missing)
+      if (some.size() < 400) some += w + " ";
+    std::printf("%s: %zu of %zu right-to-left words as written (%.3f)\n", e.path().stem().c_str(), hits, wanted.size(),
+                share);
+    EXPECT_GE(share, 0.95) << "not found: " << some;
+  }
+  EXPECT_GT(decks, 0u) << "the corpus has decks with Hebrew or Arabic text";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "lumivo/pdf/tests/pdf_fixture.hpp"
+#include "shared/gui/tests/mixed_line.hpp"
 
 namespace {
 
@@ -68,6 +69,28 @@ TEST(PdfText, WordsLandWhereTheLayoutPutsThem) {
   const Word* number = find(ws, "3");
   ASSERT_TRUE(number) << "the field shows the slide's place in the whole deck";
   EXPECT_EQ(number->page, 1);
+}
+
+// Hebrew and Arabic words inside a line: their glyphs lie from the left as
+// HarfBuzz shapes each run in its own direction (the Arabic letters in their
+// joined forms), and the page's text gives the words as written.
+TEST(PdfText, RightToLeftWordsReadInTheirOwnOrder) {
+  PDF_REQUIRE_TOOL("mutool");
+  PDF_REQUIRE_TOOL("pdftotext");
+  lumivo_model::Deck deck = blank_deck(1);
+  deck.slides[0].shapes.push_back(no_inset(text_box(deck, {20, 100, 900, 60}, mixed_line::kText, 20, "DejaVu Sans")));
+  TempDir dir;
+  write_file(dir / "mixed.pdf", export_ok(deck));
+  write_file(artefacts() / "right-to-left.pdf", read_file(dir / "mixed.pdf"));
+  const Tool trace = run({"mutool", "trace", (dir / "mixed.pdf").string()});
+  ASSERT_TRUE(trace.ok()) << trace.err;
+  const auto glyphs = mixed_line::traced_glyphs(trace.out);
+  const auto want = mixed_line::shape();
+  EXPECT_EQ(mixed_line::first_difference(glyphs, want), -1) << trace.out;
+  EXPECT_NE(mixed_line::first_difference(glyphs, mixed_line::as_it_was()), -1);
+  const Tool text = run({"pdftotext", (dir / "mixed.pdf").string(), "-"});
+  ASSERT_TRUE(text.ok()) << text.err;
+  EXPECT_EQ(mixed_line::words(text.out), mixed_line::words_as_written()) << text.out;
 }
 
 TEST(PdfText, BottomAnchoredTextTallerThanItsBoxGrowsUpwards) {

@@ -6,6 +6,7 @@
 #include "lumivo/pdf/text_layout.hpp"
 
 #include <gtest/gtest.h>
+#include <hb.h>
 
 #include <cmath>
 #include <sstream>
@@ -431,6 +432,60 @@ TEST(PdfTextLayout, MissingCharactersComeFromFallbackFaces) {
     EXPECT_TRUE(other_face) << "the bullet and the text the face lacks come from a fallback face";
     if (!c.fallback) EXPECT_EQ(l.lines[0].runs.back().font->family, "Carlito");
   }
+}
+
+// An Arabic word in a face without Arabic takes its letters from the
+// fallback face one lookup each, and is still shaped as one word there: the
+// glyphs HarfBuzz gives it right to left, joined. Wide character spacing in
+// a narrow box parts a ligature over two lines without harm.
+TEST(PdfTextLayout, RightToLeftWordsAreShapedInTheirFallbackFace) {
+  TextMeasureCache cache(pdf_test::fonts());
+  auto b = body("\u0645\u0631\u062D\u0628\u0627", 20);
+  b.paras[0].runs[0].style.font = "Carlito";
+  const TextLayout l = layout_text(b, 1000, theme(), 1, cache);
+  ASSERT_EQ(l.lines.size(), 1u);
+  ASSERT_EQ(l.lines[0].runs.size(), 1u) << "one run for the word";
+  const GlyphRun& run = l.lines[0].runs[0];
+  ASSERT_TRUE(run.font);
+  EXPECT_NE(run.font->family, "Carlito");
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(run.font->data->bytes.data()),
+                                   unsigned(run.font->data->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, run.font->index);
+  hb_font_t* font = hb_font_create(face);
+  hb_buffer_t* buf = hb_buffer_create();
+  const std::string word = "\u0645\u0631\u062D\u0628\u0627";
+  hb_buffer_add_utf8(buf, word.data(), int(word.size()), 0, int(word.size()));
+  hb_buffer_set_direction(buf, HB_DIRECTION_RTL);
+  hb_buffer_guess_segment_properties(buf);
+  hb_shape(font, buf, nullptr, 0);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+  std::vector<uint32_t> want, got;
+  for (unsigned k = 0; k < n; ++k) want.push_back(info[k].codepoint);
+  for (const auto& g : run.glyphs) got.push_back(g.glyph);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(run.text, "\u0627\u0628\u062D\u0631\u0645") << "the text follows the glyphs from the left";
+  hb_buffer_destroy(buf);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+
+  // Lam and alef join into one glyph; spacing wider than the box breaks
+  // between them.
+  auto tight = body("\u0644\u0627 \u0644\u0627", 20);
+  tight.paras[0].runs[0].style.font = "DejaVu Sans";
+  tight.paras[0].runs[0].style.spacing = 60;
+  const TextLayout t = layout_text(tight, 50, theme(), 1, cache);
+  EXPECT_GE(t.lines.size(), 2u);
+  for (const auto& line : t.lines)
+    for (const GlyphRun& r : line.runs) {
+      float sum = 0;
+      for (const auto& g : r.glyphs) {
+        EXPECT_LE(g.end, r.text.size());
+        sum += g.advance;
+      }
+      EXPECT_NEAR(sum, r.width, 0.01f);
+    }
 }
 
 // A soft hyphen is an invisible place to break: mid-line it takes no room

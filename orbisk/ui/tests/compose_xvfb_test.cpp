@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -23,7 +25,9 @@
 #include <sstream>
 #include <thread>
 
+#include "orbisk/ui/font_data.hpp"
 #include "orbisk/ui/tests/program_session.hpp"
+#include "shared/gui/tests/mixed_line.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 
@@ -140,6 +144,77 @@ TEST(OrbiskComposeOnXvfb, ComposeWindowAndSettingsOfTheRealProgram) {
 
   kill(program, SIGTERM);
   EXPECT_EQ(wait_for(program, 60), 0);
+  kill(wm, SIGTERM);
+  wait_for(wm, 10);
+}
+
+// A mail body with a pasted line of a Hebrew and an Arabic word shows each
+// in its reading order, the Arabic letters joined: the line's ink, column
+// by column, matches it as HarfBuzz shapes its runs (in the mail face, the
+// right-to-left ones in the face the text falls back to), and not as the
+// letters lay reversed.
+TEST(OrbiskComposeOnXvfb, PastedRightToLeftWordsShowInTheirOwnOrder) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  // The mail face, as a file for the reference glyphs.
+  const fs::path latin = s.home / "hanken-latin.ttf";
+  for (const orbisk_ui::EmbeddedFont& f : orbisk_ui::embedded_fonts())
+    if (f.name == "hanken-latin") std::ofstream(latin, std::ios::binary).write(reinterpret_cast<const char*>(f.bytes.data()),
+                                                                               std::streamsize(f.bytes.size()));
+  ASSERT_TRUE(fs::exists(latin));
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  pause(800);
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(program, 0);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  ASSERT_TRUE(s.shot_until("compose_rtl_inbox.png", [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  }, 120)) << "the inbox never showed";
+  s.click(86, 159);   // a new mail
+  s.click(1000, 420);  // its body
+  const Picture before = read_picture(s.shot("compose_rtl_empty.png"));
+  ASSERT_FALSE(before.empty());
+  const fs::path text = s.home / "line.txt";
+  std::ofstream(text, std::ios::binary) << mixed_line::kText;
+  ASSERT_TRUE(s.run({"xclip", "-selection", "clipboard", "-i", text.string()}));
+  s.run({"xdotool", "key", "--clearmodifiers", "ctrl+v"});
+  // The pasted line: where the body changed, in its darkest colour.
+  std::vector<float> seen;
+  auto pasted = [&](const fs::path& file) {
+    const Picture p = read_picture(file);
+    if (p.empty() || p.width != before.width || p.height != before.height) return false;
+    int x0 = p.width, y0 = p.height, x1 = 0, y1 = 0;
+    std::array<int, 3> darkest{255, 255, 255};
+    for (int y = 240; y < 800; ++y)  // the compose card's body
+      for (int px = 640; px < 1410; ++px) {
+        const auto a = p.at(px, y), b = before.at(px, y);
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 60) continue;
+        x0 = std::min(x0, px), y0 = std::min(y0, y), x1 = std::max(x1, px + 1), y1 = std::max(y1, y + 1);
+        if (a[0] + a[1] + a[2] < darkest[0] + darkest[1] + darkest[2]) darkest = a;
+      }
+    if (x1 - x0 < 200) return false;
+    seen = mixed_line::line_ink([&](int px, int py) { return p.at(px, py); }, x0 - 3, y0 - 3, x1 + 3, y1 + 3, darkest);
+    return seen.size() > 200;
+  };
+  EXPECT_TRUE(s.shot_until("compose_rtl_pasted.png", pasted)) << "the pasted line never showed";
+  const auto want = mixed_line::shape(latin.c_str(), true, true, mixed_line::kFace);
+  const auto reversed_glyphs = mixed_line::as_it_was(latin.c_str(), mixed_line::kFace);
+  const double right = mixed_line::right_to_left_match(seen, want);
+  const double reversed = mixed_line::right_to_left_match(seen, reversed_glyphs);
+  std::printf("the line's right-to-left words against HarfBuzz: %.3f as shaped, %.3f reversed\n", right, reversed);
+  EXPECT_GT(right, 0.7) << "as shaped: " << right << ", reversed: " << reversed;
+  EXPECT_GT(right, reversed + 0.3) << "as shaped: " << right << ", reversed: " << reversed;
+  kill(program, SIGKILL);
+  wait_for(program, 60);
   kill(wm, SIGTERM);
   wait_for(wm, 10);
 }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "shared/gui/detail/font_face.hpp"
+#include "shared/gui/tests/mixed_line.hpp"
 
 namespace gui {
 namespace {
@@ -543,6 +544,111 @@ TEST_F(TextLayout, DecorationsAndEmptyText) {
   ASSERT_EQ(empty.rows.size(), 1u);
   EXPECT_GT(empty.rows[0].rect.height(), 20) << "an empty field still has a row for the caret";
   EXPECT_EQ(empty.char_at({50, 5}), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Right-to-left text inside left-to-right paragraphs
+
+// A row's glyphs from the left.
+std::vector<PlacedGlyph> from_left(const GalleyRow& row) {
+  std::vector<PlacedGlyph> out = row.glyphs;
+  std::stable_sort(out.begin(), out.end(), [](const PlacedGlyph& a, const PlacedGlyph& b) { return a.pos.x < b.pos.x; });
+  return out;
+}
+
+TEST_F(TextLayout, RightToLeftWordsReadInTheirOwnOrder) {
+  const float size = 20;
+  const Galley g = layout(fonts, job(std::string(mixed_line::kText), "dejavu", size));
+  ASSERT_EQ(g.rows.size(), 1u);
+  const std::vector<mixed_line::Glyph> want = mixed_line::shape(kDejaVu);
+  const std::vector<PlacedGlyph> got = from_left(g.rows[0]);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(got[k].glyph_id, want[k].id) << "glyph " << k << " from the left";
+    EXPECT_NEAR(got[k].pos.x, want[k].pen * size, 0.05f) << "glyph " << k << " from the left";
+  }
+  EXPECT_NE(mixed_line::as_it_was(kDejaVu).at(16).id, want.at(16).id) << "the check tells the fault apart";
+  // The carets keep the text's order: one per character, left to right.
+  EXPECT_TRUE(std::is_sorted(g.rows[0].carets.begin(), g.rows[0].carets.end()));
+  EXPECT_NEAR(g.rows[0].carets.back(), want.back().pen * size + want.back().advance * size, 0.05f);
+}
+
+// HarfBuzz's glyphs of `text` in one direction, from the left.
+std::vector<std::uint32_t> hb_glyphs(const std::string& text, bool rtl) {
+  hb_blob_t* blob = hb_blob_create_from_file(kDejaVu);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  hb_buffer_t* buf = hb_buffer_create();
+  hb_buffer_add_utf8(buf, text.c_str(), int(text.size()), 0, int(text.size()));
+  hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_guess_segment_properties(buf);
+  hb_shape(font, buf, nullptr, 0);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+  std::vector<std::uint32_t> out;
+  for (unsigned k = 0; k < n; ++k) out.push_back(info[k].codepoint);
+  hb_buffer_destroy(buf);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return out;
+}
+
+TEST_F(TextLayout, RightToLeftStretchesAreShapedPerScriptAndWrapInReadingOrder) {
+  // Hebrew beside Arabic in one face and one right-to-left stretch: each
+  // word in its script (the Arabic letters joined), the first word rightmost.
+  const std::string hebrew(mixed_line::kHebrew), arabic(mixed_line::kArabic);
+  Galley g = layout(fonts, job(hebrew + " " + arabic, "dejavu", 20));
+  std::vector<std::uint32_t> ids;
+  for (const PlacedGlyph& p : from_left(g.rows[0])) ids.push_back(p.glyph_id);
+  std::vector<std::uint32_t> want = hb_glyphs(arabic, true), space = hb_glyphs(" ", false), word = hb_glyphs(hebrew, true);
+  want.insert(want.end(), space.begin(), space.end());
+  want.insert(want.end(), word.begin(), word.end());
+  EXPECT_EQ(ids, want);
+
+  // Wrapped: each row holds the words of its part of the text, the row's
+  // first Hebrew word to the right of its second, the trailing space at the
+  // row's right end as the carets have it.
+  LayoutJob j = job("go " + hebrew + " " + hebrew + " " + hebrew + " end", "dejavu", 20);
+  const Galley one = layout(fonts, job("go " + hebrew + " " + hebrew + " ", "dejavu", 20));
+  j.wrap_width = one.rows[0].carets.back() + 1;
+  g = layout(fonts, j);
+  ASSERT_EQ(g.rows.size(), 2u);
+  auto x_of = [&](const GalleyRow& row, std::size_t index) {
+    for (const PlacedGlyph& p : row.glyphs)
+      if (p.char_index == index) return p.pos.x;
+    ADD_FAILURE() << "no glyph for character " << index;
+    return 0.f;
+  };
+  const GalleyRow& first = g.rows[0];
+  EXPECT_EQ(first.char_end, 13u);
+  EXPECT_GT(x_of(first, 3), x_of(first, 8)) << "the first word reads from the right";
+  EXPECT_GT(x_of(first, 3), x_of(first, 6)) << "its first letter rightmost";
+  EXPECT_LT(x_of(first, 0), x_of(first, 8)) << "the left-to-right word before it stays left";
+  EXPECT_NEAR(x_of(first, 12), first.carets[12], 0.01f) << "the space that ends the row stays at its end";
+  EXPECT_LT(x_of(g.rows[1], 13), x_of(g.rows[1], 18)) << "the next row's text follows after";
+}
+
+TEST_F(TextLayout, DecorationsCoverRightToLeftWordsWhereTheyAreDrawn) {
+  LayoutJob j;
+  j.append("ab ", {.family = "dejavu", .size = 20});
+  j.append(std::string(mixed_line::kHebrew), {.family = "dejavu", .size = 20, .underline = true});
+  j.append(" " + std::string(mixed_line::kArabic) + " cd", {.family = "dejavu", .size = 20});
+  const Galley g = layout(fonts, j);
+  const TextDecoration* line = nullptr;
+  for (const auto& d : g.decorations)
+    if (d.kind == TextDecoration::Kind::Underline) line = &d;
+  ASSERT_NE(line, nullptr);
+  for (const PlacedGlyph& p : g.rows[0].glyphs) {
+    const bool hebrew = p.char_index >= 3 && p.char_index < 7;
+    const float right = p.pos.x + glyph_advance(*p.face, p.glyph_id, p.size);
+    if (hebrew) {
+      EXPECT_GE(p.pos.x, line->rect.min.x - 0.01f) << p.char_index;
+      EXPECT_LE(right, line->rect.max.x + 0.01f) << p.char_index;
+    } else {
+      EXPECT_TRUE(right <= line->rect.min.x + 0.01f || p.pos.x >= line->rect.max.x - 0.01f) << p.char_index;
+    }
+  }
 }
 
 TEST_F(TextLayout, Utf8HelpersCountScalarValues) {

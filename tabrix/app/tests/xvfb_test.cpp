@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <thread>
 
+#include "shared/gui/tests/mixed_line.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/files.hpp"
@@ -522,6 +525,56 @@ TEST_F(TabrixAppProgram, ADateFormulaShowsADate) {
   const int date = ink_width(typed, a1), serial = ink_width(typed, a2);
   EXPECT_GT(serial, 10) << "A2 shows 45352";
   EXPECT_GT(date, serial * 3 / 2) << "A1 shows a date, not the serial (" << date << " against " << serial << ")";
+}
+
+// A cell's text with a Hebrew and an Arabic word shows each in its reading
+// order, the Arabic letters joined: its ink, column by column, matches the
+// line as HarfBuzz shapes its runs (in the interface face, the right-to-left
+// ones in the face the grid falls back to), and not as the letters lay
+// reversed.
+TEST_F(TabrixAppProgram, RightToLeftWordsShowInTheirOwnOrder) {
+  const auto& face = interface_font_files().files[0];
+  if (!face) GTEST_SKIP() << "no interface face is installed";
+  tabrix_kern::Workbook wb;
+  wb.sheets.push_back(tabrix_kern::Sheet::named("Texte"));
+  auto& sheet = wb.sheets[0];
+  sheet.col_widths.insert_or_assign(0u, 760.0f);
+  tabrix_kern::CellStyle magenta;
+  magenta.text_color = tabrix_kern::Rgb{200, 0, 200};
+  magenta.font_size = 16;
+  sheet.put_cell(0, 0, tabrix_kern::SheetCell{tabrix_kern::CellContent(tabrix_kern::Value::text(
+                                                   tabrix_kern::SharedText(mixed_line::kText))),
+                                               magenta});
+  SheetDoc doc(std::move(wb));
+  ASSERT_TRUE(save_file(doc, dir / "Gemischt.xlsx"));
+  auto env = environment(false);
+  const pid_t pid = gui::testing::spawn({TABRIX_PROGRAM, (dir / "Gemischt.xlsx").string()}, env);
+  ASSERT_GT(pid, 0);
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{pid};
+  auto window = window_with_title("Gemischt.xlsx", 150, env);
+  ASSERT_TRUE(window.has_value()) << "no window titled Gemischt.xlsx";
+  const Geometry g = geometry(*window, env);
+  std::vector<float> seen;
+  auto ink = [&](const gui::testing::Picture& p) {
+    seen = mixed_line::line_ink([&](int px, int py) { return p.at(px, py); }, g.x, g.y + 212, g.x + g.w,
+                                g.y + g.h - 40, {200, 0, 200});
+    return seen.size() > 200;
+  };
+  ink(shot_until("rechts-nach-links.png", env, ink));
+  ASSERT_GT(seen.size(), 200u) << "no magenta line in the grid";
+  const auto want = mixed_line::shape(face->c_str(), true, true, mixed_line::kFace);
+  const auto before = mixed_line::as_it_was(face->c_str(), mixed_line::kFace);
+  const double right = mixed_line::right_to_left_match(seen, want);
+  const double reversed = mixed_line::right_to_left_match(seen, before);
+  std::printf("the line's right-to-left words against HarfBuzz: %.3f as shaped, %.3f reversed\n", right, reversed);
+  EXPECT_GT(right, 0.7) << "as shaped: " << right << ", reversed: " << reversed;
+  EXPECT_GT(right, reversed + 0.3) << "as shaped: " << right << ", reversed: " << reversed;
 }
 
 }  // namespace

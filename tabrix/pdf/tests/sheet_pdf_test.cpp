@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shared/gui/tests/mixed_line.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
 #include "tabrix/kern/base/language.hpp"
@@ -366,6 +367,75 @@ TEST(SheetPdfPeers, PixelProbes) {
   const float t = box_top + 10 + 20, ih = 300 - 20 - 20, cy = t + ih / 2, r = std::min(276.f, ih) / 2;
   EXPECT_TRUE(near(pie.at(cx + r * 0.5f * std::sin(0.3f), cy - r * 0.5f * std::cos(0.3f)), Rgb{47, 122, 79}));
   EXPECT_TRUE(near(pie.at(cx - r * 0.5f, cy + 2), Rgb{196, 114, 26})) << "the half slice ends at nine o'clock";
+}
+
+// Hebrew and Arabic words inside a cell's text: their glyphs lie from the
+// left as HarfBuzz shapes each run in its own direction (the Arabic letters
+// joined), and pdftotext gives the words as written. Chinese and Japanese
+// characters, which the sheet's face lacks, come from the face fontconfig
+// has for them.
+TEST(SheetPdfPeers, RightToLeftAndFallbackTextReadAsWritten) {
+  if (!have("mutool") || !have("pdftotext")) GTEST_SKIP() << "mupdf-tools or poppler-utils is not installed";
+  Workbook wb = one_sheet("Texte");
+  auto& s = wb.sheets[0];
+  s.col_widths.insert_or_assign(0u, 480.0f);
+  s.set_content(0, 0, txt(mixed_line::kText));
+  const std::string cjk = "\u4E2D\u6587\u6587\u5B57 \u30C6\u30B9\u30C8";
+  s.set_content(1, 0, txt(cjk));
+  auto bytes = export_sheets_pdf(wb, recalc(wb), 0, std::nullopt, {});
+  ASSERT_TRUE(bytes);
+  const std::string artefacts = std::string(QUENLOFT_BINARY_DIR) + "/artefacts/tabrix_pdf";
+  std::filesystem::create_directories(artefacts);
+  std::ofstream(artefacts + "/right-to-left.pdf", std::ios::binary) << *bytes;
+  PdfOnDisk file(*bytes);
+  const std::string trace = run({"mutool", "trace", file.path});
+  const auto line = mixed_line::line_of(mixed_line::traced_glyphs(trace));
+  EXPECT_EQ(mixed_line::first_difference(line, mixed_line::shape()), -1) << trace;
+  EXPECT_NE(mixed_line::first_difference(line, mixed_line::as_it_was()), -1);
+  const std::string text = run({"pdftotext", file.path, "-"});
+  const auto words = mixed_line::words(text);
+  const auto want = mixed_line::words_as_written();
+  EXPECT_NE(std::search(words.begin(), words.end(), want.begin(), want.end()), words.end()) << text;
+  EXPECT_NE(text.find(cjk), std::string::npos) << text;
+  const std::string fonts = run({"pdffonts", file.path});
+  EXPECT_NE(fonts.find("DroidSansFallback"), std::string::npos) << fonts;
+}
+
+// A text that runs past its narrow cell into the empty columns to its right
+// shows there, as on screen, also past the last column of the used area.
+TEST(SheetPdfPeers, OverflowingTextShowsOverItsEmptyNeighbours) {
+  if (!have("pdftoppm") || !have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  Workbook wb = one_sheet("Lauf");
+  auto& s = wb.sheets[0];
+  s.col_widths.insert_or_assign(0u, 40.0f);
+  s.col_widths.insert_or_assign(1u, 40.0f);
+  const std::string long_text = "This text runs far past its own narrow cell";
+  s.set_content(0, 0, txt(long_text));  // past the used area's last column
+  s.set_content(1, 0, txt(long_text));  // over B, then past the used area
+  s.set_content(2, 1, txt("b"));
+  s.set_content(3, 0, txt(long_text));  // stopped by B
+  s.set_content(3, 1, txt("stop"));
+  auto bytes = export_sheets_pdf(wb, recalc(wb), 0, std::nullopt, {});
+  ASSERT_TRUE(bytes);
+  PdfOnDisk file(*bytes);
+  const std::string artefacts = std::string(QUENLOFT_BINARY_DIR) + "/artefacts/tabrix_pdf";
+  std::filesystem::create_directories(artefacts);
+  run({"pdftoppm", "-r", "72", "-png", "-singlefile", file.path, artefacts + "/overflow"});
+  const Pixels page = render_page(file.path, 1, file.dir.path().string());
+  ASSERT_GT(page.width, 500);
+  const float left = 42.52f, top = 58.52f;
+  auto ink = [&](float x0, float x1, int row) {
+    int n = 0;
+    for (float y = top + 22 * row + 3; y < top + 22 * row + 19; y += 1)
+      for (float x = x0; x < x1; x += 1) n += page.at(x, y).r < 128;
+    return n;
+  };
+  EXPECT_GT(ink(left + 80, left + 200, 0), 40) << "row 1 runs on past column B";
+  EXPECT_GT(ink(left + 80, left + 200, 1), 40) << "row 2 too";
+  EXPECT_GT(ink(left + 45, left + 75, 3), 10) << "row 4 shows its neighbour's text";
+  EXPECT_EQ(ink(left + 100, left + 200, 3), 0) << "and no more of its own past it";
+  const std::string text = run({"pdftotext", "-layout", file.path, "-"});
+  EXPECT_NE(text.find(long_text), std::string::npos) << text;
 }
 
 TEST(SheetPdfPeers, OnePageGolden) {

@@ -1,6 +1,7 @@
 // Pages of the real program as its own PDF shows them: a header taller than
 // the top margin pushes the body down instead of covering it.
 
+#include "shared/gui/tests/mixed_line.hpp"
 #include "vantrel/app/tests/real_window.hpp"
 
 namespace vantrel_app {
@@ -83,6 +84,46 @@ for m in re.finditer(r'yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<', 
   ASSERT_GT(header_bottom, 0) << boxes;
   ASSERT_GT(body_top, 0) << boxes;
   EXPECT_GE(body_top, header_bottom) << boxes;
+}
+
+// A page's line with a Hebrew and an Arabic word shows each in its reading
+// order, the Arabic letters joined: its ink, column by column, matches the
+// line as HarfBuzz shapes its runs, and not as the letters lay reversed.
+TEST_F(PagesWindow, RightToLeftWordsShowInTheirOwnOrder) {
+  const fs::path doc = home / "docs" / "mixed.docx";
+  fs::create_directories(doc.parent_path());
+  python(R"PY(
+import docx, sys
+from docx.oxml.ns import qn
+from docx.shared import Inches, Pt, RGBColor
+d = docx.Document()
+# Narrow margins: the line fits on one row.
+d.sections[0].left_margin = d.sections[0].right_margin = Inches(0.5)
+r = d.add_paragraph().add_run(sys.argv[2])
+r.font.name = "DejaVu Sans"
+r.font.size = Pt(16)
+r.font.color.rgb = RGBColor(200, 0, 200)
+r._element.rPr.rFonts.set(qn("w:cs"), "DejaVu Sans")
+d.save(sys.argv[1])
+)PY",
+         {doc.string(), std::string(mixed_line::kText)});
+  start({doc.string()}, "en");
+  ASSERT_FALSE(wait_for_window("mixed.docx - Vantrel").empty());
+  std::vector<float> seen;
+  gui::testing::Picture p;
+  for (int i = 0; i < 60 && seen.empty(); ++i) {
+    if (i > 0) settle(1000);
+    p = gui::testing::read_picture(shot("right_to_left.png"));
+    if (!p.empty())
+      seen = mixed_line::line_ink([&](int px, int py) { return p.at(px, py); }, 0, p.height / 5, p.width, p.height - 80,
+                                  {200, 0, 200});
+  }
+  ASSERT_FALSE(seen.empty()) << "no magenta line on the page";
+  const double right = mixed_line::right_to_left_match(seen, mixed_line::shape());
+  const double reversed = mixed_line::right_to_left_match(seen, mixed_line::as_it_was());
+  std::printf("the line's right-to-left words against HarfBuzz: %.3f as shaped, %.3f reversed\n", right, reversed);
+  EXPECT_GT(right, 0.7) << "as shaped: " << right << ", reversed: " << reversed;
+  EXPECT_GT(right, reversed + 0.3) << "as shaped: " << right << ", reversed: " << reversed;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shared/gui/tests/mixed_line.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/doc/load_save.hpp"
 #include <sstream>
@@ -206,6 +207,35 @@ TEST(Pdf, InstalledFamiliesAreEmbeddedUnderTheirOwnNames) {
   const std::string fonts = embedded_fonts(d);
   ASSERT_FALSE(fonts.empty());
   for (const char* face : expected) EXPECT_NE(fonts.find(std::string("+") + face), std::string::npos) << face << "\n" << fonts;
+}
+
+// Hebrew and Arabic words inside a line: their glyphs lie from the left as
+// HarfBuzz shapes each run in its own direction (the Arabic letters joined),
+// and pdftotext gives the words as written.
+TEST(Pdf, RightToLeftWordsReadInTheirOwnOrder) {
+  for (const char* tool : {"mutool", "pdftotext"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  auto& f = testing::fonts();
+  Document d;
+  d.body.clear();
+  Paragraph p = para(std::string(mixed_line::kText));
+  p.runs[0].format.font = vantrel_doc::SharedText("DejaVu Sans");
+  p.runs[0].format.size = 12;  // one line on the page
+  d.body.push_back(p);
+  take_document_families(f.set, d);
+  (void)f.system.set_definitions(register_fonts(f.set, f.system.definitions()));
+  auto pdf = export_document_pdf(f.system, f.set, d);
+  ASSERT_TRUE(pdf) << pdf.error();
+  auto dir = std::filesystem::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_layout";
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "right-to-left.pdf";
+  std::ofstream(path, std::ios::binary) << *pdf;
+  const std::string trace = run({"mutool", "trace", path.string()});
+  const auto glyphs = mixed_line::traced_glyphs(trace);
+  EXPECT_EQ(mixed_line::first_difference(glyphs, mixed_line::shape()), -1) << trace;
+  EXPECT_NE(mixed_line::first_difference(glyphs, mixed_line::as_it_was()), -1);
+  const std::string text = run({"pdftotext", path.string(), "-"});
+  EXPECT_EQ(mixed_line::words(text), mixed_line::words_as_written()) << text;
 }
 
 // A family that is not installed takes the face fontconfig substitutes for
