@@ -69,7 +69,8 @@ void BM_FindNextThrough300Slides(benchmark::State& state) {
                                                           bool) override {
       return {};
     }
-    platform::Result<void> write_file_bytes(const std::filesystem::path&, std::span<const std::uint8_t>) override {
+    platform::Result<void> write_file_bytes(const std::filesystem::path&, std::span<const std::uint8_t>,
+                                            platform::FileStamp*) override {
       return {};
     }
     std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t>) override {
