@@ -127,10 +127,12 @@ std::optional<Notice> current_notice(const SheetApp& app) {
   }
   const std::vector<std::uint8_t>& codes = doc.workbook.import_codes;
   if (codes.empty()) return std::nullopt;
-  std::vector<std::string> names;
+  // Each loss as a list item, and as it stands after "mit" in the second notice.
+  std::vector<std::string> names, after_with;
   for (std::uint8_t code : codes) {
     const auto loss = tabrix_kern::xlsx::ImportLoss(code);
     std::string name = tabrix_kern::xlsx::import_loss_text(loss);
+    std::string with = tabrix_kern::xlsx::import_loss_text_after_with(loss);
     // Formulas that were dropped are named by their cells (the first three),
     // so the user can find them.
     const std::vector<std::string>& cells = doc.workbook.unread_formula_cells;
@@ -139,18 +141,23 @@ std::optional<Notice> current_notice(const SheetApp& app) {
       for (std::size_t i = 0; i < cells.size() && i < 3; ++i) listed += (i ? ", " : "") + cells[i];
       if (cells.size() > 3) listed = translate_ui_fmt("{} und mehr", listed);
       name += " (" + listed + ")";
+      with += " (" + listed + ")";
     }
     names.push_back(std::move(name));
+    after_with.push_back(std::move(with));
   }
-  std::string joined;
-  for (std::size_t i = 0; i < names.size() && i < 3; ++i) joined += (i ? ", " : "") + names[i];
-  if (names.size() > 3) joined = translate_ui_fmt("{} und mehr", joined);
+  auto joined_of = [](const std::vector<std::string>& items) {
+    std::string joined;
+    for (std::size_t i = 0; i < items.size() && i < 3; ++i) joined += (i ? ", " : "") + items[i];
+    if (items.size() > 3) joined = translate_ui_fmt("{} und mehr", joined);
+    return joined;
+  };
   if (doc.save_as_copy)
     return Notice{translate_ui_fmt("Diese Datei enthält, was Tabrix nicht sichern kann: {}. Ihre Änderungen werden als Kopie „{}“ gesichert, das Original bleibt unverändert.",
-                                   joined, app.copy_file_name()),
+                                   joined_of(names), app.copy_file_name()),
                   names};
   return Notice{translate_ui_fmt("Ihre Änderungen stehen in „{}“. Das Original mit {} bleibt unverändert.",
-                                 app.document_title(), joined),
+                                 app.document_title(), joined_of(after_with)),
                 names};
 }
 

@@ -57,7 +57,46 @@ constexpr Localized4 kTexts[kImportLossCount] = {
     {"Namen, die Tabrix nicht lesen kann", "names Tabrix cannot read", "Tabrix'ın okuyamadığı adlar",
      "nazwy, których Tabrix nie potrafi odczytać"},
 };
+
+constexpr Localized4 kWithTexts[kImportLossCount] = {
+    {"Formeln, die Tabrix nicht lesen kann", "formulas Tabrix cannot read", "Tabrix'ın okuyamadığı formüller",
+     "formułami, których Tabrix nie potrafi odczytać"},
+    {"PivotTables", "PivotTables", "PivotTable'lar", "tabelami przestawnymi"},
+    {"Diagrammen, die Tabrix nicht kennt", "charts Tabrix does not know", "Tabrix'ın tanımadığı grafikler",
+     "wykresami, których Tabrix nie zna"},
+    {"Bildern", "pictures", "resimler", "obrazami"},
+    {"Formen, Steuerelementen und eingebetteten Objekten", "shapes, controls and embedded objects",
+     "şekiller, denetimler ve katıştırılmış nesneler", "kształtami, formantami i obiektami osadzonymi"},
+    {"Makros", "macros", "makrolar", "makrami"},
+    {"Bezügen auf andere Dateien", "links to other files", "başka dosyalara bağlantılar", "łączami do innych plików"},
+    {"Datenverbindungen und Abfragen", "data connections and queries", "veri bağlantıları ve sorgular",
+     "połączeniami danych i zapytaniami"},
+    {"Datenschnitten und Zeitachsen", "slicers and timelines", "dilimleyiciler ve zaman çizelgeleri",
+     "fragmentatorami i osiami czasu"},
+    {"Blatt- und Arbeitsmappenschutz", "sheet and workbook protection", "sayfa ve çalışma kitabı koruması",
+     "ochroną arkusza i skoroszytu"},
+    {"bedingten Formatierungen mit Symbolsätzen oder Formeln", "conditional formats with icon sets or formulas",
+     "simge kümeleri veya formüller içeren koşullu biçimlendirmeler",
+     "formatowaniem warunkowym z zestawami ikon lub formułami"},
+    {"Datenüberprüfungen außer Listen", "data validation other than lists",
+     "listeler dışındaki veri doğrulamaları", "sprawdzaniem poprawności danych innym niż listy"},
+    {"Sparklines", "sparklines", "mini grafikler", "wykresami przebiegu w czasie"},
+    {"Gruppierungen", "outline groups", "gruplandırmalar", "grupowaniami konspektu"},
+    {"Druckbereichen, Kopf- und Fußzeilen, Seitenumbrüchen", "print areas, headers and footers, page breaks",
+     "yazdırma alanları, üst ve alt bilgiler, sayfa sonları", "obszarami wydruku, nagłówkami i stopkami, podziałami stron"},
+    {"Formatierungen innerhalb einer Zelle", "formatting inside a cell", "bir hücre içindeki biçimlendirmeler",
+     "formatowaniem wewnątrz komórki"},
+    {"ausgeblendeten Blättern", "hidden sheets", "gizli sayfalar", "ukrytymi arkuszami"},
+    {"Namen, die Tabrix nicht lesen kann", "names Tabrix cannot read", "Tabrix'ın okuyamadığı adlar",
+     "nazwami, których Tabrix nie potrafi odczytać"},
+};
 }  // namespace
+
+std::string import_loss_text_after_with(ImportLoss loss) {
+  auto i = static_cast<std::uint8_t>(loss);
+  if (i >= kImportLossCount) return {};
+  return pick_localized(kWithTexts[i]);
+}
 
 std::string import_loss_text(ImportLoss loss) {
   auto i = static_cast<std::uint8_t>(loss);

@@ -44,5 +44,8 @@ std::optional<ImportLoss> loss_for_part_name(std::string_view name);
 
 // The list item naming the loss, in the interface language.
 std::string import_loss_text(ImportLoss loss);
+// The same item after "mit" / "z" ("Das Original mit Bildern"): German puts
+// it in the dative, Polish in the instrumental; English and Turkish keep it.
+std::string import_loss_text_after_with(ImportLoss loss);
 
 }  // namespace tabrix_kern::xlsx

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "tabrix/ui/tests/ui_window.hpp"
 
 namespace tabrix_ui {
@@ -105,6 +107,30 @@ TEST(Notice, UnreadFormulasNameTheirCells) {
   Language english(1);
   n = current_notice(*w.app);
   EXPECT_NE(n->text.find("formulas Tabrix cannot read (A!A1, A!A2, A!A3 and more)"), std::string::npos) << n->text;
+}
+
+// After "mit" the losses take the case the sentence asks for; the list
+// items of the other notice stay as they are.
+TEST(Notice, TheOriginalWithPictures) {
+  const std::tuple<std::uint8_t, std::vector<std::uint8_t>, std::string_view> cases[] = {
+      {0, {3}, "Das Original mit Bildern bleibt unverändert."},
+      {0, {2, 16}, "Das Original mit Diagrammen, die Tabrix nicht kennt, ausgeblendeten Blättern bleibt unverändert."},
+      {1, {3}, "The original with pictures stays unchanged."},
+      {3, {3}, "Oryginał z obrazami pozostaje bez zmian."},
+  };
+  UiWindow w;
+  for (const auto& [byte, codes, text] : cases) {
+    Language l(byte);
+    w.app->doc.workbook.import_codes = codes;
+    w.app->doc.save_as_copy = false;
+    auto n = current_notice(*w.app);
+    ASSERT_TRUE(n);
+    EXPECT_NE(n->text.find(text), std::string::npos) << n->text;
+  }
+  Language german(0);
+  w.app->doc.workbook.import_codes = {3};
+  w.app->doc.save_as_copy = true;
+  EXPECT_NE(current_notice(*w.app)->text.find("sichern kann: Bilder."), std::string::npos);
 }
 
 TEST(Notice, SharedFileTextsInFourLanguages) {
