@@ -390,7 +390,7 @@ bool run_shell_command(SheetApp& app, gui::Context& ctx, std::string_view id) {
   else if (id == "file.save_as") app.save(true);
   else if (id == "file.export_csv") {
     std::string failure;
-    if (auto path = sheet_save_dialog(app.document_title(), "csv", &failure)) {
+    if (auto path = sheet_save_dialog(app.document_title(), "csv", &failure, app.document_folder())) {
       const std::string csv = export_csv(doc.workbook, doc.results, doc.active_sheet);
       if (auto written = write_file_atomic(*path, csv); !written)
         show_message_box(written.error().message, translate_ui("Die Datei lässt sich nicht sichern."));

@@ -96,7 +96,8 @@ std::string proposed_file_name(std::string_view proposed_name, std::string_view 
 }
 
 std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed_name, std::string_view extension,
-                                                       std::string* failure) {
+                                                       std::string* failure,
+                                                       std::optional<std::filesystem::path> folder) {
   dialogs::FileDialog d;
   const std::string ext(extension);
   // Without a title of ours the desktop's dialog program names the window after itself.
@@ -111,6 +112,7 @@ std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed
     d.filters = {{std::string(translate_ui("Excel-Arbeitsmappe")), {ext}}};
   }
   d.suggested_name = proposed_file_name(proposed_name, extension);
+  d.start_folder = std::move(folder);
   return chosen(dialogs::save_file(d), failure);
 }
 

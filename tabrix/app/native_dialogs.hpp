@@ -33,10 +33,11 @@ OutsideChangeAnswer outside_change_prompt(std::string_view name);
 // so (a missing dialog program asks for zenity); a cancel leaves it alone.
 std::optional<std::filesystem::path> sheet_open_dialog(std::string* failure = nullptr);
 // The save dialog proposing the stem of `proposed_name` (or "Ohne Titel")
-// with `extension`, under the filter and title that extension belongs to;
-// `failure` as above.
+// with `extension`, under the filter and title that extension belongs to,
+// opened in `folder` when given (the document's own); `failure` as above.
 std::optional<std::filesystem::path> sheet_save_dialog(std::string_view proposed_name, std::string_view extension,
-                                                       std::string* failure = nullptr);
+                                                       std::string* failure = nullptr,
+                                                       std::optional<std::filesystem::path> folder = std::nullopt);
 // The file name sheet_save_dialog proposes.
 std::string proposed_file_name(std::string_view proposed_name, std::string_view extension);
 

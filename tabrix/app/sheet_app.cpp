@@ -164,6 +164,14 @@ std::string SheetApp::copy_file_name() const {
   return stem + " (" + std::string(translate_ui("Kopie")) + ").xlsx";
 }
 
+std::optional<fs::path> SheetApp::document_folder() const {
+  if (!doc.path) return std::nullopt;
+  std::error_code ec;
+  fs::path full = fs::absolute(*doc.path, ec);
+  if (ec || !full.has_parent_path()) return std::nullopt;
+  return full.parent_path();
+}
+
 std::string SheetApp::title_text() const { return frame_title(document_title(), doc.modified); }
 
 // ---------------------------------------------------------------------------
@@ -219,7 +227,7 @@ bool SheetApp::save(bool save_as) {
 
   std::optional<fs::path> target;
   std::string failure;
-  auto ask = [&](const std::string& name) { target = sheet_save_dialog(name, "xlsx", &failure); };
+  auto ask = [&](const std::string& name) { target = sheet_save_dialog(name, "xlsx", &failure, document_folder()); };
   if (!save_as && doc.path) {
     const std::string ext = file_extension(*doc.path).value_or("");
     const bool xlsx = ext.size() == 4 && (ext[0] | 0x20) == 'x' && (ext[1] | 0x20) == 'l' &&
@@ -247,7 +255,7 @@ bool SheetApp::save(bool save_as) {
       case OutsideChangeAnswer::Overwrite: break;
       case OutsideChangeAnswer::Cancel: return false;
       case OutsideChangeAnswer::SaveCopy:
-        target = sheet_save_dialog(copy_file_name(), "xlsx", &failure);
+        target = sheet_save_dialog(copy_file_name(), "xlsx", &failure, document_folder());
         if (!target) {
           if (!failure.empty()) notice = std::move(failure);
           return false;
@@ -301,7 +309,7 @@ void SheetApp::export_pdf(bool print) {
     target = *folder / safe_name_part(stem + " (" + doc.sheet().name + ").pdf");
   } else {
     std::string failure;
-    target = sheet_save_dialog(stem, "pdf", &failure);
+    target = sheet_save_dialog(stem, "pdf", &failure, document_folder());
     if (!target) {
       if (!failure.empty()) notice = std::move(failure);
       return;

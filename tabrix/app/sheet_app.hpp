@@ -210,6 +210,9 @@ struct SheetApp {
   std::string document_title() const;
   // "<stem> (Kopie).xlsx" in the interface language.
   std::string copy_file_name() const;
+  // The folder of the document's file, where its save and export dialogs
+  // open; none for a document without one.
+  std::optional<std::filesystem::path> document_folder() const;
   // Opens the file here while the window holds an untouched new document,
   // does nothing for the document's own file, else asks for a new window.
   void open_path(gui::Context& ctx, const std::filesystem::path& file);

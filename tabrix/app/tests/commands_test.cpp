@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sys/stat.h>
 
 #include "tabrix/app/cell_edit.hpp"
@@ -246,6 +248,30 @@ TEST_F(TabrixAppCommands, AFileDialogThatCannotBeShownSaysSo) {
       run(w, id);
       EXPECT_EQ(w.app->notice, row.notice) << id << " with " << row.helper;
     }
+  }
+}
+
+// Save as, the CSV export and the PDF export open in the document's own
+// folder, wherever the program was started; a new document leaves the
+// folder to the dialog program.
+TEST_F(TabrixAppCommands, SaveAndExportDialogsOpenInTheDocumentsFolder) {
+  test::TempDir dir;
+  test::EnvGuard env;
+  const std::filesystem::path folder = dir / "Berichte";
+  std::filesystem::create_directories(folder);
+  set_ui_language(Language::German);
+  const std::pair<const char*, const char*> rows[] = {
+      {"file.save_as", "Plan.xlsx"}, {"file.export_csv", "Plan.csv"}, {"file.pdf", "Plan.pdf"}};
+  for (const auto& [id, name] : rows) {
+    test::FakeDialogs fake(dir.path / id, env);
+    test::Window w{SheetDoc(Workbook::new_blank(), folder / "Plan.xlsx")};
+    run(w, id);
+    ASSERT_EQ(fake.calls(), 1) << id;
+    EXPECT_TRUE(fake.call_has(1, "--filename=" + (folder / name).string())) << id;
+    test::Window blank{SheetDoc(Workbook::new_blank())};
+    run(blank, id);
+    ASSERT_EQ(fake.calls(), 2) << id;
+    EXPECT_TRUE(fake.call_has(2, std::string("--filename=Ohne Titel") + std::strchr(name, '.'))) << id;
   }
 }
 
