@@ -103,6 +103,61 @@ std::string to_fixed(double x, int decimals) {
   return std::string(buffer, end);
 }
 
+// x with `decimals` places (in the mantissa, for the scientific form),
+// rounded half away from zero from the shortest text that reads back as x:
+// 1234567890.5 gives 1234567891 as people round, where rounding the binary
+// value exactly would give the even neighbour.
+std::string rounded_text(double x, std::chars_format form, int decimals) {
+  char buffer[512];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, form);
+  if (ec != std::errc()) return {};
+  std::string s(buffer, end);
+  std::string exponent;
+  if (auto at = s.find('e'); at != std::string::npos) {
+    exponent = s.substr(at);
+    s.resize(at);
+  }
+  const bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.erase(0, 1);
+  std::string::size_type point = s.find('.');
+  if (point == std::string::npos) {
+    point = s.size();
+    s += '.';
+  }
+  const std::size_t keep = point + 1 + std::size_t(decimals);
+  bool up = false;
+  if (s.size() > keep) {
+    up = s[keep] >= '5';
+    s.resize(keep);
+  }
+  s.append(keep - s.size(), '0');
+  if (up) {
+    std::size_t i = s.size();
+    for (; i > 0; --i) {
+      char& c = s[i - 1];
+      if (c == '.') continue;
+      if (c != '9') {
+        ++c;
+        break;
+      }
+      c = '0';
+    }
+    if (i == 0) {
+      s.insert(s.begin(), '1');
+      if (!exponent.empty()) {
+        // 9.99e+04 became 10.0e+04: one digit moves into the exponent.
+        const std::size_t p = s.find('.');
+        std::swap(s[p], s[p - 1]);
+        s.pop_back();
+        exponent = "e" + std::to_string(std::stoi(exponent.substr(1)) + 1);
+        if (exponent[1] != '-') exponent.insert(1, "+");
+      }
+    }
+  }
+  if (s.back() == '.') s.pop_back();
+  return (negative ? "-" : "") + s + exponent;
+}
+
 int decimal_exponent(double ax) {
   double e = std::floor(std::log10(ax));
   if (e > 400) e = 400;
@@ -459,13 +514,15 @@ std::string format_general_number(double x, int digits) {
   int e = decimal_exponent(std::fabs(x));
   std::string out;
   if (e >= -10 && e <= 14 && e < digits) {
-    out = to_fixed(x, std::min(15, std::max(0, digits - 1 - e)));
+    out = rounded_text(x, std::chars_format::fixed, std::min(15, std::max(0, digits - 1 - e)));
     strip_trailing_zeros(out);
-  } else {
-    char buffer[64];
-    int precision = std::min(std::max(digits - 1, 0), 14);
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, precision);
-    std::string_view s(buffer, std::size_t(end - buffer));
+    // Rounding up may carry into one more digit than the form has room for.
+    const std::size_t whole = out.find('.') == std::string::npos ? out.size() : out.find('.');
+    if (int(whole) - (x < 0 ? 1 : 0) > digits) out.clear();
+  }
+  if (out.empty()) {
+    const std::string text = rounded_text(x, std::chars_format::scientific, std::min(std::max(digits - 1, 0), 14));
+    std::string_view s(text);
     auto at = s.find('e');
     std::string mantissa(s.substr(0, at));
     strip_trailing_zeros(mantissa);

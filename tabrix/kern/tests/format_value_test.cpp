@@ -113,6 +113,12 @@ TEST(FormatValue, GeneralNumbers) {
   EXPECT_EQ(format_general_number(1.5e20, 10), "1.5E+20");
   EXPECT_EQ(format_general_number(-0.0, 10), "0");
   EXPECT_EQ(format_general_number(1000, 3), "1E+03");
+  // Ten digits rounded half away from zero, as the peers show them.
+  const std::pair<double, std::string_view> rounded[] = {
+      {1234567890.5, "1234567891"}, {-1234567890.5, "-1234567891"}, {2345678901.5, "2345678902"},
+      {0.12345678905, "0.1234567891"}, {9999999999.5, "1E+10"}, {99999999995, "1E+11"},
+      {12345678905, "1.234567891E+10"}, {2.675, "2.675"}, {1.5, "1.5"}, {0.5, "0.5"}};
+  for (const auto& [x, text] : rounded) EXPECT_EQ(format_general_number(x, 10), text) << x;
   EXPECT_EQ(format_general_number(std::numeric_limits<double>::infinity(), 10), "#NUM!");
   ScopedUiLanguage german(UiLanguage::German);
   EXPECT_EQ(format_general_number(std::numeric_limits<double>::quiet_NaN(), 10), "#ZAHL!");

@@ -182,8 +182,9 @@ TEST(ResultFormat, LibreOfficeShowsTheSame) {
   for (const char* f : formulas) {
     ++row;
     ASSERT_GE(lo_column.size(), row) << f;
-    // Today's date on a clock of our own: LibreOffice's differs, the shape not.
-    if (std::string_view(f) == "=TODAY()") {
+    // Today's date (C3, and the cell referring to it) on a clock of our own:
+    // LibreOffice's differs, the shape not.
+    if (std::string_view(f) == "=TODAY()" || std::string_view(f) == "=C3") {
       EXPECT_EQ(lo_column[row - 1].size(), t.shown("C" + std::to_string(row)).size()) << f;
       continue;
     }
