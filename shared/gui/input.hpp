@@ -109,7 +109,7 @@ struct PointerButtonEvent {
 };
 struct PointerGoneEvent {};  // the pointer left the window
 struct WheelEvent {
-  Vec2 delta;  // in lines; positive y scrolls up
+  Vec2 delta;  // in lines; positive y scrolls up, positive x scrolls left
   Modifiers modifiers;
 };
 struct ZoomEvent {

@@ -39,9 +39,16 @@ PointerSnapshot pointer_snapshot(gui::Frame& frame) {
 
 ScrollZoom scroll_zoom_input(gui::Frame& frame) {
   const gui::Input& in = frame.input();
-  gui::Vec2 lines = in.wheel_delta();
-  // Shift turns the wheel sideways, as mice without a second wheel expect.
-  if (in.modifiers.shift && lines.x == 0) lines = {lines.y, 0};
+  gui::Vec2 lines;
+  for (const auto& e : in.events)
+    if (const auto* w = std::get_if<gui::WheelEvent>(&e)) {
+      // Shift turns the wheel sideways, as mice without a second wheel
+      // expect. The wheel's own modifiers count: a Shift held alone sends
+      // no key, so the frame's modifiers do not know it yet.
+      gui::Vec2 d = w->delta;
+      if ((w->modifiers.shift || in.modifiers.shift) && d.x == 0) d = {d.y, 0};
+      lines = lines + d;
+    }
   return {{lines.x * kWheelLine, lines.y * kWheelLine}, in.zoom_delta()};
 }
 
@@ -162,6 +169,16 @@ std::vector<Band> bands_of(const VisibleBand& v, double start, double frozen, do
   return out;
 }
 
+// The charts' rectangles, drawn over the cells and their buttons.
+std::vector<gui::Rect> chart_covers(const GridGeometry& geo) {
+  std::vector<gui::Rect> out;
+  for (const auto& chart : geo.sheet.charts) {
+    const gui::Rect r = geo.chart_rect(chart).intersect(geo.cells);
+    if (r.is_positive()) out.push_back(r);
+  }
+  return out;
+}
+
 void scroll_to_cursor(SheetApp& app, const GridGeometry& geo, double& sx, double& sy) {
   const auto& sel = app.doc.selection;
   const gui::Rect c = geo.cell_rect(sel.cursor_row, sel.cursor_col);
@@ -223,7 +240,11 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   sx = std::max(sx, 0.0);
   sy = std::max(sy, 0.0);
   geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes);
-  // 5. Scroll to the cursor once.
+  // 5. Back to the start (Ctrl+Home), then to the cursor, once.
+  if (std::exchange(app.scroll_home, false)) {
+    sx = sy = 0;
+    geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes);
+  }
   if (std::exchange(app.scroll_to_cursor, false)) {
     scroll_to_cursor(app, geo, sx, sy);
     geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes);
@@ -231,7 +252,8 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   st.scroll[active] = {sx, sy};
 
   // 6. The pointer; a press on a cell's drop-down button is the button's.
-  if (response.hovered && in.pointer && over_cell_button(app, geo.merged_rects(), geo.cells, *in.pointer))
+  if (response.hovered && in.pointer &&
+      over_cell_button(app, geo.shown_rects(), geo.cells, *in.pointer, chart_covers(geo)))
     response.hovered = false;
   grid_pointer(app, frame, geo, response);
 
@@ -403,7 +425,7 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   replay_clipped(head, panel, engine);
 
   // 21. Pop-ups of the cells.
-  cell_popups(app, frame, geo.merged_rects(), cells);
+  cell_popups(app, frame, geo.shown_rects(), cells, chart_covers(geo));
 
   // 22. The in-cell editor.
   st.editor_rect.reset();

@@ -670,7 +670,9 @@ class SdlBackend final : public Backend {
         Modifiers m = mods_from_sdl(Uint16(SDL_GetModState()));
         // Touchpads scroll by fractions of a line, which the whole-number
         // fields round away.
-        float dx = e.wheel.preciseX, dy = e.wheel.preciseY;
+        // SDL counts a wheel pushed right as positive; ours, like the
+        // toolkit's, counts a push towards the start (left, up) as positive.
+        float dx = -e.wheel.preciseX, dy = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
           dx = -dx;
           dy = -dy;
