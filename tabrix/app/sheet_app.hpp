@@ -139,6 +139,9 @@ struct SheetApp {
   // come yet: it is dropped when it leads the next frame's input.
   bool drop_shortcut_text = false;
   bool scroll_to_cursor = false;
+  // Ctrl+Home: the view goes back to its first row and column, also when
+  // the cursor's cell is frozen and scrolling to it would move nothing.
+  bool scroll_home = false;
   std::optional<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> row_fit_key;
   // A row typed with Tab between entries: where it started and where the
   // last Tab left the cursor. Enter there goes to the start column of the

@@ -289,7 +289,10 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
     case Key::ArrowUp: app.move_cursor(shift, ctrl, -1, 0); return false;
     case Key::ArrowLeft: app.move_cursor(shift, ctrl, 0, -1); return false;
     case Key::ArrowRight: app.move_cursor(shift, ctrl, 0, 1); return false;
-    case Key::Home: place(ctrl ? 0 : sel.cursor_row, 0); return false;
+    case Key::Home:
+      place(ctrl ? 0 : sel.cursor_row, 0);
+      if (ctrl) app.scroll_home = true;
+      return false;
     case Key::End:
       if (ctrl) {
         const auto used = doc.sheet().used_area();

@@ -113,9 +113,34 @@ gui::Rect GridGeometry::merged_cell_rect(std::uint32_t r, std::uint32_t c) const
   return cell_rect(r, c);
 }
 
+gui::Rect GridGeometry::shown_cell_rect(std::uint32_t r, std::uint32_t c) const {
+  tabrix_kern::Area a = tabrix_kern::Area::cell(r, c);
+  for (const auto& m : sheet.merges)
+    if (r >= m.r0 && r <= m.r1 && c >= m.c0 && c <= m.c1) {
+      a = m;
+      break;
+    }
+  // An area on both sides of a frozen edge shows in both panes.
+  const float fx = float(cells.min.x + frozen_w), fy = float(cells.min.y + frozen_h);
+  gui::Rect pane = cells;
+  if (a.c1 < sheet.frozen_cols) pane.max.x = std::min(pane.max.x, fx);
+  else if (a.c0 >= sheet.frozen_cols) pane.min.x = std::max(pane.min.x, fx);
+  if (a.r1 < sheet.frozen_rows) pane.max.y = std::min(pane.max.y, fy);
+  else if (a.r0 >= sheet.frozen_rows) pane.min.y = std::max(pane.min.y, fy);
+  const gui::Rect shown = area_rect(a).intersect(pane);
+  return shown.is_positive() ? shown : gui::Rect{};
+}
+
 CellRectFn GridGeometry::plain_rects() const {
   return {[](const void* ctx, std::uint32_t r, std::uint32_t c) {
             return static_cast<const GridGeometry*>(ctx)->cell_rect(r, c);
+          },
+          this};
+}
+
+CellRectFn GridGeometry::shown_rects() const {
+  return {[](const void* ctx, std::uint32_t r, std::uint32_t c) {
+            return static_cast<const GridGeometry*>(ctx)->shown_cell_rect(r, c);
           },
           this};
 }

@@ -94,8 +94,13 @@ struct GridGeometry {
   gui::Rect area_rect(const tabrix_kern::Area& area) const;
   // The first merged area (list order) holding the cell, else the cell.
   gui::Rect merged_cell_rect(std::uint32_t r, std::uint32_t c) const;
+  // The part of the merged rectangle that shows in the cell's own pane: a
+  // scrolled cell that slid under the frozen rows or columns is cut at their
+  // edge, and one wholly beneath them gives an empty rectangle.
+  gui::Rect shown_cell_rect(std::uint32_t r, std::uint32_t c) const;
   CellRectFn plain_rects() const;
   CellRectFn merged_rects() const;
+  CellRectFn shown_rects() const;
 
   // Index under a screen coordinate, capped at 16,383 and 1,048,575.
   std::uint32_t column_at(double x) const;

@@ -103,6 +103,7 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
   // A press.
   if (ptr.pressed && response.hovered) {
     st.drag = {};
+    st.drag.start = p;
     if (auto bar = bar_at(bars, p)) {
       st.drag.kind = bar->vertical ? GridDrag::VScroll : GridDrag::HScroll;
       st.drag.grab = {p.x - bar->thumb.min.x, p.y - bar->thumb.min.y};
@@ -191,11 +192,15 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
   if (ptr.down && st.drag.kind != GridDrag::None) {
     const auto kind = st.drag.kind;
     if (kind == GridDrag::SelectCells || kind == GridDrag::Point || kind == GridDrag::Fill) {
+      // Towards the frozen rows and columns only for a drag that began in
+      // the scrolled part: a press held on a frozen cell leaves the view be.
+      const bool scrolled_x = st.drag.start.x >= x0 + geo.frozen_w;
+      const bool scrolled_y = st.drag.start.y >= y0 + geo.frozen_h;
       double dx = 0, dy = 0;
       if (p.x > x1) dx = kAutoScrollFactor * (p.x - x1);
-      else if (p.x < x0 + geo.frozen_w) dx = kAutoScrollFactor * (p.x - (x0 + geo.frozen_w));
+      else if (p.x < x0 + geo.frozen_w && scrolled_x) dx = kAutoScrollFactor * (p.x - (x0 + geo.frozen_w));
       if (p.y > y1) dy = kAutoScrollFactor * (p.y - y1);
-      else if (p.y < y0 + geo.frozen_h) dy = kAutoScrollFactor * (p.y - (y0 + geo.frozen_h));
+      else if (p.y < y0 + geo.frozen_h && scrolled_y) dy = kAutoScrollFactor * (p.y - (y0 + geo.frozen_h));
       if (dx != 0 || dy != 0) {
         sx = std::max(sx + dx, 0.0);
         sy = std::max(sy + dy, 0.0);

@@ -51,6 +51,7 @@ struct GridDrag {
   std::uint32_t row = 0, col = 0;
   std::size_t index = 0;
   gui::Vec2 grab;
+  gui::Vec2 start;  // where the press began
 };
 
 struct GridViewState {

@@ -1,6 +1,8 @@
 #include "tabrix/app/panel_edits.hpp"
 #include "tabrix/grid/popups.hpp"
 
+#include <algorithm>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -55,34 +57,42 @@ bool cell_dropdown_button(gui::Frame& frame, const SheetPalette& palette, gui::R
   return clicked;
 }
 
-std::vector<CellButton> cell_buttons(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible) {
+std::vector<CellButton> cell_buttons(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible,
+                                     std::span<const gui::Rect> covers) {
   std::vector<CellButton> out;
+  const auto covered = [&](gui::Rect cell) {
+    const gui::Rect b = dropdown_button_rect(cell);
+    return std::any_of(covers.begin(), covers.end(), [&](const gui::Rect& c) { return b.intersect(c).is_positive(); });
+  };
   const SheetDoc& doc = app.doc;
   const auto& sheet = doc.workbook.sheets[std::size_t(doc.active_sheet)];
   const std::uint32_t row = doc.selection.cursor_row, col = doc.selection.cursor_col;
   if (!app.cell_edit.open() && doc.selected_object.kind == tabrix_app::SelectedObject::Kind::None &&
       validation_at(sheet, row, col)) {
     const gui::Rect r = rect_of(row, col);
-    if (r.is_positive() && visible.contains({r.max.x, r.min.y})) out.push_back({CellButton::Kind::List, r, row, col});
+    if (r.is_positive() && visible.contains({r.max.x, r.min.y}) && !covered(r))
+      out.push_back({CellButton::Kind::List, r, row, col});
   }
   if (sheet.filter) {
     const auto& f = *sheet.filter;
     for (std::uint32_t c = f.area.c0; c <= f.area.c1; ++c) {
       const gui::Rect r = rect_of(f.area.r0, c);
-      if (r.width() < 20 || !visible.contains({r.max.x - 1, r.min.y + 1})) continue;
+      if (r.width() < 20 || !visible.contains({r.max.x - 1, r.min.y + 1}) || covered(r)) continue;
       out.push_back({CellButton::Kind::Filter, r, f.area.r0, c});
     }
   }
   return out;
 }
 
-bool over_cell_button(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible, gui::Vec2 p) {
-  for (const CellButton& b : cell_buttons(app, rect_of, visible))
+bool over_cell_button(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible, gui::Vec2 p,
+                      std::span<const gui::Rect> covers) {
+  for (const CellButton& b : cell_buttons(app, rect_of, visible, covers))
     if (dropdown_button_rect(b.cell).contains(p)) return true;
   return false;
 }
 
-void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_of, gui::Rect visible) {
+void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_of, gui::Rect visible,
+                 std::span<const gui::Rect> covers) {
   frame.ui();
   SheetDoc& doc = app.doc;
   const std::size_t active = std::size_t(doc.active_sheet);
@@ -94,7 +104,7 @@ void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_o
   gui::Input& in = frame.input();
 
   // 1-2. The list button of the cursor cell and the autofilter buttons.
-  for (const CellButton& b : cell_buttons(app, rect_of, visible)) {
+  for (const CellButton& b : cell_buttons(app, rect_of, visible, covers)) {
     if (b.kind == CellButton::Kind::List) {
       if (cell_dropdown_button(frame, th, b.cell, false))
         popup.open = CellPopupState::List{b.cell, b.row, b.col};
@@ -104,7 +114,10 @@ void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_o
     }
   }
   // 3. Tips of the hovered cell.
-  if (in.pointer && visible.contains(*in.pointer)) {
+  const auto over_cover = [&](gui::Vec2 p) {
+    return std::any_of(covers.begin(), covers.end(), [&](const gui::Rect& c) { return c.contains(p); });
+  };
+  if (in.pointer && visible.contains(*in.pointer) && !over_cover(*in.pointer)) {
     gui::Vec2 p = *in.pointer;
     if (auto note = hovered_in(sheet.notes, rect_of, p)) {
       gui::Rect r = rect_of(note->row, note->col);

@@ -5,6 +5,7 @@
 // filter pop-up with sort buttons and a checklist). Stores a picked value,
 // sorts and filters through the document's edits, opens links on Ctrl-click.
 
+#include <span>
 #include <variant>
 
 #include "shared/gui/context.hpp"
@@ -46,12 +47,18 @@ struct CellButton {
   gui::Rect cell;
   std::uint32_t row = 0, col = 0;
 };
-std::vector<CellButton> cell_buttons(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible);
+// `covers` are what the view draws over its cells (charts): a button they
+// would hide is left out, and a pointer over them shows no tips.
+std::vector<CellButton> cell_buttons(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible,
+                                     std::span<const gui::Rect> covers = {});
 // True when the point lies on one of them: the view leaves that press to the button.
-bool over_cell_button(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible, gui::Vec2 p);
+bool over_cell_button(const tabrix_app::SheetApp& app, CellRectFn rect_of, gui::Rect visible, gui::Vec2 p,
+                      std::span<const gui::Rect> covers = {});
 
 // The buttons, tips and the open pop-up of the active sheet; `rect_of` is
-// the view's merge-aware rectangle of a cell, `visible` its cells area.
-void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_of, gui::Rect visible);
+// the view's merge-aware rectangle of a cell as far as it shows (empty when
+// hidden), `visible` its cells area.
+void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_of, gui::Rect visible,
+                 std::span<const gui::Rect> covers = {});
 
 }  // namespace tabrix_grid
