@@ -6,6 +6,7 @@
 #include <set>
 
 #include "tabrix/kern/workbook/clip.hpp"
+#include "tabrix/kern/workbook/result_format.hpp"
 #include "tabrix/kern/workbook/sheet_objects.hpp"
 
 namespace tabrix_kern {
@@ -268,7 +269,27 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
       const Pos pos{row, col};
       while (cell_it != cell_end && cell_it->first < pos) ++cell_it;
       const SheetCell* cell = (cell_it != cell_end && cell_it->first == pos) ? &cell_it->second : nullptr;
+      const Formula* formula = cell ? cell->content.formula() : nullptr;
+      Value value;
+      const Value* computed = ctx.results.computed ? ctx.results.computed(CellKey{index, row, col}) : nullptr;
+      if (computed) {
+        value = *computed;
+      } else if (cell && !formula) {
+        value = cell->content.value();
+      }
       std::uint32_t s = ctx.style_id(cell ? cell->style.get() : CellStyle::default_style());
+      // A General formula cell whose result shows as a date (or takes a
+      // looked-up cell's format) is written with that format, so other
+      // programs show what the grid shows.
+      if (formula && value.is_number()) {
+        const CellStyle& own = cell->style.get();
+        if (auto shown = shown_number_format(ctx.workbook, index, row, col, value);
+            shown && (!own.number_format || own.number_format->view() != *shown)) {
+          CellStyle implied = own;
+          implied.number_format = SharedText(*shown);
+          s = ctx.style_id(implied);
+        }
+      }
       out += "<c r=\"";
       append_column_letters(out, col);
       out += std::to_string(std::uint64_t(row) + 1);
@@ -280,14 +301,6 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
         out += std::to_string(ctx.shared_string_id(SharedText(header->second), index, pos));
         out += "</v></c>";
         continue;
-      }
-      const Formula* formula = cell ? cell->content.formula() : nullptr;
-      Value value;
-      const Value* computed = ctx.results.computed ? ctx.results.computed(CellKey{index, row, col}) : nullptr;
-      if (computed) {
-        value = *computed;
-      } else if (cell && !formula) {
-        value = cell->content.value();
       }
       Encoded e = encode_value(ctx, index, pos, value, formula != nullptr);
       if (e.type) {
