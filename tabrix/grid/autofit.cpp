@@ -31,9 +31,17 @@ std::optional<float> autofit_width(const SheetCells& cells, const MeasureText& m
   std::uint32_t last = std::min(used->r1, used->r0 + kAutofitRows);
   float widest = 0;
   const auto& map = cells.sheet_ref().cells;
+  // A header cell of the autofilter keeps room for its drop-down button
+  // right of the text.
+  const auto& filter = cells.sheet_ref().filter;
+  const std::optional<std::uint32_t> header_row =
+      filter && col >= filter->area.c0 && col <= filter->area.c1 ? std::optional(filter->area.r0) : std::nullopt;
+  if (header_row && *header_row <= last)
+    widest = cell_text_width(cells, measure, 0, *header_row, col) + kDropdownRoom;
   // Only stored cells can show a text (spilled results aside, which are
   // looked up where the column has no stored cell).
   for (std::uint32_t r = used->r0; r <= last; ++r) {
+    if (r == header_row) continue;
     if (!map.contains(tabrix_kern::Pos{r, col}) && cells.value(r, col).is_empty()) continue;
     widest = cell_text_width(cells, measure, widest, r, col);
   }

@@ -16,6 +16,9 @@
 namespace tabrix_grid {
 
 inline constexpr std::uint32_t kAutofitRows = 5000;
+// Room a filter header keeps for its drop-down button: 16 wide, 2 inside
+// the cell's right edge.
+inline constexpr float kDropdownRoom = 18;
 
 // The width of a text laid out on one line in a font.
 using MeasureText = std::function<float(std::string_view text, const Font& font)>;

@@ -28,6 +28,19 @@ TEST(GridAutofit, Widths) {
   EXPECT_EQ(*autofit_width(b.cells(), measure, 3), 8 * 7 + 14) << "measured as displayed, bold as bold";
 }
 
+// "Währung" under a filter button: the header keeps room for the button,
+// the column's other cells and columns without the filter do not.
+TEST(GridAutofit, AFilterHeaderKeepsRoomForItsButton) {
+  Book b({{"A1", "abcdefg"}, {"A2", "x"}, {"B1", "abcdefg"}, {"C3", "abc"}, {"C4", "abcdefghijkl"}});
+  b.sheet().filter = tabrix_kern::AutoFilter{{}, tabrix_kern::Area{0, 0, 4, 0}};
+  EXPECT_EQ(*autofit_width(b.cells(), measure, 0), 7 * 6 + 18 + 14) << "the header with its button";
+  EXPECT_EQ(*autofit_width(b.cells(), measure, 1), 7 * 6 + 14) << "no filter over B";
+  b.sheet().filter = tabrix_kern::AutoFilter{{}, tabrix_kern::Area{2, 2, 4, 2}};
+  EXPECT_EQ(*autofit_width(b.cells(), measure, 2), 12 * 6 + 14) << "a longer text below wins";
+  b.sheet().filter = tabrix_kern::AutoFilter{{}, tabrix_kern::Area{0, 3, 3, 3}};
+  EXPECT_EQ(*autofit_width(b.cells(), measure, 3), 18 + 14) << "an empty header still has its button";
+}
+
 TEST(GridAutofit, RowsFarBelowAreNotMeasured) {
   Book b({{"A2", "x"}, {"A5003", "abcdefghijklmnopqrst"}});
   EXPECT_EQ(*autofit_width(b.cells(), measure, 0), 24) << "row 5003 is 5,001 rows below row 2";

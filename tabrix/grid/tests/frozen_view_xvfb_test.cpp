@@ -217,6 +217,35 @@ TEST_F(FrozenView, WheelsFilterButtonsAndHomeWithFrozenPanes) {
   const gt::Picture sideways = shot_until("frozen_shift_wheel.png", [&](const gt::Picture& p) { return red_at(p, 3 * kLine); });
   EXPECT_TRUE(red_at(sideways, 3 * kLine)) << "Shift and three steps down: three steps right";
   EXPECT_FALSE(red_at(sideways, 0, 3 * kLine)) << "Shift and the wheel scrolled rows";
+
+  // A double click on the border right of A's letter fits A, and the fitted
+  // header keeps room for its button right of "Nr".
+  int text_right = -1;
+  for (int xx = x0 + 3; xx < x0 + 60; ++xx)
+    if (dark(home, {xx, row_top(0) + 3, xx + 1, row_top(0) + 19}) > 0) text_right = xx;
+  ASSERT_GT(text_right, x0 + 3) << "the ink of \"Nr\"";
+  ASSERT_TRUE(xdo({"key", "ctrl+Home"}));
+  ASSERT_TRUE(shot_until("frozen_home_again.png", [&](const gt::Picture& p) { return red_at(p, 0); }).width > 0);
+  ASSERT_TRUE(xdo({"mousemove", std::to_string(x0 + 83), std::to_string(g.y + kViewTop + 11)}));
+  pause(200);
+  ASSERT_TRUE(xdo({"click", "--repeat", "2", "--delay", "80", "1"}));
+  // The frozen edge: the darkest upright line right of A's texts.
+  const auto frozen_edge = [&](const gt::Picture& p) {
+    int best = -1;
+    long most = 0;
+    for (int xx = x0 + 20; xx < x0 + 120; ++xx) {
+      const long n = dark(p, {xx, row_top(12), xx + 1, row_top(15)});
+      if (n > most) most = n, best = xx;
+    }
+    return most > 40 ? best : -1;
+  };
+  const gt::Picture fitted =
+      shot_until("frozen_autofit.png", [&](const gt::Picture& p) { return frozen_edge(p) > 0 && frozen_edge(p) < x0 + 80; });
+  const int edge = frozen_edge(fitted);
+  EXPECT_GT(edge, 0) << "A was fitted";
+  EXPECT_LT(edge, x0 + 80) << "A was fitted";
+  EXPECT_GT(edge - 18, text_right) << "the filter button of the fitted A covers its text";
+  EXPECT_GT(button_marks(fitted, edge), 10) << "A's button at its new edge";
 }
 
 }  // namespace
