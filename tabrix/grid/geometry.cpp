@@ -59,10 +59,10 @@ using tabrix_kern::kMaxCols;
 using tabrix_kern::kMaxRows;
 
 GridGeometry GridGeometry::make(const tabrix_kern::Sheet& sheet, gui::Rect panel, double scroll_x, double scroll_y,
-                                float zoom, AxisCache* cache) {
+                                float zoom, AxisCache* cache, float row_header_w) {
   GridGeometry g;
   g.sheet = sheet;
-  g.cells = {{panel.min.x + kRowHeaderWidth, panel.min.y + kColumnHeaderHeight}, panel.max};
+  g.cells = {{panel.min.x + row_header_w, panel.min.y + kColumnHeaderHeight}, panel.max};
   g.scroll_x = std::max(scroll_x, 0.0);
   g.scroll_y = std::max(scroll_y, 0.0);
   g.zoom = zoom;

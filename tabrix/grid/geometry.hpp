@@ -17,7 +17,7 @@
 
 namespace tabrix_grid {
 
-inline constexpr float kRowHeaderWidth = 44;    // screen pixels, not zoomed
+inline constexpr float kRowHeaderWidth = 44;    // screen pixels, not zoomed; wider for long row numbers
 inline constexpr float kColumnHeaderHeight = 22;
 inline constexpr float kColumnResizeZone = 4;
 inline constexpr float kRowResizeZone = 3;
@@ -65,7 +65,7 @@ std::optional<tabrix_kern::Area> used_area_of(const tabrix_kern::Sheet& sheet);
 
 struct GridGeometry {
   tabrix_kern::Sheet sheet;  // cheap persistent copy of the active sheet
-  gui::Rect cells;           // the cells area: panel + (44, 22) at its top-left
+  gui::Rect cells;           // the cells area: panel + (row header width, 22) at its top-left
   double scroll_x = 0;       // screen pixels, never negative
   double scroll_y = 0;
   float zoom = 1;
@@ -77,7 +77,7 @@ struct GridGeometry {
   // The geometry of `panel` (the whole grid panel, headers included). The
   // cache, when given, keeps the axis lookups between frames.
   static GridGeometry make(const tabrix_kern::Sheet& sheet, gui::Rect panel, double scroll_x, double scroll_y,
-                           float zoom, AxisCache* cache = nullptr);
+                           float zoom, AxisCache* cache = nullptr, float row_header_w = kRowHeaderWidth);
 
   // Sheet positions (sheet units).
   double col_pos(std::uint32_t c) const { return col_axis->offset(c); }

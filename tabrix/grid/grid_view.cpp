@@ -169,6 +169,18 @@ std::vector<Band> bands_of(const VisibleBand& v, double start, double frozen, do
   return out;
 }
 
+float header_label_size(float zoom) { return std::clamp(11 * std::sqrt(zoom), 9.f, 14.f); }
+
+// The row header's width: 44, or what the number of the lowest shown row
+// needs with 6 pixels on either side.
+float row_header_width(gui::TextEngine& engine, const GridGeometry& geo) {
+  const VisibleBand rows = geo.visible_bands().rows;
+  const std::uint32_t last = !rows.scrolled_empty() ? rows.last : rows.frozen ? rows.frozen->second : 0;
+  if (last < 9999) return kRowHeaderWidth;
+  auto g = layout_text(engine, std::to_string(std::uint64_t(last) + 1), Font{header_label_size(geo.zoom), "proportional"});
+  return std::max(kRowHeaderWidth, std::ceil(g->size.x + 12));
+}
+
 // The charts' rectangles, drawn over the cells and their buttons.
 std::vector<gui::Rect> chart_covers(const GridGeometry& geo) {
   std::vector<gui::Rect> out;
@@ -199,7 +211,7 @@ void scroll_to_cursor(SheetApp& app, const GridGeometry& geo, double& sx, double
 GridGeometry grid_geometry(SheetApp& app, const gui::Rect& panel) {
   GridViewState& st = grid_view_state(app);
   auto [sx, sy] = st.scroll[app.doc.active_sheet];
-  return GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes);
+  return GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
 }
 
 void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
@@ -224,7 +236,7 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   // 1-2. Geometry and offsets.
   const std::uint64_t active = app.doc.active_sheet;
   auto [sx, sy] = st.scroll[active];
-  GridGeometry geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes);
+  GridGeometry geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
 
   // 3. Wheel and zoom, only while the pointer is over the grid.
   if (in.pointer && panel.contains(*in.pointer) && response.hovered) {
@@ -239,15 +251,19 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   // 4. Offsets are never negative.
   sx = std::max(sx, 0.0);
   sy = std::max(sy, 0.0);
-  geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes);
+  geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
   // 5. Back to the start (Ctrl+Home), then to the cursor, once.
   if (std::exchange(app.scroll_home, false)) {
     sx = sy = 0;
-    geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes);
+    geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
   }
   if (std::exchange(app.scroll_to_cursor, false)) {
     scroll_to_cursor(app, geo, sx, sy);
-    geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes);
+    geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
+  }
+  if (const float w = row_header_width(engine, geo); w != st.row_header_w) {
+    st.row_header_w = w;
+    geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
   }
   st.scroll[active] = {sx, sy};
 
@@ -260,7 +276,11 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   // 7. Fresh state after the pointer handling.
   const std::uint64_t shown = app.doc.active_sheet;
   std::tie(sx, sy) = st.scroll[shown];
-  geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes);
+  geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
+  if (const float w = row_header_width(engine, geo); w != st.row_header_w) {
+    st.row_header_w = w;
+    geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
+  }
   const SheetPalette& palette = tabrix_app::ui_palette(ctx);
   const tabrix_kern::Sheet& sheet = geo.sheet;
   const gui::Rect cells = geo.cells;
@@ -368,7 +388,7 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
     replay_clipped(strips, panel, engine);
   }
   const Area s_area = sel.area();
-  const float label_size = std::clamp(11 * std::sqrt(z), 9.f, 14.f);
+  const float label_size = header_label_size(z);
   const Font label_font{label_size, "proportional"};
   for (const Band& cb : col_bands) {
     DrawList band;

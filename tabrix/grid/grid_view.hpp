@@ -61,6 +61,7 @@ struct GridViewState {
   std::unordered_map<std::uint64_t, std::pair<double, double>> scroll;
   double last_scroll_time = -1e9;  // input clock of the last wheel or bar scroll
   AxisCache axes;                  // the row and column lookups between frames
+  float row_header_w = kRowHeaderWidth;  // as wide as the shown row numbers need
   std::optional<gui::Rect> editor_rect;  // where the in-cell editor stood last frame
   ShellHooks hooks;
 };

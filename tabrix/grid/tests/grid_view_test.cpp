@@ -56,6 +56,28 @@ TEST(GridView, FrozenRowsDoNotScroll) {
   EXPECT_EQ(float(geo.row_y(3)), geo.cells.min.y + 66 - float(g.offsets().second)) << "row 4 on scrolls";
 }
 
+// Six-digit row numbers get a wider row header, with room on both sides of
+// the number; back at the top the header is 44 again.
+TEST(GridView, LongRowNumbersWidenTheRowHeader) {
+  Grid g;
+  g.frame();
+  for (std::uint32_t row : {99990u, 999990u}) {
+    g.app.doc.selection = tabrix_app::SheetSelection::at(row, 0);
+    g.app.scroll_to_cursor = true;
+    g.frame(2);
+    const GridGeometry geo = grid_geometry(g.app, g.panel);
+    const float header = geo.cells.min.x - g.panel.min.x;
+    auto label = layout_text(gui::text_engine(*g.ctx), std::to_string(row + 1), Font{11, "proportional"});
+    EXPECT_GT(header, 44) << row;
+    EXPECT_GE(header, label->size.x + 12) << row;
+    EXPECT_EQ(geo.column_x(0), geo.cells.min.x) << "the cells start right of it";
+  }
+  g.app.doc.selection = tabrix_app::SheetSelection::at(0, 0);
+  g.app.scroll_to_cursor = true;
+  g.frame(2);
+  EXPECT_EQ(grid_geometry(g.app, g.panel).cells.min.x - g.panel.min.x, 44);
+}
+
 TEST(GridView, ScrollToTheCursorLeavesTwoPixels) {
   Grid g;
   g.frame();
