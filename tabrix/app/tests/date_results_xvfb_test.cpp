@@ -1,7 +1,8 @@
 // Formulas whose results show as dates, typed into the real program and
 // saved: the workbook carries the date format with those cells, so an
 // independent reader (openpyxl) finds dates there, while a sum of numbers
-// stays a plain number.
+// stays a plain number. A General number of eleven digits shows rounded to
+// ten, as LibreOffice shows it: its copied text says so.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace gt = gui::testing;
 
-TEST(TabrixDateResults, SavedFormulaDatesReadAsDatesElsewhere) {
+TEST(TabrixDateResults, SavedFormulaDatesReadAsDatesElsewhereAndLongNumbersRound) {
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!gt::on_path(tool)) GTEST_SKIP() << tool << " is missing";
   if (!test::python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
@@ -49,10 +50,20 @@ TEST(TabrixDateResults, SavedFormulaDatesReadAsDatesElsewhere) {
   ASSERT_TRUE(gt::hand_click(g.x + g.w / 2, g.y + g.h / 2, env));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(gt::keys_fast({"ctrl+Home"}, env));
-  // A1: a typed date; A2 to A6 formulas, one per row.
+  // A1: a typed date; A2 to A6 formulas, one per row; A7 a long number.
   ASSERT_TRUE(gt::type_fast("15.05.2024\n=DATUM(2024;2;29)+1\n=MONATSENDE(DATUM(2024;1;15);1)\n=A1+7\n"
-                            "=JETZT()\n=2+3\n",
+                            "=JETZT()\n=2+3\n1234567890,5\n",
                             env));
+  ASSERT_TRUE(gt::keys_fast({"Up", "ctrl+c"}, env));
+  if (gt::on_path("xclip")) {
+    std::optional<std::string> copied;
+    for (int i = 0; i < 100 && !(copied && copied->starts_with("12345")); ++i) {
+      copied = gt::run_tool({"xclip", "-o", "-selection", "clipboard"}, env, 10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_EQ(copied->substr(0, copied->find_first_of("\r\n")), "1234567891") << "rounded, not cut";
+  }
   ASSERT_TRUE(gt::keys_fast({"ctrl+s"}, env));
   ASSERT_TRUE(gt::wait_for_file(target, 120)) << "no workbook was saved";
   ASSERT_TRUE(program.alive());
