@@ -228,7 +228,7 @@ class Monkey {
   }
 
   bool wait_for_windows(int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (!alive()) return false;
       if (refresh_windows()) return true;

@@ -113,7 +113,7 @@ class OutsideRun {
 
   // The program's window, focused, once it shows.
   std::string window(int seconds = 180) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline && alive()) {
       if (auto out = run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid())}, env_);
           out && !out->empty()) {
@@ -154,7 +154,7 @@ class OutsideRun {
 
   // Whether the program is still running after `seconds` more.
   bool alive_after(int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (!alive()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -305,7 +305,7 @@ inline void check_print_presses_open_one_viewer(const OutsideCase& c) {
   std::vector<std::string> presses(10, "ctrl+p");
   ASSERT_TRUE(run.keys(presses));
   const auto launched = [&](int n, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (run.launches() < n && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return run.launches() >= n;
