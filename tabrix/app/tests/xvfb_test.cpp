@@ -16,6 +16,7 @@
 
 #include "shared/gui/tests/mixed_line.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_idle.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/sample.hpp"
@@ -97,7 +98,7 @@ class TabrixAppProgram : public ::testing::Test {
   }
 
   std::optional<std::string> window_with_title(const std::string& title, int seconds, const std::vector<std::string>& env) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (Clock::now() < deadline) {
       if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}, env); out && !out->empty())
         return out->substr(0, out->find('\n'));
@@ -131,24 +132,6 @@ class TabrixAppProgram : public ::testing::Test {
   template <class Shows>
   gui::testing::Picture shot_until(const std::string& name, const std::vector<std::string>& env, const Shows& shows) {
     return gui::testing::picture_until([&] { return shot(name, env); }, shows);
-  }
-
-  // Ticks the process spent on a CPU (user and system), from /proc.
-  static long cpu_ticks(pid_t pid) {
-    std::string stat = test::read_text("/proc/" + std::to_string(pid) + "/stat");
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::stringstream in(stat.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; in >> field; ++i) {
-      if (i == 14) utime = std::atol(field.c_str());
-      if (i == 15) {
-        stime = std::atol(field.c_str());
-        break;
-      }
-    }
-    return utime + stime;
   }
 
   struct Run {
@@ -220,13 +203,11 @@ class TabrixAppProgram : public ::testing::Test {
       EXPECT_GT(brightness, 0.6) << "not the light appearance";
 
     // Idle: no input, no work, so hardly any CPU.
-    const long before = cpu_ticks(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long idle = cpu_ticks(pid) - before;
-    RecordProperty(r.shot + "_idle_ticks_in_2s", int(idle));
-    std::printf("%s: window after %lld ms, %ld CPU ticks idle in 2 s\n", r.shot.c_str(),
+    const gui::testing::Rest rest = gui::testing::rest_of(pid, 2, 0.02, 10);
+    RecordProperty(r.shot + "_idle_permille", int(rest.share * 1000));
+    std::printf("%s: window after %lld ms, %.3f of a processor idle over %.1f s\n", r.shot.c_str(),
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(mapped - started).count()),
-                idle);
+                rest.share, rest.seconds);
 
     const std::string calls = test::read_text(dir / "dialog-calls.txt");
     if (r.dialog_calls) {
@@ -314,7 +295,7 @@ TEST_F(TabrixAppProgram, TypesAFormulaAndSavesIt) {
   EXPECT_LT(count_ink(entered, a1_left), 3) << "the formula left A1";
   EXPECT_GT(count_ink(entered, a1_right), 5) << "A1 shows its value";
   ASSERT_TRUE(run({"xdotool", "key", "ctrl+s"}, env));
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  const auto deadline = gui::testing::deadline_in(60);
   while (!fs::exists(target) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(target)) << test::read_text(dir / "dialog-calls.txt");
   ASSERT_TRUE(window_with_title("formel.xlsx", 90, env).has_value());
@@ -393,7 +374,7 @@ TEST_F(TabrixAppProgram, BoldColumnAndUndo) {
   EXPECT_LT(gui::testing::count_ink(undone, entries) * 4, bold * 3) << "still bold after the undo";
   EXPECT_GT(gui::testing::count_ink(undone, entries), 40) << "the entries are gone";
   ASSERT_TRUE(run({"xdotool", "key", "ctrl+s"}, env));
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  const auto deadline = gui::testing::deadline_in(60);
   while (!fs::exists(target) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(target));
   auto out = test::python(
