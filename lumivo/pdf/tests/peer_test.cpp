@@ -375,7 +375,8 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
   ASSERT_GT(compared, 0u);
   const Tool cmp = run({"/usr/bin/python3", QUENLOFT_SOURCE_DIR "/shared/gui/tests/tools/pdf_compare.py", "--pairs",
                         (work / "pairs.tsv").string(), "--out", art.string(), "--worst", "16", "--json",
-                        (art / "scores.json").string()},
+                        (art / "scores.json").string(), "--jobs",
+                        std::to_string(platform::testing::libreoffice_jobs())},
                        900);
   ASSERT_TRUE(cmp.ok()) << cmp.err;
   std::istringstream lines(cmp.out);
