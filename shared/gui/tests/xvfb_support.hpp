@@ -103,7 +103,7 @@ inline bool display_taken(int n) {
 }
 
 // A display number of this suite's own: numbers from 100 up, each taken with
-// an flock on a file of its own in the temporary folder, held until the
+// an flock on a file of its own under /tmp, held until the
 // lease ends, and only where no other server holds the number. Tests of
 // several work trees running at once never meet on one.
 class DisplayLease {
@@ -119,7 +119,8 @@ class DisplayLease {
   bool take(int after = -1) {
     release();
     constexpr int kFirst = 100, kCount = 2000;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quenloft-displays";
+    // Beside the X servers' own lock files, whatever TMPDIR a test sets.
+    const std::filesystem::path folder = "/tmp/quenloft-displays";
     std::error_code ec;
     if (std::filesystem::create_directory(folder, ec)) ::chmod(folder.c_str(), 01777);
     const int start = after >= kFirst ? after + 1 - kFirst : int(getpid() % kCount);
