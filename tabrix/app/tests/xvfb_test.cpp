@@ -22,6 +22,8 @@
 #include "tabrix/app/sample.hpp"
 #include "tabrix/app/style.hpp"
 #include "tabrix/app/tests/test_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -111,6 +113,20 @@ class TabrixAppProgram : public ::testing::Test {
     return gui::testing::window_geometry(window, env);
   }
 
+  // The place of `window` (titled `title`) once it is mapped with a size
+  // and its program's event loop answers: input sent then reaches it.
+  Geometry placed(const std::string& window, const std::string& title, const std::vector<std::string>& env) {
+    const auto deadline = gui::testing::deadline_in(90);
+    for (;;) {
+      const auto shown = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, env);
+      const Geometry g = geometry(window, env);
+      if ((shown && shown->find(window) != std::string::npos && g.w > 0 && g.h > 0) || Clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+    return geometry(window, env);
+  }
+
   // A click as a hand makes it: move, rest, press, rest, release, so each
   // step reaches its own frame however busy the machine is.
   bool click(int x, int y, const std::vector<std::string>& env) {
@@ -168,8 +184,7 @@ class TabrixAppProgram : public ::testing::Test {
     ASSERT_TRUE(window.has_value()) << "no window titled " << r.title;
     RecordProperty(r.shot + "_start_ms",
                    int(std::chrono::duration_cast<std::chrono::milliseconds>(mapped - started).count()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const Geometry g = geometry(*window, env);
+    const Geometry g = placed(*window, r.title, env);
     if (r.open_costs) {
       // The second tab lies right of the first one in the tab row below the
       // title (42) and the ribbon (104).
@@ -184,7 +199,11 @@ class TabrixAppProgram : public ::testing::Test {
       const gui::Color32 c = table_style(style, r.dark).header_fill;
       return gui::testing::count_colour(p, header_band, {c.r, c.g, c.b}, 12);
     };
+    // The window is drawn (the screen of Xvfb is black before), with its
+    // table or without one.
+    const gui::testing::Area whole{g.x, g.y, g.x + g.w, g.y + g.h};
     auto shows_its_table = [&](const gui::testing::Picture& p) {
+      if (gui::testing::count_colour(p, whole, {0, 0, 0}, 2) * 2 > long(g.w) * g.h) return false;
       if (!r.table) return header(p, 1) < 100 && header(p, 2) < 100;
       return header(p, r.table) > 2500;
     };
@@ -268,8 +287,7 @@ TEST_F(TabrixAppProgram, TypesAFormulaAndSavesIt) {
   } reaper{pid};
   auto window = window_with_title("Ohne Titel", 90, env);
   ASSERT_TRUE(window.has_value());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const Geometry g = geometry(*window, env);
+  const Geometry g = placed(*window, "Ohne Titel", env);
   // A click into the table gives the window the keyboard.
   ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2, env));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -340,8 +358,7 @@ TEST_F(TabrixAppProgram, BoldColumnAndUndo) {
   } reaper{pid};
   auto window = window_with_title("Ohne Titel", 90, env);
   ASSERT_TRUE(window.has_value());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const Geometry g = geometry(*window, env);
+  const Geometry g = placed(*window, "Ohne Titel", env);
   ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2, env));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(run({"xdotool", "key", "--delay", "200", "ctrl+Home"}, env));
