@@ -36,6 +36,11 @@ function(quenloft_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ${props})
+  # Then what its heavy tests take of the machine (cmake/test_weights.cmake),
+  # applied by ctest once the list above is known.
+  set(weights "${CMAKE_CURRENT_BINARY_DIR}/${name}_weights.cmake")
+  file(WRITE "${weights}" "set(quenloft_tests \"\${${name}_TESTS}\")\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/test_weights.cmake\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${weights}")
 endfunction()
 
 # quenloft_fuzz(<target> SOURCES ... DEPS ... [CORPUS dir]): builds fuzz_<target>

@@ -138,7 +138,7 @@ class LumivoXvfb : public ::testing::Test {
   }
 
   static bool wait_for_file(const fs::path& p, int seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (fs::exists(p)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -816,7 +816,7 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   EXPECT_TRUE(end(screenshot_until("real_08_ende.png", end, "lumivo_canvas"))) << "no end screen";
   // A forward key at the end screen ends the show and closes the presenter.
   keys(w, "Right");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = gui::testing::deadline_in(60);
   while (std::chrono::steady_clock::now() < deadline) {
     auto r = tool({"xdotool", "search", "--name", "^Moderatoransicht$"});
     if (r && r->exit_code != 0) break;
@@ -902,7 +902,7 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
   // Escape there ends the show: the presenter window goes away.
   ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", presenter}));
   ASSERT_TRUE(tool({"xdotool", "key", "--clearmodifiers", "Escape"}));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = gui::testing::deadline_in(60);
   bool gone = false;
   while (!gone && std::chrono::steady_clock::now() < deadline) {
     auto r = tool({"xdotool", "search", "--name", "^Moderatoransicht$"});
@@ -1003,7 +1003,13 @@ TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
   ASSERT_FALSE(w.empty());
   const fs::path pdf = dir.path() / "Quartal.pdf";
   answer(pdf);
-  click(w, 102, 16);   // "Ablage"
+  // The File menu has opened before its entry is pointed at: a busy machine
+  // may draw it late.
+  const Area file_menu = in_window(w, 90, 30, 330, 300);
+  const Picture closed = screenshot_until("09_vor_dem_menue.png", [](const Picture&) { return true; });
+  click(w, 102, 16);  // "Ablage"
+  auto menu_open = [&](const Picture& p) { return count_changed(closed, p, file_menu) > 2000; };
+  EXPECT_TRUE(menu_open(screenshot_until("09_menue_ablage.png", menu_open))) << "the File menu did not open";
   click(w, 118, 279);  // "Exportieren"
   // The "Exportieren" submenu's entries stand right of the menu, over the
   // empty canvas.

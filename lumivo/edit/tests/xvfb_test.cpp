@@ -74,7 +74,7 @@ class LumivoEditXvfb : public ::testing::Test {
   }
 
   static bool wait_for_file(const fs::path& p, int seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (fs::exists(p)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -27,6 +27,7 @@
 #include "lumivo/pptx/read/import.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/libreoffice_pdfs.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/platform/zip.hpp"
 
@@ -40,6 +41,15 @@ const fs::path kCorpus = [] {
   const fs::path far = fs::path(QUENLOFT_SOURCE_DIR).parent_path().parent_path() / "shared" / "corpus" / "poi" / "pptx";
   return fs::exists(near) || !fs::exists(far) ? near : far;
 }();
+
+// LibreOffice's PDFs of the corpus, kept in the build folder by the file's
+// content and the test's fonts (FONTCONFIG_FILE), which change them; the
+// PowerPoint import's corpus test reads the same ones.
+platform::testing::LibreOfficePdfs& references() {
+  static platform::testing::LibreOfficePdfs refs(fs::path(QUENLOFT_BINARY_DIR) / "libreoffice-pdfs" / "pptx",
+                                                 std::getenv("FONTCONFIG_FILE") ? std::getenv("FONTCONFIG_FILE") : "");
+  return refs;
+}
 
 // Words that only one side shows, after the normalisation below, and why.
 struct PeerDeck {
@@ -194,20 +204,20 @@ TEST(PdfPeers, CorpusDecksAgreeWithLibreOffice) {
   const fs::path art = artefacts() / "peer";
   fs::create_directories(art);
 
-  // LibreOffice converts all the decks in one run, with a profile of its own.
-  std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(), "--headless",
-                                "--convert-to", "pdf", "--outdir", (dir / "lo").string()};
-  for (const auto& d : peer_decks()) argv.push_back((kCorpus / (std::string(d.file) + ".pptx")).string());
-  const Tool lo = run(argv, 900);
-  ASSERT_TRUE(lo.ok()) << lo.err;
+  // LibreOffice's PDFs, as the whole corpus's comparison keeps them.
+  std::vector<fs::path> files;
+  for (const auto& d : peer_decks()) files.push_back(kCorpus / (std::string(d.file) + ".pptx"));
+  const auto made = references().convert(files);
 
-  for (const auto& d : peer_decks()) {
+  for (std::size_t n = 0; n < peer_decks().size(); ++n) {
+    const PeerDeck& d = peer_decks()[n];
     SCOPED_TRACE(d.file);
+    ASSERT_TRUE(made[n]) << "LibreOffice made no PDF of it";
     auto imported = lumivo_pptx::import_pptx(read_file(kCorpus / (std::string(d.file) + ".pptx")));
     ASSERT_TRUE(imported.has_value());
     const lumivo_model::Deck& deck = imported->deck;
     const fs::path ours = dir / (std::string(d.file) + ".pdf");
-    const fs::path theirs = dir / "lo" / (std::string(d.file) + ".pdf");
+    const fs::path theirs = *made[n];
     write_file(ours, export_ok(deck));
     std::string report;
     EXPECT_TRUE(qpdf_check(ours, &report)) << report;
@@ -261,61 +271,6 @@ TEST(PdfPeers, CorpusDecksAgreeWithLibreOffice) {
 // fall below what the fixes have reached; the worst pages are drawn side by
 // side under artefacts/lumivo_pdf/corpus/.
 
-// The file's hash and size; the fonts both programs see (the test's
-// fontconfig file) go into the hash too, as they change LibreOffice's PDF.
-std::string file_key(const std::vector<uint8_t>& bytes) {
-  static const std::vector<uint8_t> fonts_seen = [] {
-    const char* conf = std::getenv("FONTCONFIG_FILE");
-    return conf ? read_file(conf) : std::vector<uint8_t>{};
-  }();
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (uint8_t b : fonts_seen) h = (h ^ b) * 1099511628211ull;
-  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  char out[40];
-  std::snprintf(out, sizeof out, "%016llx-%zu", static_cast<unsigned long long>(h), bytes.size());
-  return out;
-}
-
-// Converts the files whose reference is missing, in `jobs` LibreOffice
-// processes at once (each with its own profile), into `cache`/<key>.pdf; a
-// file LibreOffice cannot convert leaves <key>.failed so it is not tried again.
-void make_references(const std::vector<std::pair<fs::path, std::string>>& files, const fs::path& cache, int jobs) {
-  std::vector<std::pair<fs::path, std::string>> missing;
-  for (const auto& f : files)
-    if (!fs::exists(cache / (f.second + ".pdf")) && !fs::exists(cache / (f.second + ".failed"))) missing.push_back(f);
-  if (missing.empty()) return;
-  TempDir dir;
-  std::vector<std::thread> workers;
-  for (int j = 0; j < jobs && j < static_cast<int>(missing.size()); ++j) {
-    workers.emplace_back([&, j] {
-      const fs::path work = dir / std::to_string(j);
-      fs::create_directories(work / "in");
-      std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + (work / "profile").string(),
-                                    "--headless", "--convert-to", "pdf", "--outdir", (work / "out").string()};
-      std::vector<std::pair<fs::path, std::string>> mine;
-      for (size_t i = j; i < missing.size(); i += jobs) {
-        // Under the key's name, so that equal stems of different folders never meet.
-        const fs::path in = work / "in" / (missing[i].second + ".pptx");
-        fs::copy_file(missing[i].first, in, fs::copy_options::overwrite_existing);
-        argv.push_back(in.string());
-        mine.push_back(missing[i]);
-      }
-      run(argv, 1200);
-      for (const auto& [path, key] : mine) {
-        const fs::path out = work / "out" / (key + ".pdf");
-        std::error_code ec;
-        if (fs::exists(out) && fs::file_size(out, ec) > 0) {
-          fs::copy_file(out, cache / (key + ".pdf.part"), fs::copy_options::overwrite_existing, ec);
-          fs::rename(cache / (key + ".pdf.part"), cache / (key + ".pdf"), ec);
-        } else {
-          std::ofstream(cache / (key + ".failed")) << path.filename().string() << "\n";
-        }
-      }
-    });
-  }
-  for (auto& w : workers) w.join();
-}
-
 // Decks below 0.8 and why; printed beside their score.
 const std::map<std::string, std::string>& known_low_decks() {
   static const std::map<std::string, std::string> why{
@@ -352,8 +307,6 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
   PDF_REQUIRE_TOOL("pdftoppm");
   if (!fs::exists(kCorpus)) GTEST_SKIP() << "the shared corpus is not beside the repository";
   if (!run({"/usr/bin/python3", "-c", "import numpy, PIL"}).ok()) GTEST_SKIP() << "python3 lacks numpy or PIL";
-  const fs::path cache = fs::path(QUENLOFT_BINARY_DIR) / "lumivo_pdf_reference";
-  fs::create_directories(cache);
   // Our PDFs stay beside the pictures, named after their decks, for a look.
   const fs::path art = artefacts() / "corpus";
   fs::remove_all(art);
@@ -379,7 +332,7 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
       for (size_t i = next++; i < decks.size(); i = next++) {
         const auto bytes = read_file(decks[i]);
         ours[i].deck = decks[i];
-        ours[i].key = file_key(bytes);
+        ours[i].key = references().key(decks[i]);
         auto imported = lumivo_pptx::import_pptx(bytes);
         if (!imported) continue;
         auto pdf = lumivo_pdf::export_pdf(imported->deck, fonts(), {}, false);
@@ -391,19 +344,14 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
     });
   for (auto& w : workers) w.join();
 
-  std::vector<std::pair<fs::path, std::string>> readable;
+  std::vector<fs::path> readable;
   for (const auto& o : ours)
-    if (o.made) readable.emplace_back(o.deck, o.key);
-  make_references(readable, cache, 4);
+    if (o.made) readable.push_back(o.deck);
+  references().convert(readable);
   // References of files or fonts no longer in use go.
-  std::set<std::string> wanted;
-  for (const auto& o : ours) wanted.insert(o.key);
-  for (const auto& e : fs::directory_iterator(cache)) {
-    std::string stem = e.path().filename().string();
-    stem = stem.substr(0, stem.find('.'));
-    std::error_code ec;
-    if (!wanted.count(stem)) fs::remove(e.path(), ec);
-  }
+  std::vector<std::string> wanted;
+  for (const auto& o : ours) wanted.push_back(o.key);
+  references().keep_only(wanted);
 
   TempDir work;
   std::ofstream pairs(work / "pairs.tsv");
@@ -413,12 +361,12 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
       std::printf("%s: not readable by the import\n", o.deck.stem().c_str());
       continue;
     }
-    if (!fs::exists(cache / (o.key + ".pdf"))) {
+    if (!fs::exists(references().pdf(o.key))) {
       std::printf("%s: LibreOffice made no PDF of it\n", o.deck.stem().c_str());
       continue;
     }
     pairs << o.deck.stem().string() << '\t' << (dir / (o.deck.stem().string() + ".pdf")).string() << '\t'
-          << (cache / (o.key + ".pdf")).string() << '\n';
+          << references().pdf(o.key).string() << '\n';
     ++compared;
   }
   pairs.close();
@@ -427,7 +375,8 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
   ASSERT_GT(compared, 0u);
   const Tool cmp = run({"/usr/bin/python3", QUENLOFT_SOURCE_DIR "/shared/gui/tests/tools/pdf_compare.py", "--pairs",
                         (work / "pairs.tsv").string(), "--out", art.string(), "--worst", "16", "--json",
-                        (art / "scores.json").string()},
+                        (art / "scores.json").string(), "--jobs",
+                        std::to_string(platform::testing::libreoffice_jobs())},
                        900);
   ASSERT_TRUE(cmp.ok()) << cmp.err;
   std::istringstream lines(cmp.out);
@@ -436,7 +385,7 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
     const auto it = colon == std::string::npos ? known_low_decks().end() : known_low_decks().find(line.substr(0, colon));
     std::printf("%s%s\n", line.c_str(), it == known_low_decks().end() ? "" : ("  <- " + it->second).c_str());
     if (colon != std::string::npos && line.compare(0, 6, "total:") != 0)
-      std::printf("  (LibreOffice's: %s)\n", (cache / (key_of[line.substr(0, colon)] + ".pdf")).c_str());
+      std::printf("  (LibreOffice's: %s)\n", references().pdf(key_of[line.substr(0, colon)]).c_str());
   }
   const nlohmann::json scores = nlohmann::json::parse(read_file(art / "scores.json"));
   const auto& totals = scores["totals"];

@@ -22,6 +22,7 @@
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/platform/files.hpp"
+#include "shared/platform/tests/libreoffice_pdfs.hpp"
 
 namespace {
 
@@ -158,15 +159,16 @@ TEST(PptxCorpus, VisibleSlidesMatchLibreOfficePages) {
   if (files.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
   REQUIRE_TOOL(have_soffice(), "LibreOffice (libreoffice-impress-nogui)");
   REQUIRE_TOOL(have_pdf_tools(), "poppler-utils");
-  TempDir dir;
-  std::vector<std::string> argv = soffice_args(dir);
-  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", (dir.path() / "pdf").string()});
-  for (const auto& f : files) argv.push_back(f.string());
-  ASSERT_TRUE(platform::run_program(argv, {.time_limit = std::chrono::minutes(15)}));
+  // The PDFs the export's corpus comparison keeps, with its fonts: the
+  // number of pages does not depend on them.
+  platform::testing::LibreOfficePdfs references(fs::path(QUENLOFT_BINARY_DIR) / "libreoffice-pdfs" / "pptx",
+                                                kRepo / "lumivo" / "pdf" / "tests" / "data" / "fonts.conf");
+  const auto pdfs = references.convert(files);
   size_t compared = 0;
-  for (const auto& f : files) {
-    fs::path pdf = dir.path() / "pdf" / f.filename().replace_extension(".pdf");
-    if (!fs::exists(pdf)) continue;  // LibreOffice could not convert it either
+  for (size_t n = 0; n < files.size(); ++n) {
+    const fs::path& f = files[n];
+    if (!pdfs[n]) continue;  // LibreOffice could not convert it either
+    const fs::path& pdf = *pdfs[n];
     auto info = platform::run_program({"pdfinfo", pdf.string()}, {.time_limit = std::chrono::seconds(60)});
     if (!info || info->exit_code != 0) continue;
     size_t pages = 0;

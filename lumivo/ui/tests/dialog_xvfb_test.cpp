@@ -63,11 +63,21 @@ class DialogXvfb : public lumivo_ui::test::ProgramOnXvfb {
     ASSERT_GT(start({LUMIVO_DIALOG_DEMO, lang, look}), 0);
     const gui::Color32 fill = card_fill(look == "dark");
     gui::testing::Picture before;
+    std::string last_title, last_window;
     for (std::size_t i = 0; i < std::size(kDialogs); ++i) {
       char title[64];
       std::snprintf(title, sizeof title, "dlg-%02zu-%s", i, kDialogs[i]);
-      const std::string window = wait_for_window_titled(x.display, title);
+      std::string window = wait_for_window_titled(x.display, title, 30);
+      // A key a busy server lost: the demo still shows the dialog before, and
+      // is given the key again, as a person would.
+      for (int again = 0; again < 2 && window.empty() && !last_window.empty(); ++again) {
+        if (wait_for_window_titled(x.display, last_title, 1).empty()) break;
+        ASSERT_TRUE(key(last_window, "F9"));
+        window = wait_for_window_titled(x.display, title, 30);
+      }
       ASSERT_FALSE(window.empty()) << "no window titled " << title;
+      last_title = title;
+      last_window = window;
       const auto at = origin(window);
       ASSERT_TRUE(at) << title;
       auto shown = [&](const gui::testing::Picture& p) {

@@ -67,7 +67,7 @@ TEST_F(LumivoOutputXvfb, ExportsEverySlideAsPng) {
   EXPECT_TRUE(shows_dialog(dialog, *at, fill)) << "no export dialog";
   keys(window, {"key", "Return"});
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const auto deadline = gui::testing::deadline_in(120);
   const fs::path last = out() / "Bericht Folie 5.png";
   while (!fs::exists(last) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

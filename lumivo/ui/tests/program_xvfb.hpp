@@ -220,7 +220,7 @@ class ProgramOnXvfb : public ::testing::Test {
   // The window at `at` once it is placed and drawn: its picture holds still.
   std::optional<gui::Vec2> placed(const std::string& window, std::string& picture) {
     std::optional<gui::Vec2> at;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto deadline = gui::testing::deadline_in(90);
     while (std::chrono::steady_clock::now() < deadline) {
       at = origin(window);
       if (at) {
@@ -251,7 +251,7 @@ class ProgramOnXvfb : public ::testing::Test {
         EXPECT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at.x + rest_after_click.x)),
                           std::to_string(int(at.y + rest_after_click.y))}));
       }
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(attempt == 3 ? 30 : 20);
+      const auto deadline = gui::testing::deadline_in(attempt == 3 ? 30 : 20);
       do {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         last = grab(at);
@@ -262,7 +262,7 @@ class ProgramOnXvfb : public ::testing::Test {
       ADD_FAILURE() << what << ": the screen did not change";
       return last;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = gui::testing::deadline_in(10);
     while (std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       std::string now = grab(at);

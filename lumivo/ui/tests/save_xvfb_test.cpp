@@ -99,7 +99,7 @@ TEST_F(LumivoSaves, APresentationAnotherProgramChangedIsOverwrittenCopiedOrKeptA
   const auto box = gui::testing::colour_box(asked, {0, 0, asked.width, asked.height}, {c.r, c.g, c.b});
   ASSERT_TRUE(s.click(box.x0 + 20 + 30, box.y1 - 20 - 12));
   ASSERT_TRUE(s.title_has("Bericht", 60));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = gui::testing::deadline_in(60);
   while (slides_in(file) != 2 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(slides_in(file), 2u) << "Überschreiben did not write the new slide";
@@ -131,7 +131,7 @@ TEST_F(LumivoSaves, AFileNamedInLatin1OpensFromTheCommandLineAndSavesBack) {
   s.shot("latin1_name_opened.png");
   add_slide("Pr\uFFFDsentation");
   ASSERT_TRUE(s.keys({"ctrl+s"}));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = gui::testing::deadline_in(60);
   while (slides_in(file) != 2 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(slides_in(file), 2u) << "the file was not saved back";

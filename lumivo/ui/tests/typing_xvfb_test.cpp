@@ -18,6 +18,7 @@
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_idle.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -92,19 +93,6 @@ Typed round_typing(int round) {
   return t;
 }
 
-// The processor time a process has used so far, in seconds.
-double cpu_seconds(pid_t pid) {
-  const std::string stat = test::read_bytes("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream in(stat.substr(close + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && in >> field; ++i)
-    if (i == 14 || i == 15) ticks += std::stod(field);
-  return ticks / double(::sysconf(_SC_CLK_TCK));
-}
-
 class LumivoTypingXvfb : public test::ProgramOnXvfb {
  protected:
   LumivoTypingXvfb() : ProgramOnXvfb("typing", kWindow) {}
@@ -162,7 +150,7 @@ TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) 
   ASSERT_TRUE(keys(window, {"ctrl+s"}, 100));
   std::vector<std::string> saved;
   std::vector<std::string> bold;  // per box, the text of its bold runs
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  const auto deadline = gui::testing::deadline_in(90);
   while (std::chrono::steady_clock::now() < deadline && saved.size() < expected.size()) {
     pause(500);
     const std::string bytes = test::read_bytes(deck_file());
@@ -243,7 +231,7 @@ TEST_F(LumivoTypingXvfb, AClickOnARibbonTabIsDrawnWithoutFurtherInput) {
   const gui::Vec2 p = *at + next->rect->center();
   ASSERT_TRUE(gt::hand_click(int(p.x), int(p.y), gt::display_env(x)));
   std::string after;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = gui::testing::deadline_in(30);
   while (std::chrono::steady_clock::now() < deadline) {
     pause(300);
     after = grab(*at);
@@ -258,9 +246,9 @@ TEST_F(LumivoTypingXvfb, AClickOnARibbonTabIsDrawnWithoutFurtherInput) {
   // The frame after the click drew it, and then the idle window sleeps:
   // over three seconds it uses hardly any processor time.
   pause(1500);
-  const double used = cpu_seconds(last_pid);
-  pause(3000);
-  EXPECT_LT(cpu_seconds(last_pid) - used, 0.3) << "the idle program keeps drawing";
+  const gt::Rest rest = gt::rest_of(last_pid, 3, 0.1);
+  ASSERT_FALSE(rest.gone) << "the program ended";
+  EXPECT_LE(rest.share, 0.1) << "the idle program keeps drawing";
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ struct Session {
   // Takes screenshots until `ok` holds for one; a generous limit for slow
   // sanitizer and software-GL runs.
   std::optional<fs::path> shot_until(const std::string& name, const std::function<bool(const fs::path&)>& ok) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto limit = gui::testing::deadline_in(120);
     while (std::chrono::steady_clock::now() < limit) {
       auto p = shot(name);
       if (ok(p)) return p;

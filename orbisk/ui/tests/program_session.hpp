@@ -121,7 +121,7 @@ struct Session {
   // Screenshots until `ok` holds for one (a generous limit for slow runs).
   std::optional<fs::path> shot_until(const std::string& name, const std::function<bool(const fs::path&)>& ok,
                                      int seconds = 120) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto limit = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < limit) {
       auto p = shot(name);
       if (ok(p)) return p;

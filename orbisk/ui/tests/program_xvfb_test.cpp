@@ -166,14 +166,22 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
     pause(1500);
   };
 
-  // Ctrl+2: the calendar in the work week.
-  click("100", "20");
-  s.run({"xdotool", "key", "ctrl+2"});
-  auto work_week = s.shot_until("calendar_work_week.png", [&](const fs::path& p) {
-    // The hour lines of the grid, and the mini month's amber today.
-    return s.count(p, page_left + 60, hours_top + 20, 600, 500, "#E5DFD2") > 3000 &&
-           s.count(p, 20, 120, 200, 200, "#C8861A") > 100;  // Sunday sits at the right edge
-  });
+  // Ctrl+2: the calendar in the work week. A key a busy server lost before
+  // the window had the focus is given again (it only switches to the
+  // calendar, which a second press leaves as it is).
+  std::optional<fs::path> work_week;
+  for (int attempt = 0; attempt < 3 && !work_week; ++attempt) {
+    click("100", "20");
+    s.run({"xdotool", "key", "ctrl+2"});
+    work_week = s.shot_until(
+        "calendar_work_week.png",
+        [&](const fs::path& p) {
+          // The hour lines of the grid, and the mini month's amber today.
+          return s.count(p, page_left + 60, hours_top + 20, 600, 500, "#E5DFD2") > 3000 &&
+                 s.count(p, 20, 120, 200, 280, "#C8861A") > 100;  // in any of the six weeks
+        },
+        attempt == 2 ? 120 : 30);
+  }
   ASSERT_TRUE(work_week) << "no calendar page";
 
   // The week; a range drawn from 12:15 up to 10:30 today overlaps the

@@ -42,7 +42,7 @@ struct WindowGeometry {
 // The first window whose whole name matches the regular expression `title`.
 inline std::optional<std::string> find_window(const std::string& title, int seconds,
                                               const std::vector<std::string>& env) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = gui::testing::deadline_in(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     if (auto out = run_tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, env);
         out && !out->empty())
@@ -125,7 +125,7 @@ inline bool keys_fast(const std::vector<std::string>& keys, const std::vector<st
 
 // Waits until `file` exists and its size has stayed the same for a moment.
 inline bool wait_for_file(const std::filesystem::path& file, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = gui::testing::deadline_in(seconds);
   std::error_code ec;
   std::uintmax_t last = std::uintmax_t(-1);
   while (std::chrono::steady_clock::now() < deadline) {

@@ -227,11 +227,18 @@ class Monkey {
     return !windows_.empty();
   }
 
+  // Until the program's window is mapped and its event loop answers: the
+  // start (reading fonts and the document) is no frame of the random input.
   bool wait_for_windows(int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (!alive()) return false;
-      if (refresh_windows()) return true;
+      if (refresh_windows()) {
+        PingProbe probe(x_.display);
+        while (probe.ok() && alive() && std::chrono::steady_clock::now() < deadline)
+          if (probe.ping(std::stoul(windows_.front().id), 5)) return true;
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     return false;

@@ -42,7 +42,7 @@ class XClipboard {
 
   // Waits until someone owns the clipboard; its window or None.
   Window wait_for_owner(int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (Window w = owner(); w != None) return w;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -73,7 +73,7 @@ class XClipboard {
     XConvertSelection(dpy_, clipboard_, utf8_, prop_, w, CurrentTime);
     XFlush(dpy_);
     std::optional<std::string> out;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (!out && std::chrono::steady_clock::now() < deadline) {
       while (!out && XPending(dpy_) > 0) {
         XEvent e;

@@ -22,6 +22,7 @@
 
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_outside.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 
@@ -113,7 +114,7 @@ class OutsideRun {
 
   // The program's window, focused, once it shows.
   std::string window(int seconds = 180) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline && alive()) {
       if (auto out = run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid())}, env_);
           out && !out->empty()) {
@@ -124,6 +125,13 @@ class OutsideRun {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     return {};
+  }
+
+  // Whether the program's event loop runs: its window answers the window
+  // manager's ping within `seconds`.
+  bool answers(int seconds = 120) {
+    const std::string id = window(seconds);
+    return !id.empty() && wait_until_answering(x_.display, std::stoul(id), seconds);
   }
 
   bool open_dialog() { return case_.open_dialog ? case_.open_dialog(*this) : keys({case_.save_as}); }
@@ -154,7 +162,7 @@ class OutsideRun {
 
   // Whether the program is still running after `seconds` more.
   bool alive_after(int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (!alive()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -301,11 +309,11 @@ inline void check_print_presses_open_one_viewer(const OutsideCase& c) {
   OutsideRun run(c);
   ASSERT_TRUE(run.started());
   ASSERT_FALSE(run.window().empty()) << "no window; its errors:\n" << run.errors();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(run.answers()) << "the window does not answer; its errors:\n" << run.errors();
   std::vector<std::string> presses(10, "ctrl+p");
   ASSERT_TRUE(run.keys(presses));
   const auto launched = [&](int n, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (run.launches() < n && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return run.launches() >= n;

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "shared/platform/tests/patience.hpp"
+
 namespace gui::testing {
 
 // Asks a window whether its program pumps events: SDL answers the window
@@ -77,5 +79,19 @@ class PingProbe {
   Atom protocols_ = None, ping_ = None;
   long stamp_ = 0;
 };
+
+// Waits up to `seconds` (scaled by the patience) until `window` answers a
+// ping: its program's event loop runs, so input sent now reaches it. A busy
+// machine may keep a program from its first frames long after its window
+// is mapped.
+inline bool wait_until_answering(const std::string& display, Window window, int seconds = 120) {
+  PingProbe probe(display);
+  if (!probe.ok()) return false;
+  const auto deadline = platform::testing::deadline_in(seconds);
+  do {
+    if (probe.ping(window, 5)) return true;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
 
 }  // namespace gui::testing

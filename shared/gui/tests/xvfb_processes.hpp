@@ -18,9 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include "shared/platform/tests/patience.hpp"
 #include "shared/platform/process.hpp"
 
 namespace gui::testing {
+
+using platform::testing::deadline_in;
+using platform::testing::patience;
+using platform::testing::patient;
 
 // The parent and command name of a process, from /proc; none once it is gone.
 inline std::optional<std::pair<pid_t, std::string>> process_entry(pid_t pid) {
@@ -71,7 +76,7 @@ inline std::vector<pid_t> descendants_named(pid_t root, std::string_view name) {
 // Waits up to `seconds` for a process named `name` below `root`; -1 when none
 // came.
 inline pid_t wait_for_descendant(pid_t root, std::string_view name, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = deadline_in(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     if (auto found = descendants_named(root, name); !found.empty()) return found.front();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -90,7 +95,7 @@ inline bool has_window(const std::string& display, pid_t pid) {
 }
 
 inline bool wait_for_window_of(const std::string& display, pid_t pid, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = deadline_in(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     if (has_window(display, pid)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

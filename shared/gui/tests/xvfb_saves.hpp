@@ -186,7 +186,7 @@ class SaveSession {
 
   // The program's window, focused, once it shows.
   std::string window(int seconds = 180) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline && alive()) {
       if (auto out = run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid())}, env_);
           out && !out->empty()) {
@@ -206,7 +206,7 @@ class SaveSession {
   }
   // Waits until the window's title holds `part`.
   bool title_has(const std::string& part, int seconds = 120) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (title().find(part) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -234,7 +234,7 @@ class SaveSession {
   // Screenshots until one `shows` what is awaited; the last one, kept as `name`.
   template <class Shows>
   Picture shot_until(const std::string& name, const Shows& shows, int seconds = 90) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     for (;;) {
       Picture p = shot(name);
       if ((!p.empty() && shows(p)) || std::chrono::steady_clock::now() >= deadline) return p;
@@ -245,7 +245,7 @@ class SaveSession {
   // A dialog helper (zenity) of the program whose arguments hold `part`,
   // once its window is on the screen; -1 when none came.
   pid_t helper_with(const std::string& part, int seconds = 120) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       for (pid_t helper : descendants_named(pid(), "zenity"))
         if (helper_arguments(helper).find(part) != std::string::npos && has_window(x_.display, helper))
@@ -282,7 +282,7 @@ class SaveSession {
   }
   // Whether the helper has ended (or waits, a zombie, for its parent).
   static bool ended(pid_t helper, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (!process_entry(helper)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

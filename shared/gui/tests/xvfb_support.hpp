@@ -9,10 +9,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -24,12 +26,19 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "shared/platform/tests/patience.hpp"
 
 extern char** environ;
 
 namespace gui::testing {
+
+using platform::testing::deadline_in;
+using platform::testing::patience;
+using platform::testing::patient;
 
 inline bool on_path(const char* program) {
   const char* path = std::getenv("PATH");
@@ -60,7 +69,7 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::
 
 // Waits for `pid` up to `seconds`; kills it when the time is up.
 inline std::optional<int> wait_for(pid_t pid, int seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  auto deadline = gui::testing::deadline_in(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid)
@@ -72,51 +81,147 @@ inline std::optional<int> wait_for(pid_t pid, int seconds) {
   return std::nullopt;
 }
 
-// An Xvfb of our own; it picks a free display and tells us its number.
+// Whether some X server holds display `n`: a lock file of a live server, or
+// a listening socket of that number (in the file system or the abstract
+// namespace, as /proc/net/unix lists them).
+inline bool display_taken(int n) {
+  const std::string number = std::to_string(n);
+  if (std::ifstream lock("/tmp/.X" + number + "-lock"); lock) {
+    long pid = 0;
+    if (lock >> pid && pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM)) return true;
+  }
+  std::ifstream sockets("/proc/net/unix");
+  const std::string name = "/tmp/.X11-unix/X" + number;
+  for (std::string line; std::getline(sockets, line);) {
+    const auto at = line.rfind(' ');
+    if (at == std::string::npos) continue;
+    std::string_view path(line.c_str() + at + 1);
+    if (!path.empty() && path.front() == '@') path.remove_prefix(1);
+    if (path == name) return true;
+  }
+  return false;
+}
+
+// A display number of this suite's own: numbers from 100 up, each taken with
+// an flock on a file of its own under /tmp, held until the
+// lease ends, and only where no other server holds the number. Tests of
+// several work trees running at once never meet on one.
+class DisplayLease {
+ public:
+  DisplayLease() = default;
+  DisplayLease(const DisplayLease&) = delete;
+  DisplayLease& operator=(const DisplayLease&) = delete;
+  ~DisplayLease() { release(); }
+
+  // Takes a free number, starting past `after` (-1: from a place of this
+  // process's own, so that tests starting together do not all try the same
+  // numbers first).
+  bool take(int after = -1) {
+    release();
+    constexpr int kFirst = 100, kCount = 2000;
+    // Beside the X servers' own lock files, whatever TMPDIR a test sets.
+    const std::filesystem::path folder = "/tmp/quenloft-displays";
+    std::error_code ec;
+    if (std::filesystem::create_directory(folder, ec)) ::chmod(folder.c_str(), 01777);
+    const int start = after >= kFirst ? after + 1 - kFirst : int(getpid() % kCount);
+    for (int i = 0; i < kCount; ++i) {
+      const int n = kFirst + (start + i) % kCount;
+      const int fd = ::open((folder / (std::to_string(n) + ".lock")).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0) continue;
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || display_taken(n)) {
+        ::close(fd);
+        continue;
+      }
+      fd_ = fd;
+      number_ = n;
+      return true;
+    }
+    return false;
+  }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    number_ = -1;
+  }
+  int number() const { return number_; }
+
+ private:
+  int fd_ = -1;
+  int number_ = -1;
+};
+
+// An Xvfb of our own on a display leased for it; it tells us when it is
+// ready to take connections.
 struct Xvfb {
   pid_t pid = -1;
   std::string display;
 
   // `screen`: width x height x depth of the one screen.
   bool start(const std::string& screen = "1280x800x24") {
+    // Another server may take a number between our look and Xvfb's start,
+    // if it is not one of ours: then the next number.
+    for (int attempt = 0, after = -1; attempt < 3; ++attempt, after = lease_.number()) {
+      if (!lease_.take(after)) return false;
+      if (launch(screen)) return true;
+    }
+    lease_.release();
+    return false;
+  }
+  ~Xvfb() {
+    stop();
+    lease_.release();
+  }
+
+ private:
+  bool launch(const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    const std::string number = std::to_string(lease_.number());
     // -noreset: by default the server resets when its last client leaves,
     // and a program that connects in that moment is hung up on, which on a
     // busy machine happens between two xdotool calls of a test.
-    pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+    pid = spawn({"Xvfb", ":" + number, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                 "tcp", "-noreset"},
                 env);
     close(fds[1]);
     if (pid < 0) {
       close(fds[0]);
       return false;
     }
-    std::string number;
+    // The server writes its number once it listens; it ends at once when
+    // it cannot have the display.
+    std::string told;
     pollfd p{fds[0], POLLIN, 0};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = deadline_in(30);
     while (std::chrono::steady_clock::now() < deadline) {
       if (poll(&p, 1, 100) > 0) {
         char buf[16];
         ssize_t n = read(fds[0], buf, sizeof buf);
         if (n <= 0) break;
-        number.append(buf, std::size_t(n));
-        if (number.find('\n') != std::string::npos) break;
+        told.append(buf, std::size_t(n));
+        if (told.find('\n') != std::string::npos) break;
       }
     }
     close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
-    if (number.empty()) return false;
+    while (!told.empty() && (told.back() == '\n' || told.back() == '\r')) told.pop_back();
+    if (told != number) {
+      stop();
+      return false;
+    }
     display = ":" + number;
     return true;
   }
-  ~Xvfb() {
+  void stop() {
     if (pid > 0) {
       kill(pid, SIGTERM);
       if (!wait_for(pid, 10)) kill(pid, SIGKILL);
     }
+    pid = -1;
   }
+
+  DisplayLease lease_;
 };
 
 // The environment of this process with DISPLAY pointing at `x`, set up for
@@ -292,7 +397,7 @@ inline bool shows_modal(const Picture& p, Area window, std::array<int, 3> fill, 
 // screen of a loaded machine may lag behind the input. The last picture.
 template <class Take, class Shows>
 Picture picture_until(const Take& take, const Shows& shows, int seconds = 90) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = gui::testing::deadline_in(seconds);
   Picture p;
   for (bool first = true;; first = false) {
     if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(300));

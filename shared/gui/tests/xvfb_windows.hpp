@@ -29,7 +29,7 @@ inline platform::Result<platform::RunResult> on_display(const std::string& displ
 // The first window titled exactly `title` (a regular expression for
 // xdotool), waiting up to `seconds` for it; empty when none came.
 inline std::string wait_for_window_titled(const std::string& display, const std::string& title, int seconds = 90) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = gui::testing::deadline_in(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     auto r = on_display(display, {"xdotool", "search", "--name", "^" + title + "$"});
     if (r && r->exit_code == 0 && !r->out.empty()) return r->out.substr(0, r->out.find('\n'));

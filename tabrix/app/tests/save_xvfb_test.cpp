@@ -71,7 +71,7 @@ class TabrixSaves : public ::testing::Test {
     return helper;
   }
   bool file_is(const std::string& bytes, int seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (gui::testing::read_all(file) != bytes && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return gui::testing::read_all(file) == bytes;
@@ -102,7 +102,7 @@ TEST_F(TabrixSaves, AWorkbookAnotherProgramChangedIsOverwrittenCopiedOrKeptAsThe
   ASSERT_GT(helper, 0) << "no question the second time";
   ASSERT_TRUE(s.helper_keys(helper, {"shift+Tab", "shift+Tab", "Return"}));
   ASSERT_TRUE(SaveSession::ended(helper, 60));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = gui::testing::deadline_in(60);
   while (gui::testing::read_all(file) == theirs && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   auto reread = open_file(file);

@@ -85,7 +85,7 @@ class TabrixUser : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     pid = gui::testing::spawn(argv, env);
     ASSERT_GT(pid, 0);
-    const auto deadline = Clock::now() + std::chrono::seconds(150);
+    const auto deadline = gui::testing::deadline_in(150);
     while (Clock::now() < deadline && window.empty()) {
       if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}); out && !out->empty())
         window = out->substr(0, out->find('\n'));
@@ -164,7 +164,7 @@ class TabrixUser : public ::testing::Test {
   // Screenshots until one `shows` what the step claims; the last one.
   template <class Shows>
   fs::path shot_until(const std::string& name, const Shows& shows) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    const auto deadline = gui::testing::deadline_in(60);
     fs::path file = shot(name);
     while (Clock::now() < deadline && !shows(file)) {
       pause_ms(300);
@@ -193,7 +193,7 @@ class TabrixUser : public ::testing::Test {
   void save_and_wait(const fs::path& file) {
     const auto before = fs::exists(file) ? fs::last_write_time(file) : fs::file_time_type{};
     keys({"ctrl+s"});
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    const auto deadline = gui::testing::deadline_in(60);
     while (Clock::now() < deadline && (!fs::exists(file) || fs::last_write_time(file) == before)) pause_ms(50);
     ASSERT_TRUE(fs::exists(file));
     pause_ms(300);
@@ -433,7 +433,7 @@ TEST_F(TabrixUser, TheProcessEndsWithItsWindow) {
   start({}, "Ohne Titel");
   click(wx + ww / 2, wy + wh / 2);
   ASSERT_TRUE(run({"xdotool", "key", "ctrl+w"}));
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  const auto deadline = gui::testing::deadline_in(30);
   std::optional<Clock::time_point> gone;
   int status = 0;
   while (Clock::now() < deadline) {

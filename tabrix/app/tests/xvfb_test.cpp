@@ -16,11 +16,14 @@
 
 #include "shared/gui/tests/mixed_line.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_idle.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/sample.hpp"
 #include "tabrix/app/style.hpp"
 #include "tabrix/app/tests/test_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -97,7 +100,7 @@ class TabrixAppProgram : public ::testing::Test {
   }
 
   std::optional<std::string> window_with_title(const std::string& title, int seconds, const std::vector<std::string>& env) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (Clock::now() < deadline) {
       if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}, env); out && !out->empty())
         return out->substr(0, out->find('\n'));
@@ -108,6 +111,20 @@ class TabrixAppProgram : public ::testing::Test {
 
   Geometry geometry(const std::string& window, const std::vector<std::string>& env) {
     return gui::testing::window_geometry(window, env);
+  }
+
+  // The place of `window` (titled `title`) once it is mapped with a size
+  // and its program's event loop answers: input sent then reaches it.
+  Geometry placed(const std::string& window, const std::string& title, const std::vector<std::string>& env) {
+    const auto deadline = gui::testing::deadline_in(90);
+    for (;;) {
+      const auto shown = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, env);
+      const Geometry g = geometry(window, env);
+      if ((shown && shown->find(window) != std::string::npos && g.w > 0 && g.h > 0) || Clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+    return geometry(window, env);
   }
 
   // A click as a hand makes it: move, rest, press, rest, release, so each
@@ -131,24 +148,6 @@ class TabrixAppProgram : public ::testing::Test {
   template <class Shows>
   gui::testing::Picture shot_until(const std::string& name, const std::vector<std::string>& env, const Shows& shows) {
     return gui::testing::picture_until([&] { return shot(name, env); }, shows);
-  }
-
-  // Ticks the process spent on a CPU (user and system), from /proc.
-  static long cpu_ticks(pid_t pid) {
-    std::string stat = test::read_text("/proc/" + std::to_string(pid) + "/stat");
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::stringstream in(stat.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; in >> field; ++i) {
-      if (i == 14) utime = std::atol(field.c_str());
-      if (i == 15) {
-        stime = std::atol(field.c_str());
-        break;
-      }
-    }
-    return utime + stime;
   }
 
   struct Run {
@@ -185,8 +184,7 @@ class TabrixAppProgram : public ::testing::Test {
     ASSERT_TRUE(window.has_value()) << "no window titled " << r.title;
     RecordProperty(r.shot + "_start_ms",
                    int(std::chrono::duration_cast<std::chrono::milliseconds>(mapped - started).count()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const Geometry g = geometry(*window, env);
+    const Geometry g = placed(*window, r.title, env);
     if (r.open_costs) {
       // The second tab lies right of the first one in the tab row below the
       // title (42) and the ribbon (104).
@@ -201,7 +199,11 @@ class TabrixAppProgram : public ::testing::Test {
       const gui::Color32 c = table_style(style, r.dark).header_fill;
       return gui::testing::count_colour(p, header_band, {c.r, c.g, c.b}, 12);
     };
+    // The window is drawn (the screen of Xvfb is black before), with its
+    // table or without one.
+    const gui::testing::Area whole{g.x, g.y, g.x + g.w, g.y + g.h};
     auto shows_its_table = [&](const gui::testing::Picture& p) {
+      if (gui::testing::count_colour(p, whole, {0, 0, 0}, 2) * 2 > long(g.w) * g.h) return false;
       if (!r.table) return header(p, 1) < 100 && header(p, 2) < 100;
       return header(p, r.table) > 2500;
     };
@@ -220,13 +222,11 @@ class TabrixAppProgram : public ::testing::Test {
       EXPECT_GT(brightness, 0.6) << "not the light appearance";
 
     // Idle: no input, no work, so hardly any CPU.
-    const long before = cpu_ticks(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long idle = cpu_ticks(pid) - before;
-    RecordProperty(r.shot + "_idle_ticks_in_2s", int(idle));
-    std::printf("%s: window after %lld ms, %ld CPU ticks idle in 2 s\n", r.shot.c_str(),
+    const gui::testing::Rest rest = gui::testing::rest_of(pid, 2, 0.02, 10);
+    RecordProperty(r.shot + "_idle_permille", int(rest.share * 1000));
+    std::printf("%s: window after %lld ms, %.3f of a processor idle over %.1f s\n", r.shot.c_str(),
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(mapped - started).count()),
-                idle);
+                rest.share, rest.seconds);
 
     const std::string calls = test::read_text(dir / "dialog-calls.txt");
     if (r.dialog_calls) {
@@ -287,8 +287,7 @@ TEST_F(TabrixAppProgram, TypesAFormulaAndSavesIt) {
   } reaper{pid};
   auto window = window_with_title("Ohne Titel", 90, env);
   ASSERT_TRUE(window.has_value());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const Geometry g = geometry(*window, env);
+  const Geometry g = placed(*window, "Ohne Titel", env);
   // A click into the table gives the window the keyboard.
   ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2, env));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -314,7 +313,7 @@ TEST_F(TabrixAppProgram, TypesAFormulaAndSavesIt) {
   EXPECT_LT(count_ink(entered, a1_left), 3) << "the formula left A1";
   EXPECT_GT(count_ink(entered, a1_right), 5) << "A1 shows its value";
   ASSERT_TRUE(run({"xdotool", "key", "ctrl+s"}, env));
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  const auto deadline = gui::testing::deadline_in(60);
   while (!fs::exists(target) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(target)) << test::read_text(dir / "dialog-calls.txt");
   ASSERT_TRUE(window_with_title("formel.xlsx", 90, env).has_value());
@@ -359,8 +358,7 @@ TEST_F(TabrixAppProgram, BoldColumnAndUndo) {
   } reaper{pid};
   auto window = window_with_title("Ohne Titel", 90, env);
   ASSERT_TRUE(window.has_value());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const Geometry g = geometry(*window, env);
+  const Geometry g = placed(*window, "Ohne Titel", env);
   ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2, env));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(run({"xdotool", "key", "--delay", "200", "ctrl+Home"}, env));
@@ -393,7 +391,7 @@ TEST_F(TabrixAppProgram, BoldColumnAndUndo) {
   EXPECT_LT(gui::testing::count_ink(undone, entries) * 4, bold * 3) << "still bold after the undo";
   EXPECT_GT(gui::testing::count_ink(undone, entries), 40) << "the entries are gone";
   ASSERT_TRUE(run({"xdotool", "key", "ctrl+s"}, env));
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  const auto deadline = gui::testing::deadline_in(60);
   while (!fs::exists(target) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(target));
   auto out = test::python(

@@ -105,10 +105,10 @@ class TabrixCloudProgram : public ::testing::Test {
   // answers the last one. Where a change may already have happened (a
   // toggle that appears once the service answered), a shorter wait.
   fs::path after_change(const fs::path& before, int seconds = 90) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     fs::path now = grab();
     while (Clock::now() < deadline && (now.empty() || same(before, now))) now = grab();
-    const auto settled = Clock::now() + std::chrono::seconds(60);
+    const auto settled = gui::testing::deadline_in(60);
     for (int i = 0; i < 40 && Clock::now() < settled; ++i) {
       fs::path next = grab();
       if (same(now, next)) return next;
@@ -128,7 +128,7 @@ class TabrixCloudProgram : public ::testing::Test {
   }
   // Until the fake has been asked for `path` (with `query`).
   bool requested(const std::string& path, const std::string& query) {
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    const auto deadline = gui::testing::deadline_in(90);
     while (Clock::now() < deadline) {
       for (const auto& r : fake.requests())
         if (r.path == path && r.query == query) return true;
@@ -199,7 +199,7 @@ TEST_F(TabrixCloudProgram, PopupBrowserAndSidePanel) {
 
   // Signed in from the stored account: the button shows the initials on
   // the accent circle.
-  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  const auto deadline = gui::testing::deadline_in(90);
   fs::path start = grab();
   while (Clock::now() < deadline && !accent_near(start, account_x, row_y)) start = grab();
   ASSERT_TRUE(accent_near(start, account_x, row_y)) << "no initials on the account button";
@@ -236,7 +236,7 @@ TEST_F(TabrixCloudProgram, ShareAfterTheFirstSave) {
   ASSERT_FALSE(window.empty());
   const Geometry g = geometry();
   const int row_y = g.y + 29, account_x = g.x + g.w - 161;
-  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  const auto deadline = gui::testing::deadline_in(90);
   fs::path start = grab();
   while (Clock::now() < deadline && !accent_near(start, account_x, row_y)) start = grab();
   ASSERT_TRUE(accent_near(start, account_x, row_y)) << "no initials on the account button";
@@ -270,7 +270,7 @@ void TabrixCloudProgram::close_while_refused(bool after_the_failure) {
   ASSERT_FALSE(window.empty());
   const Geometry g = geometry();
   // Signed in (the initials show): Ctrl+S puts the new document into Talvo.
-  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  const auto deadline = gui::testing::deadline_in(90);
   fs::path start = grab();
   while (Clock::now() < deadline && !accent_near(start, g.x + g.w - 161, g.y + 29)) start = grab();
   ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2));
@@ -328,7 +328,7 @@ TEST_F(TabrixCloudProgram, TheAssistantsAutomaticWidthFitsTheColumns) {
   ASSERT_FALSE(window.empty());
   const Geometry g = geometry();
   const int row_y = g.y + 29, account_x = g.x + g.w - 161, ai_x = g.x + g.w - 217;
-  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  const auto deadline = gui::testing::deadline_in(90);
   fs::path start = grab();
   while (Clock::now() < deadline && !accent_near(start, account_x, row_y)) start = grab();
   ASSERT_TRUE(accent_near(start, account_x, row_y)) << "no initials on the account button";
@@ -343,7 +343,7 @@ TEST_F(TabrixCloudProgram, TheAssistantsAutomaticWidthFitsTheColumns) {
 
   // The second round carries the tool's answer.
   std::string reply;
-  for (auto until = Clock::now() + std::chrono::seconds(90); Clock::now() < until && reply.empty();) {
+  for (auto until = gui::testing::deadline_in(90); Clock::now() < until && reply.empty();) {
     int rounds = 0;
     for (const auto& r : fake.requests())
       if (r.method == "POST" && r.path == "/api/quenloft/ki" && ++rounds == 2) reply = r.body;
@@ -357,7 +357,7 @@ TEST_F(TabrixCloudProgram, TheAssistantsAutomaticWidthFitsTheColumns) {
   const auto before = fs::last_write_time(file);
   ASSERT_TRUE(click(g.x + g.w / 3, g.y + g.h / 2));
   ASSERT_TRUE(xdo({"key", "ctrl+s"}));
-  for (auto until = Clock::now() + std::chrono::seconds(60); Clock::now() < until && fs::last_write_time(file) == before;)
+  for (auto until = gui::testing::deadline_in(60); Clock::now() < until && fs::last_write_time(file) == before;)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_NE(fs::last_write_time(file), before) << "not saved";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

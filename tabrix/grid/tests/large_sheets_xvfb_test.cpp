@@ -98,7 +98,7 @@ class LargeSheets : public ::testing::Test {
     window = std::stoul(*found);
     probe = std::make_unique<gt::PingProbe>(x.display);
     ASSERT_TRUE(probe->ok());
-    const auto deadline = Clock::now() + std::chrono::seconds(180);
+    const auto deadline = gui::testing::deadline_in(180);
     for (int quick = 0; quick < 3 && Clock::now() < deadline;) {
       auto answer = probe->ping(window, 5);
       quick = answer && *answer < 0.2 ? quick + 1 : 0;
@@ -130,7 +130,7 @@ class LargeSheets : public ::testing::Test {
 
   // Waits up to `seconds` for the window to answer at once again.
   bool answers_again(int seconds) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (Clock::now() < deadline)
       if (auto a = probe->ping(window, 2); a && *a < 0.5) return true;
     return false;

@@ -80,7 +80,7 @@ class GridProgram : public ::testing::Test {
   std::optional<Geometry> start(const std::vector<std::string>& argv, const std::string& title) {
     pid = gui::testing::spawn(argv, env);
     if (pid <= 0) return std::nullopt;
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    const auto deadline = gui::testing::deadline_in(90);
     std::string window;
     while (Clock::now() < deadline && window.empty()) {
       if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}); out && !out->empty())

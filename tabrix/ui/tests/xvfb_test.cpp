@@ -130,7 +130,7 @@ class UiProgram : public ::testing::Test {
     pid = gui::testing::spawn(argv, env);
     if (pid <= 0) return std::nullopt;
     // A loaded machine starts a sanitizer build slowly.
-    const auto deadline = Clock::now() + std::chrono::seconds(150);
+    const auto deadline = gui::testing::deadline_in(150);
     while (Clock::now() < deadline && window.empty()) {
       if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}); out && !out->empty())
         window = out->substr(0, out->find('\n'));
@@ -186,7 +186,7 @@ class UiProgram : public ::testing::Test {
   // taken again for a while before it counts as showing nothing new.
   fs::path shot(const std::string& name, bool same_as_start = false) {
     const fs::path file = dir / name;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = gui::testing::deadline_in(10);
     for (;;) {
       EXPECT_TRUE(run({"import", "-window", "root", file.string()}).has_value());
       EXPECT_TRUE(gui::testing::keep_artefact(file, artefacts(), name)) << name;

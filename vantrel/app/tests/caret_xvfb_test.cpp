@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "shared/gui/tests/xvfb_idle.hpp"
 #include "vantrel/app/tests/real_window.hpp"
 
 namespace vantrel_app {
@@ -128,21 +129,6 @@ d.save(sys.argv[1])
   EXPECT_LT(p1 - p3, p1) << "Page Up does not run to the start";
 }
 
-// User plus system time of a process, in seconds.
-double cpu_seconds(pid_t pid) {
-  std::string stat = test::read_text("/proc/" + std::to_string(pid) + "/stat");
-  auto close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream in(stat.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && in >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
 TEST_F(CaretWindow, AnIdleWindowWithTheCaretInItsTextStaysQuiet) {
   const fs::path doc = home / "docs" / "idle.docx";
   fs::create_directories(doc.parent_path());
@@ -175,21 +161,37 @@ print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdiges
 )PY",
                   {shot(name).string(), std::to_string(mx), std::to_string(my)});
   };
-  const std::string first = caret_area("caret_blink.png");
+  // The place clicked, straight from the server: quick enough to see a
+  // blink within the five seconds it lasts on a busy machine. Too slow a
+  // look there is given another click, which starts the blinking again.
+  const fs::path raw = home / "caret.rgb";
+  const auto grab = [&] {
+    fs::remove(raw);
+    test::run_output({"import", "-window", "root", "-crop", "120x60+" + std::to_string(mx - 60) + "+" +
+                                                                std::to_string(my - 30),
+                      "+repage", "-depth", "8", "rgb:" + raw.string()},
+                     xenv());
+    return test::read_text(raw);
+  };
   bool blinked = false;
-  for (int i = 0; i < 8 && !blinked; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    blinked = caret_area("caret_blink.png") != first;
+  for (int attempt = 0; attempt < 3 && !blinked; ++attempt) {
+    if (attempt > 0) test::run_output({"xdotool", "click", "1"}, xenv());
+    const auto clicked = std::chrono::steady_clock::now();
+    const std::string first = grab();
+    while (!blinked && std::chrono::steady_clock::now() - clicked < std::chrono::seconds(4)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const std::string now = grab();
+      blinked = !first.empty() && !now.empty() && now != first;
+    }
   }
   EXPECT_TRUE(blinked) << "the caret blinks after the click";
   // Then it rests, and so does the window: ten seconds of it.
   settle(6000);
-  const double before = cpu_seconds(pid);
-  settle(10000);
-  const double used = cpu_seconds(pid) - before;
-  ASSERT_GE(before, 0);
-  std::printf("processor share over 10 s at rest: %.4f\n", used / 10.0);
-  EXPECT_LT(used / 10.0, 0.02) << "processor share while idle: " << used / 10.0;
+  const gui::testing::Rest rest = gui::testing::rest_of(pid, 10, 0.02);
+  ASSERT_FALSE(rest.gone) << "the program ended";
+  std::printf("processor share over %.1f s at rest: %.4f (%d stretches watched)\n", rest.seconds, rest.share,
+              rest.stretches);
+  EXPECT_LE(rest.share, 0.02) << "processor share while idle: " << rest.share;
   const std::string resting = caret_area("caret_idle.png");
   settle(1200);
   EXPECT_EQ(caret_area("caret_idle.png"), resting) << "the resting caret stays as it is";

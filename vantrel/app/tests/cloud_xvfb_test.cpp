@@ -34,7 +34,7 @@ using nlohmann::json;
 const fs::path kCloudArtefacts = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_cloud";
 
 bool eventually(const std::function<bool()>& done, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = gui::testing::deadline_in(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -112,7 +112,7 @@ class RealWindow : public ::testing::Test {
   // the first window after a start therefore gets one fresh start.
   std::string wait_for_window(const std::string& title, int seconds = 180) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+      const auto until = gui::testing::deadline_in(seconds);
       while (std::chrono::steady_clock::now() < until) {
         std::string id = run_output({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
         if (!id.empty()) {
@@ -159,7 +159,8 @@ class RealWindow : public ::testing::Test {
     return p;
   }
   bool wait_for_file(const fs::path& p, int seconds = 60) {
-    for (int i = 0; i < seconds * 10; ++i) {
+    const auto deadline = gui::testing::deadline_in(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
       if (fs::exists(p) && fs::file_size(p) > 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -62,7 +62,7 @@ class VantrelSaves : public ::testing::Test {
     return doc ? doc->plain_text() : std::string();
   }
   bool file_changes_from(const std::string& bytes, int seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = gui::testing::deadline_in(seconds);
     while (gui::testing::read_all(file) == bytes && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return gui::testing::read_all(file) != bytes;

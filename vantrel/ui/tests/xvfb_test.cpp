@@ -42,7 +42,7 @@ void shoot(gui::testing::Xvfb& x, const char* program, const char* title, const 
     }
     pid = gui::testing::spawn({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$LOG\"", program, c.look, c.language, panel}, env);
     ASSERT_GT(pid, 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = gui::testing::deadline_in(60);
     while (!shown && std::chrono::steady_clock::now() < until) {
       platform::RunOptions o;
       o.extra_env = {{"DISPLAY", x.display}};

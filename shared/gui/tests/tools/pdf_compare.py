@@ -9,14 +9,16 @@ drawn flipped lands a pixel off at 40 dpi) does not count as a difference.
 A page only one side has scores 0, so pages that multiply or vanish count.
 The words of both texts are compared as multisets (Dice: 2|A n B| / (|A|+|B|)).
 
-  pdf_compare.py --pairs FILE [--out DIR] [--worst N] [--json FILE]
+  pdf_compare.py --pairs FILE [--out DIR] [--worst N] [--json FILE] [--jobs N]
 
 FILE holds one "name<TAB>ours.pdf<TAB>reference.pdf" per line. Prints a line
 per document and the totals; with --out, side-by-side pictures (ours left) of
 the N worst pages go there; with --json, the numbers go to that file too.
+With --jobs, that many documents are compared at once.
 """
 import argparse
 import collections
+import concurrent.futures
 import json
 import os
 import re
@@ -130,6 +132,7 @@ def main():
     ap.add_argument("--out")
     ap.add_argument("--worst", type=int, default=12)
     ap.add_argument("--json")
+    ap.add_argument("--jobs", type=int, default=1)
     args = ap.parse_args()
 
     docs = []
@@ -137,10 +140,14 @@ def main():
     with open(args.pairs, encoding="utf-8") as f:
         pairs = [line.rstrip("\n").split("\t") for line in f if line.strip()]
     keep = tempfile.mkdtemp(prefix="pdf-compare-")
-    for n, (name, ours_pdf, theirs_pdf) in enumerate(pairs):
-        work = os.path.join(keep, str(n))
-        os.mkdir(work)
-        doc, ours, theirs = compare(name, ours_pdf, theirs_pdf, work)
+    with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        futures = []
+        for n, (name, ours_pdf, theirs_pdf) in enumerate(pairs):
+            work = os.path.join(keep, str(n))
+            os.mkdir(work)
+            futures.append(pool.submit(compare, name, ours_pdf, theirs_pdf, work))
+        results = [f.result() for f in futures]
+    for (name, _, _), (doc, ours, theirs) in zip(pairs, results):
         docs.append(doc)
         for i, s in enumerate(doc["pages"]):
             worst.append((s, name, i, ours[i] if i < len(ours) else None,

@@ -1,0 +1,28 @@
+# What the heavy tests take of the machine, so that `ctest -j N` starts no
+# more than it holds: read by ctest after each test program's list of tests
+# (quenloft_test), with that list in `quenloft_tests`. One rule a line: a
+# regular expression on the test's name, then its properties and their
+# values, apart by spaces; the first rule that matches counts.
+#
+# - The corpus comparisons run LibreOffice libreoffice_jobs() at a time (up
+#   to four, shared/platform/tests/libreoffice_pdfs.hpp) and share its PDFs:
+#   one at a time, so the second finds what the first made.
+# - A window test runs the program (under the sanitizers), its X server and
+#   the screenshot tools; the longest of them take two processors.
+set(quenloft_test_weights
+  "^(PdfPeers\\.(WholeCorpus|CorpusDecks)|PptxCorpus\\.VisibleSlides) PROCESSORS 4 RESOURCE_LOCK libreoffice_pptx_corpus"
+  "^DocxCorpus\\. PROCESSORS 2"
+  "Monkey\\.RandomInput PROCESSORS 2"
+  "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|DialogXvfb)\\. PROCESSORS 2"
+)
+
+foreach(quenloft_test IN LISTS quenloft_tests)
+  foreach(quenloft_rule IN LISTS quenloft_test_weights)
+    separate_arguments(quenloft_rule UNIX_COMMAND "${quenloft_rule}")
+    list(POP_FRONT quenloft_rule quenloft_pattern)
+    if(quenloft_test MATCHES "${quenloft_pattern}")
+      set_tests_properties("${quenloft_test}" PROPERTIES ${quenloft_rule})
+      break()
+    endif()
+  endforeach()
+endforeach()
