@@ -293,6 +293,7 @@ constexpr TranslationRow kRows[] = {
     {"Eine Ebene nach hinten", "Send Backward", "Geriye Gönder", "Przesuń do tyłu"},
     // The cloud documents.
     {"Aus Talvo öffnen", "Open from Talvo", "Talvo'dan aç", "Otwórz z Talvo"},
+    {"Suchen|Feld", "Search", "Ara", "Szukaj"},
     {"In Talvo liegen noch keine Präsentationen.", "There are no presentations in Talvo yet.", "Talvo'da henüz sunu yok.", "W Talvo nie ma jeszcze prezentacji."},
     {"In Talvo liegt jetzt Fassung {}.", "Talvo now holds version {}.", "Talvo'da artık {} sürümü var.", "W Talvo jest teraz wersja {}."},
     {"Die Präsentation wurde inzwischen in Talvo geändert.", "The presentation has been changed in Talvo meanwhile.",

@@ -107,7 +107,7 @@ void open_dialog_window(CloudHost& host, gui::Frame& ui, const AccountColors& c,
   card_title(ui, c, eh.translate("Aus Talvo öffnen"), inner);
   gui::TextInputOptions o;
   o.width = inner;
-  o.hint = std::string(eh.translate("Suchen"));
+  o.hint = std::string(eh.translate("Suchen|Feld"));
   o.format.size = 13;
   o.format.color = straight(c.text());
   o.fill = straight(c.field_fill());

@@ -18,13 +18,6 @@ void wipe_text(std::string& text) {
 
 ConnectDialog::~ConnectDialog() { wipe_text(password); }
 
-SettingsState SettingsState::create(const oe::Mailbox* mailbox, const std::vector<oe::Category>& categories) {
-  SettingsState s;
-  s.categories = categories;
-  if (mailbox) s.load_mailbox(*mailbox);
-  return s;
-}
-
 void SettingsState::load_mailbox(const oe::Mailbox& m) {
   mailbox_id = m.id;
   signature = m.signature;

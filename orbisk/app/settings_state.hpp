@@ -77,9 +77,6 @@ struct SettingsState {
   // A fresh page at General: the current mailbox (else the first one) loaded,
   // the account's categories copied, nothing edited.
   static SettingsState create(const ClientState& client);
-  // The same for a given mailbox (none: nothing loaded).
-  static SettingsState create(const orbisk_engine::Mailbox* mailbox,
-                              const std::vector<orbisk_engine::Category>& categories);
 
   // Copies in the mailbox's signature, rules and out-of-office reply and
   // clears the per-mailbox flags and the open rule editor; nothing when the

@@ -82,19 +82,6 @@ void filter_sort(SheetDoc& doc, std::uint32_t key_col, bool ascending) {
   doc.edit_sort(filter->area, key_col, ascending, true, doc.results);
 }
 
-void filter_apply(SheetDoc& doc, std::uint32_t col, std::vector<std::string> values) {
-  const RecalcResult results = doc.results;
-  doc.edit([&](EditScope s) {
-    tabrix_kern::Sheet& sheet = active(s);
-    if (sheet.filter && col >= sheet.filter->area.c0) {
-      const std::uint32_t offset = col - sheet.filter->area.c0;
-      std::erase_if(sheet.filter->columns, [&](const auto& c) { return c.col == offset; });
-      if (!values.empty()) sheet.filter->columns.push_back({offset, std::move(values)});
-    }
-    sheet_tools().apply_filter(s.workbook, results, s.active_sheet);
-  });
-}
-
 void move_sheet_tab(SheetDoc& doc, std::size_t from, float distance_in_tabs) {
   const std::size_t count = doc.workbook.sheets.size();
   if (from >= count || !std::isfinite(distance_in_tabs)) return;

@@ -38,9 +38,8 @@ void set_column_width(SheetDoc& doc, std::uint32_t col, float width);
 // A pick-list value stored as typed input; a value beginning with "=" is
 // stored as text (a file's list must not plant formulas).
 void pick_list_value(SheetDoc& doc, std::uint32_t row, std::uint32_t col, const std::string& value);
-// The auto-filter drop-down: sorting the filter area, and a column's ticked values.
+// The auto-filter drop-down's sorting of the filter area.
 void filter_sort(SheetDoc& doc, std::uint32_t key_col, bool ascending);
-void filter_apply(SheetDoc& doc, std::uint32_t col, std::vector<std::string> values);
 
 // The sheet tab drag: from + distance in tab widths (rounded), clamped.
 void move_sheet_tab(SheetDoc& doc, std::size_t from, float distance_in_tabs);

@@ -56,18 +56,6 @@ std::vector<std::string> validation_list_values(const SheetCells& cells, std::ui
   return out;
 }
 
-bool value_allowed(const std::vector<std::string>& values, std::string_view text) {
-  if (values.empty()) return true;
-  std::string_view t = platform::trim_white_space(text);
-  if (t.empty()) return true;
-  return std::any_of(values.begin(), values.end(),
-                     [&](const std::string& v) { return platform::equal_ignoring_ascii_case(v, t); });
-}
-
-bool validation_allows_value(const SheetCells& cells, std::uint32_t row, std::uint32_t col, std::string_view text) {
-  return value_allowed(validation_list_values(cells, row, col), text);
-}
-
 namespace {
 
 // "xyz:" before any "/" reads as a scheme (a port, "host:8080", does not).

@@ -1,6 +1,7 @@
 #pragma once
-// The rules behind the cell pop-ups, apart from drawing: the allowed values
-// of a list validation and whether a typed text passes, what opening a link
+// The rules behind the cell pop-ups, apart from drawing: the values a list
+// validation offers (whether a typed text passes is the editor's
+// validation_allows_value, which the commit runs), what opening a link
 // does, and the checklist of the autofilter pop-up with what its OK writes.
 
 #include <cstdint>
@@ -26,11 +27,6 @@ const tabrix_kern::ListValidation* validation_at(const tabrix_kern::Sheet& sheet
 // validation's items, or the non-empty display texts of its source range,
 // row by row. Empty without a validation.
 std::vector<std::string> validation_list_values(const SheetCells& cells, std::uint32_t row, std::uint32_t col);
-
-// An empty list allows everything, and so does a text that is blank after
-// trimming; otherwise the trimmed text must equal a value up to ASCII case.
-bool value_allowed(const std::vector<std::string>& values, std::string_view text);
-bool validation_allows_value(const SheetCells& cells, std::uint32_t row, std::uint32_t col, std::string_view text);
 
 // What a Ctrl-click on a link does.
 struct InternalLink {

@@ -14,6 +14,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/workbook/geometry.hpp"
 #include "tabrix/kern/workbook/result_format.hpp"
 #include "tabrix/pdf/render.hpp"
 #include "tabrix/pdf/unicode_font.hpp"
@@ -275,19 +276,11 @@ void render_cells(const Workbook& workbook, const RecalcResult& results, bool gr
   CellPageContext ctx{workbook, results, sheet, pdf_page.sheet, page, {}, {}, {}, painter, g.width - m};
   {
     float x = m + s * page.heading_width;
-    for (std::uint32_t c : page.cols) {
-      const float* w = sheet.col_widths.get(c);
-      const float width = s * (w ? *w : tabrix_kern::kDefaultColumnWidth);
-      ctx.cols.push_back(Span{x, width});
-      x += width;
-    }
+    const tabrix_kern::PageAxisMap cols = tabrix_kern::page_column_offsets(sheet, page.cols, x, s);
+    for (std::uint32_t c : page.cols) ctx.cols.push_back(Span{cols.at(c).first, cols.at(c).second});
     float y = m + 16 + s * page.heading_height;
-    for (std::uint32_t r : page.rows) {
-      const float* h = sheet.row_heights.get(r);
-      const float height = s * (h ? *h : tabrix_kern::kDefaultRowHeight);
-      ctx.rows.push_back(Span{y, height});
-      y += height;
-    }
+    const tabrix_kern::PageAxisMap rows = tabrix_kern::page_row_offsets(sheet, page.rows, y, s);
+    for (std::uint32_t r : page.rows) ctx.rows.push_back(Span{rows.at(r).first, rows.at(r).second});
   }
   if (page.rows.empty() || page.cols.empty()) return;
   // Merged areas by the rows and columns present on the page.

@@ -83,15 +83,6 @@ std::optional<Area> export_area(const tabrix_kern::Sheet& sheet, const RecalcRes
   return out;
 }
 
-float row_height_of(const tabrix_kern::Sheet& sheet, std::uint32_t row) {
-  const float* h = sheet.row_heights.get(row);
-  return h ? *h : tabrix_kern::kDefaultRowHeight;
-}
-float column_width_of(const tabrix_kern::Sheet& sheet, std::uint32_t col) {
-  const float* w = sheet.col_widths.get(col);
-  return w ? *w : tabrix_kern::kDefaultColumnWidth;
-}
-
 }  // namespace
 
 std::expected<std::vector<PdfPage>, std::string> layout_pdf_pages(const Workbook& workbook,
@@ -107,9 +98,9 @@ std::expected<std::vector<PdfPage>, std::string> layout_pdf_pages(const Workbook
   if (const auto area = export_area(sheet, results, index, print_area)) {
     std::vector<std::pair<std::uint32_t, float>> rows, cols;
     for (std::uint64_t r = area->r0; r <= area->r1; ++r)
-      if (!sheet.hidden_rows.contains(std::uint32_t(r))) rows.emplace_back(std::uint32_t(r), row_height_of(sheet, std::uint32_t(r)));
+      if (!sheet.hidden_rows.contains(std::uint32_t(r))) rows.emplace_back(std::uint32_t(r), sheet.row_height(std::uint32_t(r)));
     for (std::uint64_t c = area->c0; c <= area->c1; ++c)
-      if (!sheet.hidden_cols.contains(std::uint32_t(c))) cols.emplace_back(std::uint32_t(c), column_width_of(sheet, std::uint32_t(c)));
+      if (!sheet.hidden_cols.contains(std::uint32_t(c))) cols.emplace_back(std::uint32_t(c), sheet.column_width(std::uint32_t(c)));
     float hw = 0, hh = 0;
     if (options.headings == 1) {
       hw = pdf_text_width(std::to_string(std::uint64_t(area->r1) + 1), false, 10) + 10;

@@ -77,13 +77,4 @@ void close_button(gui::Frame& frame, bool& open) {
   if (text_button(frame, "close", tabrix_app::translate_ui("Schließen"), look).clicked) open = false;
 }
 
-bool share_button(gui::Frame& frame, bool enabled, talvo_konto_ui::Language language) {
-  ButtonLook look;
-  look.format = plain();
-  look.width = 272;
-  look.min_size = {272, 26};
-  look.enabled = enabled;
-  return text_button(frame, "share", talvo_konto_ui::shared_tr(language, "Share…"), look).clicked;
-}
-
 }  // namespace tabrix_ui

@@ -1,16 +1,14 @@
 #pragma once
 // Small controls several panels embed: the integer stepper ("−", value,
-// "+"), the footer of the dialogs (confirm and cancel, or close), the lone
-// "Schließen" of the help window and the wide "Share…" button. Each is
-// added into the caller's right-to-left row and writes its outcome into
-// the caller's variables.
+// "+"), the footer of the dialogs (confirm and cancel, or close) and the
+// lone "Schließen" of the help window. Each is added into the caller's
+// right-to-left row and writes its outcome into the caller's variables.
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "shared/gui/context.hpp"
-#include "shared/talvo-konto-ui/language.hpp"
 
 namespace tabrix_ui {
 
@@ -30,9 +28,5 @@ void dialog_footer(gui::Frame& frame, std::optional<std::string_view> confirm_la
 
 // "Schließen": a click clears `open`.
 void close_button(gui::Frame& frame, bool& open);
-
-// "Share…" in the shared interface language, 272 × 26, dimmed when not
-// enabled; true when clicked.
-bool share_button(gui::Frame& frame, bool enabled, talvo_konto_ui::Language language);
 
 }  // namespace tabrix_ui

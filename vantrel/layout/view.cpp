@@ -90,21 +90,6 @@ float screen_scale(float zoom) {
   return std::clamp(zoom, 0.25f, 5.f) * 4.f / 3.f;
 }
 
-const PageLayout& current_layout(gui::Context& ctx, const FontSet& set, const vantrel_editor::Editor& editor, float zoom,
-                                 PageViewCache& cache) {
-  float scale = screen_scale(zoom);
-  if (!cache.layout || cache.revision != editor.revision || cache.scale != scale || cache.story != editor.story ||
-      cache.story_page != editor.story_page) {
-    cache.layout = layout_document(gui::text_engine(ctx).fonts, set, editor.document, scale, editor.story,
-                                   editor.story_page, &cache.galleys);
-    cache.revision = editor.revision;
-    cache.scale = scale;
-    cache.story = editor.story;
-    cache.story_page = editor.story_page;
-  }
-  return *cache.layout;
-}
-
 void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLayout& layout, PageViewState& view) {
   if (!editor.clipboard) editor.clipboard = std::make_shared<ToolkitClipboard>(frame.context());
   if (!view.focused) return;
@@ -170,13 +155,6 @@ bool picture_ends_at(const std::vector<vantrel_doc::TextRun>& runs, std::size_t 
     if (run.picture && end == offset) return true;
   }
   return false;
-}
-
-bool menu_entry(std::vector<std::string>& commands, const char* label, std::string_view command) {
-  if (!ImGui::Button(label)) return false;
-  commands.emplace_back(command);
-  ImGui::CloseCurrentPopup();
-  return true;
 }
 
 gui::Vec2 menu_position(gui::Vec2 at, gui::Vec2 size, const gui::Rect& room) {

@@ -2,7 +2,7 @@
 // The page view: the scrolling pages area of a document window. Every frame
 // the page area calls, in this order:
 //   page_widget(frame, editor, layout, view, hooks)   keys, text, IME, clipboard -> editor
-//   (rebuild the PageLayout when editor.revision or the zoom changed: PageViewCache)
+//   (the program lays the pages out again when editor.revision or the zoom changed)
 //   pages_view(frame, editor, layout, view, hooks)    paint, pointer, context menu
 // and then runs the command ids left in view.commands through its dispatcher.
 // The painter (painter.cpp) draws; the pointer handling (view.cpp) writes the
@@ -75,7 +75,7 @@ struct PageViewState {
 // What the page area hands the view from the program above it.
 struct ViewHooks {
   vantrel_editor::Translate tr;  // interface texts ("Header", "Footer")
-  // The body of the page's right-click menu; entries are menu_entry buttons.
+  // The body of the page's right-click menu; an entry queues its command and closes the menu.
   std::function<void(std::vector<std::string>& commands, const std::optional<SpellTarget>& spell,
                      vantrel_editor::Editor& editor, const PageLayout& layout)>
       context_menu;
@@ -83,23 +83,10 @@ struct ViewHooks {
   gui::Color32 background{232, 232, 232, 255};   // the workspace colour
 };
 
-// The layout a page area keeps, rebuilt only when the revision, story or zoom changed.
-struct PageViewCache {
-  std::optional<PageLayout> layout;
-  std::uint64_t revision = 0;
-  float scale = 0;
-  Story story = Story::Body;
-  std::size_t story_page = 0;
-  LayoutCache galleys;
-};
-
 // Registers the document fonts with the context's text engine (once at start-up).
 void install_document_fonts(gui::Context& ctx, const FontSet& set);
 // The screen scale of a zoom factor: clamped to 0.25 ... 5, times 4/3.
 float screen_scale(float zoom);
-// The layout for the editor's current state, rebuilt when it is stale.
-const PageLayout& current_layout(gui::Context& ctx, const FontSet& set, const vantrel_editor::Editor& editor, float zoom,
-                                 PageViewCache& cache);
 
 // Keyboard, text, input-method and clipboard events of the frame to the
 // editor, while the pages area has the focus. Installs the system clipboard
@@ -114,9 +101,6 @@ gui::Vec2 menu_position(gui::Vec2 at, gui::Vec2 size, const gui::Rect& room);
 
 std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLayout& layout, PageViewState& view,
                        const ViewHooks& hooks);
-
-// A menu button that queues `command` and closes its menu.
-bool menu_entry(std::vector<std::string>& commands, const char* label, std::string_view command);
 
 // The link address of the body run that contains the offset.
 std::optional<std::string> link_at(const vantrel_doc::ParagraphList& body, std::size_t para, std::size_t offset);

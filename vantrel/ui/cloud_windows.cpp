@@ -87,10 +87,6 @@ std::optional<CloudEntry> open_cloud_window(gui::Frame& frame, const ChromePalet
   return picked;
 }
 
-std::function<void()> repaint_on_account_change(gui::Waker window) {
-  return [window] { window.request_repaint(); };
-}
-
 bool share_window(gui::Frame& frame, const ChromePalette& pal, ShareBody& dialog) {
   const bool confirming = dialog.confirmation() != 255;
   bool done = false;

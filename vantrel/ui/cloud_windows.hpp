@@ -4,7 +4,6 @@
 // share window around the shared share dialog.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,10 +37,6 @@ std::string change_time_text(std::string_view stamp);
 std::optional<CloudEntry> open_cloud_window(gui::Frame& frame, const ChromePalette& pal, bool& open,
                                             std::span<const CloudEntry> own,
                                             std::span<const talvo_konto_ui::SharedFile> shared, bool listing);
-
-// The account session's change callback: asks the window for a new frame
-// (callable from any thread; does nothing once the window is gone).
-std::function<void()> repaint_on_account_change(gui::Waker window);
 
 // The share dialog as the window sees it.
 class ShareBody {

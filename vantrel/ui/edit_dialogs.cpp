@@ -444,9 +444,9 @@ StoryCounts count_story(const vd::ParagraphList& body) {
   return c;
 }
 
-std::vector<std::pair<std::string_view, std::string>> word_count_rows(const Editor& editor, std::size_t pages) {
+std::vector<std::pair<std::string_view, std::string>> word_count_rows(const Editor& editor, std::size_t pages,
+                                                                      const StoryCounts& c) {
   const auto [words, chars] = editor.statistics();
-  const StoryCounts c = count_story(editor.document.body);
   return {{"Pages", std::to_string(std::max<std::size_t>(pages, 1))},
           {"Words", std::to_string(words)},
           {"Characters (with spaces)", std::to_string(chars)},
@@ -462,13 +462,7 @@ void word_count_window(gui::Frame& frame, const ChromePalette& pal, bool& open, 
   if (cache.instance != editor.instance || cache.revision != editor.revision || cache.story != int(editor.story)) {
     cache = {editor.instance, editor.revision, int(editor.story), count_story(editor.document.body)};
   }
-  const auto [words, chars] = editor.statistics();
-  const std::pair<std::string_view, std::string> rows[] = {
-      {"Pages", std::to_string(std::max<std::size_t>(pages, 1))},
-      {"Words", std::to_string(words)},
-      {"Characters (with spaces)", std::to_string(chars)},
-      {"Characters (without spaces)", std::to_string(cache.counts.chars_without_spaces)},
-      {"Paragraphs", std::to_string(cache.counts.paragraphs)}};
+  const auto rows = word_count_rows(editor, pages, cache.counts);
   bool close = false;
   const DialogEvents ev = modal_dialog(frame, pal, "words", tr("Word Count"), 360, [&] {
     gap(12);

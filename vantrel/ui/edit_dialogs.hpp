@@ -54,8 +54,10 @@ struct StoryCounts {
   std::size_t paragraphs = 0;  // with at least one run of text
 };
 StoryCounts count_story(const vantrel_doc::ParagraphList& body);
-// Rows of the dialog: label key and value text.
-std::vector<std::pair<std::string_view, std::string>> word_count_rows(const Editor& editor, std::size_t pages);
+// Rows of the dialog: label key and value text; `counts` are the story's
+// (count_story), which the dialog keeps between frames.
+std::vector<std::pair<std::string_view, std::string>> word_count_rows(const Editor& editor, std::size_t pages,
+                                                                      const StoryCounts& counts);
 void word_count_window(gui::Frame& frame, const ChromePalette& pal, bool& open, const Editor& editor,
                        std::size_t pages);
 

@@ -133,5 +133,23 @@ TEST(LumivoCloudConflict, HeadingButtonsLaterAndEscape) {
   EXPECT_TRUE(w.find(gui::Role::Button, "Später"));
 }
 
+// The search field of "Aus Talvo öffnen" has its own word, not the Find
+// command's, in every interface language.
+TEST(LumivoCloudOpenDialog, SearchFieldInEveryLanguage) {
+  test::Window w({}, std::nullopt, false);
+  w.frames(1);
+  const std::pair<Language, const char*> cases[] = {
+      {kGerman, "Suchen"}, {kEnglish, "Search"}, {kTurkish, "Ara"}, {kPolish, "Szukaj"}};
+  for (const auto& [language, word] : cases) {
+    set_ui_language(language);
+    w.app->cloud.docs.open_dialog = lumivo_cloud::OpenFromTalvoDialog{};
+    w.frames(2);
+    EXPECT_TRUE(w.find(gui::Role::TextInput, word)) << word;
+    w.app->cloud.docs.open_dialog.reset();
+    w.frames(1);
+  }
+  set_ui_language(kGerman);
+}
+
 }  // namespace
 }  // namespace lumivo_app

@@ -42,14 +42,6 @@ bool is_color_name(std::string_view n) {
 
 }  // namespace
 
-std::optional<Slot> slot_from_name(std::string_view n) {
-  static constexpr std::string_view names[] = {"dk1",     "lt1",     "dk2",     "lt2",     "accent1", "accent2",
-                                               "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
-  for (int i = 0; i < lumivo_model::kSlotCount; ++i)
-    if (names[i] == n) return static_cast<Slot>(i);
-  return std::nullopt;
-}
-
 std::optional<double> read_color_modifier(XmlElement color, std::string_view name) {
   XmlElement m = child(color, name);
   if (!m) return std::nullopt;
@@ -210,75 +202,6 @@ ColorContext apply_color_map(const ColorContext& ctx, XmlElement e) {
     if (auto s = slot_from_name(*v)) out.map[i] = *s;
   }
   return out;
-}
-
-// ============================================================================
-// [SECTION] writing
-// ============================================================================
-
-namespace {
-
-void append_int(std::string& out, long v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-
-long round_f32(float v) { return static_cast<long>(std::round(v)); }
-
-}  // namespace
-
-void color_xml(const Color& color, std::string& out) {
-  static constexpr const char* hex = "0123456789ABCDEF";
-  std::string kids;
-  const char* element;
-  std::string val;
-  uint8_t alpha = 255;
-  if (auto* rgb = std::get_if<Color::Rgb>(&color.v)) {
-    element = "a:srgbClr";
-    for (uint8_t c : {rgb->r, rgb->g, rgb->b}) {
-      val.push_back(hex[c >> 4]);
-      val.push_back(hex[c & 15]);
-    }
-    alpha = rgb->a;
-  } else {
-    const auto& th = std::get<Color::Theme>(color.v);
-    element = "a:schemeClr";
-    static constexpr const char* names[] = {"tx1",     "bg1",     "tx2",     "bg2",     "accent1", "accent2",
-                                            "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
-    val = names[static_cast<size_t>(th.slot) % lumivo_model::kSlotCount];
-    float bright = th.bright;
-    if (bright > 0) {
-      kids += "<a:lumMod val=\"";
-      append_int(kids, round_f32(std::clamp(1.0f - bright, -1.0f, 1.0f) * 100000.0f));
-      kids += "\"/><a:lumOff val=\"";
-      append_int(kids, round_f32(std::min(bright, 1.0f) * 100000.0f));
-      kids += "\"/>";
-    } else if (bright < 0) {
-      kids += "<a:lumMod val=\"";
-      append_int(kids, round_f32(std::clamp(1.0f + bright, -1.0f, 1.0f) * 100000.0f));
-      kids += "\"/>";
-    }
-    alpha = th.alpha;
-  }
-  if (alpha != 255) {
-    kids += "<a:alpha val=\"";
-    append_int(kids, round_f32(static_cast<float>(alpha) / 255.0f * 100000.0f));
-    kids += "\"/>";
-  }
-  out += '<';
-  out += element;
-  out += " val=\"";
-  out += val;
-  if (kids.empty()) {
-    out += "\"/>";
-  } else {
-    out += "\">";
-    out += kids;
-    out += "</";
-    out += element;
-    out += '>';
-  }
 }
 
 std::string runs_plain_text(XmlElement p) {

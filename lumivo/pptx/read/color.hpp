@@ -1,7 +1,7 @@
 #pragma once
-// DrawingML colour values, both ways: every colour the reader meets goes
-// through read_drawingml_color, every colour the writer emits through
-// color_xml. Theme references stay references (slot, brightness, alpha);
+// DrawingML colour values on read: every colour the reader meets goes
+// through read_drawingml_color (the writer's counterpart is color_xml in
+// pptx/common). Theme references stay references (slot, brightness, alpha);
 // brightness travels as lumMod/lumOff.
 
 #include <array>
@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "lumivo/model/deck.hpp"
+#include "lumivo/pptx/common/drawingml.hpp"
 #include "lumivo/pptx/read/xml_tree.hpp"
 
 namespace lumivo_pptx {
@@ -43,15 +44,11 @@ std::optional<Color> read_drawingml_color(XmlElement parent, const ColorContext&
 // attributes; an absent element changes nothing.
 ColorContext apply_color_map(const ColorContext& ctx, XmlElement map_element);
 
-std::optional<Slot> slot_from_name(std::string_view name);
 // A modifier child's val: "N%" / 100, else / 100000; none unless finite.
 std::optional<double> read_color_modifier(XmlElement color_element, std::string_view name);
 std::array<uint8_t, 3> brighten_rgb(uint8_t r, uint8_t g, uint8_t b, float bright);
 // The preset colour table; black for names it does not hold.
 std::array<uint8_t, 3> preset_color(std::string_view name);
-
-// Appends the colour element (a:srgbClr or a:schemeClr with its modifiers).
-void color_xml(const Color& color, std::string& out);
 
 // Plain text of paragraph content: r and fld give their t, br a line feed.
 std::string runs_plain_text(XmlElement paragraph);

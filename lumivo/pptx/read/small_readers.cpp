@@ -110,18 +110,4 @@ bool is_unmerged_cell(XmlElement tc) {
   return true;
 }
 
-void part_name_chars(std::string_view text, std::string& out) {
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_') {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    out.push_back('_');
-    size_t len = c < 0x80 ? 1 : platform::utf8_sequence_length(text, i);
-    i += len ? len : 1;  // one underscore per character; a stray byte counts as one
-  }
-}
-
 }  // namespace lumivo_pptx

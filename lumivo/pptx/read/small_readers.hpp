@@ -1,8 +1,7 @@
 #pragma once
 // Small routines several part readers share: picture corrections, folding a
 // picture's transparency into the shape, the fill child of an element, arrow
-// ends, outline signatures, merged table cells, and the characters allowed in
-// a media part name (the writer names its media parts with it).
+// ends, outline signatures and merged table cells.
 
 #include <optional>
 #include <string>
@@ -35,9 +34,5 @@ std::optional<std::string> outline_signature(XmlElement ln);
 
 // False for the continuation of a merged cell (hMerge or vMerge true).
 bool is_unmerged_cell(XmlElement tc);
-
-// Appends `text` with every character other than ASCII letters, digits,
-// '-', '.' and '_' turned into one '_'.
-void part_name_chars(std::string_view text, std::string& out);
 
 }  // namespace lumivo_pptx

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "lumivo/pptx/common/drawingml.hpp"
 #include "lumivo/pptx/read/line_props.hpp"
 #include "lumivo/pptx/read/small_readers.hpp"
 #include "lumivo/pptx/read/theme.hpp"

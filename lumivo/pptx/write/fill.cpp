@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lumivo/pptx/read/color.hpp"
+#include "lumivo/pptx/common/drawingml.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/shape.hpp"
 

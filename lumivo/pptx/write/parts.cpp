@@ -1,6 +1,6 @@
 #include "lumivo/pptx/write/parts.hpp"
 
-#include "lumivo/pptx/read/small_readers.hpp"
+#include "lumivo/pptx/common/drawingml.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 
 namespace lumivo_pptx {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "orbisk/app/client_state.hpp"
 #include "orbisk/app/date_input.hpp"
+#include "orbisk/app/jobs.hpp"
+#include "orbisk/engine/demo.hpp"
 #include "orbisk/app/settings_ops.hpp"
 
 namespace orbisk_app {
@@ -71,11 +74,17 @@ TEST(SettingsState, RulesSentAndTheForwardAddress) {
 }
 
 TEST_F(SettingsBerlin, AbsenceDatesAreReadWhenSent) {
+  ClientState c(std::make_unique<InlinePool>(
+                    std::make_unique<orbisk_engine::DemoBackend>(orbisk_engine::DemoService::create())),
+                PlatformHooks{}, Prefs{});
   orbisk_engine::Mailbox box;
   box.id = "p1";
   box.absence.enabled = true;
   box.absence.from = parse_date_time_input("01.01.2027 09:05");
-  SettingsState s = SettingsState::create(&box, {});
+  c.start_data = orbisk_engine::StartInfo{};
+  c.start_data->mailboxes.push_back(box);
+  SettingsState s = SettingsState::create(c);
+  EXPECT_EQ(s.mailbox_id, "p1") << "no mailbox chosen: the first one";
   EXPECT_EQ(s.absence_from_text, "01.01.2027 09:05");
   EXPECT_EQ(s.absence_until_text, "");
   s.absence_changed = true;

@@ -95,7 +95,7 @@ TEST_F(MenuCase, RuleForTheSenderKeepsAnOpenSettingsPage) {
   EXPECT_EQ(rule.actions[0].value, "archiv");
   EXPECT_TRUE(rule.enabled && !rule.stop && rule.id.empty());
 
-  c.settings = orbisk_app::SettingsState::create(c.current_mailbox(), c.categories());
+  c.settings = orbisk_app::SettingsState::create(c);
   c.settings->signature = "changed, not saved";
   c.settings->signature_changed = true;
   const std::size_t rules = c.settings->rules.size();

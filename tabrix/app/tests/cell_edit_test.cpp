@@ -165,6 +165,20 @@ TEST_F(TabrixAppCellEdit, CommitsRefusalsAndDigitTexts) {
   EXPECT_EQ(w.app->cell_edit.col, 2u);
 }
 
+TEST_F(TabrixAppCellEdit, ValidationAllowRule) {
+  test::Window w{SheetDoc(Workbook::new_blank())};
+  w.app->doc.workbook.sheets[0].validations.push_back(ListValidation{{"Rot", "Blau"}, std::nullopt, *parse_area("A1")});
+  struct Case {
+    const char* text;
+    bool ok;
+  };
+  for (auto [text, ok] : {Case{"Rot", true}, Case{"  blau ", true}, Case{"ROT", true}, Case{"Grün", false},
+                          Case{"", true}, Case{"   ", true}, Case{"Ro", false}})
+    EXPECT_EQ(validation_allows_value(*w.app, 0, 0, 0, text), ok) << text;
+  EXPECT_TRUE(validation_allows_value(*w.app, 0, 0, 1, "anything")) << "no list on B1";
+  EXPECT_TRUE(validation_allows_value(*w.app, 5, 0, 0, "anything")) << "no such sheet";
+}
+
 TEST_F(TabrixAppCellEdit, PointingReplacesTheLastReference) {
   test::Window w{SheetDoc(Workbook::new_blank())};
   w.app->doc.workbook.sheets.push_back(Sheet::named("Mein Blatt"));

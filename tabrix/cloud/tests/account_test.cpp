@@ -60,6 +60,7 @@ TEST_F(TabrixCloudPanel, ShareIsDisabledForASharedFile) {
   auto share = h.find(Role::Button, "Teilen …");
   ASSERT_TRUE(share);
   EXPECT_FALSE(share->enabled);
+  EXPECT_FLOAT_EQ(share->rect->width(), 272);
   h.click(share->rect->center());
   EXPECT_TRUE(outputs.empty());
   ASSERT_TRUE(h.click_on(Role::Button, "In Talvo sichern"));

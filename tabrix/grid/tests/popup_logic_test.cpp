@@ -38,18 +38,6 @@ TEST(GridPopupLogic, ListSourcesOnOtherSheetsAndFallbacks) {
   EXPECT_TRUE(validation_list_values(b.cells(), 5, 1).empty()) << "a whole column stops at the used area";
 }
 
-TEST(GridPopupLogic, AllowRule) {
-  std::vector<std::string> values{"Rot", "Blau"};
-  struct Case {
-    const char* text;
-    bool ok;
-  };
-  for (auto [text, ok] : {Case{"Rot", true}, Case{"  blau ", true}, Case{"ROT", true}, Case{"Grün", false},
-                          Case{"", true}, Case{"   ", true}, Case{"Ro", false}})
-    EXPECT_EQ(value_allowed(values, text), ok) << text;
-  EXPECT_TRUE(value_allowed({}, "anything"));
-}
-
 TEST(GridPopupLogic, LinkTable) {
   struct Case {
     const char* target;

@@ -84,19 +84,5 @@ TEST(DialogFooter, LabelsAndConfirmRequest) {
   EXPECT_FALSE(open);
 }
 
-TEST(ShareButton, DisabledIgnoresClicks) {
-  Harness h;
-  bool enabled = false, clicked = false;
-  h.body = [&](gui::Frame& f) { clicked = clicked || share_button(f, enabled, talvo_konto_ui::Language::German); };
-  h.frame();
-  auto n = h.node("Teilen …");
-  ASSERT_TRUE(n);
-  EXPECT_FLOAT_EQ(n->rect->width(), 272);
-  h.hb->click(gui::kRootViewport, n->rect->center());
-  h.frame();
-  h.frame();
-  EXPECT_FALSE(clicked);
-}
-
 }  // namespace
 }  // namespace tabrix_ui

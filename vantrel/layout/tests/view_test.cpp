@@ -5,6 +5,7 @@
 
 #include "shared/gui/headless.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/gui/text_draw.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/layout/tests/fixture.hpp"
@@ -18,17 +19,23 @@ using vantrel_doc::Paragraph;
 struct PageApp : gui::App {
   vantrel_editor::Editor editor = vantrel_editor::Editor::create(Document{});
   PageViewState view;
-  PageViewCache cache;
+  std::optional<PageLayout> layout;
   const FontSet* fonts = &testing::fonts().set;
   bool installed = false;
+  // The documents here are small: laid out afresh for each call.
+  const PageLayout& lay_out(gui::Context& ctx) {
+    layout = layout_document(gui::text_engine(ctx).fonts, *fonts, editor.document, screen_scale(1), editor.story,
+                             editor.story_page);
+    return *layout;
+  }
   void update(gui::Frame& f) override {
     if (!installed) {
       install_document_fonts(f.context(), *fonts);
       installed = true;
     }
     gui::CentralPanel().show(f, [&](const gui::Rect&) {
-      page_widget(f, editor, current_layout(f.context(), *fonts, editor, 1, cache), view);
-      pages_view(f, editor, current_layout(f.context(), *fonts, editor, 1, cache), view, {});
+      page_widget(f, editor, lay_out(f.context()), view);
+      pages_view(f, editor, lay_out(f.context()), view, {});
     });
   }
 };
@@ -181,7 +188,7 @@ TEST(PageView, ClicksPlaceTheCaretAndLinksDoNotMoveIt) {
   d.body[0].runs.push_back(link);
   h.app.editor = vantrel_editor::Editor::create(d);
   h.frame();
-  const PageLayout& l = *h.app.cache.layout;
+  const PageLayout& l = *h.app.layout;
   auto caret = l.caret_rect(0, 3);
   ASSERT_TRUE(caret);
   gui::Vec2 po = page_origin(l, h.app.view.area, 0);
@@ -253,7 +260,7 @@ TEST(PageView, PictureHandlesResizeInOneUndoStep) {
   h.frame();
   auto sel = h.app.editor.selected_picture();
   ASSERT_TRUE(sel) << "the press on a handle did not move the caret";
-  EXPECT_NEAR(sel->second->width, (r.width() + 80) / h.app.cache.layout->scale, 1.0);
+  EXPECT_NEAR(sel->second->width, (r.width() + 80) / h.app.layout->scale, 1.0);
   EXPECT_NEAR(sel->second->height, sel->second->width / 2, 0.01);
   EXPECT_EQ(h.app.editor.history.undo_steps.size(), steps + 1);
 }

@@ -178,7 +178,7 @@ TEST(WordCount, TwoLettersAndASpace) {
     EXPECT_EQ(c.paragraphs, r.paragraphs_counted);
   }
   Editor ed = editor_with({vd::Paragraph::from_text("a b", {})});
-  const auto rows2 = word_count_rows(ed, 0);
+  const auto rows2 = word_count_rows(ed, 0, count_story(ed.document.body));
   EXPECT_EQ(rows2[0].second, "1") << "pages start at 1";
   EXPECT_EQ(rows2[2].second, "3");
   EXPECT_EQ(rows2[3].second, "2");

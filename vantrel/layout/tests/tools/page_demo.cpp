@@ -15,6 +15,7 @@
 
 #include "shared/gui/context.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/gui/text_draw.hpp"
 #include "shared/platform/picture.hpp"
 #include "vantrel/layout/view.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
@@ -98,11 +99,25 @@ struct DemoApp : gui::App {
   FontSet fonts = FontSet::discover();
   vantrel_editor::Editor editor;
   PageViewState view;
-  PageViewCache cache;
+  std::optional<PageLayout> layout;
+  std::uint64_t laid_revision = 0;
+  std::size_t laid_page = 0;
   float zoom = 1;
   bool installed = false;
   int frames = 0;
   bool f12 = false;
+
+  // Laid out again after a change, as the program's window does.
+  const PageLayout& lay_out(gui::Context& ctx) {
+    const float scale = screen_scale(zoom);
+    if (!layout || laid_revision != editor.revision || layout->scale != scale || layout->story != editor.story ||
+        laid_page != editor.story_page)
+      layout = layout_document(gui::text_engine(ctx).fonts, fonts, editor.document, scale, editor.story,
+                               editor.story_page);
+    laid_revision = editor.revision;
+    laid_page = editor.story_page;
+    return *layout;
+  }
 
   void update(gui::Frame& f) override {
     if (!installed) {
@@ -113,10 +128,8 @@ struct DemoApp : gui::App {
     if (f.input().consume_key(gui::Modifiers::cmd(), gui::Key::A)) editor.run_command("edit.select_all");
     if (f.input().consume_key(gui::Modifiers::none(), gui::Key::F12)) f12 = true;
     gui::CentralPanel().show(f, [&](const gui::Rect&) {
-      const PageLayout& before = current_layout(f.context(), fonts, editor, zoom, cache);
-      page_widget(f, editor, before, view);
-      const PageLayout& layout = current_layout(f.context(), fonts, editor, zoom, cache);
-      pages_view(f, editor, layout, view, ViewHooks{});
+      page_widget(f, editor, lay_out(f.context()), view);
+      pages_view(f, editor, lay_out(f.context()), view, ViewHooks{});
       for (const auto& c : view.commands) editor.run_command(c);
       view.commands.clear();
     });
