@@ -10,6 +10,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -104,6 +105,76 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
   }, 60);
   ASSERT_TRUE(drawn) << "the new event is not in the grid";
   EXPECT_GT(changed(s, before, *drawn, x_of(0) - 80, y_of(10.1), 160, 10), 800) << "it starts in the 10:00 slot";
+
+  kill(program, SIGTERM);
+  EXPECT_EQ(wait_for(program, 60), 0);
+  kill(wm, SIGTERM);
+  wait_for(wm, 10);
+}
+
+// At the smallest window (980 x 600) the calendar's top bar shows every
+// control apart: Today, back and forward, and the whole view switch left of
+// the window buttons; and an important message's header in the narrow
+// reading pane puts its badge and date under the sender, not on the
+// avatar. Screenshots: small_*.png.
+TEST(OrbiskCalendarOnXvfb, AtTheSmallestWindowTheTopBarAndTheHeaderKeepEveryControlApart) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-small");
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  pause(800);
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(program, 0);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  auto small = s.shot_until("small_inbox.png", [&](const fs::path& p) {
+    const auto g = s.geometry(*window);
+    if (g.contains("X") && g.at("X") == 0 && g.at("Y") == 0 && g.at("WIDTH") == 980 && g.at("HEIGHT") == 600 &&
+        s.count(p, 240, 200, 340, 380, "#FFFDF9") > 40000)
+      return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    s.run({"xdotool", "windowsize", *window, "980", "600"});
+    return false;
+  });
+  ASSERT_TRUE(small) << "no inbox at 980 x 600";
+
+  // Sabine Wendt's offer, marked important, today.
+  s.click(420, 282);
+  const auto box_of = [&](const fs::path& p, int x0, int y0, int w, int h, const char* colour) {
+    Session::Box b;
+    auto out = s.mask(p, x0, y0, w, h, colour, "%@");
+    if (out && std::sscanf(out->c_str(), "%dx%d+%d+%d", &b.w, &b.h, &b.x, &b.y) == 4 && b.w > 0) b.x += x0, b.y += y0;
+    return b;
+  };
+  auto header = s.shot_until("small_header.png", [&](const fs::path& p) {
+    return box_of(p, 630, 330, 345, 270, "#F6E9E4").w > 30;  // the badge
+  }, 60);
+  EXPECT_TRUE(header) << "no important message open";
+  if (header) {
+    const Session::Box badge = box_of(*header, 630, 330, 345, 270, "#F6E9E4");
+    const Session::Box sender = s.ink_box(*header, 690, badge.y - 60, 100, 30);
+    EXPECT_GT(sender.w, 40) << "the sender's name above the badge";
+    const Session::Box avatar = box_of(*header, 640, badge.y - 70, 50, 70, "#E5E8ED");
+    EXPECT_TRUE(avatar.w == 0 || avatar.y + avatar.h <= badge.y) << "the badge lies on the avatar";
+  }
+
+  // The calendar's top bar.
+  s.click(100, 20);
+  s.run({"xdotool", "key", "ctrl+2"});
+  auto bar = s.shot_until("small_calendar.png", [&](const fs::path& p) {
+    return s.count(p, 300, 200, 500, 300, "#E5DFD2") > 1000;  // the grid's lines
+  }, 60);
+  ASSERT_TRUE(bar) << "no calendar";
+  pause(800);
+  const fs::path p = s.shot("small_calendar.png");
+  const Session::Box track = box_of(p, 580, 8, 400, 40, "#EEEAE0");
+  EXPECT_GE(track.w, 190) << "the whole view switch";
+  EXPECT_LE(track.x + track.w, 980 - 138) << "the view switch reaches under the window buttons";
+  EXPECT_GE(s.ink_box(p, 500, 15, 80, 27).w, 36) << "back and forward";
+  EXPECT_GE(s.ink_box(p, 250, 15, 250, 27).w, 200) << "the title and Today";
 
   kill(program, SIGTERM);
   EXPECT_EQ(wait_for(program, 60), 0);
