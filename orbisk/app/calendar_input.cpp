@@ -192,6 +192,58 @@ bool correct_end_date(EventEditorState& ed) {
   return true;
 }
 
+namespace {
+
+// The start and end the texts give; all-day events from midnight to midnight.
+std::optional<std::pair<TimeMs, TimeMs>> typed_times(const EventEditorState& ed) {
+  const auto first = parse_date_text(ed.start_date_text);
+  const auto last = parse_date_text(ed.end_date_text);
+  if (!first || !last) return std::nullopt;
+  if (ed.event.all_day) {
+    const auto from = midnight(*first), to = midnight(*last);
+    if (!from || !to) return std::nullopt;
+    return std::pair(*from, *to);
+  }
+  const auto t0 = parse_time_text(ed.start_time_text), t1 = parse_time_text(ed.end_time_text);
+  if (!t0 || !t1) return std::nullopt;
+  const auto from = at_time(*first, *t0), to = at_time(*last, *t1);
+  if (!from || !to) return std::nullopt;
+  return std::pair(*from, *to);
+}
+
+constexpr TimeMs kDayMs = 86'400'000;
+
+}  // namespace
+
+std::optional<TimeMs> typed_length(const EventEditorState& ed) {
+  const auto t = typed_times(ed);
+  if (!t || t->second < t->first) return std::nullopt;
+  return t->second - t->first;
+}
+
+bool keep_length(EventEditorState& ed, TimeMs length, Lang lang) {
+  const auto first = parse_date_text(ed.start_date_text);
+  if (!first) return false;
+  std::string end_date, end_time = ed.end_time_text;
+  if (ed.event.all_day) {
+    // Whole days, whatever a change to or from daylight-saving time adds.
+    const auto days = std::int32_t((length + kDayMs / 2) / kDayMs);
+    end_date = date_text(add_days(*first, std::max(days, 0)), lang);
+  } else {
+    const auto t0 = parse_time_text(ed.start_time_text);
+    const auto from = t0 ? at_time(*first, *t0) : std::nullopt;
+    if (!from) return false;
+    end_date = date_field_text(*from + length, lang);
+    end_time = time_field_text(*from + length);
+  }
+  // A date typed in another form that names the same day stays as typed.
+  if (parse_date_text(ed.end_date_text) == parse_date_text(end_date)) end_date = ed.end_date_text;
+  if (end_date == ed.end_date_text && end_time == ed.end_time_text) return false;
+  ed.end_date_text = std::move(end_date);
+  ed.end_time_text = std::move(end_time);
+  return true;
+}
+
 bool weekday_chosen(const std::vector<std::uint8_t>& days, std::uint8_t day, std::optional<std::uint8_t> implied) {
   if (days.empty()) return implied == day;
   return std::find(days.begin(), days.end(), day) != days.end();

@@ -55,6 +55,14 @@ std::optional<std::string> save_problem(EventEditorState& editor, Lang lang);
 // when it changed.
 bool correct_end_date(EventEditorState& editor);
 
+// The event's length as its texts give it (of whole days for an all-day
+// event), none while a text does not parse or the end lies before the start.
+std::optional<TimeMs> typed_length(const EventEditorState& editor);
+// After the start was edited: the end texts move so that the event keeps
+// `length`, as common calendars do; true when they changed. Nothing moves
+// while the start does not parse.
+bool keep_length(EventEditorState& editor, TimeMs length, Lang lang);
+
 // The weekdays of a weekly series (0 Monday .. 6 Sunday). An empty list
 // stands for `implied`, the start date's weekday when that date is valid.
 bool weekday_chosen(const std::vector<std::uint8_t>& days, std::uint8_t day, std::optional<std::uint8_t> implied);

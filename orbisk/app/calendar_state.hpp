@@ -46,6 +46,9 @@ struct EventEditorState {
   bool confirm_mail = false;
   // The event as it was opened, to tell whether anything was changed.
   orbisk_engine::CalendarEvent opened;
+  // The length the start and end texts gave before the start was edited:
+  // a new start moves the end along.
+  std::optional<TimeMs> kept_length;
 };
 
 // A range drawn or clicked in a view for a new event.

@@ -1,4 +1,4 @@
-// The Turkish and Polish dictionaries of the mail interface: 368 entries
+// The Turkish and Polish dictionaries of the mail interface: 371 entries
 // keyed by the English text, in the same order in both, and 11 overrides
 // whose translation depends on the German text or a key word as well.
 // Translations beyond the rows fixed by the interface's own wording want a
@@ -306,6 +306,8 @@ constexpr DictionaryEntry kTurkishEntries[] = {
     {"Only this event", "Yalnızca bu etkinlik"},
     {"This and all following", "Bu ve sonrakilerin tümü"},
     {"All events of the series", "Serideki tüm etkinlikler"},
+    {"With “All events of the series”, changes made to single events of the series are lost.",
+     "“Serideki tüm etkinlikler” seçildiğinde serinin tek tek etkinliklerinde yapılan değişiklikler kaybolur."},
     {"General", "Genel"},
     {"Signature", "İmza"},
     {"Rules", "Kurallar"},
@@ -693,6 +695,8 @@ constexpr DictionaryEntry kPolishEntries[] = {
     {"Only this event", "Tylko to wydarzenie"},
     {"This and all following", "To i wszystkie następne"},
     {"All events of the series", "Wszystkie wydarzenia serii"},
+    {"With “All events of the series”, changes made to single events of the series are lost.",
+     "Przy „Wszystkie wydarzenia serii” zmiany wprowadzone w pojedynczych wydarzeniach serii zostaną utracone."},
     {"General", "Ogólne"},
     {"Signature", "Podpis"},
     {"Rules", "Reguły"},

@@ -358,31 +358,47 @@ struct Pane {
     }
     ImGui::PopID();
     x -= 8;
-    const std::string date = ou::short_date_text(lang, m.date);
-    const gui::Rect dr = ou::paint_text(ImGui::GetWindowDrawList(), ctx, {x, p.y + 18}, gui::Align::Right,
-                                        gui::VAlign::Center, date, ou::regular_font(12.5f), kMutedText);
-    x = dr.min.x - 8;
-    if (m.importance == orbisk_engine::Importance::High) {
-      const std::string_view important = lang.text("Wichtig", "Important");
-      const float w = ou::lay_out(ctx, important, ou::semibold_font(11.5f), kWarnText)->size.x + 16;
-      x -= w;
-      ImGui::SetCursorScreenPos(ImVec2(x, p.y + 8));
-      ou::chip(ui, important, kWarnText, kWarnFill);
-      x -= 6;
-    }
-    auto mark = [&](bool on, std::uint8_t icon, std::string_view tip) {
-      if (!on) return;
-      x -= 16;
-      ImGui::SetCursorScreenPos(ImVec2(x, p.y + 10));
-      const ou::Response r = ou::detail::add_item(ui, std::string("##mark") + std::string(tip), {16, 16}, false);
-      ou::paint_icon(icon, ImGui::GetWindowDrawList(), r.rect, ou::scoped(kAccent));
-      if (r.hovered) ou::item_tooltip(ui, tip);
-      x -= 4;
-    };
-    mark(m.answered, 19, lang.text("Beantwortet", "Answered"));
-    mark(m.forwarded, 21, lang.text("Weitergeleitet", "Forwarded"));
-
+    // The date, the importance badge and the marks stand left of the
+    // buttons; where they would leave the sender too little room (a narrow
+    // pane), they go onto a line of their own under the recipients.
     const float left = p.x + 42;
+    const std::string date = ou::short_date_text(lang, m.date);
+    const std::string_view important = lang.text("Wichtig", "Important");
+    const bool high = m.importance == orbisk_engine::Importance::High;
+    const float date_w = ou::lay_out(ctx, date, ou::regular_font(12.5f), kMutedText)->size.x;
+    const float badge_w = high ? ou::lay_out(ctx, important, ou::semibold_font(11.5f), kWarnText)->size.x + 16 : 0;
+    const float marks_w = 20.f * float(int(m.answered) + int(m.forwarded));
+    const float meta_w = date_w + 8 + (high ? badge_w + 6 : 0) + marks_w;
+    const bool own_line = x - meta_w - left < 140;
+    // Paints them right to left from `right`, their middle at `mid`.
+    const auto paint_meta = [&](float right, float mid) {
+      float at = right;
+      const gui::Rect dr = ou::paint_text(ImGui::GetWindowDrawList(), ctx, {at, mid}, gui::Align::Right,
+                                          gui::VAlign::Center, date, ou::regular_font(12.5f), kMutedText);
+      at = dr.min.x - 8;
+      if (high) {
+        at -= badge_w;
+        ImGui::SetCursorScreenPos(ImVec2(at, mid - 10));
+        ou::chip(ui, important, kWarnText, kWarnFill);
+        at -= 6;
+      }
+      auto mark = [&](bool on, std::uint8_t icon, std::string_view tip) {
+        if (!on) return;
+        at -= 16;
+        ImGui::SetCursorScreenPos(ImVec2(at, mid - 8));
+        const ou::Response r = ou::detail::add_item(ui, std::string("##mark") + std::string(tip), {16, 16}, false);
+        ou::paint_icon(icon, ImGui::GetWindowDrawList(), r.rect, ou::scoped(kAccent));
+        if (r.hovered) ou::item_tooltip(ui, tip);
+        at -= 4;
+      };
+      mark(m.answered, 19, lang.text("Beantwortet", "Answered"));
+      mark(m.forwarded, 21, lang.text("Weitergeleitet", "Forwarded"));
+    };
+    if (!own_line) {
+      paint_meta(x, p.y + 18);
+      x -= meta_w;
+    }
+
     const float avail = std::max(x - left, 40.f);
     // Sender line.
     ImGui::SetCursorScreenPos(ImVec2(left, p.y));
@@ -416,7 +432,11 @@ struct Pane {
       if (!all.empty()) ou::item_tooltip(ui, all);
     }
     ImGui::EndGroup();
-    const float bottom = std::max(ImGui::GetItemRectMax().y, p.y + 38);
+    float bottom = std::max(ImGui::GetItemRectMax().y, p.y + 38);
+    if (own_line) {
+      paint_meta(std::min(left + meta_w - 8, p.x + width), bottom + 12);
+      bottom += 24;
+    }
     ImGui::SetCursorScreenPos(ImVec2(p.x, p.y));
     ImGui::Dummy(ImVec2(width, bottom - p.y));
   }

@@ -150,9 +150,10 @@ void date_time_row(gui::Frame& ui, EventEditorState& ed, Lang lang) {
   const std::string_view date_hint = lang.text("TT.MM.JJJJ", "YYYY-MM-DD");
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
   const gui::TextInputResponse start_date = text_field(ui, kStartDateFieldId, ed.start_date_text, date_hint, 100);
+  bool start_changed = start_date.changed;
   if (!ed.event.all_day) {
     ImGui::SameLine();
-    text_field(ui, kStartTimeFieldId, ed.start_time_text, "HH:MM", 60);
+    start_changed |= text_field(ui, kStartTimeFieldId, ed.start_time_text, "HH:MM", 60).changed;
   }
   row_word(ui, lang.text("bis", "to"));
   if (!ed.event.all_day) {
@@ -163,9 +164,16 @@ void date_time_row(gui::Frame& ui, EventEditorState& ed, Lang lang) {
   ImGui::SameLine();
   const float field_mid = (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2;
   ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 4, field_mid - 12));
-  if (checkbox(ui, ed.event.all_day, lang.text("Ganztägig", "All day")).changed && ed.event.all_day)
-    ed.event.reminder.reset();
+  const bool all_day_changed = checkbox(ui, ed.event.all_day, lang.text("Ganztägig", "All day")).changed;
+  if (all_day_changed && ed.event.all_day) ed.event.reminder.reset();
   ImGui::PopStyleVar();
+  // A new start keeps the event's length: the end moves with it. The length
+  // is the one the texts gave before, kept while the start is half typed.
+  if (all_day_changed) ed.kept_length.reset();
+  if (start_changed && ed.kept_length)
+    orbisk_app::keep_length(ed, *ed.kept_length, lang);
+  else if (!start_changed)
+    if (auto length = orbisk_app::typed_length(ed)) ed.kept_length = *length;
   // The end date is put right only while it is not being typed (a
   // half-typed "10.04.20" would be replaced), or when the start moved.
   if (start_date.changed || !gui::text_input_has_focus(ctx, kEndDateFieldId)) orbisk_app::correct_end_date(ed);

@@ -102,6 +102,13 @@ std::uint8_t series_body(ClientState& c, gui::Frame& f, const FolderDialog::Seri
                                          lang.text("Alle Termine der Serie", "All events of the series")};
     for (std::uint8_t i = 0; i < 3; ++i)
       if (menu_item(f, kNoIcon, choices[i], false, palette::kInk).clicked) r = i;
+    // A change of the whole series rewrites it and forgets what was changed
+    // in single events; the user hears of it before choosing.
+    if (!d.remove) {
+      gap(6);
+      hint_text(f, lang.text("Bei „Alle Termine der Serie“ gehen Änderungen an einzelnen Terminen der Serie verloren.",
+                             "With “All events of the series”, changes made to single events of the series are lost."));
+    }
     gap(12);
     if (button(f, ButtonKind::secondary, kNoIcon, lang.text("Abbrechen", "Cancel"), 32).clicked) r = kSeriesCancelled;
     return r;

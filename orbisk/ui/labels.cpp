@@ -150,11 +150,11 @@ SegmentFit fit_segments(gui::Context& ctx, std::span<const std::string_view> opt
 
 std::optional<std::size_t> segmented_control(gui::Frame& ui, std::string_view id,
                                              std::span<const std::string_view> options,
-                                             std::optional<std::size_t> selected) {
+                                             std::optional<std::size_t> selected, std::optional<float> available) {
   ui.ui();
   gui::Context& ctx = ui.context();
   const std::size_t n = options.size();
-  SegmentFit fit = fit_segments(ctx, options, ImGui::GetContentRegionAvail().x);
+  SegmentFit fit = fit_segments(ctx, options, available.value_or(ImGui::GetContentRegionAvail().x));
   ImGui::PushID(std::string(id).c_str());
   ImVec2 origin = ImGui::GetCursorScreenPos();
   Response whole = detail::add_item(ui, "##segmented", {fit.total, 28}, false);

@@ -54,9 +54,11 @@ gui::Rect paint_avatar(ImDrawList* dl, gui::Context& ctx, float cx, float cy, fl
 
 // One of a few options; returns the option chosen in this frame when it
 // differs from `selected`. The thumb glides to a new choice over 0.22 s.
+// `available`: the width it may take (none: the rest of the line).
 std::optional<std::size_t> segmented_control(gui::Frame& ui, std::string_view id,
                                              std::span<const std::string_view> options,
-                                             std::optional<std::size_t> selected);
+                                             std::optional<std::size_t> selected,
+                                             std::optional<float> available = std::nullopt);
 
 // The sizes the segmented control settles on for an available width.
 struct SegmentFit {

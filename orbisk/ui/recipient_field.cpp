@@ -122,16 +122,15 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
   compose_row_label(ui, label);
   ImGui::SameLine(0, 0);
 
-  // The keys of this frame, before the field takes them.
-  // Tab commits the typed text like Enter, and then the field hands the
-  // focus on to the next field (the subject), with the keys typed after it.
+  // The keys of this frame, before the field takes them. Tab with typed
+  // text commits it like Enter and the field keeps the focus, with the keys
+  // typed after it; Tab in the empty field goes on to the subject.
   oa::RecipientFieldInput in;
-  bool tab = false;
   if (gui::text_input_has_focus(ctx, id)) {
     for (const gui::Event& e : input.events) {
       if (const auto* k = std::get_if<gui::KeyEvent>(&e); k && k->pressed) {
         if (k->key == gui::Key::Enter) in.enter_or_tab = true;
-        if (k->key == gui::Key::Tab) in.enter_or_tab = tab = true;
+        if (k->key == gui::Key::Tab) in.enter_or_tab = true;
         if (k->key == gui::Key::Backspace) in.backspace = true;
       }
     }
@@ -222,7 +221,6 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
   const bool changed = oa::apply_recipient_outputs(cs, row, reaction, [&](std::string query, std::uint64_t tag) {
     oa::Worker::submit_contacts(*c.pool, std::move(query), tag);
   });
-  if (tab && !field.has_focus) reaction.refocus = false;  // Tab went on to the next field
   if (reaction.refocus) {
     gui::focus_text_input(ctx, id);
     gui::place_text_input_caret(ctx, id, gui::utf8_length(typed));

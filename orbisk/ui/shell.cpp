@@ -194,8 +194,8 @@ void act(ClientState& c, const std::vector<std::string>& targets, oe::ActionKind
 
 }  // namespace
 
-void apply_shortcuts(ClientState& c, const ShortcutKeys& k, bool busy, bool dialog_or_settings,
-                     const ShellPages& pages) {
+std::optional<gui::Key> apply_shortcuts(ClientState& c, const ShortcutKeys& k, bool busy, bool dialog_or_settings,
+                                        const ShellPages& pages) {
   const bool mail = c.prefs.page == Page::Mail;
   if (k.page_mail) c.prefs.page = Page::Mail;
   if (k.page_calendar) {
@@ -211,31 +211,73 @@ void apply_shortcuts(ClientState& c, const ShortcutKeys& k, bool busy, bool dial
     }
   }
   (void)mail;
-  if (!on_mail) return;
+  if (!on_mail) return std::nullopt;
   const bool free = !busy && !c.compose;
   if (k.focus_search) c.focus_search = true;  // Ctrl+F; a lone "/" is filtered by the caller
-  if (!free) return;
+  if (!free) return std::nullopt;
   if ((k.down || k.up) && !search_shown(c)) move_cursor(c, k.down, k.shift);
   const std::vector<std::string> targets = c.action_targets();
-  if (targets.empty() && !k.escape) return;
+  if (targets.empty() && !k.escape) return std::nullopt;
   if (k.remove) {
     act(c, targets, oe::ActionKind::Delete);
-  } else if (k.archive) {
+    return gui::Key::Delete;
+  }
+  if (k.archive) {
     act(c, targets, oe::ActionKind::Archive);
-  } else if (k.read_toggle) {
+    return gui::Key::E;
+  }
+  if (k.read_toggle) {
     act(c, targets, any_target(c, targets, true) ? oe::ActionKind::Read : oe::ActionKind::Unread);
-  } else if (k.flag_toggle) {
+    return gui::Key::U;
+  }
+  if (k.flag_toggle) {
     act(c, targets, any_target(c, targets, false) ? oe::ActionKind::Unflag : oe::ActionKind::Flag);
-  } else if (k.reply || k.reply_all) {
+    return gui::Key::Insert;
+  }
+  if (k.reply || k.reply_all) {
     if (pages.compose_reply)
       pages.compose_reply(c, k.reply_all ? oe::ReferenceKind::ReplyAll : oe::ReferenceKind::Reply);
-  } else if (k.forward) {
+    return gui::Key::R;
+  }
+  if (k.forward) {
     if (pages.compose_reply) pages.compose_reply(c, oe::ReferenceKind::Forward);
-  } else if (k.escape) {
+    return gui::Key::F;
+  }
+  if (k.escape) {
     c.open_conversation.reset();
     c.multi_selection.clear();
+    return gui::Key::Escape;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Takes the first plain press of the shortcut's key out of the input, with
+// the text it typed (up to the next press).
+void consume_shortcut_key(gui::Input& input, gui::Key key) {
+  // Delete and Backspace are one shortcut.
+  const auto is_key = [&](gui::Key k) { return k == key || (key == gui::Key::Delete && k == gui::Key::Backspace); };
+  std::vector<gui::Event>& events = input.events;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const auto* k = std::get_if<gui::KeyEvent>(&events[i]);
+    if (!k || !k->pressed || !is_key(k->key) || k->modifiers.ctrl || k->modifiers.command || k->modifiers.alt) continue;
+    std::vector<gui::Event> kept(events.begin(), events.begin() + std::ptrdiff_t(i));
+    std::size_t j = i + 1;
+    for (; j < events.size(); ++j) {
+      const auto* next = std::get_if<gui::KeyEvent>(&events[j]);
+      if (next && next->pressed) break;
+      if (!next && !std::holds_alternative<gui::TextEvent>(events[j])) break;
+      if (next) kept.push_back(std::move(events[j]));  // the release stays
+    }
+    kept.insert(kept.end(), std::make_move_iterator(events.begin() + std::ptrdiff_t(j)),
+                std::make_move_iterator(events.end()));
+    events = std::move(kept);
+    return;
   }
 }
+
+}  // namespace
 
 // ---- [PAGES] ------------------------------------------------------------------------------
 
@@ -519,7 +561,7 @@ void Shell::show(ClientState& c, gui::Frame& frame) const {
       if (k->pressed && k->key == gui::Key::F && (k->modifiers.command || k->modifiers.ctrl) && !k->modifiers.alt)
         ctrl_f = true;
   if (keys.focus_search && !ctrl_f && (busy || c.compose)) keys.focus_search = false;
-  apply_shortcuts(c, keys, busy, dialog, pages);
+  if (const auto acted = apply_shortcuts(c, keys, busy, dialog, pages)) consume_shortcut_key(frame.input(), *acted);
 
   gui::Panel::left("talvo-column")
       .exact_size(c.prefs.sidebar_width)

@@ -93,8 +93,10 @@ struct ShortcutKeys {
 ShortcutKeys read_shortcuts(gui::Input& input);
 
 // Applies the shortcuts to the client; `busy` is a focused text field or an
-// open dialog, settings page or event editor.
-void apply_shortcuts(orbisk_app::ClientState& client, const ShortcutKeys& keys, bool busy, bool dialog_or_settings,
+// open dialog, settings page or event editor. The single key that acted
+// (R for a reply, say), whose press and text the caller takes out of the
+// frame's input so that no field opened by it types the letter.
+std::optional<gui::Key> apply_shortcuts(orbisk_app::ClientState& client, const ShortcutKeys& keys, bool busy, bool dialog_or_settings,
                      const ShellPages& pages);
 
 // The list cursor's next index for ArrowDown/ArrowUp over n conversations.

@@ -239,7 +239,13 @@ std::string date_range_text(Lang lang, const oe::LocalDate& first, const oe::Loc
   std::string d1 = std::to_string(first.day), d2 = std::to_string(last.day), year = std::to_string(last.year);
   std::string m1(genitive_or_long(lang, first.month)), m2(genitive_or_long(lang, last.month));
   bool same = first.month == last.month;
-  if (lang == Lang::De || lang == Lang::En) {
+  // English puts the month first: "January 5 – 11, 2026",
+  // "December 28 – January 3, 2027".
+  if (lang == Lang::En) {
+    if (same && first.year == last.year) return m2 + " " + d1 + " \u2013 " + d2 + ", " + year;
+    return m1 + " " + d1 + " \u2013 " + m2 + " " + d2 + ", " + year;
+  }
+  if (lang == Lang::De) {
     if (same) return d1 + ". \u2013 " + d2 + ". " + m2 + " " + year;
     return d1 + ". " + m1 + " \u2013 " + d2 + ". " + m2 + " " + year;
   }

@@ -296,45 +296,78 @@ void calendar_top_bar_items(ClientState& c, Lang lang, const oe::LocalDate& firs
   gui::Context& ctx = ui.context();
   const float cy = area.center().y;
   const std::string title = calendar_title(lang, c.calendar.view, c.calendar.date, first_day, days);
-  const gui::Rect t = paint_text(ImGui::GetWindowDrawList(), ctx, {area.min.x, cy}, gui::Align::Left,
-                                 gui::VAlign::Center, title, extrabold_font(20), palette::kInk);
+  const std::string_view today = lang.text("Heute", "Today"), back = lang.text("Zurück", "Back"),
+                         forward = lang.text("Weiter", "Forward");
+  const std::vector<std::string_view> labels = {lang.text("Tag", "Day"), lang.text("Arbeitswoche", "Work week"),
+                                                lang.text("Woche", "Week"), lang.text("Monat", "Month"),
+                                                lang.text("Liste", "Agenda")};
+  // What the bar holds, from the left: the title, Today, back and forward,
+  // the spinner's room; the view switch at the right edge. Narrow, the
+  // arrows drop their words, the switch shrinks to its smallest type and
+  // last the title gets smaller and is cut, so that every control stays
+  // whole and apart.
+  const float room = area.width();
+  const float title_w = lay_out(ctx, title, extrabold_font(20), palette::kInk)->size.x;
+  const float today_w = button_width(ctx, ButtonKind::secondary, kNoIcon, today);
+  const float switch_full = fit_segments(ctx, labels, 1e6f).total;
+  const float switch_min = fit_segments(ctx, labels, 0).total;
+  const auto arrows_w = [&](bool words) {
+    return icon_text_button_width(ctx, words ? back : "") + 2 + icon_text_button_width(ctx, words ? forward : "");
+  };
+  constexpr float kGapSwitch = 12, kSpinner = 26;
+  const auto left_w = [&](float t, bool words) { return t + 10 + today_w + 6 + arrows_w(words) + 8 + kSpinner; };
+  const bool words = left_w(title_w, true) + kGapSwitch + switch_full <= room;
+  const float switch_w =
+      std::clamp(room - left_w(title_w, words) - kGapSwitch, std::min(switch_min, switch_full), switch_full);
+  const float title_room = std::max(room - (left_w(0, words) + kGapSwitch + switch_w), 40.f);
+
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const float title_size = title_room < title_w ? 16.f : 20.f;
+  auto g = elided_galley(ctx, title, extrabold_font(title_size), palette::kInk, title_room);
+  const gui::Rect t = gui::Rect::from_min_size({area.min.x, cy - g->size.y / 2}, g->size);
+  paint_galley(dl, ctx, *g, t.min);
   ui.access().record({gui::Role::Label, title, true, t, {}});
   float x = t.max.x + 10;
   ImGui::SetCursorScreenPos(ImVec2(x, cy - 15));
-  if (button(ui, ButtonKind::secondary, kNoIcon, lang.text("Heute", "Today"), 30).clicked) {
+  if (button(ui, ButtonKind::secondary, kNoIcon, today, 30).clicked) {
     c.calendar.date = orbisk_app::local_today();
     c.calendar.hours_scrolled = false;
     c.load_calendar_range();
   }
   x = ImGui::GetItemRectMax().x + 6;
   ImGui::SetCursorScreenPos(ImVec2(x, cy - 14));
-  if (icon_text_button(ui, 18, lang.text("Zurück", "Back"), palette::kMuted, 28).clicked) c.calendar_step(-1);
+  const auto arrow = [&](std::uint8_t icon, std::string_view name) {
+    if (words) return icon_text_button(ui, icon, name, palette::kMuted, 28).clicked;
+    ImGui::PushID(icon);
+    const bool clicked = icon_text_button(ui, icon, "", palette::kMuted, 28).clicked;
+    ImGui::PopID();
+    ui.access().record({gui::Role::Button, std::string(name), true,
+                        gui::Rect{{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+                                  {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}},
+                        {}});
+    if (ImGui::IsItemHovered()) item_tooltip(ui, name);
+    return clicked;
+  };
+  if (arrow(18, back)) c.calendar_step(-1);
   x = ImGui::GetItemRectMax().x + 2;
   ImGui::SetCursorScreenPos(ImVec2(x, cy - 14));
-  if (icon_text_button(ui, 17, lang.text("Weiter", "Forward"), palette::kMuted, 28).clicked) c.calendar_step(+1);
+  if (arrow(17, forward)) c.calendar_step(+1);
   x = ImGui::GetItemRectMax().x + 8;
   if (c.calendar.loading) {
     ImGui::SetCursorScreenPos(ImVec2(x, cy - 9));
     spinner(ui);
   }
   // The view switch at the right edge.
-  std::vector<std::string_view> labels = {lang.text("Tag", "Day"), lang.text("Arbeitswoche", "Work week"),
-                                          lang.text("Woche", "Week"), lang.text("Monat", "Month"),
-                                          lang.text("Liste", "Agenda")};
-  const float w = fit_segments(ctx, labels, area.max.x - x).total;
+  const float w = fit_segments(ctx, labels, switch_w).total;
   ImGui::SetCursorScreenPos(ImVec2(area.max.x - w, cy - 14));
-  ImGui::BeginGroup();
-  ImGui::Dummy(ImVec2(w, 0));
-  calendar_view_switch(c, lang, ui);
-  ImGui::EndGroup();
+  calendar_view_switch(c, lang, ui, switch_w);
 }
 
-void calendar_view_switch(ClientState& c, Lang lang, gui::Frame& ui) {
+void calendar_view_switch(ClientState& c, Lang lang, gui::Frame& ui, std::optional<float> width) {
   const std::string_view labels[5] = {lang.text("Tag", "Day"), lang.text("Arbeitswoche", "Work week"),
                                       lang.text("Woche", "Week"), lang.text("Monat", "Month"),
                                       lang.text("Liste", "Agenda")};
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY());
-  auto picked = segmented_control(ui, "view", labels, std::size_t(c.calendar.view));
+  auto picked = segmented_control(ui, "view", labels, std::size_t(c.calendar.view), width);
   if (!picked) return;
   c.calendar.view = orbisk_app::CalendarView(*picked);
   c.prefs.calendar_view = c.calendar.view;

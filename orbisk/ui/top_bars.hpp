@@ -42,7 +42,8 @@ void calendar_top_bar_content(orbisk_app::ClientState& client, Lang lang, const 
                               std::uint32_t days, gui::Frame& ui, const gui::Rect& content);
 void calendar_top_bar_items(orbisk_app::ClientState& client, Lang lang, const orbisk_engine::LocalDate& first_day,
                             std::uint32_t days, gui::Frame& ui, const gui::Rect& area);
-void calendar_view_switch(orbisk_app::ClientState& client, Lang lang, gui::Frame& ui);
+void calendar_view_switch(orbisk_app::ClientState& client, Lang lang, gui::Frame& ui,
+                          std::optional<float> width = std::nullopt);
 
 // ---- decisions, for tests
 

@@ -237,12 +237,16 @@ bool menu_card(gui::Frame& ui, const std::function<bool()>& begin, const std::fu
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor(2);
   if (!open) return false;
+  // Escape closes the menu and goes no further (a field or the list would
+  // take it as theirs).
+  const bool escape = ui.input().consume_key(gui::Modifiers::none(), gui::Key::Escape);
   popup_card(ui);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
   if (body) body();
   ImGui::PopStyleVar();
+  if (escape) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
-  return true;
+  return !escape;
 }
 
 }  // namespace

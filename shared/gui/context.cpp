@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include <imgui.h>
@@ -511,6 +512,10 @@ void Context::start_imgui(Viewport& vp) {
   // The window system counts clicks by when they happened; ImGui counts by
   // frame times, which a slow frame stretches past its double-click limit.
   int press_count[kPointerButtonCount] = {};
+  // Where each button went down: ImGui takes the pointer's last place in the
+  // frame, which the moves after a press in the same frame have left behind
+  // (a drag would begin where it was recognised, not where it was pressed).
+  std::optional<ImVec2> press_pos[kPointerButtonCount];
   auto set_mods = [&](const Modifiers& m) {
     io.KeyCtrl = m.ctrl;
     io.KeyShift = m.shift;
@@ -546,6 +551,7 @@ void Context::start_imgui(Viewport& vp) {
         io.MouseDown[bi] = true;
         button_pressed[bi] = true;
         press_count[bi] = b->click_count;
+        if (!press_pos[bi]) press_pos[bi] = ImVec2(b->pos.x, b->pos.y);
         std::erase(vp.imgui_late_buttons, bi);
       } else if (button_pressed[bi]) {
         if (std::find(vp.imgui_late_buttons.begin(), vp.imgui_late_buttons.end(), bi) == vp.imgui_late_buttons.end())
@@ -563,6 +569,13 @@ void Context::start_imgui(Viewport& vp) {
     }
   }
   ImGui::NewFrame();
+  for (int b = 0; b < kPointerButtonCount && b < int(IM_ARRAYSIZE(io.MouseClickedPos)); ++b)
+    if (io.MouseClicked[b] && press_pos[b]) {
+      io.MouseClickedPos[b] = *press_pos[b];
+      const ImVec2 d(io.MousePos.x - press_pos[b]->x, io.MousePos.y - press_pos[b]->y);
+      io.MouseDragMaxDistanceSqr[b] = d.x * d.x + d.y * d.y;
+      io.MouseDragMaxDistanceAbs[b] = ImVec2(std::fabs(d.x), std::fabs(d.y));
+    }
   for (int b = 0; b < kPointerButtonCount && b < int(IM_ARRAYSIZE(io.MouseClickedCount)); ++b)
     if (io.MouseClicked[b] && press_count[b] > io.MouseClickedCount[b]) {
       io.MouseClickedCount[b] = io.MouseClickedLastCount[b] = ImU16(press_count[b]);

@@ -119,6 +119,38 @@ TEST_F(EventTimesBerlin, EndDateCorrectionAndWeekdays) {
   EXPECT_EQ(toggle_weekday({}, 6, std::nullopt), (std::vector<std::uint8_t>{6}));
 }
 
+// A new start moves the end so that the event keeps its length: across
+// midnight, over the night the clocks go back, and in whole days for an
+// all-day event; nothing moves while the start does not parse.
+TEST_F(EventTimesBerlin, ANewStartKeepsTheLength) {
+  struct Case {
+    EventEditorState ed;
+    const char* start_date;
+    const char* start_time;
+    const char* end_date;
+    const char* end_time;
+  };
+  Case cases[] = {
+      {editor("29.12.2026", "18:00", "19:00", "29.12.2026"), "29.12.2026", "18:30", "29.12.2026", "19:30"},
+      {editor("29.12.2026", "18:00", "19:00", "29.12.2026"), "29.12.2026", "23:30", "30.12.2026", "00:30"},
+      {editor("24.10.2027", "22:00", "23:00", "24.10.2027"), "30.10.2027", "23:30", "31.10.2027", "00:30"},
+      {editor("30.10.2027", "23:00", "03:00", "31.10.2027"), "31.10.2027", "1", "31.10.2027", "05:00"},
+      {editor("1.3.2027", "", "", "2.3.2027", true), "5.3.2027", "", "06.03.2027", ""},
+      {editor("29.12.2026", "18:00", "19:00", "29.12.2026"), "29.12.2026", "18:", "29.12.2026", "19:00"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start_date) + " " + c.start_time);
+    const auto length = typed_length(c.ed);
+    ASSERT_TRUE(length);
+    c.ed.start_date_text = c.start_date;
+    c.ed.start_time_text = c.start_time;
+    keep_length(c.ed, *length, Lang::De);
+    EXPECT_EQ(c.ed.end_date_text, c.end_date);
+    EXPECT_EQ(c.ed.end_time_text, c.end_time);
+  }
+  EXPECT_FALSE(typed_length(editor("29.12.2026", "18:00", "17:00", "29.12.2026"))) << "an end before the start";
+}
+
 // The texts an event opens with and the times of a new event, with
 // python's zoneinfo as the oracle, in two zones across both changes.
 struct NewEventZones : ::testing::TestWithParam<const char*> {

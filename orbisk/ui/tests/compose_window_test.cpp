@@ -372,13 +372,15 @@ TEST(ComposeWindow, DroppedFilesAreAttached) {
 
 // Typed faster than frames are drawn, Tab carries the typing from To to the
 // subject and on to the body; Shift+Tab goes back with the caret at the end
-// of the field's text. A typed address becomes a chip on Tab.
+// of the field's text. A typed address becomes a chip on Tab, and the
+// typing stays in To until a Tab in the empty field.
 TEST(ComposeWindow, TabMovesFromToThroughTheSubjectToTheBody) {
   Window w;
   w.open_new();
   gui::HeadlessBackend& hb = *w.h.hb;
   const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
   hb.type_text(gui::kRootViewport, "anna@beispiel.de");
+  hb.press_key(gui::kRootViewport, gui::Key::Tab);
   hb.press_key(gui::kRootViewport, gui::Key::Tab);
   hb.type_text(gui::kRootViewport, "Angebot");
   hb.press_key(gui::kRootViewport, gui::Key::Tab);
@@ -423,6 +425,7 @@ TEST(ComposeWindow, AfterCtrlEnterTheListKeysActAtOnce) {
     ASSERT_TRUE(selected);
     w.open_new();
     hb.type_text(gui::kRootViewport, "anna@beispiel.de");
+    hb.press_key(gui::kRootViewport, gui::Key::Tab);
     hb.press_key(gui::kRootViewport, gui::Key::Tab);
     hb.type_text(gui::kRootViewport, "Angebot");
     hb.press_key(gui::kRootViewport, gui::Key::Tab);

@@ -270,8 +270,8 @@ TEST(OrbiskComposeOnXvfb, SubjectAndBodyKeepTheEmoji) {
 
 
 // A new mail typed at one millisecond per key, To, subject and body joined
-// by Tab: every character lands in its field, in order, five times out of
-// five (a fresh compose window each time). The real compose window reports
+// by Tab (two after the address): every character lands in its field, in
+// order, five times out of five (a fresh compose window each time). The real compose window reports
 // its fields in a state file.
 TEST(OrbiskComposeOnXvfb, ToSubjectAndBodyTypedAtFullSpeedThroughTab) {
   std::string missing;
@@ -300,7 +300,8 @@ TEST(OrbiskComposeOnXvfb, ToSubjectAndBodyTypedAtFullSpeedThroughTab) {
     lines.push_back("Ende.");
     std::string body;
     for (const auto& l : lines) body += (body.empty() ? "" : "\n") + l;
-    const std::string typed = to + "\t" + subject + "\t" + body;
+    // The first Tab makes the address a chip and stays in To.
+    const std::string typed = to + "\t\t" + subject + "\t" + body;
     EXPECT_GE(typed.size(), 300u);
     ASSERT_TRUE(type_fast(typed, s.env));
     auto rc = wait_for(demo, 120);
@@ -313,5 +314,108 @@ TEST(OrbiskComposeOnXvfb, ToSubjectAndBodyTypedAtFullSpeedThroughTab) {
     ASSERT_TRUE(rc) << "the demo did not finish";
     EXPECT_EQ(*rc, 0);
   }
+}
+// The keys of a user in the compose card of the real program: R, Shift+R
+// and F on an open conversation open the answer or the forward without
+// typing their letter into it; "kat", Tab, Tab and a subject in a new mail
+// take the suggested contact as a chip and type the subject into the
+// subject row (the first Tab keeps the typing in To); Escape closes the
+// card's "…" menu. Screenshots: compose_keys_*.png.
+TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  pause(800);
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(program, 0);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  ASSERT_TRUE(s.shot_until("compose_keys_inbox.png", [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  }, 120)) << "the inbox never showed";
+
+  // The card (its navy send button) and its rows: To, the subject and the
+  // body's first line.
+  const auto card_open = [&](const fs::path& p) { return s.count(p, 655, 825, 90, 30, "#152641") > 1200; };
+  const int to_x = 714, to_y = 158, to_w = 680, to_h = 26;
+  const int subject_x = 724, subject_y = 197, subject_w = 560, subject_h = 20;
+  const int body_x = 650, body_y = 262, body_w = 300, body_h = 30;
+  // A caret is a line one or two pixels wide; a letter is wider.
+  const auto nothing_typed = [&](const fs::path& p, int x0, int y0, int w, int h) {
+    const Session::Box b = s.ink_box(p, x0, y0, w, h);
+    return b.w >= 0 && b.w <= 2;
+  };
+  struct Case {
+    const char* key;
+    const char* shot;
+    bool forward;
+  };
+  for (const Case& k : {Case{"r", "compose_keys_reply.png", false}, Case{"shift+r", "compose_keys_reply_all.png", false},
+                        Case{"f", "compose_keys_forward.png", true}}) {
+    SCOPED_TRACE(k.key);
+    s.click(480, 175);  // the pinned conversation
+    s.run({"xdotool", "key", k.key});
+    auto opened = s.shot_until(k.shot, card_open, 60);
+    ASSERT_TRUE(opened) << "no compose card";
+    pause(1200);  // the letter, where it leaked, arrives with the card's first frames
+    const fs::path p = s.shot(k.shot);
+    if (k.forward)
+      EXPECT_TRUE(nothing_typed(p, to_x, to_y, to_w, to_h)) << "the forward's To field holds the key's letter";
+    else
+      EXPECT_TRUE(nothing_typed(p, body_x, body_y, body_w, body_h)) << "the reply's body holds the key's letter";
+    EXPECT_GT(s.count(p, body_x, body_y, body_w, body_h, "#8B95A7"), 20) << "the body's hint shows: it is empty";
+    s.click(1383, 99);  // closed, keeping the draft
+  }
+
+  // A new mail: a contact found for "kat", taken with Tab; the second Tab
+  // goes on to the subject.
+  s.click(86, 159);
+  ASSERT_TRUE(s.shot_until("compose_keys_new.png", card_open, 60)) << "no new mail";
+  s.type("kat");
+  auto offered = s.shot_until("compose_keys_suggestion.png", [&](const fs::path& p) {
+    return s.ink_box(p, 760, 196, 300, 20).w > 40;  // the suggestion's name over the subject row
+  }, 60);
+  ASSERT_TRUE(offered) << "no suggestion for \"kat\"";
+  s.run({"xdotool", "key", "Tab"});
+  pause(600);
+  s.run({"xdotool", "key", "Tab"});
+  pause(600);
+  s.type("Angebot");
+  auto typed = s.shot_until("compose_keys_subject.png", [&](const fs::path& p) {
+    return s.ink_box(p, subject_x, subject_y, subject_w, subject_h).w > 40;
+  }, 30);
+  EXPECT_TRUE(typed) << "the subject row never showed the typed subject";
+  if (typed) {
+    EXPECT_GT(s.count(*typed, to_x, to_y, to_w, to_h, "#DCE7F3"), 500) << "the suggestion became a chip";
+    EXPECT_GT(s.count(*typed, body_x, body_y, body_w, body_h, "#8B95A7"), 20) << "nothing went into the body";
+  }
+
+  // The "…" menu, closed with Escape.
+  const int menu_x = 980, menu_y = 267, menu_w = 250, menu_h = 53;
+  s.click(988, 244);
+  auto menu = s.shot_until("compose_keys_menu.png", [&](const fs::path& p) {
+    return s.ink_box(p, menu_x, menu_y, menu_w, menu_h).w > 100;
+  }, 30);
+  ASSERT_TRUE(menu) << "the menu did not open";
+  s.run({"xdotool", "mousemove", "1100", "650"});
+  pause(400);
+  s.run({"xdotool", "key", "Escape"});
+  auto closed = s.shot_until("compose_keys_menu_closed.png", [&](const fs::path& p) {
+    return nothing_typed(p, menu_x, menu_y, menu_w, menu_h);
+  }, 20);
+  EXPECT_TRUE(closed) << "Escape did not close the menu";
+  s.shot("compose_keys_end.png");
+
+  kill(program, SIGKILL);
+  wait_for(program, 60);
+  kill(wm, SIGTERM);
+  wait_for(wm, 10);
 }
 }  // namespace

@@ -167,6 +167,8 @@ TEST(FolderDialogs, SeriesScope) {
   c.folder_dialog = FolderDialog{FolderDialog::Series{e, true}};
   fx.h.frames(2);
   EXPECT_TRUE(fx.h.find(gui::Role::Dialog, "Serientermin löschen"));
+  const std::string lost = "Bei „Alle Termine der Serie“ gehen Änderungen an einzelnen Terminen der Serie verloren.";
+  EXPECT_FALSE(fx.h.find(gui::Role::Label, lost)) << "a deletion loses the whole series anyway";
   ASSERT_TRUE(fx.h.click_on(gui::Role::MenuItem, "Diesen und alle folgenden"));
   EXPECT_FALSE(c.folder_dialog);
   EXPECT_EQ(fx.run_jobs(), std::vector<std::string>{"delete_event e-serie scope 1"});
@@ -174,6 +176,7 @@ TEST(FolderDialogs, SeriesScope) {
   c.folder_dialog = FolderDialog{FolderDialog::Series{e, false}};
   fx.h.frames(2);
   EXPECT_TRUE(fx.h.find(gui::Role::Dialog, "Serientermin ändern"));
+  EXPECT_TRUE(fx.h.find(gui::Role::Label, lost)) << "told before the change that single changes go";
   fx.h.click({20, 20});
   EXPECT_FALSE(c.folder_dialog) << "a click beside the card drops the change";
   EXPECT_TRUE(fx.run_jobs().empty());

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,21 @@ struct Session {
     if (!out) return -1;
     const auto cross = out->find('x');
     return cross == std::string::npos ? -1 : std::atol(out->c_str() + cross + 1);
+  }
+
+  // The box around the dark pixels (text, not the light fills) of a
+  // rectangle; width and height 0 when there are none.
+  struct Box {
+    int w = 0, h = 0, x = 0, y = 0;
+  };
+  Box ink_box(const fs::path& png, int x, int y, int w, int h) {
+    Box b;
+    auto out = run({"convert", png.string(), "-crop",
+                    std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y),
+                    "+repage", "-colorspace", "Gray", "-threshold", "45%", "-negate", "-format", "%@", "info:"});
+    if (!out || std::sscanf(out->c_str(), "%dx%d+%d+%d", &b.w, &b.h, &b.x, &b.y) != 4) return Box{-1, -1, 0, 0};
+    if (b.w > 0) b.x += x, b.y += y;
+    return b;
   }
 
   // Screenshots until `ok` holds for one (a generous limit for slow runs).

@@ -110,10 +110,11 @@ TEST_F(Texts, DatesInEveryLanguage) {
 TEST_F(Texts, DateRanges) {
   oe::LocalDate a{2026, 1, 5}, b{2026, 1, 11}, c{2025, 12, 29}, e{2026, 1, 4};
   EXPECT_EQ(date_range_text(Lang::De, a, b), "5. \u2013 11. Januar 2026");
-  EXPECT_EQ(date_range_text(Lang::En, a, b), "5. \u2013 11. January 2026");
+  EXPECT_EQ(date_range_text(Lang::En, a, b), "January 5 \u2013 11, 2026");
   EXPECT_EQ(date_range_text(Lang::Tr, a, b), "5-11 Ocak 2026");
   EXPECT_EQ(date_range_text(Lang::Pl, a, b), "5-11 stycznia 2026");
   EXPECT_EQ(date_range_text(Lang::De, c, e), "29. Dezember \u2013 4. Januar 2026") << "the last day's year only";
+  EXPECT_EQ(date_range_text(Lang::En, c, e), "December 29 \u2013 January 4, 2026") << "month first in English";
   EXPECT_EQ(date_range_text(Lang::Tr, c, e), "29 Aralık - 4 Ocak 2026");
   EXPECT_EQ(date_range_text(Lang::Pl, c, e), "29 grudnia - 4 stycznia 2026");
 }

@@ -116,6 +116,28 @@ TEST(InputQueue, AClickWhosePointerMovesOnAtOnceStillClicks) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A busy frame reads a press and the moves after it together: ImGui still
+// has the drag start where the button went down, and knows it is a drag.
+TEST(InputQueue, ADragReadInOneFrameStartsWhereTheButtonWentDown) {
+  gui::testing::Harness h;
+  std::vector<std::pair<ImVec2, bool>> seen;  // (press position, dragging) per frame with the button down
+  h.whole = [&](Frame& f) {
+    f.ui();
+    if (ImGui::IsMouseDown(0))
+      seen.emplace_back(ImGui::GetIO().MouseClickedPos[0], ImGui::IsMouseDragging(ImGuiMouseButton_Left));
+  };
+  h.frames(2);
+  h.hb->move_pointer(kRootViewport, {50, 50});
+  h.hb->push(kRootViewport, PointerButtonEvent{{50, 52}, PointerButton::Primary, true, 1, {}});
+  h.hb->move_pointer(kRootViewport, {50, 70});
+  h.hb->move_pointer(kRootViewport, {50, 90});
+  for (int i = 0; i < 3; ++i) h.ctx->run_once(h, false);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].first.x, 50);
+  EXPECT_EQ(seen[0].first.y, 52);
+  EXPECT_TRUE(seen[0].second) << "moved 38 points with the button down";
+}
+
 TEST(InputQueue, AFrameWithInputIsFollowedByOneMoreThenTheWindowSleeps) {
   gui::testing::Harness h;
   int frames = 0;

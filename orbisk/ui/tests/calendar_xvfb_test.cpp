@@ -1,0 +1,185 @@
+// The calendar of the real program on a real X server with a window
+// manager, driven with xdotool as a person would: an occurrence of the
+// weekly "Lauftreff" moved to a later start keeps its hour (the end moves
+// along), the repeating-event question says before the change that "Alle
+// Termine der Serie" loses the changes made to single events, and a range
+// drawn from 10:02 to 11:30 becomes an event that starts in the pressed
+// slot. Screenshots: calendar_series_*.png, calendar_drawn_*.png.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "orbisk/ui/tests/program_session.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace gui::testing;
+using namespace orbisk_ui::test;
+
+// Pixels that differ between two screenshots in a rectangle.
+long changed(Session& s, const fs::path& a, const fs::path& b, int x, int y, int w, int h) {
+  const std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+  auto out = s.run({"sh", "-c",
+                    "convert '" + a.string() + "' -crop " + crop + " +repage /tmp/.ca$$.png && convert '" + b.string() +
+                        "' -crop " + crop + " +repage /tmp/.cb$$.png && compare -metric AE /tmp/.ca$$.png /tmp/.cb$$.png "
+                        "null: 2>&1; rm -f /tmp/.ca$$.png /tmp/.cb$$.png"});
+  return out ? std::atol(out->c_str()) : -1;
+}
+
+TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItWasPressed) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "compare", "openbox"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-calendar");
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  pause(800);
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(program, 0);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  ASSERT_TRUE(s.shot_until("calendar_series_start.png", [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  })) << "the inbox never showed";
+
+  // The work week, scrolled to half an hour before the working day: 08:00
+  // at y 164, 48 px an hour; five columns from x 286.
+  s.click(100, 20);
+  s.run({"xdotool", "key", "ctrl+2"});
+  const auto y_of = [](double hour) { return int(164 + (hour - 8) * 48); };
+  const float column = (1440.f - 232 - 64) / 5;
+  const auto x_of = [&](int day) { return int(286 + column * (float(day) + 0.5f)); };
+  const auto dimmed = [&](const fs::path& p) { return s.count(p, 10, 300, 150, 100, "#152641") < 1000; };
+  const int tuesday = int(286 + column) + 10, width = int(column) - 20;
+  auto week = s.shot_until("calendar_series_week.png", [&](const fs::path& p) {
+    return !dimmed(p) && s.count(p, tuesday, y_of(18.25), width, 10, "#EAE4F3") > 800;  // Tuesday's Lauftreff
+  });
+  ASSERT_TRUE(week) << "no Lauftreff on Tuesday from 18:00";
+
+  // Its start typed as 18:30: the end follows to 19:30.
+  s.click(x_of(1), y_of(18.4));
+  ASSERT_TRUE(s.shot_until("calendar_series_editor.png", dimmed)) << "the editor did not open";
+  s.click(576, 253);  // the start time
+  s.run({"xdotool", "key", "ctrl+a"});
+  s.type("18:30");
+  s.click(484, 639);  // Speichern
+  // The question, with the note under its choices: a line of text as wide
+  // as the card where the cancel button would stand without it.
+  auto question = s.shot_until("calendar_series_question.png", [&](const fs::path& p) {
+    return s.ink_box(p, 525, 452, 380, 34).w > 250;
+  }, 30);
+  EXPECT_TRUE(question) << "the question does not say that single changes are lost";
+  s.click(620, 369);  // Nur diesen Termin
+  auto moved = s.shot_until("calendar_series_moved.png", [&](const fs::path& p) {
+    return !dimmed(p) && s.count(p, tuesday, y_of(19.25), width, 10, "#EAE4F3") > 800;
+  }, 60);
+  EXPECT_TRUE(moved) << "the Lauftreff does not reach into 19:00 - 19:30";
+  if (moved) EXPECT_LT(s.count(*moved, tuesday, y_of(18.1), width, 10, "#EAE4F3"), 100) << "it starts at 18:30";
+
+  // A range drawn on Monday from 10:02 to 11:30, the moves right after the
+  // press as a quick hand makes them.
+  const fs::path before = s.shot("calendar_drawn_before.png");
+  const std::string mx = std::to_string(x_of(0));
+  s.run({"xdotool", "mousemove", mx, std::to_string(y_of(10 + 2 / 60.0)), "mousedown", "1", "mousemove", mx,
+         std::to_string(y_of(10.6)), "mousemove", mx, std::to_string(y_of(11.5))});
+  pause(500);
+  s.run({"xdotool", "mousemove", mx, std::to_string(y_of(11.5) + 1)});
+  pause(300);
+  s.run({"xdotool", "mouseup", "1"});
+  ASSERT_TRUE(s.shot_until("calendar_drawn_editor.png", dimmed)) << "no new event";
+  s.type("Baustellenrunde");
+  s.run({"xdotool", "key", "ctrl+Return"});
+  auto drawn = s.shot_until("calendar_drawn_event.png", [&](const fs::path& p) {
+    return !dimmed(p) && changed(s, before, p, x_of(0) - 80, y_of(11.1), 160, 10) > 800;
+  }, 60);
+  ASSERT_TRUE(drawn) << "the new event is not in the grid";
+  EXPECT_GT(changed(s, before, *drawn, x_of(0) - 80, y_of(10.1), 160, 10), 800) << "it starts in the 10:00 slot";
+
+  kill(program, SIGTERM);
+  EXPECT_EQ(wait_for(program, 60), 0);
+  kill(wm, SIGTERM);
+  wait_for(wm, 10);
+}
+
+// At the smallest window (980 x 600) the calendar's top bar shows every
+// control apart: Today, back and forward, and the whole view switch left of
+// the window buttons; and an important message's header in the narrow
+// reading pane puts its badge and date under the sender, not on the
+// avatar. Screenshots: small_*.png.
+TEST(OrbiskCalendarOnXvfb, AtTheSmallestWindowTheTopBarAndTheHeaderKeepEveryControlApart) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-small");
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  pause(800);
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(program, 0);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  auto small = s.shot_until("small_inbox.png", [&](const fs::path& p) {
+    const auto g = s.geometry(*window);
+    if (g.contains("X") && g.at("X") == 0 && g.at("Y") == 0 && g.at("WIDTH") == 980 && g.at("HEIGHT") == 600 &&
+        s.count(p, 240, 200, 340, 380, "#FFFDF9") > 40000)
+      return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    s.run({"xdotool", "windowsize", *window, "980", "600"});
+    return false;
+  });
+  ASSERT_TRUE(small) << "no inbox at 980 x 600";
+
+  // Sabine Wendt's offer, marked important, today.
+  s.click(420, 282);
+  const auto box_of = [&](const fs::path& p, int x0, int y0, int w, int h, const char* colour) {
+    Session::Box b;
+    auto out = s.mask(p, x0, y0, w, h, colour, "%@");
+    if (out && std::sscanf(out->c_str(), "%dx%d+%d+%d", &b.w, &b.h, &b.x, &b.y) == 4 && b.w > 0) b.x += x0, b.y += y0;
+    return b;
+  };
+  auto header = s.shot_until("small_header.png", [&](const fs::path& p) {
+    return box_of(p, 630, 330, 345, 270, "#F6E9E4").w > 30;  // the badge
+  }, 60);
+  EXPECT_TRUE(header) << "no important message open";
+  if (header) {
+    const Session::Box badge = box_of(*header, 630, 330, 345, 270, "#F6E9E4");
+    const Session::Box sender = s.ink_box(*header, 690, badge.y - 60, 100, 30);
+    EXPECT_GT(sender.w, 40) << "the sender's name above the badge";
+    const Session::Box avatar = box_of(*header, 640, badge.y - 70, 50, 70, "#E5E8ED");
+    EXPECT_TRUE(avatar.w == 0 || avatar.y + avatar.h <= badge.y) << "the badge lies on the avatar";
+  }
+
+  // The calendar's top bar.
+  s.click(100, 20);
+  s.run({"xdotool", "key", "ctrl+2"});
+  auto bar = s.shot_until("small_calendar.png", [&](const fs::path& p) {
+    return s.count(p, 300, 200, 500, 300, "#E5DFD2") > 1000;  // the grid's lines
+  }, 60);
+  ASSERT_TRUE(bar) << "no calendar";
+  pause(800);
+  const fs::path p = s.shot("small_calendar.png");
+  const Session::Box track = box_of(p, 580, 8, 400, 40, "#EEEAE0");
+  EXPECT_GE(track.w, 190) << "the whole view switch";
+  EXPECT_LE(track.x + track.w, 980 - 138) << "the view switch reaches under the window buttons";
+  EXPECT_GE(s.ink_box(p, 500, 15, 80, 27).w, 36) << "back and forward";
+  EXPECT_GE(s.ink_box(p, 250, 15, 250, 27).w, 200) << "the title and Today";
+
+  kill(program, SIGTERM);
+  EXPECT_EQ(wait_for(program, 60), 0);
+  kill(wm, SIGTERM);
+  wait_for(wm, 10);
+}
+
+}  // namespace
