@@ -61,8 +61,8 @@ TEST_F(LumivoUiXvfb, EveryTabLightAndDarkInFourLanguages) {
 
       const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
       ASSERT_FALSE(window.empty()) << "no window for " << run;
-      std::this_thread::sleep_for(std::chrono::seconds(2));
-      const auto at = origin(window);
+      std::string drawn;
+      const auto at = placed(window, drawn);
       ASSERT_TRUE(at) << run;
       const auto screen = [&](gui::Vec2 p) { return gui::Vec2{at->x + p.x, at->y + p.y}; };
       // The chosen tab's label and underline are in the highlight colour;
@@ -163,8 +163,8 @@ TEST_F(LumivoUiXvfb, NarrowWindowScrollsTheGroupRow) {
   const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "schmal", "Bericht");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(tool({"xdotool", "windowsize", "--sync", window, "900", "560"}));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const auto at = origin(window);
+  std::string drawn;
+  const auto at = placed(window, drawn);
   ASSERT_TRUE(at);
   // Each tab's label within the window stands where a twin of that size
   // (not scrolled) puts it, on one line, and so does each group's caption
