@@ -13,7 +13,7 @@ set(quenloft_test_weights
   "^(PdfPeers\\.(WholeCorpus|CorpusDecks)|PptxCorpus\\.VisibleSlides) PROCESSORS 4 RESOURCE_LOCK libreoffice_pptx_corpus"
   "^DocxCorpus\\. PROCESSORS 2"
   "Monkey\\.RandomInput PROCESSORS 2"
-  "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|DialogXvfb)\\. PROCESSORS 2"
+  "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|LumivoUiTabsXvfb|DialogXvfb)\\. PROCESSORS 2"
 )
 
 foreach(quenloft_test IN LISTS quenloft_tests)
