@@ -6,11 +6,13 @@
 #
 # - The corpus comparisons run LibreOffice libreoffice_jobs() at a time (up
 #   to four, shared/platform/tests/libreoffice_pdfs.hpp) and share its PDFs:
-#   one at a time, so the second finds what the first made.
+#   one at a time, so the second finds what the first made. Vantrel's
+#   compares the document corpus four at a time.
 # - A window test runs the program (under the sanitizers), its X server and
 #   the screenshot tools; the longest of them take two processors.
 set(quenloft_test_weights
   "^(PdfPeers\\.(WholeCorpus|CorpusDecks)|PptxCorpus\\.VisibleSlides) PROCESSORS 4 RESOURCE_LOCK libreoffice_pptx_corpus"
+  "^CorpusPages\\. PROCESSORS 4"
   "^DocxCorpus\\. PROCESSORS 2"
   "Monkey\\.RandomInput PROCESSORS 2"
   "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|LumivoUiTabsXvfb|DialogXvfb)\\. PROCESSORS 2"
