@@ -6,14 +6,19 @@
 #
 # - The corpus comparisons run LibreOffice libreoffice_jobs() at a time (up
 #   to four, shared/platform/tests/libreoffice_pdfs.hpp) and share its PDFs:
-#   one at a time, so the second finds what the first made.
+#   one at a time, so the second finds what the first made. The first of
+#   a fresh build folder converts the whole corpus, which on a machine as
+#   busy as stress-ng beside other work makes it took ten minutes: a longer
+#   limit than the rest. Vantrel's compares the document corpus four at a
+#   time.
 # - A window test runs the program (under the sanitizers), its X server and
 #   the screenshot tools; the longest of them take two processors.
 set(quenloft_test_weights
-  "^(PdfPeers\\.(WholeCorpus|CorpusDecks)|PptxCorpus\\.VisibleSlides) PROCESSORS 4 RESOURCE_LOCK libreoffice_pptx_corpus"
+  "^(PdfPeers\\.(WholeCorpus|CorpusDecks)|PptxCorpus\\.VisibleSlides) PROCESSORS 4 RESOURCE_LOCK libreoffice_pptx_corpus TIMEOUT 1800"
+  "^CorpusPages\\. PROCESSORS 4"
   "^DocxCorpus\\. PROCESSORS 2"
   "Monkey\\.RandomInput PROCESSORS 2"
-  "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|DialogXvfb)\\. PROCESSORS 2"
+  "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|LumivoUiTabsXvfb|DialogXvfb)\\. PROCESSORS 2"
 )
 
 foreach(quenloft_test IN LISTS quenloft_tests)

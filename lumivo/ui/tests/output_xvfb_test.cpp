@@ -54,7 +54,8 @@ class LumivoOutputXvfb : public lumivo_ui::test::ProgramOnXvfb {
 TEST_F(LumivoOutputXvfb, ExportsEverySlideAsPng) {
   const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "de", "Bericht");
   ASSERT_FALSE(window.empty()) << "no window";
-  std::this_thread::sleep_for(std::chrono::seconds(3));  // the fonts are read
+  std::string drawn;
+  ASSERT_TRUE(placed(window, drawn)) << "the window is not drawn";  // its fonts are read
 
   keys(window, {"key", "--clearmodifiers", "ctrl+shift+p"});
   keys(window, {"type", "--delay", "40", "Als Bilder"});

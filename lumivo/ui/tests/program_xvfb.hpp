@@ -217,15 +217,21 @@ class ProgramOnXvfb : public ::testing::Test {
     return read_bytes(raw);
   }
 
-  // The window at `at` once it is placed and drawn: its picture holds still.
+  // The window at `at` once it is placed and drawn: its picture holds still
+  // and is more than one colour (the black of a window not drawn yet).
   std::optional<gui::Vec2> placed(const std::string& window, std::string& picture) {
     std::optional<gui::Vec2> at;
     const auto deadline = gui::testing::deadline_in(90);
+    const auto one_colour = [](const std::string& rgb) {
+      for (std::size_t i = 3; i + 2 < rgb.size(); i += 3)
+        if (rgb.compare(i, 3, rgb, 0, 3) != 0) return false;
+      return true;
+    };
     while (std::chrono::steady_clock::now() < deadline) {
       at = origin(window);
       if (at) {
         std::string now = grab(*at);
-        if (!now.empty() && now == picture) break;
+        if (!now.empty() && now == picture && !one_colour(now)) break;
         picture = std::move(now);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(500));

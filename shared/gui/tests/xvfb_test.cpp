@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <set>
+#include <thread>
 
 #include "shared/gui/tests/xvfb_support.hpp"
 
@@ -112,5 +115,48 @@ TEST(Xvfb, AnUnreachableDisplayEndsTheProgram) {
   const auto rc = gui::testing::wait_for(demo, 60);
   ASSERT_TRUE(rc) << "the program kept running without a display";
   EXPECT_NE(*rc, 0);
+}
+}  // namespace
+
+namespace {
+// Servers started at once each get a display of their own, and a number
+// another server holds (one started without a lease) is passed over.
+TEST(Xvfb, ServersStartedTogetherEachHaveADisplayOfTheirOwn) {
+  if (!gui::testing::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the real-display test is skipped";
+  using namespace gui::testing;
+  constexpr int kServers = 6;
+  std::vector<std::unique_ptr<Xvfb>> servers(kServers);
+  std::vector<std::thread> starting;
+  std::vector<int> started(kServers, 0);
+  for (int i = 0; i < kServers; ++i)
+    starting.emplace_back([&, i] {
+      servers[std::size_t(i)] = std::make_unique<Xvfb>();
+      started[std::size_t(i)] = servers[std::size_t(i)]->start("320x240x24");
+    });
+  for (auto& t : starting) t.join();
+  std::set<std::string> displays;
+  for (int i = 0; i < kServers; ++i) {
+    ASSERT_TRUE(started[std::size_t(i)]) << "server " << i << " did not start";
+    displays.insert(servers[std::size_t(i)]->display);
+  }
+  EXPECT_EQ(displays.size(), std::size_t(kServers));
+
+  // A number free a moment ago, then taken by a server of someone else's.
+  DisplayLease lease;
+  ASSERT_TRUE(lease.take());
+  const int foreign = lease.number();
+  lease.release();
+  const pid_t other = spawn({"Xvfb", ":" + std::to_string(foreign), "-nolisten", "tcp"}, {});
+  ASSERT_GT(other, 0);
+  const auto deadline = deadline_in(30);
+  while (!display_taken(foreign) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(display_taken(foreign)) << "the other server did not come up on :" << foreign;
+  DisplayLease next;
+  ASSERT_TRUE(next.take(foreign - 1));
+  EXPECT_NE(next.number(), foreign);
+  for (const auto& s : servers) EXPECT_NE(":" + std::to_string(next.number()), s->display);
+  kill(other, SIGTERM);
+  wait_for(other, 30);
 }
 }  // namespace

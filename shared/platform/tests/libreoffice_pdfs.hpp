@@ -7,11 +7,9 @@
 // told the same in cmake/test_weights.cmake), each on small batches so that
 // one file LibreOffice hangs on costs only its batch. A file LibreOffice
 // cannot convert leaves <key>.failed and is not tried again. Tests of
-// several programs may share a cache folder: an flock on it keeps two
+// several programs may share a cache folder: a lock on it keeps two
 // conversions of the same files apart. Header-only; links platform.
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,8 +74,10 @@ class LibreOfficePdfs {
     std::vector<std::string> keys;
     for (const auto& f : files) keys.push_back(key(f));
     {
-      const int lock = ::open((cache_ / ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-      if (lock >= 0) ::flock(lock, LOCK_EX);
+      // Another test converting the same files finishes first; past the
+      // wait, this one converts what is still missing itself.
+      auto lock = platform::lock_file(cache_ / ".lock",
+                                      std::chrono::duration_cast<std::chrono::milliseconds>(patient(600)));
       std::vector<std::size_t> missing;
       for (std::size_t i = 0; i < files.size(); ++i)
         if (!std::filesystem::exists(pdf(keys[i])) && !std::filesystem::exists(cache_ / (keys[i] + ".failed")) &&
@@ -85,7 +85,6 @@ class LibreOfficePdfs {
                 missing.end())
           missing.push_back(i);
       run_batches(files, keys, missing);
-      if (lock >= 0) ::close(lock);
     }
     std::vector<std::optional<std::filesystem::path>> out;
     for (const auto& k : keys)
