@@ -334,6 +334,8 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
         app.clipboard->cut = 0;
         app.clipboard_shown = false;
       }
+      // An open cell pop-up (a filter or list) closes on the same key.
+      taken = false;
       return false;
     case Key::A: if (ctrl) { app.run_command(ctx, "edit.select_all"); return false; } break;
     case Key::Z: if (ctrl) { app.run_command(ctx, shift ? "edit.redo" : "edit.undo"); return false; } break;

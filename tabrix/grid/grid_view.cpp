@@ -257,13 +257,20 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
     sx = sy = 0;
     geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
   }
-  if (std::exchange(app.scroll_to_cursor, false)) {
+  const bool to_cursor = std::exchange(app.scroll_to_cursor, false);
+  if (to_cursor) {
     scroll_to_cursor(app, geo, sx, sy);
     geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
   }
   if (const float w = row_header_width(engine, geo); w != st.row_header_w) {
+    // The rows shown ask for another header width: the cells move sideways,
+    // and the cursor cell is brought into view again.
     st.row_header_w = w;
     geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
+    if (to_cursor) {
+      scroll_to_cursor(app, geo, sx, sy);
+      geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
+    }
   }
   st.scroll[active] = {sx, sy};
 

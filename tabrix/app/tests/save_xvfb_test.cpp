@@ -122,7 +122,7 @@ TEST_F(TabrixSaves, AWorkbookAnotherProgramChangedIsOverwrittenCopiedOrKeptAsThe
   ASSERT_GT(helper, 0) << "no question the third time";
   ASSERT_TRUE(s.helper_keys(helper, {"Return"}));
   EXPECT_TRUE(gui::testing::wait_for_file(copy, 90)) << "no copy; dialogs:\n" << s.dialogs_asked();
-  EXPECT_NE(s.dialogs_asked().find("--filename=Bericht (Kopie).xlsx"), std::string::npos) << s.dialogs_asked();
+  EXPECT_NE(s.dialogs_asked().find("--filename=" + copy.string()), std::string::npos) << s.dialogs_asked();
   EXPECT_TRUE(file_is(theirs_again, 2)) << "the copy overwrote the original";
   EXPECT_TRUE(s.title_has("Bericht (Kopie).xlsx"));
   EXPECT_TRUE(s.alive());

@@ -89,7 +89,7 @@ TEST_F(TabrixAppWindow, SaveAsksOnlyWhenItMust) {
   auto list = app_with(*open_file(dir / "Liste.csv"));
   EXPECT_TRUE(list->save(false));
   ASSERT_EQ(dialogs.calls(), 1);
-  EXPECT_TRUE(dialogs.call_has(1, "--filename=Liste.xlsx"));
+  EXPECT_TRUE(dialogs.call_has(1, "--filename=" + xlsx.string())) << "in the folder of Liste.csv";
   EXPECT_TRUE(dialogs.call_has(1, "--file-filter=Excel-Arbeitsmappe | *.xlsx"));
   EXPECT_TRUE(dialogs.call_has(1, "--title=Sichern unter")) << "the dialog is not named after its program";
   EXPECT_EQ(list->doc.path, xlsx);
@@ -158,7 +158,7 @@ TEST_F(TabrixAppWindow, AWorkbookWithLossesIsSavedAsACopy) {
   const fs::path copy = dir / "Bericht (Kopie).xlsx";
   dialogs.answers({"0 " + copy.string()});
   EXPECT_TRUE(app->save(false));
-  EXPECT_TRUE(dialogs.call_has(1, "--filename=Bericht (Kopie).xlsx"));
+  EXPECT_TRUE(dialogs.call_has(1, "--filename=" + copy.string()));
   EXPECT_EQ(app->doc.path, copy);
   EXPECT_FALSE(app->doc.save_as_copy);
   EXPECT_TRUE(app->save(false));  // straight to the copy now
@@ -255,7 +255,7 @@ TEST_F(TabrixAppWindow, ExportProposesTheTitleStem) {
   dialogs.answers({"1", "0 " + (dir / "raus.pdf").string()});
   app->doc.path = dir / "Bericht.2026.xlsx";
   app->export_pdf(false);
-  EXPECT_TRUE(dialogs.call_has(2, "--filename=Bericht.pdf"));
+  EXPECT_TRUE(dialogs.call_has(2, "--filename=" + (dir / "Bericht.pdf").string()));
   EXPECT_TRUE(test::read_text(dir / "raus.pdf").starts_with("%PDF-"));
 }
 

@@ -400,7 +400,7 @@ TEST_F(TabrixUser, AMacroWorkbookNamesItsLossAndSavesAnXlsxCopy) {
   EXPECT_FALSE(fs::exists(dir / "Makro (Kopie).xlsm"));
   EXPECT_EQ(test::read_text(file), original) << "the original stays unchanged";
   const std::string calls = test::read_text(dir / "aufrufe");
-  EXPECT_NE(calls.find("--filename=Makro (Kopie).xlsx"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("--filename=" + (dir / "Makro (Kopie).xlsx").string()), std::string::npos) << calls;
   auto out = test::python(
       "import sys, zipfile, openpyxl\n"
       "names = zipfile.ZipFile(sys.argv[1]).namelist()\n"

@@ -188,17 +188,28 @@ TEST_F(FrozenView, WheelsFilterButtonsAndHomeWithFrozenPanes) {
   EXPECT_LT(dark(right, {x0 + 24, row_top(0) + 3, x0 + 62, row_top(0) + 19}), 3)
       << "another column's filter button over column A";
   EXPECT_GT(button_marks(right, x0 + 3 * 84 - 3 * kLine), 10) << "column C's filter button, scrolled";
-  // Where B's button would have been, a press selects A1 and opens nothing;
-  // on A's own button it opens A's short list (one value), not a long one.
+  // A press on A's own button opens A's short list (one value), not a long
+  // one; where B's button would have been, a press selects A1 and opens
+  // nothing (Down then moves the cursor to A2).
   const gt::Area popup_top{x0 + 4, row_top(1) + 6, x0 + 150, row_top(3)};
   const gt::Area popup_deep{x0 + 4, row_top(12), x0 + 150, row_top(16)};
-  ASSERT_TRUE(gt::hand_click(x0 + 38, row_top(0) + 11, env));
   ASSERT_TRUE(gt::hand_click(x0 + 74, row_top(0) + 11, env));
   const gt::Picture opened =
       shot_until("frozen_filter_open.png", [&](const gt::Picture& p) { return gt::count_changed(right, p, popup_top) > 300; });
   EXPECT_GT(gt::count_changed(right, opened, popup_top), 300) << "the filter pop-up under A1";
   EXPECT_LT(gt::count_changed(right, opened, popup_deep), 50) << "a long list: another column's values";
   ASSERT_TRUE(xdo({"key", "Escape"}));
+  const gt::Picture closed =
+      shot_until("frozen_filter_closed.png", [&](const gt::Picture& p) { return gt::count_changed(right, p, popup_top) < 30; });
+  EXPECT_LT(gt::count_changed(right, closed, popup_top), 30) << "Escape closes the filter pop-up";
+  const gt::Area row2_header{g.x + 4, row_top(1) + 3, x0 - 4, row_top(2) - 3};
+  ASSERT_TRUE(gt::hand_click(x0 + 38, row_top(0) + 11, env));
+  ASSERT_TRUE(xdo({"key", "Down"}));
+  const gt::Picture pressed = shot_until("frozen_filter_beside.png", [&](const gt::Picture& p) {
+    return gt::count_changed(right, p, row2_header, 8) > 100;
+  });
+  EXPECT_GT(gt::count_changed(right, pressed, row2_header, 8), 100) << "the cursor on A2";
+  EXPECT_LT(gt::count_changed(right, pressed, popup_deep), 50) << "a press beside A's button opened another list";
 
   // Scrolled right and down, then Ctrl+Home: the cursor goes to A1 and the
   // view back to its start.
