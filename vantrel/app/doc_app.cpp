@@ -98,8 +98,13 @@ std::string reader_error_text(std::string_view reason) {
   for (const auto& [german, english] : kReasons)
     if (reason == german) return std::string(tr(english));
   constexpr std::string_view kDamaged = "Das Dokument ist besch\xC3\xA4" "digt: ";
-  if (reason.starts_with(kDamaged))
-    return std::string(tr("The document is damaged:")) + " " + std::string(reason.substr(kDamaged.size()));
+  if (reason.starts_with(kDamaged)) {
+    std::string_view detail = reason.substr(kDamaged.size());
+    std::string said(detail);
+    if (detail == "Die Datei enth\xC3\xA4lt keinen Text, sondern Bin\xC3\xA4rdaten.")
+      said = tr("The file holds binary data, not text.");
+    return std::string(tr("The document is damaged:")) + " " + said;
+  }
   return std::string(reason);
 }
 
