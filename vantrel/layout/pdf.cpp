@@ -38,7 +38,7 @@ const cairo_user_data_key_t kFaceKey{};
 
 struct FaceData {
   FT_Face face = nullptr;
-  std::vector<std::uint8_t> bytes;  // FreeType reads from these
+  gui::FontBytes bytes;  // FreeType reads from these, shared with the screen's face
 };
 
 // PDF fonts of one export, one per face the galleys used.
@@ -62,9 +62,9 @@ class PdfFonts {
     std::lock_guard lock(mutex);
     if (!face || !ft_library()) return nullptr;
     auto data = std::make_unique<FaceData>();
-    auto bytes = gui::face_data(*face);
-    data->bytes.assign(bytes.begin(), bytes.end());
-    if (FT_New_Memory_Face(ft_library(), data->bytes.data(), FT_Long(data->bytes.size()), gui::face_index(*face),
+    data->bytes = gui::face_bytes(*face);
+    if (!data->bytes) return nullptr;
+    if (FT_New_Memory_Face(ft_library(), data->bytes->data(), FT_Long(data->bytes->size()), gui::face_index(*face),
                            &data->face) != 0)
       return nullptr;
     cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(data->face, 0);
