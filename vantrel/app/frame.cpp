@@ -138,8 +138,13 @@ const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
   // shaped with the old faces is made again.
   // The installed families arrive from their search after the first
   // frames; until then the built-in ones stand in, and the page is laid
-  // out again with the real ones.
-  (void)take_scanned_fonts();
+  // out again with the real ones. A long document waits for them instead:
+  // laying it out twice would cost more than the rest of the search.
+  constexpr std::size_t kLayOutOnce = 64;  // paragraphs
+  if (fonts == &document_fonts() && fonts_epoch == 0 && editor.document.body.size() > kLayOutOnce)
+    (void)await_document_fonts();
+  else
+    (void)take_scanned_fonts();
   if (fonts == &document_fonts() && fonts_epoch != document_fonts_epoch()) {
     vantrel_layout::install_document_fonts(ctx, *fonts);
     fonts_epoch = document_fonts_epoch();
