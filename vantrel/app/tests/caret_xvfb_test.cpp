@@ -175,6 +175,13 @@ print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdiges
 )PY",
                   {shot(name).string(), std::to_string(mx), std::to_string(my)});
   };
+  // The program's own processor time over the wall time that passed.
+  using Clock = std::chrono::steady_clock;
+  auto share_since = [&](double cpu, Clock::time_point wall) {
+    return (cpu_seconds(pid) - cpu) / std::chrono::duration<double>(Clock::now() - wall).count();
+  };
+  const double blink_cpu = cpu_seconds(pid);
+  const auto blink_wall = Clock::now();
   const std::string first = caret_area("caret_blink.png");
   bool blinked = false;
   for (int i = 0; i < 8 && !blinked; ++i) {
@@ -184,12 +191,15 @@ print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdiges
   EXPECT_TRUE(blinked) << "the caret blinks after the click";
   // Then it rests, and so does the window: ten seconds of it.
   settle(6000);
+  std::printf("processor share while the caret blinks and comes to rest: %.4f\n",
+              share_since(blink_cpu, blink_wall));
   const double before = cpu_seconds(pid);
+  const auto rest_wall = Clock::now();
   settle(10000);
-  const double used = cpu_seconds(pid) - before;
+  const double share = share_since(before, rest_wall);
   ASSERT_GE(before, 0);
-  std::printf("processor share over 10 s at rest: %.4f\n", used / 10.0);
-  EXPECT_LT(used / 10.0, 0.02) << "processor share while idle: " << used / 10.0;
+  std::printf("processor share over 10 s at rest: %.4f\n", share);
+  EXPECT_LT(share, 0.02) << "processor share while idle: " << share;
   const std::string resting = caret_area("caret_idle.png");
   settle(1200);
   EXPECT_EQ(caret_area("caret_idle.png"), resting) << "the resting caret stays as it is";
