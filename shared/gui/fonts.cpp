@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <unordered_map>
 
 #include "shared/gui/detail/font_face.hpp"
 #include FT_TRUETYPE_TABLES_H
@@ -41,6 +43,18 @@ platform::Result<std::vector<std::uint8_t>> read_font_file(const std::string& pa
   return data;
 }
 
+// The bytes read so far, by path, for as long as anyone holds them. The
+// font set's scan runs on a worker, so the store takes a lock.
+struct ByteStore {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::weak_ptr<const std::vector<std::uint8_t>>> files;
+};
+
+ByteStore& byte_store() {
+  static ByteStore* store = new ByteStore;  // outlives the faces destroyed at exit
+  return *store;
+}
+
 std::uint32_t next_serial() {
   static std::uint32_t serial = 0;
   return ++serial;
@@ -66,6 +80,28 @@ int face_weight(const FontFace& f) { return f.weight; }
 bool face_italic(const FontFace& f) { return f.italic; }
 bool face_has_char(const FontFace& f, char32_t cp) { return FT_Get_Char_Index(f.ft, cp) != 0; }
 std::span<const std::uint8_t> face_data(const FontFace& f) { return f.data; }
+FontBytes face_bytes(const FontFace& f) { return f.bytes; }
+
+FontBytes font_file_bytes(const std::string& path) {
+  ByteStore& store = byte_store();
+  {
+    std::lock_guard lock(store.mutex);
+    if (auto it = store.files.find(path); it != store.files.end())
+      if (FontBytes held = it->second.lock()) return held;
+  }
+  // Read outside the lock; two first readers of one file keep the first.
+  auto data = read_font_file(path);
+  if (!data || data->empty()) return nullptr;
+  FontBytes fresh = std::make_shared<const std::vector<std::uint8_t>>(std::move(*data));
+  std::lock_guard lock(store.mutex);
+  std::weak_ptr<const std::vector<std::uint8_t>>& slot = store.files[path];
+  if (FontBytes held = slot.lock()) return held;
+  slot = fresh;
+  // Paths whose bytes nobody holds any more are dropped as the store grows.
+  if (store.files.size() > 256)
+    std::erase_if(store.files, [](const auto& kv) { return kv.second.expired(); });
+  return fresh;
+}
 int face_index(const FontFace& f) { return int(f.ft->face_index & 0xFFFF); }
 float glyph_advance(const FontFace& f, std::uint32_t glyph_id, float size) {
   return float(hb_font_get_glyph_h_advance(f.hb, glyph_id)) * size / float(f.upem);
@@ -83,14 +119,16 @@ FontSystem::~FontSystem() {
   if (ft_library_) FT_Done_FreeType(static_cast<FT_Library>(ft_library_));
 }
 
-platform::Result<FontFace*> FontSystem::load(std::vector<std::uint8_t> data, int index, int weight,
+platform::Result<FontFace*> FontSystem::load(FontBytes data, int index, int weight,
                                              bool italic, const std::string& family,
                                              std::optional<float> weight_axis) {
   if (!ft_library_) return platform::fail(platform::ErrorKind::Unsupported, "Fonts are not available.");
-  if (data.size() > kMaxFontFileBytes)
+  if (!data || data->empty()) return platform::fail(platform::ErrorKind::Damaged, "The font file is empty.");
+  if (data->size() > kMaxFontFileBytes)
     return platform::fail(platform::ErrorKind::TooLarge, "The font file is too large.");
   auto face = std::make_unique<FontFace>();
-  face->data = std::move(data);
+  face->bytes = std::move(data);
+  face->data = std::span<const std::uint8_t>(*face->bytes);
   if (FT_New_Memory_Face(static_cast<FT_Library>(ft_library_), face->data.data(),
                          FT_Long(face->data.size()), index, &face->ft) != 0 ||
       !FT_IS_SCALABLE(face->ft))
@@ -131,7 +169,7 @@ platform::Result<FontFace*> FontSystem::load(std::vector<std::uint8_t> data, int
 platform::Result<void> FontSystem::add_font_data(const std::string& family,
                                                  std::vector<std::uint8_t> data, int weight,
                                                  bool italic) {
-  auto face = load(std::move(data), 0, weight, italic, family);
+  auto face = load(std::make_shared<const std::vector<std::uint8_t>>(std::move(data)), 0, weight, italic, family);
   if (!face) return std::unexpected(face.error());
   families_[family].faces.push_back(*face);
   system_misses_.clear();
@@ -140,9 +178,17 @@ platform::Result<void> FontSystem::add_font_data(const std::string& family,
 
 platform::Result<void> FontSystem::add_font_file(const std::string& family, const std::string& path,
                                                  int weight, bool italic) {
-  auto data = read_font_file(path);
-  if (!data) return std::unexpected(data.error());
-  return add_font_data(family, std::move(*data), weight, italic);
+  FontBytes data = font_file_bytes(path);
+  if (!data) {
+    auto read = read_font_file(path);  // for the reason
+    return std::unexpected(read ? platform::Error{platform::ErrorKind::Damaged, "The font file is empty."}
+                                : read.error());
+  }
+  auto face = load(std::move(data), 0, weight, italic, family);
+  if (!face) return std::unexpected(face.error());
+  families_[family].faces.push_back(*face);
+  system_misses_.clear();
+  return {};
 }
 
 std::vector<SystemFaceFile> system_family_faces(const std::string& fc_family) {
@@ -173,9 +219,9 @@ platform::Result<void> FontSystem::add_system_family(const std::string& family,
                                                      const std::string& fc_family) {
   int added = 0;
   for (const SystemFaceFile& f : system_family_faces(fc_family)) {
-    auto data = read_font_file(f.path);
+    FontBytes data = font_file_bytes(f.path);
     if (!data) continue;
-    auto face = load(std::move(*data), f.index, f.weight, f.italic, family);
+    auto face = load(std::move(data), f.index, f.weight, f.italic, family);
     if (!face) continue;
     families_[family].faces.push_back(*face);
     ++added;
@@ -195,16 +241,21 @@ platform::Result<void> FontSystem::set_definitions(const FontDefinitions& defs) 
     if (d == defs.font_data.end() || !d->second.bytes) return nullptr;
     const FontData& fd = d->second;
     auto cached = definition_faces_.find(name);
-    if (cached != definition_faces_.end() && cached->second.bytes == fd.bytes.get() &&
-        cached->second.index == fd.index && cached->second.axis == fd.weight_axis)
-      return cached->second.face;
-    auto face = load(*fd.bytes, fd.index, fd.weight, fd.italic, name, fd.weight_axis);
+    if (cached != definition_faces_.end() && cached->second.same(fd)) return cached->second.face;
+    // Another name over the same bytes and style (a family and its stand-in,
+    // a missing slot and the face it falls back to) shares its face.
+    for (const auto& [other, made] : definition_faces_)
+      if (made.same(fd)) {
+        definition_faces_[name] = made;
+        return made.face;
+      }
+    auto face = load(fd.bytes, fd.index, fd.weight, fd.italic, name, fd.weight_axis);
     if (!face) {
       all_loaded = false;
       platform::log::get("gui::fonts")->warn("gui: font {} does not load: {}", name, face.error().message);
       return nullptr;
     }
-    definition_faces_[name] = {fd.bytes.get(), fd.index, fd.weight_axis, *face};
+    definition_faces_[name] = {fd.bytes.get(), fd.index, fd.weight_axis, fd.weight, fd.italic, *face};
     return *face;
   };
   for (const auto& [family, names] : defs.families) {
@@ -344,11 +395,11 @@ std::optional<ResolvedFace> FontSystem::system_face_for(char32_t cp, bool bold, 
       if (auto it = system_files_.find(key); it != system_files_.end()) {
         found = it->second;
       } else if (system_files_.size() < kMaxSystemFaces) {
-        if (auto data = read_font_file(reinterpret_cast<const char*>(file))) {
+        if (FontBytes data = font_file_bytes(reinterpret_cast<const char*>(file))) {
           int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
           FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
           FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-          if (auto face = load(std::move(*data), index, int(FcWeightToOpenType(weight)),
+          if (auto face = load(std::move(data), index, int(FcWeightToOpenType(weight)),
                                slant != FC_SLANT_ROMAN, "system:" + key))
             found = *face;
         }

@@ -65,12 +65,22 @@ std::vector<SystemFaceFile> system_family_faces(const std::string& fontconfig_fa
 // Largest font file we read, so a damaged or hostile file cannot take memory.
 inline constexpr std::size_t kMaxFontFileBytes = 64u << 20;
 
+using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// The bytes of a font file, read once per process: while anyone (a face, a
+// font set, a PDF export) still holds them, asking for the same path again
+// gives the same bytes. Thread-safe. Empty when the file cannot be read, is
+// empty or passes kMaxFontFileBytes.
+FontBytes font_file_bytes(const std::string& path);
+// The bytes a face reads from, shared with whoever else holds them.
+FontBytes face_bytes(const FontFace& face);
+
 // Fonts described the way a program keeps them: font data by name and
 // families as ordered lists of font names, where the first font that has a
 // character draws it. "proportional" and "monospace" are the families that
 // texts without a known family fall back to.
 struct FontData {
-  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  FontBytes bytes;
   int index = 0;                     // face within a collection
   std::optional<float> weight_axis{};  // "wght" of a variable font
   int weight = 400;                  // what the face is, for synthetic styles
@@ -132,7 +142,7 @@ class FontSystem {
     bool ordered = false;           // the first face with the character wins
     bool from_definitions = false;
   };
-  platform::Result<FontFace*> load(std::vector<std::uint8_t> data, int index, int weight,
+  platform::Result<FontFace*> load(FontBytes data, int index, int weight,
                                    bool italic, const std::string& family,
                                    std::optional<float> weight_axis = std::nullopt);
   ResolvedFace pick(const Family& f, bool bold, bool italic, char32_t cp) const;
@@ -164,12 +174,19 @@ class FontSystem {
   std::uint64_t resolved_generation_ = 0;
   bool system_fallback_ = true;
   FontDefinitions definitions_;
-  // Faces made from definition data, by name, with the data they were made from.
+  // Faces made from definition data, by name, with the data they were made
+  // from; names over the same data and style share one face.
   struct DefFace {
     const void* bytes = nullptr;
     int index = 0;
     std::optional<float> axis;
+    int weight = 400;
+    bool italic = false;
     FontFace* face = nullptr;
+    bool same(const FontData& d) const {
+      return bytes == d.bytes.get() && index == d.index && axis == d.weight_axis && weight == d.weight &&
+             italic == d.italic;
+    }
   };
   std::map<std::string, DefFace, std::less<>> definition_faces_;
   std::uint64_t generation_ = 1;

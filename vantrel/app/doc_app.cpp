@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 #include "shared/platform/log.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/threads.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
@@ -48,10 +52,60 @@ std::uint8_t settings_language(const Settings& s) {
   return detected_language();
 }
 
-FontSet& document_fonts() {
-  static FontSet set = FontSet::discover();
-  return set;
+namespace {
+
+// The search for installed families: a few hundred milliseconds of
+// fontconfig and file reading that no first frame waits for.
+struct FontScan {
+  FontSet set = FontSet::built_in();
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::optional<FontSet> found;  // the worker's result, until taken
+  bool taken = false;
+  std::uint64_t epoch = 0;
+  platform::Thread worker;
+
+  FontScan() {
+    auto started = platform::start_thread({.name = "vantrel-fonts"}, [this] {
+      FontSet scanned = FontSet::discover();
+      std::lock_guard lock(mutex);
+      found = std::move(scanned);
+      ended.notify_all();
+    });
+    if (started) {
+      worker = std::move(*started);
+    } else {
+      found = FontSet::discover();
+    }
+  }
+  ~FontScan() {
+    if (worker.joinable()) worker.join();
+  }
+  // On the interface thread.
+  bool take(bool wait) {
+    if (taken) return false;
+    std::unique_lock lock(mutex);
+    if (wait) ended.wait(lock, [&] { return found.has_value(); });
+    if (!found) return false;
+    set = std::move(*found);
+    found.reset();
+    taken = true;
+    ++epoch;
+    return true;
+  }
+};
+
+FontScan& font_scan() {
+  static FontScan scan;
+  return scan;
 }
+
+}  // namespace
+
+FontSet& document_fonts() { return font_scan().set; }
+bool take_scanned_fonts() { return font_scan().take(false); }
+std::uint64_t document_fonts_epoch() { return font_scan().epoch; }
+bool await_document_fonts() { return font_scan().take(true); }
 
 PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
                       vantrel_layout::LayoutCache* galleys) {
@@ -60,6 +114,8 @@ PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& edi
 }
 
 std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts, const vd::Document& doc) {
+  if (&fonts == &document_fonts() && await_document_fonts())
+    vantrel_layout::install_document_fonts(ctx, document_fonts());
   auto pdf = vantrel_layout::export_document_pdf(gui::text_engine(ctx).fonts, fonts, doc);
   if (pdf) return pdf;
   platform::log::get("vantrel_app")->warn("vantrel: the PDF export failed: {}", pdf.error());
@@ -98,8 +154,13 @@ std::string reader_error_text(std::string_view reason) {
   for (const auto& [german, english] : kReasons)
     if (reason == german) return std::string(tr(english));
   constexpr std::string_view kDamaged = "Das Dokument ist besch\xC3\xA4" "digt: ";
-  if (reason.starts_with(kDamaged))
-    return std::string(tr("The document is damaged:")) + " " + std::string(reason.substr(kDamaged.size()));
+  if (reason.starts_with(kDamaged)) {
+    std::string_view detail = reason.substr(kDamaged.size());
+    std::string said(detail);
+    if (detail == "Die Datei enth\xC3\xA4lt keinen Text, sondern Bin\xC3\xA4rdaten.")
+      said = tr("The file holds binary data, not text.");
+    return std::string(tr("The document is damaged:")) + " " + said;
+  }
   return std::string(reason);
 }
 
@@ -151,6 +212,7 @@ std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppSer
   app->services = std::move(services);
   app->fonts = &document_fonts();
   vantrel_layout::install_document_fonts(ctx, *app->fonts);
+  app->fonts_epoch = document_fonts_epoch();
   app->settings = Settings::load();
   set_ui_language(settings_language(app->settings));
 
@@ -191,11 +253,6 @@ std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppSer
     }
   }
 
-  if (auto icon = app_icon_pixels(256)) {
-    gui::TextureOptions options;
-    if (auto tex = ctx.load_texture("app-icon", icon->rgba, int(icon->width), int(icon->height), options))
-      app->app_icon = *tex;
-  }
   app->editor = app->make_editor(std::move(doc), path);
   app->update_check = start_update_check(ctx);
   if (loaded_path) (void)app->settings.add_recent(*path);
@@ -315,6 +372,18 @@ void DocApp::update(gui::Frame& frame) {
       paste->text = gui::sanitize_utf8(ctx.clipboard_text(), 16u << 20);
   handle_messages(frame);
   main_ui(frame);
+  // The icon of the About window and the account page, shrunk from its
+  // full size once the first frame is on the screen.
+  if (frames_before_icon > 0) {
+    ctx.request_repaint();
+  } else if (frames_before_icon == 0) {
+    if (auto icon = app_icon_pixels(256)) {
+      gui::TextureOptions options;
+      if (auto tex = ctx.load_texture("app-icon", icon->rgba, int(icon->width), int(icon->height), options))
+        app_icon = *tex;
+    }
+  }
+  if (frames_before_icon >= 0) --frames_before_icon;
 }
 
 void DocApp::queue_open_file(gui::Context& ctx, const std::string& path) {

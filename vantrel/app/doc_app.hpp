@@ -48,8 +48,18 @@ using vantrel_editor::Story;
 using vantrel_layout::FontSet;
 using vantrel_layout::PageLayout;
 
-// The document font families, found once per process.
+// The document font families of the process. The first call gives the
+// built-in ones and starts the search for the installed ones on a worker;
+// take_scanned_fonts puts its result in place.
 FontSet& document_fonts();
+// On the interface thread: true when the search has ended and its families
+// are now in document_fonts() (once; later calls answer false).
+bool take_scanned_fonts();
+// Grows each time document_fonts() gains the searched families.
+std::uint64_t document_fonts_epoch();
+// Waits for the search and takes its result (a PDF made now must use the
+// document's real fonts); true when this call took it.
+bool await_document_fonts();
 
 // The layout a window makes of its document: the toolkit's fonts, the font
 // set, the editor (document and story), the scale and the galley cache.
@@ -111,6 +121,7 @@ struct DocApp {
   LaidPages layout_cache;
   std::optional<std::uint64_t> font_probe;  // the GUI fonts' generation at the last layout
   FontSet* fonts = nullptr;  // the process's, shared by its windows
+  std::uint64_t fonts_epoch = 0;  // of document_fonts() as this window's text engine holds them
   std::size_t page_in_view = 0;
   std::vector<std::string> pending_commands;
   std::vector<std::string> menu_commands;
@@ -160,6 +171,7 @@ struct DocApp {
   std::optional<talvo_konto::UpdateCheck> update_check;  // the running or finished check
   bool update_dismissed = false;
   std::optional<gui::TextureHandle> app_icon;
+  int frames_before_icon = 1;  // made after the first frame; below 0: done
 
   // --- dialogs and panels
   std::optional<PropertiesState> properties;

@@ -136,6 +136,20 @@ const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
   if (auto info = ctx.viewport_info(ctx.current_viewport())) ppp = info->pixels_per_point;
   // The toolkit's fonts grow a generation when a face is added: a layout
   // shaped with the old faces is made again.
+  // The installed families arrive from their search after the first
+  // frames; until then the built-in ones stand in, and the page is laid
+  // out again with the real ones. A long document waits for them instead:
+  // laying it out twice would cost more than the rest of the search.
+  constexpr std::size_t kLayOutOnce = 64;  // paragraphs
+  if (fonts == &document_fonts() && fonts_epoch == 0 && editor.document.body.size() > kLayOutOnce)
+    (void)await_document_fonts();
+  else
+    (void)take_scanned_fonts();
+  if (fonts == &document_fonts() && fonts_epoch != document_fonts_epoch()) {
+    vantrel_layout::install_document_fonts(ctx, *fonts);
+    fonts_epoch = document_fonts_epoch();
+  }
+  if (fonts == &document_fonts() && fonts_epoch == 0) ctx.request_repaint_after(0.05);
   const std::uint64_t generation = gui::text_engine(ctx).fonts.generation();
   const LaidPages& c = layout_cache;
   const bool fresh = c.pages && !c.stale && c.revision == editor.revision && c.scale == scale &&

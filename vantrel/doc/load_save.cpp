@@ -45,6 +45,39 @@ constexpr std::string_view kTooManyLines = "Die Datei hat zu viele Zeilen, um si
 // their first part would lose the rest when the document is saved again.
 constexpr std::string_view kTooLarge = "Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.";
 
+// A file of binary data named as text (a program, a picture, random bytes)
+// is refused: shown as text it would be pages of replacement characters
+// that cost far more to lay out than any text of its size.
+constexpr std::string_view kNotText =
+    "Das Dokument ist besch\xC3\xA4" "digt: Die Datei enth\xC3\xA4lt keinen Text, sondern Bin\xC3\xA4rdaten.";
+
+// Binary: a NUL byte anywhere (no text file has one), or more than a tenth
+// of the first 64 KiB (and more than a few bytes) in bytes that are not
+// UTF-8 or are control characters text does not use. A file in a legacy 8-bit encoding (a few umlauts as
+// single bytes) stays well below that and opens with U+FFFD in their place.
+bool looks_binary(std::string_view bytes) {
+  if (bytes.find('\0') != std::string_view::npos) return true;
+  const std::string_view head = bytes.substr(0, 64 << 10);
+  std::size_t odd = 0;
+  for (std::size_t i = 0; i < head.size();) {
+    const auto c = static_cast<unsigned char>(head[i]);
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1B) ++odd;
+      ++i;
+      continue;
+    }
+    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    std::string_view seq = head.substr(i, len);
+    if (len == 1 || seq.size() < len || platform::valid_utf8(seq) != seq) {
+      ++odd;
+      ++i;
+    } else {
+      i += len;
+    }
+  }
+  return odd > 8 + head.size() / 10;
+}
+
 bool too_many_lines(std::string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= kMaxLoadedLines;
 }
@@ -95,6 +128,7 @@ std::expected<Document, std::string> load_document(const std::filesystem::path& 
       break;
     }
     case FileFormat::Markdown: {
+      if (looks_binary(*bytes)) return std::unexpected(std::string(kNotText));
       std::string text = decode_text(*bytes);
       if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
       doc = import_markdown(text);
@@ -109,6 +143,7 @@ std::expected<Document, std::string> load_document(const std::filesystem::path& 
       break;
     }
     default: {
+      if (looks_binary(*bytes)) return std::unexpected(std::string(kNotText));
       std::string text = decode_text(*bytes);
       if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
       insert_plain_text(doc, 0, 0, text, {});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 
 #include "shared/gui/fonts.hpp"
@@ -32,15 +33,18 @@ namespace vantrel_layout {
 
 namespace {
 
+// Copied once per process however often a set is made.
 FontBytes embedded(const unsigned char* begin, const unsigned char* end) {
-  return std::make_shared<const std::vector<std::uint8_t>>(begin, end);
+  static std::mutex mutex;
+  static std::map<const unsigned char*, FontBytes> copies;
+  std::lock_guard lock(mutex);
+  FontBytes& bytes = copies[begin];
+  if (!bytes) bytes = std::make_shared<const std::vector<std::uint8_t>>(begin, end);
+  return bytes;
 }
 
-FontBytes read_font(const std::filesystem::path& path) {
-  auto bytes = platform::read_file(path, gui::kMaxFontFileBytes);
-  if (!bytes || bytes->empty()) return nullptr;
-  return std::make_shared<const std::vector<std::uint8_t>>(bytes->begin(), bytes->end());
-}
+// Each file is read once per process, whatever families it stands behind.
+FontBytes read_font(const std::filesystem::path& path) { return gui::font_file_bytes(path.string()); }
 
 // Debian's packages of the two built-in families the system already ships.
 constexpr const char* kInterRegular = "/usr/share/fonts/opentype/inter/Inter-Regular.otf";
@@ -199,7 +203,7 @@ void list_system_families(FcConfig* config, FontSet& set) {
 
 }  // namespace
 
-FontSet FontSet::discover(const FontSetOptions& options) {
+FontSet FontSet::built_in() {
   FontSet set;
   set.families["Source Sans 3"] = {embedded(vantrel_font_sans_r_begin, vantrel_font_sans_r_end),
                                    embedded(vantrel_font_sans_b_begin, vantrel_font_sans_b_end),
@@ -212,7 +216,11 @@ FontSet FontSet::discover(const FontSetOptions& options) {
   set.inter_regular = read_font(kInterRegular);
   set.inter_semibold = read_font(kInterSemiBold);
   if (set.inter_regular) set.families["Inter"] = {set.inter_regular, set.inter_semibold, nullptr, nullptr};
+  return set;
+}
 
+FontSet FontSet::discover(const FontSetOptions& options) {
+  FontSet set = built_in();
   if (options.windows_fonts) {
     for (const WindowsRow& row : kWindowsFonts) {
       std::array<FontBytes, 4> faces;

@@ -29,7 +29,7 @@
 
 namespace vantrel_layout {
 
-using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+using FontBytes = gui::FontBytes;
 
 struct FontSetOptions {
   // The folder of the Windows font table ("arial.ttf", ...); none: the
@@ -54,6 +54,10 @@ struct FontSet {
   // faces (empty where it has none), read only once a document names it.
   std::map<std::string, std::array<std::string, 4>, std::less<>> system_files;
 
+  // The faces the program carries and the interface font: no search, so a
+  // first frame can use them while discover runs on a worker.
+  static FontSet built_in();
+  // built_in and every family of the options; reads each file once.
   static FontSet discover(const FontSetOptions& options = {});
   bool has(std::string_view family) const { return families.find(family) != families.end(); }
   // Reads an installed family the set does not hold yet into `families`

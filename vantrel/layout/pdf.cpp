@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <numbers>
+#include <utility>
 
 #include "shared/platform/picture.hpp"
 #include "shared/platform/unicode.hpp"
@@ -38,7 +40,7 @@ const cairo_user_data_key_t kFaceKey{};
 
 struct FaceData {
   FT_Face face = nullptr;
-  std::vector<std::uint8_t> bytes;  // FreeType reads from these
+  gui::FontBytes bytes;  // FreeType reads from these, shared with the screen's face
 };
 
 // PDF fonts of one export, one per face the galleys used.
@@ -62,9 +64,9 @@ class PdfFonts {
     std::lock_guard lock(mutex);
     if (!face || !ft_library()) return nullptr;
     auto data = std::make_unique<FaceData>();
-    auto bytes = gui::face_data(*face);
-    data->bytes.assign(bytes.begin(), bytes.end());
-    if (FT_New_Memory_Face(ft_library(), data->bytes.data(), FT_Long(data->bytes.size()), gui::face_index(*face),
+    data->bytes = gui::face_bytes(*face);
+    if (!data->bytes) return nullptr;
+    if (FT_New_Memory_Face(ft_library(), data->bytes->data(), FT_Long(data->bytes->size()), gui::face_index(*face),
                            &data->face) != 0)
       return nullptr;
     cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(data->face, 0);
@@ -332,21 +334,36 @@ void draw_pictures(cairo_t* cr, const std::vector<PlacedPicture>& pictures, bool
       draw_picture(cr, *pic.picture, pic.rect.min.x, pic.rect.min.y, pic.rect.width(), pic.rect.height(), 1);
 }
 
+// Called from inside cairo: no exception may pass through it.
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  try {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
   return CAIRO_STATUS_SUCCESS;
 }
 
-}  // namespace
+// Ends the surface and its context however the export ends.
+struct CairoPdf {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  ~CairoPdf() {
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
 
-std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fonts, const FontSet& set,
-                                                            const Document& doc) {
+std::expected<std::string, std::string> write_pdf(gui::FontSystem& fonts, const FontSet& set, const Document& doc) {
   PageLayout layout = layout_document(fonts, set, doc, 1.f, Story::Body, 0);
   float W = layout.page_width, H = layout.page_height;
   if (!(std::isfinite(W) && std::isfinite(H) && W > 0 && H > 0)) return std::unexpected("Ungültige Seitengröße");
   std::string bytes;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, W, H);
-  cairo_t* cr = cairo_create(surface);
+  CairoPdf out;
+  out.surface = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, W, H);
+  out.cr = cairo_create(out.surface);
+  cairo_surface_t* surface = out.surface;
+  cairo_t* cr = out.cr;
   {
     PdfFonts pf;
     auto watermark = doc.watermark_text ? single_line(fonts, *doc.watermark_text, resolve_font(set, "Arial", true, false).family,
@@ -414,13 +431,25 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
       }
       cairo_show_page(cr);
     }
-    cairo_destroy(cr);
+    cairo_destroy(std::exchange(out.cr, nullptr));
     cairo_surface_finish(surface);
   }
   cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) return std::unexpected(std::string(cairo_status_to_string(status)));
   return bytes;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fonts, const FontSet& set,
+                                                            const Document& doc) {
+  // A document too large for the memory left (a process with a limit on
+  // its address space) makes a failed export, not the end of the program.
+  try {
+    return write_pdf(fonts, set, doc);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(std::string("Nicht genug Speicher f\xC3\xBCr das PDF"));
+  }
 }
 
 std::expected<std::string, std::string> export_document_pdf(const FontSet& set, const Document& doc) {

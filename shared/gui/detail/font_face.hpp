@@ -5,13 +5,19 @@
 #include FT_FREETYPE_H
 #include <hb.h>
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace gui {
 
 struct FontFace {
-  std::vector<std::uint8_t> data;  // FreeType and HarfBuzz read from it
+  // FreeType and HarfBuzz read from it; shared with every other holder of
+  // the same file's bytes.
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  std::span<const std::uint8_t> data;
   FT_Face ft = nullptr;
   hb_font_t* hb = nullptr;  // scaled to font units
   int upem = 1000;

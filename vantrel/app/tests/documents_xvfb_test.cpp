@@ -1,10 +1,16 @@
 // Documents in the real window: a signed Word file is saved as a copy and
 // its original stays byte for byte; the English letter template is English;
-// Ctrl++ of a US keyboard zooms in rather than formatting.
+// Ctrl++ of a US keyboard zooms in rather than formatting; random bytes
+// named as text are refused at once and the window answers throughout.
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <random>
+
 #include "vantrel/app/tests/real_window.hpp"
+// Last: Xlib's macros would break the headers above.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -15,6 +21,49 @@ using test::python;
 using test::read_text;
 
 class DocumentsWindow : public test::RealWindow {};
+
+double peak_mb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return -1;
+}
+
+TEST_F(DocumentsWindow, RandomBytesNamedAsTextAreRefusedWhileTheWindowAnswers) {
+  const fs::path file = home / "docs" / "noise.txt";
+  fs::create_directories(file.parent_path());
+  {
+    std::mt19937_64 random(97);
+    std::vector<std::uint64_t> block(1 << 17);
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 50; ++i) {  // 50 MB
+      for (auto& w : block) w = random();
+      out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * 8));
+    }
+  }
+  start({file.string()}, "en");
+  std::string id = wait_for_window(".* - Vantrel", 120);
+  ASSERT_FALSE(id.empty()) << "no window";
+  gui::testing::PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  const auto opened = std::chrono::steady_clock::now();
+  int answered = 0;
+  while (std::chrono::steady_clock::now() - opened < std::chrono::seconds(5)) {
+    ASSERT_TRUE(probe.ping(std::stoul(id), 2.0)) << "no answer within two seconds, " << answered << " answers";
+    ++answered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  // The failure strip says why, over an empty document.
+  const auto p = gui::testing::picture_until([&] { return shot("binary_text_refused.png"); },
+                                             [](const gui::testing::Picture& pic) {
+                                               return gui::testing::count_colour(pic, {0, 0, pic.width, 200},
+                                                                                 {0xFD, 0xE8, 0xE6}) > 20000;
+                                             });
+  EXPECT_GT(gui::testing::count_colour(p, {0, 0, p.width, 200}, {0xFD, 0xE8, 0xE6}), 20000) << "the failure strip";
+  const double peak = peak_mb(pid);
+  std::printf("peak memory after refusing 50 MB of random bytes: %.0f MB\n", peak);
+  EXPECT_LT(peak, 1200) << "the refused bytes cost no more than reading them";
+}
 
 TEST_F(DocumentsWindow, ASignedDocumentIsSavedAsACopy) {
   const fs::path doc = home / "docs" / "signed.docx";

@@ -86,6 +86,9 @@ struct Window : gui::App {
     o.root.inner_size = size;
     ctx = std::move(*gui::Context::create(o));
     hb = ctx->headless_backend();
+    // The installed families are in from the first frame, so layouts and
+    // their counts do not depend on when the search ends.
+    (void)await_document_fonts();
     app = DocApp::create(*ctx, std::move(mode), services());
   }
   ~Window() override {

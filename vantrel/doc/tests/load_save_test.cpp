@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "shared/platform/files.hpp"
@@ -123,6 +124,46 @@ TEST_F(LoadSave, TextFiles) {
   auto csv = load_document(at("log.csv"));
   ASSERT_TRUE(csv);
   EXPECT_EQ(texts(*csv), (V{"x;y", "\xEF\xBF\xBD"})) << "invalid bytes become U+FFFD";
+}
+
+// Binary data named as text is refused as damaged; text in an 8-bit
+// encoding still opens, its odd bytes as U+FFFD.
+TEST_F(LoadSave, BinaryDataIsNoText) {
+  std::string random(1 << 20, '\0');
+  std::uint32_t seed = 97;
+  for (char& c : random) c = char((seed = seed * 1664525u + 1013904223u) >> 24);
+  std::string no_nul = random;
+  std::replace(no_nul.begin(), no_nul.end(), '\0', 'x');
+  const std::string latin1 = "Gr\xFC\xDF" "e aus M\xFCnchen, sch\xF6n und \xE4hnlich.\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"random.txt", random, true},
+      {"random-no-nul.txt", no_nul, true},
+      {"random.md", no_nul, true},
+      {"random", no_nul, true},
+      {"nul.txt", std::string("text\0more text", 14), true},
+      {"utf16.txt", std::string("\xFF\xFEh\0i\0", 6), true},
+      {"latin1.txt", latin1, false},
+      {"escapes.txt", "colour \x1B[1mbold\x1B[0m\tand\fform feed\n", false},
+      {"umlauts.md", "# \xC3\x9C" "berschrift\n", false},
+  };
+  for (const Case& c : cases) {
+    write(c.name, c.bytes);
+    auto d = load_document(at(c.name));
+    if (c.refused) {
+      ASSERT_FALSE(d) << c.name;
+      EXPECT_EQ(d.error(), "Das Dokument ist besch\xC3\xA4" "digt: Die Datei enth\xC3\xA4lt keinen Text, sondern Bin\xC3\xA4rdaten.")
+          << c.name;
+    } else {
+      EXPECT_TRUE(d) << c.name << ": " << d.error();
+    }
+  }
+  EXPECT_EQ(texts(*load_document(at("latin1.txt")))[0],
+            "Gr\xEF\xBF\xBD\xEF\xBF\xBD" "e aus M\xEF\xBF\xBDnchen, sch\xEF\xBF\xBDn und \xEF\xBF\xBDhnlich.");
 }
 
 TEST_F(LoadSave, LeadingByteOrderMarkIsDropped) {

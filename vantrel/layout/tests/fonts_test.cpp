@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <map>
 
 #include "vantrel/layout/tests/fixture.hpp"
 
@@ -82,6 +84,39 @@ TEST(FontSet, RegistersEverySlotOfEveryFamily) {
     for (int s = 0; s < 4; ++s) EXPECT_TRUE(f.system.has_family(family + "#" + std::to_string(s))) << family << s;
   EXPECT_TRUE(f.set.has("Arial")) << "Liberation Sans stands in for Arial";
   EXPECT_TRUE(f.set.has("Calibri")) << "Carlito stands in for Calibri";
+}
+
+// A file stands behind several families (Liberation Sans as itself, as
+// Arial, as what fontconfig gives Helvetica): its bytes are read once and
+// the same bytes serve the set, the text engine's faces and a second set.
+TEST(FontSet, EachFontFileIsHeldOnce) {
+  FontSet set = FontSet::discover();
+  std::map<const void*, int> holders;
+  std::size_t distinct = 0, total = 0;
+  for (const auto& [family, faces] : set.families)
+    for (const auto& bytes : faces)
+      if (bytes) {
+        ++total;
+        if (holders[bytes.get()]++ == 0) distinct += bytes->size();
+      }
+  if (set.has("Arial") && set.has("Liberation Sans"))
+    EXPECT_EQ(set.families.at("Arial")[0], set.families.at("Liberation Sans")[0]);
+  EXPECT_LT(holders.size(), total) << "some files serve more than one family";
+  FontSet again = FontSet::discover();
+  for (const auto& [family, faces] : again.families)
+    for (const auto& bytes : faces)
+      if (bytes) EXPECT_TRUE(holders.contains(bytes.get())) << family << ": read a second time";
+  // The engine's faces read from the set's bytes, one face per file and style.
+  gui::FontSystem engine;
+  ASSERT_TRUE(engine.set_definitions(register_fonts(set)));
+  for (const auto& [family, faces] : set.families) {
+    const gui::ResolvedFace f = engine.primary(family + "#0", false, false);
+    ASSERT_NE(f.face, nullptr) << family;
+    EXPECT_EQ(gui::face_bytes(*f.face), faces[0]) << family;
+  }
+  if (set.has("Arial") && set.has("Liberation Sans"))
+    EXPECT_EQ(engine.primary("Arial#0", false, false).face, engine.primary("Liberation Sans#0", false, false).face);
+  std::printf("%zu font files (%.1f MB) behind %zu faces\n", holders.size(), double(distinct) / 1e6, total);
 }
 
 }  // namespace
