@@ -229,6 +229,36 @@ std::vector<Paragraph> ParagraphList::slice(std::size_t first, std::size_t last)
   return out;
 }
 
+std::size_t ParagraphList::shared_front(const ParagraphList& other) const {
+  const std::size_t n = std::min(items_.size(), other.items_.size());
+  std::size_t i = 0;
+  while (i < n && items_[i] == other.items_[i]) ++i;
+  return i;
+}
+
+std::size_t ParagraphList::shared_back(const ParagraphList& other, std::size_t front) const {
+  const std::size_t n = std::min(items_.size(), other.items_.size());
+  std::size_t k = 0;
+  while (k + front < n && items_[items_.size() - 1 - k] == other.items_[other.items_.size() - 1 - k]) ++k;
+  return k;
+}
+
+void ParagraphList::share(std::size_t first, std::size_t last, const ParagraphList& other, std::size_t from,
+                          std::size_t to) {
+  last = std::min(last, items_.size());
+  first = std::min(first, last);
+  to = std::min(to, other.items_.size());
+  from = std::min(from, to);
+  const std::size_t common = std::min(last - first, to - from);
+  for (std::size_t k = 0; k < common; ++k) items_[first + k] = other.items_[from + k];
+  const auto at = items_.begin() + static_cast<std::ptrdiff_t>(first + common);
+  if (last - first > common)
+    items_.erase(at, items_.begin() + static_cast<std::ptrdiff_t>(last));
+  else
+    items_.insert(at, other.items_.begin() + static_cast<std::ptrdiff_t>(from + common),
+                  other.items_.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
 bool ParagraphList::operator==(const ParagraphList& o) const {
   if (items_.size() != o.items_.size()) return false;
   for (std::size_t i = 0; i < items_.size(); ++i) {

@@ -95,8 +95,12 @@ const PageLayout& current_layout(gui::Context& ctx, const FontSet& set, const va
   float scale = screen_scale(zoom);
   if (!cache.layout || cache.revision != editor.revision || cache.scale != scale || cache.story != editor.story ||
       cache.story_page != editor.story_page) {
-    cache.layout = layout_document(gui::text_engine(ctx).fonts, set, editor.document, scale, editor.story,
-                                   editor.story_page, &cache.galleys);
+    if (cache.layout)
+      relayout_document(gui::text_engine(ctx).fonts, set, editor.document, scale, editor.story, editor.story_page,
+                        &cache.galleys, *cache.layout);
+    else
+      cache.layout = layout_document(gui::text_engine(ctx).fonts, set, editor.document, scale, editor.story,
+                                     editor.story_page, &cache.galleys);
     cache.revision = editor.revision;
     cache.scale = scale;
     cache.story = editor.story;
