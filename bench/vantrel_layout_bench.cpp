@@ -109,4 +109,53 @@ void BM_FullScreenLayoutWithoutCache(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenLayoutWithoutCache)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One paragraph of `runs` formatting runs (every other word bold): laid
+// out, and its selection from end to end found as the painter finds it.
+Document many_runs(std::int64_t runs) {
+  Document d;
+  Paragraph p;
+  p.runs.clear();
+  for (std::int64_t k = 0; k < runs; ++k) {
+    vantrel_doc::RunFormat f;
+    f.bold = k % 2 == 1;
+    p.runs.push_back(vantrel_doc::TextRun::make("word" + std::to_string(k % 10) + " ", f));
+  }
+  d.body = vantrel_doc::ParagraphList{p};
+  return d;
+}
+
+void BM_ManyRunsLayout(benchmark::State& state) {
+  auto& f = fixture();
+  const Document doc = many_runs(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(layout_document(f.fonts, f.set, doc, 4.f / 3, Story::Body, 0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ManyRunsLayout)->ArgName("runs")->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+void BM_ManyRunsPainting(benchmark::State& state) {
+  auto& f = fixture();
+  const Document doc = many_runs(state.range(0));
+  const PageLayout layout = layout_document(f.fonts, f.set, doc, 4.f / 3, Story::Body, 0);
+  const std::size_t len = doc.body[0].char_len();
+  for (auto _ : state) {
+    // A highlight per word, as find and spelling paint them.
+    std::size_t rects = 0;
+    for (std::size_t at = 0; at + 5 <= len; at += 6)
+      rects += layout.range_rects(doc.body, {0, at}, {0, at + 5}).size();
+    benchmark::DoNotOptimize(rects);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ManyRunsPainting)->ArgName("runs")->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+// One line of `tabs` tabs, each moving on to the next default stop.
+void BM_TabsLayout(benchmark::State& state) {
+  auto& f = fixture();
+  Document doc;
+  doc.body = vantrel_doc::ParagraphList{Paragraph::from_text(std::string(std::size_t(state.range(0)), '\t'), {})};
+  for (auto _ : state) benchmark::DoNotOptimize(layout_document(f.fonts, f.set, doc, 4.f / 3, Story::Body, 0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TabsLayout)->ArgName("tabs")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
 }  // namespace

@@ -45,6 +45,22 @@ constexpr std::string_view kTooManyLines = "Die Datei hat zu viele Zeilen, um si
 // their first part would lose the rest when the document is saved again.
 constexpr std::string_view kTooLarge = "Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.";
 
+// A text file's lines end in CR LF, LF or CR alone (old Mac files): all
+// three become LF.
+std::string lf_line_ends(std::string text) {
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < text.size(); ++r) {
+    if (text[r] == '\r') {
+      text[w++] = '\n';
+      if (r + 1 < text.size() && text[r + 1] == '\n') ++r;
+      continue;
+    }
+    text[w++] = text[r];
+  }
+  text.resize(w);
+  return text;
+}
+
 bool too_many_lines(std::string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= kMaxLoadedLines;
 }
@@ -109,7 +125,7 @@ std::expected<Document, std::string> load_document(const std::filesystem::path& 
       break;
     }
     default: {
-      std::string text = decode_text(*bytes);
+      std::string text = lf_line_ends(decode_text(*bytes));
       if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
       insert_plain_text(doc, 0, 0, text, {});
       break;
