@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,11 @@ using namespace vantrel_layout;
 using vantrel_doc::Document;
 using vantrel_doc::Paragraph;
 
-// 300 chapters: a heading and six paragraphs of 40 words.
-Document chapters() {
+// Chapters of a heading and six paragraphs of 40 words; 300 make 188 pages.
+Document chapters(int count = 300) {
   Document d;
   d.body.clear();
-  for (int c = 0; c < 300; ++c) {
+  for (int c = 0; c < count; ++c) {
     d.body.push_back(Paragraph::with_style(vantrel_doc::ParagraphStyle::Heading1, "Chapter " + std::to_string(c + 1)));
     for (int p = 0; p < 6; ++p) {
       std::string s;
@@ -82,20 +83,24 @@ void BM_LibreOfficeConvertsTheSameFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LibreOfficeConvertsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// One key typed into the middle of a document of about `pages` pages, and
+// the layout brought up to date: the same cost at any length.
 void BM_KeystrokeRelayout(benchmark::State& state) {
   auto& f = fixture();
-  Document doc = chapters();
+  Document doc = chapters(std::max(1, int(state.range(0) * 300 / 188)));
   LayoutCache cache;
-  float scale = 4.f / 3;
-  (void)layout_document(f.fonts, f.set, doc, scale, Story::Body, 0, &cache);
+  const float scale = 4.f / 3;
+  PageLayout layout = layout_document(f.fonts, f.set, doc, scale, Story::Body, 0, &cache);
+  const std::size_t at = doc.body.size() / 2 + 1;
   int n = 0;
   for (auto _ : state) {
-    doc.body[1050].runs[0].text.insert(10, 1, char('a' + n++ % 26));
-    auto l = layout_document(f.fonts, f.set, doc, scale, Story::Body, 0, &cache);
-    benchmark::DoNotOptimize(l);
+    doc.body[at].runs[0].text.insert(10, 1, char('a' + n++ % 26));
+    relayout_document(f.fonts, f.set, doc, scale, Story::Body, 0, &cache, layout);
+    benchmark::DoNotOptimize(layout);
   }
+  state.counters["pages"] = double(layout.page_count);
 }
-BENCHMARK(BM_KeystrokeRelayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeRelayout)->ArgName("pages")->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_FullScreenLayoutWithoutCache(benchmark::State& state) {
   auto& f = fixture();
@@ -103,5 +108,54 @@ void BM_FullScreenLayoutWithoutCache(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(layout_document(f.fonts, f.set, doc, 4.f / 3, Story::Body, 0));
 }
 BENCHMARK(BM_FullScreenLayoutWithoutCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One paragraph of `runs` formatting runs (every other word bold): laid
+// out, and its selection from end to end found as the painter finds it.
+Document many_runs(std::int64_t runs) {
+  Document d;
+  Paragraph p;
+  p.runs.clear();
+  for (std::int64_t k = 0; k < runs; ++k) {
+    vantrel_doc::RunFormat f;
+    f.bold = k % 2 == 1;
+    p.runs.push_back(vantrel_doc::TextRun::make("word" + std::to_string(k % 10) + " ", f));
+  }
+  d.body = vantrel_doc::ParagraphList{p};
+  return d;
+}
+
+void BM_ManyRunsLayout(benchmark::State& state) {
+  auto& f = fixture();
+  const Document doc = many_runs(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(layout_document(f.fonts, f.set, doc, 4.f / 3, Story::Body, 0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ManyRunsLayout)->ArgName("runs")->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+void BM_ManyRunsPainting(benchmark::State& state) {
+  auto& f = fixture();
+  const Document doc = many_runs(state.range(0));
+  const PageLayout layout = layout_document(f.fonts, f.set, doc, 4.f / 3, Story::Body, 0);
+  const std::size_t len = doc.body[0].char_len();
+  for (auto _ : state) {
+    // A highlight per word, as find and spelling paint them.
+    std::size_t rects = 0;
+    for (std::size_t at = 0; at + 5 <= len; at += 6)
+      rects += layout.range_rects(doc.body, {0, at}, {0, at + 5}).size();
+    benchmark::DoNotOptimize(rects);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ManyRunsPainting)->ArgName("runs")->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+// One line of `tabs` tabs, each moving on to the next default stop.
+void BM_TabsLayout(benchmark::State& state) {
+  auto& f = fixture();
+  Document doc;
+  doc.body = vantrel_doc::ParagraphList{Paragraph::from_text(std::string(std::size_t(state.range(0)), '\t'), {})};
+  for (auto _ : state) benchmark::DoNotOptimize(layout_document(f.fonts, f.set, doc, 4.f / 3, Story::Body, 0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TabsLayout)->ArgName("tabs")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 
 }  // namespace

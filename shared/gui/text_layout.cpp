@@ -250,16 +250,31 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   std::vector<float> lead(n, 0.f);
   auto is_box = [&](std::size_t i) { return ch[i].section && ch[i].section->box_width.has_value(); };
   {
-    std::size_t byte = 0;
+    // Sections one after the other (as append makes them) are walked along
+    // with the text; others are searched for every character.
+    bool ordered = true;
+    for (std::size_t k = 0; k < job.sections.size() && ordered; ++k)
+      ordered = job.sections[k].byte_start <= job.sections[k].byte_end &&
+                (k == 0 || job.sections[k - 1].byte_end <= job.sections[k].byte_start);
+    std::size_t byte = 0, next = 0;
     for (std::size_t i = 0; i < n; ++i) {
       const TextFormat* f = &job.default_format;
-      for (const auto& s : job.sections)
-        if (byte >= s.byte_start && byte < s.byte_end) {
-          f = &s.format;
-          ch[i].section = &s;
-          if (byte == s.byte_start) lead[i] = s.leading_space;
-          break;
-        }
+      const LayoutSection* in = nullptr;
+      if (ordered) {
+        while (next < job.sections.size() && job.sections[next].byte_end <= byte) ++next;
+        if (next < job.sections.size() && byte >= job.sections[next].byte_start) in = &job.sections[next];
+      } else {
+        for (const auto& s : job.sections)
+          if (byte >= s.byte_start && byte < s.byte_end) {
+            in = &s;
+            break;
+          }
+      }
+      if (in) {
+        f = &in->format;
+        ch[i].section = in;
+        if (byte == in->byte_start) lead[i] = in->leading_space;
+      }
       ch[i].fmt = f;
       char32_t tmp;
       byte += decode(job.text, byte, tmp);

@@ -108,9 +108,13 @@ std::uint64_t document_fonts_epoch() { return font_scan().epoch; }
 bool await_document_fonts() { return font_scan().take(true); }
 
 PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
-                      vantrel_layout::LayoutCache* galleys) {
-  return vantrel_layout::layout_document(gui::text_engine(ctx).fonts, fonts, editor.document, scale, editor.story,
-                                         editor.story_page, galleys);
+                      vantrel_layout::LayoutCache* galleys, std::optional<PageLayout> before) {
+  if (!before)
+    return vantrel_layout::layout_document(gui::text_engine(ctx).fonts, fonts, editor.document, scale, editor.story,
+                                           editor.story_page, galleys);
+  vantrel_layout::relayout_document(gui::text_engine(ctx).fonts, fonts, editor.document, scale, editor.story,
+                                    editor.story_page, galleys, *before);
+  return std::move(*before);
 }
 
 std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts, const vd::Document& doc) {

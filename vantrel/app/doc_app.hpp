@@ -62,9 +62,11 @@ std::uint64_t document_fonts_epoch();
 bool await_document_fonts();
 
 // The layout a window makes of its document: the toolkit's fonts, the font
-// set, the editor (document and story), the scale and the galley cache.
+// set, the editor (document and story), the scale and the galley cache;
+// with the layout made before with that cache, only what the edits since
+// changed is laid out again.
 PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
-                      vantrel_layout::LayoutCache* galleys);
+                      vantrel_layout::LayoutCache* galleys, std::optional<PageLayout> before = std::nullopt);
 // The document as PDF bytes through the toolkit's fonts; a sentence for the
 // user when it fails (the detail goes to the log).
 std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts,
@@ -77,7 +79,8 @@ struct AppServices {
                                                      const std::optional<std::filesystem::path>& folder,
                                                      const FileFilters&)>
       ask_save = ask_save_path;
-  std::function<PageLayout(gui::Context&, const FontSet&, const Editor&, float scale, vantrel_layout::LayoutCache*)>
+  std::function<PageLayout(gui::Context&, const FontSet&, const Editor&, float scale, vantrel_layout::LayoutCache*,
+                           std::optional<PageLayout> before)>
       layout = layout_for;
   std::function<std::expected<std::string, std::string>(gui::Context&, const FontSet&, const vantrel_doc::Document&)>
       export_pdf = pdf_of;

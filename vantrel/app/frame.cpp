@@ -159,7 +159,13 @@ const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
     // Installed families the document names join the fonts before it is laid out.
     if (vantrel_layout::take_document_families(*fonts, editor.document))
       vantrel_layout::install_document_fonts(ctx, *fonts);
-    layout_cache.pages = services.layout(ctx, *fonts, editor, scale, &layout_cache.galleys);
+    // The layout before is brought up to date when only the document changed.
+    std::optional<PageLayout> before;
+    if (c.pages && !c.stale && c.scale == scale && c.pixels_per_point == ppp && font_probe == generation &&
+        c.story == editor.story && c.story_page == editor.story_page)
+      before = std::move(layout_cache.pages);
+    layout_cache.pages.reset();
+    layout_cache.pages = services.layout(ctx, *fonts, editor, scale, &layout_cache.galleys, std::move(before));
     ++layouts_made;
     layout_cache.revision = editor.revision;
     layout_cache.scale = scale;

@@ -78,6 +78,22 @@ bool looks_binary(std::string_view bytes) {
   return odd > 8 + head.size() / 10;
 }
 
+// A text file's lines end in CR LF, LF or CR alone (old Mac files): all
+// three become LF.
+std::string lf_line_ends(std::string text) {
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < text.size(); ++r) {
+    if (text[r] == '\r') {
+      text[w++] = '\n';
+      if (r + 1 < text.size() && text[r + 1] == '\n') ++r;
+      continue;
+    }
+    text[w++] = text[r];
+  }
+  text.resize(w);
+  return text;
+}
+
 bool too_many_lines(std::string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= kMaxLoadedLines;
 }
@@ -144,7 +160,7 @@ std::expected<Document, std::string> load_document(const std::filesystem::path& 
     }
     default: {
       if (looks_binary(*bytes)) return std::unexpected(std::string(kNotText));
-      std::string text = decode_text(*bytes);
+      std::string text = lf_line_ends(decode_text(*bytes));
       if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
       insert_plain_text(doc, 0, 0, text, {});
       break;

@@ -1,6 +1,7 @@
 #include "vantrel/doc/model.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "vantrel/doc/detail/unicode.hpp"
@@ -227,6 +228,50 @@ std::vector<Paragraph> ParagraphList::slice(std::size_t first, std::size_t last)
   last = std::min(last, items_.size());
   for (std::size_t i = first; i < last; ++i) out.push_back(*items_[i]);
   return out;
+}
+
+namespace {
+// Blocks of pointers alike byte for byte are one record each: whole blocks
+// are compared at once, so a long document is scanned in a moment.
+constexpr std::size_t kScanBlock = 512;
+bool same_block(const std::shared_ptr<Paragraph>* a, const std::shared_ptr<Paragraph>* b, std::size_t n) {
+  return std::memcmp(static_cast<const void*>(a), static_cast<const void*>(b), n * sizeof(*a)) == 0;
+}
+}  // namespace
+
+std::size_t ParagraphList::shared_front(const ParagraphList& other) const {
+  const std::size_t n = std::min(items_.size(), other.items_.size());
+  std::size_t i = 0;
+  while (i + kScanBlock <= n && same_block(items_.data() + i, other.items_.data() + i, kScanBlock)) i += kScanBlock;
+  while (i < n && items_[i] == other.items_[i]) ++i;
+  return i;
+}
+
+std::size_t ParagraphList::shared_back(const ParagraphList& other, std::size_t front) const {
+  const std::size_t n = std::min(items_.size(), other.items_.size());
+  const std::size_t a = items_.size(), b = other.items_.size();
+  std::size_t k = 0;
+  while (k + front + kScanBlock <= n &&
+         same_block(items_.data() + a - k - kScanBlock, other.items_.data() + b - k - kScanBlock, kScanBlock))
+    k += kScanBlock;
+  while (k + front < n && items_[a - 1 - k] == other.items_[b - 1 - k]) ++k;
+  return k;
+}
+
+void ParagraphList::share(std::size_t first, std::size_t last, const ParagraphList& other, std::size_t from,
+                          std::size_t to) {
+  last = std::min(last, items_.size());
+  first = std::min(first, last);
+  to = std::min(to, other.items_.size());
+  from = std::min(from, to);
+  const std::size_t common = std::min(last - first, to - from);
+  for (std::size_t k = 0; k < common; ++k) items_[first + k] = other.items_[from + k];
+  const auto at = items_.begin() + static_cast<std::ptrdiff_t>(first + common);
+  if (last - first > common)
+    items_.erase(at, items_.begin() + static_cast<std::ptrdiff_t>(last));
+  else
+    items_.insert(at, other.items_.begin() + static_cast<std::ptrdiff_t>(from + common),
+                  other.items_.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 bool ParagraphList::operator==(const ParagraphList& o) const {

@@ -383,6 +383,14 @@ class ParagraphList {
     return items_[i] == other.items_[j];
   }
 
+  // How many paragraphs at the front, respectively (of the rest) at the
+  // back, both lists share as one record: a copy kept from before tells
+  // which paragraphs were written since.
+  std::size_t shared_front(const ParagraphList& other) const;
+  std::size_t shared_back(const ParagraphList& other, std::size_t front) const;
+  // Replaces [first, last) with the records of other's [from, to), shared.
+  void share(std::size_t first, std::size_t last, const ParagraphList& other, std::size_t from, std::size_t to);
+
   bool operator==(const ParagraphList& o) const;
 
  private:

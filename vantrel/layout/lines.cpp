@@ -32,17 +32,17 @@ char32_t upper_one(char32_t c) {
   return up.size() == 1 ? up[0] : c;
 }
 
-// Advance of char k of the galley: the distance to the next caret in its row.
-float char_advance(const gui::Galley& g, std::size_t k) {
-  for (const auto& row : g.rows)
-    if (k >= row.char_start && k < row.char_end) return row.carets[k - row.char_start + 1] - row.carets[k - row.char_start];
-  return 0;
+// The row holding char k of the galley, looked for from row `r` on (moved
+// there): chars asked for in order cost one walk over the rows.
+const gui::GalleyRow* row_holding(const gui::Galley& g, std::size_t k, std::size_t& r) {
+  while (r < g.rows.size() && g.rows[r].char_end <= k) ++r;
+  return r < g.rows.size() && k >= g.rows[r].char_start ? &g.rows[r] : nullptr;
 }
 
-const gui::GalleyRow* row_holding(const gui::Galley& g, std::size_t k) {
-  for (const auto& row : g.rows)
-    if (k >= row.char_start && k < row.char_end) return &row;
-  return nullptr;
+// Advance of char k of the galley: the distance to the next caret in its row.
+float char_advance(const gui::Galley& g, std::size_t k, std::size_t& r) {
+  const gui::GalleyRow* row = row_holding(g, k, r);
+  return row ? row->carets[k - row->char_start + 1] - row->carets[k - row->char_start] : 0.f;
 }
 
 }  // namespace
@@ -388,11 +388,12 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   const gui::Galley& g = *out.galley;
   float sum = 0;
   const float step = kDefaultTabStop * scale;
+  std::size_t at_row = 0;
   for (std::size_t t = 0; t < tabs.size(); ++t) {
-    const gui::GalleyRow* row = row_holding(g, tabs[t].ch);
+    const gui::GalleyRow* row = row_holding(g, tabs[t].ch, at_row);
     if (!row) continue;
     float x_tab = row->carets[tabs[t].ch - row->char_start] + sum;
-    float x_after = x_tab + char_advance(g, tabs[t].ch);
+    float x_after = x_tab + char_advance(g, tabs[t].ch, at_row);
     Stop stop{x_tab, vantrel_doc::TabAlign::Left, false};
     auto it = std::find_if(stops.begin(), stops.end(), [&](const Stop& s) { return s.pos > x_tab + 1; });
     if (it != stops.end()) {
@@ -405,7 +406,8 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     if (stop.align != vantrel_doc::TabAlign::Left) {
       std::size_t end = t + 1 < tabs.size() ? tabs[t + 1].ch : g.char_count;
       float w = 0;
-      for (std::size_t k = tabs[t].ch + 1; k < end; ++k) w += char_advance(g, k);
+      std::size_t r = at_row;
+      for (std::size_t k = tabs[t].ch + 1; k < end; ++k) w += char_advance(g, k, r);
       target -= stop.align == vantrel_doc::TabAlign::Center ? w / 2 : w;
     }
     float gap = std::max(target - x_after, 0.f);

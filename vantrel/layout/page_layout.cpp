@@ -401,235 +401,290 @@ StoryFlow layout_story_flow(gui::FontSystem& fonts, const FontSet& set, const Do
   return out;
 }
 
-PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
-                           std::size_t requested_page, LayoutCache* cache) {
-  if (!std::isfinite(scale) || scale < 0) scale = 0;
-  if (cache) cache->begin_pass();
-  PageLayout out;
-  out.scale = scale;
-  out.story = story;
-  const ParagraphList& body = story == Story::Header ? doc.header : story == Story::Footer ? doc.footer : doc.body;
-  const ParagraphList& header = story == Story::Header ? doc.body : doc.header;
-  const ParagraphList& footer = story == Story::Footer ? doc.body : doc.footer;
-  Geometry geo = geometry(doc, scale);
-  float base = std::isfinite(doc.font_size) && doc.font_size > 0 ? doc.font_size : 11.f;
-  // A header or footer taller than its margin pushes the body away from it,
-  // so the two never overlap.
-  for (Story kind : {Story::Header, Story::Footer}) {
-    const ParagraphList& s = kind == Story::Header ? header : footer;
-    if (s.empty()) continue;
-    float total = layout_story_flow(fonts, set, doc, s, scale, {1, 1}, cache).height;
-    float& margin = kind == Story::Header ? geo.top : geo.bottom;
-    float needed = story_distance(doc, kind) * scale + total;
-    if (!(needed > margin)) continue;
-    float room = std::max(geo.text_h - base * scale, 0.f);  // keep a line of body text
-    float extra = std::min(needed - margin, room);
-    margin += extra;
-    geo.text_h -= extra;
-  }
-  FlowCursor cursor{0, 0, geo.text_h};
+namespace {
+
+// Where the body flow stands before a paragraph.
+struct FlowState {
+  FlowCursor cursor;
   Counters counters;
-  const bool word_file = doc.file_styles.has_value();
   float pending_after = 0;  // the space after the paragraph above, already in the cursor
-  // Balancing lays a section out more than once; its galleys come from a cache then.
-  LayoutCache local_cache;
-  LayoutCache* galleys = cache ? cache : &local_cache;
+  std::size_t boxes = 0;    // body cell boxes laid out before
+};
 
+bool same_flow(const FlowState& a, const FlowState& b) {
+  const FlowCursor &x = a.cursor, &y = b.cursor;
+  return x.page == y.page && x.y == y.y && x.text_height == y.text_height && x.columns == y.columns &&
+         x.column == y.column && x.top == y.top && x.deepest == y.deepest && x.balance == y.balance &&
+         a.counters.normal == b.counters.normal && a.counters.heading == b.counters.heading &&
+         a.counters.files == b.counters.files && a.pending_after == b.pending_after;
+}
+
+// The flow before the first paragraph laid out on a page.
+struct PageStart {
+  std::size_t para = 0;
+  FlowState state;
+};
+
+}  // namespace
+
+struct LayoutMemo {
+  Document doc;  // as laid out; its stories share their paragraphs with the document's
+  float scale = 0;
+  Story story = Story::Body;
+  std::uint64_t generation = 0;
+  Geometry geo;
+  // One section of one column, the body edited: a relayout can start at a page.
+  bool flowing = false;
+  std::vector<PageStart> starts;  // by paragraph
+  std::size_t body_boxes = 0;     // the body's cell boxes come first
+};
+
+namespace {
+
+// Everything of two documents but their bodies is the same: the layout of
+// one body in the other's pages would not change.
+bool same_but_body(const Document& a, const Document& b) {
+  return a.tables == b.tables && a.title == b.title && a.author == b.author && a.header == b.header &&
+         a.footer == b.footer && a.import_notes == b.import_notes && a.watermark_text == b.watermark_text &&
+         a.watermark_picture == b.watermark_picture && a.font == b.font && a.margin_top == b.margin_top &&
+         a.margin_right == b.margin_right && a.margin_bottom == b.margin_bottom && a.margin_left == b.margin_left &&
+         a.page_width == b.page_width && a.page_height == b.page_height && a.page_color == b.page_color &&
+         a.font_size == b.font_size && a.page_border == b.page_border && a.columns == b.columns &&
+         a.header_distance == b.header_distance && a.footer_distance == b.footer_distance &&
+         a.file_styles == b.file_styles && a.language == b.language;
+}
+
+// Replaces [first, last) of `v` with `with`.
+template <typename T>
+void splice(std::vector<T>& v, std::size_t first, std::size_t last, std::vector<T>&& with) {
+  const std::size_t common = std::min(last - first, with.size());
+  std::move(with.begin(), with.begin() + std::ptrdiff_t(common), v.begin() + std::ptrdiff_t(first));
+  const auto at = v.begin() + std::ptrdiff_t(first + common);
+  if (last - first > common)
+    v.erase(at, v.begin() + std::ptrdiff_t(last));
+  else
+    v.insert(at, std::make_move_iterator(with.begin() + std::ptrdiff_t(common)), std::make_move_iterator(with.end()));
+}
+
+// The body's paragraphs flowing over the pages, from a paragraph on.
+class BodyFlow {
+ public:
+  BodyFlow(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const ParagraphList& body,
+           const Geometry& geo, float scale, LayoutCache* galleys)
+      : fonts_(fonts), set_(set), doc_(doc), body_(body), geo_(geo), scale_(scale), galleys_(galleys),
+        base_(std::isfinite(doc.font_size) && doc.font_size > 0 ? doc.font_size : 11.f),
+        word_file_(doc.file_styles.has_value()) {}
+
+  FlowState st;
+  std::size_t first = 0;  // laid[k] is paragraph first + k
   std::vector<LaidParagraph> laid;
-  laid.reserve(body.size());
-  // The height of the paragraphs after `at` that keep with their next one,
-  // with their spacing; 0 when they fill half a page or more.
-  auto kept_chain_height = [&](std::size_t at, float column_w) {
-    float h = 0;
-    for (std::size_t j = at + 1; j < body.size() && j <= at + kMaxKeptChain; ++j) {
-      const Paragraph& q = body[j];
-      if (q.cell || q.page_break_before || !q.keep_with_next) break;
-      auto [q_before, q_after] = style_spacing(doc, q.style);
-      const float indent = text_indent(q);
-      const float w = column_w - indent * scale - right_indent(q) * scale;
-      const LaidLines ql = layout_lines(fonts, set, doc, q, w, indent * scale, scale, std::nullopt, galleys);
-      h += ql.galley->size.y + std::max(finite_or(q.space_before.value_or(q_before), 0), 0.f) * scale +
-           std::max(finite_or(q.space_after.value_or(q_after), 0), 0.f) * scale;
-    }
-    return h < geo.text_h / 2 ? h : 0.f;
-  };
-  auto lay_range = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to;) {
-      const Paragraph& p = body[i];
-      const float column_w = cursor.column_width(geo.text_w);
-      if (p.cell) {
-        i = layout_table(fonts, set, doc, body, i, TableFrame{geo.left + cursor.column_x(), geo.top, column_w, scale},
-                         cursor, [&](const vantrel_doc::ListInfo& l) { return list_label_text(l, counters.of(l, false)); },
-                         std::nullopt, laid, out.cell_boxes, galleys);
-        pending_after = 0;
-        continue;
-      }
-      bool heading = is_heading(p);
-      if (!p.list || heading) counters.normal.fill(0);
-      auto [style_before, style_after] = style_spacing(doc, p.style);
-      float after = finite_or(p.space_after.value_or(style_after), 0);
-      if (p.page_break_before && (cursor.y > 0 || cursor.column > 0)) cursor.next_page();
-      float before = std::max(finite_or(p.space_before.value_or(style_before), 0), 0.f) * scale;
-      if (!word_file) {
-        if (cursor.at_top()) before = 0;
-      } else if (!cursor.at_top()) {
-        // Word files keep the larger of the space after the paragraph above and
-        // the space before this one, not both.
-        before = std::max(before - pending_after, 0.f);
-      } else if (!(p.page_break_before || i == 0)) {
-        // Only a page the text flowed onto drops the space before; the
-        // document's start and a page break keep it.
-        before = 0;
-      }
-      const float indent = text_indent(p);
-      std::optional<std::string> label;
-      float label_at = -kLabelOffset, lead = 0;  // the label from the text's left edge; the first row's start after it, pt
-      if (p.list) {
-        label = list_label_text(*p.list, counters.of(*p.list, heading));
-        if (p.list->indent_left && std::isfinite(*p.list->indent_left)) {
-          // A Word file's item: its text at the numbering's indent and the
-          // label where the first line starts; the first row's text follows
-          // at the indent when the label fits before it, else at the next
-          // default tab stop.
-          label_at = std::clamp(finite_or(p.list->indent_first, 0), -indent, kMaxIndent);
-          if (scale > 0) {
-            const float label_end = indent + label_at + label_width(fonts, set, doc, p, *label, scale, galleys) / scale;
-            if (label_at >= 0 || label_end > indent + 0.01f)
-              lead = std::floor(label_end / kDefaultTab + 1) * kDefaultTab - indent;
-          }
-        }
-      }
-      const float right = right_indent(p) * scale;
-      float width = column_w - indent * scale - right;
-      LaidLines lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys, lead * scale);
-      const bool first_row_fits =
-          lines.galley->rows.empty() ||
-          cursor.y + before + lines.galley->rows[0].rect.max.y - lines.row_spacing <=
-              cursor.bottom() + kBreakTolerance;
-      // Word files keep the paragraphs they mark with the next one, the
-      // program's own documents their headings.
-      const bool keep = word_file ? p.keep_with_next : heading;
-      // A Word file's paragraphs that each keep with the next go on to the
-      // next page together while they take less than half a page.
-      float chain = 0;
-      if (keep && word_file && !cursor.at_top()) chain = kept_chain_height(i, column_w);
-      if (!cursor.at_top() &&
-          (!first_row_fits || (keep && lines.galley->size.y + before + cursor.y + after * scale + chain +
-                                               kKeepWithNext * base * scale >
-                                           cursor.bottom()))) {
-        cursor.next_column();
-        before = 0;
-        // Columns of their own widths lay the paragraph out again.
-        if (const float w = cursor.column_width(geo.text_w) - indent * scale - right; w != width) {
-          width = w;
-          lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys, lead * scale);
-        }
-      }
-      LaidParagraph lp;
-      lp.galley = lines.galley;
-      lp.leaders = std::move(lines.leaders);
-      lp.fields = std::move(lines.fields);
-      float left = geo.left + cursor.column_x() + indent * scale;
-      const FlowCursor unplaced = cursor;
-      PlacedRows placed =
-          place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, left, width, p.align, p.widow_control,
-                              lines.row_spacing);
-      if (!placed.pieces.empty() && placed.pieces.front().first_row == 0 &&
-          (placed.pieces.front().page != unplaced.page || placed.pieces.front().x != anchor_x(p.align, left, width))) {
-        // Moved whole to a column of another width: laid out again at that width.
-        FlowCursor moved = unplaced;
-        moved.next_column();
-        if (const float w = moved.column_width(geo.text_w) - indent * scale - right; w != width) {
-          cursor = moved;
-          width = w;
-          left = geo.left + cursor.column_x() + indent * scale;
-          lines = layout_lines(fonts, set, doc, p, width, indent * scale, scale, std::nullopt, galleys, lead * scale);
-          lp.galley = lines.galley;
-          lp.leaders = std::move(lines.leaders);
-          lp.fields = std::move(lines.fields);
-          placed = place_rows_on_pages(*lp.galley, cursor, cursor.y, geo.top, left, width, p.align,
-                                       p.widow_control, lines.row_spacing);
-        }
-      }
-      lp.pieces = std::move(placed.pieces);
-      lp.row_starts = row_starts_in(*lp.galley, lp.fields);
-      cursor.y += after * scale;
-      pending_after = after * scale;
-      // A paragraph whose first row went on in another column takes its edges there.
-      const float moved = lp.pieces.empty() ? 0.f : lp.pieces.front().x - anchor_x(p.align, left, width);
-      if (label) lp.label = list_label(fonts, set, doc, p, *label, left + moved + label_at * scale, scale);
-      lp.left = left + moved;
-      lp.right = lp.left + width;
-      lp.pictures = picture_slots(p, width, scale);
-      laid.push_back(std::move(lp));
-      ++i;
-    }
-  };
+  std::vector<CellBox> boxes;  // the body's cell boxes from st.boxes at `first` on
+  std::size_t boxes_before = 0;
+  std::vector<PageStart>* starts = nullptr;  // recorded when set
+  std::optional<std::size_t> started_page;   // the page of the start before the first recorded
+  // A relayout: paragraphs [0, same_front) and [changed_end, n) are those
+  // of `before` at their index, respectively at their index - shift.
+  const std::vector<LaidParagraph>* before = nullptr;
+  const std::vector<PageStart>* before_starts = nullptr;
+  std::size_t same_front = 0, changed_end = 0;
+  std::ptrdiff_t shift = 0;
+  // Where the flow met the layout before: from that paragraph on (the page
+  // start `met_start` of `before_starts`) nothing changes.
+  std::optional<std::size_t> met;
+  std::size_t met_start = 0;
 
-  // Word sections, each with its text columns. A section followed by one
-  // that runs on has its columns balanced on its last page, and the next
-  // starts below the longest of them, as LibreOffice shows them.
-  struct Snapshot {
-    FlowCursor cursor;
-    Counters counters;
-    float pending_after;
-    std::size_t laid, boxes;
-  };
-  auto snapshot = [&] { return Snapshot{cursor, counters, pending_after, laid.size(), out.cell_boxes.size()}; };
-  auto restore = [&](const Snapshot& k) {
-    cursor = k.cursor;
-    counters = k.counters;
-    pending_after = k.pending_after;
-    laid.erase(laid.begin() + std::ptrdiff_t(k.laid), laid.end());
-    out.cell_boxes.erase(out.cell_boxes.begin() + std::ptrdiff_t(k.boxes), out.cell_boxes.end());
-  };
-  for (std::size_t first = 0; first < body.size();) {
-    std::size_t end = first;
-    while (end < body.size() && !(body[end].section_end && !body[end].cell)) ++end;
-    const bool last = end >= body.size();
-    if (!last) ++end;
-    const vantrel_doc::TextColumns& columns = last ? doc.columns : *body[end - 1].section_end;
-    cursor.columns = column_boxes(columns, geo.text_w, scale);
-    cursor.column = 0;
-    cursor.top = cursor.y;
-    cursor.deepest = cursor.y;
-    const std::size_t first_laid = laid.size();
-    const Snapshot start = snapshot();
-    lay_range(first, end);
-    const bool balanced = cursor.columns.size() > 1 && !last && !body[end].page_break_before;
-    if (balanced) {
-      const std::size_t page = cursor.page;
-      float fits = cursor.bottom();
-      float lower = page == start.cursor.page ? start.cursor.top : 0.f;
-      for (int step = 0; step < 14 && fits - lower > 0.25f * scale; ++step) {
-        const float mid = (lower + fits) / 2;
-        restore(start);
-        cursor.balance = {page, mid};
-        lay_range(first, end);
-        (cursor.page == page ? fits : lower) = mid;
-      }
-      restore(start);
-      cursor.balance = {page, fits};
-      lay_range(first, end);
-      cursor.balance.reset();
-    }
-    if (columns.line && cursor.columns.size() > 1) add_column_lines(out.column_lines, laid, first_laid, cursor.columns, geo);
-    if (!last) {
-      cursor.y = std::max(cursor.deepest, cursor.y);
-      cursor.columns.clear();
-      cursor.column = 0;
-    }
-    first = end;
+  void lay_range(std::size_t from, std::size_t to);
+
+ private:
+  const LaidParagraph* kept(std::size_t i) const {
+    if (!before) return nullptr;
+    std::size_t j = 0;
+    if (i < same_front) j = i;
+    else if (i >= changed_end) j = std::size_t(std::ptrdiff_t(i) - shift);
+    else return nullptr;
+    return j < before->size() ? &(*before)[j] : nullptr;
   }
-  out.page_count = cursor.page + 1;
-  out.page_width = geo.paper_w;
-  out.page_height = geo.paper_h;
-  out.body_top = geo.top;
-  out.body_bottom = geo.paper_h - geo.bottom;
-  out.active_page = std::min(requested_page, out.page_count - 1);
-  for (const auto& lp : laid) out.body_pages.push_back(lp.pieces.empty() ? 0 : lp.pieces.front().page);
+  bool meets(std::size_t i, const FlowState& now) {
+    if (!before_starts || i < changed_end || i == 0) return false;
+    const std::ptrdiff_t j = std::ptrdiff_t(i) - shift;
+    if (j <= 0) return false;
+    auto it = std::lower_bound(before_starts->begin(), before_starts->end(), std::size_t(j),
+                               [](const PageStart& s, std::size_t para) { return s.para < para; });
+    if (it == before_starts->end() || it->para != std::size_t(j) || !same_flow(it->state, now)) return false;
+    met = i;
+    met_start = std::size_t(it - before_starts->begin());
+    return true;
+  }
+  LaidLines lines_of(std::size_t i, const Paragraph& p, float width, float indent, float lead) {
+    if (const LaidParagraph* k = kept(i); k && k->galley && k->wrap == width && k->tab_indent == indent && k->lead == lead)
+      return {k->galley, k->leaders, k->fields, k->row_spacing};
+    return layout_lines(fonts_, set_, doc_, p, width, indent, scale_, std::nullopt, galleys_, lead);
+  }
+  float kept_chain_height(std::size_t at, float column_w);
 
-  // Header (kind 1) and footer (kind 2).
+  gui::FontSystem& fonts_;
+  const FontSet& set_;
+  const Document& doc_;
+  const ParagraphList& body_;
+  const Geometry& geo_;
+  float scale_;
+  LayoutCache* galleys_;
+  float base_;
+  bool word_file_;
+};
+
+// The height of the paragraphs after `at` that keep with their next one,
+// with their spacing; 0 when they fill half a page or more.
+float BodyFlow::kept_chain_height(std::size_t at, float column_w) {
+  const float scale = scale_;
+  float h = 0;
+  for (std::size_t j = at + 1; j < body_.size() && j <= at + kMaxKeptChain; ++j) {
+    const Paragraph& q = body_[j];
+    if (q.cell || q.page_break_before || !q.keep_with_next) break;
+    auto [q_before, q_after] = style_spacing(doc_, q.style);
+    const float indent = text_indent(q);
+    const float w = column_w - indent * scale - right_indent(q) * scale;
+    const LaidLines ql = layout_lines(fonts_, set_, doc_, q, w, indent * scale, scale, std::nullopt, galleys_);
+    h += ql.galley->size.y + std::max(finite_or(q.space_before.value_or(q_before), 0), 0.f) * scale +
+         std::max(finite_or(q.space_after.value_or(q_after), 0), 0.f) * scale;
+  }
+  return h < geo_.text_h / 2 ? h : 0.f;
+}
+
+void BodyFlow::lay_range(std::size_t from, std::size_t to) {
+  const float scale = scale_;
+  const Geometry& geo = geo_;
+  FlowCursor& cursor = st.cursor;
+  Counters& counters = st.counters;
+  float& pending_after = st.pending_after;
+  for (std::size_t i = from; i < to;) {
+    const std::optional<std::size_t> last_start = !starts || starts->empty() ? started_page
+                                                                              : starts->back().state.cursor.page;
+    if (starts && last_start != cursor.page) {
+      FlowState now = st;
+      now.boxes = boxes_before + boxes.size();
+      if (meets(i, now)) return;
+      starts->push_back({i, std::move(now)});
+    }
+    const Paragraph& p = body_[i];
+    const float column_w = cursor.column_width(geo.text_w);
+    if (p.cell) {
+      i = layout_table(fonts_, set_, doc_, body_, i, TableFrame{geo.left + cursor.column_x(), geo.top, column_w, scale},
+                       cursor, [&](const vantrel_doc::ListInfo& l) { return list_label_text(l, counters.of(l, false)); },
+                       std::nullopt, laid, boxes, galleys_);
+      pending_after = 0;
+      continue;
+    }
+    bool heading = is_heading(p);
+    if (!p.list || heading) counters.normal.fill(0);
+    auto [style_before, style_after] = style_spacing(doc_, p.style);
+    float after = finite_or(p.space_after.value_or(style_after), 0);
+    if (p.page_break_before && (cursor.y > 0 || cursor.column > 0)) cursor.next_page();
+    float before = std::max(finite_or(p.space_before.value_or(style_before), 0), 0.f) * scale;
+    if (!word_file_) {
+      if (cursor.at_top()) before = 0;
+    } else if (!cursor.at_top()) {
+      // Word files keep the larger of the space after the paragraph above and
+      // the space before this one, not both.
+      before = std::max(before - pending_after, 0.f);
+    } else if (!(p.page_break_before || i == 0)) {
+      // Only a page the text flowed onto drops the space before; the
+      // document's start and a page break keep it.
+      before = 0;
+    }
+    const float indent = text_indent(p);
+    std::optional<std::string> label;
+    float label_at = -kLabelOffset, lead = 0;  // the label from the text's left edge; the first row's start after it, pt
+    if (p.list) {
+      label = list_label_text(*p.list, counters.of(*p.list, heading));
+      if (p.list->indent_left && std::isfinite(*p.list->indent_left)) {
+        // A Word file's item: its text at the numbering's indent and the
+        // label where the first line starts; the first row's text follows
+        // at the indent when the label fits before it, else at the next
+        // default tab stop.
+        label_at = std::clamp(finite_or(p.list->indent_first, 0), -indent, kMaxIndent);
+        if (scale > 0) {
+          const float label_end = indent + label_at + label_width(fonts_, set_, doc_, p, *label, scale, galleys_) / scale;
+          if (label_at >= 0 || label_end > indent + 0.01f)
+            lead = std::floor(label_end / kDefaultTab + 1) * kDefaultTab - indent;
+        }
+      }
+    }
+    const float right = right_indent(p) * scale;
+    float width = column_w - indent * scale - right;
+    LaidLines lines = lines_of(i, p, width, indent * scale, lead * scale);
+    const bool first_row_fits =
+        lines.galley->rows.empty() ||
+        cursor.y + before + lines.galley->rows[0].rect.max.y - lines.row_spacing <= cursor.bottom() + kBreakTolerance;
+    // Word files keep the paragraphs they mark with the next one, the
+    // program's own documents their headings.
+    const bool keep = word_file_ ? p.keep_with_next : heading;
+    // A Word file's paragraphs that each keep with the next go on to the
+    // next page together while they take less than half a page.
+    float chain = 0;
+    if (keep && word_file_ && !cursor.at_top()) chain = kept_chain_height(i, column_w);
+    if (!cursor.at_top() &&
+        (!first_row_fits ||
+         (keep && lines.galley->size.y + before + cursor.y + after * scale + chain + kKeepWithNext * base_ * scale >
+                      cursor.bottom()))) {
+      cursor.next_column();
+      before = 0;
+      // Columns of their own widths lay the paragraph out again.
+      if (const float w = cursor.column_width(geo.text_w) - indent * scale - right; w != width) {
+        width = w;
+        lines = lines_of(i, p, width, indent * scale, lead * scale);
+      }
+    }
+    LaidParagraph lp;
+    lp.galley = lines.galley;
+    lp.leaders = std::move(lines.leaders);
+    lp.fields = std::move(lines.fields);
+    lp.row_spacing = lines.row_spacing;
+    float left = geo.left + cursor.column_x() + indent * scale;
+    const FlowCursor unplaced = cursor;
+    PlacedRows placed = place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, left, width, p.align,
+                                            p.widow_control, lines.row_spacing);
+    if (!placed.pieces.empty() && placed.pieces.front().first_row == 0 &&
+        (placed.pieces.front().page != unplaced.page || placed.pieces.front().x != anchor_x(p.align, left, width))) {
+      // Moved whole to a column of another width: laid out again at that width.
+      FlowCursor moved = unplaced;
+      moved.next_column();
+      if (const float w = moved.column_width(geo.text_w) - indent * scale - right; w != width) {
+        cursor = moved;
+        width = w;
+        left = geo.left + cursor.column_x() + indent * scale;
+        lines = lines_of(i, p, width, indent * scale, lead * scale);
+        lp.galley = lines.galley;
+        lp.leaders = std::move(lines.leaders);
+        lp.fields = std::move(lines.fields);
+        lp.row_spacing = lines.row_spacing;
+        placed = place_rows_on_pages(*lp.galley, cursor, cursor.y, geo.top, left, width, p.align, p.widow_control,
+                                     lines.row_spacing);
+      }
+    }
+    lp.wrap = width;
+    lp.tab_indent = indent * scale;
+    lp.lead = lead * scale;
+    lp.pieces = std::move(placed.pieces);
+    lp.row_starts = row_starts_in(*lp.galley, lp.fields);
+    cursor.y += after * scale;
+    pending_after = after * scale;
+    // A paragraph whose first row went on in another column takes its edges there.
+    const float moved = lp.pieces.empty() ? 0.f : lp.pieces.front().x - anchor_x(p.align, left, width);
+    if (label) lp.label = list_label(fonts_, set_, doc_, p, *label, left + moved + label_at * scale, scale);
+    lp.left = left + moved;
+    lp.right = lp.left + width;
+    lp.pictures = picture_slots(p, width, scale);
+    laid.push_back(std::move(lp));
+    ++i;
+  }
+}
+
+// The header and footer placed on every page (or, the one being edited, as
+// the layout's paragraphs), with their cell boxes.
+void place_stories(gui::FontSystem& fonts, const FontSet& set, const Document& doc, const ParagraphList& header,
+                   const ParagraphList& footer, Story story, const Geometry& geo, float scale, LayoutCache* cache,
+                   PageLayout& out) {
   for (Story kind : {Story::Header, Story::Footer}) {
     const ParagraphList& s = kind == Story::Header ? header : footer;
     if (s.empty()) continue;
@@ -671,6 +726,220 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
       }
     }
   }
+}
+
+float sane_scale(float scale) { return !std::isfinite(scale) || scale < 0 ? 0 : scale; }
+
+// Brings `out` up to date with `doc` from its memo when only body paragraphs
+// changed; false when it cannot.
+bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
+                   std::size_t requested_page, LayoutCache* cache, PageLayout& out) {
+  if (!out.memo || story != Story::Body) return false;
+  if (out.memo.use_count() > 1) out.memo = std::make_shared<LayoutMemo>(*out.memo);
+  LayoutMemo& m = *out.memo;
+  if (!m.flowing || m.story != story || m.scale != scale || m.generation != fonts.generation() || m.starts.empty() ||
+      !same_but_body(m.doc, doc))
+    return false;
+  const ParagraphList& body = doc.body;
+  const std::size_t n_old = m.doc.body.size(), n_new = body.size();
+  const std::size_t front = body.shared_front(m.doc.body);
+  const std::size_t back = body.shared_back(m.doc.body, front);
+  const std::size_t changed_end = n_new - back, old_changed_end = n_old - back;
+  const std::ptrdiff_t shift = std::ptrdiff_t(n_new) - std::ptrdiff_t(n_old);
+  for (std::size_t k = front; k < changed_end; ++k)
+    if (body[k].section_end) return false;
+  out.active_page = std::min(requested_page, out.page_count - 1);
+  if (front == n_new && front == n_old) return true;
+
+  // Where the change reaches back to: the paragraphs that keep with it, the
+  // table it stands in or follows; then the page those start on.
+  std::size_t s = front;
+  while (s > 0 && front - (s - 1) <= kMaxKeptChain && body[s - 1].keep_with_next) --s;
+  while (s > 0 && body[s - 1].cell) --s;
+  auto at = std::upper_bound(m.starts.begin(), m.starts.end(), s,
+                             [](std::size_t para, const PageStart& st) { return para < st.para; });
+  const std::size_t from = std::size_t(at - m.starts.begin()) - 1;
+  const PageStart start = m.starts[from];
+
+  LayoutCache local;  // the edited paragraphs' galleys are not kept
+  BodyFlow flow(fonts, set, doc, body, m.geo, scale, &local);
+  flow.st = start.state;
+  flow.first = start.para;
+  flow.boxes_before = start.state.boxes;
+  std::vector<PageStart> starts;  // of the paragraphs laid out again
+  flow.starts = &starts;
+  flow.started_page = start.state.cursor.page;
+  flow.before = &out.paragraphs;
+  flow.before_starts = &m.starts;
+  flow.same_front = front;
+  flow.changed_end = changed_end;
+  flow.shift = shift;
+  flow.lay_range(start.para, n_new);
+
+  const std::size_t met = flow.met.value_or(n_new);
+  const std::size_t old_met = flow.met ? std::size_t(std::ptrdiff_t(met) - shift) : n_old;
+  const std::size_t old_met_boxes = flow.met ? m.starts[flow.met_start].state.boxes : m.body_boxes;
+  const std::ptrdiff_t box_shift =
+      std::ptrdiff_t(start.state.boxes + flow.boxes.size()) - std::ptrdiff_t(old_met_boxes);
+  const std::size_t page_count = flow.met ? out.page_count : flow.st.cursor.page + 1;
+  const std::size_t first_page = start.state.cursor.page;
+  const std::size_t last_page = flow.met ? flow.st.cursor.page : page_count - 1;
+
+  // Pages [first_page, last_page] hold what was laid out again.
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> rebuilt(last_page - first_page + 1);
+  for (std::size_t pg = first_page; pg <= last_page && pg < out.page_index.size(); ++pg)
+    for (const auto& e : out.page_index[pg])
+      if (e.first < start.para) rebuilt[pg - first_page].push_back(e);
+  for (std::size_t k = 0; k < flow.laid.size(); ++k)
+    for (std::size_t j = 0; j < flow.laid[k].pieces.size(); ++j) {
+      const std::size_t pg = flow.laid[k].pieces[j].page;
+      if (pg < page_count && pg >= first_page && pg <= last_page) rebuilt[pg - first_page].push_back({start.para + k, j});
+    }
+  for (std::size_t pg = first_page; pg <= last_page && pg < out.page_index.size(); ++pg)
+    for (const auto& e : out.page_index[pg])
+      if (e.first >= old_met) rebuilt[pg - first_page].push_back({std::size_t(std::ptrdiff_t(e.first) + shift), e.second});
+  out.page_index.resize(page_count);
+  for (std::size_t pg = first_page; pg <= last_page; ++pg) out.page_index[pg] = std::move(rebuilt[pg - first_page]);
+  if (shift != 0)
+    for (std::size_t pg = last_page + 1; pg < page_count; ++pg)
+      for (auto& e : out.page_index[pg]) e.first = std::size_t(std::ptrdiff_t(e.first) + shift);
+
+  std::vector<std::size_t> pages;
+  pages.reserve(flow.laid.size());
+  for (const auto& lp : flow.laid) pages.push_back(lp.pieces.empty() ? 0 : lp.pieces.front().page);
+  splice(out.body_pages, start.para, old_met, std::move(pages));
+  splice(out.paragraphs, start.para, old_met, std::move(flow.laid));
+  splice(out.cell_boxes, start.state.boxes, old_met_boxes, std::move(flow.boxes));
+  const std::size_t body_boxes = std::size_t(std::ptrdiff_t(m.body_boxes) + box_shift);
+
+  const std::size_t kept_starts = from + 1 + starts.size();
+  splice(m.starts, from + 1, flow.met ? flow.met_start : m.starts.size(), std::move(starts));
+  if (shift != 0 || box_shift != 0)
+    for (std::size_t k = kept_starts; k < m.starts.size(); ++k) {
+      m.starts[k].para = std::size_t(std::ptrdiff_t(m.starts[k].para) + shift);
+      m.starts[k].state.boxes = std::size_t(std::ptrdiff_t(m.starts[k].state.boxes) + box_shift);
+    }
+  m.body_boxes = body_boxes;
+  m.doc.body.share(front, old_changed_end, body, front, changed_end);
+
+  if (page_count != out.page_count) {
+    // Page numbers in the header and footer count the pages anew.
+    out.page_count = page_count;
+    out.cell_boxes.resize(body_boxes);
+    out.placements.clear();
+    place_stories(fonts, set, doc, doc.header, doc.footer, story, m.geo, scale, cache, out);
+  }
+  out.active_page = std::min(requested_page, out.page_count - 1);
+  return true;
+}
+
+}  // namespace
+
+PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
+                           std::size_t requested_page, LayoutCache* cache) {
+  scale = sane_scale(scale);
+  if (cache) cache->begin_pass();
+  PageLayout out;
+  out.scale = scale;
+  out.story = story;
+  const ParagraphList& body = story == Story::Header ? doc.header : story == Story::Footer ? doc.footer : doc.body;
+  const ParagraphList& header = story == Story::Header ? doc.body : doc.header;
+  const ParagraphList& footer = story == Story::Footer ? doc.body : doc.footer;
+  Geometry geo = geometry(doc, scale);
+  float base = std::isfinite(doc.font_size) && doc.font_size > 0 ? doc.font_size : 11.f;
+  // A header or footer taller than its margin pushes the body away from it,
+  // so the two never overlap.
+  for (Story kind : {Story::Header, Story::Footer}) {
+    const ParagraphList& s = kind == Story::Header ? header : footer;
+    if (s.empty()) continue;
+    float total = layout_story_flow(fonts, set, doc, s, scale, {1, 1}, cache).height;
+    float& margin = kind == Story::Header ? geo.top : geo.bottom;
+    float needed = story_distance(doc, kind) * scale + total;
+    if (!(needed > margin)) continue;
+    float room = std::max(geo.text_h - base * scale, 0.f);  // keep a line of body text
+    float extra = std::min(needed - margin, room);
+    margin += extra;
+    geo.text_h -= extra;
+  }
+  // Balancing lays a section out more than once; its galleys come from a cache then.
+  LayoutCache local_cache;
+  LayoutCache* galleys = cache ? cache : &local_cache;
+  BodyFlow flow(fonts, set, doc, body, geo, scale, galleys);
+  flow.st.cursor = FlowCursor{0, 0, geo.text_h};
+  flow.laid.reserve(body.size());
+  std::shared_ptr<LayoutMemo> memo;
+  if (cache && story == Story::Body) {
+    memo = std::make_shared<LayoutMemo>();
+    memo->flowing = column_boxes(doc.columns, geo.text_w, scale).empty() &&
+                    std::none_of(body.begin(), body.end(), [](const Paragraph& p) { return p.section_end.has_value(); });
+    if (memo->flowing) flow.starts = &memo->starts;
+  }
+  FlowCursor& cursor = flow.st.cursor;
+  std::vector<LaidParagraph>& laid = flow.laid;
+
+  // Word sections, each with its text columns. A section followed by one
+  // that runs on has its columns balanced on its last page, and the next
+  // starts below the longest of them, as LibreOffice shows them.
+  struct Snapshot {
+    FlowState state;
+    std::size_t laid, boxes;
+  };
+  auto snapshot = [&] { return Snapshot{flow.st, laid.size(), flow.boxes.size()}; };
+  auto restore = [&](const Snapshot& k) {
+    flow.st = k.state;
+    laid.erase(laid.begin() + std::ptrdiff_t(k.laid), laid.end());
+    flow.boxes.erase(flow.boxes.begin() + std::ptrdiff_t(k.boxes), flow.boxes.end());
+  };
+  for (std::size_t first = 0; first < body.size();) {
+    std::size_t end = first;
+    while (end < body.size() && !(body[end].section_end && !body[end].cell)) ++end;
+    const bool last = end >= body.size();
+    if (!last) ++end;
+    const vantrel_doc::TextColumns& columns = last ? doc.columns : *body[end - 1].section_end;
+    cursor.columns = column_boxes(columns, geo.text_w, scale);
+    cursor.column = 0;
+    cursor.top = cursor.y;
+    cursor.deepest = cursor.y;
+    const std::size_t first_laid = laid.size();
+    const Snapshot start = snapshot();
+    flow.lay_range(first, end);
+    const bool balanced = cursor.columns.size() > 1 && !last && !body[end].page_break_before;
+    if (balanced) {
+      const std::size_t page = cursor.page;
+      float fits = cursor.bottom();
+      float lower = page == start.state.cursor.page ? start.state.cursor.top : 0.f;
+      for (int step = 0; step < 14 && fits - lower > 0.25f * scale; ++step) {
+        const float mid = (lower + fits) / 2;
+        restore(start);
+        cursor.balance = {page, mid};
+        flow.lay_range(first, end);
+        (cursor.page == page ? fits : lower) = mid;
+      }
+      restore(start);
+      cursor.balance = {page, fits};
+      flow.lay_range(first, end);
+      cursor.balance.reset();
+    }
+    if (columns.line && cursor.columns.size() > 1) add_column_lines(out.column_lines, laid, first_laid, cursor.columns, geo);
+    if (!last) {
+      cursor.y = std::max(cursor.deepest, cursor.y);
+      cursor.columns.clear();
+      cursor.column = 0;
+    }
+    first = end;
+  }
+  out.cell_boxes = std::move(flow.boxes);
+  out.page_count = cursor.page + 1;
+  out.page_width = geo.paper_w;
+  out.page_height = geo.paper_h;
+  out.body_top = geo.top;
+  out.body_bottom = geo.paper_h - geo.bottom;
+  out.active_page = std::min(requested_page, out.page_count - 1);
+  for (const auto& lp : laid) out.body_pages.push_back(lp.pieces.empty() ? 0 : lp.pieces.front().page);
+  const std::size_t body_boxes = out.cell_boxes.size();
+
+  // Header (kind 1) and footer (kind 2).
+  place_stories(fonts, set, doc, header, footer, story, geo, scale, cache, out);
   if (story == Story::Body) {
     out.paragraphs = std::move(laid);
   } else {
@@ -690,7 +959,23 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
   for (std::size_t i = 0; i < out.paragraphs.size(); ++i)
     for (std::size_t j = 0; j < out.paragraphs[i].pieces.size(); ++j)
       if (out.paragraphs[i].pieces[j].page < out.page_count) out.page_index[out.paragraphs[i].pieces[j].page].push_back({i, j});
+  if (memo) {
+    memo->doc = doc;
+    memo->scale = scale;
+    memo->story = story;
+    memo->generation = fonts.generation();
+    memo->geo = geo;
+    memo->body_boxes = body_boxes;
+    out.memo = std::move(memo);
+  }
   return out;
+}
+
+void relayout_document(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
+                       std::size_t requested_page, LayoutCache* cache, PageLayout& layout) {
+  scale = sane_scale(scale);
+  if (!relayout_body(fonts, set, doc, scale, story, requested_page, cache, layout))
+    layout = layout_document(fonts, set, doc, scale, story, requested_page, cache);
 }
 
 }  // namespace vantrel_layout

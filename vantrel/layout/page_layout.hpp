@@ -78,6 +78,10 @@ struct LaidParagraph {
   std::optional<ListLabel> label;
   float left = 0, right = 0;  // page x of the text column's edges
   std::vector<FieldSpan> fields;  // page fields showing another text than they store
+  // What the galley was laid out for (wrap width, tab indent and first-row
+  // lead, device units) and the room line spacing adds below every row: a
+  // relayout keeps the galley of an unchanged paragraph laid out alike.
+  float wrap = 0, tab_indent = 0, lead = 0, row_spacing = 0;
 };
 
 // An inline picture of a placed paragraph, in page coordinates.
@@ -110,6 +114,9 @@ struct PageRect {
   gui::Rect rect;
 };
 
+// What a relayout needs to know of the layout it brings up to date (page_layout.cpp).
+struct LayoutMemo;
+
 struct PageLayout {
   std::vector<LaidParagraph> paragraphs;  // the edited story, entry i = paragraph i
   std::vector<CellBox> cell_boxes;
@@ -126,6 +133,8 @@ struct PageLayout {
   Story story = Story::Body;
   // The page of every body paragraph (from 0), whatever story is edited.
   std::vector<std::size_t> body_pages;
+  // Set on layouts made with a cache; a relayout works from it.
+  std::shared_ptr<LayoutMemo> memo;
 
   // --- positions (positions.cpp) ---
   std::optional<PageRect> caret_rect(std::size_t para, std::size_t offset) const;
@@ -185,6 +194,14 @@ std::string list_label_text(const vantrel_doc::ListInfo& list, std::array<std::u
 // cache, paragraphs whose job is unchanged reuse their galleys.
 PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc, float scale,
                            Story story, std::size_t requested_page, LayoutCache* cache = nullptr);
+
+// Brings `layout`, made by layout_document or by this with the same cache,
+// up to date with `doc`: the paragraphs the edit wrote are laid out again,
+// then the following ones only as far as their pages change; the result
+// equals layout_document's. Anything else (another scale, story or set of
+// fonts, page setup, header or footer, columns) lays the whole document out.
+void relayout_document(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc, float scale,
+                       Story story, std::size_t requested_page, LayoutCache* cache, PageLayout& layout);
 
 // A header or footer story as one flow without page breaks, from y 0.
 struct StoryFlow {

@@ -16,7 +16,10 @@ namespace {
 // belongs to the row that starts there: a click at the start of a wrapped
 // line must show the caret there, and Down from it must reach the next line.
 std::size_t row_for(const gui::Galley& g, std::size_t offset) {
-  for (std::size_t r = 0; r < g.rows.size(); ++r) {
+  // Rows before the first that ends at or after the offset cannot hold it.
+  auto first = std::lower_bound(g.rows.begin(), g.rows.end(), offset,
+                                [](const gui::GalleyRow& row, std::size_t o) { return row.char_end < o; });
+  for (std::size_t r = std::size_t(first - g.rows.begin()); r < g.rows.size(); ++r) {
     const gui::GalleyRow& row = g.rows[r];
     if (offset < row.char_start) continue;
     if (offset < row.char_end) return r;
@@ -39,6 +42,11 @@ const PagePiece* piece_for_row(const PageLayout& l, const LaidParagraph& p, std:
       if (r >= pc.first_row && r < pc.end_row && pc.page == l.active_page) return &pc;
     if (strict_active) return nullptr;
   }
+  // The body's pieces follow each other in row order.
+  auto it = std::upper_bound(p.pieces.begin(), p.pieces.end(), r,
+                             [](std::size_t row, const PagePiece& pc) { return row < pc.first_row; });
+  if (l.story == Story::Body && it != p.pieces.begin() && r < std::prev(it)->end_row) return &*std::prev(it);
+  if (l.story == Story::Body && strict_active) return nullptr;
   for (const auto& pc : p.pieces)
     if (r >= pc.first_row && r < pc.end_row) return &pc;
   if (strict_active) return nullptr;
@@ -103,11 +111,21 @@ std::vector<PageRect> PageLayout::range_rects(const vantrel_doc::ParagraphList& 
     const LaidParagraph& p = paragraphs[j];
     if (!p.galley) continue;
     const gui::Galley& g = *p.galley;
-    std::size_t len = j < story.size() ? story[j].char_len() : galley_to_para(p.fields, g.char_count);
-    std::size_t end_in_j = j == end.para ? end.offset : len;
-    for (std::size_t k = 0; k < g.rows.size() && k < p.row_starts.size(); ++k) {
+    // Counted only for a paragraph the range runs past: a range inside one
+    // costs what its rows cost.
+    std::size_t end_in_j = j == end.para ? end.offset
+                           : j < story.size() ? story[j].char_len()
+                                              : galley_to_para(p.fields, g.char_count);
+    // The rows from the one the range starts in, up to the one it ends in.
+    std::size_t from = 0;
+    if (j == start.para) {
+      auto it = std::upper_bound(p.row_starts.begin(), p.row_starts.end(), start.offset);
+      from = it == p.row_starts.begin() ? 0 : std::size_t(it - p.row_starts.begin()) - 1;
+    }
+    for (std::size_t k = from; k < g.rows.size() && k < p.row_starts.size(); ++k) {
       const gui::GalleyRow& row = g.rows[k];
       std::size_t s = p.row_starts[k];
+      if (s > end_in_j) break;
       std::size_t h = galley_to_para(p.fields, row.char_end);
       std::size_t m = j == start.para && start.offset >= s ? start.offset : s;
       std::size_t e = std::min(h, end_in_j);

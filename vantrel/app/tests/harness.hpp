@@ -108,9 +108,9 @@ struct Window : gui::App {
       return a;
     };
     s.layout = [this](gui::Context& c, const FontSet& f, const Editor& e, float scale,
-                      vantrel_layout::LayoutCache* galleys) {
+                      vantrel_layout::LayoutCache* galleys, std::optional<PageLayout> before) {
       ++layouts;
-      return layout_for(c, f, e, scale, galleys);
+      return layout_for(c, f, e, scale, galleys, std::move(before));
     };
     s.open_web = [](std::string_view) {};
     s.on_notice = [this](std::string_view t) { notices.emplace_back(t); };

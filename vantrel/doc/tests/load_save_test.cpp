@@ -166,6 +166,32 @@ TEST_F(LoadSave, BinaryDataIsNoText) {
             "Gr\xEF\xBF\xBD\xEF\xBF\xBD" "e aus M\xEF\xBF\xBDnchen, sch\xEF\xBF\xBDn und \xEF\xBF\xBDhnlich.");
 }
 
+// Text files no reader should stumble over: line ends of every kind, a
+// line of tabs, a paragraph of unbalanced emphasis.
+TEST_F(LoadSave, HostileTextFiles) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    V texts;
+  };
+  const Case cases[] = {
+      {"mac.txt", "a\rb\rc", {"a", "b", "c"}},
+      {"mixed.txt", "a\r\nb\rc\nd\r\r\ne", {"a", "b", "c", "d", "", "e"}},
+      {"tabs.txt", std::string(100'000, '\t') + "x", {std::string(100'000, '\t') + "x"}},
+      {"runs.md", "a* b_ c** d*", {"a b c d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.bytes);
+    auto d = load_document(at(c.name));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(texts(*d), c.texts);
+    EXPECT_TRUE(check_invariants(*d).empty());
+  }
+  write("crs.txt", std::string(kMaxLoadedLines, '\r'));
+  EXPECT_FALSE(load_document(at("crs.txt"))) << "lines ended by CR count as lines";
+}
+
 TEST_F(LoadSave, LeadingByteOrderMarkIsDropped) {
   write("bom.txt", "\xEF\xBB\xBF" "erste\n\xEF\xBB\xBF" "zweite");
   auto d = load_document(at("bom.txt"));
