@@ -4,7 +4,9 @@
 // along), the repeating-event question says before the change that "Alle
 // Termine der Serie" loses the changes made to single events, and a range
 // drawn from 10:02 to 11:30 becomes an event that starts in the pressed
-// slot. Screenshots: calendar_series_*.png, calendar_drawn_*.png.
+// slot; the invite field's suggestions take the room of their entries.
+// Screenshots: calendar_series_*.png, calendar_drawn_*.png,
+// calendar_invite_*.png.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,23 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
   }, 60);
   ASSERT_TRUE(drawn) << "the new event is not in the grid";
   EXPECT_GT(changed(s, before, *drawn, x_of(0) - 80, y_of(10.1), 160, 10), 800) << "it starts in the 10:00 slot";
+
+  // A new event's invite field with one suggestion: the list is one entry
+  // tall, the calendar row under it and the save button stay in sight.
+  s.run({"xdotool", "mousemove", mx, std::to_string(y_of(15.2))});
+  pause(300);
+  s.run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+  ASSERT_TRUE(s.shot_until("calendar_invite_editor.png", dimmed)) << "no new event";
+  pause(800);
+  s.click(737, 394);  // the invite field
+  s.type("sab");
+  auto offered = s.shot_until("calendar_invite_suggestion.png", [&](const fs::path& p) {
+    return s.ink_box(p, 510, 424, 200, 24).w > 100;  // Sabine Wendt's entry
+  }, 60);
+  ASSERT_TRUE(offered) << "no suggestion for \"sab\"";
+  EXPECT_GT(s.ink_box(*offered, 485, 473, 80, 22).w, 40) << "the list covers the calendar row";
+  EXPECT_GT(s.count(*offered, 445, 612, 80, 24, "#152641"), 1200) << "the list covers the save button";
+  s.run({"xdotool", "key", "Escape"});
 
   kill(program, SIGTERM);
   EXPECT_EQ(wait_for(program, 60), 0);
