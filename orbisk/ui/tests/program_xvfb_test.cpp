@@ -172,7 +172,7 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   auto work_week = s.shot_until("calendar_work_week.png", [&](const fs::path& p) {
     // The hour lines of the grid, and the mini month's amber today.
     return s.count(p, page_left + 60, hours_top + 20, 600, 500, "#E5DFD2") > 3000 &&
-           s.count(p, 20, 120, 200, 200, "#C8861A") > 100;  // Sunday sits at the right edge
+           s.count(p, 20, 120, 200, 270, "#C8861A") > 100;  // any of the six weeks; Sunday at the right edge
   });
   ASSERT_TRUE(work_week) << "no calendar page";
 
