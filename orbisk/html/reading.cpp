@@ -23,6 +23,7 @@
 #include "orbisk/ui/icons.hpp"
 #include "orbisk/ui/labels.hpp"
 #include "orbisk/ui/motion.hpp"
+#include "orbisk/ui/overlays.hpp"
 #include "orbisk/ui/text.hpp"
 #include "orbisk/ui/widgets.hpp"
 #include "shared/gui/painter.hpp"
@@ -295,6 +296,9 @@ struct Pane {
         record({ReadingAction::ThreadAction{action_of(b.kind)}});
       x -= 2;
     }
+    // The floating layers (reminders, toasts) leave these buttons free.
+    if (ImGui::IsRectVisible(ImVec2(x, p.y + 2), ImVec2(p.x + width, p.y + 30)))
+      ou::keep_clear(ui.context(), gui::Rect{{x, p.y + 2}, {p.x + width, p.y + 30}});
     float left = p.x;
     ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + 2));
     if (c.prefs.reading_pane == orbisk_app::ReadingPanePosition::Off) {

@@ -97,15 +97,23 @@ void attendee_rows(gui::Frame& ui, orbisk_app::EventEditorState& ed, bool is_new
   bool& pointer_on_list = ctx.store().get_or_default<bool>(list_key);
   const bool focused = gui::text_input_has_focus(ctx, kInviteFieldId);
   if (!candidate && !q.empty() && q == ed.last_query && !ed.suggestions.empty() && (focused || pointer_on_list)) {
-    ImGui::SetNextWindowPos(ImVec2(field_rect.min.x, field_rect.max.y + 4));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(340, 0), ImVec2(340, FLT_MAX));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
+    // As tall as its entries, and inside the editor's body: below the field
+    // down to the body's end (the buttons lie under it), else above the
+    // field; more entries than fit scroll.
+    constexpr float kRow = 30, kPad = 6;
+    const float want = float(ed.suggestions.size()) * kRow + 2 * kPad;
+    const float body_top = ImGui::GetWindowPos().y, body_bottom = body_top + ImGui::GetWindowHeight();
+    const float below = body_bottom - (field_rect.max.y + 4), above = field_rect.min.y - 4 - body_top;
+    const bool down = below >= std::min(want, kRow + 2 * kPad) || below >= above;
+    const float h = std::max(std::min(want, down ? below : above), kRow + 2 * kPad);
+    ImGui::SetNextWindowPos(ImVec2(field_rect.min.x, down ? field_rect.max.y + 4 : field_rect.min.y - 4 - h));
+    ImGui::SetNextWindowSize(ImVec2(340, h));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kPad, kPad));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
     ImGui::Begin("##attendee-suggestions", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoBackground);
+                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground);
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     // The card of the address suggestions: paper, shadow and border.
     popup_card(ui);

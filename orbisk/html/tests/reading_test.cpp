@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "../../ui/tests/harness.hpp"
 #include "orbisk/app/attachments.hpp"
 #include "orbisk/engine/demo.hpp"
 #include "orbisk/html/convert.hpp"
+#include "orbisk/ui/reminders.hpp"
 #include "shared/gui/panels.hpp"
 
 namespace orbisk_html {
@@ -92,6 +96,43 @@ TEST(ReadingPane, ShowsAConversationWithAttachmentsAndEarlierMessages) {
   EXPECT_TRUE(p.h.click_on(gui::Role::Button, "Frühere Nachrichten anzeigen"));
   EXPECT_TRUE(p.last().earlier_shown);
   EXPECT_TRUE(p.h.find(gui::Role::Button, "Frühere Nachrichten ausblenden"));
+}
+
+// A due reminder floats at the top right but leaves the conversation's
+// delete, archive, pin and flag buttons free.
+TEST(ReadingPane, AReminderLeavesTheConversationButtonsFree) {
+  PaneFixture p;
+  std::optional<gui::Rect> cards;
+  p.h.whole = [&](gui::Frame& f) {
+    p.client->pump(f.context());
+    // Under the window's 56 px top bar, as in the program.
+    gui::Panel::top("bar").exact_size(56).show(f, [](const gui::Rect&) {});
+    gui::CentralPanel().inner_margin({}).show(f, [&](const gui::Rect& r) { ReadingPane::show(*p.client, f, r, p.hooks); });
+    orbisk_ui::reminders_popup(*p.client, f);
+    cards.reset();
+    if (ImGuiWindow* w = ImGui::FindWindowByName("reminders"); w && w->Active)
+      cards = gui::Rect{{w->Pos.x, w->Pos.y}, {w->Pos.x + w->Size.x, w->Pos.y + w->Size.y}};
+  };
+  p.open("t-wendt");
+  orbisk_engine::CalendarEvent e;
+  e.id = "e-erinnerung";
+  e.title = "Baustellenrunde";
+  e.start = p.client->now_ms + 600'000;
+  e.end = e.start + 3'600'000;
+  p.client->reminders.push_back(e);
+  p.settle();
+  ASSERT_TRUE(cards) << "no reminder shown";
+  int checked = 0;
+  for (const char* name : {"Löschen", "Archivieren", "Oben anheften", "Nicht mehr anheften", "Markieren",
+                           "Markierung entfernen"})
+    for (const auto& n : p.h.access().nodes())
+      if (n.role == gui::Role::Button && n.name == name && n.rect && n.rect->max.y < 140) {
+        ++checked;
+        const bool apart = n.rect->max.x <= cards->min.x || cards->max.x <= n.rect->min.x ||
+                           n.rect->max.y <= cards->min.y || cards->max.y <= n.rect->min.y;
+        EXPECT_TRUE(apart) << name << " lies under the reminder";
+      }
+  EXPECT_GE(checked, 4);
 }
 
 // The sent copy and the own Cc copy of one answer, both open, both quoting

@@ -4,13 +4,16 @@
 // along), the repeating-event question says before the change that "Alle
 // Termine der Serie" loses the changes made to single events, and a range
 // drawn from 10:02 to 11:30 becomes an event that starts in the pressed
-// slot. Screenshots: calendar_series_*.png, calendar_drawn_*.png.
+// slot; the invite field's suggestions take the room of their entries.
+// Screenshots: calendar_series_*.png, calendar_drawn_*.png,
+// calendar_invite_*.png.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -106,6 +109,23 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
   ASSERT_TRUE(drawn) << "the new event is not in the grid";
   EXPECT_GT(changed(s, before, *drawn, x_of(0) - 80, y_of(10.1), 160, 10), 800) << "it starts in the 10:00 slot";
 
+  // A new event's invite field with one suggestion: the list is one entry
+  // tall, the calendar row under it and the save button stay in sight.
+  s.run({"xdotool", "mousemove", mx, std::to_string(y_of(15.2))});
+  pause(300);
+  s.run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+  ASSERT_TRUE(s.shot_until("calendar_invite_editor.png", dimmed)) << "no new event";
+  pause(800);
+  s.click(737, 394);  // the invite field
+  s.type("sab");
+  auto offered = s.shot_until("calendar_invite_suggestion.png", [&](const fs::path& p) {
+    return s.ink_box(p, 510, 424, 200, 24).w > 100;  // Sabine Wendt's entry
+  }, 60);
+  ASSERT_TRUE(offered) << "no suggestion for \"sab\"";
+  EXPECT_GT(s.ink_box(*offered, 485, 473, 80, 22).w, 40) << "the list covers the calendar row";
+  EXPECT_GT(s.count(*offered, 445, 612, 80, 24, "#152641"), 1200) << "the list covers the save button";
+  s.run({"xdotool", "key", "Escape"});
+
   kill(program, SIGTERM);
   EXPECT_EQ(wait_for(program, 60), 0);
   kill(wm, SIGTERM);
@@ -116,7 +136,7 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
 // control apart: Today, back and forward, and the whole view switch left of
 // the window buttons; and an important message's header in the narrow
 // reading pane puts its badge and date under the sender, not on the
-// avatar. Screenshots: small_*.png.
+// avatar. Then the English title of the week. Screenshots: small_*.png.
 TEST(OrbiskCalendarOnXvfb, AtTheSmallestWindowTheTopBarAndTheHeaderKeepEveryControlApart) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox"})
     if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -175,9 +195,49 @@ TEST(OrbiskCalendarOnXvfb, AtTheSmallestWindowTheTopBarAndTheHeaderKeepEveryCont
   EXPECT_LE(track.x + track.w, 980 - 138) << "the view switch reaches under the window buttons";
   EXPECT_GE(s.ink_box(p, 500, 15, 80, 27).w, 36) << "back and forward";
   EXPECT_GE(s.ink_box(p, 250, 15, 250, 27).w, 200) << "the title and Today";
-
   kill(program, SIGTERM);
   EXPECT_EQ(wait_for(program, 60), 0);
+
+  // In English the week's range begins with its month ("December 28 –
+  // January 3, 2027"), not with the day as in German: the title's first
+  // letter has the upright stem of a capital, which no digit has.
+  std::erase_if(s.env, [](const std::string& v) {
+    for (const char* d : {"LANG=", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "TALVO_SPRACHE="})
+      if (v.starts_with(d)) return true;
+    return false;
+  });
+  s.env.push_back("LANG=en_US.UTF-8");
+  const pid_t english = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(english, 0);
+  window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(s.shot_until("small_english_inbox.png", [&](const fs::path& shot) {
+    const auto g = s.geometry(*window);
+    if (g.contains("X") && g.at("X") == 0 && g.at("Y") == 0 && s.count(shot, 240, 200, 340, 380, "#FFFDF9") > 40000)
+      return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});
+    return false;
+  })) << "no inbox in English";
+  s.click(100, 20);
+  s.run({"xdotool", "key", "ctrl+2"});
+  auto en = s.shot_until("small_english_calendar.png", [&](const fs::path& shot) {
+    return s.count(shot, 300, 200, 500, 300, "#E5DFD2") > 1000;
+  }, 60);
+  ASSERT_TRUE(en) << "no calendar in English";
+  pause(800);
+  const fs::path ep = s.shot("small_english_calendar.png");
+  const Session::Box title = s.ink_box(ep, 240, 10, 300, 36);
+  ASSERT_GT(title.w, 100) << "no title";
+  // The dark share of the first three columns: about four fifths for a
+  // stem, half for a "2" (its hook and its foot).
+  auto stem = s.run({"convert", ep.string(), "-crop",
+                     "3x" + std::to_string(title.h) + "+" + std::to_string(title.x) + "+" + std::to_string(title.y),
+                     "+repage", "-colorspace", "Gray", "-threshold", "45%", "-negate", "-format", "%[fx:mean]", "info:"});
+  ASSERT_TRUE(stem);
+  EXPECT_GT(std::atof(stem->c_str()), 0.65) << "the title begins with a digit, not the month";
+
+  kill(english, SIGTERM);
+  EXPECT_EQ(wait_for(english, 60), 0);
   kill(wm, SIGTERM);
   wait_for(wm, 10);
 }
