@@ -424,7 +424,7 @@ void paste(EditState& s, EditHost& host) {
     return;
   }
   if (text && !text->empty()) {
-    Shape box = s.doc.deck.new_text_box({0, 0, s.doc.deck.width * 0.5f, 40}, *text);
+    Shape box = s.doc.deck.new_text_box({0, 0, s.doc.deck.width * 0.5f, 40}, *text, new_text_slot(s));
     insert_shape_centered(s, host, std::move(box), false);
   }
 }

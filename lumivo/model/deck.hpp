@@ -681,7 +681,9 @@ struct Deck {
 
   // Builders (templates.cpp).
   size_t insert_slide(uint64_t layout_id, size_t index);
-  Shape new_text_box(Rect frame, std::string_view text);
+  // Its text in the theme colour `color`: pass the slide's `text_slot` so
+  // that new text reads on a dark design as its placeholders do.
+  Shape new_text_box(Rect frame, std::string_view text, Slot color = Slot::Dk1);
   Shape new_preset_shape(Rect frame, std::string_view preset);
   // A group of `members` (in their order) with a new id and the members'
   // bounding frame (a coordinate that is not a number yields to
