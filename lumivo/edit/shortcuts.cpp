@@ -151,4 +151,24 @@ std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutCon
   return out;
 }
 
+void mark_released_paste_keys(std::vector<gui::Event>& events, PasteKeys& keys) {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const gui::Event& e = events[i];
+    if (std::holds_alternative<gui::PasteEvent>(e)) {
+      keys.paste_pending = true;
+      continue;
+    }
+    const auto* k = std::get_if<gui::KeyEvent>(&e);
+    if (!k) continue;
+    if (k->key != Key::V) {
+      if (k->pressed) keys.paste_pending = false;
+      continue;
+    }
+    const bool unpaired = !k->pressed && !keys.v_down && !keys.paste_pending && !k->modifiers.command;
+    keys.v_down = k->pressed;
+    keys.paste_pending = false;
+    if (unpaired) events.insert(events.begin() + std::ptrdiff_t(++i), gui::PasteEvent{});
+  }
+}
+
 }  // namespace lumivo_edit

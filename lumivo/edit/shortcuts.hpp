@@ -45,4 +45,17 @@ bool has_altgr_text(const gui::Input& input);
 // the order found.
 std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutContext& context);
 
+// Ctrl+V with no text on the clipboard gives no paste event and no key press,
+// only the key's release, and a person who lets go of Ctrl first releases V
+// without it. What the window remembers of V across frames.
+struct PasteKeys {
+  bool v_down = false;         // V went down as a key, not as the paste shortcut
+  bool paste_pending = false;  // a paste event came, its key not yet released
+};
+// Puts a paste event (without text) after each release of V that follows
+// neither its press nor a paste event and has no command modifier left: the
+// shortcut step then pastes what else the clipboard holds. A release with
+// the modifier still held is the shortcut step's own case.
+void mark_released_paste_keys(std::vector<gui::Event>& events, PasteKeys& keys);
+
 }  // namespace lumivo_edit

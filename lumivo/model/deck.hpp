@@ -673,6 +673,9 @@ struct Deck {
   // an index past the end is clamped to the last slide, and a deck without
   // slides is left alone (returns 0).
   size_t duplicate_slide(size_t index);
+  // Inserts `slide` at min(index, slide count) with fresh ids for it and
+  // every shape, its animations following their shapes; returns where.
+  size_t insert_slide_copy(Slide slide, size_t index);
   // Stores the bytes under their content name and returns it. Equal bytes
   // share one entry; different bytes never replace stored ones. A slash,
   // backslash or NUL in the extension becomes "_", so every name made here

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace lumivo_edit {
 namespace {
 
@@ -130,6 +132,41 @@ TEST(LumivoShortcuts, ClipboardEvents) {
   ShortcutContext text_clipboard;
   text_clipboard.clipboard_text = [] { return std::string("t"); };
   EXPECT_TRUE(take({release}, text_clipboard).empty()) << "text on the clipboard comes as a paste event";
+}
+
+// Ctrl let go before V: only a bare release of V is left of the shortcut.
+TEST(LumivoShortcuts, AReleaseOfVWithoutItsPressIsAPaste) {
+  const auto key = [](bool pressed, bool ctrl) {
+    gui::KeyEvent k;
+    k.key = Key::V;
+    k.pressed = pressed;
+    k.modifiers = gui::Modifiers::from_keys(false, ctrl, false);
+    return gui::Event{k};
+  };
+  struct Row {
+    std::vector<gui::Event> events;
+    std::size_t pastes;  // paste events afterwards
+    const char* why;
+  } rows[] = {
+      {{key(false, false)}, 1, "the press was the swallowed shortcut"},
+      {{key(false, true)}, 0, "Ctrl still held: the shortcut step's own case"},
+      {{key(true, false), key(false, false)}, 0, "a typed v"},
+      {{gui::PasteEvent{"x"}, key(false, false)}, 1, "the paste event came for it"},
+  };
+  for (auto& row : rows) {
+    PasteKeys keys;
+    mark_released_paste_keys(row.events, keys);
+    EXPECT_EQ(std::size_t(std::ranges::count_if(
+                  row.events, [](const gui::Event& e) { return std::holds_alternative<gui::PasteEvent>(e); })),
+              row.pastes)
+        << row.why;
+  }
+  // The press may come a frame before its release.
+  PasteKeys keys;
+  std::vector<gui::Event> press{key(true, false)}, release{key(false, false)};
+  mark_released_paste_keys(press, keys);
+  mark_released_paste_keys(release, keys);
+  EXPECT_EQ(release.size(), 1u);
 }
 
 }  // namespace
