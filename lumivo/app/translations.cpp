@@ -44,7 +44,6 @@ constexpr TranslationRow kRows[] = {
     {"Einfügen|Zwischenablage", "Paste", "Yapıştır", "Wklej"},
     {"Normal|Abstand", "Normal", "Normal", "Normalne"},
     {"Folie {} von {}", "Slide {} of {}", "Slayt {} / {}", "Slajd {} z {}"},
-    {"Folie {}", "Slide {}", "Slayt {}", "Slajd {}"},
     {"Präsentationstitel", "Presentation Title", "Sunu Başlığı", "Tytuł prezentacji"},
     {"Untertitel der Präsentation", "Presentation Subtitle", "Sunu Alt Başlığı", "Podtytuł prezentacji"},
     {"{} ersetzt.", "{} replaced.", "{} değiştirildi.", "Zamieniono: {}."},
