@@ -98,7 +98,7 @@ void App::queue_open_file(gui::Context& c, const std::string& path) {
 
 void App::raw_input_hook(gui::RawInput& raw) {
   take_menu_commands(raw);
-  lumivo_edit::mark_released_paste_keys(raw.events, paste_keys);
+  lumivo_edit::note_paste_keys(raw.events, paste_keys);
 }
 
 void App::take_menu_commands(gui::RawInput& raw) {

@@ -148,12 +148,13 @@ std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutCon
       }
     }
   }
+  if (context.bare_paste_release) out.push_back(Command::plain(code::kPaste));
   return out;
 }
 
-void mark_released_paste_keys(std::vector<gui::Event>& events, PasteKeys& keys) {
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const gui::Event& e = events[i];
+void note_paste_keys(std::span<const gui::Event> events, PasteKeys& keys) {
+  keys.bare_release = false;
+  for (const gui::Event& e : events) {
     if (std::holds_alternative<gui::PasteEvent>(e)) {
       keys.paste_pending = true;
       continue;
@@ -164,10 +165,9 @@ void mark_released_paste_keys(std::vector<gui::Event>& events, PasteKeys& keys) 
       if (k->pressed) keys.paste_pending = false;
       continue;
     }
-    const bool unpaired = !k->pressed && !keys.v_down && !keys.paste_pending && !k->modifiers.command;
+    if (!k->pressed && !keys.v_down && !keys.paste_pending && !k->modifiers.command) keys.bare_release = true;
     keys.v_down = k->pressed;
     keys.paste_pending = false;
-    if (unpaired) events.insert(events.begin() + std::ptrdiff_t(++i), gui::PasteEvent{});
   }
 }
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace lumivo_edit {
 namespace {
 
@@ -145,28 +143,32 @@ TEST(LumivoShortcuts, AReleaseOfVWithoutItsPressIsAPaste) {
   };
   struct Row {
     std::vector<gui::Event> events;
-    std::size_t pastes;  // paste events afterwards
+    bool bare;
     const char* why;
   } rows[] = {
-      {{key(false, false)}, 1, "the press was the swallowed shortcut"},
-      {{key(false, true)}, 0, "Ctrl still held: the shortcut step's own case"},
-      {{key(true, false), key(false, false)}, 0, "a typed v"},
-      {{gui::PasteEvent{"x"}, key(false, false)}, 1, "the paste event came for it"},
+      {{key(false, false)}, true, "the press was the swallowed shortcut"},
+      {{key(false, true)}, false, "Ctrl still held: the shortcut step's own case"},
+      {{key(true, false), key(false, false)}, false, "a typed v"},
+      {{gui::PasteEvent{"x"}, key(false, false)}, false, "the paste event came for it"},
   };
-  for (auto& row : rows) {
+  for (const auto& row : rows) {
     PasteKeys keys;
-    mark_released_paste_keys(row.events, keys);
-    EXPECT_EQ(std::size_t(std::ranges::count_if(
-                  row.events, [](const gui::Event& e) { return std::holds_alternative<gui::PasteEvent>(e); })),
-              row.pastes)
-        << row.why;
+    note_paste_keys(row.events, keys);
+    EXPECT_EQ(keys.bare_release, row.bare) << row.why;
   }
   // The press may come a frame before its release.
   PasteKeys keys;
-  std::vector<gui::Event> press{key(true, false)}, release{key(false, false)};
-  mark_released_paste_keys(press, keys);
-  mark_released_paste_keys(release, keys);
-  EXPECT_EQ(release.size(), 1u);
+  note_paste_keys(std::vector{key(true, false)}, keys);
+  note_paste_keys(std::vector{key(false, false)}, keys);
+  EXPECT_FALSE(keys.bare_release);
+
+  ShortcutContext released;
+  released.bare_paste_release = true;
+  const auto got = take({}, released);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].code, code::kPaste);
+  released.text_focus = true;
+  EXPECT_TRUE(take({}, released).empty()) << "a text field's Ctrl+V is its own";
 }
 
 }  // namespace
