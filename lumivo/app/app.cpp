@@ -96,7 +96,10 @@ void App::queue_open_file(gui::Context& c, const std::string& path) {
   c.request_repaint_of(viewport());
 }
 
-void App::raw_input_hook(gui::RawInput& raw) { take_menu_commands(raw); }
+void App::raw_input_hook(gui::RawInput& raw) {
+  take_menu_commands(raw);
+  lumivo_edit::note_paste_keys(raw.events, paste_keys);
+}
 
 void App::take_menu_commands(gui::RawInput& raw) {
   for (const std::string& id : menu_state.handle_commands(raw))

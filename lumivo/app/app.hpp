@@ -36,6 +36,7 @@
 #include "lumivo/cloud/executor.hpp"
 #include "lumivo/cloud/session.hpp"
 #include "lumivo/edit/host.hpp"
+#include "lumivo/edit/shortcuts.hpp"
 #include "lumivo/edit/state.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/talvo-fenster/host.hpp"
@@ -194,6 +195,7 @@ class App : public lumivo_edit::EditState,
   std::uint64_t menu_hash = 0;                    // of the last built menu model
   std::string last_title;                         // the title last sent to the window
   std::vector<std::uint64_t> navigator_state;     // collapsed sections by first slide id
+  lumivo_edit::PasteKeys paste_keys;              // the V key across frames, for Ctrl+V
   std::size_t ribbon_tab = 0;
   // The PDF writer and the font catalogue it and the painter need; without
   // them the PDF export reports that no PDF could be made.

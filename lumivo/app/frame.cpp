@@ -41,6 +41,17 @@ namespace code = lumivo_edit::code;
 constexpr float kTitleRowHeight = 34;
 constexpr float kStatusHeight = 26;
 
+// Escape closes the innermost open menu, gallery or drop-down; the toolkit
+// leaves them open, and the click meant for the window behind would only
+// close them. Modal dialogs and text fields keep their own Escape.
+void close_popup_on_escape(gui::Frame& f) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.OpenPopupStack.empty() || gui::any_text_input_has_focus(f.context())) return;
+  const ImGuiWindow* top = g.OpenPopupStack.back().Window;
+  if (top && (top->Flags & ImGuiWindowFlags_Modal)) return;
+  if (f.input().consume_key(gui::Modifiers::none(), gui::Key::Escape))
+    ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+}
 
 }  // namespace
 
@@ -102,6 +113,7 @@ void App::update(gui::Frame& f) {
   // The canvas takes typed text before the shortcuts run; whether AltGr made
   // some of it is read first.
   const bool altgr_text = lumivo_edit::has_altgr_text(f.input());
+  close_popup_on_escape(f);
   title_row(f);
   if (prefs.ribbon && panel_hooks().ribbon) panel_hooks().ribbon(*this, f);
   if (!prefs.ribbon && menu_hooks().compact_toolbar) menu_hooks().compact_toolbar(*this, f);
@@ -125,6 +137,7 @@ void App::update(gui::Frame& f) {
     sc.altgr_text = altgr_text;
     sc.text_focus = ImGui::GetIO().WantTextInput || gui::any_text_input_has_focus(f.context());
     sc.clipboard_text = [this] { return ctx->clipboard_text(); };
+    sc.bare_paste_release = paste_keys.bare_release;
     for (const Command& c : lumivo_edit::take_shortcut_commands(f.input(), sc)) run_command(c);
   }
 

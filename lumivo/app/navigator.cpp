@@ -307,6 +307,11 @@ void navigator_panel(App& app, gui::Frame& f) {
             app.pending.push_back(Command::plain(code::kDeleteSlide));
           if (f.input().key_pressed(gui::Key::Enter))
             app.pending.push_back(Command::optional_index(code::kNewSlide, std::nullopt));
+          // Copy over the thumbnails is the slide's; with no shape selected
+          // the shapes' copy would take nothing. Paste is the common one,
+          // which puts copied slides after the current slide.
+          if (f.input().consume_if([](const gui::Event& e) { return std::holds_alternative<gui::CopyEvent>(e); }) > 0)
+            app.pending.push_back(Command::index(code::kCopySlide, lumivo_edit::current_slide_index(app)));
         }
       });
 }

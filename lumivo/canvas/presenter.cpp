@@ -97,14 +97,23 @@ ShowInput presenter_view(gui::Frame& frame, EditorHost& host, const ShowState& s
   builder.title = tr(host, "Moderatoransicht");
   builder.inner_size = gui::Vec2{kPresenterWidth, kPresenterHeight};
   ShowInput given;
-  // The frame of the show in which the window was last drawn: a gap means
-  // it opens anew.
-  std::uint64_t& last_shown = frame.context().store().get_or_default<std::uint64_t>(gui::Id::from_text("presenter-shown"));
-  const bool opens = last_shown + 1 != frame.frame_nr();
-  last_shown = frame.frame_nr();
+  // The frame of the show in which the window was last drawn (a gap means
+  // it opens anew), and whether it was raised once the show's window was full
+  // screen: a window manager focuses a window that turns full screen, so a
+  // presenter window raised before that ends up behind the show.
+  struct Shown {
+    std::uint64_t frame = 0;
+    bool raised_over_full_screen = false;
+  };
+  Shown& shown = frame.context().store().get_or_default<Shown>(gui::Id::from_text("presenter-shown"));
+  const bool opens = shown.frame + 1 != frame.frame_nr();
+  shown.frame = frame.frame_nr();
+  if (opens) shown.raised_over_full_screen = false;
+  const bool show_full_screen = frame.info().fullscreen.value_or(false);
   frame.context().show_viewport_immediate(gui::Id::from_text("presenter"), builder, [&](gui::Frame& pf) {
     if (pf.info().close_requested) host.turn_presenter_view_off();
-    if (opens) pf.send(gui::cmd::Focus{});
+    if (opens || (show_full_screen && !shown.raised_over_full_screen)) pf.send(gui::cmd::Focus{});
+    if (show_full_screen) shown.raised_over_full_screen = true;
     // Its keys and clicks step the show; no pointer, so a click neither
     // draws nor follows a link.
     given = show_input(pf.input());

@@ -70,7 +70,8 @@ ToolOutcome tool_set_text(CloudHost& host, const json& args) {
   if (!slide.find_shape(*id)) return std::unexpected("Form nicht gefunden");
   begin_edit(s);
   Shape* shape = s.doc.deck.slides[*index].shape_by_id_mut(*id);
-  if (!shape->text) shape->text = TextBody::from_plain_text("", RunStyle::body(18, Color::theme(Slot::Dk1)));
+  if (!shape->text)
+    shape->text = TextBody::from_plain_text("", RunStyle::body(18, Color::theme(s.doc.deck.text_slot(slide))));
   set_body_text(*shape->text, *text);
   return std::string("Text gesetzt.");
 }
@@ -87,7 +88,7 @@ ToolOutcome tool_add_text_box(CloudHost& host, const json& args) {
   if (!size) return std::unexpected(size.error());
   Rect frame{f->x.value_or(0.1f * deck.width), f->y.value_or(0.4f * deck.height), f->w.value_or(0.5f * deck.width), 40};
   begin_edit(s);
-  Shape shape = deck.new_text_box(frame, text);
+  Shape shape = deck.new_text_box(frame, text, deck.text_slot(deck.slides[*index]));
   if (*size && shape.text) {
     float pt = clamp_font_size(**size);
     for (Para& p : shape.text->paras) {

@@ -17,6 +17,7 @@
 
 #include "lumivo/edit/host.hpp"
 #include "lumivo/edit/inserts.hpp"
+#include "lumivo/edit/placeholders.hpp"
 #include "lumivo/edit/slide_commands.hpp"
 #include "lumivo/edit/state.hpp"
 #include "lumivo/edit/text_edit.hpp"
@@ -159,8 +160,9 @@ std::optional<ClipboardShapes> read_clipboard_payload(std::string_view text) {
   // JSON value is a payload, read as far as it reads.
   if (text.size() > kMaxPayloadBytes || !json::Value::accept(text)) return std::nullopt;
   auto read = lumivo_model::read_clipboard_payload(text);
-  ClipboardShapes out{std::move(read.shapes), std::move(read.media)};
+  ClipboardShapes out{std::move(read.shapes), std::move(read.media), std::move(read.slides)};
   lumivo_model::cap_group_depth(out.shapes);
+  for (auto& slide : out.slides) lumivo_model::cap_group_depth(slide.shapes);
   return out;
 }
 
@@ -374,10 +376,9 @@ void cut_selection(EditState& s, EditHost& host) {
   s.text_edit->caret = s.text_edit->anchor = lo;
 }
 
-std::vector<std::uint64_t> paste_shapes(EditState& s, std::vector<Shape> shapes,
-                                        const std::vector<std::pair<std::string, std::string>>& media) {
-  push_undo_snapshot_plain(s);
-  auto& deck = s.doc.deck;
+namespace {
+
+void store_pasted_media(lumivo_model::Deck& deck, const std::vector<std::pair<std::string, std::string>>& media) {
   for (const auto& [name, data] : media) {
     auto bytes = base64_decode(data);
     if (!bytes) continue;
@@ -387,6 +388,54 @@ std::vector<std::uint64_t> paste_shapes(EditState& s, std::vector<Shape> shapes,
     if (deck.media.contains(name)) continue;
     deck.media.emplace(name, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)));
   }
+}
+
+}  // namespace
+
+void copy_slide(EditState& s, EditHost& host, std::size_t index) {
+  const auto& deck = s.doc.deck;
+  if (index >= deck.slides.size()) return;
+  const lumivo_model::Slide& slide = deck.slides[index];
+  std::vector<std::pair<std::string, std::string>> media;
+  const std::vector<std::string> texts{lumivo_model::to_json_text(slide)};
+  for (const auto& [name, bytes] : deck.media)
+    if (bytes && media_used_by_shapes(texts, name)) media.emplace_back(name, base64_encode(*bytes));
+  std::string payload = lumivo_model::write_clipboard_slides_payload(std::span(&slide, 1), media);
+  std::vector<std::string> parts;
+  for (const Shape& shape : slide.shapes) collect_shape_texts(shape, parts);
+  std::erase_if(parts, [](const std::string& t) { return platform::trim_white_space(t).empty(); });
+  // A slide without text still needs a text the paste can match.
+  std::string plain = parts.empty() ? fill_placeholders(host.translate("Folie {}"), {std::to_string(index + 1)}) : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) plain += (i > 0 ? "\n" : "") + parts[i];
+  remember_clipboard_copy(plain, std::move(payload));
+  host.copy_text(plain);
+}
+
+void paste_slides(EditState& s, std::vector<lumivo_model::Slide> slides,
+                  const std::vector<std::pair<std::string, std::string>>& media) {
+  if (slides.empty() || s.doc.deck.slides.empty()) return;
+  push_undo_snapshot_plain(s);
+  end_text_edit(s);
+  s.selection.clear();
+  auto& deck = s.doc.deck;
+  store_pasted_media(deck, media);
+  const std::size_t current = current_slide_index(s);
+  const std::uint64_t layout_here = deck.slides[current].layout;
+  std::size_t at = current + 1;
+  for (auto& slide : slides) {
+    // From another deck: its layouts are not here.
+    if (!std::ranges::any_of(deck.layouts, [&](const auto& l) { return l.id == slide.layout; }))
+      slide.layout = layout_here;
+    at = deck.insert_slide_copy(std::move(slide), at) + 1;
+  }
+  s.current_slide = current + 1;
+}
+
+std::vector<std::uint64_t> paste_shapes(EditState& s, std::vector<Shape> shapes,
+                                        const std::vector<std::pair<std::string, std::string>>& media) {
+  push_undo_snapshot_plain(s);
+  auto& deck = s.doc.deck;
+  store_pasted_media(deck, media);
   std::vector<std::uint64_t> ids;
   auto& slide = current_slide(s);
   for (Shape& shape : shapes) {
@@ -414,7 +463,10 @@ void paste(EditState& s, EditHost& host) {
   }
   if (payload) {
     if (auto read = read_clipboard_payload(*payload)) {
-      s.selection = paste_shapes(s, std::move(read->shapes), read->media);
+      if (!read->slides.empty())
+        paste_slides(s, std::move(read->slides), read->media);
+      else
+        s.selection = paste_shapes(s, std::move(read->shapes), read->media);
       return;
     }
   }
@@ -424,7 +476,7 @@ void paste(EditState& s, EditHost& host) {
     return;
   }
   if (text && !text->empty()) {
-    Shape box = s.doc.deck.new_text_box({0, 0, s.doc.deck.width * 0.5f, 40}, *text);
+    Shape box = s.doc.deck.new_text_box({0, 0, s.doc.deck.width * 0.5f, 40}, *text, new_text_slot(s));
     insert_shape_centered(s, host, std::move(box), false);
   }
 }

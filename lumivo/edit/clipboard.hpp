@@ -39,8 +39,18 @@ inline constexpr std::string_view kExchangeFileName = "lumivo-zwischenablage.jso
 void copy_selection(EditState& s, EditHost& host);
 // Code 64: copy, then delete the shapes or the selected characters.
 void cut_selection(EditState& s, EditHost& host);
-// Code 66: typed into the edited text, else shapes, a picture or a text box.
+// Code 66: typed into the edited text, else slides after the current one,
+// shapes, a picture or a text box.
 void paste(EditState& s, EditHost& host);
+// Code 111: the slide at `index` with the media it uses; the plain text is
+// its shapes' texts, or "Folie n" for a slide without text.
+void copy_slide(EditState& s, EditHost& host, std::size_t index);
+
+// Inserts the slides after the current one (new ids; a layout the deck does
+// not have becomes the current slide's) and stores their media; one undo
+// step. The first of them becomes the current slide.
+void paste_slides(EditState& s, std::vector<lumivo_model::Slide> slides,
+                  const std::vector<std::pair<std::string, std::string>>& media);
 
 // Puts the payload's shapes on the current slide (new ids, 12 pt right and
 // down) and stores its media; one undo step. Returns the new top-level ids.
@@ -51,6 +61,7 @@ std::vector<std::uint64_t> paste_shapes(EditState& s, std::vector<lumivo_model::
 struct ClipboardShapes {
   std::vector<lumivo_model::Shape> shapes;
   std::vector<std::pair<std::string, std::string>> media;  // name, base64
+  std::vector<lumivo_model::Slide> slides;                 // copied slides instead of shapes
 };
 // The compact payload text of shapes and their media entries.
 std::string write_clipboard_payload(const std::vector<lumivo_model::Shape>& shapes,

@@ -1,5 +1,5 @@
 #pragma once
-// Lumivo's one user action: a `Command`, a code byte from 0 to 110 with the
+// Lumivo's one user action: a `Command`, a code byte from 0 to 111 with the
 // payload that belongs to the code. Menus, the title-row menu, shortcuts,
 // panels, dialogs, the start screen and the command line all produce it;
 // the window's update runs it (see state.hpp for the pending list).
@@ -136,7 +136,8 @@ inline constexpr std::uint8_t kGroup = 107;
 inline constexpr std::uint8_t kUngroup = 108;
 inline constexpr std::uint8_t kApplyDesign = 109;     // text: design name
 inline constexpr std::uint8_t kChartData = 110;
-inline constexpr std::uint8_t kLast = 110;
+inline constexpr std::uint8_t kCopySlide = 111;       // index
+inline constexpr std::uint8_t kLast = 111;
 }  // namespace code
 
 // Payload kinds besides none, text (std::string), path, index

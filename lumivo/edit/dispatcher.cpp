@@ -363,6 +363,9 @@ void dispatch_command(EditState& s, EditHost& host, const Command& c) {
     case code::kCut: cut_selection(s, host); return;
     case code::kCopy: copy_selection(s, host); return;
     case code::kPaste: paste(s, host); return;
+    case code::kCopySlide:
+      if (const auto* index = c.index_payload()) copy_slide(s, host, std::size_t(*index));
+      return;
 
     // ---- slides and sections
     case code::kDeleteSlide: delete_slide(s); return;

@@ -203,9 +203,15 @@ void choose_picture_for_selection(EditState& s, EditHost& host, std::uint8_t tar
   }
 }
 
+lumivo_model::Slot new_text_slot(const EditState& s) {
+  const auto& deck = s.doc.deck;
+  if (deck.slides.empty()) return lumivo_model::Slot::Dk1;
+  return deck.text_slot(deck.slides[current_slide_index(s)]);
+}
+
 void insert_text_box(EditState& s, EditHost& host) {
   auto& deck = s.doc.deck;
-  Shape box = deck.new_text_box({0, 0, 0.4f * deck.width, 40}, host.translate("Text"));
+  Shape box = deck.new_text_box({0, 0, 0.4f * deck.width, 40}, host.translate("Text"), new_text_slot(s));
   const std::uint64_t id = box.id;
   insert_shape_centered(s, host, std::move(box), false);
   begin_text_edit(s, host, id, TextTarget::shape_text(), false);
@@ -336,7 +342,7 @@ void insert_character(EditState& s, EditHost& host, char32_t ch) {
     type_text(s, text);
     return;
   }
-  Shape box = s.doc.deck.new_text_box({0, 0, 60, 40}, text);
+  Shape box = s.doc.deck.new_text_box({0, 0, 60, 40}, text, new_text_slot(s));
   insert_shape_centered(s, host, std::move(box), true);
 }
 

@@ -47,6 +47,10 @@ void report_picture_refused(EditState& s, EditHost& host, const std::filesystem:
 // svg, svgz, emf, wmf, eps, psd, ico, jxl, heic, heif, avif.
 bool is_unsupported_picture_path(const std::filesystem::path& path);
 
+// The theme colour of new text on the current slide: Dk1 or Lt1, whichever
+// reads on its background (Dk1 without slides).
+lumivo_model::Slot new_text_slot(const EditState& s);
+
 // The dispatcher's inserts.
 void insert_text_box(EditState& s, EditHost& host);                          // 76
 void insert_preset_shape(EditState& s, EditHost& host, std::string_view preset);  // 77

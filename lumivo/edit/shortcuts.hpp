@@ -34,6 +34,8 @@ struct ShortcutContext {
   bool altgr_text = false;
   // The system clipboard's text, read only for Ctrl+V without a paste event.
   std::function<std::string()> clipboard_text;
+  // note_paste_keys found a release of V that was Ctrl+V in this frame.
+  bool bare_paste_release = false;
 };
 
 // Whether a key press of this frame with Alt held made a character other
@@ -44,5 +46,20 @@ bool has_altgr_text(const gui::Input& input);
 // entry give one command) and adds the clipboard commands; the commands in
 // the order found.
 std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutContext& context);
+
+// Ctrl+V with no text on the clipboard gives no paste event and no key press,
+// only the key's release, and a person who lets go of Ctrl first releases V
+// without it. What the window remembers of V across frames.
+struct PasteKeys {
+  bool v_down = false;         // V went down as a key, not as the paste shortcut
+  bool paste_pending = false;  // a paste event came, its key not yet released
+  bool bare_release = false;   // in this frame's events: such a release of V
+};
+// Looks at a frame's events before anything takes them: `bare_release` is
+// set when V is let go after neither its press nor a paste event and with no
+// command modifier left (with it held, the shortcut step sees it itself).
+// The shortcut step then pastes what else the clipboard holds; text fields
+// are left alone, which an empty paste event would clear.
+void note_paste_keys(std::span<const gui::Event> events, PasteKeys& keys);
 
 }  // namespace lumivo_edit

@@ -307,7 +307,7 @@ void ungroup_command(EditState& s) {
 void insert_slide_number(EditState& s) {
   if (s.doc.deck.slides.empty()) return;
   auto& deck = s.doc.deck;
-  Shape box = deck.new_text_box({deck.width - 100, deck.height - 40, 60, 24}, "\u2039#\u203A");
+  Shape box = deck.new_text_box({deck.width - 100, deck.height - 40, 60, 24}, "\u2039#\u203A", new_text_slot(s));
   auto& paras = box.text->paras;
   if (!paras.empty()) paras.front().align = lumivo_model::Align::Right;
   for (auto& para : paras) {
@@ -342,7 +342,7 @@ void insert_date(EditState& s, EditHost& host) {
     type_text(s, text);
     return;
   }
-  insert_shape_centered(s, host, s.doc.deck.new_text_box({0, 0, 200, 30}, text), false);
+  insert_shape_centered(s, host, s.doc.deck.new_text_box({0, 0, 200, 30}, text, new_text_slot(s)), false);
 }
 
 void insert_comment(EditState& s, EditHost& host) {

@@ -363,11 +363,14 @@ void renumber(std::vector<Shape>& shapes, Deck& deck, std::vector<std::pair<uint
 size_t Deck::duplicate_slide(size_t index) {
   if (slides.empty()) return 0;
   index = std::min(index, slides.size() - 1);
-  Slide copy = slides[index];
-  copy.id = new_id();
+  return insert_slide_copy(slides[index], index + 1);
+}
+
+size_t Deck::insert_slide_copy(Slide slide, size_t index) {
+  slide.id = new_id();
   std::vector<std::pair<uint64_t, uint64_t>> map;
-  renumber(copy.shapes, *this, map);
-  for (Anim& a : copy.anims) {
+  renumber(slide.shapes, *this, map);
+  for (Anim& a : slide.anims) {
     for (const auto& [from, to] : map) {
       if (a.shape == from) {
         a.shape = to;
@@ -375,8 +378,9 @@ size_t Deck::duplicate_slide(size_t index) {
       }
     }
   }
-  slides.insert(slides.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(copy));
-  return index + 1;
+  index = std::min(index, slides.size());
+  slides.insert(slides.begin() + static_cast<std::ptrdiff_t>(index), std::move(slide));
+  return index;
 }
 
 bool Deck::operator==(const Deck& o) const {

@@ -673,6 +673,9 @@ struct Deck {
   // an index past the end is clamped to the last slide, and a deck without
   // slides is left alone (returns 0).
   size_t duplicate_slide(size_t index);
+  // Inserts `slide` at min(index, slide count) with fresh ids for it and
+  // every shape, its animations following their shapes; returns where.
+  size_t insert_slide_copy(Slide slide, size_t index);
   // Stores the bytes under their content name and returns it. Equal bytes
   // share one entry; different bytes never replace stored ones. A slash,
   // backslash or NUL in the extension becomes "_", so every name made here
@@ -681,7 +684,9 @@ struct Deck {
 
   // Builders (templates.cpp).
   size_t insert_slide(uint64_t layout_id, size_t index);
-  Shape new_text_box(Rect frame, std::string_view text);
+  // Its text in the theme colour `color`: pass the slide's `text_slot` so
+  // that new text reads on a dark design as its placeholders do.
+  Shape new_text_box(Rect frame, std::string_view text, Slot color = Slot::Dk1);
   Shape new_preset_shape(Rect frame, std::string_view preset);
   // A group of `members` (in their order) with a new id and the members'
   // bounding frame (a coordinate that is not a number yields to

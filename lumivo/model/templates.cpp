@@ -499,13 +499,13 @@ size_t Deck::insert_slide(uint64_t layout_id, size_t index) {
   return pos;
 }
 
-Shape Deck::new_text_box(Rect frame, std::string_view text) {
+Shape Deck::new_text_box(Rect frame, std::string_view text, Slot text_color) {
   Shape s;
   s.id = new_id();
   s.name = "Textfeld " + std::to_string(s.id);
   s.frame = frame;
   s.kind.v = Kind::Geom{"rect", {}};
-  s.text = TextBody::from_plain_text(text, RunStyle::body(width * 18.0f / 960.0f, theme_color(Slot::Dk1)));
+  s.text = TextBody::from_plain_text(text, RunStyle::body(width * 18.0f / 960.0f, theme_color(text_color)));
   s.text->autofit = Autofit::Resize;
   return s;
 }

@@ -17,6 +17,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
@@ -849,7 +852,7 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
   prefs.asked_layout = true;
   fs::create_directories(settings().parent_path());
   ASSERT_TRUE(platform::replace_file(settings(), lumivo_edit::serialize_prefs(prefs)));
-  if (!on_path("openbox")) GTEST_SKIP() << "openbox is not installed";
+  if (!on_path("openbox") || !on_path("xprop")) GTEST_SKIP() << "openbox or xprop is not installed";
   ASSERT_TRUE(window_manager());
 
   Running program(start({file.string()}));
@@ -859,14 +862,33 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
   keys(w, "F5");
   const std::string presenter = wait_for_window("Moderatoransicht");
   ASSERT_FALSE(presenter.empty()) << "the presenter window opened";
-  std::string active;
-  for (int i = 0; i < 100; ++i) {
-    auto r = tool({"xdotool", "getactivewindow"});
-    active = r ? r->out.substr(0, r->out.find('\n')) : "";
-    if (!active.empty() && std::stoul(active) == std::stoul(presenter)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // As the window manager has it: the show's window full screen, the
+  // presenter window above it and active, and still so a little later.
+  const unsigned long presenter_id = std::stoul(presenter);
+  const auto root_windows = [&](const char* property) {
+    std::vector<unsigned long> ids;
+    auto r = tool({"xprop", "-root", property});
+    if (!r) return ids;
+    for (std::size_t at = r->out.find("0x"); at != std::string::npos; at = r->out.find("0x", at + 2))
+      ids.push_back(std::stoul(r->out.substr(at), nullptr, 16));
+    return ids;
+  };
+  std::string seen;
+  const auto in_front = [&] {
+    const auto stacking = root_windows("_NET_CLIENT_LIST_STACKING"), active = root_windows("_NET_ACTIVE_WINDOW");
+    auto state = tool({"xprop", "-id", w, "_NET_WM_STATE"});
+    const bool full = state && state->out.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+    seen = fmt::format("stacking {}, active {}, show full screen {}", fmt::join(stacking, " "), fmt::join(active, " "),
+                       full);
+    return full && !stacking.empty() && stacking.back() == presenter_id && active.size() == 1 &&
+           active[0] == presenter_id;
+  };
+  int held = 0;
+  for (int i = 0; i < 300 && held < 10; ++i) {
+    held = in_front() ? held + 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_EQ(active.empty() ? 0 : std::stoul(active), std::stoul(presenter)) << "the presenter window is in front";
+  EXPECT_EQ(held, 10) << "the presenter window " << presenter_id << " is not in front: " << seen;
   const auto shot = [&](const std::string& name) {
     const fs::path p = artefacts("lumivo_canvas") / name;
     fs::remove(p);

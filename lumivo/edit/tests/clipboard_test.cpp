@@ -116,6 +116,44 @@ TEST(LumivoClipboard, CopyAndPasteShapes) {
   EXPECT_EQ(w.shapes()[4].frame.x, 312) << "a second paste lands at the same offset";
 }
 
+// A copied slide pastes after the current slide, with fresh ids, its
+// animations on its own shapes and a layout this deck has; a slide without
+// text travels under its number.
+TEST(LumivoClipboard, CopyAndPasteSlides) {
+  Window w;
+  Window other;  // another deck, whose layouts have other ids
+  auto& deck = w.s.doc.deck;
+  w.shapes() = {box(1, "Titel")};
+  deck.slides[0].anims.push_back({});
+  deck.slides[0].anims[0].shape = 1;
+  deck.insert_slide(deck.layouts[0].id, 1);
+  deck.slides[1].shapes.clear();
+  copy_slide(w.s, w.host, 0);
+  EXPECT_EQ(w.host.clipboard, "Titel");
+  copy_slide(w.s, w.host, 1);
+  EXPECT_EQ(w.host.clipboard, "Folie 2") << "a slide without text";
+  copy_slide(w.s, w.host, 0);
+
+  other.s.doc.deck.insert_slide(other.s.doc.deck.layouts[1].id, 1);
+  for (auto& layout : other.s.doc.deck.layouts) layout.id += 1000;
+  for (auto& slide : other.s.doc.deck.slides) slide.layout += 1000;
+  other.s.current_slide = 0;
+  other.s.selection = {7};
+  other.host.clipboard = "Titel\n";
+  paste(other.s, other.host);
+  const auto& slides = other.s.doc.deck.slides;
+  ASSERT_EQ(slides.size(), 3u);
+  const auto& pasted = slides[1];
+  ASSERT_EQ(pasted.shapes.size(), 1u);
+  EXPECT_EQ(pasted.shapes[0].text->plain_text(), "Titel");
+  EXPECT_GT(pasted.shapes[0].id, 100u) << "fresh ids";
+  EXPECT_EQ(pasted.anims.at(0).shape, pasted.shapes[0].id) << "the animation follows its shape";
+  EXPECT_EQ(pasted.layout, slides[0].layout) << "the current slide's layout for one this deck lacks";
+  EXPECT_EQ(other.s.current_slide, 1u);
+  EXPECT_TRUE(other.s.selection.empty());
+  EXPECT_EQ(other.s.doc.undo_stack.size(), 1u);
+}
+
 TEST(LumivoClipboard, NothingSelectedLeavesTheClipboardAndTheFile) {
   Window w;
   w.host.clipboard = "vorher";

@@ -132,5 +132,44 @@ TEST(LumivoShortcuts, ClipboardEvents) {
   EXPECT_TRUE(take({release}, text_clipboard).empty()) << "text on the clipboard comes as a paste event";
 }
 
+// Ctrl let go before V: only a bare release of V is left of the shortcut.
+TEST(LumivoShortcuts, AReleaseOfVWithoutItsPressIsAPaste) {
+  const auto key = [](bool pressed, bool ctrl) {
+    gui::KeyEvent k;
+    k.key = Key::V;
+    k.pressed = pressed;
+    k.modifiers = gui::Modifiers::from_keys(false, ctrl, false);
+    return gui::Event{k};
+  };
+  struct Row {
+    std::vector<gui::Event> events;
+    bool bare;
+    const char* why;
+  } rows[] = {
+      {{key(false, false)}, true, "the press was the swallowed shortcut"},
+      {{key(false, true)}, false, "Ctrl still held: the shortcut step's own case"},
+      {{key(true, false), key(false, false)}, false, "a typed v"},
+      {{gui::PasteEvent{"x"}, key(false, false)}, false, "the paste event came for it"},
+  };
+  for (const auto& row : rows) {
+    PasteKeys keys;
+    note_paste_keys(row.events, keys);
+    EXPECT_EQ(keys.bare_release, row.bare) << row.why;
+  }
+  // The press may come a frame before its release.
+  PasteKeys keys;
+  note_paste_keys(std::vector{key(true, false)}, keys);
+  note_paste_keys(std::vector{key(false, false)}, keys);
+  EXPECT_FALSE(keys.bare_release);
+
+  ShortcutContext released;
+  released.bare_paste_release = true;
+  const auto got = take({}, released);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].code, code::kPaste);
+  released.text_focus = true;
+  EXPECT_TRUE(take({}, released).empty()) << "a text field's Ctrl+V is its own";
+}
+
 }  // namespace
 }  // namespace lumivo_edit

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "lumivo/model/file/native.hpp"
+#include "lumivo/pptx/read/import.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/platform/files.hpp"
@@ -277,6 +278,67 @@ TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
   for (const auto& s : last.slides[0].shapes) table = table || s.name.starts_with("Tabelle");
   EXPECT_TRUE(table) << "the dialog's OK inserted a 4 x 4 table";
   keys(w, "ctrl+w");
+}
+
+// On a dark design a typed text box and pasted text are drawn in the
+// design's light text colour, and the saved PowerPoint file keeps it light.
+TEST_F(LumivoEditXvfb, NewTextReadsOnADarkDesign) {
+  for (const char* design : {"Nacht", "Schiefer"}) {
+    SCOPED_TRACE(design);
+    const pid_t pid = start({"--neu", design});
+    ASSERT_GT(pid, 0);
+    const std::string w = wait_for_window("Ohne Titel");
+    ASSERT_FALSE(w.empty());
+    // Light text: near white, as Lt1 of both designs is.
+    const auto light = [&](const Picture& p) {
+      return count_pixels(p, slide_area(w), [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
+    };
+    const Picture before = screenshot_until(std::string("09_") + design + "_leer.png",
+                                            [&](const Picture& p) { return count_marks(p, slide_area(w)) > 100; });
+    keys(w, "ctrl+shift+p");
+    ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "textfeld"}));
+    keys(w, "Return");
+    ASSERT_TRUE(tool({"xdotool", "type", "--delay", "1", "Helle Worte auf dunklem Grund"}));
+    keys(w, "Escape");
+    keys(w, "Escape");
+    // Plain text from another program, pasted as a text box of its own.
+    const pid_t clip = spawn({"sh", "-c", "printf 'Eingefuegt von draussen' | xclip -selection clipboard"}, env());
+    ASSERT_GT(clip, 0);
+    ASSERT_EQ(wait_for(clip, 20), 0);
+    keys(w, "ctrl+v");
+    keys(w, "Escape");
+    auto typed = [&](const Picture& p) { return light(p) > light(before) + 800; };
+    const Picture shot = screenshot_until(std::string("10_") + design + "_textfeld.png", typed);
+    EXPECT_TRUE(typed(shot)) << "light pixels " << light(shot) << ", before " << light(before);
+
+    const fs::path target = dir.path() / (std::string(design) + ".pptx");
+    answer(target);
+    keys(w, "ctrl+shift+s");
+    ASSERT_TRUE(wait_for_file(target));
+    ASSERT_FALSE(wait_for_window(design).empty());
+    auto bytes = platform::read_file(target, 1 << 26);
+    ASSERT_TRUE(bytes);
+    auto imported =
+        lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    ASSERT_TRUE(imported) << imported.error().text();
+    const auto& deck = imported->deck;
+    ASSERT_FALSE(deck.slides.empty());
+    std::vector<std::string> texts;
+    for (const auto& shape : deck.slides[0].shapes) {
+      if (!shape.text || shape.placeholder || shape.text->plain_text().empty()) continue;
+      texts.push_back(shape.text->plain_text());
+      for (const auto& para : shape.text->paras)
+        for (const auto& run : para.runs) {
+          ASSERT_TRUE(run.style.color) << texts.back();
+          const lumivo_model::Rgba c = run.style.color->resolve(deck.theme);
+          EXPECT_GT(int(c.r) + c.g + c.b, 600) << texts.back() << " is dark: " << int(c.r) << " " << int(c.g) << " "
+                                                 << int(c.b);
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Helle Worte auf dunklem Grund", "Eingefuegt von draussen"}));
+    keys(w, "ctrl+w");
+    ASSERT_TRUE(wait_for(pid, 60));
+  }
 }
 
 }  // namespace

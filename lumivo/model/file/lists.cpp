@@ -74,6 +74,7 @@ JsonRead<std::vector<T>> json_array_to_vec(JsonValue&& array) {
   template JsonRead<std::vector<T>> json_array_to_vec<T>(JsonValue&&);
 
 INSTANTIATE(Shape)
+INSTANTIATE(Slide)
 INSTANTIATE(Row)
 INSTANTIATE(Cell)
 INSTANTIATE(Series)

@@ -17,12 +17,10 @@ std::vector<T> member_list(JsonValue& root, const char* key) {
   return std::move(*list);
 }
 
-}  // namespace
-
-std::string write_clipboard_payload(std::span<const Shape> shapes, std::span<const MediaPair> media) {
-  // Cannot fail: the tree is well formed and ill-formed UTF-8 is replaced.
-  const std::string shapes_text = platform::json::write(shapes_to_json_value(shapes)).value_or("[]");
-  size_t size = shapes_text.size() + 24;
+// {"media": [...], "<key>": list_text}: the media texts, many megabytes of
+// Base64, are copied once instead of passing through a tree.
+std::string write_payload(std::string_view key, const std::string& list_text, std::span<const MediaPair> media) {
+  size_t size = list_text.size() + key.size() + 24;
   for (const MediaPair& m : media) size += m.first.size() + m.second.size() + 8;
   std::string out;
   out.reserve(size);
@@ -34,10 +32,23 @@ std::string write_clipboard_payload(std::span<const Shape> shapes, std::span<con
     append_json_string(out, media[i].second);
     out += ']';
   }
-  out += "],\"shapes\":";
-  out += shapes_text;
+  out += "],\"";
+  out += key;
+  out += "\":";
+  out += list_text;
   out += '}';
   return out;
+}
+
+}  // namespace
+
+std::string write_clipboard_payload(std::span<const Shape> shapes, std::span<const MediaPair> media) {
+  // Cannot fail: the tree is well formed and ill-formed UTF-8 is replaced.
+  return write_payload("shapes", platform::json::write(shapes_to_json_value(shapes)).value_or("[]"), media);
+}
+
+std::string write_clipboard_slides_payload(std::span<const Slide> slides, std::span<const MediaPair> media) {
+  return write_payload("slides", platform::json::write(list_to_json_array(slides)).value_or("[]"), media);
 }
 
 ClipboardPayload read_clipboard_payload(std::string_view text) {
@@ -50,6 +61,7 @@ ClipboardPayload read_clipboard_payload(std::string_view text) {
   ClipboardPayload out;
   out.shapes = member_list<Shape>(*root, "shapes");
   out.media = member_list<MediaPair>(*root, "media");
+  out.slides = member_list<Slide>(*root, "slides");
   return out;
 }
 

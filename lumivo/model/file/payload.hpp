@@ -3,7 +3,8 @@
 // program instances: one JSON object with "media" (the pictures and videos
 // the shapes use, as [name, Base64 data] pairs) and "shapes" (the shapes in
 // the order they were copied). Written through the tree, so "media" comes
-// before "shapes" and every object shows its keys sorted.
+// before "shapes" and every object shows its keys sorted. Copied slides
+// travel the same way, under "slides" in place of "shapes".
 
 #include <cstddef>
 #include <span>
@@ -24,6 +25,7 @@ inline constexpr size_t kPayloadMaxDepth = 128;
 struct ClipboardPayload {
   std::vector<Shape> shapes;
   std::vector<MediaPair> media;
+  std::vector<Slide> slides;
 };
 
 // The payload's compact text: the bytes the platform's compact writer makes
@@ -32,8 +34,10 @@ struct ClipboardPayload {
 // are copied once into an output reserved at its final size instead of
 // passing through a tree. Ill-formed UTF-8 becomes U+FFFD.
 std::string write_clipboard_payload(std::span<const Shape> shapes, std::span<const MediaPair> media);
+// The same with {"media": ..., "slides": [...]}.
+std::string write_clipboard_slides_payload(std::span<const Slide> slides, std::span<const MediaPair> media);
 
-// The payload's two lists. Text that is not JSON (ill-formed UTF-8 included),
+// The payload's lists. Text that is not JSON (ill-formed UTF-8 included),
 // nested deeper than kPayloadMaxDepth, or not an object gives two empty lists; a member that is
 // missing, not an array, or holds one element that does not read gives an
 // empty list for that member alone. The caller bounds the text's size.

@@ -142,6 +142,8 @@ std::vector<MenuRow> slide_menu_rows(std::size_t slide, bool hidden) {
   };
   return {
       select_then("Neue Folie", Command::optional_index(code::kNewSlide, std::nullopt)),
+      select_then("Kopieren", Command::index(code::kCopySlide, slide)),
+      select_then("Einsetzen", Command::plain(code::kPaste)),
       select_then("Folie duplizieren", Command::plain(code::kDuplicateSlide)),
       select_then("Folie löschen", Command::plain(code::kDeleteSlide)),
       select_then(hidden ? "Folie einblenden" : "Folie ausblenden", Command::plain(code::kHideSlide)),

@@ -51,15 +51,17 @@ TEST(LumivoMenus, CanvasEntriesByHowManyShapesAreSelected) {
 
 TEST(LumivoMenus, EverySlideEntrySelectsTheSlideFirst) {
   const auto rows = slide_menu_rows(3, true);
-  EXPECT_EQ(labels(rows), (std::vector<std::string_view>{"Neue Folie", "Folie duplizieren", "Folie löschen",
-                                                         "Folie einblenden", "Abschnitt hinzufügen", "-",
-                                                         "Ab dieser Folie abspielen"}));
+  EXPECT_EQ(labels(rows), (std::vector<std::string_view>{"Neue Folie", "Kopieren", "Einsetzen", "Folie duplizieren",
+                                                         "Folie löschen", "Folie einblenden", "Abschnitt hinzufügen",
+                                                         "-", "Ab dieser Folie abspielen"}));
   for (const auto& r : rows) {
     if (r.separator) continue;
     ASSERT_EQ(r.commands.size(), 2u) << r.label;
     EXPECT_EQ(r.commands[0], Command::index(code::kGoToSlide, 3)) << r.label;
   }
   EXPECT_EQ(find_row(rows, "Ab dieser Folie abspielen").commands[1], Command::choice(code::kPlay, 0));
+  EXPECT_EQ(find_row(rows, "Kopieren").commands[1], Command::index(code::kCopySlide, 3)) << "the clicked slide";
+  EXPECT_EQ(find_row(rows, "Einsetzen").commands[1], Command::plain(code::kPaste));
   EXPECT_EQ(find_row(slide_menu_rows(0, false), "Folie ausblenden").commands[1], Command::plain(code::kHideSlide));
 }
 

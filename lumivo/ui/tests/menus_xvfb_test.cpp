@@ -182,6 +182,60 @@ TEST_F(LumivoMenusXvfb, MenusPickersAndWindowsLightAndDarkGermanAndEnglish) {
   }
 }
 
+// Escape closes a menu, a gallery and the table grid, and the click after it
+// reaches the side panel's tab instead of only closing what was open.
+TEST_F(LumivoMenusXvfb, EscapeClosesWhatIsOpenAndTheNextClickCounts) {
+  lumivo_edit::Prefs prefs = test::look_prefs("de", false);
+  prefs.ribbon = true;
+  prefs.inspector = lumivo_edit::InspectorTab::Format;
+  const std::string run_name = "escape";
+  const std::string settings = write_prefs(run_name, prefs);
+  ProgramRun r{*this, run_name, std::make_unique<test::UiWindow>(kWindow, std::vector<fs::path>{deck_file()}, settings)};
+  r.layout->frames(4);
+  r.window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run_name, "Bericht");
+  ASSERT_FALSE(r.window.empty());
+  const auto at = origin(r.window);
+  ASSERT_TRUE(at);
+  r.at = *at;
+  settled_after({});
+  // The pointer rests on the empty status bar, where nothing shows a hover.
+  const gui::Vec2 rest{kWindow.x / 2, kWindow.y - 12};
+  const auto rest_pointer = [&] {
+    r.layout->hb->move_pointer(gui::kRootViewport, rest);
+    r.layout->frames(2);
+    ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(r.at.x + rest.x)), std::to_string(int(r.at.y + rest.y))}));
+  };
+  struct Case {
+    std::string_view tab;  // the ribbon tab to choose first, if any
+    gui::Role role;
+    std::string_view opener;
+    std::string_view side_tab;  // clicked after Escape
+  } cases[] = {
+      {"", gui::Role::Menu, "Ablage", "Animieren"},
+      {"", gui::Role::Button, "Neue Folie", "Dokument"},
+      {"Einfügen|Reiter", gui::Role::Button, "Tabelle", "Animieren"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.opener));
+    if (!c.tab.empty()) step([&] { ASSERT_TRUE(r.press(gui::Role::Tab, tr(c.tab))); });
+    const fs::path before = step(rest_pointer, false);
+    const fs::path opened = step([&] { ASSERT_TRUE(r.press(c.role, tr(c.opener))); });
+    keep(opened, "escape-" + std::string(c.opener) + "-offen.png");
+    const fs::path closed = step([&] {
+      rest_pointer();
+      r.layout->hb->press_key(gui::kRootViewport, gui::Key::Escape);
+      r.layout->frames(3);
+      ASSERT_TRUE(to_window(r.window, {"key", "Escape"}));
+    });
+    keep(closed, "escape-" + std::string(c.opener) + "-geschlossen.png");
+    EXPECT_LT(differing(closed, before).value_or(1 << 30), 50) << "Escape left something open";
+    const fs::path clicked = step([&] { ASSERT_TRUE(r.press(gui::Role::RadioButton, tr(c.side_tab))); });
+    keep(clicked, "escape-" + std::string(c.opener) + "-klick.png");
+    EXPECT_GT(differing(clicked, before).value_or(0), 500) << "the click after Escape did not reach the tab";
+  }
+  stop_program();
+}
+
 // Without a file the program opens on the start window.
 TEST_F(LumivoMenusXvfb, TheStartWindowLightAndDark) {
   for (const std::string code : {"de", "en"}) {

@@ -1,0 +1,132 @@
+// The real program on its own X server (Xvfb): slides copied and pasted in
+// the navigator with Ctrl+C and Ctrl+V and with the thumbnail's menu, and a
+// picture another program put on the clipboard pasted with Ctrl+V; the saved
+// file holds the slides and the pictures. Where the thumbnails are comes
+// from the same window laid out headless at the same size. Screenshots stay
+// under build/test/artefacts/lumivo_ui/.
+
+#include <gtest/gtest.h>
+
+#include "lumivo/app/i18n.hpp"
+#include "lumivo/edit/prefs.hpp"
+#include "lumivo/ui/tests/program_xvfb.hpp"
+#include "lumivo/ui/tests/ui_window.hpp"
+
+namespace lumivo_ui {
+namespace {
+
+namespace fs = std::filesystem;
+namespace lm = lumivo_model;
+
+constexpr gui::Vec2 kWindow{1360, 860};
+
+class LumivoClipboardXvfb : public test::ProgramOnXvfb {
+ public:
+  LumivoClipboardXvfb() : ProgramOnXvfb("clipboard", kWindow, {"xclip"}) {}
+  // Title, table, chart and picture slides.
+  std::optional<lm::Deck> sample() const override { return test::objects_deck(true); }
+};
+
+std::size_t pictures_on(const lm::Slide& slide) {
+  return std::size_t(std::ranges::count_if(
+      slide.shapes, [](const lm::Shape& s) { return std::holds_alternative<lm::KindPicture>(s.kind.v); }));
+}
+
+TEST_F(LumivoClipboardXvfb, SlidesThroughTheNavigatorAndAPictureFromAnotherProgram) {
+  const std::string run = "zwischenablage";
+  lumivo_edit::Prefs prefs = test::look_prefs("de", false);
+  prefs.ribbon = true;
+  const std::string settings = write_prefs(run, prefs);
+  test::UiWindow twin(kWindow, {deck_file()}, settings);
+  twin.frames(4);
+  const auto thumb = [&](int n) {
+    auto node = twin.find(gui::Role::Button, lumivo_app::translate_fill("Folie {} von {}", {std::to_string(n), "4"}));
+    EXPECT_TRUE(node && node->rect) << "no thumbnail " << n;
+    return node && node->rect ? node->rect->center() : gui::Vec2{};
+  };
+  const gui::Vec2 first = thumb(1), second = thumb(2), fourth = thumb(4);
+
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const auto at = origin(window);
+  ASSERT_TRUE(at);
+  const auto screen = [&](gui::Vec2 p) { return gui::Vec2{at->x + p.x, at->y + p.y}; };
+  const fs::path opened = settled_after({});
+
+  // Ctrl+C and Ctrl+V over the picture slide's thumbnail: its copy follows it.
+  const fs::path chosen = settled_after_retrying([&](int) { click_at(screen(fourth)); }, opened);
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+c"}));
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+v"}));
+  keep(settled_after(chosen), "zwischenablage-folie-eingefuegt.png");
+
+  // The thumbnail menu: copy the first slide, paste it after the second.
+  const auto menu_entry = [&](gui::Vec2 on, std::string_view label) {
+    twin.hb->move_pointer(gui::kRootViewport, on);
+    twin.frames(1);
+    twin.hb->click(gui::kRootViewport, on, gui::PointerButton::Secondary);
+    twin.frames(3);
+    const fs::path before = grab();
+    click_at(screen(on), 3);
+    const fs::path menu = settled_after(before);
+    auto entry = twin.find(gui::Role::MenuItem, lumivo_app::translate(label));
+    ASSERT_TRUE(entry && entry->rect) << "no entry " << label;
+    twin.hb->move_pointer(gui::kRootViewport, entry->rect->center());
+    twin.frames(1);
+    twin.hb->click(gui::kRootViewport, entry->rect->center());
+    twin.frames(3);
+    click_at(screen(entry->rect->center()));
+    settled_after(menu);
+  };
+  menu_entry(first, "Kopieren");
+  menu_entry(second, "Einsetzen");
+
+  // Another program's text, then its picture: Ctrl+V over the slide takes
+  // the picture, as the ribbon's Paste does.
+  platform::picture::Image image{120, 80, {}};
+  for (std::uint32_t i = 0; i < image.width * image.height; ++i) image.rgba.insert(image.rgba.end(), {250, 20, 200, 255});
+  const fs::path png = dir.path() / "magenta.png";
+  {
+    const auto bytes = platform::picture::encode_png(image);
+    ASSERT_TRUE(bytes);
+    std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+  }
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{"sh", "-c", "printf 'Alter Text' | xclip -selection clipboard"},
+        std::vector<std::string>{"xclip", "-selection", "clipboard", "-t", "image/png", "-i", png.string()}}) {
+    const pid_t clip = gui::testing::spawn(argv, env(run));
+    ASSERT_GT(clip, 0);
+    ASSERT_EQ(gui::testing::wait_for(clip, 20), 0);
+  }
+  const fs::path before_picture = grab();
+  ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at->x + kWindow.x / 2)),
+                    std::to_string(int(at->y + kWindow.y / 2))}));
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+v"}));
+  keep(settled_after(before_picture), "zwischenablage-bild-eingefuegt.png");
+
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+s"}));
+  std::optional<lm::Deck> saved;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline && !saved) {
+    const std::string bytes = test::read_bytes(deck_file());
+    auto loaded = lm::load_native(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (loaded && loaded->slides.size() > 4) saved = std::move(*loaded);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  stop_program();
+  ASSERT_TRUE(saved) << "the file was saved with the pasted slides";
+  const auto& slides = saved->slides;
+  ASSERT_EQ(slides.size(), 6u) << "the picture slide after itself and the title slide after the second";
+  EXPECT_EQ(slides[2].title_text(), "Quartalsbericht") << "the first slide's copy after the second";
+  EXPECT_NE(slides[2].id, slides[0].id);
+  EXPECT_EQ(pictures_on(slides[4]), 1u) << "the copy of the picture slide after it";
+  EXPECT_NE(slides[4].id, slides[3].id);
+  EXPECT_EQ(pictures_on(slides[2]), 1u) << "Ctrl+V put the other program's picture on the current slide";
+  for (const auto& slide : slides)
+    for (const auto& shape : slide.shapes)
+      EXPECT_FALSE(shape.text && shape.text->plain_text() == "Alter Text") << "the old text was pasted";
+  EXPECT_EQ(saved->media.size(), 2u) << "the slide's picture and the pasted one";
+}
+
+}  // namespace
+}  // namespace lumivo_ui
