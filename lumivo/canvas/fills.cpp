@@ -209,8 +209,8 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
   if (tess->vertices.empty() || tess->indices.empty()) return;
 
   const float W = std::max(xf.frame.w, 0.01f), H = std::max(xf.frame.h, 0.01f);
-  const auto white = [&] {
-    const float a = std::clamp(o * 255.0f + 0.5f, 0.0f, 255.0f);
+  const auto white = [&](float own = 1) {
+    const float a = std::clamp(o * (std::isnan(own) ? 1.0f : std::clamp(own, 0.0f, 1.0f)) * 255.0f + 0.5f, 0.0f, 255.0f);
     const auto b = static_cast<std::uint8_t>(a);
     return imgui_color({b, b, b, b});
   };
@@ -230,9 +230,16 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
     auto tex = paint.pictures.texture_for(paint.ctx, paint.deck.media, pic->media, lm::Adjust{});
     if (!tex) return;
     m.texture = tex->texture;
-    color = white();
+    color = white(pic->alpha.value_or(1));
+    opaque = opaque && !pic->alpha;
     if (!pic->tile) {
       uv = PictureFillUv::stretched(W, H);
+      // The file's stretch rectangle where the picture still covers the box
+      // (the texture repeats, so a smaller picture keeps the whole box).
+      if (const auto& in = pic->stretch; in && (*in)[0] <= 0 && (*in)[1] <= 0 && (*in)[2] <= 0 && (*in)[3] <= 0 &&
+                                         (*in)[0] > -10 && (*in)[1] > -10 && (*in)[2] > -10 && (*in)[3] > -10)
+        uv = PictureFillUv{(*in)[0] * W, (*in)[1] * H, std::max(W * (1 - (*in)[0] - (*in)[2]), 0.01f),
+                           std::max(H * (1 - (*in)[1] - (*in)[3]), 0.01f)};
     } else {
       // Only a picture whose bytes the decoder took but whose size cannot be
       // read has no grid: its texture's pixels at 96 per inch then.

@@ -81,9 +81,18 @@ void paint_picture_fill(PdfDrawContext& ctx, cairo_t* cr, const PdfPath& path, c
                         .value_or(lumivo_model::TileGrid{0, 0, image->width * 0.75f, image->height * 0.75f});
   // More than 4096 tiles are taken for a picture meant to be stretched.
   const double nx = std::ceil((w - grid.x) / grid.w), ny = std::ceil((h - grid.y) / grid.h);
+  const float a = pic.alpha.value_or(1), own = std::isnan(a) ? 1.0f : std::clamp(a, 0.0f, 1.0f);
   if (!pic.tile || !(nx * ny <= 4096)) {
     ClipScope clip(cr, path);
-    if (clip.active()) draw_image_rect(ctx.opacity, cr, *image, 0, 0, w, h);
+    // The file's stretch rectangle, as insets of the box.
+    float x = 0, y = 0, rw = w, rh = h;
+    if (const auto& in = pic.stretch; in && std::isfinite((*in)[0] + (*in)[1] + (*in)[2] + (*in)[3])) {
+      x = (*in)[0] * w;
+      y = (*in)[1] * h;
+      rw = w * (1 - (*in)[0] - (*in)[2]);
+      rh = h * (1 - (*in)[1] - (*in)[3]);
+    }
+    if (clip.active() && rw > 0 && rh > 0) draw_image_rect(ctx.opacity * own, cr, *image, x, y, rw, rh);
     return;
   }
   // One repeating pattern, which the PDF keeps as a tiling of one picture.
@@ -96,7 +105,7 @@ void paint_picture_fill(PdfDrawContext& ctx, cairo_t* cr, const PdfPath& path, c
   cairo_matrix_init_scale(&m, image->width / double(grid.w), image->height / double(grid.h));
   cairo_matrix_translate(&m, -double(grid.x), -double(grid.y));
   cairo_pattern_set_matrix(pattern.get(), &m);
-  fill_path_with(cr, path, pattern.get(), clamp_opacity(ctx.opacity));
+  fill_path_with(cr, path, pattern.get(), clamp_opacity(ctx.opacity * own));
 }
 
 }  // namespace
