@@ -101,13 +101,10 @@ std::optional<Color> read_drawingml_color(XmlElement parent, const ColorContext&
   // A tint mixes with white in linear light, as the programs that write it
   // show it: 75 % of black is #898989, not #404040. The mix toward white
   // that the model keeps is the one that gives black that grey.
-  const auto encoded = [](double linear) {
+  const auto tint_brightness = [](double tint) {
+    const double linear = std::clamp(1 - tint, 0.0, 1.0);
     return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
   };
-  const auto tint_brightness = [&](double tint) { return encoded(std::clamp(1 - tint, 0.0, 1.0)); };
-  // A shade mixes with black in linear light likewise: 50 % of white is
-  // #BCBCBC, not #808080, so gradients of shades keep their light.
-  const auto shade_brightness = [&](double shade) { return encoded(std::clamp(shade, 0.0, 1.0)) - 1; };
   XmlElement c;
   for (XmlElement k : children(parent))
     if (is_color_name(k.name())) {
@@ -124,7 +121,7 @@ std::optional<Color> read_drawingml_color(XmlElement parent, const ColorContext&
   std::optional<double> b;
   if (lum_off) b = (*lum_off > 0 || !lum_mod) ? *lum_off : *lum_mod - 1;
   else if (lum_mod) b = *lum_mod - 1;
-  else if (shade) b = shade_brightness(*shade);
+  else if (shade) b = *shade - 1;
   else if (tint) b = tint_brightness(*tint);
   float bright = b ? static_cast<float>(std::clamp(*b, -1.0, 1.0)) : 0.0f;
   uint8_t a = alpha_mod ? round_byte(*alpha_mod * 255) : 255;

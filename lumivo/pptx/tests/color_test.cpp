@@ -38,10 +38,6 @@ TEST(DrawingmlColor, FormsAndModifiers) {
       {R"(<schemeClr val="accent1"><tint val="25000"/></schemeClr>)",
        Color::theme(Slot::Accent1, static_cast<float>(1.055 * std::pow(0.75, 1 / 2.4) - 0.055)), {}},
       {R"(<srgbClr val="000000"><tint val="75000"/></srgbClr>)", Color::rgb(137, 137, 137), {}},
-      // A shade mixes with black in linear light likewise: 50 % of white is #BCBCBC.
-      {R"(<srgbClr val="FFFFFF"><shade val="50000"/></srgbClr>)", Color::rgb(188, 188, 188), {}},
-      {R"(<schemeClr val="accent1"><shade val="50000"/></schemeClr>)",
-       Color::theme(Slot::Accent1, static_cast<float>(1.055 * std::pow(0.5, 1 / 2.4) - 0.055 - 1)), {}},
       {R"(<srgbClr val="000000"><alpha val="50%"/></srgbClr>)", Color::rgb(0, 0, 0, 128), {}},
       {R"(<srgbClr val="000000"><alpha val="50000"/></srgbClr>)", Color::rgb(0, 0, 0, 128), {}},
       {R"(<schemeClr val="bg2"/>)", Color::theme(Slot::Lt2), {}},

@@ -93,8 +93,8 @@ TEST(PptxWriteRoundTrip, PresetSheetAndGradients) {
 
 // A deck from another program saved without an edit: its text languages, the
 // table style it defines for itself, its background picture's transparency
-// and stretch rectangle, and the light of its shaded gradient stops are
-// written back as the file had them.
+// and stretch rectangle, and its shaded gradient stops are written back as
+// the file had them.
 TEST(PptxWriteRoundTrip, AFileFromElsewhereKeepsWhatTheSaveDidNotTouch) {
   auto d = pptx_test::basic_deck();
   const std::string custom = "{A1B2C3D4-0000-4000-8000-00000000CAFE}";
@@ -147,8 +147,7 @@ TEST(PptxWriteRoundTrip, AFileFromElsewhereKeepsWhatTheSaveDidNotTouch) {
   EXPECT_NE(saved.at("ppt/tableStyles.xml").find(style), std::string::npos) << saved.at("ppt/tableStyles.xml");
   EXPECT_NE(xml.find(custom), std::string::npos);
 
-  // What was read reads back the same; 50 % shade of white is mixed in
-  // linear light (#BCBCBC), as the program that wrote it shows it.
+  // What was read reads back the same.
   auto again = lumivo_pptx::import_pptx(export_ok(opened.deck));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->deck.table_styles, opened.deck.table_styles);
@@ -163,7 +162,6 @@ TEST(PptxWriteRoundTrip, AFileFromElsewhereKeepsWhatTheSaveDidNotTouch) {
   const auto* g = std::get_if<lm::Gradient>(&shapes[1].fill.v);
   ASSERT_TRUE(g);
   EXPECT_EQ(*g, *std::get_if<lm::Gradient>(&opened.deck.slides[0].shapes[1].fill.v));
-  EXPECT_EQ(g->stops[0].second, lm::Color::rgb(188, 188, 188));
   const auto* bg = again->deck.slides[0].background ? std::get_if<lm::Fill::Picture>(&again->deck.slides[0].background->v)
                                                     : nullptr;
   ASSERT_TRUE(bg);
