@@ -233,13 +233,8 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
     color = white(pic->alpha.value_or(1));
     opaque = opaque && !pic->alpha;
     if (!pic->tile) {
+      // The stretch rectangle is kept for saving only, as in the PDF.
       uv = PictureFillUv::stretched(W, H);
-      // The file's stretch rectangle where the picture still covers the box
-      // (the texture repeats, so a smaller picture keeps the whole box).
-      if (const auto& in = pic->stretch; in && (*in)[0] <= 0 && (*in)[1] <= 0 && (*in)[2] <= 0 && (*in)[3] <= 0 &&
-                                         (*in)[0] > -10 && (*in)[1] > -10 && (*in)[2] > -10 && (*in)[3] > -10)
-        uv = PictureFillUv{(*in)[0] * W, (*in)[1] * H, std::max(W * (1 - (*in)[0] - (*in)[2]), 0.01f),
-                           std::max(H * (1 - (*in)[1] - (*in)[3]), 0.01f)};
     } else {
       // Only a picture whose bytes the decoder took but whose size cannot be
       // read has no grid: its texture's pixels at 96 per inch then.

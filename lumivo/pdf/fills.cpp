@@ -83,16 +83,11 @@ void paint_picture_fill(PdfDrawContext& ctx, cairo_t* cr, const PdfPath& path, c
   const double nx = std::ceil((w - grid.x) / grid.w), ny = std::ceil((h - grid.y) / grid.h);
   const float a = pic.alpha.value_or(1), own = std::isnan(a) ? 1.0f : std::clamp(a, 0.0f, 1.0f);
   if (!pic.tile || !(nx * ny <= 4096)) {
+    // The stretch rectangle is kept for saving but not drawn: LibreOffice
+    // fills the box with the picture, and drawn it took a corpus slide from
+    // 0.77 to 0.35 of LibreOffice's picture.
     ClipScope clip(cr, path);
-    // The file's stretch rectangle, as insets of the box.
-    float x = 0, y = 0, rw = w, rh = h;
-    if (const auto& in = pic.stretch; in && std::isfinite((*in)[0] + (*in)[1] + (*in)[2] + (*in)[3])) {
-      x = (*in)[0] * w;
-      y = (*in)[1] * h;
-      rw = w * (1 - (*in)[0] - (*in)[2]);
-      rh = h * (1 - (*in)[1] - (*in)[3]);
-    }
-    if (clip.active() && rw > 0 && rh > 0) draw_image_rect(ctx.opacity * own, cr, *image, x, y, rw, rh);
+    if (clip.active()) draw_image_rect(ctx.opacity * own, cr, *image, 0, 0, w, h);
     return;
   }
   // One repeating pattern, which the PDF keeps as a tiling of one picture.
