@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "lumivo/app/app.hpp"
+#include "lumivo/app/i18n.hpp"
 #include "lumivo/cloud/assistant.hpp"
 #include "lumivo/cloud/browser.hpp"
 #include "lumivo/cloud/documents.hpp"
@@ -87,8 +88,10 @@ void App::pump_cloud(gui::Frame& f) {
 lumivo_cloud::PptxWriter App::pptx_writer() {
   // Runs on the transfer thread: it touches nothing of the window. The
   // text is German; the toast translates it.
-  return [](const lumivo_model::Deck& deck) -> std::expected<std::string, std::string> {
-    auto bytes = lumivo_pptx::export_pptx(deck);
+  // The language is taken here, on the window's thread.
+  return [lang = std::string(text_language_tag(current_language_byte()))](
+             const lumivo_model::Deck& deck) -> std::expected<std::string, std::string> {
+    auto bytes = lumivo_pptx::export_pptx(deck, lang);
     if (!bytes) return std::unexpected(std::string(bytes.error().text()));
     return std::string(bytes->begin(), bytes->end());
   };

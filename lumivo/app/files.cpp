@@ -149,7 +149,7 @@ std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<c
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) {
-  auto bytes = lumivo_pptx::export_pptx(deck);
+  auto bytes = lumivo_pptx::export_pptx(deck, text_language_tag(current_language_byte()));
   if (!bytes) {
     logger()->warn("lumivo: the PowerPoint package was not made: {}", bytes.error().detail);
     return std::unexpected(std::string(translate(bytes.error().text())));

@@ -58,6 +58,15 @@ std::string_view language_code(std::uint8_t language) {
   }
 }
 
+std::string_view text_language_tag(std::uint8_t language) {
+  switch (language) {
+    case kEnglish: return "en-GB";
+    case kTurkish: return "tr-TR";
+    case kPolish: return "pl-PL";
+    default: return "de-DE";
+  }
+}
+
 void set_ui_language(std::uint8_t language) {
   g_language.store(language, std::memory_order_relaxed);
   talvo_menue::set_menu_language(language_code(language));

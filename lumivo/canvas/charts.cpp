@@ -236,8 +236,8 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
 
   const lm::ChartKind kind = chart->kind;
   const bool bar = kind == lm::ChartKind::Bar;
-  const bool stack = chart->stacked &&
-                     (kind == lm::ChartKind::Column || kind == lm::ChartKind::Bar || kind == lm::ChartKind::Area);
+  const bool stack = chart->stacked && (kind == lm::ChartKind::Column || kind == lm::ChartKind::Bar ||
+                                        kind == lm::ChartKind::Area || kind == lm::ChartKind::Line);
   // A hundred-per-cent stack divides each position by its total.
   const bool percent = stack && look.percent;
   std::vector<double> share(n, 1.0);
@@ -291,7 +291,20 @@ void paint_chart(const SlidePaint& paint, const lm::Shape& shape, float o) {
       write(ticks, label, {c.left - 4, p}, 2, 1);
     }
   }
+  // Labels wider than their band are thinned to every k-th (measured in
+  // characters, as the legend is), so that they do not run into each other.
+  std::size_t every = 1;
+  if (!bar && band > 0) {
+    float widest = 0;
+    for (const auto& name : chart->categories) {
+      const auto chars = std::count_if(name.begin(), name.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+      widest = std::max(widest, static_cast<float>(chars) * 0.55f * names.size * s);
+    }
+    const float k = std::ceil((widest + 0.5f * names.size * s) / band);
+    if (k > 1 && std::isfinite(k)) every = static_cast<std::size_t>(std::min(k, 1e6f));
+  }
   for (std::size_t m = 0; m < std::max<std::size_t>(n, 1); ++m) {
+    if (m % every != 0) continue;
     const std::string_view name = m < chart->categories.size() ? std::string_view(chart->categories[m]) : "";
     const float mid = (static_cast<float>(m) + 0.5f) * band;
     // Horizontal bars count their categories from the bottom up, as in the PDF.

@@ -209,8 +209,8 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
   if (tess->vertices.empty() || tess->indices.empty()) return;
 
   const float W = std::max(xf.frame.w, 0.01f), H = std::max(xf.frame.h, 0.01f);
-  const auto white = [&] {
-    const float a = std::clamp(o * 255.0f + 0.5f, 0.0f, 255.0f);
+  const auto white = [&](float own = 1) {
+    const float a = std::clamp(o * (std::isnan(own) ? 1.0f : std::clamp(own, 0.0f, 1.0f)) * 255.0f + 0.5f, 0.0f, 255.0f);
     const auto b = static_cast<std::uint8_t>(a);
     return imgui_color({b, b, b, b});
   };
@@ -230,8 +230,10 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
     auto tex = paint.pictures.texture_for(paint.ctx, paint.deck.media, pic->media, lm::Adjust{});
     if (!tex) return;
     m.texture = tex->texture;
-    color = white();
+    color = white(pic->alpha.value_or(1));
+    opaque = opaque && !pic->alpha;
     if (!pic->tile) {
+      // The stretch rectangle is kept for saving only, as in the PDF.
       uv = PictureFillUv::stretched(W, H);
     } else {
       // Only a picture whose bytes the decoder took but whose size cannot be

@@ -153,6 +153,7 @@ struct AppDialog {
   struct ChartData {
     std::string text;
     std::uint64_t shape_id = 0;
+    std::string status;  // what the box could not read, in the interface language
   };
   // Find and replace.
   struct Find {

@@ -391,6 +391,30 @@ void chart_data_from_text(lumivo_model::Chart& chart, std::string_view text, std
   }
 }
 
+std::optional<ChartDataProblem> chart_data_problem(std::string_view text, std::uint8_t language) {
+  const ChartDataProblem not_a_table{kChartDataNotATable, {}};
+  const auto lines = nonblank_lines(text);
+  if (lines.size() < 2 || split_cells_of(lines.front()).size() < 2) return not_a_table;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const auto cells = split_cells_of(lines[i]);
+    if (cells.size() < 2) return not_a_table;
+    for (std::size_t k = 1; k < cells.size(); ++k) {
+      if (cells[k].empty() || parse_localized_number(language, cells[k])) continue;
+      // The line as the box shows it, blank lines counted.
+      const std::size_t line = static_cast<std::size_t>(
+          std::count(text.begin(), text.begin() + (lines[i].data() - text.data()), '\n') + 1);
+      std::string cell = cells[k];
+      if (cell.size() > 40) {
+        std::size_t cut = 40;
+        while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80) --cut;
+        cell = cell.substr(0, cut) + "…";
+      }
+      return ChartDataProblem{kChartDataNotANumber, {std::to_string(line), std::move(cell)}};
+    }
+  }
+  return std::nullopt;
+}
+
 std::string chart_data_as_text(const lumivo_model::Chart& chart, std::uint8_t language) {
   std::string out;
   for (const auto& c : chart.categories) out += "\t" + c;

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "lumivo/edit/command.hpp"
 #include "lumivo/model/deck.hpp"
@@ -40,6 +42,19 @@ lumivo_model::Cell blank_copy(const lumivo_model::Cell& cell);
 // separated); old series colours kept by position. A blank text changes
 // nothing.
 void chart_data_from_text(lumivo_model::Chart& chart, std::string_view text, std::uint8_t language);
+// What chart_data_from_text cannot read in the text: a German user text
+// (a key of the translation tables) and the values for its "{}". None when
+// the text is a table: a line of categories, then at least one series line
+// with a name and values, and every value cell empty or a number.
+struct ChartDataProblem {
+  std::string_view text;
+  std::vector<std::string> values;
+};
+inline constexpr std::string_view kChartDataNotATable =
+    "Die Daten lassen sich nicht lesen. Schreiben Sie in die erste Zeile die Kategorien und in jede weitere eine "
+    "Reihe mit ihrem Namen und ihren Werten, durch Tabulatoren getrennt.";
+inline constexpr std::string_view kChartDataNotANumber = "Zeile {}: „{}“ ist keine Zahl.";
+std::optional<ChartDataProblem> chart_data_problem(std::string_view text, std::uint8_t language);
 // The chart as the chart data dialog shows it: the categories after an
 // empty corner cell, then a line per series; cells separated by TAB.
 std::string chart_data_as_text(const lumivo_model::Chart& chart, std::uint8_t language);

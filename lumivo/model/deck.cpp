@@ -538,6 +538,7 @@ RunStyle RunStyle::inherit(const RunStyle& own, const RunStyle& base) {
   r.spacing = own.spacing ? own.spacing : base.spacing;
   r.caps = own.caps ? own.caps : base.caps;
   r.link = own.link ? own.link : base.link;
+  r.lang = own.lang ? own.lang : base.lang;
   return r;
 }
 

@@ -136,6 +136,10 @@ struct FillPicture {
   std::string media;  // media map name
   bool tile = false;
   std::optional<TilePlace> place;  // none: the default place
+  std::optional<float> alpha;      // the picture's own opacity, 0..1; none: opaque
+  // A stretched picture's rectangle as insets of the box (left, top, right,
+  // bottom fractions, negative reaching outside); none: the whole box.
+  std::optional<std::array<float, 4>> stretch;
   bool operator==(const FillPicture&) const = default;
 };
 
@@ -148,7 +152,7 @@ struct Fill {
   static Fill none() { return {None{}}; }
   static Fill solid(Color c) { return {Solid{c}}; }
   static Fill gradient(Gradient g) { return {std::move(g)}; }
-  static Fill picture(std::string media, bool tile = false) { return {Picture{std::move(media), tile, {}}}; }
+  static Fill picture(std::string media, bool tile = false) { return {Picture{std::move(media), tile, {}, {}, {}}}; }
   bool is_none() const { return std::holds_alternative<None>(v); }
 
   bool operator==(const Fill&) const = default;
@@ -213,6 +217,7 @@ struct RunStyle {
   std::optional<float> spacing;
   std::optional<bool> caps;
   std::optional<std::string> link;
+  std::optional<std::string> lang;  // language tag as read ("en-GB"); unset: the interface language
 
   // Field by field: own when set, else base.
   static RunStyle inherit(const RunStyle& own, const RunStyle& base);
@@ -660,6 +665,9 @@ struct Deck {
   std::vector<Section> sections;
   uint64_t next_id = 0;
   MediaMap media;
+  // The file's own table style definitions (a:tblStyle elements as XML
+  // text), written back as read; the program does not edit them.
+  std::vector<std::string> table_styles;
 
   uint64_t new_id() { return ++next_id; }
 

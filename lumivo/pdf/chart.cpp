@@ -385,7 +385,8 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, c
   const float top = room.top;
   const ChartKind kind = chart.kind;
   const bool bar = kind == ChartKind::Bar;
-  const bool stacking = chart.stacked && (kind == ChartKind::Column || bar || kind == ChartKind::Area);
+  const bool stacking =
+      chart.stacked && (kind == ChartKind::Column || bar || kind == ChartKind::Area || kind == ChartKind::Line);
   const bool percent = stacking && chart.look.percent;
   const size_t S = chart.series.size();
   const TextLook axis_text = text_look(chart.look.axis), cat_text = text_look(chart.look.categories),
@@ -443,7 +444,17 @@ void draw_category_chart(PdfDrawContext& ctx, cairo_t* cr, const Chart& chart, c
 
   draw_value_axis(ctx, cr, axis, plot, bar, chart.look);
   const float band = (bar ? plot.h : plot.w) / static_cast<float>(n);
+  // Level labels wider than their band are thinned to every k-th, as
+  // spreadsheet charts do, so that they do not run into each other.
+  size_t every = 1;
+  if (!bar && chart.look.category_angle == 0 && band > 0) {
+    float widest = 0;
+    for (const auto& c : chart.categories) widest = std::max(widest, label_width(ctx, c, cat_text));
+    const float k = std::ceil((widest + 0.5f * cat_text.size) / band);
+    if (k > 1 && std::isfinite(k)) every = static_cast<size_t>(std::min(k, 1e6f));
+  }
   for (size_t i = 0; i < chart.categories.size(); ++i) {
+    if (i % every != 0) continue;
     const float mid = (static_cast<float>(i) + 0.5f) * band;
     if (bar) {
       // Horizontal bars count their categories from the bottom up.

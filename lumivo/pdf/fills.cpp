@@ -81,9 +81,13 @@ void paint_picture_fill(PdfDrawContext& ctx, cairo_t* cr, const PdfPath& path, c
                         .value_or(lumivo_model::TileGrid{0, 0, image->width * 0.75f, image->height * 0.75f});
   // More than 4096 tiles are taken for a picture meant to be stretched.
   const double nx = std::ceil((w - grid.x) / grid.w), ny = std::ceil((h - grid.y) / grid.h);
+  const float a = pic.alpha.value_or(1), own = std::isnan(a) ? 1.0f : std::clamp(a, 0.0f, 1.0f);
   if (!pic.tile || !(nx * ny <= 4096)) {
+    // The stretch rectangle is kept for saving but not drawn: LibreOffice
+    // fills the box with the picture, and drawn it took a corpus slide from
+    // 0.77 to 0.35 of LibreOffice's picture.
     ClipScope clip(cr, path);
-    if (clip.active()) draw_image_rect(ctx.opacity, cr, *image, 0, 0, w, h);
+    if (clip.active()) draw_image_rect(ctx.opacity * own, cr, *image, 0, 0, w, h);
     return;
   }
   // One repeating pattern, which the PDF keeps as a tiling of one picture.
@@ -96,7 +100,7 @@ void paint_picture_fill(PdfDrawContext& ctx, cairo_t* cr, const PdfPath& path, c
   cairo_matrix_init_scale(&m, image->width / double(grid.w), image->height / double(grid.h));
   cairo_matrix_translate(&m, -double(grid.x), -double(grid.y));
   cairo_pattern_set_matrix(pattern.get(), &m);
-  fill_path_with(cr, path, pattern.get(), clamp_opacity(ctx.opacity));
+  fill_path_with(cr, path, pattern.get(), clamp_opacity(ctx.opacity * own));
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
+#include "lumivo/edit/text_edit.hpp"
 #include "lumivo/ui/ribbon/frame.hpp"
 #include "lumivo/ui/texts.hpp"
 #include "lumivo/ui/widgets.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -31,6 +34,20 @@ float snap_zoom_percent(float percent) {
   return std::round(percent / step) * step;
 }
 
+std::string text_language_name(std::string_view tag) {
+  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+      {"de-DE", "Deutsch (Deutschland)"},  {"de-AT", "Deutsch (Österreich)"},
+      {"de-CH", "Deutsch (Schweiz)"},      {"en-GB", "Englisch (Vereinigtes Königreich)"},
+      {"en-US", "Englisch (Vereinigte Staaten)"}, {"fr-FR", "Französisch (Frankreich)"},
+      {"es-ES", "Spanisch (Spanien)"},     {"it-IT", "Italienisch (Italien)"},
+      {"nl-NL", "Niederländisch (Niederlande)"}, {"tr-TR", "Türkisch (Türkei)"},
+      {"pl-PL", "Polnisch (Polen)"},
+  };
+  for (const auto& [t, name] : kNames)
+    if (platform::equal_ignoring_ascii_case(t, tag)) return std::string(tr(name));
+  return std::string(tag);  // a language without a name here shows its tag
+}
+
 std::string slide_position_text(std::size_t current, std::size_t count) {
   return tr_fill("Folie {} von {}", {std::to_string(current + 1), std::to_string(count)});
 }
@@ -44,8 +61,11 @@ float status_bar_left(lumivo_app::App& app, gui::Frame& f, const gui::Rect& row)
   };
   const float end = label(row.min.x, slide_position_text(lumivo_edit::current_slide_index(app),
                                                          app.doc.deck.slides.size()));
-  // The language of the document's text.
-  return label(end + 14, std::string(tr("Deutsch (Deutschland)")));
+  // The language of the text at the caret; text that names none is written
+  // in the interface language.
+  const auto lang = lumivo_edit::current_run_style(app).lang;
+  return label(end + 14, text_language_name(lang ? std::string_view(*lang)
+                                                 : lumivo_app::text_language_tag(lumivo_app::current_language_byte())));
 }
 
 void status_bar_content(lumivo_app::App& app, gui::Frame& f, const gui::Rect& bar) {

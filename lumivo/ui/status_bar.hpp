@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lumivo/app/app.hpp"
 
@@ -23,6 +24,9 @@ float snap_zoom_percent(float percent);
 
 // "Folie 2 von 3" for the second of three slides, translated.
 std::string slide_position_text(std::size_t current, std::size_t count);
+// The name of a text language tag ("en-GB") in the interface language; a tag
+// without a name in the tables is shown as it stands.
+std::string text_language_name(std::string_view tag);
 // The left texts: the slide's position and the text language at 11.5 pt in
 // the secondary colour, 14 pt apart; returns where they end.
 float status_bar_left(lumivo_app::App& app, gui::Frame& f, const gui::Rect& row);

@@ -135,6 +135,36 @@ TEST_F(CanvasCharts, AScattersXValuesAreNoSeries) {
   EXPECT_LT(top, 60.0f);
 }
 
+// Stacked lines stand on the series below them; a hundred-per-cent stack
+// keeps its top series level at the plot's top, inside the frame.
+TEST_F(CanvasCharts, StackedLinesStandOnTheSeriesBelow) {
+  lm::Shape s = chart(lm::ChartKind::Line,
+                      {{"A", {1, 1, 1}, lm::Color::rgb(200, 0, 0)}, {"B", {1, 1, 1}, lm::Color::rgb(0, 0, 200)}},
+                      {"a", "b", "c"});
+  auto& c = std::get<lm::Chart>(s.kind.v);
+  c.stacked = true;
+  const auto span = [&](ImU32 col) {
+    std::pair<float, float> out{1e9f, -1e9f};
+    ImDrawList* dl = draw(s);
+    EXPECT_NE(dl, nullptr);
+    if (!dl) return out;
+    for (const ImDrawVert& v : dl->VtxBuffer)
+      if (v.col == col) out = {std::min(out.first, v.pos.y), std::max(out.second, v.pos.y)};
+    return out;
+  };
+  const ImU32 red = IM_COL32(200, 0, 0, 255), blue = IM_COL32(0, 0, 200, 255);
+  const auto a = span(red), b = span(blue);
+  ASSERT_LT(a.first, a.second);
+  EXPECT_LT(b.second, a.first - 20) << "B at 2 lies wholly above A at 1";
+
+  c.series = {{"A", {1, 2, 3}, lm::Color::rgb(200, 0, 0)}, {"B", {3, 2, 1}, lm::Color::rgb(0, 0, 200)}};
+  c.look.percent = true;
+  const auto top = span(blue);
+  ASSERT_LT(top.first, top.second);
+  EXPECT_LT(top.second - top.first, 10) << "B is at 100 % everywhere";
+  EXPECT_GE(top.first, 0) << "inside the frame";
+}
+
 // The file's look on screen: a hundred-per-cent stack reaches the same top
 // at every position, and the legend stands right of the plot, a row each.
 TEST_F(CanvasCharts, LookOfTheFile) {

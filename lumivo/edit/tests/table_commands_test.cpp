@@ -194,6 +194,35 @@ TEST(LumivoChartData, FromText) {
   EXPECT_EQ(chart.series.size(), 1u) << "a blank text changes nothing";
 }
 
+// What the data box says of text it cannot read: no table, or a value that
+// is no number in the interface language (the line counts blank lines).
+TEST(LumivoChartData, ProblemsOfTheText) {
+  const struct {
+    std::string_view text;
+    std::uint8_t language;
+    std::optional<std::string_view> problem;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"\tQ1\tQ2\nNord\t1.234,5\t7", 1, std::nullopt, {}},
+      {"\tQ1\tQ2\nNord\t\t7", 1, std::nullopt, {}},  // an empty cell is a gap, not a fault
+      {"Sales;Q1\nNord;1.5", 0, std::nullopt, {}},
+      {"", 1, kChartDataNotATable, {}},
+      {"Umsatz 3 5", 1, kChartDataNotATable, {}},
+      {"\tQ1\tQ2", 1, kChartDataNotATable, {}},
+      {"Q1\nNord\t1", 1, kChartDataNotATable, {}},
+      {"\tQ1\nNord", 1, kChartDataNotATable, {}},
+      {"\tQ1\tQ2\r\n\r\nNord\t1\tviel", 1, kChartDataNotANumber, {"3", "viel"}},
+      {"\tQ1\nNord\t1,5x", 0, kChartDataNotANumber, {"2", "1,5x"}},
+  };
+  for (const auto& c : cases) {
+    const auto p = chart_data_problem(c.text, c.language);
+    ASSERT_EQ(p.has_value(), c.problem.has_value()) << c.text;
+    if (!p) continue;
+    EXPECT_EQ(p->text, *c.problem) << c.text;
+    EXPECT_EQ(p->values, c.values) << c.text;
+  }
+}
+
 // The data editor shows the chart tab-separated in the interface language,
 // and what it shows reads back as the same chart.
 TEST(LumivoChartData, AsTextAndBack) {

@@ -74,8 +74,11 @@ RECORD(ColorTheme, "Theme", req("slot", &ColorTheme::slot), req("bright", &Color
 RECORD(TilePlace, "TilePlace", req("sx", &TilePlace::sx), req("sy", &TilePlace::sy), req("tx", &TilePlace::tx),
        req("ty", &TilePlace::ty), req("align", &TilePlace::align), req("flip", &TilePlace::flip))
 bool tile_place_default(const FillPicture& p) { return !p.place; }
+bool picture_alpha_default(const FillPicture& p) { return !p.alpha; }
+bool picture_stretch_default(const FillPicture& p) { return !p.stretch; }
 RECORD(FillPicture, "Picture", req("media", &FillPicture::media), req("tile", &FillPicture::tile),
-       def("place", &FillPicture::place, tile_place_default))
+       def("place", &FillPicture::place, tile_place_default), def("alpha", &FillPicture::alpha, picture_alpha_default),
+       def("stretch", &FillPicture::stretch, picture_stretch_default))
 bool gradient_focus_default(const Gradient& g) { return !g.focus; }
 RECORD(Gradient, "Gradient", req("stops", &Gradient::stops), req("angle", &Gradient::angle),
        req("radial", &Gradient::radial), def("focus", &Gradient::focus, gradient_focus_default))
@@ -129,11 +132,12 @@ RECORD(Shape, "Shape", req("id", &Shape::id), req("name", &Shape::name), req("fr
        opt("placeholder", &Shape::placeholder), opt("link", &Shape::link), req("alt", &Shape::alt),
        req("locked", &Shape::locked), def("hidden", &Shape::hidden, &shape_not_hidden),
        def("adjust", &Shape::adjust, &shape_adjust_neutral))
+bool run_lang_default(const RunStyle& s) { return !s.lang; }
 RECORD(RunStyle, "RunStyle", opt("font", &RunStyle::font), opt("size", &RunStyle::size),
        opt("bold", &RunStyle::bold), opt("italic", &RunStyle::italic), opt("underline", &RunStyle::underline),
        opt("strike", &RunStyle::strike), opt("color", &RunStyle::color), opt("highlight", &RunStyle::highlight),
        opt("baseline", &RunStyle::baseline), opt("spacing", &RunStyle::spacing), opt("caps", &RunStyle::caps),
-       opt("link", &RunStyle::link))
+       opt("link", &RunStyle::link), def("lang", &RunStyle::lang, run_lang_default))
 RECORD(Run, "Run", req("text", &Run::text), req("style", &Run::style))
 RECORD(Para, "Para", req("runs", &Para::runs), req("align", &Para::align), req("level", &Para::level),
        req("bullet", &Para::bullet), req("margin", &Para::margin), req("indent", &Para::indent),
@@ -163,9 +167,11 @@ RECORD(ShowSetup, "ShowSetup", req("looped", &ShowSetup::looped), req("kiosk", &
 RECORD(Section, "Section", req("name", &Section::name), req("first", &Section::first))
 RECORD(Theme, "Theme", req("name", &Theme::name), req("colors", &Theme::colors),
        req("heading_font", &Theme::heading_font), req("body_font", &Theme::body_font))
+bool deck_table_styles_default(const Deck& d) { return d.table_styles.empty(); }
 RECORD(Deck, "Deck", req("width", &Deck::width), req("height", &Deck::height), req("theme", &Deck::theme),
        req("layouts", &Deck::layouts), req("slides", &Deck::slides), req("props", &Deck::props),
-       def("show", &Deck::show), def("sections", &Deck::sections), req("next_id", &Deck::next_id))
+       def("show", &Deck::show), def("sections", &Deck::sections), req("next_id", &Deck::next_id),
+       def("table_styles", &Deck::table_styles, deck_table_styles_default))
 
 #undef RECORD
 

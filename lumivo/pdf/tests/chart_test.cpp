@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -214,14 +215,22 @@ TEST(PdfChart, LabelsAsPdftotextFindsThem) {
   EXPECT_GT(at("11"), at("13")) << "series S below series T in the first category";
   EXPECT_GT(at("13"), at("12")) << "the first category below the second";
 
-  // Stacking never applies to lines.
-  Chart line = chart(ChartKind::Line, {"a"}, {{"S", {2}, {}}, {"T", {3}, {}}});
+  // Stacked lines stand on the series below: T (1,25) is drawn under S
+  // (2,25) alone and above it, at 3,5, when stacked; its label reads its own
+  // value.
+  Chart line = chart(ChartKind::Line, {"a"}, {{"S", {2.25}, {}}, {"T", {1.25}, {}}});
   line.labels = true;
   Chart line_stacked = line;
   line_stacked.stacked = true;
   const auto l1 = chart_words(line), l2 = chart_words(line_stacked);
-  ASSERT_EQ(l1.size(), l2.size());
-  for (size_t i = 0; i < l1.size(); ++i) EXPECT_NEAR(l1[i].y0, l2[i].y0, 0.01) << l1[i].text;
+  const auto y_of = [](const std::vector<Word>& ws, std::string_view t) {
+    for (const auto& w : ws)
+      if (w.text == t) return w.y0;
+    ADD_FAILURE() << t;
+    return 0.0;
+  };
+  EXPECT_GT(y_of(l1, "1,25"), y_of(l1, "2,25") + 20);
+  EXPECT_LT(y_of(l2, "1,25"), y_of(l2, "2,25") - 20);
 
   // Scatter: one series plots against 1, 2, 3; with three, series 0 gives
   // the x values and has no legend entry.
@@ -287,6 +296,70 @@ TEST(PdfChart, TheFirstDrawnSeriesOfAScatterTakesTheFirstAccent) {
     }
   EXPECT_GT(accent1, 30u) << "three markers and a swatch";
   EXPECT_EQ(accent2, 0u);
+}
+
+// Many date categories in a narrow band: every k-th label is drawn, and no
+// two drawn labels overlap.
+TEST(PdfChart, CategoryLabelsWiderThanTheirBandAreThinned) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  std::vector<std::string> days;
+  std::vector<double> values;
+  for (int d = 1; d <= 40; ++d) {
+    days.push_back((d < 10 ? "0" : "") + std::to_string(d) + ".01.2002");
+    values.push_back(d);
+  }
+  const auto ws = chart_words(chart(ChartKind::Line, days, {{"S", values, {}}}), "chart-dates.pdf");
+  std::vector<Word> shown;
+  for (const auto& w : ws)
+    if (w.text.ends_with(".01.2002")) shown.push_back(w);
+  EXPECT_GE(shown.size(), 5u);
+  EXPECT_LT(shown.size(), days.size());
+  std::sort(shown.begin(), shown.end(), [](const Word& a, const Word& b) { return a.x0 < b.x0; });
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i].x0, shown[i - 1].x1) << shown[i].text;
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().text, "01.01.2002") << "the first category keeps its label";
+}
+
+// Stacked lines stand on the series below them, and a hundred-per-cent stack
+// keeps its top series on the plot's top edge, inside the chart's frame.
+TEST(PdfChart, StackedLinesStandOnTheSeriesBelow) {
+  PDF_REQUIRE_TOOL("mutool");
+  TempDir dir;
+  const lumivo_model::Rect frame{40, 40, 600, 400};
+  struct Rows {
+    uint32_t red_top = UINT32_MAX, green_top = UINT32_MAX, green_bottom = 0;
+  };
+  const auto rows = [&](const Chart& c, const std::string& name) {
+    write_file(dir / (name + ".pdf"), export_ok(chart_deck(c, frame)));
+    const auto p = mutool_render(dir / (name + ".pdf"), 1, 72, dir / (name + ".png"));
+    EXPECT_TRUE(p);
+    Rows r;
+    if (!p) return r;
+    const fs::path keep = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_pdf";
+    fs::create_directories(keep);
+    fs::copy_file(dir / (name + ".png"), keep / (name + ".png"), fs::copy_options::overwrite_existing);
+    for (uint32_t y = 0; y < p->height; ++y)
+      for (uint32_t x = 0; x < p->width; ++x) {
+        if (near(p->at(x, y), {0xE0, 0x20, 0x20, 255}, 8)) r.red_top = std::min(r.red_top, y);
+        if (near(p->at(x, y), {0x20, 0xA0, 0x20, 255}, 8)) {
+          r.green_top = std::min(r.green_top, y);
+          r.green_bottom = std::max(r.green_bottom, y);
+        }
+      }
+    return r;
+  };
+  auto c = chart(ChartKind::Line, {"a", "b", "c"}, {{"A", {1, 1, 1}, {}}, {"B", {1, 1, 1}, {}}});
+  c.stacked = true;
+  const Rows stacked = rows(c, "line-stacked");
+  ASSERT_LT(stacked.red_top, UINT32_MAX);
+  EXPECT_GT(int(stacked.red_top) - int(stacked.green_top), 100) << "B at 2 stands above A at 1";
+
+  c.series = {{"A", {1, 2, 3}, {}}, {"B", {3, 2, 1}, {}}};
+  c.look.percent = true;
+  const Rows percent = rows(c, "line-percent");
+  ASSERT_LT(percent.green_top, UINT32_MAX);
+  EXPECT_LT(percent.green_bottom - percent.green_top, 14u) << "B is at 100 % everywhere: a level line";
+  EXPECT_GE(percent.green_top, uint32_t(frame.y)) << "inside the chart";
 }
 
 TEST(PdfChart, ValuesAtTheEndsOfTheDoubleRangeStillExport) {

@@ -305,6 +305,26 @@ TEST(PdfFills, PlacedTilesInThePdfAsMutoolRendersThem) {
   EXPECT_TRUE(near(p->at(210, 50), {255, 255, 255, 255}, 0)) << "nothing outside the box";
 }
 
+// A slide background picture with its own transparency: half of the red
+// shows over white. Its stretch rectangle is kept but, as LibreOffice does,
+// not drawn: the halves split in the middle.
+TEST(PdfFills, BackgroundPictureTransparencyAsMutoolRendersIt) {
+  PDF_REQUIRE_TOOL("mutool");
+  lumivo_model::Deck deck = blank_deck(1, 400, 200);
+  const std::string name = deck.add_media(png(halves(32, 32)), "png");
+  Fill bg = Fill::picture(name, false);
+  std::get<Fill::Picture>(bg.v).alpha = 0.5f;
+  std::get<Fill::Picture>(bg.v).stretch = std::array<float, 4>{-0.25f, 0, 0, 0};
+  deck.slides[0].background = bg;
+  TempDir dir;
+  write_file(dir / "bg.pdf", export_ok(deck));
+  const auto p = mutool_render(dir / "bg.pdf", 1, 72, dir / "bg.png");
+  ASSERT_TRUE(p);
+  const std::array<uint8_t, 4> pink{238, 138, 138, 255}, lilac{138, 138, 238, 255};
+  EXPECT_TRUE(near(p->at(190, 100), pink, 12)) << int(p->at(190, 100)[0]) << "," << int(p->at(190, 100)[1]);
+  EXPECT_TRUE(near(p->at(210, 100), lilac, 12)) << int(p->at(210, 100)[0]) << "," << int(p->at(210, 100)[2]);
+}
+
 TEST(PdfFills, GradientDirectionInThePdfAsMutoolRendersIt) {
   PDF_REQUIRE_TOOL("mutool");
   lumivo_model::Deck deck = blank_deck(1, 400, 200);

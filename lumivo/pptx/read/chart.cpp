@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 
 #include "shared/platform/unicode.hpp"
@@ -168,6 +169,97 @@ ChartLook read_look(XmlElement root, XmlElement chart_el, XmlElement plot_area, 
   return look;
 }
 
+// Whether a number format shows a date: a year or day code outside quotes
+// and brackets.
+bool is_date_format(std::string_view code) {
+  bool quoted = false;
+  int bracket = 0;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"') quoted = !quoted;
+    else if (quoted) continue;
+    else if (c == '\\') ++i;
+    else if (c == '[') ++bracket;
+    else if (c == ']') bracket = std::max(0, bracket - 1);
+    else if (bracket == 0 && (c == 'y' || c == 'Y' || c == 'd' || c == 'D')) return true;
+  }
+  return false;
+}
+
+std::string two_digits(int v) { return {char('0' + v / 10 % 10), char('0' + v % 10)}; }
+
+// A spreadsheet date serial in the date format's year, month and day codes
+// (times of day are left out): 37261 with "m/d/yyyy" gives "1/5/2002".
+std::string date_text(double serial, std::string_view code, bool date1904) {
+  static constexpr std::string_view kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                                 "July",    "August",   "September", "October", "November", "December"};
+  static constexpr std::string_view kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                               "Saturday"};
+  // Days from 1970-01-01; the 1900 system counts a 29 February 1900 that
+  // never was, so serials from 61 on start one day earlier.
+  long long day = static_cast<long long>(std::floor(serial));
+  day = date1904 ? day - 24107 : day - (day >= 61 ? 25569 : 25568);
+  // Civil date from days (Howard Hinnant's algorithm).
+  const long long z = day + 719468, era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097, yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
+  int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1), m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  long long y = yoe + era * 400 + (m <= 2);
+  int weekday = static_cast<int>(((day % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+  if (!date1904 && std::floor(serial) == 60) y = 1900, m = 2, d = 29, weekday = 3;  // the day that never was
+  std::string out;
+  bool quoted = false;
+  for (size_t i = 0; i < code.size();) {
+    const char c = code[i];
+    auto run = [&](char letter) {
+      size_t n = 0;
+      while (i + n < code.size() && std::tolower(static_cast<unsigned char>(code[i + n])) == letter) ++n;
+      return n;
+    };
+    if (c == '"') {
+      quoted = !quoted;
+      ++i;
+    } else if (quoted) {
+      out += c;
+      ++i;
+    } else if (c == '\\' && i + 1 < code.size()) {
+      out += code[i + 1];
+      i += 2;
+    } else if (c == '[') {
+      const size_t end = code.find(']', i);
+      i = end == std::string_view::npos ? code.size() : end + 1;
+    } else if (c == ';') {
+      break;  // the sections for negative numbers and text
+    } else if (c == 'y' || c == 'Y') {
+      const size_t n = run('y');
+      out += n <= 2 ? two_digits(static_cast<int>(((y % 100) + 100) % 100)) : std::to_string(y);
+      i += n;
+    } else if (c == 'h' || c == 'H') {
+      break;  // the time of day and what follows it are not shown
+    } else if (c == 'm' || c == 'M') {
+      const size_t n = run('m');
+      if (n >= 4) out += kMonths[m - 1];
+      else if (n == 3) out += kMonths[m - 1].substr(0, 3);
+      else out += n == 2 ? two_digits(m) : std::to_string(m);
+      i += n;
+    } else if (c == 'd' || c == 'D') {
+      const size_t n = run('d');
+      if (n >= 4) out += kDays[weekday];
+      else if (n == 3) out += kDays[weekday].substr(0, 3);
+      else out += n == 2 ? two_digits(d) : std::to_string(d);
+      i += n;
+    } else if (c == 's' || c == 'S' || c == '@' || c == '_' || c == '*') {
+      i += (c == '_' || c == '*') ? 2 : 1;  // times and spacing are not shown
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  // Separators left over from a time part that was dropped.
+  while (!out.empty() && (out.back() == ' ' || out.back() == ':')) out.pop_back();
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> read_chart_cache(XmlElement source) {
@@ -301,7 +393,21 @@ std::optional<Chart> read_pptx_chart(XmlElement root, const ColorContext& colors
       }
       s.values = numbers_of(read_chart_cache(child(ser, "yVal")));
     } else {
-      if (first) chart.categories = read_chart_cache(child(ser, "cat"));
+      if (first) {
+        chart.categories = read_chart_cache(child(ser, "cat"));
+        // Date categories are kept as serial numbers in the file; they are
+        // shown as the date format of the data, else of the date axis, says.
+        XmlElement cache = first_descendant(child(ser, "cat"), "numCache");
+        std::string code(child(cache, "formatCode").text());
+        if (!is_date_format(code) && child(plot_area, "dateAx"))
+          code = attribute(child_path(plot_area, {"dateAx", "numFmt"}), "formatCode").value_or("");
+        if (!is_date_format(code) && child(plot_area, "dateAx")) code = "d/m/yyyy";
+        if (cache && is_date_format(code)) {
+          const bool date1904 = xml_bool(attribute(child(root, "date1904"), "val").value_or("0"));
+          for (auto& text : chart.categories)
+            if (auto v = xml_number(text); v && *v >= 1 && *v < 2958466) text = date_text(*v, code, date1904);
+        }
+      }
       s.values = numbers_of(read_chart_cache(child(ser, "val")));
     }
     chart.series.push_back(std::move(s));

@@ -41,8 +41,9 @@ enum class LostFeature : uint8_t {
   EmbeddedFont = 16,
   DamagedPart = 17,
   CustomProperties = 18,  // docProps/custom.xml and customXml/ items, not kept
+  Control = 19,           // ActiveX controls (p:controls): neither drawn nor kept
 };
-inline constexpr int kLostFeatureCount = 19;
+inline constexpr int kLostFeatureCount = 20;
 
 // The German label as the program's translation table knows it; the app shell
 // translates it and shows "{label} ({count})". In "Kommentare|Verlust" the

@@ -107,6 +107,37 @@ void scan_table(XmlElement tbl, const RelMap& rels, LostCounts& lost) {
   }
 }
 
+// Settings of the chart the model does not hold, so the chart is drawn
+// otherwise than the file shows it.
+bool chart_look_lost(XmlElement area, XmlElement plot) {
+  // Category or value labels the file hides.
+  for (XmlElement ax : children(area)) {
+    std::string_view n = ax.name();
+    if ((n == "catAx" || n == "dateAx" || n == "valAx" || n == "serAx") &&
+        attribute(child(ax, "tickLblPos"), "val") == std::optional<std::string_view>("none") &&
+        attribute(child(ax, "delete"), "val").value_or("0") != "1" &&
+        attribute(child(ax, "delete"), "val").value_or("0") != "true")
+      return true;
+  }
+  const bool lines = plot.name() == "lineChart";
+  const bool scatter = plot.name() == "scatterChart";
+  // Line charts without markers (the painters draw a point at every value).
+  if (lines && attribute(child(plot, "marker"), "val").value_or("1") == "0") return true;
+  std::string_view style = attribute(child(plot, "scatterStyle"), "val").value_or("marker");
+  for (XmlElement ser : children(plot)) {
+    if (ser.name() != "ser") continue;
+    if ((lines || scatter) && attribute(child_path(ser, {"marker", "symbol"}), "val") ==
+                                  std::optional<std::string_view>("none"))
+      return true;
+    // Scatter series joined by lines (the painters draw the points only).
+    if (scatter && style != "marker" && style != "none" && !child_path(ser, {"spPr", "ln", "noFill"})) return true;
+    // A data label with a text of its own (the painters show the value).
+    for (XmlElement lbl : children(child(ser, "dLbls")))
+      if (lbl.name() == "dLbl" && child(lbl, "tx")) return true;
+  }
+  return false;
+}
+
 void scan_chart(XmlElement data, XmlElement chart, const PptxPackage& pkg, const RelMap& rels, LostCounts& lost) {
   auto lost_chart = [&]() -> bool {
     if (attribute(data, "uri").value_or("").find("chartex") != std::string_view::npos) return true;
@@ -132,6 +163,7 @@ void scan_chart(XmlElement data, XmlElement chart, const PptxPackage& pkg, const
         n != "scatterChart")
       return true;
     if (child(root, "externalData")) return true;
+    if (chart_look_lost(area, plot)) return true;
     static constexpr std::string_view names[] = {"dPt",        "trendline", "errBars", "upDownBars", "dropLines",
                                                  "hiLowLines", "serLines",  "dTable",  "userShapes"};
     const XmlDocument* d = root.document();
@@ -220,6 +252,13 @@ bool chart_element_lost(XmlElement e) {
 }
 
 void count_effect_feature(LostCounts& lost) { lost.add(LostFeature::Effects); }
+
+void scan_lost_controls(XmlElement c_sld, LostCounts& lost) {
+  for (XmlElement c : children(child(c_sld, "controls"))) {
+    if (c.name() == "control") lost.add(LostFeature::Control);
+    else if (c.name() == "AlternateContent" && first_descendant(c, "control")) lost.add(LostFeature::Control);
+  }
+}
 
 void count_link_actions(XmlElement parent, const RelMap& rels, LostCounts& lost) {
   for (XmlElement h : children(parent)) {

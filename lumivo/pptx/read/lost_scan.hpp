@@ -15,5 +15,8 @@ void scan_text_lost_features(XmlElement txbody, const RelMap& rels, LostCounts& 
 void count_link_actions(XmlElement parent, const RelMap& rels, LostCounts& lost);
 bool chart_element_lost(XmlElement e);
 void count_effect_feature(LostCounts& lost);
+// The ActiveX controls of a part's p:cSld: one `Control` per p:control, or
+// per alternate content in p:controls that holds one.
+void scan_lost_controls(XmlElement c_sld, LostCounts& lost);
 
 }  // namespace lumivo_pptx

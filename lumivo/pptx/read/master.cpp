@@ -31,6 +31,7 @@ std::shared_ptr<const MasterInfo> read_pptx_master(ImportContext& ctx, std::stri
   m->templates = collect_placeholder_templates(tree->doc, sptree, pc);
   m->background = read_slide_background(ctx, root, pc);
   if (sptree) scan_lost_features(sptree, ctx.package, m->rels, ScanKind::LayoutOrMaster, ctx.lost);
+  scan_lost_controls(child(root, "cSld"), ctx.lost);
   ctx.master_cache.emplace(key, m);
   return m;
 }
@@ -68,6 +69,7 @@ std::shared_ptr<const LayoutInfo> read_pptx_master_layout(ImportContext& ctx, st
     layout.shapes = read_shape_list(ctx, child_path(master->tree.root(), {"cSld", "spTree"}), mpc, ReadLevel::Master,
                                     {}, CoordTransform{}, ids);
   }
+  scan_lost_controls(child_path(tree->root(), {"cSld"}), ctx.lost);
   if (sptree) {
     scan_lost_features(sptree, ctx.package, rels, ScanKind::LayoutOrMaster, ctx.lost);
     ShapeIdMap ids1, ids2;

@@ -3,6 +3,7 @@
 #include "lumivo/model/templates.hpp"
 #include "lumivo/pptx/read/master.hpp"
 #include "lumivo/pptx/read/slide.hpp"
+#include "lumivo/pptx/read/table_style.hpp"
 #include "lumivo/pptx/read/text_body.hpp"
 #include "lumivo/pptx/read/theme.hpp"
 #include "shared/platform/unicode.hpp"
@@ -100,6 +101,10 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
         ctx.deck.show.looped = xml_bool(attribute(show, "loop").value_or(""));
         ctx.deck.show.kiosk = bool(child(show, "kiosk"));
       }
+
+  // Table style definitions are kept as read for the tables that name them.
+  if (auto ts = rel_target_by_type(rels, "tableStyles"))
+    if (auto tt = read_xml_part(pkg, *ts)) ctx.deck.table_styles = table_style_definitions(tt->root());
 
   // Layouts of the first master, in its order.
   if (master_tree) {

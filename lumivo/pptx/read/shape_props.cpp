@@ -145,7 +145,20 @@ std::optional<Fill> read_drawingml_fill(XmlElement e, ImportContext& ctx, const 
     auto media = read_blip(e, ctx, rels);
     if (!media) return std::nullopt;
     Fill fill = Fill::picture(*media, bool(child(e, "tile")));
-    if (XmlElement tile = child(e, "tile")) std::get<Fill::Picture>(fill.v).place = read_tile_place(tile);
+    auto& pic = std::get<Fill::Picture>(fill.v);
+    if (XmlElement tile = child(e, "tile")) pic.place = read_tile_place(tile);
+    if (auto a = read_picture_adjust(child(e, "blip")).alpha) pic.alpha = *a;
+    if (XmlElement rect = child_path(e, {"stretch", "fillRect"}); rect && !pic.tile) {
+      std::array<float, 4> in{};
+      bool any = false;
+      static constexpr std::string_view kSides[] = {"l", "t", "r", "b"};
+      for (size_t i = 0; i < 4; ++i) {
+        const double v = attribute_number(rect, kSides[i]).value_or(0) / 100000;
+        in[i] = std::isfinite(v) ? static_cast<float>(std::clamp(v, -10.0, 10.0)) : 0.0f;
+        any = any || in[i] != 0;
+      }
+      if (any) pic.stretch = in;
+    }
     return fill;
   }
   return std::nullopt;
@@ -192,6 +205,8 @@ void read_shape_appearance(const ShapeParts& parts, ImportContext& ctx, lumivo_m
   if (!fill && pc.theme)
     if (XmlElement ref = child(parts.style, "fillRef")) fill = read_style_fill_ref(ref, ctx, pc.colors, *pc.theme);
   shape.fill = fill.value_or(Fill::none());
+  // A shape's picture transparency becomes the shape's opacity (shape tree).
+  if (auto* pic = std::get_if<Fill::Picture>(&shape.fill.v)) pic->alpha.reset();
 
   // Line
   std::vector<LineSource> sources;

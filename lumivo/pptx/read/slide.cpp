@@ -206,6 +206,7 @@ lumivo_model::Slide read_pptx_slide(ImportContext& ctx, std::string_view part) {
     slide.shapes = read_shape_list(ctx, sptree, pc, ReadLevel::Slide, src, CoordTransform{}, ids);
     scan_lost_features(sptree, ctx.package, rels, ScanKind::Slide, ctx.lost);
   }
+  scan_lost_controls(child(root, "cSld"), ctx.lost);
   slide.transition = read_slide_transition(root, ctx.lost);
   std::unordered_set<uint64_t> present;
   collect_ids(slide.shapes, present);

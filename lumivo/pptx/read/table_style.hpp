@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "lumivo/model/deck.hpp"
+#include "lumivo/pptx/read/xml_tree.hpp"
 
 namespace lumivo_pptx {
 
@@ -28,5 +31,11 @@ lumivo_model::Line table_style_border(std::string_view style_id);
 bool table_style_light_header_text(std::string_view style_id);
 // Whether the first column's text is light (on the style's filled column).
 bool table_style_light_first_column_text(std::string_view style_id);
+
+// The a:tblStyle children of a tableStyles part's root, each as XML text in
+// the DrawingML prefix, so that saving writes them back as read. Extension
+// lists and pictures (whose relationships are not kept) are left out; a
+// style that is not a well-formed tblStyle with a styleId is skipped.
+std::vector<std::string> table_style_definitions(XmlElement list);
 
 }  // namespace lumivo_pptx

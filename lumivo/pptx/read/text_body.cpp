@@ -1,6 +1,7 @@
 #include "lumivo/pptx/read/text_body.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -103,6 +104,12 @@ RunStyle read_pptx_run_props(XmlElement e, const PartContext& pc) {
   if (auto i = attribute(e, "i")) s.italic = xml_bool(*i);
   if (auto u = attribute(e, "u")) s.underline = *u != "none";
   if (auto st = attribute(e, "strike")) s.strike = *st != "noStrike";
+  // A language tag is a few letters, digits and hyphens; anything else is noise.
+  if (auto lang = attribute(e, "lang"); lang && !lang->empty() && lang->size() <= 35 &&
+                                        std::all_of(lang->begin(), lang->end(), [](char c) {
+                                          return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+                                        }))
+    s.lang = std::string(*lang);
   for (XmlElement c : children(e)) {
     std::string_view n = c.name();
     if (n == "noFill") {

@@ -169,5 +169,33 @@ TEST(ChartPart, ScatterWithTextXValuesCountsThePoints) {
   EXPECT_EQ(c->categories, (std::vector<std::string>{"1st Qtr", "2nd Qtr", "3rd Qtr"}));
 }
 
+// Date categories are serial numbers in the file; they read as the dates the
+// data's format (else the date axis's) shows. 37261 is 5 January 2002
+// (Python's date(1899, 12, 30) + 37261 days).
+TEST(ChartPart, DateCategoriesReadAsDates) {
+  const auto dated = [](std::string_view code, std::string_view axis = "", std::string_view root_extra = "") {
+    std::string cat = "<cat><numRef><f>x</f><numCache><formatCode>" + std::string(code) +
+                      "</formatCode><ptCount val=\"3\"/><pt idx=\"0\"><v>37261</v></pt><pt idx=\"1\"><v>37292</v></pt>"
+                      "<pt idx=\"2\"><v>60</v></pt></numCache></numRef></cat>";
+    std::string plot = "<lineChart><ser><tx><v>S</v></tx>" + cat + "<val><numRef>" +
+                       cache("numCache", {{0, "1"}, {1, "2"}, {2, "3"}}, 3) + "</numRef></val></ser></lineChart>" +
+                       std::string(axis);
+    auto t = parse_xml_tree("<chartSpace>" + std::string(root_extra) + "<chart><plotArea><layout/>" + plot +
+                            "</plotArea></chart></chartSpace>");
+    EXPECT_TRUE(t);
+    return read_pptx_chart(t->root(), ColorContext{})->categories;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(dated("m/d/yyyy"), (V{"1/5/2002", "2/5/2002", "2/29/1900"})) << "the 1900 system's own leap day";
+  EXPECT_EQ(dated("[$-409]mmm\\ yy;@"), (V{"Jan 02", "Feb 02", "Feb 00"}));
+  EXPECT_EQ(dated("dd.mm.yyyy hh:mm"), (V{"05.01.2002", "05.02.2002", "29.02.1900"}));
+  EXPECT_EQ(dated("dddd d mmmm"), (V{"Saturday 5 January", "Tuesday 5 February", "Wednesday 29 February"}));
+  EXPECT_EQ(dated("General", R"(<dateAx><numFmt formatCode="yyyy-mm-dd" sourceLinked="0"/></dateAx>)"),
+            (V{"2002-01-05", "2002-02-05", "1900-02-29"}));
+  EXPECT_EQ(dated("General"), (V{"37261", "37292", "60"})) << "numbers stay numbers";
+  EXPECT_EQ(dated("0.0"), (V{"37261", "37292", "60"}));
+  EXPECT_EQ(dated("d/m/yyyy", "", R"(<date1904 val="1"/>)")[0], "6/1/2006") << "the 1904 system";
+}
+
 }  // namespace
 }  // namespace lumivo_pptx

@@ -128,5 +128,61 @@ TEST(LostScan, ChartsMediaSmartArtAndObjects) {
   EXPECT_EQ(video(""), 0u);
 }
 
+// A chart whose look the model cannot hold is named: it would be drawn
+// otherwise than the file shows it.
+TEST(LostScan, ChartsWithLooksTheModelDoesNotHold) {
+  const struct {
+    std::string_view plot;
+    uint64_t lost;
+    std::string_view why;
+  } cases[] = {
+      {"<lineChart><ser/></lineChart><catAx><tickLblPos val=\"nextTo\"/></catAx>", 0, "labels shown"},
+      {"<lineChart><ser/></lineChart><catAx><tickLblPos val=\"none\"/></catAx>", 1, "category labels hidden"},
+      {"<barChart><ser/></barChart><valAx><delete val=\"1\"/><tickLblPos val=\"none\"/></valAx>", 0,
+       "a deleted axis is held"},
+      {"<lineChart><ser><marker><symbol val=\"none\"/></marker></ser></lineChart>", 1, "markers turned off"},
+      {"<lineChart><ser><marker><symbol val=\"circle\"/></marker></ser><marker val=\"1\"/></lineChart>", 0,
+       "markers shown"},
+      {"<lineChart><ser/><marker val=\"0\"/></lineChart>", 1, "the chart's markers turned off"},
+      {"<scatterChart><scatterStyle val=\"lineMarker\"/><ser/></scatterChart>", 1, "scatter points joined"},
+      {"<scatterChart><scatterStyle val=\"lineMarker\"/><ser><spPr><ln><noFill/></ln></spPr></ser></scatterChart>",
+       0, "scatter points only"},
+      {"<scatterChart><scatterStyle val=\"marker\"/><ser/></scatterChart>", 0, "scatter points only"},
+      {"<barChart><ser><dLbls><dLbl><idx val=\"0\"/><tx><rich/></tx></dLbl></dLbls></ser></barChart>", 1,
+       "a label with its own text"},
+      {"<barChart><ser><dLbls><dLbl><idx val=\"0\"/><showVal val=\"1\"/></dLbl></dLbls></ser></barChart>", 0,
+       "a label showing the value"},
+  };
+  for (const auto& c : cases) {
+    Scan s;
+    s.parts = {{"ppt/charts/chart1.xml", "<chartSpace><chart><plotArea>" + std::string(c.plot) +
+                                             "</plotArea></chart></chartSpace>"}};
+    s.rels["rId1"] = {"chart", "ppt/charts/chart1.xml", false};
+    EXPECT_EQ(s.run(frame(R"(<graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/chart"><chart r:id="rId1"/></graphicData>)"))
+                  .get(LostFeature::Chart),
+              c.lost)
+        << c.why;
+  }
+}
+
+// ActiveX controls sit beside the shape tree; each one opened is named in
+// the lost list, once even when alternate content gives it twice.
+TEST(LostScan, ActiveXControlsAreNamed) {
+  auto d = pptx_test::basic_deck();
+  std::string slide = pptx_test::slide_xml("");
+  const std::string control =
+      R"(<p:control name="TextBox1" r:id="rId5" imgW="100" imgH="100"><p:controlPr/></p:control>)";
+  slide.insert(slide.find("</p:cSld>"),
+               "<p:controls>" + control + R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
+               R"(<mc:Choice Requires="v">)" + control + "</mc:Choice><mc:Fallback>" + control +
+               "</mc:Fallback></mc:AlternateContent></p:controls>");
+  d.add_slide(slide);
+  d.add_slide(pptx_test::slide_xml(""));
+  d.finish();
+  const auto opened = pptx_test::import_ok(d.zip());
+  EXPECT_EQ(pptx_test::lost_count(opened.lost, LostFeature::Control), 2u);
+  EXPECT_EQ(lost_feature_label(LostFeature::Control), "ActiveX-Steuerelemente");
+}
+
 }  // namespace
 }  // namespace lumivo_pptx

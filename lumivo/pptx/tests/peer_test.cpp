@@ -17,6 +17,7 @@
 
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/read/package.hpp"
 #include "lumivo/pptx/write/export.hpp"
 #include "lumivo/pptx/tests/pptx_fixture.hpp"
 #include "shared/platform/process.hpp"
@@ -105,8 +106,61 @@ TEST(PptxCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
   EXPECT_GT(opened, files.size() / 2);
 }
 
+// What a package itself says, from its XML rather than through the import:
+// the languages of its slides' text runs, the table styles its tables name
+// and its tableStyles part defines, and each slide's background picture's
+// transparency and stretch rectangle ("" for a slide without one).
+struct FileFacts {
+  std::set<std::string> langs;
+  std::set<std::string> defined_styles;
+  std::vector<std::string> backgrounds;
+};
+
+FileFacts file_facts(const std::vector<uint8_t>& bytes) {
+  using lumivo_pptx::XmlElement;
+  FileFacts out;
+  auto pkg = lumivo_pptx::open_package(bytes);
+  if (!pkg) return out;
+  auto main = lumivo_pptx::find_presentation_part(*pkg);
+  if (!main) return out;
+  auto pres = lumivo_pptx::read_xml_part(*pkg, *main);
+  if (!pres) return out;
+  const auto rels = lumivo_pptx::read_rels(*pkg, *main);
+  std::set<std::string> defined, used;
+  if (auto ts = lumivo_pptx::rel_target_by_type(rels, "tableStyles"))
+    if (auto t = lumivo_pptx::read_xml_part(*pkg, *ts))
+      for (XmlElement st : children(t->root()))
+        if (auto id = attribute(st, "styleId"); st.name() == "tblStyle" && id) defined.insert(std::string(*id));
+  for (XmlElement id : children(child(pres->root(), "sldIdLst"))) {
+    auto target = id.name() == "sldId" ? lumivo_pptx::rel_target_of(id, rels) : std::nullopt;
+    if (!target) continue;
+    auto slide = lumivo_pptx::read_xml_part(*pkg, *target);
+    std::string background;
+    if (slide) {
+      std::vector<XmlElement> runs, ids;
+      descendants_named(slide->root(), "r", runs);
+      for (XmlElement r : runs)
+        if (auto lang = attribute(child(r, "rPr"), "lang"); lang && !child(r, "t").text().empty())
+          out.langs.insert(std::string(*lang));
+      descendants_named(slide->root(), "tableStyleId", ids);
+      for (XmlElement e : ids) used.insert(std::string(platform::trim_white_space(e.text())));
+      if (XmlElement fill = child_path(slide->root(), {"cSld", "bg", "bgPr", "blipFill"})) {
+        background = std::string(attribute(child_path(fill, {"blip", "alphaModFix"}), "amt").value_or("100000"));
+        for (std::string_view side : {"l", "t", "r", "b"})
+          background += "," + std::string(attribute(child_path(fill, {"stretch", "fillRect"}), side).value_or("0"));
+      }
+    }
+    out.backgrounds.push_back(background);
+  }
+  for (const auto& id : used)
+    if (defined.contains(id)) out.defined_styles.insert(id);
+  return out;
+}
+
 // A deck saved without an edit reads back as the deck that was opened
-// (tests/tools/deck_round_trip.py says what a save may change unseen).
+// (tests/tools/deck_round_trip.py says what a save may change unseen), and
+// the saved package still says what the opened one said of its text
+// languages, its own table styles and its background pictures.
 TEST(PptxCorpus, SavingWithoutAnEditKeepsWhatWasRead) {
   auto files = corpus_files("pptx", ".pptx");
   if (files.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
@@ -129,6 +183,17 @@ TEST(PptxCorpus, SavingWithoutAnEditKeepsWhatWasRead) {
       if (was == opened->deck.media.end()) continue;
       EXPECT_TRUE(is != again->deck.media.end() && *is->second == *was->second) << f.filename() << ": " << name;
     }
+    const FileFacts was = file_facts(read_bytes(f)), is = file_facts(*bytes);
+    for (const auto& lang : was.langs) EXPECT_TRUE(is.langs.contains(lang)) << f.filename() << ": " << lang;
+    for (const auto& lang : is.langs)
+      EXPECT_TRUE(was.langs.contains(lang) || lang == "de-DE") << f.filename() << " gained " << lang;
+    EXPECT_EQ(is.defined_styles, was.defined_styles) << f.filename();
+    if (was.backgrounds.size() == opened->deck.slides.size() && is.backgrounds.size() == was.backgrounds.size())
+      for (size_t i = 0; i < was.backgrounds.size(); ++i) {
+        const auto& bg = opened->deck.slides[i].background;
+        if (bg && std::holds_alternative<lumivo_model::Fill::Picture>(bg->v) && !was.backgrounds[i].empty())
+          EXPECT_EQ(is.backgrounds[i], was.backgrounds[i]) << f.filename() << ": slide " << i + 1;
+      }
     const fs::path before = dir / (f.stem().string() + "-opened.json"), after = dir / (f.stem().string() + "-saved.json");
     std::ofstream(before) << lumivo_model::write_deck_document(opened->deck);
     std::ofstream(after) << lumivo_model::write_deck_document(again->deck);

@@ -1,8 +1,10 @@
 #include "lumivo/pptx/write/export.hpp"
 
+
 #include <algorithm>
 #include <unordered_map>
 
+#include "lumivo/pptx/read/table_style.hpp"
 #include "lumivo/pptx/write/comments.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/master.hpp"
@@ -214,8 +216,10 @@ bool stored(std::string_view name) {
 
 std::string PptxExportError::text() const { return "Die PowerPoint-Datei konnte nicht erstellt werden."; }
 
-std::expected<std::vector<uint8_t>, PptxExportError> export_pptx(const lumivo_model::Deck& deck) {
+std::expected<std::vector<uint8_t>, PptxExportError> export_pptx(const lumivo_model::Deck& deck,
+                                                                 std::string_view text_lang) {
   PackageParts parts;
+  if (!text_lang.empty()) parts.text_lang = std::string(text_lang);
   std::vector<Rel> pres_rels;
   std::string master_rid = add_rel(pres_rels, "slideMaster", "slideMasters/slideMaster1.xml");
 
@@ -265,7 +269,23 @@ std::expected<std::vector<uint8_t>, PptxExportError> export_pptx(const lumivo_mo
   add_package_part(parts, "ppt/viewProps.xml", office_type("presentationml.viewProps+xml"), std::move(view));
   std::string styles(kXmlDeclaration);
   styles += "<a:tblStyleLst xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-            "def=\"{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}\"/>";
+            "def=\"{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}\"";
+  // The definitions may come from a native file: they go through the reader
+  // once more, so only well-formed styles reach the part.
+  std::vector<std::string> definitions;
+  if (!deck.table_styles.empty()) {
+    std::string list = "<a:tblStyleLst>";
+    for (const auto& st : deck.table_styles) list += st;
+    list += "</a:tblStyleLst>";
+    if (auto tree = parse_xml_tree(list)) definitions = table_style_definitions(tree->root());
+  }
+  if (definitions.empty()) {
+    styles += "/>";
+  } else {
+    styles += '>';
+    for (const auto& st : definitions) styles += st;
+    styles += "</a:tblStyleLst>";
+  }
   add_package_part(parts, "ppt/tableStyles.xml", office_type("presentationml.tableStyles+xml"), std::move(styles));
   add_package_part(parts, "docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml",
                    core_xml(deck.props));

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lumivo/model/deck.hpp"
@@ -28,7 +29,10 @@ struct PptxExportError {
 };
 
 // The complete package, or an error when the zip could not be assembled
-// (an entry refused, the archive not finished); never empty bytes.
-std::expected<std::vector<uint8_t>, PptxExportError> export_pptx(const lumivo_model::Deck& deck);
+// (an entry refused, the archive not finished); never empty bytes. Text that
+// names no language of its own is written in `text_lang` (a tag such as
+// "en-GB"), the interface language of the program that made it.
+std::expected<std::vector<uint8_t>, PptxExportError> export_pptx(const lumivo_model::Deck& deck,
+                                                                 std::string_view text_lang = "de-DE");
 
 }  // namespace lumivo_pptx

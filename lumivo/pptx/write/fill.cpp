@@ -143,7 +143,8 @@ void write_pptx_fill(PartWriter& w, std::string& out, const Fill& fill, float op
       return;
     }
     out += "<a:blipFill dpi=\"0\" rotWithShape=\"1\">";
-    out += blip_xml(*rid, {}, opacity);
+    const float own = pic.alpha.value_or(1);
+    out += blip_xml(*rid, {}, std::isnan(own) ? opacity : std::clamp(own, 0.0f, 1.0f) * opacity);
     out += "<a:srcRect/>";
     if (pic.tile) {
       const lumivo_model::TilePlace place = pic.place.value_or(lumivo_model::TilePlace{});
@@ -163,7 +164,14 @@ void write_pptx_fill(PartWriter& w, std::string& out, const Fill& fill, float op
       out += known_align ? place.align : "tl";
       out += "\"/>";
     } else {
-      out += "<a:stretch><a:fillRect/></a:stretch>";
+      out += "<a:stretch><a:fillRect";
+      if (pic.stretch) {
+        static constexpr std::string_view kSides[] = {"l", "t", "r", "b"};
+        for (size_t i = 0; i < 4; ++i)
+          if (float v = (*pic.stretch)[i]; v != 0 && std::isfinite(v))
+            append_attr(out, kSides[i], round_i64(static_cast<double>(std::clamp(v, -10.0f, 10.0f)) * 100000));
+      }
+      out += "/></a:stretch>";
     }
     out += "</a:blipFill>";
   }

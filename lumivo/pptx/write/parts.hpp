@@ -32,6 +32,7 @@ struct PackageParts {
   uint32_t field_count = 0;
   std::optional<std::string> poster_part;  // the shared poster picture, once written
   std::unordered_set<std::string> lower_names;  // names of `files`, ASCII lower-cased
+  std::string text_lang = "de-DE";               // language of text that names none
 
   void add_file(std::string name, std::string text);
 };

@@ -204,7 +204,10 @@ void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view elem
   RunStyle s = RunStyle::inherit(own, base_style());
   out += '<';
   out += element;
-  out += " lang=\"de-DE\"";
+  // Text that names no language was made here and takes the interface's.
+  out += " lang=\"";
+  pptx_escape_attr(s.lang ? std::string_view(*s.lang) : std::string_view(w.parts.text_lang), out);
+  out += '"';
   append_attr(out, "sz", clamp_i64(round_points_x(s.size.value_or(18), 100), 100, 400000));
   out += s.bold.value_or(false) ? " b=\"1\"" : " b=\"0\"";
   out += s.italic.value_or(false) ? " i=\"1\"" : " i=\"0\"";

@@ -127,10 +127,21 @@ void chart_data_dialog(DialogUi& ui, AppDialog::ChartData& d) {
   o.margin = gui::Margin{6, 6, 5, 5};
   if (!gui::any_text_input_has_focus(ui.f.context())) gui::focus_text_input(ui.f.context(), "##diagrammdaten");
   gui::text_input(ui.f, "##diagrammdaten", d.text, o);
+  if (!d.status.empty()) {
+    dialog_gap(6);
+    dialog_note(ui, d.status);
+  }
   dialog_gap(10);
   const RowButton right[] = {{"Übernehmen", true}, {"Abbrechen"}};
   const auto pressed = button_row(ui, {}, right);
   if (pressed == 0u) {
+    // What is no table is not made into an empty chart: the box stays open
+    // and says what it could not read.
+    if (auto problem = lumivo_edit::chart_data_problem(d.text, app.ui_language())) {
+      d.status = problem->values.size() == 2 ? tr_fill(problem->text, {problem->values[0], problem->values[1]})
+                                             : std::string(tr(problem->text));
+      return;
+    }
     // The snapshot is taken even when the chart has gone meanwhile.
     lumivo_edit::set_chart_data_text(app, lumivo_edit::current_slide_index(app), d.shape_id, d.text,
                                      app.ui_language());

@@ -623,10 +623,44 @@ TEST(LumivoInsertDialogs, RenameSectionTakesTheEmptyNameAsOneUndoStep) {
 
 TEST(LumivoInsertDialogs, ChartDataTakesASnapshotEvenWhenTheChartIsGone) {
   DeckWindow w;
-  w.open(Dialog{Dialog::ChartData{"a\t1", 999999}});
+  w.open(Dialog{Dialog::ChartData{"\ta\nS\t1", 999999}});
   ASSERT_TRUE(w.press_button("Übernehmen"));
   EXPECT_FALSE(w.app->dialog);
   EXPECT_EQ(w.app->doc.undo_stack.size(), 1u);
+}
+
+// Text that is no table of categories and series is not made into an empty
+// chart: the box stays open, changes nothing and says what it could not read,
+// in the interface language.
+TEST(LumivoInsertDialogs, ChartDataSaysWhatItCannotRead) {
+  const struct {
+    lumivo_app::Language language;
+    std::string_view text, says;
+  } cases[] = {
+      {lumivo_app::kGerman, "Umsatz 3 5",
+       "Die Daten lassen sich nicht lesen. Schreiben Sie in die erste Zeile die Kategorien und in jede weitere eine "
+       "Reihe mit ihrem Namen und ihren Werten, durch Tabulatoren getrennt."},
+      {lumivo_app::kGerman, "\tQ1\tQ2", ""},
+      {lumivo_app::kGerman, "\tQ1\tQ2\n\nNord\t1\tviel", "Zeile 3: „viel“ ist keine Zahl."},
+      {lumivo_app::kEnglish, "\tQ1\nNord\t1,5x", "Line 2: “1,5x” is not a number."},
+  };
+  for (const auto& c : cases) {
+    DeckWindow w;
+    lumivo_app::set_ui_language(c.language);
+    w.open(Dialog{Dialog::ChartData{std::string(c.text), 999999}});
+    ASSERT_TRUE(w.press_button("Übernehmen"));
+    w.frames(2);
+    const auto* d = w.dialog<Dialog::ChartData>();
+    ASSERT_TRUE(d) << c.text;
+    EXPECT_EQ(w.app->doc.undo_stack.size(), 0u);
+    if (c.says.empty()) {
+      EXPECT_FALSE(d->status.empty()) << "a line of categories alone is no chart";
+      continue;
+    }
+    EXPECT_EQ(d->status, c.says);
+    EXPECT_TRUE(w.find(gui::Role::Label, std::string(c.says)));
+  }
+  lumivo_app::set_ui_language(lumivo_app::kGerman);
 }
 
 // The data is shown tab-separated: Tab types a tab into it and the focus

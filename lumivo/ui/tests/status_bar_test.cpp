@@ -60,7 +60,8 @@ namespace lumivo_ui {
 namespace {
 
 // The left texts: the position of the current slide, then the text
-// language 14 pt to its right, in both languages.
+// language 14 pt to its right, in both languages. Without text at a caret
+// it is the language new text takes, the interface's.
 TEST(LumivoStatusBar, ThreeSlidesOnTheSecondShowItsPosition) {
   EXPECT_EQ(slide_position_text(1, 3), "Folie 2 von 3");
   test::UiWindow w;
@@ -72,12 +73,45 @@ TEST(LumivoStatusBar, ThreeSlidesOnTheSecondShowItsPosition) {
     lumivo_app::set_ui_language(language);
     w.frames(2);
     const auto position = w.find(gui::Role::Label, slide_position_text(1, 3));
-    const auto tongue = w.find(gui::Role::Label, tr("Deutsch (Deutschland)"));
+    const auto tongue = w.find(gui::Role::Label, language == lumivo_app::kGerman ? "Deutsch (Deutschland)"
+                                                                                  : "English (United Kingdom)");
     ASSERT_TRUE(position && position->rect && tongue && tongue->rect) << slide_position_text(1, 3);
     EXPECT_NEAR(tongue->rect->min.x - position->rect->max.x, 14, 0.5);
     EXPECT_NEAR(tongue->rect->center().y, position->rect->center().y, 0.5);
   }
   EXPECT_EQ(slide_position_text(1, 3), "Slide 2 of 3");
+  lumivo_app::set_ui_language(lumivo_app::kGerman);
+}
+
+// With the caret in text read from a file, the bar names that text's
+// language; a tag it has no name for stands as it is.
+TEST(LumivoStatusBar, ShowsTheLanguageOfTheTextAtTheCaret) {
+  test::UiWindow w;
+  auto& deck = w.app->doc.deck;
+  ASSERT_FALSE(deck.slides.empty());
+  lumivo_model::Shape box = deck.new_text_box({40, 40, 300, 60}, "colour color");
+  box.text->paras[0].runs[0].text = "colour ";
+  box.text->paras[0].runs[0].style.lang = "en-GB";
+  lumivo_model::Run us = box.text->paras[0].runs[0];
+  us.text = "color";
+  us.style.lang = "en-US";
+  box.text->paras[0].runs.push_back(us);
+  const std::uint64_t id = box.id;
+  deck.slides[lumivo_edit::current_slide_index(*w.app)].shapes.push_back(box);
+  const struct {
+    std::size_t caret;
+    std::string_view shown;
+  } cases[] = {{3, "Englisch (Vereinigtes Königreich)"}, {10, "Englisch (Vereinigte Staaten)"}};
+  for (const auto& c : cases) {
+    lumivo_edit::begin_text_edit(*w.app, *w.app, id, lumivo_edit::TextTarget{}, false);
+    ASSERT_TRUE(w.app->text_edit);
+    w.app->text_edit->caret = w.app->text_edit->anchor = c.caret;
+    w.frames(2);
+    EXPECT_TRUE(w.find(gui::Role::Label, c.shown)) << c.shown;
+  }
+  EXPECT_EQ(text_language_name("pt-BR"), "pt-BR");
+  lumivo_app::set_ui_language(lumivo_app::kEnglish);
+  EXPECT_EQ(text_language_name("en-us"), "English (United States)");
   lumivo_app::set_ui_language(lumivo_app::kGerman);
 }
 

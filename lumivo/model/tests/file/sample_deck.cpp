@@ -19,6 +19,7 @@ RunStyle full_style() {
   s.spacing = 1.5f;
   s.caps = true;
   s.link = "https://example.com/a?b=c";
+  s.lang = "en-GB";
   return s;
 }
 
@@ -110,6 +111,9 @@ Deck every_record_deck() {
   deck.show = ShowSetup{true, true};
   deck.layouts[0].background = Fill::gradient(Gradient{{}, 45, true, Rect{0.65f, 0, 0.35f, 0.02f}});
   deck.layouts[1].background = Fill::picture("back.jpg", false);
+  std::get<Fill::Picture>(deck.layouts[1].background.v).alpha = 0.45f;
+  std::get<Fill::Picture>(deck.layouts[1].background.v).stretch = std::array<float, 4>{-0.05f, 0.1f, 0.02f, 0};
+  deck.table_styles = {R"(<a:tblStyle styleId="{A1B2C3D4-0000-4000-8000-00000000CAFE}" styleName="Eigene"/>)"};
 
   Slide& s0 = deck.slides[0];
   s0.background = Fill::none();

@@ -12,7 +12,7 @@ aside:
   animation's shape) by the place they point to;
 - the file writes every run property, so an unset one reads back as the value
   the slide shows for it (18 pt, the theme's body face, regular, the text
-  colour);
+  colour, the language new text takes);
 - a chart text without colour is written in the slide's text colour; the title
   look of a chart without title, the legend look without legend and the axis
   looks of a pie have no element to live in;
@@ -26,7 +26,7 @@ import json
 import re
 import sys
 
-RUN_DEFAULTS = {"size": 18.0, "font": "+mn-lt", "bold": False, "italic": False, "underline": False, "strike": False}
+RUN_DEFAULTS = {"size": 18.0, "font": "+mn-lt", "lang": "de-DE", "bold": False, "italic": False, "underline": False, "strike": False}
 TEXT_COLOURS = ({"Theme": {"slot": "Dk1", "bright": 0.0, "alpha": 255}},
                 {"Theme": {"slot": "Lt1", "bright": 0.0, "alpha": 255}})
 
