@@ -68,20 +68,26 @@ TEST_F(LumivoOutputXvfb, ExportsEverySlideAsPng) {
   EXPECT_TRUE(shows_dialog(dialog, *at, fill)) << "no export dialog";
   keys(window, {"key", "Return"});
 
+  // A notice below the slide says how many pictures were written; it shows
+  // for 2.2 s only, so the place is watched from the moment the export
+  // starts, a small crop at a time (quick to grab on a busy machine).
+  const gui::Vec2 notice_at{at->x + 560, at->y + 770};
+  const gui::Vec2 notice_size{240, 40};
+  const auto noticed = screenshot_until(
+      "export_pictures_notice.png",
+      [&](const auto& p) { return gui::testing::count_marks(p, gui::testing::Area{0, 0, 240, 40}) > 40; },
+      notice_at, notice_size);
+  EXPECT_GT(gui::testing::count_marks(noticed, gui::testing::Area{0, 0, 240, 40}), 40) << "no notice of the pictures";
   const auto deadline = gui::testing::deadline_in(120);
   const fs::path last = out() / "Bericht Folie 5.png";
   while (!fs::exists(last) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  // The dialog has gone, the window is lit again and a notice below the
-  // slide says how many pictures were written.
-  const gui::testing::Area notice{int(at->x) + 560, int(at->y) + 770, int(at->x) + 800, int(at->y) + 810};
+  // The dialog has gone and the window is lit again.
   auto exported = [&](const gui::testing::Picture& p) {
-    return !shows_dialog(p, *at, fill) && gui::testing::count_changed(dialog, p, window_area(*at)) > 5000 &&
-           gui::testing::count_marks(p, notice) > 40;
+    return !shows_dialog(p, *at, fill) && gui::testing::count_changed(dialog, p, window_area(*at)) > 5000;
   };
   const auto done = screenshot_until("export_pictures_done.png", exported);
-  EXPECT_TRUE(exported(done)) << "dialog gone: " << !shows_dialog(done, *at, fill)
-                              << ", notice marks: " << gui::testing::count_marks(done, notice);
+  EXPECT_TRUE(exported(done)) << "dialog gone: " << !shows_dialog(done, *at, fill);
   for (int i = 1; i <= 5; ++i) {
     const fs::path file = out() / ("Bericht Folie " + std::to_string(i) + ".png");
     ASSERT_TRUE(fs::exists(file)) << file;
