@@ -692,12 +692,6 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
   return out;
 }
 
-TextLayout layout_label(PdfDrawContext& ctx, std::string_view text, float size, Align align) {
-  RunStyle style;
-  style.size = size;
-  return layout_label(ctx, text, std::move(style), align);
-}
-
 TextLayout layout_label(PdfDrawContext& ctx, std::string_view text, RunStyle style, Align align) {
   if (!style.size) style.size = 10;
   if (!style.color) style.color = Color::theme(ctx.text_slot, 0, 255);

@@ -192,10 +192,9 @@ struct TextLayout {
 TextLayout layout_text(const lumivo_model::TextBody& body, float width, const lumivo_model::Theme& theme,
                        uint64_t slide_number, TextMeasureCache& cache);
 
-// A plain label in the theme's body font and Dk1, `size` points, unwrapped at
-// width 0: Center centres each line on x = 0 and Right ends it there.
-TextLayout layout_label(PdfDrawContext& ctx, std::string_view text, float size, lumivo_model::Align align);
-// The same in `style` (an unset size is 10 pt, an unset colour Dk1).
+// A plain label in the theme's body font, unwrapped at width 0, in `style`
+// (an unset size is 10 pt, an unset colour Dk1): Center centres each line on
+// x = 0 and Right ends it there.
 TextLayout layout_label(PdfDrawContext& ctx, std::string_view text, lumivo_model::RunStyle style,
                         lumivo_model::Align align);
 

@@ -348,13 +348,4 @@ std::vector<Draft> load_local_draft(std::string_view identity, const std::option
   return load_locked(identity, data_dir);
 }
 
-void keep_local_draft(std::string_view identity, const Draft& draft,
-                      const std::optional<std::filesystem::path>& data_dir) {
-  std::lock_guard g(file_lock());
-  auto drafts = load_locked(identity, data_dir);
-  std::erase_if(drafts, [&](const Draft& d) { return d.id == draft.id; });
-  drafts.push_back(draft);
-  save_locked(identity, drafts, data_dir);
-}
-
 }  // namespace orbisk_app

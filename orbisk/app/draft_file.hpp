@@ -45,9 +45,5 @@ void save_local_draft(std::string_view identity, const std::vector<Draft>& draft
 // The identity's drafts; empty when it has no file or the file is damaged
 // (which is then moved aside and logged).
 std::vector<Draft> load_local_draft(std::string_view identity, const std::optional<std::filesystem::path>& data_dir);
-// Load, replace the draft with the same id, save, as one step under the
-// module's lock (for keepers on worker threads).
-void keep_local_draft(std::string_view identity, const Draft& draft,
-                      const std::optional<std::filesystem::path>& data_dir);
 
 }  // namespace orbisk_app

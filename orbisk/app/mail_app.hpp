@@ -57,7 +57,6 @@ class MailApp final : public gui::App {
   void on_exit();
 
   ClientState& client() { return *client_; }
-  bool persist() const { return persist_; }
 
  private:
   MailApp() = default;

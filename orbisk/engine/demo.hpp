@@ -165,15 +165,10 @@ class DemoBackend : public MailBackend {
 // forward prefixes ("Re:", "AW:", "WG:", "Fwd:", "Fw:", "Antwort:") removed.
 std::string normalize_subject(std::string_view subject);
 
-// Both texts lower-cased, then a byte substring test; an empty needle is
-// always contained.
-bool contains_ignore_case(std::string_view haystack, std::string_view needle);
-
 // Local midnight of `base` plus `days`, then `minutes` on (negative and
 // overlong values carry into the date); none when it cannot be placed.
 std::optional<TimeMs> local_ms_from_offsets(const LocalDate& base, std::int64_t days, std::int64_t minutes,
                                             Zone zone);
-std::optional<TimeMs> local_ms_from_offsets(const LocalDate& base, std::int64_t days, std::int64_t minutes);
 
 // A Talvo-hosted mailbox with the seven standard folders.
 Mailbox new_demo_mailbox(std::string id, std::string address, std::string name, bool shared);

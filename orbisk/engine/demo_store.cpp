@@ -224,10 +224,6 @@ bool DemoData::apply_rules_to_message(std::size_t index, TimeMs now) {
 
 // ---- helpers ----------------------------------------------------------------
 
-bool contains_ignore_case(std::string_view haystack, std::string_view needle) {
-  return text::contains_ignore_case(haystack, needle);
-}
-
 std::string normalize_subject(std::string_view subject) {
   std::string current(text::trim(subject));
   static constexpr std::string_view kPrefixes[] = {"re:", "aw:", "wg:", "fwd:", "fw:", "antwort:"};
@@ -262,10 +258,6 @@ std::optional<TimeMs> local_ms_from_offsets(const LocalDate& base, std::int64_t 
                                    static_cast<std::uint32_t>(minute_of_day / 60),
                                    static_cast<std::uint32_t>(minute_of_day % 60), 0, 0},
                      zone);
-}
-
-std::optional<TimeMs> local_ms_from_offsets(const LocalDate& base, std::int64_t days, std::int64_t minutes) {
-  return local_ms_from_offsets(base, days, minutes, local_zone());
 }
 
 Mailbox new_demo_mailbox(std::string id, std::string address, std::string name, bool shared) {

@@ -210,8 +210,6 @@ std::optional<TimeMs> local_day_start_ms(TimeMs ms, Zone zone) {
   return local_date_to_ms(t->date(), zone);
 }
 
-std::optional<TimeMs> local_day_start_ms(TimeMs ms) { return local_day_start_ms(ms, local_zone()); }
-
 std::int32_t utc_offset_minutes(TimeMs ms, Zone zone) {
   return static_cast<std::int32_t>(floor_div(offset_seconds_at(floor_div(ms, 1000), zone), 60));
 }
@@ -342,11 +340,6 @@ std::vector<TimeMs> expand_recurrence(TimeMs first_start, std::int64_t duration_
     }
   }
   return std::move(ex.out);
-}
-
-std::vector<TimeMs> expand_recurrence(TimeMs first_start, std::int64_t duration_ms,
-                                      const Recurrence& rule, TimeMs from, TimeMs to) {
-  return expand_recurrence(first_start, duration_ms, rule, from, to, local_zone());
 }
 
 }  // namespace orbisk_engine

@@ -68,7 +68,6 @@ std::optional<LocalDateTime> local_datetime_from_ms(TimeMs ms);
 
 // When the local day that holds the instant begins.
 std::optional<TimeMs> local_day_start_ms(TimeMs ms, Zone zone);
-std::optional<TimeMs> local_day_start_ms(TimeMs ms);
 
 // The offset of `zone` at `ms`, in whole minutes east of UTC.
 std::int32_t utc_offset_minutes(TimeMs ms, Zone zone);
@@ -84,7 +83,5 @@ inline constexpr std::size_t kMaxOccurrences = 2000;
 // be placed is counted as an occurrence of the series but not listed.
 std::vector<TimeMs> expand_recurrence(TimeMs first_start, std::int64_t duration_ms,
                                       const Recurrence& rule, TimeMs from, TimeMs to, Zone zone);
-std::vector<TimeMs> expand_recurrence(TimeMs first_start, std::int64_t duration_ms,
-                                      const Recurrence& rule, TimeMs from, TimeMs to);
 
 }  // namespace orbisk_engine

@@ -10,10 +10,6 @@ std::uint8_t BodyBlock::quote_depth() const {
   return std::visit([](const auto& b) { return b.quote_depth; }, value);
 }
 
-void BodyBlock::set_quote_depth(std::uint8_t depth) {
-  std::visit([depth](auto& b) { b.quote_depth = depth; }, value);
-}
-
 const std::vector<InlineRun>* BodyBlock::runs() const {
   if (const auto* p = std::get_if<Paragraph>(&value)) return &p->runs;
   if (const auto* h = std::get_if<Heading>(&value)) return &h->runs;
@@ -48,17 +44,6 @@ std::string block_text(const BodyBlock& block) {
   if (runs)
     for (const auto& r : *runs) out += r.text;
   return out;
-}
-
-std::size_t count_blocks(const std::vector<BodyBlock>& blocks) {
-  std::size_t n = 0;
-  for (const auto& b : blocks) {
-    ++n;
-    if (const auto* t = std::get_if<BodyBlock::Table>(&b.value))
-      for (const auto& row : t->rows)
-        for (const auto& cell : row) n += count_blocks(cell.blocks);
-  }
-  return n;
 }
 
 }  // namespace orbisk_html

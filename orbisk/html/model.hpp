@@ -133,7 +133,6 @@ struct BodyBlock {
   std::variant<Paragraph, Heading, ListItem, Preformatted, Rule, Image, Table> value;
 
   std::uint8_t quote_depth() const;
-  void set_quote_depth(std::uint8_t depth);
   // The runs of a paragraph, heading or list item; none for other blocks.
   const std::vector<InlineRun>* runs() const;
   bool operator==(const BodyBlock& o) const { return value == o.value; }
@@ -151,8 +150,5 @@ bool body_has_remote_images(const std::vector<BodyBlock>& blocks);
 // The text of a paragraph or heading: its runs' texts joined; empty for
 // other blocks.
 std::string block_text(const BodyBlock& block);
-
-// Blocks in the list, table cells counted too.
-std::size_t count_blocks(const std::vector<BodyBlock>& blocks);
 
 }  // namespace orbisk_html

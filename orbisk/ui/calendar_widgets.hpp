@@ -79,26 +79,6 @@ inline std::optional<std::optional<std::string>> select_box_optional_text(
     const std::vector<SelectOption<std::optional<std::string>>>& options) {
   return select_box(ui, id, width, current, options);
 }
-inline std::optional<RepeatKey> select_box_repeat(gui::Frame& ui, std::string_view id, float width,
-                                                  const RepeatKey& current,
-                                                  const std::vector<SelectOption<RepeatKey>>& options) {
-  return select_box(ui, id, width, current, options);
-}
-inline std::optional<std::optional<std::int32_t>> select_box_optional_number(
-    gui::Frame& ui, std::string_view id, float width, const std::optional<std::int32_t>& current,
-    const std::vector<SelectOption<std::optional<std::int32_t>>>& options) {
-  return select_box(ui, id, width, current, options);
-}
-inline std::optional<std::string> select_box_text(gui::Frame& ui, std::string_view id, float width,
-                                                  const std::string& current,
-                                                  const std::vector<SelectOption<std::string>>& options) {
-  return select_box(ui, id, width, current, options);
-}
-inline std::optional<std::uint8_t> select_box_byte(gui::Frame& ui, std::string_view id, float width,
-                                                   std::uint8_t current,
-                                                   const std::vector<SelectOption<std::uint8_t>>& options) {
-  return select_box(ui, id, width, current, options);
-}
 
 // The width of the open list for a box of `width`: at least 180 px.
 inline float select_list_width(float width) { return width < 180 ? 180.f : width; }

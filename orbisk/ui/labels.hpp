@@ -31,10 +31,6 @@ std::size_t avatar_color_index(std::string_view address);
 // max(width, 8) px. For the caller to measure and paint.
 std::shared_ptr<const gui::Galley> elided_galley(gui::Context& ctx, std::string_view text, FontId font,
                                                  Color colour, float width);
-inline std::shared_ptr<const gui::Galley> elided_line(gui::Frame& ui, std::string_view text, FontId font,
-                                                      Color colour, float width) {
-  return elided_galley(ui.context(), text, font, colour, width);
-}
 
 // Labels wrapped at the available width, not selectable.
 Response field_label(gui::Frame& ui, std::string_view text);   // "hanken-bold" 12.5, muted

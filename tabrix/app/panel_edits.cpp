@@ -24,17 +24,6 @@ tabrix_kern::Sheet& active(EditScope& s) { return s.workbook.sheets[s.active_she
 
 }  // namespace
 
-std::size_t replace_in_cursor_cell(SheetDoc& doc, const std::vector<FoundCell>& found, const std::string& search,
-                                   const std::string& replacement, bool match_case, bool in_formulas) {
-  const FoundCell cursor{doc.active_sheet, doc.selection.cursor_row, doc.selection.cursor_col};
-  std::vector<FoundCell> one;
-  if (std::find(found.begin(), found.end(), cursor) != found.end()) one.push_back(cursor);
-  std::size_t changed = 0;
-  const std::int32_t year = today_local();
-  doc.edit([&](EditScope s) { changed = sheet_tools().replace_in_cells(s.workbook, one, search, replacement, match_case, year, in_formulas); });
-  return changed;
-}
-
 std::size_t replace_all(SheetDoc& doc, const std::vector<FoundCell>& found, const std::string& search,
                         const std::string& replacement, bool match_case, bool in_formulas) {
   std::size_t changed = 0;
@@ -52,12 +41,6 @@ void define_name(SheetDoc& doc, const std::string& name, tabrix_kern::Formula fo
     std::erase_if(s.workbook.names, [&](const auto& n) { return ascii_iequal(n.name, name); });
     s.workbook.names.push_back({name, std::move(formula)});
   });
-}
-
-void ribbon_borders(SheetDoc& doc, std::uint8_t mode, bool dark) {
-  static constexpr std::string_view kinds[] = {"all", "outside", "bottom", "none"};
-  const tabrix_kern::Border line{0, dark ? tabrix_kern::Rgb{0xA8, 0xA8, 0xAD} : tabrix_kern::Rgb{0x3A, 0x3A, 0x3C}};
-  doc.edit_borders(doc.selection.area(), kinds[std::min<std::uint8_t>(mode, 3)], line);
 }
 
 void fill_handle(SheetDoc& doc, const Area& source, const Area& target) {
@@ -171,16 +154,6 @@ void dissolve_table(SheetDoc& doc, std::size_t index) {
   doc.edit([&](EditScope s) {
     auto& tables = active(s).tables;
     if (index < tables.size()) tables.erase(tables.begin() + std::ptrdiff_t(index));
-  });
-}
-
-void replace_table(SheetDoc& doc, const std::string& name, tabrix_kern::Table table) {
-  doc.edit([&](EditScope s) {
-    for (auto& t : active(s).tables)
-      if (t.name == name) {
-        t = std::move(table);
-        return;
-      }
   });
 }
 

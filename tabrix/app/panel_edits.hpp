@@ -17,8 +17,6 @@ namespace tabrix_app {
 
 // Find and replace: the cells changed. Formula cells are rewritten only
 // with `in_formulas` (the dialog's "In Formeln").
-std::size_t replace_in_cursor_cell(SheetDoc& doc, const std::vector<FoundCell>& found, const std::string& search,
-                                   const std::string& replacement, bool match_case, bool in_formulas = false);
 std::size_t replace_all(SheetDoc& doc, const std::vector<FoundCell>& found, const std::string& search,
                         const std::string& replacement, bool match_case, bool in_formulas = false);
 
@@ -26,10 +24,6 @@ std::size_t replace_all(SheetDoc& doc, const std::vector<FoundCell>& found, cons
 // ignoring ASCII case.
 void delete_defined_name(SheetDoc& doc, const std::string& name);
 void define_name(SheetDoc& doc, const std::string& name, tabrix_kern::Formula formula);
-
-// The ribbon's border buttons: 0 all, 1 outside, 2 bottom, 3 none; a thin
-// line in #3A3A3C, or #A8A8AD in the dark appearance.
-void ribbon_borders(SheetDoc& doc, std::uint8_t mode, bool dark);
 
 // The fill handle: continues the source into the target, which is selected.
 void fill_handle(SheetDoc& doc, const Area& source, const Area& target);
@@ -63,8 +57,5 @@ void split_text(SheetDoc& doc, const Area& area, std::uint8_t choice, const std:
 void replace_chart(SheetDoc& doc, std::size_t index, tabrix_kern::Chart chart);
 void replace_text_box(SheetDoc& doc, std::size_t index, tabrix_kern::TextBox box);
 void dissolve_table(SheetDoc& doc, std::size_t index);
-// A table's properties, addressed by name: nothing when the sheet has no
-// table of that name any more (the list changed meanwhile).
-void replace_table(SheetDoc& doc, const std::string& name, tabrix_kern::Table table);
 
 }  // namespace tabrix_app

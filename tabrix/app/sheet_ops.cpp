@@ -32,12 +32,6 @@ std::string validation_list_text(const tabrix_kern::ListValidation& validation) 
   return out;
 }
 
-bool consume_shortcut(gui::Frame& frame, gui::Key key, const gui::Modifiers& modifiers) {
-  bool any = false;
-  while (frame.input().consume_key(modifiers, key)) any = true;
-  return any;
-}
-
 bool formula_expects_reference(const CellEditorState& editor) {
   if (editor.text.empty() || editor.text.front() != '=') return false;
   if (editor.state == CellEditorState::State::Pointing) return true;

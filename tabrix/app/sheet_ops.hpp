@@ -25,10 +25,6 @@ bool column_cells_next(ColumnRange& range, const SheetDoc& doc, std::uint32_t ro
 // The values joined with "; ", or the source text.
 std::string validation_list_text(const tabrix_kern::ListValidation& validation);
 
-// True when the key was pressed with these modifiers in this frame; the
-// presses are taken out of the input.
-bool consume_shortcut(gui::Frame& frame, gui::Key key, const gui::Modifiers& modifiers);
-
 // True while the editor's formula waits for a reference: it starts with "="
 // and a reference is being pointed at, or its last non-blank character is
 // one of - = * + / ^ & ( ; , : < >.

@@ -46,17 +46,6 @@ SheetTools kernel_sheet_tools() {
   return tools;
 }
 
-void install_sheet_tools(SheetTools tools) {
-  SheetTools kernel = kernel_sheet_tools();
-  if (!tools.find_in_sheet) tools.find_in_sheet = kernel.find_in_sheet;
-  if (!tools.goal_seek) tools.goal_seek = kernel.goal_seek;
-  if (!tools.apply_filter) tools.apply_filter = kernel.apply_filter;
-  if (!tools.remove_duplicate_rows) tools.remove_duplicate_rows = kernel.remove_duplicate_rows;
-  if (!tools.replace_in_cells) tools.replace_in_cells = kernel.replace_in_cells;
-  if (!tools.split_text_to_columns) tools.split_text_to_columns = kernel.split_text_to_columns;
-  installed() = std::move(tools);
-}
-
 const SheetTools& sheet_tools() { return installed(); }
 
 }  // namespace tabrix_app

@@ -1,9 +1,8 @@
 #pragma once
 // The sheet tools the edits and dialogs call (find, goal seek, auto-filter,
 // duplicate rows, replace, text to columns), as one table of functions. The
-// kernel's tools (tabrix/kern/tools) fill it; a test may install others with
-// `install_sheet_tools`. Installed once at start, before any window opens;
-// read on the main thread.
+// kernel's tools (tabrix/kern/tools) fill it, once, before any window
+// opens; read on the main thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,8 +53,6 @@ struct SheetTools {
 
 // The kernel's tools.
 SheetTools kernel_sheet_tools();
-// Replaces the installed table; entries left empty keep the kernel's.
-void install_sheet_tools(SheetTools tools);
 const SheetTools& sheet_tools();
 
 }  // namespace tabrix_app

@@ -66,16 +66,6 @@ std::string text_cloud_error_text(const HttpResponse& response) {
   return std::string(tr("No connection to Talvo."));
 }
 
-CloudRequestFn share_request_fn(std::shared_ptr<talvo_konto::Session> session) {
-  return [session = std::move(session)](std::string_view method, std::string_view path,
-                                        const std::optional<nlohmann::json>& body)
-             -> std::expected<nlohmann::json, std::string> {
-    auto answer = session->cloud_request(method, path, body);
-    if (!answer) return std::unexpected(answer.error().message);
-    return *answer;
-  };
-}
-
 std::optional<talvo_konto::UpdateCheck> start_update_check(gui::Context& ctx) {
   if (std::getenv("QUENLOFT_KEINE_UPDATES") != nullptr) return std::nullopt;
   gui::Waker waker = ctx.waker();

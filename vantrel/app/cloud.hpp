@@ -79,7 +79,6 @@ std::string text_cloud_error_text(const talvo_konto::HttpResponse& response);
 // The request function of the share dialog: the session's cloud request.
 using CloudRequestFn = std::function<std::expected<nlohmann::json, std::string>(
     std::string_view method, std::string_view path, const std::optional<nlohmann::json>& body)>;
-CloudRequestFn share_request_fn(std::shared_ptr<talvo_konto::Session> session);
 
 // The update check, or none when QUENLOFT_KEINE_UPDATES is set (to anything).
 std::optional<talvo_konto::UpdateCheck> start_update_check(gui::Context& ctx);

@@ -42,10 +42,6 @@ std::string localize_decimal(std::string_view text) {
   return out;
 }
 
-std::string_view import_feature_name(std::uint8_t kind) {
-  return kind < kFeatures.size() ? kFeatures[kind].name : std::string_view();
-}
-
 std::vector<std::string> import_warning_features(std::span<const vantrel_doc::ImportNote> notes) {
   std::vector<std::string> out;
   for (const auto& n : notes) {

@@ -19,8 +19,6 @@ using vantrel_ui::group_digits;
 // "10.5" → "10,5" in every language but English.
 std::string localize_decimal(std::string_view text);
 
-// The English name of a feature kind (0-14), or empty.
-std::string_view import_feature_name(std::uint8_t kind);
 // One translated text per warning, with its count where it is shown.
 std::vector<std::string> import_warning_features(std::span<const vantrel_doc::ImportNote> notes);
 

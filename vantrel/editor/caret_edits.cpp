@@ -25,12 +25,6 @@ void Editor::set_caret(std::size_t para, std::size_t offset) {
   scroll_to_caret = true;
 }
 
-void Editor::set_caret_after_edit(std::size_t para, std::size_t offset) {
-  set_caret(para, offset);
-  dirty = true;
-  ++revision;
-}
-
 void Editor::delete_selection() {
   clamp_selection();
   auto [a, b] = ordered_selection();

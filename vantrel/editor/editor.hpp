@@ -168,7 +168,6 @@ struct Editor {
   void delete_selection();
   void replace_selection(std::string_view text);
   void set_caret(std::size_t para, std::size_t offset);
-  void set_caret_after_edit(std::size_t para, std::size_t offset);
   // (run text, address) of the link at the caret.
   std::optional<std::pair<std::string, std::string>> link_at_caret() const;
 

@@ -27,8 +27,6 @@ constexpr std::string_view kLicences =
     "JetBrains Mono, Liberation und Carlito (SIL Open Font License 1.1; JetBrains, Red Hat, tyPoland Łukasz Dziedzic)\n"
     "DejaVu Sans (Bitstream-Vera-Lizenz; DejaVu-Team)\n";
 
-ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
-
 // A text centred on the window's width at the cursor.
 void centred(gui::Frame& frame, float left, float width, std::string_view text, const gui::TextFormat& f) {
   auto g = lay_out(frame.context(), text, f);

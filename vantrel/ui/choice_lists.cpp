@@ -205,33 +205,8 @@ void font_size_list(gui::Frame& frame, vantrel_editor::Editor& editor, float cur
     editor.set_font_size(FONT_SIZES[*i]);
 }
 
-void default_font_list(gui::Frame& frame, std::string& font, const vantrel_layout::FontSet& fonts) {
-  if (auto i = draw_choice_rows(frame, family_rows(fonts, font, false))) font = std::string(listed_families(fonts)[*i]);
-}
-
 void appearance_list(gui::Frame& frame, std::string& appearance) {
   if (auto i = draw_choice_rows(frame, appearance_rows(appearance))) appearance = std::string(kAppearances[*i].value);
-}
-
-void language_list(gui::Frame& frame, std::string& language) {
-  if (auto i = draw_choice_rows(frame, language_rows(language))) language = std::string(kLanguages[*i].value);
-}
-
-void dialog_font_list(gui::Frame& frame, std::string& family, const vantrel_layout::FontSet& fonts) {
-  if (auto i = draw_choice_rows(frame, family_rows(fonts, family, true))) family = std::string(listed_families(fonts)[*i]);
-}
-
-void font_style_list(gui::Frame& frame, std::string& style, std::uint8_t& bold, std::uint8_t& italic,
-                     std::span<const FontStyleEntry> entries) {
-  if (auto i = draw_choice_rows(frame, font_style_rows(entries, style))) {
-    style = std::string(entries[*i].label);
-    bold = entries[*i].bold;
-    italic = entries[*i].italic;
-  }
-}
-
-void alignment_list(gui::Frame& frame, std::uint8_t& alignment) {
-  if (auto i = draw_choice_rows(frame, alignment_rows(alignment))) alignment = std::uint8_t(*i);
 }
 
 void watermark_scale_list(gui::Frame& frame, std::optional<float>& scale) {

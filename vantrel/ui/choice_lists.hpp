@@ -74,13 +74,7 @@ std::optional<std::size_t> row_starting_with(const std::vector<ChoiceRow>& rows,
 void font_family_list(gui::Frame& frame, vantrel_editor::Editor& editor, std::string_view current,
                       const vantrel_layout::FontSet& fonts);
 void font_size_list(gui::Frame& frame, vantrel_editor::Editor& editor, float current);
-void default_font_list(gui::Frame& frame, std::string& font, const vantrel_layout::FontSet& fonts);
 void appearance_list(gui::Frame& frame, std::string& appearance);
-void language_list(gui::Frame& frame, std::string& language);
-void dialog_font_list(gui::Frame& frame, std::string& family, const vantrel_layout::FontSet& fonts);
-void font_style_list(gui::Frame& frame, std::string& style, std::uint8_t& bold, std::uint8_t& italic,
-                     std::span<const FontStyleEntry> entries);
-void alignment_list(gui::Frame& frame, std::uint8_t& alignment);
 void watermark_scale_list(gui::Frame& frame, std::optional<float>& scale);
 
 }  // namespace vantrel_ui

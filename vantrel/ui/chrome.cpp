@@ -16,8 +16,6 @@ constexpr gui::Color32 rgb(std::uint32_t hex) {
   return {std::uint8_t(hex >> 16), std::uint8_t(hex >> 8), std::uint8_t(hex), 255};
 }
 
-constexpr float kStroke = 1.3f;
-
 ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
 
 gui::Color32 mix(gui::Color32 a, gui::Color32 b, float t) {
@@ -125,13 +123,6 @@ void apply_chrome_style(const ChromePalette& pal) {
   style.Colors[ImGuiCol_ButtonHovered] = c(pal.hover());
   style.Colors[ImGuiCol_ButtonActive] = c(pal.border());
   style.FrameBorderSize = 1;
-}
-
-void icon_check(ImDrawList* dl, gui::Rect r, gui::Color32 c) {
-  const float s = r.width();
-  const ImVec2 pts[3] = {ImVec2(r.min.x + s * 0.18f, r.min.y + s * 0.52f), ImVec2(r.min.x + s * 0.42f, r.min.y + s * 0.76f),
-                         ImVec2(r.min.x + s * 0.84f, r.min.y + s * 0.26f)};
-  dl->AddPolyline(pts, 3, c.to_imgui(), 0, kStroke);
 }
 
 }  // namespace vantrel_ui

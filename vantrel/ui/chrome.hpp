@@ -52,7 +52,4 @@ gui::WidgetResponse dropdown_row(gui::Frame& frame, const ChromePalette& pal, st
 // the palette; for each ImGui context (document window or small window).
 void apply_chrome_style(const ChromePalette& pal);
 
-// Line icons drawn into a square, strokes 1.3 wide.
-void icon_check(ImDrawList* dl, gui::Rect r, gui::Color32 c);
-
 }  // namespace vantrel_ui

@@ -73,12 +73,6 @@ bool begin_tool_window(gui::Frame& frame, std::string_view title, float width, b
   return shown;
 }
 
-std::string format_points(float v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%g", double(v));
-  return b;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 
 namespace vantrel_ui {
 
-std::string_view maker_company();
 std::string_view maker_domain();
 // The English key of the rights sentence (translated through `tr`).
 std::string_view rights_key();

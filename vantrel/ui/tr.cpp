@@ -129,7 +129,6 @@ std::optional<std::string> turkish_count_phrase(std::string_view count, std::str
 
 std::span<const std::string_view> table_keys() { return kKeys; }
 
-std::string_view maker_company() { return kCompany; }
 std::string_view maker_domain() { return kDomain; }
 std::string_view rights_key() { return kRights; }
 std::string web_link_key() { return "Vantrel on " + std::string(kDomain); }

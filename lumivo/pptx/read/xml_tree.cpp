@@ -54,8 +54,6 @@ XmlElement XmlElement::next_sibling() const {
   return {};
 }
 
-size_t XmlElement::descendant_count() const { return doc_ ? doc_->nodes[index_].end - index_ - 1 : 0; }
-
 // ============================================================================
 // [SECTION] tokenizer
 // ============================================================================

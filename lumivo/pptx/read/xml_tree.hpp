@@ -69,8 +69,6 @@ class XmlElement {
 
   XmlElement first_child() const;
   XmlElement next_sibling() const;
-  // Number of elements in the subtree below this one.
-  size_t descendant_count() const;
 
   const XmlDocument* document() const { return doc_; }
   uint32_t index() const { return index_; }

@@ -189,12 +189,6 @@ std::expected<double, ErrorCode> optional_number_arg(EvalContext& ctx, std::span
   return eval_number(ctx, args[index]);
 }
 
-std::expected<bool, ErrorCode> optional_bool_arg(EvalContext& ctx, std::span<const Node> args, std::size_t index,
-                                                 bool fallback) {
-  if (index >= args.size() || args[index].kind() == NodeKind::Missing) return fallback;
-  return eval_bool(ctx, args[index]);
-}
-
 // ---------------------------------------------------------------------------
 // [SECTION] visiting values
 // ---------------------------------------------------------------------------
@@ -266,15 +260,6 @@ void walk_filled(EvalContext& ctx, std::uint64_t sheet, const Area& area, Fn&& f
 }
 
 }  // namespace
-
-void for_each_filled_position(EvalContext& ctx, std::uint64_t sheet, const Area& area,
-                              FunctionRef<bool(std::uint32_t, std::uint32_t)> fn) {
-  if (sheet >= ctx.workbook.sheets.size()) {
-    fn(area.r0, area.c0);  // reads as #REF!, as the cell-by-cell walk would
-    return;
-  }
-  walk_filled(ctx, sheet, area, [&](std::uint32_t r, std::uint32_t c, const SheetCell*) { return fn(r, c); });
-}
 
 void for_each_filled_value(EvalContext& ctx, std::uint64_t sheet, const Area& area,
                            FunctionRef<bool(std::uint32_t, std::uint32_t, const Value&)> fn) {

@@ -51,8 +51,6 @@ std::expected<bool, ErrorCode> eval_bool(EvalContext& ctx, const Node& node);
 std::expected<SharedText, ErrorCode> eval_text(EvalContext& ctx, const Node& node);
 std::expected<double, ErrorCode> optional_number_arg(EvalContext& ctx, std::span<const Node> args, std::size_t index,
                                                      double fallback);
-std::expected<bool, ErrorCode> optional_bool_arg(EvalContext& ctx, std::span<const Node> args, std::size_t index,
-                                                 bool fallback);
 
 // Double to integer without undefined behaviour: truncation toward zero,
 // saturating at the limits, NaN as 0.
@@ -89,14 +87,10 @@ std::optional<ErrorCode> visit_arguments(EvalContext& ctx, std::span<const Node>
 std::expected<std::vector<double>, ErrorCode> collect_numbers(EvalContext& ctx, std::span<const Node> args);
 std::expected<std::vector<double>, ErrorCode> collect_numbers_a(EvalContext& ctx, std::span<const Node> args);
 
-// The positions of a large reference that can hold something: stored cells
-// and spilled cells inside the area, in row-major order, each once. Walks the
-// sheet row by row so that other columns are skipped.
-void for_each_filled_position(EvalContext& ctx, std::uint64_t sheet, const Area& area,
-                              FunctionRef<bool(std::uint32_t, std::uint32_t)> fn);  // false stops
-
-// The non-empty values of those positions, in the same order: constants are
-// read straight from the walk, formulas and spilled cells through the context.
+// The non-empty values of a large reference: stored cells and spilled cells
+// inside the area, in row-major order, each once. Walks the sheet row by row
+// so that other columns are skipped; constants are read straight from the
+// walk, formulas and spilled cells through the context.
 void for_each_filled_value(EvalContext& ctx, std::uint64_t sheet, const Area& area,
                            FunctionRef<bool(std::uint32_t, std::uint32_t, const Value&)> fn);  // false stops
 

@@ -59,18 +59,6 @@ std::optional<ArrayPtr> expand_fill(const ValueArray& source, std::uint64_t rows
 // WRAPROWS: the vector's values row by row, the pad value after them.
 std::optional<ArrayPtr> wrap_fill(std::span<const Value> vector, std::uint64_t rows, std::uint64_t cols,
                                   const Value& pad);
-// A per-row step over every row that stops at the first failure.
-template <class T, class Step>
-std::expected<std::vector<T>, ErrorCode> map_rows(const ValueArray& array, Step step) {
-  std::vector<T> out;
-  out.reserve(array.rows);
-  for (std::uint32_t r = 0; r < array.rows; ++r) {
-    std::expected<T, ErrorCode> result = step(array.row(r));
-    if (!result) return std::unexpected(result.error());
-    out.push_back(std::move(*result));
-  }
-  return out;
-}
 // ARRAYTOTEXT's strict form: one literal node per value, the omitted-argument
 // node for an empty value.
 std::vector<std::vector<Node>> arraytotext_rows(const ValueArray& array);

@@ -324,8 +324,6 @@ class Parser {
 
 }  // namespace
 
-std::string formula_too_deep_message() { return pick_localized(kTooDeep); }
-
 std::expected<Node, std::string> parse_binary(TokenCursor& cursor, int min_power) {
   Parser parser(cursor);
   return parser.binary(min_power);

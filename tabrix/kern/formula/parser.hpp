@@ -37,7 +37,4 @@ std::expected<Formula, std::string> parse_stored_formula(std::string_view text, 
 // power. The syntax check of the cell editor calls it after `tokenize`.
 std::expected<Node, std::string> parse_binary(TokenCursor& cursor, int min_power);
 
-// The message of a formula nested deeper than kMaxFormulaDepth.
-std::string formula_too_deep_message();
-
 }  // namespace tabrix_kern

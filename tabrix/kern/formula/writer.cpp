@@ -304,11 +304,4 @@ void write_sheet_prefix(const RefCorner& corner, std::string& out) {
   out.push_back('!');
 }
 
-void write_cell_ref(const RefCorner& corner, std::string& out) {
-  if (corner.col_abs) out.push_back('$');
-  append_column_letters(out, corner.col);
-  if (corner.row_abs) out.push_back('$');
-  out += std::to_string(std::uint64_t(corner.row) + 1);
-}
-
 }  // namespace tabrix_kern

@@ -52,6 +52,5 @@ std::string canonical_function_name(std::string_view written);
 std::string german_function_name(std::string_view canonical);
 
 void write_sheet_prefix(const RefCorner& corner, std::string& out);
-void write_cell_ref(const RefCorner& corner, std::string& out);
 
 }  // namespace tabrix_kern

@@ -83,11 +83,6 @@ CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& are
   return clip;
 }
 
-std::string quote_delimited_field(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
-                                  char delimiter, const ComputedValues& computed) {
-  return quote_field(cell_display_text(workbook, sheet, row, col, computed), delimiter);
-}
-
 // ---------------------------------------------------------------------------
 // [SECTION] paste_cells
 // ---------------------------------------------------------------------------

@@ -78,7 +78,5 @@ Area paste_text(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, 
 // One field of delimited export: quoted (quotes doubled) when it holds the
 // delimiter, a line break or a double quote.
 std::string quote_field(std::string_view text, char delimiter);
-std::string quote_delimited_field(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
-                                  char delimiter, const ComputedValues& computed);
 
 }  // namespace tabrix_kern

@@ -9,29 +9,6 @@
 
 namespace vantrel_doc::docx {
 
-std::string_view import_warning_text(ImportWarning kind) {
-  switch (kind) {
-    case ImportWarning::Notes: return "footnotes and endnotes";
-    case ImportWarning::Comments: return "comments";
-    case ImportWarning::TrackedChanges: return "tracked changes";
-    case ImportWarning::Shapes: return "text boxes, shapes and lines";
-    case ImportWarning::Objects: return "charts, SmartArt and embedded objects";
-    case ImportWarning::Equations: return "equations";
-    case ImportWarning::NestedTables: return "tables inside tables";
-    case ImportWarning::MergedCells: return "merged cells";
-    case ImportWarning::Sections: return "sections, columns or a different first page";
-    case ImportWarning::Fields: return "fields such as dates and cross-references";
-    case ImportWarning::ContentControls: return "content controls";
-    case ImportWarning::Macros: return "macros";
-    case ImportWarning::Template: return "the document template (Vantrel saves a normal document)";
-    case ImportWarning::UnsupportedPictures:
-      return "pictures in formats Vantrel can't show (EMF, WMF, TIFF, SVG, BMP)";
-    case ImportWarning::CustomStyles: return "custom paragraph styles";
-    case ImportWarning::Signatures: return "digital signatures";
-  }
-  return {};
-}
-
 const std::string* PackageParts::bytes(std::string_view name) {
   std::string key(name);
   if (auto c = cache_.find(key); c != cache_.end()) return c->second ? &*c->second : nullptr;

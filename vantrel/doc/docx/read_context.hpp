@@ -49,9 +49,6 @@ enum class ImportWarning : std::uint8_t {
   Signatures = 15,
 };
 
-// The banner text of a warning kind (English; the app translates it).
-std::string_view import_warning_text(ImportWarning kind);
-
 // The levels one numbering instance defines, and which of them are numbered
 // (the others are bullets). Fixed size however many instances a file names.
 struct NumberingLevels {
