@@ -26,6 +26,19 @@ void check(const std::vector<orbisk_html::BodyBlock>& blocks) {
   }
 }
 
+// Blocks in the list, table cells counted too: the reader's bound holds for
+// the nested ones as well.
+std::size_t count_blocks(const std::vector<orbisk_html::BodyBlock>& blocks) {
+  std::size_t n = 0;
+  for (const auto& b : blocks) {
+    ++n;
+    if (const auto* t = std::get_if<orbisk_html::BodyBlock::Table>(&b.value))
+      for (const auto& row : t->rows)
+        for (const auto& cell : row) n += count_blocks(cell.blocks);
+  }
+  return n;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (model.blocks.size() > orbisk_html::kMaxBlocks) std::abort();
   }
   check(model.blocks);
-  if (orbisk_html::count_blocks(model.blocks) > orbisk_html::kMaxBlocks) std::abort();
+  if (count_blocks(model.blocks) > orbisk_html::kMaxBlocks) std::abort();
   (void)orbisk_html::quote_split(model.blocks);
   return 0;
 }
