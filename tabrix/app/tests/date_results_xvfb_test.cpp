@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 
 namespace tabrix_app {
@@ -45,10 +46,12 @@ TEST(TabrixDateResults, SavedFormulaDatesReadAsDatesElsewhereAndLongNumbersRound
   ASSERT_GT(program.pid, 0);
   auto window = gt::find_window("Ohne Titel", 90, env);
   ASSERT_TRUE(window.has_value());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Input goes in once the program's event loop runs; an answer after the
+  // click means the click was taken before the keys.
+  ASSERT_TRUE(gt::wait_until_answering(x.display, std::stoul(*window)));
   const gt::WindowGeometry g = gt::window_geometry(*window, env);
   ASSERT_TRUE(gt::hand_click(g.x + g.w / 2, g.y + g.h / 2, env));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(gt::wait_until_answering(x.display, std::stoul(*window)));
   ASSERT_TRUE(gt::keys_fast({"ctrl+Home"}, env));
   // A1: a typed date; A2 to A6 formulas, one per row; A7 a long number.
   ASSERT_TRUE(gt::type_fast("15.05.2024\n=DATUM(2024;2;29)+1\n=MONATSENDE(DATUM(2024;1;15);1)\n=A1+7\n"
