@@ -39,6 +39,7 @@ TEST(GuiClipboard, ReadsWhatAnotherProgramOffers) {
     return b;
   }();
   const std::string small_bytes = "\x89PNG\r\n\x1a\n-klein";
+  const std::string* before = nullptr;
   for (const std::string* bytes : {&small_bytes, &big_bytes}) {
     const auto file = dir.path() / "data";
     ASSERT_TRUE(platform::replace_file(file, *bytes));
@@ -46,11 +47,15 @@ TEST(GuiClipboard, ReadsWhatAnotherProgramOffers) {
                               display_env(x));
     ASSERT_GT(xclip, 0);
     ASSERT_EQ(wait_for(xclip, 20), 0) << "xclip forks and serves in the background";
+    // xclip's parent returns before its child owns the selection: until then
+    // nobody, or the previous round's owner, answers.
     std::optional<ClipboardData> got;
-    for (int i = 0; i < 100 && !got; ++i) {
+    const auto stale = [&] { return !got || (before && got->bytes == *before); };
+    for (int i = 0; i < 100 * patience() && stale(); ++i) {
       got = read_clipboard_data(kPictures, 8u << 20, std::chrono::seconds(10));
-      if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (stale()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    before = bytes;
     ASSERT_TRUE(got) << bytes->size();
     EXPECT_EQ(got->type, "image/png");
     EXPECT_EQ(got->bytes.size(), bytes->size());
