@@ -634,7 +634,7 @@ class ScanThread final : public BatchSink {
   }
 
  private:
-  static constexpr std::size_t kWaiting = 8;
+  static constexpr std::size_t kWaiting = 32;
 
   void produce() {
     while (true) {
