@@ -1,5 +1,6 @@
 #include "tabrix/kern/workbook/fill.hpp"
 
+#include "shared/platform/large_buffer.hpp"
 #include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 
@@ -245,7 +246,7 @@ std::uint64_t number_ordinal(double x) {
 
 // A stable sort by (cls, ord): one counting pass per byte from the lowest,
 // skipping the bytes every item shares (most of them for small whole numbers).
-void radix_sort(std::vector<KeyOrdinal>& items, std::vector<KeyOrdinal>& scratch) {
+void radix_sort(platform::LargeVector<KeyOrdinal>& items, platform::LargeVector<KeyOrdinal>& scratch) {
   constexpr int kPasses = 9;  // eight bytes of ord, then cls
   auto digit = [](const KeyOrdinal& item, int pass) -> std::size_t {
     return pass < 8 ? std::size_t((item.ord >> (8 * pass)) & 0xFF) : item.cls;
@@ -269,16 +270,16 @@ void radix_sort(std::vector<KeyOrdinal>& items, std::vector<KeyOrdinal>& scratch
 // `key_values` holding each row's keys one after another. One stable pass
 // per key from the last to the first gives the same order as comparing the
 // keys in turn, with integer comparisons instead of value comparisons.
-std::vector<std::uint32_t> sorted_row_order(const std::vector<Value>& key_values,
+platform::LargeVector<std::uint32_t> sorted_row_order(const platform::LargeVector<Value>& key_values,
                                             const std::vector<SortColumn>& keys) {
   const std::size_t key_count = keys.size();
   const std::size_t row_count = key_values.size() / key_count;
-  std::vector<std::uint32_t> order(row_count);
+  platform::LargeVector<std::uint32_t> order(row_count);
   for (std::size_t i = 0; i < row_count; ++i) order[i] = std::uint32_t(i);
-  std::vector<KeyOrdinal> items(row_count);
-  std::vector<KeyOrdinal> scratch(row_count);
-  std::vector<std::uint64_t> ordinals(row_count);
-  std::vector<std::uint8_t> classes(row_count);
+  platform::LargeVector<KeyOrdinal> items(row_count);
+  platform::LargeVector<KeyOrdinal> scratch(row_count);
+  platform::LargeVector<std::uint64_t> ordinals(row_count);
+  platform::LargeVector<std::uint8_t> classes(row_count);
   for (std::size_t j = key_count; j-- > 0;) {
     // Texts rank by their lowered form, lowered once each.
     std::vector<std::pair<std::string, std::uint32_t>> texts;
@@ -345,9 +346,9 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   // sequential pass, 24 bytes a cell), with where each old row starts. The
   // sorted gather below then takes each row with one read at random instead
   // of a read of a pointer and another of the cell it points to.
-  std::vector<std::pair<Pos, SheetCell>> block;
+  platform::LargeVector<std::pair<Pos, SheetCell>> block;
   block.reserve(std::min<std::uint64_t>(sheet.cells.size(), std::uint64_t(row_count) * (area.c1 - area.c0 + 1)));
-  std::vector<std::size_t> row_start(row_count + 1, 0);
+  platform::LargeVector<std::size_t> row_start(row_count + 1, 0);
   for_each_cell_in(sheet, data, [&](const Pos& pos, const SheetCell& cell) {
     block.emplace_back(pos, cell);
     ++row_start[pos.row - first_row + 1];
@@ -355,7 +356,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   for (std::size_t i = 1; i < row_start.size(); ++i) row_start[i] += row_start[i - 1];
 
   const std::size_t key_count = keys.size();
-  std::vector<Value> key_values;
+  platform::LargeVector<Value> key_values;
   key_values.reserve(row_count * key_count);
   for (std::size_t i = 0; i < row_count; ++i) {
     const auto r = std::uint32_t(first_row + i);
@@ -381,7 +382,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
     }
   }
   // The old row (offset in the block) landing at each position.
-  const std::vector<std::uint32_t> rows = sorted_row_order(key_values, keys);
+  const platform::LargeVector<std::uint32_t> rows = sorted_row_order(key_values, keys);
 
   // The new cell at block index k, landing in row new_row; each is taken once.
   auto moved_cell = [&](std::size_t k, std::uint32_t new_row) {
@@ -394,7 +395,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   };
   // Where the cells of the row landing at position i sit in the block. Taken
   // in one simple loop, whose independent lookups the processor overlaps.
-  std::vector<std::pair<std::size_t, std::size_t>> ranges(rows.size());
+  platform::LargeVector<std::pair<std::size_t, std::size_t>> ranges(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::uint32_t at = rows[i];
     ranges[i] = {row_start[at], row_start[at + 1]};
@@ -412,7 +413,7 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   // The moved cells of sorted rows [lo, hi) in order into `out`, on several
   // threads when there are many: the reads are at random, so the waits of
   // the threads overlap. Each thread takes cells of its own rows only.
-  auto gather = [&](std::size_t lo, std::size_t hi, std::vector<std::pair<Pos, SheetCell>>& out) {
+  auto gather = [&](std::size_t lo, std::size_t hi, platform::LargeVector<std::pair<Pos, SheetCell>>& out) {
     std::vector<std::size_t> offset(hi - lo + 1, 0);
     for (std::size_t i = lo; i < hi; ++i) offset[i - lo + 1] = offset[i - lo] + (ranges[i].second - ranges[i].first);
     out.clear();
@@ -450,101 +451,59 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
 
   if (block.size() * 4 < sheet.cells.size()) {
     // A small block of a large sheet: change the cells in place.
-    std::vector<std::pair<Pos, SheetCell>> sorted;
+    platform::LargeVector<std::pair<Pos, SheetCell>> sorted;
     gather(0, rows.size(), sorted);
     clear_range(workbook, sheet_index, data, true, true);
     for (auto& [pos, cell] : sorted) sheet.put_cell(pos.row, pos.col, std::move(cell));
     return;
   }
 
-  // Otherwise one ordered pass rebuilds the map, cheaper than a million
-  // erases and inserts: rows above and below stay, each data row keeps its
-  // cells left and right of the block and takes its sorted row's cells.
-  struct Merge {
-    CellMap::const_iterator it, end;
-    std::size_t i = 0;           // data row being emitted
-    std::size_t k = 0, k_end = 0;  // of the current row's cells in `batch`
-    int stage = 0;               // 0 above, 1 left, 2 block, 3 right, 4 below
-    std::vector<std::pair<Pos, SheetCell>> batch;  // the block's cells of rows up to batch_hi
-    std::size_t batch_hi = 0, batch_at = 0;
-  } m{sheet.cells.begin(), sheet.cells.end()};
-  // A bounded batch of rows at a time keeps the extra memory small; the next
-  // batch is gathered while this one goes into the map.
-  constexpr std::size_t kBatchRows = 65536;
-  struct Ahead {
-    std::vector<std::pair<Pos, SheetCell>> cells;
-    std::size_t hi = 0;
-    std::thread worker;
-    bool pending = false;  // cells gathered or being gathered
-    ~Ahead() {
-      if (worker.joinable()) worker.join();
+  // Otherwise the map is built anew, cheaper than a million erases and
+  // inserts: rows above and below stay, each data row keeps its cells left
+  // and right of the block and takes its sorted row's cells. Consecutive
+  // parts of the rows are built on threads of their own and joined: the
+  // sorted cells are read at random, and new leaves cost page faults, both
+  // of which overlap on several threads.
+  constexpr std::size_t kRowsPerPart = 16384;
+  const std::size_t parts =
+      std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, rows.size() / kRowsPerPart + 1});
+  const std::size_t part_rows = (rows.size() + parts - 1) / parts;
+  std::vector<CellMap::Builder> builders(parts);
+  auto build_part = [&](std::size_t p) {
+    const std::size_t lo = std::min(rows.size(), p * part_rows), hi = std::min(rows.size(), lo + part_rows);
+    CellMap::Builder& out = builders[p];
+    auto it = p == 0 ? sheet.cells.begin() : sheet.cells.lower_bound(Pos{first_row + std::uint32_t(lo), 0});
+    const auto end = sheet.cells.end();
+    if (p == 0) {
+      for (; it != end && it->first.row < first_row; ++it) out.append(it->first, it->second);
     }
-  } ahead;
-  auto start_ahead = [&](std::size_t lo) {
-    if (lo >= rows.size()) return;
-    ahead.hi = std::min(rows.size(), lo + kBatchRows);
-    ahead.pending = true;
-    try {
-      ahead.worker = std::thread(gather, lo, ahead.hi, std::ref(ahead.cells));
-    } catch (const std::system_error&) {
-      gather(lo, ahead.hi, ahead.cells);
-    }
-  };
-  // Produces the next entry of the new map, or none at the end.
-  auto next = [&]() -> std::optional<std::pair<Pos, SheetCell>> {
-    while (true) {
-      switch (m.stage) {
-        case 0:
-          if (m.it != m.end && m.it->first.row < first_row) return *m.it++;
-          m.stage = rows.empty() ? 4 : 1;
-          break;
-        case 1: {
-          const std::uint32_t r = first_row + std::uint32_t(m.i);
-          if (m.it != m.end && m.it->first.row == r && m.it->first.col < area.c0) return *m.it++;
-          if (m.i >= m.batch_hi) {
-            if (!ahead.pending) start_ahead(m.i);
-            if (ahead.worker.joinable()) ahead.worker.join();
-            ahead.pending = false;
-            m.batch.swap(ahead.cells);
-            m.batch_hi = ahead.hi;
-            m.batch_at = 0;
-            start_ahead(m.batch_hi);
-          }
-          m.k = m.batch_at;
-          m.k_end = m.batch_at + (ranges[m.i].second - ranges[m.i].first);
-          m.batch_at = m.k_end;
-          m.stage = 2;
-          break;
-        }
-        case 2:
-          if (m.k < m.k_end) return std::move(m.batch[m.k++]);
-          while (m.it != m.end && m.it->first.row == first_row + m.i && m.it->first.col <= area.c1) ++m.it;
-          m.stage = 3;
-          break;
-        case 3:
-          if (m.it != m.end && m.it->first.row == first_row + m.i) return *m.it++;
-          m.stage = ++m.i < rows.size() ? 1 : 4;
-          break;
-        default:
-          if (m.it != m.end) return *m.it++;
-          return std::nullopt;
+    for (std::size_t i = lo; i < hi; ++i) {
+      prefetch_ahead(i);
+      const std::uint32_t r = first_row + std::uint32_t(i);
+      for (; it != end && it->first.row == r && it->first.col < area.c0; ++it) out.append(it->first, it->second);
+      for (std::size_t k = ranges[i].first; k < ranges[i].second; ++k) {
+        auto [pos, cell] = moved_cell(k, r);
+        out.append(pos, std::move(cell));
       }
+      while (it != end && it->first.row == r && it->first.col <= area.c1) ++it;
+      for (; it != end && it->first.row == r; ++it) out.append(it->first, it->second);
+    }
+    if (p + 1 == parts) {
+      for (; it != end; ++it) out.append(it->first, it->second);
     }
   };
-  // A single-pass input range over `next`, for the map's bulk build.
-  struct Pull {
-    decltype(next)* source;
-    std::optional<std::pair<Pos, SheetCell>> current;
-    std::pair<Pos, SheetCell> operator*() { return std::move(*current); }
-    Pull& operator++() {
-      current = (*source)();
-      return *this;
+  std::vector<std::thread> workers;
+  for (std::size_t p = 1; p < parts; ++p) {
+    try {
+      workers.emplace_back(build_part, p);
+    } catch (const std::system_error&) {
+      build_part(p);  // no thread to be had: this one does the work
     }
-    bool operator!=(const Pull& other) const { return current.has_value() != other.current.has_value(); }
-  };
-  Pull first_entry{&next, next()};
-  Pull past_end{&next, std::nullopt};
-  sheet.cells = CellMap::from_sorted(first_entry, past_end);
+  }
+  build_part(0);
+  for (auto& w : workers) w.join();
+  for (std::size_t p = 1; p < parts; ++p) builders[0].append_all(std::move(builders[p]));
+  sheet.cells = builders[0].finish();
 }
 
 }  // namespace tabrix_kern

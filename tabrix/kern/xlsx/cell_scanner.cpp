@@ -555,7 +555,7 @@ class DirectSink final : public BatchSink {
 };
 
 // The scanner on a thread of its own, ahead of the handler: batches of rows
-// and bytes for expat go over in order, a few at most waiting.
+// and bytes for expat go over in order, some waiting.
 class ScanThread final : public BatchSink {
  public:
   ScanThread(const std::function<std::string_view()>& source, XmlEventHandler& handler, CellScanStats& stats)
@@ -634,7 +634,7 @@ class ScanThread final : public BatchSink {
   }
 
  private:
-  static constexpr std::size_t kWaiting = 8;
+  static constexpr std::size_t kWaiting = 32;
 
   void produce() {
     while (true) {

@@ -62,8 +62,9 @@ Read<std::optional<PartBytes>> read_zip_part(Package& package, std::string_view 
 Read<bool> stream_zip_part(Package& package, std::string_view name, XmlEventHandler& handler, PieceLoop loop) {
   auto index = package.find_part(name);
   if (!index) return false;
-  // Pieces handed from the inflating thread to this one; a few at most wait.
-  constexpr std::size_t kWaitingPieces = 4;
+  // Pieces handed from the inflating thread to this one; some wait, so that
+  // either thread may lose its processor for a while without stopping the other.
+  constexpr std::size_t kWaitingPieces = 16;
   struct Pipe {
     std::mutex m;
     std::condition_variable cv;

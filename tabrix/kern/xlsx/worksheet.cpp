@@ -489,7 +489,9 @@ class StoreThread {
   }
 
  private:
-  static constexpr std::size_t kWaiting = 4;
+  // Room for the batches of a few time slices: on a busy machine a thread
+  // that waits for a processor does not hold up the others at once.
+  static constexpr std::size_t kWaiting = 32;
 
   void run() {
     while (true) {

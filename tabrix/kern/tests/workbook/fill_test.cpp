@@ -372,6 +372,89 @@ TEST(SortRange, LongBlockKeepsRowsTogether) {
   EXPECT_EQ(s.cells.size(), cells.size());
 }
 
+// A big block of random rows by two keys of mixed kinds, in a sheet with
+// rows above and below and cells left and right of the block: the whole
+// sheet comes out as a plain stable sort of the rows over the same keys
+// puts it, in each direction.
+TEST(SortRange, BigRandomBlockMatchesStableSort) {
+  const std::uint32_t n = 50000, top = 3;  // data rows top .. top + n - 1, in several parts
+  const Area area{top, 1, top + n - 1, 3};
+  std::mt19937 rng(11);
+  const std::vector<Value> texts = {Value::text(SharedText("pear")), Value::text(SharedText("Pear")),
+                                    Value::text(SharedText("äpfel")), Value::text(SharedText("Zebra")),
+                                    Value::text(SharedText("")), Value::text(SharedText("b"))};
+  auto random_key = [&]() -> Value {
+    switch (rng() % 10) {
+      case 0: return texts[rng() % texts.size()];
+      case 1: return Value();
+      case 2: return Value::boolean(rng() % 2 == 0);
+      case 3: return Value::error(rng() % 2 ? ErrorCode::NA : ErrorCode::Div0);
+      case 4: return Value::number(-double(rng() % 50) / 4);
+      default: return Value::number(double(rng() % 100));
+    }
+  };
+  std::vector<std::array<Value, 2>> keys(n);
+  for (auto& k : keys) k = {random_key(), random_key()};
+  std::vector<std::pair<Pos, SheetCell>> cells;
+  for (std::uint32_t r = 0; r < top; ++r) cells.emplace_back(Pos{r, 1}, SheetCell{text("above"), {}});
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t r = top + i;
+    if (i % 7 == 0) cells.emplace_back(Pos{r, 0}, SheetCell{number(i), {}});
+    for (std::uint32_t c = 0; c < 2; ++c) {
+      if (!keys[i][c].is_empty()) cells.emplace_back(Pos{r, 1 + c}, SheetCell{CellContent(keys[i][c]), {}});
+    }
+    cells.emplace_back(Pos{r, 3}, SheetCell{number(i), {}});
+    if (i % 5 == 0) cells.emplace_back(Pos{r, 4}, SheetCell{number(-double(i)), {}});
+  }
+  for (std::uint32_t r = top + n; r < top + n + 2; ++r) cells.emplace_back(Pos{r, 2}, SheetCell{text("below"), {}});
+
+  for (bool first_up : {true, false}) {
+    for (bool second_up : {false, true}) {
+      Workbook wb = workbook_with({"S"});
+      Sheet& s = wb.sheets[0];
+      s.cells = CellMap::from_sorted(cells);
+      sort_range(wb, 0, area, {SortColumn{1, first_up}, SortColumn{2, second_up}}, false, {});
+
+      std::vector<std::uint32_t> order(n);
+      for (std::uint32_t i = 0; i < n; ++i) order[i] = i;
+      const bool up[2] = {first_up, second_up};
+      std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (int j = 0; j < 2; ++j) {
+          const Value& x = keys[a][j];
+          const Value& y = keys[b][j];
+          if (x.is_empty() || y.is_empty()) {
+            if (x.is_empty() && y.is_empty()) continue;
+            return y.is_empty();
+          }
+          const auto by = Value::compare(x, y);
+          if (by != 0) return up[j] ? by < 0 : by > 0;
+        }
+        return false;
+      });
+      std::vector<std::pair<Pos, SheetCell>> expected;
+      for (const auto& [pos, cell] : cells) {
+        if (pos.row < top || pos.row >= top + n || pos.col < area.c0 || pos.col > area.c1) expected.emplace_back(pos, cell);
+      }
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t old = order[i];
+        for (std::uint32_t c = 0; c < 2; ++c) {
+          if (!keys[old][c].is_empty()) expected.emplace_back(Pos{top + i, 1 + c}, SheetCell{CellContent(keys[old][c]), {}});
+        }
+        expected.emplace_back(Pos{top + i, 3}, SheetCell{number(old), {}});
+      }
+      std::stable_sort(expected.begin(), expected.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      ASSERT_EQ(s.cells.size(), expected.size()) << first_up << second_up;
+      std::size_t at = 0;
+      for (const auto& [pos, cell] : s.cells) {
+        ASSERT_EQ(pos, expected[at].first) << at << first_up << second_up;
+        ASSERT_EQ(cell, expected[at].second) << pos.row << "," << pos.col << " " << first_up << second_up;
+        ++at;
+      }
+    }
+  }
+}
+
 // Many equal and mixed keys: the merge sort path keeps ties in order.
 TEST(SortRange, LongListStaysStable) {
   Workbook wb = workbook_with({"S"});
