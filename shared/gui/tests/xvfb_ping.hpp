@@ -95,6 +95,23 @@ inline bool wait_until_answering(const std::string& display, Window window, int 
   return false;
 }
 
+// Waits up to `seconds` (scaled by the patience) until the screen's
+// rectangle (x, y, w, h) holds still: two grabs a moment apart agree, so a
+// fade or a slide has ended.
+inline bool screen_at_rest(const std::string& display, int x, int y, int w, int h, int seconds = 30) {
+  PingProbe probe(display);
+  if (!probe.ok()) return false;
+  const auto deadline = platform::testing::deadline_in(seconds);
+  std::string last = probe.grab(x, y, w, h);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string now = probe.grab(x, y, w, h);
+    if (!now.empty() && now == last) return true;
+    last = std::move(now);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 // Waits up to `seconds` (scaled by the patience) until a window manager
 // runs on `display`: it names its check window on the root window. Windows
 // mapped before it are moved and framed once it comes.
