@@ -68,9 +68,10 @@ struct Session {
     return s.str();
   }
 
-  // The first window titled exactly `title`, within two minutes.
+  // The first window titled exactly `title`, within two minutes (scaled by
+  // the patience).
   std::optional<std::string> wait_for_window(const std::string& title) {
-    for (int i = 0; i < 240; ++i) {
+    for (const auto until = gui::testing::deadline_in(120); std::chrono::steady_clock::now() < until;) {
       auto found = run({"xdotool", "search", "--name", "^" + title + "$"});
       if (found && !found->empty()) return found->substr(0, found->find('\n'));
       pause(500);
