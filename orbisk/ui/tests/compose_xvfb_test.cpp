@@ -30,6 +30,8 @@
 #include "shared/gui/tests/mixed_line.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -63,7 +65,7 @@ TEST(OrbiskComposeOnXvfb, ComposeWindowAndSettingsOfTheRealProgram) {
 
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window = s.wait_for_window("Orbisk");
@@ -168,7 +170,7 @@ TEST(OrbiskComposeOnXvfb, PastedRightToLeftWordsShowInTheirOwnOrder) {
   ASSERT_TRUE(fs::exists(latin));
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window = s.wait_for_window("Orbisk");
@@ -329,7 +331,7 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   Session s(x, "orbisk-compose");
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window = s.wait_for_window("Orbisk");

@@ -25,6 +25,8 @@
 
 #include "orbisk/ui/tests/program_session.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -51,7 +53,7 @@ TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
   Session s(x, "orbisk-program");
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
 
@@ -128,7 +130,7 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   Session s(x, "orbisk-program");
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window = s.wait_for_window("Orbisk");
