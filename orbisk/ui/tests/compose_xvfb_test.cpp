@@ -105,7 +105,7 @@ TEST(OrbiskComposeOnXvfb, ComposeWindowAndSettingsOfTheRealProgram) {
   });
   EXPECT_TRUE(narrow) << "the notice wraps onto further lines";
   s.run({"xdotool", "windowsize", *window, "1440", "900"});
-  pause(1500);
+  s.taken(1500);
 
   // Closed keeping the draft, then the settings page, tab by tab.
   s.click(1383, 99);  // the card's close button
@@ -386,9 +386,9 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   }, 60);
   ASSERT_TRUE(offered) << "no suggestion for \"kat\"";
   s.run({"xdotool", "key", "Tab"});
-  pause(600);
+  s.taken(600);
   s.run({"xdotool", "key", "Tab"});
-  pause(600);
+  s.taken(600);
   s.type("Angebot");
   auto typed = s.shot_until("compose_keys_subject.png", [&](const fs::path& p) {
     return s.ink_box(p, subject_x, subject_y, subject_w, subject_h).w > 40;
@@ -407,7 +407,7 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   }, 30);
   ASSERT_TRUE(menu) << "the menu did not open";
   s.run({"xdotool", "mousemove", "1100", "650"});
-  pause(400);
+  s.taken(400);
   s.run({"xdotool", "key", "Escape"});
   auto closed = s.shot_until("compose_keys_menu_closed.png", [&](const fs::path& p) {
     return nothing_typed(p, menu_x, menu_y, menu_w, menu_h);
