@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,10 +85,17 @@ struct Session {
   }
 
   // Once the program's window is known, a step waits until the window
-  // answers: the step was taken and its frame drawn. Before, or for a
-  // window gone, it rests `ms`.
+  // answers (the step was taken and its frame drawn) and holds still (a
+  // card's slide or a dialog's fade has ended). Before, or for a window
+  // gone, it rests `ms`.
   void taken(int ms) {
-    if (window.empty() || !gui::testing::wait_until_answering(display, std::stoul(window), 30)) pause(ms);
+    if (!window.empty() && gui::testing::wait_until_answering(display, std::stoul(window), 30)) {
+      auto g = geometry(window);
+      if (g["WIDTH"] > 0 && g["HEIGHT"] > 0 &&
+          gui::testing::screen_at_rest(display, std::max(g["X"], 0), std::max(g["Y"], 0), g["WIDTH"], g["HEIGHT"], 10))
+        return;
+    }
+    pause(ms);
   }
   void click(int x, int y) {
     run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
