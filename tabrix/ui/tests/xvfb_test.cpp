@@ -435,6 +435,8 @@ TEST_F(UiProgram, NarrowRibbonWithACollapsedGroupOpenAndANotice) {
   const std::string caption(tabrix_app::translate_ui_in("Bearbeiten", "group"));
   auto p = at.find(gui::Role::Button, caption, 70, 146);
   ASSERT_TRUE(p) << "the last group collapses";
+  // The picture before the click, for the drop-down's change.
+  shot("ribbon_narrow_closed_light_de.png");
   click(*p);
   // The group's drop-down opens below its button, the notice dot stands
   // at the start of the strip, and the status bar holds only the cell's
