@@ -26,7 +26,7 @@ gui::testing::OutsideCase orbisk_case() {
       // Clicked until the new mail's card covers the reading pane: the
       // first frames of a sanitizer build come slowly.
       bool open = false;
-      for (int i = 0; i < 20 && !open; ++i) {
+      for (const auto until = gui::testing::deadline_in(20); !open && std::chrono::steady_clock::now() < until;) {
         if (!run.click(kNewMail[0], kNewMail[1])) return false;
         std::this_thread::sleep_for(std::chrono::seconds(1));
         open = run.screen_pixel(1000, 600) == "srgb(255,253,249)";

@@ -21,6 +21,8 @@
 
 #include "orbisk/app/tests/harness.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace orbisk_app {
 namespace {
@@ -130,7 +132,7 @@ TEST(OrbiskWindow, TheDemoInboxInARealWindow) {
   ASSERT_GT(program, 0);
 
   std::optional<std::string> window;
-  for (int i = 0; i < 240 && !window; ++i) {
+  for (const auto until = gui::testing::deadline_in(120); !window && std::chrono::steady_clock::now() < until;) {
     auto found = s.tool({"xdotool", "search", "--name", "^Orbisk$"});
     if (found && !found->empty()) window = found->substr(0, found->find('\n'));
     else std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -154,7 +156,8 @@ TEST(OrbiskWindow, TheDemoInboxInARealWindow) {
   // A click on a conversation opens it in the reading pane. The pinned one:
   // the rows below it move with the time of day ("Heute" or not).
   s.tool({"xdotool", "mousemove", "--window", *window, "420", "175"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The pointer's arrival is taken before the click.
+  ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(*window)));
   s.tool({"xdotool", "click", "1"});
   auto opened = s.shot_until("orbisk_demo_conversation.png", [&](const fs::path& p) {
     return count_colour(p, 640, 200, 780, 300, "#FFFDF9") > 20000;

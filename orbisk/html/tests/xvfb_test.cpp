@@ -11,6 +11,8 @@
 #include <fstream>
 
 #include "shared/gui/tests/xvfb_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -98,14 +100,20 @@ TEST(OrbiskReadingPaneOnXvfb, TheRealProgramShowsAReplyAndAnInvitation) {
   const pid_t program = spawn({ORBISK_PROGRAM, "--demo"}, env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window;
-  for (int i = 0; i < 240 && !window; ++i) {
+  for (const auto until = deadline_in(120); !window && std::chrono::steady_clock::now() < until;) {
     auto found = output_of({"xdotool", "search", "--name", "^Orbisk$"}, env, home.path);
     if (found && !found->empty()) window = found->substr(0, found->find('\n'));
     else std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   ASSERT_TRUE(window) << "no window";
   output_of({"xdotool", "windowmove", *window, "0", "0"}, env, home.path);
-  std::this_thread::sleep_for(std::chrono::seconds(4));
+  // Each step is taken and its frame drawn, and the window (1440 x 900 at
+  // the top left) holds still.
+  auto settled = [&] {
+    ASSERT_TRUE(wait_until_answering(x.display, std::stoul(*window)));
+    ASSERT_TRUE(screen_at_rest(x.display, 0, 0, 1440, 900));
+  };
+  settled();
   auto keep = [&](const std::string& name) {
     const auto shot = home.path / name;
     output_of({"import", "-window", "root", shot.string()}, env, home.path);
@@ -116,10 +124,10 @@ TEST(OrbiskReadingPaneOnXvfb, TheRealProgramShowsAReplyAndAnInvitation) {
   // the invitation; the list cursor opens them.
   output_of({"xdotool", "mousemove", "--window", *window, "1000", "600", "click", "1"}, env, home.path);
   for (const char* k : {"Down", "Down"}) output_of({"xdotool", "key", k}, env, home.path);
-  std::this_thread::sleep_for(std::chrono::seconds(5));
+  settled();
   keep("program_reply_de.png");
   output_of({"xdotool", "key", "Down"}, env, home.path);
-  std::this_thread::sleep_for(std::chrono::seconds(5));
+  settled();
   keep("program_invitation_de.png");
   kill(program, SIGTERM);
   wait_for(program, 30);

@@ -19,6 +19,8 @@
 
 #include "orbisk/ui/tests/program_session.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -44,7 +46,7 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
   Session s(x, "orbisk-calendar");
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window = s.wait_for_window("Orbisk");
@@ -96,9 +98,9 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
   const std::string mx = std::to_string(x_of(0));
   s.run({"xdotool", "mousemove", mx, std::to_string(y_of(10 + 2 / 60.0)), "mousedown", "1", "mousemove", mx,
          std::to_string(y_of(10.6)), "mousemove", mx, std::to_string(y_of(11.5))});
-  pause(500);
+  s.taken(500);
   s.run({"xdotool", "mousemove", mx, std::to_string(y_of(11.5) + 1)});
-  pause(300);
+  s.taken(300);
   s.run({"xdotool", "mouseup", "1"});
   ASSERT_TRUE(s.shot_until("calendar_drawn_editor.png", dimmed)) << "no new event";
   s.type("Baustellenrunde");
@@ -112,10 +114,10 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
   // A new event's invite field with one suggestion: the list is one entry
   // tall, the calendar row under it and the save button stay in sight.
   s.run({"xdotool", "mousemove", mx, std::to_string(y_of(15.2))});
-  pause(300);
+  s.taken(300);
   s.run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
   ASSERT_TRUE(s.shot_until("calendar_invite_editor.png", dimmed)) << "no new event";
-  pause(800);
+  ASSERT_TRUE(screen_at_rest(x.display, 0, 0, 1600, 1000)) << "the editor's card still moves";
   s.click(737, 394);  // the invite field
   s.type("sab");
   auto offered = s.shot_until("calendar_invite_suggestion.png", [&](const fs::path& p) {
@@ -145,7 +147,7 @@ TEST(OrbiskCalendarOnXvfb, AtTheSmallestWindowTheTopBarAndTheHeaderKeepEveryCont
   Session s(x, "orbisk-small");
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window = s.wait_for_window("Orbisk");
@@ -188,7 +190,7 @@ TEST(OrbiskCalendarOnXvfb, AtTheSmallestWindowTheTopBarAndTheHeaderKeepEveryCont
     return s.count(p, 300, 200, 500, 300, "#E5DFD2") > 1000;  // the grid's lines
   }, 60);
   ASSERT_TRUE(bar) << "no calendar";
-  pause(800);
+  ASSERT_TRUE(screen_at_rest(x.display, 0, 0, 1600, 1000));
   const fs::path p = s.shot("small_calendar.png");
   const Session::Box track = box_of(p, 580, 8, 400, 40, "#EEEAE0");
   EXPECT_GE(track.w, 190) << "the whole view switch";
@@ -224,7 +226,7 @@ TEST(OrbiskCalendarOnXvfb, AtTheSmallestWindowTheTopBarAndTheHeaderKeepEveryCont
     return s.count(shot, 300, 200, 500, 300, "#E5DFD2") > 1000;
   }, 60);
   ASSERT_TRUE(en) << "no calendar in English";
-  pause(800);
+  ASSERT_TRUE(screen_at_rest(x.display, 0, 0, 1600, 1000));
   const fs::path ep = s.shot("small_english_calendar.png");
   const Session::Box title = s.ink_box(ep, 240, 10, 300, 36);
   ASSERT_GT(title.w, 100) << "no title";

@@ -30,6 +30,8 @@
 #include "shared/gui/tests/mixed_line.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -63,7 +65,7 @@ TEST(OrbiskComposeOnXvfb, ComposeWindowAndSettingsOfTheRealProgram) {
 
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window = s.wait_for_window("Orbisk");
@@ -103,7 +105,7 @@ TEST(OrbiskComposeOnXvfb, ComposeWindowAndSettingsOfTheRealProgram) {
   });
   EXPECT_TRUE(narrow) << "the notice wraps onto further lines";
   s.run({"xdotool", "windowsize", *window, "1440", "900"});
-  pause(1500);
+  s.taken(1500);
 
   // Closed keeping the draft, then the settings page, tab by tab.
   s.click(1383, 99);  // the card's close button
@@ -168,7 +170,7 @@ TEST(OrbiskComposeOnXvfb, PastedRightToLeftWordsShowInTheirOwnOrder) {
   ASSERT_TRUE(fs::exists(latin));
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window = s.wait_for_window("Orbisk");
@@ -329,7 +331,7 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   Session s(x, "orbisk-compose");
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window = s.wait_for_window("Orbisk");
@@ -384,9 +386,9 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   }, 60);
   ASSERT_TRUE(offered) << "no suggestion for \"kat\"";
   s.run({"xdotool", "key", "Tab"});
-  pause(600);
+  s.taken(600);
   s.run({"xdotool", "key", "Tab"});
-  pause(600);
+  s.taken(600);
   s.type("Angebot");
   auto typed = s.shot_until("compose_keys_subject.png", [&](const fs::path& p) {
     return s.ink_box(p, subject_x, subject_y, subject_w, subject_h).w > 40;
@@ -405,7 +407,7 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   }, 30);
   ASSERT_TRUE(menu) << "the menu did not open";
   s.run({"xdotool", "mousemove", "1100", "650"});
-  pause(400);
+  s.taken(400);
   s.run({"xdotool", "key", "Escape"});
   auto closed = s.shot_until("compose_keys_menu_closed.png", [&](const fs::path& p) {
     return nothing_typed(p, menu_x, menu_y, menu_w, menu_h);

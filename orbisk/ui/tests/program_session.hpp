@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "shared/gui/tests/xvfb_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace orbisk_ui::test {
 
@@ -31,10 +34,12 @@ inline void pause(int ms) { std::this_thread::sleep_for(std::chrono::millisecond
 struct Session {
   fs::path home;
   std::vector<std::string> env;
+  std::string display;
+  std::string window;  // the program's, once wait_for_window found it
   fs::path shots = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "orbisk_ui";
 
   // `prefix`: the start of the private home folder's name.
-  Session(const gui::testing::Xvfb& x, const std::string& prefix) {
+  Session(const gui::testing::Xvfb& x, const std::string& prefix) : display(x.display) {
     std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
     home = mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::temp_directory_path();
     for (const char* dir : {"run", "config", "data"}) fs::create_directories(home / dir);
@@ -68,25 +73,39 @@ struct Session {
     return s.str();
   }
 
-  // The first window titled exactly `title`, within two minutes.
+  // The first window titled exactly `title`, within two minutes (scaled by
+  // the patience).
   std::optional<std::string> wait_for_window(const std::string& title) {
-    for (int i = 0; i < 240; ++i) {
+    for (const auto until = gui::testing::deadline_in(120); std::chrono::steady_clock::now() < until;) {
       auto found = run({"xdotool", "search", "--name", "^" + title + "$"});
-      if (found && !found->empty()) return found->substr(0, found->find('\n'));
+      if (found && !found->empty()) return window = found->substr(0, found->find('\n'));
       pause(500);
     }
     return std::nullopt;
   }
 
+  // Once the program's window is known, a step waits until the window
+  // answers (the step was taken and its frame drawn) and holds still (a
+  // card's slide or a dialog's fade has ended). Before, or for a window
+  // gone, it rests `ms`.
+  void taken(int ms) {
+    if (!window.empty() && gui::testing::wait_until_answering(display, std::stoul(window), 30)) {
+      auto g = geometry(window);
+      if (g["WIDTH"] > 0 && g["HEIGHT"] > 0 &&
+          gui::testing::screen_at_rest(display, std::max(g["X"], 0), std::max(g["Y"], 0), g["WIDTH"], g["HEIGHT"], 10))
+        return;
+    }
+    pause(ms);
+  }
   void click(int x, int y) {
     run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    pause(250);
+    taken(250);
     run({"xdotool", "click", "1"});
-    pause(700);
+    taken(700);
   }
   void type(const std::string& text, int delay = 40) {
     run({"xdotool", "type", "--delay", std::to_string(delay), "--", text});
-    pause(400);
+    taken(400);
   }
 
   // A screenshot kept in the artefacts through a temporary sibling.

@@ -25,6 +25,8 @@
 
 #include "orbisk/ui/tests/program_session.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -51,7 +53,7 @@ TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
   Session s(x, "orbisk-program");
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
 
@@ -69,8 +71,10 @@ TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
 
   // A click on a conversation selects it (its fill) and opens it. The pinned
   // one: the rows below it move with the time of day ("Heute" or not).
+  // Each step of the hand is taken (its window answers) before the next.
+  auto answering = [&] { return wait_until_answering(x.display, std::stoul(*window)); };
   s.run({"xdotool", "mousemove", "--window", *window, "480", "175"});
-  pause(300);
+  ASSERT_TRUE(answering());
   s.run({"xdotool", "click", "1"});
   auto selected = s.shot_until("program_selected.png", [&](const fs::path& p) {
     return s.count(p, 232, 100, 380, 700, "#DCE7F3") > 8000 && s.count(p, 640, 100, 780, 200, "#FFFDF9") > 10000;
@@ -81,33 +85,39 @@ TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
   auto before = s.geometry(*window);
   ASSERT_TRUE(before.contains("X"));
   s.run({"xdotool", "mousemove", std::to_string(before["X"] + 760), std::to_string(before["Y"] + 50)});
-  pause(300);
+  ASSERT_TRUE(answering());
   s.run({"xdotool", "mousedown", "1"});
-  pause(300);
+  ASSERT_TRUE(answering());
   for (int step = 1; step <= 6; ++step) {
     s.run({"xdotool", "mousemove", std::to_string(before["X"] + 760 + 20 * step),
            std::to_string(before["Y"] + 50 + 12 * step)});
-    pause(250);
+    ASSERT_TRUE(answering());
   }
   s.run({"xdotool", "mouseup", "1"});
-  pause(800);
+  ASSERT_TRUE(answering());
+  // The window manager moves the window; its place follows a moment after.
   auto after = s.geometry(*window);
+  for (const auto until = deadline_in(30);
+       !(after["X"] > before["X"] + 60 && after["Y"] > before["Y"] + 30) && std::chrono::steady_clock::now() < until;) {
+    pause(100);
+    after = s.geometry(*window);
+  }
   EXPECT_GT(after["X"], before["X"] + 60) << "moved right";
   EXPECT_GT(after["Y"], before["Y"] + 30) << "moved down";
   s.shot("program_moved.png");
 
   // A double click there maximises the window.
   s.run({"xdotool", "mousemove", std::to_string(after["X"] + 760), std::to_string(after["Y"] + 50)});
-  pause(300);
+  ASSERT_TRUE(answering());
   s.run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
   std::map<std::string, int> maximised;
-  for (int i = 0; i < 60; ++i) {
+  for (const auto until = deadline_in(30); std::chrono::steady_clock::now() < until;) {
     maximised = s.geometry(*window);
     if (maximised["WIDTH"] >= 1590) break;
     pause(500);
   }
   EXPECT_GE(maximised["WIDTH"], 1590) << "the window fills the screen";
-  pause(800);
+  EXPECT_TRUE(answering());  // its frame at the new size is drawn
   s.shot("program_maximised.png");
 
   kill(program, SIGTERM);
@@ -128,7 +138,7 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   Session s(x, "orbisk-program");
   const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
   ASSERT_GT(wm, 0);
-  pause(800);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
   const pid_t program = spawn({kProgram, "--demo"}, s.env);
   ASSERT_GT(program, 0);
   std::optional<std::string> window = s.wait_for_window("Orbisk");
@@ -143,12 +153,16 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   auto geometry = s.geometry(*window);
   const int right = geometry["WIDTH"];
   ASSERT_GT(right, 1200);
+  // Each step of the hand is taken (the window answers) before the next;
+  // a dialog's fade in or out ends with the window at rest.
+  auto answering = [&] { return wait_until_answering(x.display, std::stoul(*window)); };
+  auto settled = [&] { return answering() && screen_at_rest(x.display, 0, 0, right, geometry["HEIGHT"]); };
   // The view switch, from the bar's right end; the page's columns.
   const auto view = [&](int from_right) {
     s.run({"xdotool", "mousemove", std::to_string(right - from_right), "33"});
-    pause(300);
+    EXPECT_TRUE(answering());
     s.run({"xdotool", "click", "1"});
-    pause(1500);
+    EXPECT_TRUE(settled());
   };
   const int kDay = 455, kWeek = 301, kMonth = 239, kAgenda = 184;
   const int page_left = 232, hours_top = 56 + 54 + 30;  // today has one all-day event
@@ -161,9 +175,9 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   const auto hour_y = [&](double h) { return std::to_string(int(hours_top + (h - 7.5) * 48)); };
   const auto click = [&](const std::string& px, const std::string& py) {
     s.run({"xdotool", "mousemove", px, py});
-    pause(300);
+    EXPECT_TRUE(answering());
     s.run({"xdotool", "click", "1"});
-    pause(1500);
+    EXPECT_TRUE(settled());
   };
 
   // Ctrl+2: the calendar in the work week. A key a busy server lost before
@@ -188,20 +202,20 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   // visit at 10:00 and becomes an event.
   view(kWeek);
   s.run({"xdotool", "mousemove", column_x(weekday), hour_y(12.25)});
-  pause(300);
+  ASSERT_TRUE(answering());
   s.run({"xdotool", "mousedown", "1"});
-  pause(300);
+  ASSERT_TRUE(answering());
   for (double h = 12.0; h >= 10.5; h -= 0.25) {
     s.run({"xdotool", "mousemove", column_x(weekday), hour_y(h)});
-    pause(150);
+    ASSERT_TRUE(answering());
   }
   s.run({"xdotool", "mouseup", "1"});
-  pause(2000);
+  ASSERT_TRUE(settled());
   s.run({"xdotool", "type", "--delay", "60", "Baustellenrunde"});
-  pause(800);
+  ASSERT_TRUE(settled());
   s.shot("calendar_new_event.png");
   s.run({"xdotool", "key", "ctrl+Return"});
-  pause(2500);
+  ASSERT_TRUE(settled());
   auto week = s.shot("calendar_week_blocks.png");
 
   // An own event with attendees: Monday's Jour fixe at 08:00.
@@ -211,7 +225,7 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   });
   EXPECT_TRUE(editor) << "the editor did not open";
   s.run({"xdotool", "key", "Escape"});
-  pause(1500);
+  ASSERT_TRUE(settled());
 
   // An invitation: tomorrow's meeting at 14:00.
   std::string today_x, today_y;  // today's circle in the mini month, found on Sundays
@@ -234,7 +248,7 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   });
   EXPECT_TRUE(invitation) << "the invitation did not open";
   s.run({"xdotool", "key", "Escape"});
-  pause(1500);
+  ASSERT_TRUE(settled());
 
   // The now line, scrolled into sight when it is outside the working day;
   // on a Sunday the week shown is the next one until today is picked again.

@@ -237,7 +237,8 @@ TEST(OrbiskShellOnXvfb, AnEmojiTypedIntoTheSearchBoxSurvives) {
   const auto state = shots.shot("search.state");
   pid_t demo = spawn({ORBISK_UI_DEMO, "search", "de", shot.string(), state.string()}, display_env(x));
   ASSERT_GT(demo, 0);
-  for (int i = 0; i < 300 && !std::filesystem::exists(state.string() + ".ready"); ++i)
+  for (const auto until = gui::testing::deadline_in(30);
+       !std::filesystem::exists(state.string() + ".ready") && std::chrono::steady_clock::now() < until;)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(std::filesystem::exists(state.string() + ".ready")) << "the window did not come up";
   // The search box sits in the top bar right of the 232 px column and the
@@ -248,7 +249,8 @@ TEST(OrbiskShellOnXvfb, AnEmojiTypedIntoTheSearchBoxSurvives) {
     return p > 0 ? wait_for(p, 30) : std::nullopt;
   };
   // Clicks until the field reports the focus (a loaded machine may take a while).
-  for (int i = 0; i < 20 && !std::filesystem::exists(state.string() + ".focused"); ++i) {
+  for (const auto until = gui::testing::deadline_in(10);
+       !std::filesystem::exists(state.string() + ".focused") && std::chrono::steady_clock::now() < until;) {
     EXPECT_EQ(xdo({"mousemove", "520", "28", "click", "1"}), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }

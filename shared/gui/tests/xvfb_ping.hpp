@@ -5,6 +5,7 @@
 // Header-only; the user links dep::x11.
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
@@ -92,6 +93,48 @@ inline bool wait_until_answering(const std::string& display, Window window, int 
     if (probe.ping(window, 5)) return true;
   } while (std::chrono::steady_clock::now() < deadline);
   return false;
+}
+
+// Waits up to `seconds` (scaled by the patience) until the screen's
+// rectangle (x, y, w, h) holds still: two grabs a moment apart agree, so a
+// fade or a slide has ended.
+inline bool screen_at_rest(const std::string& display, int x, int y, int w, int h, int seconds = 30) {
+  PingProbe probe(display);
+  if (!probe.ok()) return false;
+  const auto deadline = platform::testing::deadline_in(seconds);
+  std::string last = probe.grab(x, y, w, h);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string now = probe.grab(x, y, w, h);
+    if (!now.empty() && now == last) return true;
+    last = std::move(now);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+// Waits up to `seconds` (scaled by the patience) until a window manager
+// runs on `display`: it names its check window on the root window. Windows
+// mapped before it are moved and framed once it comes.
+inline bool wait_for_window_manager(const std::string& display, int seconds = 60) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return false;
+  const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto deadline = platform::testing::deadline_in(seconds);
+  bool found = false;
+  do {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success) {
+      found = type == XA_WINDOW && count == 1;
+      if (data) XFree(data);
+    }
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (!found && std::chrono::steady_clock::now() < deadline);
+  XCloseDisplay(dpy);
+  return found;
 }
 
 }  // namespace gui::testing

@@ -60,7 +60,8 @@ TEST(TabrixDateResults, SavedFormulaDatesReadAsDatesElsewhereAndLongNumbersRound
   ASSERT_TRUE(gt::keys_fast({"Up", "ctrl+c"}, env));
   if (gt::on_path("xclip")) {
     std::optional<std::string> copied;
-    for (int i = 0; i < 100 && !(copied && copied->starts_with("12345")); ++i) {
+    const auto deadline = gt::deadline_in(10);
+    while (!(copied && copied->starts_with("12345")) && std::chrono::steady_clock::now() < deadline) {
       copied = gt::run_tool({"xclip", "-o", "-selection", "clipboard"}, env, 10);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -13,6 +13,8 @@
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 #include "tabrix/kern/workbook/model.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -56,10 +58,12 @@ TEST(TabrixTyping, EveryKeyTypedAtFullSpeedReachesItsCell) {
   ASSERT_GT(program.pid, 0);
   auto window = gt::find_window("Ohne Titel", 90, env);
   ASSERT_TRUE(window.has_value());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Input goes in once the program's event loop runs; an answer after the
+  // click means the click was taken before the keys.
+  ASSERT_TRUE(gt::wait_until_answering(x.display, std::stoul(*window)));
   const gt::WindowGeometry g = gt::window_geometry(*window, env);
   ASSERT_TRUE(gt::hand_click(g.x + g.w / 2, g.y + g.h / 2, env));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(gt::wait_until_answering(x.display, std::stoul(*window)));
 
   std::size_t typed = 0;
   for (int round = 0; round < 5; ++round) {

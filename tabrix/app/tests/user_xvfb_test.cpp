@@ -16,6 +16,8 @@
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/tests/test_support.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -93,7 +95,7 @@ class TabrixUser : public ::testing::Test {
         pause_ms(20);
     }
     ASSERT_FALSE(window.empty()) << "no window titled " << title;
-    pause_ms(1500);
+    ASSERT_TRUE(answering()) << "the window does not answer";
     if (auto out = run({"xdotool", "getwindowgeometry", "--shell", window})) {
       std::stringstream in(*out);
       for (std::string line; std::getline(in, line);) {
@@ -110,26 +112,31 @@ class TabrixUser : public ::testing::Test {
     ASSERT_GT(ww, 0);
   }
 
-  // Move, rest, press, rest, release: each step reaches a frame of its own.
+  // True once the window answers a ping: input sent before it was taken
+  // and the frame after it drawn.
+  bool answering() { return gui::testing::wait_until_answering(x.display, std::stoul(window)); }
+
+  // Move, rest, press, rest, release, as a hand clicks; then the click is
+  // taken.
   void click(int px, int py) {
     ASSERT_TRUE(run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)}));
     pause_ms(250);
     ASSERT_TRUE(run({"xdotool", "mousedown", "1"}));
     pause_ms(250);
     ASSERT_TRUE(run({"xdotool", "mouseup", "1"}));
-    pause_ms(400);
+    ASSERT_TRUE(answering());
   }
 
   void keys(const std::vector<std::string>& names) {
     std::vector<std::string> argv{"xdotool", "key", "--delay", "250"};
     argv.insert(argv.end(), names.begin(), names.end());
     ASSERT_TRUE(run(argv));
-    pause_ms(500);
+    ASSERT_TRUE(answering());
   }
 
   void type(const std::string& text) {
     ASSERT_TRUE(run({"xdotool", "type", "--delay", "1", text}));
-    pause_ms(400);
+    ASSERT_TRUE(answering());
   }
 
   fs::path shot(const std::string& name) {
@@ -196,7 +203,7 @@ class TabrixUser : public ::testing::Test {
     const auto deadline = gui::testing::deadline_in(60);
     while (Clock::now() < deadline && (!fs::exists(file) || fs::last_write_time(file) == before)) pause_ms(50);
     ASSERT_TRUE(fs::exists(file));
-    pause_ms(300);
+    ASSERT_TRUE(answering());
   }
 
   std::string cells(const fs::path& file, const std::string& refs) {
@@ -233,10 +240,12 @@ TEST_F(TabrixUser, FrozenRowStaysVisibleWhenScrolled) {
   ASSERT_GT(dark_pixels(before, head.x0, head.y0, head.x1, head.y1), 10);
 
   ASSERT_TRUE(run({"xdotool", "mousemove", std::to_string(head.x0 + 40), std::to_string(head.y1 + 200)}));
-  pause_ms(300);
+  ASSERT_TRUE(answering());
   ASSERT_TRUE(run({"xdotool", "click", "--repeat", "20", "--delay", "30", "5"}));
-  pause_ms(1500);
-  const fs::path after = shot("fixiert-gescrollt.png");
+  ASSERT_TRUE(answering());
+  const fs::path after = shot_until("fixiert-gescrollt.png", [&](const fs::path& p) {
+    return changed_pixels(before, p, head.x0, head.y1 + 4, head.x1, head.y1 + 200) > 50;
+  });
   // The rows below the frozen one moved...
   EXPECT_GT(changed_pixels(before, after, head.x0, head.y1 + 4, head.x1, head.y1 + 200), 50);
   // ...while the frozen row kept its fill, its text "Kopf" and its number 1.
@@ -270,8 +279,9 @@ void TabrixUser::filter_and_sort(const std::string& name, bool table) {
   const fs::path on = shot_until(stem + "-an.png", [&](const fs::path& p) { return arrow(p) > 20; });
   ASSERT_GT(arrow(on), 20) << "no filter arrow on the header";
   click(head.x1 - 9, (head.y0 + head.y1) / 2);
-  pause_ms(600);
-  const fs::path open = shot(stem + "-liste.png");
+  const fs::path open = shot_until(stem + "-liste.png", [&](const fs::path& p) {
+    return changed_pixels(on, p, head.x0, head.y1 + 2, head.x0 + 170, head.y1 + 160) > 1500;
+  });
   const int changed = changed_pixels(on, open, head.x0, head.y1 + 2, head.x0 + 170, head.y1 + 160);
   ASSERT_GT(changed, 1500) << "the value list did not open";
   // The list's second button sorts from Z to A.
@@ -365,7 +375,9 @@ TEST_F(TabrixUser, CtrlOneThenEnterKeepsTheValue) {
   ASSERT_GT(a1.count, 100) << "no cell cursor on A1";
   ASSERT_GT(dark_pixels(before, a1.x0 + 4, a1.y0 + 4, a1.x1 - 4, a1.y1 - 4), 10) << "no 1,5 in A1";
   keys({"ctrl+1", "Return"});
-  const fs::path after = shot("strg-1-enter.png");
+  const fs::path after = shot_until("strg-1-enter.png", [&](const fs::path& p) {
+    return changed_pixels(before, p, wx + ww * 3 / 4, wy + wh / 4, wx + ww, wy + wh - 30) > 300;
+  });
   // The side panel shows the cell's format now; A1 still shows 1,5.
   EXPECT_GT(changed_pixels(before, after, wx + ww * 3 / 4, wy + wh / 4, wx + ww, wy + wh - 30), 300)
       << "the format panel did not open";
@@ -389,7 +401,9 @@ TEST_F(TabrixUser, AMacroWorkbookNamesItsLossAndSavesAnXlsxCopy) {
   fs::copy_file(corpus, file);
   const std::string original = test::read_text(file);
   start({file.string()}, "Makro.xlsm");
-  const fs::path opened = shot("makro-hinweis.png");
+  const fs::path opened = shot_until("makro-hinweis.png", [&](const fs::path& p) {
+    return find_colour(p, 0xD9, 0x8E, 0x04, 10).count > 20;
+  });
   EXPECT_GT(find_colour(opened, 0xD9, 0x8E, 0x04, 10).count, 20) << "no notice dot";
   click(wx + ww / 2, wy + wh / 2);
   keys({"ctrl+End", "Down"});

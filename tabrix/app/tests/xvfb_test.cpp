@@ -123,8 +123,14 @@ class TabrixAppProgram : public ::testing::Test {
       if ((shown && shown->find(window) != std::string::npos && g.w > 0 && g.h > 0) || Clock::now() >= deadline) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+    EXPECT_TRUE(answering(window)) << "the window does not answer";
     return geometry(window, env);
+  }
+
+  // True once `window` answers a ping: input sent before it was taken and
+  // the frame after it drawn.
+  bool answering(const std::string& window) {
+    return gui::testing::wait_until_answering(x.display, std::stoul(window));
   }
 
   // A click as a hand makes it: move, rest, press, rest, release, so each
@@ -189,7 +195,7 @@ class TabrixAppProgram : public ::testing::Test {
       // The second tab lies right of the first one in the tab row below the
       // title (42) and the ribbon (104).
       ASSERT_TRUE(click(g.x + 150, g.y + 42 + 104 + 16, env));
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      ASSERT_TRUE(answering(*window));
     }
     // The sample's tables stand at the same place on both sheets: the sales
     // table with the green header of style 1, the costs table with the blue
@@ -290,7 +296,7 @@ TEST_F(TabrixAppProgram, TypesAFormulaAndSavesIt) {
   const Geometry g = placed(*window, "Ohne Titel", env);
   // A click into the table gives the window the keyboard.
   ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2, env));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(answering(*window));
   ASSERT_TRUE(run({"xdotool", "key", "--delay", "200", "ctrl+Home"}, env));
   ASSERT_TRUE(run({"xdotool", "type", "--delay", "200", "=1+2"}, env));
   // While typing, A1 and the formula bar show the formula from their left
@@ -360,13 +366,13 @@ TEST_F(TabrixAppProgram, BoldColumnAndUndo) {
   ASSERT_TRUE(window.has_value());
   const Geometry g = placed(*window, "Ohne Titel", env);
   ASSERT_TRUE(click(g.x + g.w / 2, g.y + g.h / 2, env));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(answering(*window));
   ASSERT_TRUE(run({"xdotool", "key", "--delay", "200", "ctrl+Home"}, env));
   for (const char* text : {"Umsatz", "1250", "980"}) {
     ASSERT_TRUE(run({"xdotool", "type", "--delay", "150", text}, env));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(answering(*window));
     ASSERT_TRUE(run({"xdotool", "key", "Return"}, env));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(answering(*window));
   }
   ASSERT_TRUE(run({"xdotool", "key", "--delay", "300", "Up", "ctrl+space", "ctrl+b"}, env));
   // Column A is selected (its empty cells tinted, B's not) and its three

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/platform/process.hpp"
@@ -360,7 +361,7 @@ TEST_F(TabrixCloudProgram, TheAssistantsAutomaticWidthFitsTheColumns) {
   for (auto until = gui::testing::deadline_in(60); Clock::now() < until && fs::last_write_time(file) == before;)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_NE(fs::last_write_time(file), before) << "not saved";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(gui::testing::wait_for_file(file, 30));
   auto widths = platform::run_program(
       {"/usr/bin/python3", "-c",
        "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"

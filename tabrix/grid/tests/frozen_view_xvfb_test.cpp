@@ -18,6 +18,8 @@
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_grid {
 namespace {
@@ -30,8 +32,6 @@ using Clock = std::chrono::steady_clock;
 // grid's headers are 44 wide and 22 high, its cells 84 x 22.
 constexpr int kViewTop = 42 + 104 + 32 + 34;
 constexpr int kLine = 40;  // pixels the view moves per wheel step
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 fs::path artefacts() {
   auto out = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "tabrix_grid";
@@ -58,7 +58,7 @@ class FrozenView : public ::testing::Test {
     env.push_back("QUENLOFT_KEINE_UPDATES=1");
     wm = gt::spawn({"openbox", "--sm-disable"}, env);
     ASSERT_GT(wm, 0);
-    pause(800);
+    ASSERT_TRUE(gt::wait_for_window_manager(x.display)) << "openbox did not start";
   }
   void TearDown() override {
     gt::kill_all({pid, wm});
@@ -72,6 +72,7 @@ class FrozenView : public ::testing::Test {
     ASSERT_GT(pid, 0);
     auto found = gt::find_window(file.filename().string(), 180, env);
     ASSERT_TRUE(found) << "no window shows " << file.filename();
+    window = *found;
     g = gt::window_geometry(*found, env);
     ASSERT_GT(g.w, 900);
     const gt::Area header_a{column_left(0) + 30, g.y + kViewTop + 3, column_left(0) + 54, g.y + kViewTop + 19};
@@ -104,6 +105,7 @@ class FrozenView : public ::testing::Test {
   fs::path dir;
   std::vector<std::string> env;
   pid_t pid = -1, wm = -1;
+  std::string window;
   gt::WindowGeometry g;
 };
 
@@ -238,7 +240,8 @@ TEST_F(FrozenView, WheelsFilterButtonsAndHomeWithFrozenPanes) {
   ASSERT_TRUE(xdo({"key", "ctrl+Home"}));
   ASSERT_TRUE(shot_until("frozen_home_again.png", [&](const gt::Picture& p) { return red_at(p, 0); }).width > 0);
   ASSERT_TRUE(xdo({"mousemove", std::to_string(x0 + 83), std::to_string(g.y + kViewTop + 11)}));
-  pause(200);
+  // The pointer's arrival is taken before the double click.
+  ASSERT_TRUE(gt::wait_until_answering(x.display, std::stoul(window)));
   ASSERT_TRUE(xdo({"click", "--repeat", "2", "--delay", "80", "1"}));
   // The frozen edge: the darkest upright line right of A's texts.
   const auto frozen_edge = [&](const gt::Picture& p) {

@@ -81,7 +81,7 @@ class LargeSheets : public ::testing::Test {
     env.push_back("QUENLOFT_KEINE_UPDATES=1");
     wm = gt::spawn({"openbox", "--sm-disable"}, env);
     ASSERT_GT(wm, 0);
-    pause(800);
+    ASSERT_TRUE(gt::wait_for_window_manager(x.display)) << "openbox did not start";
   }
   void TearDown() override {
     gt::kill_all({pid, wm});

@@ -27,6 +27,8 @@
 #include "tabrix/grid/canvas/model.hpp"
 #include "tabrix/grid/grid_view.hpp"
 #include "tabrix/grid/theme.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_grid {
 namespace {
@@ -81,7 +83,7 @@ class GridProgram : public ::testing::Test {
     pid = gui::testing::spawn(argv, env);
     if (pid <= 0) return std::nullopt;
     const auto deadline = gui::testing::deadline_in(90);
-    std::string window;
+    window.clear();
     while (Clock::now() < deadline && window.empty()) {
       if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}); out && !out->empty())
         window = out->substr(0, out->find('\n'));
@@ -89,7 +91,7 @@ class GridProgram : public ::testing::Test {
         pause(20);
     }
     if (window.empty()) return std::nullopt;
-    pause(1500);
+    EXPECT_TRUE(answering()) << "the window does not answer";
     return gui::testing::window_geometry(window, env);
   }
   void stop() {
@@ -103,11 +105,14 @@ class GridProgram : public ::testing::Test {
     pid = -1;
   }
 
+  // True once the window answers a ping: input sent before it was taken
+  // and the frame after it drawn.
+  bool answering() { return gui::testing::wait_until_answering(x.display, std::stoul(window)); }
   // Each step reaches its own frame however busy the machine is.
-  void xdo(std::vector<std::string> args, int rest = 250) {
+  void xdo(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     EXPECT_TRUE(run(args).has_value()) << args[1];
-    pause(rest);
+    EXPECT_TRUE(answering()) << args[1];
   }
   void move(int px, int py) { xdo({"mousemove", std::to_string(px), std::to_string(py)}); }
 
@@ -127,6 +132,7 @@ class GridProgram : public ::testing::Test {
   fs::path dir;
   std::vector<std::string> env;
   pid_t pid = -1;
+  std::string window;
 };
 
 TEST_F(GridProgram, FrozenPanesSelectionAndAFormulaWithColouredReferences) {
@@ -152,7 +158,7 @@ TEST_F(GridProgram, FrozenPanesSelectionAndAFormulaWithColouredReferences) {
     xdo({"mousedown", "1"});
     move(cx(4), cy(5));
     move(cx(4), cy(7));
-    xdo({"mouseup", "1"}, 600);
+    xdo({"mouseup", "1"});
     // The selection's tint covers D4:E8 and nothing next to it.
     auto tinted = [&](const gui::testing::Picture& p, int px, int py) {
       const auto [r, gr, b] = p.at(px, py);
@@ -169,8 +175,8 @@ TEST_F(GridProgram, FrozenPanesSelectionAndAFormulaWithColouredReferences) {
     // G12 edited: a formula whose references are framed in their colours,
     // A2:A6 in the first and D4:E8 in the second, and nothing else in them.
     move(cx(6), cy(11));
-    xdo({"click", "--repeat", "2", "--delay", "80", "1"}, 800);
-    xdo({"type", "--delay", "60", "=SUMME(A2:A6;D4:E8;A"}, 800);
+    xdo({"click", "--repeat", "2", "--delay", "80", "1"});
+    xdo({"type", "--delay", "60", "=SUMME(A2:A6;D4:E8;A"});
     auto around = [&](std::uint32_t c0, std::uint32_t r0, std::uint32_t c1, std::uint32_t r1) {
       const int x0 = g->x + 44 + int(sheet.column_offset(c0)), x1 = g->x + 44 + int(sheet.column_offset(c1 + 1));
       const int y0 = cy(r0) - int(sheet.row_height(r0) / 2), y1 = cy(r1) + int(sheet.row_height(r1) / 2);
@@ -214,7 +220,7 @@ TEST_F(GridProgram, SampleOnTheCanvasWithItsChartAndAPresentationPage) {
     const int left = g->x + int(chart->frame.min.x), top = g->y + kViewTop + int(chart->frame.min.y);
     const int right = g->x + int(chart->frame.max.x);
     move((left + right) / 2, top + 60);
-    xdo({"click", "1"}, 600);
+    xdo({"click", "1"});
     // The chart is selected: its frame, four pixels out, and the handles on
     // its top corners are drawn in the accent colour.
     const gui::Color32 a = (dark ? tabrix_app::dark_palette() : tabrix_app::light_palette()).color(kAccent);
@@ -232,7 +238,7 @@ TEST_F(GridProgram, SampleOnTheCanvasWithItsChartAndAPresentationPage) {
 
     auto p = start({TABRIX_PRESENTING, "--beispiel"}, "Ohne Titel");
     ASSERT_TRUE(p) << "no window";
-    xdo({"key", "Right"}, 800);
+    xdo({"key", "Right"});
     // The second page: the costs table with its blue header on the left
     // half (the first page's table has a green one).
     const auto h = table_colours(sample.sheets[1].tables[0].style, dark).header_fill.value_or(Color{});

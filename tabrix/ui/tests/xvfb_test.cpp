@@ -27,6 +27,8 @@
 #include "tabrix/ui/menu_model.hpp"
 #include "tabrix/ui/ribbon.hpp"
 #include "tabrix/ui/tests/ui_window.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_ui {
 namespace {
@@ -149,7 +151,7 @@ class UiProgram : public ::testing::Test {
       }
       return std::nullopt;
     }
-    pause(1500);
+    EXPECT_TRUE(answering()) << "the window does not answer";
     return geometry();
   }
   Geometry geometry() {
@@ -168,18 +170,28 @@ class UiProgram : public ::testing::Test {
     window.clear();
   }
 
-  void xdo(std::vector<std::string> args, int rest = 300) {
+  // True once the window answers a ping: input sent before it was taken
+  // and the frame after it drawn.
+  bool answering() { return gui::testing::wait_until_answering(x.display, std::stoul(window)); }
+  // An xdotool step, once the program has taken it.
+  void xdo(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     EXPECT_TRUE(run(args).has_value()) << args[1];
-    pause(rest);
+    EXPECT_TRUE(answering()) << args[1];
   }
-  // A click as a hand makes it, at a place of the window.
-  void click(gui::Vec2 p, int rest = 500, int button = 1) {
-    xdo({"mousemove", std::to_string(g.x + int(p.x)), std::to_string(g.y + int(p.y))}, 150);
-    xdo({"mousedown", std::to_string(button)}, 120);
-    xdo({"mouseup", std::to_string(button)}, rest);
+  // A click as a hand makes it, at a place of the window: move, rest,
+  // press, rest, release. Two clicks closer than the double-click time
+  // would count as one double click.
+  void click(gui::Vec2 p, int button = 1) {
+    xdo({"mousemove", std::to_string(g.x + int(p.x)), std::to_string(g.y + int(p.y))});
+    pause(150);
+    std::this_thread::sleep_until(released + std::chrono::milliseconds(600));
+    xdo({"mousedown", std::to_string(button)});
+    pause(120);
+    xdo({"mouseup", std::to_string(button)});
+    released = Clock::now();
   }
-  void key(const std::string& k, int rest = 500) { xdo({"key", k}, rest); }
+  void key(const std::string& k) { xdo({"key", k}); }
   // A screenshot, kept. Unless `same_as_start` is allowed, it must differ
   // from the tour's first picture: what the step opened is on the screen.
   // A loaded machine may draw the step's frame late, so the picture is
@@ -225,6 +237,7 @@ class UiProgram : public ::testing::Test {
   std::string seen;  // what the display held when no window came
   fs::path first_shot;
   Geometry g;
+  Clock::time_point released{};
 };
 
 void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
@@ -255,60 +268,60 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
   int i = 0;
   for (const SheetMenu& menu : build_sheet_menus()) {
     const gui::Vec2 p = place(gui::Role::Menu, menu.title, 0, 42);
-    t.click(p, 700);
+    t.click(p);
     t.shot("menu_" + std::to_string(++i) + "_" + suffix + ".png");
-    t.key("Escape", 300);
-    t.click(p, 300);  // a second click closes what Escape left open
+    t.key("Escape");
+    t.click(p);  // a second click closes what Escape left open
   }
   // The ribbon's tabs, a drop-down open on Start and Formeln.
   const auto& tabs = ribbon_tabs();
   for (std::size_t k = 0; k < tabs.size(); ++k) {
-    t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in(tabs[k].name, "tab"), 42, 146), 600);
+    t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in(tabs[k].name, "tab"), 42, 146));
     at.click(place(gui::Role::Tab, tabrix_app::translate_ui_in(tabs[k].name, "tab"), 42, 146));
     const fs::path tab = t.shot("ribbon_" + std::to_string(k) + "_" + suffix + ".png", k == 0);
     // The first tab is the one the start showed.
     if (k == 0)
       EXPECT_LT(gui::testing::count_changed(main, gui::testing::read_picture(tab), ribbon), 50) << "not the first tab";
   }
-  t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146), 500);
+  t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146));
   at.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146));
   const gui::Vec2 by_category = place(gui::Role::Button, tr("Nach Kategorie"), 70, 146);
-  t.click(by_category, 600);
+  t.click(by_category);
   at.click(by_category);
   const gui::Vec2 statistics = place(gui::Role::Menu, tr("Statistik"));
   // A hand that stops on an entry still moves a little: the child menu opens
   // in the frame after the one that saw the pointer arrive.
-  t.xdo({"mousemove", std::to_string(t.g.x + int(statistics.x)), std::to_string(t.g.y + int(statistics.y))}, 300);
-  t.xdo({"mousemove", std::to_string(t.g.x + int(statistics.x) + 3), std::to_string(t.g.y + int(statistics.y))}, 1000);
+  t.xdo({"mousemove", std::to_string(t.g.x + int(statistics.x)), std::to_string(t.g.y + int(statistics.y))});
+  t.xdo({"mousemove", std::to_string(t.g.x + int(statistics.x) + 3), std::to_string(t.g.y + int(statistics.y))});
   t.shot("ribbon_functions_" + suffix + ".png");
   // The category's menu, then the drop-down it came from.
-  t.key("Escape", 300);
-  t.key("Escape", 300);
+  t.key("Escape");
+  t.key("Escape");
   at.escape();
   at.escape();
   // The first click closes what the Escapes left open.
-  t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Start", "tab"), 42, 146), 500);
-  t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Start", "tab"), 42, 146), 500);
+  t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Start", "tab"), 42, 146));
+  t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Start", "tab"), 42, 146));
   at.app->ribbon_tab = 0;
   at.frames(3);
-  t.click(place(gui::Role::Button, tr("Rahmen"), 70, 146), 600);
+  t.click(place(gui::Role::Button, tr("Rahmen"), 70, 146));
   t.shot("ribbon_borders_" + suffix + ".png");
-  t.key("Escape", 300);
+  t.key("Escape");
 
   // The command search.
-  t.key("alt+q", 400);
-  t.xdo({"type", "--delay", "60", english ? "sum" : "summe"}, 800);
+  t.key("alt+q");
+  t.xdo({"type", "--delay", "60", english ? "sum" : "summe"});
   t.shot("search_" + suffix + ".png");
-  t.key("Escape", 400);
+  t.key("Escape");
 
   // The dialogs, by their shortcuts and menu entries.
   const std::pair<const char*, const char*> keyed[] = {
       {"ctrl+f", "find"}, {"ctrl+k", "link"}, {"shift+F2", "note"}, {"shift+F3", "functions"}};
   for (const auto& [k, name] : keyed) {
-    t.key(k, 900);
-    if (std::string(name) == "functions") t.xdo({"type", "--delay", "60", "sum"}, 600);
+    t.key(k);
+    if (std::string(name) == "functions") t.xdo({"type", "--delay", "60", "sum"});
     t.shot(std::string("dialog_") + name + "_" + suffix + ".png");
-    t.key("Escape", 500);
+    t.key("Escape");
   }
   struct MenuDialog {
     const char* menu;
@@ -325,35 +338,35 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
   };
   for (const MenuDialog& d : menu_dialogs) {
     const gui::Vec2 m = place(gui::Role::Menu, tr(d.menu), 0, 42);
-    t.click(m, 600);
+    t.click(m);
     at.click(m);
     for (const char* sub : d.path) {
       const gui::Vec2 s = place(gui::Role::Menu, tr(sub));
-      t.xdo({"mousemove", std::to_string(t.g.x + int(s.x)), std::to_string(t.g.y + int(s.y))}, 600);
+      t.xdo({"mousemove", std::to_string(t.g.x + int(s.x)), std::to_string(t.g.y + int(s.y))});
       at.ctx->headless_backend()->move_pointer(gui::kRootViewport, s);
       at.frames(4);
     }
-    t.click(place(gui::Role::MenuItem, tr(d.entry)), 900);
+    t.click(place(gui::Role::MenuItem, tr(d.entry)));
     at.escape();
     at.escape();
     t.shot(std::string("dialog_") + d.name + "_" + suffix + ".png");
-    t.key("Escape", 500);
+    t.key("Escape");
   }
 
   // The inspector's cell tabs, then the chart's panel on the sheet view.
   for (const char* tab : {"Zelle", "Text"}) {
-    t.click(place(gui::Role::Tab, tr(tab), 146), 600);
+    t.click(place(gui::Role::Tab, tr(tab), 146));
     t.shot(std::string("inspector_") + tab + "_" + suffix + ".png");
   }
-  t.click(place(gui::Role::Tab, tr("Tabelle"), 146), 400);
+  t.click(place(gui::Role::Tab, tr("Tabelle"), 146));
 
   // A rename of the second sheet tab, typed but not yet committed.
   const gui::Vec2 second = place(gui::Role::Tab, at.app->doc.workbook.sheets[1].name, 146, 200);
-  t.xdo({"mousemove", std::to_string(t.g.x + int(second.x)), std::to_string(t.g.y + int(second.y))}, 150);
-  t.xdo({"click", "--repeat", "2", "--delay", "80", "1"}, 800);
-  t.xdo({"type", "--delay", "60", "Plan"}, 600);
+  t.xdo({"mousemove", std::to_string(t.g.x + int(second.x)), std::to_string(t.g.y + int(second.y))});
+  t.xdo({"click", "--repeat", "2", "--delay", "80", "1"});
+  t.xdo({"type", "--delay", "60", "Plan"});
   t.shot("sheet_rename_" + suffix + ".png");
-  t.key("Escape", 500);
+  t.key("Escape");
 
   // Last, as they stay open in windows of their own: help and About.
   {
@@ -364,15 +377,15 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
     const gui::Vec2 about = place(gui::Role::MenuItem, tr("Über Tabrix"));
     // About first: without a window manager here, a window of its own stays
     // above the main window and would cover the menu's entries.
-    t.click(p, 700);
+    t.click(p);
     t.shot("menu_8_" + suffix + ".png");
-    t.click(about, 1200);
+    t.click(about);
     t.shot("about_" + suffix + ".png");
-    t.click(p, 700);
-    t.click(where, 1200);
+    t.click(p);
+    t.click(where);
     t.shot("help_where_" + suffix + ".png");
-    t.click(p, 700);
-    t.click(keys, 1200);
+    t.click(p);
+    t.click(keys);
     t.shot("help_keys_" + suffix + ".png");
   }
 
@@ -411,7 +424,7 @@ TEST_F(UiProgram, NarrowRibbonWithACollapsedGroupOpenAndANotice) {
   auto geometry = start({TABRIX_PROGRAM, made ? file.string() : std::string("--beispiel")},
                         made ? "geschuetzt.xlsx" : "Ohne Titel");
   ASSERT_TRUE(geometry) << seen;
-  xdo({"windowsize", window, "760", "700"}, 1500);
+  xdo({"windowsize", window, "760", "700"});
   g = geometry_after_resize();
   Locator at({float(g.w), float(g.h)}, false);
   if (made) {
@@ -422,7 +435,9 @@ TEST_F(UiProgram, NarrowRibbonWithACollapsedGroupOpenAndANotice) {
   const std::string caption(tabrix_app::translate_ui_in("Bearbeiten", "group"));
   auto p = at.find(gui::Role::Button, caption, 70, 146);
   ASSERT_TRUE(p) << "the last group collapses";
-  click(*p, 800);
+  // The picture before the click, for the drop-down's change.
+  shot("ribbon_narrow_closed_light_de.png");
+  click(*p);
   // The group's drop-down opens below its button, the notice dot stands
   // at the start of the strip, and the status bar holds only the cell's
   // name.
@@ -433,11 +448,11 @@ TEST_F(UiProgram, NarrowRibbonWithACollapsedGroupOpenAndANotice) {
   const auto open = gui::testing::read_picture(shot("ribbon_narrow_light_de.png"));
   EXPECT_GT(dot(open), 20) << "no notice dot";
   EXPECT_EQ(gui::testing::count_ink(open, statistics, false, 180), 0) << "statistics without a selection";
-  key("Escape", 400);
+  key("Escape");
   // A click into the grid closes the drop-down (Escape leaves it open);
   // Ctrl+Space selects the column, whose statistics the status bar shows.
-  click({100, float(g.h) - 200}, 400);
-  key("ctrl+space", 400);
+  click({100, float(g.h) - 200});
+  key("ctrl+space");
   const auto closed = gui::testing::picture_until(
       [&] {
         first_shot.clear();
