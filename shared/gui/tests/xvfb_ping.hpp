@@ -94,4 +94,21 @@ inline bool wait_until_answering(const std::string& display, Window window, int 
   return false;
 }
 
+// Waits up to `seconds` (scaled by the patience) until the screen's
+// rectangle (x, y, w, h) is at rest: two grabs a fifth of a second apart
+// agree, so a fade or a slide has ended. False when it never held still.
+inline bool screen_at_rest(const std::string& display, int x, int y, int w, int h, int seconds = 60) {
+  PingProbe probe(display);
+  if (!probe.ok()) return false;
+  const auto deadline = platform::testing::deadline_in(seconds);
+  std::string last = probe.grab(x, y, w, h);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::string now = probe.grab(x, y, w, h);
+    if (!now.empty() && now == last) return true;
+    last = std::move(now);
+  }
+  return false;
+}
+
 }  // namespace gui::testing
