@@ -38,6 +38,18 @@ inline std::string wait_for_window_titled(const std::string& display, const std:
   return {};
 }
 
+// Waits up to `seconds` (scaled) until a window manager runs on `display`:
+// it has named its own window on the root window.
+inline bool wait_for_window_manager(const std::string& display, int seconds = 60) {
+  const auto deadline = gui::testing::deadline_in(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto r = on_display(display, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+    if (r && r->exit_code == 0 && r->out.find("window id") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 // The top-left corner of `window` on the screen, as xdotool reports it.
 inline std::optional<std::pair<float, float>> window_origin(const std::string& display, const std::string& window) {
   auto r = on_display(display, {"xdotool", "getwindowgeometry", "--shell", window});
