@@ -33,6 +33,13 @@ void shoot(gui::testing::Xvfb& x, const char* program, const char* title, const 
   fs::path log = png;
   log.replace_extension(".log");
   env.push_back("LOG=" + log.string());
+  // A sheet that opens a drop-down clicks through xdotool of its own and
+  // then writes this file.
+  fs::path done = png;
+  done.replace_extension(".done");
+  fs::remove(done);
+  env.push_back("SHEET_DONE=" + done.string());
+  const bool clicks = panel == "table" || panel == "page-color" || panel == "font-color";
   // Under load a window now and then stays unmapped for good while its
   // program idles; such a start is given up after a minute and repeated.
   pid_t pid = -1;
@@ -58,6 +65,7 @@ void shoot(gui::testing::Xvfb& x, const char* program, const char* title, const 
   // The picture once the program has drawn its frames and the screen holds
   // still (a list fading or sliding in).
   if (shown) {
+    if (clicks) EXPECT_TRUE(gui::testing::wait_for_file(done, 60)) << panel << ": the sheet's click did not end";
     EXPECT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << panel << ": no answer";
     const auto g = gui::testing::window_geometry(window, env);
     EXPECT_TRUE(gui::testing::screen_at_rest(x.display, g.x, g.y, g.w, g.h)) << panel << ": never still";
