@@ -101,11 +101,11 @@ d.save(sys.argv[1])
   ASSERT_FALSE(wait_for_window("long.docx - Vantrel", 240).empty()) << "the window did not open";
   const auto first_screen = test::text_rows(shot("caret_pages_start.png"));
 
-  keys({"ctrl+Home", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Home"}, 1500);
+  keys({"ctrl+Home", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Home"});
   type("P1");
   keys({"Down", "Home"});
   type("P2");
-  keys({"Prior", "Prior", "Prior", "Prior", "Home"}, 1500);
+  keys({"Prior", "Prior", "Prior", "Prior", "Home"});
   type("P3");
   // The view follows the caret: lines of text, not where the first screen had them.
   const auto paged = test::text_rows(shot("caret_pages.png"));
