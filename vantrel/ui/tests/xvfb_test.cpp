@@ -73,6 +73,7 @@ void shoot(gui::testing::Xvfb& x, const char* program, const char* title, const 
   platform::RunOptions o;
   o.extra_env = {{"DISPLAY", x.display}};
   (void)platform::run_program({"import", "-window", "root", png.string()}, o);
+  fs::remove(done);
   kill(pid, SIGKILL);
   gui::testing::wait_for(pid, 10);
   EXPECT_TRUE(fs::exists(png));
