@@ -185,7 +185,8 @@ print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdiges
     }
   }
   EXPECT_TRUE(blinked) << "the caret blinks after the click";
-  // Then it rests, and so does the window: ten seconds of it.
+  // Then it rests, and so does the window: ten seconds of it, after the
+  // stretch in which the caret still blinks.
   settle(6000);
   const gui::testing::Rest rest = gui::testing::rest_of(pid, 10, 0.02);
   ASSERT_FALSE(rest.gone) << "the program ended";
@@ -193,7 +194,7 @@ print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdiges
               rest.stretches);
   EXPECT_LE(rest.share, 0.02) << "processor share while idle: " << rest.share;
   const std::string resting = caret_area("caret_idle.png");
-  settle(1200);
+  settle(1200);  // longer than a blink: a resting caret stays
   EXPECT_EQ(caret_area("caret_idle.png"), resting) << "the resting caret stays as it is";
   EXPECT_NE(resting.substr(0, resting.find(' ')), "0") << "the page shows its text and caret";
 }
