@@ -17,6 +17,7 @@
 
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/zip.hpp"
 // Last: Xlib's macros (Bool, None, Status) would break the headers above.
@@ -85,7 +86,7 @@ bool shape_colour(int r, int g, int b) {
 class FreeformXvfb : public ::testing::TestWithParam<std::size_t> {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
+    for (const char* tool : {"Xvfb", "xdotool", "import", "openbox", "xprop"})
       if (!gt::on_path(tool)) GTEST_SKIP() << tool << " is not installed";
     ASSERT_TRUE(x.start("1600x1000x24"));
     dir = std::move(*platform::make_temp_folder("lumivo-freeform-"));
@@ -100,7 +101,7 @@ class FreeformXvfb : public ::testing::TestWithParam<std::size_t> {
     env.push_back("QUENLOFT_KEINE_UPDATES=1");
     wm = gt::spawn({"openbox", "--sm-disable"}, env);
     ASSERT_GT(wm, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(gt::wait_for_window_manager(x.display)) << "openbox did not start";
   }
   void TearDown() override { gt::kill_all({pid, wm}); }
 
@@ -139,7 +140,7 @@ TEST_P(FreeformXvfb, AScribbleOfManyPointsIsDrawnAndTheWindowAnswers) {
   while (std::chrono::duration<double>(Clock::now() - opened).count() < 6) {
     ASSERT_TRUE(probe.ping(window, 2.0)) << "no answer within two seconds, " << answered << " answers after opening";
     ++answered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the pace of the measured stretch
   }
   const gt::WindowGeometry g = gt::window_geometry(*found, env);
   ASSERT_GT(g.w, 800);

@@ -35,6 +35,7 @@
 #include "shared/platform/zip.hpp"
 // Last: its X11 names would clash with the interface headers above.
 #include "shared/gui/tests/xvfb_outside_checks.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -136,6 +137,11 @@ class LumivoXvfb : public ::testing::Test {
     ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
     ASSERT_TRUE(tool({"xdotool", "key", "--clearmodifiers", combo}));
   }
+  // Until the program has taken the input sent so far and drawn the frame
+  // after it: its window answers a ping.
+  void answering(const std::string& window) {
+    ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+  }
   void click(const std::string& window, int wx, int wy) {
     ASSERT_TRUE(tool({"xdotool", "mousemove", "--window", window, std::to_string(wx), std::to_string(wy), "click", "1"}));
   }
@@ -180,8 +186,7 @@ class LumivoXvfb : public ::testing::Test {
     const pid_t wm = spawn({"openbox", "--sm-disable"}, env());
     if (wm <= 0) return false;
     spawned.push_back(wm);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    return true;
+    return gui::testing::wait_for_window_manager(x.display);
   }
 
   static void write_deck(const lumivo_model::Deck& deck, const fs::path& p) {
@@ -673,7 +678,7 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   // A loaded machine may show the window before its layout has settled:
   // the marker is measured once two screenshots agree on where it is.
   Run run = marker_run();
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 20 * patience(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Run again = marker_run();
     if (again == run) break;
@@ -693,16 +698,18 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   };
   const auto drag = [&](float fx, float fy, float tx, float ty) {
     auto a = screen(fx, fy), b = screen(tx, ty), m = screen((fx + tx) / 2, (fy + ty) / 2);
+    // Each step reaches a frame of its own: the window has taken it once
+    // it answers.
     mouse({"mousemove", a[0], a[1]});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    answering(w);
     mouse({"mousedown", "1"});
     for (const auto& step : {m, b}) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      answering(w);
       mouse({"mousemove", step[0], step[1]});
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    answering(w);
     mouse({"mouseup", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    answering(w);
   };
 
   // Typing into the empty title.
@@ -710,7 +717,7 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
   const auto& title = deck.slides[0].shapes[0];
   auto t = screen(title.frame.x + title.frame.w / 2, title.frame.y + title.frame.h / 2);
   mouse({"mousemove", t[0], t[1], "click", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  answering(w);
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "40", "Quartalsbericht"}));
   // The frame of a shape of the slide on the screen, `grow` points larger.
   const auto on_screen = [&](const lumivo_model::Rect& f, float grow = 0) {
@@ -884,7 +891,7 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
            active[0] == presenter_id;
   };
   int held = 0;
-  for (int i = 0; i < 300 && held < 10; ++i) {
+  for (int i = 0; i < 300 * patience() && held < 10; ++i) {
     held = in_front() ? held + 1 : 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -902,14 +909,20 @@ TEST_F(LumivoXvfb, PresenterViewOnOneScreenComesToTheFrontAndDrivesTheShow) {
     std::string now = before;
     for (int attempt = 0; attempt < 3 && now == before; ++attempt) {
       act();
-      for (int i = 0; i < 40 && now == before; ++i) {
+      for (int i = 0; i < 40 * patience() && now == before; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         now = shot(name);
       }
     }
     return now;
   };
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The first picture once the presenter window has drawn its frames and
+  // that corner holds still.
+  answering(presenter);
+  const auto presenter_at = gui::testing::window_origin(x.display, presenter);
+  ASSERT_TRUE(presenter_at);
+  EXPECT_TRUE(gui::testing::screen_at_rest(x.display, int(presenter_at->first), int(presenter_at->second), 320, 50))
+      << "the presenter window does not hold still";
   const std::string first = shot("presenter_01_erste_folie.png");
   const std::string second = after(first, "presenter_02_rechts.png", [&] {
     ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", presenter}));
@@ -962,7 +975,7 @@ TEST_F(LumivoXvfb, LeavingTheShowKeepsTheWindowMaximised) {
     return r ? r->out : std::string();
   };
   const auto wait_for_state = [&](std::string_view part, bool present) {
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 120 * patience(); ++i) {
       if ((state().find(part) != std::string::npos) == present) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
@@ -976,8 +989,13 @@ TEST_F(LumivoXvfb, LeavingTheShowKeepsTheWindowMaximised) {
   ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(button_x), std::to_string(int(at->second) + 17), "click",
                     "1"}));
   ASSERT_TRUE(wait_for_state("_NET_WM_STATE_MAXIMIZED_HORZ", true)) << "the title button maximised the window";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const auto maximised = geometry();
+  // The window manager gives the new size after the state.
+  auto maximised = geometry();
+  for (int i = 0; i < 40 * patience() && maximised == plain; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    maximised = geometry();
+  }
+  answering(w);
   ASSERT_NE(maximised, plain);
 
   keys(w, "F5");
@@ -986,12 +1004,12 @@ TEST_F(LumivoXvfb, LeavingTheShowKeepsTheWindowMaximised) {
   ASSERT_TRUE(wait_for_state("_NET_WM_STATE_FULLSCREEN", false)) << "the show ended";
   EXPECT_TRUE(wait_for_state("_NET_WM_STATE_MAXIMIZED_HORZ", true)) << "maximised again: " << state();
   std::pair<int, int> after = geometry();
-  for (int i = 0; i < 40 && after != maximised; ++i) {
+  for (int i = 0; i < 40 * patience() && after != maximised; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     after = geometry();
   }
   EXPECT_EQ(after, maximised) << "not back at " << after.first << "x" << after.second;
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  answering(w);  // its frame at that size drawn
   const fs::path shot = artefacts("lumivo_canvas") / "show_05_wieder_maximiert.png";
   fs::remove(shot);
   ASSERT_TRUE(tool({"import", "-window", w, shot.string()}));
@@ -1040,7 +1058,7 @@ TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
   EXPECT_TRUE(open(screenshot_until("10_menue_exportieren.png", open))) << "the export submenu did not open";
   // A menu entry acts on the release: move, press and release each reach a
   // frame of their own.
-  auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+  auto pause = [&] { answering(w); };
   ASSERT_TRUE(tool({"xdotool", "mousemove", "--window", w, "382", "279"}));  // "PDF …"
   pause();
   ASSERT_TRUE(tool({"xdotool", "mousedown", "1"}));
@@ -1097,7 +1115,12 @@ TEST_F(LumivoXvfb, ShellScreensInBothLanguagesAndLooks) {
         // The separate window beside the document window, as a desktop would place it.
         ASSERT_TRUE(tool({"xdotool", "windowmove", extra, "1000", "120"}));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the about window's fade-in
+      // Past the about window's fade-in: the scene's window holds still.
+      const std::string& shown = extra.empty() ? main_window : extra;
+      answering(shown);
+      const Area rest = extra.empty() ? in_window(main_window, 0, 0, 1360, 860) : in_window(extra, 0, 0, 300, 300);
+      EXPECT_TRUE(gui::testing::screen_at_rest(x.display, rest.x0, rest.y0, rest.x1 - rest.x0, rest.y1 - rest.y0))
+          << "the window does not hold still";
       const std::string name = std::string("shell_") + scene + "_" + l.lang + "_" + l.look + ".png";
       // The scene's window is drawn: the start's card over the dimmed
       // window, the editor, the About window beside it with its texts.

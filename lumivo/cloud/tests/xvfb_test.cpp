@@ -23,6 +23,7 @@
 #include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/tests/fake_talvo.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -69,8 +70,14 @@ class LumivoCloudXvfb : public ::testing::Test {
   void click(const std::string& window, int wx, int wy) {
     ASSERT_TRUE(tool({"xdotool", "mousemove", "--window", window, std::to_string(wx), std::to_string(wy), "click", "1"}));
   }
-  void screenshot(const std::string& name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // Until the program has taken the input sent so far and drawn the frame
+  // after it: its window answers a ping.
+  void answering(const std::string& window) {
+    ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+  }
+  // The screen once `window` has drawn what came before.
+  void screenshot(const std::string& window, const std::string& name) {
+    answering(window);
     const fs::path shot = artefacts() / name;
     fs::remove(shot);
     EXPECT_TRUE(tool({"import", "-window", "root", shot.string()})) << name;
@@ -114,7 +121,7 @@ class LumivoCloudXvfb : public ::testing::Test {
   // Polls until the fake has seen the request (a generous wait: the suite
   // runs on a loaded machine).
   bool wait_for_request(const std::string& method, const std::string& path, int count = 1) {
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 600 * gui::testing::patience(); ++i) {
       if (requests_to(method, path) >= count) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -134,11 +141,12 @@ class LumivoCloudXvfb : public ::testing::Test {
   // Ctrl+Shift+N (a new slide) pressed a few times while a dialog is open leaves
   // the document as it was: the title gets no "(bearbeitet)".
   void new_slide_keys_do_nothing(const std::string& window, const std::string& what) {
+    // Each press taken, and a frame more in which a changed title would show.
     for (int i = 0; i < 3; ++i) {
       keys(window, "ctrl+shift+n");
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      answering(window);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    answering(window);
     EXPECT_EQ(window_name(window).find("bearbeitet"), std::string::npos) << what << ": " << window_name(window);
   }
   int requests_to(const std::string& method, const std::string& path) {
@@ -181,8 +189,7 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
 
   const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Quartal");
   ASSERT_FALSE(w.empty()) << "no window";
-  for (int i = 0; i < 100 && requests_to("GET", "/api/quenloft/ki") == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  wait_for_request("GET", "/api/quenloft/ki");
   ASSERT_GE(requests_to("GET", "/api/quenloft/ki"), 1) << "the signed-in window asks whether the assistant is there";
   // Signed in: the account button at the title row's right end shows the
   // initials on the blue circle.
@@ -211,8 +218,7 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
     click(w, width - 340 / 2, 200 + 40 * i);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
   }
-  for (int i = 0; i < 100 && requests_to("POST", "/api/quenloft/ki") < 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  wait_for_request("POST", "/api/quenloft/ki", 2);
   // The new slide shows the pie in the design's first two accents (the
   // Talvo design's orange and blue) left of the panel, which took the answer.
   const Area canvas{win.x0 + 200, win.y0 + 80, win.x1 - 340, win.y1 - 40};
@@ -246,15 +252,23 @@ TEST_F(LumivoCloudXvfb, ShortcutOpensTheAssistantPanel) {
   // Right of the inspector's edge, inside the assistant's width, below its
   // question field.
   const int px = int(at->first) + width - 310, py = int(at->second) + height - 120;
-  screenshot("10_before_shortcut.png");
+  screenshot(w, "10_before_shortcut.png");
   const std::string before = gui::testing::pixel(artefacts() / "10_before_shortcut.png", px, py);
   std::string after = before;
   for (int i = 0; i < 3 && after == before; ++i) {
     keys(w, "ctrl+alt+j");
-    for (int k = 0; k < 20 && after == before; ++k) {
-      screenshot("11_after_shortcut.png");
+    const auto deadline = gui::testing::deadline_in(15);
+    do {
+      screenshot(w, "11_after_shortcut.png");
       after = gui::testing::pixel(artefacts() / "11_after_shortcut.png", px, py);
-    }
+    } while (after == before && std::chrono::steady_clock::now() < deadline);
+  }
+  if (after != before) {
+    // The panel's colour once it has come to rest.
+    EXPECT_TRUE(gui::testing::screen_at_rest(x.display, int(at->first), int(at->second), width, height))
+        << "the window does not hold still";
+    screenshot(w, "11_after_shortcut.png");
+    after = gui::testing::pixel(artefacts() / "11_after_shortcut.png", px, py);
   }
   EXPECT_NE(after, before) << "the panel opened over the slide area";
   EXPECT_EQ(after, "srgb(247,247,248)") << "the assistant panel's fill";
@@ -302,9 +316,9 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
 
   // The command palette runs "Aus Talvo öffnen".
   keys(w, "ctrl+shift+p");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  answering(w);
   type(w, "Aus Talvo");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  answering(w);
   keys(w, "Return");
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser lists the files";
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/geteilt"));
@@ -333,16 +347,16 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   EXPECT_TRUE(nacht(screenshot_until("05_opened.png", nacht))) << "the downloaded deck is not shown";
 
   keys(w, "ctrl+shift+p");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  answering(w);
   type(w, "teilen");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  answering(w);
   keys(w, "Return");
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/empfaenger")) << "the share dialog loads";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  answering(w);
   new_slide_keys_do_nothing(w, "the share dialog");
   EXPECT_TRUE(modal(screenshot_until("06_share.png", modal))) << "no share dialog";
   keys(w, "Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  answering(w);
 
   // Ctrl+S saves the cloud document where it lives, with its version.
   keys(w, "ctrl+s");
@@ -412,9 +426,9 @@ TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
     const pid_t pid = spawned.back();
     ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
     keys(w, "ctrl+shift+p");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    answering(w);
     type(w, "Aus Talvo");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    answering(w);
     keys(w, "Return");
     ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser lists the files";
     auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
@@ -428,11 +442,12 @@ TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
     ASSERT_TRUE(wait_for_request("GET", "/api/dateien/f1/inhalt")) << "a click downloads the file";
     const std::string stem = fs::path(c.name).stem().string();
     EXPECT_FALSE(wait_for_window(stem).empty()) << "the downloaded deck opens in the window";
-    // Some frames with the inspector drawn beside the new slide.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Frames with the inspector drawn beside the new slide: the window
+    // answers after them.
+    EXPECT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(w))) << "the window does not answer";
     ASSERT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
     const std::string shot_name = "09_empty_deck_" + std::to_string(++round) + ".png";
-    screenshot(shot_name);
+    screenshot(w, shot_name);
     // The window's middle shows the slide, not the grey area behind it.
     const auto at = gui::testing::window_origin(x.display, w);
     ASSERT_TRUE(at);

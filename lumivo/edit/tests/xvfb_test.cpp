@@ -18,6 +18,7 @@
 #include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -68,10 +69,17 @@ class LumivoEditXvfb : public ::testing::Test {
     return {};
   }
 
-  void keys(const std::string& window, const std::string& combo) {
+  // Waits until the program has taken the input sent so far and drawn the
+  // frame after it: its window answers a ping.
+  void answering(const std::string& window) {
+    ASSERT_TRUE(wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+  }
+
+  // Keys to `window`; then, unless they close it, until it has taken them.
+  void keys(const std::string& window, const std::string& combo, bool closes = false) {
     ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
     ASSERT_TRUE(tool({"xdotool", "key", "--clearmodifiers", combo}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!closes) answering(window);
   }
 
   static bool wait_for_file(const fs::path& p, int seconds = 60) {
@@ -158,9 +166,9 @@ TEST_F(LumivoEditXvfb, PastesAPictureAndSavesAsOnce) {
   // since a clipboard without text gives no paste event.
   ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", w}));
   ASSERT_TRUE(tool({"xdotool", "keydown", "ctrl"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  answering(w);
   ASSERT_TRUE(tool({"xdotool", "key", "v"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  answering(w);
   ASSERT_TRUE(tool({"xdotool", "keyup", "ctrl"}));
 
   const fs::path target = dir.path() / "Bild.lumivo";
@@ -186,7 +194,7 @@ TEST_F(LumivoEditXvfb, PastesAPictureAndSavesAsOnce) {
   ASSERT_TRUE(pic) << "the clipboard picture was pasted";
   EXPECT_EQ(pic->frame, (lumivo_model::Rect{380, 220, 200, 100})) << "one point per pixel, centred";
   EXPECT_EQ(deck.media.size(), 1u);
-  keys(w, "ctrl+w");
+  keys(w, "ctrl+w", true);
 }
 
 // The palette opens with Ctrl+Shift+P and inserts a text box; with a German
@@ -231,8 +239,9 @@ TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
   // Find and replace over the whole deck, as a person sees the dialog.
   keys(w, "Escape");
   keys(w, "ctrl+h");
-  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
-  settle();  // the dialog takes a frame or two to open on a loaded machine
+  // The dialog takes a frame or two to open on a loaded machine: each step
+  // goes in once the window has taken the one before.
+  const auto settle = [&] { answering(w); };
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "@"}));
   // Tab moves on to the replacement field.
   ASSERT_TRUE(tool({"xdotool", "key", "Tab"}));
@@ -270,14 +279,15 @@ TEST_F(LumivoEditXvfb, PaletteAndAltGrQ) {
     return !dialog_shown(p, w) && count_marks(p, slide_area(w)) > count_marks(inserted, slide_area(w)) + 2000;
   };
   EXPECT_TRUE(with_table(screenshot_until("08_tabelle.png", with_table))) << "no table on the slide";
+  fs::remove(target);
   keys(w, "ctrl+s");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(wait_for_file(target));
   bool table = false;
   const auto last = read_deck(target);
   ASSERT_FALSE(last.slides.empty());
   for (const auto& s : last.slides[0].shapes) table = table || s.name.starts_with("Tabelle");
   EXPECT_TRUE(table) << "the dialog's OK inserted a 4 x 4 table";
-  keys(w, "ctrl+w");
+  keys(w, "ctrl+w", true);
 }
 
 // On a dark design a typed text box and pasted text are drawn in the
@@ -336,7 +346,7 @@ TEST_F(LumivoEditXvfb, NewTextReadsOnADarkDesign) {
         }
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"Helle Worte auf dunklem Grund", "Eingefuegt von draussen"}));
-    keys(w, "ctrl+w");
+    keys(w, "ctrl+w", true);
     ASSERT_TRUE(wait_for(pid, 60));
   }
 }

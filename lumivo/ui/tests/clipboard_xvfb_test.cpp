@@ -105,7 +105,7 @@ TEST_F(LumivoClipboardXvfb, SlidesThroughTheNavigatorAndAPictureFromAnotherProgr
 
   ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+s"}));
   std::optional<lm::Deck> saved;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = gui::testing::deadline_in(60);
   while (std::chrono::steady_clock::now() < deadline && !saved) {
     const std::string bytes = test::read_bytes(deck_file());
     auto loaded = lm::load_native(

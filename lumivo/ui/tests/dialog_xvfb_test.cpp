@@ -11,6 +11,7 @@
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/widgets.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -125,12 +126,14 @@ TEST_F(DialogXvfb, ClosingWithUnsavedChangesAsksAndSavesFirst) {
       screenshot_until("save_prompt_on_close.png", [&](const auto& p) { return shows_dialog(p, *at, fill); });
   EXPECT_TRUE(shows_dialog(prompt, *at, fill)) << "no question over the dimmed window";
   ASSERT_TRUE(key(window, "Escape"));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // An answer comes once the Escape was taken, from a window still there.
+  EXPECT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "Abbrechen keeps the window";
   EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "Abbrechen keeps the window";
   EXPECT_FALSE(wait_for_window_titled(x.display, "Bericht \\(bearbeitet\\)", 10).empty()) << "and its changes";
 
   ASSERT_TRUE(key(window, "ctrl+w"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // The question is open once the window has taken the keys.
+  ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
   ASSERT_TRUE(key(window, "Return"));
   EXPECT_EQ(wait_for(pid, 90), 0) << "saved, then closed";
   auto saved = platform::read_file(file, 1 << 24);

@@ -9,6 +9,7 @@
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/widgets.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -45,9 +46,12 @@ class LumivoOutputXvfb : public lumivo_ui::test::ProgramOnXvfb {
 
   fs::path out() const { return dir.path() / "bilder"; }
 
-  void keys(const std::string& window, std::vector<std::string> args) {
+  // Keys to `window`, then (unless `watched`: what they start is watched
+  // right away) until it has taken them and drawn the frame after.
+  void keys(const std::string& window, std::vector<std::string> args, bool watched = false) {
     ASSERT_TRUE(to_window(window, std::move(args)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!watched)
+      ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
   }
 };
 
@@ -66,7 +70,7 @@ TEST_F(LumivoOutputXvfb, ExportsEverySlideAsPng) {
   const auto dialog = screenshot_until("export_pictures_dialog.png",
                                        [&](const auto& p) { return shows_dialog(p, *at, fill); });
   EXPECT_TRUE(shows_dialog(dialog, *at, fill)) << "no export dialog";
-  keys(window, {"key", "Return"});
+  keys(window, {"key", "Return"}, true);
 
   // A notice below the slide says how many pictures were written; it shows
   // for 2.2 s only, so the place is watched from the moment the export
@@ -91,7 +95,6 @@ TEST_F(LumivoOutputXvfb, ExportsEverySlideAsPng) {
   for (int i = 1; i <= 5; ++i) {
     const fs::path file = out() / ("Bericht Folie " + std::to_string(i) + ".png");
     ASSERT_TRUE(fs::exists(file)) << file;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // written through a rename: whole
     auto r = tool({"identify", "-format", "%m %w %h", file.string()});
     ASSERT_TRUE(r && r->exit_code == 0) << file;
     EXPECT_EQ(r->out, "PNG 1920 1080") << file;

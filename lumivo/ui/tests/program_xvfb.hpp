@@ -332,7 +332,7 @@ class ProgramOnXvfb : public ::testing::Test {
       return read_bytes(a) == read_bytes(b);
     };
     const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + std::chrono::seconds(90);
+    const auto deadline = gui::testing::deadline_in(90);
     if (!last.empty()) std::filesystem::remove(last);
     last.clear();
     bool changed = !must_change || before.empty();
@@ -344,7 +344,7 @@ class ProgramOnXvfb : public ::testing::Test {
       if (!last.empty()) std::filesystem::remove(last);
       last = p;
       if (changed && same_in_row >= 3) return p;
-      if (!changed && std::chrono::steady_clock::now() > start + std::chrono::seconds(change_seconds))
+      if (!changed && std::chrono::steady_clock::now() > start + gui::testing::patient(change_seconds))
         return std::nullopt;
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }

@@ -19,6 +19,7 @@
 #include "lumivo/ui/tests/ui_window.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_idle.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -106,25 +107,30 @@ class LumivoTypingXvfb : public test::ProgramOnXvfb {
     return to_window(window, std::move(names));
   }
   static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  // Until the window has taken the input sent so far and drawn the frame
+  // after it.
+  void answering(const std::string& window) {
+    ASSERT_TRUE(gt::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+  }
 };
 
 TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) {
   const std::string window = start("de");
   ASSERT_FALSE(window.empty()) << "no window";
-  pause(1500);
+  answering(window);
 
   std::vector<std::string> expected;
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // A new text box from the command palette, its text being edited.
     ASSERT_TRUE(keys(window, {"Escape", "Escape"}, 100));
-    pause(400);
+    answering(window);
     ASSERT_TRUE(keys(window, {"ctrl+shift+p"}, 100));
-    pause(1000);
+    answering(window);
     ASSERT_TRUE(to_window(window, {"type", "--delay", "60", "textfeld"}));
-    pause(1000);
+    answering(window);
     ASSERT_TRUE(keys(window, {"Return"}, 100));
-    pause(1000);
+    answering(window);
     Typed t = round_typing(round);
     EXPECT_GE(t.characters(), 300u);
     // Ctrl+B in the middle of the typing: the word after it is bold.
@@ -134,7 +140,7 @@ TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) 
     all.insert(all.end(), t.keys.begin(), t.keys.end());
     ASSERT_TRUE(keys(window, all));
     expected.push_back(t.result());
-    pause(500);
+    answering(window);
   }
   // The boxes' lines stand on the slide below its title, in the text
   // colour (the hint there before is a light grey).
@@ -245,7 +251,7 @@ TEST_F(LumivoTypingXvfb, AClickOnARibbonTabIsDrawnWithoutFurtherInput) {
 
   // The frame after the click drew it, and then the idle window sleeps:
   // over three seconds it uses hardly any processor time.
-  pause(1500);
+  answering(window);
   const gt::Rest rest = gt::rest_of(last_pid, 3, 0.1);
   ASSERT_FALSE(rest.gone) << "the program ended";
   EXPECT_LE(rest.share, 0.1) << "the idle program keeps drawing";

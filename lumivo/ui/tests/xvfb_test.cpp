@@ -12,6 +12,7 @@
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
 #include "lumivo/ui/widgets.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -30,10 +31,11 @@ class LumivoUiXvfb : public test::ProgramOnXvfb {
   LumivoUiXvfb() : ProgramOnXvfb("ui", kWindow) {}
   std::optional<lumivo_model::Deck> sample() const override { return test::objects_deck(false); }
 
-  void click(gui::Vec2 at) {
+  void click(const std::string& window, gui::Vec2 at) {
     ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at.x)), std::to_string(int(at.y)), "click", "1"}));
-    // Away from the controls, so no hover colour is in the picture.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Once the window has taken the click, away from the controls, so no
+    // hover colour is in the picture.
+    ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
     ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at.x)), "990"}));
   }
 };
@@ -91,7 +93,7 @@ TEST_P(LumivoUiTabsXvfb, EveryTab) {
       ASSERT_TRUE(thumb && thumb->rect) << run << " " << shot.name;
       layout.hb->click(gui::kRootViewport, thumb->rect->center());
       layout.frames(3);
-      click(screen(thumb->rect->center()));
+      click(window, screen(thumb->rect->center()));
     }
     if (shot.select) {
       auto page = layout.find(gui::Role::Image, "Folie");
@@ -102,13 +104,13 @@ TEST_P(LumivoUiTabsXvfb, EveryTab) {
                         page->rect->min.y + (shape.frame.y + shape.frame.h / 2) * scale};
       layout.hb->click(gui::kRootViewport, p);
       layout.frames(3);
-      click(screen(p));
+      click(window, screen(p));
     }
     auto tab = layout.find(gui::Role::Tab, tr(shot.tab));
     ASSERT_TRUE(tab && tab->rect) << run << " " << shot.name << ": no tab " << tr(shot.tab);
     layout.hb->click(gui::kRootViewport, tab->rect->center());
     layout.frames(3);
-    click(screen(tab->rect->center()));
+    click(window, screen(tab->rect->center()));
     std::string file = shot.name;
     for (char& ch : file)
       if (ch == '|') ch = '-';

@@ -8,10 +8,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "shared/platform/tests/patience.hpp"
 
@@ -64,6 +66,12 @@ class PingProbe {
     return std::nullopt;
   }
 
+  // The screen's width and height in pixels.
+  std::pair<int, int> screen_size() const {
+    if (!dpy_) return {0, 0};
+    return {DisplayWidth(dpy_, DefaultScreen(dpy_)), DisplayHeight(dpy_, DefaultScreen(dpy_))};
+  }
+
   // The pixels of the screen's rectangle (x, y, w, h), as the server holds
   // them; empty when it cannot be read.
   std::string grab(int x, int y, int w, int h) {
@@ -96,19 +104,25 @@ inline bool wait_until_answering(const std::string& display, Window window, int 
 }
 
 // Waits up to `seconds` (scaled by the patience) until the screen's
-// rectangle (x, y, w, h) holds still: two grabs a moment apart agree, so a
-// fade or a slide has ended.
-inline bool screen_at_rest(const std::string& display, int x, int y, int w, int h, int seconds = 30) {
+// rectangle (x, y, w, h) is at rest: two grabs a fifth of a second apart
+// agree, so a fade or a slide has ended. Of a window partly off the
+// screen, the part on it. False when it never held still.
+inline bool screen_at_rest(const std::string& display, int x, int y, int w, int h, int seconds = 60) {
   PingProbe probe(display);
   if (!probe.ok()) return false;
+  const auto [sw, sh] = probe.screen_size();
+  w = std::min(x + w, sw) - std::max(x, 0);
+  h = std::min(y + h, sh) - std::max(y, 0);
+  x = std::max(x, 0);
+  y = std::max(y, 0);
   const auto deadline = platform::testing::deadline_in(seconds);
   std::string last = probe.grab(x, y, w, h);
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::string now = probe.grab(x, y, w, h);
     if (!now.empty() && now == last) return true;
     last = std::move(now);
-  } while (std::chrono::steady_clock::now() < deadline);
+  }
   return false;
 }
 

@@ -101,11 +101,11 @@ d.save(sys.argv[1])
   ASSERT_FALSE(wait_for_window("long.docx - Vantrel", 240).empty()) << "the window did not open";
   const auto first_screen = test::text_rows(shot("caret_pages_start.png"));
 
-  keys({"ctrl+Home", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Home"}, 1500);
+  keys({"ctrl+Home", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next", "Home"});
   type("P1");
   keys({"Down", "Home"});
   type("P2");
-  keys({"Prior", "Prior", "Prior", "Prior", "Home"}, 1500);
+  keys({"Prior", "Prior", "Prior", "Prior", "Home"});
   type("P3");
   // The view follows the caret: lines of text, not where the first screen had them.
   const auto paged = test::text_rows(shot("caret_pages.png"));
@@ -185,7 +185,8 @@ print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdiges
     }
   }
   EXPECT_TRUE(blinked) << "the caret blinks after the click";
-  // Then it rests, and so does the window: ten seconds of it.
+  // Then it rests, and so does the window: ten seconds of it, after the
+  // stretch in which the caret still blinks.
   settle(6000);
   const gui::testing::Rest rest = gui::testing::rest_of(pid, 10, 0.02);
   ASSERT_FALSE(rest.gone) << "the program ended";
@@ -193,7 +194,7 @@ print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdiges
               rest.stretches);
   EXPECT_LE(rest.share, 0.02) << "processor share while idle: " << rest.share;
   const std::string resting = caret_area("caret_idle.png");
-  settle(1200);
+  settle(1200);  // longer than a blink: a resting caret stays
   EXPECT_EQ(caret_area("caret_idle.png"), resting) << "the resting caret stays as it is";
   EXPECT_NE(resting.substr(0, resting.find(' ')), "0") << "the page shows its text and caret";
 }

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/gui/tests/xvfb_windows.hpp"
 #include "shared/platform/process.hpp"
@@ -24,6 +25,7 @@
 #include "vantrel/app/title_row.hpp"
 #include "vantrel/cloud/tests/scripted_answer.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -183,8 +185,11 @@ TEST_F(ShellCloudWindow, RefusedSaveIsKeptAsACopy) {
     return seen == 3;
   };
   EXPECT_TRUE(eventually(listed, 60));
-  // The lists travel back through curl and the next frame.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The lists travel back through curl and the next frames: the picture
+  // once the window has answered and holds still.
+  ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+  const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
+  EXPECT_TRUE(gui::testing::screen_at_rest(x.display, g.x, g.y, g.w, g.h)) << "the window does not hold still";
   shot("open_from_talvo.png");
 }
 

@@ -51,7 +51,7 @@ TEST_F(DocumentsWindow, RandomBytesNamedAsTextAreRefusedWhileTheWindowAnswers) {
   while (std::chrono::steady_clock::now() - opened < std::chrono::seconds(5)) {
     ASSERT_TRUE(probe.ping(std::stoul(id), 2.0)) << "no answer within two seconds, " << answered << " answers";
     ++answered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the pace of the measured stretch
   }
   // The failure strip says why, over an empty document.
   const auto p = gui::testing::picture_until([&] { return shot("binary_text_refused.png"); },
@@ -150,7 +150,7 @@ print(white[-1] - white[0] + 1 if white else 0)
   };
   const int before = page_width("letter.png");
   // On a US keyboard "+" is Shift and "=".
-  key("ctrl+plus", 1500);
+  key("ctrl+plus");
   type("Zoomed ");
   const int after = page_width("letter_zoomed.png");
   ASSERT_GT(before, 300);

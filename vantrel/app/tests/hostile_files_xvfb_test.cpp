@@ -59,7 +59,7 @@ TEST_P(HostileFiles, TheWindowAnswersAndSaves) {
   while (std::chrono::steady_clock::now() - opened < std::chrono::seconds(6)) {
     ASSERT_TRUE(probe.ping(std::stoul(window), 2.0)) << "no answer within two seconds after " << answered;
     ++answered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the pace of the measured stretch
   }
   // A key lays the paragraph out again, in time linear in its length.
   type("N");

@@ -48,7 +48,7 @@ TEST_F(PageMenuWindow, AMenuOpenedNearTheScreensBottomStandsOnTheScreen) {
   // 70 pixels above the screen's bottom edge.
   test::run_output({"xdotool", "mousemove", "600", "650", "click", "3"}, xenv());
   std::vector<int> lines;
-  for (int i = 0; i < 20 && lines.size() < 3; ++i) {
+  for (int i = 0; i < 20 * gui::testing::patience() && lines.size() < 3; ++i) {
     settle(300);
     lines = menu_lines(shot("page_menu_low.png"), 600);
   }

@@ -111,7 +111,7 @@ d.save(sys.argv[1])
   ASSERT_FALSE(wait_for_window("mixed.docx - Vantrel").empty());
   std::vector<float> seen;
   gui::testing::Picture p;
-  for (int i = 0; i < 60 && seen.empty(); ++i) {
+  for (int i = 0; i < 60 * gui::testing::patience() && seen.empty(); ++i) {
     if (i > 0) settle(1000);
     p = gui::testing::read_picture(shot("right_to_left.png"));
     if (!p.empty())

@@ -20,6 +20,7 @@
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/app/tests/env.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace vantrel_app::test {
 
@@ -75,7 +76,7 @@ class RealWindow : public ::testing::Test {
     wm = gui::testing::spawn({"openbox", "--sm-disable"}, gui::testing::display_env(x));
     ASSERT_GT(wm, 0);
     // It has taken the screen once it names itself on the root window.
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 100 * gui::testing::patience(); ++i) {
       if (run_output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, xenv()).find("window id") != std::string::npos)
         return;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -119,6 +120,7 @@ class RealWindow : public ::testing::Test {
           started.reset();
           id = id.substr(0, id.find('\n'));
           run_output({"xdotool", "windowfocus", "--sync", id}, xenv());
+          asked = id;
           settle();
           return id;
         }
@@ -132,26 +134,49 @@ class RealWindow : public ::testing::Test {
     }
     return {};
   }
-  static void settle(int ms = 1500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void key(const std::string& keys, int ms = 700) {
+  // Until the program has taken the input sent so far and drawn what it
+  // does: the last window found answers pings, one per turn of its event
+  // loop, enough for a click's press and release to get frames of their
+  // own and the frame after; then the window holds still (a banner or a
+  // list may slide). A window that the input closed has nothing more to
+  // wait for.
+  void settle() {
+    if (asked.empty()) return;
+    gui::testing::PingProbe probe(x.display);
+    ASSERT_TRUE(probe.ok());
+    const auto deadline = gui::testing::deadline_in(120);
+    for (int answers = 0; answers < 4 && std::chrono::steady_clock::now() < deadline;) {
+      if (probe.ping(std::stoul(asked), 2)) {
+        ++answers;
+        continue;
+      }
+      if (run_output({"xdotool", "getwindowname", asked}, xenv()).empty()) return;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the window does not answer";
+    const auto g = gui::testing::window_geometry(asked, gui::testing::display_env(x));
+    EXPECT_TRUE(gui::testing::screen_at_rest(x.display, g.x, g.y, g.w, g.h)) << "the window does not hold still";
+  }
+  // A fixed stretch: what a caller measures over, or its pace between looks.
+  static void settle(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void key(const std::string& keys) {
     run_output({"xdotool", "key", "--clearmodifiers", "--delay", "120", keys}, xenv());
-    settle(ms);
+    settle();
   }
   // Several keys, one after another.
-  void keys(const std::vector<std::string>& names, int ms = 700) {
+  void keys(const std::vector<std::string>& names) {
     std::vector<std::string> argv{"xdotool", "key", "--clearmodifiers", "--delay", "250"};
     argv.insert(argv.end(), names.begin(), names.end());
     run_output(argv, xenv());
-    settle(ms);
+    settle();
   }
   void type(const std::string& text) {
     run_output({"xdotool", "type", "--delay", "1", text}, xenv());
-    settle(700);
+    settle();
   }
   // Types ASCII text by key names at 1 ms a key, a line feed as Return.
   void type_keys(const std::string& text) {
     ASSERT_TRUE(gui::testing::type_fast(text, gui::testing::display_env(x)));
-    settle(700);
+    settle();
   }
   fs::path shot(const std::string& name) {
     fs::path p = kWindowArtefacts / name;
@@ -186,6 +211,7 @@ class RealWindow : public ::testing::Test {
   TempDir home;
   pid_t pid = -1;
   pid_t wm = -1;
+  std::string asked;  // the last window found, which settle() asks
   // The last start, until its first window shows.
   std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> started;
 };

@@ -85,7 +85,7 @@ TEST_F(RibbonWindow, ThePageBreakTooltipShowsItsShortcut) {
   test::run_output({"xdotool", "mousemove", std::to_string(g.x + 45), std::to_string(g.y + 97)}, xenv());
   fs::path shown;
   int changed = 0;
-  for (int i = 0; i < 20 && changed < 300; ++i) {
+  for (int i = 0; i < 20 * gui::testing::patience() && changed < 300; ++i) {
     settle(300);
     shown = shot("tooltip_page_break.png");
     changed = changed_pixels(before, shown, g.x + 40, g.y + 105, g.x + 240, g.y + 150);

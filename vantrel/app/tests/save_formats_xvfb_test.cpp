@@ -32,7 +32,7 @@ print("dimmed" if sum(values) / len(values) < 215 else "clear")
   }
   // Waits until the window shows a question (or none when `shown` is false).
   bool wait_for_question(bool shown, const std::string& name) {
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 60 * gui::testing::patience(); ++i) {
       if (asking(name) == shown) return true;
       settle(500);
     }
@@ -84,7 +84,7 @@ d.save(sys.argv[1])
   key("ctrl+s");
   ASSERT_TRUE(wait_for_question(true, "keep_format_asked_third.png"));
   key("Return");
-  for (int i = 0; i < 100 && test::read_text(md) == first; ++i) settle(100);
+  for (int i = 0; i < 100 * gui::testing::patience() && test::read_text(md) == first; ++i) settle(100);
   EXPECT_EQ(test::read_text(md), "More " + first);
 }
 

@@ -58,6 +58,17 @@ print(d.styles.element.find(qn("w:docDefaults")).find(qn("w:rPrDefault")).find(q
 
 class SpellingWindow : public test::RealWindow, public ::testing::WithParamInterface<SpellCase> {
  protected:
+  // The underlines once at least `count` show: a document just opened is
+  // checked beside the window. The last seen when they never do.
+  std::vector<Underline> underlines_once(const std::string& name, std::size_t count) {
+    const auto deadline = gui::testing::deadline_in(30);
+    std::vector<Underline> found = underlines(name);
+    while (found.size() < count && std::chrono::steady_clock::now() < deadline) {
+      settle(250);
+      found = underlines(name);
+    }
+    return found;
+  }
   // The red wavy lines of a screenshot: runs of strong red columns at least
   // 12 pixels wide, each with the middle row of its red pixels.
   std::vector<Underline> underlines(const std::string& name) {
@@ -113,9 +124,8 @@ TEST_P(SpellingWindow, MisspelledWordsAreUnderlinedAsTypedAndTheMenuMendsThem) {
   write_letter(doc, c.text, c.language);
   start({doc.string()}, c.language);
   ASSERT_FALSE(wait_for_window(doc.filename().string() + " - Vantrel").empty());
-  settle(2000);
   const std::string lang = c.language;
-  auto found = underlines("spelling_" + lang + ".png");
+  auto found = underlines_once("spelling_" + lang + ".png", 2);
   ASSERT_EQ(found.size(), 2u) << describe(found);
   EXPECT_EQ(found[0].y, found[1].y) << "both under the one line of text: " << describe(found);
 
@@ -177,8 +187,7 @@ TEST_F(SpellingWindow, ALetterIsCheckedInItsOwnLanguage) {
   write_letter(doc, "Sehr geehrte Damen und Herren, vielen Dank für Ihren Brief vom Montag. Ein Fehlerr.", "de");
   start({doc.string()}, "en");
   ASSERT_FALSE(wait_for_window("brief.docx - Vantrel").empty());
-  settle(2000);
-  const auto found = underlines("spelling_letter_de_in_en.png");
+  const auto found = underlines_once("spelling_letter_de_in_en.png", 1);
   EXPECT_EQ(found.size(), 1u) << describe(found);
   const fs::path saved = home / "docs" / "brief_saved.docx";
   ASSERT_TRUE(save_as(saved));
@@ -231,8 +240,7 @@ d.save(sys.argv[1])
   start({doc.string()}, "en");
   const std::string window = wait_for_window("two_mistakes.docx - Vantrel");
   ASSERT_FALSE(window.empty());
-  settle(2000);
-  auto words = underlines("spelling_dialog_words.png");
+  auto words = underlines_once("spelling_dialog_words.png", 2);
   ASSERT_EQ(words.size(), 2u) << describe(words);
   std::sort(words.begin(), words.end(), [](const Underline& a, const Underline& b) { return a.y < b.y; });
   ASSERT_GT(words[1].y, words[0].y + 20) << "two lines apart";

@@ -12,6 +12,7 @@
 
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "vantrel/app/tests/env.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -62,7 +63,8 @@ TEST(VantrelTyping, BodyTextTypedAtFullSpeedReachesTheSavedDocx) {
   ASSERT_GT(program.pid, 0);
   auto window = gt::find_window("Document1 - Vantrel", 120, env);
   ASSERT_TRUE(window) << "no window";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Keys go in once the program's event loop runs.
+  ASSERT_TRUE(gt::wait_until_answering(x.display, std::stoul(*window))) << "the window does not answer";
   ASSERT_TRUE(gt::run_tool({"xdotool", "windowfocus", "--sync", *window}, env));
 
   std::vector<std::string> expected;

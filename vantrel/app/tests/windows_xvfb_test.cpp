@@ -25,17 +25,17 @@ d.save(sys.argv[1])
   start({first.string()}, "en");
   const std::string a = wait_for_window("first.docx - Vantrel");
   ASSERT_FALSE(a.empty());
-  key("ctrl+n", 1500);
+  key("ctrl+n");
   const std::string b = wait_for_window("Document1 - Vantrel");
   ASSERT_FALSE(b.empty()) << "a second window";
   test::run_output({"xdotool", "windowfocus", "--sync", a}, xenv());
   settle();
-  key("ctrl+k", 1500);  // the first window's link dialog stays open
+  key("ctrl+k");  // the first window's link dialog stays open
   test::run_output({"xdotool", "windowfocus", "--sync", b}, xenv());
   settle();
-  key("ctrl+k", 1500);
+  key("ctrl+k");
   type("https://second.example");
-  key("Return", 1500);
+  key("Return");
   // The second window shows the link in the link blue, where its page is.
   const std::string blue = python(R"PY(
 import sys

@@ -87,11 +87,9 @@ print(len(items), sorted(keys))
             "116 [('id', 'kuerzel', 'name', 'stichworte', 'wo')]\n");
 }
 
-// Gives each key a longer while to take effect.
-class ShellRealWindow : public test::RealWindow {
- protected:
-  void key(const std::string& keys) { RealWindow::key(keys, 1500); }
-};
+// Each key takes effect before the next: RealWindow waits for the window's
+// answer after it.
+class ShellRealWindow : public test::RealWindow {};
 
 TEST_F(ShellRealWindow, OpensDocxSavesDocxAndMarkdownAndKeepsTheRecentList) {
   const fs::path report = home / "docs" / "report.docx";
@@ -349,7 +347,7 @@ class DialogLooks : public ShellRealWindow, public ::testing::WithParamInterface
   // The size once it is `want`, or what it is after 60 seconds.
   std::string size_becomes(const std::string& title, const std::string& want) {
     std::string got;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 120 * gui::testing::patience(); ++i) {
       got = window_size(title);
       if (got == want) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -10,6 +10,8 @@
 
 #include "shared/gui/tests/xvfb_outside.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/gui/tests/xvfb_windows.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
 
@@ -66,19 +68,24 @@ TEST(XvfbPages, TypingGivesGermanQuotesAndCopyOffersHtml) {
   std::filesystem::remove(ready);
   pid_t demo = spawn({VANTREL_PAGE_DEMO, "--type", out.string()}, display_env(x));
   ASSERT_GT(demo, 0);
-  for (int i = 0; i < 600 && !std::filesystem::exists(ready); ++i)
+  for (int i = 0; i < 600 * patience() && !std::filesystem::exists(ready); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(std::filesystem::exists(ready)) << "the window did not come up";
   // On a loaded machine the window may be drawn before the server maps it;
   // keys sent before then go to the root window.
   ASSERT_TRUE(wait_for_window_of(x.display, demo, 60)) << "the window was never mapped";
+  auto found = on_display(x.display, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(demo)});
+  ASSERT_TRUE(found && !found->out.empty());
+  const Window window = std::stoul(found->out.substr(0, found->out.find('\n')));
+  // Until the window has taken what was sent and drawn the frame after it.
+  const auto answering = [&] { ASSERT_TRUE(wait_until_answering(x.display, window)) << "the window does not answer"; };
   // No window manager runs: the keyboard follows the pointer, so the pointer
   // goes onto the page before typing.
   run_tool(x.display, {"xdotool", "mousemove", "550", "380"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  answering();
   run_tool(x.display, {"xdotool", "type", "--delay", "30", "Er sagte \"Hallo\" und ging."});
   run_tool(x.display, {"xdotool", "key", "ctrl+a", "ctrl+c"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  answering();  // the copy is offered once the keys were taken
   std::string targets, html;
   if (on_path("xclip")) {
     auto read = [&](const char* t, std::string& into) {

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <thread>
 
+#include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/ui/tests/support.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace vantrel_ui {
 namespace {
@@ -31,10 +33,18 @@ void shoot(gui::testing::Xvfb& x, const char* program, const char* title, const 
   fs::path log = png;
   log.replace_extension(".log");
   env.push_back("LOG=" + log.string());
+  // A sheet that opens a drop-down clicks through xdotool of its own and
+  // then writes this file.
+  fs::path done = png;
+  done.replace_extension(".done");
+  fs::remove(done);
+  env.push_back("SHEET_DONE=" + done.string());
+  const bool clicks = panel == "table" || panel == "page-color" || panel == "font-color";
   // Under load a window now and then stays unmapped for good while its
   // program idles; such a start is given up after a minute and repeated.
   pid_t pid = -1;
   bool shown = false;
+  std::string window;
   for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
     if (pid > 0) {
       kill(pid, SIGKILL);
@@ -47,15 +57,23 @@ void shoot(gui::testing::Xvfb& x, const char* program, const char* title, const 
       platform::RunOptions o;
       o.extra_env = {{"DISPLAY", x.display}};
       if (auto r = platform::run_program({"xdotool", "search", "--onlyvisible", "--name", std::string("^") + title + "$"}, o))
-        shown = !r->out.empty();
+        if ((shown = !r->out.empty())) window = r->out.substr(0, r->out.find('\n'));
       if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
   EXPECT_TRUE(shown) << panel << "\n" << platform::read_file(log, 1 << 20).value_or("");
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  // The picture once the program has drawn its frames and the screen holds
+  // still (a list fading or sliding in).
+  if (shown) {
+    if (clicks) EXPECT_TRUE(gui::testing::wait_for_file(done, 60)) << panel << ": the sheet's click did not end";
+    EXPECT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << panel << ": no answer";
+    const auto g = gui::testing::window_geometry(window, env);
+    EXPECT_TRUE(gui::testing::screen_at_rest(x.display, g.x, g.y, g.w, g.h)) << panel << ": never still";
+  }
   platform::RunOptions o;
   o.extra_env = {{"DISPLAY", x.display}};
   (void)platform::run_program({"import", "-window", "root", png.string()}, o);
+  fs::remove(done);
   kill(pid, SIGKILL);
   gui::testing::wait_for(pid, 10);
   EXPECT_TRUE(fs::exists(png));

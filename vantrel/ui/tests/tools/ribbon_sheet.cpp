@@ -62,7 +62,8 @@ struct Sheet : gui::App {
         const std::string cmd = "(xdotool search --sync --onlyvisible --name '^Vantrel ribbon$' mousemove --window %1 " +
                                 std::to_string(int(c.x)) + " " + std::to_string(int(c.y)) +
                                 " sleep 0.3 click 1 sleep 0.5 mousemove --window %1 " + std::to_string(int(then.x)) +
-                                " " + std::to_string(int(then.y)) + ") >/dev/null 2>&1 &";
+                                " " + std::to_string(int(then.y)) +
+                                "; [ -z \"$SHEET_DONE\" ] || echo done > \"$SHEET_DONE\") >/dev/null 2>&1 &";
         (void)std::system(cmd.c_str());
       }
     }
