@@ -702,6 +702,9 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     y += height;
   }
 
+  // The carets hold the advances now.
+  std::vector<float>().swap(adv);
+
   // Alignment needs the widest row when there is no wrap width.
   float box = job.align_about_origin ? 0.f : wrap ? job.wrap_width : widest;
   for (std::size_t r = 0; r < g.rows.size(); ++r) {

@@ -438,6 +438,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
                              row->rect.max.y - 0.22f * row->rect.height()});
     sum += gap;
   }
+  out.galley.reset();  // not beside the new one
   out.galley = lay(job);
   return out;
 }
