@@ -32,7 +32,7 @@ std::optional<gui::FontData> interface_face(int weight) {
     auto bytes = platform::read_file(best->path, gui::kMaxFontFileBytes);
     if (!bytes) continue;
     gui::FontData d;
-    d.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes->begin(), bytes->end());
+    d.bytes = gui::font_bytes(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
     d.index = best->index;
     d.weight = best->weight;
     return d;
@@ -151,7 +151,7 @@ FamilyChoice FontCache::family_for(std::uint64_t pass, std::string_view font, bo
   auto& bytes = bytes_by_file_[face->data.get()];
   if (!bytes.second) {
     bytes.first = face->data;
-    bytes.second = std::make_shared<const std::vector<std::uint8_t>>(face->data->bytes.begin(), face->data->bytes.end());
+    bytes.second = gui::font_bytes(std::vector<std::uint8_t>(face->data->bytes.begin(), face->data->bytes.end()));
   }
   gui::FontData data;
   data.bytes = bytes.second;

@@ -105,7 +105,7 @@ class FontCache {
   std::shared_ptr<CatalogSlot> slot_ = std::make_shared<CatalogSlot>();
   std::unordered_map<std::string, Registered> families_;
   // Font bytes handed to the toolkit, by the catalogue's data of the file.
-  std::unordered_map<const void*, std::pair<lumivo_model::FontData, std::shared_ptr<const std::vector<std::uint8_t>>>>
+  std::unordered_map<const void*, std::pair<lumivo_model::FontData, gui::FontBytes>>
       bytes_by_file_;
   gui::FontDefinitions defs_;
   bool changed_ = false;

@@ -23,9 +23,9 @@ struct FamilyFiles {
 constexpr FamilyFiles kHankenFamilies[] = {
     {kHanken, 400}, {kHankenSemibold, 600}, {kHankenBold, 700}, {kHankenExtrabold, 800}};
 
-std::shared_ptr<const std::vector<std::uint8_t>> file_bytes(std::string_view name) {
+gui::FontBytes file_bytes(std::string_view name) {
   for (const EmbeddedFont& f : embedded_fonts())
-    if (f.name == name) return std::make_shared<const std::vector<std::uint8_t>>(f.bytes.begin(), f.bytes.end());
+    if (f.name == name) return gui::font_bytes(std::vector<std::uint8_t>(f.bytes.begin(), f.bytes.end()));
   return nullptr;
 }
 

@@ -1,6 +1,10 @@
 #include "shared/gui/fonts.hpp"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -47,7 +51,7 @@ platform::Result<std::vector<std::uint8_t>> read_font_file(const std::string& pa
 // font set's scan runs on a worker, so the store takes a lock.
 struct ByteStore {
   std::mutex mutex;
-  std::unordered_map<std::string, std::weak_ptr<const std::vector<std::uint8_t>>> files;
+  std::unordered_map<std::string, std::weak_ptr<const FontFileBytes>> files;
 };
 
 ByteStore& byte_store() {
@@ -82,6 +86,36 @@ bool face_has_char(const FontFace& f, char32_t cp) { return FT_Get_Char_Index(f.
 std::span<const std::uint8_t> face_data(const FontFace& f) { return f.data; }
 FontBytes face_bytes(const FontFace& f) { return f.bytes; }
 
+FontFileBytes::~FontFileBytes() {
+  if (mapped_) ::munmap(const_cast<std::uint8_t*>(span_.data()), span_.size());
+}
+
+std::shared_ptr<const FontFileBytes> FontFileBytes::map(const std::string& path, std::size_t max_size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || std::size_t(st.st_size) > max_size) {
+    ::close(fd);
+    return nullptr;
+  }
+  const std::size_t size = std::size_t(st.st_size);
+  void* addr = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (addr == MAP_FAILED) return nullptr;
+  std::shared_ptr<FontFileBytes> out(new FontFileBytes);
+  out->span_ = {static_cast<const std::uint8_t*>(addr), size};
+  out->mapped_ = true;
+  return out;
+}
+
+std::shared_ptr<const FontFileBytes> FontFileBytes::borrow(std::span<const std::uint8_t> lasting) {
+  std::shared_ptr<FontFileBytes> out(new FontFileBytes);
+  out->span_ = lasting;
+  return out;
+}
+
+FontBytes font_bytes(std::vector<std::uint8_t> data) { return std::make_shared<const FontFileBytes>(std::move(data)); }
+
 FontBytes font_file_bytes(const std::string& path) {
   ByteStore& store = byte_store();
   {
@@ -89,12 +123,15 @@ FontBytes font_file_bytes(const std::string& path) {
     if (auto it = store.files.find(path); it != store.files.end())
       if (FontBytes held = it->second.lock()) return held;
   }
-  // Read outside the lock; two first readers of one file keep the first.
-  auto data = read_font_file(path);
-  if (!data || data->empty()) return nullptr;
-  FontBytes fresh = std::make_shared<const std::vector<std::uint8_t>>(std::move(*data));
+  // Mapped outside the lock; two first readers of one file keep the first.
+  FontBytes fresh = FontFileBytes::map(path, kMaxFontFileBytes);
+  if (!fresh) {
+    auto data = read_font_file(path);  // a file that cannot be mapped
+    if (!data || data->empty()) return nullptr;
+    fresh = font_bytes(std::move(*data));
+  }
   std::lock_guard lock(store.mutex);
-  std::weak_ptr<const std::vector<std::uint8_t>>& slot = store.files[path];
+  std::weak_ptr<const FontFileBytes>& slot = store.files[path];
   if (FontBytes held = slot.lock()) return held;
   slot = fresh;
   // Paths whose bytes nobody holds any more are dropped as the store grows.
@@ -128,7 +165,7 @@ platform::Result<FontFace*> FontSystem::load(FontBytes data, int index, int weig
     return platform::fail(platform::ErrorKind::TooLarge, "The font file is too large.");
   auto face = std::make_unique<FontFace>();
   face->bytes = std::move(data);
-  face->data = std::span<const std::uint8_t>(*face->bytes);
+  face->data = face->bytes->span();
   if (FT_New_Memory_Face(static_cast<FT_Library>(ft_library_), face->data.data(),
                          FT_Long(face->data.size()), index, &face->ft) != 0 ||
       !FT_IS_SCALABLE(face->ft))
@@ -169,7 +206,7 @@ platform::Result<FontFace*> FontSystem::load(FontBytes data, int index, int weig
 platform::Result<void> FontSystem::add_font_data(const std::string& family,
                                                  std::vector<std::uint8_t> data, int weight,
                                                  bool italic) {
-  auto face = load(std::make_shared<const std::vector<std::uint8_t>>(std::move(data)), 0, weight, italic, family);
+  auto face = load(font_bytes(std::move(data)), 0, weight, italic, family);
   if (!face) return std::unexpected(face.error());
   families_[family].faces.push_back(*face);
   system_misses_.clear();

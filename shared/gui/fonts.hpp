@@ -65,7 +65,36 @@ std::vector<SystemFaceFile> system_family_faces(const std::string& fontconfig_fa
 // Largest font file we read, so a damaged or hostile file cannot take memory.
 inline constexpr std::size_t kMaxFontFileBytes = 64u << 20;
 
-using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+// A font file's bytes, read-only: mapped from the file, so that only the
+// pages the faces read take memory, or held in memory.
+class FontFileBytes {
+ public:
+  explicit FontFileBytes(std::vector<std::uint8_t> held) : held_(std::move(held)), span_(held_) {}
+  FontFileBytes(const FontFileBytes&) = delete;
+  FontFileBytes& operator=(const FontFileBytes&) = delete;
+  ~FontFileBytes();
+  // The file mapped; none when it cannot be opened or mapped.
+  static std::shared_ptr<const FontFileBytes> map(const std::string& path, std::size_t max_size);
+  // Bytes that last as long as the program (linked into it), not copied.
+  static std::shared_ptr<const FontFileBytes> borrow(std::span<const std::uint8_t> lasting);
+
+  const std::uint8_t* data() const { return span_.data(); }
+  std::size_t size() const { return span_.size(); }
+  bool empty() const { return span_.empty(); }
+  const std::uint8_t* begin() const { return span_.data(); }
+  const std::uint8_t* end() const { return span_.data() + span_.size(); }
+  std::span<const std::uint8_t> span() const { return span_; }
+
+ private:
+  FontFileBytes() = default;
+  std::vector<std::uint8_t> held_;
+  std::span<const std::uint8_t> span_;
+  bool mapped_ = false;
+};
+
+using FontBytes = std::shared_ptr<const FontFileBytes>;
+// Bytes made in memory (embedded fonts, tests).
+FontBytes font_bytes(std::vector<std::uint8_t> data);
 
 // The bytes of a font file, read once per process: while anyone (a face, a
 // font set, a PDF export) still holds them, asking for the same path again

@@ -166,19 +166,23 @@ bool unshaped(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 bool is_space(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0 || cp == 0x2009; }
 
+// Characters a run is shaped at most at once.
+constexpr std::size_t kShapeChunk = 4096;
+
+// Kept small: a layout holds one per character.
+constexpr std::uint32_t kNoSection = std::uint32_t(-1);
 struct CharInfo {
-  const TextFormat* fmt = nullptr;
-  const LayoutSection* section = nullptr;  // none: the job's default format
-  ResolvedFace face;
+  std::uint32_t section = kNoSection;  // into the job's sections; none: its default format
+  std::uint16_t face = 0;              // into the layout's faces; 0: none
+  std::uint8_t synthetic = 0;          // 1: bold, 2: italic
   float advance = 0;
 };
 
+// Its face is its cluster's (a run is shaped in one face).
 struct ShapedGlyph {
-  const FontFace* face;
   std::uint32_t gid;
   std::uint32_t cluster;
   float dx, dy;  // from the pen position of the cluster's first character
-  bool sb, si;
 };
 
 // ICU works in UTF-16; these map its offsets back to scalar indices.
@@ -248,7 +252,34 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   // Formats per character, and the space before a section's first character.
   std::vector<CharInfo> ch(n);
   std::vector<float> lead(n, 0.f);
-  auto is_box = [&](std::size_t i) { return ch[i].section && ch[i].section->box_width.has_value(); };
+  // The faces the characters use, each once (a layout uses a handful).
+  std::vector<const FontFace*> face_table{nullptr};
+  std::size_t last_face = 0;
+  auto set_face = [&](std::size_t i, const ResolvedFace& r) {
+    std::size_t k = r.face == face_table[last_face] ? last_face : 0;
+    if (r.face && k == 0) {
+      k = face_table.size();
+      while (--k > 0 && face_table[k] != r.face) {
+      }
+      if (k == 0 && face_table.size() <= 0xFFFF) {
+        k = face_table.size();
+        face_table.push_back(r.face);
+      }
+    }
+    last_face = k;
+    ch[i].face = std::uint16_t(k);
+    ch[i].synthetic = std::uint8_t((r.synthetic_bold ? 1 : 0) | (r.synthetic_italic ? 2 : 0));
+  };
+  auto face_at = [&](std::size_t i) { return face_table[ch[i].face]; };
+  auto resolved = [&](std::size_t i) {
+    return ResolvedFace{face_table[ch[i].face], (ch[i].synthetic & 1) != 0, (ch[i].synthetic & 2) != 0};
+  };
+  auto fmt = [&](std::size_t i) -> const TextFormat& {
+    return ch[i].section == kNoSection ? job.default_format : job.sections[ch[i].section].format;
+  };
+  auto is_box = [&](std::size_t i) {
+    return ch[i].section != kNoSection && job.sections[ch[i].section].box_width.has_value();
+  };
   {
     // Sections one after the other (as append makes them) are walked along
     // with the text; others are searched for every character.
@@ -258,7 +289,6 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
                 (k == 0 || job.sections[k - 1].byte_end <= job.sections[k].byte_start);
     std::size_t byte = 0, next = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const TextFormat* f = &job.default_format;
       const LayoutSection* in = nullptr;
       if (ordered) {
         while (next < job.sections.size() && job.sections[next].byte_end <= byte) ++next;
@@ -271,52 +301,50 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
           }
       }
       if (in) {
-        f = &in->format;
-        ch[i].section = in;
+        ch[i].section = std::uint32_t(in - job.sections.data());
         if (byte == in->byte_start) lead[i] = in->leading_space;
       }
-      ch[i].fmt = f;
       char32_t tmp;
       byte += decode(job.text, byte, tmp);
     }
   }
   // Faces per character; marks and joiners stay with the face of what they attach to.
   for (std::size_t i = 0; i < n; ++i) {
-    const TextFormat& f = *ch[i].fmt;
-    if (i > 0 && joins_previous(cps[i]) && ch[i - 1].fmt == ch[i].fmt && ch[i - 1].face.face &&
-        (cps[i] == 0x200D || (cps[i] >= 0xFE00 && cps[i] <= 0xFE0F) || face_has_char(*ch[i - 1].face.face, cps[i]))) {
-      ch[i].face = ch[i - 1].face;
+    const TextFormat& f = fmt(i);
+    if (i > 0 && joins_previous(cps[i]) && ch[i - 1].section == ch[i].section && face_at(i - 1) &&
+        (cps[i] == 0x200D || (cps[i] >= 0xFE00 && cps[i] <= 0xFE0F) || face_has_char(*face_at(i - 1), cps[i]))) {
+      set_face(i, resolved(i - 1));
       continue;
     }
     // Such a character takes the face of the one before it in the same
     // format, else the run's own font: another face would only bring its
     // own height into the row.
     if (invisible_format(cps[i]) && !is_box(i)) {
-      if (i > 0 && ch[i - 1].fmt == ch[i].fmt && ch[i - 1].face.face && !is_box(i - 1)) {
-        ch[i].face = ch[i - 1].face;
+      if (i > 0 && ch[i - 1].section == ch[i].section && face_at(i - 1) && !is_box(i - 1)) {
+        set_face(i, resolved(i - 1));
         continue;
       }
       const ResolvedFace own = fonts.primary(f.family, f.bold, f.italic);
       if (own.face) {
-        ch[i].face = own;
+        set_face(i, own);
         continue;
       }
     }
     // A box draws nothing; its face only gives the row its metrics. A soft
     // hyphen takes the face that draws the run's hyphen.
-    ch[i].face = is_box(i) ? fonts.primary(f.family, f.bold, f.italic)
-                           : fonts.resolve(f.family, f.bold, f.italic, cps[i] == kSoftHyphen ? U'-' : cps[i]);
+    set_face(i, is_box(i) ? fonts.primary(f.family, f.bold, f.italic)
+                          : fonts.resolve(f.family, f.bold, f.italic, cps[i] == kSoftHyphen ? U'-' : cps[i]));
   }
   // A no-break space the font lacks is that font's own space (shaped as one,
   // still unbreakable): another face would change the row's width and height.
   std::u32string shaped_cps;
   for (std::size_t i = 0; i < n; ++i) {
     if (cps[i] != 0xA0 && cps[i] != 0x202F) continue;
-    const ResolvedFace own = fonts.primary(ch[i].fmt->family, ch[i].fmt->bold, ch[i].fmt->italic);
+    const ResolvedFace own = fonts.primary(fmt(i).family, fmt(i).bold, fmt(i).italic);
     if (!own.face || face_has_char(*own.face, cps[i]) || !face_has_char(*own.face, U' ')) continue;
     if (shaped_cps.empty()) shaped_cps = cps;
     shaped_cps[i] = U' ';
-    ch[i].face = own;
+    set_face(i, own);
   }
   const std::u32string& shape_cps = shaped_cps.empty() ? cps : shaped_cps;
   // Directional levels; none for text without right-to-left characters,
@@ -324,14 +352,19 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   const std::vector<std::uint8_t> levels = platform::bidi_levels(cps);
   auto rtl = [&](std::size_t i) { return !levels.empty() && (levels[i] & 1) != 0; };
 
-  std::vector<std::uint32_t> u16map;
-  icu::UnicodeString us = to_icu(cps, u16map);
-  g.caret_stop = boundaries(us, u16map, n, false);
-  std::vector<bool> hard(n + 1, false);
-  std::vector<bool> line_ok = boundaries(us, u16map, n, true, &hard);
+  std::vector<bool> line_ok;
+  {
+    // ICU's copy of the text goes before the shaping starts.
+    std::vector<std::uint32_t> u16map;
+    icu::UnicodeString us = to_icu(cps, u16map);
+    g.caret_stop = boundaries(us, u16map, n, false);
+    std::vector<bool> hard(n + 1, false);
+    line_ok = boundaries(us, u16map, n, true, &hard);
+  }
 
   // Shape runs of one format and face, never across a line feed.
   std::vector<ShapedGlyph> glyphs;
+  glyphs.reserve(n);
   // One buffer per thread, reused: creating one per layout shows in profiles.
   thread_local std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), &hb_buffer_destroy);
   hb_buffer_t* buf = buffer.get();
@@ -340,17 +373,17 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   auto soft_hyphen = [&](std::size_t i) { return cps[i] == kSoftHyphen && !is_box(i); };
   if (std::find(cps.begin(), cps.end(), kSoftHyphen) != cps.end()) hyphen.resize(n, {0u, 0.f});
   for (std::size_t i = 0; i < n && !hyphen.empty(); ++i) {
-    const FontFace* face = ch[i].face.face;
+    const FontFace* face = face_at(i);
     hb_codepoint_t gid = 0;
     if (!soft_hyphen(i) || !face || face->upem == 0 || !hb_font_get_nominal_glyph(face->hb, '-', &gid)) continue;
-    const TextFormat& f = *ch[i].fmt;
+    const TextFormat& f = fmt(i);
     float a = float(hb_font_get_glyph_h_advance(face->hb, gid)) * f.size / float(face->upem);
-    if (ch[i].face.synthetic_bold && a > 0) a += f.size * 0.04f;
+    if (resolved(i).synthetic_bold && a > 0) a += f.size * 0.04f;
     hyphen[i] = {gid, a + f.letter_spacing};
   }
   for (std::size_t i = 0; i < n;) {
     if (is_box(i)) {
-      ch[i].advance = std::max(0.f, *ch[i].section->box_width);
+      ch[i].advance = std::max(0.f, *job.sections[ch[i].section].box_width);
       ++i;
       continue;
     }
@@ -359,13 +392,13 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       ++i;
       continue;
     }
-    if (unshaped(cps[i]) || !ch[i].face.face) {
-      if (cps[i] == '\t' && ch[i].face.face) {
+    if (unshaped(cps[i]) || !face_at(i)) {
+      if (cps[i] == '\t' && face_at(i)) {
         // Four spaces of the tab's font.
-        const FontFace* face = ch[i].face.face;
+        const FontFace* face = face_at(i);
         hb_codepoint_t space = 0;
         if (hb_font_get_nominal_glyph(face->hb, ' ', &space))
-          ch[i].advance = 4.f * float(hb_font_get_glyph_h_advance(face->hb, space)) * ch[i].fmt->size / float(face->upem);
+          ch[i].advance = 4.f * float(hb_font_get_glyph_h_advance(face->hb, space)) * fmt(i).size / float(face->upem);
       }
       ++i;
       continue;
@@ -375,13 +408,22 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     // (an Arabic word beside a Hebrew one in the same face).
     int script = 0;
     if (rtl(i)) platform::script_changes(script, cps[i]);
-    while (j < n && !unshaped(cps[j]) && !is_box(j) && lead[j] == 0 && ch[j].fmt == ch[i].fmt && ch[j].face.face == ch[i].face.face &&
-           ch[j].face.synthetic_bold == ch[i].face.synthetic_bold &&
-           ch[j].face.synthetic_italic == ch[i].face.synthetic_italic &&
+    while (j < n && !unshaped(cps[j]) && !is_box(j) && lead[j] == 0 && ch[j].section == ch[i].section && ch[j].face == ch[i].face &&
+           ch[j].synthetic == ch[i].synthetic &&
            (levels.empty() || (levels[j] == levels[i] && !(rtl(i) && platform::script_changes(script, cps[j])))))
       ++j;
-    const FontFace* face = ch[i].face.face;
-    const TextFormat& f = *ch[i].fmt;
+    if (j - i > kShapeChunk) {
+      // A long run goes to the shaper in pieces cut after a space, so that
+      // the shaper's buffers stay small whatever the line's length.
+      std::size_t cut = 0;
+      for (std::size_t k = i + kShapeChunk; k > i + kShapeChunk / 2 && !cut; --k)
+        if (cps[k - 1] == U' ' && g.caret_stop[k]) cut = k;
+      for (std::size_t k = i + kShapeChunk; k > i + 1 && !cut; --k)
+        if (g.caret_stop[k]) cut = k;
+      if (cut) j = cut;
+    }
+    const FontFace* face = face_at(i);
+    const TextFormat& f = fmt(i);
     float scale = f.size / float(face->upem);
     hb_buffer_clear_contents(buf);
     hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(shape_cps.data()), int(n), unsigned(i), int(j - i));
@@ -406,9 +448,9 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       // without it, but leaves no glyph of its own.
       if (soft_hyphen(cl)) continue;
       float adv = float(pos[k].x_advance) * scale;
-      if (ch[i].face.synthetic_bold && adv > 0) adv += f.size * 0.04f;
-      glyphs.push_back({face, info[k].codepoint, cl, pen_in_cluster + float(pos[k].x_offset) * scale,
-                        float(pos[k].y_offset) * scale, ch[i].face.synthetic_bold, ch[i].face.synthetic_italic});
+      if (resolved(i).synthetic_bold && adv > 0) adv += f.size * 0.04f;
+      glyphs.push_back({info[k].codepoint, cl, pen_in_cluster + float(pos[k].x_offset) * scale,
+                        float(pos[k].y_offset) * scale});
       ch[cl].advance += adv;
       pen_in_cluster += adv;
     }
@@ -427,7 +469,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   cluster_start[n] = true;
   for (const ShapedGlyph& sg : glyphs) cluster_start[sg.cluster] = true;
   for (std::size_t i = 0; i < n; ++i)
-    if (unshaped(cps[i]) || soft_hyphen(i) || is_box(i) || !ch[i].face.face || (i > 0 && ch[i].fmt != ch[i - 1].fmt))
+    if (unshaped(cps[i]) || soft_hyphen(i) || is_box(i) || !face_at(i) || (i > 0 && ch[i].section != ch[i - 1].section))
       cluster_start[i] = true;
   for (std::size_t i = 0; i < n;) {
     std::size_t end = i + 1;
@@ -438,7 +480,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     float share = ch[i].advance / float(stops);
     for (std::size_t k = i; k < end; ++k)
       if (k == i || g.caret_stop[k])
-        adv[k] = share + (cps[k] != '\n' && !is_box(k) ? ch[k].fmt->letter_spacing : 0.f);
+        adv[k] = share + (cps[k] != '\n' && !is_box(k) ? fmt(k).letter_spacing : 0.f);
     i = end;
   }
   for (std::size_t i = 0; i < n; ++i)
@@ -463,12 +505,12 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     }
   }
   auto italic_room = [&](std::size_t i) {
-    const FontFace* face = ch[i].face.face;
+    const FontFace* face = face_at(i);
     if (!job.italics_keep_room || !face || !ends_text[i]) return 0.f;
     // Slanted by the toolkit, or a face that is italic itself.
-    if (!ch[i].fmt->italic && !face->italic && !(face->ft && (face->ft->style_flags & FT_STYLE_FLAG_ITALIC)))
+    if (!fmt(i).italic && !face->italic && !(face->ft && (face->ft->style_flags & FT_STYLE_FLAG_ITALIC)))
       return 0.f;
-    const FontMetrics m = font_metrics(*face, ch[i].fmt->size);
+    const FontMetrics m = font_metrics(*face, fmt(i).size);
     return (m.ascent + m.descent) / 12;
   };
   {
@@ -513,10 +555,9 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     const RowSpan& sp = spans[r];
     if (sp.newline || sp.end == sp.start || !soft_hyphen(sp.end - 1)) continue;
     const std::size_t i = sp.end - 1;
-    if (!ch[i].face.face || hyphen[i].first == 0) continue;
+    if (!face_at(i) || hyphen[i].first == 0) continue;
     adv[i] = hyphen[i].second;
-    ShapedGlyph sg{ch[i].face.face, hyphen[i].first, std::uint32_t(i), 0, 0, ch[i].face.synthetic_bold,
-                   ch[i].face.synthetic_italic};
+    ShapedGlyph sg{hyphen[i].first, std::uint32_t(i), 0, 0};
     glyphs.insert(std::upper_bound(glyphs.begin(), glyphs.end(), sg,
                                    [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.cluster < b.cluster; }),
                   sg);
@@ -531,7 +572,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       LayoutJob e;
       e.default_format = job.default_format;
       e.align = job.align;
-      const TextFormat& last_fmt = n ? *ch[0].fmt : job.default_format;
+      const TextFormat& last_fmt = n ? fmt(0) : job.default_format;
       LayoutJob probe;
       probe.default_format = last_fmt;
       probe.text = "\xE2\x80\xA6";
@@ -550,7 +591,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       e.text = job.text.substr(0, kb);
       for (const auto& s : job.sections)
         if (s.byte_start < kb) e.sections.push_back({s.byte_start, std::min(s.byte_end, kb), s.format});
-      const TextFormat& tail = keep > 0 ? *ch[keep - 1].fmt : last_fmt;
+      const TextFormat& tail = keep > 0 ? fmt(keep - 1) : last_fmt;
       e.append("\xE2\x80\xA6", tail);
       Galley out = layout(fonts, e);
       out.elided = true;
@@ -595,13 +636,13 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     bool any = false;
     for (std::size_t i = sp.start; i < sp.end; ++i)
       if (job.blanks_raise_rows || (cps[i] != ' ' && cps[i] != '\t')) {
-        account(*ch[i].fmt, ch[i].face.face);
+        account(fmt(i), face_at(i));
         any = true;
       }
     if (!any)
-      for (std::size_t i = sp.start; i < sp.end; ++i) account(*ch[i].fmt, ch[i].face.face);
+      for (std::size_t i = sp.start; i < sp.end; ++i) account(fmt(i), face_at(i));
     if (sp.start == sp.end) {
-      const TextFormat& f = sp.start < n ? *ch[sp.start].fmt : (n ? *ch[n - 1].fmt : job.default_format);
+      const TextFormat& f = sp.start < n ? fmt(sp.start) : (n ? fmt(n - 1) : job.default_format);
       account(f, fonts.primary(f.family, f.bold, f.italic).face);
     }
     if (!set_heights) height = std::max(height, asc + desc);
@@ -661,6 +702,9 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     y += height;
   }
 
+  // The carets hold the advances now.
+  std::vector<float>().swap(adv);
+
   // Alignment needs the widest row when there is no wrap width.
   float box = job.align_about_origin ? 0.f : wrap ? job.wrap_width : widest;
   for (std::size_t r = 0; r < g.rows.size(); ++r) {
@@ -717,21 +761,32 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     if (!rtl(i) || soft_hyphen(i)) return cell_left[r][k] + lead[i];
     return cell_left[r][k] + cell_of(row, k) - lead[i] - ch[i].advance;
   };
+  {
+    // Each row's glyphs in one allocation of the size it needs.
+    std::vector<std::size_t> per_row(g.rows.size(), 0);
+    std::size_t rr = 0;
+    for (const ShapedGlyph& sg : glyphs) {
+      while (rr + 1 < g.rows.size() && sg.cluster >= g.rows[rr].char_end) ++rr;
+      if (rr < per_row.size()) ++per_row[rr];
+    }
+    for (std::size_t k = 0; k < per_row.size(); ++k) g.rows[k].glyphs.reserve(per_row[k]);
+  }
   std::size_t r = 0;  // glyphs come in character order
   for (const ShapedGlyph& sg : glyphs) {
     while (r + 1 < g.rows.size() && sg.cluster >= g.rows[r].char_end) ++r;
     GalleyRow& row = g.rows[r];
     if (sg.cluster < row.char_start || sg.cluster >= row.char_end) continue;
-    const TextFormat& f = *ch[sg.cluster].fmt;
+    const TextFormat& f = fmt(sg.cluster);
+    const ResolvedFace face = resolved(sg.cluster);
     PlacedGlyph pg;
-    pg.face = sg.face;
+    pg.face = face.face;
     pg.glyph_id = sg.gid;
-    pg.pos = {glyph_x(r, sg.cluster) + sg.dx, own_baseline(row, f, sg.face) - f.baseline_offset - sg.dy};
+    pg.pos = {glyph_x(r, sg.cluster) + sg.dx, own_baseline(row, f, face.face) - f.baseline_offset - sg.dy};
     pg.size = f.size;
     pg.color = f.color;
     pg.char_index = sg.cluster;
-    pg.synthetic_bold = sg.sb;
-    pg.synthetic_italic = sg.si;
+    pg.synthetic_bold = face.synthetic_bold;
+    pg.synthetic_italic = face.synthetic_italic;
     row.glyphs.push_back(pg);
   }
   // Decorations, one rectangle per run of equal format in a row (in visual
@@ -754,21 +809,21 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
       if (order.empty()) {
         i = row.char_start + v;
         std::size_t j = i + 1;
-        while (j < row.char_end && ch[j].fmt == ch[i].fmt) ++j;
+        while (j < row.char_end && ch[j].section == ch[i].section) ++j;
         x0 = row.carets[i - row.char_start];
         x1 = row.carets[j - row.char_start];
         v = j - row.char_start;
       } else {
         i = row.char_start + order[v];
         std::tie(x0, x1) = span_of(order[v]);
-        for (++v; v < len && ch[row.char_start + order[v]].fmt == ch[i].fmt; ++v) x1 = span_of(order[v]).second;
+        for (++v; v < len && ch[row.char_start + order[v]].section == ch[i].section; ++v) x1 = span_of(order[v]).second;
       }
-      const TextFormat& f = *ch[i].fmt;
+      const TextFormat& f = fmt(i);
       if (f.background)
         g.decorations.push_back({{{x0, row.rect.min.y}, {x1, row.rect.max.y}}, *f.background, TextDecoration::Kind::Background});
-      if ((f.underline || f.strikethrough) && ch[i].face.face) {
-        FontMetrics m = font_metrics(*ch[i].face.face, f.size);
-        float base = own_baseline(row, f, ch[i].face.face) - f.baseline_offset;
+      if ((f.underline || f.strikethrough) && face_at(i)) {
+        FontMetrics m = font_metrics(*face_at(i), f.size);
+        float base = own_baseline(row, f, face_at(i)) - f.baseline_offset;
         if (f.underline) {
           float t = f.underline_width > 0 ? f.underline_width : m.underline_thickness;
           g.decorations.push_back({{{x0, base + m.underline_offset - t * 0.5f}, {x1, base + m.underline_offset + t * 0.5f}},

@@ -118,16 +118,18 @@ struct LayoutJob {
   std::uint64_t hash() const;
 };
 
+// A galley holds one per glyph, so it is kept to 32 bytes.
 struct PlacedGlyph {
   const FontFace* face = nullptr;
-  std::uint32_t glyph_id = 0;
   Vec2 pos;           // pen position on the baseline, galley coordinates
   float size = 0;     // pixels
   Color32 color;
   std::uint32_t char_index = 0;  // first character of its cluster
-  bool synthetic_bold = false;
-  bool synthetic_italic = false;
+  std::uint32_t glyph_id : 30 = 0;  // fonts have at most 65,535 glyphs
+  bool synthetic_bold : 1 = false;
+  bool synthetic_italic : 1 = false;
 };
+static_assert(sizeof(PlacedGlyph) <= 32);
 
 struct TextDecoration {
   Rect rect;

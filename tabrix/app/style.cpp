@@ -145,7 +145,7 @@ void install_interface_fonts(gui::Context& ctx) {
       continue;
     }
     gui::FontData fd;
-    fd.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes->begin(), bytes->end());
+    fd.bytes = gui::font_bytes(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
     fd.index = faces.indexes[i];
     fd.weight = kFaceWishes[i].weight;
     fd.italic = kFaceWishes[i].italic;

@@ -48,8 +48,8 @@ void find_misspelled(DocApp& app, gui::Context& ctx) {
   if (!d.fresh) return;
   vantrel_editor::SpellState& spell = app.spelling();
   d.fresh = false;
-  d.unavailable = !spell.engine;
-  if (!spell.engine || app.editor.story != vantrel_editor::Story::Body) return;
+  d.unavailable = !spell.ready_engine();
+  if (d.unavailable || app.editor.story != vantrel_editor::Story::Body) return;
   auto found = vantrel_editor::next_misspelled(spell, app.editor.document.body, d.from);
   if (!found) return;
   const auto& body = app.editor.document.body;

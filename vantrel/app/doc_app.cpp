@@ -312,7 +312,8 @@ std::string proofing_language(const DocApp& app) {
 vantrel_editor::SpellState& DocApp::spelling() {
   const std::string language = proofing_language(*this);
   if (spell_language != language) {
-    spell.engine = vantrel_editor::system_spell_engine(language);
+    spell.engine.reset();
+    spell.load_engine = [language] { return vantrel_editor::system_spell_engine(language); };
     spell.clear_cache();
     spell_language = language;
   }

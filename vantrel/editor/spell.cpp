@@ -4,8 +4,16 @@
 
 namespace vantrel_editor {
 
+SpellEngine* SpellState::ready_engine() {
+  if (!engine && load_engine) {
+    engine = load_engine();
+    load_engine = nullptr;
+  }
+  return engine.get();
+}
+
 void SpellState::learn_word(std::string_view word) {
-  if (engine && !word.empty()) engine->learn(word);
+  if (SpellEngine* e = ready_engine(); e && !word.empty()) e->learn(word);
   clear_cache();
 }
 
@@ -14,7 +22,8 @@ SpellRanges spelling_underlines(SpellState& state, std::string_view text) {
   auto it = state.cache.find(std::string(text));
   if (it == state.cache.end()) {
     if (state.cache.size() >= SpellState::kMaxEntries) state.cache.clear();
-    SpellRanges found = state.engine ? state.engine->misspelled(text) : SpellRanges{};
+    SpellEngine* e = state.ready_engine();
+    SpellRanges found = e ? e->misspelled(text) : SpellRanges{};
     it = state.cache.emplace(std::string(text), std::move(found)).first;
   }
   SpellRanges out;
@@ -29,8 +38,9 @@ SpellRanges spelling_underlines(SpellState& state, std::string_view text) {
 }
 
 std::vector<std::string> spelling_suggestions(SpellState& state, std::string_view word) {
-  if (!state.engine || word.empty()) return {};
-  return state.engine->suggestions(word);
+  SpellEngine* e = word.empty() ? nullptr : state.ready_engine();
+  if (!e) return {};
+  return e->suggestions(word);
 }
 
 std::optional<std::pair<vantrel_doc::DocPos, vantrel_doc::DocPos>> next_misspelled(

@@ -5,6 +5,7 @@
 // when its dictionary is missing, and then nothing is underlined).
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -41,7 +42,13 @@ struct SpellState {
   std::unordered_map<std::string, SpellRanges> cache;
   std::set<std::string> ignored;
   std::shared_ptr<SpellEngine> engine;
+  // Gives the engine when a word first needs it: a dictionary takes
+  // megabytes and a window with no words to check never loads one.
+  std::function<std::shared_ptr<SpellEngine>()> load_engine;
   static constexpr std::size_t kMaxEntries = 20000;
+
+  // The engine, loaded now if it is still to come; none without one.
+  SpellEngine* ready_engine();
 
   void ignore_word(std::string_view word) { ignored.emplace(word); }
   void clear_cache() { cache.clear(); }

@@ -33,13 +33,14 @@ namespace vantrel_layout {
 
 namespace {
 
-// Copied once per process however often a set is made.
+// Read where they are linked in (only the pages the faces touch take
+// memory); one holder per process however often a set is made.
 FontBytes embedded(const unsigned char* begin, const unsigned char* end) {
   static std::mutex mutex;
-  static std::map<const unsigned char*, FontBytes> copies;
+  static std::map<const unsigned char*, FontBytes> held;
   std::lock_guard lock(mutex);
-  FontBytes& bytes = copies[begin];
-  if (!bytes) bytes = std::make_shared<const std::vector<std::uint8_t>>(begin, end);
+  FontBytes& bytes = held[begin];
+  if (!bytes) bytes = gui::FontFileBytes::borrow({begin, std::size_t(end - begin)});
   return bytes;
 }
 

@@ -271,16 +271,34 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
       para_chars += run.char_len();
       continue;
     }
-    std::string text = run.text;
+    std::string field_text;
+    std::string_view text = run.text;
     std::size_t stored = run.char_len();
     if (run.field && numbers) {
-      text = std::to_string(*run.field == vantrel_doc::FieldKind::Page ? numbers->page : numbers->total);
+      field_text = std::to_string(*run.field == vantrel_doc::FieldKind::Page ? numbers->page : numbers->total);
+      text = field_text;
       out.fields.push_back({para_chars, stored, galley_chars, platform::char_count(text)});
     }
     para_chars += stored;
     if (text.empty()) continue;
-    std::u32string cps = platform::decode_utf8_lossy(text);
     const auto& fmt = run.format;
+    if (!fmt.caps && !fmt.small_caps && platform::is_valid_utf8(text)) {
+      // Text as it stands: pieces between tabs, without a copy of the run.
+      std::size_t i = 0;
+      while (i < text.size()) {
+        if (text[i] == '\t') {
+          tabs.push_back({galley_chars, job.sections.size()});
+          push("\t", look.format);
+          ++i;
+          continue;
+        }
+        const std::size_t j = std::min(text.find('\t', i), text.size());
+        push(text.substr(i, j - i), look.format);
+        i = j;
+      }
+      continue;
+    }
+    std::u32string cps = platform::decode_utf8_lossy(text);
     std::size_t i = 0;
     while (i < cps.size()) {
       if (cps[i] == U'\t') {
@@ -420,6 +438,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
                              row->rect.max.y - 0.22f * row->rect.height()});
     sum += gap;
   }
+  out.galley.reset();  // not beside the new one
   out.galley = lay(job);
   return out;
 }

@@ -13,10 +13,12 @@
 
 namespace gui {
 
+class FontFileBytes;
+
 struct FontFace {
   // FreeType and HarfBuzz read from it; shared with every other holder of
   // the same file's bytes.
-  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  std::shared_ptr<const FontFileBytes> bytes;
   std::span<const std::uint8_t> data;
   FT_Face ft = nullptr;
   hb_font_t* hb = nullptr;  // scaled to font units

@@ -683,9 +683,9 @@ TEST(Fonts, SystemFamilyFromFontconfig) {
 namespace gui {
 namespace {
 
-std::shared_ptr<const std::vector<std::uint8_t>> file_bytes(const char* path) {
+FontBytes file_bytes(const char* path) {
   std::ifstream in(path, std::ios::binary);
-  return std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return font_bytes(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 TEST(FontDefinitionsTest, OrderedFamiliesTakeTheFirstFontWithTheCharacter) {
@@ -716,7 +716,7 @@ TEST(FontDefinitionsTest, OrderedFamiliesTakeTheFirstFontWithTheCharacter) {
   EXPECT_TRUE(f.has_family("other"));
   // Damaged data is skipped and reported; the rest is installed.
   FontDefinitions bad = d2;
-  bad.font_data["junk"] = {std::make_shared<const std::vector<std::uint8_t>>(100, 7)};
+  bad.font_data["junk"] = {font_bytes(std::vector<std::uint8_t>(100, 7))};
   bad.families["other"] = {"junk", "lib"};
   EXPECT_FALSE(f.set_definitions(bad));
   EXPECT_EQ(face_family(*f.resolve("other", false, false, U'a').face), "lib");

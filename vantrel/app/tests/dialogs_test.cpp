@@ -184,7 +184,7 @@ TEST(VantrelSpellingWindow, TheWordAskedAboutIsHighlightedWithoutFurtherInput) {
   doc.body = vantrel_doc::ParagraphList{vantrel_doc::Paragraph::from_text("One mistaek here.", {}),
                                         vantrel_doc::Paragraph::from_text("Another wrongg word.", {})};
   w.app->replace_document(std::move(doc), std::nullopt);
-  if (!w.app->spelling().engine) GTEST_SKIP() << "no English dictionary";
+  if (!w.app->spelling().ready_engine()) GTEST_SKIP() << "no English dictionary";
   w.run("tools.spelling");
   w.frames(3);
   auto ignore = w.find(gui::Role::Button, "Ignore");

@@ -74,5 +74,28 @@ TEST(SpellEngine, UnderlinesSuggestsIgnoresAndLearns) {
   EXPECT_EQ(found->second, (vantrel_doc::DocPos{1, 11}));
 }
 
+class FakeEngine final : public SpellEngine {
+ public:
+  SpellRanges misspelled(std::string_view) override { return {{0, 4}}; }
+  std::vector<std::string> suggestions(std::string_view) override { return {"word"}; }
+  void learn(std::string_view) override {}
+};
+
+TEST(Spell, TheEngineLoadsOnceAndOnlyWhenAWordNeedsIt) {
+  SpellState s;
+  int loads = 0;
+  s.load_engine = [&] {
+    ++loads;
+    return std::make_shared<FakeEngine>();
+  };
+  EXPECT_TRUE(spelling_underlines(s, "").empty());
+  EXPECT_TRUE(spelling_underlines(s, " \t ").empty());
+  EXPECT_EQ(loads, 0) << "nothing to check, no dictionary";
+  EXPECT_EQ(spelling_underlines(s, "Wrod here").size(), 1u);
+  EXPECT_EQ(spelling_suggestions(s, "Wrod"), std::vector<std::string>{"word"});
+  EXPECT_EQ(spelling_underlines(s, "Other text").size(), 1u);
+  EXPECT_EQ(loads, 1);
+}
+
 }  // namespace
 }  // namespace vantrel_editor
