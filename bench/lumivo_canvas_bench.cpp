@@ -7,6 +7,9 @@
 
 #include <imgui.h>
 
+#include <chrono>
+#include <thread>
+
 #include "lumivo/canvas/paint.hpp"
 #include "lumivo/canvas/tests/decks.hpp"
 #include "lumivo/canvas/tests/test_host.hpp"
@@ -98,5 +101,37 @@ void BM_Paint100Thumbnails(benchmark::State& state) {
   state.counters["thumbnails"] = 100;
 }
 BENCHMARK(BM_Paint100Thumbnails)->Unit(benchmark::kMillisecond);
+
+// A free-form scribble of 10,000 to 1,000,000 points, drawn as the editor
+// shows it: on the slide at fit zoom and in the navigator's thumbnail, every
+// frame. The workers' triangles are waited for first: the warm frame's cost.
+void BM_PaintScribbleSlideAndThumbnail(benchmark::State& state) {
+  const lm::Deck deck = lc::testing::scribble_deck(static_cast<std::size_t>(state.range(0)));
+  auto ctx = headless();
+  lc::testing::TestHost host(lc::testing::system_catalog());
+  lc::PictureCache pictures;
+  PaintApp app;
+  app.body = [&](ImDrawList* dl, gui::Context& c) {
+    lc::SlidePaint paint{.painter = dl, .ctx = c, .deck = deck, .host = host, .pictures = pictures,
+                         .slide_number = 1, .origin = {300, 36}, .scale = 1.3f};
+    lc::paint_slide(paint, deck.slides[0]);
+    lc::paint_slide_thumbnail(dl, c, host, pictures, deck, 0, {{16, 36}, {16 + 256, 36 + 144}});
+  };
+  ctx->run_once(app, false);
+  const auto start = std::chrono::steady_clock::now();
+  while (pictures.shapes.pending() && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ctx->request_repaint();
+    ctx->run_once(app, false);
+  }
+  ctx->request_repaint();
+  ctx->run_once(app, false);
+  for (auto _ : state) {
+    ctx->request_repaint();
+    ctx->run_once(app, false);
+  }
+  state.counters["points"] = double(state.range(0));
+}
+BENCHMARK(BM_PaintScribbleSlideAndThumbnail)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -194,19 +194,19 @@ std::vector<lm::Path> collect_filled_paths(const std::vector<lm::Path>& paths) {
 
 namespace {
 
-// The fill's mesh into `m` (emptied first).
-void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
-                const lm::Fill& fill, float o, gui::Mesh& m) {
+bool draws_fill(const lm::Fill& fill) {
+  if (fill.is_none()) return false;
+  const auto* g = std::get_if<lm::Gradient>(&fill.v);
+  return !g || !g->stops.empty();
+}
+
+// The mesh of `tess` in `fill` into `m` (emptied first).
+void build_fill_from(const SlidePaint& paint, const Tessellation& tess, const ShapeXform& xf, const lm::Fill& fill,
+                     float o, gui::Mesh& m) {
   m.vertices.clear();
   m.indices.clear();
   m.texture = nullptr;
-  if (paths.empty() || fill.is_none()) return;
-  if (const auto* g = std::get_if<lm::Gradient>(&fill.v); g && g->stops.empty()) return;
-  const float tolerance = std::clamp(0.3f / paint.scale, 0.01f, 2.0f);
-  const gui::Waker wake = paint.ctx.waker();
-  const auto tess = paint.pictures.shapes.tessellation(paths, std::isnan(tolerance) ? 2.0f : tolerance,
-                                                      paint.ctx.pass_nr(), &wake);
-  if (tess->vertices.empty() || tess->indices.empty()) return;
+  if (tess.vertices.empty() || tess.indices.empty() || !draws_fill(fill)) return;
 
   const float W = std::max(xf.frame.w, 0.01f), H = std::max(xf.frame.h, 0.01f);
   const auto white = [&](float own = 1) {
@@ -242,13 +242,27 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
       uv = PictureFillUv::tiled(grid.value_or(lm::TileGrid{0, 0, float(tex->width) * 0.75f, float(tex->height) * 0.75f}));
     }
   }
-  m.vertices.reserve(tess->vertices.size());
-  for (gui::Vec2 p : tess->vertices) {
+  m.vertices.reserve(tess.vertices.size());
+  for (gui::Vec2 p : tess.vertices) {
     const gui::Vec2 q = xf.flipped(p);
     m.vertices.push_back({xf.map_unflipped(q), uv_at(uv, q), color});
   }
-  m.indices.assign(tess->indices.begin(), tess->indices.end());
-  if (opaque) add_soft_edge(m, *tess, xf, uv, color);
+  m.indices.assign(tess.indices.begin(), tess.indices.end());
+  if (opaque) add_soft_edge(m, tess, xf, uv, color);
+}
+
+// The fill's mesh into `m` (emptied first).
+void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
+                const lm::Fill& fill, float o, gui::Mesh& m) {
+  m.vertices.clear();
+  m.indices.clear();
+  m.texture = nullptr;
+  if (paths.empty() || !draws_fill(fill)) return;
+  const float tolerance = std::clamp(0.3f / paint.scale, 0.01f, 2.0f);
+  const gui::Waker wake = paint.ctx.waker();
+  const auto tess = paint.pictures.shapes.tessellation(paths, std::isnan(tolerance) ? 2.0f : tolerance,
+                                                      paint.ctx.pass_nr(), &wake);
+  build_fill_from(paint, *tess, xf, fill, o, m);
 }
 
 }  // namespace
@@ -266,6 +280,39 @@ void fill_paths(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
   thread_local gui::Mesh scratch;
   build_fill(paint, paths, xf, fill, o, scratch);
   emit_mesh(paint.painter, scratch);
+}
+
+bool paint_big_freeform(const SlidePaint& paint, const lm::Shape& shape, const std::vector<lm::Path>& paths,
+                        const ShapeXform& xf, float o) {
+  if (!PaintCache::is_big(paths) || shape.shadow || shape.is_line_like()) return false;
+  const lm::Line& line = shape.line;
+  const bool stroked = line.color && line.width > 0;
+  // Arrow heads sit on open lines' ends; such a line takes the general way.
+  if (stroked && (line.head != lm::Arrow::None || line.tail != lm::Arrow::None)) return false;
+  ShapeMeshStyle style;
+  style.fill = draws_fill(shape.fill);
+  if (stroked) {
+    // As wide as the toolkit's line of stroke_plan's width covers: its soft
+    // edge fades over a pixel on either side, half a pixel of cover each.
+    const float pixel = PaintCache::tolerance_step(1.0f / paint.scale);
+    const float p = std::isfinite(pixel) ? pixel : 0.0f;
+    style.line_width = std::max(line.width, 0.6f * p) + 0.4f * p;
+    style.dashes = dash_pattern(line.dash);
+    for (float& d : style.dashes) d *= style.line_width;
+  }
+  if (!style.fill && !stroked) return true;
+  const auto mesh = paint.pictures.shapes.shape_mesh(paths, {shape.frame.w, shape.frame.h}, paint.scale, style,
+                                                     paint.ctx.pass_nr(), paint.ctx.waker());
+  thread_local gui::Mesh scratch;
+  if (style.fill) {
+    build_fill_from(paint, mesh->fill, xf, shape.fill, o, scratch);
+    emit_mesh(paint.painter, scratch);
+  }
+  if (stroked) {
+    build_fill_from(paint, mesh->stroke, xf, lm::Fill::solid(*line.color), o, scratch);
+    emit_mesh(paint.painter, scratch);
+  }
+  return true;
 }
 
 // ============================================================================

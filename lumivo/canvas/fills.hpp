@@ -43,6 +43,14 @@ gui::Mesh fill_mesh_for(const SlidePaint& paint, const std::vector<lumivo_model:
 void fill_paths(const SlidePaint& paint, const std::vector<lumivo_model::Path>& paths, const ShapeXform& xf,
                 const lumivo_model::Fill& fill, float opacity);
 
+// A free-form shape of more than PaintCache::kBackgroundSegments segments
+// (`paths` in frame fractions, as the model keeps them), filled and stroked
+// from meshes made once per size on a worker, so a frame costs what shows at
+// that size, not the points; false when it takes the general way (a shadow
+// or arrow heads) or is not that big.
+bool paint_big_freeform(const SlidePaint& paint, const lumivo_model::Shape& shape,
+                        const std::vector<lumivo_model::Path>& paths, const ShapeXform& xf, float opacity);
+
 // A screen polyline of a stroke, as handed to the toolkit.
 struct StrokePiece {
   std::vector<gui::Vec2> points;

@@ -113,6 +113,9 @@ void paint_shape_at(const SlidePaint& paint, const lm::Shape& shape, const AnimS
   std::visit(
       [&](const auto& kind) {
         using K = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<K, lm::Kind::Path>) {
+          if (paint_big_freeform(paint, shape, kind.paths, xf, o)) return;
+        }
         if constexpr (std::is_same_v<K, lm::Kind::Geom> || std::is_same_v<K, lm::Kind::Path>) {
           const std::vector<lm::Path> paths = shape_outline_paths(shape);
           paint_shadow(paint, shape, xf, o);
