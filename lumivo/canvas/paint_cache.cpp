@@ -53,6 +53,9 @@ std::uint64_t key_of(const std::vector<lm::Path>& paths, float tolerance) {
   return h.h;
 }
 
+// Meshes of big shapes kept beyond the frames that use them.
+constexpr std::size_t kKeptShapes = 4;
+
 // Keeps a pathological outline from holding memory for long.
 constexpr std::size_t kMaxEntries = 20000;
 
@@ -70,7 +73,13 @@ void PaintCache::begin_pass(std::uint64_t pass) {
   if (pass == pass_) return;
   const std::uint64_t keep_from = pass_;
   std::erase_if(entries_, [&](const auto& e) { return e.second.used < keep_from; });
-  std::erase_if(shapes_, [&](const ShapeEntry& e) { return e.used < keep_from; });
+  // Big shapes' meshes outlive their last frame a little: a slide left and
+  // come back to, or a deletion taken back, shows at once, not after the
+  // workers have gone through every point again.
+  const auto unused = std::stable_partition(shapes_.begin(), shapes_.end(),
+                                            [&](const ShapeEntry& e) { return e.used >= keep_from; });
+  std::sort(unused, shapes_.end(), [](const ShapeEntry& a, const ShapeEntry& b) { return a.used > b.used; });
+  if (shapes_.end() - unused > std::ptrdiff_t(kKeptShapes)) shapes_.erase(unused + kKeptShapes, shapes_.end());
   pass_ = pass;
 }
 

@@ -193,5 +193,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BigFreeformLooks,
                                   std::to_string(int(info.param.scale * 100));
                          });
 
+// An undone deletion brings back a copy of the points: its meshes are found
+// again (by value, the bytes being new) and drawn in the first frame.
+TEST_F(BigFreeform, ADeletionTakenBackDrawsAtOnce) {
+  const lm::Deck scribble = scribble_deck(30'000);
+  const auto slide_paint = [&](ImDrawList* d) {
+    return SlidePaint{.painter = d, .ctx = *ctx, .deck = scribble, .host = host, .pictures = pictures,
+                      .slide_number = 1, .origin = {}, .scale = 1};
+  };
+  const lm::Shape& shape = scribble.slides[0].shapes[0];
+  const int drawn = settled([&](ImDrawList* d) { paint_shape(slide_paint(d), shape, {}); })->VtxBuffer.Size;
+  ASSERT_GT(drawn, 1000);
+  for (int i = 0; i < 5; ++i) frame([](ImDrawList*) {});
+  const lm::Shape back = shape;
+  ImDrawList* dl = frame([&](ImDrawList* d) { paint_shape(slide_paint(d), back, {}); });
+  EXPECT_EQ(dl->VtxBuffer.Size, drawn);
+  EXPECT_FALSE(pictures.shapes.pending()) << "nothing to make again";
+}
+
 }  // namespace
 }  // namespace lumivo_canvas::testing
