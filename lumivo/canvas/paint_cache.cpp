@@ -163,8 +163,71 @@ bool PaintCache::is_big(const std::vector<lm::Path>& paths) { return segment_cou
 
 namespace {
 
-// The fill as tessellate() makes it; the stroke's outline covered with the
-// non-zero rule, so crossings are painted once, row by row when dense.
+// Most pixels cover_lines marks in one grid: 64 MiB.
+constexpr std::size_t kMaxCoverPixels = std::size_t(64) << 20;
+
+// The pixels (of `pixel` units, on a grid from the origin) whose centre lies
+// within half `width` of a line, as rows of runs: what the stroke covers at
+// that size, however many points, crossings and overlaps it has. False, and
+// nothing made, when the grid would be too large.
+bool cover_lines(const std::vector<gui::Polyline>& lines, float width, float pixel, Tessellation& out) {
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const gui::Polyline& l : lines)
+    for (gui::Vec2 p : l.points) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  if (!(x0 <= x1) || !(y0 <= y1) || !(pixel > 0)) return true;
+  const float r = std::max(width * 0.5f / pixel, 0.5f);
+  const float ox = std::floor(x0 / pixel - r) - 1, oy = std::floor(y0 / pixel - r) - 1;
+  const double gw = std::ceil(x1 / pixel + r) - ox + 2, gh = std::ceil(y1 / pixel + r) - oy + 2;
+  if (!(gw * gh <= double(kMaxCoverPixels))) return false;
+  const auto w = std::size_t(gw), h = std::size_t(gh);
+  std::vector<std::uint8_t> grid(w * h, 0);
+  const auto mark = [&](gui::Vec2 a, gui::Vec2 b) {
+    const float dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const auto lo_x = std::size_t(std::max(0.0f, std::floor(std::min(a.x, b.x) - r)));
+    const auto hi_x = std::min(w - 1, std::size_t(std::max(0.0f, std::ceil(std::max(a.x, b.x) + r))));
+    const auto lo_y = std::size_t(std::max(0.0f, std::floor(std::min(a.y, b.y) - r)));
+    const auto hi_y = std::min(h - 1, std::size_t(std::max(0.0f, std::ceil(std::max(a.y, b.y) + r))));
+    for (std::size_t y = lo_y; y <= hi_y; ++y) {
+      std::uint8_t* row = grid.data() + y * w;
+      const float cy = float(y) + 0.5f;
+      for (std::size_t x = lo_x; x <= hi_x; ++x) {
+        const float cx = float(x) + 0.5f;
+        float t = len2 > 0 ? ((cx - a.x) * dx + (cy - a.y) * dy) / len2 : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        const float ex = a.x + t * dx - cx, ey = a.y + t * dy - cy;
+        if (ex * ex + ey * ey <= r * r) row[x] = 1;
+      }
+    }
+  };
+  for (const gui::Polyline& l : lines) {
+    const std::size_t n = l.points.size();
+    const auto at = [&](std::size_t i) { return gui::Vec2{l.points[i].x / pixel - ox, l.points[i].y / pixel - oy}; };
+    for (std::size_t i = 0; i + 1 < n; ++i) mark(at(i), at(i + 1));
+    if (l.closed && n > 2) mark(at(n - 1), at(0));
+    if (n == 1) mark(at(0), at(0));
+  }
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = grid.data() + y * w;
+    for (std::size_t x = 0; x < w;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      std::size_t end = x;
+      while (end < w && row[end]) ++end;
+      const auto base = static_cast<std::uint32_t>(out.vertices.size());
+      const float ax = (float(x) + ox) * pixel, bx = (float(end) + ox) * pixel;
+      const float ay = (float(y) + oy) * pixel, by = (float(y) + 1 + oy) * pixel;
+      out.vertices.insert(out.vertices.end(), {{ax, ay}, {bx, ay}, {bx, by}, {ax, by}});
+      out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      x = end;
+    }
+  }
+  return true;
+}
+
+// The fill as tessellate() makes it; the stroke's pixels at the drawn size
+// (crossings painted once), or its outline under the non-zero rule.
 std::shared_ptr<const ShapeMesh> make_shape_mesh(const std::vector<lm::Path>& unit, gui::Vec2 size, float pixel,
                                                  const ShapeMeshStyle& style) {
   const std::vector<lm::Path> paths = scale_custom_paths(unit, size);
@@ -191,6 +254,9 @@ std::shared_ptr<const ShapeMesh> make_shape_mesh(const std::vector<lm::Path>& un
     }
   }
   if (!style.dashes.empty()) lines = gui::dash_lines(lines, style.dashes, 0.0f);
+  if (cover_lines(lines, style.line_width, pixel, out->stroke)) return out;
+  // Too many pixels to mark one by one (a shape zoomed far in): the
+  // toolkit's outline of the stroke, covered under the non-zero rule.
   gui::StrokeStyle stroke;
   stroke.width = style.line_width;
   // The toolkit's polylines cut their corners at ten times the half width.

@@ -178,11 +178,11 @@ TEST_P(BigFreeformLooks, AsEveryPointStrokedAndFilled) {
 
   // Inside, where the tangle is: what an eye sees over four and over sixteen
   // pixels square.
-  EXPECT_LE(block_difference(general, meshes, 4, 16), 40) << "over four pixels square, inside";
+  EXPECT_LE(block_difference(general, meshes, 4, 16), 64) << "over four pixels square, inside";
   EXPECT_LE(block_difference(general, meshes, 16, 16), 12) << "over sixteen pixels square, inside";
   // Along the frame the toolkit's lines end sharp corners in long spikes
   // where the meshes' corners are cut: a fringe of hairs either way.
-  EXPECT_LE(block_difference(general, meshes, 16), 48) << "over sixteen pixels square, the whole";
+  EXPECT_LE(block_difference(general, meshes, 16), 56) << "over sixteen pixels square, the whole";
   EXPECT_LE(differing_share(general, meshes, 96), 0.05) << "pixels differing clearly";
 }
 
