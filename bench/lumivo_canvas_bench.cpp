@@ -10,7 +10,10 @@
 #include <chrono>
 #include <thread>
 
+#include "lumivo/canvas/fills.hpp"
+#include "lumivo/canvas/outline.hpp"
 #include "lumivo/canvas/paint.hpp"
+#include "lumivo/canvas/xform.hpp"
 #include "lumivo/canvas/tests/decks.hpp"
 #include "lumivo/canvas/tests/test_host.hpp"
 #include "shared/gui/context.hpp"
@@ -105,17 +108,27 @@ BENCHMARK(BM_Paint100Thumbnails)->Unit(benchmark::kMillisecond);
 // A free-form scribble of 10,000 to 1,000,000 points, drawn as the editor
 // shows it: on the slide at fit zoom and in the navigator's thumbnail, every
 // frame. The workers' triangles are waited for first: the warm frame's cost.
-void BM_PaintScribbleSlideAndThumbnail(benchmark::State& state) {
+// The general way, for comparison: every point flattened, mapped and stroked
+// by the toolkit each frame, the fill from the workers' triangles.
+void scribble_frames(benchmark::State& state, bool general) {
   const lm::Deck deck = lc::testing::scribble_deck(static_cast<std::size_t>(state.range(0)));
+  const lm::Shape& shape = deck.slides[0].shapes[0];
   auto ctx = headless();
   lc::testing::TestHost host(lc::testing::system_catalog());
   lc::PictureCache pictures;
   PaintApp app;
   app.body = [&](ImDrawList* dl, gui::Context& c) {
-    lc::SlidePaint paint{.painter = dl, .ctx = c, .deck = deck, .host = host, .pictures = pictures,
-                         .slide_number = 1, .origin = {300, 36}, .scale = 1.3f};
-    lc::paint_slide(paint, deck.slides[0]);
-    lc::paint_slide_thumbnail(dl, c, host, pictures, deck, 0, {{16, 36}, {16 + 256, 36 + 144}});
+    const auto draw = [&](gui::Vec2 origin, float scale) {
+      const lc::SlidePaint paint{.painter = dl, .ctx = c, .deck = deck, .host = host, .pictures = pictures,
+                                 .slide_number = 1, .origin = origin, .scale = scale};
+      if (!general) return lc::paint_shape(paint, shape, {});
+      const lc::ShapeXform xf = lc::make_xform(paint, shape, {});
+      const std::vector<lm::Path> paths = lc::shape_outline_paths(shape);
+      lc::fill_paths(paint, lc::collect_filled_paths(paths), xf, shape.fill, 1);
+      lc::stroke_paths(paint, paths, xf, shape.line, 1, true);
+    };
+    draw({300, 36}, 1.3f);                   // the slide
+    draw({16, 36}, 256.0f / deck.width);     // its thumbnail
   };
   ctx->run_once(app, false);
   const auto start = std::chrono::steady_clock::now();
@@ -132,6 +145,11 @@ void BM_PaintScribbleSlideAndThumbnail(benchmark::State& state) {
   }
   state.counters["points"] = double(state.range(0));
 }
-BENCHMARK(BM_PaintScribbleSlideAndThumbnail)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintScribble(benchmark::State& state) { scribble_frames(state, false); }
+BENCHMARK(BM_PaintScribble)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintScribbleEveryPointEachFrame(benchmark::State& state) { scribble_frames(state, true); }
+BENCHMARK(BM_PaintScribbleEveryPointEachFrame)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
