@@ -282,15 +282,36 @@ void fill_paths(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
   emit_mesh(paint.painter, scratch);
 }
 
+std::vector<std::pair<ShapeXform, float>> shadow_copies(const lm::Shadow& sh, const ShapeXform& xf, float o) {
+  const float a = sh.angle * 0.017453292f;
+  const float sx = sh.distance * std::cos(a), sy = sh.distance * std::sin(a);
+  std::vector<std::pair<ShapeXform, float>> out;
+  if (!(sh.blur > 1.0f)) {
+    ShapeXform moved = xf;
+    moved.state.dx += sx;
+    moved.state.dy += sy;
+    out.emplace_back(moved, o);
+    return out;
+  }
+  for (int i = 0; i < 5; ++i) {
+    const float j = (static_cast<float>(i) * 0.25f - 0.5f) * sh.blur * 0.35f;
+    ShapeXform moved = xf;
+    moved.state.dx += sx + j;
+    moved.state.dy += sy + j;
+    out.emplace_back(moved, o * 1.6f / 5.0f);
+  }
+  return out;
+}
+
 bool paint_big_freeform(const SlidePaint& paint, const lm::Shape& shape, const std::vector<lm::Path>& paths,
                         const ShapeXform& xf, float o) {
-  if (!PaintCache::is_big(paths) || shape.shadow || shape.is_line_like()) return false;
+  if (!PaintCache::is_big(paths) || shape.is_line_like()) return false;
   const lm::Line& line = shape.line;
   const bool stroked = line.color && line.width > 0;
   // Arrow heads sit on open lines' ends; such a line takes the general way.
   if (stroked && (line.head != lm::Arrow::None || line.tail != lm::Arrow::None)) return false;
   ShapeMeshStyle style;
-  style.fill = draws_fill(shape.fill);
+  style.fill = draws_fill(shape.fill) || shape.shadow;
   if (stroked) {
     // As wide as the toolkit's line of stroke_plan's width covers: its soft
     // edge fades over a pixel on either side, half a pixel of cover each.
@@ -304,7 +325,13 @@ bool paint_big_freeform(const SlidePaint& paint, const lm::Shape& shape, const s
   const auto mesh = paint.pictures.shapes.shape_mesh(paths, {shape.frame.w, shape.frame.h}, paint.scale, style,
                                                      paint.ctx.pass_nr(), paint.ctx.waker());
   thread_local gui::Mesh scratch;
-  if (style.fill) {
+  if (shape.shadow) {
+    for (const auto& [moved, opacity] : shadow_copies(*shape.shadow, xf, o)) {
+      build_fill_from(paint, mesh->fill, moved, lm::Fill::solid(shape.shadow->color), opacity, scratch);
+      emit_mesh(paint.painter, scratch);
+    }
+  }
+  if (draws_fill(shape.fill)) {
     build_fill_from(paint, mesh->fill, xf, shape.fill, o, scratch);
     emit_mesh(paint.painter, scratch);
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "lumivo/canvas/color.hpp"
@@ -43,11 +44,16 @@ gui::Mesh fill_mesh_for(const SlidePaint& paint, const std::vector<lumivo_model:
 void fill_paths(const SlidePaint& paint, const std::vector<lumivo_model::Path>& paths, const ShapeXform& xf,
                 const lumivo_model::Fill& fill, float opacity);
 
+// Where a shape's shadow is filled, and how opaque: one copy moved by the
+// shadow's distance, or five spread over its blur.
+std::vector<std::pair<ShapeXform, float>> shadow_copies(const lumivo_model::Shadow& shadow, const ShapeXform& xf,
+                                                        float opacity);
+
 // A free-form shape of more than PaintCache::kBackgroundSegments segments
 // (`paths` in frame fractions, as the model keeps them), filled and stroked
 // from meshes made once per size on a worker, so a frame costs what shows at
-// that size, not the points; false when it takes the general way (a shadow
-// or arrow heads) or is not that big.
+// that size, not the points (its shadow from the fill's); false when it
+// takes the general way (arrow heads) or is not that big.
 bool paint_big_freeform(const SlidePaint& paint, const lumivo_model::Shape& shape,
                         const std::vector<lumivo_model::Path>& paths, const ShapeXform& xf, float opacity);
 

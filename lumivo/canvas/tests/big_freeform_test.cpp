@@ -211,5 +211,28 @@ TEST_F(BigFreeform, ADeletionTakenBackDrawsAtOnce) {
   EXPECT_FALSE(pictures.shapes.pending()) << "nothing to make again";
 }
 
+// A shadow comes from the fill's mesh, moved: the same triangles twice, the
+// shadow's first, in its colour.
+TEST_F(BigFreeform, AShadowIsTheFillMoved) {
+  lm::Deck scribble = scribble_deck(30'000);
+  lm::Shape& shape = scribble.slides[0].shapes[0];
+  shape.shadow = lm::Shadow{lm::Color::rgb(0x40, 0x10, 0x10), 0, 10, 0};
+  const auto slide_paint = [&](ImDrawList* d) {
+    return SlidePaint{.painter = d, .ctx = *ctx, .deck = scribble, .host = host, .pictures = pictures,
+                      .slide_number = 1, .origin = {}, .scale = 1};
+  };
+  ImDrawList* dl = settled([&](ImDrawList* d) { paint_shape(slide_paint(d), shape, {}); });
+  const ImU32 shadow = IM_COL32(0x40, 0x10, 0x10, 0xFF), fill = IM_COL32(0x00, 0xB0, 0x50, 0xFF);
+  float shadow_x = INFINITY, fill_x = INFINITY;
+  int shadows = 0, fills = 0;
+  for (const ImDrawVert& v : dl->VtxBuffer) {
+    if (v.col == shadow) shadow_x = std::min(shadow_x, v.pos.x), ++shadows;
+    if (v.col == fill) fill_x = std::min(fill_x, v.pos.x), ++fills;
+  }
+  ASSERT_GT(fills, 100);
+  EXPECT_EQ(shadows, fills);
+  EXPECT_NEAR(shadow_x - fill_x, 10, 0.01) << "moved by its distance";
+}
+
 }  // namespace
 }  // namespace lumivo_canvas::testing
