@@ -308,8 +308,6 @@ bool paint_big_freeform(const SlidePaint& paint, const lm::Shape& shape, const s
   if (!PaintCache::is_big(paths) || shape.is_line_like()) return false;
   const lm::Line& line = shape.line;
   const bool stroked = line.color && line.width > 0;
-  // Arrow heads sit on open lines' ends; such a line takes the general way.
-  if (stroked && (line.head != lm::Arrow::None || line.tail != lm::Arrow::None)) return false;
   ShapeMeshStyle style;
   style.fill = draws_fill(shape.fill) || shape.shadow;
   if (stroked) {
@@ -335,9 +333,22 @@ bool paint_big_freeform(const SlidePaint& paint, const lm::Shape& shape, const s
     build_fill_from(paint, mesh->fill, xf, shape.fill, o, scratch);
     emit_mesh(paint.painter, scratch);
   }
-  if (stroked) {
-    build_fill_from(paint, mesh->stroke, xf, lm::Fill::solid(*line.color), o, scratch);
-    emit_mesh(paint.painter, scratch);
+  if (!stroked) return true;
+  build_fill_from(paint, mesh->stroke, xf, lm::Fill::solid(*line.color), o, scratch);
+  emit_mesh(paint.painter, scratch);
+  // The heads as stroke_paths draws them.
+  StrokePlan heads;
+  const auto collect = [&](std::optional<lm::Path> head) {
+    if (head) (head->fill ? heads.filled_heads : heads.open_heads).push_back(std::move(*head));
+  };
+  for (const auto& [tip, from] : mesh->starts)
+    collect(lm::arrow_head_outline(line.head, {tip.x, tip.y}, {from.x, from.y}, line.width));
+  for (const auto& [tip, from] : mesh->ends)
+    collect(lm::arrow_head_outline(line.tail, {tip.x, tip.y}, {from.x, from.y}, line.width));
+  if (!heads.filled_heads.empty()) fill_paths(paint, heads.filled_heads, xf, lm::Fill::solid(*line.color), o);
+  if (!heads.open_heads.empty()) {
+    const lm::Line plain{line.color, line.width, lm::Dash::Solid, lm::Arrow::None, lm::Arrow::None};
+    stroke_paths(paint, heads.open_heads, xf, plain, o, false);
   }
   return true;
 }

@@ -52,8 +52,8 @@ std::vector<std::pair<ShapeXform, float>> shadow_copies(const lumivo_model::Shad
 // A free-form shape of more than PaintCache::kBackgroundSegments segments
 // (`paths` in frame fractions, as the model keeps them), filled and stroked
 // from meshes made once per size on a worker, so a frame costs what shows at
-// that size, not the points (its shadow from the fill's); false when it
-// takes the general way (arrow heads) or is not that big.
+// that size, not the points (its shadow from the fill's, arrow heads at
+// the ends the worker found); false when it is not that big.
 bool paint_big_freeform(const SlidePaint& paint, const lumivo_model::Shape& shape,
                         const std::vector<lumivo_model::Path>& paths, const ShapeXform& xf, float opacity);
 

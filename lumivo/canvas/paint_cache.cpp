@@ -253,6 +253,12 @@ std::shared_ptr<const ShapeMesh> make_shape_mesh(const std::vector<lm::Path>& un
       lines.push_back(std::move(line));
     }
   }
+  for (const gui::Polyline& l : lines) {
+    const std::size_t n = l.points.size();
+    if (l.closed || n < 2) continue;
+    out->starts.emplace_back(l.points[0], l.points[1]);
+    out->ends.emplace_back(l.points[n - 1], l.points[n - 2]);
+  }
   if (!style.dashes.empty()) lines = gui::dash_lines(lines, style.dashes, 0.0f);
   if (cover_lines(lines, style.line_width, pixel, out->stroke)) return out;
   // Too many pixels to mark one by one (a shape zoomed far in): the

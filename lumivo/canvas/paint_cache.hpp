@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "lumivo/model/deck.hpp"
@@ -36,6 +37,9 @@ struct Tessellation {
 struct ShapeMesh {
   Tessellation fill;
   Tessellation stroke;
+  // Each open line's first and last step (its tip, then the point before),
+  // where arrow heads go.
+  std::vector<std::pair<gui::Vec2, gui::Vec2>> starts, ends;
 };
 
 // What a big free-form shape is drawn with, besides its points.

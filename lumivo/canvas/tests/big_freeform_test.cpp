@@ -234,5 +234,39 @@ TEST_F(BigFreeform, AShadowIsTheFillMoved) {
   EXPECT_NEAR(shadow_x - fill_x, 10, 0.01) << "moved by its distance";
 }
 
+// An open scribble with an arrow at its end: the head is drawn where the
+// general way draws it, the line itself from the mesh.
+TEST_F(BigFreeform, AnArrowHeadAtTheEndOfAnOpenScribble) {
+  lm::Deck scribble = scribble_deck(30'000);
+  lm::Shape& shape = scribble.slides[0].shapes[0];
+  auto& path = std::get<lm::Kind::Path>(shape.kind.v).paths[0];
+  path.segs.pop_back();  // the close
+  path.fill = false;
+  shape.line.width = 2;
+  shape.line.tail = lm::Arrow::Triangle;
+  const auto slide_paint = [&](ImDrawList* d) {
+    return SlidePaint{.painter = d, .ctx = *ctx, .deck = scribble, .host = host, .pictures = pictures,
+                      .slide_number = 1, .origin = {}, .scale = 1};
+  };
+  // The general way's head alone.
+  ImDrawList* dl = frame([&](ImDrawList* d) {
+    const SlidePaint p = slide_paint(d);
+    const StrokePlan plan = stroke_plan(p, shape_outline_paths(shape), make_xform(p, shape, {}), shape.line, 1, true);
+    ASSERT_EQ(plan.filled_heads.size(), 1u);
+    fill_paths(p, plan.filled_heads, make_xform(p, shape, {}), lm::Fill::solid(*shape.line.color), 1);
+  });
+  std::vector<ImDrawVert> expected(dl->VtxBuffer.begin(), dl->VtxBuffer.end());
+  ASSERT_FALSE(expected.empty());
+  dl = settled([&](ImDrawList* d) { paint_shape(slide_paint(d), shape, {}); });
+  const std::vector<ImDrawVert> drawn(dl->VtxBuffer.begin(), dl->VtxBuffer.end());
+  ASSERT_GE(drawn.size(), expected.size());
+  // The head comes last, vertex for vertex.
+  const std::size_t at = drawn.size() - expected.size();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(drawn[at + i].pos.x, expected[i].pos.x, 1e-3) << i;
+    EXPECT_NEAR(drawn[at + i].pos.y, expected[i].pos.y, 1e-3) << i;
+  }
+}
+
 }  // namespace
 }  // namespace lumivo_canvas::testing
