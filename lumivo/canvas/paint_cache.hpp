@@ -7,7 +7,9 @@
 // An outline of very many segments (a free-form scribble of a million
 // points) is tessellated on a worker, so no frame waits for it: until it is
 // done, the same outline's triangles at another tolerance stand in, or
-// nothing is filled, and the worker asks for the frame that shows it.
+// nothing is filled, and the worker asks for the frame that shows it. Such a
+// free-form shape is also stroked from a mesh the worker makes once per size,
+// so a frame costs the pixels it covers, not its points.
 
 #include <cstdint>
 #include <memory>
