@@ -193,6 +193,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BigFreeformLooks,
                                   std::to_string(int(info.param.scale * 100));
                          });
 
+// A thumbnail of 200,000 points draws a few vertices a pixel it covers, not
+// a few a point: the frame's work follows the size it is drawn at.
+TEST_F(BigFreeform, AThumbnailCostsItsPixelsNotItsPoints) {
+  const lm::Deck scribble = scribble_deck(200'000);
+  const lm::Shape& shape = scribble.slides[0].shapes[0];
+  constexpr float kScale = 0.25f;
+  const auto slide_paint = [&](ImDrawList* d) {
+    return SlidePaint{.painter = d, .ctx = *ctx, .deck = scribble, .host = host, .pictures = pictures,
+                      .slide_number = 1, .origin = {}, .scale = kScale};
+  };
+  ImDrawList* dl = settled([&](ImDrawList* d) { paint_shape(slide_paint(d), shape, {}); });
+  const float pixels = (shape.frame.w * kScale + 2) * (shape.frame.h * kScale + 2);
+  EXPECT_GT(dl->VtxBuffer.Size, 100) << "drawn";
+  EXPECT_LT(float(dl->VtxBuffer.Size), 8 * pixels);
+}
+
 // An undone deletion brings back a copy of the points: its meshes are found
 // again (by value, the bytes being new) and drawn in the first frame.
 TEST_F(BigFreeform, ADeletionTakenBackDrawsAtOnce) {
