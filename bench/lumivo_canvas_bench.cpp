@@ -7,7 +7,13 @@
 
 #include <imgui.h>
 
+#include <chrono>
+#include <thread>
+
+#include "lumivo/canvas/fills.hpp"
+#include "lumivo/canvas/outline.hpp"
 #include "lumivo/canvas/paint.hpp"
+#include "lumivo/canvas/xform.hpp"
 #include "lumivo/canvas/tests/decks.hpp"
 #include "lumivo/canvas/tests/test_host.hpp"
 #include "shared/gui/context.hpp"
@@ -98,5 +104,52 @@ void BM_Paint100Thumbnails(benchmark::State& state) {
   state.counters["thumbnails"] = 100;
 }
 BENCHMARK(BM_Paint100Thumbnails)->Unit(benchmark::kMillisecond);
+
+// A free-form scribble of 10,000 to 1,000,000 points, drawn as the editor
+// shows it: on the slide at fit zoom and in the navigator's thumbnail, every
+// frame. The workers' triangles are waited for first: the warm frame's cost.
+// The general way, for comparison: every point flattened, mapped and stroked
+// by the toolkit each frame, the fill from the workers' triangles.
+void scribble_frames(benchmark::State& state, bool general) {
+  const lm::Deck deck = lc::testing::scribble_deck(static_cast<std::size_t>(state.range(0)));
+  const lm::Shape& shape = deck.slides[0].shapes[0];
+  auto ctx = headless();
+  lc::testing::TestHost host(lc::testing::system_catalog());
+  lc::PictureCache pictures;
+  PaintApp app;
+  app.body = [&](ImDrawList* dl, gui::Context& c) {
+    const auto draw = [&](gui::Vec2 origin, float scale) {
+      const lc::SlidePaint paint{.painter = dl, .ctx = c, .deck = deck, .host = host, .pictures = pictures,
+                                 .slide_number = 1, .origin = origin, .scale = scale};
+      if (!general) return lc::paint_shape(paint, shape, {});
+      const lc::ShapeXform xf = lc::make_xform(paint, shape, {});
+      const std::vector<lm::Path> paths = lc::shape_outline_paths(shape);
+      lc::fill_paths(paint, lc::collect_filled_paths(paths), xf, shape.fill, 1);
+      lc::stroke_paths(paint, paths, xf, shape.line, 1, true);
+    };
+    draw({300, 36}, 1.3f);                   // the slide
+    draw({16, 36}, 256.0f / deck.width);     // its thumbnail
+  };
+  ctx->run_once(app, false);
+  const auto start = std::chrono::steady_clock::now();
+  while (pictures.shapes.pending() && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ctx->request_repaint();
+    ctx->run_once(app, false);
+  }
+  ctx->request_repaint();
+  ctx->run_once(app, false);
+  for (auto _ : state) {
+    ctx->request_repaint();
+    ctx->run_once(app, false);
+  }
+  state.counters["points"] = double(state.range(0));
+}
+
+void BM_PaintScribble(benchmark::State& state) { scribble_frames(state, false); }
+BENCHMARK(BM_PaintScribble)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintScribbleEveryPointEachFrame(benchmark::State& state) { scribble_frames(state, true); }
+BENCHMARK(BM_PaintScribbleEveryPointEachFrame)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,13 +12,15 @@
 #   limit than the rest. Vantrel's compares the document corpus four at a
 #   time.
 # - A window test runs the program (under the sanitizers), its X server and
-#   the screenshot tools; the longest of them take two processors.
+#   the screenshot tools; the longest of them take two processors, as does
+#   the free-form one, whose program tessellates on two workers.
 set(quenloft_test_weights
   "^(PdfPeers\\.(WholeCorpus|CorpusDecks)|PptxCorpus\\.VisibleSlides) PROCESSORS 4 RESOURCE_LOCK libreoffice_pptx_corpus TIMEOUT 1800"
   "^CorpusPages\\. PROCESSORS 4"
   "^DocxCorpus\\. PROCESSORS 2"
   "Monkey\\.RandomInput PROCESSORS 2"
   "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|LumivoUiTabsXvfb|DialogXvfb)\\. PROCESSORS 2"
+  "^Points/FreeformXvfb\\. PROCESSORS 2"
 )
 
 foreach(quenloft_test IN LISTS quenloft_tests)

@@ -194,19 +194,19 @@ std::vector<lm::Path> collect_filled_paths(const std::vector<lm::Path>& paths) {
 
 namespace {
 
-// The fill's mesh into `m` (emptied first).
-void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
-                const lm::Fill& fill, float o, gui::Mesh& m) {
+bool draws_fill(const lm::Fill& fill) {
+  if (fill.is_none()) return false;
+  const auto* g = std::get_if<lm::Gradient>(&fill.v);
+  return !g || !g->stops.empty();
+}
+
+// The mesh of `tess` in `fill` into `m` (emptied first).
+void build_fill_from(const SlidePaint& paint, const Tessellation& tess, const ShapeXform& xf, const lm::Fill& fill,
+                     float o, gui::Mesh& m) {
   m.vertices.clear();
   m.indices.clear();
   m.texture = nullptr;
-  if (paths.empty() || fill.is_none()) return;
-  if (const auto* g = std::get_if<lm::Gradient>(&fill.v); g && g->stops.empty()) return;
-  const float tolerance = std::clamp(0.3f / paint.scale, 0.01f, 2.0f);
-  const gui::Waker wake = paint.ctx.waker();
-  const auto tess = paint.pictures.shapes.tessellation(paths, std::isnan(tolerance) ? 2.0f : tolerance,
-                                                      paint.ctx.pass_nr(), &wake);
-  if (tess->vertices.empty() || tess->indices.empty()) return;
+  if (tess.vertices.empty() || tess.indices.empty() || !draws_fill(fill)) return;
 
   const float W = std::max(xf.frame.w, 0.01f), H = std::max(xf.frame.h, 0.01f);
   const auto white = [&](float own = 1) {
@@ -242,13 +242,27 @@ void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
       uv = PictureFillUv::tiled(grid.value_or(lm::TileGrid{0, 0, float(tex->width) * 0.75f, float(tex->height) * 0.75f}));
     }
   }
-  m.vertices.reserve(tess->vertices.size());
-  for (gui::Vec2 p : tess->vertices) {
+  m.vertices.reserve(tess.vertices.size());
+  for (gui::Vec2 p : tess.vertices) {
     const gui::Vec2 q = xf.flipped(p);
     m.vertices.push_back({xf.map_unflipped(q), uv_at(uv, q), color});
   }
-  m.indices.assign(tess->indices.begin(), tess->indices.end());
-  if (opaque) add_soft_edge(m, *tess, xf, uv, color);
+  m.indices.assign(tess.indices.begin(), tess.indices.end());
+  if (opaque) add_soft_edge(m, tess, xf, uv, color);
+}
+
+// The fill's mesh into `m` (emptied first).
+void build_fill(const SlidePaint& paint, const std::vector<lm::Path>& paths, const ShapeXform& xf,
+                const lm::Fill& fill, float o, gui::Mesh& m) {
+  m.vertices.clear();
+  m.indices.clear();
+  m.texture = nullptr;
+  if (paths.empty() || !draws_fill(fill)) return;
+  const float tolerance = std::clamp(0.3f / paint.scale, 0.01f, 2.0f);
+  const gui::Waker wake = paint.ctx.waker();
+  const auto tess = paint.pictures.shapes.tessellation(paths, std::isnan(tolerance) ? 2.0f : tolerance,
+                                                      paint.ctx.pass_nr(), &wake);
+  build_fill_from(paint, *tess, xf, fill, o, m);
 }
 
 }  // namespace
@@ -266,6 +280,77 @@ void fill_paths(const SlidePaint& paint, const std::vector<lm::Path>& paths, con
   thread_local gui::Mesh scratch;
   build_fill(paint, paths, xf, fill, o, scratch);
   emit_mesh(paint.painter, scratch);
+}
+
+std::vector<std::pair<ShapeXform, float>> shadow_copies(const lm::Shadow& sh, const ShapeXform& xf, float o) {
+  const float a = sh.angle * 0.017453292f;
+  const float sx = sh.distance * std::cos(a), sy = sh.distance * std::sin(a);
+  std::vector<std::pair<ShapeXform, float>> out;
+  if (!(sh.blur > 1.0f)) {
+    ShapeXform moved = xf;
+    moved.state.dx += sx;
+    moved.state.dy += sy;
+    out.emplace_back(moved, o);
+    return out;
+  }
+  for (int i = 0; i < 5; ++i) {
+    const float j = (static_cast<float>(i) * 0.25f - 0.5f) * sh.blur * 0.35f;
+    ShapeXform moved = xf;
+    moved.state.dx += sx + j;
+    moved.state.dy += sy + j;
+    out.emplace_back(moved, o * 1.6f / 5.0f);
+  }
+  return out;
+}
+
+bool paint_big_freeform(const SlidePaint& paint, const lm::Shape& shape, const std::vector<lm::Path>& paths,
+                        const ShapeXform& xf, float o) {
+  if (!PaintCache::is_big(paths) || shape.is_line_like()) return false;
+  const lm::Line& line = shape.line;
+  const bool stroked = line.color && line.width > 0;
+  ShapeMeshStyle style;
+  style.fill = draws_fill(shape.fill) || shape.shadow;
+  if (stroked) {
+    // As wide as the toolkit's line of stroke_plan's width covers: its soft
+    // edge fades over a pixel on either side, half a pixel of cover each.
+    const float pixel = PaintCache::tolerance_step(1.0f / paint.scale);
+    const float p = std::isfinite(pixel) ? pixel : 0.0f;
+    style.line_width = std::max(line.width, 0.6f * p) + 0.4f * p;
+    style.dashes = dash_pattern(line.dash);
+    for (float& d : style.dashes) d *= style.line_width;
+  }
+  if (!style.fill && !stroked) return true;
+  const auto mesh = paint.pictures.shapes.shape_mesh(paths, {shape.frame.w, shape.frame.h}, paint.scale, style,
+                                                     paint.ctx.pass_nr(), paint.ctx.waker());
+  thread_local gui::Mesh scratch;
+  if (shape.shadow) {
+    for (const auto& [moved, opacity] : shadow_copies(*shape.shadow, xf, o)) {
+      build_fill_from(paint, mesh->fill, moved, lm::Fill::solid(shape.shadow->color), opacity, scratch);
+      emit_mesh(paint.painter, scratch);
+    }
+  }
+  if (draws_fill(shape.fill)) {
+    build_fill_from(paint, mesh->fill, xf, shape.fill, o, scratch);
+    emit_mesh(paint.painter, scratch);
+  }
+  if (!stroked) return true;
+  build_fill_from(paint, mesh->stroke, xf, lm::Fill::solid(*line.color), o, scratch);
+  emit_mesh(paint.painter, scratch);
+  // The heads as stroke_paths draws them.
+  StrokePlan heads;
+  const auto collect = [&](std::optional<lm::Path> head) {
+    if (head) (head->fill ? heads.filled_heads : heads.open_heads).push_back(std::move(*head));
+  };
+  for (const auto& [tip, from] : mesh->starts)
+    collect(lm::arrow_head_outline(line.head, {tip.x, tip.y}, {from.x, from.y}, line.width));
+  for (const auto& [tip, from] : mesh->ends)
+    collect(lm::arrow_head_outline(line.tail, {tip.x, tip.y}, {from.x, from.y}, line.width));
+  if (!heads.filled_heads.empty()) fill_paths(paint, heads.filled_heads, xf, lm::Fill::solid(*line.color), o);
+  if (!heads.open_heads.empty()) {
+    const lm::Line plain{line.color, line.width, lm::Dash::Solid, lm::Arrow::None, lm::Arrow::None};
+    stroke_paths(paint, heads.open_heads, xf, plain, o, false);
+  }
+  return true;
 }
 
 // ============================================================================

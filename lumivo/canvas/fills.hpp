@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "lumivo/canvas/color.hpp"
@@ -42,6 +43,19 @@ gui::Mesh fill_mesh_for(const SlidePaint& paint, const std::vector<lumivo_model:
                         const lumivo_model::Fill& fill, float opacity);
 void fill_paths(const SlidePaint& paint, const std::vector<lumivo_model::Path>& paths, const ShapeXform& xf,
                 const lumivo_model::Fill& fill, float opacity);
+
+// Where a shape's shadow is filled, and how opaque: one copy moved by the
+// shadow's distance, or five spread over its blur.
+std::vector<std::pair<ShapeXform, float>> shadow_copies(const lumivo_model::Shadow& shadow, const ShapeXform& xf,
+                                                        float opacity);
+
+// A free-form shape of more than PaintCache::kBackgroundSegments segments
+// (`paths` in frame fractions, as the model keeps them), filled and stroked
+// from meshes made once per size on a worker, so a frame costs what shows at
+// that size, not the points (its shadow from the fill's, arrow heads at
+// the ends the worker found); false when it is not that big.
+bool paint_big_freeform(const SlidePaint& paint, const lumivo_model::Shape& shape,
+                        const std::vector<lumivo_model::Path>& paths, const ShapeXform& xf, float opacity);
 
 // A screen polyline of a stroke, as handed to the toolkit.
 struct StrokePiece {

@@ -113,6 +113,9 @@ void paint_shape_at(const SlidePaint& paint, const lm::Shape& shape, const AnimS
   std::visit(
       [&](const auto& kind) {
         using K = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<K, lm::Kind::Path>) {
+          if (paint_big_freeform(paint, shape, kind.paths, xf, o)) return;
+        }
         if constexpr (std::is_same_v<K, lm::Kind::Geom> || std::is_same_v<K, lm::Kind::Path>) {
           const std::vector<lm::Path> paths = shape_outline_paths(shape);
           paint_shadow(paint, shape, xf, o);
@@ -209,26 +212,10 @@ void paint_shape(const SlidePaint& paint, const lm::Shape& shape, const AnimStat
 
 void paint_shadow(const SlidePaint& paint, const lm::Shape& shape, const ShapeXform& xf, float o) {
   if (!shape.shadow) return;
-  const lm::Shadow& sh = *shape.shadow;
-  const float a = sh.angle * 0.017453292f;
-  const float sx = sh.distance * std::cos(a), sy = sh.distance * std::sin(a);
   const bool outline_kind = shape.geom() || std::holds_alternative<lm::Kind::Path>(shape.kind.v);
   const std::vector<lm::Path> paths = outline_kind ? shape_outline_paths(shape) : rect_outline(shape.frame);
-  const lm::Fill fill = lm::Fill::solid(sh.color);
-  if (!(sh.blur > 1.0f)) {
-    ShapeXform moved = xf;
-    moved.state.dx += sx;
-    moved.state.dy += sy;
-    fill_paths(paint, paths, moved, fill, o);
-    return;
-  }
-  for (int i = 0; i < 5; ++i) {
-    const float j = (static_cast<float>(i) * 0.25f - 0.5f) * sh.blur * 0.35f;
-    ShapeXform moved = xf;
-    moved.state.dx += sx + j;
-    moved.state.dy += sy + j;
-    fill_paths(paint, paths, moved, fill, o * 1.6f / 5.0f);
-  }
+  const lm::Fill fill = lm::Fill::solid(shape.shadow->color);
+  for (const auto& [moved, opacity] : shadow_copies(*shape.shadow, xf, o)) fill_paths(paint, paths, moved, fill, opacity);
 }
 
 void paint_picture(const SlidePaint& paint, const ShapeXform& xf, std::string_view media,

@@ -1,15 +1,17 @@
-// A PowerPoint deck whose one slide holds a free-form shape of 50,000 or
-// 200,000 points that cross themselves everywhere (a scribble), made in the
+// A PowerPoint deck whose one slide holds a free-form shape of 50,000 to
+// 1,000,000 points that cross themselves everywhere (a scribble), made in the
 // test from a deck of the repository, opened in the real program on an X
 // server of its own under a window manager. The window answers within two
 // seconds from its first frame on, while the shape is selected and while the
 // pointer moves over it, and the shape is drawn on the slide and in the
-// navigator's thumbnail. Screenshots are kept under
-// build/test/artefacts/lumivo_app/.
+// navigator's thumbnail. Deleting it and taking the deletion back each show
+// on the screen within ten seconds, the window answering all the while.
+// Screenshots are kept under build/test/artefacts/lumivo_app/.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -165,9 +167,30 @@ TEST_P(FreeformXvfb, AScribbleOfManyPointsIsDrawnAndTheWindowAnswers) {
     EXPECT_TRUE(probe.ping(window, 2.0)) << "move " << i;
   }
   EXPECT_TRUE(probe.ping(window, 2.0));
+
+  // A change shows within ten seconds of its key (screenshots included),
+  // and the window answers right after.
+  const auto after_key = [&](const std::string& key, const std::string& shot_name, auto shows) {
+    ASSERT_TRUE(xdo({"key", "--clearmodifiers", key}));
+    const auto pressed = Clock::now();
+    const gt::Picture p = gt::picture_until([&] { return shot(shot_name); }, shows, 10);
+    const double seconds = std::chrono::duration<double>(Clock::now() - pressed).count();
+    EXPECT_TRUE(shows(p)) << key << ": nothing changed on the screen within ten seconds";
+    EXPECT_LE(seconds, 10.0) << key;
+    std::printf("[ %zu points ] %s shows after %.2f s\n", points, key.c_str(), seconds);
+    EXPECT_TRUE(probe.ping(window, 2.0)) << "after " << key;
+  };
+  const std::string tag = "freeform_" + std::to_string(points);
+  after_key("Delete", tag + "_deleted.png", [&](const gt::Picture& p) {
+    return gt::count_pixels(p, slide, shape_colour) < 5000 && gt::count_pixels(p, navigator, shape_colour) < 300;
+  });
+  after_key("ctrl+z", tag + "_back.png", [&](const gt::Picture& p) {
+    return gt::count_pixels(p, slide, shape_colour) > 120000 && gt::count_pixels(p, navigator, shape_colour) > 3000;
+  });
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, FreeformXvfb, ::testing::Values(std::size_t(50'000), std::size_t(200'000)),
+INSTANTIATE_TEST_SUITE_P(Points, FreeformXvfb,
+                         ::testing::Values(std::size_t(50'000), std::size_t(200'000), std::size_t(1'000'000)),
                          [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace

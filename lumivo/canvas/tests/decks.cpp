@@ -1,7 +1,9 @@
 #include "lumivo/canvas/tests/decks.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 #include "lumivo/model/geom.hpp"
 #include "lumivo/model/templates.hpp"
@@ -805,6 +807,30 @@ lm::Deck transition_deck() {
 // ============================================================================
 // benchmark decks
 // ============================================================================
+
+lm::Deck scribble_deck(std::size_t points) {
+  lm::Deck deck = lm::new_deck("Talvo", "Test", "2024-03-01T09:00:00Z");
+  deck.slides.clear();
+  lm::Slide& slide = blank_slide(deck);
+  std::mt19937 rng(20240229);
+  std::normal_distribution<double> step(0, 0.025);
+  lm::Path path;
+  path.segs.reserve(points + 1);
+  double x = 0.5, y = 0.5;
+  for (std::size_t i = 0; i < points; ++i) {
+    x = std::clamp(x + step(rng), 0.0, 1.0);
+    y = std::clamp(y + step(rng), 0.0, 1.0);
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    path.segs.push_back(i == 0 ? lm::Seg{lm::Seg::Move{fx, fy}} : lm::Seg{lm::Seg::Line{fx, fy}});
+  }
+  path.segs.push_back({lm::Seg::Close{}});
+  lm::Shape s = geom(deck, {108, 72, 432, 288}, "rect");
+  s.kind.v = lm::Kind::Path{{std::move(path)}};
+  s.fill = lm::Fill::solid(lm::Color::rgb(0x00, 0xB0, 0x50));
+  s.line = line_of(lm::Color::rgb(0x1F, 0x38, 0x64), 0.25f);
+  slide.shapes.push_back(std::move(s));
+  return deck;
+}
 
 lm::Deck busy_deck(std::size_t shapes, std::size_t slides) {
   lm::Deck deck = lm::new_deck("Talvo", "Test", "2024-03-01T09:00:00Z");

@@ -44,6 +44,12 @@ lumivo_model::Deck placed_fills_deck();
 // text boxes, lines with arrows, a picture, gradients) for benchmarks.
 lumivo_model::Deck busy_deck(std::size_t shapes, std::size_t slides = 1);
 
+// One blank slide holding a free-form shape of `points` points: a closed
+// random walk over a 6 x 4 inch frame at (108, 72) with steps of a few
+// percent of the frame, crossing itself at every turn; filled green
+// (00B050), outlined dark blue (1F3864) a quarter point wide.
+lumivo_model::Deck scribble_deck(std::size_t points);
+
 // A slide for the canvas's overlays: a title, a rotated shape, a rotated
 // text box, a table and two comments (one done); `canvas_shape_ids` names
 // the shapes in that order.
