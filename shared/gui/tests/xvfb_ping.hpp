@@ -105,9 +105,21 @@ inline bool wait_until_answering(const std::string& display, Window window, int 
 
 // Waits up to `seconds` (scaled by the patience) until the screen's
 // rectangle (x, y, w, h) is at rest: two grabs a fifth of a second apart
-// agree, so a fade or a slide has ended. Of a window partly off the
-// screen, the part on it. False when it never held still.
+// agree, so a fade or a slide has ended. A few pixels may differ: a
+// blinking caret never holds still. Of a window partly off the screen, the
+// part on it. False when it never held still.
 inline bool screen_at_rest(const std::string& display, int x, int y, int w, int h, int seconds = 60) {
+  // A caret of a few pixels' width and a line's height; a fade or a slide
+  // moves far more.
+  constexpr std::size_t kCaretPixels = 160;
+  const auto alike = [](const std::string& a, const std::string& b) {
+    if (a.empty() || a.size() != b.size()) return false;
+    if (a == b) return true;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i + 4 <= a.size() && differ <= kCaretPixels; i += 4)
+      differ += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3];
+    return differ <= kCaretPixels;
+  };
   PingProbe probe(display);
   if (!probe.ok()) return false;
   const auto [sw, sh] = probe.screen_size();
@@ -120,7 +132,7 @@ inline bool screen_at_rest(const std::string& display, int x, int y, int w, int 
   while (std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::string now = probe.grab(x, y, w, h);
-    if (!now.empty() && now == last) return true;
+    if (alike(now, last)) return true;
     last = std::move(now);
   }
   return false;
