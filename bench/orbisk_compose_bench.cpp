@@ -74,12 +74,22 @@ struct Window : gui::App {
   }
 };
 
-void BM_MarkupLayout200KB(benchmark::State& state) {
+// The runs of every line, as the body editor's line styler asks for them.
+void BM_MarkupLines200KB(benchmark::State& state) {
   const std::string text = long_body();
-  for (auto _ : state) benchmark::DoNotOptimize(orbisk_app::markup_layout(text));
+  for (auto _ : state) {
+    std::size_t runs = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t nl = text.find('\n', at);
+      const std::size_t end = nl == std::string::npos ? text.size() : nl + 1;
+      runs += orbisk_app::markup_line_runs(std::string_view(text).substr(at, end - at)).size();
+      at = end;
+    }
+    benchmark::DoNotOptimize(runs);
+  }
   state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
 }
-BENCHMARK(BM_MarkupLayout200KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkupLines200KB)->Unit(benchmark::kMillisecond);
 
 void BM_ComposeFrameIdle200KB(benchmark::State& state) {
   Window w;

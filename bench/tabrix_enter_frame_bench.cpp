@@ -103,7 +103,9 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
   {
     Workbook wb = bench_data::wide_rows(kRows);
     RecalcResult result = recalculate_on_large_stack(wb, RecalcResult(), RecalcClock{45000, 1});
-    if (!save_xlsx_file(file, wb, result)) {
+    auto saved = save_xlsx(wb, result);
+    if (!saved || !platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(saved->bytes.data()),
+                                                                 saved->bytes.size()))) {
       state.SkipWithError("the workbook cannot be saved");
       return;
     }

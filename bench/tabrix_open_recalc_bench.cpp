@@ -114,7 +114,9 @@ Files& files() {
       Workbook wb = bench_data::formula_rows(rows);
       RecalcResult result = recalculate_on_large_stack(wb, RecalcResult(), RecalcClock{45000, 1});
       auto path = folder->path() / ("rows" + std::to_string(rows) + ".xlsx");
-      if (!save_xlsx_file(path, wb, result)) {
+      auto saved = save_xlsx(wb, result);
+      if (!saved || !platform::replace_file(path, std::string_view(reinterpret_cast<const char*>(saved->bytes.data()),
+                                                                   saved->bytes.size()))) {
         out.error = "the workbook cannot be saved";
         return out;
       }

@@ -27,7 +27,7 @@ std::string csv_text(std::size_t rows) {
 void CsvImportMillionRows(benchmark::State& state) {
   const std::string text = csv_text(1'000'000);
   for (auto _ : state) {
-    Workbook wb = import_csv(text, "Daten", 2026);
+    Workbook wb = import_csv_counted(text, "Daten", 2026).workbook;
     benchmark::DoNotOptimize(wb.sheets[0].cells.size());
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));

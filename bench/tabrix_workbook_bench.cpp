@@ -65,7 +65,7 @@ void BM_InsertRowAtTop(benchmark::State& state) {
   const Workbook& wb = shared_workbook();
   for (auto _ : state) {
     Workbook copy = wb;  // the undo snapshot every edit takes
-    auto ok = insert_rows_cols(copy, 0, Axis::Rows, 0, 1);
+    auto ok = shift_cells(copy, 0, Axis::Rows, 0, 1);
     benchmark::DoNotOptimize(ok);
   }
 }

@@ -192,8 +192,4 @@ std::string data_image_key(std::string_view message_id, std::size_t size, std::u
   return fmt::format("{}|data:{}:{}", message_id, size, digest);
 }
 
-std::string data_image_key(std::string_view message_id, std::span<const std::uint8_t> bytes) {
-  return data_image_key(message_id, bytes.size(), picture_digest(bytes));
-}
-
 }  // namespace orbisk_app

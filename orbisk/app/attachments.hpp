@@ -59,11 +59,9 @@ std::expected<orbisk_engine::DecodedPicture, std::string> decode_image(std::span
 std::string inline_image_key(std::string_view message_id, std::string_view content_id);
 std::string remote_image_key(std::string_view message_id, std::string_view url);
 // Embedded "data:" pictures: the message id, the data's length and a hash of
-// all of its bytes, so two pictures that differ only after their start
-// never share an entry.
-std::string data_image_key(std::string_view message_id, std::span<const std::uint8_t> bytes);
-// The same from the picture's size and digest, computed once when the body
-// was converted (hashing a large picture on every frame costs milliseconds).
+// all of its bytes (so two pictures that differ only after their start never
+// share an entry), computed once when the body was converted (hashing a large
+// picture on every frame costs milliseconds).
 std::string data_image_key(std::string_view message_id, std::size_t size, std::uint64_t digest);
 // The digest of a picture's bytes that its key holds.
 std::uint64_t picture_digest(std::span<const std::uint8_t> bytes);

@@ -92,11 +92,12 @@ class InlinePool final : public JobPool {
   bool run(std::size_t index = 0);
   // Runs queued jobs until none is left; how many ran.
   std::size_t run_all();
-  // Drops every queued job unrun.
+  // Test seam: drops every queued job unrun, as if the workers never got to them.
   void drop_all();
   std::size_t queued() const { return jobs_.size(); }
+  // Test seam: news made up by the test, delivered as if the server had sent it.
   void push_news(NewsEvent news) { news_.push_back(std::move(news)); }
-  // A result made up by the test, delivered as if a worker had sent it.
+  // Test seam: a result made up by the test, delivered as if a worker had sent it.
   void push_result(WorkerEvent event) { results_.push_back(std::move(event)); }
   // After close(), submissions are dropped as by a pool whose workers ended.
   void close() { closed_ = true; }

@@ -100,14 +100,6 @@ std::optional<Lang> parse_lang_tag(std::string_view tag) {
   return std::nullopt;
 }
 
-std::optional<Lang> lang_from_name(std::string_view name) {
-  if (name == "De") return Lang::De;
-  if (name == "En") return Lang::En;
-  if (name == "Tr") return Lang::Tr;
-  if (name == "Pl") return Lang::Pl;
-  return std::nullopt;
-}
-
 std::string transport_error_text(Lang lang, std::string_view message) {
   static constexpr std::pair<std::string_view, std::string_view> kFixed[] = {
       {"Talvo hat unerwartet geantwortet.", "Talvo gave an unexpected answer."},

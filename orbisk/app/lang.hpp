@@ -44,8 +44,6 @@ class Lang {
 // The language of a two-letter code in either case, alone or before a region
 // ("de", "EN", " tr-TR ", "pl_PL.UTF-8"); none for any other language.
 std::optional<Lang> parse_lang_tag(std::string_view tag);
-// The language of its name in the preferences file ("De", "En", "Tr", "Pl").
-std::optional<Lang> lang_from_name(std::string_view name);
 
 // A dictionary's translation of `english`: an override keyed by `key` (a
 // German text or a key word) first, then the main table; none when neither

@@ -115,25 +115,4 @@ std::vector<MarkupRun> markup_line_runs(std::string_view line) {
   return runs;
 }
 
-std::vector<MarkupRun> markup_layout(std::string_view text) {
-  std::vector<MarkupRun> out;
-  std::size_t byte = 0, chars = 0;
-  while (byte < text.size()) {
-    const std::size_t nl = text.find('\n', byte);
-    const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-    std::size_t line_chars = 0;
-    for (MarkupRun r : markup_line_runs(text.substr(byte, end - byte))) {
-      line_chars = r.char_end;
-      r.byte_start += byte;
-      r.byte_end += byte;
-      r.char_start += chars;
-      r.char_end += chars;
-      out.push_back(r);
-    }
-    byte = end;
-    chars += line_chars;
-  }
-  return out;
-}
-
 }  // namespace orbisk_app

@@ -46,7 +46,5 @@ struct MarkupRun {
 // The runs of one line (its closing line feed, when it has one, belongs to
 // it); positions count from the line's start. No style reaches the next line.
 std::vector<MarkupRun> markup_line_runs(std::string_view line);
-// The runs of a whole text, line by line, in text order.
-std::vector<MarkupRun> markup_layout(std::string_view text);
 
 }  // namespace orbisk_app

@@ -28,15 +28,6 @@ FolderRole role_from_text(std::string_view key) {
   return FolderRole::Custom;
 }
 
-std::uint8_t Invitation::kind_byte() const {
-  switch (kind) {
-    case InvitationKind::Reply: return static_cast<std::uint8_t>(reply_answer);
-    case InvitationKind::Request: return 4;
-    case InvitationKind::Cancellation: return 5;
-  }
-  return 4;
-}
-
 namespace {
 
 bool is_list_edge(char c) { return c == ',' || c == ';'; }

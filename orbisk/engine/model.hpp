@@ -195,8 +195,6 @@ struct Invitation {
   Answer my_answer = Answer::Open;
   bool series = false;
 
-  // The one-byte form: 0-3 a reply with that answer, 4 a request, 5 a cancellation.
-  std::uint8_t kind_byte() const;
   bool operator==(const Invitation&) const = default;
 };
 

@@ -204,12 +204,6 @@ std::optional<LocalDateTime> local_datetime_from_ms(TimeMs ms) {
   return local_datetime_from_ms(ms, local_zone());
 }
 
-std::optional<TimeMs> local_day_start_ms(TimeMs ms, Zone zone) {
-  auto t = local_datetime_from_ms(ms, zone);
-  if (!t) return std::nullopt;
-  return local_date_to_ms(t->date(), zone);
-}
-
 std::int32_t utc_offset_minutes(TimeMs ms, Zone zone) {
   return static_cast<std::int32_t>(floor_div(offset_seconds_at(floor_div(ms, 1000), zone), 60));
 }

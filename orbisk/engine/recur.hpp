@@ -66,9 +66,6 @@ std::optional<TimeMs> local_date_to_ms(const LocalDate& d);
 std::optional<LocalDateTime> local_datetime_from_ms(TimeMs ms, Zone zone);
 std::optional<LocalDateTime> local_datetime_from_ms(TimeMs ms);
 
-// When the local day that holds the instant begins.
-std::optional<TimeMs> local_day_start_ms(TimeMs ms, Zone zone);
-
 // The offset of `zone` at `ms`, in whole minutes east of UTC.
 std::int32_t utc_offset_minutes(TimeMs ms, Zone zone);
 

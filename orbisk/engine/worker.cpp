@@ -14,7 +14,6 @@
 
 #include <fmt/format.h>
 
-#include "orbisk/engine/text.hpp"
 #include "shared/platform/log.hpp"
 
 namespace orbisk_engine {
@@ -270,33 +269,6 @@ std::expected<Bytes, std::string> read_file_for_upload(const std::string& path, 
   data.resize(got);
   if (data.size() > limit) return too_large();
   return data;
-}
-
-std::string safe_attachment_file_name(std::string_view name) {
-  std::string cleaned;
-  for (char32_t cp : text::decode_utf8(name)) {
-    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) continue;
-    if (cp == '/' || cp == '\\') continue;
-    text::append_utf8(cleaned, cp);
-  }
-  for (auto pos = cleaned.find(".."); pos != std::string::npos; pos = cleaned.find("..")) {
-    cleaned.erase(pos, 2);
-  }
-  std::string_view s = cleaned;
-  for (;;) {
-    const auto before = s.size();
-    s = text::trim(s);
-    while (!s.empty() && s.front() == '.') s.remove_prefix(1);
-    if (s.size() == before) break;
-  }
-  std::string out(s);
-  if (out.size() > 200) {
-    std::size_t cut = 200;
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
-    out.resize(cut);
-  }
-  if (out.empty()) return "Anhang";
-  return out;
 }
 
 }  // namespace orbisk_engine

@@ -195,9 +195,4 @@ class WorkerPool {
 // reading anything. Errors are sentences for the user.
 std::expected<Bytes, std::string> read_file_for_upload(const std::string& path, std::uint64_t limit);
 
-// An attachment name from the server made safe as a local file name: path
-// separators, control characters and ".." removed, leading dots and blanks
-// dropped, at most 200 bytes; "Anhang" when nothing is left.
-std::string safe_attachment_file_name(std::string_view name);
-
 }  // namespace orbisk_engine

@@ -72,13 +72,8 @@ std::optional<K> select_box(gui::Frame& ui, std::string_view id, float width, co
   return options[*picked].key;
 }
 
-// The instances the event editor uses.
+// The repeat choice the event editor keys its box by.
 using RepeatKey = std::optional<std::pair<std::uint8_t, std::int32_t>>;  // (repeat kind, interval)
-inline std::optional<std::optional<std::string>> select_box_optional_text(
-    gui::Frame& ui, std::string_view id, float width, const std::optional<std::string>& current,
-    const std::vector<SelectOption<std::optional<std::string>>>& options) {
-  return select_box(ui, id, width, current, options);
-}
 
 // The width of the open list for a box of `width`: at least 180 px.
 inline float select_list_width(float width) { return width < 180 ? 180.f : width; }

@@ -1,7 +1,7 @@
 #pragma once
 // The small motion helpers the whole mail window shares — the entrance fade
 // of cards, pages, dialogs and the toast stack, eased hover fades, a gliding
-// value, colour mixing — and the program's mark.
+// value — and the program's mark.
 
 #include "orbisk/ui/theme.hpp"
 #include "shared/gui/context.hpp"
@@ -18,8 +18,6 @@ float appear_fraction(gui::Context& ctx, gui::Id id, float duration);
 float hover_fraction(gui::Context& ctx, gui::Id id, bool on);
 // `target`, reached linearly over 0.22 s from where the value was.
 float smooth_value(gui::Context& ctx, gui::Id id, float target);
-// Channel by channel: a at t <= 0, b at t >= 1, rounded between.
-inline Color lerp_color(Color a, Color b, float t) { return mix(a, b, t); }
 
 // An opacity factor from a fraction: clamped to 0..1, 1 when not finite.
 float opacity_of(float fraction);

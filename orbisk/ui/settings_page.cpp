@@ -17,6 +17,7 @@
 #include "orbisk/ui/labels.hpp"
 #include "orbisk/ui/modal.hpp"
 #include "orbisk/ui/notice_bar.hpp"
+#include "orbisk/ui/text.hpp"
 #include "shared/gui/text_edit.hpp"
 
 namespace orbisk_ui {
@@ -227,14 +228,16 @@ std::string joined(std::span<const std::string_view> options) {
 }  // namespace
 
 void language_switch(oa::ClientState& c, gui::Frame& ui) {
-  static constexpr std::string_view kNames[] = {"Deutsch", "English", "Türkçe", "Polski"};
-  static constexpr Lang kLangs[] = {Lang::De, Lang::En, Lang::Tr, Lang::Pl};
+  const auto options = language_options();
   oa::Prefs& p = c.prefs;
+  std::vector<std::string_view> names;
   std::optional<std::size_t> at;
-  for (std::size_t i = 0; i < 4; ++i)
-    if (kLangs[i] == p.lang) at = i;
-  if (auto pick = segmented_control(ui, joined(kNames), kNames, at)) {
-    p.lang = kLangs[*pick];
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    names.push_back(options[i].second);
+    if (options[i].first == p.lang) at = i;
+  }
+  if (auto pick = segmented_control(ui, joined(names), names, at)) {
+    p.lang = options[*pick].first;
     p.lang_chosen = true;
   }
 }

@@ -126,8 +126,6 @@ std::string avatar_initials(std::string_view name, std::string_view address) {
 
 std::span<const std::pair<Lang, std::string_view>> language_options() { return kLanguages; }
 
-std::string_view language_name(Lang lang) { return kLanguages[lang_index(lang)].second; }
-
 // ---- [CALENDAR NAMES]
 
 std::string_view month_name(Lang lang, std::uint32_t month) { return kMonthLong[month_index(month)][lang_index(lang)]; }
@@ -231,9 +229,6 @@ std::string_view day_group_label(Lang lang, oe::TimeMs ms, const DayBounds& b) {
   return lang.text("Älter", "Older");
 }
 
-std::string_view day_group_label(Lang lang, oe::TimeMs ms, oe::TimeMs now) {
-  return day_group_label(lang, ms, day_bounds(now));
-}
 
 std::string date_range_text(Lang lang, const oe::LocalDate& first, const oe::LocalDate& last) {
   std::string d1 = std::to_string(first.day), d2 = std::to_string(last.day), year = std::to_string(last.year);

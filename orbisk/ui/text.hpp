@@ -36,7 +36,6 @@ std::string avatar_initials(std::string_view name, std::string_view address);
 
 // The languages with their own names, in selector order.
 std::span<const std::pair<Lang, std::string_view>> language_options();
-std::string_view language_name(Lang lang);
 
 // ---- months and weekdays
 
@@ -65,8 +64,7 @@ std::string list_date_text(Lang lang, orbisk_engine::TimeMs ms, orbisk_engine::T
 // The heading of a group of list rows: "Today", "Yesterday", "This week",
 // "Last week", "This month", "Older". Day boundaries are real local
 // midnights, so weeks across a change of daylight-saving time group right.
-std::string_view day_group_label(Lang lang, orbisk_engine::TimeMs ms, orbisk_engine::TimeMs now);
-// The local midnights the groups start at, worked out once for many times.
+// The local midnights the groups start at are worked out once for many times.
 struct DayBounds {
   orbisk_engine::TimeMs today = 0, yesterday = 0, week = 0, last_week = 0, month = 0;
 };

@@ -139,10 +139,6 @@ Response button(gui::Frame& ui, ButtonKind kind, std::uint8_t icon, std::string_
   return r;
 }
 
-Response standard_button(gui::Frame& ui, ButtonKind kind, std::uint8_t icon, std::string_view label) {
-  return button(ui, kind, icon, label, 32);
-}
-
 Response square_icon_button(gui::Frame& ui, std::uint8_t icon, std::string_view tooltip, Color colour, float side) {
   ui.ui();
   gui::Context& ctx = ui.context();
@@ -161,10 +157,6 @@ Response square_icon_button(gui::Frame& ui, std::uint8_t icon, std::string_view 
   if (enabled && r.hovered) ui.set_cursor(gui::CursorIcon::PointingHand);
   ui.access().record({gui::Role::Button, std::string(tooltip), enabled, r.rect, r.id});
   return r;
-}
-
-Response grey_icon_button(gui::Frame& ui, std::uint8_t icon, std::string_view tooltip) {
-  return square_icon_button(ui, icon, tooltip, palette::kMuted, 28);
 }
 
 // ------------------------------------------------------------ menus

@@ -45,13 +45,11 @@ ButtonColors button_colors(ButtonKind kind, float hover, float press);
 // A push button `height` high, as wide as its label (never wrapped) plus
 // padding and icon room. `icon` is an icon number or kNoIcon.
 Response button(gui::Frame& ui, ButtonKind kind, std::uint8_t icon, std::string_view label, float height);
-Response standard_button(gui::Frame& ui, ButtonKind kind, std::uint8_t icon, std::string_view label);
 // The width `button` takes for a label.
 float button_width(gui::Context& ctx, ButtonKind kind, std::uint8_t icon, std::string_view label);
 
 // An icon-only square button; `tooltip` is shown on hover and is its name.
 Response square_icon_button(gui::Frame& ui, std::uint8_t icon, std::string_view tooltip, Color colour, float side);
-Response grey_icon_button(gui::Frame& ui, std::uint8_t icon, std::string_view tooltip);
 
 // One entry of a context menu or drop-down: at least 190 px wide, 30 high.
 Response menu_item(gui::Frame& ui, std::uint8_t icon, std::string_view label, bool ticked, Color text_colour);

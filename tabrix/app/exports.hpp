@@ -16,7 +16,6 @@ namespace tabrix_app {
 
 using tabrix_kern::decode_csv_bytes;
 using tabrix_kern::export_csv;
-using tabrix_kern::import_csv;
 using tabrix_kern::import_csv_counted;
 
 // What the PDF of a sheet looks like; the commands pass the defaults: no

@@ -275,15 +275,16 @@ std::int32_t today_local();
 // 7 for a clock before 1970.
 std::uint64_t recalc_seed(std::chrono::system_clock::time_point now);
 
-// The clock the recalculation, now_serials and today_local read; tests
-// replace it. Main thread only.
+// The clock the recalculation, now_serials and today_local read. Main
+// thread only.
 using SystemClock = std::function<std::chrono::system_clock::time_point()>;
+// Test seam: lets tests inject the clock; none restores the system clock.
 void set_recalc_clock(SystemClock clock);
 
-// The computation the recalculation runs, replaceable for tests of its
-// failure handling; none restores the formula engine's.
+// The computation the recalculation runs; none restores the formula engine's.
 using RecalcFunction =
     std::function<RecalcResult(const Workbook&, const RecalcResult&, const tabrix_kern::RecalcClock&)>;
+// Test seam: lets tests inject a failing or slow recalculation.
 void set_recalc_function(RecalcFunction function);
 
 // Everything a workbook holds, compared; formulas by their texts.

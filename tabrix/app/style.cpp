@@ -118,7 +118,7 @@ const SheetPalette& light_palette() { return kLight; }
 const SheetPalette& dark_palette() { return kDark; }
 
 const SheetPalette& ui_palette(gui::Context& ctx) {
-  return theme_is_dark(theme_preference(ctx)) ? kDark : kLight;
+  return theme_is_dark(theme_preference(ctx)) ? dark_palette() : light_palette();
 }
 
 // ---------------------------------------------------------------------------

@@ -50,7 +50,8 @@ struct SheetCloud {
 // The window's cloud state, made with its worker on first use; none in a
 // window without an account session.
 SheetCloud* sheet_cloud(tabrix_app::SheetApp& app, gui::Context& ctx);
-// For tests: the state over channels the caller holds the other ends of.
+// Test seam: the state over channels the test holds the other ends of, in
+// place of a worker thread and a server.
 void install_sheet_cloud(tabrix_app::SheetApp& app, CloudWorker ends);
 
 // Once per frame: applies the worker's results, sends a queued job, runs

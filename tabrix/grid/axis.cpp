@@ -56,13 +56,6 @@ double AxisLookup::offset(std::uint32_t index) const {
   return ends_[j - 1] + double(index - keys_[j - 1] - 1) * d_;
 }
 
-double AxisLookup::size(std::uint32_t index) const {
-  auto it = std::lower_bound(keys_.begin(), keys_.end(), index);
-  if (it == keys_.end() || *it != index) return d_;
-  std::size_t j = it - keys_.begin();
-  return ends_[j] - begins_[j];
-}
-
 std::uint32_t AxisLookup::index_at(double p) const {
   if (!(p >= 0)) return 0;  // NaN too
   // The first special entry that ends after p; ends never decrease.

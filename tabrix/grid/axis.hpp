@@ -24,8 +24,6 @@ class AxisLookup {
   // Start of entry `index`: index × default plus, for every special entry
   // below it, its size minus the default (a hidden entry measures 0).
   double offset(std::uint32_t index) const;
-  // Size of one entry (0 when hidden).
-  double size(std::uint32_t index) const;
   // The entry whose span holds `position`; a position on a boundary belongs
   // to the following entry, one before 0 (or NaN) gives 0. Not capped: the
   // caller caps at the last row or column. Saturates at 4,294,967,295.

@@ -21,8 +21,6 @@ gui::Color32 Color::straight() const {
   return c;
 }
 
-std::vector<const op::Text*> DrawList::texts() const { return all<op::Text>(); }
-
 namespace {
 
 ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }

@@ -117,8 +117,7 @@ struct DrawList {
     ops.push_back(op::Text{std::move(g), pos, c, clip});
   }
 
-  // Every text op in order, for tests and the accessibility of painted views.
-  std::vector<const op::Text*> texts() const;
+  // Every op of one kind in order (all<op::Text>() for the texts).
   template <class T>
   std::vector<const T*> all() const {
     std::vector<const T*> out;

@@ -12,10 +12,6 @@ std::expected<tabrix_kern::Node, std::string> check_formula_input(std::string_vi
   return tabrix_kern::parse_formula_tree(text, localized);
 }
 
-std::expected<tabrix_kern::Formula, std::string> check_formula_text(std::string_view text, bool localized) {
-  return tabrix_kern::parse_formula(text, localized);
-}
-
 std::string formula_display_text(const tabrix_kern::Formula& formula, bool german_names, bool local_separators) {
   return tabrix_kern::formula_text(formula, german_names, local_separators);
 }

@@ -16,8 +16,6 @@ namespace tabrix_grid {
 // The text after "=", checked unchanged: the tree, or the message. With
 // `localized` set ";" separates arguments and "," is the decimal comma.
 std::expected<tabrix_kern::Node, std::string> check_formula_input(std::string_view text, bool localized);
-// The same after dropping one leading "=", as the stored formula.
-std::expected<tabrix_kern::Formula, std::string> check_formula_text(std::string_view text, bool localized);
 // "=" and the formula: the stored canonical text when both flags are off,
 // else printed anew with German names and/or local separators.
 std::string formula_display_text(const tabrix_kern::Formula& formula, bool german_names, bool local_separators);

@@ -145,13 +145,6 @@ CellRectFn GridGeometry::shown_rects() const {
           this};
 }
 
-CellRectFn GridGeometry::merged_rects() const {
-  return {[](const void* ctx, std::uint32_t r, std::uint32_t c) {
-            return static_cast<const GridGeometry*>(ctx)->merged_cell_rect(r, c);
-          },
-          this};
-}
-
 std::uint32_t GridGeometry::raw_column_at(double x) const {
   double d = x - cells.min.x;
   double pos = d < frozen_w ? d / zoom : col_pos(sheet.frozen_cols) + (d - frozen_w + scroll_x) / zoom;

@@ -99,7 +99,6 @@ struct GridGeometry {
   // edge, and one wholly beneath them gives an empty rectangle.
   gui::Rect shown_cell_rect(std::uint32_t r, std::uint32_t c) const;
   CellRectFn plain_rects() const;
-  CellRectFn merged_rects() const;
   CellRectFn shown_rects() const;
 
   // Index under a screen coordinate, capped at 16,383 and 1,048,575.

@@ -282,11 +282,10 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
 
   // 7. Fresh state after the pointer handling.
   const std::uint64_t shown = app.doc.active_sheet;
-  std::tie(sx, sy) = st.scroll[shown];
-  geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
+  geo = grid_geometry(app, panel);
   if (const float w = row_header_width(engine, geo); w != st.row_header_w) {
     st.row_header_w = w;
-    geo = GridGeometry::make(app.doc.sheet(), panel, sx, sy, app.zoom, &st.axes, st.row_header_w);
+    geo = grid_geometry(app, panel);
   }
   const SheetPalette& palette = tabrix_app::ui_palette(ctx);
   const tabrix_kern::Sheet& sheet = geo.sheet;

@@ -187,11 +187,6 @@ void ContentStream::fill_area(Rgb color, const std::vector<std::array<float, 2>>
           " " + pdf_num(b[1]) + " l h f\n";
 }
 
-void ContentStream::raw(std::string_view line) {
-  out_ += line;
-  out_ += '\n';
-}
-
 // ---------------------------------------------------------------------------
 // [SECTION] the file
 // ---------------------------------------------------------------------------

@@ -62,7 +62,6 @@ class ContentStream {
   // The polygon of the points closed through two more corners.
   void fill_area(Rgb color, const std::vector<std::array<float, 2>>& points, std::array<float, 2> a,
                  std::array<float, 2> b);
-  void raw(std::string_view line);
 
   const std::string& str() const { return out_; }
   std::string take() { return std::move(out_); }

@@ -153,8 +153,8 @@ void ribbon_menu(SheetApp& app, gui::Frame& frame, std::string_view name) {
   } else if (name == "fill" || name == "color") {
     colour_swatch_row(app, frame, name == "fill");
   } else if (name == "functions") {
-    for (std::uint8_t c = 0; c < std::size(kFunctionCategories); ++c) {
-      const std::string label(translate_ui(kFunctionCategories[c]));
+    for (std::uint8_t c = 0; c < tabrix_kern::kHelpCategoryCount; ++c) {
+      const std::string label(translate_ui(tabrix_kern::help_category_name(c)));
       const bool open = ImGui::BeginMenu(label.c_str());
       frame.access().record(gui::Role::Menu, label, true, last_item_rect());
       if (!open) continue;

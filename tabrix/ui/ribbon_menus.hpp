@@ -25,10 +25,6 @@ tabrix_kern::Rgb swatch_rgb(std::size_t index);
 // The entries of one drop-down, inside the open pop-up or menu.
 void ribbon_menu(SheetApp& app, gui::Frame& frame, std::string_view name);
 
-// The eleven function categories.
-inline constexpr std::string_view kFunctionCategories[] = {
-    "Finanzmathematik", "Datum und Uhrzeit", "Mathematik und Trigonometrie", "Statistik", "Nachschlagen und Verweisen",
-    "Datenbank",        "Text",              "Logisch",                      "Information", "Konstruktion", "Matrix"};
 // The functions of category c (0-10) in the help table's order, each a
 // menu entry with its help as tooltip; a click starts a formula with it.
 void function_category_list(SheetApp& app, gui::Frame& frame, std::uint8_t category);

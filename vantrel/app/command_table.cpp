@@ -431,12 +431,6 @@ std::span<const CommandEntry> command_table() { return kCommands; }
 std::span<const ExtraKeywords> extra_keywords() { return kExtra; }
 std::span<const ShortcutRow> shortcut_table() { return kShortcuts; }
 
-const CommandEntry* find_command(std::string_view id) {
-  for (const auto& c : kCommands)
-    if (c.id == id) return &c;
-  return nullptr;
-}
-
 std::string key_label(gui::Key key) {
   switch (key) {
     case K::ArrowDown: return "\u23F7";

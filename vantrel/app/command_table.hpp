@@ -43,11 +43,9 @@ inline constexpr std::size_t kCommandCount = 116;
 inline constexpr std::size_t kShortcutCount = 54;
 
 std::span<const CommandEntry> command_table();
+// Test seam: the search words beside the table, for tests of their order.
 std::span<const ExtraKeywords> extra_keywords();
 std::span<const ShortcutRow> shortcut_table();
-
-// The first row with this id, if any.
-const CommandEntry* find_command(std::string_view id);
 
 // The label of a key ("A", "0", "F7", "+", "↩"); the same in every language.
 std::string key_label(gui::Key key);
@@ -61,6 +59,7 @@ std::string fold_for_search(std::string_view text);
 
 // 4 the name starts with the query, 3 a word of it does, 2 it contains it,
 // 1 the search words hold it; none: no match. `query` is folded already.
+// Test seam: the score search_commands ranks by, which nothing shows.
 std::optional<int> command_match_score(std::uint8_t language, std::string_view query,
                                        const CommandEntry& row);
 // At most 8 rows, best first; ties keep table order. A query shorter than

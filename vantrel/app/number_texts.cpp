@@ -34,14 +34,6 @@ constexpr std::array<Feature, 16> kFeatures = {{
 
 }  // namespace
 
-std::string localize_decimal(std::string_view text) {
-  std::string out(text);
-  if (effective_language() == 0) return out;
-  for (char& c : out)
-    if (c == '.') c = ',';
-  return out;
-}
-
 std::vector<std::string> import_warning_features(std::span<const vantrel_doc::ImportNote> notes) {
   std::vector<std::string> out;
   for (const auto& n : notes) {

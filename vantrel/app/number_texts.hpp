@@ -16,8 +16,7 @@ namespace vantrel_app {
 
 using vantrel_ui::count_label;
 using vantrel_ui::group_digits;
-// "10.5" → "10,5" in every language but English.
-std::string localize_decimal(std::string_view text);
+using vantrel_ui::localize_decimal;
 
 // One translated text per warning, with its count where it is shown.
 std::vector<std::string> import_warning_features(std::span<const vantrel_doc::ImportNote> notes);

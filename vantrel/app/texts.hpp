@@ -14,7 +14,6 @@ namespace vantrel_app {
 using vantrel_ui::set_ui_language;
 using vantrel_ui::tr;
 using vantrel_ui::tr_in;
-using vantrel_ui::tr_polish;
 using vantrel_ui::ui_language;
 
 // The byte with values above 3 read as German (1).

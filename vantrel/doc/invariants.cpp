@@ -27,6 +27,7 @@ void check_paragraphs(const ParagraphList& list, std::string_view name, std::vec
 
 }  // namespace
 
+// Test seam: the checks tests and fuzz targets run after every read and edit.
 std::vector<std::string> check_invariants(const Document& doc, bool require_trailing) {
   std::vector<std::string> out;
   if (doc.body.empty()) out.push_back("body is empty");

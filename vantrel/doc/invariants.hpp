@@ -9,9 +9,9 @@
 
 namespace vantrel_doc {
 
-// The invariants broken by `doc`, one sentence each; empty when it is sound.
-// `require_trailing`: the body must not end in a table cell (true after
-// ensure_trailing_paragraph).
+// Test seam: the invariants broken by `doc`, one sentence each; empty when
+// it is sound. `require_trailing`: the body must not end in a table cell
+// (true after ensure_trailing_paragraph).
 std::vector<std::string> check_invariants(const Document& doc, bool require_trailing = true);
 
 }  // namespace vantrel_doc

@@ -378,7 +378,8 @@ class ParagraphList {
   // Copies of the paragraphs [first, last).
   std::vector<Paragraph> slice(std::size_t first, std::size_t last) const;
 
-  // True when paragraph i of both lists is one shared record (tests, benchmarks).
+  // Test seam: whether paragraph i of both lists is one shared record, which
+  // nothing else shows (tests, benchmarks).
   bool shares(std::size_t i, const ParagraphList& other, std::size_t j) const {
     return items_[i] == other.items_[j];
   }

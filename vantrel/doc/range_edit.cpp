@@ -126,8 +126,8 @@ void Document::set_page_numbers(std::uint8_t setting) {
   footer.push_back(std::move(p));
 }
 
-std::uint8_t page_number_alignment(const Document& doc) {
-  for (const Paragraph& p : doc.footer) {
+std::uint8_t page_number_alignment(const ParagraphList& footer) {
+  for (const Paragraph& p : footer) {
     for (const TextRun& r : p.runs) {
       if (r.field == FieldKind::Page) return static_cast<std::uint8_t>(p.align);
     }

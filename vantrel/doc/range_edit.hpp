@@ -40,7 +40,7 @@ DocPos insert_plain_text(Document& doc, std::size_t para, std::size_t offset, st
                          const RunFormat& format);
 
 // The alignment of the first footer paragraph holding a Page field, or 255.
-std::uint8_t page_number_alignment(const Document& doc);
+std::uint8_t page_number_alignment(const ParagraphList& footer);
 
 std::size_t count_words(const ParagraphList& paragraphs);
 // Characters of all runs except LINE FEED and pictures.

@@ -8,6 +8,8 @@
 
 namespace vantrel_doc {
 
+// Test seam: any key and round counts, to check the core against the
+// published SipHash-2-4 vectors.
 std::uint64_t siphash(std::span<const std::uint8_t> data, std::uint64_t k0, std::uint64_t k1,
                       int c_rounds, int d_rounds);
 

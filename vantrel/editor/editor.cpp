@@ -158,8 +158,7 @@ std::optional<Paragraph> toc_entry(const Paragraph& p, const std::vector<std::si
   std::string heading(platform::trim_white_space(text));
   if (heading.empty()) return std::nullopt;
   std::string page = index < pages.size() ? std::to_string(pages[index]) : "?";
-  Paragraph e = Paragraph::from_text(heading + "\t" + page, {});
-  e.style = ParagraphStyle(int(ParagraphStyle::TOC1) + level - 1);
+  Paragraph e = Paragraph::with_style(ParagraphStyle(int(ParagraphStyle::TOC1) + level - 1), heading + "\t" + page);
   e.tabs.push_back({text_width, vantrel_doc::TabAlign::Right, true});
   e.indent_left = float(level - 1) * 0.39f * 28.346457f;
   return e;

@@ -381,20 +381,4 @@ ResolvedFont resolve_font(const FontSet& set, std::string_view name, bool bold, 
   return out;
 }
 
-FontBytes font_data_for_family(const FontSet& set, std::string_view family) {
-  if (family == gui::FontDefinitions::kProportional || family == gui::FontDefinitions::kMonospace)
-    return set.inter_regular;
-  std::size_t hash = family.rfind('#');
-  if (hash == std::string_view::npos) return nullptr;
-  std::string_view digits = family.substr(hash + 1);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty() || digits.size() > 9 ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return nullptr;
-  long slot = std::stol(std::string(digits));
-  auto it = set.families.find(family.substr(0, hash));
-  if (it == set.families.end() || slot < 0 || slot > 3) return nullptr;
-  return *face_with_fallback(it->second, int(slot));
-}
-
 }  // namespace vantrel_layout

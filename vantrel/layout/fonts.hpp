@@ -91,9 +91,4 @@ struct ResolvedFont {
 };
 ResolvedFont resolve_font(const FontSet& set, std::string_view name, bool bold, bool italic);
 
-// The bytes behind a text-engine family: "<F>#<slot>" with the same fallback
-// as registration; Inter for the engine's proportional and monospace
-// families; none for anything else.
-FontBytes font_data_for_family(const FontSet& set, std::string_view family);
-
 }  // namespace vantrel_layout

@@ -452,11 +452,4 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
   }
 }
 
-std::expected<std::string, std::string> export_document_pdf(const FontSet& set, const Document& doc) {
-  gui::FontSystem fonts;
-  fonts.set_system_fallback(true);
-  (void)fonts.set_definitions(register_fonts(set));
-  return export_document_pdf(fonts, set, doc);
-}
-
 }  // namespace vantrel_layout

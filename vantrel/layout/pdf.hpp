@@ -21,7 +21,4 @@ namespace vantrel_layout {
 // engine); the document has any edited header or footer back in its place.
 std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fonts, const FontSet& set,
                                                             const vantrel_doc::Document& doc);
-// The same with a font system of its own: needs no window, runs on any thread.
-std::expected<std::string, std::string> export_document_pdf(const FontSet& set, const vantrel_doc::Document& doc);
-
 }  // namespace vantrel_layout

@@ -1,5 +1,6 @@
 #include "vantrel/ui/choice_lists.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <imgui.h>
@@ -205,15 +206,13 @@ void font_size_list(gui::Frame& frame, vantrel_editor::Editor& editor, float cur
     editor.set_font_size(FONT_SIZES[*i]);
 }
 
-void appearance_list(gui::Frame& frame, std::string& appearance) {
-  if (auto i = draw_choice_rows(frame, appearance_rows(appearance))) appearance = std::string(kAppearances[*i].value);
+std::string_view appearance_value(std::size_t row) {
+  return kAppearances[std::min(row, std::size(kAppearances) - 1)].value;
 }
 
-void watermark_scale_list(gui::Frame& frame, std::optional<float>& scale) {
-  if (auto i = draw_choice_rows(frame, watermark_scale_rows(scale))) {
-    if (*i == 0) scale.reset();
-    else scale = kScales[*i - 1];
-  }
+std::optional<float> watermark_scale_value(std::size_t row) {
+  if (row == 0 || row > std::size(kScales)) return std::nullopt;
+  return kScales[row - 1];
 }
 
 }  // namespace vantrel_ui

@@ -45,6 +45,11 @@ std::vector<ChoiceRow> appearance_rows(std::string_view appearance);
 std::vector<ChoiceRow> language_rows(std::string_view language);
 std::vector<ChoiceRow> alignment_rows(std::uint8_t alignment);
 std::vector<ChoiceRow> watermark_scale_rows(std::optional<float> scale);
+// The value a row of appearance_rows stores ("system", "light", ...).
+std::string_view appearance_value(std::size_t row);
+// The scale a row of watermark_scale_rows stores; none for "Auto" (row 0)
+// and past the last row.
+std::optional<float> watermark_scale_value(std::size_t row);
 
 // A Font dialog style entry; a bold byte of 2 ends the list.
 struct FontStyleEntry {
@@ -74,7 +79,6 @@ std::optional<std::size_t> row_starting_with(const std::vector<ChoiceRow>& rows,
 void font_family_list(gui::Frame& frame, vantrel_editor::Editor& editor, std::string_view current,
                       const vantrel_layout::FontSet& fonts);
 void font_size_list(gui::Frame& frame, vantrel_editor::Editor& editor, float current);
-void appearance_list(gui::Frame& frame, std::string& appearance);
-void watermark_scale_list(gui::Frame& frame, std::optional<float>& scale);
+
 
 }  // namespace vantrel_ui

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "vantrel/ui/counts.hpp"
 #include "vantrel/ui/text.hpp"
 #include "vantrel/ui/tr.hpp"
 
@@ -118,9 +119,8 @@ bool number_field(gui::Frame& frame, std::string_view id, float& value, float mi
   // conversion. A comma typed into the field is read as the decimal sign.
   char written[64];
   std::snprintf(written, sizeof written, format, double(v));
-  std::string shown = written;
+  const std::string shown = localize_decimal(written);
   const bool comma = current_language() != Language::English;
-  if (comma) std::replace(shown.begin(), shown.end(), '.', ',');
   std::string literal;
   for (char c : shown) {
     literal += c;

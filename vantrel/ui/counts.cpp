@@ -4,6 +4,14 @@
 
 namespace vantrel_ui {
 
+std::string localize_decimal(std::string_view text) {
+  std::string out(text);
+  if (current_language() == Language::English) return out;
+  for (char& c : out)
+    if (c == '.') c = ',';
+  return out;
+}
+
 std::string group_digits(std::uint64_t n) {
   std::string digits = std::to_string(n);
   std::string_view sep;

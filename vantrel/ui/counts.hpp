@@ -1,5 +1,6 @@
 #pragma once
-// Counts as the interface writes them: grouped digits and counted nouns.
+// Numbers as the interface writes them: grouped digits, counted nouns and
+// the decimal sign.
 
 #include <cstdint>
 #include <string>
@@ -12,5 +13,7 @@ namespace vantrel_ui {
 std::string group_digits(std::uint64_t n);
 // "3 Words", "3 sözcük", "Liczba wyrazów: 3"; noun keys "Words" and "matches".
 std::string count_label(std::uint64_t n, std::string_view noun);
+// "10.5" → "10,5" in every language but English.
+std::string localize_decimal(std::string_view text);
 
 }  // namespace vantrel_ui

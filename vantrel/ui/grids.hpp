@@ -16,7 +16,7 @@
 namespace vantrel_ui {
 
 inline constexpr std::size_t kSymbolsPerRow = 10;
-// The 62 symbols, in grid order.
+// Test seam: the 62 symbols, in grid order, for tests of the set.
 std::span<const std::string_view> symbol_set();
 
 void symbol_grid(gui::Frame& frame, const ChromePalette& pal, vantrel_editor::Editor& editor);

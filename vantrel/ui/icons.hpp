@@ -34,7 +34,7 @@ struct NamedIcon {
   std::string_view name;
   IconPainter paint;
 };
-// Every icon of the set, for the icon sheet and its test.
+// Test seam: every icon of the set, for the icon sheet and its test.
 std::span<const NamedIcon> all_icons();
 
 // The stroke width of every icon line, in points.

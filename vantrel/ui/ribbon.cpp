@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "vantrel/doc/range_edit.hpp"
 #include "vantrel/layout/lines.hpp"
 #include "vantrel/ui/choice_lists.hpp"
 #include "vantrel/ui/controls.hpp"
@@ -94,14 +95,6 @@ RibbonTabId strip_tab(RibbonTabId selected, bool table_shown, bool header_footer
   return selected;
 }
 
-RibbonTabId forced_tab(RibbonTabId selected, bool editing_header_footer, bool override_flag) {
-  return editing_header_footer && !override_flag ? kHeaderFooterTab : selected;
-}
-
-bool next_override(bool editing_header_footer, bool override_flag, RibbonTabId before, RibbonTabId after) {
-  return editing_header_footer && (override_flag || before != after);
-}
-
 void ribbon_tab_strip(gui::Frame& frame, gui::Rect area, const RibbonPalette& pal, RibbonTabId& selected,
                       bool table_shown, bool header_footer_shown) {
   frame.ui();
@@ -181,13 +174,6 @@ std::array<bool, 4> paper_size_marks(float width, float height) {
 }
 
 std::string page_colour_command(vd::Rgb c) { return "design.color." + c.to_hex(); }
-
-std::uint8_t page_number_position(const vd::ParagraphList& footer) {
-  for (const auto& p : footer)
-    for (const auto& run : p.runs)
-      if (run.field == vd::FieldKind::Page) return std::uint8_t(p.align);
-  return 255;
-}
 
 void set_paragraph_field(Editor& editor, ParagraphField field, float v) {
   if (!std::isfinite(v)) return;
@@ -688,7 +674,7 @@ std::vector<std::string> show_ribbon(gui::Frame& frame, gui::Rect area, const Ri
       // The footer, swapped back when a header or footer is edited in the body slot.
       const vd::ParagraphList& footer =
           ed.story == vantrel_editor::Story::Footer ? ed.document.body : ed.document.footer;
-      const std::uint8_t position = page_number_position(footer);
+      const std::uint8_t position = vd::page_number_alignment(footer);
       row.dropdown({icon_page_number, "Page Number", "Page numbers at the bottom of every page", {}}, [&] {
         static constexpr std::string_view labels[] = {"None", "Bottom Center", "Bottom Right"};
         static constexpr std::string_view ids[] = {"page.numbers.none", "page.numbers.center", "page.numbers.right"};

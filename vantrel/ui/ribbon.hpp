@@ -53,11 +53,6 @@ inline constexpr std::array<RibbonTab, 10> kRibbonTabs = {{{"File"},
 std::vector<RibbonTabId> visible_tabs(bool table_shown, bool header_footer_shown);
 // A selected contextual tab that is hidden falls back to Home.
 RibbonTabId strip_tab(RibbonTabId selected, bool table_shown, bool header_footer_shown);
-// The host's rules for the Header & Footer tab: before the strip, the tab
-// forced while a header or footer is edited and the user did not leave it;
-// after the strip, the new override flag.
-RibbonTabId forced_tab(RibbonTabId selected, bool editing_header_footer, bool override_flag);
-bool next_override(bool editing_header_footer, bool override_flag, RibbonTabId before, RibbonTabId after);
 
 // The tab strip: one row of labels; a click selects a tab.
 void ribbon_tab_strip(gui::Frame& frame, gui::Rect area, const RibbonPalette& pal, RibbonTabId& selected,
@@ -114,8 +109,6 @@ std::array<bool, 3> page_number_marks(std::uint8_t position);
 // A4, A5, US Letter, US Legal for a page in points.
 std::array<bool, 4> paper_size_marks(float width, float height);
 std::string page_colour_command(vantrel_doc::Rgb colour);
-// The alignment of the first footer paragraph with a page-number field; 255 when none.
-std::uint8_t page_number_position(const vantrel_doc::ParagraphList& footer);
 
 inline constexpr std::array<std::uint32_t, 10> kPageColours = {0xFFFFFF, 0xFAF5E6, 0xFDF0E6, 0xFBE9EE, 0xEEE9F6,
                                                                 0xE6EFFA, 0xE4F4F4, 0xE8F4E6, 0xF2F2F2, 0xDFDFDF};

@@ -19,7 +19,6 @@ namespace {
 ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
 
 constexpr std::string_view kLanguageValues[] = {"system", "de", "en", "tr", "pl"};
-constexpr std::string_view kAppearanceValues[] = {"system", "light", "white", "dark"};
 
 void tab_tile(gui::Frame& frame, const ChromePalette& pal, gui::Rect r, std::string_view label, bool selected,
               bool general, std::uint8_t& page, std::uint8_t mine) {
@@ -114,7 +113,7 @@ void settings_body(gui::Frame& frame, const ChromePalette& pal, std::uint8_t& pa
     r.end();
     r.start(frame, pal, "Appearance");
     if (auto i = choice_box(frame, "look", 220, appearance_choice_label(f.appearance), appearance_rows(f.appearance)))
-      f.appearance = std::string(kAppearanceValues[*i]);
+      f.appearance = std::string(appearance_value(*i));
     r.end();
     r.start(frame, pal, "On Start");
     check_box(frame, tr("Show the document gallery"), f.gallery);

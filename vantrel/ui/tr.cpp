@@ -93,19 +93,6 @@ Language current_language() {
 
 bool language_is_german() { return current_language() == Language::German; }
 
-std::optional<std::string_view> tr_german(std::string_view key) {
-  if (const Row* r = find(key)) return r->german;
-  return std::nullopt;
-}
-std::optional<std::string_view> tr_turkish(std::string_view key) {
-  if (const Row* r = find(key)) return r->turkish;
-  return std::nullopt;
-}
-std::optional<std::string_view> tr_polish(std::string_view key) {
-  if (const Row* r = find(key)) return r->polish;
-  return std::nullopt;
-}
-
 std::string_view tr_in(std::uint8_t language, std::string_view key) {
   // English shows keys as they are, but for the key that tells the noun
   // "Copy" of a file from the verb.

@@ -38,16 +38,11 @@ std::string_view tr_in(std::uint8_t language, std::string_view key);
 // interface font has no glyph for ⌘.
 std::string with_key_words(std::string_view text);
 
-// One table each; none when the key is not in it.
-std::optional<std::string_view> tr_german(std::string_view key);
-std::optional<std::string_view> tr_turkish(std::string_view key);
-std::optional<std::string_view> tr_polish(std::string_view key);
-
 // "5 eşleşme" for "matches", "5 sözcük" for "Words"; none for other nouns.
 // `count` is written already, with its digit grouping.
 std::optional<std::string> turkish_count_phrase(std::string_view count, std::string_view noun);
 
-// Every key, in the order of the tables (tests, tools).
+// Test seam: every key, in the order of the tables, for tests and tools.
 std::span<const std::string_view> table_keys();
 
 }  // namespace vantrel_ui

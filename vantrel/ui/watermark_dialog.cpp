@@ -19,7 +19,6 @@ namespace vd = vantrel_doc;
 namespace {
 
 constexpr float kPointsPerPixel = 0.75f;
-constexpr float kScales[] = {0.5f, 1.0f, 1.5f, 2.0f, 5.0f};
 constexpr int kPreviewMaxSide = 400;  // pixels of the preview texture
 
 // Box-averaged downsizing to fit within `side` × `side`.
@@ -57,8 +56,8 @@ WatermarkDialog WatermarkDialog::create(gui::Context& ctx, const vd::Document& d
     d.washout = stored.washout;
     if (watermark_preview(d, ctx, tr("Current picture"), stored.picture->data) && d.picture->picture->width > 0) {
       const float q = stored.picture->width / d.picture->picture->width;
-      for (float s : kScales)
-        if (std::fabs(q - s) < 0.01f) {
+      for (std::size_t row = 1; auto s = watermark_scale_value(row); ++row)
+        if (std::fabs(q - *s) < 0.01f) {
           d.scale = s;
           break;
         }
@@ -148,7 +147,7 @@ WatermarkChoice watermark_window(gui::Frame& frame, const ChromePalette& pal, Wa
     text_item(frame, tr("Scale:"), ui_format(13, pal.text()));
     ImGui::SetCursorScreenPos(ImVec2(row.x + 60, row.y));
     if (auto i = choice_box(frame, "wm-scale", 110, scale_label(d.scale), watermark_scale_rows(d.scale)))
-      d.scale = *i == 0 ? std::nullopt : std::optional<float>(kScales[*i - 1]);
+      d.scale = watermark_scale_value(*i);
     ImGui::SameLine(0, 12);
     check_box(frame, tr("Washout"), d.washout, d.mode == 1);
     ImGui::Unindent(24);

@@ -21,10 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& p : c.draft.to)
     if (p.address.find('@') == std::string::npos || p.address.find(' ') != std::string::npos) std::abort();
 
+  // The editor styles the body line by line, each line with its line feed.
   std::string covered;
-  for (const auto& run : orbisk_app::markup_layout(text)) {
-    if (run.byte_start > run.byte_end || run.byte_end > text.size()) std::abort();
-    covered.append(text, run.byte_start, run.byte_end - run.byte_start);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t nl = text.find('\n', at);
+    const std::size_t end = nl == std::string::npos ? text.size() : nl + 1;
+    const std::string_view line = std::string_view(text).substr(at, end - at);
+    for (const auto& run : orbisk_app::markup_line_runs(line)) {
+      if (run.byte_start > run.byte_end || run.byte_end > line.size()) std::abort();
+      covered.append(line.substr(run.byte_start, run.byte_end - run.byte_start));
+    }
+    at = end;
   }
   if (covered != text) std::abort();
 

@@ -34,6 +34,12 @@ TEST(OrbiskAttachments, SafeNames) {
       {"../../etc/passwd", "_.._etc_passwd", "_.._etc_passwd"},
       {"a\x01:b|c<d>e\"f*g\\h", "a__b_c_d_e_f_g_h", "a__b_c_d_e_f_g_h"},
       {"\xc2\x85x.txt", "_x.txt", "_x.txt"},  // U+0085, a C1 control
+      {"..\\..\\win.ini", "_.._win.ini", "_.._win.ini"},
+      {".bashrc", "bashrc", "bashrc"},
+      {"a\x01\nb.txt", "a__b.txt", "a__b.txt"},
+      {" . .. x", "x", "x"},
+      {"....", "Datei", "Datei"},
+      {"Bericht Ä.pdf", "Bericht Ä.pdf", "Bericht Ä.pdf"},
       {std::string(200, 'x'), std::string(120, 'x'), std::string(120, 'x')},
   };
   for (const auto& r : rows) {
@@ -146,6 +152,9 @@ TEST(OrbiskAttachments, DecodeLimits) {
 }
 
 TEST(OrbiskAttachments, PictureKeys) {
+  const auto data_image_key = [](std::string_view id, std::span<const std::uint8_t> bytes) {
+    return orbisk_app::data_image_key(id, bytes.size(), picture_digest(bytes));
+  };
   std::vector<std::uint8_t> a(100, 7), b(100, 7);
   b[99] = 8;  // the same length and the same first 64 bytes
   EXPECT_NE(data_image_key("m1", a), data_image_key("m1", b));

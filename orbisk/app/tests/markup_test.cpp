@@ -46,19 +46,21 @@ TEST(Markup, LineRuns) {
   for (const auto& r : rows) EXPECT_EQ(pieces(r.line), r.runs) << r.why;
 }
 
-TEST(Markup, LayoutCountsCharactersAndNoStyleCrossesALine) {
-  const std::string text = "**äöü\nplain";
-  const auto runs = markup_layout(text);
-  ASSERT_EQ(runs.size(), 3u);
+TEST(Markup, LineRunsCountCharactersAndNoStyleCrossesALine) {
+  const std::string first = "**äöü\n";
+  const auto runs = markup_line_runs(first);
+  ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[1].char_start, 2u);
   EXPECT_EQ(runs[1].char_end, 6u);  // "äöü\n": four characters, seven bytes
   EXPECT_EQ(runs[1].byte_end, 9u);
   EXPECT_TRUE(runs[1].bold);
-  EXPECT_EQ(runs[2].char_start, 6u);
-  EXPECT_FALSE(runs[2].bold) << "the next line starts plain";
   std::string joined;
-  for (const auto& r : runs) joined += text.substr(r.byte_start, r.byte_end - r.byte_start);
-  EXPECT_EQ(joined, text);
+  for (const auto& r : runs) joined += first.substr(r.byte_start, r.byte_end - r.byte_start);
+  EXPECT_EQ(joined, first);
+  const auto next = markup_line_runs("plain");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].char_start, 0u);
+  EXPECT_FALSE(next[0].bold) << "the next line starts plain";
 }
 
 TEST(Markup, Insertion) {

@@ -51,11 +51,8 @@ BackendResult<std::vector<CalendarEvent>> RestBackend::list_events(TimeMs from, 
   auto answer = get_json("/api/kalender/termine?von=" + encode_url_part(ms_to_wire_time(from)) +
                          "&bis=" + encode_url_part(ms_to_wire_time(to)));
   if (!answer) return backend_fail(answer.error());
-  std::vector<CalendarEvent> out;
-  if (const Json* list = detail::member(*answer, "termine"); list && list->is_array())
-    for (const auto& element : *list)
-      if (auto event = read_event(element)) out.push_back(std::move(*event));
-  return out;
+  if (const Json* list = detail::member(*answer, "termine")) return read_events(*list);
+  return std::vector<CalendarEvent>{};
 }
 
 BackendResult<CalendarEvent> RestBackend::save_event(const CalendarEvent& event, SeriesScope scope) {

@@ -93,7 +93,7 @@ class RestBackend final : public MailBackend {
                                                  TimeMs to) override;
   BackendResult<std::optional<NewsEvent>> news(std::uint32_t wait_seconds) override;
 
-  // Whether an event stream is open (for tests).
+  // Test seam: whether an event stream is open, which nothing else shows.
   bool stream_open() const { return stream_ != nullptr; }
 
  private:

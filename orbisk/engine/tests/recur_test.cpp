@@ -37,7 +37,6 @@ TEST(RecurLocalTime, GapsFoldsAndFailures) {
   EXPECT_FALSE(local_datetime_from_ms(INT64_MAX, z));
   EXPECT_FALSE(local_datetime_from_ms(INT64_MIN, z));
   EXPECT_EQ(local(-1, nullptr), (LocalDateTime{1969, 12, 31, 23, 59, 59, 999'000'000}));
-  EXPECT_EQ(local_day_start_ms(at(z, 2026, 3, 29, 15), z), at(z, 2026, 3, 29));
   EXPECT_EQ(local_date_to_ms(LocalDate{2026, 3, 1}, z), 1772319600000);
 }
 

@@ -127,12 +127,14 @@ TEST(WireMail, Invitations) {
   auto m = read_message(J(R"({"einladung":{"art":"antwort","beginn":1,"ende":2}})"));
   ASSERT_TRUE(m.invitation);
   EXPECT_EQ(m.invitation->kind, InvitationKind::Reply);
-  EXPECT_EQ(m.invitation->kind_byte(), 0);
+  EXPECT_EQ(m.invitation->reply_answer, Answer::Open);
   m = read_message(J(R"({"einladung":{"art":"antwort","antwort_von":"abgesagt","beginn":1,"ende":2}})"));
-  EXPECT_EQ(m.invitation->kind_byte(), 3);
+  EXPECT_EQ(m.invitation->kind, InvitationKind::Reply);
+  EXPECT_EQ(m.invitation->reply_answer, Answer::Declined);
   EXPECT_FALSE(read_message(J(R"({"einladung":{"art":"einladung","beginn":1,"ende":2}})")).invitation);
   EXPECT_FALSE(read_message(J(R"({"einladung":{"art":"anfrage","beginn":1}})")).invitation);
-  EXPECT_EQ(read_message(J(R"({"einladung":{"art":"absage","beginn":1,"ende":2}})")).invitation->kind_byte(), 5);
+  EXPECT_EQ(read_message(J(R"({"einladung":{"art":"absage","beginn":1,"ende":2}})")).invitation->kind,
+            InvitationKind::Cancellation);
 }
 
 TEST(WireMail, PersonsAndContacts) {

@@ -233,19 +233,5 @@ TEST(WorkerFiles, UploadChecksTheSizeFirst) {
   std::remove(path.c_str());
 }
 
-TEST(WorkerFiles, SafeAttachmentNames) {
-  struct Row {
-    const char* in;
-    const char* out;
-  };
-  const Row rows[] = {
-      {"../../etc/passwd", "etcpasswd"},  {"..\\..\\win.ini", "win.ini"}, {".bashrc", "bashrc"},
-      {"a\x01\nb.txt", "ab.txt"},         {" . .. x", "x"},               {"", "Anhang"},
-      {"....", "Anhang"},                 {"Bericht Ä.pdf", "Bericht Ä.pdf"},
-  };
-  for (const auto& r : rows) EXPECT_EQ(safe_attachment_file_name(r.in), r.out) << r.in;
-  EXPECT_EQ(safe_attachment_file_name(std::string(300, 'a')).size(), 200u);
-}
-
 }  // namespace
 }  // namespace orbisk_engine

@@ -234,7 +234,7 @@ TEST(ReadingPane, AnEmbeddedPictureIsKeyedOnceNotEveryFrame) {
     return out;
   };
   p.h.frames(2);
-  const std::string key = orbisk_app::data_image_key(p.last().message.id, hallo);
+  const std::string key = orbisk_app::data_image_key(p.last().message.id, hallo.size(), orbisk_app::picture_digest(hallo));
   EXPECT_EQ(data_keys(), std::vector<std::string>{key});
   // Were the bytes hashed each frame, changed bytes would make a new entry.
   data->bytes.back() = 'O';

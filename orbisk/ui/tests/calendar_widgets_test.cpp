@@ -64,7 +64,7 @@ TEST(SelectBox, CurrentLabelListWidthAndPicks) {
   std::optional<std::string> current = "Kunde";
   std::optional<std::optional<std::string>> picked;
   h.body = [&](gui::Frame& f) {
-    if (auto p = select_box_optional_text(f, "category", 100, current, options)) picked = p;
+    if (auto p = select_box(f, "category", 100, current, options)) picked = p;
   };
   h.frames(2);
   ASSERT_TRUE(h.click_on(gui::Role::ComboBox, "Kunde"));

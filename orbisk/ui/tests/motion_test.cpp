@@ -8,9 +8,9 @@ namespace orbisk_ui {
 namespace {
 
 TEST(Motion, LerpColourRoundsEachChannel) {
-  EXPECT_EQ(lerp_color({0, 0, 0, 255}, {255, 255, 255, 255}, 0.5f), (Color{128, 128, 128, 255}));
-  EXPECT_EQ(lerp_color(palette::kInk, palette::kWhite, -1), palette::kInk);
-  EXPECT_EQ(lerp_color(palette::kInk, palette::kWhite, 2), palette::kWhite);
+  EXPECT_EQ(mix({0, 0, 0, 255}, {255, 255, 255, 255}, 0.5f), (Color{128, 128, 128, 255}));
+  EXPECT_EQ(mix(palette::kInk, palette::kWhite, -1), palette::kInk);
+  EXPECT_EQ(mix(palette::kInk, palette::kWhite, 2), palette::kWhite);
   EXPECT_EQ(fade({200, 100, 50, 255}, 0.5f), (Color{100, 50, 25, 128}));
 }
 

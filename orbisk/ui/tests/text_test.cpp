@@ -81,7 +81,7 @@ TEST_F(Texts, LanguageOptionsAreAlwaysInOneOrder) {
   EXPECT_EQ(o[1].second, "English");
   EXPECT_EQ(o[2].second, "Türkçe");
   EXPECT_EQ(o[3].second, "Polski");
-  EXPECT_EQ(language_name(Lang::Tr), "Türkçe");
+  EXPECT_EQ(o[2].first, Lang::Tr);
 }
 
 TEST_F(Texts, MonthsAreClamped) {
@@ -152,17 +152,17 @@ TEST_F(Texts, DayGroupsOnAMonday) {
       {at(2026, 1, 6, 9, 0), "Last week"},    {at(2026, 1, 5), "Last week"},
       {at(2026, 1, 5) - 1, "This month"},     {at(2025, 12, 31, 12, 0), "Older"},
   };
-  for (const Row& r : rows) EXPECT_EQ(day_group_label(Lang::En, r.ms, now), r.expected);
-  EXPECT_EQ(day_group_label(Lang::De, at(2026, 1, 11, 18, 0), now), "Gestern");
-  EXPECT_EQ(day_group_label(Lang::Pl, at(2026, 1, 6), now), "W zeszłym tygodniu");
+  for (const Row& r : rows) EXPECT_EQ(day_group_label(Lang::En, r.ms, day_bounds(now)), r.expected);
+  EXPECT_EQ(day_group_label(Lang::De, at(2026, 1, 11, 18, 0), day_bounds(now)), "Gestern");
+  EXPECT_EQ(day_group_label(Lang::Pl, at(2026, 1, 6), day_bounds(now)), "W zeszłym tygodniu");
 }
 
 TEST_F(Texts, DayGroupsCountRealMidnightsAcrossDaylightSavingChanges) {
   // A week after the spring change is 167 hours long: a fixed 24-hour count
   // would put the Sunday evening before it into "last week".
-  EXPECT_EQ(day_group_label(Lang::En, at(2026, 3, 22, 23, 30), at(2026, 3, 30, 12, 0)), "This month");
+  EXPECT_EQ(day_group_label(Lang::En, at(2026, 3, 22, 23, 30), day_bounds(at(2026, 3, 30, 12, 0))), "This month");
   // The autumn Sunday has 25 hours: its first hour is still "yesterday".
-  EXPECT_EQ(day_group_label(Lang::En, at(2026, 10, 25, 0, 30), at(2026, 10, 26, 12, 0)), "Yesterday");
+  EXPECT_EQ(day_group_label(Lang::En, at(2026, 10, 25, 0, 30), day_bounds(at(2026, 10, 26, 12, 0))), "Yesterday");
 }
 
 TEST_F(Texts, DaysAroundBothChangesAgreeWithZoneinfo) {
@@ -184,7 +184,7 @@ TEST_F(Texts, DaysAroundBothChangesAgreeWithZoneinfo) {
   std::size_t i = 0, mismatches = 0;
   while (std::getline(lines, line) && i < cases.size()) {
     auto [now, ms] = cases[i++];
-    std::string got = std::string(day_group_label(Lang::En, ms, now)) + "|" + list_date_text(Lang::En, ms, now);
+    std::string got = std::string(day_group_label(Lang::En, ms, day_bounds(now))) + "|" + list_date_text(Lang::En, ms, now);
     if (got != line && ++mismatches <= 5) ADD_FAILURE() << "now " << now << " ms " << ms << ": " << got << " vs " << line;
   }
   EXPECT_EQ(i, cases.size()) << *out;

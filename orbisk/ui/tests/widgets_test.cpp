@@ -52,9 +52,9 @@ TEST(Buttons, ClickAndDisabledScope) {
   int clicks = 0, disabled_clicks = 0;
   Response off;
   h.body = [&](gui::Frame& f) {
-    if (standard_button(f, ButtonKind::primary, kNoIcon, "Weiter").clicked) ++clicks;
+    if (button(f, ButtonKind::primary, kNoIcon, "Weiter", 32).clicked) ++clicks;
     ImGui::BeginDisabled();
-    off = standard_button(f, ButtonKind::secondary, kNoIcon, "Abbrechen");
+    off = button(f, ButtonKind::secondary, kNoIcon, "Abbrechen", 32);
     if (off.clicked) ++disabled_clicks;
     ImGui::EndDisabled();
   };
@@ -72,7 +72,7 @@ TEST(Buttons, ClickAndDisabledScope) {
 TEST(IconButtons, NamedByTheirTooltip) {
   Harness h;
   Response r;
-  h.body = [&](gui::Frame& f) { r = grey_icon_button(f, icon_byte(Icon::Delete), "Löschen"); };
+  h.body = [&](gui::Frame& f) { r = square_icon_button(f, icon_byte(Icon::Delete), "Löschen", palette::kMuted, 28); };
   h.frames(2);
   auto n = h.find(gui::Role::Button, "Löschen");
   ASSERT_TRUE(n);
@@ -132,7 +132,7 @@ TEST(Menus, ContextMenuOpensOnASecondaryClick) {
   int chosen = 0;
   Response anchor;
   h.body = [&](gui::Frame& f) {
-    anchor = standard_button(f, ButtonKind::secondary, kNoIcon, "Ordner");
+    anchor = button(f, ButtonKind::secondary, kNoIcon, "Ordner", 32);
     context_menu(f, [&] {
       if (plain_menu_item(f, icon_byte(Icon::Add), "Neuer Ordner").clicked) {
         ++chosen;

@@ -29,7 +29,9 @@ TEST(TabrixAppExports, CsvRoundTrip) {
   tabrix_kern::ScopedUiLanguage german(tabrix_kern::UiLanguage::German);
   const std::uint8_t saved = ui_language_byte();
   set_ui_language(Language::German);
-  SheetDoc doc(import_csv("Name;Wert;Notiz\n\"Meier; Anna\";3,5;\"sagt \"\"hallo\"\"\"\r\nB;=B2*2;\n", "Liste", 2026));
+  SheetDoc doc(
+      import_csv_counted("Name;Wert;Notiz\n\"Meier; Anna\";3,5;\"sagt \"\"hallo\"\"\"\r\nB;=B2*2;\n", "Liste", 2026)
+          .workbook);
   EXPECT_EQ(doc.workbook.sheets[0].name, "Liste");
   EXPECT_EQ(tabrix_kern::cell_value(doc.results, doc.workbook, 0, 2, 1).as_number(), 7);
   EXPECT_EQ(export_csv(doc.workbook, doc.results, 0),
@@ -40,7 +42,7 @@ TEST(TabrixAppExports, CsvRoundTrip) {
 TEST(TabrixAppExports, TheDelimiterIsTheOneTheFirstLineUsesMost) {
   tabrix_kern::ScopedUiLanguage english(tabrix_kern::UiLanguage::English);
   for (std::string text : {"a,b,c\n1,2,3\n", "a\tb\tc\n1\t2\t3\n", "a;b;c\n1;2;3\n"}) {
-    SheetDoc doc(import_csv(text, "x", 2026));
+    SheetDoc doc(import_csv_counted(text, "x", 2026).workbook);
     EXPECT_EQ(tabrix_kern::cell_value(doc.results, doc.workbook, 0, 1, 2).as_number(), 3) << text;
   }
 }

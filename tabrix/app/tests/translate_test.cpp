@@ -95,6 +95,21 @@ TEST(TabrixAppTranslate, KeyNamesInShortcutLabels) {
   EXPECT_EQ(key_display_name("Strg+Umschalt+L"), "Strg+Umschalt+L");
 }
 
+TEST(TabrixAppTranslate, InterfaceLanguageOrderDiffersFromTheKernels) {
+  using tabrix_kern::UiLanguage;
+  const std::pair<Language, UiLanguage> pairs[] = {{Language::English, UiLanguage::English},
+                                                   {Language::German, UiLanguage::German},
+                                                   {Language::Turkish, UiLanguage::Turkish},
+                                                   {Language::Polish, UiLanguage::Polish}};
+  for (auto [ui, kern] : pairs) {
+    EXPECT_EQ(kernel_language_byte(ui), std::uint8_t(kern));
+    EXPECT_EQ(language_of_byte(std::uint8_t(kern)), ui);
+  }
+  EXPECT_EQ(std::uint8_t(Language::English), 0);
+  EXPECT_EQ(std::uint8_t(Language::German), 1);
+  EXPECT_EQ(language_of_byte(9), Language::German);
+}
+
 TEST(TabrixAppTranslate, LanguageBytesMoveTogether) {
   LanguageGuard guard;
   set_ui_language(Language::English);

@@ -31,7 +31,7 @@ class GridChartRender : public ::testing::Test {
     return dl;
   }
   static bool has_text(const DrawList& dl, std::string_view t) {
-    for (const auto* x : dl.texts())
+    for (const auto* x : dl.all<op::Text>())
       if (x->text() == t) return true;
     return false;
   }
@@ -66,8 +66,8 @@ TEST_F(GridChartRender, PieSlicesWithLabelsAndLegend) {
 TEST_F(GridChartRender, NoNumbersShowsTheMessage) {
   Book b({{"A1", "x"}, {"A2", "y"}});
   auto dl = draw(b, ChartKind::Column, {0, 0, 1, 0});
-  ASSERT_EQ(dl.texts().size(), 1u);
-  EXPECT_EQ(dl.texts()[0]->text(), "Keine Zahlen im Bereich");
+  ASSERT_EQ(dl.all<op::Text>().size(), 1u);
+  EXPECT_EQ(dl.all<op::Text>()[0]->text(), "Keine Zahlen im Bereich");
 }
 
 TEST_F(GridChartRender, HugeValuesAndASqueezedPlotStayFinite) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/formula/parser.hpp"
 
 namespace tabrix_grid {
 namespace {
@@ -27,19 +28,19 @@ TEST(GridFormulaCheck, TheThreeMessagesInFourLanguages) {
   for (const auto& m : table) {
     ScopedUiLanguage scope(m.lang);
     bool loc = m.lang != UiLanguage::English;
-    EXPECT_EQ(check_formula_text("", loc).error(), m.empty);
-    EXPECT_EQ(check_formula_text("=", loc).error(), m.empty);
-    EXPECT_EQ(check_formula_text("=   ", loc).error(), m.empty) << "blanks make no tokens";
+    EXPECT_EQ(tabrix_kern::parse_formula("", loc).error(), m.empty);
+    EXPECT_EQ(tabrix_kern::parse_formula("=", loc).error(), m.empty);
+    EXPECT_EQ(tabrix_kern::parse_formula("=   ", loc).error(), m.empty) << "blanks make no tokens";
     EXPECT_EQ(check_formula_input("", loc).error(), m.empty);
-    EXPECT_EQ(check_formula_text(loc ? "=SUMME(1;2))" : "=SUM(1,2))", loc).error(), m.too_many);
-    EXPECT_EQ(check_formula_text("=1 2", loc).error(), m.error);
+    EXPECT_EQ(tabrix_kern::parse_formula(loc ? "=SUMME(1;2))" : "=SUM(1,2))", loc).error(), m.too_many);
+    EXPECT_EQ(tabrix_kern::parse_formula("=1 2", loc).error(), m.error);
   }
 }
 
 TEST(GridFormulaCheck, OnlyOneEqualsSignIsDropped) {
   ScopedUiLanguage scope(UiLanguage::English);
-  EXPECT_TRUE(check_formula_text("=1", false).has_value());
-  auto twice = check_formula_text("==1", false);
+  EXPECT_TRUE(tabrix_kern::parse_formula("=1", false).has_value());
+  auto twice = tabrix_kern::parse_formula("==1", false);
   ASSERT_FALSE(twice.has_value()) << "==1 reads as =1 with a stray '='";
   EXPECT_FALSE(twice.error().empty());
   EXPECT_FALSE(check_formula_input("=1", false).has_value()) << "the input check takes the text after '='";
@@ -47,7 +48,7 @@ TEST(GridFormulaCheck, OnlyOneEqualsSignIsDropped) {
 
 TEST(GridFormulaCheck, DisplayTextInFourLanguages) {
   ScopedUiLanguage en(UiLanguage::English);
-  auto f = check_formula_text("=SUM(A1,2.5)", false);
+  auto f = tabrix_kern::parse_formula("=SUM(A1,2.5)", false);
   ASSERT_TRUE(f.has_value());
   ASSERT_EQ(f->text().view(), "SUM(A1,2.5)");
   struct Case {

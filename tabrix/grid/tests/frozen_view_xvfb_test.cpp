@@ -16,6 +16,7 @@
 
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
 // Last: Xlib names such as None would meet the program's own.
@@ -140,7 +141,10 @@ TEST_F(FrozenView, WheelsFilterButtonsAndHomeWithFrozenPanes) {
     chart.anchor = Pos{0, 7};
     chart.size = {3 * 84 - 8, 200};
     s.charts.push_back(chart);
-    ASSERT_TRUE(save_xlsx_file(file, wb, recalculate(wb, RecalcResult{}, RecalcClock{})));
+    auto saved = save_xlsx(wb, recalculate(wb, RecalcResult{}, RecalcClock{}));
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(platform::replace_file(
+        file, std::string_view(reinterpret_cast<const char*>(saved->bytes.data()), saved->bytes.size())));
   }
   start(file);
   const int x0 = column_left(0);

@@ -161,7 +161,6 @@ TEST(GridGeometry, FirstMergeWins) {
   EXPECT_EQ(g.merged_cell_rect(2, 2), g.area_rect({1, 1, 2, 3}));
   EXPECT_EQ(g.merged_cell_rect(4, 4), g.area_rect({1, 1, 5, 5}));
   EXPECT_EQ(g.merged_cell_rect(0, 0), g.cell_rect(0, 0));
-  EXPECT_EQ(g.merged_rects()(2, 2), g.area_rect({1, 1, 2, 3}));
   EXPECT_EQ(g.plain_rects()(2, 2), g.cell_rect(2, 2));
 }
 

@@ -19,6 +19,7 @@
 
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
 #include "tabrix/app/style.hpp"
 #include "tabrix/grid/grid_view.hpp"
 #include "tabrix/grid/theme.hpp"
@@ -303,7 +304,10 @@ TEST_F(LargeSheets, WrappedCellsKeepTheirAlignment) {
     put(4, 1, Value::number(1234), 0);
     put(1, 4, Value::text(SharedText("Regionen")), 2);
     s.merges.push_back(Area{1, 4, 1, 6});
-    ASSERT_TRUE(save_xlsx_file(file, wb, recalculate(wb, RecalcResult{}, RecalcClock{})));
+    auto saved = save_xlsx(wb, recalculate(wb, RecalcResult{}, RecalcClock{}));
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(platform::replace_file(
+        file, std::string_view(reinterpret_cast<const char*>(saved->bytes.data()), saved->bytes.size())));
   }
   start(file);
   // Rows 2 to 5 are 44 high; B is 168 wide, the merged E:G three columns.

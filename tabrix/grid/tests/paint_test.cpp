@@ -18,7 +18,7 @@ struct Painted {
   DrawList dl;
   GridGeometry geo;
   const op::Text* text(std::string_view t) const {
-    for (const auto* x : dl.texts())
+    for (const auto* x : dl.all<op::Text>())
       if (x->text() == t) return x;
     return nullptr;
   }
@@ -75,7 +75,7 @@ TEST_F(GridPaint, NoOverflowForRightAlignedWrappedOrMerged) {
     if (variant == 2) b.sheet().merges.push_back({0, 0, 0, 1});
     auto p = paint(b, {0, 0, 3, 14});
     float right = variant == 2 ? float(p.geo.column_x(2)) : float(p.geo.column_x(1));
-    const auto* t = p.dl.texts().front();
+    const auto* t = p.dl.all<op::Text>().front();
     EXPECT_FLOAT_EQ(t->clip->max.x, right - 1) << variant;
   }
 }
@@ -90,7 +90,7 @@ TEST_F(GridPaint, GeneralNumbersGiveUpDecimalsBeforeHashes) {
   EXPECT_EQ(shorter_general_texts(0.000123)[0], "0,00012") << "decimals stop before the number becomes 0";
   Book b({{"A1", "1234.56789012345"}, {"A2", "123456789012345678"}, {"A3", "0.000000123456789"}});
   auto p = paint(b, {0, 0, 2, 0});
-  auto texts = p.dl.texts();
+  auto texts = p.dl.all<op::Text>();
   ASSERT_EQ(texts.size(), 3u);
   for (const auto* t : texts) {
     EXPECT_NE(t->text().find_first_not_of('#'), std::string_view::npos) << t->text();
@@ -114,7 +114,7 @@ TEST_F(GridPaint, NumbersWithAFormatThatDoNotFitBecomeHashes) {
   st.number_format = tabrix_kern::SharedText("0");
   b.sheet().set_style(0, 0, st);
   auto p = paint(b, {0, 0, 0, 0});
-  auto texts = p.dl.texts();
+  auto texts = p.dl.all<op::Text>();
   ASSERT_EQ(texts.size(), 1u);
   std::string_view t = texts[0]->text();
   EXPECT_FALSE(t.empty());
@@ -163,7 +163,7 @@ TEST_F(GridPaint, WrappedTextKeepsItsAlignment) {
     b.sheet().col_widths.insert_or_assign(1, 160.f);
     b.sheet().row_heights.insert_or_assign(1, 60.f);
     auto p = paint(b, {0, 0, 3, 3});
-    const auto* t = p.dl.texts().front();
+    const auto* t = p.dl.all<op::Text>().front();
     ASSERT_NE(t, nullptr) << r.why;
     ASSERT_FALSE(t->galley->rows.empty()) << r.why;
     const float box_left = float(p.geo.column_x(1)) + 5, box_right = float(p.geo.column_x(2)) - 5;
@@ -195,8 +195,8 @@ TEST_F(GridPaint, ALongTextCostsWhatFitsInItsCell) {
     b.sheet().set_style(0, 0, st);
     b.recalc();
     auto p = paint(b, {0, 0, 3, 14});
-    ASSERT_EQ(p.dl.texts().size(), 1u) << r.why;
-    const std::string_view laid = p.dl.texts().front()->text();
+    ASSERT_EQ(p.dl.all<op::Text>().size(), 1u) << r.why;
+    const std::string_view laid = p.dl.all<op::Text>().front()->text();
     EXPECT_LT(laid.size(), 20000u) << r.why << ": a pane 1,400 wide shows far less";
     EXPECT_GT(laid.size(), 100u) << r.why;
     const std::string_view all = text;
@@ -235,8 +235,8 @@ TEST_F(GridPaint, HalfScrolledMergeIsPaintedOnce) {
   Book b({{"A1", "merged"}});
   b.sheet().merges.push_back({0, 0, 3, 2});
   auto p = paint(b, {2, 1, 8, 5}, false, 1, false, 100, 50);
-  ASSERT_EQ(p.dl.texts().size(), 1u);
-  const auto* t = p.dl.texts().front();
+  ASSERT_EQ(p.dl.all<op::Text>().size(), 1u);
+  const auto* t = p.dl.all<op::Text>().front();
   EXPECT_EQ(t->text(), "merged");
   EXPECT_LT(p.geo.column_x(0), p.geo.cells.min.x) << "the merge starts left of the pane";
   EXPECT_FLOAT_EQ(t->clip->min.x, p.geo.cells.min.x + 1) << "clipped to the pane";

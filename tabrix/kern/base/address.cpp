@@ -28,13 +28,6 @@ std::optional<std::uint64_t> parse_row_number(std::string_view text) {
 
 }  // namespace
 
-std::optional<Pos> Pos::offset(std::uint32_t rows, std::uint32_t cols) const {
-  std::uint64_t r = std::uint64_t(row) + rows;
-  std::uint64_t c = std::uint64_t(col) + cols;
-  if (r > kLastRow || c > kLastCol) return std::nullopt;
-  return Pos{std::uint32_t(r), std::uint32_t(c)};
-}
-
 Area Area::make(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
   return {std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
 }

@@ -19,8 +19,6 @@ struct Pos {
   std::uint32_t row = 0;
   std::uint32_t col = 0;
   friend auto operator<=>(const Pos&, const Pos&) = default;
-  // The moved position; none past the last row or column.
-  std::optional<Pos> offset(std::uint32_t rows, std::uint32_t cols) const;
 };
 
 // Both ends included; areas made here are normalised (r0 <= r1, c0 <= c1).

@@ -34,26 +34,6 @@ void set_thread_ui_language(UiLanguage language) { t_language = static_cast<std:
 
 void restore_ui_language(std::uint8_t saved) { t_language = (saved <= 3) ? saved : kUnsetLanguage; }
 
-UiLanguage from_interface_language(std::uint8_t language) {
-  switch (language) {
-    case 0: return UiLanguage::English;
-    case 1: return UiLanguage::German;
-    case 2: return UiLanguage::Turkish;
-    case 3: return UiLanguage::Polish;
-    default: return UiLanguage::German;
-  }
-}
-
-std::uint8_t to_interface_language(UiLanguage language) {
-  switch (language) {
-    case UiLanguage::English: return 0;
-    case UiLanguage::German: return 1;
-    case UiLanguage::Turkish: return 2;
-    case UiLanguage::Polish: return 3;
-  }
-  return 1;
-}
-
 std::string pick_localized(std::string_view de, std::string_view en, std::string_view tr, std::string_view pl) {
   switch (ui_language()) {
     case UiLanguage::German: return std::string(de);

@@ -2,8 +2,8 @@
 // The kernel's own language: a per-thread slot over a process default, so a
 // message can be chosen on any thread without the application state. Its
 // order (0 German, 1 English, 2 Turkish, 3 Polish) is not the shared
-// interface Language's (0 English, 1 German); the program converts at the
-// boundary with from_interface_language.
+// interface Language's (0 English, 1 German); the application converts at
+// its boundary (kernel_language_byte).
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +25,7 @@ UiLanguage ui_language();
 bool ui_language_is_german();
 // Stores the process default (any byte; above 3 reads as German).
 void set_default_ui_language(std::uint8_t value);
+// Test seam: the stored default, for tests to check it and put it back.
 std::uint8_t default_ui_language_byte();
 // The calling thread's raw slot (255 when unset), for saving before a change.
 std::uint8_t thread_ui_language_byte();
@@ -47,9 +48,6 @@ class ScopedUiLanguage {
   std::uint8_t saved_;
 };
 
-// The shared interface Language order is 0 English, 1 German, 2 Turkish, 3 Polish.
-UiLanguage from_interface_language(std::uint8_t language);
-std::uint8_t to_interface_language(UiLanguage language);
 
 // A kernel message in German, English, Turkish and Polish. A message that names
 // something holds "{}" once.

@@ -55,7 +55,7 @@ class SharedText {
   std::string str() const { return std::string(view()); }
   bool empty() const { return rep_ == nullptr; }
   std::size_t size() const { return rep_ ? rep_->size : 0; }
-  // True when both share one allocation (cheap identity test for tests and caches).
+  // Test seam: whether both share one allocation, which nothing else shows.
   bool shares_with(const SharedText& other) const { return rep_ == other.rep_; }
 
   friend bool operator==(const SharedText& a, const SharedText& b) { return a.view() == b.view(); }

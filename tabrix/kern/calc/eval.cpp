@@ -55,15 +55,6 @@ ArrayPtr ValueArray::single(Value value) {
   return make(1, 1, std::move(values));
 }
 
-ArrayPtr ValueArray::from_rows(const std::vector<std::vector<Value>>& rows) {
-  std::uint32_t cols = rows.empty() ? 0 : std::uint32_t(rows.front().size());
-  std::vector<Value> values;
-  values.reserve(rows.size() * cols);
-  for (const auto& row : rows)
-    for (std::uint32_t c = 0; c < cols; ++c) values.push_back(c < row.size() ? row[c] : Value::error(ErrorCode::NA));
-  return make(std::uint32_t(rows.size()), cols, std::move(values));
-}
-
 ArrayPtr ValueArray::transpose(const ValueArray& array) {
   std::vector<Value> values;
   values.reserve(array.values.size());
@@ -167,12 +158,6 @@ std::expected<double, ErrorCode> eval_number(EvalContext& ctx, const Node& node)
   return value_to_number(eval_scalar(ctx, node));
 }
 
-std::expected<std::int64_t, ErrorCode> eval_integer(EvalContext& ctx, const Node& node) {
-  auto number = eval_number(ctx, node);
-  if (!number) return std::unexpected(number.error());
-  return saturating_integer(*number);
-}
-
 std::expected<bool, ErrorCode> eval_bool(EvalContext& ctx, const Node& node) {
   return value_to_bool(eval_scalar(ctx, node));
 }
@@ -181,12 +166,6 @@ std::expected<SharedText, ErrorCode> eval_text(EvalContext& ctx, const Node& nod
   Value v = eval_scalar(ctx, node);
   if (v.is_error()) return std::unexpected(v.as_error());
   return value_to_text(v);
-}
-
-std::expected<double, ErrorCode> optional_number_arg(EvalContext& ctx, std::span<const Node> args, std::size_t index,
-                                                     double fallback) {
-  if (index >= args.size() || args[index].kind() == NodeKind::Missing) return fallback;
-  return eval_number(ctx, args[index]);
 }
 
 // ---------------------------------------------------------------------------

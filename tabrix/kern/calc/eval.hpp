@@ -45,12 +45,8 @@ Area clip_to_used_extent(EvalContext& ctx, std::uint64_t sheet, Area area);
 Value eval_scalar(EvalContext& ctx, const Node& node);
 ArrayPtr eval_array(EvalContext& ctx, const Node& node);
 std::expected<double, ErrorCode> eval_number(EvalContext& ctx, const Node& node);
-// Truncated toward zero, saturated to the 64-bit range, NaN as 0.
-std::expected<std::int64_t, ErrorCode> eval_integer(EvalContext& ctx, const Node& node);
 std::expected<bool, ErrorCode> eval_bool(EvalContext& ctx, const Node& node);
 std::expected<SharedText, ErrorCode> eval_text(EvalContext& ctx, const Node& node);
-std::expected<double, ErrorCode> optional_number_arg(EvalContext& ctx, std::span<const Node> args, std::size_t index,
-                                                     double fallback);
 
 // Double to integer without undefined behaviour: truncation toward zero,
 // saturating at the limits, NaN as 0.

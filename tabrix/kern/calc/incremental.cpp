@@ -691,10 +691,6 @@ Table shift_keys(const Table& table, const StructureShift& shift) {
 
 }  // namespace
 
-bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock) {
-  return update(workbook, results, clock, nullptr);
-}
-
 bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock,
                                const StructureShift* shift) {
   stats_ = Stats{};

@@ -56,13 +56,12 @@ class IncrementalRecalc {
   // `results` are what the previous update left (or anything, the first
   // time or after reset). Runs on the calling thread; deep chains need a
   // large stack. Returns false when it computed the whole workbook.
-  bool update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock);
-  // The same where `workbook` is the previous one with `shift` applied and
+  // With a `shift`, `workbook` is the previous one with the shift applied and
   // nothing else changed on the shifted sheet: the results and dependencies
   // move with the cells, and only the formulas the shift rewrote, what reads
   // them and what reads the sheet's extent are computed again.
   bool update(const Workbook& workbook, RecalcResult& results, const RecalcClock& clock,
-              const StructureShift* shift);
+              const StructureShift* shift = nullptr);
   // Forgets everything: the next update computes the whole workbook.
   void reset();
   const Stats& stats() const { return stats_; }

@@ -262,23 +262,4 @@ KernelValue percentrank_kernel(std::span<const Value> args, const std::vector<do
   return Value::number(r);
 }
 
-KernelValue nary_numeric_kernel(std::span<const Value> args, std::span<const double> defaults,
-                                const std::function<std::expected<double, ErrorCode>(std::span<const double>)>& compute) {
-  std::vector<double> numbers;
-  numbers.reserve(defaults.size());
-  for (std::size_t i = 0; i < defaults.size(); ++i) {
-    if (i >= args.size() || args[i].is_empty()) {
-      numbers.push_back(defaults[i]);
-      continue;
-    }
-    auto x = number_arg(args[i]);
-    if (!x) return std::unexpected(x.error());
-    numbers.push_back(*x);
-  }
-  auto result = compute(numbers);
-  if (!result) return std::unexpected(result.error());
-  if (!std::isfinite(*result)) return std::unexpected(ErrorCode::Num);
-  return Value::number(*result);
-}
-
 }  // namespace tabrix_kern

@@ -55,9 +55,5 @@ KernelValue complex_kernel(std::span<const Value> args);
 KernelValue radix_kernel(std::span<const Value> args, int from, int to);
 // PERCENTRANK over ascending data.
 KernelValue percentrank_kernel(std::span<const Value> args, const std::vector<double>& sorted, bool exclusive);
-// The n-ary numeric functions: one number per default, supplied values
-// first (an empty one takes its default), then the computation.
-KernelValue nary_numeric_kernel(std::span<const Value> args, std::span<const double> defaults,
-                                const std::function<std::expected<double, ErrorCode>(std::span<const double>)>& compute);
 
 }  // namespace tabrix_kern

@@ -40,34 +40,6 @@ std::vector<std::uint32_t> filter_include_iter(const ValueArray& include, std::u
   return kept;
 }
 
-std::vector<Value> row_range(const ValueArray& array, std::uint64_t r, std::uint64_t c0, std::uint64_t c1) {
-  std::vector<Value> out;
-  for (std::uint64_t c = c0; c < c1; ++c) out.push_back(array.at(r, c));
-  return out;
-}
-
-std::vector<Value> row_at_columns(const ValueArray& array, std::uint64_t r, std::span<const std::uint32_t> cols) {
-  std::vector<Value> out;
-  out.reserve(cols.size());
-  for (auto c : cols) out.push_back(array.at(r, c));
-  return out;
-}
-
-std::vector<Value> column_at_rows(const ValueArray& array, std::uint64_t c, std::span<const std::uint32_t> rows) {
-  std::vector<Value> out;
-  out.reserve(rows.size());
-  for (auto r : rows) out.push_back(array.at(r, c));
-  return out;
-}
-
-std::vector<Value> transposed_values(const ValueArray& array) {
-  std::vector<Value> out;
-  out.reserve(array.values.size());
-  for (std::uint32_t c = 0; c < array.cols; ++c)
-    for (std::uint32_t r = 0; r < array.rows; ++r) out.push_back(array.at_ref(r, c));
-  return out;
-}
-
 std::optional<ArrayPtr> stack_rows(std::span<const ArrayPtr> arrays) {
   std::uint64_t width = 0, rows = 0;
   for (const ArrayPtr& a : arrays) {

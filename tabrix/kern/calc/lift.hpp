@@ -44,12 +44,6 @@ std::vector<std::uint32_t> filter_include_iter(const ValueArray& include, std::u
 // [SECTION] row and column copies, stacking, fills
 // ---------------------------------------------------------------------------
 
-// Row r over the columns [c0, c1).
-std::vector<Value> row_range(const ValueArray& array, std::uint64_t r, std::uint64_t c0, std::uint64_t c1);
-std::vector<Value> row_at_columns(const ValueArray& array, std::uint64_t r, std::span<const std::uint32_t> cols);
-std::vector<Value> column_at_rows(const ValueArray& array, std::uint64_t c, std::span<const std::uint32_t> rows);
-// Column-major values: the row-major values of the transposed array.
-std::vector<Value> transposed_values(const ValueArray& array);
 // VSTACK's rows: every argument's rows, each padded with #N/A to the widest
 // argument; none when the result would be too large.
 std::optional<ArrayPtr> stack_rows(std::span<const ArrayPtr> arrays);

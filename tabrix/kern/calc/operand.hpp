@@ -34,8 +34,6 @@ struct ValueArray {
 
   static std::shared_ptr<const ValueArray> make(std::uint32_t rows, std::uint32_t cols, std::vector<Value> values);
   static std::shared_ptr<const ValueArray> single(Value value);
-  // rows = number of rows, cols = length of the first row.
-  static std::shared_ptr<const ValueArray> from_rows(const std::vector<std::vector<Value>>& rows);
   static std::shared_ptr<const ValueArray> transpose(const ValueArray& array);
 };
 using ArrayPtr = std::shared_ptr<const ValueArray>;

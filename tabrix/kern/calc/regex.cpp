@@ -66,8 +66,7 @@ RegexSubject regex_subject(const std::vector<char32_t>& text) {
 
 namespace {
 
-RegexFound run_match(const CompiledRegex& regex, const RegexSubject& subject, std::size_t position, bool ignore_case,
-                     bool anchored) {
+RegexFound run_match(const CompiledRegex& regex, const RegexSubject& subject, std::size_t position, bool ignore_case) {
   RegexProgram& p = *regex.program;
   if (ignore_case && !p.caseless) p.caseless = compile(p.pattern, true);
   pcre2_code* code = ignore_case ? p.caseless : p.exact;
@@ -80,7 +79,7 @@ RegexFound run_match(const CompiledRegex& regex, const RegexSubject& subject, st
   pcre2_set_depth_limit(mctx, kRegexDepthLimit);
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
   int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.bytes.data()), subject.bytes.size(),
-                       offsets[position], (anchored ? PCRE2_ANCHORED : 0) | PCRE2_NO_UTF_CHECK, data, mctx);
+                       offsets[position], PCRE2_NO_UTF_CHECK, data, mctx);
   RegexFound result = std::nullopt;
   if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
       rc == PCRE2_ERROR_NOMEMORY)
@@ -109,18 +108,11 @@ RegexFound run_match(const CompiledRegex& regex, const RegexSubject& subject, st
 
 }  // namespace
 
-std::optional<RegexSpans> regex_match_at(const CompiledRegex& regex, const std::vector<char32_t>& text,
-                                         std::size_t position, bool ignore_case) {
-  if (position > text.size()) return std::nullopt;
-  auto found = run_match(regex, regex_subject(text), position, ignore_case, true);
-  return found ? *found : std::nullopt;
-}
-
 // The engine's own unanchored search tries the start positions in order, as
 // a loop of anchored attempts would, without encoding the text once per
 // position.
 RegexFound regex_search(const CompiledRegex& regex, const RegexSubject& subject, std::size_t from, bool ignore_case) {
-  return run_match(regex, subject, from, ignore_case, false);
+  return run_match(regex, subject, from, ignore_case);
 }
 
 Value regex_capture_text(const std::vector<char32_t>& text, const std::optional<RegexSpan>& span) {

@@ -36,10 +36,6 @@ struct RegexSpan {
 using RegexSpans = std::vector<std::optional<RegexSpan>>;  // [0] the whole match, then each group
 
 std::optional<RegexCompileResult> regex_compile(const std::vector<char32_t>& pattern);
-// A match that starts exactly at `position`; none when there is none or the
-// limits were reached.
-std::optional<RegexSpans> regex_match_at(const CompiledRegex& regex, const std::vector<char32_t>& text,
-                                         std::size_t position, bool ignore_case);
 // A text encoded once for repeated searches: the UTF-8 bytes and the byte
 // offset of every character, then the end.
 struct RegexSubject {

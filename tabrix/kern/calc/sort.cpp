@@ -3,12 +3,9 @@
 #include <bit>
 #include <cmath>
 
-#include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/input/coerce.hpp"
 
 namespace tabrix_kern {
-
-bool text_less_ignore_case(std::string_view a, std::string_view b) { return lower_full(a) < lower_full(b); }
 
 namespace {
 
@@ -87,13 +84,6 @@ bool sortby_less(const std::vector<SortKey>& keys, std::size_t i, std::size_t j)
     return (key.descending ? -c : c) < 0;
   }
   return false;
-}
-
-bool sort_command_less(const SortEntry& a, const SortEntry& b, bool descending) {
-  if (a.key.is_empty()) return false;
-  if (b.key.is_empty()) return true;
-  int c = sign_of(Value::compare(a.key, b.key));
-  return (descending ? -c : c) < 0;
 }
 
 bool total_order_less(double a, double b) {

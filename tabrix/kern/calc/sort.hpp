@@ -28,9 +28,6 @@ void unstable_sort(std::vector<T>& items, Less less) {
   stable_merge_sort(items, less);
 }
 
-// Lower-cased a before lower-cased b (full Unicode lower case, then bytes).
-bool text_less_ignore_case(std::string_view a, std::string_view b);
-
 // Three-way comparison of two rows for GROUPBY and PIVOTBY: the key column
 // first, then column by column; kinds in the order numbers, texts, booleans,
 // errors, empty values. Returns -1, 0 or +1.
@@ -59,14 +56,6 @@ std::vector<std::size_t> sortby_order(const std::vector<SortKey>& keys, std::siz
 bool sort_key_less(const std::vector<Value>& a, const std::vector<Value>& b, std::size_t key_index, bool descending);
 
 bool sortby_less(const std::vector<SortKey>& keys, std::size_t i, std::size_t j);
-
-// The sort command on a range: empty keys after every other key in both
-// directions.
-struct SortEntry {
-  std::uint32_t row = 0;
-  Value key;
-};
-bool sort_command_less(const SortEntry& a, const SortEntry& b, bool descending);
 
 // IEEE totalOrder of two numbers (-NaN, -inf, ..., -0, +0, ..., +inf, +NaN).
 bool total_order_less(double a, double b);

@@ -120,6 +120,7 @@ void split_csv(std::string_view text, char delimiter, RowFn&& row) {
 
 }  // namespace
 
+// Test seam: the importer's split on its own, checked against a peer parser.
 std::vector<CsvRow> parse_csv(std::string_view text) {
   std::vector<CsvRow> rows;
   split_csv(text, csv_delimiter(text), [&](CsvRow& row) { rows.push_back(std::move(row)); });
@@ -257,10 +258,6 @@ CsvImport import_csv_counted(std::string_view text, std::string_view sheet_name,
   });
   out.workbook.sheets[0].cells = CellMap::from_sorted(cells.begin(), cells.end());
   return out;
-}
-
-Workbook import_csv(std::string_view text, std::string_view sheet_name, std::int32_t year) {
-  return import_csv_counted(text, sheet_name, year).workbook;
 }
 
 // ---------------------------------------------------------------------------

@@ -31,7 +31,8 @@ std::string decode_csv_bytes(std::string_view bytes);
 // The delimiter the first line of the text picks.
 char csv_delimiter(std::string_view text);
 
-// The rows of the text; an empty text gives none, a final line feed adds none.
+// Test seam: the rows the importer splits the text into, for comparison with
+// a peer parser; an empty text gives none, a final line feed adds none.
 std::vector<CsvRow> parse_csv(std::string_view text);
 
 // The longest text a cell holds, in UTF-16 units, as in Excel.
@@ -51,7 +52,6 @@ struct CsvImport {
 // holds is cut first. The sheet name is made fit for workbook files
 // (csv_sheet_name).
 CsvImport import_csv_counted(std::string_view text, std::string_view sheet_name, std::int32_t year);
-Workbook import_csv(std::string_view text, std::string_view sheet_name, std::int32_t year);
 
 // The name made valid for a sheet of a workbook file: the characters
 // []:*?/\ and control characters become "_", apostrophes at either end are

@@ -30,7 +30,7 @@ std::string format_general_number(double x, int digits);
 // their names in the kernel language.
 SharedText value_to_text(const Value& value);
 
-// How many codes the calling thread's cache holds (for tests).
+// Test seam: how many codes the calling thread's cache holds, to prove it bounded.
 std::size_t format_cache_size();
 
 }  // namespace tabrix_kern

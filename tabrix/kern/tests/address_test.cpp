@@ -47,9 +47,7 @@ TEST(Address, AreaText) {
   EXPECT_EQ(area_text(Area{0, 2, kLastRow, 2}), "C:C");
 }
 
-TEST(Address, OffsetAndUnion) {
-  EXPECT_FALSE((Pos{kLastRow, 0}.offset(1, 0)));
-  EXPECT_EQ((Pos{kLastRow, 0}.offset(0, 0)), (Pos{kLastRow, 0}));
+TEST(Address, Union) {
   EXPECT_EQ(Area::make(5, 1, 2, 3), (Area{2, 1, 5, 3}));
   EXPECT_EQ(Area::unite(Area{1, 1, 2, 2}, Area{0, 3, 1, 4}), (Area{0, 1, 2, 4}));
 }

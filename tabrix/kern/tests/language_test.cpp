@@ -75,13 +75,6 @@ TEST_F(LanguageTest, ConventionsByLanguage) {
   });
 }
 
-TEST_F(LanguageTest, InterfaceLanguageOrderDiffers) {
-  EXPECT_EQ(from_interface_language(0), UiLanguage::English);
-  EXPECT_EQ(from_interface_language(1), UiLanguage::German);
-  EXPECT_EQ(to_interface_language(UiLanguage::German), 1);
-  EXPECT_EQ(to_interface_language(UiLanguage::Polish), 3);
-}
-
 TEST_F(LanguageTest, PlaceholderIsFilled) {
   on_new_thread([] {
     ScopedUiLanguage scope(UiLanguage::English);

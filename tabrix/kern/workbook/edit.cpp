@@ -204,8 +204,6 @@ std::optional<Area> shift_area(const Area& area, Axis axis, const Shift& shift) 
   return out;
 }
 
-Shift inner(const AxisShift& shift) { return Shift{shift.position, shift.count, shift.limit}; }
-
 // Applies the area rule to every item of a list, dropping vanished ones.
 template <class T, class GetArea>
 void shift_list(std::vector<T>& items, Axis axis, const Shift& shift, GetArea get_area) {
@@ -509,30 +507,6 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   return {};
 }
 
-std::optional<std::uint32_t> shift_index(std::uint32_t index, const AxisShift& shift) {
-  return inner(shift).map(index);
-}
-
-std::optional<Pos> shift_pos(const Pos& pos, const AxisShift& shift) {
-  auto x = shift_index(shift.axis == Axis::Rows ? pos.row : pos.col, shift);
-  if (!x) return std::nullopt;
-  return shift.axis == Axis::Rows ? Pos{*x, pos.col} : Pos{pos.row, *x};
-}
-
-std::optional<Area> shift_area(const Area& area, const AxisShift& shift) {
-  return shift_area(area, shift.axis, inner(shift));
-}
-
 bool is_multi_cell(const Area& area) { return area.r0 != area.r1 || area.c0 != area.c1; }
-
-std::expected<void, std::string> insert_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis,
-                                                  std::uint32_t position, std::uint32_t count) {
-  return shift_cells(workbook, sheet, axis, position, std::int64_t(count));
-}
-
-void delete_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis, std::uint32_t position,
-                      std::uint32_t count) {
-  (void)shift_cells(workbook, sheet, axis, position, -std::int64_t(count));
-}
 
 }  // namespace tabrix_kern

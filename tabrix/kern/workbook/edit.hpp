@@ -97,39 +97,18 @@ std::expected<void, std::string> set_cell_input(Workbook& workbook, std::size_t 
 // everything else stay.
 void clear_range(Workbook& workbook, std::size_t sheet, const Area& area, bool clear_contents, bool clear_formats);
 
-// One insertion or deletion on one axis: count > 0 inserts count rows or
-// columns before `position`, count < 0 deletes -count of them from
-// `position` on; limit is the axis length (1,048,576 or 16,384). Every edit
-// that moves rows or columns maps indexes, keyed entries and areas by these
-// rules, so all of them shift alike.
-struct AxisShift {
-  Axis axis = Axis::Rows;
-  std::int64_t position = 0;
-  std::int64_t count = 0;
-  std::int64_t limit = kMaxRows;
-};
-
-// The new index; none when it falls off the end or lies in the deleted band.
-std::optional<std::uint32_t> shift_index(std::uint32_t index, const AxisShift& shift);
-// The position moved on the shift's axis, or none when it is dropped.
-std::optional<Pos> shift_pos(const Pos& pos, const AxisShift& shift);
-// An entry keyed by a cell position under its new key; the value is copied.
-template <class V>
-std::optional<std::pair<Pos, V>> shift_keyed_entry(const std::pair<Pos, V>& entry, const AxisShift& shift) {
-  if (auto pos = shift_pos(entry.first, shift)) return std::pair<Pos, V>{*pos, entry.second};
-  return std::nullopt;
-}
-// An area on an insertion grows where it straddles the position and keeps an
-// end in the last row or column; on a deletion it shrinks by the deleted part
-// and is none when it lay wholly inside it.
-std::optional<Area> shift_area(const Area& area, const AxisShift& shift);
 // False for an area of one cell (merged areas reduced to one are dropped).
 bool is_multi_cell(const Area& area);
 
 // count > 0 inserts count rows or columns before `position`; count < 0
-// deletes -count of them starting at `position`. An insertion that would push
-// a stored cell, note or link past the last row or column is refused with a
-// message in the kernel language, and nothing changes: that would lose data.
+// deletes -count of them starting at `position`. Indexes, keyed entries and
+// areas all shift by one rule: an index past the end or in the deleted band
+// is dropped; an area on an insertion grows where it straddles the position
+// and keeps an end in the last row or column, on a deletion it shrinks by the
+// deleted part and is dropped when it lay wholly inside it. An insertion
+// that would push a stored cell, note or link past the last row or column is
+// refused with a message in the kernel language, and nothing changes: that
+// would lose data.
 std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet, Axis axis,
                                              std::uint32_t position, std::int64_t count);
 
@@ -143,9 +122,5 @@ struct ShiftReport {
 };
 std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet, Axis axis,
                                              std::uint32_t position, std::int64_t count, ShiftReport* report);
-std::expected<void, std::string> insert_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis,
-                                                  std::uint32_t position, std::uint32_t count);
-void delete_rows_cols(Workbook& workbook, std::size_t sheet, Axis axis, std::uint32_t position,
-                      std::uint32_t count);
 
 }  // namespace tabrix_kern

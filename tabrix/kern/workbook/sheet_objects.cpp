@@ -72,28 +72,6 @@ std::size_t add_chart(Workbook& workbook, std::size_t sheet_index, ChartKind kin
   return charts.size() - 1;
 }
 
-std::optional<Pos> chart_cell(const Chart& chart, Pos base, std::uint32_t series, std::uint32_t point) {
-  return chart.by_rows ? base.offset(series, point) : base.offset(point, series);
-}
-
-std::string chart_cell_text(const Workbook& workbook, std::size_t sheet, const Chart& chart, Pos base,
-                            std::uint32_t series, std::uint32_t point, const ComputedValues& computed) {
-  auto at = chart_cell(chart, base, series, point);
-  if (!at) return {};
-  return cell_display_text(workbook, sheet, at->row, at->col, computed);
-}
-
-void write_chart_point(std::string& out, const Workbook& workbook, std::size_t sheet, const Chart& chart, Pos base,
-                       std::uint32_t series, std::uint32_t point, std::uint32_t& running_index,
-                       const ComputedValues& computed) {
-  out += "<c:pt idx=\"";
-  out += std::to_string(running_index);
-  out += "\"><c:v>";
-  out += xml_escape(chart_cell_text(workbook, sheet, chart, base, series, point, computed));
-  out += "</c:v></c:pt>";
-  ++running_index;
-}
-
 std::string xml_escape(std::string_view text) {
   // One form for text and attribute values, as the workbook writer uses it;
   // characters XML forbids keep their value as _xHHHH_, which spreadsheet

@@ -29,19 +29,6 @@ std::expected<std::size_t, std::string> name_table_headers(Workbook& workbook, s
 // anchored one empty column right of the data. Returns its index.
 std::size_t add_chart(Workbook& workbook, std::size_t sheet, ChartKind kind, const Area& data);
 
-// The cell of series s, point p from the base cell: (br + p, bc + s) for
-// series in columns, (br + s, bc + p) for series in rows. None off the sheet.
-std::optional<Pos> chart_cell(const Chart& chart, Pos base, std::uint32_t series, std::uint32_t point);
-
-// The display text of a chart's data cell ("" off the sheet).
-std::string chart_cell_text(const Workbook& workbook, std::size_t sheet, const Chart& chart, Pos base,
-                            std::uint32_t series, std::uint32_t point, const ComputedValues& computed);
-
-// Appends <c:pt idx="i"><c:v>text</c:v></c:pt> and advances the running index.
-void write_chart_point(std::string& out, const Workbook& workbook, std::size_t sheet, const Chart& chart, Pos base,
-                       std::uint32_t series, std::uint32_t point, std::uint32_t& running_index,
-                       const ComputedValues& computed);
-
 // The rest of one tableColumn element for the totals row cell of the column:
 // a custom totals formula, a label, "/>" for an empty cell, or none for a
 // number, boolean or error (the table is then saved without totals).

@@ -160,6 +160,7 @@ double OpenProgress::share() const {
   return std::min(1.0, double(read.load(std::memory_order_relaxed)) / double(all));
 }
 
+// Test seam: the stored results, which the program never reads back.
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, std::vector<CachedValues>& cached) {
   cached.clear();
   return open_package(bytes, &cached);

@@ -36,8 +36,8 @@ struct OpenOptions {
   OpenProgress* progress = nullptr;  // counted while the worksheets are read
 };
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, const OpenOptions& options);
-// The same, also giving the file's stored formula results, one list per
-// sheet of the workbook.
+// Test seam: the same, also giving the file's stored formula results (one
+// list per sheet), for tests that compare them with the recalculation.
 Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, std::vector<CachedValues>& cached);
 
 // Sheet names as read, made valid (1 to 31 characters, none of [ ] : * ? / \)

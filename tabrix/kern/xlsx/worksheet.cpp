@@ -1437,17 +1437,6 @@ std::string filter_display_text(const Sheet& sheet, const FormulaReadState& stat
   return format_value(v, code ? std::optional<std::string_view>(code->view()) : std::nullopt).text;
 }
 
-bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const FormulaReadState& state,
-                      std::uint32_t row) {
-  for (const FilterColumn& column : filter.columns) {
-    std::uint64_t col = std::uint64_t(filter.area.c0) + column.col;
-    if (col > kLastCol) continue;
-    std::string text = filter_display_text(sheet, state, row, static_cast<std::uint32_t>(col));
-    if (std::find(column.values.begin(), column.values.end(), text) != column.values.end()) return true;
-  }
-  return false;
-}
-
 // ---------------------------------------------------------------------------
 // [SECTION] read_worksheet
 // ---------------------------------------------------------------------------

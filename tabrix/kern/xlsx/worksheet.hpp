@@ -149,7 +149,5 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
 // cells) formatted with the cell's number format.
 std::string filter_display_text(const Sheet& sheet, const FormulaReadState& state, std::uint32_t row,
                                 std::uint32_t col);
-bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const FormulaReadState& state,
-                      std::uint32_t row);
 
 }  // namespace tabrix_kern::xlsx

@@ -61,12 +61,6 @@ std::vector<const XmlElement*> collect_named(const XmlElement& root, std::string
   return out;
 }
 
-std::optional<std::string_view> attr_local(std::span<const platform::xml::Attribute> attrs, std::string_view local) {
-  for (const auto& a : attrs)
-    if (platform::xml::local_name(a.name) == local) return a.value;
-  return std::nullopt;
-}
-
 // ---------------------------------------------------------------------------
 // Tree building
 // ---------------------------------------------------------------------------

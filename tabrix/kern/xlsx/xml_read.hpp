@@ -60,7 +60,7 @@ struct XmlElement {
 std::vector<const XmlElement*> collect_named(const XmlElement& root, std::string_view local);
 
 // One normalised event. Views are valid only during the call that gets it;
-// attribute names are raw (use attr_local to match by local name).
+// attribute names are raw (platform::xml::local_name matches by local name).
 struct XmlEvent {
   enum class Kind : std::uint8_t { Start, Text, End };
   Kind kind = Kind::Text;
@@ -68,9 +68,6 @@ struct XmlEvent {
   std::span<const platform::xml::Attribute> attrs;
   std::string_view text;
 };
-
-// The value of the first attribute whose local name is `local`.
-std::optional<std::string_view> attr_local(std::span<const platform::xml::Attribute> attrs, std::string_view local);
 
 class XmlTreeBuilder {
  public:

@@ -25,9 +25,10 @@ struct FunctionMenus : ::testing::Test {
     w.frames(2);
     ASSERT_TRUE(w.click(gui::Role::Button, tabrix_app::translate_ui("Nach Kategorie")));
     w.frames(2);
-    for (std::string_view c : kFunctionCategories)
-      EXPECT_TRUE(w.node(gui::Role::Menu, tabrix_app::translate_ui(c))) << c;
-    ASSERT_TRUE(w.click(gui::Role::Menu, tabrix_app::translate_ui(kFunctionCategories[category])));
+    for (std::uint8_t c = 0; c < tabrix_kern::kHelpCategoryCount; ++c)
+      EXPECT_TRUE(w.node(gui::Role::Menu, tabrix_app::translate_ui(tabrix_kern::help_category_name(c))))
+          << tabrix_kern::help_category_name(c);
+    ASSERT_TRUE(w.click(gui::Role::Menu, tabrix_app::translate_ui(tabrix_kern::help_category_name(category))));
     w.frames(2);
   }
   // The recorded entries in drawing order.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "tabrix/app/translate.hpp"
+#include "tabrix/kern/hilfe/function_help.hpp"
 #include "tabrix/ui/help_window.hpp"
 #include "tabrix/ui/menu_model.hpp"
 #include "tabrix/ui/menus.hpp"
@@ -25,7 +26,7 @@ TEST(ChromeTexts, EveryTableTextIsAKey) {
     if (!e.label.empty()) texts.push_back(e.label);
   for (auto k : kRuleKinds) texts.push_back(k);
   for (const auto& c : kChartEntries) texts.push_back(c.label);
-  for (auto c : kFunctionCategories) texts.push_back(c);
+  for (std::uint8_t c = 0; c < tabrix_kern::kHelpCategoryCount; ++c) texts.push_back(tabrix_kern::help_category_name(c));
   const std::set<std::string_view> symbols = {"F", "K", "U", "A+", "A\u2212", "€", "%", "000", ",0 +", ",0 \u2212",
                                               "A → Z", "Z → A", "100 %"};
   for (const auto& tab : ribbon_tabs()) {

@@ -105,7 +105,7 @@ TEST(ShellFoldForSearch, DottedAndDotlessIBecomeI) {
 TEST(ShellCommandSearch, ScoresAndTies) {
   for (std::uint8_t lang : {0, 1, 2, 3}) {
     Language l(lang);
-    const CommandEntry* bold = find_command("fmt.bold");
+    const CommandEntry* bold = test::find_command("fmt.bold");
     ASSERT_NE(bold, nullptr);
     EXPECT_EQ(command_match_score(lang, "bold", *bold), 4) << "the English name counts in every language";
     auto found = search_commands("bold");
@@ -139,7 +139,7 @@ TEST(ShellCommandSearch, ScoresAndTies) {
       EXPECT_LT(many[i - 1], many[i]);
     }
   }
-  const CommandEntry* spelling = find_command("tools.spelling");
+  const CommandEntry* spelling = test::find_command("tools.spelling");
   EXPECT_EQ(command_match_score(0, "f7", *spelling), 1) << "search words";
   EXPECT_EQ(command_match_score(0, "grammar", *spelling), 3) << "a later word of the name";
   EXPECT_EQ(command_match_score(0, "ammar", *spelling), 2) << "inside the name";
@@ -170,11 +170,12 @@ TEST(ShellCommandList, ObjectsKeepKeyOrderAndNullForNoShortcut) {
 }
 
 TEST(ShellTrPolish, LookupRules) {
-  EXPECT_EQ(tr_polish("of"), "z");
-  EXPECT_EQ(tr_polish("Find"), "Znajdź");
-  EXPECT_FALSE(tr_polish("find")) << "letter case counts";
-  EXPECT_FALSE(tr_polish("x"));
-  EXPECT_FALSE(tr_polish(std::string(116, 'a')));
+  EXPECT_EQ(tr_in(3, "of"), "z");
+  EXPECT_EQ(tr_in(3, "Find"), "Znajdź");
+  EXPECT_EQ(tr_in(3, "find"), "find") << "letter case counts";
+  EXPECT_EQ(tr_in(3, "x"), "x");
+  const std::string long_key(116, 'a');
+  EXPECT_EQ(tr_in(3, long_key), long_key);
   Language l(3);
   EXPECT_EQ(tr("Code"), "Kod");
   EXPECT_EQ(tr("Not a key at all"), "Not a key at all");

@@ -1,13 +1,15 @@
 #pragma once
 // Test helpers of the program's tests: the interface tests' language guard,
-// private temporary folder and environment guard, and whole-file reads and
-// writes.
+// private temporary folder and environment guard, whole-file reads and
+// writes, and command rows by id.
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
+#include "vantrel/app/command_table.hpp"
 #include "vantrel/app/texts.hpp"
 #include "vantrel/ui/tests/support.hpp"
 
@@ -22,6 +24,13 @@ inline std::string read_text(const std::filesystem::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The first command row with this id, if any.
+inline const CommandEntry* find_command(std::string_view id) {
+  for (const CommandEntry& c : command_table())
+    if (c.id == id) return &c;
+  return nullptr;
 }
 
 inline void write_text(const std::filesystem::path& p, const std::string& text) {

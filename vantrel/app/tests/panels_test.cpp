@@ -4,6 +4,7 @@
 
 #include "vantrel/app/frame.hpp"
 #include "vantrel/app/tests/harness.hpp"
+#include "vantrel/ui/ribbon.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -146,6 +147,33 @@ TEST(VantrelRibbonTab, TheHeaderAndFooterTabRule) {
     EXPECT_EQ(leave, r.leave_after) << int(r.before) << "->" << int(r.after);
     EXPECT_EQ(frame_ribbon_tab(r.after, r.editing, leave), r.frame_tab);
   }
+}
+
+TEST(VantrelRibbonTab, HeaderEditingSequence) {
+  using vantrel_ui::kHomeTab;
+  using vantrel_ui::RibbonTabId;
+  // The frame's steps: force, strip (maybe a click), new leave flag.
+  RibbonTabId tab = vantrel_ui::kInsertTab;
+  bool flag = false;
+  auto frame = [&](bool editing, std::optional<RibbonTabId> click) {
+    if (!editing) flag = false;
+    tab = frame_ribbon_tab(tab, editing, flag);
+    const RibbonTabId before = tab;
+    tab = vantrel_ui::strip_tab(tab, false, editing);
+    if (click) tab = *click;
+    flag = header_footer_leave(editing, flag, before, tab);
+  };
+  frame(true, std::nullopt);
+  EXPECT_EQ(tab, kHeaderFooterTab);
+  frame(true, kHomeTab);
+  for (int i = 0; i < 3; ++i) {
+    frame(true, std::nullopt);
+    EXPECT_EQ(tab, kHomeTab);
+  }
+  frame(false, std::nullopt);
+  EXPECT_EQ(tab, kHomeTab);
+  frame(true, std::nullopt);
+  EXPECT_EQ(tab, kHeaderFooterTab);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace {
 
 TEST(VantrelSearchPopup, RowsAndTheirIndices) {
   test::Language en(0);
-  const CommandEntry* commands[] = {find_command("fmt.bold"), find_command("fmt.strike"), find_command("file.save")};
+  const CommandEntry* commands[] = {test::find_command("fmt.bold"), test::find_command("fmt.strike"),
+                                    test::find_command("file.save")};
   const auto with = popup_rows(5, commands);
   ASSERT_EQ(with.size(), 4u);
   EXPECT_EQ(with[0].index, 0u);
@@ -30,7 +31,7 @@ TEST(VantrelSearchPopup, RowsAndTheirIndices) {
 
 TEST(VantrelSearchPopup, GermanShortcutWords) {
   test::Language de(1);
-  const CommandEntry* commands[] = {find_command("file.save_as")};
+  const CommandEntry* commands[] = {test::find_command("file.save_as")};
   const auto rows = popup_rows(0, commands);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].right, "Strg+Umschalt+S");

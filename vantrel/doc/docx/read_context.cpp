@@ -91,8 +91,6 @@ platform::Result<platform::xml::Document> parse_part(std::string_view text) {
 
 Node child_element(Node node, std::string_view name) { return node.child(name); }
 
-std::optional<std::string_view> attr(Node node, std::string_view local) { return node.attr_local(local); }
-
 std::optional<std::string_view> child_val(Node node, std::string_view name) {
   Node c = node.child(name);
   if (!c) return std::nullopt;

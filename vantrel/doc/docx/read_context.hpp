@@ -116,7 +116,7 @@ class PackageParts {
   bool has(std::string_view name) const { return index_.contains(std::string(name)); }
   // The part's bytes; none when absent or when it cannot be inflated.
   const std::string* bytes(std::string_view name);
-  // For tests: parts held directly.
+  // Test seam: parts held directly, without a package around them.
   void put(std::string name, std::string bytes);
 
  private:
@@ -209,7 +209,6 @@ platform::Result<platform::xml::Document> parse_part(std::string_view text);
 
 Node child_element(Node node, std::string_view name);
 std::optional<std::string_view> child_val(Node node, std::string_view name);
-std::optional<std::string_view> attr(Node node, std::string_view local);
 
 // The part as text, invalid UTF-8 replaced; none when absent.
 std::optional<std::string> part_text(DocxReadContext& ctx, std::string_view name);

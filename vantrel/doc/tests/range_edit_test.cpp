@@ -104,10 +104,10 @@ TEST(RangeEdit, PageNumbers) {
   EXPECT_EQ(d.footer[0].text(), "1");
   EXPECT_EQ(d.footer[0].runs[0].field, FieldKind::Page);
   EXPECT_EQ(d.footer[0].space_after, 0.0f);
-  EXPECT_EQ(page_number_alignment(d), 2);
+  EXPECT_EQ(page_number_alignment(d.footer), 2);
   d.set_page_numbers(kNoPageNumbers);
   EXPECT_TRUE(d.footer.empty());
-  EXPECT_EQ(page_number_alignment(d), kNoPageNumbers);
+  EXPECT_EQ(page_number_alignment(d.footer), kNoPageNumbers);
   d.set_page_numbers(77);
   EXPECT_TRUE(d.footer.empty()) << "unknown settings clear the footer";
 }

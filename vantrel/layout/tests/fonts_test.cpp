@@ -61,21 +61,28 @@ TEST(FontSet, SystemFamiliesAreFoundByNameFirst) {
 TEST(FontSet, ResolvesSlotsWithFallbackAndSyntheticItalic) {
   FakeWindowsFolder win({"tahoma.ttf", "tahomabd.ttf"});
   FontSet set = FontSet::discover({win.dir, false});
+  // The bytes the text engine draws a family with: its first registered font.
+  const gui::FontDefinitions defs = register_fonts(set);
+  const auto bytes_of = [&](std::string_view family) -> FontBytes {
+    auto it = defs.families.find(family);
+    if (it == defs.families.end() || it->second.empty()) return nullptr;
+    return defs.font_data.at(it->second.front()).bytes;
+  };
   auto ti = resolve_font(set, "Tahoma", false, true);
   EXPECT_EQ(ti.family, "Tahoma#2");
   EXPECT_TRUE(ti.synthesize_italic);
-  EXPECT_EQ(font_data_for_family(set, "Tahoma#2"), set.families.at("Tahoma")[0]);
+  EXPECT_EQ(bytes_of("Tahoma#2"), set.families.at("Tahoma")[0]);
   auto tbi = resolve_font(set, "Tahoma", true, true);
   EXPECT_EQ(tbi.family, "Tahoma#3");
-  EXPECT_EQ(font_data_for_family(set, "Tahoma#3"), set.families.at("Tahoma")[1]);
+  EXPECT_EQ(bytes_of("Tahoma#3"), set.families.at("Tahoma")[1]);
   auto jb = resolve_font(set, "JetBrains Mono", true, false);
   EXPECT_EQ(jb.family, "JetBrains Mono#1");
   EXPECT_FALSE(jb.synthesize_italic);
-  EXPECT_EQ(font_data_for_family(set, "JetBrains Mono#1"), set.families.at("JetBrains Mono")[0]);
-  EXPECT_EQ(font_data_for_family(set, "Tahoma#+1"), set.families.at("Tahoma")[1]);
+  EXPECT_EQ(bytes_of("JetBrains Mono#1"), set.families.at("JetBrains Mono")[0]);
+  EXPECT_EQ(bytes_of("Tahoma#1"), set.families.at("Tahoma")[1]);
   for (const char* bad : {"Tahoma#4", "Tahoma#", "Tahoma#x", "Nope#0", "Tahoma"})
-    EXPECT_EQ(font_data_for_family(set, bad), nullptr) << bad;
-  EXPECT_EQ(font_data_for_family(set, "proportional"), set.inter_regular);
+    EXPECT_EQ(bytes_of(bad), nullptr) << bad;
+  EXPECT_EQ(bytes_of("proportional"), set.inter_regular);
 }
 
 TEST(FontSet, RegistersEverySlotOfEveryFamily) {

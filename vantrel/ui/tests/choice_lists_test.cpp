@@ -153,7 +153,9 @@ TEST(VantrelValueLists, AClickStoresTheChoice) {
   ListWindow w;
   std::string appearance = "system";
   std::optional<float> scale = 2.0f;
-  w.list = [&](gui::Frame& f) { appearance_list(f, appearance); };
+  w.list = [&](gui::Frame& f) {
+    if (auto i = draw_choice_rows(f, appearance_rows(appearance))) appearance = appearance_value(*i);
+  };
   w.frames(2);
   ASSERT_TRUE(w.click(gui::Role::ComboBox, "box"));
   ASSERT_TRUE(w.click(gui::Role::MenuItem, "White"));
@@ -162,10 +164,14 @@ TEST(VantrelValueLists, AClickStoresTheChoice) {
   ASSERT_TRUE(w.click(gui::Role::MenuItem, "Like the System"));
   EXPECT_EQ(appearance, "system");
 
-  w.list = [&](gui::Frame& f) { watermark_scale_list(f, scale); };
+  w.list = [&](gui::Frame& f) {
+    if (auto i = draw_choice_rows(f, watermark_scale_rows(scale))) scale = watermark_scale_value(*i);
+  };
   ASSERT_TRUE(w.click(gui::Role::ComboBox, "box"));
   ASSERT_TRUE(w.click(gui::Role::MenuItem, "Auto"));
   EXPECT_FALSE(scale) << "Auto stores no scale";
+  EXPECT_EQ(watermark_scale_value(5), 5.0f);
+  EXPECT_FALSE(watermark_scale_value(6));
 }
 
 }  // namespace

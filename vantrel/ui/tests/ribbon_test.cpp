@@ -7,6 +7,7 @@
 #include <set>
 
 #include "shared/gui/panels.hpp"
+#include "vantrel/doc/range_edit.hpp"
 #include "vantrel/ui/edit_dialogs.hpp"
 #include "vantrel/ui/icons.hpp"
 #include "vantrel/ui/tests/support.hpp"
@@ -85,31 +86,6 @@ TEST(RibbonTabs, TableTabFallsBackToHomeInTheSameFrame) {
   EXPECT_TRUE(rw.tab_node("Home")->selected);
   // The Home row is drawn in that frame.
   EXPECT_TRUE(rw.w.find(gui::Role::Button, "Paste"));
-}
-
-TEST(RibbonTabs, HeaderEditingSequence) {
-  // Host steps per frame: force, strip (maybe a click), new override flag.
-  RibbonTabId tab = kInsertTab;
-  bool flag = false;
-  auto frame = [&](bool editing, std::optional<RibbonTabId> click) {
-    if (!editing) flag = false;
-    tab = forced_tab(tab, editing, flag);
-    const RibbonTabId before = tab;
-    tab = strip_tab(tab, false, editing);
-    if (click) tab = *click;
-    flag = next_override(editing, flag, before, tab);
-  };
-  frame(true, std::nullopt);
-  EXPECT_EQ(tab, kHeaderFooterTab);
-  frame(true, kHomeTab);
-  for (int i = 0; i < 3; ++i) {
-    frame(true, std::nullopt);
-    EXPECT_EQ(tab, kHomeTab);
-  }
-  frame(false, std::nullopt);
-  EXPECT_EQ(tab, kHomeTab);
-  frame(true, std::nullopt);
-  EXPECT_EQ(tab, kHeaderFooterTab);
 }
 
 TEST(RibbonTabs, ClickingATabSelectsIt) {
@@ -300,8 +276,8 @@ TEST(RibbonLists, Marks) {
   field.text = "1";
   p.runs.push_back(field);
   footer.push_back(p);
-  EXPECT_EQ(page_number_position(footer), 2);
-  EXPECT_EQ(page_number_position({}), 255);
+  EXPECT_EQ(vantrel_doc::page_number_alignment(footer), 2);
+  EXPECT_EQ(vantrel_doc::page_number_alignment({}), 255);
 }
 
 TEST(RibbonFields, LeftIndentWritesEverySelectedParagraphAsOneStep) {

@@ -32,11 +32,7 @@ TEST(Tr, EveryTableHoldsExactlyTheKeysOfTheFixtureWithATextForEach) {
   std::set<std::string> keys(table_keys().begin(), table_keys().end());
   EXPECT_EQ(keys, expected);
   for (const auto& k : expected) {
-    for (auto* table : {&tr_german, &tr_turkish, &tr_polish}) {
-      auto t = (*table)(k);
-      ASSERT_TRUE(t) << k;
-      EXPECT_FALSE(t->empty()) << k;
-    }
+    for (std::uint8_t language : {1, 2, 3}) EXPECT_FALSE(tr_in(language, k).empty()) << k;
   }
 }
 
@@ -153,8 +149,7 @@ TEST(Tr, WrittenTextsPassTheSpellingDictionaries) {
   for (int lang = 0; lang < 3; ++lang) {
     std::ofstream out(dir / "texts.txt");
     for (auto key : table_keys()) {
-      auto t = lang == 0 ? tr_german(key) : lang == 1 ? tr_turkish(key) : tr_polish(key);
-      out << *t << "\n";
+      out << tr_in(std::uint8_t(lang + 1), key) << "\n";  // German, Turkish, Polish
     }
     out.close();
     const std::string cmd = "hunspell -l -d " + std::string(dicts[lang][0]) + " " + (dir / "texts.txt").string() +

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tabrix/kern/base/address.hpp"
 #include "tabrix/kern/base/language.hpp"
@@ -79,6 +80,13 @@ inline std::string eval_text(std::string_view formula, Book book = Book()) {
   book.set("Z1000", formula);
   book.calc();
   return book.shown("Z1000");
+}
+
+// An array of equally long rows.
+inline ArrayPtr array_of(const std::vector<std::vector<Value>>& rows) {
+  std::vector<Value> values;
+  for (const auto& row : rows) values.insert(values.end(), row.begin(), row.end());
+  return ValueArray::make(std::uint32_t(rows.size()), std::uint32_t(rows.front().size()), std::move(values));
 }
 
 }  // namespace tabrix_kern::calc_testing

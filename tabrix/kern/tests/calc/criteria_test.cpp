@@ -8,6 +8,7 @@
 namespace tabrix_kern {
 namespace {
 
+using calc_testing::array_of;
 using calc_testing::Book;
 using calc_testing::eval_text;
 
@@ -167,12 +168,12 @@ TEST(ConditionalAggregates, WholeColumnsCountImplicitEmptiesAtOnce) {
 
 TEST(CriteriaTable, BuildAndSelect) {
   ScopedUiLanguage english(UiLanguage::English);
-  auto db = ValueArray::from_rows({{txt("Name"), txt("Alter")},
+  auto db = array_of({{txt("Name"), txt("Alter")},
                                    {txt("Müller"), num(30)},
                                    {txt("MÜNCHEN"), num(5)},
                                    {txt("Meier"), num(50)},
                                    {txt("Mü"), num(1)}});
-  auto crit = ValueArray::from_rows({{txt("name"), txt("Ort")}, {txt("Mü"), Value()}});
+  auto crit = array_of({{txt("name"), txt("Ort")}, {txt("Mü"), Value()}});
   auto table = build_criteria_table(*crit, *db);
   auto picked = select_field_values(*db, table, 1, 1, db->rows);
   ASSERT_EQ(picked.size(), 3u);
@@ -180,15 +181,15 @@ TEST(CriteriaTable, BuildAndSelect) {
   EXPECT_EQ(picked[1].as_number(), 5);
   EXPECT_EQ(picked[2].as_number(), 1);
 
-  auto exact = ValueArray::from_rows({{txt("Name")}, {txt("=Mü")}});
+  auto exact = array_of({{txt("Name")}, {txt("=Mü")}});
   EXPECT_EQ(select_field_values(*db, build_criteria_table(*exact, *db), 1, 1, db->rows).size(), 1u);
-  auto header_only = ValueArray::from_rows({{txt("Name")}});
+  auto header_only = array_of({{txt("Name")}});
   EXPECT_TRUE(select_field_values(*db, build_criteria_table(*header_only, *db), 1, 1, db->rows).empty());
-  auto empty_row = ValueArray::from_rows({{txt("Name")}, {Value()}});
+  auto empty_row = array_of({{txt("Name")}, {Value()}});
   EXPECT_EQ(select_field_values(*db, build_criteria_table(*empty_row, *db), std::nullopt, 1, db->rows).size(), 4u);
-  auto unknown = ValueArray::from_rows({{txt("Ort"), txt("Name")}, {txt("x"), Value()}, {Value(), txt("Me")}});
+  auto unknown = array_of({{txt("Ort"), txt("Name")}, {txt("x"), Value()}, {Value(), txt("Me")}});
   EXPECT_EQ(select_field_values(*db, build_criteria_table(*unknown, *db), 1, 1, db->rows).size(), 1u);
-  auto two_rows = ValueArray::from_rows({{txt("Alter")}, {txt(">20")}, {txt(">40")}});
+  auto two_rows = array_of({{txt("Alter")}, {txt(">20")}, {txt(">40")}});
   EXPECT_EQ(select_field_values(*db, build_criteria_table(*two_rows, *db), 1, 1, db->rows).size(), 2u);
 }
 

@@ -360,10 +360,6 @@ TEST(Coercion, NumbersTextsAndBooleans) {
   EXPECT_EQ(*num("=\"1.5\""), 1.5) << "parse_number_text follows the kernel language";
   auto text = eval_text(ctx, *parse_formula("=1/4", false)->shared_tree);
   EXPECT_EQ(text->view(), "0.25");
-  auto integer = eval_integer(ctx, *parse_formula("=-2.9", false)->shared_tree);
-  EXPECT_EQ(*integer, -2);
-  auto missing = optional_number_arg(ctx, {}, 0, 7);
-  EXPECT_EQ(*missing, 7);
 }
 
 }  // namespace

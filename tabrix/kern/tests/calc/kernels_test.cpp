@@ -10,6 +10,7 @@
 namespace tabrix_kern {
 namespace {
 
+using calc_testing::array_of;
 using calc_testing::Book;
 using calc_testing::eval_text;
 
@@ -123,14 +124,18 @@ TEST(TextKernels, CatastrophicPatternEndsWithoutAMatch) {
   auto compiled = regex_compile(pattern);
   ASSERT_TRUE(compiled);
   std::vector<char32_t> text = decode_chars(std::string(5000, 'a') + "b");
-  EXPECT_FALSE(regex_match_at(compiled->regex, text, 0, false));
-  auto spans = regex_match_at(compiled->regex, decode_chars("xaay"), 1, false);
-  EXPECT_FALSE(spans) << "anchored at the position: no $ after aa";
-  auto found = regex_match_at(regex_compile(decode_chars("a(x)?a"))->regex, decode_chars("üaa"), 1, false);
-  ASSERT_TRUE(found);
-  EXPECT_EQ((*found)[0]->start, 1u);
-  EXPECT_EQ((*found)[0]->end, 3u);
-  EXPECT_FALSE((*found)[1]) << "a group that took no part has no span";
+  const RegexFound stopped = regex_search(compiled->regex, regex_subject(text), 0, false);
+  EXPECT_FALSE(stopped && *stopped) << "the limits end the search without a match";
+  const RegexFound spans = regex_search(compiled->regex, regex_subject(decode_chars("xaay")), 1, false);
+  ASSERT_TRUE(spans);
+  EXPECT_FALSE(*spans) << "no $ after aa";
+  const RegexFound search =
+      regex_search(regex_compile(decode_chars("a(x)?a"))->regex, regex_subject(decode_chars("üaa")), 1, false);
+  ASSERT_TRUE(search && *search);
+  const RegexSpans& found = **search;
+  EXPECT_EQ(found[0]->start, 1u);
+  EXPECT_EQ(found[0]->end, 3u);
+  EXPECT_FALSE(found[1]) << "a group that took no part has no span";
 }
 
 TEST(NumericKernels, ComplexAndRadix) {
@@ -184,18 +189,6 @@ TEST(NumericKernels, Percentrank) {
   check(cases, book);
 }
 
-TEST(NumericKernels, NaryDefaultsForEmptyValues) {
-  double defaults[] = {0, 12};
-  auto sum = [](std::span<const double> x) -> std::expected<double, ErrorCode> { return x[0] + x[1]; };
-  Value args[] = {Value::number(1), Value()};
-  EXPECT_EQ(nary_numeric_kernel(args, defaults, sum)->as_number(), 13);
-  EXPECT_EQ(nary_numeric_kernel(std::span(args, 1), defaults, sum)->as_number(), 13);
-  Value bad[] = {Value::text(SharedText("x"))};
-  EXPECT_EQ(nary_numeric_kernel(bad, defaults, sum).error(), ErrorCode::Value);
-  auto inf = [](std::span<const double>) -> std::expected<double, ErrorCode> { return 1e308 * 10; };
-  EXPECT_EQ(nary_numeric_kernel(args, defaults, inf).error(), ErrorCode::Num);
-}
-
 TEST(Lifting, Shapes) {
   Book book;
   book.set("A1", "=CONCATENATE({\"a\";\"b\";\"c\"},{1,2,3,4})");
@@ -214,8 +207,8 @@ TEST(Lifting, Shapes) {
 
 TEST(Traversals, GathersAndFills) {
   Value n1 = Value::number(1), n2 = Value::number(2), n3 = Value::number(3);
-  auto a = ValueArray::from_rows({{n1, n2}, {n3, n1}});
-  auto row = ValueArray::from_rows({{n1, n2}});
+  auto a = array_of({{n1, n2}, {n3, n1}});
+  auto row = array_of({{n1, n2}});
   std::vector<ArrayPtr> arrays{a, row};
   auto gathered = map_array_elements(arrays, 1, 0);
   EXPECT_TRUE(gathered[1].scalar()->is_error()) << "MAP does not broadcast";
@@ -223,22 +216,22 @@ TEST(Traversals, GathersAndFills) {
   collect_broadcast_elements(arrays, 1, 0, out);
   EXPECT_EQ(out[1].as_number(), 1) << "a single row repeats down";
 
-  auto include = ValueArray::from_rows(
+  auto include = array_of(
       {{Value::boolean(true), Value::number(0), Value::text(SharedText("wahr")), Value::error(ErrorCode::NA), Value()}});
   EXPECT_EQ(filter_include_iter(*include, 6, false), (std::vector<std::uint32_t>{0, 2}));
 
-  auto stacked = stack_rows(std::vector<ArrayPtr>{ValueArray::from_rows({{n1, n2, n3}}),
-                                                  ValueArray::from_rows({{n1}, {n2}})});
+  auto stacked = stack_rows(std::vector<ArrayPtr>{array_of({{n1, n2, n3}}),
+                                                  array_of({{n1}, {n2}})});
   ASSERT_TRUE(stacked);
   EXPECT_EQ((*stacked)->rows, 3u);
   EXPECT_TRUE((*stacked)->at(2, 2).is_error());
-  auto t = ValueArray::transpose(*ValueArray::from_rows({{n1, n2, n3}, {n3, n2, n1}}));
+  auto t = ValueArray::transpose(*array_of({{n1, n2, n3}, {n3, n2, n1}}));
   EXPECT_EQ(t->rows, 3u);
   EXPECT_EQ(t->at(2, 1).as_number(), 1);
   auto expanded = expand_fill(*ValueArray::single(n1), 2, 2, n3);
   EXPECT_EQ((*expanded)->at(1, 1).as_number(), 3);
   EXPECT_FALSE(expand_fill(*ValueArray::single(n1), 1u << 20, 1u << 14, n3)) << "too large";
-  auto texts = arraytotext_rows(*ValueArray::from_rows({{n1, Value()}}));
+  auto texts = arraytotext_rows(*array_of({{n1, Value()}}));
   EXPECT_EQ(texts[0][1].kind(), NodeKind::Missing);
 }
 

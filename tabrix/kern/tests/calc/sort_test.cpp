@@ -90,20 +90,7 @@ TEST(Sort, GroupRows) {
   EXPECT_EQ(compare_group_rows({num(1), num(2), num(3)}, {num(1), num(3), num(0)}, 7, false), -1);
 }
 
-TEST(Sort, SortCommandPutsEmptyKeysLast) {
-  std::vector<SortEntry> entries{{0, num(3)}, {1, Value()}, {2, num(5)}, {3, Value()}};
-  stable_sort(entries, [](const SortEntry& a, const SortEntry& b) { return sort_command_less(a, b, true); });
-  EXPECT_EQ(entries[0].row, 2u);
-  EXPECT_EQ(entries[1].row, 0u);
-  EXPECT_EQ(entries[2].row, 1u);
-  EXPECT_EQ(entries[3].row, 3u);
-}
-
-TEST(Sort, KeysAndTextOrder) {
-  EXPECT_FALSE(text_less_ignore_case("B", "a"));
-  EXPECT_TRUE(text_less_ignore_case("a", "B"));
-  EXPECT_FALSE(text_less_ignore_case("Apfel", "apfel"));
-  EXPECT_FALSE(text_less_ignore_case("apfel", "Apfel"));
+TEST(Sort, Keys) {
   std::vector<SortKey> keys{{{num(1), num(1), num(0)}, 0}, {{num(2), num(1), num(5)}, 1}};
   EXPECT_TRUE(sortby_less(keys, 2, 0));
   EXPECT_TRUE(sortby_less(keys, 0, 1)) << "second key breaks the tie, descending";

@@ -70,7 +70,7 @@ TEST(CsvParse, Table) {
 
 TEST(CsvImport, TypesFieldsAsInput) {
   ScopedUiLanguage german(UiLanguage::German);
-  const Workbook wb = import_csv("a;3,5;=1+;=2*3\n   ;1.5.2024;50%\n\n;;x", "Liste", kYear);
+  const Workbook wb = import_csv_counted("a;3,5;=1+;=2*3\n   ;1.5.2024;50%\n\n;;x", "Liste", kYear).workbook;
   ASSERT_EQ(wb.sheets.size(), 1u);
   const Sheet& s = wb.sheets[0];
   EXPECT_EQ(s.name, "Liste");
@@ -142,7 +142,7 @@ TEST(CsvImport, SheetNameFitsWorkbookFiles) {
     EXPECT_EQ(csv_sheet_name(row.in), row.out) << row.in;
   }
   ScopedUiLanguage english(UiLanguage::English);
-  EXPECT_EQ(import_csv("a", "   ", kYear).sheets[0].name, Workbook::new_blank().sheets[0].name);
+  EXPECT_EQ(import_csv_counted("a", "   ", kYear).workbook.sheets[0].name, Workbook::new_blank().sheets[0].name);
 }
 
 RecalcResult recalc(const Workbook& wb) { return recalculate(wb, RecalcResult{}, RecalcClock{}); }

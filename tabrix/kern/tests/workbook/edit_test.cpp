@@ -131,7 +131,7 @@ TEST(ShiftCells, InsertRowsMovesEverythingTiedToRows) {
   s.row_heights.insert_or_assign(9, 40.0f);
   s.notes.insert_or_assign(Pos{6, 2}, SharedText("n"));
   s.frozen_rows = 3;
-  ASSERT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, 4, 2));
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 4, 2));
   EXPECT_EQ(shown(s, 6, 0), "4");
   EXPECT_EQ(shown(s, 3, 0), "3");
   EXPECT_EQ(shown(s, 4, 0), "");
@@ -143,7 +143,7 @@ TEST(ShiftCells, InsertRowsMovesEverythingTiedToRows) {
   EXPECT_TRUE(s.notes.contains(Pos{8, 2}));
   EXPECT_EQ(s.frozen_rows, 3u);
   s.frozen_rows = 6;
-  ASSERT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, 4, 2));
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 4, 2));
   EXPECT_EQ(s.frozen_rows, 8u);
 }
 
@@ -154,24 +154,24 @@ TEST(ShiftCells, InsertRefusedWhenContentWouldFallOff) {
   Sheet& s = wb.sheets[0];
   s.set_content(kLastRow, 0, number(1));
   s.set_content(0, 0, number(2));
-  auto refused = insert_rows_cols(wb, 0, Axis::Rows, 0, 1);
+  auto refused = shift_cells(wb, 0, Axis::Rows, 0, 1);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "The rows cannot be inserted because content in the last rows of the sheet would be lost.");
   EXPECT_EQ(shown(s, kLastRow, 0), "1");
   EXPECT_EQ(shown(s, 0, 0), "2");
   // Below the last cell it is fine.
-  EXPECT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, kLastRow + 1 - 1 + 1, 1));
+  EXPECT_TRUE(shift_cells(wb, 0, Axis::Rows, kLastRow + 1 - 1 + 1, 1));
 
   Workbook cols = workbook_with({"S"});
   cols.sheets[0].notes.insert_or_assign(Pos{3, kLastCol - 1}, SharedText("kept"));
-  EXPECT_FALSE(insert_rows_cols(cols, 0, Axis::Columns, 5, 2));
-  EXPECT_TRUE(insert_rows_cols(cols, 0, Axis::Columns, 5, 1));
+  EXPECT_FALSE(shift_cells(cols, 0, Axis::Columns, 5, 2));
+  EXPECT_TRUE(shift_cells(cols, 0, Axis::Columns, 5, 1));
   EXPECT_TRUE(cols.sheets[0].notes.contains(Pos{3, kLastCol}));
 
   // An area ending in the last row keeps ending there.
   Workbook areas = workbook_with({"S"});
   areas.sheets[0].merges.push_back(Area{10, 0, kLastRow, 0});
-  ASSERT_TRUE(insert_rows_cols(areas, 0, Axis::Rows, 0, 1));
+  ASSERT_TRUE(shift_cells(areas, 0, Axis::Rows, 0, 1));
   EXPECT_EQ(areas.sheets[0].merges[0], (Area{11, 0, kLastRow, 0}));
 }
 
@@ -190,7 +190,7 @@ TEST(ShiftCells, DeleteRows) {
   TextBox box;
   box.at = {10.0f, 500.0f};
   s.text_boxes.push_back(box);
-  delete_rows_cols(wb, 0, Axis::Rows, 2, 3);  // rows 3 to 5
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 2, -3));  // rows 3 to 5
   EXPECT_EQ(shown(s, 4, 0), "7");
   EXPECT_EQ(shown(s, 2, 0), "5");
   EXPECT_EQ(s.cells.size(), 9u);
@@ -212,7 +212,7 @@ TEST(ShiftCells, DeleteColumnsMovesTheFilter) {
   s.hidden_cols.insert(5);
   s.col_widths.insert_or_assign(1, 50.0f);
   s.col_widths.insert_or_assign(6, 60.0f);
-  delete_rows_cols(wb, 0, Axis::Columns, 1, 2);  // columns B and C
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Columns, 1, -2));  // columns B and C
   ASSERT_TRUE(s.filter);
   EXPECT_EQ(s.filter->area, (Area{0, 1, 9, 4}));
   ASSERT_EQ(s.filter->columns.size(), 2u);
@@ -230,7 +230,7 @@ TEST(ShiftCells, ValidationSourcesFollowInCanonicalSyntax) {
   wb.sheets[0].validations.push_back(ListValidation{{}, "=$A$1:$A$5", Area{0, 3, 4, 3}});
   wb.sheets[0].validations.push_back(ListValidation{{"x", "y"}, "ja;nein", Area{0, 4, 0, 4}});
   wb.sheets[1].validations.push_back(ListValidation{{}, "=SUMME(S!$A$1:$A$2)", Area{0, 0, 0, 0}});
-  ASSERT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, 0, 1));
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 0, 1));
   EXPECT_EQ(*wb.sheets[0].validations[0].source, "=$A$2:$A$6");
   EXPECT_EQ(wb.sheets[0].validations[0].area, (Area{1, 3, 5, 3}));
   EXPECT_EQ(*wb.sheets[0].validations[1].source, "ja;nein");
@@ -248,8 +248,8 @@ TEST(ShiftCells, SnapshotsStayUntouched) {
   wb.sheets[0].notes.insert_or_assign(Pos{7, 7}, SharedText("n"));
   const Workbook snapshot = wb;
   const Workbook reference = wb;
-  ASSERT_TRUE(insert_rows_cols(wb, 0, Axis::Rows, 3, 2));
-  delete_rows_cols(wb, 0, Axis::Columns, 1, 1);
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 3, 2));
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Columns, 1, -1));
   clear_range(wb, 0, Area{0, 0, 50, 4}, true, true);
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_TRUE(snapshot.sheets[i].cells == reference.sheets[i].cells);
@@ -372,7 +372,7 @@ TEST(ShiftCells, DefinedNamesUseTheFirstSheet) {
   Workbook wb = workbook_with({"First", "Second"});
   wb.names.push_back(DefinedName{"OnFirst", *parse_formula("=$B$3", false)});
   wb.names.push_back(DefinedName{"OnSecond", *parse_formula("=Second!$B$3", false)});
-  ASSERT_TRUE(insert_rows_cols(wb, 1, Axis::Rows, 0, 2));
+  ASSERT_TRUE(shift_cells(wb, 1, Axis::Rows, 0, 2));
   EXPECT_EQ(formula_text(wb.names[0].formula, false, false), "=$B$3");
   EXPECT_EQ(formula_text(wb.names[1].formula, false, false), "=Second!$B$5");
 }
@@ -384,34 +384,51 @@ namespace tabrix_kern {
 namespace {
 
 TEST(ShiftRules, IndexesKeysAndAreas) {
-  const AxisShift del_4_to_6{Axis::Rows, 4, -3, kMaxRows};
-  EXPECT_EQ(shift_index(3, del_4_to_6), 3u);
-  for (std::uint32_t r : {4u, 5u, 6u}) EXPECT_FALSE(shift_index(r, del_4_to_6));
-  EXPECT_EQ(shift_index(10, del_4_to_6), 7u);
-  const AxisShift two_cols_at_end{Axis::Columns, kLastCol, 2, kMaxCols};
-  EXPECT_FALSE(shift_index(kLastCol, two_cols_at_end));
-  EXPECT_EQ(shift_index(kLastCol - 1, two_cols_at_end), kLastCol - 1);
-  EXPECT_EQ(shift_area(Area{0, 5, 0, kLastCol}, two_cols_at_end), (Area{0, 5, 0, kLastCol}));
-  const auto note = shift_keyed_entry(std::pair<Pos, std::string>{Pos{10, 2}, "n"}, del_4_to_6);
-  ASSERT_TRUE(note);
-  EXPECT_EQ(note->first, (Pos{7, 2}));
-  EXPECT_EQ(note->second, "n");
-  EXPECT_FALSE(shift_keyed_entry(std::pair<Pos, int>{Pos{5, 0}, 1}, del_4_to_6));
+  {
+    // Rows 4 to 6 deleted: what lies below moves up by three, the band goes.
+    Workbook wb = testing::workbook_with({"S"});
+    Sheet& s = wb.sheets[0];
+    for (std::uint32_t r : {3u, 4u, 5u, 6u, 10u}) s.set_content(r, 0, CellContent(Value::number(r)));
+    s.notes.insert_or_assign(Pos{10, 2}, SharedText("n"));
+    s.notes.insert_or_assign(Pos{5, 0}, SharedText("gone"));
+    ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 4, -3));
+    EXPECT_EQ(testing::shown(s, 3, 0), "3");
+    EXPECT_EQ(testing::shown(s, 7, 0), "10");
+    EXPECT_EQ(s.cells.size(), 2u);
+    EXPECT_TRUE(s.notes.contains(Pos{7, 2}));
+    EXPECT_EQ(s.notes.size(), 1u);
+  }
+  {
+    // Two columns inserted at the last one: an area ending there keeps its
+    // end; the column before stays; a cell in the last column would fall off.
+    Workbook wb = testing::workbook_with({"S"});
+    Sheet& s = wb.sheets[0];
+    s.merges = {Area{0, 5, 0, kLastCol}};
+    s.set_content(1, kLastCol - 1, CellContent(Value::number(1)));
+    ASSERT_TRUE(shift_cells(wb, 0, Axis::Columns, kLastCol, 2));
+    EXPECT_EQ(s.merges, (std::vector<Area>{Area{0, 5, 0, kLastCol}}));
+    EXPECT_EQ(testing::shown(s, 1, kLastCol - 1), "1");
+    s.set_content(2, kLastCol, CellContent(Value::number(2)));
+    EXPECT_FALSE(shift_cells(wb, 0, Axis::Columns, kLastCol, 2));
+  }
 
   struct Row {
-    AxisShift shift;
+    std::uint32_t position;
+    std::int64_t count;
     std::optional<Area> area;
     const char* why;
   };
-  const Area rows_3_to_9{3, 0, 9, 0};
   for (const Row& row : std::vector<Row>{
-           {{Axis::Rows, 5, -3, kMaxRows}, Area{3, 0, 6, 0}, "rows 5 to 7 deleted"},
-           {{Axis::Rows, 2, -11, kMaxRows}, std::nullopt, "rows 2 to 12 deleted"},
-           {{Axis::Rows, 0, -5, kMaxRows}, Area{0, 0, 4, 0}, "rows 0 to 4 deleted"},
-           {{Axis::Rows, 5, 2, kMaxRows}, Area{3, 0, 11, 0}, "2 inserted at row 5"},
-           {{Axis::Rows, 1, 2, kMaxRows}, Area{5, 0, 11, 0}, "2 inserted at row 1"},
+           {5, -3, Area{3, 0, 6, 0}, "rows 5 to 7 deleted"},
+           {2, -11, std::nullopt, "rows 2 to 12 deleted"},
+           {0, -5, Area{0, 0, 4, 0}, "rows 0 to 4 deleted"},
+           {5, 2, Area{3, 0, 11, 0}, "2 inserted at row 5"},
+           {1, 2, Area{5, 0, 11, 0}, "2 inserted at row 1"},
        }) {
-    EXPECT_EQ(shift_area(rows_3_to_9, row.shift), row.area) << row.why;
+    Workbook wb = testing::workbook_with({"S"});
+    wb.sheets[0].merges = {Area{3, 0, 9, 0}};
+    ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, row.position, row.count)) << row.why;
+    EXPECT_EQ(wb.sheets[0].merges, row.area ? std::vector<Area>{*row.area} : std::vector<Area>{}) << row.why;
   }
   EXPECT_FALSE(is_multi_cell(Area{1, 1, 1, 1}));
   EXPECT_TRUE(is_multi_cell(Area{1, 1, 2, 1}));
@@ -420,7 +437,7 @@ TEST(ShiftRules, IndexesKeysAndAreas) {
 TEST(ShiftRules, MergeReducedToOneCellIsDropped) {
   Workbook wb = testing::workbook_with({"S"});
   wb.sheets[0].merges = {Area{2, 1, 3, 1}, Area{5, 0, 7, 2}};
-  delete_rows_cols(wb, 0, Axis::Rows, 3, 1);
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 3, -1));
   EXPECT_EQ(wb.sheets[0].merges, (std::vector<Area>{Area{4, 0, 6, 2}}));
 }
 

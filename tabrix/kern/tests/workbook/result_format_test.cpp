@@ -18,6 +18,7 @@
 #include "tabrix/kern/tools/find_replace.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/tests/xlsx_save/save_util.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
 
 namespace tabrix_kern {
@@ -151,7 +152,7 @@ TEST(ResultFormat, LibreOfficeShowsTheSame) {
   char dir_template[] = "/tmp/tabrix_result_format_XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   const fs::path dir(dir_template);
-  ASSERT_TRUE(save_xlsx_file(dir / "formats.xlsx", t.wb, t.results));
+  ASSERT_TRUE(save_testing::write_xlsx(dir / "formats.xlsx", t.wb, t.results));
   fs::create_directories(dir / "profile" / "user");
   std::ofstream(dir / "profile" / "user" / "registrymodifications.xcu")
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

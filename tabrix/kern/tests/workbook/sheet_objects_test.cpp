@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/workbook/chart_lines.hpp"
 #include "tabrix/kern/workbook/layout.hpp"
 #include "test_util.hpp"
 
@@ -76,20 +77,13 @@ TEST(SheetObjects, AddChartDefaultsAndLayoutText) {
   EXPECT_EQ(wb.sheets[0].charts[add_chart(wb, 0, ChartKind::Pie, Area{0, 16380, 3, kLastCol})].anchor.col, kLastCol);
 }
 
-TEST(SheetObjects, ChartAddressingAndPoints) {
+TEST(SheetObjects, ChartAddressing) {
   Chart c;
-  EXPECT_EQ(chart_cell(c, Pos{1, 1}, 1, 3), (Pos{4, 2}));  // C5
+  const Area data{1, 1, 9, 9};
+  EXPECT_EQ(chart_cell(c, data, 1, 3), (Pos{4, 2}));  // C5
   c.by_rows = true;
-  EXPECT_EQ(chart_cell(c, Pos{1, 1}, 1, 3), (Pos{2, 4}));  // E3
-  EXPECT_FALSE(chart_cell(c, Pos{kLastRow, 0}, 1, 0));
-
-  Workbook wb = workbook_with({"S"});
-  wb.sheets[0].set_content(2, 4, text("a<b & \"c\""));
-  std::string out;
-  std::uint32_t index = 7;
-  write_chart_point(out, wb, 0, c, Pos{1, 1}, 1, 3, index, {});
-  EXPECT_EQ(out, "<c:pt idx=\"7\"><c:v>a&lt;b &amp; &quot;c&quot;</c:v></c:pt>");
-  EXPECT_EQ(index, 8u);
+  EXPECT_EQ(chart_cell(c, data, 1, 3), (Pos{2, 4}));  // E3
+  EXPECT_EQ(chart_line_area(c, data, 1, 1, 3), (Area{2, 2, 2, 4}));
 }
 
 TEST(SheetObjects, TableTotals) {

@@ -723,6 +723,19 @@ TEST(XlsxFilter, HiddenTextsAndRows) {
 }
 
 // The one-pass filter reading hides exactly the rows the row-by-row test hides.
+// The rule by the letter, one cell at a time: a row is hidden when the
+// display text of a filtered column's cell is one of the column's values.
+bool filter_hides_row(const AutoFilter& filter, const Sheet& sheet, const FormulaReadState& state,
+                      std::uint32_t row) {
+  for (const FilterColumn& column : filter.columns) {
+    std::uint64_t col = std::uint64_t(filter.area.c0) + column.col;
+    if (col > kLastCol) continue;
+    std::string text = filter_display_text(sheet, state, row, static_cast<std::uint32_t>(col));
+    if (std::find(column.values.begin(), column.values.end(), text) != column.values.end()) return true;
+  }
+  return false;
+}
+
 TEST(XlsxFilter, AgreesWithTheRowTest) {
   std::string data = "<sheetData>";
   unsigned seed = 7;

@@ -325,7 +325,7 @@ TEST(LegacyFormulas, LibreOfficeComputesWhatWeDo) {
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   fs::path dir(dir_template);
   fs::path path = dir / "legacy.xlsx";
-  ASSERT_TRUE(save_xlsx_file(path, b.wb, stale));
+  ASSERT_TRUE(save_testing::write_xlsx(path, b.wb, stale));
   // A profile that recalculates every formula on load.
   fs::create_directories(dir / "profile" / "user");
   std::ofstream(dir / "profile" / "user" / "registrymodifications.xcu")

@@ -47,6 +47,24 @@ TEST(XlsxSaveCharts, HeaderAndCategoryLine) {
   EXPECT_TRUE(contains(save_and_unpack(wb)["xl/charts/chart1.xml"], "<c:f>Tabelle1!$A$2:$A$4</c:f>"));
 }
 
+TEST(XlsxSaveCharts, PointTextsAreEscapedAndFollowRows) {
+  Workbook wb = book({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 1, text("a<b & \"c\""));
+  s.set_content(0, 2, text("Q2"));
+  s.set_content(1, 0, text("Nord"));
+  s.set_content(1, 1, number(1));
+  s.set_content(1, 2, number(2));
+  Chart c = chart_over(Area{0, 0, 1, 2});
+  c.by_rows = true;
+  s.charts.push_back(c);
+  const std::string xml = save_and_unpack(wb)["xl/charts/chart1.xml"];
+  EXPECT_TRUE(contains(xml, "<c:cat><c:strRef><c:f>S!$B$1:$C$1</c:f><c:strCache><c:ptCount val=\"2\"/>"
+                            "<c:pt idx=\"0\"><c:v>a&lt;b &amp; &quot;c&quot;</c:v></c:pt>"
+                            "<c:pt idx=\"1\"><c:v>Q2</c:v></c:pt>"));
+  EXPECT_TRUE(contains(xml, "<c:val><c:numRef><c:f>S!$B$2:$C$2</c:f>"));
+}
+
 TEST(XlsxSaveCharts, SingleLineAndEmptyCorner) {
   Workbook wb = book({"S"});
   Sheet& s = wb.sheets[0];

@@ -133,32 +133,6 @@ TEST(XlsxSavePackage, EveryEntryIsDeflatedAndDated1980) {
   EXPECT_EQ(headers, reader->entries().size());
 }
 
-TEST(XlsxSavePackage, FailedFileWriteSpeaksTheInterfaceLanguage) {
-  ScopedUiLanguage polish(UiLanguage::Polish);
-  Workbook wb = book({"S"});
-  RecalcView view;
-  auto missing = std::filesystem::path(::testing::TempDir()) / "no_such_folder_xlsx" / "out.xlsx";
-  auto result = save_xlsx_file(missing, wb, view);
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Nie można zapisać pliku.");
-}
-
-TEST(XlsxSavePackage, FileIsReplacedWhole) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / "xlsx_save_file";
-  std::filesystem::create_directories(dir);
-  auto path = dir / "book.xlsx";
-  { std::ofstream(path) << "old"; }
-  Workbook wb = book({"S"});
-  RecalcView view;
-  ASSERT_TRUE(save_xlsx_file(path, wb, view));
-  auto bytes = platform::read_file(path, 1 << 20);
-  ASSERT_TRUE(bytes);
-  EXPECT_TRUE(bytes->starts_with("PK"));
-  std::size_t files = 0;
-  for (auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
-  EXPECT_EQ(files, 1u);
-}
-
 TEST(XlsxSavePackage, LayoutPartHasOnlyFiniteNumbers) {
   Workbook wb = book({"S"});
   float inf = std::numeric_limits<float>::infinity();

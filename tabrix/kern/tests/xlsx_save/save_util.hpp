@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "shared/platform/files.hpp"
 #include "shared/platform/zip.hpp"
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
@@ -92,6 +94,15 @@ inline Unpacked save_and_unpack(const Workbook& wb, const FakeResults& results =
   if (!saved) return {};
   if (losses) *losses = saved->losses;
   return unpack(saved->bytes);
+}
+
+// The package of save_xlsx written to `path` through a temporary sibling.
+template <class Results>
+bool write_xlsx(const std::filesystem::path& path, const Workbook& wb, const Results& results) {
+  auto saved = save_xlsx(wb, results);
+  if (!saved) return false;
+  const std::string_view bytes(reinterpret_cast<const char*>(saved->bytes.data()), saved->bytes.size());
+  return bool(platform::replace_file(path, bytes));
 }
 
 inline bool contains(const std::string& haystack, std::string_view needle) {

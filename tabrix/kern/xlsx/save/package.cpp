@@ -1,6 +1,5 @@
 #include "tabrix/kern/xlsx/save/package.hpp"
 
-#include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/zip.hpp"
 #include "tabrix/kern/base/language.hpp"
@@ -185,25 +184,6 @@ std::expected<SavedWorkbook, std::string> save_xlsx(const Workbook& workbook, co
 
 std::expected<SavedWorkbook, std::string> save_xlsx(const Workbook& workbook, const RecalcResult& results) {
   return save_xlsx(workbook, recalc_view(results));
-}
-
-std::expected<std::vector<SaveLoss>, std::string> save_xlsx_file(const std::filesystem::path& path,
-                                                                 const Workbook& workbook,
-                                                                 const RecalcResult& results) {
-  return save_xlsx_file(path, workbook, recalc_view(results));
-}
-
-std::expected<std::vector<SaveLoss>, std::string> save_xlsx_file(const std::filesystem::path& path,
-                                                                 const Workbook& workbook,
-                                                                 const RecalcView& results) {
-  auto saved = save_xlsx(workbook, results);
-  if (!saved) return std::unexpected(saved.error());
-  std::string_view view(reinterpret_cast<const char*>(saved->bytes.data()), saved->bytes.size());
-  if (auto written = platform::replace_file(path, view); !written) {
-    platform::log::get("tabrix_kern::xlsx")->error("writing the file failed: {}", written.error().message);
-    return std::unexpected(write_failed());
-  }
-  return std::move(saved->losses);
 }
 
 }  // namespace tabrix_kern

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,13 +31,5 @@ std::string write_content_types(const std::vector<PackagePart>& parts);
 std::expected<SavedWorkbook, std::string> save_xlsx(const Workbook& workbook, const RecalcView& results);
 // The same with the results of the workbook's last recalculation.
 std::expected<SavedWorkbook, std::string> save_xlsx(const Workbook& workbook, const RecalcResult& results);
-// save_xlsx written through a temporary sibling and a rename; the old file
-// is untouched on failure.
-std::expected<std::vector<SaveLoss>, std::string> save_xlsx_file(const std::filesystem::path& path,
-                                                                 const Workbook& workbook,
-                                                                 const RecalcView& results);
-std::expected<std::vector<SaveLoss>, std::string> save_xlsx_file(const std::filesystem::path& path,
-                                                                 const Workbook& workbook,
-                                                                 const RecalcResult& results);
 
 }  // namespace tabrix_kern

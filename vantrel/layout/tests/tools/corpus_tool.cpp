@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
   // As the program does: the installed families the document names join the set.
   vantrel_layout::FontSet set = vantrel_layout::FontSet::discover();
   vantrel_layout::take_document_families(set, *doc);
-  auto pdf = vantrel_layout::export_document_pdf(set, *doc);
+  gui::FontSystem fonts;
+  fonts.set_system_fallback(true);
+  (void)fonts.set_definitions(vantrel_layout::register_fonts(set));
+  auto pdf = vantrel_layout::export_document_pdf(fonts, set, *doc);
   if (!pdf) {
     std::fprintf(stderr, "%s\n", pdf.error().c_str());
     return 1;
