@@ -117,30 +117,10 @@ std::string apply_suggestion(std::string_view text, std::string_view name) {
   return out;
 }
 
+// The call form with English parameter names outside German: German names in
+// an English hint read as a fault.
 std::string function_signature_text(const tabrix_kern::HelpEntry& entry) {
-  using tabrix_kern::UiLanguage;
-  UiLanguage lang = tabrix_kern::ui_language();
-  if (lang == UiLanguage::German) return std::string(entry.call_form);
-  std::string out(entry.name);
-  out += '(';
-  std::string_view form = entry.call_form;
-  std::size_t open = form.find('(');
-  if (open != std::string_view::npos) {
-    std::size_t close = form.find(')', open + 1);
-    std::string_view params = form.substr(open + 1, close == std::string_view::npos ? form.npos : close - open - 1);
-    std::string_view joint = lang == UiLanguage::English ? ", " : "; ";
-    bool first = true;
-    while (!params.empty()) {
-      std::size_t cut = params.find("; ");
-      if (!first) out += joint;
-      out += params.substr(0, cut);
-      first = false;
-      if (cut == std::string_view::npos) break;
-      params.remove_prefix(cut + 2);
-    }
-  }
-  out += ')';
-  return out;
+  return tabrix_kern::help_call_form_text(entry);
 }
 
 }  // namespace tabrix_grid

@@ -71,9 +71,9 @@ TEST(GridHints, SignatureTextByLanguage) {
     const char* text;
   };
   for (auto [lang, text] : {Case{UiLanguage::German, "SUMME(Zahl1; [Zahl2]; …)"},
-                            Case{UiLanguage::English, "SUM(Zahl1, [Zahl2], …)"},
-                            Case{UiLanguage::Turkish, "SUM(Zahl1; [Zahl2]; …)"},
-                            Case{UiLanguage::Polish, "SUM(Zahl1; [Zahl2]; …)"}}) {
+                            Case{UiLanguage::English, "SUM(number1, [number2], …)"},
+                            Case{UiLanguage::Turkish, "SUM(number1; [number2]; …)"},
+                            Case{UiLanguage::Polish, "SUM(number1; [number2]; …)"}}) {
     ScopedUiLanguage scope(lang);
     EXPECT_EQ(function_signature_text(*sum), text);
   }
