@@ -156,7 +156,8 @@ def marked_as_seam(path, line, short_name):
 
 def short_name_of(demangled):
     head = demangled.split("(")[0]
-    return re.split(r"::", head)[-1].split("<")[0].strip() or head
+    # ABI tags ("name[abi:cxx11]") are not part of the name in the source.
+    return re.split(r"::", head)[-1].split("<")[0].split("[abi:")[0].strip() or head
 
 
 def object_pass(build):

@@ -16,6 +16,7 @@ using talvo_menue::MenuItem;
 using talvo_menue::Separator;
 using talvo_menue::Shortcut;
 using talvo_menue::Submenu;
+using talvo_menue::with_shortcut;
 
 struct Sc {
   Key key;
@@ -28,10 +29,9 @@ MenuEntry entry(std::string_view id, std::string label, std::optional<Sc> sc = s
   MenuItem item;
   item.id = id;
   item.label = std::move(label);
-  if (sc) item.shortcut = Shortcut{sc->key, sc->shift, sc->alt, false};
-  item.via_shortcut = sc.has_value();
   item.check_mark = checked;
   item.enabled = enabled;
+  if (sc) return with_shortcut({std::move(item)}, Shortcut{sc->key, sc->shift, sc->alt, false});
   return {std::move(item)};
 }
 

@@ -20,7 +20,6 @@ struct UiPalette {
   gui::Color32 canvas() const { return colors[2]; }     // behind the slide
   gui::Color32 text() const { return colors[3]; }
   gui::Color32 secondary() const { return colors[4]; }
-  gui::Color32 painting() const { return colors[5]; }
   gui::Color32 outline() const { return colors[6]; }
   gui::Color32 field() const { return colors[7]; }
   gui::Color32 hover() const { return colors[8]; }

@@ -37,8 +37,8 @@ std::vector<Premul> gradient_texels(bool radial, std::span<const ResolvedStop> s
 // The paths whose fill flag is set.
 std::vector<lumivo_model::Path> collect_filled_paths(const std::vector<lumivo_model::Path>& paths);
 
-// The mesh fill_paths draws (empty when nothing is to be drawn); textures it
-// needs are made on the way.
+// Test seam: the mesh fill_paths draws (empty when nothing is to be drawn),
+// so tests can read its vertices; textures it needs are made on the way.
 gui::Mesh fill_mesh_for(const SlidePaint& paint, const std::vector<lumivo_model::Path>& paths, const ShapeXform& xf,
                         const lumivo_model::Fill& fill, float opacity);
 void fill_paths(const SlidePaint& paint, const std::vector<lumivo_model::Path>& paths, const ShapeXform& xf,

@@ -78,11 +78,11 @@ struct IconEntry {
   std::string_view name;  // the painter's name, e.g. "paint_play_icon"
   IconPainter painter;
 };
-// All 41 icons in table order, for galleries and tests.
+// Test seam: all 41 icons in table order, for the test gallery and tests.
 std::span<const IconEntry> icon_painters();
 
-// What the named icon draws in `rect`, in drawing order; empty for an
-// unknown name.
+// Test seam: what the named icon draws in `rect`, in drawing order; empty
+// for an unknown name.
 std::vector<IconPrimitive> icon_primitives(std::string_view name, gui::Rect rect, gui::Color32 color);
 
 }  // namespace lumivo_canvas

@@ -67,6 +67,7 @@ class PictureCache {
   // are held to this many bytes, the least recently drawn going first.
   // Pictures without adjustments and failure marks are always kept.
   std::size_t adjusted_budget = std::size_t(256) << 20;
+  // Test seam: the bytes held now, so tests see the budget kept.
   std::size_t adjusted_bytes() const { return adjusted_bytes_; }
 
  private:

@@ -70,6 +70,7 @@ class DrawRecording {
   // The recorded triangles that reach `clip` after moving them by
   // `offset`, drawn clipped to `clip` (within the target's current clip).
   void replay(ImDrawList* target, gui::Rect clip, gui::Vec2 offset) const;
+  // Test seam: how much was recorded, which the replay does not show.
   std::size_t triangle_count() const;
 
  private:

@@ -84,7 +84,8 @@ std::optional<std::string> lookup_clipboard_copy(std::string_view clipboard_text
 bool clipboard_text_matches(std::string_view stored, std::string_view clipboard);
 std::string normalize_clipboard_text(std::string_view text);
 void clipboard_pairs_remove_text(std::vector<std::pair<std::string, std::string>>& list, std::string_view text);
-// A copy of the list, oldest first (for tests).
+// Test seam: a copy of the list, oldest first, and a fresh start for it;
+// the list is process-wide.
 std::vector<std::pair<std::string, std::string>> recent_shape_copies();
 void clear_recent_shape_copies();
 // The exchange file's path; none when no private folder can be had.

@@ -46,9 +46,9 @@ struct DeckSnapshot {
   lumivo_model::Deck deck() const;
   // The snapshot of `deck`, sharing with `like` whatever equals it.
   static DeckSnapshot of(const lumivo_model::Deck& deck, const DeckSnapshot* like);
-  // About how many bytes a list of snapshots holds, each shared slide and
-  // rest counted once (texts and shapes, not media bytes); for the
-  // benchmark.
+  // Test seam for the benchmark: about how many bytes a list of snapshots
+  // holds, each shared slide and rest counted once (texts and shapes, not
+  // media bytes).
   static std::size_t approximate_bytes(const std::vector<DeckSnapshot>& snapshots);
 };
 

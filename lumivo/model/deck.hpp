@@ -703,6 +703,7 @@ struct Deck {
   std::optional<Shape> group_shapes(std::vector<Shape> members);
   void apply_theme(std::string_view design);
 
+  // Test seam: whole decks compare, so tests see a document left as it was.
   // Media compare by their bytes, not by buffer identity.
   bool operator==(const Deck&) const;
 };

@@ -31,7 +31,8 @@ struct Polyline {
 // no paths; a zero-size frame gives degenerate outlines at the origin.
 std::vector<Path> preset_outline(std::string_view preset, std::span<const float> adjust, float w, float h);
 
-// The names of the presets with an outline of their own, in table order.
+// Test seam: the names of the presets with an outline of their own, in table
+// order, so tests and the fuzzer reach every outline.
 std::vector<std::string_view> preset_names();
 
 // A shape's outline in frame-local points whatever its content: presets

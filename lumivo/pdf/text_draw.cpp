@@ -55,10 +55,6 @@ void draw_text_in_rect(PdfDrawContext& ctx, cairo_t* cr, const lumivo_model::Tex
   draw_text_box(ctx, cr, layout.lines, x, y + offset);
 }
 
-void draw_label(PdfDrawContext& ctx, cairo_t* cr, std::string_view text, float x, float y, lumivo_model::Align align) {
-  draw_label(ctx, cr, text, x, y, align, {});
-}
-
 void draw_label(PdfDrawContext& ctx, cairo_t* cr, std::string_view text, float x, float y, lumivo_model::Align align,
                 const lumivo_model::RunStyle& style) {
   const TextLayout layout = layout_label(ctx, text, style, align);

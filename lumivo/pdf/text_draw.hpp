@@ -30,10 +30,8 @@ TextLayout fit_text_layout(PdfDrawContext& ctx, const lumivo_model::TextBody& bo
 void draw_text_in_rect(PdfDrawContext& ctx, cairo_t* cr, const lumivo_model::TextBody& body, float x, float y, float w,
                        float h);
 
-// A 10 pt label whose first line's top lies at y; x is the left end, the
-// centre or the right end of each line by the alignment.
-void draw_label(PdfDrawContext& ctx, cairo_t* cr, std::string_view text, float x, float y, lumivo_model::Align align);
-// The same in `style` (see layout_label).
+// A label in `style` (see layout_label) whose first line's top lies at y; x
+// is the left end, the centre or the right end of each line by the alignment.
 void draw_label(PdfDrawContext& ctx, cairo_t* cr, std::string_view text, float x, float y, lumivo_model::Align align,
                 const lumivo_model::RunStyle& style);
 

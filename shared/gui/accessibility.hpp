@@ -18,6 +18,8 @@ enum class Role : std::uint8_t {
   MenuItem, Menu, Tab, Slider, ComboBox, ProgressBar, Separator, Splitter, ToolTip, Dialog
 };
 
+// Test seam: a role's name for test messages and for tools that list a
+// window's widgets.
 std::string_view role_name(Role role);
 
 struct AccessNode {
@@ -36,7 +38,7 @@ class AccessRecorder {
     nodes_.push_back({role, std::move(name), enabled, rect, {}});
   }
   const std::vector<AccessNode>& nodes() const { return nodes_; }
-  // The first node with this role and name.
+  // Test seam: the first node with this role and name.
   std::optional<AccessNode> find(Role role, std::string_view name) const;
   void clear() { nodes_.clear(); }
 

@@ -37,9 +37,6 @@ void Waker::request_repaint_after(double seconds) const {
 void Waker::request_repaint_of(ViewportId id) const {
   if (hub_) hub_->request(id, 0);
 }
-void Waker::request_repaint_of_after(ViewportId id, double seconds) const {
-  if (hub_) hub_->request(id, seconds);
-}
 
 // ---------------------------------------------------------------- Frame
 
@@ -183,7 +180,6 @@ void Context::save_memory(bool now) {
     platform::log::get("gui::context")->warn("gui: the window layout was not kept: {}", r.error().message);
 }
 
-bool Context::headless() const { return backend_->is_headless(); }
 
 HeadlessBackend* Context::headless_backend() {
   return backend_->is_headless() ? static_cast<HeadlessBackend*>(backend_.get()) : nullptr;

@@ -66,7 +66,6 @@ class Waker {
   void request_repaint() const;
   void request_repaint_after(double seconds) const;
   void request_repaint_of(ViewportId id) const;
-  void request_repaint_of_after(ViewportId id, double seconds) const;
   bool valid() const { return hub_ != nullptr; }
 
  private:
@@ -181,7 +180,7 @@ class Context {
   void show_viewport_immediate(ViewportId id, const ViewportBuilder& builder,
                                const std::function<void(Frame&)>& build);
   void send_viewport_cmd_to(ViewportId id, ViewportCommand c);
-  // Commands sent to `id` that are not carried out yet (this frame's).
+  // Test seam: commands sent to `id` that are not carried out yet (this frame's).
   std::vector<ViewportCommand> pending_commands(ViewportId id) const;
   bool cancel_close_sent(ViewportId id) const;
   std::optional<ViewportInfo> viewport_info(ViewportId id) const;
@@ -200,6 +199,7 @@ class Context {
   // Puts an HTML page and its plain text on the clipboard together (text
   // alone where the window system cannot offer HTML).
   void copy_html(std::string_view html, std::string_view text);
+  // Test seam: the one atlas every window's ImGui context draws with.
   ImFontAtlas& font_atlas() { return *atlas_; }
   platform::Result<TextureHandle> load_texture(std::string name, std::span<const std::uint8_t> rgba,
                                                int width, int height, TextureOptions options = {});
@@ -207,9 +207,10 @@ class Context {
   platform::Result<void> update_texture(const TextureHandle& tex, int x, int y, int width,
                                         int height, std::span<const std::uint8_t> rgba);
 
-  // --- for tests and tools ---
-  bool headless() const;
-  HeadlessBackend* headless_backend();
+  // --- for tests and tools: test seams, to script input and read back
+  // what a display would show ---
+  HeadlessBackend* headless_backend();  // nullptr on a real display
+  // Test seam: the last frame's draw lists and accessibility records.
   ImDrawData* last_draw_data(ViewportId id) const;
   const AccessRecorder* last_access(ViewportId id) const;
   ImGuiContext* imgui_context(ViewportId id) const;

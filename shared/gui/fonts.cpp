@@ -81,9 +81,7 @@ FontMetrics font_metrics(const FontFace& f, float size) {
 
 std::string_view face_family(const FontFace& f) { return f.family; }
 int face_weight(const FontFace& f) { return f.weight; }
-bool face_italic(const FontFace& f) { return f.italic; }
 bool face_has_char(const FontFace& f, char32_t cp) { return FT_Get_Char_Index(f.ft, cp) != 0; }
-std::span<const std::uint8_t> face_data(const FontFace& f) { return f.data; }
 FontBytes face_bytes(const FontFace& f) { return f.bytes; }
 
 FontFileBytes::~FontFileBytes() {
@@ -143,7 +141,6 @@ int face_index(const FontFace& f) { return int(f.ft->face_index & 0xFFFF); }
 float glyph_advance(const FontFace& f, std::uint32_t glyph_id, float size) {
   return float(hb_font_get_glyph_h_advance(f.hb, glyph_id)) * size / float(f.upem);
 }
-int face_units_per_em(const FontFace& f) { return f.upem; }
 
 FontSystem::FontSystem() {
   FT_Library lib = nullptr;
@@ -323,13 +320,6 @@ void FontSystem::set_default_fallbacks(std::vector<std::string> chain) {
 bool FontSystem::has_family(std::string_view family) const {
   const Family* f = find(family);
   return f && !f->faces.empty();
-}
-
-std::vector<std::string> FontSystem::families() const {
-  std::vector<std::string> out;
-  for (const auto& [name, f] : families_)
-    if (!f.faces.empty()) out.push_back(name);
-  return out;
 }
 
 const FontSystem::Family* FontSystem::find(std::string_view family) const {

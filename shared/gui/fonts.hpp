@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,15 +38,13 @@ struct FontMetrics {
 };
 
 FontMetrics font_metrics(const FontFace& face, float size);
+// Test seam: lets tests see which face a character was given.
 std::string_view face_family(const FontFace& face);
 int face_weight(const FontFace& face);
-bool face_italic(const FontFace& face);
 bool face_has_char(const FontFace& face, char32_t cp);
-// The font file's bytes and the face's index in it, for writers that embed
-// the font (PDF) and must measure exactly as the screen does.
-std::span<const std::uint8_t> face_data(const FontFace& face);
+// The face's index in its font file, for writers that embed the font (PDF)
+// and must measure exactly as the screen does.
 int face_index(const FontFace& face);
-int face_units_per_em(const FontFace& face);
 // The advance of one glyph of the face at a pixel size, unhinted.
 float glyph_advance(const FontFace& face, std::uint32_t glyph_id, float size);
 
@@ -134,9 +131,11 @@ class FontSystem {
   // to `family`. Fails when fontconfig knows no such family.
   platform::Result<void> add_system_family(const std::string& family,
                                            const std::string& fontconfig_family);
-  // Adds one face from a file or from bytes; weight 100..900.
+  // Test seam: adds one face from a file (weight 100..900), so tests shape
+  // with fixed fonts whatever the system has installed.
   platform::Result<void> add_font_file(const std::string& family, const std::string& path,
                                        int weight = 400, bool italic = false);
+  // Test seam: the same from bytes.
   platform::Result<void> add_font_data(const std::string& family, std::vector<std::uint8_t> data,
                                        int weight = 400, bool italic = false);
   // Replaces the families of earlier definitions with these (families added
@@ -153,7 +152,6 @@ class FontSystem {
   void set_system_fallback(bool on) { system_fallback_ = on; }
 
   bool has_family(std::string_view family) const;
-  std::vector<std::string> families() const;
   // Grows whenever a face is added; layouts cached against it go stale.
   std::uint64_t generation() const { return generation_; }
 

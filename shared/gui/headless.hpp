@@ -25,28 +25,29 @@ class HeadlessBackend final : public detail::Backend {
  public:
   explicit HeadlessBackend(Vec2 screen_size = {1920, 1080}, float pixels_per_point = 1);
 
-  // --- scripted input (any thread) ---
+  // --- scripted input (any thread): test seams, as the whole backend is ---
   void push(ViewportId id, Event e);
   void push_close_request(ViewportId id);  // the user clicked the window's close button
   void push_dropped_file(ViewportId id, std::string path);
-  // Conveniences built on push().
+  // Test seam conveniences built on push().
   void move_pointer(ViewportId id, Vec2 pos);
   void click(ViewportId id, Vec2 pos, PointerButton b = PointerButton::Primary, int clicks = 1);
-  // Press and release, as the window system delivers them: a clipboard key
-  // (Ctrl+C, Ctrl+X, Ctrl+V, ...) is pressed as its clipboard event.
-  void press_key(ViewportId id, Key key, Modifiers m = {});
   void type_text(ViewportId id, std::string text);
+  // Test seam: press and release, as the window system delivers them: a
+  // clipboard key (Ctrl+C, Ctrl+X, Ctrl+V, ...) is pressed as its clipboard event.
+  void press_key(ViewportId id, Key key, Modifiers m = {});
 
-  // --- the fake clock ---
+  // --- the fake clock: test seam for time ---
   void set_time(double t) { time_.store(t); }
   void advance(double dt) { time_.store(time_.load() + dt); }
 
-  // --- what happened ---
+  // --- what happened: test seams for what a display would show ---
   std::size_t blocking_waits() const { return blocking_waits_.load(); }
   std::vector<std::uint8_t> texture_pixels(std::uintptr_t id) const;
   std::size_t live_textures() const;
-  CursorIcon cursor() const { return cursor_; }
+  // Test seam: the zones a window system would hit-test.
   const std::vector<HitZone>& hit_zones(ViewportId id) const;
+  CursorIcon cursor() const { return cursor_; }
   // The window commands carried out by the backend (Close and CancelClose
   // are the frame's own), in order.
   const std::vector<std::pair<ViewportId, ViewportCommand>>& applied() const { return applied_; }
@@ -74,7 +75,8 @@ class HeadlessBackend final : public detail::Backend {
   std::string clipboard_text() override;
   void set_clipboard_text(std::string_view text) override;
   void set_clipboard_html(std::string_view html, std::string_view text) override;
-  // The HTML of the last copy_html, empty after a plain-text copy.
+  // Test seam: the HTML of the last copy_html, empty after a plain-text copy,
+  // which a display's clipboard does not let tests read back.
   std::string clipboard_html() const;
   std::uintptr_t create_texture(int w, int h, const std::uint8_t* rgba, TextureOptions o) override;
   void update_texture(std::uintptr_t id, int x, int y, int w, int h,

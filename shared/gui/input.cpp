@@ -32,13 +32,6 @@ std::string_view key_name(Key key) {
   return i < kKeyNames.size() ? kKeyNames[i] : std::string_view{};
 }
 
-std::optional<Key> key_from_name(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  for (std::size_t i = 1; i < kKeyNames.size(); ++i)
-    if (kKeyNames[i] == name) return Key(i);
-  return std::nullopt;
-}
-
 void key_events(const KeyEvent& key, const std::function<std::string()>& clipboard_text,
                 std::vector<Event>& out) {
   if (key.pressed) {
@@ -75,10 +68,6 @@ bool Modifiers::matches_logically(const Modifiers& p) const {
   if (p.alt && !alt) return false;
   if (p.shift && !shift) return false;
   return cmd_ctrl_matches(p);
-}
-
-bool Modifiers::matches_exact(const Modifiers& p) const {
-  return alt == p.alt && shift == p.shift && cmd_ctrl_matches(p);
 }
 
 bool Input::pointer_pressed(PointerButton b) const {

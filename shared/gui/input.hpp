@@ -40,8 +40,6 @@ enum class Key : std::uint16_t {
 // The key's name as the programs spell it ("A", "Num0", "Plus", "OpenBracket",
 // "F5"); "" for None.
 std::string_view key_name(Key key);
-// The key with that name; nullopt for an unknown name.
-std::optional<Key> key_from_name(std::string_view name);
 
 struct Modifiers {
   bool alt = false;
@@ -67,9 +65,8 @@ struct Modifiers {
   // naming neither allows neither. A pattern naming the Mac Cmd key needs it
   // and Ctrl exactly as named.
   bool matches_logically(const Modifiers& pattern) const;
-  // Alt and Shift exactly as in `pattern`, Ctrl and command as above.
+  // Ctrl and command as above, Alt and Shift not looked at.
   bool cmd_ctrl_matches(const Modifiers& pattern) const;
-  bool matches_exact(const Modifiers& pattern) const;
 };
 
 enum class PointerButton : std::uint8_t { Primary, Secondary, Middle, Extra1, Extra2 };

@@ -51,7 +51,6 @@ int segments_for(float m, float tolerance, float factor) {
 
 Path& Path::move_to(Vec2 p) { cmds_.push_back({Cmd::Move, p, {}, {}}); return *this; }
 Path& Path::line_to(Vec2 p) { cmds_.push_back({Cmd::Line, p, {}, {}}); return *this; }
-Path& Path::quad_to(Vec2 c, Vec2 p) { cmds_.push_back({Cmd::Quad, c, p, {}}); return *this; }
 Path& Path::cubic_to(Vec2 c1, Vec2 c2, Vec2 p) { cmds_.push_back({Cmd::Cubic, c1, c2, p}); return *this; }
 Path& Path::close() { cmds_.push_back({Cmd::Close, {}, {}, {}}); return *this; }
 
@@ -78,17 +77,6 @@ std::vector<Polyline> Path::flatten(float tol) const {
         pen = c.a;
         cur.points.push_back(pen);
         break;
-      case Cmd::Quad: {
-        if (cur.points.empty()) cur.points.push_back(pen);
-        Vec2 p0 = pen, p1 = c.a, p2 = c.b;
-        int n = segments_for(length(p0 - p1 * 2 + p2), tol, 0.25f);
-        for (int i = 1; i <= n; ++i) {
-          float t = float(i) / float(n), u = 1 - t;
-          cur.points.push_back(p0 * (u * u) + p1 * (2 * u * t) + p2 * (t * t));
-        }
-        pen = p2;
-        break;
-      }
       case Cmd::Cubic: {
         if (cur.points.empty()) cur.points.push_back(pen);
         Vec2 p0 = pen, p1 = c.a, p2 = c.b, p3 = c.c;
@@ -112,32 +100,6 @@ std::vector<Polyline> Path::flatten(float tol) const {
   }
   flush(false);
   return out;
-}
-
-Path Path::rect(Rect r) {
-  Path p;
-  p.move_to(r.min).line_to({r.max.x, r.min.y}).line_to(r.max).line_to({r.min.x, r.max.y}).close();
-  return p;
-}
-
-Path Path::ellipse(Vec2 c, Vec2 r) {
-  // Four cubic arcs; the control distance is the usual 0.5523 of the radius.
-  constexpr float k = 0.5522847f;
-  Path p;
-  p.move_to({c.x + r.x, c.y})
-      .cubic_to({c.x + r.x, c.y + r.y * k}, {c.x + r.x * k, c.y + r.y}, {c.x, c.y + r.y})
-      .cubic_to({c.x - r.x * k, c.y + r.y}, {c.x - r.x, c.y + r.y * k}, {c.x - r.x, c.y})
-      .cubic_to({c.x - r.x, c.y - r.y * k}, {c.x - r.x * k, c.y - r.y}, {c.x, c.y - r.y})
-      .cubic_to({c.x + r.x * k, c.y - r.y}, {c.x + r.x, c.y - r.y * k}, {c.x + r.x, c.y})
-      .close();
-  return p;
-}
-
-Path Path::polygon(const std::vector<Vec2>& pts) {
-  Path p;
-  for (std::size_t i = 0; i < pts.size(); ++i) i == 0 ? p.move_to(pts[i]) : p.line_to(pts[i]);
-  if (!pts.empty()) p.close();
-  return p;
 }
 
 // ============================================================ [SECTION] paints
@@ -903,30 +865,6 @@ void draw_polyline(ImDrawList* dl, const std::vector<Vec2>& points, Color32 colo
     return;
   }
   for (const Polyline& part : clip_lines({Polyline{points, closed}}, visible)) draw(part);
-}
-
-Polyline arrow_head(Vec2 tip, Vec2 direction, float lw, const ArrowHead& h) {
-  Vec2 d = normalized(direction);
-  Vec2 n{-d.y, d.x};
-  float w = std::max(h.width * lw, 1e-3f) * 0.5f;
-  float l = std::max(h.length * lw, 1e-3f);
-  switch (h.kind) {
-    case ArrowKind::None: return {};
-    case ArrowKind::Triangle: return oriented({tip, tip - d * l + n * w, tip - d * l - n * w});
-    case ArrowKind::Stealth: return oriented({tip, tip - d * l + n * w, tip - d * (l * 0.6f), tip - d * l - n * w});
-    case ArrowKind::Diamond:
-      return oriented({tip + d * (l * 0.5f), tip + n * w, tip - d * (l * 0.5f), tip - n * w});
-    case ArrowKind::Oval: {
-      std::vector<Vec2> pts;
-      for (int i = 0; i < 32; ++i) {
-        float a = 2 * kPi * float(i) / 32;
-        pts.push_back(tip + d * (std::cos(a) * l * 0.5f) + n * (std::sin(a) * w));
-      }
-      return oriented(pts);
-    }
-    case ArrowKind::Open: return {{tip - d * l + n * w, tip, tip - d * l - n * w}, false};
-  }
-  return {};
 }
 
 Mesh shadow_mesh(const std::vector<Polyline>& contours, Vec2 offset, float blur, float spread, Color32 color) {

@@ -31,20 +31,15 @@ class Path {
  public:
   Path& move_to(Vec2 p);
   Path& line_to(Vec2 p);
-  Path& quad_to(Vec2 c, Vec2 p);
   Path& cubic_to(Vec2 c1, Vec2 c2, Vec2 p);
   Path& close();
   // Straight pieces no further than `tolerance` from the curves.
   std::vector<Polyline> flatten(float tolerance = 0.2f) const;
   bool empty() const { return cmds_.empty(); }
 
-  static Path rect(Rect r);
-  static Path ellipse(Vec2 center, Vec2 radii);  // clockwise on screen
-  static Path polygon(const std::vector<Vec2>& pts);
-
  private:
   struct Cmd {
-    enum Kind : std::uint8_t { Move, Line, Quad, Cubic, Close } kind;
+    enum Kind : std::uint8_t { Move, Line, Cubic, Close } kind;
     Vec2 a, b, c;
   };
   std::vector<Cmd> cmds_;
@@ -96,7 +91,8 @@ struct Mesh {
   // outline had too many points or crossings to sweep in a frame.
   bool spans = false;
   void append(const Mesh& other);
-  // True when `p` lies in one of the triangles.
+  // Test seam: true when `p` lies in one of the triangles, so tests can see
+  // what a mesh covers without drawing it.
   bool contains(Vec2 p) const;
 };
 
@@ -151,18 +147,6 @@ void draw_stroke(ImDrawList* dl, const std::vector<Polyline>& lines, const Strok
 // polyline's normals on the stack (a million points would overflow it).
 void draw_polyline(ImDrawList* dl, const std::vector<Vec2>& points, Color32 color, bool closed, float width);
 inline constexpr std::size_t kMaxPolylinePoints = 4096;
-
-enum class ArrowKind : std::uint8_t { None, Triangle, Stealth, Diamond, Oval, Open };
-
-struct ArrowHead {
-  ArrowKind kind = ArrowKind::None;
-  float width = 3;   // multiples of the line width
-  float length = 3;  // multiples of the line width
-};
-
-// The head at `tip`, pointing along `direction`, for a line of `line_width`.
-// Filled kinds give one closed contour; Open gives an open polyline to stroke.
-Polyline arrow_head(Vec2 tip, Vec2 direction, float line_width, const ArrowHead& head);
 
 // A soft shadow of the shape: offset, blurred over `blur` and grown by `spread`.
 Mesh shadow_mesh(const std::vector<Polyline>& contours, Vec2 offset, float blur, float spread,

@@ -70,8 +70,8 @@ class CentralPanel {
   Margin margin_ = Margin::same(8);
 };
 
-// The panel's stored size (its width, or height for top and bottom panels)
-// as the user left it; nullopt before the panel was first shown.
+// Test seam: the panel's stored size (its width, or height for top and
+// bottom panels) as the user left it; nullopt before it was first shown.
 std::optional<float> panel_size(Context& ctx, std::string_view id);
 
 }  // namespace gui

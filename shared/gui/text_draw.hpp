@@ -40,7 +40,6 @@ class GlyphCache {
   // filled up, so sizes no longer shown leave it.
   void begin_frame();
   std::size_t glyph_count() const { return entries_.size(); }
-  int atlas_height() const { return height_; }
 
   static constexpr int kWidth = 1024;
   static constexpr int kMaxHeight = 4096;

@@ -258,12 +258,7 @@ EditOutcome apply_edit_event(std::string& text, TextEditState& st, const Event& 
       out.used = true;
       bool up = k->key == Key::ArrowUp;
       if (galley && galley->char_count == len && !galley->rows.empty()) {
-        Rect c = galley->caret_rect(st.cursor);
-        std::size_t r = galley->row_of(st.cursor);
-        if (up && r == 0) return move(0, m.shift), out;
-        if (!up && r + 1 >= galley->rows.size()) return move(len, m.shift), out;
-        const GalleyRow& target = galley->rows[up ? r - 1 : r + 1];
-        move(galley->char_at({c.min.x, target.rect.center().y}), m.shift);
+        move(up ? galley->char_above(st.cursor) : galley->char_below(st.cursor), m.shift);
       } else {
         auto [s, e] = line_of(text, st.cursor, nullptr);
         std::size_t col = st.cursor - s;

@@ -918,18 +918,4 @@ std::size_t Galley::char_below(std::size_t index) const {
   return char_at({caret_rect(index).min.x, rows[r + 1].rect.center().y});
 }
 
-std::size_t Galley::next_stop(std::size_t index) const {
-  if (index >= char_count) return char_count;
-  std::size_t k = index + 1;
-  while (k < char_count && k < caret_stop.size() && !caret_stop[k]) ++k;
-  return k;
-}
-
-std::size_t Galley::prev_stop(std::size_t index) const {
-  if (index == 0) return 0;
-  std::size_t k = std::min(index, char_count) - 1;
-  while (k > 0 && k < caret_stop.size() && !caret_stop[k]) --k;
-  return k;
-}
-
 }  // namespace gui

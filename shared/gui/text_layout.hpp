@@ -170,9 +170,6 @@ struct Galley {
   // text's start or end when there is no such row.
   std::size_t char_above(std::size_t index) const;
   std::size_t char_below(std::size_t index) const;
-  // The next and previous caret stops (grapheme clusters).
-  std::size_t next_stop(std::size_t index) const;
-  std::size_t prev_stop(std::size_t index) const;
 };
 
 Galley layout(FontSystem& fonts, const LayoutJob& job);

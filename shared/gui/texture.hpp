@@ -41,6 +41,7 @@ class TextureHandle {
   int width() const;
   int height() const;
   Vec2 size() const { return {float(width()), float(height())}; }
+  // Test seam: what the texture was made with.
   TextureOptions options() const;
   const std::string& name() const;
 

@@ -42,7 +42,6 @@ struct Rect {
 struct Margin {
   float left = 0, right = 0, top = 0, bottom = 0;
   static Margin same(float m) { return {m, m, m, m}; }
-  static Margin symmetric(float x, float y) { return {x, x, y, y}; }
   friend bool operator==(const Margin&, const Margin&) = default;
 };
 

@@ -203,8 +203,6 @@ std::optional<std::filesystem::path> single(const std::optional<std::string>& ou
 
 }  // namespace
 
-bool available() { return find_program().has_value(); }
-
 Result<std::optional<std::filesystem::path>> open_file(const FileDialog& dialog) {
   auto out = choose(dialog, Mode::Open);
   if (!out) return std::unexpected(out.error());

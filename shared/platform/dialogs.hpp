@@ -59,8 +59,4 @@ struct MessageBox {
 // was closed without a choice).
 Result<std::size_t> message_box(const MessageBox& box);
 
-// Whether a dialog program can be found, so that callers can fall back to a
-// prompt of their own before the user meets an error.
-bool available();
-
 }  // namespace platform::dialogs

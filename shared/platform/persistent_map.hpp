@@ -1110,11 +1110,6 @@ class PersistentMap {
     m.insert_or_assign(k, std::forward<VV>(v));
     return m;
   }
-  [[nodiscard]] PersistentMap without(const K& k) const {
-    PersistentMap m(*this);
-    m.erase(k);
-    return m;
-  }
 
   // True when both maps are the same tree, without looking at entries.
   bool same_tree(const PersistentMap& o) const { return tree_.shares_root_with(o.tree_); }
@@ -1195,11 +1190,6 @@ class PersistentSet {
   [[nodiscard]] PersistentSet with(const K& k) const {
     PersistentSet s(*this);
     s.insert(k);
-    return s;
-  }
-  [[nodiscard]] PersistentSet without(const K& k) const {
-    PersistentSet s(*this);
-    s.erase(k);
     return s;
   }
 

@@ -105,10 +105,6 @@ Result<Thread> start_thread(ThreadOptions options, std::function<void()> body) {
   return thread;
 }
 
-void set_current_thread_name(std::string_view name) {
-  pthread_setname_np(pthread_self(), system_name(name).c_str());
-}
-
 std::string current_thread_name() {
   char buf[64] = {};
   if (pthread_getname_np(pthread_self(), buf, sizeof buf) != 0) return {};

@@ -48,10 +48,8 @@ class Thread {
 // ends that thread only.
 Result<Thread> start_thread(ThreadOptions options, std::function<void()> body);
 
-// Names the calling thread (same limit as ThreadOptions::name).
-void set_current_thread_name(std::string_view name);
-
-// The calling thread's name as the system has it.
+// Test seam: the calling thread's name as the system has it, which only a
+// debugger or ps would show otherwise.
 std::string current_thread_name();
 
 }  // namespace platform

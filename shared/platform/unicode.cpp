@@ -150,13 +150,6 @@ GeneralCategory general_category(char32_t c) {
   }
 }
 
-std::string_view category_name(GeneralCategory category) {
-  static constexpr std::string_view names[] = {
-      "Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl", "No", "Pc", "Pd", "Ps", "Pe",
-      "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So", "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co", "Cn"};
-  return names[static_cast<std::size_t>(category)];
-}
-
 // ---------------------------------------------------------------------------
 // UTF-8
 

@@ -39,9 +39,6 @@ enum class GeneralCategory {
 
 GeneralCategory general_category(char32_t c);
 
-// The two-letter name ("Lu", "Nd", ...).
-std::string_view category_name(GeneralCategory category);
-
 // ---------------------------------------------------------------------------
 // UTF-8
 

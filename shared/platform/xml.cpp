@@ -235,7 +235,6 @@ class TreeBuilder final : public Handler {
         p.first_child = index;
       } else {
         doc.nodes_[p.last_child].next = index;
-        rec.prev = p.last_child;
       }
       p.last_child = index;
     } else if (!doc.nodes_.empty()) {
@@ -305,14 +304,6 @@ Attribute Node::attribute(std::size_t i) const {
   return {doc_->view(n), doc_->view(v)};
 }
 
-std::optional<std::string_view> Node::attr(std::string_view name) const {
-  for (std::size_t i = 0; i < attribute_count(); ++i) {
-    auto a = attribute(i);
-    if (a.name == name) return a.value;
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string_view> Node::attr_local(std::string_view local) const {
   for (std::size_t i = 0; i < attribute_count(); ++i) {
     auto a = attribute(i);
@@ -334,11 +325,6 @@ Node Node::first_child() const {
 Node Node::next_sibling() const {
   if (!doc_) return {};
   auto s = doc_->nodes_[index_].next;
-  return s == Document::kNone ? Node() : Node(doc_, s);
-}
-Node Node::previous_sibling() const {
-  if (!doc_) return {};
-  auto s = doc_->nodes_[index_].prev;
   return s == Document::kNone ? Node() : Node(doc_, s);
 }
 
@@ -371,21 +357,11 @@ Node Node::find(std::string_view local) const {
   return {};
 }
 
-std::vector<Node> Node::children(std::string_view local) const {
-  std::vector<Node> out;
-  for (Node c = first_child(); c; c = c.next_sibling())
-    if (c.is_element() && (local.empty() || c.local_name() == local)) out.push_back(c);
-  return out;
-}
-
 // ---------------------------------------------------------------------------
 // Escaping
 // ---------------------------------------------------------------------------
 
 namespace {
-
-constexpr EscapeSet kText{};
-constexpr EscapeSet kAttribute{.quote = true, .tab = true, .line_feed = true, .carriage_return = true};
 
 void append_hex_escape(std::string& out, char32_t cp) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -432,21 +408,6 @@ void append_escaped(std::string& out, std::string_view text, EscapeSet set) {
     }
     i += n;
   }
-}
-
-void append_escaped_text(std::string& out, std::string_view text) { append_escaped(out, text, kText); }
-void append_escaped_attribute(std::string& out, std::string_view value) { append_escaped(out, value, kAttribute); }
-
-std::string escape_text(std::string_view text) {
-  std::string out;
-  append_escaped(out, text, kText);
-  return out;
-}
-
-std::string escape_attribute(std::string_view value) {
-  std::string out;
-  append_escaped(out, value, kAttribute);
-  return out;
 }
 
 }  // namespace platform::xml

@@ -95,15 +95,12 @@ class Node {
 
   std::size_t attribute_count() const;
   Attribute attribute(std::size_t i) const;
-  // The first attribute with exactly this name (prefix included).
-  std::optional<std::string_view> attr(std::string_view name) const;
   // The first attribute whose local name is this.
   std::optional<std::string_view> attr_local(std::string_view local) const;
 
   Node parent() const;
   Node first_child() const;  // element or text
   Node next_sibling() const;
-  Node previous_sibling() const;
   // The first child element whose local name is this.
   Node child(std::string_view local) const;
   // The next sibling element with this local name (any element when empty).
@@ -111,9 +108,6 @@ class Node {
   // The first element with this local name in depth-first pre-order, this
   // node first.
   Node find(std::string_view local) const;
-
-  // Child elements, optionally only those with a local name, in order.
-  std::vector<Node> children(std::string_view local = {}) const;
 
   friend bool operator==(const Node& a, const Node& b) { return a.doc_ == b.doc_ && a.index_ == b.index_; }
 
@@ -128,7 +122,6 @@ class Document {
  public:
   // The root element; empty for a document that failed or was never read.
   Node root() const;
-  std::size_t node_count() const { return nodes_.size(); }
 
   // Documents are moved, not copied: handles point at the document.
   Document() = default;
@@ -152,7 +145,6 @@ class Document {
     std::uint32_t first_child = kNone;
     std::uint32_t last_child = kNone;
     std::uint32_t next = kNone;
-    std::uint32_t prev = kNone;
     std::uint32_t attr_begin = 0;
     std::uint32_t attr_count = 0;
   };
@@ -170,20 +162,13 @@ Result<Document> parse_tree(std::string_view input, const Options& options = {})
 // Escaping for writers
 // ---------------------------------------------------------------------------
 
-// Character data: & < > become references, a carriage return becomes &#13;
-// so that it survives reading; characters XML 1.0 forbids (C0 controls other
-// than tab, line feed and carriage return; U+FFFE, U+FFFF) and invalid
-// UTF-8 are dropped.
-std::string escape_text(std::string_view text);
-void append_escaped_text(std::string& out, std::string_view text);
-// An attribute value in double quotes: as text, plus " and tab and line
-// feed as references (a parser would turn raw ones into spaces).
-std::string escape_attribute(std::string_view value);
-void append_escaped_attribute(std::string& out, std::string_view value);
-
-// Which characters beyond & < > a writer turns into references, for file
-// formats whose writers keep their own fixed choice; the two forms above are
-// EscapeSet{} and the attribute set.
+// Which characters beyond & < > a writer turns into references; each file
+// format's writer keeps its own fixed choice. EscapeSet{} suits character
+// data: a carriage return becomes &#13; so that it survives reading, and
+// characters XML 1.0 forbids (C0 controls other than tab, line feed and
+// carriage return; U+FFFE, U+FFFF) and invalid UTF-8 are dropped. An
+// attribute value in double quotes also needs " and tab and line feed as
+// references (a parser would turn raw ones into spaces).
 struct EscapeSet {
   bool quote = false;            // &quot;
   bool apostrophe = false;       // &apos;

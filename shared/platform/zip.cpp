@@ -1,7 +1,5 @@
 #include "shared/platform/zip.hpp"
 
-#include "shared/platform/unicode.hpp"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +11,6 @@
 
 #include <zip.h>
 
-#include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
 
 namespace platform::zip {
@@ -89,7 +86,6 @@ bool is_safe_name(std::string_view name) {
 
 struct Reader::Impl {
   zip_t* archive = nullptr;
-  Bytes owned;  // the archive's bytes when the reader keeps them
   Limits limits;
   ~Impl() {
     if (archive) zip_discard(archive);
@@ -123,27 +119,6 @@ Result<Reader> Reader::open_memory(std::span<const std::uint8_t> bytes, const Li
     return std::unexpected(open_error(code));
   }
   zip_error_fini(&err);
-  return index(std::move(impl));
-}
-
-Result<Reader> Reader::open_memory(Bytes bytes, const Limits& limits) {
-  Bytes kept = std::move(bytes);
-  auto reader = open_memory(std::span<const std::uint8_t>(kept), limits);
-  if (!reader) return reader;
-  // The vector's buffer does not move when the vector itself moves.
-  reader->impl_->owned = std::move(kept);
-  return reader;
-}
-
-Result<Reader> Reader::open_file(const std::filesystem::path& path, const Limits& limits) {
-  auto impl = std::make_unique<Impl>();
-  impl->limits = limits;
-  int code = 0;
-  impl->archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-  if (!impl->archive) {
-    logger()->debug("open of a file failed with libzip code {}", code);
-    return std::unexpected(open_error(code));
-  }
   return index(std::move(impl));
 }
 
@@ -187,13 +162,6 @@ std::optional<std::size_t> Reader::find(std::string_view name) const {
   auto it = by_name_.find(std::string(name));
   if (it == by_name_.end()) return std::nullopt;
   return it->second;
-}
-
-std::optional<std::size_t> Reader::find_ignoring_case(std::string_view name) const {
-  if (auto exact = find(name)) return exact;
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (equal_ignoring_ascii_case(entries_[i].name, name)) return i;
-  return std::nullopt;
 }
 
 Result<Bytes> Reader::read(std::string_view name) {
@@ -429,17 +397,6 @@ Result<Bytes> Writer::finish() {
   zip_source_free(target);
   if (!ok) return fail(ErrorKind::Io, kWriteFailed);
   return out;
-}
-
-Result<void> Writer::finish_to_file(const std::filesystem::path& path) {
-  auto bytes = finish();
-  if (!bytes) return std::unexpected(bytes.error());
-  // The shared replacement: a symlinked target keeps its link, and the
-  // rename is made durable with the folder.
-  auto written = replace_file(
-      path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!written) return fail(written.error().kind, kWriteFailed);
-  return {};
 }
 
 }  // namespace platform::zip

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,9 +60,6 @@ class Reader {
   // Opens an archive held in memory. The bytes are borrowed: they must stay
   // alive and unchanged as long as the reader.
   static Result<Reader> open_memory(std::span<const std::uint8_t> bytes, const Limits& limits = {});
-  // Opens an archive in memory that the reader keeps.
-  static Result<Reader> open_memory(Bytes bytes, const Limits& limits = {});
-  static Result<Reader> open_file(const std::filesystem::path& path, const Limits& limits = {});
 
   Reader(Reader&&) noexcept;
   Reader& operator=(Reader&&) noexcept;
@@ -74,9 +70,6 @@ class Reader {
 
   // Index into entries() of the first entry with exactly this name.
   std::optional<std::size_t> find(std::string_view name) const;
-  // The exact name first; otherwise the first entry, in directory order,
-  // equal to it when the letters A-Z and a-z are folded.
-  std::optional<std::size_t> find_ignoring_case(std::string_view name) const;
 
   // Inflates one entry whole, checksum tested. TooLarge when the entry or
   // the archive's running total would pass the limits, Unsupported for
@@ -128,9 +121,6 @@ class Writer {
 
   // The whole archive. The writer is spent afterwards.
   Result<Bytes> finish();
-  // Writes the archive to a file through a temporary sibling and a rename;
-  // the target is untouched on failure.
-  Result<void> finish_to_file(const std::filesystem::path& path);
 
  private:
   struct Pending {

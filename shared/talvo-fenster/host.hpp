@@ -168,9 +168,10 @@ class Host final : public gui::App {
   void open_window(gui::Context& ctx, std::vector<std::string> args);
 
   // --- what the host holds (programs and tests look, never change) ---
+  const std::vector<HostWindow>& windows() const { return windows_; }
+  // Test seam: the root's document and how many windows were ever opened.
   bool root_holds_document() const { return root_app_ != nullptr; }
   A* root_app() { return root_app_.get(); }
-  const std::vector<HostWindow>& windows() const { return windows_; }
   std::uint64_t window_counter() const { return window_counter_; }
 
  private:
@@ -403,6 +404,7 @@ gui::Rgba Host<A>::clear_color() const {
 
 class FileOpenQueue {
  public:
+  // Test seam: queues a path as the system's request to open a file would.
   void push(std::string path);
   // Every queued path in order; the queue is left empty.
   std::vector<std::string> take_all();

@@ -90,12 +90,6 @@ void note_focused_window(const gui::Context& ctx, ViewportId id) {
   set_active_window(id);
 }
 
-bool should_close(const gui::Context& ctx) {
-  ViewportId id = building(ctx);
-  auto info = ctx.viewport_info(id);
-  return info && info->close_requested && !ctx.cancel_close_sent(id);
-}
-
 namespace detail {
 void reset_window_state() {
   auto& s = state();

@@ -45,8 +45,9 @@ struct WindowRequest {
 
   static WindowRequest open(std::vector<std::string> args) { return Open{std::move(args)}; }
   static WindowRequest quit() { return Quit{}; }
+  // Test seam: which request this is, for tests of who asked for what.
   bool is_quit() const { return std::holds_alternative<Quit>(value); }
-  // The arguments of an Open; nullptr for Quit.
+  // Test seam: the arguments of an Open; nullptr for Quit.
   const std::vector<std::string>* open_args() const {
     const Open* o = std::get_if<Open>(&value);
     return o ? &o->args : nullptr;
@@ -76,13 +77,10 @@ bool is_active_window(const gui::Context& ctx);
 // Makes `id` active when the window being built has the keyboard focus;
 // an unknown focus state changes nothing.
 void note_focused_window(const gui::Context& ctx, ViewportId id);
-// True when the window being built was asked to close in this frame and its
-// code has not cancelled that in the same frame.
-bool should_close(const gui::Context& ctx);
 
 namespace detail {
-// Back to the state of a program that never installed the host. For tests,
-// which run many programs' worth of scenarios in one process.
+// Test seam: back to the state of a program that never installed the host,
+// for tests, which run many programs' worth of scenarios in one process.
 void reset_window_state();
 }  // namespace detail
 

@@ -56,20 +56,6 @@ void install_account_font_families(gui::FontDefinitions& defs,
   defs.families.insert_or_assign(std::string(kAccountSemiboldFamily), std::move(semibold));
 }
 
-platform::Result<void> load_account_system_fonts(gui::Context& ctx) {
-  gui::FontSystem& fonts = gui::text_engine(ctx).fonts;
-  auto load = [&](std::string_view family, std::initializer_list<const char*> candidates) -> platform::Result<void> {
-    platform::Result<void> last = platform::fail(platform::ErrorKind::NotFound, "No font for the account interface was found.");
-    for (const char* c : candidates) {
-      last = fonts.add_system_family(std::string(family), c);
-      if (last) return last;
-    }
-    return last;
-  };
-  if (auto r = load(kAccountFamily, {"Segoe UI", "Noto Sans", "DejaVu Sans"}); !r) return r;
-  return load(kAccountSemiboldFamily, {"Segoe UI Semibold", "Noto Sans", "DejaVu Sans"});
-}
-
 std::uint64_t account_font_checks() { return g_checks.load(); }
 
 }  // namespace talvo_konto_ui

@@ -39,13 +39,8 @@ bool account_fonts_present(gui::Context& ctx);
 void install_account_font_families(gui::FontDefinitions& defs,
                                    std::optional<std::string_view> semibold_source);
 
-// For programs that take their interface fonts from the system: loads the
-// account families through fontconfig ("Segoe UI" and "Segoe UI Semibold",
-// which fontconfig maps to what is installed; Noto Sans and DejaVu Sans as
-// the fallback). Fails only when no candidate is known to fontconfig.
-platform::Result<void> load_account_system_fonts(gui::Context& ctx);
-
-// How often account_fonts_present ran in this process (for tests).
+// Test seam: how often account_fonts_present ran in this process, so tests
+// see that the check runs once per frame.
 std::uint64_t account_font_checks();
 
 }  // namespace talvo_konto_ui

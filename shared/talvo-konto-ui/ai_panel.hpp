@@ -139,10 +139,12 @@ class AiPanel {
   void stop();
   // Stop, then forget the conversation.
   void new_conversation();
+  // Test seam: lets tests put a fake assistant behind the panel.
   void set_backend(std::shared_ptr<const AiBackend> backend);
 
   // A round runs or calls wait for the program.
   bool busy() const { return round_receiver.has_value() || !pending_calls.empty(); }
+  // Test seam: a question is out (calls waiting for the program aside).
   bool round_running() const { return round_receiver.has_value(); }
 
   // ---- drawing (ai_panel_view.cpp)

@@ -51,7 +51,7 @@ std::string_view ai_tr(Language language, std::string_view key);
 // byte); a name the table does not hold is its own label.
 std::string_view ai_step_label(Language language, std::string_view tool_name);
 
-// Every key of each table, for tests.
+// Test seam: every key of each table, so tests see every text translated.
 std::vector<std::string_view> shared_keys();
 std::vector<std::string_view> account_keys();
 std::vector<std::string_view> ai_keys();

@@ -75,11 +75,6 @@ void section_heading(gui::Frame& ui, PremulColor color, std::string_view text) {
   space(12);
 }
 
-void body_text(gui::Frame& ui, const AccountColors& c, float size, std::string_view text) {
-  ui.ui();
-  text_item(ui, text, {account_font(ui.context(), size), straight(c.muted()), ImGui::GetContentRegionAvail().x});
-}
-
 std::optional<std::uint8_t> theme_dropdown(gui::Frame& ui, const AccountColors& c, std::string_view id_name,
                                            float width, std::span<const std::pair<std::uint8_t, std::string>> choices,
                                            std::uint8_t current) {

@@ -33,7 +33,6 @@ std::optional<std::uint8_t> theme_dropdown(gui::Frame& ui, const AccountColors& 
                                            float width, std::span<const std::pair<std::uint8_t, std::string>> choices,
                                            std::uint8_t current);
 void section_heading(gui::Frame& ui, PremulColor color, std::string_view text);
-void body_text(gui::Frame& ui, const AccountColors& colors, float size, std::string_view text);
 
 // The line under the version in the product information.
 inline constexpr std::string_view kCopyrightLine = "© 2026 Quenloft. All rights reserved.";

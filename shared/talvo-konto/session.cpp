@@ -377,10 +377,6 @@ void Session::start_sign_in(bool use_app, bool silent) {
   });
 }
 
-std::pair<bool, bool> Session::open_sign_in_page(const std::string& page_address, bool use_app) {
-  return page_opener().open(page_address, use_app);
-}
-
 void Session::sign_in_start_failed(std::string_view text) {
   {
     std::lock_guard g(main_lock_);

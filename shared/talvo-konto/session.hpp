@@ -152,7 +152,6 @@ class Session : public std::enable_shared_from_this<Session> {
   CompanyState company() const;
   std::vector<CompanyChoice> company_choices() const;
   void set_language(std::string_view code);
-  void set_german(bool german) { set_language(german ? "de" : "en"); }
   std::string language() const;
   void set_change_callback(std::function<void()> callback);
   void notify_changed();
@@ -167,8 +166,6 @@ class Session : public std::enable_shared_from_this<Session> {
   void try_silent_sign_in();
   void cancel_sign_in();
   void sign_in_start_failed(std::string_view text);
-  // via_app, success
-  std::pair<bool, bool> open_sign_in_page(const std::string& page_address, bool use_app);
   void redeem_ticket(std::uint64_t attempt, CallbackOutcome outcome);
   // The caller holds the store lock.
   std::expected<void, AccountError> store_sign_in(const StoredSignIn& record);

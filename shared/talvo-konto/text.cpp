@@ -4,13 +4,6 @@
 
 namespace talvo_konto {
 
-std::string_view trim_ascii(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool is_unicode_space(std::uint32_t cp) { return platform::is_white_space(static_cast<char32_t>(cp)); }
 
 std::optional<std::uint32_t> next_code_point(std::string_view s, std::size_t& i) {

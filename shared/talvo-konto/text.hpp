@@ -8,8 +8,6 @@
 
 namespace talvo_konto {
 
-// ASCII white space trimmed at both ends.
-std::string_view trim_ascii(std::string_view s);
 // Unicode White_Space trimmed at both ends (the text is UTF-8).
 std::string_view trim_unicode(std::string_view s);
 // True for a code point with the Unicode White_Space property.

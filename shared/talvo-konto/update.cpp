@@ -91,12 +91,6 @@ std::map<std::string, Feed>& feeds() {
 
 }  // namespace
 
-void update_check_thread(UpdateSender sender, const std::string& feed_url, const std::string& user_agent,
-                         const std::function<void()>& request_repaint) {
-  sender.send(fetch_feed_version(feed_url, user_agent));
-  if (request_repaint) request_repaint();
-}
-
 UpdateCheck start_update_check_thread(std::string_view own_version, std::string feed_url, std::string user_agent,
                                       std::function<void()> request_repaint) {
   if (!parse_version(own_version) || std::getenv("QUENLOFT_KEINE_UPDATES") != nullptr) return {};

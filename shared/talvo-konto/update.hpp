@@ -50,8 +50,4 @@ struct UpdateCheck {
 UpdateCheck start_update_check_thread(std::string_view own_version, std::string feed_url, std::string user_agent,
                                       std::function<void()> request_repaint);
 
-// Fetches the feed once (GET, 20 s) and sends exactly one message.
-void update_check_thread(UpdateSender sender, const std::string& feed_url, const std::string& user_agent,
-                         const std::function<void()>& request_repaint);
-
 }  // namespace talvo_konto

@@ -77,10 +77,8 @@ MenuEntry standard_edit_item(int kind, bool german) {
   MenuItem item;
   item.id = s.id;
   item.label = std::string(menu_tr(s.label, german));
-  item.shortcut = s.shortcut;
-  item.via_shortcut = true;
   item.enabled = true;
-  return {std::move(item)};
+  return with_shortcut({std::move(item)}, s.shortcut);
 }
 
 std::vector<MenuEntry> edit_menu_items(bool german) {

@@ -25,7 +25,7 @@ std::string_view menu_tr(std::string_view english, bool german);
 struct MenuLabel {
   std::string_view english, german, turkish, polish;
 };
-// The whole table, for checks of its own.
+// Test seam: the whole table, so tests check every row's style.
 std::span<const MenuLabel> menu_labels();
 
 }  // namespace talvo_menue

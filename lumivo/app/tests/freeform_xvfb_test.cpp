@@ -62,7 +62,10 @@ std::string scribble_slide(std::size_t points) {
 // A deck of the repository with its first slide replaced by the scribble.
 bool write_deck(const fs::path& out, std::size_t points) {
   const fs::path golden = fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/golden/present1.pptx";
-  auto reader = platform::zip::Reader::open_file(golden);
+  auto golden_bytes = platform::read_file(golden, 64 << 20);
+  if (!golden_bytes) return false;
+  auto reader = platform::zip::Reader::open_memory(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(golden_bytes->data()), golden_bytes->size()));
   if (!reader) return false;
   platform::zip::Writer writer;
   for (std::size_t i = 0; i < reader->entries().size(); ++i) {
@@ -74,7 +77,10 @@ bool write_deck(const fs::path& out, std::size_t points) {
     auto bytes = reader->read(i);
     if (!bytes || !writer.add(name, std::span<const std::uint8_t>(*bytes))) return false;
   }
-  return writer.finish_to_file(out).has_value();
+  auto archive = writer.finish();
+  return archive && platform::replace_file(out, std::string_view(reinterpret_cast<const char*>(archive->data()),
+                                                                 archive->size()))
+                        .has_value();
 }
 
 // The fill (00B050) or the outline (1F3864), which at this density covers

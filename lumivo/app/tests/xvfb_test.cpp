@@ -588,7 +588,9 @@ TEST_F(LumivoXvfb, SavingAnEditedDeckKeepsItsTableStyleAsRead) {
   keys(w, "ctrl+shift+s");
   ASSERT_TRUE(wait_for_file(saved));
   ASSERT_FALSE(wait_for_window("Tabelle-Kopie").empty());
-  auto zip = platform::zip::Reader::open_file(saved);
+  auto bytes = platform::read_file(saved, 64 << 20);
+  ASSERT_TRUE(bytes);
+  auto zip = platform::zip::Reader::open_memory(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
   ASSERT_TRUE(zip);
   auto slide = zip->read(std::string_view("ppt/slides/slide1.xml"));
   ASSERT_TRUE(slide);

@@ -8,7 +8,9 @@
 #include "lumivo/edit/tests/big_deck.hpp"
 #include "lumivo/edit/tests/fake_host.hpp"
 #include "lumivo/model/file/native.hpp"
+#include "lumivo/model/file/records.hpp"
 #include "lumivo/model/templates.hpp"
+#include "shared/platform/files.hpp"
 #include "shared/platform/zip.hpp"
 
 namespace lumivo_edit {
@@ -121,13 +123,35 @@ TEST_F(LumivoFileCommands, FailuresNameTheFileAndKeepTheDocument) {
   EXPECT_EQ(s.doc.deck, before);
   EXPECT_TRUE(s.prefs.recent.empty());
 
+  // A package with one entry besides the mimetype, as a file; its bytes.
+  auto package = [&](const char* file, const char* entry, std::string_view text) {
+    platform::zip::Writer z;
+    EXPECT_TRUE(z.add("mimetype", std::string(lumivo_model::kNativeMimeType), platform::zip::Method::Stored));
+    EXPECT_TRUE(z.add(entry, text));
+    auto archive = z.finish();
+    EXPECT_TRUE(archive);
+    EXPECT_TRUE(platform::replace_file(
+        dir() / file, std::string_view(reinterpret_cast<const char*>(archive->data()), archive->size())));
+    return archive.value_or(platform::zip::Bytes{});
+  };
   // A file of a newer format names its format number.
-  platform::zip::Writer z;
-  ASSERT_TRUE(z.add("mimetype", std::string(lumivo_model::kNativeMimeType), platform::zip::Method::Stored));
-  ASSERT_TRUE(z.add("deck.json", R"({"format":"lumivo","version":3,"deck":{}})"));
-  ASSERT_TRUE(z.finish_to_file(dir() / "neu.lumivo"));
+  package("neu.lumivo", "deck.json", R"({"format":"lumivo","version":3,"deck":{}})");
   run(Command::path(code::kOpenPath, dir() / "neu.lumivo"));
   EXPECT_EQ(dialog_text(), "Die Datei wurde mit einer neueren Lumivo-Version gesichert (Format 3).");
+  // One of the previous program version says how to bring it over.
+  package("alt.lumivo", "presentation.json", "{}");
+  run(Command::path(code::kOpenPath, dir() / "alt.lumivo"));
+  EXPECT_EQ(dialog_text(),
+            "Die Datei stammt aus der vorigen Lumivo-Version. Sichern Sie sie dort als PowerPoint-Datei (.pptx) und "
+            "öffnen Sie diese hier.");
+  // A damaged one gives the reader's reason.
+  const std::string deck_json = R"({"format":"lumivo","version":2,"deck":)" + lumivo_model::to_json_text(lumivo_model::Deck{}) + "} x";
+  const auto damaged = package("kaputt2.lumivo", "deck.json", deck_json);
+  const auto read = lumivo_model::load_native(damaged);
+  ASSERT_FALSE(read);
+  ASSERT_EQ(read.error().kind, lumivo_model::NativeLoadError::Kind::Damaged);
+  run(Command::path(code::kOpenPath, dir() / "kaputt2.lumivo"));
+  EXPECT_EQ(dialog_text(), "Die Datei ist beschädigt: " + read.error().detail);
 
   run(Command::path(code::kOpenPath, dir() / "fehlt.lumivo"));
   EXPECT_EQ(dialog_title(), "Die Datei lässt sich nicht lesen.");

@@ -59,20 +59,6 @@ bool exceeds_group_depth(const std::vector<Shape>& shapes) {
 
 }  // namespace
 
-std::string NativeLoadError::text() const {
-  switch (kind) {
-    case Kind::NotNative: return "Die Datei ist keine Lumivo-Präsentation.";
-    case Kind::PreviousVersion:
-      return "Die Datei stammt aus der vorigen Lumivo-Version. Sichern Sie sie dort als PowerPoint-Datei (.pptx) "
-             "und öffnen Sie diese hier.";
-    case Kind::NewerVersion:
-      return "Die Datei wurde mit einer neueren Lumivo-Version gesichert (Format " + std::to_string(version) + ").";
-    case Kind::Damaged: return "Die Datei ist beschädigt: " + detail;
-    case Kind::TooLarge: return "Die Präsentation ist zu groß, um sie zu öffnen.";
-  }
-  return {};
-}
-
 std::string write_deck_document(const Deck& deck) {
   std::string out = "{\"format\":\"lumivo\",\"version\":";
   append_u64(out, kNativeFormatVersion);

@@ -41,9 +41,6 @@ struct NativeLoadError {
   Kind kind = Kind::NotNative;
   uint32_t version = 0;  // NewerVersion: the file's format version
   std::string detail;    // Damaged: the reader's message
-
-  // The text shown to the user.
-  std::string text() const;
 };
 
 // The package's bytes. Fails only when the ZIP writer does (out of memory).

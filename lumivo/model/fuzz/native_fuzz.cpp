@@ -34,8 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check_rewrite(*deck);
       auto bytes = lumivo_model::save_native(*deck);
       if (!bytes || !lumivo_model::load_native(*bytes)) __builtin_trap();
-    } else if (deck.error().text().empty()) {
-      __builtin_trap();
     }
   } else {
     auto deck = lumivo_model::read_deck_document(

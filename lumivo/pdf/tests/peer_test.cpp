@@ -25,6 +25,7 @@
 #include "lumivo/pdf/export.hpp"
 #include "lumivo/pdf/tests/pdf_fixture.hpp"
 #include "lumivo/pptx/read/import.hpp"
+#include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/tests/libreoffice_pdfs.hpp"
@@ -498,7 +499,9 @@ std::string xml_text(std::string_view raw) {
 // as the XML has them.
 std::vector<std::string> right_to_left_words(const fs::path& deck) {
   std::vector<std::string> out;
-  auto zip = platform::zip::Reader::open_file(deck);
+  auto bytes = platform::read_file(deck, 64 << 20);
+  if (!bytes) return out;
+  auto zip = platform::zip::Reader::open_memory(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
   if (!zip) return out;
   std::vector<std::string> names;
   for (const auto& e : zip->entries())

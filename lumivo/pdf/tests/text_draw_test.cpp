@@ -218,7 +218,7 @@ TEST(PdfText, LabelsArePlacedByTheirReferencePoint) {
   lumivo_model::Deck deck = blank_deck(1);
   auto ctx = lumivo_pdf::pdf_draw_context(deck, fonts(), false);
   Canvas canvas(800, 400, 4);
-  lumivo_pdf::draw_label(ctx, canvas.cr(), "Mitte", 100, 20, lumivo_model::Align::Center);
+  lumivo_pdf::draw_label(ctx, canvas.cr(), "Mitte", 100, 20, lumivo_model::Align::Center, {});
   const Pixels p = canvas.pixels();
   uint32_t x0 = p.width, x1 = 0, y0 = p.height;
   for (uint32_t y = 0; y < p.height; ++y)

@@ -344,7 +344,7 @@ TEST(ShapeTree, TableStylesAreKeptAndWrittenBackAsRead) {
     r.deck.slides[0].shapes[0].name = "Renamed";
     auto saved = lumivo_pptx::export_pptx(r.deck);
     ASSERT_TRUE(saved.has_value());
-    auto zip = platform::zip::Reader::open_memory(std::move(*saved));
+    auto zip = platform::zip::Reader::open_memory(std::span<const std::uint8_t>(*saved));
     ASSERT_TRUE(zip.has_value());
     auto slide = zip->read(std::string_view("ppt/slides/slide1.xml"));
     ASSERT_TRUE(slide.has_value());

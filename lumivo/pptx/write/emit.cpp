@@ -16,12 +16,6 @@ constexpr platform::xml::EscapeSet kAttr{.quote = true, .apostrophe = true, .tab
 
 void pptx_escape(std::string_view text, std::string& out) { platform::xml::append_escaped(out, text, kText); }
 
-std::string pptx_escape(std::string_view text) {
-  std::string out;
-  pptx_escape(text, out);
-  return out;
-}
-
 void pptx_escape_attr(std::string_view text, std::string& out) { platform::xml::append_escaped(out, text, kAttr); }
 
 int64_t round_i64(double v) {

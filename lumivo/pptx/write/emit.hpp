@@ -32,7 +32,6 @@ inline constexpr int64_t kMaxEmu = int64_t{2147483647} * 12700;
 // line feed stay; other control characters, U+FFFE, U+FFFF and invalid
 // UTF-8 are dropped.
 void pptx_escape(std::string_view text, std::string& out);
-std::string pptx_escape(std::string_view text);
 // An attribute value: as element text, and tab and line feed as &#9; and
 // &#10;, which a reader would otherwise turn into spaces.
 void pptx_escape_attr(std::string_view text, std::string& out);

@@ -478,6 +478,16 @@ TEST(Context, ClipboardGoesThroughTheBackend) {
   EXPECT_EQ(ctx->clipboard_text(), "kopiert \xF0\x9F\x93\x8B");
 }
 
+TEST(Context, HtmlCopyOffersBothFormatsAndATextCopyDropsTheHtml) {
+  auto ctx = make_headless();
+  ctx->copy_html("<p>Hallo <b>Welt</b></p>", "Hallo Welt");
+  EXPECT_EQ(ctx->clipboard_text(), "Hallo Welt");
+  EXPECT_EQ(ctx->headless_backend()->clipboard_html(), "<p>Hallo <b>Welt</b></p>");
+  ctx->copy_text("nur Text");
+  EXPECT_EQ(ctx->clipboard_text(), "nur Text");
+  EXPECT_EQ(ctx->headless_backend()->clipboard_html(), "");
+}
+
 TEST(Context, TexturesAreFreedWhenTheLastHandleGoes) {
   auto ctx = make_headless();
   auto* hb = ctx->headless_backend();
@@ -540,7 +550,8 @@ TEST(Context, WakerOutlivingTheContextIsHarmless) {
     w = ctx->waker();
   }
   w.request_repaint();
-  w.request_repaint_of_after(kRootViewport, 1);
+  w.request_repaint_after(1);
+  w.request_repaint_of(kRootViewport);
   SUCCEED();
 }
 
@@ -637,7 +648,7 @@ TEST(Context, RunNativeCreatesTheProgramOnceAndEndsWithTheRoot) {
   int created = 0;
   auto r = run_native(o, [&](Context& ctx) -> std::unique_ptr<App> {
     ++created;
-    EXPECT_TRUE(ctx.headless());
+    EXPECT_NE(ctx.headless_backend(), nullptr);
     auto app = std::make_unique<TestApp>();
     app->on_update = [](Frame& f) { f.send(cmd::Close{}); };
     return app;

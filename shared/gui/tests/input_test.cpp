@@ -2,21 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace gui {
 namespace {
 
-TEST(KeyNames, RoundTripAndProgramSpellings) {
+TEST(KeyNames, EveryKeyHasItsOwnNameInTheProgramSpelling) {
+  std::set<std::string_view> seen;
   for (int i = 1; i < int(Key::Count); ++i) {
-    Key k = Key(i);
-    auto back = key_from_name(key_name(k));
-    ASSERT_TRUE(back) << i;
-    EXPECT_EQ(*back, k);
+    std::string_view name = key_name(Key(i));
+    EXPECT_FALSE(name.empty()) << i;
+    EXPECT_TRUE(seen.insert(name).second) << i << " shares the name " << name;
   }
+  EXPECT_EQ(key_name(Key::None), "");
   EXPECT_EQ(key_name(Key::OpenBracket), "OpenBracket");
   EXPECT_EQ(key_name(Key::Num0), "Num0");
   EXPECT_EQ(key_name(Key::F5), "F5");
-  EXPECT_FALSE(key_from_name("Nope"));
-  EXPECT_FALSE(key_from_name(""));
 }
 
 TEST(Modifiers, LogicalMatchAllowsExtraShiftAndAltButNotCtrl) {
@@ -43,8 +44,6 @@ TEST(Modifiers, LogicalMatchAllowsExtraShiftAndAltButNotCtrl) {
       {cmd, ctrl_only, true, "the Ctrl key itself"},
   };
   for (const auto& r : rows) EXPECT_EQ(r.held.matches_logically(r.pattern), r.match) << r.why;
-  EXPECT_FALSE(cmd_shift.matches_exact(Modifiers::cmd()));
-  EXPECT_TRUE(cmd.matches_exact(Modifiers::cmd()));
 }
 
 TEST(Input, ConsumeKeyRemovesOnlyTheMatchingPress) {

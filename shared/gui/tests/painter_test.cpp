@@ -9,6 +9,7 @@
 
 #include "shared/gui/context.hpp"
 #include "shared/gui/headless.hpp"
+#include "shared/gui/tests/test_paths.hpp"
 
 namespace gui {
 namespace {
@@ -29,7 +30,7 @@ const SolidPaint kRed{{255, 0, 0, 255}};
 
 TEST(Painter, ConcaveStarFillsItsPointsButNotTheNotches) {
   Vec2 c{100, 100};
-  Mesh m = fill_mesh(Path::polygon(star(c, 80, 30, 5)).flatten(), kRed);
+  Mesh m = fill_mesh(testing::polygon_path(star(c, 80, 30, 5)).flatten(), kRed);
   ASSERT_FALSE(m.indices.empty());
   EXPECT_TRUE(m.contains(c));
   for (int i = 0; i < 5; ++i) {
@@ -42,8 +43,8 @@ TEST(Painter, ConcaveStarFillsItsPointsButNotTheNotches) {
 
 TEST(Painter, RingHasAHoleUnderTheNonZeroRule) {
   Vec2 c{0, 0};
-  auto outer = Path::ellipse(c, {50, 50}).flatten();
-  auto inner = Path::ellipse(c, {25, 25}).flatten();
+  auto outer = testing::ellipse_path(c, {50, 50}).flatten();
+  auto inner = testing::ellipse_path(c, {25, 25}).flatten();
   std::reverse(inner[0].points.begin(), inner[0].points.end());  // opposite turn: a hole
   std::vector<Polyline> ring = {outer[0], inner[0]};
   Mesh m = fill_mesh(ring, kRed);
@@ -53,7 +54,7 @@ TEST(Painter, RingHasAHoleUnderTheNonZeroRule) {
   EXPECT_TRUE(m.contains({0, -40}));
   EXPECT_FALSE(m.contains({60, 0}));
   // Same turn both times: non-zero fills the middle, even-odd does not.
-  std::vector<Polyline> same = {outer[0], Path::ellipse(c, {25, 25}).flatten()[0]};
+  std::vector<Polyline> same = {outer[0], testing::ellipse_path(c, {25, 25}).flatten()[0]};
   EXPECT_TRUE(fill_mesh(same, kRed, FillRule::NonZero).contains(c));
   EXPECT_FALSE(fill_mesh(same, kRed, FillRule::EvenOdd).contains(c));
 }
@@ -64,7 +65,7 @@ TEST(Painter, SelfCrossingPentagramFollowsTheRule) {
     float a = -kPi / 2 + float(i * 2) * 2 * kPi / 5;
     p.push_back({100 * std::cos(a), 100 * std::sin(a)});
   }
-  auto contours = Path::polygon(p).flatten();
+  auto contours = testing::polygon_path(p).flatten();
   EXPECT_TRUE(fill_mesh(contours, kRed, FillRule::NonZero).contains({0, 0}));
   EXPECT_FALSE(fill_mesh(contours, kRed, FillRule::EvenOdd).contains({0, 0}));
 }
@@ -292,7 +293,7 @@ TEST(Painter, OutlinesTooTangledToSweepAreFilledAtTheirPixelSize) {
       {scribble(50000, 400, 7), true, "a scribble of 50,000 points"},
       {random_polygon(3000, 400, 3), true, "3,000 points joined at random"},
       {round_outline(20000, 150), false, "a plain outline of 20,000 points"},
-      {Path::polygon(star({200, 200}, 150, 60, 50)).flatten(), false, "a star of a hundred points"},
+      {testing::polygon_path(star({200, 200}, 150, 60, 50)).flatten(), false, "a star of a hundred points"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
@@ -343,28 +344,15 @@ TEST(Painter, StrokeJoinsAndCaps) {
   EXPECT_FALSE(stroke(LineJoin::Miter, LineCap::Butt).contains({50, 11}));
 }
 
-TEST(Painter, ArrowHeads) {
-  Polyline tri = arrow_head({100, 0}, {1, 0}, 2, {ArrowKind::Triangle, 3, 3});
-  ASSERT_TRUE(tri.closed);
-  Mesh m = fill_mesh({tri}, kRed);
-  EXPECT_TRUE(m.contains({98, 0}));
-  EXPECT_FALSE(m.contains({101, 0}));
-  EXPECT_FALSE(m.contains({93, 0}));
-  Polyline open = arrow_head({0, 0}, {0, 1}, 1, {ArrowKind::Open, 4, 4});
-  EXPECT_FALSE(open.closed);
-  EXPECT_EQ(open.points.size(), 3u);
-  EXPECT_TRUE(arrow_head({0, 0}, {1, 0}, 1, {}).points.empty());
-}
-
 TEST(Painter, GradientsColourTheVertices) {
   LinearGradient lg{{0, 0}, {100, 0}, {{0, {0, 0, 0, 255}}, {1, {255, 255, 255, 255}}}};
-  Mesh m = fill_mesh(Path::rect({{0, 0}, {100, 10}}).flatten(), lg);
+  Mesh m = fill_mesh(testing::rect_path({{0, 0}, {100, 10}}).flatten(), lg);
   for (const auto& v : m.vertices) {
     std::uint8_t expected = std::uint8_t(std::lround(v.pos.x / 100 * 255));
     EXPECT_NEAR(int(v.color & 0xFF), int(expected), 1);
   }
   RadialGradient rg{{50, 50}, 50, {{0, {255, 0, 0, 255}}, {1, {0, 0, 255, 255}}}};
-  Mesh r = fill_mesh(Path::rect({{0, 0}, {100, 100}}).flatten(), rg);
+  Mesh r = fill_mesh(testing::rect_path({{0, 0}, {100, 100}}).flatten(), rg);
   EXPECT_GT(r.vertices.size(), 20u) << "a radial gradient needs more than the four corners";
   EXPECT_EQ(gradient_color(rg.stops, 0.5f), (Color32{128, 0, 128, 255}));
   EXPECT_EQ(gradient_color(rg.stops, 7.f), (Color32{0, 0, 255, 255}));
@@ -377,7 +365,7 @@ TEST(Painter, PremultipliedColoursAreConvertedOnce) {
 }
 
 TEST(Painter, ShadowIsOffsetAndFadesOut) {
-  auto box = Path::rect({{0, 0}, {100, 50}}).flatten();
+  auto box = testing::rect_path({{0, 0}, {100, 50}}).flatten();
   Mesh s = shadow_mesh(box, {0, 10}, 20, 0, {0, 0, 0, 120});
   EXPECT_TRUE(s.contains({50, 55}));
   EXPECT_FALSE(s.contains({50, -15}));

@@ -382,8 +382,6 @@ TEST_F(TextLayout, GraphemeClustersAreSingleCaretStops) {
   for (std::size_t i = 0; i <= g.char_count; ++i)
     if (g.caret_stop[i]) stops.push_back(i);
   EXPECT_EQ(stops, (std::vector<std::size_t>{0, 2, 4, 7, 8}));
-  EXPECT_EQ(g.next_stop(0), 2u);
-  EXPECT_EQ(g.prev_stop(7), 4u);
 }
 
 TEST_F(TextLayout, TabsAreFourSpacesAndControlsAreNotDrawn) {

@@ -28,9 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     walk(doc->root());
     (void)doc->root().find("x");
   }
-  std::string wrapped = "<a v=\"" + platform::xml::escape_attribute(text) + "\">" +
-                        platform::xml::escape_text(text) + "</a>";
+  std::string wrapped = "<a v=\"";
+  platform::xml::append_escaped(wrapped, text, {.quote = true, .tab = true, .line_feed = true});
+  wrapped += "\">";
+  platform::xml::append_escaped(wrapped, text, {});
+  wrapped += "</a>";
   auto back = platform::xml::parse_tree(wrapped);
-  if (!back || back->root().text() != *back->root().attr("v")) std::abort();
+  if (!back || back->root().text() != *back->root().attr_local("v")) std::abort();
   return 0;
 }

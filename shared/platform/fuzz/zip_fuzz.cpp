@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto reader = platform::zip::Reader::open_memory(std::span<const std::uint8_t>(data, size), limits);
   if (!reader) return 0;
   for (std::size_t i = 0; i < reader->entries().size(); ++i) {
-    (void)reader->find_ignoring_case(reader->entries()[i].name);
+    (void)reader->find(reader->entries()[i].name);
     (void)reader->read(i);
   }
   return 0;

@@ -137,7 +137,8 @@ TEST(PersistentMap, CopyIsIndependentBothWays) {
   EXPECT_EQ(*b.get(500), -1);
   EXPECT_EQ(a.get(10), nullptr);
   EXPECT_EQ(*b.get(10), 10);
-  auto c = b.with(2000, 7).without(0);
+  auto c = b.with(2000, 7);
+  c.erase(0);
   EXPECT_EQ(b.size(), 1000u);
   EXPECT_EQ(c.size(), 1000u);
   EXPECT_FALSE(c.contains(0));

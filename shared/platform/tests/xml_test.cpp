@@ -9,13 +9,22 @@ namespace {
 namespace xml = platform::xml;
 using platform::ErrorKind;
 
+// The first attribute with exactly this name, prefix included.
+std::optional<std::string_view> attr_named(xml::Node n, std::string_view name) {
+  for (std::size_t i = 0; i < n.attribute_count(); ++i)
+    if (n.attribute(i).name == name) return n.attribute(i).value;
+  return std::nullopt;
+}
+
 TEST(Xml, TreeKeepsMixedTextAndChildrenInOrder) {
   auto doc = xml::parse_tree("<?xml version='1.0'?>\n<!-- c --><a>x<b/>y<?pi z?><c></c></a>\n");
   ASSERT_TRUE(doc) << doc.error().message;
   auto a = doc->root();
   EXPECT_EQ(a.name(), "a");
   EXPECT_EQ(a.text(), "xy");
-  auto kids = a.children();
+  std::vector<xml::Node> kids;
+  for (xml::Node c = a.first_child(); c; c = c.next_sibling())
+    if (c.is_element()) kids.push_back(c);
   ASSERT_EQ(kids.size(), 2u);
   EXPECT_EQ(kids[0].name(), "b");
   EXPECT_EQ(kids[1].name(), "c");
@@ -23,9 +32,10 @@ TEST(Xml, TreeKeepsMixedTextAndChildrenInOrder) {
   EXPECT_TRUE(a.first_child().is_text());
   EXPECT_EQ(a.first_child().text_view(), "x");
   EXPECT_EQ(kids[0].next_element(), kids[1]);
-  EXPECT_EQ(kids[1].previous_sibling().text(), "y");
+  EXPECT_EQ(kids[0].next_sibling().text(), "y");
+  EXPECT_EQ(kids[0].next_sibling().next_sibling(), kids[1]) << "the text is c's previous sibling";
   // An empty handle answers empty all the way down.
-  EXPECT_FALSE(a.child("missing").child("deeper").attr("x"));
+  EXPECT_FALSE(a.child("missing").child("deeper").attr_local("x"));
   EXPECT_EQ(a.child("missing").text(), "");
 }
 
@@ -63,9 +73,9 @@ TEST(Xml, NamesKeepPrefixesAndLookupsUseLocalNames) {
   auto row = root.child("row");
   ASSERT_TRUE(row);
   EXPECT_EQ(row.name(), "x:row");
-  EXPECT_EQ(row.attr("r:spans"), "1:3");
+  EXPECT_EQ(attr_named(row, "r:spans"), "1:3");
   EXPECT_EQ(row.attr_local("spans"), "1:3");  // first in document order
-  EXPECT_EQ(row.attr("spans"), "plain");
+  EXPECT_EQ(attr_named(row, "spans"), "plain");
   EXPECT_EQ(row.namespace_uri(), "urn:main");
   EXPECT_EQ(root.child("b:c").name(), "a:b:c");
   EXPECT_EQ(root.child("plain").namespace_uri(), "urn:default");
@@ -225,6 +235,14 @@ struct EscapeCase {
   std::string back;       // what a reader gets from either
 };
 
+std::string escaped(std::string_view in, xml::EscapeSet set) {
+  std::string out;
+  xml::append_escaped(out, in, set);
+  return out;
+}
+constexpr xml::EscapeSet kTextSet{};
+constexpr xml::EscapeSet kAttributeSet{.quote = true, .tab = true, .line_feed = true};
+
 TEST(Xml, EscapingDropsForbiddenCharactersAndSurvivesReading) {
   const EscapeCase cases[] = {
       {"a&b<c>d", "a&amp;b&lt;c&gt;d", "a&amp;b&lt;c&gt;d", "a&b<c>d"},
@@ -236,12 +254,12 @@ TEST(Xml, EscapingDropsForbiddenCharactersAndSurvivesReading) {
       {"\xf0\x9f\x98\x80]]>", "\xf0\x9f\x98\x80]]&gt;", "\xf0\x9f\x98\x80]]&gt;", "\xf0\x9f\x98\x80]]>"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(xml::escape_text(c.in), c.text) << c.in;
-    EXPECT_EQ(xml::escape_attribute(c.in), c.attribute) << c.in;
-    auto doc = xml::parse_tree("<a v=\"" + xml::escape_attribute(c.in) + "\">" + xml::escape_text(c.in) + "</a>");
+    EXPECT_EQ(escaped(c.in, kTextSet), c.text) << c.in;
+    EXPECT_EQ(escaped(c.in, kAttributeSet), c.attribute) << c.in;
+    auto doc = xml::parse_tree("<a v=\"" + escaped(c.in, kAttributeSet) + "\">" + escaped(c.in, kTextSet) + "</a>");
     ASSERT_TRUE(doc) << c.in;
     EXPECT_EQ(doc->root().text(), c.back) << c.in;
-    EXPECT_EQ(*doc->root().attr("v"), c.back) << c.in;
+    EXPECT_EQ(*doc->root().attr_local("v"), c.back) << c.in;
   }
 }
 

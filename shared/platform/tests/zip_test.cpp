@@ -1,11 +1,14 @@
 #include "shared/platform/zip.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "shared/platform/files.hpp"
 
 namespace {
 
@@ -165,20 +168,20 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('Xl/Styles.xml', b'second')
 )";
   ASSERT_EQ(std::system(("python3 '" + script.string() + "' '" + file.string() + "'").c_str()), 0);
-  auto r = zip::Reader::open_file(file);
+  const zip::Bytes bytes = load(file);
+  auto r = zip::Reader::open_memory(std::span<const std::uint8_t>(bytes));
   ASSERT_TRUE(r) << r.error().message;
   std::vector<std::string> names;
   for (const auto& e : r->entries()) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{"XL/Workbook.xml", "abs.txt", "xl/styles.xml", "Xl/Styles.xml"}));
-  auto i = r->find_ignoring_case("xl/workbook.xml");
+  auto i = r->find("XL/Workbook.xml");
   ASSERT_TRUE(i);
   EXPECT_EQ(text_of(*r->read(*i)), "upper");
-  EXPECT_EQ(r->find_ignoring_case("XL/STYLES.XML"), std::optional<std::size_t>(2));
-  EXPECT_EQ(r->find_ignoring_case("xl/styles.xml"), std::optional<std::size_t>(2));
-  EXPECT_EQ(r->find_ignoring_case("Xl/Styles.xml"), std::optional<std::size_t>(3));  // exact wins
+  EXPECT_EQ(r->find("xl/styles.xml"), std::optional<std::size_t>(2));
+  EXPECT_EQ(r->find("Xl/Styles.xml"), std::optional<std::size_t>(3));
   EXPECT_EQ(r->find("abs.txt"), std::optional<std::size_t>(1));
   EXPECT_FALSE(r->find("../evil.txt"));
-  EXPECT_FALSE(r->find_ignoring_case("xl/styles.xm"));
+  EXPECT_FALSE(r->find("xl/workbook.xml")) << "names are matched exactly";
 }
 
 // Zeros deflate about a thousand to one: 64 MiB make a 64 KiB archive.
@@ -317,7 +320,6 @@ TEST(Zip, NonArchivesAreRefused) {
   auto whole = sample_archive();
   whole.resize(whole.size() / 2);
   EXPECT_FALSE(zip::Reader::open_memory(std::span<const std::uint8_t>(whole)));
-  EXPECT_EQ(zip::Reader::open_file("/nonexistent/x.zip").error().kind, ErrorKind::NotFound);
 }
 
 TEST(Zip, WriterRefusesUnsafeAndRepeatedNames) {
@@ -344,8 +346,12 @@ TEST(Zip, EmptyArchiveAndFileRoundTrip) {
   auto target = dir.path / "out.lumivo";
   zip::Writer w(zip::WriterOptions{.unix_regular_file = false});
   ASSERT_TRUE(w.add("a.txt", std::string_view("alpha")));
-  ASSERT_TRUE(w.finish_to_file(target));
-  auto back = zip::Reader::open_file(target);
+  auto archive = w.finish();
+  ASSERT_TRUE(archive);
+  ASSERT_TRUE(platform::replace_file(
+      target, std::string_view(reinterpret_cast<const char*>(archive->data()), archive->size())));
+  const zip::Bytes written = load(target);
+  auto back = zip::Reader::open_memory(std::span<const std::uint8_t>(written));
   ASSERT_TRUE(back);
   EXPECT_EQ(text_of(*back->read("a.txt")), "alpha");
   auto raw = load(target);
@@ -356,26 +362,6 @@ TEST(Zip, EmptyArchiveAndFileRoundTrip) {
     ++files;
   }
   EXPECT_EQ(files, 1) << "no temporary file left behind";
-}
-
-TEST(Zip, FileTargetBehindASymlinkIsReplacedAndTheLinkKept) {
-  TempDir dir;
-  fs::create_directory(dir.path / "real");
-  { std::ofstream(dir.path / "real" / "deck.lumivo") << "old"; }
-  fs::create_symlink("real/deck.lumivo", dir.path / "deck.lumivo");
-  zip::Writer w;
-  ASSERT_TRUE(w.add("a.txt", std::string_view("alpha")));
-  ASSERT_TRUE(w.finish_to_file(dir.path / "deck.lumivo"));
-  EXPECT_TRUE(fs::is_symlink(dir.path / "deck.lumivo"));
-  auto back = zip::Reader::open_file(dir.path / "real" / "deck.lumivo");
-  ASSERT_TRUE(back);
-  EXPECT_EQ(text_of(*back->read("a.txt")), "alpha");
-
-  zip::Writer nowhere;
-  ASSERT_TRUE(nowhere.add("a.txt", std::string_view("alpha")));
-  auto missing = nowhere.finish_to_file(dir.path / "no-such-folder" / "x.zip");
-  ASSERT_FALSE(missing);
-  EXPECT_FALSE(missing.error().message.empty());
 }
 
 }  // namespace

@@ -157,10 +157,12 @@ TEST_F(WindowState, CloseCancelledInTheSameFrameIsNoClose) {
   TestApp app;
   bool cancel = true;
   std::vector<std::pair<bool, bool>> seen;  // (before the answer, after it)
+  // What a program asks before it lets its window go.
+  auto closes = [](const gui::Frame& f) { return f.info().close_requested && !f.close_cancelled(); };
   app.on_update = [&](gui::Frame& f) {
-    bool before = should_close(f.context());
+    bool before = closes(f);
     if (f.info().close_requested && cancel) f.send(gui::cmd::CancelClose{});
-    seen.emplace_back(before, should_close(f.context()));
+    seen.emplace_back(before, closes(f));
   };
   ctx->run_once(app, false);
   hb->push_close_request(kRootId);

@@ -4,6 +4,7 @@
 
 #include "shared/gui/text_draw.hpp"
 #include "shared/talvo-konto-ui/tests/harness.hpp"
+#include "shared/talvo-konto-ui/tests/system_fonts.hpp"
 
 namespace talvo_konto_ui {
 namespace {
@@ -48,7 +49,7 @@ TEST(AccountFonts, FallBackToTheProportionalFamily) {
 
 TEST(AccountFonts, BothFamiliesAndOneCheckPerFrame) {
   test::Harness h;
-  ASSERT_TRUE(load_account_system_fonts(*h.ctx));
+  ASSERT_TRUE(test::load_account_system_fonts(*h.ctx));
   std::vector<FontId> seen;
   h.body = [&](gui::Frame& f) {
     for (int i = 0; i < 5; ++i) seen.push_back(account_font(f.context(), 13));

@@ -62,7 +62,7 @@ TEST_F(MenuBarTest, ChosenUndoIsCtrlZDownNowAndUpInTheNextFrame) {
   EXPECT_EQ(down.physical_key, gui::Key::Z);
   EXPECT_TRUE(down.pressed);
   EXPECT_FALSE(down.repeat);
-  EXPECT_TRUE(down.modifiers.matches_exact(gui::Modifiers::cmd())) << "Ctrl and nothing else";
+  EXPECT_TRUE(down.modifiers.matches_logically(gui::Modifiers::cmd()) && !down.modifiers.alt && !down.modifiers.shift) << "Ctrl and nothing else";
 
   auto next = input_of(kRootId);
   EXPECT_TRUE(bar.handle_commands(next).empty());
@@ -209,7 +209,7 @@ TEST_F(MenuBarTest, ChosenUndoReachesTheWindowsFramesAndWakesItForTheRelease) {
   ASSERT_EQ(program.keys[1].size(), 1u);
   EXPECT_TRUE(program.keys[1][0].pressed);
   EXPECT_EQ(program.keys[1][0].key, gui::Key::Z);
-  EXPECT_TRUE(program.keys[1][0].modifiers.matches_exact(gui::Modifiers::cmd()));
+  EXPECT_TRUE(program.keys[1][0].modifiers.matches_logically(gui::Modifiers::cmd()) && !program.keys[1][0].modifiers.alt && !program.keys[1][0].modifiers.shift);
   ASSERT_EQ(program.keys[2].size(), 1u);
   EXPECT_FALSE(program.keys[2][0].pressed);
 }

@@ -31,7 +31,9 @@ std::string minimal_deck_json() {
 std::string doc_error(std::string_view text) {
   auto r = read_deck_document(text);
   if (r) return "ok";
-  return r.error().text();
+  // Every header fault is damage; the reader's reason is what tells them apart.
+  if (r.error().kind != NativeLoadError::Kind::Damaged) return "kind " + std::to_string(int(r.error().kind));
+  return r.error().detail;
 }
 
 std::vector<uint8_t> saved(const Deck& d) {
@@ -57,7 +59,7 @@ TEST(NativeFile, EveryRecordRoundTripsAndSavesDeterministically) {
   const Deck deck = samples::every_record_deck();
   const auto bytes = saved(deck);
   auto back = load_native(bytes);
-  ASSERT_TRUE(back) << back.error().text();
+  ASSERT_TRUE(back) << int(back.error().kind) << " " << back.error().detail;
   Deck expected = deck;
   expected.media.erase("unused.bin");  // nothing references it
   EXPECT_EQ(*back, expected);
@@ -113,21 +115,18 @@ TEST(NativeFile, LoadRefusals) {
   EXPECT_EQ(load_native(zip_of({{"ppt/presentation.xml", "<x/>"}})).error().kind, Kind_::NotNative);
   auto prev = load_native(zip_of({{"presentation.json", "{}"}}));
   EXPECT_EQ(prev.error().kind, Kind_::PreviousVersion);
-  EXPECT_EQ(prev.error().text(),
-            "Die Datei stammt aus der vorigen Lumivo-Version. Sichern Sie sie dort als PowerPoint-Datei (.pptx) und "
-            "öffnen Sie diese hier.");
-  EXPECT_EQ(load_native({}).error().text(), "Die Datei ist keine Lumivo-Präsentation.");
+  EXPECT_EQ(load_native({}).error().kind, Kind_::NotNative);
   const std::string doc = "{\"format\":\"lumivo\",\"version\":2,\"deck\":" + minimal_deck_json() + "}";
   EXPECT_TRUE(load_native(zip_of({{"deck.json", doc}, {"presentation.json", "x"}})));
   auto newer = load_native(zip_of({{"deck.json", "{\"format\":\"x\",\"version\":3,\"deck\":null}"}}));
   EXPECT_EQ(newer.error().kind, Kind_::NewerVersion);
-  EXPECT_EQ(newer.error().text(), "Die Datei wurde mit einer neueren Lumivo-Version gesichert (Format 3).");
+  EXPECT_EQ(newer.error().version, 3u);
   EXPECT_TRUE(load_native(zip_of({{"deck.json", "{\"format\":\"anders\",\"version\":1,\"deck\":" +
                                                     minimal_deck_json() + "}"}})));
   auto damaged = load_native(zip_of({{"deck.json", doc + " x"}}));
   EXPECT_EQ(damaged.error().kind, Kind_::Damaged);
-  EXPECT_EQ(damaged.error().text(),
-            "Die Datei ist beschädigt: trailing characters at line 1 column " + std::to_string(doc.size() + 2));
+  EXPECT_EQ(damaged.error().detail,
+            "trailing characters at line 1 column " + std::to_string(doc.size() + 2));
   EXPECT_TRUE(load_native(zip_of({{"deck.json", doc + " \n\t\r "}})));
 }
 
@@ -173,41 +172,41 @@ TEST(NativeFile, ZipBombIsRefusedAsTooLarge) {
 
 TEST(NativeFile, HeaderErrors) {
   const std::string deck = minimal_deck_json();
-  EXPECT_EQ(doc_error(""), "Die Datei ist beschädigt: EOF while parsing a value at line 1 column 0");
+  EXPECT_EQ(doc_error(""), "EOF while parsing a value at line 1 column 0");
   EXPECT_EQ(doc_error(R"({"format":"lumivo","version":2})"),
-            "Die Datei ist beschädigt: missing field `deck` at line 1 column 31");
+            "missing field `deck` at line 1 column 31");
   EXPECT_EQ(doc_error(R"({"format":"lumivo"})"),
-            "Die Datei ist beschädigt: missing field `version` at line 1 column 19");
+            "missing field `version` at line 1 column 19");
   EXPECT_EQ(doc_error(R"({"format":"x","version":2,"version":3,"deck":{}})"),
-            "Die Datei ist beschädigt: duplicate field `version` at line 1 column 35");
+            "duplicate field `version` at line 1 column 35");
   EXPECT_EQ(doc_error(R"({"format":"x","version":2.0,"deck":{}})"),
-            "Die Datei ist beschädigt: invalid type: floating point `2.0`, expected u32 at line 1 column 27");
+            "invalid type: floating point `2.0`, expected u32 at line 1 column 27");
   EXPECT_EQ(doc_error(R"({"format":"x","version":-1,"deck":{}})"),
-            "Die Datei ist beschädigt: invalid value: integer `-1`, expected u32 at line 1 column 26");
+            "invalid value: integer `-1`, expected u32 at line 1 column 26");
   EXPECT_EQ(doc_error(R"({"format":1})"),
-            "Die Datei ist beschädigt: invalid type: integer `1`, expected a string at line 1 column 11");
+            "invalid type: integer `1`, expected a string at line 1 column 11");
   EXPECT_EQ(doc_error(R"({"format":[1],"version":2})"),
-            "Die Datei ist beschädigt: invalid type: sequence, expected a string at line 1 column 10");
+            "invalid type: sequence, expected a string at line 1 column 10");
   EXPECT_EQ(doc_error(R"({"format":"a","version":"2"})"),
-            "Die Datei ist beschädigt: invalid type: string \"2\", expected u32 at line 1 column 27");
+            "invalid type: string \"2\", expected u32 at line 1 column 27");
   EXPECT_EQ(doc_error("{\n  \"format\": \"a\",\n  \"version\": 2\n}"),
-            "Die Datei ist beschädigt: missing field `deck` at line 4 column 1");
-  EXPECT_EQ(doc_error(R"({"format":"a",})"), "Die Datei ist beschädigt: trailing comma at line 1 column 15");
+            "missing field `deck` at line 4 column 1");
+  EXPECT_EQ(doc_error(R"({"format":"a",})"), "trailing comma at line 1 column 15");
   EXPECT_EQ(doc_error(R"({"format":"a","version":2,"deck":{"a":[}})"),
-            "Die Datei ist beschädigt: expected value at line 1 column 40");
+            "expected value at line 1 column 40");
   EXPECT_EQ(doc_error(R"({"format":"a","version":99999999999,"deck":{}})"),
-            "Die Datei ist beschädigt: invalid value: integer `99999999999`, expected u32 at line 1 column 35");
-  EXPECT_EQ(doc_error(R"("doc")"), "Die Datei ist beschädigt: invalid type: string \"doc\", expected struct Doc at line 1 column 5");
+            "invalid value: integer `99999999999`, expected u32 at line 1 column 35");
+  EXPECT_EQ(doc_error(R"("doc")"), "invalid type: string \"doc\", expected struct Doc at line 1 column 5");
   EXPECT_EQ(doc_error(R"(["lumivo",2])"),
-            "Die Datei ist beschädigt: invalid length 2, expected struct Doc with 3 elements at line 1 column 12");
+            "invalid length 2, expected struct Doc with 3 elements at line 1 column 12");
   EXPECT_EQ(doc_error("[\"lumivo\",2," + deck + ",1]"),
-            "Die Datei ist beschädigt: trailing characters at line 1 column " + std::to_string(deck.size() + 14));
+            "trailing characters at line 1 column " + std::to_string(deck.size() + 14));
   EXPECT_EQ(doc_error("[\"lumivo\",2," + deck + "]"), "ok");
   // Unknown header keys are skipped whatever they hold.
   EXPECT_EQ(doc_error(R"({"x":[1,{"y":[]}],"format":"a","version":0,"zz":"\u0041","deck":)" + deck + "}"), "ok");
   // Inside the deck: no position, a repeated key keeps its last value.
   EXPECT_EQ(doc_error(R"({"format":"a","version":2,"deck":{"width":null}})"),
-            "Die Datei ist beschädigt: invalid type: null, expected f32");
+            "invalid type: null, expected f32");
   auto twice = read_deck_document("{\"format\":\"a\",\"version\":2,\"deck\":" + deck.substr(0, deck.size() - 1) +
                                   ",\"width\":5}}");
   ASSERT_TRUE(twice);
@@ -222,7 +221,7 @@ TEST(NativeFile, NestingLimitAndGroupDepthCap) {
   EXPECT_FALSE(deck.group_shapes({deepest}));
   deck.slides[0].shapes.push_back(deepest);
   auto back = load_native(saved(deck));
-  ASSERT_TRUE(back) << back.error().text();
+  ASSERT_TRUE(back) << int(back.error().kind) << " " << back.error().detail;
   EXPECT_EQ(back->slides, deck.slides);
 
   // One level deeper would not read: it is saved one level flatter.
@@ -236,7 +235,7 @@ TEST(NativeFile, NestingLimitAndGroupDepthCap) {
   }();
   EXPECT_NE(doc_error(raw).find("recursion limit exceeded at line 1"), std::string::npos);
   auto flat = load_native(saved(deeper));
-  ASSERT_TRUE(flat) << flat.error().text();
+  ASSERT_TRUE(flat) << int(flat.error().kind) << " " << flat.error().detail;
   EXPECT_EQ(group_depth(flat->slides[0].shapes.back()), kMaxGroupDepth);
 }
 
@@ -294,7 +293,7 @@ TEST(NativeFile, IllFormedUtf8IsSavedRepaired) {
   deck.props.title = "Titel \xff\xfe";
   deck.slides[0].notes = "ok \xC3";
   auto back = load_native(saved(deck));
-  ASSERT_TRUE(back) << back.error().text();
+  ASSERT_TRUE(back) << int(back.error().kind) << " " << back.error().detail;
   EXPECT_EQ(back->props.title, "Titel \xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(back->slides[0].notes, "ok \xEF\xBF\xBD");
 

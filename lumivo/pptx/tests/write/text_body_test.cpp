@@ -198,8 +198,12 @@ TEST(PptxWriteText, APromptReplacesTheTextInTheFirstParagraphsEndStyle) {
 }
 
 TEST(PptxWriteText, EscapingKeepsWhatReadsBackAndDropsWhatXmlForbids) {
-  EXPECT_EQ(pptx_escape("a<b & c\fd"), "a&lt;b &amp; cd");
-  EXPECT_EQ(pptx_escape("\"x\" 'y'\t\n\r\xEF\xBF\xBE"), "&quot;x&quot; &apos;y&apos;\t\n&#13;");
+  std::string text;
+  pptx_escape("a<b & c\fd", text);
+  EXPECT_EQ(text, "a&lt;b &amp; cd");
+  text.clear();
+  pptx_escape("\"x\" 'y'\t\n\r\xEF\xBF\xBE", text);
+  EXPECT_EQ(text, "&quot;x&quot; &apos;y&apos;\t\n&#13;");
   std::string attr;
   pptx_escape_attr("Name\tmit\nUmbruch\r", attr);
   EXPECT_EQ(attr, "Name&#9;mit&#10;Umbruch&#13;");

@@ -25,6 +25,7 @@
 #include "shared/gui/context.hpp"
 #include "shared/gui/painter.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/gui/tests/test_paths.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/gui/text_edit.hpp"
 #include "shared/gui/widgets.hpp"
@@ -129,11 +130,11 @@ struct PageApp : gui::App {
         text("rotated text", 20, {560, 150}, float(i) * 3.14159f / 4 - 0.6f, {30, 60, 160, 255});
 
       // Shadowed card with a linear gradient.
-      auto card = gui::Path::rect({{400, 20}, {640, 110}}).flatten();
+      auto card = gui::testing::rect_path({{400, 20}, {640, 110}}).flatten();
       gui::draw_mesh(dl, gui::shadow_mesh(card, {0, 10}, 30, 0, gui::from_premultiplied(4, 7, 12, 48)));
       gui::draw_mesh(dl, gui::fill_mesh(card, gui::LinearGradient{{400, 0}, {640, 0}, {{0, {255, 210, 120, 255}}, {1, {120, 170, 255, 255}}}}));
       // Radial gradient circle, concave star, ring.
-      gui::draw_mesh(dl, gui::fill_mesh(gui::Path::ellipse({720, 70}, {50, 50}).flatten(),
+      gui::draw_mesh(dl, gui::fill_mesh(gui::testing::ellipse_path({720, 70}, {50, 50}).flatten(),
                                         gui::RadialGradient{{720, 70}, 50, {{0, {255, 255, 255, 255}}, {1, {200, 40, 90, 255}}}}));
       std::vector<gui::Vec2> star;
       for (int i = 0; i < 10; ++i) {
@@ -141,13 +142,13 @@ struct PageApp : gui::App {
         float r = i % 2 ? 22.f : 55.f;
         star.push_back({850 + r * std::cos(a), 75 + r * std::sin(a)});
       }
-      gui::draw_mesh(dl, gui::fill_mesh(gui::Path::polygon(star).flatten(), gui::SolidPaint{{240, 180, 20, 255}}));
-      auto outer = gui::Path::ellipse({720, 200}, {45, 45}).flatten();
-      auto inner = gui::Path::ellipse({720, 200}, {22, 22}).flatten();
+      gui::draw_mesh(dl, gui::fill_mesh(gui::testing::polygon_path(star).flatten(), gui::SolidPaint{{240, 180, 20, 255}}));
+      auto outer = gui::testing::ellipse_path({720, 200}, {45, 45}).flatten();
+      auto inner = gui::testing::ellipse_path({720, 200}, {22, 22}).flatten();
       std::reverse(inner[0].points.begin(), inner[0].points.end());
       gui::draw_mesh(dl, gui::fill_mesh({outer[0], inner[0]}, gui::SolidPaint{{40, 150, 90, 255}}));
 
-      // Dashes, joins and arrow heads.
+      // Dashes and joins.
       float y = 290;
       for (auto pattern : {std::vector<float>{}, std::vector<float>{12, 6}, std::vector<float>{2, 4}, std::vector<float>{16, 4, 4, 4}}) {
         gui::StrokeStyle st;
@@ -156,7 +157,6 @@ struct PageApp : gui::App {
         st.cap = gui::LineCap::Round;
         gui::Polyline l{{{420, y}, {640, y}}, false};
         gui::draw_mesh(dl, gui::stroke_mesh({l}, st, gui::SolidPaint{{30, 30, 30, 255}}));
-        gui::draw_mesh(dl, gui::fill_mesh({gui::arrow_head({650, y}, {1, 0}, 3, {gui::ArrowKind::Triangle, 3, 3})}, gui::SolidPaint{{30, 30, 30, 255}}));
         y += 22;
       }
       gui::StrokeStyle thick;

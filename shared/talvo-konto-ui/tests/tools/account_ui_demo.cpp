@@ -19,6 +19,7 @@
 #include "shared/talvo-konto-ui/account_fonts.hpp"
 #include "shared/talvo-konto-ui/hosting.hpp"
 #include "shared/talvo-konto-ui/settings_page.hpp"
+#include "shared/talvo-konto-ui/tests/system_fonts.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 
 extern char** environ;
@@ -42,7 +43,7 @@ struct DemoApp : gui::App {
     ++frames;
     if (!fonts_loaded) {
       fonts_loaded = true;
-      if (auto r = load_account_system_fonts(f.context()); !r)
+      if (auto r = test::load_account_system_fonts(f.context()); !r)
         std::fprintf(stderr, "talvo_konto_ui_demo: %s\n", r.error().message.c_str());
     }
     const AccountColors colors = AccountColors::light();

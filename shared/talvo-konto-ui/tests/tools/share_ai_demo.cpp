@@ -27,6 +27,7 @@
 #include "shared/talvo-konto-ui/account_fonts.hpp"
 #include "shared/talvo-konto-ui/ai_panel.hpp"
 #include "shared/talvo-konto-ui/share_dialog.hpp"
+#include "shared/talvo-konto-ui/tests/system_fonts.hpp"
 
 namespace {
 
@@ -148,7 +149,7 @@ struct DemoApp : gui::App {
     gui::Context& ctx = f.context();
     if (!fonts_loaded) {
       fonts_loaded = true;
-      if (auto r = load_account_system_fonts(ctx); !r) std::fprintf(stderr, "share demo: %s\n", r.error().message.c_str());
+      if (auto r = test::load_account_system_fonts(ctx); !r) std::fprintf(stderr, "share demo: %s\n", r.error().message.c_str());
       if (scene == "panel") panel = std::make_unique<AiPanel>("lumivo", tool_definitions(), ai_backend(), std::uint8_t(language));
       else dialog = ShareDialog::open(share_request(), "quarterly-report", "Quarterly report.pptx", language, ctx);
     }

@@ -27,7 +27,7 @@ struct Package {
 Package unpack(const std::string& bytes) {
   Package p;
   auto reader = platform::zip::Reader::open_memory(
-      platform::zip::Bytes(bytes.begin(), bytes.end()));
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   EXPECT_TRUE(reader);
   for (std::size_t i = 0; i < reader->entries().size(); ++i) {
     p.names.push_back(reader->entries()[i].name);
