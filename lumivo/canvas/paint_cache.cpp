@@ -151,6 +151,7 @@ struct PaintCache::Workers {
   }
 };
 
+// Test seam: tests wait on it for the workers to finish.
 bool PaintCache::pending() const {
   for (const auto& [key, e] : entries_)
     if (e.job && !e.job->done) return true;

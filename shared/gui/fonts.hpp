@@ -150,6 +150,7 @@ class FontSystem {
   // Tried after a family's own chain; fontconfig is asked last.
   void set_default_fallbacks(std::vector<std::string> chain);
   // Lets a missing character be looked up through fontconfig (on by default).
+  // Test seam: tests and fuzzers switch it off to see only the faces they add.
   void set_system_fallback(bool on) { system_fallback_ = on; }
 
   bool has_family(std::string_view family) const;
