@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -574,6 +575,11 @@ class SdlBackend final : public Backend {
     return std::nullopt;
   }
 
+  // The modifiers as of the event being translated. SDL_GetModState() gives
+  // them as of the last pump, so Shift let go after a wheel step in the
+  // same batch would already be up for that step.
+  Uint16 mods_now() const { return mods_ ? *mods_ : Uint16(SDL_GetModState()); }
+
   void translate(const SDL_Event& e, std::vector<BackendEvent>& out) {
     using K = BackendEvent::Kind;
     auto push = [&](Uint32 sdl_id, Event ev) {
@@ -588,8 +594,14 @@ class SdlBackend final : public Backend {
         if (!id) break;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: out.push_back({*id, K::CloseRequested, {}, {}}); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: push(e.window.windowID, WindowFocusEvent{true}); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: push(e.window.windowID, WindowFocusEvent{false}); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            mods_.reset();
+            push(e.window.windowID, WindowFocusEvent{true});
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            mods_.reset();
+            push(e.window.windowID, WindowFocusEvent{false});
+            break;
           case SDL_WINDOWEVENT_LEAVE: push(e.window.windowID, PointerGoneEvent{}); break;
           default: out.push_back({*id, K::Expose, {}, {}}); break;
         }
@@ -597,6 +609,7 @@ class SdlBackend final : public Backend {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        mods_ = e.key.keysym.mod;
         bool pressed = e.type == SDL_KEYDOWN;
         Modifiers m = mods_from_sdl(e.key.keysym.mod);
         auto key = key_from_sdl(e.key.keysym.sym);
@@ -663,11 +676,11 @@ class SdlBackend final : public Backend {
         push(e.button.windowID,
              PointerButtonEvent{{float(e.button.x), float(e.button.y)}, b,
                                 e.type == SDL_MOUSEBUTTONDOWN, std::max<int>(1, e.button.clicks),
-                                mods_from_sdl(Uint16(SDL_GetModState()))});
+                                mods_from_sdl(mods_now())});
         break;
       }
       case SDL_MOUSEWHEEL: {
-        Modifiers m = mods_from_sdl(Uint16(SDL_GetModState()));
+        Modifiers m = mods_from_sdl(mods_now());
         // Touchpads scroll by fractions of a line, which the whole-number
         // fields round away.
         // SDL counts a wheel pushed right as positive; ours, like the
@@ -698,6 +711,7 @@ class SdlBackend final : public Backend {
   Uint32 wake_event_ = 0;
   std::map<ViewportId, std::unique_ptr<Win>> windows_;
   std::map<Uint32, ViewportId> by_sdl_id_;
+  std::optional<Uint16> mods_;  // from the last key event; none after a focus change
   std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
   SDL_Cursor* copy_cursor_ = nullptr;
   CursorIcon current_cursor_ = CursorIcon::Default;
