@@ -294,6 +294,28 @@ TEST(SortRange, StableWithHeadingFormulasAndFormats) {
 // Mixed keys (numbers with -0 and NaN, texts differing in case, booleans,
 // errors, empties) over two keys in each direction: the rows land in the
 // order of a stable sort comparing the values with Value::compare.
+// The rows' order by two keys as a plain stable sort gives it: blank keys
+// last in either direction, the rest by value comparison.
+std::vector<std::uint32_t> stable_order(const std::vector<std::array<Value, 2>>& keys, bool first_up, bool second_up) {
+  std::vector<std::uint32_t> order(keys.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  const bool up[2] = {first_up, second_up};
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    for (int j = 0; j < 2; ++j) {
+      const Value& x = keys[a][j];
+      const Value& y = keys[b][j];
+      if (x.is_empty() || y.is_empty()) {
+        if (x.is_empty() && y.is_empty()) continue;
+        return y.is_empty();
+      }
+      const auto by = Value::compare(x, y);
+      if (by != 0) return up[j] ? by < 0 : by > 0;
+    }
+    return false;
+  });
+  return order;
+}
+
 TEST(SortRange, OrderMatchesValueComparison) {
   std::mt19937 rng(7);
   const std::vector<Value> pool = {
@@ -317,22 +339,7 @@ TEST(SortRange, OrderMatchesValueComparison) {
         s.set_content(r, 2, number(r));
       }
       sort_range(wb, 0, Area{0, 0, n - 1, 2}, {SortColumn{0, first_up}, SortColumn{1, second_up}}, false, {});
-      std::vector<std::uint32_t> expected(n);
-      for (std::uint32_t r = 0; r < n; ++r) expected[r] = r;
-      const bool up[2] = {first_up, second_up};
-      std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
-        for (int j = 0; j < 2; ++j) {
-          const Value& x = keys[a][j];
-          const Value& y = keys[b][j];
-          if (x.is_empty() || y.is_empty()) {
-            if (x.is_empty() && y.is_empty()) continue;
-            return y.is_empty();
-          }
-          const auto order = Value::compare(x, y);
-          if (order != 0) return up[j] ? order < 0 : order > 0;
-        }
-        return false;
-      });
+      const std::vector<std::uint32_t> expected = stable_order(keys, first_up, second_up);
       for (std::uint32_t r = 0; r < n; ++r) {
         ASSERT_EQ(s.content_at(r, 2).value().as_number(), double(expected[r])) << r << first_up << second_up;
       }
@@ -415,22 +422,7 @@ TEST(SortRange, BigRandomBlockMatchesStableSort) {
       s.cells = CellMap::from_sorted(cells);
       sort_range(wb, 0, area, {SortColumn{1, first_up}, SortColumn{2, second_up}}, false, {});
 
-      std::vector<std::uint32_t> order(n);
-      for (std::uint32_t i = 0; i < n; ++i) order[i] = i;
-      const bool up[2] = {first_up, second_up};
-      std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        for (int j = 0; j < 2; ++j) {
-          const Value& x = keys[a][j];
-          const Value& y = keys[b][j];
-          if (x.is_empty() || y.is_empty()) {
-            if (x.is_empty() && y.is_empty()) continue;
-            return y.is_empty();
-          }
-          const auto by = Value::compare(x, y);
-          if (by != 0) return up[j] ? by < 0 : by > 0;
-        }
-        return false;
-      });
+      const std::vector<std::uint32_t> order = stable_order(keys, first_up, second_up);
       std::vector<std::pair<Pos, SheetCell>> expected;
       for (const auto& [pos, cell] : cells) {
         if (pos.row < top || pos.row >= top + n || pos.col < area.c0 || pos.col > area.c1) expected.emplace_back(pos, cell);
