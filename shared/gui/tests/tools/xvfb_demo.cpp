@@ -248,6 +248,11 @@ void push_sdl_input(Uint32 window) {
   e.type = SDL_KEYUP;
   e.key.state = SDL_RELEASED;
   SDL_PushEvent(&e);
+  // Ctrl let go, as a keyboard says it: the wheel below is no zoom.
+  e.key.keysym.sym = SDLK_LCTRL;
+  e.key.keysym.scancode = SDL_SCANCODE_LCTRL;
+  e.key.keysym.mod = KMOD_NONE;
+  SDL_PushEvent(&e);
   // A composition the user cancels, then a plain letter.
   e = {};
   e.type = SDL_TEXTEDITING;
