@@ -132,6 +132,11 @@ std::uint64_t LayoutJob::hash() const {
   h.value(row_rule);
   h.value(row_spacing);
   h.value(tab_advance.value_or(-1.f));
+  for (const ExtraAdvance& e : extra_advances) {
+    h.value(e.index);
+    h.value(e.pixels);
+  }
+  h.value(extra_advances.size());
   return h.h;
 }
 
@@ -187,14 +192,28 @@ struct ShapedGlyph {
 
 // ICU works in UTF-16; these map its offsets back to scalar indices.
 icu::UnicodeString to_icu(const std::u32string& cps, std::vector<std::uint32_t>& u16_to_cp) {
-  icu::UnicodeString us;
-  u16_to_cp.clear();
+  // Filled in one pass into buffers of their final size: a layout of a long
+  // line does this for every character.
+  std::size_t units = cps.size();
+  for (char32_t c : cps)
+    if (c > 0xFFFF) ++units;
+  std::vector<UChar> u16(units);
+  u16_to_cp.resize(units + 1);
+  UChar* out = u16.data();
+  std::uint32_t* map = u16_to_cp.data();
   for (std::size_t i = 0; i < cps.size(); ++i) {
-    us.append(UChar32(cps[i]));
-    u16_to_cp.resize(std::size_t(us.length()), std::uint32_t(i));
+    const char32_t c = cps[i];
+    if (c > 0xFFFF) {
+      *out++ = UChar(0xD7C0 + (c >> 10));
+      *out++ = UChar(0xDC00 | (c & 0x3FF));
+      *map++ = std::uint32_t(i);
+    } else {
+      *out++ = UChar(c);
+    }
+    *map++ = std::uint32_t(i);
   }
-  u16_to_cp.push_back(std::uint32_t(cps.size()));
-  return us;
+  *map = std::uint32_t(cps.size());
+  return icu::UnicodeString(u16.data(), int32_t(units));
 }
 
 std::vector<bool> boundaries(const icu::UnicodeString& us, const std::vector<std::uint32_t>& map,
@@ -309,6 +328,11 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     }
   }
   // Faces per character; marks and joiners stay with the face of what they attach to.
+  struct {
+    const TextFormat* format = nullptr;
+    char32_t cp = 0;
+    ResolvedFace face;
+  } last_resolved;
   for (std::size_t i = 0; i < n; ++i) {
     const TextFormat& f = fmt(i);
     if (i > 0 && joins_previous(cps[i]) && ch[i - 1].section == ch[i].section && face_at(i - 1) &&
@@ -332,8 +356,16 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     }
     // A box draws nothing; its face only gives the row its metrics. A soft
     // hyphen takes the face that draws the run's hyphen.
-    set_face(i, is_box(i) ? fonts.primary(f.family, f.bold, f.italic)
-                          : fonts.resolve(f.family, f.bold, f.italic, cps[i] == kSoftHyphen ? U'-' : cps[i]));
+    if (is_box(i)) {
+      set_face(i, fonts.primary(f.family, f.bold, f.italic));
+      continue;
+    }
+    const char32_t cp = cps[i] == kSoftHyphen ? U'-' : cps[i];
+    // A character as the one asked for last in the same format (a line of
+    // tabs or spaces) gets the same answer without the fonts' lookup.
+    if (&f != last_resolved.format || cp != last_resolved.cp)
+      last_resolved = {&f, cp, fonts.resolve(f.family, f.bold, f.italic, cp)};
+    set_face(i, last_resolved.face);
   }
   // A no-break space the font lacks is that font's own space (shaped as one,
   // still unbreakable): another face would change the row's width and height.
@@ -483,6 +515,8 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         adv[k] = share + (cps[k] != '\n' && !is_box(k) ? fmt(k).letter_spacing : 0.f);
     i = end;
   }
+  for (const LayoutJob::ExtraAdvance& e : job.extra_advances)
+    if (e.index < n && std::isfinite(e.pixels)) adv[e.index] += e.pixels;
   for (std::size_t i = 0; i < n; ++i)
     if (soft_hyphen(i)) adv[i] = 0;
 

@@ -112,6 +112,15 @@ struct LayoutJob {
   float row_spacing = 0;  // pixels, or the factor of Scaled
   // Advance of a tab character in pixels; none: four spaces of its font.
   std::optional<float> tab_advance{};
+  // Pixels added to single characters' advances, as letter spacing is, by
+  // character index rising: the gaps that move tabs to their stops, without
+  // a section of their own for each tab.
+  struct ExtraAdvance {
+    std::uint32_t index = 0;
+    float pixels = 0;
+    friend bool operator==(const ExtraAdvance&, const ExtraAdvance&) = default;
+  };
+  std::vector<ExtraAdvance> extra_advances;
 
   void append(std::string_view text, const TextFormat& format);
   friend bool operator==(const LayoutJob&, const LayoutJob&) = default;

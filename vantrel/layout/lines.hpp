@@ -1,8 +1,9 @@
 #pragma once
 // One paragraph to a text galley: every run's look from the paragraph style
-// and its own format, one layout section per run piece (tabs, small-caps
-// pieces and pictures get sections of their own), row breaking by the text
-// engine, then tab stops. Pictures are inline boxes of their display width,
+// and its own format, one layout section per run piece (small-caps pieces
+// and pictures get sections of their own), row breaking by the text engine,
+// then tab stops: a second layout gives each tab its gap as an extra
+// advance, so that tabs stay in their run's section. Pictures are inline boxes of their display width,
 // so rows reserve their full width and a picture that does not fit moves to
 // the next row by itself.
 
