@@ -35,13 +35,20 @@ std::size_t decode(std::string_view s, std::size_t i, char32_t& out) {
 }  // namespace
 
 std::u32string utf8_to_u32(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
+  // Through a pointer, ASCII without decoding: layouts of long lines start here.
+  std::u32string out(s.size(), U'\0');
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  char32_t* to = out.data();
   for (std::size_t i = 0; i < s.size();) {
+    if (bytes[i] < 0x80) {
+      *to++ = bytes[i++];
+      continue;
+    }
     char32_t cp;
     i += decode(s, i, cp);
-    out.push_back(cp);
+    *to++ = cp;
   }
+  out.resize(std::size_t(to - out.data()));
   return out;
 }
 
@@ -261,7 +268,13 @@ float own_baseline(const GalleyRow& row, const TextFormat& f, const FontFace* fa
 
 }  // namespace
 
-Galley layout(FontSystem& fonts, const LayoutJob& job) {
+namespace {
+
+// The layout; with `again`, the rows twice: once as the job asks, handed to
+// `again` (kept in `first`), and once more with what that adds, on the same
+// shaping.
+Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<LayoutAdditions(const Galley&)>* again,
+               Galley* first) {
   Galley g;
   g.text = job.text;
   std::u32string cps = utf8_to_u32(job.text);
@@ -323,8 +336,12 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         ch[i].section = std::uint32_t(in - job.sections.data());
         if (byte == in->byte_start) lead[i] = in->leading_space;
       }
-      char32_t tmp;
-      byte += decode(job.text, byte, tmp);
+      if (static_cast<unsigned char>(job.text[byte]) < 0x80) {
+        ++byte;
+      } else {
+        char32_t tmp;
+        byte += decode(job.text, byte, tmp);
+      }
     }
   }
   // Faces per character; marks and joiners stay with the face of what they attach to.
@@ -335,7 +352,9 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   } last_resolved;
   for (std::size_t i = 0; i < n; ++i) {
     const TextFormat& f = fmt(i);
-    if (i > 0 && joins_previous(cps[i]) && ch[i - 1].section == ch[i].section && face_at(i - 1) &&
+    // ASCII holds no marks, joiners or invisible format characters.
+    const bool ascii = cps[i] < 0x80;
+    if (!ascii && i > 0 && joins_previous(cps[i]) && ch[i - 1].section == ch[i].section && face_at(i - 1) &&
         (cps[i] == 0x200D || (cps[i] >= 0xFE00 && cps[i] <= 0xFE0F) || face_has_char(*face_at(i - 1), cps[i]))) {
       set_face(i, resolved(i - 1));
       continue;
@@ -343,7 +362,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     // Such a character takes the face of the one before it in the same
     // format, else the run's own font: another face would only bring its
     // own height into the row.
-    if (invisible_format(cps[i]) && !is_box(i)) {
+    if (!ascii && invisible_format(cps[i]) && !is_box(i)) {
       if (i > 0 && ch[i - 1].section == ch[i].section && face_at(i - 1) && !is_box(i - 1)) {
         set_face(i, resolved(i - 1));
         continue;
@@ -520,6 +539,10 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   for (std::size_t i = 0; i < n; ++i)
     if (soft_hyphen(i)) adv[i] = 0;
 
+  // Rows from the advances and the glyphs (a row that breaks at a soft
+  // hyphen changes both, so each pass works on copies).
+  auto finish = [&](Galley g, std::vector<float> adv, std::vector<ShapedGlyph> glyphs,
+                    const std::vector<float>& lead) -> Galley {
   // Break into rows.
   const bool wrap = job.wrap_width > 0 && std::isfinite(job.wrap_width) && !job.elide;
   struct RowSpan {
@@ -873,6 +896,27 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   }
   g.size = {wrap ? std::max(job.wrap_width, widest) : widest, y};
   return g;
+  };
+  if (!again) return finish(std::move(g), std::move(adv), std::move(glyphs), lead);
+  Galley one = finish(g, adv, glyphs, lead);
+  const LayoutAdditions more = (*again)(one);
+  *first = std::move(one);
+  for (const LayoutJob::ExtraAdvance& e : more.advances)
+    if (e.index < n && std::isfinite(e.pixels) && !soft_hyphen(e.index)) adv[e.index] += e.pixels;
+  for (const LayoutJob::ExtraAdvance& e : more.spaces_before)
+    if (e.index < n && std::isfinite(e.pixels)) lead[e.index] += e.pixels;
+  return finish(std::move(g), std::move(adv), std::move(glyphs), lead);
+}
+
+}  // namespace
+
+Galley layout(FontSystem& fonts, const LayoutJob& job) { return lay_out(fonts, job, nullptr, nullptr); }
+
+std::pair<Galley, Galley> layout_twice(FontSystem& fonts, const LayoutJob& job,
+                                       const std::function<LayoutAdditions(const Galley&)>& again) {
+  Galley first;
+  Galley second = lay_out(fonts, job, &again, &first);
+  return {std::move(first), std::move(second)};
 }
 
 // ------------------------------------------------------------ queries

@@ -10,9 +10,11 @@
 // hit tests keep the text's logical order, left to right.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shared/gui/fonts.hpp"
@@ -182,6 +184,19 @@ struct Galley {
 };
 
 Galley layout(FontSystem& fonts, const LayoutJob& job);
+
+// What a second layout of a job adds to it: extra advances (as the job's
+// own), and room before characters (as a section's leading space).
+struct LayoutAdditions {
+  std::vector<LayoutJob::ExtraAdvance> advances;
+  std::vector<LayoutJob::ExtraAdvance> spaces_before;
+};
+// The job laid out, and laid out again with what `again` adds after seeing
+// the first galley (tab gaps found from where the tabs landed): the second
+// galley is the job's with those additions, for one shaping of the text.
+// Room goes only before characters that start a shaped run (after a tab).
+std::pair<Galley, Galley> layout_twice(FontSystem& fonts, const LayoutJob& job,
+                                       const std::function<LayoutAdditions(const Galley&)>& again);
 
 // UTF-8 helpers shared by the text modules; invalid bytes count as U+FFFD.
 std::u32string utf8_to_u32(std::string_view s);

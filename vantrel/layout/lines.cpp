@@ -388,10 +388,11 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   auto lay = [&](const gui::LayoutJob& j) {
     return cache ? cache->get(fonts, j) : std::make_shared<const gui::Galley>(gui::layout(fonts, j));
   };
-  out.galley = lay(job);
-
   bool tab_stops = (p.align == Alignment::Left || p.align == Alignment::Justify) && !tabs.empty();
-  if (!tab_stops) return out;
+  if (!tab_stops) {
+    out.galley = lay(job);
+    return out;
+  }
   struct Stop {
     float pos;
     vantrel_doc::TabAlign align;
@@ -401,44 +402,70 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   for (const auto& t : p.tabs)
     if (std::isfinite(t.pos)) stops.push_back({t.pos * scale - indent, t.align, t.leader});
   std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.pos < b.pos; });
-  const gui::Galley& g = *out.galley;
-  float sum = 0;
   const float step = kDefaultTabStop * scale;
-  std::size_t at_row = 0;
-  for (std::size_t t = 0; t < tabs.size(); ++t) {
-    const gui::GalleyRow* row = row_holding(g, tabs[t], at_row);
-    if (!row) continue;
-    float x_tab = row->carets[tabs[t] - row->char_start] + sum;
-    float x_after = x_tab + char_advance(g, tabs[t], at_row);
-    Stop stop{x_tab, vantrel_doc::TabAlign::Left, false};
-    // The first stop past the tab (the stops are sorted).
-    auto it = std::upper_bound(stops.begin(), stops.end(), x_tab + 1, [](float x, const Stop& s) { return x < s.pos; });
-    if (it != stops.end()) {
-      stop = *it;
-    } else if (step > 0) {
-      float k = std::floor((x_tab + indent) / step) + 1;
-      stop.pos = k * step - indent;
+  // Each tab's gap to its stop, from where the tabs land in the galley laid
+  // out without gaps; a tab that starts the paragraph leaves its gap before
+  // the next character.
+  auto gaps = [&](const gui::Galley& g) {
+    gui::LayoutAdditions add;
+    float sum = 0;
+    std::size_t at_row = 0;
+    for (std::size_t t = 0; t < tabs.size(); ++t) {
+      const gui::GalleyRow* row = row_holding(g, tabs[t], at_row);
+      if (!row) continue;
+      float x_tab = row->carets[tabs[t] - row->char_start] + sum;
+      float x_after = x_tab + char_advance(g, tabs[t], at_row);
+      Stop stop{x_tab, vantrel_doc::TabAlign::Left, false};
+      // The first stop past the tab (the stops are sorted).
+      auto it =
+          std::upper_bound(stops.begin(), stops.end(), x_tab + 1, [](float x, const Stop& s) { return x < s.pos; });
+      if (it != stops.end()) {
+        stop = *it;
+      } else if (step > 0) {
+        float k = std::floor((x_tab + indent) / step) + 1;
+        stop.pos = k * step - indent;
+      }
+      float target = stop.pos;
+      if (stop.align != vantrel_doc::TabAlign::Left) {
+        std::size_t end = t + 1 < tabs.size() ? tabs[t + 1] : g.char_count;
+        float w = 0;
+        std::size_t r = at_row;
+        for (std::size_t k = tabs[t] + 1; k < end; ++k) w += char_advance(g, k, r);
+        target -= stop.align == vantrel_doc::TabAlign::Center ? w / 2 : w;
+      }
+      float gap = std::max(target - x_after, 0.f);
+      if (tabs[t] == 0 && job.sections.size() > 1)
+        add.spaces_before.push_back({1, gap});
+      else if (gap != 0)
+        add.advances.push_back({std::uint32_t(tabs[t]), gap});
+      if (stop.leader)
+        out.leaders.push_back({x_tab + 3 * scale, std::max(target, x_after) - 3 * scale,
+                               row->rect.max.y - 0.22f * row->rect.height()});
+      sum += gap;
     }
-    float target = stop.pos;
-    if (stop.align != vantrel_doc::TabAlign::Left) {
-      std::size_t end = t + 1 < tabs.size() ? tabs[t + 1] : g.char_count;
-      float w = 0;
-      std::size_t r = at_row;
-      for (std::size_t k = tabs[t] + 1; k < end; ++k) w += char_advance(g, k, r);
-      target -= stop.align == vantrel_doc::TabAlign::Center ? w / 2 : w;
-    }
-    float gap = std::max(target - x_after, 0.f);
-    if (tabs[t] == 0 && job.sections.size() > 1)
-      job.sections[1].leading_space += gap;
-    else if (gap != 0)
-      job.extra_advances.push_back({std::uint32_t(tabs[t]), gap});
-    if (stop.leader)
-      out.leaders.push_back({x_tab + 3 * scale, std::max(target, x_after) - 3 * scale,
-                             row->rect.max.y - 0.22f * row->rect.height()});
-    sum += gap;
+    return add;
+  };
+  // The job with its gaps: the tabs' extra advances, the leading tab's gap
+  // as room before the section after it.
+  auto with = [&](const gui::LayoutAdditions& add) {
+    gui::LayoutJob j = job;
+    j.extra_advances.insert(j.extra_advances.end(), add.advances.begin(), add.advances.end());
+    for (const auto& e : add.spaces_before) j.sections[1].leading_space += e.pixels;
+    return j;
+  };
+  if (std::shared_ptr<const gui::Galley> first = cache ? cache->find(fonts, job) : nullptr) {
+    out.galley = lay(with(gaps(*first)));
+    return out;
   }
-  out.galley.reset();  // not beside the new one
-  out.galley = lay(job);
+  // Laid out once and its rows twice: the text is decoded, broken and
+  // shaped once.
+  gui::LayoutAdditions add;
+  auto [first, second] = gui::layout_twice(fonts, job, [&](const gui::Galley& g) { return add = gaps(g); });
+  out.galley = std::make_shared<const gui::Galley>(std::move(second));
+  if (cache) {
+    cache->put(fonts, job, std::make_shared<const gui::Galley>(std::move(first)));
+    cache->put(fonts, with(add), out.galley);
+  }
   return out;
 }
 

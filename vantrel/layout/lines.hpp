@@ -74,6 +74,12 @@ class LayoutCache {
   std::shared_ptr<const gui::Galley> get(gui::FontSystem& fonts, const gui::LayoutJob& job) {
     return cache_.get(fonts, job, pass_);
   }
+  std::shared_ptr<const gui::Galley> find(gui::FontSystem& fonts, const gui::LayoutJob& job) {
+    return cache_.find(fonts, job, pass_);
+  }
+  void put(gui::FontSystem& fonts, const gui::LayoutJob& job, std::shared_ptr<const gui::Galley> galley) {
+    cache_.put(fonts, job, std::move(galley), pass_);
+  }
   // Starts a pass: what the pass before it did not use is dropped.
   void begin_pass() { ++pass_; }
   std::size_t size() const { return cache_.size(); }

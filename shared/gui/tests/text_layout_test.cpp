@@ -825,6 +825,40 @@ TEST_F(TextLayoutBoxes, ExtraAdvancesWidenCharactersAsLetterSpacingDoes) {
   }
 }
 
+// The second galley of a layout done twice is the job's with the additions
+// the first one led to; the first is the job's own.
+TEST_F(TextLayoutBoxes, LayingOutTwiceGivesTheJobWithItsAdditions) {
+  for (float wrap : {std::numeric_limits<float>::infinity(), 70.f}) {
+    LayoutJob job;
+    job.wrap_width = wrap;
+    job.tab_advance = 0;
+    job.append("\t", fmt());
+    job.append("ab\tcd ef\tgh", fmt());
+    LayoutAdditions add;
+    add.spaces_before = {{1, 30}};
+    add.advances = {{3, 25}, {9, 40}};
+    std::size_t seen = 0;
+    auto [first, second] = layout_twice(fonts, job, [&](const Galley& g) {
+      seen = g.char_count;
+      return add;
+    });
+    LayoutJob with = job;
+    with.sections[1].leading_space += 30;
+    with.extra_advances = add.advances;
+    const Galley own = layout(fonts, job), want = layout(fonts, with);
+    EXPECT_EQ(seen, 12u);
+    for (auto [got, expected] : {std::pair{&first, &own}, {&second, &want}}) {
+      ASSERT_EQ(got->rows.size(), expected->rows.size()) << wrap;
+      for (std::size_t r = 0; r < got->rows.size(); ++r) {
+        EXPECT_EQ(got->rows[r].char_start, expected->rows[r].char_start) << wrap;
+        EXPECT_EQ(got->rows[r].carets, expected->rows[r].carets) << wrap;
+        EXPECT_EQ(got->rows[r].glyphs.size(), expected->rows[r].glyphs.size()) << wrap;
+      }
+    }
+    EXPECT_GT(second.rows[0].carets[1], first.rows[0].carets[1] + 29) << "room before the a";
+  }
+}
+
 }  // namespace
 }  // namespace gui
 
