@@ -35,11 +35,12 @@ std::size_t decode(std::string_view s, std::size_t i, char32_t& out) {
 }  // namespace
 
 std::u32string utf8_to_u32(std::string_view s) {
-  // Through a pointer, ASCII without decoding: layouts of long lines start here.
-  std::u32string out(s.size(), U'\0');
+  // Through a pointer, ASCII without decoding, copied at once: layouts of
+  // long lines start here.
+  std::unique_ptr<char32_t[]> room(new char32_t[s.size() + 1]);
   const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
-  char32_t* to = out.data();
-  for (std::size_t i = 0; i < s.size();) {
+  char32_t* to = room.get();
+  for (std::size_t i = 0, size = s.size(); i < size;) {
     if (bytes[i] < 0x80) {
       *to++ = bytes[i++];
       continue;
@@ -48,8 +49,7 @@ std::u32string utf8_to_u32(std::string_view s) {
     i += decode(s, i, cp);
     *to++ = cp;
   }
-  out.resize(std::size_t(to - out.data()));
-  return out;
+  return std::u32string(room.get(), std::size_t(to - room.get()));
 }
 
 std::string u32_to_utf8(std::u32string_view s) { return platform::encode_utf8(s); }

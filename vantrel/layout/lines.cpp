@@ -408,17 +408,20 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   // the next character.
   auto gaps = [&](const gui::Galley& g) {
     gui::LayoutAdditions add;
+    add.advances.reserve(tabs.size());
     float sum = 0;
     std::size_t at_row = 0;
     for (std::size_t t = 0; t < tabs.size(); ++t) {
       const gui::GalleyRow* row = row_holding(g, tabs[t], at_row);
       if (!row) continue;
-      float x_tab = row->carets[tabs[t] - row->char_start] + sum;
-      float x_after = x_tab + char_advance(g, tabs[t], at_row);
+      const float* caret = row->carets.data() + (tabs[t] - row->char_start);
+      float x_tab = caret[0] + sum;
+      float x_after = x_tab + (caret[1] - caret[0]);
       Stop stop{x_tab, vantrel_doc::TabAlign::Left, false};
       // The first stop past the tab (the stops are sorted).
-      auto it =
-          std::upper_bound(stops.begin(), stops.end(), x_tab + 1, [](float x, const Stop& s) { return x < s.pos; });
+      auto it = stops.empty() ? stops.end()
+                              : std::upper_bound(stops.begin(), stops.end(), x_tab + 1,
+                                                 [](float x, const Stop& s) { return x < s.pos; });
       if (it != stops.end()) {
         stop = *it;
       } else if (step > 0) {
