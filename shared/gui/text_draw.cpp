@@ -147,7 +147,7 @@ std::optional<GlyphCache::Entry> GlyphCache::get(const PlacedGlyph& g, float pix
   return e;
 }
 
-std::shared_ptr<const Galley> GalleyCache::get(FontSystem& fonts, const LayoutJob& job, std::uint64_t pass) {
+std::shared_ptr<const Galley> GalleyCache::find(FontSystem& fonts, const LayoutJob& job, std::uint64_t pass) {
   if (pass != pass_) {
     // Keep what the previous pass used; a pass that draws nothing keeps all.
     std::uint64_t keep_from = pass_;
@@ -155,15 +155,23 @@ std::shared_ptr<const Galley> GalleyCache::get(FontSystem& fonts, const LayoutJo
       it = it->second.used < keep_from ? entries_.erase(it) : std::next(it);
     pass_ = pass;
   }
-  std::uint64_t h = job.hash();
-  auto [b, e] = entries_.equal_range(h);
+  auto [b, e] = entries_.equal_range(job.hash());
   for (auto it = b; it != e; ++it)
     if (it->second.generation == fonts.generation() && it->second.job == job) {
       it->second.used = pass;
       return it->second.galley;
     }
+  return nullptr;
+}
+
+void GalleyCache::put(FontSystem& fonts, const LayoutJob& job, std::shared_ptr<const Galley> galley, std::uint64_t pass) {
+  entries_.emplace(job.hash(), Entry{job, fonts.generation(), std::move(galley), pass});
+}
+
+std::shared_ptr<const Galley> GalleyCache::get(FontSystem& fonts, const LayoutJob& job, std::uint64_t pass) {
+  if (auto kept = find(fonts, job, pass)) return kept;
   auto galley = std::make_shared<const Galley>(gui::layout(fonts, job));
-  entries_.emplace(h, Entry{job, fonts.generation(), galley, pass});
+  put(fonts, job, galley, pass);
   return galley;
 }
 

@@ -67,6 +67,10 @@ class GlyphCache {
 class GalleyCache {
  public:
   std::shared_ptr<const Galley> get(FontSystem& fonts, const LayoutJob& job, std::uint64_t pass);
+  // The job's galley when it is kept, else none; and a galley laid out
+  // elsewhere for the job (as `layout` gives it), kept from now on.
+  std::shared_ptr<const Galley> find(FontSystem& fonts, const LayoutJob& job, std::uint64_t pass);
+  void put(FontSystem& fonts, const LayoutJob& job, std::shared_ptr<const Galley> galley, std::uint64_t pass);
   std::size_t size() const { return entries_.size(); }
 
  private:

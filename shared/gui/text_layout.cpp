@@ -35,14 +35,21 @@ std::size_t decode(std::string_view s, std::size_t i, char32_t& out) {
 }  // namespace
 
 std::u32string utf8_to_u32(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
+  // Through a pointer, ASCII without decoding, copied at once: layouts of
+  // long lines start here.
+  std::unique_ptr<char32_t[]> room(new char32_t[s.size() + 1]);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  char32_t* to = room.get();
+  for (std::size_t i = 0, size = s.size(); i < size;) {
+    if (bytes[i] < 0x80) {
+      *to++ = bytes[i++];
+      continue;
+    }
     char32_t cp;
     i += decode(s, i, cp);
-    out.push_back(cp);
+    *to++ = cp;
   }
-  return out;
+  return std::u32string(room.get(), std::size_t(to - room.get()));
 }
 
 std::string u32_to_utf8(std::u32string_view s) { return platform::encode_utf8(s); }
@@ -132,6 +139,11 @@ std::uint64_t LayoutJob::hash() const {
   h.value(row_rule);
   h.value(row_spacing);
   h.value(tab_advance.value_or(-1.f));
+  for (const ExtraAdvance& e : extra_advances) {
+    h.value(e.index);
+    h.value(e.pixels);
+  }
+  h.value(extra_advances.size());
   return h.h;
 }
 
@@ -187,14 +199,28 @@ struct ShapedGlyph {
 
 // ICU works in UTF-16; these map its offsets back to scalar indices.
 icu::UnicodeString to_icu(const std::u32string& cps, std::vector<std::uint32_t>& u16_to_cp) {
-  icu::UnicodeString us;
-  u16_to_cp.clear();
+  // Filled in one pass into buffers of their final size: a layout of a long
+  // line does this for every character.
+  std::size_t units = cps.size();
+  for (char32_t c : cps)
+    if (c > 0xFFFF) ++units;
+  std::vector<UChar> u16(units);
+  u16_to_cp.resize(units + 1);
+  UChar* out = u16.data();
+  std::uint32_t* map = u16_to_cp.data();
   for (std::size_t i = 0; i < cps.size(); ++i) {
-    us.append(UChar32(cps[i]));
-    u16_to_cp.resize(std::size_t(us.length()), std::uint32_t(i));
+    const char32_t c = cps[i];
+    if (c > 0xFFFF) {
+      *out++ = UChar(0xD7C0 + (c >> 10));
+      *out++ = UChar(0xDC00 | (c & 0x3FF));
+      *map++ = std::uint32_t(i);
+    } else {
+      *out++ = UChar(c);
+    }
+    *map++ = std::uint32_t(i);
   }
-  u16_to_cp.push_back(std::uint32_t(cps.size()));
-  return us;
+  *map = std::uint32_t(cps.size());
+  return icu::UnicodeString(u16.data(), int32_t(units));
 }
 
 std::vector<bool> boundaries(const icu::UnicodeString& us, const std::vector<std::uint32_t>& map,
@@ -242,7 +268,13 @@ float own_baseline(const GalleyRow& row, const TextFormat& f, const FontFace* fa
 
 }  // namespace
 
-Galley layout(FontSystem& fonts, const LayoutJob& job) {
+namespace {
+
+// The layout; with `again`, the rows twice: once as the job asks, handed to
+// `again` (kept in `first`), and once more with what that adds, on the same
+// shaping.
+Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<LayoutAdditions(const Galley&)>* again,
+               Galley* first) {
   Galley g;
   g.text = job.text;
   std::u32string cps = utf8_to_u32(job.text);
@@ -304,14 +336,25 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         ch[i].section = std::uint32_t(in - job.sections.data());
         if (byte == in->byte_start) lead[i] = in->leading_space;
       }
-      char32_t tmp;
-      byte += decode(job.text, byte, tmp);
+      if (static_cast<unsigned char>(job.text[byte]) < 0x80) {
+        ++byte;
+      } else {
+        char32_t tmp;
+        byte += decode(job.text, byte, tmp);
+      }
     }
   }
   // Faces per character; marks and joiners stay with the face of what they attach to.
+  struct {
+    const TextFormat* format = nullptr;
+    char32_t cp = 0;
+    ResolvedFace face;
+  } last_resolved;
   for (std::size_t i = 0; i < n; ++i) {
     const TextFormat& f = fmt(i);
-    if (i > 0 && joins_previous(cps[i]) && ch[i - 1].section == ch[i].section && face_at(i - 1) &&
+    // ASCII holds no marks, joiners or invisible format characters.
+    const bool ascii = cps[i] < 0x80;
+    if (!ascii && i > 0 && joins_previous(cps[i]) && ch[i - 1].section == ch[i].section && face_at(i - 1) &&
         (cps[i] == 0x200D || (cps[i] >= 0xFE00 && cps[i] <= 0xFE0F) || face_has_char(*face_at(i - 1), cps[i]))) {
       set_face(i, resolved(i - 1));
       continue;
@@ -319,7 +362,7 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     // Such a character takes the face of the one before it in the same
     // format, else the run's own font: another face would only bring its
     // own height into the row.
-    if (invisible_format(cps[i]) && !is_box(i)) {
+    if (!ascii && invisible_format(cps[i]) && !is_box(i)) {
       if (i > 0 && ch[i - 1].section == ch[i].section && face_at(i - 1) && !is_box(i - 1)) {
         set_face(i, resolved(i - 1));
         continue;
@@ -332,8 +375,16 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
     }
     // A box draws nothing; its face only gives the row its metrics. A soft
     // hyphen takes the face that draws the run's hyphen.
-    set_face(i, is_box(i) ? fonts.primary(f.family, f.bold, f.italic)
-                          : fonts.resolve(f.family, f.bold, f.italic, cps[i] == kSoftHyphen ? U'-' : cps[i]));
+    if (is_box(i)) {
+      set_face(i, fonts.primary(f.family, f.bold, f.italic));
+      continue;
+    }
+    const char32_t cp = cps[i] == kSoftHyphen ? U'-' : cps[i];
+    // A character as the one asked for last in the same format (a line of
+    // tabs or spaces) gets the same answer without the fonts' lookup.
+    if (&f != last_resolved.format || cp != last_resolved.cp)
+      last_resolved = {&f, cp, fonts.resolve(f.family, f.bold, f.italic, cp)};
+    set_face(i, last_resolved.face);
   }
   // A no-break space the font lacks is that font's own space (shaped as one,
   // still unbreakable): another face would change the row's width and height.
@@ -483,9 +534,15 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
         adv[k] = share + (cps[k] != '\n' && !is_box(k) ? fmt(k).letter_spacing : 0.f);
     i = end;
   }
+  for (const LayoutJob::ExtraAdvance& e : job.extra_advances)
+    if (e.index < n && std::isfinite(e.pixels)) adv[e.index] += e.pixels;
   for (std::size_t i = 0; i < n; ++i)
     if (soft_hyphen(i)) adv[i] = 0;
 
+  // Rows from the advances and the glyphs (a row that breaks at a soft
+  // hyphen changes both, so each pass works on copies).
+  auto finish = [&](Galley g, std::vector<float> adv, std::vector<ShapedGlyph> glyphs,
+                    const std::vector<float>& lead) -> Galley {
   // Break into rows.
   const bool wrap = job.wrap_width > 0 && std::isfinite(job.wrap_width) && !job.elide;
   struct RowSpan {
@@ -839,6 +896,27 @@ Galley layout(FontSystem& fonts, const LayoutJob& job) {
   }
   g.size = {wrap ? std::max(job.wrap_width, widest) : widest, y};
   return g;
+  };
+  if (!again) return finish(std::move(g), std::move(adv), std::move(glyphs), lead);
+  Galley one = finish(g, adv, glyphs, lead);
+  const LayoutAdditions more = (*again)(one);
+  *first = std::move(one);
+  for (const LayoutJob::ExtraAdvance& e : more.advances)
+    if (e.index < n && std::isfinite(e.pixels) && !soft_hyphen(e.index)) adv[e.index] += e.pixels;
+  for (const LayoutJob::ExtraAdvance& e : more.spaces_before)
+    if (e.index < n && std::isfinite(e.pixels)) lead[e.index] += e.pixels;
+  return finish(std::move(g), std::move(adv), std::move(glyphs), lead);
+}
+
+}  // namespace
+
+Galley layout(FontSystem& fonts, const LayoutJob& job) { return lay_out(fonts, job, nullptr, nullptr); }
+
+std::pair<Galley, Galley> layout_twice(FontSystem& fonts, const LayoutJob& job,
+                                       const std::function<LayoutAdditions(const Galley&)>& again) {
+  Galley first;
+  Galley second = lay_out(fonts, job, &again, &first);
+  return {std::move(first), std::move(second)};
 }
 
 // ------------------------------------------------------------ queries

@@ -10,9 +10,11 @@
 // hit tests keep the text's logical order, left to right.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shared/gui/fonts.hpp"
@@ -112,6 +114,15 @@ struct LayoutJob {
   float row_spacing = 0;  // pixels, or the factor of Scaled
   // Advance of a tab character in pixels; none: four spaces of its font.
   std::optional<float> tab_advance{};
+  // Pixels added to single characters' advances, as letter spacing is, by
+  // character index rising: the gaps that move tabs to their stops, without
+  // a section of their own for each tab.
+  struct ExtraAdvance {
+    std::uint32_t index = 0;
+    float pixels = 0;
+    friend bool operator==(const ExtraAdvance&, const ExtraAdvance&) = default;
+  };
+  std::vector<ExtraAdvance> extra_advances;
 
   void append(std::string_view text, const TextFormat& format);
   friend bool operator==(const LayoutJob&, const LayoutJob&) = default;
@@ -173,6 +184,19 @@ struct Galley {
 };
 
 Galley layout(FontSystem& fonts, const LayoutJob& job);
+
+// What a second layout of a job adds to it: extra advances (as the job's
+// own), and room before characters (as a section's leading space).
+struct LayoutAdditions {
+  std::vector<LayoutJob::ExtraAdvance> advances;
+  std::vector<LayoutJob::ExtraAdvance> spaces_before;
+};
+// The job laid out, and laid out again with what `again` adds after seeing
+// the first galley (tab gaps found from where the tabs landed): the second
+// galley is the job's with those additions, for one shaping of the text.
+// Room goes only before characters that start a shaped run (after a tab).
+std::pair<Galley, Galley> layout_twice(FontSystem& fonts, const LayoutJob& job,
+                                       const std::function<LayoutAdditions(const Galley&)>& again);
 
 // UTF-8 helpers shared by the text modules; invalid bytes count as U+FFFD.
 std::u32string utf8_to_u32(std::string_view s);

@@ -154,14 +154,21 @@ GeneralCategory general_category(char32_t c) {
 // UTF-8
 
 std::u32string decode_utf8_lossy(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
+  // Written through a pointer into room for one value per byte, then copied
+  // at once: paragraphs of a million characters are decoded on every key.
+  std::unique_ptr<char32_t[]> room(new char32_t[utf8.size() + 1]);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  char32_t* to = room.get();
+  for (std::size_t i = 0, size = utf8.size(); i < size;) {
+    if (bytes[i] < 0x80) {
+      *to++ = bytes[i++];
+      continue;
+    }
     auto d = decode_at(utf8, i);
-    out.push_back(d.value);
+    *to++ = d.value;
     i += d.length;
   }
-  return out;
+  return std::u32string(room.get(), std::size_t(to - room.get()));
 }
 
 std::string valid_utf8(std::string_view utf8) {
@@ -269,22 +276,27 @@ std::string_view trim_white_space(std::string_view utf8) {
 // ---------------------------------------------------------------------------
 // Positions
 
+// ASCII bytes are one character each and are stepped over without decoding.
 std::size_t char_count(std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t count = 0;
-  for (std::size_t i = 0; i < utf8.size(); i += decode_at(utf8, i).length) ++count;
+  for (std::size_t i = 0, size = utf8.size(); i < size; ++count) i += bytes[i] < 0x80 ? 1 : decode_at(utf8, i).length;
   return count;
 }
 
 std::size_t byte_offset_of_char(std::string_view utf8, std::size_t index) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t i = 0;
-  for (std::size_t k = 0; k < index && i < utf8.size(); ++k) i += decode_at(utf8, i).length;
+  for (std::size_t k = 0, size = utf8.size(); k < index && i < size; ++k)
+    i += bytes[i] < 0x80 ? 1 : decode_at(utf8, i).length;
   return i;
 }
 
 std::size_t char_index_of_byte(std::string_view utf8, std::size_t offset) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t i = 0, index = 0;
   while (i < utf8.size()) {
-    std::size_t next = i + decode_at(utf8, i).length;
+    std::size_t next = i + (bytes[i] < 0x80 ? 1 : decode_at(utf8, i).length);
     if (next > offset) break;
     i = next;
     ++index;

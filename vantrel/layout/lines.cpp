@@ -195,10 +195,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
                        std::optional<PageNumbers> numbers, LayoutCache* cache, float first_row_lead) {
   LaidLines out;
   gui::LayoutJob job;
-  struct Tab {
-    std::size_t ch, section;
-  };
-  std::vector<Tab> tabs;
+  std::vector<std::size_t> tabs;  // galley chars that are tabs
   std::size_t galley_chars = 0, para_chars = 0;
   std::vector<float> drops;  // the line gap of each section's font
   float drop = 0;
@@ -283,33 +280,24 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     if (text.empty()) continue;
     const auto& fmt = run.format;
     if (!fmt.caps && !fmt.small_caps && platform::is_valid_utf8(text)) {
-      // Text as it stands: pieces between tabs, without a copy of the run.
-      std::size_t i = 0;
-      while (i < text.size()) {
-        if (text[i] == '\t') {
-          tabs.push_back({galley_chars, job.sections.size()});
-          push("\t", look.format);
-          ++i;
-          continue;
-        }
-        const std::size_t j = std::min(text.find('\t', i), text.size());
-        push(text.substr(i, j - i), look.format);
-        i = j;
+      // Text as it stands, tabs and all, in one section.
+      std::size_t k = galley_chars;
+      for (unsigned char c : text) {
+        if (c == '\t') tabs.push_back(k);
+        if ((c & 0xC0) != 0x80) ++k;
       }
+      push(text, look.format);
       continue;
     }
     std::u32string cps = platform::decode_utf8_lossy(text);
+    for (std::size_t i = 0; i < cps.size(); ++i)
+      if (cps[i] == U'\t') tabs.push_back(galley_chars + i);
     std::size_t i = 0;
     while (i < cps.size()) {
-      if (cps[i] == U'\t') {
-        tabs.push_back({galley_chars, job.sections.size()});
-        push("\t", look.format);
-        ++i;
-        continue;
-      }
+      // A tab is no lower-case letter: it keeps the run's own format.
       bool lower = fmt.small_caps && is_lower(cps[i]);
       std::size_t j = i + 1;
-      while (j < cps.size() && cps[j] != U'\t' && (!fmt.small_caps || is_lower(cps[j]) == lower)) ++j;
+      while (j < cps.size() && (!fmt.small_caps || is_lower(cps[j]) == lower)) ++j;
       std::u32string piece = cps.substr(i, j - i);
       if (fmt.caps || fmt.small_caps)
         for (char32_t& c : piece)
@@ -319,6 +307,16 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
       push(platform::encode_utf8(piece), tf);
       i = j;
     }
+  }
+  if (!tabs.empty() && tabs[0] == 0 && job.sections[0].byte_end > 1) {
+    // A tab that starts the paragraph keeps a section of its own: its gap is
+    // the space before the next character, which stays with that character
+    // when the row breaks after the tab.
+    gui::LayoutSection rest = job.sections[0];
+    rest.byte_start = 1;
+    job.sections[0].byte_end = 1;
+    job.sections.insert(job.sections.begin() + 1, rest);
+    drops.insert(drops.begin() + 1, drops[0]);
   }
   if (job.sections.empty()) {
     RunLook look = run_font(fonts, set, doc, p, p.runs.empty() ? vantrel_doc::RunFormat{} : p.runs[0].format, scale);
@@ -390,10 +388,11 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   auto lay = [&](const gui::LayoutJob& j) {
     return cache ? cache->get(fonts, j) : std::make_shared<const gui::Galley>(gui::layout(fonts, j));
   };
-  out.galley = lay(job);
-
   bool tab_stops = (p.align == Alignment::Left || p.align == Alignment::Justify) && !tabs.empty();
-  if (!tab_stops) return out;
+  if (!tab_stops) {
+    out.galley = lay(job);
+    return out;
+  }
   struct Stop {
     float pos;
     vantrel_doc::TabAlign align;
@@ -403,43 +402,73 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   for (const auto& t : p.tabs)
     if (std::isfinite(t.pos)) stops.push_back({t.pos * scale - indent, t.align, t.leader});
   std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.pos < b.pos; });
-  const gui::Galley& g = *out.galley;
-  float sum = 0;
   const float step = kDefaultTabStop * scale;
-  std::size_t at_row = 0;
-  for (std::size_t t = 0; t < tabs.size(); ++t) {
-    const gui::GalleyRow* row = row_holding(g, tabs[t].ch, at_row);
-    if (!row) continue;
-    float x_tab = row->carets[tabs[t].ch - row->char_start] + sum;
-    float x_after = x_tab + char_advance(g, tabs[t].ch, at_row);
-    Stop stop{x_tab, vantrel_doc::TabAlign::Left, false};
-    auto it = std::find_if(stops.begin(), stops.end(), [&](const Stop& s) { return s.pos > x_tab + 1; });
-    if (it != stops.end()) {
-      stop = *it;
-    } else if (step > 0) {
-      float k = std::floor((x_tab + indent) / step) + 1;
-      stop.pos = k * step - indent;
+  // Each tab's gap to its stop, from where the tabs land in the galley laid
+  // out without gaps; a tab that starts the paragraph leaves its gap before
+  // the next character.
+  auto gaps = [&](const gui::Galley& g) {
+    gui::LayoutAdditions add;
+    add.advances.reserve(tabs.size());
+    float sum = 0;
+    std::size_t at_row = 0;
+    for (std::size_t t = 0; t < tabs.size(); ++t) {
+      const gui::GalleyRow* row = row_holding(g, tabs[t], at_row);
+      if (!row) continue;
+      const float* caret = row->carets.data() + (tabs[t] - row->char_start);
+      float x_tab = caret[0] + sum;
+      float x_after = x_tab + (caret[1] - caret[0]);
+      Stop stop{x_tab, vantrel_doc::TabAlign::Left, false};
+      // The first stop past the tab (the stops are sorted).
+      auto it = stops.empty() ? stops.end()
+                              : std::upper_bound(stops.begin(), stops.end(), x_tab + 1,
+                                                 [](float x, const Stop& s) { return x < s.pos; });
+      if (it != stops.end()) {
+        stop = *it;
+      } else if (step > 0) {
+        float k = std::floor((x_tab + indent) / step) + 1;
+        stop.pos = k * step - indent;
+      }
+      float target = stop.pos;
+      if (stop.align != vantrel_doc::TabAlign::Left) {
+        std::size_t end = t + 1 < tabs.size() ? tabs[t + 1] : g.char_count;
+        float w = 0;
+        std::size_t r = at_row;
+        for (std::size_t k = tabs[t] + 1; k < end; ++k) w += char_advance(g, k, r);
+        target -= stop.align == vantrel_doc::TabAlign::Center ? w / 2 : w;
+      }
+      float gap = std::max(target - x_after, 0.f);
+      if (tabs[t] == 0 && job.sections.size() > 1)
+        add.spaces_before.push_back({1, gap});
+      else if (gap != 0)
+        add.advances.push_back({std::uint32_t(tabs[t]), gap});
+      if (stop.leader)
+        out.leaders.push_back({x_tab + 3 * scale, std::max(target, x_after) - 3 * scale,
+                               row->rect.max.y - 0.22f * row->rect.height()});
+      sum += gap;
     }
-    float target = stop.pos;
-    if (stop.align != vantrel_doc::TabAlign::Left) {
-      std::size_t end = t + 1 < tabs.size() ? tabs[t + 1].ch : g.char_count;
-      float w = 0;
-      std::size_t r = at_row;
-      for (std::size_t k = tabs[t].ch + 1; k < end; ++k) w += char_advance(g, k, r);
-      target -= stop.align == vantrel_doc::TabAlign::Center ? w / 2 : w;
-    }
-    float gap = std::max(target - x_after, 0.f);
-    if (tabs[t].ch != 0 || tabs[t].section + 1 >= job.sections.size())
-      job.sections[tabs[t].section].format.letter_spacing += gap;
-    else
-      job.sections[tabs[t].section + 1].leading_space += gap;
-    if (stop.leader)
-      out.leaders.push_back({x_tab + 3 * scale, std::max(target, x_after) - 3 * scale,
-                             row->rect.max.y - 0.22f * row->rect.height()});
-    sum += gap;
+    return add;
+  };
+  // The job with its gaps: the tabs' extra advances, the leading tab's gap
+  // as room before the section after it.
+  auto with = [&](const gui::LayoutAdditions& add) {
+    gui::LayoutJob j = job;
+    j.extra_advances.insert(j.extra_advances.end(), add.advances.begin(), add.advances.end());
+    for (const auto& e : add.spaces_before) j.sections[1].leading_space += e.pixels;
+    return j;
+  };
+  if (std::shared_ptr<const gui::Galley> first = cache ? cache->find(fonts, job) : nullptr) {
+    out.galley = lay(with(gaps(*first)));
+    return out;
   }
-  out.galley.reset();  // not beside the new one
-  out.galley = lay(job);
+  // Laid out once and its rows twice: the text is decoded, broken and
+  // shaped once.
+  gui::LayoutAdditions add;
+  auto [first, second] = gui::layout_twice(fonts, job, [&](const gui::Galley& g) { return add = gaps(g); });
+  out.galley = std::make_shared<const gui::Galley>(std::move(second));
+  if (cache) {
+    cache->put(fonts, job, std::make_shared<const gui::Galley>(std::move(first)));
+    cache->put(fonts, with(add), out.galley);
+  }
   return out;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // One paragraph to a text galley: every run's look from the paragraph style
-// and its own format, one layout section per run piece (tabs, small-caps
-// pieces and pictures get sections of their own), row breaking by the text
-// engine, then tab stops. Pictures are inline boxes of their display width,
+// and its own format, one layout section per run piece (small-caps pieces
+// and pictures get sections of their own), row breaking by the text engine,
+// then tab stops: a second layout gives each tab its gap as an extra
+// advance, so that tabs stay in their run's section. Pictures are inline boxes of their display width,
 // so rows reserve their full width and a picture that does not fit moves to
 // the next row by itself.
 
@@ -72,6 +73,12 @@ class LayoutCache {
  public:
   std::shared_ptr<const gui::Galley> get(gui::FontSystem& fonts, const gui::LayoutJob& job) {
     return cache_.get(fonts, job, pass_);
+  }
+  std::shared_ptr<const gui::Galley> find(gui::FontSystem& fonts, const gui::LayoutJob& job) {
+    return cache_.find(fonts, job, pass_);
+  }
+  void put(gui::FontSystem& fonts, const gui::LayoutJob& job, std::shared_ptr<const gui::Galley> galley) {
+    cache_.put(fonts, job, std::move(galley), pass_);
   }
   // Starts a pass: what the pass before it did not use is dropped.
   void begin_pass() { ++pass_; }

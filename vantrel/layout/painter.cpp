@@ -279,6 +279,8 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
           for (std::size_t k = row.char_start; k < row.char_end && k < chars.size(); ++k) {
             float x0 = row.carets[k - row.char_start], x1 = row.carets[k - row.char_start + 1];
             float cx = go.x + (x0 + x1) / 2;
+            // Only what the view shows: a row of a million tabs reaches far past it.
+            if (cx < cmin.x - 20 * s || cx > cmax.x + 20 * s) continue;
             if (chars[k] == U'\t')
               gui::draw_text(dl, te, {cx, my}, gui::Align::Center, gui::VAlign::Center, "\u2192", mf, ppp);
             else if (chars[k] == U' ')

@@ -789,6 +789,76 @@ TEST_F(TextLayoutBoxes, FirstRowMinimumHeightAndTabAdvance) {
   EXPECT_GT(layout(fonts, four).rows[0].carets[2], layout(fonts, four).rows[0].carets[1] + 10);
 }
 
+// A tab's gap as an extra advance lays out as the tab in a section of its
+// own, widened by letter spacing, does: carets, glyphs and rows alike.
+TEST_F(TextLayoutBoxes, ExtraAdvancesWidenCharactersAsLetterSpacingDoes) {
+  for (float wrap : {std::numeric_limits<float>::infinity(), 60.f}) {
+    for (bool edge_wrap : {false, true}) {
+      LayoutJob one, split;
+      for (LayoutJob* j : {&one, &split}) {
+        j->wrap_width = wrap;
+        j->tabs_at_edge_wrap = edge_wrap;
+        j->tab_advance = 0;
+      }
+      one.append("ab\tcd\t\tef", fmt());
+      one.extra_advances = {{2, 30}, {5, 12.5f}, {6, 40}};
+      TextFormat tab = fmt();
+      split.append("ab", fmt());
+      for (auto [text, gap] : {std::pair{"\t", 30.f}, {"cd", 0.f}, {"\t", 12.5f}, {"\t", 40.f}, {"ef", 0.f}}) {
+        tab.letter_spacing = gap;
+        split.append(text, tab);
+      }
+      const Galley a = layout(fonts, one), b = layout(fonts, split);
+      ASSERT_EQ(a.rows.size(), b.rows.size()) << wrap << " " << edge_wrap;
+      for (std::size_t r = 0; r < a.rows.size(); ++r) {
+        EXPECT_EQ(a.rows[r].char_start, b.rows[r].char_start) << wrap << " " << edge_wrap;
+        EXPECT_EQ(a.rows[r].carets, b.rows[r].carets) << wrap << " " << edge_wrap;
+        ASSERT_EQ(a.rows[r].glyphs.size(), b.rows[r].glyphs.size());
+        for (std::size_t k = 0; k < a.rows[r].glyphs.size(); ++k)
+          EXPECT_EQ(a.rows[r].glyphs[k].pos.x, b.rows[r].glyphs[k].pos.x);
+      }
+      LayoutJob none = one;
+      none.extra_advances.clear();
+      EXPECT_NE(none.hash(), one.hash());
+      if (!std::isfinite(wrap)) EXPECT_FLOAT_EQ(layout(fonts, none).rows[0].carets.back() + 82.5f, a.rows[0].carets.back());
+    }
+  }
+}
+
+// The second galley of a layout done twice is the job's with the additions
+// the first one led to; the first is the job's own.
+TEST_F(TextLayoutBoxes, LayingOutTwiceGivesTheJobWithItsAdditions) {
+  for (float wrap : {std::numeric_limits<float>::infinity(), 70.f}) {
+    LayoutJob job;
+    job.wrap_width = wrap;
+    job.tab_advance = 0;
+    job.append("\t", fmt());
+    job.append("ab\tcd ef\tgh", fmt());
+    LayoutAdditions add;
+    add.spaces_before = {{1, 30}};
+    add.advances = {{3, 25}, {9, 40}};
+    std::size_t seen = 0;
+    auto [first, second] = layout_twice(fonts, job, [&](const Galley& g) {
+      seen = g.char_count;
+      return add;
+    });
+    LayoutJob with = job;
+    with.sections[1].leading_space += 30;
+    with.extra_advances = add.advances;
+    const Galley own = layout(fonts, job), want = layout(fonts, with);
+    EXPECT_EQ(seen, 12u);
+    for (auto [got, expected] : {std::pair{&first, &own}, {&second, &want}}) {
+      ASSERT_EQ(got->rows.size(), expected->rows.size()) << wrap;
+      for (std::size_t r = 0; r < got->rows.size(); ++r) {
+        EXPECT_EQ(got->rows[r].char_start, expected->rows[r].char_start) << wrap;
+        EXPECT_EQ(got->rows[r].carets, expected->rows[r].carets) << wrap;
+        EXPECT_EQ(got->rows[r].glyphs.size(), expected->rows[r].glyphs.size()) << wrap;
+      }
+    }
+    EXPECT_GT(second.rows[0].carets[1], first.rows[0].carets[1] + 29) << "room before the a";
+  }
+}
+
 }  // namespace
 }  // namespace gui
 

@@ -33,7 +33,7 @@ std::string emphasis() {  // 10,000 runs of unbalanced emphasis in one paragraph
   return s;
 }
 
-std::string tabs() { return std::string(20'000, '\t') + "Ende"; }
+std::string tabs() { return std::string(1'000'000, '\t') + "Ende"; }  // one line, 1 MB
 
 const Hostile kHostile[] = {
     {"mac.txt", cr_lines, kCrLines + 1},

@@ -163,6 +163,21 @@ TEST(PageView, CtrlLettersStayWithTheProgram) {
   EXPECT_EQ(h.app.editor.document.body[0].text(), "one x\u304B");
 }
 
+// Marks are drawn where the view shows the row: a line of tabs far wider
+// than the window costs what a screenful costs.
+TEST(PageView, MarksOfALongLineOfTabsStopAtTheView) {
+  std::size_t drawn[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    Headless h;
+    h.app.editor = vantrel_editor::Editor::create(one(std::string(k == 0 ? 200 : 2000, '\t') + "x"));
+    h.app.view.show_marks = true;
+    h.frame();
+    drawn[k] = h.vertices({70, 110, 170, 255});
+  }
+  EXPECT_GT(drawn[0], 0u);
+  EXPECT_EQ(drawn[1], drawn[0]);
+}
+
 TEST(PageView, MarksAndFadedStories) {
   Headless h;
   h.app.editor = vantrel_editor::Editor::create(one("a b\tc"));
