@@ -529,7 +529,7 @@ class StoreThread {
   std::optional<platform::Thread> thread_;
 };
 
-class SheetDataReader final : public XmlEventHandler {
+class alignas(kCacheLine) SheetDataReader final : public XmlEventHandler {
  public:
   SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses)
       : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses), store_(sheet, context, formulas),
@@ -728,10 +728,12 @@ class SheetDataReader final : public XmlEventHandler {
   const SheetReadContext& context_;
   FormulaReadState& formulas_;
   LossList& losses_;
-  CellStore store_;
-  CellBatch batch_;  // the cells read since the last went to the store
-  StoreThread store_thread_;
-  bool threaded_ = false, store_thread_failed_ = false;
+  // What the store's thread writes and what this thread writes lie on
+  // cache lines of their own: sharing one costs both threads a miss per cell.
+  alignas(kCacheLine) CellStore store_;
+  alignas(kCacheLine) CellBatch batch_;  // the cells read since the last went to the store
+  alignas(kCacheLine) StoreThread store_thread_;
+  alignas(kCacheLine) bool threaded_ = false, store_thread_failed_ = false;
   bool in_sheet_data_ = false;
   bool in_cell_ = false;
   bool rich_text_noted_ = false;
