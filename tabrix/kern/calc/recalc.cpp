@@ -379,6 +379,15 @@ void for_each_formula_from(const Workbook& workbook, const CellKey& first, const
   }
 }
 
+// Every kStartSpacing-th formula cell in cell order, noted while they are
+// counted: a pass split among threads starts its runs there (each within
+// that many formulas of an even share) without walking the cells again.
+constexpr std::size_t kStartSpacing = 1024;
+struct StartMarks {
+  std::vector<CellKey> keys;
+  std::size_t counted = 0;  // the formula cells counted
+};
+
 // A run's results taken from its context's memo on the run's own thread,
 // in cell order, when each is one value: collected one after another on a
 // single thread, the memo entries of all runs come from other processors'
@@ -399,17 +408,17 @@ struct RunValues {
 // each run's thread took of its results.
 std::vector<std::unique_ptr<EvalContext>> parallel_pass(const Workbook& workbook, const SpillCover& layout,
                                                         const RecalcClock& clock, std::size_t formula_count,
-                                                        std::vector<CellKey>& starts, std::vector<RunValues>& runs) {
+                                                        const StartMarks& marks, std::vector<CellKey>& starts,
+                                                        std::vector<RunValues>& runs) {
   std::vector<std::unique_ptr<EvalContext>> contexts;
   const std::size_t threads = std::min<std::size_t>(kMaxPassThreads, std::thread::hardware_concurrency());
-  if (threads < 2 || formula_count < kParallelFormulas) return contexts;
-  const std::size_t run = (formula_count + threads - 1) / threads;
+  if (threads < 2 || formula_count < kParallelFormulas || marks.keys.empty()) return contexts;
+  const std::size_t run = (marks.counted + threads - 1) / threads;
   starts.clear();
-  std::size_t ordinal = 0;
-  for_each_formula_from(workbook, CellKey{}, nullptr, [&](const CellKey& key, const Formula&) {
-    if (ordinal++ % run == 0) starts.push_back(key);
-    return true;
-  });
+  for (std::size_t t = 0; t < threads; ++t) {
+    const CellKey& key = marks.keys[std::min(t * run / kStartSpacing, marks.keys.size() - 1)];
+    if (starts.empty() || starts.back() < key) starts.push_back(key);
+  }
   if (starts.size() < 2) return contexts;
   std::atomic<bool> give_up{false};
   for (std::size_t t = 0; t < starts.size(); ++t) {
@@ -494,8 +503,12 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   std::size_t formula_count = 0;
   // Counted first: tables sized for every cell would hold mostly nothing
   // where constants outnumber formulas.
-  for (const auto& sheet : workbook.sheets)
-    for (const auto& entry : sheet.cells) formula_count += entry.second.content.is_formula() ? 1 : 0;
+  StartMarks marks;
+  for (std::size_t s = 0; s < workbook.sheets.size(); ++s)
+    for (const auto& entry : workbook.sheets[s].cells)
+      if (entry.second.content.is_formula() && formula_count++ % kStartSpacing == 0)
+        marks.keys.push_back(CellKey{s, entry.first.row, entry.first.col});
+  marks.counted = formula_count;
   for (int pass = 0; pass < 3; ++pass) {
     // The formula cells in cell order, walked twice instead of listed: the
     // results of a large workbook are the memory at its peak. (The runs of
@@ -510,7 +523,7 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
     std::vector<std::unique_ptr<EvalContext>> contexts;
     std::vector<RunValues> runs;  // empty, or one per context
     if (threads == RecalcThreads::Several)
-      contexts = parallel_pass(workbook, layout, clock, formula_count, starts, runs);
+      contexts = parallel_pass(workbook, layout, clock, formula_count, marks, starts, runs);
     if (contexts.empty()) {
       runs.clear();
       starts.assign(1, CellKey{});
