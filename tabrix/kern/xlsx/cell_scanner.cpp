@@ -118,11 +118,23 @@ class Span {
   std::uint64_t bits_ = 0;
 };
 
-struct Event {
+// Sixteen bytes: the handler's thread reads every event the scanning thread
+// wrote, so their size is traffic between the two processors.
+class Event {
+ public:
+  Event() = default;
+  Event(Span span, std::uint32_t attr_begin, std::uint32_t attr_end, XmlEvent::Kind kind)
+      : span(span), attr_begin(attr_begin), count_kind((attr_end - attr_begin) << 2 | std::uint32_t(kind)) {}
+  XmlEvent::Kind kind() const { return XmlEvent::Kind(count_kind & 3); }
+  std::uint32_t attr_end() const { return attr_begin + (count_kind >> 2); }
+
   Span span;  // the raw name of a start or end, the text of a text
-  std::uint32_t attr_begin = 0, attr_end = 0;
-  XmlEvent::Kind kind;
+  std::uint32_t attr_begin = 0;
+
+ private:
+  std::uint32_t count_kind = 0;  // the attributes (fewer than 2^30, as the row's bytes) and the kind
 };
+static_assert(sizeof(Event) == 16);
 
 struct Attr {
   Span name;
@@ -160,13 +172,13 @@ bool dispatch(const RowBatch& batch, XmlEventHandler& handler, std::vector<platf
   for (const Attr& a : batch.attrs) views.push_back(platform::xml::Attribute{batch.view(a.name), batch.view(a.value)});
   for (const Event& ev : batch.events) {
     XmlEvent e;
-    e.kind = ev.kind;
-    if (ev.kind == XmlEvent::Kind::Text) {
+    e.kind = ev.kind();
+    if (e.kind == XmlEvent::Kind::Text) {
       e.text = batch.view(ev.span);
     } else {
       e.name = platform::xml::local_name(batch.view(ev.span));
-      if (ev.kind == XmlEvent::Kind::Start)
-        e.attrs = std::span<const platform::xml::Attribute>(views.data() + ev.attr_begin, ev.attr_end - ev.attr_begin);
+      if (e.kind == XmlEvent::Kind::Start)
+        e.attrs = std::span<const platform::xml::Attribute>(views.data() + ev.attr_begin, ev.attr_end() - ev.attr_begin);
     }
     auto r = handler.handle_event(e);
     if (!r) {
@@ -679,16 +691,16 @@ class ScanThread final : public BatchSink {
 
   // The scanner's state is written on its thread, the rest mostly on the
   // reading one: apart, so that neither thread's writes cost the other a miss.
-  alignas(64) Scanner scanner_;
-  alignas(64) std::mutex m_;
+  alignas(platform::kCacheLine) Scanner scanner_;
+  XmlEventHandler& handler_;
+  alignas(platform::kCacheLine) std::mutex m_;
   std::condition_variable cv_;
   std::deque<RowBatch> ready_;
   std::vector<RowBatch> spare_;
   RowBatch current_;  // the bytes expat reads now
   bool stop_ = false, done_ = false;
   std::optional<platform::Thread> thread_;
-  alignas(64) XmlEventHandler& handler_;
-  std::vector<platform::xml::Attribute> views_;
+  alignas(platform::kCacheLine) std::vector<platform::xml::Attribute> views_;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/platform/threads.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 #include "tabrix/kern/xlsx/losses.hpp"
@@ -85,13 +86,10 @@ class ArrayCover {
 // areas must not take the memory.
 inline constexpr std::uint64_t kMaxArrayAreaCells = std::uint64_t(1) << 22;
 
-// Apart from its neighbours in memory: see FormulaReadState.
-inline constexpr std::size_t kCacheLine = 64;
-
 // What the cell reader remembers about formulas while one sheet streams.
 // The store's thread writes it for every formula cell while the reading
 // thread works beside it: on cache lines of its own.
-struct alignas(kCacheLine) FormulaReadState {
+struct alignas(platform::kCacheLine) FormulaReadState {
   std::vector<Area> array_areas;  // only areas of more than one cell
   ArrayCover array_cover;         // the same areas, indexed
   std::uint64_t array_area_cells = 0;  // cells the legacy array formulas fill so far
