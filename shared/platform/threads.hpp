@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// What threads write at the same time belongs on cache lines of its own:
+// a line two processors write in turn costs each of them a miss.
+inline constexpr std::size_t kCacheLine = 64;
+
 struct ThreadOptions {
   // Shown by the system; cut to its limit of 15 bytes, never inside a
   // UTF-8 character.

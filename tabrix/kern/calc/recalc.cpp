@@ -363,11 +363,10 @@ namespace {
 constexpr std::size_t kParallelFormulas = std::size_t(1) << 15;
 constexpr std::size_t kMaxPassThreads = 4;
 
-// The formula cells in cell order from `first` on, until `until` (none: to
+// The formula cells in cell order from `first` on, until `until` (null: to
 // the end); fn returns false to stop.
 template <class Fn>
-void for_each_formula_from(const Workbook& workbook, const CellKey& first, const std::optional<CellKey>& until,
-                           Fn&& fn) {
+void for_each_formula_from(const Workbook& workbook, const CellKey& first, const CellKey* until, Fn&& fn) {
   for (std::size_t s = first.sheet; s < workbook.sheets.size(); ++s) {
     const CellMap& cells = workbook.sheets[s].cells;
     auto it = s == first.sheet ? cells.lower_bound(Pos{first.row, first.col}) : cells.begin();
@@ -380,26 +379,46 @@ void for_each_formula_from(const Workbook& workbook, const CellKey& first, const
   }
 }
 
+// Every kStartSpacing-th formula cell in cell order, noted while they are
+// counted: a pass split among threads starts its runs there (each within
+// that many formulas of an even share) without walking the cells again.
+constexpr std::size_t kStartSpacing = 1024;
+struct StartMarks {
+  std::vector<CellKey> keys;
+  std::size_t counted = 0;  // the formula cells counted
+};
+
+// A run's results taken from its context's memo on the run's own thread,
+// in cell order, when each is one value: collected one after another on a
+// single thread, the memo entries of all runs come from other processors'
+// caches and main memory one miss at a time. The memo goes with it.
+struct RunValues {
+  bool taken = false;
+  std::vector<std::pair<CellKey, Value>> cells;  // every formula cell of the run
+  std::vector<std::size_t> dynamic;              // indexes into cells whose formula made a dynamic use
+};
+
 // One pass split among threads, each computing a run of formula cells in
 // cell order with a context of its own (a cell another run reads is
 // computed again there). A cell's result depends only on the workbook, the
 // layout and the clock as long as no cycle closes, nothing draws random
 // numbers and no limit is met: then every context holds what one pass on
 // one thread gives. The contexts (run i from starts[i]), or none when that
-// cannot be promised or the runs read too much of each other.
+// cannot be promised or the runs read too much of each other; `runs`, what
+// each run's thread took of its results.
 std::vector<std::unique_ptr<EvalContext>> parallel_pass(const Workbook& workbook, const SpillCover& layout,
                                                         const RecalcClock& clock, std::size_t formula_count,
-                                                        std::vector<CellKey>& starts) {
+                                                        const StartMarks& marks, std::vector<CellKey>& starts,
+                                                        std::vector<RunValues>& runs) {
   std::vector<std::unique_ptr<EvalContext>> contexts;
   const std::size_t threads = std::min<std::size_t>(kMaxPassThreads, std::thread::hardware_concurrency());
-  if (threads < 2 || formula_count < kParallelFormulas) return contexts;
-  const std::size_t run = (formula_count + threads - 1) / threads;
+  if (threads < 2 || formula_count < kParallelFormulas || marks.keys.empty()) return contexts;
+  const std::size_t run = (marks.counted + threads - 1) / threads;
   starts.clear();
-  std::size_t ordinal = 0;
-  for_each_formula_from(workbook, CellKey{}, std::nullopt, [&](const CellKey& key, const Formula&) {
-    if (ordinal++ % run == 0) starts.push_back(key);
-    return true;
-  });
+  for (std::size_t t = 0; t < threads; ++t) {
+    const CellKey& key = marks.keys[std::min(t * run / kStartSpacing, marks.keys.size() - 1)];
+    if (starts.empty() || starts.back() < key) starts.push_back(key);
+  }
   if (starts.size() < 2) return contexts;
   std::atomic<bool> give_up{false};
   for (std::size_t t = 0; t < starts.size(); ++t) {
@@ -411,17 +430,38 @@ std::vector<std::unique_ptr<EvalContext>> parallel_pass(const Workbook& workbook
     ctx.give_up = &give_up;
     ctx.memo_limit = run + run / 2 + 4096;
   }
+  runs.assign(starts.size(), RunValues());
   const auto language = ui_language();
   auto compute = [&](std::size_t t) {
     ScopedUiLanguage scoped(language);
     EvalContext& ctx = *contexts[t];
-    const std::optional<CellKey> until = t + 1 < starts.size() ? std::optional<CellKey>(starts[t + 1]) : std::nullopt;
+    const CellKey* until = t + 1 < starts.size() ? &starts[t + 1] : nullptr;
     try {
       for_each_formula_from(workbook, starts[t], until, [&](const CellKey& key, const Formula& f) {
         if (give_up.load(std::memory_order_relaxed)) return false;
         if (!ctx.memo.find(key)) evaluate_cell(ctx, key, f);
         return true;
       });
+      if (give_up.load()) return;
+      // Arrays (which may spill) and cells without a final result are left
+      // to the caller, who enters them in cell order with the others.
+      RunValues& out = runs[t];
+      out.cells.reserve(run);
+      bool simple = true;
+      for_each_formula_from(workbook, starts[t], until, [&](const CellKey& key, const Formula&) {
+        const MemoEntry* entry = ctx.memo.find(key);
+        const Value* v = entry && !entry->pending ? entry->operand.scalar() : nullptr;
+        if (!v) return simple = false;
+        if (entry->dynamic_use) out.dynamic.push_back(out.cells.size());
+        out.cells.emplace_back(key, *v);
+        return true;
+      });
+      if (simple) {
+        out.taken = true;
+        ctx.memo = CellTable<MemoEntry>();
+      } else {
+        out = RunValues();
+      }
     } catch (...) {
       give_up.store(true);
     }
@@ -439,7 +479,10 @@ std::vector<std::unique_ptr<EvalContext>> parallel_pass(const Workbook& workbook
   bool exact = !give_up.load();
   for (const auto& ctx : contexts)
     exact = exact && ctx->circular.empty() && ctx->unstable == ctx->postponed && ctx->rand_state == (clock.seed | 1);
-  if (!exact) contexts.clear();
+  if (!exact) {
+    contexts.clear();
+    runs.clear();
+  }
   for (auto& ctx : contexts) ctx->give_up = nullptr;  // the flag ends here
   return contexts;
 }
@@ -460,21 +503,29 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
   std::size_t formula_count = 0;
   // Counted first: tables sized for every cell would hold mostly nothing
   // where constants outnumber formulas.
-  for (const auto& sheet : workbook.sheets)
-    for (const auto& entry : sheet.cells) formula_count += entry.second.content.is_formula() ? 1 : 0;
+  StartMarks marks;
+  for (std::size_t s = 0; s < workbook.sheets.size(); ++s)
+    for (const auto& entry : workbook.sheets[s].cells)
+      if (entry.second.content.is_formula() && formula_count++ % kStartSpacing == 0)
+        marks.keys.push_back(CellKey{s, entry.first.row, entry.first.col});
+  marks.counted = formula_count;
   for (int pass = 0; pass < 3; ++pass) {
     // The formula cells in cell order, walked twice instead of listed: the
-    // results of a large workbook are the memory at its peak.
+    // results of a large workbook are the memory at its peak. (The runs of
+    // a pass split among threads are listed, each in place of its memo.)
     auto for_each_formula = [&](auto&& fn) {
-      for_each_formula_from(workbook, CellKey{}, std::nullopt, [&](const CellKey& key, const Formula& f) {
+      for_each_formula_from(workbook, CellKey{}, nullptr, [&](const CellKey& key, const Formula& f) {
         fn(key, f);
         return true;
       });
     };
     std::vector<CellKey> starts;
     std::vector<std::unique_ptr<EvalContext>> contexts;
-    if (threads == RecalcThreads::Several) contexts = parallel_pass(workbook, layout, clock, formula_count, starts);
+    std::vector<RunValues> runs;  // empty, or one per context
+    if (threads == RecalcThreads::Several)
+      contexts = parallel_pass(workbook, layout, clock, formula_count, marks, starts, runs);
     if (contexts.empty()) {
+      runs.clear();
       starts.assign(1, CellKey{});
       contexts.push_back(std::make_unique<EvalContext>(workbook, layout, clock));
       EvalContext& ctx = *contexts.back();
@@ -487,26 +538,45 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
     for (auto& ctx : contexts) next.circular.insert(next.circular.end(), ctx->circular.begin(), ctx->circular.end());
     next.values.reserve(formula_count);
     if (array_results) *array_results = CellHashMap<Operand>();
-    std::size_t owner = 0;  // the context whose run the cell is in
+    // In cell order: run after run, each taken from its thread's list or
+    // from its context.
     formula_count = 0;
-    for_each_formula([&](const CellKey& key, const Formula&) {
-      ++formula_count;
-      while (owner + 1 < starts.size() && !(key < starts[owner + 1])) ++owner;
-      EvalContext& ctx = *contexts[owner];
-      // Every formula cell has its final result in the memo by now.
-      const MemoEntry* entry = ctx.memo.find(key);
-      Operand fallback;
-      const Operand* operand = &fallback;
-      if (entry && !entry->pending) {
-        if (entry->dynamic_use) next.dynamic_marks.insert_or_assign(key, 1);
-        operand = &entry->operand;
-      } else {
-        const Formula* formula = formula_at(workbook, key);
-        if (formula) fallback = evaluate_cell(ctx, key, *formula);
+    for (std::size_t owner = 0; owner < starts.size(); ++owner) {
+      if (!runs.empty() && runs[owner].taken) {
+        RunValues& taken = runs[owner];
+        std::size_t next_dynamic = 0;
+        for (std::size_t i = 0; i < taken.cells.size(); ++i) {
+          auto& [key, value] = taken.cells[i];
+          if (next_dynamic < taken.dynamic.size() && taken.dynamic[next_dynamic] == i) {
+            next.dynamic_marks.insert_or_assign(key, 1);
+            ++next_dynamic;
+          }
+          next.values.insert_or_assign(key, std::move(value));
+        }
+        formula_count += taken.cells.size();
+        taken = RunValues();  // entered
+        continue;
       }
-      if (array_results && operand->array()) array_results->insert_or_assign(key, *operand);
-      enter_result(next, workbook, ctx, key, *operand);
-    });
+      EvalContext& ctx = *contexts[owner];
+      const CellKey* until = owner + 1 < starts.size() ? &starts[owner + 1] : nullptr;
+      for_each_formula_from(workbook, starts[owner], until, [&](const CellKey& key, const Formula&) {
+        ++formula_count;
+        // Every formula cell has its final result in the memo by now.
+        const MemoEntry* entry = ctx.memo.find(key);
+        Operand fallback;
+        const Operand* operand = &fallback;
+        if (entry && !entry->pending) {
+          if (entry->dynamic_use) next.dynamic_marks.insert_or_assign(key, 1);
+          operand = &entry->operand;
+        } else {
+          const Formula* formula = formula_at(workbook, key);
+          if (formula) fallback = evaluate_cell(ctx, key, *formula);
+        }
+        if (array_results && operand->array()) array_results->insert_or_assign(key, *operand);
+        enter_result(next, workbook, ctx, key, *operand);
+        return true;
+      });
+    }
     contexts.clear();
     result = std::move(next);
     if (result.spill_cover == layout) {

@@ -100,16 +100,41 @@ std::size_t reference(std::string_view s, std::size_t at, std::string& out) {
 
 // Where a view of a row's text lives: the part's bytes or the row's arena of
 // resolved texts.
-struct Span {
-  std::uint32_t off = 0, len = 0;
-  bool arena = false;
+// One word, so that a span is built and copied in a register: a struct put
+// together in memory field by field and read back whole stalls the load.
+// Rows and arenas stay far below 2^31 bytes (the scanner hands longer rows
+// to expat).
+class Span {
+ public:
+  constexpr Span() = default;
+  constexpr Span(std::uint32_t off, std::uint32_t len, bool arena)
+      : bits_(std::uint64_t(off) | std::uint64_t(len) << 32 | std::uint64_t(arena) << 63) {}
+  std::uint32_t off() const { return std::uint32_t(bits_); }
+  std::uint32_t len() const { return std::uint32_t(bits_ >> 32) & 0x7FFFFFFFu; }
+  bool arena() const { return bits_ >> 63; }
+  void move_back(std::uint32_t by) { bits_ -= by; }  // off stays above `by`
+
+ private:
+  std::uint64_t bits_ = 0;
 };
 
-struct Event {
+// Sixteen bytes: the handler's thread reads every event the scanning thread
+// wrote, so their size is traffic between the two processors.
+class Event {
+ public:
+  Event() = default;
+  Event(Span span, std::uint32_t attr_begin, std::uint32_t attr_end, XmlEvent::Kind kind)
+      : span(span), attr_begin(attr_begin), count_kind((attr_end - attr_begin) << 2 | std::uint32_t(kind)) {}
+  XmlEvent::Kind kind() const { return XmlEvent::Kind(count_kind & 3); }
+  std::uint32_t attr_end() const { return attr_begin + (count_kind >> 2); }
+
   Span span;  // the raw name of a start or end, the text of a text
-  std::uint32_t attr_begin = 0, attr_end = 0;
-  XmlEvent::Kind kind;
+  std::uint32_t attr_begin = 0;
+
+ private:
+  std::uint32_t count_kind = 0;  // the attributes (fewer than 2^30, as the row's bytes) and the kind
 };
+static_assert(sizeof(Event) == 16);
 
 struct Attr {
   Span name;
@@ -135,7 +160,7 @@ struct RowBatch {
     for_expat = false;
   }
   std::string_view view(const Span& s) const {
-    return std::string_view((s.arena ? arena.data() : bytes.data()) + s.off, s.len);
+    return std::string_view((s.arena() ? arena.data() : bytes.data()) + s.off(), s.len());
   }
 };
 
@@ -147,13 +172,13 @@ bool dispatch(const RowBatch& batch, XmlEventHandler& handler, std::vector<platf
   for (const Attr& a : batch.attrs) views.push_back(platform::xml::Attribute{batch.view(a.name), batch.view(a.value)});
   for (const Event& ev : batch.events) {
     XmlEvent e;
-    e.kind = ev.kind;
-    if (ev.kind == XmlEvent::Kind::Text) {
+    e.kind = ev.kind();
+    if (e.kind == XmlEvent::Kind::Text) {
       e.text = batch.view(ev.span);
     } else {
       e.name = platform::xml::local_name(batch.view(ev.span));
-      if (ev.kind == XmlEvent::Kind::Start)
-        e.attrs = std::span<const platform::xml::Attribute>(views.data() + ev.attr_begin, ev.attr_end - ev.attr_begin);
+      if (e.kind == XmlEvent::Kind::Start)
+        e.attrs = std::span<const platform::xml::Attribute>(views.data() + ev.attr_begin, ev.attr_end() - ev.attr_begin);
     }
     auto r = handler.handle_event(e);
     if (!r) {
@@ -299,7 +324,7 @@ class Scanner {
       const std::size_t events = events_.size(), attrs = attrs_.size(), arena = arena_.size();
       // The white space before the row is a text event to expat too.
       if (q > p)
-        events_.push_back(Event{Span{std::uint32_t(p), std::uint32_t(q - p), false}, 0, 0, XmlEvent::Kind::Text});
+        add_event(Span{std::uint32_t(p), std::uint32_t(q - p), false}, 0, 0, XmlEvent::Kind::Text);
       std::size_t end = 0;
       const RowScan scan = scan_row(q, end);
       if (scan != RowScan::Complete) {
@@ -330,7 +355,7 @@ class Scanner {
     RowBatch batch = sink_.spare();
     batch.bytes.assign(buf_, from, to - from);
     const auto rebase = [&](Span& span) {
-      if (!span.arena) span.off -= std::uint32_t(from);
+      if (!span.arena()) span.move_back(std::uint32_t(from));
     };
     for (Event& e : events_) rebase(e.span);
     for (Attr& a : attrs_) {
@@ -346,23 +371,27 @@ class Scanner {
   }
 
   std::string_view view(const Span& s) const {
-    return std::string_view((s.arena ? arena_.data() : buf_.data()) + s.off, s.len);
+    return std::string_view((s.arena() ? arena_.data() : buf_.data()) + s.off(), s.len());
   }
 
   // Checks the characters of buf_[from, to) as text (or an attribute
   // value) and resolves its references; the span to read it from.
   // Most texts are plain: what needs no closer look is passed over here,
   // the rest goes to the careful loop.
-  std::optional<Span> segment(std::size_t from, std::size_t to, bool attribute) {
+  // False when the text is refused.
+  bool segment(std::size_t from, std::size_t to, bool attribute, Span& out) {
     const char* d = buf_.data();
     std::size_t plain = from;
     while (plain < to && !kSpecial[static_cast<unsigned char>(d[plain])]) ++plain;
-    if (plain == to) return Span{std::uint32_t(from), std::uint32_t(to - from), false};
-    return careful_segment(from, plain, to, attribute);
+    if (plain == to) {
+      out = Span{std::uint32_t(from), std::uint32_t(to - from), false};
+      return true;
+    }
+    return careful_segment(from, plain, to, attribute, out);
   }
 
-  [[gnu::noinline]] std::optional<Span> careful_segment(std::size_t from, std::size_t plain, std::size_t to,
-                                                        bool attribute) {
+  [[gnu::noinline]] bool careful_segment(std::size_t from, std::size_t plain, std::size_t to, bool attribute,
+                                         Span& out) {
     const std::string_view s(buf_.data(), to);
     bool decoding = false;
     std::size_t start = 0;
@@ -384,7 +413,7 @@ class Scanner {
       }
       if (u >= 0x80) {
         const std::size_t len = utf8_char(s, i);
-        if (len == 0) return std::nullopt;
+        if (len == 0) return false;
         if (decoding) arena_.append(s.substr(i, len));
         i += len;
         continue;
@@ -392,12 +421,12 @@ class Scanner {
       if (c == '&') {
         begin_decoding(i);
         const std::size_t len = reference(s, i, arena_);
-        if (len == 0) return std::nullopt;
+        if (len == 0) return false;
         i += len;
         continue;
       }
       if (u < 0x20) {
-        if (c == '\r' || (c != '\t' && c != '\n')) return std::nullopt;
+        if (c == '\r' || (c != '\t' && c != '\n')) return false;
         if (attribute) {
           begin_decoding(i);
           arena_.push_back(' ');
@@ -405,15 +434,16 @@ class Scanner {
           continue;
         }
       } else if (c == '<') {
-        return std::nullopt;
+        return false;
       } else if (c == '>' && !attribute && i >= from + 2 && s[i - 1] == ']' && s[i - 2] == ']') {
-        return std::nullopt;
+        return false;
       }
       if (decoding) arena_.push_back(c);
       ++i;
     }
-    if (!decoding) return Span{std::uint32_t(from), std::uint32_t(to - from), false};
-    return Span{std::uint32_t(start), std::uint32_t(arena_.size() - start), true};
+    out = decoding ? Span{std::uint32_t(start), std::uint32_t(arena_.size() - start), true}
+                   : Span{std::uint32_t(from), std::uint32_t(to - from), false};
+    return true;
   }
 
   // Reads one name at buf_[p]; its end, or 0 when there is none.
@@ -422,6 +452,11 @@ class Scanner {
     ++p;
     while (p < buf_.size() && name_char(buf_[p])) ++p;
     return p;
+  }
+
+  // Built in place: see Span.
+  void add_event(Span span, std::uint32_t attr_begin, std::uint32_t attr_end, XmlEvent::Kind kind) {
+    events_.emplace_back(span, attr_begin, attr_end, kind);
   }
 
   // Tokenises the row starting at buf_[at] ('<row') into events_.
@@ -436,9 +471,9 @@ class Scanner {
         const void* lt = std::memchr(buf_.data() + p, '<', size - p);
         if (!lt) return RowScan::NeedMore;
         const std::size_t q = std::size_t(static_cast<const char*>(lt) - buf_.data());
-        auto text = segment(p, q, false);
-        if (!text) return RowScan::Refused;
-        events_.push_back(Event{*text, 0, 0, XmlEvent::Kind::Text});
+        Span text;
+        if (!segment(p, q, false, text)) return RowScan::Refused;
+        add_event(text, 0, 0, XmlEvent::Kind::Text);
         p = q;
         continue;
       }
@@ -455,7 +490,7 @@ class Scanner {
         const Span name{std::uint32_t(p + 2), std::uint32_t(n - p - 2), false};
         if (stack_.empty() || view(stack_.back()) != view(name)) return RowScan::Refused;
         stack_.pop_back();
-        events_.push_back(Event{name, 0, 0, XmlEvent::Kind::End});
+        add_event(name, 0, 0, XmlEvent::Kind::End);
         p = q + 1;
         if (stack_.empty()) {
           end = p;
@@ -499,17 +534,17 @@ class Scanner {
         const void* close = std::memchr(buf_.data() + q + 1, quote, size - q - 1);
         if (!close) return RowScan::NeedMore;
         const std::size_t vend = std::size_t(static_cast<const char*>(close) - buf_.data());
-        auto value = segment(q + 1, vend, true);
-        if (!value) return RowScan::Refused;
+        Span value;
+        if (!segment(q + 1, vend, true, value)) return RowScan::Refused;
         for (std::size_t i = attr_begin; i < attrs_.size(); ++i)
           if (view(attrs_[i].name) == view(attr_name)) return RowScan::Refused;  // expat refuses a repeat
-        attrs_.push_back(Attr{attr_name, *value});
+        attrs_.emplace_back(attr_name, value);
         q = vend + 1;
       }
-      events_.push_back(Event{name, attr_begin, std::uint32_t(attrs_.size()), XmlEvent::Kind::Start});
+      add_event(name, attr_begin, std::uint32_t(attrs_.size()), XmlEvent::Kind::Start);
       p = q + 1;
       if (empty) {
-        events_.push_back(Event{name, 0, 0, XmlEvent::Kind::End});
+        add_event(name, 0, 0, XmlEvent::Kind::End);
         if (stack_.empty()) {
           end = p;
           return RowScan::Complete;
@@ -654,16 +689,18 @@ class ScanThread final : public BatchSink {
     if (spare_.size() < kWaiting + 2) spare_.push_back(std::move(batch));
   }
 
-  Scanner scanner_;
+  // The scanner's state is written on its thread, the rest mostly on the
+  // reading one: apart, so that neither thread's writes cost the other a miss.
+  alignas(platform::kCacheLine) Scanner scanner_;
   XmlEventHandler& handler_;
-  std::mutex m_;
+  alignas(platform::kCacheLine) std::mutex m_;
   std::condition_variable cv_;
   std::deque<RowBatch> ready_;
   std::vector<RowBatch> spare_;
   RowBatch current_;  // the bytes expat reads now
   bool stop_ = false, done_ = false;
   std::optional<platform::Thread> thread_;
-  std::vector<platform::xml::Attribute> views_;
+  alignas(platform::kCacheLine) std::vector<platform::xml::Attribute> views_;
 };
 
 }  // namespace

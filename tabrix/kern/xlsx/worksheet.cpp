@@ -529,7 +529,7 @@ class StoreThread {
   std::optional<platform::Thread> thread_;
 };
 
-class SheetDataReader final : public XmlEventHandler {
+class alignas(platform::kCacheLine) SheetDataReader final : public XmlEventHandler {
  public:
   SheetDataReader(Sheet& sheet, const SheetReadContext& context, FormulaReadState& formulas, LossList& losses)
       : sheet_(sheet), context_(context), formulas_(formulas), losses_(losses), store_(sheet, context, formulas),
@@ -579,49 +579,9 @@ class SheetDataReader final : public XmlEventHandler {
   void start(const XmlEvent& e) {
     const Tag tag = tag_of(e.name);
     if (tag == Tag::Row) {
-      // One pass over the row's attributes (the first of each name counts).
-      RowAttrs attrs;
-      for (const auto& a : e.attrs) {
-        std::string_view local = platform::xml::local_name(a.name);
-        std::optional<std::string_view>* slot = nullptr;
-        if (local == "r") slot = &attrs.r;
-        else if (local == "ht") slot = &attrs.ht;
-        else if (local == "customHeight") slot = &attrs.custom_height;
-        else if (local == "hidden") slot = &attrs.hidden;
-        else if (local == "outlineLevel") slot = &attrs.outline_level;
-        if (slot && !*slot) *slot = a.value;
-      }
-      auto r = attr_u32(attrs.r);
-      std::uint64_t index = r && *r >= 1 ? *r - 1 : next_row_;
-      current_row_ = index;
-      next_row_ = sat_add(index, 1);
-      next_col_ = 0;
-      if (index <= kLastRow) read_row_attributes(attrs, static_cast<std::uint32_t>(index));
+      start_row(e);
     } else if (tag == Tag::C) {
-      in_cell_ = true;
-      raw_ = CellRecord();
-      // One pass over the cell's attributes (the first of each name counts).
-      std::optional<std::string_view> r_attr, t_attr, s_attr, cm_attr;
-      for (const auto& a : e.attrs) {
-        std::string_view local = a.name.size() == 1 ? a.name : platform::xml::local_name(a.name);
-        if (local == "r" && !r_attr) r_attr = a.value;
-        else if (local == "t" && !t_attr) t_attr = a.value;
-        else if (local == "s" && !s_attr) s_attr = a.value;
-        else if (local == "cm" && !cm_attr) cm_attr = a.value;
-      }
-      raw_.dynamic = cm_attr && context_.dynamic_array_metadata.contains(attr_usize(cm_attr).value_or(0));
-      std::optional<CellRefText> ref;
-      if (r_attr) ref = parse_cell_ref(*r_attr);
-      if (ref) {
-        raw_.row = ref->row;
-        raw_.col = ref->col;
-      } else {
-        raw_.row = current_row_;
-        raw_.col = next_col_;
-      }
-      if (t_attr) raw_.type = cell_type_of(*t_attr);
-      raw_.style_index = attr_usize(s_attr).value_or(0);
-      target_ = Target::None;
+      start_cell(e);
     } else if (!in_cell_) {
       if (tag == Tag::RPh) ++phonetic_depth_;
       return;
@@ -644,6 +604,56 @@ class SheetDataReader final : public XmlEventHandler {
         rich_text_noted_ = true;
       }
     }
+  }
+
+  // Apart from start(): their attributes take a frame the tags met most
+  // often inside a cell (v, f) have no use for.
+  [[gnu::noinline]] void start_row(const XmlEvent& e) {
+    // One pass over the row's attributes (the first of each name counts).
+    RowAttrs attrs;
+    for (const auto& a : e.attrs) {
+      std::string_view local = platform::xml::local_name(a.name);
+      std::optional<std::string_view>* slot = nullptr;
+      if (local == "r") slot = &attrs.r;
+      else if (local == "ht") slot = &attrs.ht;
+      else if (local == "customHeight") slot = &attrs.custom_height;
+      else if (local == "hidden") slot = &attrs.hidden;
+      else if (local == "outlineLevel") slot = &attrs.outline_level;
+      if (slot && !*slot) *slot = a.value;
+    }
+    auto r = attr_u32(attrs.r);
+    std::uint64_t index = r && *r >= 1 ? *r - 1 : next_row_;
+    current_row_ = index;
+    next_row_ = sat_add(index, 1);
+    next_col_ = 0;
+    if (index <= kLastRow) read_row_attributes(attrs, static_cast<std::uint32_t>(index));
+  }
+
+  [[gnu::noinline]] void start_cell(const XmlEvent& e) {
+    in_cell_ = true;
+    raw_ = CellRecord();
+    // One pass over the cell's attributes (the first of each name counts).
+    std::optional<std::string_view> r_attr, t_attr, s_attr, cm_attr;
+    for (const auto& a : e.attrs) {
+      std::string_view local = a.name.size() == 1 ? a.name : platform::xml::local_name(a.name);
+      if (local == "r" && !r_attr) r_attr = a.value;
+      else if (local == "t" && !t_attr) t_attr = a.value;
+      else if (local == "s" && !s_attr) s_attr = a.value;
+      else if (local == "cm" && !cm_attr) cm_attr = a.value;
+    }
+    raw_.dynamic = cm_attr && context_.dynamic_array_metadata.contains(attr_usize(cm_attr).value_or(0));
+    std::optional<CellRefText> ref;
+    if (r_attr) ref = parse_cell_ref(*r_attr);
+    if (ref) {
+      raw_.row = ref->row;
+      raw_.col = ref->col;
+    } else {
+      raw_.row = current_row_;
+      raw_.col = next_col_;
+    }
+    if (t_attr) raw_.type = cell_type_of(*t_attr);
+    raw_.style_index = attr_usize(s_attr).value_or(0);
+    target_ = Target::None;
   }
 
   void end(std::string_view n) {
@@ -728,10 +738,12 @@ class SheetDataReader final : public XmlEventHandler {
   const SheetReadContext& context_;
   FormulaReadState& formulas_;
   LossList& losses_;
-  CellStore store_;
-  CellBatch batch_;  // the cells read since the last went to the store
-  StoreThread store_thread_;
-  bool threaded_ = false, store_thread_failed_ = false;
+  // What the store's thread writes and what this thread writes lie on
+  // cache lines of their own: sharing one costs both threads a miss per cell.
+  alignas(platform::kCacheLine) CellStore store_;
+  alignas(platform::kCacheLine) CellBatch batch_;  // the cells read since the last went to the store
+  alignas(platform::kCacheLine) StoreThread store_thread_;
+  alignas(platform::kCacheLine) bool threaded_ = false, store_thread_failed_ = false;
   bool in_sheet_data_ = false;
   bool in_cell_ = false;
   bool rich_text_noted_ = false;

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/platform/threads.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 #include "tabrix/kern/xlsx/losses.hpp"
@@ -86,7 +87,9 @@ class ArrayCover {
 inline constexpr std::uint64_t kMaxArrayAreaCells = std::uint64_t(1) << 22;
 
 // What the cell reader remembers about formulas while one sheet streams.
-struct FormulaReadState {
+// The store's thread writes it for every formula cell while the reading
+// thread works beside it: on cache lines of its own.
+struct alignas(platform::kCacheLine) FormulaReadState {
   std::vector<Area> array_areas;  // only areas of more than one cell
   ArrayCover array_cover;         // the same areas, indexed
   std::uint64_t array_area_cells = 0;  // cells the legacy array formulas fill so far

@@ -324,6 +324,13 @@ TEST(Recalc, PassOnSeveralThreadsGivesWhatOneGives) {
          put(wb, 100, 6, "=G19001+C19999+TODAY()");
          put(wb, 200, 6, "=SUM(C:C)");
        }},
+      {"spills and dynamic uses in a pass that stays split",
+       [&](Workbook& wb) {
+         put(wb, 0, 5, "=SEQUENCE(4)");
+         put(wb, 15000, 5, "=F1:F4*2");
+         put(wb, 7000, 6, "=SUM(A1:A3*B1:B3)");  // one value from a dynamic use, among plain cells
+         put(wb, 12000, 6, "=C100+C19999");
+       }},
       {"a chain through the whole sheet",
        [&](Workbook& wb) {
          for (std::uint32_t i = 2; i <= kRows; ++i)
