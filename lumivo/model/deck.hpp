@@ -105,6 +105,10 @@ struct Gradient {
   // Radial: the rectangle the gradient grows from, in fractions of the box
   // (it may reach outside); none: the box's centre.
   std::optional<Rect> focus;
+  // The file's gradient element as read (DrawingML text with the colour
+  // modifiers, stop order and attributes the fields above fold away),
+  // written back while it still reads as the fields; "" for one made here.
+  std::string as_read;
   bool operator==(const Gradient&) const = default;
 };
 

@@ -80,8 +80,10 @@ RECORD(FillPicture, "Picture", req("media", &FillPicture::media), req("tile", &F
        def("place", &FillPicture::place, tile_place_default), def("alpha", &FillPicture::alpha, picture_alpha_default),
        def("stretch", &FillPicture::stretch, picture_stretch_default))
 bool gradient_focus_default(const Gradient& g) { return !g.focus; }
+bool gradient_as_read_default(const Gradient& g) { return g.as_read.empty(); }
 RECORD(Gradient, "Gradient", req("stops", &Gradient::stops), req("angle", &Gradient::angle),
-       req("radial", &Gradient::radial), def("focus", &Gradient::focus, gradient_focus_default))
+       req("radial", &Gradient::radial), def("focus", &Gradient::focus, gradient_focus_default),
+       def("as_read", &Gradient::as_read, gradient_as_read_default))
 RECORD(Line, "Line", opt("color", &Line::color), req("width", &Line::width), req("dash", &Line::dash),
        req("head", &Line::head), req("tail", &Line::tail))
 RECORD(Shadow, "Shadow", req("color", &Shadow::color), req("blur", &Shadow::blur),

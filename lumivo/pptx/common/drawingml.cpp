@@ -19,6 +19,12 @@ std::optional<Slot> slot_from_name(std::string_view n) {
   return std::nullopt;
 }
 
+std::string_view scheme_color_name(Slot slot) {
+  static constexpr std::string_view names[] = {"tx1",     "bg1",     "tx2",     "bg2",     "accent1", "accent2",
+                                               "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
+  return names[static_cast<size_t>(slot) % lumivo_model::kSlotCount];
+}
+
 namespace {
 
 void append_int(std::string& out, long v) {
@@ -47,9 +53,7 @@ void color_xml(const Color& color, std::string& out) {
   } else {
     const auto& th = std::get<Color::Theme>(color.v);
     element = "a:schemeClr";
-    static constexpr const char* names[] = {"tx1",     "bg1",     "tx2",     "bg2",     "accent1", "accent2",
-                                            "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
-    val = names[static_cast<size_t>(th.slot) % lumivo_model::kSlotCount];
+    val = scheme_color_name(th.slot);
     float bright = th.bright;
     if (bright > 0) {
       kids += "<a:lumMod val=\"";

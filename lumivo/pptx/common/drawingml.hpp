@@ -14,6 +14,10 @@ namespace lumivo_pptx {
 // "dk1" ... "folHlink"; none for another name.
 std::optional<lumivo_model::Slot> slot_from_name(std::string_view name);
 
+// The scheme colour name the writer gives a slot under the standard colour
+// map: "tx1", "bg1", "tx2", "bg2", "accent1" ... "folHlink".
+std::string_view scheme_color_name(lumivo_model::Slot slot);
+
 // Appends the colour element (a:srgbClr or a:schemeClr with its modifiers).
 void color_xml(const lumivo_model::Color& color, std::string& out);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "lumivo/pptx/read/gradient.hpp"
 #include "lumivo/pptx/read/line_props.hpp"
 #include "lumivo/pptx/read/small_readers.hpp"
 #include "shared/platform/picture.hpp"
@@ -14,19 +15,6 @@ namespace lumivo_pptx {
 using lumivo_model::Fill;
 
 namespace {
-
-std::optional<double> stop_position(std::optional<std::string_view> v) {
-  if (!v) return 0.0;
-  std::string_view t = platform::trim_white_space(*v);
-  if (t.ends_with('%')) {
-    auto n = xml_number(t.substr(0, t.size() - 1));
-    if (!n) return std::nullopt;
-    return *n / 100;
-  }
-  auto n = xml_number(t);
-  if (!n) return std::nullopt;
-  return *n / 100000;
-}
 
 std::string sniff_extension(std::span<const uint8_t> b) {
   if (auto f = platform::picture::detect(b)) {
@@ -112,34 +100,9 @@ std::optional<Fill> read_drawingml_fill(XmlElement e, ImportContext& ctx, const 
     return Fill::solid(*c);
   }
   if (n == "gradFill") {
-    XmlElement list = child(e, "gsLst");
-    if (!list) return std::nullopt;
-    lumivo_model::Gradient g;
-    for (XmlElement gs : children(list)) {
-      if (gs.name() != "gs") continue;
-      auto pos = stop_position(attribute(gs, "pos"));
-      if (!pos) continue;
-      auto c = read_drawingml_color(gs, colors, placeholder);
-      if (!c) continue;
-      g.stops.emplace_back(static_cast<float>(std::clamp(*pos, 0.0, 1.0)), *c);
-    }
-    if (g.stops.empty()) return std::nullopt;
-    std::stable_sort(g.stops.begin(), g.stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    XmlElement path = child(e, "path");
-    g.radial = bool(path);
-    if (XmlElement to = child(path, "fillToRect")) {
-      const auto inset = [&](std::string_view name) {
-        const auto v = attribute_number(to, name).value_or(0) / 100000;
-        return std::isfinite(v) ? static_cast<float>(std::clamp(v, -100.0, 100.0)) : 0.0f;
-      };
-      const float l = inset("l"), t = inset("t"), r = inset("r"), b = inset("b");
-      // The whole box is where a gradient grows from when no rectangle is given.
-      if (l != 0.5f || t != 0.5f || r != 0.5f || b != 0.5f) g.focus = lumivo_model::Rect{l, t, 1 - l - r, 1 - t - b};
-    }
-    auto ang = attribute_number(child(e, "lin"), "ang");
-    if (ang) g.angle = static_cast<float>(*ang / 60000);
-    else g.angle = path ? 0.0f : 90.0f;
-    return Fill::gradient(std::move(g));
+    auto g = read_gradient(e, colors, placeholder);
+    if (!g) return std::nullopt;
+    return Fill::gradient(std::move(*g));
   }
   if (n == "blipFill") {
     auto media = read_blip(e, ctx, rels);

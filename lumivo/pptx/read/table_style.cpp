@@ -111,56 +111,6 @@ bool table_style_light_header_text(std::string_view style_id) {
   return f == Family::Medium || f == Family::Light2;
 }
 
-namespace {
-
-void escape_xml(std::string_view text, bool attr, std::string& out) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += attr ? "&quot;" : "\""; break;
-      default: out += c;
-    }
-  }
-}
-
-// Depth is bounded by the tree reader; the walk is still given a limit of
-// its own so a style stays a small part.
-bool write_style_element(XmlElement e, std::string& out, int depth) {
-  if (depth > 32) return false;
-  std::string_view n = e.name();
-  if (n == "extLst" || n == "blipFill") return true;
-  out += "<a:";
-  out += n;
-  for (size_t i = 0; i < e.attribute_count(); ++i) {
-    std::string_view an = e.attribute_name(i);
-    // Namespace declarations belong to the part, not to the style.
-    if (an == "xmlns" || an.starts_with("xmlns:") || an.find(':') != std::string_view::npos) continue;
-    out += ' ';
-    out += an;
-    out += "=\"";
-    escape_xml(e.attribute_value(i), true, out);
-    out += '"';
-  }
-  std::string inner;
-  escape_xml(e.text(), false, inner);
-  for (XmlElement c : children(e))
-    if (!write_style_element(c, inner, depth + 1)) return false;
-  if (inner.empty()) {
-    out += "/>";
-  } else {
-    out += '>';
-    out += inner;
-    out += "</a:";
-    out += n;
-    out += '>';
-  }
-  return true;
-}
-
-}  // namespace
-
 std::vector<std::string> table_style_definitions(XmlElement list) {
   constexpr size_t kMaxStyles = 1000, kMaxStyleBytes = 256 * 1024;
   std::vector<std::string> out;
@@ -170,7 +120,9 @@ std::vector<std::string> table_style_definitions(XmlElement list) {
     auto id = attribute(st, "styleId");
     if (!id || platform::trim_white_space(*id).empty()) continue;
     std::string xml;
-    if (!write_style_element(st, xml, 0) || xml.size() > kMaxStyleBytes) continue;
+    // Pictures are left out: their relationships are not kept.
+    const auto no_pictures = [](XmlElement e, std::string&) { return e.name() == "blipFill"; };
+    if (!append_drawingml_xml(st, xml, no_pictures) || xml.size() > kMaxStyleBytes) continue;
     out.push_back(std::move(xml));
   }
   return out;

@@ -556,4 +556,59 @@ std::optional<double> attribute_number(XmlElement e, std::string_view name) {
   return xml_number(*v);
 }
 
+namespace {
+
+void escape_xml(std::string_view text, bool attr, std::string& out) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += attr ? "&quot;" : "\""; break;
+      default: out += c;
+    }
+  }
+}
+
+// Depth is bounded by the tree reader; the walk is still given a limit of
+// its own so what it writes stays a small part.
+bool append_element(XmlElement e, std::string& out, const OwnElementXml& own, int depth) {
+  if (depth > 32) return false;
+  std::string_view n = e.name();
+  if (n == "extLst") return true;
+  if (depth > 0 && own && own(e, out)) return true;
+  out += "<a:";
+  out += n;
+  for (size_t i = 0; i < e.attribute_count(); ++i) {
+    std::string_view an = e.attribute_name(i);
+    // Namespace declarations belong to the part, not to the element.
+    if (an == "xmlns" || an.starts_with("xmlns:") || an.find(':') != std::string_view::npos) continue;
+    out += ' ';
+    out += an;
+    out += "=\"";
+    escape_xml(e.attribute_value(i), true, out);
+    out += '"';
+  }
+  std::string inner;
+  escape_xml(e.text(), false, inner);
+  for (XmlElement c : children(e))
+    if (!append_element(c, inner, own, depth + 1)) return false;
+  if (inner.empty()) {
+    out += "/>";
+  } else {
+    out += '>';
+    out += inner;
+    out += "</a:";
+    out += n;
+    out += '>';
+  }
+  return true;
+}
+
+}  // namespace
+
+bool append_drawingml_xml(XmlElement e, std::string& out, const OwnElementXml& own) {
+  return append_element(e, out, own, 0);
+}
+
 }  // namespace lumivo_pptx

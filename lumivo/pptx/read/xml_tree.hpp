@@ -17,6 +17,7 @@
 // keeps the `XmlTree` (a shared handle to the document) with them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -141,6 +142,14 @@ std::optional<std::string_view> attribute(XmlElement e, std::string_view name);
 // The first attribute whose name after the prefix is `local` ("p14:dur" for "dur").
 std::optional<std::string_view> attribute_local(XmlElement e, std::string_view local);
 std::optional<bool> attribute_bool(XmlElement e, std::string_view name);
+
+// Appends `e` and its subtree as XML text in the DrawingML prefix ("a:"),
+// without namespace declarations, prefixed attributes and extension lists.
+// `own`, when given, is asked first for every element below the top and may
+// append an element itself (returning true). False for a subtree deeper
+// than 32 levels.
+using OwnElementXml = std::function<bool(XmlElement, std::string&)>;
+bool append_drawingml_xml(XmlElement e, std::string& out, const OwnElementXml& own = {});
 
 // ---------------------------------------------------------------------------
 // Value rules

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -108,16 +109,124 @@ TEST(PptxCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
 
 // What a package itself says, from its XML rather than through the import:
 // the languages of its slides' text runs, the table styles its tables name
-// and its tableStyles part defines, and each slide's background picture's
-// transparency and stretch rectangle ("" for a slide without one).
+// and its tableStyles part defines, each slide's background picture's
+// transparency and stretch rectangle ("" for a slide without one), and the
+// gradient fills of the backgrounds, shapes and table cells each slide shows
+// from its own part, its layout and its master's decorations, or through a
+// style reference to its theme.
 struct FileFacts {
   std::set<std::string> langs;
   std::set<std::string> defined_styles;
   std::vector<std::string> backgrounds;
+  std::vector<std::set<std::string>> gradients;
 };
 
+using lumivo_pptx::XmlElement;
+// What the scheme colours of a part stand for: the colour map (bg1, tx1,
+// bg2, tx2 to slot names) and the theme's colours by slot name, as
+// hexadecimal RGB.
+struct Scheme {
+  std::map<std::string, std::string, std::less<>> map, colors;
+};
+
+Scheme theme_scheme(XmlElement theme) {
+  Scheme s;
+  for (XmlElement slot : children(child_path(theme, {"themeElements", "clrScheme"})))
+    for (XmlElement c : children(slot))
+      if (auto v = c.name() == "sysClr" ? attribute(c, "lastClr") : attribute(c, "val"))
+        s.colors[std::string(slot.name())] = std::string(*v);
+  return s;
+}
+
+// The colour map of a master (or the override of a layout or slide) applied.
+Scheme with_color_map(Scheme scheme, XmlElement e) {
+  if (!e) return scheme;
+  for (const char* key : {"bg1", "tx1", "bg2", "tx2"})
+    if (auto v = attribute(e, key)) scheme.map[key] = std::string(*v);
+  return scheme;
+}
+
+// An element with its attributes and children as one line of text. A
+// scheme colour (and a placeholder colour: the style reference's colour
+// `ph`) is written as the RGB its theme gives it, like an RGB colour, so
+// that a gradient reads the same under another colour map or theme.
+void element_text(XmlElement e, const Scheme& scheme, XmlElement ph, std::string& out) {
+  const bool placeholder = e.name() == "schemeClr" && attribute(e, "val") == std::optional<std::string_view>("phClr");
+  const XmlElement named = placeholder && ph ? ph : e;
+  std::string_view val = attribute(named, "val").value_or("");
+  if (named.name() == "schemeClr" || named.name() == "srgbClr") {
+    out += "color[=";
+    if (named.name() == "schemeClr") {
+      if (auto m = scheme.map.find(val); m != scheme.map.end()) val = m->second;
+      auto c = scheme.colors.find(val);
+      out += c != scheme.colors.end() ? std::string_view(c->second) : val;
+    } else {
+      out += val;
+    }
+  } else {
+    out += e.name();
+    out += '[';
+    for (size_t i = 0; i < e.attribute_count(); ++i) {
+      if (e.attribute_name(i).starts_with("xmlns")) continue;
+      out += ' ';
+      out += e.attribute_name(i);
+      out += '=';
+      out += e.attribute_value(i);
+    }
+  }
+  for (XmlElement c : children(e)) {
+    out += ' ';
+    element_text(c, scheme, ph, out);
+  }
+  out += ']';
+}
+
+// The theme's fill style `idx` of a fillRef (1, 2, ...) or bgRef (1001, ...).
+XmlElement theme_fill_style(XmlElement theme, double idx) {
+  XmlElement list = child_path(theme, {"themeElements", "fmtScheme", idx >= 1001 ? "bgFillStyleLst" : "fillStyleLst"});
+  double n = idx >= 1001 ? idx - 1001 : idx - 1;
+  for (XmlElement f : children(list))
+    if (n-- == 0) return f;
+  return {};
+}
+
+// The gradients a slide, layout or master part gives (a master only those of
+// its decorations and, when `background`, of its background).
+void part_gradients(XmlElement root, XmlElement theme, const Scheme& scheme, bool decorations_only, bool background,
+                    std::set<std::string>& out) {
+  const auto add = [&](XmlElement fill, XmlElement ph) {
+    // A gradient without stops draws nothing and is read as no fill.
+    if (fill.name() != "gradFill" || !child(child(fill, "gsLst"), "gs")) return;
+    std::string text;
+    element_text(fill, scheme, ph, text);
+    out.insert(text);
+  };
+  const auto first_fill = [](XmlElement props) {
+    for (XmlElement c : children(props))
+      for (std::string_view n : {"noFill", "solidFill", "gradFill", "blipFill", "pattFill", "grpFill"})
+        if (c.name() == n) return c;
+    return XmlElement();
+  };
+  if (background) {
+    XmlElement bg = child_path(root, {"cSld", "bg"});
+    if (XmlElement pr = child(bg, "bgPr")) add(first_fill(pr), {});
+    if (XmlElement ref = child(bg, "bgRef"))
+      if (auto idx = attribute_number(ref, "idx")) add(theme_fill_style(theme, *idx), ref.first_child());
+  }
+  std::vector<XmlElement> shapes, cells;
+  descendants_named(child(root, "cSld"), "sp", shapes);
+  for (XmlElement sp : shapes) {
+    if (decorations_only && child_path(sp, {"nvSpPr", "nvPr", "ph"})) continue;
+    XmlElement own = first_fill(child(sp, "spPr"));
+    add(own, {});
+    if (XmlElement ref = child_path(sp, {"style", "fillRef"}); ref && !own)
+      if (auto idx = attribute_number(ref, "idx")) add(theme_fill_style(theme, *idx), ref.first_child());
+  }
+  descendants_named(child(root, "cSld"), "tcPr", cells);
+  for (XmlElement tc : cells) add(first_fill(tc), {});
+}
+
 FileFacts file_facts(const std::vector<uint8_t>& bytes) {
-  using lumivo_pptx::XmlElement;
   FileFacts out;
   auto pkg = lumivo_pptx::open_package(bytes);
   if (!pkg) return out;
@@ -151,6 +260,29 @@ FileFacts file_facts(const std::vector<uint8_t>& bytes) {
       }
     }
     out.backgrounds.push_back(background);
+    std::set<std::string> gradients;
+    if (slide) {
+      const auto layout_part = lumivo_pptx::rel_target_by_type(lumivo_pptx::read_rels(*pkg, *target), "slideLayout");
+      const auto layout = layout_part ? lumivo_pptx::read_xml_part(*pkg, *layout_part) : std::nullopt;
+      const auto master_part = layout_part ? lumivo_pptx::rel_target_by_type(
+                                                 lumivo_pptx::read_rels(*pkg, *layout_part), "slideMaster")
+                                           : std::nullopt;
+      const auto master = master_part ? lumivo_pptx::read_xml_part(*pkg, *master_part) : std::nullopt;
+      const auto theme_part =
+          master_part ? lumivo_pptx::rel_target_by_type(lumivo_pptx::read_rels(*pkg, *master_part), "theme")
+                      : std::nullopt;
+      const auto theme = theme_part ? lumivo_pptx::read_xml_part(*pkg, *theme_part) : std::nullopt;
+      const XmlElement theme_root = theme ? theme->root() : XmlElement();
+      const Scheme map = with_color_map(theme_scheme(theme_root), master ? child(master->root(), "clrMap") : XmlElement());
+      const Scheme layout_map =
+          with_color_map(map, layout ? child_path(layout->root(), {"clrMapOvr", "overrideClrMapping"}) : XmlElement());
+      const Scheme slide_map = with_color_map(layout_map, child_path(slide->root(), {"clrMapOvr", "overrideClrMapping"}));
+      part_gradients(slide->root(), theme_root, slide_map, false, true, gradients);
+      const bool layout_background = layout && child_path(layout->root(), {"cSld", "bg"});
+      if (layout) part_gradients(layout->root(), theme_root, layout_map, false, true, gradients);
+      if (master) part_gradients(master->root(), theme_root, map, true, !layout_background, gradients);
+    }
+    out.gradients.push_back(std::move(gradients));
   }
   for (const auto& id : used)
     if (defined.contains(id)) out.defined_styles.insert(id);
@@ -194,6 +326,12 @@ TEST(PptxCorpus, SavingWithoutAnEditKeepsWhatWasRead) {
         if (bg && std::holds_alternative<lumivo_model::Fill::Picture>(bg->v) && !was.backgrounds[i].empty())
           EXPECT_EQ(is.backgrounds[i], was.backgrounds[i]) << f.filename() << ": slide " << i + 1;
       }
+    // Every gradient keeps its stops, colours with their modifiers, angle
+    // or path, and the rest the file said of it.
+    if (is.gradients.size() == was.gradients.size())
+      for (size_t i = 0; i < was.gradients.size(); ++i)
+        for (const auto& g : was.gradients[i])
+          EXPECT_TRUE(is.gradients[i].contains(g)) << f.filename() << ": slide " << i + 1 << " lost " << g;
     const fs::path before = dir / (f.stem().string() + "-opened.json"), after = dir / (f.stem().string() + "-saved.json");
     std::ofstream(before) << lumivo_model::write_deck_document(opened->deck);
     std::ofstream(after) << lumivo_model::write_deck_document(again->deck);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lumivo/pptx/common/drawingml.hpp"
+#include "lumivo/pptx/read/gradient.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/shape.hpp"
 
@@ -103,6 +104,11 @@ void write_pptx_fill(PartWriter& w, std::string& out, const Fill& fill, float op
     write_folded_color(solid->color, opacity, out);
     out += "</a:solidFill>";
   } else if (auto* g = std::get_if<lumivo_model::Gradient>(&fill.v)) {
+    // What was read is written back as read while nothing changed it.
+    if (auto as_read = opacity >= 1 ? gradient_as_read_xml(*g) : std::nullopt) {
+      out += *as_read;
+      return;
+    }
     auto stops = g->stops;
     if (stops.empty()) {
       stops = {{0.0f, Color::rgb(255, 255, 255)}, {1.0f, Color::rgb(255, 255, 255)}};

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "lumivo/pptx/read/gradient.hpp"
 #include "lumivo/pptx/tests/write/write_fixture.hpp"
 #include "lumivo/pptx/write/fill.hpp"
 
@@ -82,6 +83,68 @@ TEST(PptxWriteFill, Gradients) {
   EXPECT_NE(fill_xml(box, lm::Fill::gradient(focused)).find("<a:fillToRect l=\"65000\" t=\"0\" r=\"0\" b=\"98000\"/>"),
             std::string::npos)
       << "the focus as read";
+}
+
+// A gradient read from a file is written back with its colours' own
+// modifiers (shade, tint, satMod, gamma are not turned into lumMod and
+// lumOff), its stops in their order and its other attributes, its scheme
+// colours named as the saved colour map names them; an edit, or an opacity
+// folded in, writes the model's gradient.
+TEST(PptxWriteFill, GradientsAreWrittenBackAsRead) {
+  WriterBox box;
+  ColorContext dark;  // a master whose background is its second dark colour
+  dark.map[0] = lm::Slot::Dk2;
+  const std::string shaded =
+      R"(<a:gradFill flip="none" rotWithShape="0"><a:gsLst><a:gs pos="100000"><a:schemeClr val="accent1"><a:shade )"
+      R"(val="30000"/><a:satMod val="170000"/></a:schemeClr></a:gs><a:gs pos="0"><a:srgbClr val="FF8000"><a:tint )"
+      R"(val="44500"/></a:srgbClr></a:gs></a:gsLst><a:lin ang="2700000" scaled="1"/><a:tileRect/></a:gradFill>)";
+  struct Case {
+    std::string xml;
+    ColorContext colors;
+    std::optional<lm::Color> placeholder;
+    std::string want;
+  };
+  const Case cases[] = {
+      {shaded, {}, std::nullopt, shaded},
+      {R"(<gradFill><gsLst><gs pos="0"><schemeClr val="bg1"><gamma/><shade val="46275"/><invGamma/></schemeClr></gs>)"
+       R"(<gs pos="100000"><schemeClr val="bg1"/></gs></gsLst><lin ang="5400000" scaled="1"/></gradFill>)",
+       dark, std::nullopt,
+       R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:schemeClr val="tx2"><a:gamma/><a:shade val="46275"/><a:invGamma/>)"
+       R"(</a:schemeClr></a:gs><a:gs pos="100000"><a:schemeClr val="tx2"/></a:gs></a:gsLst><a:lin ang="5400000" )"
+       R"(scaled="1"/></a:gradFill>)"},
+      {R"(<gradFill rotWithShape="1"><gsLst><gs pos="0"><schemeClr val="phClr"><tint val="40000"/></schemeClr></gs>)"
+       R"(<gs pos="100000"><schemeClr val="phClr"><shade val="60000"/></schemeClr></gs></gsLst><path path="circle">)"
+       R"(<fillToRect l="50000" t="-80000" r="50000" b="180000"/></path></gradFill>)",
+       {}, lm::Color::theme(lm::Slot::Accent2),
+       R"(<a:gradFill rotWithShape="1"><a:gsLst><a:gs pos="0"><a:schemeClr val="accent2"><a:tint val="40000"/>)"
+       R"(</a:schemeClr></a:gs><a:gs pos="100000"><a:schemeClr val="accent2"><a:shade val="60000"/></a:schemeClr>)"
+       R"(</a:gs></a:gsLst><a:path path="circle"><a:fillToRect l="50000" t="-80000" r="50000" b="180000"/></a:path>)"
+       R"(</a:gradFill>)"},
+  };
+  for (const auto& c : cases) {
+    const auto tree = parse_xml_tree(c.xml);
+    ASSERT_TRUE(tree) << c.xml;
+    const auto g = read_gradient(tree->root(), c.colors, c.placeholder);
+    ASSERT_TRUE(g) << c.xml;
+    EXPECT_EQ(fill_xml(box, lm::Fill::gradient(*g)), c.want);
+    // Read back, the saved text is the same gradient again.
+    const auto saved = parse_xml_tree(c.want);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(read_gradient(saved->root(), {}, std::nullopt), g) << c.want;
+  }
+  const auto tree = parse_xml_tree(shaded);
+  ASSERT_TRUE(tree);
+  lm::Gradient edited = *read_gradient(tree->root(), {}, std::nullopt);
+  EXPECT_EQ(edited.stops[0].second, lm::Color::rgb(255, 226, 196)) << "the tint as drawn";
+  EXPECT_NE(fill_xml(box, lm::Fill::gradient(edited), 0.5f).find("<a:srgbClr val=\"FFE2C4\"><a:alpha val=\"50196\"/>"),
+            std::string::npos);
+  // Text from a hand-edited native file is written as it parses, never as given.
+  lm::Gradient hand = edited;
+  hand.as_read += "<p:sp/>";
+  EXPECT_EQ(fill_xml(box, lm::Fill::gradient(hand)).find("p:sp"), std::string::npos);
+  edited.angle = 90;
+  EXPECT_EQ(fill_xml(box, lm::Fill::gradient(edited)).find("tint"), std::string::npos);
+  EXPECT_NE(fill_xml(box, lm::Fill::gradient(edited)).find("<a:lin ang=\"5400000\" scaled=\"0\"/>"), std::string::npos);
 }
 
 TEST(PptxWriteFill, OpacityFoldsIntoTheAlpha) {
