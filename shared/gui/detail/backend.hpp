@@ -40,7 +40,12 @@ class Backend {
   virtual void init_imgui(ViewportId id) = 0;
   virtual void shutdown_imgui(ViewportId id) = 0;
   virtual void new_frame(ViewportId id) = 0;
-  virtual void render(ViewportId id, ImDrawData* data, Rgba clear) = 0;
+  // Draws a frame and keeps it (without `over`, drawn on top when given) for
+  // show_kept.
+  virtual void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over) = 0;
+  // Shows the kept frame again with `over` on top (none: the frame alone);
+  // false when no frame is kept for the window as it is now (new, resized).
+  virtual bool show_kept(ViewportId id, ImDrawData* over) = 0;
 
   virtual void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) = 0;
   virtual void refresh_info(ViewportId id, ViewportInfo& info) = 0;

@@ -4,7 +4,9 @@
 // which window an event belongs to).
 
 #include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -185,7 +187,13 @@ class SdlBackend final : public Backend {
     selection_.reset();
     for (auto& [c, cur] : cursors_) SDL_FreeCursor(cur);
     if (copy_cursor_) SDL_FreeCursor(copy_cursor_);
-    for (auto& [id, w] : windows_) SDL_DestroyWindow(w->window);
+    for (auto& [id, w] : windows_) {
+      if (w->fbo && gl_) {
+        SDL_GL_MakeCurrent(w->window, gl_);
+        drop_kept(*w);
+      }
+      SDL_DestroyWindow(w->window);
+    }
     if (gl_) SDL_GL_DeleteContext(gl_);
     SDL_Quit();
   }
@@ -282,6 +290,11 @@ class SdlBackend final : public Backend {
   void close_window(ViewportId id) override {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
+    if (it->second->fbo) {
+      // The framebuffer belongs to the one shared context, not the window.
+      SDL_GL_MakeCurrent(it->second->window, gl_);
+      drop_kept(*it->second);
+    }
     by_sdl_id_.erase(it->second->sdl_id);
     SDL_DestroyWindow(it->second->window);
     windows_.erase(it);
@@ -303,17 +316,37 @@ class SdlBackend final : public Backend {
     make_current(id);
     ImGui_ImplOpenGL3_NewFrame();
   }
-  void render(ViewportId id, ImDrawData* data, Rgba clear) override {
+  // The frame goes into the window's own framebuffer, which is then copied
+  // to the window: a caret's blink shows it again without drawing it anew.
+  void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over) override {
     Win* w = win(id);
     if (!w) return;
     SDL_GL_MakeCurrent(w->window, gl_);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(w->window, &dw, &dh);
+    const bool kept = keep_frame(*w, dw, dh);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept ? w->fbo : 0);
     glViewport(0, 0, dw, dh);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
     if (data) ImGui_ImplOpenGL3_RenderDrawData(data);
-    SDL_GL_SwapWindow(w->window);
+    if (kept) {
+      present(*w, over);
+    } else {
+      if (over) ImGui_ImplOpenGL3_RenderDrawData(over);
+      SDL_GL_SwapWindow(w->window);
+    }
+  }
+
+  bool show_kept(ViewportId id, ImDrawData* over) override {
+    Win* w = win(id);
+    if (!w || !w->fbo) return false;
+    SDL_GL_MakeCurrent(w->window, gl_);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(w->window, &dw, &dh);
+    if (dw != w->kept_w || dh != w->kept_h) return false;
+    present(*w, over);
+    return true;
   }
 
   void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) override {
@@ -526,7 +559,47 @@ class SdlBackend final : public Backend {
     bool composing = false;
     bool moving = false;      // BeginMove: following the pointer
     int grab_x = 0, grab_y = 0;  // the pointer's place in the window when the move began
+    GLuint fbo = 0, color = 0;   // the kept frame, kept_w x kept_h pixels
+    int kept_w = 0, kept_h = 0;
   };
+
+  // The window's framebuffer at the drawable's size; false where the
+  // driver gives none (the frame then goes to the window directly).
+  static bool keep_frame(Win& w, int dw, int dh) {
+    if (dw <= 0 || dh <= 0) return false;
+    if (w.fbo && w.kept_w == dw && w.kept_h == dh) return true;
+    drop_kept(w);
+    glGenFramebuffers(1, &w.fbo);
+    glGenRenderbuffers(1, &w.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, w.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, dw, dh);
+    glBindFramebuffer(GL_FRAMEBUFFER, w.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, w.color);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      drop_kept(w);
+      return false;
+    }
+    w.kept_w = dw;
+    w.kept_h = dh;
+    return true;
+  }
+  static void drop_kept(Win& w) {
+    if (w.fbo) glDeleteFramebuffers(1, &w.fbo);
+    if (w.color) glDeleteRenderbuffers(1, &w.color);
+    w.fbo = w.color = 0;
+    w.kept_w = w.kept_h = 0;
+  }
+  // The kept frame to the window, `over` on top of it.
+  void present(Win& w, ImDrawData* over) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, w.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w.kept_w, w.kept_h, 0, 0, w.kept_w, w.kept_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (over) ImGui_ImplOpenGL3_RenderDrawData(over);
+    SDL_GL_SwapWindow(w.window);
+  }
 
   // The pointer in screen coordinates; false when the primary button is up.
   // On X11 the server is asked: SDL's global state is not refreshed for
