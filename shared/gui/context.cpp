@@ -143,19 +143,30 @@ ImDrawData* Context::finish_caret(Viewport& vp, ImDrawData* dd) {
     vp.caret.reset();  // clipped away: nothing blinks
     return nullptr;
   }
-  auto overlaps = [&](ImVec2 a, ImVec2 b) { return a.x < hi.x && b.x > lo.x && a.y < hi.y && b.y > lo.y; };
-  bool covered = false;
-  {
-    ImVec2 a(FLT_MAX, FLT_MAX), b(-FLT_MAX, -FLT_MAX);
-    for (int i = c->vtx_end; i < dl.VtxBuffer.Size; ++i) grow(a, b, dl.VtxBuffer[i].pos);
-    covered = overlaps(a, b);
-  }
-  for (int l = at + 1; l < dd->CmdListsCount && !covered; ++l)
-    for (const ImDrawCmd& cmd : dd->CmdLists[l]->CmdBuffer)
-      if (cmd.ElemCount > 0 && overlaps(ImVec2(cmd.ClipRect.x, cmd.ClipRect.y), ImVec2(cmd.ClipRect.z, cmd.ClipRect.w))) {
-        covered = true;
-        break;
+  // Whether a triangle drawn after the caret (from index `from` of a list)
+  // reaches into its box, inside its clip rect.
+  auto covers = [&](const ImDrawList& list, int from) {
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      const int end = int(cmd.IdxOffset + cmd.ElemCount);
+      if (end <= from) continue;
+      if (cmd.UserCallback) {
+        if (cmd.UserCallback != ImDrawCallback_ResetRenderState) return true;  // draws who knows what
+        continue;
       }
+      const ImVec4& r = cmd.ClipRect;
+      if (r.x >= hi.x || r.z <= lo.x || r.y >= hi.y || r.w <= lo.y) continue;
+      for (int i = std::max(int(cmd.IdxOffset), from); i + 2 < end; i += 3) {
+        ImVec2 a(FLT_MAX, FLT_MAX), b(-FLT_MAX, -FLT_MAX);
+        for (int k = 0; k < 3; ++k) grow(a, b, list.VtxBuffer[int(cmd.VtxOffset) + list.IdxBuffer[i + k]].pos);
+        a = ImVec2(std::max(a.x, r.x), std::max(a.y, r.y));
+        b = ImVec2(std::min(b.x, r.z), std::min(b.y, r.w));
+        if (a.x < hi.x && b.x > lo.x && a.y < hi.y && b.y > lo.y) return true;
+      }
+    }
+    return false;
+  };
+  bool covered = covers(dl, c->idx_end);
+  for (int l = at + 1; l < dd->CmdListsCount && !covered; ++l) covered = covers(*dd->CmdLists[l], 0);
   const bool on = c->blink.on_at(vp.input.time);
   const auto next = c->blink.next_change(vp.input.time);
   c->shown = on;
