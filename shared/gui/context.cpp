@@ -95,17 +95,19 @@ void Frame::draw_caret(ImDrawList* dl, Vec2 top, Vec2 bottom, Color32 color, flo
     clear_vertices(*old->list, old->vtx_begin, old->vtx_end);
   auto c = std::make_unique<detail::CaretState>();
   c->blink = blink;
+  // Split channels are merged later, which moves the vertices: such a caret
+  // stays in its frame, drawn only while on.
+  const bool split = dl->_Splitter._Count > 1;
   c->vtx_begin = dl->VtxBuffer.Size;
   c->idx_begin = dl->IdxBuffer.Size;
-  dl->AddLine(ImVec2(top.x, top.y), ImVec2(bottom.x, bottom.y), color.to_imgui(), thickness);
+  if (!split || blink.on_at(vp_.input.time))
+    dl->AddLine(ImVec2(top.x, top.y), ImVec2(bottom.x, bottom.y), color.to_imgui(), thickness);
   c->vtx_end = dl->VtxBuffer.Size;
   c->idx_end = dl->IdxBuffer.Size;
   c->vtx_offset = dl->_CmdHeader.VtxOffset;
   c->clip = dl->_CmdHeader.ClipRect;
   c->texture = dl->_CmdHeader.TextureId;
-  // Split channels are merged later, which moves the vertices: such a caret
-  // stays in its frame.
-  c->list = dl->_Splitter._Count > 1 ? nullptr : dl;
+  c->list = split ? nullptr : dl;
   vp_.caret = std::move(c);
 }
 
@@ -115,9 +117,8 @@ void Frame::draw_caret(ImDrawList* dl, Vec2 top, Vec2 bottom, Color32 color, flo
 ImDrawData* Context::finish_caret(Viewport& vp, ImDrawData* dd) {
   detail::CaretState* c = vp.caret.get();
   if (!c) return nullptr;
-  if (!c->list || !dd) {
+  if (!c->list) {
     // A caret that cannot be kept blinks by whole frames.
-    if (!c->blink.on_at(vp.input.time) && c->list) clear_vertices(*c->list, c->vtx_begin, c->vtx_end);
     if (auto next = c->blink.next_change(vp.input.time))
       hub_->request(vp.id, *next + kBlinkSlack - backend_->now());
     vp.caret.reset();
@@ -125,7 +126,7 @@ ImDrawData* Context::finish_caret(Viewport& vp, ImDrawData* dd) {
   }
   ImDrawList& dl = *c->list;
   int at = -1;
-  for (int l = 0; l < dd->CmdListsCount; ++l)
+  for (int l = 0; dd && l < dd->CmdListsCount; ++l)
     if (dd->CmdLists[l] == &dl) at = l;
   if (at < 0 || c->vtx_end > dl.VtxBuffer.Size || c->idx_end > dl.IdxBuffer.Size || c->vtx_end == c->vtx_begin) {
     vp.caret.reset();  // its window was not drawn

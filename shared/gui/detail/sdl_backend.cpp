@@ -564,9 +564,11 @@ class SdlBackend final : public Backend {
   };
 
   // The window's framebuffer at the drawable's size; false where the
-  // driver gives none (the frame then goes to the window directly).
-  static bool keep_frame(Win& w, int dw, int dh) {
-    if (dw <= 0 || dh <= 0) return false;
+  // driver gives none (the frame then goes to the window directly, and a
+  // caret blinks by whole frames), or QUENLOFT_KEPT_FRAMES=0 says so (a
+  // driver whose framebuffers misbehave; comparing the two ways).
+  bool keep_frame(Win& w, int dw, int dh) const {
+    if (dw <= 0 || dh <= 0 || !keep_frames_) return false;
     if (w.fbo && w.kept_w == dw && w.kept_h == dh) return true;
     drop_kept(w);
     glGenFramebuffers(1, &w.fbo);
@@ -781,6 +783,10 @@ class SdlBackend final : public Backend {
   }
 
   SDL_GLContext gl_ = nullptr;
+  const bool keep_frames_ = [] {
+    const char* v = std::getenv("QUENLOFT_KEPT_FRAMES");
+    return !v || std::string_view(v) != "0";
+  }();
   Uint32 wake_event_ = 0;
   std::map<ViewportId, std::unique_ptr<Win>> windows_;
   std::map<Uint32, ViewportId> by_sdl_id_;
