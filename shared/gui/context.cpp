@@ -166,6 +166,7 @@ ImDrawData* Context::finish_caret(Viewport& vp, ImDrawData* dd) {
     }
     return false;
   };
+  c->area = Rect{{lo.x, lo.y}, {hi.x, hi.y}};
   bool covered = covers(dl, c->idx_end);
   for (int l = at + 1; l < dd->CmdListsCount && !covered; ++l) covered = covers(*dd->CmdLists[l], 0);
   const bool on = c->blink.on_at(vp.input.time);
@@ -219,7 +220,7 @@ void Context::blink_carets() {
     if (on == c->shown) continue;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(vp->imgui);
-    const bool shown = backend_->show_kept(vp->id, on ? &c->overlay_data : nullptr);
+    const bool shown = backend_->show_kept(vp->id, on ? &c->overlay_data : nullptr, c->area);
     ImGui::SetCurrentContext(previous);
     if (shown) {
       c->shown = on;

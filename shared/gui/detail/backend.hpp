@@ -44,8 +44,10 @@ class Backend {
   // show_kept.
   virtual void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over) = 0;
   // Shows the kept frame again with `over` on top (none: the frame alone);
-  // false when no frame is kept for the window as it is now (new, resized).
-  virtual bool show_kept(ViewportId id, ImDrawData* over) = 0;
+  // only `area` (window coordinates in points) changed since the last
+  // showing. False when no frame is kept for the window as it is now (new,
+  // resized).
+  virtual bool show_kept(ViewportId id, ImDrawData* over, Rect area) = 0;
 
   virtual void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) = 0;
   virtual void refresh_info(ViewportId id, ViewportInfo& info) = 0;

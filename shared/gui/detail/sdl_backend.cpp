@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
@@ -338,13 +339,32 @@ class SdlBackend final : public Backend {
     }
   }
 
-  bool show_kept(ViewportId id, ImDrawData* over) override {
+  bool show_kept(ViewportId id, ImDrawData* over, Rect area) override {
     Win* w = win(id);
     if (!w || !w->fbo) return false;
     SDL_GL_MakeCurrent(w->window, gl_);
-    int dw = 0, dh = 0;
+    int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(w->window, &dw, &dh);
-    if (dw != w->kept_w || dh != w->kept_h) return false;
+    SDL_GetWindowSize(w->window, &ww, &wh);
+    if (dw != w->kept_w || dh != w->kept_h || ww <= 0 || wh <= 0) return false;
+    // Only the changed pixels, where GLX can copy part of the back buffer
+    // to the window: a whole swap of a large window costs a software
+    // renderer more than the frame saves.
+    const float sx = float(dw) / float(ww), sy = float(dh) / float(wh);
+    const int x0 = std::clamp(int(std::floor(area.min.x * sx)) - 1, 0, dw);
+    const int x1 = std::clamp(int(std::ceil(area.max.x * sx)) + 1, 0, dw);
+    const int y0 = std::clamp(dh - (int(std::ceil(area.max.y * sy)) + 1), 0, dh);
+    const int y1 = std::clamp(dh - (int(std::floor(area.min.y * sy)) - 1), 0, dh);
+    if (x1 <= x0 || y1 <= y0) return true;
+    if (auto copy = copy_sub_buffer()) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, w->fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      if (over) ImGui_ImplOpenGL3_RenderDrawData(over);
+      copy->copy(copy->display(), copy->drawable(), x0, y0, x1 - x0, y1 - y0);
+      return true;
+    }
     present(*w, over);
     return true;
   }
@@ -593,6 +613,30 @@ class SdlBackend final : public Backend {
     w.fbo = w.color = 0;
     w.kept_w = w.kept_h = 0;
   }
+  // GLX_MESA_copy_sub_buffer, when the context is GLX's and offers it.
+  struct CopySubBuffer {
+    void* (*display)() = nullptr;
+    unsigned long (*drawable)() = nullptr;
+    void (*copy)(void*, unsigned long, int, int, int, int) = nullptr;
+  };
+  const CopySubBuffer* copy_sub_buffer() {
+    if (!copy_looked_up_) {
+      copy_looked_up_ = true;
+      CopySubBuffer c;
+      c.display = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+      c.drawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+      auto extensions = reinterpret_cast<const char* (*)(void*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+      c.copy = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(
+          SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+      void* dpy = c.display ? c.display() : nullptr;
+      const char* names = dpy && extensions ? extensions(dpy, 0) : nullptr;
+      if (dpy && c.drawable && c.drawable() && c.copy && names &&
+          std::string_view(names).find("GLX_MESA_copy_sub_buffer") != std::string_view::npos)
+        copy_ = c;
+    }
+    return copy_ ? &*copy_ : nullptr;
+  }
+
   // The kept frame to the window, `over` on top of it.
   void present(Win& w, ImDrawData* over) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, w.fbo);
@@ -787,6 +831,8 @@ class SdlBackend final : public Backend {
     const char* v = std::getenv("QUENLOFT_KEPT_FRAMES");
     return !v || std::string_view(v) != "0";
   }();
+  bool copy_looked_up_ = false;
+  std::optional<CopySubBuffer> copy_;
   Uint32 wake_event_ = 0;
   std::map<ViewportId, std::unique_ptr<Win>> windows_;
   std::map<Uint32, ViewportId> by_sdl_id_;

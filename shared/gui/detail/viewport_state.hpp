@@ -40,6 +40,7 @@ struct CaretState {
   ImDrawList overlay{nullptr};  // the caret alone, for drawing over the kept frame
   ImDrawList* overlay_list = nullptr;
   ImDrawData overlay_data;
+  Rect area;           // what its blink changes, window coordinates
   bool kept = false;   // drawn over the kept frame, not into it
   bool shown = false;  // on screen now
   double next = -1;    // input clock of its next blink; negative: none
