@@ -634,7 +634,7 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   if (vp.pointer_inside || backend_->is_headless())
     backend_->set_cursor(vp.cursor ? *vp.cursor : from_imgui_cursor(ImGui::GetMouseCursor()));
   ImDrawData* over = finish_caret(vp, vp.draw_data);
-  backend_->render(vp.id, vp.draw_data, app.clear_color(), over);
+  backend_->render(vp.id, vp.draw_data, app.clear_color(), over, vp.caret && vp.caret->kept);
   backend_->set_hit_zones(vp.id, vp.zones);
   backend_->set_ime_rect(vp.id, vp.ime_rect);
   vp.last_access = vp.access;

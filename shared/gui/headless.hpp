@@ -62,7 +62,7 @@ class HeadlessBackend final : public detail::Backend {
   void init_imgui(ViewportId) override {}
   void shutdown_imgui(ViewportId) override {}
   void new_frame(ViewportId) override {}
-  void render(ViewportId id, ImDrawData*, Rgba, ImDrawData* over) override { keep_over(id, over); }
+  void render(ViewportId id, ImDrawData*, Rgba, ImDrawData* over, bool) override { keep_over(id, over); }
   bool show_kept(ViewportId id, ImDrawData* over, Rect) override {
     keep_over(id, over);
     return true;

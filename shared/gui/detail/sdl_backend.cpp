@@ -317,15 +317,17 @@ class SdlBackend final : public Backend {
     make_current(id);
     ImGui_ImplOpenGL3_NewFrame();
   }
-  // The frame goes into the window's own framebuffer, which is then copied
-  // to the window: a caret's blink shows it again without drawing it anew.
-  void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over) override {
+  // A frame to keep goes into the window's own framebuffer, which is then
+  // copied to the window: a caret's blink shows it again without drawing it
+  // anew. Other frames go to the window directly.
+  void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over, bool keep) override {
     Win* w = win(id);
     if (!w) return;
     SDL_GL_MakeCurrent(w->window, gl_);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(w->window, &dw, &dh);
-    const bool kept = keep_frame(*w, dw, dh);
+    const bool kept = keep && keep_frame(*w, dw, dh);
+    w->kept = kept;
     glBindFramebuffer(GL_FRAMEBUFFER, kept ? w->fbo : 0);
     glViewport(0, 0, dw, dh);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
@@ -341,7 +343,7 @@ class SdlBackend final : public Backend {
 
   bool show_kept(ViewportId id, ImDrawData* over, Rect area) override {
     Win* w = win(id);
-    if (!w || !w->fbo) return false;
+    if (!w || !w->fbo || !w->kept) return false;
     SDL_GL_MakeCurrent(w->window, gl_);
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(w->window, &dw, &dh);
@@ -581,6 +583,7 @@ class SdlBackend final : public Backend {
     int grab_x = 0, grab_y = 0;  // the pointer's place in the window when the move began
     GLuint fbo = 0, color = 0;   // the kept frame, kept_w x kept_h pixels
     int kept_w = 0, kept_h = 0;
+    bool kept = false;           // the frame on screen is the one in `fbo`
   };
 
   // The window's framebuffer at the drawable's size; false where the
