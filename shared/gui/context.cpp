@@ -56,6 +56,181 @@ void Frame::add_hit_region(Rect rect, HitRegion region) { vp_.zones.push_back({r
 AccessRecorder& Frame::access() { return vp_.access; }
 void Frame::set_ime_rect(Rect rect) { vp_.ime_rect = rect; }
 
+// ---------------------------------------------------------------- the caret
+
+namespace {
+// A blink is shown a little after its moment, so that it has surely come.
+constexpr double kBlinkSlack = 0.005;
+
+// A line for every frame and every blink between frames, for tracing.
+const std::shared_ptr<spdlog::logger>& frame_log() {
+  static const auto log = platform::log::get("gui::frames");
+  return log;
+}
+
+void clear_vertices(ImDrawList& dl, int begin, int end) {
+  for (int i = begin; i < end; ++i) dl.VtxBuffer[i].col &= ~IM_COL32_A_MASK;
+}
+}  // namespace
+
+bool CaretBlink::on_at(double t) const {
+  const double idle = t - start;
+  if (idle >= lasts || period <= 0) return true;
+  return std::fmod(idle, period) < on_fraction * period;
+}
+
+std::optional<double> CaretBlink::next_change(double t) const {
+  const double idle = t - start;
+  if (idle >= lasts || period <= 0) return std::nullopt;
+  const double phase = std::fmod(idle, period);
+  const double on = on_fraction * period;
+  const double next = phase < on ? on - phase : period - phase;
+  return t + std::min(next, lasts - idle);
+}
+
+void Frame::draw_caret(ImDrawList* dl, Vec2 top, Vec2 bottom, Color32 color, float thickness,
+                       const CaretBlink& blink) {
+  if (!dl) return;
+  if (detail::CaretState* old = vp_.caret.get(); old && old->list)
+    clear_vertices(*old->list, old->vtx_begin, old->vtx_end);
+  auto c = std::make_unique<detail::CaretState>();
+  c->blink = blink;
+  // Split channels are merged later, which moves the vertices: such a caret
+  // stays in its frame, drawn only while on.
+  const bool split = dl->_Splitter._Count > 1;
+  c->vtx_begin = dl->VtxBuffer.Size;
+  c->idx_begin = dl->IdxBuffer.Size;
+  if (!split || blink.on_at(vp_.input.time))
+    dl->AddLine(ImVec2(top.x, top.y), ImVec2(bottom.x, bottom.y), color.to_imgui(), thickness);
+  c->vtx_end = dl->VtxBuffer.Size;
+  c->idx_end = dl->IdxBuffer.Size;
+  c->vtx_offset = dl->_CmdHeader.VtxOffset;
+  c->clip = dl->_CmdHeader.ClipRect;
+  c->texture = dl->_CmdHeader.TextureId;
+  c->list = split ? nullptr : dl;
+  vp_.caret = std::move(c);
+}
+
+// After the frame's draw data is made: whether the caret can be drawn over
+// the kept frame (nothing drawn after it covers it), and then it is taken
+// out of the frame. Returns what to draw over the frame.
+ImDrawData* Context::finish_caret(Viewport& vp, ImDrawData* dd) {
+  detail::CaretState* c = vp.caret.get();
+  if (!c) return nullptr;
+  if (!c->list) {
+    // A caret that cannot be kept blinks by whole frames.
+    if (auto next = c->blink.next_change(vp.input.time))
+      hub_->request(vp.id, *next + kBlinkSlack - backend_->now());
+    vp.caret.reset();
+    return nullptr;
+  }
+  ImDrawList& dl = *c->list;
+  int at = -1;
+  for (int l = 0; dd && l < dd->CmdListsCount; ++l)
+    if (dd->CmdLists[l] == &dl) at = l;
+  if (at < 0 || c->vtx_end > dl.VtxBuffer.Size || c->idx_end > dl.IdxBuffer.Size || c->vtx_end == c->vtx_begin) {
+    vp.caret.reset();  // its window was not drawn
+    return nullptr;
+  }
+  ImVec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
+  auto grow = [](ImVec2& a, ImVec2& b, ImVec2 p) {
+    a = ImVec2(std::min(a.x, p.x), std::min(a.y, p.y));
+    b = ImVec2(std::max(b.x, p.x), std::max(b.y, p.y));
+  };
+  for (int i = c->vtx_begin; i < c->vtx_end; ++i) grow(lo, hi, dl.VtxBuffer[i].pos);
+  lo = ImVec2(std::max(lo.x, c->clip.x), std::max(lo.y, c->clip.y));
+  hi = ImVec2(std::min(hi.x, c->clip.z), std::min(hi.y, c->clip.w));
+  if (lo.x >= hi.x || lo.y >= hi.y) {
+    vp.caret.reset();  // clipped away: nothing blinks
+    return nullptr;
+  }
+  // Whether a triangle drawn after the caret (from index `from` of a list)
+  // reaches into its box, inside its clip rect.
+  auto covers = [&](const ImDrawList& list, int from) {
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      const int end = int(cmd.IdxOffset + cmd.ElemCount);
+      if (end <= from) continue;
+      if (cmd.UserCallback) {
+        if (cmd.UserCallback != ImDrawCallback_ResetRenderState) return true;  // draws who knows what
+        continue;
+      }
+      const ImVec4& r = cmd.ClipRect;
+      if (r.x >= hi.x || r.z <= lo.x || r.y >= hi.y || r.w <= lo.y) continue;
+      for (int i = std::max(int(cmd.IdxOffset), from); i + 2 < end; i += 3) {
+        ImVec2 a(FLT_MAX, FLT_MAX), b(-FLT_MAX, -FLT_MAX);
+        for (int k = 0; k < 3; ++k) grow(a, b, list.VtxBuffer[int(cmd.VtxOffset) + list.IdxBuffer[i + k]].pos);
+        a = ImVec2(std::max(a.x, r.x), std::max(a.y, r.y));
+        b = ImVec2(std::min(b.x, r.z), std::min(b.y, r.w));
+        if (a.x < hi.x && b.x > lo.x && a.y < hi.y && b.y > lo.y) return true;
+      }
+    }
+    return false;
+  };
+  c->area = Rect{{lo.x, lo.y}, {hi.x, hi.y}};
+  bool covered = covers(dl, c->idx_end);
+  for (int l = at + 1; l < dd->CmdListsCount && !covered; ++l) covered = covers(*dd->CmdLists[l], 0);
+  const bool on = c->blink.on_at(vp.input.time);
+  const auto next = c->blink.next_change(vp.input.time);
+  c->shown = on;
+  c->kept = !covered;
+  if (!c->kept) {
+    if (!on) clear_vertices(dl, c->vtx_begin, c->vtx_end);
+    if (next) hub_->request(vp.id, *next + kBlinkSlack - backend_->now());
+    c->next = -1;
+    return nullptr;
+  }
+  // The same triangles, drawn last.
+  ImDrawList& o = c->overlay;
+  o.VtxBuffer.resize(0);
+  o.IdxBuffer.resize(0);
+  o.CmdBuffer.resize(0);
+  for (int i = c->vtx_begin; i < c->vtx_end; ++i) o.VtxBuffer.push_back(dl.VtxBuffer[i]);
+  for (int i = c->idx_begin; i < c->idx_end; ++i)
+    o.IdxBuffer.push_back(ImDrawIdx(unsigned(dl.IdxBuffer[i]) + c->vtx_offset - unsigned(c->vtx_begin)));
+  ImDrawCmd cmd;
+  cmd.ClipRect = c->clip;
+  cmd.TextureId = c->texture;
+  cmd.ElemCount = unsigned(o.IdxBuffer.Size);
+  o.CmdBuffer.push_back(cmd);
+  c->overlay_list = &o;
+  ImDrawData& od = c->overlay_data;
+  od.Valid = true;
+  od.CmdLists = &c->overlay_list;
+  od.CmdListsCount = 1;
+  od.TotalVtxCount = o.VtxBuffer.Size;
+  od.TotalIdxCount = o.IdxBuffer.Size;
+  od.DisplayPos = dd->DisplayPos;
+  od.DisplaySize = dd->DisplaySize;
+  od.FramebufferScale = dd->FramebufferScale;
+  clear_vertices(dl, c->vtx_begin, c->vtx_end);
+  c->next = next ? *next + kBlinkSlack : -1;
+  return on ? &od : nullptr;
+}
+
+// A window whose only change is its caret's blink shows its kept frame with
+// the caret on or off.
+void Context::blink_carets() {
+  const double now = backend_->now();
+  for (auto& vp : viewports_) {
+    detail::CaretState* c = vp->caret.get();
+    if (!c || !c->kept || c->next < 0 || c->next > now || due(*vp, now)) continue;
+    const bool on = c->blink.on_at(now);
+    const auto next = c->blink.next_change(now);
+    c->next = next ? *next + kBlinkSlack : -1;
+    if (on == c->shown) continue;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(vp->imgui);
+    const bool shown = backend_->show_kept(vp->id, on ? &c->overlay_data : nullptr, c->area);
+    ImGui::SetCurrentContext(previous);
+    if (shown) {
+      c->shown = on;
+      frame_log()->trace("gui: window {} shows its caret {} without a frame", vp->id.value, on ? "on" : "off");
+    } else {
+      hub_->request(vp->id, 0);  // nothing kept to show: a whole frame
+    }
+  }
+}
+
 // ---------------------------------------------------------------- Context
 
 namespace {
@@ -289,6 +464,11 @@ double Context::next_timeout(double now) const {
     double t = std::max(0.0, at - now);
     if (best < 0 || t < best) best = t;
   }
+  for (const auto& vp : viewports_)
+    if (vp->caret && vp->caret->kept && vp->caret->next >= 0) {
+      double t = std::max(0.0, vp->caret->next - now);
+      if (best < 0 || t < best) best = t;
+    }
   return best;
 }
 
@@ -383,6 +563,7 @@ bool Context::run_once(App& app, bool wait) {
     else if (vp->build)
       run_frame(*vp, app, false);
   }
+  blink_carets();
   return !quitting_ && find(kRootViewport) != nullptr;
 }
 
@@ -431,8 +612,10 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   vp.zones.clear();
   vp.cursor.reset();
   vp.ime_rect.reset();
+  vp.caret.reset();
   vp.access.clear();
 
+  frame_log()->trace("gui: window {} runs frame {}", vp.id.value, vp.frame_nr);
   Frame frame(*this, vp);
   if (root)
     app.update(frame);
@@ -450,7 +633,8 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
 
   if (vp.pointer_inside || backend_->is_headless())
     backend_->set_cursor(vp.cursor ? *vp.cursor : from_imgui_cursor(ImGui::GetMouseCursor()));
-  backend_->render(vp.id, vp.draw_data, app.clear_color());
+  ImDrawData* over = finish_caret(vp, vp.draw_data);
+  backend_->render(vp.id, vp.draw_data, app.clear_color(), over, vp.caret && vp.caret->kept);
   backend_->set_hit_zones(vp.id, vp.zones);
   backend_->set_ime_rect(vp.id, vp.ime_rect);
   vp.last_access = vp.access;

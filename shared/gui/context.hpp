@@ -41,6 +41,7 @@
 
 struct ImGuiContext;
 struct ImDrawData;
+struct ImDrawList;
 struct ImFontAtlas;
 
 namespace gui {
@@ -70,6 +71,18 @@ class Waker {
 
  private:
   std::shared_ptr<detail::RepaintHub> hub_;
+};
+
+// How a text caret blinks: from `start` (input clock) it is on for
+// `on_fraction` of each `period`, for `lasts` seconds; then it stays on.
+struct CaretBlink {
+  double start = 0;
+  double lasts = 5;
+  double on_fraction = 0.55;
+  double period = 1;
+  bool on_at(double t) const;
+  // When it next turns on or off after `t`; none once it rests.
+  std::optional<double> next_change(double t) const;
 };
 
 // What a program gives the frame.
@@ -132,6 +145,13 @@ class Frame {
   void add_hit_region(Rect rect, HitRegion region);
   // The caret of the focused text field, for the input method's window.
   void set_ime_rect(Rect rect);
+  // Draws a blinking text caret, a line from `top` to `bottom`, into `dl`
+  // (a window's draw list of this frame). The frame wakes for its blinks by
+  // itself: where nothing drawn later covers it, a blink shows the window's
+  // last frame with the caret on or off, without running the program. One
+  // caret a window; a later call in the same frame replaces it.
+  void draw_caret(ImDrawList* dl, Vec2 top, Vec2 bottom, Color32 color, float thickness,
+                  const CaretBlink& blink);
   AccessRecorder& access();
 
  private:
@@ -232,6 +252,8 @@ class Context {
   void apply_commands(std::optional<ViewportId> only = std::nullopt);
   void free_textures();
   double next_timeout(double now) const;
+  ImDrawData* finish_caret(detail::Viewport& vp, ImDrawData* dd);
+  void blink_carets();
   bool due(const detail::Viewport& vp, double now) const;
 
   std::unique_ptr<detail::Backend> backend_;

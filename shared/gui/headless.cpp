@@ -97,6 +97,7 @@ void HeadlessBackend::close_window(ViewportId id) {
   }
   zones_.erase(id);
   restore_rect_.erase(id);
+  over_.erase(id);
 }
 
 void HeadlessBackend::apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) {
@@ -152,6 +153,19 @@ void HeadlessBackend::apply(ViewportId id, const ViewportCommand& c, ViewportInf
 void HeadlessBackend::refresh_info(ViewportId id, ViewportInfo& info) {
   std::lock_guard lock(mutex_);
   if (info.focused == Focus::Yes && focused_ != id) info.focused = Focus::No;
+}
+
+void HeadlessBackend::keep_over(ViewportId id, ImDrawData* over) {
+  auto& kept = over_[id];
+  kept.clear();
+  if (!over) return;
+  for (int l = 0; l < over->CmdListsCount; ++l)
+    kept.insert(kept.end(), over->CmdLists[l]->VtxBuffer.begin(), over->CmdLists[l]->VtxBuffer.end());
+}
+
+std::vector<ImDrawVert> HeadlessBackend::drawn_over(ViewportId id) const {
+  auto it = over_.find(id);
+  return it == over_.end() ? std::vector<ImDrawVert>{} : it->second;
 }
 
 void HeadlessBackend::set_hit_zones(ViewportId id, std::vector<HitZone> zones) {

@@ -17,6 +17,8 @@
 #include <map>
 #include <mutex>
 
+#include <imgui.h>
+
 #include "shared/gui/detail/backend.hpp"
 
 namespace gui {
@@ -60,7 +62,14 @@ class HeadlessBackend final : public detail::Backend {
   void init_imgui(ViewportId) override {}
   void shutdown_imgui(ViewportId) override {}
   void new_frame(ViewportId) override {}
-  void render(ViewportId, ImDrawData*, Rgba) override {}
+  void render(ViewportId id, ImDrawData*, Rgba, ImDrawData* over, bool) override { keep_over(id, over); }
+  bool show_kept(ViewportId id, ImDrawData* over, Rect) override {
+    keep_over(id, over);
+    return true;
+  }
+  // Test seam: the vertices drawn over the window's kept frame (a blinking
+  // caret), which the last frame's draw data leaves out.
+  std::vector<ImDrawVert> drawn_over(ViewportId id) const;
   void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) override;
   void refresh_info(ViewportId id, ViewportInfo& info) override;
   void set_hit_zones(ViewportId id, std::vector<HitZone> zones) override;
@@ -103,6 +112,8 @@ class HeadlessBackend final : public detail::Backend {
   CursorIcon cursor_ = CursorIcon::Default;
   std::optional<Rect> ime_rect_;
   std::map<ViewportId, std::vector<HitZone>> zones_;
+  std::map<ViewportId, std::vector<ImDrawVert>> over_;
+  void keep_over(ViewportId id, ImDrawData* over);
   std::map<ViewportId, Rect> restore_rect_;
   // One window at most has the keyboard focus, as on a real display: the
   // window that gains it takes it from the others.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "shared/platform/log.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "vantrel/app/app_icon.hpp"
 #include "vantrel/app/command_table.hpp"
@@ -41,6 +42,7 @@ int word_processor_main(const std::vector<std::string>& args) {
     std::fputc('\n', stdout);
     return 0;
   }
+  platform::log::install_stderr_sink("VANTREL_LOG");
   StartMode mode = parse_args(args);
   gui::Options options;
   options.app_name = "Vantrel";

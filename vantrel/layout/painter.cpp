@@ -345,16 +345,10 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
     if (view.focused) {
       frame.set_ime_rect(r);
       // The caret blinks for a while after the last input and then stays
-      // on: every blink repaints the whole window, which an idle window
-      // must not keep doing.
-      const double idle = frame.time() - view.last_activity;
-      const bool blinking = idle < kBlinkFor;
-      const double phase = std::fmod(idle, 1.0);
-      if (editor.selection.empty() && (!blinking || phase < kCaretOn))
-        dl->AddLine({r.min.x, r.min.y}, {r.min.x, r.max.y}, col({10, 10, 10, 255}), 1.5f);
-      // The next repaint falls on the next change of the caret, no sooner.
-      const double next = phase < kCaretOn ? kCaretOn - phase : 1.0 - phase;
-      if (blinking) ctx.request_repaint_after(std::min(next, kBlinkFor - idle) + 0.005);
+      // on; the frame shows its blinks without repainting the page.
+      if (editor.selection.empty())
+        frame.draw_caret(dl, r.min, {r.min.x, r.max.y}, {10, 10, 10, 255}, 1.5f,
+                         {.start = view.last_activity, .lasts = kBlinkFor, .on_fraction = kCaretOn, .period = 1.0});
     }
   }
   // Textures no paint has used for a while are freed.

@@ -40,7 +40,14 @@ class Backend {
   virtual void init_imgui(ViewportId id) = 0;
   virtual void shutdown_imgui(ViewportId id) = 0;
   virtual void new_frame(ViewportId id) = 0;
-  virtual void render(ViewportId id, ImDrawData* data, Rgba clear) = 0;
+  // Draws a frame, `over` (when given) on top of it. With `keep` the frame
+  // without `over` is kept for show_kept.
+  virtual void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over, bool keep) = 0;
+  // Shows the kept frame again with `over` on top (none: the frame alone);
+  // only `area` (window coordinates in points) changed since the last
+  // showing. False when no frame is kept for the window as it is now (new,
+  // resized).
+  virtual bool show_kept(ViewportId id, ImDrawData* over, Rect area) = 0;
 
   virtual void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) = 0;
   virtual void refresh_info(ViewportId id, ViewportInfo& info) = 0;

@@ -4,8 +4,11 @@
 // which window an event belongs to).
 
 #include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
@@ -185,7 +188,13 @@ class SdlBackend final : public Backend {
     selection_.reset();
     for (auto& [c, cur] : cursors_) SDL_FreeCursor(cur);
     if (copy_cursor_) SDL_FreeCursor(copy_cursor_);
-    for (auto& [id, w] : windows_) SDL_DestroyWindow(w->window);
+    for (auto& [id, w] : windows_) {
+      if (w->fbo && gl_) {
+        SDL_GL_MakeCurrent(w->window, gl_);
+        drop_kept(*w);
+      }
+      SDL_DestroyWindow(w->window);
+    }
     if (gl_) SDL_GL_DeleteContext(gl_);
     SDL_Quit();
   }
@@ -282,6 +291,11 @@ class SdlBackend final : public Backend {
   void close_window(ViewportId id) override {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
+    if (it->second->fbo) {
+      // The framebuffer belongs to the one shared context, not the window.
+      SDL_GL_MakeCurrent(it->second->window, gl_);
+      drop_kept(*it->second);
+    }
     by_sdl_id_.erase(it->second->sdl_id);
     SDL_DestroyWindow(it->second->window);
     windows_.erase(it);
@@ -303,17 +317,58 @@ class SdlBackend final : public Backend {
     make_current(id);
     ImGui_ImplOpenGL3_NewFrame();
   }
-  void render(ViewportId id, ImDrawData* data, Rgba clear) override {
+  // A frame to keep goes into the window's own framebuffer, which is then
+  // copied to the window: a caret's blink shows it again without drawing it
+  // anew. Other frames go to the window directly.
+  void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over, bool keep) override {
     Win* w = win(id);
     if (!w) return;
     SDL_GL_MakeCurrent(w->window, gl_);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(w->window, &dw, &dh);
+    const bool kept = keep && keep_frame(*w, dw, dh);
+    w->kept = kept;
+    glBindFramebuffer(GL_FRAMEBUFFER, kept ? w->fbo : 0);
     glViewport(0, 0, dw, dh);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
     if (data) ImGui_ImplOpenGL3_RenderDrawData(data);
-    SDL_GL_SwapWindow(w->window);
+    if (kept) {
+      present(*w, over);
+    } else {
+      if (over) ImGui_ImplOpenGL3_RenderDrawData(over);
+      SDL_GL_SwapWindow(w->window);
+    }
+  }
+
+  bool show_kept(ViewportId id, ImDrawData* over, Rect area) override {
+    Win* w = win(id);
+    if (!w || !w->fbo || !w->kept) return false;
+    SDL_GL_MakeCurrent(w->window, gl_);
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(w->window, &dw, &dh);
+    SDL_GetWindowSize(w->window, &ww, &wh);
+    if (dw != w->kept_w || dh != w->kept_h || ww <= 0 || wh <= 0) return false;
+    // Only the changed pixels, where GLX can copy part of the back buffer
+    // to the window: a whole swap of a large window costs a software
+    // renderer more than the frame saves.
+    const float sx = float(dw) / float(ww), sy = float(dh) / float(wh);
+    const int x0 = std::clamp(int(std::floor(area.min.x * sx)) - 1, 0, dw);
+    const int x1 = std::clamp(int(std::ceil(area.max.x * sx)) + 1, 0, dw);
+    const int y0 = std::clamp(dh - (int(std::ceil(area.max.y * sy)) + 1), 0, dh);
+    const int y1 = std::clamp(dh - (int(std::floor(area.min.y * sy)) - 1), 0, dh);
+    if (x1 <= x0 || y1 <= y0) return true;
+    if (auto copy = copy_sub_buffer()) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, w->fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      if (over) ImGui_ImplOpenGL3_RenderDrawData(over);
+      copy->copy(copy->display(), copy->drawable(), x0, y0, x1 - x0, y1 - y0);
+      return true;
+    }
+    present(*w, over);
+    return true;
   }
 
   void apply(ViewportId id, const ViewportCommand& c, ViewportInfo& info) override {
@@ -526,7 +581,74 @@ class SdlBackend final : public Backend {
     bool composing = false;
     bool moving = false;      // BeginMove: following the pointer
     int grab_x = 0, grab_y = 0;  // the pointer's place in the window when the move began
+    GLuint fbo = 0, color = 0;   // the kept frame, kept_w x kept_h pixels
+    int kept_w = 0, kept_h = 0;
+    bool kept = false;           // the frame on screen is the one in `fbo`
   };
+
+  // The window's framebuffer at the drawable's size; false where the
+  // driver gives none (the frame then goes to the window directly, and a
+  // caret blinks by whole frames), or QUENLOFT_KEPT_FRAMES=0 says so (a
+  // driver whose framebuffers misbehave; comparing the two ways).
+  bool keep_frame(Win& w, int dw, int dh) const {
+    if (dw <= 0 || dh <= 0 || !keep_frames_) return false;
+    if (w.fbo && w.kept_w == dw && w.kept_h == dh) return true;
+    drop_kept(w);
+    glGenFramebuffers(1, &w.fbo);
+    glGenRenderbuffers(1, &w.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, w.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, dw, dh);
+    glBindFramebuffer(GL_FRAMEBUFFER, w.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, w.color);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      drop_kept(w);
+      return false;
+    }
+    w.kept_w = dw;
+    w.kept_h = dh;
+    return true;
+  }
+  static void drop_kept(Win& w) {
+    if (w.fbo) glDeleteFramebuffers(1, &w.fbo);
+    if (w.color) glDeleteRenderbuffers(1, &w.color);
+    w.fbo = w.color = 0;
+    w.kept_w = w.kept_h = 0;
+  }
+  // GLX_MESA_copy_sub_buffer, when the context is GLX's and offers it.
+  struct CopySubBuffer {
+    void* (*display)() = nullptr;
+    unsigned long (*drawable)() = nullptr;
+    void (*copy)(void*, unsigned long, int, int, int, int) = nullptr;
+  };
+  const CopySubBuffer* copy_sub_buffer() {
+    if (!copy_looked_up_) {
+      copy_looked_up_ = true;
+      CopySubBuffer c;
+      c.display = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+      c.drawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+      auto extensions = reinterpret_cast<const char* (*)(void*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+      c.copy = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(
+          SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+      void* dpy = c.display ? c.display() : nullptr;
+      const char* names = dpy && extensions ? extensions(dpy, 0) : nullptr;
+      if (dpy && c.drawable && c.drawable() && c.copy && names &&
+          std::string_view(names).find("GLX_MESA_copy_sub_buffer") != std::string_view::npos)
+        copy_ = c;
+    }
+    return copy_ ? &*copy_ : nullptr;
+  }
+
+  // The kept frame to the window, `over` on top of it.
+  void present(Win& w, ImDrawData* over) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, w.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w.kept_w, w.kept_h, 0, 0, w.kept_w, w.kept_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (over) ImGui_ImplOpenGL3_RenderDrawData(over);
+    SDL_GL_SwapWindow(w.window);
+  }
 
   // The pointer in screen coordinates; false when the primary button is up.
   // On X11 the server is asked: SDL's global state is not refreshed for
@@ -708,6 +830,12 @@ class SdlBackend final : public Backend {
   }
 
   SDL_GLContext gl_ = nullptr;
+  const bool keep_frames_ = [] {
+    const char* v = std::getenv("QUENLOFT_KEPT_FRAMES");
+    return !v || std::string_view(v) != "0";
+  }();
+  bool copy_looked_up_ = false;
+  std::optional<CopySubBuffer> copy_;
   Uint32 wake_event_ = 0;
   std::map<ViewportId, std::unique_ptr<Win>> windows_;
   std::map<Uint32, ViewportId> by_sdl_id_;

@@ -5,10 +5,15 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
+
+#include <imgui.h>
 
 #include "shared/gui/accessibility.hpp"
+#include "shared/gui/context.hpp"
 #include "shared/gui/detail/backend.hpp"
 #include "shared/gui/input.hpp"
 #include "shared/gui/viewport.hpp"
@@ -21,6 +26,25 @@ class Frame;
 }
 
 namespace gui::detail {
+
+// The blinking caret of a window's last frame. Drawn into the frame, and,
+// where nothing drawn later covers it, taken out again (made clear) and
+// drawn over the kept frame instead, so a blink needs no frame.
+struct CaretState {
+  CaretBlink blink;
+  ImDrawList* list = nullptr;  // the frame's draw list it went into
+  int vtx_begin = 0, vtx_end = 0, idx_begin = 0, idx_end = 0;
+  unsigned vtx_offset = 0;     // of the draw command holding it
+  ImVec4 clip;
+  ImTextureID texture = nullptr;
+  ImDrawList overlay{nullptr};  // the caret alone, for drawing over the kept frame
+  ImDrawList* overlay_list = nullptr;
+  ImDrawData overlay_data;
+  Rect area;           // what its blink changes, window coordinates
+  bool kept = false;   // drawn over the kept frame, not into it
+  bool shown = false;  // on screen now
+  double next = -1;    // input clock of its next blink; negative: none
+};
 
 struct Viewport {
   ViewportId id;
@@ -45,6 +69,7 @@ struct Viewport {
   std::vector<HitZone> zones;
   std::optional<CursorIcon> cursor;
   std::optional<Rect> ime_rect;
+  std::unique_ptr<CaretState> caret;
   AccessRecorder access;
   AccessRecorder last_access;
   ImDrawData* draw_data = nullptr;

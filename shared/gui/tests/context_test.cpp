@@ -168,6 +168,68 @@ TEST(Context, RepaintAfterRunsWhenItsTimeHasCome) {
   EXPECT_DOUBLE_EQ(hb->now(), 2.5);
 }
 
+// A blinking caret wakes the window at each blink. Alone on top, it is
+// drawn over the kept frame and no frame runs; covered by a window drawn
+// later, each blink is a whole frame, so the cover stays on top.
+TEST(Context, ACaretBlinksOverTheKeptFrameUnlessSomethingCoversIt) {
+  for (const bool covered : {false, true}) {
+    SCOPED_TRACE(covered ? "covered" : "alone");
+    auto ctx = make_headless();
+    auto* hb = ctx->headless_backend();
+    const Color32 black{10, 10, 10, 255};
+    TestApp app;
+    app.on_update = [&](Frame& f) {
+      f.ui();
+      ImGui::SetNextWindowPos({0, 0});
+      ImGui::SetNextWindowSize({800, 600});
+      ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+      f.draw_caret(ImGui::GetWindowDrawList(), {100, 100}, {100, 120}, black, 1.5f,
+                   {.start = 0, .lasts = 5, .on_fraction = 0.55, .period = 1});
+      ImGui::End();
+      if (covered) {
+        ImGui::SetNextWindowPos({90, 90});
+        ImGui::SetNextWindowSize({40, 40});
+        ImGui::Begin("cover", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::End();
+      }
+    };
+    // What the window shows: the caret's vertices in its frame or over it.
+    auto caret_shown = [&] {
+      std::size_t n = 0;
+      ImDrawData* dd = ctx->last_draw_data(kRootViewport);
+      for (int l = 0; dd && l < dd->CmdListsCount; ++l)
+        for (const auto& v : dd->CmdLists[l]->VtxBuffer) n += v.col == black.to_imgui();
+      for (const auto& v : hb->drawn_over(kRootViewport)) n += v.col == black.to_imgui();
+      return n > 0;
+    };
+    ctx->run_once(app, false);
+    EXPECT_TRUE(caret_shown()) << "on at first";
+    const std::uint64_t first = ctx->frame_nr(kRootViewport);
+    std::vector<std::pair<double, bool>> wakes;
+    for (int pass = 0; pass < 40 && wakes.size() < 10; ++pass) {
+      const double before = hb->now();
+      ctx->run_once(app, true);
+      if (hb->now() != before) wakes.push_back({hb->now(), caret_shown()});
+    }
+    // Off at 0.55, on at 1, ... on for good at 5: ten changes.
+    ASSERT_EQ(wakes.size(), 10u);
+    for (std::size_t i = 0; i < wakes.size(); ++i) {
+      EXPECT_EQ(wakes[i].second, i % 2 == 1) << "wake " << i << " at " << wakes[i].first;
+      EXPECT_NEAR(wakes[i].first, 0.5 * double(i + 1) + (i % 2 == 0 ? 0.05 : 0), 0.01);
+    }
+    EXPECT_EQ(ctx->frame_nr(kRootViewport) - first, covered ? 10u : 0u);
+    // Then it rests: the loop waits for input without a time limit.
+    std::thread wake([&, waker = ctx->waker()] {
+      while (hb->blocking_waits() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      waker.request_repaint();
+    });
+    ctx->run_once(app, true);
+    wake.join();
+    EXPECT_EQ(hb->blocking_waits(), 1u);
+    EXPECT_TRUE(caret_shown());
+  }
+}
+
 TEST(Context, CloseRequestCancelledInTheSameFrameKeepsTheWindow) {
   auto ctx = make_headless();
   auto* hb = ctx->headless_backend();

@@ -199,5 +199,97 @@ print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdiges
   EXPECT_NE(resting.substr(0, resting.find(' ')), "0") << "the page shows its text and caret";
 }
 
+// A click into the text starts the caret blinking. The window shows it on
+// and off (grabs of the place that differ only in the caret's thin line)
+// without running a frame of the program for it: the program's trace of
+// its frames (VANTREL_LOG=trace) names none while it blinks, only the
+// blinks. After the blinking time the caret stays on.
+TEST_F(CaretWindow, TheCaretBlinksWithoutAFrameOfTheProgram) {
+  const fs::path doc = home / "docs" / "blink.docx";
+  fs::create_directories(doc.parent_path());
+  python(R"PY(
+import docx, sys
+d = docx.Document()
+d.add_heading("Blinking", level=1)
+for i in range(30):
+    d.add_paragraph("A paragraph of ordinary text that fills the page a little. " * 3)
+d.save(sys.argv[1])
+)PY",
+         {doc.string()});
+  stderr_to = home / "vantrel.log";
+  start({doc.string()}, "en", {"VANTREL_LOG=trace"});
+  std::string id = wait_for_window("blink.docx - Vantrel");
+  ASSERT_FALSE(id.empty());
+  run_output_click(id);
+  const auto clicked = std::chrono::steady_clock::now();
+  // What the program traced from here on.
+  const std::size_t mark = test::read_text(stderr_to).size();
+  int mx = 0, my = 0;
+  const std::string where = test::run_output({"xdotool", "getmouselocation"}, xenv());
+  ASSERT_EQ(std::sscanf(where.c_str(), "x:%d y:%d", &mx, &my), 2) << where;
+  const fs::path raw = home / "caret.rgb";
+  const auto grab = [&] {
+    fs::remove(raw);
+    test::run_output({"import", "-window", "root", "-crop", "120x60+" + std::to_string(mx - 60) + "+" +
+                                                                std::to_string(my - 30),
+                      "+repage", "-depth", "8", "rgb:" + raw.string()},
+                     xenv());
+    return test::read_text(raw);
+  };
+  // Two looks at the place, one with the caret and one without, while it blinks.
+  const std::string first = grab();
+  std::string other;
+  while (std::chrono::steady_clock::now() - clicked < std::chrono::seconds(4)) {
+    other = grab();
+    if (!first.empty() && !other.empty() && other != first) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(first.size(), 120u * 60 * 3) << "the grab of the place clicked";
+  ASSERT_EQ(other.size(), first.size());
+  ASSERT_TRUE(other != first) << "the caret blinks after the click";
+  // Both as pictures, the one with more dark pixels (the caret on) first;
+  // the pixels that differ form one thin upright line.
+  const fs::path a = home / "a.rgb", b = home / "b.rgb";
+  test::write_text(a, first);
+  test::write_text(b, other);
+  const std::string diff = python(R"PY(
+import sys
+from PIL import Image
+ims = [Image.frombytes("RGB", (120, 60), open(p, "rb").read()).convert("L") for p in sys.argv[1:3]]
+dark = [sum(1 for v in im.getdata() if v < 80) for im in ims]
+on, off = (ims[0], ims[1]) if dark[0] >= dark[1] else (ims[1], ims[0])
+on.save(sys.argv[3]); off.save(sys.argv[4])
+xs, ys = [], []
+for y in range(60):
+    for x in range(120):
+        if abs(on.getpixel((x, y)) - off.getpixel((x, y))) > 8:
+            xs.append(x); ys.append(y)
+print(len(xs), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1, 1 if dark[0] >= dark[1] else 0)
+)PY",
+                                  {a.string(), b.string(), (test::kWindowArtefacts / "caret_blink_on.png").string(),
+                                   (test::kWindowArtefacts / "caret_blink_off.png").string()});
+  int changed = 0, wide = 0, high = 0, first_on = 0;
+  ASSERT_EQ(std::sscanf(diff.c_str(), "%d %d %d %d", &changed, &wide, &high, &first_on), 4) << diff;
+  EXPECT_GE(changed, 8) << diff;
+  EXPECT_LE(wide, 3) << "only the caret's line changes: " << diff;
+  EXPECT_GE(high, 8) << diff;
+  EXPECT_LE(high, 40) << diff;
+  const std::string on = first_on ? first : other;
+  // The blinking time, and a little: then the caret rests, on.
+  settle(6000);
+  const std::string trace = test::read_text(stderr_to).substr(mark);
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = trace.find(what); at != std::string::npos; at = trace.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_GE(count("shows its caret"), 2u) << trace;
+  EXPECT_EQ(count("runs frame"), 0u) << "frames of the program while the caret blinks:\n" << trace;
+  const std::string resting = grab();
+  EXPECT_TRUE(resting == on) << "the caret rests on";
+  settle(1200);  // longer than a blink
+  EXPECT_TRUE(grab() == resting) << "and stays";
+}
+
 }  // namespace
 }  // namespace vantrel_app

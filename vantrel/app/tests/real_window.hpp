@@ -101,6 +101,8 @@ class RealWindow : public ::testing::Test {
     env.push_back("TALVO_SPRACHE=" + language);
     for (auto& e : extra_env) env.push_back(std::move(e));
     args.insert(args.begin(), VANTREL_PROGRAM);
+    if (!stderr_to.empty())  // the same process, its error output in a file
+      args.insert(args.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>>\"" + stderr_to.string() + "\""});
     started = {args, env};
     pid = gui::testing::spawn(args, env);
     ASSERT_GT(pid, 0);
@@ -212,6 +214,7 @@ class RealWindow : public ::testing::Test {
   pid_t pid = -1;
   pid_t wm = -1;
   std::string asked;  // the last window found, which settle() asks
+  fs::path stderr_to;  // where started programs write their error output; empty: the test's
   // The last start, until its first window shows.
   std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> started;
 };

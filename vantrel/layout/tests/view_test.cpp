@@ -54,13 +54,15 @@ struct Headless {
     ctx->request_repaint();
     ctx->run_once(app, false);
   }
-  // How many vertices of the last frame have exactly this straight colour.
+  // How many vertices on screen have exactly this straight colour: the last
+  // frame's and those drawn over it (the blinking caret).
   std::size_t vertices(gui::Color32 c) {
     ImDrawData* dd = ctx->last_draw_data(gui::kRootViewport);
     std::size_t n = 0;
     if (!dd) return 0;
     for (int l = 0; l < dd->CmdListsCount; ++l)
       for (const auto& v : dd->CmdLists[l]->VtxBuffer) n += v.col == c.to_imgui();
+    for (const auto& v : hb().drawn_over(gui::kRootViewport)) n += v.col == c.to_imgui();
     return n;
   }
 };
@@ -114,15 +116,16 @@ TEST(PageView, CaretBlinksWithAOneSecondPeriod) {
   EXPECT_EQ(h.vertices(caret), 0u) << "no caret without the focus";
 }
 
-// Waiting for the next repaint jumps the fake clock to it: each moment the
-// caret asks to be repainted shows it changed, and after five seconds it stays on and
-// asks for none.
+// Waiting for the next wake jumps the fake clock to it: each moment the
+// window wakes shows the caret changed, without a frame of the page, and
+// after five seconds it stays on and asks for none.
 TEST(PageView, TheCaretRepaintsOnlyToBlinkAndThenRests) {
   Headless h;
   h.app.editor = vantrel_editor::Editor::create(one("text"));
   h.app.view.focused = true;
   h.hb().set_time(10);
   h.frame();
+  const std::uint64_t frames = h.ctx->frame_nr(gui::kRootViewport);
   const gui::Color32 caret{10, 10, 10, 255};
   std::vector<bool> shown;
   double last = 10;
@@ -137,6 +140,7 @@ TEST(PageView, TheCaretRepaintsOnlyToBlinkAndThenRests) {
   EXPECT_LE(shown.size(), 11u) << "two repaints a second";
   for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << "repaint " << i;
   EXPECT_TRUE(shown.back()) << "on once it rests";
+  EXPECT_EQ(h.ctx->frame_nr(gui::kRootViewport), frames) << "the blinks show the kept page: no frame runs";
 }
 
 TEST(PageView, CtrlLettersStayWithTheProgram) {

@@ -1,0 +1,119 @@
+// What Vantrel's blinking caret costs: the program's processor time (user
+// and system, from /proc) over the five seconds its caret blinks after a
+// click into the text, on Xvfb under openbox with Mesa's software renderer.
+// Both ways in the same run: blinks shown over the window's kept frame, and
+// every blink a whole frame (QUENLOFT_KEPT_FRAMES=0, which keeps no frame).
+// Each figure is the median of a few starts, taken in turn. Skips without
+// Xvfb, openbox or xdotool. A blank document, typed into, then clicked.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_support.hpp"
+#include "shared/platform/files.hpp"
+// Last: Xlib's macros would break the headers above.
+#include "shared/gui/tests/xvfb_ping.hpp"
+
+namespace {
+
+namespace gt = gui::testing;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 3;
+
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// User and system time of the process so far, in seconds; -1 when it is gone.
+double cpu_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The processor seconds Vantrel spends while its caret blinks, from half a
+// second after the click (the click's own frames) to the end of the
+// blinking; -1 when the program did not get that far.
+double blink_cost(bool kept_frames, const std::filesystem::path& dir) {
+  gt::Xvfb x;
+  if (!x.start("1600x1000x24")) return -1;
+  const std::vector<std::string> display = gt::display_env(x);
+  gt::Program wm(gt::spawn({"openbox", "--sm-disable"}, display));
+  if (!gt::wait_for_window_manager(x.display)) return -1;
+  std::filesystem::remove_all(dir / "home");
+  std::filesystem::create_directories(dir / "home");
+  std::vector<std::string> env = gt::display_env_without(x, {"HOME=", "APPDATA=", "XDG_CONFIG_HOME=", "TALVO_"});
+  env.push_back("HOME=" + (dir / "home").string());
+  env.push_back("TALVO_KONTO_DIR=" + (dir / "home" / "konto").string());
+  env.push_back("QUENLOFT_KEINE_UPDATES=1");
+  if (!kept_frames) env.push_back("QUENLOFT_KEPT_FRAMES=0");
+  gt::Program p(gt::spawn({VANTREL_PROGRAM, "--leer"}, env));
+  auto id = gt::find_window(".* - Vantrel", 120, display);
+  if (!id || !gt::wait_until_answering(x.display, std::stoul(*id))) return -1;
+  gt::run_tool({"xdotool", "windowfocus", "--sync", *id}, display);
+  // A page of text to click into.
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "A paragraph of ordinary text that fills the page a little.\n";
+  if (!gt::type_fast(text, display)) return -1;
+  const auto g = gt::window_geometry(*id, display);
+  gt::screen_at_rest(x.display, g.x, g.y, g.w, g.h);
+  if (!gt::hand_click(g.x + g.w / 2, g.y + g.h / 2, display, 20)) return -1;
+  const auto clicked = Clock::now();
+  std::this_thread::sleep_until(clicked + std::chrono::milliseconds(500));
+  const double start = cpu_seconds(p.pid);
+  std::this_thread::sleep_until(clicked + std::chrono::milliseconds(5000));
+  const double end = cpu_seconds(p.pid);
+  return start < 0 || end < 0 ? -1 : end - start;
+}
+
+void BM_CaretBlinkCpu(benchmark::State& state) {
+  for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+    if (!gt::on_path(tool)) {
+      state.SkipWithError((std::string(tool) + " is missing").c_str());
+      return;
+    }
+  auto folder = platform::make_temp_folder("quenloft-caret-bench-");
+  if (!folder) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  std::vector<double> whole, kept;
+  for (auto _ : state) {
+    for (int i = 0; i < kRounds; ++i) {
+      if (double s = blink_cost(false, folder->path()); s >= 0) whole.push_back(s);
+      if (double s = blink_cost(true, folder->path()); s >= 0) kept.push_back(s);
+    }
+    if (whole.empty() || kept.empty()) {
+      state.SkipWithError("the program did not blink its caret");
+      return;
+    }
+    state.SetIterationTime(median(kept));
+  }
+  state.counters["whole_frame_cpu_s"] = median(whole);
+  state.counters["kept_frame_cpu_s"] = median(kept);
+  state.counters["ratio"] = median(kept) > 0 ? median(whole) / median(kept) : 0;
+}
+BENCHMARK(BM_CaretBlinkCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
