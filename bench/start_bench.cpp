@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/median.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
@@ -35,11 +36,7 @@ const char* const kNames[] = {"Vantrel", "Tabrix", "Lumivo"};
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
 
 // VmHWM of the process in MB; -1 when it is gone.
 double peak_mb(pid_t pid) {

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/median.hpp"
 #include "bench/tabrix_formula_rows.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
@@ -79,11 +80,7 @@ std::optional<Picture> screenshot(const std::filesystem::path& file, const std::
   return p;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
 
 void BM_EnterInLargeWorkbook(benchmark::State& state) {
   for (const char* tool : {"Xvfb", "xdotool", "import"})

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/median.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
@@ -38,11 +39,7 @@ constexpr int kRounds = 24;
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
 
 // Minor page faults of the process so far (field 10 of /proc/pid/stat).
 double minor_faults(pid_t pid) {

@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/median.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_idle.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 // Last: Xlib's macros would break the headers above.
@@ -30,27 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 3;
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// User and system time of the process so far, in seconds; -1 when it is gone.
-double cpu_seconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream rest(text.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
+using bench::median;
 
 // The processor seconds Vantrel spends while its caret blinks, from half a
 // second after the click (the click's own frames) to the end of the
@@ -81,10 +63,10 @@ double blink_cost(bool kept_frames, const std::filesystem::path& dir) {
   if (!gt::hand_click(g.x + g.w / 2, g.y + g.h / 2, display, 20)) return -1;
   const auto clicked = Clock::now();
   std::this_thread::sleep_until(clicked + std::chrono::milliseconds(500));
-  const double start = cpu_seconds(p.pid);
+  const auto start = gt::cpu_seconds(p.pid);
   std::this_thread::sleep_until(clicked + std::chrono::milliseconds(5000));
-  const double end = cpu_seconds(p.pid);
-  return start < 0 || end < 0 ? -1 : end - start;
+  const auto end = gt::cpu_seconds(p.pid);
+  return start && end ? *end - *start : -1;
 }
 
 void BM_CaretBlinkCpu(benchmark::State& state) {

@@ -15,18 +15,8 @@ namespace {
 // Longest gradient element kept as read; a longer one is written from the model.
 constexpr size_t kMaxAsReadBytes = 64 * 1024;
 
-std::optional<double> stop_position(std::optional<std::string_view> v) {
-  if (!v) return 0.0;
-  std::string_view t = platform::trim_white_space(*v);
-  if (t.ends_with('%')) {
-    auto n = xml_number(t.substr(0, t.size() - 1));
-    if (!n) return std::nullopt;
-    return *n / 100;
-  }
-  auto n = xml_number(t);
-  if (!n) return std::nullopt;
-  return *n / 100000;
-}
+// A stop without a position stands at the start.
+std::optional<double> stop_position(std::optional<std::string_view> v) { return v ? percent_value(v) : 0.0; }
 
 // What the model draws of the element.
 std::optional<Gradient> read_drawn(XmlElement e, const ColorContext& colors, const std::optional<Color>& placeholder) {

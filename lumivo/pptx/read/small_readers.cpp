@@ -8,20 +8,6 @@
 namespace lumivo_pptx {
 namespace {
 
-// "N%" / 100, else thousandths of a percent.
-std::optional<double> percent_value(std::optional<std::string_view> v) {
-  if (!v) return std::nullopt;
-  std::string_view t = platform::trim_white_space(*v);
-  if (t.ends_with('%')) {
-    auto n = xml_number(t.substr(0, t.size() - 1));
-    if (!n) return std::nullopt;
-    return *n / 100;
-  }
-  auto n = xml_number(t);
-  if (!n) return std::nullopt;
-  return *n / 100000;
-}
-
 float clamp1(std::optional<double> v) { return static_cast<float>(std::clamp(v.value_or(0), -1.0, 1.0)); }
 
 }  // namespace

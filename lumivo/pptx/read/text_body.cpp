@@ -29,17 +29,7 @@ LevelStyle LevelStyle::inherit(const LevelStyle& own, const LevelStyle& base) {
 
 namespace {
 
-std::optional<double> fraction(std::string_view v) {
-  std::string_view t = platform::trim_white_space(v);
-  if (t.ends_with('%')) {
-    auto n = xml_number(t.substr(0, t.size() - 1));
-    if (!n) return std::nullopt;
-    return *n / 100;
-  }
-  auto n = xml_number(t);
-  if (!n) return std::nullopt;
-  return *n / 100000;
-}
+std::optional<double> fraction(std::string_view v) { return percent_value(v); }
 
 std::optional<Spacing> read_spacing(XmlElement e) {
   if (!e) return std::nullopt;

@@ -529,6 +529,19 @@ std::optional<bool> attribute_bool(XmlElement e, std::string_view name) {
 
 bool xml_bool(std::string_view v) { return v == "true" || v == "on" || v == "1"; }
 
+std::optional<double> percent_value(std::optional<std::string_view> v) {
+  if (!v) return std::nullopt;
+  std::string_view t = platform::trim_white_space(*v);
+  if (t.ends_with('%')) {
+    auto n = xml_number(t.substr(0, t.size() - 1));
+    if (!n) return std::nullopt;
+    return *n / 100;
+  }
+  auto n = xml_number(t);
+  if (!n) return std::nullopt;
+  return *n / 100000;
+}
+
 std::optional<double> xml_number(std::string_view v) {
   v = platform::trim_white_space(v);
   if (v.empty()) return std::nullopt;

@@ -161,5 +161,8 @@ bool xml_bool(std::string_view v);
 // fraction and exponent; none unless finite.
 std::optional<double> xml_number(std::string_view v);
 std::optional<double> attribute_number(XmlElement e, std::string_view name);
+// A fraction: "N%" / 100, else thousandths of a percent; none when absent
+// or not a number.
+std::optional<double> percent_value(std::optional<std::string_view> v);
 
 }  // namespace lumivo_pptx

@@ -27,6 +27,21 @@ class CaretWindow : public test::RealWindow {
     test::run_output({"xdotool", "mousemove", "--window", id, "660", "400", "click", "1"}, xenv());
     settle();
   }
+  // A document of a heading and a page of ordinary paragraphs.
+  fs::path page_of_text(const std::string& name, const std::string& heading) {
+    const fs::path doc = home / "docs" / (name + ".docx");
+    fs::create_directories(doc.parent_path());
+    python(R"PY(
+import docx, sys
+d = docx.Document()
+d.add_heading(sys.argv[2], level=1)
+for i in range(30):
+    d.add_paragraph("A paragraph of ordinary text that fills the page a little. " * 3)
+d.save(sys.argv[1])
+)PY",
+           {doc.string(), heading});
+    return doc;
+  }
 };
 
 std::ptrdiff_t index_of(const std::vector<std::string>& paras, const std::string& marker) {
@@ -130,17 +145,7 @@ d.save(sys.argv[1])
 }
 
 TEST_F(CaretWindow, AnIdleWindowWithTheCaretInItsTextStaysQuiet) {
-  const fs::path doc = home / "docs" / "idle.docx";
-  fs::create_directories(doc.parent_path());
-  python(R"PY(
-import docx, sys
-d = docx.Document()
-d.add_heading("Quiet", level=1)
-for i in range(30):
-    d.add_paragraph("A paragraph of ordinary text that fills the page a little. " * 3)
-d.save(sys.argv[1])
-)PY",
-         {doc.string()});
+  const fs::path doc = page_of_text("idle", "Quiet");
   start({doc.string()}, "en");
   std::string id = wait_for_window("idle.docx - Vantrel");
   ASSERT_FALSE(id.empty());
@@ -205,17 +210,7 @@ print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdiges
 // its frames (VANTREL_LOG=trace) names none while it blinks, only the
 // blinks. After the blinking time the caret stays on.
 TEST_F(CaretWindow, TheCaretBlinksWithoutAFrameOfTheProgram) {
-  const fs::path doc = home / "docs" / "blink.docx";
-  fs::create_directories(doc.parent_path());
-  python(R"PY(
-import docx, sys
-d = docx.Document()
-d.add_heading("Blinking", level=1)
-for i in range(30):
-    d.add_paragraph("A paragraph of ordinary text that fills the page a little. " * 3)
-d.save(sys.argv[1])
-)PY",
-         {doc.string()});
+  const fs::path doc = page_of_text("blink", "Blinking");
   stderr_to = home / "vantrel.log";
   start({doc.string()}, "en", {"VANTREL_LOG=trace"});
   std::string id = wait_for_window("blink.docx - Vantrel");
