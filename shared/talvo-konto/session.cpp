@@ -258,10 +258,15 @@ std::string Session::language() const {
   return language_;
 }
 
+namespace {
+thread_local int in_change_callback = 0;  // this thread's calls of change callbacks under way
+}  // namespace
+
 void Session::set_change_callback(std::function<void()> callback) {
   auto shared = std::make_shared<std::function<void()>>(std::move(callback));
-  std::lock_guard g(callback_lock_);
+  std::unique_lock g(callback_lock_);
   on_change_ = std::move(shared);
+  callback_done_.wait(g, [&] { return callbacks_running_ == in_change_callback; });
 }
 
 void Session::notify_changed() {
@@ -269,8 +274,20 @@ void Session::notify_changed() {
   {
     std::lock_guard g(callback_lock_);
     callback = on_change_;
+    if (!callback || !*callback) return;
+    ++callbacks_running_;
   }
-  if (callback && *callback) (*callback)();
+  ++in_change_callback;
+  struct Done {
+    Session& s;
+    ~Done() {
+      --in_change_callback;
+      std::lock_guard g(s.callback_lock_);
+      --s.callbacks_running_;
+      s.callback_done_.notify_all();
+    }
+  } done{*this};
+  (*callback)();
 }
 
 std::vector<AccountChange> Session::take_changes() {

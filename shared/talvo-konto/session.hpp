@@ -17,6 +17,7 @@
 // AI (ki.cpp) · shared watch · company lookup · hand-off.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -153,6 +154,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::vector<CompanyChoice> company_choices() const;
   void set_language(std::string_view code);
   std::string language() const;
+  // Once it returns, the previous callback runs on no other thread, so what
+  // it captured may go (a call from within the callback does not wait).
   void set_change_callback(std::function<void()> callback);
   void notify_changed();
   std::vector<AccountChange> take_changes();
@@ -261,6 +264,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   mutable std::mutex callback_lock_;
   std::shared_ptr<std::function<void()>> on_change_;
+  std::condition_variable callback_done_;
+  int callbacks_running_ = 0;  // under callback_lock_
 
   std::mutex refresh_lock_;
 };

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 #include "shared/talvo-konto/tests/session_fixture.hpp"
 
@@ -297,6 +298,24 @@ TEST_F(SessionTest, SilentSignInThroughTheDesktopApp) {
   auto redemption = requests_to("/auth/v1/app-anmeldung/einloesen");
   ASSERT_EQ(redemption.size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(redemption[0].body)["ticket"], "app-ticket");
+}
+
+// What a callback captured may go once it is replaced: a call under way on
+// another thread ends first.
+TEST_F(SessionTest, ReplacingTheCallbackWaitsForACallUnderWay) {
+  auto gone = sessions_gone();
+  auto session = open_session();
+  std::atomic<bool> entered = false, finished = false;
+  session->set_change_callback([&] {
+    entered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a slow callback
+    finished = true;
+  });
+  std::thread caller([&] { session->notify_changed(); });
+  while (!entered) std::this_thread::yield();
+  session->set_change_callback({});
+  EXPECT_TRUE(finished) << "the callback still ran after it was replaced";
+  caller.join();
 }
 
 TEST_F(SessionTest, UseTheBrowserInsteadKeepsThePendingSignIn) {
