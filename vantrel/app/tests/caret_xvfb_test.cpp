@@ -27,6 +27,17 @@ class CaretWindow : public test::RealWindow {
     test::run_output({"xdotool", "mousemove", "--window", id, "660", "400", "click", "1"}, xenv());
     settle();
   }
+  // The 120 x 60 pixels around (x, y) on the screen, as raw RGB bytes,
+  // straight from the server.
+  std::string grab_around(int x, int y) {
+    const fs::path raw = home / "caret.rgb";
+    fs::remove(raw);
+    test::run_output({"import", "-window", "root", "-crop",
+                      "120x60+" + std::to_string(x - 60) + "+" + std::to_string(y - 30), "+repage", "-depth", "8",
+                      "rgb:" + raw.string()},
+                     xenv());
+    return test::read_text(raw);
+  }
   // A document of a heading and a page of ordinary paragraphs.
   fs::path page_of_text(const std::string& name, const std::string& heading) {
     const fs::path doc = home / "docs" / (name + ".docx");
@@ -169,15 +180,7 @@ print(sum(1 for v in im.getdata() if v < 80), hashlib.md5(im.tobytes()).hexdiges
   // The place clicked, straight from the server: quick enough to see a
   // blink within the five seconds it lasts on a busy machine. Too slow a
   // look there is given another click, which starts the blinking again.
-  const fs::path raw = home / "caret.rgb";
-  const auto grab = [&] {
-    fs::remove(raw);
-    test::run_output({"import", "-window", "root", "-crop", "120x60+" + std::to_string(mx - 60) + "+" +
-                                                                std::to_string(my - 30),
-                      "+repage", "-depth", "8", "rgb:" + raw.string()},
-                     xenv());
-    return test::read_text(raw);
-  };
+  const auto grab = [&] { return grab_around(mx, my); };
   bool blinked = false;
   for (int attempt = 0; attempt < 3 && !blinked; ++attempt) {
     if (attempt > 0) test::run_output({"xdotool", "click", "1"}, xenv());
@@ -222,15 +225,7 @@ TEST_F(CaretWindow, TheCaretBlinksWithoutAFrameOfTheProgram) {
   int mx = 0, my = 0;
   const std::string where = test::run_output({"xdotool", "getmouselocation"}, xenv());
   ASSERT_EQ(std::sscanf(where.c_str(), "x:%d y:%d", &mx, &my), 2) << where;
-  const fs::path raw = home / "caret.rgb";
-  const auto grab = [&] {
-    fs::remove(raw);
-    test::run_output({"import", "-window", "root", "-crop", "120x60+" + std::to_string(mx - 60) + "+" +
-                                                                std::to_string(my - 30),
-                      "+repage", "-depth", "8", "rgb:" + raw.string()},
-                     xenv());
-    return test::read_text(raw);
-  };
+  const auto grab = [&] { return grab_around(mx, my); };
   // Two looks at the place, one with the caret and one without, while it blinks.
   const std::string first = grab();
   std::string other;
